@@ -4,10 +4,12 @@
 // equals). On the body benchmarks' scene: the player and the camera at the origin looking along
 // +z, the actors scattered in front (some outside the window, some beyond range, some behind),
 // each a ball of radius 50 round the point the line of sight aims at, in the open (argument 0)
-// or with a wall across the view at z = 1500 that hides every actor beyond it (argument 1). Before timing both
-// must choose the same actor. Reported: ns per pick for both, their ratio (pick / brute force;
-// at most 0.25 is the aim) and the rays each cast per pick (the pick only for candidates that
-// would improve it).
+// or with a wall across the view at z = 1500 that hides every actor beyond it (argument 1).
+// Argument 2 is an uncrowded layout of as many actors: spread in height as well, none standing
+// in another's line of sight, so that a candidate fails only the window, the view or the range,
+// never the ray. Before timing both must choose the same actor. Reported: ns per pick for both,
+// their ratio (pick / brute force; at most 0.25 is the aim) and the rays each cast per pick (the
+// pick only for candidates that would improve it).
 #include "bench/actorsbodies.h"
 #include "bench/standingactors.h"
 #include "bench/timeagainstreference.h"
@@ -80,6 +82,22 @@ public:
     std::vector<float> m_Centres;
 };
 
+// Whether the segment from the origin to `to` passes within `r` of `c`.
+bool PassesNear(const float* to, const float* c, float r)
+{
+    const float dd = to[0] * to[0] + to[1] * to[1] + to[2] * to[2];
+    const float t = std::clamp((c[0] * to[0] + c[1] * to[1] + c[2] * to[2]) / dd, 0.0f, 1.0f);
+    const float d[3] = {c[0] - t * to[0], c[1] - t * to[1], c[2] - t * to[2]};
+    return d[0] * d[0] + d[1] * d[1] + d[2] * d[2] < r * r;
+}
+
+// One layout's drawn actors and the balls the line test knows them by.
+struct SLayout {
+    std::vector<ZBaseGeom*> m_Drawn;
+    std::vector<ZBaseGeom*> m_Bodies;
+    std::vector<float> m_Centres;
+};
+
 struct SAutoAimScene : SBodyScene {
     SAutoAimScene()
     {
@@ -103,20 +121,50 @@ struct SAutoAimScene : SBodyScene {
             const float z = (rng() % 10 == 0 ? -1.0f : 1.0f) * (200.0f + float(rng() % 4200));
             const float x = (float(int(rng() % 1201) - 600) / 1000.0f) * std::fabs(z);
             const float at[3] = {x, 0.0f, z};
-            ZActor* actor = MakeStandingActor<ZTK3Actor>(m_pRoot, at);
-            m_bReady = actor != nullptr;
-            if (!actor)
-                break;
-            auto* game = static_cast<ZTK3Actor*>(actor);
-            game->m_lMFlagsLoadSaveMask |= ZTK3Actor::kFlagAutoAimTarget;
-            m_Drawn.push_back(actor->m_pBaseGeom);
-            // The body's ball is round the neck point the line of sight aims at.
-            float neck[3] = {0.0f, 0.0f, 0.0f};
-            game->GetIKBonePos(game->NeckBoneIndex(), neck);
-            game->GetRootPoint(neck);
-            m_Scene.m_Bodies.push_back(actor->m_pBaseGeom);
-            m_Scene.m_Centres.insert(m_Scene.m_Centres.end(), {neck[0], neck[1] - 20.0f, neck[2]});
+            m_bReady = Add(m_aLayouts[0], at);
         }
+        // Uncrowded: the same spread in depth and across, heights spread too, and a place taken
+        // only when its ball lies off every earlier line of sight and its own line passes clear
+        // of every earlier ball (with room to spare).
+        SLayout& open = m_aLayouts[1];
+        for (uint32_t tries = 0; open.m_Drawn.size() < kCandidates && m_bReady && tries < 200000; ++tries) {
+            const float z = (rng() % 10 == 0 ? -1.0f : 1.0f) * (200.0f + float(rng() % 4200));
+            const float x = (float(int(rng() % 1201) - 600) / 1000.0f) * std::fabs(z);
+            const float y = (float(int(rng() % 1201) - 600) / 1000.0f) * std::fabs(z);
+            const float ball[3] = {x + m_vNeck[0], y + m_vNeck[1] - 20.0f, z + m_vNeck[2]};
+            bool clear = true;
+            for (size_t j = 0; j < open.m_Bodies.size() && clear; ++j) {
+                const float* other = &open.m_Centres[3 * j];
+                clear = !PassesNear(ball, other, 3.0f * kBodyRadius) && !PassesNear(other, ball, 3.0f * kBodyRadius);
+            }
+            if (!clear)
+                continue;
+            const float at[3] = {x, y, z};
+            m_bReady = Add(open, at);
+        }
+        m_bReady = m_bReady && open.m_Drawn.size() == kCandidates;
+        // Drawn in an order that has nothing to do with the screen.
+        std::shuffle(open.m_Drawn.begin(), open.m_Drawn.end(), rng);
+    }
+    // An actor flagged as a target at `at`; its ball is round the neck point the line of sight
+    // aims at.
+    bool Add(SLayout& layout, const float (&at)[3])
+    {
+        ZActor* actor = MakeStandingActor<ZTK3Actor>(m_pRoot, at);
+        if (!actor)
+            return false;
+        auto* game = static_cast<ZTK3Actor*>(actor);
+        game->m_lMFlagsLoadSaveMask |= ZTK3Actor::kFlagAutoAimTarget;
+        layout.m_Drawn.push_back(actor->m_pBaseGeom);
+        float neck[3] = {0.0f, 0.0f, 0.0f};
+        game->GetIKBonePos(game->NeckBoneIndex(), neck);
+        game->GetRootPoint(neck);
+        if (m_aLayouts[0].m_Bodies.empty())
+            for (int k = 0; k < 3; ++k)
+                m_vNeck[k] = neck[k] - at[k];
+        layout.m_Bodies.push_back(actor->m_pBaseGeom);
+        layout.m_Centres.insert(layout.m_Centres.end(), {neck[0], neck[1] - 20.0f, neck[2]});
+        return true;
     }
     ZTesker3* MakePlayer()
     {
@@ -132,11 +180,18 @@ struct SAutoAimScene : SBodyScene {
         player->ClassInit();
         return ZGEOM::RefToPtr(ref) == player ? player : nullptr;
     }
-    void Install() { ZCollisionBase::s_pCollisionBase = &m_Scene; }
+    // The layout's actors are the drawn ones and the line test's balls.
+    void Install(int layout)
+    {
+        m_pDrawn = &m_aLayouts[layout].m_Drawn;
+        m_Scene.m_Bodies = m_aLayouts[layout].m_Bodies;
+        m_Scene.m_Centres = m_aLayouts[layout].m_Centres;
+        ZCollisionBase::s_pCollisionBase = &m_Scene;
+    }
 
     void Ours()
     {
-        m_Aim.UpdateFrom(m_Drawn.data(), uint32_t(m_Drawn.size()));
+        m_Aim.UpdateFrom(m_pDrawn->data(), uint32_t(m_pDrawn->size()));
         benchmark::DoNotOptimize(m_Aim.m_pAimTarget);
     }
     // The same tests in the same order, but every candidate in the window, in view and in range
@@ -147,7 +202,7 @@ struct SAutoAimScene : SBodyScene {
         float bestDistance = 1e38f;
         float from[3] = {0.0f, 0.0f, 0.0f};
         m_pPlayer->GetRootPoint(from);
-        for (ZBaseGeom* base : m_Drawn) {
+        for (ZBaseGeom* base : *m_pDrawn) {
             float screen[3];
             if (!ZTesker3AutoAim::IsCandidate(base, m_pPlayer) || !m_Aim.GetScreenCoord(base->m_pGeom, screen) ||
                 !ZTesker3AutoAim::IsCoordInBounds(screen))
@@ -175,7 +230,9 @@ struct SAutoAimScene : SBodyScene {
     ZCAMERA* m_pCamera = nullptr;
     ZLIST* m_pList = nullptr;
     ZTesker3AutoAim m_Aim;
-    std::vector<ZBaseGeom*> m_Drawn;
+    SLayout m_aLayouts[2];
+    const std::vector<ZBaseGeom*>* m_pDrawn = &m_aLayouts[0].m_Drawn;
+    float m_vNeck[3] = {};
     SBodiesAndWall m_Scene;
     ZBaseGeom* m_pReferenceChoice = nullptr;
     bool m_bReady = true;
@@ -197,8 +254,8 @@ void BM_PlayerAutoAim(benchmark::State& state)
     g_pSysInterface = scene.m_pSystem;
     g_pGameData = &scene.m_GameData;
     ZCollisionBase* before = ZCollisionBase::s_pCollisionBase;
-    scene.m_Scene.m_bWall = state.range(0) != 0;
-    scene.Install();
+    scene.m_Scene.m_bWall = state.range(0) == 1;
+    scene.Install(state.range(0) == 2 ? 1 : 0);
     ZTesker3AutoAim::s_lRays = 0;
     scene.Ours();
     const uint32_t oursRays = ZTesker3AutoAim::s_lRays;
@@ -216,7 +273,7 @@ void BM_PlayerAutoAim(benchmark::State& state)
     ZCollisionBase::s_pCollisionBase = before;
 }
 
-// 0: every body in the open; 1: the wall hides those beyond it.
-BENCHMARK(BM_PlayerAutoAim)->Arg(0)->Arg(1)->UseManualTime();
+// 0: every body in the open; 1: the wall hides those beyond it; 2: the uncrowded layout.
+BENCHMARK(BM_PlayerAutoAim)->Arg(0)->Arg(1)->Arg(2)->UseManualTime();
 
 }  // namespace

@@ -227,9 +227,9 @@ public:
     void ShowHitpoints();
     // The kevlar vest's share of a projectile's damage.
     static float KevlarDamage(float damage, bool hasVest, uint32_t vestFlags, bool ownSuit);
-    // The flags of an item of the mission loadout; false when it holds none (the loadout is not
-    // kept yet: none).
-    virtual bool MissionLoadoutItemFlags(const char* /*name*/, uint32_t* /*flags*/) { return false; }
+    // The flags of an item of the mission loadout (the campaign suitcase's upgrade bits, 0 when
+    // none were chosen); false when it holds none.
+    virtual bool MissionLoadoutItemFlags(const char* name, uint32_t* flags);
     static void PadRumble(unsigned strength);
     void PlayHitReaction();
     // The last stand: slowed time, won back by head shots, else death after its duration.

@@ -219,6 +219,7 @@ void ZTesker3::RemoveAimTarget(float time, ZIKCallBack callback)
 {
     m_bAimPending = false;
     m_ttLastAimTime = TIMETYPE(0);
+    m_ttLastAttackTime = TIMETYPE(0);
     ZPlayer::RemoveAimTarget(time, callback);
 }
 

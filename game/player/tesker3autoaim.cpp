@@ -131,6 +131,11 @@ void ZTesker3AutoAim::CheckSetAsTarget(ZBaseGeom* base, float (&screen)[3])
     ZTesker3* player = AutoAimPlayer();
     if (!player)
         return;
+    // The screen distance first: it is the cheapest of the three rejections (none has an
+    // effect, so their order does not change the pick), and most candidates fail it.
+    const float distance = std::sqrt(screen[0] * screen[0] + screen[1] * screen[1]);
+    if (m_fBestDistance < distance)
+        return;
     float at[3] = {0.0f, 0.0f, 0.0f}, from[3] = {0.0f, 0.0f, 0.0f};
     base->GetRootPoint(at);
     player->GetRootPoint(from);
@@ -147,9 +152,6 @@ void ZTesker3AutoAim::CheckSetAsTarget(ZBaseGeom* base, float (&screen)[3])
             return;
     }
     if (vlen(d) > kAimRange)
-        return;
-    const float distance = std::sqrt(screen[0] * screen[0] + screen[1] * screen[1]);
-    if (m_fBestDistance < distance)
         return;
     if (!CheckLOS(base, screen))
         return;

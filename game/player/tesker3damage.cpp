@@ -18,6 +18,7 @@
 #include "game/gui/hud/osd.h"
 #include "game/player/actions/lnkactionqueue.h"
 #include "game/player/cameras/tk3camera.h"
+#include "game/player/items/tk3itemtool.h"
 #include "host/input/gamecontroldevicesdl.h"
 #include "host/input/sysinputsdl.h"
 
@@ -209,6 +210,19 @@ float ZTesker3::KevlarDamage(float damage, bool hasVest, uint32_t vestFlags, boo
     if (ownSuit)
         return damage * ((vestFlags & 0x480) ? 0.65f : 0.85f);
     return (vestFlags & 0x400) ? damage * 0.65f : damage;
+}
+
+bool ZTesker3::MissionLoadoutItemFlags(const char* name, uint32_t* flags)
+{
+    // The mission's loadout is the campaign's suitcase; an item's flags are its upgrade bits.
+    const auto* game = dynamic_cast<ZTK3GameData*>(g_pGameData);
+    const ETK3ItemType kind = name ? ZTK3ItemTool::GetTK3Type(name) : NoType;
+    sSuitcaseItem record{};
+    if (!game || kind == NoType || !game->m_LevelLinking.GetSuitcaseItem(int(kind), record))
+        return false;
+    if (flags)
+        *flags = record.upgrade_mask == sSuitcaseItem::kNoUpgradeMask ? 0u : uint32_t(record.upgrade_mask);
+    return true;
 }
 
 void ZTesker3::OnProjectileHit(const SHitInfo* hit)

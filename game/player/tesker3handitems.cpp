@@ -82,16 +82,22 @@ void ZTesker3::ControlHands()
 unsigned long ZTesker3::AttachRHandItem(unsigned long ref)
 {
     ZGEOM* geom = ref ? ZGEOM::RefToPtr(ref) : nullptr;
+    // A hand without a weapon keeps no record: its ground geom belonged to the weapon it held.
     if (geom && geom->IsA<ZItemWeapon>())
         UpdateWeaponInfo(m_RHandWeaponInfo, static_cast<ZItemWeapon*>(geom));
+    else
+        m_RHandWeaponInfo = WeaponInfo{};
     return ZPlayer::AttachRHandItem(ref);
 }
 
 unsigned long ZTesker3::AttachLHandItem(unsigned long ref)
 {
     ZGEOM* geom = ref ? ZGEOM::RefToPtr(ref) : nullptr;
+    // A hand without a weapon keeps no record: its ground geom belonged to the weapon it held.
     if (geom && geom->IsA<ZItemWeapon>())
         UpdateWeaponInfo(m_LHandWeaponInfo, static_cast<ZItemWeapon*>(geom));
+    else
+        m_LHandWeaponInfo = WeaponInfo{};
     return ZPlayer::AttachLHandItem(ref);
 }
 

@@ -164,6 +164,7 @@ void ZTK3WeaponsControl::ExchangeFields(ISerializerStream& stream)
         } else {
             m_ttLastAttackTime = TIMETYPE(int32_t(ticks));
         }
+        m_iShotWaitFrom = 0;
     }
     ExchangeFlag(stream, "m_bFireLock", kFireLock);
     ExchangeFlag(stream, "m_bFireTargetCallBackWait", kFireTargetCallBackWait);

@@ -142,6 +142,9 @@ public:
 
     ZTesker3* m_pPlayer = nullptr;
     TIMETYPE m_ttLastAttackTime;
+    // The shot time a waiting shot's 0x200 counts its 3 s from (0: its aim has not arrived; not
+    // saved).
+    int32_t m_iShotWaitFrom = 0;
     // When the player last came into aim (the aim callback and the pad's aim start stamp it,
     // removing the aim target clears it; not saved).
     TIMETYPE m_ttLastAimTime;

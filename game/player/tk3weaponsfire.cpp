@@ -160,8 +160,19 @@ void ZTK3WeaponsControl::ControlWeapon()
             }
         }
     }
-    if (now - m_ttLastAttackTime.secs > kShotWaitTicks)
-        m_lFlags &= uint16_t(~kFireTargetCallBackWait);
+    if (m_lFlags & kFireTargetCallBackWait) {
+        // The wait counts from the shot's time, which outlives the second the aim is held. A
+        // shot whose aim is still on its way has no time yet and keeps waiting; without an aim
+        // on its way (a loaded game, an aim that was dropped) the wait counts from now.
+        if (m_ttLastAttackTime.secs != 0)
+            m_iShotWaitFrom = m_ttLastAttackTime.secs;
+        else if (m_iShotWaitFrom == 0 && !player->m_AimTarget.GetCallBack())
+            m_iShotWaitFrom = now;
+        if (m_iShotWaitFrom != 0 && now - m_iShotWaitFrom > kShotWaitTicks) {
+            m_lFlags &= uint16_t(~kFireTargetCallBackWait);
+            m_iShotWaitFrom = 0;
+        }
+    }
     const bool controller = g_pSysInterface && g_pSysInterface->m_bGamepadActive;
     if ((m_lFlags & kFire2Pressed) && !controller && weaponTemplate && weaponTemplate->HasSniperMode())
         ToggleSniperMode(weaponTemplate);
@@ -198,6 +209,7 @@ void ZTK3WeaponsControl::FireWeaponAtPos(ZItemWeapon* weapon, const float* pos)
     if (!player || !weapon || m_bNoFire)
         return;
     m_lFlags |= kFireTargetCallBackWait;
+    m_iShotWaitFrom = 0;
     const float speed = ZTK3Inventory::GetItemType(weapon) == Sniper ? 1.5f
                         : player->m_pHumanShieldVictim                 ? 0.5f
                                                                        : 0.1f;
@@ -242,7 +254,9 @@ void ZTK3WeaponsControl::SetFireAimPos()
         if (ZBaseGeom* target = player->m_pAutoAim->GetAimTarget())
             CalcAutoAimFirePos(target, at);
     player->GetLocalPoint(at);
-    player->SetAimTarget(0, at, 0.3f, static_cast<ZIKCallBack>(&ZPlayer::CallBackAimInPosition), 0);
+    // Holding the aim fires nothing: a shot still waiting for its aim keeps its callback, and
+    // no new one is armed (it would fire a round on every frame the aim is held).
+    player->SetAimTarget(0, at, 0.3f, player->m_AimTarget.GetCallBack(), 0);
 }
 
 void ZTK3WeaponsControl::CalcAutoAimFirePos(ZBaseGeom* target, float* out)
@@ -335,10 +349,11 @@ void ZTK3WeaponsControl::UpdateWeaponInfo(WeaponInfo& info, ZItemWeapon* weapon)
         info.m_pOneHandAnim = info.m_pReloadAnim;
         return;
     }
+    // The template's own names are the body's animations (the player's table holds none of them).
     if (const char* name = weaponTemplate->GetAnimNameActorReload(0); name && *name)
-        info.m_pReloadAnim = player->Anim(name);
+        info.m_pReloadAnim = player->LookupAnim(name);
     if (const char* name = weaponTemplate->GetAnimNameActorChamber(); name && *name)
-        info.m_pChamberAnim = player->Anim(name);
+        info.m_pChamberAnim = player->LookupAnim(name);
     if (!info.m_pReloadAnim && type >= 0 && type <= 7)
         info.m_pReloadAnim = player->Anim(type <= 1 ? "/Reload/Hardballer" : "/Reload/Mp5");
     if (type == 0 || type == 1)

@@ -207,6 +207,8 @@ bool ZTK3WeaponsControl::ControlUnarmedCombat(int type)
     if (type == CC_FiberWire_01)
         return false;
     if (type == CC_Syringe_Anastetic_01 || type == CC_Syringe_Poison_01) {
+        // GetSyringeUsed answers the uses left: while some are, the syringe is for stabbing and
+        // pushes only from the front; with none left it pushes from any side.
         ZTK3LevelControl* level = MeleeLevelControl();
         if (side != 2 && !(level && level->GetSyringeUsed(type) == 0))
             return false;
@@ -289,6 +291,8 @@ bool ZTK3WeaponsControl::ControlItemByKind(ZItemWeapon* weapon, int kind)
     if (!IsCloseCombatSyringe(kind))
         return false;
     ZTK3LevelControl* level = MeleeLevelControl();
+    // Busy or forbidden: the syringe does nothing this frame (were it not special, the rest of
+    // the frame would raise and aim it as a gun while fire is held).
     if (player->CurrentLnkActionId() != 0 || (level && !level->CanTeskerUseSyringe(kind)))
         return true;
     ShowCrosshair(1);

@@ -13,6 +13,7 @@
 #include "game/campaign/tk3gamedata.h"
 #include "game/campaign/tk3levelcontrol.h"
 #include "game/gui/hud/osd.h"
+#include "game/player/cameras/tk3camera.h"
 #include "game/player/tesker3.h"
 #include "host/input/actionmanager.h"
 
@@ -30,6 +31,19 @@ int32_t DieNow()
 ZGEOM* Child(ZGROUP* group, const char* name)
 {
     return group ? group->FindGeom(name) : nullptr;
+}
+
+// The world points of a camera box and its target box; false when either is missing (a level
+// without the group of death cameras keeps the view it has).
+bool ViewPoints(ZGEOM* camera, ZGEOM* target, float* position, float* focus)
+{
+    if (!camera || !target)
+        return false;
+    for (int k = 0; k < 3; ++k)
+        position[k] = focus[k] = 0.0f;
+    camera->GetRootPoint(position);
+    target->GetRootPoint(focus);
+    return true;
 }
 
 }  // namespace
@@ -56,6 +70,7 @@ void ZTeskerActionDieIngame::PlaceCutsequence()
     if (!m_pGroup || !m_pHands)
         return;
     m_pGroup->Activate(true);
+    // The identity as GetMatPos lays a matrix out (its rows stored z, y, x).
     float marker[9] = {0, 0, 1, 0, 1, 0, 1, 0, 0}, markerPos[3] = {};
     if (ZGEOM* hero = Child(m_pGroup, "Pos_Hero"))
         hero->GetMatPos(marker, markerPos);
@@ -96,6 +111,10 @@ bool ZTeskerActionDieIngame::Execute()
     }
     if (m_pHands && m_pAnimation)
         m_pActiveAnim = m_pHands->ActivateAnim(m_pAnimation, 1);
+    float position[3], focus[3];
+    ZTK3Camera* view = m_pPlayer ? m_pPlayer->m_pCameraController : nullptr;
+    if (view && ViewPoints(m_pCamera1, m_pTarget1, position, focus))
+        view->SetAndActivatePositionalCamera(position, focus);
     for (ZGEOM* geom : {m_pCamera1, m_pTarget1, m_pCamera2, m_pTarget2})
         if (geom)
             geom->SendCommand(s_msgActivate.Id(), nullptr, m_pPlayer);
@@ -112,6 +131,10 @@ bool ZTeskerActionDieIngame::Update()
     if (m_iCameraCounter == 0) {
         const int64_t elapsed = int64_t(DieNow()) - int64_t(m_fStartTime * 1024.0f);
         if (elapsed * 25 >= kCutTicks25) {
+            float position[3], focus[3];
+            ZTK3Camera* view = m_pPlayer ? m_pPlayer->m_pCameraController : nullptr;
+            if (view && ViewPoints(m_pCamera2, m_pTarget2, position, focus))
+                view->SetPositionalCameraPos(position, focus);
             m_iCameraCounter = 1;
             m_iCutTime = DieNow();
             return true;

@@ -4,8 +4,9 @@
 // time after the start; the action ends at the animation's last frame. On ground that is not
 // level a short form plays only frames 0 to 35, slowed to the whole animation's length, and
 // ends in the ragdoll. Escape ("EndDeathSequence") fails the mission at once; the end fails it
-// again and gives the game its normal speed back. Not yet: the positional camera itself (the
-// camera controller has none), so the cameras are only activated and the cut counted.
+// again and gives the game its normal speed back. The camera controller's positional camera is
+// put at the first camera box looking at its target box, and at the cut moved to the second
+// pair (the boxes' points once the group is placed).
 #pragma once
 
 #include "game/player/actions/teskeraction.h"

@@ -11,6 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <string>
+
 namespace {
 
 class TeskerAutoAim : public kvntest::TeskerTest {
@@ -66,6 +69,45 @@ TEST_F(TeskerAutoAim, TheWindowAroundTheScreenCentre)
     for (const auto& row : rows) {
         const float xy[2] = {row.x, row.y};
         EXPECT_EQ(ZTesker3AutoAim::IsCoordInBounds(xy), row.in) << row.x << " " << row.y;
+    }
+}
+
+// Through the whole pick: the camera projects each drawn actor's bound centre (1000 ahead with
+// a projection distance of 1000, so the screen shows the camera-frame x and -y); the window
+// keeps x 40 and y -80 and drops x 41 and y -81, and an actor behind the camera is dropped
+// before any window test.
+TEST_F(TeskerAutoAim, TheDrawnActorsProjectionDecidesTheWindow)
+{
+    auto* eye = static_cast<ZCAMERA*>(m_pAim->m_pCamera);
+    eye->m_fProjDist = 1000.0f;
+    float camera[3] = {0.0f, 0.0f, 0.0f};
+    eye->GetRootPoint(camera);
+    const struct {
+        float x, up, z;
+        bool picked;
+    } rows[] = {{0, 0, 1000, true},   {40, 0, 1000, true},  {-40, 0, 1000, true},  {41, 0, 1000, false},
+                {-41, 0, 1000, false}, {0, 80, 1000, true}, {0, 81, 1000, false}, {0, -80, 1000, true},
+                {0, 0, -1000, false}};
+    int n = 0;
+    for (const auto& row : rows) {
+        ZTK3Actor* actor = Target(("w" + std::to_string(n++)).c_str(), 0.0f, row.z);
+        ASSERT_NE(actor, nullptr);
+        // Where his bound centre sits against his placement, so that it lands where the row says.
+        float centre[3] = {0.0f, 0.0f, 0.0f};
+        actor->m_pBaseGeom->GetCen(centre);
+        actor->m_pBaseGeom->GetRootPoint(centre);
+        Place(actor, camera[0] + row.x - centre[0], camera[1] + row.up - centre[1],
+              camera[2] + row.z - (centre[2] - row.z));
+        float screen[3];
+        ASSERT_EQ(m_pAim->GetScreenCoord(actor, screen), row.z > 0) << row.x << " " << row.up << " " << row.z;
+        if (row.z > 0) {
+            EXPECT_NEAR(screen[0], row.x, 0.01f);
+            EXPECT_NEAR(screen[1], -row.up, 0.01f);
+        }
+        ZBaseGeom* drawn[] = {actor->m_pBaseGeom};
+        m_pAim->UpdateFrom(drawn, 1);
+        EXPECT_EQ(m_pAim->GetAimTarget() == actor->m_pBaseGeom, row.picked) << row.x << " " << row.up << " " << row.z;
+        actor->m_lMFlagsLoadSaveMask &= ~ZTK3Actor::kFlagAutoAimTarget;
     }
 }
 

@@ -2,7 +2,14 @@
 // spaced by half a second, healing and the adrenaline's drain, the kevlar vest, god mode, the
 // last stand won by head shots or lost, and the in-game death's cut, short form and mission
 // failure with the time multiplier given back.
+#include "engine/animphys/rigidbody.h"
+#include "engine/scene/zgroup.h"
 #include "game/actors/tk3actordamage.h"
+#include "game/campaign/tk3gamedata.h"
+#include "game/player/cameras/tk3camera.h"
+#include "game/player/items/tk3itemammo.h"
+#include "game/player/items/tk3itemtemplateweapon.h"
+#include "game/player/items/tk3itemweapon.h"
 #include "game/campaign/tk3levelcontrol.h"
 #include "game/gui/hud/osd.h"
 #include "game/player/actions/teskeractiondieingame.h"
@@ -219,6 +226,55 @@ TEST_F(TeskerDamage, KevlarVestSharesByOutfit)
             << row.vest << " " << std::hex << row.flags << " " << row.ownSuit;
 }
 
+// The vest of the campaign's suitcase takes its share of a guard's shot in play: with its
+// upgrade bit 0x80 and the player in his own suit the same shot costs 65 of every 100.
+TEST_F(TeskerDamage, TheSuitcasesKevlarVestTakesItsShareOfAShot)
+{
+    ZTesker3* hero = Hero();
+    ASSERT_NE(hero, nullptr);
+    auto* t = static_cast<ZTK3ItemTemplateWeapon*>(
+        m_pRoot->CreateGeom("Gun_Browning_01", ZTK3ItemTemplateWeapon::kClass, false));
+    auto* ammo = static_cast<ZTK3ItemTemplateAmmo*>(
+        m_pRoot->CreateGeom("Ammo_Pistol_01", ZTK3ItemTemplateAmmo::kClass, false));
+    ASSERT_TRUE(t && ammo);
+    t->m_pBaseGeom->MakeInactive();
+    ammo->m_pBaseGeom->MakeInactive();
+    t->DoInit();
+    ammo->m_fNearDamage = ammo->m_fFarDamage = 40.0f;
+    t->m_AmmoTemplates.Add(REF(ammo->GetRef()));
+    auto* gun = static_cast<ZTK3ItemWeapon*>(t->CreateItem(m_pRoot, 'ITEM', false, false));
+    ZTK3Actor* guard = Make<ZTK3Actor>(3, "shooter");
+    ASSERT_TRUE(gun && guard);
+    gun->m_rAmmoTemplate = ammo->GetRef();
+    Place(guard, 0.0f, 0.0f, 300.0f);
+    auto shotCost = [&] {
+        Step(4096);
+        hero->m_fHealth = 100.0f;
+        SHitInfo hit{};
+        hit.m_rShooter = guard->GetRef();
+        hit.m_rWeapon = gun->GetRef();
+        hit.m_rWeaponTemplate = t->GetRef();
+        hero->OnProjectileHit(&hit);
+        return 100.0f - hero->m_fHealth;
+    };
+    const float bare = shotCost();
+    ASSERT_GT(bare, 0.0f);
+    auto* game = dynamic_cast<ZTK3GameData*>(g_pGameData);
+    ASSERT_NE(game, nullptr);
+    sSuitcaseItem vest{};
+    vest.item_type = Item_VestKevlar_01;
+    vest.upgrade_mask = 0x80;
+    ASSERT_TRUE(game->m_LevelLinking.AddAvailableItem(vest, true));
+    uint32_t flags = 0;
+    EXPECT_FALSE(hero->MissionLoadoutItemFlags("Item_VestKevlar_01", &flags)) << "bought, not packed";
+    EXPECT_FLOAT_EQ(shotCost(), bare);
+    ASSERT_TRUE(game->m_LevelLinking.PutItemInSuitcase(Item_VestKevlar_01));
+    ASSERT_TRUE(hero->MissionLoadoutItemFlags("Item_VestKevlar_01", &flags));
+    EXPECT_EQ(flags, 0x80u);
+    EXPECT_FLOAT_EQ(shotCost(), bare * 0.65f);
+    ASSERT_TRUE(game->m_LevelLinking.RemoveItemFromSuitcase(Item_VestKevlar_01));
+}
+
 TEST_F(TeskerDamage, TheLastStandIsWonByThreeHeadShotsThenProtectsTwoSeconds)
 {
     ZTesker3* hero = Hero();
@@ -342,6 +398,67 @@ TEST_F(TeskerDamage, TheInGameDeathCutsOnceAt324SecondsWhateverTheRate)
         EXPECT_GE(cut * 25, 82944) << fps;
         EXPECT_LT(cut, 3318 + int32_t(1024.0 / fps) + 1) << fps << ": the first frame at or past 3.24 s";
     }
+}
+
+// The level's group of death cameras stands around the player as its "Pos_Hero" marker says
+// (none: the group's own frame on the player's); the positional camera starts at the first box
+// looking at its target and cuts to the second pair at 3.24 s.
+TEST_F(TeskerDamage, TheDeathCamerasAreTheGroupsBoxesAroundThePlayer)
+{
+    static Animation::Header s_Long = [] {
+        Animation::Header header = {};
+        header.m_sFrames = 200;
+        return header;
+    }();
+    ZTesker3* hero = Hero();
+    ASSERT_NE(hero, nullptr);
+    ZTK3Camera camera;
+    hero->m_pCameraController = &camera;
+    auto* group = static_cast<ZGROUP*>(m_pRoot->CreateGeom("HeroDieSequenceIngame", ZGROUP::m_OldClassInfo.m_lKey, false));
+    ASSERT_NE(group, nullptr);
+    const struct {
+        const char* name;
+        float at[3];
+    } boxes[] = {{"Camera01_Box", {100, 150, 0}},
+                 {"CameraTarget01_Box", {0, 100, 0}},
+                 {"Camera02_Box", {0, 150, -300}},
+                 {"CameraTarget02_Box", {0, 50, 20}}};
+    const float identity[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+    for (const auto& box : boxes) {
+        ZGEOM* geom = group->CreateGeom(box.name, ZGROUP::m_OldClassInfo.m_lKey, false);
+        ASSERT_NE(geom, nullptr);
+        geom->SetMatPos(identity, box.at);
+    }
+    // The player a quarter turn round, away from the origin.
+    const float turned[9] = {0, 0, -1, 0, 1, 0, 1, 0, 0};
+    Place(hero, 500.0f, 0.0f, 200.0f, turned);
+    hero->m_pDeathSequenceAnimSet = group;
+    // Where a box stands when the group's frame is the player's.
+    auto around = [&](int i) {
+        float p[3] = {boxes[i].at[0], boxes[i].at[1], boxes[i].at[2]};
+        hero->GetRootPoint(p);
+        return std::vector<float>{p[0], p[1], p[2]};
+    };
+    auto near = [](const float* got, const std::vector<float>& want) {
+        return std::fabs(got[0] - want[0]) < 0.01f && std::fabs(got[1] - want[1]) < 0.01f &&
+               std::fabs(got[2] - want[2]) < 0.01f;
+    };
+    STestDieIngame action(hero, &s_Long, false);
+    ASSERT_TRUE(action.Execute());
+    EXPECT_EQ(camera.GetCameraMode(), ZTK3Camera::ePositional);
+    EXPECT_TRUE(near(camera.m_vPositionalPos, around(0)))
+        << camera.m_vPositionalPos[0] << " " << camera.m_vPositionalPos[1] << " " << camera.m_vPositionalPos[2];
+    EXPECT_TRUE(near(camera.m_vPositionalFocus, around(1)));
+    for (int i = 0; i < 30 * 4 && action.m_iCameraCounter == 0; ++i) {
+        Frames(hero, 1, 30.0);
+        action.Update();
+    }
+    ASSERT_EQ(action.m_iCameraCounter, 1);
+    EXPECT_TRUE(near(camera.m_vPositionalPos, around(2)))
+        << camera.m_vPositionalPos[0] << " " << camera.m_vPositionalPos[1] << " " << camera.m_vPositionalPos[2];
+    EXPECT_TRUE(near(camera.m_vPositionalFocus, around(3)));
+    hero->m_pDeathSequenceAnimSet = nullptr;
+    hero->m_pCameraController = nullptr;
 }
 
 TEST_F(TeskerDamage, TheShortFormCutsAtOnceAndEscapeFailsTheMissionAtOnce)

@@ -4,6 +4,7 @@
 // hand; unarmed pushes only in the console and first-person views and never during an action;
 // the push's side and fall check against a wall and a floor; the close-combat items by kind; a
 // fired round told to the mods once.
+#include "game/campaign/tk3levelcontrol.h"
 #include "game/player/items/tk3itemammo.h"
 #include "game/player/items/tk3itemtemplateweapon.h"
 #include "game/player/items/tests/tk3itemwall.h"
@@ -19,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -55,8 +57,15 @@ public:
         m_Calls.push_back(actor ? "Syringe" : "Wire");
         return true;
     }
+    // The body's animation set: the names a test gives it.
+    Animation::Header* LookupAnim(const char* name) override
+    {
+        auto found = m_Anims.find(name);
+        return found == m_Anims.end() ? nullptr : &found->second;
+    }
     std::vector<std::string> m_Calls;
     uint32_t m_lAction = 0;
+    std::map<std::string, Animation::Header> m_Anims;
 };
 
 }  // namespace kvntest_weap
@@ -114,6 +123,7 @@ protected:
     {
         ZTK3ItemTemplateWeapon* t = Template(kind);
         t->SetCanFireProjectiles(true);
+        t->m_fTimeBetweenShot = 0.1f;  // 600 rounds a minute (the scene's figure is read at init)
         if (!m_pAmmo) {
             m_pAmmo = static_cast<ZTK3ItemTemplateAmmo*>(
                 m_pRoot->CreateGeom("Ammo_Pistol_01", ZTK3ItemTemplateAmmo::kClass, false));
@@ -151,6 +161,15 @@ protected:
         hero->m_lWeaponFlags = input;
         hero->ControlWeaponUse();
         hero->ControlWeapon();
+    }
+    // A whole frame of the hands: the weapons decision, then the body's aim update (which calls
+    // the aim callback once the aim is in place), then the gun's own frame (which fires).
+    void PlayFrame(ZTesker3* hero, ZItemWeapon* gun, uint8_t input, int32_t ticks = 34)
+    {
+        Frame(hero, input, ticks);
+        hero->UpdateTargets();
+        if (gun)
+            gun->ClassFrameUpdate();
     }
     int32_t Now() const { return m_pSys->m_FrameTime.secs; }
 
@@ -209,6 +228,71 @@ TEST_F(TK3WeaponsFire, AShotWaitsForTheAimHoldsItASecondAndItsWaitGoesAfterThree
         EXPECT_EQ(hero->m_ttLastAttackTime.secs, wait) << at;
     }
     hero->m_pHumanShieldVictim = nullptr;
+    hero->AttachRHandItem(0);
+}
+
+// Played frame by frame with the body's aim update and the gun's own frame: one press fires one
+// round, the aim is held a second after it and nothing more is fired; a held aim in first person
+// fires nothing by itself. The shot's wait (0x200) lasts from the press until 3 s after the shot,
+// late in a level too.
+TEST_F(TK3WeaponsFire, OnePressFiresOneRoundAndTheHeldAimFiresNothing)
+{
+    ZTK3Camera camera;
+    SFireHero* hero = FireHero(&camera);
+    ASSERT_NE(hero, nullptr);
+    ZTK3ItemWeapon* gun = Gun(hero, 8);
+    ASSERT_NE(gun, nullptr);
+    gun->SetBulletInChamber(true);
+    Step(5000);  // well into the level: a cleared shot time is not "long ago"
+    PlayFrame(hero, gun, ZTK3InputControl::kFireWeapon);
+    EXPECT_TRUE(hero->m_lFlags & W::kFireTargetCallBackWait) << "the shot waits for its aim";
+    int32_t shot = 0;
+    for (int frame = 0; frame < 60; ++frame) {  // 2 s at 30 frames a second
+        PlayFrame(hero, gun, 0);
+        if (!shot)
+            shot = hero->m_ttLastAttackTime.secs;
+        if (shot && Now() - shot <= 1024)
+            EXPECT_EQ(hero->m_ttLastAttackTime.secs, shot) << "the held aim keeps the shot's time " << frame;
+    }
+    ASSERT_NE(shot, 0) << "the aim arrived";
+    EXPECT_EQ(gun->GetProjectilesInMagazine(), 7);
+    EXPECT_EQ(hero->m_ttLastAttackTime.secs, 0) << "the hold ended a second after the shot";
+    EXPECT_TRUE(hero->m_lFlags & W::kFireTargetCallBackWait) << "2 s after the shot";
+    while (Now() - shot <= 3072) {
+        EXPECT_TRUE(hero->m_lFlags & W::kFireTargetCallBackWait) << Now() - shot;
+        PlayFrame(hero, gun, 0);
+    }
+    EXPECT_FALSE(hero->m_lFlags & W::kFireTargetCallBackWait) << "3 s after the shot";
+
+    // First person, loaded, no press: the aim is held at the aim line and nothing is fired.
+    m_pCamera->m_eCameraModeStack[0] = 2;
+    ASSERT_TRUE(hero->IsFirstPersonCamera());
+    gun->SetProjectilesInMagazine(8);
+    gun->SetBulletInChamber(true);
+    for (int frame = 0; frame < 30; ++frame)
+        PlayFrame(hero, gun, 0);
+    EXPECT_TRUE(hero->IsAiming());
+    EXPECT_EQ(gun->GetProjectilesInMagazine(), 8);
+    EXPECT_EQ(hero->m_ttLastAttackTime.secs, 0);
+    // A press there fires one round, the held aim after it none.
+    PlayFrame(hero, gun, ZTK3InputControl::kFireWeapon);
+    for (int frame = 0; frame < 45; ++frame)
+        PlayFrame(hero, gun, 0);
+    EXPECT_EQ(gun->GetProjectilesInMagazine(), 7);
+    m_pCamera->m_eCameraModeStack[0] = 1;
+
+    // A shot's aim removed while it is held (here by stepping into a closet) takes the shot's
+    // time with it: the aim is not held on afterwards.
+    PlayFrame(hero, gun, ZTK3InputControl::kFireWeapon);
+    for (int frame = 0; frame < 5 && !hero->m_ttLastAttackTime.secs; ++frame)
+        PlayFrame(hero, gun, 0);
+    ASSERT_NE(hero->m_ttLastAttackTime.secs, 0);
+    hero->m_iStatus |= ZTesker3::kStatusInCloset;
+    PlayFrame(hero, gun, 0);
+    EXPECT_EQ(hero->m_ttLastAttackTime.secs, 0);
+    hero->m_iStatus &= ~ZTesker3::kStatusInCloset;
+    PlayFrame(hero, gun, 0);
+    EXPECT_FALSE(hero->IsAiming() && !hero->m_AimTarget.Removing());
     hero->AttachRHandItem(0);
 }
 
@@ -317,6 +401,52 @@ TEST_F(TK3WeaponsFire, UnarmedPushesOnlyInTheConsoleAndFirstPersonViewsAndNeverD
     EXPECT_EQ(hero->m_Calls, std::vector<std::string>{"Push 0 3"});
 }
 
+// A held syringe the level control still counts uses of is for the syringe, not the push, except
+// from the front; once none is left the player pushes from any side (the level control's
+// GetSyringeUsed answers the uses left).
+TEST_F(TK3WeaponsFire, ASyringeWithUsesLeftPushesOnlyFromTheFront)
+{
+    ZTK3Camera camera;
+    SFireHero* hero = FireHero(&camera);
+    ASSERT_NE(hero, nullptr);
+    ZTK3LevelControl level;
+    m_Game.m_pLevelControl = &level;
+    ZTK3Actor* guard = Guard(0.0f, 0.0f);
+    ASSERT_NE(guard, nullptr);
+    hero->m_rNearestEnemy = guard->GetRef();
+    kvntest::SItemWallScope floor;
+    floor.m_Wall.m_bWall = true;
+    floor.m_Wall.m_iAxis = 1;
+    floor.m_Wall.m_fWall = 0.0f;
+    const struct {
+        float x, z;
+        int left;
+        const char* call;
+    } rows[] = {{100, 0, 3, ""}, {100, 0, 0, "Push 0 1"}, {0, 100, 3, ""}, {0, -100, 3, "Push 0 2"}, {0, -100, 0, "Push 0 2"}};
+    for (const auto& row : rows) {
+        Place(hero, row.x, 0.0f, row.z);
+        level.m_aiSyringesLeft[0] = row.left;
+        hero->m_Calls.clear();
+        hero->m_lFlags |= W::kFireHeld;
+        const bool pushed = hero->ControlUnarmedCombat(CC_Syringe_Anastetic_01);
+        EXPECT_EQ(pushed, *row.call != 0) << row.x << " " << row.z << " " << row.left;
+        EXPECT_EQ(hero->m_Calls.empty() ? "" : hero->m_Calls.front(), std::string(row.call))
+            << row.x << " " << row.z << " " << row.left;
+    }
+    // A syringe the level forbids is still the syringe: the frame does nothing with it (it is
+    // not raised and aimed as a gun is, and the crosshair is left as it was).
+    ZTK3ItemWeapon* syringe = Melee(hero, "CC_Syringe_HeartAttack_01");
+    ASSERT_NE(syringe, nullptr);
+    level.m_aiSyringesLeft[1] = 0;
+    m_pHud->SetCrosshair(7, 0);
+    hero->m_iCrosshair = 7;
+    Frame(hero, ZTK3InputControl::kFireWeapon);
+    EXPECT_FALSE(hero->IsAiming());
+    EXPECT_EQ(hero->m_iCrosshair, 7);
+    hero->AttachRHandItem(0);
+    m_Game.m_pLevelControl = nullptr;
+}
+
 TEST_F(TK3WeaponsFire, ThePushGoesAwayFromThePlayerAndFallsOnlyWithNothingBelowAndAClearWay)
 {
     ZTK3Camera camera;
@@ -404,11 +534,34 @@ TEST_F(TK3WeaponsFire, TakingAWeaponIntoAHandRefreshesThatHandsRecord)
     ZGEOM* groundRight = right->CreateGeom("GroundUsp", ZGROUP::m_OldClassInfo.m_lKey, false);
     ZGEOM* groundLeft = left->CreateGeom("GroundUspL", ZGROUP::m_OldClassInfo.m_lKey, false);
     ASSERT_TRUE(groundRight && groundLeft);
+    hero->m_Anims["/Reload/Hardballer"];
+    hero->GetAnims();
+    ASSERT_NE(hero->Anim("/Reload/Hardballer"), nullptr);
     hero->AttachRHandItem(right->GetRef());
     hero->AttachLHandItem(left->GetRef());
     EXPECT_EQ(hero->m_RHandWeaponInfo.m_pGround, groundRight);
     EXPECT_EQ(hero->m_LHandWeaponInfo.m_pGround, groundLeft);
+    EXPECT_EQ(hero->m_RHandWeaponInfo.m_pReloadAnim, hero->Anim("/Reload/Hardballer"))
+        << "a template naming none reloads as a pistol";
+    // Emptied hands keep nothing of the weapons they held.
     hero->AttachLHandItem(0);
+    hero->AttachRHandItem(0);
+    for (const W::WeaponInfo* info : {&hero->m_RHandWeaponInfo, &hero->m_LHandWeaponInfo}) {
+        EXPECT_EQ(info->m_pGround, nullptr);
+        EXPECT_EQ(info->m_pReloadAnim, nullptr);
+    }
+    // The template's reload and chamber names are the body's animations, names the player's own
+    // table does not hold.
+    ZTK3ItemTemplateWeapon* custom = Template("Custom_Pistol");
+    custom->m_sActorReloadAnim = "/Reload/Custom_Pistol_LargeClip";
+    custom->m_sActorChamberAnim = "/Chamber/Custom_Pistol";
+    hero->m_Anims["/Reload/Custom_Pistol_LargeClip"];
+    hero->m_Anims["/Chamber/Custom_Pistol"];
+    auto* pistol = static_cast<ZTK3ItemWeapon*>(custom->CreateItem(m_pRoot, 'ITEM', false, false));
+    ASSERT_NE(pistol, nullptr);
+    hero->AttachRHandItem(pistol->GetRef());
+    EXPECT_EQ(hero->m_RHandWeaponInfo.m_pReloadAnim, &hero->m_Anims["/Reload/Custom_Pistol_LargeClip"]);
+    EXPECT_EQ(hero->m_RHandWeaponInfo.m_pChamberAnim, &hero->m_Anims["/Chamber/Custom_Pistol"]);
     hero->AttachRHandItem(0);
 }
 
