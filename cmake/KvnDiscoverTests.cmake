@@ -12,7 +12,15 @@
 #     (setenv, unsetenv, putenv and SDL's versions), or says KVN_OWN_PROCESS (write it in a
 #     comment in a test that changes other process-wide state and does not restore it).
 #   A marker above the file's first TEST line applies to every test of that file.
+#
+# With -DBATCH=N (N > 1), up to N suites of one folder share one CTest test instead, named by
+# their suites joined with "+" ("<A>.*+<B>.*"): each process start of the sanitized test binary
+# costs about a third of a second, more than most suites take. Suites of files labelled "gpu"
+# and tests in their own process stay alone.
 cmake_minimum_required(VERSION 3.25)
+if(NOT DEFINED BATCH OR BATCH STREQUAL "")
+  set(BATCH 0)
+endif()
 execute_process(COMMAND ${EXE} --kvn-list-tests
   OUTPUT_VARIABLE listing ERROR_VARIABLE err RESULT_VARIABLE rc)
 if(NOT rc EQUAL 0)
@@ -46,6 +54,7 @@ function(kvn_own_process_tests path out)
 endfunction()
 
 set(suites "")
+set(suite_dirs "")
 string(REPLACE "\n" ";" lines "${listing}")
 foreach(line IN LISTS lines)
   if(NOT line MATCHES "^([^\t]+)\t([^\t]+)$")
@@ -94,7 +103,9 @@ foreach(line IN LISTS lines)
     set(suite_${suite_id}_labels "")
     set(suite_${suite_id}_shared 0)
     set(suite_${suite_id}_own "")
+    set(suite_${suite_id}_dir "${dir}")
     list(APPEND suites ${suite_id})
+    list(APPEND suite_dirs "${dir}")
   endif()
   if(own)
     list(APPEND suite_${suite_id}_own "${name}")
@@ -107,27 +118,85 @@ endforeach()
 
 set(env_escaped "${ENV}")
 set(script "")
-foreach(suite_id IN LISTS suites)
+
+# Appends one CTest test running the given filter in one process.
+macro(kvn_add_ctest name filter labels timeout)
+  string(APPEND script
+    "add_test([==[${name}]==] \"${EXE}\" [==[--gtest_filter=${filter}]==])\n"
+    "set_tests_properties([==[${name}]==] PROPERTIES LABELS \"${labels}\" TIMEOUT ${timeout} ENVIRONMENT \"${env_escaped}\")\n")
+endmacro()
+
+# The open batch of one folder: its names, positive filters, exclusions and labels.
+set(batch_dir "")
+set(batch_names "")
+set(batch_filters "")
+set(batch_own "")
+set(batch_labels "")
+macro(kvn_flush_batch)
+  list(LENGTH batch_names batch_count)
+  if(batch_count GREATER 0)
+    list(JOIN batch_names "+" batch_name)
+    list(JOIN batch_filters ":" batch_filter)
+    if(batch_own)
+      list(JOIN batch_own ":" batch_own_names)
+      string(APPEND batch_filter "-${batch_own_names}")
+    endif()
+    list(REMOVE_DUPLICATES batch_labels)
+    math(EXPR batch_timeout "600 + 60 * (${batch_count} - 1)")
+    kvn_add_ctest("${batch_name}" "${batch_filter}" "${batch_labels}" ${batch_timeout})
+  endif()
+  set(batch_names "")
+  set(batch_filters "")
+  set(batch_own "")
+  set(batch_labels "")
+endmacro()
+
+# A batch takes suites of one folder only: the folders in the order they first appear, each
+# folder's suites in listing order.
+set(ordered "")
+if(BATCH GREATER 1)
+  list(REMOVE_DUPLICATES suite_dirs)
+  foreach(dir IN LISTS suite_dirs)
+    foreach(suite_id IN LISTS suites)
+      if(suite_${suite_id}_dir STREQUAL dir)
+        list(APPEND ordered ${suite_id})
+      endif()
+    endforeach()
+  endforeach()
+else()
+  set(ordered ${suites})
+endif()
+
+foreach(suite_id IN LISTS ordered)
   set(suite "${suite_${suite_id}}")
   if(suite_${suite_id}_shared GREATER 0)
-    set(filter "${suite}.*")
-    if(suite_${suite_id}_own)
-      list(JOIN suite_${suite_id}_own ":" own_names)
-      string(APPEND filter "-${own_names}")
-    endif()
     list(REMOVE_DUPLICATES suite_${suite_id}_labels)
-    string(APPEND script
-      "add_test([==[${suite}.*]==] \"${EXE}\" [==[--gtest_filter=${filter}]==])\n"
-      "set_tests_properties([==[${suite}.*]==] PROPERTIES LABELS \"${suite_${suite_id}_labels}\" TIMEOUT 600 ENVIRONMENT \"${env_escaped}\")\n")
+    if(BATCH GREATER 1 AND NOT "gpu" IN_LIST suite_${suite_id}_labels)
+      list(LENGTH batch_names batch_count)
+      if(NOT batch_dir STREQUAL suite_${suite_id}_dir OR batch_count GREATER_EQUAL BATCH)
+        kvn_flush_batch()
+        set(batch_dir "${suite_${suite_id}_dir}")
+      endif()
+      list(APPEND batch_names "${suite}.*")
+      list(APPEND batch_filters "${suite}.*")
+      list(APPEND batch_own ${suite_${suite_id}_own})
+      list(APPEND batch_labels ${suite_${suite_id}_labels})
+    else()
+      set(filter "${suite}.*")
+      if(suite_${suite_id}_own)
+        list(JOIN suite_${suite_id}_own ":" own_names)
+        string(APPEND filter "-${own_names}")
+      endif()
+      kvn_add_ctest("${suite}.*" "${filter}" "${suite_${suite_id}_labels}" 600)
+    endif()
   endif()
   foreach(name IN LISTS suite_${suite_id}_own)
     string(LENGTH "${suite}." skip)
     string(SUBSTRING "${name}" ${skip} -1 test)
-    string(APPEND script
-      "add_test([==[${name}]==] \"${EXE}\" [==[--gtest_filter=${name}]==])\n"
-      "set_tests_properties([==[${name}]==] PROPERTIES LABELS \"${own_${suite_id}_${test}_labels}\" TIMEOUT 300 ENVIRONMENT \"${env_escaped}\")\n")
+    kvn_add_ctest("${name}" "${name}" "${own_${suite_id}_${test}_labels}" 300)
   endforeach()
 endforeach()
+kvn_flush_batch()
 file(WRITE "${OUT}.new" "${script}")
 file(COPY_FILE "${OUT}.new" "${OUT}")
 file(REMOVE "${OUT}.new")

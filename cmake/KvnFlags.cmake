@@ -15,6 +15,9 @@ if(KVN_SANITIZE)
   set(KVN_SANITIZE_OPTIMISED
     engine/foundation engine/scene engine/sound engine/animphys engine/actors
     game/actors game/campaign game/campaign/saves host/pcdata host/sound host/mods/lua)
+  # Single files of the unoptimised folders that loop over every pixel of a picture: the capture
+  # writer runs for each captured frame of the play tests.
+  set(KVN_SANITIZE_OPTIMISED_FILES host/gpu/gpupng.cpp host/gpu/gpucapture.cpp)
   add_link_options(-fsanitize=address,undefined)
   # The test tree's executables start hundreds of times per test run. Linked at a fixed address
   # they skip the million or so relocations a position-independent one applies at each start.

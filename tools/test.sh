@@ -2,6 +2,8 @@
 # Sets up the machine if needed, builds everything with AddressSanitizer and
 # UndefinedBehaviorSanitizer (clang, with the libFuzzer targets) and runs every test under a
 # virtual X server with Mesa's software Vulkan: bash tools/test.sh [ctest arguments...]
+# Up to 16 suites of one folder share one test process here (KVN_TEST_BATCH): a start of the
+# sanitized test binary costs more than most suites take.
 set -euo pipefail
 # With KVN_STEP_LOG set, each step appends "<step> <wall s> <user s> <sys s>" to that file
 # (tools/ci-cost.sh reads it).
@@ -18,7 +20,7 @@ step bootstrap bash "$root/tools/bootstrap.sh"
 build="$root/build/test"
 if [ ! -f "$build/build.ninja" ]; then
   CC=clang CXX=clang++ step configure cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
-    -DKVN_SANITIZE=ON -DKVN_FUZZ=ON -DKVN_TESTS=ON
+    -DKVN_SANITIZE=ON -DKVN_FUZZ=ON -DKVN_TESTS=ON -DKVN_TEST_BATCH=16
 fi
 step build cmake --build "$build"
 jobs=$(nproc)
