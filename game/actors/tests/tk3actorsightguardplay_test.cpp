@@ -5,7 +5,7 @@
 // alone spans; at 1 s of game time Kvtest_Nat147Placer sets the player's group inside it. The
 // natives' trace (KELVANE_TRACE_SCRIPT_CALLS) shows the guard's "objectvisible" handler asking
 // Ztk3Actor__Isteskervisible and setting mood 9 only after that step, once, and the end dump
-// shows the mood and the player in view.
+// shows the mood and the player in view; a second run traces and ends alike.
 #include "tests/support/kitplay.h"
 #include "tests/support/testsupport.h"
 
@@ -51,6 +51,14 @@ TEST(Nat147SightPlay, TheGuardSetsHisMoodOnceThePlayerStepsIntoTheVisionSpace)
         dir, dir / "pc", "Nat147Sight/Nat147Sight",
         {"--deterministic", "--frames", "80", "--width", "320", "--height", "240", "--aa", "off"}, play);
     ASSERT_EQ(r.exitCode, 0) << r.err;
+    // A second run of the same installation traces the same calls, clock reads included (one per
+    // wake of the placer), and ends with the same objects.
+    kvntest::SProcessResult again = kvntest::PlayKitScene(
+        dir, dir / "pc", "Nat147Sight/Nat147Sight",
+        {"--deterministic", "--frames", "80", "--width", "320", "--height", "240", "--aa", "off"}, play);
+    ASSERT_EQ(again.exitCode, 0) << again.err;
+    const char* traced = "(script call |game actors at end: |objects at end: )[^\n]*";
+    EXPECT_EQ(kvntest::LogLines(again.err, traced), kvntest::LogLines(r.err, traced));
 
     const std::vector<std::string> calls = SightCalls(r.err);
     ASSERT_EQ(calls.size(), 5u) << r.err;
