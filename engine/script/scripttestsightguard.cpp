@@ -18,8 +18,9 @@ KVN_SCRIPT_DATA(KVTEST) _STATECONTROLLER s_SightGuardWatch = {
     &SightGuardWatchRun_fc, nullptr, nullptr, nullptr, nullptr, 2, 1, 0, &s_SightGuardRoot, nullptr};
 KVN_SCRIPT_DATA(KVTEST) char s_szSightGuard[] = "Kvtest_Nat147Guard";
 
-// The root state makes the guard a seer with his relaxed and alert vision, as the behaviour
-// scripts' guards start, and enters the watching state (the instance takes messages from then on).
+// The root state enables the guard's vision and gives him his relaxed and alert vision, as the
+// behaviour scripts' guards start, and enters the watching state (the instance takes messages
+// from then on).
 float SightGuardRootRun(_ScriptState* ctx)
 {
     KVN_BEGIN(KvNoLocals, 64);

@@ -1,10 +1,11 @@
 // The whole program plays the kit scene "Nat147Sight" (percepscene.py sight_scene) undrawn for 80
-// deterministic frames: the test guard Kvtest_Nat147Guard makes himself a seer in his root state;
-// the player stands ahead of him within his range but outside the visibility service's space,
-// which the scene's "VisionSpaceBox" room alone spans; at 1 s of game time Kvtest_Nat147Placer
-// sets the player's group inside it. The natives' trace (KELVANE_TRACE_SCRIPT_CALLS) shows the
-// guard's "objectvisible" handler asking Ztk3Actor__Isteskervisible and setting mood 9 only after
-// that step, once, and the end dump shows the mood and the player in view.
+// deterministic frames: the test guard Kvtest_Nat147Guard, a seer from his class init, enables
+// his vision and sets his relaxed range in his root state; the player stands ahead of him within
+// his range but outside the visibility service's space, which the scene's "VisionSpaceBox" room
+// alone spans; at 1 s of game time Kvtest_Nat147Placer sets the player's group inside it. The
+// natives' trace (KELVANE_TRACE_SCRIPT_CALLS) shows the guard's "objectvisible" handler asking
+// Ztk3Actor__Isteskervisible and setting mood 9 only after that step, once, and the end dump
+// shows the mood and the player in view; a second run traces and ends alike.
 #include "tests/support/kitplay.h"
 #include "tests/support/testsupport.h"
 
@@ -50,6 +51,14 @@ TEST(Nat147SightPlay, TheGuardSetsHisMoodOnceThePlayerStepsIntoTheVisionSpace)
         dir, dir / "pc", "Nat147Sight/Nat147Sight",
         {"--deterministic", "--frames", "80", "--width", "320", "--height", "240", "--aa", "off"}, play);
     ASSERT_EQ(r.exitCode, 0) << r.err;
+    // A second run of the same installation traces the same calls, clock reads included (one per
+    // wake of the placer), and ends with the same objects.
+    kvntest::SProcessResult again = kvntest::PlayKitScene(
+        dir, dir / "pc", "Nat147Sight/Nat147Sight",
+        {"--deterministic", "--frames", "80", "--width", "320", "--height", "240", "--aa", "off"}, play);
+    ASSERT_EQ(again.exitCode, 0) << again.err;
+    const char* traced = "(script call |game actors at end: |objects at end: )[^\n]*";
+    EXPECT_EQ(kvntest::LogLines(again.err, traced), kvntest::LogLines(r.err, traced));
 
     const std::vector<std::string> calls = SightCalls(r.err);
     ASSERT_EQ(calls.size(), 5u) << r.err;
