@@ -72,10 +72,13 @@ float ZTK3Actor::GetNeed(int need) const
     return need >= 1 && need <= kNeeds ? m_aNeeds[need - 1].m_fValue : 0.0f;
 }
 
+// A time of 0 or less fills the need at its next update (an infinite rate: UpdateNeeds sets it
+// full rather than multiplying a frame of no time by it); a time that is no number is ignored.
 void ZTK3Actor::SetNeedTime(int need, float seconds)
 {
-    if (need >= 1 && need <= kNeeds)
-        m_aNeeds[need - 1].m_fRate = 100.0f / seconds;
+    if (need < 1 || need > kNeeds || seconds != seconds)
+        return;
+    m_aNeeds[need - 1].m_fRate = seconds > 0.0f ? 100.0f / seconds : INFINITY;
 }
 
 int ZTK3Actor::GetMaxNeed(float threshold) const
@@ -92,7 +95,11 @@ void ZTK3Actor::UpdateNeeds()
 {
     const float dt = g_pSysInterface ? g_pSysInterface->m_fDeltaFrameTime : 0.0f;
     for (SNeed& need : m_aNeeds) {
-        if (need.m_fValue < 100.0f)
+        if (!(need.m_fValue < 100.0f) || need.m_fRate != need.m_fRate)   // (a loaded rate may be no number)
+            continue;
+        if (std::isinf(need.m_fRate))
+            need.m_fValue = need.m_fRate > 0.0f ? 100.0f : need.m_fValue;
+        else
             need.m_fValue += dt * need.m_fRate;
     }
 }

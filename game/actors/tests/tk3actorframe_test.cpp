@@ -244,6 +244,23 @@ TEST_F(TK3ActorFrame, TensionNeedsAndDecayingValue)
     EXPECT_FLOAT_EQ(a->GetNeed(1), 104.0f);
     a->UpdateNeeds();
     EXPECT_FLOAT_EQ(a->GetNeed(1), 104.0f) << "a need past 100 stays";
+    // A need time of 0 (or less) fills the need at once, on any frame, a frame of no time too;
+    // a time that is no number leaves the rate as it was.
+    for (float seconds : {0.0f, -3.0f}) {
+        for (uint32_t ticks : {0u, 512u}) {
+            a->SetNeed(2, 10.0f);
+            a->SetNeedTime(2, seconds);
+            Step(ticks);
+            a->UpdateNeeds();
+            EXPECT_EQ(a->GetNeed(2), 100.0f) << seconds << " s, " << ticks << " ticks";
+        }
+    }
+    a->SetNeed(3, 0.0f);
+    a->SetNeedTime(3, 20.0f);   // 5 a second
+    a->SetNeedTime(3, std::nanf(""));
+    Step(1024);
+    a->UpdateNeeds();
+    EXPECT_FLOAT_EQ(a->GetNeed(3), 5.0f);
     FrameRecord(kCyclesPerSecond / 2);
     a->ClassFrameUpdate();
     EXPECT_EQ(a->m_Decaying.value, 0.0f) << "held at its minimum";

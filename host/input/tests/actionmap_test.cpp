@@ -228,6 +228,8 @@ TEST_F(InputActionMap, JoinedControllers)
 
 TEST_F(InputActionMap, GameplayKeysComeFromTKControlKeyboardBindings)
 {
+    // KVN_OWN_PROCESS: the gameplay keys live as long as the program, so another test's
+    // bindings would already have marked the key.
     EXPECT_FALSE(InputIsNativeGameplayKey(229));  // rshift: no default binds it
     ASSERT_TRUE(Manager()->AddBindings("Other={X=hold(kb,rshift);};TKControl={Y=hold(gc,cross);Z=hold(kb,nokey);};"));
     EXPECT_FALSE(InputIsNativeGameplayKey(229));
