@@ -57,6 +57,12 @@ extern SBasefuncDriver g_BasefuncDriver;
 _FUNCTIONCONTROLLER* BasefuncDriverRun();
 _FUNCTIONCONTROLLER* HandAction();
 
+// Kvlib_Walk153Starter (KVLIB only, kvlibwalkstarter.cpp): its values are kWalk153Walkers
+// characters of the base-function class and as many waypoint lists; at 0.5 s of game time each
+// character follows its list through FollowExternalWaypoints.
+constexpr int kWalk153Walkers = 20;
+extern _SCRIPTCREATOR g_Walk153Starter;
+
 // The reactions noted since the last clear (at most 64).
 extern SReactionNote g_aNotes[64];
 extern int g_iNotes;

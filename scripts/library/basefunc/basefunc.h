@@ -433,7 +433,7 @@ struct SBasefuncRecords {
     _FUNCTIONCONTROLLER* m_apFunctions[kBfSlots];
     _STATECONTROLLER* m_apPlaces[kBfPlaces];
     uint16_t m_aPointerMap[16];
-    uint16_t m_aProperties[4];
+    uint16_t m_aProperties[4];  // the converter's two bytes, characterType, hidingPlaces
     SBasefuncStatics m_Statics;
     SPcStaticRow m_aStaticRows[2];
     char m_szName[24];
@@ -743,7 +743,7 @@ void BfCallNow(_ScriptState* ctx, _FUNCTIONCONTROLLER* descriptor, L& args)
       &name.m_Dead.m_State, &name.m_WaitForPushEnd.m_State, &name.m_BeingStrangled.m_State,                        \
       &name.m_Delayed.m_DelayedCommandState},                                                                       \
      {3, 32, 80, 3, 184, 224, 2, 352, 360, 3, 360, 368, 3, 392, 400, 0},                                             \
-     {(2 << 3) | 0, 6, (2 << 3) | 0, 6},                                                                            \
+     {(2 << 3) | 0, (1 << 3) | 2, (1 << 3) | 5, 6},                                                                 \
      {},                                                                                                            \
      {{static_cast<uint32_t>(sizeof(SBasefuncStatics)) << 8, 0, &name.m_Statics}, {5, 0, nullptr}},                 \
      "Alllevels_Basefunc"}
