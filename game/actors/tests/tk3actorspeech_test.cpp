@@ -142,7 +142,7 @@ TEST_F(TK3ActorSpeech, AnIdleLookAtHoldsThreeToSixSeconds)
 }
 
 // Icons by character type, alive and dead, none for type 7; an animation that does not start
-// answers "lnkanimend" 0; a point beyond the path's end is the one in front of the actor.
+// (no header, or an index without one) answers "lnkanimend" 0; a point beyond the path's end is the one in front of the actor.
 TEST_F(TK3ActorSpeech, IconsCameraBoneAnimationsAndPathPoints)
 {
     const int normal[8] = {12, 11, 23, 13, 15, 20, 28, 0};
@@ -158,6 +158,11 @@ TEST_F(TK3ActorSpeech, IconsCameraBoneAnimationsAndPathPoints)
     const std::vector<std::string> heard = Messages();
     ASSERT_EQ(heard.size(), 1u);
     EXPECT_EQ(heard[0], "alpha lnkanimend 00000000");
+    // An index that names no animation header answers the same, so that a waiting script goes on.
+    for (int index : {-1, 1 << 20}) {
+        EXPECT_EQ(m_pA->PlayAnimSegmentWithCameraBone(index, 0u, 0, -1, 1), 0) << index;
+        EXPECT_EQ(Messages(), std::vector<std::string>{"alpha lnkanimend 00000000"}) << index;
+    }
 
     // Facing along the root's first stored row.
     float m[9];
