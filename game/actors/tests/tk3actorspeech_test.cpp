@@ -356,6 +356,40 @@ TEST_F(TK3ActorSpeech, TheShieldTargetMatchesTheModel)
     EXPECT_EQ(m_pA->m_fPlayerIKBlend, 0.0f);
 }
 
+// Over frames: while the player holds alpha as his shield with the spine locked to him, the blend
+// climbs by frame time x 1500 to 1 and stays; unlocked it falls back to 0; the rig's target
+// carries the blend and is in use throughout; no longer a shield, it is marked unused at once.
+TEST_F(TK3ActorSpeech, TheShieldBlendFollowsTheSpineLockOverFrames)
+{
+    kvntest::STestTesker* hero = Player();
+    ASSERT_NE(hero, nullptr);
+    Place(hero, 0.0f, 0.0f, 50.0f);
+    hero->m_pHumanShieldVictim = m_pA;
+    m_pA->m_lLoadSaveMask |= ZTK3Actor::kTrackHumanShield;
+    m_pSys->m_fDeltaFrameTime = 1.0f / 3000.0f;  // a step of 0.5
+    const struct {
+        bool locked;
+        float blend;
+    } frames[] = {{true, 0.5f}, {true, 1.0f}, {true, 1.0f}, {false, 0.5f}, {false, 0.0f}, {false, 0.0f}, {true, 0.5f}};
+    int i = 0;
+    for (const auto& f : frames) {
+        if (f.locked)
+            hero->m_lFlags |= ZTK3WeaponsControl::kHumanShieldAimModeActive;
+        else
+            hero->m_lFlags &= ~uint32_t(ZTK3WeaponsControl::kHumanShieldAimModeActive);
+        m_pA->LocalStateIK();
+        EXPECT_NEAR(m_pA->m_fPlayerIKBlend, f.blend, 1e-6f) << i;
+        EXPECT_EQ(m_pA->m_PlayerRelativeTarget.m_fBlend, m_pA->m_fPlayerIKBlend) << i;
+        EXPECT_NE(m_pA->m_PlayerRelativeTarget.m_qRotation[0], -2.0f) << i;
+        ++i;
+    }
+    m_pA->m_lLoadSaveMask &= ~uint32_t(ZTK3Actor::kTrackHumanShield);
+    m_pA->LocalStateIK();
+    EXPECT_EQ(m_pA->m_fPlayerIKBlend, 0.0f);
+    EXPECT_EQ(m_pA->m_PlayerRelativeTarget.m_qRotation[0], -2.0f);
+    hero->m_pHumanShieldVictim = nullptr;
+}
+
 // A conversation between alpha (suffix A) and bravo (suffix B): line 1 by alpha, played, goes on
 // only once its sound reported the stop and 2 s passed; line 2 by bravo has no sound and goes on
 // after 5 s; line 3 is missing for alpha and bravo goes on; line 4 exists for neither and stops.
