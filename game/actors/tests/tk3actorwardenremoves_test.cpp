@@ -9,6 +9,7 @@
 #include "engine/scene/enginedatabase.h"
 #include "engine/scene/zgroup.h"
 #include "game/campaign/tk3levelcontrol.h"
+#include "game/gui/hud/osd.h"
 #include "game/actors/tests/tk3actortestsupport.h"
 #include "game/actors/tk3actorlinkactions.h"
 #include "game/player/tk3eventcamera.h"
@@ -101,6 +102,9 @@ TEST_F(TK3WardenRemoves, TheM04SequenceTellsItsDoorsInOrder)
     ASSERT_NE(removal, nullptr);
     note("start");
     EXPECT_EQ(removal->m_nCounter, 1);
+    ASSERT_NE(ZOSD::Instance(), nullptr);
+    EXPECT_EQ(ZOSD::Instance()->m_nInfos, 1) << "the info shown once, with the camera";
+    EXPECT_STREQ(ZOSD::Instance()->LastInfo(), "M04/Info/AgentOutOfCell");
     ExpectAt(m_pWarden, -6217.0f, -500.0f, -2252.0f, "warden at 1");
     ExpectAt(m_pAgent, -6341.0f, -500.0f, -2136.0f, "agent at 1");
     ASSERT_NE(removal->m_nEvCamId, -1);
@@ -247,6 +251,8 @@ TEST_F(TK3WardenRemoves, WithoutDoorsOrCamerasTheStepsAreSkipped)
     auto* removal = dynamic_cast<ZTK3WardenRemovesCIAAgent*>(m_pAgent->GetCurrentLnkAction());
     ASSERT_NE(removal, nullptr);
     EXPECT_EQ(removal->m_nEvCamId, -1);
+    ASSERT_NE(ZOSD::Instance(), nullptr);
+    EXPECT_EQ(ZOSD::Instance()->m_nInfos, 0) << "no info without the camera point";
     for (int i = 0; i < 4; ++i)
         m_pAgent->CallBackLnkActionTarget();
     EXPECT_EQ(m_pAgent->GetCurrentLnkAction(), nullptr);
