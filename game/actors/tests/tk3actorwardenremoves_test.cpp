@@ -3,6 +3,7 @@
 // form), the places of the two stages, the event camera moving to its second point and going at
 // the end, and the bed following the agent at height -500.
 // To write the golden anew after a deliberate change, run with KELVANE_UPDATE_TRACE=1.
+#include "engine/actors/humanboid.h"
 #include "engine/actors/pathfinder.h"
 #include "engine/foundation/zmathvector.h"
 #include "engine/scene/messageresolver.h"
@@ -188,7 +189,8 @@ TEST_F(TK3WardenRemoves, TheObstacleLiesAlongTheBed)
 }
 
 // Each stage's facings are (0, 0, -1) turned about the vertical and negated: a facing of a degrees
-// lies level, a degrees off +z, and all four turn the same way round. The bed lies turned 105
+// lies level, a degrees off +z, and all four turn the same way round; each boid stands with its
+// body. The bed lies turned 105
 // degrees about the vertical (its trace 1 + 2 cos 105). At the end the level control's geom hears
 // "StartSplineMoving".
 TEST_F(TK3WardenRemoves, TheStagesFacingsTheBedsTurnAndTheSplineAtTheEnd)
@@ -211,6 +213,12 @@ TEST_F(TK3WardenRemoves, TheStagesFacingsTheBedsTurnAndTheSplineAtTheEnd)
         if (way == 0.0f)
             way = m[0];
         EXPECT_GT(way * m[0], 0.0f) << what << ": the same way round";
+        // The boid stands where the body is put.
+        const ZHumanBoid* boid = static_cast<ZTK3Actor*>(geom)->m_pBoid;
+        ASSERT_NE(boid, nullptr) << what;
+        EXPECT_NEAR(boid->m_kPosition[0], p[0], 1e-2f) << what;
+        EXPECT_NEAR(boid->m_kPosition[2], p[2], 1e-2f) << what;
+        EXPECT_NEAR(boid->m_Tracker[0], p[0], 1e-2f) << what;
     };
     facing(m_pWarden, 135.0f, "warden at 1");
     facing(m_pAgent, 140.0f, "agent at 1");
