@@ -24,6 +24,7 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -950,6 +951,62 @@ TEST_F(TK3LinkActions, ARepairsSavedLidTimesComeBackBounded)
             m_pActor->UpdateCurrentLnkAction();
         m_pActor->RemoveCurrentLnkAction();  // the lid set to its open key
         EXPECT_EQ(m_pActor->GetCurrentLnkAction(), nullptr);
+    }
+}
+
+// The three sequences' records as a reader written from the packed stream's layout lists them
+// (tests/fixtures/teskersave.py): each saves its named fields in this order after the action id.
+TEST_F(TK3LinkActions, TheSequencesSaveTheirFieldsInOrderAsTheStreamsReaderListsThem)
+{
+    struct SRecord : ZSerializable {
+        void LoadSave(ISerializerStream& stream, bool saving) override { m_pAction->LoadSave(stream, saving); }
+        ZLnkAction* m_pAction = nullptr;
+    };
+    using Names = std::vector<std::string>;
+    const struct {
+        ZLnkAction* action;
+        Names names;
+    } cases[] = {
+        {ZLnkAction::Create<ZTK3ActorStrangleInElevator>(m_pActor),
+         {"pActor", "pItem", "pItem", "pGroup", "m_pHeadAnim", "m_pFeetAnim", "m_nCounter", "m_fTimer", "m_vFrom",
+          "m_vTo", "m_vLHItemPos", "m_vRHItemPos", "m_mLHItemMat", "m_mRHItemMat", "m_bItemsDropped", "m_pHatch"}},
+        {ZLnkAction::Create<ZTK3ActorRepairUtilBox>(m_pActor),
+         {"pActor", "m_pUtilBoxLid", "m_pAnim", "m_pUtilBox", "m_bAntennaBox", "m_nCounter", "m_fAnimTime",
+          "m_fOpenLidTime", "m_fCloseLidTime", "m_bLidOpen", "m_bEffectShot", "m_AnimId"}},
+        {ZLnkAction::Create<ZTK3WardenRemovesCIAAgent>(m_pActor),
+         {"pActor", "pActor", "m_pBed", "m_pCellDoor", "m_pElevatorDoor", "m_pEvCamPos1", "m_pEvCamPos2",
+          "m_nEvCamId", "m_pRemoveAgent1", "m_pRemoveAgent2", "m_pCIAAnim1", "m_pCIAAnim2", "m_vPosWarden1",
+          "m_vPosWarden2", "m_vPosCIA1", "m_vPosCIA2", "m_nCounter"}},
+    };
+    kvntest::TempDir dir;
+    for (const auto& c : cases) {
+        ASSERT_NE(c.action, nullptr);
+        SCOPED_TRACE(c.action->Name());
+        SRecord record;
+        record.m_pAction = c.action;
+        const std::string saved = kvntest::SaveToString([&](ISerializerStream& s) { s.Exchange("Action", record); },
+                                                        ISerializerStream::TYPE_TAGS | ISerializerStream::TYPE_NAMES);
+        delete c.action;
+        ASSERT_TRUE(kvntest::WriteFile(dir / "action.sav", saved));
+        const kvntest::SProcessResult listed =
+            kvntest::RunPython({kvntest::FixturePath("teskersave.py"), "list", dir / "action.sav"});
+        ASSERT_EQ(listed.exitCode, 0) << listed.err;
+        Names named;
+        std::istringstream in(listed.out);
+        for (std::string name, kind; in >> name >> kind;)
+            if (name != "-")
+                named.push_back(name);
+        ASSERT_FALSE(named.empty());
+        EXPECT_EQ(named.front(), "m_lActionId") << "the id first";
+        // The named fields in order; the running animation and the lid's keys may put their
+        // own items between.
+        size_t at = 1;
+        for (const std::string& want : c.names) {
+            while (at < named.size() && named[at] != want)
+                ++at;
+            EXPECT_LT(at, named.size()) << "no " << want << " in order in: " << listed.out;
+            ++at;
+        }
     }
 }
 
