@@ -362,9 +362,9 @@ public:
     // or along its facing when the path does not reach that far.
     void GetPosOnPath(unsigned long actorRef, float offset, float* out);
     // How far before the end of a path to the player to stop so as not to run into what stands
-    // between them: 0 (nothing to avoid) until the path finder's walk of the path back from the
-    // player is built.
-    float CalculateStopDistanceToAvoidObstacle() { return 0.0f; }
+    // between them (negative: measured back from the path's end); 0 when the player is in plain
+    // sight on the mesh or the path is too short to stop early on.
+    float CalculateStopDistanceToAvoidObstacle();
 
     // Footsteps (tk3actorfootsteps.cpp): the engine's plain step when the player is in another
     // room and far; else the sound of the ground under the foot.

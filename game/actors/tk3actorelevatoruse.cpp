@@ -90,7 +90,9 @@ void TeleportActorBoidFromToElevator(float* target, ZTK3Actor* actor)
     const float dist = vdist(target, root);
     float wall[2][3];
     bool hit = false;
-    const float free = nav->FindWallIntersection(location, root, dist, wall, nullptr, hit, nullptr, false, false);
+    // The probe takes the point it runs to as x and z.
+    const float to[2] = {root[0], root[2]};
+    const float free = nav->FindWallIntersection(location, to, dist, wall, nullptr, hit, nullptr, false, false);
     if (!hit || dist <= 0.0f)
         return;
     float at[3];

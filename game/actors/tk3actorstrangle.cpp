@@ -5,6 +5,7 @@
 // after it the actor is dead and the player has his camera and controls back.
 #include "game/actors/tk3actorlinkactions.h"
 
+#include "engine/actors/humanboid.h"
 #include "engine/animphys/activeanimation.h"
 #include "engine/animphys/animcallbackids.h"
 #include "engine/animphys/animmanager.h"
@@ -253,6 +254,8 @@ bool ZTK3ActorStrangleInElevator::CallBack()
         at->GetRootTM(unused, spot);
         spot[1] += m_pActor->GetElevatorDeltaY();
         m_pActor->SetActorRootTM(m, spot);
+        if (m_pActor->m_pBoid)
+            m_pActor->m_pBoid->TeleportPosition(spot);
     }
     m_pActor->SetShootIntoGround(false);
     m_pActor->ActivateRagdoll(true, true, false);

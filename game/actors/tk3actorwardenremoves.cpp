@@ -5,6 +5,7 @@
 // control starts its spline. The bed, and the navigation obstacle on it, follow the agent.
 #include "game/actors/tk3actorlinkactions.h"
 
+#include "engine/actors/humanboid.h"
 #include "engine/actors/pathfinder.h"
 #include "engine/animphys/activeanimation.h"
 #include "engine/animphys/animcallbackids.h"
@@ -70,6 +71,8 @@ void Stand(ZTK3Actor* actor, const float* position, float angle)
     float m[9];
     Facing(angle, m);
     actor->SetActorRootTM(m, position);
+    if (actor->m_pBoid)
+        actor->m_pBoid->TeleportPosition(position);
 }
 
 void TellDoor(ZGEOM* door, unsigned short id)

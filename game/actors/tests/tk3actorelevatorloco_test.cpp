@@ -268,6 +268,46 @@ TEST_F(TK3ElevatorLoco, AnUnreachableExitIsPushedOnByUpToFourteenUnits)
     m_pDb->m_pPathFinder = nullptr;
 }
 
+// Into or out of a car the boid is set on the way between the mesh point and the actor: where a
+// wall of the mesh (the grid's edges at x = 0 and z = 0, 600) stands between them, 0.7 of the
+// free way from the mesh point; on a clear way it stays. The way runs level towards the actor's
+// x and z: his height is no coordinate of it.
+TEST_F(TK3ElevatorLoco, TheBoidIsSetShortOfAWallOnTheWayToTheActor)
+{
+    std::unique_ptr<PF4RunTime::ZData> nav = kvntest::NavRuntimeOf("grid");
+    m_pDb->m_pPathFinder = nav.get();
+    ZHumanBoid* boid = m_pActor->m_pBoid;
+    boid->m_pPathFinder = nav.get();
+    const float start[3] = {500.0f, 0.0f, 500.0f};
+    const struct {
+        float target[3], root[3];
+        float free;  // the level way from the mesh point to the wall; 0: no wall
+    } cases[] = {
+        {{100, 0, 100}, {-100, 40, 100}, 100.1f},  // the wall at x = 0 (the probe starts 0.1 back)
+        {{100, 0, 100}, {100, 0, 400}, 0.0f},      // clear
+        {{100, 0, 500}, {100, 300, 700}, 100.1f},  // the wall at z = 600
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.root[2]);
+        ASSERT_TRUE(boid->TeleportPositionBoidOnly(start));
+        Place(m_pActor, c.root[0], c.root[1], c.root[2]);
+        float target[3] = {c.target[0], c.target[1], c.target[2]};
+        TeleportActorBoidFromToElevator(target, m_pActor);
+        float want[3] = {start[0], start[1], start[2]};
+        if (c.free > 0.0f) {
+            const float d[3] = {c.root[0] - c.target[0], c.root[1] - c.target[1], c.root[2] - c.target[2]};
+            const float dist = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+            for (int k = 0; k < 3; ++k)
+                want[k] = c.target[k] + d[k] * 0.7f * c.free / dist;
+        }
+        EXPECT_NEAR(boid->m_kPosition[0], want[0], 0.2f);
+        EXPECT_NEAR(boid->m_kPosition[2], want[2], 0.2f);
+    }
+    nav->RemoveNode(&m_pActor->m_EntityNode);
+    boid->m_pPathFinder = nullptr;
+    m_pDb->m_pPathFinder = nullptr;
+}
+
 TEST_F(TK3ElevatorLoco, TheWayOutOfACarIsLevelAndAHundredBeyondTheActor)
 {
     const struct {

@@ -15,6 +15,7 @@
 #include "engine/foundation/zmathvector.h"
 #include "engine/scene/enginedatabase.h"
 #include "engine/scene/eventbase.h"
+#include "engine/scene/tests/scenefixture.h"
 #include "engine/sound/sdowner.h"
 #include "engine/sound/tests/soundtestsupport.h"
 
@@ -23,6 +24,7 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -950,6 +952,243 @@ TEST_F(TK3LinkActions, ARepairsSavedLidTimesComeBackBounded)
         m_pActor->RemoveCurrentLnkAction();  // the lid set to its open key
         EXPECT_EQ(m_pActor->GetCurrentLnkAction(), nullptr);
     }
+}
+
+// The three sequences' records as a reader written from the packed stream's layout lists them
+// (tests/fixtures/teskersave.py): each saves its named fields in this order after the action id.
+TEST_F(TK3LinkActions, TheSequencesSaveTheirFieldsInOrderAsTheStreamsReaderListsThem)
+{
+    struct SRecord : ZSerializable {
+        void LoadSave(ISerializerStream& stream, bool saving) override { m_pAction->LoadSave(stream, saving); }
+        ZLnkAction* m_pAction = nullptr;
+    };
+    using Names = std::vector<std::string>;
+    const struct {
+        ZLnkAction* action;
+        Names names;
+    } cases[] = {
+        {ZLnkAction::Create<ZTK3ActorStrangleInElevator>(m_pActor),
+         {"pActor", "pItem", "pItem", "pGroup", "m_pHeadAnim", "m_pFeetAnim", "m_nCounter", "m_fTimer", "m_vFrom",
+          "m_vTo", "m_vLHItemPos", "m_vRHItemPos", "m_mLHItemMat", "m_mRHItemMat", "m_bItemsDropped", "m_pHatch"}},
+        {ZLnkAction::Create<ZTK3ActorRepairUtilBox>(m_pActor),
+         {"pActor", "m_pUtilBoxLid", "m_pAnim", "m_pUtilBox", "m_bAntennaBox", "m_nCounter", "m_fAnimTime",
+          "m_fOpenLidTime", "m_fCloseLidTime", "m_bLidOpen", "m_bEffectShot", "m_AnimId"}},
+        {ZLnkAction::Create<ZTK3WardenRemovesCIAAgent>(m_pActor),
+         {"pActor", "pActor", "m_pBed", "m_pCellDoor", "m_pElevatorDoor", "m_pEvCamPos1", "m_pEvCamPos2",
+          "m_nEvCamId", "m_pRemoveAgent1", "m_pRemoveAgent2", "m_pCIAAnim1", "m_pCIAAnim2", "m_vPosWarden1",
+          "m_vPosWarden2", "m_vPosCIA1", "m_vPosCIA2", "m_nCounter"}},
+    };
+    kvntest::TempDir dir;
+    for (const auto& c : cases) {
+        ASSERT_NE(c.action, nullptr);
+        SCOPED_TRACE(c.action->Name());
+        SRecord record;
+        record.m_pAction = c.action;
+        const std::string saved = kvntest::SaveToString([&](ISerializerStream& s) { s.Exchange("Action", record); },
+                                                        ISerializerStream::TYPE_TAGS | ISerializerStream::TYPE_NAMES);
+        delete c.action;
+        ASSERT_TRUE(kvntest::WriteFile(dir / "action.sav", saved));
+        const kvntest::SProcessResult listed =
+            kvntest::RunPython({kvntest::FixturePath("teskersave.py"), "list", dir / "action.sav"});
+        ASSERT_EQ(listed.exitCode, 0) << listed.err;
+        Names named;
+        std::istringstream in(listed.out);
+        for (std::string name, kind; in >> name >> kind;)
+            if (name != "-")
+                named.push_back(name);
+        ASSERT_FALSE(named.empty());
+        EXPECT_EQ(named.front(), "m_lActionId") << "the id first";
+        // The named fields in order; the running animation and the lid's keys may put their
+        // own items between.
+        size_t at = 1;
+        for (const std::string& want : c.names) {
+            while (at < named.size() && named[at] != want)
+                ++at;
+            EXPECT_LT(at, named.size()) << "no " << want << " in order in: " << listed.out;
+            ++at;
+        }
+    }
+}
+
+// A lid with keys (tests/fixtures/matposanim.py lid): no turn up to frame 32, half round about x
+// from frame 38, so that the repair's lid times (1.28 s and 1.52 s at 25 frames a second) fall
+// on either side of the turn. The keys' matrices as the engine's quaternion rows give them:
+// closed {0 0 1, 0 1 0, 1 0 0}, open {0 0 -1, 0 -1 0, 1 0 0}, 8 apart (squared elements).
+class TK3RepairLid : public TK3LinkActions {
+protected:
+    static void SetUpTestSuite() { s_pFixture = new kvntest::SceneFixture("matposanim.py", {"lid"}); }
+    static void TearDownTestSuite()
+    {
+        delete s_pFixture;
+        s_pFixture = nullptr;
+    }
+    void SetUp() override
+    {
+        TK3LinkActions::SetUp();
+        ASSERT_TRUE(s_pFixture->Ok());
+        m_Static = s_pFixture->File("lidstatic.bin");
+        m_pDb->m_pStaticBuffer = reinterpret_cast<uint8_t*>(m_Static.data());
+        m_pDb->m_lStaticSize = static_cast<uint32_t>(m_Static.size());
+        Anims({{"/Hero_Generic/BreakSatBox", 227}});
+        m_pBox = Group(m_pRoot, "UtilBox");
+        m_pLid = Group(m_pBox, "Lid");
+        const std::string extra = s_pFixture->File("lidextra.bin");
+        m_pLid->CreateExData();
+        auto* copy = new uint8_t[extra.size()];
+        std::memcpy(copy, extra.data(), extra.size());
+        m_pLid->m_pExData->m_pExtraInitData = reinterpret_cast<CHUNKFILE*>(copy);
+        ZEventBase::m_DefaultStatus = 0;
+        m_pLid->AddEvent("MatPosAnim");
+        ZEventBase::m_DefaultStatus = 5;
+    }
+    void TearDown() override
+    {
+        m_pDb->m_pStaticBuffer = nullptr;
+        m_pDb->m_lStaticSize = 0;
+        TK3LinkActions::TearDown();
+    }
+    // How far the lid stands from closed: 0 closed, 8 open.
+    float LidTurn()
+    {
+        float m[9], p[3];
+        m_pLid->GetMatPos(m, p);
+        float d = 0.0f;
+        for (int i = 0; i < 9; ++i)
+            d += (m[i] - kClosed[i]) * (m[i] - kClosed[i]);
+        return d;
+    }
+    void SetLid(bool open)
+    {
+        const float p[3] = {0, 40, 0};
+        m_pLid->SetMatPos(open ? kOpen : kClosed, p);
+    }
+    static constexpr float kClosed[9] = {0, 0, 1, 0, 1, 0, 1, 0, 0};
+    static constexpr float kOpen[9] = {0, 0, -1, 0, -1, 0, 1, 0, 0};
+    ZTK3ActorRepairUtilBox* Start()
+    {
+        m_pActor->StartActionRepairUtilBox(m_pBox);
+        return dynamic_cast<ZTK3ActorRepairUtilBox*>(m_pActor->GetCurrentLnkAction());
+    }
+
+    static kvntest::SceneFixture* s_pFixture;
+    std::string m_Static;
+    ZGROUP* m_pBox = nullptr;
+    ZGROUP* m_pLid = nullptr;
+};
+
+kvntest::SceneFixture* TK3RepairLid::s_pFixture = nullptr;
+
+// An open lid skips the opening: frames 27 to 226, no callback at 13, no "utilboxlidopened";
+// the actor stands 87 before the box turned 30 degrees; the sign callback runs the lid back
+// through its turn, and the end leaves it closed.
+TEST_F(TK3RepairLid, AnOpenLidStartsAtFrameTwentySevenAndIsClosed)
+{
+    SetLid(true);
+    ZTK3ActorRepairUtilBox* repair = Start();
+    ASSERT_NE(repair, nullptr);
+    EXPECT_TRUE(repair->m_bLidOpen);
+    EXPECT_EQ(repair->m_nCounter, 1);
+    Animation::ActiveAnimation* layer = m_pActor->GetActiveAnimation(repair->m_AnimId);
+    ASSERT_NE(layer, nullptr);
+    EXPECT_EQ(layer->StartFrame, 27.0f);
+    float m[9], p[3];
+    repair->CalcActorPosAndOrientation(m, p);
+    EXPECT_NEAR(p[0], 0.0f, 1e-3f);
+    EXPECT_NEAR(p[2], -87.0f, 1e-3f);
+    // Facing the box (+z) turned 30 degrees about the vertical: off the straight line by 0.5.
+    const float* facing = std::fabs(m[8]) > std::fabs(m[2]) ? m + 6 : m;
+    EXPECT_NEAR(std::fabs(facing[0]), 0.5f, 1e-4f);
+    EXPECT_NEAR(facing[2], std::sqrt(3.0f) / 2.0f, 1e-4f);
+
+    Messages();
+    m_pSys->m_fDeltaFrameTime = 0.1f;
+    for (int i = 0; i < 3; ++i)
+        EXPECT_TRUE(m_pActor->UpdateCurrentLnkAction());
+    EXPECT_EQ(LidTurn(), 8.0f) << "nothing runs the lid before the sign callback";
+    m_pActor->CallBackLnkActionTarget();  // frame 190
+    EXPECT_EQ(repair->m_nCounter, 2);
+    std::vector<float> traces;
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_TRUE(m_pActor->UpdateCurrentLnkAction());
+        traces.push_back(LidTurn());
+    }
+    // 1.52 s (open), 1.42 s and 1.32 s on the way back; then the time has passed the closed one.
+    EXPECT_NEAR(traces[0], 8.0f, 1e-3f);
+    EXPECT_LT(traces[1], traces[0] - 0.1f);
+    EXPECT_LT(traces[2], traces[1] - 0.1f);
+    EXPECT_GT(traces[2], 0.1f);
+    EXPECT_EQ(traces[3], traces[2]);
+    m_pActor->CallBackLnkActionTarget();  // frame 226
+    EXPECT_EQ(m_pActor->GetCurrentLnkAction(), nullptr);
+    EXPECT_NEAR(LidTurn(), 0.0f, 1e-3f) << "closed at the end";
+    const std::vector<std::string> told = Told();
+    ASSERT_EQ(told.size(), 1u) << "no lid report when it was open already";
+    EXPECT_EQ(told[0].rfind("guard utilboxrepaired", 0), 0u) << told[0];
+}
+
+// A closed lid with keys turns open from the first callback, reports once, and is set to its
+// open key when the action ends before the second callback.
+TEST_F(TK3RepairLid, AClosedLidTurnsOpenAndReportsOnce)
+{
+    SetLid(false);
+    ZTK3ActorRepairUtilBox* repair = Start();
+    ASSERT_NE(repair, nullptr);
+    EXPECT_FALSE(repair->m_bLidOpen);
+    EXPECT_EQ(m_pActor->GetActiveAnimation(repair->m_AnimId)->StartFrame, 0.0f);
+    Messages();
+    m_pActor->CallBackLnkActionTarget();  // frame 13
+    m_pSys->m_fDeltaFrameTime = 0.1f;
+    float last = LidTurn();
+    EXPECT_EQ(last, 0.0f);
+    int reports = 0;
+    for (int i = 0; i < 8; ++i) {
+        EXPECT_TRUE(m_pActor->UpdateCurrentLnkAction());
+        reports += int(Told().size());
+        if (i >= 1 && i <= 2)
+            EXPECT_GT(LidTurn(), last + 0.1f) << "turning at update " << i;
+        last = LidTurn();
+    }
+    EXPECT_EQ(reports, 1);
+    m_pActor->RemoveCurrentLnkAction();
+    EXPECT_NEAR(LidTurn(), 8.0f, 1e-3f) << "the open key";
+}
+
+// Once the animation passes frame 120, each child of the box with a parameter animation hears
+// "Activate", once; other children do not.
+TEST_F(TK3RepairLid, PastFrameOneTwentyTheBoxsEffectsStartOnce)
+{
+    ZEventBase::m_DefaultStatus = 0;
+    kvntest::STestGeom* sparks = Object(m_pBox, "Sparks");
+    sparks->AddEvent("ParamAnim");
+    ZEventBase::m_DefaultStatus = 5;
+    Object(m_pBox, "Plain");
+    SetLid(false);
+    ZTK3ActorRepairUtilBox* repair = Start();
+    ASSERT_NE(repair, nullptr);
+    Animation::ActiveAnimation* layer = m_pActor->GetActiveAnimation(repair->m_AnimId);
+    ASSERT_NE(layer, nullptr);
+    const std::string heard =
+        "Sparks:ClassCommand(" + std::to_string(g_pEngineData->RegisterZMsg("Activate", 0, nullptr, 0)) + ")";
+    const auto count = [&](const std::string& what) {
+        int n = 0;
+        for (const std::string& line : kvntest::STestGeom::Log())
+            n += line == what;
+        return n;
+    };
+    kvntest::STestGeom::Log().clear();
+    for (const float frame : {100.0f, 120.0f}) {
+        layer->Frame = frame;
+        EXPECT_TRUE(m_pActor->UpdateCurrentLnkAction());
+    }
+    EXPECT_EQ(count(heard), 0) << "not before frame 120 is passed";
+    for (const float frame : {120.5f, 150.0f, 200.0f}) {
+        layer->Frame = frame;
+        EXPECT_TRUE(m_pActor->UpdateCurrentLnkAction());
+    }
+    EXPECT_EQ(count(heard), 1);
+    EXPECT_TRUE(repair->m_bEffectShot);
+    for (const std::string& line : kvntest::STestGeom::Log())
+        EXPECT_NE(line.rfind("Plain:ClassCommand", 0), 0u) << line;
 }
 
 // A repair without its animation does not start.

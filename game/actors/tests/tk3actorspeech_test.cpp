@@ -142,7 +142,7 @@ TEST_F(TK3ActorSpeech, AnIdleLookAtHoldsThreeToSixSeconds)
 }
 
 // Icons by character type, alive and dead, none for type 7; an animation that does not start
-// answers "lnkanimend" 0; a point beyond the path's end is the one in front of the actor.
+// (no header, or an index without one) answers "lnkanimend" 0; a point beyond the path's end is the one in front of the actor.
 TEST_F(TK3ActorSpeech, IconsCameraBoneAnimationsAndPathPoints)
 {
     const int normal[8] = {12, 11, 23, 13, 15, 20, 28, 0};
@@ -158,6 +158,11 @@ TEST_F(TK3ActorSpeech, IconsCameraBoneAnimationsAndPathPoints)
     const std::vector<std::string> heard = Messages();
     ASSERT_EQ(heard.size(), 1u);
     EXPECT_EQ(heard[0], "alpha lnkanimend 00000000");
+    // An index that names no animation header answers the same, so that a waiting script goes on.
+    for (int index : {-1, 1 << 20}) {
+        EXPECT_EQ(m_pA->PlayAnimSegmentWithCameraBone(index, 0u, 0, -1, 1), 0) << index;
+        EXPECT_EQ(Messages(), std::vector<std::string>{"alpha lnkanimend 00000000"}) << index;
+    }
 
     // Facing along the root's first stored row.
     float m[9];
@@ -349,6 +354,40 @@ TEST_F(TK3ActorSpeech, TheShieldTargetMatchesTheModel)
     EXPECT_EQ(m_pA->m_PlayerRelativeTarget.m_qRotation[0], -2.0f);
     EXPECT_EQ(m_pA->m_PlayerRelativeTarget.m_vPosition[0], -2.0f);
     EXPECT_EQ(m_pA->m_fPlayerIKBlend, 0.0f);
+}
+
+// Over frames: while the player holds alpha as his shield with the spine locked to him, the blend
+// climbs by frame time x 1500 to 1 and stays; unlocked it falls back to 0; the rig's target
+// carries the blend and is in use throughout; no longer a shield, it is marked unused at once.
+TEST_F(TK3ActorSpeech, TheShieldBlendFollowsTheSpineLockOverFrames)
+{
+    kvntest::STestTesker* hero = Player();
+    ASSERT_NE(hero, nullptr);
+    Place(hero, 0.0f, 0.0f, 50.0f);
+    hero->m_pHumanShieldVictim = m_pA;
+    m_pA->m_lLoadSaveMask |= ZTK3Actor::kTrackHumanShield;
+    m_pSys->m_fDeltaFrameTime = 1.0f / 3000.0f;  // a step of 0.5
+    const struct {
+        bool locked;
+        float blend;
+    } frames[] = {{true, 0.5f}, {true, 1.0f}, {true, 1.0f}, {false, 0.5f}, {false, 0.0f}, {false, 0.0f}, {true, 0.5f}};
+    int i = 0;
+    for (const auto& f : frames) {
+        if (f.locked)
+            hero->m_lFlags |= ZTK3WeaponsControl::kHumanShieldAimModeActive;
+        else
+            hero->m_lFlags &= ~uint32_t(ZTK3WeaponsControl::kHumanShieldAimModeActive);
+        m_pA->LocalStateIK();
+        EXPECT_NEAR(m_pA->m_fPlayerIKBlend, f.blend, 1e-6f) << i;
+        EXPECT_EQ(m_pA->m_PlayerRelativeTarget.m_fBlend, m_pA->m_fPlayerIKBlend) << i;
+        EXPECT_NE(m_pA->m_PlayerRelativeTarget.m_qRotation[0], -2.0f) << i;
+        ++i;
+    }
+    m_pA->m_lLoadSaveMask &= ~uint32_t(ZTK3Actor::kTrackHumanShield);
+    m_pA->LocalStateIK();
+    EXPECT_EQ(m_pA->m_fPlayerIKBlend, 0.0f);
+    EXPECT_EQ(m_pA->m_PlayerRelativeTarget.m_qRotation[0], -2.0f);
+    hero->m_pHumanShieldVictim = nullptr;
 }
 
 // A conversation between alpha (suffix A) and bravo (suffix B): line 1 by alpha, played, goes on

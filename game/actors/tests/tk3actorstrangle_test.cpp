@@ -8,6 +8,7 @@
 #include "engine/scene/messageresolver.h"
 #include "engine/scene/zgroup.h"
 #include "game/actors/tests/tk3actortestsupport.h"
+#include "engine/actors/humanboid.h"
 #include "game/actors/tk3actorlinkactions.h"
 #include "game/player/items/tk3itemtemplateweapon.h"
 
@@ -94,8 +95,20 @@ TEST_F(TK3Strangle, APistolIsKeptARifleFallsAndTheActorDiesAfterTwoSeconds)
 
     m_pActor->CallBackLnkActionTarget();  // frame 30: the feet
     EXPECT_EQ(strangle->m_nCounter, 1);
+    // The car names no body place: the body lies at the player's, and its boid with it.
+    Place(Player(), 70.0f, 0.0f, -30.0f);
     m_pActor->CallBackLnkActionTarget();  // the feet's end: the ragdoll
     EXPECT_EQ(strangle->m_nCounter, 2);
+    {
+        float m[9], p[3];
+        m_pActor->GetActorRootTM(m, p);
+        EXPECT_NEAR(p[0], 70.0f, 1e-3f);
+        EXPECT_NEAR(p[2], -30.0f, 1e-3f);
+        ASSERT_NE(m_pActor->m_pBoid, nullptr);
+        EXPECT_NEAR(m_pActor->m_pBoid->m_kPosition[0], 70.0f, 1e-3f);
+        EXPECT_NEAR(m_pActor->m_pBoid->m_kPosition[2], -30.0f, 1e-3f);
+        EXPECT_NEAR(m_pActor->m_pBoid->m_Tracker[0], 70.0f, 1e-3f);
+    }
     EXPECT_FALSE(m_pActor->m_lMFlagsLoadSaveMask & ZTK3Actor::kFlagBeingKilled);
 
     m_pSys->m_fDeltaFrameTime = 0.125f;

@@ -3,10 +3,14 @@
 // form), the places of the two stages, the event camera moving to its second point and going at
 // the end, and the bed following the agent at height -500.
 // To write the golden anew after a deliberate change, run with KELVANE_UPDATE_TRACE=1.
+#include "engine/actors/humanboid.h"
 #include "engine/actors/pathfinder.h"
 #include "engine/foundation/zmathvector.h"
 #include "engine/scene/messageresolver.h"
+#include "engine/scene/enginedatabase.h"
 #include "engine/scene/zgroup.h"
+#include "game/campaign/tk3levelcontrol.h"
+#include "game/gui/hud/osd.h"
 #include "game/actors/tests/tk3actortestsupport.h"
 #include "game/actors/tk3actorlinkactions.h"
 #include "game/player/tk3eventcamera.h"
@@ -14,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <string>
@@ -98,6 +103,9 @@ TEST_F(TK3WardenRemoves, TheM04SequenceTellsItsDoorsInOrder)
     ASSERT_NE(removal, nullptr);
     note("start");
     EXPECT_EQ(removal->m_nCounter, 1);
+    ASSERT_NE(ZOSD::Instance(), nullptr);
+    EXPECT_EQ(ZOSD::Instance()->m_nInfos, 1) << "the info shown once, with the camera";
+    EXPECT_STREQ(ZOSD::Instance()->LastInfo(), "M04/Info/AgentOutOfCell");
     ExpectAt(m_pWarden, -6217.0f, -500.0f, -2252.0f, "warden at 1");
     ExpectAt(m_pAgent, -6341.0f, -500.0f, -2136.0f, "agent at 1");
     ASSERT_NE(removal->m_nEvCamId, -1);
@@ -180,6 +188,69 @@ TEST_F(TK3WardenRemoves, TheObstacleLiesAlongTheBed)
     EXPECT_FALSE(obstacle.IsInside(along(xRow, -125.0f)));
 }
 
+// Each stage's facings are (0, 0, -1) turned about the vertical and negated: a facing of a degrees
+// lies level, a degrees off +z, and all four turn the same way round; each boid stands with its
+// body. The bed lies turned 105
+// degrees about the vertical (its trace 1 + 2 cos 105). At the end the level control's geom hears
+// "StartSplineMoving".
+TEST_F(TK3WardenRemoves, TheStagesFacingsTheBedsTurnAndTheSplineAtTheEnd)
+{
+    ZTK3LevelControl level;
+    kvntest::STestGeom* levelGeom = Object(m_pRoot, "LevelGeom");
+    level.m_pGeom = levelGeom;
+    m_Game.m_pLevelControl = &level;
+    ZGEOM* bed = Group(m_pRoot, "Bed");
+    m_pAgent->StartActionCIARemoved(m_pWarden, bed, nullptr, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(m_pAgent->GetCurrentLnkAction(), nullptr);
+    constexpr float kDegree = 3.14159265f / 180.0f;
+    float way = 0.0f;
+    const auto facing = [&](ZGEOM* geom, float degrees, const char* what) {
+        float m[9], p[3];
+        geom->GetRootTM(m, p);
+        EXPECT_NEAR(m[1], 0.0f, 1e-5f) << what;
+        EXPECT_NEAR(m[2], std::cos(degrees * kDegree), 1e-4f) << what;
+        EXPECT_NEAR(std::fabs(m[0]), std::sin(degrees * kDegree), 1e-4f) << what;
+        if (way == 0.0f)
+            way = m[0];
+        EXPECT_GT(way * m[0], 0.0f) << what << ": the same way round";
+        // The boid stands where the body is put.
+        const ZHumanBoid* boid = static_cast<ZTK3Actor*>(geom)->m_pBoid;
+        ASSERT_NE(boid, nullptr) << what;
+        EXPECT_NEAR(boid->m_kPosition[0], p[0], 1e-2f) << what;
+        EXPECT_NEAR(boid->m_kPosition[2], p[2], 1e-2f) << what;
+        EXPECT_NEAR(boid->m_Tracker[0], p[0], 1e-2f) << what;
+    };
+    facing(m_pWarden, 135.0f, "warden at 1");
+    facing(m_pAgent, 140.0f, "agent at 1");
+    m_pSys->m_fDeltaFrameTime = 0.1f;
+    ASSERT_TRUE(m_pAgent->UpdateCurrentLnkAction());
+    float m[9], p[3];
+    bed->GetRootTM(m, p);
+    EXPECT_NEAR(m[4], 1.0f, 1e-5f) << "turned about the vertical only";
+    // Rows are stored z, y, x: the x row's x, the y row's y and the z row's z.
+    EXPECT_NEAR(m[6] + m[4] + m[2], 1.0f + 2.0f * std::cos(105.0f * kDegree), 1e-4f);
+
+    m_pAgent->CallBackLnkActionTarget();  // frame 110
+    facing(m_pWarden, 43.0f, "warden at 2");
+    facing(m_pAgent, 49.0f, "agent at 2");
+    const std::string spline =
+        "LevelGeom:ClassCommand(" + std::to_string(g_pEngineData->RegisterZMsg("StartSplineMoving", 0, nullptr, 0)) + ")";
+    const auto heard = [&] {
+        int n = 0;
+        for (const std::string& line : kvntest::STestGeom::Log())
+            n += line == spline;
+        return n;
+    };
+    kvntest::STestGeom::Log().clear();
+    m_pAgent->CallBackLnkActionTarget();  // frame 12
+    m_pAgent->CallBackLnkActionTarget();  // frame 72
+    EXPECT_EQ(heard(), 0);
+    m_pAgent->CallBackLnkActionTarget();  // frame 199
+    EXPECT_EQ(m_pAgent->GetCurrentLnkAction(), nullptr);
+    EXPECT_EQ(heard(), 1);
+    m_Game.m_pLevelControl = nullptr;
+}
+
 // Without doors or camera points the sequence still runs, skipping what needs them.
 TEST_F(TK3WardenRemoves, WithoutDoorsOrCamerasTheStepsAreSkipped)
 {
@@ -188,6 +259,8 @@ TEST_F(TK3WardenRemoves, WithoutDoorsOrCamerasTheStepsAreSkipped)
     auto* removal = dynamic_cast<ZTK3WardenRemovesCIAAgent*>(m_pAgent->GetCurrentLnkAction());
     ASSERT_NE(removal, nullptr);
     EXPECT_EQ(removal->m_nEvCamId, -1);
+    ASSERT_NE(ZOSD::Instance(), nullptr);
+    EXPECT_EQ(ZOSD::Instance()->m_nInfos, 0) << "no info without the camera point";
     for (int i = 0; i < 4; ++i)
         m_pAgent->CallBackLnkActionTarget();
     EXPECT_EQ(m_pAgent->GetCurrentLnkAction(), nullptr);
