@@ -31,6 +31,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 KVN_GEOM_CLASS_DEFINE(ZTK3ItemBomb, ZTK3ItemBomb::kClass, "ZTK3ItemWeapon")
 
@@ -295,7 +296,8 @@ void ZTK3ItemBomb::ClassFrameUpdate()
     }
     if (m_bExploding)
         UpdateExplosion();
-    if (m_lEventCamera && Now() - m_tEventCameraOpened.secs >= kEventCameraTicks) {
+    // A save may hold any opening time: the difference is taken wide.
+    if (m_lEventCamera && int64_t(Now()) - int64_t(m_tEventCameraOpened.secs) >= kEventCameraTicks) {
         ZTK3CameraEventCameraClass::PopEvent(int(m_lEventCamera));
         m_lEventCamera = 0;
     }

@@ -1,6 +1,7 @@
 // The player's items: the pick-up decision and what it queues, emptying the hands, the dual
 // pistols' rounds, the inventory's queries and cycle, ammunition, armed bombs and containers.
 #include "engine/actors/handactions.h"
+#include "engine/animphys/animmanager.h"
 #include "engine/animphys/collisionbase.h"
 #include "engine/animphys/impactinfo.h"
 #include "engine/events/action.h"
@@ -29,10 +30,13 @@
 #include "game/player/items/tests/tk3itemsupport.h"
 #include "game/player/tests/teskertestsupport.h"
 #include "game/player/tk3eventcamera.h"
+#include "host/input/actionmanager.h"
+#include "host/input/tests/actiontestsupport.h"
 #include "host/mods/modcheats.h"
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstring>
 #include <random>
 #include <tuple>
@@ -120,7 +124,8 @@ public:
     bool m_bTakeOver = false;
 };
 
-// A player whose every link action is a test action (so the queue shows the ids queued), and
+// A player whose every link action but the item-taking ones is a test action (so the queue shows
+// the ids queued), and
 // who notes what the inventory cycle asks of him.
 class SItemsHero : public ZTesker3 {
 public:
@@ -128,7 +133,13 @@ public:
     KVN_GEOM_CLASS_IDENTITY()
     static constexpr unsigned kClass = 0x2008D4;  // a class number no other test uses
 
-    ZLnkAction* CreateLnkAction(uint32_t id) override { return ZLnkAction::Create<STeskerTestAction>(id, nullptr); }
+    ZLnkAction* CreateLnkAction(uint32_t id) override
+    {
+        // The hand model hands the item to the pick-up and draw actions it makes: those are real.
+        if (id == kHandPickupLeft || id == kHandPickupRight || id == kHandGetLeft || id == kHandGetRight)
+            return ZTesker3::CreateLnkAction(id);
+        return ZLnkAction::Create<STeskerTestAction>(id, nullptr);
+    }
     void UseItem(ZItem* item) override { m_Cycle.push_back(item ? item->GetName() : "null"); }
     bool EmptyRHand(bool swapToLeft) override
     {
@@ -136,8 +147,10 @@ public:
             m_Cycle.push_back("empty");
         return ZTesker3::EmptyRHand(swapToLeft);
     }
+    bool CanUnpackSniper(bool, bool) override { return m_bUnpackHere; }
     std::vector<std::string> m_Cycle;
     bool m_bNoteEmpty = false;
+    bool m_bUnpackHere = true;
 };
 
 }  // namespace kvntest
@@ -241,7 +254,7 @@ protected:
 // (left hand, right hand, picked item) -> the answer and the ids the decision queued itself.
 TEST_F(TeskerItems, ThePickUpDecisionAnswersAndQueuesByWhatTheHandsHold)
 {
-    enum EHeld { kNone, kSmallPistol, kLargeRifle, kLargeThing, kSmallThing, kBriefcase, kTwoHandedThing, kRemote };
+    enum EHeld { kNone, kSmallPistol, kLargeRifle, kLargeThing, kSmallThing, kBriefcase, kTwoHandedThing, kRemote, kToolBox };
     enum EPicked { kPistol, kTwoHandedRifle, kSmall, kLarge, kTwoHanded, kRifleCase };
     const struct {
         EHeld left, right;
@@ -256,6 +269,8 @@ TEST_F(TeskerItems, ThePickUpDecisionAnswersAndQueuesByWhatTheHandsHold)
         {kNone, kLargeThing, kPistol, 2, {10}},
         {kSmallThing, kSmallPistol, kTwoHandedRifle, 2, {6, 5}},
         {kBriefcase, kSmallPistol, kTwoHandedRifle, 2, {6}},
+        {kToolBox, kSmallPistol, kTwoHandedRifle, 2, {6}},
+        {kToolBox, kNone, kTwoHandedRifle, 2, {}},
         {kNone, kNone, kSmall, 4, {}},
         {kSmallThing, kNone, kSmall, 5, {}},
         {kSmallThing, kSmallPistol, kSmall, 5, {}},
@@ -286,6 +301,7 @@ TEST_F(TeskerItems, ThePickUpDecisionAnswersAndQueuesByWhatTheHandsHold)
             case kBriefcase: return Container("Container_Briefcase_01");
             case kTwoHandedThing: return Thing("Item_BoxClosed_01", IH_TWOHANDED, ITEMSIZE_LARGE);
             case kRemote: return Weapon("Equip_BombRemote_01");
+            case kToolBox: return Container("Container_ToolBoxMechanic_01");
             default: return nullptr;
             }
         };
@@ -308,6 +324,107 @@ TEST_F(TeskerItems, ThePickUpDecisionAnswersAndQueuesByWhatTheHandsHold)
     }
 }
 
+// A rifle case picked up while a hand holds a weapon: the first weapon that fits (the right
+// hand's, then the left's) goes in, packed at once where the place allows it, else by a queued
+// place action before the case is taken into the left hand; when none fits the left hand is
+// emptied for the case.
+TEST_F(TeskerItems, ARifleCaseTakesTheHeldWeaponThatFits)
+{
+    enum EHeld { kNone, kPistol, kFits, kLargeRifle, kSmallThing, kRemote };
+    constexpr uint32_t kPack = 0x1000001A, kRight = ZTesker3::kActionPlaceRight, kLeft = ZTesker3::kActionPlaceLeft;
+    const struct {
+        EHeld left, right;
+        bool unpackHere, full;
+        int answer;
+        std::vector<uint32_t> queued;
+        bool rightLeftAtOnce;
+    } cases[] = {
+        {kNone, kFits, true, false, 0, {kPack}, false},
+        {kNone, kFits, false, false, 0, {kRight, 3}, false},
+        {kSmallThing, kFits, false, false, 0, {5, kRight, 3}, false},
+        {kFits, kFits, false, false, 0, {5, kRight, 3}, false},
+        {kFits, kRemote, false, false, 0, {kLeft, 3}, false},
+        {kFits, kNone, false, false, 0, {kLeft, 3}, false},
+        {kFits, kPistol, true, false, 0, {11, kPack}, true},
+        {kFits, kLargeRifle, true, false, 0, {11, kPack}, true},
+        {kPistol, kRemote, false, false, 1, {5}, false},
+        {kNone, kFits, false, true, 1, {}, false},
+    };
+    int row = 0;
+    for (const auto& c : cases) {
+        ClearQueue();
+        m_pHero->ForceRHandItem(nullptr, true);
+        m_pHero->ForceLHandItem(nullptr, true);
+        m_pHero->m_bPickupFlag = false;
+        m_pHero->m_bUnpackHere = c.unpackHere;
+        ZTK3ItemContainer* rifleCase = Container("Container_Rifle_01");
+        auto* caseTemplate = static_cast<ZItemTemplateContainer*>(rifleCase->GetItemTemplate());
+        auto held = [&](EHeld h) -> ZItem* {
+            ZItem* item = nullptr;
+            switch (h) {
+            case kPistol: item = Weapon("Gun_HKusp_01"); break;
+            case kFits: item = Weapon("Gun_Browning_01"); break;
+            case kLargeRifle: item = Weapon("Rifle_M14_01", IH_ONEHANDED, ITEMSIZE_LARGE); break;
+            case kSmallThing: item = Thing("Item_KeyBoat_01"); break;
+            case kRemote: item = Weapon("Equip_BombRemote_01"); break;
+            default: break;
+            }
+            // The case's template lists what it holds.
+            if (h == kFits)
+                caseTemplate->m_ContainableItems.Add(REF(item->GetItemTemplate()->GetRef()));
+            return item;
+        };
+        ZItem* right = held(c.right);
+        if (right)
+            m_pHero->ForceRHandItem(right, true);
+        if (ZItem* left = held(c.left))
+            m_pHero->ForceLHandItem(left, true);
+        if (c.full) {
+            rifleCase->InsertItem(Weapon("Gun_Browning_01")->GetRef(), true);
+            ASSERT_TRUE(rifleCase->IsContainerFull()) << "row " << row;
+        }
+        EXPECT_EQ(m_pHero->ControlPickup(rifleCase), c.answer) << "row " << row;
+        EXPECT_EQ(Queued(), c.queued) << "row " << row;
+        EXPECT_EQ(m_pHero->m_bPickupFlag, c.answer == 0) << "row " << row;
+        EXPECT_EQ(m_pHero->GetRHandItem() == nullptr, c.rightLeftAtOnce || !right) << "row " << row;
+        ++row;
+    }
+}
+
+// A large item picked up with a large item in the left hand: that one is dropped unless it may
+// go to the right hand, which an item with a hold animation of its own may not (either of the
+// two holds its template assigns), whether or not the new item has one.
+TEST_F(TeskerItems, ALargeLeftHandItemWithAHoldOfItsOwnIsDroppedForALargePickUp)
+{
+    Animation::Header holds[2];
+    m_pHero->m_apHoldAnims[0] = &holds[0];
+    m_pHero->m_apHoldAnims[1] = &holds[1];
+    m_pHero->m_nHoldAnims = 2;
+    auto thing = [this](int firstHold, int secondHold) {
+        auto* t = Template<ZTK3ItemTemplate>("Item_BoxClosed_01", IH_ONEHANDED, ITEMSIZE_LARGE);
+        t->m_iUBHoldAnimIdx = firstHold;
+        t->m_iUBHoldAnim2Idx = secondHold;
+        return Item(t);
+    };
+    const struct {
+        int leftHolds[2], pickedHolds[2];
+        std::vector<uint32_t> queued;
+    } cases[] = {
+        {{0, -1}, {1, -1}, {9}}, {{-1, 1}, {-1, 0}, {9}}, {{0, 1}, {-1, -1}, {9}},
+        {{-1, -1}, {0, 1}, {11}}, {{-1, -1}, {-1, -1}, {11}},
+    };
+    for (const auto& c : cases) {
+        ClearQueue();
+        m_pHero->ForceRHandItem(nullptr, true);
+        m_pHero->ForceLHandItem(thing(c.leftHolds[0], c.leftHolds[1]), true);
+        EXPECT_EQ(m_pHero->ControlPickup(thing(c.pickedHolds[0], c.pickedHolds[1])), 1) << c.leftHolds[1];
+        EXPECT_EQ(Queued(), c.queued) << c.leftHolds[0] << " " << c.leftHolds[1];
+    }
+    for (Animation::Header*& hold : m_pHero->m_apHoldAnims)
+        hold = nullptr;
+    m_pHero->m_nHoldAnims = 0;
+}
+
 TEST_F(TeskerItems, AnItemTakenDirectlyJoinsTheInventoryHiddenAndNothingIsDecidedWhileItemActionsWait)
 {
     m_pHero->ForceRHandItem(Weapon("Rifle_M14_01", IH_ONEHANDED, ITEMSIZE_LARGE), true);
@@ -319,7 +436,10 @@ TEST_F(TeskerItems, AnItemTakenDirectlyJoinsTheInventoryHiddenAndNothingIsDecide
     EXPECT_EQ(key->GetItemOwner(), m_pHero);
     // A put-away waiting: no decision at all.
     ClearQueue();
+    EXPECT_FALSE(IsItemActionQueued(m_pHero));
     m_pHero->AddAction(kHandPutRight, 0);
+    EXPECT_TRUE(IsItemActionQueued(m_pHero));
+    EXPECT_FALSE(IsItemActionQueued(nullptr));
     EXPECT_EQ(m_pHero->ControlPickup(Thing("Item_Coin_01")), 0);
     EXPECT_EQ(Queued(), std::vector<uint32_t>{6});
 }
@@ -361,6 +481,15 @@ TEST_F(TeskerItems, ATrayIsCarriedWithItsOwnActionOnlyBetweenSeventyAndEightyAbo
     ClearQueue();
     EXPECT_EQ(m_pHero->ControlPickup(Container("Container_CrateKitchen_01", IH_TWOHANDED)), 0);
     EXPECT_EQ(Queued(), std::vector<uint32_t>{0x1000003A});
+    // The burger kind is a tray only as a container; the cake is one of any class.
+    for (const auto& [kind, answer, action] : {std::tuple{"Container_TrayBurger_01", 2, false},
+                                               std::tuple{"Container_Cake_01", 0, true}}) {
+        ClearQueue();
+        ZItem* thing = Thing(kind, IH_TWOHANDED, ITEMSIZE_LARGE);
+        PlaceItem(thing, 20.0f, 75.0f, 0.0f);
+        EXPECT_EQ(m_pHero->ControlPickup(thing), answer) << kind;
+        EXPECT_EQ(Queued(), action ? std::vector<uint32_t>{0x10000041} : std::vector<uint32_t>{}) << kind;
+    }
 }
 
 TEST_F(TeskerItems, ASuitcaseBesideThePlayerIsPickedUpWithItsActionAndOneInFrontIntoTheLeftHand)
@@ -467,6 +596,59 @@ TEST_F(TeskerDual, EquippingSharesThePickupsRoundsAndTakingDownGivesThemBack)
     EXPECT_FALSE(m_pHero->DualWeaponsUnEquip(true));
     EXPECT_NE(R(), nullptr);
     EXPECT_TRUE(m_pHero->IsDualWeaponsEquipped());
+}
+
+// Another pickup item: into the free right hand and away (5); with both hands full the right
+// one is emptied and the item taken with it (7); else into the left and away (4), holding the
+// hand attachers still.
+TEST_F(TeskerDual, APickupItemIsTakenByTheHandThatIsFreeAndPutAway)
+{
+    ZItem* another = Item(m_pPickup->GetItemTemplate(), "Another");
+    EXPECT_EQ(m_pHero->ControlPickup(another), 5);
+    EXPECT_EQ(Queued(), std::vector<uint32_t>{});
+
+    m_pHero->ForceRHandItem(Weapon("Gun_HKusp_01"), true);
+    EXPECT_EQ(m_pHero->ControlPickup(another), 4);
+    EXPECT_EQ(Queued(), std::vector<uint32_t>{});
+    EXPECT_EQ(m_pHero->m_DontAnimateAttachers, 1);
+
+    m_pHero->m_DontAnimateAttachers = 0;
+    m_pHero->ForceLHandItem(Thing("Item_KeyBoat_01"), true);
+    EXPECT_EQ(m_pHero->ControlPickup(another), 7);
+    EXPECT_EQ(Queued(), std::vector<uint32_t>{6});
+    EXPECT_EQ(m_pHero->m_DontAnimateAttachers, 0);
+    // The right hand's put-away already waits: the left is emptied instead.
+    m_pHero->m_bRHandEmptied = false;
+    EXPECT_EQ(m_pHero->DualWeaponsPickup(another), 4);
+    EXPECT_EQ(Queued(), (std::vector<uint32_t>{6, 5}));
+    EXPECT_EQ(m_pHero->m_DontAnimateAttachers, 1);
+
+    // Not a pickup item, or a link action running: nothing.
+    ClearQueue();
+    EXPECT_EQ(m_pHero->DualWeaponsPickup(Weapon("Gun_Browning_01")), 0);
+    m_pHero->RunGameAction(0x7F01);
+    m_pHero->ActionQueue()->Update();
+    EXPECT_EQ(m_pHero->DualWeaponsPickup(another), 0);
+}
+
+// With the pair in both hands: a large pick-up puts both pistols away first and goes to the
+// left hand; a rifle case nothing in the hands fits into takes the left pistol down.
+TEST_F(TeskerDual, ThePairMakesWayForALargePickUpAndARifleCase)
+{
+    constexpr uint32_t kDestroy = ZTesker3::kActionDestroyDualWeapons;
+    ASSERT_TRUE(m_pHero->DualWeaponsEquip(m_pPickup->GetRef(), true, true));
+    EXPECT_EQ(m_pHero->ControlPickup(Thing("Item_Balloon_01", IH_ONEHANDED, ITEMSIZE_LARGE)), 1);
+    EXPECT_EQ(Queued(), (std::vector<uint32_t>{6, 5, kDestroy}));
+    EXPECT_FALSE(m_pHero->IsDualWeaponsEquipped());
+
+    ClearQueue();
+    m_pHero->ForceRHandItem(nullptr, true);
+    m_pHero->ForceLHandItem(nullptr, true);
+    ASSERT_TRUE(m_pHero->DualWeaponsEquip(m_pPickup->GetRef(), true, true));
+    ASSERT_TRUE(m_pHero->IsDualWeaponInBothHands());
+    EXPECT_EQ(m_pHero->ControlPickup(Container("Container_Rifle_01")), 1);
+    EXPECT_EQ(Queued(), (std::vector<uint32_t>{5, kDestroy}));
+    EXPECT_FALSE(m_pHero->m_bPickupFlag);
 }
 
 TEST_F(TeskerDual, DroppingWithABriefcaseDropsThePickupAndThePistolsGo)
@@ -602,6 +784,49 @@ TEST_F(TeskerItems, TheCycleVisitsEveryItemThenTheEmptyHandAndAnItemLeavingGives
     EXPECT_EQ(ZTK3Inventory::InventoryNum(), 0);
 }
 
+// The frame's cycle: a step on a press of "CycleInventory" only, one a press, and none while a
+// link action runs (that press is lost, the position kept).
+TEST_F(TeskerItems, TheCycleStepsOncePerPressAndNeverDuringALinkAction)
+{
+    constexpr int kCrossButton = 6;
+    inputtest::StandardInput input;
+    Action::Free();
+    {
+        inputtest::NoStaticTexts none;
+        ASSERT_TRUE(Action::Initialize());
+    }
+    ASSERT_TRUE(Action::instance->AddBindings("CycleInventory=tap(gc,cross);"));
+    m_pHero->m_bNoteEmpty = true;
+    ZItem* a = Item(Template<ZTK3ItemTemplate>("Item_KeyBoat_01"), "A");
+    m_pHero->AddItemToInventory(a->GetRef());
+    int32_t now = 20000;
+    auto frame = [&](bool press) {
+        now += 34;
+        if (press) {
+            inputtest::Press(input.m_pPad, kCrossButton, true, now - 20);
+            inputtest::Press(input.m_pPad, kCrossButton, false, now - 10);
+        }
+        m_pSys->SetTime(now);
+        m_pHero->CycleInventoryToHands();
+    };
+    frame(false);
+    EXPECT_EQ(m_pHero->m_Cycle, std::vector<std::string>{});
+    frame(true);
+    frame(false);
+    EXPECT_EQ(m_pHero->m_Cycle, std::vector<std::string>{"A"});
+    m_pHero->RunGameAction(0x7F01);
+    m_pHero->ActionQueue()->Update();
+    ASSERT_NE(m_pHero->CurrentLnkActionId(), 0u);
+    frame(true);
+    EXPECT_EQ(m_pHero->m_Cycle, std::vector<std::string>{"A"});
+    m_pHero->RemoveAllActions();
+    ASSERT_EQ(m_pHero->CurrentLnkActionId(), 0u);
+    frame(true);
+    frame(true);
+    EXPECT_EQ(m_pHero->m_Cycle, (std::vector<std::string>{"A", "empty", "A"}));
+    Action::Free();
+}
+
 TEST_F(TeskerItems, TheRemoteTriggerSetsOffTheFirstBombInRangeAndAFourthIsNeverArmed)
 {
     auto* bombTemplate = Template<ZTK3ItemTemplateBomb>("Equip_Bomb_01");
@@ -638,6 +863,27 @@ TEST_F(TeskerItems, TheRemoteTriggerSetsOffTheFirstBombInRangeAndAFourthIsNeverA
     EXPECT_TRUE(bombs[2]->m_bExploded);
     EXPECT_EQ(m_pHero->m_aCarriedBombs.Count(), 1);
     EXPECT_EQ(m_pHero->m_aCarriedBombs[0], bombs[0]);
+}
+
+// A bomb an actor carries outside his hands is where his root is, plus the bomb's own centre.
+TEST_F(TeskerItems, TheRemoteTriggerReachesACarriedBombAtTheCarriersRootAndItsCentre)
+{
+    auto* bombTemplate = Template<ZTK3ItemTemplateBomb>("Equip_Bomb_01");
+    auto* carrier = Actor<SBlastActor>("carrier");
+    ASSERT_NE(carrier, nullptr);
+    for (const auto& [up, explodes] : {std::pair{600.0f, false}, std::pair{300.0f, true}}) {
+        auto* bomb = static_cast<ZTK3ItemBomb*>(Item(bombTemplate));
+        PlaceItem(bomb, 0.0f, 0.0f, 100.0f);
+        Place(carrier, 0.0f, 0.0f, 2450.0f);
+        bomb->SetItemOwner(carrier->GetRef(), nullptr, false, false);
+        ASSERT_EQ(bomb->GetItemOwner(), carrier);
+        bomb->m_pBaseGeom->SetCen(0.0f, up, 0.0f);
+        m_pHero->ArmBomb(bomb);
+        m_pHero->StartActionActivateRemoteBomb();
+        EXPECT_EQ(bomb->m_bArmed != 0, explodes) << up;  // set off: its countdown runs
+        EXPECT_EQ(m_pHero->m_aCarriedBombs.Count(), explodes ? 0 : 1) << up;
+        m_pHero->RemoveBombFromArmedArray(bomb);
+    }
 }
 
 TEST_F(TeskerItems, ABombsCountdownItsFalloffAndItsTargetsThreeAFrame)
@@ -750,6 +996,19 @@ TEST_F(TeskerItems, ASavedBlastResumesAndImpossibleTargetCountsAreRefused)
         EXPECT_EQ(damaged->m_iNextTarget, 0u) << count;
         EXPECT_FALSE(damaged->m_bExploding) << count;
         EXPECT_TRUE(damaged->m_bExploded) << count;
+    }
+    // An event-camera time from a damaged save, however far from the clock, closes in time.
+    for (const int32_t opened : {INT32_MIN + 10, INT32_MAX - 10}) {
+        auto* shown = static_cast<ZTK3ItemBomb*>(Item(bombTemplate));
+        shown->m_lEventCamera = 5;
+        shown->m_tEventCameraOpened = TIMETYPE(opened);
+        auto* reloaded = static_cast<ZTK3ItemBomb*>(Item(bombTemplate));
+        Load(Save(*shown), *reloaded);
+        ASSERT_EQ(reloaded->m_tEventCameraOpened.secs, opened);
+        m_pSys->SetTime(opened < 0 ? 1024 : -1024);
+        reloaded->ClassFrameUpdate();
+        EXPECT_EQ(reloaded->m_lEventCamera, opened < 0 ? 0u : 5u) << opened;
+        m_pSys->SetTime(1024);
     }
 }
 
