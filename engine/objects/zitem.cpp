@@ -109,6 +109,11 @@ bool ItemMayDeleteCopy(const ZItem& item, const ZGEOM* copy)
         if (up == copy->m_pBaseGeom)
             return false;
     }
+    // Templates, and the state geometry inside them, are what items are made from: never a copy.
+    for (const ZBaseGeom* up = copy->m_pBaseGeom; up; up = up->m_pParent) {
+        if (up->m_pGeom && up->m_pGeom->IsA<ZItemTemplate>())
+            return false;
+    }
     return true;
 }
 

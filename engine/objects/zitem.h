@@ -122,5 +122,6 @@ void ItemFormatPickupLabel(char* out, size_t size, const char* format, const cha
 
 // Whether an item may delete `copy` as one of its own copies (state geometry, weapon parts, the
 // muzzle light): saved games name those by ref, and a damaged one may name anything, so never
-// the item itself, a group it lies in, a room or the scene's root.
+// the item itself, a group it lies in, a room, the scene's root, an item template or anything
+// inside one.
 bool ItemMayDeleteCopy(const ZItem& item, const ZGEOM* copy);

@@ -728,4 +728,58 @@ TEST_F(Weapons, ADamagedSaveNeverMakesAWeaponDeleteTheGroupItLiesIn)
     EXPECT_EQ(m_pRoot->FindGeom("Lamp"), nullptr) << "a real light copy goes with its weapon";
 }
 
+// Item templates (and the state geoms inside them) are what every item is made from, never an
+// item's own copy: a save naming one as the muzzle light or in a state table loses the ref, and
+// neither the weapon's expiry nor its deletion takes a template with it.
+TEST_F(Weapons, ADamagedSaveNeverMakesAWeaponDeleteAnItemTemplate)
+{
+    ZItemTemplateWeapon* pistolT = Weapon("Pistol", WO_SEMIAUTO, 600.0f, Ammo(8));
+    ZItemTemplateWeapon* rifleT = Weapon("Rifle", WO_SEMIAUTO, 600.0f, Ammo(8));
+    ZGEOM* stateGeom = rifleT->CreateGeom("RifleModel", STestGeom::kClass, false);
+    ZItemWeapon* w = Make(pistolT, nullptr);
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(w->m_pStateRemove && w->m_pStateReuse && w->m_pDeactivateStates);
+    const unsigned long refs[3] = {pistolT->GetRef(), rifleT->GetRef(), stateGeom->GetRef()};
+    w->m_rMuzzleLight = refs[1];
+    for (unsigned long ref : refs) {
+        w->m_pStateRemove->Add(ref);
+        w->m_pStateReuse->Add(ref);
+        w->m_pDeactivateStates->AddSort(ref, 0.0f, 2);
+    }
+    StringOutput sink;
+    {
+        ZPackedOutput out(sink, nullptr, ISerializerStream::TYPE_TAGS, ISerializerStream::CONTENT_SAVEGAME, false);
+        out.Exchange("Weapon", *static_cast<ZSerializable*>(w));
+        out.End();
+    }
+    ZItemWeapon* loaded = Make(pistolT, nullptr);
+    ASSERT_NE(loaded, nullptr);
+    {
+        ZMemoryInputStream in(sink.data.data(), static_cast<unsigned>(sink.data.size()));
+        ZPackedInput reader(in, nullptr);
+        reader.Exchange("Weapon", *static_cast<ZSerializable*>(loaded));
+    }
+    EXPECT_EQ(loaded->m_rMuzzleLight, 0u);
+    for (unsigned long ref : refs) {
+        EXPECT_FALSE(loaded->m_pStateRemove->Exists(ref)) << ref;
+        EXPECT_FALSE(loaded->m_pStateReuse->Exists(ref)) << ref;
+    }
+    // What reaches the tables anyway (here set by hand) is still left alone.
+    for (ZItemWeapon* item : {w, loaded}) {
+        item->m_rMuzzleLight = refs[0];
+        for (unsigned long ref : refs) {
+            item->m_pStateRemove->Add(ref);
+            item->m_pDeactivateStates->AddSort(ref, 0.0f, 2);
+        }
+    }
+    Step(0.1f);
+    w->UpdateDeactivate();
+    w->Delete();
+    loaded->Delete();
+    EXPECT_EQ(ZGEOM::RefToPtr(refs[0]), pistolT);
+    EXPECT_EQ(ZGEOM::RefToPtr(refs[1]), rifleT);
+    EXPECT_EQ(ZGEOM::RefToPtr(refs[2]), stateGeom);
+    EXPECT_NE(Make(rifleT, nullptr), nullptr);
+}
+
 }  // namespace weapontest
