@@ -79,6 +79,10 @@ public:
     virtual void UpdateActivate();
     virtual void UpdateDeactivate();
 
+    // Whether a saved game may make the record one of the item's children: never an item
+    // template, a group holding one, or a room (the item deletes its children).
+    bool MayHoldSavedChild(const ZBaseGeom* record) const;
+
     void SetVisibleToNPCs(bool visible);
     bool GetVisibleToNPCs() const { return m_bVisibleToNPCs; }
 
