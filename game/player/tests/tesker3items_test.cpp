@@ -3,9 +3,11 @@
 #include "engine/actors/handactions.h"
 #include "engine/animphys/animmanager.h"
 #include "engine/animphys/collisionbase.h"
+#include "engine/animphys/shatter.h"
 #include "engine/animphys/impactinfo.h"
 #include "engine/events/action.h"
 #include "engine/events/checkvisible.h"
+#include "engine/events/zroomshotactivatelist.h"
 #include "engine/events/zprojectile.h"
 #include "engine/foundation/sysinterface.h"
 #include "engine/objects/itemammo.h"
@@ -14,6 +16,8 @@
 #include "engine/scene/enginedatabase.h"
 #include "engine/scene/listgroup.h"
 #include "engine/scene/messageresolver.h"
+#include "engine/scene/zroom.h"
+#include "engine/sound/tests/soundtestsupport.h"
 #include "game/actors/hflow.h"
 #include "game/actors/tk3actordamage.h"
 #include "game/campaign/levellinking.h"
@@ -104,6 +108,19 @@ public:
     int m_nCasts = 0;
     unsigned m_lMask = 0;
     bool m_bBombOut = false;
+};
+
+// A sound module that notes the noise events it is given (kind and where).
+class SBlastNoises : public TestSynthSound {
+public:
+    bool AddEvent(ZGEOM* source, const float* position, int kind, uint64_t, uint64_t, uint64_t) override
+    {
+        m_Events.push_back({float(kind), position[0], position[1], position[2]});
+        m_Sources.push_back(source);
+        return true;
+    }
+    std::vector<std::vector<float>> m_Events;
+    std::vector<ZGEOM*> m_Sources;
 };
 
 // A mission's level control that notes the player's item hooks, and takes placing into a
@@ -1241,6 +1258,52 @@ TEST_F(TeskerItems, TheCrowdHearsOfTheBlastAndTheEffectIsRoomAssigned)
 
 // With the campaign's remote trigger upgraded (its suitcase record's bit 0x10) the trigger
 // reaches 5000: a bomb at 3000 goes off, one at 5100 does not.
+// A blast in a room: the room hears its noise at the bomb, and the room's window glass and
+// shot-activated objects within reach join the targets (not those beyond it, nor a
+// shot-activated one flagged to be left out).
+TEST_F(TeskerItems, ABlastInARoomIsHeardThereAndTakesTheRoomsGlassAndShotObjectsInReach)
+{
+    auto* bombTemplate = Template<ZTK3ItemTemplateBomb>("Equip_Bomb_01");
+    bombTemplate->m_fOuterRadius = 600.0f;
+    auto* bomb = static_cast<ZTK3ItemBomb*>(Item(bombTemplate));
+    PlaceItem(bomb, 100.0f, 0.0f, 100.0f);
+    auto* hall = static_cast<ZROOM*>(m_pRoot->CreateGeom("Hall", ZROOM::m_OldClassInfo.m_lKey, false));
+    ASSERT_NE(hall, nullptr);
+    const float cen[3] = {0.0f, 0.0f, 0.0f}, size[3] = {2000.0f, 500.0f, 2000.0f};
+    hall->m_pBaseGeom->SetCen(cen);
+    hall->m_pBaseGeom->SetSize(size);
+    auto geom = [this, hall](const char* name, float x) {
+        ZGEOM* g = hall->CreateGeom(name, STestGeom::kClass, false);
+        PlaceItem(g, x, 0.0f, 100.0f);
+        return g;
+    };
+    auto* glass = static_cast<ZRoomShatterList*>(hall->AddEvent("RoomShatterList"));
+    auto* shot = static_cast<ZRoomShotActivateList*>(hall->AddEvent("RoomShotActivateList"));
+    ASSERT_TRUE(glass && shot);
+    ZGEOM* pane = geom("Pane", 400.0f);
+    ZGEOM* farPane = geom("FarPane", 1200.0f);
+    ZGEOM* lamp = geom("Lamp", -300.0f);
+    ZGEOM* skipped = geom("Skipped", 200.0f);
+    skipped->m_pBaseGeom->SetControl(4, 0);
+    glass->AddObjectToList(pane);
+    glass->AddObjectToList(farPane);
+    shot->AddObjectToList(lamp);
+    shot->AddObjectToList(skipped);
+
+    SBlastNoises sound;
+    ZDllSound* before = m_pSys->m_pSoundModule;
+    m_pSys->m_pSoundModule = &sound;
+    bomb->ExplodeNow(false);
+    m_pSys->m_pSoundModule = before;
+    std::vector<std::string> targets;
+    for (unsigned i = 0; i < bomb->m_nTargets; ++i)
+        targets.push_back(ZGEOM::RefToPtr(bomb->m_aTargets[i])->GetName());
+    EXPECT_EQ(targets, (std::vector<std::string>{"Pane", "Lamp"}));  // nearest first
+    ASSERT_EQ(sound.m_Events.size(), 1u);
+    EXPECT_EQ(sound.m_Events[0], (std::vector<float>{14.0f, 100.0f, 0.0f, 100.0f}));
+    EXPECT_EQ(sound.m_Sources[0], hall);
+}
+
 TEST_F(TeskerItems, TheUpgradedRemoteTriggerReachesFiveThousand)
 {
     auto* game = dynamic_cast<ZTK3GameData*>(g_pGameData);
