@@ -23,6 +23,7 @@
 #include "game/campaign/levellinking.h"
 #include "game/campaign/tk3gamedata.h"
 #include "game/campaign/tk3levelcontrol.h"
+#include "game/objects/explosioncontroller.h"
 #include "game/objects/inventory.h"
 #include "game/player/items/tk3item.h"
 #include "game/player/items/tk3itemammo.h"
@@ -41,6 +42,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cmath>
 #include <cstring>
 #include <random>
 #include <tuple>
@@ -108,6 +110,50 @@ public:
     int m_nCasts = 0;
     unsigned m_lMask = 0;
     bool m_bBombOut = false;
+};
+
+// A world that offers its geoms, in order, for every box asked about (as many as the caller has
+// room for, noting the box and that room) and whose line tests hit the geom nearest the line's
+// end.
+class SBlastBoxWorld : public ZCollisionBase {
+public:
+    unsigned GetGeomsInBox(ZBaseGeom** first, ZBaseGeom** last, int, const float*, const float* centre,
+                           const float* halfSize, unsigned, bool, bool, bool) override
+    {
+        m_nRoom = unsigned(last - first);
+        m_Box = {centre[0], centre[1], centre[2], halfSize[0], halfSize[1], halfSize[2]};
+        unsigned n = 0;
+        for (ZGEOM* geom : m_Geoms)
+            if (first + n < last)
+                first[n++] = geom->m_pBaseGeom;
+        return n;
+    }
+    int CalcLineColi(SExtendedImpactInfo& hit, int, const float* start, const float* vector, bool, unsigned, bool,
+                     bool) override
+    {
+        const float length = std::sqrt(vector[0] * vector[0] + vector[1] * vector[1] + vector[2] * vector[2]);
+        const float k = length > 10.0f ? (length - 10.0f) / length : 0.0f;
+        const float end[3] = {start[0] + vector[0] * k, start[1] + vector[1] * k, start[2] + vector[2] * k};
+        ZGEOM* nearest = nullptr;
+        float best = 1e30f;
+        for (ZGEOM* geom : m_Geoms) {
+            float at[3] = {0.0f, 0.0f, 0.0f};
+            geom->GetRootPoint(at);
+            const float d = (at[0] - end[0]) * (at[0] - end[0]) + (at[1] - end[1]) * (at[1] - end[1]) +
+                            (at[2] - end[2]) * (at[2] - end[2]);
+            if (d < best) {
+                best = d;
+                nearest = geom;
+            }
+        }
+        if (!nearest)
+            return 0;
+        hit.m_pRecord = nearest->m_pBaseGeom;
+        return 1;
+    }
+    std::vector<ZGEOM*> m_Geoms;
+    std::vector<float> m_Box;
+    unsigned m_nRoom = 0;
 };
 
 // A sound module that notes the noise events it is given (kind and where).
@@ -946,6 +992,52 @@ TEST_F(TeskerItems, ABombsCountdownItsFalloffAndItsTargetsThreeAFrame)
         second->UpdateExplosion();
     EXPECT_FALSE(second->m_bExploding);
     EXPECT_EQ(second->m_nTargets, 0u);
+}
+
+// Forty blast objects in the blast's box: the world gives thirty, which become the targets,
+// nearest first; three a frame are hit, each once.
+TEST_F(TeskerItems, FortyGeomsInTheBlastsBoxGiveThirtyTargetsHitThreeAFrame)
+{
+    auto* bombTemplate = Template<ZTK3ItemTemplateBomb>("Equip_Bomb_01");
+    bombTemplate->m_fDamage = 100.0f;
+    bombTemplate->m_fInnerRadius = 200.0f;
+    bombTemplate->m_fOuterRadius = 500.0f;
+    auto* bomb = static_cast<ZTK3ItemBomb*>(Item(bombTemplate));
+    PlaceItem(bomb, 0.0f, 50.0f, 0.0f);
+    SBlastBoxWorld world;
+    std::vector<CExplosionController*> controllers;
+    for (int i = 0; i < 40; ++i) {
+        ZGEOM* geom = m_pRoot->CreateGeom(("Barrel" + std::to_string(i)).c_str(), STestGeom::kClass, false);
+        PlaceItem(geom, float(400 - i * 10), 50.0f, 0.0f);  // offered farthest first
+        controllers.push_back(static_cast<CExplosionController*>(geom->AddEvent("ExplosionController")));
+        ASSERT_NE(controllers.back(), nullptr);
+        world.m_Geoms.push_back(geom);
+    }
+    ZCollisionBase* before = ZCollisionBase::s_pCollisionBase;
+    ZCollisionBase::s_pCollisionBase = &world;
+    bomb->ExplodeNow(false);
+    EXPECT_EQ(world.m_nRoom, unsigned(ZTK3ItemBomb::kMaxTargets));
+    EXPECT_EQ(world.m_Box, (std::vector<float>{0.0f, 150.0f, 0.0f, 500.0f, 350.0f, 500.0f}));
+    ASSERT_EQ(bomb->m_nTargets, 30u);
+    EXPECT_STREQ(ZGEOM::RefToPtr(bomb->m_aTargets[0])->GetName(), "Barrel29");
+    EXPECT_STREQ(ZGEOM::RefToPtr(bomb->m_aTargets[29])->GetName(), "Barrel0");
+    auto hits = [&controllers]() {
+        std::vector<int> out;
+        for (CExplosionController* c : controllers)
+            out.push_back(c->m_nProjectileHits);
+        return out;
+    };
+    bomb->UpdateExplosion();
+    std::vector<int> expected(40, 0);
+    expected[29] = expected[28] = expected[27] = 1;
+    EXPECT_EQ(hits(), expected);
+    for (int frame = 0; frame < 10; ++frame)
+        bomb->UpdateExplosion();
+    ZCollisionBase::s_pCollisionBase = before;
+    EXPECT_FALSE(bomb->m_bExploding);
+    for (int i = 0; i < 30; ++i)
+        expected[i] = 1;
+    EXPECT_EQ(hits(), expected);
 }
 
 TEST_F(TeskerItems, ContainersTakeWhatTheirKindAllowsAndPlacingIntoTheRightHandsCaseQueuesPlaceLeft)
