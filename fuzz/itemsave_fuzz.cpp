@@ -1,17 +1,18 @@
-// A bomb's or a game container's saved record read into a live one, which then runs. The record
-// is always written by the packed writer from a live object whose own fields the input fills:
-// the bomb's flags, target count, next target, times and targets (refs of live geoms or plain
-// numbers), or the container's pick-up lock, so the load sees well-formed streams with
-// impossible counts and refs. (A damaged engine item record can name a geom of the scene for
-// the item to take with it when it goes; that is the engine items' concern, not this reader's.)
-// Bit 1 of the first byte picks the bomb or the container, bit 0 whether the fields start at
-// the first byte or the second. The bomb then counts down and processes its blast; the
-// container is asked what it takes.
+// A bomb's or a game container's saved record read into a live one, which then runs. Bit 2 of
+// the first byte feeds the rest of the input as the record itself (seeds: records of live
+// items), so damaged engine item and weapon records are read too: whatever they name, neither
+// the frames nor the deletion may take an item template or the scene's root with them.
+// Otherwise the record is written by the packed writer from a live object whose own fields the
+// input fills: the bomb's flags, target count, next target, times and targets (refs of live
+// geoms or plain numbers), or the container's pick-up lock, so the load sees well-formed
+// streams with impossible counts and refs. Bit 1 of the first byte picks the bomb or the
+// container, bit 0 whether the fields start at the first byte or the second. The bomb then
+// counts down and processes its blast; the container is asked what it takes.
 #include "fuzz/savefuzzscene.h"
 #include "engine/foundation/memorystream.h"
 #include "engine/foundation/packed.h"
-#include "engine/foundation/poolallocreftab.h"
-#include "engine/objects/itemstate.h"
+#include "engine/objects/itemtemplate.h"
+#include "engine/objects/zitem.h"
 #include "engine/scene/basegeom.h"
 #include "engine/scene/enginedatabase.h"
 #include "engine/scene/zroom.h"
@@ -81,14 +82,6 @@ std::string BombImage(ZTK3ItemBomb& bomb, const unsigned long* pool, unsigned po
     return kvnfuzz::SaveRecord("Object", bomb);
 }
 
-// The item's state copies a save names are the item state's concern (and its own save test's):
-// they are forgotten before the item goes, so that its deletion removes no geom of the scene.
-void Forget(ZItem& item)
-{
-    if (item.m_pStateRemove)
-        item.m_pStateRemove->Clear();
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -100,21 +93,32 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     ZGEOM* body = root->CreateGeom("Body", ZSTDOBJ::m_OldClassInfo.m_lKey, false);
     if (!body)
         __builtin_trap();
+    const unsigned long bodyRef = body->GetRef();
     const bool image = data[0] & 1;
-    if (data[0] & 2) {
+    if (data[0] & 4) {
+        ZItem* item = ((data[0] & 2) ? static_cast<ZItemTemplate*>(s_Scene.m_pCaseTemplate)
+                                     : static_cast<ZItemTemplate*>(s_Scene.m_pBombTemplate))
+                          ->CreateItem(root, 'ITEM', false, false);
+        if (!item)
+            __builtin_trap();
+        Load(std::string(reinterpret_cast<const char*>(data + 1), size - 1), *item);
+        for (int frame = 0; frame < 12 && ZGEOM::RefToPtr(item->GetRef()) == item; ++frame) {
+            s_Scene.m_pSys->SetTime(1024 + frame * 256);
+            item->ClassFrameUpdate();
+        }
+        if (ZGEOM::RefToPtr(item->GetRef()) == item)
+            item->Delete();
+    } else if (data[0] & 2) {
         ZItem* item = s_Scene.m_pCaseTemplate->CreateItem(root, 'ITEM', false, false);
         if (!item || !item->IsA<ZTK3ItemContainer>())
             __builtin_trap();
         auto* suitcase = static_cast<ZTK3ItemContainer*>(item);
-        // Only well-formed container records: a damaged engine item record may name any geom of
-        // the scene for the item to take with it (the engine items' own concern).
         if (size > 1)
             suitcase->m_bPickupLocked = data[1];
         Load(kvnfuzz::SaveRecord("Object", *suitcase), *suitcase);
         suitcase->EnablePickup(true);
         suitcase->CanContainItem(suitcase);
         suitcase->IsDetectable();
-        Forget(*suitcase);
         suitcase->Delete();
     } else {
         ZItem* item = s_Scene.m_pBombTemplate->CreateItem(root, 'ITEM', false, false);
@@ -133,11 +137,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             __builtin_trap();  // at most 30 targets, three a frame: ten frames end any blast
         if (ZGEOM::RefToPtr(root->GetRef()) != root)
             __builtin_trap();
-        Forget(*bomb);
         bomb->Delete();
     }
-    ZGEOM::Delete(body);
-    if (ZGEOM::RefToPtr(s_Scene.m_pBombTemplate->GetRef()) != s_Scene.m_pBombTemplate ||
+    // A damaged record may name the body as a copy of the item's, which then goes with it.
+    if (ZGEOM::RefToPtr(bodyRef) == body)
+        ZGEOM::Delete(body);
+    if (ZGEOM::RefToPtr(root->GetRef()) != root ||
+        ZGEOM::RefToPtr(s_Scene.m_pBombTemplate->GetRef()) != s_Scene.m_pBombTemplate ||
         ZGEOM::RefToPtr(s_Scene.m_pCaseTemplate->GetRef()) != s_Scene.m_pCaseTemplate)
         __builtin_trap();
     return 0;

@@ -19,6 +19,8 @@
 #include "engine/scene/messageresolver.h"
 #include "engine/scene/zroom.h"
 
+#include <vector>
+
 int32_t g_DebugLiveItems = 0;
 int32_t g_DebugItemStateRefs = 0;
 
@@ -107,6 +109,11 @@ bool ItemMayDeleteCopy(const ZItem& item, const ZGEOM* copy)
         return false;
     for (const ZBaseGeom* up = item.m_pBaseGeom; up; up = up->m_pParent) {
         if (up == copy->m_pBaseGeom)
+            return false;
+    }
+    // Templates, and the state geometry inside them, are what items are made from: never a copy.
+    for (const ZBaseGeom* up = copy->m_pBaseGeom; up; up = up->m_pParent) {
+        if (up->m_pGeom && up->m_pGeom->IsA<ZItemTemplate>())
             return false;
     }
     return true;
@@ -392,6 +399,24 @@ void ZItem::Delete()
     if (m_lSeeableId != 255 && ZCheckVisible::m_pCheckVisible)
         ZCheckVisible::m_pCheckVisible->RemoveSeeableItem(this);
     ZGEOM::Delete();
+}
+
+bool ZItem::MayHoldSavedChild(const ZBaseGeom* record) const
+{
+    std::vector<const ZBaseGeom*> open{record};
+    while (!open.empty()) {
+        const ZBaseGeom* at = open.back();
+        open.pop_back();
+        const ZGEOM* geom = at ? at->m_pGeom : nullptr;
+        if (!geom)
+            continue;
+        if (geom->IsA<ZItemTemplate>() || geom->IsA<ZROOM>())
+            return false;
+        if (geom->IsA<ZGROUP>())
+            for (const ZBaseGeom* child = static_cast<const ZGROUP*>(geom)->m_pFirstChild; child; child = child->Next())
+                open.push_back(child);
+    }
+    return true;
 }
 
 void ZItem::NukeIt()

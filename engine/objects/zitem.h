@@ -79,6 +79,10 @@ public:
     virtual void UpdateActivate();
     virtual void UpdateDeactivate();
 
+    // Whether a saved game may make the record one of the item's children: never an item
+    // template, a group holding one, or a room (the item deletes its children).
+    bool MayHoldSavedChild(const ZBaseGeom* record) const;
+
     void SetVisibleToNPCs(bool visible);
     bool GetVisibleToNPCs() const { return m_bVisibleToNPCs; }
 
@@ -122,5 +126,6 @@ void ItemFormatPickupLabel(char* out, size_t size, const char* format, const cha
 
 // Whether an item may delete `copy` as one of its own copies (state geometry, weapon parts, the
 // muzzle light): saved games name those by ref, and a damaged one may name anything, so never
-// the item itself, a group it lies in, a room or the scene's root.
+// the item itself, a group it lies in, a room, the scene's root, an item template or anything
+// inside one.
 bool ItemMayDeleteCopy(const ZItem& item, const ZGEOM* copy);

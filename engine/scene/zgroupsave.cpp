@@ -4,6 +4,7 @@
 // the group's initialisation and data copy.
 #include "engine/foundation/reftab.h"
 #include "engine/foundation/serializer.h"
+#include "engine/objects/zitem.h"
 #include "engine/scene/geombuffer.h"
 #include "engine/scene/zgroup.h"
 
@@ -78,6 +79,9 @@ void ZGROUP::LoadSave(ISerializerStream& stream, bool save)
                 record = nullptr;
             }
         }
+        // An item deletes its children: it never holds what items are made from.
+        if (record && IsA<ZItem>() && !static_cast<ZItem*>(this)->MayHoldSavedChild(record))
+            record = nullptr;
         records[i] = record;
     }
     auto attach = [&](ZBaseGeom* record) {

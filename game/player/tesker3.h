@@ -976,3 +976,6 @@ private:
 
     void ExchangeNamedFields(ISerializerStream& stream);
 };
+
+// The player's IsDoingItemActions as a free function (false without a player).
+bool IsItemActionQueued(ZTesker3* player);

@@ -50,15 +50,11 @@ void ZTesker3::BombPosition(ZTK3ItemBomb* bomb, float* out)
     float mat[9], pos[3];
     bomb->GetMainItemRootTM(mat, pos);
     ZGEOM* owner = bomb->GetItemOwner();
+    // A bomb an actor carries outside his hands goes with his root; its centre stays its own.
     if (owner && owner->IsA<ZTK3Actor>()) {
         auto* actor = static_cast<ZTK3Actor*>(owner);
-        if (actor->GetRHandItem() != bomb && actor->GetLHandItem() != bomb) {
+        if (actor->GetRHandItem() != bomb && actor->GetLHandItem() != bomb)
             actor->GetRootTM(mat, pos);
-            out[0] = pos[0];
-            out[1] = pos[1];
-            out[2] = pos[2];
-            return;
-        }
     }
     float centre[3] = {0.0f, 0.0f, 0.0f}, turned[3];
     if (bomb->m_pBaseGeom)

@@ -60,11 +60,11 @@ bool ZTesker3::EmptyLHand(bool swapToRight, bool noSuitcasePutDown)
         return true;
     bool swapAllowed = false;
     if (swapToRight) {
-        Animation::Header* anim = nullptr;
+        Animation::Header* anims[2] = {nullptr, nullptr};
         unsigned flags = 0;
         float blend = 0.0f;
-        GetItemAssignedUBAnim(left, &anim, &flags, &blend);
-        swapAllowed = left->IsA<ZItemWeapon>() || !anim;
+        GetItemAssignedUBAnim(left, anims, &flags, &blend);
+        swapAllowed = left->IsA<ZItemWeapon>() || (!anims[0] && !anims[1]);
     }
     if (m_lStatus & kStatusDragging)
         DragBody(nullptr);

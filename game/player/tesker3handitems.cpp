@@ -154,6 +154,11 @@ bool ZTesker3::IsDoingItemActions()
     return CheckActionQueueForId(0x1000000F);
 }
 
+bool IsItemActionQueued(ZTesker3* player)
+{
+    return player && player->IsDoingItemActions();
+}
+
 bool ZTesker3::MayUseItem(const char* name)
 {
     return !(name && SDL_strcmp(name, "GuidanceSystem") == 0);

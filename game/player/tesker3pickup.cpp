@@ -70,11 +70,12 @@ int ZTesker3::ControlPickup(ZItem* item)
     auto animated = [this](ZItem* it) {
         if (!it)
             return false;
-        Animation::Header* anim = nullptr;
+        // The template may assign two holds: both entries are written.
+        Animation::Header* anims[2] = {nullptr, nullptr};
         unsigned flags = 0;
         float blend = 0.0f;
-        GetItemAssignedUBAnim(it, &anim, &flags, &blend);
-        return anim != nullptr;
+        GetItemAssignedUBAnim(it, anims, &flags, &blend);
+        return anims[0] != nullptr || anims[1] != nullptr;
     };
     ZItemTemplate* itemTemplate = item->GetItemTemplate();
     const bool small = !IsLarge(item);
@@ -138,7 +139,8 @@ int ZTesker3::ControlPickup(ZItem* item)
             StartActionPickUpBox(item);
             return 0;
         }
-        if (kind == 216 || kind == 124) {
+        // The burger tray is one only as a container; the cake is one of any class.
+        if ((kind == 216 && item->IsA<ZItemContainer>()) || kind == 124) {
             float at[3], own[3];
             RootPoint(item, at);
             RootPoint(this, own);

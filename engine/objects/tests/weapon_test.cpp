@@ -728,4 +728,101 @@ TEST_F(Weapons, ADamagedSaveNeverMakesAWeaponDeleteTheGroupItLiesIn)
     EXPECT_EQ(m_pRoot->FindGeom("Lamp"), nullptr) << "a real light copy goes with its weapon";
 }
 
+// A saved item's child list that names an item template, a group holding one or a room is
+// damaged: those stay where they are with their own data, and the item's deletion leaves them;
+// a plain geom it names still becomes the item's child.
+TEST_F(Weapons, ADamagedSaveNeverMakesAnItemHoldATemplate)
+{
+    ZItemTemplateWeapon* pistolT = Weapon("Pistol", WO_SEMIAUTO, 600.0f, Ammo(8));
+    auto* shelf = static_cast<ZGROUP*>(m_pRoot->CreateGeom("Shelf", ZGROUP::m_OldClassInfo.m_lKey, false));
+    ZItemTemplateWeapon* spareT = Weapon("Spare", WO_SEMIAUTO, 600.0f, Ammo(8));
+    shelf->AttachGeom(spareT, true);
+    ZGEOM* part = m_pRoot->CreateGeom("Part", STestGeom::kClass, false);
+    ZItemWeapon* w = Make(pistolT, nullptr);
+    ASSERT_NE(w, nullptr);
+    // The damaged record: written while those were the weapon's children.
+    for (ZGEOM* geom : {static_cast<ZGEOM*>(pistolT), static_cast<ZGEOM*>(shelf), part})
+        w->AttachGeom(geom, true);
+    StringOutput sink;
+    {
+        ZPackedOutput out(sink, nullptr, ISerializerStream::TYPE_TAGS, ISerializerStream::CONTENT_SAVEGAME, false);
+        out.Exchange("Weapon", *static_cast<ZSerializable*>(w));
+        out.End();
+    }
+    for (ZGEOM* geom : {static_cast<ZGEOM*>(pistolT), static_cast<ZGEOM*>(shelf), part})
+        m_pRoot->AttachGeom(geom, true);
+    pistolT->m_fNearRange = 55.0f;
+    {
+        ZMemoryInputStream in(sink.data.data(), static_cast<unsigned>(sink.data.size()));
+        ZPackedInput reader(in, nullptr);
+        reader.Exchange("Weapon", *static_cast<ZSerializable*>(w));
+    }
+    EXPECT_EQ(pistolT->ParentGroup(), m_pRoot);
+    EXPECT_EQ(shelf->ParentGroup(), m_pRoot);
+    EXPECT_EQ(spareT->ParentGroup(), shelf);
+    EXPECT_FLOAT_EQ(pistolT->m_fNearRange, 55.0f);
+    EXPECT_EQ(part->ParentGroup(), w);
+    const unsigned long refs[3] = {pistolT->GetRef(), shelf->GetRef(), spareT->GetRef()};
+    const unsigned long partRef = part->GetRef();
+    w->Delete();
+    EXPECT_EQ(ZGEOM::RefToPtr(refs[0]), pistolT);
+    EXPECT_EQ(ZGEOM::RefToPtr(refs[1]), shelf);
+    EXPECT_EQ(ZGEOM::RefToPtr(refs[2]), spareT);
+    EXPECT_EQ(ZGEOM::RefToPtr(partRef), nullptr);
+}
+
+// Item templates (and the state geoms inside them) are what every item is made from, never an
+// item's own copy: a save naming one as the muzzle light or in a state table loses the ref, and
+// neither the weapon's expiry nor its deletion takes a template with it.
+TEST_F(Weapons, ADamagedSaveNeverMakesAWeaponDeleteAnItemTemplate)
+{
+    ZItemTemplateWeapon* pistolT = Weapon("Pistol", WO_SEMIAUTO, 600.0f, Ammo(8));
+    ZItemTemplateWeapon* rifleT = Weapon("Rifle", WO_SEMIAUTO, 600.0f, Ammo(8));
+    ZGEOM* stateGeom = rifleT->CreateGeom("RifleModel", STestGeom::kClass, false);
+    ZItemWeapon* w = Make(pistolT, nullptr);
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(w->m_pStateRemove && w->m_pStateReuse && w->m_pDeactivateStates);
+    const unsigned long refs[3] = {pistolT->GetRef(), rifleT->GetRef(), stateGeom->GetRef()};
+    w->m_rMuzzleLight = refs[1];
+    for (unsigned long ref : refs) {
+        w->m_pStateRemove->Add(ref);
+        w->m_pStateReuse->Add(ref);
+        w->m_pDeactivateStates->AddSort(ref, 0.0f, 2);
+    }
+    StringOutput sink;
+    {
+        ZPackedOutput out(sink, nullptr, ISerializerStream::TYPE_TAGS, ISerializerStream::CONTENT_SAVEGAME, false);
+        out.Exchange("Weapon", *static_cast<ZSerializable*>(w));
+        out.End();
+    }
+    ZItemWeapon* loaded = Make(pistolT, nullptr);
+    ASSERT_NE(loaded, nullptr);
+    {
+        ZMemoryInputStream in(sink.data.data(), static_cast<unsigned>(sink.data.size()));
+        ZPackedInput reader(in, nullptr);
+        reader.Exchange("Weapon", *static_cast<ZSerializable*>(loaded));
+    }
+    EXPECT_EQ(loaded->m_rMuzzleLight, 0u);
+    for (unsigned long ref : refs) {
+        EXPECT_FALSE(loaded->m_pStateRemove->Exists(ref)) << ref;
+        EXPECT_FALSE(loaded->m_pStateReuse->Exists(ref)) << ref;
+    }
+    // What reaches the tables anyway (here set by hand) is still left alone.
+    for (ZItemWeapon* item : {w, loaded}) {
+        item->m_rMuzzleLight = refs[0];
+        for (unsigned long ref : refs) {
+            item->m_pStateRemove->Add(ref);
+            item->m_pDeactivateStates->AddSort(ref, 0.0f, 2);
+        }
+    }
+    Step(0.1f);
+    w->UpdateDeactivate();
+    w->Delete();
+    loaded->Delete();
+    EXPECT_EQ(ZGEOM::RefToPtr(refs[0]), pistolT);
+    EXPECT_EQ(ZGEOM::RefToPtr(refs[1]), rifleT);
+    EXPECT_EQ(ZGEOM::RefToPtr(refs[2]), stateGeom);
+    EXPECT_NE(Make(rifleT, nullptr), nullptr);
+}
+
 }  // namespace weapontest

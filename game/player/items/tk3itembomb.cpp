@@ -31,6 +31,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 KVN_GEOM_CLASS_DEFINE(ZTK3ItemBomb, ZTK3ItemBomb::kClass, "ZTK3ItemWeapon")
 
@@ -79,6 +80,9 @@ ZGEOM* GeomOf(unsigned long ref)
 {
     return ref ? ZGEOM::RefToPtr(ref) : nullptr;
 }
+
+// The noise kind listeners hear a blast as.
+constexpr int kBlastNoise = 14;
 
 int32_t Now()
 {
@@ -295,7 +299,8 @@ void ZTK3ItemBomb::ClassFrameUpdate()
     }
     if (m_bExploding)
         UpdateExplosion();
-    if (m_lEventCamera && Now() - m_tEventCameraOpened.secs >= kEventCameraTicks) {
+    // A save may hold any opening time: the difference is taken wide.
+    if (m_lEventCamera && int64_t(Now()) - int64_t(m_tEventCameraOpened.secs) >= kEventCameraTicks) {
         ZTK3CameraEventCameraClass::PopEvent(int(m_lEventCamera));
         m_lEventCamera = 0;
     }
@@ -361,6 +366,12 @@ void ZTK3ItemBomb::Explode()
         const float half[3] = {r, 0.5f * r + r / 5.0f, r};
         ZROOM* rooms[kMaxRooms];
         const unsigned nRooms = r > 0.0f ? GetInnerRoomsLst(identity, centre, half, rooms, kMaxRooms) : 0;
+        // The first room the blast touches hears it: no sound of its own, the blast's noise.
+        if (nRooms > 0 && g_pSysInterface && g_pSysInterface->m_pSoundModule) {
+            float m[9] = {0, 0, 1, 0, 1, 0, 1, 0, 0}, at[3] = {pos[0], pos[1], pos[2]};
+            rooms[0]->GetLocalMatPos(m, at);
+            rooms[0]->AddSound3d(m, at, 0, kBlastNoise, int(GetRef()), 0);
+        }
         for (unsigned i = 0; i < nRooms; ++i) {
             for (unsigned short id : {s_msgRoomShatterList.Id(), s_msgRoomShotActivateList.Id()}) {
                 REFTAB* list = RoomList(rooms[i], id, this);

@@ -1,10 +1,13 @@
 // The player's items: the pick-up decision and what it queues, emptying the hands, the dual
 // pistols' rounds, the inventory's queries and cycle, ammunition, armed bombs and containers.
 #include "engine/actors/handactions.h"
+#include "engine/animphys/animmanager.h"
 #include "engine/animphys/collisionbase.h"
+#include "engine/animphys/shatter.h"
 #include "engine/animphys/impactinfo.h"
 #include "engine/events/action.h"
 #include "engine/events/checkvisible.h"
+#include "engine/events/zroomshotactivatelist.h"
 #include "engine/events/zprojectile.h"
 #include "engine/foundation/sysinterface.h"
 #include "engine/objects/itemammo.h"
@@ -13,11 +16,14 @@
 #include "engine/scene/enginedatabase.h"
 #include "engine/scene/listgroup.h"
 #include "engine/scene/messageresolver.h"
+#include "engine/scene/zroom.h"
+#include "engine/sound/tests/soundtestsupport.h"
 #include "game/actors/hflow.h"
 #include "game/actors/tk3actordamage.h"
 #include "game/campaign/levellinking.h"
 #include "game/campaign/tk3gamedata.h"
 #include "game/campaign/tk3levelcontrol.h"
+#include "game/objects/explosioncontroller.h"
 #include "game/objects/inventory.h"
 #include "game/player/items/tk3item.h"
 #include "game/player/items/tk3itemammo.h"
@@ -29,10 +35,14 @@
 #include "game/player/items/tests/tk3itemsupport.h"
 #include "game/player/tests/teskertestsupport.h"
 #include "game/player/tk3eventcamera.h"
+#include "host/input/actionmanager.h"
+#include "host/input/tests/actiontestsupport.h"
 #include "host/mods/modcheats.h"
 
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cmath>
 #include <cstring>
 #include <random>
 #include <tuple>
@@ -102,6 +112,63 @@ public:
     bool m_bBombOut = false;
 };
 
+// A world that offers its geoms, in order, for every box asked about (as many as the caller has
+// room for, noting the box and that room) and whose line tests hit the geom nearest the line's
+// end.
+class SBlastBoxWorld : public ZCollisionBase {
+public:
+    unsigned GetGeomsInBox(ZBaseGeom** first, ZBaseGeom** last, int, const float*, const float* centre,
+                           const float* halfSize, unsigned, bool, bool, bool) override
+    {
+        m_nRoom = unsigned(last - first);
+        m_Box = {centre[0], centre[1], centre[2], halfSize[0], halfSize[1], halfSize[2]};
+        unsigned n = 0;
+        for (ZGEOM* geom : m_Geoms)
+            if (first + n < last)
+                first[n++] = geom->m_pBaseGeom;
+        return n;
+    }
+    int CalcLineColi(SExtendedImpactInfo& hit, int, const float* start, const float* vector, bool, unsigned, bool,
+                     bool) override
+    {
+        const float length = std::sqrt(vector[0] * vector[0] + vector[1] * vector[1] + vector[2] * vector[2]);
+        const float k = length > 10.0f ? (length - 10.0f) / length : 0.0f;
+        const float end[3] = {start[0] + vector[0] * k, start[1] + vector[1] * k, start[2] + vector[2] * k};
+        ZGEOM* nearest = nullptr;
+        float best = 1e30f;
+        for (ZGEOM* geom : m_Geoms) {
+            float at[3] = {0.0f, 0.0f, 0.0f};
+            geom->GetRootPoint(at);
+            const float d = (at[0] - end[0]) * (at[0] - end[0]) + (at[1] - end[1]) * (at[1] - end[1]) +
+                            (at[2] - end[2]) * (at[2] - end[2]);
+            if (d < best) {
+                best = d;
+                nearest = geom;
+            }
+        }
+        if (!nearest)
+            return 0;
+        hit.m_pRecord = nearest->m_pBaseGeom;
+        return 1;
+    }
+    std::vector<ZGEOM*> m_Geoms;
+    std::vector<float> m_Box;
+    unsigned m_nRoom = 0;
+};
+
+// A sound module that notes the noise events it is given (kind and where).
+class SBlastNoises : public TestSynthSound {
+public:
+    bool AddEvent(ZGEOM* source, const float* position, int kind, uint64_t, uint64_t, uint64_t) override
+    {
+        m_Events.push_back({float(kind), position[0], position[1], position[2]});
+        m_Sources.push_back(source);
+        return true;
+    }
+    std::vector<std::vector<float>> m_Events;
+    std::vector<ZGEOM*> m_Sources;
+};
+
 // A mission's level control that notes the player's item hooks, and takes placing into a
 // container over when told.
 class SItemsLevel : public ZTK3LevelControl {
@@ -120,7 +187,8 @@ public:
     bool m_bTakeOver = false;
 };
 
-// A player whose every link action is a test action (so the queue shows the ids queued), and
+// A player whose every link action but the item-taking ones is a test action (so the queue shows
+// the ids queued), and
 // who notes what the inventory cycle asks of him.
 class SItemsHero : public ZTesker3 {
 public:
@@ -128,7 +196,13 @@ public:
     KVN_GEOM_CLASS_IDENTITY()
     static constexpr unsigned kClass = 0x2008D4;  // a class number no other test uses
 
-    ZLnkAction* CreateLnkAction(uint32_t id) override { return ZLnkAction::Create<STeskerTestAction>(id, nullptr); }
+    ZLnkAction* CreateLnkAction(uint32_t id) override
+    {
+        // The hand model hands the item to the pick-up and draw actions it makes: those are real.
+        if (id == kHandPickupLeft || id == kHandPickupRight || id == kHandGetLeft || id == kHandGetRight)
+            return ZTesker3::CreateLnkAction(id);
+        return ZLnkAction::Create<STeskerTestAction>(id, nullptr);
+    }
     void UseItem(ZItem* item) override { m_Cycle.push_back(item ? item->GetName() : "null"); }
     bool EmptyRHand(bool swapToLeft) override
     {
@@ -136,8 +210,10 @@ public:
             m_Cycle.push_back("empty");
         return ZTesker3::EmptyRHand(swapToLeft);
     }
+    bool CanUnpackSniper(bool, bool) override { return m_bUnpackHere; }
     std::vector<std::string> m_Cycle;
     bool m_bNoteEmpty = false;
+    bool m_bUnpackHere = true;
 };
 
 }  // namespace kvntest
@@ -241,7 +317,7 @@ protected:
 // (left hand, right hand, picked item) -> the answer and the ids the decision queued itself.
 TEST_F(TeskerItems, ThePickUpDecisionAnswersAndQueuesByWhatTheHandsHold)
 {
-    enum EHeld { kNone, kSmallPistol, kLargeRifle, kLargeThing, kSmallThing, kBriefcase, kTwoHandedThing, kRemote };
+    enum EHeld { kNone, kSmallPistol, kLargeRifle, kLargeThing, kSmallThing, kBriefcase, kTwoHandedThing, kRemote, kToolBox };
     enum EPicked { kPistol, kTwoHandedRifle, kSmall, kLarge, kTwoHanded, kRifleCase };
     const struct {
         EHeld left, right;
@@ -256,6 +332,8 @@ TEST_F(TeskerItems, ThePickUpDecisionAnswersAndQueuesByWhatTheHandsHold)
         {kNone, kLargeThing, kPistol, 2, {10}},
         {kSmallThing, kSmallPistol, kTwoHandedRifle, 2, {6, 5}},
         {kBriefcase, kSmallPistol, kTwoHandedRifle, 2, {6}},
+        {kToolBox, kSmallPistol, kTwoHandedRifle, 2, {6}},
+        {kToolBox, kNone, kTwoHandedRifle, 2, {}},
         {kNone, kNone, kSmall, 4, {}},
         {kSmallThing, kNone, kSmall, 5, {}},
         {kSmallThing, kSmallPistol, kSmall, 5, {}},
@@ -286,6 +364,7 @@ TEST_F(TeskerItems, ThePickUpDecisionAnswersAndQueuesByWhatTheHandsHold)
             case kBriefcase: return Container("Container_Briefcase_01");
             case kTwoHandedThing: return Thing("Item_BoxClosed_01", IH_TWOHANDED, ITEMSIZE_LARGE);
             case kRemote: return Weapon("Equip_BombRemote_01");
+            case kToolBox: return Container("Container_ToolBoxMechanic_01");
             default: return nullptr;
             }
         };
@@ -308,6 +387,107 @@ TEST_F(TeskerItems, ThePickUpDecisionAnswersAndQueuesByWhatTheHandsHold)
     }
 }
 
+// A rifle case picked up while a hand holds a weapon: the first weapon that fits (the right
+// hand's, then the left's) goes in, packed at once where the place allows it, else by a queued
+// place action before the case is taken into the left hand; when none fits the left hand is
+// emptied for the case.
+TEST_F(TeskerItems, ARifleCaseTakesTheHeldWeaponThatFits)
+{
+    enum EHeld { kNone, kPistol, kFits, kLargeRifle, kSmallThing, kRemote };
+    constexpr uint32_t kPack = 0x1000001A, kRight = ZTesker3::kActionPlaceRight, kLeft = ZTesker3::kActionPlaceLeft;
+    const struct {
+        EHeld left, right;
+        bool unpackHere, full;
+        int answer;
+        std::vector<uint32_t> queued;
+        bool rightLeftAtOnce;
+    } cases[] = {
+        {kNone, kFits, true, false, 0, {kPack}, false},
+        {kNone, kFits, false, false, 0, {kRight, 3}, false},
+        {kSmallThing, kFits, false, false, 0, {5, kRight, 3}, false},
+        {kFits, kFits, false, false, 0, {5, kRight, 3}, false},
+        {kFits, kRemote, false, false, 0, {kLeft, 3}, false},
+        {kFits, kNone, false, false, 0, {kLeft, 3}, false},
+        {kFits, kPistol, true, false, 0, {11, kPack}, true},
+        {kFits, kLargeRifle, true, false, 0, {11, kPack}, true},
+        {kPistol, kRemote, false, false, 1, {5}, false},
+        {kNone, kFits, false, true, 1, {}, false},
+    };
+    int row = 0;
+    for (const auto& c : cases) {
+        ClearQueue();
+        m_pHero->ForceRHandItem(nullptr, true);
+        m_pHero->ForceLHandItem(nullptr, true);
+        m_pHero->m_bPickupFlag = false;
+        m_pHero->m_bUnpackHere = c.unpackHere;
+        ZTK3ItemContainer* rifleCase = Container("Container_Rifle_01");
+        auto* caseTemplate = static_cast<ZItemTemplateContainer*>(rifleCase->GetItemTemplate());
+        auto held = [&](EHeld h) -> ZItem* {
+            ZItem* item = nullptr;
+            switch (h) {
+            case kPistol: item = Weapon("Gun_HKusp_01"); break;
+            case kFits: item = Weapon("Gun_Browning_01"); break;
+            case kLargeRifle: item = Weapon("Rifle_M14_01", IH_ONEHANDED, ITEMSIZE_LARGE); break;
+            case kSmallThing: item = Thing("Item_KeyBoat_01"); break;
+            case kRemote: item = Weapon("Equip_BombRemote_01"); break;
+            default: break;
+            }
+            // The case's template lists what it holds.
+            if (h == kFits)
+                caseTemplate->m_ContainableItems.Add(REF(item->GetItemTemplate()->GetRef()));
+            return item;
+        };
+        ZItem* right = held(c.right);
+        if (right)
+            m_pHero->ForceRHandItem(right, true);
+        if (ZItem* left = held(c.left))
+            m_pHero->ForceLHandItem(left, true);
+        if (c.full) {
+            rifleCase->InsertItem(Weapon("Gun_Browning_01")->GetRef(), true);
+            ASSERT_TRUE(rifleCase->IsContainerFull()) << "row " << row;
+        }
+        EXPECT_EQ(m_pHero->ControlPickup(rifleCase), c.answer) << "row " << row;
+        EXPECT_EQ(Queued(), c.queued) << "row " << row;
+        EXPECT_EQ(m_pHero->m_bPickupFlag, c.answer == 0) << "row " << row;
+        EXPECT_EQ(m_pHero->GetRHandItem() == nullptr, c.rightLeftAtOnce || !right) << "row " << row;
+        ++row;
+    }
+}
+
+// A large item picked up with a large item in the left hand: that one is dropped unless it may
+// go to the right hand, which an item with a hold animation of its own may not (either of the
+// two holds its template assigns), whether or not the new item has one.
+TEST_F(TeskerItems, ALargeLeftHandItemWithAHoldOfItsOwnIsDroppedForALargePickUp)
+{
+    Animation::Header holds[2];
+    m_pHero->m_apHoldAnims[0] = &holds[0];
+    m_pHero->m_apHoldAnims[1] = &holds[1];
+    m_pHero->m_nHoldAnims = 2;
+    auto thing = [this](int firstHold, int secondHold) {
+        auto* t = Template<ZTK3ItemTemplate>("Item_BoxClosed_01", IH_ONEHANDED, ITEMSIZE_LARGE);
+        t->m_iUBHoldAnimIdx = firstHold;
+        t->m_iUBHoldAnim2Idx = secondHold;
+        return Item(t);
+    };
+    const struct {
+        int leftHolds[2], pickedHolds[2];
+        std::vector<uint32_t> queued;
+    } cases[] = {
+        {{0, -1}, {1, -1}, {9}}, {{-1, 1}, {-1, 0}, {9}}, {{0, 1}, {-1, -1}, {9}},
+        {{-1, -1}, {0, 1}, {11}}, {{-1, -1}, {-1, -1}, {11}},
+    };
+    for (const auto& c : cases) {
+        ClearQueue();
+        m_pHero->ForceRHandItem(nullptr, true);
+        m_pHero->ForceLHandItem(thing(c.leftHolds[0], c.leftHolds[1]), true);
+        EXPECT_EQ(m_pHero->ControlPickup(thing(c.pickedHolds[0], c.pickedHolds[1])), 1) << c.leftHolds[1];
+        EXPECT_EQ(Queued(), c.queued) << c.leftHolds[0] << " " << c.leftHolds[1];
+    }
+    for (Animation::Header*& hold : m_pHero->m_apHoldAnims)
+        hold = nullptr;
+    m_pHero->m_nHoldAnims = 0;
+}
+
 TEST_F(TeskerItems, AnItemTakenDirectlyJoinsTheInventoryHiddenAndNothingIsDecidedWhileItemActionsWait)
 {
     m_pHero->ForceRHandItem(Weapon("Rifle_M14_01", IH_ONEHANDED, ITEMSIZE_LARGE), true);
@@ -319,7 +499,10 @@ TEST_F(TeskerItems, AnItemTakenDirectlyJoinsTheInventoryHiddenAndNothingIsDecide
     EXPECT_EQ(key->GetItemOwner(), m_pHero);
     // A put-away waiting: no decision at all.
     ClearQueue();
+    EXPECT_FALSE(IsItemActionQueued(m_pHero));
     m_pHero->AddAction(kHandPutRight, 0);
+    EXPECT_TRUE(IsItemActionQueued(m_pHero));
+    EXPECT_FALSE(IsItemActionQueued(nullptr));
     EXPECT_EQ(m_pHero->ControlPickup(Thing("Item_Coin_01")), 0);
     EXPECT_EQ(Queued(), std::vector<uint32_t>{6});
 }
@@ -361,6 +544,15 @@ TEST_F(TeskerItems, ATrayIsCarriedWithItsOwnActionOnlyBetweenSeventyAndEightyAbo
     ClearQueue();
     EXPECT_EQ(m_pHero->ControlPickup(Container("Container_CrateKitchen_01", IH_TWOHANDED)), 0);
     EXPECT_EQ(Queued(), std::vector<uint32_t>{0x1000003A});
+    // The burger kind is a tray only as a container; the cake is one of any class.
+    for (const auto& [kind, answer, action] : {std::tuple{"Container_TrayBurger_01", 2, false},
+                                               std::tuple{"Container_Cake_01", 0, true}}) {
+        ClearQueue();
+        ZItem* thing = Thing(kind, IH_TWOHANDED, ITEMSIZE_LARGE);
+        PlaceItem(thing, 20.0f, 75.0f, 0.0f);
+        EXPECT_EQ(m_pHero->ControlPickup(thing), answer) << kind;
+        EXPECT_EQ(Queued(), action ? std::vector<uint32_t>{0x10000041} : std::vector<uint32_t>{}) << kind;
+    }
 }
 
 TEST_F(TeskerItems, ASuitcaseBesideThePlayerIsPickedUpWithItsActionAndOneInFrontIntoTheLeftHand)
@@ -467,6 +659,59 @@ TEST_F(TeskerDual, EquippingSharesThePickupsRoundsAndTakingDownGivesThemBack)
     EXPECT_FALSE(m_pHero->DualWeaponsUnEquip(true));
     EXPECT_NE(R(), nullptr);
     EXPECT_TRUE(m_pHero->IsDualWeaponsEquipped());
+}
+
+// Another pickup item: into the free right hand and away (5); with both hands full the right
+// one is emptied and the item taken with it (7); else into the left and away (4), holding the
+// hand attachers still.
+TEST_F(TeskerDual, APickupItemIsTakenByTheHandThatIsFreeAndPutAway)
+{
+    ZItem* another = Item(m_pPickup->GetItemTemplate(), "Another");
+    EXPECT_EQ(m_pHero->ControlPickup(another), 5);
+    EXPECT_EQ(Queued(), std::vector<uint32_t>{});
+
+    m_pHero->ForceRHandItem(Weapon("Gun_HKusp_01"), true);
+    EXPECT_EQ(m_pHero->ControlPickup(another), 4);
+    EXPECT_EQ(Queued(), std::vector<uint32_t>{});
+    EXPECT_EQ(m_pHero->m_DontAnimateAttachers, 1);
+
+    m_pHero->m_DontAnimateAttachers = 0;
+    m_pHero->ForceLHandItem(Thing("Item_KeyBoat_01"), true);
+    EXPECT_EQ(m_pHero->ControlPickup(another), 7);
+    EXPECT_EQ(Queued(), std::vector<uint32_t>{6});
+    EXPECT_EQ(m_pHero->m_DontAnimateAttachers, 0);
+    // The right hand's put-away already waits: the left is emptied instead.
+    m_pHero->m_bRHandEmptied = false;
+    EXPECT_EQ(m_pHero->DualWeaponsPickup(another), 4);
+    EXPECT_EQ(Queued(), (std::vector<uint32_t>{6, 5}));
+    EXPECT_EQ(m_pHero->m_DontAnimateAttachers, 1);
+
+    // Not a pickup item, or a link action running: nothing.
+    ClearQueue();
+    EXPECT_EQ(m_pHero->DualWeaponsPickup(Weapon("Gun_Browning_01")), 0);
+    m_pHero->RunGameAction(0x7F01);
+    m_pHero->ActionQueue()->Update();
+    EXPECT_EQ(m_pHero->DualWeaponsPickup(another), 0);
+}
+
+// With the pair in both hands: a large pick-up puts both pistols away first and goes to the
+// left hand; a rifle case nothing in the hands fits into takes the left pistol down.
+TEST_F(TeskerDual, ThePairMakesWayForALargePickUpAndARifleCase)
+{
+    constexpr uint32_t kDestroy = ZTesker3::kActionDestroyDualWeapons;
+    ASSERT_TRUE(m_pHero->DualWeaponsEquip(m_pPickup->GetRef(), true, true));
+    EXPECT_EQ(m_pHero->ControlPickup(Thing("Item_Balloon_01", IH_ONEHANDED, ITEMSIZE_LARGE)), 1);
+    EXPECT_EQ(Queued(), (std::vector<uint32_t>{6, 5, kDestroy}));
+    EXPECT_FALSE(m_pHero->IsDualWeaponsEquipped());
+
+    ClearQueue();
+    m_pHero->ForceRHandItem(nullptr, true);
+    m_pHero->ForceLHandItem(nullptr, true);
+    ASSERT_TRUE(m_pHero->DualWeaponsEquip(m_pPickup->GetRef(), true, true));
+    ASSERT_TRUE(m_pHero->IsDualWeaponInBothHands());
+    EXPECT_EQ(m_pHero->ControlPickup(Container("Container_Rifle_01")), 1);
+    EXPECT_EQ(Queued(), (std::vector<uint32_t>{5, kDestroy}));
+    EXPECT_FALSE(m_pHero->m_bPickupFlag);
 }
 
 TEST_F(TeskerDual, DroppingWithABriefcaseDropsThePickupAndThePistolsGo)
@@ -602,6 +847,49 @@ TEST_F(TeskerItems, TheCycleVisitsEveryItemThenTheEmptyHandAndAnItemLeavingGives
     EXPECT_EQ(ZTK3Inventory::InventoryNum(), 0);
 }
 
+// The frame's cycle: a step on a press of "CycleInventory" only, one a press, and none while a
+// link action runs (that press is lost, the position kept).
+TEST_F(TeskerItems, TheCycleStepsOncePerPressAndNeverDuringALinkAction)
+{
+    constexpr int kCrossButton = 6;
+    inputtest::StandardInput input;
+    Action::Free();
+    {
+        inputtest::NoStaticTexts none;
+        ASSERT_TRUE(Action::Initialize());
+    }
+    ASSERT_TRUE(Action::instance->AddBindings("CycleInventory=tap(gc,cross);"));
+    m_pHero->m_bNoteEmpty = true;
+    ZItem* a = Item(Template<ZTK3ItemTemplate>("Item_KeyBoat_01"), "A");
+    m_pHero->AddItemToInventory(a->GetRef());
+    int32_t now = 20000;
+    auto frame = [&](bool press) {
+        now += 34;
+        if (press) {
+            inputtest::Press(input.m_pPad, kCrossButton, true, now - 20);
+            inputtest::Press(input.m_pPad, kCrossButton, false, now - 10);
+        }
+        m_pSys->SetTime(now);
+        m_pHero->CycleInventoryToHands();
+    };
+    frame(false);
+    EXPECT_EQ(m_pHero->m_Cycle, std::vector<std::string>{});
+    frame(true);
+    frame(false);
+    EXPECT_EQ(m_pHero->m_Cycle, std::vector<std::string>{"A"});
+    m_pHero->RunGameAction(0x7F01);
+    m_pHero->ActionQueue()->Update();
+    ASSERT_NE(m_pHero->CurrentLnkActionId(), 0u);
+    frame(true);
+    EXPECT_EQ(m_pHero->m_Cycle, std::vector<std::string>{"A"});
+    m_pHero->RemoveAllActions();
+    ASSERT_EQ(m_pHero->CurrentLnkActionId(), 0u);
+    frame(true);
+    frame(true);
+    EXPECT_EQ(m_pHero->m_Cycle, (std::vector<std::string>{"A", "empty", "A"}));
+    Action::Free();
+}
+
 TEST_F(TeskerItems, TheRemoteTriggerSetsOffTheFirstBombInRangeAndAFourthIsNeverArmed)
 {
     auto* bombTemplate = Template<ZTK3ItemTemplateBomb>("Equip_Bomb_01");
@@ -638,6 +926,27 @@ TEST_F(TeskerItems, TheRemoteTriggerSetsOffTheFirstBombInRangeAndAFourthIsNeverA
     EXPECT_TRUE(bombs[2]->m_bExploded);
     EXPECT_EQ(m_pHero->m_aCarriedBombs.Count(), 1);
     EXPECT_EQ(m_pHero->m_aCarriedBombs[0], bombs[0]);
+}
+
+// A bomb an actor carries outside his hands is where his root is, plus the bomb's own centre.
+TEST_F(TeskerItems, TheRemoteTriggerReachesACarriedBombAtTheCarriersRootAndItsCentre)
+{
+    auto* bombTemplate = Template<ZTK3ItemTemplateBomb>("Equip_Bomb_01");
+    auto* carrier = Actor<SBlastActor>("carrier");
+    ASSERT_NE(carrier, nullptr);
+    for (const auto& [up, explodes] : {std::pair{600.0f, false}, std::pair{300.0f, true}}) {
+        auto* bomb = static_cast<ZTK3ItemBomb*>(Item(bombTemplate));
+        PlaceItem(bomb, 0.0f, 0.0f, 100.0f);
+        Place(carrier, 0.0f, 0.0f, 2450.0f);
+        bomb->SetItemOwner(carrier->GetRef(), nullptr, false, false);
+        ASSERT_EQ(bomb->GetItemOwner(), carrier);
+        bomb->m_pBaseGeom->SetCen(0.0f, up, 0.0f);
+        m_pHero->ArmBomb(bomb);
+        m_pHero->StartActionActivateRemoteBomb();
+        EXPECT_EQ(bomb->m_bArmed != 0, explodes) << up;  // set off: its countdown runs
+        EXPECT_EQ(m_pHero->m_aCarriedBombs.Count(), explodes ? 0 : 1) << up;
+        m_pHero->RemoveBombFromArmedArray(bomb);
+    }
 }
 
 TEST_F(TeskerItems, ABombsCountdownItsFalloffAndItsTargetsThreeAFrame)
@@ -683,6 +992,52 @@ TEST_F(TeskerItems, ABombsCountdownItsFalloffAndItsTargetsThreeAFrame)
         second->UpdateExplosion();
     EXPECT_FALSE(second->m_bExploding);
     EXPECT_EQ(second->m_nTargets, 0u);
+}
+
+// Forty blast objects in the blast's box: the world gives thirty, which become the targets,
+// nearest first; three a frame are hit, each once.
+TEST_F(TeskerItems, FortyGeomsInTheBlastsBoxGiveThirtyTargetsHitThreeAFrame)
+{
+    auto* bombTemplate = Template<ZTK3ItemTemplateBomb>("Equip_Bomb_01");
+    bombTemplate->m_fDamage = 100.0f;
+    bombTemplate->m_fInnerRadius = 200.0f;
+    bombTemplate->m_fOuterRadius = 500.0f;
+    auto* bomb = static_cast<ZTK3ItemBomb*>(Item(bombTemplate));
+    PlaceItem(bomb, 0.0f, 50.0f, 0.0f);
+    SBlastBoxWorld world;
+    std::vector<CExplosionController*> controllers;
+    for (int i = 0; i < 40; ++i) {
+        ZGEOM* geom = m_pRoot->CreateGeom(("Barrel" + std::to_string(i)).c_str(), STestGeom::kClass, false);
+        PlaceItem(geom, float(400 - i * 10), 50.0f, 0.0f);  // offered farthest first
+        controllers.push_back(static_cast<CExplosionController*>(geom->AddEvent("ExplosionController")));
+        ASSERT_NE(controllers.back(), nullptr);
+        world.m_Geoms.push_back(geom);
+    }
+    ZCollisionBase* before = ZCollisionBase::s_pCollisionBase;
+    ZCollisionBase::s_pCollisionBase = &world;
+    bomb->ExplodeNow(false);
+    EXPECT_EQ(world.m_nRoom, unsigned(ZTK3ItemBomb::kMaxTargets));
+    EXPECT_EQ(world.m_Box, (std::vector<float>{0.0f, 150.0f, 0.0f, 500.0f, 350.0f, 500.0f}));
+    ASSERT_EQ(bomb->m_nTargets, 30u);
+    EXPECT_STREQ(ZGEOM::RefToPtr(bomb->m_aTargets[0])->GetName(), "Barrel29");
+    EXPECT_STREQ(ZGEOM::RefToPtr(bomb->m_aTargets[29])->GetName(), "Barrel0");
+    auto hits = [&controllers]() {
+        std::vector<int> out;
+        for (CExplosionController* c : controllers)
+            out.push_back(c->m_nProjectileHits);
+        return out;
+    };
+    bomb->UpdateExplosion();
+    std::vector<int> expected(40, 0);
+    expected[29] = expected[28] = expected[27] = 1;
+    EXPECT_EQ(hits(), expected);
+    for (int frame = 0; frame < 10; ++frame)
+        bomb->UpdateExplosion();
+    ZCollisionBase::s_pCollisionBase = before;
+    EXPECT_FALSE(bomb->m_bExploding);
+    for (int i = 0; i < 30; ++i)
+        expected[i] = 1;
+    EXPECT_EQ(hits(), expected);
 }
 
 TEST_F(TeskerItems, ContainersTakeWhatTheirKindAllowsAndPlacingIntoTheRightHandsCaseQueuesPlaceLeft)
@@ -750,6 +1105,19 @@ TEST_F(TeskerItems, ASavedBlastResumesAndImpossibleTargetCountsAreRefused)
         EXPECT_EQ(damaged->m_iNextTarget, 0u) << count;
         EXPECT_FALSE(damaged->m_bExploding) << count;
         EXPECT_TRUE(damaged->m_bExploded) << count;
+    }
+    // An event-camera time from a damaged save, however far from the clock, closes in time.
+    for (const int32_t opened : {INT32_MIN + 10, INT32_MAX - 10}) {
+        auto* shown = static_cast<ZTK3ItemBomb*>(Item(bombTemplate));
+        shown->m_lEventCamera = 5;
+        shown->m_tEventCameraOpened = TIMETYPE(opened);
+        auto* reloaded = static_cast<ZTK3ItemBomb*>(Item(bombTemplate));
+        Load(Save(*shown), *reloaded);
+        ASSERT_EQ(reloaded->m_tEventCameraOpened.secs, opened);
+        m_pSys->SetTime(opened < 0 ? 1024 : -1024);
+        reloaded->ClassFrameUpdate();
+        EXPECT_EQ(reloaded->m_lEventCamera, opened < 0 ? 0u : 5u) << opened;
+        m_pSys->SetTime(1024);
     }
 }
 
@@ -982,6 +1350,52 @@ TEST_F(TeskerItems, TheCrowdHearsOfTheBlastAndTheEffectIsRoomAssigned)
 
 // With the campaign's remote trigger upgraded (its suitcase record's bit 0x10) the trigger
 // reaches 5000: a bomb at 3000 goes off, one at 5100 does not.
+// A blast in a room: the room hears its noise at the bomb, and the room's window glass and
+// shot-activated objects within reach join the targets (not those beyond it, nor a
+// shot-activated one flagged to be left out).
+TEST_F(TeskerItems, ABlastInARoomIsHeardThereAndTakesTheRoomsGlassAndShotObjectsInReach)
+{
+    auto* bombTemplate = Template<ZTK3ItemTemplateBomb>("Equip_Bomb_01");
+    bombTemplate->m_fOuterRadius = 600.0f;
+    auto* bomb = static_cast<ZTK3ItemBomb*>(Item(bombTemplate));
+    PlaceItem(bomb, 100.0f, 0.0f, 100.0f);
+    auto* hall = static_cast<ZROOM*>(m_pRoot->CreateGeom("Hall", ZROOM::m_OldClassInfo.m_lKey, false));
+    ASSERT_NE(hall, nullptr);
+    const float cen[3] = {0.0f, 0.0f, 0.0f}, size[3] = {2000.0f, 500.0f, 2000.0f};
+    hall->m_pBaseGeom->SetCen(cen);
+    hall->m_pBaseGeom->SetSize(size);
+    auto geom = [this, hall](const char* name, float x) {
+        ZGEOM* g = hall->CreateGeom(name, STestGeom::kClass, false);
+        PlaceItem(g, x, 0.0f, 100.0f);
+        return g;
+    };
+    auto* glass = static_cast<ZRoomShatterList*>(hall->AddEvent("RoomShatterList"));
+    auto* shot = static_cast<ZRoomShotActivateList*>(hall->AddEvent("RoomShotActivateList"));
+    ASSERT_TRUE(glass && shot);
+    ZGEOM* pane = geom("Pane", 400.0f);
+    ZGEOM* farPane = geom("FarPane", 1200.0f);
+    ZGEOM* lamp = geom("Lamp", -300.0f);
+    ZGEOM* skipped = geom("Skipped", 200.0f);
+    skipped->m_pBaseGeom->SetControl(4, 0);
+    glass->AddObjectToList(pane);
+    glass->AddObjectToList(farPane);
+    shot->AddObjectToList(lamp);
+    shot->AddObjectToList(skipped);
+
+    SBlastNoises sound;
+    ZDllSound* before = m_pSys->m_pSoundModule;
+    m_pSys->m_pSoundModule = &sound;
+    bomb->ExplodeNow(false);
+    m_pSys->m_pSoundModule = before;
+    std::vector<std::string> targets;
+    for (unsigned i = 0; i < bomb->m_nTargets; ++i)
+        targets.push_back(ZGEOM::RefToPtr(bomb->m_aTargets[i])->GetName());
+    EXPECT_EQ(targets, (std::vector<std::string>{"Pane", "Lamp"}));  // nearest first
+    ASSERT_EQ(sound.m_Events.size(), 1u);
+    EXPECT_EQ(sound.m_Events[0], (std::vector<float>{14.0f, 100.0f, 0.0f, 100.0f}));
+    EXPECT_EQ(sound.m_Sources[0], hall);
+}
+
 TEST_F(TeskerItems, TheUpgradedRemoteTriggerReachesFiveThousand)
 {
     auto* game = dynamic_cast<ZTK3GameData*>(g_pGameData);
