@@ -8,6 +8,7 @@
 #include "engine/objects/zboxprim.h"
 #include "engine/objects/zitem.h"
 #include "engine/objects/zcamera.h"
+#include "engine/scene/baseconrout.h"
 #include "engine/scene/eventbase.h"
 #include "engine/scene/messageresolver.h"
 #include "engine/scene/tests/geomtestsupport.h"
@@ -56,6 +57,30 @@ private:
     const std::string& m_Data;
     size_t m_At = 0;
 };
+
+ZMessageResolver s_StubQuality("Camera_RequestQuality");
+
+// A stand-in for the scope's camera control: answers the quality question with the figure it is
+// given and records the other messages it hears.
+class SScopeStub : public ZBaseConRout {
+public:
+    void CopyData(ZEventBase*) override {}
+    int Command(unsigned short id, void* data) override
+    {
+        if (id == s_StubQuality.Id()) {
+            if (data)
+                *static_cast<float*>(data) = s_fQuality;
+        } else if (id) {
+            m_Heard.push_back(id);
+        }
+        return 0;
+    }
+    static float s_fQuality;
+    std::vector<unsigned short> m_Heard;
+};
+float SScopeStub::s_fQuality = 0.0f;
+const ZRoutineRegistration<SScopeStub> s_ScopeStub("ZGEOM_MapTestScope", "MapTestScope", "ZGEOM",
+                                                   ZEventBase::kCommand);
 
 class IngameMapTest : public kvntest::GeomTest {
 protected:
@@ -283,6 +308,31 @@ TEST_F(IngameMapTest, InsideTheMapTheCursorTakesThePointersPlace)
         EXPECT_EQ(hidden(cursor), !c.inside) << "the map's cursor";
     }
     RemoveGuiSceneGeom("Mousecam");
+}
+
+// The scope's camera, asked for its quality as the map opens, goes off when it answers the
+// scope's figure and comes back when the map closes; any other answer leaves it alone.
+TEST_F(IngameMapTest, TheScopeCameraGoesOffWhileTheMapIsOpenOnlyAtTheScopesQuality)
+{
+    ZGEOM* scope = Object(m_pRoot, "Scope", 0.0f, 0.0f);
+    auto* stub = static_cast<SScopeStub*>(scope->AddEvent("MapTestScope"));
+    ASSERT_TRUE(stub);
+    SetGuiSceneGeom("ScopeCamera", scope);
+    ZMessageResolver off("MainCameraControl_DeactivateCamera"), on("MainCameraControl_ActivateCamera");
+    ZMessageResolver::GetResolvers()->ResolveAll();
+    ASSERT_NE(off.Id(), 0);
+    for (float quality : {6666.666f, 0.0f, 6666.0f}) {
+        SCOPED_TRACE(quality);
+        SScopeStub::s_fQuality = quality;
+        stub->m_Heard.clear();
+        m_pMap->OnWindowOpen(0, true);
+        const bool scoped = quality == 6666.666f;
+        const std::vector<unsigned short> none, opened{off.Id()}, closed{off.Id(), on.Id()};
+        EXPECT_EQ(stub->m_Heard, scoped ? opened : none);
+        m_pMap->OnWindowClose(0, true);
+        EXPECT_EQ(stub->m_Heard, scoped ? closed : none);
+    }
+    RemoveGuiSceneGeom("ScopeCamera");
 }
 
 TEST_F(IngameMapTest, TheMapAreaIsStrictlyInside)
