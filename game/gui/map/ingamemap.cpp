@@ -230,6 +230,11 @@ void CIngameMap::AddIcon(const SIconInstance* instance, bool force)
     if (!instance)
         return;
     RemoveIcon(instance);
+    // A type outside the icon table has nothing to draw and would make the save refused.
+    if (instance->m_eType < 0 || instance->m_eType >= kIconTypes) {
+        SDL_Log("map: icon type %d is not one of the map's; the icon is left out", int(instance->m_eType));
+        return;
+    }
     if (!force && !IsLegendGeom(instance->m_rGeom) && CurrentDifficulty() >= MaxDifficultyOf(instance->m_eType))
         return;
     SIconInstance kept = *instance;

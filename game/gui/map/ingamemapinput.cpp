@@ -159,6 +159,8 @@ void CIngameMap::MouseFrame(float x, float y, float w, float h)
         inside = InsideMapArea(x, y, w, h);
     ZGEOM* cursor = m_rMouseCursor.m_rRef ? ZGEOM::RefToPtr(m_rMouseCursor.m_rRef) : nullptr;
     if (inside) {
+        // The map's cursor stands in for the GUI pointer.
+        ShowMouse(false);
         m_vMousePos[0] = at[0];
         m_vMousePos[1] = at[1];
         if (cursor) {

@@ -2,8 +2,8 @@
 // the label registry as tables ("Size", "Count", one raw "Data" block per entry), then the
 // current group ("rMapGroup", "rWorldGroup"). A loaded table is checked as a whole: an entry
 // size other than the registry's, a count beyond its limit (256 icons, 32 labels), a block of
-// another size, an unterminated label or an icon type outside 0-29 logs one line and the
-// registry loads empty.
+// another size, an unterminated label or an icon type outside 0-29 logs one line and that
+// registry loads empty; its entries are read all the same, so what follows stays in step.
 #include "game/gui/map/ingamemap.h"
 
 #include "engine/foundation/proptemplate.h"
@@ -41,7 +41,13 @@ bool TextFits(const SMapText& text)
     return std::memchr(text.m_szText, 0, sizeof text.m_szText) != nullptr;
 }
 
+// The largest entry a loaded table may say it has; its entries are still stepped over when
+// they are not the registry's, so the stream stays in step for what follows.
+constexpr int32_t kMaxEntrySize = 4096;
+
 // One table: saved from records, or loaded into them; false (with why) when a load is rejected.
+// A rejected table is still read to its end (every entry the stream says it holds), so the
+// level control's own record after the map's part is read from its place.
 template <class T>
 bool ExchangeTable(ISerializerStream& stream, std::vector<T>& records, int32_t limit, bool (*fits)(const T&),
                    const char*& why)
@@ -64,26 +70,39 @@ bool ExchangeTable(ISerializerStream& stream, std::vector<T>& records, int32_t l
         why = "cut short";
         return false;
     }
-    if (size != int32_t(sizeof(T))) {
+    why = nullptr;
+    if (size != int32_t(sizeof(T)))
         why = "an entry size the registry does not hold";
-        return false;
-    }
-    if (count < 0 || count > limit) {
+    else if (count > limit)
         why = "a count out of range";
+    if (size <= 0 || size > kMaxEntrySize || count < 0) {
+        // Nothing to step over by: the rest of the stream is not in step either way.
+        if (!why)
+            why = "a count out of range";
         return false;
     }
     std::vector<T> read;
-    read.resize(size_t(count));
-    for (int32_t i = 0; i < count; ++i) {
-        if (!RawOfSize(stream, &read[size_t(i)], sizeof(T))) {
-            why = "a block of the wrong size";
-            return false;
+    std::vector<unsigned char> scratch(static_cast<size_t>(size));
+    for (int32_t i = 0; i < count && !LoadFailed(stream); ++i) {
+        if (!RawOfSize(stream, scratch.data(), unsigned(size))) {
+            if (!why)
+                why = "a block of the wrong size";
+            break;
         }
-        if (!fits(read[size_t(i)])) {
+        if (why)
+            continue;
+        T entry;
+        std::memcpy(&entry, scratch.data(), sizeof(T));
+        if (!fits(entry)) {
             why = "an entry out of range";
-            return false;
+            continue;
         }
+        read.push_back(entry);
     }
+    if (!why && LoadFailed(stream))
+        why = "cut short";
+    if (why)
+        return false;
     records.swap(read);
     return true;
 }
@@ -103,13 +122,12 @@ void CIngameMap::LoadSaveSelfOnly(ISerializerStream& stream, bool saving)
             b.m_eType = i.m_eType;
             icons.push_back(b);
         }
+    // Each table is judged on its own: a rejected one loads empty, the other and the current
+    // group still load.
     const char* why = nullptr;
     if (!ExchangeTable(stream, icons, kMaxIcons, IconFits, why) && !saving) {
         SDL_Log("map: saved icons rejected (%s); the map starts without icons", why);
         icons.clear();
-        m_Icons.clear();
-        m_Texts.clear();
-        return;
     }
     if (!saving) {
         m_Icons.clear();
@@ -125,7 +143,6 @@ void CIngameMap::LoadSaveSelfOnly(ISerializerStream& stream, bool saving)
     if (!ExchangeTable(stream, m_Texts, kMaxTexts, TextFits, why) && !saving) {
         SDL_Log("map: saved labels rejected (%s); the map starts without labels", why);
         m_Texts.clear();
-        return;
     }
     if (saving) {
         const SMapGroup* current = Current();

@@ -75,6 +75,10 @@ ZTesker3* MapPlayer()
 
 ZMessageResolver s_msgMapCameraOff("MainCameraControl_DectivateCamera");
 ZMessageResolver s_msgMapCameraOn("MainCameraControl_ActivateCamera");
+ZMessageResolver s_msgScopeQuality("Camera_RequestQuality");
+ZMessageResolver s_msgScopeOff("MainCameraControl_DeactivateCamera");
+// The quality the scope's camera answers while it looks through the scope.
+constexpr float kScopeQuality = 6666.666f;
 
 // The camera geom the player's camera control runs.
 ZCAMERA* PlayerCameraGeom(ZTesker3* player)
@@ -762,6 +766,17 @@ bool CIngameMap::OnWindowOpen(uint32_t, bool pushed)
         } else if (windows) {
             windows->SetClearScreen(false);
         }
+        // A camera looking through the scope goes off while the map is open.
+        m_bScopeDeactivated = false;
+        if (ZGEOM* scope = GuiSceneGeom("ScopeCamera"))
+            if (s_msgScopeQuality.Id()) {
+                float quality = 0.0f;
+                scope->SendCommand(s_msgScopeQuality.Id(), &quality, m_pGeom);
+                if (quality == kScopeQuality && s_msgScopeOff.Id()) {
+                    scope->SendCommand(s_msgScopeOff.Id(), nullptr, m_pGeom);
+                    m_bScopeDeactivated = true;
+                }
+            }
         if (windows)
             for (uint32_t code : {136u, 137u, 32u, 134u})
                 windows->AddSubscriber(4, code, GetGeom(), 10.0f, true);
@@ -825,6 +840,12 @@ bool CIngameMap::OnWindowClose(uint32_t, bool popped)
                 camera->SendCommand(s_msgMapCameraOn.Id(), nullptr, m_pGeom);
         } else if (windows) {
             windows->SetClearScreen(true);
+        }
+        if (m_bScopeDeactivated) {
+            if (ZGEOM* scope = GuiSceneGeom("ScopeCamera"))
+                if (s_msgMapCameraOn.Id())
+                    scope->SendCommand(s_msgMapCameraOn.Id(), nullptr, m_pGeom);
+            m_bScopeDeactivated = false;
         }
         if (windows)
             for (uint32_t code : {136u, 137u, 32u, 134u})

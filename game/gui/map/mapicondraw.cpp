@@ -398,12 +398,17 @@ void CMapIconDraw::LoadSave(ISerializerStream& stream, bool save)
         }
         return;
     }
-    // A load is taken as a whole: anything out of bounds leaves the drawer empty.
+    // A load is taken as a whole: anything out of bounds leaves the drawer empty. What the stream
+    // holds is read to its end all the same (within the limits below, beyond which nothing could
+    // be stepped over), so the objects saved after the drawer are read from their place.
+    constexpr int32_t kMaxStepObjects = 4096;
+    constexpr int32_t kMaxStepText = 1 << 16;
     auto icons = std::make_unique<SIconBlock>();
     auto texts = std::make_unique<STextBlock>();
     bool ok = LoadExactRaw(stream, "Icons", icons.get(), sizeof *icons) &&
               LoadExactRaw(stream, "Texts", texts.get(), sizeof *texts);
     const char* why = ok ? nullptr : "a block of the wrong size";
+    const bool inStep = ok;
     if (ok && (icons->m_lCount > uint32_t(kMaxIcons) || texts->m_lCount > uint32_t(kMaxTexts))) {
         ok = false;
         why = "a count out of range";
@@ -419,9 +424,13 @@ void CMapIconDraw::LoadSave(ISerializerStream& stream, bool save)
             why = "an unterminated label";
         }
     int32_t objects = 0;
-    if (ok) {
+    if (inStep) {
         stream.Exchange("numtextobjects", objects);
-        if (StreamFailed(stream) || objects < 0 || objects > kMaxTextObjects) {
+        if (StreamFailed(stream) || objects < 0 || objects > kMaxStepObjects) {
+            ok = false;
+            why = "a text-object count out of range";
+            objects = 0;
+        } else if (ok && objects > kMaxTextObjects) {
             ok = false;
             why = "a text-object count out of range";
         }
@@ -431,14 +440,18 @@ void CMapIconDraw::LoadSave(ISerializerStream& stream, bool save)
         std::vector<char> m_Text;
     };
     std::vector<SReadText> read;
-    for (int32_t i = 0; ok && i < objects; ++i) {
+    for (int32_t i = 0; i < objects && !StreamFailed(stream); ++i) {
         const unsigned long ref = RTP::LoadRef(stream, "textob");
         int32_t length = 0;
         stream.Exchange("strlen", length);
-        if (StreamFailed(stream) || length < 0 || length >= kTextRead) {
+        if (StreamFailed(stream) || length < 0 || length > kMaxStepText) {
             ok = false;
             why = "a text length out of range";
             break;
+        }
+        if (length >= kTextRead && ok) {
+            ok = false;
+            why = "a text length out of range";
         }
         SReadText entry{nullptr, std::vector<char>(size_t(length) + 1, '\0')};
         if (length > 0 && !LoadExactRaw(stream, "charstr", entry.m_Text.data(), unsigned(length))) {
@@ -446,6 +459,8 @@ void CMapIconDraw::LoadSave(ISerializerStream& stream, bool save)
             why = "a text of the wrong size";
             break;
         }
+        if (!ok)
+            continue;
         entry.m_Text[size_t(length)] = '\0';
         ZGEOM* geom = ZGEOM::RefToPtr(ref);
         entry.m_pObject = geom && geom->IsA<ZCHAROBJ>() ? static_cast<ZCHAROBJ*>(geom) : nullptr;

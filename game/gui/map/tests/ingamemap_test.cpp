@@ -3,9 +3,12 @@
 // switches, the interest point, the saves and the routines that register objects.
 #include "engine/foundation/bytestream.h"
 #include "engine/foundation/packed.h"
+#include "engine/foundation/proptemplate.h"
 #include "engine/foundation/zstream.h"
 #include "engine/objects/zboxprim.h"
 #include "engine/objects/zitem.h"
+#include "engine/objects/zcamera.h"
+#include "engine/scene/baseconrout.h"
 #include "engine/scene/eventbase.h"
 #include "engine/scene/messageresolver.h"
 #include "engine/scene/tests/geomtestsupport.h"
@@ -17,6 +20,7 @@
 #include "game/gui/menumouse.h"
 #include "game/gui/toolkit/charobj.h"
 #include "game/gui/toolkit/control.h"
+#include "game/gui/toolkit/guiscene.h"
 #include "game/gui/toolkit/guiwindows.h"
 #include "game/gui/toolkit/window.h"
 #include "game/gui/xmlmenu/menuaudio.h"
@@ -53,6 +57,30 @@ private:
     const std::string& m_Data;
     size_t m_At = 0;
 };
+
+ZMessageResolver s_StubQuality("Camera_RequestQuality");
+
+// A stand-in for the scope's camera control: answers the quality question with the figure it is
+// given and records the other messages it hears.
+class SScopeStub : public ZBaseConRout {
+public:
+    void CopyData(ZEventBase*) override {}
+    int Command(unsigned short id, void* data) override
+    {
+        if (id == s_StubQuality.Id()) {
+            if (data)
+                *static_cast<float*>(data) = s_fQuality;
+        } else if (id) {
+            m_Heard.push_back(id);
+        }
+        return 0;
+    }
+    static float s_fQuality;
+    std::vector<unsigned short> m_Heard;
+};
+float SScopeStub::s_fQuality = 0.0f;
+const ZRoutineRegistration<SScopeStub> s_ScopeStub("ZGEOM_MapTestScope", "MapTestScope", "ZGEOM",
+                                                   ZEventBase::kCommand);
 
 class IngameMapTest : public kvntest::GeomTest {
 protected:
@@ -254,6 +282,57 @@ TEST_F(IngameMapTest, ButtonsZoomAboutTheCursorAndDragAfterOneUnit)
     EXPECT_NEAR(m_pMap->m_vMapPos[0], -8.0f * 8400.0f / 420.0f, 0.01f);
     m_pMap->OnKeyUp(136);
     EXPECT_FLOAT_EQ(m_pMap->m_fHeight, 8400.0f);
+}
+
+// Inside the map area the map's 3-D cursor stands in for the GUI pointer, whose camera is
+// switched off; outside it the pointer shows and the cursor goes.
+TEST_F(IngameMapTest, InsideTheMapTheCursorTakesThePointersPlace)
+{
+    auto* pointer = static_cast<ZCAMERA*>(m_pRoot->CreateGeom("Mousecam", ZCAMERA::kClass, false));
+    ASSERT_TRUE(pointer);
+    SetGuiSceneGeom("Mousecam", pointer);
+    ZGEOM* cursor = Object(m_pRoot, "Cursor", 0.0f, 0.0f);
+    m_pMap->m_rMouseCursor = ZGEOMREF(cursor->GetRef());
+    m_pMap->SetCurrentMap(0, false);
+    auto hidden = [](const ZGEOM* g) { return (g->m_pBaseGeom->GetControl() & ZBaseGeom::kControlHidden) != 0; };
+    const struct {
+        float x, y;
+        bool inside;
+    } cases[] = {{400.0f, 300.0f, true}, {20.0f, 300.0f, false}, {452.0f, 200.0f, true}, {400.0f, 560.0f, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.x) + " " + std::to_string(c.y));
+        m_pMap->ShowMouse(true);  // as each mouse frame starts
+        m_pMap->MouseFrame(c.x, c.y, 800.0f, 600.0f);
+        EXPECT_EQ(m_pMap->MouseInside(), c.inside);
+        EXPECT_EQ(pointer->IsActive(), !c.inside) << "the GUI pointer";
+        EXPECT_EQ(hidden(cursor), !c.inside) << "the map's cursor";
+    }
+    RemoveGuiSceneGeom("Mousecam");
+}
+
+// The scope's camera, asked for its quality as the map opens, goes off when it answers the
+// scope's figure and comes back when the map closes; any other answer leaves it alone.
+TEST_F(IngameMapTest, TheScopeCameraGoesOffWhileTheMapIsOpenOnlyAtTheScopesQuality)
+{
+    ZGEOM* scope = Object(m_pRoot, "Scope", 0.0f, 0.0f);
+    auto* stub = static_cast<SScopeStub*>(scope->AddEvent("MapTestScope"));
+    ASSERT_TRUE(stub);
+    SetGuiSceneGeom("ScopeCamera", scope);
+    ZMessageResolver off("MainCameraControl_DeactivateCamera"), on("MainCameraControl_ActivateCamera");
+    ZMessageResolver::GetResolvers()->ResolveAll();
+    ASSERT_NE(off.Id(), 0);
+    for (float quality : {6666.666f, 0.0f, 6666.0f}) {
+        SCOPED_TRACE(quality);
+        SScopeStub::s_fQuality = quality;
+        stub->m_Heard.clear();
+        m_pMap->OnWindowOpen(0, true);
+        const bool scoped = quality == 6666.666f;
+        const std::vector<unsigned short> none, opened{off.Id()}, closed{off.Id(), on.Id()};
+        EXPECT_EQ(stub->m_Heard, scoped ? opened : none);
+        m_pMap->OnWindowClose(0, true);
+        EXPECT_EQ(stub->m_Heard, scoped ? closed : none);
+    }
+    RemoveGuiSceneGeom("ScopeCamera");
 }
 
 TEST_F(IngameMapTest, TheMapAreaIsStrictlyInside)
@@ -495,6 +574,8 @@ TEST_F(IngameMapTest, SaveLoadSaveIsByteIdenticalAndBadBlocksLoadEmpty)
     EXPECT_EQ(Saved(), first);
 
     // Blocks made by hand: a 24-byte entry, 257 icons, an icon type 30, an unterminated label.
+    // Refused icons leave the labels loading; "257" holds only two blocks, so the stream runs
+    // out inside the icons and nothing after them loads.
     auto Table = [](int32_t iconSize, int32_t iconCount, int32_t type, bool terminated) {
         SBytesOut out;
         {
@@ -518,14 +599,87 @@ TEST_F(IngameMapTest, SaveLoadSaveIsByteIdenticalAndBadBlocksLoadEmpty)
         int32_t size, count, type;
         bool terminated;
         size_t icons, texts;
-    } cases[] = {{20, 2, 5, true, 2, 1}, {24, 2, 5, true, 0, 0}, {20, 257, 5, true, 0, 0},
-                 {20, 2, 30, true, 0, 0}, {20, 2, -1, true, 0, 0}, {20, 2, 5, false, 2, 0}};
+    } cases[] = {{20, 2, 5, true, 2, 1}, {24, 2, 5, true, 0, 1}, {20, 257, 5, true, 0, 0},
+                 {20, 2, 30, true, 0, 1}, {20, 2, -1, true, 0, 1}, {20, 2, 5, false, 2, 0}};
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.size) + " " + std::to_string(c.count) + " " + std::to_string(c.type));
         m_pMap->AddText(&label);
         Load(Table(c.size, c.count, c.type, c.terminated));
         EXPECT_EQ(m_pMap->m_Icons.size(), c.icons);
         EXPECT_EQ(m_pMap->m_Texts.size(), c.texts);
+    }
+}
+
+// An icon of a type the map does not know (a scene's or a caller's number outside 0-29) is not
+// taken, even forced: a save holding it would be refused on load with every other icon.
+TEST_F(IngameMapTest, AnUnknownIconTypeIsNotTakenSoTheSaveKeepsTheOthers)
+{
+    ZGEOM* a = Object(m_pWorldA, "A", 0.0f, 0.0f);
+    ZGEOM* b = Object(m_pWorldA, "B", 100.0f, 0.0f);
+    for (int type : {30, -1, 1000}) {
+        SCOPED_TRACE(type);
+        m_pMap->m_Icons.clear();
+        SIconInstance bad = Icon(a, type), good = Icon(b, MapIcon::ExitPoint);
+        m_pMap->AddIcon(&bad, true);
+        m_pMap->AddIcon(&good, true);
+        EXPECT_EQ(m_pMap->GetIcon(a->GetRef()), nullptr);
+        Load(Saved());
+        ASSERT_EQ(m_pMap->m_Icons.size(), 1u) << "the known icon survives the save";
+        EXPECT_EQ(m_pMap->m_Icons[0].m_rGeom, b->GetRef());
+    }
+}
+
+// The level control reads its own record right after the map's part of the save, in a stream
+// of the saved game's kind (no tags, no names): a table the map rejects must still be read to
+// its end, the other table and the current group still load, and the record after it is found.
+TEST_F(IngameMapTest, ARejectedTableIsReadToItsEndAndWhatFollowsStillLoads)
+{
+    auto Part = [this](int32_t iconSize, int32_t iconCount, int32_t type, bool terminated) {
+        SBytesOut out;
+        {
+            ZPackedOutput s(out, nullptr, ISerializerStream::TYPE_STRINGTABLE, ISerializerStream::CONTENT_SAVEGAME, false);
+            s.Exchange("Size", iconSize);
+            s.Exchange("Count", iconCount);
+            std::string block(size_t(iconSize), '\0');
+            std::memcpy(&block[16], &type, 4);
+            for (int32_t i = 0; i < iconCount; ++i)
+                s.ExchangeRaw(s.GetToken("Data"), block.data(), unsigned(block.size()));
+            int32_t textSize = 160, textCount = 1;
+            s.Exchange("Size", textSize);
+            s.Exchange("Count", textCount);
+            std::string text(160, terminated ? '\0' : 'x');
+            s.ExchangeRaw(s.GetToken("Data"), text.data(), 160);
+            RTP::SaveRef(s, "rMapGroup", static_cast<unsigned long>(m_pModelB->GetRef()));
+            RTP::SaveRef(s, "rWorldGroup", static_cast<unsigned long>(m_pWorldB->GetRef()));
+            int32_t after = 1234;
+            s.Exchange("After", after);
+            s.End();
+        }
+        return out.m_Data;
+    };
+    const struct {
+        int32_t size, count, type;
+        bool terminated;
+        size_t icons, texts;
+    } cases[] = {{20, 2, 5, true, 2, 1},   {24, 2, 5, true, 0, 1},  {20, 257, 5, true, 0, 1},
+                 {20, 2, 30, true, 0, 1},  {20, 2, -1, true, 0, 1}, {20, 2, 5, false, 2, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.size) + " " + std::to_string(c.count) + " " + std::to_string(c.type) +
+                     (c.terminated ? "" : " unterminated"));
+        m_pMap->SetCurrentMap(0, false);
+        const std::string bytes = Part(c.size, c.count, c.type, c.terminated);
+        SBytesIn source(bytes);
+        ZInputStream in(source);
+        ZPackedInput stream(in, nullptr);
+        m_pMap->LoadSaveSelfOnly(stream, false);
+        int32_t after = 0;
+        stream.Exchange("After", after);
+        EXPECT_EQ(after, 1234) << "the record after the map's part";
+        EXPECT_FALSE(stream.IsFailed());
+        EXPECT_EQ(m_pMap->m_Icons.size(), c.icons);
+        EXPECT_EQ(m_pMap->m_Texts.size(), c.texts);
+        ASSERT_NE(m_pMap->Current(), nullptr);
+        EXPECT_EQ(m_pMap->Current()->m_rMapGroup, m_pModelB->GetRef()) << "the saved group";
     }
 }
 

@@ -224,6 +224,55 @@ TEST_F(MapIconDrawTest, SaveLoadSaveIsByteIdenticalAndBadCountsLoadEmpty)
     EXPECT_EQ(m_pDrawer->m_Texts.m_lCount, 0u);
 }
 
+// In a stream of the saved game's kind (no tags, no names) the objects saved after the drawer
+// follow its part: a drawer part the drawer refuses must still be read to its end.
+TEST_F(MapIconDrawTest, ARefusedSaveIsReadToItsEndSoWhatFollowsStillLoads)
+{
+    ZCHAROBJ* a = Text("LabelA");
+    m_pDrawer->AddTextObject(a);
+    a->SetText("Cellar");
+    m_pDrawer->AddIcon(MapIcon::Enemy, 77);
+    SMapText label;
+    std::strcpy(label.m_szText, "%Cellar");
+    m_pDrawer->AddText(&label);
+    SDrawOut out;
+    {
+        ZPackedOutput stream(out, nullptr, ISerializerStream::TYPE_STRINGTABLE, ISerializerStream::CONTENT_SAVEGAME,
+                             false);
+        m_pDrawer->LoadSave(stream, true);
+        int32_t after = 1234;
+        stream.Exchange("After", after);
+        stream.End();
+    }
+    const uint32_t head[6] = {1, 0, MapIcon::Enemy, 0, 77, 0};
+    const size_t icons = out.m_Data.find(std::string(reinterpret_cast<const char*>(head), sizeof head));
+    const size_t text = out.m_Data.find("%Cellar");
+    ASSERT_NE(icons, std::string::npos);
+    ASSERT_NE(text, std::string::npos);
+    const struct {
+        const char* name;
+        size_t at;
+        std::string bytes;
+    } cases[] = {{"as saved", 0, ""},
+                 {"257 icons", icons, std::string("\x01\x01\0\0", 4)},
+                 {"icon type 30", icons + 8, std::string("\x1e\0\0\0", 4)},
+                 {"unterminated label", text, std::string(size_t(SMapText::kText), 'x')}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string bytes = out.m_Data;
+        bytes.replace(c.at, c.bytes.size(), c.bytes);
+        SDrawIn source(bytes);
+        ZInputStream in(source);
+        ZPackedInput stream(in, nullptr);
+        m_pDrawer->LoadSave(stream, false);
+        int32_t after = 0;
+        stream.Exchange("After", after);
+        EXPECT_EQ(after, 1234) << "what the save holds after the drawer";
+        EXPECT_FALSE(stream.IsFailed());
+        EXPECT_EQ(m_pDrawer->m_Icons.m_lCount, c.bytes.empty() ? 1u : 0u);
+    }
+}
+
 // Icons glide after their objects by 2 x the frame step; a long frame (over half a second) lands
 // on the object instead of overshooting past it.
 TEST_F(MapIconDrawTest, IconsGlideAndALongFrameDoesNotOvershoot)
