@@ -3,6 +3,7 @@
 #include "engine/actors/lnkwhands.h"
 #include "engine/animphys/activeanimation.h"
 #include "engine/animphys/animmanager.h"
+#include "engine/foundation/envswitch.h"
 #include "engine/foundation/sysinterface.h"
 #include "engine/foundation/zmathmatrix.h"
 #include "engine/foundation/zmathvector.h"
@@ -16,6 +17,8 @@
 #include "game/player/cameras/tk3camera.h"
 #include "game/player/tesker3.h"
 #include "host/input/actionmanager.h"
+
+#include <SDL3/SDL_log.h>
 
 #include <cstring>
 
@@ -44,6 +47,29 @@ bool ViewPoints(ZGEOM* camera, ZGEOM* target, float* position, float* focus)
     camera->GetRootPoint(position);
     target->GetRootPoint(focus);
     return true;
+}
+
+// The death's trace (with the player's, KELVANE_TRACE_PLAYER): one line at the start, the cut,
+// the end input and the end, with game time in ticks and the view's points where they are set.
+bool DieTraced()
+{
+    return EnvSwitchOn("KELVANE_TRACE_PLAYER");
+}
+
+void TraceView(const char* what, int32_t now, const float* position, const float* focus)
+{
+    if (DieTraced())
+        SDL_Log("player death %s at %d: camera %.3f %.3f %.3f looking at %.3f %.3f %.3f", what, int(now),
+                double(position[0]), double(position[1]), double(position[2]), double(focus[0]), double(focus[1]),
+                double(focus[2]));
+}
+
+// The level's failed reason once the mission failed ("-" while it has not, or without a level).
+const char* FailedReason()
+{
+    auto* game = dynamic_cast<ZTK3GameData*>(g_pGameData);
+    ZTK3LevelControl* level = game ? game->GetLevelControl() : nullptr;
+    return level && level->m_szFailedReason[0] ? level->m_szFailedReason : "-";
 }
 
 }  // namespace
@@ -107,6 +133,9 @@ bool ZTeskerActionDieIngame::Execute()
             m_pActiveAnim = m_pHands->ActivateAnimSegment(m_pAnimation, 1, 0.0f, kShortFrames,
                                                           kShortFrames / (frames - 1.0f));
         m_fEndFrame = kShortFrames;
+        if (DieTraced())
+            SDL_Log("player death start at %d: short form, frames %.0f, multiplier %.3f", int(DieNow()),
+                    double(frames), double(g_pSysInterface ? g_pSysInterface->Get_TimeMultiplier() : 0.0f));
         return true;
     }
     if (m_pHands && m_pAnimation)
@@ -120,21 +149,32 @@ bool ZTeskerActionDieIngame::Execute()
             geom->SendCommand(s_msgActivate.Id(), nullptr, m_pPlayer);
     m_fEndFrame = frames - 1.0f;
     m_fStartTime = float(DieNow()) / 1024.0f;
+    if (DieTraced())
+        SDL_Log("player death start at %d: full form, frames %.0f, multiplier %.3f", int(DieNow()), double(frames),
+                double(g_pSysInterface ? g_pSysInterface->Get_TimeMultiplier() : 0.0f));
+    if (view && ViewPoints(m_pCamera1, m_pTarget1, position, focus))
+        TraceView("view", DieNow(), position, focus);
     return true;
 }
 
 bool ZTeskerActionDieIngame::Update()
 {
     const float frame = m_pActiveAnim ? m_pActiveAnim->Frame : m_fEndFrame;
-    if (EndRequested())
+    if (EndRequested()) {
         FailMission();
+        if (DieTraced())
+            SDL_Log("player death end input at %d: mission failed \"%s\"", int(DieNow()), FailedReason());
+    }
     if (m_iCameraCounter == 0) {
         const int64_t elapsed = int64_t(DieNow()) - int64_t(m_fStartTime * 1024.0f);
         if (elapsed * 25 >= kCutTicks25) {
             float position[3], focus[3];
             ZTK3Camera* view = m_pPlayer ? m_pPlayer->m_pCameraController : nullptr;
             if (view && ViewPoints(m_pCamera2, m_pTarget2, position, focus))
+            {
                 view->SetPositionalCameraPos(position, focus);
+                TraceView("cut", DieNow(), position, focus);
+            }
             m_iCameraCounter = 1;
             m_iCutTime = DieNow();
             return true;
@@ -149,12 +189,18 @@ bool ZTeskerActionDieIngame::Update()
 
 void ZTeskerActionDieIngame::Terminate()
 {
+    int ragdoll = -1;  // -1 not asked, else whether the body took it
     if (m_pHands) {
         m_pHands->SetCutSequence(false);
         if (m_bShortForm)
-            m_pHands->ActivateRagdoll(true, true, false);
+            ragdoll = m_pHands->ActivateRagdoll(true, true, false) ? 1 : 0;
     }
     FailMission();
     if (g_pSysInterface)
         g_pSysInterface->Set_TimeMultiplier(1.0f);
+    if (DieTraced())
+        SDL_Log("player death end at %d: frame %.3f, ragdoll %d, mission failed \"%s\", multiplier %.3f",
+                int(DieNow()), double(m_pActiveAnim ? m_pActiveAnim->Frame : m_fEndFrame),
+                ragdoll, FailedReason(),
+                double(g_pSysInterface ? g_pSysInterface->Get_TimeMultiplier() : 0.0f));
 }
