@@ -5,7 +5,8 @@
 // runs give the same trace (the natives the scripts call, the sends and priorities, the script
 // messages, the end-of-run object dump), and the first equals the committed
 // tests/fixtures/scenekit/walk153play.trace. A third run saves the scene in mid-walk, restores it
-// and saves it again at once; the restored walkers go on to the end of their paths.
+// and saves it again at once; the restored walkers go on to the end of their paths, and the second
+// save differs from the first only where a restore changes the scene.
 //
 // To write the trace anew after a deliberate change of behaviour, run this test with
 // KELVANE_UPDATE_TRACE=1; it then writes the file in the source tree instead of comparing.
@@ -14,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -89,6 +91,45 @@ std::string ReadText(const std::string& path)
     std::stringstream s;
     s << f.rdbuf();
     return s.str();
+}
+
+uint32_t Word(const std::string& image, size_t at)
+{
+    uint32_t w = 0;
+    for (size_t k = 0; k < 4; ++k)
+        w |= uint32_t(uint8_t(image[at + k])) << (8 * k);
+    return w;
+}
+
+// The clock block opens the image: system time, real delta, previous actual time, actual time,
+// actual delta, further time, frame count, frame time, previous frame time (32-bit words).
+constexpr size_t kSystemTime = 0;
+constexpr size_t kPrevActualTime = 8;
+constexpr size_t kActualTime = 12;
+constexpr size_t kFrameTime = 28;
+constexpr size_t kPrevFrameTime = 32;
+
+bool IsSteppedClock(size_t at)
+{
+    for (size_t word : {kSystemTime, kPrevActualTime, kActualTime, kFrameTime, kPrevFrameTime})
+        if (at >= word && at < word + 4)
+            return true;
+    return false;
+}
+
+// A byte of the second save that differs from the first, by what a restore may change in it:
+// 'Q' the top byte of a group's control word without its moved-geom queue mark (0x20000000),
+// 'L' the top byte of an actor's control word with the light-list marks (0x03000000) added,
+// 'P' the actor's previous preferred move-set entry back to 0; '?' anything else.
+char RestoreChange(uint8_t before, uint8_t after)
+{
+    if ((before & 0x20) && after == (before & ~0x20))
+        return 'Q';
+    if (!(before & 0x03) && after == (before | 0x03))
+        return 'L';
+    if (before == 1 && after == 0)
+        return 'P';
+    return '?';
 }
 
 class BasefuncWalkPlay : public ::testing::Test {
@@ -206,7 +247,31 @@ TEST_F(BasefuncWalkPlay, ASaveInMidWalkRestoresAndTheWalkersGoOnToTheirPathsEnd)
         inflated[n++] = ReadText(framed + ".raw");
     }
     ASSERT_GT(inflated[0].size(), 36u);
-    EXPECT_EQ(inflated[0].size(), inflated[1].size());
+    ASSERT_EQ(inflated[0].size(), inflated[1].size());
+
+    // The second save is taken on the frame after the restore, before that frame's update runs.
+    // Its frame step moved the clocks on once: the previous times are the first save's times.
+    const std::string& a = inflated[0];
+    const std::string& b = inflated[1];
+    EXPECT_GT(Word(b, kSystemTime), Word(a, kSystemTime));
+    EXPECT_EQ(Word(b, kActualTime), Word(b, kSystemTime));
+    EXPECT_EQ(Word(b, kFrameTime), Word(b, kSystemTime));
+    EXPECT_EQ(Word(b, kPrevActualTime), Word(a, kActualTime));
+    EXPECT_EQ(Word(b, kPrevFrameTime), Word(a, kFrameTime));
+    // Everything else is the same except three bytes per walker, in this order: the group's
+    // control word loses the moved-geom queue mark (a load takes it out and then brings every
+    // record's moved state up to date), the actor's control word has the light-list marks (the
+    // actor's save sets them after writing the word, its load after reading it), and the actor's
+    // previous preferred entry is 0 (the load selects the move set anew, which restarts the
+    // locomotion; its next step sets the entry again).
+    std::string changes;
+    for (size_t at = 0; at < a.size(); ++at)
+        if (a[at] != b[at] && !IsSteppedClock(at))
+            changes += RestoreChange(uint8_t(a[at]), uint8_t(b[at]));
+    std::string expected;
+    for (int w = 0; w < kWalkers; ++w)
+        expected += "QLP";
+    EXPECT_EQ(changes, expected);
 }
 
 }  // namespace
