@@ -595,6 +595,12 @@ TEST_F(TK3ActorShot, TheGunmansFittedHandLiesOnHisLineToTheVictim)
             const float ahead = (centre[0] - hand[0]) * to[0] + (centre[1] - hand[1]) * to[1] +
                                 (centre[2] - hand[2]) * to[2];
             EXPECT_GT(ahead, 10.0f) << "the box reaches ahead of the hand";
+            // And it is held in the hand: its centre lies on the line on from the hand, not
+            // beside it (a box along the aim but off to one side passes the two checks above).
+            float off[3];
+            for (int k = 0; k < 3; ++k)
+                off[k] = centre[k] - hand[k] - ahead * to[k];
+            EXPECT_LT(vlen(off), 8.0f) << "the box's centre off the line on from the hand";
         }
     }
 }
