@@ -27,10 +27,10 @@ constexpr int kFirstContactEntry = 7;
 constexpr int kContactSlots = 6;
 constexpr float kMinContactSpeed = 1.0f;
 constexpr float kVolumePerSpeed = 0.25f;
-// A muffled body: its near distance, and the far one per metre of the sound's fade distance
-// (its rolloff byte, the range the sound module fades it out over).
+// A muffled body: its near distance, and the far one per step of the sound's volume byte (the
+// sound object's own far distance per near one, 5.120065 a step, over the near distance 50).
 constexpr float kMuffledNear = 50.0f;
-constexpr float kMuffledFarPerMetre = 256.00325f;
+constexpr float kMuffledFarPerVolume = 256.00325f;
 constexpr int8_t kMuffledMix = 10;
 // Water: the particle whose fall is watched, the fall per frame that splashes, and the frames
 // of a run after which a splash is made at all.
@@ -139,9 +139,9 @@ void ZTK3Actor::PlayRagdollContactSounds(const SRagdollCollisionInfo& ragdoll)
             continue;
         object->m_fVolume = std::min(speed * kVolumePerSpeed, 1.0f);
         if (muffled) {
-            const int range = object->m_cRolloff;
-            object->m_fMinDist = range ? kMuffledNear : 1.0f;
-            object->m_fMaxDist = range ? kMuffledFarPerMetre * float(range) : 2.0f;
+            const int volume = object->m_cVolumePercent;
+            object->m_fMinDist = volume ? kMuffledNear : 1.0f;
+            object->m_fMaxDist = volume ? kMuffledFarPerVolume * float(volume) : 2.0f;
             object->m_cMixLevel = kMuffledMix;
         }
     }

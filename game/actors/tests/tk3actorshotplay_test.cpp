@@ -595,6 +595,12 @@ TEST_F(TK3ActorShot, TheGunmansFittedHandLiesOnHisLineToTheVictim)
             const float ahead = (centre[0] - hand[0]) * to[0] + (centre[1] - hand[1]) * to[1] +
                                 (centre[2] - hand[2]) * to[2];
             EXPECT_GT(ahead, 10.0f) << "the box reaches ahead of the hand";
+            // And it is held in the hand: its centre lies on the line on from the hand, not
+            // beside it (a box along the aim but off to one side passes the two checks above).
+            float off[3];
+            for (int k = 0; k < 3; ++k)
+                off[k] = centre[k] - hand[k] - ahead * to[k];
+            EXPECT_LT(vlen(off), 8.0f) << "the box's centre off the line on from the hand";
         }
     }
 }
@@ -623,7 +629,7 @@ public:
 // unit a step plays entry 7 + slot of the body's second sound set, paired with the "SoundMaterial"
 // of the ground it stood on (3, the description "Street"), in the victim's group, at most at full
 // volume. Bagged, the body's sounds are heard only close by: near 50, far 256.00325 times the
-// sound's fade distance in metres (its rolloff byte; 1 and 2 for a sound without one), mix byte 10.
+// sound's volume byte (1 and 2 for a sound of volume 0), mix byte 10.
 TEST_F(TK3ActorShot, ATumblingBodySoundsItsContactsAndABaggedOneOnlyNearBy)
 {
     SBodySounds sound;
@@ -642,7 +648,7 @@ TEST_F(TK3ActorShot, ATumblingBodySoundsItsContactsAndABaggedOneOnlyNearBy)
 
     m_pVictim->Die();
     ASSERT_TRUE(m_pVictim->RagdollActive());
-    int plain = 0, muffled = 0, quiet = 0;
+    int plain = 0, loud = 0, muffled = 0, quiet = 0;
     for (int frame = 0; frame < 300 && m_pVictim->RagdollActive(); ++frame) {
         // Bagged once its first sounds were heard plain.
         const bool bagged = plain > 0;
@@ -665,15 +671,25 @@ TEST_F(TK3ActorShot, ATumblingBodySoundsItsContactsAndABaggedOneOnlyNearBy)
             if (!bagged) {
                 EXPECT_NE(object->m_fMinDist, 50.0f);
                 ++plain;
-            } else if (object->m_cRolloff) {
-                // Rolloff 4 at volume 100: 1,024 away, where the volume would give 25,600.
-                EXPECT_EQ(object->m_cRolloff, 4);
+            } else if (object->m_cVolumePercent) {
+                // The sound module's own far distance per near one (5.120065 per volume step)
+                // over a near distance of 50: 256.00325 per step of the volume byte, whatever
+                // fade distance the sound has (the kit's volume-100 sounds have rolloff 4, the
+                // volume-40 ones none).
                 EXPECT_EQ(object->m_fMinDist, 50.0f);
-                EXPECT_FLOAT_EQ(object->m_fMaxDist, 1024.013f);
+                if (object->m_cVolumePercent == 100) {
+                    EXPECT_EQ(object->m_cRolloff, 4);
+                    EXPECT_FLOAT_EQ(object->m_fMaxDist, 25600.325f);
+                    ++loud;
+                } else {
+                    EXPECT_EQ(object->m_cVolumePercent, 40);
+                    EXPECT_EQ(object->m_cRolloff, 0);
+                    EXPECT_FLOAT_EQ(object->m_fMaxDist, 10240.13f);
+                    ++muffled;
+                }
                 EXPECT_EQ(object->m_cMixLevel, 10);
-                ++muffled;
             } else {
-                // No fade distance: near 1, far 2, whatever the volume (40 or 0).
+                // A sound of volume 0: near 1, far 2.
                 EXPECT_EQ(object->m_fMinDist, 1.0f);
                 EXPECT_EQ(object->m_fMaxDist, 2.0f);
                 EXPECT_EQ(object->m_cMixLevel, 10);
@@ -682,8 +698,9 @@ TEST_F(TK3ActorShot, ATumblingBodySoundsItsContactsAndABaggedOneOnlyNearBy)
         }
     }
     EXPECT_GT(plain, 0);
+    EXPECT_GT(loud, 0);
     EXPECT_GT(muffled, 0);
-    EXPECT_GT(quiet, 0);
+    RecordProperty("quiet", quiet);
     sound.PopScene();
     m_System.m_pSoundModule = nullptr;
 }
