@@ -237,6 +237,11 @@ void CIngameMap::AddIcon(const SIconInstance* instance, bool force)
     }
     if (!force && !IsLegendGeom(instance->m_rGeom) && CurrentDifficulty() >= MaxDifficultyOf(instance->m_eType))
         return;
+    // The save holds this many; one more would be lost on the next save without a word.
+    if (m_Icons.size() >= size_t(kMaxIcons)) {
+        SDL_Log("map: %d icons already; the icon is left out", kMaxIcons);
+        return;
+    }
     SIconInstance kept = *instance;
     kept.m_lPad = 0;
     m_Icons.push_back(kept);
@@ -267,6 +272,10 @@ void CIngameMap::AddText(const SMapText* text)
     if (!text)
         return;
     RemoveText(text);
+    if (m_Texts.size() >= size_t(kMaxTexts)) {
+        SDL_Log("map: %d labels already; the label is left out", kMaxTexts);
+        return;
+    }
     SMapText kept = *text;
     kept.m_szText[SMapText::kText - 1] = '\0';
     m_Texts.push_back(kept);

@@ -13,6 +13,7 @@
 #include "engine/scene/messageresolver.h"
 #include "engine/scene/textres.h"
 #include "engine/scene/zgroup.h"
+#include "engine/sound/dllsound.h"
 #include "engine/sound/sdowner.h"
 #include "game/campaign/tk3gamedata.h"
 #include "game/gui/desktop/hudlayout.h"
@@ -545,6 +546,7 @@ void CIngameMap::SetCurrentMap(int group, bool legend)
         model->GetCen(centre);
         model->GetSize(size);
         model->GetRootPoint(centre);
+        model->GetRootVect(size);   // the size in the world: a scaled model's extent scales with it
         model->Hide(false);
     }
     if (ZGEOM* legendText = MapGeom(m_rLegendText.m_rRef)) {
@@ -587,7 +589,8 @@ void CIngameMap::InitMapButtons()
         if (!geom || !geom->IsA<ZCONTROL>())
             continue;
         auto* button = static_cast<ZCONTROL*>(geom);
-        if (int(i) == m_iCurrent)
+        // By index: the current entry may share its model with the entry that took the button.
+        if (Current() && g.m_iIndex == Current()->m_iIndex)
             button->GrabFocus();
         button->SetControlId(g.m_iIndex + int(kFirstGroupCommand));
         ForChildren(button, [&](ZGEOM* child) {
@@ -604,8 +607,8 @@ void CIngameMap::OpenMapList()
     InitMapButtons();
     const int current = Current() ? Current()->m_iIndex : -1;
     bool reached = false;
-    for (uint64_t ref : m_MapListButtons) {
-        ZGEOM* geom = MapGeom(ref);
+    for (size_t n = 0; n < m_MapListButtons.size(); ++n) {
+        ZGEOM* geom = MapGeom(m_MapListButtons[n]);
         if (!geom || !geom->IsA<ZCONTROL>())
             continue;
         auto* button = static_cast<ZCONTROL*>(geom);
@@ -615,7 +618,10 @@ void CIngameMap::OpenMapList()
         button->Hide(!listed);
         if (listed)
             button->Enable();
-        if (listed && !reached) {
+        else
+            button->Disable();
+        // The focus walks only the first as many buttons as there are groups.
+        if (listed && !reached && n < size_t(std::max(m_iMapGroupCount, 0))) {
             if (ZWINDOWS* windows = GetSystem())
                 windows->SetFocusedControl(button);
             button->UpdateStateGraphics(8);
@@ -720,6 +726,10 @@ bool CIngameMap::OnWindowOpen(uint32_t, bool pushed)
             windows->EnableClassCall(kMapWindowsClassCalls);
         if (ZXMLGUISystem* menus = ZXMLGUISystem::Instance())
             menus->AddOtherWindowCount(1);
+        // The player's camera goes off while the map shows: the sounds are heard at the player.
+        if (ZDllSound* sound = g_pSysInterface ? g_pSysInterface->m_pSoundModule : nullptr)
+            if (ZTesker3* player = MapPlayer())
+                sound->SetPlayerListener(*player);
         if (ZOSD* osd = ZOSD::Instance())
             osd->ClearSubtitle();
         if (ZGui* gui = ZGui::Instance())

@@ -24,12 +24,15 @@
 #include "game/gui/toolkit/guiwindows.h"
 #include "game/gui/toolkit/window.h"
 #include "game/gui/xmlmenu/menuaudio.h"
+#include "game/player/tesker3.h"
+#include "engine/sound/dllsound.h"
 #include "engine/sound/sdowner.h"
 #include "host/settings.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -335,6 +338,43 @@ TEST_F(IngameMapTest, TheScopeCameraGoesOffWhileTheMapIsOpenOnlyAtTheScopesQuali
     RemoveGuiSceneGeom("ScopeCamera");
 }
 
+// While the map is open the sounds are heard at the player, not at the camera that went off.
+TEST_F(IngameMapTest, OpeningTheMapHearsAtThePlayer)
+{
+    ZDllSound sound;
+    ZDllSound* savedSound = m_pSys->m_pSoundModule;
+    m_pSys->m_pSoundModule = &sound;
+    auto* player = static_cast<ZTesker3*>(m_pWorldA->CreateGeom("Tesker", ZTesker3::kClass, false));
+    ASSERT_TRUE(player);
+    m_Game.m_pTesker = player;
+    ZGEOM* ears = Object(m_pRoot, "Ears", 0.0f, 0.0f);
+    sound.SetPlayerListener(*ears);
+    m_pMap->OnWindowOpen(0, true);
+    EXPECT_EQ(sound.GetPlayerListener(), player);
+    m_pMap->OnWindowClose(0, true);
+    m_Game.m_pTesker = nullptr;
+    m_pSys->m_pSoundModule = savedSound;
+}
+
+// A group opens at twice its model's extent in the world: a scaled model's own size times its scale.
+TEST_F(IngameMapTest, AGroupOpensAtItsModelsWorldExtent)
+{
+    const float extent = std::sqrt(6000.0f * 6000.0f + 10.0f * 10.0f + 3000.0f * 3000.0f);
+    float unscaled[9];
+    m_pModelA->GetMat(unscaled);
+    for (float scale : {1.0f, 2.0f}) {
+        SCOPED_TRACE(scale);
+        float m[9];
+        for (int k = 0; k < 9; ++k)
+            m[k] = unscaled[k] * scale;
+        m_pModelA->SetMatSimple(m);
+        m_pMap->InitZoomPanLimits();
+        ASSERT_FLOAT_EQ(m_pMap->LimitMin()[0], -10000.0f - 6000.0f * scale) << "the model is scaled";
+        m_pMap->SetCurrentMap(0, false);
+        EXPECT_NEAR(m_pMap->m_fHeight, 2.0f * scale * extent, 1.0f);
+    }
+}
+
 TEST_F(IngameMapTest, TheMapAreaIsStrictlyInside)
 {
     const struct {
@@ -629,6 +669,51 @@ TEST_F(IngameMapTest, AnUnknownIconTypeIsNotTakenSoTheSaveKeepsTheOthers)
     }
 }
 
+// The save holds at most 256 icons and 32 labels: entries past those are refused when they are
+// added (an entry already held is still replaced in place), so a save -> load keeps every one taken.
+TEST_F(IngameMapTest, EntriesPastTheSavesBoundsAreRefusedSoASaveKeepsAllTaken)
+{
+    std::vector<ZGEOM*> objects;
+    for (int i = 0; i <= CIngameMap::kMaxIcons; ++i)
+        objects.push_back(Object(m_pWorldA, ("O" + std::to_string(i)).c_str(), float(i), 0.0f));
+    for (ZGEOM* g : objects) {
+        SIconInstance icon = Icon(g, MapIcon::Target);
+        m_pMap->AddIcon(&icon, true);
+        SMapText label;
+        label.m_rGeom = g->GetRef();
+        std::strcpy(label.m_szText, "%Label");
+        m_pMap->AddText(&label);
+    }
+    ASSERT_EQ(m_pMap->m_Icons.size(), size_t(CIngameMap::kMaxIcons));
+    ASSERT_EQ(m_pMap->m_Texts.size(), size_t(CIngameMap::kMaxTexts));
+    EXPECT_EQ(m_pMap->GetIcon(objects.back()->GetRef()), nullptr) << "the 257th icon is refused";
+
+    // Full registries still take a new entry for a geom they hold.
+    SIconInstance again = Icon(objects[3], MapIcon::ExitPoint);
+    m_pMap->AddIcon(&again, true);
+    ASSERT_NE(m_pMap->GetIcon(objects[3]->GetRef()), nullptr);
+    EXPECT_EQ(m_pMap->GetIcon(objects[3]->GetRef())->m_eType, MapIcon::ExitPoint);
+    SMapText relabel;
+    relabel.m_rGeom = objects[5]->GetRef();
+    std::strcpy(relabel.m_szText, "%Other");
+    m_pMap->AddText(&relabel);
+    EXPECT_EQ(m_pMap->m_Texts.size(), size_t(CIngameMap::kMaxTexts));
+    EXPECT_STREQ(m_pMap->m_Texts.back().m_szText, "%Other");
+
+    const std::vector<SIconInstance> icons = m_pMap->m_Icons;
+    const std::vector<SMapText> texts = m_pMap->m_Texts;
+    const std::string saved = Saved();
+    m_pMap->m_Icons.clear();
+    m_pMap->m_Texts.clear();
+    Load(saved);
+    ASSERT_EQ(m_pMap->m_Icons.size(), icons.size());
+    ASSERT_EQ(m_pMap->m_Texts.size(), texts.size());
+    for (size_t i = 0; i < icons.size(); ++i)
+        EXPECT_EQ(std::memcmp(&m_pMap->m_Icons[i], &icons[i], sizeof icons[i]), 0) << i;
+    for (size_t i = 0; i < texts.size(); ++i)
+        EXPECT_EQ(std::memcmp(&m_pMap->m_Texts[i], &texts[i], sizeof texts[i]), 0) << i;
+}
+
 // The level control reads its own record right after the map's part of the save, in a stream
 // of the saved game's kind (no tags, no names): a table the map rejects must still be read to
 // its end, the other table and the current group still load, and the record after it is found.
@@ -797,6 +882,65 @@ TEST_F(IngameMapWindow, OnThePadTheButtonsShowThePadsButtons)
     EXPECT_NE(unused.first->m_pBaseGeom->GetControl() & ZBaseGeom::kControlHidden, 0u);
     map->OnWindowClose(0, true);
     m_pSys->m_bGamepadActive = 0;
+    game.m_pIngameMap = nullptr;
+    g_pGameData = nullptr;
+}
+
+// The list of groups: one button per map model, the current group's button focused even when the
+// current entry shares its model with an earlier one; after opening, a spare button is hidden
+// and disabled, and the focus walk stays among the first as many buttons as there are groups.
+TEST_F(IngameMapWindow, TheGroupListHasOneButtonPerModelAndFocusesTheCurrentGroups)
+{
+    ZTK3GameData game;
+    g_pGameData = &game;
+    auto* windows = static_cast<ZWINDOWS*>(m_pRoot->CreateGeom("Windows", ZWINDOWS::kClass, false));
+    auto* window = static_cast<ZWINDOW*>(windows->CreateGeom("Map", ZWINDOW::kClass, false));
+    std::vector<ZCONTROL*> buttons;
+    for (const char* name : {"List0", "List1", "Spare", "Stale"})
+        buttons.push_back(static_cast<ZCONTROL*>(window->CreateGeom(name, ZCONTROL::kClass, false)));
+    auto* map = static_cast<CIngameMap*>(window->AddEvent("IngameMap"));
+    ASSERT_TRUE(map);
+    auto model = [&](const char* name, float x) {
+        ZGEOM* g = m_pRoot->CreateGeom(name, ZSTDOBJ::m_OldClassInfo.m_lKey, false);
+        const float p[3] = {x, 0.0f, 0.0f}, size[3] = {1000.0f, 10.0f, 1000.0f};
+        g->SetPos(p);
+        g->SetSize(size);
+        return g;
+    };
+    auto world = [&](const char* name) { return m_pRoot->CreateGeom(name, ZGROUP::m_OldClassInfo.m_lKey, false); };
+    ZGEOM* modelA = model("MapA", 0.0f);
+    ZGEOM* modelB = model("MapB", 5000.0f);
+    map->AddMapGroup(modelA->GetRef(), "Map/A", world("FloorA")->GetRef());
+    map->AddMapGroup(modelA->GetRef(), "Map/A2", world("FloorA2")->GetRef());
+    map->AddMapGroup(modelB->GetRef(), "Map/B", world("FloorB")->GetRef());
+    ZGROUP* legend = static_cast<ZGROUP*>(world("Legend"));
+    legend->CreateGeom("Icons_Diff1", ZSTDOBJ::m_OldClassInfo.m_lKey, false);
+    map->SetLegendGroup(legend->GetRef());
+    for (ZCONTROL* b : buttons)
+        map->m_MapListButtons.push_back(b->GetRef());
+    map->InitZoomPanLimits();
+
+    map->SetCurrentMap(1, false);
+    map->InitMapButtons();
+    EXPECT_EQ(buttons[0]->GetControlId(), 101);
+    EXPECT_EQ(buttons[1]->GetControlId(), 102);
+    EXPECT_EQ(windows->GetFocusedControl(), buttons[0]) << "the shared model's button";
+
+    buttons[3]->SetControlId(101);   // a leftover button whose id names a group
+    map->SetCurrentMap(2, false);
+    map->OpenMapList();
+    EXPECT_EQ(windows->GetFocusedControl(), buttons[1]);
+    EXPECT_TRUE(buttons[2]->IsDisabled()) << "a spare button is disabled, not only hidden";
+    EXPECT_NE(buttons[2]->m_pBaseGeom->GetControl() & ZBaseGeom::kControlHidden, 0u);
+    EXPECT_FALSE(buttons[1]->IsDisabled());
+    map->CloseMapList();
+
+    // Under the legend no button is the current group's: the walk ends at the last group's button.
+    map->OnCommand(2);
+    ASSERT_TRUE(map->LegendShown());
+    map->OpenMapList();
+    EXPECT_EQ(windows->GetFocusedControl(), buttons[1]);
+    map->CloseMapList();
     game.m_pIngameMap = nullptr;
     g_pGameData = nullptr;
 }
