@@ -135,19 +135,21 @@ void ExchangeEventsAndData(ZGEOM& object, ISerializerStream& stream)
     }
 
     auto& input = static_cast<IInputSerializerStream&>(stream);
-    if (count == 0) {
-        if (object.m_pExData)
-            object.m_pExData->m_EventList.Clear();
-        return;
+    // The events in the list now are detached (they no longer name the object, which will not
+    // free them); the saved ones take their place.
+    if (object.m_pExData) {
+        ZGeomEventList& list = object.m_pExData->m_EventList;
+        for (unsigned i = 0; i < list.Count(); ++i) {
+            if (ZEventBase* event = ZEventBuffer::m_Instance ? ZEventBuffer::m_Instance->ConvEventRefToPtr(list.GetValueNr(i)) : nullptr;
+                event && event->m_pGeom == &object)
+                event->m_pGeom = nullptr;
+        }
+        list.Clear();
     }
-    // The events in the list now are detached; the saved ones take their place.
+    if (count == 0)
+        return;
     object.CreateExData();
     ZGeomEventList& list = object.m_pExData->m_EventList;
-    for (unsigned i = 0; i < list.Count(); ++i) {
-        if (ZEventBase* event = ZEventBuffer::m_Instance ? ZEventBuffer::m_Instance->ConvEventRefToPtr(list.GetValueNr(i)) : nullptr)
-            event->m_pGeom = nullptr;
-    }
-    list.Clear();
     const unsigned long self = object.GetRef();
     for (unsigned i = 0; i < count; ++i) {
         if (input.IsFailed())

@@ -127,5 +127,42 @@ TEST_F(SceneGeomSave, ADirectRefToAFreeSlotInAChildListIsSkipped)
     EXPECT_GT(patched, 0);
 }
 
+// A loaded record's event list replaces the object's: the events it does not name are no longer
+// the object's, and none of them may keep pointing at it once it is deleted.
+TEST_F(SceneGeomSave, EventsARecordLeavesOutNoLongerNameTheirObject)
+{
+    for (const bool savedWithEvent : {false, true}) {
+        FreshScene();
+        STestGeom* a = Object(m_pRoot, "a");
+        ASSERT_NE(a, nullptr);
+        ZEventBase* kept = savedWithEvent ? a->AddEvent("GeomTestRoutine") : nullptr;
+        StringOutput record;
+        {
+            ZPackedOutput out(record, nullptr, ISerializerStream::EType(3), ISerializerStream::CONTENT_SAVEGAME, false);
+            out.Exchange("Object", *static_cast<ZSerializable*>(a));
+            out.End();
+        }
+        ZEventBase* extra = a->AddEvent("GeomTestRoutine");
+        ASSERT_NE(extra, nullptr);
+        const uint32_t extraRef = extra->m_rEvent;
+        {
+            StringInput source(record.data);
+            ZInputStream in(source);
+            ZPackedInput stream(in, nullptr);
+            stream.Exchange("Object", *static_cast<ZSerializable*>(a));
+            ASSERT_FALSE(stream.IsFailed());
+        }
+        ZEventBuffer& events = *ZEventBuffer::m_Instance;
+        if (kept) {
+            EXPECT_EQ(events.ConvEventRefToPtr(kept->m_rEvent), kept);
+            EXPECT_EQ(kept->m_pGeom, a);
+        }
+        const ZGEOM* gone = a;
+        a->Delete();
+        if (ZEventBase* left = events.ConvEventRefToPtr(extraRef))
+            EXPECT_NE(left->m_pGeom, gone) << (savedWithEvent ? "saved with an event" : "saved without events");
+    }
+}
+
 }  // namespace
 }  // namespace kvntest
