@@ -170,6 +170,33 @@ void Alllevels_Basefunc_OwnStateMessages(_ScriptState* ctx, unsigned short id, v
     KvPassOn(ctx, ctx->m_pCurrent, id, payload);
 }
 
+// Death: everything running is unwound, the actor dies, stops and forgets its alert; a function
+// waiting for an animation's end stops waiting.
+float Alllevels_Basefunc_DeadState_enter(_ScriptState* ctx)
+{
+    KVN_BEGIN(KvNoLocals, kBfCallee);
+    __kv_rt_unwind(ctx);
+    PcCallSlot<BfPrepareForDeath>(ctx);
+    BF_NATIVE(Ztk3Actor__Die)(BfOwnGeom(ctx));
+    {
+        SPcLevelArgs level{0};
+        PcCallSlot<PcSetAlertLevel>(ctx, level);
+    }
+    if (BfSlot<BfStopMovement>(ctx)) {
+        KVN_CALL(*BfSlot<BfStopMovement>(ctx));
+    }
+    BfVars(ctx)->m_lBaseFlags = (BfVars(ctx)->m_lBaseFlags & ~kBfSedated) | kBfWaitedAnimEnded;
+    KVN_RETURN();
+    KVN_END();
+}
+
+float Alllevels_Basefunc_DeadState_destroy(_ScriptState* ctx)
+{
+    KVN_BEGIN(KvNoLocals, 0);
+    KVN_RETURN();
+    KVN_END();
+}
+
 // Death is the end: HandleDeath, then no more messages; woken again, HandleDeath again.
 float Alllevels_Basefunc_DeadState_run(_ScriptState* ctx)
 {

@@ -84,10 +84,33 @@ static_assert(offsetof(SBasefuncVars, m_lBaseFlags) == 280 && offsetof(SBasefunc
 
 // FollowPathState's state variables.
 enum : uint32_t { kBfUseWalk = 1u << 0, kBfPlayAnimsWhileWalking = 1u << 1 };
+// The push state's bits (shared with FallingState).
+enum : uint32_t { kBfFellInWater = 1u << 1, kBfFallEvaluated = 1u << 2 };
+// UnconsciousState's bit.
+enum : uint32_t { kBfReviveRequested = 1u << 0 };
+// The largest payload a delayed command carries with it.
+inline constexpr uint16_t kBfDelayedPayloadMax = 256;
+// The state variables of a running state: each state uses its own part (a thread is in one
+// state at a time; the forked threads have blocks of their own).
 struct SBasefuncStateVars {
-    uint32_t m_lFollowFlags;
+    uint32_t m_lFollowFlags;   // FollowPathState
     uint32_t m_rPathFollower;
+    uint32_t m_lPushFlags;     // WaitForPushEndState and FallingState
+    int32_t m_iPushDamage;
+    float m_fFallHeight;
+    float m_afCurrentPosition[3];
+    float m_afStartPosition[3];
+    uint32_t m_lReviveFlags;   // UnconsciousState
+    uint32_t m_rReviver;
+    uint32_t m_hEventCamera;   // EventCameraState
+    float m_fDelay;            // DelayedCommandState: its copy of the hand-over and of the payload
+    uint32_t m_rTarget;
+    uint16_t m_nMessageId;
+    uint16_t m_nPayloadSize;   // 0: none
+    uint32_t m_lHasPayload;
+    alignas(8) uint8_t m_aPayload[kBfDelayedPayloadMax];
 };
+static_assert(offsetof(SBasefuncStateVars, m_aPayload) % 8 == 0);
 
 // The class statics of one module, in their saved order.
 struct SBasefuncStatics {
@@ -290,6 +313,33 @@ struct SBfResolveArgs {  // slot 32
     int16_t m_nCached;
     int16_t m_nResult;
 };
+struct SBfDamageArgs {  // slot 63, ApplyDamage
+    int32_t m_iHitAnimMode;
+    int32_t m_iAmount;
+    int32_t m_iDamageKind;
+    int32_t m_iHitZone;
+    uint32_t m_rAttacker;
+    uint32_t m_rWeapon;
+    int16_t m_nHitAnim;
+    // The function's own.
+    float m_fHitPoints;
+    float m_fNow;
+};
+struct SBfSecondsArgs {  // slot 57, BeginInfectionCountdown
+    int32_t m_iSeconds;
+};
+struct SBfAfterAnimArgs {  // slot 61
+    uint32_t m_hAnim;
+    uint32_t m_rAttacker;
+};
+struct SBfUnconsciousLocals {  // UnconsciousState's run
+    float m_fMoanCounter;
+    uint32_t m_rGuardScript;
+};
+struct SBfFightTargetArgs {  // SetFightTarget in another character's script
+    uint32_t m_lSuit;
+    uint32_t m_rTarget;
+};
 struct SBfHurtArgs {  // slot 68
     int16_t m_nAnim;
 };
@@ -352,13 +402,13 @@ using BfInitializeFollowPath = KvSlot<53, KvNoLocals>;
 using BfArriveAtWaypoint = KvSlot<54, SBfGeomArgs>;
 using BfPerformWaypointAction = KvSlot<55, SBfGeomArgs>;
 using BfUseAtWaypoint = KvSlot<56, SBfGeomArgs>;
-using BfStartInfectionCountdown = KvSlot<57, KvNoLocals>;
+using BfStartInfectionCountdown = KvSlot<57, SBfSecondsArgs>;
 using BfReactToDamageStatus = KvSlot<58, KvNoLocals>;
 using BfReactToHit = KvSlot<59, KvNoLocals>;
 using BfEnterNearDeathState = KvSlot<60, KvNoLocals>;
-using BfSendDamagePerceptionAfterAnimation = KvSlot<61, KvNoLocals>;
+using BfSendDamagePerceptionAfterAnimation = KvSlot<61, SBfAfterAnimArgs>;
 using BfPlayHitReaction = KvSlot<62, SBfGeomArgs>;
-using BfApplyDamage = KvSlot<63, KvNoLocals>;
+using BfApplyDamage = KvSlot<63, SBfDamageArgs>;
 using BfRecoverFromUnconsciousness = KvSlot<64, KvNoLocals>;
 using BfOnKnockedUnconscious = KvSlot<65, KvNoLocals>;
 using BfPrepareForDeath = KvSlot<66, KvNoLocals>;
@@ -424,6 +474,8 @@ struct SBasefuncRecords {
     _FUNCTIONCONTROLLER m_PlayInterpolatedAnimationAtObjectAndWaitForEnd;
     _FUNCTIONCONTROLLER m_PlayPainFacialExpression;
     _FUNCTIONCONTROLLER m_WaitForIdleAnimation;
+    _FUNCTIONCONTROLLER m_BeginInfectionCountdown;
+    _FUNCTIONCONTROLLER m_SetFightTarget;
     // The module functions (FollowExternalWaypoints carries the module's name).
     _FUNCTIONCONTROLLER m_SendPerception;
     _FUNCTIONCONTROLLER m_SendDamagePerception;
@@ -571,6 +623,23 @@ float Alllevels_Basefunc_EmptyGeomHook(_ScriptState* ctx);
 float Alllevels_Basefunc_EmptyHurtHook(_ScriptState* ctx);
 float Alllevels_Basefunc_CheckWaypointUsable(_ScriptState* ctx);
 float Alllevels_Basefunc_WaitOneSecond(_ScriptState* ctx);
+// Damage, unconsciousness and death (basefuncdamage.cpp, basefuncbody.cpp).
+float Alllevels_Basefunc_ApplyDamage(_ScriptState* ctx);
+float Alllevels_Basefunc_SendDamagePerceptionAfterAnimation(_ScriptState* ctx);
+float Alllevels_Basefunc_StartInfectionCountdown(_ScriptState* ctx);
+float Alllevels_Basefunc_BeginInfectionCountdown(_ScriptState* ctx);
+float Alllevels_Basefunc_SetFightTargetCall(_ScriptState* ctx);
+void Alllevels_Basefunc_SetAlertTargetVars(_ScriptState* ctx, uint32_t culprit);
+#define KVN_BF_STATE_DECL_(st)                                                                                    \
+    float Alllevels_Basefunc_##st##_run(_ScriptState* ctx);                                                         \
+    float Alllevels_Basefunc_##st##_enter(_ScriptState* ctx);                                                       \
+    float Alllevels_Basefunc_##st##_destroy(_ScriptState* ctx);                                                     \
+    void Alllevels_Basefunc_##st##_messages(_ScriptState* ctx, unsigned short id, void* payload)
+KVN_BF_STATE_DECL_(DamageReactionState);
+KVN_BF_STATE_DECL_(UnconsciousState);
+KVN_BF_STATE_DECL_(WaitUntilDizzyState);
+float Alllevels_Basefunc_DeadState_enter(_ScriptState* ctx);
+float Alllevels_Basefunc_DeadState_destroy(_ScriptState* ctx);
 // Module functions (basefuncmodule.cpp).
 float Alllevels_Basefunc_SendPerception(_ScriptState* ctx);
 float Alllevels_Basefunc_SendDamagePerception(_ScriptState* ctx);
@@ -607,6 +676,13 @@ void BfCallNow(_ScriptState* ctx, _FUNCTIONCONTROLLER* descriptor, L& args)
 }
 
 #define KVN_BF_DESC_(fn, Locals) {&fn, KvFrameSize<Locals>(), 0, 0, nullptr}
+// A state with its own run, enter, destroy and message handler, all named after it.
+#define KVN_BF_OWN_STATE_(name, member, st, RunLocals, parent, depth)                                              \
+    {{&name.member.m_Run, &name.member.m_Enter, &name.member.m_Destroy, &Alllevels_Basefunc_##st##_messages,          \
+      name.m_apFunctions, depth, 2, kBfSlots, parent, nullptr},                                                     \
+     KVN_BF_DESC_(Alllevels_Basefunc_##st##_run, RunLocals),                                                        \
+     KVN_BF_DESC_(Alllevels_Basefunc_##st##_enter, KvNoLocals),                                                     \
+     KVN_BF_DESC_(Alllevels_Basefunc_##st##_destroy, KvNoLocals)}
 #define KVN_BF_STATE_(name, st, run, enter, destroy, handler, parent, depth)                                     \
     {{run, enter, destroy, handler, name.m_apFunctions, depth, 2, kBfSlots, parent, nullptr},                     \
      {&Alllevels_Basefunc_##st, KvFrameSize<KvNoLocals>(), 0, 0, nullptr},                                       \
@@ -631,12 +707,10 @@ void BfCallNow(_ScriptState* ctx, _FUNCTIONCONTROLLER* descriptor, L& args)
       KVN_BF_DESC_(Alllevels_Basefunc_state11_run, KvNoLocals),                                                     \
       KVN_BF_DESC_(Alllevels_Basefunc_EmptyStateFunction, KvNoLocals),                                              \
       KVN_BF_DESC_(Alllevels_Basefunc_EmptyStateFunction, KvNoLocals)},                                             \
-     KVN_BF_LEAST_STATE_(name, m_DamageReaction, 1, 1),                                                             \
-     KVN_BF_LEAST_STATE_(name, m_Unconscious, 1, 1),                                                                \
-     KVN_BF_STATE_(name, DeadState_run, &name.m_Dead.m_Run, &name.m_Dead.m_Enter, nullptr,                           \
-                   &Alllevels_Basefunc_DeadState_messages, &name.m_Root, 2),                                         \
-     KVN_BF_STATE_(name, SuspendingRun, &name.m_WaitUntilDizzy.m_Run, &name.m_WaitUntilDizzy.m_Enter,                \
-                   &name.m_WaitUntilDizzy.m_Destroy, &Alllevels_Basefunc_DropMessages, &name.m_Root, 2),             \
+     KVN_BF_OWN_STATE_(name, m_DamageReaction, DamageReactionState, KvNoLocals, &name.m_Root, 2),                   \
+     KVN_BF_OWN_STATE_(name, m_Unconscious, UnconsciousState, SBfUnconsciousLocals, &name.m_Root, 2),                \
+     KVN_BF_OWN_STATE_(name, m_Dead, DeadState, KvNoLocals, &name.m_Root, 2),                                        \
+     KVN_BF_OWN_STATE_(name, m_WaitUntilDizzy, WaitUntilDizzyState, KvNoLocals, &name.m_Root, 2),                    \
      KVN_BF_LEAST_STATE_(name, m_WaitForPushEnd, 1, 0),                                                             \
      KVN_BF_STATE_(name, SuspendingRun, &name.m_Falling.m_Run, &name.m_Falling.m_Enter, nullptr,                     \
                    &Alllevels_Basefunc_OwnStateMessages, &name.m_WaitForPushEnd.m_State, 3),                         \
@@ -667,6 +741,8 @@ void BfCallNow(_ScriptState* ctx, _FUNCTIONCONTROLLER* descriptor, L& args)
      KVN_BF_DESC_(Alllevels_Basefunc_PlayInterpolatedAnimationAtObjectAndWaitForEnd, SBfAtObjectArgs),              \
      KVN_BF_DESC_(Alllevels_Basefunc_PlayPainFacialExpression, SBfPainArgs),                                        \
      KVN_BF_DESC_(Alllevels_Basefunc_WaitForIdleAnimation, SBfWaitArgs),                                            \
+     KVN_BF_DESC_(Alllevels_Basefunc_BeginInfectionCountdown, SBfSecondsArgs),                                      \
+     KVN_BF_DESC_(Alllevels_Basefunc_SetFightTargetCall, SBfFightTargetArgs),                                       \
      KVN_BF_DESC_(Alllevels_Basefunc_SendPerception, SBfSendPerceptionArgs),                                        \
      KVN_BF_DESC_(Alllevels_Basefunc_SendDamagePerception, SBfDamagePerceptionArgs),                                \
      KVN_BF_DESC_(Alllevels_Basefunc_FollowExternalWaypoints, SBfExternalWaypointsArgs),                            \
@@ -712,13 +788,13 @@ void BfCallNow(_ScriptState* ctx, _FUNCTIONCONTROLLER* descriptor, L& args)
       KVN_BF_DESC_(Alllevels_Basefunc_EmptyGeomHook, SBfGeomArgs),                                                  \
       KVN_BF_DESC_(Alllevels_Basefunc_EmptyGeomHook, SBfGeomArgs),                                                  \
       KVN_BF_DESC_(Alllevels_Basefunc_EmptyGeomHook, SBfGeomArgs),                                                  \
+      KVN_BF_DESC_(Alllevels_Basefunc_StartInfectionCountdown, SBfSecondsArgs),                                     \
       KVN_BF_DESC_(Alllevels_Basefunc_EmptyHook, KvNoLocals),                                                       \
       KVN_BF_DESC_(Alllevels_Basefunc_EmptyHook, KvNoLocals),                                                       \
       KVN_BF_DESC_(Alllevels_Basefunc_EmptyHook, KvNoLocals),                                                       \
-      KVN_BF_DESC_(Alllevels_Basefunc_EmptyHook, KvNoLocals),                                                       \
-      KVN_BF_DESC_(Alllevels_Basefunc_EmptyHook, KvNoLocals),                                                       \
+      KVN_BF_DESC_(Alllevels_Basefunc_SendDamagePerceptionAfterAnimation, SBfAfterAnimArgs),                        \
       KVN_BF_DESC_(Alllevels_Basefunc_EmptyGeomHook, SBfGeomArgs),                                                  \
-      KVN_BF_DESC_(Alllevels_Basefunc_EmptyHook, KvNoLocals),                                                       \
+      KVN_BF_DESC_(Alllevels_Basefunc_ApplyDamage, SBfDamageArgs),                                                  \
       KVN_BF_DESC_(Alllevels_Basefunc_EmptyHook, KvNoLocals),                                                       \
       KVN_BF_DESC_(Alllevels_Basefunc_EmptyHook, KvNoLocals),                                                       \
       KVN_BF_DESC_(Alllevels_Basefunc_EmptyHook, KvNoLocals),                                                       \

@@ -110,20 +110,12 @@ void Alllevels_Basefunc_on_dizzybyinfection(_ScriptState* ctx)
         ChangeTo(ctx, &BasefuncInUse()->m_DamageReaction.m_State);
 }
 
-// The damage report is the damage part's to read; until then a hit changes nothing here.
-void Alllevels_Basefunc_on_actordamage(_ScriptState*, void*) {}
 
 void Alllevels_Basefunc_on_actordead(_ScriptState* ctx)
 {
     ChangeTo(ctx, BfPlace(ctx, kBfPlaceDead));
 }
 
-void Alllevels_Basefunc_SetAlertTarget(_ScriptState* ctx, uint32_t culprit)
-{
-    SBasefuncVars* v = BfVars(ctx);
-    v->m_rKnockoutCulprit = culprit;
-    ChangeTo(ctx, BfPlace(ctx, kBfPlaceUnconscious));
-}
 
 void Alllevels_Basefunc_on_actorunconscious(_ScriptState* ctx)
 {
