@@ -119,7 +119,7 @@ float Alllevels_Basefunc_ApplyDamage(_ScriptState* ctx)
                 BF_NATIVE(Ztk3Actor__Playactorspeech)(own, 70, 4);
                 __kv_rt_unwind(ctx);
                 PcCallSlot<BfEnterNearDeathState>(ctx);
-            } else if (a.m_fHitPoints < 8.0f) {
+            } else {
                 BF_NATIVE(Ztk3Actor__Playactorspeech)(own, 0, 4);
             }
             KvHold(ctx, false);

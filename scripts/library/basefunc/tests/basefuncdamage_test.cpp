@@ -1,0 +1,221 @@
+// Damage on the KVLIB module through the scripted world's native trace: the report's rules (head
+// hits, ignored hits, anesthetic), ApplyDamage's pain, speech, near death and death, the
+// countdown to dizziness and unconsciousness, poison, reviving and drowning.
+#include "scripts/library/basefunc/tests/basefunctestsupport.h"
+
+#include "game/actors/tk3actordamage.h"
+#include "script/scriptmsgids.h"
+
+#include <cstdio>
+
+namespace {
+
+using kvntest::BasefuncBench;
+using VS = std::vector<std::string>;
+
+class BasefuncDamage : public BasefuncBench {
+protected:
+    void SetUp() override
+    {
+        BasefuncBench::SetUp();
+        if (HasFatalFailure())
+            return;
+        for (KvLib::SModule m : {KvLib::Module1(), KvLib::Module2()}) {
+            SBasefuncRecords& b = m.m_pLibrary->m_Basefunc;
+            m_pWorld->NameState(&b.m_Unconscious.m_State, "UnconsciousState");
+            m_pWorld->NameState(&b.m_WaitUntilDizzy.m_State, "WaitUntilDizzyState");
+        }
+        m_pWorld->Word("Zlink__Getanim", 21);
+        m_pWorld->Word("Zlink__Checkanimrunning", 0);
+        m_pWorld->Word("Zlink__Playanimsegment", 1);
+        m_pWorld->Word("Ztk3Actor__Playactorspeech", 0);
+        m_pWorld->Word("Silevelcontrol__Characterharmed", 0);
+        m_pWorld->Word("Ztk3Actor__Triggerweaponpush", 0);
+        m_pWorld->Word("Ztk3Actor__Die", 0);
+        m_pWorld->Word("Ztk3Actor__Releasetension", 0);
+        m_pWorld->Word("Ztk3Actor__Settension", 0);
+        m_pWorld->Word("Silevelcontrol__Weaponused", 0);
+        m_pWorld->Word("Silevelcontrol__Incclosecombatkill", 0);
+        m_pWorld->Word("Silevelcontrol__Inctargetspoisoned", 0);
+        m_pWorld->Word("Silevelcontrol__Inctargetssniped", 0);
+        m_pWorld->Word("Silevelcontrol__Incsedates", 0);
+        m_pWorld->Word("Silevelcontrol__Isactorinwaterbox", 0);
+        m_pWorld->Word("Silevelcontrol__Getcurrentteskersuit", 6);
+        m_pWorld->Word("Ztk3Actor__Setleavebloodtrail", 0);
+        m_pWorld->Word("Ztk3Actor__Getbodyposition", 2);
+        m_pWorld->Word("Tk3Weapon__Issniper", 0);
+        m_pWorld->Word("Zactor__Setunconscious", 0);
+        m_pWorld->Word("Zactor__Setawake", 0);
+        m_pWorld->Word("Zactor__Setshootintoground", 0);
+        m_pWorld->Lcg("Engine__Random", 154);
+        m_pChar = NewCharacter("Guard", 1);
+        m_g = G(m_pChar);
+        m_pWorld->m_Trace.clear();
+    }
+
+    // A report as the actor sends it (the engine's layout).
+    SActorDamage Report(int32_t amount, int32_t zone, int32_t kind, uint32_t attacker, const char* anim = "/Hit/TorsoFront")
+    {
+        SActorDamage d{};
+        d.m_iDamage = amount;
+        d.m_iBone = zone;
+        d.m_iKind = kind;
+        d.m_rAttacker = attacker;
+        d.m_pHitAnimName = anim;
+        d.m_rWeapon = m_rWeapon;
+        d.m_lHitFlags = 3;
+        return d;
+    }
+    void Hit(ZScriptC* s, SActorDamage d)
+    {
+        s->Command(kScriptMsg_actordamage, &d);
+        s->SchedUpdate();  // the queued calls and the state change
+    }
+    void Dump() const
+    {
+        for (const std::string& l : m_pWorld->m_Trace)
+            std::printf("  \"%s\",\n", l.c_str());
+    }
+    const SBasefuncStatics& St() const { return Bf().m_Statics; }
+
+    ZScriptC* m_pChar = nullptr;
+    std::string m_g;
+    uint32_t m_rWeapon = 4242;
+};
+
+// Natives only (the running script's messages and states left out).
+VS Calls(const VS& trace)
+{
+    VS out;
+    for (const std::string& l : trace)
+        if (l.find("__") != std::string::npos || l.rfind("SetPriority", 0) == 0)
+            out.push_back(l);
+    return out;
+}
+
+TEST_F(BasefuncDamage, AHeadHitKillsWithoutTheDeathSpeechAndAnAnestheticOneStaysOnePoint)
+{
+    m_pWorld->Float("Ztk3Actor__Takedamage", -960.0f);
+    Hit(m_pChar, Report(5, 1, 3, m_rTesker, "/Hit/Head"));
+    EXPECT_EQ(Calls(m_pWorld->m_Trace),
+              (VS{"SetPriority(0)", "Zlink__Getanim(" + m_g + ", \"/Hit/Head\") -> 21", "SetPriority(0)",
+                  "Ztk3Actor__Takedamage(" + m_g + ", 1000) -> -960", "Ztk3Actor__Stopspeech(" + m_g + ")",
+                  "Silevelcontrol__Weaponused(4242, " + m_g + ")", "Zgeom__Getdistancetoobject(" + m_g + ", " + m_g + ") -> 0",
+                  "Scene__Getobjectposition(" + m_g + ") -> (0 0 0)", "Engine__Gettime() -> 10",
+                  "Ztk3Actor__Die(" + m_g + ")", "Ztk3Actor__Releasetension(" + m_g + ", 0)",
+                  "Ztk3Actor__Settension(" + m_g + ", 0)", "Zactor__Stoppath(" + m_g + ")"}));
+    EXPECT_EQ(Root(m_pChar)->m_pCurrent, &Bf().m_Dead.m_State);
+    EXPECT_EQ(BVars(m_pChar)->m_rKiller, m_rTesker);
+    EXPECT_TRUE(Root(m_pChar)->m_nFlags & _ScriptState::kNoMessages);
+    EXPECT_EQ(Vars(m_pChar)->m_StoredPerception.m_lKind, 11u);
+    EXPECT_EQ(Vars(m_pChar)->m_StoredPerception.m_lLevel, 2u);
+    EXPECT_TRUE(BVars(m_pChar)->m_lBaseFlags & kBfWaitedAnimEnded);
+    // The anesthetic head hit: one point.
+    ZScriptC* s = NewCharacter("Sleeper", 1);
+    m_pWorld->Float("Ztk3Actor__Takedamage", 30.0f);
+    m_pWorld->m_Trace.clear();
+    Hit(s, Report(5, 1, St().m_iDamageAnesthetic, m_rTesker));
+    EXPECT_EQ(m_pWorld->Lines("Ztk3Actor__Takedamage"), VS{"Ztk3Actor__Takedamage(" + G(s) + ", 1) -> 30"});
+    EXPECT_EQ(BVars(s)->m_cPendingDamageKind, St().m_iDamageAnesthetic);
+}
+
+TEST_F(BasefuncDamage, OtherCharactersHitsAreIgnoredNineInTenUnlessExplosive)
+{
+    const uint32_t other = static_cast<uint32_t>(Object(m_pRoot, "Other")->GetRef());
+    const std::string o = std::to_string(other);
+    m_pWorld->Float("Ztk3Actor__Takedamage", 30.0f);
+    m_pWorld->Floats("Engine__Random", {0.5f});
+    Hit(m_pChar, Report(12, 3, 3, other));
+    EXPECT_EQ(Calls(m_pWorld->m_Trace), (VS{"SetPriority(0)", "Engine__Random() -> 0.5",
+                                            "Zlink__Getanim(" + m_g + ", \"/Hit/TorsoFront\") -> 21"}));
+    EXPECT_EQ(Root(m_pChar)->m_pCurrent, &Bf().m_State11.m_State);
+    // At 0.9 or above the hit counts; an explosive one counts whatever the draw.
+    for (const float r : {0.9f, 0.1f}) {
+        m_pWorld->Floats("Engine__Random", {r, 0.0f});
+        m_pWorld->m_Trace.clear();
+        BVars(m_pChar)->m_fLastPainTime = 0.0f;
+        Hit(m_pChar, Report(12, 3, r < 0.5f ? St().m_iDamageExplosive : 3, other));
+        EXPECT_EQ(m_pWorld->Lines("Ztk3Actor__Takedamage"), VS{"Ztk3Actor__Takedamage(" + m_g + ", 12) -> 30"}) << r;
+        EXPECT_EQ(m_pWorld->Count("Silevelcontrol__Characterharmed"), r < 0.5f ? 2 : 1);
+    }
+    // The explosive hit in full: pain, the hit animation (not playable: the hit reaction), the
+    // speeches, the harm report, and the damage perception once no animation runs.
+    EXPECT_EQ(Calls(m_pWorld->m_Trace),
+              (VS{"SetPriority(0)", "Engine__Random() -> 0.1", "Zlink__Getanim(" + m_g + ", \"/Hit/TorsoFront\") -> 21",
+                  "SetPriority(0)", "Ztk3Actor__Takedamage(" + m_g + ", 12) -> 30", "Engine__Gettime() -> 10",
+                  "Zlink__Playanimsegment(" + m_g + ", 0, 1, 0, -1, 1) -> 1", "Zlink__Canplayanim(" + m_g + ", 21, 3) -> 0",
+                  "Ztk3Actor__Playactorspeech(" + m_g + ", 70, 4)", "Silevelcontrol__Characterharmed(" + m_g + ")",
+                  "Ztk3Actor__Playactorspeech(" + m_g + ", 0, 4)", "Zlink__Checkanimrunning(" + m_g + ", 1) -> 0",
+                  "Scene__Getobjectposition(" + m_g + ") -> (0 0 0)", "Engine__Gettime() -> 10",
+                  "Ztk3Actor__Gettension(" + m_g + ") -> 0"}));
+    EXPECT_EQ(m_pWorld->Lines("send SendScriptCommand 2335").size(), 1u);
+}
+
+TEST_F(BasefuncDamage, ASecondHitWithinASecondShowsNoPainNorReactionButStillSpeaks)
+{
+    m_pWorld->Float("Ztk3Actor__Takedamage", 30.0f);
+    m_pWorld->Word("Zlink__Canplayanim", 1);
+    Hit(m_pChar, Report(4, 2, 3, m_rTesker));
+    EXPECT_EQ(m_pWorld->Lines("Zlink__Playanimsegment").size(), 2u);  // pain, then the hit animation
+    EXPECT_EQ(BVars(m_pChar)->m_fLastPainTime, 10.0f);
+    m_fNow = 10.5f;
+    m_pWorld->m_Trace.clear();
+    Hit(m_pChar, Report(4, 2, 3, m_rTesker));
+    EXPECT_EQ(Calls(m_pWorld->m_Trace),
+              (VS{"SetPriority(0)", "Zlink__Getanim(" + m_g + ", \"/Hit/TorsoFront\") -> 21", "SetPriority(0)",
+                  "Ztk3Actor__Takedamage(" + m_g + ", 4) -> 30", "Engine__Gettime() -> 10.5",
+                  "Silevelcontrol__Characterharmed(" + m_g + ")", "Ztk3Actor__Playactorspeech(" + m_g + ", 0, 4)"}));
+    // Exactly a second later is still too soon (the pain needs more than a second).
+    m_fNow = 11.0f;
+    m_pWorld->m_Trace.clear();
+    Hit(m_pChar, Report(4, 2, 3, m_rTesker));
+    EXPECT_EQ(m_pWorld->Lines("Zlink__Playanimsegment").size(), 0u);
+    // The player's weapon push skips the hit animation and the damage perception.
+    m_fNow = 12.5f;
+    m_pWorld->Word("Ztk3Actor__Triggerweaponpush", 1);
+    m_pWorld->m_Trace.clear();
+    Hit(m_pChar, Report(4, 2, 3, m_rTesker));
+    EXPECT_EQ(m_pWorld->Lines("Zlink__Playanimsegment").size(), 1u);
+    EXPECT_EQ(m_pWorld->Lines("Zlink__Checkanimrunning").size(), 0u);
+    EXPECT_EQ(Root(m_pChar)->m_pCurrent, &Bf().m_State11.m_State);
+}
+
+TEST_F(BasefuncDamage, NearDeathNeedsATorsoHitBelow8OutsideTheElevatorAndZeroHitPointsKill)
+{
+    // hp below 8, a torso hit, x = r + (now - lastNearDeath) * 0.1 = 0.2 + 1.0 > 1: near death.
+    struct SCase {
+        float m_fHp;
+        int32_t m_iZone;
+        uint64_t m_lElevator;
+        float m_fRandom;
+        bool m_bNearDeath;
+        bool m_bDead;
+    };
+    const SCase cases[] = {
+        {7.5f, 2, 0, 0.2f, true, false},  {7.5f, 3, 0, 0.2f, false, false}, {7.5f, 2, 1, 0.2f, false, false},
+        {8.0f, 2, 0, 0.2f, false, false}, {7.5f, 2, 0, 0.0f, false, false}, {0.0f, 2, 0, 0.2f, false, true},
+    };
+    for (const SCase& c : cases) {
+        ZScriptC* s = NewCharacter("Hurt", 1);
+        Bf().m_apFunctions[BfEnterNearDeathState::kIndex] = &Module().m_pRecorders[0];
+        KvLib::g_iNotes = 0;
+        m_pWorld->Float("Ztk3Actor__Takedamage", c.m_fHp);
+        m_pWorld->Word("Ztk3Actor__Isenteringorleavingelevator", c.m_lElevator);
+        m_pWorld->Floats("Engine__Random", {c.m_fRandom});
+        m_pWorld->m_Trace.clear();
+        Hit(s, Report(30, c.m_iZone, 3, m_rTesker));
+        Bf().m_apFunctions[BfEnterNearDeathState::kIndex] = &Bf().m_aSlots[BfEnterNearDeathState::kIndex - kPcSlots];
+        const VS speech = m_pWorld->Lines("Ztk3Actor__Playactorspeech");
+        EXPECT_EQ(KvLib::g_iNotes, c.m_bNearDeath ? 1 : 0) << c.m_fHp << " " << c.m_iZone << " " << c.m_lElevator;
+        EXPECT_EQ(Root(s)->m_pCurrent, c.m_bDead ? &Bf().m_Dead.m_State : &Bf().m_State11.m_State);
+        if (c.m_bDead) {
+            EXPECT_EQ(speech, VS{"Ztk3Actor__Playactorspeech(" + G(s) + ", 1, 5)"});
+        } else {
+            const std::string last = c.m_bNearDeath ? ", 70, 4)" : ", 0, 4)";
+            ASSERT_FALSE(speech.empty());
+            EXPECT_EQ(speech.back(), "Ztk3Actor__Playactorspeech(" + G(s) + last);
+        }
+    }
+}
+
+}  // namespace
