@@ -522,7 +522,8 @@ float __kv_rt_transition_function(_ScriptState* ctx)
             int exits = 0;
             int enters = 0;
             __kv_rt_state_distance(ctx->m_pCurrent, t->m_pTarget, &exits, &enters);
-            if (!t->m_ppEnter) {
+            // A change to a state outside the class's tree (the terminate state) enters nothing.
+            if (!t->m_ppEnter && enters > 0) {
                 t->m_ppEnter = static_cast<_STATECONTROLLER**>(ScriptAlloc(static_cast<uint32_t>(enters) * 8u));
                 if (!t->m_ppEnter)
                     return 0.0f;

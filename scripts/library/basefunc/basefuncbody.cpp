@@ -185,7 +185,9 @@ float Alllevels_Basefunc_UnconsciousState_run(_ScriptState* ctx)
     if (KvOwnSlot<PcEnterIdle>(ctx).m_pDescriptor) {
         KVN_CALL(*KvOwnSlot<PcEnterIdle>(ctx).m_pDescriptor);
     }
-    KVN_SLEEP(-1.0f);
+    for (;;) {
+        KVN_SLEEP(-1.0f);  // awake: what follows is the subclass's idle behaviour
+    }
     KVN_END_RUN();
 }
 

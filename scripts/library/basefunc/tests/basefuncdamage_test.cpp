@@ -218,4 +218,172 @@ TEST_F(BasefuncDamage, NearDeathNeedsATorsoHitBelow8OutsideTheElevatorAndZeroHit
     }
 }
 
+// Runs a forked thread of the character once (as the scheduler would at its wake).
+void RunThread(ZScriptC* s, _ScriptState* forked)
+{
+    ZScheduledEvent* main = s->m_pScheduled;
+    s->m_pScheduled = forked->m_pThread;
+    s->SchedUpdate();
+    s->m_pScheduled = main;
+}
+
+TEST_F(BasefuncDamage, AnAnestheticCountsDownTwoSecondsThenSedatesAndTheCharacterFallsUnconscious)
+{
+    m_pWorld->Float("Ztk3Actor__Takedamage", 30.0f);
+    Hit(m_pChar, Report(5, 3, St().m_iDamageAnesthetic, m_rTesker));
+    SBasefuncVars* v = BVars(m_pChar);
+    _ScriptState* countdown = v->m_pInfectionThread;
+    ASSERT_NE(countdown, nullptr);
+    EXPECT_EQ(countdown->m_pCurrent, &Bf().m_WaitUntilDizzy.m_State);
+    EXPECT_EQ(v->m_cInfectionCountdown, 2);
+    // A second countdown asked for meanwhile changes nothing.
+    m_pWorld->m_Trace.clear();
+    Hit(m_pChar, Report(5, 3, St().m_iDamageAnesthetic, m_rTesker));
+    EXPECT_EQ(v->m_pInfectionThread, countdown);
+    EXPECT_EQ(v->m_cInfectionCountdown, 2);
+    // Three wakes of a second each: 2, 1, 0, then dizzy for its character.
+    m_pWorld->m_Trace.clear();
+    for (int i = 0; i < 3; ++i)
+        RunThread(m_pChar, countdown);
+    EXPECT_EQ(v->m_cInfectionCountdown, 0);
+    EXPECT_EQ(m_pWorld->Lines("send SendScriptCommand"), (VS{"send SendScriptCommand " +
+                                                             std::to_string(kScriptMsg_dizzybyinfection) + " to " + m_g + " #00000000"}));
+    RunThread(m_pChar, countdown);  // the yield over: the thread ends
+    EXPECT_EQ(v->m_pInfectionThread, nullptr);
+    EXPECT_EQ(v->m_nDizzyBodyPosition, 2);
+    m_pWorld->m_Trace.clear();
+    m_pChar->SchedUpdate();
+    m_pChar->SchedUpdate();
+    EXPECT_EQ(Root(m_pChar)->m_pCurrent, &Bf().m_Unconscious.m_State);
+    EXPECT_TRUE(v->m_lBaseFlags & kBfSedated);
+    EXPECT_EQ(v->m_cPendingDamageKind, 0);
+    EXPECT_EQ(v->m_rKnockoutCulprit, 0u);
+    EXPECT_EQ(Calls(m_pWorld->m_Trace),
+              (VS{"Silevelcontrol__Incsedates()", "Ztk3Actor__Releasetension(" + m_g + ", 0)",
+                  "Ztk3Actor__Settension(" + m_g + ", 0)", "Zactor__Setunconscious(" + m_g + ")",
+                  "Ztk3Actor__Stopspeech(" + m_g + ")", "Engine__Random() -> 0.135112",
+                  "Silevelcontrol__Isactorinwaterbox(" + m_g + ") -> 0"}));
+    EXPECT_EQ(Vars(m_pChar)->m_StoredPerception.m_lLevel, 0u);
+    // Unconscious, an anesthetic hit is dropped and any other kills.
+    Hit(m_pChar, Report(5, 3, St().m_iDamageAnesthetic, m_rTesker));
+    EXPECT_EQ(Root(m_pChar)->m_pCurrent, &Bf().m_Unconscious.m_State);
+    m_pChar->Command(kScriptMsg_actordamage, nullptr);
+    Hit(m_pChar, Report(5, 3, 3, m_rTesker));
+    EXPECT_EQ(Root(m_pChar)->m_pCurrent, &Bf().m_Dead.m_State);
+}
+
+TEST_F(BasefuncDamage, PoisonKillsAfterTheCountdownAndCountsOnlyForTypes1And5)
+{
+    for (const int32_t type : {1, 0, 5}) {
+        ZScriptC* s = NewCharacter("Poisoned", type);
+        SBasefuncVars* v = BVars(s);
+        v->m_cPendingDamageKind = static_cast<int8_t>(St().m_iDamagePoison);
+        v->m_nPoisonDeathAnim = 77;
+        m_pWorld->Float("Ztk3Actor__Takedamage", -5.0f);
+        m_pWorld->m_Trace.clear();
+        s->Command(kScriptMsg_dizzybyinfection, nullptr);
+        s->SchedUpdate();
+        s->SchedUpdate();
+        EXPECT_EQ(Root(s)->m_pCurrent, &Bf().m_Dead.m_State) << type;
+        EXPECT_EQ(m_pWorld->Lines("Ztk3Actor__Takedamage"), VS{"Ztk3Actor__Takedamage(" + G(s) + ", 1e+06) -> -5"});
+        EXPECT_EQ(m_pWorld->Lines("Ztk3Actor__Setleavebloodtrail"), VS{"Ztk3Actor__Setleavebloodtrail(" + G(s) + ", 0)"});
+        EXPECT_EQ(m_pWorld->Lines("Silevelcontrol__Inctargetspoisoned").size(), type == 0 ? 0u : 1u) << type;
+        EXPECT_EQ(m_pWorld->Lines("Ztk3Actor__Playactorspeech").size(), 0u);
+        EXPECT_EQ(v->m_rKiller, m_rTesker);
+        EXPECT_EQ(v->m_cPendingDamageKind, 0);
+    }
+}
+
+TEST_F(BasefuncDamage, TheUnconsciousMoanDrownAtTheNextHalfSecondAndWakeWhenRevived)
+{
+    // Knocked out by the player: the dress is the player's suit.
+    Alllevels_Basefunc_SetAlertTargetVars(Root(m_pChar), m_rTesker);
+    EXPECT_EQ(BVars(m_pChar)->m_iKnockoutCulpritDress, 6);
+    m_pChar->Command(kScriptMsg_actorunconscious, nullptr);
+    m_pChar->SchedUpdate();
+    ASSERT_EQ(Root(m_pChar)->m_pCurrent, &Bf().m_Unconscious.m_State);
+    EXPECT_EQ(BVars(m_pChar)->m_rKnockoutCulprit, m_rTesker);
+    // Moans once the draws pass 20 (0.9 a wake: the 23rd).
+    m_pWorld->Floats("Engine__Random", {0.9f});
+    m_pWorld->m_Trace.clear();
+    for (int i = 0; i < 23; ++i)
+        m_pChar->SchedUpdate();
+    EXPECT_EQ(m_pWorld->Lines("Ztk3Actor__Playactorspeech"), VS{"Ztk3Actor__Playactorspeech(" + m_g + ", 46, 18)"});
+    EXPECT_EQ(Sleep(m_pChar) >= 0, true);
+    // In a water box it drowns at the next half-second check.
+    m_pWorld->Word("Silevelcontrol__Isactorinwaterbox", 1);
+    m_pChar->SchedUpdate();
+    EXPECT_EQ(Root(m_pChar)->m_pCurrent, &Bf().m_Dead.m_State);
+
+    // Revived by a character without a guard's script: awake and idle, no fight target.
+    m_pWorld->Word("Silevelcontrol__Isactorinwaterbox", 0);
+    ZScriptC* s = NewCharacter("Sleeper", 1);
+    s->Command(kScriptMsg_actorunconscious, nullptr);
+    s->SchedUpdate();
+    ASSERT_EQ(Root(s)->m_pCurrent, &Bf().m_Unconscious.m_State);
+    BVars(s)->m_lBaseFlags |= kBfSedated;
+    uint32_t reviver = static_cast<uint32_t>(Object(m_pRoot, "Reviver")->GetRef());
+    Bf().m_apFunctions[PcEnterIdle::kIndex] = &Module().m_pRecorders[PcEnterIdle::kIndex];
+    KvLib::g_iNotes = 0;
+    m_pWorld->m_Trace.clear();
+    s->Command(kScriptMsg_revive, &reviver);
+    s->SchedUpdate();
+    EXPECT_EQ(reinterpret_cast<SBasefuncStateVars*>(Root(s)->m_pStateVars)->m_rReviver, reviver);
+    EXPECT_FALSE(BVars(s)->m_lBaseFlags & kBfSedated);
+    EXPECT_EQ(m_pWorld->Lines("Zactor__Setawake"), VS{"Zactor__Setawake(" + G(s) + ")"});
+    EXPECT_EQ(m_pWorld->Lines("Zactor__Setshootintoground"), VS{"Zactor__Setshootintoground(" + G(s) + ", 1)"});
+    EXPECT_EQ(NotedSlots(), (std::vector<uint32_t>{PcEnterIdle::kIndex}));
+    Bf().m_apFunctions[PcEnterIdle::kIndex] = &PerceptionconverterInUse()->m_aSlots[PcEnterIdle::kIndex];
+    EXPECT_EQ(Vars(s)->m_rFightTarget, 0u);
+}
+
+TEST_F(BasefuncDamage, AGuardReviverTakesUpTheCulpritInItsOwnScriptByAnAlienCall)
+{
+    // The reviver: a character whose class is named as the guards' (on the base-function class).
+    static _SCRIPTCREATOR s_Guard;
+    s_Guard = Bf().m_Class;
+    s_Guard.m_pName = "Alllevels_Guard";
+    s_Guard.m_pBase = &Bf().m_Class;
+    s_Guard.m_pfnProcessMessage = nullptr;
+    kvntest::STestGeom* geom = Object(m_pRoot, "GuardReviver");
+    auto* script = ZEventBuffer::m_Instance->NewEvent<ZScriptC>();
+    geom->AttachEvent(*script);
+    script->m_bAttached = true;
+    script->m_pClass = &s_Guard;
+    script->m_pInfo = ZScriptC::CreateScript(&s_Guard, static_cast<uint32_t>(geom->GetRef()));
+    script->m_pScheduled = new ZScheduledScript(script->m_rEvent);
+    script->Init2();
+    script->SchedUpdate();
+    script->SchedUpdate();
+    m_apScripts.push_back(script);
+    const uint32_t reviver = static_cast<uint32_t>(geom->GetRef());
+    // Knocked out by the player in suit 6, revived by the guard.
+    m_pChar->Command(kScriptMsg_actorunconscious, nullptr);
+    m_pChar->SchedUpdate();
+    ASSERT_EQ(Root(m_pChar)->m_pCurrent, &Bf().m_Unconscious.m_State);
+    uint32_t payload = reviver;
+    m_pChar->Command(kScriptMsg_revive, &payload);
+    m_pWorld->m_Trace.clear();
+    for (int i = 0; i < 3; ++i)
+        m_pChar->SchedUpdate();
+    EXPECT_EQ(Vars(script)->m_rFightTarget, m_rTesker);
+    EXPECT_EQ(Vars(script)->m_lFightTargetSuit, 6u);
+    EXPECT_EQ(Vars(m_pChar)->m_rFightTarget, m_rTesker);
+    EXPECT_EQ(Vars(m_pChar)->m_lFightTargetSuit, 6u);
+    EXPECT_EQ(m_pWorld->Lines("Zactor__Setawake").size(), 1u);
+    // A knock-out without a culprit only wakes, even with a guard reviving.
+    ZScriptC* s = NewCharacter("Sedated", 1);
+    BVars(s)->m_rKnockoutCulprit = 0;
+    s->Command(kScriptMsg_dizzybyinfection, nullptr);
+    BVars(s)->m_cPendingDamageKind = static_cast<int8_t>(St().m_iDamageAnesthetic);
+    s->SchedUpdate();
+    s->SchedUpdate();
+    ASSERT_EQ(Root(s)->m_pCurrent, &Bf().m_Unconscious.m_State);
+    s->Command(kScriptMsg_revive, &payload);
+    s->SchedUpdate();
+    s->SchedUpdate();
+    EXPECT_EQ(Vars(s)->m_rFightTarget, 0u);
+    EXPECT_FALSE(BVars(s)->m_lBaseFlags & kBfSedated);
+}
+
 }  // namespace

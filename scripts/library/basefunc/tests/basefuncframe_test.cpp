@@ -214,6 +214,7 @@ TEST_F(BasefuncFrame, TheDeadAndTheCountdownStatesLetNoMessageChangeThem)
     EXPECT_TRUE(Root(dead)->m_nFlags & _ScriptState::kNoMessages);
 
     ZScriptC* dizzy = NewCharacter("Dizzy");
+    BVars(dizzy)->m_cInfectionCountdown = 100;  // counting down all along
     BVars(dizzy)->m_pOneWayPathReturnState = &Bf().m_WaitUntilDizzy.m_State;
     dizzy->Command(kScriptMsg_pathonewaypathended, nullptr);
     dizzy->SchedUpdate();
