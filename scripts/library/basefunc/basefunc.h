@@ -638,6 +638,12 @@ void Alllevels_Basefunc_SetAlertTargetVars(_ScriptState* ctx, uint32_t culprit);
 KVN_BF_STATE_DECL_(DamageReactionState);
 KVN_BF_STATE_DECL_(UnconsciousState);
 KVN_BF_STATE_DECL_(WaitUntilDizzyState);
+// Pushes, falls, the human shield, strangling and dragging (basefuncpush.cpp).
+KVN_BF_STATE_DECL_(WaitForPushEndState);
+KVN_BF_STATE_DECL_(FallingState);
+KVN_BF_STATE_DECL_(HeldAsHumanShieldState);
+KVN_BF_STATE_DECL_(BeingStrangledState);
+float Alllevels_Basefunc_DragAmbientState_run(_ScriptState* ctx);
 float Alllevels_Basefunc_DeadState_enter(_ScriptState* ctx);
 float Alllevels_Basefunc_DeadState_destroy(_ScriptState* ctx);
 // Module functions (basefuncmodule.cpp).
@@ -711,12 +717,11 @@ void BfCallNow(_ScriptState* ctx, _FUNCTIONCONTROLLER* descriptor, L& args)
      KVN_BF_OWN_STATE_(name, m_Unconscious, UnconsciousState, SBfUnconsciousLocals, &name.m_Root, 2),                \
      KVN_BF_OWN_STATE_(name, m_Dead, DeadState, KvNoLocals, &name.m_Root, 2),                                        \
      KVN_BF_OWN_STATE_(name, m_WaitUntilDizzy, WaitUntilDizzyState, KvNoLocals, &name.m_Root, 2),                    \
-     KVN_BF_LEAST_STATE_(name, m_WaitForPushEnd, 1, 0),                                                             \
-     KVN_BF_STATE_(name, SuspendingRun, &name.m_Falling.m_Run, &name.m_Falling.m_Enter, nullptr,                     \
-                   &Alllevels_Basefunc_OwnStateMessages, &name.m_WaitForPushEnd.m_State, 3),                         \
-     KVN_BF_LEAST_STATE_(name, m_HeldAsHumanShield, 1, 1),                                                          \
-     KVN_BF_LEAST_STATE_(name, m_BeingStrangled, 1, 0),                                                             \
-     KVN_BF_STATE_(name, SuspendingRun, &name.m_DragAmbient.m_Run, nullptr, nullptr, nullptr, &name.m_Root, 2),      \
+     KVN_BF_OWN_STATE_(name, m_WaitForPushEnd, WaitForPushEndState, KvNoLocals, &name.m_Root, 2),                   \
+     KVN_BF_OWN_STATE_(name, m_Falling, FallingState, KvNoLocals, &name.m_WaitForPushEnd.m_State, 3),               \
+     KVN_BF_OWN_STATE_(name, m_HeldAsHumanShield, HeldAsHumanShieldState, KvNoLocals, &name.m_Root, 2),             \
+     KVN_BF_OWN_STATE_(name, m_BeingStrangled, BeingStrangledState, KvNoLocals, &name.m_Root, 2),                   \
+     KVN_BF_STATE_(name, DragAmbientState_run, &name.m_DragAmbient.m_Run, nullptr, nullptr, nullptr, &name.m_Root, 2), \
      {{&name.m_FollowPath.m_Run, &name.m_FollowPath.m_Enter, &name.m_FollowPath.m_Destroy,                          \
        &Alllevels_Basefunc_FollowPathState_messages, name.m_apFunctions, 2, 2, kBfSlots, &name.m_Root, nullptr},     \
       KVN_BF_DESC_(Alllevels_Basefunc_FollowPathState_run, SBfFollowPathLocals),                                             \

@@ -126,7 +126,11 @@ TEST_F(BasefuncFrame, PushesKeepAStrongerPerceptionAndResumeAlwaysOverwrites)
         EXPECT_EQ(pc->m_StoredPerception.m_lLevel, c.m_bStored ? 4u : c.m_lLevel);
         EXPECT_EQ(Root(s)->m_pCurrent, c.m_pState);
     }
-    // resumescript overwrites a level-5 perception and dispatches it.
+    // resumescript (outside the push states, which take it themselves) overwrites a level-5
+    // perception and dispatches it.
+    s = NewCharacter();
+    pc = Vars(s);
+    Bf().m_apFunctions[15] = &Module().m_pRecorders[15];
     KvLib::g_iNotes = 0;
     pc->m_StoredPerception.m_lLevel = 5;
     s->Command(kScriptMsg_resumescript, nullptr);
