@@ -368,7 +368,11 @@ TEST_F(ScriptPatches, ABusyM02BunnyRetriesHerCallIn20SecondsAndAFreeOneSitsDown)
         ASSERT_NE(vars->m_lRetryThread, 0u);
         auto* forked = reinterpret_cast<_ScriptState*>(static_cast<uintptr_t>(vars->m_lRetryThread));
         EXPECT_EQ(forked->m_pCurrent, &BasefuncDelayedInUse()->m_DelayedCommandState);
-        const auto* run = reinterpret_cast<const KvFrame<SBasefuncDelayedCommand>*>(forked->m_pFrame);
+        // The run frame, below its enter's frames until the thread first runs.
+        auto* bottom = reinterpret_cast<const ScriptFrame*>(forked->m_pFrame);
+        while (bottom->m_pCaller)
+            bottom = bottom->m_pCaller;
+        const auto* run = reinterpret_cast<const KvFrame<SBasefuncDelayedCommand>*>(bottom);
         EXPECT_EQ(run->m_Locals.m_fDelay, 20.0f);
         EXPECT_EQ(run->m_Locals.m_rTarget, self);
         EXPECT_EQ(run->m_Locals.m_Message.m_nId, 2499);

@@ -88,8 +88,6 @@ enum : uint32_t { kBfUseWalk = 1u << 0, kBfPlayAnimsWhileWalking = 1u << 1 };
 enum : uint32_t { kBfFellInWater = 1u << 1, kBfFallEvaluated = 1u << 2 };
 // UnconsciousState's bit.
 enum : uint32_t { kBfReviveRequested = 1u << 0 };
-// The largest payload a delayed command carries with it.
-inline constexpr uint16_t kBfDelayedPayloadMax = 256;
 // The state variables of a running state: each state uses its own part (a thread is in one
 // state at a time; the forked threads have blocks of their own).
 struct SBasefuncStateVars {
@@ -103,14 +101,7 @@ struct SBasefuncStateVars {
     uint32_t m_lReviveFlags;   // UnconsciousState
     uint32_t m_rReviver;
     uint32_t m_hEventCamera;   // EventCameraState
-    float m_fDelay;            // DelayedCommandState: its copy of the hand-over and of the payload
-    uint32_t m_rTarget;
-    uint16_t m_nMessageId;
-    uint16_t m_nPayloadSize;   // 0: none
-    uint32_t m_lHasPayload;
-    alignas(8) uint8_t m_aPayload[kBfDelayedPayloadMax];
 };
-static_assert(offsetof(SBasefuncStateVars, m_aPayload) % 8 == 0);
 
 // The class statics of one module, in their saved order.
 struct SBasefuncStatics {
