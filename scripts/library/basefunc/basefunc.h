@@ -331,6 +331,17 @@ struct SBfFightTargetArgs {  // SetFightTarget in another character's script
     uint32_t m_lSuit;
     uint32_t m_rTarget;
 };
+// StartEventCamera (m_iCode the type), slot 69 StartEventCameraWithPosition (the position code),
+// StartEventCameraWithAnimation (the bone animation; the look-at unused).
+struct SBfEventCameraArgs {
+    int32_t m_iPriority;
+    float m_fDuration;
+    uint32_t m_rLookAt;
+    uint32_t m_rSubject;
+    int32_t m_iCode;
+    uint32_t m_hBoneAnimation;
+    int32_t m_iKind;  // the function's own
+};
 struct SBfHurtArgs {  // slot 68
     int16_t m_nAnim;
 };
@@ -405,7 +416,7 @@ using BfOnKnockedUnconscious = KvSlot<65, KvNoLocals>;
 using BfPrepareForDeath = KvSlot<66, KvNoLocals>;
 using BfHandleDeath = KvSlot<67, KvNoLocals>;
 using BfStartHurtReaction = KvSlot<68, SBfHurtArgs>;
-using BfStartEventCameraWithPosition = KvSlot<69, KvNoLocals>;
+using BfStartEventCameraWithPosition = KvSlot<69, SBfEventCameraArgs>;
 using BfSendDelayedMessageInFork = KvSlot<70, SBasefuncDelayedSend>;
 inline constexpr uint32_t kBfSlots = 71;
 
@@ -467,6 +478,8 @@ struct SBasefuncRecords {
     _FUNCTIONCONTROLLER m_WaitForIdleAnimation;
     _FUNCTIONCONTROLLER m_BeginInfectionCountdown;
     _FUNCTIONCONTROLLER m_SetFightTarget;
+    _FUNCTIONCONTROLLER m_StartEventCamera;
+    _FUNCTIONCONTROLLER m_StartEventCameraWithAnimation;
     // The module functions (FollowExternalWaypoints carries the module's name).
     _FUNCTIONCONTROLLER m_SendPerception;
     _FUNCTIONCONTROLLER m_SendDamagePerception;
@@ -635,6 +648,12 @@ KVN_BF_STATE_DECL_(FallingState);
 KVN_BF_STATE_DECL_(HeldAsHumanShieldState);
 KVN_BF_STATE_DECL_(BeingStrangledState);
 float Alllevels_Basefunc_DragAmbientState_run(_ScriptState* ctx);
+// The level's one event camera (basefunccamera.cpp).
+float Alllevels_Basefunc_StartEventCamera(_ScriptState* ctx);
+float Alllevels_Basefunc_StartEventCameraWithPosition(_ScriptState* ctx);
+float Alllevels_Basefunc_StartEventCameraWithAnimation(_ScriptState* ctx);
+float Alllevels_Basefunc_EventCameraState_run(_ScriptState* ctx);
+void Alllevels_Basefunc_EventCameraState_messages(_ScriptState* ctx, unsigned short id, void* payload);
 float Alllevels_Basefunc_DeadState_enter(_ScriptState* ctx);
 float Alllevels_Basefunc_DeadState_destroy(_ScriptState* ctx);
 // Module functions (basefuncmodule.cpp).
@@ -718,8 +737,8 @@ void BfCallNow(_ScriptState* ctx, _FUNCTIONCONTROLLER* descriptor, L& args)
       KVN_BF_DESC_(Alllevels_Basefunc_FollowPathState_run, SBfFollowPathLocals),                                             \
       KVN_BF_DESC_(Alllevels_Basefunc_FollowPathState_enter, KvNoLocals),                                           \
       KVN_BF_DESC_(Alllevels_Basefunc_FollowPathState_destroy, KvNoLocals)},                                        \
-     KVN_BF_STATE_(name, SuspendingRun, &name.m_EventCamera.m_Run, nullptr, nullptr,                                 \
-                   &Alllevels_Basefunc_OwnStateMessages, &name.m_Root, 2),                                           \
+     KVN_BF_STATE_(name, EventCameraState_run, &name.m_EventCamera.m_Run, nullptr, nullptr,                         \
+                   &Alllevels_Basefunc_EventCameraState_messages, &name.m_Root, 2),                                     \
      KVN_BASEFUNC_DELAYED_INIT(name.m_Delayed),                                                                     \
      {&Alllevels_Basefunc_MoveToPositionWaitingForElevator, KvFrameSize<SBfMoveArgs>(), 0, 0, nullptr},             \
      KVN_BF_DESC_(Alllevels_Basefunc_WaitForMovementToFinish, SBfWaitArgs),                                         \
@@ -739,6 +758,8 @@ void BfCallNow(_ScriptState* ctx, _FUNCTIONCONTROLLER* descriptor, L& args)
      KVN_BF_DESC_(Alllevels_Basefunc_WaitForIdleAnimation, SBfWaitArgs),                                            \
      KVN_BF_DESC_(Alllevels_Basefunc_BeginInfectionCountdown, SBfSecondsArgs),                                      \
      KVN_BF_DESC_(Alllevels_Basefunc_SetFightTargetCall, SBfFightTargetArgs),                                       \
+     KVN_BF_DESC_(Alllevels_Basefunc_StartEventCamera, SBfEventCameraArgs),                                         \
+     KVN_BF_DESC_(Alllevels_Basefunc_StartEventCameraWithAnimation, SBfEventCameraArgs),                            \
      KVN_BF_DESC_(Alllevels_Basefunc_SendPerception, SBfSendPerceptionArgs),                                        \
      KVN_BF_DESC_(Alllevels_Basefunc_SendDamagePerception, SBfDamagePerceptionArgs),                                \
      KVN_BF_DESC_(Alllevels_Basefunc_FollowExternalWaypoints, SBfExternalWaypointsArgs),                            \
@@ -796,7 +817,7 @@ void BfCallNow(_ScriptState* ctx, _FUNCTIONCONTROLLER* descriptor, L& args)
       KVN_BF_DESC_(Alllevels_Basefunc_EmptyHook, KvNoLocals),                                                       \
       KVN_BF_DESC_(Alllevels_Basefunc_EmptyHook, KvNoLocals),                                                       \
       KVN_BF_DESC_(Alllevels_Basefunc_EmptyHurtHook, SBfHurtArgs),                                                  \
-      KVN_BF_DESC_(Alllevels_Basefunc_EmptyHook, KvNoLocals)},                                                      \
+      KVN_BF_DESC_(Alllevels_Basefunc_StartEventCameraWithPosition, SBfEventCameraArgs)},                           \
      {&pc.m_aSlots[0], &pc.m_aSlots[1], &pc.m_aSlots[2], &pc.m_aSlots[3], &pc.m_aSlots[4], &pc.m_aSlots[5],         \
       &pc.m_aSlots[6], &pc.m_aSlots[7], &pc.m_aSlots[8], &pc.m_aSlots[9], &pc.m_aSlots[10], &pc.m_aSlots[11],       \
       &pc.m_aSlots[12], &pc.m_aSlots[13], &pc.m_aSlots[14], &pc.m_aSlots[15], &name.m_aSlots[0],                   \

@@ -127,4 +127,99 @@ TEST_F(BasefuncDelayed, APayloadBuiltByACallerThatHasReturnedStillArrives)
     EXPECT_EQ(BasefuncDelayedPayloadSize(65535), 0);
 }
 
+// The event camera: one for the module, kept by equal priority, replaced in one call by a higher
+// one whose owner takes the cancel at once, ended after its duration.
+class BasefuncEventCamera : public BasefuncDelayed {
+protected:
+    void Start(ZScriptC* s, int32_t priority, float duration, int32_t type)
+    {
+        SBfEventCameraArgs a{};
+        a.m_iPriority = priority;
+        a.m_fDuration = duration;
+        a.m_rLookAt = 0;
+        a.m_rSubject = m_rTarget;
+        a.m_iCode = type;
+        Drive(s, &Bf().m_StartEventCamera, a);
+    }
+    static _ScriptState* Forked() { return static_cast<_ScriptState*>(ScriptSF::GetForkThread()); }
+    void RunIn(ZScriptC* s, _ScriptState* forked)
+    {
+        ZScheduledEvent* main = s->m_pScheduled;
+        s->m_pScheduled = forked->m_pThread;
+        s->SchedUpdate();
+        s->m_pScheduled = main;
+    }
+};
+
+TEST_F(BasefuncEventCamera, EqualPriorityKeepsTheOldOneAHigherOneReplacesItInOneCall)
+{
+    m_pWorld->Words("Silevelcontrol__Starteventcamera", {901, 902});
+    m_pChar->m_eStatus = 1;  // active: the geom's commands reach it
+    m_pWorld->Word("Silevelcontrol__Endeventcamera", 0);
+    const SBasefuncStatics& st = Bf().m_Statics;
+    Start(m_pChar, 2, 3.0f, 9);
+    _ScriptState* first = Forked();
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(st.m_iEventCameraType, 9);
+    RunIn(m_pChar, first);
+    const std::string t = std::to_string(m_rTarget);
+    EXPECT_EQ(m_pWorld->Lines("Silevelcontrol__Starteventcamera"),
+              VS{"Silevelcontrol__Starteventcamera(" + t + ", 9, 0, 0) -> 901"});
+    EXPECT_EQ(st.m_rEventCameraOwner, Root(m_pChar)->m_rGeom);
+    // Another character, the same priority: nothing is sent and nothing starts.
+    ZScriptC* other = NewCharacter("Other", 1);
+    m_pWorld->m_Trace.clear();
+    Start(other, 2, 1.0f, 4);
+    EXPECT_EQ(m_pWorld->Lines("send SendCommand"), VS{});
+    EXPECT_EQ(st.m_iEventCameraType, 9);
+    EXPECT_EQ(st.m_iEventCameraPriority, 2);
+    // A higher one: the owner's camera thread takes the cancel during the send; the new camera
+    // is set up and forked in the same call.
+    Start(other, 3, 0.0f, 4);
+    EXPECT_EQ(m_pWorld->Lines("send SendCommand").size(), 1u);
+    EXPECT_EQ(m_pWorld->Lines("Silevelcontrol__Endeventcamera"), VS{"Silevelcontrol__Endeventcamera(901)"});
+    EXPECT_EQ(st.m_iEventCameraType, 4);
+    EXPECT_EQ(st.m_iEventCameraPriority, 3);
+    _ScriptState* second = Forked();
+    ASSERT_NE(second, nullptr);
+    ASSERT_NE(second, first);
+    // Duration 0: started at its first run, ended at its next.
+    RunIn(other, second);
+    EXPECT_EQ(st.m_rEventCameraOwner, Root(other)->m_rGeom);
+    EXPECT_EQ(m_pWorld->Lines("Silevelcontrol__Endeventcamera").size(), 1u);
+    RunIn(other, second);
+    EXPECT_EQ(m_pWorld->Lines("Silevelcontrol__Endeventcamera"),
+              (VS{"Silevelcontrol__Endeventcamera(901)", "Silevelcontrol__Endeventcamera(902)"}));
+    EXPECT_EQ(st.m_iEventCameraType, 0);
+    EXPECT_EQ(st.m_iEventCameraPriority, 0);
+}
+
+TEST_F(BasefuncEventCamera, TheThreeKindsGoToTheirRowsAndAHandleOf0FreesTheStaticsAtOnce)
+{
+    m_pWorld->Word("Silevelcontrol__Starteventcameralookatgeom", 0);
+    m_pWorld->Word("Silevelcontrol__Starteventcamerawithcameraboneanim", 0);
+    m_pWorld->Word("Silevelcontrol__Starteventcamera", 0);
+    const std::string t = std::to_string(m_rTarget);
+    SBfEventCameraArgs a{};
+    a.m_iPriority = 1;
+    a.m_fDuration = 2.0f;
+    a.m_rLookAt = 77;
+    a.m_rSubject = m_rTarget;
+    a.m_iCode = 3;
+    a.m_hBoneAnimation = 12;
+    Drive(m_pChar, Bf().m_apFunctions[BfStartEventCameraWithPosition::kIndex], a);
+    RunIn(m_pChar, Forked());
+    EXPECT_EQ(Bf().m_Statics.m_iEventCameraType, 0);
+    Drive(m_pChar, &Bf().m_StartEventCameraWithAnimation, a);
+    EXPECT_EQ(Bf().m_Statics.m_rEventCameraLookAt, 0u);
+    RunIn(m_pChar, Forked());
+    EXPECT_EQ(m_pWorld->Lines("Silevelcontrol__Starteventcameralookatgeom"),
+              VS{"Silevelcontrol__Starteventcameralookatgeom(" + t + ", 77, 3) -> 0"});
+    EXPECT_EQ(m_pWorld->Lines("Silevelcontrol__Starteventcamerawithcameraboneanim"),
+              VS{"Silevelcontrol__Starteventcamerawithcameraboneanim(" + t + ", 12, 0) -> 0"});
+    EXPECT_EQ(m_pWorld->Lines("Silevelcontrol__Endeventcamera").size(), 0u);
+    EXPECT_EQ(Bf().m_Statics.m_iEventCameraType, 0);
+    EXPECT_EQ(Bf().m_Statics.m_iEventCameraPriority, 0);
+}
+
 }  // namespace
