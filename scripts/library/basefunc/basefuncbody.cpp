@@ -31,7 +31,7 @@ void BodyChangeTo(_ScriptState* ctx, _STATECONTROLLER* state)
 
 // The messages both states take alike: any damage but an anesthetic, or death, kills; the
 // animation, camera and priority messages go on; the rest are dropped.
-bool BodyMessage(_ScriptState* ctx, unsigned short id, void* payload)
+bool BodyMessage(_ScriptState* ctx, const _STATECONTROLLER* own, unsigned short id, void* payload)
 {
     switch (id) {
     case kScriptMsg_actordamage: {
@@ -45,7 +45,7 @@ bool BodyMessage(_ScriptState* ctx, unsigned short id, void* payload)
     case kPcMsgLeaveCamera:
     case kPcMsgEnterCamera:
     case kScriptMsg_scriptlnkubanimend:
-    case kPcMsgUpdateScriptPriority: KvPassOn(ctx, ctx->m_pCurrent, id, payload); return true;
+    case kPcMsgUpdateScriptPriority: KvPassOn(ctx, own, id, payload); return true;
     default: return false;
     }
 }
@@ -118,7 +118,8 @@ float Alllevels_Basefunc_DamageReactionState_run(_ScriptState* ctx)
 
 void Alllevels_Basefunc_DamageReactionState_messages(_ScriptState* ctx, unsigned short id, void* payload)
 {
-    BodyMessage(ctx, id, payload);
+    if (BasefuncInUse())
+        BodyMessage(ctx, &BasefuncInUse()->m_DamageReaction.m_State, id, payload);
 }
 
 float Alllevels_Basefunc_UnconsciousState_enter(_ScriptState* ctx)
@@ -204,7 +205,8 @@ void Alllevels_Basefunc_UnconsciousState_messages(_ScriptState* ctx, unsigned sh
         BodyChangeTo(ctx, BfPlace(ctx, kBfPlaceDead));
         return;
     }
-    BodyMessage(ctx, id, payload);
+    if (BasefuncInUse())
+        BodyMessage(ctx, &BasefuncInUse()->m_Unconscious.m_State, id, payload);
 }
 
 // SetFightTarget run in another character's script (an alien call): the suit and the target.

@@ -77,6 +77,12 @@ void PushEnd(_ScriptState* ctx)
     }
 }
 
+// 8 to 16 seconds for a draw in [0, 1] (a draw outside it is held to it).
+float ShieldWait(float r)
+{
+    return std::isfinite(r) ? 8.0f + 8.0f * std::fmin(std::fmax(r, 0.0f), 1.0f) : 8.0f;
+}
+
 }  // namespace
 
 float Alllevels_Basefunc_WaitForPushEndState_enter(_ScriptState* ctx)
@@ -155,7 +161,7 @@ void Alllevels_Basefunc_WaitForPushEndState_messages(_ScriptState* ctx, unsigned
     case kScriptMsg_lnkanimend:
     case kPcMsgLeaveCamera:
     case kPcMsgEnterCamera:
-    case kPcMsgUpdateScriptPriority: KvPassOn(ctx, ctx->m_pCurrent, id, payload); return;
+    case kPcMsgUpdateScriptPriority: KvPassOn(ctx, &BasefuncInUse()->m_WaitForPushEnd.m_State, id, payload); return;
     default: return;
     }
 }
@@ -255,7 +261,7 @@ float Alllevels_Basefunc_HeldAsHumanShieldState_run(_ScriptState* ctx)
     for (;;) {
         BF_NATIVE(Scene__Getobjectposition)(PcVars(ctx)->m_StoredPerception.m_afPosition, PushPlayer());
         BF_NATIVE(Ztk3Actor__Playactorspeech)(BfOwnGeom(ctx), 45, 20);
-        KVN_SLEEP(8.0f + 8.0f * BF_NATIVE(Engine__Random)());
+        KVN_SLEEP(ShieldWait(BF_NATIVE(Engine__Random)()));
     }
     KVN_END_RUN();
 }
@@ -291,7 +297,7 @@ void Alllevels_Basefunc_HeldAsHumanShieldState_messages(_ScriptState* ctx, unsig
         PcCallSlot<PcReactToThreateningPerception>(ctx, args);
         return;
     }
-    case kScriptMsg_lnkanimend: KvPassOn(ctx, ctx->m_pCurrent, id, payload); return;
+    case kScriptMsg_lnkanimend: KvPassOn(ctx, &BasefuncInUse()->m_HeldAsHumanShield.m_State, id, payload); return;
     default: return;
     }
 }
@@ -323,8 +329,8 @@ float Alllevels_Basefunc_BeingStrangledState_run(_ScriptState* ctx)
 // The strangling's damage report reaches the class handler (ApplyDamage); nothing else does.
 void Alllevels_Basefunc_BeingStrangledState_messages(_ScriptState* ctx, unsigned short id, void* payload)
 {
-    if (id == kScriptMsg_actordamage)
-        KvPassOn(ctx, ctx->m_pCurrent, id, payload);
+    if (id == kScriptMsg_actordamage && BasefuncInUse())
+        KvPassOn(ctx, &BasefuncInUse()->m_BeingStrangled.m_State, id, payload);
 }
 
 // Dragged along: no more messages, the drag and panic animations, then the subclass's pace over

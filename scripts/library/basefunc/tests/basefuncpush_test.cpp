@@ -119,6 +119,12 @@ TEST_F(BasefuncPush, AFallOfTheLethalHeightIsNot200Point1Adds1010AndWaterKillsAs
         s->SchedUpdate();  // enters both states, the run finds the ragdoll and takes a step
         ASSERT_EQ(Root(s)->m_pCurrent, &Bf().m_Falling.m_State);
         EXPECT_EQ(P(s)->m_afStartPosition[1], 300.0f);
+        // What the fall does not take goes through the push state's handler on to the class's.
+        BVars(s)->m_hIdleAnim = 55;
+        BVars(s)->m_lBaseFlags &= ~kBfIdleAnimEnded;
+        uint32_t ended = 55;
+        s->Command(kScriptMsg_lnkanimend, &ended);
+        EXPECT_TRUE(BVars(s)->m_lBaseFlags & kBfIdleAnimEnded);
         m_pWorld->Vec3("Zgeom__Getposition", 0.0f, c.m_fEnd, 0.0f);
         m_pWorld->Word("Silevelcontrol__Isactorinwaterbox", c.m_bWater ? 1 : 0);
         m_pWorld->Float("Ztk3Actor__Takedamage", c.m_bDead && !c.m_bWater ? -970.0f : 30.0f);
