@@ -5,6 +5,7 @@
 #include "scripts/library/basefunc/tests/basefunctestsupport.h"
 
 #include "engine/script/scriptsave.h"
+#include "game/actors/tk3actordamage.h"
 #include "script/scriptmsgids.h"
 
 #include <string>
@@ -118,6 +119,135 @@ TEST_F(BasefuncSave, ASaveInMidWalkRestoresAndSavesAgainByteForByte)
     EXPECT_EQ(BVars(walker)->m_rCurrentWaypoint, 52u);
     EXPECT_EQ(m_pWorld->Lines("Zactor__Movetolocationq"),
               (std::vector<std::string>{"Zactor__Movetolocationq(" + G(walker) + ", 52, 1, 0, 1) -> 1"}));
+}
+
+// Every thread of a script once, as the scheduler would; the ring is read again after each run.
+void StepThreads(ZScriptC* script)
+{
+    ZScheduledEvent* main = script->m_pScheduled;
+    for (int i = 0; i < 8; ++i) {
+        ZScheduledEvent* ring[8];
+        int count = 0;
+        ZScheduledEvent* t = main;
+        do {
+            ring[count++] = t;
+            t = t->GetNextThread();
+        } while (t && t != main && count < 8);
+        if (i >= count)
+            break;
+        if (ring[i]->m_tSleep == ZScheduledEvent::kTerminated)
+            continue;
+        script->m_pScheduled = ring[i];
+        script->SchedUpdate();
+        script->m_pScheduled = main;
+    }
+}
+
+TEST_F(BasefuncSave, MidCountdownPushFallAndCameraRestoreSaveAgainByteForByteAndGoOnAlike)
+{
+    m_pWorld->Float("Ztk3Actor__Takedamage", 30.0f);
+    m_pWorld->Word("Zlink__Getanim", 21);
+    m_pWorld->Word("Zlink__Checkanimrunning", 0);
+    m_pWorld->Word("Zlink__Playanimsegment", 1);
+    m_pWorld->Word("Zlink__Canplayanim", 1);
+    m_pWorld->Word("Ztk3Actor__Playactorspeech", 0);
+    m_pWorld->Word("Silevelcontrol__Characterharmed", 0);
+    m_pWorld->Word("Ztk3Actor__Triggerweaponpush", 0);
+    m_pWorld->Word("Ztk3Actor__Actorbeingpushed", 1);
+    m_pWorld->Word("Zactor__Isragdollactive", 1);
+    m_pWorld->Word("Silevelcontrol__Isactorinwaterbox", 0);
+    m_pWorld->Word("Silevelcontrol__Starteventcamera", 901);
+    m_pWorld->Word("Silevelcontrol__Endeventcamera", 0);
+    m_pWorld->Word("Silevelcontrol__Incsedates", 0);
+    m_pWorld->Word("Ztk3Actor__Releasetension", 0);
+    m_pWorld->Word("Ztk3Actor__Settension", 0);
+    m_pWorld->Word("Zactor__Setunconscious", 0);
+    m_pWorld->Float("Engine__Random", 0.95f);
+    m_pWorld->Vec3("Zgeom__Getposition", 0.0f, 300.0f, 0.0f);
+    ZScriptC* sleeper = NewCharacter("Sleeper", 1);
+    ZScriptC* pushed = NewCharacter("Pushed", 1);
+    ZScriptC* faller = NewCharacter("Faller", 1);
+    ZScriptC* filmer = NewCharacter("Filmer", 1);
+    const std::vector<ZScriptC*> all{sleeper, pushed, faller, filmer};
+    SActorDamage d{};
+    d.m_iDamage = 5;
+    d.m_iBone = 3;
+    d.m_iKind = Bf().m_Statics.m_iDamageAnesthetic;
+    d.m_rAttacker = m_rTesker;
+    d.m_pHitAnimName = "/Hit/TorsoFront";
+    sleeper->Command(kScriptMsg_actordamage, &d);
+    sleeper->SchedUpdate();
+    ASSERT_NE(BVars(sleeper)->m_pInfectionThread, nullptr);
+    pushed->Command(kScriptMsg_actorpushed, nullptr);
+    pushed->SchedUpdate();
+    d.m_iKind = 3;
+    d.m_iDamage = 12;
+    pushed->Command(kScriptMsg_actordamage, &d);
+    faller->Command(kScriptMsg_actorpushedfalling, nullptr);
+    faller->SchedUpdate();
+    m_pWorld->Vec3("Zgeom__Getposition", 0.0f, 250.0f, 0.0f);
+    faller->SchedUpdate();
+    SBfEventCameraArgs cam{};
+    cam.m_iPriority = 1;
+    cam.m_fDuration = 30.0f;
+    cam.m_rSubject = Root(pushed)->m_rGeom;
+    cam.m_iCode = 4;
+    Drive(filmer, &Bf().m_StartEventCamera, cam);
+    for (ZScriptC* s : all)
+        StepThreads(s);
+    ASSERT_EQ(Root(pushed)->m_pCurrent, &Bf().m_WaitForPushEnd.m_State);
+    ASSERT_EQ(Root(faller)->m_pCurrent, &Bf().m_Falling.m_State);
+    ASSERT_EQ(Bf().m_Statics.m_iEventCameraType, 4);
+
+    auto save = [&] {
+        SBasefuncSink sink;
+        for (ZScriptC* s : all)
+            s->PreSaveGame();
+        for (ZScriptC* s : all)
+            ScriptSaveWrite(*s, sink);
+        return sink.m_Bytes;
+    };
+    auto load = [&](const std::string& bytes) {
+        SBasefuncSource source(bytes);
+        ASSERT_TRUE(ScriptLoadTable(source));
+        for (ZScriptC* s : all)
+            ASSERT_TRUE(ScriptLoadThreads(*s, source));
+        ScriptLoadForget();
+        EXPECT_EQ(source.m_lAt, bytes.size());
+    };
+    // The run from the save, a number of frames, traced.
+    const SBasefuncStatics statics = Bf().m_Statics;
+    auto run = [&] {
+        m_pWorld->m_Trace.clear();
+        for (int frame = 0; frame < 300; ++frame) {
+            if (frame == 20)
+                m_pWorld->Word("Ztk3Actor__Actorbeingpushed", 0);
+            for (ZScriptC* s : all)
+                StepThreads(s);
+        }
+        // The natives, sends and messages (the world names states by their records, which a load
+        // makes anew: their enter and leave lines are the observer's, not the scripts').
+        std::vector<std::string> out;
+        for (const std::string& l : m_pWorld->m_Trace)
+            if (l.find(" enter ") == std::string::npos && l.find(" leave ") == std::string::npos)
+                out.push_back(l);
+        return out;
+    };
+    const std::string saved = save();
+    const std::vector<std::string> unsaved = run();
+    m_pWorld->Word("Ztk3Actor__Actorbeingpushed", 1);
+    Bf().m_Statics = statics;
+    load(saved);
+    EXPECT_EQ(Root(pushed)->m_pCurrent, &Bf().m_WaitForPushEnd.m_State);
+    EXPECT_EQ(reinterpret_cast<SBasefuncStateVars*>(Root(pushed)->m_pStateVars)->m_iPushDamage, 12);
+    EXPECT_EQ(reinterpret_cast<SBasefuncStateVars*>(Root(faller)->m_pStateVars)->m_fFallHeight, 50.0f);
+    ASSERT_NE(BVars(sleeper)->m_pInfectionThread, nullptr);
+    EXPECT_EQ(BVars(sleeper)->m_pInfectionThread->m_pCurrent, &Bf().m_WaitUntilDizzy.m_State);
+    const std::string again = save();
+    EXPECT_TRUE(again == saved) << "the restored scripts save as they were saved";
+    const std::vector<std::string> restored = run();
+    EXPECT_EQ(restored, unsaved);
+    EXPECT_FALSE(unsaved.empty());
 }
 
 }  // namespace
