@@ -1,5 +1,5 @@
 // The class frame: the records in use, Initialize and Imports, the root's start, state11, the
-// empty hooks and the least forms of the damage, push and camera states.
+// empty hooks and the dead state (the damage, push and camera states have files of their own).
 #include "scripts/library/basefunc/basefunc.h"
 
 #include "script/scriptmsgids.h"
