@@ -240,6 +240,7 @@ void ZTesker3::ClassInit2()
     m_fAdrenaline = 0.0f;
     m_fAdrenalineDelay = 0.0f;
     ZTK3Inventory::Init2();
+    m_GuideList.Init2();
     m_iGrabHeadBone = HeadBoneIndex();
     m_pBloodTrails = TeskerSceneGeom<ZGEOM>("rBloodTrails");
     m_pFootPrintsGeom = TeskerSceneGeom<ZGEOM>("rFootPrints");
