@@ -73,6 +73,7 @@ void ZTK3TeskerMovementGuide::Initialize()
         m_vOrigin[1] = c[1] + s[1];
         m_vOrigin[2] = c[2];
         GetRootPoint(m_vOrigin);
+        mreset(m_mGuide);
         GetRootMat(m_mGuide);
         if (m_eGuideType == eWindow)
             InitializeClimbWindowGuide();
