@@ -1,4 +1,5 @@
 #include "game/player/tesker3.h"
+#include "game/player/movement/tk3movementfall.h"
 
 #include "engine/animphys/clothgeom.h"
 #include "engine/events/action.h"
@@ -309,6 +310,9 @@ void ZTesker3::RemoveAllActions()
 void ZTesker3::CreateMovements()
 {
     ZPlayer::CreateMovements();
+    ZMovementBase* fall = new ZTK3MovementFall(this);
+    if (!RegisterMovement(fall))
+        delete fall;
 }
 
 ZMovementBase* ZTesker3::CreateMovementBaseMove()

@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 KVN_GEOM_CLASS_DEFINE(ZTK3TeskerMovementGuide, ZTK3TeskerMovementGuide::kClass, "ZSTDOBJ")
 
