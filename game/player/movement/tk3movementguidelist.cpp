@@ -21,6 +21,8 @@ void ZTK3MovementGuideList::Init2()
 {
     m_pList = nullptr;
     m_rList = 0;
+    m_Reach.clear();
+    m_iReachMembers = -1;
     ZROOM* root = g_pEngineData ? g_pEngineData->m_pRoot : nullptr;
     ZGEOM* list = root ? root->FindGeom("MovementGuideList") : nullptr;
     if (list && list->IsA<ZLIST>()) {
@@ -38,6 +40,27 @@ ZLIST* ZTK3MovementGuideList::List() const
     return geom == m_pList ? m_pList : nullptr;
 }
 
+void ZTK3MovementGuideList::RebuildReach(ZLIST* list)
+{
+    m_Reach.clear();
+    REFTAB& members = *list->m_pMembers;
+    m_iReachMembers = members.Count();
+    m_Reach.reserve(size_t(m_iReachMembers));
+    for (int i = 0; i < m_iReachMembers; ++i) {
+        const unsigned long ref = static_cast<unsigned long>(members.GetRefNr(i));
+        ZGEOM* geom = ZGEOM::RefToPtr(ref);
+        if (!geom || !geom->IsA<ZTK3TeskerMovementGuide>())
+            continue;
+        const auto* guide = static_cast<const ZTK3TeskerMovementGuide*>(geom);
+        SReach reach;
+        reach.m_rGuide = ref;
+        std::copy(guide->m_vReachCentre, guide->m_vReachCentre + 3, reach.m_vCentre);
+        reach.m_fRadius = guide->m_fReachRadius;
+        reach.m_bXZ = guide->IsXZGuide();
+        m_Reach.push_back(reach);
+    }
+}
+
 void ZTK3MovementGuideList::Update(const float* rootMat, const float* rootPos, unsigned movementId)
 {
     m_iCount = 0;
@@ -45,9 +68,19 @@ void ZTK3MovementGuideList::Update(const float* rootMat, const float* rootPos, u
     if (!list || !list->m_pMembers)
         return;
     const float facing[3] = {-rootMat[0], -rootMat[1], -rootMat[2]};
-    REFTAB& members = *list->m_pMembers;
-    for (int i = 0, n = members.Count(); i < n; ++i) {
-        ZGEOM* geom = ZGEOM::RefToPtr(static_cast<unsigned long>(members.GetRefNr(i)));
+    if (list->m_pMembers->Count() != m_iReachMembers)
+        RebuildReach(list);
+    for (const SReach& reach : m_Reach) {
+        // Bounds wholly out of reach: the nearest point is no nearer than the centre less the
+        // half diagonal (across the ground for boxes and obstacles).
+        if (reach.m_fRadius >= 0.0f) {
+            const float* c = reach.m_vCentre;
+            const float dx = c[0] - rootPos[0], dy = reach.m_bXZ ? 0.0f : c[1] - rootPos[1], dz = c[2] - rootPos[2];
+            const float far = kReach + reach.m_fRadius;
+            if (dx * dx + dy * dy + dz * dz > far * far)
+                continue;
+        }
+        ZGEOM* geom = ZGEOM::RefToPtr(reach.m_rGuide);
         if (!geom || !geom->IsA<ZTK3TeskerMovementGuide>())
             continue;
         auto* guide = static_cast<ZTK3TeskerMovementGuide*>(geom);

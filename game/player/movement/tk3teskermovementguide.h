@@ -11,6 +11,7 @@
 #include "game/player/movement/movementclassids.h"
 
 #include <cstdint>
+#include <vector>
 
 class ZLIST;
 struct ZEnumInfo;
@@ -100,6 +101,10 @@ public:
     float m_vCorners[12] = {};       // P, the geom's frame
     // A window's position (world), set by InitializeClimbWindowGuide.
     float m_vGuidePos[3] = {};
+    // The bounds' centre (world) and half diagonal as Initialize found them: the list passes over
+    // a guide whose bounds lie wholly beyond its reach without measuring it (-1: not yet known).
+    float m_vReachCentre[3] = {};
+    float m_fReachRadius = -1.0f;
 
     static const RTP::ZPropertyInfo Info;
     static constexpr unsigned kClass = MovementClassIds::kTeskerMovementGuide;
@@ -131,9 +136,22 @@ public:
                                             const ZTK3TeskerMovementGuide* exclude) const;
     ZLIST* List() const;
 
+    // Each listed guide's ref with the centre and half diagonal of its bounds, read again when the
+    // scene's list changes its length: the frame passes over guides out of reach without
+    // touching them.
+    struct SReach {
+        unsigned long m_rGuide = 0;
+        float m_vCentre[3] = {};
+        float m_fRadius = -1.0f;
+        bool m_bXZ = false;
+    };
+    void RebuildReach(ZLIST* list);
+
     int32_t m_iCount = 0;
     SEntry m_aEntries[kEntries];
     float m_afKeys[kEntries] = {};   // the entries' distances, farthest first
     ZLIST* m_pList = nullptr;
     unsigned long m_rList = 0;
+    std::vector<SReach> m_Reach;
+    int m_iReachMembers = -1;
 };

@@ -64,6 +64,9 @@ void ZTK3TeskerMovementGuide::Initialize()
     float c[3], s[3];
     GetCen(c);
     GetSize(s);
+    std::copy(c, c + 3, m_vReachCentre);
+    GetRootPoint(m_vReachCentre);
+    m_fReachRadius = vlen(s);
     switch (m_eGuideType) {
     case eClimbBox:
     case ePassObstacle:
