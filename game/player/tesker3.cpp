@@ -1,5 +1,7 @@
 #include "game/player/tesker3.h"
 #include "game/player/movement/tk3movementfall.h"
+#include "game/player/movement/tk3movementguided.h"
+#include "game/player/movement/tk3movementguidetools.h"
 
 #include "engine/animphys/clothgeom.h"
 #include "engine/events/action.h"
@@ -121,6 +123,7 @@ void ZTesker3::StaticReset()
     s_iKnifeKillRotation = 0;
     ZTK3MovementControl::StaticReset();
     ZTK3Camera::StaticReset();
+    ZTK3MovementGuideTools::StaticReset();
 }
 
 ZTesker3::ZTesker3(const char* name, ZBaseGeom* record) : ZPlayer(name, record)
@@ -310,9 +313,15 @@ void ZTesker3::RemoveAllActions()
 void ZTesker3::CreateMovements()
 {
     ZPlayer::CreateMovements();
-    ZMovementBase* fall = new ZTK3MovementFall(this);
-    if (!RegisterMovement(fall))
-        delete fall;
+    for (ZMovementBase* mode : {static_cast<ZMovementBase*>(new ZTK3MovementFall(this)),
+                                static_cast<ZMovementBase*>(new ZTK3MovementGuideToMatPos(this))})
+        if (!RegisterMovement(mode))
+            delete mode;
+}
+
+ZMovementBase* ZTesker3::CreateMovementGuide()
+{
+    return new ZTK3MovementGuide(this);
 }
 
 ZMovementBase* ZTesker3::CreateMovementBaseMove()

@@ -283,6 +283,7 @@ public:
     // states are not made yet).
     void CreateMovements() override;
     ZMovementBase* CreateMovementBaseMove() override;
+    ZMovementBase* CreateMovementGuide() override;
     ZTesker3* ControlPlayer() override { return this; }
 
     // Body control (tesker3body.cpp): the crouch and sneak bits, the movement control, the
