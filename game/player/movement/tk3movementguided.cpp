@@ -82,7 +82,6 @@ bool ZTK3MovementGuideToMatPos::GuideToMatPos(const float* mat, const float* pos
     if (!layer) {
         m_bPosReached = true;
         m_bGuideActive = false;
-        m_pGuideAnim = nullptr;
         return false;
     }
     player->SetActiveAnimDestination(m_mTo, m_vTo, frames - 1.0f);
