@@ -6,12 +6,16 @@
 // his last stand, the adrenaline drain and the weapons' input each frame. Loaded over a fresh scene, the player must keep
 // its counts within their arrays, its zones valid and its queue bounded, run its queue and its
 // visibility words, and give every action's pool memory back; its movement speed, turn-to-walk
-// angle and ground movement state stay valid and run a frame of the body control.
+// angle and ground movement state stay valid and run a frame of the body control. The saved
+// scene holds a fall under way and a guide to a position: both read back within their values and
+// run a frame.
 #include "engine/foundation/packed.h"
 #include "engine/foundation/poolalloc.h"
 #include "engine/foundation/zstream.h"
 #include "fuzz/scenefuzzsupport.h"
 #include "game/player/actions/lnkactionqueue.h"
+#include "game/player/movement/tk3movementfall.h"
+#include "game/player/movement/tk3movementguided.h"
 #include "game/player/movement/tk3movementprimary.h"
 #include "game/player/tesker3.h"
 #include "game/player/timemulteffect.h"
@@ -80,6 +84,19 @@ void Mark(ZTesker3& p)
         primary->m_bMirror = 1;
         primary->m_fBank = 0.25f;
     }
+    // The guided states: a fall under way and a guide to a position.
+    if (auto* fall = dynamic_cast<ZTK3MovementFall*>(p.GetMovement(ZTesker3::kMoveFall))) {
+        fall->m_bActive = fall->m_bFalling = true;
+        fall->m_fHighestPoint = 520.0f;
+        fall->m_fDamageFactor = 0.5f;
+        fall->m_eLanding = ZTK3MovementFall::kLandSoft;
+    }
+    if (auto* to = dynamic_cast<ZTK3MovementGuideToMatPos*>(p.GetMovement(ZTesker3::kMoveGuideToMatPos))) {
+        to->m_bGuideActive = true;
+        to->m_bUseSphereColi = true;
+        to->m_vTo[0] = 40.0f;
+        to->m_vTo[2] = -25.0f;
+    }
     for (uint32_t id : {9u, 10u, 11u})
         p.RunLnkAction(p.CreateLnkAction(id));
     if (ZLnkActionQueue* queue = p.ActionQueue(); queue && queue->Count() > 0)
@@ -122,6 +139,13 @@ void Check(ZTesker3& p)
     if (ZTK3MovementPrimaryMove* primary = p.PrimaryMove();
         primary && (primary->m_eSpecialMove < 0 || primary->m_eSpecialMove >= ZTK3MovementPrimaryMove::kSpecials))
         std::abort();
+    if (auto* fall = dynamic_cast<ZTK3MovementFall*>(p.GetMovement(ZTesker3::kMoveFall));
+        fall && (fall->m_eLanding < ZTK3MovementFall::kLandHard || fall->m_eLanding > ZTK3MovementFall::kLandDeath))
+        std::abort();
+    // A guide-to-position animation read back is one a layer plays, or none.
+    if (auto* to = dynamic_cast<ZTK3MovementGuideToMatPos*>(p.GetMovement(ZTesker3::kMoveGuideToMatPos));
+        to && to->m_pGuideAnim && to->GuideAnimLayer() < 0)
+        std::abort();
     ZLnkActionQueue* queue = p.ActionQueue();
     if (queue && unsigned(queue->Count()) > ZLnkActionQueue::kMaxSavedActions)
         std::abort();
@@ -147,6 +171,18 @@ void Run(ZTesker3& p)
             const float m[9] = {0, 0, 1, 0, 1, 0, 1, 0, 0}, pos[3] = {};
             primary->GetActiveAnim(&header, m, pos, m, pos, variant);
         }
+        // The loaded guided states answer and move once.
+        for (unsigned id : {unsigned(ZTesker3::kMoveFall), unsigned(ZTesker3::kMoveGuideToMatPos)})
+            if (ZMovementBase* mode = p.GetMovement(id)) {
+                const float m[9] = {0, 0, 1, 0, 1, 0, 1, 0, 0}, pos[3] = {0, 10, 0};
+                float newMat[9], newPos[3], speed[3] = {1, -1, 0};
+                Animation::Header* header = nullptr;
+                int variant = 0;
+                if (mode->WantControl(m, pos, speed)) {
+                    mode->Move(m, pos, newMat, newPos, speed);
+                    mode->GetActiveAnim(&header, m, pos, newMat, newPos, variant);
+                }
+            }
         Check(p);
     }
     p.RemoveAllActions();

@@ -1,6 +1,6 @@
 // The set-up of a window-climb guide: its position, orientation and two guide points from the
 // guide geom's box.
-#include "game/player/tk3teskermovementguide.h"
+#include "game/player/movement/tk3teskermovementguide.h"
 
 #include "engine/foundation/zmathmatrix.h"
 #include "engine/scene/basegeom.h"

@@ -1,4 +1,7 @@
 #include "game/player/tesker3.h"
+#include "game/player/movement/tk3movementfall.h"
+#include "game/player/movement/tk3movementguided.h"
+#include "game/player/movement/tk3movementguidetools.h"
 
 #include "engine/animphys/clothgeom.h"
 #include "engine/events/action.h"
@@ -120,6 +123,7 @@ void ZTesker3::StaticReset()
     s_iKnifeKillRotation = 0;
     ZTK3MovementControl::StaticReset();
     ZTK3Camera::StaticReset();
+    ZTK3MovementGuideTools::StaticReset();
 }
 
 ZTesker3::ZTesker3(const char* name, ZBaseGeom* record) : ZPlayer(name, record)
@@ -240,6 +244,7 @@ void ZTesker3::ClassInit2()
     m_fAdrenaline = 0.0f;
     m_fAdrenalineDelay = 0.0f;
     ZTK3Inventory::Init2();
+    m_GuideList.Init2();
     m_iGrabHeadBone = HeadBoneIndex();
     m_pBloodTrails = TeskerSceneGeom<ZGEOM>("rBloodTrails");
     m_pFootPrintsGeom = TeskerSceneGeom<ZGEOM>("rFootPrints");
@@ -308,6 +313,15 @@ void ZTesker3::RemoveAllActions()
 void ZTesker3::CreateMovements()
 {
     ZPlayer::CreateMovements();
+    for (ZMovementBase* mode : {static_cast<ZMovementBase*>(new ZTK3MovementFall(this)),
+                                static_cast<ZMovementBase*>(new ZTK3MovementGuideToMatPos(this))})
+        if (!RegisterMovement(mode))
+            delete mode;
+}
+
+ZMovementBase* ZTesker3::CreateMovementGuide()
+{
+    return new ZTK3MovementGuide(this);
 }
 
 ZMovementBase* ZTesker3::CreateMovementBaseMove()

@@ -21,6 +21,7 @@
 #include "game/player/tk3actioncontrol.h"
 #include "game/player/tk3inputcontrol.h"
 #include "game/player/tk3inventory.h"
+#include "game/player/movement/tk3teskermovementguide.h"
 #include "game/player/tk3movementcontrol.h"
 #include "game/player/tk3weaponscontrol.h"
 
@@ -282,6 +283,7 @@ public:
     // states are not made yet).
     void CreateMovements() override;
     ZMovementBase* CreateMovementBaseMove() override;
+    ZMovementBase* CreateMovementGuide() override;
     ZTesker3* ControlPlayer() override { return this; }
 
     // Body control (tesker3body.cpp): the crouch and sneak bits, the movement control, the
@@ -806,6 +808,8 @@ public:
     bool m_bIsOnLadder = false;
     bool m_bIsOnDrainPipe = false;
     bool m_bIsOnGuide = false;
+    // The movement guides nearest to the player, collected every frame.
+    ZTK3MovementGuideList m_GuideList;
     bool m_bForceCrouch = false;
     bool m_bDragPosForced = false;
     bool m_bLastStateBit = false;                    // P

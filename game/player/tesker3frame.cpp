@@ -360,6 +360,9 @@ void ZTesker3::FrameCameraToggle()
 
 void ZTesker3::FrameGuidesAndAim()
 {
+    float rootMat[9], rootPos[3];
+    GetRootMatPos(rootMat, rootPos);
+    m_GuideList.Update(rootMat, rootPos, MovementId());
     UpdateAimingAtTarget();
 }
 

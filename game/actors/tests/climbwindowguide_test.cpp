@@ -1,6 +1,6 @@
 // A window guide's position, orientation and two points from its box, with "pc_tuning" on and
 // off; a turned and moved guide against numpy.
-#include "game/player/tk3teskermovementguide.h"
+#include "game/player/movement/tk3teskermovementguide.h"
 
 #include "engine/scene/tests/geomtestsupport.h"
 #include "host/settings.h"

@@ -67,6 +67,8 @@ TEST_F(TeskerFrame, OneFrameRunsTheThirtyEightStepsInOrder)
     std::vector<std::string> steps;
     s_pFrameSteps = &steps;
     ZTesker3::s_pFrameStepTrace = &NoteFrameStep;
+    // Standing on ground (there is no floor here): the fall state stays out of these frames.
+    hero->SetGroundContact(true);
     hero->ClassFrameUpdate();
     const std::vector<std::string> expected = {
         "ForcedPositionTimers", "DeathSequence", "UpdateElevatorState", "MovePoolWeight", "CycleInventory",
@@ -84,6 +86,7 @@ TEST_F(TeskerFrame, OneFrameRunsTheThirtyEightStepsInOrder)
     hero->m_bTighteningFiberWire = true;
     hero->m_fInjectingTime = 1.0f;
     steps.clear();
+    hero->SetGroundContact(true);
     hero->ClassFrameUpdate();
     EXPECT_EQ(steps.size(), 38u);
     EXPECT_FALSE(hero->m_bRHandEmptied || hero->m_bLHandEmptied);

@@ -115,6 +115,8 @@ protected:
     {
         const float mat[9] = {0, 0, 1, 0, 1, 0, 1, 0, 0};
         float newMat[9];
+        // Standing on the floor: the fall state stays out of these steps.
+        m_pHero->SetGroundContact(true);
         m_pHero->MovementControl(mat, from, newMat, to);
     }
     void Box(float half)

@@ -1,0 +1,127 @@
+// The fall: the landing by drop (no damage up to 400, soft from 150, none below), the falling
+// damage of the difficulty and the player's health, a fatal landing whose damage comes only
+// after the death animation's fourth frame, the fall animation's progress in frames over 25, and
+// the landing kind read back from a save only within its four values.
+#include "game/player/movement/tk3movementfall.h"
+#include "game/player/tests/teskertestsupport.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+using kvntest::TeskerTest;
+using Fall = ZTK3MovementFall;
+
+class TK3MovementFallTest : public TeskerTest {
+protected:
+    // The player's fall state, already falling from a height of 1000.
+    Fall* Falling(const char* name = "hero")
+    {
+        m_pHero = Hero(name);
+        if (!m_pHero)
+            return nullptr;
+        auto* fall = dynamic_cast<Fall*>(m_pHero->GetMovement(ZTesker3::kMoveFall));
+        if (!fall)
+            return nullptr;
+        m_pHero->SetGroundContact(false);
+        const float mat[9] = {0, 0, 1, 0, 1, 0, 1, 0, 0}, pos[3] = {0, 1000, 0}, speed[3] = {3, -1, 2};
+        EXPECT_TRUE(fall->WantControl(mat, pos, speed));
+        EXPECT_NE(m_pHero->m_iStatus & ZTesker3::kStatusFalling, 0u);
+        EXPECT_EQ(fall->m_vStartSpeed[0], 3.0f);
+        EXPECT_EQ(fall->m_vStartSpeed[1], 0.0f);
+        fall->GotControl();
+        return fall;
+    }
+    float Anim(Fall* fall, float height)
+    {
+        const float mat[9] = {0, 0, 1, 0, 1, 0, 1, 0, 0}, pos[3] = {0, height, 0};
+        Animation::Header* header = nullptr;
+        int variant = 0;
+        return fall->GetActiveAnim(&header, mat, pos, mat, pos, variant);
+    }
+
+    ZTesker3* m_pHero = nullptr;
+};
+
+TEST_F(TK3MovementFallTest, TheDropDecidesTheLandingAndTheDamage)
+{
+    const struct {
+        float drop;
+        float healthPart;  // of the maximum, before landing
+        int landing;
+        bool active;       // the landing animation still runs
+        bool fatal;
+        float damage;      // in 230ths of the maximum health
+    } cases[] = {
+        {400.0f, 1.0f, Fall::kLandSoft, true, false, 0.0f},
+        {150.0f, 1.0f, Fall::kLandSoft, true, false, 0.0f},
+        {149.9f, 1.0f, Fall::kLandNone, false, false, 0.0f},
+        {450.0f, 1.0f, Fall::kLandHard, true, false, 50.0f},
+        {515.0f, 0.5f, Fall::kLandHard, true, true, 0.0f},  // damage equal to the health
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        const std::string name = "hero" + std::to_string(n++);
+        Fall* fall = Falling(name.c_str());
+        ASSERT_NE(fall, nullptr);
+        const float max = m_pHero->m_fMaxHealth;
+        m_pHero->m_fHealth = max * c.healthPart;
+        const float before = m_pHero->m_fHealth;
+        Step(34);
+        Anim(fall, 1000.0f);  // still in the air
+        m_pHero->SetGroundContact(true);
+        Anim(fall, 1000.0f - c.drop);
+        EXPECT_EQ(fall->m_eLanding, c.landing) << c.drop;
+        EXPECT_EQ(fall->m_bActive, c.active) << c.drop;
+        EXPECT_EQ(fall->m_bFatal, c.fatal) << c.drop;
+        EXPECT_NEAR(m_pHero->m_fHealth, before - c.damage * max / 230.0f, 1e-3f) << c.drop;
+        if (c.fatal)
+            EXPECT_NEAR(fall->m_fFatalDamage, before, 1e-3f);
+    }
+}
+
+TEST_F(TK3MovementFallTest, AFatalLandingDealsItsDamageAfterTheFourthFrameOfDying)
+{
+    Fall* fall = Falling();
+    ASSERT_NE(fall, nullptr);
+    m_pHero->m_fHealth = m_pHero->m_fMaxHealth * 0.5f;
+    const float health = m_pHero->m_fHealth;
+    m_pHero->SetGroundContact(true);
+    Anim(fall, 1000.0f - 515.0f);
+    ASSERT_TRUE(fall->m_bFatal);
+    // The hard landing runs out (no animation here: one frame), then the dying begins.
+    Step(41);
+    Anim(fall, 485.0f);
+    EXPECT_EQ(fall->m_eLanding, Fall::kLandDeath);
+    EXPECT_EQ(m_pHero->m_fHealth, health);
+    Step(163);  // just under four frames of 1/25 s (163 / 1024 s = 3.98 frames)
+    Anim(fall, 485.0f);
+    EXPECT_EQ(m_pHero->m_fHealth, health);
+    EXPECT_TRUE(fall->m_bActive);
+    Step(41);
+    Anim(fall, 485.0f);
+    EXPECT_LT(m_pHero->m_fHealth, health);
+    EXPECT_FALSE(fall->m_bActive);
+}
+
+TEST_F(TK3MovementFallTest, TheFallAnimationCountsFramesOverTwentyFive)
+{
+    Fall* fall = Falling();
+    ASSERT_NE(fall, nullptr);
+    // No fall animation in this set: one frame; after 0.02 s, 0.5 frames: 0.5 / 25.
+    Step(20);
+    EXPECT_NEAR(Anim(fall, 900.0f), (20.0f / 1024.0f * 25.0f) / 25.0f, 1e-6f);
+    Step(2000);
+    EXPECT_NEAR(Anim(fall, 800.0f), 1.0f / 25.0f, 1e-6f);  // capped at the frame count
+    EXPECT_EQ(fall->m_fHighestPoint, 1000.0f);
+    // Ground again before it took control ends the fall.
+    m_pHero->SetGroundContact(true);
+    fall->m_bActive = false;
+    const float mat[9] = {0, 0, 1, 0, 1, 0, 1, 0, 0}, pos[3] = {0, 0, 0}, speed[3] = {};
+    EXPECT_FALSE(fall->WantControl(mat, pos, speed));
+    EXPECT_EQ(m_pHero->m_iStatus & ZTesker3::kStatusFalling, 0u);
+}
+
+}  // namespace
