@@ -164,6 +164,7 @@ TEST_F(SecurityCamera, PicturesComeAtMostEvery120Seconds)
     See(m_pPlayer);
     EXPECT_FALSE(ZTK3CameraEventCameraClass::IsEventCameraRunning());
     Step(61 * 1024);
+    m_pSys->m_fDeltaFrameTime = 1.0f / 60.0f;  // a frame of 61 s would be refused as too slow
     See(m_pPlayer);
     EXPECT_TRUE(ZTK3CameraEventCameraClass::IsEventCameraRunning());
     EXPECT_EQ(osd->m_nInfos, 2);
