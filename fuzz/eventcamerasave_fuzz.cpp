@@ -36,7 +36,7 @@ std::string EvCamSaved(unsigned long subject)
     kvnfuzz::SStringOut out;
     {
         ZPackedOutput stream(out, nullptr, ISerializerStream::EType(3), ISerializerStream::CONTENT_SAVEGAME, false);
-        EvCam::LoadSave(stream, true);
+        EvCam::LoadSaveStack(stream, true);
         stream.End();
     }
     return out.m_Data;
@@ -47,7 +47,7 @@ void EvCamLoad(const uint8_t* data, size_t size, unsigned long subject)
     kvnfuzz::SBytesIn source(data, size);
     ZInputStream in(source);
     ZPackedInput stream(in, nullptr);
-    EvCam::LoadSave(stream, false);
+    EvCam::LoadSaveStack(stream, false);
     EvCamCheck(EvCam::Count() >= 0 && EvCam::Count() <= EvCam::kMaxEvents);
     for (int i = 0; i < EvCam::Count(); ++i) {
         const EventCamera::SCameraEvent& e = EvCam::m_aEvents[i];

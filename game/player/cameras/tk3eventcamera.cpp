@@ -258,6 +258,7 @@ void ZTK3CameraEventCameraClass::ActivateEvent(EventCamera::SCameraEvent& event)
     m_bSecOverlay = event.m_bSecOverlay;
     UpdateCameraPosition(event);
     UpdateViewportSize();
+    ApplyView();
 }
 
 void ZTK3CameraEventCameraClass::PopEvent(int id)
@@ -307,6 +308,7 @@ void ZTK3CameraEventCameraClass::ActivateCamera()
 {
     m_bRunning = true;
     m_fStartTime = Now();
+    ApplyView();
 }
 
 void ZTK3CameraEventCameraClass::DeactivateCamera()
@@ -314,6 +316,7 @@ void ZTK3CameraEventCameraClass::DeactivateCamera()
     m_bRunning = false;
     m_fSlideProgress = 0.0f;
     std::memset(m_afViewRect, 0, sizeof m_afViewRect);
+    ApplyView();
 }
 
 void ZTK3CameraEventCameraClass::HideEventCamera()
@@ -322,13 +325,16 @@ void ZTK3CameraEventCameraClass::HideEventCamera()
         m_bHidden = true;
         if (m_bRunning && m_bSecOverlay)
             ClearSecFrame();
+        ApplyView();
     }
 }
 
 void ZTK3CameraEventCameraClass::ShowEventCamera()
 {
-    if (++m_lHiddenCounter == 0)
+    if (++m_lHiddenCounter == 0) {
         m_bHidden = false;
+        ApplyView();
+    }
 }
 
 bool ZTK3CameraEventCameraClass::TopEnds()
@@ -380,4 +386,5 @@ void ZTK3CameraEventCameraClass::FrameUpdate()
         }
     }
     UpdateViewportSize();
+    ApplyView();
 }

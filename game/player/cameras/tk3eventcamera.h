@@ -3,10 +3,14 @@
 // onto its stack; the newest shot is the one shown and slides into an inset view, and the shot
 // below it comes back when it is popped. The stack, the hide count and the shown shot's camera
 // are class-wide: a scene has one event camera, and the pushing code reaches it without a geom.
+// The scene's event camera geom ("TK3EventCamera") is the camera the inset is drawn through: it
+// takes the shown shot's transform and field of view each frame, its view the inset rectangle,
+// and its saved game carries the stack.
 // The shots' placement is in tk3eventcamerashots.cpp, the saved game in tk3eventcamerasave.cpp.
 #pragma once
 
 #include "engine/scene/zgeomref.h"
+#include "game/player/cameras/tk3cameraclass.h"
 
 #include <cstdint>
 
@@ -42,8 +46,34 @@ extern float g_fPIPViewSlideInTime;
 extern float g_fPIPCameraSlideInTime;
 extern float g_fPIPBorderPrcSize;
 
-class ZTK3CameraEventCameraClass {
+class ZTK3CameraEventCameraClass : public ZTK3CameraClass {
 public:
+    static constexpr unsigned kClass = CameraClassIds::kEventCamera;
+    static constexpr const char* kGeomName = "TK3EventCamera";
+
+    // The newest event camera geom becomes the scene's; it leaves that place when destroyed.
+    ZTK3CameraEventCameraClass(const char* name, ZBaseGeom* record);
+    ~ZTK3CameraEventCameraClass() override;
+
+    KVN_GEOM_CLASS_IDENTITY()
+    // Clears the view, deactivates the camera, far plane 30000.
+    void ClassInit2() override;
+    // After a load: the running shot's view comes back.
+    void PostClassInit2() override;
+    // The camera's own data, then the stack.
+    void LoadSave(ISerializerStream& stream, bool save) override;
+    // The event camera's view is made by the main camera (InitializeViewPostNormalInit).
+    void InitializeView() override {}
+    // Makes the inset's view (once) with this camera in it, deactivated.
+    virtual void InitializeViewPostNormalInit();
+
+    // The scene's event camera geom, null when it has none.
+    static ZTK3CameraEventCameraClass* Instance();
+    // Puts the shown shot into the geom: transform, field of view, the view's rectangle, and
+    // the camera active while a shot shows and the camera is not hidden.
+    static void ApplyView();
+    static ZGEOMREF m_rInstance;
+
     // Event kinds (_eEventCameraType).
     enum : int {
         kEventDeadBody = 1,
@@ -80,7 +110,9 @@ public:
     // Whether a shot is shown; a shot whose time is up or whose subject is gone ends here.
     static bool IsEventCameraRunning();
     // True while a shot shows and the camera is not hidden.
-    static bool IsActive() { return m_bRunning && !m_bHidden; }
+    static bool IsShowing() { return m_bRunning && !m_bHidden; }
+    // The geom's camera is drawn while it shows a shot.
+    bool IsActive() const override { return (m_lFlags & kActive) != 0 && IsShowing(); }
     static int GetCurrentEventCameraType() { return m_nEvents ? m_aEvents[0].m_eType : 0; }
     static int GetEventType(unsigned long) { return 1; }
     // The picture-in-picture switch, stored as the option "PipCamEnabled".
@@ -103,7 +135,7 @@ public:
 
     // The saved game: view position, hide count, hidden flag, "StackSize" and the records. A
     // stored size above the stack's is refused with one line and the stack starts empty.
-    static void LoadSave(ISerializerStream& stream, bool save);
+    static void LoadSaveStack(ISerializerStream& stream, bool save);
 
     // Clears everything (every engine start; "PipCamEnabled" and KELVANE_PIP are read again).
     static void StaticReset();

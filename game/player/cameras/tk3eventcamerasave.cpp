@@ -71,7 +71,7 @@ void SanitiseEvent(EventCamera::SCameraEvent& e)
 
 }  // namespace
 
-void ZTK3CameraEventCameraClass::LoadSave(ISerializerStream& stream, bool save)
+void ZTK3CameraEventCameraClass::LoadSaveStack(ISerializerStream& stream, bool save)
 {
     int viewPosition = m_eViewPosition;
     int counter = m_lHiddenCounter;

@@ -6,6 +6,7 @@
 #include "engine/foundation/packed.h"
 #include "engine/foundation/zstream.h"
 #include "engine/render/render.h"
+#include "engine/render/renderview.h"
 #include "engine/scene/basegeom.h"
 #include "game/actors/fightcontroller.h"
 #include "game/actors/tk3actor.h"
@@ -13,6 +14,9 @@
 #include "game/player/cameras/tk3eventcamera.h"
 #include "game/player/cameras/tk3eventcameraatgeom.h"
 #include "fuzz/scenefuzzsupport.h"
+#include "tests/support/testrender.h"
+#include "host/gpu/gpudevice.h"
+#include "engine/render/oldview.h"
 
 #include <array>
 #include <cmath>
@@ -168,10 +172,10 @@ TEST_F(EventCamera118, HidesNestAndTheEleventhPushIsRefused)
     const int marks = Marks();
     EXPECT_NE(EC::PushEvent(m_pSubject->GetRef(), EC::kEventTopView), 0);
     EXPECT_EQ(Marks(), marks + 1);
-    EXPECT_FALSE(EC::IsActive());
+    EXPECT_FALSE(EC::IsShowing());
     EC::ShowEventCamera();
     EXPECT_FALSE(EC::IsHidden());
-    EXPECT_TRUE(EC::IsActive());
+    EXPECT_TRUE(EC::IsShowing());
     for (int i = 1; i < EC::kMaxEvents; ++i)
         ASSERT_NE(EC::PushEvent(m_pSubject->GetRef(), EC::kEventTopView), 0) << i;
     m_pCapture->m_Lines.clear();
@@ -298,14 +302,14 @@ TEST_F(EventCamera118, TheSavedStackComesBackAndAnOversizedOneIsRefused)
     kvnfuzz::SStringOut out;
     {
         ZPackedOutput stream(out, nullptr, ISerializerStream::EType(3), ISerializerStream::CONTENT_SAVEGAME, false);
-        EC::LoadSave(stream, true);
+        EC::LoadSaveStack(stream, true);
         stream.End();
     }
     auto load = [&](const std::string& bytes) {
         kvnfuzz::SBytesIn source(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
         ZInputStream in(source);
         ZPackedInput stream(in, nullptr);
-        EC::LoadSave(stream, false);
+        EC::LoadSaveStack(stream, false);
     };
     EC::StaticReset();
     load(out.m_Data);
@@ -333,6 +337,85 @@ TEST_F(EventCamera118, TheSavedStackComesBackAndAnOversizedOneIsRefused)
     EXPECT_EQ(LogLines("eventcamera: saved stack of 11 shots refused"), 1);
     EXPECT_EQ(EC::Count(), 0);
     EXPECT_FALSE(EC::IsEventCameraRunning());
+}
+
+// The scene's "TK3EventCamera" geom is the camera the inset is drawn through: its view (layer 51)
+// holds it, slides from a 10-pixel strip at the right to a third of a 1280x720 picture in
+// 0.125 s, takes the shot's transform and field of view, is drawn only while a shot shows and
+// the camera is not hidden, and the geom's saved game carries the stack.
+TEST_F(EventCamera118, TheEventCameraGeomDrawsTheShotIntoItsInsetView)
+{
+    kvntest::TestRender render;
+    render.SetSize(1280, 720);
+    render.Attach();
+    struct SDetach {
+        ZSysInterface* system;
+        ~SDetach() { system->m_pRenderList = nullptr; }
+    } detach{m_pSys};
+    auto* cam = static_cast<EC*>(m_pRoot->CreateGeom("TK3EventCamera", EC::kClass, false));
+    ASSERT_NE(cam, nullptr);
+    ASSERT_TRUE(cam->IsA<ZTK3CameraClass>());
+    EXPECT_EQ(EC::Instance(), cam);
+    EXPECT_NE(cam->m_lFlags & ZTK3CameraClass::kGameCameraFlag, 0u);
+    EXPECT_EQ(cam->m_lFlags & ZCAMERA::kMainCamera, 0u) << "the event camera is no main camera";
+    cam->ClassInit2();
+    EXPECT_FLOAT_EQ(cam->m_fFar, 30000.0f);
+    EXPECT_FALSE(cam->IsActive());
+
+    const int id = EC::PushEvent(m_pSubject->GetRef(), EC::kEventTopView);
+    ASSERT_NE(id, 0);
+    ZRenderViewBase* view = CameraClassFindView(ZTK3CameraClass::kEventView);
+    ASSERT_NE(view, nullptr);
+    auto* old = dynamic_cast<ZOldViewBase*>(view);
+    ASSERT_NE(old, nullptr);
+    EXPECT_EQ(old->ViewCamera(0), cam);
+    EXPECT_EQ(old->ViewCamera(1), nullptr);
+    // The picture's right edge (a wide picture is narrower than the window).
+    const int edge = GetRenderRightEdge();
+    const uint32_t right = edge > 0 && edge < 1280 ? uint32_t(edge) : 1280u;
+    EXPECT_TRUE(cam->IsActive());
+    const uint32_t* v = view->Viewport();
+    EXPECT_EQ(v[2] - v[0], 10u) << "a strip when the shot starts";
+    EXPECT_EQ(v[2], right);
+    EXPECT_EQ(v[3] - v[1], 720u);
+    Run(0.0625f);
+    EXPECT_NEAR(double(v[2] - v[0]), 1280.0 / 3.0 / 2.0, 1.0) << "half way after half the slide";
+    Run(0.0625f);
+    EXPECT_EQ(v[2] - v[0], 426u);
+    EXPECT_EQ(v[2], right);
+    float mat[9], pos[3];
+    cam->GetRootTM(mat, pos);
+    for (int i = 0; i < 9; ++i)
+        EXPECT_NEAR(mat[i], EC::CameraMatrix()[i], 1e-5f) << i;
+    for (int i = 0; i < 3; ++i)
+        EXPECT_NEAR(pos[i], EC::CameraPosition()[i], 1e-3f) << i;
+    EXPECT_NEAR(cam->GetFOV(), EC::Fov(), 1e-3f);
+
+    EC::HideEventCamera();
+    EXPECT_FALSE(cam->IsActive());
+    EC::ShowEventCamera();
+    EXPECT_TRUE(cam->IsActive());
+
+    // The geom's saved game holds the stack.
+    kvnfuzz::SStringOut out;
+    {
+        ZPackedOutput stream(out, nullptr, ISerializerStream::EType(3), ISerializerStream::CONTENT_SAVEGAME, false);
+        cam->LoadSave(stream, true);
+        stream.End();
+    }
+    EC::PopEvent(id);
+    EXPECT_FALSE(cam->IsActive()) << "the last pop takes the inset away";
+    EXPECT_EQ(old->ViewCamera(0), cam) << "the view stays for the next shot";
+    {
+        kvnfuzz::SBytesIn source(reinterpret_cast<const uint8_t*>(out.m_Data.data()), out.m_Data.size());
+        ZInputStream in(source);
+        ZPackedInput stream(in, nullptr);
+        cam->LoadSave(stream, false);
+    }
+    EXPECT_EQ(EC::Count(), 1);
+    EXPECT_EQ(EC::TopId(), id);
+    cam->Delete();
+    EXPECT_EQ(EC::Instance(), nullptr);
 }
 
 }  // namespace
