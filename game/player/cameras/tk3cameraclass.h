@@ -48,7 +48,6 @@ public:
     // The render views' layers.
     static constexpr uint32_t kMainView = 0;
     static constexpr uint32_t kScopeView = 50;
-    static constexpr uint32_t kEventView = 51;
     static constexpr uint32_t kHudView = 666;
     static constexpr uint32_t kGameCameraFlag = 0x400000;
 

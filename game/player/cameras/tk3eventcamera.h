@@ -64,8 +64,12 @@ public:
     void LoadSave(ISerializerStream& stream, bool save) override;
     // The event camera's view is made by the main camera (InitializeViewPostNormalInit).
     void InitializeView() override {}
-    // Makes the inset's view (once) with this camera in it, deactivated.
+    // Puts this camera into the game's view (once), after its main camera, deactivated.
     virtual void InitializeViewPostNormalInit();
+    // Stores the inset's rectangle in pixels and makes it the camera's share of the view.
+    void SetViewPort(int x, int y, int w, int h) override;
+    // The camera's place in the view's camera list: after the main camera's.
+    static constexpr int32_t kInsetCameraPrio = 100;
 
     // The scene's event camera geom, null when it has none.
     static ZTK3CameraEventCameraClass* Instance();

@@ -73,16 +73,38 @@ void ZTK3CameraEventCameraClass::InitializeViewPostNormalInit()
     ZRender* render = g_pSysInterface ? g_pSysInterface->m_pRenderList : nullptr;
     if (!render)
         return;
-    ZRenderViewBase* view = CameraClassFindView(kEventView);
+    // The inset is drawn by the game's view, after its main camera: the view draws its cameras
+    // in list order within each of its passes, while a view of its own would be drawn between
+    // the main view's passes and painted over by the next one.
+    ZRenderViewBase* view = CameraClassFindView(kMainView);
     if (!view)
-        view = render->CreateView(kEventView, 1);
+        view = render->CreateView(kMainView, 1);
     if (!view)
         return;
     m_pView = view;
+    m_lCameraListPrio = kInsetCameraPrio;
+    render->InitCamera(this);
     if (!CameraClassViewHas(view, this))
         view->AddCamera(this);
     if (!IsShowing())
         m_lFlags &= ~uint32_t(kActive);
+}
+
+void ZTK3CameraEventCameraClass::SetViewPort(int x, int y, int w, int h)
+{
+    m_alViewport[0] = uint32_t(std::max(x, 0));
+    m_alViewport[1] = uint32_t(std::max(y, 0));
+    m_alViewport[2] = uint32_t(std::max(w, 0));
+    m_alViewport[3] = uint32_t(std::max(h, 0));
+    if (!m_pView || !CameraClassViewAlive(m_pView) || w <= 0 || h <= 0)
+        return;
+    // The camera's share of the game view's rectangle.
+    const uint32_t* v = m_pView->Viewport();
+    const float vw = float(v[2] - v[0]), vh = float(v[3] - v[1]);
+    if (!(vw > 0.0f && vh > 0.0f))
+        return;
+    ZCAMERA::SetViewport((float(m_alViewport[0]) - float(v[0])) / vw, (float(m_alViewport[1]) - float(v[1])) / vh,
+                         float(w) / vw, float(h) / vh);
 }
 
 void ZTK3CameraEventCameraClass::ApplyView()

@@ -339,10 +339,11 @@ TEST_F(EventCamera118, TheSavedStackComesBackAndAnOversizedOneIsRefused)
     EXPECT_FALSE(EC::IsEventCameraRunning());
 }
 
-// The scene's "TK3EventCamera" geom is the camera the inset is drawn through: its view (layer 51)
-// holds it, slides from a 10-pixel strip at the right to a third of a 1280x720 picture in
-// 0.125 s, takes the shot's transform and field of view, is drawn only while a shot shows and
-// the camera is not hidden, and the geom's saved game carries the stack.
+// The scene's "TK3EventCamera" geom is the camera the inset is drawn through: it joins the game's
+// view after the main camera, its share of the view slides from a 10-pixel strip at the right to
+// a third of a 1280x720 picture in 0.125 s, it takes the shot's transform and field of view, is
+// drawn only while a shot shows and the camera is not hidden, and its saved game carries the
+// stack.
 TEST_F(EventCamera118, TheEventCameraGeomDrawsTheShotIntoItsInsetView)
 {
     kvntest::TestRender render;
@@ -352,6 +353,12 @@ TEST_F(EventCamera118, TheEventCameraGeomDrawsTheShotIntoItsInsetView)
         ZSysInterface* system;
         ~SDetach() { system->m_pRenderList = nullptr; }
     } detach{m_pSys};
+    ZRenderViewBase* view = render.CreateView(ZTK3CameraClass::kMainView, 1);
+    ASSERT_NE(view, nullptr);
+    const uint32_t whole[4] = {0, 0, 1280, 720};
+    view->SetViewport(whole);
+    auto* main = static_cast<ZCAMERA*>(m_pRoot->CreateGeom("Main", ZCAMERA::kClass, false));
+    view->AddCamera(main);
     auto* cam = static_cast<EC*>(m_pRoot->CreateGeom("TK3EventCamera", EC::kClass, false));
     ASSERT_NE(cam, nullptr);
     ASSERT_TRUE(cam->IsA<ZTK3CameraClass>());
@@ -364,25 +371,31 @@ TEST_F(EventCamera118, TheEventCameraGeomDrawsTheShotIntoItsInsetView)
 
     const int id = EC::PushEvent(m_pSubject->GetRef(), EC::kEventTopView);
     ASSERT_NE(id, 0);
-    ZRenderViewBase* view = CameraClassFindView(ZTK3CameraClass::kEventView);
-    ASSERT_NE(view, nullptr);
     auto* old = dynamic_cast<ZOldViewBase*>(view);
     ASSERT_NE(old, nullptr);
-    EXPECT_EQ(old->ViewCamera(0), cam);
-    EXPECT_EQ(old->ViewCamera(1), nullptr);
+    EXPECT_EQ(old->ViewCamera(0), main);
+    EXPECT_EQ(old->ViewCamera(1), cam) << "drawn after the main camera";
+    EXPECT_EQ(old->ViewCamera(2), nullptr);
+    EXPECT_EQ(view->Viewport()[2], 1280u) << "the game's view keeps its rectangle";
+    EXPECT_TRUE(cam->IsActive());
     // The picture's right edge (a wide picture is narrower than the window).
     const int edge = GetRenderRightEdge();
     const uint32_t right = edge > 0 && edge < 1280 ? uint32_t(edge) : 1280u;
-    EXPECT_TRUE(cam->IsActive());
-    const uint32_t* v = view->Viewport();
-    EXPECT_EQ(v[2] - v[0], 10u) << "a strip when the shot starts";
-    EXPECT_EQ(v[2], right);
-    EXPECT_EQ(v[3] - v[1], 720u);
+    const uint32_t* v = cam->ViewPort();  // left, top, width, height
+    EXPECT_EQ(v[2], 10u) << "a strip when the shot starts";
+    EXPECT_EQ(v[0] + v[2], right);
+    EXPECT_EQ(v[3], 720u);
     Run(0.0625f);
-    EXPECT_NEAR(double(v[2] - v[0]), 1280.0 / 3.0 / 2.0, 1.0) << "half way after half the slide";
+    EXPECT_NEAR(double(v[2]), 1280.0 / 3.0 / 2.0, 1.0) << "half way after half the slide";
     Run(0.0625f);
-    EXPECT_EQ(v[2] - v[0], 426u);
-    EXPECT_EQ(v[2], right);
+    EXPECT_EQ(v[2], 426u);
+    EXPECT_EQ(v[0] + v[2], right);
+    float share[4];
+    cam->GetViewport(share);
+    EXPECT_NEAR(share[0], float(v[0]) / 1280.0f, 1e-6f);
+    EXPECT_NEAR(share[2], 426.0f / 1280.0f, 1e-6f);
+    EXPECT_NEAR(share[1], 0.0f, 1e-6f);
+    EXPECT_NEAR(share[3], 1.0f, 1e-6f);
     float mat[9], pos[3];
     cam->GetRootTM(mat, pos);
     for (int i = 0; i < 9; ++i)
@@ -405,7 +418,7 @@ TEST_F(EventCamera118, TheEventCameraGeomDrawsTheShotIntoItsInsetView)
     }
     EC::PopEvent(id);
     EXPECT_FALSE(cam->IsActive()) << "the last pop takes the inset away";
-    EXPECT_EQ(old->ViewCamera(0), cam) << "the view stays for the next shot";
+    EXPECT_EQ(old->ViewCamera(1), cam) << "the camera stays in the view for the next shot";
     {
         kvnfuzz::SBytesIn source(reinterpret_cast<const uint8_t*>(out.m_Data.data()), out.m_Data.size());
         ZInputStream in(source);
