@@ -619,6 +619,15 @@ bool ZTK3Camera::AddCameraCut(float key, int32_t kind)
     return true;
 }
 
+bool ZTK3Camera::StepPositionalCameraCut(float frame)
+{
+    if (m_nCuts > 0 && m_afCutKeys[m_nCuts - 1] <= frame) {
+        --m_nCuts;
+        m_bPositionalFollowBone = m_aCutKinds[m_nCuts] == 7;
+    }
+    return m_bPositionalFollowBone;
+}
+
 void ZTK3Camera::InitializeCameraCutsFromCameraBoneAnim(const Animation::Header* header)
 {
     m_nCuts = 0;

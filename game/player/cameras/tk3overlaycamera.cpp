@@ -1,6 +1,9 @@
 #include "game/player/cameras/tk3overlaycamera.h"
 
+#include "engine/foundation/zmathmatrix.h"
+
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -38,4 +41,19 @@ void ZTK3OverlayCameraClass::StepOffsets(float step)
         m_fKickBack = 0.0f;
     else
         m_fKickBack = std::max(0.0f, m_fKickBack - kKickBackRate * step);
+}
+
+bool OverlayRotateMatrix(const float* c, float* out)
+{
+    // The engine's matrices keep their rows z, y, x.
+    const float* x = c + 6;
+    const float* y = c + 3;
+    if (!(std::fabs(y[1]) > kOverlayEpsilon))
+        return false;
+    const float d[3] = {-x[0] * y[1], x[2] / y[1], 0.0f};
+    if (!std::isfinite(d[0]) || !std::isfinite(d[1]) || (d[0] == 0.0f && d[1] == 0.0f))
+        return false;
+    const float up[3] = {0.0f, 0.0f, 1.0f};
+    createmat(out, d, up);
+    return true;
 }

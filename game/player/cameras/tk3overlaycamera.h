@@ -7,6 +7,13 @@
 
 #include <cstdint>
 
+// The highlight group's turn for the overlay: c is the camera's matrix taken into world space
+// through the controller's camera geom and the highlight's parent group (the engine's rows z,
+// y, x). With x
+// and y its axes, out := createmat((-x.x * y.y, x.z / y.y, 0), (0, 0, 1)). A camera looking
+// straight up or down has y.y = 0: false, and out keeps the last matrix.
+bool OverlayRotateMatrix(const float* c, float* out);
+
 class ZTK3OverlayCameraClass {
 public:
     enum EOverlayType : int32_t {
