@@ -14,7 +14,7 @@
 #include "engine/scene/zgroup.h"
 #include "engine/scene/zroom.h"
 #include "game/player/tesker3.h"
-#include "game/player/tk3eventcamera.h"
+#include "game/player/cameras/tk3eventcamera.h"
 #include "host/input/actionmanager.h"
 
 #include <SDL3/SDL_log.h>

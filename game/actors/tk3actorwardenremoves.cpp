@@ -19,7 +19,7 @@
 #include "game/campaign/tk3gamedata.h"
 #include "game/campaign/tk3levelcontrol.h"
 #include "game/gui/hud/osd.h"
-#include "game/player/tk3eventcamera.h"
+#include "game/player/cameras/tk3eventcamera.h"
 
 #include <SDL3/SDL_stdinc.h>
 

@@ -20,7 +20,7 @@
 #include "game/gui/gamegui.h"
 #include "game/gui/hud/osd.h"
 #include "game/player/tesker3.h"
-#include "game/player/tk3eventcamera.h"
+#include "game/player/cameras/tk3eventcamera.h"
 
 #include <SDL3/SDL_log.h>
 

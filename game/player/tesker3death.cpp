@@ -14,7 +14,7 @@
 #include "game/gui/hud/osd.h"
 #include "game/player/actions/lnkactionqueue.h"
 #include "game/player/cameras/tk3camera.h"
-#include "game/player/tk3eventcamera.h"
+#include "game/player/cameras/tk3eventcamera.h"
 #include "host/sessionhooks.h"
 
 namespace {

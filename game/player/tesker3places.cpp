@@ -21,7 +21,7 @@
 #include "game/campaign/tk3levelcontrol.h"
 #include "game/gui/hud/osd.h"
 #include "game/player/cameras/tk3camera.h"
-#include "game/player/tk3eventcamera.h"
+#include "game/player/cameras/tk3eventcamera.h"
 
 #include <algorithm>
 #include <cmath>

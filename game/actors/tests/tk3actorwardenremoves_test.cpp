@@ -13,7 +13,7 @@
 #include "game/gui/hud/osd.h"
 #include "game/actors/tests/tk3actortestsupport.h"
 #include "game/actors/tk3actorlinkactions.h"
-#include "game/player/tk3eventcamera.h"
+#include "game/player/cameras/tk3eventcamera.h"
 #include "tests/support/testsupport.h"
 
 #include <gtest/gtest.h>
@@ -51,13 +51,14 @@ protected:
                                    {"/_Special/RemoveCIA_02", 1},
                                    {"/_Special/CIA_Removed", 2},
                                    {"/_Special/CIA_Removed_02", 3}});
-        ZTK3CameraEventCameraClass::m_iRunning = 0;
+        ZTK3CameraEventCameraClass::StaticReset();
+        m_pSys->m_fDeltaFrameTime = 1.0f / 60.0f;  // the inset needs more than 24 frames a second
     }
     void TearDown() override
     {
         if (m_pAgent)
             m_pAgent->RemoveCurrentLnkAction();
-        ZTK3CameraEventCameraClass::m_iRunning = 0;
+        ZTK3CameraEventCameraClass::StaticReset();
         ZMessageResolver::GetResolvers()->ClearAll();
         TK3ActorTest::TearDown();
     }
@@ -109,7 +110,7 @@ TEST_F(TK3WardenRemoves, TheM04SequenceTellsItsDoorsInOrder)
     ExpectAt(m_pWarden, -6217.0f, -500.0f, -2252.0f, "warden at 1");
     ExpectAt(m_pAgent, -6341.0f, -500.0f, -2136.0f, "agent at 1");
     ASSERT_NE(removal->m_nEvCamId, -1);
-    EXPECT_EQ(ZTK3CameraEventCameraClass::m_rRunningGeom, cam1->GetRef());
+    EXPECT_EQ(ZTK3CameraEventCameraClass::TopGeom(), cam1->GetRef());
     EXPECT_TRUE(bed->m_pBaseGeom->GetControl() & ZBaseGeom::kControlDynamic);
 
     m_pSys->m_fDeltaFrameTime = 0.1f;
@@ -128,14 +129,14 @@ TEST_F(TK3WardenRemoves, TheM04SequenceTellsItsDoorsInOrder)
     ExpectAt(m_pAgent, -6645.0f, -500.0f, -2382.0f, "agent at 2");
     m_pAgent->CallBackLnkActionTarget();  // frame 12 of the second
     note("frame 12");
-    EXPECT_EQ(ZTK3CameraEventCameraClass::m_rRunningGeom, cam2->GetRef()) << "the camera's second point";
+    EXPECT_EQ(ZTK3CameraEventCameraClass::TopGeom(), cam2->GetRef()) << "the camera's second point";
     m_pAgent->CallBackLnkActionTarget();  // frame 72
     note("frame 72");
     EXPECT_EQ(removal->m_nCounter, 4);
     m_pAgent->CallBackLnkActionTarget();  // frame 199
     note("frame 199");
     EXPECT_EQ(m_pAgent->GetCurrentLnkAction(), nullptr);
-    EXPECT_EQ(ZTK3CameraEventCameraClass::m_iRunning, 0) << "the event camera went";
+    EXPECT_EQ(ZTK3CameraEventCameraClass::Count(), 0) << "the event camera went";
 
     if (const char* update = std::getenv("KELVANE_UPDATE_TRACE"); update && *update == '1') {
         std::ofstream out(GoldenPath());

@@ -25,7 +25,7 @@
 #include "engine/objects/zcamera.h"
 #include "game/player/cameras/tk3camera.h"
 #include "game/player/tesker3.h"
-#include "game/player/tk3eventcamera.h"
+#include "game/player/cameras/tk3eventcamera.h"
 #include "host/input/actionmanager.h"
 #include "host/input/moderninput.h"
 #include "host/mods/api/apigame.h"

@@ -170,6 +170,9 @@ public:
     // An event camera's picture-in-picture tried to start: the info display's exclamation mark
     // for 10 s, except in the first level with pc_tuning on.
     void PIPTriedToStartUp(int cameraType);
+    // Marks shown for refused or hidden pictures, and the kind of the last.
+    int m_nPipMarks = 0;
+    int m_iPipMarkType = 0;
     void ShowWeaponDisplay(bool show) { m_bWeaponDisplayShown = show; }
 
     // The two display events on the geoms the properties name (null when missing).

@@ -65,11 +65,13 @@ void ZOSD::ActionDropItem(ZItem* item)
     m_bCrosshairShown = false;
 }
 
-void ZOSD::PIPTriedToStartUp(int)
+void ZOSD::PIPTriedToStartUp(int cameraType)
 {
     const auto* data = dynamic_cast<const ZTK3GameData*>(g_pGameData);
     if (Settings()->m_bPcTuning && data && data->GetCurrentLevelNum() == 0)
         return;
+    ++m_nPipMarks;
+    m_iPipMarkType = cameraType;
     if (ZInfoDisplay* info = GetInfoDisplay())
         info->ShowExclamationMark(true, 10.0f, true);
 }

@@ -12,7 +12,7 @@
 #include "game/gui/gamegui.h"
 #include "game/objects/securitycamera.h"
 #include "game/objects/securityzones.h"
-#include "game/player/tk3eventcamera.h"
+#include "game/player/cameras/tk3eventcamera.h"
 #include "script/scriptadaptersgen.h"
 
 #include <gtest/gtest.h>
@@ -30,7 +30,8 @@ protected:
     {
         TK3ActorTest::SetUp();
         ZMessageResolver::GetResolvers()->ResolveAll();
-        ZTK3CameraEventCameraClass::m_iRunning = 0;
+        ZTK3CameraEventCameraClass::StaticReset();
+        m_pSys->m_fDeltaFrameTime = 1.0f / 60.0f;  // the inset needs more than 24 frames a second
         m_Game.m_pLevelControl = &m_Level;
         ASSERT_NE(Player(), nullptr);
         m_pPlayer->m_pDefaultOutfit = Group(m_pRoot, "TeskerTemplate");
@@ -51,7 +52,8 @@ protected:
     }
     void TearDown() override
     {
-        ZTK3CameraEventCameraClass::m_iRunning = 0;
+        ZTK3CameraEventCameraClass::StaticReset();
+        m_pSys->m_fDeltaFrameTime = 1.0f / 60.0f;  // the inset needs more than 24 frames a second
         m_Game.m_pLevelControl = nullptr;
         TK3ActorTest::TearDown();
         ZMessageResolver::GetResolvers()->ClearAll();
@@ -143,7 +145,7 @@ TEST_F(SecurityCamera, TapingTheOwnSuitStaysAtTwoAndAStolenTapeRecordsNothing)
 
     m_Level.m_stats.caught_on_tape = 0;
     m_Level.m_bTapeStolen = true;
-    ZTK3CameraEventCameraClass::m_iRunning = 0;
+    ZTK3CameraEventCameraClass::RemoveAllEvents();
     m_pCamera->m_fLastPipTime = -1000.0f;
     EXPECT_EQ(See(m_pPlayer).size(), 2u);
     EXPECT_EQ(m_Level.m_stats.caught_on_tape, 0);
@@ -162,6 +164,7 @@ TEST_F(SecurityCamera, PicturesComeAtMostEvery120Seconds)
     See(m_pPlayer);
     EXPECT_FALSE(ZTK3CameraEventCameraClass::IsEventCameraRunning());
     Step(61 * 1024);
+    m_pSys->m_fDeltaFrameTime = 1.0f / 60.0f;  // a frame of 61 s would be refused as too slow
     See(m_pPlayer);
     EXPECT_TRUE(ZTK3CameraEventCameraClass::IsEventCameraRunning());
     EXPECT_EQ(osd->m_nInfos, 2);

@@ -27,7 +27,7 @@
 #include "game/player/cameras/tk3cameraobservation.h"
 #include "game/player/items/tk3item.h"
 #include "game/player/tesker3.h"
-#include "game/player/tk3eventcamera.h"
+#include "game/player/cameras/tk3eventcamera.h"
 #include "host/settings.h"
 
 #include <SDL3/SDL_log.h>
@@ -96,6 +96,7 @@ ZTK3Camera::~ZTK3Camera()
 
 void ZTK3Camera::StaticReset()
 {
+    ZTK3CameraEventCameraClass::StaticReset();
     ZTK3CameraBase::m_pMainCamera = nullptr;
     g_fZoomInputScale = 1.0f;
     g_CancelMaterialBreak = 0;
@@ -236,6 +237,7 @@ void ZTK3Camera::PostInit2()
 void ZTK3Camera::FrameUpdate()
 {
     ZBaseCamera::FrameUpdate();
+    ZTK3CameraEventCameraClass::FrameUpdate();
     // In 64 bits: half a second past a time near the clock's end leaves 32 bits.
     if (m_fScopeLeftTime > -1.0f && int64_t(NowTicks()) > int64_t((m_fScopeLeftTime + 0.5f) * 1024.0f)) {
         m_fScopeLeftTime = -1.0f;
@@ -615,6 +617,15 @@ bool ZTK3Camera::AddCameraCut(float key, int32_t kind)
     m_aCutKinds[at] = kind;
     ++m_nCuts;
     return true;
+}
+
+bool ZTK3Camera::StepPositionalCameraCut(float frame)
+{
+    if (m_nCuts > 0 && m_afCutKeys[m_nCuts - 1] <= frame) {
+        --m_nCuts;
+        m_bPositionalFollowBone = m_aCutKinds[m_nCuts] == 7;
+    }
+    return m_bPositionalFollowBone;
 }
 
 void ZTK3Camera::InitializeCameraCutsFromCameraBoneAnim(const Animation::Header* header)

@@ -100,6 +100,12 @@ public:
     // Cut points of a camera-bone animation, by key in descending order; a sixth is dropped.
     void InitializeCameraCutsFromCameraBoneAnim(const Animation::Header* header);
     bool AddCameraCut(float key, int32_t kind);
+    // The positional camera's cut rule at the animation's current frame: when the lowest cut's
+    // key is at or below it, that cut is taken off the list and the camera follows the bone
+    // from then on for a kind 7, holds its last transform for any other kind. Answers whether
+    // it follows the bone now.
+    bool StepPositionalCameraCut(float frame);
+    bool m_bPositionalFollowBone = false;
 
     // Forwarded to the console camera.
     void PushDesiredFocalDistPrc(float f);

@@ -23,7 +23,7 @@
 #include "game/player/items/tk3itemcontainer.h"
 #include "game/player/items/tk3itemtemplateweapon.h"
 #include "game/player/tesker3.h"
-#include "game/player/tk3eventcamera.h"
+#include "game/player/cameras/tk3eventcamera.h"
 #include "game/player/tesker3level.h"
 
 #include <SDL3/SDL_log.h>

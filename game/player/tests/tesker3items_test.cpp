@@ -34,7 +34,7 @@
 #include "game/player/items/tk3itemweapon.h"
 #include "game/player/items/tests/tk3itemsupport.h"
 #include "game/player/tests/teskertestsupport.h"
-#include "game/player/tk3eventcamera.h"
+#include "game/player/cameras/tk3eventcamera.h"
 #include "host/input/actionmanager.h"
 #include "host/input/tests/actiontestsupport.h"
 #include "host/mods/modcheats.h"
@@ -1297,30 +1297,31 @@ TEST_F(TeskerItems, ArmingOpensTheEventCameraOnTheBombOrOnTheBodyCarryingIt)
     auto* bombTemplate = Template<ZTK3ItemTemplateBomb>("Equip_Bomb_01");
     bombTemplate->m_fDelay = 30.0f;
     auto* loose = static_cast<ZTK3ItemBomb*>(Item(bombTemplate));
-    ZTK3CameraEventCameraClass::m_iRunning = 0;
+    ZTK3CameraEventCameraClass::StaticReset();
+    m_pSys->m_fDeltaFrameTime = 1.0f / 60.0f;
     m_pSys->SetTime(40000);
     loose->Arm();
-    EXPECT_NE(ZTK3CameraEventCameraClass::m_iRunning, 0);
-    EXPECT_EQ(ZTK3CameraEventCameraClass::m_iRunningType, ZTK3CameraEventCameraClass::kEventBomb);
-    EXPECT_EQ(ZTK3CameraEventCameraClass::m_rRunningGeom, loose->GetRef());
+    EXPECT_NE(ZTK3CameraEventCameraClass::TopId(), 0);
+    EXPECT_EQ(ZTK3CameraEventCameraClass::GetCurrentEventCameraType(), ZTK3CameraEventCameraClass::kEventBomb);
+    EXPECT_EQ(ZTK3CameraEventCameraClass::TopGeom(), loose->GetRef());
     EXPECT_EQ(loose->m_lEventCamera, 0u);
 
-    ZTK3CameraEventCameraClass::m_iRunning = 0;
+    ZTK3CameraEventCameraClass::RemoveAllEvents();
     auto* carried = static_cast<ZTK3ItemBomb*>(Item(bombTemplate));
     auto* carrier = Actor<SBlastActor>("carrier");
     ASSERT_NE(carrier, nullptr);
     carried->SetItemOwner(carrier->GetRef(), nullptr, false, false);
     carried->Arm();
-    EXPECT_EQ(ZTK3CameraEventCameraClass::m_iRunningType, 3);
-    EXPECT_EQ(ZTK3CameraEventCameraClass::m_rRunningGeom, carrier->GetRef());
+    EXPECT_EQ(ZTK3CameraEventCameraClass::GetCurrentEventCameraType(), 3);
+    EXPECT_EQ(ZTK3CameraEventCameraClass::TopGeom(), carrier->GetRef());
     ASSERT_NE(carried->m_lEventCamera, 0u);
-    EXPECT_EQ(int(carried->m_lEventCamera), ZTK3CameraEventCameraClass::m_iRunning);
+    EXPECT_EQ(int(carried->m_lEventCamera), ZTK3CameraEventCameraClass::TopId());
     m_pSys->SetTime(40000 + 4095);
     carried->ClassFrameUpdate();
-    EXPECT_NE(ZTK3CameraEventCameraClass::m_iRunning, 0);
+    EXPECT_NE(ZTK3CameraEventCameraClass::TopId(), 0);
     m_pSys->SetTime(40000 + 4096);
     carried->ClassFrameUpdate();
-    EXPECT_EQ(ZTK3CameraEventCameraClass::m_iRunning, 0);
+    EXPECT_EQ(ZTK3CameraEventCameraClass::TopId(), 0);
     EXPECT_EQ(carried->m_lEventCamera, 0u);
 }
 

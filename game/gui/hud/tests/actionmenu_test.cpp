@@ -25,7 +25,7 @@
 #include "game/player/tests/carriedlist.h"
 #include "game/player/tests/teskertestsupport.h"
 #include "host/settings.h"
-#include "game/player/tk3eventcamera.h"
+#include "game/player/cameras/tk3eventcamera.h"
 
 #include <SDL3/SDL_stdinc.h>
 #include <gtest/gtest.h>
@@ -651,13 +651,13 @@ protected:
     void SetUp() override
     {
         HudContainerMenus::SetUp();
-        ZTK3CameraEventCameraClass::m_iHidden = 0;
+        ZTK3CameraEventCameraClass::StaticReset();
         m_Gui.emplace();
     }
     void TearDown() override
     {
         m_Gui.reset();
-        ZTK3CameraEventCameraClass::m_iHidden = 0;
+        ZTK3CameraEventCameraClass::StaticReset();
         HudContainerMenus::TearDown();
     }
     // A scene object lives in place, never on the heap.

@@ -162,6 +162,24 @@ TEST_F(TK3CameraTest, CutsSortDescendingAndTheCapacitiesRefuseWithALine)
 // The engine may activate or deactivate the camera again while first person is already on
 // (the "ActivateCamera" message, the free camera): the view pushed for first person is pushed and
 // popped once, so leaving it gives back the view from before.
+// The positional camera's cuts of a camera-bone animation: a kind-7 cut at frame 0 and a kind-8
+// cut at 40: the camera follows the bone from frame 0 until 40 and holds from then on.
+TEST_F(TK3CameraTest, PositionalCutsFollowTheBoneUntilTheHoldingCut)
+{
+    m_pCam->m_nCuts = 0;
+    m_pCam->m_bPositionalFollowBone = false;
+    ASSERT_TRUE(m_pCam->AddCameraCut(40.0f, 8));
+    ASSERT_TRUE(m_pCam->AddCameraCut(0.0f, 7));
+    for (int frame = 0; frame <= 60; ++frame)
+        EXPECT_EQ(m_pCam->StepPositionalCameraCut(float(frame)), frame < 40) << "frame " << frame;
+    EXPECT_EQ(m_pCam->m_nCuts, 0);
+    // Cuts are taken in key order even when a frame skips past several: the last one taken wins.
+    ASSERT_TRUE(m_pCam->AddCameraCut(10.0f, 8));
+    ASSERT_TRUE(m_pCam->AddCameraCut(5.0f, 7));
+    EXPECT_TRUE(m_pCam->StepPositionalCameraCut(20.0f)) << "the cut at 5 first";
+    EXPECT_FALSE(m_pCam->StepPositionalCameraCut(20.0f)) << "then the one at 10";
+}
+
 TEST_F(TK3CameraTest, RepeatedEngineActivationKeepsTheFirstPersonViewPaired)
 {
     m_pEye->SetFOV(60.0f);

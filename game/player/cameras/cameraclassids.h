@@ -1,0 +1,12 @@
+// Class keys of this folder's camera geom classes that level data has no number for. They lie
+// outside the numbers level data uses, so no level builds one of them by accident; the program,
+// the kit scenes and the tests create them by these keys.
+#pragma once
+
+namespace CameraClassIds {
+
+constexpr unsigned kCameraClassBase = 0x7E400001;  // ZTK3CameraClassBase
+constexpr unsigned kCameraClass = 0x7E400002;      // ZTK3CameraClass
+constexpr unsigned kEventCamera = 0x7E400003;      // ZTK3CameraEventCameraClass
+
+}  // namespace CameraClassIds

@@ -1,0 +1,434 @@
+// The event camera's stack: refusals and the HUD mark, ids and the shown shot, hiding, subjects
+// that go, the full stack, the shots that move or end by themselves, the level-data routine and
+// the saved stack.
+#include "game/player/cameras/tests/tk3cameratestsupport.h"
+
+#include "engine/foundation/packed.h"
+#include "engine/foundation/zstream.h"
+#include "engine/render/render.h"
+#include "engine/render/renderview.h"
+#include "engine/scene/basegeom.h"
+#include "game/actors/fightcontroller.h"
+#include "game/actors/tk3actor.h"
+#include "game/gui/hud/osd.h"
+#include "game/player/cameras/tk3eventcamera.h"
+#include "game/player/cameras/tk3eventcameraatgeom.h"
+#include "fuzz/scenefuzzsupport.h"
+#include "tests/support/testrender.h"
+#include "host/gpu/gpudevice.h"
+#include "engine/render/oldview.h"
+
+#include <array>
+#include <cmath>
+#include <string>
+
+namespace kvntest {
+
+// A guard of a set combat strength.
+class SEvCamFighter118 : public ZTK3Actor {
+public:
+    using ZTK3Actor::ZTK3Actor;
+    KVN_GEOM_CLASS_IDENTITY()
+    static constexpr unsigned kClass = 0x201180;  // a class number no other test uses
+    float GetCombatStrength() override { return 3.0f; }
+};
+
+}  // namespace kvntest
+
+KVN_GEOM_CLASS_DEFINE(kvntest::SEvCamFighter118, kvntest::SEvCamFighter118::kClass, "ZTK3Actor")
+
+namespace {
+
+using EC = ZTK3CameraEventCameraClass;
+using kvntest::SEvCamFighter118;
+using kvntest::STestGeom;
+
+const bool s_bEvCamFighterRegistered = ZRegisterGeomClass<SEvCamFighter118>();
+
+class EventCamera118 : public kvntest::TK3CameraTest {
+protected:
+    void SetUp() override
+    {
+        TK3CameraTest::SetUp();
+        EC::StaticReset();
+        Fps(60);
+        m_Game.m_LevelLinking.SetCurrentLevel("M01");
+        m_pSubject = Group(m_pRoot, "SubjectGroup")->CreateGeom("Subject", STestGeom::kClass, false);
+        m_pSubject->m_pBaseGeom->SetCen(0.0f, 30.0f, 0.0f);
+    }
+    void TearDown() override
+    {
+        EC::StaticReset();
+        g_lDisableEventCamera = 0;
+        TK3CameraTest::TearDown();
+    }
+    void Fps(int fps) { m_pSys->m_fDeltaFrameTime = 1.0f / float(fps); }
+    int Marks() const { return ZOSD::Instance() ? ZOSD::Instance()->m_nPipMarks : -1; }
+    // Game time moves on by `seconds` in frames of 1/64 s, the camera stepping each frame.
+    void Run(float seconds)
+    {
+        const int frames = int(seconds * 64.0f + 0.5f);
+        for (int i = 0; i < frames; ++i) {
+            m_pSys->SetTime(m_pSys->m_FrameTime.secs + 16);
+            m_pSys->m_fDeltaFrameTime = 1.0f / 64.0f;
+            EC::FrameUpdate();
+        }
+    }
+    ZGEOM* m_pSubject = nullptr;
+};
+
+TEST_F(EventCamera118, RefusalsFollowTheLevelTheFightAndTheFrameRate)
+{
+    ASSERT_NE(ZOSD::Instance(), nullptr);
+    ASSERT_EQ(g_pGameData->GetPlayer(0), m_pHero) << "the player is the fight's target";
+    // Elsewhere: 20 frames a second is too few; the mark tells the player.
+    Fps(20);
+    EXPECT_EQ(EC::PushEvent(m_pSubject->GetRef(), EC::kEventTopView), 0);
+    EXPECT_EQ(Marks(), 1);
+    EXPECT_EQ(ZOSD::Instance()->m_iPipMarkType, EC::kEventTopView);
+    Fps(24);
+    EXPECT_EQ(EC::PushEvent(m_pSubject->GetRef(), EC::kEventTopView), 0) << "24 is too few still";
+    EXPECT_EQ(Marks(), 2);
+    Fps(60);
+    const int id = EC::PushEvent(m_pSubject->GetRef(), EC::kEventTopView);
+    EXPECT_EQ(id, 1);
+    EXPECT_TRUE(EC::IsEventCameraRunning());
+    EXPECT_EQ(Marks(), 2) << "no mark for a shot taken";
+    EC::PopEvent(id);
+    EXPECT_FALSE(EC::IsEventCameraRunning());
+
+    // A guard attacking the player.
+    ZGEOM* box = m_pRoot->CreateGeom("Fight", STestGeom::kClass, false);
+    auto* fight = dynamic_cast<ZFightController*>(box->AddEvent("FightController"));
+    ASSERT_NE(fight, nullptr);
+    fight->Init();
+    auto* guard = Actor<SEvCamFighter118>("guard");
+    ASSERT_NE(guard, nullptr);
+    fight->AttackingTarget(guard->GetRef(), 1, m_pHero->GetRef());
+    ASSERT_GT(fight->GetAttackerStrength(m_pHero->GetRef()), 0.0f);
+    EXPECT_EQ(EC::PushEvent(m_pSubject->GetRef(), EC::kEventTopView), 0);
+    EXPECT_EQ(Marks(), 3) << "refused with the mark outside the tutorial";
+    m_Game.m_LevelLinking.SetCurrentLevel("M00");
+    EXPECT_EQ(EC::PushEvent(m_pSubject->GetRef(), EC::kEventTopView), 0);
+    EXPECT_EQ(Marks(), 3) << "the tutorial refuses silently";
+    fight->SignOff(guard->GetRef());
+    Fps(10);
+    EXPECT_NE(EC::PushEvent(m_pSubject->GetRef(), EC::kEventTopView), 0) << "the tutorial has no frame-rate rule";
+    EC::RemoveAllEvents();
+
+    // The switch, the debug global and the option store.
+    m_Game.m_LevelLinking.SetCurrentLevel("M01");
+    Fps(60);
+    g_lDisableEventCamera = 1;
+    EXPECT_EQ(EC::PushEvent(m_pSubject->GetRef(), EC::kEventTopView), 0);
+    g_lDisableEventCamera = 0;
+    EC::Enable(false);
+    EXPECT_EQ(EC::PushEvent(m_pSubject->GetRef(), EC::kEventTopView), 0);
+    const char* stored = nullptr;
+    ASSERT_TRUE(m_pSys->GetOption("PipCamEnabled", &stored));
+    EXPECT_STREQ(stored, "0");
+    EC::StaticReset();
+    EXPECT_FALSE(EC::IsEnabled()) << "read back from the option store";
+    EC::Enable(true);
+    EXPECT_NE(EC::PushEvent(m_pSubject->GetRef(), EC::kEventTopView), 0);
+}
+
+TEST_F(EventCamera118, TheNewestShotShowsAndPopsFallBack)
+{
+    ZGEOM* b = m_pRoot->CreateGeom("B", STestGeom::kClass, false);
+    ZGEOM* c = m_pRoot->CreateGeom("C", STestGeom::kClass, false);
+    const int i1 = EC::PushEvent(m_pSubject->GetRef(), EC::kEventTopView);
+    const int i2 = EC::PushEvent(b->GetRef(), EC::kEventSideView);
+    const int i3 = EC::PushEvent(c->GetRef(), EC::kEventAttached);
+    EXPECT_EQ(std::vector<int>({i1, i2, i3}), std::vector<int>({1, 2, 3}));
+    EXPECT_EQ(EC::TopId(), 3);
+    EC::PopEvent(3);
+    EXPECT_EQ(EC::TopId(), 2);
+    EXPECT_EQ(EC::GetCurrentEventCameraType(), EC::kEventSideView);
+    EC::PopEvent(1);
+    EXPECT_EQ(EC::TopId(), 2) << "popping a shot below changes nothing on screen";
+    EXPECT_EQ(EC::Count(), 1);
+    EC::PopEvent(0);
+    EC::PopEvent(77);
+    EXPECT_EQ(EC::Count(), 1);
+    // A subject deleted while its shot shows: the shot goes, the one below comes back.
+    const int i4 = EC::PushEvent(c->GetRef(), EC::kEventAttached);
+    ASSERT_EQ(EC::TopId(), i4);
+    c->Delete();
+    EXPECT_TRUE(EC::IsEventCameraRunning());
+    EXPECT_EQ(EC::TopId(), 2);
+    b->Delete();
+    EXPECT_FALSE(EC::IsEventCameraRunning());
+    EXPECT_EQ(EC::Count(), 0);
+}
+
+TEST_F(EventCamera118, HidesNestAndTheEleventhPushIsRefused)
+{
+    EC::HideEventCamera();
+    EC::HideEventCamera();
+    EC::ShowEventCamera();
+    EXPECT_TRUE(EC::IsHidden());
+    // A push while hidden is taken, and the mark shows the player what he misses.
+    const int marks = Marks();
+    EXPECT_NE(EC::PushEvent(m_pSubject->GetRef(), EC::kEventTopView), 0);
+    EXPECT_EQ(Marks(), marks + 1);
+    EXPECT_FALSE(EC::IsShowing());
+    EC::ShowEventCamera();
+    EXPECT_FALSE(EC::IsHidden());
+    EXPECT_TRUE(EC::IsShowing());
+    for (int i = 1; i < EC::kMaxEvents; ++i)
+        ASSERT_NE(EC::PushEvent(m_pSubject->GetRef(), EC::kEventTopView), 0) << i;
+    m_pCapture->m_Lines.clear();
+    EXPECT_EQ(EC::PushEvent(m_pSubject->GetRef(), EC::kEventTopView), 0);
+    EXPECT_EQ(LogLines("eventcamera: push of a shot of kind 3 refused"), 1);
+    EXPECT_EQ(EC::Count(), EC::kMaxEvents);
+    EXPECT_EQ(EC::TopId(), 10) << "the shots that stand are kept";
+}
+
+TEST_F(EventCamera118, ShotsMoveTowardTheirDistancesAndHold)
+{
+    ZGEOM* body = Group(m_pRoot, "BodyGroup")->CreateGeom("Body", STestGeom::kClass, false);
+    Place(m_pSubject, 0.0f, 0.0f, 0.0f);
+    Place(body, 300.0f, 0.0f, 0.0f);
+    body->m_pBaseGeom->SetCen(0.0f, 20.0f, 0.0f);
+    float bodyCen[3];
+    body->m_pBaseGeom->GetCen(bodyCen);
+    EC::PushEvent(m_pSubject->GetRef(), EC::kEventDeadBody, body->GetRef());
+    EXPECT_EQ(EC::Top()->m_eViewPosition, EC::kViewBottom);
+    EXPECT_FLOAT_EQ(EC::Fov(), 100.0f);
+    Run(0.1f);
+    const float held[3] = {EC::CameraPosition()[0], EC::CameraPosition()[1], EC::CameraPosition()[2]};
+    EXPECT_NEAR(held[0], 300.0f + bodyCen[0], 1e-3f) << "above the body";
+    EXPECT_NEAR(held[1], 230.0f, 1e-3f) << "200 above the body's head, at the subject's head height";
+    EXPECT_NEAR(EC::CameraMatrix()[1], -1.0f, 1e-5f) << "looking straight down";
+    Place(body, -500.0f, 40.0f, 90.0f);
+    Place(m_pSubject, 80.0f, 0.0f, 0.0f);
+    Run(0.5f);
+    EXPECT_NEAR(EC::CameraPosition()[0], held[0], 1e-4f) << "the first place is kept";
+    EXPECT_NEAR(EC::CameraPosition()[1], held[1], 1e-4f);
+    EC::RemoveAllEvents();
+
+    EC::PushEvent(m_pSubject->GetRef(), EC::kEventSniper);
+    EXPECT_NEAR(EC::Top()->m_fCurDist, 150.0f, 1.0f);
+    EXPECT_EQ(EC::Top()->m_eViewPosition, EC::kViewRight);
+    Run(2.0f);
+    const float after2 = EC::Top()->m_fCurDist;
+    EXPECT_LT(after2, 150.0f);
+    EXPECT_GT(after2, 100.0f);
+    Run(60.0f);
+    EXPECT_NEAR(EC::Top()->m_fCurDist, 100.0f, 0.01f);
+    EXPECT_GE(EC::Top()->m_fCurDist, 100.0f) << "never past 100";
+    EC::RemoveAllEvents();
+    EC::PushEvent(m_pSubject->GetRef(), EC::kEventFrontView);
+    Run(30.0f);
+    EXPECT_NEAR(EC::Top()->m_fCurDist, 50.0f, 0.01f);
+}
+
+TEST_F(EventCamera118, TheBombShotFollowsItsScheduleAndEndsAtFourSeconds)
+{
+    struct SStep {
+        float t, pitch, yaw, dist;
+    };
+    EC::PushEvent(m_pSubject->GetRef(), EC::kEventBomb);
+    float at = 0.0f;
+    for (const SStep& s : {SStep{0.5f, 72.0f, 0.0f, 51.0f}, SStep{1.5f, 60.0f, 22.5f, 76.0f},
+                           SStep{2.5f, 45.0f, 45.0f, 100.0f}}) {
+        Run(s.t - at);
+        at = s.t;
+        ASSERT_EQ(EC::GetCurrentEventCameraType(), EC::kEventBomb) << s.t;
+        EXPECT_NEAR(EC::Top()->m_fAnglePitch * 57.29578f, s.pitch, 0.01f) << s.t;
+        EXPECT_NEAR(EC::Top()->m_fAngleYaw * 57.29578f, s.yaw, 0.01f) << s.t;
+        EXPECT_NEAR(EC::Top()->m_fCurDist, s.dist, 0.02f) << s.t;
+    }
+    // The camera stands 100 from the bomb along the shot's angles.
+    float cen[3], m[9], p[3];
+    m_pSubject->m_pBaseGeom->GetCen(cen);
+    m_pSubject->GetRootTM(m, p);
+    for (int i = 0; i < 3; ++i)
+        cen[i] += p[i];
+    float d[3] = {EC::CameraPosition()[0] - cen[0], EC::CameraPosition()[1] - cen[1], EC::CameraPosition()[2] - cen[2]};
+    EXPECT_NEAR(std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]), 100.0f, 0.5f);
+    Run(1.4f);
+    EXPECT_TRUE(EC::IsEventCameraRunning());
+    Run(0.1f);
+    EXPECT_FALSE(EC::IsEventCameraRunning()) << "popped at 4 s";
+}
+
+TEST_F(EventCamera118, TheInsetSlidesInFromTheRightOrTheBottom)
+{
+    EC::PushEvent(m_pSubject->GetRef(), EC::kEventTopView);
+    EC::FrameUpdate();
+    const float w0 = EC::ViewRect()[2] - EC::ViewRect()[0];
+    EXPECT_NEAR(w0, 10.0f, 1e-3f) << "a 10-pixel strip first";
+    Run(0.0625f);
+    ZRender* render = m_pSys->m_pRenderList;
+    const float full = render && render->GetSizeX() ? float(render->GetSizeX()) : 640.0f;
+    EXPECT_NEAR(EC::ViewRect()[2] - EC::ViewRect()[0], full / 6.0f, 1.0f) << "half way";
+    Run(0.0625f);
+    EXPECT_NEAR(EC::ViewRect()[2] - EC::ViewRect()[0], full / 3.0f, 1e-3f);
+    EXPECT_GE(EC::m_fSlideProgress, 1.0f);
+    EC::RemoveAllEvents();
+    EC::PushEvent(m_pSubject->GetRef(), EC::kEventTopView, 0, nullptr, EC::kViewBottom);
+    Run(0.25f);
+    EXPECT_NEAR(EC::ViewRect()[3] - EC::ViewRect()[1], EC::ViewRect()[3] / 3.0f, 1e-3f) << "a band a third high";
+}
+
+TEST_F(EventCamera118, TheLevelRoutineShowsItsShotForItsDuration)
+{
+    ZGEOM* post = m_pRoot->CreateGeom("CamPost", STestGeom::kClass, false);
+    auto* routine = static_cast<ZEventCameraAtGeom*>(post->AddEvent("EventCameraAtGeom"));
+    ASSERT_NE(routine, nullptr);
+    routine->m_rCameraGeom = post->GetRef();
+    routine->m_rLookAtGeom = m_pSubject->GetRef();
+    routine->m_iDuration = 3;
+    routine->Command(ZEventCameraAtGeom::m_msgActivate.Id(), nullptr);
+    ASSERT_NE(routine->m_iEventId, 0);
+    EXPECT_EQ(EC::GetCurrentEventCameraType(), EC::kEventAttachedLookAt);
+    EXPECT_FLOAT_EQ(EC::Fov(), 90.0f);
+    for (int i = 0; i < 3 * 64 - 1; ++i) {
+        m_pSys->m_fDeltaFrameTime = 1.0f / 64.0f;
+        routine->FrameUpdate();
+    }
+    EXPECT_TRUE(EC::IsEventCameraRunning());
+    routine->FrameUpdate();
+    EXPECT_FALSE(EC::IsEventCameraRunning()) << "popped after 3 s";
+    EXPECT_EQ(routine->m_iEventId, 0);
+}
+
+TEST_F(EventCamera118, TheSavedStackComesBackAndAnOversizedOneIsRefused)
+{
+    EC::PushEvent(m_pSubject->GetRef(), EC::kEventTopView);
+    EC::PushEvent(m_pSubject->GetRef(), EC::kEventSecurityCamera);
+    kvnfuzz::SStringOut out;
+    {
+        ZPackedOutput stream(out, nullptr, ISerializerStream::EType(3), ISerializerStream::CONTENT_SAVEGAME, false);
+        EC::LoadSaveStack(stream, true);
+        stream.End();
+    }
+    auto load = [&](const std::string& bytes) {
+        kvnfuzz::SBytesIn source(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+        ZInputStream in(source);
+        ZPackedInput stream(in, nullptr);
+        EC::LoadSaveStack(stream, false);
+    };
+    EC::StaticReset();
+    load(out.m_Data);
+    ASSERT_EQ(EC::Count(), 2);
+    EXPECT_EQ(EC::TopId(), 2);
+    EXPECT_EQ(EC::GetCurrentEventCameraType(), EC::kEventSecurityCamera);
+    EXPECT_EQ(EC::PushEvent(m_pSubject->GetRef(), EC::kEventTopView), 3) << "ids go on after the loaded ones";
+
+    // The same bytes with a stack size of 11.
+    EC::StaticReset();
+    EC::PushEvent(m_pSubject->GetRef(), EC::kEventTopView);
+    kvnfuzz::SStringOut big;
+    {
+        ZPackedOutput stream(big, nullptr, ISerializerStream::EType(3), ISerializerStream::CONTENT_SAVEGAME, false);
+        int size = 11, zero = 0;
+        bool no = false;
+        stream.Exchange("m_eViewPosition", zero);
+        stream.Exchange("m_lHiddenCounter", zero);
+        stream.Exchange("m_bHidden", no);
+        stream.Exchange("StackSize", size);
+        stream.End();
+    }
+    m_pCapture->m_Lines.clear();
+    load(big.m_Data);
+    EXPECT_EQ(LogLines("eventcamera: saved stack of 11 shots refused"), 1);
+    EXPECT_EQ(EC::Count(), 0);
+    EXPECT_FALSE(EC::IsEventCameraRunning());
+}
+
+// The scene's "TK3EventCamera" geom is the camera the inset is drawn through: it joins the game's
+// view after the main camera, its share of the view slides from a 10-pixel strip at the right to
+// a third of a 1280x720 picture in 0.125 s, it takes the shot's transform and field of view, is
+// drawn only while a shot shows and the camera is not hidden, and its saved game carries the
+// stack.
+TEST_F(EventCamera118, TheEventCameraGeomDrawsTheShotIntoItsInsetView)
+{
+    kvntest::TestRender render;
+    render.SetSize(1280, 720);
+    render.Attach();
+    struct SDetach {
+        ZSysInterface* system;
+        ~SDetach() { system->m_pRenderList = nullptr; }
+    } detach{m_pSys};
+    ZRenderViewBase* view = render.CreateView(ZTK3CameraClass::kMainView, 1);
+    ASSERT_NE(view, nullptr);
+    const uint32_t whole[4] = {0, 0, 1280, 720};
+    view->SetViewport(whole);
+    auto* main = static_cast<ZCAMERA*>(m_pRoot->CreateGeom("Main", ZCAMERA::kClass, false));
+    view->AddCamera(main);
+    auto* cam = static_cast<EC*>(m_pRoot->CreateGeom("TK3EventCamera", EC::kClass, false));
+    ASSERT_NE(cam, nullptr);
+    ASSERT_TRUE(cam->IsA<ZTK3CameraClass>());
+    EXPECT_EQ(EC::Instance(), cam);
+    EXPECT_NE(cam->m_lFlags & ZTK3CameraClass::kGameCameraFlag, 0u);
+    EXPECT_EQ(cam->m_lFlags & ZCAMERA::kMainCamera, 0u) << "the event camera is no main camera";
+    cam->ClassInit2();
+    EXPECT_FLOAT_EQ(cam->m_fFar, 30000.0f);
+    EXPECT_FALSE(cam->IsActive());
+
+    const int id = EC::PushEvent(m_pSubject->GetRef(), EC::kEventTopView);
+    ASSERT_NE(id, 0);
+    auto* old = dynamic_cast<ZOldViewBase*>(view);
+    ASSERT_NE(old, nullptr);
+    EXPECT_EQ(old->ViewCamera(0), main);
+    EXPECT_EQ(old->ViewCamera(1), cam) << "drawn after the main camera";
+    EXPECT_EQ(old->ViewCamera(2), nullptr);
+    EXPECT_EQ(view->Viewport()[2], 1280u) << "the game's view keeps its rectangle";
+    EXPECT_TRUE(cam->IsActive());
+    // The picture's right edge (a wide picture is narrower than the window).
+    const int edge = GetRenderRightEdge();
+    const uint32_t right = edge > 0 && edge < 1280 ? uint32_t(edge) : 1280u;
+    const uint32_t* v = cam->ViewPort();  // left, top, width, height
+    EXPECT_EQ(v[2], 10u) << "a strip when the shot starts";
+    EXPECT_EQ(v[0] + v[2], right);
+    EXPECT_EQ(v[3], 720u);
+    Run(0.0625f);
+    EXPECT_NEAR(double(v[2]), 1280.0 / 3.0 / 2.0, 1.0) << "half way after half the slide";
+    Run(0.0625f);
+    EXPECT_EQ(v[2], 426u);
+    EXPECT_EQ(v[0] + v[2], right);
+    float share[4];
+    cam->GetViewport(share);
+    EXPECT_NEAR(share[0], float(v[0]) / 1280.0f, 1e-6f);
+    EXPECT_NEAR(share[2], 426.0f / 1280.0f, 1e-6f);
+    EXPECT_NEAR(share[1], 0.0f, 1e-6f);
+    EXPECT_NEAR(share[3], 1.0f, 1e-6f);
+    float mat[9], pos[3];
+    cam->GetRootTM(mat, pos);
+    for (int i = 0; i < 9; ++i)
+        EXPECT_NEAR(mat[i], EC::CameraMatrix()[i], 1e-5f) << i;
+    for (int i = 0; i < 3; ++i)
+        EXPECT_NEAR(pos[i], EC::CameraPosition()[i], 1e-3f) << i;
+    EXPECT_NEAR(cam->GetFOV(), EC::Fov(), 1e-3f);
+
+    EC::HideEventCamera();
+    EXPECT_FALSE(cam->IsActive());
+    EC::ShowEventCamera();
+    EXPECT_TRUE(cam->IsActive());
+
+    // The geom's saved game holds the stack.
+    kvnfuzz::SStringOut out;
+    {
+        ZPackedOutput stream(out, nullptr, ISerializerStream::EType(3), ISerializerStream::CONTENT_SAVEGAME, false);
+        cam->LoadSave(stream, true);
+        stream.End();
+    }
+    EC::PopEvent(id);
+    EXPECT_FALSE(cam->IsActive()) << "the last pop takes the inset away";
+    EXPECT_EQ(old->ViewCamera(1), cam) << "the camera stays in the view for the next shot";
+    {
+        kvnfuzz::SBytesIn source(reinterpret_cast<const uint8_t*>(out.m_Data.data()), out.m_Data.size());
+        ZInputStream in(source);
+        ZPackedInput stream(in, nullptr);
+        cam->LoadSave(stream, false);
+    }
+    EXPECT_EQ(EC::Count(), 1);
+    EXPECT_EQ(EC::TopId(), id);
+    cam->Delete();
+    EXPECT_EQ(EC::Instance(), nullptr);
+}
+
+}  // namespace

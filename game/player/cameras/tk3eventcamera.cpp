@@ -1,0 +1,390 @@
+// The event camera's stack: refusals, pushes, pops, hiding and the frame step.
+#include "game/player/cameras/tk3eventcamera.h"
+
+#include "engine/foundation/sysinterface.h"
+#include "engine/scene/gamedata.h"
+#include "engine/scene/geom.h"
+#include "game/actors/fightcontroller.h"
+#include "game/campaign/tk3gamedata.h"
+#include "game/gui/hud/osd.h"
+#include "game/player/tesker3.h"
+#include "host/sessionhooks.h"
+
+#include <SDL3/SDL_log.h>
+#include <SDL3/SDL_stdinc.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+int g_lDisableEventCamera = 0;
+float g_fPIPViewSlideInTime = 0.125f;
+float g_fPIPCameraSlideInTime = 0.25f;
+float g_fPIPBorderPrcSize = 0.05f;
+
+EventCamera::SCameraEvent ZTK3CameraEventCameraClass::m_aEvents[kMaxEvents];
+int ZTK3CameraEventCameraClass::m_nEvents = 0;
+int ZTK3CameraEventCameraClass::m_iNextId = 1;
+bool ZTK3CameraEventCameraClass::m_bRunning = false;
+bool ZTK3CameraEventCameraClass::m_bEnabled = true;
+bool ZTK3CameraEventCameraClass::m_bHidden = false;
+int ZTK3CameraEventCameraClass::m_lHiddenCounter = 0;
+int ZTK3CameraEventCameraClass::m_eViewPosition = ZTK3CameraEventCameraClass::kViewRight;
+float ZTK3CameraEventCameraClass::m_fStartTime = 0.0f;
+float ZTK3CameraEventCameraClass::m_fSlideProgress = 0.0f;
+bool ZTK3CameraEventCameraClass::m_bSecOverlay = false;
+float ZTK3CameraEventCameraClass::m_fBaseFov = 67.0f;
+float ZTK3CameraEventCameraClass::m_fFov = 67.0f;
+float ZTK3CameraEventCameraClass::m_afViewRect[4] = {};
+float ZTK3CameraEventCameraClass::m_mCamera[9] = {0, 0, 1, 0, 1, 0, 1, 0, 0};
+float ZTK3CameraEventCameraClass::m_vCamera[3] = {};
+
+namespace {
+
+constexpr float kEventEpsilon = 1.0f / 8192.0f;
+
+ZTK3GameData* EventGame()
+{
+    return dynamic_cast<ZTK3GameData*>(g_pGameData);
+}
+
+ZTesker3* EventPlayer()
+{
+    return g_pGameData ? dynamic_cast<ZTesker3*>(g_pGameData->GetPlayer(0)) : nullptr;
+}
+
+ZOSD* EventOsd()
+{
+    ZTK3GameData* game = EventGame();
+    return game && game->m_pOSD ? game->m_pOSD : ZOSD::Instance();
+}
+
+void ShowPipMark(int type)
+{
+    if (ZOSD* osd = EventOsd())
+        osd->PIPTriedToStartUp(type);
+}
+
+void ClearSecFrame()
+{
+    if (ZOSD* osd = EventOsd())
+        osd->SetSecOverlay(0.0f, 0.0f, 0.0f, 0.0f);
+}
+
+void ReadEnabledOption(bool* enabled)
+{
+    *enabled = true;
+    if (!g_pSysInterface)
+        return;
+    const char* env = SDL_getenv("KELVANE_PIP");
+    if (env && SDL_strcmp(env, "0") == 0)
+        g_pSysInterface->SetOption("PipCamEnabled", "0");
+    const char* value = nullptr;
+    if (g_pSysInterface->GetOption("PipCamEnabled", &value) && value)
+        *enabled = std::atoi(value) != 0;
+}
+
+}  // namespace
+
+float ZTK3CameraEventCameraClass::Now()
+{
+    return g_pSysInterface ? float(g_pSysInterface->m_FrameTime.secs) / 1024.0f : 0.0f;
+}
+
+int ZTK3CameraEventCameraClass::FrameRateEstimate()
+{
+    const float step = g_pSysInterface ? g_pSysInterface->m_fDeltaFrameTime : 0.0f;
+    if (!(step > 0.0f))
+        return int(1.5f);
+    const float rate = 1.0f / step + 0.5f;
+    return rate < 1e6f ? int(rate) : 1000000;
+}
+
+void ZTK3CameraEventCameraClass::StaticReset()
+{
+    for (EventCamera::SCameraEvent& event : m_aEvents)
+        event = EventCamera::SCameraEvent();
+    m_nEvents = 0;
+    m_iNextId = 1;
+    m_bRunning = false;
+    m_bHidden = false;
+    m_lHiddenCounter = 0;
+    m_eViewPosition = kViewRight;
+    m_fStartTime = 0.0f;
+    m_fSlideProgress = 0.0f;
+    m_bSecOverlay = false;
+    m_fFov = m_fBaseFov;
+    std::memset(m_afViewRect, 0, sizeof m_afViewRect);
+    ReadEnabledOption(&m_bEnabled);
+}
+
+void ZTK3CameraEventCameraClass::Enable(bool on)
+{
+    m_bEnabled = on;
+    if (g_pSysInterface)
+        g_pSysInterface->SetOption("PipCamEnabled", on ? "1" : "0");
+}
+
+void ZTK3CameraEventCameraClass::SetViewPosition(int position)
+{
+    m_eViewPosition = position == kViewBottom ? kViewBottom : kViewRight;
+}
+
+EventCamera::SCameraEvent* ZTK3CameraEventCameraClass::Find(int id)
+{
+    for (int i = 0; id != 0 && i < m_nEvents; ++i)
+        if (m_aEvents[i].m_iId == id)
+            return &m_aEvents[i];
+    return nullptr;
+}
+
+bool ZTK3CameraEventCameraClass::Refused(unsigned long /*geom*/, int type)
+{
+    ZTK3GameData* game = EventGame();
+    const char* level = game ? game->m_LevelLinking.GetCurrentLevelName() : nullptr;
+    const bool tutorial = level && SDL_strcmp(level, "M00") == 0;
+    ZTesker3* player = EventPlayer();
+    ZFightController* fight = ZFightController::Level();
+    const bool fighting = fight && player && fight->GetAttackerStrength(player->GetRef()) > 0.0f;
+    const bool shield = player && player->m_pHumanShieldVictim;
+    const bool pipSwitch = m_bEnabled && VesprinGraphicsOption("pip_cam");
+    if (tutorial)
+        return fighting || g_lDisableEventCamera || !pipSwitch || shield;
+    if (fighting || g_lDisableEventCamera || FrameRateEstimate() <= 24 || !pipSwitch || shield) {
+        ShowPipMark(type);
+        return true;
+    }
+    return false;
+}
+
+int ZTK3CameraEventCameraClass::PushEvent(unsigned long geom, int type, unsigned long geom2, const float* position,
+                                          int viewPosition)
+{
+    if (Refused(geom, type))
+        return 0;
+    // The stack holds ten shots; pushing onto a full one would drop the oldest from under a
+    // caller that still means to pop it.
+    if (m_nEvents >= kMaxEvents) {
+        SDL_Log("eventcamera: push of a shot of kind %d refused, %d shots stand", type, m_nEvents);
+        return 0;
+    }
+    if (m_bHidden)
+        ShowPipMark(type);
+    EventCamera::SCameraEvent event;
+    event.m_iId = m_iNextId++;
+    event.m_eType = type;
+    event.m_rGeom = geom ? geom : geom2;
+    event.m_rGeom2 = geom2;
+    if (position)
+        for (int i = 0; i < 3; ++i)
+            event.m_vPosition[i] = position[i];
+    event.m_eViewPosition = viewPosition;
+    event.m_iBoneId = 1023;
+    if (type != kEventCameraBone && !m_bRunning)
+        ActivateCamera();
+    OnPushEvent(event);
+    // Newest first: ids only grow, so the new shot goes on top.
+    for (int i = m_nEvents; i > 0; --i)
+        m_aEvents[i] = m_aEvents[i - 1];
+    m_aEvents[0] = event;
+    ++m_nEvents;
+    return event.m_iId;
+}
+
+void ZTK3CameraEventCameraClass::OnPushEvent(EventCamera::SCameraEvent& event)
+{
+    const float now = Now();
+    if (m_nEvents == 0)
+        m_fStartTime = now;
+    m_fFov = m_fBaseFov;
+    m_fSlideProgress = 0.0f;
+    m_bSecOverlay = false;
+    event.m_fFov = m_fBaseFov;
+    event.m_fActivateTime = now;
+    event.m_fCurDist = 0.0f;
+    std::memset(event.m_mCamera, 0, sizeof event.m_mCamera);
+    event.m_mCamera[2] = event.m_mCamera[4] = event.m_mCamera[6] = 1.0f;
+    std::memset(event.m_vCamera, 0, sizeof event.m_vCamera);
+    constexpr float kHalfPi = 1.5707964f;
+    switch (event.m_eType) {
+    case kEventDeadBody:
+        event.m_fCurDist = 200.0f;
+        event.m_fAnglePitch = kHalfPi;
+        event.m_fAngleYaw = 0.0f;
+        if (event.m_eViewPosition == 0)
+            event.m_eViewPosition = kViewBottom;
+        event.m_fFov = 100.0f;
+        break;
+    case kEventSniper:
+    case kEventFrontView:
+        event.m_fCurDist = 150.0f;
+        break;
+    case kEventTopView:
+        event.m_fCurDist = 150.0f;
+        event.m_fAnglePitch = kHalfPi;
+        event.m_fAngleYaw = 0.0f;
+        break;
+    case kEventAttached:
+    case kEventAttachedLookAt:
+    case kEventSideView:
+        event.m_fCurDist = 150.0f;
+        event.m_fAnglePitch = 0.0f;
+        event.m_fAngleYaw = 0.0f;
+        break;
+    case kEventBomb:
+        event.m_fCurDist = 250.0f;
+        event.m_fDeactivateTime = now + 4.0f;
+        break;
+    case kEventActorFall:
+        event.m_fDeactivateTime = now + 10.0f;
+        break;
+    case kEventSecurityCamera:
+        event.m_fFov = 25.0f;
+        event.m_bSecOverlay = true;
+        event.m_fDeactivateTime = now + 10.0f;
+        break;
+    default:
+        break;
+    }
+    if (event.m_eViewPosition == 0)
+        event.m_eViewPosition = kViewRight;
+    ActivateEvent(event);
+}
+
+void ZTK3CameraEventCameraClass::ActivateEvent(EventCamera::SCameraEvent& event)
+{
+    SetViewPosition(event.m_eViewPosition);
+    m_fFov = event.m_fFov;
+    m_bSecOverlay = event.m_bSecOverlay;
+    UpdateCameraPosition(event);
+    UpdateViewportSize();
+    ApplyView();
+}
+
+void ZTK3CameraEventCameraClass::PopEvent(int id)
+{
+    int index = -1;
+    for (int i = 0; id != 0 && i < m_nEvents; ++i)
+        if (m_aEvents[i].m_iId == id)
+            index = i;
+    if (index < 0)
+        return;
+    const EventCamera::SCameraEvent removed = m_aEvents[index];
+    for (int i = index; i + 1 < m_nEvents; ++i)
+        m_aEvents[i] = m_aEvents[i + 1];
+    m_aEvents[--m_nEvents] = EventCamera::SCameraEvent();
+    if (removed.m_eType == kEventSecurityCamera) {
+        ClearSecFrame();
+        m_bSecOverlay = false;
+        m_fFov = m_fBaseFov;
+    } else if (removed.m_eType == kEventDeadBody) {
+        m_fFov = m_fBaseFov;
+    }
+    if (m_nEvents > 0) {
+        // A shot below that was already shown comes back without a second slide.
+        if (index == 0) {
+            if (m_fSlideProgress >= 1.0f)
+                m_fSlideProgress = 0.9f;
+            ActivateEvent(m_aEvents[0]);
+        }
+        return;
+    }
+    DeactivateCamera();
+}
+
+void ZTK3CameraEventCameraClass::RemoveAllEvents()
+{
+    while (m_nEvents > 0)
+        PopEvent(m_aEvents[0].m_iId);
+}
+
+void ZTK3CameraEventCameraClass::ModifyCameraPosAttachGeom(int id, unsigned long geom)
+{
+    if (EventCamera::SCameraEvent* event = Find(id))
+        event->m_rGeom = geom;
+}
+
+void ZTK3CameraEventCameraClass::ActivateCamera()
+{
+    m_bRunning = true;
+    m_fStartTime = Now();
+    ApplyView();
+}
+
+void ZTK3CameraEventCameraClass::DeactivateCamera()
+{
+    m_bRunning = false;
+    m_fSlideProgress = 0.0f;
+    std::memset(m_afViewRect, 0, sizeof m_afViewRect);
+    ApplyView();
+}
+
+void ZTK3CameraEventCameraClass::HideEventCamera()
+{
+    if (--m_lHiddenCounter == -1) {
+        m_bHidden = true;
+        if (m_bRunning && m_bSecOverlay)
+            ClearSecFrame();
+        ApplyView();
+    }
+}
+
+void ZTK3CameraEventCameraClass::ShowEventCamera()
+{
+    if (++m_lHiddenCounter == 0) {
+        m_bHidden = false;
+        ApplyView();
+    }
+}
+
+bool ZTK3CameraEventCameraClass::TopEnds()
+{
+    const EventCamera::SCameraEvent& top = m_aEvents[0];
+    // A subject deleted under its shot: nothing is left to show.
+    if (!ZGEOM::RefToPtr(top.m_rGeom))
+        return true;
+    const float now = Now();
+    switch (top.m_eType) {
+    case kEventBomb:
+    case kEventActorFall:
+        return top.m_fDeactivateTime > 0.0f && now >= top.m_fDeactivateTime;
+    case kEventSecurityCamera:
+        return top.m_fDeactivateTime > 0.0f && now > top.m_fDeactivateTime;
+    default:
+        return false;
+    }
+}
+
+bool ZTK3CameraEventCameraClass::IsEventCameraRunning()
+{
+    while (m_nEvents > 0 && TopEnds())
+        PopEvent(m_aEvents[0].m_iId);
+    return m_bRunning;
+}
+
+void ZTK3CameraEventCameraClass::FrameUpdate()
+{
+    if (m_nEvents == 0)
+        return;
+    if (!IsEventCameraRunning() && m_nEvents == 0)
+        return;
+    if (m_aEvents[0].m_eType == kEventCameraBone && !m_bRunning)
+        ActivateCamera();
+    if (!m_bRunning)
+        return;
+    UpdateCameraPosition(m_aEvents[0]);
+    // A fall ends once its subject came down near the event's height.
+    if (m_nEvents > 0 && m_aEvents[0].m_eType == kEventActorFall) {
+        const ZGEOM* subject = ZGEOM::RefToPtr(m_aEvents[0].m_rGeom);
+        float mat[9], pos[3];
+        if (subject) {
+            subject->GetRootTM(mat, pos);
+            if (pos[1] <= m_aEvents[0].m_vPosition[1] + 75.0f) {
+                PopEvent(m_aEvents[0].m_iId);
+                return;
+            }
+        }
+    }
+    UpdateViewportSize();
+    ApplyView();
+}
