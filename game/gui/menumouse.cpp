@@ -5,7 +5,7 @@
 #include "game/gui/menumouse.h"
 
 #include "game/gui/map/ingamemap.h"
-#include "game/gui/menuinput.h"
+#include "game/gui/desktop/menuinput.h"
 #include "game/gui/toolkit/guiwindows.h"
 #include "host/gpu/gpuwindow.h"
 #include "host/input/inputscript.h"

@@ -1,4 +1,4 @@
-#include "game/gui/menuinput.h"
+#include "game/gui/desktop/menuinput.h"
 
 #include "game/gui/map/ingamemap.h"
 #include "game/gui/menumouse.h"

@@ -1,4 +1,4 @@
-#include "game/gui/menumousescene.h"
+#include "game/gui/desktop/menumousescene.h"
 
 #include "game/gui/map/ingamemap.h"
 #include "game/gui/menumouse.h"
