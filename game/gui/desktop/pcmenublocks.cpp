@@ -89,21 +89,24 @@ void PortPcMenuScanBlocks(const SPcMenuText& text, const SPcMenuConditions& cond
     size_t openStart[kMaxRememberedDepth];
     int depth = 0;
     int blocks = 0;
+    const char* const data = view.data();
+    const size_t size = view.size();
+    auto at_ = [&](size_t i, const char* what, size_t n) { return size - i >= n && std::memcmp(data + i, what, n) == 0; };
     size_t at = 0;
-    while (at < view.size()) {
-        const size_t lt = view.find('<', at);
-        if (lt == std::string_view::npos)
+    while (at < size) {
+        const void* found = std::memchr(data + at, '<', size - at);
+        if (!found)
             break;
-        const std::string_view rest = view.substr(lt);
-        if (rest.starts_with("<!--")) {
+        const size_t lt = size_t(static_cast<const char*>(found) - data);
+        if (at_(lt, "<!--", 4)) {
             const size_t end = view.find("-->", lt + 4);
             if (end == std::string_view::npos)
                 break;
             at = end + 3;
             continue;
         }
-        if (rest.starts_with("<Platform") && rest.size() > 9 &&
-            (rest[9] == ' ' || rest[9] == '\t' || rest[9] == '>')) {
+        if (at_(lt, "<Platform", 9) && size - lt > 9 &&
+            (data[lt + 9] == ' ' || data[lt + 9] == '\t' || data[lt + 9] == '>')) {
             if (depth < kMaxRememberedDepth) {
                 openNumber[depth] = blocks;
                 openStart[depth] = lt;
@@ -113,7 +116,7 @@ void PortPcMenuScanBlocks(const SPcMenuText& text, const SPcMenuConditions& cond
             at = lt + 9;
             continue;
         }
-        if (rest.starts_with("</Platform") && depth > 0) {
+        if (depth > 0 && at_(lt, "</Platform", 10)) {
             --depth;
             if (depth < kMaxRememberedDepth && openNumber[depth] < kMaxActions) {
                 const size_t start = openStart[depth];

@@ -97,12 +97,37 @@ void HiddenObjectHits(SPcMenuText& text)
     PcMenuBuilderCommit(builder, text);
 }
 
+// One pass over the quoted memory-card values; no new value is an old one of a later pair, so
+// this is the pairs applied one after the other.
 void MemoryCardTexts(SPcMenuText& text, bool ingame)
 {
-    if (!PcMenuContains(text, "MemoryCard/"))
+    constexpr std::string_view kPrefix = "\"MemoryCard/";
+    int at = PcMenuFind(text, kPrefix);
+    if (at < 0)
         return;
-    for (const SMemoryCardPair& pair : kMemoryCardPairs)
-        PcMenuReplaceAll(text, pair.m_pszOld, ingame && pair.m_pszNewIngame ? pair.m_pszNewIngame : pair.m_pszNew);
+    const std::string_view view = PcMenuView(text);
+    SPcMenuBuilder builder;
+    int copied = 0;
+    bool changed = false;
+    while (at >= 0) {
+        int next = at + 1;
+        for (const SMemoryCardPair& pair : kMemoryCardPairs) {
+            const std::string_view old = pair.m_pszOld;
+            if (view.substr(size_t(at), old.size()) != old)
+                continue;
+            PcMenuBuilderAppend(builder, view.substr(size_t(copied), size_t(at - copied)));
+            PcMenuBuilderAppend(builder, ingame && pair.m_pszNewIngame ? pair.m_pszNewIngame : pair.m_pszNew);
+            copied = at + int(old.size());
+            next = copied;
+            changed = true;
+            break;
+        }
+        at = PcMenuFind(text, kPrefix, next);
+    }
+    if (!changed)
+        return;
+    PcMenuBuilderAppend(builder, view.substr(size_t(copied)));
+    PcMenuBuilderCommit(builder, text);
 }
 
 void Legends(SPcMenuText& text, bool frontEnd, bool ingame)

@@ -25,8 +25,10 @@ int PcMenuFind(const SPcMenuText& text, std::string_view what, int from)
     const std::string_view view = PcMenuView(text);
     if (from < 0 || size_t(from) > view.size())
         return -1;
-    const size_t at = view.find(what, size_t(from));
-    return at == std::string_view::npos ? -1 : int(at);
+    if (what.empty())
+        return from;
+    const void* at = memmem(view.data() + from, view.size() - size_t(from), what.data(), what.size());
+    return at ? int(static_cast<const char*>(at) - view.data()) : -1;
 }
 
 bool PcMenuContains(const SPcMenuText& text, std::string_view what)
