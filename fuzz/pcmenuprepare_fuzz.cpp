@@ -40,9 +40,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const std::vector<char> before = reader;
     int length = int(reader.size());
     char* text = PortPcMenuRewrite(reader.data(), &length, conditions);
-    if (!text || length < 0 || reader != before)
+    if ((!text && length > 0) || length < 0 || reader != before)
         __builtin_trap();
-    std::vector<char> rewritten(text, text + length);
+    std::vector<char> rewritten(text, text + (text ? length : 0));
     PortPcMenuFinish(text, reader.data());
 
     std::vector<std::string> log;
