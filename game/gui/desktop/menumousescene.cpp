@@ -1,11 +1,13 @@
 #include "game/gui/desktop/menumousescene.h"
 
+#include "game/gui/desktop/menutextinput.h"
 #include "game/gui/map/ingamemap.h"
 #include "game/gui/menumouse.h"
 
-// The map's mouse state and the menu mouse's wheel and buttons.
+// The text queue, the map's mouse state and the menu mouse's wheel and buttons.
 void MenuMouseSceneUnload()
 {
+    MenuTextInputReset();
     CIngameMap::PortMapMouseReset();
     MenuMouseMapReset();
 }
