@@ -1,5 +1,6 @@
 #include "game/gui/desktop/menuinputseam.h"
 
+#include "game/gui/desktop/menuhit.h"
 #include "host/gpu/gpuwindow.h"
 #include "host/launcher/devtools.h"
 
@@ -45,7 +46,7 @@ void SdlShowCursor(bool on)
 SMenuInputSeam Defaults()
 {
     return SMenuInputSeam{DebugUiIsOpen, DebugUiWantsKeyboard, SdlTextInput, SdlMouseState, SdlWindowToMenu,
-                          SdlShowCursor};
+                          SdlShowCursor, PortMouseHit};
 }
 
 SMenuInputSeam s_MenuInputSeam = Defaults();

@@ -5,6 +5,8 @@
 
 #include <SDL3/SDL_mouse.h>
 
+class ZWINDOWS;
+
 struct SMenuInputSeam {
     bool (*m_pfnOverlayOpen)();
     bool (*m_pfnOverlayWantsKeyboard)();
@@ -18,6 +20,8 @@ struct SMenuInputSeam {
     bool (*m_pfnWindowToMenu)(float x, float y, float* outX, float* outY);
     // Shows (true) or hides the system cursor.
     void (*m_pfnShowCursor)(bool on);
+    // The ref of the menu object under a menu-space position, or 0.
+    unsigned long (*m_pfnMouseHit)(ZWINDOWS* windows, const float pos[2]);
 };
 
 SMenuInputSeam& MenuInputSeam();
