@@ -2,6 +2,7 @@
 
 #include "game/gui/desktop/menuhit.h"
 #include "host/gpu/gpuwindow.h"
+#include "host/input/inputscript.h"
 #include "host/launcher/devtools.h"
 
 #include <SDL3/SDL_keyboard.h>
@@ -22,8 +23,12 @@ bool SdlTextInput(bool on)
     return on ? SDL_StartTextInput(window) : SDL_StopTextInput(window);
 }
 
+// A run that plays only its input script reads no real pointer (see InputScriptOnly).
 SDL_MouseButtonFlags SdlMouseState(float* x, float* y, bool* havePosition)
 {
+    *havePosition = false;
+    if (InputScriptOnly())
+        return 0;
     const SDL_MouseButtonFlags buttons = SDL_GetMouseState(x, y);
     *havePosition = SDL_GetMouseFocus() != nullptr;
     return buttons;
