@@ -5,7 +5,7 @@
 #include "game/gui/menumouse.h"
 
 #include "game/gui/map/ingamemap.h"
-#include "game/gui/menuinput.h"
+#include "game/gui/desktop/menuinput.h"
 #include "game/gui/toolkit/guiwindows.h"
 #include "host/gpu/gpuwindow.h"
 #include "host/input/inputscript.h"
@@ -89,7 +89,7 @@ void MenuMouseMapFrame(bool wheelUp, bool wheelDown)
 {
     SMenuMouseState& s = State();
     ++s.m_lFrame;
-    s.m_iWheel = wheelUp ? -1 : wheelDown ? 1 : 0;
+    s.m_iWheel = wheelUp ? 1 : wheelDown ? -1 : 0;
     const uint32_t held = HeldButtons();
     ZWINDOWS* windows = CIngameMap::PortMapMouseWindows();
     if (windows) {

@@ -8,7 +8,7 @@
 uint32_t MenuMouseFrameNumber();
 // The pointer in window pixels; false when there is none.
 bool MenuMousePosition(float* xy);
-// The wheel step of the current menu-mouse frame: -1 up, +1 down, 0 none.
+// The wheel step of the current menu-mouse frame: +1 up, -1 down, 0 none.
 int MenuMouseWheelStep();
 // Moves the pointer to (x, y) in window pixels.
 void MenuMouseWarp(float x, float y);

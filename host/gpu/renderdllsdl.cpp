@@ -2,7 +2,7 @@
 
 #include "engine/foundation/fataltrap.h"
 #include "engine/foundation/sysinterface.h"
-#include "game/gui/menumousescene.h"
+#include "game/gui/desktop/menumousescene.h"
 #include "host/gpu/primcontrolsdl.h"
 #include "host/gpu/rendersdl.h"
 #include "host/gpu/skinmeshcache.h"

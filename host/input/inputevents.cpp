@@ -1,6 +1,6 @@
 // The routing of every SDL event of the main loop through the input layer.
 #include "engine/foundation/sysinterface.h"
-#include "game/gui/menuinput.h"
+#include "game/gui/desktop/menuinput.h"
 #include "host/gpu/gpuwindow.h"
 #include "host/input/actionmanager.h"
 #include "host/input/gamecontroldevicesdl.h"

@@ -1,7 +1,7 @@
 #include "host/input/inputseam.h"
 
 #include "game/campaign/gamedatainput.h"
-#include "game/gui/menuinput.h"
+#include "game/gui/desktop/menuinput.h"
 #include "host/launcher/devtools.h"
 #include "host/input/touchglue.h"
 #include "host/mods/modmanager.h"

@@ -2,7 +2,7 @@
 
 #include "engine/foundation/envswitch.h"
 #include "engine/foundation/sysinterface.h"
-#include "game/gui/menuinput.h"
+#include "game/gui/desktop/menuinput.h"
 #include "host/gpu/gpuwindow.h"
 #include "host/hostalloc.h"
 #include "host/input/actionmanager.h"

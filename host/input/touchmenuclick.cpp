@@ -3,7 +3,7 @@
 
 #include "game/gui/toolkit/control.h"
 #include "game/gui/toolkit/guiwindows.h"
-#include "game/gui/menuhit.h"
+#include "game/gui/desktop/menuhit.h"
 #include "game/gui/xmlmenu/xmlguisystem.h"
 #include "host/gpu/gpuwindow.h"
 

@@ -243,9 +243,10 @@ void CIngameMap::FrameUpdate()
             if (wheel)
                 s.m_lWheelFrame = MenuMouseFrameNumber();
         }
-        if (Pressed(kPrev) || wheel < 0)
+        // Wheel up (+1) goes to the previous group, down to the next.
+        if (Pressed(kPrev) || wheel > 0)
             StepGroup(-1);
-        else if (Pressed(kNext) || wheel > 0)
+        else if (Pressed(kNext) || wheel < 0)
             StepGroup(1);
     }
     PositionUpdate();

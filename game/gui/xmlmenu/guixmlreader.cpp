@@ -3,6 +3,7 @@
 #include "engine/foundation/sysfile.h"
 #include "engine/foundation/sysinterface.h"
 #include "game/gui/desktop/pcmenupatch.h"
+#include "game/gui/desktop/quittolauncher.h"
 #include "game/gui/xmlmenu/menuattributes.h"
 #include "game/gui/xmlmenu/menuelements.h"
 
@@ -312,6 +313,8 @@ void ZGUIXMLReader2::startElement(const char* name, const char** attributes)
     ZGUIBase* object = Factory(name, type);
     if (!object && type && SameText(name, "GuiElement") && SameText(type, "CloseWindowOptions"))
         object = Factory(name, "CloseWindow");
+    if (!object && type && m_pElements && SameText(name, "GuiElement"))
+        object = PortCreateMenuElement(type, m_pElements);
     Push(object);
     if (object) {
         object->readParams(merged, m_pElements);

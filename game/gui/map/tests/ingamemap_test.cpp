@@ -403,11 +403,13 @@ TEST_F(IngameMapTest, OneWheelStepPerMenuMouseFrameAndTheStaticsExpire)
     ASSERT_TRUE(m_pMap->IsOpen());
     const int start = m_pMap->Current()->m_iIndex;
     MenuMouseMapFrame(false, true);
+    EXPECT_EQ(MenuMouseWheelStep(), -1) << "wheel down";
     m_pMap->FrameUpdate();
     EXPECT_EQ(m_pMap->Current()->m_iIndex, (start + 1) % 2);
     m_pMap->FrameUpdate();
     EXPECT_EQ(m_pMap->Current()->m_iIndex, (start + 1) % 2) << "the same frame's step is used once";
     MenuMouseMapFrame(true, false);
+    EXPECT_EQ(MenuMouseWheelStep(), 1) << "wheel up";
     m_pMap->FrameUpdate();
     EXPECT_EQ(m_pMap->Current()->m_iIndex, start);
     // The map's mouse statics: set while it runs, gone after three idle menu-mouse frames.

@@ -1,4 +1,4 @@
-#include "game/gui/menuhit.h"
+#include "game/gui/desktop/menuhit.h"
 
 #include "game/gui/toolkit/guiwindows.h"
 

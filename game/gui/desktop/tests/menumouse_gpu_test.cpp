@@ -1,0 +1,118 @@
+// The menu mouse and the menu test window in a real run of the kit's menu scene under a window
+// system: KELVANE_MENU_TEST_WINDOW opens a window at a set menu-mouse frame and says so, and an
+// input script that moves the pointer over the main window's third entry focuses it and a click
+// selects it (the entry quits the game). The captures are checked against the window layout
+// (tests/fixtures/menucapture.py) and a golden picture.
+#include "game/gui/toolkit/tests/fonttestsupport.h"
+#include "tests/support/kitplay.h"
+#include "tests/support/testsupport.h"
+
+#include <SDL3/SDL_stdinc.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <regex>
+#include <string>
+#include <vector>
+
+namespace menumousetest {
+
+class MenuMousePlay : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        s_pKit = new kvntest::TempDir();
+        s_Made = kvntest::RunPython(
+            {kvntest::FixturePath("scenekit/menuscene.py"), "build", *s_pKit / "pc", kvntest::FontFace()});
+    }
+    static void TearDownTestSuite()
+    {
+        delete s_pKit;
+        s_pKit = nullptr;
+    }
+    void SetUp() override { ASSERT_EQ(s_Made.exitCode, 0) << s_Made.err; }
+    static std::string Install() { return *s_pKit / "pc"; }
+    // Plays a few frames at 320 x 240 with the input script, capturing every tenth frame.
+    kvntest::SProcessResult Play(const std::string& captures, const std::string& script, int frames,
+                                 std::vector<std::pair<std::string, std::string>> env = {})
+    {
+        const std::string path = m_Dir / (captures + ".txt");
+        std::ofstream(path) << script;
+        const std::vector<std::string> args = {"--deterministic", "--frames", std::to_string(frames), "--width", "320",
+                                               "--height", "240", "--aa", "off", "--capture-dir", m_Dir / captures,
+                                               "--capture-every", "10", "--input-script", path};
+        env.push_back({"SDL_LOGGING", "app=debug"});
+        const kvntest::SKitPlay play{env,
+                                     {"KELVANE_CAPTURE_DIR", "KELVANE_CAPTURE_EVERY", "SDL_VIDEO_DRIVER", "KELVANE_CAMERA",
+                                      "KELVANE_HIDE_ENTRY", "KELVANE_INPUT_SCRIPT"},
+                                     240};
+        return kvntest::PlayKitScene(m_Dir, Install(), "KitTeskerAshentally/KitTeskerAshentally", args, play);
+    }
+    std::string Capture(const std::string& captures, const char* frame) { return m_Dir / captures + "/" + frame; }
+    // The rows of the capture that show the focus colour (yellow: red well above blue) lie
+    // within [top, bottom]: the focused entry's line (KitMain's lines lie at rows 152-161,
+    // 183-195 and 214-225 of a 320 x 240 run's capture).
+    void ExpectFocusRows(const std::string& capture, int top, int bottom)
+    {
+        const char* code =
+            "import sys; sys.path.insert(0, sys.argv[1]); import pngfile, numpy as np\n"
+            "w, h, px = pngfile.read(open(sys.argv[2], 'rb').read())\n"
+            "a = np.frombuffer(px, np.uint8).reshape(h, w, -1).astype(int)\n"
+            "rows = np.where((a[:, :, 0] > a[:, :, 2] + 60).any(axis=1))[0]\n"
+            "ok = len(rows) > 0 and rows.min() >= int(sys.argv[3]) and rows.max() <= int(sys.argv[4])\n"
+            "print('focus rows', (rows.min(), rows.max()) if len(rows) else None)\n"
+            "sys.exit(0 if ok else 1)\n";
+        const kvntest::SProcessResult seen = kvntest::RunPython(
+            {"-c", code, kvntest::SourceDir() + "/tests/fixtures", capture, std::to_string(top), std::to_string(bottom)});
+        EXPECT_EQ(seen.exitCode, 0) << capture << "\n" << seen.out << seen.err;
+    }
+    void ExpectGolden(const std::string& capture, const char* golden)
+    {
+        const kvntest::SProcessResult same = kvntest::RunPython(
+            {kvntest::FixturePath("pngcompare.py"), capture,
+             kvntest::SourceDir() + "/game/gui/desktop/tests/data/" + golden, capture + ".diff.png"});
+        EXPECT_EQ(same.exitCode, 0) << capture << "\n" << same.out << same.err;
+    }
+    static kvntest::TempDir* s_pKit;
+    static kvntest::SProcessResult s_Made;
+    kvntest::TempDir m_Dir;
+};
+
+kvntest::TempDir* MenuMousePlay::s_pKit = nullptr;
+kvntest::SProcessResult MenuMousePlay::s_Made;
+
+TEST_F(MenuMousePlay, TheTestWindowOpensAtItsFrame)
+{
+    const kvntest::SProcessResult r =
+        Play("testwindow", "", 60, {{"KELVANE_MENU_TEST_WINDOW", "KitOptions"}, {"KELVANE_MENU_TEST_FRAME", "30"}});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(kvntest::LogLines(r.err, "menu test: opening [A-Za-z]+ at menu mouse frame [0-9]+, input script tick [0-9]+"),
+              std::vector<std::string>{"menu test: opening KitOptions at menu mouse frame 30, input script tick 84"})
+        << r.err;
+    ExpectFocusRows(Capture("testwindow", "frame00020.png"), 150, 165);
+    if (SDL_getenv("KVN_UPDATE_GOLDEN_MENUMOUSE"))
+        std::system(("cp " + Capture("testwindow", "frame00060.png") + " " + kvntest::SourceDir() +
+                     "/game/gui/desktop/tests/data/menumouse_testwindow_options.png").c_str());
+    ExpectGolden(Capture("testwindow", "frame00060.png"), "menumouse_testwindow_options.png");
+}
+
+// The pointer rests above the entries, moves onto the third ("Quit") and clicks it.
+TEST_F(MenuMousePlay, ThePointerFocusesTheThirdEntryAndAClickSelectsIt)
+{
+    const std::string script = "1 2 mouseposx 130\n60 61 mouseposy 150\n90 91 mouseposy 220\n200 206 mouseleft\n";
+    const kvntest::SProcessResult r = Play("click", script, 100);
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    ExpectFocusRows(Capture("click", "frame00030.png"), 150, 165);   // resting above the entries
+    ExpectFocusRows(Capture("click", "frame00070.png"), 210, 228);
+    ExpectGolden(Capture("click", "frame00070.png"), "menumouse_quit_focused.png");
+    // The click selected it: the game quit before its 100 frames.
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(r.err, m, std::regex("engine run ended after ([0-9]+) frames"))) << r.err;
+    EXPECT_LT(std::stoi(m[1].str()), 90) << r.err;
+    if (SDL_getenv("KVN_UPDATE_GOLDEN_MENUMOUSE"))
+        std::system(("cp " + Capture("click", "frame00070.png") + " " + kvntest::SourceDir() +
+                     "/game/gui/desktop/tests/data/menumouse_quit_focused.png").c_str());
+}
+
+}  // namespace menumousetest

@@ -1,0 +1,224 @@
+// The menu mouse over the XML menus with a fake window mapping and a fake hit test: hover
+// focuses through MouseEnter, a resting pointer changes nothing, clicks select and go back with
+// their release one frame later, the wheel scrolls (139/140 on the 3-D item menus), the
+// inventory menu keeps clicks for itself, and with menu_mouse off the cursor shows and nothing
+// is sent.
+#include "game/gui/desktop/menuinput.h"
+#include "game/gui/desktop/menuinputseam.h"
+#include "game/gui/desktop/menumouseframe.h"
+#include "game/gui/desktop/menumousescene.h"
+#include "game/gui/xmlmenu/navigator.h"
+#include "game/gui/xmlmenu/tests/menuscene.h"
+#include "host/settings.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+const char* const kMouseMenus = R"(
+<ColorSetDefinition Name="Default" />
+<Window Name="MainMenu">
+  <GuiElement Type="OpenWindow" Name="First" Text="%First" />
+  <GuiElement Type="OpenWindow" Name="Second" Text="%Second" />
+  <GuiElement Type="OpenWindow" Name="Third" Text="%Third" />
+</Window>
+<Window Name="InventoryMenu">
+  <GuiElement Type="OpenWindow" Name="Item" Text="%Item" />
+</Window>
+<Window Name="WeaponSelectMenu">
+  <GuiElement Type="OpenWindow" Name="Weapon" Text="%Weapon" />
+</Window>
+)";
+
+// The fake pointer: window points are menu space, x < 0 lies outside the picture.
+struct SFakeMouse {
+    float m_fX = 100.0f, m_fY = 100.0f;
+    SDL_MouseButtonFlags m_lButtons = 0;
+    unsigned long m_rHit = 0;
+    std::vector<bool> m_Cursor;
+};
+SFakeMouse* s_pMouse = nullptr;
+
+SDL_MouseButtonFlags FakeMouseState(float* x, float* y, bool* have)
+{
+    *x = s_pMouse->m_fX;
+    *y = s_pMouse->m_fY;
+    *have = true;
+    return s_pMouse->m_lButtons;
+}
+bool FakeWindowToMenu(float x, float y, float* ox, float* oy)
+{
+    if (x < 0.0f)
+        return false;
+    *ox = x;
+    *oy = y;
+    return true;
+}
+void FakeShowCursor(bool on) { s_pMouse->m_Cursor.push_back(on); }
+unsigned long FakeHit(ZWINDOWS*, const float*) { return s_pMouse->m_rHit; }
+bool FakeNoOverlay() { return false; }
+
+class MenuMouse : public kvntest::MenuScene {
+protected:
+    void SetUp() override
+    {
+        MenuScene::SetUp();
+        ReadMenu(kMouseMenus);
+        s_pMouse = &m_Mouse;
+        SMenuInputSeam& seam = MenuInputSeam();
+        seam.m_pfnMouseState = FakeMouseState;
+        seam.m_pfnWindowToMenu = FakeWindowToMenu;
+        seam.m_pfnShowCursor = FakeShowCursor;
+        seam.m_pfnMouseHit = FakeHit;
+        seam.m_pfnOverlayOpen = FakeNoOverlay;
+        seam.m_pfnOverlayWantsKeyboard = FakeNoOverlay;
+        m_bMenuMouse = Settings()->m_bMenuMouse;
+        Settings()->m_bMenuMouse = true;
+        m_pSys->m_bGamepadActive = 0;
+        ASSERT_TRUE(m_pSystem->OpenWindow("MainMenu", true, false));
+        Step();   // takes the first position
+    }
+    void TearDown() override
+    {
+        MenuMouseSceneUnload();
+        MenuInputSeamReset();
+        Settings()->m_bMenuMouse = m_bMenuMouse;
+        s_pMouse = nullptr;
+        MenuScene::TearDown();
+    }
+    ZBUTTON* Button(const char* name) { return Element<ZNavigator>(name)->m_pButton; }
+    void Over(const char* name)
+    {
+        m_Mouse.m_rHit = name ? Button(name)->GetRef() : 0;
+    }
+    // One menu-mouse frame; the events it queued as "press 127" / "release 127".
+    std::vector<std::string> Step(bool wheelUp = false, bool wheelDown = false)
+    {
+        m_pWindows->m_iQueued = 0;
+        MenuMouseFrame(wheelUp, wheelDown);
+        std::vector<std::string> sent;
+        for (int i = 0; i < m_pWindows->QueuedInputs(); ++i) {
+            const uint32_t e = m_pWindows->m_alQueue[i];
+            sent.push_back(std::string((e >> 16) & ZWINDOWS::kPressed ? "press " : "release ") +
+                           std::to_string(e & 0xFFFF));
+        }
+        m_pWindows->m_iQueued = 0;
+        return sent;
+    }
+    using Sent = std::vector<std::string>;
+    SFakeMouse m_Mouse;
+    bool m_bMenuMouse = false;
+};
+
+TEST_F(MenuMouse, HoverFocusesAndARestingPointerChangesNothing)
+{
+    EXPECT_TRUE(MenuMouseWanted());
+    m_pWindows->SetFocusedControl(Button("First"));
+    Over("Third");
+    EXPECT_EQ(Step(), Sent{}) << "not moved";
+    EXPECT_EQ(Focused(), Button("First"));
+
+    m_Mouse.m_fX += 4.0f;
+    EXPECT_EQ(Step(), Sent{});
+    EXPECT_EQ(Focused(), Button("Third"));
+    float x = 0.0f, y = 0.0f;
+    ASSERT_TRUE(MenuMousePosition(&x, &y));
+    EXPECT_EQ(x, 104.0f);
+
+    // The keys move the focus; the pointer rests on Third and leaves it there.
+    m_pWindows->SetFocusedControl(Button("Second"));
+    EXPECT_EQ(Step(), Sent{});
+    EXPECT_EQ(Step(), Sent{});
+    EXPECT_EQ(Focused(), Button("Second"));
+
+    // Outside the picture: no focus change, no movement, the stored position stays.
+    m_Mouse.m_fX = -5.0f;
+    Over("First");
+    EXPECT_EQ(Step(), Sent{});
+    EXPECT_EQ(Focused(), Button("Second"));
+    ASSERT_TRUE(MenuMousePosition(&x, &y));
+    EXPECT_EQ(x, 104.0f);
+}
+
+TEST_F(MenuMouse, ClicksSelectAndGoBackWithTheReleaseOneFrameLater)
+{
+    Over(nullptr);
+    m_Mouse.m_lButtons = SDL_BUTTON_LMASK;
+    EXPECT_EQ(Step(), Sent{}) << "empty space sends nothing";
+    m_Mouse.m_lButtons = 0;
+    EXPECT_EQ(Step(), Sent{});
+
+    Over("Third");
+    m_Mouse.m_fY += 10.0f;
+    Step();
+    ASSERT_EQ(Focused(), Button("Third"));
+    m_Mouse.m_lButtons = SDL_BUTTON_LMASK;   // on the focused control: select all the same
+    EXPECT_EQ(Step(), Sent{"press 127"});
+    EXPECT_TRUE(MenuMouseLeftHeld());
+    EXPECT_EQ(Step(), Sent{"release 127"}) << "held: no second select";
+    m_Mouse.m_lButtons = 0;
+    EXPECT_EQ(Step(), Sent{});
+
+    m_Mouse.m_lButtons = SDL_BUTTON_RMASK;
+    EXPECT_EQ(Step(), Sent{"press 134"});
+    EXPECT_EQ(Step(), Sent{"release 134"});
+    m_Mouse.m_lButtons = 0;
+
+    // A mouse click ends gamepad navigation; the wheel scrolls the focus.
+    m_pSys->m_bGamepadActive = 1;
+    EXPECT_EQ(Step(true, false), Sent{"press 124"});
+    EXPECT_EQ(m_pSys->m_bGamepadActive, 0);
+    EXPECT_EQ(Step(false, true), (Sent{"release 124", "press 123"}));
+    EXPECT_EQ(MenuMouseWheel(), -1);
+}
+
+TEST_F(MenuMouse, TheInventoryKeepsClicksButTakesTheWheelAndHidesTheCursor)
+{
+    ASSERT_TRUE(m_pSystem->OpenWindow("InventoryMenu", true, false));
+    Over("Item");
+    m_Mouse.m_fX += 3.0f;
+    m_Mouse.m_lButtons = SDL_BUTTON_LMASK | SDL_BUTTON_RMASK;
+    EXPECT_EQ(Step(), Sent{});
+    EXPECT_TRUE(MenuMouseCursorHidden());
+    m_Mouse.m_lButtons = 0;
+    EXPECT_EQ(Step(true, false), Sent{"press 139"});
+    EXPECT_EQ(Step(false, true), (Sent{"release 139", "press 140"}));
+
+    ASSERT_TRUE(m_pSystem->OpenWindow("WeaponSelectMenu", true, false));
+    EXPECT_EQ(Step(true, false), (Sent{"release 140", "press 139"}));
+    EXPECT_FALSE(MenuMouseCursorHidden());
+    EXPECT_EQ(m_Mouse.m_Cursor, (std::vector<bool>{false, true}));
+}
+
+TEST_F(MenuMouse, WithMenuMouseOffTheCursorShowsAndNothingIsSent)
+{
+    Over("Second");
+    m_pSys->m_bGamepadActive = 1;
+    Step();   // gamepad navigation hides the cursor while the pointer rests
+    ASSERT_TRUE(MenuMouseCursorHidden());
+    Settings()->m_bMenuMouse = false;
+    EXPECT_FALSE(MenuMouseWanted());
+    m_Mouse.m_fX += 3.0f;
+    m_Mouse.m_lButtons = SDL_BUTTON_LMASK;
+    EXPECT_EQ(Step(true, false), Sent{});
+    EXPECT_FALSE(MenuMouseCursorHidden());
+    float x, y;
+    EXPECT_FALSE(MenuMousePosition(&x, &y));
+}
+
+TEST_F(MenuMouse, ASceneChangeDropsThePendingRelease)
+{
+    Over("First");
+    m_Mouse.m_fX += 1.0f;
+    m_Mouse.m_lButtons = SDL_BUTTON_LMASK;
+    EXPECT_EQ(Step(), Sent{"press 127"});
+    MenuMouseSceneUnload();
+    m_Mouse.m_lButtons = 0;
+    EXPECT_EQ(Step(), Sent{});
+}
+
+}  // namespace

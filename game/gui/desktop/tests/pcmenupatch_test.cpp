@@ -1,0 +1,347 @@
+// The menu-file rewrite, one before/after text per edit, byte for byte, and the block actions
+// and forced elements the reader takes during the parse.
+#include "game/gui/desktop/pcmenupatch.h"
+#include "host/settings.h"
+
+#include <SDL3/SDL_stdinc.h>
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+SPcMenuConditions Plain()
+{
+    return SPcMenuConditions{false, false, false, true, true};
+}
+
+SPcMenuConditions Pc()
+{
+    return SPcMenuConditions{true, false, false, true, true};
+}
+
+// The rewrite of a copy without a terminating NUL (a guard byte after it must stay unread).
+std::string Rewrite(const std::string& input, const SPcMenuConditions& conditions)
+{
+    std::vector<char> reader(input.begin(), input.end());
+    reader.push_back('#');
+    int length = int(input.size());
+    char* out = PortPcMenuRewrite(reader.data(), &length, conditions);
+    std::string result(out, size_t(length));
+    EXPECT_EQ(reader.back(), '#');
+    EXPECT_EQ(std::string(reader.data(), input.size()), input) << "the reader's buffer was changed";
+    PortPcMenuFinish(out, reader.data());
+    return result;
+}
+
+std::string Ps2(const std::string& inner)
+{
+    return "<Platform PS2=\"True\">" + inner + "</Platform>";
+}
+
+// Every start tag is closed by its own end tag or by "/>", in order.
+bool Balanced(const std::string& doc)
+{
+    std::vector<std::string> open;
+    for (size_t at = doc.find('<'); at != std::string::npos; at = doc.find('<', at + 1)) {
+        const size_t close = doc.find('>', at);
+        if (close == std::string::npos)
+            return false;
+        const std::string tag = doc.substr(at + 1, close - at - 1);
+        if (tag.empty())
+            return false;
+        if (tag[0] == '/') {
+            if (open.empty() || open.back() != tag.substr(1))
+                return false;
+            open.pop_back();
+        } else if (tag.back() != '/') {
+            open.push_back(tag.substr(0, tag.find_first_of(" \t")));
+        }
+    }
+    return open.empty();
+}
+
+struct SStepCase {
+    const char* m_pszName;
+    SPcMenuConditions m_Conditions;
+    std::string m_Input;
+    std::string m_Expected;
+};
+
+TEST(PcMenuPatch, EachStepByteForByte)
+{
+    const SPcMenuConditions mouse{false, true, false, true, true};
+    const SPcMenuConditions skip{false, false, true, true, true};
+    const std::string mainMenu = "<Window Name=\"MainMenu\">";
+    const std::string ingameMenu = "<Window Name=\"IngameMenu\">";
+    const SStepCase cases[] = {
+        {"key column", Plain(),
+         "<a Interface=\"ButtonConfigurationList\" /><GuiElement Type=\"TextBlock\" Y=\"0\" X=\"350\" />",
+         "<a Interface=\"ButtonConfigurationList\" /><GuiElement Type=\"TextBlock\" Y=\"0\" X=\"385\" "
+         "Alignment=\"Right\" />"},
+        {"key column without the list before it", Plain(),
+         "<GuiElement Type=\"TextBlock\" Y=\"0\" X=\"350\" /><a Interface=\"ButtonConfigurationList\" />",
+         "<GuiElement Type=\"TextBlock\" Y=\"0\" X=\"350\" /><a Interface=\"ButtonConfigurationList\" />"},
+        {"hidden hits", mouse,
+         "<x>\n<GuiElement\tType=\"A\" ButtonGraphic=\"BriefingMegaA\" ButtonGraphic=\"BriefingMegaB\" />"
+         "<GuiElement Type=\"B\" MouseColiOnHiddenObjects=\"False\" ButtonGraphic=\"BriefingMegaC\" />",
+         "<x>\n<GuiElement MouseColiOnHiddenObjects=\"True\"\tType=\"A\" ButtonGraphic=\"BriefingMegaA\" "
+         "ButtonGraphic=\"BriefingMegaB\" />"
+         "<GuiElement Type=\"B\" MouseColiOnHiddenObjects=\"False\" ButtonGraphic=\"BriefingMegaC\" />"},
+        {"hidden hits without pc_mouse", Plain(), "<G ButtonGraphic=\"BriefingMegaA\" />",
+         "<G ButtonGraphic=\"BriefingMegaA\" />"},
+        {"check-box offset, first only", Plain(),
+         "<Template Name=\"CheckBoxOffset\" X=\"23\" Y=\"-16\" /><Template Name=\"CheckBoxOffset\" X=\"23\" Y=\"-16\" />",
+         "<Template Name=\"CheckBoxOffset\" X=\"12\" Y=\"-14\" /><Template Name=\"CheckBoxOffset\" X=\"23\" Y=\"-16\" />"},
+        {"memory card, front end", Plain(),
+         "<a Name=\"MainMenu\" T=\"MemoryCard/Loading\" U=\"MemoryCard/21\" V=\"MemoryCard/LoadingX\" "
+         "W=\"MemoryCard/07\" X=\"MemoryCard/07\" Y=\"MemoryCard/MCChangedOverwriteSaveData\" />",
+         "<a Name=\"MainMenu\" T=\"SaveLoad/LoadingProfile\" U=\"SaveLoad/LookingForProfiles\" "
+         "V=\"MemoryCard/LoadingX\" W=\"SaveLoad/LoadFailed\" X=\"SaveLoad/LoadFailed\" Y=\"MemoryCard/35\" />"},
+        {"memory card, in game", Plain(),
+         "<a Name=\"IngameMenu\" T=\"MemoryCard/Loading\" U=\"MemoryCard/21\" V=\"MemoryCard/12\" />",
+         "<a Name=\"IngameMenu\" T=\"SaveLoad/LoadingGame\" U=\"SaveLoad/EnumerateGames\" "
+         "V=\"SaveLoad/SavingProfile\" />"},
+        {"start timer with skip_intros", skip,
+         mainMenu + "</Window>" +
+             Ps2("<GuiElement Type=\"OpenWindowTimer\" Window=\"PressStartMenu\" Time=\"5\" />"),
+         mainMenu + "</Window>" +
+             Ps2("<GuiElement Type=\"OpenWindowTimer\" Window=\"ProfileMenu\" Time=\"-1\" PushOnStack=\"False\" "
+                 "Template=\"BottomLeftPos\" Link=\"False\" ActivateButton=\"ZW_SELECT\" ReceiveAllInput=\"True\" />")},
+        {"start timer without skip_intros (or with --menu press_start)", Plain(),
+         mainMenu + "</Window>" + Ps2("<GuiElement Type=\"OpenWindowTimer\" Window=\"PressStartMenu\" />"),
+         mainMenu + "</Window>" + Ps2("<GuiElement Type=\"OpenWindowTimer\" Window=\"PressStartMenu\" />")},
+        {"start timer outside a PS2 block", skip,
+         mainMenu + "<GuiElement Type=\"OpenWindowTimer\" Window=\"PressStartMenu\" /></Window>",
+         mainMenu + "<GuiElement Type=\"OpenWindowTimer\" Window=\"PressStartMenu\" /></Window>"},
+        {"breakdown footer", Pc(),
+         "<Window Name=\"MissionBreakdown\">" +
+             Ps2("\n<GuiElement X=\"140\" Y=\"420\" Type=\"TextBlock\" Text=\"LevelStats/LS_BACK\" />\n"
+                 "<GuiElement Type=\"LevelCompletedBeforeLoadNextScene\" Window=\"Bribes\" />\n") +
+             "</Window>",
+         "<Window Name=\"MissionBreakdown\">" +
+             Ps2("\n<Navigation Navigation=\"Horizontal\"><GuiElement Type=\"CloseWindow\" "
+                 "Text=\"LevelStats/LS_BACK\" X=\"140\" Y=\"420\" TakeFocus=\"False\" /><GuiElement "
+                 "Type=\"LevelCompletedBeforeLoadNextScene\" Text=\"LevelStats/LS_CONTINUE\" Window=\"Bribes\" "
+                 "X=\"500\" Y=\"420\" Alignment=\"Right\" /></Navigation>\n") +
+             "</Window>"},
+        {"save and load legends", Pc(),
+         "<x Name=\"SaveLoadDialogLegend\" />" +
+             Ps2("<Template Name=\"SaveLoadDialogLegend\"><a/></Template><Template Name=\"SaveLoadLegend2\"><b/>"
+                 "</Template>"),
+         "<x Name=\"SaveLoadDialogLegend\" />" +
+             Ps2("<Template Name=\"SaveLoadDialogLegend\" /><Template Name=\"SaveLoadLegend\" /><Template "
+                 "Name=\"SaveLoadLegend2\"><GuiElement Type=\"CloseWindow\" Text=\"Buttons/Back\" Font=\"Menu\" "
+                 "Y=\"323\" X=\"90\" /></Template>")},
+        {"legends without the PC menus", Plain(),
+         "<x Name=\"SaveLoadDialogLegend\" />" +
+             Ps2("<Template Name=\"SaveLoadDialogLegend\"></Template><Template Name=\"SaveLoadLegend2\"></Template>"),
+         "<x Name=\"SaveLoadDialogLegend\" />" +
+             Ps2("<Template Name=\"SaveLoadDialogLegend\"></Template><Template Name=\"SaveLoadLegend2\"></Template>")},
+        {"exit entry without the PC menus", Plain(), "<a>\n\t\t<GuiElement Type=\"X\" Text=\"ExitProfile\" />\n</a>",
+         "<a>\n\t\t<GuiElement Type=\"X\" Text=\"ExitProfile\" />\n\t\t<GuiElement Type=\"QuitGame\" "
+         "Text=\"ExitGame\" Template=\"LeftPosX\" />\n</a>"},
+        {"exit entry with the PC menus", Pc(), "<a><GuiElement Type=\"X\" Text=\"ExitProfile\" /></a>",
+         "<a><GuiElement Type=\"X\" Text=\"ExitProfile\" /></a>"},
+        {"Q1 and Q2 after the exit entries, D2", Pc(),
+         mainMenu + "<GuiElement Type=\"QuitGame\" Text=\"ExitGame\" Template=\"SaveLoadButtonTop\" />"
+                    "<GuiElement Type=\"QuitGame\" Text=\"ExitGame\" /></Window>\n    "
+                    "<Window Name=\"QuitGameMenu\" Template=\"SaveLoadDialog\">\n        <GuiElement />\n    </Window>",
+         mainMenu + "<GuiElement Type=\"QuitGame\" Text=\"ExitGame\" Template=\"SaveLoadButtonTop\" />"
+                    "\n\t\t<GuiElement Type=\"QuitToLauncher\" Text=\"%QUIT TO LAUNCHER\" Template=\"SaveLoadButton\" />"
+                    "<GuiElement Type=\"QuitGame\" Text=\"ExitGame\" />"
+                    "\n\t\t<GuiElement Type=\"QuitToLauncher\" Text=\"%QUIT TO LAUNCHER\" Template=\"LeftPosX\" />"
+                    "</Window>\n    "
+                    "<Window Name=\"QuitGameMenu\" Template=\"SaveLoadDialog\">\n"
+                    "        <GuiElement Type=\"TextBlock\" Text=\"Options/PC/AreYouSureExit\" X=\"16\" Y=\"50\" "
+                    "Width=\"318\" />\n"
+                    "        <GuiElement Type=\"QuitGame\" Text=\"Yes\" X=\"16\" Y=\"112\" TakeFocus=\"False\" />\n"
+                    "        <GuiElement Type=\"CloseWindow\" Text=\"No\" X=\"16\" Y=\"138\" />\n"
+                    "        <GuiElement Type=\"QuitToLauncher\" Text=\"%QUIT TO LAUNCHER\" X=\"16\" Y=\"164\" "
+                    "TakeFocus=\"False\" />\n"
+                    "    </Window>"},
+        {"Q3 after every QuitGame, Q4, D1", Plain(),
+         "<Windows>\n" + ingameMenu + "<GuiElement Type=\"OpenWindow\" Text=\"QuitGame\" />"
+             "<GuiElement Type=\"OpenWindow\" Text=\"QuitGame\" />"
+             "<GuiElement Type=\"QuitLevel\" Scene=\"TeskerAshenTally\" /><GuiElement Type=\"QuitLevel\" />"
+             "</Window>\n</Windows>",
+         "<Windows>\n" + ingameMenu + "<GuiElement Type=\"OpenWindow\" Text=\"QuitGame\" />"
+             "\n\t\t<GuiElement Type=\"OpenWindow\" Text=\"%QUIT TO LAUNCHER\" Window=\"QuitToLauncherDialog\" "
+             "Template=\"LeftPosX\" ColorSet=\"IngameColorSet\" />"
+             "<GuiElement Type=\"OpenWindow\" Text=\"QuitGame\" />"
+             "\n\t\t<GuiElement Type=\"OpenWindow\" Text=\"%QUIT TO LAUNCHER\" Window=\"QuitToLauncherDialog\" "
+             "Template=\"LeftPosX\" ColorSet=\"IngameColorSet\" />"
+             "<GuiElement Type=\"QuitLevel\" Scene=\"TeskerAshenTally\" />"
+             "\n\t\t\t<GuiElement Type=\"QuitToLauncher\" Text=\"%QUIT TO LAUNCHER\" ColorSet=\"IngameColorSet\" "
+             "TakeFocus=\"False\" />"
+             "<GuiElement Type=\"QuitLevel\" /></Window>\n"
+             "\n"
+             "    <Window Name=\"QuitToLauncherDialog\" Template=\"Window\">\n"
+             "        <GuiElement Type=\"TextBlock\" Text=\"%QUIT TO LAUNCHER\" Font=\"Header\" Y=\"18\" "
+             "Template=\"LeftPosX\" ColorSet=\"IngameColorSet\" />\n"
+             "        <GuiElement Type=\"TextBlock\" Text=\"Dialog/QuitGameConfirmationProgressLoss\" Y=\"55\" "
+             "Width=\"350\" Template=\"LeftPosX\" />\n"
+             "        <Navigation Navigation=\"Horizontal\">\n"
+             "            <GuiElement Type=\"QuitToLauncher\" Text=\"Buttons/Yes\" ColorSet=\"IngameColorSet\" "
+             "TakeFocus=\"False\" Template=\"LeftPosX\" />\n"
+             "            <GuiElement Type=\"CloseWindow\" Text=\"Buttons/No\" ColorSet=\"IngameColorSet\" />\n"
+             "        </Navigation>\n"
+             "        <GuiElement Template=\"Legend6\" />\n"
+             "    </Window>\n"
+             "</Windows>"},
+    };
+    for (const SStepCase& c : cases)
+        EXPECT_EQ(Rewrite(c.m_Input, c.m_Conditions), c.m_Expected) << c.m_pszName;
+}
+
+// The replaced windows and legends are whole, well-formed XML with the elements the menus use.
+TEST(PcMenuPatch, ReplacedWindowsAndLegends)
+{
+    struct SCase {
+        const char* m_pszName;
+        std::string m_Input;
+        std::vector<const char*> m_Has;
+        const char* m_pszGone;
+    };
+    const SCase cases[] = {
+        {"profile windows",
+         "<Window Name=\"MainMenu\" />" + Ps2("<Window Name=\"EnterProfileNameMenu\" Template=\"A\"><b/></Window>"),
+         {"<Window Name=\"EnterProfileNamePadMenu\" Background=\"TeskerBackgroundFaded\" Template=\"Window\">",
+          "TextLimit=\"20\" Name=\"EnterProfileName\" /><Navigation Navigation=\"Horizontal\"><GuiElement X=\"90\"",
+          "<GuiElement Template=\"SaveLoadLegend2\" /></Window></Platform>"},
+         "Template=\"A\""},
+        {"training legend",
+         "<x Name=\"TrainingBriefing\" />" + Ps2("<Template Name=\"TrainingLegend\"><b/></Template>"),
+         {"<Template Name=\"TrainingLegend\"><GuiElement Type=\"CloseWindow\"",
+          "X=\"400\" Y=\"233\" /></Navigation></Template></Platform>"},
+         "<b/>"},
+        {"front-end legends",
+         "<x Name=\"MainMenu\" />" +
+             Ps2("<Template Name=\"Legend\"><b/></Template><Template Name=\"Legend6\"><c/></Template>"),
+         {"<Template Name=\"Legend3\" /><Template Name=\"Legend4\"><Navigation Navigation=\"Horizontal\">",
+          "Template=\"BottomLeftPos\" /><GuiElement Type=\"CloseWindow\" Cancel=\"True\""},
+         "<c/>"},
+        {"in-game legends",
+         "<x Name=\"IngameMenu\" />" +
+             Ps2("<Template Name=\"Legend\"><b/></Template><Template Name=\"Legend6\"><c/></Template>"),
+         {"Template=\"BottomLeftPos\" ColorSet=\"IngameColorSet\" /></Template>",
+          "<Template Name=\"Legend6\"><GuiElement Template=\"Legend\" /></Template></Platform>"},
+         "<c/>"},
+        {"briefing legends",
+         "<x Name=\"TK3Briefing\" />" +
+             Ps2("<Template Name=\"Legend1\"><b/></Template><Template Name=\"Legend4\"><c/></Template>"),
+         {"<Template Name=\"Legend3\"><Navigation Navigation=\"Horizontal\"><GuiElement Text=\"BriefingMoney\"",
+          "X=\"460\" Y=\"401\" /></Template></Platform>"},
+         "<c/>"},
+        {"weapon selection legends",
+         "<x Name=\"WeaponSelectMenu\" />" +
+             Ps2("<GuiElement Text=\"Buttons/Back\" Type=\"TextBlock\" /><GuiElement "
+                 "Type=\"CheckForNonConcealableWeapons\" />") +
+             Ps2("<Template Name=\"WeaponDetailsLegend\"><b/></Template>") +
+             Ps2("<Template Name=\"CustomWeaponLegend\"><b/></Template>") +
+             Ps2("<Template Name=\"UpgradeLegend\"><b/></Template><Template Name=\"ItemUpgradeLegend\"><b/></Template>"),
+         {"Template=\"WSLegend\" Scene=\"NextScene\" /></Platform>",
+          "Type=\"ResetWeaponDetails\" X=\"457\" Template=\"LegendPosY\" Alignment=\"Right\" /></Navigation>",
+          "<Template Name=\"CustomWeaponLegend\"><Navigation",
+          "<GuiElement Text=\"Buttons/Details\" Type=\"OpenWindow\" Window=\"WeaponDetailsMenu\" X=\"328\""},
+         "<b/>"},
+    };
+    for (const SCase& c : cases) {
+        const std::string out = Rewrite(c.m_Input, Pc());
+        for (const char* has : c.m_Has)
+            EXPECT_NE(out.find(has), std::string::npos) << c.m_pszName << ": " << has;
+        EXPECT_EQ(out.find(c.m_pszGone), std::string::npos) << c.m_pszName;
+        const std::string doc = "<r>" + out + "</r>";
+        EXPECT_TRUE(Balanced(doc)) << c.m_pszName << "\n" << out;
+    }
+}
+
+std::vector<int> Actions(const std::string& text, const SPcMenuConditions& conditions)
+{
+    Rewrite(text, conditions);
+    int count = 0;
+    const int8_t* actions = PortPcMenuBlockActions(&count);
+    return std::vector<int>(actions, actions + count);
+}
+
+TEST(PcMenuPatch, BlockActions)
+{
+    const std::string text =
+        "<Platform PC=\"True\"><GuiElement Type=\"QuitGame\" /></Platform>"                            // +1 always
+        "<!-- <Platform PC=\"True\"><GuiElement Type=\"QuitGame\" /></Platform> -->"                   // not counted
+        "<Platform PC=\"True\"><GuiElement Option=\"MouseSensitivity\" /></Platform>"                  // +1 PC
+        "<Platform PC=\"True\"><GuiElement Window=\"ButtonConfiguration\" /></Platform>"               // +1 keyboard
+        "<Platform PC=\"True\"><GuiElement Window=\"QuitGameMenu\" /></Platform>"                      // +1 PC
+        "<Platform PS2=\"True\"><GuiElement Option=\"Vibration\" /></Platform>"                        // -1 PC
+        "<Platform PS2=\"True\"><Template Name=\"Window\" /><a Option=\"Vibration\" /></Platform>"     // 0
+        "<Platform\tPS2=\"True\"><Platform PC=\"True\" Type=\"QuitGame\"></Platform>"
+        "<a Window=\"ExtrasMenu\" /></Platform>"  // outer -1 with PC; inner +1
+        "<PlatformX PC=\"True\"><a Type=\"QuitGame\" /></PlatformX>";  // not a block
+    // The inner block's start tag holds Type="QuitGame", and its content starts at its own tag.
+    EXPECT_EQ(Actions(text, Pc()), (std::vector<int>{1, 1, 1, 1, -1, 0, -1, 1}));
+    EXPECT_EQ(Actions(text, Plain()), (std::vector<int>{1, 0, 1, 0, 0, 0, 0, 1}));
+    const SPcMenuConditions noDevices{true, false, false, false, false};
+    EXPECT_EQ(Actions(text, noDevices), (std::vector<int>{1, 0, 0, 1, -1, 0, -1, 1}));
+    EXPECT_TRUE(Actions("<a><b/></a>", Pc()).empty());
+
+    // The reader takes them in order, then 0.
+    Rewrite(text, Pc());
+    std::vector<int> taken;
+    for (int i = 0; i < 9; ++i)
+        taken.push_back(PortPcMenuBlock());
+    EXPECT_EQ(taken, (std::vector<int>{1, 1, 1, 1, -1, 0, -1, 1, 0}));
+}
+
+TEST(PcMenuPatch, OnlyTheFirst256BlocksAreSteered)
+{
+    std::string text;
+    for (int i = 0; i < 257; ++i)
+        text += "<Platform PC=\"True\"><a Type=\"QuitGame\" /></Platform>";
+    const std::vector<int> actions = Actions(text, Plain());
+    ASSERT_EQ(actions.size(), 256u);
+    EXPECT_EQ(actions.back(), 1);
+    for (int i = 0; i < 256; ++i)
+        EXPECT_EQ(PortPcMenuBlock(), 1);
+    EXPECT_EQ(PortPcMenuBlock(), 0) << "the 257th block is the reader's own";
+    // An unclosed comment swallows the rest; an unclosed block gets no action.
+    EXPECT_TRUE(Actions("<!-- <Platform PC=\"True\"><a Type=\"QuitGame\" /></Platform>", Plain()).empty());
+    EXPECT_EQ(Actions("<Platform PC=\"True\"><a Type=\"QuitGame\" />", Plain()), (std::vector<int>{0}));
+}
+
+TEST(PcMenuPatch, ForcedElements)
+{
+    SettingsDefaults(Settings());
+    Settings()->m_bPcMouse = false;
+    PortPcMenuFinish(nullptr, nullptr);
+    EXPECT_FALSE(PortPcMenuElementStart("Template", nullptr));
+    EXPECT_FALSE(PortPcMenuElementStart("Template", "Other"));
+    EXPECT_FALSE(PortPcMenuElementStart("ButtonGraphicDefinition", "ButtonGraphicUpgrade"));
+    EXPECT_FALSE(PortPcMenuElementEnd());
+    ASSERT_TRUE(PortPcMenuElementStart("Template", "ButtonDialog"));
+    EXPECT_TRUE(PortPcMenuElementStart("GuiElement", nullptr)) << "inside a forced element";
+    EXPECT_TRUE(PortPcMenuElementEnd());
+    EXPECT_TRUE(PortPcMenuElementEnd());
+    EXPECT_FALSE(PortPcMenuElementEnd());
+    Settings()->m_bPcMouse = true;
+    EXPECT_TRUE(PortPcMenuElementStart("ButtonGraphicDefinition", "ButtonGraphicUpgrade"));
+    PortPcMenuFinish(nullptr, nullptr);
+    EXPECT_FALSE(PortPcMenuElementEnd()) << "the finish ends a forced element";
+    EXPECT_FALSE(PortPcMenuElementStart("Template", "ButtonGraphicUpgrade"));
+    EXPECT_TRUE(PortPcMenuElementStart("Template", "ButtonConfigurationLegend"));
+    PortPcMenuFinish(nullptr, nullptr);
+    SettingsDefaults(Settings());
+}
+
+// A file the rewrite leaves alone comes back as the reader's own buffer.
+TEST(PcMenuPatch, UntouchedFileIsTheReadersBuffer)
+{
+    char text[] = {'<', 'a', '/', '>'};
+    int length = 4;
+    EXPECT_EQ(PortPcMenuRewrite(text, &length, Pc()), text);
+    EXPECT_EQ(length, 4);
+    EXPECT_EQ(PortPcMenuRewrite(text, &length, Plain()), text);
+}
+
+}  // namespace
