@@ -94,6 +94,7 @@ public:
     class ZStateParade;
     class ZStateDead;
     class ZStateBeerStand;
+    class ZStateBalconyDance;
 
     class ZStateScheduler {
     public:
@@ -196,6 +197,9 @@ public:
     // The first instance of every occupied cell inside a closed polygon of `count` points (x, y
     // in map cells), rows in order; how many (at most max).
     int CollectFlowInstances(ZFlowInstance** out, int max, const float* polygon, int count) const;
+    // Sets mask[y x W + x] to `value` for every cell of the row spans of a closed polygon of
+    // `count` map points (x, y), as CollectFlowInstances walks them.
+    void MarkPolygonCells(uint8_t* mask, uint8_t value, const float* polygon, int count) const;
     // World points in place to map coordinates over the map size (x and y from -0.5 to 0.5).
     void ProjectVertices(float* points, int count) const;
     // The camera position and the four picture corners at the far distance (at most 5,000), as
