@@ -93,9 +93,11 @@ void ZMardiGrassHFlow::CreateInitialFlowInstances()
         ZFlowInstance& f = m_pInstances[i];
         if (f.m_nTemplate >= m_nTemplates || f.m_nAccessory == kNoAccessory)
             continue;
+        // The byte holds template index x 18 + the accessory's number within the template.
         const ZHFlowLnkObj* t = m_apTemplates[f.m_nTemplate];
-        if (f.m_nAccessory < t->AccessoryCount() &&
-            SDL_strcmp(t->m_Setup.m_aAccessories[f.m_nAccessory].m_pName, "Male_Beer") == 0)
+        const int number = int(f.m_nAccessory) - int(f.m_nTemplate) * kAccessoriesPerTemplate;
+        if (number >= 0 && uint32_t(number) < t->AccessoryCount() &&
+            SDL_strcmp(t->m_Setup.m_aAccessories[number].m_pName, "Male_Beer") == 0)
             f.m_nFlags |= kBeerDrinker;
     }
 }
