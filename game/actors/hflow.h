@@ -68,6 +68,13 @@ public:
         ZFlowInstance* m_pLookupNext;
         ZFlowInstance* m_pSchedulerNext;
     };
+    // The accessory's number within the instance's own template (the byte holds template index
+    // x 18 + number), or -1 for none or a byte naming another template's range.
+    static int AccessoryNumber(const ZFlowInstance& f)
+    {
+        const int number = int(f.m_nAccessory) - int(f.m_nTemplate) * kAccessoriesPerTemplate;
+        return f.m_nAccessory != kNoAccessory && number >= 0 && number < kAccessoriesPerTemplate ? number : -1;
+    }
 
     class ZStateBase {
     public:

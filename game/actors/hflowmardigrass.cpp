@@ -91,12 +91,11 @@ void ZMardiGrassHFlow::CreateInitialFlowInstances()
         return;
     for (uint32_t i = 0; i < m_lInstanceCount; ++i) {
         ZFlowInstance& f = m_pInstances[i];
-        if (f.m_nTemplate >= m_nTemplates || f.m_nAccessory == kNoAccessory)
+        const int number = AccessoryNumber(f);
+        if (f.m_nTemplate >= m_nTemplates || number < 0)
             continue;
-        // The byte holds template index x 18 + the accessory's number within the template.
         const ZHFlowLnkObj* t = m_apTemplates[f.m_nTemplate];
-        const int number = int(f.m_nAccessory) - int(f.m_nTemplate) * kAccessoriesPerTemplate;
-        if (number >= 0 && uint32_t(number) < t->AccessoryCount() &&
+        if (uint32_t(number) < t->AccessoryCount() &&
             SDL_strcmp(t->m_Setup.m_aAccessories[number].m_pName, "Male_Beer") == 0)
             f.m_nFlags |= kBeerDrinker;
     }
