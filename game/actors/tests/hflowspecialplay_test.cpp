@@ -1,7 +1,8 @@
 // Whole-program runs of the two special crowds' kit scenes (parade108scene.py), without a
 // window: two deterministic runs of 300 frames each end with the same object dump. The
 // carnival's two floats stay parked on their first corner (no level control lets them move);
-// the dancing crowd's three spot lights are carried about by their keyed animations.
+// the dancing crowd's three spot lights are carried about by their keyed animations and paint
+// part of its light plane (the dump's "light plane lit N of M").
 #include "tests/support/kitplay.h"
 #include "tests/support/testsupport.h"
 
@@ -63,6 +64,12 @@ TEST(HFlowSpecialPlay, TheClubsSpotLightsMoveAndRunsRepeat)
     const auto crowd = kvntest::LogLines(log, "objects at end: crowd [^\n]*");
     ASSERT_EQ(crowd.size(), 1u) << log;
     EXPECT_NE(crowd[0].find("crowd Dancers instances 200 records "), std::string::npos) << crowd[0];
+    // Its light plane is painted from the three beams: a part of the floor lit, not all of it.
+    const auto plane = kvntest::LogLines(log, "light plane lit [0-9]+ of 400");
+    ASSERT_EQ(plane.size(), 1u) << crowd[0];
+    const int lit = std::stoi(plane[0].substr(std::string("light plane lit ").size()));
+    EXPECT_GT(lit, 0) << crowd[0];
+    EXPECT_LT(lit, 400) << crowd[0];
 }
 
 }  // namespace
