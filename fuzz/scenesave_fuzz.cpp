@@ -11,10 +11,12 @@
 // classes or stale objects, and their bodies, one dragged and one bagged, which then are held,
 // switched, undressed, dropped and let go, three doors: one opening with a user, a group's door closing and
 // a locked one being picked, and level objects: light switches, lamps, a flicker, checks,
-// furniture and the M13 controller with damaged counts, which then run on what they read); 1 the bytes patch a valid saved game of that scene (pairs of offset and value, the
+// furniture and the M13 controller with damaged counts, and two parade floats, one with a damaged
+// corner index, which then run on what they read); 1 the bytes patch a valid saved game of that scene (pairs of offset and value, the
 // last byte cutting it short); 2 the bytes are the scene's block of light lists, whose lists
 // are then unfolded, caught and emptied; 3 the words are geom refs to convert.
 #include "fuzz/scenefuzzsupport.h"
+#include "game/actors/mardigrassfloat.h"
 #include "tests/support/testsysinterface.h"
 #include "engine/actors/actor.h"
 #include "engine/actors/actorboid.h"
@@ -152,6 +154,30 @@ struct SScene : kvnfuzz::SFuzzScene {
         AddGameActors(room);
         AddDoors(room);
         AddLevelObjects(room);
+        AddFloats(room);
+    }
+    // Two parade floats on routes of three corners (the second's corners all at one point).
+    void AddFloats(ZGROUP* room)
+    {
+        for (int i = 0; i < 2; ++i) {
+            auto* f = static_cast<ZMardiGrassFloat*>(
+                room->CreateGeom(i ? "FloatB" : "FloatA", ZMardiGrassFloat::m_OldClassInfo.m_lKey, false));
+            if (!f || !f->IsA<ZMardiGrassFloat>())
+                continue;
+            REFTAB32 corners;
+            for (int c = 0; c < 3; ++c) {
+                ZGEOM* corner = room->CreateGeom("FloatCorner", ZSTDOBJ::m_OldClassInfo.m_lKey, false);
+                if (!corner)
+                    continue;
+                const float m[9] = {0, 0, 1, 0, 1, 0, 1, 0, 0};
+                const float p[3] = {i ? 50.0f : 300.0f * float(c), 0.0f, i ? 50.0f : 200.0f * float(c & 1)};
+                corner->SetMatPos(m, p);
+                corners.Add(corner->GetRef());
+            }
+            f->SetCornersList(corners);
+            f->ClassInit();
+            f->m_nInitStage = 5;
+        }
     }
     // Three doors: a single door swinging open with a user who keeps it open, a group's door
     // closing from the other side, and a locked one being picked.
@@ -252,6 +278,21 @@ struct SScene : kvnfuzz::SFuzzScene {
         if (ZGEOM* ring = m_pRoot->FindGeom("Hall\\Ring"))
             if (auto* controller = static_cast<ZM13PosController*>(ring->FindEvent("M13PosController")))
                 controller->m_nPlacedActors = 11;
+        // A float's saved corner index past its route.
+        if (ZGEOM* f = m_pRoot->FindGeom("Hall\\FloatA"))
+            if (f->IsA<ZMardiGrassFloat>())
+                static_cast<ZMardiGrassFloat*>(f)->m_lNextCorner = 77;
+    }
+    // The loaded floats drive a few frames.
+    void RunFloats()
+    {
+        ZMardiGrassFloat::m_bMoveEnabled = true;
+        for (const char* name : {"Hall\\FloatA", "Hall\\FloatB"})
+            if (ZGEOM* f = m_pRoot->FindGeom(name))
+                if (f->IsA<ZMardiGrassFloat>())
+                    for (int frame = 0; frame < 4; ++frame)
+                        static_cast<ZMardiGrassFloat*>(f)->ClassFrameUpdate();
+        ZMardiGrassFloat::m_bMoveEnabled = false;
     }
     // What the loaded level objects do with what they read.
     void RunLevelObjects()
@@ -713,6 +754,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         fresh.Load(reinterpret_cast<const uint8_t*>(saved.data()), saved.size());
         fresh.RunLevelObjects();
         fresh.RunBodies();
+        fresh.RunFloats();
         return 0;
     }
     SScene scene;
@@ -721,6 +763,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         scene.Load(data, size);
         scene.RunLevelObjects();
         scene.RunBodies();
+        scene.RunFloats();
         break;
     case 2:
         LightLists(scene, data, size);

@@ -16,6 +16,7 @@
 #include "engine/scene/enginedatabase.h"
 #include "engine/scene/gamedata.h"
 #include "engine/script/scriptengine.h"
+#include "game/actors/mardigrassfloat.h"
 #include "game/actors/tk3actor.h"
 #include "game/campaign/saveprofile.h"
 #include "game/player/tesker3.h"
@@ -144,5 +145,6 @@ void EngineStaticNukes()
     ZTesker3::StaticReset();
     Locomotion::ZStates::StaticReset();
     ZMoveSets::StaticReset();
+    ZMardiGrassFloat::m_bMoveEnabled = false;
     ZItem::NukeIt();
 }

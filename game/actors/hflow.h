@@ -68,6 +68,13 @@ public:
         ZFlowInstance* m_pLookupNext;
         ZFlowInstance* m_pSchedulerNext;
     };
+    // The accessory's number within the instance's own template (the byte holds template index
+    // x 18 + number), or -1 for none or a byte naming another template's range.
+    static int AccessoryNumber(const ZFlowInstance& f)
+    {
+        const int number = int(f.m_nAccessory) - int(f.m_nTemplate) * kAccessoriesPerTemplate;
+        return f.m_nAccessory != kNoAccessory && number >= 0 && number < kAccessoriesPerTemplate ? number : -1;
+    }
 
     class ZStateBase {
     public:
@@ -94,6 +101,7 @@ public:
     class ZStateParade;
     class ZStateDead;
     class ZStateBeerStand;
+    class ZStateBalconyDance;
 
     class ZStateScheduler {
     public:
@@ -196,6 +204,9 @@ public:
     // The first instance of every occupied cell inside a closed polygon of `count` points (x, y
     // in map cells), rows in order; how many (at most max).
     int CollectFlowInstances(ZFlowInstance** out, int max, const float* polygon, int count) const;
+    // Sets mask[y x W + x] to `value` for every cell of the row spans of a closed polygon of
+    // `count` map points (x, y), as CollectFlowInstances walks them.
+    void MarkPolygonCells(uint8_t* mask, uint8_t value, const float* polygon, int count) const;
     // World points in place to map coordinates over the map size (x and y from -0.5 to 0.5).
     void ProjectVertices(float* points, int count) const;
     // The camera position and the four picture corners at the far distance (at most 5,000), as

@@ -67,10 +67,10 @@ uint32_t LevelPrim(ZHFlowLnkObj* t, int level)
 // The instance's accessory pair at a level, or kNoPair.
 int PairOf(const ZHFlow& flow, const ZHFlow::ZFlowInstance& f, int level)
 {
-    if (f.m_nAccessory == ZHFlow::kNoAccessory || f.m_nTemplate >= flow.m_nTemplates ||
-        f.m_nAccessory >= ZHFlow::kAccessoriesPerTemplate)
+    const int number = ZHFlow::AccessoryNumber(f);
+    if (number < 0 || f.m_nTemplate >= flow.m_nTemplates)
         return ZHFlow::kNoPair;
-    return flow.m_abAccessoryPrims[f.m_nTemplate][f.m_nAccessory][level];
+    return flow.m_abAccessoryPrims[f.m_nTemplate][number][level];
 }
 
 // The instances of the visible cells, nearest buckets first, until `budget` were visited.

@@ -5,6 +5,7 @@
 #include "engine/scene/enginedatabase.h"
 #include "engine/scene/zroom.h"
 #include "game/actors/hflow.h"
+#include "game/actors/hflowm11.h"
 
 #include <SDL3/SDL_log.h>
 #include <zlib.h>
@@ -27,6 +28,17 @@ void HFlowDumpCrowds(const ZEngineDataBase& database, const char* prefix)
             crowd->FillRecords(records);
             crc = crc32(crc, records, uInt(count * ZHFlow::kRecordSize));
             delete[] records;
+        }
+        // The dancing crowd paints its light plane before every view: how much of it is lit.
+        const SHFlowData& d = crowd->m_Flow;
+        if (geom->IsA<ZHFlowM11>() && count && d.m_pLightPlane) {
+            const uint32_t cells = d.m_lLightWidth * d.m_lLightHeight;
+            uint32_t lit = 0;
+            for (uint32_t i = 0; i < cells; ++i)
+                lit += d.m_pLightPlane[i] != 0;
+            SDL_Log("%scrowd %s instances %u records %08lx light plane lit %u of %u", prefix, record->DisplayName(),
+                    count, static_cast<unsigned long>(crc), lit, cells);
+            continue;
         }
         SDL_Log("%scrowd %s instances %u records %08lx", prefix, record->DisplayName(), count, static_cast<unsigned long>(crc));
     }

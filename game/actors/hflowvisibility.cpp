@@ -271,6 +271,20 @@ int ZHFlow::CollectFlowInstances(ZFlowInstance** out, int max, const float* poly
     return found;
 }
 
+void ZHFlow::MarkPolygonCells(uint8_t* mask, uint8_t value, const float* polygon, int count) const
+{
+    const int rows = int(m_Flow.m_lHeight), width = int(m_Flow.m_lWidth);
+    if (!mask || rows <= 0 || rows > kMaxMapRows || count < 2)
+        return;
+    SSpans spans(rows);
+    for (int j = 0; j < count; ++j)
+        spans.Add(polygon + 2 * j, polygon + 2 * ((j + 1) % count));
+    spans.ForEachCell(width, [&](int x, int y) {
+        mask[size_t(y) * size_t(width) + size_t(x)] = value;
+        return true;
+    });
+}
+
 void ZHFlow::ProjectVertices(float* points, int count) const
 {
     for (int i = 0; i < count; ++i) {

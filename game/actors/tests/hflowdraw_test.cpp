@@ -85,6 +85,15 @@ protected:
         ASSERT_TRUE(m_pCrowd->Active());
         LookNorth(m_Camera, 3300.0f);   // the whole map lies inside the view
     }
+    // Everyone carries accessory `number` of their own template (-1: nobody carries one).
+    void Carry(int number)
+    {
+        for (uint32_t i = 0; i < m_pCrowd->m_lInstanceCount; ++i) {
+            ZHFlow::ZFlowInstance& f = m_pCrowd->m_pInstances[i];
+            f.m_nAccessory = number < 0 ? uint8_t(ZHFlow::kNoAccessory)
+                                        : uint8_t(f.m_nTemplate * ZHFlow::kAccessoriesPerTemplate + number);
+        }
+    }
     void NoAccessories()
     {
         for (uint32_t i = 0; i < m_pCrowd->m_lInstanceCount; ++i)
@@ -165,8 +174,7 @@ TEST_F(HFlowDraw, TheViewDrawsTheNearestUpToItsBudgetOneArrayPerPrimitive)
 // accessories' records are reserved, but their 96 arrays no longer fit the 256 of the frame.)
 TEST_F(HFlowDraw, TheRunsSpareRecordsComeOutOfTheBudget)
 {
-    for (uint32_t i = 0; i < m_pCrowd->m_lInstanceCount; ++i)
-        m_pCrowd->m_pInstances[i].m_nAccessory = 0;
+    Carry(0);
     SRecordingBuffer main, other, third;
     ASSERT_TRUE(m_pCrowd->DrawBufferViewUpdate(&main, &m_Camera));
     m_Camera.m_bMain = 0;
@@ -196,8 +204,10 @@ TEST_F(HFlowDraw, AtMostAHundredAccessoriesSitOnTheirOwnersBones)
     EXPECT_EQ(m_pCrowd->m_aAttachedPrims[1].m_lBone, 2);
     EXPECT_EQ(m_pCrowd->m_aAttachedPrims[3].m_lPrim, 7u);
     EXPECT_EQ(m_pCrowd->m_abAccessoryPrims[1][1][2], 5);
-    for (uint32_t i = 0; i < m_pCrowd->m_lInstanceCount; ++i)
-        m_pCrowd->m_pInstances[i].m_nAccessory = uint8_t(i < 200 ? 0 : 1);
+    for (uint32_t i = 0; i < m_pCrowd->m_lInstanceCount; ++i) {
+        ZHFlow::ZFlowInstance& f = m_pCrowd->m_pInstances[i];
+        f.m_nAccessory = uint8_t(f.m_nTemplate * ZHFlow::kAccessoriesPerTemplate + (i < 200 ? 0 : 1));
+    }
     SRecordingBuffer main;
     ASSERT_TRUE(m_pCrowd->DrawBufferViewUpdate(&main, &m_Camera));
     size_t people = 0, accessories = 0;
@@ -232,8 +242,7 @@ TEST_F(HFlowDraw, AtMostAHundredAccessoriesSitOnTheirOwnersBones)
 // draws, its records within the store.
 TEST_F(HFlowDraw, TheRunsSpareRecordsFitWhenTheStoreIsShort)
 {
-    for (uint32_t i = 0; i < m_pCrowd->m_lInstanceCount; ++i)
-        m_pCrowd->m_pInstances[i].m_nAccessory = 0;
+    Carry(0);
     // A frame whose earlier views left 300 records.
     ++m_pSys->m_lFrameCount;
     m_pCrowd->m_lLastFrame = int32_t(m_pSys->m_lFrameCount);
@@ -250,6 +259,46 @@ TEST_F(HFlowDraw, TheRunsSpareRecordsFitWhenTheStoreIsShort)
     EXPECT_EQ(accessories, 100u);
     EXPECT_EQ(people, 197u);
     EXPECT_EQ(m_pCrowd->m_pBoneArrays->Free(), 0u);
+}
+
+// The accessory byte is template index x 18 + the number within the template: the second
+// template's people carry theirs from 18 on, and a byte in another template's range is none.
+TEST_F(HFlowDraw, EveryTemplatesPeopleDrawTheirOwnAccessory)
+{
+    const int none = ZHFlow::kNoAccessory;
+    struct SCase {
+        int m_nFirst, m_nSecond;          // the byte of template 0's and template 1's people
+        bool m_bBeer0, m_bBeer1, m_bHat1;  // who draws a beer (prim 1) or a hat (prim 7)
+    };
+    const SCase cases[] = {
+        {none, 18 + 1, false, false, true},   // the second template's hat
+        {0, 18, true, true, false},           // both templates' beers
+        {none, 1, false, false, false},       // the first template's range on a second-template person
+        {18, none, false, false, false},      // and the other way round
+    };
+    for (const SCase& c : cases) {
+        for (uint32_t i = 0; i < m_pCrowd->m_lInstanceCount; ++i) {
+            ZHFlow::ZFlowInstance& f = m_pCrowd->m_pInstances[i];
+            f.m_nAccessory = uint8_t(f.m_nTemplate == 0 ? c.m_nFirst : c.m_nSecond);
+        }
+        ++m_pSys->m_lFrameCount;
+        SRecordingBuffer main;
+        ASSERT_TRUE(m_pCrowd->DrawBufferViewUpdate(&main, &m_Camera));
+        m_pCrowd->UpdateBones();
+        size_t drawn[2] = {}, beers = 0, hats = 0;
+        for (const SDrawn& d : main.m_Drawn) {
+            if (d.m_lPrim == 11 || d.m_lPrim == 12)
+                drawn[d.m_lPrim - 11] += d.m_Records.size();
+            beers += d.m_lPrim == 1 ? d.m_Records.size() : 0;
+            hats += d.m_lPrim == 7 ? d.m_Records.size() : 0;
+        }
+        ASSERT_EQ(drawn[0] + drawn[1], 300u);
+        ASSERT_GT(drawn[1], 0u);
+        const size_t wantBeer = (c.m_bBeer0 ? drawn[0] : 0) + (c.m_bBeer1 ? drawn[1] : 0);
+        const size_t wantHat = c.m_bHat1 ? drawn[1] : 0;
+        EXPECT_EQ(beers, std::min<size_t>(wantBeer, 100)) << c.m_nFirst << " " << c.m_nSecond;
+        EXPECT_EQ(hats, std::min<size_t>(wantHat, 100)) << c.m_nFirst << " " << c.m_nSecond;
+    }
 }
 
 TEST_F(HFlowDraw, ACrowdWithoutFlowDataDrawsNothing)
