@@ -18,6 +18,7 @@
 #include "engine/script/scriptengine.h"
 #include "game/actors/tk3actor.h"
 #include "game/campaign/saveprofile.h"
+#include "game/objects/explosioncontroller.h"
 #include "game/player/tesker3.h"
 #include "host/gamedatafactory.h"
 #include "host/input/sysinputsdl.h"
@@ -142,6 +143,7 @@ void EngineStaticNukes()
     ZActor::StaticReset();
     ZTK3Actor::StaticReset();
     ZTesker3::StaticReset();
+    CExplosionController::StaticReset();
     Locomotion::ZStates::StaticReset();
     ZMoveSets::StaticReset();
     ZItem::NukeIt();
