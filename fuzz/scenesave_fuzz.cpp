@@ -11,7 +11,8 @@
 // classes or stale objects, and their bodies, one dragged and one bagged, which then are held,
 // switched, undressed, dropped and let go, three doors: one opening with a user, a group's door closing and
 // a locked one being picked, and level objects: light switches, lamps, a flicker, checks,
-// furniture and the M13 controller with damaged counts, which then run on what they read); 1 the bytes patch a valid saved game of that scene (pairs of offset and value, the
+// furniture, the M13 controller with damaged counts and an explosive, which then run on what
+// they read); 1 the bytes patch a valid saved game of that scene (pairs of offset and value, the
 // last byte cutting it short); 2 the bytes are the scene's block of light lists, whose lists
 // are then unfolded, caught and emptied; 3 the words are geom refs to convert.
 #include "fuzz/scenefuzzsupport.h"
@@ -54,6 +55,7 @@
 #include "game/objects/lightflicker.h"
 #include "game/objects/lightswitch.h"
 #include "game/objects/m13poscontroller.h"
+#include "game/objects/explosioncontroller.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -244,6 +246,16 @@ struct SScene : kvnfuzz::SFuzzScene {
                 controller->AddActor(post);
                 controller->AddActor(ring);
             }
+        // An explosive whose swaps name the post and nothing.
+        if (ZGEOM* barrel = room->CreateGeom("Barrel", 0x200002u, false))
+            if (auto* charge = static_cast<CExplosionController*>(barrel->AddEvent("ExplosionController"))) {
+                charge->m_fBlastDamage = 100.0f;
+                charge->m_fInnerRadius = 100.0f;
+                charge->m_fOuterRadius = 400.0f;
+                charge->m_fHitPoints = 50.0f;
+                charge->m_ShowAfter.Add(post ? post->GetRef() : 0);
+                charge->m_HideAfter.Add(0x999);
+            }
     }
     // The saved image claims more placed actors than the controller has places (its load cuts
     // the count).
@@ -288,6 +300,16 @@ struct SScene : kvnfuzz::SFuzzScene {
                 furniture->IsOccupied();
                 furniture->AddUser(nullptr, offset);
                 furniture->RemoveUser(nullptr);
+            }
+        // The loaded explosive goes off unless it had, and deals its blast out.
+        if (ZGEOM* barrel = room->FindGeom("Barrel"))
+            if (auto* charge = static_cast<CExplosionController*>(barrel->FindEvent("ExplosionController"))) {
+                if (!charge->m_bExploded)
+                    charge->Explode();
+                for (int i = 0; i < 12 && charge->m_bExploding; ++i)
+                    charge->UpdateExplosion();
+                if (charge->m_nVictims > CExplosionController::kMaxVictims)
+                    __builtin_trap();
             }
         if (ZGEOM* ring = room->FindGeom("Ring"))
             if (auto* controller = static_cast<ZM13PosController*>(ring->FindEvent("M13PosController"))) {
