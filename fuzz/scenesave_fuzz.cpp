@@ -11,8 +11,8 @@
 // classes or stale objects, and their bodies, one dragged and one bagged, which then are held,
 // switched, undressed, dropped and let go, three doors: one opening with a user, a group's door closing and
 // a locked one being picked, and level objects: light switches, lamps, a flicker, checks,
-// furniture, the M13 controller with damaged counts and an explosive, which then run on what
-// they read); 1 the bytes patch a valid saved game of that scene (pairs of offset and value, the
+// furniture, the M13 controller with damaged counts, an explosive and a flying knife, which then
+// run on what they read); 1 the bytes patch a valid saved game of that scene (pairs of offset and value, the
 // last byte cutting it short); 2 the bytes are the scene's block of light lists, whose lists
 // are then unfolded, caught and emptied; 3 the words are geom refs to convert.
 #include "fuzz/scenefuzzsupport.h"
@@ -56,6 +56,7 @@
 #include "game/objects/lightswitch.h"
 #include "game/objects/m13poscontroller.h"
 #include "game/objects/explosioncontroller.h"
+#include "game/objects/knifethrower.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -256,6 +257,13 @@ struct SScene : kvnfuzz::SFuzzScene {
                 charge->m_ShowAfter.Add(post ? post->GetRef() : 0);
                 charge->m_HideAfter.Add(0x999);
             }
+        // A knife in flight towards the far wall, thrown by the post.
+        if (ZGEOM* knife = room->CreateGeom("Knife", 0x200002u, false))
+            if (auto* flight = static_cast<ZKnifeThrower*>(knife->AddEvent("KnifeThrower"))) {
+                const float target[3] = {800.0f, 100.0f, 0.0f};
+                flight->SetTarget(target);
+                flight->m_rOwner = post ? post->GetRef() : 0;
+            }
     }
     // The saved image claims more placed actors than the controller has places (its load cuts
     // the count).
@@ -301,6 +309,11 @@ struct SScene : kvnfuzz::SFuzzScene {
                 furniture->AddUser(nullptr, offset);
                 furniture->RemoveUser(nullptr);
             }
+        // The loaded knife flies on from what it read.
+        if (ZGEOM* knife = room->FindGeom("Knife"))
+            if (auto* flight = static_cast<ZKnifeThrower*>(knife->FindEvent("KnifeThrower")))
+                for (int i = 0; i < 4 && knife->FindEvent("KnifeThrower") == flight; ++i)
+                    flight->FrameUpdate();
         // The loaded explosive goes off unless it had, and deals its blast out.
         if (ZGEOM* barrel = room->FindGeom("Barrel"))
             if (auto* charge = static_cast<CExplosionController*>(barrel->FindEvent("ExplosionController"))) {

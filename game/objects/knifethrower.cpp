@@ -115,6 +115,18 @@ void ZKnifeThrower::Init()
             m_pCrowd = static_cast<ZHFlow*>(crowd);
 }
 
+bool ZKnifeThrower::PostLoad(ISerializerStream& stream)
+{
+    if (m_nSpinAxis > 6)
+        m_nSpinAxis = 6;
+    // A flight resumes only from finite values.
+    bool finite = std::isfinite(m_fTime) && std::isfinite(m_fAngle);
+    for (int k = 0; k < 3; ++k)
+        finite = finite && std::isfinite(m_vDirection[k]) && std::isfinite(m_vStart[k]);
+    m_bTargetSet = finite && KtLength(m_vDirection) > 0.0f;
+    return ZBaseConRout::PostLoad(stream);
+}
+
 void ZKnifeThrower::SetTarget(const float* point)
 {
     for (int k = 0; k < 3; ++k)
@@ -161,7 +173,7 @@ void ZKnifeThrower::FrameUpdate()
     {
         float mat[9], pos[3], turn[9], spun[9];
         item->GetRootTM(mat, pos);
-        const int a = m_nSpinAxis <= 6 ? m_nSpinAxis : 6;
+        const int a = m_nSpinAxis <= 6 ? m_nSpinAxis : 6;  // three elements from it stay in the matrix
         mrotaxis(-30.0f * dt * 30.0f, mat[a], mat[a + 1], mat[a + 2], turn);
         mmmul(spun, mat, turn);
         KtNormalise(spun);

@@ -17,6 +17,8 @@ class ZKnifeThrower : public ZBaseConRout {
 public:
     const RTP::ZPropertyInfo& GetProperties() const override { return Info; }
     void Init() override;
+    // A loaded flight resumes when it has a direction; a spin axis beyond the matrix is the x axis.
+    bool PostLoad(ISerializerStream& stream) override;
     void Init2() override {}
     void End() override {}
     void CopyData(ZEventBase*) override {}

@@ -3,6 +3,9 @@
 // frame rate, and a target at the release point.
 #include "game/objects/knifethrower.h"
 
+#include "engine/foundation/memorystream.h"
+#include "engine/foundation/packed.h"
+#include "engine/foundation/tests/streamtestsupport.h"
 #include "engine/scene/geomcontrol.h"
 #include "engine/scene/messageresolver.h"
 #include "game/actors/tests/tk3actortestsupport.h"
@@ -117,6 +120,39 @@ TEST_F(KnifeFlight, ATargetAtTheReleasePointDropsTheItemAtOnce)
     Position(item, at);
     for (float v : at)
         EXPECT_EQ(v, 0.0f);
+}
+
+// A loaded flight resumes from finite values with a direction; a spin axis past the matrix's
+// last axis is the x axis.
+TEST_F(KnifeFlight, ALoadedFlightResumesOnlyFromSoundValues)
+{
+    const float target[3] = {1000.0f, 0.0f, 0.0f};
+    ZKnifeThrower* good = Throw("Good", target);
+    ZKnifeThrower* bad = Throw("Bad", target);
+    ASSERT_TRUE(good && bad);
+    kvntest::StringOutput out;
+    {
+        ZPackedOutput writer(out, nullptr, ISerializerStream::TYPE_TAGS, ISerializerStream::CONTENT_SAVEGAME, false);
+        writer.End();
+    }
+    ZMemoryInputStream in(out.data.data(), static_cast<unsigned>(out.data.size()));
+    ZPackedInput stream(in, nullptr);
+    good->m_bTargetSet = false;
+    good->m_nSpinAxis = 200;
+    bad->m_vDirection[1] = std::nanf("");
+    good->PostLoad(stream);
+    bad->PostLoad(stream);
+    EXPECT_EQ(good->m_nSpinAxis, 6);
+    EXPECT_TRUE(good->m_bTargetSet);
+    EXPECT_FALSE(bad->m_bTargetSet);
+    Step(16);
+    good->FrameUpdate();
+    bad->FrameUpdate();
+    float at[3];
+    Position(good->m_pGeom, at);
+    EXPECT_GT(at[0], 0.0f);
+    Position(bad->m_pGeom, at);
+    EXPECT_EQ(at[0], 0.0f) << "stays where it was";
 }
 
 }  // namespace knifethrowertest
