@@ -17,6 +17,7 @@
 #include "engine/scene/gamedata.h"
 #include "engine/script/scriptengine.h"
 #include "game/actors/tk3actor.h"
+#include "game/actors/tk3boid.h"
 #include "game/campaign/saveprofile.h"
 #include "game/objects/explosioncontroller.h"
 #include "game/player/tesker3.h"
@@ -144,6 +145,7 @@ void EngineStaticNukes()
     ZTK3Actor::StaticReset();
     ZTesker3::StaticReset();
     CExplosionController::StaticReset();
+    ZTK3Boid::StaticReset();
     Locomotion::ZStates::StaticReset();
     ZMoveSets::StaticReset();
     ZItem::NukeIt();
