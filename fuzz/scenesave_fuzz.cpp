@@ -11,7 +11,7 @@
 // classes or stale objects, and their bodies, one dragged and one bagged, which then are held,
 // switched, undressed, dropped and let go, three doors: one opening with a user, a group's door closing and
 // a locked one being picked, and level objects: light switches, lamps, a flicker, checks,
-// furniture, the M13 controller with damaged counts, an explosive and a flying knife, which then
+// furniture, the M13 controller with damaged counts, an explosive, a flying knife and two birds of a flock, which then
 // run on what they read); 1 the bytes patch a valid saved game of that scene (pairs of offset and value, the
 // last byte cutting it short); 2 the bytes are the scene's block of light lists, whose lists
 // are then unfolded, caught and emptied; 3 the words are geom refs to convert.
@@ -57,6 +57,9 @@
 #include "game/objects/m13poscontroller.h"
 #include "game/objects/explosioncontroller.h"
 #include "game/objects/knifethrower.h"
+#include "game/actors/tk3boid.h"
+#include "engine/objects/zboxprim.h"
+#include "engine/scene/listgroup.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -264,6 +267,38 @@ struct SScene : kvnfuzz::SFuzzScene {
                 flight->SetTarget(target);
                 flight->m_rOwner = post ? post->GetRef() : 0;
             }
+        // Two birds of a flock in a box, one along a path of the post and a stale ref.
+        auto* flock = static_cast<ZLIST*>(room->CreateGeom("Flock", ZLIST::m_OldClassInfo.m_lKey, false));
+        auto* path = static_cast<ZLIST*>(room->CreateGeom("BirdPath", ZLIST::m_OldClassInfo.m_lKey, false));
+        ZGEOM* cage = room->CreateGeom("Cage", ZBoxPrimitive::m_OldClassInfo.m_lKey, false);
+        for (int i = 0; i < 2 && flock && path; ++i) {
+            auto* body = static_cast<ZGROUP*>(
+                room->CreateGeom(i ? "BirdBody1" : "BirdBody0", ZGROUP::m_OldClassInfo.m_lKey, false));
+            ZGEOM* geom = body ? body->CreateGeom("Bird", ZTK3Boid::kClass, false) : nullptr;
+            if (!geom || !geom->IsA<ZTK3Boid>())
+                continue;
+            auto* bird = static_cast<ZTK3Boid*>(geom);
+            flock->AddGeom(bird);
+            bird->m_pFlockList = flock;
+            bird->m_pBody = body;
+            bird->m_eBoidState = 1;
+            bird->m_fSpeed = 80.0f;
+            bird->m_fMaxSpeed = 150.0f;
+            bird->m_fMaxForce = 300.0f;
+            bird->m_vPosition[0] = 40.0f * float(i);
+            bird->m_vVelocity[2] = -80.0f;
+            bird->EnableSeparation(40.0f, true);
+            bird->EnableCohesion(true);
+            bird->EnableAllignment(true);
+            if (cage)
+                bird->EnableStayInBox(cage->GetRef(), true);
+            if (i == 1) {
+                path->AddGeom(post);
+                path->AddGeom(REF(0x999));
+                bird->EnableFollowWaypoints(path->GetRef(), 20.0f, ZTK3Boid::kPathReverse, true);
+                bird->EnableFall(0.0f, -100.0f, 0.0f, true);
+            }
+        }
     }
     // The saved image claims more placed actors than the controller has places (its load cuts
     // the count).
@@ -314,6 +349,18 @@ struct SScene : kvnfuzz::SFuzzScene {
             if (auto* flight = static_cast<ZKnifeThrower*>(knife->FindEvent("KnifeThrower")))
                 for (int i = 0; i < 4 && knife->FindEvent("KnifeThrower") == flight; ++i)
                     flight->FrameUpdate();
+        // The loaded birds fly on from what they read.
+        for (const char* name : {"BirdBody0\\Bird", "BirdBody1\\Bird"})
+            if (ZGEOM* geom = room->FindGeom(name); geom && geom->IsA<ZTK3Boid>()) {
+                auto* bird = static_cast<ZTK3Boid*>(geom);
+                for (int i = 0; i < 8; ++i) {
+                    if (g_pSysInterface)
+                        ++g_pSysInterface->m_lFrameCount;
+                    bird->ClassFrameUpdate();
+                    if (bird->m_nWaypointCount && bird->m_nWaypointIndex >= bird->m_nWaypointCount)
+                        __builtin_trap();
+                }
+            }
         // The loaded explosive goes off unless it had, and deals its blast out.
         if (ZGEOM* barrel = room->FindGeom("Barrel"))
             if (auto* charge = static_cast<CExplosionController*>(barrel->FindEvent("ExplosionController"))) {

@@ -207,13 +207,30 @@ bool ZTK3Boid::PostLoad(ISerializerStream& stream)
     if (count == 0 && (m_lMask & kFollowWaypoints))
         Switch(kFollowWaypoints, false);
     // Values that would poison the integration are taken as rest.
-    float* vectors[] = {m_vPosition, m_vPrevPosition, m_vVelocity, m_vFacing, m_vSteering, m_vSmoothedSteering,
-                        m_vImpulse, m_vSpherePush, m_vConstantForce};
+    float* vectors[] = {m_vPosition,   m_vPrevPosition,     m_vVelocity,    m_vFacing,       m_vSteering,
+                        m_vSmoothedSteering, m_vImpulse,   m_vSpherePush,  m_vConstantForce, m_vBoxHalfSize,
+                        m_vWaypointPos, m_vSeekPos,         m_vSphereCentre, m_vFallAcceleration, m_vDragOffset,
+                        m_vBankUp};
     for (float* v : vectors)
         if (!std::isfinite(v[0]) || !std::isfinite(v[1]) || !std::isfinite(v[2]))
             BdSet(v, 0.0f, 0.0f, 0.0f);
-    if (!std::isfinite(m_fSpeed))
-        m_fSpeed = 0.0f;
+    if (!std::isfinite(m_vForceConstraint[0]) || !std::isfinite(m_vForceConstraint[1]) ||
+        !std::isfinite(m_vForceConstraint[2]))
+        BdSet(m_vForceConstraint, 1.0f, 1.0f, 1.0f);
+    for (float* m : {m_mOrientation, m_mBoxOrientation})
+        for (int i = 0; i < 9; ++i)
+            if (!std::isfinite(m[i])) {
+                mreset(m);
+                break;
+            }
+    float* scalars[] = {&m_fSpeed,          &m_fMinSpeed,         &m_fMaxSpeed,       &m_fMinForce,
+                        &m_fMaxForce,       &m_fMass,             &m_fRadius,         &m_fVisionRange,
+                        &m_fVisionAngle,    &m_fVisionCos,        &m_fFleeDistance,   &m_fWanderAngle,
+                        &m_fWanderJitter,   &m_fWanderRadius,     &m_fWanderDistance, &m_fWanderSideOffset,
+                        &m_fSeparationDistance, &m_fWaypointRadius, &m_fSphereRadius};
+    for (float* v : scalars)
+        if (!std::isfinite(*v))
+            *v = 0.0f;
     return ok;
 }
 
