@@ -263,6 +263,35 @@ TEST_F(Boid109, AShotBirdReportsActorDamage10AndScarySoundsScareIt)
     EXPECT_EQ(Ids(), (std::vector<unsigned short>{2063, 2063}));
 }
 
+TEST_F(Boid109, NoMassAndFleeingFromItsOwnPlaceStayFinite)
+{
+    ZTK3Boid* bird = Bird("bird", 0, 0, 0);
+    ZGROUP* cat = Group(m_pRoot, "cat");
+    ASSERT_TRUE(bird && cat);
+    // A mass of 0 or below moves the bird as a mass of 1.
+    for (float mass : {1.0f, 0.0f, -3.0f}) {
+        bird->m_fMass = mass;
+        float position[3] = {};
+        float velocity[3] = {0.0f, 0.0f, -100.0f};
+        const float steering[3] = {300.0f, 0.0f, 0.0f};
+        std::memset(bird->m_vSmoothedSteering, 0, sizeof bird->m_vSmoothedSteering);
+        bird->UpdatePosVel(position, velocity, steering, 0.1f);
+        SCOPED_TRACE(mass);
+        EXPECT_FLOAT_EQ(velocity[0], 30.0f);
+        EXPECT_FLOAT_EQ(position[2], -10.0f);
+    }
+    // The flee source standing where the bird stands gives no direction: nothing is added.
+    bird->EnableFlee(cat->GetRef(), 500.0f, true);
+    std::memset(bird->m_vSteering, 0, sizeof bird->m_vSteering);
+    bird->Flee();
+    for (float v : bird->m_vSteering)
+        EXPECT_FLOAT_EQ(v, 0.0f);
+    // At 100 of 500 it flees at 500 * 200 / 100 away from the source, less its velocity.
+    bird->m_vPosition[0] = 100.0f;
+    bird->Flee();
+    EXPECT_NEAR(bird->m_vSteering[0], 1000.0f - bird->m_vVelocity[0], 1e-2f);
+}
+
 TEST_F(Boid109, AFlockOf8Flies600FramesAlongTheGoldenTrace)
 {
     ZLIST* flock = List("flock");
