@@ -10,6 +10,7 @@
 #include "engine/scene/geomcontrol.h"
 #include "engine/scene/listgroup.h"
 #include "engine/scene/messageresolver.h"
+#include "engine/script/natives/ztk3boid.h"
 #include "engine/sound/eventcontroller.h"
 #include "game/actors/tests/tk3actortestsupport.h"
 #include "game/actors/tk3actordamage.h"
@@ -290,6 +291,29 @@ TEST_F(Boid109, NoMassAndFleeingFromItsOwnPlaceStayFinite)
     bird->m_vPosition[0] = 100.0f;
     bird->Flee();
     EXPECT_NEAR(bird->m_vSteering[0], 1000.0f - bird->m_vVelocity[0], 1e-2f);
+}
+
+TEST_F(Boid109, ScriptsSwitchBehavioursOnlyOfBirds)
+{
+    ZTK3Boid* bird = Bird("bird", 0, 0, 0);
+    ZGROUP* stone = Group(m_pRoot, "stone");
+    ASSERT_TRUE(bird && stone);
+    const REF ref = bird->GetRef();
+    Ztk3Boid__Enableseparation(ref, 40.0f, 1);
+    Ztk3Boid__Enablecohesion(ref, 0x100);  // only the low byte counts
+    Ztk3Boid__Enablecohesion(stone->GetRef(), 1);
+    EXPECT_EQ(bird->EnabledCount(), 1);
+    Ztk3Boid__Setvisionrangeandangle(ref, 300.0f, 180.0f);
+    EXPECT_NEAR(bird->m_fVisionCos, 0.0f, 1e-6f);
+    Ztk3Boid__Setforceconstraint(ref, 1.0f, 0.0f, 1.0f);
+    EXPECT_FLOAT_EQ(bird->m_vVelocity[1], 0.0f);
+    Ztk3Boid__Applyconstantforce(ref, 0.0f, -9.0f, 0.0f, 1);
+    EXPECT_NE(bird->m_lMask & ZTK3Boid::kConstantForce, 0u);
+    Ztk3Boid__Die(ref);
+    EXPECT_EQ(bird->m_eBoidState, 0);
+    EXPECT_FLOAT_EQ(Ztk3Boid__Getdistancefrombonetoobject(stone->GetRef(), 0, ref), -1.0f);
+    Ztk3Boid__Disableboid(ref);
+    EXPECT_EQ(bird->EnabledCount(), 0);
 }
 
 TEST_F(Boid109, AFlockOf8Flies600FramesAlongTheGoldenTrace)
