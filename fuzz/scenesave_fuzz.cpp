@@ -11,8 +11,9 @@
 // classes or stale objects, and their bodies, one dragged and one bagged, which then are held,
 // switched, undressed, dropped and let go, three doors: one opening with a user, a group's door closing and
 // a locked one being picked, and level objects: light switches, lamps, a flicker, checks,
-// furniture and the M13 controller with damaged counts, and two parade floats, one with a damaged
-// corner index, which then run on what they read); 1 the bytes patch a valid saved game of that scene (pairs of offset and value, the
+// furniture, the M13 controller with damaged counts, an explosive, a flying knife, two birds of
+// a flock and two parade floats, one with a damaged corner index, which then run on what they
+// read); 1 the bytes patch a valid saved game of that scene (pairs of offset and value, the
 // last byte cutting it short); 2 the bytes are the scene's block of light lists, whose lists
 // are then unfolded, caught and emptied; 3 the words are geom refs to convert.
 #include "fuzz/scenefuzzsupport.h"
@@ -56,6 +57,11 @@
 #include "game/objects/lightflicker.h"
 #include "game/objects/lightswitch.h"
 #include "game/objects/m13poscontroller.h"
+#include "game/objects/explosioncontroller.h"
+#include "game/objects/knifethrower.h"
+#include "game/actors/tk3boid.h"
+#include "engine/objects/zboxprim.h"
+#include "engine/scene/listgroup.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -270,6 +276,55 @@ struct SScene : kvnfuzz::SFuzzScene {
                 controller->AddActor(post);
                 controller->AddActor(ring);
             }
+        // An explosive whose swaps name the post and nothing.
+        if (ZGEOM* barrel = room->CreateGeom("Barrel", 0x200002u, false))
+            if (auto* charge = static_cast<CExplosionController*>(barrel->AddEvent("ExplosionController"))) {
+                charge->m_fBlastDamage = 100.0f;
+                charge->m_fInnerRadius = 100.0f;
+                charge->m_fOuterRadius = 400.0f;
+                charge->m_fHitPoints = 50.0f;
+                charge->m_ShowAfter.Add(post ? post->GetRef() : 0);
+                charge->m_HideAfter.Add(0x999);
+            }
+        // A knife in flight towards the far wall, thrown by the post.
+        if (ZGEOM* knife = room->CreateGeom("Knife", 0x200002u, false))
+            if (auto* flight = static_cast<ZKnifeThrower*>(knife->AddEvent("KnifeThrower"))) {
+                const float target[3] = {800.0f, 100.0f, 0.0f};
+                flight->SetTarget(target);
+                flight->m_rOwner = post ? post->GetRef() : 0;
+            }
+        // Two birds of a flock in a box, one along a path of the post and a stale ref.
+        auto* flock = static_cast<ZLIST*>(room->CreateGeom("Flock", ZLIST::m_OldClassInfo.m_lKey, false));
+        auto* path = static_cast<ZLIST*>(room->CreateGeom("BirdPath", ZLIST::m_OldClassInfo.m_lKey, false));
+        ZGEOM* cage = room->CreateGeom("Cage", ZBoxPrimitive::m_OldClassInfo.m_lKey, false);
+        for (int i = 0; i < 2 && flock && path; ++i) {
+            auto* body = static_cast<ZGROUP*>(
+                room->CreateGeom(i ? "BirdBody1" : "BirdBody0", ZGROUP::m_OldClassInfo.m_lKey, false));
+            ZGEOM* geom = body ? body->CreateGeom("Bird", ZTK3Boid::kClass, false) : nullptr;
+            if (!geom || !geom->IsA<ZTK3Boid>())
+                continue;
+            auto* bird = static_cast<ZTK3Boid*>(geom);
+            flock->AddGeom(bird);
+            bird->m_pFlockList = flock;
+            bird->m_pBody = body;
+            bird->m_eBoidState = 1;
+            bird->m_fSpeed = 80.0f;
+            bird->m_fMaxSpeed = 150.0f;
+            bird->m_fMaxForce = 300.0f;
+            bird->m_vPosition[0] = 40.0f * float(i);
+            bird->m_vVelocity[2] = -80.0f;
+            bird->EnableSeparation(40.0f, true);
+            bird->EnableCohesion(true);
+            bird->EnableAllignment(true);
+            if (cage)
+                bird->EnableStayInBox(cage->GetRef(), true);
+            if (i == 1) {
+                path->AddGeom(post);
+                path->AddGeom(REF(0x999));
+                bird->EnableFollowWaypoints(path->GetRef(), 20.0f, ZTK3Boid::kPathReverse, true);
+                bird->EnableFall(0.0f, -100.0f, 0.0f, true);
+            }
+        }
     }
     // The saved image claims more placed actors than the controller has places (its load cuts
     // the count).
@@ -329,6 +384,33 @@ struct SScene : kvnfuzz::SFuzzScene {
                 furniture->IsOccupied();
                 furniture->AddUser(nullptr, offset);
                 furniture->RemoveUser(nullptr);
+            }
+        // The loaded knife flies on from what it read.
+        if (ZGEOM* knife = room->FindGeom("Knife"))
+            if (auto* flight = static_cast<ZKnifeThrower*>(knife->FindEvent("KnifeThrower")))
+                for (int i = 0; i < 4 && knife->FindEvent("KnifeThrower") == flight; ++i)
+                    flight->FrameUpdate();
+        // The loaded birds fly on from what they read.
+        for (const char* name : {"BirdBody0\\Bird", "BirdBody1\\Bird"})
+            if (ZGEOM* geom = room->FindGeom(name); geom && geom->IsA<ZTK3Boid>()) {
+                auto* bird = static_cast<ZTK3Boid*>(geom);
+                for (int i = 0; i < 8; ++i) {
+                    if (g_pSysInterface)
+                        ++g_pSysInterface->m_lFrameCount;
+                    bird->ClassFrameUpdate();
+                    if (bird->m_nWaypointCount && bird->m_nWaypointIndex >= bird->m_nWaypointCount)
+                        __builtin_trap();
+                }
+            }
+        // The loaded explosive goes off unless it had, and deals its blast out.
+        if (ZGEOM* barrel = room->FindGeom("Barrel"))
+            if (auto* charge = static_cast<CExplosionController*>(barrel->FindEvent("ExplosionController"))) {
+                if (!charge->m_bExploded)
+                    charge->Explode();
+                for (int i = 0; i < 12 && charge->m_bExploding; ++i)
+                    charge->UpdateExplosion();
+                if (charge->m_nVictims > CExplosionController::kMaxVictims)
+                    __builtin_trap();
             }
         if (ZGEOM* ring = room->FindGeom("Ring"))
             if (auto* controller = static_cast<ZM13PosController*>(ring->FindEvent("M13PosController"))) {

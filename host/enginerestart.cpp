@@ -18,7 +18,9 @@
 #include "engine/script/scriptengine.h"
 #include "game/actors/mardigrassfloat.h"
 #include "game/actors/tk3actor.h"
+#include "game/actors/tk3boid.h"
 #include "game/campaign/saveprofile.h"
+#include "game/objects/explosioncontroller.h"
 #include "game/player/tesker3.h"
 #include "host/gamedatafactory.h"
 #include "host/input/sysinputsdl.h"
@@ -143,6 +145,8 @@ void EngineStaticNukes()
     ZActor::StaticReset();
     ZTK3Actor::StaticReset();
     ZTesker3::StaticReset();
+    CExplosionController::StaticReset();
+    ZTK3Boid::StaticReset();
     Locomotion::ZStates::StaticReset();
     ZMoveSets::StaticReset();
     ZMardiGrassFloat::m_bMoveEnabled = false;

@@ -17,6 +17,8 @@
 #include "game/actors/hflowstates.h"
 #include "game/actors/hflowvisibility.h"
 
+#include "game/objects/explosioncontroller.h"
+
 #include <gtest/gtest.h>
 
 #include <map>
@@ -207,6 +209,14 @@ TEST_F(ProjectileCorridor, APenetratingBulletPassesItsShooterThePaneAndWhatLetsI
     m_System.m_FrameTime.secs += 41;
     m_pEvent->FrameUpdate();
     EXPECT_TRUE(m_pBullet->m_pBaseGeom->GetControl() & ZBaseGeom::kControlInactive);
+    // The barrels, with their level data and no hit points to lose, went off at the shot.
+    ZGEOM* barrels = m_pDb->m_pRoot->FindGeom("Corridor\\Barrels");
+    auto* charge = dynamic_cast<CExplosionController*>(barrels->FindEvent("ExplosionController"));
+    ASSERT_NE(charge, nullptr);
+    EXPECT_FLOAT_EQ(charge->m_fBlastDamage, 100.0f);
+    EXPECT_FLOAT_EQ(charge->m_fOuterRadius, 300.0f);
+    EXPECT_TRUE(charge->m_bExploded);
+    EXPECT_TRUE(charge->m_bExploding);
 }
 
 TEST_F(ProjectileCorridor, WithoutPenetrationThePaneIsAskedAndARefusalEndsTheFlight)

@@ -1011,6 +1011,7 @@ TEST_F(TeskerItems, FortyGeomsInTheBlastsBoxGiveThirtyTargetsHitThreeAFrame)
         PlaceItem(geom, float(400 - i * 10), 50.0f, 0.0f);  // offered farthest first
         controllers.push_back(static_cast<CExplosionController*>(geom->AddEvent("ExplosionController")));
         ASSERT_NE(controllers.back(), nullptr);
+        controllers.back()->m_fHitPoints = 1e6f;  // hit but never set off
         world.m_Geoms.push_back(geom);
     }
     ZCollisionBase* before = ZCollisionBase::s_pCollisionBase;
@@ -1024,7 +1025,7 @@ TEST_F(TeskerItems, FortyGeomsInTheBlastsBoxGiveThirtyTargetsHitThreeAFrame)
     auto hits = [&controllers]() {
         std::vector<int> out;
         for (CExplosionController* c : controllers)
-            out.push_back(c->m_nProjectileHits);
+            out.push_back(c->m_fHitPoints < 1e6f ? 1 : 0);
         return out;
     };
     bomb->UpdateExplosion();

@@ -1,0 +1,374 @@
+// Boids: a behaviour switched on twice counts once; separation of radius 30 with 40 starts below
+// 100; a look-ahead inside the box gives no force; end mode 2 walks the path back; a shot bird
+// reports "actordamage" 10; a flock of eight flies 600 frames along a golden trace.
+#include "game/actors/tk3boid.h"
+
+#include "engine/foundation/collide.h"
+#include "engine/foundation/reftab.h"
+#include "engine/objects/zboxprim.h"
+#include "engine/scene/baseconrout.h"
+#include "engine/scene/geomcontrol.h"
+#include "engine/scene/listgroup.h"
+#include "engine/scene/messageresolver.h"
+#include "engine/script/natives/ztk3boid.h"
+#include "engine/sound/eventcontroller.h"
+#include "game/actors/tests/tk3actortestsupport.h"
+#include "game/actors/tk3actordamage.h"
+#include "tests/support/testsupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace boid109test {
+
+ZMessageResolver s_msgBtHit("ProjectileHit");
+ZMessageResolver s_msgBtSound("Msg_SoundEvent");
+ZMessageResolver s_msgBtSwitching("SwitchingWaypoint");
+ZMessageResolver s_msgBtApproaching("ApproachingPathEnd");
+ZMessageResolver s_msgBtRestarting("RestartingPath");
+ZMessageResolver s_msgBtReversing("ReversingPath");
+
+struct SBtHeard {
+    unsigned short m_Id;
+    int m_iDamage;
+};
+std::vector<SBtHeard>& Heard()
+{
+    static std::vector<SBtHeard> s;
+    return s;
+}
+
+// Notes the messages a boid sends itself (and the damage of "actordamage").
+struct SBtWatch : ZBaseConRout {
+    int Command(unsigned short id, void* data) override
+    {
+        int damage = 0;
+        if (id == 2337 && data)
+            damage = static_cast<SActorDamage*>(data)->m_iDamage;
+        if (id != 0)
+            Heard().push_back({id, damage});
+        return 0;
+    }
+};
+const ZRoutineRegistration<SBtWatch> s_BtWatch("ZGEOM_KvnBoidWatch109", "KvnBoidWatch109", "ZGEOM", 32);
+
+class Boid109 : public kvntest::TK3ActorTest {
+protected:
+    void SetUp() override
+    {
+        TK3ActorTest::SetUp();
+        ZTK3Boid::StaticReset();
+        ZMessageResolver::GetResolvers()->ResolveAll();
+        Heard().clear();
+    }
+    void TearDown() override
+    {
+        TK3ActorTest::TearDown();
+        ZTK3Boid::StaticReset();
+    }
+    ZTK3Boid* Bird(const char* name, float x, float y, float z, ZLIST* flock = nullptr)
+    {
+        auto* bird = Make<ZTK3Boid>(3, name);
+        if (!bird)
+            return nullptr;
+        Place(bird, x, y, z);
+        bird->m_fSpeed = 100.0f;
+        bird->m_fMaxSpeed = 200.0f;
+        bird->m_fMaxForce = 400.0f;
+        bird->m_fMass = 1.0f;
+        if (flock) {
+            bird->m_rFlockList = flock->GetRef();
+            flock->AddGeom(bird);
+        }
+        bird->ClassInit2();
+        SetOnScreen(bird, true);
+        return bird;
+    }
+    void Watch(ZGEOM* geom)
+    {
+        geom->AddEvent("KvnBoidWatch109");
+    }
+    ZLIST* List(const char* name)
+    {
+        ZGEOM* geom = m_pRoot->CreateGeom(name, ZLIST::m_OldClassInfo.m_lKey, false);
+        return geom && geom->IsA<ZLIST>() ? static_cast<ZLIST*>(geom) : nullptr;
+    }
+    std::vector<unsigned short> Ids() const
+    {
+        std::vector<unsigned short> ids;
+        for (const auto& h : Heard())
+            ids.push_back(h.m_Id);
+        return ids;
+    }
+};
+
+TEST_F(Boid109, ABehaviourSwitchedTwiceCountsOnce)
+{
+    ZTK3Boid* bird = Bird("bird", 0, 0, 0);
+    ASSERT_TRUE(bird);
+    EXPECT_EQ(bird->EnabledCount(), 0);
+    bird->EnableSeparation(40.0f, true);
+    bird->EnableSeparation(50.0f, true);
+    EXPECT_EQ(bird->EnabledCount(), 1);
+    EXPECT_FLOAT_EQ(bird->m_fSeparationDistance, 50.0f);
+    bird->EnableCohesion(true);
+    bird->EnableAllignment(false);
+    EXPECT_EQ(bird->EnabledCount(), 2);
+    bird->EnableSeparation(0.0f, false);
+    bird->EnableSeparation(0.0f, false);
+    EXPECT_EQ(bird->EnabledCount(), 1);
+    EXPECT_FLOAT_EQ(bird->m_fSeparationDistance, 50.0f);  // parameters only when switching on
+    // A zero box ref does nothing.
+    bird->EnableStayInBox(0, true);
+    EXPECT_EQ(bird->m_lMask & ZTK3Boid::kStayInBox, 0u);
+    bird->m_lMask |= ZTK3Boid::kConstantForce;
+    bird->DisableAllBehaviors();
+    EXPECT_EQ(bird->EnabledCount(), 0);
+    EXPECT_EQ(bird->m_lMask & (ZTK3Boid::kBehaviours | ZTK3Boid::kConstantForce), 0u);
+    EXPECT_NE(bird->m_lMask & ZTK3Boid::kUpdateLocalSpace, 0u);
+}
+
+TEST_F(Boid109, SeparationOfRadius30With40StartsBelow100)
+{
+    ZLIST* flock = List("flock");
+    ASSERT_TRUE(flock);
+    ZTK3Boid* a = Bird("a", 0, 0, 0, flock);
+    ZTK3Boid* b = Bird("b", 0, 0, 0, flock);
+    ASSERT_TRUE(a && b);
+    a->EnableSeparation(40.0f, true);
+    const struct {
+        float m_fDistance;
+        bool m_bPush;
+    } rows[] = {{99.0f, true}, {99.9f, true}, {100.0f, false}, {101.0f, false}, {50.0f, true}};
+    for (const auto& row : rows) {
+        std::memset(a->m_vSteering, 0, sizeof a->m_vSteering);
+        b->m_vPosition[0] = row.m_fDistance;
+        a->Separation();
+        SCOPED_TRACE(row.m_fDistance);
+        if (row.m_bPush) {
+            // Away from b along -x by (h / d - 1) * 100.
+            EXPECT_NEAR(a->m_vSteering[0], -(100.0f / row.m_fDistance - 1.0f) * 100.0f, 1e-3f);
+            EXPECT_LT(a->m_vSteering[0], 0.0f);
+        } else {
+            EXPECT_FLOAT_EQ(a->m_vSteering[0], 0.0f);
+        }
+    }
+    // A dead flock-mate is no neighbour.
+    b->m_vPosition[0] = 50.0f;
+    b->m_eBoidState = 0;
+    std::memset(a->m_vSteering, 0, sizeof a->m_vSteering);
+    a->Separation();
+    EXPECT_FLOAT_EQ(a->m_vSteering[0], 0.0f);
+}
+
+TEST_F(Boid109, ALookAheadInsideTheBoxGivesNoForce)
+{
+    ZTK3Boid* bird = Bird("bird", 0, 0, 0);
+    ZGEOM* geom = m_pRoot->CreateGeom("cage", ZBoxPrimitive::m_OldClassInfo.m_lKey, false);
+    ASSERT_TRUE(bird && geom && geom->IsA<ZBoxPrimitive>());
+    auto* box = static_cast<ZBoxPrimitive*>(geom);
+    box->Setscale(1000.0f, 1000.0f, 1000.0f);
+    bird->EnableStayInBox(box->GetRef(), true);
+    EXPECT_EQ(bird->EnabledCount(), 1);
+    bird->m_nImpulseCounter = 30;
+    bird->StayInBox();
+    EXPECT_FLOAT_EQ(std::fabs(bird->m_vSteering[0]) + std::fabs(bird->m_vSteering[1]) + std::fabs(bird->m_vSteering[2]),
+                    0.0f);
+    EXPECT_EQ(bird->m_nImpulseCounter, 30);
+    // A smaller box: the look-ahead 400 along -z leaves it, the impulse turns the bird back.
+    bird->EnableStayInBox(box->GetRef(), false);
+    box->Setscale(200.0f, 200.0f, 200.0f);
+    bird->EnableStayInBox(box->GetRef(), true);
+    bird->StayInBox();
+    EXPECT_EQ(bird->m_nImpulseCounter, 0);
+    EXPECT_GT(bird->m_vImpulse[2], 0.0f);
+    EXPECT_FLOAT_EQ(bird->m_vSteering[2], bird->m_vImpulse[2]);
+}
+
+TEST_F(Boid109, EndMode2WalksThePathBackwards)
+{
+    ZLIST* path = List("path");
+    ASSERT_TRUE(path);
+    const char* names[] = {"wp0", "wp1", "wp2"};
+    for (int i = 0; i < 3; ++i) {
+        ZGROUP* point = Group(m_pRoot, names[i]);
+        const float at[3] = {100.0f * float(i), 0.0f, 0.0f};
+        float m[9];
+        mreset(m);
+        point->SetRootTM(m, at);
+        path->AddGeom(point);
+    }
+    ZTK3Boid* bird = Bird("bird", 0, 0, 0);
+    ASSERT_TRUE(bird);
+    Watch(bird);
+    bird->EnableFollowWaypoints(path->GetRef(), 10.0f, ZTK3Boid::kPathReverse, true);
+    ASSERT_EQ(bird->m_nWaypointCount, 3);
+    std::vector<int> visited;
+    for (int step = 0; step < 6; ++step) {
+        // Standing on the current waypoint: the bird takes the next.
+        std::memcpy(bird->m_vPosition, bird->m_vWaypointPos, sizeof bird->m_vPosition);
+        bird->FollowWaypoints();
+        visited.push_back(bird->m_nWaypointIndex);
+    }
+    EXPECT_EQ(visited, (std::vector<int>{1, 2, 2, 1, 0, 0}));
+    const unsigned short sw = s_msgBtSwitching.Id(), rv = s_msgBtReversing.Id();
+    EXPECT_EQ(Ids(), (std::vector<unsigned short>{sw, sw, rv, sw, sw, rv}));
+    EXPECT_FLOAT_EQ(bird->m_vWaypointPos[0], 0.0f);
+    // Away from the waypoint, the bird seeks it.
+    Heard().clear();
+    std::memset(bird->m_vSteering, 0, sizeof bird->m_vSteering);
+    bird->m_vPosition[0] = 300.0f;
+    bird->FollowWaypoints();
+    EXPECT_TRUE(Heard().empty());
+    EXPECT_LT(bird->m_vSteering[0], 0.0f);
+}
+
+TEST_F(Boid109, AShotBirdReportsActorDamage10AndScarySoundsScareIt)
+{
+    ZTK3Boid* bird = Bird("bird", 0, 0, 0);
+    ASSERT_TRUE(bird);
+    Watch(bird);
+    COLI hit;
+    const float at[3] = {0.0f, 10.0f, 0.0f};
+    std::memcpy(hit.m_vStart, at, sizeof at);
+    std::memcpy(hit.m_vHit, at, sizeof at);
+    hit.m_vSegment[0] = 1.0f;
+    hit.m_vSegment[1] = 0.0f;
+    hit.m_vSegment[2] = 0.0f;
+    ZTK3Damage record{};
+    record.m_pHit = &hit;
+    record.m_rAttacker = 77;
+    bird->ClassCommand(s_msgBtHit.Id(), &record);
+    ASSERT_EQ(Heard().size(), 1u);
+    EXPECT_EQ(Heard()[0].m_Id, 2337);
+    EXPECT_EQ(Heard()[0].m_iDamage, 10);
+    // Of three heard events, kinds 1 and 17 frighten it, kind 2 does not.
+    Heard().clear();
+    REFTAB heard(32, 7);
+    for (uint32_t kind : {1u, 2u, 17u}) {
+        REF* entry = heard.Add(0);
+        ASSERT_TRUE(entry);
+        SHeardEvent event{};
+        event.m_lKind = kind;
+        std::memcpy(entry - 1, &event, sizeof event);
+    }
+    bird->ClassCommand(s_msgBtSound.Id(), &heard);
+    EXPECT_EQ(Ids(), (std::vector<unsigned short>{2063, 2063}));
+}
+
+TEST_F(Boid109, NoMassAndFleeingFromItsOwnPlaceStayFinite)
+{
+    ZTK3Boid* bird = Bird("bird", 0, 0, 0);
+    ZGROUP* cat = Group(m_pRoot, "cat");
+    ASSERT_TRUE(bird && cat);
+    // A mass of 0 or below moves the bird as a mass of 1.
+    for (float mass : {1.0f, 0.0f, -3.0f}) {
+        bird->m_fMass = mass;
+        float position[3] = {};
+        float velocity[3] = {0.0f, 0.0f, -100.0f};
+        const float steering[3] = {300.0f, 0.0f, 0.0f};
+        std::memset(bird->m_vSmoothedSteering, 0, sizeof bird->m_vSmoothedSteering);
+        bird->UpdatePosVel(position, velocity, steering, 0.1f);
+        SCOPED_TRACE(mass);
+        EXPECT_FLOAT_EQ(velocity[0], 30.0f);
+        EXPECT_FLOAT_EQ(position[2], -10.0f);
+    }
+    // The flee source standing where the bird stands gives no direction: nothing is added.
+    bird->EnableFlee(cat->GetRef(), 500.0f, true);
+    std::memset(bird->m_vSteering, 0, sizeof bird->m_vSteering);
+    bird->Flee();
+    for (float v : bird->m_vSteering)
+        EXPECT_FLOAT_EQ(v, 0.0f);
+    // At 100 of 500 it flees at 500 * 200 / 100 away from the source, less its velocity.
+    bird->m_vPosition[0] = 100.0f;
+    bird->Flee();
+    EXPECT_NEAR(bird->m_vSteering[0], 1000.0f - bird->m_vVelocity[0], 1e-2f);
+}
+
+TEST_F(Boid109, ScriptsSwitchBehavioursOnlyOfBirds)
+{
+    ZTK3Boid* bird = Bird("bird", 0, 0, 0);
+    ZGROUP* stone = Group(m_pRoot, "stone");
+    ASSERT_TRUE(bird && stone);
+    const REF ref = bird->GetRef();
+    Ztk3Boid__Enableseparation(ref, 40.0f, 1);
+    Ztk3Boid__Enablecohesion(ref, 0x100);  // only the low byte counts
+    Ztk3Boid__Enablecohesion(stone->GetRef(), 1);
+    EXPECT_EQ(bird->EnabledCount(), 1);
+    Ztk3Boid__Setvisionrangeandangle(ref, 300.0f, 180.0f);
+    EXPECT_NEAR(bird->m_fVisionCos, 0.0f, 1e-6f);
+    Ztk3Boid__Setforceconstraint(ref, 1.0f, 0.0f, 1.0f);
+    EXPECT_FLOAT_EQ(bird->m_vVelocity[1], 0.0f);
+    Ztk3Boid__Applyconstantforce(ref, 0.0f, -9.0f, 0.0f, 1);
+    EXPECT_NE(bird->m_lMask & ZTK3Boid::kConstantForce, 0u);
+    Ztk3Boid__Die(ref);
+    EXPECT_EQ(bird->m_eBoidState, 0);
+    EXPECT_FLOAT_EQ(Ztk3Boid__Getdistancefrombonetoobject(stone->GetRef(), 0, ref), -1.0f);
+    Ztk3Boid__Disableboid(ref);
+    EXPECT_EQ(bird->EnabledCount(), 0);
+}
+
+TEST_F(Boid109, AFlockOf8Flies600FramesAlongTheGoldenTrace)
+{
+    ZLIST* flock = List("flock");
+    ASSERT_TRUE(flock);
+    std::vector<ZTK3Boid*> birds;
+    for (int i = 0; i < 8; ++i) {
+        const std::string name = "bird" + std::to_string(i);
+        ZTK3Boid* bird = Bird(name.c_str(), 60.0f * float(i % 4), 200.0f + 20.0f * float(i / 4), 40.0f * float(i / 4),
+                              flock);
+        ASSERT_TRUE(bird);
+        birds.push_back(bird);
+    }
+    const float centre[3] = {0.0f, 250.0f, 0.0f};
+    for (ZTK3Boid* bird : birds) {
+        bird->EnableSeparation(40.0f, true);
+        bird->EnableCohesion(true);
+        bird->EnableAllignment(true);
+        bird->EnableStayInSphere(centre, 600.0f, true);
+        bird->m_lMask |= ZTK3Boid::kBanking;
+    }
+    // One bird leaves the view: it steps one frame in eight.
+    SetOnScreen(birds[7], false);
+    std::ostringstream trace;
+    char line[160];
+    for (int frame = 1; frame <= 600; ++frame) {
+        m_pSys->m_lFrameCount = uint32_t(frame);
+        Step(34);  // 1/30 s
+        for (ZTK3Boid* bird : birds)
+            bird->ClassFrameUpdate();
+        if (frame % 60 == 0)
+            for (size_t i = 0; i < birds.size(); ++i) {
+                std::snprintf(line, sizeof line, "%d %zu %.2f %.2f %.2f %.2f\n", frame, i, birds[i]->m_vPosition[0],
+                              birds[i]->m_vPosition[1], birds[i]->m_vPosition[2], birds[i]->m_fSpeed);
+                trace << line;
+            }
+    }
+    for (ZTK3Boid* bird : birds) {
+        float r[3];
+        for (int k = 0; k < 3; ++k)
+            r[k] = bird->m_vPosition[k] - centre[k];
+        EXPECT_LT(std::sqrt(r[0] * r[0] + r[1] * r[1] + r[2] * r[2]), 900.0f);
+        EXPECT_LE(bird->m_fSpeed, bird->m_fMaxSpeed + 1e-3f);
+    }
+    const std::string path = kvntest::FixturePath("boidflock109.trace");
+    if (std::getenv("KELVANE_UPDATE_TRACE")) {
+        std::ofstream(path) << trace.str();
+        GTEST_SKIP() << "wrote " << path;
+    }
+    std::ifstream in(path);
+    ASSERT_TRUE(in) << path;
+    std::stringstream golden;
+    golden << in.rdbuf();
+    EXPECT_EQ(trace.str(), golden.str());
+}
+
+}  // namespace boid109test
