@@ -650,8 +650,23 @@ public:
     virtual bool StartActionPackUnpackSuitcase(ZTK3ItemContainer* suitcase, ZItem* weapon, bool pack);
     // Whether the rifle may be packed or unpacked here (no room rules yet: always).
     virtual bool CanUnpackSniper(bool /*small*/, bool /*worldDirections*/) { return true; }
-    // The item leaves the right hand at once without animation (hidden, in the inventory).
-    virtual void HideRHItemFast();
+    // A small item leaves its hand at once without animation (hidden, in the inventory): false
+    // for an empty hand or a large item, true when done or when the hand was already emptied.
+    virtual bool HideRHItemFast();
+    virtual bool HideLHItemFast();
+    // Dropping (tesker3drop.cpp): the drop decision for a hand's item (null lets a dragged body
+    // go), the dragged body let go, and a hand's item falling at once.
+    bool ControlDrop(ZItem* item) override;
+    void ControlDropBody();
+    virtual bool StartActionPutDownBox();
+    virtual void SlipRightHandItem(bool flag);
+    virtual void SlipLeftHandItem(bool flag);
+    // Using (tesker3use.cpp): one item brought into use, null putting the right-hand item away.
+    bool ControlUseOneAlone(unsigned long itemRef) override;
+    virtual bool CanPullOutFromInventory(ZItem* item);
+    // Painkillers, adrenaline and binoculars: true when the item was one of them.
+    bool UseSpecialItem(ZItem* item);
+    bool UseFromCarriedSuitcase(ZItem* item, ZItem* right, bool pairTakenDown);
 
     // Dual pistols (tesker3dualweapons.cpp).
     static constexpr uint32_t kActionDestroyDualWeapons = 0x10000037;
