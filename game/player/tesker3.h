@@ -661,6 +661,17 @@ public:
     virtual bool StartActionPutDownBox();
     virtual void SlipRightHandItem(bool flag);
     virtual void SlipLeftHandItem(bool flag);
+    // Throwing (tesker3throw.cpp): the throw action for an item in a hand, refused while a link
+    // action runs or item actions wait; its animations by hand and kind.
+    virtual bool StartActionThrowItem(ZItem* item);
+    struct SThrowAnims {
+        const char* m_pTighten = nullptr;
+        const char* m_pStraight = nullptr;
+        const char* m_pDown = nullptr;
+        bool m_bFlag = false;
+    };
+    SThrowAnims ChooseThrowAnims(ZItem* item);
+    Animation::Header* ThrowAnim(const char* name);
     // Using (tesker3use.cpp): one item brought into use, null putting the right-hand item away.
     bool ControlUseOneAlone(unsigned long itemRef) override;
     virtual bool CanPullOutFromInventory(ZItem* item);

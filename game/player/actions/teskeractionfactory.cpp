@@ -1,19 +1,26 @@
 // The player's link-action factory: an action for an id from the link-action pool, or null.
 // The game's ids are tried first, then the hand-item ids; an id that neither table maps goes
 // to the hands' own factory, which makes the engine's hand-item actions for 3 to 15 and
-// nothing else. The tables' rows fill as the game's action classes come; none is here yet, so
-// every game id yields null and the hand-item ids the engine's actions.
+// nothing else. The tables' rows fill as the game's action classes come: the throw is the first
+// game id made here.
 #include "game/player/tesker3.h"
 
 #include "engine/objects/zitem.h"
+#include "game/player/actions/teskeractionthrowitem.h"
 #include "game/player/tk3inventory.h"
 
 namespace {
 
 using FTeskerActionMaker = ZLnkAction* (*)(ZTesker3& player, uint32_t id);
 
+ZLnkAction* MakeThrowItem(ZTesker3&, uint32_t)
+{
+    return ZLnkAction::Create<ZTeskerActionThrowItem>();
+}
+
 // 0x10000001 to 0x10000046, by id minus 0x10000001.
-const FTeskerActionMaker s_aGameActionMakers[ZTesker3::kGameActions] = {};
+const FTeskerActionMaker s_aGameActionMakers[ZTesker3::kGameActions] = {
+    nullptr, nullptr, nullptr, &MakeThrowItem};
 // 3 to 15, by id minus 3.
 const FTeskerActionMaker s_aHandActionMakers[13] = {};
 

@@ -43,7 +43,7 @@ protected:
     static std::string Id(uint32_t id, const char* what) { return std::to_string(id) + " " + what; }
 };
 
-TEST_F(TeskerActions, TheFactoryMakesHandActionsByIdAndNoGameActionYet)
+TEST_F(TeskerActions, TheFactoryMakesHandActionsByIdAndTheGameActionsThatHaveAClass)
 {
     ZTesker3* hero = Hero();
     ASSERT_NE(hero, nullptr);
@@ -52,8 +52,17 @@ TEST_F(TeskerActions, TheFactoryMakesHandActionsByIdAndNoGameActionYet)
     for (uint32_t id : {0x10000007u, 0x1000000cu, 0x1000000eu, 0x10000014u, 0x10000028u, 0x10000047u, 0x10000048u,
                         0x7fffffffu, 0u, 1u, 2u, 16u})
         EXPECT_EQ(hero->CreateLnkAction(id), nullptr) << std::hex << id;
-    for (uint32_t id = ZTesker3::kFirstGameAction; id < ZTesker3::kFirstGameAction + ZTesker3::kGameActions; ++id)
-        EXPECT_EQ(hero->CreateLnkAction(id), nullptr) << std::hex << id;
+    for (uint32_t id = ZTesker3::kFirstGameAction; id < ZTesker3::kFirstGameAction + ZTesker3::kGameActions; ++id) {
+        ZLnkAction* action = hero->CreateLnkAction(id);
+        if (id != ZTesker3::kActionThrowItem) {
+            EXPECT_EQ(action, nullptr) << std::hex << id;
+            continue;
+        }
+        ASSERT_NE(action, nullptr);
+        EXPECT_STREQ(action->Name(), "ZTeskerActionThrowItem");
+        EXPECT_EQ(action->GetActionId(), id);
+        delete action;
+    }
     // 3 picks up into the left hand, 4 into the right.
     for (const auto& [id, hand] : {std::pair{3u, hero->GetLHand()}, std::pair{4u, hero->GetRHand()}}) {
         ZLnkAction* action = hero->CreateLnkAction(id);
@@ -224,14 +233,15 @@ TEST_F(TeskerActions, DamagedSavedQueuesEndWhereTheyCannotBeRead)
         EXPECT_EQ(hero->CurrentLnkActionId(), c.kept ? kA + 1 : 0u);
         hero->RemoveAllActions();
     }
-    // Every game id of a save ahead of an action that can be made: left out, and the one behind
-    // it runs.
+    // Every game id of a save ahead of an action that can be made: left out unless its class
+    // is made again (the throw), and the one behind it runs.
     for (uint32_t id = ZTesker3::kFirstGameAction; id < ZTesker3::kFirstGameAction + ZTesker3::kGameActions; ++id) {
         EXPECT_TRUE(kvntest::LoadFromString(record(false, 2, {id, kA + 1}),
                                             [&](IInputSerializerStream& s) { queue->LoadSave(s, false); }))
             << std::hex << id;
-        ASSERT_EQ(queue->Count(), 1) << std::hex << id;
-        EXPECT_EQ(queue->Entry(0)->GetActionId(), kA + 1);
+        const bool made = id == ZTesker3::kActionThrowItem;
+        ASSERT_EQ(queue->Count(), made ? 2 : 1) << std::hex << id;
+        EXPECT_EQ(queue->Entry(made ? 1 : 0)->GetActionId(), kA + 1);
         hero->RemoveAllActions();
     }
     Take();
