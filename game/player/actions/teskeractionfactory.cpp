@@ -7,6 +7,7 @@
 
 #include "engine/objects/zitem.h"
 #include "game/player/actions/teskeractionthrowitem.h"
+#include "game/player/actions/teskerhandactions.h"
 #include "game/player/tk3inventory.h"
 
 namespace {
@@ -21,8 +22,11 @@ ZLnkAction* MakeThrowItem(ZTesker3&, uint32_t)
 // 0x10000001 to 0x10000046, by id minus 0x10000001.
 const FTeskerActionMaker s_aGameActionMakers[ZTesker3::kGameActions] = {
     nullptr, nullptr, nullptr, &MakeThrowItem};
-// 3 to 15, by id minus 3.
-const FTeskerActionMaker s_aHandActionMakers[13] = {};
+// 3 to 15, by id minus 3 (the chamber actions 14 and 15 are still the hands' own).
+const FTeskerActionMaker s_aHandActionMakers[13] = {
+    &TeskerMakeHandAction, &TeskerMakeHandAction, &TeskerMakeHandAction, &TeskerMakeHandAction,
+    &TeskerMakeHandAction, &TeskerMakeHandAction, &TeskerMakeHandAction, &TeskerMakeHandAction,
+    &TeskerMakeHandAction, &TeskerMakeHandAction, &TeskerMakeHandAction};
 
 }  // namespace
 

@@ -67,7 +67,7 @@ TEST_F(TeskerActions, TheFactoryMakesHandActionsByIdAndTheGameActionsThatHaveACl
     for (const auto& [id, hand] : {std::pair{3u, hero->GetLHand()}, std::pair{4u, hero->GetRHand()}}) {
         ZLnkAction* action = hero->CreateLnkAction(id);
         ASSERT_NE(action, nullptr);
-        ASSERT_STREQ(action->Name(), "ZActionPickupItem");
+        ASSERT_STREQ(action->Name(), "ZTeskerActionPickupItem");
         EXPECT_EQ(action->GetActionId(), id);
         EXPECT_EQ(static_cast<ZActionPickupItem*>(action)->m_pHand, hand);
         delete action;
