@@ -92,8 +92,9 @@ namespace TeskerThrow {
 
 float TightenProgress(float elapsed, float length)
 {
+    // Without a wind-up animation a throw is wound up at once, but never by a tap.
     if (length <= 0.0f)
-        return kThrowMaxProgress;
+        return elapsed > 0.0f ? kThrowMaxProgress : 0.0f;
     return std::fmin(elapsed / (length * kThrowFps), kThrowMaxProgress);
 }
 

@@ -81,6 +81,9 @@ TEST(TeskerThrowModel, ProgressSpeedDirectionAndReleaseFractionsEqualThePythonMo
         EXPECT_NEAR(early, model[i++], 1e-4) << c[1] << " " << c[2];
         EXPECT_NEAR(release, model[i++], 1e-4) << c[1] << " " << c[2];
     }
+    // A tap has no strength, with or without a wind-up animation.
+    EXPECT_EQ(TeskerThrow::TightenProgress(0.0f, 30.0f), 0.0f);
+    EXPECT_EQ(TeskerThrow::TightenProgress(0.0f, 0.0f), 0.0f);
     // Without a second meta value 5 the first gives both fractions (m - l - 3 and m - l).
     float early = 0, release = 0;
     TeskerThrow::ReleaseFractions(2, 12, -1, 30, &early, &release);
