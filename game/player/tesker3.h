@@ -664,6 +664,10 @@ public:
     // Throwing (tesker3throw.cpp): the throw action for an item in a hand, refused while a link
     // action runs or item actions wait; its animations by hand and kind.
     virtual bool StartActionThrowItem(ZItem* item);
+    // Letting the suitcase go while the sniper rifle is taken out, and hiding a weapon in the
+    // container in the right hand (tesker3itemstarts.cpp).
+    virtual bool StartActionSuitcase(ZItem* suitcase);
+    virtual bool StartActionHideWeapon(ZItemWeapon* weapon);
     struct SThrowAnims {
         const char* m_pTighten = nullptr;
         const char* m_pStraight = nullptr;
@@ -693,6 +697,8 @@ public:
     // table is full or the items cannot be made).
     bool DualWeaponsCreateWeapons(ZTK3ItemTemplateWeapon* t, ZTK3ItemWeapon** right, ZTK3ItemWeapon** left);
     void DualWeaponsDestroyWeapons(ZTK3ItemTemplateWeapon* t, bool keepRight);
+    // Queues the pair's destruction behind the actions queued before it.
+    bool RunDestroyDualWeapons(ZTK3ItemTemplateWeapon* t, bool keepRight);
     bool DualWeaponsEquip(unsigned long pickupRef, bool noEmptying, bool immediate);
     bool DualWeaponsEquipCarryingSuitcase(ZTK3ItemWeapon* pickup, bool noEmptying);
     void DualWeaponsUnfillMasterUpdateAmmo(ZTK3ItemWeapon* pickup, ZTK3ItemWeapon* right, int* rightRounds,

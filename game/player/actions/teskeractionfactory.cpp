@@ -6,9 +6,14 @@
 #include "game/player/tesker3.h"
 
 #include "engine/objects/zitem.h"
+#include "engine/actors/handactions.h"
+#include "game/player/actions/teskeractionchamberitem.h"
 #include "game/player/actions/teskeractionthrowitem.h"
+#include "game/player/actions/teskeritemactions.h"
 #include "game/player/actions/teskerhandactions.h"
 #include "game/player/tk3inventory.h"
+
+#include <array>
 
 namespace {
 
@@ -19,14 +24,35 @@ ZLnkAction* MakeThrowItem(ZTesker3&, uint32_t)
     return ZLnkAction::Create<ZTeskerActionThrowItem>();
 }
 
+ZLnkAction* MakeHideWeapon(ZTesker3& player, uint32_t)
+{
+    return ZLnkAction::Create<ZTeskerActionHideWeapon>(&player, nullptr, nullptr, nullptr);
+}
+
+ZLnkAction* MakeDestroyDualWeapons(ZTesker3&, uint32_t)
+{
+    return ZLnkAction::Create<ZTeskerActionDestroyDualWeapons>();
+}
+
+ZLnkAction* MakeChamberItem(ZTesker3& player, uint32_t id)
+{
+    return ZLnkAction::Create<ZTeskerActionChamberItem>(id, &player,
+                                                        id == kHandChamberLeft ? &player.m_LeftHand : &player.m_RightHand);
+}
+
 // 0x10000001 to 0x10000046, by id minus 0x10000001.
-const FTeskerActionMaker s_aGameActionMakers[ZTesker3::kGameActions] = {
-    nullptr, nullptr, nullptr, &MakeThrowItem};
-// 3 to 15, by id minus 3 (the chamber actions 14 and 15 are still the hands' own).
+const std::array<FTeskerActionMaker, ZTesker3::kGameActions> s_aGameActionMakers = [] {
+    std::array<FTeskerActionMaker, ZTesker3::kGameActions> table{};
+    table[ZTeskerActionThrowItem::kId - ZTesker3::kFirstGameAction] = &MakeThrowItem;
+    table[ZTeskerActionHideWeapon::kId - ZTesker3::kFirstGameAction] = &MakeHideWeapon;
+    table[ZTeskerActionDestroyDualWeapons::kId - ZTesker3::kFirstGameAction] = &MakeDestroyDualWeapons;
+    return table;
+}();
+// 3 to 15, by id minus 3.
 const FTeskerActionMaker s_aHandActionMakers[13] = {
     &TeskerMakeHandAction, &TeskerMakeHandAction, &TeskerMakeHandAction, &TeskerMakeHandAction,
     &TeskerMakeHandAction, &TeskerMakeHandAction, &TeskerMakeHandAction, &TeskerMakeHandAction,
-    &TeskerMakeHandAction, &TeskerMakeHandAction, &TeskerMakeHandAction};
+    &TeskerMakeHandAction, &TeskerMakeHandAction, &TeskerMakeHandAction, &MakeChamberItem, &MakeChamberItem};
 
 }  // namespace
 

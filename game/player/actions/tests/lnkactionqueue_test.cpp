@@ -6,6 +6,7 @@
 #include "engine/actors/handactions.h"
 #include "engine/foundation/poolalloc.h"
 #include "game/player/actions/teskeraction.h"
+#include "game/player/actions/teskeritemactions.h"
 #include "host/input/actionmanager.h"
 #include "engine/objects/itemtemplate.h"
 #include "engine/sound/tests/soundtestsupport.h"
@@ -54,12 +55,16 @@ TEST_F(TeskerActions, TheFactoryMakesHandActionsByIdAndTheGameActionsThatHaveACl
         EXPECT_EQ(hero->CreateLnkAction(id), nullptr) << std::hex << id;
     for (uint32_t id = ZTesker3::kFirstGameAction; id < ZTesker3::kFirstGameAction + ZTesker3::kGameActions; ++id) {
         ZLnkAction* action = hero->CreateLnkAction(id);
-        if (id != ZTesker3::kActionThrowItem) {
+        const char* name = id == ZTesker3::kActionThrowItem                 ? "ZTeskerActionThrowItem"
+                           : id == ZTeskerActionHideWeapon::kId           ? "ZTeskerActionHideWeapon"
+                           : id == ZTesker3::kActionDestroyDualWeapons ? "ZTeskerActionDestroyDualWeapons"
+                                                                       : nullptr;
+        if (!name) {
             EXPECT_EQ(action, nullptr) << std::hex << id;
             continue;
         }
         ASSERT_NE(action, nullptr);
-        EXPECT_STREQ(action->Name(), "ZTeskerActionThrowItem");
+        EXPECT_STREQ(action->Name(), name);
         EXPECT_EQ(action->GetActionId(), id);
         delete action;
     }
@@ -76,6 +81,8 @@ TEST_F(TeskerActions, TheFactoryMakesHandActionsByIdAndTheGameActionsThatHaveACl
         ZLnkAction* action = hero->CreateLnkAction(id);
         ASSERT_NE(action, nullptr) << id;
         EXPECT_EQ(action->GetActionId(), id);
+        if (id >= kHandChamberRight)
+            EXPECT_STREQ(action->Name(), "ZTeskerActionChamberItem");
         delete action;
     }
     EXPECT_EQ(ZLnkAction::s_LinkActionPool.m_lUsed, before);
@@ -234,12 +241,14 @@ TEST_F(TeskerActions, DamagedSavedQueuesEndWhereTheyCannotBeRead)
         hero->RemoveAllActions();
     }
     // Every game id of a save ahead of an action that can be made: left out unless its class
-    // is made again (the throw), and the one behind it runs.
+    // is made again (the throw, the weapon hiding and the pair's destruction), and the one
+    // behind it runs.
     for (uint32_t id = ZTesker3::kFirstGameAction; id < ZTesker3::kFirstGameAction + ZTesker3::kGameActions; ++id) {
         EXPECT_TRUE(kvntest::LoadFromString(record(false, 2, {id, kA + 1}),
                                             [&](IInputSerializerStream& s) { queue->LoadSave(s, false); }))
             << std::hex << id;
-        const bool made = id == ZTesker3::kActionThrowItem;
+        const bool made = id == ZTesker3::kActionThrowItem || id == ZTeskerActionHideWeapon::kId ||
+                          id == ZTesker3::kActionDestroyDualWeapons;
         ASSERT_EQ(queue->Count(), made ? 2 : 1) << std::hex << id;
         EXPECT_EQ(queue->Entry(made ? 1 : 0)->GetActionId(), kA + 1);
         hero->RemoveAllActions();
