@@ -1,6 +1,6 @@
 // The player's saved game on arbitrary bytes; the first byte picks the road. 0: patches
 // (offset high, offset low, value) of the saved game of a small scene whose player has its
-// members set and six hand actions in its queue, the first running; 1: the rest is the queue's
+// members set and seven hand actions in its queue, the first running; 1: the rest is the queue's
 // own saved record, read by the player's queue; 2: as 0 for an armed player near death (low
 // health and adrenaline, fire held and a shot waiting, the in-game death queued), who then runs
 // his last stand, the adrenaline drain and the weapons' input each frame. Loaded over a fresh scene, the player must keep
@@ -80,9 +80,9 @@ void Mark(ZTesker3& p)
         primary->m_bMirror = 1;
         primary->m_fBank = 0.25f;
     }
-    // The game's hand actions: the drops and the swap, a pick-up and a right-hand reload saved
-    // with their fields, a left-hand reload by its id alone.
-    for (uint32_t id : {9u, 10u, 11u, 4u, 13u, 12u})
+    // The game's hand actions: the drops and the swap, a pick-up, a right-hand reload and a
+    // chamber saved with their fields, a left-hand reload by its id alone.
+    for (uint32_t id : {9u, 10u, 11u, 4u, 13u, 12u, 14u})
         p.RunLnkAction(p.CreateLnkAction(id));
     if (ZLnkActionQueue* queue = p.ActionQueue(); queue && queue->Count() > 0)
         queue->m_pCurrent = queue->Entry(0);
