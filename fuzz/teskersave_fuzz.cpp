@@ -1,6 +1,6 @@
 // The player's saved game on arbitrary bytes; the first byte picks the road. 0: patches
 // (offset high, offset low, value) of the saved game of a small scene whose player has its
-// members set and three hand actions in its queue, the first running; 1: the rest is the queue's
+// members set and seven hand actions in its queue, the first running; 1: the rest is the queue's
 // own saved record, read by the player's queue; 2: as 0 for an armed player near death (low
 // health and adrenaline, fire held and a shot waiting, the in-game death queued), who then runs
 // his last stand, the adrenaline drain and the weapons' input each frame. Loaded over a fresh scene, the player must keep
@@ -97,7 +97,9 @@ void Mark(ZTesker3& p)
         to->m_vTo[0] = 40.0f;
         to->m_vTo[2] = -25.0f;
     }
-    for (uint32_t id : {9u, 10u, 11u})
+    // The game's hand actions: the drops and the swap, a pick-up, a right-hand reload and a
+    // chamber saved with their fields, a left-hand reload by its id alone.
+    for (uint32_t id : {9u, 10u, 11u, 4u, 13u, 12u, 14u})
         p.RunLnkAction(p.CreateLnkAction(id));
     if (ZLnkActionQueue* queue = p.ActionQueue(); queue && queue->Count() > 0)
         queue->m_pCurrent = queue->Entry(0);

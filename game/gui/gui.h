@@ -84,6 +84,8 @@ public:
     // Polls the scope-holster action into the input's byte; the scope and binocular cameras read
     // it and clear it when they put themselves away.
     void UpdateHolsterScope();
+    // The game item kind of the pistol last put away from the right hand (-1 none).
+    int32_t m_iHolsteredPistolType = -1;
 
     // The post filter the inventory and pause menus fade in.
     void ResetPostfilter();

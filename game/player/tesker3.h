@@ -652,8 +652,38 @@ public:
     virtual bool StartActionPackUnpackSuitcase(ZTK3ItemContainer* suitcase, ZItem* weapon, bool pack);
     // Whether the rifle may be packed or unpacked here (no room rules yet: always).
     virtual bool CanUnpackSniper(bool /*small*/, bool /*worldDirections*/) { return true; }
-    // The item leaves the right hand at once without animation (hidden, in the inventory).
-    virtual void HideRHItemFast();
+    // A small item leaves its hand at once without animation (hidden, in the inventory): false
+    // for an empty hand or a large item, true when done or when the hand was already emptied.
+    virtual bool HideRHItemFast();
+    virtual bool HideLHItemFast();
+    // Dropping (tesker3drop.cpp): the drop decision for a hand's item (null lets a dragged body
+    // go), the dragged body let go, and a hand's item falling at once.
+    bool ControlDrop(ZItem* item) override;
+    void ControlDropBody();
+    virtual bool StartActionPutDownBox();
+    virtual void SlipRightHandItem(bool flag);
+    virtual void SlipLeftHandItem(bool flag);
+    // Throwing (tesker3throw.cpp): the throw action for an item in a hand, refused while a link
+    // action runs or item actions wait; its animations by hand and kind.
+    virtual bool StartActionThrowItem(ZItem* item);
+    // Letting the suitcase go while the sniper rifle is taken out, and hiding a weapon in the
+    // container in the right hand (tesker3itemstarts.cpp).
+    virtual bool StartActionSuitcase(ZItem* suitcase);
+    virtual bool StartActionHideWeapon(ZItemWeapon* weapon);
+    struct SThrowAnims {
+        const char* m_pTighten = nullptr;
+        const char* m_pStraight = nullptr;
+        const char* m_pDown = nullptr;
+        bool m_bFlag = false;
+    };
+    SThrowAnims ChooseThrowAnims(ZItem* item);
+    Animation::Header* ThrowAnim(const char* name);
+    // Using (tesker3use.cpp): one item brought into use, null putting the right-hand item away.
+    bool ControlUseOneAlone(unsigned long itemRef) override;
+    virtual bool CanPullOutFromInventory(ZItem* item);
+    // Painkillers, adrenaline and binoculars: true when the item was one of them.
+    bool UseSpecialItem(ZItem* item);
+    bool UseFromCarriedSuitcase(ZItem* item, ZItem* right, bool pairTakenDown);
 
     // Dual pistols (tesker3dualweapons.cpp).
     static constexpr uint32_t kActionDestroyDualWeapons = 0x10000037;
@@ -669,6 +699,8 @@ public:
     // table is full or the items cannot be made).
     bool DualWeaponsCreateWeapons(ZTK3ItemTemplateWeapon* t, ZTK3ItemWeapon** right, ZTK3ItemWeapon** left);
     void DualWeaponsDestroyWeapons(ZTK3ItemTemplateWeapon* t, bool keepRight);
+    // Queues the pair's destruction behind the actions queued before it.
+    bool RunDestroyDualWeapons(ZTK3ItemTemplateWeapon* t, bool keepRight);
     bool DualWeaponsEquip(unsigned long pickupRef, bool noEmptying, bool immediate);
     bool DualWeaponsEquipCarryingSuitcase(ZTK3ItemWeapon* pickup, bool noEmptying);
     void DualWeaponsUnfillMasterUpdateAmmo(ZTK3ItemWeapon* pickup, ZTK3ItemWeapon* right, int* rightRounds,

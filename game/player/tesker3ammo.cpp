@@ -148,7 +148,7 @@ void ZTesker3::Reload(ZItem* item)
                     return;
                 }
             } else if (IsLarge(left)) {
-                SlipLHandItem();
+                SlipLeftHandItem(false);
             } else if (!QueueHandAction(kHandPutLeft, 0)) {
                 return;
             }

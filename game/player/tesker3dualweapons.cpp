@@ -11,6 +11,7 @@
 #include "engine/scene/enginedatabase.h"
 #include "engine/scene/zroom.h"
 #include "game/objects/inventory.h"
+#include "game/player/actions/teskeritemactions.h"
 #include "game/player/items/tk3itemammo.h"
 #include "game/player/items/tk3itemtemplateweapon.h"
 #include "game/player/items/tk3itemweapon.h"
@@ -163,6 +164,16 @@ void ZTesker3::DualWeaponsDestroyWeapons(ZTK3ItemTemplateWeapon* t, bool keepRig
         HideAndRelease(record->m_pRightWeapon);
 }
 
+bool ZTesker3::RunDestroyDualWeapons(ZTK3ItemTemplateWeapon* t, bool keepRight)
+{
+    ZLnkAction* made = CreateLnkAction(kActionDestroyDualWeapons);
+    if (auto* action = dynamic_cast<ZTeskerActionDestroyDualWeapons*>(made)) {
+        action->m_pWeaponTemplate = t;
+        action->m_iKeepOne = keepRight ? 1 : 0;
+    }
+    return made && RunLnkAction(made);
+}
+
 bool ZTesker3::DualWeaponsEquip(unsigned long pickupRef, bool noEmptying, bool immediate)
 {
     if (!immediate && (CurrentLnkActionId() == kHandGetRight || CurrentLnkActionId() == kHandGetLeft))
@@ -300,7 +311,7 @@ bool ZTesker3::DualWeaponsUnEquip(bool immediate)
             AddAction(kHandPutLeft, 0);
             m_bLHandEmptied = true;
         }
-        RunGameAction(kActionDestroyDualWeapons);
+        RunDestroyDualWeapons(pairTemplate, false);
     }
     m_pDualWeaponsMaster = nullptr;
     return true;
@@ -320,7 +331,7 @@ bool ZTesker3::DualWeaponsUnEquipLeft(ZItem* leftPistol, bool immediate)
             HideAndRelease(record->m_pLeftWeapon);
     } else {
         AddAction(kHandPutLeft, 0);
-        RunGameAction(kActionDestroyDualWeapons);
+        RunDestroyDualWeapons(pairTemplate, true);
     }
     m_bLHandEmptied = true;
     return true;
@@ -340,7 +351,7 @@ bool ZTesker3::DualWeaponsUnEquipRight(ZItem* rightPistol, bool immediate)
         DualWeaponsDestroyWeapons(pairTemplate, false);
     } else {
         AddAction(kHandPutRight, 0);
-        RunGameAction(kActionDestroyDualWeapons);
+        RunDestroyDualWeapons(pairTemplate, false);
     }
     m_pDualWeaponsMaster = nullptr;
     m_bRHandEmptied = true;

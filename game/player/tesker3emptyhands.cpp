@@ -117,13 +117,3 @@ bool ZTesker3::StartActionPackUnpackSuitcase(ZTK3ItemContainer* /*suitcase*/, ZI
 {
     return RunGameAction(0x1000001A);
 }
-
-void ZTesker3::HideRHItemFast()
-{
-    ZItem* right = GetRHandItem();
-    if (!right)
-        return;
-    ForceRHandItem(nullptr, true);
-    right->SetState(IS_HIDE, nullptr);
-    m_bRHandEmptied = true;
-}

@@ -8,6 +8,7 @@
 #include "engine/foundation/zmathvector.h"
 #include "engine/scene/enginedatabase.h"
 #include "engine/objects/itemweapon.h"
+#include "game/player/items/tk3itemweapon.h"
 #include "engine/render/drawbase.h"
 #include "engine/objects/zitem.h"
 #include "engine/scene/gamedata.h"
@@ -217,13 +218,15 @@ void ZTesker3::ControlActions()
     if (FrameOnGuideMovement(movement) || (movement >= 19 && movement <= 20) || m_bForcedActionFlag ||
         CurrentLnkActionId() != 0 || IsFiringWeapon())
         return;
-    // What the drop input may let go of; no item can be thrown yet.
+    // What the drop input may let go of, and what may be thrown.
     const bool allowed =
         !(movement >= 9 && movement <= 23 && movement != 16) && !IsInScopeMode() && !m_pHumanShieldVictim;
     auto droppable = [allowed](ZItem* item, bool left) {
         return allowed && item && ZTK3Inventory::IsDroppable(item, left);
     };
-    auto throwable = [](ZItem*) { return false; };
+    auto throwable = [this, allowed](ZItem* item) {
+        return allowed && item && IsItemThrowable(item) && IsItemDropThrowable(item);
+    };
     ZItem* right = GetRHandItem();
     ZItem* left = GetLHandItem();
     if (m_aContextActions[kDropItem]) {
@@ -251,14 +254,31 @@ void ZTesker3::ControlActions()
         if (!CheckActionQueueForId(id))
             AddAction(id, item->GetRef());
     };
+    if (ZTK3ItemWeapon* pickup = m_pDualWeaponsMaster) {
+        if (!IsDropThrowItemAllowed(pickup))
+            return;
+        if (IsCarryingSuitcase(false)) {
+            // The suitcase goes; the pair stays.
+            StartActionThrowItem(GetLHandItem());
+            return;
+        }
+        DualWeaponsUnEquip(true);
+        m_bRHandEmptied = false;
+        AttachRHandItem(pickup->GetRef());
+        pickup->SetState(IS_NORMAL, nullptr);
+        StartActionThrowItem(pickup);
+        return;
+    }
     ZItem* chosen = nullptr;
     if (!left || !right) {
         chosen = right ? right : left;
     } else if (throwable(right) || droppable(right, false) || !(throwable(left) || droppable(left, true))) {
         chosen = right;
+    } else if (throwable(left)) {
+        if (!HideRHItemFast())
+            return;
+        chosen = left;
     } else {
-        // Only the left-hand item may go: hiding the right-hand one would free a throw, which
-        // no item makes yet, so the left-hand item is dropped.
         queueDrop(9, left);
         return;
     }
@@ -267,7 +287,11 @@ void ZTesker3::ControlActions()
     const bool chosenLeft = chosen == left;
     if (!throwable(chosen) && !droppable(chosen, chosenLeft))
         return;
-    queueDrop(chosenLeft ? 9u : 10u, chosen);
+    if (!throwable(chosen)) {
+        queueDrop(chosenLeft ? 9u : 10u, chosen);
+        return;
+    }
+    StartActionThrowItem(chosen);
 }
 
 void ZTesker3::FrameSlowMotion()

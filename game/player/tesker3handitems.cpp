@@ -121,7 +121,8 @@ bool ZTesker3::IsItemToolBox(ZItem* item)
 
 bool ZTesker3::IsItemDropThrowable(ZItem* item)
 {
-    return !KindIn(item, {0, 9, 38, 266});
+    // The never-dropped kinds are the inventory's single table.
+    return ZTK3Inventory::IsDroppable(item, false);
 }
 
 bool ZTesker3::IsDropThrowItemAllowed(ZItem* item)

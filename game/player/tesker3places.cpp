@@ -251,10 +251,10 @@ void ZTesker3::OnClimbGuideEnter()
         return;
     }
     if (left && !leftWeapon && TwoHanded(left) && !itemActionQueued)
-        SlipLHandItem();
+        SlipLeftHandItem(false);
     ZItem* right = GetRHandItem();
     if (right && !right->IsA<ZItemWeapon>() && TwoHanded(right) && !itemActionQueued)
-        SlipRHandItem();
+        SlipRightHandItem(false);
 }
 
 void ZTesker3::OnFirstPersonModeEnter()

@@ -127,6 +127,11 @@ void ZTK3InputControl::UpdateBaseMovementsConsole()
     m_lMovementFlags &= uint16_t(~(kMovementIncrease | kMovementDecrease));
 }
 
+bool ZTK3InputControl::ThrowItemDown()
+{
+    return a_ThrowItem.Digital();
+}
+
 void ZTK3InputControl::UpdateBaseActions()
 {
     const uint8_t throwBefore = m_aContextActions[kThrowItem];

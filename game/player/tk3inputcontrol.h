@@ -44,6 +44,8 @@ public:
     void UpdateBaseMovements();
     void UpdateBaseMovementsPC();
     void UpdateBaseMovementsConsole();
+    // Whether the throw input is down now (a throw winds up while it is).
+    static bool ThrowItemDown();
     void UpdateBaseActions();
 
     uint16_t m_lMovementFlags = 0;

@@ -167,6 +167,8 @@ public:
     void ActionPickupItem(ZItem* item);
     void ActionPutItem(ZItem* item);
     void ActionDropItem(ZItem* item);
+    // The kind of the item last put away at once (-1 none).
+    int32_t m_iHolsteredKind = -1;
     // An event camera's picture-in-picture tried to start: the info display's exclamation mark
     // for 10 s, except in the first level with pc_tuning on.
     void PIPTriedToStartUp(int cameraType);

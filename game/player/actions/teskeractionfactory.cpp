@@ -1,21 +1,58 @@
 // The player's link-action factory: an action for an id from the link-action pool, or null.
 // The game's ids are tried first, then the hand-item ids; an id that neither table maps goes
 // to the hands' own factory, which makes the engine's hand-item actions for 3 to 15 and
-// nothing else. The tables' rows fill as the game's action classes come; none is here yet, so
-// every game id yields null and the hand-item ids the engine's actions.
+// nothing else. The tables' rows fill as the game's action classes come: the throw is the first
+// game id made here.
 #include "game/player/tesker3.h"
 
 #include "engine/objects/zitem.h"
+#include "engine/actors/handactions.h"
+#include "game/player/actions/teskeractionchamberitem.h"
+#include "game/player/actions/teskeractionthrowitem.h"
+#include "game/player/actions/teskeritemactions.h"
+#include "game/player/actions/teskerhandactions.h"
 #include "game/player/tk3inventory.h"
+
+#include <array>
 
 namespace {
 
 using FTeskerActionMaker = ZLnkAction* (*)(ZTesker3& player, uint32_t id);
 
+ZLnkAction* MakeThrowItem(ZTesker3&, uint32_t)
+{
+    return ZLnkAction::Create<ZTeskerActionThrowItem>();
+}
+
+ZLnkAction* MakeHideWeapon(ZTesker3& player, uint32_t)
+{
+    return ZLnkAction::Create<ZTeskerActionHideWeapon>(&player, nullptr, nullptr, nullptr);
+}
+
+ZLnkAction* MakeDestroyDualWeapons(ZTesker3&, uint32_t)
+{
+    return ZLnkAction::Create<ZTeskerActionDestroyDualWeapons>();
+}
+
+ZLnkAction* MakeChamberItem(ZTesker3& player, uint32_t id)
+{
+    return ZLnkAction::Create<ZTeskerActionChamberItem>(id, &player,
+                                                        id == kHandChamberLeft ? &player.m_LeftHand : &player.m_RightHand);
+}
+
 // 0x10000001 to 0x10000046, by id minus 0x10000001.
-const FTeskerActionMaker s_aGameActionMakers[ZTesker3::kGameActions] = {};
+const std::array<FTeskerActionMaker, ZTesker3::kGameActions> s_aGameActionMakers = [] {
+    std::array<FTeskerActionMaker, ZTesker3::kGameActions> table{};
+    table[ZTeskerActionThrowItem::kId - ZTesker3::kFirstGameAction] = &MakeThrowItem;
+    table[ZTeskerActionHideWeapon::kId - ZTesker3::kFirstGameAction] = &MakeHideWeapon;
+    table[ZTeskerActionDestroyDualWeapons::kId - ZTesker3::kFirstGameAction] = &MakeDestroyDualWeapons;
+    return table;
+}();
 // 3 to 15, by id minus 3.
-const FTeskerActionMaker s_aHandActionMakers[13] = {};
+const FTeskerActionMaker s_aHandActionMakers[13] = {
+    &TeskerMakeHandAction, &TeskerMakeHandAction, &TeskerMakeHandAction, &TeskerMakeHandAction,
+    &TeskerMakeHandAction, &TeskerMakeHandAction, &TeskerMakeHandAction, &TeskerMakeHandAction,
+    &TeskerMakeHandAction, &TeskerMakeHandAction, &TeskerMakeHandAction, &MakeChamberItem, &MakeChamberItem};
 
 }  // namespace
 

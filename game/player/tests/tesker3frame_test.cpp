@@ -675,9 +675,14 @@ TEST_F(TeskerFrame, DropInputDropsWhatMayBeDroppedAndOtherwiseLetsADraggedBodyGo
     EXPECT_EQ(hero->ActionQueue()->Count(), 1);
     EXPECT_TRUE(hero->CheckActionQueueForId(9));
     hero->RemoveAllActions();
+    // A coin may be thrown though never dropped: the small right-hand item is put away at once
+    // and the coin is thrown.
     hero->AttachLHandItem(coin->GetRef());
     press(ZTK3InputControl::kThrowItem);
-    EXPECT_EQ(hero->ActionQueue()->Count(), 0);
+    EXPECT_EQ(hero->ActionQueue()->Count(), 1);
+    EXPECT_TRUE(hero->CheckActionQueueForId(ZTesker3::kActionThrowItem));
+    EXPECT_EQ(hero->GetRHandItem(), nullptr);
+    hero->RemoveAllActions();
     hero->AttachRHandItem(0);
     hero->AttachLHandItem(0);
 }

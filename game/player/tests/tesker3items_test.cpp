@@ -20,6 +20,7 @@
 #include "engine/sound/tests/soundtestsupport.h"
 #include "game/actors/hflow.h"
 #include "game/actors/tk3actordamage.h"
+#include "game/gui/gui.h"
 #include "game/campaign/levellinking.h"
 #include "game/campaign/tk3gamedata.h"
 #include "game/campaign/tk3levelcontrol.h"
@@ -199,7 +200,8 @@ public:
     ZLnkAction* CreateLnkAction(uint32_t id) override
     {
         // The hand model hands the item to the pick-up and draw actions it makes: those are real.
-        if (id == kHandPickupLeft || id == kHandPickupRight || id == kHandGetLeft || id == kHandGetRight)
+        if (m_bRealActions || id == kHandPickupLeft || id == kHandPickupRight || id == kHandGetLeft ||
+            id == kHandGetRight)
             return ZTesker3::CreateLnkAction(id);
         return ZLnkAction::Create<STeskerTestAction>(id, nullptr);
     }
@@ -214,6 +216,7 @@ public:
     std::vector<std::string> m_Cycle;
     bool m_bNoteEmpty = false;
     bool m_bUnpackHere = true;
+    bool m_bRealActions = false;
 };
 
 }  // namespace kvntest
@@ -712,6 +715,47 @@ TEST_F(TeskerDual, ThePairMakesWayForALargePickUpAndARifleCase)
     EXPECT_EQ(m_pHero->ControlPickup(Container("Container_Rifle_01")), 1);
     EXPECT_EQ(Queued(), (std::vector<uint32_t>{5, kDestroy}));
     EXPECT_FALSE(m_pHero->m_bPickupFlag);
+}
+
+// Put away by the queue: the pair goes when the queue reaches its destruction, after both
+// put-aways, and the GUI remembers the pickup's kind (3) for the put-away dual pistol (2).
+// Taking the left pistol down keeps the right one.
+TEST_F(TeskerDual, APutAwayPairIsDestroyedAfterThePutAwaysAndRemembersThePickupKind)
+{
+    ZGui gui;
+    m_pHero->m_bRealActions = true;
+    ASSERT_TRUE(m_pHero->DualWeaponsEquip(m_pPickup->GetRef(), true, true));
+    ZItemWeapon* right = R();
+    ZItemWeapon* left = L();
+    ASSERT_TRUE(right && left);
+    EXPECT_EQ(ZTK3Inventory::GetItemType(right), ZTK3Inventory::kCustomPistol);
+    ASSERT_TRUE(m_pHero->DualWeaponsUnEquip(false));
+    ASSERT_EQ(Queued(), (std::vector<uint32_t>{6, 5, ZTesker3::kActionDestroyDualWeapons}));
+    // Before the queue runs, nothing is gone.
+    EXPECT_NE(right->GetState(), IS_HIDE);
+    for (int frame = 0; frame < 10 && m_pHero->ActionQueue()->Count(); ++frame)
+        m_pHero->ActionQueue()->Update();
+    EXPECT_EQ(m_pHero->ActionQueue()->Count(), 0);
+    EXPECT_EQ(R(), nullptr);
+    EXPECT_EQ(L(), nullptr);
+    EXPECT_EQ(right->GetState(), IS_HIDE);
+    EXPECT_EQ(left->GetState(), IS_HIDE);
+    EXPECT_EQ(right->GetItemOwner(), nullptr);
+    EXPECT_EQ(left->GetItemOwner(), nullptr);
+    EXPECT_EQ(gui.m_iHolsteredPistolType, 3);
+
+    m_pHero->ForceRHandItem(nullptr, true);
+    m_pHero->ForceLHandItem(nullptr, true);
+    ASSERT_TRUE(m_pHero->DualWeaponsEquip(m_pPickup->GetRef(), true, true));
+    right = R();
+    left = L();
+    ASSERT_TRUE(m_pHero->DualWeaponsUnEquipLeft(left, false));
+    ASSERT_EQ(Queued(), (std::vector<uint32_t>{5, ZTesker3::kActionDestroyDualWeapons}));
+    for (int frame = 0; frame < 10 && m_pHero->ActionQueue()->Count(); ++frame)
+        m_pHero->ActionQueue()->Update();
+    EXPECT_EQ(left->GetState(), IS_HIDE);
+    EXPECT_EQ(R(), right);
+    EXPECT_NE(right->GetState(), IS_HIDE);
 }
 
 TEST_F(TeskerDual, DroppingWithABriefcaseDropsThePickupAndThePistolsGo)

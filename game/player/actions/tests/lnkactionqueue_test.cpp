@@ -6,6 +6,7 @@
 #include "engine/actors/handactions.h"
 #include "engine/foundation/poolalloc.h"
 #include "game/player/actions/teskeraction.h"
+#include "game/player/actions/teskeritemactions.h"
 #include "host/input/actionmanager.h"
 #include "engine/objects/itemtemplate.h"
 #include "engine/sound/tests/soundtestsupport.h"
@@ -43,7 +44,7 @@ protected:
     static std::string Id(uint32_t id, const char* what) { return std::to_string(id) + " " + what; }
 };
 
-TEST_F(TeskerActions, TheFactoryMakesHandActionsByIdAndNoGameActionYet)
+TEST_F(TeskerActions, TheFactoryMakesHandActionsByIdAndTheGameActionsThatHaveAClass)
 {
     ZTesker3* hero = Hero();
     ASSERT_NE(hero, nullptr);
@@ -52,13 +53,26 @@ TEST_F(TeskerActions, TheFactoryMakesHandActionsByIdAndNoGameActionYet)
     for (uint32_t id : {0x10000007u, 0x1000000cu, 0x1000000eu, 0x10000014u, 0x10000028u, 0x10000047u, 0x10000048u,
                         0x7fffffffu, 0u, 1u, 2u, 16u})
         EXPECT_EQ(hero->CreateLnkAction(id), nullptr) << std::hex << id;
-    for (uint32_t id = ZTesker3::kFirstGameAction; id < ZTesker3::kFirstGameAction + ZTesker3::kGameActions; ++id)
-        EXPECT_EQ(hero->CreateLnkAction(id), nullptr) << std::hex << id;
+    for (uint32_t id = ZTesker3::kFirstGameAction; id < ZTesker3::kFirstGameAction + ZTesker3::kGameActions; ++id) {
+        ZLnkAction* action = hero->CreateLnkAction(id);
+        const char* name = id == ZTesker3::kActionThrowItem                 ? "ZTeskerActionThrowItem"
+                           : id == ZTeskerActionHideWeapon::kId           ? "ZTeskerActionHideWeapon"
+                           : id == ZTesker3::kActionDestroyDualWeapons ? "ZTeskerActionDestroyDualWeapons"
+                                                                       : nullptr;
+        if (!name) {
+            EXPECT_EQ(action, nullptr) << std::hex << id;
+            continue;
+        }
+        ASSERT_NE(action, nullptr);
+        EXPECT_STREQ(action->Name(), name);
+        EXPECT_EQ(action->GetActionId(), id);
+        delete action;
+    }
     // 3 picks up into the left hand, 4 into the right.
     for (const auto& [id, hand] : {std::pair{3u, hero->GetLHand()}, std::pair{4u, hero->GetRHand()}}) {
         ZLnkAction* action = hero->CreateLnkAction(id);
         ASSERT_NE(action, nullptr);
-        ASSERT_STREQ(action->Name(), "ZActionPickupItem");
+        ASSERT_STREQ(action->Name(), "ZTeskerActionPickupItem");
         EXPECT_EQ(action->GetActionId(), id);
         EXPECT_EQ(static_cast<ZActionPickupItem*>(action)->m_pHand, hand);
         delete action;
@@ -67,6 +81,8 @@ TEST_F(TeskerActions, TheFactoryMakesHandActionsByIdAndNoGameActionYet)
         ZLnkAction* action = hero->CreateLnkAction(id);
         ASSERT_NE(action, nullptr) << id;
         EXPECT_EQ(action->GetActionId(), id);
+        if (id >= kHandChamberRight)
+            EXPECT_STREQ(action->Name(), "ZTeskerActionChamberItem");
         delete action;
     }
     EXPECT_EQ(ZLnkAction::s_LinkActionPool.m_lUsed, before);
@@ -224,14 +240,17 @@ TEST_F(TeskerActions, DamagedSavedQueuesEndWhereTheyCannotBeRead)
         EXPECT_EQ(hero->CurrentLnkActionId(), c.kept ? kA + 1 : 0u);
         hero->RemoveAllActions();
     }
-    // Every game id of a save ahead of an action that can be made: left out, and the one behind
-    // it runs.
+    // Every game id of a save ahead of an action that can be made: left out unless its class
+    // is made again (the throw, the weapon hiding and the pair's destruction), and the one
+    // behind it runs.
     for (uint32_t id = ZTesker3::kFirstGameAction; id < ZTesker3::kFirstGameAction + ZTesker3::kGameActions; ++id) {
         EXPECT_TRUE(kvntest::LoadFromString(record(false, 2, {id, kA + 1}),
                                             [&](IInputSerializerStream& s) { queue->LoadSave(s, false); }))
             << std::hex << id;
-        ASSERT_EQ(queue->Count(), 1) << std::hex << id;
-        EXPECT_EQ(queue->Entry(0)->GetActionId(), kA + 1);
+        const bool made = id == ZTesker3::kActionThrowItem || id == ZTeskerActionHideWeapon::kId ||
+                          id == ZTesker3::kActionDestroyDualWeapons;
+        ASSERT_EQ(queue->Count(), made ? 2 : 1) << std::hex << id;
+        EXPECT_EQ(queue->Entry(made ? 1 : 0)->GetActionId(), kA + 1);
         hero->RemoveAllActions();
     }
     Take();

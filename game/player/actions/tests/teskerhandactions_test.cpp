@@ -1,0 +1,144 @@
+// The player's hand-item actions: which are kept in a saved game, a pick-up that lands
+// elsewhere, and a reload that began in the scope going back to it.
+#include "game/player/tests/teskertestsupport.h"
+
+#include "engine/actors/handactions.h"
+#include "engine/objects/itemstate.h"
+#include "engine/scene/messageresolver.h"
+#include "game/campaign/tk3gamedata.h"
+#include "game/campaign/tk3levelcontrol.h"
+#include "game/objects/inventory.h"
+#include "game/player/actions/teskerhandactions.h"
+#include "game/player/cameras/tk3camera.h"
+#include "game/player/items/tk3item.h"
+#include "game/player/items/tk3itemtemplate.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace kvntest {
+namespace {
+
+// A level control that notes the player's pick-ups.
+class SHandLevel : public ZTK3LevelControl {
+public:
+    void TeskerPickupItem(ZItem*) override { ++m_nPickups; }
+    int m_nPickups = 0;
+};
+
+// A further subclass is not saved under the game class's name.
+class SHandFurtherPut : public ZTeskerActionPutItem {
+public:
+    using ZTeskerActionPutItem::ZTeskerActionPutItem;
+    const char* Name() const override { return "SHandFurtherPut"; }
+};
+
+class TeskerHandActions : public TeskerTest {
+protected:
+    void SetUp() override
+    {
+        TeskerTest::SetUp();
+        ZMessageResolver::GetResolvers()->ResolveAll();
+        m_pHero = Hero<ZTesker3>();
+        ASSERT_NE(m_pHero, nullptr);
+        m_Game.SetPlayer(m_pHero, 0);
+        m_Game.m_pLevelControl = &m_Level;
+    }
+    void TearDown() override
+    {
+        m_Game.m_pLevelControl = nullptr;
+        TeskerTest::TearDown();
+        ZMessageResolver::GetResolvers()->ClearAll();
+        ZItem::NukeIt();
+    }
+    ZItem* Thing(const char* kind)
+    {
+        auto* t = static_cast<ZTK3ItemTemplate*>(m_pRoot->CreateGeom(kind, ZTK3ItemTemplate::kClass, false));
+        t->m_pBaseGeom->MakeInactive();
+        t->SetItemHands(IH_ONEHANDED);
+        ZGEOM* model = t->CreateGeom("Model", STestGeom::kClass, false);
+        auto* state = static_cast<ZItemState*>(model->AddEvent("ItemState"));
+        state->m_States.m_lBits = IS_NORMAL | IS_HIDE | IS_SHOW;
+        state->Init();
+        return t->CreateItem(m_pRoot, CInventory::kItemTag, false, false);
+    }
+
+    ZTesker3* m_pHero = nullptr;
+    SHandLevel m_Level;
+};
+
+TEST_F(TeskerHandActions, OnlyTheirOwnIdsAndExactClassesAreSavedAndNeverALeftHandReload)
+{
+    const struct {
+        uint32_t id;
+        const char* name;
+        bool saved;
+    } cases[] = {
+        {3, "ZTeskerActionPickupItem", true}, {4, "ZTeskerActionPickupItem", true},
+        {5, "ZTeskerActionPutItem", true},    {6, "ZTeskerActionPutItem", true},
+        {7, "ZTeskerActionGetItem", true},    {8, "ZTeskerActionGetItem", true},
+        {9, "ZTeskerActionDropItem", true},   {10, "ZTeskerActionDropItem", true},
+        {11, "ZTeskerActionSwapItems", true}, {12, "ZTeskerActionReloadItem", false},
+        {13, "ZTeskerActionReloadItem", true},
+    };
+    for (const auto& c : cases) {
+        ZLnkAction* action = m_pHero->CreateLnkAction(c.id);
+        ASSERT_NE(action, nullptr) << c.id;
+        EXPECT_STREQ(action->Name(), c.name) << c.id;
+        EXPECT_EQ(action->SupportsLoadSave(), c.saved) << c.id;
+        delete action;
+    }
+    ZLnkAction* further = ZLnkAction::Create<SHandFurtherPut>(6u, m_pHero, m_pHero->GetRHand(), nullptr, nullptr, true);
+    EXPECT_FALSE(further->SupportsLoadSave());
+    delete further;
+    // An id the class was not made for.
+    ZLnkAction* wrong = ZLnkAction::Create<ZTeskerActionPutItem>(7u, m_pHero, m_pHero->GetRHand(), nullptr, nullptr, true);
+    EXPECT_FALSE(wrong->SupportsLoadSave());
+    delete wrong;
+}
+
+TEST_F(TeskerHandActions, APickUpThatLandsElsewhereEndsWithoutNoticeOrBookkeeping)
+{
+    ZItem* taken = Thing("Food_BottleChampagne_01");
+    // Someone else holds it by the time the hand arrives.
+    taken->SetItemOwner(m_pHero->GetRef(), nullptr, true, true);
+    auto* pickup = static_cast<ZTeskerActionPickupItem*>(m_pHero->CreateLnkAction(kHandPickupRight));
+    ASSERT_NE(pickup, nullptr);
+    pickup->SetItem(taken);
+    EXPECT_FALSE(pickup->CallBack());
+    EXPECT_EQ(m_pHero->GetRHandItem(), nullptr);
+    EXPECT_EQ(m_Level.m_nPickups, 0);
+    delete pickup;
+
+    ZItem* free = Thing("Food_BottleChampagne_01");
+    pickup = static_cast<ZTeskerActionPickupItem*>(m_pHero->CreateLnkAction(kHandPickupRight));
+    pickup->SetItem(free);
+    EXPECT_FALSE(pickup->CallBack());
+    EXPECT_EQ(m_pHero->GetRHandItem(), free);
+    EXPECT_EQ(m_Level.m_nPickups, 1);
+    delete pickup;
+}
+
+TEST_F(TeskerHandActions, AReloadBegunInTheScopeGoesBackToItWhenItEnds)
+{
+    ZTK3Camera camera;
+    m_pHero->m_pCameraController = &camera;
+    m_pHero->m_bForcedScopeMode = true;
+    m_pHero->m_bReloadStarted = true;
+    m_pHero->m_bCameraModeSwitchAllowed = false;
+    m_pHero->m_DontAnimateAttachers = 1;
+    ZLnkAction* reload = m_pHero->CreateLnkAction(kHandReloadRight);
+    ASSERT_NE(reload, nullptr);
+    reload->Terminate();
+    EXPECT_FALSE(m_pHero->m_bForcedScopeMode);
+    EXPECT_FALSE(m_pHero->m_bReloadStarted);
+    EXPECT_TRUE(m_pHero->m_bCameraModeSwitchAllowed);
+    EXPECT_EQ(m_pHero->m_DontAnimateAttachers, 0);
+    delete reload;
+    m_pHero->m_pCameraController = nullptr;
+}
+
+}  // namespace
+}  // namespace kvntest
