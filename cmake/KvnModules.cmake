@@ -22,7 +22,7 @@ function(kvn_unity_names path out)
   file(STRINGS "${path}" lines REGEX "^[A-Za-z#]")
   set(names "")
   foreach(line IN LISTS lines)
-    if(line MATCHES "^(namespace|template|extern|TEST|TYPED_TEST|INSTANTIATE|#include|#if|#endif|#else|#pragma)")
+    if(line MATCHES "^(namespace|template|extern|TEST|TYPED_TEST|INSTANTIATE|BENCHMARK|#include|#if|#endif|#else|#pragma)")
       continue()
     elseif(line MATCHES "^using[ \t]+([A-Za-z_][A-Za-z0-9_]*::)+([A-Za-z_][A-Za-z0-9_]*)[ \t]*;")
       # A using-declaration brings in its last name.
