@@ -20,8 +20,9 @@ set(KVN_TEST_UNITY_BATCH 16 CACHE STRING "Test files per unity batch")
 set(KVN_UNITY_SKIP
   # Its own LogCapture meets the host tests' one that a neighbour takes in by a using-declaration.
   host/mods/lua/tests/luaevents_test.cpp
-  # Takes in host/pcdata/pcmaterials.h, whose kPcMaterialSlots host/gpu/pcmaterial.h (taken in by
-  # neighbours) defines too.
+  # They take in host/pcdata/pcmaterials.h, whose kPcMaterialSlots host/gpu/pcmaterial.h (taken in
+  # by neighbours) defines too.
+  fuzz/pcprimfile_fuzz.cpp
   host/pcdata/tests/pcobjectconvert_test.cpp
   )
 
