@@ -6,14 +6,24 @@ set_property(GLOBAL PROPERTY KVN_TEST_SOURCES "")
 # KVN_UNITY_BATCH files, one translation unit per batch, so the common headers are parsed once
 # per batch. Batches form by themselves from the globbed files: a file joins the first open batch
 # none of whose files defines a top-level name it defines too (file-local helpers, registration
-# flags and types often share names across files). A file that still cannot share a translation
-# unit (a macro it leaves defined, a using-directive at file scope that makes a neighbour's names
-# ambiguous) is listed in KVN_UNITY_SKIP by its path from the source root and compiles alone.
+# flags and types often share names across files), and files with using-directives at file scope
+# share a batch only with files of the same directives or none. A file that still cannot share a
+# translation unit (a macro it leaves defined, a using-directive that makes a neighbour's names
+# ambiguous, a header whose names clash with a neighbour's header) is listed in KVN_UNITY_SKIP by
+# its path from the source root and compiles alone.
 option(KVN_UNITY "Compile each folder's sources in batches (unity build)" ON)
 set(KVN_UNITY_BATCH 8 CACHE STRING "Source files per unity batch")
+# The test files' batches are larger: a test file's own code is small beside what it takes in
+# (GoogleTest's and the engine's inline code, emitted and instrumented once per translation unit):
+# two batches of 8 compile in about four fifths of the time as one of 16.
+set(KVN_TEST_UNITY_BATCH 16 CACHE STRING "Test files per unity batch")
 set(KVN_UNITY_SKIP
   # Its own LogCapture meets the host tests' one that a neighbour takes in by a using-declaration.
   host/mods/lua/tests/luaevents_test.cpp
+  # They take in host/pcdata/pcmaterials.h, whose kPcMaterialSlots host/gpu/pcmaterial.h (taken in
+  # by neighbours) defines too.
+  fuzz/pcprimfile_fuzz.cpp
+  host/pcdata/tests/pcobjectconvert_test.cpp
   )
 
 # The names a source file defines at file scope (lines starting in column 0, as our style
@@ -22,8 +32,11 @@ function(kvn_unity_names path out)
   file(STRINGS "${path}" lines REGEX "^[A-Za-z#]")
   set(names "")
   foreach(line IN LISTS lines)
-    if(line MATCHES "^(namespace|template|extern|TEST|TYPED_TEST|INSTANTIATE|#include|#if|#endif|#else|#pragma)")
+    if(line MATCHES "^(namespace|template|extern|TEST|TYPED_TEST|INSTANTIATE|BENCHMARK|#include|#if|#endif|#else|#pragma)")
       continue()
+    elseif(line MATCHES "^using[ \t]+namespace[ \t]+([A-Za-z_][A-Za-z0-9_:]*)")
+      # A using-directive: files share a batch only with files of the same directives (or none).
+      list(APPEND names "using namespace ${CMAKE_MATCH_1}")
     elseif(line MATCHES "^using[ \t]+([A-Za-z_][A-Za-z0-9_]*::)+([A-Za-z_][A-Za-z0-9_]*)[ \t]*;")
       # A using-declaration brings in its last name.
       list(APPEND names "${CMAKE_MATCH_2}")
@@ -38,15 +51,13 @@ function(kvn_unity_names path out)
   set(${out} "${names}" PARENT_SCOPE)
 endfunction()
 
-# Puts a target's C++ sources into unity batches (see above).
-function(kvn_unity target)
-  if(NOT KVN_UNITY)
-    return()
-  endif()
-  get_target_property(sources ${target} SOURCES)
+# Plans unity batches of up to `limit` of the C++ files `ARGN` (see above): sets `out` to one
+# entry "<batch number>=<path>" a batched file; the files that compile alone are left out.
+function(kvn_unity_plan out limit)
   set(open "")
   set(count 0)
-  foreach(src IN LISTS sources)
+  set(plan "")
+  foreach(src IN LISTS ARGN)
     if(NOT src MATCHES "\\.cpp$")
       continue()
     endif()
@@ -55,11 +66,19 @@ function(kvn_unity target)
       continue()
     endif()
     kvn_unity_names(${src} names)
+    set(dirs ${names})
+    list(FILTER dirs INCLUDE REGEX "^using namespace ")
+    list(FILTER names EXCLUDE REGEX "^using namespace ")
+    list(REMOVE_DUPLICATES dirs)
+    list(SORT dirs)
     set(home "")
     foreach(b IN LISTS open)
       set(clash OFF)
+      if(dirs AND dirs_${b} AND NOT dirs STREQUAL dirs_${b})
+        set(clash ON)
+      endif()
       foreach(n IN LISTS names)
-        if(n IN_LIST batch_${b})
+        if(clash OR n IN_LIST batch_${b})
           set(clash ON)
           break()
         endif()
@@ -73,15 +92,38 @@ function(kvn_unity target)
       set(home ${count})
       math(EXPR count "${count} + 1")
       set(batch_${home} "")
+      set(dirs_${home} "")
       set(size_${home} 0)
       list(APPEND open ${home})
     endif()
     list(APPEND batch_${home} ${names})
+    if(dirs)
+      set(dirs_${home} "${dirs}")
+    endif()
     math(EXPR size_${home} "${size_${home}} + 1")
-    if(NOT size_${home} LESS KVN_UNITY_BATCH)
+    if(NOT size_${home} LESS limit)
       list(REMOVE_ITEM open ${home})
     endif()
-    set_source_files_properties(${src} TARGET_DIRECTORY ${target} PROPERTIES UNITY_GROUP b${home})
+    list(APPEND plan "${home}=${src}")
+  endforeach()
+  set(${out} "${plan}" PARENT_SCOPE)
+endfunction()
+
+# Puts a target's C++ sources into unity batches (see above), of up to KVN_UNITY_BATCH files or
+# the size given after the target.
+function(kvn_unity target)
+  if(NOT KVN_UNITY)
+    return()
+  endif()
+  set(limit ${KVN_UNITY_BATCH})
+  if(ARGC GREATER 1)
+    set(limit ${ARGV1})
+  endif()
+  get_target_property(sources ${target} SOURCES)
+  kvn_unity_plan(plan ${limit} ${sources})
+  foreach(entry IN LISTS plan)
+    string(REGEX MATCH "^([0-9]+)=(.*)$" _ "${entry}")
+    set_source_files_properties(${CMAKE_MATCH_2} TARGET_DIRECTORY ${target} PROPERTIES UNITY_GROUP b${CMAKE_MATCH_1})
   endforeach()
   set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE GROUP)
 endfunction()

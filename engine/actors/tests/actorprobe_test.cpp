@@ -2,6 +2,7 @@
 // plane, the smoothing of a step, slopes that need a real probe every step, a last height of 0
 // taken for none, the retry rays, and probing switched off.
 #include "engine/actors/tests/actortestsupport.h"
+#include "engine/animphys/bonemodifier.h"
 
 #include <cmath>
 #include <cstring>

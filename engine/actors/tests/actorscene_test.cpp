@@ -9,6 +9,7 @@
 #include "engine/render/renderbasedll.h"
 #include "engine/scene/eventbase.h"
 #include "engine/scene/geomcontrol.h"
+#include "engine/scene/zroom.h"
 #include "engine/scene/tests/memoryscene.h"
 #include "tests/support/testrender.h"
 #include "tests/support/testsysinterface.h"

@@ -16,6 +16,8 @@
 
 namespace {
 
+using kvntest::STestGeom;
+
 // A body that notes its hand messages (message id, data word).
 class SHandsBody : public ZLNKWHANDS {
 public:

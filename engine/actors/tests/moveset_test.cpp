@@ -7,6 +7,8 @@
 
 namespace {
 
+using kvntest::JsonCount;
+using kvntest::JsonItem;
 using kvntest::LocomotionTest;
 
 TEST_F(LocomotionTest, KitMoveSetIsMeasuredOnceBySelection)

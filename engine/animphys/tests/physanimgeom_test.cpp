@@ -28,6 +28,7 @@
 namespace {
 
 using kvntest::Chain;
+using kvntest::STestGeom;
 
 class PhysAnim : public kvntest::AudioEventTest {
 protected:

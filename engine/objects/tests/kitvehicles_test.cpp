@@ -8,6 +8,7 @@
 #include "engine/actors/humanboid.h"
 #include "engine/actors/lnkwhands.h"
 #include "engine/animphys/bonemodifier.h"
+#include "engine/foundation/shadowkernel.h"
 #include "engine/objects/carcalls.h"
 #include "engine/objects/movealongpath.h"
 #include "engine/objects/pathfinders.h"
@@ -28,6 +29,8 @@
 #include <vector>
 
 namespace {
+
+using kvntest::TestDrawBase;
 
 constexpr float kPi = 3.14159265f;
 

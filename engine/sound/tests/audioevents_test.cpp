@@ -18,6 +18,7 @@
 namespace {
 
 using kvntest::AudioEventTest;
+using kvntest::STestGeom;
 
 struct SRoutineCase {
     const char* shortName;

@@ -11,6 +11,8 @@
 
 namespace {
 
+using kvntest::STestGeom;
+
 class SoundMovers : public kvntest::AudioEventTest {
 protected:
     STestGeom* Waypoint(const char* name, float x, float y, float z)

@@ -27,6 +27,10 @@
 
 namespace {
 
+using kvntest::GeomTest;
+using kvntest::STestGeom;
+using kvntest::STestRoutine;
+
 class VideoPlayerEvent : public GeomTest {
 protected:
     void SetUp() override

@@ -168,6 +168,8 @@ KVN_GEOM_CLASS_DEFINE(kvntest::SHitTesker, kvntest::SHitTesker::kClass, "ZTesker
 
 namespace {
 
+using kvntest::SLoudPunch;
+using kvntest::SPunchSounds;
 using kvntest::SPushWorld;
 using kvntest::SVictimActor;
 

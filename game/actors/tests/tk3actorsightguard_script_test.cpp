@@ -24,6 +24,8 @@
 
 namespace {
 
+using kvntest::STestTesker;
+
 constexpr int kSightFrames = 8;
 constexpr int kComesIntoView = 4;
 

@@ -1,6 +1,7 @@
 // Game actor speech, face, look-at, footsteps, map icons, the shield's target frame and the
 // dialogue control, on the actor tests' small skeleton with the sound kit's block installed in a
 // test sound module and the scene kit's texts as the speech resources.
+#include "engine/sound/sdowner.h"
 #include "game/actors/tests/tk3actorspeechtestsupport.h"
 #include "game/gui/map/ingamemap.h"
 
@@ -17,6 +18,7 @@ namespace {
 
 using kvntest::SeedBefore;
 using kvntest::SFootRays;
+using kvntest::STestTesker;
 using TK3ActorSpeech = kvntest::TK3SpeechTest;
 
 // The filter's gaps, compared in ticks: an own gap, an any-actor gap, a dialogue line repeated

@@ -12,6 +12,8 @@
 
 namespace {
 
+using kvntest::STestTesker;
+
 class TK3DialogControl : public kvntest::TK3SpeechTest {
 protected:
     int DialogLines() const

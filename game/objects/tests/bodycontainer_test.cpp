@@ -26,6 +26,8 @@
 
 namespace bodycontainertest {
 
+using kvntest::STestTesker;
+
 // Keeps the sounds the container plays.
 struct STraceContainer : CBodyContainer {
     void PlaySound(unsigned sound) override

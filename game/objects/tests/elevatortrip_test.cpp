@@ -20,6 +20,8 @@
 
 namespace {
 
+using kvntest::STestTesker;
+
 // A car door held open by a body in its way: it stays open whatever it is told, and counts the
 // requests to close.
 class SHeldDoor : public ZBaseConRout {

@@ -29,6 +29,8 @@
 
 namespace {
 
+using kvntest::STestTesker;
+
 class KeycardReaders : public kvntest::TK3ActorTest {
 protected:
     void SetUp() override

@@ -11,6 +11,7 @@
 #include "host/frametiming.h"
 #include "host/input/actionmanager.h"
 #include "host/input/tests/inputtestdevices.h"
+#include "host/settings.h"
 
 #include <cmath>
 #include <cstring>
@@ -133,6 +134,9 @@ TEST_F(TeskerBody, InFirstPersonTheBodyHangsUnderTheCameraByThePelvisOffsetAndDr
     eye->SetMatPos(facing, at);
     hero->m_pCameraController = &camera;
     camera.PushCameraMode(T::kCameraModeConsole);
+    // The drop below is the console tuning's, whatever an earlier test left in the live settings.
+    const bool tuning = Settings()->m_bPcTuning;
+    Settings()->m_bPcTuning = false;
     Animation::Model& model = hero->m_AnimModel;
     model.m_fOverrideWeight = 0.5f;
     hero->LocalStateIK();
@@ -159,6 +163,7 @@ TEST_F(TeskerBody, InFirstPersonTheBodyHangsUnderTheCameraByThePelvisOffsetAndDr
     EXPECT_NEAR(std::fabs(model.m_RootPosOverride[0]), 10.0f, 1e-3f);
     EXPECT_NEAR(model.m_RootPosOverride[2], 0.0f, 1e-3f);
     hero->m_pCameraController = nullptr;
+    Settings()->m_bPcTuning = tuning;
 }
 
 TEST_F(TeskerBody, TheOneShotPositionOverrideIsAppliedToOneStepOnly)

@@ -5,6 +5,7 @@
 #include "host/launcher/loadout.h"
 #include "tests/support/testsysinterface.h"
 
+#include <SDL3/SDL_stdinc.h>
 #include <gtest/gtest.h>
 
 #include <set>

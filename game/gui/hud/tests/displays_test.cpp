@@ -13,6 +13,7 @@
 #include "game/gui/hud/osd.h"
 #include "game/gui/hud/weapondisplay.h"
 #include "game/gui/toolkit/lineobj.h"
+#include "game/player/items/tk3itemtype.h"
 #include "host/frametiming.h"
 #include "host/mods/modcheats.h"
 #include "host/settings.h"

@@ -10,6 +10,8 @@
 
 namespace {
 
+using kvntest::EventsTest;
+
 class GuiSceneObject : public EventsTest {
 protected:
     ZGui* MakeGui()

@@ -11,6 +11,7 @@
 namespace {
 
 using kvntest::GuiTest;
+using kvntest::STestGeom;
 
 class TK3ItemBounds : public GuiTest {
 protected:

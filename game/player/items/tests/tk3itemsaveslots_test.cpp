@@ -9,6 +9,7 @@
 
 namespace {
 
+using kvntest::STestGeom;
 using kvntest::TK3ItemTest;
 
 class TK3ItemSaveSlots : public TK3ItemTest {

@@ -143,7 +143,7 @@ TEST_F(TK3ItemTemplates, FindInGroupLooksInTheGroupThenInEachChildGroup)
 
 std::string SaveProperties(ZSerializable& object)
 {
-    StringOutput out;
+    kvntest::StringOutput out;
     {
         ZPackedOutput writer(out, nullptr, ISerializerStream::EType(ISerializerStream::TYPE_TAGS),
                              ISerializerStream::CONTENT_SAVEGAME, false);

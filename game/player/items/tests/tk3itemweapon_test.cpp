@@ -198,7 +198,7 @@ TEST_F(TK3Weapons, SuitcasesSniperModeBloodyAndUndetectableKinds)
 
 std::string Save(ZSerializable& object)
 {
-    StringOutput out;
+    kvntest::StringOutput out;
     {
         ZPackedOutput writer(out, nullptr, ISerializerStream::EType(ISerializerStream::TYPE_TAGS),
                              ISerializerStream::CONTENT_SAVEGAME, false);

@@ -47,7 +47,7 @@ std::string PythonBytes(const std::string& program)
 // A saved game's stream without tags, names or sizes: the values alone, in order.
 std::string SavePlain(ZSerializable& object)
 {
-    StringOutput out;
+    kvntest::StringOutput out;
     {
         ZPackedOutput writer(out, nullptr, ISerializerStream::EType(0), ISerializerStream::CONTENT_SAVEGAME, false);
         writer.Exchange("Object", object);
@@ -254,7 +254,7 @@ TEST_F(TK3CustomWeapons, TheRecordsAreLaidOutAsPythonsStructWritesThem)
 TEST_F(TK3CustomWeapons, BlocksOfAnotherSizeAndUnknownKindsAreRefusedWithOneLine)
 {
     for (unsigned size : {0u, 19u, 21u}) {
-        StringOutput out;
+        kvntest::StringOutput out;
         {
             ZPackedOutput writer(out, nullptr, ISerializerStream::EType(ISerializerStream::TYPE_TAGS),
                                  ISerializerStream::CONTENT_SAVEGAME, false);

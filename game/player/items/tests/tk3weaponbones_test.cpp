@@ -16,6 +16,7 @@
 
 namespace {
 
+using kvntest::STestGeom;
 using CT = ZTK3ItemWeaponCustomTemplate;
 
 const char* const kBones[] = {"W_Bone_Body",

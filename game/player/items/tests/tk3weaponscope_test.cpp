@@ -4,6 +4,7 @@
 
 namespace {
 
+using kvntest::STestGeom;
 using kvntest::TK3ItemTest;
 
 class TK3WeaponScope : public TK3ItemTest {};

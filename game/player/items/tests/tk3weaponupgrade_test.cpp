@@ -13,6 +13,7 @@
 
 namespace {
 
+using kvntest::STestGeom;
 using kvntest::TK3ItemTest;
 using CT = ZTK3ItemWeaponCustomTemplate;
 

@@ -5,6 +5,7 @@
 #include "engine/scene/tests/geomtestsupport.h"
 #include "host/modjson.h"
 
+#include <SDL3/SDL_stdinc.h>
 #include <gtest/gtest.h>
 #include <lua.hpp>
 
