@@ -218,6 +218,61 @@ TEST_F(BasefuncDamage, NearDeathNeedsATorsoHitBelow8OutsideTheElevatorAndZeroHit
     }
 }
 
+// The whole trace of a player's torso hit that leaves 7.5 points: near death (the draw comes
+// before the second clock read), not while entering an elevator; and of one that leaves exactly 0.
+TEST_F(BasefuncDamage, TorsoHitsBelow8NearDeathInTheElevatorAndAtZeroTraceInFull)
+{
+    Bf().m_apFunctions[BfEnterNearDeathState::kIndex] = &Module().m_pRecorders[0];
+    m_pWorld->Word("Zlink__Canplayanim", 0);
+    struct SCase {
+        float m_fHp;
+        uint64_t m_lElevator;
+        int m_iNotes;
+    };
+    for (const SCase& c : {SCase{7.5f, 0, 1}, SCase{7.5f, 1, 0}, SCase{0.0f, 0, 0}}) {
+        ZScriptC* s = NewCharacter("Hurt", 1);
+        const std::string g = G(s);
+        KvLib::g_iNotes = 0;
+        m_pWorld->Float("Ztk3Actor__Takedamage", c.m_fHp);
+        m_pWorld->Word("Ztk3Actor__Isenteringorleavingelevator", c.m_lElevator);
+        m_pWorld->Floats("Engine__Random", {0.2f});
+        m_pWorld->m_Trace.clear();
+        Hit(s, Report(30, 2, 3, m_rTesker));
+        VS want{"SetPriority(0)", "Zlink__Getanim(" + g + ", \"/Hit/TorsoFront\") -> 21", "SetPriority(0)"};
+        if (c.m_fHp > 0.0f) {
+            const VS hurt{"Ztk3Actor__Takedamage(" + g + ", 30) -> 7.5", "Engine__Gettime() -> 10",
+                          "Zlink__Playanimsegment(" + g + ", 0, 1, 0, -1, 1) -> 1",
+                          "Ztk3Actor__Triggerweaponpush(" + g + ", 4242) -> 0", "Zlink__Canplayanim(" + g + ", 21, 3) -> 0",
+                          "Silevelcontrol__Characterharmed(" + g + ")", "Engine__Random() -> 0.2", "Engine__Gettime() -> 10",
+                          "Ztk3Actor__Isenteringorleavingelevator(" + g + ") -> " + std::to_string(c.m_lElevator)};
+            want.insert(want.end(), hurt.begin(), hurt.end());
+        }
+        if (c.m_iNotes) {
+            // Near death: the unwind drops the queued damage perception.
+            want.push_back("Ztk3Actor__Playactorspeech(" + g + ", 70, 4)");
+        } else if (c.m_fHp > 0.0f) {
+            const VS rest{"Ztk3Actor__Playactorspeech(" + g + ", 0, 4)", "Zlink__Checkanimrunning(" + g + ", 1) -> 0",
+                          "Scene__Getobjectposition(" + g + ") -> (0 0 0)", "Engine__Gettime() -> 10"};
+            want.insert(want.end(), rest.begin(), rest.end());
+        } else {
+            const VS death{"Ztk3Actor__Takedamage(" + g + ", 30) -> 0", "Ztk3Actor__Stopspeech(" + g + ")",
+                           "Ztk3Actor__Playactorspeech(" + g + ", 1, 5)", "Silevelcontrol__Weaponused(4242, " + g + ")",
+                           "Zgeom__Getdistancetoobject(" + g + ", " + g + ") -> 0", "Scene__Getobjectposition(" + g + ") -> (0 0 0)",
+                           "Engine__Gettime() -> 10", "Ztk3Actor__Die(" + g + ")", "Ztk3Actor__Releasetension(" + g + ", 0)",
+                           "Ztk3Actor__Settension(" + g + ", 0)", "Zactor__Stoppath(" + g + ")"};
+            want.insert(want.end(), death.begin(), death.end());
+        }
+        VS got = Calls(m_pWorld->m_Trace);
+        // Short of near death the damage perception goes out; the converter's own lines that
+        // follow are not this class's.
+        if (c.m_lElevator && got.size() > want.size())
+            got.resize(want.size());
+        EXPECT_EQ(got, want) << c.m_fHp << " " << c.m_lElevator;
+        EXPECT_EQ(KvLib::g_iNotes, c.m_iNotes) << c.m_fHp << " " << c.m_lElevator;
+    }
+    Bf().m_apFunctions[BfEnterNearDeathState::kIndex] = &Bf().m_aSlots[BfEnterNearDeathState::kIndex - kPcSlots];
+}
+
 // Runs a forked thread of the character once (as the scheduler would at its wake).
 void RunThread(ZScriptC* s, _ScriptState* forked)
 {
