@@ -349,6 +349,48 @@ TEST_F(BasefuncDamage, PoisonKillsAfterTheCountdownAndCountsOnlyForTypes1And5)
     }
 }
 
+// Death's bookkeeping by damage kind and character type: close-combat kinds count a close-combat
+// kill and say nothing, other kinds speak unless the amount was exactly 1000, and only a type 3
+// killed by a sniper weapon counts in the sniped targets.
+TEST_F(BasefuncDamage, DeathIsCountedByKindAndASniperKillOnlyForType3)
+{
+    struct SCase {
+        int32_t m_iType;
+        int32_t m_iKind;
+        int32_t m_iAmount;
+        uint64_t m_lSniper;
+        int m_iCloseCombat;
+        int m_iSniped;
+        bool m_bSpeech;
+    };
+    const SCase cases[] = {
+        {3, 3, 30, 1, 0, 1, true},   {1, 3, 30, 1, 0, 0, true},  {5, 3, 30, 1, 0, 0, true},
+        {3, 3, 30, 0, 0, 0, true},   {1, 2, 30, 0, 1, 0, false}, {1, 4, 30, 0, 1, 0, false},
+        {1, 6, 30, 0, 1, 0, false},  {1, 8, 30, 0, 1, 0, false}, {1, 3, 1000, 0, 0, 0, false},
+        {3, 8, 30, 1, 1, 1, false},
+    };
+    m_pWorld->Float("Ztk3Actor__Takedamage", -5.0f);
+    auto Lines = [this](const char* row) { return static_cast<int>(m_pWorld->Lines(row).size()); };
+    for (const SCase& c : cases) {
+        ZScriptC* s = NewCharacter("Killed", c.m_iType);
+        m_pWorld->Word("Tk3Weapon__Issniper", c.m_lSniper);
+        m_pWorld->m_Trace.clear();
+        Hit(s, Report(c.m_iAmount, 2, c.m_iKind, m_rTesker));
+        const std::string what = std::to_string(c.m_iType) + " " + std::to_string(c.m_iKind) + " " +
+                                 std::to_string(c.m_iAmount) + " " + std::to_string(c.m_lSniper);
+        EXPECT_EQ(Root(s)->m_pCurrent, &Bf().m_Dead.m_State) << what;
+        EXPECT_EQ(Lines("Silevelcontrol__Incclosecombatkill"), c.m_iCloseCombat) << what;
+        EXPECT_EQ(Lines("Silevelcontrol__Inctargetssniped"), c.m_iSniped) << what;
+        EXPECT_EQ(Lines("Silevelcontrol__Inctargetspoisoned"), 0) << what;
+        EXPECT_EQ(m_pWorld->Lines("Ztk3Actor__Playactorspeech"),
+                  c.m_bSpeech ? VS{"Ztk3Actor__Playactorspeech(" + G(s) + ", 1, 5)"} : VS{})
+            << what;
+        if (c.m_iType == 3)
+            EXPECT_EQ(m_pWorld->Lines("Tk3Weapon__Issniper"),
+                      VS{"Tk3Weapon__Issniper(4242) -> " + std::to_string(c.m_lSniper)}) << what;
+    }
+}
+
 TEST_F(BasefuncDamage, TheUnconsciousMoanDrownAtTheNextHalfSecondAndWakeWhenRevived)
 {
     // Knocked out by the player: the dress is the player's suit.
