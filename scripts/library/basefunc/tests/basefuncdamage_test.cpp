@@ -6,8 +6,6 @@
 #include "game/actors/tk3actordamage.h"
 #include "script/scriptmsgids.h"
 
-#include <cstdio>
-
 namespace {
 
 using kvntest::BasefuncBench;
@@ -70,11 +68,6 @@ protected:
     {
         s->Command(kScriptMsg_actordamage, &d);
         s->SchedUpdate();  // the queued calls and the state change
-    }
-    void Dump() const
-    {
-        for (const std::string& l : m_pWorld->m_Trace)
-            std::printf("  \"%s\",\n", l.c_str());
     }
     const SBasefuncStatics& St() const { return Bf().m_Statics; }
 
@@ -219,7 +212,8 @@ TEST_F(BasefuncDamage, NearDeathNeedsATorsoHitBelow8OutsideTheElevatorAndZeroHit
 }
 
 // The whole trace of a player's torso hit that leaves 7.5 points: near death (the draw comes
-// before the second clock read), not while entering an elevator; and of one that leaves exactly 0.
+// before the second clock read), not while entering an elevator, not with x at exactly 1 (the
+// elevator is then not asked); and of one that leaves exactly 0.
 TEST_F(BasefuncDamage, TorsoHitsBelow8NearDeathInTheElevatorAndAtZeroTraceInFull)
 {
     Bf().m_apFunctions[BfEnterNearDeathState::kIndex] = &Module().m_pRecorders[0];
@@ -227,15 +221,16 @@ TEST_F(BasefuncDamage, TorsoHitsBelow8NearDeathInTheElevatorAndAtZeroTraceInFull
     struct SCase {
         float m_fHp;
         uint64_t m_lElevator;
+        float m_fRandom;
         int m_iNotes;
     };
-    for (const SCase& c : {SCase{7.5f, 0, 1}, SCase{7.5f, 1, 0}, SCase{0.0f, 0, 0}}) {
+    for (const SCase& c : {SCase{7.5f, 0, 0.2f, 1}, SCase{7.5f, 1, 0.2f, 0}, SCase{7.5f, 0, 0.0f, 0}, SCase{0.0f, 0, 0.2f, 0}}) {
         ZScriptC* s = NewCharacter("Hurt", 1);
         const std::string g = G(s);
         KvLib::g_iNotes = 0;
         m_pWorld->Float("Ztk3Actor__Takedamage", c.m_fHp);
         m_pWorld->Word("Ztk3Actor__Isenteringorleavingelevator", c.m_lElevator);
-        m_pWorld->Floats("Engine__Random", {0.2f});
+        m_pWorld->Floats("Engine__Random", {c.m_fRandom});
         m_pWorld->m_Trace.clear();
         Hit(s, Report(30, 2, 3, m_rTesker));
         VS want{"SetPriority(0)", "Zlink__Getanim(" + g + ", \"/Hit/TorsoFront\") -> 21", "SetPriority(0)"};
@@ -243,9 +238,11 @@ TEST_F(BasefuncDamage, TorsoHitsBelow8NearDeathInTheElevatorAndAtZeroTraceInFull
             const VS hurt{"Ztk3Actor__Takedamage(" + g + ", 30) -> 7.5", "Engine__Gettime() -> 10",
                           "Zlink__Playanimsegment(" + g + ", 0, 1, 0, -1, 1) -> 1",
                           "Ztk3Actor__Triggerweaponpush(" + g + ", 4242) -> 0", "Zlink__Canplayanim(" + g + ", 21, 3) -> 0",
-                          "Silevelcontrol__Characterharmed(" + g + ")", "Engine__Random() -> 0.2", "Engine__Gettime() -> 10",
-                          "Ztk3Actor__Isenteringorleavingelevator(" + g + ") -> " + std::to_string(c.m_lElevator)};
+                          "Silevelcontrol__Characterharmed(" + g + ")",
+                          c.m_fRandom > 0.0f ? "Engine__Random() -> 0.2" : "Engine__Random() -> 0", "Engine__Gettime() -> 10"};
             want.insert(want.end(), hurt.begin(), hurt.end());
+            if (c.m_fRandom > 0.0f)
+                want.push_back("Ztk3Actor__Isenteringorleavingelevator(" + g + ") -> " + std::to_string(c.m_lElevator));
         }
         if (c.m_iNotes) {
             // Near death: the unwind drops the queued damage perception.
@@ -265,10 +262,10 @@ TEST_F(BasefuncDamage, TorsoHitsBelow8NearDeathInTheElevatorAndAtZeroTraceInFull
         VS got = Calls(m_pWorld->m_Trace);
         // Short of near death the damage perception goes out; the converter's own lines that
         // follow are not this class's.
-        if (c.m_lElevator && got.size() > want.size())
+        if (c.m_fHp > 0.0f && !c.m_iNotes && got.size() > want.size())
             got.resize(want.size());
-        EXPECT_EQ(got, want) << c.m_fHp << " " << c.m_lElevator;
-        EXPECT_EQ(KvLib::g_iNotes, c.m_iNotes) << c.m_fHp << " " << c.m_lElevator;
+        EXPECT_EQ(got, want) << c.m_fHp << " " << c.m_lElevator << " " << c.m_fRandom;
+        EXPECT_EQ(KvLib::g_iNotes, c.m_iNotes) << c.m_fHp << " " << c.m_lElevator << " " << c.m_fRandom;
     }
     Bf().m_apFunctions[BfEnterNearDeathState::kIndex] = &Bf().m_aSlots[BfEnterNearDeathState::kIndex - kPcSlots];
 }
@@ -403,14 +400,31 @@ TEST_F(BasefuncDamage, TheUnconsciousMoanDrownAtTheNextHalfSecondAndWakeWhenRevi
     // Moans once the draws pass 20 (0.9 a wake: the 23rd).
     m_pWorld->Floats("Engine__Random", {0.9f});
     m_pWorld->m_Trace.clear();
-    for (int i = 0; i < 23; ++i)
+    for (int i = 0; i < 23; ++i) {
         m_pChar->SchedUpdate();
-    EXPECT_EQ(m_pWorld->Lines("Ztk3Actor__Playactorspeech"), VS{"Ztk3Actor__Playactorspeech(" + m_g + ", 46, 18)"});
-    EXPECT_EQ(Sleep(m_pChar) >= 0, true);
-    // In a water box it drowns at the next half-second check.
+        EXPECT_EQ(Sleep(m_pChar) - static_cast<int32_t>(m_pSys->m_FrameTime.secs), 512) << i;
+    }
+    const std::string draw = "Engine__Random() -> 0.9";
+    const std::string dry = "Silevelcontrol__Isactorinwaterbox(" + m_g + ") -> 0";
+    VS want;
+    for (int i = 0; i < 23; ++i) {
+        want.push_back(draw);
+        if (i == 22)
+            want.push_back("Ztk3Actor__Playactorspeech(" + m_g + ", 46, 18)");
+        want.push_back(dry);
+    }
+    EXPECT_EQ(Calls(m_pWorld->m_Trace), want);
+    // In a water box it drowns at the next half-second check: dead, and no more checks.
     m_pWorld->Word("Silevelcontrol__Isactorinwaterbox", 1);
+    m_pWorld->m_Trace.clear();
+    m_pChar->SchedUpdate();
     m_pChar->SchedUpdate();
     EXPECT_EQ(Root(m_pChar)->m_pCurrent, &Bf().m_Dead.m_State);
+    EXPECT_EQ(Calls(m_pWorld->m_Trace),
+              (VS{draw, "Silevelcontrol__Isactorinwaterbox(" + m_g + ") -> 1", "Ztk3Actor__Die(" + m_g + ")",
+                  "Ztk3Actor__Releasetension(" + m_g + ", 0)", "Ztk3Actor__Settension(" + m_g + ", 0)",
+                  "Zactor__Stoppath(" + m_g + ")"}));
+    EXPECT_TRUE(Root(m_pChar)->m_nFlags & _ScriptState::kNoMessages);
 
     // Revived by a character without a guard's script: awake and idle, no fight target.
     m_pWorld->Word("Silevelcontrol__Isactorinwaterbox", 0);
