@@ -112,7 +112,9 @@ float Alllevels_Basefunc_ApplyDamage(_ScriptState* ctx)
             BF_NATIVE(Silevelcontrol__Characterharmed)(own);
             bool nearDeath = false;
             if (a.m_fHitPoints < 8.0f) {
-                const float x = BF_NATIVE(Engine__Random)() + (BF_NATIVE(Engine__Gettime)() - s.m_fLastNearDeathTime) * 0.1f;
+                // The draw, then the clock: two calls in one expression would run in either order.
+                const float r = BF_NATIVE(Engine__Random)();
+                const float x = r + (BF_NATIVE(Engine__Gettime)() - s.m_fLastNearDeathTime) * 0.1f;
                 nearDeath = x > 1.0f && a.m_iHitZone == 2 && !BF_NATIVE(Ztk3Actor__Isenteringorleavingelevator)(own);
             }
             if (nearDeath) {

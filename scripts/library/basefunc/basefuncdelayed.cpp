@@ -52,8 +52,8 @@ uint16_t BasefuncDelayedPayloadSize(unsigned short id)
 
 // Hands the arguments over (the instance's variables), forks the delayed command's state and
 // leaves the new thread's handle in this frame; a fork the runtime cannot make is tried again the
-// next frame. The new thread gets its own copy of the arguments and the payload at once, so two
-// calls in a row keep theirs and the caller's payload may go away.
+// next frame. The new thread is counted and gets its own copy of the arguments and the payload
+// at once, so two calls in a row keep theirs and the caller's payload may go away.
 float Alllevels_Basefunc_SendDelayedMessageInFork(_ScriptState* ctx)
 {
     KVN_BEGIN(SBasefuncDelayedSend, 0);
@@ -89,6 +89,10 @@ float Alllevels_Basefunc_SendDelayedMessageInFork(_ScriptState* ctx)
             std::memcpy(c.m_aPayload, self->m_Locals.m_Message.m_pPayload, c.m_nPayloadSize);
         }
         self->m_Locals.m_lHandle = reinterpret_cast<uintptr_t>(forked);
+        // Counted here rather than in the enter: a killthread that comes before the thread's
+        // first run leaves the state (its destroy counts down) without entering it.
+        if (SBasefuncVars* v = DelayedOwnVars(ctx))
+            ++v->m_iDelayedCommandCount;
     }
     KVN_RETURN();
     KVN_END();
@@ -97,9 +101,7 @@ float Alllevels_Basefunc_SendDelayedMessageInFork(_ScriptState* ctx)
 float Alllevels_Basefunc_DelayedCommandState_enter(_ScriptState* ctx)
 {
     KVN_BEGIN(KvNoLocals, 0);
-    ScriptSF::SetPriority(ctx, 0);
-    if (SBasefuncVars* v = DelayedOwnVars(ctx))
-        ++v->m_iDelayedCommandCount;
+    ScriptSF::SetPriority(ctx, 0);  // the count went up at the fork
     KVN_RETURN();
     KVN_END();
 }

@@ -6,8 +6,6 @@
 #include "game/actors/tk3actordamage.h"
 #include "script/scriptmsgids.h"
 
-#include <cstdio>
-
 namespace {
 
 using kvntest::BasefuncBench;
@@ -70,11 +68,6 @@ protected:
     {
         s->Command(kScriptMsg_actordamage, &d);
         s->SchedUpdate();  // the queued calls and the state change
-    }
-    void Dump() const
-    {
-        for (const std::string& l : m_pWorld->m_Trace)
-            std::printf("  \"%s\",\n", l.c_str());
     }
     const SBasefuncStatics& St() const { return Bf().m_Statics; }
 
@@ -218,6 +211,65 @@ TEST_F(BasefuncDamage, NearDeathNeedsATorsoHitBelow8OutsideTheElevatorAndZeroHit
     }
 }
 
+// The whole trace of a player's torso hit that leaves 7.5 points: near death (the draw comes
+// before the second clock read), not while entering an elevator, not with x at exactly 1 (the
+// elevator is then not asked); and of one that leaves exactly 0.
+TEST_F(BasefuncDamage, TorsoHitsBelow8NearDeathInTheElevatorAndAtZeroTraceInFull)
+{
+    Bf().m_apFunctions[BfEnterNearDeathState::kIndex] = &Module().m_pRecorders[0];
+    m_pWorld->Word("Zlink__Canplayanim", 0);
+    struct SCase {
+        float m_fHp;
+        uint64_t m_lElevator;
+        float m_fRandom;
+        int m_iNotes;
+    };
+    for (const SCase& c : {SCase{7.5f, 0, 0.2f, 1}, SCase{7.5f, 1, 0.2f, 0}, SCase{7.5f, 0, 0.0f, 0}, SCase{0.0f, 0, 0.2f, 0}}) {
+        ZScriptC* s = NewCharacter("Hurt", 1);
+        const std::string g = G(s);
+        KvLib::g_iNotes = 0;
+        m_pWorld->Float("Ztk3Actor__Takedamage", c.m_fHp);
+        m_pWorld->Word("Ztk3Actor__Isenteringorleavingelevator", c.m_lElevator);
+        m_pWorld->Floats("Engine__Random", {c.m_fRandom});
+        m_pWorld->m_Trace.clear();
+        Hit(s, Report(30, 2, 3, m_rTesker));
+        VS want{"SetPriority(0)", "Zlink__Getanim(" + g + ", \"/Hit/TorsoFront\") -> 21", "SetPriority(0)"};
+        if (c.m_fHp > 0.0f) {
+            const VS hurt{"Ztk3Actor__Takedamage(" + g + ", 30) -> 7.5", "Engine__Gettime() -> 10",
+                          "Zlink__Playanimsegment(" + g + ", 0, 1, 0, -1, 1) -> 1",
+                          "Ztk3Actor__Triggerweaponpush(" + g + ", 4242) -> 0", "Zlink__Canplayanim(" + g + ", 21, 3) -> 0",
+                          "Silevelcontrol__Characterharmed(" + g + ")",
+                          c.m_fRandom > 0.0f ? "Engine__Random() -> 0.2" : "Engine__Random() -> 0", "Engine__Gettime() -> 10"};
+            want.insert(want.end(), hurt.begin(), hurt.end());
+            if (c.m_fRandom > 0.0f)
+                want.push_back("Ztk3Actor__Isenteringorleavingelevator(" + g + ") -> " + std::to_string(c.m_lElevator));
+        }
+        if (c.m_iNotes) {
+            // Near death: the unwind drops the queued damage perception.
+            want.push_back("Ztk3Actor__Playactorspeech(" + g + ", 70, 4)");
+        } else if (c.m_fHp > 0.0f) {
+            const VS rest{"Ztk3Actor__Playactorspeech(" + g + ", 0, 4)", "Zlink__Checkanimrunning(" + g + ", 1) -> 0",
+                          "Scene__Getobjectposition(" + g + ") -> (0 0 0)", "Engine__Gettime() -> 10"};
+            want.insert(want.end(), rest.begin(), rest.end());
+        } else {
+            const VS death{"Ztk3Actor__Takedamage(" + g + ", 30) -> 0", "Ztk3Actor__Stopspeech(" + g + ")",
+                           "Ztk3Actor__Playactorspeech(" + g + ", 1, 5)", "Silevelcontrol__Weaponused(4242, " + g + ")",
+                           "Zgeom__Getdistancetoobject(" + g + ", " + g + ") -> 0", "Scene__Getobjectposition(" + g + ") -> (0 0 0)",
+                           "Engine__Gettime() -> 10", "Ztk3Actor__Die(" + g + ")", "Ztk3Actor__Releasetension(" + g + ", 0)",
+                           "Ztk3Actor__Settension(" + g + ", 0)", "Zactor__Stoppath(" + g + ")"};
+            want.insert(want.end(), death.begin(), death.end());
+        }
+        VS got = Calls(m_pWorld->m_Trace);
+        // Short of near death the damage perception goes out; the converter's own lines that
+        // follow are not this class's.
+        if (c.m_fHp > 0.0f && !c.m_iNotes && got.size() > want.size())
+            got.resize(want.size());
+        EXPECT_EQ(got, want) << c.m_fHp << " " << c.m_lElevator << " " << c.m_fRandom;
+        EXPECT_EQ(KvLib::g_iNotes, c.m_iNotes) << c.m_fHp << " " << c.m_lElevator << " " << c.m_fRandom;
+    }
+    Bf().m_apFunctions[BfEnterNearDeathState::kIndex] = &Bf().m_aSlots[BfEnterNearDeathState::kIndex - kPcSlots];
+}
+
 // Runs a forked thread of the character once (as the scheduler would at its wake).
 void RunThread(ZScriptC* s, _ScriptState* forked)
 {
@@ -294,6 +346,48 @@ TEST_F(BasefuncDamage, PoisonKillsAfterTheCountdownAndCountsOnlyForTypes1And5)
     }
 }
 
+// Death's bookkeeping by damage kind and character type: close-combat kinds count a close-combat
+// kill and say nothing, other kinds speak unless the amount was exactly 1000, and only a type 3
+// killed by a sniper weapon counts in the sniped targets.
+TEST_F(BasefuncDamage, DeathIsCountedByKindAndASniperKillOnlyForType3)
+{
+    struct SCase {
+        int32_t m_iType;
+        int32_t m_iKind;
+        int32_t m_iAmount;
+        uint64_t m_lSniper;
+        int m_iCloseCombat;
+        int m_iSniped;
+        bool m_bSpeech;
+    };
+    const SCase cases[] = {
+        {3, 3, 30, 1, 0, 1, true},   {1, 3, 30, 1, 0, 0, true},  {5, 3, 30, 1, 0, 0, true},
+        {3, 3, 30, 0, 0, 0, true},   {1, 2, 30, 0, 1, 0, false}, {1, 4, 30, 0, 1, 0, false},
+        {1, 6, 30, 0, 1, 0, false},  {1, 8, 30, 0, 1, 0, false}, {1, 3, 1000, 0, 0, 0, false},
+        {3, 8, 30, 1, 1, 1, false},
+    };
+    m_pWorld->Float("Ztk3Actor__Takedamage", -5.0f);
+    auto Lines = [this](const char* row) { return static_cast<int>(m_pWorld->Lines(row).size()); };
+    for (const SCase& c : cases) {
+        ZScriptC* s = NewCharacter("Killed", c.m_iType);
+        m_pWorld->Word("Tk3Weapon__Issniper", c.m_lSniper);
+        m_pWorld->m_Trace.clear();
+        Hit(s, Report(c.m_iAmount, 2, c.m_iKind, m_rTesker));
+        const std::string what = std::to_string(c.m_iType) + " " + std::to_string(c.m_iKind) + " " +
+                                 std::to_string(c.m_iAmount) + " " + std::to_string(c.m_lSniper);
+        EXPECT_EQ(Root(s)->m_pCurrent, &Bf().m_Dead.m_State) << what;
+        EXPECT_EQ(Lines("Silevelcontrol__Incclosecombatkill"), c.m_iCloseCombat) << what;
+        EXPECT_EQ(Lines("Silevelcontrol__Inctargetssniped"), c.m_iSniped) << what;
+        EXPECT_EQ(Lines("Silevelcontrol__Inctargetspoisoned"), 0) << what;
+        EXPECT_EQ(m_pWorld->Lines("Ztk3Actor__Playactorspeech"),
+                  c.m_bSpeech ? VS{"Ztk3Actor__Playactorspeech(" + G(s) + ", 1, 5)"} : VS{})
+            << what;
+        if (c.m_iType == 3)
+            EXPECT_EQ(m_pWorld->Lines("Tk3Weapon__Issniper"),
+                      VS{"Tk3Weapon__Issniper(4242) -> " + std::to_string(c.m_lSniper)}) << what;
+    }
+}
+
 TEST_F(BasefuncDamage, TheUnconsciousMoanDrownAtTheNextHalfSecondAndWakeWhenRevived)
 {
     // Knocked out by the player: the dress is the player's suit.
@@ -306,14 +400,31 @@ TEST_F(BasefuncDamage, TheUnconsciousMoanDrownAtTheNextHalfSecondAndWakeWhenRevi
     // Moans once the draws pass 20 (0.9 a wake: the 23rd).
     m_pWorld->Floats("Engine__Random", {0.9f});
     m_pWorld->m_Trace.clear();
-    for (int i = 0; i < 23; ++i)
+    for (int i = 0; i < 23; ++i) {
         m_pChar->SchedUpdate();
-    EXPECT_EQ(m_pWorld->Lines("Ztk3Actor__Playactorspeech"), VS{"Ztk3Actor__Playactorspeech(" + m_g + ", 46, 18)"});
-    EXPECT_EQ(Sleep(m_pChar) >= 0, true);
-    // In a water box it drowns at the next half-second check.
+        EXPECT_EQ(Sleep(m_pChar) - static_cast<int32_t>(m_pSys->m_FrameTime.secs), 512) << i;
+    }
+    const std::string draw = "Engine__Random() -> 0.9";
+    const std::string dry = "Silevelcontrol__Isactorinwaterbox(" + m_g + ") -> 0";
+    VS want;
+    for (int i = 0; i < 23; ++i) {
+        want.push_back(draw);
+        if (i == 22)
+            want.push_back("Ztk3Actor__Playactorspeech(" + m_g + ", 46, 18)");
+        want.push_back(dry);
+    }
+    EXPECT_EQ(Calls(m_pWorld->m_Trace), want);
+    // In a water box it drowns at the next half-second check: dead, and no more checks.
     m_pWorld->Word("Silevelcontrol__Isactorinwaterbox", 1);
+    m_pWorld->m_Trace.clear();
+    m_pChar->SchedUpdate();
     m_pChar->SchedUpdate();
     EXPECT_EQ(Root(m_pChar)->m_pCurrent, &Bf().m_Dead.m_State);
+    EXPECT_EQ(Calls(m_pWorld->m_Trace),
+              (VS{draw, "Silevelcontrol__Isactorinwaterbox(" + m_g + ") -> 1", "Ztk3Actor__Die(" + m_g + ")",
+                  "Ztk3Actor__Releasetension(" + m_g + ", 0)", "Ztk3Actor__Settension(" + m_g + ", 0)",
+                  "Zactor__Stoppath(" + m_g + ")"}));
+    EXPECT_TRUE(Root(m_pChar)->m_nFlags & _ScriptState::kNoMessages);
 
     // Revived by a character without a guard's script: awake and idle, no fight target.
     m_pWorld->Word("Silevelcontrol__Isactorinwaterbox", 0);

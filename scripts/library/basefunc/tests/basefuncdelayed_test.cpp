@@ -106,6 +106,30 @@ TEST_F(BasefuncDelayed, KillingOneByItsHandleLeavesTheOther)
     EXPECT_EQ(v->m_iDelayedCommandCount, 0);
 }
 
+// Cancelled at once, in the call's own run: the thread never ran its enter, yet leaving it
+// counts down, so the count must have gone up at the fork.
+TEST_F(BasefuncDelayed, AThreadKilledBeforeItsFirstRunLeavesTheCountAsItWas)
+{
+    SBasefuncVars* v = BVars(m_pChar);
+    v->m_iDelayedCommandCount = 0;
+    _ScriptState* a = Send(2.0f, kScriptMsg_pathfinished, nullptr);
+    _ScriptState* b = Send(1.0f, kScriptMsg_patherror, nullptr);
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(v->m_iDelayedCommandCount, 2);
+    SScriptKillThread kill{reinterpret_cast<uintptr_t>(a)};
+    m_pChar->Command(kScriptMsg_killthread, &kill);
+    Run(a);
+    Run(a);
+    EXPECT_EQ(v->m_iDelayedCommandCount, 1);
+    // The other one enters, waits, sends and ends: back to 0.
+    Run(b);
+    EXPECT_EQ(v->m_iDelayedCommandCount, 1);
+    Run(b);
+    Run(b);
+    EXPECT_EQ(v->m_iDelayedCommandCount, 0);
+    EXPECT_EQ(m_pWorld->Lines("send SendCommand"), VS{Sent(kScriptMsg_patherror, nullptr, 0)});
+}
+
 TEST_F(BasefuncDelayed, APayloadBuiltByACallerThatHasReturnedStillArrives)
 {
     const int size = BasefuncDelayedPayloadSize(kScriptMsg_revive);

@@ -180,6 +180,21 @@ TEST_F(BasefuncPush, AShieldAtExactlyZeroHitPointsLivesBelowDiesAndPleadsEvery8T
     EXPECT_EQ(Root(s)->m_pCurrent, &Bf().m_Dead.m_State);
 }
 
+// The plea's wait is 8 + 8r seconds for each draw r, a plea at every wake.
+TEST_F(BasefuncPush, AShieldPleadsAgainAfter8Plus8TimesTheDrawSeconds)
+{
+    m_pWorld->Floats("Engine__Random", {0.25f, 0.75f, 0.0f});
+    m_pChar->Command(kScriptMsg_enterhumanshieldstate, nullptr);
+    m_pChar->SchedUpdate();
+    ASSERT_EQ(Root(m_pChar)->m_pCurrent, &Bf().m_HeldAsHumanShield.m_State);
+    const std::string plea = "Ztk3Actor__Playactorspeech(" + m_g + ", 45, 20)";
+    for (const auto& [pleas, seconds] : {std::pair{1u, 10}, std::pair{2u, 14}, std::pair{3u, 8}}) {
+        EXPECT_EQ(m_pWorld->Lines("Ztk3Actor__Playactorspeech"), VS(pleas, plea));
+        EXPECT_EQ(Sleep(m_pChar) - static_cast<int32_t>(m_pSys->m_FrameTime.secs), seconds * 1024) << pleas;
+        m_pChar->SchedUpdate();  // the wake
+    }
+}
+
 TEST_F(BasefuncPush, AStrangledCharacterSuspendsUntilTheDamageKillsAndADraggedOneKeepsAPace)
 {
     m_pChar->Command(kScriptMsg_enterstranglestate, nullptr);

@@ -236,8 +236,19 @@ TEST_F(BasefuncSave, MidCountdownPushFallAndCameraRestoreSaveAgainByteForByteAnd
     const std::string saved = save();
     const std::vector<std::string> unsaved = run();
     m_pWorld->Word("Ztk3Actor__Actorbeingpushed", 1);
-    Bf().m_Statics = statics;
+    // The camera statics clobbered: the load alone must bring them back.
+    Bf().m_Statics.m_iEventCameraType = 0;
+    Bf().m_Statics.m_iEventCameraPriority = 0;
+    Bf().m_Statics.m_fEventCameraDuration = 1.0f;
+    Bf().m_Statics.m_rEventCameraOwner = 0;
+    Bf().m_Statics.m_rEventCameraSubject = 0;
     load(saved);
+    EXPECT_EQ(Bf().m_Statics.m_iEventCameraType, 4);
+    EXPECT_EQ(Bf().m_Statics.m_iEventCameraPriority, 1);
+    EXPECT_EQ(Bf().m_Statics.m_fEventCameraDuration, 30.0f);
+    EXPECT_EQ(Bf().m_Statics.m_rEventCameraOwner, Root(filmer)->m_rGeom);
+    EXPECT_EQ(Bf().m_Statics.m_rEventCameraSubject, Root(pushed)->m_rGeom);
+    EXPECT_EQ(std::memcmp(&Bf().m_Statics, &statics, sizeof statics), 0);
     EXPECT_EQ(Root(pushed)->m_pCurrent, &Bf().m_WaitForPushEnd.m_State);
     EXPECT_EQ(reinterpret_cast<SBasefuncStateVars*>(Root(pushed)->m_pStateVars)->m_iPushDamage, 12);
     EXPECT_EQ(reinterpret_cast<SBasefuncStateVars*>(Root(faller)->m_pStateVars)->m_fFallHeight, 50.0f);
