@@ -104,6 +104,11 @@ TEST(PcMenuPatch, EachStepByteForByte)
          "<a Name=\"IngameMenu\" T=\"MemoryCard/Loading\" U=\"MemoryCard/21\" V=\"MemoryCard/12\" />",
          "<a Name=\"IngameMenu\" T=\"SaveLoad/LoadingGame\" U=\"SaveLoad/EnumerateGames\" "
          "V=\"SaveLoad/SavingProfile\" />"},
+        // Values that share a quote: each pair in turn still finds the second one.
+        {"memory card, values sharing a quote", Plain(), "<a T=\"MemoryCard/12\"MemoryCard/32\" />",
+         "<a T=\"SaveLoad/SavingProfile\"SaveLoad/DeletingProfile\" />"},
+        {"memory card, values sharing a quote, later pair first", Plain(), "<a T=\"MemoryCard/32\"MemoryCard/12\" />",
+         "<a T=\"SaveLoad/DeletingProfile\"SaveLoad/SavingProfile\" />"},
         {"start timer with skip_intros", skip,
          mainMenu + "</Window>" +
              Ps2("<GuiElement Type=\"OpenWindowTimer\" Window=\"PressStartMenu\" Time=\"5\" />"),
