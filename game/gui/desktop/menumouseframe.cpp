@@ -41,6 +41,7 @@ struct SMenuMouseMenus {
     bool m_bRightWas = false;
     bool m_bMiddle = false;
     bool m_bCursorHidden = false;
+    int m_iWheel = 0;  // +1 up, -1 down, only while the mouse is active
     int m_alPressed[kMaxPressed] = {};
     uint32_t m_lNrPressed = 0;
     ZWINDOWS* m_pPressedWindows = nullptr;
@@ -148,9 +149,11 @@ void MenuMouseMenusFrame(bool wheelUp, bool wheelDown, bool mapTarget)
             ZWINDOWS::OnInput(s.m_alPressed[i], 0, windows);
     s.m_lNrPressed = 0;
     s.m_pPressedWindows = nullptr;
+    s.m_iWheel = 0;
     if (mapTarget) {
         // The map takes the buttons and the wheel itself (game/gui/menumouse.cpp).
         s.m_bActive = false;
+        s.m_iWheel = MenuMouseWheelStep();
         return;
     }
 
@@ -171,6 +174,7 @@ void MenuMouseMenusFrame(bool wheelUp, bool wheelDown, bool mapTarget)
     }
     s.m_bActive = true;
     s.m_bMiddle = middle;
+    s.m_iWheel = MenuMouseWheelStep();
     bool moved = false;
     if (valid) {
         moved = s.m_bHavePosition && (x != s.m_fLastX || y != s.m_fLastY);
@@ -227,7 +231,7 @@ bool MenuMousePosition(float* x, float* y)
 
 int MenuMouseWheel()
 {
-    return MenuMouseWheelStep();
+    return MouseState().m_iWheel;
 }
 
 bool MenuMouseLeftHeld()
@@ -257,4 +261,5 @@ void MenuMouseMenusReset()
     s.m_pPressedWindows = nullptr;
     s.m_bActive = false;
     s.m_bHavePosition = false;
+    s.m_iWheel = 0;
 }

@@ -97,8 +97,8 @@ void HiddenObjectHits(SPcMenuText& text)
     PcMenuBuilderCommit(builder, text);
 }
 
-// One pass over the quoted memory-card values; no new value is an old one of a later pair, so
-// this is the pairs applied one after the other.
+// One pass over the quoted memory-card values; no new value is an old one of a later pair and a
+// value's closing quote may open the next, so this is the pairs applied one after the other.
 void MemoryCardTexts(SPcMenuText& text, bool ingame)
 {
     constexpr std::string_view kPrefix = "\"MemoryCard/";
@@ -115,10 +115,17 @@ void MemoryCardTexts(SPcMenuText& text, bool ingame)
             const std::string_view old = pair.m_pszOld;
             if (view.substr(size_t(at), old.size()) != old)
                 continue;
-            PcMenuBuilderAppend(builder, view.substr(size_t(copied), size_t(at - copied)));
-            PcMenuBuilderAppend(builder, ingame && pair.m_pszNewIngame ? pair.m_pszNewIngame : pair.m_pszNew);
+            const std::string_view value = ingame && pair.m_pszNewIngame ? pair.m_pszNewIngame : pair.m_pszNew;
+            if (at >= copied) {
+                PcMenuBuilderAppend(builder, view.substr(size_t(copied), size_t(at - copied)));
+                PcMenuBuilderAppend(builder, value);
+            } else {
+                // This value opens with the quote that closed the last one, already written.
+                PcMenuBuilderAppend(builder, value.substr(size_t(copied - at)));
+            }
             copied = at + int(old.size());
-            next = copied;
+            // The closing quote may open the next value, as it would for the pairs in turn.
+            next = copied - 1;
             changed = true;
             break;
         }

@@ -45,8 +45,7 @@ void AddQuitToLauncher(SPcMenuText& text)
     }
     if (changed) {
         PcMenuBuilderAppend(builder, view.substr(size_t(copied)));
-        if (!PcMenuBuilderCommit(builder, text))
-            return;
+        PcMenuBuilderCommit(builder, text);  // a failed build leaves out only the entries
     }
     if (ingame) {
         const int windows = PcMenuFind(text, "</Windows>");

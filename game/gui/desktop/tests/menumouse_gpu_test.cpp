@@ -97,13 +97,18 @@ TEST_F(MenuMousePlay, TheTestWindowOpensAtItsFrame)
     ExpectGolden(Capture("testwindow", "frame00060.png"), "menumouse_testwindow_options.png");
 }
 
-// The pointer rests above the entries, moves onto the third ("Quit") and clicks it.
+// The pointer rests on empty space right of the frame, where the entries' focus stays on "Leave",
+// then moves onto the third entry ("Quit") and clicks it. Script positions are menu units; a
+// capture's x is the menu x + 42.5 here (the menu's 512 units centred in 597 pixels), y is 1:1.
+// The spot (130, 220) is where the hit test finds Quit: at this size it finds it at menu x
+// 125-145, while Quit is drawn at 97-128 (capture 139-170), so the drawn middle (112) is a miss.
 TEST_F(MenuMousePlay, ThePointerFocusesTheThirdEntryAndAClickSelectsIt)
 {
-    const std::string script = "1 2 mouseposx 130\n60 61 mouseposy 150\n90 91 mouseposy 220\n200 206 mouseleft\n";
+    const std::string script = "1 2 mouseposx 300\n1 2 mouseposy 60\n90 91 mouseposx 130\n90 91 mouseposy 220\n"
+                               "200 206 mouseleft\n";
     const kvntest::SProcessResult r = Play("click", script, 100);
     ASSERT_EQ(r.exitCode, 0) << r.err;
-    ExpectFocusRows(Capture("click", "frame00030.png"), 150, 165);   // resting above the entries
+    ExpectFocusRows(Capture("click", "frame00030.png"), 150, 165);   // resting on empty space
     ExpectFocusRows(Capture("click", "frame00070.png"), 210, 228);
     ExpectGolden(Capture("click", "frame00070.png"), "menumouse_quit_focused.png");
     // The click selected it: the game quit before its 100 frames.

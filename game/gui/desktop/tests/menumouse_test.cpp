@@ -205,6 +205,7 @@ TEST_F(MenuMouse, WithMenuMouseOffTheCursorShowsAndNothingIsSent)
     m_Mouse.m_fX += 3.0f;
     m_Mouse.m_lButtons = SDL_BUTTON_LMASK;
     EXPECT_EQ(Step(true, false), Sent{});
+    EXPECT_EQ(MenuMouseWheel(), 0) << "an inactive menu mouse has no wheel step";
     EXPECT_FALSE(MenuMouseCursorHidden());
     float x, y;
     EXPECT_FALSE(MenuMousePosition(&x, &y));

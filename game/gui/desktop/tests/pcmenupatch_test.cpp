@@ -104,6 +104,11 @@ TEST(PcMenuPatch, EachStepByteForByte)
          "<a Name=\"IngameMenu\" T=\"MemoryCard/Loading\" U=\"MemoryCard/21\" V=\"MemoryCard/12\" />",
          "<a Name=\"IngameMenu\" T=\"SaveLoad/LoadingGame\" U=\"SaveLoad/EnumerateGames\" "
          "V=\"SaveLoad/SavingProfile\" />"},
+        // Values that share a quote: each pair in turn still finds the second one.
+        {"memory card, values sharing a quote", Plain(), "<a T=\"MemoryCard/12\"MemoryCard/32\" />",
+         "<a T=\"SaveLoad/SavingProfile\"SaveLoad/DeletingProfile\" />"},
+        {"memory card, values sharing a quote, later pair first", Plain(), "<a T=\"MemoryCard/32\"MemoryCard/12\" />",
+         "<a T=\"SaveLoad/DeletingProfile\"SaveLoad/SavingProfile\" />"},
         {"start timer with skip_intros", skip,
          mainMenu + "</Window>" +
              Ps2("<GuiElement Type=\"OpenWindowTimer\" Window=\"PressStartMenu\" Time=\"5\" />"),
@@ -194,6 +199,51 @@ TEST(PcMenuPatch, EachStepByteForByte)
     };
     for (const SStepCase& c : cases)
         EXPECT_EQ(Rewrite(c.m_Input, c.m_Conditions), c.m_Expected) << c.m_pszName;
+}
+
+// The profile windows and the training legend, whole: the expected texts are written out here,
+// element by element, not taken from the rewrite's own tables.
+TEST(PcMenuPatch, ProfileWindowsAndTrainingLegendWhole)
+{
+    struct SCase {
+        const char* m_pszName;
+        std::string m_Input;
+        std::string m_Old;
+        std::string m_New;
+    };
+    const SCase cases[] = {
+        {"profile windows", "<Window Name=\"MainMenu\" />" + Ps2("<Window Name=\"EnterProfileNameMenu\" Template=\"A\"><b/></Window>"),
+         "<Window Name=\"EnterProfileNameMenu\" Template=\"A\"><b/></Window>",
+             "<Window Name=\"EnterProfileNameMenu\" Background=\"TeskerBackgroundFaded\" Template=\"SaveLoadWindow"
+             "\" Navigation=\"Vertical\"><GuiElement Template=\"SaveLoadBackground\" /><GuiElement Template=\"Save"
+             "LoadHeader\" Text=\"Headers/ProfileManager\" /><GuiElement Type=\"TextBlock\" Text=\"Headers/CreateN"
+             "ewProfileMenu\" Template=\"SaveLoadSubHeader\" /><GuiElement Template=\"SaveLoadTop\" /><GuiElement "
+             "Type=\"EnterProfileName\" InfoText=\"SaveLoad/EnterProfileName\" Cursor=\"OnlineKeyboardCursor00\" C"
+             "olorSet=\"Profile\" Template=\"SaveLoadButtonTop\" CreateProfileMenu=\"CreateNewProfileCheckMenu\" E"
+             "mptyProfileNameMenu=\"EmptyProfileNameMenu\" UseCharList=\"True\" TextLimit=\"20\" Name=\"EnterProfi"
+             "leName\" /><Navigation Navigation=\"Horizontal\"><GuiElement X=\"90\" Y=\"323\" Type=\"CloseWindow\""
+             " Text=\"Buttons/Back\" ColorSet=\"Profile\" /><GuiElement X=\"422\" Y=\"323\" Type=\"CreateProfile\""
+             " Text=\"CreateProfile\" Window=\"CreateNewProfileCheckMenu\" EmptyProfileNameMenu=\"EmptyProfileName"
+             "Menu\" Alignment=\"Right\" ColorSet=\"Profile\" /></Navigation></Window><Window Name=\"EnterProfileN"
+             "amePadMenu\" Background=\"TeskerBackgroundFaded\" Template=\"Window\"><GuiElement Template=\"Top\" /"
+             "><GuiElement X=\"96\" Template=\"SaveLoadHeader\" Text=\"Headers/EnterProfileName\" /><GuiElement Ty"
+             "pe=\"EnterProfileNameConsole\" EmptyProfileNameMenu=\"EmptyProfileNameMenu\" NextMenu=\"CreateNewPro"
+             "fileCheckMenu\" X=\"76\" Y=\"40\" /><GuiElement Template=\"SaveLoadLegend2\" /></Window>"},
+        {"training legend", "<x Name=\"TrainingBriefing\" />" + Ps2("<Template Name=\"TrainingLegend\"><b/></Template>"),
+         "<Template Name=\"TrainingLegend\"><b/></Template>",
+             "<Template Name=\"TrainingLegend\"><GuiElement Type=\"CloseWindow\" Text=\"Buttons/Back\" Font=\"Menu"
+             "\" X=\"25\" Y=\"233\" TakeFocus=\"False\" Link=\"False\" /><Navigation Navigation=\"Horizontal\"><Gu"
+             "iElement Type=\"TrainingPrev\" Text=\"Buttons/Prev\" ButtonGraphic=\"PrevButton\" Alignment=\"Right\""
+             " X=\"320\" Y=\"233\" TakeFocus=\"False\" /><GuiElement Type=\"TrainingNext\" Text=\"Buttons/NextRigh"
+             "t\" ButtonGraphic=\"NextButton\" Alignment=\"Left\" X=\"400\" Y=\"233\" /></Navigation></Template>"},
+    };
+    for (const SCase& c : cases) {
+        std::string expected = c.m_Input;
+        const size_t at = expected.find(c.m_Old);
+        ASSERT_NE(at, std::string::npos) << c.m_pszName;
+        expected.replace(at, c.m_Old.size(), c.m_New);
+        EXPECT_EQ(Rewrite(c.m_Input, Pc()), expected) << c.m_pszName;
+    }
 }
 
 // The replaced windows and legends are whole, well-formed XML with the elements the menus use.
