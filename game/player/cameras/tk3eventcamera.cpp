@@ -349,6 +349,10 @@ bool ZTK3CameraEventCameraClass::TopEnds()
     // A subject deleted under its shot: nothing is left to show.
     if (!ZGEOM::RefToPtr(top.m_rGeom))
         return true;
+    // So is the second geom of the shots framed by two (the body found, the geom looked at).
+    const bool twoGeoms = top.m_eType == kEventDeadBody || top.m_eType == kEventAttachedLookAt;
+    if (twoGeoms && top.m_rGeom2.m_rRef != 0 && !ZGEOM::RefToPtr(top.m_rGeom2))
+        return true;
     const float now = Now();
     switch (top.m_eType) {
     case kEventBomb:

@@ -164,6 +164,30 @@ TEST_F(EventCamera118, TheNewestShotShowsAndPopsFallBack)
     EXPECT_EQ(EC::Count(), 0);
 }
 
+// The second geom of a dead-body or look-at shot (the body, the geom looked at) is its subject
+// too: deleted under the shot, the shot pops; a shot pushed without one keeps showing.
+TEST_F(EventCamera118, ADeletedSecondGeomPopsItsShot)
+{
+    for (const int type : {int(EC::kEventDeadBody), int(EC::kEventAttachedLookAt)}) {
+        SCOPED_TRACE(type);
+        EC::StaticReset();
+        ZGEOM* second = m_pRoot->CreateGeom("Second", STestGeom::kClass, false);
+        second->m_pBaseGeom->SetCen(80.0f, 30.0f, 0.0f);
+        const int alone = EC::PushEvent(m_pSubject->GetRef(), type);
+        const int id = EC::PushEvent(m_pSubject->GetRef(), type, second->GetRef());
+        ASSERT_NE(alone, 0);
+        ASSERT_NE(id, 0);
+        Run(1.0f / 64.0f);
+        EXPECT_TRUE(EC::IsEventCameraRunning());
+        EXPECT_EQ(EC::TopId(), id);
+        second->Delete();
+        EXPECT_TRUE(EC::IsEventCameraRunning());
+        EXPECT_EQ(EC::TopId(), alone) << "the shot of the deleted geom went";
+        Run(1.0f / 64.0f);
+        EXPECT_EQ(EC::TopId(), alone) << "the shot without a second geom stays";
+    }
+}
+
 // Popping the shot below the shown one leaves the shown shot as it was: its field of view, its
 // secondary overlay, its camera and its rectangle, also for the kinds whose pop restores the
 // base field of view.
