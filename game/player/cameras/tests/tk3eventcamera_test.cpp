@@ -367,6 +367,40 @@ TEST_F(EventCamera118, TheLevelRoutineShowsItsShotForItsDuration)
     EXPECT_EQ(routine->m_iEventId, 0);
 }
 
+// The saved hidden flag comes back as it was stored, also where it and the hide count disagree
+// (outside data); a hide count out of bounds reads 0 and shows the camera.
+TEST_F(EventCamera118, TheSavedHiddenFlagComesBackAsStored)
+{
+    struct SCase {
+        int counter;
+        bool hidden;
+        int loadedCounter;
+        bool loadedHidden;
+    };
+    const SCase cases[] = {{-1, true, -1, true}, {-1, false, -1, false}, {0, true, 0, true}, {0, false, 0, false},
+                           {-40, true, 0, false}};
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.counter << " " << c.hidden);
+        EC::StaticReset();
+        EC::m_lHiddenCounter = c.counter;
+        EC::m_bHidden = c.hidden;
+        kvnfuzz::SStringOut out;
+        {
+            ZPackedOutput stream(out, nullptr, ISerializerStream::EType(3), ISerializerStream::CONTENT_SAVEGAME,
+                                 false);
+            EC::LoadSaveStack(stream, true);
+            stream.End();
+        }
+        EC::StaticReset();
+        kvnfuzz::SBytesIn source(reinterpret_cast<const uint8_t*>(out.m_Data.data()), out.m_Data.size());
+        ZInputStream in(source);
+        ZPackedInput stream(in, nullptr);
+        EC::LoadSaveStack(stream, false);
+        EXPECT_EQ(EC::m_lHiddenCounter, c.loadedCounter);
+        EXPECT_EQ(EC::IsHidden(), c.loadedHidden);
+    }
+}
+
 TEST_F(EventCamera118, TheSavedStackComesBackAndAnOversizedOneIsRefused)
 {
     EC::PushEvent(m_pSubject->GetRef(), EC::kEventTopView);
