@@ -33,7 +33,6 @@ int ZTK3CameraEventCameraClass::m_eViewPosition = ZTK3CameraEventCameraClass::kV
 float ZTK3CameraEventCameraClass::m_fStartTime = 0.0f;
 float ZTK3CameraEventCameraClass::m_fSlideProgress = 0.0f;
 bool ZTK3CameraEventCameraClass::m_bSecOverlay = false;
-float ZTK3CameraEventCameraClass::m_fBaseFov = 67.0f;
 float ZTK3CameraEventCameraClass::m_fFov = 67.0f;
 float ZTK3CameraEventCameraClass::m_afViewRect[4] = {};
 float ZTK3CameraEventCameraClass::m_mCamera[9] = {0, 0, 1, 0, 1, 0, 1, 0, 0};
@@ -113,9 +112,17 @@ void ZTK3CameraEventCameraClass::StaticReset()
     m_fStartTime = 0.0f;
     m_fSlideProgress = 0.0f;
     m_bSecOverlay = false;
-    m_fFov = m_fBaseFov;
+    m_fFov = BaseFov();
     std::memset(m_afViewRect, 0, sizeof m_afViewRect);
     ReadEnabledOption(&m_bEnabled);
+}
+
+float ZTK3CameraEventCameraClass::BaseFov()
+{
+    // The scene's event camera geom's own field of view, taken at its init and saved with it.
+    const ZTK3CameraEventCameraClass* geom = Instance();
+    const float fov = geom ? geom->m_fBaseFov * 57.29578f : 0.0f;
+    return fov >= 1.0f && fov <= 170.0f ? fov : kDefaultFov;
 }
 
 void ZTK3CameraEventCameraClass::Enable(bool on)
@@ -196,10 +203,10 @@ void ZTK3CameraEventCameraClass::OnPushEvent(EventCamera::SCameraEvent& event)
     const float now = Now();
     if (m_nEvents == 0)
         m_fStartTime = now;
-    m_fFov = m_fBaseFov;
+    m_fFov = BaseFov();
     m_fSlideProgress = 0.0f;
     m_bSecOverlay = false;
-    event.m_fFov = m_fBaseFov;
+    event.m_fFov = BaseFov();
     event.m_fActivateTime = now;
     event.m_fCurDist = 0.0f;
     std::memset(event.m_mCamera, 0, sizeof event.m_mCamera);
@@ -276,17 +283,16 @@ void ZTK3CameraEventCameraClass::PopEvent(int id)
     if (removed.m_eType == kEventSecurityCamera) {
         ClearSecFrame();
         m_bSecOverlay = false;
-        m_fFov = m_fBaseFov;
+        m_fFov = BaseFov();
     } else if (removed.m_eType == kEventDeadBody) {
-        m_fFov = m_fBaseFov;
+        m_fFov = BaseFov();
     }
     if (m_nEvents > 0) {
-        // A shot below that was already shown comes back without a second slide.
-        if (index == 0) {
-            if (m_fSlideProgress >= 1.0f)
-                m_fSlideProgress = 0.9f;
-            ActivateEvent(m_aEvents[0]);
-        }
+        // A shot below that was already shown comes back without a second slide; the shot on
+        // top is activated again in any case, since the resets above apply to whatever shows.
+        if (index == 0 && m_fSlideProgress >= 1.0f)
+            m_fSlideProgress = 0.9f;
+        ActivateEvent(m_aEvents[0]);
         return;
     }
     DeactivateCamera();
@@ -342,6 +348,10 @@ bool ZTK3CameraEventCameraClass::TopEnds()
     const EventCamera::SCameraEvent& top = m_aEvents[0];
     // A subject deleted under its shot: nothing is left to show.
     if (!ZGEOM::RefToPtr(top.m_rGeom))
+        return true;
+    // So is the second geom of the shots framed by two (the body found, the geom looked at).
+    const bool twoGeoms = top.m_eType == kEventDeadBody || top.m_eType == kEventAttachedLookAt;
+    if (twoGeoms && top.m_rGeom2.m_rRef != 0 && !ZGEOM::RefToPtr(top.m_rGeom2))
         return true;
     const float now = Now();
     switch (top.m_eType) {

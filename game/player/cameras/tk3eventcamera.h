@@ -131,6 +131,10 @@ public:
     static const float* CameraPosition() { return m_vCamera; }
     static const float* ViewRect() { return m_afViewRect; }
     static float Fov() { return m_fFov; }
+    // The field of view shots start from and pops restore, in degrees: the scene's event camera
+    // geom's own, 67 while the scene has none.
+    static float BaseFov();
+    static constexpr float kDefaultFov = 67.0f;
     static int Count() { return m_nEvents; }
     static const EventCamera::SCameraEvent* Top() { return m_nEvents ? &m_aEvents[0] : nullptr; }
     static EventCamera::SCameraEvent* Find(int id);
@@ -160,7 +164,6 @@ public:
     static float m_fStartTime;
     static float m_fSlideProgress;
     static bool m_bSecOverlay;
-    static float m_fBaseFov;
     static float m_fFov;
     static float m_afViewRect[4];
     static float m_mCamera[9];

@@ -45,10 +45,10 @@ void ZTK3CameraEventCameraClass::ClassInit2()
     m_rInstance = GetRef();
     m_fFar = 30000.0f;
     m_lFlags |= kChanged;
-    if (m_pView && CameraClassViewAlive(m_pView)) {
-        const uint32_t none[4] = {0, 0, 0, 0};
-        m_pView->SetViewport(none);
-    }
+    // Its view is the game's, drawn by the main camera too: only the camera's own rectangle is
+    // cleared, the view keeps its rectangle.
+    for (uint32_t& side : m_alViewport)
+        side = 0;
     m_lFlags &= ~uint32_t(kActive);
 }
 

@@ -96,9 +96,10 @@ void ZTK3CameraEventCameraClass::LoadSaveStack(ISerializerStream& stream, bool s
     RemoveAllEvents();
     SetViewPosition(viewPosition);
     // Hides and shows come in pairs: a count far from 0 is not one a game could have left.
-    m_lHiddenCounter = counter < -kMaxEvents || counter > kMaxEvents ? 0 : counter;
-    m_bHidden = m_lHiddenCounter < 0;
-    (void)hidden;
+    // The flag comes back as stored; a count refused here starts the camera shown.
+    const bool countKept = counter >= -kMaxEvents && counter <= kMaxEvents;
+    m_lHiddenCounter = countKept ? counter : 0;
+    m_bHidden = countKept && hidden;
     if (size < 0 || size > kMaxEvents) {
         SDL_Log("eventcamera: saved stack of %d shots refused, the stack starts empty", size);
         return;

@@ -18,9 +18,11 @@
 #include "host/gpu/gpudevice.h"
 #include "engine/render/oldview.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <string>
+#include <vector>
 
 namespace kvntest {
 
@@ -162,6 +164,76 @@ TEST_F(EventCamera118, TheNewestShotShowsAndPopsFallBack)
     EXPECT_EQ(EC::Count(), 0);
 }
 
+// The second geom of a dead-body or look-at shot (the body, the geom looked at) is its subject
+// too: deleted under the shot, the shot pops; a shot pushed without one keeps showing.
+TEST_F(EventCamera118, ADeletedSecondGeomPopsItsShot)
+{
+    for (const int type : {int(EC::kEventDeadBody), int(EC::kEventAttachedLookAt)}) {
+        SCOPED_TRACE(type);
+        EC::StaticReset();
+        ZGEOM* second = m_pRoot->CreateGeom("Second", STestGeom::kClass, false);
+        second->m_pBaseGeom->SetCen(80.0f, 30.0f, 0.0f);
+        const int alone = EC::PushEvent(m_pSubject->GetRef(), type);
+        const int id = EC::PushEvent(m_pSubject->GetRef(), type, second->GetRef());
+        ASSERT_NE(alone, 0);
+        ASSERT_NE(id, 0);
+        Run(1.0f / 64.0f);
+        EXPECT_TRUE(EC::IsEventCameraRunning());
+        EXPECT_EQ(EC::TopId(), id);
+        second->Delete();
+        EXPECT_TRUE(EC::IsEventCameraRunning());
+        EXPECT_EQ(EC::TopId(), alone) << "the shot of the deleted geom went";
+        Run(1.0f / 64.0f);
+        EXPECT_EQ(EC::TopId(), alone) << "the shot without a second geom stays";
+    }
+}
+
+// Popping the shot below the shown one leaves the shown shot as it was: its field of view, its
+// secondary overlay, its camera and its rectangle, also for the kinds whose pop restores the
+// base field of view.
+TEST_F(EventCamera118, PoppingTheShotBelowLeavesTheShownShotAsItWas)
+{
+    struct SCase {
+        int type;
+        float fov;
+        bool overlay;
+    };
+    const SCase cases[] = {{EC::kEventDeadBody, 100.0f, false}, {EC::kEventSecurityCamera, 25.0f, true},
+                           {EC::kEventSideView, 67.0f, false}};
+    ZGEOM* b = m_pRoot->CreateGeom("B", STestGeom::kClass, false);
+    b->m_pBaseGeom->SetCen(100.0f, 30.0f, 0.0f);
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.type);
+        EC::StaticReset();
+        const int below = EC::PushEvent(m_pSubject->GetRef(), c.type);
+        const int shown = EC::PushEvent(b->GetRef(), c.type);
+        ASSERT_NE(below, 0);
+        ASSERT_NE(shown, 0);
+        Run(0.25f);
+        ASSERT_NEAR(EC::Fov(), c.fov, 1e-4f);
+        const bool overlay = EC::m_bSecOverlay;
+        EXPECT_EQ(overlay, c.overlay);
+        std::array<float, 9> mat;
+        std::array<float, 3> pos;
+        std::array<float, 4> rect;
+        std::copy_n(EC::CameraMatrix(), 9, mat.begin());
+        std::copy_n(EC::CameraPosition(), 3, pos.begin());
+        std::copy_n(EC::ViewRect(), 4, rect.begin());
+        EC::PopEvent(below);
+        EXPECT_EQ(EC::TopId(), shown);
+        EXPECT_NEAR(EC::Fov(), c.fov, 1e-4f) << "the shown shot keeps its field of view";
+        EXPECT_EQ(EC::m_bSecOverlay, overlay) << "and its secondary overlay";
+        for (int i = 0; i < 9; ++i)
+            EXPECT_NEAR(EC::CameraMatrix()[i], mat[i], 1e-4f) << i;
+        for (int i = 0; i < 3; ++i)
+            EXPECT_NEAR(EC::CameraPosition()[i], pos[i], 1e-2f) << i;
+        for (int i = 0; i < 4; ++i)
+            EXPECT_NEAR(EC::ViewRect()[i], rect[i], 1e-2f) << i;
+        Run(1.0f / 64.0f);
+        EXPECT_NEAR(EC::Fov(), c.fov, 1e-4f) << "and the next frame too";
+    }
+}
+
 TEST_F(EventCamera118, HidesNestAndTheEleventhPushIsRefused)
 {
     EC::HideEventCamera();
@@ -293,6 +365,40 @@ TEST_F(EventCamera118, TheLevelRoutineShowsItsShotForItsDuration)
     routine->FrameUpdate();
     EXPECT_FALSE(EC::IsEventCameraRunning()) << "popped after 3 s";
     EXPECT_EQ(routine->m_iEventId, 0);
+}
+
+// The saved hidden flag comes back as it was stored, also where it and the hide count disagree
+// (outside data); a hide count out of bounds reads 0 and shows the camera.
+TEST_F(EventCamera118, TheSavedHiddenFlagComesBackAsStored)
+{
+    struct SCase {
+        int counter;
+        bool hidden;
+        int loadedCounter;
+        bool loadedHidden;
+    };
+    const SCase cases[] = {{-1, true, -1, true}, {-1, false, -1, false}, {0, true, 0, true}, {0, false, 0, false},
+                           {-40, true, 0, false}};
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.counter << " " << c.hidden);
+        EC::StaticReset();
+        EC::m_lHiddenCounter = c.counter;
+        EC::m_bHidden = c.hidden;
+        kvnfuzz::SStringOut out;
+        {
+            ZPackedOutput stream(out, nullptr, ISerializerStream::EType(3), ISerializerStream::CONTENT_SAVEGAME,
+                                 false);
+            EC::LoadSaveStack(stream, true);
+            stream.End();
+        }
+        EC::StaticReset();
+        kvnfuzz::SBytesIn source(reinterpret_cast<const uint8_t*>(out.m_Data.data()), out.m_Data.size());
+        ZInputStream in(source);
+        ZPackedInput stream(in, nullptr);
+        EC::LoadSaveStack(stream, false);
+        EXPECT_EQ(EC::m_lHiddenCounter, c.loadedCounter);
+        EXPECT_EQ(EC::IsHidden(), c.loadedHidden);
+    }
 }
 
 TEST_F(EventCamera118, TheSavedStackComesBackAndAnOversizedOneIsRefused)
@@ -429,6 +535,66 @@ TEST_F(EventCamera118, TheEventCameraGeomDrawsTheShotIntoItsInsetView)
     EXPECT_EQ(EC::TopId(), id);
     cam->Delete();
     EXPECT_EQ(EC::Instance(), nullptr);
+}
+
+// A level's main game camera inits before its "TK3EventCamera": the event camera's init leaves
+// the game's view whole, and its shots start from the event camera's own field of view (the
+// scene's, 50 here), which its pops restore and its saved game carries.
+TEST_F(EventCamera118, TheEventCameraKeepsTheMainViewAndUsesItsOwnFieldOfView)
+{
+    kvntest::TestRender render;
+    render.SetSize(1280, 720);
+    render.Attach();
+    struct SDetach {
+        ZSysInterface* system;
+        ~SDetach() { system->m_pRenderList = nullptr; }
+    } detach{m_pSys};
+    auto* main = static_cast<ZTK3CameraClass*>(m_pRoot->CreateGeom("Camera", ZTK3CameraClass::kClass, false));
+    auto* cam = static_cast<EC*>(m_pRoot->CreateGeom("TK3EventCamera", EC::kClass, false));
+    ASSERT_NE(main, nullptr);
+    ASSERT_NE(cam, nullptr);
+    cam->SetFOVProperty(50.0f);
+    main->ClassInit2();
+    cam->ClassInit2();
+    ZRenderViewBase* view = render.GetViewByIndex(0);
+    ASSERT_NE(view, nullptr);
+    const uint32_t* r = view->Viewport();
+    EXPECT_EQ(std::vector<uint32_t>(r, r + 4), std::vector<uint32_t>({0, 0, 1280, 720}))
+        << "the main camera's view stays whole";
+
+    const int top = EC::PushEvent(m_pSubject->GetRef(), EC::kEventTopView);
+    ASSERT_NE(top, 0);
+    EXPECT_NEAR(EC::Fov(), 50.0f, 1e-3f);
+    EXPECT_NEAR(cam->GetFOV(), 50.0f, 1e-3f);
+    const int body = EC::PushEvent(m_pSubject->GetRef(), EC::kEventDeadBody);
+    EXPECT_NEAR(EC::Fov(), 100.0f, 1e-3f);
+    EC::PopEvent(body);
+    EXPECT_NEAR(EC::Fov(), 50.0f, 1e-3f) << "the pop restores the camera's own field of view";
+    EXPECT_NEAR(cam->GetFOV(), 50.0f, 1e-3f);
+    EXPECT_EQ(std::vector<uint32_t>(r, r + 4), std::vector<uint32_t>({0, 0, 1280, 720}));
+
+    // The base field of view is saved with the geom and comes back.
+    kvnfuzz::SStringOut out;
+    {
+        ZPackedOutput stream(out, nullptr, ISerializerStream::EType(3), ISerializerStream::CONTENT_SAVEGAME, false);
+        cam->LoadSave(stream, true);
+        stream.End();
+    }
+    EC::PopEvent(top);
+    cam->SetFOVProperty(80.0f);
+    cam->m_fBaseFov = cam->m_fFOV;
+    {
+        kvnfuzz::SBytesIn source(reinterpret_cast<const uint8_t*>(out.m_Data.data()), out.m_Data.size());
+        ZInputStream in(source);
+        ZPackedInput stream(in, nullptr);
+        cam->LoadSave(stream, false);
+    }
+    EXPECT_NEAR(cam->m_fBaseFov * 57.29578f, 50.0f, 1e-2f);
+    EC::StaticReset();
+    ASSERT_NE(EC::PushEvent(m_pSubject->GetRef(), EC::kEventSideView), 0);
+    EXPECT_NEAR(EC::Fov(), 50.0f, 1e-2f);
+    cam->Delete();
+    main->Delete();
 }
 
 }  // namespace
