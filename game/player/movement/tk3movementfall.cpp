@@ -109,7 +109,11 @@ void ZTK3MovementFall::CalcNewSpeed(const float* mat, const float*, float* move,
     move[0] = move[1] = move[2] = 0.0f;
     rotation[0] = rotation[1] = rotation[2] = 0.0f;
     ZTesker3* player = Tesker();
-    if (!m_bFalling || !player)
+    // Steering while falling, and slower through a soft or hard landing; none while dying or
+    // once the landing is over. (Falling is cleared the moment the ground is met, so the
+    // landing's slower steering is keyed on the landing itself.)
+    const bool landing = m_bActive && m_bLanded && (m_eLanding == kLandHard || m_eLanding == kLandSoft);
+    if ((!m_bFalling && !landing) || !player)
         return;
     const uint32_t flags = player->m_lStatus;
     const float turn = std::fabs(player->GetTurnSpeed() * 0.01745329f);
@@ -132,7 +136,7 @@ void ZTK3MovementFall::CalcNewSpeed(const float* mat, const float*, float* move,
     const float len = std::sqrt(dir[0] * dir[0] + dir[1] * dir[1] + dir[2] * dir[2]);
     if (len <= 0.0f)
         return;
-    const float speed = m_bLanded && (m_eLanding == kLandHard || m_eLanding == kLandSoft) ? 1.5f : 4.0f;
+    const float speed = landing ? 1.5f : 4.0f;
     for (int i = 0; i < 3; ++i)
         move[i] = dir[i] / len * speed;
 }

@@ -84,7 +84,9 @@ bool ZTK3MovementGuideToMatPos::GuideToMatPos(const float* mat, const float* pos
         m_bGuideActive = false;
         return false;
     }
-    player->SetActiveAnimDestination(m_mTo, m_vTo, frames - 1.0f);
+    // The target lies where the segment ends: one frame sooner would let the last frame's root
+    // motion carry the body past it.
+    player->SetActiveAnimDestination(m_mTo, m_vTo, frames);
     return true;
 }
 

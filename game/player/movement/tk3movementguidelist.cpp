@@ -43,11 +43,14 @@ ZLIST* ZTK3MovementGuideList::List() const
 void ZTK3MovementGuideList::RebuildReach(ZLIST* list)
 {
     m_Reach.clear();
+    m_ReachMembers.clear();
     REFTAB& members = *list->m_pMembers;
     m_iReachMembers = members.Count();
     m_Reach.reserve(size_t(m_iReachMembers));
+    m_ReachMembers.reserve(size_t(m_iReachMembers));
     for (int i = 0; i < m_iReachMembers; ++i) {
         const unsigned long ref = static_cast<unsigned long>(members.GetRefNr(i));
+        m_ReachMembers.push_back(ref);
         ZGEOM* geom = ZGEOM::RefToPtr(ref);
         if (!geom || !geom->IsA<ZTK3TeskerMovementGuide>())
             continue;
@@ -61,6 +64,19 @@ void ZTK3MovementGuideList::RebuildReach(ZLIST* list)
     }
 }
 
+bool ZTK3MovementGuideList::MembersChanged(const REFTAB& members) const
+{
+    // A guide swapped for another keeps the length: compare the refs themselves.
+    if (members.Count() != m_iReachMembers)
+        return true;
+    RefRun run;
+    members.RunInitNxtRef(run);
+    for (unsigned long cached : m_ReachMembers)
+        if (static_cast<unsigned long>(members.RunNxtRef(run)) != cached)
+            return true;
+    return false;
+}
+
 void ZTK3MovementGuideList::Update(const float* rootMat, const float* rootPos, unsigned movementId)
 {
     m_iCount = 0;
@@ -68,7 +84,7 @@ void ZTK3MovementGuideList::Update(const float* rootMat, const float* rootPos, u
     if (!list || !list->m_pMembers)
         return;
     const float facing[3] = {-rootMat[0], -rootMat[1], -rootMat[2]};
-    if (list->m_pMembers->Count() != m_iReachMembers)
+    if (MembersChanged(*list->m_pMembers))
         RebuildReach(list);
     for (const SReach& reach : m_Reach) {
         // Bounds wholly out of reach: the nearest point is no nearer than the centre less the

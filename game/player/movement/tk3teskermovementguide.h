@@ -14,6 +14,7 @@
 #include <vector>
 
 class ZLIST;
+class REFTAB;
 struct ZEnumInfo;
 
 class ZTK3TeskerMovementGuide : public ZSTDOBJ {
@@ -137,7 +138,7 @@ public:
     ZLIST* List() const;
 
     // Each listed guide's ref with the centre and half diagonal of its bounds, read again when the
-    // scene's list changes its length: the frame passes over guides out of reach without
+    // scene's list changes its members (a guide swapped for another at the same length too): the frame passes over guides out of reach without
     // touching them.
     struct SReach {
         unsigned long m_rGuide = 0;
@@ -146,6 +147,7 @@ public:
         bool m_bXZ = false;
     };
     void RebuildReach(ZLIST* list);
+    bool MembersChanged(const REFTAB& members) const;
 
     int32_t m_iCount = 0;
     SEntry m_aEntries[kEntries];
@@ -153,5 +155,6 @@ public:
     ZLIST* m_pList = nullptr;
     unsigned long m_rList = 0;
     std::vector<SReach> m_Reach;
+    std::vector<unsigned long> m_ReachMembers;  // the list's refs the cache was taken from, in order
     int m_iReachMembers = -1;
 };

@@ -82,6 +82,33 @@ TEST_F(TK3MovementFallTest, TheDropDecidesTheLandingAndTheDamage)
     }
 }
 
+TEST_F(TK3MovementFallTest, ThePlayerSteersFallingAndSlowerAfterASoftOrHardLanding)
+{
+    const struct {
+        float drop;    // 0: still in the air
+        float length;  // of the move forward
+    } cases[] = {{0.0f, 4.0f}, {450.0f, 1.5f}, {200.0f, 1.5f}};
+    int n = 0;
+    for (const auto& c : cases) {
+        const std::string name = "steer" + std::to_string(n++);
+        Fall* fall = Falling(name.c_str());
+        ASSERT_NE(fall, nullptr);
+        if (c.drop > 0.0f) {
+            m_pHero->SetGroundContact(true);
+            Anim(fall, 1000.0f - c.drop);
+            ASSERT_TRUE(fall->m_bActive) << c.drop;
+        }
+        m_pHero->m_lStatus |= 0x01u;  // forward
+        const float mat[9] = {0, 0, 1, 0, 1, 0, 1, 0, 0}, pos[3] = {};
+        float move[3] = {9, 9, 9}, turn[3] = {9, 9, 9};
+        fall->CalcNewSpeed(mat, pos, move, turn);
+        EXPECT_NEAR(move[0], 0.0f, 1e-6f) << c.drop;
+        EXPECT_NEAR(move[1], 0.0f, 1e-6f) << c.drop;
+        EXPECT_NEAR(move[2], -c.length, 1e-6f) << c.drop;
+        EXPECT_EQ(turn[1], 0.0f);
+    }
+}
+
 TEST_F(TK3MovementFallTest, AFatalLandingDealsItsDamageAfterTheFourthFrameOfDying)
 {
     Fall* fall = Falling();

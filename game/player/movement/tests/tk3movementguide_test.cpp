@@ -287,6 +287,31 @@ TEST_F(MovementGuide, TheListHoldsTheEightNearestWithinReach)
     EXPECT_EQ(list.m_aEntries[0].m_pGuide, near);
 }
 
+TEST_F(MovementGuide, AGuideSwappedForAnotherIsWalkedAtTheSameListLength)
+{
+    // A far wall and a near one; then the far one leaves the list and a new one in reach joins,
+    // so the list keeps its length.
+    Guide* far = Wall("FarWall", Guide::eClimbWall, -50, -900);
+    Guide* near = Wall("NearWall", Guide::eClimbWall, -50, -100);
+    ASSERT_TRUE(far && near);
+    ZTK3MovementGuideList list;
+    list.Init2();
+    ASSERT_NE(list.List(), nullptr);
+    const float mat[9] = {0, 0, 1, 0, 1, 0, 1, 0, 0};
+    const float root[3] = {0, 100, 0};
+    list.Update(mat, root, 3);
+    ASSERT_EQ(list.m_iCount, 1);
+    const int members = list.List()->m_pMembers->Count();
+    list.List()->RemoveGeom(far);
+    Guide* joined = Wall("JoinedWall", Guide::eClimbWall, -50, -150);
+    ASSERT_NE(joined, nullptr);
+    ASSERT_EQ(list.List()->m_pMembers->Count(), members);
+    list.Update(mat, root, 3);
+    ASSERT_EQ(list.m_iCount, 2);
+    EXPECT_EQ(list.m_aEntries[0].m_pGuide, joined);  // farthest first
+    EXPECT_EQ(list.m_aEntries[1].m_pGuide, near);
+}
+
 TEST_F(MovementGuide, NearbyGuideByTypeAndDistance)
 {
     Guide* wall = Wall("Wall", Guide::eClimbWall, -50, -100);

@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <string>
 
@@ -99,6 +100,30 @@ TEST_F(TK3MovementGuided, AGuideToPositionWhoseAnimationDoesNotStartIsReachedAtO
     move->RemoveControl();
     EXPECT_FALSE(move->m_bGuideActive);
     EXPECT_TRUE(move->m_bPosReached);
+}
+
+TEST_F(TK3MovementGuided, AGuideToPositionReachesItsTargetAtTheSegmentsEnd)
+{
+    ZTesker3* hero = Hero();
+    ASSERT_NE(hero, nullptr);
+    auto* move = static_cast<ToMatPos*>(hero->GetMovement(ZTesker3::kMoveGuideToMatPos));
+    static Animation::Header anim;
+    std::memset(&anim, 0, sizeof anim);
+    anim.m_sFrames = 26;
+    anim.m_bActorFlags = ZLNKOBJ::kHeaderGroundTrack;  // moves the body: the ground layer
+    const float mat[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1}, pos[3] = {10, 0, 20};
+    // No frame count: the animation's last frame; a count given: that frame. The target is
+    // reached where the segment ends, so no root motion past it carries the body on.
+    for (float given : {0.0f, -3.0f, 10.0f}) {
+        const float end = given > 0.0f ? given : 25.0f;
+        ASSERT_TRUE(move->GuideToMatPos(mat, pos, &anim, given)) << given;
+        EXPECT_TRUE(move->m_bGuideActive);
+        Animation::ActiveAnimation* ground = hero->GetGroundAnimation();
+        ASSERT_NE(ground, nullptr);
+        EXPECT_EQ(ground->header, &anim);
+        EXPECT_FLOAT_EQ(ground->EndFrame, end) << given;
+        EXPECT_FLOAT_EQ(hero->m_GroundAnimDestEndFrame, end) << given;
+    }
 }
 
 TEST_F(TK3MovementGuided, AGuideToPositionSavesItsAnimationByLayer)
