@@ -32,7 +32,7 @@ std::string PlayTwice(const char* kit, const std::string& scene, std::vector<std
     return last;
 }
 
-TEST(HFlowSpecialPlay, TheCarnivalsFloatsStayParkedAndRunsRepeat)
+TEST(HFlowParadeClubPlay, TheCarnivalsFloatsStayParkedAndRunsRepeat)
 {
     std::vector<std::string> dump;
     const std::string log = PlayTwice("parade108", "Parade108/Parade108", dump);
@@ -45,7 +45,7 @@ TEST(HFlowSpecialPlay, TheCarnivalsFloatsStayParkedAndRunsRepeat)
     EXPECT_TRUE(kvntest::LogLines(log, "crowd: [^\n]*").empty()) << log;
 }
 
-TEST(HFlowSpecialPlay, TheClubsSpotLightsMoveAndRunsRepeat)
+TEST(HFlowParadeClubPlay, TheClubsSpotLightsMoveAndRunsRepeat)
 {
     std::vector<std::string> dump;
     const std::string log = PlayTwice("club108", "Club108/Club108", dump);
