@@ -1,5 +1,5 @@
 // The menu mouse's hidden-object hit list: the elements whose controls take mouse hits on their
-// hidden pieces as well (at most 64). The menu mouse does not consult it yet.
+// hidden pieces as well (at most 64); the menu hit test (menuhit.h) consults it.
 #pragma once
 
 class IGUIElement;

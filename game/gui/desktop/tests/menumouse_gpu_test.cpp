@@ -67,6 +67,23 @@ protected:
             {"-c", code, kvntest::SourceDir() + "/tests/fixtures", capture, std::to_string(top), std::to_string(bottom)});
         EXPECT_EQ(seen.exitCode, 0) << capture << "\n" << seen.out << seen.err;
     }
+    // The menu-space pointer (x, y), turned into capture pixels, lies inside the box of the
+    // focus colour's pixels: the entry the hit test found is the one drawn under the pointer.
+    void ExpectPointerOnFocus(const std::string& capture, float x, float y)
+    {
+        const char* code =
+            "import sys; sys.path.insert(0, sys.argv[1]); import pngfile, numpy as np\n"
+            "w, h, px = pngfile.read(open(sys.argv[2], 'rb').read())\n"
+            "a = np.frombuffer(px, np.uint8).reshape(h, w, -1).astype(int)\n"
+            "ys, xs = np.where(a[:, :, 0] > a[:, :, 2] + 60)\n"
+            "px, py = float(sys.argv[3]) * w / 512.0, float(sys.argv[4]) * h / 448.0\n"
+            "box = (xs.min(), ys.min(), xs.max(), ys.max()) if len(xs) else None\n"
+            "print('pointer', (px, py), 'focus box', box)\n"
+            "sys.exit(0 if box and box[0] <= px <= box[2] and box[1] - 4 <= py <= box[3] + 4 else 1)\n";
+        const kvntest::SProcessResult seen = kvntest::RunPython({"-c", code, kvntest::SourceDir() + "/tests/fixtures",
+                                                                 capture, std::to_string(x), std::to_string(y)});
+        EXPECT_EQ(seen.exitCode, 0) << capture << "\n" << seen.out << seen.err;
+    }
     void ExpectGolden(const std::string& capture, const char* golden)
     {
         const kvntest::SProcessResult same = kvntest::RunPython(
@@ -98,10 +115,10 @@ TEST_F(MenuMousePlay, TheTestWindowOpensAtItsFrame)
 }
 
 // The pointer rests on empty space right of the frame, where the entries' focus stays on "Leave",
-// then moves onto the third entry ("Quit") and clicks it. Script positions are menu units; a
-// capture's x is the menu x + 42.5 here (the menu's 512 units centred in 597 pixels), y is 1:1.
-// The spot (130, 220) is where the hit test finds Quit: at this size it finds it at menu x
-// 125-145, while Quit is drawn at 97-128 (capture 139-170), so the drawn middle (112) is a miss.
+// then moves onto the third entry ("Quit") and clicks it. Script positions are menu units: at
+// 4:3 the menu's 512 x 448 units fill the 597 x 448 capture, so a capture's x is the menu x
+// times 597 / 512 and y is 1:1. The spot (130, 220) lies on the drawn word, which the capture
+// check below confirms from the picture itself.
 TEST_F(MenuMousePlay, ThePointerFocusesTheThirdEntryAndAClickSelectsIt)
 {
     const std::string script = "1 2 mouseposx 300\n1 2 mouseposy 60\n90 91 mouseposx 130\n90 91 mouseposy 220\n"
@@ -110,6 +127,7 @@ TEST_F(MenuMousePlay, ThePointerFocusesTheThirdEntryAndAClickSelectsIt)
     ASSERT_EQ(r.exitCode, 0) << r.err;
     ExpectFocusRows(Capture("click", "frame00030.png"), 150, 165);   // resting on empty space
     ExpectFocusRows(Capture("click", "frame00070.png"), 210, 228);
+    ExpectPointerOnFocus(Capture("click", "frame00070.png"), 130.0f, 220.0f);
     ExpectGolden(Capture("click", "frame00070.png"), "menumouse_quit_focused.png");
     // The click selected it: the game quit before its 100 frames.
     std::smatch m;
