@@ -1,5 +1,7 @@
 #include "game/gui/desktop/quittolauncher.h"
 
+#include "game/gui/desktop/portcheckbox.h"
+
 #include "engine/foundation/sysinterface.h"
 #include "game/gui/xmlmenu/menuelements.h"
 #include "host/session.h"
@@ -29,7 +31,14 @@ void ZQuitToLauncher::Click(int event, int subId, ZXMLGUISystem* system)
 
 IGUIElement* PortCreateMenuElement(const char* type, ZMenuElements* elements)
 {
-    if (!type || SDL_strcasecmp(type, "QuitToLauncher") != 0)
+    if (!type)
+        return nullptr;
+    if (SDL_strcasecmp(type, "CheckBox") == 0) {
+        auto* box = new ZPortCheckBox();
+        box->Register(elements);
+        return box;
+    }
+    if (SDL_strcasecmp(type, "QuitToLauncher") != 0)
         return nullptr;
     auto* element = new ZQuitToLauncher();
     element->Register(elements);

@@ -15,5 +15,6 @@ public:
     void Click(int event, int subId, ZXMLGUISystem* system) override;
 };
 
-// The desktop kind for a GuiElement type the factories did not know, registered; null for others.
+// The desktop kind for a GuiElement type the factories did not know ("QuitToLauncher", or
+// "CheckBox" for a ZPortCheckBox), registered; null for others.
 IGUIElement* PortCreateMenuElement(const char* type, ZMenuElements* elements);
