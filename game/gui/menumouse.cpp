@@ -6,6 +6,7 @@
 
 #include "game/gui/map/ingamemap.h"
 #include "game/gui/desktop/menuinput.h"
+#include "game/gui/desktop/menumouseframe.h"
 #include "game/gui/toolkit/guiwindows.h"
 #include "host/gpu/gpuwindow.h"
 #include "host/input/inputscript.h"
@@ -82,6 +83,7 @@ void MenuMouseWarp(float x, float y)
     float wx = x, wy = y;
     if (window && GpuLogicalToWindow(window, x, y, &wx, &wy))
         SDL_WarpMouseInWindow(window, wx, wy);
+    MenuMouseMenusWarped(x, y);
 }
 
 // One menu-mouse frame for the map: the wheel step and the map's button edges.

@@ -10,7 +10,7 @@ uint32_t MenuMouseFrameNumber();
 bool MenuMousePosition(float* xy);
 // The wheel step of the current menu-mouse frame: +1 up, -1 down, 0 none.
 int MenuMouseWheelStep();
-// Moves the pointer to (x, y) in window pixels.
+// Moves the pointer to (x, y) in menu space; that becomes the menus' stored position.
 void MenuMouseWarp(float x, float y);
 // One menu-mouse frame for the map (run by MenuMouseFrame): the frame counter, the wheel step
 // and the map's mouse buttons.

@@ -150,20 +150,28 @@ void MenuMouseMenusFrame(bool wheelUp, bool wheelDown, bool mapTarget)
     s.m_lNrPressed = 0;
     s.m_pPressedWindows = nullptr;
     s.m_iWheel = 0;
-    if (mapTarget) {
-        // The map takes the buttons and the wheel itself (game/gui/menumouse.cpp).
-        s.m_bActive = false;
-        s.m_iWheel = MenuMouseWheelStep();
-        return;
-    }
-
     const SSettingsSDL* settings = Settings();
     float x = 0.0f, y = 0.0f;
     bool valid = false;
     const uint32_t held = ReadButtons(&x, &y, &valid);
     const bool left = (held & 1u) != 0, middle = (held & 2u) != 0, right = (held & 4u) != 0;
-    if (!settings || !settings->m_bMenuMouse || MenuInputSeam().m_pfnOverlayOpen() || !gui ||
-        gui->OpenWindowCount() < 1 || !windows) {
+    const bool mouseOn = settings && settings->m_bMenuMouse && !MenuInputSeam().m_pfnOverlayOpen();
+    if (mapTarget && mouseOn) {
+        // The map takes the buttons and the wheel itself (game/gui/menumouse.cpp); the position,
+        // the held buttons and the wheel still answer the queries.
+        s.m_bActive = true;
+        s.m_bMiddle = middle;
+        s.m_iWheel = MenuMouseWheelStep();
+        if (valid) {
+            s.m_fLastX = x;
+            s.m_fLastY = y;
+            s.m_bHavePosition = true;
+        }
+        s.m_bLeftWas = left;
+        s.m_bRightWas = right;
+        return;
+    }
+    if (!mouseOn || mapTarget || !gui || gui->OpenWindowCount() < 1 || !windows) {
         s.m_bActive = false;
         s.m_bHavePosition = false;
         s.m_bLeftWas = left;
@@ -252,6 +260,14 @@ uint32_t MenuMouseFrameCount()
 bool MenuMouseCursorHidden()
 {
     return MouseState().m_bCursorHidden;
+}
+
+void MenuMouseMenusWarped(float x, float y)
+{
+    SMenuMouseMenus& s = MouseState();
+    s.m_fLastX = x;
+    s.m_fLastY = y;
+    s.m_bHavePosition = true;
 }
 
 void MenuMouseMenusReset()

@@ -7,6 +7,7 @@
 #include "game/gui/desktop/menuinputseam.h"
 #include "game/gui/desktop/menumouseframe.h"
 #include "game/gui/desktop/menumousescene.h"
+#include "game/gui/menumouse.h"
 #include "game/gui/xmlmenu/navigator.h"
 #include "game/gui/xmlmenu/tests/menuscene.h"
 #include "host/settings.h"
@@ -220,6 +221,49 @@ TEST_F(MenuMouse, ASceneChangeDropsThePendingRelease)
     MenuMouseSceneUnload();
     m_Mouse.m_lButtons = 0;
     EXPECT_EQ(Step(), Sent{});
+}
+
+}  // namespace
+
+namespace {
+
+// The map moves the pointer itself (to the centre when it opens): a warp sets the stored
+// position, so the next frame with the pointer there is no movement and moves no focus.
+TEST_F(MenuMouse, AWarpIsNotAMovement)
+{
+    m_pWindows->SetFocusedControl(Button("First"));
+    Over("Third");
+    MenuMouseWarp(150.0f, 120.0f);
+    m_Mouse.m_fX = 150.0f;
+    m_Mouse.m_fY = 120.0f;
+    EXPECT_EQ(Step(), Sent{});
+    EXPECT_EQ(Focused(), Button("First")) << "the warp counted as a movement";
+    m_Mouse.m_fX = 151.0f;
+    EXPECT_EQ(Step(), Sent{});
+    EXPECT_EQ(Focused(), Button("Third"));
+}
+
+// While the map takes the mouse the menus send nothing, but the map's elements still read the
+// position and the held buttons.
+TEST_F(MenuMouse, WhileTheMapHasTheMouseTheQueriesAnswer)
+{
+    m_Mouse.m_fX = 210.0f;
+    m_Mouse.m_fY = 90.0f;
+    m_Mouse.m_lButtons = SDL_BUTTON_LMASK | SDL_BUTTON_MMASK;
+    Over("Second");
+    m_pWindows->m_iQueued = 0;
+    MenuMouseMenusFrame(false, false, true);
+    EXPECT_EQ(m_pWindows->QueuedInputs(), 0);
+    float x = 0.0f, y = 0.0f;
+    ASSERT_TRUE(MenuMousePosition(&x, &y));
+    EXPECT_EQ(x, 210.0f);
+    EXPECT_EQ(y, 90.0f);
+    EXPECT_TRUE(MenuMouseLeftHeld());
+    EXPECT_TRUE(MenuMouseMiddleHeld());
+    Settings()->m_bMenuMouse = false;
+    MenuMouseMenusFrame(false, false, true);
+    EXPECT_FALSE(MenuMousePosition(&x, &y)) << "menu_mouse off";
+    EXPECT_FALSE(MenuMouseLeftHeld());
 }
 
 }  // namespace
