@@ -246,6 +246,111 @@ TEST(PcMenuPatch, ProfileWindowsAndTrainingLegendWhole)
     }
 }
 
+// The legends of the front-end, in-game, briefing, weapon-selection and upgrade files, each
+// compared whole, byte for byte, against the legend written out element by element.
+TEST(PcMenuPatch, LegendsWhole)
+{
+    // Front end and in game: Legend, Legend2, Legend3 and the three option legends.
+    const auto optionsNav = [](const std::string& colorSet) {
+        return "<Navigation Navigation=\"Horizontal\">"
+               "<GuiElement Type=\"CloseWindowOptions\" SaveOptions=\"True\" Text=\"Buttons/Accept\" Font=\"Menu\" "
+               "Template=\"BottomLeftPos\"" + colorSet + " />"
+               "<GuiElement Type=\"CloseWindow\" Cancel=\"True\" Text=\"Buttons/Cancel2\" Template=\"BottomRightPos\" />"
+               "</Navigation>";
+    };
+    const std::string frontEnd =
+        "<Template Name=\"Legend\"><GuiElement Type=\"CloseWindow\" Text=\"Buttons/Back\" Font=\"Menu\" "
+        "Template=\"BottomLeftPos\" /></Template>"
+        "<Template Name=\"Legend2\"><GuiElement Template=\"Legend\" /></Template>"
+        "<Template Name=\"Legend3\" />"
+        "<Template Name=\"Legend4\">" + optionsNav("") + "</Template>"
+        "<Template Name=\"Legend5\">" + optionsNav("") + "</Template>"
+        "<Template Name=\"Legend6\">" + optionsNav("") + "</Template>";
+    const std::string inGame =
+        "<Template Name=\"Legend\"><GuiElement Type=\"CloseWindow\" Text=\"Buttons/Back\" Font=\"Menu\" "
+        "Template=\"BottomLeftPos\" ColorSet=\"IngameColorSet\" /></Template>"
+        "<Template Name=\"Legend2\"><GuiElement Template=\"Legend\" /></Template>"
+        "<Template Name=\"Legend3\" />"
+        "<Template Name=\"Legend4\">" + optionsNav(" ColorSet=\"IngameColorSet\"") + "</Template>"
+        "<Template Name=\"Legend5\">" + optionsNav(" ColorSet=\"IngameColorSet\"") + "</Template>"
+        "<Template Name=\"Legend6\"><GuiElement Template=\"Legend\" /></Template>";
+    // Briefing: the money line in every template.
+    const std::string back = "<GuiElement Type=\"CloseWindow\" Text=\"Buttons/Back\" Font=\"Menu\" X=\"98\" Y=\"401\" />";
+    const std::string money =
+        "<GuiElement Text=\"BriefingMoney\" X=\"216\" Y=\"401\" ColorSet=\"Yellow\" Type=\"ShowVar\" Alignment=\"Left\" />";
+    const std::string weapons = "<GuiElement Type=\"OpenWindow\" Text=\"Buttons/WeaponSelection\" "
+                                "Window=\"WeaponSelectMenu\" Alignment=\"Right\" X=\"460\" Y=\"401\" />";
+    const std::string briefing = "<Template Name=\"Legend1\">" + back + money + "</Template>"
+                                 "<Template Name=\"Legend2\">" + back + money + "</Template>"
+                                 "<Template Name=\"Legend3\"><Navigation Navigation=\"Horizontal\">" + money + weapons +
+                                 "</Navigation></Template>"
+                                 "<Template Name=\"Legend4\">" + back + money + weapons + "</Template>";
+    // Weapon selection: its legend line and the details, custom-weapon and upgrade legends.
+    const std::string selection =
+        "<GuiElement Text=\"Buttons/Back\" Type=\"CloseWindow\" MoveButton=\"Left\" MoveFocus=\"WeaponSelector\" "
+        "Y=\"360\" Template=\"WSLegend\" />"
+        "<GuiElement Text=\"Buttons/Upgrade\" Type=\"OpenWindow\" Name=\"Upgrade\" MoveButton=\"Left\" "
+        "MoveFocus=\"WeaponSelector\" Window=\"CustomWeaponMenu\" Y=\"380\" Template=\"WSLegend\" />"
+        "<GuiElement Text=\"Buttons/StartMissionPC\" Type=\"CheckForNonConcealableWeapons\" "
+        "Window=\"NonConcealableDialog\" Name=\"StartMission\" MoveButton=\"Left\" MoveFocus=\"WeaponSelector\" "
+        "Template=\"WSLegend\" Scene=\"NextScene\" />";
+    const std::string details =
+        "<Template Name=\"WeaponDetailsLegend\"><Navigation Navigation=\"Horizontal\">"
+        "<GuiElement Text=\"Buttons/Back\" Type=\"CloseWindow\" X=\"65\" Template=\"LegendPosY\" />"
+        "<GuiElement Text=\"Buttons/Reset\" Type=\"ResetWeaponDetails\" X=\"457\" Template=\"LegendPosY\" "
+        "Alignment=\"Right\" /></Navigation></Template>";
+    const std::string custom =
+        "<Template Name=\"CustomWeaponLegend\"><Navigation Navigation=\"Horizontal\">"
+        "<GuiElement Type=\"CloseWindow\" Text=\"Buttons/Back\" X=\"65\" Template=\"LegendPosY\" />"
+        "<GuiElement Type=\"CheckForNonConcealableWeapons\" Window=\"NonConcealableDialog\" "
+        "Text=\"Buttons/StartMissionPC\" Scene=\"NextScene\" X=\"457\" Template=\"LegendPosY\" Alignment=\"Right\" />"
+        "</Navigation></Template>";
+    const std::string start = "<GuiElement Text=\"Buttons/StartMissionPC\" Type=\"CheckForNonConcealableWeapons\" "
+                              "Window=\"NonConcealableDialog\" Scene=\"NextScene\" X=\"457\"";
+    const std::string upgrades =
+        "<Template Name=\"UpgradeLegend\"><Navigation Navigation=\"Horizontal\">"
+        "<GuiElement Text=\"Buttons/Back\" Type=\"CloseWindow\" X=\"65\" Y=\"414\" />"
+        "<GuiElement Text=\"Buttons/Discard2\" Cancel=\"True\" Type=\"CloseWindow\" X=\"256\" Y=\"414\" "
+        "Alignment=\"Center\" />" + start + " Y=\"414\" Alignment=\"Right\" /></Navigation></Template>"
+        "<Template Name=\"CustomUpgradeLegend\"><Navigation Navigation=\"Horizontal\">"
+        "<GuiElement Text=\"Buttons/Back\" Type=\"CloseWindow\" X=\"65\" Template=\"LegendPosY\" />"
+        "<GuiElement Text=\"Buttons/Discard2\" Cancel=\"True\" Type=\"CloseWindow\" X=\"196\" Template=\"LegendPosY\" "
+        "Alignment=\"Center\" />"
+        "<GuiElement Text=\"Buttons/Details\" Type=\"OpenWindow\" Window=\"WeaponDetailsMenu\" X=\"328\" "
+        "Template=\"LegendPosY\" Alignment=\"Center\" />" + start + " Template=\"LegendPosY\" Alignment=\"Right\" />"
+        "</Navigation></Template>"
+        "<Template Name=\"ItemUpgradeLegend\"><Navigation Navigation=\"Horizontal\">"
+        "<GuiElement Text=\"Buttons/Back\" Type=\"CloseWindow\" X=\"65\" Template=\"LegendPosY\" />"
+        "<GuiElement Text=\"Buttons/Discard2\" Cancel=\"True\" Type=\"CloseWindow\" X=\"256\" Template=\"LegendPosY\" "
+        "Alignment=\"Center\" />" + start + " Template=\"LegendPosY\" Alignment=\"Right\" /></Navigation></Template>";
+
+    const std::string legends = "<Template Name=\"Legend\"><b/></Template><t/><Template Name=\"Legend6\"><c/></Template>";
+    const std::string selectLine =
+        "<GuiElement Text=\"Buttons/Back\" Type=\"TextBlock\" X=\"1\" /><GuiElement Type=\"CheckForNonConcealableWeapons\" />";
+    const std::string detailsOld = "<Template Name=\"WeaponDetailsLegend\"><b/></Template>";
+    const std::string customOld = "<Template Name=\"CustomWeaponLegend\"><b/></Template>";
+    const std::string upgradesOld = "<Template Name=\"UpgradeLegend\"><b/></Template><Template "
+                                    "Name=\"ItemUpgradeLegend\"><b/></Template>";
+    struct SCase {
+        const char* m_pszName;
+        std::string m_Before;
+        std::string m_After;
+    };
+    const SCase cases[] = {
+        {"front end", "<x Name=\"MainMenu\" />" + Ps2(legends) + "<Template Name=\"Legend\" />",
+         "<x Name=\"MainMenu\" />" + Ps2(frontEnd) + "<Template Name=\"Legend\" />"},
+        {"in game", "<x Name=\"IngameMenu\" />" + Ps2(legends), "<x Name=\"IngameMenu\" />" + Ps2(inGame)},
+        {"briefing",
+         "<x Name=\"TK3Briefing\" />" + Ps2("<Template Name=\"Legend1\"><b/></Template><Template Name=\"Legend4\"><c/></Template>"),
+         "<x Name=\"TK3Briefing\" />" + Ps2(briefing)},
+        {"weapon selection",
+         "<x Name=\"WeaponSelectMenu\" />" + Ps2(selectLine) + Ps2(detailsOld) + Ps2(customOld) + Ps2(upgradesOld),
+         "<x Name=\"WeaponSelectMenu\" />" + Ps2(selection) + Ps2(details) + Ps2(custom) + Ps2(upgrades)},
+    };
+    for (const SCase& c : cases)
+        EXPECT_EQ(Rewrite(c.m_Before, Pc()), c.m_After) << c.m_pszName;
+}
+
 // The replaced windows and legends are whole, well-formed XML with the elements the menus use.
 TEST(PcMenuPatch, ReplacedWindowsAndLegends)
 {
