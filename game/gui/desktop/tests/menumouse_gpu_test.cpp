@@ -1,7 +1,7 @@
 // The menu mouse and the menu test window in a real run of the kit's menu scene under a window
 // system: KELVANE_MENU_TEST_WINDOW opens a window at a set menu-mouse frame and says so, and an
 // input script that moves the pointer over the main window's third entry focuses it and a click
-// selects it (the entry quits the game). The captures are checked against the window layout
+// selects it (the entry quits the game), and a click checks a check box. The captures are checked against the window layout
 // (tests/fixtures/menucapture.py) and a golden picture.
 #include "game/gui/toolkit/tests/fonttestsupport.h"
 #include "tests/support/kitplay.h"
@@ -136,6 +136,37 @@ TEST_F(MenuMousePlay, ThePointerFocusesTheThirdEntryAndAClickSelectsIt)
     if (SDL_getenv("KVN_UPDATE_GOLDEN_MENUMOUSE"))
         std::system(("cp " + Capture("click", "frame00070.png") + " " + kvntest::SourceDir() +
                      "/game/gui/desktop/tests/data/menumouse_quit_focused.png").c_str());
+}
+
+// The check box comes up unchecked (its dark red square right of "Hints"); the pointer moves
+// onto it and a click checks it (the knob's light art in place of the square). The window is up
+// from frame 60; Hints lies where KitMain's first line does (capture rows 150-165), its look 70
+// menu units right of the label (capture columns 190-280 hold it).
+TEST_F(MenuMousePlay, AClickChecksTheCheckBox)
+{
+    const std::string script = "100 101 mouseposx 130\n100 101 mouseposy 157\n190 196 mouseleft\n";
+    const kvntest::SProcessResult r = Play("check", script, 80,
+                                           {{"KELVANE_MENU_TEST_WINDOW", "KitCheck133"}, {"KELVANE_MENU_TEST_FRAME", "30"}});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const char* code =
+        "import sys; sys.path.insert(0, sys.argv[1]); import pngfile, numpy as np\n"
+        "w, h, px = pngfile.read(open(sys.argv[2], 'rb').read())\n"
+        "a = np.frombuffer(px, np.uint8).reshape(h, w, -1).astype(int)[135:180, 190:280, :3]\n"
+        "white = int((a.min(axis=2) > 150).sum())\n"
+        "red = int(((a[:, :, 0] > 50) & (a[:, :, 0] < 100) & (a[:, :, 1] < 30) & (a[:, :, 2] < 30)).sum())\n"
+        "print('white', white, 'red', red)\n"
+        "checked = sys.argv[3] == 'checked'\n"
+        "ok = (white > 60 and red == 0) if checked else (red > 30 and white == 0)\n"
+        "sys.exit(0 if ok else 1)\n";
+    for (const auto& [frame, state] : {std::pair{"frame00060.png", "unchecked"}, std::pair{"frame00080.png", "checked"}}) {
+        const kvntest::SProcessResult seen = kvntest::RunPython(
+            {"-c", code, kvntest::SourceDir() + "/tests/fixtures", Capture("check", frame), state});
+        EXPECT_EQ(seen.exitCode, 0) << frame << " " << state << "\n" << seen.out << seen.err;
+    }
+    if (SDL_getenv("KVN_UPDATE_GOLDEN_MENUMOUSE"))
+        std::system(("cp " + Capture("check", "frame00080.png") + " " + kvntest::SourceDir() +
+                     "/game/gui/desktop/tests/data/menumouse_checkbox_checked.png").c_str());
+    ExpectGolden(Capture("check", "frame00080.png"), "menumouse_checkbox_checked.png");
 }
 
 }  // namespace menumousetest
