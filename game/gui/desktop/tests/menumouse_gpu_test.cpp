@@ -1,8 +1,8 @@
 // The menu mouse and the menu test window in a real run of the kit's menu scene under a window
 // system: KELVANE_MENU_TEST_WINDOW opens a window at a set menu-mouse frame and says so, and an
 // input script that moves the pointer over the main window's third entry focuses it and a click
-// selects it (the entry quits the game), and a click checks a check box. The captures are checked against the window layout
-// (tests/fixtures/menucapture.py) and a golden picture.
+// selects it (the entry quits the game), and a click checks a check box. The captures are
+// checked against the window layout (tests/fixtures/menucapture.py) and a golden picture.
 #include "game/gui/toolkit/tests/fonttestsupport.h"
 #include "tests/support/kitplay.h"
 #include "tests/support/testsupport.h"
