@@ -6,6 +6,7 @@
 #include "game/actors/hflowlnkobj.h"
 #include "game/actors/hflowmardigrass.h"
 #include "game/actors/mardigrassfloat.h"
+#include "engine/script/tests/scriptlogcapture.h"
 #include "game/actors/tests/hflowtestsupport.h"
 
 #include <gtest/gtest.h>
@@ -29,11 +30,11 @@ protected:
 
     // A float of half lengths 200 (x) and 100 (z) at world (x, 0, z) facing +x, driving to
     // (x + 2000, 0, z) and back.
-    ZMardiGrassFloat* Float(const char* name, float x, float z)
+    ZMardiGrassFloat* Float(const char* name, float x, float z, float halfX = 200.0f, float halfZ = 100.0f)
     {
         auto* f = static_cast<ZMardiGrassFloat*>(m_pRoot->CreateGeom(name, ZMardiGrassFloat::m_OldClassInfo.m_lKey, false));
-        f->m_fHalfLengthX = 200.0f;
-        f->m_fHalfLengthZ = 100.0f;
+        f->m_fHalfLengthX = halfX;
+        f->m_fHalfLengthZ = halfZ;
         REFTAB32 corners;
         const float a[3] = {x, 0, z}, b[3] = {x + 2000.0f, 0, z};
         corners.Add(Box((std::string(name) + "A").c_str(), 1, 1, a)->GetRef());
@@ -173,6 +174,61 @@ TEST_F(HFlowCarnival, FloatsPushWalkersOutButNotDancersOrTheDead)
     EXPECT_GT(pushed, 0);
     EXPECT_FLOAT_EQ(crowd->m_pInstances[3].m_vPos[0], 16.0f);   // the dancer was run over and stayed
     EXPECT_FLOAT_EQ(crowd->m_pInstances[4].m_vPos[0], 15.5f);
+}
+
+// A float's half lengths come from the scene and its place from corner geoms or a save: none of
+// them may reach the map's integer cells unbounded (the sanitizer build stops on that). A half
+// length that is not a length is refused with one line, one too large held; a footprint far off
+// the map or not finite marks and collects nothing, and the crowd goes on.
+TEST_F(HFlowCarnival, DamagedFloatValuesStayOffTheCells)
+{
+    const float nan = std::nanf(""), inf = INFINITY;
+    struct SCase {
+        const char* what;
+        float halfX, halfZ;
+        float cornerX;   // of both corners' x
+        float savedX;    // the float's own place after a load (0: where the route put it)
+        float takenX, takenZ;   // the half lengths the footprint takes
+        int lines;              // refusals logged
+    };
+    const SCase cases[] = {
+        {"half x NaN", nan, 100.0f, 0.0f, 0.0f, 0.0f, 100.0f, 1},
+        {"half z +inf", 200.0f, inf, 0.0f, 0.0f, 200.0f, 0.0f, 1},
+        {"half x -inf", -inf, 100.0f, 0.0f, 0.0f, 0.0f, 100.0f, 1},
+        {"half z negative", 200.0f, -500.0f, 0.0f, 0.0f, 200.0f, 0.0f, 1},
+        // Held at 100 m: along the map's y it covers the whole map, along x a strip.
+        {"half x 1e13", 1e13f, 100.0f, 0.0f, 0.0f, 10000.0f, 100.0f, 1},
+        {"corners at x 1e12", 200.0f, 100.0f, 1e12f, 0.0f, 200.0f, 100.0f, 0},
+        {"saved at x 1e12", 200.0f, 100.0f, 0.0f, 1e12f, 200.0f, 100.0f, 0},
+        {"saved at x -1e30", 200.0f, 100.0f, 0.0f, -1e30f, 200.0f, 100.0f, 0},
+        {"saved at x NaN", 200.0f, 100.0f, 0.0f, nan, 200.0f, 100.0f, 0},
+    };
+    int n = 0;
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        kvntest::ScriptLogCapture log;
+        const std::string name = "Bad" + std::to_string(n++);
+        ZMardiGrassFloat* f = Float(name.c_str(), c.cornerX, 0.0f, c.halfX, c.halfZ);
+        EXPECT_EQ(f->m_fHalfLengthX, c.takenX);
+        EXPECT_EQ(f->m_fHalfLengthZ, c.takenZ);
+        if (c.savedX != 0.0f) {
+            f->m_vFloat[0] = c.savedX;
+            f->SetRootTM(f->m_mFloat, f->m_vFloat);
+        }
+        ZMardiGrassHFlow* crowd = Carnival(40, {f});
+        ASSERT_TRUE(crowd->Active());
+        EXPECT_EQ(crowd->m_lInstanceCount, 40u);
+        crowd->UpdateLookupMap();
+        crowd->CollideWithFloats();
+        for (uint32_t i = 0; i < crowd->m_lInstanceCount; ++i) {
+            const ZHFlow::ZFlowInstance& g = crowd->m_pInstances[i];
+            EXPECT_TRUE(g.m_vPos[0] >= 0.0f && g.m_vPos[0] <= 32.0f && g.m_vPos[1] >= 0.0f && g.m_vPos[1] <= 32.0f) << i;
+        }
+        int refused = 0;
+        for (const auto& line : log.m_Lines)
+            refused += line.second.find("crowd: float " + name + ": half length") == 0;
+        EXPECT_EQ(refused, c.lines);
+    }
 }
 
 TEST_F(HFlowCarnival, BeerDrinkersAndNewStates)
