@@ -47,10 +47,11 @@ protected:
 
     // The carnival crowd over parade.flow (32 x 32 cells of 100 units) lying on the ground: the
     // map's x along the world's x, its y along the world's -z, its height up.
-    ZMardiGrassHFlow* Carnival(uint32_t count, const std::vector<ZMardiGrassFloat*>& floats, uint32_t seed = 5)
+    ZMardiGrassHFlow* Carnival(uint32_t count, const std::vector<ZMardiGrassFloat*>& floats, uint32_t seed = 5,
+                               const char* flow = "parade.flow")
     {
         m_pSys->SRand(seed, __FILE__, __LINE__);
-        const auto at = SetStatic({CrowdBlocks().at("parade.flow"), CrowdBlocks().at("table.setup")});
+        const auto at = SetStatic({CrowdBlocks().at(flow), CrowdBlocks().at("table.setup")});
         auto* crowd = static_cast<ZMardiGrassHFlow*>(m_pRoot->CreateGeom("Carnival", ZMardiGrassHFlow::m_OldClassInfo.m_lKey, false));
         EXPECT_TRUE(crowd && crowd->IsA<ZMardiGrassHFlow>());
         const float m[9] = {0, 1, 0, 0, 0, -1, 1, 0, 0}, p[3] = {0, 0, 0};
@@ -272,6 +273,73 @@ TEST_F(HFlowCarnival, BeerDrinkersAndNewStates)
     }
     EXPECT_GT(seen[ZHFlowState::STAND], 0);
     EXPECT_GT(seen[0], 0);   // paraders
+}
+
+// The new state's draws, against a second run of the generator from the same seed: a walker
+// draws the stand chance (above 0.5 stands), then, on a parade cell, the parade chance (above
+// 0.5 parades); a standing one draws only the parade chance; a parader draws the stand chance and
+// otherwise walks on; a walker where the plane has no parade (below 0) draws the stand chance and
+// otherwise walks. A changed state then draws its timer (1 to 4). Each row runs eight times, so
+// both outcomes of every draw come up.
+TEST_F(HFlowCarnival, NewStatesDrawInOrderFromTheReferenceSequence)
+{
+    const uint32_t seed = 108;
+    ZMardiGrassHFlow* crowd = Carnival(40, {}, 7, "paradehalf.flow");
+    ASSERT_TRUE(crowd->Active());
+    ZHFlow::ZFlowInstance& g = crowd->m_pInstances[0];
+    g.m_nFlags &= ~ZHFlow::kBeerDrinker;
+    struct SRow {
+        const char* what;
+        uint8_t state;
+        float x;   // map x of the cell, y 16
+    };
+    const SRow rows[] = {{"walker on a parade cell", ZHFlowState::WALK, 20.5f},
+                         {"standing on a parade cell", ZHFlowState::STAND, 20.5f},
+                         {"parader", ZHFlowState::PARADE, 24.5f},
+                         {"walker where there is no parade", ZHFlowState::WALK, 4.5f}};
+    ASSERT_GE(crowd->m_Flow.ParadeAt(20.5f, 16.0f), 0);
+    ASSERT_GE(crowd->m_Flow.ParadeAt(24.5f, 16.0f), 0);
+    ASSERT_LT(crowd->m_Flow.ParadeAt(4.5f, 16.0f), 0);
+    std::vector<float> draws(200);
+    m_pSys->SRand(seed, __FILE__, __LINE__);
+    for (float& r : draws)
+        r = m_pSys->FRand(__FILE__, __LINE__);
+    m_pSys->SRand(seed, __FILE__, __LINE__);
+    size_t k = 0;
+    int outcomes[ZHFlowState::kStates][ZHFlowState::kStates] = {};
+    for (const SRow& row : rows) {
+        for (int round = 0; round < 8; ++round) {
+            SCOPED_TRACE(std::string(row.what) + " round " + std::to_string(round));
+            ASSERT_LT(k + 4, draws.size());
+            uint8_t expected = 0xFF;
+            if (row.state != ZHFlowState::STAND && draws[k++] > 0.5f)
+                expected = ZHFlowState::STAND;
+            else if (row.x < 16.0f || row.state == ZHFlowState::PARADE)
+                expected = ZHFlowState::WALK;
+            else
+                expected = draws[k++] > 0.5f ? ZHFlowState::PARADE : ZHFlowState::WALK;
+            const bool changed = expected != row.state;
+            const int timer = changed ? int(draws[k++] * 4.0f + 1.0f) : -1;
+            g.m_eState = row.state;
+            g.m_nStateTimer = 0;
+            g.m_vPos[0] = row.x;
+            g.m_vPos[1] = 16.0f;
+            crowd->CalculateNewState(g);
+            EXPECT_EQ(g.m_eState, expected);
+            if (changed)
+                EXPECT_EQ(int(g.m_nStateTimer), timer);
+            ++outcomes[row.state][g.m_eState];
+            // The generator stands exactly where the reference does.
+            EXPECT_EQ(m_pSys->FRand(__FILE__, __LINE__), draws[k++]);
+        }
+    }
+    // Both ways out of each row came up (otherwise the rounds proved less than they claim).
+    EXPECT_GT(outcomes[ZHFlowState::WALK][ZHFlowState::STAND], 0);
+    EXPECT_GT(outcomes[ZHFlowState::WALK][ZHFlowState::PARADE], 0);
+    EXPECT_GT(outcomes[ZHFlowState::STAND][ZHFlowState::PARADE], 0);
+    EXPECT_GT(outcomes[ZHFlowState::STAND][ZHFlowState::WALK], 0);
+    EXPECT_GT(outcomes[ZHFlowState::PARADE][ZHFlowState::STAND], 0);
+    EXPECT_GT(outcomes[ZHFlowState::PARADE][ZHFlowState::WALK], 0);
 }
 
 }  // namespace
