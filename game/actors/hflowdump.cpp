@@ -6,9 +6,33 @@
 #include "engine/scene/zroom.h"
 #include "game/actors/hflow.h"
 #include "game/actors/hflowm11.h"
+#include "game/actors/hflowmardigrass.h"
+#include "game/actors/mardigrassfloat.h"
 
 #include <SDL3/SDL_log.h>
 #include <zlib.h>
+
+#include <cmath>
+
+namespace {
+
+// The carnival's floats: each one's footprint, its two edges in world units.
+void DumpFloats(const ZMardiGrassHFlow& crowd, const char* name, const char* prefix)
+{
+    const float sx = crowd.m_Flow.m_lWidth ? crowd.m_fMapSizeX * 100.0f / float(crowd.m_Flow.m_lWidth) : 0.0f;
+    const float sy = crowd.m_Flow.m_lHeight ? crowd.m_fMapSizeY * 100.0f / float(crowd.m_Flow.m_lHeight) : 0.0f;
+    for (int i = 0; i < crowd.m_nFloats; ++i) {
+        float c[8], edge[2];
+        crowd.CalcProjectedFloat(c, *crowd.m_apFloats[i]);
+        for (int k = 0; k < 2; ++k)
+            edge[k] = std::hypot((c[2 * k + 2] - c[2 * k]) * sx, (c[2 * k + 3] - c[2 * k + 1]) * sy);
+        const char* floatName = crowd.m_apFloats[i]->GetName();
+        SDL_Log("%scrowd %s float %s footprint %.0f by %.0f", prefix, name, floatName ? floatName : "", double(edge[0]),
+                double(edge[1]));
+    }
+}
+
+}  // namespace
 
 void HFlowDumpCrowds(const ZEngineDataBase& database, const char* prefix)
 {
@@ -41,5 +65,7 @@ void HFlowDumpCrowds(const ZEngineDataBase& database, const char* prefix)
             continue;
         }
         SDL_Log("%scrowd %s instances %u records %08lx", prefix, record->DisplayName(), count, static_cast<unsigned long>(crc));
+        if (geom->IsA<ZMardiGrassHFlow>() && count)
+            DumpFloats(*static_cast<const ZMardiGrassHFlow*>(geom), record->DisplayName(), prefix);
     }
 }

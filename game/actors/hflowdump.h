@@ -4,5 +4,6 @@
 
 class ZEngineDataBase;
 
-// "PREFIXcrowd NAME instances N records XXXXXXXX" for each crowd of the scene, in tree order.
+// "PREFIXcrowd NAME instances N records XXXXXXXX" for each crowd of the scene, in tree order;
+// after a carnival crowd, "PREFIXcrowd NAME float FLOAT footprint A by B" for each of its floats.
 void HFlowDumpCrowds(const ZEngineDataBase& database, const char* prefix);

@@ -47,8 +47,11 @@ struct SSpans {
         for (int y = 0; y < m_nRows; ++y) {
             if (m_afMin[y] > m_afMax[y])
                 continue;
-            const int from = m_afMin[y] > 0.0f ? int(m_afMin[y]) : 0;
-            const int to = int(m_afMax[y]) < width - 1 ? int(m_afMax[y]) : width - 1;
+            // Spans may reach far past the map (a polygon far off it): the ends are held to the
+            // map before they become cells.
+            const float lo = m_afMin[y], hi = m_afMax[y];
+            const int from = lo > 0.0f ? (lo < float(width) ? int(lo) : width) : 0;
+            const int to = hi < float(width - 1) ? (hi > -1.0f ? int(hi) : -1) : width - 1;
             for (int x = from; x <= to; ++x)
                 if (!visit(x, y))
                     return;
@@ -128,6 +131,9 @@ void ExtendVisibleMap(ZFlowWritablePlane& plane)
 void AddLineMaxMin(float* minima, float* maxima, int rows, const float* p0, const float* p1)
 {
     float x0 = p0[0], y0 = p0[1], x1 = p1[0], y1 = p1[1];
+    // A segment with a point that is no number widens nothing.
+    if (!std::isfinite(x0) || !std::isfinite(y0) || !std::isfinite(x1) || !std::isfinite(y1))
+        return;
     if (y1 < y0) {
         std::swap(x0, x1);
         std::swap(y0, y1);
@@ -139,10 +145,12 @@ void AddLineMaxMin(float* minima, float* maxima, int rows, const float* p0, cons
         x0 += (0.0f - y0) * slope;
         y0 = 0.0f;
     }
-    if (int(y0) == int(y1))
+    // Rows past the map are never reached: the far end is held to them before it becomes a row.
+    const int top = y1 < float(rows) ? int(y1) : rows;
+    if (int(y0) == top)
         return;
     const float lo = x0 < x1 ? x0 : x1, hi = x0 < x1 ? x1 : x0;
-    const int last = int(y1) < rows - 1 ? int(y1) : rows - 1;
+    const int last = top < rows - 1 ? top : rows - 1;
     for (int r = int(y0); r <= last; ++r) {
         for (float y : {float(r), float(r + 1)}) {
             float x = x0 + (y - y0) * slope;

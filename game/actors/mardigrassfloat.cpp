@@ -51,6 +51,18 @@ const char* FloatName(const ZGEOM& g)
     return g.GetName() && *g.GetName() ? g.GetName() : "<NONAME>";
 }
 
+// A half length from the scene: not a length (not finite, below 0) is refused and taken as 0,
+// one beyond kMaxHalfLength held there, each with one line.
+float UsableHalfLength(const ZGEOM& g, const char* axis, float half)
+{
+    if (std::isfinite(half) && half >= 0.0f && half <= ZMardiGrassFloat::kMaxHalfLength)
+        return half;
+    const float held = std::isfinite(half) && half > 0.0f ? ZMardiGrassFloat::kMaxHalfLength : 0.0f;
+    SDL_Log("crowd: float %s: half length %s %g is not usable; the footprint takes %g", FloatName(g), axis,
+            double(half), double(held));
+    return held;
+}
+
 // b - a, normalised; a zero vector when the two points coincide (the length is returned).
 float Towards(float* out, const float* from, const float* to)
 {
@@ -88,6 +100,8 @@ void ZMardiGrassFloat::SetCornersList(const REFTAB32& list)
 void ZMardiGrassFloat::ClassInit()
 {
     ZGROUP::ClassInit();
+    m_fHalfLengthX = UsableHalfLength(*this, "x", m_fHalfLengthX);
+    m_fHalfLengthZ = UsableHalfLength(*this, "z", m_fHalfLengthZ);
     m_nCorners = 0;
     for (int i = 0; i < m_nCornerRefs; ++i) {
         ZGEOM* corner = ZGEOM::RefToPtr(m_arCornerRefs[i]);

@@ -20,6 +20,8 @@ public:
     enum { kMaxCornerRefs = 16, kMaxCorners = 9 };
     static constexpr float kSpeed = 30.0f;
     static constexpr float kLookAhead = 200.0f;
+    // The largest half length a footprint takes (100 m; a float is a few metres long).
+    static constexpr float kMaxHalfLength = 10000.0f;
 
     ZMardiGrassFloat(const char* name, ZBaseGeom* record) : ZGROUP(name, record) {}
     ~ZMardiGrassFloat() override;

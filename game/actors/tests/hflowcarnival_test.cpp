@@ -6,6 +6,7 @@
 #include "game/actors/hflowlnkobj.h"
 #include "game/actors/hflowmardigrass.h"
 #include "game/actors/mardigrassfloat.h"
+#include "engine/script/tests/scriptlogcapture.h"
 #include "game/actors/tests/hflowtestsupport.h"
 
 #include <gtest/gtest.h>
@@ -29,11 +30,11 @@ protected:
 
     // A float of half lengths 200 (x) and 100 (z) at world (x, 0, z) facing +x, driving to
     // (x + 2000, 0, z) and back.
-    ZMardiGrassFloat* Float(const char* name, float x, float z)
+    ZMardiGrassFloat* Float(const char* name, float x, float z, float halfX = 200.0f, float halfZ = 100.0f)
     {
         auto* f = static_cast<ZMardiGrassFloat*>(m_pRoot->CreateGeom(name, ZMardiGrassFloat::m_OldClassInfo.m_lKey, false));
-        f->m_fHalfLengthX = 200.0f;
-        f->m_fHalfLengthZ = 100.0f;
+        f->m_fHalfLengthX = halfX;
+        f->m_fHalfLengthZ = halfZ;
         REFTAB32 corners;
         const float a[3] = {x, 0, z}, b[3] = {x + 2000.0f, 0, z};
         corners.Add(Box((std::string(name) + "A").c_str(), 1, 1, a)->GetRef());
@@ -46,10 +47,11 @@ protected:
 
     // The carnival crowd over parade.flow (32 x 32 cells of 100 units) lying on the ground: the
     // map's x along the world's x, its y along the world's -z, its height up.
-    ZMardiGrassHFlow* Carnival(uint32_t count, const std::vector<ZMardiGrassFloat*>& floats, uint32_t seed = 5)
+    ZMardiGrassHFlow* Carnival(uint32_t count, const std::vector<ZMardiGrassFloat*>& floats, uint32_t seed = 5,
+                               const char* flow = "parade.flow")
     {
         m_pSys->SRand(seed, __FILE__, __LINE__);
-        const auto at = SetStatic({CrowdBlocks().at("parade.flow"), CrowdBlocks().at("table.setup")});
+        const auto at = SetStatic({CrowdBlocks().at(flow), CrowdBlocks().at("table.setup")});
         auto* crowd = static_cast<ZMardiGrassHFlow*>(m_pRoot->CreateGeom("Carnival", ZMardiGrassHFlow::m_OldClassInfo.m_lKey, false));
         EXPECT_TRUE(crowd && crowd->IsA<ZMardiGrassHFlow>());
         const float m[9] = {0, 1, 0, 0, 0, -1, 1, 0, 0}, p[3] = {0, 0, 0};
@@ -175,6 +177,61 @@ TEST_F(HFlowCarnival, FloatsPushWalkersOutButNotDancersOrTheDead)
     EXPECT_FLOAT_EQ(crowd->m_pInstances[4].m_vPos[0], 15.5f);
 }
 
+// A float's half lengths come from the scene and its place from corner geoms or a save: none of
+// them may reach the map's integer cells unbounded (the sanitizer build stops on that). A half
+// length that is not a length is refused with one line, one too large held; a footprint far off
+// the map or not finite marks and collects nothing, and the crowd goes on.
+TEST_F(HFlowCarnival, DamagedFloatValuesStayOffTheCells)
+{
+    const float nan = std::nanf(""), inf = INFINITY;
+    struct SCase {
+        const char* what;
+        float halfX, halfZ;
+        float cornerX;   // of both corners' x
+        float savedX;    // the float's own place after a load (0: where the route put it)
+        float takenX, takenZ;   // the half lengths the footprint takes
+        int lines;              // refusals logged
+    };
+    const SCase cases[] = {
+        {"half x NaN", nan, 100.0f, 0.0f, 0.0f, 0.0f, 100.0f, 1},
+        {"half z +inf", 200.0f, inf, 0.0f, 0.0f, 200.0f, 0.0f, 1},
+        {"half x -inf", -inf, 100.0f, 0.0f, 0.0f, 0.0f, 100.0f, 1},
+        {"half z negative", 200.0f, -500.0f, 0.0f, 0.0f, 200.0f, 0.0f, 1},
+        // Held at 100 m: along the map's y it covers the whole map, along x a strip.
+        {"half x 1e13", 1e13f, 100.0f, 0.0f, 0.0f, 10000.0f, 100.0f, 1},
+        {"corners at x 1e12", 200.0f, 100.0f, 1e12f, 0.0f, 200.0f, 100.0f, 0},
+        {"saved at x 1e12", 200.0f, 100.0f, 0.0f, 1e12f, 200.0f, 100.0f, 0},
+        {"saved at x -1e30", 200.0f, 100.0f, 0.0f, -1e30f, 200.0f, 100.0f, 0},
+        {"saved at x NaN", 200.0f, 100.0f, 0.0f, nan, 200.0f, 100.0f, 0},
+    };
+    int n = 0;
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        kvntest::ScriptLogCapture log;
+        const std::string name = "Bad" + std::to_string(n++);
+        ZMardiGrassFloat* f = Float(name.c_str(), c.cornerX, 0.0f, c.halfX, c.halfZ);
+        EXPECT_EQ(f->m_fHalfLengthX, c.takenX);
+        EXPECT_EQ(f->m_fHalfLengthZ, c.takenZ);
+        if (c.savedX != 0.0f) {
+            f->m_vFloat[0] = c.savedX;
+            f->SetRootTM(f->m_mFloat, f->m_vFloat);
+        }
+        ZMardiGrassHFlow* crowd = Carnival(40, {f});
+        ASSERT_TRUE(crowd->Active());
+        EXPECT_EQ(crowd->m_lInstanceCount, 40u);
+        crowd->UpdateLookupMap();
+        crowd->CollideWithFloats();
+        for (uint32_t i = 0; i < crowd->m_lInstanceCount; ++i) {
+            const ZHFlow::ZFlowInstance& g = crowd->m_pInstances[i];
+            EXPECT_TRUE(g.m_vPos[0] >= 0.0f && g.m_vPos[0] <= 32.0f && g.m_vPos[1] >= 0.0f && g.m_vPos[1] <= 32.0f) << i;
+        }
+        int refused = 0;
+        for (const auto& line : log.m_Lines)
+            refused += line.second.find("crowd: float " + name + ": half length") == 0;
+        EXPECT_EQ(refused, c.lines);
+    }
+}
+
 TEST_F(HFlowCarnival, BeerDrinkersAndNewStates)
 {
     ZMardiGrassHFlow* crowd = Carnival(300, {});
@@ -216,6 +273,73 @@ TEST_F(HFlowCarnival, BeerDrinkersAndNewStates)
     }
     EXPECT_GT(seen[ZHFlowState::STAND], 0);
     EXPECT_GT(seen[0], 0);   // paraders
+}
+
+// The new state's draws, against a second run of the generator from the same seed: a walker
+// draws the stand chance (above 0.5 stands), then, on a parade cell, the parade chance (above
+// 0.5 parades); a standing one draws only the parade chance; a parader draws the stand chance and
+// otherwise walks on; a walker where the plane has no parade (below 0) draws the stand chance and
+// otherwise walks. A changed state then draws its timer (1 to 4). Each row runs eight times, so
+// both outcomes of every draw come up.
+TEST_F(HFlowCarnival, NewStatesDrawInOrderFromTheReferenceSequence)
+{
+    const uint32_t seed = 108;
+    ZMardiGrassHFlow* crowd = Carnival(40, {}, 7, "paradehalf.flow");
+    ASSERT_TRUE(crowd->Active());
+    ZHFlow::ZFlowInstance& g = crowd->m_pInstances[0];
+    g.m_nFlags &= ~ZHFlow::kBeerDrinker;
+    struct SRow {
+        const char* what;
+        uint8_t state;
+        float x;   // map x of the cell, y 16
+    };
+    const SRow rows[] = {{"walker on a parade cell", ZHFlowState::WALK, 20.5f},
+                         {"standing on a parade cell", ZHFlowState::STAND, 20.5f},
+                         {"parader", ZHFlowState::PARADE, 24.5f},
+                         {"walker where there is no parade", ZHFlowState::WALK, 4.5f}};
+    ASSERT_GE(crowd->m_Flow.ParadeAt(20.5f, 16.0f), 0);
+    ASSERT_GE(crowd->m_Flow.ParadeAt(24.5f, 16.0f), 0);
+    ASSERT_LT(crowd->m_Flow.ParadeAt(4.5f, 16.0f), 0);
+    std::vector<float> draws(200);
+    m_pSys->SRand(seed, __FILE__, __LINE__);
+    for (float& r : draws)
+        r = m_pSys->FRand(__FILE__, __LINE__);
+    m_pSys->SRand(seed, __FILE__, __LINE__);
+    size_t k = 0;
+    int outcomes[ZHFlowState::kStates][ZHFlowState::kStates] = {};
+    for (const SRow& row : rows) {
+        for (int round = 0; round < 8; ++round) {
+            SCOPED_TRACE(std::string(row.what) + " round " + std::to_string(round));
+            ASSERT_LT(k + 4, draws.size());
+            uint8_t expected = 0xFF;
+            if (row.state != ZHFlowState::STAND && draws[k++] > 0.5f)
+                expected = ZHFlowState::STAND;
+            else if (row.x < 16.0f || row.state == ZHFlowState::PARADE)
+                expected = ZHFlowState::WALK;
+            else
+                expected = draws[k++] > 0.5f ? ZHFlowState::PARADE : ZHFlowState::WALK;
+            const bool changed = expected != row.state;
+            const int timer = changed ? int(draws[k++] * 4.0f + 1.0f) : -1;
+            g.m_eState = row.state;
+            g.m_nStateTimer = 0;
+            g.m_vPos[0] = row.x;
+            g.m_vPos[1] = 16.0f;
+            crowd->CalculateNewState(g);
+            EXPECT_EQ(g.m_eState, expected);
+            if (changed)
+                EXPECT_EQ(int(g.m_nStateTimer), timer);
+            ++outcomes[row.state][g.m_eState];
+            // The generator stands exactly where the reference does.
+            EXPECT_EQ(m_pSys->FRand(__FILE__, __LINE__), draws[k++]);
+        }
+    }
+    // Both ways out of each row came up (otherwise the rounds proved less than they claim).
+    EXPECT_GT(outcomes[ZHFlowState::WALK][ZHFlowState::STAND], 0);
+    EXPECT_GT(outcomes[ZHFlowState::WALK][ZHFlowState::PARADE], 0);
+    EXPECT_GT(outcomes[ZHFlowState::STAND][ZHFlowState::PARADE], 0);
+    EXPECT_GT(outcomes[ZHFlowState::STAND][ZHFlowState::WALK], 0);
+    EXPECT_GT(outcomes[ZHFlowState::PARADE][ZHFlowState::STAND], 0);
+    EXPECT_GT(outcomes[ZHFlowState::PARADE][ZHFlowState::WALK], 0);
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 // Whole-program runs of the two special crowds' kit scenes (parade108scene.py), without a
 // window: two deterministic runs of 300 frames each end with the same object dump. The
 // carnival's two floats stay parked on their first corner (no level control lets them move);
-// the dancing crowd's three spot lights are carried about by their keyed animations and paint
+// the carnival crowd lies on the ground and holds both floats with their footprints; the dancing
+// crowd's three spot lights are carried about by their keyed animations and paint
 // part of its light plane (the dump's "light plane lit N of M").
 #include "tests/support/kitplay.h"
 #include "tests/support/testsupport.h"
@@ -37,11 +38,17 @@ TEST(HFlowParadeClubPlay, TheCarnivalsFloatsStayParkedAndRunsRepeat)
     std::vector<std::string> dump;
     const std::string log = PlayTwice("parade108", "Parade108/Parade108", dump);
     EXPECT_EQ(kvntest::LogLines(log, "objects at end:     FloatA ZMardiGrassFloat \\(0, 0, 0\\)").size(), 1u) << log;
-    EXPECT_EQ(kvntest::LogLines(log, "objects at end:     FloatB ZMardiGrassFloat \\(-2000, -1000, 0\\)").size(), 1u)
+    EXPECT_EQ(kvntest::LogLines(log, "objects at end:     FloatB ZMardiGrassFloat \\(-2000, 0, -1000\\)").size(), 1u)
         << log;
-    const auto crowd = kvntest::LogLines(log, "objects at end: crowd [^\n]*");
+    const auto crowd = kvntest::LogLines(log, "objects at end: crowd Carnival instances [^\n]*");
     ASSERT_EQ(crowd.size(), 1u) << log;
     EXPECT_NE(crowd[0].find("crowd Carnival instances 400 records "), std::string::npos) << crowd[0];
+    // The crowd lies on the ground and holds both floats; each footprint is its float's half
+    // lengths and 40 on every side, lengthwise along its first leg (A: 150 by 300, B: 100 by 200).
+    const auto floats = kvntest::LogLines(log, "objects at end: crowd Carnival float [^\n]*");
+    const std::vector<std::string> expected = {"objects at end: crowd Carnival float FloatA footprint 680 by 380",
+                                               "objects at end: crowd Carnival float FloatB footprint 480 by 280"};
+    EXPECT_EQ(floats, expected) << log;
     EXPECT_TRUE(kvntest::LogLines(log, "crowd: [^\n]*").empty()) << log;
 }
 

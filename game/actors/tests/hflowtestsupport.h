@@ -32,7 +32,7 @@ inline const std::map<std::string, std::string>& CrowdBlocks()
         s_pDir = new TempDir();
         SProcessResult r = RunPython({FixturePath("pcbuffers.py"), "crowd", s_pDir->path()});
         EXPECT_EQ(r.exitCode, 0) << r.err;
-        for (const char* name : {"walk.flow", "small.flow", "parade.flow", "m11.flow", "m11half.flow", "table.setup", "full.setup"}) {
+        for (const char* name : {"walk.flow", "small.flow", "parade.flow", "paradehalf.flow", "m11.flow", "m11half.flow", "table.setup", "full.setup"}) {
             std::string bytes;
             EXPECT_TRUE(ReadFile(*s_pDir / name, &bytes)) << name;
             s_Blocks[name] = bytes;
