@@ -38,3 +38,15 @@ inline void AlongUp(float* out, const float* mat, const float* point, float h)
 }
 
 }  // namespace GuideFrames
+
+namespace GuideFrames {
+
+// The player's root point (where his feet are), in world space.
+template <class Player>
+inline void RootPoint(Player* player, float* out)
+{
+    float mat[9];
+    player->GetRootMatPos(mat, out);
+}
+
+}  // namespace GuideFrames

@@ -89,6 +89,25 @@ const RTP::ZPropertyInfo ZTK3MovementClimbWall::Info = {&s_Climb1, &ZMovementBas
 
 ZTK3MovementClimbWall::ZTK3MovementClimbWall(ZPlayer* owner) : ZTK3MovementBaseMove(owner, ZTesker3::kMoveClimbWall) {}
 
+void ZTK3MovementClimbWall::SaveObject(IOutputSerializerStream& stream)
+{
+    ZTK3MovementBaseMove::SaveObject(stream);
+    if (stream.GetContent() != ISerializerStream::CONTENT_SAVEGAME)
+        return;
+    // The player saves its modes object by object, which leaves the named fields out: they go here.
+    LoadSave(stream, true);
+    ZTK3MovementGuideTools::SaveObject(stream);
+}
+
+void ZTK3MovementClimbWall::LoadObject(IInputSerializerStream& stream)
+{
+    ZTK3MovementBaseMove::LoadObject(stream);
+    if (stream.GetContent() != ISerializerStream::CONTENT_SAVEGAME)
+        return;
+    LoadSave(stream, false);
+    ZTK3MovementGuideTools::LoadObject(stream);
+}
+
 void ZTK3MovementClimbWall::LoadSave(ISerializerStream& stream, bool saving)
 {
     ZTK3MovementBaseMove::LoadSave(stream, saving);
@@ -151,7 +170,7 @@ bool ZTK3MovementClimbWall::CanMountAbove(ZTK3TeskerMovementGuide* guide)
     if (!player || !guide)
         return false;
     float root[3];
-    player->GetRootPoint(root);
+    GuideFrames::RootPoint(player, root);
     float p[3] = {root[0], root[1], root[2]};
     guide->WorldToGuidePos(p);
     if (p[2] > 0.0f || p[0] < 0.0f || p[0] > guide->m_vLimits[2] || std::fabs(p[1] - guide->m_vLimits[3]) > 30.0f)
@@ -169,7 +188,7 @@ void ZTK3MovementClimbWall::InitActiveGuide(ZTK3TeskerMovementGuide* guide)
     if (!player || !guide)
         return;
     float p[3];
-    player->GetRootPoint(p);
+    GuideFrames::RootPoint(player, p);
     GetNearestWorldPosToGeom(guide, p);
     guide->WorldToGuidePos(p);
     std::memcpy(m_vGuidePos, p, sizeof m_vGuidePos);
@@ -182,7 +201,7 @@ void ZTK3MovementClimbWall::CalcMountDismountMatPos(ZTK3TeskerMovementGuide* gui
     if (!player || !guide)
         return;
     float p[3];
-    player->GetRootPoint(p);
+    GuideFrames::RootPoint(player, p);
     GetNearestWorldPosToGeom(guide, p);
     guide->WorldToGuidePos(p);
     p[0] = std::clamp(p[0], guide->m_vMoveLimits[0], guide->m_vMoveLimits[2]);
@@ -219,7 +238,7 @@ bool ZTK3MovementClimbWall::WantControl(const float*, const float*, const float*
     if (player->IsReloadingOnProgress())
         return false;
     float root[3], nearest[3];
-    player->GetRootPoint(root);
+    GuideFrames::RootPoint(player, root);
     Guide* guide = player->m_GuideList.GetNearbyGuide(root, Guide::eClimbWall, kWallReach, 0.0f, nearest, nullptr);
     if (!guide)
         return false;
@@ -667,7 +686,7 @@ void ZTK3MovementClimbWall::MountWallFromLedgeAbove(ZTK3TeskerMovementGuide* gui
     if (!player || !guide)
         return;
     float p[3];
-    player->GetRootPoint(p);
+    GuideFrames::RootPoint(player, p);
     guide->WorldToGuidePos(p);
     p[1] = guide->m_vLimits[3] + 25.0f;
     p[2] = 0.0f;

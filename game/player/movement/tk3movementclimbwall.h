@@ -62,6 +62,9 @@ public:
 
     const RTP::ZPropertyInfo& GetProperties() const override { return Info; }
     void LoadSave(ISerializerStream& stream, bool saving) override;
+    // In a saved game: the run-time properties, the named fields and the class-wide guides.
+    void LoadObject(IInputSerializerStream& stream) override;
+    void SaveObject(IOutputSerializerStream& stream) override;
     void ClassInit2() override {}
     bool TerminateControl(bool dying) override;
     bool WantControl(const float* mat, const float* pos, const float* speed) override;

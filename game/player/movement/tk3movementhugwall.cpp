@@ -75,6 +75,25 @@ const RTP::ZPropertyInfo ZTK3MovementHugWall::Info = {&s_Hug1, &ZMovementBaseMov
 
 ZTK3MovementHugWall::ZTK3MovementHugWall(ZPlayer* owner) : ZTK3MovementBaseMove(owner, ZTesker3::kMoveHugWall) {}
 
+void ZTK3MovementHugWall::SaveObject(IOutputSerializerStream& stream)
+{
+    ZTK3MovementBaseMove::SaveObject(stream);
+    if (stream.GetContent() != ISerializerStream::CONTENT_SAVEGAME)
+        return;
+    // The player saves its modes object by object, which leaves the named fields out: they go here.
+    LoadSave(stream, true);
+    ZTK3MovementGuideTools::SaveObject(stream);
+}
+
+void ZTK3MovementHugWall::LoadObject(IInputSerializerStream& stream)
+{
+    ZTK3MovementBaseMove::LoadObject(stream);
+    if (stream.GetContent() != ISerializerStream::CONTENT_SAVEGAME)
+        return;
+    LoadSave(stream, false);
+    ZTK3MovementGuideTools::LoadObject(stream);
+}
+
 void ZTK3MovementHugWall::LoadSave(ISerializerStream& stream, bool saving)
 {
     ZTK3MovementBaseMove::LoadSave(stream, saving);
@@ -132,7 +151,7 @@ bool ZTK3MovementHugWall::WantControl(const float*, const float*, const float*)
     if (!player || (player->m_lStatus & ZPlayer::kStatusGuided) || !player->IsMovementGuideAllowed())
         return false;
     float root[3], nearest[3];
-    player->GetRootPoint(root);
+    GuideFrames::RootPoint(player, root);
     HugGuide* guide = player->m_GuideList.GetNearbyGuide(root, HugGuide::eAnyGuide, 80.0f, 0.0f, nearest, nullptr);
     if (!IsLedge(guide) || !IsPlayerMovingTowardsGuide(nearest, kHugFacingCosine, false))
         return false;
@@ -463,7 +482,7 @@ void ZTK3MovementHugWall::MountLedgeFromWallBelow(ZTK3TeskerMovementGuide* guide
     if (anim)
         player->ActivateAnim(anim, 0x1001u);
     float root[3], target[3];
-    player->GetRootPoint(root);
+    GuideFrames::RootPoint(player, root);
     guide->GetNearestMountPos(root, target, true);
     float up[3] = {0.0f, 50.0f, 0.0f};
     guide->GuideToWorldVect(up);
