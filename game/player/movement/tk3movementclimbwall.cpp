@@ -20,44 +20,44 @@
 
 namespace {
 
-using C = ZTK3MovementClimbWall;
-using Guide = ZTK3TeskerMovementGuide;
+using ClimbState = ZTK3MovementClimbWall;
+using ClimbWallGuide = ZTK3TeskerMovementGuide;
 using RTP::kMember;
 using RTP::kSaveStream;
 
-const RTP::ZPropertyBase s_Climb3 = {nullptr, nullptr, kSaveStream, kMember<&C::m_vMount>};
-const RTP::ZPropertyBase s_Climb2 = {&s_Climb3, nullptr, kSaveStream, kMember<&C::m_mMount>};
-const RTP::ZPropertyBase s_Climb1 = {&s_Climb2, nullptr, kSaveStream, kMember<&C::m_vGuidePos>};
+const RTP::ZPropertyBase s_Climb3 = {nullptr, nullptr, kSaveStream, kMember<&ClimbState::m_vMount>};
+const RTP::ZPropertyBase s_Climb2 = {&s_Climb3, nullptr, kSaveStream, kMember<&ClimbState::m_mMount>};
+const RTP::ZPropertyBase s_Climb1 = {&s_Climb2, nullptr, kSaveStream, kMember<&ClimbState::m_vGuidePos>};
 
-const char* const s_apClimbNames[C::kAnims] = {
+const char* const s_apClimbNames[ClimbState::kAnims] = {
     "/Climb/FenceUp",        "/Climb/FenceDown",    "/Climb/FenceLeft",     "/Climb/FenceLeftDown",
     "/Climb/FenceLeftUp",    "/Climb/FenceRight",   "/Climb/FenceRightDown", "/Climb/FenceRightUp",
     "/Climb/Mount",          "/Climb/UB_Mount",     "/Climb/UnMount",       "/Climb/LedgeUp",
     "/Climb/FenceLean",      "/Climb/FenceToFall",  "/Climb/Roof_To_Fence", "/Climb/FenceToRoof",
 };
 // By movement status 1-8.
-const char* const s_apClimbUBNames[C::kUBAnims] = {
+const char* const s_apClimbUBNames[ClimbState::kUBAnims] = {
     "/Climb/UB_FenceUp",    "/Climb/UB_FenceDown",    "/Climb/UB_FenceLeft",    "/Climb/UB_FenceLeftUp",
     "/Climb/UB_FenceLeftDown", "/Climb/UB_FenceRight", "/Climb/UB_FenceRightUp", "/Climb/UB_FenceRightDown",
 };
 // The walk animation of movement status 1-8.
 constexpr int s_aClimbWalk[9] = {-1,
-                                 C::kFenceUp,
-                                 C::kFenceDown,
-                                 C::kFenceLeft,
-                                 C::kFenceLeftUp,
-                                 C::kFenceLeftDown,
-                                 C::kFenceRight,
-                                 C::kFenceRightUp,
-                                 C::kFenceRightDown};
+                                 ClimbState::kFenceUp,
+                                 ClimbState::kFenceDown,
+                                 ClimbState::kFenceLeft,
+                                 ClimbState::kFenceLeftUp,
+                                 ClimbState::kFenceLeftDown,
+                                 ClimbState::kFenceRight,
+                                 ClimbState::kFenceRightUp,
+                                 ClimbState::kFenceRightDown};
 
 constexpr float kMountFrontCosine = 0.70710677f;   // 45 degrees
 constexpr float kMountTopCosine = 0.25881904f;     // 75 degrees
 constexpr float kWallReach = 51.0f;
 
-bool IsWall(const Guide* guide)
+bool IsClimbWallGuide(const ClimbWallGuide* guide)
 {
-    return guide && guide->m_eGuideType == Guide::eClimbWall;
+    return guide && guide->m_eGuideType == ClimbWallGuide::eClimbWall;
 }
 
 // A line with the collision of class 32 (what the body stands on); the hit point out.
@@ -78,7 +78,7 @@ bool ClimbRay(const float* start, const float* delta, float* hit)
     return true;
 }
 
-float FrameCount(Animation::Header* header)
+float ClimbFrames(Animation::Header* header)
 {
     return header && header->m_sFrames > 1 ? float(header->m_sFrames - 1) : 1.0f;
 }
@@ -142,7 +142,7 @@ void ZTK3MovementClimbWall::GetAnims()
 
 float ZTK3MovementClimbWall::Step(Animation::Header* header) const
 {
-    return DeltaTime() * 25.0f / FrameCount(header);
+    return DeltaTime() * 25.0f / ClimbFrames(header);
 }
 
 int ZTK3MovementClimbWall::MovementFromFlags() const
@@ -228,7 +228,7 @@ void ZTK3MovementClimbWall::CalcAboveMountMatPos(ZTK3TeskerMovementGuide* guide)
 
 bool ZTK3MovementClimbWall::WantControl(const float*, const float*, const float* speed)
 {
-    if (IsWall(ActiveGuide()))
+    if (IsClimbWallGuide(ActiveGuide()))
         return true;
     ZTesker3* player = Tesker();
     if (!player)
@@ -239,7 +239,7 @@ bool ZTK3MovementClimbWall::WantControl(const float*, const float*, const float*
         return false;
     float root[3], nearest[3];
     GuideFrames::RootPoint(player, root);
-    Guide* guide = player->m_GuideList.GetNearbyGuide(root, Guide::eClimbWall, kWallReach, 0.0f, nearest, nullptr);
+    ClimbWallGuide* guide = player->m_GuideList.GetNearbyGuide(root, ClimbWallGuide::eClimbWall, kWallReach, 0.0f, nearest, nullptr);
     if (!guide)
         return false;
     float p[3] = {root[0], root[1], root[2]};
@@ -277,7 +277,7 @@ bool ZTK3MovementClimbWall::WantControl(const float*, const float*, const float*
         m_eClimbStatus = kClimbing;
         if (Animation::Header* anim = Anim(kMount)) {
             player->ActivateAnim(anim, 0x1001u);
-            player->SetActiveAnimDestination(m_mMount, m_vMount, FrameCount(anim));
+            player->SetActiveAnimDestination(m_mMount, m_vMount, ClimbFrames(anim));
         }
         player->OnClimbGuideEnter();
         if (player->IsCarryingSuitcase(false))
@@ -354,7 +354,7 @@ void ZTK3MovementClimbWall::CalcNewSpeed(const float*, const float*, float* move
 {
     move[0] = move[1] = move[2] = 0.0f;
     rotation[0] = rotation[1] = rotation[2] = 0.0f;
-    Guide* guide = ActiveGuide();
+    ClimbWallGuide* guide = ActiveGuide();
     m_eMovementStatus = MovementFromFlags();
     m_pActiveDefs = m_eMovementStatus != kMoveNone ? &m_aAnims[s_aClimbWalk[m_eMovementStatus]] : nullptr;
     if (!guide || !m_pActiveDefs)
@@ -419,7 +419,7 @@ bool ZTK3MovementClimbWall::MoveClimbingOnGuide(const float* mat, const float* p
                                                 float* speed)
 {
     ZTesker3* player = Tesker();
-    Guide* guide = ActiveGuide();
+    ClimbWallGuide* guide = ActiveGuide();
     float move[3], turn[3];
     CalcNewSpeed(mat, pos, move, turn);
     const float dt = DeltaTime();
@@ -441,19 +441,22 @@ bool ZTK3MovementClimbWall::MoveClimbingOnGuide(const float* mat, const float* p
         const bool right = s >= kMoveRight, left = s >= kMoveLeft && s <= kMoveLeftDown;
         if ((right && p[0] < lim[0]) || (left && p[0] > lim[2])) {
             const float offset[3] = {right ? -30.0f : 30.0f, 0.0f, 0.0f};
-            Guide* next = CheckMoveToNewGuide(offset, 60.0f);
+            ClimbWallGuide* next = CheckMoveToNewGuide(offset, 60.0f);
             if (next && (right ? p[0] < area[0] : p[0] > area[2])) {
                 SetActiveGuide(next);
-                if (!IsWall(next)) {
+                if (!IsClimbWallGuide(next)) {
                     Stay(mat, pos, newMat, newPos, speed);
                     return true;
                 }
                 guide = next;
-                float g[3] = {root[0], root[1], root[2]};
-                next->WorldToGuidePos(g);
-                std::memcpy(m_vGuidePos, g, sizeof m_vGuidePos);
+                std::memcpy(p, root, sizeof p);
+                next->WorldToGuidePos(p);
+                std::memcpy(m_vGuidePos, p, sizeof m_vGuidePos);
                 if (pass == 0)
                     continue;
+                // A second hand-over in one frame: this step goes on from the new wall as it is.
+                lim = guide->m_vMoveLimits;
+                area = guide->m_vLimits;
             } else if (!next) {
                 p[0] = std::clamp(p[0], lim[0], lim[2]);
             }
@@ -463,8 +466,8 @@ bool ZTK3MovementClimbWall::MoveClimbingOnGuide(const float* mat, const float* p
         if (down && p[1] < lim[1]) {
             float at[3];
             GuideFrames::LocalPoint(at, mat, root, 0.0f, -30.0f, 0.0f);
-            Guide* below = player->m_GuideList.GetNearbyGuide(at, Guide::eAnyGuide, kWallReach, 0.0f, nullptr, guide);
-            if (!IsWall(below)) {
+            ClimbWallGuide* below = player->m_GuideList.GetNearbyGuide(at, ClimbWallGuide::eAnyGuide, kWallReach, 0.0f, nullptr, guide);
+            if (!IsClimbWallGuide(below)) {
                 p[1] = lim[1];
                 if (Animation::Header* anim = Anim(kUnMount))
                     player->ActivateAnim(anim, 0x1001u);
@@ -483,13 +486,13 @@ bool ZTK3MovementClimbWall::MoveClimbingOnGuide(const float* mat, const float* p
         if (up && p[1] > lim[3]) {
             float at[3];
             GuideFrames::LocalPoint(at, mat, root, 0.0f, 215.0f, 0.0f);
-            Guide* above = player->m_GuideList.GetNearbyGuide(at, Guide::eAnyGuide, kWallReach, 0.0f, nullptr, guide);
+            ClimbWallGuide* above = player->m_GuideList.GetNearbyGuide(at, ClimbWallGuide::eAnyGuide, kWallReach, 0.0f, nullptr, guide);
             float q[3] = {at[0], at[1], at[2]};
             if (above)
                 above->WorldToGuidePos(q);
             const bool contains = above && above->IsLocalGuidePosValid(q, 5.0f);
-            if (contains && !IsWall(above)) {
-                if (above->m_eGuideType == Guide::eLedge) {
+            if (contains && !IsClimbWallGuide(above)) {
+                if (above->m_eGuideType == ClimbWallGuide::eLedge) {
                     m_eClimbStatus = kClimbNone;
                     ReleaseGuide();
                     Stay(mat, pos, newMat, newPos, speed);
@@ -499,7 +502,7 @@ bool ZTK3MovementClimbWall::MoveClimbingOnGuide(const float* mat, const float* p
                 }
                 // Other kinds hand nothing over: the top limit holds.
                 p[1] = lim[3];
-            } else if (IsWall(above)) {
+            } else if (IsClimbWallGuide(above)) {
                 if (p[1] >= area[3]) {
                     SetActiveGuide(above);
                     Stay(mat, pos, newMat, newPos, speed);
@@ -527,7 +530,7 @@ bool ZTK3MovementClimbWall::MoveClimbingOnGuide(const float* mat, const float* p
 
 bool ZTK3MovementClimbWall::CanDismountTop(const float* mat, const float* rootPos)
 {
-    Guide* guide = ActiveGuide();
+    ClimbWallGuide* guide = ActiveGuide();
     if (!guide)
         return false;
     float a[3];
@@ -549,7 +552,7 @@ void ZTK3MovementClimbWall::SnapToDismountTop(const float* mat, float* newPos, c
 {
     ZTesker3* player = Tesker();
     Animation::Header* anim = Anim(kFenceToRoof);
-    const float frames = FrameCount(anim);
+    const float frames = ClimbFrames(anim);
     const float frame = m_fAnimPrc * frames;
     if (player && frame >= kSnapFrame) {
         float hit[3];

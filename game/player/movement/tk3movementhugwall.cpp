@@ -21,17 +21,17 @@
 
 namespace {
 
-using H = ZTK3MovementHugWall;
+using HugState = ZTK3MovementHugWall;
 using HugGuide = ZTK3TeskerMovementGuide;
 using RTP::kMember;
 using RTP::kSaveStream;
 
-const RTP::ZPropertyBase s_Hug4 = {nullptr, nullptr, kSaveStream, kMember<&H::m_bSoundStarted>};
-const RTP::ZPropertyBase s_Hug3 = {&s_Hug4, nullptr, kSaveStream, kMember<&H::m_bShortDropOff>};
-const RTP::ZPropertyBase s_Hug2 = {&s_Hug3, nullptr, kSaveStream, kMember<&H::m_fDropOffThreshold>};
-const RTP::ZPropertyBase s_Hug1 = {&s_Hug2, nullptr, kSaveStream, kMember<&H::m_fIdlePrc>};
+const RTP::ZPropertyBase s_Hug4 = {nullptr, nullptr, kSaveStream, kMember<&HugState::m_bSoundStarted>};
+const RTP::ZPropertyBase s_Hug3 = {&s_Hug4, nullptr, kSaveStream, kMember<&HugState::m_bShortDropOff>};
+const RTP::ZPropertyBase s_Hug2 = {&s_Hug3, nullptr, kSaveStream, kMember<&HugState::m_fDropOffThreshold>};
+const RTP::ZPropertyBase s_Hug1 = {&s_Hug2, nullptr, kSaveStream, kMember<&HugState::m_fIdlePrc>};
 
-const char* const s_apHugNames[H::kAnims] = {
+const char* const s_apHugNames[HugState::kAnims] = {
     "/Climb/LedgeLeft",          "/Climb/LedgeRight",       "/Movement/Ambient/UB_Look_Left_Right",
     "/Movement/Walk/Forward",    "/Climb/Ledge_Off_Right",  "/Climb/Ledge_Off_Left",
     "/Climb/LedgeRight_Corner_Back", "/Climb/LedgeLeft_Corner_Back", "/Climb/LedgeToPipe_Right",
@@ -42,7 +42,7 @@ constexpr float kHugFacingCosine = 0.70710677f;  // 45 degrees
 constexpr float kDropOffCosine = 0.81915206f;    // 35 degrees
 constexpr float kTurnPerStep = 0.3490658f;       // 20 degrees per 1/25 s
 
-bool IsLedge(const HugGuide* guide)
+bool IsLedgeGuide(const HugGuide* guide)
 {
     return guide && guide->m_eGuideType == HugGuide::eLedge;
 }
@@ -53,7 +53,7 @@ float HugFrames(Animation::Header* header)
 }
 
 // A matrix's z row turned about the up axis towards `target` (horizontal) by at most `step` rad.
-void TurnTowards(float* mat, const float* target, float step)
+void HugTurnTowards(float* mat, const float* target, float step)
 {
     float t[3] = {target[0], 0.0f, target[2]};
     const float tl = std::sqrt(t[0] * t[0] + t[2] * t[2]);
@@ -145,7 +145,7 @@ void ZTK3MovementHugWall::Stay(const float* mat, const float* pos, float* newMat
 
 bool ZTK3MovementHugWall::WantControl(const float*, const float*, const float*)
 {
-    if (IsLedge(ActiveGuide()))
+    if (IsLedgeGuide(ActiveGuide()))
         return true;
     ZTesker3* player = Tesker();
     if (!player || (player->m_lStatus & ZPlayer::kStatusGuided) || !player->IsMovementGuideAllowed())
@@ -153,7 +153,7 @@ bool ZTK3MovementHugWall::WantControl(const float*, const float*, const float*)
     float root[3], nearest[3];
     GuideFrames::RootPoint(player, root);
     HugGuide* guide = player->m_GuideList.GetNearbyGuide(root, HugGuide::eAnyGuide, 80.0f, 0.0f, nearest, nullptr);
-    if (!IsLedge(guide) || !IsPlayerMovingTowardsGuide(nearest, kHugFacingCosine, false))
+    if (!IsLedgeGuide(guide) || !IsPlayerMovingTowardsGuide(nearest, kHugFacingCosine, false))
         return false;
     m_eStatus = kHugging;
     SetActiveGuide(guide);
@@ -258,7 +258,7 @@ bool ZTK3MovementHugWall::MoveAtEnd(bool towardsMin, const float* mat, const flo
     const float* area = guide->m_vLimits;
     const float offset[3] = {towardsMin ? 60.0f : -60.0f, 0.0f, towardsMin ? 0.0f : -25.0f};
     HugGuide* next = CheckMoveToNewGuide(offset, 60.0f);
-    if (!next || IsLedge(next)) {
+    if (!next || IsLedgeGuide(next)) {
         float corner[3] = {towardsMin ? area[0] : area[2], area[1], 0.0f};
         guide->GuideToWorldPos(corner);
         HugGuide* ledge =
@@ -401,7 +401,7 @@ bool ZTK3MovementHugWall::Move(const float* mat, const float* pos, float* newMat
     GuideFrames::AlongUp(newPos, mat, p, h);
     float away[3] = {0.0f, 0.0f, -1.0f};
     guide->GuideToWorldVect(away);
-    TurnTowards(newMat, away, kTurnPerStep * dt * 25.0f);
+    HugTurnTowards(newMat, away, kTurnPerStep * dt * 25.0f);
     AdjustGroundToColiAtFeet(newMat, newPos);
     for (int i = 0; i < 3; ++i)
         speed[i] = move[i];
