@@ -14,8 +14,10 @@
 #include "engine/foundation/zstream.h"
 #include "fuzz/scenefuzzsupport.h"
 #include "game/player/actions/lnkactionqueue.h"
+#include "game/player/movement/tk3movementclimbwall.h"
 #include "game/player/movement/tk3movementfall.h"
 #include "game/player/movement/tk3movementguided.h"
+#include "game/player/movement/tk3movementhugwall.h"
 #include "game/player/movement/tk3movementprimary.h"
 #include "game/player/tesker3.h"
 #include "game/player/timemulteffect.h"
@@ -91,6 +93,17 @@ void Mark(ZTesker3& p)
         fall->m_fDamageFactor = 0.5f;
         fall->m_eLanding = ZTK3MovementFall::kLandSoft;
     }
+    // Leaning back on a wall, and dropping off a ledge's end.
+    if (auto* climb = dynamic_cast<ZTK3MovementClimbWall*>(p.GetMovement(ZTesker3::kMoveClimbWall))) {
+        climb->m_eClimbStatus = ZTK3MovementClimbWall::kClimbLean;
+        climb->m_eMovementStatus = ZTK3MovementClimbWall::kMoveLeftDown;
+        climb->m_vGuidePos[1] = 120.0f;
+    }
+    if (auto* hug = dynamic_cast<ZTK3MovementHugWall*>(p.GetMovement(ZTesker3::kMoveHugWall))) {
+        hug->m_eStatus = ZTK3MovementHugWall::kHugOffMin;
+        hug->m_fDropOffThreshold = 0.45f;
+        hug->m_bShortDropOff = true;
+    }
     if (auto* to = dynamic_cast<ZTK3MovementGuideToMatPos*>(p.GetMovement(ZTesker3::kMoveGuideToMatPos))) {
         to->m_bGuideActive = true;
         to->m_bUseSphereColi = true;
@@ -144,6 +157,19 @@ void Check(ZTesker3& p)
     if (auto* fall = dynamic_cast<ZTK3MovementFall*>(p.GetMovement(ZTesker3::kMoveFall));
         fall && (fall->m_eLanding < ZTK3MovementFall::kLandHard || fall->m_eLanding > ZTK3MovementFall::kLandDeath))
         std::abort();
+    // Climbing and hugging sub-states read back are known ones, the drop-off threshold a fraction.
+    if (auto* climb = dynamic_cast<ZTK3MovementClimbWall*>(p.GetMovement(ZTesker3::kMoveClimbWall))) {
+        const int32_t s = climb->m_eClimbStatus;
+        if (s != 0 && s != 5 && (s < 9 || s > 13))
+            std::abort();
+        if (climb->m_eMovementStatus < 0 || climb->m_eMovementStatus > 8)
+            std::abort();
+    }
+    if (auto* hug = dynamic_cast<ZTK3MovementHugWall*>(p.GetMovement(ZTesker3::kMoveHugWall))) {
+        const int32_t s = hug->m_eStatus;
+        if ((s != 0 && s != 1 && (s < 5 || s > 9)) || !(hug->m_fDropOffThreshold > 0.0f && hug->m_fDropOffThreshold <= 1.0f))
+            std::abort();
+    }
     // A guide-to-position animation read back is one a layer plays, or none.
     if (auto* to = dynamic_cast<ZTK3MovementGuideToMatPos*>(p.GetMovement(ZTesker3::kMoveGuideToMatPos));
         to && to->m_pGuideAnim && to->GuideAnimLayer() < 0)
@@ -174,7 +200,8 @@ void Run(ZTesker3& p)
             primary->GetActiveAnim(&header, m, pos, m, pos, variant);
         }
         // The loaded guided states answer and move once.
-        for (unsigned id : {unsigned(ZTesker3::kMoveFall), unsigned(ZTesker3::kMoveGuideToMatPos)})
+        for (unsigned id : {unsigned(ZTesker3::kMoveFall), unsigned(ZTesker3::kMoveGuideToMatPos),
+                            unsigned(ZTesker3::kMoveClimbWall), unsigned(ZTesker3::kMoveHugWall)})
             if (ZMovementBase* mode = p.GetMovement(id)) {
                 const float m[9] = {0, 0, 1, 0, 1, 0, 1, 0, 0}, pos[3] = {0, 10, 0};
                 float newMat[9], newPos[3], speed[3] = {1, -1, 0};

@@ -1,7 +1,9 @@
 #include "game/player/tesker3.h"
+#include "game/player/movement/tk3movementclimbwall.h"
 #include "game/player/movement/tk3movementfall.h"
 #include "game/player/movement/tk3movementguided.h"
 #include "game/player/movement/tk3movementguidetools.h"
+#include "game/player/movement/tk3movementhugwall.h"
 
 #include "engine/animphys/clothgeom.h"
 #include "engine/events/action.h"
@@ -314,7 +316,9 @@ void ZTesker3::CreateMovements()
 {
     ZPlayer::CreateMovements();
     for (ZMovementBase* mode : {static_cast<ZMovementBase*>(new ZTK3MovementFall(this)),
-                                static_cast<ZMovementBase*>(new ZTK3MovementGuideToMatPos(this))})
+                                static_cast<ZMovementBase*>(new ZTK3MovementGuideToMatPos(this)),
+                                static_cast<ZMovementBase*>(new ZTK3MovementClimbWall(this)),
+                                static_cast<ZMovementBase*>(new ZTK3MovementHugWall(this))})
         if (!RegisterMovement(mode))
             delete mode;
 }

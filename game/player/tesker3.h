@@ -92,6 +92,7 @@ public:
         kStatusInCloset = 0x40000,
         kStatusCrouchForced = 0x80000,
         kStatusSneakForced = 0x100000,
+        kStatusOnGuide = 0x400000,  // on a climbing or hugging guide
     };
     // The player's movement ids.
     enum : unsigned {

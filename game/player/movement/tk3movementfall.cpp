@@ -3,6 +3,7 @@
 // or dying.
 #include "game/player/movement/tk3movementfall.h"
 
+#include "engine/animphys/animmanager.h"
 #include "engine/foundation/sysinterface.h"
 #include "engine/scene/animvariation.h"
 #include "engine/scene/gamedata.h"

@@ -6,6 +6,7 @@
 #include "engine/foundation/serializer.h"
 #include "engine/scene/gamedata.h"
 #include "game/campaign/tk3gamedata.h"
+#include "game/player/movement/tk3guideframes.h"
 #include "game/player/movement/tk3teskermovementguide.h"
 #include "game/player/tesker3.h"
 
@@ -122,7 +123,7 @@ bool ZTK3MovementGuideTools::IsPlayerMovingTowardsGuide(const float* point, floa
         }
     }
     float root[3];
-    player->GetRootPoint(root);
+    GuideFrames::RootPoint(player, root);
     float d[3] = {point[0] - root[0], 0.0f, point[2] - root[2]};
     const float len = std::sqrt(d[0] * d[0] + d[2] * d[2]);
     if (!(len > 0.0f))

@@ -2,11 +2,15 @@
 // damage of the difficulty and the player's health, a fatal landing whose damage comes only
 // after the death animation's fourth frame, the fall animation's progress in frames over 25, and
 // the landing kind read back from a save only within its four values.
+#include "engine/animphys/collisionbase.h"
+#include "engine/scene/listgroup.h"
+#include "engine/scene/tests/kitscenetest.h"
 #include "game/player/movement/tk3movementfall.h"
 #include "game/player/tests/teskertestsupport.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 namespace {
@@ -149,6 +153,85 @@ TEST_F(TK3MovementFallTest, TheFallAnimationCountsFramesOverTwentyFive)
     const float mat[9] = {0, 0, 1, 0, 1, 0, 1, 0, 0}, pos[3] = {0, 0, 0}, speed[3] = {};
     EXPECT_FALSE(fall->WantControl(mat, pos, speed));
     EXPECT_EQ(m_pHero->m_iStatus & ZTesker3::kStatusFalling, 0u);
+}
+
+}  // namespace
+
+// The fall on the kit's collision: the player let go above the Yard floor of ColiScene (y = 0,
+// collision class 32) falls through the movement arbitration until the floor is met, and lands by
+// the drop: hard with the difficulty's damage past 400, softly from 150, without a landing below.
+namespace {
+
+class TK3FallKit : public kvntest::KitSceneTest {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(OpenKitScene("colitrees.py' scene", "ColiScene", "meshes.txt"));
+        ASSERT_TRUE(m_pDb->AllocSequence(nullptr));
+        ASSERT_NE(ZCollisionBase::s_pCollisionBase, nullptr);
+        SetKitMeshPrims({"Yard\\"});
+        m_pGroup = static_cast<ZGROUP*>(m_pDb->m_pRoot->CreateGeom("HeroGroup", ZGROUP::m_OldClassInfo.m_lKey, false));
+        ASSERT_NE(m_pGroup, nullptr);
+        ZGEOM* geom = m_pGroup->CreateGeom("Hero", ZTesker3::m_OldClassInfo.m_lKey, false);
+        ASSERT_TRUE(geom && geom->IsA<ZTesker3>());
+        m_pHero = static_cast<ZTesker3*>(geom);
+        m_pHero->CreateMovements();
+        m_pHero->m_vHalfExtents[0] = m_pHero->m_vHalfExtents[2] = 40.0f;
+        m_pHero->m_vHalfExtents[1] = 100.0f;
+        m_pHero->m_fCenterHeight = 100.0f;
+        m_System.m_fDeltaFrameTime = 1.0f / 30.0f;
+    }
+    void TearDown() override
+    {
+        KitSceneTest::TearDown();
+        ZCollisionBase::DeleteCollision();
+    }
+
+    ZGROUP* m_pGroup = nullptr;
+    ZTesker3* m_pHero = nullptr;
+};
+
+TEST_F(TK3FallKit, LetGoAboveTheFloorThePlayerFallsAndLandsByTheDrop)
+{
+    const struct {
+        float drop;  // of the feet above the floor
+        int landing;
+        bool hurt;
+    } cases[] = {
+        {600.0f, ZTK3MovementFall::kLandHard, true},
+        {390.0f, ZTK3MovementFall::kLandSoft, false},
+        {200.0f, ZTK3MovementFall::kLandSoft, false},
+        {120.0f, ZTK3MovementFall::kLandNone, false},
+    };
+    auto* fall = dynamic_cast<ZTK3MovementFall*>(m_pHero->GetMovement(ZTesker3::kMoveFall));
+    ASSERT_NE(fall, nullptr);
+    int32_t now = 10240;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.drop);
+        fall->m_bActive = fall->m_bFalling = fall->m_bLanded = false;
+        m_pHero->m_fHealth = m_pHero->m_fMaxHealth;
+        m_pHero->SetGroundContact(false);
+        const float mat[9] = {0, 0, 1, 0, 1, 0, 1, 0, 0};
+        float from[3] = {-250.0f, c.drop + 100.0f, 450.0f}, newMat[9], to[3];
+        bool fell = false;
+        for (int frame = 0; frame < 120 && !fall->m_bLanded; ++frame) {
+            m_System.SetTime(now += 34);
+            m_pHero->MovementControl(mat, from, newMat, to);
+            if (m_pHero->GetActiveMovement() == fall) {
+                fell = true;
+                Animation::Header* header = nullptr;
+                int variant = 0;
+                fall->GetActiveAnim(&header, mat, from, newMat, to, variant);
+            }
+            std::copy(to, to + 3, from);
+        }
+        EXPECT_TRUE(fell);
+        ASSERT_TRUE(fall->m_bLanded) << "still at " << from[1];
+        EXPECT_NEAR(from[1], 100.0f, 1.0f) << "on the floor";
+        EXPECT_EQ(fall->m_eLanding, c.landing);
+        EXPECT_NEAR(fall->m_fHighestPoint - from[1], c.drop, 1.0f);
+        EXPECT_EQ(m_pHero->m_fHealth < m_pHero->m_fMaxHealth, c.hurt);
+    }
 }
 
 }  // namespace

@@ -287,6 +287,46 @@ TEST_F(MovementGuide, TheListHoldsTheEightNearestWithinReach)
     EXPECT_EQ(list.m_aEntries[0].m_pGuide, near);
 }
 
+// Box and obstacle guides lie on the top face of what the player climbs: they are listed by their
+// distance across the ground, and one whose nearest point is less than 25 above the player's
+// root (too low to climb) is left out.
+TEST_F(MovementGuide, BoxAndObstacleGuidesOnTheirTopFaceAreListedFrom25Up)
+{
+    const struct {
+        int type;
+        float top;
+        bool listed;
+    } cases[] = {
+        {Guide::eClimbBox, 45.0f, true},      {Guide::eClimbBox, 25.1f, true},
+        {Guide::eClimbBox, 24.9f, false},     {Guide::ePassObstacle, 60.0f, true},
+        {Guide::ePassObstacle, 10.0f, false}, {Guide::eClimbBox, 250.0f, true},  // high up: reach is across the ground
+    };
+    ZTK3MovementGuideList list;
+    const float mat[9] = {0, 0, 1, 0, 1, 0, 1, 0, 0};
+    const float root[3] = {0, 0, 0};
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(n);
+        const std::string name = "Box" + std::to_string(n++);
+        // The top face: x -50..50, z -150..-50 at the height of the top.
+        const float t = c.top;
+        const float corners[12] = {-50, t, -50, -50, t, -150, 50, t, -50, 50, t, -150};
+        Guide* box = MakeGuide(m_pRoot, name.c_str(), c.type, corners);
+        ASSERT_NE(box, nullptr);
+        box->ClassInit();
+        box->ClassInit2();
+        list.Init2();
+        list.Update(mat, root, 3);
+        ASSERT_EQ(list.m_iCount, c.listed ? 1 : 0);
+        if (c.listed) {
+            EXPECT_EQ(list.m_aEntries[0].m_pGuide, box);
+            EXPECT_NEAR(list.m_aEntries[0].m_vPoint[1], c.top, 1e-3f);
+            EXPECT_NEAR(list.m_aEntries[0].m_fDistance, 50.0f, 1e-3f);
+        }
+        ZGEOM::Delete(box);
+    }
+}
+
 TEST_F(MovementGuide, AGuideSwappedForAnotherIsWalkedAtTheSameListLength)
 {
     // A far wall and a near one; then the far one leaves the list and a new one in reach joins,

@@ -1,0 +1,435 @@
+// Climbing walls and hugging ledges on guides placed in the scene: a mount from the front is
+// decided in one frame and taken on the next, one from the top at once; the eight directions on
+// the wall; passing on to the next wall without a stop; up a wall onto a ledge; the ledge's ends
+// (a short drop-off ends at 45 %); forward on a ledge above a wall climbs down; saved sub-states
+// outside the known ones read as none.
+#include "engine/foundation/packed.h"
+#include "engine/foundation/tests/streamtestsupport.h"
+#include "engine/foundation/zstream.h"
+#include "game/player/movement/tk3guideframes.h"
+#include "game/player/movement/tk3movementclimbwall.h"
+#include "game/player/movement/tk3movementhugwall.h"
+#include "game/player/movement/tk3teskermovementguide.h"
+#include "game/player/tests/teskertestsupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <functional>
+#include <string>
+
+namespace {
+
+using kvntest::TeskerTest;
+using ClimbGuide = ZTK3TeskerMovementGuide;
+using Climb = ZTK3MovementClimbWall;
+using Hug = ZTK3MovementHugWall;
+
+std::string ClimbSave(const std::function<void(IOutputSerializerStream&)>& write)
+{
+    kvntest::StringOutput control;
+    {
+        ZPackedOutput out(control, nullptr, ISerializerStream::EType(3), ISerializerStream::EContent(1), false);
+        write(out);
+        out.End();
+    }
+    return control.data;
+}
+
+void ClimbLoad(const std::string& bytes, const std::function<void(IInputSerializerStream&)>& read)
+{
+    kvntest::StringInput source(bytes);
+    ZInputStream in(source);
+    ZPackedInput reader(in, nullptr);
+    read(reader);
+}
+
+class TK3ClimbHug : public TeskerTest {
+protected:
+    void SetUp() override
+    {
+        TeskerTest::SetUp();
+        m_pHero = Hero();
+        ASSERT_NE(m_pHero, nullptr);
+        m_pClimb = dynamic_cast<Climb*>(m_pHero->GetMovement(ZTesker3::kMoveClimbWall));
+        m_pHug = dynamic_cast<Hug*>(m_pHero->GetMovement(ZTesker3::kMoveHugWall));
+        ASSERT_TRUE(m_pClimb && m_pHug);
+        for (auto& defs : m_pClimb->m_aAnims)
+            defs.m_fSpeed = 5.0f;  // 12 a step at 25 steps a second
+        for (auto& defs : m_pHug->m_aAnims)
+            defs.m_fSpeed = 5.0f;
+        m_pSys->m_fDeltaFrameTime = 0.04f;
+        m_pHero->m_fCenterHeight = 90.0f;
+    }
+    // A guide of the type in the plane z = `z`, x from x0 to x1, y from y0 to y1, its front (the
+    // frame's +z) towards +z, in the scene's list.
+    ClimbGuide* Make(const char* name, ClimbGuide::ETK3GuideType type, float x0, float x1, float y0, float y1, float z)
+    {
+        ZGEOM* geom = m_pRoot->CreateGeom(name, ClimbGuide::kClass, false);
+        if (!geom || !geom->IsA<ClimbGuide>())
+            return nullptr;
+        auto* guide = static_cast<ClimbGuide*>(geom);
+        guide->m_eGuideType = type;
+        const float c[12] = {x0, y0, z, x0, y1, z, x1, y0, z, x1, y1, z};
+        std::memcpy(guide->m_vCorners, c, sizeof c);
+        guide->ClassInit();
+        guide->ClassInit2();
+        return guide;
+    }
+    // The player's root at a point in the guide's frame, his z row along `z` (world).
+    void Stand(ClimbGuide* guide, float x, float y, float z, const float* zRow, unsigned movement = ZTesker3::kMovePrimary)
+    {
+        float at[3] = {x, y, z};
+        guide->GuideToWorldPos(at);
+        FacingMatrix(zRow);
+        Place(m_pHero, at[0], at[1], at[2], m_mBody);
+        Refresh(movement);
+    }
+    void FacingMatrix(const float* zRow) { ASSERT_TRUE(GuideFrames::FacingMatrix(m_mBody, zRow)); }
+    void Refresh(unsigned movement)
+    {
+        float m[9], p[3];
+        m_pHero->GetRootMatPos(m, p);
+        m_pHero->m_GuideList.Init2();
+        m_pHero->m_GuideList.Update(m, p, movement);
+    }
+    // The centre above the root.
+    void Centre(float* out)
+    {
+        float m[9], p[3];
+        m_pHero->GetRootMatPos(m, p);
+        GuideFrames::AlongUp(out, m, p, m_pHero->GetCenterHeight());
+    }
+    // One Move of the state from where the player stands; he is placed where it ends.
+    void Step(ZMovementBase* state, float* newPos, unsigned movement)
+    {
+        float m[9], p[3], centre[3], newMat[9], speed[3] = {};
+        m_pHero->GetRootMatPos(m, p);
+        Centre(centre);
+        state->Move(m, centre, newMat, newPos, speed);
+        float root[3];
+        GuideFrames::AlongUp(root, newMat, newPos, -m_pHero->GetCenterHeight());
+        Place(m_pHero, root[0], root[1], root[2], newMat);
+        Refresh(movement);
+    }
+    void Local(ClimbGuide* guide, float* point)
+    {
+        float m[9];
+        m_pHero->GetRootMatPos(m, point);
+        guide->WorldToGuidePos(point);
+    }
+
+    ZTesker3* m_pHero = nullptr;
+    Climb* m_pClimb = nullptr;
+    Hug* m_pHug = nullptr;
+    float m_mBody[9] = {};
+};
+
+// The frame's z row (out of the plane towards the player), as a world vector.
+void Front(ClimbGuide* guide, float* out, float sign = 1.0f)
+{
+    out[0] = out[1] = 0.0f;
+    out[2] = sign;
+    guide->GuideToWorldVect(out);
+}
+
+TEST_F(TK3ClimbHug, AMountFromTheFrontIsTakenOnTheNextFrameOneFromTheTopAtOnce)
+{
+    ClimbGuide* wall = Make("Wall", ClimbGuide::eClimbWall, -50, 50, 0, 300, -100);
+    ASSERT_NE(wall, nullptr);
+    float front[3], towards[3];
+    Front(wall, front);
+    Front(wall, towards, -2.0f);
+    // In front, at the foot, walking at it from standing.
+    Stand(wall, 50, 0, 40, front);
+    m_pHero->SetGroundContact(true);
+    std::memcpy(m_pHero->m_vMoveSpeed, towards, sizeof towards);
+    float m[9], p[3];
+    m_pHero->GetRootMatPos(m, p);
+    EXPECT_FALSE(m_pClimb->WantControl(m, p, towards));
+    EXPECT_EQ(Climb::ActiveGuide(), wall);
+    EXPECT_EQ(m_pClimb->m_eClimbStatus, Climb::kClimbing);
+    EXPECT_TRUE(m_pHero->m_bForcedActionFlag);
+    // The mount's target: at the attach distance, just above the lower limit, facing the wall.
+    float target[3] = {m_pClimb->m_vMount[0], m_pClimb->m_vMount[1], m_pClimb->m_vMount[2]};
+    wall->WorldToGuidePos(target);
+    EXPECT_NEAR(target[1], wall->m_vMoveLimits[1] + 1.0f, 1e-3f);
+    EXPECT_NEAR(target[2], 31.0f, 1e-3f);
+    EXPECT_NEAR(m_pClimb->m_mMount[0] * front[0] + m_pClimb->m_mMount[2] * front[2], 1.0f, 1e-5f);
+    // The next frame's question is answered by the active wall; control brings the guide status.
+    EXPECT_TRUE(m_pClimb->WantControl(m, p, towards));
+    m_pClimb->GotControl();
+    EXPECT_NE(m_pHero->m_iStatus & ZTesker3::kStatusOnGuide, 0u);
+    EXPECT_FALSE(m_pHero->m_bForcedActionFlag);
+    EXPECT_TRUE(m_pClimb->TerminateControl(false));
+    EXPECT_EQ(m_pHero->m_iStatus & ZTesker3::kStatusOnGuide, 0u);
+    EXPECT_EQ(m_pClimb->m_eClimbStatus, Climb::kClimbNone);
+
+    // Too high up the wall for a front mount; then standing still.
+    Climb::ReleaseGuide();
+    Stand(wall, 50, 41, 40, front);
+    m_pClimb->m_vTeskerLastSpeed[0] = m_pClimb->m_vTeskerLastSpeed[2] = 0.0f;
+    m_pHero->GetRootMatPos(m, p);
+    EXPECT_FALSE(m_pClimb->WantControl(m, p, towards));
+    EXPECT_EQ(Climb::ActiveGuide(), nullptr);
+
+    // On top, behind the plane, walking towards its edge: control at once, from the top.
+    float back[3], edge[3];
+    Front(wall, back, -1.0f);
+    Front(wall, edge, 2.0f);
+    Stand(wall, 50, 300, -20, back);
+    std::memcpy(m_pHero->m_vMoveSpeed, edge, sizeof edge);
+    m_pHero->GetRootMatPos(m, p);
+    EXPECT_TRUE(m_pClimb->WantControl(m, p, edge));
+    EXPECT_EQ(m_pClimb->m_eClimbStatus, Climb::kClimbFromTop);
+    float above[3] = {m_pClimb->m_vMount[0], m_pClimb->m_vMount[1], m_pClimb->m_vMount[2]};
+    wall->WorldToGuidePos(above);
+    EXPECT_NEAR(above[0], 50.0f, 1e-3f);
+    EXPECT_NEAR(above[1], 325.0f, 1e-3f);
+    EXPECT_NEAR(above[2], -15.0f, 1e-3f);
+    // Its first frame stays and goes on climbing.
+    float newPos[3];
+    Step(m_pClimb, newPos, ZTesker3::kMoveClimbWall);
+    EXPECT_EQ(m_pClimb->m_eClimbStatus, Climb::kClimbing);
+}
+
+TEST_F(TK3ClimbHug, TheEightDirectionsOnTheWall)
+{
+    ClimbGuide* wall = Make("Wall", ClimbGuide::eClimbWall, -50, 50, 0, 300, -100);
+    ASSERT_NE(wall, nullptr);
+    m_pClimb->SetActiveGuide(wall);
+    const float* x = wall->m_mGuide + 6;
+    const float* y = wall->m_mGuide + 3;
+    const float d = 0.70710677f;
+    const struct {
+        uint32_t flags;
+        int status;
+        float ax, ay;  // along the guide's x and y rows
+    } cases[] = {
+        {0x00, Climb::kMoveNone, 0, 0},       {0x01, Climb::kMoveUp, 0, 1},
+        {0x05, Climb::kMoveDown, 0, -1},      {0x08, Climb::kMoveLeft, 1, 0},
+        {0x09, Climb::kMoveLeftUp, d, d},     {0x0d, Climb::kMoveLeftDown, d, -d},
+        {0x10, Climb::kMoveRight, -1, 0},     {0x11, Climb::kMoveRightUp, -d, d},
+        {0x15, Climb::kMoveRightDown, -d, -d}, {0x04, Climb::kMoveNone, 0, 0},  // backwards alone: nothing
+    };
+    const float mat[9] = {0, 0, 1, 0, 1, 0, 1, 0, 0}, pos[3] = {};
+    for (const auto& c : cases) {
+        m_pHero->m_lStatus = c.flags;
+        float move[3], turn[3];
+        m_pClimb->CalcNewSpeed(mat, pos, move, turn);
+        EXPECT_EQ(m_pClimb->m_eMovementStatus, c.status) << c.flags;
+        for (int i = 0; i < 3; ++i)
+            EXPECT_NEAR(move[i], 12.0f * (c.ax * x[i] + c.ay * y[i]), 1e-4f) << c.flags << " " << i;
+    }
+}
+
+TEST_F(TK3ClimbHug, ClimbingRightPassesOnToTheNextWallWithoutStopping)
+{
+    // Two walls side by side; moving right is along -x of the guide.
+    ClimbGuide* a = Make("A", ClimbGuide::eClimbWall, -50, 50, 0, 300, -100);
+    ClimbGuide* b = Make("B", ClimbGuide::eClimbWall, -150, -50, 0, 300, -100);
+    ASSERT_TRUE(a && b);
+    ASSERT_GT(a->m_mGuide[6], 0.5f);  // the guides' x rows along world +x
+    float front[3];
+    Front(a, front);
+    Stand(a, 34, 60, 31, front, ZTesker3::kMoveClimbWall);
+    m_pClimb->SetActiveGuide(a);
+    m_pClimb->m_eClimbStatus = Climb::kClimbing;
+    m_pHero->m_lStatus = 0x10;
+    float last[3], newPos[3];
+    Centre(last);
+    // 34, 22, 10 on A; -2 is off A's area: on B at 98, 86, ... 38, each a whole step.
+    for (int frame = 0; frame < 8; ++frame) {
+        Step(m_pClimb, newPos, ZTesker3::kMoveClimbWall);
+        EXPECT_NEAR(newPos[0] - last[0], -12.0f, 1e-3f) << frame;
+        EXPECT_EQ(Climb::ActiveGuide(), frame < 2 ? a : b) << frame;
+        std::memcpy(last, newPos, sizeof last);
+    }
+    EXPECT_EQ(m_pClimb->m_eClimbStatus, Climb::kClimbing);
+    // On the last wall the move limit holds.
+    for (int frame = 0; frame < 10; ++frame)
+        Step(m_pClimb, newPos, ZTesker3::kMoveClimbWall);
+    float p[3];
+    Local(b, p);
+    EXPECT_NEAR(p[0], b->m_vMoveLimits[0], 1e-3f);
+    EXPECT_EQ(Climb::ActiveGuide(), b);
+}
+
+TEST_F(TK3ClimbHug, ClimbingUpUnderALedgeHandsOverToHugging)
+{
+    ClimbGuide* wall = Make("Wall", ClimbGuide::eClimbWall, -50, 50, 0, 300, -100);
+    ClimbGuide* ledge = Make("Ledge", ClimbGuide::eLedge, -50, 50, 300, 350, -100);
+    ASSERT_TRUE(wall && ledge);
+    float front[3];
+    Front(wall, front);
+    Stand(wall, 50, 100, 31, front, ZTesker3::kMoveClimbWall);
+    m_pClimb->SetActiveGuide(wall);
+    m_pClimb->m_eClimbStatus = Climb::kClimbing;
+    m_pHero->m_lStatus = 0x01;
+    float newPos[3];
+    Step(m_pClimb, newPos, ZTesker3::kMoveClimbWall);
+    EXPECT_EQ(m_pClimb->m_eClimbStatus, Climb::kClimbNone);
+    EXPECT_EQ(Climb::ActiveGuide(), ledge);
+    EXPECT_EQ(m_pHug->m_eStatus, Hug::kHugging);
+    float m[9], p[3];
+    m_pHero->GetRootMatPos(m, p);
+    EXPECT_TRUE(m_pHug->WantControl(m, p, nullptr));
+    EXPECT_FALSE(m_pClimb->WantControl(m, p, nullptr));
+}
+
+TEST_F(TK3ClimbHug, TheLedgesEndsDropOffShortLongOrNotAtAll)
+{
+    // Shuffling towards the x-minimum end (flag 0x08) in steps of a tenth of the drop-off.
+    const struct {
+        uint32_t flags;
+        int endStatus;   // when the run is over
+        float endPrc;
+        int frames;
+    } cases[] = {
+        {0x201, Hug::kHugNone, 0.45f, 8},  // may leave, wall beyond: ends at 45 %
+        {0x001, Hug::kHugNone, 1.0f, 14},  // may leave: ends at the last frame
+        {0x200, Hug::kHugging, 0.0f, 14},  // may not leave: held at the move limit
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.flags);
+        const std::string name = "Ledge" + std::to_string(c.flags);
+        ClimbGuide* ledge = Make(name.c_str(), ClimbGuide::eLedge, -50, 50, 300, 350, -100);
+        ASSERT_NE(ledge, nullptr);
+        ledge->m_lFlags = c.flags;
+        float away[3];
+        Front(ledge, away, -1.0f);
+        Stand(ledge, 34, 0, 15, away, ZTesker3::kMoveHugWall);
+        m_pHug->SetActiveGuide(ledge);
+        m_pHug->m_eStatus = Hug::kHugging;
+        m_pHero->m_lStatus = 0x08;
+        m_pSys->m_fDeltaFrameTime = 0.004f;  // a tenth of a frame at 25 a second
+        m_pHug->m_aAnims[Hug::kLedgeLeft].m_fSpeed = 50.0f;  // 12 a step
+        float newPos[3];
+        Step(m_pHug, newPos, ZTesker3::kMoveHugWall);
+        EXPECT_EQ(m_pHug->m_eStatus, c.flags & 0x1 ? Hug::kHugOffMin : Hug::kHugging);
+        EXPECT_EQ(m_pHug->m_bShortDropOff, c.flags == 0x201);
+        for (int frame = 1; frame < c.frames; ++frame)
+            Step(m_pHug, newPos, ZTesker3::kMoveHugWall);
+        EXPECT_EQ(m_pHug->m_eStatus, c.endStatus);
+        if (c.flags & 0x1) {
+            EXPECT_NEAR(m_pHug->m_fAnimPrc, c.endPrc, 1e-4f);
+            EXPECT_EQ(Hug::ActiveGuide(), nullptr);
+            EXPECT_EQ(Hug::PreviousGuide(), ledge);
+        } else {
+            float p[3];
+            Local(ledge, p);
+            EXPECT_NEAR(p[0], ledge->m_vMoveLimits[0], 1e-3f);
+            EXPECT_EQ(Hug::ActiveGuide(), ledge);
+        }
+        m_pHug->m_eStatus = Hug::kHugNone;
+        Hug::StaticReset();
+        ledge->Delete();
+    }
+}
+
+TEST_F(TK3ClimbHug, ADropOffGoesBackOntoTheLedgeWhenThePlayerLetsGo)
+{
+    ClimbGuide* ledge = Make("Ledge", ClimbGuide::eLedge, -50, 50, 300, 350, -100);
+    ASSERT_NE(ledge, nullptr);
+    ledge->m_lFlags = 0x1;
+    float away[3];
+    Front(ledge, away, -1.0f);
+    Stand(ledge, 20, 0, 15, away, ZTesker3::kMoveHugWall);
+    m_pHug->SetActiveGuide(ledge);
+    m_pHug->m_eStatus = Hug::kHugOffMin;
+    m_pHug->m_fAnimPrc = 0.3f;
+    m_pHug->m_fDropOffThreshold = 0.45f;
+    m_pSys->m_fDeltaFrameTime = 0.004f;
+    m_pHero->m_lStatus = 0x10;  // the other way
+    float newPos[3];
+    for (int frame = 0; frame < 3; ++frame)
+        Step(m_pHug, newPos, ZTesker3::kMoveHugWall);
+    EXPECT_EQ(m_pHug->m_eStatus, Hug::kHugOffMin);
+    EXPECT_NEAR(m_pHug->m_fAnimPrc, 0.0f, 1e-5f);
+    Step(m_pHug, newPos, ZTesker3::kMoveHugWall);
+    EXPECT_EQ(m_pHug->m_eStatus, Hug::kHugging);
+    EXPECT_EQ(Hug::ActiveGuide(), ledge);
+}
+
+TEST_F(TK3ClimbHug, ForwardOnALedgeAboveAWallClimbsDown)
+{
+    ClimbGuide* ledge = Make("Ledge", ClimbGuide::eLedge, -50, 50, 300, 350, -100);
+    ClimbGuide* wall = Make("Wall", ClimbGuide::eClimbWall, -50, 50, 0, 300, -100);
+    ASSERT_TRUE(ledge && wall);
+    float away[3];
+    Front(ledge, away, -1.0f);
+    Stand(ledge, 50, 0, 15, away, ZTesker3::kMoveHugWall);
+    m_pHug->SetActiveGuide(ledge);
+    m_pHug->m_eStatus = Hug::kHugging;
+    m_pHero->m_lStatus = 0x01;
+    float newPos[3];
+    Step(m_pHug, newPos, ZTesker3::kMoveHugWall);
+    EXPECT_EQ(Hug::ActiveGuide(), wall);
+    EXPECT_EQ(m_pClimb->m_eClimbStatus, Climb::kClimbFromLedge);
+    float target[3] = {m_pClimb->m_vMount[0], m_pClimb->m_vMount[1], m_pClimb->m_vMount[2]};
+    wall->WorldToGuidePos(target);
+    EXPECT_NEAR(target[1], 325.0f, 1e-3f);
+    EXPECT_NEAR(target[2], 0.0f, 1e-3f);
+    // The climbing state takes the wall; it starts from the top, 0.3 into the mount.
+    float m[9], p[3];
+    m_pHero->GetRootMatPos(m, p);
+    EXPECT_FALSE(m_pHug->WantControl(m, p, nullptr));
+    EXPECT_TRUE(m_pClimb->WantControl(m, p, nullptr));
+    m_pClimb->GotControl();
+    EXPECT_EQ(m_pClimb->m_eClimbStatus, Climb::kClimbFromTop);
+    EXPECT_FLOAT_EQ(m_pClimb->m_fAnimPrc, 0.3f);
+    // Backwards (forward with 0x04) does not.
+    Climb::StaticReset();
+    m_pClimb->m_eClimbStatus = Climb::kClimbNone;
+    m_pHug->SetActiveGuide(ledge);
+    m_pHero->m_lStatus = 0x05;
+    Step(m_pHug, newPos, ZTesker3::kMoveHugWall);
+    EXPECT_EQ(Hug::ActiveGuide(), ledge);
+}
+
+TEST_F(TK3ClimbHug, ASavedGameKeepsTheSubStatesAndTheGuideAndReadsUnknownSubStatesAsNone)
+{
+    ClimbGuide* wall = Make("Wall", ClimbGuide::eClimbWall, -50, 50, 0, 300, -100);
+    ASSERT_NE(wall, nullptr);
+    const struct {
+        int32_t climb, movement, hug;
+        float threshold;
+        int32_t climbLoaded, movementLoaded, hugLoaded;
+        float thresholdLoaded;
+    } cases[] = {
+        {Climb::kClimbLean, Climb::kMoveRightDown, Hug::kHugCornerLeft, 0.3f, 10, 8, 8, 0.3f},
+        {7, 9, 4, 0.0f, 0, 0, 0, 0.45f},
+        {-1, -1, -5, std::nanf(""), 0, 0, 0, 0.45f},
+        {14, 3, 10, 7.0f, 0, 3, 0, 0.45f},
+    };
+    for (const auto& c : cases) {
+        m_pClimb->m_eClimbStatus = c.climb;
+        m_pClimb->m_eMovementStatus = c.movement;
+        m_pClimb->m_vGuidePos[1] = 42.0f;
+        m_pHug->m_eStatus = c.hug;
+        m_pHug->m_fDropOffThreshold = c.threshold;
+        m_pHug->m_bShortDropOff = true;
+        m_pClimb->SetActiveGuide(wall);
+        const std::string saved = ClimbSave([&](IOutputSerializerStream& s) {
+            m_pClimb->SaveObject(s);
+            m_pHug->SaveObject(s);
+        });
+        m_pClimb->m_vGuidePos[1] = 0.0f;
+        m_pHug->m_bShortDropOff = false;
+        Climb::StaticReset();
+        ClimbLoad(saved, [&](IInputSerializerStream& s) {
+            m_pClimb->LoadObject(s);
+            m_pHug->LoadObject(s);
+        });
+        EXPECT_EQ(m_pClimb->m_eClimbStatus, c.climbLoaded) << c.climb;
+        EXPECT_EQ(m_pClimb->m_eMovementStatus, c.movementLoaded) << c.movement;
+        EXPECT_EQ(m_pHug->m_eStatus, c.hugLoaded) << c.hug;
+        EXPECT_FLOAT_EQ(m_pHug->m_fDropOffThreshold, c.thresholdLoaded) << c.threshold;
+        EXPECT_EQ(m_pClimb->m_vGuidePos[1], 42.0f);
+        EXPECT_TRUE(m_pHug->m_bShortDropOff);
+        EXPECT_EQ(Climb::ActiveGuide(), wall);
+    }
+}
+
+}  // namespace
