@@ -458,6 +458,7 @@ public:
     // The hit animation of a bone-collision word (low byte the volume, bit 8 a hit from the
     // front) and its hit flags; with checkAnim, the torso animation of that side when the
     // actor's animation set lacks the chosen one.
+    using ZLNKWHANDS::GetAnimNameFromCollision;
     const char* GetAnimNameFromCollision(int collision, bool checkAnim, int32_t& hitFlags);
     static int CalcBoneNumber(int collision);
     void SetHitpoints(float hitpoints) { m_fHitpoints = hitpoints; }
