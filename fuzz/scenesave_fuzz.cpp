@@ -58,11 +58,15 @@
 #include "game/objects/lightswitch.h"
 #include "game/objects/m13poscontroller.h"
 #include "game/objects/explosioncontroller.h"
+#include "game/objects/jacuzzishooter.h"
+#include "game/objects/vcr.h"
+#include "game/objects/wheelchairlock.h"
 #include "game/objects/knifethrower.h"
 #include "game/actors/tk3boid.h"
 #include "engine/objects/zboxprim.h"
 #include "engine/scene/listgroup.h"
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -293,6 +297,20 @@ struct SScene : kvnfuzz::SFuzzScene {
                 flight->SetTarget(target);
                 flight->m_rOwner = post ? post->GetRef() : 0;
             }
+        // The M02 jacuzzi counting down to its crash, with a victim that no longer exists and its
+        // water box gone; a video recorder's tape action; a wheelchair lock on a stale actor.
+        if (ZGEOM* tub = room->CreateGeom("Tub", 0x200002u, false))
+            if (auto* jacuzzi = static_cast<ZM02_JacuzziShooter*>(tub->AddEvent("M02_JacuzziShooter"))) {
+                jacuzzi->m_fTimer = 0.3f;
+                jacuzzi->m_KilledActors.Add(REF(0x999));
+                jacuzzi->m_bWaterBoxRemoved = true;
+            }
+        if (ZGEOM* recorder = room->CreateGeom("Recorder", 0x200002u, false))
+            if (auto* vcr = static_cast<ZVCR*>(recorder->AddEvent("VCR")))
+                vcr->PostInit2();
+        if (ZGEOM* chair = room->CreateGeom("Chair", 0x200002u, false))
+            if (auto* lock = static_cast<ZWheelChairLock*>(chair->AddEvent("WheelChairLock")))
+                lock->m_rActor = 0x999;
         // Two birds of a flock in a box, one along a path of the post and a stale ref.
         auto* flock = static_cast<ZLIST*>(room->CreateGeom("Flock", ZLIST::m_OldClassInfo.m_lKey, false));
         auto* path = static_cast<ZLIST*>(room->CreateGeom("BirdPath", ZLIST::m_OldClassInfo.m_lKey, false));
@@ -402,6 +420,17 @@ struct SScene : kvnfuzz::SFuzzScene {
                         __builtin_trap();
                 }
             }
+        // The loaded jacuzzi counts down, crashes and lets its victims fall.
+        if (ZGEOM* tub = room->FindGeom("Tub"))
+            if (auto* jacuzzi = static_cast<ZM02_JacuzziShooter*>(tub->FindEvent("M02_JacuzziShooter")))
+                for (int i = 0; i < 6 && tub->FindEvent("M02_JacuzziShooter") == jacuzzi; ++i) {
+                    jacuzzi->FrameUpdate();
+                    if (!std::isfinite(jacuzzi->m_fTimer))
+                        __builtin_trap();
+                }
+        if (ZGEOM* chair = room->FindGeom("Chair"))
+            if (auto* lock = static_cast<ZWheelChairLock*>(chair->FindEvent("WheelChairLock")))
+                lock->FrameUpdate();
         // The loaded explosive goes off unless it had, and deals its blast out.
         if (ZGEOM* barrel = room->FindGeom("Barrel"))
             if (auto* charge = static_cast<CExplosionController*>(barrel->FindEvent("ExplosionController"))) {

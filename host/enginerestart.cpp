@@ -21,6 +21,7 @@
 #include "game/actors/tk3boid.h"
 #include "game/campaign/saveprofile.h"
 #include "game/objects/explosioncontroller.h"
+#include "game/objects/jacuzzishooter.h"
 #include "game/player/tesker3.h"
 #include "host/gamedatafactory.h"
 #include "host/input/sysinputsdl.h"
@@ -147,6 +148,7 @@ void EngineStaticNukes()
     ZTesker3::StaticReset();
     CExplosionController::StaticReset();
     ZTK3Boid::StaticReset();
+    ZM02_JacuzziShooter::StaticReset();
     Locomotion::ZStates::StaticReset();
     ZMoveSets::StaticReset();
     ZMardiGrassFloat::m_bMoveEnabled = false;

@@ -1,5 +1,7 @@
 #include "game/actors/tk3boid.h"
 
+#include "engine/animphys/bonemodifier.h"
+#include "engine/animphys/ragdoll.h"
 #include "engine/foundation/collide.h"
 #include "engine/foundation/reftab.h"
 #include "engine/foundation/serializer.h"
@@ -39,6 +41,11 @@ ZMessageResolver s_msgBdReversing("ReversingPath");
 
 constexpr unsigned short kBdMsgActorDamage = 2337;
 constexpr unsigned short kBdMsgGroundHit = 2050;
+// The held body's ragdoll particles pinned at the drag bone: the base, one along the bone's
+// x axis, one along its y axis.
+constexpr int kBdPinBase = 5;
+constexpr int kBdPinSide = 6;
+constexpr int kBdPinUp = 8;
 constexpr unsigned short kBdMsgScarySound = 2063;
 constexpr uint32_t kBdLineBits = 0x16;
 
@@ -987,9 +994,42 @@ void ZTK3Boid::UpdateDrag()
 {
     if (!m_pDragTarget || !m_pDragTarget->ActivateRagdoll(true, 1, 1))
         return;
+    ZBoneModifyBase* modifier = m_pDragTarget->m_pBoneModify;
+    CRagdoll2* ragdoll = modifier ? modifier->m_pRagdoll : nullptr;
     if (m_lMask & kReleaseDrag) {
+        if (ragdoll)
+            for (int particle : {kBdPinBase, kBdPinSide, kBdPinUp})
+                ragdoll->UnfixParticle(particle);
+        if ((m_lMask & kReleaseAsRagdoll) && modifier) {
+            // From a held body to one that falls and comes to rest by itself.
+            modifier->m_bDragdoll = false;
+            modifier->ActivateRagdoll(m_pDragTarget, true, true, false);
+        }
         m_pDragTarget = nullptr;
         m_lMask &= ~(kReleaseDrag | kReleaseAsRagdoll);
+        return;
+    }
+    float m[9], p[3];
+    if (!ragdoll || !GetBoneMatPos(m, p, m_nDragBone))
+        return;
+    // The body hangs by three particles set out in the bone's frame as far apart as they are
+    // in the body now.
+    float base[3], side[3], up[3];
+    ragdoll->GetParticlePos(base, kBdPinBase);
+    ragdoll->GetParticlePos(side, kBdPinSide);
+    ragdoll->GetParticlePos(up, kBdPinUp);
+    const float sideGap[3] = {side[0] - base[0], side[1] - base[1], side[2] - base[2]};
+    const float upGap[3] = {up[0] - base[0], up[1] - base[1], up[2] - base[2]};
+    const float a = BdLen(sideGap), c = BdLen(upGap);
+    const float local[3][3] = {{m_vDragOffset[0], m_vDragOffset[1], m_vDragOffset[2]},
+                               {m_vDragOffset[0] + a, m_vDragOffset[1], m_vDragOffset[2]},
+                               {m_vDragOffset[0], m_vDragOffset[1] + c, m_vDragOffset[2]}};
+    const int particles[3] = {kBdPinBase, kBdPinSide, kBdPinUp};
+    for (int i = 0; i < 3; ++i) {
+        float world[3];
+        for (int k = 0; k < 3; ++k)
+            world[k] = p[k] + local[i][0] * m[k] + local[i][1] * m[3 + k] + local[i][2] * m[6 + k];
+        ragdoll->FixParticle(particles[i], world);
     }
 }
 

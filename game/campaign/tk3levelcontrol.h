@@ -290,6 +290,9 @@ public:
     ZGEOMREF m_rBreathEmitterPool;
     // Scene only.
     ZGEOMREF m_rWaterSplashParticleSystem;
+    // Not streamed: the level's water box that a level's own class names (M02's jacuzzi
+    // drains it).
+    ZGEOMREF m_rWaterBox;
 
     ZMusicController m_MusicController;
     // The level's sound list; the music ids are enum indexes into it (a level's class reads it

@@ -6,6 +6,7 @@
 #include "engine/foundation/collide.h"
 #include "engine/foundation/sysinterface.h"
 #include "engine/foundation/zmathmatrix.h"
+#include "engine/foundation/zmathvector.h"
 #include "engine/objects/itemweapon.h"
 #include "engine/objects/zitem.h"
 #include "engine/scene/basegeom.h"
@@ -19,6 +20,11 @@
 #include "game/actors/hflow.h"
 #include "game/actors/tk3actordamage.h"
 #include "game/player/items/tk3itemweapon.h"
+#include "game/player/items/tk3itemtool.h"
+#include "game/actors/tk3actor.h"
+#include "engine/animphys/collisionbase.h"
+#include "engine/animphys/collisionbox.h"
+#include "engine/objects/itemenums.h"
 
 #include <cmath>
 #include <cstring>
@@ -48,6 +54,9 @@ ZMessageResolver s_msgKtSetVelocity("SetVelocity");
 constexpr uint32_t kKtLineBits = 0x16;
 constexpr float kKtPanicRadius = 200.0f;
 constexpr float kKtDamageFactor = 2.5f;
+// The surface an item is set against: static rooms and dynamic geoms, at most 32 strips.
+constexpr unsigned kKtStripMask = 0x200002;
+constexpr int kKtMaxStrips = 32;
 
 void KtRootPoint(ZGEOM* geom, float* out)
 {
@@ -197,55 +206,195 @@ void ZKnifeThrower::FrameUpdate()
     KtRestore(ZGEOM::RefToPtr(m_rOwner), throwerBits);
     ZGEOM* struck = hit && line.m_rGeom ? ZGEOM::RefToPtr(static_cast<unsigned long>(line.m_rGeom)) : nullptr;
     if (struck) {
-        if (struck->IsA<ZLNKOBJ>()) {
-            float dir[3];
-            std::memcpy(dir, line.m_vSegment, sizeof dir);
-            KtNormalise(dir);
-            COLI at;
-            std::memcpy(at.m_vStart, line.m_vStart, sizeof at.m_vStart);
-            std::memcpy(at.m_vSegment, dir, sizeof dir);
-            std::memcpy(at.m_vHit, line.m_vHit, sizeof at.m_vHit);
-            at.m_rGeom = struck->GetRef();
-            float value = 1.0f;
-            if (item->IsA<ZTK3ItemWeapon>())
-                if (ZItemTemplateWeapon* t = static_cast<ZTK3ItemWeapon*>(item)->GetWeaponTemplate())
-                    value = t->m_fDamageMultiplier;
-            ZTK3Damage record{};
-            record.m_pHit = &at;
-            ZGEOM* player = g_pGameData ? static_cast<ZGEOM*>(g_pGameData->GetPlayer(0)) : nullptr;
-            record.m_rAttacker = player ? player->GetRef() : 0;
-            record.m_rWeapon = item->GetRef();
-            record.m_eKind = 1;
-            record.m_fAmount = kKtDamageFactor * value;
-            struck->SendCommand(s_msgKtProjectileHit.Id(), &record, item);
-            if (m_pCrowd) {
-                float root2[3];
-                KtRootPoint(struck, root2);
-                const float panic[3] = {line.m_vHit[0], root2[1], line.m_vHit[2]};
-                CreatePanicInCrowd(panic, kKtPanicRadius);
-            }
-        }
-        // Ten units back from the hit towards where the item was.
-        float back[3] = {previous[0] - line.m_vHit[0], previous[1] - line.m_vHit[1], previous[2] - line.m_vHit[2]};
-        const float l = KtLength(back);
-        float rest[3];
-        for (int k = 0; k < 3; ++k)
-            rest[k] = line.m_vHit[k] + (l > 0.0f ? back[k] / l * std::fmin(10.0f, l) : 0.0f);
-        item->SetWorldPosition(rest);
-        Land(item);
+        ResolveHit(struck, line, previous);
         return;
     }
-    if (m_pCrowd && static_cast<ZHFlow*>(m_pCrowd)->ChkLineColi(&crowdLine, true)) {
+    if (m_pCrowd && static_cast<ZHFlow*>(m_pCrowd)->ChkLineColi(&crowdLine, true))
+        ResolveCrowdHit(crowdLine);
+}
+
+void ZKnifeThrower::ResolveHit(ZGEOM* struck, const COLI& line, const float* previous)
+{
+    ZGEOM* item = m_pGeom;
+    if (!item || !struck)
+        return;
+    float dir[3];
+    std::memcpy(dir, line.m_vSegment, sizeof dir);
+    KtNormalise(dir);
+    if (struck->IsA<ZLNKOBJ>()) {
+        COLI at;
+        std::memcpy(at.m_vStart, line.m_vStart, sizeof at.m_vStart);
+        std::memcpy(at.m_vSegment, dir, sizeof dir);
+        std::memcpy(at.m_vHit, line.m_vHit, sizeof at.m_vHit);
+        at.m_rGeom = struck->GetRef();
+        float value = 1.0f;
+        if (item->IsA<ZTK3ItemWeapon>())
+            if (ZItemTemplateWeapon* t = static_cast<ZTK3ItemWeapon*>(item)->GetWeaponTemplate())
+                value = t->m_fDamageMultiplier;
+        ZTK3Damage record{};
+        record.m_pHit = &at;
         ZGEOM* player = g_pGameData ? static_cast<ZGEOM*>(g_pGameData->GetPlayer(0)) : nullptr;
-        float height[3] = {0.0f, crowdLine.m_vHit[1], 0.0f};
-        if (player)
-            KtRootPoint(player, height);
-        const float panic[3] = {crowdLine.m_vHit[0], height[1], crowdLine.m_vHit[2]};
-        CreatePanicInCrowd(panic, kKtPanicRadius);
-        // It vanishes in the crowd.
-        item->m_pBaseGeom->MakeInactive();
-        Remove();
+        record.m_rAttacker = player ? player->GetRef() : 0;
+        record.m_rWeapon = item->GetRef();
+        record.m_eKind = 1;
+        record.m_fAmount = kKtDamageFactor * value;
+        struck->SendCommand(s_msgKtProjectileHit.Id(), &record, item);
+        if (m_pCrowd) {
+            float root2[3];
+            KtRootPoint(struck, root2);
+            const float panic[3] = {line.m_vHit[0], root2[1], line.m_vHit[2]};
+            CreatePanicInCrowd(panic, kKtPanicRadius);
+        }
     }
+    // Ten units back from the hit towards where the item was.
+    float back[3] = {previous[0] - line.m_vHit[0], previous[1] - line.m_vHit[1], previous[2] - line.m_vHit[2]};
+    const float l = KtLength(back);
+    float rest[3];
+    for (int k = 0; k < 3; ++k)
+        rest[k] = line.m_vHit[k] + (l > 0.0f ? back[k] / l * std::fmin(10.0f, l) : 0.0f);
+    item->SetWorldPosition(rest);
+
+    ZTK3Actor* actor = struck->IsA<ZTK3Actor>() ? static_cast<ZTK3Actor*>(struck) : nullptr;
+    ZTK3ItemWeapon* weapon = item->IsA<ZTK3ItemWeapon>() ? static_cast<ZTK3ItemWeapon*>(item) : nullptr;
+    const ETK3ItemType type = weapon ? weapon->GetTK3ItemType() : NoType;
+    if (actor && weapon && ZTK3ItemTool::GetItemCategory(type) == eCatKnife && actor->GetHitpoints() <= 0.0f &&
+        StickInBody(actor, line.m_vHit, dir)) {
+        Remove();
+        return;
+    }
+    if (actor && weapon && (type == CC_Screwdriver_01 || type == CC_Hammer_01))
+        if (ZGEOM* bloody = SwapForBloody(weapon, rest))
+            item = bloody;
+    if (!actor && item->IsA<ZItem>())
+        SetAgainstSurface(static_cast<ZItem*>(item), line);
+    Land(item);
+}
+
+void ZKnifeThrower::ResolveCrowdHit(const COLI& crowdLine)
+{
+    ZGEOM* item = m_pGeom;
+    ZGEOM* player = g_pGameData ? static_cast<ZGEOM*>(g_pGameData->GetPlayer(0)) : nullptr;
+    float height[3] = {0.0f, crowdLine.m_vHit[1], 0.0f};
+    if (player)
+        KtRootPoint(player, height);
+    const float panic[3] = {crowdLine.m_vHit[0], height[1], crowdLine.m_vHit[2]};
+    CreatePanicInCrowd(panic, kKtPanicRadius);
+    ZTK3ItemWeapon* weapon = item && item->IsA<ZTK3ItemWeapon>() ? static_cast<ZTK3ItemWeapon*>(item) : nullptr;
+    const ETK3ItemType type = weapon ? weapon->GetTK3ItemType() : NoType;
+    if (weapon && (type == CC_Hammer_01 || type == CC_Screwdriver_01 || type == CC_Hammer_Used_01 ||
+                   type == CC_Screwdriver_Used_01)) {
+        // It falls among them, bloody, from where the player stands.
+        float at[3] = {0.0f, 0.0f, 0.0f};
+        player ? KtRootPoint(player, at) : KtRootPoint(item, at);
+        ZGEOM* landed = SwapForBloody(weapon, at);
+        Land(landed ? landed : item);
+        return;
+    }
+    // It vanishes in the crowd.
+    if (item)
+        item->m_pBaseGeom->MakeInactive();
+    Remove();
+}
+
+ZGEOM* ZKnifeThrower::SwapForBloody(ZTK3ItemWeapon* clean, const float* position)
+{
+    ZItem* bloody = clean->GetBloodyVersionOfWeapon();
+    if (!bloody)
+        return nullptr;
+    float m[9], p[3];
+    clean->GetRootTM(m, p);
+    clean->SetState(IS_HIDE, nullptr);
+    bloody->SetState(IS_SHOW, nullptr);
+    bloody->SetState(IS_NORMAL, nullptr);
+    ZGEOM* owner = bloody->GetOwner(true);
+    bloody->SetItemOwner(0, owner && owner->IsA<ZGROUP>() ? static_cast<ZGROUP*>(owner) : nullptr, false, true);
+    bloody->SetRootTM(m, position);
+    return bloody;
+}
+
+bool ZKnifeThrower::StickInBody(ZTK3Actor* actor, const float* hit, const float* dir)
+{
+    ZGEOM* item = m_pGeom;
+    float local[3] = {hit[0], hit[1], hit[2]};
+    actor->GetLocalPoint(local);
+    const int bone = actor->GetBoneFromPoint(local);
+    float boneMat[9], bonePos[3];
+    if (bone < 0 || !actor->GetBoneMatPos(boneMat, bonePos, bone))
+        return false;
+    // The blade's matrix from the line: screwdrivers take it turned round; other blades point
+    // into the body with their model axis.
+    float m[9], p[3];
+    item->GetRootTM(m, p);
+    const ETK3ItemType type = static_cast<ZTK3ItemWeapon*>(item)->GetTK3ItemType();
+    float along[3] = {dir[0], dir[1], dir[2]};
+    const bool screwdriver = type == CC_Screwdriver_01 || type == CC_Screwdriver_Used_01;
+    if (screwdriver || m[0] * dir[0] + m[1] * dir[1] + m[2] * dir[2] > 0.0f)
+        for (float& v : along)
+            v = -v;
+    float blade[9];
+    const float up[3] = {0.0f, 1.0f, 0.0f};
+    createmat(blade, along, up);
+    // The item's box centre sits on the hit point.
+    float offset[3] = {0.0f, 0.0f, 0.0f}, size[3] = {0.0f, 0.0f, 0.0f};
+    ZTK3ItemTool::GetBBOffsetSize(item, offset, size);
+    float turned[3];
+    vmmul(turned, offset, blade);
+    const float world[3] = {hit[0] - turned[0], hit[1] - turned[1], hit[2] - turned[2]};
+    // In the bone's frame: rows of the bone matrix are its axes in the world.
+    float rel[9], relPos[3];
+    const float d[3] = {world[0] - bonePos[0], world[1] - bonePos[1], world[2] - bonePos[2]};
+    for (int r = 0; r < 3; ++r) {
+        relPos[r] = d[0] * boneMat[r * 3] + d[1] * boneMat[r * 3 + 1] + d[2] * boneMat[r * 3 + 2];
+        for (int c = 0; c < 3; ++c)
+            rel[r * 3 + c] = blade[r * 3] * boneMat[c * 3] + blade[r * 3 + 1] * boneMat[c * 3 + 1] +
+                             blade[r * 3 + 2] * boneMat[c * 3 + 2];
+    }
+    if (!actor->AttachBaseGeomToBone(item->m_pBaseGeom, bone, rel, relPos))
+        return false;
+    item->Hide(false);
+    item->m_pBaseGeom->SetOwnerDraw(true);
+    const float against[3] = {-dir[0], -dir[1], -dir[2]};
+    actor->ActivateBloodSpurt(bone, against, 2);
+    return true;
+}
+
+void ZKnifeThrower::SetAgainstSurface(ZItem* item, const COLI& line)
+{
+    ZCollisionBase* collision = ZCollisionBase::s_pCollisionBase;
+    if (!collision)
+        return;
+    float m[9], p[3];
+    item->GetRootTM(m, p);
+    float centre[3] = {0.0f, 0.0f, 0.0f}, size[3] = {0.0f, 0.0f, 0.0f};
+    ZTK3ItemTool::GetCenSize(item, centre, size);
+    const float* t = line.m_Triangle;
+    const float e1[3] = {t[3] - t[0], t[4] - t[1], t[5] - t[2]};
+    const float e2[3] = {t[6] - t[0], t[7] - t[1], t[8] - t[2]};
+    float normal[3];
+    KtCross(normal, e1, e2);
+    KtNormalise(normal);
+    if (ZGEOM* struck = ZGEOM::RefToPtr(static_cast<unsigned long>(line.m_rGeom)))
+        struck->m_pBaseGeom->GetRootVect(normal);
+    const float extent = 2.0f * KtLength(size);
+    static char s_Buffer[51200];
+    if (ZCollisionBox* box = collision->LockCollisionBox(s_Buffer, sizeof s_Buffer)) {
+        float identity[9];
+        mreset(identity);
+        const float half[3] = {extent, extent, extent};
+        box->SetBox(identity, p, half);
+        box->GetStrips(kKtStripMask);
+        if (box->GetStripCount() > kKtMaxStrips)
+            box->SetStripCount(kKtMaxStrips);
+        const float step[3] = {normal[0] * extent / 20.0f, normal[1] * extent / 20.0f, normal[2] * extent / 20.0f};
+        for (int i = 0; i < 10 && box->CheckBoxCollision(m, p, size); ++i)
+            for (int k = 0; k < 3; ++k)
+                p[k] += step[k];
+        collision->UnlockCollisionBox(box);
+    }
+    float c[3];
+    vmmul(c, centre, m);
+    const float at[3] = {p[0] - c[0], p[1] - c[1], p[2] - c[2]};
+    item->SetWorldPosition(at);
 }
 
 void ZKnifeThrower::Land(ZGEOM* item)

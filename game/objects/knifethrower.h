@@ -29,6 +29,13 @@ public:
     // item where it is.
     void SetTarget(const float* point);
     void AddRigidBody(ZGEOM* item);
+    // What a hit does (the struck geom, the flight's line with its hit point, where the item was
+    // before): damage to a character, a blade stuck in a dead one's nearest bone, a bloody swap,
+    // an item set against a surface; the item rests and the routine goes.
+    void ResolveHit(ZGEOM* struck, const struct COLI& line, const float* previous);
+    // A miss that hits the crowd: it panics; a hammer or screwdriver falls bloody, anything else
+    // vanishes.
+    void ResolveCrowdHit(const struct COLI& crowdLine);
     void CreatePanicInCrowd(const float* pos, float radius);
     // atan(x / sqrt(1 - min(x^2, 1))), 0 where the root is 0.
     static float ArcSin(float x);
@@ -53,4 +60,11 @@ public:
 private:
     // The item is done flying: it can be picked up again, rests as a rigid body and the routine goes.
     void Land(ZGEOM* item);
+    // The bloody version of a hammer or screwdriver takes the clean one's place at `position`;
+    // null when there is none.
+    ZGEOM* SwapForBloody(class ZTK3ItemWeapon* clean, const float* position);
+    // Attaches the blade to the dead actor's bone nearest the hit; false when it has no bones.
+    bool StickInBody(class ZTK3Actor* actor, const float* hit, const float* dir);
+    // Steps the item out of the struck surface along its normal (at most 10 steps).
+    void SetAgainstSurface(class ZItem* item, const struct COLI& line);
 };

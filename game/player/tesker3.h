@@ -667,6 +667,9 @@ public:
     // Throwing (tesker3throw.cpp): the throw action for an item in a hand, refused while a link
     // action runs or item actions wait; its animations by hand and kind.
     virtual bool StartActionThrowItem(ZItem* item);
+    // Taking the tape out of a video recorder (tesker3tape.cpp). No animation exists for it
+    // yet: the tape is taken at once (true); false without a recorder.
+    virtual bool StartActionStealTape(ZGEOM* recorder);
     // Letting the suitcase go while the sniper rifle is taken out, and hiding a weapon in the
     // container in the right hand (tesker3itemstarts.cpp).
     virtual bool StartActionSuitcase(ZItem* suitcase);

@@ -25,6 +25,7 @@
 #include "engine/script/natives/zactor.h"
 #include "engine/script/natives/zcar.h"
 #include "engine/script/natives/ztk3boid.h"
+#include "engine/script/natives/cigs.h"
 #include "engine/script/natives/zgeom.h"
 #include "engine/script/natives/zlink.h"
 #include "engine/script/natives/zlist.h"

@@ -1,8 +1,11 @@
 #include "engine/script/natives/ztk3boid.h"
 
+#include "engine/animphys/bonemodifier.h"
 #include "engine/scene/geom.h"
 #include "engine/script/natives/scriptflag.h"
 #include "game/actors/tk3boid.h"
+
+#include <cmath>
 
 namespace {
 
@@ -213,4 +216,11 @@ void Ztk3Boid__Setpos(REF boid, float x, float y, float z)
 {
     if (ZTK3Boid* b = BoidOf(boid))
         b->SetPos(x, y, z);
+}
+
+void Ztk3Boid__Setglobalbonescale(REF boid, float scale)
+{
+    ZTK3Boid* b = BoidOf(boid);
+    if (b && b->m_pBoneModify && std::isfinite(scale))
+        b->m_pBoneModify->m_fGlobalScale = scale;
 }

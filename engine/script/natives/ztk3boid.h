@@ -36,3 +36,5 @@ void Ztk3Boid__Enablefallbehavior(REF boid, float x, float y, float z, int on);
 void Ztk3Boid__Setdragtarget(REF boid, REF body, int bone, ZVector3<float> offset);
 void Ztk3Boid__Releasedragtarget(REF boid, int asRagdoll);
 void Ztk3Boid__Setpos(REF boid, float x, float y, float z);
+// The bird body's global bone scale (its bone modifier's); a scale that is not finite is ignored.
+void Ztk3Boid__Setglobalbonescale(REF boid, float scale);

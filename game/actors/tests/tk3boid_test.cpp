@@ -14,6 +14,9 @@
 #include "engine/sound/eventcontroller.h"
 #include "game/actors/tests/tk3actortestsupport.h"
 #include "game/actors/tk3actordamage.h"
+#include "engine/animphys/bonemodifier.h"
+#include "engine/animphys/collisionbase.h"
+#include "engine/animphys/impactinfo.h"
 #include "tests/support/testsupport.h"
 
 #include <gtest/gtest.h>
@@ -264,6 +267,66 @@ TEST_F(Boid109, AShotBirdReportsActorDamage10AndScarySoundsScareIt)
     EXPECT_EQ(Ids(), (std::vector<unsigned short>{2063, 2063}));
 }
 
+// A floor at height 0 for the scene's line tests: a segment that crosses it hits it there.
+class SBtFloor : public ZCollisionBase {
+public:
+    int CalcLineColi(SExtendedImpactInfo& hit, int, const float* start, const float* vector, bool, unsigned, bool,
+                     bool) override
+    {
+        ++m_iLines;
+        const float end = start[1] + vector[1];
+        if (!(start[1] >= 0.0f && end < 0.0f))
+            return 0;
+        const float t = start[1] / (start[1] - end);
+        for (int k = 0; k < 3; ++k)
+            hit.m_vHit[k] = start[k] + vector[k] * t;
+        hit.m_vHit[1] = 0.0f;
+        hit.m_fFraction = t;
+        return 1;
+    }
+    int m_iLines = 0;
+};
+
+// Shot, the bird reports its damage; its script lets it fall, and it lands on the floor with
+// "groundhit", upright, at rest and with every behaviour off.
+TEST_F(Boid109, AShotBirdFallsAndLandsWithGroundHit)
+{
+    SBtFloor floor;
+    ZCollisionBase* before = ZCollisionBase::s_pCollisionBase;
+    ZCollisionBase::s_pCollisionBase = &floor;
+    ZTK3Boid* bird = Bird("bird", 0, 100, 0);
+    ASSERT_TRUE(bird);
+    Watch(bird);
+    bird->EnableSeparation(30.0f, true);
+    COLI hit;
+    const float at[3] = {0.0f, 110.0f, 0.0f};
+    std::memcpy(hit.m_vStart, at, sizeof at);
+    std::memcpy(hit.m_vHit, at, sizeof at);
+    hit.m_vSegment[0] = 1.0f;
+    ZTK3Damage record{};
+    record.m_pHit = &hit;
+    bird->ClassCommand(s_msgBtHit.Id(), &record);
+    bird->EnableFall(0.0f, -400.0f, 0.0f, true);
+    int frames = 0;
+    for (; frames < 300 && Ids().size() < 2; ++frames) {
+        ++m_pSys->m_lFrameCount;
+        m_pSys->m_fDeltaFrameTime = 1.0f / 30.0f;
+        bird->ClassFrameUpdate();
+    }
+    ZCollisionBase::s_pCollisionBase = before;
+    EXPECT_EQ(Ids(), (std::vector<unsigned short>{2337, 2050})) << "after " << frames << " frames";
+    EXPECT_GT(floor.m_iLines, 1) << "it fell a while before landing";
+    EXPECT_NEAR(bird->m_vPosition[1], 0.0f, 1e-3f);
+    EXPECT_EQ(bird->m_fSpeed, 0.0f);
+    EXPECT_EQ(bird->m_lMask & ZTK3Boid::kBehaviours, 0u);
+    const size_t heard = Heard().size();
+    for (int i = 0; i < 5; ++i) {
+        ++m_pSys->m_lFrameCount;
+        bird->ClassFrameUpdate();
+    }
+    EXPECT_EQ(Heard().size(), heard) << "it lands once";
+}
+
 TEST_F(Boid109, NoMassAndFleeingFromItsOwnPlaceStayFinite)
 {
     ZTK3Boid* bird = Bird("bird", 0, 0, 0);
@@ -312,6 +375,14 @@ TEST_F(Boid109, ScriptsSwitchBehavioursOnlyOfBirds)
     Ztk3Boid__Die(ref);
     EXPECT_EQ(bird->m_eBoidState, 0);
     EXPECT_FLOAT_EQ(Ztk3Boid__Getdistancefrombonetoobject(stone->GetRef(), 0, ref), -1.0f);
+    // The bone scale reaches the bird body's bone modifier; a stone or a scale that is no
+    // number changes nothing.
+    ASSERT_NE(bird->m_pBoneModify, nullptr);
+    Ztk3Boid__Setglobalbonescale(ref, 0.5f);
+    EXPECT_FLOAT_EQ(bird->m_pBoneModify->m_fGlobalScale, 0.5f);
+    Ztk3Boid__Setglobalbonescale(ref, std::nanf(""));
+    Ztk3Boid__Setglobalbonescale(stone->GetRef(), 3.0f);
+    EXPECT_FLOAT_EQ(bird->m_pBoneModify->m_fGlobalScale, 0.5f);
     Ztk3Boid__Disableboid(ref);
     EXPECT_EQ(bird->EnabledCount(), 0);
 }

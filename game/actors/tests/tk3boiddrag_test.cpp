@@ -1,0 +1,95 @@
+// A bird holding a body: in the kit's RagdollScene a bird holds the limp LimpC by three of its
+// ragdoll particles pinned at its drag bone, and lets it go again (as a falling ragdoll when
+// asked).
+#include "game/actors/tk3boid.h"
+
+#include "engine/actors/iklnkobj.h"
+#include "engine/actors/tests/ragdollkittest.h"
+#include "engine/animphys/bonemodifier.h"
+#include "engine/animphys/ragdoll.h"
+#include "engine/foundation/zmathmatrix.h"
+#include "engine/scene/basegeom.h"
+#include "engine/scene/zgroup.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+class SBoidDragGame109 : public ZGameData {
+public:
+    int GetAmmoEnumId(const char*) override { return 0; }
+};
+
+class BoidDrag109 : public kvntest::RagdollKitSceneTest {
+protected:
+    void SetUp() override
+    {
+        ZTK3Boid::StaticReset();
+        ASSERT_TRUE(OpenRagdollScene("ragdollscene.py'", "RagdollScene", &m_Game));
+        m_pBody = Find<ZIKLNKOBJ>("Street\\LimpCGroup\\LimpC");
+        ASSERT_NE(m_pBody, nullptr);
+        // The bird: a boned body on the limp bodies' skeleton, 300 above LimpC.
+        ZGEOM* street = m_pBody->m_pBaseGeom->m_pParent->m_pParent->m_pGeom;
+        auto* group = static_cast<ZGROUP*>(static_cast<ZGROUP*>(street)->CreateGeom("BirdGroup", ZGROUP::m_OldClassInfo.m_lKey, false));
+        ASSERT_NE(group, nullptr);
+        ZGEOM* geom = group->CreateGeom("Bird", ZTK3Boid::kClass, false);
+        ASSERT_TRUE(geom && geom->IsA<ZTK3Boid>());
+        m_pBird = static_cast<ZTK3Boid*>(geom);
+        m_pBird->m_pBaseGeom->SetPrim(m_pBody->m_pBaseGeom->GetPrim());
+        float m[9];
+        mreset(m);
+        const float at[3] = {200.0f, 300.0f, 500.0f};
+        group->SetRootTM(m, at);
+        m_pBird->ClassInit();
+        m_pBird->ClassInit2();
+    }
+    void TearDown() override
+    {
+        RagdollKitSceneTest::TearDown();
+        ZTK3Boid::StaticReset();
+    }
+
+    SBoidDragGame109 m_Game;
+    ZIKLNKOBJ* m_pBody = nullptr;
+    ZTK3Boid* m_pBird = nullptr;
+};
+
+TEST_F(BoidDrag109, ABirdHoldsABodyByThreeParticlesAtItsBoneAndLetsItGo)
+{
+    const float offset[3] = {0.0f, -20.0f, 0.0f};
+    m_pBird->SetDragTarget(m_pBody->GetRef(), 0, offset);
+    m_pBird->UpdateDrag();
+    ASSERT_NE(m_pBody->m_pBoneModify, nullptr);
+    CRagdoll2* ragdoll = m_pBody->m_pBoneModify->m_pRagdoll;
+    ASSERT_NE(ragdoll, nullptr) << "held, the body is a ragdoll";
+    EXPECT_TRUE(m_pBody->m_pBoneModify->m_bDragdoll);
+    EXPECT_EQ(ragdoll->m_nFixed, 3);
+    for (int particle : {5, 6, 8})
+        EXPECT_TRUE(ragdoll->m_aFix[particle].m_bFixed) << particle;
+    // The base particle hangs at the bone plus the offset, the other two at their distances
+    // from it along the bone's x and y axes.
+    float bm[9], bp[3];
+    ASSERT_TRUE(m_pBird->GetBoneMatPos(bm, bp, 0));
+    const float* base = ragdoll->m_aFix[5].m_vTarget;
+    for (int k = 0; k < 3; ++k)
+        EXPECT_NEAR(base[k], bp[k] + offset[1] * bm[3 + k], 1e-3f) << k;
+    const float* side = ragdoll->m_aFix[6].m_vTarget;
+    const float* up = ragdoll->m_aFix[8].m_vTarget;
+    const float along = (side[0] - base[0]) * bm[0] + (side[1] - base[1]) * bm[1] + (side[2] - base[2]) * bm[2];
+    const float rise = (up[0] - base[0]) * bm[3] + (up[1] - base[1]) * bm[4] + (up[2] - base[2]) * bm[5];
+    EXPECT_GT(along, 0.0f);
+    EXPECT_GT(rise, 0.0f);
+
+    // Let go as a ragdoll of its own: the pins go, and so does the drag.
+    m_pBird->m_lMask |= ZTK3Boid::kReleaseAsRagdoll;
+    m_pBird->SetDragTarget(0, 0, nullptr);
+    m_pBird->UpdateDrag();
+    EXPECT_EQ(ragdoll->m_nFixed, 0);
+    EXPECT_EQ(m_pBird->m_pDragTarget, nullptr);
+    EXPECT_FALSE(m_pBody->m_pBoneModify->m_bDragdoll);
+    EXPECT_FALSE(m_pBird->m_lMask & (ZTK3Boid::kReleaseDrag | ZTK3Boid::kReleaseAsRagdoll));
+}
+
+}  // namespace

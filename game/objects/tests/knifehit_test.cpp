@@ -1,0 +1,168 @@
+// What a thrown item's hit does: a living guard takes 2.5 x the weapon's damage and the item
+// rests 10 units back as a rigid body; a dead one keeps the blade in the bone nearest the hit;
+// a miss into the crowd makes a knife vanish while a hammer falls there.
+#include "game/objects/knifethrower.h"
+
+#include "engine/foundation/collide.h"
+#include "engine/scene/basegeom.h"
+#include "engine/scene/geomcontrol.h"
+#include "engine/scene/messageresolver.h"
+#include "game/actors/tests/tk3actortestsupport.h"
+#include "game/actors/tk3actordamage.h"
+#include "game/player/items/tk3itemtemplateweapon.h"
+#include "game/player/items/tk3itemweapon.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+namespace knifehittest {
+
+// A guard that notes the damage records it is sent.
+class SKnifeGuard109 : public kvntest::STraceActor {
+public:
+    using STraceActor::STraceActor;
+    KVN_GEOM_CLASS_IDENTITY()
+    static constexpr unsigned kClass = 0x201094;  // a class number no other test uses
+    int ClassCommand(unsigned short id, void* data) override
+    {
+        if (id != 0 && id == ZTK3Actor::m_msgProjectileHit.Id() && data) {
+            ZTK3Damage record;
+            std::memcpy(&record, data, sizeof record);
+            m_Amounts.push_back(record.m_fAmount);
+            m_Weapons.push_back(record.m_rWeapon);
+        }
+        return STraceActor::ClassCommand(id, data);
+    }
+    std::vector<float> m_Amounts;
+    std::vector<uint64_t> m_Weapons;
+};
+
+}  // namespace knifehittest
+
+KVN_GEOM_CLASS_DEFINE(knifehittest::SKnifeGuard109, knifehittest::SKnifeGuard109::kClass, "ZTK3Actor")
+
+namespace knifehittest {
+
+const bool s_bKnifeGuardRegistered = ZRegisterGeomClass<SKnifeGuard109>();
+
+class KnifeHit109 : public kvntest::TK3ActorTest {
+protected:
+    void SetUp() override
+    {
+        TK3ActorTest::SetUp();
+        ZMessageResolver::GetResolvers()->ResolveAll();
+    }
+    // A thrown weapon of a kind, its template's damage multiplier 4, flying from (-100, 120, 0).
+    ZKnifeThrower* Thrown(const char* name, ETK3ItemType type)
+    {
+        auto* t = static_cast<ZTK3ItemTemplateWeapon*>(
+            m_pRoot->CreateGeom((std::string(name) + "Template").c_str(), ZTK3ItemTemplateWeapon::kClass, false));
+        t->m_pBaseGeom->MakeInactive();
+        t->m_eTK3ItemType = type;
+        t->m_fDamageMultiplier = 4.0f;
+        if (!m_pMaker)
+            m_pMaker = Actor<ZTK3Actor>("maker");
+        ZItem* item = m_pMaker->CreateItemFromItemTemplate(t->GetRef());
+        if (!item)
+            return nullptr;
+        const float m[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1}, at[3] = {-100.0f, 120.0f, 0.0f};
+        item->SetRootTM(m, at);
+        ZEventBase::DoInit(item->AddEvent("KnifeThrower"));
+        return dynamic_cast<ZKnifeThrower*>(item->FindEvent("KnifeThrower"));
+    }
+    // The flight's last line: from x -20 to the hit at (0, 120, 0) on the struck geom.
+    static COLI Line(ZGEOM* struck)
+    {
+        COLI line;
+        const float start[3] = {-20.0f, 120.0f, 0.0f}, hit[3] = {0.0f, 120.0f, 0.0f};
+        for (int k = 0; k < 3; ++k) {
+            line.m_vStart[k] = start[k];
+            line.m_vSegment[k] = 2.0f * (hit[k] - start[k]);
+            line.m_vHit[k] = hit[k];
+        }
+        line.m_rGeom = struck->GetRef();
+        return line;
+    }
+    ZTK3Actor* m_pMaker = nullptr;
+};
+
+TEST_F(KnifeHit109, ALivingGuardTakesTheDamageAndTheKnifeRestsTenBack)
+{
+    auto* guard = Make<SKnifeGuard109>(3, "guard");
+    ASSERT_NE(guard, nullptr);
+    guard->SetHitpoints(100.0f);
+    ZKnifeThrower* knife = Thrown("Knife", CC_Knife_Kitchen_01);
+    ASSERT_NE(knife, nullptr);
+    ZGEOM* item = knife->m_pGeom;
+    const COLI line = Line(guard);
+    const float previous[3] = {-20.0f, 120.0f, 0.0f};
+    knife->ResolveHit(guard, line, previous);
+
+    ASSERT_EQ(guard->m_Amounts.size(), 1u);
+    EXPECT_FLOAT_EQ(guard->m_Amounts[0], 10.0f) << "2.5 x the multiplier 4";
+    EXPECT_EQ(guard->m_Weapons[0], item->GetRef());
+    float at[3] = {0, 0, 0};
+    item->GetRootPoint(at);
+    EXPECT_NEAR(at[0], -10.0f, 1e-4f);
+    EXPECT_NEAR(at[1], 120.0f, 1e-4f);
+    EXPECT_NE(item->FindEvent("QRigidBody"), nullptr) << "rests as a rigid body";
+    EXPECT_EQ(guard->GetAttachedBaseGeomBoneId(item->m_pBaseGeom), 0u) << "not stuck in a living body";
+    EXPECT_GE(knife->m_eStatus, ZEventBase::eStatusEnding);
+}
+
+TEST_F(KnifeHit109, ADeadGuardKeepsTheBladeInTheNearestBone)
+{
+    auto* guard = Make<SKnifeGuard109>(3, "body");
+    ASSERT_NE(guard, nullptr);
+    guard->SetHitpoints(0.0f);
+    ZKnifeThrower* knife = Thrown("Knife", CC_Knife_Kitchen_01);
+    ASSERT_NE(knife, nullptr);
+    ZGEOM* item = knife->m_pGeom;
+    const COLI line = Line(guard);
+    const float previous[3] = {-20.0f, 120.0f, 0.0f};
+    float local[3] = {0.0f, 120.0f, 0.0f};
+    guard->GetLocalPoint(local);
+    const int nearest = guard->GetBoneFromPoint(local);
+    knife->ResolveHit(guard, line, previous);
+
+    EXPECT_EQ(guard->m_Amounts.size(), 1u) << "the dead are hit too";
+    EXPECT_NE(guard->GetAttachedBaseGeomBoneId(item->m_pBaseGeom), 0u);
+    EXPECT_GE(nearest, 0);
+    EXPECT_TRUE(item->m_pBaseGeom->GetControl() & ZBaseGeom::kControlOwnerDraw) << "drawn by the body";
+    EXPECT_FALSE(item->m_pBaseGeom->GetControl() & ZBaseGeom::kControlHidden);
+    EXPECT_EQ(item->FindEvent("QRigidBody"), nullptr) << "no rigid body: it stays in the bone";
+    EXPECT_GE(knife->m_eStatus, ZEventBase::eStatusEnding);
+
+    // A hammer is no blade: it drops from the dead as from the living.
+    ZKnifeThrower* hammer = Thrown("Hammer", CC_Hammer_01);
+    ASSERT_NE(hammer, nullptr);
+    hammer->ResolveHit(guard, line, previous);
+    EXPECT_EQ(guard->GetAttachedBaseGeomBoneId(hammer->m_pGeom->m_pBaseGeom), 0u);
+    EXPECT_NE(hammer->m_pGeom->FindEvent("QRigidBody"), nullptr);
+}
+
+TEST_F(KnifeHit109, IntoTheCrowdAKnifeVanishesAndAHammerFalls)
+{
+    ZKnifeThrower* knife = Thrown("Knife", CC_Knife_Kitchen_01);
+    ZKnifeThrower* hammer = Thrown("Hammer", CC_Hammer_01);
+    ASSERT_TRUE(knife && hammer);
+    COLI crowd;
+    crowd.m_vHit[0] = 50.0f;
+    crowd.m_vHit[1] = 100.0f;
+    crowd.m_vHit[2] = 0.0f;
+    ZGEOM* knifeItem = knife->m_pGeom;
+    ZGEOM* hammerItem = hammer->m_pGeom;
+    knife->ResolveCrowdHit(crowd);
+    hammer->ResolveCrowdHit(crowd);
+    EXPECT_TRUE(knifeItem->m_pBaseGeom->m_lControl & ZBaseGeom::kControlInactive);
+    EXPECT_EQ(knifeItem->FindEvent("QRigidBody"), nullptr);
+    EXPECT_FALSE(hammerItem->m_pBaseGeom->m_lControl & ZBaseGeom::kControlInactive);
+    EXPECT_NE(hammerItem->FindEvent("QRigidBody"), nullptr) << "without a bloody version it falls as it is";
+    EXPECT_GE(knife->m_eStatus, ZEventBase::eStatusEnding);
+    EXPECT_GE(hammer->m_eStatus, ZEventBase::eStatusEnding);
+}
+
+}  // namespace knifehittest
