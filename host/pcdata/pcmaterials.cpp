@@ -481,13 +481,13 @@ bool PcParseMaterials(const uint8_t* data, size_t size, SPcMaterials* materials,
     const uint32_t a = reader.Word(0), b = reader.Word(4), c = reader.Word(12);
     if (!(a <= b && b <= c && a <= size && b - a <= size - a && b <= size && c - b <= size - b))
         return Fail(materials, "material tables out of range", errorText, errorCapacity);
-    materials->records = static_cast<SPcMaterial*>(SDL_calloc(kPcMaterialSlots, sizeof(SPcMaterial)));
+    materials->records = static_cast<SPcMaterial*>(SDL_calloc(kPcMaterialRecords, sizeof(SPcMaterial)));
     if (!materials->records)
         return Fail(materials, "out of memory", errorText, errorCapacity);
-    materials->slots = kPcMaterialSlots;
+    materials->slots = kPcMaterialRecords;
     uint32_t instances = (c - b) / 4;
-    if (instances > kPcMaterialSlots)
-        instances = kPcMaterialSlots;
+    if (instances > kPcMaterialRecords)
+        instances = kPcMaterialRecords;
     for (uint32_t k = 0; k < instances; ++k) {
         const uint32_t record = reader.Word(b + 4 * size_t(k));
         if (record == 0)

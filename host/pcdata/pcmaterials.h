@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-constexpr uint32_t kPcMaterialSlots = 2048;
+constexpr uint32_t kPcMaterialRecords = 2048;
 
 struct SPcMaterial {
     uint8_t present;

@@ -164,8 +164,8 @@ TEST(PcObjectConvert, BatchesAndRecords)
         SObj s;
         s.Separate(200 * 16);
         SPcMaterials materials = {};
-        std::vector<SPcMaterial> records(kPcMaterialSlots);
-        materials.slots = kPcMaterialSlots;
+        std::vector<SPcMaterial> records(kPcMaterialRecords);
+        materials.slots = kPcMaterialRecords;
         materials.records = records.data();
         records[0].present = 1;
         records[0].kind = 1;
@@ -461,8 +461,8 @@ TEST(PcObjectConvert, ShadowMeshes)
         sh.s.o.m_lShadowColor = 0xFFFF0000u;
         sh.s.o.m_uMaterial = 0;
         SPcMaterials materials = {};
-        std::vector<SPcMaterial> records(kPcMaterialSlots);
-        materials.slots = kPcMaterialSlots;
+        std::vector<SPcMaterial> records(kPcMaterialRecords);
+        materials.slots = kPcMaterialRecords;
         materials.records = records.data();
         records[0].present = 1;
         records[0].blendMode = blend;
