@@ -1,5 +1,6 @@
 // The event camera's stack: refusals, pushes, pops, hiding and the frame step.
 #include "game/player/cameras/tk3eventcamera.h"
+#include "game/player/cameras/tk3overlaycamera.h"
 
 #include "engine/foundation/sysinterface.h"
 #include "engine/scene/gamedata.h"
@@ -70,6 +71,31 @@ void ClearSecFrame()
         osd->SetSecOverlay(0.0f, 0.0f, 0.0f, 0.0f);
 }
 
+ZTK3OverlayCameraClass* EventOverlay()
+{
+    return ZTK3OverlayCameraClass::Instance();
+}
+
+// The event-camera frame on the overlay camera, the inset's size; the overlay is drawn in the
+// event camera's view.
+void EventOverlayOn(const float* rect)
+{
+    ZTK3OverlayCameraClass* overlay = EventOverlay();
+    ZTK3CameraEventCameraClass* geom = ZTK3CameraEventCameraClass::Instance();
+    if (!overlay || !geom)
+        return;
+    overlay->ActivateOverlay(ZTK3OverlayCameraClass::eEventCameraOverlay, geom->m_pView);
+    overlay->SetViewSize(rect[0], rect[1], rect[2], rect[3]);
+}
+
+void EventOverlayOff()
+{
+    ZTK3OverlayCameraClass* overlay = EventOverlay();
+    ZTK3CameraEventCameraClass* geom = ZTK3CameraEventCameraClass::Instance();
+    if (overlay && overlay->m_eCurrentType == ZTK3OverlayCameraClass::eEventCameraOverlay)
+        overlay->DeactivateOverlay(geom ? geom->m_pView : nullptr);
+}
+
 void ReadEnabledOption(bool* enabled)
 {
     *enabled = true;
@@ -135,6 +161,11 @@ void ZTK3CameraEventCameraClass::Enable(bool on)
 void ZTK3CameraEventCameraClass::SetViewPosition(int position)
 {
     m_eViewPosition = position == kViewBottom ? kViewBottom : kViewRight;
+    // The border runs along the inset's inner edge: its left for an inset at the right, its
+    // top for one at the bottom.
+    if (ZTK3OverlayCameraClass* overlay = EventOverlay())
+        overlay->SetBorderSide(m_eViewPosition == kViewBottom ? ZTK3OverlayCameraClass::eTop
+                                                              : ZTK3OverlayCameraClass::eLeft);
 }
 
 EventCamera::SCameraEvent* ZTK3CameraEventCameraClass::Find(int id)
@@ -260,6 +291,11 @@ void ZTK3CameraEventCameraClass::OnPushEvent(EventCamera::SCameraEvent& event)
 
 void ZTK3CameraEventCameraClass::ActivateEvent(EventCamera::SCameraEvent& event)
 {
+    if (ZTK3CameraEventCameraClass* geom = Instance()) {
+        geom->m_lFlags &= ~kSecurityCameraFlag;
+        if (event.m_eType == kEventSecurityCamera)
+            geom->m_lFlags |= kSecurityCameraFlag;
+    }
     SetViewPosition(event.m_eViewPosition);
     m_fFov = event.m_fFov;
     m_bSecOverlay = event.m_bSecOverlay;
@@ -282,6 +318,8 @@ void ZTK3CameraEventCameraClass::PopEvent(int id)
     m_aEvents[--m_nEvents] = EventCamera::SCameraEvent();
     if (removed.m_eType == kEventSecurityCamera) {
         ClearSecFrame();
+        if (ZTK3CameraEventCameraClass* geom = Instance())
+            geom->m_lFlags &= ~kSecurityCameraFlag;
         m_bSecOverlay = false;
         m_fFov = BaseFov();
     } else if (removed.m_eType == kEventDeadBody) {
@@ -314,6 +352,8 @@ void ZTK3CameraEventCameraClass::ActivateCamera()
 {
     m_bRunning = true;
     m_fStartTime = Now();
+    if (!m_bHidden)
+        EventOverlayOn(m_afViewRect);
     ApplyView();
 }
 
@@ -322,6 +362,7 @@ void ZTK3CameraEventCameraClass::DeactivateCamera()
     m_bRunning = false;
     m_fSlideProgress = 0.0f;
     std::memset(m_afViewRect, 0, sizeof m_afViewRect);
+    EventOverlayOff();
     ApplyView();
 }
 
@@ -329,8 +370,11 @@ void ZTK3CameraEventCameraClass::HideEventCamera()
 {
     if (--m_lHiddenCounter == -1) {
         m_bHidden = true;
-        if (m_bRunning && m_bSecOverlay)
-            ClearSecFrame();
+        if (m_bRunning) {
+            EventOverlayOff();
+            if (m_bSecOverlay)
+                ClearSecFrame();
+        }
         ApplyView();
     }
 }
@@ -339,6 +383,8 @@ void ZTK3CameraEventCameraClass::ShowEventCamera()
 {
     if (++m_lHiddenCounter == 0) {
         m_bHidden = false;
+        if (m_bRunning)
+            EventOverlayOn(m_afViewRect);
         ApplyView();
     }
 }

@@ -93,6 +93,8 @@ public:
         kEventSideView = 11,
     };
     enum : int { kViewRight = 1, kViewBottom = 2 };
+    // The camera's flag while a security-camera shot shows.
+    static constexpr uint32_t kSecurityCameraFlag = 0x8000000;
     static constexpr int kMaxEvents = 10;
 
     // A shot for the subject (a geom ref); its id, 0 when refused. geom2 is the second geom,

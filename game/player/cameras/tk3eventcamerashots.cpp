@@ -1,6 +1,7 @@
 // The event camera's shots: where the camera stands and looks for each kind of event, and the
 // inset's slide into the picture.
 #include "game/player/cameras/tk3eventcamera.h"
+#include "game/player/cameras/tk3overlaycamera.h"
 
 #include "engine/actors/iklnkobj.h"
 #include "engine/foundation/sysinterface.h"
@@ -268,5 +269,13 @@ void ZTK3CameraEventCameraClass::UpdateViewportSize()
                 m_afViewRect[2] -= shift;
             }
         }
+        // The border's corner shows while the inset slides in, at its size.
+        if (ZTK3OverlayCameraClass* overlay = ZTK3OverlayCameraClass::Instance()) {
+            overlay->HideTopLeftBorder(false);
+            overlay->SetViewSize(m_afViewRect[0], m_afViewRect[1], m_afViewRect[2], m_afViewRect[3]);
+        }
+    } else if (t - g_fPIPViewSlideInTime > g_fPIPCameraSlideInTime) {
+        if (ZTK3OverlayCameraClass* overlay = ZTK3OverlayCameraClass::Instance())
+            overlay->HideTopLeftBorder(true);
     }
 }

@@ -13,6 +13,7 @@
 #include "game/gui/hud/osd.h"
 #include "game/player/cameras/tk3eventcamera.h"
 #include "game/player/cameras/tk3eventcameraatgeom.h"
+#include "game/player/cameras/tk3overlaycamera.h"
 #include "fuzz/scenefuzzsupport.h"
 #include "tests/support/testrender.h"
 #include "host/gpu/gpudevice.h"
@@ -595,6 +596,109 @@ TEST_F(EventCamera118, TheEventCameraKeepsTheMainViewAndUsesItsOwnFieldOfView)
     EXPECT_NEAR(EC::Fov(), 50.0f, 1e-2f);
     cam->Delete();
     main->Delete();
+}
+
+// At 1280 x 720 the inset slides in over 0.125 s from a 10-pixel strip to a third of the picture:
+// 426 wide at the right, 240 high at the bottom.
+TEST_F(EventCamera118, TheInsetSlidesToAThirdOfA1280By720Picture)
+{
+    kvntest::TestRender render;
+    render.SetSize(1280, 720);
+    render.Attach();
+    struct SDetach {
+        ZSysInterface* system;
+        ~SDetach() { system->m_pRenderList = nullptr; }
+    } detach{m_pSys};
+    struct SCase {
+        int position;
+        int axis;  // 0: width, 1: height
+        float band;
+    };
+    for (const SCase& c : {SCase{EC::kViewRight, 0, 1280.0f / 3.0f}, SCase{EC::kViewBottom, 1, 240.0f}}) {
+        SCOPED_TRACE(c.position);
+        EC::StaticReset();
+        EC::PushEvent(m_pSubject->GetRef(), EC::kEventTopView, 0, nullptr, c.position);
+        const float* r = EC::ViewRect();
+        EXPECT_NEAR(r[2 + c.axis] - r[c.axis], 10.0f, 1e-3f) << "a strip first";
+        Run(0.125f);
+        EXPECT_NEAR(r[2 + c.axis] - r[c.axis], c.band, 1e-3f);
+        // The picture's right edge (a wide picture is narrower than the window).
+        const int edge = GetRenderRightEdge();
+        const float right = edge > 0 && edge < 1280 ? float(edge) : 1280.0f;
+        EXPECT_FLOAT_EQ(r[2 + c.axis], c.axis ? 720.0f : right) << "against the far edge";
+        EXPECT_FLOAT_EQ(r[3 - c.axis] - r[1 - c.axis], c.axis ? 1280.0f : 720.0f) << "the whole other side";
+        EC::RemoveAllEvents();
+    }
+}
+
+// The overlay camera draws the event-camera frame while a shot shows and the camera is not
+// hidden; its border stands on the side the inset comes from, its corner shows while the inset
+// slides in. A security-camera shot carries flag 0x8000000 and the HUD's frame round the inset.
+TEST_F(EventCamera118, TheOverlayFrameAndTheSecurityMarksFollowTheShownShot)
+{
+    kvntest::TestRender render;
+    render.SetSize(1280, 720);
+    render.Attach();
+    struct SDetach {
+        ZSysInterface* system;
+        ~SDetach() { system->m_pRenderList = nullptr; }
+    } detach{m_pSys};
+    ZRenderViewBase* view = render.CreateView(ZTK3CameraClass::kMainView, 1);
+    const uint32_t whole[4] = {0, 0, 1280, 720};
+    view->SetViewport(whole);
+    auto* cam = static_cast<EC*>(m_pRoot->CreateGeom("TK3EventCamera", EC::kClass, false));
+    cam->ClassInit2();
+    auto* overlay = static_cast<ZTK3OverlayCameraClass*>(m_pRoot->CreateGeom("Overlay", ZTK3OverlayCameraClass::kClass, false));
+    ASSERT_EQ(ZTK3OverlayCameraClass::Instance(), overlay);
+    ZGROUP* frame = Group(m_pRoot, "PipFrame");
+    for (const char* border : {"Border_Seperator", "Border_TopLeft", "Border_BottomRight"})
+        frame->CreateGeom(border, STestGeom::kClass, false);
+    overlay->m_rEventCameraOverlay = frame->GetRef();
+    ZGEOM* corner = frame->FindGeom("Border_TopLeft");
+    ASSERT_NE(corner, nullptr);
+    auto hidden = [](ZGEOM* g) { return (g->m_pBaseGeom->GetControl() & ZBaseGeom::kControlHidden) != 0; };
+
+    const int side = EC::PushEvent(m_pSubject->GetRef(), EC::kEventSideView);
+    EXPECT_EQ(overlay->CurrentGroup(), frame);
+    EXPECT_EQ(overlay->m_eCurrentType, ZTK3OverlayCameraClass::eEventCameraOverlay);
+    EXPECT_EQ(overlay->m_eBorderType, ZTK3OverlayCameraClass::eLeft) << "an inset at the right";
+    EXPECT_FALSE(hidden(corner)) << "the corner shows while the inset slides in";
+    const int edge = GetRenderRightEdge();
+    const float right = edge > 0 && edge < 1280 ? float(edge) : 1280.0f;
+    EXPECT_EQ(overlay->m_alViewRect[0], uint32_t(right - 10.0f));
+    EXPECT_EQ(overlay->m_alViewRect[2], uint32_t(right));
+    Run(0.5f);
+    EXPECT_TRUE(hidden(corner)) << "and goes once it is in";
+    EXPECT_EQ(overlay->m_alViewRect[0], uint32_t(right - 1280.0f / 3.0f));
+    EXPECT_EQ(cam->m_lFlags & EC::kSecurityCameraFlag, 0u);
+
+    ZOSD* osd = ZOSD::Instance();
+    ASSERT_NE(osd, nullptr);
+    const int security = EC::PushEvent(m_pSubject->GetRef(), EC::kEventSecurityCamera, 0, nullptr, EC::kViewBottom);
+    EXPECT_EQ(overlay->m_eBorderType, ZTK3OverlayCameraClass::eTop) << "an inset at the bottom";
+    EXPECT_NE(cam->m_lFlags & EC::kSecurityCameraFlag, 0u);
+    Run(0.125f);
+    EXPECT_FLOAT_EQ(osd->m_afSecOverlay[0], 0.0f);
+    EXPECT_NEAR(osd->m_afSecOverlay[1], 448.0f * 2.0f / 3.0f, 0.01f) << "round the inset, in the HUD's picture";
+    EXPECT_FLOAT_EQ(osd->m_afSecOverlay[2], 512.0f);
+    EXPECT_FLOAT_EQ(osd->m_afSecOverlay[3], 448.0f);
+
+    EC::HideEventCamera();
+    EXPECT_EQ(overlay->CurrentGroup(), nullptr) << "hidden: no frame";
+    EXPECT_FLOAT_EQ(osd->m_afSecOverlay[2], 0.0f) << "nor the HUD's";
+    EC::ShowEventCamera();
+    EXPECT_EQ(overlay->CurrentGroup(), frame);
+    EXPECT_FLOAT_EQ(osd->m_afSecOverlay[2], 512.0f);
+
+    EC::PopEvent(security);
+    EXPECT_EQ(cam->m_lFlags & EC::kSecurityCameraFlag, 0u);
+    EXPECT_FLOAT_EQ(osd->m_afSecOverlay[2], 0.0f);
+    EXPECT_EQ(overlay->CurrentGroup(), frame) << "the side view still shows";
+    EC::PopEvent(side);
+    EXPECT_EQ(overlay->CurrentGroup(), nullptr) << "the last pop takes the frame away";
+    EXPECT_EQ(overlay->m_eCurrentType, ZTK3OverlayCameraClass::eNone);
+    overlay->Delete();
+    cam->Delete();
 }
 
 }  // namespace
