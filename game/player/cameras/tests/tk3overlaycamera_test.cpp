@@ -354,6 +354,48 @@ TEST_F(OverlayCamera118, TheSavedStateComesBackAndOutsideValuesAreBounded)
     EXPECT_FLOAT_EQ(copy->m_mCamera[4], 1.0f);
 }
 
+// The controller shows the keyhole and closet overlays with their modes and lets them go when
+// the modes end; in them the overlay camera stands on a sphere round the group by the
+// observation view's turn, looking at the group's origin. Firing kicks the scope's overlay back.
+TEST_F(OverlayCamera118, TheObservationModesShowTheirOverlaysTurningWithTheView)
+{
+    ZGROUP* keyhole = MakeOverlayGroup("KeyholeOverlay");
+    ZGROUP* closet = Group(m_pRoot, "ClosetOverlay");
+    m_pOverlay->m_rKeyhole = keyhole->GetRef();
+    m_pOverlay->m_rCloset = closet->GetRef();
+    ASSERT_EQ(OC::Instance(), m_pOverlay);
+    struct SCase {
+        int mode;
+        ZGROUP* group;
+    };
+    for (const SCase& c : {SCase{ZTK3Camera::eKeyhole, keyhole}, SCase{ZTK3Camera::eCloset, closet}}) {
+        SCOPED_TRACE(c.mode);
+        m_pCam->PushCameraMode(c.mode);
+        ASSERT_EQ(m_pCam->GetCameraMode(), c.mode);
+        EXPECT_EQ(m_pOverlay->CurrentGroup(), c.group);
+        ZTK3CameraObservation* view = m_pCam->m_pCameraObservation;
+        ASSERT_NE(view, nullptr);
+        view->m_fAngleYaw = 0.15f;
+        view->m_fAnglePitch = -0.1f;
+        Step(1);
+        float mat[9], pos[3];
+        m_pOverlay->GetRootTM(mat, pos);
+        const float r = std::sqrt(pos[0] * pos[0] + pos[1] * pos[1] + pos[2] * pos[2]);
+        EXPECT_NEAR(r, 495.0f, 0.01f) << "on the sphere";
+        for (int i = 0; i < 3; ++i)
+            EXPECT_NEAR(pos[i] + mat[i] * r, 0.0f, 0.01f) << "looking at the group's origin, axis " << i;
+        float straight[3];
+        view->CameraCalcRotVector(straight, 0.15f, -0.1f, 0.0f);
+        for (int i = 0; i < 3; ++i)
+            EXPECT_NEAR(mat[i], straight[i], 1e-4f) << "the view's own direction, axis " << i;
+        m_pCam->PopCameraMode(c.mode);
+        EXPECT_EQ(m_pOverlay->CurrentGroup(), nullptr) << "gone with the mode";
+    }
+    m_pOverlay->StartDistances(OC::eSniper, true);
+    m_pCam->BumpOverlayFire();
+    EXPECT_FLOAT_EQ(m_pOverlay->m_fKickBack, 25.0f);
+}
+
 // The highlight group's turn: its z axis is the direction (-x.x * y.y, x.z / y.y, 0) of the
 // camera's axes, with no z part. A camera looking straight down has y.y = 0, which the division
 // cannot take: the group keeps its last matrix rather than turning to nonsense.
