@@ -1,5 +1,6 @@
 #include "game/player/cameras/tk3camera.h"
 #include "game/player/cameras/tk3overlaycamera.h"
+#include "game/player/cameras/tk3camerapositional.h"
 
 #include "engine/animphys/animmanager.h"
 #include "engine/foundation/collide.h"
@@ -189,10 +190,8 @@ void ZTK3Camera::CreateCameras()
         m_pCameraConsole = new ZTK3CameraConsole(this);
     if (!m_pCameraBullet)
         m_pCameraBullet = new ZTK3CameraBullet(this);
-    // The positional and dialog cameras have no behaviour of their own yet: they hold the
-    // camera where it stands.
     if (!m_pCameraPositional)
-        m_pCameraPositional = new ZTK3CameraBase(this);
+        m_pCameraPositional = new ZTK3CameraPositional(this);
     if (!m_pCameraBinocular)
         m_pCameraBinocular = new ZTK3CameraBinocular(this);
     if (!m_pCameraDialog)
@@ -447,6 +446,8 @@ void ZTK3Camera::DeactivateCurrentCameraMode()
             player->OnHideClosetLeave();
         break;
     case ePositional:
+        if (auto* camera = dynamic_cast<ZCAMERA*>(m_pGeom); camera && m_pAlwaysDrawn && m_pAlwaysDrawn->m_pGeom)
+            camera->RemoveAlwaysDrawGeom(m_pAlwaysDrawn->m_pGeom);
         m_pAlwaysDrawn = nullptr;
         m_lCameraBoneAnimValue = 0;
         break;

@@ -1,6 +1,7 @@
 // The overlay camera geom: its groups, distances, shutter, highlight, digits, borders and save.
 #include "game/player/cameras/tk3overlaycamera.h"
 
+#include "engine/actors/player.h"
 #include "engine/foundation/serializer.h"
 #include "engine/foundation/sharedcom.h"
 #include "engine/foundation/sysinterface.h"
@@ -387,19 +388,20 @@ void ZTK3OverlayCameraClass::UpdateRotateGroup()
     ZGEOM* camera = controller ? controller->m_pGeom : nullptr;
     if (!highlight || !camera)
         return;
-    float c[9], parent[9];
+    // The identity through the camera into the world, then once more through the highlight's
+    // parent group.
+    float c[9];
+    mreset(c);
     camera->GetRootMat(c);
-    mreset(parent);
-    if (ZBaseGeom* up = highlight->m_pBaseGeom->m_pParent)
-        up->GetRootMat(parent);
-    float world[9];
-    mmmul(world, c, parent);
-    float turned[9];
-    if (!OverlayRotateMatrix(world, turned))
-        return;
-    // Into the parent's frame: the parent's world turn taken off again.
+    ZBaseGeom* up = highlight->m_pBaseGeom->m_pParent;
+    if (up)
+        up->GetRootMat(c);
     float local[9];
-    mmtmul(local, turned, parent);
+    if (!OverlayRotateMatrix(c, local))
+        return;
+    // Into the parent group's frame.
+    if (up)
+        up->GetLocalMat(local);
     float pos[3];
     std::memcpy(pos, highlight->m_pBaseGeom->m_Pos, sizeof pos);
     highlight->SetMatPos(local, pos);
