@@ -1,6 +1,7 @@
 #include "game/player/cameras/tk3camera.h"
 #include "game/player/cameras/tk3overlaycamera.h"
 #include "game/player/cameras/tk3camerapositional.h"
+#include "game/player/cameras/tk3cameradialogview.h"
 
 #include "engine/animphys/animmanager.h"
 #include "engine/foundation/collide.h"
@@ -195,7 +196,7 @@ void ZTK3Camera::CreateCameras()
     if (!m_pCameraBinocular)
         m_pCameraBinocular = new ZTK3CameraBinocular(this);
     if (!m_pCameraDialog)
-        m_pCameraDialog = new ZTK3CameraBase(this);
+        m_pCameraDialog = new ZTK3CameraDialog(this);
     ZTK3CameraBase::m_pMainCamera = this;
 }
 

@@ -7,11 +7,14 @@
 #include "engine/scene/geom.h"
 #include "game/player/cameras/tk3camera.h"
 #include "game/player/cameras/tk3camerapositional.h"
+#include "game/player/cameras/tk3cameradialogview.h"
 
 void ZTK3Camera::SetupDialogCam(ZGEOM* listener, ZGEOM* speaker)
 {
     m_rDialogListener = listener ? listener->GetRef() : 0;
     m_rDialogSpeaker = speaker ? speaker->GetRef() : 0;
+    if (auto* dialog = dynamic_cast<ZTK3CameraDialog*>(m_pCameraDialog))
+        dialog->Setup(m_rDialogListener, m_rDialogSpeaker);
 }
 
 void ZTK3Camera::SwitchDialogCam()
@@ -19,6 +22,8 @@ void ZTK3Camera::SwitchDialogCam()
     const unsigned long listener = m_rDialogListener;
     m_rDialogListener = static_cast<unsigned long>(m_rDialogSpeaker);
     m_rDialogSpeaker = listener;
+    if (auto* dialog = dynamic_cast<ZTK3CameraDialog*>(m_pCameraDialog))
+        dialog->Switch(true);
 }
 
 void ZTK3Camera::SetAndActivatePositionalCameraFollowCameraBone(ZGEOM* actor, uint32_t animationId)
