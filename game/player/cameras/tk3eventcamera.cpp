@@ -10,6 +10,11 @@
 #include "game/gui/hud/osd.h"
 #include "game/player/tesker3.h"
 #include "host/sessionhooks.h"
+#include "host/settings.h"
+#include "engine/scene/basegeom.h"
+#include "engine/scene/enginedatabase.h"
+#include "engine/scene/zroom.h"
+#include "game/player/items/tk3itembomb.h"
 
 #include <SDL3/SDL_log.h>
 #include <SDL3/SDL_stdinc.h>
@@ -38,6 +43,7 @@ float ZTK3CameraEventCameraClass::m_fFov = 67.0f;
 float ZTK3CameraEventCameraClass::m_afViewRect[4] = {};
 float ZTK3CameraEventCameraClass::m_mCamera[9] = {0, 0, 1, 0, 1, 0, 1, 0, 0};
 float ZTK3CameraEventCameraClass::m_vCamera[3] = {};
+ZGEOMREF ZTK3CameraEventCameraClass::m_rAlwaysDrawGeom = 0;
 
 namespace {
 
@@ -96,6 +102,21 @@ void EventOverlayOff()
         overlay->DeactivateOverlay(geom ? geom->m_pView : nullptr);
 }
 
+// With the desktop's tuning setting a bomb lying in the scene's root room (outside every room
+// of the level) gets no shot.
+bool BombInRootRoom(unsigned long ref)
+{
+    const SSettingsSDL* settings = Settings();
+    ZGEOM* bomb = ZGEOM::RefToPtr(ref);
+    if (!settings || !settings->m_bPcTuning || !bomb || !bomb->IsA<ZTK3ItemBomb>() || !g_pEngineData)
+        return false;
+    ZROOM* root = g_pEngineData->m_pRoot;
+    const ZBaseGeomRoomList* rooms = bomb->m_pBaseGeom->GetRoomListPtr();
+    if (rooms && rooms->m_nCount > 0)
+        return rooms->m_apRooms[0] == root;
+    return root && bomb->m_pBaseGeom->m_pParent == root->m_pBaseGeom;
+}
+
 void ReadEnabledOption(bool* enabled)
 {
     *enabled = true;
@@ -140,6 +161,7 @@ void ZTK3CameraEventCameraClass::StaticReset()
     m_bSecOverlay = false;
     m_fFov = BaseFov();
     std::memset(m_afViewRect, 0, sizeof m_afViewRect);
+    m_rAlwaysDrawGeom = 0;
     ReadEnabledOption(&m_bEnabled);
 }
 
@@ -176,7 +198,7 @@ EventCamera::SCameraEvent* ZTK3CameraEventCameraClass::Find(int id)
     return nullptr;
 }
 
-bool ZTK3CameraEventCameraClass::Refused(unsigned long /*geom*/, int type)
+bool ZTK3CameraEventCameraClass::Refused(unsigned long geom, int type)
 {
     ZTK3GameData* game = EventGame();
     const char* level = game ? game->m_LevelLinking.GetCurrentLevelName() : nullptr;
@@ -190,6 +212,10 @@ bool ZTK3CameraEventCameraClass::Refused(unsigned long /*geom*/, int type)
         return fighting || g_lDisableEventCamera || !pipSwitch || shield;
     if (fighting || g_lDisableEventCamera || FrameRateEstimate() <= 24 || !pipSwitch || shield) {
         ShowPipMark(type);
+        return true;
+    }
+    if (type == kEventBomb && BombInRootRoom(geom)) {
+        ShowPipMark(kEventBomb);
         return true;
     }
     return false;
@@ -269,6 +295,11 @@ void ZTK3CameraEventCameraClass::OnPushEvent(EventCamera::SCameraEvent& event)
         event.m_fAnglePitch = 0.0f;
         event.m_fAngleYaw = 0.0f;
         break;
+    case kEventCameraBone:
+        if (ZTK3CameraEventCameraClass* geom = Instance())
+            if (ZGEOM* subject = ZGEOM::RefToPtr(event.m_rGeom))
+                geom->AddAlwaysDrawGeom(subject);
+        break;
     case kEventBomb:
         event.m_fCurDist = 250.0f;
         event.m_fDeactivateTime = now + 4.0f;
@@ -324,6 +355,11 @@ void ZTK3CameraEventCameraClass::PopEvent(int id)
         m_fFov = BaseFov();
     } else if (removed.m_eType == kEventDeadBody) {
         m_fFov = BaseFov();
+    } else if (removed.m_eType == kEventCameraBone) {
+        ZGEOM* drawn = ZGEOM::RefToPtr(m_rAlwaysDrawGeom);
+        if (ZTK3CameraEventCameraClass* geom = Instance(); geom && drawn)
+            geom->RemoveAlwaysDrawGeom(drawn);
+        m_rAlwaysDrawGeom = 0;
     }
     if (m_nEvents > 0) {
         // A shot below that was already shown comes back without a second slide; the shot on

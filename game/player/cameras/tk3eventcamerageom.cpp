@@ -79,6 +79,13 @@ void ZTK3CameraEventCameraClass::LoadSave(ISerializerStream& stream, bool save)
     LoadSaveStack(stream, save);
 }
 
+void ZTK3CameraEventCameraClass::AddAlwaysDrawGeom(ZGEOM* geom)
+{
+    ZTK3CameraClass::AddAlwaysDrawGeom(geom);
+    if (geom)
+        m_rAlwaysDrawGeom = geom->GetRef();
+}
+
 void ZTK3CameraEventCameraClass::InitializeViewPostNormalInit()
 {
     if (m_pView && CameraClassViewAlive(m_pView))

@@ -14,6 +14,10 @@
 #include "game/player/cameras/tk3eventcamera.h"
 #include "game/player/cameras/tk3eventcameraatgeom.h"
 #include "game/player/cameras/tk3overlaycamera.h"
+#include "game/player/items/tk3itembomb.h"
+#include "host/settings.h"
+#include "engine/animphys/collisionbase.h"
+#include "engine/animphys/impactinfo.h"
 #include "fuzz/scenefuzzsupport.h"
 #include "tests/support/testrender.h"
 #include "host/gpu/gpudevice.h"
@@ -433,6 +437,8 @@ TEST_F(EventCamera118, TheSavedStackComesBackAndAnOversizedOneIsRefused)
         ZPackedOutput stream(big, nullptr, ISerializerStream::EType(3), ISerializerStream::CONTENT_SAVEGAME, false);
         int size = 11, zero = 0;
         bool no = false;
+        uint32_t none = 0;
+        stream.Exchange("m_pCameraAddAlwaysDrawGeom", none);
         stream.Exchange("m_eViewPosition", zero);
         stream.Exchange("m_lHiddenCounter", zero);
         stream.Exchange("m_bHidden", no);
@@ -698,6 +704,167 @@ TEST_F(EventCamera118, TheOverlayFrameAndTheSecurityMarksFollowTheShownShot)
     EXPECT_EQ(overlay->CurrentGroup(), nullptr) << "the last pop takes the frame away";
     EXPECT_EQ(overlay->m_eCurrentType, ZTK3OverlayCameraClass::eNone);
     overlay->Delete();
+    cam->Delete();
+}
+
+// With the desktop's tuning setting a bomb lying in the scene's root room gets no shot (the mark
+// shows for a bomb shot); one in a room of the level, or any other shot of it, is taken.
+TEST_F(EventCamera118, TheTuningSettingRefusesABombShotInTheRootRoom)
+{
+    SSettingsSDL* settings = Settings();
+    ASSERT_NE(settings, nullptr);
+    const bool before = settings->m_bPcTuning;
+    ZGEOM* loose = m_pRoot->CreateGeom("Bomb", ZTK3ItemBomb::kClass, false);
+    ZGEOM* placed = Group(m_pRoot, "Room")->CreateGeom("Bomb", ZTK3ItemBomb::kClass, false);
+    ASSERT_NE(loose, nullptr);
+    ASSERT_NE(placed, nullptr);
+    ASSERT_EQ(g_pEngineData->m_pRoot->m_pBaseGeom, loose->m_pBaseGeom->m_pParent);
+    struct SCase {
+        bool tuning;
+        ZGEOM* bomb;
+        int type;
+        bool refused;
+    };
+    for (const SCase& c : {SCase{true, loose, EC::kEventBomb, true}, SCase{false, loose, EC::kEventBomb, false},
+                           SCase{true, placed, EC::kEventBomb, false}, SCase{true, loose, EC::kEventTopView, false}}) {
+        SCOPED_TRACE(testing::Message() << c.tuning << " " << c.bomb->m_pBaseGeom->m_pParent << " " << c.type);
+        settings->m_bPcTuning = c.tuning;
+        const int marks = Marks();
+        const int id = EC::PushEvent(c.bomb->GetRef(), c.type);
+        EXPECT_EQ(id == 0, c.refused);
+        EXPECT_EQ(Marks(), marks + (c.refused ? 1 : 0));
+        if (c.refused)
+            EXPECT_EQ(ZOSD::Instance()->m_iPipMarkType, EC::kEventBomb);
+        EC::RemoveAllEvents();
+    }
+    settings->m_bPcTuning = before;
+}
+
+// A ceiling at height m_fY that lines crossing it hit; it notes the subject's collision bits
+// while it is asked.
+class SShotCeiling118 : public ZCollisionBase {
+public:
+    int CalcLineColi(SExtendedImpactInfo& hit, int, const float* start, const float* dir, bool, unsigned, bool,
+                     bool) override
+    {
+        if (m_pWatched)
+            m_lSeenBits = m_pWatched->m_lControl & ZBaseGeom::kControlColiBits;
+        const float end = start[1] + dir[1];
+        if (!m_bOn || dir[1] == 0.0f || (start[1] - m_fY) * (end - m_fY) > 0.0f)
+            return 0;
+        hit.m_fFraction = (m_fY - start[1]) / dir[1];
+        for (int i = 0; i < 3; ++i)
+            hit.m_vHit[i] = start[i] + dir[i] * hit.m_fFraction;
+        const float tri[9] = {-1000.0f, m_fY, -1000.0f, 1000.0f, m_fY, -1000.0f, 0.0f, m_fY, 1000.0f};
+        std::copy(tri, tri + 9, hit.m_Triangle);
+        return 1;
+    }
+    bool m_bOn = true;
+    float m_fY = 0.0f;
+    ZBaseGeom* m_pWatched = nullptr;
+    uint32_t m_lSeenBits = 0;
+};
+
+// A top-view shot under a ceiling: a hit 50 units or more from the subject brings the camera
+// to 0.9 of the way to it; a nearer one moves the camera through the ceiling's plane. The
+// subject does not block its own shot (its bit 2 is off while the line is tested, all of its
+// bits for a bomb) and gets its bits back.
+TEST_F(EventCamera118, AShotUnderACeilingKeepsItsCameraClear)
+{
+    SShotCeiling118 ceiling;
+    ZCollisionBase* before = ZCollisionBase::s_pCollisionBase;
+    ZCollisionBase::s_pCollisionBase = &ceiling;
+    ceiling.m_pWatched = m_pSubject->m_pBaseGeom;
+    m_pSubject->m_pBaseGeom->m_lControl |= 0x6u;
+    float m[9], p[3];
+    m_pSubject->GetRootTM(m, p);
+    const float centre = p[1] + 30.0f;  // the subject's bounds centre, 150 below the free camera
+    struct SCase {
+        float ceilingAbove;  // above the centre
+        int type;
+        float cameraAbove;
+    };
+    const uint32_t bits = m_pSubject->m_pBaseGeom->m_lControl & ZBaseGeom::kControlColiBits;
+    for (const SCase& c : {SCase{1000.0f, EC::kEventTopView, 150.0f}, SCase{70.0f, EC::kEventTopView, 63.0f},
+                           SCase{30.0f, EC::kEventTopView, 150.0f - 2.1f * 120.0f}}) {
+        SCOPED_TRACE(c.ceilingAbove);
+        EC::StaticReset();
+        ceiling.m_fY = centre + c.ceilingAbove;
+        ASSERT_NE(EC::PushEvent(m_pSubject->GetRef(), c.type), 0);
+        EXPECT_NEAR(EC::CameraPosition()[1], centre + c.cameraAbove, 0.05f);
+        EXPECT_EQ(ceiling.m_lSeenBits, bits & ~0x4u) << "its own bit 2 left out";
+        EXPECT_EQ(m_pSubject->m_pBaseGeom->m_lControl & 0x6u, 0x6u) << "and given back";
+        EC::RemoveAllEvents();
+    }
+    // A bomb leaves all of its bits out.
+    ceiling.m_fY = centre + 1000.0f;
+    ASSERT_NE(EC::PushEvent(m_pSubject->GetRef(), EC::kEventBomb), 0);
+    EXPECT_EQ(ceiling.m_lSeenBits, 0u);
+    EXPECT_EQ(m_pSubject->m_pBaseGeom->m_lControl & 0x6u, 0x6u);
+    EC::RemoveAllEvents();
+    ZCollisionBase::s_pCollisionBase = before;
+}
+
+// A camera-bone shot's subject is drawn by the event camera whatever its view leaves out, until
+// the shot pops; the saved game names it first ("m_pCameraAddAlwaysDrawGeom") and a load draws
+// it again.
+TEST_F(EventCamera118, ACameraBoneShotsSubjectIsAlwaysDrawnWhileItShows)
+{
+    auto* cam = static_cast<EC*>(m_pRoot->CreateGeom("TK3EventCamera", EC::kClass, false));
+    ASSERT_NE(cam, nullptr);
+    const int id = EC::PushEvent(m_pSubject->GetRef(), EC::kEventCameraBone);
+    ASSERT_NE(id, 0);
+    EXPECT_EQ(cam->AlwaysDrawCount(), 1u);
+    EXPECT_EQ(cam->AlwaysDrawGeom(0), m_pSubject);
+    EXPECT_EQ(EC::m_rAlwaysDrawGeom.m_rRef, m_pSubject->GetRef());
+    kvnfuzz::SStringOut out;
+    {
+        ZPackedOutput stream(out, nullptr, ISerializerStream::EType(3), ISerializerStream::CONTENT_SAVEGAME, false);
+        EC::LoadSaveStack(stream, true);
+        stream.End();
+    }
+    EC::PopEvent(id);
+    EXPECT_EQ(cam->AlwaysDrawCount(), 0u) << "gone with its shot";
+    EXPECT_EQ(EC::m_rAlwaysDrawGeom.m_rRef, 0u);
+    {
+        kvnfuzz::SBytesIn source(reinterpret_cast<const uint8_t*>(out.m_Data.data()), out.m_Data.size());
+        ZInputStream in(source);
+        ZPackedInput stream(in, nullptr);
+        EC::LoadSaveStack(stream, false);
+    }
+    EXPECT_EQ(EC::Count(), 1);
+    EXPECT_EQ(cam->AlwaysDrawCount(), 1u) << "drawn again after the load";
+    EC::RemoveAllEvents();
+    EXPECT_EQ(cam->AlwaysDrawCount(), 0u);
+
+    // The field comes first, before the view position; a ref to nothing is dropped.
+    for (const bool alive : {true, false}) {
+        SCOPED_TRACE(alive);
+        kvntest::STestGeom* gone = Object(m_pRoot, "Gone");
+        const uint32_t ref = uint32_t(alive ? m_pSubject->GetRef() : gone->GetRef());
+        gone->Delete();
+        kvnfuzz::SStringOut hand;
+        {
+            ZPackedOutput stream(hand, nullptr, ISerializerStream::EType(3), ISerializerStream::CONTENT_SAVEGAME, false);
+            uint32_t drawn = ref;
+            int position = EC::kViewBottom, zero = 0;
+            bool no = false;
+            stream.Exchange("m_pCameraAddAlwaysDrawGeom", drawn);
+            stream.Exchange("m_eViewPosition", position);
+            stream.Exchange("m_lHiddenCounter", zero);
+            stream.Exchange("m_bHidden", no);
+            stream.Exchange("StackSize", zero);
+            stream.End();
+        }
+        kvnfuzz::SBytesIn source(reinterpret_cast<const uint8_t*>(hand.m_Data.data()), hand.m_Data.size());
+        ZInputStream in(source);
+        ZPackedInput stream(in, nullptr);
+        EC::LoadSaveStack(stream, false);
+        EXPECT_EQ(EC::m_eViewPosition, EC::kViewBottom);
+        EXPECT_EQ(EC::m_rAlwaysDrawGeom.m_rRef, alive ? ref : 0u);
+        EXPECT_EQ(cam->AlwaysDrawCount(), alive ? 1u : 0u);
+        cam->RemoveAlwaysDrawGeom(m_pSubject);
+    }
     cam->Delete();
 }
 
