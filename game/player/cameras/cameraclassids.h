@@ -8,5 +8,7 @@ namespace CameraClassIds {
 constexpr unsigned kCameraClassBase = 0x7E400001;  // ZTK3CameraClassBase
 constexpr unsigned kCameraClass = 0x7E400002;      // ZTK3CameraClass
 constexpr unsigned kEventCamera = 0x7E400003;      // ZTK3CameraEventCameraClass
+constexpr unsigned kOverlayCamera = 0x7E400004;    // ZTK3OverlayCameraClass
+constexpr unsigned kScopeNumberDisplay = 0x7E400005;  // ZTK3ScopeNumberDisplay
 
 }  // namespace CameraClassIds

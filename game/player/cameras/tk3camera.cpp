@@ -1,4 +1,7 @@
 #include "game/player/cameras/tk3camera.h"
+#include "game/player/cameras/tk3overlaycamera.h"
+#include "game/player/cameras/tk3camerapositional.h"
+#include "game/player/cameras/tk3cameradialogview.h"
 
 #include "engine/animphys/animmanager.h"
 #include "engine/foundation/collide.h"
@@ -188,14 +191,12 @@ void ZTK3Camera::CreateCameras()
         m_pCameraConsole = new ZTK3CameraConsole(this);
     if (!m_pCameraBullet)
         m_pCameraBullet = new ZTK3CameraBullet(this);
-    // The positional and dialog cameras have no behaviour of their own yet: they hold the
-    // camera where it stands.
     if (!m_pCameraPositional)
-        m_pCameraPositional = new ZTK3CameraBase(this);
+        m_pCameraPositional = new ZTK3CameraPositional(this);
     if (!m_pCameraBinocular)
         m_pCameraBinocular = new ZTK3CameraBinocular(this);
     if (!m_pCameraDialog)
-        m_pCameraDialog = new ZTK3CameraBase(this);
+        m_pCameraDialog = new ZTK3CameraDialog(this);
     ZTK3CameraBase::m_pMainCamera = this;
 }
 
@@ -351,11 +352,13 @@ void ZTK3Camera::ActivateCurrentCameraMode()
         if (hud)
             hud->m_bCrosshairSuppressed = true;
         m_fScopeLeftTime = -1.0f;
+        ActivateOverlay(ZTK3OverlayCameraClass::eSniper);
         ActivateCamera(eScope);
         ZTK3CameraEventCameraClass::HideEventCamera();
         break;
     case eKeyhole:
     case eCloset:
+        ActivateOverlay(mode == eKeyhole ? ZTK3OverlayCameraClass::eKeyhole : ZTK3OverlayCameraClass::eCloset);
         ActivateCamera(mode);
         break;
     case eDialog: {
@@ -380,6 +383,7 @@ void ZTK3Camera::ActivateCurrentCameraMode()
                 ZTK3CameraBinocular::s_bGuiDisabledByBinoculars = true;
             }
         }
+        ActivateOverlay(ZTK3OverlayCameraClass::eBinoculars);
         ActivateCamera(eBinocular);
         ZTK3CameraEventCameraClass::HideEventCamera();
         if (player) {
@@ -422,6 +426,7 @@ void ZTK3Camera::DeactivateCurrentCameraMode()
             player->OnFirstPersonModeLeave();
         break;
     case eScope:
+        DeactivateOverlay();
         if (player) {
             player->m_bVisible = true;
             if (ZItem* right = player->GetRHandItem())
@@ -432,14 +437,18 @@ void ZTK3Camera::DeactivateCurrentCameraMode()
         ZTK3CameraEventCameraClass::ShowEventCamera();
         break;
     case eKeyhole:
+        DeactivateOverlay();
         if (player)
             player->OnKeyholeLeave();
         break;
     case eCloset:
+        DeactivateOverlay();
         if (player)
             player->OnHideClosetLeave();
         break;
     case ePositional:
+        if (auto* camera = dynamic_cast<ZCAMERA*>(m_pGeom); camera && m_pAlwaysDrawn && m_pAlwaysDrawn->m_pGeom)
+            camera->RemoveAlwaysDrawGeom(m_pAlwaysDrawn->m_pGeom);
         m_pAlwaysDrawn = nullptr;
         m_lCameraBoneAnimValue = 0;
         break;
@@ -452,6 +461,7 @@ void ZTK3Camera::DeactivateCurrentCameraMode()
         ZTK3CameraEventCameraClass::ShowEventCamera();
         break;
     case eBinocular:
+        DeactivateOverlay();
         if (player) {
             player->m_bVisible = true;
             player->OnFirstPersonModeLeave();
@@ -726,4 +736,45 @@ void ZTK3Camera::SetObservationMatPos(const float* mat, const float* pos)
 {
     if (m_pCameraObservation)
         m_pCameraObservation->SetObservationMatPos(mat, pos);
+}
+
+void ZTK3Camera::ActivateOverlay(int type)
+{
+    ZTK3OverlayCameraClass* overlay = ZTK3OverlayCameraClass::Instance();
+    if (!overlay)
+        return;
+    if (ZCAMERA* camera = Camera()) {
+        float viewport[4];
+        camera->GetViewport(viewport);
+        overlay->SetViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
+    }
+    overlay->ActivateOverlay(type, nullptr);
+}
+
+void ZTK3Camera::DeactivateOverlay()
+{
+    ZTK3OverlayCameraClass* overlay = ZTK3OverlayCameraClass::Instance();
+    if (!overlay)
+        return;
+    overlay->DeactivateCam();
+    overlay->DeactivateOverlay(nullptr);
+}
+
+void ZTK3Camera::BumpOverlayFire()
+{
+    if (ZTK3OverlayCameraClass* overlay = ZTK3OverlayCameraClass::Instance())
+        overlay->BumpDistanceToOverlay(25.0f);
+}
+
+unsigned long ZTK3Camera::GetCurrentSniperOverlay()
+{
+    ZTK3OverlayCameraClass* overlay = ZTK3OverlayCameraClass::Instance();
+    return overlay && GetCameraMode() == eScope ? overlay->GetCurrentSniperOverlay() : 0;
+}
+
+void ZTK3Camera::SetCurrentSniperOverlay(unsigned long group)
+{
+    ZTK3OverlayCameraClass* overlay = ZTK3OverlayCameraClass::Instance();
+    if (overlay && GetCameraMode() == eScope)
+        overlay->SetCurrentSniperOverlay(group);
 }

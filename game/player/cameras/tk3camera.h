@@ -115,6 +115,14 @@ public:
     void SetVerticalSpringActive(bool on);
     // Forwarded to the scope camera.
     void BumpPerturbationValue(float x);
+    // The scene's overlay camera: an overlay of that type in the game's view (with the main
+    // camera's viewport), or none; the kick-back on firing; the sniper overlay the scope chose
+    // (only while the scope is up).
+    void ActivateOverlay(int type);
+    void DeactivateOverlay();
+    void BumpOverlayFire();
+    unsigned long GetCurrentSniperOverlay();
+    void SetCurrentSniperOverlay(unsigned long group);
     // Forwarded to the observation camera.
     void SetObservationMatPos(const float* mat, const float* pos);
 

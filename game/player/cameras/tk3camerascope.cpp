@@ -9,6 +9,7 @@
 #include "engine/sound/sdowner.h"
 #include "game/gui/gui.h"
 #include "game/player/cameras/tk3camera.h"
+#include "game/player/cameras/tk3overlaycamera.h"
 #include "game/player/items/tk3itemweapon.h"
 #include "game/player/items/tk3itemweaponcustom.h"
 #include "game/player/items/tk3itemweaponcustomtemplate.h"
@@ -126,6 +127,8 @@ bool ZTK3CameraScope::SelectScope(ZItem* item)
             group = level == 2 ? scope->m_rUpgradeScopeOverlay2 : scope->m_rUpgradeScopeOverlay1;
     }
     ZGEOM* overlay = ZGEOM::RefToPtr(group);
+    if (ZTK3OverlayCameraClass* camera = ZTK3OverlayCameraClass::Instance())
+        camera->SetCurrentSniperOverlay(overlay ? overlay->GetRef() : 0);
     ZEventBase* descriptorEvent = overlay ? overlay->FindEvent("ZTK3ScopeDescriptor") : nullptr;
     auto* descriptor = descriptorEvent ? dynamic_cast<ZTK3ScopeDescriptor*>(descriptorEvent) : nullptr;
     if (!descriptor)

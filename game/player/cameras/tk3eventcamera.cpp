@@ -1,5 +1,6 @@
 // The event camera's stack: refusals, pushes, pops, hiding and the frame step.
 #include "game/player/cameras/tk3eventcamera.h"
+#include "game/player/cameras/tk3overlaycamera.h"
 
 #include "engine/foundation/sysinterface.h"
 #include "engine/scene/gamedata.h"
@@ -9,6 +10,11 @@
 #include "game/gui/hud/osd.h"
 #include "game/player/tesker3.h"
 #include "host/sessionhooks.h"
+#include "host/settings.h"
+#include "engine/scene/basegeom.h"
+#include "engine/scene/enginedatabase.h"
+#include "engine/scene/zroom.h"
+#include "game/player/items/tk3itembomb.h"
 
 #include <SDL3/SDL_log.h>
 #include <SDL3/SDL_stdinc.h>
@@ -37,6 +43,7 @@ float ZTK3CameraEventCameraClass::m_fFov = 67.0f;
 float ZTK3CameraEventCameraClass::m_afViewRect[4] = {};
 float ZTK3CameraEventCameraClass::m_mCamera[9] = {0, 0, 1, 0, 1, 0, 1, 0, 0};
 float ZTK3CameraEventCameraClass::m_vCamera[3] = {};
+ZGEOMREF ZTK3CameraEventCameraClass::m_rAlwaysDrawGeom = 0;
 
 namespace {
 
@@ -68,6 +75,46 @@ void ClearSecFrame()
 {
     if (ZOSD* osd = EventOsd())
         osd->SetSecOverlay(0.0f, 0.0f, 0.0f, 0.0f);
+}
+
+ZTK3OverlayCameraClass* EventOverlay()
+{
+    return ZTK3OverlayCameraClass::Instance();
+}
+
+// The event-camera frame on the overlay camera, the inset's size; the overlay is drawn in the
+// event camera's view.
+void EventOverlayOn(const float* rect)
+{
+    ZTK3OverlayCameraClass* overlay = EventOverlay();
+    ZTK3CameraEventCameraClass* geom = ZTK3CameraEventCameraClass::Instance();
+    if (!overlay || !geom)
+        return;
+    overlay->ActivateOverlay(ZTK3OverlayCameraClass::eEventCameraOverlay, geom->m_pView);
+    overlay->SetViewSize(rect[0], rect[1], rect[2], rect[3]);
+}
+
+void EventOverlayOff()
+{
+    ZTK3OverlayCameraClass* overlay = EventOverlay();
+    ZTK3CameraEventCameraClass* geom = ZTK3CameraEventCameraClass::Instance();
+    if (overlay && overlay->m_eCurrentType == ZTK3OverlayCameraClass::eEventCameraOverlay)
+        overlay->DeactivateOverlay(geom ? geom->m_pView : nullptr);
+}
+
+// With the desktop's tuning setting a bomb lying in the scene's root room (outside every room
+// of the level) gets no shot.
+bool BombInRootRoom(unsigned long ref)
+{
+    const SSettingsSDL* settings = Settings();
+    ZGEOM* bomb = ZGEOM::RefToPtr(ref);
+    if (!settings || !settings->m_bPcTuning || !bomb || !bomb->IsA<ZTK3ItemBomb>() || !g_pEngineData)
+        return false;
+    ZROOM* root = g_pEngineData->m_pRoot;
+    const ZBaseGeomRoomList* rooms = bomb->m_pBaseGeom->GetRoomListPtr();
+    if (rooms && rooms->m_nCount > 0)
+        return rooms->m_apRooms[0] == root;
+    return root && bomb->m_pBaseGeom->m_pParent == root->m_pBaseGeom;
 }
 
 void ReadEnabledOption(bool* enabled)
@@ -114,6 +161,7 @@ void ZTK3CameraEventCameraClass::StaticReset()
     m_bSecOverlay = false;
     m_fFov = BaseFov();
     std::memset(m_afViewRect, 0, sizeof m_afViewRect);
+    m_rAlwaysDrawGeom = 0;
     ReadEnabledOption(&m_bEnabled);
 }
 
@@ -135,6 +183,11 @@ void ZTK3CameraEventCameraClass::Enable(bool on)
 void ZTK3CameraEventCameraClass::SetViewPosition(int position)
 {
     m_eViewPosition = position == kViewBottom ? kViewBottom : kViewRight;
+    // The border runs along the inset's inner edge: its left for an inset at the right, its
+    // top for one at the bottom.
+    if (ZTK3OverlayCameraClass* overlay = EventOverlay())
+        overlay->SetBorderSide(m_eViewPosition == kViewBottom ? ZTK3OverlayCameraClass::eTop
+                                                              : ZTK3OverlayCameraClass::eLeft);
 }
 
 EventCamera::SCameraEvent* ZTK3CameraEventCameraClass::Find(int id)
@@ -145,7 +198,7 @@ EventCamera::SCameraEvent* ZTK3CameraEventCameraClass::Find(int id)
     return nullptr;
 }
 
-bool ZTK3CameraEventCameraClass::Refused(unsigned long /*geom*/, int type)
+bool ZTK3CameraEventCameraClass::Refused(unsigned long geom, int type)
 {
     ZTK3GameData* game = EventGame();
     const char* level = game ? game->m_LevelLinking.GetCurrentLevelName() : nullptr;
@@ -159,6 +212,10 @@ bool ZTK3CameraEventCameraClass::Refused(unsigned long /*geom*/, int type)
         return fighting || g_lDisableEventCamera || !pipSwitch || shield;
     if (fighting || g_lDisableEventCamera || FrameRateEstimate() <= 24 || !pipSwitch || shield) {
         ShowPipMark(type);
+        return true;
+    }
+    if (type == kEventBomb && BombInRootRoom(geom)) {
+        ShowPipMark(kEventBomb);
         return true;
     }
     return false;
@@ -238,6 +295,11 @@ void ZTK3CameraEventCameraClass::OnPushEvent(EventCamera::SCameraEvent& event)
         event.m_fAnglePitch = 0.0f;
         event.m_fAngleYaw = 0.0f;
         break;
+    case kEventCameraBone:
+        if (ZTK3CameraEventCameraClass* geom = Instance())
+            if (ZGEOM* subject = ZGEOM::RefToPtr(event.m_rGeom))
+                geom->AddAlwaysDrawGeom(subject);
+        break;
     case kEventBomb:
         event.m_fCurDist = 250.0f;
         event.m_fDeactivateTime = now + 4.0f;
@@ -260,6 +322,11 @@ void ZTK3CameraEventCameraClass::OnPushEvent(EventCamera::SCameraEvent& event)
 
 void ZTK3CameraEventCameraClass::ActivateEvent(EventCamera::SCameraEvent& event)
 {
+    if (ZTK3CameraEventCameraClass* geom = Instance()) {
+        geom->m_lFlags &= ~kSecurityCameraFlag;
+        if (event.m_eType == kEventSecurityCamera)
+            geom->m_lFlags |= kSecurityCameraFlag;
+    }
     SetViewPosition(event.m_eViewPosition);
     m_fFov = event.m_fFov;
     m_bSecOverlay = event.m_bSecOverlay;
@@ -282,10 +349,17 @@ void ZTK3CameraEventCameraClass::PopEvent(int id)
     m_aEvents[--m_nEvents] = EventCamera::SCameraEvent();
     if (removed.m_eType == kEventSecurityCamera) {
         ClearSecFrame();
+        if (ZTK3CameraEventCameraClass* geom = Instance())
+            geom->m_lFlags &= ~kSecurityCameraFlag;
         m_bSecOverlay = false;
         m_fFov = BaseFov();
     } else if (removed.m_eType == kEventDeadBody) {
         m_fFov = BaseFov();
+    } else if (removed.m_eType == kEventCameraBone) {
+        ZGEOM* drawn = ZGEOM::RefToPtr(m_rAlwaysDrawGeom);
+        if (ZTK3CameraEventCameraClass* geom = Instance(); geom && drawn)
+            geom->RemoveAlwaysDrawGeom(drawn);
+        m_rAlwaysDrawGeom = 0;
     }
     if (m_nEvents > 0) {
         // A shot below that was already shown comes back without a second slide; the shot on
@@ -314,6 +388,8 @@ void ZTK3CameraEventCameraClass::ActivateCamera()
 {
     m_bRunning = true;
     m_fStartTime = Now();
+    if (!m_bHidden)
+        EventOverlayOn(m_afViewRect);
     ApplyView();
 }
 
@@ -322,6 +398,7 @@ void ZTK3CameraEventCameraClass::DeactivateCamera()
     m_bRunning = false;
     m_fSlideProgress = 0.0f;
     std::memset(m_afViewRect, 0, sizeof m_afViewRect);
+    EventOverlayOff();
     ApplyView();
 }
 
@@ -329,8 +406,11 @@ void ZTK3CameraEventCameraClass::HideEventCamera()
 {
     if (--m_lHiddenCounter == -1) {
         m_bHidden = true;
-        if (m_bRunning && m_bSecOverlay)
-            ClearSecFrame();
+        if (m_bRunning) {
+            EventOverlayOff();
+            if (m_bSecOverlay)
+                ClearSecFrame();
+        }
         ApplyView();
     }
 }
@@ -339,6 +419,8 @@ void ZTK3CameraEventCameraClass::ShowEventCamera()
 {
     if (++m_lHiddenCounter == 0) {
         m_bHidden = false;
+        if (m_bRunning)
+            EventOverlayOn(m_afViewRect);
         ApplyView();
     }
 }

@@ -62,6 +62,8 @@ public:
     void PostClassInit2() override;
     // The camera's own data, then the stack.
     void LoadSave(ISerializerStream& stream, bool save) override;
+    // Also kept as the camera's always-drawn geom of its shots.
+    void AddAlwaysDrawGeom(ZGEOM* geom) override;
     // The event camera's view is made by the main camera (InitializeViewPostNormalInit).
     void InitializeView() override {}
     // Puts this camera into the game's view (once), after its main camera, deactivated.
@@ -93,6 +95,8 @@ public:
         kEventSideView = 11,
     };
     enum : int { kViewRight = 1, kViewBottom = 2 };
+    // The camera's flag while a security-camera shot shows.
+    static constexpr uint32_t kSecurityCameraFlag = 0x8000000;
     static constexpr int kMaxEvents = 10;
 
     // A shot for the subject (a geom ref); its id, 0 when refused. geom2 is the second geom,
@@ -166,6 +170,9 @@ public:
     static bool m_bSecOverlay;
     static float m_fFov;
     static float m_afViewRect[4];
+    // The subject of a camera-bone shot, drawn whatever the inset's view leaves out
+    // ("m_pCameraAddAlwaysDrawGeom").
+    static ZGEOMREF m_rAlwaysDrawGeom;
     static float m_mCamera[9];
     static float m_vCamera[3];
 

@@ -7,6 +7,9 @@
 #include "engine/render/render.h"
 #include "engine/render/renderview.h"
 #include "engine/scene/classregistry.h"
+#include "engine/scene/gamedata.h"
+#include "game/campaign/tk3gamedata.h"
+#include "game/gui/hud/osd.h"
 
 #include <algorithm>
 #include <cmath>
@@ -16,6 +19,17 @@ KVN_GEOM_CLASS_DEFINE(ZTK3CameraEventCameraClass, ZTK3CameraEventCameraClass::kC
 namespace {
 
 const bool s_bEventCameraRegistered = ZRegisterGeomClass<ZTK3CameraEventCameraClass>();
+
+// The HUD's security-camera frame round the inset, in the HUD's logical 512 x 448 picture.
+void EventSecFrame(const float* rect, float width, float height)
+{
+    auto* game = dynamic_cast<ZTK3GameData*>(g_pGameData);
+    ZOSD* osd = game && game->m_pOSD ? game->m_pOSD : ZOSD::Instance();
+    if (!osd || !(width > 0.0f && height > 0.0f))
+        return;
+    osd->SetSecOverlay(rect[0] * 512.0f / width, rect[1] * 448.0f / height, rect[2] * 512.0f / width,
+                       rect[3] * 448.0f / height);
+}
 
 }  // namespace
 
@@ -63,6 +77,13 @@ void ZTK3CameraEventCameraClass::LoadSave(ISerializerStream& stream, bool save)
 {
     ZTK3CameraClass::LoadSave(stream, save);
     LoadSaveStack(stream, save);
+}
+
+void ZTK3CameraEventCameraClass::AddAlwaysDrawGeom(ZGEOM* geom)
+{
+    ZTK3CameraClass::AddAlwaysDrawGeom(geom);
+    if (geom)
+        m_rAlwaysDrawGeom = geom->GetRef();
 }
 
 void ZTK3CameraEventCameraClass::InitializeViewPostNormalInit()
@@ -133,6 +154,8 @@ void ZTK3CameraEventCameraClass::ApplyView()
     const float* r = m_afViewRect;
     const int w = int(std::max(r[2] - r[0], 0.0f)), h = int(std::max(r[3] - r[1], 0.0f));
     geom->SetViewPort(int(r[2]) - w, int(r[3]) - h, w, h);
+    if (m_bSecOverlay && render)
+        EventSecFrame(r, float(render->GetSizeX()), float(render->GetSizeY()));
     if (!flagged) {
         if (render)
             render->ForceAllLeave();

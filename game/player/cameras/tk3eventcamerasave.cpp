@@ -84,6 +84,8 @@ void ZTK3CameraEventCameraClass::LoadSaveStack(ISerializerStream& stream, bool s
         ++counter;
     }
     int size = m_nEvents;
+    ZGEOMREF drawn = m_rAlwaysDrawGeom;
+    ExchangeEventRef(stream, "m_pCameraAddAlwaysDrawGeom", drawn);
     stream.Exchange("m_eViewPosition", viewPosition);
     stream.Exchange("m_lHiddenCounter", counter);
     stream.Exchange("m_bHidden", hidden);
@@ -95,6 +97,11 @@ void ZTK3CameraEventCameraClass::LoadSaveStack(ISerializerStream& stream, bool s
     }
     RemoveAllEvents();
     SetViewPosition(viewPosition);
+    // The shot's subject is drawn again when it is still there; a ref to nothing is dropped.
+    if (ZGEOM* geom = ZGEOM::RefToPtr(drawn); geom && Instance())
+        Instance()->AddAlwaysDrawGeom(geom);
+    else
+        m_rAlwaysDrawGeom = 0;
     // Hides and shows come in pairs: a count far from 0 is not one a game could have left.
     // The flag comes back as stored; a count refused here starts the camera shown.
     const bool countKept = counter >= -kMaxEvents && counter <= kMaxEvents;

@@ -1,6 +1,7 @@
 // The event camera's shots: where the camera stands and looks for each kind of event, and the
 // inset's slide into the picture.
 #include "game/player/cameras/tk3eventcamera.h"
+#include "game/player/cameras/tk3overlaycamera.h"
 
 #include "engine/actors/iklnkobj.h"
 #include "engine/foundation/sysinterface.h"
@@ -9,7 +10,10 @@
 #include "engine/objects/zitem.h"
 #include "engine/render/render.h"
 #include "engine/scene/basegeom.h"
+#include "engine/foundation/collide.h"
+#include "engine/scene/enginedatabase.h"
 #include "engine/scene/geom.h"
+#include "engine/scene/zroom.h"
 #include "host/gpu/gpudevice.h"
 
 #include <algorithm>
@@ -84,6 +88,51 @@ float ShotEase(float distance, float goal, float rate)
     return distance > goal ? std::max(goal, distance - move) : std::min(goal, distance + move);
 }
 
+// The camera point kept clear of the scene between the subject and it: a line from the subject
+// point to the camera point, with the subject's own collision bit 2 (every bit for a bomb) left
+// out so that it does not block its own shot. A hit within 50 units moves the camera point
+// through the surface hit (at most three times), any other moves it to 0.9 of the way to the hit.
+void ShotColi(const ZGEOM* subject, bool allBits, const float* from, float* to)
+{
+    ZROOM* root = g_pEngineData ? g_pEngineData->m_pRoot : nullptr;
+    if (!root || !subject || !subject->m_pBaseGeom)
+        return;
+    ZBaseGeom* record = subject->m_pBaseGeom;
+    const uint32_t bits = allBits ? ZBaseGeom::kControlColiBits : 0x4u;
+    const uint32_t kept = record->m_lControl & bits;
+    record->m_lControl &= ~bits;
+    for (int tries = 0;; ++tries) {
+        COLI query;
+        std::memcpy(query.m_vStart, from, sizeof query.m_vStart);
+        for (int i = 0; i < 3; ++i)
+            query.m_vSegment[i] = to[i] - from[i];
+        const float length = std::sqrt(vlen2(query.m_vSegment));
+        if (!(length > kShotEpsilon) || !root->ChkLineColi(&query, 0, ZBaseGeom::kControlColiBits, -1, true, true))
+            break;
+        const float h = length * std::clamp(query.m_fFraction, 0.0f, 1.0f);
+        if (h < 50.0f && tries < 3) {
+            // Across the hit triangle's plane: along its normal by -2.1 times the point's
+            // signed distance from it.
+            const float* t = query.m_Triangle;
+            const float e1[3] = {t[3] - t[0], t[4] - t[1], t[5] - t[2]};
+            const float e2[3] = {t[6] - t[0], t[7] - t[1], t[8] - t[2]};
+            float n[3];
+            vcross(n, e1, e2);
+            if (vlen2(n) > kShotEpsilon * kShotEpsilon) {
+                vnorm(n);
+                const float d = (to[0] - t[0]) * n[0] + (to[1] - t[1]) * n[1] + (to[2] - t[2]) * n[2];
+                for (int i = 0; i < 3; ++i)
+                    to[i] -= 2.1f * d * n[i];
+                continue;
+            }
+        }
+        for (int i = 0; i < 3; ++i)
+            to[i] = from[i] + query.m_vSegment[i] * (0.9f * h / length);
+        break;
+    }
+    record->m_lControl |= kept;
+}
+
 void ShotTopView(EventCamera::SCameraEvent& event, const ZGEOM* subject, bool itemRule, float* mat, float* pos)
 {
     float point[3];
@@ -102,6 +151,7 @@ void ShotTopView(EventCamera::SCameraEvent& event, const ZGEOM* subject, bool it
     float from[3];
     for (int i = 0; i < 3; ++i)
         from[i] = point[i] + dir[i] * event.m_fCurDist;
+    ShotColi(subject, event.m_eType == ZTK3CameraEventCameraClass::kEventBomb, point, from);
     ShotLookAt(mat, pos, from, point);
 }
 
@@ -149,6 +199,7 @@ void ZTK3CameraEventCameraClass::UpdateCameraPosition(EventCamera::SCameraEvent&
         pos[0] = bodyHead[0];
         pos[1] = bodyHead[1] + event.m_fCurDist;
         pos[2] = bodyHead[2];
+        ShotColi(body, false, bodyHead, pos);
         std::memcpy(event.m_mCamera, mat, sizeof event.m_mCamera);
         std::memcpy(event.m_vCamera, pos, sizeof event.m_vCamera);
         break;
@@ -178,6 +229,7 @@ void ZTK3CameraEventCameraClass::UpdateCameraPosition(EventCamera::SCameraEvent&
         float from[3];
         for (int i = 0; i < 3; ++i)
             from[i] = aim[i] + zAxis[i] * event.m_fCurDist * sign;
+        ShotColi(subject, false, aim, from);
         ShotLookAt(mat, pos, from, aim);
         event.m_fCurDist = sniper ? ShotEase(event.m_fCurDist, 100.0f, 0.25f) : ShotEase(event.m_fCurDist, 50.0f, 0.75f);
         break;
@@ -268,5 +320,13 @@ void ZTK3CameraEventCameraClass::UpdateViewportSize()
                 m_afViewRect[2] -= shift;
             }
         }
+        // The border's corner shows while the inset slides in, at its size.
+        if (ZTK3OverlayCameraClass* overlay = ZTK3OverlayCameraClass::Instance()) {
+            overlay->HideTopLeftBorder(false);
+            overlay->SetViewSize(m_afViewRect[0], m_afViewRect[1], m_afViewRect[2], m_afViewRect[3]);
+        }
+    } else if (t - g_fPIPViewSlideInTime > g_fPIPCameraSlideInTime) {
+        if (ZTK3OverlayCameraClass* overlay = ZTK3OverlayCameraClass::Instance())
+            overlay->HideTopLeftBorder(true);
     }
 }

@@ -5,7 +5,14 @@
 // place 0, "Counter_10" place 1, "Counter_100" place 2 (ten places at most).
 #pragma once
 
-class ZTK3ScopeNumberDisplay {
+#include "engine/scene/zgeomref.h"
+#include "engine/scene/zgroup.h"
+#include "game/player/cameras/cameraclassids.h"
+
+#include <cstdint>
+
+// The digits themselves: places, the digit each shows and its band of the texture.
+class ScopeNumberDigits {
 public:
     static constexpr int kMaxPlaces = 10;
     // What the distance display shows when nothing is under the crosshair.
@@ -17,6 +24,7 @@ public:
     // Adds a digit at its place (one per place); false when the place is taken or out of range.
     bool AddDigit(int place);
     int Places() const { return m_nPlaces; }
+    bool HasPlace(int place) const { return place >= 0 && place < kMaxPlaces && m_abUsed[place]; }
     // Shows the number: each sprite's band of the texture.
     void SetNumber(float x);
     // The digit a sprite shows, and its horizontal texture range.
@@ -29,4 +37,43 @@ private:
     int m_nPlaces = 0;
     int m_aiDigit[kMaxPlaces] = {};
     float m_afU[kMaxPlaces][2] = {};
+};
+
+// The display geom: a group whose "Counter_" children are its digits. They are made inactive
+// (the display draws them as sprites instead); each digit's sprite sits where its geom does.
+class ZTK3ScopeNumberDisplay : public ZGROUP {
+public:
+    static constexpr unsigned kClass = CameraClassIds::kScopeNumberDisplay;
+    static constexpr float kNothingSelected = ScopeNumberDigits::kNothingSelected;
+
+    // A digit's screen sprite: the lower left corner in world space, its size, the texture
+    // range and the colour.
+    struct SSprite {
+        float m_vCorner[3] = {};
+        float m_fWidth = 0.0f;
+        float m_fHeight = 0.0f;
+        float m_fU0 = 0.0f, m_fU1 = 0.1f;
+        float m_fV0 = 0.02f, m_fV1 = 0.98f;
+        uint32_t m_lColour = 0xFFFFFFFF;
+    };
+
+    using ZGROUP::ZGROUP;
+    KVN_GEOM_CLASS_IDENTITY()
+    // Finds the digits among the children (last to first) and makes their sprites.
+    void ClassInit() override;
+    void SetNumber(float x);
+    const ScopeNumberDigits& Digits() const { return m_Digits; }
+    const SSprite& Sprite(int place) const { return m_aSprites[place < 0 || place >= 10 ? 0 : place]; }
+    // The digit geom of a place (0 for none).
+    unsigned long DigitGeom(int place) const
+    {
+        return place >= 0 && place < ScopeNumberDigits::kMaxPlaces ? m_arDigits[place].m_rRef : 0;
+    }
+    float LastNumber() const { return m_fNumber; }
+
+private:
+    ScopeNumberDigits m_Digits;
+    ZGEOMREF m_arDigits[ScopeNumberDigits::kMaxPlaces];
+    SSprite m_aSprites[ScopeNumberDigits::kMaxPlaces];
+    float m_fNumber = 0.0f;
 };

@@ -13,6 +13,11 @@
 #include "game/gui/hud/osd.h"
 #include "game/player/cameras/tk3eventcamera.h"
 #include "game/player/cameras/tk3eventcameraatgeom.h"
+#include "game/player/cameras/tk3overlaycamera.h"
+#include "game/player/items/tk3itembomb.h"
+#include "host/settings.h"
+#include "engine/animphys/collisionbase.h"
+#include "engine/animphys/impactinfo.h"
 #include "fuzz/scenefuzzsupport.h"
 #include "tests/support/testrender.h"
 #include "host/gpu/gpudevice.h"
@@ -432,6 +437,8 @@ TEST_F(EventCamera118, TheSavedStackComesBackAndAnOversizedOneIsRefused)
         ZPackedOutput stream(big, nullptr, ISerializerStream::EType(3), ISerializerStream::CONTENT_SAVEGAME, false);
         int size = 11, zero = 0;
         bool no = false;
+        uint32_t none = 0;
+        stream.Exchange("m_pCameraAddAlwaysDrawGeom", none);
         stream.Exchange("m_eViewPosition", zero);
         stream.Exchange("m_lHiddenCounter", zero);
         stream.Exchange("m_bHidden", no);
@@ -595,6 +602,270 @@ TEST_F(EventCamera118, TheEventCameraKeepsTheMainViewAndUsesItsOwnFieldOfView)
     EXPECT_NEAR(EC::Fov(), 50.0f, 1e-2f);
     cam->Delete();
     main->Delete();
+}
+
+// At 1280 x 720 the inset slides in over 0.125 s from a 10-pixel strip to a third of the picture:
+// 426 wide at the right, 240 high at the bottom.
+TEST_F(EventCamera118, TheInsetSlidesToAThirdOfA1280By720Picture)
+{
+    kvntest::TestRender render;
+    render.SetSize(1280, 720);
+    render.Attach();
+    struct SDetach {
+        ZSysInterface* system;
+        ~SDetach() { system->m_pRenderList = nullptr; }
+    } detach{m_pSys};
+    struct SCase {
+        int position;
+        int axis;  // 0: width, 1: height
+        float band;
+    };
+    for (const SCase& c : {SCase{EC::kViewRight, 0, 1280.0f / 3.0f}, SCase{EC::kViewBottom, 1, 240.0f}}) {
+        SCOPED_TRACE(c.position);
+        EC::StaticReset();
+        EC::PushEvent(m_pSubject->GetRef(), EC::kEventTopView, 0, nullptr, c.position);
+        const float* r = EC::ViewRect();
+        EXPECT_NEAR(r[2 + c.axis] - r[c.axis], 10.0f, 1e-3f) << "a strip first";
+        Run(0.125f);
+        EXPECT_NEAR(r[2 + c.axis] - r[c.axis], c.band, 1e-3f);
+        // The picture's right edge (a wide picture is narrower than the window).
+        const int edge = GetRenderRightEdge();
+        const float right = edge > 0 && edge < 1280 ? float(edge) : 1280.0f;
+        EXPECT_FLOAT_EQ(r[2 + c.axis], c.axis ? 720.0f : right) << "against the far edge";
+        EXPECT_FLOAT_EQ(r[3 - c.axis] - r[1 - c.axis], c.axis ? 1280.0f : 720.0f) << "the whole other side";
+        EC::RemoveAllEvents();
+    }
+}
+
+// The overlay camera draws the event-camera frame while a shot shows and the camera is not
+// hidden; its border stands on the side the inset comes from, its corner shows while the inset
+// slides in. A security-camera shot carries flag 0x8000000 and the HUD's frame round the inset.
+TEST_F(EventCamera118, TheOverlayFrameAndTheSecurityMarksFollowTheShownShot)
+{
+    kvntest::TestRender render;
+    render.SetSize(1280, 720);
+    render.Attach();
+    struct SDetach {
+        ZSysInterface* system;
+        ~SDetach() { system->m_pRenderList = nullptr; }
+    } detach{m_pSys};
+    ZRenderViewBase* view = render.CreateView(ZTK3CameraClass::kMainView, 1);
+    const uint32_t whole[4] = {0, 0, 1280, 720};
+    view->SetViewport(whole);
+    auto* cam = static_cast<EC*>(m_pRoot->CreateGeom("TK3EventCamera", EC::kClass, false));
+    cam->ClassInit2();
+    auto* overlay = static_cast<ZTK3OverlayCameraClass*>(m_pRoot->CreateGeom("Overlay", ZTK3OverlayCameraClass::kClass, false));
+    ASSERT_EQ(ZTK3OverlayCameraClass::Instance(), overlay);
+    ZGROUP* frame = Group(m_pRoot, "PipFrame");
+    for (const char* border : {"Border_Seperator", "Border_TopLeft", "Border_BottomRight"})
+        frame->CreateGeom(border, STestGeom::kClass, false);
+    overlay->m_rEventCameraOverlay = frame->GetRef();
+    ZGEOM* corner = frame->FindGeom("Border_TopLeft");
+    ASSERT_NE(corner, nullptr);
+    auto hidden = [](ZGEOM* g) { return (g->m_pBaseGeom->GetControl() & ZBaseGeom::kControlHidden) != 0; };
+
+    const int side = EC::PushEvent(m_pSubject->GetRef(), EC::kEventSideView);
+    EXPECT_EQ(overlay->CurrentGroup(), frame);
+    EXPECT_EQ(overlay->m_eCurrentType, ZTK3OverlayCameraClass::eEventCameraOverlay);
+    EXPECT_EQ(overlay->m_eBorderType, ZTK3OverlayCameraClass::eLeft) << "an inset at the right";
+    EXPECT_FALSE(hidden(corner)) << "the corner shows while the inset slides in";
+    const int edge = GetRenderRightEdge();
+    const float right = edge > 0 && edge < 1280 ? float(edge) : 1280.0f;
+    EXPECT_EQ(overlay->m_alViewRect[0], uint32_t(right - 10.0f));
+    EXPECT_EQ(overlay->m_alViewRect[2], uint32_t(right));
+    Run(0.5f);
+    EXPECT_TRUE(hidden(corner)) << "and goes once it is in";
+    EXPECT_EQ(overlay->m_alViewRect[0], uint32_t(right - 1280.0f / 3.0f));
+    EXPECT_EQ(cam->m_lFlags & EC::kSecurityCameraFlag, 0u);
+
+    ZOSD* osd = ZOSD::Instance();
+    ASSERT_NE(osd, nullptr);
+    const int security = EC::PushEvent(m_pSubject->GetRef(), EC::kEventSecurityCamera, 0, nullptr, EC::kViewBottom);
+    EXPECT_EQ(overlay->m_eBorderType, ZTK3OverlayCameraClass::eTop) << "an inset at the bottom";
+    EXPECT_NE(cam->m_lFlags & EC::kSecurityCameraFlag, 0u);
+    Run(0.125f);
+    EXPECT_FLOAT_EQ(osd->m_afSecOverlay[0], 0.0f);
+    EXPECT_NEAR(osd->m_afSecOverlay[1], 448.0f * 2.0f / 3.0f, 0.01f) << "round the inset, in the HUD's picture";
+    EXPECT_FLOAT_EQ(osd->m_afSecOverlay[2], 512.0f);
+    EXPECT_FLOAT_EQ(osd->m_afSecOverlay[3], 448.0f);
+
+    EC::HideEventCamera();
+    EXPECT_EQ(overlay->CurrentGroup(), nullptr) << "hidden: no frame";
+    EXPECT_FLOAT_EQ(osd->m_afSecOverlay[2], 0.0f) << "nor the HUD's";
+    EC::ShowEventCamera();
+    EXPECT_EQ(overlay->CurrentGroup(), frame);
+    EXPECT_FLOAT_EQ(osd->m_afSecOverlay[2], 512.0f);
+
+    EC::PopEvent(security);
+    EXPECT_EQ(cam->m_lFlags & EC::kSecurityCameraFlag, 0u);
+    EXPECT_FLOAT_EQ(osd->m_afSecOverlay[2], 0.0f);
+    EXPECT_EQ(overlay->CurrentGroup(), frame) << "the side view still shows";
+    EC::PopEvent(side);
+    EXPECT_EQ(overlay->CurrentGroup(), nullptr) << "the last pop takes the frame away";
+    EXPECT_EQ(overlay->m_eCurrentType, ZTK3OverlayCameraClass::eNone);
+    overlay->Delete();
+    cam->Delete();
+}
+
+// With the desktop's tuning setting a bomb lying in the scene's root room gets no shot (the mark
+// shows for a bomb shot); one in a room of the level, or any other shot of it, is taken.
+TEST_F(EventCamera118, TheTuningSettingRefusesABombShotInTheRootRoom)
+{
+    SSettingsSDL* settings = Settings();
+    ASSERT_NE(settings, nullptr);
+    const bool before = settings->m_bPcTuning;
+    ZGEOM* loose = m_pRoot->CreateGeom("Bomb", ZTK3ItemBomb::kClass, false);
+    ZGEOM* placed = Group(m_pRoot, "Room")->CreateGeom("Bomb", ZTK3ItemBomb::kClass, false);
+    ASSERT_NE(loose, nullptr);
+    ASSERT_NE(placed, nullptr);
+    ASSERT_EQ(g_pEngineData->m_pRoot->m_pBaseGeom, loose->m_pBaseGeom->m_pParent);
+    struct SCase {
+        bool tuning;
+        ZGEOM* bomb;
+        int type;
+        bool refused;
+    };
+    for (const SCase& c : {SCase{true, loose, EC::kEventBomb, true}, SCase{false, loose, EC::kEventBomb, false},
+                           SCase{true, placed, EC::kEventBomb, false}, SCase{true, loose, EC::kEventTopView, false}}) {
+        SCOPED_TRACE(testing::Message() << c.tuning << " " << c.bomb->m_pBaseGeom->m_pParent << " " << c.type);
+        settings->m_bPcTuning = c.tuning;
+        const int marks = Marks();
+        const int id = EC::PushEvent(c.bomb->GetRef(), c.type);
+        EXPECT_EQ(id == 0, c.refused);
+        EXPECT_EQ(Marks(), marks + (c.refused ? 1 : 0));
+        if (c.refused)
+            EXPECT_EQ(ZOSD::Instance()->m_iPipMarkType, EC::kEventBomb);
+        EC::RemoveAllEvents();
+    }
+    settings->m_bPcTuning = before;
+}
+
+// A ceiling at height m_fY that lines crossing it hit; it notes the subject's collision bits
+// while it is asked.
+class SShotCeiling118 : public ZCollisionBase {
+public:
+    int CalcLineColi(SExtendedImpactInfo& hit, int, const float* start, const float* dir, bool, unsigned, bool,
+                     bool) override
+    {
+        if (m_pWatched)
+            m_lSeenBits = m_pWatched->m_lControl & ZBaseGeom::kControlColiBits;
+        const float end = start[1] + dir[1];
+        if (!m_bOn || dir[1] == 0.0f || (start[1] - m_fY) * (end - m_fY) > 0.0f)
+            return 0;
+        hit.m_fFraction = (m_fY - start[1]) / dir[1];
+        for (int i = 0; i < 3; ++i)
+            hit.m_vHit[i] = start[i] + dir[i] * hit.m_fFraction;
+        const float tri[9] = {-1000.0f, m_fY, -1000.0f, 1000.0f, m_fY, -1000.0f, 0.0f, m_fY, 1000.0f};
+        std::copy(tri, tri + 9, hit.m_Triangle);
+        return 1;
+    }
+    bool m_bOn = true;
+    float m_fY = 0.0f;
+    ZBaseGeom* m_pWatched = nullptr;
+    uint32_t m_lSeenBits = 0;
+};
+
+// A top-view shot under a ceiling: a hit 50 units or more from the subject brings the camera
+// to 0.9 of the way to it; a nearer one moves the camera through the ceiling's plane. The
+// subject does not block its own shot (its bit 2 is off while the line is tested, all of its
+// bits for a bomb) and gets its bits back.
+TEST_F(EventCamera118, AShotUnderACeilingKeepsItsCameraClear)
+{
+    SShotCeiling118 ceiling;
+    ZCollisionBase* before = ZCollisionBase::s_pCollisionBase;
+    ZCollisionBase::s_pCollisionBase = &ceiling;
+    ceiling.m_pWatched = m_pSubject->m_pBaseGeom;
+    m_pSubject->m_pBaseGeom->m_lControl |= 0x6u;
+    float m[9], p[3];
+    m_pSubject->GetRootTM(m, p);
+    const float centre = p[1] + 30.0f;  // the subject's bounds centre, 150 below the free camera
+    struct SCase {
+        float ceilingAbove;  // above the centre
+        int type;
+        float cameraAbove;
+    };
+    const uint32_t bits = m_pSubject->m_pBaseGeom->m_lControl & ZBaseGeom::kControlColiBits;
+    for (const SCase& c : {SCase{1000.0f, EC::kEventTopView, 150.0f}, SCase{70.0f, EC::kEventTopView, 63.0f},
+                           SCase{30.0f, EC::kEventTopView, 150.0f - 2.1f * 120.0f}}) {
+        SCOPED_TRACE(c.ceilingAbove);
+        EC::StaticReset();
+        ceiling.m_fY = centre + c.ceilingAbove;
+        ASSERT_NE(EC::PushEvent(m_pSubject->GetRef(), c.type), 0);
+        EXPECT_NEAR(EC::CameraPosition()[1], centre + c.cameraAbove, 0.05f);
+        EXPECT_EQ(ceiling.m_lSeenBits, bits & ~0x4u) << "its own bit 2 left out";
+        EXPECT_EQ(m_pSubject->m_pBaseGeom->m_lControl & 0x6u, 0x6u) << "and given back";
+        EC::RemoveAllEvents();
+    }
+    // A bomb leaves all of its bits out.
+    ceiling.m_fY = centre + 1000.0f;
+    ASSERT_NE(EC::PushEvent(m_pSubject->GetRef(), EC::kEventBomb), 0);
+    EXPECT_EQ(ceiling.m_lSeenBits, 0u);
+    EXPECT_EQ(m_pSubject->m_pBaseGeom->m_lControl & 0x6u, 0x6u);
+    EC::RemoveAllEvents();
+    ZCollisionBase::s_pCollisionBase = before;
+}
+
+// A camera-bone shot's subject is drawn by the event camera whatever its view leaves out, until
+// the shot pops; the saved game names it first ("m_pCameraAddAlwaysDrawGeom") and a load draws
+// it again.
+TEST_F(EventCamera118, ACameraBoneShotsSubjectIsAlwaysDrawnWhileItShows)
+{
+    auto* cam = static_cast<EC*>(m_pRoot->CreateGeom("TK3EventCamera", EC::kClass, false));
+    ASSERT_NE(cam, nullptr);
+    const int id = EC::PushEvent(m_pSubject->GetRef(), EC::kEventCameraBone);
+    ASSERT_NE(id, 0);
+    EXPECT_EQ(cam->AlwaysDrawCount(), 1u);
+    EXPECT_EQ(cam->AlwaysDrawGeom(0), m_pSubject);
+    EXPECT_EQ(EC::m_rAlwaysDrawGeom.m_rRef, m_pSubject->GetRef());
+    kvnfuzz::SStringOut out;
+    {
+        ZPackedOutput stream(out, nullptr, ISerializerStream::EType(3), ISerializerStream::CONTENT_SAVEGAME, false);
+        EC::LoadSaveStack(stream, true);
+        stream.End();
+    }
+    EC::PopEvent(id);
+    EXPECT_EQ(cam->AlwaysDrawCount(), 0u) << "gone with its shot";
+    EXPECT_EQ(EC::m_rAlwaysDrawGeom.m_rRef, 0u);
+    {
+        kvnfuzz::SBytesIn source(reinterpret_cast<const uint8_t*>(out.m_Data.data()), out.m_Data.size());
+        ZInputStream in(source);
+        ZPackedInput stream(in, nullptr);
+        EC::LoadSaveStack(stream, false);
+    }
+    EXPECT_EQ(EC::Count(), 1);
+    EXPECT_EQ(cam->AlwaysDrawCount(), 1u) << "drawn again after the load";
+    EC::RemoveAllEvents();
+    EXPECT_EQ(cam->AlwaysDrawCount(), 0u);
+
+    // The field comes first, before the view position; a ref to nothing is dropped.
+    for (const bool alive : {true, false}) {
+        SCOPED_TRACE(alive);
+        kvntest::STestGeom* gone = Object(m_pRoot, "Gone");
+        const uint32_t ref = uint32_t(alive ? m_pSubject->GetRef() : gone->GetRef());
+        gone->Delete();
+        kvnfuzz::SStringOut hand;
+        {
+            ZPackedOutput stream(hand, nullptr, ISerializerStream::EType(3), ISerializerStream::CONTENT_SAVEGAME, false);
+            uint32_t drawn = ref;
+            int position = EC::kViewBottom, zero = 0;
+            bool no = false;
+            stream.Exchange("m_pCameraAddAlwaysDrawGeom", drawn);
+            stream.Exchange("m_eViewPosition", position);
+            stream.Exchange("m_lHiddenCounter", zero);
+            stream.Exchange("m_bHidden", no);
+            stream.Exchange("StackSize", zero);
+            stream.End();
+        }
+        kvnfuzz::SBytesIn source(reinterpret_cast<const uint8_t*>(hand.m_Data.data()), hand.m_Data.size());
+        ZInputStream in(source);
+        ZPackedInput stream(in, nullptr);
+        EC::LoadSaveStack(stream, false);
+        EXPECT_EQ(EC::m_eViewPosition, EC::kViewBottom);
+        EXPECT_EQ(EC::m_rAlwaysDrawGeom.m_rRef, alive ? ref : 0u);
+        EXPECT_EQ(cam->AlwaysDrawCount(), alive ? 1u : 0u);
+        cam->RemoveAlwaysDrawGeom(m_pSubject);
+    }
+    cam->Delete();
 }
 
 }  // namespace

@@ -1,19 +1,114 @@
-// The overlay camera's distances: the scope's ease-in and the kick-back on firing.
+// The overlay camera: its distances (the scope's ease-in and the kick-back on firing), its
+// groups found on activation, the shutter, the digits, the borders, its saved state and the
+// highlight group's turn.
+#include "game/player/cameras/tests/tk3cameratestsupport.h"
+
+#include "engine/foundation/packed.h"
+#include "engine/foundation/sharedcom.h"
+#include "engine/foundation/zstream.h"
+#include "engine/scene/basegeom.h"
+#include "engine/scene/zgroup.h"
+#include "fuzz/scenefuzzsupport.h"
 #include "game/player/cameras/tk3overlaycamera.h"
+#include "game/player/cameras/tk3scopenumberdisplay.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <string>
+#include <vector>
+
+namespace kvntest {
+
+// A shutter group whose animation answers the frames it is given, one per question; -1 after.
+class SOverlayShutter118 : public ZGROUP {
+public:
+    using ZGROUP::ZGROUP;
+    KVN_GEOM_CLASS_IDENTITY()
+    static constexpr unsigned kClass = 0x201181;  // a class number no other test uses
+    int ClassCommand(unsigned short id, void* data) override
+    {
+        if (id == ZTK3OverlayCameraClass::m_msgActivate.Id())
+            ++m_nStarts;
+        if (id == ZTK3OverlayCameraClass::m_msgGetMatPosFrameNr.Id() && data) {
+            *static_cast<int*>(data) = m_nAsked < int(m_Frames.size()) ? m_Frames[size_t(m_nAsked)] : -1;
+            ++m_nAsked;
+        }
+        return 0;
+    }
+    std::vector<int> m_Frames;
+    int m_nAsked = 0;
+    int m_nStarts = 0;
+};
+
+}  // namespace kvntest
+
+KVN_GEOM_CLASS_DEFINE(kvntest::SOverlayShutter118, kvntest::SOverlayShutter118::kClass, "ZGROUP")
 
 namespace {
 
 using OC = ZTK3OverlayCameraClass;
+using kvntest::SOverlayShutter118;
+using kvntest::STestGeom;
 
-TEST(OverlayCamera118, TheScopeEasesInUnlessCentredAndAShotKicksItBack)
+const bool s_bOverlayShutterRegistered = ZRegisterGeomClass<SOverlayShutter118>();
+
+void SetDigitSize(ZGEOM* digit)
 {
-    OC overlay;
-    overlay.ActivateOverlay(OC::eSniper, false);
+    const float half[3] = {4.0f, 6.0f, 1.0f};
+    digit->m_pBaseGeom->SetSize(half);
+}
+
+class OverlayCamera118 : public kvntest::TK3CameraTest {
+protected:
+    void SetUp() override
+    {
+        TK3CameraTest::SetUp();
+        ZMessageResolver::GetResolvers()->ResolveAll();
+        m_pOverlay = static_cast<OC*>(m_pRoot->CreateGeom("Overlay", OC::kClass, false));
+        ASSERT_NE(m_pOverlay, nullptr);
+        m_pOverlay->ClassInit();
+    }
+    void TearDown() override
+    {
+        if (CSharedCom* store = g_pEngineData->GetSceneCom())
+            store->SetVal("USECENTER", 0u, eCOMTypeLong);
+        TK3CameraTest::TearDown();
+    }
+    // An overlay group as level data makes one: the shutter, the distance display with three
+    // digits, the highlight and the three border groups.
+    ZGROUP* MakeOverlayGroup(const char* name)
+    {
+        auto* group = Group(m_pRoot, name);
+        m_pShutter = static_cast<SOverlayShutter118*>(group->CreateGeom("shutter", SOverlayShutter118::kClass, false));
+        m_pDistance = static_cast<ZTK3ScopeNumberDisplay*>(group->CreateGeom("DISTANCE", ZTK3ScopeNumberDisplay::kClass, false));
+        for (const char* digit : {"Counter_1", "Counter_10", "Counter_100"}) {
+            ZGEOM* d = m_pDistance->CreateGeom(digit, STestGeom::kClass, false);
+            SetDigitSize(d);
+        }
+        m_pDistance->ClassInit();
+        Group(group, "Hilights_01");
+        for (const char* border : {"Border_Seperator", "Border_TopLeft", "Border_BottomRight"})
+            group->CreateGeom(border, STestGeom::kClass, false);
+        return group;
+    }
+    void Step(int frames)
+    {
+        for (int i = 0; i < frames; ++i) {
+            m_pSys->m_fDeltaFrameTime = 0.01f;
+            m_pOverlay->ClassFrameUpdate();
+        }
+    }
+    OC* m_pOverlay = nullptr;
+    SOverlayShutter118* m_pShutter = nullptr;
+    ZTK3ScopeNumberDisplay* m_pDistance = nullptr;
+};
+
+TEST_F(OverlayCamera118, TheScopeEasesInUnlessCentredAndAShotKicksItBack)
+{
+    OC& overlay = *m_pOverlay;
+    overlay.StartDistances(OC::eSniper, false);
     EXPECT_FLOAT_EQ(overlay.CameraDistance(), -495.0f);
     for (int i = 0; i < 10; ++i)
         overlay.StepOffsets(0.01f);
@@ -23,7 +118,7 @@ TEST(OverlayCamera118, TheScopeEasesInUnlessCentredAndAShotKicksItBack)
     EXPECT_FLOAT_EQ(overlay.m_fEaseIn, 25.0f);
     EXPECT_FALSE(overlay.m_bEaseInRunning);
 
-    overlay.ActivateOverlay(OC::eSniper, true);
+    overlay.StartDistances(OC::eSniper, true);
     EXPECT_FLOAT_EQ(overlay.m_fEaseIn, 25.0f) << "\"USECENTER\": no ease-in";
     EXPECT_FALSE(overlay.m_bEaseInRunning);
 
@@ -36,15 +131,275 @@ TEST(OverlayCamera118, TheScopeEasesInUnlessCentredAndAShotKicksItBack)
     overlay.BumpDistanceToOverlay(0.0f);
     EXPECT_FLOAT_EQ(overlay.m_fKickBack, 200.0f);
 
-    overlay.ActivateOverlay(OC::eKeyhole, false);
+    overlay.StartDistances(OC::eKeyhole, false);
     EXPECT_FLOAT_EQ(overlay.m_fEaseIn, 0.0f);
     EXPECT_FLOAT_EQ(overlay.m_fKickBack, 0.0f);
+}
+
+// Activation finds the group's parts by their names, hides the two corner borders and puts the
+// camera before the group; each frame moves it in by the ease-in and the kick-back and shows
+// the distance under the crosshair (nothing there here: 999.9). Deactivation lets it all go.
+TEST_F(OverlayCamera118, ActivatingFindsTheGroupsPartsAndTheFrameStandsTheCameraBeforeIt)
+{
+    ZGROUP* sniper = MakeOverlayGroup("SniperOverlay");
+    m_pOverlay->m_rSniper = sniper->GetRef();
+    m_pOverlay->ActivateOverlay(OC::eSniper, nullptr);
+    EXPECT_EQ(m_pOverlay->CurrentGroup(), sniper);
+    EXPECT_EQ(m_pOverlay->m_rCameraRoot.m_rRef, sniper->GetRef()) << "the overlay is the camera's scene";
+    EXPECT_EQ(m_pOverlay->m_rShutter.m_rRef, m_pShutter->GetRef());
+    EXPECT_EQ(m_pOverlay->DistanceDisplay(), m_pDistance);
+    EXPECT_EQ(m_pOverlay->ZoomDisplay(), nullptr) << "the zoom shows on binoculars only";
+    EXPECT_EQ(m_pOverlay->AlwaysDrawCount(), 1u);
+    EXPECT_EQ(m_pOverlay->AlwaysDrawGeom(0), m_pDistance);
+    EXPECT_NE(m_pOverlay->m_rHighlight.m_rRef, 0u);
+    EXPECT_NE(m_pOverlay->m_rSeparator.m_rRef, 0u);
+    for (ZGEOMREF corner : {m_pOverlay->m_rTopLeft, m_pOverlay->m_rBottomRight}) {
+        ZGEOM* g = ZGEOM::RefToPtr(corner);
+        ASSERT_NE(g, nullptr);
+        EXPECT_TRUE(g->m_pBaseGeom->GetControl() & ZBaseGeom::kControlHidden);
+    }
+    EXPECT_TRUE(m_pOverlay->m_bEaseInRunning) << "a scope not centred eases in";
+
+    Step(10);
+    float mat[9], pos[3];
+    m_pOverlay->GetRootTM(mat, pos);
+    EXPECT_NEAR(pos[2], -495.0f + 10.0f, 1e-3f) << "0.1 s of ease-in at 100 a second";
+    EXPECT_NEAR(mat[2], 1.0f, 1e-5f) << "looking along +z";
+    float gm[9], gp[3];
+    sniper->GetRootTM(gm, gp);
+    EXPECT_NEAR(gp[0] * gp[0] + gp[1] * gp[1] + gp[2] * gp[2], 0.0f, 1e-6f) << "the group at the origin";
+    EXPECT_FLOAT_EQ(m_pDistance->LastNumber(), ZTK3ScopeNumberDisplay::kNothingSelected);
+    for (int place = 0; place < 3; ++place)
+        EXPECT_EQ(m_pDistance->Digits().Digit(place), 9) << place;
+
+    m_pOverlay->DeactivateOverlay(nullptr);
+    EXPECT_EQ(m_pOverlay->CurrentGroup(), nullptr);
+    EXPECT_EQ(m_pOverlay->DistanceDisplay(), nullptr);
+    EXPECT_EQ(m_pOverlay->AlwaysDrawCount(), 0u);
+    Step(1);  // nothing to do without a group
+    m_pOverlay->GetRootTM(mat, pos);
+    EXPECT_NEAR(pos[2], -495.0f + 10.0f, 1e-3f);
+
+    // A level without the group: the mode works, nothing is drawn.
+    m_pOverlay->ActivateOverlay(OC::eKeyhole, nullptr);
+    EXPECT_EQ(m_pOverlay->CurrentGroup(), nullptr);
+    EXPECT_EQ(m_pOverlay->m_rShutter.m_rRef, 0u);
+    Step(1);
+}
+
+// The zoom shutter counts while its animation is at frame 5 or later, up to 2 (the scope takes
+// its new field of view at 1), and ends at the first negative frame.
+TEST_F(OverlayCamera118, TheShutterCountsFromItsFifthFrameAndEndsOnANegativeOne)
+{
+    ASSERT_NE(OC::m_msgActivate.Id(), 0);
+    ASSERT_NE(OC::m_msgGetMatPosFrameNr.Id(), 0);
+    ASSERT_NE(OC::m_msgActivate.Id(), OC::m_msgGetMatPosFrameNr.Id());
+    ZGROUP* binoculars = MakeOverlayGroup("BinocularOverlay");
+    m_pOverlay->m_rBinoculars = binoculars->GetRef();
+    m_pOverlay->ActivateOverlay(OC::eBinoculars, nullptr);
+    m_pShutter->m_Frames = {0, 3, 5, 6, 9, 12, -1};
+    m_pOverlay->StartZoomShutter();
+    EXPECT_EQ(m_pShutter->m_nStarts, 1) << "\"Activate\" starts its animation";
+    EXPECT_TRUE(m_pOverlay->m_bShutterRunning);
+    std::vector<int> counters;
+    for (int i = 0; i < 7; ++i) {
+        Step(1);
+        counters.push_back(m_pOverlay->m_iShutterCounter);
+    }
+    EXPECT_EQ(counters, (std::vector<int>{0, 0, 1, 2, 2, 2, 2}));
+    EXPECT_FALSE(m_pOverlay->m_bShutterRunning) << "frame -1 ends it";
+    Step(1);
+    EXPECT_EQ(m_pShutter->m_nAsked, 7) << "not asked once it ended";
+
+    // A shutter deleted under the overlay ends the run rather than being asked.
+    m_pOverlay->StartZoomShutter();
+    m_pShutter->m_Frames = {6, 6, 6, 6, 6, 6, 6, 6, 6};
+    m_pShutter->m_nAsked = 0;
+    m_pShutter->Delete();
+    m_pShutter = nullptr;
+    Step(1);
+    EXPECT_FALSE(m_pOverlay->m_bShutterRunning);
+}
+
+// The digit geoms are found by their names and turned off; their sprites lie where the geoms
+// do, and a number sets each sprite's band of the digit texture.
+TEST_F(OverlayCamera118, TheNumberDisplaysDigitGeomsBecomeSprites)
+{
+    auto* display = static_cast<ZTK3ScopeNumberDisplay*>(m_pRoot->CreateGeom("DISTANCE", ZTK3ScopeNumberDisplay::kClass, false));
+    display->m_pBaseGeom->SetCen(0.0f, 0.0f, 0.0f);
+    std::vector<ZGEOM*> digits;
+    const char* names[] = {"Counter_100", "Counter_10", "Counter_1", "Counter_10000000000", "Label"};
+    for (int i = 0; i < 5; ++i) {
+        ZGEOM* d = display->CreateGeom(names[i], STestGeom::kClass, false);
+        float m[9];
+        mreset(m);
+        const float p[3] = {float(10 * (2 - i)), 5.0f, 0.0f};
+        d->SetMatPos(m, p);
+        SetDigitSize(d);
+        digits.push_back(d);
+    }
+    display->ClassInit();
+    EXPECT_EQ(display->Digits().Places(), 3);
+    EXPECT_EQ(display->DigitGeom(0), digits[2]->GetRef());
+    EXPECT_EQ(display->DigitGeom(2), digits[0]->GetRef());
+    for (int i = 0; i < 4; ++i)
+        EXPECT_TRUE(digits[size_t(i)]->m_pBaseGeom->GetControl() & ZBaseGeom::kControlInactive) << names[i];
+    EXPECT_FALSE(digits[4]->m_pBaseGeom->GetControl() & ZBaseGeom::kControlInactive) << "not a digit";
+    const ZTK3ScopeNumberDisplay::SSprite& units = display->Sprite(1);
+    EXPECT_NEAR(units.m_vCorner[0], 10.0f - 4.0f, 1e-4f);
+    EXPECT_NEAR(units.m_vCorner[1], 5.0f - 6.0f, 1e-4f);
+    EXPECT_FLOAT_EQ(units.m_fWidth, 8.0f);
+    EXPECT_FLOAT_EQ(units.m_fHeight, 12.0f);
+    EXPECT_FLOAT_EQ(units.m_fV0, 0.02f);
+    EXPECT_FLOAT_EQ(units.m_fV1, 0.98f);
+    display->SetNumber(12.34f);
+    EXPECT_FLOAT_EQ(display->Sprite(0).m_fU0, 0.3f);
+    EXPECT_FLOAT_EQ(display->Sprite(1).m_fU0, 0.2f);
+    EXPECT_FLOAT_EQ(display->Sprite(2).m_fU0, 0.1f);
+    EXPECT_FLOAT_EQ(display->Sprite(2).m_fU1, 0.2f);
+}
+
+// The inset's border: the top-left corner is shown and hidden only on a change, and the
+// separator stands at the inset's inner edge on the side the inset comes from.
+TEST_F(OverlayCamera118, TheBorderFollowsTheInsetsSide)
+{
+    ZGROUP* frame = MakeOverlayGroup("EventOverlay");
+    m_pOverlay->m_rEventCameraOverlay = frame->GetRef();
+    m_pOverlay->ActivateOverlay(OC::eEventCameraOverlay, nullptr);
+    ZGEOM* topLeft = ZGEOM::RefToPtr(m_pOverlay->m_rTopLeft);
+    ZGEOM* separator = ZGEOM::RefToPtr(m_pOverlay->m_rSeparator);
+    ASSERT_NE(topLeft, nullptr);
+    ASSERT_NE(separator, nullptr);
+    m_pOverlay->HideTopLeftBorder(false);
+    EXPECT_FALSE(topLeft->m_pBaseGeom->GetControl() & ZBaseGeom::kControlHidden);
+    m_pOverlay->HideTopLeftBorder(true);
+    EXPECT_TRUE(topLeft->m_pBaseGeom->GetControl() & ZBaseGeom::kControlHidden);
+
+    struct SCase {
+        int side;
+        float rect[4];
+        int axis;
+        float at;
+    };
+    for (const SCase& c : {SCase{OC::eLeft, {853.0f, 0.0f, 1280.0f, 720.0f}, 0, 853.0f},
+                           SCase{OC::eTop, {0.0f, 480.0f, 1280.0f, 720.0f}, 1, 480.0f}}) {
+        m_pOverlay->SetBorderSide(c.side);
+        m_pOverlay->SetViewSize(c.rect[0], c.rect[1], c.rect[2], c.rect[3]);
+        EXPECT_FLOAT_EQ(separator->m_pBaseGeom->m_Pos[c.axis], c.at) << c.side;
+        EXPECT_EQ(m_pOverlay->m_alViewRect[2], 1280u);
+    }
+    m_pOverlay->SetViewSize(NAN, -5.0f, 1e9f, 720.0f);
+    EXPECT_EQ(m_pOverlay->m_alViewRect[0], 0u);
+    EXPECT_EQ(m_pOverlay->m_alViewRect[1], 0u);
+    EXPECT_EQ(m_pOverlay->m_alViewRect[2], 16384u);
+}
+
+// The saved state comes back as written; values no overlay ever has are bounded on the way in.
+TEST_F(OverlayCamera118, TheSavedStateComesBackAndOutsideValuesAreBounded)
+{
+    ZGROUP* sniper = MakeOverlayGroup("SniperOverlay");
+    m_pOverlay->m_rSniper = sniper->GetRef();
+    m_pOverlay->ActivateOverlay(OC::eSniper, nullptr);
+    Step(5);
+    m_pOverlay->BumpDistanceToOverlay(25.0f);
+    m_pOverlay->SetBorderSide(OC::eLeft);
+    m_pOverlay->SetViewSize(853.0f, 0.0f, 1280.0f, 720.0f);
+    m_pOverlay->StartZoomShutter();
+    auto save = [&](OC* from) {
+        kvnfuzz::SStringOut out;
+        {
+            ZPackedOutput stream(out, nullptr, ISerializerStream::EType(3), ISerializerStream::CONTENT_SAVEGAME, false);
+            from->LoadSave(stream, true);
+            stream.End();
+        }
+        return out.m_Data;
+    };
+    auto load = [&](OC* into, const std::string& bytes) {
+        kvnfuzz::SBytesIn source(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+        ZInputStream in(source);
+        ZPackedInput stream(in, nullptr);
+        into->LoadSave(stream, false);
+    };
+    const std::string saved = save(m_pOverlay);
+    auto* copy = static_cast<OC*>(m_pRoot->CreateGeom("OverlayCopy", OC::kClass, false));
+    load(copy, saved);
+    EXPECT_EQ(copy->m_rCurrentGroup.m_rRef, sniper->GetRef());
+    EXPECT_EQ(copy->m_eCurrentType, OC::eSniper);
+    EXPECT_FLOAT_EQ(copy->m_fEaseIn, m_pOverlay->m_fEaseIn);
+    EXPECT_FLOAT_EQ(copy->m_fKickBack, 25.0f);
+    EXPECT_FLOAT_EQ(copy->m_fDistance, -495.0f);
+    EXPECT_EQ(copy->m_eBorderType, OC::eLeft);
+    EXPECT_EQ(copy->m_alViewRect[0], 853u);
+    EXPECT_TRUE(copy->m_bShutterRunning);
+    EXPECT_EQ(copy->m_rDistanceDisplay.m_rRef, m_pDistance->GetRef());
+
+    // Outside values.
+    m_pOverlay->m_eCurrentType = 77;
+    m_pOverlay->m_fEaseIn = NAN;
+    m_pOverlay->m_fKickBack = -3.0f;
+    m_pOverlay->m_fDistance = 1e30f;
+    m_pOverlay->m_eBorderType = 9;
+    m_pOverlay->m_iShutterCounter = 400;
+    m_pOverlay->m_alViewRect[3] = 900000u;
+    m_pOverlay->m_mCamera[4] = INFINITY;
+    load(copy, save(m_pOverlay));
+    EXPECT_EQ(copy->m_eCurrentType, OC::eNone);
+    EXPECT_EQ(copy->CurrentGroup(), nullptr) << "no group for a kind that is none";
+    EXPECT_FLOAT_EQ(copy->m_fEaseIn, 0.0f);
+    EXPECT_FLOAT_EQ(copy->m_fKickBack, 0.0f);
+    EXPECT_FLOAT_EQ(copy->m_fDistance, -495.0f);
+    EXPECT_EQ(copy->m_eBorderType, OC::eTop);
+    EXPECT_EQ(copy->m_iShutterCounter, 2);
+    EXPECT_EQ(copy->m_alViewRect[3], 0u);
+    EXPECT_FLOAT_EQ(copy->m_mCamera[4], 1.0f);
+}
+
+// The controller shows the keyhole and closet overlays with their modes and lets them go when
+// the modes end; in them the overlay camera stands on a sphere round the group by the
+// observation view's turn, looking at the group's origin. Firing kicks the scope's overlay back.
+TEST_F(OverlayCamera118, TheObservationModesShowTheirOverlaysTurningWithTheView)
+{
+    ZGROUP* keyhole = MakeOverlayGroup("KeyholeOverlay");
+    ZGROUP* closet = Group(m_pRoot, "ClosetOverlay");
+    m_pOverlay->m_rKeyhole = keyhole->GetRef();
+    m_pOverlay->m_rCloset = closet->GetRef();
+    ASSERT_EQ(OC::Instance(), m_pOverlay);
+    struct SCase {
+        int mode;
+        ZGROUP* group;
+    };
+    for (const SCase& c : {SCase{ZTK3Camera::eKeyhole, keyhole}, SCase{ZTK3Camera::eCloset, closet}}) {
+        SCOPED_TRACE(c.mode);
+        m_pCam->PushCameraMode(c.mode);
+        ASSERT_EQ(m_pCam->GetCameraMode(), c.mode);
+        EXPECT_EQ(m_pOverlay->CurrentGroup(), c.group);
+        ZTK3CameraObservation* view = m_pCam->m_pCameraObservation;
+        ASSERT_NE(view, nullptr);
+        view->m_fAngleYaw = 0.15f;
+        view->m_fAnglePitch = -0.1f;
+        Step(1);
+        float mat[9], pos[3];
+        m_pOverlay->GetRootTM(mat, pos);
+        const float r = std::sqrt(pos[0] * pos[0] + pos[1] * pos[1] + pos[2] * pos[2]);
+        EXPECT_NEAR(r, 495.0f, 0.01f) << "on the sphere";
+        for (int i = 0; i < 3; ++i)
+            EXPECT_NEAR(pos[i] + mat[i] * r, 0.0f, 0.01f) << "looking at the group's origin, axis " << i;
+        float straight[3];
+        view->CameraCalcRotVector(straight, 0.15f, -0.1f, 0.0f);
+        for (int i = 0; i < 3; ++i)
+            EXPECT_NEAR(mat[i], straight[i], 1e-4f) << "the view's own direction, axis " << i;
+        m_pCam->PopCameraMode(c.mode);
+        EXPECT_EQ(m_pOverlay->CurrentGroup(), nullptr) << "gone with the mode";
+    }
+    m_pOverlay->StartDistances(OC::eSniper, true);
+    m_pCam->BumpOverlayFire();
+    EXPECT_FLOAT_EQ(m_pOverlay->m_fKickBack, 25.0f);
 }
 
 // The highlight group's turn: its z axis is the direction (-x.x * y.y, x.z / y.y, 0) of the
 // camera's axes, with no z part. A camera looking straight down has y.y = 0, which the division
 // cannot take: the group keeps its last matrix rather than turning to nonsense.
-TEST(OverlayCamera118, TheRotateGroupFollowsTheCameraAndKeepsItsLastMatrixWhenItLooksStraightDown)
+TEST_F(OverlayCamera118, TheRotateGroupFollowsTheCameraAndKeepsItsLastMatrixWhenItLooksStraightDown)
 {
     const float a = 0.3f, b = 0.4f;  // yaw about y, then pitch about x
     const float ca = std::cos(a), sa = std::sin(a), cb = std::cos(b), sb = std::sin(b);

@@ -16,14 +16,14 @@ TEST(ScopeNumberDisplay118, PlacesComeFromTheNamesTail)
                            SCase{"Distance_Counter_1000", 3}, SCase{"Counter_1000000000", 9},
                            SCase{"Counter_10000000000", -1}, SCase{"Counter_", -1}, SCase{"Digit_10", -1},
                            SCase{nullptr, -1}})
-        EXPECT_EQ(ZTK3ScopeNumberDisplay::PlaceOfName(c.name), c.place) << (c.name ? c.name : "null");
+        EXPECT_EQ(ScopeNumberDigits::PlaceOfName(c.name), c.place) << (c.name ? c.name : "null");
 }
 
 TEST(ScopeNumberDisplay118, TheFirstSpriteShowsTheTenthsAndTheRestTheIntegerDigits)
 {
-    ZTK3ScopeNumberDisplay display;
+    ScopeNumberDigits display;
     for (const char* name : {"Counter_100", "Counter_10", "Counter_1"})
-        ASSERT_TRUE(display.AddDigit(ZTK3ScopeNumberDisplay::PlaceOfName(name)));
+        ASSERT_TRUE(display.AddDigit(ScopeNumberDigits::PlaceOfName(name)));
     EXPECT_FALSE(display.AddDigit(1)) << "one digit per place";
     display.SetNumber(12.34f);
     EXPECT_EQ(display.Digit(0), 3);
@@ -31,7 +31,7 @@ TEST(ScopeNumberDisplay118, TheFirstSpriteShowsTheTenthsAndTheRestTheIntegerDigi
     EXPECT_EQ(display.Digit(2), 1);
     EXPECT_FLOAT_EQ(display.U0(0), 0.3f);
     EXPECT_FLOAT_EQ(display.U1(0), 0.4f);
-    display.SetNumber(ZTK3ScopeNumberDisplay::kNothingSelected);
+    display.SetNumber(ScopeNumberDigits::kNothingSelected);
     EXPECT_EQ(display.Digit(0), 9);
     EXPECT_EQ(display.Digit(1), 9);
     EXPECT_EQ(display.Digit(2), 9) << "999.9 on three digits";
