@@ -37,3 +37,4 @@
 #include "engine/script/natives/ztk3actorragdoll.h"
 #include "engine/script/natives/ztk3actorsenses.h"
 #include "engine/script/natives/ztk3actorspeech.h"
+#include "engine/script/natives/ztk3actorsurroundings.h"
