@@ -30,6 +30,8 @@
 #include "engine/script/natives/zlist.h"
 #include "engine/script/natives/ztk3actor.h"
 #include "engine/script/natives/ztk3actorbody.h"
+#include "engine/script/natives/ztk3actorcarry.h"
+#include "engine/script/natives/ztk3actorfrisk.h"
 #include "engine/script/natives/ztk3actorarms.h"
 #include "engine/script/natives/ztk3actorfurniture.h"
 #include "engine/script/natives/ztk3actormapicon.h"
