@@ -177,7 +177,7 @@ int Ztk3Actor__Removeitembite(REF actor, REF item)
         return 1;
     }
     if (left == 0) {
-        if (t->m_bEdible && a) {
+        if (t->m_bEdible && a && a->GetLHandItem() == it) {
             a->AttachLHandItem(0);
             it->SetState(IS_HIDE, nullptr);
             it->EnablePickup(false);
