@@ -311,7 +311,7 @@ int Item__Isitemontopofelevator(REF item)
     ZGEOM* car = ZGEOM::RefToPtr(game->IsItemInElevator(it));
     if (!car)
         return 0;
-    float origin[3], mat[9], pos[3];
+    float origin[3] = {0.0f, 0.0f, 0.0f}, mat[9], pos[3];
     car->GetRootPoint(origin);
     it->GetMainItemRootTM(mat, pos);
     return pos[1] - origin[1] > kItemOnElevatorHeight ? 1 : 0;

@@ -96,7 +96,7 @@ REF Ztk3Actor__Findclosestcharactertype(REF actor, int mask, void* direction, fl
     if (useDirection)
         for (float& v : dir)
             v /= length;
-    float origin[3];
+    float origin[3] = {0.0f, 0.0f, 0.0f};
     self->GetRootPoint(origin);
     PF4::ZLocation location;
     tracker->m_pInterface->MapLocation(origin, location);
@@ -119,7 +119,7 @@ REF Ztk3Actor__Findclosestcharactertype(REF actor, int mask, void* direction, fl
             continue;
         float score = results[i].m_fDistance;
         if (useDirection) {
-            float at[3], to[3];
+            float at[3] = {0.0f, 0.0f, 0.0f}, to[3];
             other->GetRootPoint(at);
             for (int k = 0; k < 3; ++k)
                 to[k] = at[k] - origin[k];
