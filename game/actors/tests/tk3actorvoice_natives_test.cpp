@@ -5,6 +5,8 @@
 // elevator and light-switch rows answer.
 #include "game/actors/tests/tk3actorspeechtestsupport.h"
 
+#include "engine/actors/entitytracker.h"
+#include "engine/actors/tests/navtestsupport.h"
 #include "engine/animphys/collisionbase.h"
 #include "engine/scene/basegeom.h"
 #include "engine/scene/zgroup.h"
@@ -20,6 +22,7 @@
 
 #include <cstring>
 #include <initializer_list>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -377,6 +380,67 @@ TEST_F(TK3ActorVoiceNatives, TheElevatorBroadcastSkipsTheCaller)
     EXPECT_EQ(count(rider->m_Messages), 1);
     EXPECT_EQ(count(caller->m_Messages), 0);
     EXPECT_EQ(count(m_pTalker->m_Messages), 0) << "outside the car";
+}
+
+// The closest calm actor of the mask's character types along the navigation mesh: mask 0 and a
+// mask of type 6 alone find nobody; a direction longer than 0.5 counts those behind as farther,
+// one of length 0.4 plays no part (one behind with the reach added is out of reach); a tense
+// actor is not asked.
+TEST_F(TK3ActorVoiceNatives, TheClosestCharacterOfTheMasksTypes)
+{
+    std::unique_ptr<PF4RunTime::ZData> nav = kvntest::NavRuntimeOf("grid");
+    auto tracker = std::make_unique<ZEntityTracker>(nav.get());
+    std::vector<kvntest::SVoiceActor148*> tracked;
+    struct SUntrack148 {
+        ~SUntrack148()
+        {
+            for (kvntest::SVoiceActor148* a : *m_pAll)
+                m_pNav->RemoveNode(&a->m_EntityNode);
+            *m_ppTracker = nullptr;
+        }
+        std::vector<kvntest::SVoiceActor148*>* m_pAll;
+        PF4RunTime::ZData* m_pNav;
+        ZEntityTracker** m_ppTracker;
+    } untrack{&tracked, nav.get(), &g_pEngineData->m_pEntityTracker};
+    g_pEngineData->m_pEntityTracker = tracker.get();
+    auto track = [&](const char* name, float x, float z, uint32_t type) {
+        auto* a = Actor<kvntest::SVoiceActor148>(name);
+        a->SetActorState(ZActor::ACTORSTATE_AWAKE);
+        a->m_eCharacterType = type;
+        Place(a, x, 0.0f, z);
+        nav->RemoveNode(&a->m_EntityNode);
+        a->m_EntityNode.m_lOwner = reinterpret_cast<uintptr_t>(a);
+        a->m_EntityNode.m_lType = tracker->m_alMetaIds[0];
+        nav->AddNode(&a->m_EntityNode, kvntest::NavAt(*nav, x, 0.0f, z));
+        tracked.push_back(a);
+        return a;
+    };
+    kvntest::SVoiceActor148* caller = track("asker", 300.0f, 300.0f, 1);
+    kvntest::SVoiceActor148* guard = track("ahead", 400.0f, 300.0f, 1);
+    kvntest::SVoiceActor148* civilian = track("behind", 250.0f, 300.0f, 0);
+    kvntest::SVoiceActor148* optional = track("near", 310.0f, 300.0f, 6);
+    (void)optional;
+    float none[3] = {0.0f, 0.0f, 0.0f}, ahead[3] = {1.0f, 0.0f, 0.0f}, short_[3] = {0.4f, 0.0f, 0.0f};
+    const struct {
+        int mask;
+        float* direction;
+        kvntest::SVoiceActor148* found;
+    } cases[] = {{0, none, nullptr},       {1 << 6, none, nullptr},   {1 << 1, none, guard},
+                 {3, none, civilian},      {3, ahead, guard},         {3, short_, civilian},
+                 {1 << 0, ahead, nullptr}, {0x7F, none, civilian}};  // behind: 50 + 1000, beyond the reach
+    for (const auto& c : cases) {
+        const uint32_t got = uint32_t(VoiceRow("Ztk3Actor__Findclosestcharactertype",
+                                               {caller->GetRef(), uint64_t(c.mask), uint64_t(uintptr_t(c.direction))},
+                                               {1000.0f})
+                                          .m_lWordResult);
+        EXPECT_EQ(got, c.found ? c.found->GetRef() : 0u) << "mask " << c.mask << " direction x " << c.direction[0];
+    }
+    civilian->m_fTension = 60.0f;
+    EXPECT_EQ(uint32_t(VoiceRow("Ztk3Actor__Findclosestcharactertype",
+                                {caller->GetRef(), 3, uint64_t(uintptr_t(none))}, {1000.0f})
+                           .m_lWordResult),
+              guard->GetRef())
+        << "a tense civilian is passed over";
 }
 
 }  // namespace
