@@ -11,6 +11,7 @@
 #include "engine/script/scripttestmissions.h"
 #include "engine/script/scripttestperception.h"
 #include "engine/script/scripttestactorrows.h"
+#include "engine/script/scripttestcarryrows.h"
 #include "engine/script/scripttestarmedaim.h"
 #include "engine/script/scripttestdoorwalker.h"
 #include "engine/script/scripttestgunshot.h"
@@ -54,7 +55,8 @@ KVN_SCRIPT_DATA(KVTEST) SCreatorList s_Creators = {948,
                                                     &KvCorners::g_Class, &KvTest::g_DoorWalker, &KvTest::g_ArmedAim,
                                                     &KvTest::g_Speechline,
                                                     &KvTest::g_Nat147Rows, &KvTest::g_Nat147Guard,
-                                                    &KvTest::g_Nat147Placer, nullptr}};
+                                                    &KvTest::g_Nat147Placer,
+                                                    &KvTest::g_Nat148Rows, nullptr}};
 KVN_SCRIPT_DATA(KVTEST) void* s_apImports[716];
 KVN_SCRIPT_DATA(KVTEST) void* s_apServices[27];
 KVN_SCRIPT_DATA(KVTEST) ScriptLibraryTables s_Tables = {716, 27, nullptr, s_apImports, s_apServices, nullptr, 0};

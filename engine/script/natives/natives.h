@@ -31,6 +31,8 @@
 #include "engine/script/natives/zlist.h"
 #include "engine/script/natives/ztk3actor.h"
 #include "engine/script/natives/ztk3actorbody.h"
+#include "engine/script/natives/ztk3actorcarry.h"
+#include "engine/script/natives/ztk3actorfrisk.h"
 #include "engine/script/natives/ztk3actorarms.h"
 #include "engine/script/natives/ztk3actorfurniture.h"
 #include "engine/script/natives/ztk3actormapicon.h"
@@ -38,3 +40,4 @@
 #include "engine/script/natives/ztk3actorragdoll.h"
 #include "engine/script/natives/ztk3actorsenses.h"
 #include "engine/script/natives/ztk3actorspeech.h"
+#include "engine/script/natives/ztk3actorsurroundings.h"

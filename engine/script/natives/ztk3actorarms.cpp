@@ -5,11 +5,23 @@
 #include "engine/script/natives/scriptflag.h"
 #include "engine/script/scriptrefs.h"
 #include "game/actors/tk3actor.h"
+#include "game/player/tesker3.h"
+
+namespace {
+
+// The hands' link action that puts the right-hand item away.
+constexpr uint32_t kHolsterAction = 6;
+
+}  // namespace
 
 void Ztk3Actor__Setweapontemplate(REF actor, REF weaponTemplate)
 {
-    if (ZTK3Actor* a = ref_cast<ZTK3Actor>(actor))
-        a->SetWeaponTemplate(weaponTemplate);
+    ZTK3Actor* a = ref_cast<ZTK3Actor>(actor);
+    if (!a || a->GetWeaponTemplate() == static_cast<unsigned long>(weaponTemplate))
+        return;
+    a->SetWeaponTemplate(static_cast<unsigned long>(weaponTemplate));
+    a->ResetWeapon();
+    a->CreateWeapon();
 }
 
 REF Ztk3Actor__Getweapontemplate(REF actor)
@@ -51,7 +63,15 @@ int Ztk3Actor__Currentweaponcanbeholstered(REF actor)
 int Ztk3Actor__Holsterweapon(REF actor)
 {
     ZTK3Actor* a = ref_cast<ZTK3Actor>(actor);
-    return a && a->HolsterWeapon() ? 1 : 0;
+    if (!a)
+        return 0;
+    // The right-hand put-away already running counts as done.
+    if (const uint32_t running = a->CurrentLnkActionId()) {
+        if (running == kHolsterAction)
+            return 1;
+        a->RemoveCurrentLnkAction();
+    }
+    return a->HolsterWeapon() ? 1 : 0;
 }
 
 void Ztk3Actor__Aimweaponatgeom(REF actor, REF target, float time)
@@ -67,10 +87,14 @@ void Ztk3Actor__Aimweaponatgeom(REF actor, REF target, float time)
     }
 }
 
-void Ztk3Actor__Fireweapon(REF actor, REF weapon, float spreadPercent, int fireFlag)
+void Ztk3Actor__Fireweapon(REF actor, int useAimTarget, float spreadPercent, int fireFlag)
 {
-    if (ZTK3Actor* a = ref_cast<ZTK3Actor>(actor))
-        a->FireWeapon(weapon, true, spreadPercent, ScriptFlag(fireFlag));
+    ZTesker3* player = TK3Player();
+    if (player && player->IsInCutsequence())
+        return;
+    ZTK3Actor* a = ref_cast<ZTK3Actor>(actor);
+    if (a && a->GetRHandWeapon())
+        a->FireWeapon(a->GetWeapon(), ScriptFlag(useAimTarget), spreadPercent, ScriptFlag(fireFlag));
 }
 
 int Ztk3Actor__Reloadweapon(REF actor, int force)

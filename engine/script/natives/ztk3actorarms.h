@@ -9,6 +9,7 @@
 
 #include <cstdint>
 
+// A template other than the actor's own replaces it, and the weapon is made anew from it.
 void Ztk3Actor__Setweapontemplate(REF actor, REF weaponTemplate);
 REF Ztk3Actor__Getweapontemplate(REF actor);
 void Ztk3Actor__Setweapon(REF actor, REF weapon);
@@ -16,12 +17,14 @@ void Ztk3Actor__Resetweapon(REF actor);
 REF Ztk3Actor__Getweapon(REF actor);
 int Ztk3Actor__Isweapondrawn(REF actor);
 int Ztk3Actor__Currentweaponcanbeholstered(REF actor);
+// 1 at once while the right hand's put-away runs; another link action is stopped first.
 int Ztk3Actor__Holsterweapon(REF actor);
 // Raises the weapon and aims it at the target's bone 4 within the time (seconds); a target of 0
 // lowers it at once.
 void Ztk3Actor__Aimweaponatgeom(REF actor, REF target, float time);
-// Fires at the hands' aim target.
-void Ztk3Actor__Fireweapon(REF actor, REF weapon, float spreadPercent, int fireFlag);
+// Fires the own weapon held in the right hand (nothing during a cut sequence); the first flag
+// aims at the hands' aim target.
+void Ztk3Actor__Fireweapon(REF actor, int useAimTarget, float spreadPercent, int fireFlag);
 int Ztk3Actor__Reloadweapon(REF actor, int force);
 void Ztk3Actor__Enableubholdanims(REF actor);
 void Ztk3Actor__Disableubholdanims(REF actor);

@@ -39,6 +39,9 @@ public:
     uint8_t m_nBites = 1;
     bool m_bSyringe = false;
     bool m_bSyringe2 = false;
+    // Food and drink: a consumable is eaten or drunk bite by bite (set by the level's scripts' items).
+    bool m_bEdible = false;
+    bool m_bDrinkable = false;
 
     static constexpr unsigned kClass = 1049640;
     static const RTP::ZPropertyInfo Info;
