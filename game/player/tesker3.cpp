@@ -1,4 +1,6 @@
 #include "game/player/tesker3.h"
+
+#include "game/actors/tk3actor.h"
 #include "game/player/movement/tk3movementfall.h"
 #include "game/player/movement/tk3movementguided.h"
 #include "game/player/movement/tk3movementguidetools.h"
@@ -266,6 +268,9 @@ void ZTesker3::PostClassInit()
     ZPlayer::PostClassInit();
     if (ZGEOM::RefToPtr(self) != this)
         return;
+    // A loaded saved game brings what the player carried; a fresh start takes the suitcase.
+    if (!ZTK3Actor::m_bIsLoadingSavegame)
+        InitializeLevelLinking();
     // Seers see the player from now on, unless it hides in a closet.
     if (ZCheckVisible* visibility = ZCheckVisible::m_pCheckVisible; visibility && !(m_iStatus & kStatusInCloset))
         visibility->AddSeeableActor(this, ZCheckVisible::kPlayer);

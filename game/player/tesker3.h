@@ -326,6 +326,9 @@ public:
     bool GetAttachedGeomMatPos(ZBaseGeom* record, float* matrix, float* position) override;
     // A link action ended: a weapon put into the left hand for it comes back into the right one.
     virtual void LinkActionEnd();
+    // The mission loadout (tesker3loadout.cpp): the campaign's suitcase becomes what the player
+    // carries at a fresh mission start.
+    void InitializeLevelLinking();
     // The next movement step ends at this matrix and position instead (once).
     void OverrideNextPosition(const float* mat, const float* pos);
     // Moves the first-person pelvis offset one frame towards its target.
