@@ -3,6 +3,7 @@
 #include "engine/objects/itemstate.h"
 #include "engine/scene/enginedatabase.h"
 #include "engine/scene/messageresolver.h"
+#include "game/actors/teskerweaponstorage.h"
 #include "game/actors/tk3actor.h"
 #include "game/campaign/levellinking.h"
 #include "game/campaign/tk3levelcontrol.h"
@@ -157,6 +158,34 @@ TEST_F(TeskerLoadoutScene, ALoadedSavedGameDoesNotRunTheLoadout)
     ASSERT_NE(m_pHero, nullptr);
     EXPECT_EQ(m_pHero->GetRHandItem(), nullptr);
     EXPECT_EQ(Carried(Rifle_M14_01), 0);
+}
+
+TEST_F(TeskerLoadoutScene, TheHideoutsStorageTakesEveryLargeWeaponAndTheHandsStayEmpty)
+{
+    ZGEOM* cabinet = m_pRoot->CreateGeom("Cabinet", STestGeom::kClass, false);
+    const int status = ZEventBase::m_DefaultStatus;
+    ZEventBase::m_DefaultStatus = ZEventBase::eStatusCreated;
+    auto* storage = dynamic_cast<ZTeskerWeaponStorage*>(cabinet->AddEvent("ZTeskerWeaponStorage"));
+    ZEventBase::m_DefaultStatus = status;
+    ASSERT_NE(storage, nullptr);
+    storage->m_eBoxType = ZTeskerWeaponStorage::NORMAL;
+    ZEventBase::DoInit(storage);
+    ASSERT_TRUE(m_Level.TeskerWeaponStorageExists(true));
+
+    Template<ZTK3ItemTemplateWeapon>("Rifle_M14_01", ITEMSIZE_LARGE);
+    Template<ZTK3ItemTemplateWeapon>("Rifle_SG552_01", ITEMSIZE_LARGE);
+    Template<ZTK3ItemTemplateWeapon>("Gun_HKusp_01", ITEMSIZE_SMALL);
+    Pack(Rifle_M14_01);
+    Pack(Gun_HKusp_01);
+    Pack(Rifle_SG552_01);
+    m_pHero = Hero<ZTesker3>();
+    ASSERT_NE(m_pHero, nullptr);
+    EXPECT_EQ(m_pHero->GetRHandItem(), nullptr);
+    EXPECT_EQ(m_pHero->GetLHandItem(), nullptr);
+    EXPECT_EQ(Carried(Rifle_M14_01), 0);
+    EXPECT_EQ(Carried(Rifle_SG552_01), 0);
+    EXPECT_EQ(Carried(Gun_HKusp_01), 1) << "a small weapon stays carried";
+    EXPECT_EQ(storage->NrOfWeapons(), 2);
 }
 
 }  // namespace
