@@ -1,6 +1,4 @@
 #include "game/player/tesker3.h"
-
-#include "game/actors/tk3actor.h"
 #include "game/player/movement/tk3movementfall.h"
 #include "game/player/movement/tk3movementguided.h"
 #include "game/player/movement/tk3movementguidetools.h"
@@ -269,7 +267,7 @@ void ZTesker3::PostClassInit()
     if (ZGEOM::RefToPtr(self) != this)
         return;
     // A loaded saved game brings what the player carried; a fresh start takes the suitcase.
-    if (!ZTK3Actor::m_bIsLoadingSavegame)
+    if (!g_pEngineData || !g_pEngineData->m_bRestoringGame)
         InitializeLevelLinking();
     // Seers see the player from now on, unless it hides in a closet.
     if (ZCheckVisible* visibility = ZCheckVisible::m_pCheckVisible; visibility && !(m_iStatus & kStatusInCloset))

@@ -4,7 +4,6 @@
 #include "engine/scene/enginedatabase.h"
 #include "engine/scene/messageresolver.h"
 #include "game/actors/teskerweaponstorage.h"
-#include "game/actors/tk3actor.h"
 #include "game/campaign/levellinking.h"
 #include "game/campaign/tk3levelcontrol.h"
 #include "game/objects/inventory.h"
@@ -66,7 +65,8 @@ protected:
     }
     void TearDown() override
     {
-        ZTK3Actor::m_bIsLoadingSavegame = false;
+        if (g_pEngineData)
+            g_pEngineData->m_bRestoringGame = false;
         if (g_pEngineData)
             g_pEngineData->GetSceneCom()->RemoveVal("WeaponsGroup", 0);
         TeskerTest::TearDown();
@@ -153,7 +153,7 @@ TEST_F(TeskerLoadoutScene, ALoadedSavedGameDoesNotRunTheLoadout)
 {
     Template<ZTK3ItemTemplateWeapon>("Rifle_M14_01", ITEMSIZE_LARGE);
     Pack(Rifle_M14_01);
-    ZTK3Actor::m_bIsLoadingSavegame = true;
+    g_pEngineData->m_bRestoringGame = true;
     m_pHero = Hero<ZTesker3>();
     ASSERT_NE(m_pHero, nullptr);
     EXPECT_EQ(m_pHero->GetRHandItem(), nullptr);
