@@ -92,7 +92,8 @@ void ZTesker3::InitializeLevelLinking()
         // The vest works through the damage rules.
         if (kind == Item_VestKevlar_01)
             continue;
-        const uint64_t bits = entry.upgrades_available;
+        // The entry's fitted upgrades; a mask never chosen fits nothing.
+        const uint64_t bits = entry.upgrade_mask == sSuitcaseItem::kNoUpgradeMask ? 0 : entry.upgrade_mask;
         ZItem* item = AddItemToInventory(ETK3ItemType(kind), true);
         if (item)
             item = GetItemInInventory(ETK3ItemType(kind));

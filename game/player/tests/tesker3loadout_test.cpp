@@ -7,16 +7,22 @@
 #include "game/campaign/levellinking.h"
 #include "game/campaign/tk3levelcontrol.h"
 #include "game/objects/inventory.h"
+#include "game/player/items/tk3itemammo.h"
+#include "game/player/items/tk3itemcontainer.h"
 #include "game/player/items/tk3itemtemplate.h"
 #include "game/player/items/tk3itemtemplateweapon.h"
 #include "game/player/items/tk3itemtype.h"
 #include "game/player/items/tk3itemweapon.h"
+#include "game/player/items/tk3itemweaponcustom.h"
+#include "game/player/items/tk3itemweaponcustomtemplate.h"
+#include "game/player/items/tk3upgradetype.h"
 #include "game/player/tesker3loadout.h"
 #include "game/player/tests/teskertestsupport.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 namespace kvntest {
@@ -186,6 +192,55 @@ TEST_F(TeskerLoadoutScene, TheHideoutsStorageTakesEveryLargeWeaponAndTheHandsSta
     EXPECT_EQ(Carried(Rifle_SG552_01), 0);
     EXPECT_EQ(Carried(Gun_HKusp_01), 1) << "a small weapon stays carried";
     EXPECT_EQ(storage->NrOfWeapons(), 2);
+}
+
+// A custom weapon's fitted upgrades are listed through the campaign's enabled walk and its
+// magazines counted by its bits; a sniper rifle goes into its case in the left hand.
+TEST_F(TeskerLoadoutScene, CustomWeaponsTakeTheirFittedUpgradesAndMagazinesAndTheRifleItsCase)
+{
+    auto* shells = static_cast<ZTK3ItemTemplateAmmo*>(m_pWeapons->CreateGeom("Ammo_Custom_ShotGun_01", ZTK3ItemTemplateAmmo::kClass, false));
+    shells->m_pBaseGeom->MakeInactive();
+    shells->m_lProjectilesPerMagazine = 8;
+    auto* rounds = static_cast<ZTK3ItemTemplateAmmo*>(m_pWeapons->CreateGeom("Ammo_Custom_Sniper_01", ZTK3ItemTemplateAmmo::kClass, false));
+    rounds->m_pBaseGeom->MakeInactive();
+    rounds->m_lProjectilesPerMagazine = 6;
+    Template<ZTK3ItemWeaponCustomTemplate>("Custom_ShotGun", ITEMSIZE_SMALL);
+    Template<ZTK3ItemWeaponCustomTemplate>("Custom_SniperRifle", ITEMSIZE_LARGE);
+    Template<ZTK3ItemTemplateContainer>("Container_SuitcaseSniper_01", ITEMSIZE_LARGE);
+    for (auto [kind, ammo] : {std::pair{"Custom_ShotGun", shells}, std::pair{"Custom_SniperRifle", rounds}}) {
+        auto* t = static_cast<ZTK3ItemWeaponCustomTemplate*>(m_pWeapons->FindGeom(kind));
+        ASSERT_NE(t, nullptr) << kind;
+        t->m_AmmoTemplates.Add(REF(ammo->GetRef()));
+        t->m_CustomData.m_nFlags |= ZTK3ItemWeaponCustomTemplate::kCanHaveMagazines;
+        t->DoInit();
+    }
+    Pack(Custom_ShotGun);
+    Pack(Custom_SniperRifle);
+    sSuitcaseItem shotgun{}, rifle{};
+    ASSERT_GE(m_Game.m_LevelLinking.GetAvailableItem(Custom_ShotGun, shotgun), 0);
+    shotgun.upgrade_mask = Bit(UT_Silencer1) | Bit(UT_ClipX2) | Bit(UT_ClipX3);
+    ASSERT_TRUE(m_Game.m_LevelLinking.AddAvailableItem(shotgun, true));
+    ASSERT_GE(m_Game.m_LevelLinking.GetAvailableItem(Custom_SniperRifle, rifle), 0);
+    rifle.upgrade_mask = Bit(UT_BoltAction) | Bit(UT_ClipX4);
+    ASSERT_TRUE(m_Game.m_LevelLinking.AddAvailableItem(rifle, true));
+
+    m_pHero = Hero<ZTesker3>();
+    ASSERT_NE(m_pHero, nullptr);
+    auto* gun = dynamic_cast<ZTK3ItemWeaponCustom*>(m_pHero->GetItemInInventory(Custom_ShotGun));
+    ASSERT_NE(gun, nullptr);
+    EXPECT_TRUE(gun->IsUpgradeInList(UT_Silencer1));
+    EXPECT_TRUE(gun->IsUpgradeInList(UT_ClipX3));
+    EXPECT_FALSE(gun->IsUpgradeInList(UT_LaserSight)) << "not fitted";
+    EXPECT_EQ(m_pHero->GetAmmoFor(gun), 4 * 8) << "two magazines and two more: bit 45 wins over bit 44";
+
+    ZItem* held = m_pHero->GetLHandItem();
+    ASSERT_NE(held, nullptr);
+    EXPECT_EQ(ZTK3Inventory::GetItemType(held), Container_SuitcaseSniper_01);
+    auto* sniper = dynamic_cast<ZTK3ItemWeaponCustom*>(m_pHero->GetItemInInventory(Custom_SniperRifle));
+    ASSERT_NE(sniper, nullptr);
+    EXPECT_EQ(sniper->GetItemOwner(), held) << "packed in its case";
+    EXPECT_EQ(m_pHero->GetRHandItem(), nullptr) << "a packed rifle is no large weapon for the right hand";
+    EXPECT_EQ(m_pHero->GetAmmoFor(sniper), 4 * 6 + 5);
 }
 
 }  // namespace
