@@ -121,7 +121,8 @@ bool ZTK3MovementGuideTools::IsPlayerMovingTowardsGuide(const float* point, floa
                 return false;
         }
     }
-    float root[3];
+    // The player's origin carried to the root (the call turns the point it is given).
+    float root[3] = {0.0f, 0.0f, 0.0f};
     player->GetRootPoint(root);
     float d[3] = {point[0] - root[0], 0.0f, point[2] - root[2]};
     const float len = std::sqrt(d[0] * d[0] + d[2] * d[2]);
