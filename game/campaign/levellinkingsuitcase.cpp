@@ -78,8 +78,11 @@ bool ZLevelLinking::AddAvailableItemOfType(int type, bool resetAvailable)
         entry.num_ammo = 0;
         if (resetAvailable)
             entry.upgrades_available = 0;
-        if (entry.in_suitcase)
+        // The item handed back leaves the suitcase: the flag goes with the count, so that the
+        // count keeps matching the packed entries (and never runs below them on a second return).
+        if (entry.in_suitcase && r.num_suitcase_items > 0)
             r.num_suitcase_items -= 1;
+        entry.in_suitcase = 0;
     } else {
         sSuitcaseItem& entry = r.available_items[r.num_available_items++];
         std::memset(&entry, 0, sizeof entry);

@@ -268,6 +268,9 @@ void ZTesker3::PostClassInit()
     ZPlayer::PostClassInit();
     if (ZGEOM::RefToPtr(self) != this)
         return;
+    // A loaded saved game brings what the player carried; a fresh start takes the suitcase.
+    if (!g_pEngineData || !g_pEngineData->m_bRestoringGame)
+        InitializeLevelLinking();
     // Seers see the player from now on, unless it hides in a closet.
     if (ZCheckVisible* visibility = ZCheckVisible::m_pCheckVisible; visibility && !(m_iStatus & kStatusInCloset))
         visibility->AddSeeableActor(this, ZCheckVisible::kPlayer);

@@ -313,6 +313,23 @@ public:
     // A weapon taken into a hand first refreshes the weapons control's record of that hand.
     unsigned long AttachRHandItem(unsigned long ref) override;
     unsigned long AttachLHandItem(unsigned long ref) override;
+    // Attaching and detaching (tesker3attach.cpp): an item into a hand and shown; out of a hand
+    // and left where it is, as the player's drop (bombs armed, the level told, the drop note).
+    virtual void AttachItemToRightHand(ZItem* item);
+    virtual void AttachItemToLeftHand(ZItem* item);
+    virtual void DetachItemFromRightHand(ZItem* item);
+    virtual void DetachItemFromLeftHand(ZItem* item);
+    virtual void AttachItemToTesker(ZItem* item);
+    virtual void DetachItemFromTesker(ZItem* item);
+    // The first-person body's attached items and worn accessories are drawn anew.
+    void InvalidateAttachedItems();
+    // The scope and binocular views carry the held item at the camera; otherwise the bones do.
+    bool GetAttachedGeomMatPos(ZBaseGeom* record, float* matrix, float* position) override;
+    // A link action ended: a weapon put into the left hand for it comes back into the right one.
+    virtual void LinkActionEnd();
+    // The mission loadout (tesker3loadout.cpp): the campaign's suitcase becomes what the player
+    // carries at a fresh mission start.
+    void InitializeLevelLinking();
     // The next movement step ends at this matrix and position instead (once).
     void OverrideNextPosition(const float* mat, const float* pos);
     // Moves the first-person pelvis offset one frame towards its target.

@@ -87,7 +87,11 @@ unsigned long ZTesker3::AttachRHandItem(unsigned long ref)
         UpdateWeaponInfo(m_RHandWeaponInfo, static_cast<ZItemWeapon*>(geom));
     else
         m_RHandWeaponInfo = WeaponInfo{};
-    return ZPlayer::AttachRHandItem(ref);
+    const unsigned long answer = ZPlayer::AttachRHandItem(ref);
+    // The first-person body draws what it carries anew (a right hand only when it takes an item).
+    if (ref && IsFirstPersonCamera())
+        InvalidateAttachedItems();
+    return answer;
 }
 
 unsigned long ZTesker3::AttachLHandItem(unsigned long ref)
@@ -98,7 +102,11 @@ unsigned long ZTesker3::AttachLHandItem(unsigned long ref)
         UpdateWeaponInfo(m_LHandWeaponInfo, static_cast<ZItemWeapon*>(geom));
     else
         m_LHandWeaponInfo = WeaponInfo{};
-    return ZPlayer::AttachLHandItem(ref);
+    const unsigned long answer = ZPlayer::AttachLHandItem(ref);
+    // The first-person body draws what it carries anew (a right hand only when it takes an item).
+    if (IsFirstPersonCamera())
+        InvalidateAttachedItems();
+    return answer;
 }
 
 bool ZTesker3::IsItemSuitcase(ZItem* item, bool rifleCasesOnly)

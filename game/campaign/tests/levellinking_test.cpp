@@ -391,4 +391,30 @@ TEST_F(CampaignRecord, SuitcaseAndAvailableItems)
     EXPECT_EQ(after.upgrades_available, first.upgrades_available);
 }
 
+// A weapon brought back from a mission (handed over by kind) leaves the suitcase: the count and
+// the packed entries the walk finds stay one and the same, however often it comes back.
+TEST_F(CampaignRecord, AnItemHandedBackByKindKeepsTheSuitcaseCountOnItsPackedEntries)
+{
+    ZLevelLinking linking;
+    linking.Init(1, "Agent", true);
+    linking.PutItemInSuitcase(2);
+    linking.PutItemInSuitcase(7);
+    auto packed = [&linking] {
+        int n = 0;
+        sSuitcaseItem got{};
+        for (bool ok = linking.GetFirstSuitcaseItem(got, true, false); ok; ok = linking.GetNextSuitcaseItem(got, false))
+            ++n;
+        return n;
+    };
+    ASSERT_EQ(packed(), 2);
+    for (int round = 0; round < 3; ++round) {
+        EXPECT_TRUE(linking.AddAvailableItemOfType(2, true));
+        EXPECT_EQ(linking.Active().num_suitcase_items, packed()) << round;
+    }
+    EXPECT_EQ(packed(), 1);
+    linking.ClearSuitcase();
+    EXPECT_EQ(linking.Active().num_suitcase_items, 0);
+    EXPECT_EQ(packed(), 0);
+}
+
 }  // namespace

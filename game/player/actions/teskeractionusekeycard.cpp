@@ -91,6 +91,9 @@ void ZTeskerActionUseKeyCard::Terminate()
     if (m_bControlsOff && m_pPlayer)
         m_pPlayer->EnableControls();
     m_bControlsOff = false;
+    // The weapon put into the left hand for the swipe comes back.
+    if (m_pPlayer)
+        m_pPlayer->LinkActionEnd();
 }
 
 void ZTeskerActionUseKeyCard::TellReader()
