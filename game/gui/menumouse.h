@@ -12,8 +12,8 @@ bool MenuMousePosition(float* xy);
 int MenuMouseWheelStep();
 // Moves the pointer to (x, y) in menu space; that becomes the menus' stored position.
 void MenuMouseWarp(float x, float y);
-// One menu-mouse frame for the map (run by MenuMouseFrame): the frame counter, the wheel step
-// and the map's mouse buttons.
+// The start of a menu-mouse frame (run by MenuMouseFrame before the menus' share): the frame
+// counter and the wheel step.
 void MenuMouseMapFrame(bool wheelUp, bool wheelDown);
-// Forgets the wheel and the held buttons.
+// Forgets the wheel step.
 void MenuMouseMapReset();

@@ -7,8 +7,8 @@
 #include "game/gui/xmlmenu/xmlguisystem.h"
 #include "host/settings.h"
 
-// The menu mouse: the map's share first (the frame counter, the wheel step and the map's
-// buttons), then the menus'. The text input lives in menutextinput.cpp.
+// The menu mouse: the frame counter and the wheel step first, then the frame over the map or
+// the menus. The text input lives in menutextinput.cpp.
 
 bool MenuMouseWanted()
 {
@@ -24,5 +24,6 @@ bool MenuMouseWanted()
 void MenuMouseFrame(bool wheelUp, bool wheelDown)
 {
     MenuMouseMapFrame(wheelUp, wheelDown);
-    MenuMouseMenusFrame(wheelUp, wheelDown, CIngameMap::PortMapMouseWindows() != nullptr);
+    ZWINDOWS* map = CIngameMap::PortMapMouseWindows();
+    MenuMouseMenusFrame(wheelUp, wheelDown, map, map && CIngameMap::PortMapMouseInside());
 }

@@ -26,6 +26,8 @@ constexpr int kMouseUp = 124;
 constexpr int kMouseDown = 123;
 constexpr int kMouseWheelUp = 139;
 constexpr int kMouseWheelDown = 140;
+constexpr int kMouseLeftButton = 136;
+constexpr int kMouseRightButton = 137;
 constexpr int kMaxPressed = 4;
 
 // The menus that turn 3-D items with the wheel.
@@ -45,6 +47,7 @@ struct SMenuMouseMenus {
     int m_alPressed[kMaxPressed] = {};
     uint32_t m_lNrPressed = 0;
     ZWINDOWS* m_pPressedWindows = nullptr;
+    ZWINDOWS* m_pLeftButtonWindows = nullptr;  // took a left-button press not yet released
 };
 
 SMenuMouseMenus& MouseState()
@@ -81,6 +84,16 @@ void Press(ZWINDOWS* windows, int code)
         return;
     s.m_alPressed[s.m_lNrPressed++] = code;
     s.m_pPressedWindows = windows;
+}
+
+// The left button went up: the window manager that took its press gets the release (it is
+// still a target, or it was forgotten at the frame's start).
+void ReleaseLeftButton()
+{
+    SMenuMouseMenus& s = MouseState();
+    if (s.m_pLeftButtonWindows)
+        ZWINDOWS::OnInput(kMouseLeftButton, 0, s.m_pLeftButtonWindows);
+    s.m_pLeftButtonWindows = nullptr;
 }
 
 void ShowCursor(bool show)
@@ -131,7 +144,7 @@ uint32_t ReadButtons(float* x, float* y, bool* valid)
 
 }  // namespace
 
-void MenuMouseMenusFrame(bool wheelUp, bool wheelDown, bool mapTarget)
+void MenuMouseMenusFrame(bool wheelUp, bool wheelDown, ZWINDOWS* mapWindows, bool mapInside)
 {
     SMenuMouseMenus& s = MouseState();
     ZXMLGUISystem* gui = ZXMLGUISystem::Instance();
@@ -141,14 +154,19 @@ void MenuMouseMenusFrame(bool wheelUp, bool wheelDown, bool mapTarget)
                 unsigned(test.m_lAt), unsigned(InputScriptTick()));
         gui->OpenWindow(test.m_szWindow, true, false);
     }
-    ZWINDOWS* windows = gui ? gui->GetSystem() : nullptr;
+    // The map's window manager takes the mouse when it says so, else the menus' does.
+    ZWINDOWS* guiWindows = gui ? gui->GetSystem() : nullptr;
+    ZWINDOWS* windows = mapWindows ? mapWindows : guiWindows;
+    const auto isTarget = [&](const ZWINDOWS* w) { return w && (w == mapWindows || w == guiWindows); };
 
-    // Last frame's presses are released while their window manager is still the menus'.
-    if (s.m_lNrPressed && s.m_pPressedWindows && s.m_pPressedWindows == windows)
+    // Last frame's presses are released while their window manager is still a target.
+    if (s.m_lNrPressed && isTarget(s.m_pPressedWindows))
         for (uint32_t i = 0; i < s.m_lNrPressed; ++i)
-            ZWINDOWS::OnInput(s.m_alPressed[i], 0, windows);
+            ZWINDOWS::OnInput(s.m_alPressed[i], 0, s.m_pPressedWindows);
     s.m_lNrPressed = 0;
     s.m_pPressedWindows = nullptr;
+    if (!isTarget(s.m_pLeftButtonWindows))
+        s.m_pLeftButtonWindows = nullptr;
     s.m_iWheel = 0;
     const SSettingsSDL* settings = Settings();
     float x = 0.0f, y = 0.0f;
@@ -156,24 +174,12 @@ void MenuMouseMenusFrame(bool wheelUp, bool wheelDown, bool mapTarget)
     const uint32_t held = ReadButtons(&x, &y, &valid);
     const bool left = (held & 1u) != 0, middle = (held & 2u) != 0, right = (held & 4u) != 0;
     const bool mouseOn = settings && settings->m_bMenuMouse && !MenuInputSeam().m_pfnOverlayOpen();
-    if (mapTarget && mouseOn) {
-        // The map takes the buttons and the wheel itself (game/gui/menumouse.cpp); the position,
-        // the held buttons and the wheel still answer the queries.
-        s.m_bActive = true;
-        s.m_bMiddle = middle;
-        s.m_iWheel = MenuMouseWheelStep();
-        if (valid) {
-            s.m_fLastX = x;
-            s.m_fLastY = y;
-            s.m_bHavePosition = true;
-        }
-        s.m_bLeftWas = left;
-        s.m_bRightWas = right;
-        return;
-    }
-    if (!mouseOn || mapTarget || !gui || gui->OpenWindowCount() < 1 || !windows) {
+    const bool menusOpen = gui && gui->OpenWindowCount() > 0;
+    if (!mouseOn || (!mapWindows && !menusOpen) || !windows) {
         s.m_bActive = false;
         s.m_bHavePosition = false;
+        if (!left)
+            ReleaseLeftButton();
         s.m_bLeftWas = left;
         s.m_bRightWas = right;
         s.m_bMiddle = false;
@@ -182,7 +188,6 @@ void MenuMouseMenusFrame(bool wheelUp, bool wheelDown, bool mapTarget)
     }
     s.m_bActive = true;
     s.m_bMiddle = middle;
-    s.m_iWheel = MenuMouseWheelStep();
     bool moved = false;
     if (valid) {
         moved = s.m_bHavePosition && (x != s.m_fLastX || y != s.m_fLastY);
@@ -195,8 +200,10 @@ void MenuMouseMenusFrame(bool wheelUp, bool wheelDown, bool mapTarget)
     if (g_pSysInterface && (moved || newLeft || right || wheelUp || wheelDown))
         g_pSysInterface->m_bGamepadActive = 0;
 
+    // Inside the map the map's own cursor stands in for the pointer, and the inventory menu
+    // handles the mouse itself.
     const char* top = TopWindowName(gui);
-    const bool blocked = std::strcmp(top, "InventoryMenu") == 0;
+    const bool blocked = mapWindows ? mapInside : std::strcmp(top, "InventoryMenu") == 0;
     ShowCursor(!(g_pSysInterface && g_pSysInterface->m_bGamepadActive) && !blocked);
 
     ZCONTROL* control = nullptr;
@@ -210,19 +217,38 @@ void MenuMouseMenusFrame(bool wheelUp, bool wheelDown, bool mapTarget)
             control->MouseEnter(false);
     }
 
-    if (newLeft && control) {
-        ZXMLGUISystem* system = nullptr;
-        ZGUIEdit* edit = ActiveProfileEdit(&system);
-        if (edit && system->GetElementInFocus() != edit && edit->m_szText[0])
-            edit->Done();
-        Press(windows, kMouseSelect);
+    if (mapWindows) {
+        // The left button's press and release span frames (the map drags with it); its release
+        // comes when the button goes up.
+        if (newLeft && !s.m_pLeftButtonWindows && ZWINDOWS::OnInput(kMouseLeftButton, ZWINDOWS::kPressed, windows))
+            s.m_pLeftButtonWindows = windows;
+        if (newLeft && control)
+            Press(windows, kMouseSelect);
+        if (newRight)
+            Press(windows, kMouseRightButton);
+    } else {
+        if (newLeft && control) {
+            ZXMLGUISystem* system = nullptr;
+            ZGUIEdit* edit = ActiveProfileEdit(&system);
+            if (edit && system->GetElementInFocus() != edit && edit->m_szText[0])
+                edit->Done();
+            Press(windows, kMouseSelect);
+        }
+        if (newRight && !blocked)
+            Press(windows, kMouseCancel);
     }
-    if (newRight && !blocked)
-        Press(windows, kMouseCancel);
-    if (wheelUp)
-        Press(windows, Is3DItemMenu(top) ? kMouseWheelUp : kMouseUp);
-    if (wheelDown)
-        Press(windows, Is3DItemMenu(top) ? kMouseWheelDown : kMouseDown);
+    if (!left)
+        ReleaseLeftButton();
+
+    // The map reads the wheel step itself; the menus get it as events.
+    if (wheelUp || wheelDown)
+        s.m_iWheel = wheelUp ? 1 : -1;
+    if (!mapWindows) {
+        if (wheelUp)
+            Press(windows, Is3DItemMenu(top) ? kMouseWheelUp : kMouseUp);
+        if (wheelDown)
+            Press(windows, Is3DItemMenu(top) ? kMouseWheelDown : kMouseDown);
+    }
     s.m_bLeftWas = left;
     s.m_bRightWas = right;
 }
@@ -275,6 +301,7 @@ void MenuMouseMenusReset()
     SMenuMouseMenus& s = MouseState();
     s.m_lNrPressed = 0;
     s.m_pPressedWindows = nullptr;
+    s.m_pLeftButtonWindows = nullptr;
     s.m_bActive = false;
     s.m_bHavePosition = false;
     s.m_iWheel = 0;

@@ -2,14 +2,21 @@
 // focuses through MouseEnter, a resting pointer changes nothing, clicks select and go back with
 // their release one frame later, the wheel scrolls (139/140 on the 3-D item menus), the
 // inventory menu keeps clicks for itself, and with menu_mouse off the cursor shows and nothing
-// is sent.
+// is sent. Over the in-game map's window manager: the left and right buttons as the map's
+// events, hover and select only outside the map area.
 #include "game/gui/desktop/menuinput.h"
 #include "game/gui/desktop/menuinputseam.h"
 #include "game/gui/desktop/menumouseframe.h"
 #include "game/gui/desktop/menumousescene.h"
+#include "game/gui/map/ingamemap.h"
+#include "game/gui/map/ingamemapmouse.h"
 #include "game/gui/menumouse.h"
+#include "game/gui/toolkit/button.h"
+#include "game/gui/toolkit/guiscene.h"
+#include "game/gui/toolkit/window.h"
 #include "game/gui/xmlmenu/navigator.h"
 #include "game/gui/xmlmenu/tests/menuscene.h"
+#include "host/input/inputscript.h"
 #include "host/settings.h"
 
 #include <gtest/gtest.h>
@@ -243,16 +250,18 @@ TEST_F(MenuMouse, AWarpIsNotAMovement)
     EXPECT_EQ(Focused(), Button("Third"));
 }
 
-// While the map takes the mouse the menus send nothing, but the map's elements still read the
-// position and the held buttons.
+// While the map takes the mouse the menus' window manager gets nothing, and the map's elements
+// still read the position and the held buttons.
 TEST_F(MenuMouse, WhileTheMapHasTheMouseTheQueriesAnswer)
 {
+    ZWINDOWS* map = Make<ZWINDOWS>(m_pRoot, "MapWindows");
+    SetGuiSceneGeom("rWindows", m_pWindows);   // the menus' stays the scene's window manager
     m_Mouse.m_fX = 210.0f;
     m_Mouse.m_fY = 90.0f;
     m_Mouse.m_lButtons = SDL_BUTTON_LMASK | SDL_BUTTON_MMASK;
     Over("Second");
     m_pWindows->m_iQueued = 0;
-    MenuMouseMenusFrame(false, false, true);
+    MenuMouseMenusFrame(false, false, map, false);
     EXPECT_EQ(m_pWindows->QueuedInputs(), 0);
     float x = 0.0f, y = 0.0f;
     ASSERT_TRUE(MenuMousePosition(&x, &y));
@@ -261,9 +270,197 @@ TEST_F(MenuMouse, WhileTheMapHasTheMouseTheQueriesAnswer)
     EXPECT_TRUE(MenuMouseLeftHeld());
     EXPECT_TRUE(MenuMouseMiddleHeld());
     Settings()->m_bMenuMouse = false;
-    MenuMouseMenusFrame(false, false, true);
+    MenuMouseMenusFrame(false, false, map, false);
     EXPECT_FALSE(MenuMousePosition(&x, &y)) << "menu_mouse off";
     EXPECT_FALSE(MenuMouseLeftHeld());
+}
+
+}  // namespace
+
+namespace {
+
+// The in-game map's window manager as the menu mouse's target: the map says so through its
+// mouse statics each frame (as its frame update does), with a control of its own (a button of
+// the map window) under the pointer when the test puts it there.
+class MenuMouseOnMap : public MenuMouse {
+protected:
+    void SetUp() override
+    {
+        MenuMouse::SetUp();
+        m_bPcMouse = Settings()->m_bPcMouse;
+        Settings()->m_bPcMouse = true;
+        // A new window manager makes itself the scene's; the menus' stays that, and the map
+        // window names its own.
+        m_pMap = Make<ZWINDOWS>(m_pRoot, "MapWindows");
+        SetGuiSceneGeom("rWindows", m_pWindows);
+        ZWINDOW* window = Make<ZWINDOW>(m_pMap, "Map");
+        window->m_rWindows = ZGEOMREF(m_pMap->GetRef());
+        m_pLegend = Make<ZBUTTON>(window, "Legend");
+        m_pClose = Make<ZBUTTON>(window, "Close");
+        Step();   // the map takes the mouse: its first frame
+    }
+    void TearDown() override
+    {
+        CIngameMap::PortMapMouseReset();
+        Settings()->m_bPcMouse = m_bPcMouse;
+        MenuMouse::TearDown();
+    }
+    // One menu-mouse frame while the map runs (its statics name it and the frame just begun);
+    // the events the map's window manager got. The menus' window manager must get none.
+    Sent Step(bool wheelUp = false, bool wheelDown = false)
+    {
+        SMapMouseStatics& statics = MapMouseStatics();
+        statics.m_pWindows = m_bMapOpen ? m_pMap : nullptr;
+        statics.m_lFrame = MenuMouseFrameNumber();
+        statics.m_bInside = m_bInside;
+        m_pMap->m_iQueued = 0;
+        const Sent menus = MenuMouse::Step(wheelUp, wheelDown);
+        EXPECT_EQ(menus, Sent{}) << "the menus' window manager got events while the map has the mouse";
+        Sent sent;
+        for (int i = 0; i < m_pMap->QueuedInputs(); ++i) {
+            const uint32_t e = m_pMap->m_alQueue[i];
+            sent.push_back(std::string((e >> 16) & ZWINDOWS::kPressed ? "press " : "release ") +
+                           std::to_string(e & 0xFFFF));
+        }
+        m_pMap->m_iQueued = 0;
+        return sent;
+    }
+    void OverMap(ZBUTTON* button) { m_Mouse.m_rHit = button ? button->GetRef() : 0; }
+    ZWINDOWS* m_pMap = nullptr;
+    ZBUTTON* m_pLegend = nullptr;
+    ZBUTTON* m_pClose = nullptr;
+    bool m_bInside = true;
+    bool m_bMapOpen = true;
+    bool m_bPcMouse = false;
+};
+
+// Inside the map area the map handles the pointer: no hover, no select, the cursor hidden; the
+// left button's press and release reach the map as a pair that spans the frames it is held (a
+// drag), the right button as a press released next frame.
+TEST_F(MenuMouseOnMap, InsideTheMapTheButtonsGoToTheMapAndTheCursorHides)
+{
+    EXPECT_TRUE(MenuMouseWanted());
+    m_pMap->SetFocusedControl(m_pClose);
+    OverMap(m_pLegend);
+    m_Mouse.m_fX += 6.0f;
+    EXPECT_EQ(Step(), Sent{});
+    EXPECT_EQ(m_pMap->GetFocusedControl(), m_pClose) << "hover inside the map";
+    EXPECT_TRUE(MenuMouseCursorHidden());
+
+    m_Mouse.m_lButtons = SDL_BUTTON_LMASK;
+    EXPECT_EQ(Step(), Sent{"press 136"}) << "no select inside the map";
+    m_Mouse.m_fX += 20.0f;   // dragging
+    EXPECT_EQ(Step(), Sent{});
+    EXPECT_EQ(Step(), Sent{});
+    EXPECT_TRUE(MenuMouseLeftHeld());
+    m_Mouse.m_lButtons = 0;
+    EXPECT_EQ(Step(), Sent{"release 136"});
+    EXPECT_EQ(Step(), Sent{});
+
+    m_Mouse.m_lButtons = SDL_BUTTON_RMASK;
+    EXPECT_EQ(Step(), Sent{"press 137"});
+    EXPECT_EQ(Step(), Sent{"release 137"}) << "held: no second press";
+    m_Mouse.m_lButtons = 0;
+    EXPECT_EQ(Step(), Sent{});
+
+    // The wheel is the map's to read; it sends nothing.
+    EXPECT_EQ(Step(true, false), Sent{});
+    EXPECT_EQ(MenuMouseWheel(), 1);
+    EXPECT_EQ(MenuMouseWheelStep(), 1);
+    EXPECT_EQ(Step(false, true), Sent{});
+    EXPECT_EQ(MenuMouseWheel(), -1);
+
+    // Out of the map area the system cursor comes back.
+    m_bInside = false;
+    m_Mouse.m_fX += 1.0f;
+    Step();
+    EXPECT_FALSE(MenuMouseCursorHidden());
+    EXPECT_EQ(m_Mouse.m_Cursor, (std::vector<bool>{false, true}));
+}
+
+// Outside the map area (its buttons along the bottom) the pointer focuses the map's control it
+// moves onto, and a click on it selects as well as pressing the left button.
+TEST_F(MenuMouseOnMap, OutsideTheMapHoverFocusesTheMapsControlsAndAClickSelects)
+{
+    m_bInside = false;
+    ZWINGROUP* const menusFocus = Focused();
+    m_pMap->SetFocusedControl(m_pClose);
+    OverMap(m_pLegend);
+    EXPECT_EQ(Step(), Sent{}) << "not moved";
+    EXPECT_EQ(m_pMap->GetFocusedControl(), m_pClose);
+    m_Mouse.m_fY += 3.0f;
+    EXPECT_EQ(Step(), Sent{});
+    EXPECT_EQ(m_pMap->GetFocusedControl(), m_pLegend);
+    EXPECT_EQ(Focused(), menusFocus) << "the menus' focus moved";
+    EXPECT_FALSE(MenuMouseCursorHidden());
+
+    m_Mouse.m_lButtons = SDL_BUTTON_LMASK;   // on the focused control: select all the same
+    EXPECT_EQ(Step(), (Sent{"press 136", "press 127"}));
+    EXPECT_EQ(Step(), Sent{"release 127"});
+    m_Mouse.m_lButtons = 0;
+    EXPECT_EQ(Step(), Sent{"release 136"});
+
+    // On empty space the left button still reaches the map, without a select.
+    OverMap(nullptr);
+    m_Mouse.m_fY += 3.0f;
+    m_Mouse.m_lButtons = SDL_BUTTON_LMASK;
+    EXPECT_EQ(Step(), Sent{"press 136"});
+    m_Mouse.m_lButtons = 0;
+    EXPECT_EQ(Step(), Sent{"release 136"});
+}
+
+// The map closes while the left button is held: its window manager is no target any more, so it
+// gets no late release and the next press on the next map is not taken for the old one.
+TEST_F(MenuMouseOnMap, AMapThatStopsTakingTheMouseGetsNoLateRelease)
+{
+    m_Mouse.m_lButtons = SDL_BUTTON_LMASK | SDL_BUTTON_RMASK;
+    EXPECT_EQ(Step(), (Sent{"press 136", "press 137"}));
+    m_bMapOpen = false;
+    EXPECT_EQ(Step(), Sent{}) << "neither release reaches a map that let the mouse go";
+    m_Mouse.m_lButtons = 0;
+    EXPECT_EQ(Step(), Sent{});
+    m_bMapOpen = true;
+    EXPECT_EQ(Step(), Sent{});
+    m_Mouse.m_lButtons = SDL_BUTTON_LMASK;
+    EXPECT_EQ(Step(), Sent{"press 136"});
+    MenuMouseSceneUnload();   // a scene change forgets the press
+    m_Mouse.m_lButtons = 0;
+    EXPECT_EQ(Step(), Sent{});
+}
+
+// The input script's pointer and buttons (1 left, 2 middle, 4 right) work the map as the real
+// mouse does; its middle button is no right button.
+TEST_F(MenuMouseOnMap, TheInputScriptsMouseWorksTheMap)
+{
+    SInputScriptSDL& script = InputScript();
+    const SInputScriptSDL kept = script;
+    m_bInside = false;
+    OverMap(m_pLegend);
+    script.m_afMousePosition[0] = 40.0f;
+    script.m_afMousePosition[1] = 400.0f;
+    script.m_bPositionSet = 1;
+    EXPECT_EQ(Step(), Sent{});
+    EXPECT_EQ(m_pMap->GetFocusedControl(), m_pLegend);
+    float x = 0.0f, y = 0.0f;
+    ASSERT_TRUE(MenuMousePosition(&x, &y));
+    EXPECT_EQ(x, 40.0f);
+    EXPECT_EQ(y, 400.0f);
+    const struct {
+        int buttons;
+        Sent pressed, next;
+    } rows[] = {
+        {2, {}, {}},
+        {4, {"press 137"}, {"release 137"}},
+        {1, {"press 136", "press 127"}, {"release 127"}},
+    };
+    for (const auto& row : rows) {
+        script.m_iMouseButtons = row.buttons;
+        EXPECT_EQ(Step(), row.pressed) << "buttons " << row.buttons;
+        EXPECT_EQ(Step(), row.next) << "buttons " << row.buttons;
+        script.m_iMouseButtons = 0;
+        Step();
+    }
+    script = kept;
 }
 
 }  // namespace
