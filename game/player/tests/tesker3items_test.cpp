@@ -39,6 +39,7 @@
 #include "host/input/actionmanager.h"
 #include "host/input/tests/actiontestsupport.h"
 #include "host/mods/modcheats.h"
+#include "host/settings.h"
 
 #include <gtest/gtest.h>
 
@@ -1339,6 +1340,14 @@ TEST_F(TeskerItems, ABombAnActorCarriesGoesOffAtHisRoot)
 // carries as the body's event, whose handle the bomb keeps and closes 4096 ticks later.
 TEST_F(TeskerItems, ArmingOpensTheEventCameraOnTheBombOrOnTheBodyCarryingIt)
 {
+    // Without the desktop tuning (with it a bomb in the root room gets no shot; an earlier test
+    // may have loaded the default settings).
+    const bool tuning = Settings()->m_bPcTuning;
+    Settings()->m_bPcTuning = false;
+    struct SRestore {
+        bool m_bTuning;
+        ~SRestore() { Settings()->m_bPcTuning = m_bTuning; }
+    } restore{tuning};
     auto* bombTemplate = Template<ZTK3ItemTemplateBomb>("Equip_Bomb_01");
     bombTemplate->m_fDelay = 30.0f;
     auto* loose = static_cast<ZTK3ItemBomb*>(Item(bombTemplate));
