@@ -83,6 +83,7 @@ struct SAnimEntry {
     float m_fBlend = 4.0f;
     uint32_t m_lSoundId = 0;
     std::vector<std::array<float, 7>> m_Ground;   // keys of the ground bone (quaternion, position)
+    int32_t m_iTrackBone = 56;                     // the bone those keys are for (56 the ground bone)
 };
 
 // Builds the database block (13 header words, 64-byte entries, key area, names) and loads it.
@@ -111,7 +112,7 @@ struct SAnimDatabase {
                 const uint32_t flags = Animation::Header::kUncompressed;
                 put(8, &flags, 4);
                 const int32_t list = int32_t(keys.size());
-                const int32_t head[2] = {1, 56};
+                const int32_t head[2] = {1, in.m_iTrackBone};
                 keys.insert(keys.end(), reinterpret_cast<const uint8_t*>(head), reinterpret_cast<const uint8_t*>(head) + 8);
                 const int32_t at = int32_t(keys.size());
                 for (int k = 0; k < in.m_iFrames; ++k) {

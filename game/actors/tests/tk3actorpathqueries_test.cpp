@@ -1,7 +1,7 @@
 // Path queries of the game actor: the point ahead of or behind an actor along the path it follows
 // (or along its facing where the path does not reach), and how far short of the player to stop
 // on the staircase mesh of tests/fixtures/navblock.py, whose inner corners a path to the player
-// hugs.
+// hugs, and on two graphs joined by a passage.
 #include "game/actors/tests/tk3actortestsupport.h"
 
 #include "engine/actors/humanboid.h"
@@ -126,6 +126,46 @@ TEST_F(TK3PathQueries, TheStopFallsAtTheFirstPathNodeThePlayerSees)
             EXPECT_LT(want, -100.0f);
         }
         EXPECT_NEAR(StopDistance(50, 150, c.px, c.pz), want, 1e-3f);
+    }
+}
+
+// navblock.py's two graphs joined by a door (lower row) and a passage of path action 7 (upper
+// row) whose edge is a doorway one sees across. A walker in graph 0 whose way to the player goes
+// through the passage stops at the passage when the player sees everything from it to the end:
+// not at node 1, where the player sight alone would put him. A walker whose node before the
+// passage is hidden stops at the passage too.
+TEST_F(TK3PathQueries, AWalkerStopsAtAPassageBeforeTheLastSeenNode)
+{
+    m_pNav = kvntest::NavRuntimeOf("softpassage");
+    ASSERT_GT(m_pNav->Count(7), 0);
+    m_pDb->m_pPathFinder = m_pNav.get();
+    m_pActor->m_iPathfinderDoorKeyMask = 0x0001;  // the passage's key, not the door's
+    const struct {
+        float x, z;
+        int nodes;
+        int stop;
+        const char* what;
+    } cases[] = {
+        {100, 100, 8, 4, "every node from node 1 seen: the passage stops the search"},
+        {300, 100, 7, 3, "the node before the passage hidden"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        PF4::ZLocation from = kvntest::NavAt(*m_pNav, c.x, 0, c.z), to = kvntest::NavAt(*m_pNav, 1100, 0, 100);
+        PF4::ZPath path;
+        PF4::ZPathRequest request;
+        request.m_pStart = &from;
+        request.m_pGoal = &to;
+        request.m_pResult = &path;
+        request.m_lKeyMask = 0x0001;
+        ASSERT_TRUE(m_pNav->FindPath(&request));
+        ASSERT_EQ(path.Size(), c.nodes);
+        EXPECT_EQ(path.GetAction(c.stop), 7);
+        EXPECT_NE(path.GetAction(c.nodes - 2), 7) << "the passage lies before node N-2";
+        const float want = path.GetDistanceFromStart(c.stop) - path.Length();
+        EXPECT_GT(path.GetDistanceFromStart(c.stop), path.GetDistanceFromStart(1) + 100.0f);
+        m_pNav->FreePath(&path);
+        EXPECT_NEAR(StopDistance(c.x, c.z, 1100, 100), want, 1e-3f);
     }
 }
 

@@ -1,9 +1,11 @@
 // Game actor speech, face, look-at, footsteps, map icons, the shield's target frame and the
 // dialogue control, on the actor tests' small skeleton with the sound kit's block installed in a
 // test sound module and the scene kit's texts as the speech resources.
+#include "engine/actors/tests/lnkobjtestsupport.h"
 #include "engine/sound/sdowner.h"
 #include "game/actors/tests/tk3actorspeechtestsupport.h"
 #include "game/gui/map/ingamemap.h"
+#include "game/player/cameras/tk3camera.h"
 
 #include <gtest/gtest.h>
 
@@ -538,6 +540,58 @@ TEST_F(TK3ActorSpeech, TheLastPlayedTableKeepsTwoHundredAndSavesRaw)
     EXPECT_TRUE(m_pDialog->GenerateLocaleName(name, sizeof name, 7, "AB"));
     EXPECT_EQ(std::string(name), std::string(259, 'p') + "07AB");
     EXPECT_FALSE(m_pDialog->GenerateLocaleName(name, sizeof name, 7, "ABC"));
+}
+
+// An animation with a track for the camera bone (57) hands the player's camera to it: the
+// positional mode follows that animation of that actor until it ends, then the mode before comes
+// back. An animation with only a ground track leaves the camera alone.
+TEST_F(TK3ActorSpeech, AnAnimationWithTheCameraBoneHoldsThePlayersCameraUntilItEnds)
+{
+    std::vector<kvntest::SAnimEntry> entries(2);
+    entries[0].m_iFrames = 10;
+    entries[0].m_Ground = {{0, 0, 0, 1, 0, 160, -80}};
+    entries[0].m_iTrackBone = ZTK3Actor::kCameraBone;
+    entries[1].m_iFrames = 10;
+    entries[1].m_Ground = {{0, 0, 0, 1, 0, 0, 0}};
+    kvntest::SAnimDatabase db;
+    db.Build(entries);
+    ASSERT_TRUE(db.At(0)->HasBone(&db.m_Manager, 57));
+    ASSERT_FALSE(db.At(1)->HasBone(&db.m_Manager, 57));
+    STestTesker* hero = Player();
+    ASSERT_TRUE(hero);
+    ZTK3Camera camera;
+    hero->m_pCameraController = &camera;
+    const int before = camera.GetCameraMode();
+
+    const int plain = m_pA->PlayAnimSegmentWithCameraBone(db.At(1), 0u, 0, -1, 1);
+    EXPECT_NE(plain, 0);
+    EXPECT_EQ(camera.GetFollowedAnimationId(), 0u);
+    EXPECT_EQ(camera.GetCameraMode(), before);
+    m_pA->StopAllAnims(false);
+
+    const int id = m_pA->PlayAnimSegmentWithCameraBone(db.At(0), 0u, 0, -1, 1);
+    ASSERT_NE(id, 0);
+    EXPECT_EQ(camera.GetFollowedAnimationId(), uint32_t(id));
+    EXPECT_EQ(uint32_t(camera.m_rCameraBoneActor), uint32_t(m_pA->GetRef()));
+    EXPECT_EQ(camera.GetCameraMode(), int(ZTK3Camera::ePositional));
+    // Another actor's animation ending leaves the camera with alpha.
+    const int other = m_pB->PlayAnimSegmentWithCameraBone(db.At(1), 0u, 0, -1, 1);
+    ASSERT_NE(other, 0);
+    for (int f = 0; f < 10 && m_pB->IsAnimationRunning(other); ++f)
+        m_pB->UpdateAnimationsAndGroundLink(0.1f);
+    EXPECT_FALSE(m_pB->IsAnimationRunning(other));
+    EXPECT_EQ(camera.GetFollowedAnimationId(), uint32_t(id)) << "bravo's end is not alpha's";
+    EXPECT_EQ(camera.GetCameraMode(), int(ZTK3Camera::ePositional));
+    int frames = 0;
+    for (; frames < 30 && m_pA->IsAnimationRunning(id); ++frames) {
+        EXPECT_EQ(camera.GetCameraMode(), int(ZTK3Camera::ePositional)) << frames;
+        m_pA->UpdateAnimationsAndGroundLink(0.1f);
+    }
+    EXPECT_FALSE(m_pA->IsAnimationRunning(id));
+    EXPECT_GE(frames, 3) << "10 frames at 25 a second last 0.4 s";
+    EXPECT_EQ(camera.GetFollowedAnimationId(), 0u);
+    EXPECT_EQ(camera.GetCameraMode(), before);
+    hero->m_pCameraController = nullptr;
 }
 
 }  // namespace

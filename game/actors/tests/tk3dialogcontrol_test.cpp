@@ -1,6 +1,11 @@
 // The dialogue control's speakers in the world (turning and the player's place before the
 // talk), a speaker removed in mid-conversation, the 2 s minimum of a played line, over-long line
-// names, and values a saved game brings back out of range.
+// names, values a saved game brings back out of range, and a stop handed to a cut sequence that
+// answers "Ready" later.
+#include "engine/events/cutsequence.h"
+#include "engine/events/cutsequenceplayer.h"
+#include "engine/scene/listgroup.h"
+#include "engine/objects/soundobject.h"
 #include "game/actors/tests/tk3actorspeechtestsupport.h"
 
 #include <gtest/gtest.h>
@@ -200,6 +205,64 @@ TEST_F(TK3DialogControl, TheFirstLineClosesTheMap)
     EXPECT_EQ(m_pDialog->CurrentSpeaker(), m_pB);
     EXPECT_TRUE(osd->IsMapShown()) << "only the first";
     m_pDialog->StopDialog();
+}
+
+// A conversation stopped with a notify target: the target hears the notify message and is asked
+// to reply when ready. A cut-sequence player takes the request (it clears the ref) and starts its
+// scene once its sound has started; until its "Ready" the conversation stays stopped half-way
+// (no line goes on, the player gets no controls back) and then ends. A target that leaves the
+// ref in place (nothing answers for it) ends the conversation at once.
+TEST_F(TK3DialogControl, AStopHandedToACutSequenceEndsAtItsReady)
+{
+    STestTesker* hero = Player();
+    ASSERT_TRUE(hero);
+    auto* cut = static_cast<ZLIST*>(m_pRoot->CreateGeom("CutPlayer", ZLIST::m_OldClassInfo.m_lKey, false));
+    ASSERT_TRUE(cut);
+    auto* play = static_cast<ZCutSequencePlayer*>(cut->AddEvent("CutSequencePlayer"));
+    ASSERT_TRUE(play);
+    play->Init();
+    play->m_rSound = m_Block.at.at("sound_a");
+
+    m_pDialog->StartDialog(hero, m_pB, "KvDlg", "A", "B", 1, false, false, false, false);
+    ASSERT_TRUE(m_pDialog->IsPlaying());
+    ASSERT_FALSE(hero->ControlsEnabled());
+    m_pDialog->SetNotifyTarget(cut->GetRef(), CutMsg::StartScene.Id());
+    m_pDialog->StopDialog();
+    EXPECT_TRUE(play->m_bWaitForSound) << "the notify message started the scene, which waits for its sound";
+    EXPECT_EQ(play->m_rReadyReceiver, uint32_t(m_pDialog->m_pGeom->GetRef()));
+    EXPECT_TRUE(m_pDialog->m_Flags & ZTK3DialogControl::kWaitingReady);
+    EXPECT_EQ(m_pDialog->m_rNotifyTarget, 0u) << "the target is forgotten";
+    const int line = m_pDialog->m_iLine;
+    const ZLNKWHANDS* speaker = m_pDialog->CurrentSpeaker();
+    SoundStopped();
+    Frames(30, 0.1f);
+    EXPECT_EQ(m_pDialog->m_iLine, line) << "no line goes on while waiting";
+    EXPECT_EQ(m_pDialog->CurrentSpeaker(), speaker);
+    EXPECT_FALSE(hero->ControlsEnabled());
+
+    ZSoundObject* sound = m_Sound.SRefToPtr(play->m_rSoundObject);
+    ASSERT_TRUE(sound);
+    play->FrameUpdate();
+    EXPECT_FALSE(hero->ControlsEnabled()) << "the sound has not started: no Ready yet";
+    sound->m_lState = ZSoundObject::eStatePlaying;
+    play->FrameUpdate();
+    EXPECT_FALSE(play->m_bWaitForSound);
+    EXPECT_EQ(play->m_rReadyReceiver, 0u);
+    EXPECT_FALSE(m_pDialog->IsPlaying());
+    EXPECT_FALSE(m_pDialog->m_Flags & ZTK3DialogControl::kWaitingReady);
+    EXPECT_TRUE(hero->ControlsEnabled());
+    Frames(2, 0.1f);
+    EXPECT_FALSE(m_pDialog->IsPlaying());
+
+    // A target with nothing that answers for it: the stop is done at once.
+    ZGEOM* mute = Object(m_pRoot, "NoAnswer");
+    m_pDialog->StartDialog(hero, m_pB, "KvDlg", "A", "B", 1, false, false, false, false);
+    ASSERT_TRUE(m_pDialog->IsPlaying());
+    m_pDialog->SetNotifyTarget(mute->GetRef(), CutMsg::StartScene.Id());
+    m_pDialog->StopDialog();
+    EXPECT_FALSE(m_pDialog->IsPlaying());
+    EXPECT_FALSE(m_pDialog->m_Flags & ZTK3DialogControl::kWaitingReady);
+    EXPECT_TRUE(hero->ControlsEnabled());
 }
 
 }  // namespace
