@@ -24,6 +24,7 @@ set(KVN_UNITY_SKIP
   # by neighbours) defines too.
   fuzz/pcprimfile_fuzz.cpp
   host/pcdata/tests/pcobjectconvert_test.cpp
+  host/pcdata/tests/pcmaterials_test.cpp
   )
 
 # The names a source file defines at file scope (lines starting in column 0, as our style

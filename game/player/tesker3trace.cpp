@@ -1,8 +1,11 @@
 // The player's frame trace (KELVANE_TRACE_PLAYER): one line a frame with the movement status,
-// the control scheme, the player's own status, the speed percentage, the root and the ground movement's animation.
+// the control scheme, the player's own status, the speed percentage, the root and the ground movement's animation;
+// while he climbs a wall or hugs a ledge, a second line with that state's id, sub-state and animation.
 #include "game/player/tesker3.h"
 
 #include "engine/foundation/envswitch.h"
+#include "game/player/movement/tk3movementclimbwall.h"
+#include "game/player/movement/tk3movementhugwall.h"
 #include "game/player/movement/tk3movementprimary.h"
 
 #include <SDL3/SDL_log.h>
@@ -18,4 +21,20 @@ void ZTesker3::TraceFrame()
     SDL_Log("player trace %u: scheme %d status %08x %08x speed %.3f root %.3f %.3f %.3f facing %.3f %.3f anim %s",
             m_lTracedFrames++, ActiveSchemeIndex(), m_lStatus, m_iStatus, double(m_fMovementSpeedPrc), double(root[0]),
             double(root[1]), double(root[2]), double(matrix[0]), double(matrix[2]), anim ? anim : "-");
+    ZMovementBase* active = GetActiveMovement();
+    const char* guided = nullptr;
+    int sub = 0;
+    float prc = 0.0f;
+    if (auto* climb = dynamic_cast<ZTK3MovementClimbWall*>(active)) {
+        guided = climb->ActiveAnimName();
+        sub = climb->m_eClimbStatus * 10 + climb->m_eMovementStatus;
+        prc = climb->m_fAnimPrc;
+    } else if (auto* hug = dynamic_cast<ZTK3MovementHugWall*>(active)) {
+        guided = hug->ActiveAnimName();
+        sub = hug->m_eStatus;
+        prc = hug->m_fAnimPrc;
+    }
+    if (guided)
+        SDL_Log("player guide %u: move %u sub %d root %.3f %.3f %.3f prc %.3f anim %s", m_lTracedFrames - 1,
+                unsigned(active->GetTypeID()), sub, double(root[0]), double(root[1]), double(root[2]), double(prc), guided);
 }

@@ -307,6 +307,8 @@ void ZTK3MovementClimbWall::GotControl()
     player->DragBody(nullptr);
     player->OnClimbGuideEnter();
     player->m_bForcedActionFlag = false;
+    // The keys move him along the wall (up, down and to the sides) while the state holds him.
+    player->m_bStrafeModeActive = 1;
     player->SetMovePoolWeight(2.0f);
     if (m_eClimbStatus == kClimbFromTop || m_eClimbStatus == kClimbFromLedge) {
         m_fAnimPrc = 0.0f;
@@ -347,6 +349,7 @@ void ZTK3MovementClimbWall::RemoveControl()
         player->m_pCameraController->PopCameraMode(0);
     }
     player->m_bCameraModeSwitchAllowed = true;
+    player->m_bStrafeModeActive = 0;
     player->SetMovePoolWeight(1.0f);
 }
 
@@ -668,6 +671,29 @@ float ZTK3MovementClimbWall::GetActiveAnim(Animation::Header** out, const float*
     default:
         return 1.0f;
     }
+}
+
+const char* ZTK3MovementClimbWall::ActiveAnimName() const
+{
+    int which = -1;
+    switch (m_eClimbStatus) {
+    case kClimbOverTop:
+        which = kFenceToRoof;
+        break;
+    case kClimbLean:
+        which = kFenceLean;
+        break;
+    case kClimbLeanFall:
+        which = kFenceToFall;
+        break;
+    case kClimbing:
+        if (m_pActiveDefs >= m_aAnims && m_pActiveDefs < m_aAnims + kAnims)
+            which = int(m_pActiveDefs - m_aAnims);
+        break;
+    default:
+        break;
+    }
+    return Anim(which) ? s_apClimbNames[which] : "-";
 }
 
 unsigned ZTK3MovementClimbWall::GetCurrentUBAnim(unsigned* variant)

@@ -83,6 +83,10 @@ public:
     void MountWallFromLedgeAbove(ZTK3TeskerMovementGuide* guide, float* matOut, float* posOut, const float* mat,
                                  const float* pos);
 
+    // The name of the animation GetActiveAnim answers in the sub-state now ("-" for none), for the
+    // frame trace; it asks without moving the animation on.
+    const char* ActiveAnimName() const;
+
     bool CanMountAbove(ZTK3TeskerMovementGuide* guide);
     void InitActiveGuide(ZTK3TeskerMovementGuide* guide);
     void CalcAboveMountMatPos(ZTK3TeskerMovementGuide* guide);

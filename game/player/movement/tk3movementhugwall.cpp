@@ -176,6 +176,8 @@ void ZTK3MovementHugWall::GotControl()
     player->m_bCameraModeSwitchAllowed = false;
     player->DragBody(nullptr);
     player->OnGenericGuideEnter();
+    // The keys shuffle along the ledge without turning the body while the state holds him.
+    player->m_bNoTurnStrafeMode = 1;
     m_fAnimPrc = 0.0f;
     m_fIdlePrc = 0.0f;
     player->SetMovePoolWeight(2.0f);
@@ -198,6 +200,7 @@ void ZTK3MovementHugWall::RemoveControl()
     ZTesker3* player = Tesker();
     if (!player)
         return;
+    player->m_bNoTurnStrafeMode = 0;
     if (player->m_pCameraController) {
         player->m_pCameraController->PopCameraMode(0);
         player->m_pCameraController->PopDesiredFocalDistPrc();
@@ -470,6 +473,19 @@ float ZTK3MovementHugWall::GetActiveAnim(Animation::Header** out, const float* m
         return m_fIdlePrc;
     }
     return CalcMovementAnimPrc(*out, m_pActiveDefs->m_vDisplacement, mat, pos, newMat, newPos);
+}
+
+const char* ZTK3MovementHugWall::ActiveAnimName() const
+{
+    const Animation::Header* header = nullptr;
+    if (m_eStatus >= kHugOffMin && m_eStatus <= kHugCornerLeft)
+        header = StatusAnim();
+    else if (m_pActiveDefs)
+        header = m_pActiveDefs->m_pHeader;
+    for (int i = 0; header && i < kAnims; ++i)
+        if (m_aAnims[i].m_pHeader == header)
+            return s_apHugNames[i];
+    return "-";
 }
 
 void ZTK3MovementHugWall::MountLedgeFromWallBelow(ZTK3TeskerMovementGuide* guide)

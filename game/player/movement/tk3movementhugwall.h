@@ -61,6 +61,9 @@ public:
     void AdjustGroundToColiAtFeet(const float* mat, float* pos);
 
     Animation::Header* Anim(int which) const { return which >= 0 && which < kAnims ? m_aAnims[which].m_pHeader : nullptr; }
+    // The name of the animation GetActiveAnim answers in the sub-state now ("-" for none), for the
+    // frame trace; it asks without moving the animation on.
+    const char* ActiveAnimName() const;
     // The animation of a drop-off or corner sub-state (5-8), null otherwise.
     Animation::Header* StatusAnim() const;
 
