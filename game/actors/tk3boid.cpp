@@ -7,6 +7,7 @@
 #include "engine/foundation/serializer.h"
 #include "engine/foundation/sysinterface.h"
 #include "engine/foundation/zmathmatrix.h"
+#include "engine/foundation/zmathvector.h"
 #include "engine/objects/zboxprim.h"
 #include "engine/scene/basegeom.h"
 #include "engine/scene/classregistry.h"
@@ -1027,8 +1028,9 @@ void ZTK3Boid::UpdateDrag()
     const int particles[3] = {kBdPinBase, kBdPinSide, kBdPinUp};
     for (int i = 0; i < 3; ++i) {
         float world[3];
+        vmmul(world, local[i], m);
         for (int k = 0; k < 3; ++k)
-            world[k] = p[k] + local[i][0] * m[k] + local[i][1] * m[3 + k] + local[i][2] * m[6 + k];
+            world[k] += p[k];
         ragdoll->FixParticle(particles[i], world);
     }
 }
