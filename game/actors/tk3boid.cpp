@@ -1040,10 +1040,12 @@ float ZTK3Boid::GetDistanceFromBoneToObject(int, unsigned long object)
     ZGEOM* geom = BdGeom(object);
     if (!geom)
         return -1.0f;
+    // The bone's pose is in the bird's own frame: taken to the world, as the object's point is.
     float bone[3] = {};
-    if (!GetIKBonePos(m_nDragBone, bone)) {
+    if (GetIKBonePos(m_nDragBone, bone))
+        GetRootPoint(bone);
+    else
         BdCopy(bone, m_vPosition);
-    }
     float point[3] = {};
     geom->GetRootPoint(point);
     const float d[3] = {point[0] - bone[0], point[1] - bone[1], point[2] - bone[2]};

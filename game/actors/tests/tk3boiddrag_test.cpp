@@ -127,4 +127,26 @@ TEST_F(BoidDrag109, ATurnedBirdPinsTheBodyAlongItsBonesAxes)
     EXPECT_NEAR(upGap[0] * bm[3] + upGap[1] * bm[4] + upGap[2] * bm[5], vlen(upGap), 1e-3f);
 }
 
+// The distance from the drag bone is taken in the world: an object at the bird's own root point
+// is as far as the bone is from that point, not as far as the world origin.
+TEST_F(BoidDrag109, TheDistanceFromTheDragBoneIsTakenInTheWorld)
+{
+    int bone = 0;
+    float ik[3] = {0.0f, 0.0f, 0.0f};
+    for (int b = 0; b < 64 && m_pBird->GetIKBonePos(b, ik); ++b)
+        if (vlen(ik) > 5.0f) {
+            bone = b;
+            break;
+        }
+    ASSERT_GT(vlen(ik), 5.0f) << "a bone off the bird's root";
+    m_pBird->m_nDragBone = uint8_t(bone);
+    ZGEOM* street = m_pBody->m_pBaseGeom->m_pParent->m_pParent->m_pGeom;
+    ZGEOM* perch = static_cast<ZGROUP*>(street)->CreateGeom("Perch", ZGROUP::m_OldClassInfo.m_lKey, false);
+    ASSERT_NE(perch, nullptr);
+    float m[9], at[3];
+    m_pBird->GetRootTM(m, at);
+    perch->SetRootTM(m, at);
+    EXPECT_NEAR(m_pBird->GetDistanceFromBoneToObject(0, perch->GetRef()), vlen(ik), 1e-2f);
+}
+
 }  // namespace
