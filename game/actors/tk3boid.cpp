@@ -7,6 +7,7 @@
 #include "engine/foundation/serializer.h"
 #include "engine/foundation/sysinterface.h"
 #include "engine/foundation/zmathmatrix.h"
+#include "engine/foundation/zmathvector.h"
 #include "engine/objects/zboxprim.h"
 #include "engine/scene/basegeom.h"
 #include "engine/scene/classregistry.h"
@@ -1027,8 +1028,9 @@ void ZTK3Boid::UpdateDrag()
     const int particles[3] = {kBdPinBase, kBdPinSide, kBdPinUp};
     for (int i = 0; i < 3; ++i) {
         float world[3];
+        vmmul(world, local[i], m);
         for (int k = 0; k < 3; ++k)
-            world[k] = p[k] + local[i][0] * m[k] + local[i][1] * m[3 + k] + local[i][2] * m[6 + k];
+            world[k] += p[k];
         ragdoll->FixParticle(particles[i], world);
     }
 }
@@ -1038,10 +1040,12 @@ float ZTK3Boid::GetDistanceFromBoneToObject(int, unsigned long object)
     ZGEOM* geom = BdGeom(object);
     if (!geom)
         return -1.0f;
+    // The bone's pose is in the bird's own frame: taken to the world, as the object's point is.
     float bone[3] = {};
-    if (!GetIKBonePos(m_nDragBone, bone)) {
+    if (GetIKBonePos(m_nDragBone, bone))
+        GetRootPoint(bone);
+    else
         BdCopy(bone, m_vPosition);
-    }
     float point[3] = {};
     geom->GetRootPoint(point);
     const float d[3] = {point[0] - bone[0], point[1] - bone[1], point[2] - bone[2]};

@@ -7,6 +7,7 @@
 #include "engine/animphys/impactinfo.h"
 #include "engine/animphys/roomquery.h"
 #include "engine/foundation/collide.h"
+#include "engine/foundation/reftab.h"
 #include "engine/foundation/serializer.h"
 #include "engine/foundation/sysinterface.h"
 #include "engine/objects/itemweapon.h"
@@ -51,6 +52,7 @@ ZMessageResolver s_msgExProjectileHit("ProjectileHit");
 ZMessageResolver s_msgExTK3ExplodeBomb("TK3ExplodeBomb");
 ZMessageResolver s_msgExExplodeBomb("ExplodeBomb");
 ZMessageResolver s_msgExNotifyShotActivate("MSG_NOTIFYZSHOTACTIVATEGEOM");
+ZMessageResolver s_msgExRoomShatterList("GetRoomShatterList");
 
 // The noise kind actors hear a blast as.
 constexpr int kExBlastNoise = 14;
@@ -269,6 +271,21 @@ void CExplosionController::Explode()
         float m[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1}, at[3] = {raised[0], raised[1], raised[2]};
         rooms[0]->GetLocalMatPos(m, at);
         rooms[0]->AddSound3d(m, at, 0, kExBlastNoise, int(m_pGeom->GetRef()), 0);
+    }
+    // Breakable glass the rooms list within the outer radius joins the candidates after the
+    // sorted ones; the damage step passes over it, so it only takes places and turns.
+    for (unsigned i = 0; i < nRooms && m_nVictims < kMaxVictims; ++i) {
+        REFTAB* glass = nullptr;
+        rooms[i]->SendCommand(s_msgExRoomShatterList.Id(), &glass, m_pGeom);
+        for (int k = 0; glass && k < glass->Count() && m_nVictims < kMaxVictims; ++k) {
+            ZGEOM* pane = ExGeom(static_cast<unsigned long>(glass->GetRefNr(k)));
+            if (!pane || !pane->m_pBaseGeom)
+                continue;
+            float at[3];
+            ExBoundsCentre(pane, at);
+            if (ExDistance(at, raised) <= r)
+                m_Victims[m_nVictims++] = ZGEOMREF(pane->GetRef());
+        }
     }
     ActivateEffect();
 }

@@ -317,9 +317,11 @@ bool ZKnifeThrower::StickInBody(ZTK3Actor* actor, const float* hit, const float*
     ZGEOM* item = m_pGeom;
     float local[3] = {hit[0], hit[1], hit[2]};
     actor->GetLocalPoint(local);
+    // The body finds bones by number; what it carries, and where it bleeds, it keeps by bone id.
     const int bone = actor->GetBoneFromPoint(local);
+    const int boneId = bone >= 0 ? actor->GetBoneId(bone) : 0;
     float boneMat[9], bonePos[3];
-    if (bone < 0 || !actor->GetBoneMatPos(boneMat, bonePos, bone))
+    if (boneId == 0 || !actor->GetBoneMatPos(boneMat, bonePos, bone))
         return false;
     // The blade's matrix from the line: screwdrivers take it turned round; other blades point
     // into the body with their model axis.
@@ -340,21 +342,18 @@ bool ZKnifeThrower::StickInBody(ZTK3Actor* actor, const float* hit, const float*
     float turned[3];
     vmmul(turned, offset, blade);
     const float world[3] = {hit[0] - turned[0], hit[1] - turned[1], hit[2] - turned[2]};
-    // In the bone's frame: rows of the bone matrix are its axes in the world.
+    // In the bone's frame: the body draws what a bone carries at rel * bone, bone + relPos * bone,
+    // so the pose is taken back through the bone's turned (transposed) matrix.
     float rel[9], relPos[3];
     const float d[3] = {world[0] - bonePos[0], world[1] - bonePos[1], world[2] - bonePos[2]};
-    for (int r = 0; r < 3; ++r) {
-        relPos[r] = d[0] * boneMat[r * 3] + d[1] * boneMat[r * 3 + 1] + d[2] * boneMat[r * 3 + 2];
-        for (int c = 0; c < 3; ++c)
-            rel[r * 3 + c] = blade[r * 3] * boneMat[c * 3] + blade[r * 3 + 1] * boneMat[c * 3 + 1] +
-                             blade[r * 3 + 2] * boneMat[c * 3 + 2];
-    }
-    if (!actor->AttachBaseGeomToBone(item->m_pBaseGeom, bone, rel, relPos))
+    mmtmul(rel, blade, boneMat);
+    vmtmul(relPos, d, boneMat);
+    if (!actor->AttachBaseGeomToBone(item->m_pBaseGeom, boneId, rel, relPos))
         return false;
     item->Hide(false);
     item->m_pBaseGeom->SetOwnerDraw(true);
     const float against[3] = {-dir[0], -dir[1], -dir[2]};
-    actor->ActivateBloodSpurt(bone, against, 2);
+    actor->ActivateBloodSpurt(boneId, against, 2);
     return true;
 }
 

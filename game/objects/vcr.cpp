@@ -29,9 +29,12 @@ void ZVCR::PostInit2()
 {
     if (!m_pGeom)
         return;
-    if (!m_pAction)
-        m_pAction = ZAction::AddAction(m_pGeom, kVcrActionText, kVcrActionText, AT_STEALTAPE, m_msgStealTape.Id(),
-                                       m_pGeom->GetRef(), 100, 0);
+    // A restored game brings the action back with its flags and runs this again: a stolen
+    // tape's action stays hidden, so only a new one is shown.
+    if (m_pAction)
+        return;
+    m_pAction = ZAction::AddAction(m_pGeom, kVcrActionText, kVcrActionText, AT_STEALTAPE, m_msgStealTape.Id(),
+                                   m_pGeom->GetRef(), 100, 0);
     if (m_pAction)
         m_pAction->Show();
 }

@@ -8,6 +8,7 @@
 #include "engine/animphys/bonemodifier.h"
 #include "engine/animphys/ragdoll.h"
 #include "engine/foundation/zmathmatrix.h"
+#include "engine/foundation/zmathvector.h"
 #include "engine/scene/basegeom.h"
 #include "engine/scene/zgroup.h"
 
@@ -77,7 +78,8 @@ TEST_F(BoidDrag109, ABirdHoldsABodyByThreeParticlesAtItsBoneAndLetsItGo)
         EXPECT_NEAR(base[k], bp[k] + offset[1] * bm[3 + k], 1e-3f) << k;
     const float* side = ragdoll->m_aFix[6].m_vTarget;
     const float* up = ragdoll->m_aFix[8].m_vTarget;
-    const float along = (side[0] - base[0]) * bm[0] + (side[1] - base[1]) * bm[1] + (side[2] - base[2]) * bm[2];
+    // Stored rows: the x axis in 6..8, y in 3..5.
+    const float along = (side[0] - base[0]) * bm[6] + (side[1] - base[1]) * bm[7] + (side[2] - base[2]) * bm[8];
     const float rise = (up[0] - base[0]) * bm[3] + (up[1] - base[1]) * bm[4] + (up[2] - base[2]) * bm[5];
     EXPECT_GT(along, 0.0f);
     EXPECT_GT(rise, 0.0f);
@@ -90,6 +92,61 @@ TEST_F(BoidDrag109, ABirdHoldsABodyByThreeParticlesAtItsBoneAndLetsItGo)
     EXPECT_EQ(m_pBird->m_pDragTarget, nullptr);
     EXPECT_FALSE(m_pBody->m_pBoneModify->m_bDragdoll);
     EXPECT_FALSE(m_pBird->m_lMask & (ZTK3Boid::kReleaseDrag | ZTK3Boid::kReleaseAsRagdoll));
+}
+
+// Turned 0.7 rad about y, the bird holds the body in its bone's frame as the engine turns
+// points (x along the stored x row): an offset along x and the side pin go along the bone's
+// x axis, the up pin along its y axis.
+TEST_F(BoidDrag109, ATurnedBirdPinsTheBodyAlongItsBonesAxes)
+{
+    const float c = std::cos(0.7f), s = std::sin(0.7f);
+    const float turned[9] = {s, 0.0f, c, 0.0f, 1.0f, 0.0f, c, 0.0f, -s};  // z, y, x rows
+    const float at[3] = {200.0f, 300.0f, 500.0f};
+    m_pBird->m_pBaseGeom->m_pParent->m_pGeom->SetRootTM(turned, at);
+    const float offset[3] = {10.0f, 0.0f, 0.0f};
+    m_pBird->SetDragTarget(m_pBody->GetRef(), 0, offset);
+    m_pBird->UpdateDrag();
+    ASSERT_NE(m_pBody->m_pBoneModify, nullptr);
+    CRagdoll2* ragdoll = m_pBody->m_pBoneModify->m_pRagdoll;
+    ASSERT_NE(ragdoll, nullptr);
+    float bm[9], bp[3];
+    ASSERT_TRUE(m_pBird->GetBoneMatPos(bm, bp, 0));
+    ASSERT_NEAR(bm[8], -s, 1e-4f) << "the bone is turned with the bird";
+    float shift[3];
+    vmmul(shift, offset, bm);
+    const float* base = ragdoll->m_aFix[5].m_vTarget;
+    for (int k = 0; k < 3; ++k)
+        EXPECT_NEAR(base[k], bp[k] + shift[k], 1e-3f) << k;
+    const float* side = ragdoll->m_aFix[6].m_vTarget;
+    const float* up = ragdoll->m_aFix[8].m_vTarget;
+    const float sideGap[3] = {side[0] - base[0], side[1] - base[1], side[2] - base[2]};
+    const float upGap[3] = {up[0] - base[0], up[1] - base[1], up[2] - base[2]};
+    ASSERT_GT(vlen(sideGap), 1.0f);
+    ASSERT_GT(vlen(upGap), 1.0f);
+    EXPECT_NEAR(sideGap[0] * bm[6] + sideGap[1] * bm[7] + sideGap[2] * bm[8], vlen(sideGap), 1e-3f);
+    EXPECT_NEAR(upGap[0] * bm[3] + upGap[1] * bm[4] + upGap[2] * bm[5], vlen(upGap), 1e-3f);
+}
+
+// The distance from the drag bone is taken in the world: an object at the bird's own root point
+// is as far as the bone is from that point, not as far as the world origin.
+TEST_F(BoidDrag109, TheDistanceFromTheDragBoneIsTakenInTheWorld)
+{
+    int bone = 0;
+    float ik[3] = {0.0f, 0.0f, 0.0f};
+    for (int b = 0; b < 64 && m_pBird->GetIKBonePos(b, ik); ++b)
+        if (vlen(ik) > 5.0f) {
+            bone = b;
+            break;
+        }
+    ASSERT_GT(vlen(ik), 5.0f) << "a bone off the bird's root";
+    m_pBird->m_nDragBone = uint8_t(bone);
+    ZGEOM* street = m_pBody->m_pBaseGeom->m_pParent->m_pParent->m_pGeom;
+    ZGEOM* perch = static_cast<ZGROUP*>(street)->CreateGeom("Perch", ZGROUP::m_OldClassInfo.m_lKey, false);
+    ASSERT_NE(perch, nullptr);
+    float m[9], at[3];
+    m_pBird->GetRootTM(m, at);
+    perch->SetRootTM(m, at);
+    EXPECT_NEAR(m_pBird->GetDistanceFromBoneToObject(0, perch->GetRef()), vlen(ik), 1e-2f);
 }
 
 }  // namespace

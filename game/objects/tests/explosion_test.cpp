@@ -4,6 +4,7 @@
 
 #include "engine/animphys/collisionbase.h"
 #include "engine/animphys/impactinfo.h"
+#include "engine/animphys/shatter.h"
 #include "engine/foundation/memorystream.h"
 #include "engine/foundation/packed.h"
 #include "engine/foundation/tests/streamtestsupport.h"
@@ -317,6 +318,44 @@ TEST_F(Explosion, TenCharactersAreTreatedThreeAFrameNearestFirstAndTheSwapsComeL
     for (int i = 0; i < 10; ++i)
         expected.push_back("v" + std::to_string(i));
     EXPECT_EQ(Targets(), expected);
+}
+
+// Glass near the blast, listed by its room, takes candidate places after the characters and
+// receives nothing: with ten characters and two panes the fourth frame is full, so the swaps
+// come a frame later. A pane beyond the outer radius takes no place.
+TEST_F(Explosion, GlassNearTheBlastTakesCandidatePlacesAndReceivesNothing)
+{
+    ZROOM* hall = Room(m_pRoot, "Hall");
+    hall->m_pBaseGeom->m_Size[0] = hall->m_pBaseGeom->m_Size[1] = hall->m_pBaseGeom->m_Size[2] = 2000.0f;
+    EngineGeomControl.UpdateMovedGeoms();
+    auto* shatter = dynamic_cast<ZRoomShatterList*>(hall->AddEvent("RoomShatterList"));
+    ASSERT_NE(shatter, nullptr);
+    ZEventBase::DoInit(shatter);
+    CExplosionController* charge = Charge("Barrel", 0.0f, 100.0f, 50.0f, 1000.0f, 1.0f, hall);
+    kvntest::STestGeom* before = Object(m_pRoot, "Intact");
+    charge->m_HideAfter.Add(before->GetRef());
+    charge->Reset();
+    for (int i = 0; i < 10; ++i)
+        VictimIn(hall, ("v" + std::to_string(i)).c_str(), 100.0f + 50.0f * float(i));
+    const float paneAt[3] = {300.0f, 1500.0f, 1200.0f};
+    for (const char* name : {"PaneA", "PaneB", "PaneFar"}) {
+        kvntest::STestGeom* pane = Object(hall, name);
+        PlaceObject(pane, name[4] == 'F' ? paneAt[2] : paneAt[0]);
+        shatter->AddObjectToList(pane);
+        pane->AddEvent("KvnBlastWatch109");
+    }
+    charge->m_pGeom->SendCommand(charge->m_msgExplode.m_nId = 80, nullptr, nullptr);
+    EXPECT_EQ(charge->m_nVictims, 12u) << "ten characters and the two near panes";
+    std::vector<size_t> perFrame;
+    for (int frame = 0; frame < 5; ++frame) {
+        const size_t was = Blasts().size();
+        charge->FrameUpdate();
+        perFrame.push_back(Blasts().size() - was);
+        EXPECT_EQ(Inactive(before), frame == 4) << "the swaps come in the fifth frame, not frame " << frame + 1;
+    }
+    EXPECT_EQ(perFrame, (std::vector<size_t>{3, 3, 3, 1, 0}));
+    for (const std::string& name : Targets())
+        EXPECT_EQ(name.rfind("Pane", 0), std::string::npos) << name;
 }
 
 // Behind a wall in another room: nothing; in the charge's own room: hit without a line test.

@@ -4,12 +4,15 @@
 #include "game/objects/knifethrower.h"
 
 #include "engine/foundation/collide.h"
+#include "engine/foundation/zmathmatrix.h"
+#include "engine/foundation/zmathvector.h"
 #include "engine/scene/basegeom.h"
 #include "engine/scene/geomcontrol.h"
 #include "engine/scene/messageresolver.h"
 #include "game/actors/tests/tk3actortestsupport.h"
 #include "game/actors/tk3actordamage.h"
 #include "game/player/items/tk3itemtemplateweapon.h"
+#include "game/player/items/tk3itemtool.h"
 #include "game/player/items/tk3itemweapon.h"
 
 #include <gtest/gtest.h>
@@ -36,7 +39,14 @@ public:
         }
         return STraceActor::ClassCommand(id, data);
     }
+    using STraceActor::ActivateBloodSpurt;
+    void ActivateBloodSpurt(int bone, const float* direction, int type) override
+    {
+        m_SpurtBones.push_back(bone);
+        STraceActor::ActivateBloodSpurt(bone, direction, type);
+    }
     std::vector<float> m_Amounts;
+    std::vector<int> m_SpurtBones;
     std::vector<uint64_t> m_Weapons;
 };
 
@@ -142,6 +152,48 @@ TEST_F(KnifeHit109, ADeadGuardKeepsTheBladeInTheNearestBone)
     hammer->ResolveHit(guard, line, previous);
     EXPECT_EQ(guard->GetAttachedBaseGeomBoneId(hammer->m_pGeom->m_pBaseGeom), 0u);
     EXPECT_NE(hammer->m_pGeom->FindEvent("QRigidBody"), nullptr);
+}
+
+// The test skeleton's bone ids are not their numbers (the head is bone 2 with id 7), and the
+// guard stands off the hit line turned 0.7 rad about y: the blade must follow the head by its id
+// and, read back through the body, sit where it struck: its box centre on the hit point, its
+// length along the flight and its up axis up. The spurt comes from the same bone.
+TEST_F(KnifeHit109, TheBladeFollowsTheStruckBoneByItsIdAndKeepsItsPoseOnATurnedBody)
+{
+    auto* guard = Make<SKnifeGuard109>(3, "body");
+    ASSERT_NE(guard, nullptr);
+    const float c = std::cos(0.7f), s = std::sin(0.7f);
+    const float turned[9] = {s, 0.0f, c, 0.0f, 1.0f, 0.0f, c, 0.0f, -s};  // z, y, x rows
+    Place(guard, 8.0f, 0.0f, 6.0f, turned);
+    guard->SetHitpoints(0.0f);
+    ZKnifeThrower* knife = Thrown("Knife", CC_Knife_Kitchen_01);
+    ASSERT_NE(knife, nullptr);
+    ZGEOM* item = knife->m_pGeom;
+    float local[3] = {0.0f, 120.0f, 0.0f};
+    guard->GetLocalPoint(local);
+    const int nearest = guard->GetBoneFromPoint(local);
+    ASSERT_EQ(nearest, guard->GetBoneNrFromId(7)) << "the head is nearest";
+    const float previous[3] = {-20.0f, 120.0f, 0.0f};
+    knife->ResolveHit(guard, Line(guard), previous);
+
+    EXPECT_EQ(guard->GetAttachedBaseGeomBoneId(item->m_pBaseGeom), 7u);
+    EXPECT_EQ(guard->m_SpurtBones, std::vector<int>{7});
+    float m[9], p[3], root[9], rootPos[3];
+    ASSERT_TRUE(guard->GetAttachedGeomMatPos(item->m_pBaseGeom, m, p));
+    guard->GetRootTM(root, rootPos);
+    float world[9], at[3];
+    mmmul(world, m, root);
+    vmmul(at, p, root);
+    float offset[3] = {0.0f, 0.0f, 0.0f}, size[3] = {0.0f, 0.0f, 0.0f};
+    ZTK3ItemTool::GetBBOffsetSize(item, offset, size);
+    float centre[3];
+    vmmul(centre, offset, world);
+    const float hit[3] = {0.0f, 120.0f, 0.0f};
+    for (int k = 0; k < 3; ++k)
+        EXPECT_NEAR(at[k] + rootPos[k] + centre[k], hit[k], 1e-2f) << k;
+    // Stored rows: z in 0..2, y in 3..5.
+    EXPECT_NEAR(std::fabs(world[0]), 1.0f, 1e-4f) << "the blade lies along the flight (x)";
+    EXPECT_NEAR(world[4], 1.0f, 1e-4f) << "its up axis is up";
 }
 
 TEST_F(KnifeHit109, IntoTheCrowdAKnifeVanishesAndAHammerFalls)

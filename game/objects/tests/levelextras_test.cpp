@@ -144,6 +144,22 @@ TEST_F(LevelExtras109, StealingTheTapeForgetsThePlayerOnTapeAndHidesTheAction)
     EXPECT_TRUE(vcr->m_pAction->IsHidden());
 }
 
+// A restored game reads the recorder's action back with its flags and then runs the level's
+// init stages, PostInit2 among them: a stolen tape's action stays hidden for good.
+TEST_F(LevelExtras109, AStolenTapesActionStaysHiddenWhenTheLoadedLevelStartsAgain)
+{
+    ZGEOM* recorder = Object(m_pRoot, "Recorder");
+    auto* vcr = dynamic_cast<ZVCR*>(recorder->AddEvent("VCR"));
+    ASSERT_NE(vcr, nullptr);
+    ZEventBase::DoInit(vcr);
+    vcr->PostInit2();
+    ASSERT_NE(vcr->m_pAction, nullptr);
+    vcr->Command(ZVCR::m_msgStealTape.Id(), nullptr);
+    ASSERT_TRUE(vcr->m_pAction->IsHidden());
+    vcr->PostInit2();
+    EXPECT_TRUE(vcr->m_pAction->IsHidden());
+}
+
 // Navigation that maps only points whose x lies in [m_fMin, m_fMax].
 class SStripNavigation : public PF4RunTime::ZData {
 public:
