@@ -13,4 +13,7 @@ dirs=("$corpus")
 [ -n "$seeds" ] && [ -d "$seeds" ] && dirs+=("$seeds")
 limits=(-max_total_time="$seconds")
 [ -n "${KVN_FUZZ_RUNS:-}" ] && limits+=(-runs="$KVN_FUZZ_RUNS")
-exec "$fuzzer" "${limits[@]}" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 "${dirs[@]}"
+# -print_funcs=0: libFuzzer names each function a new input first reaches ("NEW_FUNC"), which
+# starts a symbolizer on the whole fuzz executable (about a second per run); crash reports are
+# symbolized as before.
+exec "$fuzzer" "${limits[@]}" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 -print_funcs=0 "${dirs[@]}"

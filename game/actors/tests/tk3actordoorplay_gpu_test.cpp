@@ -1,7 +1,7 @@
 // The whole program plays the kit door level (tests/fixtures/scenekit/kitdoorlevel.py, written by
 // `kitinstall.py doorlevel`): the kit level's walker, a guard, is sent by its script
 // (Kvtest_DoorWalker, which calls Zactor__Movetoposq) through the closed door in the doorway, on
-// a navigation block whose door link crosses it. A deterministic run of 600 frames under Xvfb:
+// a navigation block whose door link crosses it. A deterministic run of 541 frames under Xvfb:
 // the guard ends in Store beyond the door; the run's door log (the messages to and from the door,
 // the door's states, KELVANE_TRACE_DOORS, and the guard's room change) equals the golden
 // tests/fixtures/scenekit/kitdoorlevel.doors frame by frame: he registers with the door within
@@ -26,7 +26,8 @@
 
 namespace {
 
-const char* const kFrames = "600";
+// The door shuts at frame 527; the run ends on the capture of frame 540.
+const char* const kFrames = "541";
 const char* const kEvery = "180";
 
 // The door's lines of a run: messages sent to or by "DoorLeaf", the door's states and the room
@@ -117,7 +118,7 @@ TEST_F(TK3ActorDoorPlay, TheGuardOpensTheClosedDoorPassesAndItClosesBehindHim)
     const std::string captures = m_Dir / "captures";
     const kvntest::SProcessResult r = Play(captures);
     ASSERT_EQ(r.exitCode, 0) << r.err;
-    ASSERT_NE(r.err.find("main loop: engine run ended after 601 frames"), std::string::npos) << r.err;
+    ASSERT_NE(r.err.find("main loop: engine run ended after 542 frames"), std::string::npos) << r.err;
     std::string dump;
     for (const std::string& line : kvntest::EndDump(r.err))
         dump += line + "\n";
