@@ -20,11 +20,6 @@ set(KVN_TEST_UNITY_BATCH 16 CACHE STRING "Test files per unity batch")
 set(KVN_UNITY_SKIP
   # Its own LogCapture meets the host tests' one that a neighbour takes in by a using-declaration.
   host/mods/lua/tests/luaevents_test.cpp
-  # They take in host/pcdata/pcmaterials.h, whose kPcMaterialSlots host/gpu/pcmaterial.h (taken in
-  # by neighbours) defines too.
-  fuzz/pcprimfile_fuzz.cpp
-  host/pcdata/tests/pcobjectconvert_test.cpp
-  host/pcdata/tests/pcmaterials_test.cpp
   )
 
 # The names a source file defines at file scope (lines starting in column 0, as our style
