@@ -4,6 +4,7 @@
 // (game/gui/desktop/menumouseframe.cpp).
 #include "game/gui/menumouse.h"
 
+#include "game/gui/desktop/menuinputseam.h"
 #include "game/gui/desktop/menumouseframe.h"
 #include "host/gpu/gpuwindow.h"
 #include "host/input/inputscript.h"
@@ -56,12 +57,16 @@ bool MenuMousePosition(float* xy)
     return true;
 }
 
+// Only a window that has the user's mouse or keyboard takes the pointer: with the user in
+// another program the pointer stays there.
 void MenuMouseWarp(float x, float y)
 {
-    SDL_Window* window = GpuWindow();
-    float wx = x, wy = y;
-    if (window && GpuLogicalToWindow(window, x, y, &wx, &wy))
-        SDL_WarpMouseInWindow(window, wx, wy);
+    const SMenuInputSeam& seam = MenuInputSeam();
+    SDL_Window* window = seam.m_pfnMouseFocus();
+    if (!window)
+        window = seam.m_pfnKeyboardFocus();
+    if (window)
+        seam.m_pfnWarpMouse(window, x, y);
     MenuMouseMenusWarped(x, y);
 }
 

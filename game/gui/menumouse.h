@@ -10,7 +10,8 @@ uint32_t MenuMouseFrameNumber();
 bool MenuMousePosition(float* xy);
 // The wheel step of the current menu-mouse frame: +1 up, -1 down, 0 none.
 int MenuMouseWheelStep();
-// Moves the pointer to (x, y) in menu space; that becomes the menus' stored position.
+// Moves the pointer to (x, y) in menu space in the window with mouse focus, else keyboard focus
+// (none: the pointer stays); either way that becomes the menus' stored position.
 void MenuMouseWarp(float x, float y);
 // The start of a menu-mouse frame (run by MenuMouseFrame before the menus' share): the frame
 // counter and the wheel step.

@@ -14,6 +14,7 @@
 #include "engine/foundation/zmathvector.h"
 #include "engine/objects/zcamera.h"
 #include "engine/scene/basegeom.h"
+#include "engine/scene/basegeomscene.h"
 #include "engine/scene/cameraspace.h"
 #include "engine/scene/gamedata.h"
 
@@ -54,15 +55,21 @@ unsigned long CameraHit(ZWINDOWS* windows, ZCAMERA* camera, const float pos[2], 
     if (!(vp[0] * w <= x && x <= (vp[0] + vp[2]) * w && (1.0f - vp[1] - vp[3]) * h <= y &&
           y <= (1.0f - vp[1]) * h))
         return 0;
-    ZGEOM* start = windows->m_pMouseCapture ? windows->m_pMouseCapture : camera->GetCameraRoot();
+    // A camera with no root of its own answers the scene root.
+    ZGEOM* root = camera->GetCameraRoot();
+    const bool ownRoot = root && root != SceneRoot();
+    ZGEOM* start = windows->m_pMouseCapture ? windows->m_pMouseCapture : root;
     if (!start || !start->IsA<ZWINGROUP>())
         return 0;
     // The camera's place seen from the start group's parent, turned round, then moved by the
-    // point: the start group adds its own place again in the walk.
-    float p[3], rootPos[3], local[3];
+    // point: the start group adds its own place again in the walk. A camera without a root of
+    // its own takes its own place alone.
+    float p[3], rootPos[3] = {0, 0, 0}, local[3] = {0, 0, 0};
     camera->GetWorldPosition(p);
-    start->GetWorldPosition(rootPos);
-    start->GetPos(local);
+    if (ownRoot) {
+        start->GetWorldPosition(rootPos);
+        start->GetPos(local);
+    }
     for (int i = 0; i < 3; ++i)
         p[i] = -(p[i] - rootPos[i] + local[i]);
     p[0] -= x - vp[2] * w / 2.0f;

@@ -48,10 +48,19 @@ void SdlShowCursor(bool on)
         SDL_HideCursor();
 }
 
+bool SdlWarpMouse(SDL_Window* window, float x, float y)
+{
+    float wx = 0.0f, wy = 0.0f;
+    if (!GpuLogicalToWindow(window, x, y, &wx, &wy))
+        return false;
+    SDL_WarpMouseInWindow(window, wx, wy);
+    return true;
+}
+
 SMenuInputSeam Defaults()
 {
     return SMenuInputSeam{DebugUiIsOpen, DebugUiWantsKeyboard, SdlTextInput, SdlMouseState, SdlWindowToMenu,
-                          SdlShowCursor, PortMouseHit};
+                          SdlShowCursor, PortMouseHit, SDL_GetMouseFocus, SDL_GetKeyboardFocus, SdlWarpMouse};
 }
 
 SMenuInputSeam s_MenuInputSeam = Defaults();

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <SDL3/SDL_mouse.h>
+#include <SDL3/SDL_video.h>
 
 class ZWINDOWS;
 
@@ -22,6 +23,12 @@ struct SMenuInputSeam {
     void (*m_pfnShowCursor)(bool on);
     // The ref of the menu object under a menu-space position, or 0.
     unsigned long (*m_pfnMouseHit)(ZWINDOWS* windows, const float pos[2]);
+    // The window with mouse focus and the one with keyboard focus; null when there is none.
+    SDL_Window* (*m_pfnMouseFocus)();
+    SDL_Window* (*m_pfnKeyboardFocus)();
+    // Moves the system pointer to a menu-space position in the window; false when the position
+    // does not convert to the window's points.
+    bool (*m_pfnWarpMouse)(SDL_Window* window, float x, float y);
 };
 
 SMenuInputSeam& MenuInputSeam();

@@ -85,6 +85,32 @@ TEST_F(MenuHit, TheCameraRootsOwnPlaceCountsOnce)
     EXPECT_EQ(HitAt(50.0f, 60.0f), 0u) << "the root's place left out";
 }
 
+// A camera without a root of its own (it answers the scene root) tests the window manager's
+// mouse-test group from the camera's own place alone: the group's own place counts, the place
+// of the group it stands in does not.
+TEST_F(MenuHit, ARootlessCameraTestsTheMouseTestGroupFromItsOwnPlace)
+{
+    ZWINGROUP* outer = Make<ZWINGROUP>(m_pWindows, "Outer");
+    const float outerAt[3] = {30.0f, 20.0f, 0.0f};
+    outer->SetPos(outerAt);
+    ZWINGROUP* layer = Make<ZWINGROUP>(outer, "Layer");
+    const float layerAt[3] = {100.0f, 40.0f, 0.0f};
+    layer->SetPos(layerAt);
+    ZWINOBJ* piece = Piece(layer, "Piece", 50.0f, 60.0f);
+    auto* camera = Make<ZCAMERA>(m_pRoot, "BareCam");
+    camera->m_iPriority = 1;
+    m_pWindows->AddCamera(camera);
+    float cam[3];
+    camera->GetWorldPosition(cam);
+    ASSERT_EQ(cam[0], 0.0f);
+    ASSERT_EQ(cam[1], 0.0f);
+    EXPECT_EQ(HitAt(150.0f, 100.0f), 0u) << "no root and no mouse-test group: the camera is skipped";
+    m_pWindows->m_pMouseCapture = layer;
+    EXPECT_EQ(HitAt(150.0f, 100.0f), piece->GetRef());
+    EXPECT_EQ(HitAt(180.0f, 120.0f), 0u) << "the outer group's place counted";
+    m_pWindows->m_pMouseCapture = nullptr;
+}
+
 TEST_F(MenuHit, TheMenuCameraScaleStretchesThePointAboutTheCentre)
 {
     ZWINGROUP* layer = Make<ZWINGROUP>(m_pWindows, "Layer");

@@ -250,6 +250,69 @@ TEST_F(MenuMouse, AWarpIsNotAMovement)
     EXPECT_EQ(Focused(), Button("Third"));
 }
 
+// The warp goes to the window with mouse focus, else the one with keyboard focus; with neither
+// (the user is working in another program) the system pointer is left alone. The position is
+// stored in every case, so the next frame there moves no focus.
+char s_aWarpWindows[2];
+SDL_Window* const kMouseWindow = reinterpret_cast<SDL_Window*>(&s_aWarpWindows[0]);
+SDL_Window* const kKeyboardWindow = reinterpret_cast<SDL_Window*>(&s_aWarpWindows[1]);
+SDL_Window* s_pWarpMouseFocus = nullptr;
+SDL_Window* s_pWarpKeyboardFocus = nullptr;
+struct SWarpMade {
+    SDL_Window* m_pWindow;
+    float m_fX, m_fY;
+    bool operator==(const SWarpMade&) const = default;
+};
+std::vector<SWarpMade> s_WarpsMade;
+SDL_Window* WarpMouseFocus() { return s_pWarpMouseFocus; }
+SDL_Window* WarpKeyboardFocus() { return s_pWarpKeyboardFocus; }
+bool RecordWarp(SDL_Window* window, float x, float y)
+{
+    s_WarpsMade.push_back({window, x, y});
+    return true;
+}
+
+TEST_F(MenuMouse, AWarpTakesTheFocusedWindowAndOnlyThat)
+{
+    SMenuInputSeam& seam = MenuInputSeam();
+    seam.m_pfnMouseFocus = WarpMouseFocus;
+    seam.m_pfnKeyboardFocus = WarpKeyboardFocus;
+    seam.m_pfnWarpMouse = RecordWarp;
+    const struct {
+        const char* what;
+        SDL_Window* mouse;
+        SDL_Window* keyboard;
+        SDL_Window* warped;   // null: no warp
+    } rows[] = {
+        {"both focused", kMouseWindow, kKeyboardWindow, kMouseWindow},
+        {"keyboard focus only", nullptr, kKeyboardWindow, kKeyboardWindow},
+        {"no focus", nullptr, nullptr, nullptr},
+    };
+    float at = 140.0f;
+    for (const auto& row : rows) {
+        s_pWarpMouseFocus = row.mouse;
+        s_pWarpKeyboardFocus = row.keyboard;
+        s_WarpsMade.clear();
+        m_pWindows->SetFocusedControl(Button("First"));
+        Over("Third");
+        at += 10.0f;
+        MenuMouseWarp(at, 120.0f);
+        if (row.warped)
+            EXPECT_EQ(s_WarpsMade, (std::vector<SWarpMade>{{row.warped, at, 120.0f}})) << row.what;
+        else
+            EXPECT_TRUE(s_WarpsMade.empty()) << row.what << ": the pointer of another program was taken";
+        float x = 0.0f, y = 0.0f;
+        EXPECT_TRUE(MenuMousePosition(&x, &y)) << row.what;
+        EXPECT_EQ(x, at) << row.what;
+        m_Mouse.m_fX = at;
+        m_Mouse.m_fY = 120.0f;
+        EXPECT_EQ(Step(), Sent{}) << row.what;
+        EXPECT_EQ(Focused(), Button("First")) << row.what << ": the warp counted as a movement";
+    }
+    s_pWarpMouseFocus = s_pWarpKeyboardFocus = nullptr;
+    s_WarpsMade.clear();
+}
+
 // While the map takes the mouse the menus' window manager gets nothing, and the map's elements
 // still read the position and the held buttons.
 TEST_F(MenuMouse, WhileTheMapHasTheMouseTheQueriesAnswer)
@@ -289,6 +352,7 @@ protected:
         MenuMouse::SetUp();
         m_bPcMouse = Settings()->m_bPcMouse;
         Settings()->m_bPcMouse = true;
+        m_KeptScript = InputScript();
         // A new window manager makes itself the scene's; the menus' stays that, and the map
         // window names its own.
         m_pMap = Make<ZWINDOWS>(m_pRoot, "MapWindows");
@@ -303,6 +367,7 @@ protected:
     {
         CIngameMap::PortMapMouseReset();
         Settings()->m_bPcMouse = m_bPcMouse;
+        InputScript() = m_KeptScript;   // a scripted pointer left behind would steer later tests
         MenuMouse::TearDown();
     }
     // One menu-mouse frame while the map runs (its statics name it and the frame just begun);
@@ -332,6 +397,7 @@ protected:
     bool m_bInside = true;
     bool m_bMapOpen = true;
     bool m_bPcMouse = false;
+    SInputScriptSDL m_KeptScript;
 };
 
 // Inside the map area the map handles the pointer: no hover, no select, the cursor hidden; the
@@ -432,8 +498,7 @@ TEST_F(MenuMouseOnMap, AMapThatStopsTakingTheMouseGetsNoLateRelease)
 // mouse does; its middle button is no right button.
 TEST_F(MenuMouseOnMap, TheInputScriptsMouseWorksTheMap)
 {
-    SInputScriptSDL& script = InputScript();
-    const SInputScriptSDL kept = script;
+    SInputScriptSDL& script = InputScript();   // put back by TearDown whatever fails
     m_bInside = false;
     OverMap(m_pLegend);
     script.m_afMousePosition[0] = 40.0f;
@@ -460,7 +525,6 @@ TEST_F(MenuMouseOnMap, TheInputScriptsMouseWorksTheMap)
         script.m_iMouseButtons = 0;
         Step();
     }
-    script = kept;
 }
 
 }  // namespace
