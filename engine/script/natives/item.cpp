@@ -133,7 +133,7 @@ int Item__Setowner(REF owner, REF item)
     if (!it)
         return 0;
     ZGEOM* newOwner = owner ? ZGEOM::RefToPtr(static_cast<unsigned long>(owner)) : nullptr;
-    if (!newOwner) {
+    if (!owner) {
         if (ZGEOM* old = it->GetItemOwner()) {
             if (ZGROUP* group = AsGroup(old->GetOwner(false))) {
                 float mat[9], pos[3];
@@ -143,8 +143,7 @@ int Item__Setowner(REF owner, REF item)
             }
         }
     }
-    it->SetItemOwner(newOwner ? static_cast<unsigned long>(owner) : 0, newOwner ? AsGroup(newOwner->ParentGroup()) : nullptr,
-                     true, true);
+    it->SetItemOwner(static_cast<unsigned long>(owner), newOwner ? AsGroup(newOwner->ParentGroup()) : nullptr, true, true);
     return 1;
 }
 

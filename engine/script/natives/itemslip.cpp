@@ -8,18 +8,15 @@
 #include "engine/objects/zitem.h"
 #include "engine/scene/eventbase.h"
 #include "engine/scene/enginedatabase.h"
-#include "engine/scene/factory.h"
-#include "engine/scene/geomclassinfo.h"
 #include "engine/scene/zgroup.h"
 #include "engine/script/natives/physics.h"
 #include "engine/script/scriptrefs.h"
+#include "game/objects/cigs.h"
 
 #include <cstring>
 
 namespace {
 
-// The cigarette pool's class number: its sets' cigarettes are the pool's to drop.
-constexpr unsigned kCigarettePoolClass = 0x100456;
 // Call kind that reaches an event's Command.
 constexpr unsigned kCallCommand = 32;
 // Half the fall's acceleration: a body at rest falls 4.9 t^2 in t.
@@ -30,11 +27,11 @@ unsigned short SlipMessage(const char* name)
     return g_pEngineData ? g_pEngineData->RegisterZMsg(name, 0, nullptr, 0) : 0;
 }
 
+// A cigarette held in its pool's set is the pool's to drop: it gets no physics.
 bool InCigarettePool(ZItem* item)
 {
     ZGEOM* parent = item->ParentGroup();
-    ZGEOMCLASSINFO* pool = parent ? ZGEOM::GetFactory().FindById(kCigarettePoolClass) : nullptr;
-    return pool && pool->m_pId && pool->m_pMask && parent->IsA(*pool->m_pId, *pool->m_pMask);
+    return parent && parent->IsA<ZCigs>();
 }
 
 ZGROUP* OwnerGroupOf(ZGEOM* body)

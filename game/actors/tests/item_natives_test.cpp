@@ -14,6 +14,7 @@
 #include "engine/script/scriptrefs.h"
 #include "game/actors/tk3actor.h"
 #include "game/campaign/tk3gamedata.h"
+#include "game/objects/cigs.h"
 #include "game/player/items/tk3item.h"
 #include "game/player/items/tk3itemtemplate.h"
 
@@ -217,6 +218,80 @@ TEST_F(ItemNatives, SlipsSendTheRigidBodyItsCommands)
         }
         EXPECT_EQ(c.right ? m_pBody->GetRHandItem() : m_pBody->GetLHandItem(), nullptr);
         EXPECT_EQ(item->GetItemOwner(), nullptr);
+    }
+}
+
+// A cigarette handed out by its pool only leaves the hand: no rigid body while its set holds it.
+// The same cigarette moved under a plain group falls like any item.
+TEST_F(ItemNatives, APoolCigaretteOnlyLeavesTheHand)
+{
+    ZGROUP* sets = static_cast<ZGROUP*>(m_pRoot->CreateGeom("CigSets148", ZGROUP::m_OldClassInfo.m_lKey, false));
+    auto* set = static_cast<ZCigs*>(sets->CreateGeom("CigSet148", ZCigs::kClass, false));
+    ASSERT_TRUE(set);
+    set->m_bMember = true;
+    auto* made = static_cast<kvntest::SStateItem148*>(set->CreateGeom("cig148", kvntest::SStateItem148::kClass, false));
+    ASSERT_TRUE(made);
+    set->ClassInit2();
+    auto* pool = static_cast<ZCigs*>(m_pRoot->CreateGeom("Cigs148", ZCigs::kClass, false));
+    pool->m_nPoolSize = 1;
+    pool->m_Template = sets->GetRef();
+    pool->ClassInit2();
+    pool->PostClassInit();
+    unsigned long smoke = 0;
+    const unsigned long handedOut = pool->GetCig(smoke);
+    ASSERT_EQ(handedOut, made->GetRef());
+    auto* cig = static_cast<kvntest::SStateItem148*>(ZGEOM::RefToPtr(handedOut));
+    auto* kind = static_cast<ZTK3ItemTemplate*>(m_pRoot->CreateGeom("cig148kind", ZTK3ItemTemplate::kClass, false));
+    kind->m_pBaseGeom->MakeInactive();
+    kind->m_bSendImpactEvent = false;
+    cig->m_rTemplate = kind->GetRef();
+    ZGROUP* tray = static_cast<ZGROUP*>(m_pRoot->CreateGeom("tray148", ZGROUP::m_OldClassInfo.m_lKey, false));
+    const struct {
+        ZGROUP* under;
+        std::vector<std::string> sent;
+    } cases[] = {{nullptr, {}}, {tray, {"SetMaterial", "SendImpactEvent", "SetVelocity", "Activate"}}};
+    for (const auto& c : cases) {
+        if (c.under)
+            c.under->AttachGeom(cig, true);
+        ASSERT_EQ(cig->ParentGroup(), c.under ? static_cast<ZGEOM*>(c.under) : static_cast<ZGEOM*>(set));
+        cig->SetItemOwner(m_lBody, nullptr, false, true);
+        m_pBody->ForceRHandItem(cig, true);
+        ASSERT_EQ(m_pBody->GetRHandItem(), cig);
+        m_Log.clear();
+        EXPECT_EQ(ItemRow("Item__Sliprighthanditem", {m_lBody}), cig->GetRef());
+        EXPECT_EQ(m_pBody->GetRHandItem(), nullptr);
+        EXPECT_EQ(Names(), c.sent) << (c.under ? "under a plain group" : "in its pool set");
+    }
+}
+
+// Setting the owner: REF 0 hands the item to the old owner's room; a REF that does not resolve
+// is passed as given, so the item stays where it is; a living owner becomes the owner.
+TEST_F(ItemNatives, SetOwnerMovesTheItemOnlyForRefZero)
+{
+    ZGROUP* shelf = static_cast<ZGROUP*>(m_pRoot->CreateGeom("shelf148", ZGROUP::m_OldClassInfo.m_lKey, false));
+    ZGEOM* gone = m_pRoot->CreateGeom("gone148", ZGROUP::m_OldClassInfo.m_lKey, false);
+    const unsigned long stale = gone->GetRef();
+    gone->Delete();
+    ASSERT_EQ(ZGEOM::RefToPtr(stale), nullptr);
+    ASSERT_EQ(m_pBody->GetOwner(false), static_cast<ZGEOM*>(m_pRoot));
+    const struct {
+        const char* what;
+        unsigned long owner;
+        ZGEOM* parentAfter;
+        ZGEOM* ownerAfter;
+    } cases[] = {{"REF 0", 0, m_pRoot, nullptr},
+                 {"stale REF", stale, shelf, nullptr},
+                 {"another actor", m_pOther->GetRef(), nullptr, m_pOther}};
+    int n = 0;
+    for (const auto& c : cases) {
+        auto* item = static_cast<kvntest::SStateItem148*>(shelf->CreateGeom(("owned" + std::to_string(n++)).c_str(),
+                                                                            kvntest::SStateItem148::kClass, false));
+        item->SetItemOwner(m_lBody, shelf, false, true);
+        ASSERT_EQ(item->ParentGroup(), static_cast<ZGEOM*>(shelf));
+        EXPECT_EQ(ItemRow("Item__Setowner", {c.owner, item->GetRef()}), 1u) << c.what;
+        if (c.parentAfter)
+            EXPECT_EQ(item->ParentGroup(), c.parentAfter) << c.what;
+        EXPECT_EQ(item->GetItemOwner(), c.ownerAfter) << c.what;
     }
 }
 

@@ -20,6 +20,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <cstring>
 #include <initializer_list>
 #include <memory>
@@ -359,6 +361,29 @@ TEST_F(TK3ActorVoiceNatives, ElevatorStatesHatchAndArea)
                                .m_lWordResult),
                   p.inside)
             << p.x << " " << p.y << " " << p.z;
+    }
+    // A turned car (about y): the point is taken into its frame. At 90 degrees a native that
+    // ignores the turn swaps the answers; at 30 degrees so does one that turns the wrong way. The
+    // matrix keeps its rows in reverse: z row first, x row last.
+    const int xRow = 6, zRow = 0;
+    const struct {
+        float degrees;
+        int row;
+        float along;
+        uint32_t inside;
+    } turned[] = {{90.0f, zRow, 90.0f, 0}, {90.0f, xRow, 90.0f, 1}, {30.0f, xRow, 90.0f, 1}, {30.0f, zRow, 60.0f, 0}};
+    for (const auto& t : turned) {
+        const float a = t.degrees * 3.14159265f / 180.0f;
+        const float m[9] = {std::sin(a), 0.0f, std::cos(a), 0.0f, 1.0f, 0.0f, std::cos(a), 0.0f, -std::sin(a)};
+        floor->SetRootTM(m, carAt);
+        EngineGeomControl.UpdateMovedGeoms();
+        float at[3];
+        for (int k = 0; k < 3; ++k)
+            at[k] = carAt[k] + t.along * m[t.row + k];
+        EXPECT_EQ(uint32_t(VoiceRow("Ztk3Actor__Ispointinsideelevatorarea", {m_lTalker, uint64_t(uintptr_t(at))})
+                               .m_lWordResult),
+                  t.inside)
+            << t.degrees << " degrees, " << t.along << " along the row at " << t.row;
     }
 }
 
