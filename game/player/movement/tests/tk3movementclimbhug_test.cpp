@@ -8,6 +8,7 @@
 #include "engine/foundation/zstream.h"
 #include "game/player/movement/tk3guideframes.h"
 #include "game/player/movement/tk3movementclimbwall.h"
+#include "game/player/movement/tk3movementfall.h"
 #include "game/player/movement/tk3movementhugwall.h"
 #include "game/player/movement/tk3teskermovementguide.h"
 #include "game/player/tests/teskertestsupport.h"
@@ -17,6 +18,7 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <map>
 #include <string>
 
 namespace {
@@ -118,6 +120,15 @@ protected:
         float m[9];
         m_pHero->GetRootMatPos(m, point);
         guide->WorldToGuidePos(point);
+    }
+
+    std::string HeroSave()
+    {
+        return ClimbSave([&](IOutputSerializerStream& s) { s.Exchange("Hero", static_cast<ZSerializable&>(*m_pHero)); });
+    }
+    void HeroLoad(const std::string& bytes)
+    {
+        ClimbLoad(bytes, [&](IInputSerializerStream& s) { s.Exchange("Hero", static_cast<ZSerializable&>(*m_pHero)); });
     }
 
     ZTesker3* m_pHero = nullptr;
@@ -411,17 +422,12 @@ TEST_F(TK3ClimbHug, ASavedGameKeepsTheSubStatesAndTheGuideAndReadsUnknownSubStat
         m_pHug->m_fDropOffThreshold = c.threshold;
         m_pHug->m_bShortDropOff = true;
         m_pClimb->SetActiveGuide(wall);
-        const std::string saved = ClimbSave([&](IOutputSerializerStream& s) {
-            m_pClimb->SaveObject(s);
-            m_pHug->SaveObject(s);
-        });
+        // Saved and read the way a saved game does it: the player as one object.
+        const std::string saved = HeroSave();
         m_pClimb->m_vGuidePos[1] = 0.0f;
         m_pHug->m_bShortDropOff = false;
         Climb::StaticReset();
-        ClimbLoad(saved, [&](IInputSerializerStream& s) {
-            m_pClimb->LoadObject(s);
-            m_pHug->LoadObject(s);
-        });
+        HeroLoad(saved);
         EXPECT_EQ(m_pClimb->m_eClimbStatus, c.climbLoaded) << c.climb;
         EXPECT_EQ(m_pClimb->m_eMovementStatus, c.movementLoaded) << c.movement;
         EXPECT_EQ(m_pHug->m_eStatus, c.hugLoaded) << c.hug;
@@ -430,6 +436,61 @@ TEST_F(TK3ClimbHug, ASavedGameKeepsTheSubStatesAndTheGuideAndReadsUnknownSubStat
         EXPECT_TRUE(m_pHug->m_bShortDropOff);
         EXPECT_EQ(Climb::ActiveGuide(), wall);
     }
+}
+
+TEST_F(TK3ClimbHug, ASavedGameHoldsEachClimbingAndHuggingRecordOnce)
+{
+    // The player's save carries every mode's named fields itself; the states add only what it
+    // does not: the class-wide guides once, each state's last speed.
+    ClimbGuide* wall = Make("Wall", ClimbGuide::eClimbWall, -50, 50, 0, 300, -100);
+    ASSERT_NE(wall, nullptr);
+    m_pClimb->SetActiveGuide(wall);
+    m_pClimb->m_eClimbStatus = Climb::kClimbing;
+    m_pHug->m_eStatus = Hug::kHugging;
+    auto* fall = dynamic_cast<ZTK3MovementFall*>(m_pHero->GetMovement(ZTesker3::kMoveFall));
+    ASSERT_NE(fall, nullptr);
+    fall->m_eLanding = ZTK3MovementFall::kLandSoft;
+    // The names the save asks the stream for, as it writes them.
+    struct SCountingOutput : ZPackedOutput {
+        using ZPackedOutput::ZPackedOutput;
+        using ZPackedOutput::GetToken;
+        ZToken GetToken(const char* name) override
+        {
+            if (name)
+                ++m_Counts[name];
+            return ZPackedOutput::GetToken(name);
+        }
+        std::map<std::string, size_t> m_Counts;
+    };
+    kvntest::StringOutput control;
+    std::map<std::string, size_t> counts;
+    {
+        SCountingOutput out(control, nullptr, ISerializerStream::EType(3), ISerializerStream::EContent(1), false);
+        out.Exchange("Hero", static_cast<ZSerializable&>(*m_pHero));
+        out.End();
+        counts = out.m_Counts;
+    }
+    const std::string saved = control.data;
+    const auto count = [&](const std::string& name) { return counts.count(name) ? counts.at(name) : size_t(0); };
+    const struct {
+        const char* name;
+        size_t times;
+    } cases[] = {
+        {"m_eClimbStatus", 1}, {"m_eMovementStatus", 1}, {"m_eStatus", 1},
+        {"m_pActiveGuide", 1}, {"m_pPreviousGuide", 1}, {"m_vTeskerLastSpeed", 2},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(count(c.name), c.times) << c.name;
+    // And it reads back, the fall's landing with it (no mode needs to save its named fields again).
+    fall->m_eLanding = ZTK3MovementFall::kLandNone;
+    m_pClimb->m_eClimbStatus = Climb::kClimbNone;
+    m_pHug->m_eStatus = Hug::kHugNone;
+    Climb::StaticReset();
+    HeroLoad(saved);
+    EXPECT_EQ(m_pClimb->m_eClimbStatus, Climb::kClimbing);
+    EXPECT_EQ(m_pHug->m_eStatus, Hug::kHugging);
+    EXPECT_EQ(fall->m_eLanding, ZTK3MovementFall::kLandSoft);
+    EXPECT_EQ(Climb::ActiveGuide(), wall);
 }
 
 }  // namespace
