@@ -94,8 +94,8 @@ void ZTK3MovementClimbWall::SaveObject(IOutputSerializerStream& stream)
     ZTK3MovementBaseMove::SaveObject(stream);
     if (stream.GetContent() != ISerializerStream::CONTENT_SAVEGAME)
         return;
-    // The player saves its modes object by object, which leaves the named fields out: they go here.
-    LoadSave(stream, true);
+    // The named fields go through the player's LoadSave, which calls every mode's. The guides
+    // all guided states share are written once, here: this state is saved before the hugging one.
     ZTK3MovementGuideTools::SaveObject(stream);
 }
 
@@ -104,7 +104,6 @@ void ZTK3MovementClimbWall::LoadObject(IInputSerializerStream& stream)
     ZTK3MovementBaseMove::LoadObject(stream);
     if (stream.GetContent() != ISerializerStream::CONTENT_SAVEGAME)
         return;
-    LoadSave(stream, false);
     ZTK3MovementGuideTools::LoadObject(stream);
 }
 

@@ -207,3 +207,20 @@ void ZTK3MovementGuideTools::SaveObject(IOutputSerializerStream& stream)
     stream.Exchange("m_pPreviousGuide", previous);
     stream.ExchangeArray("m_vTeskerLastSpeed", m_vTeskerLastSpeed, 3);
 }
+
+void ZTK3MovementGuideTools::LoadLastSpeed(IInputSerializerStream& stream)
+{
+    if (!GuideSaveStream(stream))
+        return;
+    stream.ExchangeArray("m_vTeskerLastSpeed", m_vTeskerLastSpeed, 3);
+    for (float& f : m_vTeskerLastSpeed)
+        if (!std::isfinite(f))
+            f = 0.0f;
+}
+
+void ZTK3MovementGuideTools::SaveLastSpeed(IOutputSerializerStream& stream)
+{
+    if (!GuideSaveStream(stream))
+        return;
+    stream.ExchangeArray("m_vTeskerLastSpeed", m_vTeskerLastSpeed, 3);
+}

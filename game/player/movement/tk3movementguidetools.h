@@ -33,6 +33,10 @@ public:
     // Save-game streams only: the two guides as refs and the last speed.
     virtual void LoadObject(IInputSerializerStream& stream);
     virtual void SaveObject(IOutputSerializerStream& stream);
+    // The last speed alone, for a second state in the same save: the class-wide guides are
+    // written once.
+    void LoadLastSpeed(IInputSerializerStream& stream);
+    void SaveLastSpeed(IOutputSerializerStream& stream);
 
     // True only on the first frame of movement after a frame standing.
     bool IsPlayerMovingStoodStill(ZTesker3* player, const float* speed);

@@ -80,9 +80,9 @@ void ZTK3MovementHugWall::SaveObject(IOutputSerializerStream& stream)
     ZTK3MovementBaseMove::SaveObject(stream);
     if (stream.GetContent() != ISerializerStream::CONTENT_SAVEGAME)
         return;
-    // The player saves its modes object by object, which leaves the named fields out: they go here.
-    LoadSave(stream, true);
-    ZTK3MovementGuideTools::SaveObject(stream);
+    // The named fields go through the player's LoadSave; the shared guides through the
+    // climbing state's record (saved before this one); here only this state's last speed.
+    SaveLastSpeed(stream);
 }
 
 void ZTK3MovementHugWall::LoadObject(IInputSerializerStream& stream)
@@ -90,8 +90,7 @@ void ZTK3MovementHugWall::LoadObject(IInputSerializerStream& stream)
     ZTK3MovementBaseMove::LoadObject(stream);
     if (stream.GetContent() != ISerializerStream::CONTENT_SAVEGAME)
         return;
-    LoadSave(stream, false);
-    ZTK3MovementGuideTools::LoadObject(stream);
+    LoadLastSpeed(stream);
 }
 
 void ZTK3MovementHugWall::LoadSave(ISerializerStream& stream, bool saving)

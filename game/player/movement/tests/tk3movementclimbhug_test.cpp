@@ -8,6 +8,7 @@
 #include "engine/foundation/zstream.h"
 #include "game/player/movement/tk3guideframes.h"
 #include "game/player/movement/tk3movementclimbwall.h"
+#include "game/player/movement/tk3movementfall.h"
 #include "game/player/movement/tk3movementhugwall.h"
 #include "game/player/movement/tk3teskermovementguide.h"
 #include "game/player/tests/teskertestsupport.h"
@@ -17,6 +18,7 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <map>
 #include <string>
 
 namespace {
@@ -77,6 +79,19 @@ protected:
         guide->ClassInit2();
         return guide;
     }
+    // A guide from its four corners, in the scene's list.
+    ClimbGuide* MakeCorners(const char* name, ClimbGuide::ETK3GuideType type, const float* corners)
+    {
+        ZGEOM* geom = m_pRoot->CreateGeom(name, ClimbGuide::kClass, false);
+        if (!geom || !geom->IsA<ClimbGuide>())
+            return nullptr;
+        auto* guide = static_cast<ClimbGuide*>(geom);
+        guide->m_eGuideType = type;
+        std::memcpy(guide->m_vCorners, corners, sizeof guide->m_vCorners);
+        guide->ClassInit();
+        guide->ClassInit2();
+        return guide;
+    }
     // The player's root at a point in the guide's frame, his z row along `z` (world).
     void Stand(ClimbGuide* guide, float x, float y, float z, const float* zRow, unsigned movement = ZTesker3::kMovePrimary)
     {
@@ -118,6 +133,15 @@ protected:
         float m[9];
         m_pHero->GetRootMatPos(m, point);
         guide->WorldToGuidePos(point);
+    }
+
+    std::string HeroSave()
+    {
+        return ClimbSave([&](IOutputSerializerStream& s) { s.Exchange("Hero", static_cast<ZSerializable&>(*m_pHero)); });
+    }
+    void HeroLoad(const std::string& bytes)
+    {
+        ClimbLoad(bytes, [&](IInputSerializerStream& s) { s.Exchange("Hero", static_cast<ZSerializable&>(*m_pHero)); });
     }
 
     ZTesker3* m_pHero = nullptr;
@@ -411,17 +435,12 @@ TEST_F(TK3ClimbHug, ASavedGameKeepsTheSubStatesAndTheGuideAndReadsUnknownSubStat
         m_pHug->m_fDropOffThreshold = c.threshold;
         m_pHug->m_bShortDropOff = true;
         m_pClimb->SetActiveGuide(wall);
-        const std::string saved = ClimbSave([&](IOutputSerializerStream& s) {
-            m_pClimb->SaveObject(s);
-            m_pHug->SaveObject(s);
-        });
+        // Saved and read the way a saved game does it: the player as one object.
+        const std::string saved = HeroSave();
         m_pClimb->m_vGuidePos[1] = 0.0f;
         m_pHug->m_bShortDropOff = false;
         Climb::StaticReset();
-        ClimbLoad(saved, [&](IInputSerializerStream& s) {
-            m_pClimb->LoadObject(s);
-            m_pHug->LoadObject(s);
-        });
+        HeroLoad(saved);
         EXPECT_EQ(m_pClimb->m_eClimbStatus, c.climbLoaded) << c.climb;
         EXPECT_EQ(m_pClimb->m_eMovementStatus, c.movementLoaded) << c.movement;
         EXPECT_EQ(m_pHug->m_eStatus, c.hugLoaded) << c.hug;
@@ -429,6 +448,125 @@ TEST_F(TK3ClimbHug, ASavedGameKeepsTheSubStatesAndTheGuideAndReadsUnknownSubStat
         EXPECT_EQ(m_pClimb->m_vGuidePos[1], 42.0f);
         EXPECT_TRUE(m_pHug->m_bShortDropOff);
         EXPECT_EQ(Climb::ActiveGuide(), wall);
+    }
+}
+
+TEST_F(TK3ClimbHug, ASavedGameHoldsEachClimbingAndHuggingRecordOnce)
+{
+    // The player's save carries every mode's named fields itself; the states add only what it
+    // does not: the class-wide guides once, each state's last speed.
+    ClimbGuide* wall = Make("Wall", ClimbGuide::eClimbWall, -50, 50, 0, 300, -100);
+    ASSERT_NE(wall, nullptr);
+    m_pClimb->SetActiveGuide(wall);
+    m_pClimb->m_eClimbStatus = Climb::kClimbing;
+    m_pHug->m_eStatus = Hug::kHugging;
+    auto* fall = dynamic_cast<ZTK3MovementFall*>(m_pHero->GetMovement(ZTesker3::kMoveFall));
+    ASSERT_NE(fall, nullptr);
+    fall->m_eLanding = ZTK3MovementFall::kLandSoft;
+    // The names the save asks the stream for, as it writes them.
+    struct SCountingOutput : ZPackedOutput {
+        using ZPackedOutput::ZPackedOutput;
+        using ZPackedOutput::GetToken;
+        ZToken GetToken(const char* name) override
+        {
+            if (name)
+                ++m_Counts[name];
+            return ZPackedOutput::GetToken(name);
+        }
+        std::map<std::string, size_t> m_Counts;
+    };
+    kvntest::StringOutput control;
+    std::map<std::string, size_t> counts;
+    {
+        SCountingOutput out(control, nullptr, ISerializerStream::EType(3), ISerializerStream::EContent(1), false);
+        out.Exchange("Hero", static_cast<ZSerializable&>(*m_pHero));
+        out.End();
+        counts = out.m_Counts;
+    }
+    const std::string saved = control.data;
+    const auto count = [&](const std::string& name) { return counts.count(name) ? counts.at(name) : size_t(0); };
+    const struct {
+        const char* name;
+        size_t times;
+    } cases[] = {
+        {"m_eClimbStatus", 1}, {"m_eMovementStatus", 1}, {"m_eStatus", 1},
+        {"m_pActiveGuide", 1}, {"m_pPreviousGuide", 1}, {"m_vTeskerLastSpeed", 2},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(count(c.name), c.times) << c.name;
+    // And it reads back, the fall's landing with it (no mode needs to save its named fields again).
+    fall->m_eLanding = ZTK3MovementFall::kLandNone;
+    m_pClimb->m_eClimbStatus = Climb::kClimbNone;
+    m_pHug->m_eStatus = Hug::kHugNone;
+    Climb::StaticReset();
+    HeroLoad(saved);
+    EXPECT_EQ(m_pClimb->m_eClimbStatus, Climb::kClimbing);
+    EXPECT_EQ(m_pHug->m_eStatus, Hug::kHugging);
+    EXPECT_EQ(fall->m_eLanding, ZTK3MovementFall::kLandSoft);
+    EXPECT_EQ(Climb::ActiveGuide(), wall);
+}
+
+TEST_F(TK3ClimbHug, AtALedgesEndHuggingTurnsRoundCornersAndStepsOntoAPipe)
+{
+    // Ledge A faces +z in the plane z = -100, x -50..50, y 300..350; the hugger shuffles towards
+    // its x-minimum end. At that end: a ledge facing -x round the outside of the block (outer
+    // corner: the corner move), one facing +x in front of A (inner corner: he is put at the new
+    // ledge's end), or a drain pipe just beyond the end.
+    const float outer[12] = {-50, 300, -200, -50, 350, -200, -50, 300, -100, -50, 350, -100};
+    const float inner[12] = {-50, 300, 0, -50, 350, 0, -50, 300, -100, -50, 350, -100};
+    const float pipe[12] = {-75, 0, -100, -75, 400, -100, -65, 0, -100, -65, 400, -100};
+    const struct {
+        const char* name;
+        ClimbGuide::ETK3GuideType type;
+        const float* corners;
+        int status;  // after the frame that meets the end
+        bool takesGuide;
+    } cases[] = {
+        {"Outer", ClimbGuide::eLedge, outer, Hug::kHugCornerLeft, true},
+        {"Inner", ClimbGuide::eLedge, inner, Hug::kHugging, true},
+        {"Pipe", ClimbGuide::eDrainPipe, pipe, Hug::kHugToPipe, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string name = std::string("A") + c.name;
+        ClimbGuide* a = Make(name.c_str(), ClimbGuide::eLedge, -50, 50, 300, 350, -100);
+        ClimbGuide* b = MakeCorners(c.name, c.type, c.corners);
+        ASSERT_TRUE(a && b);
+        if (c.type == ClimbGuide::eLedge)
+            ASSERT_NEAR(b->m_mGuide[0], c.corners == outer ? -1.0f : 1.0f, 1e-5f);  // its front
+        float away[3];
+        Front(a, away, -1.0f);
+        Stand(a, a->m_vMoveLimits[0] + 18.0f, 0, 15, away, ZTesker3::kMoveHugWall);
+        m_pHug->SetActiveGuide(a);
+        m_pHug->m_eStatus = Hug::kHugging;
+        m_pHero->m_lStatus = 0x08;
+        float newPos[3];
+        // A step of 12 keeps him inside the move limit, the next one goes beyond it.
+        Step(m_pHug, newPos, ZTesker3::kMoveHugWall);
+        EXPECT_EQ(m_pHug->m_eStatus, Hug::kHugging);
+        EXPECT_EQ(Hug::ActiveGuide(), a);
+        Step(m_pHug, newPos, ZTesker3::kMoveHugWall);
+        EXPECT_EQ(m_pHug->m_eStatus, c.status);
+        if (c.takesGuide)
+            EXPECT_EQ(Hug::ActiveGuide(), b);
+        if (c.corners == inner) {
+            // At the new ledge's x-minimum end, at its foot.
+            float at[3] = {b->m_vLimits[0], b->m_vLimits[1], 0.0f}, m[9], p[3];
+            b->GuideToWorldPos(at);
+            m_pHero->GetRootMatPos(m, p);
+            for (int i = 0; i < 3; ++i)
+                EXPECT_NEAR(p[i], at[i], 1e-3f) << i;
+        }
+        if (c.status == Hug::kHugCornerLeft) {
+            // The corner move runs out (no animation: one frame) and he hugs the new ledge.
+            Step(m_pHug, newPos, ZTesker3::kMoveHugWall);
+            EXPECT_EQ(m_pHug->m_eStatus, Hug::kHugging);
+            EXPECT_EQ(Hug::ActiveGuide(), b);
+        }
+        m_pHug->m_eStatus = Hug::kHugNone;
+        Hug::StaticReset();
+        a->Delete();
+        b->Delete();
     }
 }
 

@@ -2,6 +2,7 @@
 // damage of the difficulty and the player's health, a fatal landing whose damage comes only
 // after the death animation's fourth frame, the fall animation's progress in frames over 25, and
 // the landing kind read back from a save only within its four values.
+#include "engine/animphys/animmanager.h"
 #include "engine/animphys/collisionbase.h"
 #include "engine/scene/listgroup.h"
 #include "engine/scene/tests/kitscenetest.h"
@@ -11,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 
 namespace {
@@ -202,17 +204,24 @@ TEST_F(TK3FallKit, LetGoAboveTheFloorThePlayerFallsAndLandsByTheDrop)
         {390.0f, ZTK3MovementFall::kLandSoft, false},
         {200.0f, ZTK3MovementFall::kLandSoft, false},
         {120.0f, ZTK3MovementFall::kLandNone, false},
+        // The edges: up to 400 harmless, soft from 150 on.
+        {400.0f, ZTK3MovementFall::kLandSoft, false},
+        {150.0f, ZTK3MovementFall::kLandSoft, false},
+        {149.9f, ZTK3MovementFall::kLandNone, false},
     };
     auto* fall = dynamic_cast<ZTK3MovementFall*>(m_pHero->GetMovement(ZTesker3::kMoveFall));
     ASSERT_NE(fall, nullptr);
     int32_t now = 10240;
+    // The centre's height standing on the floor: the collision rests him a little above 100.
+    // A drop is from standing to standing, so the edge rows start that much higher.
+    float rest = 100.0f;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.drop);
         fall->m_bActive = fall->m_bFalling = fall->m_bLanded = false;
         m_pHero->m_fHealth = m_pHero->m_fMaxHealth;
         m_pHero->SetGroundContact(false);
         const float mat[9] = {0, 0, 1, 0, 1, 0, 1, 0, 0};
-        float from[3] = {-250.0f, c.drop + 100.0f, 450.0f}, newMat[9], to[3];
+        float from[3] = {-250.0f, c.drop + rest, 450.0f}, newMat[9], to[3];
         bool fell = false;
         for (int frame = 0; frame < 120 && !fall->m_bLanded; ++frame) {
             m_System.SetTime(now += 34);
@@ -228,10 +237,58 @@ TEST_F(TK3FallKit, LetGoAboveTheFloorThePlayerFallsAndLandsByTheDrop)
         EXPECT_TRUE(fell);
         ASSERT_TRUE(fall->m_bLanded) << "still at " << from[1];
         EXPECT_NEAR(from[1], 100.0f, 1.0f) << "on the floor";
-        EXPECT_EQ(fall->m_eLanding, c.landing);
+        EXPECT_EQ(fall->m_eLanding, c.landing) << "highest " << fall->m_fHighestPoint << " landed at " << from[1];
         EXPECT_NEAR(fall->m_fHighestPoint - from[1], c.drop, 1.0f);
         EXPECT_EQ(m_pHero->m_fHealth < m_pHero->m_fMaxHealth, c.hurt);
+        rest = from[1];
     }
+}
+
+TEST_F(TK3FallKit, AFatalDropEndsInTheDeathAnimationWhoseFifthFrameDealsTheDamage)
+{
+    auto* fall = dynamic_cast<ZTK3MovementFall*>(m_pHero->GetMovement(ZTesker3::kMoveFall));
+    ASSERT_NE(fall, nullptr);
+    Animation::Header die;
+    std::memset(&die, 0, sizeof die);
+    die.m_sFrames = 6;
+    die.m_lGroundOffset = -1;
+    const int slot = ZTesker3::AnimSlot("/Die/Die");
+    ASSERT_GE(slot, 0);
+    m_pHero->m_apAnims[slot] = &die;
+    // 600 deals 200 / 230 of the maximum: more than the half left.
+    m_pHero->m_fHealth = m_pHero->m_fMaxHealth * 0.5f;
+    const float health = m_pHero->m_fHealth;
+    m_pHero->SetGroundContact(false);
+    const float mat[9] = {0, 0, 1, 0, 1, 0, 1, 0, 0};
+    float from[3] = {-250.0f, 700.0f, 450.0f}, newMat[9], to[3];
+    int32_t now = 10240, dyingSince = -1, hurtAt = -1;
+    for (int frame = 0; frame < 160 && hurtAt < 0; ++frame) {
+        m_System.SetTime(now += 34);
+        m_pHero->MovementControl(mat, from, newMat, to);
+        Animation::Header* header = nullptr;
+        int variant = 0;
+        fall->GetActiveAnim(&header, mat, from, newMat, to, variant);
+        std::copy(to, to + 3, from);
+        if (fall->m_eLanding == ZTK3MovementFall::kLandDeath) {
+            // From the frame after the hard landing ran out.
+            if (dyingSince < 0)
+                dyingSince = now;
+            else
+                EXPECT_EQ(header, &die) << "\"/Die/Die\" answered while dying";
+        }
+        if (m_pHero->m_fHealth < health)
+            hurtAt = now;
+    }
+    ASSERT_TRUE(fall->m_bLanded);
+    EXPECT_TRUE(fall->m_bFatal);
+    ASSERT_GE(dyingSince, 0) << "the death animation never began";
+    ASSERT_GE(hurtAt, 0) << "no damage";
+    // Not within the first four frames of 1/25 s, then at the first step past them.
+    const float frames = float(hurtAt - dyingSince) / 1024.0f * 25.0f;
+    EXPECT_GT(frames, 4.0f);
+    EXPECT_LE(frames, 4.0f + 34.0f / 1024.0f * 25.0f);
+    EXPECT_FALSE(fall->m_bActive);
+    m_pHero->m_apAnims[slot] = nullptr;
 }
 
 }  // namespace
