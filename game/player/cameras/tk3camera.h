@@ -19,6 +19,7 @@ class ZTK3CameraScope;
 class ZTK3CameraBinocular;
 class ZTK3CameraBullet;
 class ZBaseGeom;
+class ZTK3CameraClassBase;
 namespace Animation {
 struct Header;
 }
@@ -144,6 +145,11 @@ public:
     ZGEOMREF m_rDialogListener;
     ZGEOMREF m_rDialogSpeaker;
     ZGEOMREF m_rCameraBoneActor;
+    // A second game camera geom the centred scope renders through, in the game's layer-50
+    // view; only a game camera geom is taken (anything else clears it).
+    void SetScopeCameraClassGeom(ZGEOM* geom);
+    ZTK3CameraClassBase* ScopeCameraClassGeom() const;
+    ZGEOMREF m_rScopeCameraClassGeom;
 
     ZGEOM* FollowGeom();
     void GetFocalPoint(float* out, bool flag);

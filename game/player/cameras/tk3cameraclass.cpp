@@ -7,6 +7,7 @@
 #include "engine/render/renderview.h"
 #include "engine/scene/classregistry.h"
 #include "engine/scene/gamedata.h"
+#include "game/player/cameras/tk3camera.h"
 #include "game/player/cameras/tk3eventcamera.h"
 
 #include <SDL3/SDL_stdinc.h>
@@ -142,6 +143,19 @@ void ZTK3CameraClass::InitializeView()
     SetViewPort(0, 0, int(render->GetSizeX()), int(render->GetSizeY()));
     if (!CameraClassViewHas(view, this))
         view->AddCamera(this);
+    // The centred scope's own camera: its view waits on layer 50 with the camera switched off
+    // until the scope comes up.
+    if (ZTK3CameraClassBase* scope = m_pController ? m_pController->ScopeCameraClassGeom() : nullptr) {
+        ZRenderViewBase* scopeView = CameraClassFindView(kScopeView);
+        if (!scopeView)
+            scopeView = render->CreateView(kScopeView, 1);
+        if (scopeView) {
+            scope->SetViewport(0.0f, 0.0f, 1.0f, 1.0f);
+            if (!CameraClassViewHas(scopeView, scope))
+                scopeView->AddCamera(scope);
+            scope->DeactivateCam();
+        }
+    }
     if (ZTK3CameraEventCameraClass* events = ZTK3CameraEventCameraClass::Instance())
         events->InitializeViewPostNormalInit();
     if (!CameraClassFindView(kHudView)) {
@@ -151,4 +165,14 @@ void ZTK3CameraClass::InitializeView()
             hud->SetViewport(rect);
         }
     }
+}
+
+void ZTK3Camera::SetScopeCameraClassGeom(ZGEOM* geom)
+{
+    m_rScopeCameraClassGeom = dynamic_cast<ZTK3CameraClassBase*>(geom) ? geom->GetRef() : 0;
+}
+
+ZTK3CameraClassBase* ZTK3Camera::ScopeCameraClassGeom() const
+{
+    return dynamic_cast<ZTK3CameraClassBase*>(ZGEOM::RefToPtr(m_rScopeCameraClassGeom));
 }

@@ -2,6 +2,9 @@
 #include "game/player/cameras/tk3eventcamera.h"
 #include "game/player/cameras/tk3overlaycamera.h"
 
+#include "engine/animphys/activeanimation.h"
+#include "engine/animphys/animcallbackids.h"
+#include "engine/animphys/animmanager.h"
 #include "engine/foundation/sysinterface.h"
 #include "engine/scene/gamedata.h"
 #include "engine/scene/geom.h"
@@ -221,8 +224,8 @@ bool ZTK3CameraEventCameraClass::Refused(unsigned long geom, int type)
     return false;
 }
 
-int ZTK3CameraEventCameraClass::PushEvent(unsigned long geom, int type, unsigned long geom2, const float* position,
-                                          int viewPosition)
+int ZTK3CameraEventCameraClass::PushEvent(unsigned long geom, int type, Animation::ActiveAnimation* animation,
+                                          unsigned long geom2, const float* position, int viewPosition)
 {
     if (Refused(geom, type))
         return 0;
@@ -243,7 +246,18 @@ int ZTK3CameraEventCameraClass::PushEvent(unsigned long geom, int type, unsigned
         for (int i = 0; i < 3; ++i)
             event.m_vPosition[i] = position[i];
     event.m_eViewPosition = viewPosition;
-    event.m_iBoneId = 1023;
+    event.m_iBoneId = kNoBone;
+    const Animation::Header* header = animation ? animation->header : nullptr;
+    if (header && header->HasBone(Animation::manager, kCameraBone)) {
+        // The shot rides the animation's camera bone and ends with the animation's last frame.
+        event.m_iBoneId = kCameraBone;
+        if (ZTK3CameraEventCameraClass* camera = Instance()) {
+            const float last = float(header->m_sFrames > 0 ? header->m_sFrames - 1 : 0);
+            animation->AddCallBack(last, AnimCallBack(&ZTK3CameraEventCameraClass::CallBackPopEvent),
+                                   static_cast<unsigned long>(event.m_iId), 0, camera->GetRef());
+            camera->EnableClassCall(16);
+        }
+    }
     if (type != kEventCameraBone && !m_bRunning)
         ActivateCamera();
     OnPushEvent(event);
@@ -253,6 +267,31 @@ int ZTK3CameraEventCameraClass::PushEvent(unsigned long geom, int type, unsigned
     m_aEvents[0] = event;
     ++m_nEvents;
     return event.m_iId;
+}
+
+bool ZTK3CameraEventCameraClass::CallBackPopEvent(Animation::ActiveAnimation*, float, float, unsigned long id)
+{
+    PopEvent(int(id));
+    return true;
+}
+
+namespace {
+
+const SAnimCallBackId s_aEventCameraCallBackIds[] = {
+    {ZTK3CameraEventCameraClass::kPopEventCallBackId, AnimCallBack(&ZTK3CameraEventCameraClass::CallBackPopEvent)},
+};
+
+}  // namespace
+
+int ZTK3CameraEventCameraClass::AnimCallBackToId(ZAnimCallBack callback)
+{
+    return callback ? AnimCallBackIdOf(s_aEventCameraCallBackIds, callback, ZTK3CameraClass::AnimCallBackToId(callback))
+                    : -1;
+}
+
+ZAnimCallBack ZTK3CameraEventCameraClass::AnimCallBackFromId(int id)
+{
+    return id > 0 ? AnimCallBackOfId(s_aEventCameraCallBackIds, id, ZTK3CameraClass::AnimCallBackFromId(id)) : nullptr;
 }
 
 void ZTK3CameraEventCameraClass::OnPushEvent(EventCamera::SCameraEvent& event)

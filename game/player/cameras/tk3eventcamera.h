@@ -16,6 +16,10 @@
 
 class ISerializerStream;
 
+namespace Animation {
+class ActiveAnimation;
+}
+
 namespace EventCamera {
 
 // One pushed shot; fields in their saved order.
@@ -102,7 +106,21 @@ public:
     // A shot for the subject (a geom ref); its id, 0 when refused. geom2 is the second geom,
     // position a point of the shot (null: none), viewPosition 0 for the kind's side.
     static int PushEvent(unsigned long geom, int type, unsigned long geom2 = 0, const float* position = nullptr,
-                         int viewPosition = 0);
+                         int viewPosition = 0)
+    {
+        return PushEvent(geom, type, nullptr, geom2, position, viewPosition);
+    }
+    // The same with the animation the shot follows: one whose entry carries the camera bone
+    // (kCameraBone) makes the shot ride that bone and end at the animation's last frame.
+    static int PushEvent(unsigned long geom, int type, Animation::ActiveAnimation* animation, unsigned long geom2 = 0,
+                         const float* position = nullptr, int viewPosition = 0);
+    static constexpr int kCameraBone = 57;
+    static constexpr int kNoBone = 1023;
+    // The animation's end: pops the shot of the id it carries.
+    bool CallBackPopEvent(Animation::ActiveAnimation* animation, float frame, float now, unsigned long id);
+    static constexpr int kPopEventCallBackId = 11801;
+    int AnimCallBackToId(ZAnimCallBack callback) override;
+    ZAnimCallBack AnimCallBackFromId(int id) override;
     static int PushEvent(unsigned long geom) { return PushEvent(geom, kEventDeadBody); }
     // Removes the shot of that id (0 and unknown ids do nothing); the next newest shows.
     static void PopEvent(int id);

@@ -3,6 +3,10 @@
 // the saved stack.
 #include "game/player/cameras/tests/tk3cameratestsupport.h"
 
+#include "engine/actors/tests/lnkobjtestsupport.h"
+#include "engine/animphys/activeanimation.h"
+#include "engine/animphys/animcallbackids.h"
+#include "engine/animphys/animmanager.h"
 #include "engine/foundation/packed.h"
 #include "engine/foundation/zstream.h"
 #include "engine/render/render.h"
@@ -869,3 +873,57 @@ TEST_F(EventCamera118, ACameraBoneShotsSubjectIsAlwaysDrawnWhileItShows)
 }
 
 }  // namespace
+
+// A camera-bone shot given an animation whose entry carries the camera bone rides bone 57 and
+// pops itself at the animation's last frame, leaving the shot below it shown; one given an
+// animation without the bone (or none) names no bone and waits for its caller's pop.
+TEST_F(EventCamera118, ACameraBoneShotEndsWithItsAnimationsLastFrame)
+{
+    auto* cam = static_cast<EC*>(m_pRoot->CreateGeom("TK3EventCamera", EC::kClass, false));
+    ASSERT_NE(cam, nullptr);
+    std::vector<kvntest::SAnimEntry> entries(2);
+    entries[0].m_iFrames = 12;
+    entries[0].m_Ground = {{0, 0, 0, 1, 0, 0, 0}};
+    entries[0].m_iTrackBone = EC::kCameraBone;
+    entries[1].m_iFrames = 12;
+    entries[1].m_Ground = {{0, 0, 0, 1, 0, 0, 0}};
+    kvntest::SAnimDatabase db;
+    db.Build(entries);
+    ASSERT_TRUE(db.At(0)->HasBone(Animation::manager, EC::kCameraBone));
+
+    const int below = EC::PushEvent(m_pSubject->GetRef(), EC::kEventTopView);
+    ASSERT_NE(below, 0);
+    Animation::ActiveAnimation boned;
+    boned.header = db.At(0);
+    const int id = EC::PushEvent(m_pSubject->GetRef(), EC::kEventCameraBone, &boned);
+    ASSERT_NE(id, 0);
+    ASSERT_EQ(EC::TopId(), id);
+    EXPECT_EQ(EC::Top()->m_iBoneId, EC::kCameraBone);
+    EXPECT_EQ(boned.CallBackCount(), 1);
+    EXPECT_NE(cam->AnimCallBackToId(AnimCallBack(&EC::CallBackPopEvent)), -1) << "a saved game keeps the end";
+    for (const float frame : {0.0f, 5.0f, 10.0f}) {
+        boned.Frame = frame;
+        boned.UpdateCallBacks();
+        EXPECT_EQ(EC::TopId(), id) << "frame " << frame;
+    }
+    boned.Frame = 11.0f;
+    boned.UpdateCallBacks();
+    EXPECT_EQ(EC::TopId(), below) << "popped at frame 11 of 12";
+    EXPECT_EQ(EC::Count(), 1);
+    EXPECT_EQ(boned.CallBackCount(), 0);
+
+    Animation::ActiveAnimation plain;
+    plain.header = db.At(1);
+    for (Animation::ActiveAnimation* animation : {&plain, static_cast<Animation::ActiveAnimation*>(nullptr)}) {
+        const int other = EC::PushEvent(m_pSubject->GetRef(), EC::kEventCameraBone, animation);
+        ASSERT_NE(other, 0);
+        EXPECT_EQ(EC::Top()->m_iBoneId, EC::kNoBone);
+        EXPECT_EQ(plain.CallBackCount(), 0);
+        plain.Frame = 11.0f;
+        plain.UpdateCallBacks();
+        EXPECT_EQ(EC::TopId(), other);
+        EC::PopEvent(other);
+    }
+    boned.Destroy(false);
+    plain.Destroy(false);
+}

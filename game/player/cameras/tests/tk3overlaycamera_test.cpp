@@ -8,7 +8,12 @@
 #include "engine/foundation/zstream.h"
 #include "engine/scene/basegeom.h"
 #include "engine/scene/zgroup.h"
+#include "engine/render/render.h"
+#include "engine/render/renderview.h"
 #include "fuzz/scenefuzzsupport.h"
+#include "game/player/cameras/tk3camera.h"
+#include "game/player/cameras/tk3cameraclass.h"
+#include "tests/support/testrender.h"
 #include "game/player/cameras/tk3overlaycamera.h"
 #include "game/player/cameras/tk3scopenumberdisplay.h"
 
@@ -431,3 +436,43 @@ TEST_F(OverlayCamera118, TheRotateGroupFollowsTheCameraAndKeepsItsLastMatrixWhen
 }
 
 }  // namespace
+
+// The centred scope renders through a second game camera: the main camera's views include one
+// on layer 50 holding it (whole viewport, switched off until the scope comes up). Without such a
+// camera, or given a geom that is no game camera, there is no layer 50.
+TEST_F(OverlayCamera118, TheScopesOwnCameraWaitsOnLayerFifty)
+{
+    kvntest::TestRender render;
+    render.SetSize(640, 480);
+    render.Attach();
+    struct SDetach {
+        ZSysInterface* system;
+        ~SDetach() { system->m_pRenderList = nullptr; }
+    } detach{m_pSys};
+    auto* main = static_cast<ZTK3CameraClass*>(m_pRoot->CreateGeom("Camera", ZTK3CameraClass::kClass, false));
+    auto* scope = static_cast<ZTK3CameraClass*>(m_pRoot->CreateGeom("ScopeCamera", ZTK3CameraClass::kClass, false));
+    ASSERT_NE(main, nullptr);
+    ASSERT_NE(scope, nullptr);
+    main->m_pController = m_pCam;
+    m_pCam->SetScopeCameraClassGeom(Object(m_pRoot, "NoCamera"));
+    EXPECT_EQ(m_pCam->ScopeCameraClassGeom(), nullptr);
+    main->InitializeView();
+    ASSERT_NE(render.FindView(ZTK3CameraClass::kMainView), nullptr);
+    EXPECT_EQ(render.FindView(ZTK3CameraClass::kScopeView), nullptr);
+
+    scope->ActivateCam();
+    scope->SetViewport(0.25f, 0.25f, 0.5f, 0.5f);
+    m_pCam->SetScopeCameraClassGeom(scope);
+    ASSERT_EQ(m_pCam->ScopeCameraClassGeom(), scope);
+    main->InitializeView();
+    ZRenderViewBase* layer = render.FindView(ZTK3CameraClass::kScopeView);
+    ASSERT_NE(layer, nullptr);
+    EXPECT_TRUE(CameraClassViewHas(layer, scope));
+    EXPECT_FALSE(CameraClassViewHas(layer, main));
+    EXPECT_FALSE(scope->IsActive()) << "off until the scope is up";
+    float share[4];
+    scope->GetViewport(share);
+    EXPECT_EQ(std::vector<float>(share, share + 4), std::vector<float>({0.0f, 0.0f, 1.0f, 1.0f}));
+    main->InitializeView();
+    EXPECT_EQ(render.FindView(ZTK3CameraClass::kScopeView), layer) << "made once";
+}
