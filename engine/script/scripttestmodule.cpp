@@ -14,6 +14,7 @@
 #include "engine/script/scripttestcarryrows.h"
 #include "engine/script/scripttestarmedaim.h"
 #include "engine/script/scripttestdoorwalker.h"
+#include "engine/script/scripttestflock.h"
 #include "engine/script/scripttestgunshot.h"
 #include "engine/script/scripttestsender.h"
 #include "engine/script/scripttestplacer.h"
@@ -56,7 +57,8 @@ KVN_SCRIPT_DATA(KVTEST) SCreatorList s_Creators = {948,
                                                     &KvTest::g_Speechline,
                                                     &KvTest::g_Nat147Rows, &KvTest::g_Nat147Guard,
                                                     &KvTest::g_Nat147Placer,
-                                                    &KvTest::g_Nat148Rows, nullptr}};
+                                                    &KvTest::g_Nat148Rows,
+                                                    &KvTest::g_Flock109, nullptr}};
 KVN_SCRIPT_DATA(KVTEST) void* s_apImports[716];
 KVN_SCRIPT_DATA(KVTEST) void* s_apServices[27];
 KVN_SCRIPT_DATA(KVTEST) ScriptLibraryTables s_Tables = {716, 27, nullptr, s_apImports, s_apServices, nullptr, 0};
