@@ -14,6 +14,7 @@
 #include "engine/script/scripttestcarryrows.h"
 #include "engine/script/scripttestarmedaim.h"
 #include "engine/script/scripttestdoorwalker.h"
+#include "engine/script/scripttestflock.h"
 #include "engine/script/scripttestgunshot.h"
 #include "engine/script/scripttestsender.h"
 #include "engine/script/scripttestseq102.h"
@@ -45,7 +46,7 @@ KVN_SCRIPT_DATA(KVTEST) char s_szDerivedName[] = "Kvtest_Derived";
 // The creator list: a leading word the host does not read, the classes, a null end.
 struct SCreatorList {
     uint64_t m_lTag;
-    _SCRIPTCREATOR* m_apCreators[24];
+    _SCRIPTCREATOR* m_apCreators[32];
 };
 KVN_SCRIPT_DATA(KVTEST) SCreatorList s_Creators = {948,
                                                    {&KvTest::g_Base, &KvTest::g_Derived, &KvProto::g_Class,
@@ -58,7 +59,7 @@ KVN_SCRIPT_DATA(KVTEST) SCreatorList s_Creators = {948,
                                                     &KvTest::g_Nat147Rows, &KvTest::g_Nat147Guard,
                                                     &KvTest::g_Nat147Placer,
                                                     &KvTest::g_Nat148Rows,
-                                                   &KvTest::g_Seq102Repair, nullptr}};
+                                                    &KvTest::g_Seq102Repair, &KvTest::g_Flock109, nullptr}};
 KVN_SCRIPT_DATA(KVTEST) void* s_apImports[716];
 KVN_SCRIPT_DATA(KVTEST) void* s_apServices[27];
 KVN_SCRIPT_DATA(KVTEST) ScriptLibraryTables s_Tables = {716, 27, nullptr, s_apImports, s_apServices, nullptr, 0};
