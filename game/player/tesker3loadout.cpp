@@ -137,7 +137,7 @@ void ZTesker3::InitializeLevelLinking()
                          more; more = game->m_pWeaponUpgradeUtils->GetNextEnabledUpgrade(ETK3ItemType(kind), upgrade, false))
                         custom->AddUpgrade(upgrade);
                 }
-                custom->ApplyUpgrades(!(kind == Custom_Pistol_PICKUP || list[i].m_bSecondPistol));
+                custom->ApplyUpgrades(!(ZTK3Inventory::GetItemType(it) == Custom_Pistol_PICKUP || list[i].m_bSecondPistol));
                 if (IsSniperKind(kind)) {
                     ZItem* caseItem = AddItemToInventory(Container_SuitcaseSniper_01, true);
                     if (auto* rifleCase = dynamic_cast<ZTK3ItemContainer*>(caseItem)) {
