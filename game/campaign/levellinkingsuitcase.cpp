@@ -78,11 +78,10 @@ bool ZLevelLinking::AddAvailableItemOfType(int type, bool resetAvailable)
         entry.num_ammo = 0;
         if (resetAvailable)
             entry.upgrades_available = 0;
-        // The item handed back leaves the suitcase: the flag goes with the count, so that the
-        // count keeps matching the packed entries (and never runs below them on a second return).
+        // The item handed back stays packed (its flag keeps its value); the packed count goes
+        // down by one, but never below zero however often packed items come back.
         if (entry.in_suitcase && r.num_suitcase_items > 0)
             r.num_suitcase_items -= 1;
-        entry.in_suitcase = 0;
     } else {
         sSuitcaseItem& entry = r.available_items[r.num_available_items++];
         std::memset(&entry, 0, sizeof entry);
@@ -160,7 +159,7 @@ bool ZLevelLinking::RemoveItemFromSuitcase(int type)
     if (at < 0)
         return false;
     sDifficultyRecord& r = Active();
-    if (r.available_items[at].in_suitcase)
+    if (r.available_items[at].in_suitcase && r.num_suitcase_items > 0)
         r.num_suitcase_items -= 1;
     r.available_items[at].in_suitcase = 0;
     WriteGlobals();

@@ -22,6 +22,7 @@
 #include "game/player/items/tk3itemweaponcustom.h"
 #include "game/player/tesker3.h"
 #include "game/player/tesker3level.h"
+#include "game/player/tk3inventory.h"
 
 #include <SDL3/SDL_log.h>
 
@@ -136,7 +137,7 @@ void ZTesker3::InitializeLevelLinking()
                          more; more = game->m_pWeaponUpgradeUtils->GetNextEnabledUpgrade(ETK3ItemType(kind), upgrade, false))
                         custom->AddUpgrade(upgrade);
                 }
-                custom->ApplyUpgrades(!(kind == Custom_Pistol_PICKUP || list[i].m_bSecondPistol));
+                custom->ApplyUpgrades(!(ZTK3Inventory::GetItemType(it) == Custom_Pistol_PICKUP || list[i].m_bSecondPistol));
                 if (IsSniperKind(kind)) {
                     ZItem* caseItem = AddItemToInventory(Container_SuitcaseSniper_01, true);
                     if (auto* rifleCase = dynamic_cast<ZTK3ItemContainer*>(caseItem)) {
@@ -176,10 +177,18 @@ void ZTesker3::InitializeLevelLinking()
                 SetAmmoFor(weapon, ammoTemplate->GetDefaultProjectilesPerMagazine() * 2);
             }
         }
-        // Any other item comes as often as its entry counts.
-        if (!dynamic_cast<ZItemWeapon*>(item) && kind != Custom_Pistol_PICKUP)
-            for (int n = 1; n < entry.num_ammo; ++n)
-                AddItemToInventory(ETK3ItemType(kind), true);
+        // Any other item comes as often as its entry counts, up to the entry limit.
+        if (!dynamic_cast<ZItemWeapon*>(item) && kind != Custom_Pistol_PICKUP) {
+            int wanted = entry.num_ammo;
+            if (wanted > TeskerLoadout::kMaxEntryCount) {
+                SDL_Log("player: a suitcase entry of item kind %d counts %d, cut to %d", kind, wanted,
+                        TeskerLoadout::kMaxEntryCount);
+                wanted = TeskerLoadout::kMaxEntryCount;
+            }
+            for (int n = 1; n < wanted; ++n)
+                if (!AddItemToInventory(ETK3ItemType(kind), true))
+                    break;
+        }
 
         if (kind == Custom_Pistol_PICKUP && pairTemplate && count == 3) {
             auto* pickup = dynamic_cast<ZItemWeapon*>(item);

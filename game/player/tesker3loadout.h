@@ -13,6 +13,9 @@ constexpr int kBitOneMagazine = 44;
 constexpr int kBitTwoMagazines = 45;
 constexpr int kBitThreeMagazines = 46;
 
+// The most items one suitcase entry brings; a larger count (from a hand-edited profile) is cut.
+constexpr int kMaxEntryCount = 99;
+
 constexpr bool HasBit(uint64_t bits, int bit) { return (bits >> bit) & 1u; }
 
 // The magazines of a custom weapon: 4 for the dual pair and the custom pistol, 2 for the custom

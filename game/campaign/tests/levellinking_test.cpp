@@ -393,7 +393,10 @@ TEST_F(CampaignRecord, SuitcaseAndAvailableItems)
 
 // A weapon brought back from a mission (handed over by kind) leaves the suitcase: the count and
 // the packed entries the walk finds stay one and the same, however often it comes back.
-TEST_F(CampaignRecord, AnItemHandedBackByKindKeepsTheSuitcaseCountOnItsPackedEntries)
+// A packed item handed back by kind stays packed; the packed count goes down by one for each
+// return but never below zero, however often the items come back and when the suitcase is then
+// cleared.
+TEST_F(CampaignRecord, AnItemHandedBackByKindStaysPackedAndTheCountNeverGoesBelowZero)
 {
     ZLevelLinking linking;
     linking.Init(1, "Agent", true);
@@ -407,14 +410,21 @@ TEST_F(CampaignRecord, AnItemHandedBackByKindKeepsTheSuitcaseCountOnItsPackedEnt
         return n;
     };
     ASSERT_EQ(packed(), 2);
+    ASSERT_EQ(linking.Active().num_suitcase_items, 2);
+    const int counts[] = {1, 0, 0};
     for (int round = 0; round < 3; ++round) {
         EXPECT_TRUE(linking.AddAvailableItemOfType(2, true));
-        EXPECT_EQ(linking.Active().num_suitcase_items, packed()) << round;
+        EXPECT_EQ(linking.Active().num_suitcase_items, counts[round]) << round;
+        sSuitcaseItem entry{};
+        EXPECT_TRUE(linking.GetSuitcaseItem(2, entry)) << "still packed, round " << round;
+        EXPECT_EQ(entry.in_suitcase, 1) << round;
     }
-    EXPECT_EQ(packed(), 1);
+    EXPECT_EQ(packed(), 2);
     linking.ClearSuitcase();
     EXPECT_EQ(linking.Active().num_suitcase_items, 0);
     EXPECT_EQ(packed(), 0);
+    linking.PutItemInSuitcase(7);
+    EXPECT_EQ(linking.Active().num_suitcase_items, 1) << "packing counts from zero again";
 }
 
 }  // namespace

@@ -171,7 +171,7 @@ bool ZTeskerActionThrowItem::Update()
                 return false;
             m_fTightenProgress = TeskerThrow::TightenProgress(now - m_fStartTime, m_fAnimLength);
             if (m_pTightenAnim)
-                m_pPlayer->SetBoneFrameBlend(m_pTightenAnim, m_fTightenProgress * m_fAnimLength, kThrowBlend, false, 0);
+                m_pPlayer->SetBoneFrameBlend(m_pTightenAnim, m_fTightenProgress, kThrowBlend, false, 0);
             return true;
         }
         m_fReleaseStartTime = now;
@@ -204,8 +204,10 @@ bool ZTeskerActionThrowItem::Update()
     }
     if (!m_bItemLetGo && !m_bBlockedInElevator && t >= m_fRelease)
         ReleaseItem(speed);
+    // t runs over the wind-up's length; the pose is a fraction of the release animation's own
+    // frames (the pose call scales a fraction by the animation's length).
     if (m_pReleaseAnim)
-        m_pPlayer->SetBoneFrameBlend(m_pReleaseAnim, std::fmin(t, 1.0f) * m_fAnimLength, kThrowBlend, false, 0);
+        m_pPlayer->SetBoneFrameBlend(m_pReleaseAnim, std::fmin(t, 1.0f), kThrowBlend, false, 0);
     float position[3];
     m_pPlayer->GetBoneMatPos(m_mHandBone, position, int(m_pPlayer->m_RightHand.m_lBoneId));
     return t <= 1.0f;

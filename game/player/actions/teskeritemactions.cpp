@@ -69,8 +69,8 @@ bool ZTeskerActionHideWeapon::CallBack()
 {
     if (!m_pPlayer || !m_pContainer || !m_pWeapon)
         return false;
-    // A container someone owns is not opened.
-    if (m_pContainer->GetItemOwner())
+    // A container someone else owns is not opened; the one in the player's hand is his own.
+    if (ZGEOM* owner = m_pContainer->GetItemOwner(); owner && owner != m_pPlayer)
         return false;
     auto* container = dynamic_cast<ZTK3ItemContainer*>(m_pContainer);
     if (!container)

@@ -18,10 +18,12 @@
 #include "game/player/items/tk3upgradetype.h"
 #include "game/player/tesker3loadout.h"
 #include "game/player/tests/teskertestsupport.h"
+#include "engine/script/tests/scriptlogcapture.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -153,6 +155,25 @@ TEST_F(TeskerLoadoutScene, AnEntryOfNoKindIsSkippedAndTheWalkGoesOn)
     ASSERT_NE(m_pHero, nullptr);
     ASSERT_NE(m_pHero->GetRHandItem(), nullptr);
     EXPECT_EQ(ZTK3Inventory::GetItemType(m_pHero->GetRHandItem()), Rifle_M14_01);
+}
+
+// A hand-edited profile may give an entry any count: the loadout brings at most the entry limit,
+// says so once, and a count at the limit is not cut.
+TEST_F(TeskerLoadoutScene, AHugeEntryCountIsCutToTheLimitWithOneLine)
+{
+    Template<ZTK3ItemTemplate>("Equip_PainKillers_01", ITEMSIZE_SMALL);
+    Template<ZTK3ItemTemplate>("Item_Coin_01", ITEMSIZE_SMALL);
+    Pack(Equip_PainKillers_01, 2 * TeskerLoadout::kMaxEntryCount + 1);
+    Pack(Item_Coin_01, TeskerLoadout::kMaxEntryCount);
+    kvntest::ScriptLogCapture log;
+    m_pHero = Hero<ZTesker3>();
+    ASSERT_NE(m_pHero, nullptr);
+    EXPECT_EQ(Carried(Equip_PainKillers_01), TeskerLoadout::kMaxEntryCount);
+    EXPECT_EQ(Carried(Item_Coin_01), TeskerLoadout::kMaxEntryCount);
+    int lines = 0;
+    for (const auto& l : log.m_Lines)
+        lines += l.second.find("cut to") != std::string::npos ? 1 : 0;
+    EXPECT_EQ(lines, 1);
 }
 
 TEST_F(TeskerLoadoutScene, ALoadedSavedGameDoesNotRunTheLoadout)

@@ -1,5 +1,8 @@
 // Throwing: the throw's arithmetic against a model of it in Python, the wind-up and release
 // animations chosen by hand and kind, and throws run on a player (a tap, a knife).
+#include "engine/actors/tests/lnkobjtestsupport.h"
+#include "engine/animphys/activeanimation.h"
+#include "engine/animphys/rigidbody.h"
 #include "engine/objects/itemstate.h"
 #include "engine/scene/messageresolver.h"
 #include "game/campaign/tk3gamedata.h"
@@ -15,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <sstream>
@@ -90,6 +94,49 @@ TEST(TeskerThrowModel, ProgressSpeedDirectionAndReleaseFractionsEqualThePythonMo
     EXPECT_FLOAT_EQ(early, 7.0f / 30.0f);
     EXPECT_FLOAT_EQ(release, 10.0f / 30.0f);
 }
+
+// What a throw let go with: its strength, its speed, and the step the item's rigid body took
+// from it (each particle's position less its previous one).
+struct SThrowNote {
+    int m_iReleases = 0;
+    float m_fStrength = -1.0f;
+    float m_fSpeed = -1.0f;
+    int m_iParticles = 0;
+    float m_vStep[3] = {};
+    bool m_bSameStep = true;
+};
+
+// A throw whose input is held for its first `held` updates.
+class SHeldThrow : public ZTeskerActionThrowItem {
+public:
+    SHeldThrow(int held, SThrowNote* note) : m_iHeld(held), m_pNote(note) {}
+    bool ThrowHeld() override { return m_iHeld-- > 0; }
+    void ReleaseItem(float speed) override
+    {
+        ZItem* item = m_pItem;
+        ZTeskerActionThrowItem::ReleaseItem(speed);
+        m_pNote->m_iReleases += 1;
+        m_pNote->m_fStrength = m_fThrowStrength;
+        m_pNote->m_fSpeed = speed;
+        auto* body = item ? dynamic_cast<CRigidBody*>(item->FindEvent("QRigidBody")) : nullptr;
+        if (!body)
+            return;
+        m_pNote->m_iParticles = body->m_Particles.m_iNumParticles;
+        for (int i = 0; i < m_pNote->m_iParticles; ++i) {
+            const Particle& p = body->m_Particles.particles[i];
+            for (int k = 0; k < 3; ++k) {
+                const float step = p.x[k] - p.oldx[k];
+                if (i == 0)
+                    m_pNote->m_vStep[k] = step;
+                else if (std::fabs(step - m_pNote->m_vStep[k]) > 1e-3f)
+                    m_pNote->m_bSameStep = false;
+            }
+        }
+    }
+
+    int m_iHeld;
+    SThrowNote* m_pNote;
+};
 
 class TeskerThrowTest : public TeskerTest {
 protected:
@@ -230,6 +277,100 @@ TEST_F(TeskerThrowTest, AKnifeFliesByItsThrowerAtTheFullReachWithoutAnAimedHit)
         d2 += (thrower->m_vTarget[k] - at[k]) * (thrower->m_vTarget[k] - at[k]);
     EXPECT_NEAR(d2, 490000.0f, 1.0f);
     EXPECT_EQ(knife->GetItemOwner(), nullptr);
+}
+
+// The model of a throw: strength min(t / (length x 0.04), 0.9998779) after the input was
+// held t seconds, speed (frame time x 30 + 0.125) x strength x 6.5 for a small item, and the rigid
+// body's first step ten times the speed along the unit throw direction.
+TEST_F(TeskerThrowTest, ATapThrowsWithNoStrengthAndAHeldThrowSendsTheBodyOffAtTheModelsSpeed)
+{
+    SAnimEntry tighten;
+    tighten.m_iFrames = 31;
+    SAnimEntry release;
+    release.m_iFrames = 31;
+    SAnimDatabase db;
+    db.Build({tighten, release});
+    const float frame = 34.0f / 1024.0f;
+    const struct {
+        int held;
+        float strength;
+    } cases[] = {
+        {1, 0.0f},                                             // a one-frame tap: the start frame only
+        {4, std::fmin(3 * frame / (30 * 0.04f), 0.9998779f)},  // three frames after the start
+        {60, 0.9998779f},                                      // held past the whole wind-up
+    };
+    for (const auto& c : cases) {
+        ZItem* bottle = Thing("Food_BottleChampagne_01");
+        m_pHero->ForceRHandItem(bottle, true);
+        SThrowNote note;
+        auto* action = ZLnkAction::Create<SHeldThrow>(c.held, &note);
+        ASSERT_NE(action, nullptr);
+        action->m_pTightenAnim = db.At(0);
+        action->m_pReleaseAnimStraight = db.At(1);
+        ASSERT_TRUE(m_pHero->RunLnkAction(action));
+        RunThrow(200);
+        ASSERT_EQ(note.m_iReleases, 1) << c.held;
+        EXPECT_EQ(m_pHero->GetRHandItem(), nullptr) << c.held;
+        EXPECT_NEAR(note.m_fStrength, c.strength, 1e-4) << c.held;
+        const float speed = (frame * 30.0f + 0.125f) * c.strength * 6.5f;
+        EXPECT_NEAR(note.m_fSpeed, speed, 1e-4) << c.held;
+        // The body moves by ten times the speed in one step, in the player's facing (no camera
+        // here: the facing is the root's first row, reversed).
+        ASSERT_GT(note.m_iParticles, 0) << c.held;
+        EXPECT_TRUE(note.m_bSameStep) << "the body moves as a whole, " << c.held;
+        float matrix[9], root[3];
+        m_pHero->GetRootMatPos(matrix, root);
+        const float n = std::sqrt(matrix[0] * matrix[0] + matrix[1] * matrix[1] + matrix[2] * matrix[2]);
+        for (int k = 0; k < 3; ++k)
+            EXPECT_NEAR(note.m_vStep[k], -matrix[k] / n * speed * 10.0f, 1e-3) << c.held << " " << k;
+    }
+}
+
+// The wind-up is posed at its progress and the release at min(t, 1), each as a fraction of its
+// own animation: a short release after a long wind-up runs once through to its last frame.
+TEST_F(TeskerThrowTest, TheReleaseAnimationIsPosedOverItsOwnLength)
+{
+    SAnimEntry tighten;
+    tighten.m_iFrames = 31;
+    SAnimEntry release;
+    release.m_iFrames = 11;
+    SAnimDatabase db;
+    db.Build({tighten, release});
+    ZItem* bottle = Thing("Food_BottleChampagne_01");
+    m_pHero->ForceRHandItem(bottle, true);
+    SThrowNote note;
+    auto* action = ZLnkAction::Create<SHeldThrow>(3, &note);
+    ASSERT_NE(action, nullptr);
+    action->m_pTightenAnim = db.At(0);
+    action->m_pReleaseAnimStraight = db.At(1);
+    ASSERT_TRUE(m_pHero->RunLnkAction(action));
+    // The wind-up pose of each held update, the release pose of each update after the let-go.
+    std::vector<float> windUp, poses;
+    int frames = 0;
+    while (m_pHero->CheckActionQueueForId(ZTesker3::kActionThrowItem) && ++frames < 200) {
+        m_pHero->ActionQueue()->Update();
+        for (auto& layer : m_pHero->m_AnimModel.m_aLayers) {
+            if (layer.header == db.At(0) && note.m_iReleases == 0)
+                windUp.push_back(layer.Frame);
+            if (layer.header == db.At(1) && note.m_iReleases > 0)
+                poses.push_back(layer.Frame);
+        }
+        Step(34);
+    }
+    EXPECT_EQ(note.m_iReleases, 1);
+    // Held for three updates: the wind-up stands at its progress of its 30 frames.
+    ASSERT_EQ(windUp.size(), 3u);
+    for (int k = 0; k < 3; ++k)
+        EXPECT_NEAR(windUp[k], k * (34.0f / 1024.0f) / (30 * 0.04f) * 30.0f, 1e-3) << k;
+    // The throw lasts the wind-up's 30 frames (1.2 s, some 36 updates); the release's 10 frames
+    // are spread over all of it and reached only at its end, not a third of the way in.
+    ASSERT_GT(poses.size(), 30u);
+    EXPECT_NEAR(*std::max_element(poses.begin(), poses.end()), 10.0f, 0.5f);
+    int atEnd = 0;
+    for (float f : poses)
+        atEnd += f >= 10.0f - 1e-3f ? 1 : 0;
+    EXPECT_LE(atEnd, 2) << "the last frame held for most of the throw";
+    EXPECT_NEAR(poses[poses.size() / 2], 5.0f, 0.5f) << "half way through the throw";
 }
 
 }  // namespace

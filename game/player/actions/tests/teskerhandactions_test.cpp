@@ -12,6 +12,9 @@
 #include "game/player/cameras/tk3camera.h"
 #include "game/player/items/tk3item.h"
 #include "game/player/items/tk3itemtemplate.h"
+#include "game/player/items/tk3itemtemplateweapon.h"
+#include "game/player/items/tk3itemtype.h"
+#include "game/player/cameras/tests/tk3cameratestsupport.h"
 
 #include <gtest/gtest.h>
 
@@ -107,9 +110,11 @@ TEST_F(TeskerHandActions, APickUpThatLandsElsewhereEndsWithoutNoticeOrBookkeepin
     auto* pickup = static_cast<ZTeskerActionPickupItem*>(m_pHero->CreateLnkAction(kHandPickupRight));
     ASSERT_NE(pickup, nullptr);
     pickup->SetItem(taken);
+    m_pHud->m_bLastPickupNotWeapon = false;
     EXPECT_FALSE(pickup->CallBack());
     EXPECT_EQ(m_pHero->GetRHandItem(), nullptr);
     EXPECT_EQ(m_Level.m_nPickups, 0);
+    EXPECT_FALSE(m_pHud->m_bLastPickupNotWeapon) << "no pick-up notice";
     delete pickup;
 
     ZItem* free = Thing("Food_BottleChampagne_01");
@@ -118,7 +123,34 @@ TEST_F(TeskerHandActions, APickUpThatLandsElsewhereEndsWithoutNoticeOrBookkeepin
     EXPECT_FALSE(pickup->CallBack());
     EXPECT_EQ(m_pHero->GetRHandItem(), free);
     EXPECT_EQ(m_Level.m_nPickups, 1);
+    EXPECT_TRUE(m_pHud->m_bLastPickupNotWeapon) << "the pick-up notice of a thing that is no weapon";
     delete pickup;
+
+    // A weapon taken up is announced by its kind; one that lands elsewhere is not.
+    auto* t = static_cast<ZTK3ItemTemplateWeapon*>(m_pRoot->CreateGeom("Gun_HKusp_01", ZTK3ItemTemplateWeapon::kClass, false));
+    t->m_pBaseGeom->MakeInactive();
+    t->SetItemHands(IH_ONEHANDED);
+    ZGEOM* model = t->CreateGeom("Model", STestGeom::kClass, false);
+    auto* state = static_cast<ZItemState*>(model->AddEvent("ItemState"));
+    state->m_States.m_lBits = IS_NORMAL | IS_HIDE | IS_SHOW;
+    state->Init();
+    m_pHero->ForceRHandItem(nullptr, true);
+    for (bool elsewhere : {true, false}) {
+        ZItem* gun = t->CreateItem(m_pRoot, CInventory::kItemTag, false, false);
+        ASSERT_NE(gun, nullptr);
+        if (elsewhere)
+            gun->SetItemOwner(m_pHero->GetRef(), nullptr, true, true);
+        pickup = static_cast<ZTeskerActionPickupItem*>(m_pHero->CreateLnkAction(kHandPickupRight));
+        pickup->SetItem(gun);
+        m_pHud->Take();
+        EXPECT_FALSE(pickup->CallBack());
+        const std::vector<std::string> said = m_pHud->Take();
+        if (elsewhere)
+            EXPECT_TRUE(said.empty()) << said.size();
+        else
+            EXPECT_EQ(said, std::vector<std::string>{"ActionGetItem(" + std::to_string(Gun_HKusp_01) + ")"});
+        delete pickup;
+    }
 }
 
 TEST_F(TeskerHandActions, AReloadBegunInTheScopeGoesBackToItWhenItEnds)
@@ -138,6 +170,32 @@ TEST_F(TeskerHandActions, AReloadBegunInTheScopeGoesBackToItWhenItEnds)
     EXPECT_EQ(m_pHero->m_DontAnimateAttachers, 0);
     delete reload;
     m_pHero->m_pCameraController = nullptr;
+}
+
+// With the controller raised as a scene raises it: the reload's end makes the scope behaviour
+// current again.
+class TeskerHandReloadCamera : public TK3CameraTest {};
+
+TEST_F(TeskerHandReloadCamera, AReloadBegunInTheScopeMakesTheScopeCurrentWhenItEnds)
+{
+    ASSERT_EQ(m_pHero->m_pCameraController, m_pCam);
+    ASSERT_NE(m_pCam->m_pCameraScope, nullptr);
+    m_pCam->ActivateCamera(ZTesker3::kCameraModeFirstPerson);
+    ASSERT_NE(m_pCam->m_pCurrentCamera, m_pCam->m_pCameraScope);
+    m_pHero->m_bForcedScopeMode = true;
+    ZLnkAction* reload = m_pHero->CreateLnkAction(kHandReloadRight);
+    ASSERT_NE(reload, nullptr);
+    reload->Terminate();
+    EXPECT_EQ(m_pCam->m_pCurrentCamera, m_pCam->m_pCameraScope);
+    delete reload;
+
+    // Not begun in the scope: the camera stays as it is.
+    m_pCam->ActivateCamera(ZTesker3::kCameraModeFirstPerson);
+    reload = m_pHero->CreateLnkAction(kHandReloadRight);
+    ASSERT_NE(reload, nullptr);
+    reload->Terminate();
+    EXPECT_EQ(m_pCam->m_pCurrentCamera, m_pCam->m_pCamera1stPerson);
+    delete reload;
 }
 
 }  // namespace

@@ -178,8 +178,10 @@ TEST_F(TeskerItemActions, HidingPicksTheSegmentByHeightAndLeavesAnOwnedContainer
     EXPECT_EQ(m_pHero->GetRHandItem(), briefcase);
 
     // Started by the player: the pick-up animation plays, and the weapon goes in at its callback.
-    briefcase->SetItemOwner(0, nullptr, false, true);
+    // A case in the player's own hand has the player as its owner, as any held item does.
+    briefcase->SetItemOwner(m_pHero->GetRef(), nullptr, false, true);
     m_pHero->ForceRHandItem(briefcase, true);
+    ASSERT_EQ(briefcase->GetItemOwner(), m_pHero);
     m_Names.Install(m_pHero, {{"/PickPut/Right", 1}});
     m_pHero->CalcAnimRemapNames();
     ASSERT_TRUE(m_pHero->StartActionHideWeapon(gun));
@@ -187,6 +189,19 @@ TEST_F(TeskerItemActions, HidingPicksTheSegmentByHeightAndLeavesAnOwnedContainer
     ASSERT_EQ(m_pHero->CurrentLnkActionId(), ZTeskerActionHideWeapon::kId);
     EXPECT_NE(Playing(m_Db.At(1)), nullptr);
     EXPECT_FALSE(m_pHero->GetCurrentLnkAction()->CallBack());
+    EXPECT_TRUE(Holds(briefcase, gun));
+    EXPECT_EQ(m_pHero->GetRHandItem(), briefcase);
+}
+
+TEST_F(TeskerItemActions, ABriefcaseJustTakenInHandTakesTheWeapon)
+{
+    auto* briefcase = Item<ZTK3ItemContainer>(Template<ZTK3ItemTemplateContainer>("Container_Briefcase_01", ITEMSIZE_LARGE));
+    ZTK3ItemWeapon* gun = Pistol(false);
+    ASSERT_TRUE(briefcase && gun);
+    m_pHero->ForceRHandItem(briefcase, true);
+    ASSERT_EQ(briefcase->GetItemOwner(), m_pHero);
+    ZTeskerActionHideWeapon hide(m_pHero, briefcase, gun, m_Db.At(1));
+    EXPECT_FALSE(hide.CallBack());
     EXPECT_TRUE(Holds(briefcase, gun));
     EXPECT_EQ(m_pHero->GetRHandItem(), briefcase);
 }
