@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 namespace {
 
@@ -200,7 +201,8 @@ float ZTK3MovementFall::GetActiveAnim(Animation::Header** out, const float*, con
         m_fHighestPoint = std::max(m_fHighestPoint, newPos[1]);
         Animation::Header* header = player->Anim("/Hero_Generic/Fall");
         *out = header;
-        const float t = float(now - m_tFallStart.secs) / 1024.0f;
+        // A loaded start may lie anywhere: the difference is taken wide.
+        const float t = float(int64_t(now) - int64_t(m_tFallStart.secs)) / 1024.0f;
         // The animation's frame over 25, not a fraction: kept as the game plays it.
         return std::min(t * 25.0f, FallFrames(header)) / 25.0f;
     }
