@@ -1,6 +1,7 @@
 #include "game/actors/tk3boid.h"
 
 #include "engine/animphys/bonemodifier.h"
+#include "engine/events/checkvisible.h"
 #include "engine/animphys/ragdoll.h"
 #include "engine/foundation/collide.h"
 #include "engine/foundation/reftab.h"
@@ -989,6 +990,11 @@ void ZTK3Boid::SetDragTarget(unsigned long body, uint8_t bone, const float* offs
         BdCopy(m_vDragOffset, offset);
     m_nDragBone = bone;
     m_lMask &= ~kReleaseDrag;
+    // A body carried off by an animal neither sees nor is seen any more.
+    if (ZCheckVisible* service = ZCheckVisible::m_pCheckVisible) {
+        service->RemoveSeer(m_pDragTarget);
+        service->RemoveSeeableActor(m_pDragTarget);
+    }
 }
 
 void ZTK3Boid::UpdateDrag()

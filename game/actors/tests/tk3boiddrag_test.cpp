@@ -7,9 +7,11 @@
 #include "engine/actors/tests/ragdollkittest.h"
 #include "engine/animphys/bonemodifier.h"
 #include "engine/animphys/ragdoll.h"
+#include "engine/events/checkvisible.h"
 #include "engine/foundation/zmathmatrix.h"
 #include "engine/foundation/zmathvector.h"
 #include "engine/scene/basegeom.h"
+#include "engine/scene/listgroup.h"
 #include "engine/scene/zgroup.h"
 
 #include <gtest/gtest.h>
@@ -147,6 +149,44 @@ TEST_F(BoidDrag109, TheDistanceFromTheDragBoneIsTakenInTheWorld)
     m_pBird->GetRootTM(m, at);
     perch->SetRootTM(m, at);
     EXPECT_NEAR(m_pBird->GetDistanceFromBoneToObject(0, perch->GetRef()), vlen(ik), 1e-2f);
+}
+
+// Held, the body leaves the visibility service: it sees no more and nobody sees it; another
+// body the service knows stays in it.
+TEST_F(BoidDrag109, AHeldBodyLeavesTheVisibilityService)
+{
+    ZGEOM* street = m_pBody->m_pBaseGeom->m_pParent->m_pParent->m_pGeom;
+    auto* list = static_cast<ZLIST*>(static_cast<ZGROUP*>(street)->CreateGeom("Visibility109", ZLIST::m_OldClassInfo.m_lKey, false));
+    ASSERT_NE(list, nullptr);
+    auto* service = static_cast<ZCheckVisible*>(list->AddEvent("ZLIST_CheckVisible"));
+    ASSERT_NE(service, nullptr);
+    ASSERT_EQ(ZCheckVisible::m_pCheckVisible, service);
+    const float lo[3] = {-8000.0f, -1000.0f, -8000.0f}, hi[3] = {8000.0f, 1000.0f, 8000.0f};
+    service->m_Space.SetBox(lo, hi);
+    auto* other = Find<ZIKLNKOBJ>("Street\\LimpAGroup\\LimpA");
+    for (ZIKLNKOBJ* body : {m_pBody, other}) {
+        if (!body)
+            continue;
+        service->AddSeer(body, 0xffff);
+        service->AddSeeableActor(body, ZCheckVisible::kActor);
+        ASSERT_NE(service->FindSeeableID(body), ZCheckVisible::kNoId);
+    }
+    unsigned index = 0;
+    ASSERT_TRUE(service->GetSeer(index, m_pBody));
+
+    const float offset[3] = {0.0f, -20.0f, 0.0f};
+    m_pBird->SetDragTarget(m_pBody->GetRef(), 0, offset);
+    EXPECT_FALSE(service->GetSeer(index, m_pBody)) << "a held body sees nothing";
+    EXPECT_EQ(service->FindSeeableID(m_pBody), ZCheckVisible::kNoId) << "nobody sees a held body";
+    EXPECT_EQ(m_pBody->m_nSeeableId, ZCheckVisible::kNoId);
+    if (other) {
+        EXPECT_TRUE(service->GetSeer(index, other));
+        EXPECT_NE(service->FindSeeableID(other), ZCheckVisible::kNoId);
+    }
+    // Letting go does not make it seen again.
+    m_pBird->SetDragTarget(0, 0, nullptr);
+    m_pBird->UpdateDrag();
+    EXPECT_EQ(service->FindSeeableID(m_pBody), ZCheckVisible::kNoId);
 }
 
 }  // namespace

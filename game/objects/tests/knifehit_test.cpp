@@ -7,8 +7,10 @@
 #include "engine/foundation/zmathmatrix.h"
 #include "engine/foundation/zmathvector.h"
 #include "engine/scene/basegeom.h"
+#include "engine/scene/enginedatabase.h"
 #include "engine/scene/geomcontrol.h"
 #include "engine/scene/messageresolver.h"
+#include "engine/scene/tests/geomtestsupport.h"
 #include "game/actors/tests/tk3actortestsupport.h"
 #include "game/actors/tk3actordamage.h"
 #include "game/player/items/tk3itemtemplateweapon.h"
@@ -17,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -215,6 +218,112 @@ TEST_F(KnifeHit109, IntoTheCrowdAKnifeVanishesAndAHammerFalls)
     EXPECT_NE(hammerItem->FindEvent("QRigidBody"), nullptr) << "without a bloody version it falls as it is";
     EXPECT_GE(knife->m_eStatus, ZEventBase::eStatusEnding);
     EXPECT_GE(hammer->m_eStatus, ZEventBase::eStatusEnding);
+}
+
+// With the level's weapons group holding bloody versions (each with its ground object), a hammer
+// or screwdriver that strikes a guard is swapped: the clean one hidden, the bloody one shown
+// where the clean one came to rest and falling as a rigid body. A knife is never swapped. In the
+// crowd a clean hammer or screwdriver is swapped too and falls where the player stands; one that
+// is already bloody has no other version and falls as it is.
+TEST_F(KnifeHit109, HammersAndScrewdriversComeOutBloody)
+{
+    ZGROUP* weapons = Group(m_pRoot, "Weapons109");
+    g_pEngineData->GetSceneCom()->SetVal("WeaponsGroup", int(weapons->GetRef()), eCOMTypeRef);
+    std::vector<ZGEOM*> bloodyTemplates;
+    for (ETK3ItemType kind : {CC_Hammer_Used_01, CC_Screwdriver_Used_01}) {
+        const char* name = ZTK3ItemTool::GetTK3ItemName(kind);
+        ASSERT_NE(name, nullptr);
+        auto* t = static_cast<ZTK3ItemTemplateWeapon*>(weapons->CreateGeom(name, ZTK3ItemTemplateWeapon::kClass, false));
+        ASSERT_NE(t, nullptr);
+        t->m_eTK3ItemType = kind;
+        t->CreateGeom("Ground", kvntest::STestGeom::kClass, false);
+        bloodyTemplates.push_back(t);
+    }
+    // The bloody item of a template not met before (each swap makes a new one).
+    std::vector<ZItem*> seen;
+    auto bloodyOf = [&](ZGEOM* templ) -> ZItem* {
+        std::vector<ZBaseGeom*> open{m_pRoot->m_pBaseGeom};
+        if (g_pEngineData->m_pRoot && g_pEngineData->m_pRoot != m_pRoot)
+            open.push_back(g_pEngineData->m_pRoot->m_pBaseGeom);
+        while (!open.empty()) {
+            ZBaseGeom* node = open.back();
+            open.pop_back();
+            ZGEOM* geom = node->m_pGeom;
+            if (geom && geom->IsA<ZItem>() && static_cast<ZItem*>(geom)->GetItemTemplate() == templ &&
+                std::find(seen.begin(), seen.end(), geom) == seen.end()) {
+                seen.push_back(static_cast<ZItem*>(geom));
+                return seen.back();
+            }
+            if (geom && geom->IsA<ZGROUP>())
+                for (ZBaseGeom* c = static_cast<ZGROUP*>(geom)->m_pFirstChild; c; c = c->Next())
+                    open.push_back(c);
+        }
+        return nullptr;
+    };
+    auto hidden = [](ZGEOM* g) { return (g->m_pBaseGeom->m_lControl & ZBaseGeom::kControlInactive) != 0; };
+    auto* guard = Make<SKnifeGuard109>(3, "guard");
+    ASSERT_NE(guard, nullptr);
+    guard->SetHitpoints(100.0f);
+    const float previous[3] = {-20.0f, 120.0f, 0.0f};
+
+    // On a guard: hammer (201) and screwdriver (235), each into its own bloody version.
+    const struct {
+        const char* name;
+        ETK3ItemType type;
+        size_t bloody;
+    } onGuard[] = {{"Hammer", CC_Hammer_01, 0}, {"Screwdriver", CC_Screwdriver_01, 1}};
+    for (const auto& c : onGuard) {
+        ZKnifeThrower* thrown = Thrown(c.name, c.type);
+        ASSERT_NE(thrown, nullptr) << c.name;
+        ZGEOM* clean = thrown->m_pGeom;
+        thrown->ResolveHit(guard, Line(guard), previous);
+        ZItem* bloody = bloodyOf(bloodyTemplates[c.bloody]);
+        ASSERT_NE(bloody, nullptr) << c.name << ": a bloody version was made";
+        EXPECT_TRUE(hidden(clean)) << c.name;
+        EXPECT_FALSE(hidden(bloody)) << c.name;
+        float at[3] = {0, 0, 0};
+        bloody->GetRootPoint(at);
+        EXPECT_NEAR(at[0], -10.0f, 1e-3f) << c.name << ": where the clean one rests";
+        EXPECT_NEAR(at[1], 120.0f, 1e-3f) << c.name;
+        EXPECT_NE(bloody->FindEvent("QRigidBody"), nullptr) << c.name << ": the bloody one falls";
+        EXPECT_EQ(clean->FindEvent("QRigidBody"), nullptr) << c.name;
+    }
+    ZKnifeThrower* knife = Thrown("Knife", CC_Knife_Kitchen_01);
+    ASSERT_NE(knife, nullptr);
+    knife->ResolveHit(guard, Line(guard), previous);
+    EXPECT_FALSE(hidden(knife->m_pGeom)) << "a knife stays itself";
+    EXPECT_NE(knife->m_pGeom->FindEvent("QRigidBody"), nullptr);
+
+    // In the crowd: 201 and 235 swapped, 316 and 319 (already bloody) fall as they are.
+    COLI crowd;
+    crowd.m_vHit[0] = 50.0f;
+    crowd.m_vHit[1] = 100.0f;
+    crowd.m_vHit[2] = 0.0f;
+    const struct {
+        const char* name;
+        ETK3ItemType type;
+        int bloody;
+    } inCrowd[] = {{"CrowdHammer", CC_Hammer_01, 0},
+                   {"CrowdScrewdriver", CC_Screwdriver_01, 1},
+                   {"UsedHammer", CC_Hammer_Used_01, -1},
+                   {"UsedScrewdriver", CC_Screwdriver_Used_01, -1}};
+    for (const auto& c : inCrowd) {
+        ZKnifeThrower* thrown = Thrown(c.name, c.type);
+        ASSERT_NE(thrown, nullptr) << c.name;
+        ZGEOM* item = thrown->m_pGeom;
+        thrown->ResolveCrowdHit(crowd);
+        if (c.bloody < 0) {
+            EXPECT_FALSE(hidden(item)) << c.name;
+            EXPECT_NE(item->FindEvent("QRigidBody"), nullptr) << c.name << ": falls as it is";
+            continue;
+        }
+        ZItem* bloody = bloodyOf(bloodyTemplates[size_t(c.bloody)]);
+        ASSERT_NE(bloody, nullptr) << c.name;
+        EXPECT_TRUE(hidden(item)) << c.name;
+        EXPECT_FALSE(hidden(bloody)) << c.name;
+        EXPECT_NE(bloody->FindEvent("QRigidBody"), nullptr) << c.name;
+        EXPECT_GE(thrown->m_eStatus, ZEventBase::eStatusEnding) << c.name;
+    }
 }
 
 }  // namespace knifehittest
