@@ -1,11 +1,20 @@
 // Small frame helpers the climbing and hugging states share: a body matrix facing a horizontal
-// direction, a point in the player's own frame, and the root point under a movement position.
+// direction, a point in the player's own frame, the root point under a movement position, and an
+// animation's span in frames.
 // Matrices keep their rows in reverse order: z at 0, y at 3, x at 6.
 #pragma once
+
+#include "engine/animphys/animmanager.h"
 
 #include <cmath>
 
 namespace GuideFrames {
+
+// Frames from an animation's first frame to its last (1 for none or a single frame).
+inline float Span(Animation::Header* header)
+{
+    return header && header->m_sFrames > 1 ? float(header->m_sFrames - 1) : 1.0f;
+}
 
 // A body matrix whose z row is the horizontal part of `z` (upright). False when it has none.
 inline bool FacingMatrix(float* mat, const float* z)

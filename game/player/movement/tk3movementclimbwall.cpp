@@ -78,11 +78,6 @@ bool ClimbRay(const float* start, const float* delta, float* hit)
     return true;
 }
 
-float ClimbFrames(Animation::Header* header)
-{
-    return header && header->m_sFrames > 1 ? float(header->m_sFrames - 1) : 1.0f;
-}
-
 }  // namespace
 
 const RTP::ZPropertyInfo ZTK3MovementClimbWall::Info = {&s_Climb1, &ZMovementBaseMove::Info, "ZTK3MovementClimbWall"};
@@ -141,7 +136,7 @@ void ZTK3MovementClimbWall::GetAnims()
 
 float ZTK3MovementClimbWall::Step(Animation::Header* header) const
 {
-    return DeltaTime() * 25.0f / ClimbFrames(header);
+    return DeltaTime() * 25.0f / GuideFrames::Span(header);
 }
 
 int ZTK3MovementClimbWall::MovementFromFlags() const
@@ -276,7 +271,7 @@ bool ZTK3MovementClimbWall::WantControl(const float*, const float*, const float*
         m_eClimbStatus = kClimbing;
         if (Animation::Header* anim = Anim(kMount)) {
             player->ActivateAnim(anim, 0x1001u);
-            player->SetActiveAnimDestination(m_mMount, m_vMount, ClimbFrames(anim));
+            player->SetActiveAnimDestination(m_mMount, m_vMount, GuideFrames::Span(anim));
         }
         player->OnClimbGuideEnter();
         if (player->IsCarryingSuitcase(false))
@@ -554,7 +549,7 @@ void ZTK3MovementClimbWall::SnapToDismountTop(const float* mat, float* newPos, c
 {
     ZTesker3* player = Tesker();
     Animation::Header* anim = Anim(kFenceToRoof);
-    const float frames = ClimbFrames(anim);
+    const float frames = GuideFrames::Span(anim);
     const float frame = m_fAnimPrc * frames;
     if (player && frame >= kSnapFrame) {
         float hit[3];

@@ -62,7 +62,8 @@ public:
 
     const RTP::ZPropertyInfo& GetProperties() const override { return Info; }
     void LoadSave(ISerializerStream& stream, bool saving) override;
-    // In a saved game: the run-time properties, the named fields and the class-wide guides.
+    // In a saved game: the run-time properties and the class-wide guides (the named fields go
+    // through the player's LoadSave).
     void LoadObject(IInputSerializerStream& stream) override;
     void SaveObject(IOutputSerializerStream& stream) override;
     void ClassInit2() override {}

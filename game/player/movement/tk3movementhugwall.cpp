@@ -47,11 +47,6 @@ bool IsLedgeGuide(const HugGuide* guide)
     return guide && guide->m_eGuideType == HugGuide::eLedge;
 }
 
-float HugFrames(Animation::Header* header)
-{
-    return header && header->m_sFrames > 1 ? float(header->m_sFrames - 1) : 1.0f;
-}
-
 // A matrix's z row turned about the up axis towards `target` (horizontal) by at most `step` rad.
 void HugTurnTowards(float* mat, const float* target, float step)
 {
@@ -116,7 +111,7 @@ void ZTK3MovementHugWall::GetAnims()
 
 float ZTK3MovementHugWall::Step(Animation::Header* header) const
 {
-    return DeltaTime() * 25.0f / HugFrames(header);
+    return DeltaTime() * 25.0f / GuideFrames::Span(header);
 }
 
 Animation::Header* ZTK3MovementHugWall::StatusAnim() const
@@ -370,7 +365,7 @@ bool ZTK3MovementHugWall::Move(const float* mat, const float* pos, float* newMat
             Animation::Header* header = m_pActiveDefs ? m_pActiveDefs->m_pHeader : nullptr;
             if (header && header->m_lSoundId)
                 player->StartAnimSound(header->m_lSoundId, ZLNKOBJ::SoundSlotOf(header), nullptr,
-                                       m_fAnimPrc * HugFrames(header), false, Animation::ToIndex(header));
+                                       m_fAnimPrc * GuideFrames::Span(header), false, Animation::ToIndex(header));
             m_bSoundStarted = true;
         }
     } else {
