@@ -243,10 +243,14 @@ const char* ResourceCollection::GetResourceText(const char* prefix, const char* 
 {
     char joined[200];
     const char* k = key ? key : "";
+    int n;
     if (prefix && *prefix && *k)
-        SDL_snprintf(joined, sizeof(joined), "%s/%s", prefix, k);
+        n = SDL_snprintf(joined, sizeof(joined), "%s/%s", prefix, k);
     else
-        SDL_snprintf(joined, sizeof(joined), "%s", *k ? k : (prefix ? prefix : ""));
+        n = SDL_snprintf(joined, sizeof(joined), "%s", *k ? k : (prefix ? prefix : ""));
+    // A key that does not fit is never looked up: its cut form may name another resource.
+    if (n < 0 || size_t(n) >= sizeof(joined))
+        return key;
     const char* text = GetResourceText(joined);
     return text ? text : key;
 }

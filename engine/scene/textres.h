@@ -41,8 +41,8 @@ public:
 
     // Null for an empty key, no table or no entry; otherwise the text (empty when none).
     virtual const char* GetResourceText(const char* key);
-    // Looks up prefix + "/" + key (the slash only when both are not empty, at most 199
-    // characters); returns the text found or `key` itself.
+    // Looks up prefix + "/" + key (the slash only when both are not empty); returns the text
+    // found or `key` itself. A joined key over 199 characters is not looked up.
     virtual const char* GetResourceText(const char* prefix, const char* key);
     // Element n's text of a list, or null.
     virtual const char* GetElementText(const char* key, int n);

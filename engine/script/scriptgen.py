@@ -95,6 +95,9 @@ def parse_rows(path):
         r.failure_slot = -1
         if r.failure.startswith("arg"):
             r.failure_slot = failure_slot(r)
+        r.record_size, r.record_field, r.record_value = 0, -1, 0
+        if r.failure.startswith("record"):
+            parse_record_failure(r)
         rows.append(r)
     if len(rows) != ROWS:
         fail("%d rows, expected %d" % (len(rows), ROWS))
@@ -104,6 +107,22 @@ def parse_rows(path):
             fail("row %d: name %s twice (ignoring case)" % (r.index, r.name))
         lower.add(r.name.lower())
     return rows
+
+
+def parse_record_failure(r):
+    """A failure value "record SIZE [OFFSET=VALUE]": an "m" row whose native answers a whole record
+    of SIZE bytes through the result pointer; on failure all zero but for one signed 32-bit field."""
+    cells = r.failure.split()
+    if r.sig[0] != "m" or len(cells) not in (2, 3) or not cells[1].isdigit():
+        fail("row %d: bad record failure value %r" % (r.index, r.failure))
+    r.record_size = int(cells[1])
+    if r.record_size <= 12 or r.record_size % 4 or r.record_size > 256:
+        fail("row %d: record size %d" % (r.index, r.record_size))
+    if len(cells) == 3:
+        offset, _, value = cells[2].partition("=")
+        if not offset.isdigit() or int(offset) % 4 or int(offset) + 4 > r.record_size:
+            fail("row %d: record field %r" % (r.index, cells[2]))
+        r.record_field, r.record_value = int(offset), int(value)
 
 
 def failure_slot(r):
@@ -209,8 +228,8 @@ def failure_expr(r):
     res = r.sig[0]
     if res == "v":
         return None
-    if r.failure.startswith("arg"):
-        fail("row %d: a failure value taken from an argument needs a written native" % r.index)
+    if r.failure.startswith("arg") or r.record_size:
+        fail("row %d: a failure value taken from an argument or a record needs a written native" % r.index)
     if res == "m":
         x, y, z = (float(v) for v in r.failure.split())
         return "ZVector3<float>{%sf, %sf, %sf}" % (repr(x), repr(y), repr(z))
@@ -389,6 +408,10 @@ def main():
                 text.append("%s %s(%s)\n{\n%s}\n\n" % (
                     RESULT_TYPE[r.sig[0]], r.name, ", ".join(params),
                     "    return %s;\n" % value if value else ""))
+            if r.record_size:
+                text.append("static_assert(sizeof(ScriptThunkDetail::NativeTypes<decltype(&%s)>::Result) == %d,\n"
+                            "              \"the record %s answers has the size the table gives\");\n\n" % (
+                                r.name, r.record_size, r.name))
             text.append("void ScriptThunk_%s(ScriptCall* call)\n{\n    ScriptThunkRun<%d, %s, &%s>(call, %s);\n}\n\n" % (
                 r.name, r.index, shape(r), r.name, cxx_string(r.name)))
             params, stores, fmt = adapter_params(r)
@@ -423,7 +446,7 @@ def main():
     for r in rows:
         res = r.sig[0]
         arg, word, real, vec = r.failure_slot, 0, 0.0, (0.0, 0.0, 0.0)
-        if arg >= 0:
+        if arg >= 0 or r.record_size:
             pass
         elif res == "m":
             vec = tuple(float(v) for v in r.failure.split())
@@ -431,8 +454,9 @@ def main():
             word = int(r.failure)
         elif res == "f":
             real = float(r.failure)
-        text.append("    {'%s', %d, %d, %sf, {%sf, %sf, %sf}},\n" % (
-            res, arg, word, repr(real), repr(vec[0]), repr(vec[1]), repr(vec[2])))
+        text.append("    {'%s', %d, %d, %sf, {%sf, %sf, %sf}, %d, %d, %d},\n" % (
+            res, arg, word, repr(real), repr(vec[0]), repr(vec[1]), repr(vec[2]),
+            r.record_size, r.record_field, r.record_value))
     text.append("};\n")
     write(out, "scriptfailuresgen.cpp", "".join(text))
 

@@ -257,8 +257,13 @@ void ZTK3DialogControl::FrameUpdate()
 
 bool ZTK3DialogControl::FormatLineName(char* buffer, size_t size, int number, const char* suffix) const
 {
-    const int n = std::snprintf(buffer, size, "%s%.2d%s", static_cast<const char*>(m_Prefix), number,
-                                suffix ? suffix : "");
+    return FormatLocaleName(buffer, size, m_Prefix, number, suffix);
+}
+
+bool ZTK3DialogControl::FormatLocaleName(char* buffer, size_t size, const char* prefix, int number,
+                                         const char* suffix)
+{
+    const int n = std::snprintf(buffer, size, "%s%.2d%s", prefix ? prefix : "", number, suffix ? suffix : "");
     if (n < 0 || size_t(n) > kMaxLineName || size_t(n) >= size) {
         if (size)
             buffer[0] = '\0';

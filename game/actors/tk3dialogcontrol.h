@@ -88,6 +88,8 @@ public:
     // prefix, number as two digits, suffix into `buffer` (size bytes); false, with one line,
     // when the name would be longer than kMaxLineName or does not fit the buffer.
     bool GenerateLocaleName(char* buffer, size_t size, int number, const char* suffix) const;
+    // The same for any prefix, without a log line (the scripts' next-line lookup).
+    static bool FormatLocaleName(char* buffer, size_t size, const char* prefix, int number, const char* suffix);
 
     void SetLastTimeSoundPlayed(uint32_t sound, TIMETYPE time);
     TIMETYPE GetLastTimeSoundPlayed(uint32_t sound) const;

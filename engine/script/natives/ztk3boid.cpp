@@ -2,7 +2,8 @@
 
 #include "engine/animphys/bonemodifier.h"
 #include "engine/scene/geom.h"
-#include "engine/script/natives/scriptflag.h"
+#include "engine/script/scriptrefs.h"
+#include "engine/foundation/fasttrig.h"
 #include "game/actors/tk3boid.h"
 
 #include <cmath>
@@ -13,6 +14,12 @@ ZTK3Boid* BoidOf(REF ref)
 {
     ZGEOM* geom = ref ? ZGEOM::RefToPtr(static_cast<unsigned long>(ref)) : nullptr;
     return geom && geom->IsA<ZTK3Boid>() ? static_cast<ZTK3Boid*>(geom) : nullptr;
+}
+
+// An on/off argument: the whole 32-bit word, 0 meaning off.
+bool On(int word)
+{
+    return word != 0;
 }
 
 }  // namespace
@@ -58,7 +65,7 @@ void Ztk3Boid__Disableallbehaviors(REF boid)
 void Ztk3Boid__Updatelocalspace(REF boid, int on)
 {
     if (ZTK3Boid* b = BoidOf(boid))
-        b->m_lMask = ScriptFlag(on) ? (b->m_lMask | ZTK3Boid::kUpdateLocalSpace) : (b->m_lMask & ~ZTK3Boid::kUpdateLocalSpace);
+        b->m_lMask = On(on) ? (b->m_lMask | ZTK3Boid::kUpdateLocalSpace) : (b->m_lMask & ~ZTK3Boid::kUpdateLocalSpace);
 }
 
 void Ztk3Boid__Setminmaxspeed(REF boid, float minimum, float maximum)
@@ -86,8 +93,12 @@ void Ztk3Boid__Setminmaxforce(REF boid, float minimum, float maximum)
 
 void Ztk3Boid__Setvisionrangeandangle(REF boid, float range, float angle)
 {
-    if (ZTK3Boid* b = BoidOf(boid))
-        b->SetVisionRangeAndAngle(range, angle);
+    // The cosine of half the angle (0.008726645 is pi / 360), with the engine's fast cosine.
+    if (ZTK3Boid* b = BoidOf(boid)) {
+        b->m_fVisionRange = range;
+        b->m_fVisionAngle = angle;
+        b->m_fVisionCos = fast_cos(angle * 0.008726645f);
+    }
 }
 
 void Ztk3Boid__Applyconstantforce(REF boid, float x, float y, float z, int on)
@@ -98,13 +109,13 @@ void Ztk3Boid__Applyconstantforce(REF boid, float x, float y, float z, int on)
     b->m_vConstantForce[0] = x;
     b->m_vConstantForce[1] = y;
     b->m_vConstantForce[2] = z;
-    b->m_lMask = ScriptFlag(on) ? (b->m_lMask | ZTK3Boid::kConstantForce) : (b->m_lMask & ~ZTK3Boid::kConstantForce);
+    b->m_lMask = On(on) ? (b->m_lMask | ZTK3Boid::kConstantForce) : (b->m_lMask & ~ZTK3Boid::kConstantForce);
 }
 
 void Ztk3Boid__Enablebanking(REF boid, int on)
 {
     if (ZTK3Boid* b = BoidOf(boid))
-        b->m_lMask = ScriptFlag(on) ? (b->m_lMask | ZTK3Boid::kBanking) : (b->m_lMask & ~ZTK3Boid::kBanking);
+        b->m_lMask = On(on) ? (b->m_lMask | ZTK3Boid::kBanking) : (b->m_lMask & ~ZTK3Boid::kBanking);
 }
 
 void Ztk3Boid__Setforceconstraint(REF boid, float x, float y, float z)
@@ -122,73 +133,81 @@ void Ztk3Boid__Setforceconstraint(REF boid, float x, float y, float z)
 void Ztk3Boid__Enableseparation(REF boid, float distance, int on)
 {
     if (ZTK3Boid* b = BoidOf(boid))
-        b->EnableSeparation(distance, ScriptFlag(on));
+        b->EnableSeparation(distance, On(on));
 }
 
 void Ztk3Boid__Enablecohesion(REF boid, int on)
 {
     if (ZTK3Boid* b = BoidOf(boid))
-        b->EnableCohesion(ScriptFlag(on));
+        b->EnableCohesion(On(on));
 }
 
 void Ztk3Boid__Enableallignment(REF boid, int on)
 {
     if (ZTK3Boid* b = BoidOf(boid))
-        b->EnableAllignment(ScriptFlag(on));
+        b->EnableAllignment(On(on));
 }
 
 void Ztk3Boid__Enableflee(REF boid, REF source, float distance, int on)
 {
-    if (ZTK3Boid* b = BoidOf(boid))
-        b->EnableFlee(static_cast<unsigned long>(source), distance, ScriptFlag(on));
+    // Without a source nothing changes, not even switching off.
+    ZTK3Boid* b = source ? BoidOf(boid) : nullptr;
+    if (b)
+        b->EnableFlee(static_cast<unsigned long>(source), distance, On(on));
 }
 
 void Ztk3Boid__Enablefall(REF boid, float x, float y, float z, int on)
 {
     if (ZTK3Boid* b = BoidOf(boid))
-        b->EnableFall(x, y, z, ScriptFlag(on));
+        b->EnableFall(x, y, z, On(on));
 }
 
 void Ztk3Boid__Enablestayinbox(REF boid, REF box, int on)
 {
-    if (ZTK3Boid* b = BoidOf(boid))
-        b->EnableStayInBox(static_cast<unsigned long>(box), ScriptFlag(on));
+    ZTK3Boid* b = box ? BoidOf(boid) : nullptr;
+    if (b)
+        b->EnableStayInBox(static_cast<unsigned long>(box), On(on));
 }
 
 void Ztk3Boid__Enablestayinspherepos(REF boid, ZVector3<float> centre, float radius, int on)
 {
     if (ZTK3Boid* b = BoidOf(boid))
-        b->EnableStayInSphere(&centre.x, radius, ScriptFlag(on));
+        b->EnableStayInSphere(&centre.x, radius, On(on));
 }
 
 void Ztk3Boid__Enablestayinsphere(REF boid, REF centre, float radius, int on)
 {
-    if (ZTK3Boid* b = BoidOf(boid))
-        b->EnableStayInSphere(static_cast<unsigned long>(centre), radius, ScriptFlag(on));
+    // Switching on needs a centre that resolves.
+    ZTK3Boid* b = BoidOf(boid);
+    if (b && (!On(on) || GetGeom(centre)))
+        b->EnableStayInSphere(static_cast<unsigned long>(centre), radius, On(on));
 }
 
 void Ztk3Boid__Enablefollowwaypoints(REF boid, REF list, float radius, int endMode, int on)
 {
-    if (ZTK3Boid* b = BoidOf(boid))
-        b->EnableFollowWaypoints(static_cast<unsigned long>(list), radius, uint8_t(endMode), ScriptFlag(on));
+    ZTK3Boid* b = list ? BoidOf(boid) : nullptr;
+    if (b)
+        b->EnableFollowWaypoints(static_cast<unsigned long>(list), radius, uint8_t(endMode), On(on));
 }
 
 void Ztk3Boid__Enablewander2D(REF boid, float jitter, float radius, float sideOffset, float distance, int on)
 {
     if (ZTK3Boid* b = BoidOf(boid))
-        b->EnableWander2D(jitter, radius, sideOffset, distance, ScriptFlag(on));
+        b->EnableWander2D(jitter, radius, sideOffset, distance, On(on));
 }
 
 void Ztk3Boid__Enableseekref(REF boid, REF target, int on)
 {
-    if (ZTK3Boid* b = BoidOf(boid))
-        b->EnableSeek(static_cast<unsigned long>(target), ScriptFlag(on));
+    // Switching on needs a target REF.
+    ZTK3Boid* b = BoidOf(boid);
+    if (b && (target || !On(on)))
+        b->EnableSeek(static_cast<unsigned long>(target), On(on));
 }
 
 void Ztk3Boid__Enableseekpos(REF boid, ZVector3<float> position, int on)
 {
     if (ZTK3Boid* b = BoidOf(boid))
-        b->EnableSeek(&position.x, ScriptFlag(on));
+        b->EnableSeek(&position.x, On(on));
 }
 
 void Ztk3Boid__Enablefallbehavior(REF boid, float x, float y, float z, int on)
@@ -207,8 +226,9 @@ void Ztk3Boid__Releasedragtarget(REF boid, int asRagdoll)
     ZTK3Boid* b = BoidOf(boid);
     if (!b)
         return;
+    b->m_lMask &= ~(ZTK3Boid::kReleaseDrag | ZTK3Boid::kReleaseAsRagdoll);
     b->m_lMask |= ZTK3Boid::kReleaseDrag;
-    if (ScriptFlag(asRagdoll))
+    if (On(asRagdoll))
         b->m_lMask |= ZTK3Boid::kReleaseAsRagdoll;
 }
 

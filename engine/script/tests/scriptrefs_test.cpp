@@ -154,6 +154,16 @@ TEST_F(ScriptRefs, EveryRowAnswersItsFailureValue)
                 break;
             case 'm': {
                 EXPECT_EQ(call.m_lWordResult, call.m_aWords[0]);
+                if (failure.m_nRecordSize) {
+                    // A record: zero but for its one field; nothing written past its end.
+                    uint32_t expect[64] = {};
+                    if (failure.m_nRecordField >= 0)
+                        expect[failure.m_nRecordField / 4] = static_cast<uint32_t>(failure.m_lRecordValue);
+                    EXPECT_EQ(std::memcmp(blocks[0], expect, failure.m_nRecordSize), 0);
+                    for (uint32_t w = failure.m_nRecordSize / 4; w < 64; ++w)
+                        ASSERT_EQ(blocks[0][w], 0x5A5A5A5Au) << "past the record";
+                    break;
+                }
                 const void* expect = failure.m_nArg >= 0
                                          ? reinterpret_cast<const void*>(static_cast<uintptr_t>(call.m_aWords[failure.m_nArg]))
                                          : failure.m_afVector;

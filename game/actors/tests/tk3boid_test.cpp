@@ -363,8 +363,10 @@ TEST_F(Boid109, ScriptsSwitchBehavioursOnlyOfBirds)
     ASSERT_TRUE(bird && stone);
     const REF ref = bird->GetRef();
     Ztk3Boid__Enableseparation(ref, 40.0f, 1);
-    Ztk3Boid__Enablecohesion(ref, 0x100);  // only the low byte counts
+    Ztk3Boid__Enablecohesion(ref, 0x100);  // on/off is the whole word
     Ztk3Boid__Enablecohesion(stone->GetRef(), 1);
+    EXPECT_EQ(bird->EnabledCount(), 2);
+    Ztk3Boid__Enablecohesion(ref, 0);
     EXPECT_EQ(bird->EnabledCount(), 1);
     Ztk3Boid__Setvisionrangeandangle(ref, 300.0f, 180.0f);
     EXPECT_NEAR(bird->m_fVisionCos, 0.0f, 1e-6f);

@@ -1,0 +1,48 @@
+#include "engine/script/natives/tk3gui.h"
+
+#include "game/gui/hud/osd.h"
+
+#include <cmath>
+
+void Tk3Gui__Displayinfo(const char* text)
+{
+    if (ZOSD* osd = ZOSD::Instance())
+        osd->AddInfo(text, 1);
+}
+
+void Tk3Gui__Displaypipinfo(const char* text)
+{
+    if (ZOSD* osd = ZOSD::Instance())
+        osd->AddInfo(text, 0);
+}
+
+void Tk3Gui__Displaywarning(const char* text)
+{
+    if (ZOSD* osd = ZOSD::Instance())
+        osd->AddWarning(text, true);
+}
+
+void Tk3Gui__Displaypipwarning(const char* text)
+{
+    if (ZOSD* osd = ZOSD::Instance())
+        osd->AddWarning(text, false);
+}
+
+void Tk3Gui__Displayhint(const char* text)
+{
+    if (ZOSD* osd = ZOSD::Instance())
+        osd->AddHint(text, true, false, ZOSD::kElementNone, true, nullptr);
+}
+
+void Tk3Gui__Displaysubtitle(const char* text)
+{
+    if (ZOSD* osd = ZOSD::Instance())
+        osd->SetSubtitle(text, 0.0f);
+}
+
+void Tk3Gui__Displaysubtitletimed(const char* text, float seconds)
+{
+    // A time that is no number takes the length rule, as one of 0 does.
+    if (ZOSD* osd = ZOSD::Instance())
+        osd->SetSubtitle(text, std::isfinite(seconds) ? seconds : 0.0f);
+}
