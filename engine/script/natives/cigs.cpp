@@ -18,7 +18,8 @@ REF Cigs__Getcig(REF cigs, REF& emitter)
     ZCigs* pool = CigsOf(cigs);
     if (!pool)
         return 0;
-    unsigned long ref = emitter;
+    // The out REF starts at 0, so a pool that is used up answers 0 for both.
+    unsigned long ref = 0;
     const unsigned long item = pool->GetCig(ref);
     emitter = ref;
     return item;

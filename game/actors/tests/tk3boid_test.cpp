@@ -18,6 +18,7 @@
 #include "engine/animphys/collisionbase.h"
 #include "engine/animphys/impactinfo.h"
 #include "tests/support/testsupport.h"
+#include "script/scriptadaptersgen.h"
 
 #include <gtest/gtest.h>
 
@@ -442,6 +443,96 @@ TEST_F(Boid109, AFlockOf8Flies600FramesAlongTheGoldenTrace)
     std::stringstream golden;
     golden << in.rdbuf();
     EXPECT_EQ(trace.str(), golden.str());
+}
+
+
+// The boid rows as scripts call them, through their interface rows: a target REF of 0 blocks
+// flee, stay-in-box and waypoints both ways; a seek or sphere switched on needs its target; a
+// behaviour switched on twice counts once; the half-angle cosine; the two fall rows; the drag
+// release bits; the same distance for every bone.
+TEST_F(Boid109, TheBoidRowsSwitchBehavioursAsTheScriptsWriteThem)
+{
+    ZTK3Boid* bird = Bird("bird", 0, 0, 0);
+    ZTK3Boid* twin = Bird("twin", 0, 0, 0);
+    ZGEOM* cage = m_pRoot->CreateGeom("cage", ZBoxPrimitive::m_OldClassInfo.m_lKey, false);
+    ZLIST* path = List("path");
+    ZGROUP* cat = Group(m_pRoot, "cat");
+    ASSERT_TRUE(bird && twin && cage && path && cat);
+    path->AddGeom(cat);
+    ZTK3Boid* far = Bird("far", 300.0f, 0.0f, 400.0f);
+    ASSERT_TRUE(far);
+    const uint32_t b = uint32_t(bird->GetRef());
+    auto mask = [&] { return bird->m_lMask; };
+
+    // Each behaviour with its own target: on, then off; with target 0 neither changes anything.
+    struct SBlocked {
+        const char* what;
+        uint32_t bit;
+        void (*row)(uint32_t boid, uint32_t target, int on);
+    };
+    const SBlocked blocked[] = {
+        {"flee", ZTK3Boid::kFlee,
+         [](uint32_t boid, uint32_t t, int on) { ScriptAdapter_Ztk3Boid__Enableflee(boid, t, 300.0f, on); }},
+        {"stay in box", ZTK3Boid::kStayInBox,
+         [](uint32_t boid, uint32_t t, int on) { ScriptAdapter_Ztk3Boid__Enablestayinbox(boid, t, on); }},
+        {"waypoints", ZTK3Boid::kFollowWaypoints,
+         [](uint32_t boid, uint32_t t, int on) { ScriptAdapter_Ztk3Boid__Enablefollowwaypoints(boid, t, 50.0f, 1, on); }},
+    };
+    const uint32_t targets[] = {uint32_t(cat->GetRef()), uint32_t(cage->GetRef()), uint32_t(path->GetRef())};
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(blocked[i].what);
+        blocked[i].row(b, 0, 1);
+        EXPECT_EQ(mask() & blocked[i].bit, 0u) << "switched on with target 0";
+        blocked[i].row(b, targets[i], 1);
+        ASSERT_NE(mask() & blocked[i].bit, 0u);
+        EXPECT_EQ(bird->EnabledCount(), 1);
+        blocked[i].row(b, targets[i], 0x100);  // on/off is the whole word: on again
+        EXPECT_EQ(bird->EnabledCount(), 1) << "on twice counts once";
+        blocked[i].row(b, 0, 0);
+        EXPECT_NE(mask() & blocked[i].bit, 0u) << "switching off needs a target too";
+        blocked[i].row(b, targets[i], 0);
+        EXPECT_EQ(mask() & blocked[i].bit, 0u);
+        EXPECT_EQ(bird->EnabledCount(), 0);
+    }
+    // Seek by REF and a sphere round a geom switch on only with a target that is there.
+    ScriptAdapter_Ztk3Boid__Enableseekref(b, 0, 1);
+    ScriptAdapter_Ztk3Boid__Enablestayinsphere(b, 0x7777, 200.0f, 1);
+    EXPECT_EQ(mask() & (ZTK3Boid::kSeek | ZTK3Boid::kStayInSphere), 0u);
+    ScriptAdapter_Ztk3Boid__Enableseekref(b, uint32_t(cat->GetRef()), 1);
+    ScriptAdapter_Ztk3Boid__Enablestayinsphere(b, uint32_t(cat->GetRef()), 200.0f, 1);
+    EXPECT_EQ(bird->EnabledCount(), 2);
+    ScriptAdapter_Ztk3Boid__Enableseekref(b, 0, 0);
+    ScriptAdapter_Ztk3Boid__Enablestayinsphere(b, 0x7777, 200.0f, 0);
+    EXPECT_EQ(bird->EnabledCount(), 0);
+
+    // Vision: the cosine of half the angle.
+    for (auto [angle, cosine] : {std::pair{180.0f, 0.0f}, {120.0f, 0.5f}, {0.0f, 1.0f}, {360.0f, -1.0f}}) {
+        ScriptAdapter_Ztk3Boid__Setvisionrangeandangle(b, 250.0f, angle);
+        EXPECT_NEAR(bird->m_fVisionCos, cosine, 2e-3f) << angle;
+        EXPECT_FLOAT_EQ(bird->m_fVisionAngle, angle);
+        EXPECT_FLOAT_EQ(bird->m_fVisionRange, 250.0f);
+    }
+
+    // The two fall rows leave two birds alike.
+    ScriptAdapter_Ztk3Boid__Enablefall(b, 1.0f, 2.0f, 3.0f, 1);
+    ScriptAdapter_Ztk3Boid__Enablefallbehavior(uint32_t(twin->GetRef()), 1.0f, 2.0f, 3.0f, 1);
+    EXPECT_EQ(bird->m_lMask, twin->m_lMask);
+    EXPECT_EQ(std::memcmp(bird->m_vFallAcceleration, twin->m_vFallAcceleration, sizeof bird->m_vFallAcceleration), 0);
+
+    // Drag release: bit 23 set, bit 24 the flag, both cleared first.
+    ScriptAdapter_Ztk3Boid__Releasedragtarget(b, 1);
+    EXPECT_EQ(mask() & (ZTK3Boid::kReleaseDrag | ZTK3Boid::kReleaseAsRagdoll),
+              ZTK3Boid::kReleaseDrag | ZTK3Boid::kReleaseAsRagdoll);
+    ScriptAdapter_Ztk3Boid__Releasedragtarget(b, 0);
+    EXPECT_NE(mask() & ZTK3Boid::kReleaseDrag, 0u);
+    EXPECT_EQ(mask() & ZTK3Boid::kReleaseAsRagdoll, 0u);
+
+    // The distance to a geom is the same for every bone index; -1 for a geom that is not there.
+    const float d = ScriptAdapter_Ztk3Boid__Getdistancefrombonetoobject(b, 0, uint32_t(far->GetRef()));
+    EXPECT_NEAR(d, 500.0f, 1e-2f);
+    for (int bone : {1, 7, -1, 255})
+        EXPECT_FLOAT_EQ(ScriptAdapter_Ztk3Boid__Getdistancefrombonetoobject(b, bone, uint32_t(far->GetRef())), d) << bone;
+    EXPECT_FLOAT_EQ(ScriptAdapter_Ztk3Boid__Getdistancefrombonetoobject(b, 0, 0x7777), -1.0f);
 }
 
 }  // namespace boid109test

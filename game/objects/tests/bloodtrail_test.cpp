@@ -204,6 +204,10 @@ TEST_F(BloodTrail, TheNativesFollowAndClearTrails)
     ScriptAdapter_Bloodtrail__Deactivatetrail(ref(points[6]));
     EXPECT_FALSE(Control().m_bActiveElements[1][0]);
     EXPECT_TRUE(Control().m_bActiveElements[0][0]);
+    // A whole trail of five: the fourth leads to the fifth, the fifth to nothing.
+    Drag(5, 0);
+    EXPECT_EQ(ScriptAdapter_Bloodtrail__Getnexttrailpoint(ref(points[13])), ref(points[14]));
+    EXPECT_EQ(ScriptAdapter_Bloodtrail__Getnexttrailpoint(ref(points[14])), 0u) << "a trail's fifth element";
 }
 
 // A point the level deletes leaves an empty place: clearing its trail, removing marks, placing

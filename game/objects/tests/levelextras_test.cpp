@@ -22,6 +22,8 @@
 #include "game/campaign/tk3levelcontrol.h"
 #include "game/player/items/tk3item.h"
 
+#include "script/scriptadaptersgen.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -109,11 +111,24 @@ TEST_F(LevelExtras109, TheCigaretteNativesWorkOnlyOnAPool)
     EXPECT_EQ(Cigs__Getcig(other->GetRef(), emitter), 0u);
     EXPECT_EQ(emitter, 5u);
     const REF first = Cigs__Getcig(pool->GetRef(), emitter);
+    const REF smoke = emitter;
     const REF second = Cigs__Getcig(pool->GetRef(), emitter);
     EXPECT_NE(first, 0u);
     EXPECT_NE(second, 0u);
     EXPECT_NE(first, second);
+    EXPECT_NE(smoke, 0u);
+    EXPECT_NE(emitter, smoke) << "each set its own smoke";
+    // Through the script's slot: the item, and the emitter written into the script's word; both
+    // 0 once the pool is used up.
+    Cigs__Freecig(pool->GetRef(), second);
+    uint32_t word = 9;
+    EXPECT_EQ(ScriptAdapter_Cigs__Getcig(uint32_t(pool->GetRef()), &word), uint32_t(second));
+    EXPECT_NE(word, 9u);
+    EXPECT_NE(word, uint32_t(smoke));
+    EXPECT_EQ(ScriptAdapter_Cigs__Getcig(uint32_t(pool->GetRef()), &word), 0u);
+    EXPECT_EQ(word, 0u);
     EXPECT_EQ(Cigs__Getcig(pool->GetRef(), emitter), 0u);
+    EXPECT_EQ(emitter, 0u);
     Cigs__Freecig(other->GetRef(), first);
     EXPECT_EQ(Cigs__Getcig(pool->GetRef(), emitter), 0u);
     Cigs__Freecig(pool->GetRef(), first);
