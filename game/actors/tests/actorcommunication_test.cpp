@@ -15,9 +15,14 @@
 #include "engine/scene/listgroup.h"
 #include "engine/script/natives/actorcommunication.h"
 #include "game/actors/tests/tk3actortestsupport.h"
+#include "engine/script/scriptc.h"
+#include "engine/script/scriptengine.h"
+#include "engine/script/scriptmessages.h"
+#include "script/scriptadaptersgen.h"
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -45,6 +50,11 @@ public:
         }
         if (id == kMsgRelayed)
             ++m_iRelayed;
+        // A receiver that answers into the message's payload (the engine's layout).
+        if (id == m_nAnswerId && data) {
+            ++m_iHeard;
+            std::memcpy(static_cast<uint8_t*>(data) + m_nAnswerAt, &m_lAnswer, sizeof m_lAnswer);
+        }
         return ZTK3Actor::ClassCommand(id, data);
     }
     static constexpr unsigned short kMsg = 3104;
@@ -53,6 +63,9 @@ public:
     int m_iHeard = 0;
     int m_iRelayed = 0;
     unsigned long m_rRelayBox = 0;
+    unsigned short m_nAnswerId = 0;
+    int m_nAnswerAt = 0;
+    uint64_t m_lAnswer = 0;
 };
 
 }  // namespace kvntest
@@ -246,6 +259,73 @@ TEST_F(ActorCommunication104, TheBoxCallReachesTrackedBodiesInsideOnceEachEvenWh
     Actorcommunication__Sendeventtoactorsinbox(second, kMsg, nullptr);
     Actorcommunication__Sendeventtoactorsinbox(a->GetRef(), kMsg, nullptr);
     EXPECT_EQ(Heard(all), (std::vector<int>{0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 1}));
+}
+
+// The event rows through the script's slots: the receiver gets the payload in the engine's
+// layout and its answer reaches the sending script's payload ("audioevent": a word, two REFs and
+// three floats; the second REF is at 8 for the script, at 16 for the engine). The relay is taken
+// from the game data on every call: one that is gone is never used.
+TEST_F(ActorCommunication104, PayloadsGoBothWaysAndAGoneRelayIsNeverUsed)
+{
+    ASSERT_NE(m_pRelay, nullptr);
+    ScriptEngine::InstallScriptMessages(&ZScriptC_ZMessages, Uniques);
+    constexpr unsigned short kAudioEvent = 2052;
+    SRadioActor104* sender = Radio("Sender", 0.0f, 5.0f);
+    SRadioActor104* hearer = Radio("Hearer", 100.0f, 9.0f);
+    hearer->m_nAnswerId = kAudioEvent;
+    hearer->m_nAnswerAt = 16;
+    m_pRelay->RegisterRadioUser(sender->GetRef(), 6);
+    m_pRelay->RegisterRadioUser(hearer->GetRef(), 6);
+    m_pRelay->Init2();
+    auto* box = static_cast<ZBoxPrimitive*>(m_pRoot->CreateGeom("Box", ZBoxPrimitive::m_OldClassInfo.m_lKey, false));
+    for (float& h : box->m_vHalf)
+        h = 150.0f;
+    const uint32_t s = uint32_t(sender->GetRef());
+    struct SRow {
+        const char* what;
+        void (*send)(uint32_t sender, uint32_t box, _ZSC_EVENT event);
+    };
+    const SRow rows[] = {
+        {"channel", [](uint32_t a, uint32_t, _ZSC_EVENT e) { ScriptAdapter_Actorcommunication__Sendradiomessage(a, 6, e); }},
+        {"closest n",
+         [](uint32_t a, uint32_t, _ZSC_EVENT e) { ScriptAdapter_Actorcommunication__Sendradiomessagetoclosestn(a, 6, 1, e); }},
+        {"needed force",
+         [](uint32_t a, uint32_t, _ZSC_EVENT e) { ScriptAdapter_Actorcommunication__Sendradiomessagetoneedeforce(a, 6, 3.0f, e); }},
+        {"ranged", [](uint32_t a, uint32_t, _ZSC_EVENT e) { ScriptAdapter_Actorcommunication__Sendrangedmessage(a, 500.0f, e); }},
+        {"global", [](uint32_t a, uint32_t, _ZSC_EVENT e) { ScriptAdapter_Actorcommunication__Sendglobalevent(a, e); }},
+        {"box", [](uint32_t, uint32_t b, _ZSC_EVENT e) { ScriptAdapter_Actorcommunication__Sendeventtoactorsinbox2(b, e); }},
+    };
+    uint32_t answer = 0x1000;
+    for (const SRow& row : rows) {
+        SCOPED_TRACE(row.what);
+        uint8_t payload[24];
+        for (int i = 0; i < 24; ++i)
+            payload[i] = uint8_t(0x40 + i);
+        hearer->m_lAnswer = ++answer;
+        hearer->m_iHeard = 0;
+        row.send(s, uint32_t(box->GetRef()), _ZSC_EVENT{kAudioEvent, payload});
+        EXPECT_EQ(hearer->m_iHeard, 1);
+        uint32_t back = 0;
+        std::memcpy(&back, payload + 8, sizeof back);
+        EXPECT_EQ(back, answer);
+        EXPECT_EQ(payload[0], 0x40) << "the rest as it was";
+        EXPECT_EQ(payload[23], 0x40 + 23);
+    }
+
+    // The relay gone (the game data still naming it), or none at all: nothing is sent.
+    const unsigned long kept = m_Game.m_rActorCommunication;
+    ZEventBase::Delete(m_pRelay);
+    m_pRelay = nullptr;
+    for (unsigned long relay : {kept, 0ul}) {
+        m_Game.m_rActorCommunication = relay;
+        hearer->m_iHeard = 0;
+        uint8_t payload[24] = {};
+        for (int i = 0; i < 5; ++i)
+            rows[i].send(s, uint32_t(box->GetRef()), _ZSC_EVENT{kAudioEvent, payload});
+        ScriptAdapter_Actorcommunication__Registerradiouser(s, 6);
+        EXPECT_EQ(hearer->m_iHeard, 0) << relay;
+    }
+    ScriptEngine::DestroyScriptMessages();
 }
 
 // The users come back from a saved game; a saved count above 100 is cut with one line and a

@@ -15,6 +15,7 @@
 #include "engine/script/natives/fightcontroller.h"
 #include "game/actors/actorcommunication.h"
 #include "game/actors/tests/tk3actortestsupport.h"
+#include "script/scriptadaptersgen.h"
 
 #include <gtest/gtest.h>
 
@@ -452,6 +453,48 @@ TEST_F(FightController104, RemovalOrderTheFullTableAndTheDisguiseFlag)
     EXPECT_FALSE(m_pOsd->m_bFightCap);
     EXPECT_EQ(m_pFight->m_eCurrentAttackStyle, eStyleNoFight);
     EXPECT_EQ(Fightcontroller__Iscombathappening(), 0);
+}
+
+// Through the script's slots: the close query is the query of any style; the controller is
+// taken from the game data on every call, and one that is gone (or none) is never used: attack
+// 1, combat 0, no target, no registration.
+TEST_F(FightController104, TheRowsAskTheLevelsControllerEveryCall)
+{
+    ASSERT_NE(m_pFight, nullptr);
+    SFighter104* target = Fighter("Target", 5.0f);
+    SFighter104* a = Fighter("A", 1.0f, 100.0f);
+    SFighter104* b = Fighter("B", 1.0f, 200.0f);
+    SFighter104* idle = Fighter("Idle", 1.0f, 300.0f);
+    m_pFight->AddActor(a->GetRef(), 4, FC::eAttacking, target->GetRef());
+    m_pFight->AddActor(b->GetRef(), -2, FC::eHunting, idle->GetRef());
+    for (SFighter104* x : {a, b, idle, target}) {
+        const uint32_t r = uint32_t(x->GetRef());
+        EXPECT_EQ(ScriptAdapter_Fightcontroller__Querytargetclose(r), ScriptAdapter_Fightcontroller__Querytarget(r, -999))
+            << x->GetName();
+    }
+    EXPECT_EQ(ScriptAdapter_Fightcontroller__Querytargetclose(uint32_t(a->GetRef())), uint32_t(target->GetRef()));
+    EXPECT_EQ(ScriptAdapter_Fightcontroller__Querytarget(uint32_t(b->GetRef()), 4), 0u);
+    EXPECT_EQ(ScriptAdapter_Fightcontroller__Iscombathappening(), 1);
+
+    const unsigned long kept = m_Game.m_rFightController;
+    for (int gone = 0; gone < 2; ++gone) {
+        SCOPED_TRACE(gone ? "deleted" : "none");
+        if (gone) {
+            m_Game.m_rFightController = kept;
+            ZEventBase::Delete(m_pFight);
+            m_pFight = nullptr;
+            m_Game.m_rFightController = kept;  // the game data still names it
+        } else {
+            m_Game.m_rFightController = 0;
+        }
+        EXPECT_EQ(ScriptAdapter_Fightcontroller__Queryshouldattack(uint32_t(a->GetRef()), uint32_t(target->GetRef())), 1);
+        EXPECT_EQ(ScriptAdapter_Fightcontroller__Iscombathappening(), 0);
+        EXPECT_EQ(ScriptAdapter_Fightcontroller__Attackingtarget(uint32_t(idle->GetRef()), 1, uint32_t(target->GetRef())), 0);
+        EXPECT_EQ(ScriptAdapter_Fightcontroller__Querytargetclose(uint32_t(a->GetRef())), 0u);
+        ScriptAdapter_Fightcontroller__Huntingtarget(uint32_t(idle->GetRef()), 1, uint32_t(target->GetRef()));
+        ScriptAdapter_Fightcontroller__Signoff(uint32_t(a->GetRef()));
+        ScriptAdapter_Fightcontroller__Requestnewposition(uint32_t(a->GetRef()));
+    }
 }
 
 // The table comes back from a saved game; a count above 50 is cut with one line, and a status or

@@ -18,13 +18,18 @@
 #include "game/actors/tests/weaponstoragetestsupport.h"
 #include "game/actors/weaponstorage.h"
 #include "game/objects/bodybagbox.h"
+#include "engine/script/natives/coverlist.h"
+#include "script/scriptadaptersgen.h"
 #include "tests/support/testsupport.h"
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include <memory>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace kvntest {
@@ -41,12 +46,14 @@ public:
         if (id == ZGuardQuarterController::kMsgOfferTask && data) {
             const auto* task = static_cast<const _sGQCTask*>(data);
             m_Offers.push_back(task->m_lKind);
+            m_Tasks.push_back({task->m_lKind, task->m_rObject});
             if (m_pQuarters && task->m_lKind == m_lWants)
                 m_pQuarters->AcceptTask(*task);
         }
         return STestGeom::ClassCommand(id, data);
     }
     std::vector<uint64_t> m_Offers;
+    std::vector<std::pair<uint64_t, uint64_t>> m_Tasks;
     ZGuardQuarterController* m_pQuarters = nullptr;
     uint64_t m_lWants = ~0ull;
 };
@@ -296,6 +303,55 @@ TEST_F(GuardQuarters104, TheNativesReachTheQuartersByTheirEventRef)
     // No box in reach (no navigation): the quarters' own geom.
     EXPECT_EQ(Guardquartercontroller__Getclosestbodybagbox(q, guard->GetRef()), REF(quarters->m_pGeom->GetRef()));
     EXPECT_EQ(Guardquartercontroller__Getclosestbodybagbox(q, 0), 0u);
+}
+
+// Through the script's slots: a task's two fields reach the guard in their order, in the one
+// word slot the script passes; a controller REF of 0, or the REF of another routine, leaves the
+// script's REF and vectors as they were, and a guard-quarter REF handed to a cover-list row is
+// no cover list.
+TEST_F(GuardQuarters104, TaskFieldsArriveInOrderAndOtherRoutinesAreNoQuarters)
+{
+    ZWeaponStorage* rack = Rack();
+    ZGuardQuarterController* quarters = Quarters(rack);
+    ASSERT_NE(quarters, nullptr);
+    auto* guard = static_cast<SGuard104*>(m_pRoot->CreateGeom("Guard", SGuard104::kClass, false));
+    guard->m_pQuarters = quarters;
+    guard->m_lWants = 7;
+    const uint32_t q = uint32_t(quarters->m_rEvent);
+    ScriptAdapter_Guardquartercontroller__Registeractor(q, uint32_t(guard->GetRef()));
+    ScriptAdapter_Guardquartercontroller__Delegatetask(q, ScriptTask{5, 0x1234});
+    ScriptAdapter_Guardquartercontroller__Taskdone(q, uint32_t(guard->GetRef()));
+    ScriptAdapter_Guardquartercontroller__Delegatetask(q, ScriptTask{7, 0xFFFFFFFFu});
+    EXPECT_EQ(guard->m_Tasks, (std::vector<std::pair<uint64_t, uint64_t>>{{5, 0x1234}, {7, 0xFFFFFFFFu}}));
+    EXPECT_FALSE(quarters->IsAvailable(0)) << "the second was accepted";
+
+    const uint32_t rackRoutine = uint32_t(rack->m_rEvent);
+    for (uint32_t none : {0u, rackRoutine}) {
+        SCOPED_TRACE(none);
+        float position[3] = {1, 2, 3}, direction[3] = {4, 5, 6};
+        uint32_t ref = 99;
+        ScriptAdapter_Guardquartercontroller__Getstorageposdirref(none, position, direction, &ref);
+        EXPECT_EQ(ref, 99u);
+        EXPECT_EQ(std::vector<float>(position, position + 3), (std::vector<float>{1, 2, 3}));
+        EXPECT_EQ(std::vector<float>(direction, direction + 3), (std::vector<float>{4, 5, 6}));
+        ScriptAdapter_Guardquartercontroller__Registeractor(none, uint32_t(guard->GetRef()));
+        EXPECT_EQ(ScriptAdapter_Guardquartercontroller__Getclosestbodybagbox(none, uint32_t(guard->GetRef())), 0u);
+        EXPECT_EQ(ScriptAdapter_Guardquartercontroller__Getweaponreffromstorage(none, 1), 0u);
+    }
+    EXPECT_EQ(quarters->m_nGuards, 1);
+    uint32_t ref = 99;
+    float position[3] = {}, direction[3] = {};
+    ScriptAdapter_Guardquartercontroller__Getstorageposdirref(q, position, direction, &ref);
+    EXPECT_EQ(ref, uint32_t(rack->m_pGeom->GetRef()));
+
+    _sCover record;
+    std::memset(&record, 0x5A, sizeof record);
+    const float threat[3] = {7, 8, 9};
+    ScriptAdapter_Coverlist__Checkcoverfrompos(&record, q, uint32_t(guard->GetRef()), threat, 500, _eDirection(4));
+    EXPECT_EQ(record.m_iIndex, -1);
+    float at[3] = {};
+    ScriptAdapter_Coverlist__Getcoverposition(at, q, 0, 0, threat);
+    EXPECT_EQ(std::vector<float>(at, at + 3), (std::vector<float>{7, 8, 9}));
 }
 
 // Body-bag boxes on the navigation grid: the nearest with room is named, a full one never, of
