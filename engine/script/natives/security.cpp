@@ -8,26 +8,12 @@
 #include "engine/scene/gamedata.h"
 #include "game/actors/tk3actor.h"
 #include "game/actors/tk3tkas.h"
-#include "game/objects/friskbox.h"
 #include "game/objects/metaldetector.h"
-#include "game/objects/securitycamera.h"
 #include "game/player/items/tk3itemtemplateweapon.h"
 #include "game/player/items/tk3itemweapon.h"
 #include "game/player/tesker3.h"
 
 namespace {
-
-ZFriskBox* FriskPoint(REF ref)
-{
-    ZGEOM* geom = GetGeom(ref);
-    return geom && geom->IsA<ZFriskBox>() ? static_cast<ZFriskBox*>(geom) : nullptr;
-}
-
-ZSecurityCamera* Camera(REF ref)
-{
-    ZGEOM* geom = GetGeom(ref);
-    return geom ? dynamic_cast<ZSecurityCamera*>(geom->FindEvent("SecurityCamera")) : nullptr;
-}
 
 // The audio definition on the item's template (or on the template itself).
 CMetalDetectorAudioDef* AudioDef(REF item)
@@ -83,96 +69,4 @@ int Ztk3Actor__Getsecuritydeviceweaponfoundsound(REF, REF item)
 {
     CMetalDetectorAudioDef* audio = AudioDef(item);
     return audio ? int(audio->m_rWeaponFoundSound) : 0;
-}
-
-void Friskbox__Addguardtofriskbox(REF friskPoint, REF guard)
-{
-    if (ZFriskBox* box = FriskPoint(friskPoint))
-        box->AddGuardToFriskBox(guard);
-}
-
-void Friskbox__Removeguardfromfriskbox(REF friskPoint, REF guard)
-{
-    if (ZFriskBox* box = FriskPoint(friskPoint))
-        box->RemoveGuardFromFriskBox(guard);
-}
-
-void Friskbox__Setenabled(REF friskPoint, int enabled)
-{
-    if (ZFriskBox* box = FriskPoint(friskPoint))
-        box->SetFlag(ZFriskBox::kEnabled, ScriptFlag(enabled));
-}
-
-int Friskbox__Isenabled(REF friskPoint)
-{
-    ZFriskBox* box = FriskPoint(friskPoint);
-    return box && box->Flag(ZFriskBox::kEnabled) ? 1 : 0;
-}
-
-int Friskbox__Playfriskokanimmirrored(REF friskPoint, REF guard)
-{
-    ZFriskBox* box = FriskPoint(friskPoint);
-    return box && box->PlayFriskOKAnimMirrored(guard) ? 1 : 0;
-}
-
-void Friskbox__Addsuitcase(REF friskPoint, REF item)
-{
-    if (ZFriskBox* box = FriskPoint(friskPoint))
-        box->AddSuitcase(item);
-}
-
-void Friskbox__Removesuitcase(REF friskPoint, REF item)
-{
-    if (ZFriskBox* box = FriskPoint(friskPoint))
-        box->RemoveSuitcase(item);
-}
-
-int Friskbox__Isteskercarryingconfsuitcase(REF friskPoint)
-{
-    ZFriskBox* box = FriskPoint(friskPoint);
-    return box && box->IsTeskerCarryingConfSuitcase() ? 1 : 0;
-}
-
-void Friskbox__Setsuitcaseplaced(REF friskPoint, REF item)
-{
-    if (ZFriskBox* box = FriskPoint(friskPoint))
-        box->SetSuitcasePlaced(item);
-}
-
-int Friskbox__Issurrendweaponenabled(REF friskPoint)
-{
-    ZFriskBox* box = FriskPoint(friskPoint);
-    return box && box->Flag(ZFriskBox::kSurrendWeapon) ? 1 : 0;
-}
-
-int Friskbox__Canpickupweaponsitems(REF friskPoint)
-{
-    ZFriskBox* box = FriskPoint(friskPoint);
-    return box && box->Flag(ZFriskBox::kPickupWeaponsItems) ? 1 : 0;
-}
-
-void Friskbox__Setteskerssuitcasechecked(REF friskPoint, int checked)
-{
-    if (ZFriskBox* box = FriskPoint(friskPoint))
-        box->SetFlag(ZFriskBox::kSuitcaseChecked, ScriptFlag(checked));
-}
-
-REF Ztk3Securitycamera__Getfusebox(REF camera)
-{
-    ZSecurityCamera* routine = Camera(camera);
-    return routine ? REF(routine->GetFuseBox()) : 0;
-}
-
-int Ztk3Securitycamera__Getradiochannel(REF camera)
-{
-    ZSecurityCamera* routine = Camera(camera);
-    return routine ? routine->m_iRadioChannel : 0;
-}
-
-ZVector3<float> Ztk3Securitycamera__Getfootpoint(REF camera)
-{
-    ZVector3<float> point{0.0f, 0.0f, 0.0f};
-    if (ZSecurityCamera* routine = Camera(camera))
-        routine->GetFootPoint(&point.x);
-    return point;
 }
