@@ -6,6 +6,8 @@
 #include "scripts/library/basefunc/basefuncnatives.h"
 #include "scripts/library/human/humanstatelist.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace {
@@ -115,6 +117,8 @@ float Alllevels_Human_root_run(_ScriptState* ctx)
 
 namespace {
 
+const float kHmEngageDistanceBelow = std::nextafter(2300.0f, 0.0f);
+
 struct SHmRootEnterLocals {
     int32_t m_iSeat;
 };
@@ -158,7 +162,8 @@ float Alllevels_Human_root_enter(_ScriptState* ctx)
         v->m_fAimDelayWeapon = 1.0f;
         v->m_fAimDelayBase = 1.0f;
         v->m_fAimDelayProfile = 3.0f;
-        v->m_fEngageDistance = 1700.0f + 600.0f * BF_NATIVE(Engine__Random)();
+        // A draw just below 1 would round up to 2300 itself: the distance stays below it.
+        v->m_fEngageDistance = std::min(1700.0f + 600.0f * BF_NATIVE(Engine__Random)(), kHmEngageDistanceBelow);
         v->m_rLastHumanShield = 0;
         v->m_nBodyPositionBeforeSitting = 0;
         v->m_rToggledLightSwitch = 0;

@@ -81,8 +81,10 @@ protected:
         script->m_pScheduled = new ZScheduledScript(script->m_rEvent);
         script->Init2();
         if (settle) {
-            script->SchedUpdate();  // root enter, then the yield
-            script->SchedUpdate();  // into the first state
+            // Root enter (which yields between the car seats when the run's time is up), the
+            // yield, then the class's first state.
+            for (int n = 0; n < 20 && script->m_pInfo->m_pRoot->m_pCurrent == script->m_pClass->m_pRootState; ++n)
+                script->SchedUpdate();
         }
         m_apScripts.push_back(script);
         return script;
