@@ -47,7 +47,7 @@ struct SHmHelpAcceptedMsg {
     uint32_t m_lComeToMe;
 };
 
-// message_94d (2381): a cover's position, direction, state and a value.
+// coverupdatepos (2381): a cover's position, direction, state and a value.
 struct SHmCoverMsg {
     float m_afPosition[3];
     float m_afDirection[3];
@@ -72,3 +72,29 @@ struct SHmHurtMsg {
 
 static_assert(offsetof(PerceptionRecord, m_rSource) == 20 && offsetof(PerceptionRecord, m_lLevel) == 24 &&
               offsetof(PerceptionRecord, m_fTime) == 32 && offsetof(PerceptionRecord, m_lReason) == 36);
+
+// The ids the class's states rely on.
+#include "script/scriptmsgids.h"
+static_assert(kScriptMsg_lnkanimend == 2051 && kScriptMsg_cam_leavecamera == 2053 && kScriptMsg_cam_entercamera == 2054 &&
+              kScriptMsg_objectvisible == 2056 && kScriptMsg_objectnotvisible == 2057 && kScriptMsg_pathnotify == 2113 &&
+              kScriptMsg_scriptlnkubanimend == 2117 && kScriptMsg_actionanimfinished == 2132 &&
+              kScriptMsg_togglelightswitchonenterroom == 2136 && kScriptMsg_lightswitchchanged == 2137 &&
+              kScriptMsg_togglelightswitch == 2138 && kScriptMsg_lightbroken == 2139 && kScriptMsg_firealarm == 2141 &&
+              kScriptMsg_msg_soundnotifystopped == 2144 && kScriptMsg_updatescriptpriority == 2334 &&
+              kScriptMsg_perception == 2335 && kScriptMsg_actordamage == 2337 && kScriptMsg_tk3underfire == 2339 &&
+              kScriptMsg_enterhumanshieldstate == 2340 && kScriptMsg_enterzombiestate == 2344 &&
+              kScriptMsg_ragdollinwater == 2345 && kScriptMsg_actorpushed == 2347 &&
+              kScriptMsg_actorpushedfalling == 2348 && kScriptMsg_actorunconscious == 2349 &&
+              kScriptMsg_actordead == 2350 && kScriptMsg_actorhurt == 2351 && kScriptMsg_revive == 2352 &&
+              kScriptMsg_resumefromzombie == 2353 && kScriptMsg_disarm == 2354 && kScriptMsg_reload == 2363 &&
+              kScriptMsg_reloaddone == 2364 && kScriptMsg_sitdown == 2365 && kScriptMsg_stopsitdown == 2366 &&
+              kScriptMsg_liedown == 2367 && kScriptMsg_goneutral == 2368 &&
+              kScriptMsg_consumeobjectthreadinterrupted == 2369 && kScriptMsg_enterdialog == 2370 &&
+              kScriptMsg_nextdialog == 2371 && kScriptMsg_enddialog == 2372 && kScriptMsg_dialogready == 2373 &&
+              kScriptMsg_tk3hitobject == 2375 && kScriptMsg_helprequestaccepted == 2378 && kScriptMsg_coverbad == 2379 &&
+              kScriptMsg_fightcontroller_changeattackstyle == 2382 &&
+              kScriptMsg_fightcontroller_requestcoverfire == 2383 &&
+              kScriptMsg_fightcontroller_changeposition == 2384 &&
+              kScriptMsg_fightcontroller_backuprequested == 2385 && kScriptMsg_cheatzombie == 2386 &&
+              kScriptMsg_coverflanking == 2380 && kScriptMsg_coverupdatepos == 2381);
+static_assert(sizeof(SHmCoverMsg) == 32);
