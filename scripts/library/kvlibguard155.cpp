@@ -118,6 +118,8 @@ _FUNCTIONCONTROLLER* Guard155Recorder(uint32_t slot)
 void Guard155Use(SHumanRecords* human)
 {
     g_Guard155Class.m_pBase = human ? &human->m_Class : nullptr;
+    // Its block is the human's: the human's pointer map describes it.
+    s_GuardRoot.m_pPointerMap = human ? human->m_aPointerMap : nullptr;
     for (uint32_t i = 0; i < kHmSlots; ++i)
         s_apGuardTable[i] = human ? human->m_apFunctions[i] : nullptr;
     for (int i = 0; i < 5; ++i)
