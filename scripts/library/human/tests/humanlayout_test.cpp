@@ -99,7 +99,7 @@ void ExpectSame(const std::vector<SLayoutLine>& ours, const std::vector<SLayoutL
 
 class HumanLayout : public HumanBench {};
 
-TEST_F(HumanLayout, VariablesAndStaticsSitWhereBothDescriptionsPutThem)
+TEST_F(HumanLayout, VariablesAndStaticsSitAtTheirWrittenOutOffsets)
 {
     ExpectSame(std::vector<SLayoutLine>(std::begin(kVars), std::end(kVars)), FromPython("vars"));
     ExpectSame(Statics(), FromPython("statics"));
