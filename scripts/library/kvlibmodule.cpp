@@ -101,13 +101,14 @@ KVN_SCRIPT_DATA(KVLIB) _STATECONTROLLER s_CallSleeperRoot = {&s_CallSleeperRun, 
 KVN_SCRIPT_DATA(KVLIB) char s_szCallSleeper[] = "Kvlib_Callsleeper";
 KVN_SCRIPT_DATA(KVLIB) _SCRIPTCREATOR s_CallSleeper = {s_szCallSleeper, 8, 0, &s_CallSleeperRoot, nullptr, nullptr, nullptr,
                                                        nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
-struct SCreatorList7 {
+struct SCreatorList9 {
     uint64_t m_lTag;
-    _SCRIPTCREATOR* m_apCreators[7];
+    _SCRIPTCREATOR* m_apCreators[9];
 };
-KVN_SCRIPT_DATA(KVLIB) SCreatorList7 s_Creators = {952,
+KVN_SCRIPT_DATA(KVLIB) SCreatorList9 s_Creators = {952,
                                                    {&s_Library.m_Perceptionconverter.m_Class, &s_Library.m_Basefunc.m_Class,
-                                                    &s_Feeder, &s_Use, &s_CallSleeper, &g_Walk153Starter, nullptr}};
+                                                    &s_Feeder, &s_Use, &s_CallSleeper, &g_Walk153Starter,
+                                                    &s_Library.m_Human.m_Class, &g_Guard155Class, nullptr}};
 KVN_SCRIPT_DATA(KVLIB) void* s_apServices[27];
 KVN_SCRIPT_DATA(KVLIB) ScriptLibraryTables s_Tables = {716, 27, nullptr, s_apImports, s_apServices, nullptr, 0};
 // The patch rows every module carries; only the perception converter's applies to this module.
@@ -125,10 +126,10 @@ KVN_LIBRARY_RECORDS(KVLIB2, s_Library);
 KVN_KVLIB_RECORDERS(KVLIB2, s_aRecorders);
 struct SCreatorList {
     uint64_t m_lTag;
-    _SCRIPTCREATOR* m_apCreators[3];
+    _SCRIPTCREATOR* m_apCreators[4];
 };
 KVN_SCRIPT_DATA(KVLIB2) SCreatorList s_Creators = {
-    953, {&s_Library.m_Perceptionconverter.m_Class, &s_Library.m_Basefunc.m_Class, nullptr}};
+    953, {&s_Library.m_Perceptionconverter.m_Class, &s_Library.m_Basefunc.m_Class, &s_Library.m_Human.m_Class, nullptr}};
 KVN_SCRIPT_DATA(KVLIB2) void* s_apImports[716];
 KVN_SCRIPT_DATA(KVLIB2) void* s_apServices[27];
 KVN_SCRIPT_DATA(KVLIB2) ScriptLibraryTables s_Tables = {716, 27, nullptr, s_apImports, s_apServices, nullptr, 0};
@@ -165,6 +166,7 @@ ScriptLibraryTables* KelvaneScriptLibrary()
     ScriptRuntimeUse(&One::__kv_rt_records);
     ScriptPatchesUse(&One::__kv_patches, One::s_apImports);
     LibraryUse(&One::s_Library, One::s_apImports);
+    Guard155Use(&One::s_Library.m_Human);
     s_pRecordersInUse = One::s_aRecorders;
     return &One::s_Tables;
 }

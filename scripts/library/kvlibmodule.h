@@ -63,6 +63,24 @@ _FUNCTIONCONTROLLER* HandAction();
 constexpr int kWalk153Walkers = 20;
 extern _SCRIPTCREATOR g_Walk153Starter;
 
+// Kvlib_Guard155 (KVLIB only, kvlibguard155.cpp): a guard-like class derived from the human
+// class. Its post state takes only reloaddone, its class handler notes every message and takes
+// only reload; slots 3, 123 and 138-140 of its table are recorders (139 answers m_alVisible).
+struct SGuard155Hooks {
+    uint32_t m_alCalls[64];  // the recorded slots, in call order
+    int m_iCalls;
+    uint32_t m_alVisible[16];
+    int m_iVisibleAt;
+    unsigned short m_anClassMessages[32];
+    int m_iClassMessages;
+    int m_iPostTook;
+};
+extern SGuard155Hooks g_Guard155;
+extern _SCRIPTCREATOR g_Guard155Class;
+_STATECONTROLLER* Guard155PostState();
+_FUNCTIONCONTROLLER* Guard155Recorder(uint32_t slot);
+void Guard155Use(SHumanRecords* human);
+
 // The reactions noted since the last clear (at most 64).
 extern SReactionNote g_aNotes[64];
 extern int g_iNotes;

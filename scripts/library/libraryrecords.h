@@ -5,11 +5,13 @@
 #pragma once
 
 #include "scripts/library/basefunc/basefunc.h"
+#include "scripts/library/human/human.h"
 #include "scripts/library/perception/perceptionconverter.h"
 
 struct SLibraryRecords {
     SPerceptionconverterRecords m_Perceptionconverter;
     SBasefuncRecords m_Basefunc;
+    SHumanRecords m_Human;
 };
 
 void LibraryUse(SLibraryRecords* records, void* const* imports);
@@ -17,4 +19,5 @@ void LibraryUse(SLibraryRecords* records, void* const* imports);
 #define KVN_LIBRARY_RECORDS(level, name)                                                  \
     KVN_SCRIPT_DATA(level) SLibraryRecords name = {                                       \
         KVN_PERCEPTIONCONVERTER_RECORDS_INIT(name.m_Perceptionconverter),                 \
-        KVN_BASEFUNC_RECORDS_INIT(name.m_Basefunc, name.m_Perceptionconverter, #level)}
+        KVN_BASEFUNC_RECORDS_INIT(name.m_Basefunc, name.m_Perceptionconverter, #level),        \
+        KVN_HUMAN_RECORDS_INIT(name.m_Human, name.m_Basefunc)}

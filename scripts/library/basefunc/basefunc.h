@@ -74,6 +74,7 @@ struct SBasefuncVars {
     int16_t m_nPoisonDeathAnim;
     _sCover m_CoverSlot;                 // currentCover
     uint32_t m_rHidingPlaces;            // hidingCoverList
+    uint32_t m_lHumanFlags;              // behaviourFlags: the human class's flag word
 };
 static_assert(offsetof(SBasefuncVars, m_lBaseFlags) == 280 && offsetof(SBasefuncVars, m_hIdleAnim) == 288 &&
               offsetof(SBasefuncVars, m_rCurrentWaypoint) == 344 && offsetof(SBasefuncVars, m_pInfectionThread) == 352 &&

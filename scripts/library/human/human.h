@@ -1,0 +1,420 @@
+// Alllevels_Human, the third class of every person's script (civilians, guards and the mission
+// characters derive from it): on top of the base functions it gives a person's behaviour. This
+// header holds the class's data: its instance variables, statics, function-table slots, virtual
+// places and one module's records.
+//
+// The code is compiled once; each module places its own copy of the records through the
+// library's KVN_LIBRARY_RECORDS, and its library entry points the code at them (LibraryUse).
+// The records' class, root, maps and statics rows are written with the module's data; the
+// states, the function table and the virtual places are filled from the class's lists at every
+// attach (HumanUse), since the table starts as the base's and the states as their lists say.
+//
+// Fields carry the name the classes of subsystem 22 use for them in a comment beside them.
+#pragma once
+
+#include "engine/script/scriptkit.h"
+#include "scripts/library/basefunc/basefunc.h"
+#include "scripts/library/perception/perceptionconverter.h"
+
+#include <cstddef>
+#include <cstdint>
+
+// humanFlags bits (behaviourFlags); the last word of the base functions' block.
+enum : uint32_t {
+    kHmFightingFromCover = 1u << 0,
+    kHmRunToCar = 1u << 1,
+    kHmBurstFire = 1u << 4,
+    kHmChairPulledIn = 1u << 5,
+    kHmHasRetrievedItem = 1u << 6,
+    kHmCarriesConfiscatedWeapon = 1u << 7,
+    kHmIgnoresLightSwitches = 1u << 8,
+    kHmItemAttached = 1u << 9,
+    kHmStopFiring = 1u << 10,
+    kHmBarSeat = 1u << 11,
+    kHmSavedAutoLookAt = 1u << 12,
+    kHmLieMirrored = 1u << 13,
+    kHmLightSwitchOn = 1u << 14,
+    kHmIsAiming = 1u << 15,
+    kHmSitMirrored = 1u << 16,
+    kHmPullChair = 1u << 17,
+    kHmActionAnimFinished = 1u << 18,
+    kHmSitDirect = 1u << 19,
+    kHmSitting = 1u << 20,
+    kHmGetUpFast = 1u << 21,
+    kHmSpeechLineDone = 1u << 22,
+    kHmDialogueOpener = 1u << 23,
+    kHmFaceDialoguePartner = 1u << 24,
+    kHmMayRollToWeapon = 1u << 25,
+    kHmWantsLightOn = 1u << 26,
+    kHmShotsAlert = 1u << 27,
+    kHmWeaponPulled = 1u << 28,
+};
+// Root enter clears these bits, sets these, and keeps the others.
+inline constexpr uint32_t kHmStartClear = 0x101BCBCFu;  // 0-3, 6-9, 11, 14-17, 19, 20, 28
+inline constexpr uint32_t kHmStartSet = kHmSpeechLineDone | kHmMayRollToWeapon | kHmWantsLightOn | kHmShotsAlert;
+static_assert(kHmStartClear == (0xFu | 0x3C0u | (1u << 11) | 0x3C000u | (3u << 19) | (1u << 28)));
+
+inline SBasefuncVars* HmBaseOf(void* vars)
+{
+    return static_cast<SBasefuncVars*>(vars);
+}
+
+// The class's instance variables, in order after the base functions' (whose last word is the
+// flag word, humanFlags).
+struct SHumanVars {
+    SBasefuncVars m_Base;
+    int8_t m_cCarSeat;                    // carSeatIndex
+    int8_t m_cBitesLeft;                  // consumeBitesLeft
+    int8_t m_cBitePause;                  // consumeBiteCount
+    int8_t m_cLightSwitchReactionCount;   // lightSwitchReaction
+    int8_t m_cSitSide;                    // sitSide
+    uint8_t m_nBodyPositionBeforeSitting; // seatBodyPosition
+    uint8_t m_nWeaponOperations;          // weaponClass
+    int16_t m_nRadioChannel;              // radioChannel
+    int16_t m_nStandUpTime;               // sitUntilTime
+    int32_t m_iNoAnimation;               // noAnimation
+    uint32_t m_hSpeechSound;              // currentSpeechSound
+    float m_fLastFightTargetTime;         // weaponGrabTime
+    float m_fLastLightSwitchReactionTime; // lightSwitchReactionTime
+    float m_fEngageDistance;              // flankRange
+    float m_fAimDelayBase;                // aimCooldown
+    float m_fAimDelayProfile;             // aimDelayBase
+    float m_fTimeBetweenShots;            // firePrecision
+    float m_fAimDelayWeapon;              // aimDelayMultiplier
+    uint32_t m_rAimHitObject;             // aimCheckResult
+    uint32_t m_rDialoguePartner;          // dialoguePartner
+    uint32_t m_rAlarmWaypoint;            // fireAlarm
+    uint32_t m_rConsumedItem;             // consumeStartTime
+    uint32_t m_rLastHumanShield;          // humanShieldCheck
+    uint32_t m_rSavedLookAtTarget;        // lookTargetBeforeConsuming
+    uint32_t m_rToggledLightSwitch;       // toggledLightSwitch
+    uint32_t m_rChangedLightSwitch;       // lightSwitch
+    uint32_t m_rChosenWeapon;             // projectileWeapon
+    uint32_t m_lFirstHalfWord;            // the first of five words of the first half's states
+    const char* m_pDialogueLineSuffix;    // the other four of those words
+    const char* m_pDialogueLinePrefix;
+    _STATECONTROLLER* m_pLightStateReturnState;  // stateBeforeLightToggle
+    _STATECONTROLLER* m_pStateAfterStandUp;      // stateAfterStandUp
+    _STATECONTROLLER* m_pAfterCarState;          // stateAfterCar
+    uint32_t m_rCarScript;                // carScript
+    int16_t m_anCarSeatEnterAnimations[4];  // carSeatEnterAnimations
+    int16_t m_anCarSeatExitAnimations[4];   // carSeatExitAnimations
+    int16_t m_nCarSeatedAnimation;        // carSeatIdleAnimation
+    int32_t m_iAttackStyle;               // attackStyle
+    int32_t m_iTemperament;               // moodProfile
+    int16_t m_nEatAnimation;              // consumeAnimation
+    int16_t m_nGetUpAnim;                 // getUpAnimation
+    int16_t m_nGetUpFastAnim;             // getUpFastAnimation
+    int16_t m_nPickUpAnim100;             // pickPutLeft100Animation
+    int16_t m_nPickUpAnim120;             // pickPutLeft120Animation
+    int16_t m_nChampagnePickUpAnim;       // pickUpChampagneAnimation
+    int16_t m_nDrinkPickUpAnim;           // pickUpDrinkAnimation
+    int16_t m_nPickUpAnim75;              // pickPutLeft75Animation
+    int16_t m_nPickUpAnim;                // pickPutLeftAnimation
+    int16_t m_nStandUpLeadInAnim;         // beforeStandUpAnimation
+    int16_t m_nSitDownFollowUpAnim;       // afterSitDownAnimation
+    int16_t m_nChampagnePutDownAnim;      // putDownChampagneAnimation
+    int16_t m_nDrinkPutDownAnim;          // putDownDrinkAnimation
+    int16_t m_nSitDownAnim;               // sitDownAnimation
+    int16_t m_nSittingIdleAnim;           // seatedAnimation
+    int16_t m_nSittingUbIdleAnim;         // seatedUpperBodyAnimation
+    int16_t m_nHeldAsShieldAnim;          // hurtAnimation
+    int32_t m_iWeaponType;                // weaponKind
+    uint32_t m_hDropItemAnim;             // dropItemAnimation
+    float m_afAimHitPosition[3];          // aimCheckResult2 and the two words after it
+    float m_afRestSpotDirection[3];       // seatDirection
+    float m_afRestSpotPosition[3];        // seatPosition
+    float m_afHomePosition[3];            // suitcasePlacePosition
+    float m_afHomeDirection[3];           // suitcasePlaceDirection
+};
+static_assert(offsetof(SBasefuncVars, m_lHumanFlags) == 452 && sizeof(SBasefuncVars) == 456);
+static_assert(offsetof(SHumanVars, m_cCarSeat) == 456 && offsetof(SHumanVars, m_nWeaponOperations) == 462 &&
+              offsetof(SHumanVars, m_nRadioChannel) == 464 && offsetof(SHumanVars, m_nStandUpTime) == 466 &&
+              offsetof(SHumanVars, m_iNoAnimation) == 468 && offsetof(SHumanVars, m_hSpeechSound) == 472 &&
+              offsetof(SHumanVars, m_fEngageDistance) == 484 && offsetof(SHumanVars, m_fAimDelayWeapon) == 500 &&
+              offsetof(SHumanVars, m_rAimHitObject) == 504 && offsetof(SHumanVars, m_rToggledLightSwitch) == 528 &&
+              offsetof(SHumanVars, m_rChosenWeapon) == 536 && offsetof(SHumanVars, m_lFirstHalfWord) == 540 &&
+              offsetof(SHumanVars, m_pDialogueLineSuffix) == 544 && offsetof(SHumanVars, m_pDialogueLinePrefix) == 552 &&
+              offsetof(SHumanVars, m_pLightStateReturnState) == 560 &&
+              offsetof(SHumanVars, m_pStateAfterStandUp) == 568 && offsetof(SHumanVars, m_pAfterCarState) == 576 &&
+              offsetof(SHumanVars, m_rCarScript) == 584 && offsetof(SHumanVars, m_anCarSeatEnterAnimations) == 588 &&
+              offsetof(SHumanVars, m_anCarSeatExitAnimations) == 596 &&
+              offsetof(SHumanVars, m_nCarSeatedAnimation) == 604 && offsetof(SHumanVars, m_iAttackStyle) == 608 &&
+              offsetof(SHumanVars, m_iTemperament) == 612 && offsetof(SHumanVars, m_nEatAnimation) == 616 &&
+              offsetof(SHumanVars, m_nPickUpAnim) == 632 && offsetof(SHumanVars, m_nSittingUbIdleAnim) == 646 &&
+              offsetof(SHumanVars, m_nHeldAsShieldAnim) == 648 && offsetof(SHumanVars, m_iWeaponType) == 652 &&
+              offsetof(SHumanVars, m_hDropItemAnim) == 656 && offsetof(SHumanVars, m_afAimHitPosition) == 660 &&
+              offsetof(SHumanVars, m_afRestSpotDirection) == 672 && offsetof(SHumanVars, m_afRestSpotPosition) == 684 &&
+              offsetof(SHumanVars, m_afHomePosition) == 696 && offsetof(SHumanVars, m_afHomeDirection) == 708 &&
+              sizeof(SHumanVars) == 720);
+
+// The animation statics, in their saved order: the static of each path is named after it
+// (savedAnim_ and the path with its slashes turned into underscores).
+#define KVN_HUMAN_ANIMS(X)                                                                                         \
+    X(Talk_Listen_Talk_01) X(Talk_Listen_Talk_02) X(Talk_Listen_Talk_04) X(Talk_Listen_Listen_01)                  \
+    X(Talk_Listen_Listen_02) X(Talk_Listen_Listen_04) X(_Special_BarSitDown) X(_Special_BarAmbient)                \
+    X(_Special_BarGetUp) X(Weapon_ShootPoseGun) X(Weapon_ShootPoseGun_02) X(Weapon_ShootPoseGun_Kneel)             \
+    X(Weapon_ShootPoseRifle) X(Weapon_ShootPoseRifle_Kneel) X(Movement_Walk_Left) X(Cover_Cover_Walk_Left)         \
+    X(Cover_Blindfire_Rifle_Right) X(Movement_Walk_Backwards) X(AI_JumpBack) X(UpperBody_Shrug_Shoulder)           \
+    X(UpperBody_Headset) X(Patrol_UB_Stand_Guard) X(Movement_Ambient_Stand_Tense) X(Movement_Ambient_Stand_Alert)  \
+    X(Movement_Ambient_Stand_Scared_2) X(UpperBody_HeadLook) X(Ambient_02_Spot_Body_Kneel)                         \
+    X(UpperBody_LookLeftRight) X(UpperBody_LookWatch) X(UpperBody_Cough) X(Turn_Left_180) X(Turn_Left_180_Quick)   \
+    X(Turn_Left_135) X(Turn_Left_135_Quick) X(Turn_Left_90_Quick) X(Turn_Left_90) X(Turn_Left_45)                  \
+    X(Die_Near_Death_Fall_01) X(Eat_Drink_UB_Stand_Eat) X(Eat_Drink_UB_Stand_Drink) X(Sit_SitDownFront)            \
+    X(Sit_SitDownLeft) X(Sit_SitRelaxed) X(Sit_GetUpFront) X(Sit_GetUpLeft) X(Sit_GetUpFrontFast)                  \
+    X(Sit_GetUpLeftFast) X(Sit_SitPullChair) X(Sit_SitPushChair) X(Sit_SitRelaxed_Start) X(Sit_SitRelaxed_Lean)    \
+    X(Sit_SitRelaxed_Stop) X(Ambient_02_Sleep_LieDown) X(Ambient_02_Sleep) X(Ambient_02_Sleep_GetUp)               \
+    X(UpperBody_Yawn) X(Ambient_02_Sleep_StandUp) X(Movement_Ambient_Stand_Sedated) X(Sit_SitSedated)              \
+    X(Sit_SitSedated_Fall) X(UpperBody_Sedated) X(Hero_Generic_PushButtonLeft) X(Movement_Ambient_Stand_Scared)    \
+    X(Crouch_Rise_Hide_Crouch_Down) X(Crouch_Rise_Hide_Crouch_Cycle) X(Crouch_Rise_Hide_Crouch_Up) X(AI_Surrender) \
+    X(AI_Surrender_Crouch) X(AI_Point_Direction) X(AI_Deny_Access_01_2) X(AI_Deny_Access_02) X(AI_Deny_Access_03)  \
+    X(AI_Deny_Access_04) X(Crouch_Rise_From_Stomach) X(Crouch_Rise_From_Stomach_Fast) X(Crouch_Rise_From_Back)     \
+    X(Crouch_Rise_From_Back_Fast) X(Die_Near_Death_Fall_01_2) X(Die_Near_Death_Fall_02)                            \
+    X(Die_Near_Death_Ambient_01) X(Die_Near_Death_Ambient_02) X(UpperBody_Grumble) X(UpperBody_ScratchHead)        \
+    X(Weapon_PullGun_Left) X(Weapon_PutGun_Left) X(Movement_Ambient_ChangeClothes) X(Ambient_02_Startle)           \
+    X(FriskSearch_Search) X(FriskSearch_SearchOKShort) X(AI_Deny_Access_01) X(Ambient_02_UB_Greeting_02)           \
+    X(PickPut_Put_Suitcase_On_Ground) X(Movement_Run_Barrelroll) X(Hit_UB_Hit_Torso)
+
+// The class statics of one module, in their saved order (the save writes the block as it is).
+struct SHumanStatics {
+#define KVN_HUMAN_ANIM_FIELD_(n) int16_t savedAnim_##n;
+    KVN_HUMAN_ANIMS(KVN_HUMAN_ANIM_FIELD_)
+#undef KVN_HUMAN_ANIM_FIELD_
+    int32_t savedStatic94;
+    int32_t savedStatic95;
+    int32_t savedStatic96;
+    int32_t savedStatic97;
+    int8_t savedBurstShotLimit;
+    float savedLastRelaxedIdleTime;
+    uint8_t savedBackupRequested;
+    float savedLastBackupResponseTime;
+    uint32_t savedElevatorAlertSender;
+    int32_t savedLeftFlankerCount;
+    int32_t savedRightFlankerCount;
+    float savedNextRadioChatterTime;
+    uint32_t savedWeaponPickupActor;
+    uint32_t savedItemRetriever;
+    uint32_t savedBodyReported;
+    int32_t savedMissingClothesSuit;
+};
+inline constexpr int kHmAnimStatics = 94;
+static_assert(offsetof(SHumanStatics, savedStatic94) == 2 * kHmAnimStatics &&
+              offsetof(SHumanStatics, savedBurstShotLimit) == 204 &&
+              offsetof(SHumanStatics, savedLastRelaxedIdleTime) == 208 &&
+              offsetof(SHumanStatics, savedBackupRequested) == 212 &&
+              offsetof(SHumanStatics, savedNextRadioChatterTime) == 232 &&
+              offsetof(SHumanStatics, savedMissingClothesSuit) == 248 && sizeof(SHumanStatics) == 252);
+
+// The argument and result records of the class's functions.
+struct SHmResultArgs {  // a slot without arguments whose result is a word
+    uint32_t m_lResult;
+};
+// The frame of a slot whose body belongs to a later part: big enough for any caller's record.
+struct SHmAnyArgs {
+    uint32_t m_alWords[16];
+};
+struct SHmItemArgs {  // slot 88 AttachItemToLeftHand, AttachItemToRightHand
+    uint32_t m_rActor;
+    uint32_t m_rItem;
+    uint32_t m_lResult;
+};
+struct SHmSitFindArgs {  // slot 84 FindSitDownPosition
+    int32_t m_iSide;
+    int32_t m_iSearchValue;
+    uint32_t m_lResult;
+    uint32_t m_lBar;  // the function's own
+};
+struct SHmAnimIfArgs {  // PlayAnimationIfAllowed
+    uint32_t m_lMode;
+    int16_t m_nAnim;
+    uint32_t m_lResult;
+};
+struct SHmPatrolArgs {  // WalkPatrolRoute
+    float m_fMaxPlayerDistance;
+    uint32_t m_rRoute;
+    uint32_t m_lResult;
+    // The function's own.
+    int32_t m_iIndex;
+    uint32_t m_lForward;
+};
+struct SHmSearchArgs {  // FindSearchPosition
+    uint32_t m_lRun;
+    int32_t m_iCount;
+    float m_fRadius;
+    float m_afCentre[3];
+    // The function's own.
+    int32_t m_iAt;
+    float m_afPosition[3];
+};
+struct SHmRegisterLocals {  // RegisterAnimations
+    int32_t m_iAt;
+};
+struct SHmIdleLocals {  // PlayWaitingIdle's own
+    uint32_t m_lPlay;
+    int16_t m_nAnim;
+};
+struct SHmLightToggleArgs {  // WalkToAndToggleLightSwitch
+    uint32_t m_lWanted;
+    uint32_t m_rSwitch;
+};
+
+// The slots the class fills or overrides (the others are the bases').
+using HmPlayWaitingIdle = KvSlot<19, KvNoLocals>;
+using HmCopyActorToReference = KvSlot<50, SBfCopyArgs>;
+using HmReactToDamageStatus = KvSlot<58, KvNoLocals>;
+using HmEnterNearDeathState = KvSlot<60, KvNoLocals>;
+using HmPlayHitReaction = KvSlot<62, SBfGeomArgs>;
+using HmStartHurtReaction = KvSlot<68, SBfHurtArgs>;
+using HmSetDefaultSitAnimations = KvSlot<71, KvNoLocals>;
+using HmIsActorBeingPushed = KvSlot<78, SHmResultArgs>;
+using HmFindSitDownPosition = KvSlot<84, SHmSitFindArgs>;
+using HmAttachItemToLeftHand = KvSlot<88, SHmItemArgs>;
+using HmPlayTenseStandAnimation = KvSlot<123, SHmAnyArgs>;
+using HmOnPatrolEndReached = KvSlot<138, SHmAnyArgs>;
+using HmIsTeskerVisible = KvSlot<139, SHmAnyArgs>;
+using HmOnPatrolTurnBack = KvSlot<140, SHmAnyArgs>;
+inline constexpr uint32_t kHmFirstOwnSlot = 71;
+inline constexpr uint32_t kHmSlots = 161;
+
+// The states of the class, in their list's order (root first), with their parents.
+#define KVN_HUMAN_STATES(X)                                                                                        \
+    X(AttackTargetState) X(EngageTargetState) X(RepositionAndFireState) X(AimAndShootState) X(EnterCoverState)     \
+    X(StandbyForFightState) X(StandDownState) X(ApproachHidingClosetState) X(KillTeskerInClosetState)              \
+    X(AttackHumanShieldState) X(TakeCoverState) X(ShootFromCoverState) X(BlindFireFromCoverState)                  \
+    X(WaitInCoverState) X(AimWhileInCoverState) X(RunToCoverState) X(FindCoverState) X(FlankTargetState)           \
+    X(HuntTargetState) X(SearchForTargetState) X(ChaseAndFireState) X(ReactInElevatorState) X(ConsumeItemState)    \
+    X(DropLeftHandItemState) X(DropRightHandItemState) X(state26) X(DialogueState) X(DialogueReadyState)           \
+    X(ShoutForHelpState) X(FleeFromThreatState) X(HelpRequestAcceptedState) X(HideFromThreatState)                 \
+    X(GrabWeaponState) X(RunToHidingCoverState) X(TimedPerceptionCheckState) X(RunToHelperState) X(state37)        \
+    X(EnterCarState) X(SeatedInCarState) X(WalkToCarState) X(ExitCarState) X(ToggleLightSwitchState) X(SleepState) \
+    X(SleepingState) X(LieDownState) X(WakeUpState) X(NearDeathState) X(SitState) X(SittingIdleState)              \
+    X(SitDownState) X(StandUpState) X(WalkToSuitcasePlaceState) X(ReactToBrokenLightState)                         \
+    X(ToggleLightOnEnterRoomState) X(UnconsciousState) X(ReactToLightSwitchChangedState) X(ZombieState)            \
+    X(PunchTargetState) X(ZombieRiseState) X(FollowTeskerCarryingBoxState) X(DrunkStandState) X(RagdollWaitState)  \
+    X(HeldAsHumanShieldState)
+
+enum EHumanState : int {
+#define KVN_HUMAN_STATE_ENUM_(n) kHm_##n,
+    KVN_HUMAN_STATES(KVN_HUMAN_STATE_ENUM_)
+#undef KVN_HUMAN_STATE_ENUM_
+        kHmStates
+};
+
+// The places of the virtual-state table (0-6 are the base functions').
+enum : uint32_t {
+    kHmPlaceExitCar = 7,
+    kHmPlaceAttackTarget = 8,
+    kHmPlaceDropRightHandItem = 9,
+    kHmPlaceConsumeItem = 10,
+    kHmPlaceSit = 11,
+    kHmPlaceSleep = 12,
+    kHmPlaceReactToBrokenLight = 13,
+    kHmPlaceToggleLightSwitch = 14,
+    kHmPlaceFleeFromThreat = 15,
+    kHmPlaceRagdollWait = 16,
+    kHmPlaceZombie = 17,
+};
+inline constexpr uint32_t kHmPlaces = 18;
+
+// One module's records of the class.
+struct SHumanRecords {
+    _SCRIPTCREATOR m_Class;
+    _STATECONTROLLER m_Root;
+    _FUNCTIONCONTROLLER m_RootRun;
+    _FUNCTIONCONTROLLER m_RootEnter;
+    SBfState m_aStates[kHmStates];
+    // The waiting functions that are not slots.
+    _FUNCTIONCONTROLLER m_RegisterAnimations;
+    _FUNCTIONCONTROLLER m_PlayAnimationIfAllowed;
+    _FUNCTIONCONTROLLER m_AttachItemToRightHand;
+    _FUNCTIONCONTROLLER m_WalkPatrolRoute;
+    _FUNCTIONCONTROLLER m_FindSearchPosition;
+    _FUNCTIONCONTROLLER m_WalkToAndToggleLightSwitch;
+    _FUNCTIONCONTROLLER m_aSlots[kHmSlots - kHmFirstOwnSlot + 6];  // 71-160, then 19, 50, 58, 60, 62, 68
+    _FUNCTIONCONTROLLER* m_apFunctions[kHmSlots];
+    _STATECONTROLLER* m_apPlaces[kHmPlaces];
+    uint16_t m_aPointerMap[22];
+    uint16_t m_aProperties[5];  // the base's, then temperament
+    SHumanStatics m_Statics;
+    SPcStaticRow m_aStaticRows[2];
+    char m_szName[24];
+};
+
+// Points the class's code at a module's records and fills its states, table and places from the
+// base's records (LibraryUse calls it after the base's).
+void HumanUse(SHumanRecords* records, SBasefuncRecords* base);
+SHumanRecords* HumanInUse();
+
+SHumanVars* HmVars(_ScriptState* ctx);
+inline uint32_t& HmFlags(_ScriptState* ctx)
+{
+    return BfVars(ctx)->m_lHumanFlags;
+}
+// A state of the class's list, in the records in use (null without them).
+_STATECONTROLLER* HmState(EHumanState state);
+// The state in a place of the instance's class's virtual-state table.
+_STATECONTROLLER* HmPlace(const _ScriptState* ctx, uint32_t place);
+
+// Class entry points.
+void Alllevels_Human_Initialize();
+void Alllevels_Human_Imports(_ScriptState* root);
+void Alllevels_Human_ProcessMessage(_ScriptState* ctx, unsigned short id, void* payload);
+float Alllevels_Human_root_run(_ScriptState* ctx);
+float Alllevels_Human_root_enter(_ScriptState* ctx);
+
+// The small functions that never wait.
+bool Alllevels_Human_IsObjectInFront(_ScriptState* ctx, uint32_t object);
+void Alllevels_Human_StopMovingAtDistance(_ScriptState* ctx, float distance);
+bool Alllevels_Human_AttachItemToHandNow(_ScriptState* ctx, uint32_t actor, uint32_t item, bool left);
+
+// Functions (humanframe.cpp, humananims.cpp, humanpatrol.cpp).
+float Alllevels_Human_IsActorBeingPushed(_ScriptState* ctx);
+float Alllevels_Human_AttachItemToLeftHand(_ScriptState* ctx);
+float Alllevels_Human_AttachItemToRightHand(_ScriptState* ctx);
+float Alllevels_Human_PlayAnimationIfAllowed(_ScriptState* ctx);
+float Alllevels_Human_RegisterAnimations(_ScriptState* ctx);
+float Alllevels_Human_SetDefaultSitAnimations(_ScriptState* ctx);
+float Alllevels_Human_FindSitDownPosition(_ScriptState* ctx);
+float Alllevels_Human_PlayWaitingIdle(_ScriptState* ctx);
+float Alllevels_Human_WalkPatrolRoute(_ScriptState* ctx);
+float Alllevels_Human_FindSearchPosition(_ScriptState* ctx);
+float Alllevels_Human_ToggleLightSwitchState_run(_ScriptState* ctx);
+void Alllevels_Human_ToggleLightSwitchState_messages(_ScriptState* ctx, unsigned short id, void* payload);
+// The least forms of what later parts fill: a slot that returns 0, a call that returns.
+float Alllevels_Human_ZeroSlot(_ScriptState* ctx);
+float Alllevels_Human_WalkToAndToggleLightSwitch(_ScriptState* ctx);
+
+// The paths of the class's animation table, in RegisterAnimations' order, with the static each
+// fills (a pointer into the records' statics or the base's).
+inline constexpr int kHmRegisteredAnims = 96;
+struct SHmAnimRow {
+    const char* m_pPath;
+    int16_t* m_pStatic;
+};
+SHmAnimRow HmAnimationRow(int index);
+
+#define KVN_HM_DESC_(fn, Locals) {&fn, KvFrameSize<Locals>(), 0, 0, nullptr}
+
+// The class's records in a module (states, table and places are filled by HumanUse).
+#define KVN_HUMAN_RECORDS_INIT(name, bf)                                                                           \
+    {{name.m_szName, sizeof(SHumanVars), sizeof(SBasefuncStateVars), &name.m_Root, &bf.m_Class, name.m_apPlaces,    \
+      &Alllevels_Human_ProcessMessage, &Alllevels_Human_Initialize, name.m_aStaticRows, &Alllevels_Human_Imports,  \
+      nullptr, nullptr, nullptr, name.m_aProperties},                                                              \
+     {&name.m_RootRun, nullptr, nullptr, nullptr, name.m_apFunctions, 1, 3, kHmSlots, nullptr, name.m_aPointerMap}, \
+     KVN_HM_DESC_(Alllevels_Human_root_run, KvNoLocals),                                                           \
+     KVN_HM_DESC_(Alllevels_Human_root_enter, KvNoLocals),                                                         \
+     {},                                                                                                           \
+     KVN_HM_DESC_(Alllevels_Human_RegisterAnimations, SHmRegisterLocals),                                          \
+     KVN_HM_DESC_(Alllevels_Human_PlayAnimationIfAllowed, SHmAnimIfArgs),                                          \
+     KVN_HM_DESC_(Alllevels_Human_AttachItemToRightHand, SHmItemArgs),                                             \
+     KVN_HM_DESC_(Alllevels_Human_WalkPatrolRoute, SHmPatrolArgs),                                                 \
+     KVN_HM_DESC_(Alllevels_Human_FindSearchPosition, SHmSearchArgs),                                              \
+     KVN_HM_DESC_(Alllevels_Human_WalkToAndToggleLightSwitch, SHmLightToggleArgs),                                 \
+     {},                                                                                                           \
+     {},                                                                                                           \
+     {},                                                                                                           \
+     {3, 32, 80, 3, 184, 224, 2, 352, 360, 3, 360, 368, 3, 392, 400, 1, 544, 560, 3, 560, 584, 0},                 \
+     {(2 << 3) | 0, (1 << 3) | 2, (1 << 3) | 5, (1 << 3) | 2, 6},                                                  \
+     {},                                                                                                           \
+     {{static_cast<uint32_t>(sizeof(SHumanStatics)) << 8, 0, &name.m_Statics}, {5, 0, nullptr}},                   \
+     "Alllevels_Human"}

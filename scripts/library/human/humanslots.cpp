@@ -1,0 +1,108 @@
+// The class's function table: the base's 71 slots with the class's six overrides in place, then
+// its own slots 71-160. Slots whose body a later part gives start as least forms that return.
+#include "scripts/library/human/humanslots.h"
+
+#include "scripts/library/basefunc/basefuncnatives.h"
+#include "scripts/library/human/humanstatelist.h"
+
+namespace {
+
+const char* const kSlotNames[kHmSlots] = {
+    "SetAlertLevel", "ComputePerceptionPriority", "IsSameTargetAndDress", "EnterIdle",
+    "ReactToInterestingPerception", "ReactToStrangePerception", "ReactToSuspiciousPerception",
+    "ReactToThreateningPerception", "ReactToDangerousPerception", "AdjustSoundPerceptionLevel",
+    "IsContainerSuspicious", "AdjustFinalPerceptionLevel", "ClassifyPerceptionLevel", "F13",
+    "FilterPerceptionEvent", "DispatchPerceptionToHandler", "MoveToLocationWaitingForElevator", "StopMovement",
+    "SetPathFollowerWaypointList", "PlayWaitingIdle", "WalkToLocation", "WalkToWaypointAndUseObject", "F22",
+    "WalkToPosition", "FollowObjectWalking", "WalkToOffsetFromObject", "RunToLocation", "FollowObjectRunning",
+    "RunToPosition", "WalkToPositionAndFace", "RunToObjectRelativePosition", "WalkOrRunToPositionByDistance",
+    "ResolveAnimationId", "PlayAnimationRangeAndWait", "TryPlayIdleAnimationRangePf", "TryPlayAnimationSegment",
+    "PlayIdleAnimationSegment", "PlayIdleInterpolatedAnimationAtObject", "TryPlayIdleAnimationSegment",
+    "PlayAnimationSegmentAndWait", "PlayInterpolatedAnimationAndWait", "TryPlayAnimationSegmentAndWait",
+    "PlayScriptUbAnimation", "StopScriptUbAnimation", "PlayScriptUbAnimationAndWait", "ResetScriptUbAnimation",
+    "WaitForAnimationToEnd", "PlayAnimationWithHandTarget", "FetchLevelCoverList", "FindBestCoverFromPosition",
+    "CopyActorToReference", "WaitOneSecond", "CheckWaypointUsable", "InitializeFollowPath", "ArriveAtWaypoint",
+    "PerformWaypointAction", "UseAtWaypoint", "StartInfectionCountdown", "ReactToDamageStatus", "ReactToHit",
+    "EnterNearDeathState", "SendDamagePerceptionAfterAnimation", "PlayHitReaction", "ApplyDamage",
+    "RecoverFromUnconsciousness", "OnKnockedUnconscious", "PrepareForDeath", "HandleDeath", "StartHurtReaction",
+    "StartEventCameraWithPosition", "SendDelayedMessageInFork", "SetDefaultSitAnimations", "SetRandomMood",
+    "SetRandomFriendlyMood", "SetRandomHappyMood", "SetRandomAngryMood", "SetRandomDistressedMood",
+    "SetRandomAnxiousMood", "IsActorBeingPushed", "PlayTalkingAnimation", "PlayRandomTalkGesture",
+    "ReserveCarSeatAndEnter", "StartWalkingToCar", "EnterCarSeat", "FindSitDownPosition", "SitDown", "LieDown",
+    "RegisterRadioChannel", "AttachItemToLeftHand", "DetachItemFromLeftHand", "PickUpItemLeftHandDefaultAnimation",
+    "PickUpItemLeftHand75Animation", "PickUpItemLeftHand100Animation", "PickUpItemLeftHand120Animation",
+    "PickUpItemWithLeftHand", "AttachItemToHand", "PickUpItemWithDistanceAnimation",
+    "PlaceLeftHandItemDefaultAnimation", "PlaceLeftHandItem75Animation", "PlaceLeftHandItem100Animation",
+    "PlaceLeftHandItem120Animation", "PlaceLeftHandItem", "PlaceLeftHandItemAtObjectDefaultAnimation",
+    "PlaceLeftHandItemAtObject75Animation", "PlaceLeftHandItemAtObject100Animation",
+    "PlaceLeftHandItemAtObject120Animation", "PlaceRightHandItemAtObject120Animation", "PlaceRightHandItemAtObject",
+    "PutDownDrinkFromLeftHand", "WalkToAndPickUpItemWithRightHand", "LoadWeaponSettings", "HolsterWeapon",
+    "AimWeaponAtObject", "GetAimDelay", "AimAtTargetOrPosition", "FireWeaponWithPrecision", "ShouldJoinFight",
+    "MakeActorVisible", "F118", "IsTargetHumanShield", "StartHuntingTarget", "F121", "PlayIdleSpeech",
+    "PlayTenseStandAnimation", "PlayScaredStandAnimation", "HandlePickedUpWeapon", "HandleLargeWeaponPickup",
+    "ReactToDroppedWeapon", "HandlePickedUpProjectileWeapon", "HandleWeaponPickup", "HandleItemPickedUp",
+    "BeforeItemPickup", "RetrieveItem", "SpeakSeeBody", "SpeakSeeCorpse", "ReportDeadBody", "ReportCorpseVisible",
+    "SearchAroundCovers", "OnPatrolEndReached", "IsTeskerVisible", "OnPatrolTurnBack", "TurnToFaceDirection",
+    "TurnByAngle", "StartEatingBites", "PlaySeatedAnimation", "DisableUpperBodyHoldAnimations", "OnStandUp",
+    "SaveInterruptedState", "PressButton", "AskForHelp", "OnFleeStarted", "OnFleeEnded",
+    "HolsterWeaponBeforeHiding", "HolsterWeaponBeforeMovingToHide", "F154", "BeforeSpeakingToTarget",
+    "AfterSpeakingToTarget", "StartDialogue", "F158", "PlayRandomSpeechLine", "PlayRelaxedStandAnimation",
+};
+
+// The base's slots the class replaces, and where their descriptors sit in m_aSlots.
+constexpr uint32_t kOverrides[kHmOverrides] = {19, 50, 58, 60, 62, 68};
+
+_FUNCTIONCONTROLLER Desc(ScriptFunction code, uint16_t frame)
+{
+    return {code, frame, 0, 0, nullptr};
+}
+
+}  // namespace
+
+const char* HmSlotName(uint32_t slot)
+{
+    return slot < kHmSlots ? kSlotNames[slot] : nullptr;
+}
+
+uint32_t HmOverriddenSlot(int i)
+{
+    return i >= 0 && i < kHmOverrides ? kOverrides[i] : 0;
+}
+
+// A slot whose body belongs to a later part: it returns at once, with its record as it was.
+float Alllevels_Human_ZeroSlot(_ScriptState* ctx)
+{
+    KVN_BEGIN(SHmAnyArgs, 0);
+    KVN_RETURN();
+    KVN_END();
+}
+
+// Slot 50 of this class, until its part fills it: nothing is copied, result 0.
+float Alllevels_Human_CopyActorToReference(_ScriptState* ctx)
+{
+    KVN_BEGIN(SBfCopyArgs, 0);
+    self->m_Locals.m_lResult = 0;
+    KVN_RETURN();
+    KVN_END();
+}
+
+void HmFillSlots(SHumanRecords* r, SBasefuncRecords* base)
+{
+    for (uint32_t i = 0; i < kBfSlots; ++i)
+        r->m_apFunctions[i] = base->m_apFunctions[i];
+    const uint16_t any = KvFrameSize<SHmAnyArgs>();
+    for (_FUNCTIONCONTROLLER& d : r->m_aSlots)
+        d = Desc(&Alllevels_Human_ZeroSlot, any);
+    auto own = [&](uint32_t slot) -> _FUNCTIONCONTROLLER& { return r->m_aSlots[slot - kHmFirstOwnSlot]; };
+    own(HmSetDefaultSitAnimations::kIndex) = Desc(&Alllevels_Human_SetDefaultSitAnimations, KvFrameSize<KvNoLocals>());
+    own(HmIsActorBeingPushed::kIndex) = Desc(&Alllevels_Human_IsActorBeingPushed, KvFrameSize<SHmResultArgs>());
+    own(HmFindSitDownPosition::kIndex) = Desc(&Alllevels_Human_FindSitDownPosition, KvFrameSize<SHmSitFindArgs>());
+    own(HmAttachItemToLeftHand::kIndex) = Desc(&Alllevels_Human_AttachItemToLeftHand, KvFrameSize<SHmItemArgs>());
+    _FUNCTIONCONTROLLER* overrides = &r->m_aSlots[kHmSlots - kHmFirstOwnSlot];
+    overrides[0] = Desc(&Alllevels_Human_PlayWaitingIdle, KvFrameSize<SHmIdleLocals>());
+    overrides[1] = Desc(&Alllevels_Human_CopyActorToReference, KvFrameSize<SBfCopyArgs>());
+    for (int i = 0; i < kHmOverrides; ++i)
+        r->m_apFunctions[kOverrides[i]] = &overrides[i];
+    for (uint32_t slot = kHmFirstOwnSlot; slot < kHmSlots; ++slot)
+        r->m_apFunctions[slot] = &own(slot);
+}

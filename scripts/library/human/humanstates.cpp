@@ -1,0 +1,145 @@
+// The state list of the class and its fill into a module's records, with the least-form
+// handlers of the states whose messages later parts give: each passes every message on from its
+// own state (to its parent's handler, then the class handlers).
+#include "scripts/library/human/humanstatelist.h"
+
+namespace {
+
+#define KVN_HM_PASSING_HANDLER_(n)                                                        \
+    void Hm_##n##_messages(_ScriptState* ctx, unsigned short id, void* payload)          \
+    {                                                                                     \
+        KvPassOn(ctx, HmState(kHm_##n), id, payload);                                     \
+    }
+KVN_HUMAN_STATES(KVN_HM_PASSING_HANDLER_)
+#undef KVN_HM_PASSING_HANDLER_
+
+#define KVN_HM_HANDLER_ENTRY_(n) &Hm_##n##_messages,
+ScriptMessageHandler const kOwnHandlers[kHmStates] = {KVN_HUMAN_STATES(KVN_HM_HANDLER_ENTRY_)};
+#undef KVN_HM_HANDLER_ENTRY_
+
+constexpr int kRoot = -1;
+constexpr int kClass = -1;
+constexpr uint8_t kER = kHmEnter | kHmRun;
+constexpr uint8_t kERD = kHmEnter | kHmRun | kHmDestroy;
+constexpr uint8_t kRD = kHmRun | kHmDestroy;
+
+#define R_(st, parent, has, as) {kHm_##st, parent, has, as, #st}
+constexpr SHmStateRow kRows[kHmStates] = {
+    R_(AttackTargetState, kRoot, kERD, kHm_AimAndShootState),
+    R_(EngageTargetState, kHm_AttackTargetState, kERD, kHm_EngageTargetState),
+    R_(RepositionAndFireState, kHm_EngageTargetState, kHmRun, kHm_RepositionAndFireState),
+    R_(AimAndShootState, kHm_AttackTargetState, kRD, kHm_AimAndShootState),
+    R_(EnterCoverState, kHm_AttackTargetState, kHmRun, kHm_AimAndShootState),
+    R_(StandbyForFightState, kHm_AttackTargetState, kER, kHm_StandbyForFightState),
+    R_(StandDownState, kHm_AttackTargetState, kER, kHm_AimAndShootState),
+    R_(ApproachHidingClosetState, kHm_AttackTargetState, kER, kHm_ApproachHidingClosetState),
+    R_(KillTeskerInClosetState, kHm_ApproachHidingClosetState, kHmRun, kHm_ApproachHidingClosetState),
+    R_(AttackHumanShieldState, kHm_AttackTargetState, kERD, kHm_AttackHumanShieldState),
+    R_(TakeCoverState, kHm_AttackTargetState, kERD, kHm_BlindFireFromCoverState),
+    R_(ShootFromCoverState, kHm_TakeCoverState, kER, kHm_ShootFromCoverState),
+    R_(BlindFireFromCoverState, kHm_TakeCoverState, kER, kHm_BlindFireFromCoverState),
+    R_(WaitInCoverState, kHm_TakeCoverState, kERD, kHm_WaitInCoverState),
+    R_(AimWhileInCoverState, kHm_TakeCoverState, kER, kHm_BlindFireFromCoverState),
+    R_(RunToCoverState, kHm_TakeCoverState, kER, kHm_BlindFireFromCoverState),
+    R_(FindCoverState, kHm_TakeCoverState, kHmRun, kHm_BlindFireFromCoverState),
+    R_(FlankTargetState, kHm_AttackTargetState, kERD, kHm_FlankTargetState),
+    R_(HuntTargetState, kHm_AttackTargetState, kERD, kHm_ChaseAndFireState),
+    R_(SearchForTargetState, kHm_HuntTargetState, kERD, kHm_ChaseAndFireState),
+    R_(ChaseAndFireState, kHm_SearchForTargetState, kHmRun, kHm_ChaseAndFireState),
+    R_(ReactInElevatorState, kHm_AttackTargetState, kERD, kHm_ReactInElevatorState),
+    R_(ConsumeItemState, kRoot, kHmRun, kHm_ConsumeItemState),
+    R_(DropLeftHandItemState, kRoot, kHmRun, kHm_DropLeftHandItemState),
+    R_(DropRightHandItemState, kRoot, kHmRun, kHm_DropRightHandItemState),
+    R_(state26, kRoot, kHmGroup, kClass),
+    R_(DialogueState, kHm_state26, kERD, kHm_DialogueState),
+    R_(DialogueReadyState, kHm_state26, kER, kHm_DialogueReadyState),
+    R_(ShoutForHelpState, kRoot, kER, kHm_ShoutForHelpState),
+    R_(FleeFromThreatState, kRoot, kERD, kHm_HelpRequestAcceptedState),
+    R_(HelpRequestAcceptedState, kHm_FleeFromThreatState, kER, kHm_HelpRequestAcceptedState),
+    R_(HideFromThreatState, kHm_FleeFromThreatState, kERD, kHm_HideFromThreatState),
+    R_(GrabWeaponState, kHm_FleeFromThreatState, kER, kHm_GrabWeaponState),
+    R_(RunToHidingCoverState, kHm_FleeFromThreatState, kER, kHm_RunToHidingCoverState),
+    R_(TimedPerceptionCheckState, kHm_FleeFromThreatState, kER, kHm_TimedPerceptionCheckState),
+    R_(RunToHelperState, kHm_FleeFromThreatState, kER, kHm_RunToHelperState),
+    R_(state37, kRoot, kHmGroup, kClass),
+    R_(EnterCarState, kHm_state37, kHmRun, kHm_EnterCarState),
+    R_(SeatedInCarState, kHm_state37, kHmRun, kHm_SeatedInCarState),
+    R_(WalkToCarState, kHm_state37, kHmRun, kClass),
+    R_(ExitCarState, kRoot, kHmRun, kHm_ExitCarState),
+    R_(ToggleLightSwitchState, kRoot, kHmRun, kHm_ToggleLightSwitchState),
+    R_(SleepState, kRoot, kHmGroup | kHmEnter | kHmDestroy, kHm_SleepingState),
+    R_(SleepingState, kHm_SleepState, kERD, kHm_SleepingState),
+    R_(LieDownState, kHm_SleepState, kERD, kHm_SleepingState),
+    R_(WakeUpState, kHm_SleepState, kERD, kHm_WakeUpState),
+    R_(NearDeathState, kRoot, kERD, kHm_NearDeathState),
+    R_(SitState, kRoot, kHmGroup | kHmEnter | kHmDestroy, kHm_SitState),
+    R_(SittingIdleState, kHm_SitState, kERD, kHm_SittingIdleState),
+    R_(SitDownState, kHm_SitState, kERD, kHm_SitDownState),
+    R_(StandUpState, kHm_SitState, kERD, kHm_StandUpState),
+    R_(WalkToSuitcasePlaceState, kRoot, kER, kClass),
+    R_(ReactToBrokenLightState, kRoot, kHmRun, kHm_ReactToBrokenLightState),
+    R_(ToggleLightOnEnterRoomState, kRoot, kHmRun, kHm_ToggleLightOnEnterRoomState),
+    R_(UnconsciousState, kRoot, kERD, kHm_UnconsciousState),
+    R_(ReactToLightSwitchChangedState, kRoot, kHmRun, kHm_ReactToLightSwitchChangedState),
+    R_(ZombieState, kRoot, kERD, kHm_ZombieState),
+    R_(PunchTargetState, kHm_ZombieState, kHmRun, kHm_PunchTargetState),
+    R_(ZombieRiseState, kHm_ZombieState, kHmRun, kHm_ZombieRiseState),
+    R_(FollowTeskerCarryingBoxState, kHm_ZombieState, kHmRun, kHm_FollowTeskerCarryingBoxState),
+    R_(DrunkStandState, kHm_ZombieState, kHmRun, kHm_DrunkStandState),
+    R_(RagdollWaitState, kRoot, kERD, kHm_RagdollWaitState),
+    R_(HeldAsHumanShieldState, kHm_RagdollWaitState, kER, kHm_HeldAsHumanShieldState),
+};
+#undef R_
+
+constexpr bool RowsInOrder()
+{
+    for (int i = 0; i < kHmStates; ++i) {
+        if (kRows[i].m_eState != i || kRows[i].m_iParent >= i)
+            return false;
+    }
+    return true;
+}
+static_assert(RowsInOrder(), "every state follows its parent in the list");
+
+// The states this class's parts give in full (the rest are least forms).
+ScriptMessageHandler HandlerOf(int state)
+{
+    if (state == kHm_ToggleLightSwitchState)
+        return &Alllevels_Human_ToggleLightSwitchState_messages;
+    return kOwnHandlers[state];
+}
+ScriptFunction RunOf(int state)
+{
+    if (state == kHm_ToggleLightSwitchState)
+        return &Alllevels_Human_ToggleLightSwitchState_run;
+    return &Alllevels_Basefunc_SuspendingRun;
+}
+
+}  // namespace
+
+const SHmStateRow* HmStateRows()
+{
+    return kRows;
+}
+
+void HmFillStates(SHumanRecords* r)
+{
+    for (int i = 0; i < kHmStates; ++i) {
+        const SHmStateRow& row = kRows[i];
+        SBfState& s = r->m_aStates[i];
+        s.m_Run = {RunOf(i), KvFrameSize<KvNoLocals>(), 0, 0, nullptr};
+        s.m_Enter = {&Alllevels_Basefunc_EmptyStateFunction, KvFrameSize<KvNoLocals>(), 0, 0, nullptr};
+        s.m_Destroy = {&Alllevels_Basefunc_EmptyStateFunction, KvFrameSize<KvNoLocals>(), 0, 0, nullptr};
+        _STATECONTROLLER* parent = row.m_iParent < 0 ? &r->m_Root : &r->m_aStates[row.m_iParent].m_State;
+        s.m_State = {(row.m_nHas & (kHmRun | kHmGroup)) ? &s.m_Run : nullptr,
+                     (row.m_nHas & kHmEnter) ? &s.m_Enter : nullptr,
+                     (row.m_nHas & kHmDestroy) ? &s.m_Destroy : nullptr,
+                     row.m_iMessagesAs < 0 ? nullptr : HandlerOf(row.m_iMessagesAs),
+                     r->m_apFunctions,
+                     static_cast<uint16_t>(parent->m_nDepth + 1),
+                     3,
+                     kHmSlots,
+                     parent,
+                     nullptr};
+    }
+}
