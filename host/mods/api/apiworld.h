@@ -38,6 +38,16 @@ ZGEOM* ModScenePlayer();
 // A record's name, "<NONAME>" without.
 const char* ModRecordName(const ZBaseGeom* record);
 
+// The id of a message: the script messages' fixed one, else the scene's own message of that
+// name (registered when new); 0 without either.
+unsigned short ModMessageId(const char* name);
+
+class ZEventBase;
+// The door event ("SingleDoor", else "MultiDoor") and the security camera event
+// ("ZSecurityCamera", else "SecurityCamera") of an object, or null.
+ZEventBase* FindDoorEvent(ZGEOM* geom);
+ZEventBase* FindCameraEvent(ZGEOM* geom);
+
 void ModLuaRegisterWorldScene(lua_State* L);
 void ModLuaRegisterWorldObjects(lua_State* L);
 void ModLuaRegisterLevelObjects(lua_State* L);

@@ -386,6 +386,22 @@ bool BlastVisit(void* context, ZBaseGeom* record)
     return true;
 }
 
+}  // namespace
+
+unsigned short ModMessageId(const char* name)
+{
+    char lower[64];
+    SDL_strlcpy(lower, name, sizeof(lower));
+    for (char* c = lower; *c; ++c)
+        *c = char(SDL_tolower(static_cast<unsigned char>(*c)));
+    unsigned short id = ScriptEngine::GetRegisterZMessageID(lower);
+    if (id == 0 && g_pEngineData)
+        id = g_pEngineData->RegisterZMsg(name, 0, nullptr, 0);
+    return id;
+}
+
+namespace {
+
 unsigned long PlayerRef()
 {
     ZGEOM* player = ModScenePlayer();
@@ -442,8 +458,9 @@ int LuaWorldDistract(lua_State* L)
     for (int i = 0; i < 3; ++i)
         distract.m_vAt[i] = float(ModCheckFinite(L, i + 1));
     distract.m_fRadius = float(ModOptFinite(L, 4, 800.0));
-    distract.m_uMessage = ScriptEngine::GetRegisterZMessageID("investigate");
-    ModWalkScene(DistractVisit, &distract);
+    distract.m_uMessage = ModMessageId("Investigate");
+    if (distract.m_uMessage)
+        ModWalkScene(DistractVisit, &distract);
     lua_pushinteger(L, distract.m_iCount);
     return 1;
 }

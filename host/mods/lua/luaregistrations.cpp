@@ -13,6 +13,7 @@ void ModLuaRegisterWorld(lua_State* L)
 {
     ModLuaRegisterWorldScene(L);
     ModLuaRegisterWorldObjects(L);
+    ModLuaRegisterLevelObjects(L);
     ModLuaRegisterAi(L);
 }
 void ModLuaRegisterPresentation(lua_State* L)
