@@ -50,5 +50,6 @@ ZEventBase* FindCameraEvent(ZGEOM* geom);
 
 void ModLuaRegisterWorldScene(lua_State* L);
 void ModLuaRegisterWorldObjects(lua_State* L);
+void ModLuaRegisterWorldPlayer(lua_State* L);
 void ModLuaRegisterLevelObjects(lua_State* L);
 void ModLuaRegisterAi(lua_State* L);

@@ -15,6 +15,7 @@ void ModLuaRegisterWorld(lua_State* L)
     ModLuaRegisterWorldObjects(L);
     ModLuaRegisterLevelObjects(L);
     ModLuaRegisterAi(L);
+    ModLuaRegisterWorldPlayer(L);
 }
 void ModLuaRegisterPresentation(lua_State* L)
 {

@@ -274,6 +274,28 @@ TEST_F(ModWorldApi, SetPosMovesAnActorAndAnInfiniteCoordinateRaises)
               "1Guardnil");
 }
 
+TEST_F(ModWorldApi, ThePlayerTableHasItsTwentySixFieldsAndIsAlsoPlayerGet)
+{
+    EXPECT_EQ(Eval("tostring(kvn.world.player())"), "nil");
+    Player();
+    // Rows z, y, x: the local z axis along -x, so the facing (local -z) is +x.
+    const float turned[9] = {-1, 0, 0, 0, 1, 0, 0, 0, 1};
+    Place(m_pPlayer, 100, 0, 50, turned);
+    m_pPlayer->m_fHealth = 42.0f;
+    const char* names = "ref alive trespassing recorded health health_frac tension tension_level suspicion_level weapon"
+                        " firearm weapon_detectable weapon_disallowed ammo_mag ammo_reserve ammo_capacity suit_only outfit"
+                        " money difficulty x y z fx fz room";
+    EXPECT_EQ(Eval(std::string("(function() local p = kvn.world.player() local n, missing = 0, '' for _ in pairs(p) do n = n + 1"
+                               " end for f in ('") +
+                   names + "'):gmatch('%S+') do if p[f] == nil then missing = missing .. f end end return n .. missing end)()"),
+              "26");
+    EXPECT_EQ(Eval("(function() local p = kvn.player.get() return string.format('%s %s %.0f %s %s %s %.0f %.0f %.2f %.2f',"
+                   " tostring(p.alive), tostring(p.weapon_disallowed), p.health, p.weapon, tostring(p.suit_only),"
+                   " p.suspicion_level, p.x, p.z, p.fx, p.fz) end)()"),
+          "true false 42  true neutral 100 50 1.00 0.00");
+    EXPECT_EQ(Eval("kvn.player.get().ref"), Ref(m_pPlayer));
+}
+
 TEST_F(ModWorldApi, SetActorRoleMovesTargetSlotsAndMapIcons)
 {
     ZTK3LevelControl level;
