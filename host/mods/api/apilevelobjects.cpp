@@ -23,6 +23,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 ZEventBase* FindDoorEvent(ZGEOM* geom)
 {
@@ -201,11 +202,6 @@ int LuaWorldSetCameraDisabled(lua_State* L)
     return 1;
 }
 
-struct SAlarm {
-    unsigned short m_uMessage;
-    lua_Integer m_iCount;
-};
-
 bool NameHas(const char* name, const char* part)
 {
     const size_t n = std::strlen(part);
@@ -216,24 +212,24 @@ bool NameHas(const char* name, const char* part)
     return false;
 }
 
-bool AlarmVisit(void* context, ZBaseGeom* record)
-{
-    auto* alarm = static_cast<SAlarm*>(context);
-    const char* name = record->GetName();
-    if (!record->m_pGeom || !name || !(NameHas(name, "alarm") || NameHas(name, "siren")))
-        return true;
-    ScriptSF::SendCommand(uint32_t(record->m_pGeom->GetRef()), alarm->m_uMessage, nullptr, 0);
-    ++alarm->m_iCount;
-    return true;
-}
-
 int LuaWorldTriggerAlarm(lua_State* L)
 {
     const bool on = lua_toboolean(L, 1);
-    SAlarm alarm{ModMessageId(on ? "FireAlarmOn" : "FireAlarmOff"), 0};
-    if (alarm.m_uMessage)
-        ModWalkScene(AlarmVisit, &alarm);
-    lua_pushinteger(L, alarm.m_iCount);
+    const unsigned short message = ModMessageId(on ? "FireAlarmOn" : "FireAlarmOff");
+    lua_Integer count = 0;
+    std::vector<unsigned long> refs;
+    if (message)
+        ModCollectRefs(false, refs);
+    // The objects were collected first: what a receiver's script does cannot disturb the walk.
+    for (unsigned long ref : refs) {
+        ZGEOM* geom = ModRefToGeom(static_cast<long long>(ref));
+        const char* name = geom && geom->m_pBaseGeom ? geom->m_pBaseGeom->GetName() : nullptr;
+        if (!name || !(NameHas(name, "alarm") || NameHas(name, "siren")))
+            continue;
+        ScriptSF::SendCommand(uint32_t(ref), message, nullptr, 0);
+        ++count;
+    }
+    lua_pushinteger(L, count);
     return 1;
 }
 

@@ -29,6 +29,30 @@ bool ModWalkScene(bool (*visit)(void* context, ZBaseGeom* record), void* context
     return true;
 }
 
+namespace {
+
+struct SCollect {
+    bool m_bActors;
+    std::vector<unsigned long>* m_pRefs;
+};
+
+bool CollectVisit(void* context, ZBaseGeom* record)
+{
+    auto* collect = static_cast<SCollect*>(context);
+    if (collect->m_bActors ? ModRecordActor(record) != nullptr : record->m_pGeom != nullptr)
+        collect->m_pRefs->push_back(record->m_pGeom->GetRef());
+    return true;
+}
+
+}  // namespace
+
+void ModCollectRefs(bool actors, std::vector<unsigned long>& refs)
+{
+    refs.clear();
+    SCollect collect{actors, &refs};
+    ModWalkScene(CollectVisit, &collect);
+}
+
 ZGEOM* ModScenePlayer()
 {
     return g_pGameData ? reinterpret_cast<ZGEOM*>(g_pGameData->GetPlayer(0)) : nullptr;

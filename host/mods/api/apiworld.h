@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <vector>
 
 struct lua_State;
 class ZGEOM;
@@ -31,6 +32,10 @@ class ZBaseGeom;
 // The scene walk from the root's first child: every record in walk order until `visit` answers
 // false; false without scene.
 bool ModWalkScene(bool (*visit)(void* context, ZBaseGeom* record), void* context);
+// The refs of the scene's objects (walk order) that carry a game actor other than the player
+// (actors) or any object: collected before a caller acts on them, so that what the action
+// changes in the scene cannot disturb the walk.
+void ModCollectRefs(bool actors, std::vector<unsigned long>& refs);
 // The game actor a record carries when it is not the player, else null.
 ZTK3Actor* ModRecordActor(const ZBaseGeom* record);
 // The game data's player object, null without.

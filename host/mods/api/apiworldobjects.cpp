@@ -26,6 +26,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -360,18 +361,14 @@ struct SBlast {
     lua_Integer m_iCount;
 };
 
-bool BlastVisit(void* context, ZBaseGeom* record)
+void Blast(SBlast* blast, ZTK3Actor* actor)
 {
-    auto* blast = static_cast<SBlast*>(context);
-    ZTK3Actor* actor = ModRecordActor(record);
-    if (!actor)
-        return true;
     float a[3] = {0.0f, 0.0f, 0.0f};
     actor->GetRootPoint(a);
     const float dx = a[0] - blast->m_vAt[0], dy = a[1] - blast->m_vAt[1], dz = a[2] - blast->m_vAt[2];
     const float dist = std::sqrt(dx * dx + dy * dy + dz * dz);
     if (!(dist <= blast->m_fRadius))
-        return true;
+        return;
     const float falloff = 1.0f - dist / blast->m_fRadius;
     float direction[3] = {0.0f, 0.45f, 1.0f};
     if (dist > 1.0f) {
@@ -383,7 +380,13 @@ bool BlastVisit(void* context, ZBaseGeom* record)
     else
         actor->DieByForce(blast->m_vAt, direction, (falloff + 0.4f) * blast->m_fForce, blast->m_lAttacker);
     ++blast->m_iCount;
-    return true;
+}
+
+// The game actor a collected ref still resolves to, else null.
+ZTK3Actor* CollectedActor(unsigned long ref)
+{
+    ZGEOM* geom = ModRefToGeom(static_cast<long long>(ref));
+    return geom && geom->m_pBaseGeom ? ModRecordActor(geom->m_pBaseGeom) : nullptr;
 }
 
 }  // namespace
@@ -421,7 +424,12 @@ int LuaWorldExplode(lua_State* L)
         return 1;
     }
     blast.m_lAttacker = PlayerRef();
-    ModWalkScene(BlastVisit, &blast);
+    std::vector<unsigned long> refs;
+    ModCollectRefs(true, refs);
+    for (unsigned long ref : refs) {
+        if (ZTK3Actor* actor = CollectedActor(ref))
+            Blast(&blast, actor);
+    }
     SModPresentState& present = g_ModLua.m_Present;
     present.m_fShakeStrength = SDL_max(present.m_fShakeStrength, 10.0f);
     present.m_fShakeTime = SDL_max(present.m_fShakeTime, 0.45f);
@@ -436,20 +444,17 @@ struct SDistract {
     lua_Integer m_iCount;
 };
 
-bool DistractVisit(void* context, ZBaseGeom* record)
+void Distract(SDistract* distract, ZTK3Actor* actor)
 {
-    auto* distract = static_cast<SDistract*>(context);
-    ZTK3Actor* actor = ModRecordActor(record);
-    if (!actor || actor->IsDead())
-        return true;
+    if (actor->IsDead())
+        return;
     float a[3] = {0.0f, 0.0f, 0.0f};
     actor->GetRootPoint(a);
     const float dx = a[0] - distract->m_vAt[0], dy = a[1] - distract->m_vAt[1], dz = a[2] - distract->m_vAt[2];
     if (!(std::sqrt(dx * dx + dy * dy + dz * dz) <= distract->m_fRadius))
-        return true;
+        return;
     ScriptSF::SendCommand(uint32_t(actor->GetRef()), distract->m_uMessage, nullptr, 0);
     ++distract->m_iCount;
-    return true;
 }
 
 int LuaWorldDistract(lua_State* L)
@@ -459,8 +464,13 @@ int LuaWorldDistract(lua_State* L)
         distract.m_vAt[i] = float(ModCheckFinite(L, i + 1));
     distract.m_fRadius = float(ModOptFinite(L, 4, 800.0));
     distract.m_uMessage = ModMessageId("Investigate");
+    std::vector<unsigned long> refs;
     if (distract.m_uMessage)
-        ModWalkScene(DistractVisit, &distract);
+        ModCollectRefs(true, refs);
+    for (unsigned long ref : refs) {
+        if (ZTK3Actor* actor = CollectedActor(ref))
+            Distract(&distract, actor);
+    }
     lua_pushinteger(L, distract.m_iCount);
     return 1;
 }

@@ -5,6 +5,7 @@
 #include "engine/animphys/collisionbase.h"
 #include "engine/animphys/impactinfo.h"
 #include "engine/objects/zitem.h"
+#include "engine/scene/enginedatabase.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/zgroup.h"
 #include "game/actors/tests/tk3actortestsupport.h"
@@ -19,7 +20,9 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <algorithm>
 #include <string>
+#include <vector>
 
 namespace kvntest {
 
@@ -41,6 +44,12 @@ public:
         ++m_iDeaths;
         ZTK3Actor::DieByForce(position, direction, force, attacker);
     }
+    int ClassCommand(unsigned short id, void* data) override
+    {
+        m_Heard.push_back(id);
+        return ZTK3Actor::ClassCommand(id, data);
+    }
+    std::vector<unsigned short> m_Heard;
     float m_vAt[3] = {};
     float m_vDirection[3] = {};
     float m_fForce = 0.0f;
@@ -195,6 +204,28 @@ TEST_F(ModWorldApi, ExplodeHurtsByFalloffPushesOneAtThePointAndShakesOnlyWhenItH
     const std::string error = Error("kvn.world.explode(0, 0, 1/0)");
     EXPECT_NE(error.find("finite number expected"), std::string::npos) << error;
     EXPECT_NE(Error("kvn.world.explode(0, 0, 0, 0/0)").find("finite number expected"), std::string::npos);
+}
+
+TEST_F(ModWorldApi, DistractSendsInvestigateToTheLivingWithinItsRadius)
+{
+    auto* near = Actor<SBlastActor180>("Near");
+    auto* far = Actor<SBlastActor180>("Far");
+    auto* dead = Actor<SBlastActor180>("Dead");
+    Place(near, 0, 0, 700);
+    Place(far, 0, 0, 900);
+    Place(dead, 0, 0, 100);
+    dead->Die();
+    EXPECT_EQ(Eval("kvn.world.distract(0, 0, 0)"), "1");
+    const unsigned short investigate = g_pEngineData->RegisterZMsg("Investigate", 0, nullptr, 0);
+    ASSERT_NE(investigate, 0);
+    auto heard = [&](const SBlastActor180* actor) {
+        return std::count(actor->m_Heard.begin(), actor->m_Heard.end(), investigate);
+    };
+    EXPECT_EQ(heard(near), 1);
+    EXPECT_EQ(heard(far), 0);
+    EXPECT_EQ(heard(dead), 0);
+    EXPECT_EQ(Eval("kvn.world.distract(0, 0, 0, 1000)"), "2");
+    EXPECT_EQ(heard(far), 1);
 }
 
 TEST_F(ModWorldApi, TheRayTakesTheNearerOfWallAndActorAndSkipsActorsCloserThanTen)
