@@ -78,7 +78,8 @@ int LuaAiSetPatrol(lua_State* L)
     SModPatrol patrol{};
     patrol.m_lRef = ref;
     patrol.m_fSpeed = speed;
-    const lua_Integer length = luaL_len(L, 2);
+    // The raw length: a __len of the mod's would let this loop run on without the instruction budget.
+    const lua_Integer length = lua_Integer(lua_rawlen(L, 2));
     for (lua_Integer i = 1; i <= length && patrol.m_iCount < kModPatrolPoints; ++i) {
         if (lua_rawgeti(L, 2, i) == LUA_TTABLE) {
             float* point = patrol.m_afPoints[patrol.m_iCount];

@@ -95,6 +95,9 @@ TEST_F(ModAiApi, APatrolWalksItsPointsAndOnePointOrThirteenAreBounded)
     walker->Die();
     Frames(1, 0.1f);
     EXPECT_FALSE(g_ModLua.m_Ai.m_aPatrols[0].m_bActive);
+    // A length the mod makes up is not walked.
+    EXPECT_EQ(Eval("kvn.ai.set_patrol(" + ref + ", setmetatable({}, {__len = function() return math.maxinteger end}))"),
+              "false");
 }
 
 TEST_F(ModAiApi, AnAllyFollowsInItsRangeAndAnEnforcerGrowsSuspiciousOnlyWhenNotFollowing)
