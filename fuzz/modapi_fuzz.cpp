@@ -4,7 +4,10 @@
 // were written for compiled scripts and must stand any value a mod passes. Each input is a list
 // of calls: a row selector (two bytes) and, per argument letter, four bytes for a float, a length
 // byte and that many bytes for a string (255: nil), and for a word a tag byte: below 64 the ref
-// of one of the scene's objects, else four bytes of any value.
+// of one of the scene's objects, else four bytes of any value. A selector with its top bit set
+// picks a scene, world, ai, dialogue or physics function of kvn instead (letters as above, 'b' a
+// byte's truth, 'p' a table of up to 14 points of four floats each); each input ends with a frame
+// of the AI and patrol steps.
 #include "engine/render/primcontrolps2.h"
 #include "engine/render/renderbasedll.h"
 #include "engine/scene/eventbase.h"
@@ -60,6 +63,29 @@ SModApiFuzz& Fuzz()
     return s_Fuzz;
 }
 
+// The kvn functions of the world namespaces with their argument letters.
+struct SWorldRow {
+    const char* m_pNamespace;
+    const char* m_pName;
+    const char* m_pArgs;
+};
+const SWorldRow kWorldRows[] = {
+    {"scene", "name", ""},          {"scene", "is_gameplay", ""},    {"scene", "load", "s"},
+    {"gamemode", "active", ""},     {"world", "actors", ""},         {"world", "actor", "w"},
+    {"world", "set_actor_role", "ws"}, {"world", "set_actor_hp", "wf"}, {"world", "items", ""},
+    {"world", "swap_items", "ww"},  {"world", "find_geom", "s"},     {"world", "ref", "s"},
+    {"world", "nearby_geoms", "f"}, {"world", "get_pos", "wb"},      {"world", "set_pos", "wfff"},
+    {"world", "explode", "ffffff"}, {"world", "distract", "ffff"},   {"world", "raycast", "ffffff"},
+    {"world", "doors", ""},         {"world", "door", "w"},          {"world", "set_door", "wsw"},
+    {"world", "cameras", ""},       {"world", "set_camera_disabled", "wb"}, {"world", "trigger_alarm", "b"},
+    {"world", "map_icons", ""},     {"world", "map_labels", ""},     {"world", "traversal_guides", ""},
+    {"world", "light_links", "w"},  {"ai", "teleport", "wfff"},      {"ai", "set_patrol", "wpf"},
+    {"ai", "clear_patrol", "w"},    {"ai", "set_enforcer", "wb"},    {"ai", "is_enforcer", "w"},
+    {"ai", "make_ally", "wb"},      {"ai", "is_ally", "w"},          {"ai", "set_suspicion", "wf"},
+    {"ai", "get_suspicion", "w"},   {"ai", "get_forward", "w"},      {"dialogue", "say", "sssf"},
+    {"physics", "ragdoll", "wffff"},
+};
+
 bool EndsTheRun(const char* name)
 {
     for (const char* const* n = kEndsTheRun; *n; ++n) {
@@ -103,6 +129,83 @@ void MakeScene(SModApiFuzz& fuzz)
     g_pGameData = fuzz.m_pGame;
 }
 
+void PushWord(SModApiFuzz& fuzz, lua_State* L, const uint8_t*& at, const uint8_t* end)
+{
+    uint8_t tag = 64;
+    kvnfuzz::Take(at, end, tag);
+    int32_t value = 0;
+    if (tag < 64)
+        value = int32_t(fuzz.m_Refs[tag % fuzz.m_Refs.size()]);
+    else
+        kvnfuzz::Take(at, end, value);
+    lua_pushinteger(L, value);
+}
+
+void PushString(lua_State* L, const uint8_t*& at, const uint8_t* end)
+{
+    uint8_t length = 255;
+    kvnfuzz::Take(at, end, length);
+    if (length == 255) {
+        lua_pushnil(L);
+        return;
+    }
+    const size_t n = size_t(end - at) < length ? size_t(end - at) : length;
+    lua_pushlstring(L, reinterpret_cast<const char*>(at), n);
+    at += n;
+}
+
+void PushFloat(lua_State* L, const uint8_t*& at, const uint8_t* end)
+{
+    float value = 0.0f;
+    kvnfuzz::Take(at, end, value);
+    lua_pushnumber(L, value);
+}
+
+// One kvn world function through the protected call a mod's call takes.
+void WorldCall(SModApiFuzz& fuzz, const SWorldRow& row, const uint8_t*& at, const uint8_t* end)
+{
+    lua_State* L = fuzz.m_pState;
+    lua_rawgeti(L, LUA_REGISTRYINDEX, fuzz.m_iEnv);
+    lua_getfield(L, -1, "kvn");
+    lua_getfield(L, -1, row.m_pNamespace);
+    lua_getfield(L, -1, row.m_pName);
+    lua_replace(L, -4);
+    lua_pop(L, 2);
+    if (!lua_isfunction(L, -1))
+        abort();
+    int arguments = 0;
+    for (const char* letter = row.m_pArgs; *letter; ++letter, ++arguments) {
+        switch (*letter) {
+        case 'w': PushWord(fuzz, L, at, end); break;
+        case 's': PushString(L, at, end); break;
+        case 'f': PushFloat(L, at, end); break;
+        case 'b': {
+            uint8_t value = 0;
+            kvnfuzz::Take(at, end, value);
+            lua_pushboolean(L, value & 1);
+            break;
+        }
+        default: {
+            uint8_t count = 0;
+            kvnfuzz::Take(at, end, count);
+            count %= 15;
+            lua_createtable(L, count, 0);
+            static const char* const kFields[] = {"x", "y", "z", "wait"};
+            for (int i = 1; i <= count; ++i) {
+                lua_createtable(L, 0, 4);
+                for (const char* field : kFields) {
+                    PushFloat(L, at, end);
+                    lua_setfield(L, -2, field);
+                }
+                lua_rawseti(L, -2, i);
+            }
+            break;
+        }
+        }
+    }
+    ProtectedCall(L, arguments, 0, "fuzz", row.m_pName);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
@@ -134,6 +237,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     for (int calls = 0; calls < 16 && end - at >= 2; ++calls) {
         uint16_t pick = 0;
         kvnfuzz::Take(at, end, pick);
+        if (pick & 0x8000) {
+            WorldCall(fuzz, kWorldRows[(pick & 0x7FFF) % (sizeof(kWorldRows) / sizeof(kWorldRows[0]))], at, end);
+            continue;
+        }
         const ScriptInterface* row = fuzz.m_Rows[pick % fuzz.m_Rows.size()];
         lua_rawgeti(L, LUA_REGISTRYINDEX, fuzz.m_iEnv);
         lua_getfield(L, -1, "kvn");
@@ -172,6 +279,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         }
         ProtectedCall(L, arguments, 0, "fuzz", row->m_pName);
     }
+    ModLuaAiStep(0.1f);
+    ModLuaPatrolsStep(0.1f);
+    ModLuaTimersStep(0.1f);
     if (lua_gettop(L) != 0 || g_ModLua.m_iCallDepth != 0)
         abort();
     ReleaseApiStrings();

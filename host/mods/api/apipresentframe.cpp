@@ -43,6 +43,8 @@ void ModLuaTimersStep(float dt)
 {
     float& shake = g_ModLua.m_Present.m_fShakeTime;
     shake = SDL_max(shake - dt, 0.0f);
+    float& line = g_ModLua.m_Ai.m_Dialogue.m_fTime;
+    line = SDL_max(line - dt, 0.0f);
 }
 
 void ModLuaWeatherStep(float dt)
@@ -94,6 +96,7 @@ void ModLuaPresentationSceneReset()
     p.m_bBlackout = 0;
     p.m_bFlashlight = 0;
     p.m_iWeatherKind = 0;
+    g_ModLua.m_Ai.m_Dialogue.m_fTime = 0.0f;
 }
 
 void ModLuaLightsClear()

@@ -8,14 +8,10 @@ void ModLuaLevelMissionEnsure(bool) {}
 void ModLuaGhostRecord(const float*) {}
 void ModLuaGhostsStep(float) {}
 void ModLuaProjectilesStep(float) {}
-void ModLuaAiStep(float) {}
-void ModLuaPatrolsStep(float) {}
 
 void ModLuaGhostRecordingStop() {}
-void ModLuaPatrolsClear() {}
 void ClearProjectiles() {}
 void ModLuaGhostsClear() {}
-void ModLuaAiTagsClear() {}
 void ModLuaLevelMissionSceneUnloaded() {}
 
 void PortModHudShutdownGpu() {}

@@ -1,13 +1,22 @@
-// The kvn namespaces of the game's subsystems. Of the gameplay ones only contracts, actions and
-// net exist yet, and the world, equipment and mission-library registrations add nothing.
+// The kvn namespaces of the game's subsystems. The world registration brings scene, gamemode,
+// world, ai, dialogue and physics; the equipment and mission-library registrations add nothing
+// yet.
 #include "host/mods/api/apiactions.h"
 #include "host/mods/api/apicontracts.h"
 #include "host/mods/api/apimission.h"
 #include "host/mods/api/apinet.h"
 #include "host/mods/api/apipresent.h"
+#include "host/mods/api/apiworld.h"
 #include "host/mods/lua/luaenv.h"
 
-void ModLuaRegisterWorld(lua_State*) {}
+void ModLuaRegisterWorld(lua_State* L)
+{
+    ModLuaRegisterWorldScene(L);
+    ModLuaRegisterWorldObjects(L);
+    ModLuaRegisterLevelObjects(L);
+    ModLuaRegisterAi(L);
+    ModLuaRegisterWorldPlayer(L);
+}
 void ModLuaRegisterPresentation(lua_State* L)
 {
     ModLuaRegisterPresentMedia(L);

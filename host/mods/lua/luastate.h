@@ -5,6 +5,7 @@
 
 #include "host/mods/lua/luaevents.h"
 #include "host/mods/lua/scriptbridgestate.h"
+#include "host/mods/modaistate.h"
 #include "host/mods/moddifficulty.h"
 #include "host/mods/modpresentstate.h"
 
@@ -119,6 +120,8 @@ struct SModLuaRuntime {
     // The presentation state and the game namespaces' frame state (modpresentstate.h).
     SModPresentState m_Present;
     SModGameState m_Game;
+    // kvn.ai's tags and patrols and kvn.dialogue's line (modaistate.h).
+    SModAiState m_Ai;
     // The script bridge's hooks, replacements and disabled scripts (scriptbridgestate.h).
     SModScriptHooks m_Scripts;
     // kvn.difficulty's overrides (moddifficulty.h).

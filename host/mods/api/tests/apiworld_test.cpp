@@ -1,0 +1,356 @@
+// kvn.scene and kvn.world through a fixture mod on a small scene of game actors, a player, plain
+// objects, items and (where the ray needs it) a wall answered by a collision double: the scene
+// path limit and a path that climbs out, refs by path and by name, explosions, the ray's three
+// passes, swapping items, finite coordinates and roles with their map icons and target slots.
+#include "engine/animphys/collisionbase.h"
+#include "engine/animphys/impactinfo.h"
+#include "engine/objects/zitem.h"
+#include "engine/scene/enginedatabase.h"
+#include "engine/scene/scene.h"
+#include "engine/scene/zgroup.h"
+#include "game/actors/tests/tk3actortestsupport.h"
+#include "game/actors/tk3actor.h"
+#include "game/campaign/tk3levelcontrol.h"
+#include "game/gui/map/ingamemap.h"
+#include "game/gui/map/mapicons.h"
+#include "host/mods/lua/luastate.h"
+#include "host/mods/lua/tests/luatestsupport.h"
+#include "host/pathguard.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace kvntest {
+
+// A game actor that notes the push of its death by force.
+class SBlastActor180 : public ZTK3Actor {
+public:
+    using ZTK3Actor::ZTK3Actor;
+    KVN_GEOM_CLASS_IDENTITY()
+    static constexpr unsigned kClass = 0x2003B4;
+
+    void DieByForce(const float* position, const float* direction, float force, unsigned long attacker) override
+    {
+        for (int i = 0; i < 3; ++i) {
+            m_vAt[i] = position[i];
+            m_vDirection[i] = direction[i];
+        }
+        m_fForce = force;
+        m_lAttacker = attacker;
+        ++m_iDeaths;
+        ZTK3Actor::DieByForce(position, direction, force, attacker);
+    }
+    int ClassCommand(unsigned short id, void* data) override
+    {
+        m_Heard.push_back(id);
+        return ZTK3Actor::ClassCommand(id, data);
+    }
+    std::vector<unsigned short> m_Heard;
+    float m_vAt[3] = {};
+    float m_vDirection[3] = {};
+    float m_fForce = 0.0f;
+    unsigned long m_lAttacker = 0;
+    int m_iDeaths = 0;
+};
+
+}  // namespace kvntest
+
+KVN_GEOM_CLASS_DEFINE(kvntest::SBlastActor180, kvntest::SBlastActor180::kClass, "ZTK3Actor")
+
+namespace {
+
+const bool s_bBlastActorRegistered = ZRegisterGeomClass<kvntest::SBlastActor180>();
+
+using kvntest::SBlastActor180;
+using luatest::LuaRuntime;
+
+// A wall across the ray's path: the plane z = m_fZ, seen from either side, facing -z.
+class SWall180 : public ZCollisionBase {
+public:
+    int CalcLineColi(SExtendedImpactInfo& hit, int, const float* start, const float* dir, bool, unsigned, bool,
+                     bool) override
+    {
+        if (dir[2] == 0.0f)
+            return 0;
+        const float f = (m_fZ - start[2]) / dir[2];
+        if (f < 0.0f || f >= hit.m_fFraction)
+            return 0;
+        hit.m_fFraction = f;
+        for (int i = 0; i < 3; ++i)
+            hit.m_vHit[i] = start[i] + dir[i] * f;
+        hit.m_pRecord = m_pRecord;
+        // Corners whose (c - a) x (b - a) faces -z.
+        const float corners[9] = {0, 0, m_fZ, 1, 0, m_fZ, 0, 1, m_fZ};
+        for (int i = 0; i < 9; ++i)
+            hit.m_Triangle[i] = corners[i];
+        return 1;
+    }
+    float m_fZ = 0.0f;
+    ZBaseGeom* m_pRecord = nullptr;
+};
+
+class ModWorldApi : public kvntest::TK3ActorTest {
+protected:
+    void SetUp() override
+    {
+        TK3ActorTest::SetUp();
+        ASSERT_TRUE(s_bBlastActorRegistered);
+        m_Lua = std::make_unique<LuaRuntime>();
+        ASSERT_TRUE(m_Lua->Mod("w.mod", "-- world"));
+        m_Lua->Start();
+        ASSERT_NE(g_ModLua.m_pState, nullptr);
+    }
+    void TearDown() override
+    {
+        m_Lua.reset();
+        ZCollisionBase::s_pCollisionBase = m_pSavedCollision;
+        m_Game.m_pLevelControl = nullptr;
+        m_Game.m_pIngameMap = nullptr;
+        if (m_pDb->m_pScene == &m_Scene)
+            m_pDb->m_pScene = m_pSavedScene;
+        TK3ActorTest::TearDown();
+    }
+    std::string Eval(const std::string& expression)
+    {
+        EXPECT_EQ(LuaRuntime::Call("w.mod", "r = " + expression), "") << expression;
+        return LuaRuntime::Global("w.mod", "r");
+    }
+    // The console line of the error the code raises, "" when it raises none.
+    static std::string Error(const std::string& code) { return LuaRuntime::Call("w.mod", code); }
+    static std::string Ref(const ZGEOM* geom) { return std::to_string(geom->GetRef()); }
+
+    std::unique_ptr<LuaRuntime> m_Lua;
+    ZScene m_Scene;
+    ZScene* m_pSavedScene = nullptr;
+    ZCollisionBase* m_pSavedCollision = ZCollisionBase::s_pCollisionBase;
+};
+
+TEST_F(ModWorldApi, SceneLoadTakesPathsBelow260BytesAndTheDiscGuardRefusesOneThatClimbsOut)
+{
+    m_pSavedScene = m_pDb->m_pScene;
+    m_pDb->m_pScene = &m_Scene;
+    const std::string longest(259, 'a');
+    EXPECT_EQ(Error("kvn.scene.load('" + longest + "')"), "");
+    EXPECT_TRUE(m_Scene.m_bRequest);
+    EXPECT_EQ(std::string(m_Scene.Name()), longest);
+    m_Scene.m_bRequest = false;
+    const std::string error = Error("kvn.scene.load('" + longest + "a')");
+    EXPECT_NE(error.find("scene path too long"), std::string::npos) << error;
+    EXPECT_FALSE(m_Scene.m_bRequest);
+    EXPECT_EQ(Error("kvn.scene.load('')"), "");
+    EXPECT_FALSE(m_Scene.m_bRequest);
+    // A mod may name any path; the request keeps it and the disc's open refuses it.
+    EXPECT_EQ(Error("kvn.scene.load('../../outside/M01_main.scene')"), "");
+    EXPECT_TRUE(m_Scene.m_bRequest);
+    EXPECT_FALSE(PathStaysInside(m_Scene.Name())) << m_Scene.Name();
+    EXPECT_TRUE(PathStaysInside("Scenes\\M01_main.scene"));
+}
+
+TEST_F(ModWorldApi, RefsByPathAndByNameInAnyCaseAndFindGeomByPart)
+{
+    auto* hall = static_cast<ZGROUP*>(m_pRoot->CreateGeom("Hall", ZGROUP::m_OldClassInfo.m_lKey, false));
+    kvntest::STestGeom* hallDesk = Object(hall, "Desk");
+    kvntest::STestGeom* desk = Object(m_pRoot, "Desk");
+    // The name finds the first Desk of the scene walk (here the hall's), the path the one it names.
+    const ZBaseGeom* cursor = m_pRoot->m_pBaseGeom;
+    const ZGEOM* first = nullptr;
+    while (ZBaseGeom* record = m_pRoot->RecurGetNext(&cursor)) {
+        if (!first && record->GetName() && std::string(record->GetName()) == "Desk")
+            first = record->m_pGeom;
+    }
+    ASSERT_EQ(first, hallDesk);
+    EXPECT_EQ(Eval("kvn.world.ref('dESK')"), Ref(hallDesk));
+    EXPECT_NE(Ref(desk), Ref(hallDesk));
+    EXPECT_EQ(Eval("kvn.world.ref('Hall\\\\Desk')"), Ref(hallDesk));
+    EXPECT_EQ(Eval("kvn.world.ref('Hall\\\\Nothing')"), "nil");
+    EXPECT_EQ(Eval("kvn.world.ref('')"), "nil");
+    EXPECT_EQ(Eval("kvn.world.ref('Des')"), "nil");
+    EXPECT_EQ(Eval("kvn.world.find_geom('ALL')"), Ref(hall));
+    EXPECT_EQ(Eval("kvn.world.find_geom('no such part')"), "nil");
+    EXPECT_EQ(Eval("select('#', kvn.world.get_pos(0))"), "0");
+}
+
+TEST_F(ModWorldApi, ExplodeHurtsByFalloffPushesOneAtThePointAndShakesOnlyWhenItHappens)
+{
+    auto* near = Actor<SBlastActor180>("Near");
+    auto* far = Actor<ZTK3Actor>("Far");
+    Player();
+    Place(m_pPlayer, 0, 0, 2000);
+    Place(near, 100, 0, 200);
+    Place(far, 100, 0, 500);
+    near->InitializeHitpoints(50.0f);
+    far->InitializeHitpoints(500.0f);
+    EXPECT_EQ(Eval("kvn.world.explode(100, 0, 200, 0)"), "0");
+    EXPECT_EQ(g_ModLua.m_Present.m_fShakeStrength, 0.0f);
+    EXPECT_EQ(g_ModLua.m_Present.m_fShakeTime, 0.0f);
+    EXPECT_EQ(near->m_iDeaths, 0);
+    // Near sits on the point: f = 1, 120 >= 50 kills it, pushed along (0, 0.45, 1) with 1.4 x 35.
+    // Far is 300 away of 450: f = 1/3, 40 damage.
+    EXPECT_EQ(Eval("kvn.world.explode(100, 0, 200)"), "2");
+    ASSERT_EQ(near->m_iDeaths, 1);
+    EXPECT_FLOAT_EQ(near->m_vDirection[0], 0.0f);
+    EXPECT_FLOAT_EQ(near->m_vDirection[1], 0.45f);
+    EXPECT_FLOAT_EQ(near->m_vDirection[2], 1.0f);
+    EXPECT_FLOAT_EQ(near->m_fForce, 1.4f * 35.0f);
+    EXPECT_EQ(near->m_lAttacker, m_pPlayer->GetRef());
+    EXPECT_NEAR(far->GetHitpoints(), 460.0f, 1e-3f);
+    EXPECT_FALSE(far->IsDead());
+    EXPECT_EQ(g_ModLua.m_Present.m_fShakeStrength, 10.0f);
+    EXPECT_FLOAT_EQ(g_ModLua.m_Present.m_fShakeTime, 0.45f);
+    const std::string error = Error("kvn.world.explode(0, 0, 1/0)");
+    EXPECT_NE(error.find("finite number expected"), std::string::npos) << error;
+    EXPECT_NE(Error("kvn.world.explode(0, 0, 0, 0/0)").find("finite number expected"), std::string::npos);
+}
+
+TEST_F(ModWorldApi, DistractSendsInvestigateToTheLivingWithinItsRadius)
+{
+    auto* near = Actor<SBlastActor180>("Near");
+    auto* far = Actor<SBlastActor180>("Far");
+    auto* dead = Actor<SBlastActor180>("Dead");
+    Place(near, 0, 0, 700);
+    Place(far, 0, 0, 900);
+    Place(dead, 0, 0, 100);
+    dead->Die();
+    EXPECT_EQ(Eval("kvn.world.distract(0, 0, 0)"), "1");
+    const unsigned short investigate = g_pEngineData->RegisterZMsg("Investigate", 0, nullptr, 0);
+    ASSERT_NE(investigate, 0);
+    auto heard = [&](const SBlastActor180* actor) {
+        return std::count(actor->m_Heard.begin(), actor->m_Heard.end(), investigate);
+    };
+    EXPECT_EQ(heard(near), 1);
+    EXPECT_EQ(heard(far), 0);
+    EXPECT_EQ(heard(dead), 0);
+    EXPECT_EQ(Eval("kvn.world.distract(0, 0, 0, 1000)"), "2");
+    EXPECT_EQ(heard(far), 1);
+}
+
+TEST_F(ModWorldApi, TheRayTakesTheNearerOfWallAndActorAndSkipsActorsCloserThanTen)
+{
+    kvntest::STestGeom* wallGeom = Object(m_pRoot, "Wall");
+    SWall180 wall;
+    wall.m_fZ = 600.0f;
+    wall.m_pRecord = wallGeom->m_pBaseGeom;
+    ZCollisionBase::s_pCollisionBase = &wall;
+    auto* guard = Actor<ZTK3Actor>("Guard");
+    Place(guard, 0, 0, 300);
+    EXPECT_EQ(Eval("kvn.world.raycast(0, 95, 0, 0, 95, 0.005)"), "nil");
+    const char* fields = "(function(h) return h and string.format('%s %.1f %.1f %.1f %.2f %.2f %.2f %s', h.name, h.x, h.y,"
+                         " h.z, h.nx, h.ny, h.nz, tostring(h.is_actor)) end)";
+    // The actor's capsule, 42 across at chest height, comes before the wall behind it.
+    EXPECT_EQ(Eval(std::string(fields) + "(kvn.world.raycast(0, 95, 0, 0, 95, 1000))"),
+              "Guard 0.0 95.0 300.0 -0.00 0.00 -1.00 true");
+    EXPECT_EQ(Eval("kvn.world.raycast(0, 95, 0, 0, 95, 1000).ref"), Ref(guard));
+    // 40 to the side misses the capsule; the wall answers with its own normal.
+    EXPECT_EQ(Eval(std::string(fields) + "(kvn.world.raycast(45, 95, 0, 45, 95, 1000))"),
+              "Wall 45.0 95.0 600.0 0.00 0.00 -1.00 false");
+    // Starting 5 units before the chest the actor is skipped.
+    EXPECT_EQ(Eval("kvn.world.raycast(0, 95, 295, 0, 95, 1000).name"), "Wall");
+    // Squeezed vertically: 80 above the chest is still inside (0.45 x 80 = 36 < 42).
+    EXPECT_EQ(Eval("kvn.world.raycast(0, 175, 0, 0, 175, 1000).name"), "Guard");
+    EXPECT_EQ(Eval("kvn.world.raycast(0, 195, 0, 0, 195, 1000).name"), "Wall");
+    EXPECT_NE(Error("kvn.world.raycast(0, 0, 0, 0/0, 0, 1)").find("finite number expected"), std::string::npos);
+}
+
+TEST_F(ModWorldApi, SwapItemsRefusesAHeldItemAndSwapsTwoLooseOnes)
+{
+    auto* guard = Actor<ZTK3Actor>("Guard");
+    auto item = [&](const char* name, float x) {
+        auto* made = static_cast<ZItem*>(m_pRoot->CreateGeom(name, ZItem::kClass, false));
+        // An item is placed through its main object.
+        made->SetMain(Object(made, "Body")->GetRef());
+        const float m[9] = {0, 0, 1, 0, 1, 0, 1, 0, 0};
+        const float at[3] = {x, 0, 0};
+        made->Place(m, at);
+        return made;
+    };
+    ZItem* cup = item("Cup", 100);
+    ZItem* vase = item("Vase", 300);
+    ZItem* held = item("Knife", 500);
+    held->SetItemOwner(guard->GetRef(), nullptr, false, true);
+    EXPECT_EQ(Eval("kvn.world.swap_items(" + Ref(cup) + ", " + Ref(held) + ")"), "false");
+    EXPECT_EQ(Eval("kvn.world.swap_items(" + Ref(cup) + ", " + Ref(guard) + ")"), "false");
+    EXPECT_EQ(Eval("kvn.world.swap_items(" + Ref(cup) + ", " + Ref(vase) + ")"), "true");
+    float m[9], p[3];
+    cup->GetItemRootTM(m, p);
+    EXPECT_FLOAT_EQ(p[0], 300.0f);
+    vase->GetItemRootTM(m, p);
+    EXPECT_FLOAT_EQ(p[0], 100.0f);
+    std::string list = Eval("(function() local s = '' for _, i in ipairs(kvn.world.items()) do s = s .. i.name .. ':' .."
+                            " tostring(i.owned) .. ':' .. string.format('%.0f', i.x) .. ' ' end return s end)()");
+    // Walk order: the newest child first.
+    EXPECT_EQ(list, "Knife:true:500 Vase:false:100 Cup:false:300 ");
+}
+
+TEST_F(ModWorldApi, SetPosMovesAnActorAndAnInfiniteCoordinateRaises)
+{
+    auto* guard = Actor<ZTK3Actor>("Guard");
+    Player();
+    EXPECT_EQ(Eval("kvn.world.set_pos(" + Ref(guard) + ", 10, 20, 30)"), "true");
+    EXPECT_EQ(Eval("string.format('%.0f %.0f %.0f', kvn.world.get_pos(" + Ref(guard) + "))"), "10 20 30");
+    const std::string error = Error("kvn.world.set_pos(" + Ref(guard) + ", 1/0, 0, 0)");
+    EXPECT_NE(error.find("finite number expected"), std::string::npos) << error;
+    EXPECT_EQ(Eval("string.format('%.0f', kvn.world.get_pos(" + Ref(guard) + "))"), "10");
+    EXPECT_EQ(Eval("kvn.world.set_pos(0, 1, 2, 3)"), "false");
+    EXPECT_NE(Error("kvn.world.set_actor_hp(" + Ref(guard) + ", 0/0)").find("finite number expected"),
+              std::string::npos);
+    EXPECT_EQ(Eval("kvn.world.set_actor_hp(" + Ref(guard) + ", 75)"), "true");
+    EXPECT_FLOAT_EQ(guard->GetHitpoints(), 75.0f);
+    EXPECT_EQ(Eval("kvn.world.set_actor_hp(" + Ref(m_pPlayer) + ", 75)"), "false");
+    EXPECT_EQ(Eval("#kvn.world.actors() .. kvn.world.actors()[1].name .. tostring(kvn.world.actor(" + Ref(m_pPlayer) +
+                   "))"),
+              "1Guardnil");
+}
+
+TEST_F(ModWorldApi, ThePlayerTableHasItsTwentySixFieldsAndIsAlsoPlayerGet)
+{
+    EXPECT_EQ(Eval("tostring(kvn.world.player())"), "nil");
+    Player();
+    // Rows z, y, x: the local z axis along -x, so the facing (local -z) is +x.
+    const float turned[9] = {-1, 0, 0, 0, 1, 0, 0, 0, 1};
+    Place(m_pPlayer, 100, 0, 50, turned);
+    m_pPlayer->m_fHealth = 42.0f;
+    const char* names = "ref alive trespassing recorded health health_frac tension tension_level suspicion_level weapon"
+                        " firearm weapon_detectable weapon_disallowed ammo_mag ammo_reserve ammo_capacity suit_only outfit"
+                        " money difficulty x y z fx fz room";
+    EXPECT_EQ(Eval(std::string("(function() local p = kvn.world.player() local n, missing = 0, '' for _ in pairs(p) do n = n + 1"
+                               " end for f in ('") +
+                   names + "'):gmatch('%S+') do if p[f] == nil then missing = missing .. f end end return n .. missing end)()"),
+              "26");
+    EXPECT_EQ(Eval("(function() local p = kvn.player.get() return string.format('%s %s %.0f %s %s %s %.0f %.0f %.2f %.2f',"
+                   " tostring(p.alive), tostring(p.weapon_disallowed), p.health, p.weapon, tostring(p.suit_only),"
+                   " p.suspicion_level, p.x, p.z, p.fx, p.fz) end)()"),
+          "true false 42  true neutral 100 50 1.00 0.00");
+    EXPECT_EQ(Eval("kvn.player.get().ref"), Ref(m_pPlayer));
+}
+
+TEST_F(ModWorldApi, SetActorRoleMovesTargetSlotsAndMapIcons)
+{
+    ZTK3LevelControl level;
+    m_Game.m_pLevelControl = &level;
+    CIngameMap map;
+    m_Game.m_pIngameMap = &map;
+    auto* cook = Actor<ZTK3Actor>("Cook");
+    auto* guard = Actor<ZTK3Actor>("Guard");
+    EXPECT_EQ(Eval("kvn.world.set_actor_role(" + Ref(cook) + ", 'TARGET')"), "true");
+    EXPECT_EQ(cook->m_eCharacterType, 3u);
+    EXPECT_EQ(level.GetTargetNum(cook->GetRef()), 0);
+    ASSERT_NE(map.GetIcon(cook->GetRef()), nullptr);
+    EXPECT_EQ(map.GetIcon(cook->GetRef())->m_eType, 13);
+    EXPECT_EQ(Eval("kvn.world.set_actor_role(" + Ref(guard) + ", 'optional_target')"), "true");
+    EXPECT_EQ(level.GetTargetNum(guard->GetRef()), 1);
+    EXPECT_EQ(map.GetIcon(guard->GetRef())->m_eType, 28);
+    // Leaving the target role gives the slot up; the icon follows the new role.
+    EXPECT_EQ(Eval("kvn.world.set_actor_role(" + Ref(cook) + ", 'enemy')"), "true");
+    EXPECT_EQ(cook->m_eCharacterType, 1u);
+    EXPECT_EQ(level.GetTargetNum(cook->GetRef()), -1);
+    EXPECT_EQ(map.GetIcon(cook->GetRef())->m_eType, 11);
+    EXPECT_EQ(level.GetTargetNum(guard->GetRef()), 1);
+    EXPECT_EQ(Eval("kvn.world.set_actor_role(" + Ref(cook) + ", 'chef')"), "false");
+    EXPECT_EQ(cook->m_eCharacterType, 1u);
+}
+
+}  // namespace
