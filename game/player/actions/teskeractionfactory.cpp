@@ -8,6 +8,7 @@
 #include "engine/objects/zitem.h"
 #include "engine/actors/handactions.h"
 #include "game/player/actions/teskeractionchamberitem.h"
+#include "game/player/actions/teskeractionclosecombathit.h"
 #include "game/player/actions/teskeractionthrowitem.h"
 #include "game/player/actions/teskeritemactions.h"
 #include "game/player/actions/teskerhandactions.h"
@@ -40,12 +41,20 @@ ZLnkAction* MakeChamberItem(ZTesker3& player, uint32_t id)
                                                         id == kHandChamberLeft ? &player.m_LeftHand : &player.m_RightHand);
 }
 
+ZLnkAction* MakeChargeHit(ZTesker3&, uint32_t id)
+{
+    return TeskerMakeChargeHit(id);
+}
+
 // 0x10000001 to 0x10000046, by id minus 0x10000001.
 const std::array<FTeskerActionMaker, ZTesker3::kGameActions> s_aGameActionMakers = [] {
     std::array<FTeskerActionMaker, ZTesker3::kGameActions> table{};
     table[ZTeskerActionThrowItem::kId - ZTesker3::kFirstGameAction] = &MakeThrowItem;
     table[ZTeskerActionHideWeapon::kId - ZTesker3::kFirstGameAction] = &MakeHideWeapon;
     table[ZTeskerActionDestroyDualWeapons::kId - ZTesker3::kFirstGameAction] = &MakeDestroyDualWeapons;
+    for (uint32_t id : {0x10000010u, 0x10000011u, 0x10000015u, 0x10000016u, 0x10000017u, 0x10000018u, 0x10000029u,
+                        0x1000002bu, 0x1000002fu, 0x10000040u, 0x10000045u})
+        table[id - ZTesker3::kFirstGameAction] = &MakeChargeHit;
     return table;
 }();
 // 3 to 15, by id minus 3.
