@@ -347,7 +347,7 @@ void ZTK3MovementKillTargetAnimLineup::BloodStep(ZTK3Actor* victim, float frame)
         return;
     ZItem* item = player->GetRHandItem();
     const bool blade = item && item->IsA<ZTK3ItemWeapon>() &&
-                       ZTK3ItemTool::GetItemCategory(static_cast<ZTK3ItemWeapon*>(item)->GetTK3ItemType()) == 3;
+                       ZTK3ItemTool::GetItemCategory(static_cast<ZTK3ItemWeapon*>(item)->GetTK3ItemType()) == eCatKnife;
     if (!blade) {
         player->ChangeCurrentWeaponToBloody();
         victim->ActivateBloodSpurt(m_iBloodBone, m_vBloodDirection, m_iBloodKind);
