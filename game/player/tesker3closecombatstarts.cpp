@@ -4,7 +4,13 @@
 #include "game/player/tesker3.h"
 
 #include "game/actors/tk3actor.h"
+#include "engine/objects/itemtemplate.h"
+#include "engine/objects/zitem.h"
+#include "game/campaign/tk3gamedata.h"
+#include "game/campaign/tk3levelcontrol.h"
 #include "game/player/actions/teskeractionclosecombathit.h"
+#include "game/player/actions/teskerkillactions.h"
+#include "game/player/items/tk3itemweapon.h"
 #include "game/player/movement/tk3movementkilllineup.h"
 
 namespace {
@@ -40,6 +46,12 @@ const SChargeHitStart s_aChargeHitStarts[] = {
      "/CloseCombat/Stab_Screwdriver", "/FirstPerson/UB_1P_Stab_ScrewDriver", nullptr},
 };
 
+ZTK3LevelControl* CloseCombatLevelControl()
+{
+    auto* game = dynamic_cast<ZTK3GameData*>(g_pGameData);
+    return game ? game->GetLevelControl() : nullptr;
+}
+
 Animation::Header* StartAnim(ZTesker3& player, const char* name)
 {
     if (!name)
@@ -52,8 +64,39 @@ Animation::Header* StartAnim(ZTesker3& player, const char* name)
 
 bool ZTesker3::StartActionPushActor(ZTK3Actor*, bool, int, bool) { return false; }
 bool ZTesker3::StartActionPlaceTripwireBomb(ZItemWeapon*) { return false; }
-bool ZTesker3::StartActionFiberwireSyringe(ZTK3ItemWeapon*, ZTK3Actor*) { return false; }
-bool ZTesker3::StartActionSyringeOnItem(ZTK3ItemWeapon*, ZItem*, float) { return false; }
+
+bool ZTesker3::StartActionFiberwireSyringe(ZTK3ItemWeapon* weapon, ZTK3Actor* actor)
+{
+    if (!weapon || GetCurrentLnkAction() || MovementId() == kMoveKillLineup)
+        return false;
+    const int kind = int(weapon->GetTK3ItemType());
+    const bool wire = kind == 38;
+    const bool syringe = (kind >= 51 && kind <= 54) || kind == 115;
+    if (!wire && !syringe)
+        return false;
+    if (ZItem* left = GetLHandItem()) {
+        ZItemTemplate* t = left->GetItemTemplate();
+        if (t && t->GetItemSize() == ITEMSIZE_LARGE)
+            SlipLeftHandItem(false);
+        else
+            EmptyLHand(false, true);
+    }
+    if (m_lStatus & ZPlayer::kStatusDragging)
+        ControlDropBody();
+    ZLnkAction* action = wire ? static_cast<ZLnkAction*>(ZLnkAction::Create<ZTeskerActionStrangulate>(
+                                    this, weapon->GetItemTemplate()))
+                              : ZLnkAction::Create<ZTeskerActionSyringe>(this, weapon, actor, nullptr, 0.0f);
+    return action && RunLnkAction(action);
+}
+
+bool ZTesker3::StartActionSyringeOnItem(ZTK3ItemWeapon* syringe, ZItem* item, float height)
+{
+    ZTK3LevelControl* level = CloseCombatLevelControl();
+    if (!syringe || !item || (level && !level->CanTKSyringeItem(item, syringe)))
+        return false;
+    ZLnkAction* action = ZLnkAction::Create<ZTeskerActionSyringe>(this, syringe, nullptr, item, height);
+    return action && RunLnkAction(action);
+}
 
 namespace {
 
