@@ -18,6 +18,7 @@
 #include "game/actors/tk3actordamage.h"
 #include "game/campaign/tk3gamedata.h"
 #include "game/campaign/tk3levelcontrol.h"
+#include "game/player/movement/tk3movementkilllineup.h"
 #include "game/player/tesker3.h"
 
 #include <cmath>
@@ -388,7 +389,8 @@ bool ZTeskerActionCloseCombatHit::Update()
     case kImpactDelivered:
         return true;
     case kSpecialRunning: {
-        if (m_pPlayer->GetActiveMovementType() != ZTesker3::kMoveKillLineup)
+        ZTK3MovementKillTargetAnimLineup* lineup = m_pPlayer->KillLineup();
+        if (!lineup || !lineup->m_bActive)
             return false;
         ZTK3Actor* victim = Target();
         if (!victim)

@@ -139,6 +139,8 @@ bool ZTeskerActionCloseCombatDisarmTarget::Execute()
     ZTK3MovementKillTargetAnimLineup* lineup = m_pPlayer ? m_pPlayer->KillLineup() : nullptr;
     if (!target || !lineup)
         return false;
+    // Kept first: a start that fails before the flag is cleared gives the target back its own.
+    m_bRestoreTargetFlag = target->m_bUBHoldAnimsEnabled;
     TeskerSetupFrontLineup(lineup, 90.0f, true);
     const bool useLineup = !m_pPlayer->IsFirstPersonCamera(0, false) && !m_pPlayer->IsInElevator() &&
                            lineup->ActivateMovement(m_pPlayerAnim, target, 0, m_pVictimAnim, 0);
@@ -166,7 +168,6 @@ bool ZTeskerActionCloseCombatDisarmTarget::Execute()
     }
     m_bFirstUpdate = true;
     m_bDisarmed = false;
-    m_bRestoreTargetFlag = target->m_bUBHoldAnimsEnabled;
     target->m_bUBHoldAnimsEnabled = false;
     return true;
 }

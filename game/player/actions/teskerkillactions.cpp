@@ -417,8 +417,11 @@ bool ZTeskerActionSyringe::Update()
 {
     if (!m_pPlayer)
         return false;
-    if (m_bInLineup && m_pPlayer->GetActiveMovementType() != ZTesker3::kMoveKillLineup && KillSeconds(m_tStart) > 0.0f)
-        return false;
+    if (m_bInLineup) {
+        ZTK3MovementKillTargetAnimLineup* lineup = m_pPlayer->KillLineup();
+        if (!lineup || !lineup->m_bActive)
+            return false;
+    }
     if (m_eMode == kOnItem && !Item())
         return false;
     if (m_eMode == kNoLineup && !Target())

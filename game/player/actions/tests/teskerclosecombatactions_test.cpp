@@ -271,3 +271,26 @@ TEST_F(FrontCombat119, ATargetDeletedInTheMiddleOfADisarmEndsItCleanly)
 }
 
 }  // namespace frontcctest
+
+namespace frontcctest {
+
+TEST_F(FrontCombat119, AFallbackWithoutItsAnimationTakesTheGunAtOnceAndLeavesTheHoldFlagAsItWas)
+{
+    ZTK3ItemTemplateWeapon* kind = nullptr;
+    ZTK3ItemWeapon* theirs = Pistol(&kind, 5);
+    ASSERT_NE(theirs, nullptr);
+    m_pTarget->ForceRHandItem(theirs, true);
+    m_pTarget->m_bUBHoldAnimsEnabled = false;
+    m_pHero->m_bFirstPerson = true;
+    auto* disarm = Front<ZTeskerActionCloseCombatDisarmTarget>(ZTeskerActionCloseCombatDisarmTarget::kId);
+    ASSERT_NE(disarm, nullptr);
+    ASSERT_TRUE(m_pHero->RunLnkAction(disarm));
+    m_pHero->ActionQueue()->Update();
+    EXPECT_EQ(m_pHero->CurrentLnkActionId(), 0u) << "ended at once";
+    EXPECT_EQ(m_pTarget->GetRHandWeapon(), nullptr);
+    EXPECT_EQ(m_pHero->GetRHandItem(), theirs);
+    EXPECT_FALSE(m_pTarget->m_bUBHoldAnimsEnabled) << "never cleared, so not set either";
+    m_pHero->m_bFirstPerson = false;
+}
+
+}  // namespace frontcctest
