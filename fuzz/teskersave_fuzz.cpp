@@ -7,8 +7,8 @@
 // its counts within their arrays, its zones valid and its queue bounded, run its queue and its
 // visibility words, and give every action's pool memory back; its movement speed, turn-to-walk
 // angle and ground movement state stay valid and run a frame of the body control. The saved
-// scene holds a fall under way and a guide to a position: both read back within their values and
-// run a frame.
+// scene holds a fall under way, a guide to a position and a kill line-up half way: each reads back
+// within its values and runs a frame.
 #include "engine/foundation/packed.h"
 #include "engine/foundation/poolalloc.h"
 #include "engine/foundation/zstream.h"
@@ -18,6 +18,7 @@
 #include "game/player/movement/tk3movementfall.h"
 #include "game/player/movement/tk3movementguided.h"
 #include "game/player/movement/tk3movementhugwall.h"
+#include "game/player/movement/tk3movementkilllineup.h"
 #include "game/player/movement/tk3movementprimary.h"
 #include "game/player/tesker3.h"
 #include "game/player/timemulteffect.h"
@@ -110,6 +111,18 @@ void Mark(ZTesker3& p)
         to->m_vTo[0] = 40.0f;
         to->m_vTo[2] = -25.0f;
     }
+    // A quick strangle half way, its victim the player's own group (no actor: the line-up ends
+    // without it).
+    if (ZTK3MovementKillTargetAnimLineup* lineup = p.KillLineup()) {
+        lineup->m_bActive = lineup->m_bRagdollPending = true;
+        lineup->m_eKillType = ZTK3MovementKillTargetAnimLineup::kQuickStrangle;
+        lineup->m_rVictim = p.ParentGroup() ? p.ParentGroup()->GetRef() : 0;
+        lineup->m_fProgress = 0.4f;
+        lineup->m_tQuickKillStart = TIMETYPE(1000);
+        lineup->m_tQuickKillEnd = TIMETYPE(1200);
+        lineup->m_iActiveAnimSequenceId = 7;
+        lineup->m_bAlign = lineup->m_bMoveVictim = true;
+    }
     // The game's hand actions: the drops and the swap, a pick-up, a right-hand reload and a
     // chamber saved with their fields, a left-hand reload by its id alone.
     for (uint32_t id : {9u, 10u, 11u, 4u, 13u, 12u, 14u})
@@ -174,6 +187,12 @@ void Check(ZTesker3& p)
     if (auto* to = dynamic_cast<ZTK3MovementGuideToMatPos*>(p.GetMovement(ZTesker3::kMoveGuideToMatPos));
         to && to->m_pGuideAnim && to->GuideAnimLayer() < 0)
         std::abort();
+    // The kill line-up reads back a known kind and a progress within its animation.
+    if (ZTK3MovementKillTargetAnimLineup* lineup = p.KillLineup();
+        lineup && (lineup->m_eKillType < ZTK3MovementKillTargetAnimLineup::kStandard ||
+                   lineup->m_eKillType > ZTK3MovementKillTargetAnimLineup::kSeated ||
+                   !(lineup->m_fProgress >= 0.0f && lineup->m_fProgress <= 1.0f)))
+        std::abort();
     ZLnkActionQueue* queue = p.ActionQueue();
     if (queue && unsigned(queue->Count()) > ZLnkActionQueue::kMaxSavedActions)
         std::abort();
@@ -201,7 +220,8 @@ void Run(ZTesker3& p)
         }
         // The loaded guided states answer and move once.
         for (unsigned id : {unsigned(ZTesker3::kMoveFall), unsigned(ZTesker3::kMoveGuideToMatPos),
-                            unsigned(ZTesker3::kMoveClimbWall), unsigned(ZTesker3::kMoveHugWall)})
+                            unsigned(ZTesker3::kMoveClimbWall), unsigned(ZTesker3::kMoveHugWall),
+                            unsigned(ZTesker3::kMoveKillLineup)})
             if (ZMovementBase* mode = p.GetMovement(id)) {
                 const float m[9] = {0, 0, 1, 0, 1, 0, 1, 0, 0}, pos[3] = {0, 10, 0};
                 float newMat[9], newPos[3], speed[3] = {1, -1, 0};
@@ -214,6 +234,8 @@ void Run(ZTesker3& p)
             }
         Check(p);
     }
+    if (ZTK3MovementKillTargetAnimLineup* lineup = p.KillLineup())
+        lineup->RemoveControl();
     p.RemoveAllActions();
     p.AbortDeathSequence();
     if (g_pSysInterface) {

@@ -3,6 +3,7 @@
 #include "engine/foundation/configuration.h"
 #include "engine/foundation/sysinterface.h"
 #include "engine/render/drawbase.h"
+#include "game/player/tesker3.h"
 #include "host/mods/modmanager.h"
 #include "host/pcdata/pcdata.h"
 
@@ -29,6 +30,9 @@ const SScriptExtraSize s_ScriptExtraSizes[] = {
 const float s_afKills[4] = {1.0f, 2.0f, 3.0f, 3.0f};
 
 bool s_bBloodForcedOff = false;
+// The player's auto-crouch for the fibre wire as it was before the simple wire forced it on.
+bool s_bCrouchBefore = false;
+bool s_bCrouchForced = false;
 
 // The game data keeps no campaign difficulty yet, so it is never known.
 int GameDifficulty()
@@ -107,9 +111,20 @@ float VesprinLastStandKills(float kills)
     return kills;
 }
 
-// The player's forced crouch waits for the player class; only the blood option is applied.
-void VesprinApplyFrameOptions(ZTesker3* /*player*/)
+void VesprinApplyFrameOptions(ZTesker3* player)
 {
+    if (player) {
+        if (BuiltinModOption("kelvane.vesprin_weapons", "simple_wire")) {
+            if (!s_bCrouchForced) {
+                s_bCrouchBefore = player->m_bAutoCrouchFiberWire;
+                s_bCrouchForced = true;
+            }
+            player->m_bAutoCrouchFiberWire = true;
+        } else if (s_bCrouchForced) {
+            s_bCrouchForced = false;
+            player->m_bAutoCrouchFiberWire = s_bCrouchBefore;
+        }
+    }
     ZSysInterface* system = g_pSysInterface;
     if (!system)
         return;

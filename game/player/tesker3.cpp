@@ -4,6 +4,7 @@
 #include "game/player/movement/tk3movementguided.h"
 #include "game/player/movement/tk3movementguidetools.h"
 #include "game/player/movement/tk3movementhugwall.h"
+#include "game/player/movement/tk3movementkilllineup.h"
 
 #include "engine/animphys/clothgeom.h"
 #include "engine/events/action.h"
@@ -321,7 +322,8 @@ void ZTesker3::CreateMovements()
     for (ZMovementBase* mode : {static_cast<ZMovementBase*>(new ZTK3MovementFall(this)),
                                 static_cast<ZMovementBase*>(new ZTK3MovementGuideToMatPos(this)),
                                 static_cast<ZMovementBase*>(new ZTK3MovementClimbWall(this)),
-                                static_cast<ZMovementBase*>(new ZTK3MovementHugWall(this))})
+                                static_cast<ZMovementBase*>(new ZTK3MovementHugWall(this)),
+                                static_cast<ZMovementBase*>(new ZTK3MovementKillTargetAnimLineup(this))})
         if (!RegisterMovement(mode))
             delete mode;
 }

@@ -769,6 +769,16 @@ public:
     virtual bool StartActionCloseCombatHammer();
     virtual bool StartActionCloseCombatScrewdriver();
     virtual bool StartActionCloseCombatSword();
+    // The actor a kill from behind or a strangle is aimed at: the one set by ref, else the
+    // nearest enemy of the near-enemy list (null when it is gone).
+    ZTK3Actor* CloseCombatTarget();
+    // The kill flags and the current victim cleared.
+    void ClearKillFlags();
+    class ZTK3MovementKillTargetAnimLineup* KillLineup();
+    ZGEOMREF m_rCloseCombatTarget;
+    // Stamped when a strangle is released, a syringe or human shield ends: a kill from behind
+    // needs more than a second after it.
+    TIMETYPE m_tCloseCombatStamp{-999 * 1024};
 
     // Containers and combined items (tesker3containers.cpp, tesker3combine.cpp).
     static constexpr uint32_t kActionPlaceRight = 0x1000001E;

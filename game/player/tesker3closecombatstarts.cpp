@@ -1,20 +1,181 @@
-// The starts of the player's close-combat, push, fibre-wire, syringe and tripwire-bomb actions.
-// Their link actions are not made yet, so every start refuses (silently, as starts do).
+// The starts of the player's close-combat items: each makes the charge-hit action of its id and
+// gives it its wind-up and strike animations (the knife's two stabs taken in turn). The push,
+// fibre-wire, syringe and tripwire-bomb starts still refuse (silently, as starts do).
 #include "game/player/tesker3.h"
+
+#include "game/actors/tk3actor.h"
+#include "engine/objects/itemtemplate.h"
+#include "engine/objects/zitem.h"
+#include "game/campaign/tk3gamedata.h"
+#include "game/campaign/tk3levelcontrol.h"
+#include "game/player/actions/teskeractionclosecombathit.h"
+#include "game/player/actions/teskerkillactions.h"
+#include "game/player/items/tk3itemweapon.h"
+#include "game/player/movement/tk3movementkilllineup.h"
+
+namespace {
+
+struct SChargeHitStart {
+    uint32_t m_lId;
+    const char* m_pTighten3rd;
+    const char* m_pTighten1st;
+    const char* m_pHit3rd;
+    const char* m_pHit1st;
+    const char* m_pMiss;  // a miss animation of its own (else the strike)
+};
+
+const SChargeHitStart s_aChargeHitStarts[] = {
+    {0x10000011, "/CloseCombat/UB_Tighten_HedgeCutter", "/FirstPerson/UB_1P_Tighten_Hedge", "/CloseCombat/Stab_HedgeCutter",
+     "/FirstPerson/UB_1P_Stab_Hedge", "/CloseCombat/UB_Miss_HedgeCutter"},
+    {0x10000015, "/CloseCombat/UB_Tighten_baseballbat", "/FirstPerson/UB_1P_Tighten_BBat", "/CloseCombat/Swing_Pickaxe",
+     "/FirstPerson/UB_1P_Swing_Pickaxe", nullptr},
+    {0x10000016, "/CloseCombat/UB_Tighten_FireExtinguisher", "/FirstPerson/UB_1P_Tighten_FireExtinguisher",
+     "/CloseCombat/Swing_FireExtinguisher", "/FirstPerson/UB_1P_Swing_FireExtinguisher", nullptr},
+    {0x10000017, "/CloseCombat/UB_Tighten_baseballbat", "/FirstPerson/UB_1P_Tighten_BBat", "/CloseCombat/Swing_baseballbat",
+     "/FirstPerson/UB_1P_Swing_BBat", nullptr},
+    {0x10000018, "/CloseCombat/UB_Tighten_Pitchfork", "/FirstPerson/UB_1P_Tighten_PitchF", "/CloseCombat/Stab_Pitchfork",
+     "/FirstPerson/UB_1P_Stab_PitchF", nullptr},
+    {0x10000040, "/CloseCombat/UB_Thighten_Shovel", "/FirstPerson/UB_1P_Tighten_Shovel", "/CloseCombat/Swing_Shovel",
+     "/FirstPerson/UB_1P_Swing_Shovel", nullptr},
+    {0x10000045, "/CloseCombat/UB_Tighten_Sword", nullptr, "/CloseCombat/Swing_Sword", nullptr, nullptr},
+    {0x1000002b, "/CloseCombat/UB_Tighten_Stungun", "/FirstPerson/UB_1P_Tighten_Stun", "/CloseCombat/Stab_Stungun",
+     "/FirstPerson/UB_1P_Stab_Stun", nullptr},
+    {0x10000029, "/CloseCombat/UB_Tighten_Hammer", "/FirstPerson/UB_1P_Tighten_Hammer", "/CloseCombat/Swing_Hammer",
+     "/FirstPerson/UB_1P_Swing_Hammer", nullptr},
+    {0x1000002f, "/CloseCombat/UB_Tighten_Scredriver", "/FirstPerson/UB_1P_Tighten_ScrewDriver",
+     "/CloseCombat/Stab_Screwdriver", "/FirstPerson/UB_1P_Stab_ScrewDriver", nullptr},
+};
+
+ZTK3LevelControl* CloseCombatLevelControl()
+{
+    auto* game = dynamic_cast<ZTK3GameData*>(g_pGameData);
+    return game ? game->GetLevelControl() : nullptr;
+}
+
+Animation::Header* StartAnim(ZTesker3& player, const char* name)
+{
+    if (!name)
+        return nullptr;
+    Animation::Header* anim = player.Anim(name);
+    return anim ? anim : player.LookupAnim(name);
+}
+
+}  // namespace
 
 bool ZTesker3::StartActionPushActor(ZTK3Actor*, bool, int, bool) { return false; }
 bool ZTesker3::StartActionPlaceTripwireBomb(ZItemWeapon*) { return false; }
-bool ZTesker3::StartActionFiberwireSyringe(ZTK3ItemWeapon*, ZTK3Actor*) { return false; }
-bool ZTesker3::StartActionSyringeOnItem(ZTK3ItemWeapon*, ZItem*, float) { return false; }
-bool ZTesker3::StartActionCloseCombatKnife() { return false; }
-bool ZTesker3::StartActionCloseCombatHedgeCutter() { return false; }
-bool ZTesker3::StartActionCloseCombatPickAxe() { return false; }
-bool ZTesker3::StartActionCloseCombatFireExtinguisher() { return false; }
-bool ZTesker3::StartActionCloseCombatBaseballBat() { return false; }
-bool ZTesker3::StartActionCloseCombatPitchfork() { return false; }
-bool ZTesker3::StartActionCloseCombatShovel() { return false; }
-bool ZTesker3::StartActionCloseCombatCaneSword() { return false; }
-bool ZTesker3::StartActionCloseCombatStungun() { return false; }
-bool ZTesker3::StartActionCloseCombatHammer() { return false; }
-bool ZTesker3::StartActionCloseCombatScrewdriver() { return false; }
+
+bool ZTesker3::StartActionFiberwireSyringe(ZTK3ItemWeapon* weapon, ZTK3Actor* actor)
+{
+    if (!weapon || GetCurrentLnkAction() || MovementId() == kMoveKillLineup)
+        return false;
+    const int kind = int(weapon->GetTK3ItemType());
+    const bool wire = kind == 38;
+    const bool syringe = (kind >= 51 && kind <= 54) || kind == 115;
+    if (!wire && !syringe)
+        return false;
+    if (ZItem* left = GetLHandItem()) {
+        ZItemTemplate* t = left->GetItemTemplate();
+        if (t && t->GetItemSize() == ITEMSIZE_LARGE)
+            SlipLeftHandItem(false);
+        else
+            EmptyLHand(false, true);
+    }
+    if (m_lStatus & ZPlayer::kStatusDragging)
+        ControlDropBody();
+    ZLnkAction* action = wire ? static_cast<ZLnkAction*>(ZLnkAction::Create<ZTeskerActionStrangulate>(
+                                    this, weapon->GetItemTemplate()))
+                              : ZLnkAction::Create<ZTeskerActionSyringe>(this, weapon, actor, nullptr, 0.0f);
+    return action && RunLnkAction(action);
+}
+
+bool ZTesker3::StartActionSyringeOnItem(ZTK3ItemWeapon* syringe, ZItem* item, float height)
+{
+    ZTK3LevelControl* level = CloseCombatLevelControl();
+    if (!syringe || !item || (level && !level->CanTKSyringeItem(item, syringe)))
+        return false;
+    ZLnkAction* action = ZLnkAction::Create<ZTeskerActionSyringe>(this, syringe, nullptr, item, height);
+    return action && RunLnkAction(action);
+}
+
+namespace {
+
+// Nothing while a link action runs; the left-hand item slips and a dragged body is let go.
+bool StartChargeHit(ZTesker3& player, uint32_t id, const char* tighten3, const char* tighten1, const char* hit3,
+                    const char* hit1, const char* miss)
+{
+    if (player.GetCurrentLnkAction())
+        return false;
+    auto* action = static_cast<ZTeskerActionCloseCombatHit*>(player.CreateLnkAction(id));
+    if (!action)
+        return false;
+    if (player.GetLHandItem())
+        player.SlipLeftHandItem(false);
+    if (player.m_lStatus & ZPlayer::kStatusDragging)
+        player.ControlDropBody();
+    action->SetTightenAnim(StartAnim(player, tighten3), StartAnim(player, tighten1));
+    action->SetHitAnim(StartAnim(player, hit3), StartAnim(player, hit1));
+    if (miss)
+        action->SetMissAnim(StartAnim(player, miss));
+    else
+        action->SetMissAnim(StartAnim(player, hit3), StartAnim(player, hit1));
+    return player.RunLnkAction(action);
+}
+
+bool StartRow(ZTesker3& player, uint32_t id)
+{
+    for (const SChargeHitStart& row : s_aChargeHitStarts)
+        if (row.m_lId == id)
+            return StartChargeHit(player, id, row.m_pTighten3rd, row.m_pTighten1st, row.m_pHit3rd, row.m_pHit1st,
+                                  row.m_pMiss);
+    return false;
+}
+
+}  // namespace
+
+bool ZTesker3::StartActionCloseCombatKnife()
+{
+    // The stab of the counter (0: Stab_02, 1: Stab_01; the action keeps it), which flips on
+    // every use: Stab_02 first, then Stab_01.
+    const bool one = m_iKnifeStabCounter == 1;
+    if (!StartChargeHit(*this, ZTeskerActionChargeHitKnife::kId, "/CloseCombat/UB_TightenKnife",
+                        "/FirstPerson/UB_1P_Tighten_Knife", one ? "/CloseCombat/Stab_01" : "/CloseCombat/Stab_02",
+                        one ? "/FirstPerson/UB_1P_Slash_Knife_01" : "/FirstPerson/UB_1P_Slash_Knife_02", nullptr))
+        return false;
+    m_iKnifeStabCounter = one ? 0 : 1;
+    return true;
+}
+bool ZTesker3::StartActionCloseCombatHedgeCutter() { return StartRow(*this, 0x10000011); }
+bool ZTesker3::StartActionCloseCombatPickAxe() { return StartRow(*this, 0x10000015); }
+bool ZTesker3::StartActionCloseCombatFireExtinguisher() { return StartRow(*this, 0x10000016); }
+bool ZTesker3::StartActionCloseCombatBaseballBat() { return StartRow(*this, 0x10000017); }
+bool ZTesker3::StartActionCloseCombatPitchfork() { return StartRow(*this, 0x10000018); }
+bool ZTesker3::StartActionCloseCombatShovel() { return StartRow(*this, 0x10000040); }
+bool ZTesker3::StartActionCloseCombatCaneSword() { return StartRow(*this, 0x10000045); }
+bool ZTesker3::StartActionCloseCombatStungun() { return StartRow(*this, 0x1000002b); }
+bool ZTesker3::StartActionCloseCombatHammer() { return StartRow(*this, 0x10000029); }
+bool ZTesker3::StartActionCloseCombatScrewdriver() { return StartRow(*this, 0x1000002f); }
 bool ZTesker3::StartActionCloseCombatSword() { return false; }
+
+ZTK3Actor* ZTesker3::CloseCombatTarget()
+{
+    ZGEOM* geom = m_rCloseCombatTarget ? ZGEOM::RefToPtr(m_rCloseCombatTarget) : nullptr;
+    if (geom && geom->IsA<ZTK3Actor>())
+        return static_cast<ZTK3Actor*>(geom);
+    // The near-enemy list holds the farthest first.
+    return m_nNearEnemies > 0 ? m_aNearEnemies[m_nNearEnemies - 1].m_pActor : nullptr;
+}
+
+void ZTesker3::ClearKillFlags()
+{
+    m_bStrangulating = false;
+    m_bInjecting = false;
+    m_bPunching = false;
+    m_bPushing = false;
+    m_pCurrentVictim = nullptr;
+}
+
+ZTK3MovementKillTargetAnimLineup* ZTesker3::KillLineup()
+{
+    return dynamic_cast<ZTK3MovementKillTargetAnimLineup*>(GetMovement(kMoveKillLineup));
+}

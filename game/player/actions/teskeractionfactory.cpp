@@ -8,6 +8,8 @@
 #include "engine/objects/zitem.h"
 #include "engine/actors/handactions.h"
 #include "game/player/actions/teskeractionchamberitem.h"
+#include "game/player/actions/teskeractionclosecombathit.h"
+#include "game/player/actions/teskerclosecombatactions.h"
 #include "game/player/actions/teskeractionthrowitem.h"
 #include "game/player/actions/teskeritemactions.h"
 #include "game/player/actions/teskerhandactions.h"
@@ -40,12 +42,44 @@ ZLnkAction* MakeChamberItem(ZTesker3& player, uint32_t id)
                                                         id == kHandChamberLeft ? &player.m_LeftHand : &player.m_RightHand);
 }
 
+ZLnkAction* MakeChargeHit(ZTesker3&, uint32_t id)
+{
+    return TeskerMakeChargeHit(id);
+}
+
+ZLnkAction* MakeStun(ZTesker3& player, uint32_t)
+{
+    return ZLnkAction::Create<ZTeskerActionCloseCombatStunTarget>(&player);
+}
+
+ZLnkAction* MakeDisarm(ZTesker3& player, uint32_t)
+{
+    return ZLnkAction::Create<ZTeskerActionCloseCombatDisarmTarget>(&player);
+}
+
+ZLnkAction* MakeStrangleInElev(ZTesker3&, uint32_t)
+{
+    return ZLnkAction::Create<ZTeskerStartStrangleInElev>();
+}
+
+ZLnkAction* MakeStartDragBody(ZTesker3& player, uint32_t)
+{
+    return ZLnkAction::Create<ZTeskerActionStartDragBody>(&player);
+}
+
 // 0x10000001 to 0x10000046, by id minus 0x10000001.
 const std::array<FTeskerActionMaker, ZTesker3::kGameActions> s_aGameActionMakers = [] {
     std::array<FTeskerActionMaker, ZTesker3::kGameActions> table{};
     table[ZTeskerActionThrowItem::kId - ZTesker3::kFirstGameAction] = &MakeThrowItem;
     table[ZTeskerActionHideWeapon::kId - ZTesker3::kFirstGameAction] = &MakeHideWeapon;
     table[ZTeskerActionDestroyDualWeapons::kId - ZTesker3::kFirstGameAction] = &MakeDestroyDualWeapons;
+    for (uint32_t id : {0x10000010u, 0x10000011u, 0x10000015u, 0x10000016u, 0x10000017u, 0x10000018u, 0x10000029u,
+                        0x1000002bu, 0x1000002fu, 0x10000040u, 0x10000045u})
+        table[id - ZTesker3::kFirstGameAction] = &MakeChargeHit;
+    table[ZTeskerActionCloseCombatStunTarget::kId - ZTesker3::kFirstGameAction] = &MakeStun;
+    table[ZTeskerActionCloseCombatDisarmTarget::kId - ZTesker3::kFirstGameAction] = &MakeDisarm;
+    table[ZTeskerStartStrangleInElev::kId - ZTesker3::kFirstGameAction] = &MakeStrangleInElev;
+    table[ZTeskerActionStartDragBody::kId - ZTesker3::kFirstGameAction] = &MakeStartDragBody;
     return table;
 }();
 // 3 to 15, by id minus 3.

@@ -3,6 +3,8 @@
 // and ids from outside), clearing it, and the link-action pool after many actions.
 #include "game/player/tests/teskertestsupport.h"
 
+#include "game/player/actions/teskeractionclosecombathit.h"
+
 #include "engine/actors/handactions.h"
 #include "engine/foundation/poolalloc.h"
 #include "game/player/actions/teskeraction.h"
@@ -58,6 +60,11 @@ TEST_F(TeskerActions, TheFactoryMakesHandActionsByIdAndTheGameActionsThatHaveACl
         const char* name = id == ZTesker3::kActionThrowItem                 ? "ZTeskerActionThrowItem"
                            : id == ZTeskerActionHideWeapon::kId           ? "ZTeskerActionHideWeapon"
                            : id == ZTesker3::kActionDestroyDualWeapons ? "ZTeskerActionDestroyDualWeapons"
+                           : ZTeskerActionChargeHitWeapon::Row(id)     ? ZTeskerActionChargeHitWeapon::Row(id)->m_pName
+                           : id == 0x10000030u                         ? "ZTeskerActionCloseCombatStunTarget"
+                           : id == 0x10000031u                         ? "ZTeskerActionCloseCombatDisarmTarget"
+                           : id == 0x10000032u                         ? "ZTeskerStartStrangleInElev"
+                           : id == 0x10000033u                         ? "ZTeskerActionStartDragBody"
                                                                        : nullptr;
         if (!name) {
             EXPECT_EQ(action, nullptr) << std::hex << id;
@@ -248,7 +255,8 @@ TEST_F(TeskerActions, DamagedSavedQueuesEndWhereTheyCannotBeRead)
                                             [&](IInputSerializerStream& s) { queue->LoadSave(s, false); }))
             << std::hex << id;
         const bool made = id == ZTesker3::kActionThrowItem || id == ZTeskerActionHideWeapon::kId ||
-                          id == ZTesker3::kActionDestroyDualWeapons;
+                          id == ZTesker3::kActionDestroyDualWeapons || ZTeskerActionChargeHitWeapon::Row(id) ||
+                          (id >= 0x10000030u && id <= 0x10000033u);
         ASSERT_EQ(queue->Count(), made ? 2 : 1) << std::hex << id;
         EXPECT_EQ(queue->Entry(made ? 1 : 0)->GetActionId(), kA + 1);
         hero->RemoveAllActions();

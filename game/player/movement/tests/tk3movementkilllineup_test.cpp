@@ -1,0 +1,286 @@
+// The kill line-up driven frame by frame on a player and a game actor: the messages of a
+// knock-out, the alignment window without its meta key, the blood frames, the short seated kill,
+// the break-off beyond 30 and a victim deleted in the middle.
+#include "game/player/tests/teskertestsupport.h"
+
+#include "engine/actors/tests/lnkobjtestsupport.h"
+#include "engine/animphys/activeanimation.h"
+#include "engine/foundation/zmathmatrix.h"
+#include "engine/objects/itemstate.h"
+#include "engine/scene/geomcontrol.h"
+#include "engine/scene/tests/geomtestsupport.h"
+#include "engine/scene/messageresolver.h"
+#include "game/actors/tk3actordamage.h"
+#include "game/objects/inventory.h"
+#include "game/player/items/tk3itemtemplateweapon.h"
+#include "game/player/items/tk3itemweapon.h"
+#include "game/player/movement/tk3movementkilllineup.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace lineuptest {
+
+// A victim that notes its spurt bones and the named messages it is sent.
+class SLineupVictim119 : public ZTK3Actor {
+public:
+    using ZTK3Actor::ZTK3Actor;
+    KVN_GEOM_CLASS_IDENTITY()
+    static constexpr unsigned kClass = 0x201191;  // a class number no other test uses
+    using ZTK3Actor::ActivateBloodSpurt;
+    void ActivateBloodSpurt(int bone, const float*, int) override { m_SpurtFrames.push_back(m_fFrameNow); }
+    int ClassCommand(unsigned short id, void* data) override
+    {
+        m_Commands.push_back(id);
+        return ZTK3Actor::ClassCommand(id, data);
+    }
+    std::vector<float> m_SpurtFrames;
+    std::vector<unsigned short> m_Commands;
+    float m_fFrameNow = 0.0f;
+};
+
+}  // namespace lineuptest
+
+KVN_GEOM_CLASS_DEFINE(lineuptest::SLineupVictim119, lineuptest::SLineupVictim119::kClass, "ZTK3Actor")
+
+namespace lineuptest {
+
+const bool s_bVictimRegistered = ZRegisterGeomClass<SLineupVictim119>();
+
+constexpr uint32_t kVictimPrim = 7;
+using L = ZTK3MovementKillTargetAnimLineup;
+
+class KillLineup119 : public kvntest::TeskerTest {
+protected:
+    void SetUp() override
+    {
+        TeskerTest::SetUp();
+        ZMessageResolver::GetResolvers()->ResolveAll();
+        kvntest::SBonedPrim& body = m_pPrims->m_Prims[kVictimPrim];
+        const float o[3] = {}, pelvis[3] = {0, 90, 0}, chest[3] = {0, 135, 0}, head[3] = {0, 160, 0};
+        body.Add(0, 0, "root", o);
+        body.Add(0, 2, "pelvis", pelvis);
+        body.Add(1, 3, "chest", chest);
+        body.Add(1, 7, "head", head);
+        m_pHero = Hero<kvntest::STestTesker>();
+        ASSERT_NE(m_pHero, nullptr);
+        m_Game.SetPlayer(m_pHero, 0);
+        kvntest::SAnimEntry player, victim;
+        player.m_iFrames = 81;
+        victim.m_iFrames = 41;
+        m_Db.Build({player, victim});
+        m_pLineup = m_pHero->KillLineup();
+        ASSERT_NE(m_pLineup, nullptr);
+        m_pVictim = Make<SLineupVictim119>(kVictimPrim, "victim");
+        ASSERT_NE(m_pVictim, nullptr);
+        m_pVictim->SetActorState(1);
+        Place(m_pVictim, 0.0f, 0.0f, -50.0f);
+        m_Time = 1.0f;
+        Messages();
+    }
+    void TearDown() override
+    {
+        TeskerTest::TearDown();
+        ZItem::NukeIt();
+    }
+    // One frame of 1/25 s: the animation's progress, the move, the control check.
+    bool Frame()
+    {
+        m_Time += 0.04f;
+        m_pSys->m_FrameTime.secs = int32_t(m_Time * 1024.0f);
+        m_pLineup->OverrideFrameTime(m_Time, 0.04f);
+        Animation::Header* anim = nullptr;
+        int variant = 0;
+        const float mat[9] = {0, 0, 1, 0, 1, 0, 1, 0, 0};
+        const float pos[3] = {m_vPlayer[0], m_vPlayer[1], m_vPlayer[2]};
+        float newMat[9], newPos[3], speed[3] = {};
+        m_pLineup->GetActiveAnim(&anim, mat, pos, mat, pos, variant);
+        if (m_pVictim)
+            m_pVictim->m_fFrameNow = m_pLineup->m_fProgress * 80.0f;
+        m_pLineup->Move(mat, pos, newMat, newPos, speed);
+        return m_pLineup->WantControl(mat, pos, speed);
+    }
+    // Runs the line-up to its end (at most `frames` frames) and takes control away.
+    int RunToEnd(int frames = 200)
+    {
+        int n = 0;
+        while (n < frames && Frame())
+            ++n;
+        m_pLineup->RemoveControl();
+        return n;
+    }
+    ZTK3ItemWeapon* Knife()
+    {
+        auto* t = static_cast<ZTK3ItemTemplateWeapon*>(
+            m_pRoot->CreateGeom("KnifeTemplate", ZTK3ItemTemplateWeapon::kClass, false));
+        t->m_pBaseGeom->MakeInactive();
+        t->m_eTK3ItemType = CC_Knife_Kitchen_01;
+        t->SetItemHands(IH_ONEHANDED);
+        ZGEOM* model = t->CreateGeom("Model", kvntest::STestGeom::kClass, false);
+        auto* state = static_cast<ZItemState*>(model->AddEvent("ItemState"));
+        state->m_States.m_lBits = IS_NORMAL | IS_HIDE | IS_SHOW;
+        state->Init();
+        return static_cast<ZTK3ItemWeapon*>(t->CreateItem(m_pRoot, CInventory::kItemTag, false, false));
+    }
+    // The victim's script messages but the ends its own animation layers report.
+    std::vector<std::string> Named(const std::vector<std::string>& all)
+    {
+        std::vector<std::string> out;
+        for (const std::string& m : all)
+            if (m.rfind("victim ", 0) == 0 && m.find("lnkanimend") == std::string::npos)
+                out.push_back(m.substr(7));
+        return out;
+    }
+    bool HeardDamage() const
+    {
+        const unsigned short id = g_pEngineData->RegisterZMsg("MSG_DAMAGE", 0, nullptr, 0);
+        for (unsigned short c : m_pVictim->m_Commands)
+            if (c == id)
+                return true;
+        return false;
+    }
+
+    kvntest::STestTesker* m_pHero = nullptr;
+    SLineupVictim119* m_pVictim = nullptr;
+    L* m_pLineup = nullptr;
+    kvntest::SAnimDatabase m_Db;
+    float m_Time = 0.0f;
+    float m_vPlayer[3] = {0.0f, 0.0f, 0.0f};
+};
+
+TEST_F(KillLineup119, ASedativeKnockOutSendsDropEnterZombieAndUnconsciousButNoDamage)
+{
+    m_pLineup->m_bUnconscious = true;
+    ASSERT_TRUE(m_pLineup->ActivateMovement(m_Db.At(0), m_pVictim, 0, m_Db.At(1), L::kStandard));
+    m_pLineup->GotControl();
+    EXPECT_EQ(Named(Messages()), (std::vector<std::string>{"actordropitemsinhands", "enterzombiestate"}));
+    RunToEnd();
+    const std::vector<std::string> after = Named(Messages());
+    ASSERT_FALSE(after.empty());
+    EXPECT_EQ(after.front(), "actorunconscious");
+    for (const std::string& m : after)
+        EXPECT_NE(m, "actordead");
+    EXPECT_FALSE(HeardDamage());
+    // A kill of the same victim sends the damage and the death.
+    m_pVictim->m_Commands.clear();
+    ASSERT_TRUE(m_pLineup->ActivateMovement(m_Db.At(0), m_pVictim, 0, m_Db.At(1), L::kStandard));
+    m_pLineup->GotControl();
+    Messages();
+    RunToEnd();
+    EXPECT_TRUE(HeardDamage());
+    const std::vector<std::string> killed = Named(Messages());
+    EXPECT_NE(std::find(killed.begin(), killed.end(), "actordead"), killed.end());
+}
+
+TEST_F(KillLineup119, WithoutMetaKey14TheAlignmentWindowIsFiveFrames)
+{
+    ASSERT_TRUE(m_pLineup->ActivateMovement(m_Db.At(0), m_pVictim, 0, m_Db.At(1), L::kStandard));
+    EXPECT_FLOAT_EQ(m_pLineup->m_fAlignFrames, 5.0f);
+    EXPECT_FLOAT_EQ(m_pLineup->m_fAlignFraction, 5.0f / 80.0f);
+    EXPECT_FLOAT_EQ(m_pLineup->m_fHalfAlignFraction, 2.5f / 80.0f);
+    EXPECT_EQ(m_pLineup->m_iKillSoundFrame, 1);
+    EXPECT_EQ(m_pLineup->m_iBloodFrame, -1) << "no blood without meta 15 or 5";
+}
+
+TEST_F(KillLineup119, BloodComesAtItsFrameAndAgainByTheBladeRules)
+{
+    struct SCase {
+        bool knife;
+        int bone;
+        int first;
+        std::vector<float> frames;
+    } cases[] = {
+        {true, 3, 30, {30, 52}},   // a blade's bone 3: again at 52 when the first was below 50
+        {true, 3, 55, {55}},       // from 50 on, once
+        {true, 7, 30, {30, 55}},   // other bones every 25 frames
+        {false, 7, 30, {30}},      // no blade: one spurt
+    };
+    ZTK3ItemWeapon* knife = Knife();
+    ASSERT_NE(knife, nullptr);
+    for (const SCase& c : cases) {
+        m_pHero->ForceRHandItem(c.knife ? knife : nullptr, true);
+        m_pVictim->m_SpurtFrames.clear();
+        m_pVictim->SetActorState(1);
+        m_pLineup->m_iBloodBone = c.bone;
+        ASSERT_TRUE(m_pLineup->ActivateMovement(m_Db.At(0), m_pVictim, 0, m_Db.At(1), L::kSeated));
+        // The first blood frame stands for the animation's meta key 15.
+        m_pLineup->m_iBloodFrame = c.first;
+        m_pLineup->GotControl();
+        RunToEnd();
+        ASSERT_EQ(m_pVictim->m_SpurtFrames.size(), c.frames.size()) << c.bone << " " << c.first;
+        for (size_t i = 0; i < c.frames.size(); ++i)
+            EXPECT_NEAR(m_pVictim->m_SpurtFrames[i], c.frames[i], 1.01f) << c.bone << " " << c.first;
+    }
+}
+
+TEST_F(KillLineup119, ASeatLowerThan30PlaysTheVictimsKillTwentyFramesShort)
+{
+    for (float height : {10.0f, 40.0f}) {
+        ZGEOM* seat = m_pRoot->CreateGeom("seat", kvntest::STestGeom::kClass, false);
+        const float half[3] = {20.0f, height * 0.5f, 20.0f};
+        seat->m_pBaseGeom->SetSize(half);
+        m_pVictim->m_pFurniture = seat;
+        m_pVictim->m_lMFlagsLoadSaveMask &= ~0x2u;
+        ASSERT_TRUE(m_pLineup->ActivateMovement(m_Db.At(0), m_pVictim, 0, m_Db.At(1), L::kSeated));
+        m_pLineup->GotControl();
+        const Animation::ActiveAnimation* layer = nullptr;
+        for (const auto& l : m_pVictim->m_AnimModel.m_aLayers)
+            if (l.header == m_Db.At(1))
+                layer = &l;
+        ASSERT_NE(layer, nullptr) << height;
+        EXPECT_FLOAT_EQ(layer->EndFrame, height < 30.0f ? 21.0f : 40.0f) << height;
+        EXPECT_EQ((m_pVictim->m_lMFlagsLoadSaveMask & 0x2u) != 0, height >= 30.0f) << "seated-kill bit";
+        RunToEnd();
+        m_pVictim->m_pFurniture = nullptr;
+    }
+}
+
+TEST_F(KillLineup119, AlignmentFartherThan30ThatDoesNotCloseBreaksOff)
+{
+    m_pLineup->m_bAlign = true;
+    m_pLineup->m_vRelativeTarget[2] = -60.0f;
+    ASSERT_TRUE(m_pLineup->ActivateMovement(m_Db.At(0), m_pVictim, 0, m_Db.At(1), L::kStandard));
+    m_pLineup->GotControl();
+    Messages();
+    // The player stays 200 from his place before the victim: past the half window he is not
+    // closing in.
+    m_vPlayer[0] = 200.0f;
+    int frames = 0;
+    while (frames < 10 && Frame())
+        ++frames;
+    EXPECT_FALSE(m_pLineup->m_bActive);
+    EXPECT_FALSE(m_pLineup->m_bReleaseAllowed);
+    EXPECT_LT(frames, 5) << "within the alignment window";
+    EXPECT_EQ(Named(Messages()), (std::vector<std::string>{"resumefromzombie"}));
+    m_pLineup->RemoveControl();
+    EXPECT_FALSE(HeardDamage()) << "a break-off deals no damage";
+}
+
+TEST_F(KillLineup119, AVictimDeletedInTheMiddleEndsTheLineupWithoutTouchingIt)
+{
+    ASSERT_TRUE(m_pLineup->ActivateMovement(m_Db.At(0), m_pVictim, 0, m_Db.At(1), L::kQuickStrangle));
+    m_pLineup->GotControl();
+    for (int i = 0; i < 10; ++i)
+        ASSERT_TRUE(Frame());
+    m_pVictim->Delete();
+    m_pVictim = nullptr;
+    EngineGeomControl.UpdateMovedGeoms();
+    EXPECT_FALSE(Frame());
+    m_pLineup->RemoveControl();
+    EXPECT_EQ(m_pLineup->Victim(), nullptr);
+    EXPECT_FALSE(m_pHero->m_lStatus & 0x20000u);
+}
+
+TEST_F(KillLineup119, ASixthSpeechCueIsDroppedWithOneLine)
+{
+    for (int i = 0; i < 5; ++i)
+        EXPECT_TRUE(m_pLineup->AddSpeechCue(0.1f * float(i), 2, i, m_pVictim));
+    EXPECT_FALSE(m_pLineup->AddSpeechCue(0.9f, 2, 5, m_pVictim));
+    EXPECT_EQ(m_pLineup->m_nSpeechCues, 5);
+}
+
+}  // namespace lineuptest
