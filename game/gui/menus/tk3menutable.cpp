@@ -6,6 +6,7 @@
 
 #include "game/gui/menus/menunavigation.h"
 #include "game/gui/menus/menutextblocks.h"
+#include "game/gui/menus/postmission.h"
 
 namespace {
 
@@ -19,17 +20,17 @@ IGUIElement* MakeMenuElement()
 
 const STK3MenuElementRow g_aTK3MenuElementRows[kTK3MenuElementCount] = {
     {"ZNavigatorGeneric", &MakeMenuElement<ZNavigatorGeneric>},
-    {"ZTextBlockGeneric", nullptr},
-    {"ZGuiVoiceIndicator", nullptr},
-    {"ZGuiNoterietyIndicator", nullptr},
-    {"ZGuiToggleBribesCivi", nullptr},
-    {"ZGuiToggleBribesPolice", nullptr},
-    {"ZGuiToggleBribesIdentity", nullptr},
-    {"ZPostMissionTextBlock", nullptr},
-    {"ZBribesNavigator", nullptr},
-    {"ZLevelPerformanceViolence", nullptr},
-    {"ZLevelPerformanceNoise", nullptr},
-    {"ZMissionBreakDown", nullptr},
+    {"ZTextBlockGeneric", &MakeMenuElement<ZTextBlockGeneric>},
+    {"ZGuiVoiceIndicator", &MakeMenuElement<ZGuiVoiceIndicator>},
+    {"ZGuiNoterietyIndicator", &MakeMenuElement<ZGuiNoterietyIndicator>},
+    {"ZGuiToggleBribesCivi", &MakeMenuElement<ZGuiToggleBribesCivi>},
+    {"ZGuiToggleBribesPolice", &MakeMenuElement<ZGuiToggleBribesPolice>},
+    {"ZGuiToggleBribesIdentity", &MakeMenuElement<ZGuiToggleBribesIdentity>},
+    {"ZPostMissionTextBlock", &MakeMenuElement<ZPostMissionTextBlock>},
+    {"ZBribesNavigator", &MakeMenuElement<ZBribesNavigator>},
+    {"ZLevelPerformanceViolence", &MakeMenuElement<ZLevelPerformanceViolence>},
+    {"ZLevelPerformanceNoise", &MakeMenuElement<ZLevelPerformanceNoise>},
+    {"ZMissionBreakDown", &MakeMenuElement<ZMissionBreakDown>},
     {"MissionCompleted", &MakeMenuElement<ZMissionCompleted>},
     {"Header", &MakeMenuElement<ZHeader>},
     {"ProfileName", &MakeMenuElement<ZProfileName>},
