@@ -4,6 +4,7 @@
 // yet; the factory answers null for it and the menu reader asks the older factories.
 #include "game/gui/menus/tk3menufactory.h"
 
+#include "game/gui/menus/credits.h"
 #include "game/gui/menus/menunavigation.h"
 #include "game/gui/menus/menutextblocks.h"
 #include "game/gui/menus/postmission.h"
@@ -67,9 +68,9 @@ const STK3MenuElementRow g_aTK3MenuElementRows[kTK3MenuElementCount] = {
     {"WeaponUpgradeSelector", nullptr},
     {"ItemUpgradeSelector", nullptr},
     {"UpgradeInfo", nullptr},
-    {"ZTextSliderGeneric", nullptr},
-    {"TextSlider", nullptr},
-    {"TextCredits", nullptr},
+    {"ZTextSliderGeneric", &MakeMenuElement<ZTextSliderGeneric>},
+    {"TextSlider", &MakeMenuElement<ZTextSlider>},
+    {"TextCredits", &MakeMenuElement<ZTextCredits>},
     {"StartMission", &MakeMenuElement<ZStartMission>},
     {"OpenUpgradeScreen", &MakeMenuElement<ZOpenUpgradeScreen>},
     {"BuildID", &MakeMenuElement<ZBuildID>},
