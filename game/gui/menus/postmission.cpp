@@ -430,9 +430,10 @@ void ZMissionBreakDown::TextOf(const sStatStruct& s, zstring& out) const
             out = "0";
         }
     } else if (is("LevelTime") || is("Time")) {
-        const uint32_t t = s.time;
-        SDL_snprintf(text, sizeof text, "%02i:%02i:%02i", static_cast<int>(t / 3600000u),
-                     static_cast<int>((t / 1000u % 3600u) / 60u), static_cast<int>((t / 1000u % 3600u) % 60u));
+        // The mission time counts ticks of 1/1024 s, as every clock of the game does.
+        const uint32_t seconds = s.time / 1024u;
+        SDL_snprintf(text, sizeof text, "%02i:%02i:%02i", static_cast<int>(seconds / 3600u),
+                     static_cast<int>((seconds % 3600u) / 60u), static_cast<int>(seconds % 60u));
         out = text;
     } else if (is("Saves")) {
         number(s.num_saves);

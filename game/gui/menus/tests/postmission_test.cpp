@@ -109,8 +109,11 @@ TEST_F(PostMission, BreakdownTexts)
     s.shots_hit = 3;
     EXPECT_EQ(Breakdown("Accuracy", s), "75.00%");
     EXPECT_EQ(Breakdown("Accuracy", sStatStruct{}), "0.00%");
-    s.time = 3600000u + 2u * 60000u + 3000u;
+    // Ticks of 1/1024 s.
+    s.time = (3600u + 2u * 60u + 3u) * 1024u + 1023u;
     EXPECT_EQ(Breakdown("LevelTime", s), "01:02:03");
+    s.time = 3600u * 1000u;  // an hour counted in milliseconds is less than an hour of ticks
+    EXPECT_EQ(Breakdown("Time", s), "00:58:35");
     s.targets_killed = 1;
     s.enemies_killed = 2;
     s.innocents_killed = 3;
