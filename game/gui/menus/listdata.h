@@ -31,6 +31,27 @@ public:
     virtual const char* GetButtonGraphicMultiple(int row, int n) { return n == 0 ? GetButtonGraphic(row) : nullptr; }
 };
 
+// The hideout's level list: the hideout, the levels completed in order and the next one.
+class ZLevelList : public ZListDataInterface {
+public:
+    void GetText(int row, int column, zstring& text) override;
+    void Click(int row) override;
+    // Counts the levels completed in order (at most 13): rows = completed + 1, + 1 below 13.
+    void Setup() override;
+    int GetNumOfElements() override { return m_iRows; }
+    // The rows for a count of levels completed in order.
+    static int RowsFor(int completed) { return completed + 1 + (completed < 13 ? 1 : 0); }
+    int m_iRows = 0;
+};
+
+// The clean-up sums after a mission: four rows of a count and its price.
+class ZOnlineLevelStats : public ZListDataInterface {
+public:
+    void GetText(int row, int column, zstring& text) override;
+    void Setup() override {}
+    int GetNumOfElements() override { return 4; }
+};
+
 class ZTableDataInterface {
 public:
     virtual ~ZTableDataInterface() = default;

@@ -3,6 +3,7 @@
 // list data by name and makes the game's own windows.
 #pragma once
 
+#include "game/gui/menus/listdata.h"
 #include "game/gui/xmlmenu/menuelements.h"
 
 class IGUIElement;
@@ -31,5 +32,15 @@ public:
     // A new element for a name of the table (compared exactly), null for any other name.
     IGUIElement* GUIElementFactory(const char* name) override;
 
+    ZTK3MenuFactory()
+    {
+        m_apLists[4] = &m_OnlineLevelStats;
+        m_apLists[5] = &m_LevelList;
+    }
+    ZTK3MenuFactory(const ZTK3MenuFactory&) = delete;
+    ZTK3MenuFactory& operator=(const ZTK3MenuFactory&) = delete;
+
     ZListDataInterface* m_apLists[kTK3MenuListCount] = {};
+    ZOnlineLevelStats m_OnlineLevelStats;
+    ZLevelList m_LevelList;
 };

@@ -4,8 +4,10 @@
 // yet; the factory answers null for it and the menu reader asks the older factories.
 #include "game/gui/menus/tk3menufactory.h"
 
+#include "game/gui/menus/credits.h"
 #include "game/gui/menus/menunavigation.h"
 #include "game/gui/menus/menutextblocks.h"
+#include "game/gui/menus/postmission.h"
 
 namespace {
 
@@ -19,17 +21,17 @@ IGUIElement* MakeMenuElement()
 
 const STK3MenuElementRow g_aTK3MenuElementRows[kTK3MenuElementCount] = {
     {"ZNavigatorGeneric", &MakeMenuElement<ZNavigatorGeneric>},
-    {"ZTextBlockGeneric", nullptr},
-    {"ZGuiVoiceIndicator", nullptr},
-    {"ZGuiNoterietyIndicator", nullptr},
-    {"ZGuiToggleBribesCivi", nullptr},
-    {"ZGuiToggleBribesPolice", nullptr},
-    {"ZGuiToggleBribesIdentity", nullptr},
-    {"ZPostMissionTextBlock", nullptr},
-    {"ZBribesNavigator", nullptr},
-    {"ZLevelPerformanceViolence", nullptr},
-    {"ZLevelPerformanceNoise", nullptr},
-    {"ZMissionBreakDown", nullptr},
+    {"ZTextBlockGeneric", &MakeMenuElement<ZTextBlockGeneric>},
+    {"ZGuiVoiceIndicator", &MakeMenuElement<ZGuiVoiceIndicator>},
+    {"ZGuiNoterietyIndicator", &MakeMenuElement<ZGuiNoterietyIndicator>},
+    {"ZGuiToggleBribesCivi", &MakeMenuElement<ZGuiToggleBribesCivi>},
+    {"ZGuiToggleBribesPolice", &MakeMenuElement<ZGuiToggleBribesPolice>},
+    {"ZGuiToggleBribesIdentity", &MakeMenuElement<ZGuiToggleBribesIdentity>},
+    {"ZPostMissionTextBlock", &MakeMenuElement<ZPostMissionTextBlock>},
+    {"ZBribesNavigator", &MakeMenuElement<ZBribesNavigator>},
+    {"ZLevelPerformanceViolence", &MakeMenuElement<ZLevelPerformanceViolence>},
+    {"ZLevelPerformanceNoise", &MakeMenuElement<ZLevelPerformanceNoise>},
+    {"ZMissionBreakDown", &MakeMenuElement<ZMissionBreakDown>},
     {"MissionCompleted", &MakeMenuElement<ZMissionCompleted>},
     {"Header", &MakeMenuElement<ZHeader>},
     {"ProfileName", &MakeMenuElement<ZProfileName>},
@@ -66,9 +68,9 @@ const STK3MenuElementRow g_aTK3MenuElementRows[kTK3MenuElementCount] = {
     {"WeaponUpgradeSelector", nullptr},
     {"ItemUpgradeSelector", nullptr},
     {"UpgradeInfo", nullptr},
-    {"ZTextSliderGeneric", nullptr},
-    {"TextSlider", nullptr},
-    {"TextCredits", nullptr},
+    {"ZTextSliderGeneric", &MakeMenuElement<ZTextSliderGeneric>},
+    {"TextSlider", &MakeMenuElement<ZTextSlider>},
+    {"TextCredits", &MakeMenuElement<ZTextCredits>},
     {"StartMission", &MakeMenuElement<ZStartMission>},
     {"OpenUpgradeScreen", &MakeMenuElement<ZOpenUpgradeScreen>},
     {"BuildID", &MakeMenuElement<ZBuildID>},

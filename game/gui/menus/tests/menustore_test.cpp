@@ -75,7 +75,7 @@ TEST(TK3MenuFactory, NamesAreComparedExactlyAndEachMakerMakesItsOwnKind)
         EXPECT_EQ(element != nullptr, row.m_pMake != nullptr) << row.m_pName;
         made += element != nullptr;
     }
-    EXPECT_EQ(made, 37);
+    EXPECT_EQ(made, 51);
     std::unique_ptr<IGUIElement> header(factory.GUIElementFactory("Header"));
     EXPECT_NE(dynamic_cast<ZHeader*>(header.get()), nullptr);
     std::unique_ptr<IGUIElement> stat(factory.GUIElementFactory("Stat.ValueString"));
@@ -87,8 +87,11 @@ TEST(TK3MenuFactory, NamesAreComparedExactlyAndEachMakerMakesItsOwnKind)
     for (const char* other : {"listbox", "header", "LoadScene ", "", "ZTextBlock", "TextBlock"})
         EXPECT_EQ(factory.GUIElementFactory(other), nullptr) << other;
     EXPECT_EQ(factory.GUIElementFactory(nullptr), nullptr);
-    // No list data and no window class exists yet; other names are null as well.
-    for (const char* name : {"ProfileList", "LevelList", "profilelist", "Nothing"})
+    // The level list and the clean-up statistics are the factory's own; the other list data and
+    // window classes do not exist yet, and other names are null as well.
+    EXPECT_EQ(factory.GetListDataInterface("LevelList"), &factory.m_LevelList);
+    EXPECT_EQ(factory.GetListDataInterface("ZOnlineLevelStats"), &factory.m_OnlineLevelStats);
+    for (const char* name : {"ProfileList", "levellist", "profilelist", "Nothing"})
         EXPECT_EQ(factory.GetListDataInterface(name), nullptr) << name;
     EXPECT_EQ(factory.WindowFactory("BriefingStandalone", nullptr), nullptr);
     EXPECT_EQ(factory.GetTableDataInterface("LevelList"), nullptr);

@@ -1,4 +1,5 @@
-// The statistics screen's actions. The screen that reads them is not here yet.
+// The newspaper screen's actions (ZStatisticsTest reads them); the desktop bindings replace
+// this block with keyboard, mouse and pad bindings.
 #include "host/input/actionmanager.h"
 
 namespace {

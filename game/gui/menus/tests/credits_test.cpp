@@ -1,0 +1,219 @@
+// The credits roll against a numpy model of its rows (tests/fixtures/creditsoracle.py), its end
+// and its clock; the text slider's scrolling; the level list and the clean-up statistics over the
+// game's own campaign record.
+#include "game/gui/menus/tests/menuflowtest.h"
+
+#include "game/campaign/campaignrecord.h"
+#include "game/campaign/moneysystem.h"
+#include "game/gui/menus/credits.h"
+#include "game/gui/menus/listdata.h"
+#include "game/gui/toolkit/wininput.h"
+#include "tests/support/testsupport.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+// A roll over these lines with 13 rows, 20 units apart below y = 100.
+void FillCredits(ZTextLines& element, const std::vector<std::string>& lines)
+{
+    std::string text;
+    for (size_t i = 0; i < lines.size(); ++i)
+        text += lines[i] + (i + 1 < lines.size() ? "\n" : "");
+    element.m_Formatted = text.c_str();
+    element.m_iTotal = CreditsLineTable(element.m_Formatted.c_str(), element.m_aLines, ZTextLines::kMaxLines, nullptr);
+    element.m_iVisible = 13;
+    element.m_fLineDistance = 20.0f;
+    element.m_vPos[0] = 320.0f;
+    element.m_vPos[1] = 100.0f;
+}
+
+const std::vector<std::string> kCreditLines = {"*Directed by", "Ann Example", "", "*Music", "Bo Sample",
+                                               "Cy Sample",    "",            "*Thanks", "Everyone", "You"};
+
+TEST(CreditsRoll, RowsMatchTheModelAtZeroFourAndSixPointThreeSeconds)
+{
+    // Driven frame by frame at 30 Hz (real time: the multiplier divides the frame time).
+    SCreditsRow captured[3][13];
+    const float times[3] = {0.0f, 4.0f, 6.3f};
+    ZTextCredits credits;
+    FillCredits(credits, kCreditLines);
+    credits.m_fScroll = -4.0f;
+    credits.Step(0.0f, 1.0f);
+    for (int k = 0; k < 13; ++k)
+        captured[0][k] = credits.m_aRows[k];
+    // The roll's time advances in steps of 1/30 s with a time multiplier of 0.5 (frame times of
+    // 1/60 s are real thirtieths).
+    int frame = 0;
+    for (int t = 1; t < 3; ++t) {
+        const int until = static_cast<int>(times[t] * 30.0f + 0.5f);
+        for (; frame < until; ++frame)
+            credits.Step(1.0f / 60.0f, 0.5f);
+        for (int k = 0; k < 13; ++k)
+            captured[t][k] = credits.m_aRows[k];
+    }
+    std::string lines;
+    for (size_t i = 0; i < kCreditLines.size(); ++i)
+        lines += std::string(i ? "," : "") + "\"" + kCreditLines[i] + "\"";
+    kvntest::SProcessOptions options;
+    // The model's clock is the roll's: 6.3 s are 189 frames of 1/30 s.
+    options.input = "{\"times\": [0, " + std::to_string(120.0f / 30.0f) + ", " + std::to_string(189.0f / 30.0f) +
+                    "], \"lines\": [" + lines + "], \"visible\": 13, \"y\": 100, \"distance\": 20}";
+    const kvntest::SProcessResult model = kvntest::RunPython({kvntest::FixturePath("creditsoracle.py")}, options);
+    ASSERT_EQ(model.exitCode, 0) << model.err;
+    std::istringstream in(model.out);
+    for (int t = 0; t < 3; ++t)
+        for (int k = 0; k < 13; ++k) {
+            int line, grey, colour, y;
+            ASSERT_TRUE(in >> line >> grey >> colour >> y) << t << " " << k;
+            const SCreditsRow& row = captured[t][k];
+            EXPECT_EQ(row.m_iLine, line) << "t " << times[t] << " row " << k;
+            if (line >= 0)
+                EXPECT_EQ(row.m_iGrey, grey) << "t " << times[t] << " row " << k;
+            EXPECT_NEAR(row.m_iColour, colour, 1) << "t " << times[t] << " row " << k;
+            EXPECT_EQ(row.m_iY, y) << "t " << times[t] << " row " << k;
+        }
+}
+
+TEST(CreditsRoll, TenLinesInThirteenRowsAndTheGreys)
+{
+    SCreditsLine table[16];
+    std::string text;
+    for (const std::string& line : kCreditLines)
+        text += line + "\n";
+    const int total = CreditsLineTable(text.c_str(), table, 16, nullptr);
+    ASSERT_EQ(total, 10);
+    SCreditsRow rows[13];
+    CreditsRows(0.0f, 1.0f, total, 13, 100.0f, 20.0f, text.c_str(), table, rows);
+    for (int k = 0; k < 13; ++k) {
+        const bool blank = k >= 10 || kCreditLines[size_t(k)].empty();
+        EXPECT_EQ(rows[k].m_iLine, blank ? -1 : k) << k;
+        if (!blank)
+            EXPECT_EQ(rows[k].m_iGrey, kCreditLines[size_t(k)][0] == '*' ? 176 : 246) << k;
+    }
+    EXPECT_EQ(rows[0].m_iColour, 176);  // the first row at full brightness before any scroll
+}
+
+TEST(CreditsRoll, LinesPastFiveHundredAreDropped)
+{
+    std::string text;
+    for (int i = 0; i < 600; ++i)
+        text += "line\n";
+    std::vector<SCreditsLine> table(500);
+    bool dropped = false;
+    EXPECT_EQ(CreditsLineTable(text.c_str(), table.data(), 500, &dropped), 500);
+    EXPECT_TRUE(dropped);
+    EXPECT_EQ(CreditsLineTable("a\nb", table.data(), 500, &dropped), 2);
+    EXPECT_FALSE(dropped);
+    EXPECT_EQ(CreditsLineTable("", table.data(), 500, &dropped), 0);
+}
+
+TEST(CreditsRoll, FrontEndCreditsCloseTwoSecondsAfterTheLastLine)
+{
+    ZTextCredits credits;
+    FillCredits(credits, kCreditLines);
+    credits.m_bFrontEndCredits = true;
+    credits.m_fScroll = -4.0f;
+    const float dt = 1.0f / 30.0f;
+    float t = 0.0f;
+    float passed = -1.0f;  // when the last line has passed (n > total + 1)
+    while (credits.Step(dt, 1.0f) && t < 30.0f) {
+        t += dt;
+        if (passed < 0.0f && credits.m_iEndAlpha < 255)
+            passed = t;
+    }
+    EXPECT_EQ(credits.m_iEnded, 2);
+    ASSERT_GT(passed, 0.0f);
+    // 4 s wait (begun at the first frame), 12 lines at 2 a second, then 2 s of fading.
+    // (passed is the second frame of the fade, the first with an alpha below 255.)
+    EXPECT_GE(passed, 10.0f);
+    EXPECT_LE(passed, 10.0f + 4.0f * dt);
+    EXPECT_NEAR(t - passed + dt, 2.0f, dt);
+    // Finished: further frames change nothing.
+    EXPECT_FALSE(credits.Step(dt, 1.0f));
+}
+
+TEST(CreditsRoll, StoppedClockStopsTheRollAndTheButtonsRestartTheWait)
+{
+    ZTextCredits credits;
+    FillCredits(credits, kCreditLines);
+    credits.m_fScroll = 1.0f;
+    credits.m_bStarted = true;
+    credits.Step(0.5f, 0.0f);
+    EXPECT_FLOAT_EQ(credits.m_fScroll, 1.0f);
+    credits.Step(0.5f, 2.0f);
+    EXPECT_FLOAT_EQ(credits.m_fScroll, 1.25f);
+    credits.m_fScroll = -1.0f;
+    credits.Click(ZW_UP, 0, nullptr);
+    credits.Step(0.1f, 1.0f);
+    EXPECT_FLOAT_EQ(credits.m_fScroll, -4.0f);  // the wait begins again
+    credits.Click(ZW_DOWN, 0, nullptr);
+    EXPECT_TRUE(credits.m_bStarted);
+}
+
+TEST(TextSlider, PagesShowTheLastLinesThenBlankRows)
+{
+    ZTextSlider slider;
+    std::vector<std::string> lines;
+    for (int i = 0; i < 20; ++i)
+        lines.push_back("line " + std::to_string(i));
+    FillCredits(slider, lines);
+    slider.m_iVisible = 8;
+    EXPECT_FALSE(slider.ScrollDown(true));  // 8
+    EXPECT_TRUE(slider.ScrollDown(true));   // 16: past 20 - 8
+    EXPECT_EQ(slider.m_aiShown[0], 16);
+    EXPECT_EQ(slider.m_aiShown[3], 19);
+    EXPECT_EQ(slider.m_aiShown[4], -1);
+    EXPECT_EQ(slider.m_aiShown[7], -1);
+    EXPECT_FALSE(slider.ScrollUp(true));
+    EXPECT_TRUE(slider.ScrollUp(true));
+    EXPECT_EQ(slider.m_iFirstLine, 0);
+    for (int i = 0; i < 30; ++i)
+        slider.Click(ZW_DOWN, 0, nullptr);
+    EXPECT_EQ(slider.m_iFirstLine, 12);
+    EXPECT_TRUE(slider.ScrollDown(false));
+    EXPECT_STREQ(slider.GetTextLine(19).c_str(), "line 19");
+    EXPECT_STREQ(slider.GetTextLine(20).c_str(), "");
+}
+
+class MenuListData : public MenuFlow {};
+
+TEST_F(MenuListData, LevelListRowsFollowTheCompletedLevels)
+{
+    EXPECT_EQ(ZLevelList::RowsFor(13), 14);
+    EXPECT_EQ(ZLevelList::RowsFor(0), 2);
+    ZLevelList list;
+    list.Setup();
+    EXPECT_EQ(list.GetNumOfElements(), 2);
+    zstring text;
+    list.GetText(0, 0, text);
+    EXPECT_STREQ(text.c_str(), "Hideout");
+}
+
+TEST_F(MenuListData, CleanUpCountsAtMostTwentyInBothColumns)
+{
+    ZTK3GameData& game = *m_pGame;
+    game.m_pMoneySystem->m_Prices.InnocentDamageControl = 1500;
+    game.m_pMoneySystem->m_Prices.ReplacementSuit = 8000;
+    sStatStruct s{};
+    s.innocents_killed = 25;
+    s.suit_left_on_level = 1;
+    Linking().SetLastCompletedLevelStats(s);
+    ZOnlineLevelStats stats;
+    zstring text;
+    stats.GetText(0, 0, text);
+    EXPECT_STREQ(text.c_str(), "20 CIVILIANS CLEANED UP");
+    stats.GetText(0, 1, text);
+    EXPECT_STREQ(text.c_str(), "30000");
+    stats.GetText(3, 0, text);
+    EXPECT_STREQ(text.c_str(), "SUIT RETRIEVAL");
+    stats.GetText(3, 1, text);
+    EXPECT_STREQ(text.c_str(), "8000");
+    EXPECT_EQ(stats.GetNumOfElements(), 4);
+}
+
+}  // namespace
