@@ -327,6 +327,9 @@ public:
     bool GetAttachedGeomMatPos(ZBaseGeom* record, float* matrix, float* position) override;
     // A link action ended: a weapon put into the left hand for it comes back into the right one.
     virtual void LinkActionEnd();
+    // A lock picking ended: as LinkActionEnd with only a left-hand weapon asked for, and the
+    // lock-pick target and flag cleared (tesker3picklock.cpp).
+    virtual void PickLockEnd();
     // The mission loadout (tesker3loadout.cpp): the campaign's suitcase becomes what the player
     // carries at a fresh mission start.
     void InitializeLevelLinking();

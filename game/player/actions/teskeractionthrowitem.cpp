@@ -1,10 +1,12 @@
 #include "game/player/actions/teskeractionthrowitem.h"
 
 #include "engine/actors/handactions.h"
+#include "engine/animphys/animmanager.h"
 #include "engine/animphys/collisionbase.h"
 #include "engine/animphys/impactinfo.h"
 #include "engine/animphys/rigidbody.h"
 #include "engine/foundation/sysinterface.h"
+#include "engine/foundation/zmathmatrix.h"
 #include "engine/foundation/zmathvector.h"
 #include "engine/objects/itemtemplate.h"
 #include "engine/objects/itemweapon.h"
