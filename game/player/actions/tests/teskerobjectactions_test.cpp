@@ -26,8 +26,11 @@
 
 #include <cstring>
 
+KVN_GEOM_CLASS_DEFINE(kvntest::STeskerObjectHero122, kvntest::STeskerObjectHero122::kClass, "ZTesker3")
+
 namespace kvntest {
 
+const bool s_bObjectHero122Registered = ZRegisterGeomClass<STeskerObjectHero122>();
 const ZRoutineRegistration<SObjectProbe122> s_ObjectProbe122("ZGEOM_TestObjectProbe122", "TestObjectProbe122", "ZGEOM",
                                                              32);
 

@@ -12,6 +12,7 @@
 #include "engine/scene/baseconrout.h"
 #include "engine/scene/enginedatabase.h"
 #include "engine/scene/messageresolver.h"
+#include "engine/scene/classregistry.h"
 #include "game/campaign/tk3levelcontrol.h"
 
 #include <cstdint>
@@ -71,13 +72,31 @@ public:
     void OnTeskerUnpackSniper() override { Note("OnTeskerUnpackSniper"); }
 };
 
+// A player that keeps the last destination an animation was asked to reach.
+class STeskerObjectHero122 : public STestTesker {
+public:
+    using STestTesker::STestTesker;
+    KVN_GEOM_CLASS_IDENTITY()
+    static constexpr unsigned kClass = 0x2008D2;  // a class number no other test uses
+    bool SetActiveAnimDestination(const float* matrix, const float* position, float frames) override
+    {
+        std::memcpy(m_mDest, matrix, sizeof m_mDest);
+        std::memcpy(m_vDest, position, sizeof m_vDest);
+        m_fDestFrames = frames;
+        return STestTesker::SetActiveAnimDestination(matrix, position, frames);
+    }
+    float m_mDest[9] = {};
+    float m_vDest[3] = {};
+    float m_fDestFrames = -1.0f;
+};
+
 class TeskerObjectTest : public TeskerTest {
 protected:
     void SetUp() override
     {
         TeskerTest::SetUp();
         ZMessageResolver::GetResolvers()->ResolveAll();
-        m_pHero = Hero<STestTesker>();
+        m_pHero = Hero<STeskerObjectHero122>();
         ASSERT_NE(m_pHero, nullptr);
         m_Game.SetPlayer(m_pHero, 0);
         m_Game.m_pLevelControl = &m_Level;
@@ -147,7 +166,7 @@ protected:
         m_pSys->m_fDeltaFrameTime = seconds;
     }
 
-    STestTesker* m_pHero = nullptr;
+    STeskerObjectHero122* m_pHero = nullptr;
     SAnimDatabase m_Db;
     std::vector<uint32_t> m_MetaWords;
     SObjectLevel122 m_Level;
