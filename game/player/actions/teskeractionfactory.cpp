@@ -11,6 +11,7 @@
 #include "game/player/actions/teskeractionthrowitem.h"
 #include "game/player/actions/teskeritemactions.h"
 #include "game/player/actions/teskerhandactions.h"
+#include "game/player/actions/teskerobjectactionmakers.h"
 #include "game/player/tk3inventory.h"
 
 #include <array>
@@ -46,6 +47,7 @@ const std::array<FTeskerActionMaker, ZTesker3::kGameActions> s_aGameActionMakers
     table[ZTeskerActionThrowItem::kId - ZTesker3::kFirstGameAction] = &MakeThrowItem;
     table[ZTeskerActionHideWeapon::kId - ZTesker3::kFirstGameAction] = &MakeHideWeapon;
     table[ZTeskerActionDestroyDualWeapons::kId - ZTesker3::kFirstGameAction] = &MakeDestroyDualWeapons;
+    TeskerObjectActionMakers(table.data(), uint32_t(table.size()));
     return table;
 }();
 // 3 to 15, by id minus 3.
