@@ -35,7 +35,8 @@ ZTeskerActionUseKeyCard::ZTeskerActionUseKeyCard(ZItem* card, ZGEOM* reader, boo
 
 bool ZTeskerActionUseKeyCard::Execute()
 {
-    if (!m_pPlayer)
+    // Made again from its id alone (a saved game): no reader to swipe at.
+    if (!m_pPlayer || !m_pReader)
         return false;
     m_pSwipeAnim = SwipeAnimation();
     const bool inHand = m_pCard && m_pPlayer->GetRHandItem() == m_pCard;
