@@ -327,6 +327,9 @@ public:
     bool GetAttachedGeomMatPos(ZBaseGeom* record, float* matrix, float* position) override;
     // A link action ended: a weapon put into the left hand for it comes back into the right one.
     virtual void LinkActionEnd();
+    // A lock picking ended: as LinkActionEnd with only a left-hand weapon asked for, and the
+    // lock-pick target and flag cleared (tesker3picklock.cpp).
+    virtual void PickLockEnd();
     // The mission loadout (tesker3loadout.cpp): the campaign's suitcase becomes what the player
     // carries at a fresh mission start.
     void InitializeLevelLinking();
@@ -621,11 +624,12 @@ public:
     // Stores a pair of item kinds the level can combine and the group that makes the result;
     // the first kCombineItems pairs are kept, later ones ignored.
     void RegisterCombineItemInstance(int first, int second, ZGROUP* result);
-    // The place actions of bomb and item spots. For now the item is put down at once where the
-    // action would release it (the target's root pose; the host's for an item spot), with its
-    // pick-up as given; there is no animation, release frame or lever pull yet. True when placed.
+    // The place actions of bomb and item spots. With a place animation the bomb is set down by
+    // the place-bomb action at the release frame (at the target's root pose, the player led to
+    // the host); without one it is put down at once there. The item spot puts its item down at
+    // once (at the host's pose) with its pick-up as given. True when placed or queued.
     bool StartActionPlaceBomb(ZGEOM* host, ZGEOM* target, ZItem* item, Animation::Header* anim, int releaseFrame,
-                              bool enablePickup, bool lever);
+                              bool enablePickup, bool mirrored);
     bool StartActionPlaceItemToPos(ZGEOM* host, ZItem* item, bool enablePickup);
 
     // Hand items (tesker3handqueries.cpp, tesker3emptyhands.cpp, tesker3pickup.cpp). Hand

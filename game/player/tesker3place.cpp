@@ -1,9 +1,11 @@
 // ZTesker3: putting items down at bomb and item spots.
 #include "game/player/tesker3.h"
 
+#include "engine/actors/handactions.h"
 #include "engine/objects/zitem.h"
 #include "engine/scene/enginedatabase.h"
 #include "engine/scene/zroom.h"
+#include "game/player/actions/teskeragentactions.h"
 #include "game/player/items/tk3itembomb.h"
 
 namespace {
@@ -26,11 +28,30 @@ bool PutDown(ZTesker3& player, ZItem* item, const float* mat, const float* pos, 
 
 }  // namespace
 
-bool ZTesker3::StartActionPlaceBomb(ZGEOM* host, ZGEOM* target, ZItem* item, Animation::Header* /*anim*/,
-                                    int /*releaseFrame*/, bool enablePickup, bool /*lever*/)
+bool ZTesker3::StartActionPlaceBomb(ZGEOM* host, ZGEOM* target, ZItem* item, Animation::Header* anim,
+                                    int releaseFrame, bool enablePickup, bool mirrored)
 {
     if (!target)
         return false;
+    m_bSwapItemsPending = false;
+    if (anim && item) {
+        // The place animation sets the bomb down at its release frame; a bomb in the left hand
+        // is swapped into the right one first.
+        if (GetLHandItem() == item && GetRHandItem() != item)
+            QueueHandAction(kHandSwap, 0);
+        auto* action = static_cast<ZTeskerActionPlaceBomb*>(CreateLnkAction(ZTeskerActionPlaceBomb::kId));
+        if (!action)
+            return false;
+        action->m_pBomb = item;
+        action->m_pAnim = anim;
+        action->m_pDestination = host;
+        action->m_pPlacement = target;
+        action->m_iCallBackFrame = releaseFrame;
+        action->m_bEnablePickup = enablePickup;
+        action->m_bMirrored = mirrored;
+        return RunLnkAction(action);
+    }
+    // No animation: set down at once where the action would release it.
     float mat[9], pos[3];
     target->GetRootTM(mat, pos);
     pos[0] = pos[1] = pos[2] = 0.0f;

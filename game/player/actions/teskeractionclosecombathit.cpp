@@ -9,6 +9,7 @@
 #include "engine/foundation/sysinterface.h"
 #include "engine/foundation/zmathmatrix.h"
 #include "engine/foundation/zmathvector.h"
+#include "engine/objects/itemweapon.h"
 #include "engine/objects/zitem.h"
 #include "engine/scene/basegeom.h"
 #include "engine/scene/enginedatabase.h"

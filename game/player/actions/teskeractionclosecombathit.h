@@ -16,6 +16,7 @@ class ZTK3Actor;
 class ZTesker3;
 class ZLNKWHANDS;
 class ZItem;
+class ZGEOM;
 struct COLI;
 namespace Animation {
 struct Header;

@@ -6,7 +6,12 @@
 #include "engine/objects/zitem.h"
 #include "engine/scene/geom.h"
 #include "engine/scene/messageresolver.h"
+#include "engine/foundation/sysinterface.h"
+#include "engine/objects/itemenums.h"
+#include "game/player/actions/teskerobjectactiontools.h"
 #include "game/player/tesker3.h"
+
+#include <cmath>
 
 #include <cstdint>
 
@@ -30,7 +35,8 @@ ZTeskerActionUseKeyCard::ZTeskerActionUseKeyCard(ZItem* card, ZGEOM* reader, boo
 
 bool ZTeskerActionUseKeyCard::Execute()
 {
-    if (!m_pPlayer)
+    // Made again from its id alone (a saved game): no reader to swipe at.
+    if (!m_pPlayer || !m_pReader)
         return false;
     m_pSwipeAnim = SwipeAnimation();
     const bool inHand = m_pCard && m_pPlayer->GetRHandItem() == m_pCard;
@@ -56,6 +62,8 @@ bool ZTeskerActionUseKeyCard::Execute()
         m_pPlayer->SetActiveAnimDestination(matrix, position, 5.0f);
     m_pPlayer->DisableControls();
     m_bControlsOff = true;
+    m_pPlayer->OnFirstPersonModeForceThirdPersonModeEnter();
+    m_bForcedThirdPerson = true;
     m_fBlend = 0.0f;
     return true;
 }
@@ -68,17 +76,60 @@ Animation::Header* ZTeskerActionUseKeyCard::SwipeAnimation()
 bool ZTeskerActionUseKeyCard::CallBack()
 {
     switch (m_iStep++) {
-    case 0:  // the card into the right hand
+    case 0:
+        TakeCard();
+        return true;
     case 1:
         return true;
     case 2:
         TellReader();
         return true;
-    case 3:  // the card put away
+    case 3:
+        PutCardAway();
         return true;
     default:
         return false;
     }
+}
+
+void ZTeskerActionUseKeyCard::TakeCard()
+{
+    if (!m_pPlayer || !m_pCard)
+        return;
+    ZItem* right = m_pPlayer->GetRHandItem();
+    if (right && right != m_pCard) {
+        m_pPlayer->ForceRHandItem(nullptr, true);
+        right->SetState(IS_HIDE, nullptr);
+    }
+    if (m_pPlayer->GetLHandItem() == m_pCard)
+        m_pPlayer->ForceLHandItem(nullptr, true);
+    m_pPlayer->ForceRHandItem(m_pCard, true);
+    m_pCard->SetState(IS_NORMAL, nullptr);
+}
+
+void ZTeskerActionUseKeyCard::PutCardAway()
+{
+    if (!m_pPlayer || !m_pCard)
+        return;
+    if (m_pPlayer->GetRHandItem() == m_pCard)
+        m_pPlayer->ForceRHandItem(nullptr, true);
+    m_pCard->SetState(IS_HIDE, nullptr);
+}
+
+bool ZTeskerActionUseKeyCard::Update()
+{
+    if (!m_pPlayer || !m_pCard)
+        return true;
+    Animation::Header* hold = nullptr;
+    unsigned flags = 0;
+    float blend = 0.0f;
+    m_pPlayer->GetItemAssignedUBAnim(m_pCard, &hold, &flags, &blend);
+    if (!hold || hold->m_sFrames <= 1)
+        return true;
+    const float dt = g_pSysInterface ? g_pSysInterface->m_fDeltaFrameTime : 0.0f;
+    m_fBlend = std::fmin(1.0f, m_fBlend + dt / (float(hold->m_sFrames - 1) * 0.04f));
+    m_pPlayer->SetBoneFrameBlend(hold, 0.0f, m_fBlend, false, kHoldBoneMask);
+    return true;
 }
 
 bool ZTeskerActionUseKeyCard::AnimEnd(Animation::ActiveAnimation* layer)
@@ -91,6 +142,9 @@ void ZTeskerActionUseKeyCard::Terminate()
     if (m_bControlsOff && m_pPlayer)
         m_pPlayer->EnableControls();
     m_bControlsOff = false;
+    if (m_bForcedThirdPerson && m_pPlayer)
+        m_pPlayer->OnFirstPersonModeForceThirdPersonModeLeave();
+    m_bForcedThirdPerson = false;
     // The weapon put into the left hand for the swipe comes back.
     if (m_pPlayer)
         m_pPlayer->LinkActionEnd();
@@ -142,10 +196,6 @@ bool ZTeskerActionUseKeyCard::CalculateDestPosAndOrientation(float* matrix, floa
     float x[3];
     vcross(x, y, z);
     vnorm(x);
-    for (int k = 0; k < 3; ++k) {
-        matrix[k] = x[k];
-        matrix[3 + k] = y[k];
-        matrix[6 + k] = z[k];
-    }
+    TeskerObjectTools::MatFromRows(matrix, x, y, z);
     return true;
 }

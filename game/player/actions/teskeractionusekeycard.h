@@ -2,8 +2,10 @@
 // animation's callbacks take the card into the right hand, tell the reader whether the card is
 // valid ("ValidKCUsed" with the player's ref, or "InvalidKCUsed") and put the card away; the
 // animation's end ends the action; meanwhile the player turns to face the reader. Without a
-// swipe animation the reader is told at once and the action ends. Not yet: the hands (the card
-// is not taken or put away) and the upper-body hold blend.
+// swipe animation the reader is told at once and the action ends. The card goes into the right
+// hand at the first callback (what that hand held put away) and is put away again at the
+// fourth; a card already in hand skips the first two. The card's upper-body hold animation
+// blends in over its length meanwhile.
 #pragma once
 
 #include "game/player/actions/teskeraction.h"
@@ -24,6 +26,11 @@ public:
     bool Execute() override;
     bool CallBack() override;
     bool AnimEnd(Animation::ActiveAnimation* layer) override;
+    bool Update() override;
+    // Steps 0 and 3: the card into the right hand and shown, and put away again.
+    void TakeCard();
+    void PutCardAway();
+    static constexpr unsigned kHoldBoneMask = 256;
     void Terminate() override;
 
     // The player's swipe animation, null when his animations have none.
@@ -41,4 +48,5 @@ public:
     bool m_bValid;
     float m_fBlend = 0.0f;
     bool m_bControlsOff = false;
+    bool m_bForcedThirdPerson = false;
 };

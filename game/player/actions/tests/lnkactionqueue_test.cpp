@@ -46,6 +46,25 @@ protected:
     static std::string Id(uint32_t id, const char* what) { return std::to_string(id) + " " + what; }
 };
 
+// The object, device, phone, agent, bomb, balcony and case actions the factory makes, by their names.
+const char* ObjectActionName(uint32_t id)
+{
+    static const std::pair<uint32_t, const char*> s_Names[] = {
+        {0x10000005, "ZTeskerActionPickLock"}, {0x1000000f, "ZTeskerActionUseKeyCard"},
+        {0x1000001a, "ZTeskerActionPackUnpackSuitcase"}, {0x1000001b, "ZTeskerActionBalconyJump"},
+        {0x1000001c, "UNKNOWN(ZTeskerAction)"}, {0x1000001d, "ZTeskerSedateCIAAgent"},
+        {0x10000023, "ZTeskerReviveCIAAgent"}, {0x10000024, "ZTeskerActionUseSwitch"},
+        {0x10000025, "ZTeskerDropWeight"}, {0x10000027, "ZTeskerBreakUtilBox"}, {0x1000002a, "ZTeskerUnlockDoor"},
+        {0x1000002e, "UNKNOWN(ZTeskerAction)"}, {0x10000034, "UNKNOWN(ZTeskerAction)"}, {0x10000035, "ZTeskerOpenGas"},
+        {0x10000036, "UNKNOWN(ZTeskerAction)"}, {0x10000039, "ZTeskerPhoning"}, {0x1000003f, "UNKNOWN(ZTeskerAction)"},
+        {0x10000043, "ZTeskerActionKnockOnDoor"}, {0x10000044, "ZTeskerActionPackUnpackRifle"},
+        {0x10000046, "UNKNOWN(ZTeskerAction)"}};
+    for (const auto& [known, name] : s_Names)
+        if (known == id)
+            return name;
+    return nullptr;
+}
+
 TEST_F(TeskerActions, TheFactoryMakesHandActionsByIdAndTheGameActionsThatHaveAClass)
 {
     ZTesker3* hero = Hero();
@@ -66,6 +85,8 @@ TEST_F(TeskerActions, TheFactoryMakesHandActionsByIdAndTheGameActionsThatHaveACl
                            : id == 0x10000032u                         ? "ZTeskerStartStrangleInElev"
                            : id == 0x10000033u                         ? "ZTeskerActionStartDragBody"
                                                                        : nullptr;
+        if (!name)
+            name = ObjectActionName(id);
         if (!name) {
             EXPECT_EQ(action, nullptr) << std::hex << id;
             continue;
@@ -256,7 +277,7 @@ TEST_F(TeskerActions, DamagedSavedQueuesEndWhereTheyCannotBeRead)
             << std::hex << id;
         const bool made = id == ZTesker3::kActionThrowItem || id == ZTeskerActionHideWeapon::kId ||
                           id == ZTesker3::kActionDestroyDualWeapons || ZTeskerActionChargeHitWeapon::Row(id) ||
-                          (id >= 0x10000030u && id <= 0x10000033u);
+                          (id >= 0x10000030u && id <= 0x10000033u) || ObjectActionName(id);
         ASSERT_EQ(queue->Count(), made ? 2 : 1) << std::hex << id;
         EXPECT_EQ(queue->Entry(made ? 1 : 0)->GetActionId(), kA + 1);
         hero->RemoveAllActions();

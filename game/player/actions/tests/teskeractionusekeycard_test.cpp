@@ -8,6 +8,7 @@
 
 #include "engine/animphys/activeanimation.h"
 #include "engine/animphys/animmanager.h"
+#include "engine/foundation/zmathmatrix.h"
 #include "engine/scene/baseconrout.h"
 #include "engine/scene/enginedatabase.h"
 #include "engine/scene/messageresolver.h"
@@ -126,14 +127,18 @@ TEST_F(TeskerUseKeyCard, ThePlayerStandsOnHisSideOfTheReaderFacingIt)
         ZTeskerActionUseKeyCard action(nullptr, reader, true);
         float matrix[9], position[3];
         ASSERT_TRUE(action.CalculateDestPosAndOrientation(matrix, position));
+        // The matrix is stored as every matrix here (z row at 0-2, x row at 6-8): it is the
+        // engine's own upright frame along the facing.
+        float want[9];
+        const float up[3] = {0.0f, 1.0f, 0.0f};
+        createmat(want, c.facing, up);
         for (int k = 0; k < 3; ++k) {
             EXPECT_NEAR(position[k], c.expect[k], 1e-3f) << n << " position " << k;
-            EXPECT_NEAR(matrix[6 + k], c.facing[k], 1e-4f) << n << " z row " << k;
+            EXPECT_NEAR(matrix[k], c.facing[k], 1e-4f) << n << " z row " << k;
         }
+        for (int k = 0; k < 9; ++k)
+            EXPECT_NEAR(matrix[k], want[k], 1e-4f) << n << " element " << k;
         EXPECT_FLOAT_EQ(matrix[4], 1.0f) << n;
-        // The x row completes an upright frame: y x z.
-        EXPECT_NEAR(matrix[0], matrix[8], 1e-5f) << n;
-        EXPECT_NEAR(matrix[2], -matrix[6], 1e-5f) << n;
         reader->Delete();
         ++n;
     }
