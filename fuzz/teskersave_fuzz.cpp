@@ -18,6 +18,8 @@
 #include "game/player/movement/tk3movementfall.h"
 #include "game/player/movement/tk3movementguided.h"
 #include "game/player/movement/tk3movementhugwall.h"
+#include "game/player/movement/tk3movementclimbwindow.h"
+#include "game/player/movement/tk3movementscalewall.h"
 #include "game/player/movement/tk3movementprimary.h"
 #include "game/player/tesker3.h"
 #include "game/player/timemulteffect.h"
@@ -104,6 +106,11 @@ void Mark(ZTesker3& p)
         hug->m_fDropOffThreshold = 0.45f;
         hug->m_bShortDropOff = true;
     }
+    // Turning round into a window from a ledge, and scaling a wall.
+    if (auto* window = dynamic_cast<ZTK3MovementClimbThroughWindow*>(p.GetMovement(ZTesker3::kMoveClimbWindow)))
+        window->m_eStatus = ZTK3MovementClimbThroughWindow::kWindowTurn;
+    if (auto* wall = dynamic_cast<ZTK3MovementScaleWall*>(p.GetMovement(ZTesker3::kMoveScaleWall)))
+        wall->m_eStatus = ZTK3MovementScaleWall::kScaling;
     if (auto* to = dynamic_cast<ZTK3MovementGuideToMatPos*>(p.GetMovement(ZTesker3::kMoveGuideToMatPos))) {
         to->m_bGuideActive = true;
         to->m_bUseSphereColi = true;
@@ -134,6 +141,9 @@ void MarkArmedDying(ZTesker3& p)
     p.m_fAdrenalineDelay = 0.05f;
     p.m_tNoDamageUntil = TIMETYPE(4096);
     p.StartActionDieSequenceIngame(true);
+    // Climbing through a window.
+    if (auto* window = dynamic_cast<ZTK3MovementClimbThroughWindow*>(p.GetMovement(ZTesker3::kMoveClimbWindow)))
+        window->m_eStatus = ZTK3MovementClimbThroughWindow::kWindowClimb;
 }
 
 void Check(ZTesker3& p)
@@ -170,6 +180,12 @@ void Check(ZTesker3& p)
         if ((s != 0 && s != 1 && (s < 5 || s > 9)) || !(hug->m_fDropOffThreshold > 0.0f && hug->m_fDropOffThreshold <= 1.0f))
             std::abort();
     }
+    if (auto* window = dynamic_cast<ZTK3MovementClimbThroughWindow*>(p.GetMovement(ZTesker3::kMoveClimbWindow));
+        window && (window->m_eStatus < 0 || window->m_eStatus > 3))
+        std::abort();
+    if (auto* wall = dynamic_cast<ZTK3MovementScaleWall*>(p.GetMovement(ZTesker3::kMoveScaleWall));
+        wall && wall->m_eStatus != 0 && wall->m_eStatus != 1)
+        std::abort();
     // A guide-to-position animation read back is one a layer plays, or none.
     if (auto* to = dynamic_cast<ZTK3MovementGuideToMatPos*>(p.GetMovement(ZTesker3::kMoveGuideToMatPos));
         to && to->m_pGuideAnim && to->GuideAnimLayer() < 0)
@@ -201,7 +217,9 @@ void Run(ZTesker3& p)
         }
         // The loaded guided states answer and move once.
         for (unsigned id : {unsigned(ZTesker3::kMoveFall), unsigned(ZTesker3::kMoveGuideToMatPos),
-                            unsigned(ZTesker3::kMoveClimbWall), unsigned(ZTesker3::kMoveHugWall)})
+                            unsigned(ZTesker3::kMoveClimbWall), unsigned(ZTesker3::kMoveHugWall),
+                            unsigned(ZTesker3::kMoveClimbBox), unsigned(ZTesker3::kMovePassObstacle),
+                            unsigned(ZTesker3::kMoveClimbWindow), unsigned(ZTesker3::kMoveScaleWall)})
             if (ZMovementBase* mode = p.GetMovement(id)) {
                 const float m[9] = {0, 0, 1, 0, 1, 0, 1, 0, 0}, pos[3] = {0, 10, 0};
                 float newMat[9], newPos[3], speed[3] = {1, -1, 0};

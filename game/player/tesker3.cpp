@@ -4,6 +4,10 @@
 #include "game/player/movement/tk3movementguided.h"
 #include "game/player/movement/tk3movementguidetools.h"
 #include "game/player/movement/tk3movementhugwall.h"
+#include "game/player/movement/tk3movementclimbbox.h"
+#include "game/player/movement/tk3movementpassobstacle.h"
+#include "game/player/movement/tk3movementclimbwindow.h"
+#include "game/player/movement/tk3movementscalewall.h"
 
 #include "engine/animphys/clothgeom.h"
 #include "engine/events/action.h"
@@ -321,7 +325,11 @@ void ZTesker3::CreateMovements()
     for (ZMovementBase* mode : {static_cast<ZMovementBase*>(new ZTK3MovementFall(this)),
                                 static_cast<ZMovementBase*>(new ZTK3MovementGuideToMatPos(this)),
                                 static_cast<ZMovementBase*>(new ZTK3MovementClimbWall(this)),
-                                static_cast<ZMovementBase*>(new ZTK3MovementHugWall(this))})
+                                static_cast<ZMovementBase*>(new ZTK3MovementHugWall(this)),
+                                static_cast<ZMovementBase*>(new ZTK3MovementClimbBox(this)),
+                                static_cast<ZMovementBase*>(new ZTK3MovementPassObstacle(this)),
+                                static_cast<ZMovementBase*>(new ZTK3MovementClimbThroughWindow(this)),
+                                static_cast<ZMovementBase*>(new ZTK3MovementScaleWall(this))})
         if (!RegisterMovement(mode))
             delete mode;
 }
