@@ -8,6 +8,8 @@
 #include "game/player/movement/tk3movementpassobstacle.h"
 #include "game/player/movement/tk3movementclimbwindow.h"
 #include "game/player/movement/tk3movementscalewall.h"
+#include "game/player/movement/tk3movementclimbladder.h"
+#include "game/player/movement/tk3movementclimbdrainpipe.h"
 
 #include "engine/animphys/clothgeom.h"
 #include "engine/events/action.h"
@@ -329,7 +331,9 @@ void ZTesker3::CreateMovements()
                                 static_cast<ZMovementBase*>(new ZTK3MovementClimbBox(this)),
                                 static_cast<ZMovementBase*>(new ZTK3MovementPassObstacle(this)),
                                 static_cast<ZMovementBase*>(new ZTK3MovementClimbThroughWindow(this)),
-                                static_cast<ZMovementBase*>(new ZTK3MovementScaleWall(this))})
+                                static_cast<ZMovementBase*>(new ZTK3MovementScaleWall(this)),
+                                static_cast<ZMovementBase*>(new ZTK3MovementClimbLadder(this)),
+                                static_cast<ZMovementBase*>(new ZTK3MovementClimbDrainPipe(this))})
         if (!RegisterMovement(mode))
             delete mode;
 }

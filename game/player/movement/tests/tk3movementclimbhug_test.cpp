@@ -489,8 +489,8 @@ TEST_F(TK3ClimbHug, ASavedGameHoldsEachClimbingAndHuggingRecordOnce)
         const char* name;
         size_t times;
     } cases[] = {
-        // "m_eStatus": the hugging, window and scaled-wall states' own, once each.
-        {"m_eClimbStatus", 1}, {"m_eMovementStatus", 1}, {"m_eStatus", 3},
+        // "m_eStatus": the hugging, window, scaled-wall, ladder and drain-pipe states' own, once each.
+        {"m_eClimbStatus", 1}, {"m_eMovementStatus", 1}, {"m_eStatus", 5}, {"m_eType", 2},
         {"m_pActiveGuide", 1}, {"m_pPreviousGuide", 1}, {"m_vTeskerLastSpeed", 2},
     };
     for (const auto& c : cases)

@@ -12,6 +12,8 @@
 #include "game/gui/hud/osd.h"
 #include "game/player/movement/tk3guideframes.h"
 #include "game/player/movement/tk3movementclimbbox.h"
+#include "game/player/movement/tk3movementclimbdrainpipe.h"
+#include "game/player/movement/tk3movementclimbladder.h"
 #include "game/player/movement/tk3movementclimbwindow.h"
 #include "game/player/movement/tk3movementhugwall.h"
 #include "game/player/movement/tk3movementpassobstacle.h"
@@ -116,6 +118,20 @@ protected:
         auto* guide = static_cast<LevelGuide*>(geom);
         guide->m_eGuideType = LevelGuide::eLedge;
         const float c[12] = {x0, y - 10, z, x0, y, z, x1, y - 10, z, x1, y, z};
+        std::memcpy(guide->m_vCorners, c, sizeof c);
+        guide->ClassInit();
+        guide->ClassInit2();
+        return guide;
+    }
+    // A vertical guide of the type in the plane z = `z`, x0..x1 and y0..y1, its front towards +z.
+    LevelGuide* Upright(const char* name, LevelGuide::ETK3GuideType type, float x0, float x1, float y0, float y1, float z)
+    {
+        ZGEOM* geom = m_pDb->m_pRoot->CreateGeom(name, LevelGuide::kClass, false);
+        if (!geom || !geom->IsA<LevelGuide>())
+            return nullptr;
+        auto* guide = static_cast<LevelGuide*>(geom);
+        guide->m_eGuideType = type;
+        const float c[12] = {x0, y0, z, x0, y1, z, x1, y0, z, x1, y1, z};
         std::memcpy(guide->m_vCorners, c, sizeof c);
         guide->ClassInit();
         guide->ClassInit2();
@@ -469,6 +485,165 @@ TEST_F(TK3ClimbLevelKit, ALargeWindowsTargetFollowsWhereHeStandsInIt)
         ZTK3MovementGuideTools::StaticReset();
         window->Delete();
     }
+}
+
+// A ladder taken from below mounts onto a whole rung pair: the root 130 below the top (n = 5)
+// mounts 4 rungs (100) below it, 120 below (n = 4) 2 rungs (50) below; then 30 higher for the
+// mount animation.
+TEST_F(TK3ClimbLevelKit, ALadderMountedFromBelowMountsOnAWholeRungPair)
+{
+    auto* ladder = dynamic_cast<ZTK3MovementClimbLadder*>(m_pHero->GetMovement(ZTesker3::kMoveLadder));
+    ASSERT_NE(ladder, nullptr);
+    ladder->m_aAnims[ZTK3MovementClimbLadder::kMount].m_pHeader = Header(13, 20);
+    const struct {
+        float top, root, mount;  // the mount's height in the ladder's frame before the 30 added
+    } cases[] = {{250.0f, 120.0f, 150.0f}, {230.0f, 110.0f, 180.0f}};
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.top - c.root);
+        LevelGuide* guide = Upright(("Ladder" + std::to_string(n++)).c_str(), LevelGuide::eLadder, -20, 20, 0, c.top, -600);
+        ASSERT_NE(guide, nullptr);
+        ASSERT_NEAR(guide->m_vLimits[3], c.top, 1e-3f);
+        Walk(0.0f, c.root, -560.0f, 0.0f, -5.0f);
+        float pos[3];
+        Centre(pos);
+        ASSERT_TRUE(ladder->WantControl(m_mBody, pos, m_pHero->m_vMoveSpeed));
+        EXPECT_EQ(ladder->m_eStatus, ZTK3MovementClimbVerticalLine::kLineMountBelow);
+        EXPECT_NEAR(Local(guide, ladder->m_vMount, 1), c.mount + 30.0f, 1e-3f);
+        EXPECT_NE(m_pHero->GetActiveAnimation(ladder->Anim(ZTK3MovementClimbLadder::kMount)), nullptr);
+        ZTK3MovementGuideTools::StaticReset();
+        ladder->m_eStatus = 0;
+        guide->Delete();
+    }
+}
+
+// With the in-game map open on a ladder nothing moves; closing it climbs to the next rung's stop.
+TEST_F(TK3ClimbLevelKit, ClosingTheMapOnALadderClimbsOneRung)
+{
+    auto* ladder = dynamic_cast<ZTK3MovementClimbLadder*>(m_pHero->GetMovement(ZTesker3::kMoveLadder));
+    ASSERT_NE(ladder, nullptr);
+    ZAnimVariationDefs& climb = ladder->m_aAnims[ZTK3MovementClimbLadder::kClimb];
+    climb.m_pHeader = Header(13, 20);
+    climb.m_fSpeed = 5.0f;               // 12 a frame
+    climb.m_vDisplacement[1] = 50.0f;    // two rungs a cycle
+    LevelGuide* guide = Upright("MapLadder", LevelGuide::eLadder, -20, 20, 0, 600, -600);
+    ASSERT_NE(guide, nullptr);
+    ZOSD* osd = new ZOSD();
+    ladder->SetActiveGuide(guide);
+    ladder->m_eStatus = ZTK3MovementClimbVerticalLine::kLineStill;
+    ladder->m_fClimbPrc = 0.0f;
+    ladder->m_iRungStep = 0;
+    m_pHero->m_lStatus = 0;
+    float mat[9] = {0, 0, -1, 0, 1, 0, -1, 0, 0};
+    float at[3] = {0.0f, 200.0f, 0.0f};
+    guide->GuideToWorldPos(at);
+    float pos[3] = {0.0f, 300.0f, -600.0f + guide->GetAttachDist()};
+    pos[0] = at[0];
+    const float start = pos[1];
+    const auto frame = [&]() {
+        float newMat[9], newPos[3], speed[3];
+        ladder->Move(mat, pos, newMat, newPos, speed);
+        Animation::Header* out = nullptr;
+        int variant = 0;
+        ladder->GetActiveAnim(&out, mat, pos, newMat, newPos, variant);
+        std::memcpy(mat, newMat, sizeof mat);
+        std::memcpy(pos, newPos, sizeof pos);
+    };
+    osd->m_bMapShown = true;
+    for (int i = 0; i < 5; ++i)
+        frame();
+    EXPECT_EQ(ladder->m_eStatus, ZTK3MovementClimbVerticalLine::kLineStill);
+    EXPECT_NEAR(pos[1], start, 1e-3f);
+    osd->m_bMapShown = false;
+    frame();
+    EXPECT_EQ(ladder->m_eStatus, ZTK3MovementClimbVerticalLine::kLineUp);
+    for (int i = 0; i < 10; ++i)
+        frame();
+    EXPECT_EQ(ladder->m_eStatus, ZTK3MovementClimbVerticalLine::kLineStill);
+    EXPECT_GT(pos[1] - start, 20.0f) << "one rung";
+    EXPECT_LT(pos[1] - start, 30.0f);
+    delete osd;
+}
+
+// A drain pipe without flag 0x10 cannot be taken from a roof 30 or more above its top.
+TEST_F(TK3ClimbLevelKit, APipeWithoutTheTopFlagRefusesARoofThirtyAboveIt)
+{
+    auto* pipe = dynamic_cast<ZTK3MovementClimbDrainPipe*>(m_pHero->GetMovement(ZTesker3::kMoveDrainPipe));
+    ASSERT_NE(pipe, nullptr);
+    LevelGuide* guide = Upright("RoofPipe", LevelGuide::eDrainPipe, -10, 10, 0, 300, -600);
+    ASSERT_NE(guide, nullptr);
+    const float top = guide->m_vSecondPos[1];
+    const struct {
+        float above;
+        uint32_t flags;
+        bool may;
+    } cases[] = {{29.9f, 0u, true}, {30.0f, 0u, false}, {60.0f, 0u, false}, {60.0f, 0x10u, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.above);
+        guide->m_lFlags = c.flags;
+        Walk(0.0f, top + c.above, -580.0f, 0.0f, -5.0f);
+        EXPECT_EQ(pipe->CanMountFromTop(guide), c.may);
+    }
+}
+
+// A sideways key on a pipe beside a ledge steps onto the ledge; beside a guide of another kind
+// nothing happens.
+TEST_F(TK3ClimbLevelKit, ASidewaysKeyOnAPipeStepsOntoALedgeBesideIt)
+{
+    auto* pipe = dynamic_cast<ZTK3MovementClimbDrainPipe*>(m_pHero->GetMovement(ZTesker3::kMoveDrainPipe));
+    ASSERT_NE(pipe, nullptr);
+    pipe->m_aAnims[ZTK3MovementClimbDrainPipe::kToLedgeRight].m_pHeader = Header(13, 20);
+    LevelGuide* guide = Upright("SidePipe", LevelGuide::eDrainPipe, -10, 10, 0, 400, -600);
+    ASSERT_NE(guide, nullptr);
+    const struct {
+        const char* name;
+        LevelGuide::ETK3GuideType type;
+        bool steps;
+    } cases[] = {{"SideWall", LevelGuide::eClimbWall, false}, {"SideLedge", LevelGuide::eLedge, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // His x row is world -x while he faces the pipe: the right-hand key looks 70 to world -x.
+        LevelGuide* beside = Upright(c.name, c.type, -200, -40, 150, 210, -600);
+        ASSERT_NE(beside, nullptr);
+        const float attach = guide->GetAttachDist();
+        Walk(0.0f, 200.0f, -600.0f + attach, 0.0f, -1.0f, ZTesker3::kMoveDrainPipe);
+        pipe->SetActiveGuide(guide);
+        pipe->m_eStatus = ZTK3MovementClimbVerticalLine::kLineStill;
+        m_pHero->m_lStatus = 0x08;
+        float pos[3], newMat[9], newPos[3], speed[3];
+        Centre(pos);
+        pipe->Move(m_mBody, pos, newMat, newPos, speed);
+        EXPECT_EQ(ZTK3MovementGuideTools::ActiveGuide() == beside, c.steps);
+        EXPECT_EQ(m_pHero->GetActiveAnimation(pipe->Anim(ZTK3MovementClimbDrainPipe::kToLedgeRight)) != nullptr,
+                  c.steps);
+        EXPECT_EQ(pipe->m_eStatus == ZTK3MovementClimbVerticalLine::kLineStill, !c.steps);
+        ZTK3MovementGuideTools::StaticReset();
+        beside->Delete();
+    }
+}
+
+// Mounting a pipe from below when he already stands on the mount point: no division by the zero
+// offset; he has arrived.
+TEST_F(TK3ClimbLevelKit, APipeMountWithNothingLeftToCoverArrives)
+{
+    auto* pipe = dynamic_cast<ZTK3MovementClimbDrainPipe*>(m_pHero->GetMovement(ZTesker3::kMoveDrainPipe));
+    ASSERT_NE(pipe, nullptr);
+    LevelGuide* guide = Upright("ZeroPipe", LevelGuide::eDrainPipe, -10, 10, 0, 400, -600);
+    ASSERT_NE(guide, nullptr);
+    pipe->SetActiveGuide(guide);
+    pipe->m_eStatus = ZTK3MovementClimbVerticalLine::kLineMountBelow;
+    pipe->m_fMountTime = 0.0f;
+    float pos[3] = {0.0f, 100.0f, -580.0f};
+    std::memcpy(pipe->m_vMount, pos, sizeof pos);
+    pipe->m_vOffset[0] = pipe->m_vOffset[1] = pipe->m_vOffset[2] = 0.0f;
+    pos[1] += m_pHero->GetCenterHeight();
+    float newMat[9], newPos[3], speed[3];
+    pipe->Move(m_mBody, pos, newMat, newPos, speed);
+    EXPECT_TRUE(std::isfinite(pipe->m_fMountTime));
+    for (float v : newPos)
+        EXPECT_TRUE(std::isfinite(v));
+    EXPECT_EQ(pipe->m_eStatus, ZTK3MovementClimbVerticalLine::kLineStill);
+    EXPECT_NEAR(newPos[1], pos[1], 1e-3f);
 }
 
 }  // namespace
