@@ -21,6 +21,7 @@
 #include "game/player/movement/tk3movementclimbdrainpipe.h"
 #include "game/player/movement/tk3movementclimbladder.h"
 #include "game/player/movement/tk3movementclimbwindow.h"
+#include "game/player/movement/tk3movementjumpbalcony.h"
 #include "game/player/movement/tk3movementscalewall.h"
 #include "game/player/movement/tk3movementprimary.h"
 #include "game/player/tesker3.h"
@@ -122,6 +123,12 @@ void Mark(ZTesker3& p)
     if (auto* pipe = dynamic_cast<ZTK3MovementClimbDrainPipe*>(p.GetMovement(ZTesker3::kMoveDrainPipe))) {
         pipe->m_eStatus = ZTK3MovementClimbVerticalLine::kLineMountBelow;
         pipe->m_vOffset[2] = 20.0f;
+    }
+    // Half way through a balcony jump begun in first person, the camera watching from the far side.
+    if (auto* balcony = dynamic_cast<ZTK3MovementJumpBalcony*>(p.GetMovement(ZTesker3::kMoveJumpBalcony))) {
+        balcony->m_ePhase = ZTK3MovementJumpBalcony::kPhaseFar;
+        balcony->m_bFirstPersonAtStart = true;
+        balcony->m_fContactPrc = 0.3f;
     }
     if (auto* to = dynamic_cast<ZTK3MovementGuideToMatPos*>(p.GetMovement(ZTesker3::kMoveGuideToMatPos))) {
         to->m_bGuideActive = true;
@@ -247,7 +254,9 @@ void Run(ZTesker3& p)
                             unsigned(ZTesker3::kMoveClimbWall), unsigned(ZTesker3::kMoveHugWall),
                             unsigned(ZTesker3::kMoveClimbBox), unsigned(ZTesker3::kMovePassObstacle),
                             unsigned(ZTesker3::kMoveClimbWindow), unsigned(ZTesker3::kMoveScaleWall),
-                            unsigned(ZTesker3::kMoveLadder), unsigned(ZTesker3::kMoveDrainPipe)})
+                            unsigned(ZTesker3::kMoveLadder), unsigned(ZTesker3::kMoveDrainPipe),
+                            unsigned(ZTesker3::kMoveDead), unsigned(ZTesker3::kMoveCutsequence),
+                            unsigned(ZTesker3::kMoveDialog), unsigned(ZTesker3::kMoveJumpBalcony)})
             if (ZMovementBase* mode = p.GetMovement(id)) {
                 const float m[9] = {0, 0, 1, 0, 1, 0, 1, 0, 0}, pos[3] = {0, 10, 0};
                 float newMat[9], newPos[3], speed[3] = {1, -1, 0};

@@ -10,6 +10,8 @@
 #include "game/player/movement/tk3movementscalewall.h"
 #include "game/player/movement/tk3movementclimbladder.h"
 #include "game/player/movement/tk3movementclimbdrainpipe.h"
+#include "game/player/movement/tk3movementheld.h"
+#include "game/player/movement/tk3movementjumpbalcony.h"
 
 #include "engine/animphys/clothgeom.h"
 #include "engine/events/action.h"
@@ -333,7 +335,11 @@ void ZTesker3::CreateMovements()
                                 static_cast<ZMovementBase*>(new ZTK3MovementClimbThroughWindow(this)),
                                 static_cast<ZMovementBase*>(new ZTK3MovementScaleWall(this)),
                                 static_cast<ZMovementBase*>(new ZTK3MovementClimbLadder(this)),
-                                static_cast<ZMovementBase*>(new ZTK3MovementClimbDrainPipe(this))})
+                                static_cast<ZMovementBase*>(new ZTK3MovementClimbDrainPipe(this)),
+                                static_cast<ZMovementBase*>(new ZTK3MovementDead(this)),
+                                static_cast<ZMovementBase*>(new ZTK3MovementCutsequence(this)),
+                                static_cast<ZMovementBase*>(new ZTK3MovementDialog(this)),
+                                static_cast<ZMovementBase*>(new ZTK3MovementJumpBalcony(this))})
         if (!RegisterMovement(mode))
             delete mode;
 }

@@ -10,11 +10,14 @@
 #include "engine/scene/tests/kitscenetest.h"
 #include "game/campaign/tk3gamedata.h"
 #include "game/gui/hud/osd.h"
+#include "game/player/cameras/tk3camera.h"
 #include "game/player/movement/tk3guideframes.h"
 #include "game/player/movement/tk3movementclimbbox.h"
 #include "game/player/movement/tk3movementclimbdrainpipe.h"
 #include "game/player/movement/tk3movementclimbladder.h"
 #include "game/player/movement/tk3movementclimbwindow.h"
+#include "game/player/movement/tk3movementheld.h"
+#include "game/player/movement/tk3movementjumpbalcony.h"
 #include "game/player/movement/tk3movementhugwall.h"
 #include "game/player/movement/tk3movementpassobstacle.h"
 #include "game/player/movement/tk3movementscalewall.h"
@@ -644,6 +647,136 @@ TEST_F(TK3ClimbLevelKit, APipeMountWithNothingLeftToCoverArrives)
         EXPECT_TRUE(std::isfinite(v));
     EXPECT_EQ(pipe->m_eStatus, ZTK3MovementClimbVerticalLine::kLineStill);
     EXPECT_NEAR(newPos[1], pos[1], 1e-3f);
+}
+
+// The balcony jump: held across the gap it runs on; let go before the take-off it runs back and
+// he stays on his balcony. Begun in first person it pops two camera modes at its end, else one.
+TEST_F(TK3ClimbLevelKit, ABalconyJumpRunsBackWhenLetGoBeforeTakeOffAndPopsItsCameraModes)
+{
+    auto* balcony = dynamic_cast<ZTK3MovementJumpBalcony*>(m_pHero->GetMovement(ZTesker3::kMoveJumpBalcony));
+    ASSERT_NE(balcony, nullptr);
+    balcony->m_Jump.m_pHeader = Header(14, 26);  // 0.04 a frame
+    const float centre[3] = {0.0f, 0.0f, -700.0f}, half[3] = {50.0f, 0.0f, 100.0f};
+    LevelGuide* guide = Box("Balcony", LevelGuide::eJumpBalcony, centre, half);
+    ASSERT_NE(guide, nullptr);
+    const struct {
+        bool firstPerson, letGo;
+    } cases[] = {{false, true}, {false, false}, {true, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.firstPerson * 2 + c.letGo);
+        ZTK3Camera camera;
+        m_pHero->m_pCameraController = &camera;
+        camera.PushCameraMode(c.firstPerson ? ZTesker3::kCameraModeFirstPerson : 1);
+        const int before = camera.GetCameraMode();
+        balcony->m_vTeskerLastSpeed[0] = balcony->m_vTeskerLastSpeed[2] = 0.0f;
+        Walk(0.0f, 0.0f, -560.0f, 0.0f, -5.0f);
+        float pos[3];
+        Centre(pos);
+        ASSERT_TRUE(balcony->WantControl(m_mBody, pos, m_pHero->m_vMoveSpeed));
+        EXPECT_NEAR(balcony->m_mTarget[2], -1.0f, 1e-5f) << "facing across the gap";
+        EXPECT_NEAR(balcony->m_vTakeOff[2], -600.0f, 1e-3f) << "the near edge";
+        balcony->GotControl();
+        EXPECT_EQ(balcony->m_bFirstPersonAtStart, c.firstPerson);
+        balcony->m_fContactPrc = balcony->m_fCameraSwitchPrc = 0.3f;  // take-off at 30 %
+        float mat[9];
+        std::memcpy(mat, m_mBody, sizeof mat);
+        int frames = 0;
+        float highest = 0.0f;
+        while (ZTK3MovementGuideTools::ActiveGuide() && frames < 60) {
+            if (c.letGo && frames == 5)
+                m_pHero->m_vMoveSpeed[2] = 0.0f;
+            float newMat[9], newPos[3], speed[3];
+            balcony->Move(mat, pos, newMat, newPos, speed);
+            Animation::Header* out = nullptr;
+            int variant = 0;
+            const float prc = balcony->GetActiveAnim(&out, mat, pos, newMat, newPos, variant);
+            EXPECT_EQ(out, balcony->m_Jump.m_pHeader);
+            highest = std::max(highest, prc);
+            ++frames;
+        }
+        EXPECT_EQ(ZTK3MovementGuideTools::ActiveGuide(), nullptr) << "the jump ended";
+        if (c.letGo) {
+            EXPECT_LT(highest, 0.3f) << "never took off";
+            EXPECT_EQ(balcony->m_fAnimPrc, 0.0f) << "ran back to the start";
+            EXPECT_EQ(balcony->m_ePhase, ZTK3MovementJumpBalcony::kPhaseNone);
+        } else {
+            EXPECT_EQ(balcony->m_fAnimPrc, 1.0f);
+            EXPECT_EQ(balcony->m_ePhase, ZTK3MovementJumpBalcony::kPhaseNear);
+        }
+        balcony->TerminateControl(false);
+        balcony->RemoveControl();
+        EXPECT_EQ(camera.GetCameraMode(), before) << "every mode it pushed popped";
+        m_pHero->m_pCameraController = nullptr;
+        ZTK3MovementGuideTools::StaticReset();
+    }
+}
+
+// The dead player's body follows the ragdoll's pelvis, averaged over up to three frames.
+class SRagdollDead : public ZTK3MovementDead {
+public:
+    using ZTK3MovementDead::ZTK3MovementDead;
+    bool RagdollMatPos(float* mat, float* pos) override
+    {
+        const float z[3] = {0.0f, 0.0f, 1.0f};
+        GuideFrames::FacingMatrix(mat, z);
+        pos[0] = 30.0f * float(m_iFrame++);
+        pos[1] = 50.0f;
+        pos[2] = 0.0f;
+        return m_bRagdoll;
+    }
+    int m_iFrame = 0;
+    bool m_bRagdoll = true;
+};
+
+TEST_F(TK3ClimbLevelKit, TheDeadBodyFollowsItsRagdollAveragedOverThreeFrames)
+{
+    SRagdollDead dead(m_pHero);
+    m_pHero->m_bDead = false;
+    EXPECT_FALSE(dead.WantControl(m_mBody, nullptr, nullptr));
+    m_pHero->m_bDead = true;
+    EXPECT_TRUE(dead.WantControl(m_mBody, nullptr, nullptr));
+    const float mat[9] = {0, 0, 1, 0, 1, 0, 1, 0, 0};
+    float pos[3] = {0.0f, 50.0f, 0.0f};
+    const float want[] = {0.0f, 15.0f, 30.0f, 60.0f, 90.0f};  // ragdoll x: 0, 30, 60, 90, 120
+    for (float x : want) {
+        float newMat[9], newPos[3], speed[3];
+        dead.Move(mat, pos, newMat, newPos, speed);
+        EXPECT_NEAR(newPos[0], x, 1e-4f);
+        std::memcpy(pos, newPos, sizeof pos);
+    }
+    dead.m_bRagdoll = false;
+    float newMat[9], newPos[3], speed[3];
+    dead.Move(mat, pos, newMat, newPos, speed);
+    EXPECT_EQ(newPos[0], pos[0]) << "without a ragdoll he stays";
+    m_pHero->m_bDead = false;
+}
+
+// The cut-sequence state holds the player while a cut sequence runs without a dialogue; the
+// dialogue state holds him during a dialogue.
+TEST_F(TK3ClimbLevelKit, ACutSequenceOrADialogueHoldsThePlayer)
+{
+    ZMovementBase* cut = m_pHero->GetMovement(ZTesker3::kMoveCutsequence);
+    ZMovementBase* dialog = m_pHero->GetMovement(ZTesker3::kMoveDialog);
+    ASSERT_TRUE(cut && dialog);
+    const struct {
+        bool cutSequence, dialog, cutWants, dialogWants;
+    } cases[] = {{false, false, false, false}, {true, false, true, false}, {true, true, false, true}, {false, true, false, true}};
+    for (const auto& c : cases) {
+        m_pHero->m_bCutSequence = c.cutSequence;
+        if (c.dialog)
+            m_pHero->m_Mask1 |= ZLNKWHANDS::kMaskDialog;
+        else
+            m_pHero->m_Mask1 &= ~ZLNKWHANDS::kMaskDialog;
+        EXPECT_EQ(cut->WantControl(m_mBody, nullptr, nullptr), c.cutWants);
+        EXPECT_EQ(dialog->WantControl(m_mBody, nullptr, nullptr), c.dialogWants);
+    }
+    m_pHero->m_bCutSequence = false;
+    m_pHero->m_Mask1 &= ~ZLNKWHANDS::kMaskDialog;
+    const float mat[9] = {0, 0, 1, 0, 1, 0, 1, 0, 0}, pos[3] = {10.0f, 100.0f, 20.0f};
+    float newMat[9], newPos[3], speed[3] = {4.0f, 0.0f, 4.0f};
+    dialog->Move(mat, pos, newMat, newPos, speed);
+    EXPECT_EQ(newPos[0], 10.0f);
+    EXPECT_EQ(speed[0], 0.0f);
 }
 
 }  // namespace
