@@ -18,6 +18,11 @@
 #include "game/player/movement/tk3movementfall.h"
 #include "game/player/movement/tk3movementguided.h"
 #include "game/player/movement/tk3movementhugwall.h"
+#include "game/player/movement/tk3movementclimbdrainpipe.h"
+#include "game/player/movement/tk3movementclimbladder.h"
+#include "game/player/movement/tk3movementclimbwindow.h"
+#include "game/player/movement/tk3movementjumpbalcony.h"
+#include "game/player/movement/tk3movementscalewall.h"
 #include "game/player/movement/tk3movementkilllineup.h"
 #include "game/player/movement/tk3movementprimary.h"
 #include "game/player/tesker3.h"
@@ -105,6 +110,27 @@ void Mark(ZTesker3& p)
         hug->m_fDropOffThreshold = 0.45f;
         hug->m_bShortDropOff = true;
     }
+    // Turning round into a window from a ledge, and scaling a wall.
+    if (auto* window = dynamic_cast<ZTK3MovementClimbThroughWindow*>(p.GetMovement(ZTesker3::kMoveClimbWindow)))
+        window->m_eStatus = ZTK3MovementClimbThroughWindow::kWindowTurn;
+    if (auto* wall = dynamic_cast<ZTK3MovementScaleWall*>(p.GetMovement(ZTesker3::kMoveScaleWall)))
+        wall->m_eStatus = ZTK3MovementScaleWall::kScaling;
+    // Climbing down a ladder between two rungs, mounting a pipe from below.
+    if (auto* ladder = dynamic_cast<ZTK3MovementClimbLadder*>(p.GetMovement(ZTesker3::kMoveLadder))) {
+        ladder->m_eStatus = ZTK3MovementClimbVerticalLine::kLineDown;
+        ladder->m_iRungStep = 1;
+        ladder->m_fClimbPrc = 0.5f;
+    }
+    if (auto* pipe = dynamic_cast<ZTK3MovementClimbDrainPipe*>(p.GetMovement(ZTesker3::kMoveDrainPipe))) {
+        pipe->m_eStatus = ZTK3MovementClimbVerticalLine::kLineMountBelow;
+        pipe->m_vOffset[2] = 20.0f;
+    }
+    // Half way through a balcony jump begun in first person, the camera watching from the far side.
+    if (auto* balcony = dynamic_cast<ZTK3MovementJumpBalcony*>(p.GetMovement(ZTesker3::kMoveJumpBalcony))) {
+        balcony->m_ePhase = ZTK3MovementJumpBalcony::kPhaseFar;
+        balcony->m_bFirstPersonAtStart = true;
+        balcony->m_fContactPrc = 0.3f;
+    }
     if (auto* to = dynamic_cast<ZTK3MovementGuideToMatPos*>(p.GetMovement(ZTesker3::kMoveGuideToMatPos))) {
         to->m_bGuideActive = true;
         to->m_bUseSphereColi = true;
@@ -147,6 +173,16 @@ void MarkArmedDying(ZTesker3& p)
     p.m_fAdrenalineDelay = 0.05f;
     p.m_tNoDamageUntil = TIMETYPE(4096);
     p.StartActionDieSequenceIngame(true);
+    // Climbing through a window.
+    if (auto* window = dynamic_cast<ZTK3MovementClimbThroughWindow*>(p.GetMovement(ZTesker3::kMoveClimbWindow)))
+        window->m_eStatus = ZTK3MovementClimbThroughWindow::kWindowClimb;
+    // Leaning back on a ladder, taking a pipe from a roof.
+    if (auto* ladder = dynamic_cast<ZTK3MovementClimbLadder*>(p.GetMovement(ZTesker3::kMoveLadder)))
+        ladder->m_eStatus = ZTK3MovementClimbVerticalLine::kLineLean;
+    if (auto* pipe = dynamic_cast<ZTK3MovementClimbDrainPipe*>(p.GetMovement(ZTesker3::kMoveDrainPipe))) {
+        pipe->m_eStatus = ZTK3MovementClimbVerticalLine::kLineMountAbove;
+        pipe->m_bLedgeDismount = true;
+    }
 }
 
 void Check(ZTesker3& p)
@@ -183,6 +219,20 @@ void Check(ZTesker3& p)
         if ((s != 0 && s != 1 && (s < 5 || s > 9)) || !(hug->m_fDropOffThreshold > 0.0f && hug->m_fDropOffThreshold <= 1.0f))
             std::abort();
     }
+    if (auto* window = dynamic_cast<ZTK3MovementClimbThroughWindow*>(p.GetMovement(ZTesker3::kMoveClimbWindow));
+        window && (window->m_eStatus < 0 || window->m_eStatus > 3))
+        std::abort();
+    if (auto* wall = dynamic_cast<ZTK3MovementScaleWall*>(p.GetMovement(ZTesker3::kMoveScaleWall));
+        wall && wall->m_eStatus != 0 && wall->m_eStatus != 1)
+        std::abort();
+    for (unsigned id : {unsigned(ZTesker3::kMoveLadder), unsigned(ZTesker3::kMoveDrainPipe)})
+        if (auto* line = dynamic_cast<ZTK3MovementClimbVerticalLine*>(p.GetMovement(id));
+            line && (line->m_eStatus < 0 || line->m_eStatus > 9 || line->m_eStatus == 3 ||
+                     !std::isfinite(line->m_fClimbPrc)))
+            std::abort();
+    if (auto* ladder = dynamic_cast<ZTK3MovementClimbLadder*>(p.GetMovement(ZTesker3::kMoveLadder));
+        ladder && ladder->m_iRungStep != 0 && ladder->m_iRungStep != 1)
+        std::abort();
     // A guide-to-position animation read back is one a layer plays, or none.
     if (auto* to = dynamic_cast<ZTK3MovementGuideToMatPos*>(p.GetMovement(ZTesker3::kMoveGuideToMatPos));
         to && to->m_pGuideAnim && to->GuideAnimLayer() < 0)
@@ -221,7 +271,12 @@ void Run(ZTesker3& p)
         // The loaded guided states answer and move once.
         for (unsigned id : {unsigned(ZTesker3::kMoveFall), unsigned(ZTesker3::kMoveGuideToMatPos),
                             unsigned(ZTesker3::kMoveClimbWall), unsigned(ZTesker3::kMoveHugWall),
-                            unsigned(ZTesker3::kMoveKillLineup)})
+                            unsigned(ZTesker3::kMoveClimbBox), unsigned(ZTesker3::kMovePassObstacle),
+                            unsigned(ZTesker3::kMoveClimbWindow), unsigned(ZTesker3::kMoveScaleWall),
+                            unsigned(ZTesker3::kMoveLadder), unsigned(ZTesker3::kMoveDrainPipe),
+                            unsigned(ZTesker3::kMoveDead), unsigned(ZTesker3::kMoveKillLineup),
+                            unsigned(ZTesker3::kMoveCutsequence),
+                            unsigned(ZTesker3::kMoveDialog), unsigned(ZTesker3::kMoveJumpBalcony)})
             if (ZMovementBase* mode = p.GetMovement(id)) {
                 const float m[9] = {0, 0, 1, 0, 1, 0, 1, 0, 0}, pos[3] = {0, 10, 0};
                 float newMat[9], newPos[3], speed[3] = {1, -1, 0};

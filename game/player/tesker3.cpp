@@ -4,6 +4,14 @@
 #include "game/player/movement/tk3movementguided.h"
 #include "game/player/movement/tk3movementguidetools.h"
 #include "game/player/movement/tk3movementhugwall.h"
+#include "game/player/movement/tk3movementclimbbox.h"
+#include "game/player/movement/tk3movementpassobstacle.h"
+#include "game/player/movement/tk3movementclimbwindow.h"
+#include "game/player/movement/tk3movementscalewall.h"
+#include "game/player/movement/tk3movementclimbladder.h"
+#include "game/player/movement/tk3movementclimbdrainpipe.h"
+#include "game/player/movement/tk3movementheld.h"
+#include "game/player/movement/tk3movementjumpbalcony.h"
 #include "game/player/movement/tk3movementkilllineup.h"
 
 #include "engine/animphys/clothgeom.h"
@@ -323,7 +331,17 @@ void ZTesker3::CreateMovements()
                                 static_cast<ZMovementBase*>(new ZTK3MovementGuideToMatPos(this)),
                                 static_cast<ZMovementBase*>(new ZTK3MovementClimbWall(this)),
                                 static_cast<ZMovementBase*>(new ZTK3MovementHugWall(this)),
-                                static_cast<ZMovementBase*>(new ZTK3MovementKillTargetAnimLineup(this))})
+                                static_cast<ZMovementBase*>(new ZTK3MovementClimbBox(this)),
+                                static_cast<ZMovementBase*>(new ZTK3MovementPassObstacle(this)),
+                                static_cast<ZMovementBase*>(new ZTK3MovementClimbThroughWindow(this)),
+                                static_cast<ZMovementBase*>(new ZTK3MovementScaleWall(this)),
+                                static_cast<ZMovementBase*>(new ZTK3MovementClimbLadder(this)),
+                                static_cast<ZMovementBase*>(new ZTK3MovementClimbDrainPipe(this)),
+                                static_cast<ZMovementBase*>(new ZTK3MovementDead(this)),
+                                static_cast<ZMovementBase*>(new ZTK3MovementKillTargetAnimLineup(this)),
+                                static_cast<ZMovementBase*>(new ZTK3MovementCutsequence(this)),
+                                static_cast<ZMovementBase*>(new ZTK3MovementDialog(this)),
+                                static_cast<ZMovementBase*>(new ZTK3MovementJumpBalcony(this))})
         if (!RegisterMovement(mode))
             delete mode;
 }

@@ -133,6 +133,36 @@ bool ZTK3MovementGuideTools::IsPlayerMovingTowardsGuide(const float* point, floa
     return d[0] * v[0] + d[2] * v[2] >= minCosine;
 }
 
+ZTK3TeskerMovementGuide* ZTK3MovementGuideTools::FindApproachedGuide(int type, float reach, const float* speed,
+                                                                    float* nearest)
+{
+    ZTesker3* player = Player();
+    if (!player || !player->IsMovementGuideAllowed())
+        return nullptr;
+    const float* v = speed ? speed : player->CenterSpeed();
+    std::memcpy(m_vTeskerLastSpeed, v, sizeof m_vTeskerLastSpeed);
+    if (v[0] * v[0] + v[2] * v[2] < kStill)
+        return nullptr;
+    if (player->IsReloadingOnProgress() || player->IsDoingItemActions())
+        return nullptr;
+    float root[3];
+    GuideFrames::RootPoint(player, root);
+    ZTK3TeskerMovementGuide* guide = player->m_GuideList.GetNearbyGuide(root, type, reach, 0.0f, nearest, nullptr);
+    if (!guide || !IsPlayerMovingTowardsGuide(nearest, 0.70710677f, false))
+        return nullptr;
+    // A box or obstacle guide lies on the top face, its bounds a thin skin about it: the nearest
+    // point of the bounds to feet below lies under the face by the skin. Heights count from the
+    // face itself, the middle of the skin (the frame's origin is its top).
+    if (guide->IsXZGuide()) {
+        float half[3];
+        guide->GetSize(half);
+        guide->WorldToGuidePos(nearest);
+        nearest[1] = -half[1];
+        guide->GuideToWorldPos(nearest);
+    }
+    return guide;
+}
+
 ZTK3TeskerMovementGuide* ZTK3MovementGuideTools::CheckMoveToNewGuide(const float* localOffset, float maxDist)
 {
     ZTesker3* player = Player();

@@ -41,6 +41,10 @@ public:
     // True only on the first frame of movement after a frame standing.
     bool IsPlayerMovingStoodStill(ZTesker3* player, const float* speed);
     bool IsPlayerMovingTowardsGuide(const float* point, float minCosine, bool ignoreView);
+    // The approach the box, obstacle and wall states share: guides allowed, the speed (kept as the
+    // last speed) not standing, not reloading, no item actions, and walking within 45 degrees
+    // towards the nearest guide of the type within `reach`. The guide, its nearest point out.
+    ZTK3TeskerMovementGuide* FindApproachedGuide(int type, float reach, const float* speed, float* nearest);
     void SetActiveGuide(ZTK3TeskerMovementGuide* guide);
     void InitGuideEnter();
     ZTesker3* Player() const;

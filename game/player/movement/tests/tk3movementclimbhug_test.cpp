@@ -7,9 +7,13 @@
 #include "engine/foundation/tests/streamtestsupport.h"
 #include "engine/foundation/zstream.h"
 #include "game/player/movement/tk3guideframes.h"
+#include "game/player/movement/tk3movementclimbdrainpipe.h"
+#include "game/player/movement/tk3movementclimbladder.h"
 #include "game/player/movement/tk3movementclimbwall.h"
+#include "game/player/movement/tk3movementclimbwindow.h"
 #include "game/player/movement/tk3movementfall.h"
 #include "game/player/movement/tk3movementhugwall.h"
+#include "game/player/movement/tk3movementscalewall.h"
 #include "game/player/movement/tk3teskermovementguide.h"
 #include "game/player/tests/teskertestsupport.h"
 
@@ -489,7 +493,8 @@ TEST_F(TK3ClimbHug, ASavedGameHoldsEachClimbingAndHuggingRecordOnce)
         const char* name;
         size_t times;
     } cases[] = {
-        {"m_eClimbStatus", 1}, {"m_eMovementStatus", 1}, {"m_eStatus", 1},
+        // "m_eStatus": the hugging, window, scaled-wall, ladder and drain-pipe states' own, once each.
+        {"m_eClimbStatus", 1}, {"m_eMovementStatus", 1}, {"m_eStatus", 5}, {"m_eType", 2},
         {"m_pActiveGuide", 1}, {"m_pPreviousGuide", 1}, {"m_vTeskerLastSpeed", 2},
     };
     for (const auto& c : cases)
@@ -567,6 +572,53 @@ TEST_F(TK3ClimbHug, AtALedgesEndHuggingTurnsRoundCornersAndStepsOntoAPipe)
         Hug::StaticReset();
         a->Delete();
         b->Delete();
+    }
+}
+
+// The window, scaled-wall, ladder and drain-pipe sub-states, the ladder's rung step and the
+// pipe's run-time fields come back from a saved game; values outside the known ones leave the
+// state inactive.
+TEST_F(TK3ClimbHug, ASavedGameKeepsTheLevelClimbsAndLeavesUnknownOnesInactive)
+{
+    auto* window = dynamic_cast<ZTK3MovementClimbThroughWindow*>(m_pHero->GetMovement(ZTesker3::kMoveClimbWindow));
+    auto* wall = dynamic_cast<ZTK3MovementScaleWall*>(m_pHero->GetMovement(ZTesker3::kMoveScaleWall));
+    auto* ladder = dynamic_cast<ZTK3MovementClimbLadder*>(m_pHero->GetMovement(ZTesker3::kMoveLadder));
+    auto* pipe = dynamic_cast<ZTK3MovementClimbDrainPipe*>(m_pHero->GetMovement(ZTesker3::kMoveDrainPipe));
+    ASSERT_TRUE(window && wall && ladder && pipe);
+    const struct {
+        int32_t window, wall, ladder, rung, pipe;
+        int32_t windowLoaded, wallLoaded, ladderLoaded, rungLoaded, pipeLoaded;
+    } cases[] = {
+        {2, 1, 6, 1, 4, 2, 1, 6, 1, 4},
+        {3, 0, 9, 0, 1, 3, 0, 9, 0, 1},
+        {4, 2, 3, 0, 10, 0, 0, 0, 0, 0},
+        {-1, -1, 7, 2, -3, 0, 0, 0, 0, 0},  // a rung step other than 0 or 1 leaves the ladder too
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.window);
+        window->m_eStatus = c.window;
+        wall->m_eStatus = c.wall;
+        ladder->m_eStatus = c.ladder;
+        ladder->m_iRungStep = c.rung;
+        ladder->m_fIdlePrc = 0.25f;
+        pipe->m_eStatus = c.pipe;
+        pipe->m_vMount[1] = 77.0f;
+        pipe->m_bLedgeDismount = true;
+        const std::string saved = HeroSave();
+        pipe->m_vMount[1] = 0.0f;
+        pipe->m_bLedgeDismount = false;
+        ladder->m_fIdlePrc = 0.0f;
+        HeroLoad(saved);
+        EXPECT_EQ(window->m_eStatus, c.windowLoaded);
+        EXPECT_EQ(wall->m_eStatus, c.wallLoaded);
+        EXPECT_EQ(ladder->m_eStatus, c.ladderLoaded);
+        EXPECT_EQ(ladder->m_iRungStep, c.rungLoaded);
+        EXPECT_EQ(pipe->m_eStatus, c.pipeLoaded);
+        EXPECT_EQ(ladder->m_eType, ClimbGuide::eLadder);
+        EXPECT_EQ(pipe->m_eType, ClimbGuide::eDrainPipe);
+        EXPECT_EQ(pipe->m_vMount[1], 77.0f);
+        EXPECT_TRUE(pipe->m_bLedgeDismount);
+        EXPECT_EQ(ladder->m_fIdlePrc, 0.25f);
     }
 }
 
