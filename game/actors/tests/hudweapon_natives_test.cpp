@@ -126,8 +126,12 @@ TEST_F(HudWeaponNatives, HudRowsWriteTheirLinesAndSubtitlesShowByLength)
                 found = i;
         ASSERT_GE(found, 0);
         EXPECT_EQ(m_pInfo->Entry(found).m_iInfoType, l.type);
-        if (l.type != ZInfoDisplay::kHint)
-            EXPECT_EQ(m_pInfo->m_fMarkTarget == 1.0f, l.sound);
+        EXPECT_EQ(m_pInfo->m_fMarkTarget == 1.0f, l.sound);
+        if (l.type == ZInfoDisplay::kHint) {
+            // Queued, with no display element lit, ringing.
+            EXPECT_TRUE(m_pInfo->m_bQueue);
+            EXPECT_EQ(m_pInfo->Entry(found).m_iActiveOsdElement, int(ZOSD::kElementNone));
+        }
     }
     EXPECT_STREQ(m_pOsd->LastInfo(), "kv pip info");
     ScriptAdapter_Osd__Addtickoffmark();
