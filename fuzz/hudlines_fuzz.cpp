@@ -3,8 +3,10 @@
 // a path and a name, and the next line an actor says from a prefix, a number and a suffix. The
 // input's first four bytes are the number, the rest is split at zero bytes into path, name,
 // prefix and suffix. The resources are a small fixed table with keys near the 199-character
-// bound; every key the table is asked for must be the whole joined key (a key cut to fit is
-// never looked up), and the info line is the resource's text or the name itself.
+// bound of the info line and the 263-character bound of the next line (one of exactly 263, the
+// start of a longer name); every key the table is asked for, by any lookup, must be the whole
+// joined key (a key cut to fit is never looked up), and the info line is the resource's text or
+// the name itself.
 #include "engine/scene/textres.h"
 #include "engine/script/scriptcall.h"
 #include "fuzz/scenefuzzsupport.h"
@@ -59,14 +61,15 @@ std::string HudLineNode(const std::vector<SHudLineEntry>& entries)
     return node;
 }
 
-// The text table that checks every key it is asked for against the one the call must ask.
+// The text table that checks every key it is asked for against the one the call must ask. All
+// lookups (texts, HasResource, GetResource) pass through Find.
 class SCheckedTexts : public ResourceCollection {
 public:
-    const char* GetResourceText(const char* key) override
+    char* Find(const char* key) override
     {
         if (m_pExpected && (!key || std::strcmp(key, m_pExpected->c_str()) != 0))
             __builtin_trap();
-        return ResourceCollection::GetResourceText(key);
+        return ResourceCollection::Find(key);
     }
     const std::string* m_pExpected = nullptr;
 };
@@ -92,9 +95,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     (void)quiet;
     static kvntest::TestSysInterface* s_pSys = new kvntest::TestSysInterface();
     static const std::string s_Long(190, 'P');
+    // Exactly 263 characters: prefix "KvD" and 255 more D's, the number 07, suffix "End".
+    static const std::string s_Line263 = "KvD" + std::string(255, 'D') + "07End";
     static SCheckedTexts* s_pTexts = [] {
         auto* texts = new SCheckedTexts();
-        const std::string table = HudLineNode({{"KvHud", "", {{"Title", "path title", {}}}},
+        const std::string table = HudLineNode({{s_Line263, "edge", {}},
+                                               {"KvHud", "", {{"Title", "path title", {}}}},
                                                {"KvP03S", "three", {}},
                                                {"KvP123S", "many", {}},
                                                {"KvP3S", "short", {}},
@@ -156,6 +162,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::snprintf(key, sizeof key, "%.2d", number);
     const std::string line = texts[2] + key + texts[3];
     const uint32_t want = line.size() <= 263 && s_pTexts->HasResource(line.c_str()) ? 1u : 0u;
+    s_pTexts->m_pExpected = line.size() <= 263 ? &line : &s_Nothing;
     for (uint64_t who : {uint64_t(actor->GetRef()), uint64_t(0), uint64_t(0x7FFFFFF0)}) {
         ScriptCall next{};
         next.m_aWords[0] = who;
@@ -166,6 +173,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (uint32_t(next.m_lWordResult) != want)
             __builtin_trap();
     }
+    s_pTexts->m_pExpected = nullptr;
 
     delete osd;
     g_pEngineData->m_pResources = before;

@@ -65,8 +65,8 @@ public:
     // Element n as a resource keyed key + "/" + the element's name; null when not found.
     Resource* GetElementResource(const char* key, int n, Resource* out);
 
-    // The flags byte of the entry a key path names, or null.
-    char* Find(const char* key);
+    // The flags byte of the entry a key path names, or null. Every lookup goes through here.
+    virtual char* Find(const char* key);
 
     char* m_pTable = nullptr;   // the .loc contents followed by kPadding zero bytes, owned
     uint32_t m_lSize = 0;

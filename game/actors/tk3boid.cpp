@@ -281,10 +281,10 @@ void ZTK3Boid::Switch(uint32_t bit, bool on)
 
 void ZTK3Boid::EnableFlee(unsigned long source, float distance, bool on)
 {
-    if (on) {
-        m_pFleeSource = BdGeom(source);
+    // Switching off forgets the source, so that a saved game does not hold on to it either.
+    m_pFleeSource = on ? BdGeom(source) : nullptr;
+    if (on)
         m_fFleeDistance = distance;
-    }
     Switch(kFlee, on);
 }
 
@@ -318,6 +318,8 @@ void ZTK3Boid::EnableStayInBox(unsigned long box, bool on)
 {
     if (!box)
         return;
+    if (!on)
+        m_pBox = nullptr;
     if (on) {
         m_pBox = BdGeom(box);
         if (!m_pBox)
@@ -345,45 +347,45 @@ void ZTK3Boid::EnableFollowWaypoints(unsigned long list, float radius, uint8_t e
         m_nIndexStep = 1;
         // The index is one byte: a longer list walks its first 255 waypoints.
         m_nWaypointCount = uint8_t(std::min(m_pWaypointList->Script_GetCount(), 255));
-        if (m_nWaypointCount == 0) {
-            Switch(kFollowWaypoints, false);
+        if (m_nWaypointCount != 0) {
+            m_pWaypoint = BdGeom(m_pWaypointList->Script_GetRefNr(0));
+            GetWayPointPos(m_pWaypoint, m_vWaypointPos);
+            Switch(kFollowWaypoints, true);
             return;
         }
-        m_pWaypoint = BdGeom(m_pWaypointList->Script_GetRefNr(0));
-        GetWayPointPos(m_pWaypoint, m_vWaypointPos);
     }
-    Switch(kFollowWaypoints, on);
+    // Off, or an empty list: the list and its waypoint are forgotten.
+    m_pWaypointList = nullptr;
+    m_pWaypoint = nullptr;
+    Switch(kFollowWaypoints, false);
 }
 
 void ZTK3Boid::EnableSeek(unsigned long target, bool on)
 {
-    if (on)
-        m_pSeekTarget = BdGeom(target);
+    m_pSeekTarget = on ? BdGeom(target) : nullptr;
     Switch(kSeek, on);
 }
 
 void ZTK3Boid::EnableSeek(const float* position, bool on)
 {
-    if (on) {
-        m_pSeekTarget = nullptr;
+    m_pSeekTarget = nullptr;
+    if (on)
         BdCopy(m_vSeekPos, position);
-    }
     Switch(kSeek, on);
 }
 
 void ZTK3Boid::EnableStayInSphere(unsigned long centre, float radius, bool on)
 {
-    if (on) {
-        m_pSphereCentreGeom = BdGeom(centre);
+    m_pSphereCentreGeom = on ? BdGeom(centre) : nullptr;
+    if (on)
         m_fSphereRadius = radius;
-    }
     Switch(kStayInSphere, on);
 }
 
 void ZTK3Boid::EnableStayInSphere(const float* centre, float radius, bool on)
 {
+    m_pSphereCentreGeom = nullptr;
     if (on) {
-        m_pSphereCentreGeom = nullptr;
         BdCopy(m_vSphereCentre, centre);
         m_fSphereRadius = radius;
     }

@@ -2,7 +2,6 @@
 
 #include "game/gui/hud/osd.h"
 
-#include <cmath>
 
 void Tk3Gui__Displayinfo(const char* text)
 {
@@ -42,7 +41,7 @@ void Tk3Gui__Displaysubtitle(const char* text)
 
 void Tk3Gui__Displaysubtitletimed(const char* text, float seconds)
 {
-    // A time that is no number takes the length rule, as one of 0 does.
+    // The time as given; the display takes the length rule for 0, less, or no number.
     if (ZOSD* osd = ZOSD::Instance())
-        osd->SetSubtitle(text, std::isfinite(seconds) ? seconds : 0.0f);
+        osd->SetSubtitle(text, seconds);
 }

@@ -320,8 +320,8 @@ TEST_F(ActorCommunication104, PayloadsGoBothWaysAndAGoneRelayIsNeverUsed)
         m_Game.m_rActorCommunication = relay;
         hearer->m_iHeard = 0;
         uint8_t payload[24] = {};
-        for (int i = 0; i < 5; ++i)
-            rows[i].send(s, uint32_t(box->GetRef()), _ZSC_EVENT{kAudioEvent, payload});
+        for (const SRow& row : rows)  // the box row too: it needs the routine as well
+            row.send(s, uint32_t(box->GetRef()), _ZSC_EVENT{kAudioEvent, payload});
         ScriptAdapter_Actorcommunication__Registerradiouser(s, 6);
         EXPECT_EQ(hearer->m_iHeard, 0) << relay;
     }

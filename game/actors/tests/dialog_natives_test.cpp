@@ -66,7 +66,8 @@ protected:
         m_lSoundC = m_Block.at.at("sound_c");
         std::ostringstream tree;
         tree << "{'KvP03S': {'text': 'three', 'sound': " << m_lSoundA << "}, 'KvP123S': {'text': 'many'}, "
-             << "'KvP3S': {'text': 'short', 'sound': " << m_lSoundC << "}}";
+             << "'KvP3S': {'text': 'short', 'sound': " << m_lSoundC << "}, "
+             << "'KvD" << std::string(257, 'D') << "03S': {'text': 'edge'}}";
         const std::string script = "import sys; sys.path.insert(0, sys.argv[1]); import scenekit; "
                                    "open(sys.argv[2], 'wb').write(scenekit.loc_node(" + tree.str() + "))";
         kvntest::SProcessResult r =
@@ -87,6 +88,7 @@ TEST_F(DialogNatives150, TheNextLineIsLookedUpByItsJoinedKey)
 {
     LoadLines();
     const std::string longPrefix(300, 'K');
+    const std::string edgePrefix = "KvD" + std::string(257, 'D');  // with 03 and S: 263 characters
     const struct {
         const char* what;
         std::string prefix;
@@ -95,6 +97,7 @@ TEST_F(DialogNatives150, TheNextLineIsLookedUpByItsJoinedKey)
         bool resolves;
         int answer;
         uint32_t said;  // 1: sound a, 2: none
+        const char* suffix = "S";
     } cases[] = {
         {"P03S", "KvP", 3, true, true, 1, 1},
         {"P123S, no sound", "KvP", 123, true, true, 1, 2},
@@ -102,6 +105,8 @@ TEST_F(DialogNatives150, TheNextLineIsLookedUpByItsJoinedKey)
         {"audio off", "KvP", 3, false, true, 1, 2},
         {"actor gone", "KvP", 3, true, false, 1, 2},
         {"over 263 characters", longPrefix, 3, true, true, 0, 2},
+        {"exactly 263 characters", edgePrefix, 3, true, true, 1, 2},
+        {"264 characters whose first 263 name a line", edgePrefix, 3, true, true, 0, 2, "SX"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -109,7 +114,7 @@ TEST_F(DialogNatives150, TheNextLineIsLookedUpByItsJoinedKey)
         m_pSpeaker->m_lLast = 0;
         m_pSys->m_pSoundModule = c.audio ? &m_Sound : nullptr;
         const uint32_t actor = c.resolves ? Ref(m_pSpeaker) : 0x7777u;
-        EXPECT_EQ(ScriptAdapter_Dialog__Actorplaynextdialog(actor, c.prefix.c_str(), c.number, "S"), c.answer);
+        EXPECT_EQ(ScriptAdapter_Dialog__Actorplaynextdialog(actor, c.prefix.c_str(), c.number, c.suffix), c.answer);
         if (c.said == 1) {
             ASSERT_EQ(m_pSpeaker->m_Said, std::vector<uint32_t>{m_lSoundA});
             ZSoundObject* sound = m_Sound.SRefToPtr(m_pSpeaker->m_lLast);

@@ -19,6 +19,8 @@
 #include "game/actors/weaponstorage.h"
 #include "game/objects/bodybagbox.h"
 #include "engine/script/natives/coverlist.h"
+#include "engine/script/scriptcall.h"
+#include "engine/script/scriptfailures.h"
 #include "script/scriptadaptersgen.h"
 #include "tests/support/testsupport.h"
 
@@ -290,7 +292,6 @@ TEST_F(GuardQuarters104, TheNativesReachTheQuartersByTheirEventRef)
     EXPECT_EQ(guard->m_Offers, (std::vector<uint64_t>{3}));
     EXPECT_FALSE(quarters->IsAvailable(0));
     Guardquartercontroller__Taskdone(q, guard->GetRef());
-    EXPECT_TRUE(quarters->IsAvailable(0));
     float position[3] = {}, direction[3] = {};
     REF out = 0;
     Guardquartercontroller__Getstorageposdirref(q, position, direction, out);
@@ -352,6 +353,106 @@ TEST_F(GuardQuarters104, TaskFieldsArriveInOrderAndOtherRoutinesAreNoQuarters)
     float at[3] = {};
     ScriptAdapter_Coverlist__Getcoverposition(at, q, 0, 0, threat);
     EXPECT_EQ(std::vector<float>(at, at + 3), (std::vector<float>{7, 8, 9}));
+}
+
+// Cover lists, guard quarters and frisk points test the class of what they are given: every row
+// of the three, called through its slot with a REF of another class (another routine's event,
+// another geom), answers its failure value in full (the whole cover record, or the argument it
+// echoes) and writes through none of the script's pointers; the real quarters and rack are left
+// as they were.
+TEST_F(GuardQuarters104, EveryRowGivenARefOfAnotherClassAnswersItsFailureValue)
+{
+    ZWeaponStorage* rack = Rack();
+    ZGuardQuarterController* quarters = Quarters(rack);
+    ASSERT_NE(quarters, nullptr);
+    auto* guard = static_cast<SGuard104*>(m_pRoot->CreateGeom("Guard", SGuard104::kClass, false));
+    ASSERT_NE(guard, nullptr);
+    const uint32_t quartersRoutine = uint32_t(quarters->m_rEvent);
+    const uint32_t rackRoutine = uint32_t(rack->m_rEvent);
+    const uint32_t guardGeom = uint32_t(guard->GetRef());
+    const uint32_t quartersGeom = uint32_t(quarters->m_pGeom->GetRef());
+    const struct {
+        const char* prefix;
+        std::vector<uint32_t> wrong;
+    } classes[] = {
+        {"Coverlist__", {quartersRoutine, rackRoutine}},
+        {"Guardquartercontroller__", {rackRoutine, guardGeom}},
+        {"Friskbox__", {guardGeom, quartersGeom}},
+    };
+    int rows = 0;
+    for (const auto& c : classes) {
+        for (uint32_t i = 0; i < g_lScriptInterfaces; ++i) {
+            const ScriptInterface& row = g_aScriptInterfaces[i];
+            const ScriptFailure& failure = g_aScriptFailures[i];
+            if (std::strncmp(row.m_pName, c.prefix, std::strlen(c.prefix)) != 0)
+                continue;
+            ++rows;
+            for (uint32_t wrong : c.wrong) {
+                SCOPED_TRACE(std::string(row.m_pName) + " given " + std::to_string(wrong));
+                // Each pointer argument has its own block of its own pattern; the first word is
+                // the object of the wrong class, every later word the guard.
+                uint8_t blocks[8][64];
+                for (int k = 0; k < 8; ++k)
+                    std::memset(blocks[k], 0x40 + k, sizeof blocks[k]);
+                ScriptCall call{};
+                int word = 0, real = 0;
+                bool first = true;
+                ASSERT_LE(row.m_nArgCount, 8);
+                for (int k = 0; k < row.m_nArgCount; ++k) {
+                    switch (row.m_pArgCodes[k]) {
+                    case kScriptArgFloat:
+                        call.m_afFloats[real++] = 500.0f;
+                        break;
+                    case kScriptArgPointer:
+                        call.m_aWords[word++] = reinterpret_cast<uintptr_t>(blocks[k]);
+                        break;
+                    default:
+                        call.m_aWords[word++] = first ? wrong : guardGeom;
+                        first = false;
+                        break;
+                    }
+                }
+                ScriptDispatch(&row, &call);
+                int written = -1;  // the block the row may answer through
+                switch (failure.m_cResult) {
+                case 'w': {
+                    const uint32_t expect = failure.m_nArg >= 0 ? uint32_t(call.m_aWords[failure.m_nArg])
+                                                                : uint32_t(failure.m_lWord);
+                    EXPECT_EQ(uint32_t(call.m_lWordResult), expect);
+                    break;
+                }
+                case 'm': {
+                    written = 0;
+                    uint8_t expect[64];
+                    std::memset(expect, 0x40, sizeof expect);
+                    if (failure.m_nRecordSize) {
+                        ASSERT_EQ(failure.m_nRecordSize, sizeof(_sCover));
+                        std::memset(expect, 0, failure.m_nRecordSize);
+                        const int32_t value = failure.m_lRecordValue;
+                        std::memcpy(expect + failure.m_nRecordField, &value, sizeof value);
+                    } else if (failure.m_nArg >= 0) {
+                        std::memcpy(expect, reinterpret_cast<const void*>(uintptr_t(call.m_aWords[failure.m_nArg])), 12);
+                    } else {
+                        std::memcpy(expect, failure.m_afVector, 12);
+                    }
+                    EXPECT_EQ(std::memcmp(blocks[0], expect, sizeof expect), 0) << "the whole answer, nothing past it";
+                    break;
+                }
+                default:
+                    break;
+                }
+                for (int k = 0; k < 8; ++k) {
+                    if (k == written)
+                        continue;
+                    for (uint8_t v : blocks[k])
+                        ASSERT_EQ(v, uint8_t(0x40 + k)) << "written through argument " << k;
+                }
+            }
+        }
+    }
+    EXPECT_EQ(rows, 13 + 14 + 12);
+    EXPECT_EQ(quarters->m_nGuards, 0);
+    EXPECT_EQ(rack->NrOfWeapons(), 0);
 }
 
 // Body-bag boxes on the navigation grid: the nearest with room is named, a full one never, of

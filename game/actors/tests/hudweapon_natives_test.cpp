@@ -126,23 +126,27 @@ TEST_F(HudWeaponNatives, HudRowsWriteTheirLinesAndSubtitlesShowByLength)
                 found = i;
         ASSERT_GE(found, 0);
         EXPECT_EQ(m_pInfo->Entry(found).m_iInfoType, l.type);
-        if (l.type != ZInfoDisplay::kHint)
-            EXPECT_EQ(m_pInfo->m_fMarkTarget == 1.0f, l.sound);
+        EXPECT_EQ(m_pInfo->m_fMarkTarget == 1.0f, l.sound);
+        if (l.type == ZInfoDisplay::kHint) {
+            // Queued, with no display element lit, ringing.
+            EXPECT_TRUE(m_pInfo->m_bQueue);
+            EXPECT_EQ(m_pInfo->Entry(found).m_iActiveOsdElement, int(ZOSD::kElementNone));
+        }
     }
     EXPECT_STREQ(m_pOsd->LastInfo(), "kv pip info");
     ScriptAdapter_Osd__Addtickoffmark();
     EXPECT_FLOAT_EQ(m_pInfo->m_fTickTarget, 1.0f);
     EXPECT_FLOAT_EQ(m_pInfo->m_fTickDisplayTime, 10.0f);
 
-    // Subtitles: 2 s + 0.05 s a character, or the time given; 0 or less, or no number, take the
-    // length rule.
+    // Subtitles: 2 s + 0.05 s a character, or the time given (an endless one too); 0 or less, or
+    // no number, take the length rule.
     const std::string forty(40, 'x');
     const struct {
         float seconds;
         bool timed;
         float shown;
     } subtitles[] = {{0.0f, false, 4.0f}, {7.5f, true, 7.5f}, {0.0f, true, 4.0f}, {-3.0f, true, 4.0f},
-                     {std::nanf(""), true, 4.0f}};
+                     {std::nanf(""), true, 4.0f}, {INFINITY, true, INFINITY}};
     for (const auto& s : subtitles) {
         m_pOsd->m_fSubtitleSeconds = 0.0f;
         if (s.timed)
@@ -246,6 +250,11 @@ TEST_F(HudWeaponNatives, WeaponRowsAnswerByTemplateAndClass)
     EXPECT_EQ(ScriptAdapter_Tk3Weapon__Setprojectilesinmagazine(Ref(shotgun), 0x104, 0x100), 1);
     EXPECT_EQ(shotgun->m_lProjectilesInMagazine, 4);
     EXPECT_TRUE(shotgun->m_bBulletInChamber) << "the chamber flag is the whole word";
+    // The count is a signed byte: 0xFF and 0x1FF are -1, not 255.
+    for (int count : {0xFF, 0x1FF}) {
+        EXPECT_EQ(ScriptAdapter_Tk3Weapon__Setprojectilesinmagazine(Ref(shotgun), count, 1), 1);
+        EXPECT_EQ(shotgun->m_lProjectilesInMagazine, -1) << count;
+    }
     EXPECT_EQ(ScriptAdapter_Tk3Weapon__Getprojectilesinmagazine(Ref(shotgun)), shotgun->GetProjectilesInMagazine());
     EXPECT_EQ(ScriptAdapter_Tk3Weapon__Emptyweapon(Ref(stone)), 0);
 

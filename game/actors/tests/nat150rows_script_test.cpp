@@ -25,7 +25,8 @@
 
 namespace {
 
-// The rows of the classes, in row order.
+// The rows of the boid, HUD, weapon, cover, radio, fight, guard-quarter, dialogue, use-point and
+// frisk-point classes, in row order.
 std::vector<int> Nat150Rows()
 {
     std::vector<int> out;

@@ -4,7 +4,11 @@
 #include "game/actors/tk3boid.h"
 
 #include "engine/foundation/collide.h"
+#include "engine/foundation/fasttrig.h"
+#include "engine/foundation/packed.h"
 #include "engine/foundation/reftab.h"
+#include "engine/foundation/tests/streamtestsupport.h"
+#include "engine/foundation/zstream.h"
 #include "engine/objects/zboxprim.h"
 #include "engine/scene/baseconrout.h"
 #include "engine/scene/geomcontrol.h"
@@ -27,6 +31,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -509,6 +514,8 @@ TEST_F(Boid109, TheBoidRowsSwitchBehavioursAsTheScriptsWriteThem)
     for (auto [angle, cosine] : {std::pair{180.0f, 0.0f}, {120.0f, 0.5f}, {0.0f, 1.0f}, {360.0f, -1.0f}}) {
         ScriptAdapter_Ztk3Boid__Setvisionrangeandangle(b, 250.0f, angle);
         EXPECT_NEAR(bird->m_fVisionCos, cosine, 2e-3f) << angle;
+        // Exactly the engine's fast cosine: std::cos differs from it in the last bits.
+        EXPECT_EQ(bird->m_fVisionCos, fast_cos(angle * 0.008726645f)) << angle;
         EXPECT_FLOAT_EQ(bird->m_fVisionAngle, angle);
         EXPECT_FLOAT_EQ(bird->m_fVisionRange, 250.0f);
     }
@@ -533,6 +540,70 @@ TEST_F(Boid109, TheBoidRowsSwitchBehavioursAsTheScriptsWriteThem)
     for (int bone : {1, 7, -1, 255})
         EXPECT_FLOAT_EQ(ScriptAdapter_Ztk3Boid__Getdistancefrombonetoobject(b, bone, uint32_t(far->GetRef())), d) << bone;
     EXPECT_FLOAT_EQ(ScriptAdapter_Ztk3Boid__Getdistancefrombonetoobject(b, 0, 0x7777), -1.0f);
+}
+
+// Switching a behaviour off forgets its target: the pointer is cleared, and a saved game holds no
+// target for it either (loading the save over a boid that still points somewhere clears it).
+TEST_F(Boid109, SwitchingABehaviourOffForgetsItsTargetAlsoInTheSave)
+{
+    ZTK3Boid* bird = Bird("bird", 0, 0, 0);
+    ZGEOM* cage = m_pRoot->CreateGeom("cage", ZBoxPrimitive::m_OldClassInfo.m_lKey, false);
+    ZLIST* path = List("path");
+    ZGROUP* cat = Group(m_pRoot, "cat");
+    ASSERT_TRUE(bird && cage && path && cat);
+    path->AddGeom(cat);
+    const uint32_t b = uint32_t(bird->GetRef());
+    const uint32_t c = uint32_t(cat->GetRef());
+    struct SForget {
+        const char* what;
+        void (*row)(uint32_t boid, uint32_t target, int on);
+        uint32_t target;
+        ZGEOM* ZTK3Boid::*slot;
+    };
+    const SForget cases[] = {
+        {"flee", [](uint32_t boid, uint32_t t, int on) { ScriptAdapter_Ztk3Boid__Enableflee(boid, t, 300.0f, on); }, c,
+         &ZTK3Boid::m_pFleeSource},
+        {"stay in box", [](uint32_t boid, uint32_t t, int on) { ScriptAdapter_Ztk3Boid__Enablestayinbox(boid, t, on); },
+         uint32_t(cage->GetRef()), &ZTK3Boid::m_pBox},
+        {"waypoints", [](uint32_t boid, uint32_t t, int on) { ScriptAdapter_Ztk3Boid__Enablefollowwaypoints(boid, t, 50.0f, 1, on); },
+         uint32_t(path->GetRef()), &ZTK3Boid::m_pWaypoint},
+        {"seek", [](uint32_t boid, uint32_t t, int on) { ScriptAdapter_Ztk3Boid__Enableseekref(boid, t, on); }, c,
+         &ZTK3Boid::m_pSeekTarget},
+        {"sphere", [](uint32_t boid, uint32_t t, int on) { ScriptAdapter_Ztk3Boid__Enablestayinsphere(boid, t, 200.0f, on); }, c,
+         &ZTK3Boid::m_pSphereCentreGeom},
+    };
+    auto save = [&] {
+        kvntest::StringOutput control;
+        {
+            ZPackedOutput out(control, nullptr, ISerializerStream::EType(3), ISerializerStream::CONTENT_SAVEGAME, false);
+            bird->SaveObject(out);
+            out.End();
+        }
+        return control.data;
+    };
+    auto load = [&](const std::string& bytes) {
+        kvntest::StringInput source(bytes);
+        ZInputStream in(source);
+        ZPackedInput reader(in, nullptr);
+        bird->LoadObject(reader);
+    };
+    for (const SForget& f : cases) {
+        SCOPED_TRACE(f.what);
+        f.row(b, f.target, 1);
+        ASSERT_NE(bird->*f.slot, nullptr);
+        if (f.slot == &ZTK3Boid::m_pWaypoint)
+            ASSERT_EQ(bird->m_pWaypointList, path);
+        f.row(b, f.target, 0);
+        EXPECT_EQ(bird->*f.slot, nullptr) << "switched off but still holds its target";
+        EXPECT_EQ(bird->m_pWaypointList, nullptr);
+        EXPECT_EQ(bird->EnabledCount(), 0);
+        const std::string saved = save();
+        bird->*f.slot = cat;
+        bird->m_pWaypointList = path;
+        load(saved);
+        EXPECT_EQ(bird->*f.slot, nullptr) << "the save brought a target back";
+        EXPECT_EQ(bird->m_pWaypointList, nullptr);
+    }
 }
 
 }  // namespace boid109test
