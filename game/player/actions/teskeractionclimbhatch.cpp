@@ -122,6 +122,10 @@ bool ZTeskerActionClimbHatch::Execute()
 {
     if (!m_pPlayer || !m_pHatch)
         return false;
+    // Without the climb nothing would end the action: refused before anything changes.
+    m_pClimbAnim = m_pPlayer->Anim(kClimb);
+    if (!m_pClimbAnim)
+        return false;
     m_bExecuted = true;
     m_pPlayer->m_bClimbingHatch = true;
     m_pPlayer->DisableCollision();
@@ -148,10 +152,9 @@ bool ZTeskerActionClimbHatch::Execute()
         m_bElevatorPaused = true;
         m_bElevatorAtRest = m_pPlayer->GetElevatorDeltaY() == 0.0f;
     }
-    m_pClimbAnim = m_pPlayer->Anim(kClimb);
-    if (m_pClimbAnim)
-        m_pCurrentAnim = m_pPlayer->ActivateAnim(m_pClimbAnim, 1);
-    return true;
+    m_pCurrentAnim = m_pPlayer->ActivateAnim(m_pClimbAnim, 1);
+    // Terminate gives back what was taken.
+    return m_pCurrentAnim != nullptr;
 }
 
 bool ZTeskerActionClimbHatch::Update()

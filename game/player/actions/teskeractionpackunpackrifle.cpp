@@ -99,18 +99,29 @@ bool ZTeskerActionPackUnpackRifle::Execute()
         TeskerObjectTools::PlayItemAnim(m_pCase, "/Movement/Unpack_Flightcase", 0.0f);
     }
     SetupCamera();
-    ZTK3Camera* camera = m_pTesker->m_pCameraController;
-    ZGEOM* from = m_apCameras[m_bPack ? kCam02 : kCam01];
-    ZGEOM* at = m_apCameras[m_bPack ? kCam02Target : kCam01Target];
-    if (camera && from && at) {
-        float position[3], focus[3];
-        GeomPoint(from, position);
-        GeomPoint(at, focus);
+    // The markers are read once the group stands around the player.
+    PlaceCutsequence();
+    m_iCamera = m_bPack ? kCam02 : kCam01;
+    ShowCamera(true);
+    return true;
+}
+
+void ZTeskerActionPackUnpackRifle::ShowCamera(bool activate)
+{
+    ZTK3Camera* camera = m_pTesker ? m_pTesker->m_pCameraController : nullptr;
+    ZGEOM* from = m_apCameras[m_iCamera];
+    ZGEOM* at = m_apCameras[m_iCamera + kCam01Target];
+    if (!camera || !from || !at)
+        return;
+    float position[3], focus[3];
+    GeomPoint(from, position);
+    GeomPoint(at, focus);
+    if (activate) {
         camera->SetAndActivatePositionalCamera(position, focus);
         m_bCameraPushed = true;
+    } else if (m_bCameraPushed) {
+        camera->SetPositionalCameraPos(position, focus);
     }
-    PlaceCutsequence();
-    return true;
 }
 
 bool ZTeskerActionPackUnpackRifle::CallBack()
@@ -149,13 +160,8 @@ bool ZTeskerActionPackUnpackRifle::CallBack()
             m_pCase->SetRootTM(matrix, position);
         }
         m_iCounter = 1;
-        ZTK3Camera* camera = m_pTesker->m_pCameraController;
-        if (camera && m_bCameraPushed && m_apCameras[kCam02] && m_apCameras[kCam02Target]) {
-            float position[3], focus[3];
-            GeomPoint(m_apCameras[kCam02], position);
-            GeomPoint(m_apCameras[kCam02Target], focus);
-            camera->SetPositionalCameraPos(position, focus);
-        }
+        m_iCamera = kCam02;
+        ShowCamera(false);
     } else if (m_pRifle) {
         if (m_pCase)
             m_pCase->RemoveItem(m_pRifle->GetRef());
@@ -173,6 +179,8 @@ bool ZTeskerActionPackUnpackRifle::Update()
     if (ZLNKOBJ* body = TeskerObjectTools::ItemBody(m_pCase))
         if (body->m_pBaseGeom)
             body->m_pBaseGeom->SetControl(0, ZBaseGeom::kControlInView);
+    // The markers move with the group: the camera follows them.
+    ShowCamera(false);
     return true;
 }
 

@@ -42,8 +42,12 @@ public:
     bool m_bShortForm = false;
     ZGROUP* m_pCutsequence = nullptr;
     ZGEOM* m_apCameras[kCameras] = {};
+    // The viewpoint shown (kCam01 or kCam02).
+    int m_iCamera = kCam01;
 
 private:
+    // The positional camera at the shown viewpoint's markers: pushed, or moved while pushed.
+    void ShowCamera(bool activate);
     bool m_bExecuted = false;
     bool m_bCameraPushed = false;
 };

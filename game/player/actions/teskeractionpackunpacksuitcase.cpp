@@ -41,6 +41,7 @@ void ZTeskerActionPackUnpackSuitcase::ShowCamera(int index, bool activate)
     ZGEOM* at = m_apCameras[index + kCam01Target];
     if (!camera || !from || !at)
         return;
+    m_iCamera = index;
     float position[3] = {0.0f, 0.0f, 0.0f}, focus[3] = {0.0f, 0.0f, 0.0f};
     from->GetRootPoint(position);
     at->GetRootPoint(focus);
@@ -178,8 +179,9 @@ bool ZTeskerActionPackUnpackSuitcase::Execute()
     m_pPlayer->DisableControls(0);
     for (int c = 0; c < kCameras; ++c)
         m_apCameras[c] = m_pCutsequence ? m_pCutsequence->FindGeom(s_apCameraNames[c]) : nullptr;
-    ShowCamera(kCam01, true);
+    // The markers are read once the group stands around the player.
     PlaceCutsequence();
+    ShowCamera(kCam01, true);
     const float last = float(m_pAnim->m_sFrames - 1);
     if (Packing()) {
         m_pActiveAnim = PlayAnim(m_pAnim, 0.0f, -1.0f);
@@ -226,6 +228,8 @@ bool ZTeskerActionPackUnpackSuitcase::Update()
         if (ZLNKOBJ* body = TeskerObjectTools::ItemBody(item))
             if (body->m_pBaseGeom)
                 body->m_pBaseGeom->SetControl(ZBaseGeom::kControlInView, 0);
+    // The markers move with the group: the camera follows them.
+    ShowCamera(m_iCamera, false);
     return true;
 }
 

@@ -46,6 +46,8 @@ public:
     int32_t m_iCrouched = 0;
     ZGROUP* m_pCutsequence = nullptr;
     ZGEOM* m_apCameras[kCameras] = {};
+    // The viewpoint shown (kCam01 to kCam03).
+    int m_iCamera = kCam01;
 
 private:
     bool Packing() const { return m_iPack == 1; }

@@ -476,10 +476,10 @@ bool ZTeskerBreakUtilBox::Execute()
             if (!indicator && (NameHas(child, "Power") || NameHas(child, "Antenna")) && Shown(child))
                 indicator = child;
         });
-        if (indicator) {
+        if (indicator)
             m_bAntenna = NameHas(indicator, "Antenna");
-            m_pPlayer->SendCommand(indicator, s_msgActivateDevice.Id(), nullptr);
-        }
+        // The part with the routine starts opening (sent again at the second callback).
+        m_pPlayer->SendCommand(m_pLid, s_msgActivateDevice.Id(), nullptr);
     }
     Injecting(true);
     ForceThirdPerson();

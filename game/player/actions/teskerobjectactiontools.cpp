@@ -113,8 +113,11 @@ void PlaceSceneAt(ZGROUP* group, const char* marker, const float* matrix, const 
     if (!group)
         return;
     float local[9] = {0, 0, 1, 0, 1, 0, 1, 0, 0}, at[3] = {0.0f, 0.0f, 0.0f};
-    if (ZGEOM* child = group->FindGeom(marker))
-        child->GetLocalMatPos(local, at);
+    // The marker's pose in the group's own frame (its world pose brought into the group's).
+    if (ZGEOM* child = group->FindGeom(marker)) {
+        child->GetRootTM(local, at);
+        group->GetLocalMatPos(local, at);
+    }
     group->MakeActive();
     // The inverse of the marker's pose in the group, then the wanted pose.
     float inverse[9], back[3];

@@ -146,15 +146,18 @@ bool ZTeskerUsePhone::Execute()
 {
     // Without the expected phone in the right hand (or without one set at all) there is
     // nothing to answer: the action ends at once and the player keeps his controls.
-    if (!m_pTesker || !m_pExpectedItem || m_pTesker->GetRHandItem() != m_pExpectedItem || !m_pPhoneGeom)
+    if (!m_pTesker || !m_pExpectedItem || m_pTesker->GetRHandItem() != m_pExpectedItem || !m_pPhoneGeom || !m_pAnim)
         return false;
     m_bExecuted = true;
     m_pTesker->DisableControls(0);
     m_pTesker->DisableCollision();
+    m_pCurrentAnim = m_pTesker->ActivateAnim(m_pAnim, 1);
+    // Nothing plays: nothing would end it, and the phone is not told of a call that never
+    // happens.
+    if (!m_pCurrentAnim)
+        return false;
     m_pTesker->SendCommand(m_pPhoneGeom, kMsgCallOnPhone, nullptr);
-    m_pCurrentAnim = m_pAnim ? m_pTesker->ActivateAnim(m_pAnim, 1) : nullptr;
-    // Nothing plays: nothing would end it.
-    return m_pCurrentAnim != nullptr;
+    return true;
 }
 
 void ZTeskerUsePhone::Terminate()

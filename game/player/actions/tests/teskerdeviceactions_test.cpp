@@ -145,6 +145,39 @@ TEST_F(TeskerDeviceActions, ASwitchEndsAtItsMetaKeyOrWithoutOneWithItsAnimation)
     EXPECT_FALSE(other.SetupForKind(44));
 }
 
+// The box part with the opening routine is started at the beginning, whether or not an indicator
+// shows, and again at frame 160; the indicator itself is not started.
+TEST_F(TeskerDeviceActions, TheUtilityBoxStartsItsOpeningPartAtTheStartAndAgainLater)
+{
+    SObjectProbe122::Listen({"Activate"});
+    for (const bool withIndicator : {true, false}) {
+        ZGROUP* box = Group(m_pRoot, "UtilBox");
+        ZGROUP* lid = Group(box, "Lid");
+        ZEventBase::m_DefaultStatus = 0;
+        ASSERT_NE(lid->AddEvent("MatPosAnim"), nullptr);
+        ZEventBase::m_DefaultStatus = 5;
+        SObjectProbe122* opening = Probe(lid);
+        ZGEOM* power = Object(lid, "Power");
+        SObjectProbe122* indicator = Probe(power);
+        if (!withIndicator)
+            power->MakeInactive();
+        auto* wreck = new ZTeskerBreakUtilBox(ZTeskerBreakUtilBox::kId);
+        wreck->m_pBox = box;
+        wreck->m_pAnim = Named("/Hero_Generic/BreakSatBox");
+        ASSERT_TRUE(Run(wreck));
+        EXPECT_EQ(opening->Count("Activate"), 1) << withIndicator;
+        EXPECT_EQ(indicator->Count("Activate"), 0) << withIndicator;
+        Animation::ActiveAnimation* layer = Playing(wreck->m_pAnim);
+        ASSERT_NE(layer, nullptr);
+        Reach(layer, 160.0f);
+        EXPECT_EQ(opening->Count("Activate"), 2) << withIndicator;
+        EXPECT_EQ(indicator->Count("Activate"), 0) << withIndicator;
+        m_pHero->RemoveAllActions();
+        m_pHero->StopAllAnims(false);
+        box->Delete();
+    }
+}
+
 TEST_F(TeskerDeviceActions, TheUtilityBoxSwitchesTheFirstShownIndicatorsKind)
 {
     struct SCase {

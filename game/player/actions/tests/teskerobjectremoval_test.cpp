@@ -1,6 +1,7 @@
 // Every object action here, started from the queue and taken away again after each number of
 // its callbacks, leaves the player as it found him: status words, controls, collision, the
-// busy and lock-picking flags, forced third person, movement and move-pool weight.
+// busy and lock-picking flags, forced third person, movement, move-pool weight and the camera's
+// mode stack.
 #include "game/player/actions/tests/teskerobjecttestsupport.h"
 
 #include "engine/actors/humanboid.h"
@@ -43,6 +44,7 @@ struct SHeroState {
     char m_cForcedThirdPerson;
     int8_t m_DontAnimateAttachers;
     float m_fMovePoolWeight;
+    int m_iCameraDepth, m_iCameraMode;
     bool operator==(const SHeroState&) const = default;
 };
 
@@ -76,7 +78,7 @@ protected:
         return {m_pHero->m_lStatus, m_pHero->m_iStatus, m_pHero->m_iControlsDisabled, m_pHero->m_bActive,
                 m_pHero->m_bDisableMovement, m_pHero->CollisionDisabled(), m_pHero->m_bInjecting,
                 m_pHero->m_bLockPicking, m_pHero->m_bClimbingHatch, m_pHero->m_cForcedThirdPerson,
-                m_pHero->m_DontAnimateAttachers, m_pHero->GetMovePoolWeight()};
+                m_pHero->m_DontAnimateAttachers, m_pHero->GetMovePoolWeight(), CameraDepth(), m_pCamera->GetCameraMode()};
     }
     template <class T>
     T* Template(const char* name, ITEMSIZE size = ITEMSIZE_SMALL)
@@ -125,6 +127,11 @@ TEST_F(TeskerObjectRemoval, EveryActionTakenAwayAtAnyCallBackLeavesThePlayerAsBe
     ZItem* bomb = Item(Template<ZTK3ItemTemplate>("Equip_Bomb_01"));
     auto* rifleTemplate = Template<ZTK3ItemTemplateWeapon>("Custom_SniperRifle", ITEMSIZE_LARGE);
     auto* caseTemplate = Template<ZTK3ItemTemplateContainer>("Container_SuitcaseSniper_01", ITEMSIZE_LARGE);
+    // The cases' cut sequence with its viewpoints, so their camera is pushed too.
+    ZGROUP* scene = Group(m_pRoot, "CaseScene");
+    for (const char* marker : {"Pos_Tesker_Retrieve", "Cam01_Start", "Cam02_Start", "Cam03_Start", "Cam01_Target_Start",
+                               "Cam02_Target_Start", "Cam03_Target_Start"})
+        Object(scene, marker);
 
     using FMake = std::function<ZLnkAction*()>;
     const std::vector<std::pair<const char*, FMake>> actions = {
@@ -137,6 +144,7 @@ TEST_F(TeskerObjectRemoval, EveryActionTakenAwayAtAnyCallBackLeavesThePlayerAsBe
              a->m_pRifle = Item<ZTK3ItemWeapon>(rifleTemplate);
              m_pHero->ForceRHandItem(a->m_pRifle, true);
              a->m_pAnim = Named("/Weapon/Pack_Sniper");
+             a->m_pCutsequence = scene;
              return a;
          }},
         {"play anim", [&] { return new ZTeskerActionPlayAnim(m_pHero, Named("/Climb/Wall230_Up"), 0); }},
@@ -181,6 +189,7 @@ TEST_F(TeskerObjectRemoval, EveryActionTakenAwayAtAnyCallBackLeavesThePlayerAsBe
              a->m_pRifle = Item<ZTK3ItemWeapon>(rifleTemplate);
              m_pHero->ForceRHandItem(a->m_pRifle, true);
              a->m_pAnim = Named("/Weapon/Pack_Flightcase");
+             a->m_pCutsequence = scene;
              return a;
          }},
     };
@@ -201,6 +210,50 @@ TEST_F(TeskerObjectRemoval, EveryActionTakenAwayAtAnyCallBackLeavesThePlayerAsBe
             EXPECT_EQ(m_pHero->CurrentLnkActionId(), 0u) << name;
             EXPECT_TRUE(State() == before) << name << " taken away after " << callBacks << " callbacks";
         }
+    }
+}
+
+// Without its animation nothing would end an action: it ends at once, changes nothing and tells
+// the objects nothing (a lift is not paused, a phone is not called).
+TEST_F(TeskerObjectRemoval, AnActionWithoutItsAnimationEndsAtOnceAndTellsNoOne)
+{
+    ZGROUP* car = Group(m_pRoot, "Car");
+    ZGEOM* hatch = Object(car, "Hatch");
+    ZGEOM* ringing = Object(m_pRoot, "Phone");
+    ZItem* phone = Item(Template<ZTK3ItemTemplate>("Equip_MobilePhone_01"));
+    SObjectProbe122::Listen({"PauseElevator", "UnPauseElevator", "RequestDeltaY"});
+    SObjectProbe122::Names().emplace_back("callonphone", ZTeskerUsePhone::kMsgCallOnPhone);
+    SObjectProbe122* lift = Probe(car);
+    SObjectProbe122* line = Probe(ringing);
+    using FMake = std::function<ZLnkAction*()>;
+    const std::vector<std::pair<const char*, FMake>> actions = {
+        {"hatch", [&] {
+             m_pHero->m_apAnims[ZTesker3::AnimSlot(ZTeskerActionClimbHatch::kClimb)] = nullptr;
+             m_pHero->m_rElevator = car->GetRef();
+             return new ZTeskerActionClimbHatch(hatch);
+         }},
+        {"use phone", [&] {
+             auto* a = new ZTeskerUsePhone(m_pHero);
+             m_pHero->ForceRHandItem(phone, true);
+             a->m_pExpectedItem = phone;
+             a->m_pPhoneGeom = ringing;
+             return a;
+         }},
+    };
+    for (const auto& [name, make] : actions) {
+        lift->m_Heard.clear();
+        line->m_Heard.clear();
+        const SHeroState before = State();
+        ZLnkAction* action = make();
+        m_pHero->RunLnkAction(action);
+        m_pHero->ActionQueue()->Update();
+        EXPECT_EQ(m_pHero->CurrentLnkActionId(), 0u) << name;
+        m_pHero->RemoveAllActions();
+        m_pHero->m_rElevator = 0;
+        m_pHero->ForceRHandItem(nullptr, true);
+        EXPECT_TRUE(State() == before) << name;
+        EXPECT_EQ(lift->m_Heard, std::vector<std::string>{}) << name;
+        EXPECT_EQ(line->m_Heard, std::vector<std::string>{}) << name;
     }
 }
 

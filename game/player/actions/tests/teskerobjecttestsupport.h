@@ -14,10 +14,12 @@
 #include "engine/scene/messageresolver.h"
 #include "engine/scene/classregistry.h"
 #include "game/campaign/tk3levelcontrol.h"
+#include "game/player/cameras/tk3camera.h"
 
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -100,11 +102,17 @@ protected:
         ASSERT_NE(m_pHero, nullptr);
         m_Game.SetPlayer(m_pHero, 0);
         m_Game.m_pLevelControl = &m_Level;
+        // A camera controller, so the actions' camera modes are pushed and popped.
+        m_pCamera.emplace();
+        m_pHero->m_pCameraController = &*m_pCamera;
         m_pSys->m_FrameTime.secs = 0;
         m_pSys->m_fDeltaFrameTime = 1.0f / 30.0f;
     }
     void TearDown() override
     {
+        if (m_pHero)
+            m_pHero->m_pCameraController = nullptr;
+        m_pCamera.reset();
         TeskerTest::TearDown();
         ZMessageResolver::GetResolvers()->ClearAll();
         ZItem::NukeIt();
@@ -166,7 +174,18 @@ protected:
         m_pSys->m_fDeltaFrameTime = seconds;
     }
 
+    // The camera's mode stack: how many modes, and the top one.
+    int CameraDepth() const
+    {
+        int n = 0;
+        while (n < ZTK3Camera::kModes && m_pCamera->m_eCameraModeStack[n] != ZTK3Camera::eKeep)
+            ++n;
+        return n;
+    }
+
     STeskerObjectHero122* m_pHero = nullptr;
+    // Made in place (the routine classes have no plain `new`).
+    std::optional<ZTK3Camera> m_pCamera;
     SAnimDatabase m_Db;
     std::vector<uint32_t> m_MetaWords;
     SObjectLevel122 m_Level;

@@ -10,9 +10,12 @@
 #include "engine/objects/zitem.h"
 #include "engine/scene/basegeom.h"
 #include "engine/actors/humanboid.h"
+#include "engine/foundation/zmathmatrix.h"
+#include "engine/scene/zgroup.h"
 #include "game/actors/tk3actor.h"
 #include "game/objects/inventory.h"
 #include "game/player/actions/teskeractionpackunpackrifle.h"
+#include "game/player/actions/teskeractionpackunpacksuitcase.h"
 #include "game/player/actions/teskeragentactions.h"
 #include "game/player/actions/teskerphoneactions.h"
 #include "game/player/items/tk3itembomb.h"
@@ -22,6 +25,8 @@
 #include "game/player/items/tk3itemweapon.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 namespace kvntest {
 namespace {
@@ -311,6 +316,87 @@ TEST_F(TeskerScenedActions, TheRifleCaseEndsPackedInTheHandOrOpenOnTheGroundWith
         EXPECT_EQ((m_pHero->m_lStatus & ZPlayer::kStatusDragging) != 0, c.shortForm) << "the deferred drop";
         m_pHero->m_lStatus &= ~ZPlayer::kStatusDragging;
         EXPECT_TRUE(ControlsOn());
+    }
+}
+
+// Both cases' cut sequences are prepared somewhere in the level and moved to the player when
+// they start: the camera looks from and at their markers where they then stand, and keeps to
+// them while the group moves on.
+TEST_F(TeskerScenedActions, TheCaseCamerasLookFromTheirMarkersAroundThePlayer)
+{
+    struct SCase {
+        bool rifle;
+        bool pack;
+        const char* from;
+        const char* at;
+    };
+    for (const SCase& c : {SCase{true, true, "Cam02_Start", "Cam02_Target_Start"},
+                           SCase{true, false, "Cam01_Start", "Cam01_Target_Start"},
+                           SCase{false, true, "Cam01_Start", "Cam01_Target_Start"},
+                           SCase{false, false, "Cam01_Start", "Cam01_Target_Start"}}) {
+        const char* name = c.rifle ? (c.pack ? "rifle pack" : "rifle unpack") : (c.pack ? "case pack" : "case unpack");
+        float mat[9];
+        ZGROUP* scene = Group(m_pRoot, "CaseScene");
+        const float far[3] = {2000.0f, 0.0f, 1500.0f};
+        mrotaxis(-70.0f, 0.0f, 1.0f, 0.0f, mat);
+        scene->SetRootTM(mat, far);
+        ZGEOM* stand = Object(scene, "Pos_Tesker_Retrieve");
+        const float standAt[3] = {40.0f, 0.0f, -30.0f};
+        mrotaxis(90.0f, 0.0f, 1.0f, 0.0f, mat);
+        stand->SetMatPos(mat, standAt);
+        const char* markers[6] = {"Cam01_Start", "Cam02_Start", "Cam03_Start",
+                                  "Cam01_Target_Start", "Cam02_Target_Start", "Cam03_Target_Start"};
+        for (int m = 0; m < 6; ++m) {
+            const float local[3] = {120.0f - 30.0f * float(m), 60.0f + 5.0f * float(m), 80.0f - 20.0f * float(m)};
+            Object(scene, markers[m])->SetPos(local);
+        }
+        ZLnkAction* action;
+        if (c.rifle) {
+            auto* a = new ZTeskerActionPackUnpackRifle(ZTeskerActionPackUnpackRifle::kId);
+            a->m_bPack = c.pack;
+            a->m_pAnim = Named(c.pack ? "/Weapon/Pack_Flightcase" : "/Weapon/Unpack_Flightcase");
+            a->m_pCutsequence = scene;
+            action = a;
+        } else {
+            auto* a = new ZTeskerActionPackUnpackSuitcase();
+            a->m_iPack = c.pack ? 1 : 0;
+            a->m_pAnim = Named("/PickPut/Left");
+            a->m_pCutsequence = scene;
+            action = a;
+        }
+        ASSERT_TRUE(Run(action)) << name;
+        // The retrieve point now stands where the player stands, turned as he is.
+        float heroMat[9], heroPos[3], standMat[9], standPos[3];
+        m_pHero->GetRootMatPos(heroMat, heroPos);
+        stand->GetRootTM(standMat, standPos);
+        for (int k = 0; k < 3; ++k)
+            EXPECT_NEAR(standPos[k], heroPos[k], 1e-2f) << name;
+        for (int k = 0; k < 9; ++k)
+            EXPECT_NEAR(standMat[k], heroMat[k], 1e-4f) << name;
+        EXPECT_EQ(m_pCamera->GetCameraMode(), int(ZTK3Camera::ePositional)) << name;
+        for (int moved = 0; moved < 2; ++moved) {
+            float from[3] = {0.0f, 0.0f, 0.0f}, at[3] = {0.0f, 0.0f, 0.0f};
+            scene->FindGeom(c.from)->GetRootPoint(from);
+            scene->FindGeom(c.at)->GetRootPoint(at);
+            for (int k = 0; k < 3; ++k) {
+                EXPECT_NEAR(m_pCamera->m_vPositionalPos[k], from[k], 1e-3f) << name << " moved " << moved;
+                EXPECT_NEAR(m_pCamera->m_vPositionalFocus[k], at[k], 1e-3f) << name << " moved " << moved;
+            }
+            // The group stands around the player, not where it was prepared.
+            EXPECT_LT(std::hypot(from[0] - heroPos[0], from[2] - heroPos[2]), 400.0f) << name;
+            // The group is moved on; the next update follows it.
+            float m[9], p[3];
+            scene->GetRootTM(m, p);
+            p[0] += 50.0f;
+            p[1] += 10.0f;
+            scene->SetRootTM(m, p);
+            m_pHero->ActionQueue()->Update();
+        }
+        m_pHero->RemoveAllActions();
+        m_pHero->StopAllAnims(false);
+        EXPECT_EQ(CameraDepth(), 1) << name;
+        EXPECT_EQ(m_pCamera->GetCameraMode(), int(ZTK3Camera::eConsole)) << name;
+        scene->Delete();
     }
 }
 
