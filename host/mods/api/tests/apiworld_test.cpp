@@ -405,7 +405,8 @@ TEST_F(ModWorldApi, NumbersBeyondFloatRangeRaiseAndChangeNothing)
         for (const char* value : {"1e39", "-1e39"}) {
             std::string code = call;
             code.replace(code.find('X'), 1, value);
-            const std::string error = Error(code);
+            // Caught in Lua: the console keeps only its last lines, and this table raises many.
+            const std::string error = Eval("select(2, pcall(function() return " + code + " end))");
             EXPECT_NE(error.find("finite number expected"), std::string::npos) << code << ": " << error;
         }
     }
