@@ -84,7 +84,8 @@ int LuaWorldPlayer(lua_State* L)
     Flag(L, "firearm", weaponTemplate && weaponTemplate->CanFireProjectiles());
     Flag(L, "weapon_detectable", item && item->IsA<ZTK3ItemWeapon>() && !static_cast<ZTK3ItemWeapon*>(item)->IsUndetectable());
     bool disallowed = false;
-    if (item && player->GetRHandItemType() != 9) {
+    // Only a weapon in the right hand can be a disallowed one; a key or tool never is.
+    if (weapon && player->GetRHandItemType() != 9) {
         if (!outfit)
             disallowed = true;
         else
