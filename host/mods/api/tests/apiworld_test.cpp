@@ -434,4 +434,18 @@ TEST_F(ModWorldApi, ANonWeaponInTheRightHandIsNotADisallowedWeapon)
     EXPECT_EQ(Eval("tostring(kvn.world.player().weapon_disallowed)"), "false");
 }
 
+// A dead actor given a role keeps a dead one's icon, of the new role's kind.
+TEST_F(ModWorldApi, ARoleGivenToTheDeadShowsTheDeadIcon)
+{
+    CIngameMap map;
+    m_Game.m_pIngameMap = &map;
+    auto* body = Actor<ZTK3Actor>("Body");
+    body->Die();
+    ASSERT_TRUE(body->IsDead());
+    EXPECT_EQ(Eval("kvn.world.set_actor_role(" + Ref(body) + ", 'target')"), "true");
+    ASSERT_NE(map.GetIcon(body->GetRef()), nullptr);
+    EXPECT_NE(map.GetIcon(body->GetRef())->m_eType, 13);
+    EXPECT_EQ(map.GetIcon(body->GetRef())->m_eType, body->GetDeadIcon());
+}
+
 }  // namespace
