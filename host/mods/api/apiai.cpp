@@ -45,7 +45,7 @@ void PushBool(lua_State* L, bool value)
 int LuaAiTeleport(lua_State* L)
 {
     ZGEOM* geom = CheckGeomArg(L, 1);
-    const float p[3] = {float(ModCheckFinite(L, 2)), float(ModCheckFinite(L, 3)), float(ModCheckFinite(L, 4))};
+    const float p[3] = {ModCheckFiniteFloat(L, 2), ModCheckFiniteFloat(L, 3), ModCheckFiniteFloat(L, 4)};
     const bool moved = geom && geom->m_pBaseGeom;
     if (moved)
         MoveGeomWorldPos(geom, p);
@@ -74,7 +74,7 @@ int LuaAiSetPatrol(lua_State* L)
     long long ref = 0;
     CheckGeomArg(L, 1, &ref);
     luaL_checktype(L, 2, LUA_TTABLE);
-    const float speed = float(ModOptFinite(L, 3, 140.0));
+    const float speed = ModOptFiniteFloat(L, 3, 140.0f);
     SModPatrol patrol{};
     patrol.m_lRef = ref;
     patrol.m_fSpeed = speed;
@@ -223,9 +223,9 @@ int LuaDialogueSay(lua_State* L)
 int LuaPhysicsRagdoll(lua_State* L)
 {
     ZGEOM* geom = CheckGeomArg(L, 1);
-    const float direction[3] = {float(ModOptFinite(L, 2, 0.0)), float(ModOptFinite(L, 3, 1.0)),
-                                float(ModOptFinite(L, 4, 0.0))};
-    const float force = float(ModOptFinite(L, 5, 25.0));
+    const float direction[3] = {ModOptFiniteFloat(L, 2, 0.0f), ModOptFiniteFloat(L, 3, 1.0f),
+                                ModOptFiniteFloat(L, 4, 0.0f)};
+    const float force = ModOptFiniteFloat(L, 5, 25.0f);
     if (!geom || !geom->m_pBaseGeom || !geom->IsA<ZTK3Actor>() || geom == ModScenePlayer()) {
         PushBool(L, false);
         return 1;

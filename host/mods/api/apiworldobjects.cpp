@@ -142,9 +142,9 @@ int LuaWorldSetActorRole(lua_State* L)
 int LuaWorldSetActorHp(lua_State* L)
 {
     ZTK3Actor* actor = ActorArg(L, 1);
-    const double hp = ModCheckFinite(L, 2);
+    const float hp = ModCheckFiniteFloat(L, 2);
     if (actor)
-        actor->InitializeHitpoints(float(hp));
+        actor->InitializeHitpoints(hp);
     lua_pushboolean(L, actor != nullptr);
     return 1;
 }
@@ -342,7 +342,7 @@ int LuaWorldGetPos(lua_State* L)
 int LuaWorldSetPos(lua_State* L)
 {
     ZGEOM* geom = CheckGeomArg(L, 1);
-    const float p[3] = {float(ModCheckFinite(L, 2)), float(ModCheckFinite(L, 3)), float(ModCheckFinite(L, 4))};
+    const float p[3] = {ModCheckFiniteFloat(L, 2), ModCheckFiniteFloat(L, 3), ModCheckFiniteFloat(L, 4)};
     if (!geom || !geom->m_pBaseGeom) {
         lua_pushboolean(L, 0);
         return 1;
@@ -415,10 +415,10 @@ int LuaWorldExplode(lua_State* L)
 {
     SBlast blast{};
     for (int i = 0; i < 3; ++i)
-        blast.m_vAt[i] = float(ModCheckFinite(L, i + 1));
-    blast.m_fRadius = float(ModOptFinite(L, 4, 450.0));
-    blast.m_fDamage = float(ModOptFinite(L, 5, 120.0));
-    blast.m_fForce = float(ModOptFinite(L, 6, 35.0));
+        blast.m_vAt[i] = ModCheckFiniteFloat(L, i + 1);
+    blast.m_fRadius = ModOptFiniteFloat(L, 4, 450.0f);
+    blast.m_fDamage = ModOptFiniteFloat(L, 5, 120.0f);
+    blast.m_fForce = ModOptFiniteFloat(L, 6, 35.0f);
     if (!(blast.m_fRadius > 0.0f) || !std::isfinite(blast.m_fRadius)) {
         lua_pushinteger(L, 0);
         return 1;
@@ -461,8 +461,8 @@ int LuaWorldDistract(lua_State* L)
 {
     SDistract distract{};
     for (int i = 0; i < 3; ++i)
-        distract.m_vAt[i] = float(ModCheckFinite(L, i + 1));
-    distract.m_fRadius = float(ModOptFinite(L, 4, 800.0));
+        distract.m_vAt[i] = ModCheckFiniteFloat(L, i + 1);
+    distract.m_fRadius = ModOptFiniteFloat(L, 4, 800.0f);
     distract.m_uMessage = ModMessageId("Investigate");
     std::vector<unsigned long> refs;
     if (distract.m_uMessage)
@@ -479,8 +479,8 @@ int LuaWorldRaycast(lua_State* L)
 {
     float from[3], to[3];
     for (int i = 0; i < 3; ++i) {
-        from[i] = float(ModCheckFinite(L, i + 1));
-        to[i] = float(ModCheckFinite(L, i + 4));
+        from[i] = ModCheckFiniteFloat(L, i + 1);
+        to[i] = ModCheckFiniteFloat(L, i + 4);
     }
     SModRayHit hit;
     if (!PerformWorldRaycast(from, to, &hit)) {

@@ -71,8 +71,8 @@ int LuaWorldPlayer(lua_State* L)
     lua_setfield(L, -2, "ref");
     Flag(L, "alive", !player->IsDead());
     Flag(L, "trespassing", player->IsInUnallowedZone());
-    // The level control keeps no record of the player on a security tape.
-    Flag(L, "recorded", false);
+    // The camera that saw him keeps it (1 disguised, 2 not) until the tape is taken.
+    Flag(L, "recorded", level && ZTK3LevelControl::m_stats.caught_on_tape != 0);
     Field(L, "health", player->m_fHealth);
     Field(L, "health_frac", osd ? PortOsdHealth(osd) : 1.0f);
     Field(L, "tension", osd ? PortOsdTension(osd) : game->m_fTension);
@@ -84,7 +84,8 @@ int LuaWorldPlayer(lua_State* L)
     Flag(L, "firearm", weaponTemplate && weaponTemplate->CanFireProjectiles());
     Flag(L, "weapon_detectable", item && item->IsA<ZTK3ItemWeapon>() && !static_cast<ZTK3ItemWeapon*>(item)->IsUndetectable());
     bool disallowed = false;
-    if (item && player->GetRHandItemType() != 9) {
+    // Only a weapon in the right hand can be a disallowed one; a key or tool never is.
+    if (weapon && player->GetRHandItemType() != 9) {
         if (!outfit)
             disallowed = true;
         else

@@ -128,6 +128,21 @@ double ModOptFinite(lua_State* L, int index, double fallback)
     return ModCheckFinite(L, index);
 }
 
+float ModCheckFiniteFloat(lua_State* L, int index)
+{
+    const lua_Number value = luaL_checknumber(L, index);
+    if (!std::isfinite(value) || !std::isfinite(float(value)))
+        luaL_argerror(L, index, "finite number expected");
+    return float(value);
+}
+
+float ModOptFiniteFloat(lua_State* L, int index, float fallback)
+{
+    if (lua_isnoneornil(L, index))
+        return fallback;
+    return ModCheckFiniteFloat(L, index);
+}
+
 void PushJsonToLua(lua_State* L, const SModJson* node)
 {
     if (!lua_checkstack(L, 3))

@@ -30,6 +30,10 @@ ZGEOM* CheckGeomArg(lua_State* L, int index, long long* ref = nullptr);
 // A number argument; NaN or an infinity raises "finite number expected".
 double ModCheckFinite(lua_State* L, int index);
 double ModOptFinite(lua_State* L, int index, double fallback);
+// The same for a number the engine takes as a float: beyond float range raises it too (the cast
+// would make an infinity).
+float ModCheckFiniteFloat(lua_State* L, int index);
+float ModOptFiniteFloat(lua_State* L, int index, float fallback);
 
 void PushJsonToLua(lua_State* L, const SModJson* node);
 // A new JSON node for the value at index (the caller frees it); null once the state overflowed.

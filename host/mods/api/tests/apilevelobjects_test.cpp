@@ -2,9 +2,11 @@
 // that does not resolve, locked and listed; a camera switched off without a monitor; fire
 // alarms and sirens; the map's icons with and without the navigation ones; window and pipe
 // guides of the movement-guide list.
+#include "engine/scene/basegeom.h"
 #include "engine/scene/messageresolver.h"
 #include "engine/scene/enginedatabase.h"
 #include "engine/scene/listgroup.h"
+#include "engine/scene/zgeomref.h"
 #include "engine/script/scriptengine.h"
 #include "game/actors/tests/tk3actortestsupport.h"
 #include "game/actors/tk3actor.h"
@@ -18,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -111,6 +114,52 @@ TEST_F(ModLevelObjects, ACameraSwitchedOffWithoutMonitorStillGoesOffline)
     EXPECT_EQ(camera->m_eState, CS_OFFLINE);
     EXPECT_EQ(Eval("tostring(kvn.world.cameras()[1].online)"), "false");
     EXPECT_EQ(Eval("kvn.world.set_camera_disabled(" + Ref(Object(m_pRoot, "Plant")) + ", true)"), "false");
+}
+
+// A door with a protector that lets the opening stand answers false: the mod gets that answer,
+// with the lock already taken off.
+TEST_F(ModLevelObjects, ADoorThatRefusesAnswersFalseWithItsLockCleared)
+{
+    Player();
+    CDoorBase* door = Door("Vault");
+    ASSERT_NE(door, nullptr);
+    door->AddProtector(Object(m_pRoot, "Watcher")->GetRef());
+    door->SetFlag(CDoorBase::kLocked, true);
+    const std::string ref = Ref(door->m_pGeom);
+    EXPECT_EQ(Eval("kvn.world.set_door(" + ref + ", 'Open')"), "false");
+    EXPECT_FALSE(door->Flag(CDoorBase::kLocked));
+    EXPECT_EQ(door->m_eDoorState, DS_OPENING);
+}
+
+// With a monitor the camera's own switch messages do the work: off makes its attached object
+// inactive and tells the monitor; on brings both back.
+TEST_F(ModLevelObjects, ACameraWithAMonitorIsSwitchedOffAndOnByItsOwnMessages)
+{
+    ZGEOM* head = Object(m_pRoot, "Camera_02");
+    auto* camera = static_cast<ZSecurityCamera*>(head->AddEvent("SecurityCamera"));
+    ASSERT_NE(camera, nullptr);
+    kvntest::STestGeom* monitor = Object(m_pRoot, "Monitor");
+    kvntest::STestGeom* lens = Object(m_pRoot, "Lens");
+    camera->m_rMonitor = monitor->GetRef();
+    camera->m_pAttached = lens;
+    camera->m_rAttachedGeom = ZGEOMREF(lens->GetRef());
+    camera->m_eState = CS_TURNING;
+    const std::string ref = Ref(head);
+    auto heard = [&](int id) {
+        const std::string line = "Monitor:ClassCommand(" + std::to_string(id) + ")";
+        return std::count(kvntest::STestGeom::Log().begin(), kvntest::STestGeom::Log().end(), line);
+    };
+    kvntest::STestGeom::Log().clear();
+    EXPECT_EQ(Eval("kvn.world.set_camera_disabled(" + ref + ", true)"), "true");
+    EXPECT_EQ(camera->m_eState, CS_OFFLINE);
+    EXPECT_TRUE(lens->m_pBaseGeom->m_lControl & ZBaseGeom::kControlInactive);
+    EXPECT_EQ(heard(ZSecurityCamera::kMsgDeactivate), 1);
+    EXPECT_EQ(heard(ZSecurityCamera::kMsgActivate), 0);
+    EXPECT_EQ(Eval("kvn.world.set_camera_disabled(" + ref + ", false)"), "true");
+    EXPECT_EQ(camera->m_eState, CS_TURNING);
+    EXPECT_FALSE(lens->m_pBaseGeom->m_lControl & ZBaseGeom::kControlInactive);
+    EXPECT_EQ(heard(ZSecurityCamera::kMsgActivate), 1);
+    EXPECT_EQ(Eval("tostring(kvn.world.cameras()[1].online)"), "true");
 }
 
 TEST_F(ModLevelObjects, TheAlarmReachesFireAlarmsAndSirensOnce)

@@ -14,11 +14,13 @@
 #include "game/gui/map/ingamemap.h"
 #include "game/gui/map/mapicons.h"
 #include "host/mods/lua/luastate.h"
+#include "host/mods/modaistate.h"
 #include "host/mods/lua/tests/luatestsupport.h"
 #include "host/pathguard.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <algorithm>
 #include <string>
@@ -351,6 +353,99 @@ TEST_F(ModWorldApi, SetActorRoleMovesTargetSlotsAndMapIcons)
     EXPECT_EQ(level.GetTargetNum(guard->GetRef()), 1);
     EXPECT_EQ(Eval("kvn.world.set_actor_role(" + Ref(cook) + ", 'chef')"), "false");
     EXPECT_EQ(cook->m_eCharacterType, 1u);
+}
+
+// The level control's caught-on-tape record (1 disguised, 2 not) is what `recorded` reads.
+TEST_F(ModWorldApi, RecordedReadsTheLevelControlsCaughtOnTapeRecord)
+{
+    Player();
+    ZTK3LevelControl::m_stats.caught_on_tape = 2;
+    EXPECT_EQ(Eval("tostring(kvn.world.player().recorded)"), "false") << "no level control";
+    ZTK3LevelControl level;
+    m_Game.m_pLevelControl = &level;
+    for (uint32_t tape : {0u, 1u, 2u}) {
+        ZTK3LevelControl::m_stats.caught_on_tape = tape;
+        EXPECT_EQ(Eval("tostring(kvn.world.player().recorded)"), tape ? "true" : "false") << tape;
+    }
+    ZTK3LevelControl::m_stats.caught_on_tape = 0;
+}
+
+// A number beyond float range would reach the engine as an infinity: every float argument of the
+// world, AI and physics calls refuses it, and nothing is changed.
+TEST_F(ModWorldApi, NumbersBeyondFloatRangeRaiseAndChangeNothing)
+{
+    auto* guard = Actor<SBlastActor180>("Guard");
+    Player();
+    Place(m_pPlayer, 0, 0, 5000);
+    Place(guard, 0, 0, 0);
+    guard->InitializeHitpoints(10.0f);
+    const std::string g = Ref(guard);
+    const std::string patrol = "{{x = 0, z = 0}, {x = 100, z = 0}}";
+    const std::vector<std::string> calls = {
+        "kvn.world.set_actor_hp(" + g + ", X)",
+        "kvn.world.set_pos(" + g + ", X, 0, 0)",
+        "kvn.world.set_pos(" + g + ", 0, X, 0)",
+        "kvn.world.set_pos(" + g + ", 0, 0, X)",
+        "kvn.ai.teleport(" + g + ", X, 0, 0)",
+        "kvn.ai.teleport(" + g + ", 0, 0, X)",
+        "kvn.world.explode(X, 0, 0)",
+        "kvn.world.explode(0, 0, 0, X)",
+        "kvn.world.explode(0, 0, 0, 450, X)",
+        "kvn.world.explode(0, 0, 0, 450, 120, X)",
+        "kvn.world.distract(0, X, 0)",
+        "kvn.world.distract(0, 0, 0, X)",
+        "kvn.world.raycast(X, 0, 0, 0, 0, 1)",
+        "kvn.world.raycast(0, 0, 0, 0, 0, X)",
+        "kvn.ai.set_patrol(" + g + ", " + patrol + ", X)",
+        "kvn.ai.set_patrol(" + g + ", {{x = 0, z = X}, {x = 100, z = 0}})",
+        "kvn.physics.ragdoll(" + g + ", X, 1, 0)",
+        "kvn.physics.ragdoll(" + g + ", 0, 1, 0, X)",
+    };
+    for (const std::string& call : calls) {
+        for (const char* value : {"1e39", "-1e39"}) {
+            std::string code = call;
+            code.replace(code.find('X'), 1, value);
+            // Caught in Lua: the console keeps only its last lines, and this table raises many.
+            const std::string error = Eval("select(2, pcall(function() return " + code + " end))");
+            EXPECT_NE(error.find("finite number expected"), std::string::npos) << code << ": " << error;
+        }
+    }
+    EXPECT_FLOAT_EQ(guard->GetHitpoints(), 10.0f);
+    EXPECT_EQ(guard->m_iDeaths, 0);
+    EXPECT_FALSE(guard->IsDead());
+    EXPECT_EQ(Eval("string.format('%.0f %.0f %.0f', kvn.world.get_pos(" + g + "))"), "0 0 0");
+    EXPECT_TRUE(std::isfinite(guard->m_fForce));
+    for (const SModPatrol& set : g_ModLua.m_Ai.m_aPatrols)
+        EXPECT_FALSE(set.m_bActive);
+    // The largest float still goes through.
+    EXPECT_EQ(Eval("kvn.world.set_actor_hp(" + g + ", 3.4e38)"), "true");
+    EXPECT_TRUE(std::isfinite(guard->GetHitpoints()));
+}
+
+// A tool in the right hand is no weapon: without an outfit it is not a disallowed one.
+TEST_F(ModWorldApi, ANonWeaponInTheRightHandIsNotADisallowedWeapon)
+{
+    Player();
+    auto* key = static_cast<ZItem*>(m_pRoot->CreateGeom("Key", ZItem::kClass, false));
+    key->SetMain(Object(key, "Body")->GetRef());
+    m_pPlayer->AttachRHandItem(key->GetRef());
+    ASSERT_EQ(m_pPlayer->GetRHandItem(), key);
+    ASSERT_EQ(m_pPlayer->m_pCurrentOutfit, nullptr);
+    EXPECT_EQ(Eval("tostring(kvn.world.player().weapon_disallowed)"), "false");
+}
+
+// A dead actor given a role keeps a dead one's icon, of the new role's kind.
+TEST_F(ModWorldApi, ARoleGivenToTheDeadShowsTheDeadIcon)
+{
+    CIngameMap map;
+    m_Game.m_pIngameMap = &map;
+    auto* body = Actor<ZTK3Actor>("Body");
+    body->Die();
+    ASSERT_TRUE(body->IsDead());
+    EXPECT_EQ(Eval("kvn.world.set_actor_role(" + Ref(body) + ", 'target')"), "true");
+    ASSERT_NE(map.GetIcon(body->GetRef()), nullptr);
+    EXPECT_NE(map.GetIcon(body->GetRef())->m_eType, 13);
+    EXPECT_EQ(map.GetIcon(body->GetRef())->m_eType, body->GetDeadIcon());
 }
 
 }  // namespace
