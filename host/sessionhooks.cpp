@@ -31,8 +31,10 @@ const float s_afKills[4] = {1.0f, 2.0f, 3.0f, 3.0f};
 
 bool s_bBloodForcedOff = false;
 // The player's auto-crouch for the fibre wire as it was before the simple wire forced it on.
+// Kept with the ref of the player it was taken from: another player starts again.
 bool s_bCrouchBefore = false;
 bool s_bCrouchForced = false;
+unsigned long s_rCrouchPlayer = 0;
 
 // The game data keeps no campaign difficulty yet, so it is never known.
 int GameDifficulty()
@@ -114,15 +116,19 @@ float VesprinLastStandKills(float kills)
 void VesprinApplyFrameOptions(ZTesker3* player)
 {
     if (player) {
+        const unsigned long self = player->GetRef();
         if (BuiltinModOption("kelvane.vesprin_weapons", "simple_wire")) {
-            if (!s_bCrouchForced) {
+            if (!s_bCrouchForced || s_rCrouchPlayer != self) {
                 s_bCrouchBefore = player->m_bAutoCrouchFiberWire;
                 s_bCrouchForced = true;
+                s_rCrouchPlayer = self;
             }
             player->m_bAutoCrouchFiberWire = true;
         } else if (s_bCrouchForced) {
             s_bCrouchForced = false;
-            player->m_bAutoCrouchFiberWire = s_bCrouchBefore;
+            if (s_rCrouchPlayer == self)
+                player->m_bAutoCrouchFiberWire = s_bCrouchBefore;
+            s_rCrouchPlayer = 0;
         }
     }
     ZSysInterface* system = g_pSysInterface;

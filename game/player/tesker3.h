@@ -778,6 +778,9 @@ public:
     ZTK3Actor* CloseCombatTarget();
     // The kill flags and the current victim cleared.
     void ClearKillFlags();
+    // The victim of the running kill or take-down, or null (also once it is deleted).
+    ZTK3Actor* CurrentVictim() const;
+    void SetCurrentVictim(ZTK3Actor* victim);
     class ZTK3MovementKillTargetAnimLineup* KillLineup();
     ZGEOMREF m_rCloseCombatTarget;
     // Stamped when a strangle is released, a syringe or human shield ends: a kill from behind
@@ -884,7 +887,7 @@ public:
     bool m_bFirstPersonDrawn = false;                // P
     bool m_bCameraModeSwitchAllowed = false;         // P
     ZTK3Actor* m_pHumanShieldVictim = nullptr;       // P
-    ZTK3Actor* m_pCurrentVictim = nullptr;           // P
+    ZGEOMREF m_rCurrentVictim;                       // P (by ref: the victim may be deleted first)
     uint32_t m_nCombineItems = 0;
     SCombineItems m_aCombineItems[kCombineItems] = {};
     SNearEnemy m_aNearEnemies[kNearEnemies] = {};

@@ -172,7 +172,18 @@ void ZTesker3::ClearKillFlags()
     m_bInjecting = false;
     m_bPunching = false;
     m_bPushing = false;
-    m_pCurrentVictim = nullptr;
+    m_rCurrentVictim = 0;
+}
+
+ZTK3Actor* ZTesker3::CurrentVictim() const
+{
+    ZGEOM* geom = m_rCurrentVictim ? ZGEOM::RefToPtr(m_rCurrentVictim) : nullptr;
+    return geom && geom->IsA<ZTK3Actor>() ? static_cast<ZTK3Actor*>(geom) : nullptr;
+}
+
+void ZTesker3::SetCurrentVictim(ZTK3Actor* victim)
+{
+    m_rCurrentVictim = victim ? victim->GetRef() : 0;
 }
 
 ZTK3MovementKillTargetAnimLineup* ZTesker3::KillLineup()

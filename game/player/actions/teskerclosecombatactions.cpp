@@ -101,7 +101,7 @@ bool ZTeskerActionCloseCombatStunTarget::Execute()
     const bool barFighter = game && game->GetCurrentLevelNum() == kLevelBarFighters && SDL_strcasestr(name, "barfighter");
     if (!barFighter) {
         m_pPlayer->m_bPunching = true;
-        m_pPlayer->m_pCurrentVictim = target;
+        m_pPlayer->SetCurrentVictim(target);
     }
     return true;
 }
@@ -148,7 +148,7 @@ bool ZTeskerActionCloseCombatDisarmTarget::Execute()
         m_bFallback = false;
         lineup->m_bAbortAllowed = false;
         m_pPlayer->m_bPunching = true;
-        m_pPlayer->m_pCurrentVictim = target;
+        m_pPlayer->SetCurrentVictim(target);
         m_fThreshold = 0.75f;
     } else {
         lineup->m_bForceThirdPerson = false;

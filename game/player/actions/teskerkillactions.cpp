@@ -127,7 +127,7 @@ bool ZTeskerActionStrangulate::Update()
             m_pPlayer->SetBoneFrameBlend(tighten, fraction, tighten->m_fLength * 0.04f, false, kKillUpperBody);
         if (fraction > 0.5f) {
             m_pPlayer->m_bStrangulating = true;
-            m_pPlayer->m_pCurrentVictim = m_pPlayer->CloseCombatTarget();
+            m_pPlayer->SetCurrentVictim(m_pPlayer->CloseCombatTarget());
         }
         return true;
     }
@@ -250,7 +250,7 @@ bool ZTeskerActionStrangulate::Release()
         return false;
     }
     m_pPlayer->m_bStrangulating = true;
-    m_pPlayer->m_pCurrentVictim = target;
+    m_pPlayer->SetCurrentVictim(target);
     return false;
 }
 
@@ -278,7 +278,7 @@ ZTeskerActionSyringe::ZTeskerActionSyringe(ZTesker3* player, ZTK3ItemWeapon* syr
     if (m_pPlayer) {
         m_pPlayer->m_bInjecting = true;
         m_pPlayer->m_fInjectingTime = 0.0f;
-        m_pPlayer->m_pCurrentVictim = item ? nullptr : actor;
+        m_pPlayer->SetCurrentVictim(item ? nullptr : actor);
     }
 }
 
@@ -479,7 +479,7 @@ void ZTeskerActionSyringe::Terminate()
         return;
     m_pPlayer->m_bInjecting = false;
     m_pPlayer->m_fInjectingTime = 0.0f;
-    m_pPlayer->m_pCurrentVictim = nullptr;
+    m_pPlayer->SetCurrentVictim(nullptr);
     if (m_eMode == kOnItem || m_eMode == kNoLineup) {
         m_pPlayer->OnFirstPersonModeForceThirdPersonModeLeave();
         if (m_bControlsOff)

@@ -176,12 +176,16 @@ bool ZTK3MovementKillTargetAnimLineup::ActivateMovement(Animation::Header* playe
                                                         int killType)
 {
     ZTesker3* player = Tesker();
-    if (!player || !victim || !playerAnim)
+    if (!player || !victim || !playerAnim) {
+        ResetCallerSettings();
         return false;
+    }
     m_rVictim = victim->GetRef();
     m_eKillType = killType;
-    if (killType == kStandard && CheckVictimColi(false))
+    if (killType == kStandard && CheckVictimColi(false)) {
+        ResetCallerSettings();
         return false;
+    }
     m_rWeapon = weapon;
     m_pPlayerAnim = playerAnim;
     m_pVictimAnim = victimAnim;
@@ -269,15 +273,12 @@ void ZTK3MovementKillTargetAnimLineup::GotControl()
         break;
     case kSeated: {
         ZGEOM* seat = victim->m_pFurniture;
-        float sm[9], sp[3], vp[3] = {};
         bool high = false;
         if (seat) {
-            seat->GetRootTM(sm, sp);
-            victim->GetRootPoint(vp);
+            // The seat's height is its bounding height.
             float size[3] = {};
             seat->m_pBaseGeom->GetSize(size);
             high = size[1] * 2.0f >= 30.0f;
-            (void)vp;
         }
         m_bSeatedKillBit = high;
         if (high)
@@ -390,11 +391,7 @@ bool ZTK3MovementKillTargetAnimLineup::Move(const float* mat, const float* pos, 
     }
     BloodStep(victim, frame);
     m_SoundTrigger.Update(frame);
-    if (victim->IsDead() && m_bRagdollReleased == false && victim->GetActorState() == 0 && m_fProgress > 0.0f) {
-        m_bActive = false;
-        return true;
-    }
-    if (victim->IsUnconscious() && m_fProgress > 0.0f) {
+    if (victim->IsDead() || victim->IsUnconscious()) {
         m_bActive = false;
         return true;
     }
@@ -468,7 +465,7 @@ bool ZTK3MovementKillTargetAnimLineup::Move(const float* mat, const float* pos, 
     CheckCollision(mat, pos, newMat, newPos, speed);
     const TIMETYPE now = LuNow();
     if (m_eKillType == kStandard && !m_bRagdollReleased && CheckVictimColi(true)) {
-        if (m_fProgress > 0.1f) {
+        if (frame > 0.1f) {
             m_bVictimBlocked = true;
         } else if (m_bReleaseAllowed) {
             // Blocked at once: a quick kill instead.
@@ -675,16 +672,21 @@ void ZTK3MovementKillTargetAnimLineup::RemoveControl()
             player->OnFirstPersonModeForceThirdPersonModeLeave();
     }
     m_bActive = false;
+    m_fProgress = 0.0f;
+    m_bVictimBlocked = false;
+    ResetCallerSettings();
+    ResetPins();
+}
+
+void ZTK3MovementKillTargetAnimLineup::ResetCallerSettings()
+{
     m_bReleaseAllowed = true;
     m_bAlign = false;
     m_bAlignVictimOrientation = false;
     m_bUnconscious = false;
     m_bForceThirdPerson = false;
-    m_fProgress = 0.0f;
     m_iBloodBone = 0;
     m_nSpeechCues = 0;
-    m_bVictimBlocked = false;
-    ResetPins();
 }
 
 void ZTK3MovementKillTargetAnimLineup::SendDamageCommand()

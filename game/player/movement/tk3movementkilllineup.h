@@ -115,6 +115,8 @@ public:
     static const RTP::ZPropertyInfo Info;
 
 private:
+    // What the actions set before a start back as it begins (after a line-up or a refused start).
+    void ResetCallerSettings();
     void BreakOff(ZTK3Actor* victim);
     void BloodStep(ZTK3Actor* victim, float frame);
 };

@@ -109,7 +109,7 @@ protected:
         h->m_bFirstPersonDrawn = true;
         h->m_bCameraModeSwitchAllowed = true;
         h->m_pHumanShieldVictim = actor;
-        h->m_pCurrentVictim = actor;
+        h->SetCurrentVictim(actor);
         h->m_pDualWeaponsMaster = weapon;
         h->m_aDualWeaponSets.m_iCount = 1;
         h->m_aDualWeaponSets.m_aItems[0].m_pTemplate = weaponTemplate;

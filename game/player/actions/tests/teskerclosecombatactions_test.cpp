@@ -8,6 +8,7 @@
 #include "engine/objects/itemstate.h"
 #include "engine/scene/messageresolver.h"
 #include "engine/scene/tests/geomtestsupport.h"
+#include "engine/script/scriptpayload.h"
 #include "game/objects/inventory.h"
 #include "game/player/actions/teskerclosecombatactions.h"
 #include "game/player/items/tk3itemammo.h"
@@ -18,6 +19,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -167,14 +170,32 @@ TEST_F(FrontCombat119, AStunOfABarFighterInLevel8LeavesTheVictimUnset)
         ASSERT_NE(stun, nullptr);
         ASSERT_TRUE(stun->Execute()) << c.group;
         EXPECT_EQ(m_pHero->m_bPunching, c.punching) << c.level << " " << c.group;
-        EXPECT_EQ(m_pHero->m_pCurrentVictim, c.punching ? m_pTarget : nullptr) << c.level << " " << c.group;
+        EXPECT_EQ(m_pHero->CurrentVictim(), c.punching ? m_pTarget : nullptr) << c.level << " " << c.group;
         // The line-up's values for a stun.
         L119Check(m_pHero->KillLineup());
         Messages();
         stun->Terminate();
-        const std::vector<std::string> heard = Heard();
+        std::vector<std::string> heard;
+        for (const std::string& m : Messages())
+            if (m.rfind("guard ", 0) == 0 && m.find("lnkanimend") == std::string::npos)
+                heard.push_back(m);
         ASSERT_EQ(heard.size(), 1u);
-        EXPECT_EQ(heard[0], "actorhurt");
+        // "actorhurt" with its 8-byte body, the reference of the animation name: the layout
+        // takes 8 bytes both sides and the trace (which shows the script table's 4) begins with
+        // the reference as it lies in memory.
+        const SScriptMessageLayout* layout = FindScriptMessageLayout(2351);
+        ASSERT_NE(layout, nullptr);
+        EXPECT_EQ(layout->m_nEngineSize, 8u);
+        EXPECT_EQ(layout->m_nScriptSize, 8u);
+        EXPECT_EQ(GetNativeMessageBodySize(2351), 8);
+        char body[17] = {};
+        const auto ref = uint64_t(reinterpret_cast<uintptr_t>(stun->m_pAfterHurtAnim));
+        for (int i = 0; i < 8; ++i)
+            std::snprintf(body + 2 * i, 3, "%02x", unsigned((ref >> (8 * i)) & 0xffu));
+        const std::string shown = heard[0].substr(heard[0].rfind(' ') + 1);
+        EXPECT_EQ(heard[0].rfind("guard actorhurt ", 0), 0u) << heard[0];
+        EXPECT_FALSE(shown.empty());
+        EXPECT_EQ(std::string(body).rfind(shown, 0), 0u) << shown << " " << body;
         m_pHero->KillLineup()->RemoveControl();
         delete stun;
     }

@@ -6,8 +6,10 @@
 
 #include "engine/actors/tests/lnkobjtestsupport.h"
 #include "engine/objects/itemstate.h"
+#include "engine/scene/geomcontrol.h"
 #include "engine/scene/messageresolver.h"
 #include "engine/scene/tests/geomtestsupport.h"
+#include "engine/sound/tests/soundtestsupport.h"
 #include "game/objects/inventory.h"
 #include "game/player/actions/teskerkillactions.h"
 #include "game/player/items/tk3item.h"
@@ -158,7 +160,7 @@ TEST_F(KillActions119, TheSimpleWireStranglesOnTheFirstFrameAndGivesTheCrouchFla
     EXPECT_EQ(wire->m_eState, S::kNormal);
     EXPECT_EQ(m_pHero->CurrentLnkActionId(), 0u);
     EXPECT_TRUE(m_pHero->m_bStrangulating);
-    EXPECT_EQ(m_pHero->m_pCurrentVictim, m_pVictim);
+    EXPECT_EQ(m_pHero->CurrentVictim(), m_pVictim);
     EXPECT_TRUE(m_pHero->KillLineup()->m_bActive);
     Option("simple_wire", false);
     VesprinApplyFrameOptions(m_pHero);
@@ -166,6 +168,23 @@ TEST_F(KillActions119, TheSimpleWireStranglesOnTheFirstFrameAndGivesTheCrouchFla
     m_pHero->m_bAutoCrouchFiberWire = true;
     VesprinApplyFrameOptions(m_pHero);
     EXPECT_TRUE(m_pHero->m_bAutoCrouchFiberWire) << "left alone once given back";
+}
+
+// The remembered flag belongs to the player it was taken from: a new player (the next level)
+// while the option stays on gets his own flag back when it goes off, not the last one's.
+TEST_F(KillActions119, TheSimpleWireGivesEachPlayerHisOwnCrouchFlagBack)
+{
+    m_pHero->m_bAutoCrouchFiberWire = true;
+    Option("simple_wire", true);
+    VesprinApplyFrameOptions(m_pHero);
+    auto* next = Hero<kvntest::STestTesker>("next");
+    ASSERT_NE(next, nullptr);
+    next->m_bAutoCrouchFiberWire = false;
+    VesprinApplyFrameOptions(next);
+    EXPECT_TRUE(next->m_bAutoCrouchFiberWire);
+    Option("simple_wire", false);
+    VesprinApplyFrameOptions(next);
+    EXPECT_FALSE(next->m_bAutoCrouchFiberWire) << "his own flag from before the option";
 }
 
 TEST_F(KillActions119, WithoutTheSimpleWireItTightensWhileFireIsHeld)
@@ -254,8 +273,30 @@ TEST_F(KillActions119, AVictimDeletedWhileTheWireTightensLeavesNoVictimBehind)
     m_pHero->m_lFlags &= ~ZTK3WeaponsControl::kFireHeld;
     m_pHero->ActionQueue()->Update();
     EXPECT_EQ(wire->m_eState, S::kReleased);
-    EXPECT_EQ(m_pHero->m_pCurrentVictim, nullptr);
+    EXPECT_EQ(m_pHero->CurrentVictim(), nullptr);
     EXPECT_FALSE(m_pHero->KillLineup()->m_bActive);
+}
+
+// The player's current victim outlives its action: deleted while the strangle's line-up runs,
+// the player still saves (the field is a ref) and names no victim.
+TEST_F(KillActions119, AVictimDeletedAfterTheStrangleStartedLeavesThePlayerSafeToSave)
+{
+    Option("simple_wire", true);
+    VesprinApplyFrameOptions(m_pHero);
+    m_pHero->m_lFlags |= ZTK3WeaponsControl::kFireHeld;
+    ASSERT_NE(Strangle(), nullptr);
+    m_pHero->ActionQueue()->Update();
+    ASSERT_TRUE(m_pHero->KillLineup()->m_bActive);
+    ASSERT_EQ(m_pHero->CurrentVictim(), m_pVictim);
+    m_pVictim->Delete();
+    m_pVictim = nullptr;
+    EngineGeomControl.UpdateMovedGeoms();
+    const std::string saved = kvntest::SaveToString(
+        [&](ISerializerStream& s) { s.Exchange("Player", *static_cast<ZSerializable*>(m_pHero)); });
+    EXPECT_FALSE(saved.empty());
+    EXPECT_EQ(m_pHero->CurrentVictim(), nullptr);
+    Option("simple_wire", false);
+    VesprinApplyFrameOptions(m_pHero);
 }
 
 TEST_F(KillActions119, ASyringeLeavesOnePoisonBitByItsKindInAnItem)

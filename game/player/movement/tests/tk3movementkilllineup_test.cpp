@@ -16,6 +16,7 @@
 #include "game/player/items/tk3itemweapon.h"
 #include "game/player/movement/tk3movementkilllineup.h"
 
+#include <SDL3/SDL_log.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -33,13 +34,23 @@ public:
     static constexpr unsigned kClass = 0x201191;  // a class number no other test uses
     using ZTK3Actor::ActivateBloodSpurt;
     void ActivateBloodSpurt(int bone, const float*, int) override { m_SpurtFrames.push_back(m_fFrameNow); }
+    // Engine messages are noted with a copy of their body: the damage record whole (a shorter
+    // record shows under ASan). The damage also goes into the log in the script trace's own form,
+    // so that one list shows its place among the script messages.
     int ClassCommand(unsigned short id, void* data) override
     {
         m_Commands.push_back(id);
+        if (data && id == g_pEngineData->RegisterZMsg("MSG_DAMAGE", 0, nullptr, 0)) {
+            ZTK3Damage damage;
+            std::memcpy(&damage, data, sizeof damage);
+            m_Damage.push_back(damage);
+            SDL_Log("script message: frame 0 victim MSG_DAMAGE 0 bytes");
+        }
         return ZTK3Actor::ClassCommand(id, data);
     }
     std::vector<float> m_SpurtFrames;
     std::vector<unsigned short> m_Commands;
+    std::vector<ZTK3Damage> m_Damage;
     float m_fFrameNow = 0.0f;
 };
 
@@ -281,6 +292,73 @@ TEST_F(KillLineup119, ASixthSpeechCueIsDroppedWithOneLine)
         EXPECT_TRUE(m_pLineup->AddSpeechCue(0.1f * float(i), 2, i, m_pVictim));
     EXPECT_FALSE(m_pLineup->AddSpeechCue(0.9f, 2, 5, m_pVictim));
     EXPECT_EQ(m_pLineup->m_nSpeechCues, 5);
+}
+
+// The kill's messages in their order: the drop and the zombie state at the start, the death when
+// the victim is let go, then at the end the damage record (whole, from the player, kind 4,
+// amount 1) and the death that follows it.
+TEST_F(KillLineup119, AKillSendsItsMessagesInOrderWithTheWholeDamageRecord)
+{
+    ASSERT_TRUE(m_pLineup->ActivateMovement(m_Db.At(0), m_pVictim, 0, m_Db.At(1), L::kStandard));
+    m_pLineup->GotControl();
+    RunToEnd();
+    EXPECT_EQ(Named(Messages()), (std::vector<std::string>{"actordropitemsinhands", "enterzombiestate", "actordead",
+                                                           "MSG_DAMAGE", "actordead"}));
+    ASSERT_EQ(m_pVictim->m_Damage.size(), 1u);
+    const ZTK3Damage& d = m_pVictim->m_Damage[0];
+    EXPECT_EQ(d.m_rAttacker, m_pHero->GetRef());
+    EXPECT_EQ(d.m_eKind, uint32_t(kDamageMinusOne));
+    EXPECT_EQ(d.m_eKind, 4u);
+    EXPECT_FLOAT_EQ(d.m_fAmount, 1.0f);
+    EXPECT_EQ(d.m_pHit, nullptr);
+}
+
+// A victim that dies or falls unconscious ends the line-up on the next frame, also after the
+// line-up has let it go, and the player's longer animation is cut there.
+TEST_F(KillLineup119, AVictimThatDiesOrFallsUnconsciousEndsTheLineupOnTheNextFrame)
+{
+    for (int state : {int(ZActor::ACTORSTATE_DEAD), int(ZActor::ACTORSTATE_UNCONSCIOUS)}) {
+        m_pVictim->SetActorState(1);
+        ASSERT_TRUE(m_pLineup->ActivateMovement(m_Db.At(0), m_pVictim, 0, m_Db.At(1), L::kStandard));
+        m_pLineup->GotControl();
+        Messages();
+        int frames = 0, released = -1;
+        while (frames < 200 && Frame()) {
+            ++frames;
+            if (released < 0 && m_pLineup->m_bRagdollReleased) {
+                released = frames;
+                m_pVictim->SetActorState(state);  // as the victim's own script answers the release
+            }
+        }
+        ASSERT_GT(released, 0) << state;
+        EXPECT_EQ(frames, released) << state << ": the frame after the release ends it";
+        EXPECT_LT(m_pLineup->m_fProgress, 0.9f) << state;
+        m_pLineup->RemoveControl();
+    }
+}
+
+// A start that is refused keeps nothing its caller set: a later line-up without a blood bone
+// spurts no blood, and release, knock-out, alignment and the forced view are back as they start.
+TEST_F(KillLineup119, ARefusedStartLeavesNothingTheCallerSetForTheNextLineup)
+{
+    m_pLineup->m_iBloodBone = 3;
+    m_pLineup->m_bReleaseAllowed = false;
+    m_pLineup->m_bUnconscious = true;
+    m_pLineup->m_bAlign = true;
+    m_pLineup->m_bForceThirdPerson = true;
+    EXPECT_FALSE(m_pLineup->ActivateMovement(nullptr, m_pVictim, 0, m_Db.At(1), L::kStandard));
+    EXPECT_EQ(m_pLineup->m_iBloodBone, 0);
+    EXPECT_TRUE(m_pLineup->m_bReleaseAllowed);
+    EXPECT_FALSE(m_pLineup->m_bUnconscious);
+    EXPECT_FALSE(m_pLineup->m_bAlign);
+    EXPECT_FALSE(m_pLineup->m_bForceThirdPerson);
+    EXPECT_FALSE(m_pLineup->m_bActive);
+    // The next start sets no blood of its own.
+    ASSERT_TRUE(m_pLineup->ActivateMovement(m_Db.At(0), m_pVictim, 0, m_Db.At(1), L::kQuickStrangle));
+    EXPECT_EQ(m_pLineup->m_iBloodFrame, -1);
+    m_pLineup->GotControl();
+    RunToEnd();
+    EXPECT_TRUE(m_pVictim->m_SpurtFrames.empty());
 }
 
 }  // namespace lineuptest
