@@ -74,10 +74,17 @@ void ZTK3MovementClimbThroughWindow::LoadSave(ISerializerStream& stream, bool sa
 {
     ZTK3MovementBaseMove::LoadSave(stream, saving);
     stream.Exchange("m_eStatus", m_eStatus);
-    if (saving || (m_eStatus >= kWindowNone && m_eStatus <= kWindowClimb))
+    if (saving || m_eStatus == kWindowNone)
         return;
-    SDL_Log("movement: window sub-state %d in the save is unknown; left inactive", int(m_eStatus));
+    // The save holds the sub-state only, not the blend's ends, its progress or the animation:
+    // a climb saved under way cannot go on, so it loads as ended and lets go of its window.
+    if (m_eStatus >= kWindowAlign && m_eStatus <= kWindowClimb)
+        SDL_Log("movement: window climb sub-state %d in the save cannot go on; loaded as ended", int(m_eStatus));
+    else
+        SDL_Log("movement: window sub-state %d in the save is unknown; left inactive", int(m_eStatus));
     m_eStatus = kWindowNone;
+    if (WindowGuide* guide = ActiveGuide(); guide && guide->m_eGuideType == WindowGuide::eWindow)
+        ReleaseGuide();
 }
 
 void ZTK3MovementClimbThroughWindow::MountPoint(WindowGuide* window, bool positive, float* out)

@@ -589,8 +589,9 @@ TEST_F(TK3ClimbHug, ASavedGameKeepsTheLevelClimbsAndLeavesUnknownOnesInactive)
         int32_t window, wall, ladder, rung, pipe;
         int32_t windowLoaded, wallLoaded, ladderLoaded, rungLoaded, pipeLoaded;
     } cases[] = {
-        {2, 1, 6, 1, 4, 2, 1, 6, 1, 4},
-        {3, 0, 9, 0, 1, 3, 0, 9, 0, 1},
+        // A window or wall climb under way cannot go on from the save: it loads as ended.
+        {2, 1, 6, 1, 4, 0, 0, 6, 1, 4},
+        {3, 0, 9, 0, 1, 0, 0, 9, 0, 1},
         {4, 2, 3, 0, 10, 0, 0, 0, 0, 0},
         {-1, -1, 7, 2, -3, 0, 0, 0, 0, 0},  // a rung step other than 0 or 1 leaves the ladder too
     };
@@ -619,6 +620,57 @@ TEST_F(TK3ClimbHug, ASavedGameKeepsTheLevelClimbsAndLeavesUnknownOnesInactive)
         EXPECT_EQ(pipe->m_vMount[1], 77.0f);
         EXPECT_TRUE(pipe->m_bLedgeDismount);
         EXPECT_EQ(ladder->m_fIdlePrc, 0.25f);
+    }
+}
+
+// A save taken half way up a scaled wall or through a window holds only the sub-state, not the
+// chosen animation, the blend's ends or its progress: it loads as ended (one log line), and the
+// frames after the load hand him on to another state where he stands.
+TEST_F(TK3ClimbHug, AClimbSavedHalfWayLoadsEndedAndTheNextFramesLeaveIt)
+{
+    auto* window = dynamic_cast<ZTK3MovementClimbThroughWindow*>(m_pHero->GetMovement(ZTesker3::kMoveClimbWindow));
+    auto* wall = dynamic_cast<ZTK3MovementScaleWall*>(m_pHero->GetMovement(ZTesker3::kMoveScaleWall));
+    ASSERT_TRUE(window && wall);
+    ClimbGuide* windowGuide = Make("SavedWindow", ClimbGuide::eWindow, -40, 40, 60, 140, -700);
+    ClimbGuide* wallGuide = Make("SavedScaleWall", ClimbGuide::eScaleWall, -50, 50, 0, 100, -700);
+    ASSERT_TRUE(windowGuide && wallGuide);
+    const struct {
+        unsigned mode;
+        int32_t status;
+    } cases[] = {
+        {ZTesker3::kMoveClimbWindow, ZTK3MovementClimbThroughWindow::kWindowAlign},
+        {ZTesker3::kMoveClimbWindow, ZTK3MovementClimbThroughWindow::kWindowTurn},
+        {ZTesker3::kMoveClimbWindow, ZTK3MovementClimbThroughWindow::kWindowClimb},
+        {ZTesker3::kMoveScaleWall, ZTK3MovementScaleWall::kScaling},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mode * 10 + c.status);
+        const float facing[3] = {0.0f, 0.0f, 1.0f};
+        FacingMatrix(facing);
+        Place(m_pHero, 300.0f, 0.0f, 300.0f, m_mBody);
+        Refresh(ZTesker3::kMovePrimary);
+        ZMovementBase* state = m_pHero->GetMovement(c.mode);
+        m_pHero->SetActiveMovement(c.mode);
+        m_pClimb->SetActiveGuide(c.mode == ZTesker3::kMoveScaleWall ? wallGuide : windowGuide);
+        (c.mode == ZTesker3::kMoveScaleWall ? wall->m_eStatus : window->m_eStatus) = c.status;
+        const std::string saved = HeroSave();
+        HeroLoad(saved);
+        EXPECT_EQ(window->m_eStatus, ZTK3MovementClimbThroughWindow::kWindowNone);
+        EXPECT_EQ(wall->m_eStatus, ZTK3MovementScaleWall::kScaleNone);
+        for (int frame = 0; frame < 10; ++frame) {
+            float m[9], p[3], centre[3], newMat[9], newPos[3];
+            m_pHero->GetRootMatPos(m, p);
+            Centre(centre);
+            m_pHero->MovementControl(m, centre, newMat, newPos);
+        }
+        EXPECT_NE(m_pHero->GetActiveMovement(), state) << "the loaded climb ended";
+        float m[9], p[3];
+        m_pHero->GetRootMatPos(m, p);
+        EXPECT_NEAR(p[0], 300.0f, 1.0f) << "he stays where the save left him";
+        EXPECT_NEAR(p[2], 300.0f, 1.0f);
+        window->m_eStatus = ZTK3MovementClimbThroughWindow::kWindowNone;
+        wall->m_eStatus = ZTK3MovementScaleWall::kScaleNone;
+        Climb::StaticReset();
     }
 }
 
