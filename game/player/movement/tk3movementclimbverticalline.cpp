@@ -77,11 +77,19 @@ void ZTK3MovementClimbVerticalLine::LoadSave(ISerializerStream& stream, bool sav
         break;
     default:
         SDL_Log("movement: vertical climb sub-state %d in the save is unknown; left inactive", int(m_eStatus));
-        m_eStatus = kLineNone;
+        LoadInactive();
     }
     for (float* f : {&m_fClimbPrc, &m_fDismountContact, &m_fCleared})
         if (!std::isfinite(*f))
             *f = 0.0f;
+}
+
+void ZTK3MovementClimbVerticalLine::LoadInactive()
+{
+    m_eStatus = kLineNone;
+    // The state asks for control while its own kind of guide is the active one.
+    if (OwnGuide())
+        ReleaseGuide();
 }
 
 ZTK3TeskerMovementGuide* ZTK3MovementClimbVerticalLine::OwnGuide() const

@@ -59,6 +59,8 @@ public:
 
     // The guide the state climbs now, when it is of its own kind.
     ZTK3TeskerMovementGuide* OwnGuide() const;
+    // A sub-state the save cannot go on from: none, and its own guide let go.
+    void LoadInactive();
     // Stays where he is, not moving.
     static void Stay(const float* mat, const float* pos, float* newMat, float* newPos, float* speed);
     // The walk definition the climbing speed and stride come from (null: speed 1).

@@ -13,6 +13,7 @@
 #include "game/player/movement/tk3movementclimbwindow.h"
 #include "game/player/movement/tk3movementfall.h"
 #include "game/player/movement/tk3movementhugwall.h"
+#include "game/player/movement/tk3movementjumpbalcony.h"
 #include "game/player/movement/tk3movementscalewall.h"
 #include "game/player/movement/tk3teskermovementguide.h"
 #include "game/player/tests/teskertestsupport.h"
@@ -23,6 +24,7 @@
 #include <cstring>
 #include <functional>
 #include <map>
+#include <limits>
 #include <string>
 
 namespace {
@@ -672,6 +674,70 @@ TEST_F(TK3ClimbHug, AClimbSavedHalfWayLoadsEndedAndTheNextFramesLeaveIt)
         wall->m_eStatus = ZTK3MovementScaleWall::kScaleNone;
         Climb::StaticReset();
     }
+}
+
+// A ladder, pipe or balcony sub-state outside the known ones loads inactive: the guide he was on
+// is let go, so the state no longer asks for control. A known one keeps both.
+TEST_F(TK3ClimbHug, AnOutOfRangeLineOrBalconyLoadsInactiveAndLetsGoOfItsGuide)
+{
+    auto* ladder = dynamic_cast<ZTK3MovementClimbLadder*>(m_pHero->GetMovement(ZTesker3::kMoveLadder));
+    auto* pipe = dynamic_cast<ZTK3MovementClimbDrainPipe*>(m_pHero->GetMovement(ZTesker3::kMoveDrainPipe));
+    auto* balcony = dynamic_cast<ZTK3MovementJumpBalcony*>(m_pHero->GetMovement(ZTesker3::kMoveJumpBalcony));
+    ASSERT_TRUE(ladder && pipe && balcony);
+    ClimbGuide* ladderGuide = Make("SavedLadder", ClimbGuide::eLadder, -20, 20, 0, 300, -700);
+    ClimbGuide* pipeGuide = Make("SavedPipe", ClimbGuide::eDrainPipe, 480, 490, 0, 300, -700);
+    ClimbGuide* balconyGuide = Make("SavedBalcony", ClimbGuide::eJumpBalcony, 880, 980, 0, 10, -700);
+    ASSERT_TRUE(ladderGuide && pipeGuide && balconyGuide);
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    enum Field { kStatus, kRung, kPhase, kContact, kSwitch };
+    const struct {
+        unsigned mode;
+        Field field;
+        float value;
+        bool keeps;
+    } cases[] = {
+        {ZTesker3::kMoveLadder, kStatus, 6, true},   {ZTesker3::kMoveLadder, kStatus, 12, false},
+        {ZTesker3::kMoveLadder, kRung, 2, false},    {ZTesker3::kMoveDrainPipe, kStatus, 4, true},
+        {ZTesker3::kMoveDrainPipe, kStatus, -3, false}, {ZTesker3::kMoveJumpBalcony, kPhase, 2, true},
+        {ZTesker3::kMoveJumpBalcony, kPhase, 7, false}, {ZTesker3::kMoveJumpBalcony, kPhase, -1, false},
+        {ZTesker3::kMoveJumpBalcony, kContact, 1.5f, false}, {ZTesker3::kMoveJumpBalcony, kSwitch, nan, false},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(n++);
+        ZMovementBase* state = m_pHero->GetMovement(c.mode);
+        ClimbGuide* guide = c.mode == ZTesker3::kMoveLadder ? ladderGuide : c.mode == ZTesker3::kMoveDrainPipe ? pipeGuide : balconyGuide;
+        m_pClimb->SetActiveGuide(guide);
+        ladder->m_eStatus = pipe->m_eStatus = 0;
+        ladder->m_iRungStep = 0;
+        balcony->m_ePhase = ZTK3MovementJumpBalcony::kPhaseNone;
+        balcony->m_fContactPrc = balcony->m_fCameraSwitchPrc = 0.3f;
+        auto* line = c.mode == ZTesker3::kMoveLadder ? static_cast<ZTK3MovementClimbVerticalLine*>(ladder) : pipe;
+        switch (c.field) {
+        case kStatus: line->m_eStatus = int32_t(c.value); break;
+        case kRung: ladder->m_iRungStep = int32_t(c.value); break;
+        case kPhase: balcony->m_ePhase = int32_t(c.value); break;
+        case kContact: balcony->m_fContactPrc = c.value; break;
+        case kSwitch: balcony->m_fCameraSwitchPrc = c.value; break;
+        }
+        const std::string saved = HeroSave();
+        Climb::StaticReset();
+        HeroLoad(saved);
+        float m[9], p[3], centre[3];
+        m_pHero->GetRootMatPos(m, p);
+        Centre(centre);
+        const float still[3] = {0.0f, 0.0f, 0.0f};
+        EXPECT_EQ(state->WantControl(m, centre, still), c.keeps);
+        EXPECT_EQ(Climb::ActiveGuide(), c.keeps ? guide : nullptr);
+        if (!c.keeps && c.mode == ZTesker3::kMoveJumpBalcony) {
+            EXPECT_EQ(balcony->m_ePhase, ZTK3MovementJumpBalcony::kPhaseNone);
+            EXPECT_TRUE(balcony->m_fContactPrc >= 0.0f && balcony->m_fContactPrc <= 1.0f);
+            EXPECT_TRUE(balcony->m_fCameraSwitchPrc >= 0.0f && balcony->m_fCameraSwitchPrc <= 1.0f);
+        }
+        Climb::StaticReset();
+    }
+    ladder->m_eStatus = pipe->m_eStatus = 0;
+    balcony->m_ePhase = ZTK3MovementJumpBalcony::kPhaseNone;
 }
 
 }  // namespace
