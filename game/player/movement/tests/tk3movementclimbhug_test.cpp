@@ -740,4 +740,21 @@ TEST_F(TK3ClimbHug, AnOutOfRangeLineOrBalconyLoadsInactiveAndLetsGoOfItsGuide)
     balcony->m_ePhase = ZTK3MovementJumpBalcony::kPhaseNone;
 }
 
+// The pipe turns strafing on while he is on it (the sideways keys step him off) and gives back
+// the flag it found when he leaves.
+TEST_F(TK3ClimbHug, APipeGivesBackTheStrafeFlagItFound)
+{
+    auto* pipe = dynamic_cast<ZTK3MovementClimbDrainPipe*>(m_pHero->GetMovement(ZTesker3::kMoveDrainPipe));
+    ASSERT_NE(pipe, nullptr);
+    for (const uint8_t before : {uint8_t(0), uint8_t(1)}) {
+        SCOPED_TRACE(int(before));
+        m_pHero->m_bStrafeModeActive = before;
+        pipe->GotControl();
+        EXPECT_EQ(m_pHero->m_bStrafeModeActive, 1) << "strafing on the pipe";
+        pipe->TerminateControl(false);
+        pipe->RemoveControl();
+        EXPECT_EQ(m_pHero->m_bStrafeModeActive, before);
+    }
+}
+
 }  // namespace
