@@ -757,4 +757,23 @@ TEST_F(TK3ClimbHug, APipeGivesBackTheStrafeFlagItFound)
     }
 }
 
+// A save taken during a ladder mount from above or a pipe mount from below keeps how far the
+// mount has gone, so the load does not start it again from its beginning.
+TEST_F(TK3ClimbHug, AMountUnderWayKeepsItsTimeThroughASave)
+{
+    auto* ladder = dynamic_cast<ZTK3MovementClimbLadder*>(m_pHero->GetMovement(ZTesker3::kMoveLadder));
+    auto* pipe = dynamic_cast<ZTK3MovementClimbDrainPipe*>(m_pHero->GetMovement(ZTesker3::kMoveDrainPipe));
+    ASSERT_TRUE(ladder && pipe);
+    ladder->m_eStatus = ZTK3MovementClimbVerticalLine::kLineMountAbove;
+    ladder->m_fMountTime = 0.6f;
+    pipe->m_eStatus = ZTK3MovementClimbVerticalLine::kLineMountBelow;
+    pipe->m_fMountTime = 0.25f;
+    const std::string saved = HeroSave();
+    ladder->m_fMountTime = pipe->m_fMountTime = 0.0f;
+    HeroLoad(saved);
+    EXPECT_EQ(ladder->m_fMountTime, 0.6f);
+    EXPECT_EQ(pipe->m_fMountTime, 0.25f);
+    ladder->m_eStatus = pipe->m_eStatus = ZTK3MovementClimbVerticalLine::kLineNone;
+}
+
 }  // namespace
