@@ -93,6 +93,7 @@ void ZTK3MovementClimbDrainPipe::GotControl()
     if (player) {
         player->OnClimbGuideEnter();
         // The sideways keys step him off onto a ledge: they must reach the state as strafing.
+        m_bStrafeBefore = player->m_bStrafeModeActive;
         player->m_bStrafeModeActive = 1;
     }
     m_iValue = 0;
@@ -107,7 +108,7 @@ void ZTK3MovementClimbDrainPipe::RemoveControl()
     ZTK3MovementClimbVerticalLine::RemoveControl();
     m_bLedgeDismount = false;
     if (ZTesker3* player = Tesker())
-        player->m_bStrafeModeActive = 0;
+        player->m_bStrafeModeActive = m_bStrafeBefore;
 }
 
 bool ZTK3MovementClimbDrainPipe::StepOntoLedge(bool right, const float* mat, const float* pos, float* newMat,

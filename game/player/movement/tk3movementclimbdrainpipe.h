@@ -51,6 +51,7 @@ public:
 
     ZAnimVariationDefs m_aAnims[kAnims];
     bool m_bLedgeDismount = false;  // P: the top dismount goes onto a ledge
+    uint8_t m_bStrafeBefore = 0;    // the strafe flag found on mounting, given back on leaving
     int32_t m_iValue = 0;           // P: cleared when control starts
 
     static const RTP::ZPropertyInfo Info;

@@ -62,7 +62,7 @@ void ZTK3MovementClimbLadder::LoadSave(ISerializerStream& stream, bool saving)
         return;
     SDL_Log("movement: ladder rung step %d in the save is unknown; left inactive", int(m_iRungStep));
     m_iRungStep = 0;
-    m_eStatus = kLineNone;
+    LoadInactive();
 }
 
 void ZTK3MovementClimbLadder::GetAnims()

@@ -25,7 +25,7 @@ using RTP::kSaveStream;
 
 const RTP::ZPropertyBase s_Line5 = {nullptr, nullptr, kSaveStream, kMember<&Line::m_fDismountContact>};
 const RTP::ZPropertyBase s_Line4 = {&s_Line5, nullptr, kSaveStream, kMember<&Line::m_fClimbPrc>};
-const RTP::ZPropertyBase s_Line3 = {&s_Line4, nullptr, kSaveStream, kMember<&Line::m_fCleared>};
+const RTP::ZPropertyBase s_Line3 = {&s_Line4, nullptr, kSaveStream, kMember<&Line::m_fMountTime>};
 const RTP::ZPropertyBase s_Line2 = {&s_Line3, nullptr, kSaveStream, kMember<&Line::m_vOffset>};
 const RTP::ZPropertyBase s_Line1 = {&s_Line2, nullptr, kSaveStream, kMember<&Line::m_vMount>};
 
@@ -77,11 +77,20 @@ void ZTK3MovementClimbVerticalLine::LoadSave(ISerializerStream& stream, bool sav
         break;
     default:
         SDL_Log("movement: vertical climb sub-state %d in the save is unknown; left inactive", int(m_eStatus));
-        m_eStatus = kLineNone;
+        LoadInactive();
     }
-    for (float* f : {&m_fClimbPrc, &m_fDismountContact, &m_fCleared})
+    for (float* f : {&m_fClimbPrc, &m_fDismountContact, &m_fMountTime})
         if (!std::isfinite(*f))
             *f = 0.0f;
+    m_fMountTime = std::clamp(m_fMountTime, 0.0f, 1.0f);
+}
+
+void ZTK3MovementClimbVerticalLine::LoadInactive()
+{
+    m_eStatus = kLineNone;
+    // The state asks for control while its own kind of guide is the active one.
+    if (OwnGuide())
+        ReleaseGuide();
 }
 
 ZTK3TeskerMovementGuide* ZTK3MovementClimbVerticalLine::OwnGuide() const
@@ -235,6 +244,7 @@ bool ZTK3MovementClimbVerticalLine::TerminateControl(bool)
 
 void ZTK3MovementClimbVerticalLine::RemoveControl()
 {
+    m_fMountTime = 0.0f;
     ZTesker3* player = Tesker();
     if (!player)
         return;

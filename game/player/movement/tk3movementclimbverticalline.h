@@ -59,6 +59,8 @@ public:
 
     // The guide the state climbs now, when it is of its own kind.
     ZTK3TeskerMovementGuide* OwnGuide() const;
+    // A sub-state the save cannot go on from: none, and its own guide let go.
+    void LoadInactive();
     // Stays where he is, not moving.
     static void Stay(const float* mat, const float* pos, float* newMat, float* newPos, float* speed);
     // The walk definition the climbing speed and stride come from (null: speed 1).
@@ -68,12 +70,11 @@ public:
     int32_t m_eStatus = kLineNone;
     float m_vMount[3] = {};         // P
     float m_vOffset[3] = {};        // P
-    float m_fCleared = 0.0f;        // P
     float m_fClimbPrc = 0.0f;       // P
     float m_fDismountContact = 0.0f;  // P
     Animation::Header* m_pAnim = nullptr;
     float m_mMountFacing[9] = {0, 0, 1, 0, 1, 0, 1, 0, 0};
-    // The time of a mount, 0 to 1.
+    // The time of a mount, 0 to 1 (P): cleared at the mount and at the end.
     float m_fMountTime = 0.0f;
 
     static const RTP::ZPropertyInfo Info;

@@ -74,10 +74,17 @@ void ZTK3MovementClimbThroughWindow::LoadSave(ISerializerStream& stream, bool sa
 {
     ZTK3MovementBaseMove::LoadSave(stream, saving);
     stream.Exchange("m_eStatus", m_eStatus);
-    if (saving || (m_eStatus >= kWindowNone && m_eStatus <= kWindowClimb))
+    if (saving || m_eStatus == kWindowNone)
         return;
-    SDL_Log("movement: window sub-state %d in the save is unknown; left inactive", int(m_eStatus));
+    // The save holds the sub-state only, not the blend's ends, its progress or the animation:
+    // a climb saved under way cannot go on, so it loads as ended and lets go of its window.
+    if (m_eStatus >= kWindowAlign && m_eStatus <= kWindowClimb)
+        SDL_Log("movement: window climb sub-state %d in the save cannot go on; loaded as ended", int(m_eStatus));
+    else
+        SDL_Log("movement: window sub-state %d in the save is unknown; left inactive", int(m_eStatus));
     m_eStatus = kWindowNone;
+    if (WindowGuide* guide = ActiveGuide(); guide && guide->m_eGuideType == WindowGuide::eWindow)
+        ReleaseGuide();
 }
 
 void ZTK3MovementClimbThroughWindow::MountPoint(WindowGuide* window, bool positive, float* out)
@@ -126,8 +133,8 @@ bool ZTK3MovementClimbThroughWindow::WantControl(const float* mat, const float* 
             ledge->GetRootNormal(normal);
         for (int i = 0; i < 3; ++i)
             turnFrom[i] = -normal[i];
-        if (player->m_pCameraController)
-            player->m_pCameraController->PopCameraMode(1);
+        // The hug's own camera mode is popped by the hug when the arbitration removes it, after
+        // this answer and before this state gets control.
     }
     SetActiveGuide(window);
     m_eStatus = kWindowAlign;
@@ -187,9 +194,9 @@ void ZTK3MovementClimbThroughWindow::CalcWindowMatPos(WindowGuide* window)
     float camera[3] = {0.0f, 180.0f, positive ? -175.0f : 175.0f};
     window->GuideToWorldPos(camera);
     std::memcpy(m_vCamera, camera, sizeof m_vCamera);
+    // The positional camera goes on in GotControl: the state left before it pops its own mode.
     const float focus[3] = {window->m_vOrigin[0], window->m_vOrigin[1] + 50.0f, window->m_vOrigin[2]};
-    if (player && player->m_pCameraController)
-        player->m_pCameraController->SetAndActivatePositionalCamera(m_vCamera, focus);
+    std::memcpy(m_vCameraFocus, focus, sizeof m_vCameraFocus);
 }
 
 void ZTK3MovementClimbThroughWindow::CalcLargeWindowProperties(WindowGuide* window, const float* local, float* target)
@@ -335,6 +342,8 @@ void ZTK3MovementClimbThroughWindow::GotControl()
     if (!player)
         return;
     player->m_bCameraModeSwitchAllowed = false;
+    if (player->m_pCameraController)
+        player->m_pCameraController->SetAndActivatePositionalCamera(m_vCamera, m_vCameraFocus);
     player->DragBody(nullptr);
     InitGuideEnter();
     player->OnGenericGuideEnter();

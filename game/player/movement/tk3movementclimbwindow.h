@@ -50,6 +50,7 @@ public:
     float m_mTarget[9] = {0, 0, 1, 0, 1, 0, 1, 0, 0};
     float m_vTarget[3] = {};
     float m_vCamera[3] = {};
+    float m_vCameraFocus[3] = {};
     int32_t m_iChosen = -1;
     bool m_bLargeWindowSide = false;
     float m_fTurnPrc = 0.0f;

@@ -14,6 +14,8 @@
 #include "game/player/movement/tk3teskermovementguide.h"
 #include "game/player/tesker3.h"
 
+#include <SDL3/SDL_log.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -60,6 +62,23 @@ ZTK3MovementJumpBalcony::ZTK3MovementJumpBalcony(ZPlayer* owner)
 void ZTK3MovementJumpBalcony::GetAnims()
 {
     m_Jump.SetAnimHandle(m_pOwner, FindAnimHandle("/Hero_Generic/JumpBalcony"));
+}
+
+void ZTK3MovementJumpBalcony::LoadSave(ISerializerStream& stream, bool saving)
+{
+    ZTK3MovementBaseMove::LoadSave(stream, saving);
+    if (saving)
+        return;
+    const auto fraction = [](float f) { return std::isfinite(f) && f >= 0.0f && f <= 1.0f; };
+    if (m_ePhase >= kPhaseNone && m_ePhase <= kPhaseNear && fraction(m_fContactPrc) && fraction(m_fCameraSwitchPrc))
+        return;
+    SDL_Log("movement: balcony jump phase %d or its fractions in the save are out of range; left inactive",
+            int(m_ePhase));
+    m_ePhase = kPhaseNone;
+    m_fContactPrc = m_fCameraSwitchPrc = 0.0f;
+    m_bFirstPersonAtStart = false;
+    if (IsBalconyGuide(ActiveGuide()))
+        ReleaseGuide();
 }
 
 bool ZTK3MovementJumpBalcony::WantControl(const float*, const float*, const float* speed)

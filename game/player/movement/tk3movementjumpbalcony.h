@@ -21,6 +21,7 @@ public:
     bool TerminateControl(bool dying) override;
     bool WantControl(const float* mat, const float* pos, const float* speed) override;
     void GotControl() override;
+    void LoadSave(ISerializerStream& stream, bool saving) override;
     void RemoveControl() override;
     bool Move(const float* mat, const float* pos, float* newMat, float* newPos, float* speed) override;
     void GetAnims() override;

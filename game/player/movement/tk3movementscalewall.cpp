@@ -36,10 +36,18 @@ void ZTK3MovementScaleWall::LoadSave(ISerializerStream& stream, bool saving)
 {
     ZTK3MovementBaseMove::LoadSave(stream, saving);
     stream.Exchange("m_eStatus", m_eStatus);
-    if (saving || m_eStatus == kScaleNone || m_eStatus == kScaling)
+    if (saving || m_eStatus == kScaleNone)
         return;
-    SDL_Log("movement: scale wall sub-state %d in the save is unknown; left inactive", int(m_eStatus));
+    // The chosen animation is not saved: a climb saved under way could never end, so it loads
+    // as ended and lets go of its wall.
+    if (m_eStatus == kScaling)
+        SDL_Log("movement: scale wall climb in the save cannot go on; loaded as ended");
+    else
+        SDL_Log("movement: scale wall sub-state %d in the save is unknown; left inactive", int(m_eStatus));
     m_eStatus = kScaleNone;
+    if (ZTK3TeskerMovementGuide* guide = ActiveGuide();
+        guide && guide->m_eGuideType == ZTK3TeskerMovementGuide::eScaleWall)
+        ReleaseGuide();
 }
 
 bool ZTK3MovementScaleWall::WantControl(const float*, const float*, const float* speed)

@@ -13,6 +13,7 @@
 #include "game/player/movement/tk3movementclimbwindow.h"
 #include "game/player/movement/tk3movementfall.h"
 #include "game/player/movement/tk3movementhugwall.h"
+#include "game/player/movement/tk3movementjumpbalcony.h"
 #include "game/player/movement/tk3movementscalewall.h"
 #include "game/player/movement/tk3teskermovementguide.h"
 #include "game/player/tests/teskertestsupport.h"
@@ -23,6 +24,7 @@
 #include <cstring>
 #include <functional>
 #include <map>
+#include <limits>
 #include <string>
 
 namespace {
@@ -589,8 +591,9 @@ TEST_F(TK3ClimbHug, ASavedGameKeepsTheLevelClimbsAndLeavesUnknownOnesInactive)
         int32_t window, wall, ladder, rung, pipe;
         int32_t windowLoaded, wallLoaded, ladderLoaded, rungLoaded, pipeLoaded;
     } cases[] = {
-        {2, 1, 6, 1, 4, 2, 1, 6, 1, 4},
-        {3, 0, 9, 0, 1, 3, 0, 9, 0, 1},
+        // A window or wall climb under way cannot go on from the save: it loads as ended.
+        {2, 1, 6, 1, 4, 0, 0, 6, 1, 4},
+        {3, 0, 9, 0, 1, 0, 0, 9, 0, 1},
         {4, 2, 3, 0, 10, 0, 0, 0, 0, 0},
         {-1, -1, 7, 2, -3, 0, 0, 0, 0, 0},  // a rung step other than 0 or 1 leaves the ladder too
     };
@@ -620,6 +623,157 @@ TEST_F(TK3ClimbHug, ASavedGameKeepsTheLevelClimbsAndLeavesUnknownOnesInactive)
         EXPECT_TRUE(pipe->m_bLedgeDismount);
         EXPECT_EQ(ladder->m_fIdlePrc, 0.25f);
     }
+}
+
+// A save taken half way up a scaled wall or through a window holds only the sub-state, not the
+// chosen animation, the blend's ends or its progress: it loads as ended (one log line), and the
+// frames after the load hand him on to another state where he stands.
+TEST_F(TK3ClimbHug, AClimbSavedHalfWayLoadsEndedAndTheNextFramesLeaveIt)
+{
+    auto* window = dynamic_cast<ZTK3MovementClimbThroughWindow*>(m_pHero->GetMovement(ZTesker3::kMoveClimbWindow));
+    auto* wall = dynamic_cast<ZTK3MovementScaleWall*>(m_pHero->GetMovement(ZTesker3::kMoveScaleWall));
+    ASSERT_TRUE(window && wall);
+    ClimbGuide* windowGuide = Make("SavedWindow", ClimbGuide::eWindow, -40, 40, 60, 140, -700);
+    ClimbGuide* wallGuide = Make("SavedScaleWall", ClimbGuide::eScaleWall, -50, 50, 0, 100, -700);
+    ASSERT_TRUE(windowGuide && wallGuide);
+    const struct {
+        unsigned mode;
+        int32_t status;
+    } cases[] = {
+        {ZTesker3::kMoveClimbWindow, ZTK3MovementClimbThroughWindow::kWindowAlign},
+        {ZTesker3::kMoveClimbWindow, ZTK3MovementClimbThroughWindow::kWindowTurn},
+        {ZTesker3::kMoveClimbWindow, ZTK3MovementClimbThroughWindow::kWindowClimb},
+        {ZTesker3::kMoveScaleWall, ZTK3MovementScaleWall::kScaling},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mode * 10 + c.status);
+        const float facing[3] = {0.0f, 0.0f, 1.0f};
+        FacingMatrix(facing);
+        Place(m_pHero, 300.0f, 0.0f, 300.0f, m_mBody);
+        Refresh(ZTesker3::kMovePrimary);
+        ZMovementBase* state = m_pHero->GetMovement(c.mode);
+        m_pHero->SetActiveMovement(c.mode);
+        m_pClimb->SetActiveGuide(c.mode == ZTesker3::kMoveScaleWall ? wallGuide : windowGuide);
+        (c.mode == ZTesker3::kMoveScaleWall ? wall->m_eStatus : window->m_eStatus) = c.status;
+        const std::string saved = HeroSave();
+        HeroLoad(saved);
+        EXPECT_EQ(window->m_eStatus, ZTK3MovementClimbThroughWindow::kWindowNone);
+        EXPECT_EQ(wall->m_eStatus, ZTK3MovementScaleWall::kScaleNone);
+        for (int frame = 0; frame < 10; ++frame) {
+            float m[9], p[3], centre[3], newMat[9], newPos[3];
+            m_pHero->GetRootMatPos(m, p);
+            Centre(centre);
+            m_pHero->MovementControl(m, centre, newMat, newPos);
+        }
+        EXPECT_NE(m_pHero->GetActiveMovement(), state) << "the loaded climb ended";
+        float m[9], p[3];
+        m_pHero->GetRootMatPos(m, p);
+        EXPECT_NEAR(p[0], 300.0f, 1.0f) << "he stays where the save left him";
+        EXPECT_NEAR(p[2], 300.0f, 1.0f);
+        window->m_eStatus = ZTK3MovementClimbThroughWindow::kWindowNone;
+        wall->m_eStatus = ZTK3MovementScaleWall::kScaleNone;
+        Climb::StaticReset();
+    }
+}
+
+// A ladder, pipe or balcony sub-state outside the known ones loads inactive: the guide he was on
+// is let go, so the state no longer asks for control. A known one keeps both.
+TEST_F(TK3ClimbHug, AnOutOfRangeLineOrBalconyLoadsInactiveAndLetsGoOfItsGuide)
+{
+    auto* ladder = dynamic_cast<ZTK3MovementClimbLadder*>(m_pHero->GetMovement(ZTesker3::kMoveLadder));
+    auto* pipe = dynamic_cast<ZTK3MovementClimbDrainPipe*>(m_pHero->GetMovement(ZTesker3::kMoveDrainPipe));
+    auto* balcony = dynamic_cast<ZTK3MovementJumpBalcony*>(m_pHero->GetMovement(ZTesker3::kMoveJumpBalcony));
+    ASSERT_TRUE(ladder && pipe && balcony);
+    ClimbGuide* ladderGuide = Make("SavedLadder", ClimbGuide::eLadder, -20, 20, 0, 300, -700);
+    ClimbGuide* pipeGuide = Make("SavedPipe", ClimbGuide::eDrainPipe, 480, 490, 0, 300, -700);
+    ClimbGuide* balconyGuide = Make("SavedBalcony", ClimbGuide::eJumpBalcony, 880, 980, 0, 10, -700);
+    ASSERT_TRUE(ladderGuide && pipeGuide && balconyGuide);
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    enum Field { kStatus, kRung, kPhase, kContact, kSwitch };
+    const struct {
+        unsigned mode;
+        Field field;
+        float value;
+        bool keeps;
+    } cases[] = {
+        {ZTesker3::kMoveLadder, kStatus, 6, true},   {ZTesker3::kMoveLadder, kStatus, 12, false},
+        {ZTesker3::kMoveLadder, kRung, 2, false},    {ZTesker3::kMoveDrainPipe, kStatus, 4, true},
+        {ZTesker3::kMoveDrainPipe, kStatus, -3, false}, {ZTesker3::kMoveJumpBalcony, kPhase, 2, true},
+        {ZTesker3::kMoveJumpBalcony, kPhase, 7, false}, {ZTesker3::kMoveJumpBalcony, kPhase, -1, false},
+        {ZTesker3::kMoveJumpBalcony, kContact, 1.5f, false}, {ZTesker3::kMoveJumpBalcony, kSwitch, nan, false},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(n++);
+        ZMovementBase* state = m_pHero->GetMovement(c.mode);
+        ClimbGuide* guide = c.mode == ZTesker3::kMoveLadder ? ladderGuide : c.mode == ZTesker3::kMoveDrainPipe ? pipeGuide : balconyGuide;
+        m_pClimb->SetActiveGuide(guide);
+        ladder->m_eStatus = pipe->m_eStatus = 0;
+        ladder->m_iRungStep = 0;
+        balcony->m_ePhase = ZTK3MovementJumpBalcony::kPhaseNone;
+        balcony->m_fContactPrc = balcony->m_fCameraSwitchPrc = 0.3f;
+        auto* line = c.mode == ZTesker3::kMoveLadder ? static_cast<ZTK3MovementClimbVerticalLine*>(ladder) : pipe;
+        switch (c.field) {
+        case kStatus: line->m_eStatus = int32_t(c.value); break;
+        case kRung: ladder->m_iRungStep = int32_t(c.value); break;
+        case kPhase: balcony->m_ePhase = int32_t(c.value); break;
+        case kContact: balcony->m_fContactPrc = c.value; break;
+        case kSwitch: balcony->m_fCameraSwitchPrc = c.value; break;
+        }
+        const std::string saved = HeroSave();
+        Climb::StaticReset();
+        HeroLoad(saved);
+        float m[9], p[3], centre[3];
+        m_pHero->GetRootMatPos(m, p);
+        Centre(centre);
+        const float still[3] = {0.0f, 0.0f, 0.0f};
+        EXPECT_EQ(state->WantControl(m, centre, still), c.keeps);
+        EXPECT_EQ(Climb::ActiveGuide(), c.keeps ? guide : nullptr);
+        if (!c.keeps && c.mode == ZTesker3::kMoveJumpBalcony) {
+            EXPECT_EQ(balcony->m_ePhase, ZTK3MovementJumpBalcony::kPhaseNone);
+            EXPECT_TRUE(balcony->m_fContactPrc >= 0.0f && balcony->m_fContactPrc <= 1.0f);
+            EXPECT_TRUE(balcony->m_fCameraSwitchPrc >= 0.0f && balcony->m_fCameraSwitchPrc <= 1.0f);
+        }
+        Climb::StaticReset();
+    }
+    ladder->m_eStatus = pipe->m_eStatus = 0;
+    balcony->m_ePhase = ZTK3MovementJumpBalcony::kPhaseNone;
+}
+
+// The pipe turns strafing on while he is on it (the sideways keys step him off) and gives back
+// the flag it found when he leaves.
+TEST_F(TK3ClimbHug, APipeGivesBackTheStrafeFlagItFound)
+{
+    auto* pipe = dynamic_cast<ZTK3MovementClimbDrainPipe*>(m_pHero->GetMovement(ZTesker3::kMoveDrainPipe));
+    ASSERT_NE(pipe, nullptr);
+    for (const uint8_t before : {uint8_t(0), uint8_t(1)}) {
+        SCOPED_TRACE(int(before));
+        m_pHero->m_bStrafeModeActive = before;
+        pipe->GotControl();
+        EXPECT_EQ(m_pHero->m_bStrafeModeActive, 1) << "strafing on the pipe";
+        pipe->TerminateControl(false);
+        pipe->RemoveControl();
+        EXPECT_EQ(m_pHero->m_bStrafeModeActive, before);
+    }
+}
+
+// A save taken during a ladder mount from above or a pipe mount from below keeps how far the
+// mount has gone, so the load does not start it again from its beginning.
+TEST_F(TK3ClimbHug, AMountUnderWayKeepsItsTimeThroughASave)
+{
+    auto* ladder = dynamic_cast<ZTK3MovementClimbLadder*>(m_pHero->GetMovement(ZTesker3::kMoveLadder));
+    auto* pipe = dynamic_cast<ZTK3MovementClimbDrainPipe*>(m_pHero->GetMovement(ZTesker3::kMoveDrainPipe));
+    ASSERT_TRUE(ladder && pipe);
+    ladder->m_eStatus = ZTK3MovementClimbVerticalLine::kLineMountAbove;
+    ladder->m_fMountTime = 0.6f;
+    pipe->m_eStatus = ZTK3MovementClimbVerticalLine::kLineMountBelow;
+    pipe->m_fMountTime = 0.25f;
+    const std::string saved = HeroSave();
+    ladder->m_fMountTime = pipe->m_fMountTime = 0.0f;
+    HeroLoad(saved);
+    EXPECT_EQ(ladder->m_fMountTime, 0.6f);
+    EXPECT_EQ(pipe->m_fMountTime, 0.25f);
+    ladder->m_eStatus = pipe->m_eStatus = ZTK3MovementClimbVerticalLine::kLineNone;
 }
 
 }  // namespace

@@ -779,4 +779,43 @@ TEST_F(TK3ClimbLevelKit, ACutSequenceOrADialogueHoldsThePlayer)
     EXPECT_EQ(speed[0], 0.0f);
 }
 
+// A window climbed from a ledge, handed over the way the player's arbitration does it (the window
+// asks, the hug is ended and removed, the window gets control): the positional camera is on for
+// the turn and the climb, and at the end the stack is the one from before the hug.
+TEST_F(TK3ClimbLevelKit, AWindowFromALedgeKeepsItsCameraAndPopsOnlyWhatItPushed)
+{
+    const float centre[3] = {0.0f, 80.0f, -800.0f}, half[3] = {40.0f, 40.0f, 20.0f};
+    LevelGuide* window = Box("LedgeWindow", LevelGuide::eWindow, centre, half);
+    LevelGuide* ledge = Ledge("WindowLedge", -300.0f, -40.0f, 0.0f, -770.0f);
+    ASSERT_TRUE(window && ledge);
+    ZTK3Camera camera;
+    m_pHero->m_pCameraController = &camera;
+    camera.PushCameraMode(ZTK3Camera::eConsole);
+    int32_t before[ZTK3Camera::kModes];
+    std::memcpy(before, camera.m_eCameraModeStack, sizeof before);
+    ZMovementBase* hug = m_pHero->GetMovement(ZTesker3::kMoveHugWall);
+    ASSERT_NE(hug, nullptr);
+    m_pHero->SetActiveMovement(ZTesker3::kMoveHugWall);
+    hug->GotControl();
+    m_pWindow->SetActiveGuide(ledge);
+    Walk(-45.0f, 0.0f, -750.0f, 0.0f, -5.0f, ZTesker3::kMoveHugWall);
+    float pos[3];
+    Centre(pos);
+    float newMat[9], newPos[3];
+    m_pHero->MovementControl(m_mBody, pos, newMat, newPos);
+    ASSERT_EQ(m_pHero->GetActiveMovement(), static_cast<ZMovementBase*>(m_pWindow));
+    EXPECT_EQ(m_pWindow->m_eStatus, LevelWindow::kWindowTurn);
+    EXPECT_EQ(camera.GetCameraMode(), int(ZTK3Camera::ePositional)) << "the window's camera for the turn";
+    EXPECT_EQ(camera.m_eCameraModeStack[1], before[0]) << "the hug's own mode gone beneath it";
+    // A second frame's arbitration keeps the window and touches no camera.
+    m_pHero->MovementControl(m_mBody, pos, newMat, newPos);
+    EXPECT_EQ(m_pHero->GetActiveMovement(), static_cast<ZMovementBase*>(m_pWindow));
+    EXPECT_EQ(camera.m_eCameraModeStack[1], before[0]);
+    m_pWindow->TerminateControl(false);
+    m_pWindow->RemoveControl();
+    for (int i = 0; i < ZTK3Camera::kModes; ++i)
+        EXPECT_EQ(camera.m_eCameraModeStack[i], before[i]) << "slot " << i << ": the stack from before the hug";
+    m_pHero->m_pCameraController = nullptr;
+}
+
 }  // namespace
