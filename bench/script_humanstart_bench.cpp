@@ -4,6 +4,10 @@
 // the human starts over the reference starts; "natives/start" counts the natives of one start.
 // The natives run their real bodies on plain geoms, but for the animation look-up, answered with
 // an id (a plain geom has no animation set, and every miss would be looked up again).
+// Both sides cost about the same per scheduler step (the frame check, the trace hook, the call
+// and return); a start takes some 211 steps against the reference's 50, 192 of them the 96
+// slot calls through which the class animations are resolved even when every id is already
+// found, so the ratio stays a little above 4.
 #include "bench/benchgeomscene.h"
 #include "bench/timeagainstreference.h"
 #include "engine/scene/eventbuffer.h"

@@ -128,25 +128,72 @@ struct SHumanVars {
     float m_afHomeDirection[3];           // suitcasePlaceDirection
 };
 static_assert(offsetof(SBasefuncVars, m_lHumanFlags) == 452 && sizeof(SBasefuncVars) == 456);
-static_assert(offsetof(SHumanVars, m_cCarSeat) == 456 && offsetof(SHumanVars, m_nWeaponOperations) == 462 &&
-              offsetof(SHumanVars, m_nRadioChannel) == 464 && offsetof(SHumanVars, m_nStandUpTime) == 466 &&
-              offsetof(SHumanVars, m_iNoAnimation) == 468 && offsetof(SHumanVars, m_hSpeechSound) == 472 &&
-              offsetof(SHumanVars, m_fEngageDistance) == 484 && offsetof(SHumanVars, m_fAimDelayWeapon) == 500 &&
-              offsetof(SHumanVars, m_rAimHitObject) == 504 && offsetof(SHumanVars, m_rToggledLightSwitch) == 528 &&
-              offsetof(SHumanVars, m_rChosenWeapon) == 536 && offsetof(SHumanVars, m_lFirstHalfWord) == 540 &&
-              offsetof(SHumanVars, m_pDialogueLineSuffix) == 544 && offsetof(SHumanVars, m_pDialogueLinePrefix) == 552 &&
-              offsetof(SHumanVars, m_pLightStateReturnState) == 560 &&
-              offsetof(SHumanVars, m_pStateAfterStandUp) == 568 && offsetof(SHumanVars, m_pAfterCarState) == 576 &&
-              offsetof(SHumanVars, m_rCarScript) == 584 && offsetof(SHumanVars, m_anCarSeatEnterAnimations) == 588 &&
-              offsetof(SHumanVars, m_anCarSeatExitAnimations) == 596 &&
-              offsetof(SHumanVars, m_nCarSeatedAnimation) == 604 && offsetof(SHumanVars, m_iAttackStyle) == 608 &&
-              offsetof(SHumanVars, m_iTemperament) == 612 && offsetof(SHumanVars, m_nEatAnimation) == 616 &&
-              offsetof(SHumanVars, m_nPickUpAnim) == 632 && offsetof(SHumanVars, m_nSittingUbIdleAnim) == 646 &&
-              offsetof(SHumanVars, m_nHeldAsShieldAnim) == 648 && offsetof(SHumanVars, m_iWeaponType) == 652 &&
-              offsetof(SHumanVars, m_hDropItemAnim) == 656 && offsetof(SHumanVars, m_afAimHitPosition) == 660 &&
-              offsetof(SHumanVars, m_afRestSpotDirection) == 672 && offsetof(SHumanVars, m_afRestSpotPosition) == 684 &&
-              offsetof(SHumanVars, m_afHomePosition) == 696 && offsetof(SHumanVars, m_afHomeDirection) == 708 &&
-              sizeof(SHumanVars) == 720);
+// Every field at its offset with its width.
+#define KVN_HM_AT_(rec, field, at, width) static_assert(offsetof(rec, field) == (at) && sizeof(rec::field) == (width))
+KVN_HM_AT_(SHumanVars, m_cCarSeat, 456, 1);
+KVN_HM_AT_(SHumanVars, m_cBitesLeft, 457, 1);
+KVN_HM_AT_(SHumanVars, m_cBitePause, 458, 1);
+KVN_HM_AT_(SHumanVars, m_cLightSwitchReactionCount, 459, 1);
+KVN_HM_AT_(SHumanVars, m_cSitSide, 460, 1);
+KVN_HM_AT_(SHumanVars, m_nBodyPositionBeforeSitting, 461, 1);
+KVN_HM_AT_(SHumanVars, m_nWeaponOperations, 462, 1);
+KVN_HM_AT_(SHumanVars, m_nRadioChannel, 464, 2);
+KVN_HM_AT_(SHumanVars, m_nStandUpTime, 466, 2);
+KVN_HM_AT_(SHumanVars, m_iNoAnimation, 468, 4);
+KVN_HM_AT_(SHumanVars, m_hSpeechSound, 472, 4);
+KVN_HM_AT_(SHumanVars, m_fLastFightTargetTime, 476, 4);
+KVN_HM_AT_(SHumanVars, m_fLastLightSwitchReactionTime, 480, 4);
+KVN_HM_AT_(SHumanVars, m_fEngageDistance, 484, 4);
+KVN_HM_AT_(SHumanVars, m_fAimDelayBase, 488, 4);
+KVN_HM_AT_(SHumanVars, m_fAimDelayProfile, 492, 4);
+KVN_HM_AT_(SHumanVars, m_fTimeBetweenShots, 496, 4);
+KVN_HM_AT_(SHumanVars, m_fAimDelayWeapon, 500, 4);
+KVN_HM_AT_(SHumanVars, m_rAimHitObject, 504, 4);
+KVN_HM_AT_(SHumanVars, m_rDialoguePartner, 508, 4);
+KVN_HM_AT_(SHumanVars, m_rAlarmWaypoint, 512, 4);
+KVN_HM_AT_(SHumanVars, m_rConsumedItem, 516, 4);
+KVN_HM_AT_(SHumanVars, m_rLastHumanShield, 520, 4);
+KVN_HM_AT_(SHumanVars, m_rSavedLookAtTarget, 524, 4);
+KVN_HM_AT_(SHumanVars, m_rToggledLightSwitch, 528, 4);
+KVN_HM_AT_(SHumanVars, m_rChangedLightSwitch, 532, 4);
+KVN_HM_AT_(SHumanVars, m_rChosenWeapon, 536, 4);
+KVN_HM_AT_(SHumanVars, m_lFirstHalfWord, 540, 4);
+KVN_HM_AT_(SHumanVars, m_pDialogueLineSuffix, 544, 8);
+KVN_HM_AT_(SHumanVars, m_pDialogueLinePrefix, 552, 8);
+KVN_HM_AT_(SHumanVars, m_pLightStateReturnState, 560, 8);
+KVN_HM_AT_(SHumanVars, m_pStateAfterStandUp, 568, 8);
+KVN_HM_AT_(SHumanVars, m_pAfterCarState, 576, 8);
+KVN_HM_AT_(SHumanVars, m_rCarScript, 584, 4);
+KVN_HM_AT_(SHumanVars, m_anCarSeatEnterAnimations, 588, 8);
+KVN_HM_AT_(SHumanVars, m_anCarSeatExitAnimations, 596, 8);
+KVN_HM_AT_(SHumanVars, m_nCarSeatedAnimation, 604, 2);
+KVN_HM_AT_(SHumanVars, m_iAttackStyle, 608, 4);
+KVN_HM_AT_(SHumanVars, m_iTemperament, 612, 4);
+KVN_HM_AT_(SHumanVars, m_nEatAnimation, 616, 2);
+KVN_HM_AT_(SHumanVars, m_nGetUpAnim, 618, 2);
+KVN_HM_AT_(SHumanVars, m_nGetUpFastAnim, 620, 2);
+KVN_HM_AT_(SHumanVars, m_nPickUpAnim100, 622, 2);
+KVN_HM_AT_(SHumanVars, m_nPickUpAnim120, 624, 2);
+KVN_HM_AT_(SHumanVars, m_nChampagnePickUpAnim, 626, 2);
+KVN_HM_AT_(SHumanVars, m_nDrinkPickUpAnim, 628, 2);
+KVN_HM_AT_(SHumanVars, m_nPickUpAnim75, 630, 2);
+KVN_HM_AT_(SHumanVars, m_nPickUpAnim, 632, 2);
+KVN_HM_AT_(SHumanVars, m_nStandUpLeadInAnim, 634, 2);
+KVN_HM_AT_(SHumanVars, m_nSitDownFollowUpAnim, 636, 2);
+KVN_HM_AT_(SHumanVars, m_nChampagnePutDownAnim, 638, 2);
+KVN_HM_AT_(SHumanVars, m_nDrinkPutDownAnim, 640, 2);
+KVN_HM_AT_(SHumanVars, m_nSitDownAnim, 642, 2);
+KVN_HM_AT_(SHumanVars, m_nSittingIdleAnim, 644, 2);
+KVN_HM_AT_(SHumanVars, m_nSittingUbIdleAnim, 646, 2);
+KVN_HM_AT_(SHumanVars, m_nHeldAsShieldAnim, 648, 2);
+KVN_HM_AT_(SHumanVars, m_iWeaponType, 652, 4);
+KVN_HM_AT_(SHumanVars, m_hDropItemAnim, 656, 4);
+KVN_HM_AT_(SHumanVars, m_afAimHitPosition, 660, 12);
+KVN_HM_AT_(SHumanVars, m_afRestSpotDirection, 672, 12);
+KVN_HM_AT_(SHumanVars, m_afRestSpotPosition, 684, 12);
+KVN_HM_AT_(SHumanVars, m_afHomePosition, 696, 12);
+KVN_HM_AT_(SHumanVars, m_afHomeDirection, 708, 12);
+static_assert(sizeof(SHumanVars) == 720);
 
 // The animation statics, in their saved order: the static of each path is named after it
 // (savedAnim_ and the path with its slashes turned into underscores).
@@ -198,12 +245,39 @@ struct SHumanStatics {
     int32_t savedMissingClothesSuit;
 };
 inline constexpr int kHmAnimStatics = 94;
-static_assert(offsetof(SHumanStatics, savedStatic94) == 2 * kHmAnimStatics &&
-              offsetof(SHumanStatics, savedBurstShotLimit) == 204 &&
-              offsetof(SHumanStatics, savedLastRelaxedIdleTime) == 208 &&
-              offsetof(SHumanStatics, savedBackupRequested) == 212 &&
-              offsetof(SHumanStatics, savedNextRadioChatterTime) == 232 &&
-              offsetof(SHumanStatics, savedMissingClothesSuit) == 248 && sizeof(SHumanStatics) == 252);
+// The animation statics: two bytes each, in the list's order from the start.
+namespace kvn_human_statics_ {
+#define KVN_HUMAN_ANIM_OFFSET_(n) offsetof(SHumanStatics, savedAnim_##n),
+inline constexpr size_t kAnimOffsets[] = {KVN_HUMAN_ANIMS(KVN_HUMAN_ANIM_OFFSET_)};
+#undef KVN_HUMAN_ANIM_OFFSET_
+constexpr bool AnimsInOrder()
+{
+    for (size_t i = 0; i < sizeof kAnimOffsets / sizeof kAnimOffsets[0]; ++i) {
+        if (kAnimOffsets[i] != 2 * i)
+            return false;
+    }
+    return sizeof kAnimOffsets / sizeof kAnimOffsets[0] == kHmAnimStatics;
+}
+}  // namespace kvn_human_statics_
+static_assert(kvn_human_statics_::AnimsInOrder());
+KVN_HM_AT_(SHumanStatics, savedStatic94, 188, 4);
+KVN_HM_AT_(SHumanStatics, savedStatic95, 192, 4);
+KVN_HM_AT_(SHumanStatics, savedStatic96, 196, 4);
+KVN_HM_AT_(SHumanStatics, savedStatic97, 200, 4);
+KVN_HM_AT_(SHumanStatics, savedBurstShotLimit, 204, 1);
+KVN_HM_AT_(SHumanStatics, savedLastRelaxedIdleTime, 208, 4);
+KVN_HM_AT_(SHumanStatics, savedBackupRequested, 212, 1);
+KVN_HM_AT_(SHumanStatics, savedLastBackupResponseTime, 216, 4);
+KVN_HM_AT_(SHumanStatics, savedElevatorAlertSender, 220, 4);
+KVN_HM_AT_(SHumanStatics, savedLeftFlankerCount, 224, 4);
+KVN_HM_AT_(SHumanStatics, savedRightFlankerCount, 228, 4);
+KVN_HM_AT_(SHumanStatics, savedNextRadioChatterTime, 232, 4);
+KVN_HM_AT_(SHumanStatics, savedWeaponPickupActor, 236, 4);
+KVN_HM_AT_(SHumanStatics, savedItemRetriever, 240, 4);
+KVN_HM_AT_(SHumanStatics, savedBodyReported, 244, 4);
+KVN_HM_AT_(SHumanStatics, savedMissingClothesSuit, 248, 4);
+static_assert(sizeof(SHumanStatics) == 252);
+#undef KVN_HM_AT_
 
 // The argument and result records of the class's functions.
 struct SHmResultArgs {  // a slot without arguments whose result is a word

@@ -8,6 +8,7 @@
 #include "tests/support/testsupport.h"
 
 #include <cstddef>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -173,46 +174,69 @@ TEST_F(HumanLayout, TheVirtualPlacesAndTheStateTreeAreAsListed)
     EXPECT_EQ(HmPlace(Root(plain), kHmPlaceAttackTarget), nullptr);
     EXPECT_EQ(HmPlace(Root(plain), kBfPlaceDead), &Bf().m_Dead.m_State);
 
-    // Parents, depths, the handler each carries (its own, another state's, or none) and the group
-    // states' suspending run.
-    struct STree {
-        EHumanState m_eState;
-        EHumanState m_eParent;  // kHmStates: the root
-        uint16_t m_nDepth;
-        int m_iHandlerOf;  // -1: none
-    };
-    const STree tree[] = {
-        {kHm_AttackTargetState, kHmStates, 2, kHm_AimAndShootState},
-        {kHm_RepositionAndFireState, kHm_EngageTargetState, 4, kHm_RepositionAndFireState},
-        {kHm_KillTeskerInClosetState, kHm_ApproachHidingClosetState, 4, kHm_ApproachHidingClosetState},
-        {kHm_FindCoverState, kHm_TakeCoverState, 4, kHm_BlindFireFromCoverState},
-        {kHm_TakeCoverState, kHm_AttackTargetState, 3, kHm_BlindFireFromCoverState},
-        {kHm_ChaseAndFireState, kHm_SearchForTargetState, 5, kHm_ChaseAndFireState},
-        {kHm_HuntTargetState, kHm_AttackTargetState, 3, kHm_ChaseAndFireState},
-        {kHm_state26, kHmStates, 2, -1},
-        {kHm_FleeFromThreatState, kHmStates, 2, kHm_HelpRequestAcceptedState},
-        {kHm_WalkToCarState, kHm_state37, 3, -1},
-        {kHm_EnterCarState, kHm_state37, 3, kHm_EnterCarState},
-        {kHm_SleepState, kHmStates, 2, kHm_SleepingState},
-        {kHm_LieDownState, kHm_SleepState, 3, kHm_SleepingState},
-        {kHm_WalkToSuitcasePlaceState, kHmStates, 2, -1},
-        {kHm_HeldAsHumanShieldState, kHm_RagdollWaitState, 3, kHm_HeldAsHumanShieldState},
-        {kHm_DrunkStandState, kHm_ZombieState, 3, kHm_DrunkStandState},
-    };
-    for (const STree& t : tree) {
-        const _STATECONTROLLER* st = St(t.m_eState);
-        EXPECT_EQ(st->m_pParent, t.m_eParent == kHmStates ? &Hm().m_Root : St(t.m_eParent)) << t.m_eState;
-        EXPECT_EQ(st->m_nDepth, t.m_nDepth) << t.m_eState;
-        EXPECT_EQ(st->m_nClassLevel, 3u);
-        EXPECT_EQ(st->m_pfnHandler, t.m_iHandlerOf < 0 ? nullptr : St(static_cast<EHumanState>(t.m_iHandlerOf))->m_pfnHandler)
-            << t.m_eState;
-    }
-    // Distinct handlers for the states that have their own.
-    EXPECT_NE(St(kHm_EngageTargetState)->m_pfnHandler, St(kHm_AimAndShootState)->m_pfnHandler);
     for (EHumanState group : {kHm_state26, kHm_state37, kHm_SleepState, kHm_SitState})
         EXPECT_EQ(St(group)->m_pRun->m_pfnCode, &Alllevels_Basefunc_SuspendingRun) << group;
     EXPECT_EQ(St(kHm_SitState)->m_pEnter != nullptr && St(kHm_SitState)->m_pExit != nullptr, true);
     EXPECT_EQ(St(kHm_ExitCarState)->m_pEnter, nullptr);
+}
+
+// The whole tree as written out in Python: each state's parent and depth, which of enter, run
+// and destroy it has (a group's run suspends), and its handler: none (the class handlers), its
+// own (one no other state has but those that carry it), or the very one of the state it names.
+// An own handler thus differs from its parent's unless the parent carries this very state's.
+TEST_F(HumanLayout, EveryStateHasItsParentFunctionsAndHandlerKind)
+{
+    kvntest::SProcessResult py = kvntest::RunPython({kvntest::FixturePath("human_layout.py"), "tree"});
+    ASSERT_EQ(py.exitCode, 0) << py.err;
+    std::map<std::string, const _STATECONTROLLER*> byName{{"root", &Hm().m_Root}};
+    for (int i = 0; i < kHmStates; ++i)
+        byName[HmStateRows()[i].m_pName] = St(static_cast<EHumanState>(i));
+    struct SRow {
+        std::string m_Name, m_Parent, m_Run, m_Messages;
+        int m_iEnter = 0, m_iDestroy = 0;
+    };
+    std::vector<SRow> rows;
+    std::istringstream lines(py.out);
+    for (std::string line; std::getline(lines, line);) {
+        std::istringstream in(line);
+        SRow r;
+        ASSERT_TRUE(in >> r.m_Name >> r.m_Parent >> r.m_iEnter >> r.m_Run >> r.m_iDestroy >> r.m_Messages) << line;
+        ASSERT_TRUE(byName.count(r.m_Name) && byName.count(r.m_Parent)) << line;
+        rows.push_back(r);
+    }
+    ASSERT_EQ(rows.size(), static_cast<size_t>(kHmStates));
+    auto at = [&](const std::string& name) { return byName.at(name); };
+    std::map<ScriptMessageHandler, std::string> ownHandlers;
+    for (const SRow& r : rows) {
+        if (r.m_Messages != "own")
+            continue;
+        ScriptMessageHandler h = at(r.m_Name)->m_pfnHandler;
+        EXPECT_NE(h, nullptr) << r.m_Name;
+        EXPECT_TRUE(ownHandlers.emplace(h, r.m_Name).second)
+            << r.m_Name << " shares its handler with " << ownHandlers[h];
+    }
+    for (const SRow& r : rows) {
+        const _STATECONTROLLER* st = at(r.m_Name);
+        const _STATECONTROLLER* parent = at(r.m_Parent);
+        EXPECT_EQ(st->m_pParent, parent) << r.m_Name;
+        EXPECT_EQ(st->m_nDepth, parent->m_nDepth + 1) << r.m_Name;
+        EXPECT_EQ(st->m_nClassLevel, 3u) << r.m_Name;
+        EXPECT_EQ(st->m_pEnter != nullptr, r.m_iEnter == 1) << r.m_Name << " enter";
+        EXPECT_EQ(st->m_pExit != nullptr, r.m_iDestroy == 1) << r.m_Name << " destroy";
+        if (r.m_Run == "G") {
+            ASSERT_NE(st->m_pRun, nullptr) << r.m_Name;
+            EXPECT_EQ(st->m_pRun->m_pfnCode, &Alllevels_Basefunc_SuspendingRun) << r.m_Name;
+        } else {
+            EXPECT_EQ(st->m_pRun != nullptr, r.m_Run == "1") << r.m_Name << " run";
+        }
+        if (r.m_Messages == "class") {
+            EXPECT_EQ(st->m_pfnHandler, nullptr) << r.m_Name;
+        } else if (r.m_Messages != "own") {
+            ASSERT_TRUE(byName.count(r.m_Messages)) << r.m_Messages;
+            EXPECT_NE(st->m_pfnHandler, nullptr) << r.m_Name;
+            EXPECT_EQ(st->m_pfnHandler, at(r.m_Messages)->m_pfnHandler) << r.m_Name << " as " << r.m_Messages;
+        }
+    }
 }
 
 }  // namespace

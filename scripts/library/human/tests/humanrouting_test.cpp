@@ -20,13 +20,15 @@ protected:
         EXPECT_EQ(Root(s)->m_pCurrent, KvLib::Guard155PostState());
         return s;
     }
-    // Messages are sent in the engine's layout: togglelightswitchonenterroom carries a wide REF;
-    // the other light messages have the script's layout.
+    // Messages are sent in the engine's layout: togglelightswitchonenterroom and lightbroken
+    // carry only a wide REF (the state is not part of them); the other light messages have the
+    // script's layout.
     static void Send(ZScriptC* s, unsigned short id, uint32_t ref, uint8_t state)
     {
         SHmLightMsg m{ref, state};
         uint64_t wide = ref;
-        s->Command(id, id == kScriptMsg_togglelightswitchonenterroom ? static_cast<void*>(&wide) : &m);
+        const bool refOnly = id == kScriptMsg_togglelightswitchonenterroom || id == kScriptMsg_lightbroken;
+        s->Command(id, refOnly ? static_cast<void*>(&wide) : &m);
         s->SchedUpdate();
     }
     static void SetLevel(ZScriptC* s, uint32_t level) { PcVars(Root(s))->m_StoredPerception.m_lLevel = level; }
@@ -140,7 +142,7 @@ TEST_F(HumanRouting, LightMessagesByAlertLevelAndTheOwnSwitch)
     const SCase cases[] = {
         {kScriptMsg_togglelightswitchonenterroom, 0, 3, -1, 8},
         {kScriptMsg_lightswitchchanged, 0, 3, -1, 8},
-        {kScriptMsg_lightbroken, 0, 3, -1, 21},
+        {kScriptMsg_lightbroken, 1, 3, -1, 21},  // a state given to Send is not part of the message
         {kScriptMsg_togglelightswitch, 1, 5, kHm_ToggleLightSwitchState, 21},
         {kScriptMsg_lightbroken, 0, 2, kHm_ReactToBrokenLightState, 21},
         {kScriptMsg_togglelightswitchonenterroom, 0, 2, kHm_ToggleLightOnEnterRoomState, 21},

@@ -145,7 +145,33 @@ TEST_F(HumanStart, ASetWithoutAPathGivesZeroAndTheNextCharacterTriesAgain)
 
 // A change already pending when the root run asks for its own: the root's request is refused,
 // the thread ends its root run, and the pending change decides the state.
-TEST_F(HumanStart, ARefusedFirstChangeLeavesThePendingOneInForce)
+// A change already asked for (the thread busy with it) when the root run asks for the first
+// state: the request is refused and the root run ends the script (-2) at once, without running
+// root enter again (falling off its end would start the root run anew). The same for the test
+// subclass's own root.
+TEST_F(HumanStart, ARefusedFirstChangeEndsTheThread)
+{
+    for (const char* cls : {"alllevels_human", "kvlib_guard155"}) {
+        ZScriptC* s = NewHuman("Person", cls, 0, false);
+        // Root enter's last step: the start's own transition is over and another change has been
+        // asked for (the thread busy, not changing), so the root run's request is refused.
+        m_pWorld->Function("Zactor__Setmoveset", [s](ScriptCall* c) {
+            Root(s)->m_nFlags = static_cast<uint16_t>((Root(s)->m_nFlags & ~_ScriptState::kChanging) | _ScriptState::kBusy);
+            c->m_lWordResult = 0;
+        });
+        ZScheduledEvent* thread = s->m_pScheduled;
+        for (int n = 0; n < 20 && s->m_pInfo; ++n)
+            s->SchedUpdate();
+        EXPECT_EQ(thread->m_tSleep, ZScheduledEvent::kTerminated) << cls;
+        EXPECT_EQ(s->m_pInfo, nullptr) << cls;
+        EXPECT_EQ(Calls("Zactor__Setmoveset"), 1) << cls << ": root enter ran again";
+        m_pWorld->Word("Zactor__Setmoveset", 0);
+        m_pWorld->m_Trace.clear();
+    }
+}
+
+// A handler's change during the start is the one in force: the first state is not entered.
+TEST_F(HumanStart, AChangeFromAHandlerDuringTheStartIsTheOneInForce)
 {
     ZScriptC* s = NewHuman("Person", "alllevels_human", 0, false);
     s->SchedUpdate();  // into root enter
@@ -194,6 +220,24 @@ TEST_F(HumanStart, AHandTakesAnUnownedVisibleItemOrItsOwnAndNothingElse)
         EXPECT_EQ(Calls("Item__Setowner"), c.m_bSetOwnerAsked ? 1 : 0);
         EXPECT_EQ(Calls("Item__Attachlhand"), c.m_bAttachAsked ? 1 : 0);
         EXPECT_EQ(Calls("Item__Attachrhand"), 0);
+    }
+    // The busy flag is up while the owner is asked and the hand attached, and down after the
+    // return, in every outcome.
+    for (uint32_t owner : {self, kOther}) {
+        uint16_t seen = 0;
+        m_pWorld->Function("Item__Getowner", [&seen, s, owner](ScriptCall* c) {
+            seen = Root(s)->m_nFlags & kBfBusyFlag;
+            c->m_lWordResult = owner;
+        });
+        m_pWorld->Function("Item__Attachlhand", [&seen, s](ScriptCall* c) {
+            seen &= Root(s)->m_nFlags & kBfBusyFlag;
+            c->m_lWordResult = 1;
+        });
+        SHmItemArgs a{self, kItem, 0};
+        BfCallNow(Root(s), Hm().m_apFunctions[HmAttachItemToLeftHand::kIndex], a);
+        EXPECT_EQ(seen, kBfBusyFlag) << owner;
+        EXPECT_EQ(Root(s)->m_nFlags & kBfBusyFlag, 0) << owner;
+        EXPECT_EQ(a.m_lResult, owner == self ? 1u : 0u);
     }
     // The right-hand twin attaches with the right hand.
     m_pWorld->Word("Item__Getowner", self);
