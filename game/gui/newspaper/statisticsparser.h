@@ -35,7 +35,7 @@ public:
     // The work of one article: every source byte read (nested texts each time they are read) and
     // a fixed cost per locale text looked up. Texts that fan out into texts that give nothing
     // stay small in the output; this is what stops them.
-    static constexpr size_t kMaxWork = 8u << 20;
+    static constexpr size_t kMaxWork = 1u << 20;
     static constexpr size_t kLocaleLookupCost = 256;
     // Longer names are never found (nor set).
     static constexpr size_t kMaxName = 255;
