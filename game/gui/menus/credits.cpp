@@ -160,6 +160,11 @@ ZGUIElementLink ZTextCredits::Setup(const float* position, ZResourceManager* res
     if (!system || system->IsOpening()) {
         m_fScroll = -4.0f;
         m_fFadeIn = 0.0f;
+        // A window opened again rolls its credits again, to their end.
+        m_fEndTimer = 0.0f;
+        m_bEndSignalled = false;
+        m_iEnded = 0;
+        m_iEndAlpha = 255;
     }
     if (m_bReceiveAllInput && system)
         system->AddRecieveAllInput(this);
@@ -169,13 +174,13 @@ ZGUIElementLink ZTextCredits::Setup(const float* position, ZResourceManager* res
     FindLineDistance();
     TakeGroups(m_vPos[0] - m_fWidth / 2.0f, resources, parent);
     SetText(MenuLocalText("AllLevels/Interface", m_Text.c_str()));
-    ZGUIElementLink link;
-    return link;
+    const float size[2] = {m_fWidth, static_cast<float>(kGroups) * m_fLineDistance};
+    return ZGUIElementLink(size, nullptr);
 }
 
 bool ZTextCredits::Step(float frameTime, float multiplier)
 {
-    if (m_fLineDistance == 0.0f || m_fEndTimer < 0.0f)
+    if (m_fLineDistance == 0.0f)
         return m_fEndTimer >= 0.0f;
     // Real seconds: a stopped clock (multiplier 0) stops the roll.
     const float real = multiplier > 0.0f ? frameTime / multiplier : 0.0f;
@@ -209,7 +214,8 @@ bool ZTextCredits::Step(float frameTime, float multiplier)
     }
     if ((m_bEndCreditsM13 || m_bFrontEndCredits) && n > m_iTotal + 1 && m_fEndTimer >= 0.0f) {
         m_iEndAlpha = static_cast<int>((1.0f - m_fEndTimer / 2.0f) * 255.0f);
-        m_fEndTimer += frameTime;
+        // Real seconds like the roll: the fade lasts 2 s whatever the game's clock does.
+        m_fEndTimer += real;
         if (m_fEndTimer > 2.0f) {
             if (m_bEndCreditsM13) {
                 m_iEnded = 1;

@@ -120,6 +120,8 @@ sStatStruct PostMissionStats()
 
 int ZGuiNoterietyIndicator::BarWidth(int notoriety)
 {
+    // A record may hold any number; the bar shows it within 0..100.
+    notoriety = SDL_clamp(notoriety, 0, 100);
     const float x = static_cast<float>(notoriety) * 0.01f;
     if (x == 0.0f)
         return -1;
@@ -185,7 +187,8 @@ void ZGuiNoterietyIndicator::CalcNoterietyIndicator(bool civi, bool police, bool
         if (auto* block = dynamic_cast<ZTextBlock*>(value))
             block->SetText();
     CalcValue();
-    linking->IncNotoriety(saved - linking->GetNotoriety());
+    // Written back as it was, not through IncNotoriety's clamp: looking changes nothing.
+    linking->Active().notoriety = saved;
 }
 
 // --- voice indicator ---

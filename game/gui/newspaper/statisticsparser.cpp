@@ -163,7 +163,7 @@ ZStatisticsParser::ZStatisticsParser(const sStatStruct* statistics, ZStrHash<int
 
 ZStatisticsParser::ZStatisticsParser(const ZStatisticsParser& outer, int depth)
     : m_pStatistics(outer.m_pStatistics), m_pVariables(outer.m_pVariables), m_Env(outer.m_Env),
-      m_iBaseDepth(depth), m_pBudget(outer.m_pBudget)
+      m_iBaseDepth(depth), m_pBudget(outer.m_pBudget), m_pWork(outer.m_pWork)
 {
 }
 
@@ -219,6 +219,20 @@ void ZStatisticsParser::Append(const char* text, size_t n)
     std::memcpy(m_pOutput + m_uLength, text, n);
     m_uLength += n;
     m_pOutput[m_uLength] = '\0';
+}
+
+bool ZStatisticsParser::ChargeWork(size_t n)
+{
+    if (m_bLimit)
+        return false;
+    if (n > kMaxWork - *m_pWork) {
+        *m_pWork = kMaxWork;
+        SetError("Text too long", nullptr);
+        m_bLimit = true;
+        return false;
+    }
+    *m_pWork += n;
+    return true;
 }
 
 void ZStatisticsParser::AppendNumber(int value)
@@ -537,9 +551,13 @@ void ZStatisticsParser::SkipComment()
             return;
         }
         m_pCursor = static_cast<const char*>(brace) + 1;
-        if (FindTag() == kTagEndComment)
+        const int tag = FindTag();
+        if (tag == kTagEndComment)
             return;
         SkipPastBrace();
+        // An inner else or endif takes the text up to the next '}' with it, whatever it holds.
+        if (tag == kTagElse || tag == kTagEndif)
+            SkipPastBrace();
     }
 }
 
@@ -571,6 +589,11 @@ void ZStatisticsParser::InsertLocale()
     if (m_pOutput)
         m_pOutput[m_uLength] = '\0';
     *m_pBudget -= idLength;
+    if (!ChargeWork(kLocaleLookupCost)) {
+        m_pError = Error::szError;
+        std::free(id);
+        return;
+    }
     const char* text = m_Env.m_pfnLocaleText ? m_Env.m_pfnLocaleText(m_Env.m_pContext, id)
                                              : StatParserDefaultLocale(nullptr, id);
     if (!text)
@@ -684,9 +707,16 @@ const char* ZStatisticsParser::ParseArticle(const char* source)
     m_iOpenBlocks = 0;
     if (m_pBudget == &m_uOwnBudget)
         m_uOwnBudget = 0;
+    if (m_pWork == &m_uOwnWork)
+        m_uOwnWork = 0;
     if (!source)
         source = "";
     const size_t length = std::strlen(source);
+    if (!ChargeWork(length)) {
+        static char unread[1];
+        m_pSource = m_pCursor = m_pEnd = unread;
+        return unread;
+    }
     m_pOutput = static_cast<char*>(std::calloc(length + 1, 1));
     m_uCapacity = m_pOutput ? length + 1 : 0;
     m_pSource = source;

@@ -32,6 +32,11 @@ class ZStatisticsParser {
 public:
     static constexpr int kMaxLocaleDepth = 16;
     static constexpr size_t kMaxOutput = 8u << 20;
+    // The work of one article: every source byte read (nested texts each time they are read) and
+    // a fixed cost per locale text looked up. Texts that fan out into texts that give nothing
+    // stay small in the output; this is what stops them.
+    static constexpr size_t kMaxWork = 1u << 20;
+    static constexpr size_t kLocaleLookupCost = 256;
     // Longer names are never found (nor set).
     static constexpr size_t kMaxName = 255;
     static constexpr int kStatVariables = 51;
@@ -86,6 +91,8 @@ private:
     size_t NameLength() const;
     void Append(const char* text, size_t n);
     void AppendNumber(int value);
+    // Charges work against the article's bound; false (with "Text too long") once it is spent.
+    bool ChargeWork(size_t n);
 
     const sStatStruct* m_pStatistics;
     ZStrHash<int>* m_pVariables;
@@ -109,4 +116,7 @@ private:
     // Output produced by the whole expansion, shared with the nested parsers.
     size_t m_uOwnBudget = 0;
     size_t* m_pBudget = &m_uOwnBudget;
+    // Work done by the whole expansion, shared likewise.
+    size_t m_uOwnWork = 0;
+    size_t* m_pWork = &m_uOwnWork;
 };

@@ -267,12 +267,12 @@ void ZStatisticsTest::ControlMoveSmooth()
 
 void ZStatisticsTest::StepZoom(float factor)
 {
-    if (m_iTargetPending)
-        for (int i = 0; i < 3; ++i)
-            m_vView[i] = m_vViewTarget[i];
-    float candidate[3] = {m_vView[0], m_vView[1], m_vView[2] * factor};
+    // A step goes on from a target still waiting for the view. The view itself only changes
+    // through SetZoomPan on the next frame, so that the page is scaled with it.
+    const float* from = m_iTargetPending ? m_vViewTarget : m_vView;
+    float candidate[3] = {from[0], from[1], from[2] * factor};
     ZoomPanClamp(candidate);
-    if (candidate[2] != m_vView[2]) {
+    if (candidate[2] != from[2]) {
         for (int i = 0; i < 3; ++i)
             m_vViewTarget[i] = candidate[i];
         m_iTargetPending = 1;

@@ -112,29 +112,84 @@ TEST(CreditsRoll, LinesPastFiveHundredAreDropped)
     EXPECT_EQ(CreditsLineTable("", table.data(), 500, &dropped), 0);
 }
 
+// Runs a front-end roll to its end at a time multiplier (the game's frame time is the real one
+// times the multiplier); the real time from its start, and when the last line had passed.
+float RollToTheEnd(ZTextCredits& credits, float multiplier, float* passed)
+{
+    const float dt = 1.0f / 30.0f;
+    float t = 0.0f;
+    *passed = -1.0f;  // when the last line has passed (n > total + 1)
+    while (credits.Step(dt * multiplier, multiplier) && t < 30.0f) {
+        t += dt;
+        if (*passed < 0.0f && credits.m_iEndAlpha < 255)
+            *passed = t;
+    }
+    return t;
+}
+
 TEST(CreditsRoll, FrontEndCreditsCloseTwoSecondsAfterTheLastLine)
+{
+    const float dt = 1.0f / 30.0f;
+    // Real seconds at any time multiplier, the end's fade included.
+    for (const float multiplier : {1.0f, 0.5f, 2.0f}) {
+        ZTextCredits credits;
+        FillCredits(credits, kCreditLines);
+        credits.m_bFrontEndCredits = true;
+        credits.m_fScroll = -4.0f;
+        float passed;
+        const float t = RollToTheEnd(credits, multiplier, &passed);
+        EXPECT_EQ(credits.m_iEnded, 2) << multiplier;
+        ASSERT_GT(passed, 0.0f) << multiplier;
+        // 4 s wait (begun at the first frame), 12 lines at 2 a second, then 2 s of fading.
+        // (passed is the second frame of the fade, the first with an alpha below 255.)
+        EXPECT_GE(passed, 10.0f - dt) << multiplier;
+        EXPECT_LE(passed, 10.0f + 4.0f * dt) << multiplier;
+        EXPECT_NEAR(t - passed + dt, 2.0f, 1.5f * dt) << multiplier;
+        // Finished: the end does not run again.
+        EXPECT_FALSE(credits.Step(dt * multiplier, multiplier));
+    }
+}
+
+TEST(CreditsRoll, FinishedCreditsRollAgainWhenTheirWindowOpensAgain)
 {
     ZTextCredits credits;
     FillCredits(credits, kCreditLines);
     credits.m_bFrontEndCredits = true;
     credits.m_fScroll = -4.0f;
-    const float dt = 1.0f / 30.0f;
-    float t = 0.0f;
-    float passed = -1.0f;  // when the last line has passed (n > total + 1)
-    while (credits.Step(dt, 1.0f) && t < 30.0f) {
-        t += dt;
-        if (passed < 0.0f && credits.m_iEndAlpha < 255)
-            passed = t;
-    }
+    float passed;
+    RollToTheEnd(credits, 1.0f, &passed);
+    ASSERT_EQ(credits.m_iEnded, 2);
+    // Opened again (no window system: always opening); the text is found again.
+    const float position[2] = {320.0f, 100.0f};
+    credits.Setup(position, nullptr, nullptr);
+    EXPECT_EQ(credits.m_iEnded, 0);
+    FillCredits(credits, kCreditLines);
+    // Waiting: line 0 in the first row, one line distance below the element.
+    credits.Step(1.0f, 1.0f);
+    EXPECT_EQ(credits.m_aRows[0].m_iLine, 0);
+    EXPECT_EQ(credits.m_aRows[0].m_iY, 120);
+    // Scrolling: 3.25 s after the wait, 6.5 lines have gone.
+    for (int i = 0; i < 3; ++i)
+        credits.Step(1.0f, 1.0f);
+    credits.Step(3.25f, 1.0f);
+    EXPECT_EQ(credits.m_aRows[0].m_iLine, -1);  // line 6 is empty
+    EXPECT_EQ(credits.m_aRows[1].m_iLine, 7);
+    EXPECT_EQ(credits.m_aRows[1].m_iY, 100 + 30);  // (1 + 1 - 0.5) line distances below
+    // And it ends again.
+    RollToTheEnd(credits, 1.0f, &passed);
     EXPECT_EQ(credits.m_iEnded, 2);
-    ASSERT_GT(passed, 0.0f);
-    // 4 s wait (begun at the first frame), 12 lines at 2 a second, then 2 s of fading.
-    // (passed is the second frame of the fade, the first with an alpha below 255.)
-    EXPECT_GE(passed, 10.0f);
-    EXPECT_LE(passed, 10.0f + 4.0f * dt);
-    EXPECT_NEAR(t - passed + dt, 2.0f, dt);
-    // Finished: further frames change nothing.
-    EXPECT_FALSE(credits.Step(dt, 1.0f));
+}
+
+TEST(CreditsRoll, SetupGivesTheSizeOfItsThirteenLines)
+{
+    ZTextCredits credits;
+    credits.m_fWidth = 400.0f;
+    credits.m_iLineSpace = 20;
+    const float position[2] = {320.0f, 100.0f};
+    const ZGUIElementLink link = credits.Setup(position, nullptr, nullptr);
+    EXPECT_FLOAT_EQ(link.m_fWidth, 400.0f);
+    EXPECT_FLOAT_EQ(link.m_fHeight, 260.0f);
+    EXPECT_FALSE(link.m_bHasControl);
 }
 
 TEST(CreditsRoll, StoppedClockStopsTheRollAndTheButtonsRestartTheWait)

@@ -44,6 +44,10 @@ TEST(PostMissionMoney, NotorietyBarWidths)
     EXPECT_EQ(ZGuiNoterietyIndicator::BarWidth(100), 87);
     EXPECT_EQ(ZGuiNoterietyIndicator::BarWidth(1), 0);
     EXPECT_EQ(ZGuiNoterietyIndicator::BarWidth(0), -1);
+    // Out of range (a record is outside data): never wider than the full bar.
+    EXPECT_EQ(ZGuiNoterietyIndicator::BarWidth(150), 87);
+    EXPECT_EQ(ZGuiNoterietyIndicator::BarWidth(INT32_MAX), 87);
+    EXPECT_EQ(ZGuiNoterietyIndicator::BarWidth(-20), -1);
 }
 
 class PostMission : public MenuFlow {
@@ -170,6 +174,15 @@ TEST_F(PostMission, BribesExcludeEachOtherAndPreviewTheNotoriety)
     // The preview is 50 - 10; the campaign keeps 50.
     EXPECT_EQ(bar->m_iShownWidth, ZGuiNoterietyIndicator::BarWidth(40));
     EXPECT_EQ(Linking().GetNotoriety(), 50);
+
+    // A notoriety out of range in the record is previewed within the bar and kept as it was.
+    for (const int stored : {150, -30}) {
+        Linking().Active().notoriety = stored;
+        UpdateIndicator(m_pGame->m_pMenuElements);
+        EXPECT_EQ(Linking().GetNotoriety(), stored);
+        EXPECT_LE(bar->m_iShownWidth, 87) << stored;
+    }
+    Linking().Active().notoriety = 50;
 
     civi->Click(ZW_SELECT2, 0, nullptr);  // wraps back to 0
     ASSERT_FALSE(civi->Chosen());

@@ -21,11 +21,19 @@ struct SParserFixture {
     std::map<std::string, std::string> m_Texts;
     std::mt19937 m_Random{1234};
     int m_aTargets[20] = {};
+    // Locale look-ups made; past m_iLookupStop every id is unknown, so a runaway expansion ends
+    // (and fails its test) instead of hanging.
+    long m_iLookups = 0;
+    long m_iLookupStop = 200000;
+    // When not negative, the random number every draw gets.
+    double m_fFixedRandom = -1.0;
 };
 
 const char* ParserFixtureText(void* context, const char* id)
 {
     auto* fixture = static_cast<SParserFixture*>(context);
+    if (++fixture->m_iLookups > fixture->m_iLookupStop)
+        return nullptr;
     auto it = fixture->m_Texts.find(id);
     return it == fixture->m_Texts.end() ? nullptr : it->second.c_str();
 }
@@ -33,6 +41,8 @@ const char* ParserFixtureText(void* context, const char* id)
 double ParserFixtureRandom(void* context)
 {
     auto* fixture = static_cast<SParserFixture*>(context);
+    if (fixture->m_fFixedRandom >= 0.0)
+        return fixture->m_fFixedRandom;
     return std::uniform_real_distribution<double>(0.0, 1.0)(fixture->m_Random);
 }
 
@@ -142,6 +152,9 @@ TEST_F(StatisticsParser, ErrorTextsNameWhereTheyHappened)
         {"{random(1,2}", "Expected ')' \"}\""},
         {"{n}", "Expected ')'"},  // the last of the errors remains
         {"{-- nothere}", "Unknown variable name  \"nothere\""},
+        // Inside a comment the brace after an inner else or endif goes with it, even a "--" one.
+        {"{if 1 equal 1}{!--{else}{--}x{endif}", "Unterminated comment"},
+        {"{if 1 equal 1}{!--{endif}{--}x{if 1 equal 1}{endif}", "Unterminated comment"},
     };
     for (const SRow& row : rows) {
         std::string error;
@@ -161,6 +174,8 @@ TEST_F(StatisticsParser, CommentsAndPassages)
     SetVariable("a", 1);
     // The text after "--" is copied again, its closing brace included; tags inside do nothing.
     EXPECT_EQ(Expand("x{!-- {set a = 5} {locale} {--}y{a}"), "x}y1");
+    // The "--" brace right after an inner else is skipped with it; the next one ends the comment.
+    EXPECT_EQ(Expand("{if 1 equal 1}{!--{else}{--}a{--}b{endif}"), "}b");
     // Nested conditions: the inner else is chosen, the outer else skipped.
     EXPECT_EQ(Expand("{if a equal 1}<{if a equal 2}two{else}other{endif}>{else}no{endif}"), "<other>");
     EXPECT_EQ(Expand("{if a equal 0}{if 1 equal 1}x{endif}y{else}z{endif}!"), "z!");
@@ -258,6 +273,70 @@ TEST_F(StatisticsParser, FanOutOfNestedTextsIsBounded)
     EXPECT_LE(out.size(), ZStatisticsParser::kMaxOutput);
 }
 
+// random(a, b) = a + floor(r * (b - a + 1) - 0.5) in 64 bits, then b when above b, a when below a.
+TEST_F(StatisticsParser, RandomAtChosenNumbers)
+{
+    struct SRow {
+        const char* m_pSource;
+        double m_fR;
+        const char* m_pOutput;
+    } rows[] = {
+        {"{set lo = 0 - 2147483647}{set lo = lo - 1}{random(lo, 2147483647)}", 0.0, "-2147483648"},
+        {"{set lo = 0 - 2147483647}{set lo = lo - 1}{random(lo, 2147483647)}", 0.9999999999, "2147483647"},
+        {"{set lo = 0 - 2147483647}{set lo = lo - 1}{random(lo, 2147483647)}", 0.5, "-1"},
+        {"{set a = 0 - 3}{set b = 0 - 1}{random(a, b)}", 0.0, "-3"},
+        {"{set a = 0 - 3}{set b = 0 - 1}{random(a, b)}", 0.5, "-2"},
+        {"{set a = 0 - 3}{set b = 0 - 1}{random(a, b)}", 0.99, "-1"},
+        {"{random(5, 3)}", 0.2, "3"},  // 4 is above 3
+        {"{random(5, 3)}", 0.7, "5"},  // 3 is not above 3 but below 5
+        {"{random(0, 6)}", 0.07, "0"},
+        {"{random(0, 6)}", 0.22, "1"},
+        {"{random(0, 6)}", 0.93, "6"},
+    };
+    for (const SRow& row : rows) {
+        m_Variables.Clear();
+        m_Fixture.m_fFixedRandom = row.m_fR;
+        std::string error;
+        EXPECT_EQ(Expand(row.m_pSource, &error), row.m_pOutput) << row.m_pSource << " at r = " << row.m_fR;
+        EXPECT_EQ(error, "") << row.m_pSource;
+    }
+}
+
+// Texts that fan out into texts which give nothing: the output stays empty, so only the work done
+// (source read, texts looked up) can stop them.
+TEST_F(StatisticsParser, FanOutIntoEmptyTextsIsBounded)
+{
+    struct SRow {
+        int m_iLevels;
+        const char* m_pLeaf;
+    } rows[] = {{5, "{set x = 1}"}, {6, ""}, {6, "{!-- nothing {--}"}};
+    for (const SRow& row : rows) {
+        m_Fixture.m_Texts.clear();
+        m_Fixture.m_iLookups = 0;
+        for (int level = 1; level < row.m_iLevels; ++level) {
+            std::string wide;
+            for (int i = 0; i < 60; ++i)
+                wide += "{locale}T" + std::to_string(level + 1) + "{endlocale}";
+            m_Fixture.m_Texts["T" + std::to_string(level)] = wide;
+        }
+        m_Fixture.m_Texts["T" + std::to_string(row.m_iLevels)] = row.m_pLeaf;
+        std::string error;
+        Expand("{locale}T1{endlocale}", &error);
+        EXPECT_EQ(error, "Text too long") << row.m_iLevels << " levels, leaf \"" << row.m_pLeaf << "\"";
+        EXPECT_LE(m_Fixture.m_iLookups, 100000) << row.m_iLevels << " levels";
+    }
+    // An article of ordinary size with many small texts is not cut.
+    m_Fixture.m_Texts.clear();
+    m_Fixture.m_iLookups = 0;
+    m_Fixture.m_Texts["Word"] = "w";
+    std::string article;
+    for (int i = 0; i < 2000; ++i)
+        article += "{locale}Word{endlocale} ";
+    std::string error;
+    EXPECT_EQ(Expand(article.c_str(), &error).size(), 4000u);
+    EXPECT_EQ(error, "");
+}
+
 // random(a, b) over n = b - a + 1 values: a comes with 1.5 / n, b with 0.5 / n, the others 1 / n.
 TEST_F(StatisticsParser, RandomStaysInItsBoundsWithItsFrequencies)
 {
@@ -291,7 +370,7 @@ TEST_F(StatisticsParser, RandomStaysInItsBoundsWithItsFrequencies)
     }
     // The 0.001 point of chi-square with 6 degrees of freedom.
     EXPECT_LT(chi, 22.458) << counts[0] << " " << counts[n - 1];
-    // Negative bounds and reversed bounds stay within [a, b] or at a bound.
+    // Small ranges stay within their bounds.
     for (int i = 0; i < 200; ++i) {
         int v = std::stoi(Expand("{random(0 , 1)}"));
         EXPECT_TRUE(v == 0 || v == 1);

@@ -9,10 +9,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <memory>
 #include <new>
 #include <random>
+#include <string>
 
 namespace {
 
@@ -64,8 +66,36 @@ protected:
         News().SetZoomPan(view, false);
     }
 
+    // A page group with one object on it, named as the screen's page.
+    void AddPage()
+    {
+        m_pPage = Group(m_pRoot, "NewsPage");
+        m_pPageObject = Object(m_pPage, "NewsColumn");
+        News().m_rPage.m_rRef = m_pPage->GetRef();
+    }
+    // The page's rows (and its object's) are as long as the view's zoom and it sits at
+    // ((x, y) - (w, h) / 2) * zoom.
+    void ExpectPageMatchesView(const char* where)
+    {
+        const float* v = News().m_vView;
+        for (ZGEOM* geom : {static_cast<ZGEOM*>(m_pPage), static_cast<ZGEOM*>(m_pPageObject)}) {
+            float m[9];
+            geom->GetMat(m);
+            for (int row = 0; row < 2; ++row)
+                EXPECT_NEAR(std::sqrt(m[row * 3] * m[row * 3] + m[row * 3 + 1] * m[row * 3 + 1] + m[row * 3 + 2] * m[row * 3 + 2]),
+                            v[2], 1e-4f)
+                    << where << ", row " << row << " of " << geom->GetName();
+        }
+        float pos[3];
+        m_pPage->GetPos(pos);
+        EXPECT_NEAR(pos[0], (v[0] - 320.0f) * v[2], 1e-2f) << where;
+        EXPECT_NEAR(pos[1], (v[1] - 224.0f) * v[2], 1e-2f) << where;
+    }
+
     std::unique_ptr<SNewsHolder<ZStatisticsTest>> m_pNews;
     ZStatisticsTest& News() { return **m_pNews; }
+    ZGROUP* m_pPage = nullptr;
+    ZGEOM* m_pPageObject = nullptr;
 };
 
 TEST_F(NewspaperScreen, OpensAtTheLowestZoomCentred)
@@ -85,6 +115,7 @@ TEST_F(NewspaperScreen, OpensAtTheLowestZoomCentred)
 
 TEST_F(NewspaperScreen, RandomInputStaysWithinTheLimits)
 {
+    AddPage();
     Open();
     std::mt19937 random(7);
     std::uniform_real_distribution<float> stick(-1.0f, 1.0f);
@@ -98,7 +129,18 @@ TEST_F(NewspaperScreen, RandomInputStaysWithinTheLimits)
             News().OnKeyDown(137);
         if (i % 17 == 0)
             News().OnKeyUp(136);
+        if (i % 23 == 0) {  // two steps of one button in one frame
+            News().OnKeyUp(136);
+            News().OnKeyUp(136);
+        }
+        if (i % 31 == 0) {
+            News().OnKeyDown(137);
+            News().OnKeyDown(137);
+        }
         News().ControlMoveSmooth();
+        ExpectPageMatchesView(("frame " + std::to_string(i)).c_str());
+        if (HasFailure())
+            break;
         const float* v = News().m_vView;
         ASSERT_GE(v[2], h / (h + 200.0f)) << i;
         ASSERT_LE(v[2], 1.3f) << i;
@@ -177,6 +219,38 @@ TEST_F(NewspaperScreen, MouseZoomStepsReachTheViewOnTheNextFrame)
     EXPECT_FALSE(News().OnKeyUp(5));
 }
 
+// Two steps of a button in one frame, the second one at a limit: the page is scaled to the zoom
+// the view ends at.
+TEST_F(NewspaperScreen, MouseZoomStepsAtALimitScaleThePage)
+{
+    struct SRow {
+        float m_fStart;
+        uint32_t m_uButton;
+        bool m_bUp;
+        float m_fEnd;
+    } rows[] = {
+        {1.2f, 136, true, 1.3f},
+        {0.75f, 137, false, 448.0f / 648.0f},
+        {1.0f, 136, true, 1.3f},  // 1.15, then 1.3225 clamped
+    };
+    AddPage();
+    for (const SRow& row : rows) {
+        Open();
+        const float start[3] = {News().m_vView[0], News().m_vView[1], row.m_fStart};
+        News().SetZoomPan(start, true);
+        News().ControlMoveSmooth();
+        ExpectPageMatchesView("start");
+        for (int i = 0; i < 2; ++i)
+            row.m_bUp ? News().OnKeyUp(row.m_uButton) : News().OnKeyDown(row.m_uButton);
+        News().ControlMoveSmooth();
+        EXPECT_NEAR(News().m_vView[2], row.m_fEnd, 1e-5f) << row.m_fStart;
+        ExpectPageMatchesView(("from " + std::to_string(row.m_fStart)).c_str());
+        News().ControlMoveSmooth();
+        ExpectPageMatchesView(("a frame later from " + std::to_string(row.m_fStart)).c_str());
+        EXPECT_EQ(News().m_iTargetPending, 0);
+    }
+}
+
 TEST_F(NewspaperScreen, ContinueSceneAndLevelNumbers)
 {
     EXPECT_STREQ(ZStatisticsTest::ContinueScene(nullptr, "M00"), "m00/m00_albino");
@@ -195,31 +269,48 @@ TEST_F(NewspaperScreen, ContinueSceneAndLevelNumbers)
 }
 
 // Command 5 changes the statistics' level; the text follows only when it is made again.
+// Records what the texts see as "CurrentLevel" and "currentlevel", each found as the one comparison whose passage runs (an assignment without a name fails there; a
+// skipped one is not looked at). Several or none give -2.
 class SCountingNews : public ZStatisticsTest {
 public:
     void GenerateTexts() override
     {
         ++m_iGenerated;
-        m_bLastOk = GenerateText(nullptr, "{CurrentLevel}/{currentlevel}");
+        m_iSeenLevel = m_iSeenNumber = -1;
+        for (int n = 0; n <= 20; ++n) {
+            const std::string tail = std::to_string(n) + "}{set = 0}{endif}";
+            if (!GenerateText(nullptr, ("{if CurrentLevel equal " + tail).c_str()))
+                m_iSeenLevel = m_iSeenLevel == -1 ? n : -2;
+            if (!GenerateText(nullptr, ("{if currentlevel equal " + tail).c_str()))
+                m_iSeenNumber = m_iSeenNumber == -1 ? n : -2;
+        }
     }
     void ShowPage(int page) override { m_iPage = page; }
     int m_iGenerated = 0;
     int m_iPage = 0;
-    bool m_bLastOk = false;
+    int m_iSeenLevel = -1;
+    int m_iSeenNumber = -1;
 };
 
 TEST_F(NewspaperScreen, CommandFiveThenHundredChangesTheTexts)
 {
+    // The texts' "currentlevel" (in any case: the variable comes before the statistics value of
+    // the same name) is the number in the level's name: level 2 is "M03", level 5 "M06".
     SNewsHolder<SCountingNews> holder;
     SCountingNews& news = *holder;
     news.m_Stats.current_level = 2;
+    news.GenerateTexts();
+    EXPECT_EQ(news.m_iSeenLevel, 3);
+    EXPECT_EQ(news.m_iSeenNumber, 3);
     EXPECT_FALSE(news.OnCommand(5));
     EXPECT_EQ(news.m_Stats.current_level, 5u);
     EXPECT_EQ(news.m_iPage, 5);
-    EXPECT_EQ(news.m_iGenerated, 0);
+    EXPECT_EQ(news.m_iGenerated, 1);  // a page change alone does not expand the texts
+    EXPECT_EQ(news.m_iSeenNumber, 3);
     news.OnCommand(100);
-    EXPECT_EQ(news.m_iGenerated, 1);
-    EXPECT_TRUE(news.m_bLastOk);
+    EXPECT_EQ(news.m_iGenerated, 2);
+    EXPECT_EQ(news.m_iSeenLevel, 6);
+    EXPECT_EQ(news.m_iSeenNumber, 6);
     news.OnCommand(13);
     EXPECT_EQ(news.m_Stats.current_level, 5u);
 }
