@@ -15,11 +15,15 @@ option(KVN_UNITY "Compile each folder's sources in batches (unity build)" ON)
 set(KVN_UNITY_BATCH 8 CACHE STRING "Source files per unity batch")
 # The test files' batches are larger: a test file's own code is small beside what it takes in
 # (GoogleTest's and the engine's inline code, emitted and instrumented once per translation unit):
-# two batches of 8 compile in about four fifths of the time as one of 16.
-set(KVN_TEST_UNITY_BATCH 16 CACHE STRING "Test files per unity batch")
+# with GoogleTest precompiled, one batch of 32 compiles in about three quarters of the time of
+# two of 16.
+set(KVN_TEST_UNITY_BATCH 32 CACHE STRING "Test files per unity batch")
 set(KVN_UNITY_SKIP
   # Its own LogCapture meets the host tests' one that a neighbour takes in by a using-declaration.
   host/mods/lua/tests/luaevents_test.cpp
+  # Its file-local Put(stream, ...) hides the Put<T> of the mesh test support header from the
+  # files of its batch that call that one.
+  engine/render/tests/bonedot3oracle_test.cpp
   )
 
 # The names a source file defines at file scope (lines starting in column 0, as our style
