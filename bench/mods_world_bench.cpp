@@ -3,6 +3,29 @@
 // against the floor the actor table sets: the same walk pushing, per actor, a table of the
 // same 16 named fields filled with constants (no reads of the actor). All three run in the same
 // iteration; reported: µs per call of each and the ratios (mod / walk, mod / floor).
+//
+// Release, 100 actors (each walk also passes their 100 groups and 100 plain objects: 302
+// records): five runs of five repetitions on the shared machine (medians) gave mod / walk
+// 22.2-24.6 and mod / floor 1.27-1.31 (mod 90-170 us, walk 4.1-6.9 us, the spread is the load).
+// That is above the 4 x the walk one would like, and the table itself is why. Instruction counts
+// (callgrind, one iteration of 20 calls; the two references were marked noinline for that run
+// only, so that their counts stand apart), per actor:
+// - the C++ walk collecting the refs: 326 (three records, ~70 each in RecurGetNext, the class
+//   test, GetRef, the push_back);
+// - kvn.world.actors: 8,094, of which the actor's table is 7,548: lua_createtable with 16 hash
+//   slots 1,608; 15 lua_setfield at 290 each, 4,348 (~96 interning the key string, ~149 the hash
+//   store); 7 lua_pushstring of the names and classes at 120, 841; the other pushes ~50; the
+//   name's checks ("Ground", "Actor", "<NONAME>": two SDL_strcasecmp and an SDL_strcmp) 294 (the
+//   ancestor walk itself is not entered here: the actors have names of their own; each group
+//   it climbs adds a name test of the same order); the calls reading the actor (GetRef,
+//   GetRootPoint, the outfit's and weapon's ref lookups, IsDead) ~200; ~205 in its own body
+//   (room and template names, the species and role tables). The scene walk with its visit, the
+//   record test and the lua_rawseti into the list add ~550.
+// - the floor (the same walk, a 16-field table of constants): 6,782.
+// So creating the table and setting its named fields, with nothing read, costs 6,782 per actor,
+// 20.8 x the walk's 326 on its own: the table bounds the ratio above 20, the instruction
+// ratio of the call to the walk is 24.8 (8,094 / 326), matching the measured 22-25, and the call
+// is 1.19 x the floor by instructions (1.27-1.31 by time).
 #include "bench/actorsbodies.h"
 #include "bench/standingactors.h"
 #include "engine/scene/gamedata.h"

@@ -1,6 +1,7 @@
 // Every native kvn.api may call, through the trampoline a mod's call takes, with the input's
 // words, floats and strings, on a kit scene loaded once in process (the kit's vehicle scene: a
-// car, a boat and a rider actor in their groups, a floor and a road) with game data: the natives
+// car, a boat and a rider actor in their groups, a floor and a road) with game data, and beside
+// it a game actor, the player, a door, a security camera and a loose item: the natives
 // were written for compiled scripts and must stand any value a mod passes. Each input is a list
 // of calls: a row selector (two bytes) and, per argument letter, four bytes for a float, a length
 // byte and that many bytes for a string (255: nil), and for a word a tag byte: below 64 the ref
@@ -13,12 +14,18 @@
 #include "engine/scene/eventbase.h"
 #include "engine/scene/gamedata.h"
 #include "engine/scene/geomcontrol.h"
+#include "engine/scene/messageresolver.h"
+#include "engine/objects/zitem.h"
 #include "engine/scene/tests/memoryscene.h"
 #include "engine/scene/zgroup.h"
 #include "engine/script/scriptcall.h"
 #include "fuzz/savefuzzscene.h"
 #include "tests/support/testsysinterface.h"
+#include "game/actors/tk3actor.h"
 #include "game/campaign/tk3gamedata.h"
+#include "game/objects/door.h"
+#include "game/objects/securitycamera.h"
+#include "game/player/tesker3.h"
 #include "host/mods/lua/luaenv.h"
 #include "host/mods/lua/luaevents.h"
 #include "host/mods/lua/luasandbox.h"
@@ -95,6 +102,70 @@ bool EndsTheRun(const char* name)
     return false;
 }
 
+// One of the game's actors (or the player) on the kit rider's boned prim, in a group of its own,
+// class-initialised.
+ZGEOM* MakeGameActor(ZROOM* root, const char* name, unsigned cls, uint32_t prim, float x)
+{
+    auto* group = static_cast<ZGROUP*>(root->CreateGeom("ActorGroup", ZGROUP::m_OldClassInfo.m_lKey, false));
+    const float at[3] = {x, 0.0f, 200.0f};
+    group->SetWorldPosition(at);
+    ZGEOM* geom = group->CreateGeom(name, cls, false);
+    if (cls == ZTesker3::kClass) {
+        // The player is not an engine actor: its movements and actions are made as its load does.
+        if (!geom || !geom->IsA<ZTesker3>())
+            abort();
+        auto* player = static_cast<ZTesker3*>(geom);
+        player->m_pBaseGeom->SetPrim(prim);
+        player->CreateMovements();
+        player->CreateActionDispatcher();
+        return geom;
+    }
+    if (!geom || !geom->IsA<ZTK3Actor>())
+        abort();
+    auto* actor = static_cast<ZTK3Actor*>(geom);
+    actor->m_pBaseGeom->SetPrim(prim);
+    actor->ClassInit();
+    actor->m_nInitStage = 5;
+    return geom;
+}
+
+// What the world, level-object and AI functions act on, beside the kit's objects: a guard and
+// the player, a door, a security camera with a monitor and a loose item. Their refs come first
+// (word tags 0-4: guard, player, door, camera, item).
+void AddGameObjects(SModApiFuzz& fuzz)
+{
+    ZROOM* root = fuzz.m_pDb->m_pRoot;
+    uint32_t prim = 0;
+    const ZBaseGeom* cursor = root->m_pBaseGeom;
+    while (ZBaseGeom* record = root->RecurGetNext(&cursor)) {
+        if (record->m_pGeom && SDL_strcmp(record->GetName() ? record->GetName() : "", "Rider") == 0)
+            prim = record->GetPrim();
+    }
+    if (!prim)
+        abort();
+    ZTK3Actor::StaticReset();
+    ZGEOM* guard = MakeGameActor(root, "Guard", ZTK3Actor::kClass, prim, 300.0f);
+    ZGEOM* hero = MakeGameActor(root, "Hero", ZTesker3::kClass, prim, 0.0f);
+    fuzz.m_pGame->SetPlayer(static_cast<ZTesker3*>(hero), 0);
+    ZGEOM* leaf = root->CreateGeom("Door", ZSTDOBJ::m_OldClassInfo.m_lKey, false);
+    const float cen[3] = {0.0f, 100.0f, 45.0f}, size[3] = {1.0f, 100.0f, 45.0f};
+    leaf->m_pBaseGeom->SetCen(cen);
+    leaf->m_pBaseGeom->SetSize(size);
+    if (!leaf->AddEvent("SingleDoor"))
+        abort();
+    ZGEOM* head = root->CreateGeom("Camera_01", ZSTDOBJ::m_OldClassInfo.m_lKey, false);
+    ZGEOM* monitor = root->CreateGeom("Monitor", ZSTDOBJ::m_OldClassInfo.m_lKey, false);
+    auto* camera = static_cast<ZSecurityCamera*>(head->AddEvent("SecurityCamera"));
+    if (!camera)
+        abort();
+    camera->m_rMonitor = monitor->GetRef();
+    camera->m_eState = CS_TURNING;
+    camera->m_fVisionRange = 900.0f;
+    ZGEOM* item = root->CreateGeom("Key", ZItem::kClass, false);
+    for (ZGEOM* made : {guard, hero, leaf, head, item})
+        fuzz.m_Refs.push_back(uint32_t(made->GetRef()));
+}
+
 // The kit writes the scene with Debian's python3 from the source tree (the fuzzer lives in
 // build/<tree>/fuzz); every object the load made gives its ref.
 void MakeScene(SModApiFuzz& fuzz)
@@ -117,6 +188,9 @@ void MakeScene(SModApiFuzz& fuzz)
         abort();
     fuzz.m_pSys->SetTime(1024);
     ZROOM* root = fuzz.m_pDb->m_pRoot;
+    fuzz.m_pGame = new ZTK3GameData();
+    g_pGameData = fuzz.m_pGame;
+    AddGameObjects(fuzz);
     fuzz.m_Refs.push_back(uint32_t(root->GetRef()));
     const ZBaseGeom* cursor = root->m_pBaseGeom;
     while (ZBaseGeom* record = root->RecurGetNext(&cursor)) {
@@ -125,8 +199,6 @@ void MakeScene(SModApiFuzz& fuzz)
     }
     if (fuzz.m_Refs.empty())
         abort();
-    fuzz.m_pGame = new ZTK3GameData();
-    g_pGameData = fuzz.m_pGame;
 }
 
 void PushWord(SModApiFuzz& fuzz, lua_State* L, const uint8_t*& at, const uint8_t* end)
@@ -213,6 +285,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     SDL_SetLogPriorities(SDL_LOG_PRIORITY_CRITICAL);
     g_uModLuaHeapLimit = 64ull << 20;
     SModApiFuzz& fuzz = Fuzz();
+    ZMessageResolver::GetResolvers()->ResolveAll();
     MakeScene(fuzz);
     for (uint32_t i = 0; i < g_lScriptInterfaces; ++i) {
         const ScriptInterface* row = &g_aScriptInterfaces[i];
