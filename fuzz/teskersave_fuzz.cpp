@@ -22,6 +22,7 @@
 #include "game/player/movement/tk3movementclimbladder.h"
 #include "game/player/movement/tk3movementclimbwindow.h"
 #include "game/player/movement/tk3movementjumpbalcony.h"
+#include "game/player/movement/tk3movementontable.h"
 #include "game/player/movement/tk3movementscalewall.h"
 #include "game/player/movement/tk3movementkilllineup.h"
 #include "game/player/movement/tk3movementprimary.h"
@@ -131,6 +132,11 @@ void Mark(ZTesker3& p)
         balcony->m_bFirstPersonAtStart = true;
         balcony->m_fContactPrc = 0.3f;
     }
+    // Getting up from the table, a human shield to follow.
+    if (auto* table = dynamic_cast<ZTK3MovementOnTable*>(p.GetMovement(ZTesker3::kMoveOnTable))) {
+        table->m_iLevelCheck = ZTK3MovementOnTable::kLevelTable;
+        table->m_bGettingUp = table->m_bHumanShieldAfter = true;
+    }
     if (auto* to = dynamic_cast<ZTK3MovementGuideToMatPos*>(p.GetMovement(ZTesker3::kMoveGuideToMatPos))) {
         to->m_bGuideActive = true;
         to->m_bUseSphereColi = true;
@@ -233,6 +239,10 @@ void Check(ZTesker3& p)
     if (auto* ladder = dynamic_cast<ZTK3MovementClimbLadder*>(p.GetMovement(ZTesker3::kMoveLadder));
         ladder && ladder->m_iRungStep != 0 && ladder->m_iRungStep != 1)
         std::abort();
+    if (auto* table = dynamic_cast<ZTK3MovementOnTable*>(p.GetMovement(ZTesker3::kMoveOnTable));
+        table && table->m_iLevelCheck != ZTK3MovementOnTable::kLevelUntested &&
+        table->m_iLevelCheck != ZTK3MovementOnTable::kLevelOther && table->m_iLevelCheck != ZTK3MovementOnTable::kLevelTable)
+        std::abort();
     // A guide-to-position animation read back is one a layer plays, or none.
     if (auto* to = dynamic_cast<ZTK3MovementGuideToMatPos*>(p.GetMovement(ZTesker3::kMoveGuideToMatPos));
         to && to->m_pGuideAnim && to->GuideAnimLayer() < 0)
@@ -276,7 +286,8 @@ void Run(ZTesker3& p)
                             unsigned(ZTesker3::kMoveLadder), unsigned(ZTesker3::kMoveDrainPipe),
                             unsigned(ZTesker3::kMoveDead), unsigned(ZTesker3::kMoveKillLineup),
                             unsigned(ZTesker3::kMoveCutsequence),
-                            unsigned(ZTesker3::kMoveDialog), unsigned(ZTesker3::kMoveJumpBalcony)})
+                            unsigned(ZTesker3::kMoveDialog), unsigned(ZTesker3::kMoveJumpBalcony),
+                            unsigned(ZTesker3::kMoveOnTable)})
             if (ZMovementBase* mode = p.GetMovement(id)) {
                 const float m[9] = {0, 0, 1, 0, 1, 0, 1, 0, 0}, pos[3] = {0, 10, 0};
                 float newMat[9], newPos[3], speed[3] = {1, -1, 0};

@@ -12,6 +12,7 @@
 #include "game/player/movement/tk3movementclimbdrainpipe.h"
 #include "game/player/movement/tk3movementheld.h"
 #include "game/player/movement/tk3movementjumpbalcony.h"
+#include "game/player/movement/tk3movementontable.h"
 #include "game/player/movement/tk3movementkilllineup.h"
 
 #include "engine/animphys/clothgeom.h"
@@ -341,7 +342,8 @@ void ZTesker3::CreateMovements()
                                 static_cast<ZMovementBase*>(new ZTK3MovementKillTargetAnimLineup(this)),
                                 static_cast<ZMovementBase*>(new ZTK3MovementCutsequence(this)),
                                 static_cast<ZMovementBase*>(new ZTK3MovementDialog(this)),
-                                static_cast<ZMovementBase*>(new ZTK3MovementJumpBalcony(this))})
+                                static_cast<ZMovementBase*>(new ZTK3MovementJumpBalcony(this)),
+                                static_cast<ZMovementBase*>(new ZTK3MovementOnTable(this))})
         if (!RegisterMovement(mode))
             delete mode;
 }

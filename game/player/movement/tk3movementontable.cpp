@@ -1,0 +1,178 @@
+// The player on the table: he lies across it unseen until the level control lets him get up; the
+// level is told when he stirs and when the human shield follows, and weapon use comes back at the
+// end.
+#include "game/player/movement/tk3movementontable.h"
+
+#include "engine/events/checkvisible.h"
+#include "engine/foundation/strutil.h"
+#include "engine/scene/enginedatabase.h"
+#include "engine/scene/geom.h"
+#include "game/player/movement/tk3guideframes.h"
+#include "game/player/tesker3.h"
+#include "game/player/tesker3level.h"
+#include "game/player/tk3weaponscontrol.h"
+
+#include <SDL3/SDL_log.h>
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+void TableLevelMessage(const char* name)
+{
+    ZTK3LevelControl* level = TeskerLevelControl();
+    if (level && g_pEngineData)
+        level->Command(g_pEngineData->RegisterZMsg(name, 0, nullptr, 0), nullptr);
+}
+
+}  // namespace
+
+ZTK3MovementOnTable::ZTK3MovementOnTable(ZPlayer* owner) : ZTK3MovementBaseMove(owner, ZTesker3::kMoveOnTable) {}
+
+void ZTK3MovementOnTable::GetAnims()
+{
+    m_WakeUp.SetAnimHandle(m_pOwner, FindAnimHandle("/_Special/Wake_Up"));
+    m_DoNothing.SetAnimHandle(m_pOwner, FindAnimHandle("/Movement/Ambient/Do_Nothing"));
+}
+
+void ZTK3MovementOnTable::LoadSave(ISerializerStream& stream, bool saving)
+{
+    ZTK3MovementBaseMove::LoadSave(stream, saving);
+    stream.Exchange("m_iLevelCheck", m_iLevelCheck);
+    stream.Exchange("m_bDone", m_bDone);
+    stream.Exchange("m_bGettingUp", m_bGettingUp);
+    stream.Exchange("m_bMadeVisible", m_bMadeVisible);
+    stream.Exchange("m_bHumanShieldAfter", m_bHumanShieldAfter);
+    if (saving || m_iLevelCheck == kLevelUntested || m_iLevelCheck == kLevelOther || m_iLevelCheck == kLevelTable)
+        return;
+    SDL_Log("movement: table level check %d in the save is unknown; left inactive", int(m_iLevelCheck));
+    m_iLevelCheck = kLevelOther;
+    m_bGettingUp = m_bMadeVisible = m_bHumanShieldAfter = false;
+}
+
+ZGEOM* ZTK3MovementOnTable::SceneValueGeom(const char* name)
+{
+    int ref = 0;
+    if (!g_pEngineData || !g_pEngineData->GetSceneCom()->GetVal(name, &ref) || ref == 0)
+        return nullptr;
+    return ZGEOM::RefToPtr(static_cast<unsigned long>(static_cast<uint32_t>(ref)));
+}
+
+ZGEOM* ZTK3MovementOnTable::Table() const
+{
+    return SceneValueGeom("M13Table");
+}
+
+bool ZTK3MovementOnTable::WantControl(const float*, const float*, const float*)
+{
+    if (m_bDone)
+        return false;
+    ZTesker3* player = Tesker();
+    if (m_iLevelCheck == kLevelUntested) {
+        const char* scene = g_pEngineData ? g_pEngineData->GetSceneName() : nullptr;
+        m_iLevelCheck = scene && stristr(scene, "M13") ? kLevelTable : kLevelOther;
+        // Without the table he never lies on it: weapon use and being seen stay as they are.
+        if (m_iLevelCheck == kLevelTable && Table() && player) {
+            static_cast<ZTK3WeaponsControl*>(player)->m_lFlags &= static_cast<uint16_t>(~ZTK3WeaponsControl::kWeaponUseEnabled);
+            if (ZCheckVisible* visible = ZCheckVisible::m_pCheckVisible)
+                visible->RemoveSeeableActor(player);
+        }
+    }
+    return m_iLevelCheck == kLevelTable && Table() != nullptr;
+}
+
+bool ZTK3MovementOnTable::Move(const float* mat, const float* pos, float* newMat, float* newPos, float* speed)
+{
+    speed[0] = speed[1] = speed[2] = 0.0f;
+    if (m_bGettingUp) {
+        float delta[3];
+        GetGroundMovement(m_WakeUp.m_pHeader, mat, pos, newMat, newPos, delta, false);
+        return true;
+    }
+    ZGEOM* table = Table();
+    if (!table) {
+        std::memcpy(newMat, mat, 9 * sizeof(float));
+        std::memcpy(newPos, pos, 3 * sizeof(float));
+        return true;
+    }
+    float m[9];
+    table->GetRootTM(m, newPos);
+    newPos[1] += 100.0f;
+    // Across the table: x and z swapped, the new x turned round.
+    for (int i = 0; i < 3; ++i) {
+        newMat[i] = -m[6 + i];
+        newMat[3 + i] = m[3 + i];
+        newMat[6 + i] = m[i];
+    }
+    return true;
+}
+
+void ZTK3MovementOnTable::StartGetUp()
+{
+    m_bGettingUp = true;
+    m_bHumanShieldAfter = IsPriestInPositionForHumanShield();
+    InitAnimGroundMovement(m_WakeUp.m_pHeader, 0.0f);
+}
+
+bool ZTK3MovementOnTable::IsPriestInPositionForHumanShield()
+{
+    ZGEOM* priest = SceneValueGeom("M13Priest");
+    ZTesker3* player = Tesker();
+    if (!priest || !player)
+        return false;
+    float pm[9], pp[3], m[9], p[3];
+    priest->GetRootTM(pm, pp);
+    player->GetRootTM(m, p);
+    float local[3], z = 0.0f;
+    for (int r = 0; r < 3; ++r) {
+        local[r] = 0.0f;
+        for (int i = 0; i < 3; ++i)
+            local[r] += m[r * 3 + i] * (pp[i] - p[i]);
+        z += m[6 + r] * pm[6 + r];
+    }
+    return local[2] > -150.0f && local[2] < -60.0f && local[0] > 70.0f && local[0] < 120.0f && z > 0.8f;
+}
+
+void ZTK3MovementOnTable::MakeVisible(const char* message)
+{
+    ZTesker3* player = Tesker();
+    if (m_bMadeVisible || !player)
+        return;
+    m_bMadeVisible = true;
+    if (ZCheckVisible* visible = ZCheckVisible::m_pCheckVisible)
+        visible->AddSeeableActor(player, ZCheckVisible::kPlayer);
+    if (message)
+        TableLevelMessage(message);
+}
+
+float ZTK3MovementOnTable::GetActiveAnim(Animation::Header** out, const float*, const float*, const float*,
+                                         const float*, int& variant)
+{
+    variant = 0;
+    *out = m_WakeUp.m_pHeader;
+    ZTesker3* player = Tesker();
+    if (!player)
+        return m_fAnimPrc;
+    if (player->IsDoingLinkActions() || (static_cast<ZTK3WeaponsControl*>(player)->m_lFlags & ZTK3WeaponsControl::kFireHeld))
+        MakeVisible("TeskerGetUp");
+    if (!m_bGettingUp)
+        return m_fAnimPrc;
+    m_fAnimPrc += DeltaTime() * 25.0f / GuideFrames::Span(*out);
+    if (m_fAnimPrc > 0.4f && !m_bHumanShieldAfter)
+        MakeVisible(nullptr);
+    if (m_fAnimPrc >= 1.0f) {
+        m_fAnimPrc = 1.0f;
+        m_bDone = true;
+        m_bGettingUp = false;
+        player->m_bCameraModeSwitchAllowed = true;
+        *out = m_DoNothing.m_pHeader;
+        // Weapon use was taken away while he lay there; the state is over, so it comes back.
+        static_cast<ZTK3WeaponsControl*>(player)->m_lFlags |= ZTK3WeaponsControl::kWeaponUseEnabled;
+        if (m_bHumanShieldAfter) {
+            MakeVisible(nullptr);
+            TableLevelMessage("TriggerHumanShield");
+        }
+    }
+    return m_fAnimPrc;
+}

@@ -1,0 +1,42 @@
+// ZTK3MovementOnTable (movement id 24): the player lying across the table at the start of the
+// last mission, then getting up (the level control starts it), sometimes taking the priest as a
+// human shield at once.
+#pragma once
+
+#include "game/player/movement/tk3movementbase.h"
+
+#include <cstdint>
+
+class ZGEOM;
+
+class ZTK3MovementOnTable : public ZTK3MovementBaseMove {
+public:
+    enum ELevelCheck : int32_t { kLevelUntested = -1, kLevelOther = 0, kLevelTable = 12 };
+
+    explicit ZTK3MovementOnTable(ZPlayer* owner);
+
+    void LoadSave(ISerializerStream& stream, bool saving) override;
+    bool WantControl(const float* mat, const float* pos, const float* speed) override;
+    bool Move(const float* mat, const float* pos, float* newMat, float* newPos, float* speed) override;
+    void GetAnims() override;
+    float GetActiveAnim(Animation::Header** out, const float* mat, const float* pos, const float* newMat,
+                        const float* newPos, int& variant) override;
+
+    // Called by the level control's frame update.
+    void StartGetUp();
+    bool IsPriestInPositionForHumanShield();
+    // The geom a scene value names, or null.
+    static ZGEOM* SceneValueGeom(const char* name);
+
+    int32_t m_iLevelCheck = kLevelUntested;
+    bool m_bDone = false;
+    bool m_bGettingUp = false;
+    bool m_bMadeVisible = false;
+    bool m_bHumanShieldAfter = false;
+    ZAnimVariationDefs m_WakeUp;
+    ZAnimVariationDefs m_DoNothing;
+
+private:
+    void MakeVisible(const char* message);
+    ZGEOM* Table() const;
+};
