@@ -8,6 +8,24 @@
 KVN_SCRIPT_DATA(KVTEST) KvTest::SActorRowAnswer KvTest::g_aActorRows[KvTest::kActorRows];
 int KvTest::g_iActorRows = 0;
 
+void KvTest::ActorRowsImports(_ScriptState* root)
+{
+    ScriptSF::PortScriptInput(root->m_pInstanceVars, sizeof(SActorRowsVars));
+}
+
+void KvTest::ActorRowsCall(const _ScriptState* ctx, const SActorRowCall* rows, int count, SActorRowAnswer* answers,
+                           int* called)
+{
+    const uint32_t self = ctx->m_rGeom;
+    const uint32_t other = reinterpret_cast<const SActorRowsVars*>(ctx->m_pInstanceVars)->m_rOther;
+    *called = 0;
+    for (int i = 0; i < count; ++i) {
+        SActorRowAnswer& answer = answers[(*called)++];
+        answer = {rows[i].m_nRow, 0, 0.0f};
+        rows[i].m_pCall(self, other, answer);
+    }
+}
+
 namespace {
 
 // A variation handle with bit 15 set: no animation.
@@ -22,19 +40,14 @@ KVN_SCRIPT_DATA(KVTEST) float s_afFacing[3] = {0.0f, 0.0f, -1.0f};
 KVN_SCRIPT_DATA(KVTEST) uint32_t s_alRefs[4] = {};
 KVN_SCRIPT_DATA(KVTEST) uint32_t s_alWord[1] = {};
 
-using RowCall = void (*)(uint32_t s, uint32_t o, KvTest::SActorRowAnswer& r);
-struct SActorRow {
-    uint16_t m_nRow;
-    RowCall m_pCall;
-};
 
 #define KVN_ROW_SLOT(name) ScriptImport::name(KvTest::Imports())
 #define KVN_ACTOR_ROW(row, ...) \
-    SActorRow { row, [](uint32_t s, uint32_t o, KvTest::SActorRowAnswer& r) { (void)s; (void)o; (void)r; __VA_ARGS__; } }
+    KvTest::SActorRowCall { row, [](uint32_t s, uint32_t o, KvTest::SActorRowAnswer& r) { (void)s; (void)o; (void)r; __VA_ARGS__; } }
 
 // Every row once, in row order: s is the instance's own geom, o the other REF; a row taking an
 // ignored word first gets 0 there, an animation row a handle without animation.
-const SActorRow s_aActorRowCalls[] = {
+const KvTest::SActorRowCall s_aActorRowCalls[] = {
     KVN_ACTOR_ROW(31, KVN_ROW_SLOT(Ztk3Actor__Setblinking)(s, 1)),
     KVN_ACTOR_ROW(32, KVN_ROW_SLOT(Ztk3Actor__Initmapicon)(s)),
     KVN_ACTOR_ROW(33, KVN_ROW_SLOT(Ztk3Actor__Forceshowmapicon)(s)),
@@ -166,24 +179,10 @@ KVN_SCRIPT_DATA(KVTEST) char s_szActorRows[] = "Kvtest_Nat147Rows";
 // One REF: 4 bytes.
 KVN_SCRIPT_DATA(KVTEST) uint16_t s_aActorRowsProperties[] = {1 * 8 + 5, 6};
 
-void ActorRowsImports(_ScriptState* root)
-{
-    ScriptSF::PortScriptInput(root->m_pInstanceVars, sizeof(KvTest::SActorRowsVars));
-}
-
 float ActorRowsRootRun(_ScriptState* ctx)
 {
     KVN_BEGIN(KvNoLocals, 64);
-    {
-        const uint32_t self = ctx->m_rGeom;
-        const uint32_t other = reinterpret_cast<const KvTest::SActorRowsVars*>(ctx->m_pInstanceVars)->m_rOther;
-        KvTest::g_iActorRows = 0;
-        for (const SActorRow& row : s_aActorRowCalls) {
-            KvTest::SActorRowAnswer& answer = KvTest::g_aActorRows[KvTest::g_iActorRows++];
-            answer = {row.m_nRow, 0, 0.0f};
-            row.m_pCall(self, other, answer);
-        }
-    }
+    KvTest::ActorRowsCall(ctx, s_aActorRowCalls, KvTest::kActorRows, KvTest::g_aActorRows, &KvTest::g_iActorRows);
     for (;;) {
         KVN_SLEEP(-1.0f);
     }
@@ -194,4 +193,4 @@ float ActorRowsRootRun(_ScriptState* ctx)
 
 KVN_SCRIPT_DATA(KVTEST) _SCRIPTCREATOR KvTest::g_Nat147Rows = {
     s_szActorRows, sizeof(SActorRowsVars), 0, &s_ActorRowsRoot, nullptr, nullptr, nullptr, nullptr, nullptr,
-    &ActorRowsImports, nullptr, nullptr, nullptr, s_aActorRowsProperties};
+    &KvTest::ActorRowsImports, nullptr, nullptr, nullptr, s_aActorRowsProperties};

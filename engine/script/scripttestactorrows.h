@@ -28,6 +28,21 @@ extern SActorRowAnswer g_aActorRows[kActorRows];
 // Rows called since the last reset; the answers of one run, in row order.
 extern int g_iActorRows;
 
+// One row of a rows class: its number and the call, given the instance's own geom and the other
+// REF; a word or float answer goes into the answer record.
+using FActorRowCall = void (*)(uint32_t self, uint32_t other, SActorRowAnswer& answer);
+struct SActorRowCall {
+    uint16_t m_nRow;
+    FActorRowCall m_pCall;
+};
+
+// The rows classes' one import ("other", a REF).
+void ActorRowsImports(_ScriptState* root);
+// Calls each row once, in order, keeping its answer in answers[*called] and counting *called up
+// from 0.
+void ActorRowsCall(const _ScriptState* ctx, const SActorRowCall* rows, int count, SActorRowAnswer* answers,
+                   int* called);
+
 extern _SCRIPTCREATOR g_Nat147Rows;
 
 }  // namespace KvTest

@@ -20,19 +20,14 @@ KVN_SCRIPT_DATA(KVTEST) char s_szRow148Name[] = "KvRow148";
 // A message with no payload: the event rows send it.
 _ZSC_EVENT KvnRow148Event() { return _ZSC_EVENT{0, nullptr}; }
 
-using CarryRowCall = void (*)(uint32_t s, uint32_t o, KvTest::SActorRowAnswer& r);
-struct SCarryRow {
-    uint16_t m_nRow;
-    CarryRowCall m_pCall;
-};
 
 #define KVN_ROW148_SLOT(name) ScriptImport::name(KvTest::Imports())
 #define KVN_ROW148(row, ...) \
-    SCarryRow { row, [](uint32_t s, uint32_t o, KvTest::SActorRowAnswer& r) { (void)s; (void)o; (void)r; __VA_ARGS__; } }
+    KvTest::SActorRowCall { row, [](uint32_t s, uint32_t o, KvTest::SActorRowAnswer& r) { (void)s; (void)o; (void)r; __VA_ARGS__; } }
 
 // Every row once, in row order: s is the instance's own geom, o the other REF, later words 1,
 // floats 1.0, points and REF words the buffers above, names "KvRow148".
-const SCarryRow s_aCarryRowCalls[] = {
+const KvTest::SActorRowCall s_aCarryRowCalls[] = {
     KVN_ROW148(66, KVN_ROW148_SLOT(Ztk3Actor__Setweapontemplate)(s, o)),
     KVN_ROW148(67, r.m_lWord = uint32_t(KVN_ROW148_SLOT(Ztk3Actor__Getweapontemplate)(s))),
     KVN_ROW148(68, KVN_ROW148_SLOT(Ztk3Actor__Setweapon)(s, o)),
@@ -174,24 +169,10 @@ KVN_SCRIPT_DATA(KVTEST) char s_szCarryRows[] = "Kvtest_Nat148Rows";
 // One REF: 4 bytes.
 KVN_SCRIPT_DATA(KVTEST) uint16_t s_aCarryRowsProperties[] = {1 * 8 + 5, 6};
 
-void CarryRowsImports(_ScriptState* root)
-{
-    ScriptSF::PortScriptInput(root->m_pInstanceVars, sizeof(KvTest::SActorRowsVars));
-}
-
 float CarryRowsRootRun(_ScriptState* ctx)
 {
     KVN_BEGIN(KvNoLocals, 64);
-    {
-        const uint32_t self = ctx->m_rGeom;
-        const uint32_t other = reinterpret_cast<const KvTest::SActorRowsVars*>(ctx->m_pInstanceVars)->m_rOther;
-        KvTest::g_iCarryRows = 0;
-        for (const SCarryRow& row : s_aCarryRowCalls) {
-            KvTest::SActorRowAnswer& answer = KvTest::g_aCarryRows[KvTest::g_iCarryRows++];
-            answer = {row.m_nRow, 0, 0.0f};
-            row.m_pCall(self, other, answer);
-        }
-    }
+    KvTest::ActorRowsCall(ctx, s_aCarryRowCalls, KvTest::kCarryRows, KvTest::g_aCarryRows, &KvTest::g_iCarryRows);
     for (;;) {
         KVN_SLEEP(-1.0f);
     }
@@ -202,4 +183,4 @@ float CarryRowsRootRun(_ScriptState* ctx)
 
 KVN_SCRIPT_DATA(KVTEST) _SCRIPTCREATOR KvTest::g_Nat148Rows = {
     s_szCarryRows, sizeof(KvTest::SActorRowsVars), 0, &s_CarryRowsRoot, nullptr, nullptr, nullptr, nullptr, nullptr,
-    &CarryRowsImports, nullptr, nullptr, nullptr, s_aCarryRowsProperties};
+    &KvTest::ActorRowsImports, nullptr, nullptr, nullptr, s_aCarryRowsProperties};

@@ -31,20 +31,15 @@ SRow150Buffer Buf(uint32_t* words) { return SRow150Buffer{words}; }
 // A message with no payload: the event rows send it.
 _ZSC_EVENT KvnRow150Event() { return _ZSC_EVENT{0, nullptr}; }
 
-using Nat150RowCall = void (*)(uint32_t s, uint32_t o, KvTest::SActorRowAnswer& r);
-struct SNat150Row {
-    uint16_t m_nRow;
-    Nat150RowCall m_pCall;
-};
 
 #define KVN_ROW150_SLOT(name) ScriptImport::name(KvTest::Imports())
 #define KVN_ROW150(row, ...) \
-    SNat150Row { row, [](uint32_t s, uint32_t o, KvTest::SActorRowAnswer& r) { (void)s; (void)o; (void)r; __VA_ARGS__; } }
+    KvTest::SActorRowCall { row, [](uint32_t s, uint32_t o, KvTest::SActorRowAnswer& r) { (void)s; (void)o; (void)r; __VA_ARGS__; } }
 
 // Every row once, in row order: s is the instance's own geom, o the other REF, later words 1,
 // floats 1.0, events a message without payload, tasks (1, 2), pointers the buffers above, names
 // "KvRow150".
-const SNat150Row s_aNat150RowCalls[] = {
+const KvTest::SActorRowCall s_aNat150RowCalls[] = {
     KVN_ROW150(280, KVN_ROW150_SLOT(Tk3Gui__Displayinfo)(s_szRow150Name)),
     KVN_ROW150(281, KVN_ROW150_SLOT(Tk3Gui__Displaypipinfo)(s_szRow150Name)),
     KVN_ROW150(282, KVN_ROW150_SLOT(Tk3Gui__Displaywarning)(s_szRow150Name)),
@@ -198,24 +193,10 @@ KVN_SCRIPT_DATA(KVTEST) char s_szNat150Rows[] = "Kvtest_Nat150Rows";
 // One REF: 4 bytes.
 KVN_SCRIPT_DATA(KVTEST) uint16_t s_aNat150RowsProperties[] = {1 * 8 + 5, 6};
 
-void Nat150RowsImports(_ScriptState* root)
-{
-    ScriptSF::PortScriptInput(root->m_pInstanceVars, sizeof(KvTest::SActorRowsVars));
-}
-
 float Nat150RowsRootRun(_ScriptState* ctx)
 {
     KVN_BEGIN(KvNoLocals, 64);
-    {
-        const uint32_t self = ctx->m_rGeom;
-        const uint32_t other = reinterpret_cast<const KvTest::SActorRowsVars*>(ctx->m_pInstanceVars)->m_rOther;
-        KvTest::g_iNat150Rows = 0;
-        for (const SNat150Row& row : s_aNat150RowCalls) {
-            KvTest::SActorRowAnswer& answer = KvTest::g_aNat150Rows[KvTest::g_iNat150Rows++];
-            answer = {row.m_nRow, 0, 0.0f};
-            row.m_pCall(self, other, answer);
-        }
-    }
+    KvTest::ActorRowsCall(ctx, s_aNat150RowCalls, KvTest::kNat150Rows, KvTest::g_aNat150Rows, &KvTest::g_iNat150Rows);
     for (;;) {
         KVN_SLEEP(-1.0f);
     }
@@ -226,4 +207,4 @@ float Nat150RowsRootRun(_ScriptState* ctx)
 
 KVN_SCRIPT_DATA(KVTEST) _SCRIPTCREATOR KvTest::g_Nat150Rows = {
     s_szNat150Rows, sizeof(KvTest::SActorRowsVars), 0, &s_Nat150RowsRoot, nullptr, nullptr, nullptr, nullptr, nullptr,
-    &Nat150RowsImports, nullptr, nullptr, nullptr, s_aNat150RowsProperties};
+    &KvTest::ActorRowsImports, nullptr, nullptr, nullptr, s_aNat150RowsProperties};
