@@ -116,7 +116,7 @@ function lib.play(sound)
     else
       result = native("Audio__Playsound2D", sound.scene)
     end
-    log("scene sound %x started as %x", sound.scene, tonumber(result) or 0)
+    log("scene sound %x started as %x", math.tointeger(sound.scene) or 0, math.tointeger(result) or 0)
     return result
   end
   local x, y, z
@@ -497,7 +497,7 @@ local function optionalMet(self, entry)
     return player ~= nil and player.suit_only ~= false
   end
   if type(entry.check) == "function" then
-    return entry.check(self) == true
+    return entry.check(self) and true or false
   end
   return false
 end
