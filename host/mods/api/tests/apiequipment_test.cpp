@@ -113,6 +113,31 @@ TEST_F(ModEquipment, SpawnItemFindsItsTemplateInAnyCaseAndTurnsItByYaw)
               "Cupfalse");
 }
 
+TEST_F(ModEquipment, ANewWeaponTemplateRemakesAnArmedActorsWeaponAndHidesTheOld)
+{
+    ZTK3ItemTemplateWeapon* pistol = Weapon("Pistol_01");
+    ZTK3ItemTemplateWeapon* rifle = Weapon("Rifle_01");
+    Template("Cup");
+    auto* guard = Actor<ZTK3Actor>("Guard");
+    auto* unarmed = Actor<ZTK3Actor>("Cook");
+    guard->SetWeaponTemplate(pistol->GetRef());
+    const unsigned long old = guard->CreateWeapon();
+    ASSERT_NE(old, 0u);
+    EXPECT_EQ(Eval("kvn.world.set_actor_weapon(" + Ref(guard) + ", 'cup')"), "false") << "no weapon template";
+    EXPECT_EQ(Eval("kvn.world.set_actor_weapon(" + Ref(pistol) + ", 'Rifle_01')"), "false") << "no actor";
+    EXPECT_EQ(Eval("kvn.world.set_actor_weapon(" + Ref(guard) + ", 'rifle_01')"), "true");
+    EXPECT_EQ(guard->GetWeaponTemplate(), rifle->GetRef());
+    ZGEOM* made = ZGEOM::RefToPtr(guard->GetWeapon());
+    ASSERT_NE(made, nullptr);
+    EXPECT_NE(guard->GetWeapon(), old);
+    EXPECT_EQ(static_cast<ZItem*>(made)->GetItemTemplate(), rifle);
+    EXPECT_EQ(static_cast<ZItem*>(ZGEOM::RefToPtr(old))->GetState(), IS_HIDE);
+    // Not armed yet: only the template changes, the weapon comes when it is made.
+    EXPECT_EQ(Eval("kvn.world.set_actor_weapon(" + Ref(unarmed) + ", 'Pistol_01')"), "true");
+    EXPECT_EQ(unarmed->GetWeapon(), 0u);
+    EXPECT_EQ(unarmed->GetWeaponTemplate(), pistol->GetRef());
+}
+
 TEST_F(ModEquipment, DisguisesByNameAndDonorButNotWhileChangingClothes)
 {
     Player();
