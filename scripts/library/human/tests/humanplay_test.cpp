@@ -168,10 +168,11 @@ TEST_F(HumanPlay, TwentyPeopleStartInOneFrameTheSameTwiceAndSurviveASaveAtFrame1
 
     // Every person starts once (the restore resumes them): guards and civilians by turns, and
     // each looks up its own animations. The first to start resolves the whole class table on its
-    // set (the path the set lacks to -1, which is kept like any id but 0). Its look-ups take
-    // several turns of the scheduler; a turn can end between a look-up and the store of its
-    // result, and the second person, which starts its table meanwhile, then looks that path up
-    // too (four times in this run). Everyone later finds the table filled.
+    // set; the path the set lacks answers -1 and stays unresolved, so everyone after tries it
+    // again. The first's look-ups take several turns of the scheduler; a turn can end between a
+    // look-up and the store of its result, and the second person, which starts its table
+    // meanwhile, then looks that path up too (four times in this run). Everyone later finds the
+    // table filled but for the lacking path.
     EXPECT_EQ(kvntest::LogLines(t, "Ztk3Actor__Setcharactertype [0-9a-f]+ 1 ").size(), size_t(kHpPeople / 2));
     EXPECT_EQ(kvntest::LogLines(t, "Ztk3Actor__Setcharactertype [0-9a-f]+ 0 ").size(), size_t(kHpPeople / 2));
     EXPECT_EQ(kvntest::LogLines(t, "Zactor__Setmoveset [^\n]*Alllevels_Human").size(), size_t(kHpPeople));
@@ -183,7 +184,7 @@ TEST_F(HumanPlay, TwentyPeopleStartInOneFrameTheSameTwiceAndSurviveASaveAtFrame1
     std::map<int, int> byCount;
     for (const auto& [who, n] : lookups)
         ++byCount[n];
-    EXPECT_EQ(byCount, (std::map<int, int>{{kHpOwn, kHpPeople - 2}, {kHpOwn + 4, 1}, {kHpOwn + kHpTable, 1}}));
+    EXPECT_EQ(byCount, (std::map<int, int>{{kHpOwn + 1, kHpPeople - 2}, {kHpOwn + 5, 1}, {kHpOwn + kHpTable, 1}}));
 
     // They stand where the scene put them.
     const std::regex at(R"(objects at end: +(P(\d\d)) ZTK3Actor \(0, 0, 0\) world \(([-0-9.e]+), 0, ([-0-9.e]+)\))");
