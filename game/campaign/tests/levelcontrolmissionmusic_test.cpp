@@ -300,6 +300,27 @@ TEST_F(LevelControlMissionMusic, M02ExitsAndDrinksFollowTheObjectives)
     EXPECT_EQ(level.m_eMissionOutcome, ZTK3LevelControl::kOutcomeCompleted);
 }
 
+// The closed exit is not in the save; the saved crash closes it again after a load.
+TEST_F(LevelControlMissionMusic, M02ClosesTheJacuzziExitAgainAfterALoad)
+{
+    M02 level;
+    level.Init();
+    level.Command(Msg("M02_JacuzziCrash"), nullptr);
+    EXPECT_TRUE(level.m_bJacuzziExitClosed);
+    const std::string bytes = MissionSave(level);
+    M02::s_Music_JacuzziCrash = false;
+    M02 back;
+    ASSERT_TRUE(MissionLoad(back, bytes));
+    EXPECT_TRUE(M02::s_Music_JacuzziCrash);
+    EXPECT_TRUE(back.m_bJacuzziExitClosed);
+    // Without the crash nothing is closed.
+    M02 calm;
+    calm.Init();
+    M02 calmBack;
+    ASSERT_TRUE(MissionLoad(calmBack, MissionSave(calm)));
+    EXPECT_FALSE(calmBack.m_bJacuzziExitClosed);
+}
+
 TEST_F(LevelControlMissionMusic, M02APoisonedGlassAnswersHandledAndFalse)
 {
     M02 level;
