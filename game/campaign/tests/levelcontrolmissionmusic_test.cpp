@@ -346,6 +346,17 @@ TEST_F(LevelControlMissionMusic, M02APoisonedGlassAnswersHandledAndFalse)
     ZTK3Item::SetPropertyPoisonInfected(*bottle, true);
     level.Command(Msg("M02_PourChampagne"), nullptr);
     EXPECT_TRUE(glass->IsPoisoned());
+
+    // The aphrodisiac with neither bottle in hand nor carried: the drink is marked, nothing else.
+    auto* drink = static_cast<ZTK3Item*>(m_pRoot->CreateGeom("Drink", ZTK3Item::kClass, false));
+    auto* aphro = static_cast<ZTK3Item*>(m_pRoot->CreateGeom("AphroBottle", ZTK3Item::kClass, false));
+    level.m_rAphroDrink = drink->GetRef();
+    level.m_rAphroBottle = aphro->GetRef();
+    level.m_rAphroListener = Object(m_pRoot, "AphroListener")->GetRef();
+    level.Command(Msg("M02_UseAphrodisiac"), nullptr);
+    EXPECT_TRUE(drink->IsAphrodisiac());
+    EXPECT_FALSE(level.m_bAphroDrunk);
+    EXPECT_EQ(Got("AphroListener", "m02_drinkaphro"), 0);
 }
 
 TEST_F(LevelControlMissionMusic, M03OperaCueAndTheAmbassadorsMusicAcrossASave)
