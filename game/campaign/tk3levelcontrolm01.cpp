@@ -265,7 +265,7 @@ void ZTK3LevelControlM01::CharacterKilled(unsigned long actor)
 void ZTK3LevelControlM01::OnTeskerChangeClothes(ZTK3TkAs* disguise, ZGEOM* geom)
 {
     ZTK3LevelControl::OnTeskerChangeClothes(disguise, geom);
-    if (!geom || !dynamic_cast<ZTK3Actor*>(geom) || IsCelloPlaying() || !disguise)
+    if (!geom || !dynamic_cast<ZTK3Actor*>(geom) || !disguise)
         return;
     ZGEOM* bundle = disguise->GetClothBundle();
     ClothesMusic(bundle ? bundle->GetName() : nullptr);
@@ -273,7 +273,7 @@ void ZTK3LevelControlM01::OnTeskerChangeClothes(ZTK3TkAs* disguise, ZGEOM* geom)
 
 void ZTK3LevelControlM01::ClothesMusic(const char* bundle)
 {
-    if (!bundle)
+    if (!bundle || IsCelloPlaying())
         return;
     MC& music = m_MusicController;
     if (!g_MusicControllerM01__Event__ChangedClothes_Worker && (std::strstr(bundle, "Worker") || std::strstr(bundle, "TVCrew"))) {

@@ -47,7 +47,7 @@ public:
     static void MusicCallBackEvent01(ZMusicController& music, ZMusicController::SPlayListEntry* entry, int location);
     static void MusicCallBackAction01(ZMusicController& music, ZMusicController::SPlayListEntry* entry);
     // The clothes rule on a cloth bundle's name (the part of OnTeskerChangeClothes after its
-    // checks of the actor and the cello).
+    // check of the actor); nothing while the cello plays.
     void ClothesMusic(const char* bundle);
 
     // Saved.

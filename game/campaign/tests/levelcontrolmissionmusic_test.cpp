@@ -11,7 +11,10 @@
 #include "engine/objects/itemtemplate.h"
 #include "engine/scene/geomproperty.h"
 #include "engine/scene/messageresolver.h"
+#include "engine/objects/soundobject.h"
+#include "engine/objects/zsndobj.h"
 #include "engine/scene/tests/geomtestsupport.h"
+#include "engine/sound/tests/soundtestsupport.h"
 #include "game/actors/tests/tk3actortestsupport.h"
 #include "game/campaign/tk3gamedata.h"
 #include "game/campaign/tk3levelcontrolm00.h"
@@ -259,6 +262,48 @@ TEST_F(LevelControlMissionMusic, M01PlaysTheSonsMusicTheClothesMusicOnceAndNoBom
     // Made again, the son lives (a save does not keep him dead either).
     delete LevelControlCreate("LevelControlM01");
     EXPECT_FALSE(M01::m_bDonSonKilled);
+}
+
+// M01's cello: a sound geom of the scene named by "CelloMusic", with a sound module.
+class LevelControlM01Cello : public kvntest::SoundKitSceneTest<kvntest::TK3ActorTest> {
+protected:
+    void TearDown() override
+    {
+        g_pEngineData->GetSceneCom()->SetVal("CelloMusic", 0, eCOMTypeGRef);
+        SoundKitSceneTest::TearDown();
+    }
+};
+
+TEST_F(LevelControlM01Cello, WhileTheCelloPlaysClothesQueueNoMusic)
+{
+    auto* cello = static_cast<ZSNDOBJ*>(m_pRoot->CreateGeom("Cello", ZSNDOBJ::m_OldClassInfo.m_lKey, false));
+    cello->m_Sound = Id("sound_b");
+    cello->ClassInit();
+    g_pEngineData->GetSceneCom()->SetVal("CelloMusic", int(cello->GetRef()), eCOMTypeGRef);
+    M01 level;
+    level.Init();
+    level.Init2();
+    ASSERT_EQ(M01::Cello(), cello);
+    EXPECT_FALSE(M01::IsCelloPlaying()) << "stopped by the level's start";
+    ASSERT_TRUE(cello->Start(0.0f));
+    ASSERT_TRUE(M01::IsCelloPlaying());
+    MC& music = level.GetMusicController();
+    music.m_bEventPending = false;
+    level.ClothesMusic("Worker_Bundle");
+    EXPECT_FALSE(music.m_bEventPending);
+    EXPECT_FALSE(g_MusicControllerM01__Event__ChangedClothes_Worker);
+    // Music in event mode stops: the cello may not start; an event entry lets it again.
+    music.m_eMode = MC::eEvent;
+    M01::MusicCallBackStopped01(music, 11);
+    EXPECT_EQ(cello->m_bMayStart, 0);
+    EXPECT_FALSE(M01::IsCelloPlaying());
+    level.ClothesMusic("Worker_Bundle");
+    EXPECT_TRUE(music.m_bEventPending);
+    EXPECT_EQ(music.m_EventSlot.m_iMusic, 11);
+    MC::SPlayListEntry entry;
+    M01::MusicCallBackEvent01(music, &entry, 0);
+    EXPECT_EQ(cello->m_bMayStart, 1);
+    EXPECT_EQ(entry.m_fStartDelay, 7.0f);
 }
 
 TEST_F(LevelControlMissionMusic, M02ExitsAndDrinksFollowTheObjectives)
