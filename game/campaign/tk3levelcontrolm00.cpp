@@ -254,8 +254,17 @@ void ZTK3LevelControlM00::FrameUpdate()
     CaseFirstBriefing();
     CheckForHiddenBody();
     MoveGasolineEmitter();
-    // The third frame's rocking animations of the lawyer and the toy are not played yet.
-    ++m_pTutorialState->m_iFrames;
+    if (++m_pTutorialState->m_iFrames == 3) {
+        auto* lawyer = dynamic_cast<ZLNKOBJ*>(LevelMission::Geom(m_rLawyer));
+        auto* toy = dynamic_cast<ZLNKOBJ*>(LevelMission::Geom(m_rRockingToy));
+        if (lawyer && toy) {
+            auto* actor = dynamic_cast<ZActor*>(lawyer);
+            if (Animation::Header* rock = actor && actor->IsAwake() ? lawyer->GetAnimHeaderFromHandleName("/_Special/UB_Rocking") : nullptr)
+                lawyer->PlayAnimSegment(rock, 4, 0, -1, 1);
+            if (Animation::Header* rock = toy->GetAnimHeaderFromHandleName("/Movement/Elephant_Rock"))
+                toy->PlayAnimSegment(rock, 4, 0, -1, 1);
+        }
+    }
     BurnLawyer();
     if (m_bTargetKilled && !m_bEscapeMarkerShown) {
         m_bEscapeMarkerShown = true;
