@@ -4,7 +4,10 @@
 // yet; the factory answers null for it and the menu reader asks the older factories.
 #include "game/gui/menus/tk3menufactory.h"
 
+#include "game/gui/menus/briefingelements.h"
 #include "game/gui/menus/credits.h"
+#include "game/gui/menus/inventorymenu.h"
+#include "game/gui/menus/listbox.h"
 #include "game/gui/menus/menunavigation.h"
 #include "game/gui/menus/menutextblocks.h"
 #include "game/gui/menus/postmission.h"
@@ -40,22 +43,22 @@ const STK3MenuElementRow g_aTK3MenuElementRows[kTK3MenuElementCount] = {
     {"Objectives", nullptr},
     {"ObjectivesBrief", nullptr},
     {"InfoList", nullptr},
-    {"BriefingDetailButton", nullptr},
+    {"BriefingDetailButton", &MakeMenuElement<ZTK3BriefingDetailButton>},
     {"BriefingDetail", nullptr},
     {"DetailDown", nullptr},
     {"DetailUp", nullptr},
     {"TrainingInfo", nullptr},
-    {"HintButton", nullptr},
+    {"HintButton", &MakeMenuElement<ZTK3HintButton>},
     {"HintDetail", nullptr},
     {"OpenHint", nullptr},
     {"VelisseSpeech", nullptr},
-    {"Inventory", nullptr},
-    {"TrainingNext", nullptr},
-    {"TrainingPrev", nullptr},
+    {"Inventory", &MakeMenuElement<ZTK3InventoryMenu>},
+    {"TrainingNext", &MakeMenuElement<ZTK3TrainingNext>},
+    {"TrainingPrev", &MakeMenuElement<ZTK3TrainingPrev>},
     {"NewButton", nullptr},
     {"DefaultButton", nullptr},
     {"ShowVar", nullptr},
-    {"ListBox", nullptr},
+    {"ListBox", &MakeMenuElement<ZListBox>},
     {"SelectedWeapons", &MakeMenuElement<ZSelectedWeapons>},
     {"WeaponSelector", nullptr},
     {"PressStart", nullptr},

@@ -1,0 +1,363 @@
+#include "game/gui/menus/briefingelements.h"
+
+#include "engine/foundation/globalcom.h"
+#include "engine/foundation/sharedcom.h"
+#include "engine/foundation/sysinterface.h"
+#include "engine/scene/enginedatabase.h"
+#include "engine/scene/gamedata.h"
+#include "engine/scene/textres.h"
+#include "game/campaign/levellinking.h"
+#include "game/campaign/tk3gamedata.h"
+#include "game/gui/hud/infodisplay.h"
+#include "game/gui/hud/osd.h"
+#include "game/gui/menus/menunavigation.h"
+#include "game/gui/menus/menutextblocks.h"
+#include "game/gui/toolkit/button.h"
+#include "game/gui/toolkit/wininput.h"
+#include "game/gui/xmlmenu/windowinterface.h"
+#include "game/gui/xmlmenu/xmlguisystem.h"
+
+#include <SDL3/SDL_stdinc.h>
+
+#include <cstring>
+
+int ZTK3BriefingDetailButton::m_lElementCount = 1;
+int ZTK3BriefingDetailButton::m_lCurrentTargetNumber = 1;
+int ZTK3HintButton::m_lElementCount = 1;
+int ZTK3HintButton::m_lCurrentHintNumber = 1;
+int8_t ZTK3NextPrev::m_iCurrentIdx = 0;
+bool ZTK3NextPrev::m_bNextTakeFocus = false;
+bool ZTK3NextPrev::m_bPrevTakeFocus = false;
+
+namespace {
+
+ZTK3GameData* BriefingGame()
+{
+    return dynamic_cast<ZTK3GameData*>(g_pGameData);
+}
+
+const char* BriefingLevelCode()
+{
+    ZLevelLinking* linking = MenuLevelLinking();
+    const char* code = linking ? linking->GetCurrentLevelName() : nullptr;
+    return code ? code : "";
+}
+
+// The text of a key, null when there is none.
+const char* BriefingText(const char* key)
+{
+    ResourceCollection* texts = g_pEngineData ? g_pEngineData->m_pResources : nullptr;
+    return texts ? texts->GetResourceText(key) : nullptr;
+}
+
+// An objective's resource under the level's objectives: in the folder of its changed path when
+// it has one, else of its number.
+const char* ObjectiveResource(int objective, const char* field)
+{
+    ZTK3GameData* game = BriefingGame();
+    const char* path = game ? game->m_BriefingControl.GetChangedObjectivePath(objective) : nullptr;
+    char key[192];
+    if (path && *path)
+        SDL_snprintf(key, sizeof key, "%s/MissionObjectives/%s/%s", BriefingLevelCode(), path, field);
+    else
+        SDL_snprintf(key, sizeof key, "%s/MissionObjectives/%d/%s", BriefingLevelCode(), objective, field);
+    return BriefingText(key);
+}
+
+bool Selected(const ZNavigator& element, int event)
+{
+    return event == ZW_SELECT || event == element.m_iActivateButton;
+}
+
+void RefreshTopWindow()
+{
+    ZXMLGUISystem* gui = IGUIElement::GameGUISystem();
+    if (IWindowInterface* top = gui ? gui->GetTopWindow() : nullptr)
+        top->Invalidate();
+}
+
+void NoButtonSound()
+{
+    if (g_pGlobalCom)
+        g_pGlobalCom->SetVal("bNoButtonSound", true, eCOMTypeBool);
+}
+
+}  // namespace
+
+bool ZTK3BriefingDetailButton::TypeLabel(const char* type, const char** key, bool* red, bool* numbered, int* kind)
+{
+    struct SRow {
+        const char* type;
+        const char* key;
+        bool red, numbered;
+        int kind;
+    };
+    static const SRow kRows[] = {
+        {"T", "Target", false, true, kTarget},     {"O", "Optional", false, false, kOptional},
+        {"R", "Retrieve", true, false, kRetrieve}, {"E", "Escape", true, false, kEscape},
+        {"D", "Dispose", true, false, kDispose},   {"P", "Protect", true, false, kProtect},
+    };
+    for (const SRow& row : kRows) {
+        if (type && std::strcmp(type, row.type) == 0) {
+            *key = row.key;
+            *red = row.red;
+            *numbered = row.numbered;
+            *kind = row.kind;
+            return true;
+        }
+    }
+    *kind = kNone;
+    return false;
+}
+
+bool ZTK3BriefingDetailButton::Use()
+{
+    ZTK3GameData* game = BriefingGame();
+    m_iObjective = game && game->m_BriefingControl.ObjectiveExists(m_lElementCount, false) ? m_lElementCount : 0;
+    if (++m_lElementCount > ZTK3BriefingControl::kObjectives) {
+        m_lElementCount = 1;
+        m_lCurrentTargetNumber = 1;
+    }
+    return m_iObjective > 0;
+}
+
+ZGUIElementLink ZTK3BriefingDetailButton::Setup(const float* position, ZResourceManager* resources, ZWINGROUP* parent)
+{
+    ZGUIElementLink link = ZNavigator::Setup(position, resources, parent);
+    link.m_fHeight = 22.0f;
+    return link;
+}
+
+void ZTK3BriefingDetailButton::SetText()
+{
+    const char* key = nullptr;
+    bool numbered = false;
+    int kind = kNone;
+    m_Label = "";
+    m_bRed = false;
+    if (TypeLabel(ObjectiveResource(m_iObjective, "Type"), &key, &m_bRed, &numbered, &kind)) {
+        m_Label = MenuLocalText("AllLevels/Interface", key);
+        if (numbered) {
+            char number[16];
+            SDL_snprintf(number, sizeof number, " %d", m_lCurrentTargetNumber++);
+            m_Label.append(number);
+        }
+        m_Label.append("\n");
+    }
+    if (ZLevelLinking* linking = MenuLevelLinking())
+        linking->m_iCurrentObjectiveKind = kind;
+    ForceSetText(("%" + std::string(m_Label.c_str())).c_str());
+    ZNavigator::SetText();
+}
+
+void ZTK3BriefingDetailButton::Click(int event, int subId, ZXMLGUISystem* system)
+{
+    // Flipping the target page's text belongs to the target page element, which pages itself.
+    ZOpenSubwindow::Click(event, subId, system);
+}
+
+bool ZTK3HintButton::Use()
+{
+    ZTK3GameData* game = BriefingGame();
+    const int n = m_lElementCount;
+    const bool shown = game && game->m_BriefingControl.HintExists(n) &&
+                       (n == 1 || game->m_LevelLinking.IsIntelBought(n - 1));
+    m_iHint = shown ? n : 0;
+    if (++m_lElementCount > kHints) {
+        m_lElementCount = 1;
+        m_lCurrentHintNumber = 1;
+    }
+    return m_iHint > 0;
+}
+
+ZGUIElementLink ZTK3HintButton::Setup(const float* position, ZResourceManager* resources, ZWINGROUP* parent)
+{
+    ZGUIElementLink link = ZNavigator::Setup(position, resources, parent);
+    link.m_fHeight = 22.0f;
+    return link;
+}
+
+void ZTK3HintButton::SetText()
+{
+    m_Label = "";
+    if (const char* hint = BriefingText("AllLevels/Interface/Hint")) {
+        char text[160];
+        SDL_snprintf(text, sizeof text, "%s %d", hint, m_iHint);
+        m_Label = text;
+    }
+    ForceSetText(("%" + std::string(m_Label.c_str())).c_str());
+    ZNavigator::SetText();
+}
+
+void ZTK3HintButton::Click(int event, int subId, ZXMLGUISystem* system)
+{
+    if (!Selected(*this, event) || m_iHint <= 0) {
+        ZOpenSubwindow::Click(event, subId, system);
+        return;
+    }
+    ZTK3GameData* game = BriefingGame();
+    if (!game)
+        return;
+    ZLevelLinking& linking = game->m_LevelLinking;
+    if (linking.IsIntelBought(m_iHint)) {
+        NoButtonSound();
+        return;
+    }
+    if (linking.GetMoney() < kPrice)
+        return;
+    linking.BuyIntel(m_iHint);
+    linking.IncMoney(-kPrice);
+    RefreshTopWindow();
+}
+
+int ZTK3NextPrev::MessageCount()
+{
+    ZTK3GameData* game = BriefingGame();
+    ZInfoDisplay* info = game && game->m_pOSD ? game->m_pOSD->GetInfoDisplay() : nullptr;
+    return info ? info->Count() : 0;
+}
+
+int ZTK3NextPrev::Page()
+{
+    ZTK3GameData* game = BriefingGame();
+    return game ? game->m_cTrainingPage : 0;
+}
+
+void ZTK3NextPrev::SetPage(int page)
+{
+    if (ZTK3GameData* game = BriefingGame())
+        game->m_cTrainingPage = int8_t(page);
+}
+
+void ZTK3NextPrev::EnableButton(bool on)
+{
+    m_bDisable = !on;
+    if (!m_pButton)
+        return;
+    if (on)
+        m_pButton->Enable();
+    else
+        m_pButton->Disable();
+}
+
+bool ZTK3NextPrev::ButtonDisabled() const
+{
+    return m_pButton ? m_pButton->IsDisabled() : m_bDisable;
+}
+
+ZGUIElementLink ZTK3TrainingPrev::Setup(const float* position, ZResourceManager* resources, ZWINGROUP* parent)
+{
+    ZGUIElementLink link = ZNavigator::Setup(position, resources, parent);
+    const int count = MessageCount();
+    const int page = Page();
+    m_iPage = page < count - 1 ? page : count - 1;
+    if (m_iPage < 0)
+        m_iPage = 0;
+    m_iCurrentIdx = int8_t(m_iPage);
+    EnableButton(!(count < 2 || page >= count - 1));
+    return link;
+}
+
+ZGUIElementLink ZTK3TrainingNext::Setup(const float* position, ZResourceManager* resources, ZWINGROUP* parent)
+{
+    ZGUIElementLink link = ZNavigator::Setup(position, resources, parent);
+    const int page = Page();
+    EnableButton(page >= 1);
+    m_iPage = page;
+    m_iCurrentIdx = int8_t(page);
+    return link;
+}
+
+namespace {
+
+bool PageEvent(int event, int pad)
+{
+    const bool gamepad = g_pSysInterface && g_pSysInterface->m_bGamepadActive;
+    return gamepad ? event == pad : event == ZW_SELECT;
+}
+
+}  // namespace
+
+void ZTK3TrainingPrev::Click(int event, int, ZXMLGUISystem* system)
+{
+    if (ButtonDisabled() || !PageEvent(event, ZW_LEFT))
+        return;
+    const int count = MessageCount();
+    m_iCurrentIdx = int8_t(m_iCurrentIdx + 1);
+    if (m_iCurrentIdx >= count - 1) {
+        if (system)
+            system->SetFocus();
+        EnableButton(false);
+        m_bNextTakeFocus = true;
+    }
+    m_iPage = m_iCurrentIdx;
+    SetPage(m_iCurrentIdx);
+    RefreshTopWindow();
+}
+
+void ZTK3TrainingNext::Click(int event, int, ZXMLGUISystem* system)
+{
+    if (ButtonDisabled() || !PageEvent(event, ZW_RIGHT))
+        return;
+    m_iCurrentIdx = int8_t(m_iCurrentIdx - 1);
+    if (m_iCurrentIdx <= 0) {
+        if (system)
+            system->SetFocus();
+        EnableButton(false);
+        m_bPrevTakeFocus = true;
+    }
+    m_iPage = m_iCurrentIdx;
+    SetPage(m_iCurrentIdx);
+    RefreshTopWindow();
+}
+
+void ZTK3TrainingPrev::Update(bool)
+{
+    const int count = MessageCount();
+    if (count >= 2 && m_iCurrentIdx != m_iPage) {
+        EnableButton(m_iCurrentIdx < count - 1);
+        m_iPage = m_iCurrentIdx;
+    }
+    const bool gamepad = g_pSysInterface && g_pSysInterface->m_bGamepadActive;
+    if (!gamepad && !ButtonDisabled() && m_bPrevTakeFocus) {
+        m_bPrevTakeFocus = false;
+        SetFocus(true);
+    }
+}
+
+void ZTK3TrainingNext::Update(bool)
+{
+    const int count = MessageCount();
+    if (count >= 2 && m_iCurrentIdx != m_iPage) {
+        EnableButton(m_iCurrentIdx > 0);
+        m_iPage = m_iCurrentIdx;
+    }
+    const bool gamepad = g_pSysInterface && g_pSysInterface->m_bGamepadActive;
+    if (!gamepad && !ButtonDisabled() && m_bNextTakeFocus) {
+        m_bNextTakeFocus = false;
+        SetFocus(true);
+    }
+}
+
+bool TrainingTextSplit(const char* text, zstring& header, zstring& body)
+{
+    header = "";
+    body = text ? text : "";
+    if (!text)
+        return false;
+    const char* feed = static_cast<const char*>(std::memchr(text, '\n', strnlen(text, 63)));
+    if (!feed)
+        return false;
+    header = std::string(text, size_t(feed - text)).c_str();
+    body = feed + 1;
+    return true;
+}
+
+int TrainingPageShown(int page, int count)
+{
+    if (count <= 0)
+        return -1;
+    if (page < 0)
+        return 0;
+    return page < count ? page : count - 1;
+}

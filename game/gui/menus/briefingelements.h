@@ -1,0 +1,89 @@
+// The briefing's buttons and the tutorial's training pages: the target-detail and hint buttons
+// that number themselves in creation order, the bought hints, the training page arrows and the
+// training text split into header and body.
+#pragma once
+
+#include "game/gui/xmlmenu/navigator.h"
+#include "game/gui/xmlmenu/windowactions.h"
+
+#include <cstdint>
+
+
+// One objective's target page; shown only for an objective the mission has.
+class ZTK3BriefingDetailButton : public ZOpenSubwindow {
+public:
+    // Objective kinds as the campaign record keeps the current one.
+    enum EKind { kNone = 0, kTarget = 1, kRetrieve = 2, kEscape = 3, kDispose = 4, kProtect = 5, kOptional = 6 };
+
+    bool Use() override;
+    ZGUIElementLink Setup(const float* position, ZResourceManager* resources, ZWINGROUP* parent) override;
+    // The label of the objective's type, ending in a line feed.
+    void SetText() override;
+    void Click(int event, int subId, ZXMLGUISystem* system) override;
+
+    // The label for a type text: its key under "AllLevels/Interface", whether it is red, whether a
+    // target number follows, and the kind; false for a type without a label.
+    static bool TypeLabel(const char* type, const char** key, bool* red, bool* numbered, int* kind);
+
+    int m_iObjective = 0;
+    zstring m_Label;
+    bool m_bRed = false;
+    static int m_lElementCount;
+    static int m_lCurrentTargetNumber;
+};
+
+// One hint; hints after the first show once the one before them is bought.
+class ZTK3HintButton : public ZOpenSubwindow {
+public:
+    static constexpr int kHints = 8;
+    static constexpr int kPrice = 3500;
+
+    bool Use() override;
+    ZGUIElementLink Setup(const float* position, ZResourceManager* resources, ZWINGROUP* parent) override;
+    void SetText() override;
+    // Buys the intel up to this hint; a bought one is free and silent.
+    void Click(int event, int subId, ZXMLGUISystem* system) override;
+
+    int m_iHint = 0;
+    zstring m_Label;
+    static int m_lElementCount;
+    static int m_lCurrentHintNumber;
+};
+
+// The training page arrows: Prev goes to older messages, Next to newer ones.
+class ZTK3NextPrev : public ZNavigator {
+public:
+    // The training messages of the info display now; tests stand in for it.
+    virtual int MessageCount();
+    // The game data's training page (0 without the game's data).
+    static int Page();
+    static void SetPage(int page);
+    void EnableButton(bool on);
+    bool ButtonDisabled() const;
+
+    int m_iPage = 0;
+    static int8_t m_iCurrentIdx;
+    static bool m_bNextTakeFocus;
+    static bool m_bPrevTakeFocus;
+};
+
+class ZTK3TrainingPrev : public ZTK3NextPrev {
+public:
+    ZGUIElementLink Setup(const float* position, ZResourceManager* resources, ZWINGROUP* parent) override;
+    void Click(int event, int subId, ZXMLGUISystem* system) override;
+    void Update(bool selected) override;
+};
+
+class ZTK3TrainingNext : public ZTK3NextPrev {
+public:
+    ZGUIElementLink Setup(const float* position, ZResourceManager* resources, ZWINGROUP* parent) override;
+    void Click(int event, int subId, ZXMLGUISystem* system) override;
+    void Update(bool selected) override;
+};
+
+// A training text's header, the text before a line feed within its first 63 characters, and its
+// body, the rest; without such a line feed the whole text is the body. False without a header.
+bool TrainingTextSplit(const char* text, zstring& header, zstring& body);
+// The training page shown for a page number and a message count: a page past the messages (a
+// saved page from a longer list) is the oldest message; -1 without messages.
+int TrainingPageShown(int page, int count);
