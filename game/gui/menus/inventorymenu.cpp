@@ -246,7 +246,7 @@ void ZTK3InventoryMenu::ReleaseResources(ZResourceManager* resources)
     if (ZXMLGUISystem* gui = GameGUISystem())
         gui->RemoveRecieveAllInput(this);
     CloseInventoryMenu();
-    m_Ring.m_aEntries.m_iCount = 0;
+    m_Ring.m_aEntries.Clear();
     for (ZWINGROUP*& group : m_apRowGroups) {
         if (group && resources)
             resources->ReleaseTextGroup(group);

@@ -60,7 +60,7 @@ void ZTK3InventoryRing::Build(const SItem* held, const SItem* suitcase, const SI
     m_iSelected = 0;
     m_iPendingSteps = 0;
     m_bSpinning = false;
-    m_aEntries.m_iCount = 0;
+    m_aEntries.Clear();
     m_fFrontKey = 1000.0f;
     m_fBackKey = 0.0f;
     if (count < 0 || !items)

@@ -3,7 +3,7 @@
 // and where each entry stands in the item view. The menu element feeds it the player's items.
 #pragma once
 
-#include "engine/foundation/proptypes.h"
+#include "game/gui/menus/stackarrayslotinsert.h"
 
 #include <cstdint>
 
@@ -76,7 +76,7 @@ public:
     const sInventoryEntry& Entry(int i) const { return m_aEntries[i]; }
     sInventoryEntry* Front() { return Count() > 0 ? &m_aEntries[m_iSelected] : nullptr; }
 
-    ZStackArrayInsert<kMaxEntries, sInventoryEntry, float> m_aEntries;
+    ZStackArraySlotInsert<kMaxEntries, sInventoryEntry, float> m_aEntries;
     float m_fFrontKey = 1000.0f;
     float m_fBackKey = 0.0f;
     int m_iSelected = 0;
