@@ -8,12 +8,16 @@
 #include "engine/scene/textres.h"
 #include "game/campaign/levellinking.h"
 #include "game/campaign/tk3gamedata.h"
+#include "game/gui/desktop/pclayout.h"
 #include "game/gui/hud/infodisplay.h"
 #include "game/gui/hud/osd.h"
 #include "game/gui/menus/menunavigation.h"
 #include "game/gui/menus/menutextblocks.h"
 #include "game/gui/toolkit/button.h"
 #include "game/gui/toolkit/wininput.h"
+#include "game/gui/toolkit/wingroup.h"
+#include "game/gui/xmlmenu/menuaudio.h"
+#include "game/gui/xmlmenu/resourcemanager.h"
 #include "game/gui/xmlmenu/windowinterface.h"
 #include "game/gui/xmlmenu/xmlguisystem.h"
 
@@ -360,4 +364,179 @@ int TrainingPageShown(int page, int count)
     if (page < 0)
         return 0;
     return page < count ? page : count - 1;
+}
+
+void ZTK3ObjectivesBrief::BuildLines(const float* position, bool inGame)
+{
+    ZTK3GameData* game = BriefingGame();
+    const bool pc = PortPcLayout();
+    const float height = pc ? 18.0f : 16.0f;
+    m_iLines = 0;
+    for (int n = 1; game && n <= kObjectives; ++n) {
+        if (!game->m_BriefingControl.ObjectiveExists(n, false))
+            continue;
+        SLine& line = m_aLines[m_iLines];
+        line.m_iObjective = n;
+        const char* changed = inGame ? game->m_BriefingControl.GetChangedObjectiveText(n) : nullptr;
+        const char* text = nullptr;
+        if (changed && *changed) {
+            text = changed;
+        } else {
+            char key[192];
+            SDL_snprintf(key, sizeof key, "/%s/MissionObjectives/%d/Objective", BriefingLevelCode(), n);
+            text = inGame ? ObjectiveResource(n, "Objective") : BriefingText(key);
+        }
+        // Upper-cased as the game data does it, in the C library's own locale.
+        line.m_Text = "";
+        ZGameData::ZStringToUpper(line.m_Text, text ? text : "");
+        if (inGame) {
+            line.m_vPosition[0] = position[0] + (pc ? 8.0f : 0.0f);
+            line.m_vPosition[1] = position[1] + float(m_iLines) * height - 44.0f;
+            line.m_bCompleted = game->m_BriefingControl.IsObjectiveCompleted(n);
+            line.m_Status = MenuLocalText("AllLevels/Interface", line.m_bCompleted ? "Completed" : "NotCompleted");
+        } else {
+            line.m_vPosition[0] = position[0] + 155.0f;
+            line.m_vPosition[1] = position[1] + (pc ? -35.0f : -37.0f) + float(m_iLines) * height;
+            line.m_Status = "";
+        }
+        ++m_iLines;
+    }
+}
+
+ZGUIElementLink ZTK3ObjectivesBrief::Setup(const float* position, ZResourceManager* resources, ZWINGROUP* parent)
+{
+    ZGUIElementLink link = ZNavigator::Setup(position, resources, parent);
+    m_pResources = resources;
+    BuildLines(position, false);
+    for (int i = 0; resources && i < m_iLines; ++i) {
+        const float at[3] = {m_aLines[i].m_vPosition[0], m_aLines[i].m_vPosition[1], 0.0f};
+        m_apGroups[i] = resources->GetTextGroup(at, m_pColorSet, parent, 0x80, FONT_Menu, m_bShadow, 2);
+        if (m_apGroups[i])
+            m_apGroups[i]->SetText(m_aLines[i].m_Text.c_str());
+    }
+    return link;
+}
+
+ZGUIElementLink ZTK3Objectives::Setup(const float* position, ZResourceManager* resources, ZWINGROUP* parent)
+{
+    ZGUIElementLink link = ZNavigator::Setup(position, resources, parent);
+    m_pResources = resources;
+    BuildLines(position, true);
+    const float statusX = PortPcLayout() ? 220.0f : 205.0f;
+    for (int i = 0; resources && i < m_iLines; ++i) {
+        const float at[3] = {m_aLines[i].m_vPosition[0], m_aLines[i].m_vPosition[1], 0.0f};
+        const float status[3] = {at[0] + statusX, at[1], 0.0f};
+        m_apGroups[2 * i] = resources->GetTextGroup(at, m_pColorSet, parent, 0x80, FONT_Menu, m_bShadow, 1);
+        m_apGroups[2 * i + 1] = resources->GetTextGroup(status, m_pColorSet, parent, 0x80, FONT_Menu, m_bShadow, 1);
+        if (m_apGroups[2 * i])
+            m_apGroups[2 * i]->SetText(m_aLines[i].m_Text.c_str());
+        if (m_apGroups[2 * i + 1])
+            m_apGroups[2 * i + 1]->SetText(m_aLines[i].m_Status.c_str());
+    }
+    return link;
+}
+
+void ZTK3ObjectivesBrief::ReleaseResources(ZResourceManager* resources)
+{
+    for (ZWINGROUP*& group : m_apGroups) {
+        if (group && resources)
+            resources->ReleaseTextGroup(group);
+        group = nullptr;
+    }
+    ZNavigator::ReleaseResources(resources);
+}
+
+ZTK3TrainingInfo::ZTK3TrainingInfo()
+{
+    ZTK3NextPrev::SetPage(0);
+}
+
+int ZTK3TrainingInfo::MessageCount()
+{
+    ZTK3GameData* game = BriefingGame();
+    ZInfoDisplay* info = game && game->m_pOSD ? game->m_pOSD->GetInfoDisplay() : nullptr;
+    return info ? info->Count() : 0;
+}
+
+const ZInfoDisplay::sInfoStruct* ZTK3TrainingInfo::Message(int i)
+{
+    ZTK3GameData* game = BriefingGame();
+    ZInfoDisplay* info = game && game->m_pOSD ? game->m_pOSD->GetInfoDisplay() : nullptr;
+    return info && i >= 0 && i < info->Count() ? &info->Entry(i) : nullptr;
+}
+
+ZGUIElementLink ZTK3TrainingInfo::Setup(const float* position, ZResourceManager* resources, ZWINGROUP* parent)
+{
+    ZGUIElementLink link = ZNavigator::Setup(position, resources, parent);
+    m_vPosition[0] = position[0];
+    m_vPosition[1] = position[1];
+    m_pResources = resources;
+    m_pParent = parent;
+    MenuPlaySound(15);
+    Invalidate();
+    return link;
+}
+
+void ZTK3TrainingInfo::ReleaseTexts()
+{
+    if (m_pResources) {
+        if (m_pHeaderGroup)
+            m_pResources->ReleaseTextGroup(m_pHeaderGroup);
+        if (m_pBodyGroup)
+            m_pResources->ReleaseTextGroup(m_pBodyGroup);
+    }
+    m_pHeaderGroup = m_pBodyGroup = nullptr;
+}
+
+void ZTK3TrainingInfo::Invalidate()
+{
+    ReleaseTexts();
+    m_Header = "";
+    m_Body = "";
+    const int count = MessageCount();
+    // A saved page from a longer list of messages shows the oldest one there is.
+    m_iShown = TrainingPageShown(ZTK3NextPrev::Page(), count);
+    const ZInfoDisplay::sInfoStruct* message = m_iShown >= 0 ? Message(m_iShown) : nullptr;
+    if (!message)
+        return;
+    if (message->m_iSoundId != 0)
+        m_cDelay = kDialogDelay;
+    m_iPendingSound = message->m_iSoundId;
+    char text[sizeof message->m_szText + 1];
+    std::memcpy(text, message->m_szText, sizeof message->m_szText);
+    text[sizeof message->m_szText] = '\0';
+    zstring header, body;
+    if (TrainingTextSplit(text, header, body))
+        ZGameData::ZStringToUpper(m_Header, header.c_str());
+    m_Body = body;
+    if (!m_pResources)
+        return;
+    if (!m_Header.empty()) {
+        const float at[3] = {m_vPosition[0] + 18.0f, m_vPosition[1] - 24.0f, 0.0f};
+        m_pHeaderGroup = m_pResources->GetTextGroup(at, m_pColorSet, m_pParent, 0x80, FONT_Menu, m_bShadow, 1);
+        if (m_pHeaderGroup)
+            m_pHeaderGroup->SetText(m_Header.c_str());
+    }
+    const float at[3] = {m_vPosition[0], m_vPosition[1], 0.0f};
+    m_pBodyGroup = m_pResources->GetTextGroup(at, m_pColorSet, m_pParent, 0x80, FONT_Menu, m_bShadow, 1);
+    if (m_pBodyGroup) {
+        SetLineWidth(m_pBodyGroup, 480);
+        m_pBodyGroup->SetText(m_Body.c_str());
+    }
+}
+
+void ZTK3TrainingInfo::Update(bool)
+{
+    if (m_iPendingSound == 0)
+        return;
+    if (m_cDelay > 0 && --m_cDelay > 0)
+        return;
+    PlayDialog(m_iPendingSound);
+    m_iPendingSound = 0;
+}
+
+void ZTK3TrainingInfo::ReleaseResources(ZResourceManager* resources)
+{
+    ReleaseTexts();
+    ZNavigator::ReleaseResources(resources);
 }

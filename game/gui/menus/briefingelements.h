@@ -3,6 +3,7 @@
 // training text split into header and body.
 #pragma once
 
+#include "game/gui/hud/infodisplay.h"
 #include "game/gui/xmlmenu/navigator.h"
 #include "game/gui/xmlmenu/windowactions.h"
 
@@ -87,3 +88,65 @@ bool TrainingTextSplit(const char* text, zstring& header, zstring& body);
 // The training page shown for a page number and a message count: a page past the messages (a
 // saved page from a longer list) is the oldest message; -1 without messages.
 int TrainingPageShown(int page, int count);
+
+// The objectives of the mission in the briefing (upper-cased, one line each, without gaps for
+// the objectives it does not have) and in game, where each line carries its status.
+class ZTK3ObjectivesBrief : public ZOpenWindow {
+public:
+    static constexpr int kObjectives = 6;
+    struct SLine {
+        int m_iObjective = 0;
+        float m_vPosition[2] = {};
+        zstring m_Text;
+        zstring m_Status;
+        bool m_bCompleted = false;
+    };
+    ZGUIElementLink Setup(const float* position, ZResourceManager* resources, ZWINGROUP* parent) override;
+    void ReleaseResources(ZResourceManager* resources) override;
+    // The lines the objectives give at a position; the in-game form adds the status.
+    void BuildLines(const float* position, bool inGame);
+
+    SLine m_aLines[kObjectives];
+    int m_iLines = 0;
+    ZWINGROUP* m_apGroups[2 * kObjectives] = {};
+    ZResourceManager* m_pResources = nullptr;
+};
+
+class ZTK3Objectives : public ZTK3ObjectivesBrief {
+public:
+    ZGUIElementLink Setup(const float* position, ZResourceManager* resources, ZWINGROUP* parent) override;
+};
+
+// The tutorial's training page: the info display's message at the game data's training page,
+// its header (white, above) and body. Making one turns the page to the newest message. The dialog
+// sound waits five updates and is then handed to PlayDialog, which plays nothing yet.
+class ZTK3TrainingInfo : public ZOpenWindow {
+public:
+    static constexpr int kDialogDelay = 5;
+
+    ZTK3TrainingInfo();
+    ZGUIElementLink Setup(const float* position, ZResourceManager* resources, ZWINGROUP* parent) override;
+    void Update(bool selected) override;
+    void Invalidate() override;
+    void ReleaseResources(ZResourceManager* resources) override;
+
+    // The info display's messages now; tests stand in for it.
+    virtual int MessageCount();
+    virtual const ZInfoDisplay::sInfoStruct* Message(int i);
+    virtual void PlayDialog(int soundId) { m_iPlayedSound = soundId; }
+
+    zstring m_Header;
+    zstring m_Body;
+    int m_iShown = -1;
+    int m_iPendingSound = 0;
+    int8_t m_cDelay = 0;
+    int m_iPlayedSound = 0;
+    float m_vPosition[2] = {};
+    ZResourceManager* m_pResources = nullptr;
+    ZWINGROUP* m_pParent = nullptr;
+    ZWINGROUP* m_pHeaderGroup = nullptr;
+    ZWINGROUP* m_pBodyGroup = nullptr;
+
+private:
+    void ReleaseTexts();
+};

@@ -17,6 +17,7 @@
 #include "game/gui/xmlmenu/menuaudio.h"
 #include "game/player/items/tk3itemtool.h"
 
+#include <SDL3/SDL_stdinc.h>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -56,9 +57,11 @@ protected:
     void UseBriefingTexts()
     {
         UseTexts("{'AllLevels': {'Interface': {'Target': {'text': 'Target'}, 'Protect': {'text': 'Protect'}, "
-                 "'Optional': {'text': 'Optional'}, 'Hint': {'text': 'Hint'}}}, "
-                 "'M02': {'MissionObjectives': {'1': {'Type': {'text': 'T'}}, '2': {'Type': {'text': 'P'}}, "
-                 "'4': {'Type': {'text': 'T'}}, 'Hints': {'Hint1': {'text': 'a'}, 'Hint2': {'text': 'b'}}}}}");
+                 "'Optional': {'text': 'Optional'}, 'Hint': {'text': 'Hint'}, "
+                 "'Completed': {'text': 'Done'}, 'NotCompleted': {'text': 'Open'}}}, "
+                 "'M02': {'MissionObjectives': {'1': {'Type': {'text': 'T'}, 'Objective': {'text': 'Find the count'}}, "
+                 "'2': {'Type': {'text': 'P'}, 'Objective': {'text': 'Keep the girl'}}, "
+                 "'4': {'Type': {'text': 'T'}, 'Objective': {'text': 'Leave'}}, 'Hints': {'Hint1': {'text': 'a'}, 'Hint2': {'text': 'b'}}}}}");
     }
 };
 
@@ -101,6 +104,28 @@ TEST_F(MenuBriefing, DetailButtonsShowTheExistingObjectivesAndNumberTheTargets)
         } else {
             EXPECT_EQ(kind, 0) << t.type;
         }
+    }
+}
+
+TEST_F(MenuBriefing, ObjectivesListTheExistingOnesWithoutGapsUpperCased)
+{
+    UseBriefingTexts();
+    m_pGame->m_BriefingControl.CompleteObjective(2, false);
+    const float at[3] = {100.0f, 200.0f, 0.0f};
+    for (bool inGame : {false, true}) {
+        ZTK3ObjectivesBrief list;
+        list.BuildLines(at, inGame);
+        ASSERT_EQ(list.m_iLines, 3) << inGame;
+        std::vector<std::string> texts;
+        for (int i = 0; i < 3; ++i) {
+            texts.push_back(list.m_aLines[i].m_Text.c_str());
+            if (i > 0)
+                EXPECT_FLOAT_EQ(list.m_aLines[i].m_vPosition[1] - list.m_aLines[i - 1].m_vPosition[1], 16.0f);
+        }
+        EXPECT_EQ(texts, (std::vector<std::string>{"FIND THE COUNT", "KEEP THE GIRL", "LEAVE"}));
+        EXPECT_EQ(list.m_aLines[2].m_iObjective, 4);
+        EXPECT_STREQ(list.m_aLines[1].m_Status.c_str(), inGame ? "Done" : "");
+        EXPECT_STREQ(list.m_aLines[2].m_Status.c_str(), inGame ? "Open" : "");
     }
 }
 
@@ -217,6 +242,48 @@ TEST_F(MenuBriefing, TrainingTextsSplitAtALineFeedWithinSixtyThreeCharacters)
         EXPECT_EQ(std::string(header.c_str()), c.header) << c.text;
         EXPECT_EQ(std::string(body.c_str()), c.body) << c.text;
     }
+}
+
+class STrainingInfo : public ZTK3TrainingInfo {
+public:
+    int MessageCount() override { return int(m_Messages.size()); }
+    const ZInfoDisplay::sInfoStruct* Message(int i) override { return &m_Messages.at(size_t(i)); }
+    void Add(const std::string& text, int sound)
+    {
+        ZInfoDisplay::sInfoStruct m{};
+        SDL_strlcpy(m.m_szText, text.c_str(), sizeof m.m_szText);
+        m.m_iSoundId = sound;
+        m_Messages.push_back(m);
+    }
+    std::vector<ZInfoDisplay::sInfoStruct> m_Messages;
+};
+
+TEST_F(MenuBriefing, TrainingInfoShowsThePageClampedAndItsDialogAfterFiveUpdates)
+{
+    m_pGame->m_cTrainingPage = 2;
+    STrainingInfo info;
+    EXPECT_EQ(m_pGame->m_cTrainingPage, 0) << "a new training info turns to the newest message";
+    info.Add("Crouch\nHold the key.", 44);
+    info.Add(std::string(70, 'w'), 0);
+    const float at[3] = {0.0f, 0.0f, 0.0f};
+    info.Setup(at, nullptr, nullptr);
+    EXPECT_STREQ(info.m_Header.c_str(), "CROUCH");
+    EXPECT_STREQ(info.m_Body.c_str(), "Hold the key.");
+    for (int i = 0; i < 4; ++i)
+        info.Update(false);
+    EXPECT_EQ(info.m_iPlayedSound, 0);
+    info.Update(false);
+    EXPECT_EQ(info.m_iPlayedSound, 44);
+
+    m_pGame->m_cTrainingPage = 1;
+    info.Invalidate();
+    EXPECT_STREQ(info.m_Header.c_str(), "");
+    EXPECT_EQ(std::string(info.m_Body.c_str()), std::string(70, 'w'));
+    // A saved page past the messages shows the oldest.
+    m_pGame->m_cTrainingPage = 7;
+    info.Invalidate();
+    EXPECT_EQ(info.m_iShown, 1);
+    info.ReleaseResources(nullptr);
 }
 
 TEST_F(MenuBriefing, TheInventoryIgnoresInputAtFirstAndNamesFallBackToTheLongName)
