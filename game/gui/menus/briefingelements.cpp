@@ -540,3 +540,63 @@ void ZTK3TrainingInfo::ReleaseResources(ZResourceManager* resources)
     ReleaseTexts();
     ZNavigator::ReleaseResources(resources);
 }
+
+void ZReplayBriefing::Click(int event, int, ZXMLGUISystem*)
+{
+    if (event != m_iActivateButton)
+        return;
+    if (ZTK3GameData* game = BriefingGame())
+        game->m_BriefingControl.PlaySpeech(true);
+}
+
+ZGUIElementLink ZTK3OpenHint::Setup(const float* position, ZResourceManager* resources, ZWINGROUP* parent)
+{
+    ZGUIElementLink link = ZNavigator::Setup(position, resources, parent);
+    if (SDL_strcasecmp(BriefingLevelCode(), "M13") == 0) {
+        m_bDisable = true;
+        if (m_pButton)
+            m_pButton->Disable();
+    }
+    return link;
+}
+
+const char* ZTK3HintDetail::TextFor(const char* page)
+{
+    const char* digits = page ? page : "";
+    while (*digits && (*digits < '0' || *digits > '9'))
+        ++digits;
+    const int hint = SDL_atoi(digits);
+    ZTK3GameData* game = BriefingGame();
+    const char* text = nullptr;
+    if (game && *digits && hint > 0 && game->m_LevelLinking.IsIntelBought(hint)) {
+        char key[192];
+        SDL_snprintf(key, sizeof key, "/%s/MissionObjectives/Hints/%s", BriefingLevelCode(), page);
+        text = BriefingText(key);
+    } else {
+        text = BriefingText("/AllLevels/Interface/BuyIntel");
+    }
+    return text ? text : "";
+}
+
+ZGUIElementLink ZTK3HintDetail::Setup(const float* position, ZResourceManager* resources, ZWINGROUP* parent)
+{
+    ZXMLGUISystem* gui = GameGUISystem();
+    IWindowInterface* top = gui ? gui->GetTopWindow() : nullptr;
+    IWindowInterface* sub = top ? top->GetTopSubWindow() : nullptr;
+    m_Shown = TextFor(sub ? sub->GetName() : "");
+    const float at[3] = {position[0] + 2.0f, position[1] + 5.0f, 0.0f};
+    m_pGroup = resources ? resources->GetTextGroup(at, m_pColorSet, parent, 0x80, FONT_Text, m_bShadow, 1) : nullptr;
+    if (m_pGroup) {
+        SetLineWidth(m_pGroup, 200);
+        SetLineSpace(m_pGroup, -5);
+        m_pGroup->SetText(m_Shown.c_str());
+    }
+    return ZGUIElementLink();
+}
+
+void ZTK3HintDetail::ReleaseResources(ZResourceManager* resources)
+{
+    if (m_pGroup && resources)
+        resources->ReleaseTextGroup(m_pGroup);
+    m_pGroup = nullptr;
+}

@@ -150,3 +150,27 @@ public:
 private:
     void ReleaseTexts();
 };
+
+// Plays the mission's spoken briefing again.
+class ZReplayBriefing : public ZNavigator {
+public:
+    void Click(int event, int subId, ZXMLGUISystem* system) override;
+};
+
+// The button to the hints; the last mission has none to give.
+class ZTK3OpenHint : public ZOpenWindow {
+public:
+    ZGUIElementLink Setup(const float* position, ZResourceManager* resources, ZWINGROUP* parent) override;
+};
+
+// A hint's page: the hint text once its intel is bought, else the offer to buy it.
+class ZTK3HintDetail : public IGUIElement {
+public:
+    ZGUIElementLink Setup(const float* position, ZResourceManager* resources, ZWINGROUP* parent) override;
+    void ReleaseResources(ZResourceManager* resources) override;
+    // The text for a hint page's name ("Hint2"): the hint's number is its first digits.
+    static const char* TextFor(const char* page);
+
+    ZWINGROUP* m_pGroup = nullptr;
+    zstring m_Shown;
+};

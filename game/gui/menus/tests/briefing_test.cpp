@@ -166,6 +166,25 @@ TEST_F(MenuBriefing, HintsCostMoneyOnceAndShowAfterTheOneBefore)
     EXPECT_STREQ(second.m_Label.c_str(), "Hint 2");
 }
 
+TEST_F(MenuBriefing, AHintPageShowsItsTextOnlyOnceBought)
+{
+    UseTexts("{'AllLevels': {'Interface': {'BuyIntel': {'text': 'Buy it'}}}, "
+             "'M02': {'MissionObjectives': {'Hints': {'Hint2': {'text': 'Use the back door'}}}}}");
+    EXPECT_STREQ(ZTK3HintDetail::TextFor("Hint2"), "Buy it");
+    Linking().BuyIntel(2);
+    EXPECT_STREQ(ZTK3HintDetail::TextFor("Hint2"), "Use the back door");
+    EXPECT_STREQ(ZTK3HintDetail::TextFor("Hint"), "Buy it");
+    // The last mission gives no hints.
+    const float at[3] = {0.0f, 0.0f, 0.0f};
+    ZTK3OpenHint open;
+    open.Setup(at, nullptr, nullptr);
+    EXPECT_FALSE(open.m_bDisable);
+    ASSERT_NE(Linking().SetCurrentLevel("M13"), -1);
+    ZTK3OpenHint last;
+    last.Setup(at, nullptr, nullptr);
+    EXPECT_TRUE(last.m_bDisable);
+}
+
 template <class T>
 class STrainingButton : public T {
 public:
