@@ -20,6 +20,7 @@
 #include "game/gui/xmlmenu/resourcemanager.h"
 #include "game/gui/xmlmenu/windowinterface.h"
 #include "game/gui/xmlmenu/xmlguisystem.h"
+#include "host/input/inputprompts.h"
 
 #include <SDL3/SDL_stdinc.h>
 
@@ -599,4 +600,11 @@ void ZTK3HintDetail::ReleaseResources(ZResourceManager* resources)
     if (m_pGroup && resources)
         resources->ReleaseTextGroup(m_pGroup);
     m_pGroup = nullptr;
+}
+
+ZGUIElementLink ZPressStart::Setup(const float* position, ZResourceManager* resources, ZWINGROUP* parent)
+{
+    if (InputKeyboardPrompts())
+        m_Text = "Buttons/Continue2";
+    return ZNavigator::Setup(position, resources, parent);
 }

@@ -174,3 +174,9 @@ public:
     ZWINGROUP* m_pGroup = nullptr;
     zstring m_Shown;
 };
+
+// "Press Start": with keyboard prompts it asks for the keyboard's key instead.
+class ZPressStart : public ZOpenWindow {
+public:
+    ZGUIElementLink Setup(const float* position, ZResourceManager* resources, ZWINGROUP* parent) override;
+};

@@ -61,7 +61,7 @@ const STK3MenuElementRow g_aTK3MenuElementRows[kTK3MenuElementCount] = {
     {"ListBox", &MakeMenuElement<ZListBox>},
     {"SelectedWeapons", &MakeMenuElement<ZSelectedWeapons>},
     {"WeaponSelector", nullptr},
-    {"PressStart", nullptr},
+    {"PressStart", &MakeMenuElement<ZPressStart>},
     {"GeneralTextBlock", &MakeMenuElement<ZGeneralTextBlock>},
     {"Stat.ValueString", &MakeMenuElement<ZMenuStatValueString>},
     {"SelectController", &MakeMenuElement<ZSelectController>},

@@ -16,10 +16,13 @@
 #include "game/gui/xmlmenu/guigroup.h"
 #include "game/gui/xmlmenu/menuaudio.h"
 #include "game/player/items/tk3itemtool.h"
+#include "host/input/sysinput.h"
+#include "host/input/tests/inputtestdevices.h"
 
 #include <SDL3/SDL_stdinc.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -183,6 +186,24 @@ TEST_F(MenuBriefing, AHintPageShowsItsTextOnlyOnceBought)
     ZTK3OpenHint last;
     last.Setup(at, nullptr, nullptr);
     EXPECT_TRUE(last.m_bDisable);
+}
+
+TEST_F(MenuBriefing, PressStartAsksForTheKeyWithKeyboardPrompts)
+{
+    unsetenv("KELVANE_PROMPTS");
+    inputtest::TestSysInput input;
+    ZSysInput* old = SysInput::instance;
+    SysInput::instance = &input;
+    const float at[3] = {0.0f, 0.0f, 0.0f};
+    for (const int gamepad : {0, 1}) {
+        g_pSysInterface->m_bGamepadActive = uint8_t(gamepad);
+        ZPressStart start;
+        start.m_Text = "Buttons/Continue";
+        start.Setup(at, nullptr, nullptr);
+        EXPECT_STREQ(start.m_Text.c_str(), gamepad ? "Buttons/Continue" : "Buttons/Continue2");
+    }
+    g_pSysInterface->m_bGamepadActive = 0;
+    SysInput::instance = old;
 }
 
 template <class T>
