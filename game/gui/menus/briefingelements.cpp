@@ -155,10 +155,9 @@ void ZTK3BriefingDetailButton::SetText()
     ZNavigator::SetText();
 }
 
-void ZTK3BriefingDetailButton::Click(int event, int subId, ZXMLGUISystem* system)
+void ZTK3BriefingDetailButton::Click(int, int, ZXMLGUISystem*)
 {
-    // Flipping the target page's text belongs to the target page element, which pages itself.
-    ZOpenSubwindow::Click(event, subId, system);
+    // Select turns the target page's text over; there is no target page element to turn yet.
 }
 
 bool ZTK3HintButton::Use()

@@ -20,6 +20,7 @@ public:
     ZGUIElementLink Setup(const float* position, ZResourceManager* resources, ZWINGROUP* parent) override;
     // The label of the objective's type, ending in a line feed.
     void SetText() override;
+    // Select would turn the target page over; it does nothing while there is no target page.
     void Click(int event, int subId, ZXMLGUISystem* system) override;
 
     // The label for a type text: its key under "AllLevels/Interface", whether it is red, whether a
