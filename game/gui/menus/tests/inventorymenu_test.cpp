@@ -128,5 +128,25 @@ TEST_F(InventoryMenuTest, TheRingTakesTheHeldPistolAndTheCarriedItemsAndClosingU
     EXPECT_FALSE(menu.m_bCancelRequested);
 }
 
+TEST_F(InventoryMenuTest, HolsterPutsAwayAndDrawsTheRememberedKindAgain)
+{
+    ZItem* rifle = Carried<ZTK3ItemTemplateWeapon>("Custom_SniperRifle");
+    ZItem* wire = Carried<ZTK3ItemTemplate>("CC_FiberWire_01");
+    ASSERT_TRUE(rifle && wire);
+    ZTK3InventoryMenu menu;
+    m_pHero->ForceRHandItem(rifle, true);
+    menu.Holster();
+    EXPECT_EQ(menu.m_Ring.m_iRememberedKind, 4);
+    EXPECT_EQ(m_pHero->m_Used, (std::vector<ZItem*>{nullptr}));
+    m_pHero->ForceRHandItem(nullptr, true);
+    menu.Holster();
+    EXPECT_EQ(m_pHero->m_Used.back(), rifle);
+    // A remembered kind no longer carried falls back to the fibre wire.
+    menu.m_Ring.m_iRememberedKind = 77;
+    menu.Holster();
+    EXPECT_EQ(menu.m_Ring.m_iRememberedKind, ZTK3InventoryRing::kFiberWire);
+    EXPECT_EQ(m_pHero->m_Used.back(), wire);
+}
+
 }  // namespace
 }  // namespace kvntest
