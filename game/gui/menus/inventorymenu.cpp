@@ -151,10 +151,10 @@ void ZTK3InventoryMenu::UpdateItemInfo()
     m_Description = "";
     const Ring::sInventoryEntry* front = m_Ring.Front();
     if (front) {
-        const bool cancel = front->m_eSpecEntry == Ring::kCancel;
+        const bool cancel = front->m_eEntryKind == Ring::kCancel;
         InventoryItemName(m_aRows[0], front->m_eItemType, cancel);
         if (!cancel) {
-            switch (front->m_eSpecEntry) {
+            switch (front->m_eEntryKind) {
             case Ring::kUse:
                 m_aRows[1] = MenuLocalText("AllLevels/Interface", "Use");
                 break;
@@ -224,14 +224,14 @@ void ZTK3InventoryMenu::CloseInventoryMenu()
     ZTesker3* player = Player();
     if (!front)
         return;
-    if (front->m_eSpecEntry == Ring::kCancel || m_bCancelRequested) {
+    if (front->m_eEntryKind == Ring::kCancel || m_bCancelRequested) {
         m_bCancelRequested = false;
         MenuPlaySound(8);
         return;
     }
     if (!player)
         return;
-    if (front->m_eSpecEntry == Ring::kHeld) {
+    if (front->m_eEntryKind == Ring::kHeld) {
         player->UseItem(nullptr);
         return;
     }

@@ -9,11 +9,11 @@ constexpr float kHalfPi = 1.57079633f;
 
 }  // namespace
 
-ZTK3InventoryRing::sInventoryEntry* ZTK3InventoryRing::InsertFront(int32_t kind, int32_t specEntry, ZItem* item)
+ZTK3InventoryRing::sInventoryEntry* ZTK3InventoryRing::InsertFront(int32_t kind, int32_t entryKind, ZItem* item)
 {
     sInventoryEntry entry;
     entry.m_eItemType = kind;
-    entry.m_eSpecEntry = specEntry;
+    entry.m_eEntryKind = entryKind;
     entry.m_pItem = item;
     const int at = m_aEntries.Add(entry, m_fFrontKey);
     if (at < 0)
@@ -22,11 +22,11 @@ ZTK3InventoryRing::sInventoryEntry* ZTK3InventoryRing::InsertFront(int32_t kind,
     return &m_aEntries[at];
 }
 
-ZTK3InventoryRing::sInventoryEntry* ZTK3InventoryRing::InsertBack(int32_t kind, int32_t specEntry, ZItem* item)
+ZTK3InventoryRing::sInventoryEntry* ZTK3InventoryRing::InsertBack(int32_t kind, int32_t entryKind, ZItem* item)
 {
     sInventoryEntry entry;
     entry.m_eItemType = kind;
-    entry.m_eSpecEntry = specEntry;
+    entry.m_eEntryKind = entryKind;
     entry.m_pItem = item;
     const int at = m_aEntries.Add(entry, m_fBackKey);
     if (at < 0)
@@ -128,11 +128,11 @@ void ZTK3InventoryRing::Build(const SItem* held, const SItem* suitcase, const SI
     }
 }
 
-bool ZTK3InventoryRing::Select(int32_t kind, int32_t specEntry)
+bool ZTK3InventoryRing::Select(int32_t kind, int32_t entryKind)
 {
     for (int i = 0; i < m_aEntries.Count(); ++i) {
         const sInventoryEntry& entry = m_aEntries[i];
-        if (kind != 0 ? entry.m_eItemType == kind : entry.m_eSpecEntry == specEntry) {
+        if (kind != 0 ? entry.m_eItemType == kind : entry.m_eEntryKind == entryKind) {
             m_iSelected = i;
             return true;
         }

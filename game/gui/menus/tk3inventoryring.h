@@ -12,7 +12,7 @@ class ZGEOM;
 
 class ZTK3InventoryRing {
 public:
-    // Entry kinds (ETK3SpecEntry).
+    // Entry kinds.
     enum ETK3SpecEntry : int32_t { kHold = 0, kHeld = 1, kCancel = 2, kUnpack = 3, kUse = 4 };
     // How an inventory item joins the ring.
     enum ERule : int { kNoEntry, kGameItem, kWeapon, kContainer };
@@ -26,7 +26,7 @@ public:
 
     struct sInventoryEntry {
         int32_t m_eItemType = 0;
-        int32_t m_eSpecEntry = kHold;
+        int32_t m_eEntryKind = kHold;
         ZItem* m_pItem = nullptr;
         ZGEOM* m_pGeom = nullptr;
         float m_vPosition[3] = {};
@@ -56,7 +56,7 @@ public:
     // without), then the other carried items in inventory order.
     void Build(const SItem* held, const SItem* suitcase, const SItem* items, int count, ISource* source);
     // Selects the first entry of a kind (of an entry kind when the kind is 0); false when none.
-    bool Select(int32_t kind, int32_t specEntry);
+    bool Select(int32_t kind, int32_t entryKind);
     // Gives each entry its angle from its place counted from the selected one, and its position.
     void Place();
     // The ring's radius for its entry count.
@@ -95,8 +95,8 @@ public:
     bool m_bCoinsRecorded = false;
 
 private:
-    sInventoryEntry* InsertFront(int32_t kind, int32_t specEntry, ZItem* item);
-    sInventoryEntry* InsertBack(int32_t kind, int32_t specEntry, ZItem* item);
+    sInventoryEntry* InsertFront(int32_t kind, int32_t entryKind, ZItem* item);
+    sInventoryEntry* InsertBack(int32_t kind, int32_t entryKind, ZItem* item);
     void FillEntry(const SItem& item);
     void StartStep();
 };

@@ -103,7 +103,7 @@ TEST_F(InventoryMenuTest, TheRingTakesTheHeldPistolAndTheCarriedItemsAndClosingU
     std::vector<int> kinds;
     for (int i = 0; i < menu.m_Ring.Count(); ++i) {
         order.push_back(menu.m_Ring.Entry(i).m_pItem);
-        kinds.push_back(menu.m_Ring.Entry(i).m_eSpecEntry);
+        kinds.push_back(menu.m_Ring.Entry(i).m_eEntryKind);
     }
     EXPECT_EQ(order, (std::vector<ZItem*>{pistol, nullptr, rifle, glasses, wire}));
     EXPECT_EQ(kinds, (std::vector<int>{ZTK3InventoryRing::kHeld, ZTK3InventoryRing::kCancel, ZTK3InventoryRing::kHold,

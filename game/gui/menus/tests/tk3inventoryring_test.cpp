@@ -57,7 +57,7 @@ std::vector<std::pair<int, int>> RingOrder(const Ring& ring)
 {
     std::vector<std::pair<int, int>> out;
     for (int i = 0; i < ring.Count(); ++i)
-        out.emplace_back(ring.Entry(i).m_eItemType, ring.Entry(i).m_eSpecEntry);
+        out.emplace_back(ring.Entry(i).m_eItemType, ring.Entry(i).m_eEntryKind);
     return out;
 }
 
