@@ -106,6 +106,8 @@ public:
     int GetNotoriety() const { return Active().notoriety; }
     void BuyIntel(int level);
     bool IsIntelBought(int level) const;
+    // The kind of the objective whose briefing button was labelled last (1 target … 6 optional).
+    int m_iCurrentObjectiveKind = 0;
     void IncNumOfSaves();
     int GetNumOfSaveGamesAllowed() const;
 

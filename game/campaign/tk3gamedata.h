@@ -184,6 +184,8 @@ public:
     class ZTK3SavePS2* m_pSaveDevice = nullptr;
     // The navigation node type of body-bag boxes; -1 until the navigation runtime gave one.
     int m_iBodyBagBoxNodeType = -1;
+    // The training page the menus show: 0 the newest training message, higher ones older.
+    int8_t m_cTrainingPage = 0;
 
     // Ammunition names already looked up, with their ids, for the descriptions they came from.
     struct SAmmoEnum {

@@ -1,5 +1,7 @@
 #include "game/gui/menus/tk3menufactory.h"
 
+#include "game/gui/menus/briefingwindows.h"
+
 #include <cstring>
 
 ZListDataInterface* ZTK3MenuFactory::GetListDataInterface(const char* name)
@@ -10,8 +12,12 @@ ZListDataInterface* ZTK3MenuFactory::GetListDataInterface(const char* name)
     return nullptr;
 }
 
-ZGUIBase* ZTK3MenuFactory::WindowFactory(const char*, ZMenuElements*)
+ZGUIBase* ZTK3MenuFactory::WindowFactory(const char* type, ZMenuElements*)
 {
+    if (type && std::strcmp(type, "BriefingStandalone") == 0)
+        return new ZBriefingStandalone();
+    if (type && std::strcmp(type, "WindowOnlineMissionDebrief") == 0)
+        return new ZWindowOnlineMissionDebrief();
     return nullptr;
 }
 

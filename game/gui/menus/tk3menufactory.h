@@ -27,7 +27,7 @@ public:
     // classes exist, for the table's own.
     ZListDataInterface* GetListDataInterface(const char* name) override;
     ZTableDataInterface* GetTableDataInterface(const char*) override { return nullptr; }
-    // The windows of the window table (none of their classes exists yet): null.
+    // The windows of the window table; null for any other type.
     ZGUIBase* WindowFactory(const char* name, ZMenuElements* elements) override;
     // A new element for a name of the table (compared exactly), null for any other name.
     IGUIElement* GUIElementFactory(const char* name) override;

@@ -4,7 +4,10 @@
 // yet; the factory answers null for it and the menu reader asks the older factories.
 #include "game/gui/menus/tk3menufactory.h"
 
+#include "game/gui/menus/briefingelements.h"
 #include "game/gui/menus/credits.h"
+#include "game/gui/menus/inventorymenu.h"
+#include "game/gui/menus/listbox.h"
 #include "game/gui/menus/menunavigation.h"
 #include "game/gui/menus/menutextblocks.h"
 #include "game/gui/menus/postmission.h"
@@ -35,30 +38,30 @@ const STK3MenuElementRow g_aTK3MenuElementRows[kTK3MenuElementCount] = {
     {"MissionCompleted", &MakeMenuElement<ZMissionCompleted>},
     {"Header", &MakeMenuElement<ZHeader>},
     {"ProfileName", &MakeMenuElement<ZProfileName>},
-    {"ReplayBriefing", nullptr},
+    {"ReplayBriefing", &MakeMenuElement<ZReplayBriefing>},
     {"LoadScene", &MakeMenuElement<ZLoadScene>},
-    {"Objectives", nullptr},
-    {"ObjectivesBrief", nullptr},
+    {"Objectives", &MakeMenuElement<ZTK3Objectives>},
+    {"ObjectivesBrief", &MakeMenuElement<ZTK3ObjectivesBrief>},
     {"InfoList", nullptr},
-    {"BriefingDetailButton", nullptr},
+    {"BriefingDetailButton", &MakeMenuElement<ZTK3BriefingDetailButton>},
     {"BriefingDetail", nullptr},
     {"DetailDown", nullptr},
     {"DetailUp", nullptr},
-    {"TrainingInfo", nullptr},
-    {"HintButton", nullptr},
-    {"HintDetail", nullptr},
-    {"OpenHint", nullptr},
+    {"TrainingInfo", &MakeMenuElement<ZTK3TrainingInfo>},
+    {"HintButton", &MakeMenuElement<ZTK3HintButton>},
+    {"HintDetail", &MakeMenuElement<ZTK3HintDetail>},
+    {"OpenHint", &MakeMenuElement<ZTK3OpenHint>},
     {"VelisseSpeech", nullptr},
-    {"Inventory", nullptr},
-    {"TrainingNext", nullptr},
-    {"TrainingPrev", nullptr},
+    {"Inventory", &MakeMenuElement<ZTK3InventoryMenu>},
+    {"TrainingNext", &MakeMenuElement<ZTK3TrainingNext>},
+    {"TrainingPrev", &MakeMenuElement<ZTK3TrainingPrev>},
     {"NewButton", nullptr},
     {"DefaultButton", nullptr},
     {"ShowVar", nullptr},
-    {"ListBox", nullptr},
+    {"ListBox", &MakeMenuElement<ZListBox>},
     {"SelectedWeapons", &MakeMenuElement<ZSelectedWeapons>},
     {"WeaponSelector", nullptr},
-    {"PressStart", nullptr},
+    {"PressStart", &MakeMenuElement<ZPressStart>},
     {"GeneralTextBlock", &MakeMenuElement<ZGeneralTextBlock>},
     {"Stat.ValueString", &MakeMenuElement<ZMenuStatValueString>},
     {"SelectController", &MakeMenuElement<ZSelectController>},

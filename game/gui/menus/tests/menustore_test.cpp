@@ -3,6 +3,7 @@
 // printf formats; the statistics values of the menus.
 #include "engine/foundation/zstring.h"
 #include "game/campaign/campaignrecord.h"
+#include "game/gui/menus/briefingwindows.h"
 #include "game/gui/menus/menuformat.h"
 #include "game/gui/menus/menunavigation.h"
 #include "game/gui/menus/menutextblocks.h"
@@ -75,7 +76,7 @@ TEST(TK3MenuFactory, NamesAreComparedExactlyAndEachMakerMakesItsOwnKind)
         EXPECT_EQ(element != nullptr, row.m_pMake != nullptr) << row.m_pName;
         made += element != nullptr;
     }
-    EXPECT_EQ(made, 51);
+    EXPECT_EQ(made, 64);
     std::unique_ptr<IGUIElement> header(factory.GUIElementFactory("Header"));
     EXPECT_NE(dynamic_cast<ZHeader*>(header.get()), nullptr);
     std::unique_ptr<IGUIElement> stat(factory.GUIElementFactory("Stat.ValueString"));
@@ -88,12 +89,17 @@ TEST(TK3MenuFactory, NamesAreComparedExactlyAndEachMakerMakesItsOwnKind)
         EXPECT_EQ(factory.GUIElementFactory(other), nullptr) << other;
     EXPECT_EQ(factory.GUIElementFactory(nullptr), nullptr);
     // The level list and the clean-up statistics are the factory's own; the other list data and
-    // window classes do not exist yet, and other names are null as well.
+    // window classes do not exist yet, and other names are null as well; the game's two windows
+    // are made by their type.
     EXPECT_EQ(factory.GetListDataInterface("LevelList"), &factory.m_LevelList);
     EXPECT_EQ(factory.GetListDataInterface("ZOnlineLevelStats"), &factory.m_OnlineLevelStats);
     for (const char* name : {"ProfileList", "levellist", "profilelist", "Nothing"})
         EXPECT_EQ(factory.GetListDataInterface(name), nullptr) << name;
-    EXPECT_EQ(factory.WindowFactory("BriefingStandalone", nullptr), nullptr);
+    std::unique_ptr<ZGUIBase> briefing(factory.WindowFactory("BriefingStandalone", nullptr));
+    EXPECT_NE(dynamic_cast<ZBriefingStandalone*>(briefing.get()), nullptr);
+    std::unique_ptr<ZGUIBase> debrief(factory.WindowFactory("WindowOnlineMissionDebrief", nullptr));
+    EXPECT_NE(dynamic_cast<ZWindowOnlineMissionDebrief*>(debrief.get()), nullptr);
+    EXPECT_EQ(factory.WindowFactory("briefingstandalone", nullptr), nullptr);
     EXPECT_EQ(factory.GetTableDataInterface("LevelList"), nullptr);
 }
 

@@ -228,16 +228,16 @@ TEST_F(MenuOptions, MouseAxesSubtitlesBloodAndUnknownNames)
     EXPECT_EQ(ZDefaultOptions::GetEnum("vibration"), 11);
     m_pOptions->SetOptionValue("NoSuchOption", 5, 0);
     EXPECT_EQ(m_pOptions->GetOptionValue("NoSuchOption", 0), 0);
-    EXPECT_EQ(m_pOptions->GetSize(), 11);
+    EXPECT_EQ(m_pOptions->ZDefaultOptions::GetSize(), 11);
 }
 
 TEST_F(MenuOptions, VibrationPulsesOnlyWhenTurnedOnWithFeedback)
 {
     int values[11];
-    m_pOptions->SaveOptions(values, 11, 0);
+    m_pOptions->ZDefaultOptions::SaveOptions(values, 11, 0);
     EXPECT_EQ(values[10], 0);
     values[10] = 1;
-    m_pOptions->LoadOptions(values, 11, 0);
+    m_pOptions->ZDefaultOptions::LoadOptions(values, 11, 0);
     EXPECT_EQ(m_pOptions->GetOptionValue("Vibration", 0), 1);
     EXPECT_TRUE(m_pPad->m_Effects.empty());
 
@@ -257,17 +257,18 @@ TEST_F(MenuOptions, VibrationPulsesOnlyWhenTurnedOnWithFeedback)
 
 TEST_F(MenuOptions, ShortRecordsChangeNothing)
 {
-    // As written, both would read or write eleven integers whatever the count.
+    // As written, both would read or write eleven integers whatever the count. The engine's
+    // own record, under the game's fourteen.
     Settings()->m_bPcFixes = true;
     int values[11] = {1, 2, 3, 4, 5, 6, 1, 1, 0, 0, 1};
-    m_pOptions->LoadOptions(values, 10, 0);
+    m_pOptions->ZDefaultOptions::LoadOptions(values, 10, 0);
     EXPECT_EQ(Config("Audio_Volume_Sfx"), "100.000000");
     int out[11];
     std::fill(out, out + 11, -7);
-    m_pOptions->SaveOptions(out, 5, 0);
+    m_pOptions->ZDefaultOptions::SaveOptions(out, 5, 0);
     EXPECT_EQ(out[0], -7);
-    m_pOptions->LoadOptions(values, 11, 0);
-    m_pOptions->SaveOptions(out, 11, 0);
+    m_pOptions->ZDefaultOptions::LoadOptions(values, 11, 0);
+    m_pOptions->ZDefaultOptions::SaveOptions(out, 11, 0);
     EXPECT_EQ(std::vector<int>(out, out + 11), (std::vector<int>{1, 2, 3, 4, 5, 6, 1, 1, 0, 0, 1}));
 }
 

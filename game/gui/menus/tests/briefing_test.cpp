@@ -1,0 +1,485 @@
+// The briefing's detail and hint buttons numbering themselves over the campaign record and the
+// level's texts, bought hints, the training page arrows and texts, the inventory menu's input
+// guard and names, the list box's scrolling, the boot check and the lost-controller window.
+#include "game/gui/menus/tests/menuflowtest.h"
+
+#include "engine/foundation/globalcom.h"
+#include "engine/scene/eventbase.h"
+#include "engine/sound/sdowner.h"
+#include "game/campaign/saves/savedevice.h"
+#include "game/gui/menus/bootcheck.h"
+#include "game/gui/menus/briefingelements.h"
+#include "game/gui/menus/inventorymenu.h"
+#include "game/gui/menus/listbox.h"
+#include "game/gui/menus/missingwindows.h"
+#include "game/gui/toolkit/guiscene.h"
+#include "game/gui/xmlmenu/guigroup.h"
+#include "game/gui/xmlmenu/menuaudio.h"
+#include "game/player/items/tk3itemtool.h"
+#include "host/input/sysinput.h"
+#include "host/input/tests/inputtestdevices.h"
+
+#include <SDL3/SDL_stdinc.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::vector<int>& BriefingSounds()
+{
+    static std::vector<int> s_Sounds;
+    return s_Sounds;
+}
+
+class MenuBriefing : public MenuFlow {
+protected:
+    void SetUp() override
+    {
+        MenuFlow::SetUp();
+        BriefingSounds().clear();
+        m_pGame->m_pAudioOSD = &m_Sounds;
+        MenuSetAudioObserver([](int index) { BriefingSounds().push_back(index); }, nullptr);
+        ASSERT_NE(Linking().SetCurrentLevel("M02"), -1);
+        ZTK3BriefingDetailButton::m_lElementCount = 1;
+        ZTK3BriefingDetailButton::m_lCurrentTargetNumber = 1;
+        ZTK3HintButton::m_lElementCount = 1;
+        ZTK3HintButton::m_lCurrentHintNumber = 1;
+    }
+    void TearDown() override
+    {
+        MenuSetAudioObserver(nullptr, nullptr);
+        m_pGame->m_pAudioOSD = nullptr;
+        MenuFlow::TearDown();
+    }
+    ZSDOwner m_Sounds;
+    // The mission M02 with objectives 1 (a target), 2 (to protect) and 4 (a target), hints 1
+    // and 2, and the interface labels.
+    void UseBriefingTexts()
+    {
+        UseTexts("{'AllLevels': {'Interface': {'Target': {'text': 'Target'}, 'Protect': {'text': 'Protect'}, "
+                 "'Optional': {'text': 'Optional'}, 'Hint': {'text': 'Hint'}, "
+                 "'Completed': {'text': 'Done'}, 'NotCompleted': {'text': 'Open'}}}, "
+                 "'M02': {'MissionObjectives': {'1': {'Type': {'text': 'T'}, 'Objective': {'text': 'Find the count'}}, "
+                 "'2': {'Type': {'text': 'P'}, 'Objective': {'text': 'Keep the girl'}}, "
+                 "'4': {'Type': {'text': 'T'}, 'Objective': {'text': 'Leave'}}, 'Hints': {'Hint1': {'text': 'a'}, 'Hint2': {'text': 'b'}}}}}");
+    }
+};
+
+TEST_F(MenuBriefing, DetailButtonsShowTheExistingObjectivesAndNumberTheTargets)
+{
+    UseBriefingTexts();
+    std::vector<ZTK3BriefingDetailButton> buttons(6);
+    std::vector<bool> used;
+    for (ZTK3BriefingDetailButton& button : buttons)
+        used.push_back(button.Use());
+    EXPECT_EQ(used, (std::vector<bool>{true, true, false, true, false, false}));
+    EXPECT_EQ(ZTK3BriefingDetailButton::m_lElementCount, 1);
+    std::vector<std::string> labels;
+    for (ZTK3BriefingDetailButton& button : buttons) {
+        if (button.m_iObjective > 0) {
+            button.SetText();
+            labels.push_back(button.m_Label.c_str());
+        }
+    }
+    EXPECT_EQ(labels, (std::vector<std::string>{"Target 1\n", "Protect\n", "Target 2\n"}));
+    EXPECT_EQ(Linking().m_iCurrentObjectiveKind, ZTK3BriefingDetailButton::kTarget);
+    // The seventh button starts a new window: the counters were back at 1.
+    ZTK3BriefingDetailButton again;
+    EXPECT_TRUE(again.Use());
+    EXPECT_EQ(again.m_iObjective, 1);
+
+    struct SType {
+        const char* type;
+        bool label, red, numbered;
+    } types[] = {{"T", true, false, true},  {"O", true, false, false}, {"P", true, true, false},
+                 {"R", true, true, false},  {"t", false, false, false}, {"TT", false, false, false}};
+    for (const SType& t : types) {
+        const char* key = nullptr;
+        bool red = false, numbered = false;
+        int kind = -1;
+        EXPECT_EQ(ZTK3BriefingDetailButton::TypeLabel(t.type, &key, &red, &numbered, &kind), t.label) << t.type;
+        if (t.label) {
+            EXPECT_EQ(red, t.red) << t.type;
+            EXPECT_EQ(numbered, t.numbered) << t.type;
+        } else {
+            EXPECT_EQ(kind, 0) << t.type;
+        }
+    }
+}
+
+TEST_F(MenuBriefing, ObjectivesListTheExistingOnesWithoutGapsUpperCased)
+{
+    UseBriefingTexts();
+    m_pGame->m_BriefingControl.CompleteObjective(2, false);
+    const float at[3] = {100.0f, 200.0f, 0.0f};
+    for (bool inGame : {false, true}) {
+        ZTK3ObjectivesBrief list;
+        list.BuildLines(at, inGame);
+        ASSERT_EQ(list.m_iLines, 3) << inGame;
+        std::vector<std::string> texts;
+        for (int i = 0; i < 3; ++i) {
+            texts.push_back(list.m_aLines[i].m_Text.c_str());
+            if (i > 0)
+                EXPECT_FLOAT_EQ(list.m_aLines[i].m_vPosition[1] - list.m_aLines[i - 1].m_vPosition[1], 16.0f);
+        }
+        EXPECT_EQ(texts, (std::vector<std::string>{"FIND THE COUNT", "KEEP THE GIRL", "LEAVE"}));
+        EXPECT_EQ(list.m_aLines[2].m_iObjective, 4);
+        EXPECT_STREQ(list.m_aLines[1].m_Status.c_str(), inGame ? "Done" : "");
+        EXPECT_STREQ(list.m_aLines[2].m_Status.c_str(), inGame ? "Open" : "");
+    }
+}
+
+TEST_F(MenuBriefing, HintsCostMoneyOnceAndShowAfterTheOneBefore)
+{
+    UseBriefingTexts();
+    std::vector<ZTK3HintButton> hints(8);
+    std::vector<bool> used;
+    for (ZTK3HintButton& hint : hints)
+        used.push_back(hint.Use());
+    EXPECT_EQ(used, (std::vector<bool>{true, false, false, false, false, false, false, false}));
+
+    ZTK3HintButton& first = hints[0];
+    Linking().Active().money = 3499;
+    first.Click(ZW_SELECT, 0, m_pSystem);
+    EXPECT_FALSE(Linking().IsIntelBought(1));
+    EXPECT_EQ(Linking().GetMoney(), 3499);
+
+    Linking().Active().money = 5000;
+    first.Click(ZW_SELECT, 0, m_pSystem);
+    EXPECT_TRUE(Linking().IsIntelBought(1));
+    EXPECT_EQ(Linking().GetMoney(), 1500);
+
+    // Bought already: free and without the click sound.
+    g_GlobalCom.RemoveVal("bNoButtonSound", 0);
+    Linking().Active().money = 9000;
+    first.Click(ZW_SELECT, 0, m_pSystem);
+    EXPECT_EQ(Linking().GetMoney(), 9000);
+    bool silent = false;
+    EXPECT_TRUE(g_GlobalCom.GetVal("bNoButtonSound", &silent));
+    EXPECT_TRUE(silent);
+
+    // With hint 1 bought, hint 2 shows.
+    ZTK3HintButton second;
+    ZTK3HintButton::m_lElementCount = 2;
+    EXPECT_TRUE(second.Use());
+    second.SetText();
+    EXPECT_STREQ(second.m_Label.c_str(), "Hint 2");
+}
+
+TEST_F(MenuBriefing, AHintPageShowsItsTextOnlyOnceBought)
+{
+    UseTexts("{'AllLevels': {'Interface': {'BuyIntel': {'text': 'Buy it'}}}, "
+             "'M02': {'MissionObjectives': {'Hints': {'Hint2': {'text': 'Use the back door'}}}}}");
+    EXPECT_STREQ(ZTK3HintDetail::TextFor("Hint2"), "Buy it");
+    Linking().BuyIntel(2);
+    EXPECT_STREQ(ZTK3HintDetail::TextFor("Hint2"), "Use the back door");
+    EXPECT_STREQ(ZTK3HintDetail::TextFor("Hint"), "Buy it");
+    // The last mission gives no hints.
+    const float at[3] = {0.0f, 0.0f, 0.0f};
+    ZTK3OpenHint open;
+    open.Setup(at, nullptr, nullptr);
+    EXPECT_FALSE(open.m_bDisable);
+    ASSERT_NE(Linking().SetCurrentLevel("M13"), -1);
+    ZTK3OpenHint last;
+    last.Setup(at, nullptr, nullptr);
+    EXPECT_TRUE(last.m_bDisable);
+}
+
+TEST_F(MenuBriefing, PressStartAsksForTheKeyWithKeyboardPrompts)
+{
+    unsetenv("KELVANE_PROMPTS");
+    inputtest::TestSysInput input;
+    ZSysInput* old = SysInput::instance;
+    SysInput::instance = &input;
+    const float at[3] = {0.0f, 0.0f, 0.0f};
+    for (const int gamepad : {0, 1}) {
+        g_pSysInterface->m_bGamepadActive = uint8_t(gamepad);
+        ZPressStart start;
+        start.m_Text = "Buttons/Continue";
+        start.Setup(at, nullptr, nullptr);
+        EXPECT_STREQ(start.m_Text.c_str(), gamepad ? "Buttons/Continue" : "Buttons/Continue2");
+    }
+    g_pSysInterface->m_bGamepadActive = 0;
+    SysInput::instance = old;
+}
+
+template <class T>
+class STrainingButton : public T {
+public:
+    int MessageCount() override { return m_iCount; }
+    int m_iCount = 0;
+};
+
+TEST_F(MenuBriefing, TrainingArrowsPageThroughTheMessagesAndClampASavedPage)
+{
+    const float at[3] = {0.0f, 0.0f, 0.0f};
+    STrainingButton<ZTK3TrainingPrev> prev;
+    STrainingButton<ZTK3TrainingNext> next;
+    g_pSysInterface->m_bGamepadActive = 0;
+
+    // One message: neither way.
+    prev.m_iCount = next.m_iCount = 1;
+    m_pGame->m_cTrainingPage = 0;
+    prev.Setup(at, nullptr, nullptr);
+    next.Setup(at, nullptr, nullptr);
+    EXPECT_TRUE(prev.ButtonDisabled());
+    EXPECT_TRUE(next.ButtonDisabled());
+
+    // Three messages from the newest: older twice, then no further.
+    prev.m_iCount = next.m_iCount = 3;
+    prev.Setup(at, nullptr, nullptr);
+    next.Setup(at, nullptr, nullptr);
+    EXPECT_FALSE(prev.ButtonDisabled());
+    EXPECT_TRUE(next.ButtonDisabled());
+    prev.Click(ZW_SELECT, 0, m_pSystem);
+    EXPECT_EQ(m_pGame->m_cTrainingPage, 1);
+    next.Update(false);
+    EXPECT_FALSE(next.ButtonDisabled());
+    prev.Click(ZW_SELECT, 0, m_pSystem);
+    EXPECT_EQ(m_pGame->m_cTrainingPage, 2);
+    EXPECT_TRUE(prev.ButtonDisabled());
+    EXPECT_TRUE(ZTK3NextPrev::m_bNextTakeFocus);
+    prev.Click(ZW_SELECT, 0, m_pSystem);
+    EXPECT_EQ(m_pGame->m_cTrainingPage, 2);
+    next.Click(ZW_SELECT, 0, m_pSystem);
+    EXPECT_EQ(m_pGame->m_cTrainingPage, 1);
+    // On a gamepad the arrows take left and right instead of select.
+    g_pSysInterface->m_bGamepadActive = 1;
+    next.Click(ZW_SELECT, 0, m_pSystem);
+    EXPECT_EQ(m_pGame->m_cTrainingPage, 1);
+    next.Click(ZW_RIGHT, 0, m_pSystem);
+    EXPECT_EQ(m_pGame->m_cTrainingPage, 0);
+    g_pSysInterface->m_bGamepadActive = 0;
+
+    // A saved page past the messages shows the oldest one.
+    m_pGame->m_cTrainingPage = 9;
+    prev.Setup(at, nullptr, nullptr);
+    EXPECT_EQ(prev.m_iPage, 2);
+    EXPECT_TRUE(prev.ButtonDisabled());
+    EXPECT_EQ(TrainingPageShown(9, 3), 2);
+    EXPECT_EQ(TrainingPageShown(-4, 3), 0);
+    EXPECT_EQ(TrainingPageShown(0, 0), -1);
+    ZTK3NextPrev::m_bNextTakeFocus = ZTK3NextPrev::m_bPrevTakeFocus = false;
+}
+
+TEST_F(MenuBriefing, TrainingTextsSplitAtALineFeedWithinSixtyThreeCharacters)
+{
+    struct SCase {
+        std::string text, header, body;
+    } cases[] = {
+        {"Crouch\nHold the key to crouch.", "Crouch", "Hold the key to crouch."},
+        {std::string(70, 'x'), "", std::string(70, 'x')},
+        {std::string(62, 'h') + "\nb", std::string(62, 'h'), "b"},
+        {std::string(63, 'h') + "\nb", "", std::string(63, 'h') + "\nb"},
+        {"\nbody", "", "body"},
+    };
+    for (const SCase& c : cases) {
+        zstring header, body;
+        EXPECT_EQ(TrainingTextSplit(c.text.c_str(), header, body), c.text.find('\n') < 63) << c.text;
+        EXPECT_EQ(std::string(header.c_str()), c.header) << c.text;
+        EXPECT_EQ(std::string(body.c_str()), c.body) << c.text;
+    }
+}
+
+class STrainingInfo : public ZTK3TrainingInfo {
+public:
+    int MessageCount() override { return int(m_Messages.size()); }
+    const ZInfoDisplay::sInfoStruct* Message(int i) override { return &m_Messages.at(size_t(i)); }
+    void Add(const std::string& text, int sound)
+    {
+        ZInfoDisplay::sInfoStruct m{};
+        SDL_strlcpy(m.m_szText, text.c_str(), sizeof m.m_szText);
+        m.m_iSoundId = sound;
+        m_Messages.push_back(m);
+    }
+    std::vector<ZInfoDisplay::sInfoStruct> m_Messages;
+};
+
+TEST_F(MenuBriefing, TrainingInfoShowsThePageClampedAndItsDialogAfterFiveUpdates)
+{
+    m_pGame->m_cTrainingPage = 2;
+    STrainingInfo info;
+    EXPECT_EQ(m_pGame->m_cTrainingPage, 0) << "a new training info turns to the newest message";
+    info.Add("Crouch\nHold the key.", 44);
+    info.Add(std::string(70, 'w'), 0);
+    const float at[3] = {0.0f, 0.0f, 0.0f};
+    info.Setup(at, nullptr, nullptr);
+    EXPECT_STREQ(info.m_Header.c_str(), "CROUCH");
+    EXPECT_STREQ(info.m_Body.c_str(), "Hold the key.");
+    for (int i = 0; i < 4; ++i)
+        info.Update(false);
+    EXPECT_EQ(info.m_iPlayedSound, 0);
+    info.Update(false);
+    EXPECT_EQ(info.m_iPlayedSound, 44);
+
+    m_pGame->m_cTrainingPage = 1;
+    info.Invalidate();
+    EXPECT_STREQ(info.m_Header.c_str(), "");
+    EXPECT_EQ(std::string(info.m_Body.c_str()), std::string(70, 'w'));
+    // A saved page past the messages shows the oldest.
+    m_pGame->m_cTrainingPage = 7;
+    info.Invalidate();
+    EXPECT_EQ(info.m_iShown, 1);
+    info.ReleaseResources(nullptr);
+}
+
+TEST_F(MenuBriefing, TheInventoryIgnoresInputAtFirstAndNamesFallBackToTheLongName)
+{
+    const char* wire = ZTK3ItemTool::GetTK3ItemName(ETK3ItemType(ZTK3InventoryRing::kFiberWire));
+    const char* glasses = ZTK3ItemTool::GetTK3ItemName(ETK3ItemType(ZTK3InventoryRing::kBinoculars));
+    ASSERT_TRUE(wire && glasses);
+    UseTexts(std::string("{'AllLevels': {'Interface': {'Cancel': {'text': 'Back'}, 'Use': {'text': 'Use'}}, 'Items': {'") +
+             wire + "': {'Longname': {'text': 'Fibre wire'}, 'Type': {'text': 'Tool'}}, '" + glasses +
+             "': {'Shortname': {'text': 'Glasses'}, 'Longname': {'text': 'Binoculars'}, "
+             "'Description': {'text': 'See far.'}}}}}");
+    ZTK3InventoryMenu menu;
+    ZTK3InventoryRing::SItem items[2];
+    items[0].m_pItem = reinterpret_cast<ZItem*>(uintptr_t(0x4000));
+    items[0].m_eItemType = ZTK3InventoryRing::kFiberWire;
+    items[0].m_eRule = ZTK3InventoryRing::kGameItem;
+    items[1].m_pItem = reinterpret_cast<ZItem*>(uintptr_t(0x4040));
+    items[1].m_eItemType = ZTK3InventoryRing::kBinoculars;
+    items[1].m_eRule = ZTK3InventoryRing::kGameItem;
+    menu.m_Ring.Build(nullptr, nullptr, items, 2, nullptr);
+    menu.m_Ring.Place();
+    menu.UpdateItemInfo();
+    EXPECT_STREQ(menu.m_aRows[0].c_str(), "Fibre wire");
+    EXPECT_STREQ(menu.m_aRows[1].c_str(), "Tool");
+    EXPECT_STREQ(menu.m_Description.c_str(), "Fibre wire");
+
+    menu.m_bActive = true;
+    m_pSys->m_SystemTime.secs = 4096;
+    menu.m_fOpenTime = ZTK3InventoryMenu::Now();
+    const int front = menu.m_Ring.m_iSelected;
+    m_pSys->m_SystemTime.secs += 100;  // under 0.1 s
+    menu.Click(ZW_RIGHT, 0, m_pSystem);
+    EXPECT_EQ(menu.m_Ring.m_iSelected, front);
+    EXPECT_TRUE(BriefingSounds().empty());
+    m_pSys->m_SystemTime.secs += 4;
+    menu.Click(ZW_RIGHT, 0, m_pSystem);
+    EXPECT_NE(menu.m_Ring.m_iSelected, front);
+    EXPECT_EQ(BriefingSounds(), std::vector<int>{10});
+    // The ring order is the binoculars (inserted last at the back), the wire, then cancel.
+    const ZTK3InventoryRing::sInventoryEntry* shown = menu.m_Ring.Front();
+    ASSERT_NE(shown, nullptr);
+    if (shown->m_eItemType == ZTK3InventoryRing::kBinoculars) {
+        EXPECT_STREQ(menu.m_aRows[0].c_str(), "Glasses");
+        EXPECT_STREQ(menu.m_aRows[1].c_str(), "Use");
+        EXPECT_STREQ(menu.m_Description.c_str(), "See far.");
+    } else {
+        EXPECT_STREQ(menu.m_aRows[0].c_str(), "Back");
+    }
+    menu.m_bActive = false;
+}
+
+TEST_F(MenuBriefing, AListBoxOfFiveLinesShowingThreeScrollsTwice)
+{
+    ZListBox box;
+    ZGUIGroup lines[6];
+    for (ZGUIGroup& line : lines)
+        box.addElement("ItemLine", &line);
+    box.addElement("GuiElement", &lines[5]);
+    ASSERT_EQ(box.m_iLines, 6);
+    box.Clear();
+    for (int i = 0; i < 5; ++i)
+        box.addElement("ItemLine", &lines[i]);
+    const float at[3] = {10.0f, 20.0f, 0.0f};
+    box.Setup(at, nullptr, nullptr);
+    EXPECT_EQ(box.m_iVisible, 3);
+    std::vector<int> scroll;
+    for (int i = 0; i < 3; ++i) {
+        box.Click(ZW_DOWN, 0, m_pSystem);
+        scroll.push_back(box.m_iScroll);
+    }
+    for (int i = 0; i < 3; ++i) {
+        box.Click(ZW_UP, 0, m_pSystem);
+        scroll.push_back(box.m_iScroll);
+    }
+    EXPECT_EQ(scroll, (std::vector<int>{1, 2, 2, 1, 0, 0}));
+    box.ReleaseResources(nullptr);
+}
+
+class SBootDevice : public ZTK3SavePS2 {
+public:
+    explicit SBootDevice(ZTK3GameData* game) : ZTK3SavePS2(game) {}
+    int BootCheck() override { return m_iResult; }
+    int m_iResult = 0;
+};
+
+TEST_F(MenuBriefing, BootCheckResultsOpenTheirMenus)
+{
+    for (const char* name : {"NoMemoryCardMenu", "UnformattedMCMenu", "InsufficiantSpaceMenu"})
+        AddWindow(name, false);
+    auto* device = new SBootDevice(m_pGame.get());
+    delete m_pGame->m_pSaveDevice;
+    m_pGame->m_pSaveDevice = device;
+    struct SCase {
+        int result;
+        const char* menu;
+    } cases[] = {{8, "NoMemoryCardMenu"}, {9, "NoMemoryCardMenu"}, {7, "UnformattedMCMenu"},
+                 {14, "InsufficiantSpaceMenu"}, {3, nullptr}};
+    for (const SCase& c : cases) {
+        m_pSystem->CloseWindow(true);
+        m_pSystem->FrameUpdate();
+        device->m_iResult = c.result;
+        ZBootCheck2 check;
+        EXPECT_FALSE(check.DoStateAction(ZLoadSaveStateMachine::kStart, true));
+        EXPECT_FALSE(check.DoStateAction(ZLoadSaveStateMachine::EState(1), false));
+        EXPECT_TRUE(check.DoStateAction(ZLoadSaveStateMachine::kStart, false)) << c.result;
+        m_pSystem->FrameUpdate();
+        const std::vector<std::string> stack = Stack();
+        if (c.menu) {
+            ASSERT_FALSE(stack.empty()) << c.result;
+            EXPECT_EQ(stack.back(), c.menu) << c.result;
+        } else {
+            EXPECT_TRUE(stack.empty()) << c.result;
+        }
+    }
+    // No problem: the front end loads and the GUI system stops resuming the scene.
+    device->m_iResult = 0;
+    ZBootCheck2 check;
+    check.DoStateAction(ZLoadSaveStateMachine::kStart, true);
+    EXPECT_TRUE(check.DoStateAction(ZLoadSaveStateMachine::kStart, false));
+    EXPECT_FALSE(m_pSystem->m_bResume);
+    EXPECT_NE(Requested(), "");
+}
+
+class SControllerWindow : public ZNewsPaperMissingController {
+public:
+    ZWINDOWS* GetSystem() const override { return m_pWindows; }
+    ZWINDOWS* m_pWindows = nullptr;
+};
+
+TEST_F(MenuBriefing, ALostCableWaitsForTheControllerWindowAndOpensOnce)
+{
+    auto* cable = Make<ZWINDOW>(m_pWindows, "Cable");
+    SetGuiSceneGeom("NewsPaperMissingCable", cable);
+    SControllerWindow controller;
+    controller.m_pWindows = m_pWindows;
+    const unsigned short message = m_pDb->RegisterZMsg("MissingCable", 0, nullptr, 0);
+    const int before = m_pWindows->m_WindowStack.Count();
+
+    controller.OnWindowOpen(0, true);
+    controller.Command(message, nullptr);
+    EXPECT_EQ(m_pWindows->m_WindowStack.Count(), before);
+    EXPECT_TRUE(controller.m_bCablePending);
+    EXPECT_TRUE(controller.OnKeyPress(ZW_SELECT));
+    EXPECT_TRUE(controller.m_bCablePending);
+    EXPECT_TRUE(controller.OnKeyPress(ZW_START));
+    EXPECT_FALSE(controller.m_bCablePending);
+    EXPECT_EQ(m_pWindows->m_WindowStack.Count(), before + 1);
+    // A second Start opens nothing more.
+    controller.OnKeyPress(ZW_START);
+    EXPECT_EQ(m_pWindows->m_WindowStack.Count(), before);
+
+    // While the window is not shown the cable window opens at once.
+    controller.OnWindowClose(0, false);
+    controller.Command(message, nullptr);
+    EXPECT_EQ(m_pWindows->m_WindowStack.Count(), before + 1);
+    EXPECT_FALSE(controller.m_bCablePending);
+}
+
+}  // namespace

@@ -1,0 +1,152 @@
+// The inventory menu over a real player: the ring built from what he holds and carries, and what
+// closing the menu makes him use.
+#include "engine/objects/itemstate.h"
+#include "engine/scene/messageresolver.h"
+#include "engine/sound/sdowner.h"
+#include "game/campaign/tk3gamedata.h"
+#include "game/gui/menus/inventorymenu.h"
+#include "game/gui/xmlmenu/menuaudio.h"
+#include "game/objects/inventory.h"
+#include "game/player/items/tk3itemtemplate.h"
+#include "game/player/items/tk3itemtemplateweapon.h"
+#include "game/player/tests/teskertestsupport.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace kvntest {
+
+// A player that notes what he is asked to use instead of queueing the actions.
+class SInventoryHero : public ZTesker3 {
+public:
+    using ZTesker3::ZTesker3;
+    KVN_GEOM_CLASS_IDENTITY()
+    static constexpr unsigned kClass = 0x2008C9;  // a class number no other test uses
+
+    void UseItem(ZItem* item) override { m_Used.push_back(item); }
+    using ZTesker3::UseItem;
+    std::vector<ZItem*> m_Used;
+};
+
+}  // namespace kvntest
+
+KVN_GEOM_CLASS_DEFINE(kvntest::SInventoryHero, kvntest::SInventoryHero::kClass, "ZTesker3")
+
+namespace kvntest {
+namespace {
+
+const bool s_bInventoryHeroRegistered = ZRegisterGeomClass<SInventoryHero>();
+
+std::vector<int>& InventorySounds()
+{
+    static std::vector<int> s_Sounds;
+    return s_Sounds;
+}
+
+class InventoryMenuTest : public TeskerTest {
+protected:
+    void SetUp() override
+    {
+        TeskerTest::SetUp();
+        ZMessageResolver::GetResolvers()->ResolveAll();
+        m_pHero = Hero<SInventoryHero>();
+        ASSERT_NE(m_pHero, nullptr);
+        m_Game.SetPlayer(m_pHero, 0);
+        m_Game.m_pTesker = m_pHero;
+        InventorySounds().clear();
+        m_Game.m_pAudioOSD = &m_Sounds;
+        MenuSetAudioObserver([](int index) { InventorySounds().push_back(index); }, nullptr);
+    }
+    void TearDown() override
+    {
+        MenuSetAudioObserver(nullptr, nullptr);
+        m_Game.m_pAudioOSD = nullptr;
+        if (m_pHero)
+            m_pHero->m_pCameraController = nullptr;
+        m_Game.m_pTesker = nullptr;
+        TeskerTest::TearDown();
+        ZMessageResolver::GetResolvers()->ClearAll();
+        ZItem::NukeIt();
+    }
+    template <class T>
+    ZItem* Carried(const char* kind)
+    {
+        auto* t = static_cast<T*>(m_pRoot->CreateGeom(kind, T::kClass, false));
+        t->m_pBaseGeom->MakeInactive();
+        t->SetItemHands(IH_ONEHANDED);
+        ZGEOM* model = t->CreateGeom("Model", STestGeom::kClass, false);
+        auto* state = static_cast<ZItemState*>(model->AddEvent("ItemState"));
+        state->m_States.m_lBits = IS_NORMAL | IS_HIDE | IS_SHOW;
+        state->Init();
+        ZItem* item = t->CreateItem(m_pRoot, CInventory::kItemTag, false, false);
+        return item ? m_pHero->AddItemToInventory(item->GetRef()) : nullptr;
+    }
+
+    SInventoryHero* m_pHero = nullptr;
+    ZSDOwner m_Sounds;
+};
+
+TEST_F(InventoryMenuTest, TheRingTakesTheHeldPistolAndTheCarriedItemsAndClosingUsesTheFrontOne)
+{
+    ZItem* pistol = Carried<ZTK3ItemTemplateWeapon>("Custom_Pistol");
+    ZItem* rifle = Carried<ZTK3ItemTemplateWeapon>("Custom_SniperRifle");
+    ZItem* wire = Carried<ZTK3ItemTemplate>("CC_FiberWire_01");
+    ZItem* glasses = Carried<ZTK3ItemTemplate>("Equip_Binoculars_01");
+    ASSERT_TRUE(pistol && rifle && wire && glasses);
+    m_pHero->ForceRHandItem(pistol, true);
+    ASSERT_EQ(m_pHero->GetRHandItem(), pistol);
+
+    ZTK3InventoryMenu menu;
+    menu.InitInventoryList();
+    std::vector<ZItem*> order;
+    std::vector<int> kinds;
+    for (int i = 0; i < menu.m_Ring.Count(); ++i) {
+        order.push_back(menu.m_Ring.Entry(i).m_pItem);
+        kinds.push_back(menu.m_Ring.Entry(i).m_eEntryKind);
+    }
+    EXPECT_EQ(order, (std::vector<ZItem*>{pistol, nullptr, rifle, glasses, wire}));
+    EXPECT_EQ(kinds, (std::vector<int>{ZTK3InventoryRing::kHeld, ZTK3InventoryRing::kCancel, ZTK3InventoryRing::kHold,
+                                       ZTK3InventoryRing::kUse, ZTK3InventoryRing::kHold}));
+
+    // The held pistol in front: closing puts it away.
+    menu.CloseInventoryMenu();
+    EXPECT_EQ(m_pHero->m_Used, (std::vector<ZItem*>{nullptr}));
+    // Cancel in front: a sound and nothing used.
+    menu.m_Ring.m_iSelected = 1;
+    menu.CloseInventoryMenu();
+    EXPECT_EQ(m_pHero->m_Used.size(), 1u);
+    EXPECT_EQ(InventorySounds(), std::vector<int>{8});
+    // The binoculars: used.
+    menu.m_Ring.m_iSelected = 3;
+    menu.CloseInventoryMenu();
+    EXPECT_EQ(m_pHero->m_Used.back(), glasses);
+    // A cancel request changes nothing whatever is in front, once.
+    menu.m_bCancelRequested = true;
+    menu.CloseInventoryMenu();
+    EXPECT_EQ(m_pHero->m_Used.size(), 2u);
+    EXPECT_FALSE(menu.m_bCancelRequested);
+}
+
+TEST_F(InventoryMenuTest, HolsterPutsAwayAndDrawsTheRememberedKindAgain)
+{
+    ZItem* rifle = Carried<ZTK3ItemTemplateWeapon>("Custom_SniperRifle");
+    ZItem* wire = Carried<ZTK3ItemTemplate>("CC_FiberWire_01");
+    ASSERT_TRUE(rifle && wire);
+    ZTK3InventoryMenu menu;
+    m_pHero->ForceRHandItem(rifle, true);
+    menu.Holster();
+    EXPECT_EQ(menu.m_Ring.m_iRememberedKind, 4);
+    EXPECT_EQ(m_pHero->m_Used, (std::vector<ZItem*>{nullptr}));
+    m_pHero->ForceRHandItem(nullptr, true);
+    menu.Holster();
+    EXPECT_EQ(m_pHero->m_Used.back(), rifle);
+    // A remembered kind no longer carried falls back to the fibre wire.
+    menu.m_Ring.m_iRememberedKind = 77;
+    menu.Holster();
+    EXPECT_EQ(menu.m_Ring.m_iRememberedKind, ZTK3InventoryRing::kFiberWire);
+    EXPECT_EQ(m_pHero->m_Used.back(), wire);
+}
+
+}  // namespace
+}  // namespace kvntest
