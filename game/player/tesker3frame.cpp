@@ -427,9 +427,7 @@ void ZTesker3::UpdateActionControl()
     if (m_tLastActionControlUpdate.secs >= now)
         return;
     m_tLastActionControlUpdate = TIMETYPE(now);
-    // Choosing the context action is not done yet: none is offered.
-    m_eCurrentAction = 0;
-    m_pCurrentGeom = nullptr;
+    ZTK3ActionControl::Update(GetNearestActionObject());
 }
 
 void ZTesker3::UpdateTeskerSounds()
@@ -659,6 +657,7 @@ void ZTesker3::FrameSeeable()
 
 void ZTesker3::UpdateDragBody()
 {
+    UpdateBloodTrails();
     if (!(m_lStatus & kStatusDragging))
         return;
     ZGEOM* body = ZGEOM::RefToPtr(m_rDraggedBody);

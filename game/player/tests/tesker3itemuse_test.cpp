@@ -11,6 +11,7 @@
 #include "game/player/items/tk3itemtemplateweapon.h"
 #include "game/player/items/tk3itemweapon.h"
 #include "game/player/tests/teskertestsupport.h"
+#include "host/settings.h"
 
 #include <gtest/gtest.h>
 
@@ -271,3 +272,18 @@ TEST_F(TeskerItemUse, TheBinocularsAreRaisedOnlyInTheBaseMove)
 
 }  // namespace
 }  // namespace kvntest
+
+TEST_F(TeskerItemUse, TheTapeIsDrawnOnlyWithoutTheDesktopFixesAndKeysNever)
+{
+    ZItem* tape = Thing("Item_VHSCassette_01");
+    ZItem* key = Thing("Item_KeyCard_01");
+    ASSERT_NE(tape, nullptr);
+    ASSERT_NE(Settings(), nullptr);
+    const bool before = Settings()->m_bPcFixes;
+    Settings()->m_bPcFixes = true;
+    EXPECT_FALSE(m_pHero->CanPullOutFromInventory(tape));
+    Settings()->m_bPcFixes = false;
+    EXPECT_TRUE(m_pHero->CanPullOutFromInventory(tape));
+    EXPECT_FALSE(m_pHero->CanPullOutFromInventory(key));
+    Settings()->m_bPcFixes = before;
+}
