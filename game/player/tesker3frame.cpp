@@ -419,6 +419,11 @@ void ZTesker3::FrameContextAction()
     if ((m_lStatus & kStatusDead) || m_bCutSequence || GetDialog())
         return;
     UpdateActionControl();
+    // Without the on-screen display the use input performs the context action itself.
+    if (ZOSD::Instance() || !m_eCurrentAction || !m_bActive || !ControlsEnabled() || !m_aContextActions[kUseAction])
+        return;
+    if (!ActOnCurrentAction() && m_pCurrentAction)
+        OperateObject(m_pCurrentAction);
 }
 
 void ZTesker3::UpdateActionControl()

@@ -242,8 +242,8 @@ int32_t ZTK3ActionControl::GetCurrentActionDoorContextEnum(ZAction* action, bool
     info.m_eDoorState = -1;
     p->SendCommand(door, s_msgCtlRequestDoorInfo.Id(), &info);
     const int state = info.m_eDoorState;
-    if (p->CameraMode() == ZTesker3::kCameraModeScope)
-        return p->IsReloadingOnProgress() ? GetCurrentActionDoorContextEnum(nullptr, false) : eActionNone;
+    if (p->CameraMode() == ZTesker3::kCameraModeScope && !p->IsReloadingOnProgress())
+        return eActionNone;
     if (p->IsKeyholeCamera()) {
         if (state != 1)
             p->m_pCameraController->PopCameraMode(ZTesker3::kCameraModeKeyhole);

@@ -7,6 +7,7 @@
 #include "engine/scene/messageresolver.h"
 #include "engine/scene/tests/geomtestsupport.h"
 #include "game/objects/doorrecords.h"
+#include "game/player/cameras/tk3camera.h"
 #include "game/player/tests/teskertestsupport.h"
 #include "game/player/tk3action.h"
 
@@ -37,6 +38,16 @@ ZMessageResolver SCtxTestDoor::s_msgInfo("RequestDoorInfo");
 ZMessageResolver SCtxTestDoor::s_msgCanUnlock("CanTKUnlockDoor");
 const ZRoutineRegistration<SCtxTestDoor> s_CtxDoor("ZGEOM_CtxTestDoor", "CtxTestDoor", "ZGEOM", ZEventBase::kCommand);
 
+// Moves the geom itself (not its parent group) to (x, y, z).
+void CtxPlaceAt(ZGEOM* geom, float x, float y, float z)
+{
+    float m[9], p[3];
+    geom->GetRootTM(m, p);
+    const float at[3] = {x, y, z};
+    geom->SetRootTM(m, at);
+    EngineGeomControl.UpdateMovedGeoms();
+}
+
 class TeskerContext : public kvntest::TeskerTest {
 protected:
     void SetUp() override
@@ -60,7 +71,7 @@ protected:
     ZAction* Near(const char* name, EActionType type, int priority, float x, float y, float z)
     {
         ZGEOM* object = m_pRoot->CreateGeom(name, kvntest::STestGeom::kClass, false);
-        Place(object, x, y, z);
+        CtxPlaceAt(object, x, y, z);
         m_Near.Add(object->GetRef());
         ZAction* action = ZAction::AddAction(object, name, name, type, 0, object->GetRef(), priority, 0);
         EXPECT_NE(action, nullptr);
@@ -89,7 +100,7 @@ TEST_F(TeskerContext, TheNearestActionIsChosenByAnglePriorityAndDistanceTheFirst
     EXPECT_EQ(m_pHero->GetNearestActionObject(), low);
     // Behind the player loses to anything in front; pick-ups and hidden actions never score.
     high->m_iPriority = 50;
-    Place(ZGEOM::RefToPtr(high->m_rTarget.m_rRef), 0.0f, 0.0f, 60.0f);
+    CtxPlaceAt(ZGEOM::RefToPtr(high->m_rTarget.m_rRef), 0.0f, 0.0f, 60.0f);
     EXPECT_EQ(m_pHero->GetNearestActionObject(), low);
     low->m_eType = AT_PICKUP;
     EXPECT_EQ(m_pHero->GetNearestActionObject(), high);
@@ -102,16 +113,20 @@ TEST_F(TeskerContext, AScopeOrAShieldLeavesOnlyDoorsAndElevatorButtons)
     ZAction* action = Near("thing", AT_DROPBODY, 1, 0.0f, 0.0f, -40.0f);
     m_pHero->m_lStatus |= ZPlayer::kStatusDragging;
     EXPECT_TRUE(m_pHero->CanOperateObject(action));
+    ZTK3Camera camera;
+    m_pHero->m_pCameraController = &camera;
     m_pHero->m_bForcedScopeMode = true;
     for (EActionType type : {AT_DROPBODY, AT_GENERIC, AT_PICKUP, AT_HIDECLOSET, AT_RELEASE}) {
         action->m_eType = type;
         EXPECT_FALSE(m_pHero->CanOperateObject(action)) << type;
     }
-    action->m_eType = AT_SURRENDWEAPON;
+    action->m_eType = AT_OPERATEDOOR;
     m_pHero->m_bForcedScopeMode = false;
+    m_pHero->m_pCameraController = nullptr;
+    action->m_eType = AT_SURRENDWEAPON;
     EXPECT_TRUE(m_pHero->CanOperateObject(action));
     // Out of reach: 200 away.
-    Place(ZGEOM::RefToPtr(action->m_rTarget.m_rRef), 0.0f, 0.0f, -260.0f);
+    CtxPlaceAt(ZGEOM::RefToPtr(action->m_rTarget.m_rRef), 0.0f, 0.0f, -260.0f);
     EXPECT_FALSE(m_pHero->CanOperateObject(action));
 }
 
@@ -127,20 +142,21 @@ TEST_F(TeskerContext, AClosetIsNotOfferedWithinHalfASecondOfLeavingOne)
     closet->GetRootTM(cm, cp);
     closet->GetCen(centre);
     m_pHero->GetRootCenter(hm, hc);
-    Place(closet, hc[0] + cm[0] * 60.0f - centre[0], hc[1] + cm[1] * 60.0f - centre[1],
+    CtxPlaceAt(closet, hc[0] + cm[0] * 60.0f - centre[0], hc[1] + cm[1] * 60.0f - centre[1],
           hc[2] + cm[2] * 60.0f - centre[2]);
     const float now = float(m_pSys->m_FrameTime.secs) / 1024.0f;
     m_pHero->m_fClosetLeaveTime = now - 0.25f;
     EXPECT_FALSE(m_pHero->CanOperateObject(action));
     m_pHero->m_fClosetLeaveTime = now - 0.5f;
     EXPECT_TRUE(m_pHero->CanOperateObject(action));
-    Place(closet, 0.0f, 0.0f, -1000.0f);
+    CtxPlaceAt(closet, 0.0f, 0.0f, -1000.0f);
     EXPECT_FALSE(m_pHero->CanOperateObject(action));
 }
 
 TEST_F(TeskerContext, TheDoorsKindFollowsItsStateLockAndReaders)
 {
-    ZAction* door = Near("door", AT_OPERATEDOOR, 1, 0.0f, 0.0f, -60.0f);
+    // Away from the keyhole box first.
+    ZAction* door = Near("door", AT_OPERATEDOOR, 1, 0.0f, 0.0f, -200.0f);
     ZGEOM* geom = ZGEOM::RefToPtr(door->m_rTarget.m_rRef);
     ASSERT_NE(geom->AddEvent("CtxTestDoor"), nullptr);
     struct Row {
@@ -171,6 +187,25 @@ TEST_F(TeskerContext, TheDoorsKindFollowsItsStateLockAndReaders)
     SCtxTestDoor::s_Info.m_rKeycardReader2 = geom->GetRef();
     SCtxTestDoor::s_Info.m_eDoorState = 1;
     EXPECT_EQ(m_pHero->GetActionEnumType(AT_OPERATEDOOR, door, false), eActionNone);
+    // At the keyhole box of a locked door in state 1: its pickable lock is picked when the door
+    // will not unlock for him, else unlocked.
+    SCtxTestDoor::s_Info = SDoorInfo{};
+    SCtxTestDoor::s_Info.m_eDoorState = 1;
+    SCtxTestDoor::s_Info.m_bLocked = 1;
+    SCtxTestDoor::s_Info.m_bLockPickable = 1;
+    const float doorSize[3] = {50.0f, 100.0f, 5.0f};
+    geom->SetSize(doorSize);
+    float dm[9], dp[3], hm[9], hp[3];
+    geom->GetRootTM(dm, dp);
+    m_pHero->GetRootMatPos(hm, hp);
+    // Turned so that its facing row is along the player's line of sight.
+    CtxPlaceAt(geom, hp[0] - hm[0] * 40.0f, hp[1], hp[2] - hm[2] * 40.0f);
+    EXPECT_EQ(m_pHero->GetActionEnumType(AT_OPERATEDOOR, door, false), eActionPickLock);
+    SCtxTestDoor::s_bCanUnlock = 1;
+    EXPECT_EQ(m_pHero->GetActionEnumType(AT_OPERATEDOOR, door, false), eActionUnLockDoor);
+    SCtxTestDoor::s_bCanUnlock = 0;
+    SCtxTestDoor::s_Info.m_bLockPickable = 0;
+    EXPECT_EQ(m_pHero->GetActionEnumType(AT_OPERATEDOOR, door, false), eActionUnLockDoor);
     // The frame's choice remembers the door as the current geom.
     SCtxTestDoor::s_Info = SDoorInfo{};
     SCtxTestDoor::s_Info.m_eDoorState = 1;
