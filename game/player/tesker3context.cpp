@@ -28,9 +28,14 @@ ZMessageResolver s_msgCtxPickLockRequest("MSG_PICKLOCKREQUEST");
 
 constexpr uint32_t kActionPickLock = 0x10000005;
 
+// The object the action sits on (its target when it sits nowhere).
 ZGEOM* Owner(const ZAction* action)
 {
-    return action && action->m_rTarget.m_rRef ? ZGEOM::RefToPtr(action->m_rTarget.m_rRef) : nullptr;
+    if (!action)
+        return nullptr;
+    if (action->m_pGeom)
+        return action->m_pGeom;
+    return action->m_rTarget.m_rRef ? ZGEOM::RefToPtr(action->m_rTarget.m_rRef) : nullptr;
 }
 
 void WorldCentre(ZGEOM* geom, float* out)
@@ -565,9 +570,11 @@ void ZTesker3::OperateObject(ZAction* action)
         return;
     }
     case AT_GENERIC:
-        if (!action->m_rActionGeom.m_rRef && !action->m_msgMessage)
-            return;
-        [[fallthrough]];
-    default: action->RunMultiple(m_rSelf); return;
+    case AT_PLACEITEM:
+        // The action sends its own message (running it again comes back here for other types).
+        if (action->m_rTarget.m_rRef && action->m_msgMessage)
+            action->RunMultiple(m_rSelf);
+        return;
+    default: return;
     }
 }

@@ -149,7 +149,7 @@ bool ZTesker3::StartActionHideBodyOnTable(ZAction* action)
     m_lStatus &= kStatusDragging;
     if (!(m_lStatus & kStatusDragging) || !action)
         return false;
-    ZGEOM* table = action->m_rTarget.m_rRef ? ZGEOM::RefToPtr(action->m_rTarget.m_rRef) : nullptr;
+    ZGEOM* table = action->m_pGeom ? action->m_pGeom : action->m_rTarget.m_rRef ? ZGEOM::RefToPtr(action->m_rTarget.m_rRef) : nullptr;
     const bool started = StartActionDropDeadBody(eDropTable, DraggedBodyRef(), table);
     action->Hide();
     return started;

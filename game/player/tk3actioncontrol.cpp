@@ -47,9 +47,14 @@ constexpr const char* kActionKeys[eActionLast] = {
     kOwn, "ExitKeyhole", "ExitCloset", kOwn, kOwn, "DisposeBody", "DisposeBody", "DisposeBody",
     "ThrowOverRail", "ThrowIntoChute"};
 
+// The object the action sits on (its target when it sits nowhere).
 ZGEOM* OwnerOf(const ZAction* action)
 {
-    return action && action->m_rTarget.m_rRef ? ZGEOM::RefToPtr(action->m_rTarget.m_rRef) : nullptr;
+    if (!action)
+        return nullptr;
+    if (action->m_pGeom)
+        return action->m_pGeom;
+    return action->m_rTarget.m_rRef ? ZGEOM::RefToPtr(action->m_rTarget.m_rRef) : nullptr;
 }
 
 float NowTicks() { return g_pSysInterface ? float(g_pSysInterface->m_FrameTime.secs) : 0.0f; }

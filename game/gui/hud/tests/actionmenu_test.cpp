@@ -401,7 +401,7 @@ TEST_F(HudContainerMenus, OneItemToRetrieveIsNamedTwoAreNot)
     std::string upper;
     for (char c : shortName)
         upper += char(SDL_toupper(c));
-    EXPECT_EQ(Texts(*menu)[0], "ALLLEVELS/ACTIONS/RETRIEVEITEM " + upper);
+    EXPECT_EQ(Texts(*menu)[0], "ALLLEVELS/ACTIONS/RETRIEVE " + upper);
     EXPECT_EQ(std::string(menu->Entry(0).m_pShadow->m_Source.c_str()), Texts(*menu)[0]);
 
     m_pCase->m_pItems->Add(Kind("Coin", ETK3ItemType(3))->GetRef());
