@@ -1,13 +1,9 @@
-// The player's footsteps (the material under the toe chooses the sound) and the blood trail a
-// dragged bleeding body leaves, and the drag itself.
-#include "engine/animphys/collisionbase.h"
-#include "engine/animphys/impactinfo.h"
+// The player's footsteps (silent while sneaking or crouching) and the blood trail a dragged
+// bleeding body leaves, and the drag itself.
 #include "engine/foundation/sysinterface.h"
 #include "engine/objects/bloodmarks.h"
 #include "engine/scene/basegeom.h"
-#include "engine/scene/matdesc.h"
 #include "engine/scene/zgroup.h"
-#include "engine/sound/dllsound.h"
 #include "game/actors/tk3actor.h"
 #include "game/campaign/tk3gamedata.h"
 #include "game/objects/triggerline.h"
@@ -18,15 +14,6 @@
 #include <cmath>
 
 namespace {
-
-int32_t StepSoundMaterial(uint32_t descriptor, int property)
-{
-    const BS_Runtime::ZMaterialDescriptionDB* materials = BS_Runtime::ZMaterialDescriptionDB::m_Instance;
-    int32_t value = 0;
-    if (!materials || !materials->GetPropertyValue(descriptor, property, &value))
-        return 0;
-    return value;
-}
 
 int32_t TrailNow() { return g_pSysInterface ? g_pSysInterface->m_FrameTime.secs : 0; }
 
@@ -126,43 +113,7 @@ void ZTesker3::PlayFootStep(int side)
     if ((m_iStatus & (kStatusCrouchForced | kStatusCrouching | kStatusCrouchSneak | kStatusSneakForced)) ||
         (m_lStatus & kStatusSneaking))
         return;
-    ZDllSound* module = Audio::Module();
-    if (!module)
-        return;
-    float matrix[9], position[3];
-    if (side == 0 || side == 1) {
-        if (!GetIKBoneMatPos(side == 0 ? RToeBoneIndex() : LToeBoneIndex(), matrix, position))
-            GetRootTM(matrix, position);
-    } else {
-        GetRootTM(matrix, position);
-    }
-    for (int k = 0; k < 3; ++k)
-        position[k] += 10.0f * matrix[k];
-    const BS_Runtime::ZMaterialDescriptionDB* materials = BS_Runtime::ZMaterialDescriptionDB::m_Instance;
-    const int property = materials ? materials->GetPropertyId("SoundMaterial") : -1;
-    float rm[9], root[3];
-    GetRootTM(rm, root);
-    const float start[3] = {root[0], root[1] + 20.0f, root[2]};
-    const float down[3] = {0.0f, -50.0f, 0.0f};
-    ZCollisionBase* collision = ZCollisionBase::s_pCollisionBase;
-    SExtendedImpactInfo hit;
-    const bool ground = collision && collision->CalcLineColi(hit, ZCollisionBase::kAnyTreeType, start, down, false,
-                                                             ZBaseGeom::kControlColiBits, true, false);
-    int32_t material = 0;
-    if (ground) {
-        if (m_AudioRef == 0 || property < 1)
-            return;
-        material = hit.m_lMaterial ? StepSoundMaterial(hit.m_lMaterial, property) : 0;
-    } else {
-        material = property >= 0 && m_ContactMaterialDescID > 0
-                       ? StepSoundMaterial(uint32_t(m_ContactMaterialDescID) - 1, property)
-                       : 0;
-    }
-    const uint32_t sound = m_AudioRef ? module->GetMapping(m_AudioRef, uint32_t(material)) : 0;
-    ZGEOM* group = sound ? ParentGroup() : nullptr;
-    if (!group || !group->IsA<ZGROUP>())
-        return;
-    group->m_pBaseGeom->GetLocalMatPos(matrix, position);
-    static_cast<ZGROUP*>(group)->AddSound3d(matrix, position, m_bFootStepSoundsEnabled ? int(sound) : 0,
-                                            m_bFootStepEventsEnabled ? int(m_lFootStepEvent) : 0, int(GetRef()), 0);
+    // The step of the hands' body; the player's own choice by the material under the toe is not
+    // made yet.
+    ZLNKWHANDS::PlayFootStep(side);
 }
