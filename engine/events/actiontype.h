@@ -1,6 +1,5 @@
-// Action types. EActionType names both the kind of a "ZGEOM_Action" (AT_PICKUP … AT_LAST, the
-// value names of the action's enumerated property) and, under the eAction… names, the kinds of
-// action-menu and pickup-menu entries that input's pad layout and prompts test.
+// Action types: the kind of a "ZGEOM_Action" (AT_PICKUP … AT_LAST, the value names of the
+// action's enumerated property). AT_LAST (42) is also the kind of the combine-items actions.
 #pragma once
 
 enum EActionType : int {
@@ -47,21 +46,4 @@ enum EActionType : int {
     AT_SURRENDWEAPON = 40,
     AT_STEALTAPE = 41,
     AT_LAST = 42,
-
-    // Menu entry kinds.
-    eActionCancel = 1,
-    eActionStrangle = 7,
-    eActionPush = 9,
-    eActionGeneric10 = 10,
-    eActionDropItem = 12,
-    eActionGeneric14 = 14,
-    eActionChangeClothes = 17,
-    eActionHumanShield = 19,
-    eActionRelease = 20,
-    eActionDragBody = 21,
-    eActionDropBody = 26,
-    eActionPlace = 35,
-    eActionRetrieve = 37,
-    eActionPlace2 = 41,
-    eActionRetrieve2 = 42,
 };

@@ -378,16 +378,6 @@ bool ZTesker3::ChangeMesh(ZGEOM* group)
     return ZPlayer::ChangeMesh(group);
 }
 
-bool ZTesker3::CanOperateObject(ZAction* action)
-{
-    if (!action)
-        return false;
-    // Looking through a scope or binoculars only doors and elevator buttons can be worked.
-    if (IsInScopeMode())
-        return action->m_eType == AT_OPERATEDOOR || action->m_eType == AT_ELEVATORBUTTON;
-    return true;
-}
-
 bool ZTesker3::WantViewPrimHide(int flags, bool mirror)
 {
     if (!m_bVisible)

@@ -274,11 +274,74 @@ public:
     // (tesker3keycard.cpp).
     virtual void StartActionUseKeyCard(ZItem* card, ZGEOM* reader, bool valid);
 
-    // Through a scope or binoculars only door and elevator-button actions are within reach;
-    // otherwise every action within the controller's nearest section is (the rules per action
-    // type are not here yet).
+    // Context actions (tesker3context.cpp). The best action object near the player: by the
+    // cosine of its direction from the player's facing times its priority over its distance,
+    // the first of equal scores kept; pick-ups and clothes are the menus' (null when none).
+    ZAction* GetNearestActionObject();
+    // The score of one action object's geom centre seen from the root centre (matrix, point).
+    static float ScoreActionObject(const float* rootMatrix, const float* root, const float* centre, int priority);
+    void ActOnAction(ZAction* action);
+    // Whether the action can be performed now: the rules of its type (a human shield, a scope
+    // or binoculars leave doors and elevator buttons only).
     bool CanOperateObject(ZAction* action) override;
-    void OperateObject(ZAction* action) override { m_pLastOperated = action; }
+    // Performs an action CanOperateObject allowed that the context control leaves to it.
+    void OperateObject(ZAction* action) override;
+    // The tests of the rules.
+    bool IsItemActionInFront(ZAction* action, float maxDegrees);
+    bool IsItemActionInsideTKSphere(ZAction* action);
+    bool IsItemActionInRange(ZAction* action, int range);
+    bool IsDoorInRange(ZGEOM* door, float scale);
+    bool IsDoorPartInRange(ZGEOM* part, float scale);
+    bool IsBalconyJumpable(ZGEOM* balcony);
+    bool IsBoxTestInRange(ZGEOM* object, float addHeight);
+    bool CanOperateSwitch(ZGEOM* sw, ZAction* action, int type);
+    bool CanOperateKeyCardReader(ZGEOM* reader, ZAction* action);
+    bool CanActionKill(ZAction* action);
+    bool CanHideCloset(ZGEOM* closet);
+    bool IsSuitcaseObject(ZItem* item);
+    bool IsHideWeaponItemWeapon(ZItem* item);
+    bool IsHideWeaponItemContainer(ZGEOM* geom);
+    // The right-hand weapon's strength times the share of health left (0 without a maximum).
+    float GetCombatStrength() override;
+    void ForceCloseLastTeskerDoor();
+    // The starts of the context actions (tesker3contextstarts.cpp): refused quietly while a
+    // link action runs; the prologue lets a dragged body go and keeps only the drag bit.
+    bool StartActionPrologue();
+    bool StartActionUnlockDoor(ZGEOM* door);
+    bool PickLockInitialize(ZGEOM* door);
+    bool StartActionPickLock(ZGEOM* door);
+    bool StartActionHumanShield(ZTK3Actor* victim);
+    bool StartActionHumanShieldRelease();
+    bool StartActionDragBody(ZTK3Actor* body);
+    bool StartActionKill(ZAction* action);
+    bool StartActionUseSwitch(ZGEOM* sw, ETK3Action kind, bool flag);
+    bool StartActionHideBodyOnTable(ZAction* action);
+    bool StartActionUseWeaponStorage(ZAction* action);
+    bool StartActionDropDeadBody(EDropBodyMode mode, unsigned long body, ZGEOM* target);
+    bool StartActionBalconyJump(ZGEOM* balcony);
+    unsigned long DraggedBodyRef() const { return m_rDraggedBody.m_rRef; }
+    // Dragging: a bleeding body starts a trail, the level hears of the drag; null lets go.
+    void DragBody(ZGEOM* body) override;
+
+    // Footsteps and blood trails (tesker3footsteps.cpp). A step sounds by the material under the
+    // toe (0 right, 1 left, else the body), never while sneaking or crouching.
+    void PlayFootStep(int side) override;
+    void SetupBloodTrail();
+    void CleanupBloodTrail() { m_BloodTrail.m_iDropsLeft = 0; }
+    // Up to five drops of 45 down to 29, the first after 2 to 5 s, then a second apart and
+    // more than 40 units on.
+    void UpdateBloodTrails();
+    struct SBloodTrail {
+        bool m_bFirstStep = false;
+        float m_vPosition[3] = {};
+        TIMETYPE m_tStart;
+        float m_fDelay = 0.0f;
+        int32_t m_iDropsLeft = 0;
+        float m_fDecalSize = 0.0f;
+    };
+    SBloodTrail m_BloodTrail;
+    // The last start's queued action, as the factory made it (null when refused).
+    ZLnkAction* m_pLastStarted = nullptr;
 
     // The body's movements, with the player's ground movement at id 3 (the other movement
     // states are not made yet).

@@ -419,6 +419,11 @@ void ZTesker3::FrameContextAction()
     if ((m_lStatus & kStatusDead) || m_bCutSequence || GetDialog())
         return;
     UpdateActionControl();
+    // Without the on-screen display the use input performs the context action itself.
+    if (ZOSD::Instance() || !m_eCurrentAction || !m_bActive || !ControlsEnabled() || !m_aContextActions[kUseAction])
+        return;
+    if (!ActOnCurrentAction() && m_pCurrentAction)
+        OperateObject(m_pCurrentAction);
 }
 
 void ZTesker3::UpdateActionControl()
@@ -427,9 +432,7 @@ void ZTesker3::UpdateActionControl()
     if (m_tLastActionControlUpdate.secs >= now)
         return;
     m_tLastActionControlUpdate = TIMETYPE(now);
-    // Choosing the context action is not done yet: none is offered.
-    m_eCurrentAction = 0;
-    m_pCurrentGeom = nullptr;
+    ZTK3ActionControl::Update(GetNearestActionObject());
 }
 
 void ZTesker3::UpdateTeskerSounds()
@@ -659,6 +662,7 @@ void ZTesker3::FrameSeeable()
 
 void ZTesker3::UpdateDragBody()
 {
+    UpdateBloodTrails();
     if (!(m_lStatus & kStatusDragging))
         return;
     ZGEOM* body = ZGEOM::RefToPtr(m_rDraggedBody);

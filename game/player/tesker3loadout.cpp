@@ -10,6 +10,7 @@
 #include "engine/objects/zitem.h"
 #include "engine/scene/enginedatabase.h"
 #include "engine/scene/zgroup.h"
+#include "engine/scene/zroom.h"
 #include "game/campaign/levellinking.h"
 #include "game/campaign/tk3gamedata.h"
 #include "game/campaign/tk3levelcontrol.h"

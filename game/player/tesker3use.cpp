@@ -12,6 +12,7 @@
 #include "game/player/items/tk3itemtool.h"
 #include "game/player/items/tk3itemweapon.h"
 #include "game/player/tesker3.h"
+#include "host/settings.h"
 
 #include <SDL3/SDL_stdinc.h>
 
@@ -65,6 +66,11 @@ bool ZTesker3::CanPullOutFromInventory(ZItem* item)
     for (const char* never : s_aNeverDrawn)
         if (SDL_strcasecmp(name, never) == 0)
             return false;
+    // The tape is only played where it fits once the desktop fixes are on.
+    if (SDL_strcasecmp(name, "Item_VHSCassette_01") == 0) {
+        const SSettingsSDL* settings = Settings();
+        return !(settings && settings->m_bPcFixes);
+    }
     return true;
 }
 

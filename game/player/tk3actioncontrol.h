@@ -1,8 +1,13 @@
-// ZTK3ActionControl: the player's context-action control, a base of the player. So far its
-// fields; choosing and offering the context action is not here yet. Nothing of it is saved.
+// ZTK3ActionControl: the player's context-action control, a base of the player. Every frame it
+// takes the nearest action object the player found, sets the special kinds (human shield,
+// suitcase, hiding a weapon, disposing of a body, leaving the keyhole or closet) and otherwise
+// the kind of the action's type (doors by their state, lock and keycard readers), keeps the
+// texts of every kind, and performs the kinds it does itself when the use input comes. Nothing
+// of it is saved.
 #pragma once
 
 #include "engine/events/actiontype.h"
+#include "game/player/tk3action.h"
 
 #include <cstdint>
 
@@ -10,7 +15,11 @@ class IInputSerializerStream;
 class ZAction;
 class IOutputSerializerStream;
 class ZGEOM;
+class ZGROUP;
+class ZItem;
 class ZTesker3;
+class ZTK3Actor;
+struct SDoorInfo;
 
 class ZTK3ActionControl {
 public:
@@ -30,35 +39,58 @@ public:
         eDropTruck = 6,
         eDropTable = 7,
     };
+    static constexpr int kActionTexts = 61;
+    // The text of the kinds whose text is the action object's own name.
+    static constexpr const char* kOwnText = "LocalizedInZAction";
 
     virtual void LoadObject(IInputSerializerStream&) {}
     virtual void SaveObject(IOutputSerializerStream&) {}
-    void Init(ZTesker3* player, unsigned long ref)
-    {
-        m_pTesker = player;
-        m_rTesker = ref;
-    }
+    // The player and its reference, and the texts of the 60 kinds.
+    void Init(ZTesker3* player, unsigned long ref);
 
-    // Carries out the current action; false when the player has no way of its own to do it
-    // (the caller then operates the action). Choosing and performing actions is not here yet.
-    virtual bool ActOnCurrentAction() { return false; }
-    // The player's action kind of an engine action type: 16 and 17 the pick-ups (types 0 and
-    // 4), 2 and 3 the doors, 35 place and 37 retrieve (types 7 and 26), 20 release, 21 drag,
-    // 26 drop body; every other type is the generic kind 10 until its own kind is here.
-    static int32_t GetActionEnumType(EActionType type, ZAction* action, bool forMenu);
-    // The menu text of a kind: the action's own text, else the kind's text key.
+    // The frame's choice: the nearest actor and its angles, the hands, the nearest action; the
+    // special kinds first, then the nearest action's kind.
+    void Update(ZAction* nearest);
+    void UpdateTeskerActions(ZAction* nearest);
+    void CompareDecideCurrentAction(ZAction* nearest);
+    // Carries out the current kind; false for the kinds the player operates as action objects.
+    virtual bool ActOnCurrentAction();
+    // The kind offered for an action type; with `remember` the action's object becomes the
+    // current geom.
+    int32_t GetActionEnumType(EActionType type, ZAction* action, bool remember);
+    // The kind a door's state, lock, keyhole and readers give.
+    int32_t GetCurrentActionDoorContextEnum(ZAction* door, bool remember);
+    bool CanLookKeyhole(ZGEOM* door, const SDoorInfo& info);
+    // A near item that combines with an item in the hands: the item, the hand item and the
+    // result group are kept for the combine kind.
+    bool CheckCombineItems(ZItem* item);
+    // The text of a kind: the action object's own name for the kinds 8 to 54 that have none of
+    // their own, else the stored text.
     virtual const char* GetActionName(int32_t kind, ZAction* action);
     const char* GetCurrentActionName() { return GetActionName(m_eCurrentAction, m_pCurrentAction); }
-    // Pick-ups near enough to list (the player's near items are the list's source).
-    virtual bool PickupsInRange() { return true; }
+    // The stored text of a kind (the text key, or kOwnText); null outside the table.
+    const char* ActionText(int32_t kind) const;
+    // Some near item offers a pick-up or a change of clothes.
+    virtual bool PickupsInRange();
 
     ZTesker3* m_pTesker = nullptr;
     unsigned long m_rTesker = 0;
     int32_t m_eCurrentAction = 0;
     ZGEOM* m_pCurrentGeom = nullptr;
+    // The nearest action object of this frame (or the one a menu chose).
     ZAction* m_pCurrentAction = nullptr;
-    // The container and item of a place or retrieve action.
+    ZItem* m_pRHandItem = nullptr;
+    ZItem* m_pLHandItem = nullptr;
+    ZItem* m_pCombineItem = nullptr;
+    ZItem* m_pCombineWith = nullptr;
+    ZGROUP* m_pCombineResult = nullptr;
+    // The container and item of a place or retrieve action chosen in a menu; cleared after use.
     ZGEOM* m_pContainer = nullptr;
     ZGEOM* m_pItem = nullptr;
+    const char* m_aActionTexts[kActionTexts] = {};
+    uint32_t m_nActionTexts = 0;
+    ZTK3Actor* m_pNearActor = nullptr;
+    float m_fAngleToActor = 0.0f;
+    float m_fAngleFromActor = 0.0f;
     unsigned long m_rNearestEnemy = 0;
 };

@@ -1,8 +1,8 @@
 #include "host/input/moderninput.h"
 
-#include "engine/events/actiontype.h"
 #include "engine/foundation/sysinterface.h"
 #include "game/campaign/gamedatainput.h"
+#include "game/player/tk3action.h"
 #include "host/input/inputseam.h"
 
 #include <SDL3/SDL_stdinc.h>

@@ -172,12 +172,15 @@ TEST_F(Actions, ThroughAScopeOrBinocularsOnlyDoorsAndElevatorButtonsAreInReach)
         int mode;
         bool others;  // whether the button is within reach
     } cases[] = {{0, true}, {1, true}, {ZTesker3::kCameraModeScope, false}, {ZTesker3::kCameraModeBinoculars, false}};
+    // Doors and lift buttons keep their own reach rules in every mode.
+    camera.m_eCameraModeStack[0] = 0;
+    const bool doorReach = door->InRange(hero), liftReach = lift->InRange(hero);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.mode);
         camera.m_eCameraModeStack[0] = c.mode;  // the mode the player reads
         EXPECT_EQ(press->InRange(hero), c.others);
-        EXPECT_TRUE(door->InRange(hero));
-        EXPECT_TRUE(lift->InRange(hero));
+        EXPECT_EQ(door->InRange(hero), doorReach);
+        EXPECT_EQ(lift->InRange(hero), liftReach);
         EXPECT_TRUE(always->InRange(hero));
     }
     // Without a camera routine nothing is looked through.

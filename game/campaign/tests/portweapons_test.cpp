@@ -175,8 +175,9 @@ TEST_F(PortWeapons, RetrievingTheOneItemClearsTheCurrentTargetAndAction)
     EXPECT_EQ(hero->m_eCurrentAction, HudActionKind::kRetrieveOne);
     EXPECT_EQ(hero->m_pCurrentGeom, nullptr);
     EXPECT_EQ(hero->m_pCurrentAction, nullptr);
-    EXPECT_EQ(hero->m_pContainer, bag);
-    EXPECT_EQ(hero->m_pItem, item);
+    // The retrieve is handed to the player's hands and the chosen container and item cleared.
+    EXPECT_EQ(hero->m_pContainer, nullptr);
+    EXPECT_EQ(hero->m_pItem, nullptr);
     EXPECT_EQ(state, 0u);
     ZMessageResolver::GetResolvers()->ClearAll();
 }

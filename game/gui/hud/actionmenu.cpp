@@ -242,11 +242,11 @@ bool ZActionMenu::IgnoreAction(ZAction* action)
         return false;
     if (Blocked(action))
         return true;
-    const int32_t kind = ZTK3ActionControl::GetActionEnumType(action->m_eType, action, false);
+    ZTesker3* p = HudPlayer();
+    const int32_t kind = p ? p->GetActionEnumType(action->m_eType, action, false) : 0;
     if (kind == 0 || kind == kPickup || kind == kPickup2)
         return true;
-    ZTesker3* p = HudPlayer();
-    return p && kind == p->m_eCurrentAction && action == p->m_pCurrentAction;
+    return kind == p->m_eCurrentAction && action == p->m_pCurrentAction;
 }
 
 void ZActionMenu::ForceUpdateEntryList()
@@ -355,7 +355,7 @@ void ZActionMenu::CheckSetRemainingActions()
             ZAction* a = list->m_apActions[i];
             if (IgnoreAction(a))
                 continue;
-            int32_t kind = ZTK3ActionControl::GetActionEnumType(a->m_eType, a, true);
+            int32_t kind = p->GetActionEnumType(a->m_eType, a, false);
             ZGEOM* target = ActionTarget(a);
             if (kind == kRetrieveItem || kind == kPlaceItem) {
                 const int count = kind == kRetrieveItem ? NumOfRetrievableItems(target) : NumOfPlaceableItems(target);
@@ -421,7 +421,8 @@ bool ZPickupMenu::IgnoreAction(ZAction* action)
     }
     if (Blocked(action))
         return true;
-    const int32_t kind = ZTK3ActionControl::GetActionEnumType(action->m_eType, action, false);
+    ZTesker3* p = HudPlayer();
+    const int32_t kind = p ? p->GetActionEnumType(action->m_eType, action, false) : 0;
     return kind != kPickup && kind != kPickup2;
 }
 
@@ -484,7 +485,7 @@ void ZPickupMenu::CheckSetRemainingActions()
             ZAction* a = list->m_apActions[j];
             if (IgnoreAction(a))
                 continue;
-            const int32_t kind = ZTK3ActionControl::GetActionEnumType(a->m_eType, a, true);
+            const int32_t kind = p->GetActionEnumType(a->m_eType, a, false);
             ZGEOM* target = ActionTarget(a);
             bool listed = false;
             for (int e = 0; e < m_Entries.Count() && !listed; ++e)

@@ -10,7 +10,10 @@
 #include "game/player/items/tk3itemtemplate.h"
 #include "game/player/items/tk3itemtemplateweapon.h"
 #include "game/player/items/tk3itemweapon.h"
+#include "game/player/tests/carriedlist.h"
 #include "game/player/tests/teskertestsupport.h"
+#include "engine/events/action.h"
+#include "host/settings.h"
 
 #include <gtest/gtest.h>
 
@@ -270,4 +273,52 @@ TEST_F(TeskerItemUse, TheBinocularsAreRaisedOnlyInTheBaseMove)
 }
 
 }  // namespace
+TEST_F(TeskerItemUse, TheTapeIsDrawnOnlyWithoutTheDesktopFixesAndKeysNever)
+{
+    ZItem* tape = Thing("Item_VHSCassette_01");
+    ZItem* key = Thing("Item_KeyCard_01");
+    ASSERT_NE(tape, nullptr);
+    ASSERT_NE(Settings(), nullptr);
+    const bool before = Settings()->m_bPcFixes;
+    Settings()->m_bPcFixes = true;
+    EXPECT_FALSE(m_pHero->CanPullOutFromInventory(tape));
+    Settings()->m_bPcFixes = false;
+    EXPECT_TRUE(m_pHero->CanPullOutFromInventory(tape));
+    EXPECT_FALSE(m_pHero->CanPullOutFromInventory(key));
+    Settings()->m_bPcFixes = before;
+}
+
+TEST_F(TeskerItemUse, ASecondKnifeWithoutMagazinesIsNotOfferedForPickingUp)
+{
+    auto* knives = Template<ZTK3ItemTemplateWeapon>("CC_Knife_Kitchen_01", IH_ONEHANDED, ITEMSIZE_SMALL);
+    knives->m_bCanHaveMagazines = false;
+    ZItem* carried = knives->CreateItem(m_pRoot, CInventory::kItemTag, false, false);
+    ZItem* lying = knives->CreateItem(m_pRoot, CInventory::kItemTag, false, false);
+    ASSERT_TRUE(carried && lying);
+    {
+        float m[9], p[3];
+        lying->GetRootTM(m, p);
+        const float at[3] = {0.0f, 0.0f, -50.0f};
+        lying->SetRootTM(m, at);
+        EngineGeomControl.UpdateMovedGeoms();
+    }
+    ZAction* pick = ZAction::AddAction(lying, "knife", "knife", AT_PICKUP, 0, lying->GetRef(), 1, 0);
+    ASSERT_NE(pick, nullptr);
+    EXPECT_TRUE(m_pHero->CanOperateObject(pick));
+    kvntest::CarriedList(m_pHero).Add(carried->GetRef());
+    ASSERT_EQ(ZTK3Inventory::GetItemType(lying), 42);
+    ASSERT_EQ(m_pHero->GetItemInInventory(ETK3ItemType(42)), carried);
+    EXPECT_FALSE(m_pHero->CanOperateObject(pick));
+    // Out of reach behind the player it is not offered either way.
+    kvntest::CarriedList(m_pHero).Remove(carried->GetRef());
+    {
+        float m[9], p[3];
+        lying->GetRootTM(m, p);
+        const float at[3] = {0.0f, 0.0f, 200.0f};
+        lying->SetRootTM(m, at);
+        EngineGeomControl.UpdateMovedGeoms();
+    }
+    EXPECT_FALSE(m_pHero->CanOperateObject(pick));
+}
+
 }  // namespace kvntest

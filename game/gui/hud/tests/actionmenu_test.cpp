@@ -198,7 +198,7 @@ TEST_F(HudActionMenus, PriorityZeroIsKeyedAThousandAndComesFirst)
 
     // The player's current action first among equal keys, not listed twice; kind 20 keys 200.
     ZAction* crank = Near("crank", AT_GENERIC, 2000);
-    m_pHero->m_eCurrentAction = 10;
+    m_pHero->m_eCurrentAction = 44;
     m_pHero->m_pCurrentAction = crank;
     m_pHero->m_pCurrentGeom = ZGEOM::RefToPtr(crank->m_rTarget.m_rRef);
     menu->ForceUpdateEntryList();
@@ -232,7 +232,7 @@ TEST_F(HudActionMenus, ASidewaysRunListsOnlyTheDefaultAction)
     auto* menu = Menu<STestActionMenu>("TestActionMenu");
     ZAction* lever = Near("lever", AT_GENERIC, 0);
     Near("valve", AT_GENERIC, 0);
-    m_pHero->m_eCurrentAction = 10;
+    m_pHero->m_eCurrentAction = 44;
     m_pHero->m_pCurrentAction = lever;
     m_pHero->m_pCurrentGeom = ZGEOM::RefToPtr(lever->m_rTarget.m_rRef);
     m_pHero->m_lStatus = ZPlayer::kStatusWalking | ZPlayer::kStatusBackwards;
@@ -401,7 +401,7 @@ TEST_F(HudContainerMenus, OneItemToRetrieveIsNamedTwoAreNot)
     std::string upper;
     for (char c : shortName)
         upper += char(SDL_toupper(c));
-    EXPECT_EQ(Texts(*menu)[0], "ALLLEVELS/ACTIONS/RETRIEVEITEM " + upper);
+    EXPECT_EQ(Texts(*menu)[0], "ALLLEVELS/ACTIONS/RETRIEVE " + upper);
     EXPECT_EQ(std::string(menu->Entry(0).m_pShadow->m_Source.c_str()), Texts(*menu)[0]);
 
     m_pCase->m_pItems->Add(Kind("Coin", ETK3ItemType(3))->GetRef());

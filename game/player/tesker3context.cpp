@@ -1,0 +1,580 @@
+// The player's action objects: the nearest one by angle, priority and distance, the rules of
+// every action type, and what performing one does.
+#include "game/player/tesker3.h"
+
+#include "engine/events/action.h"
+#include "engine/foundation/collide.h"
+#include "engine/foundation/zmathvector.h"
+#include "engine/objects/itemammo.h"
+#include "engine/objects/itemcontainer.h"
+#include "engine/objects/itemweapon.h"
+#include "engine/objects/zitem.h"
+#include "game/actors/tk3actor.h"
+#include "game/player/actions/lnkactionqueue.h"
+#include "game/player/cameras/tk3camera.h"
+#include "game/player/items/tk3itemtemplateweapon.h"
+#include "game/player/items/tk3itemtool.h"
+#include "engine/objects/weaponenums.h"
+#include "engine/scene/zgroup.h"
+#include "game/player/tesker3level.h"
+
+#include <cmath>
+
+namespace {
+
+ZMessageResolver s_msgCtxCutSequenceStart("CutSequence_StartScene");
+ZMessageResolver s_msgCtxDoorForceClose("DoorForceClose");
+ZMessageResolver s_msgCtxPickLockRequest("MSG_PICKLOCKREQUEST");
+
+constexpr uint32_t kActionPickLock = 0x10000005;
+
+// The object the action sits on (its target when it sits nowhere).
+ZGEOM* Owner(const ZAction* action)
+{
+    if (!action)
+        return nullptr;
+    if (action->m_pGeom)
+        return action->m_pGeom;
+    return action->m_rTarget.m_rRef ? ZGEOM::RefToPtr(action->m_rTarget.m_rRef) : nullptr;
+}
+
+void WorldCentre(ZGEOM* geom, float* out)
+{
+    float m[9], p[3];
+    geom->GetRootTM(m, p);
+    geom->GetCen(out);
+    geom->Zvmmul(out);
+    for (int i = 0; i < 3; ++i)
+        out[i] += p[i];
+}
+
+float HorizontalDistance(const float* a, const float* b)
+{
+    const float dx = a[0] - b[0], dz = a[2] - b[2];
+    return std::sqrt(dx * dx + dz * dz);
+}
+
+float Distance(const float* a, const float* b)
+{
+    const float d[3] = {a[0] - b[0], a[1] - b[1], a[2] - b[2]};
+    return std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+}
+
+bool IsHiddenGeom(ZGEOM* geom) { return (geom->m_pBaseGeom->GetControl() & ZBaseGeom::kControlHidden) != 0; }
+
+}  // namespace
+
+float ZTesker3::ScoreActionObject(const float* rootMatrix, const float* root, const float* centre, int priority)
+{
+    const float d[3] = {root[0] - centre[0], root[1] - centre[1], root[2] - centre[2]};
+    const float len = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]) + 1e-9f;
+    const float cosine = (d[0] * rootMatrix[0] + d[1] * rootMatrix[1] + d[2] * rootMatrix[2]) / len;
+    return cosine * float(priority) / len;
+}
+
+ZAction* ZTesker3::GetNearestActionObject()
+{
+    REFTAB* near = GetNearItems();
+    if (!near)
+        return nullptr;
+    float rm[9], root[3];
+    GetRootCenter(rm, root);
+    ZGEOM* right = GetRHandItem();
+    ZGEOM* left = GetLHandItem();
+    ZAction* best = nullptr;
+    float bestScore = -1e38f;
+    for (int i = 0; i < near->Count(); ++i) {
+        ZGEOM* geom = ZGEOM::RefToPtr((*near)[i]);
+        if (!geom || geom == right || geom == left || IsHiddenGeom(geom))
+            continue;
+        SActionList* list = nullptr;
+        geom->SendCommand(geom, ZAction::s_msgGetActionList.Id(), &list);
+        if (!list || list->m_iCount <= 0)
+            continue;
+        float centre[3];
+        WorldCentre(geom, centre);
+        const int count = list->m_iCount < SActionList::kCapacity ? list->m_iCount : SActionList::kCapacity;
+        for (int k = 0; k < count; ++k) {
+            ZAction* a = list->m_apActions[k];
+            if (!a || (a->m_lFlags & 7u) || a->m_eType == AT_PICKUP || a->m_eType == AT_CLOTHES)
+                continue;
+            const float score = ScoreActionObject(rm, root, centre, a->m_iPriority);
+            if (score > bestScore) {
+                bestScore = score;
+                best = a;
+            }
+        }
+    }
+    return best;
+}
+
+void ZTesker3::ActOnAction(ZAction* action)
+{
+    if (action && action->m_strText.GetText() && *action->m_strText.GetText())
+        OperateObject(action);
+}
+
+bool ZTesker3::IsItemActionInFront(ZAction* action, float maxDegrees)
+{
+    ZGEOM* owner = Owner(action);
+    if (!owner)
+        return false;
+    float m[9], p[3], om[9], op[3];
+    GetRootMatPos(m, p);
+    owner->GetRootMatPos(om, op);
+    float facing[3] = {-m[0], 0.0f, -m[2]};
+    if (IsFirstPersonCamera() && m_pCameraController) {
+        float cm[9], cp[3];
+        GetCameraOrientation(cm, cp);
+        facing[0] = cm[0], facing[2] = cm[2];
+    }
+    float d[3] = {op[0] - p[0], 0.0f, op[2] - p[2]};
+    const float lf = std::sqrt(facing[0] * facing[0] + facing[2] * facing[2]);
+    const float ld = std::sqrt(d[0] * d[0] + d[2] * d[2]);
+    if (ld < 1.0f / 8192.0f || lf < 1.0f / 8192.0f)
+        return true;
+    float c = (facing[0] * d[0] + facing[2] * d[2]) / (lf * ld);
+    const float degrees = c >= 1.0f ? 0.0f : c <= -1.0f ? 180.0f : std::acos(c) * 57.29578f;
+    return degrees <= maxDegrees;
+}
+
+bool ZTesker3::IsItemActionInsideTKSphere(ZAction* action)
+{
+    ZGEOM* owner = Owner(action);
+    ZGEOM* item = owner && owner->IsA<ZItem>() ? owner
+                  : owner && owner->ParentGroup() && owner->ParentGroup()->IsA<ZItem>() ? owner->ParentGroup()
+                                                                                         : nullptr;
+    if (!item)
+        return false;
+    ZItemTemplate* t = static_cast<ZItem*>(item)->GetItemTemplate();
+    if (action->m_eType == AT_PICKUP && (!t || t->GetItemHands() == IH_NONE))
+        return false;
+    float point[3];
+    WorldCentre(item, point);
+    GetLocalPoint(point);
+    const float height = m_vHalfExtents[1];
+    return std::fabs(point[0]) <= 30.0f && std::fabs(point[2]) <= 30.0f && point[1] > 0.0f &&
+           point[1] < 2.0f * height - 30.0f;
+}
+
+bool ZTesker3::IsItemActionInRange(ZAction* action, int range)
+{
+    ZGEOM* owner = Owner(action);
+    if (!owner)
+        return false;
+    ZGEOM* item = owner->IsA<ZItem>() ? owner
+                  : owner->ParentGroup() && owner->ParentGroup()->IsA<ZItem>() ? owner->ParentGroup()
+                                                                              : nullptr;
+    float target[3];
+    if (item) {
+        WorldCentre(item, target);
+        ZItemTemplate* t = static_cast<ZItem*>(item)->GetItemTemplate();
+        if (t && t->GetItemHands() == IH_NONE && action->m_eType == AT_PICKUP)
+            return false;
+    } else {
+        WorldCentre(owner, target);
+    }
+    // Seen from the pelvis: the root centre here.
+    float rm[9], ref[3], root[3], m[9];
+    GetRootCenter(rm, ref);
+    GetRootMatPos(m, root);
+    // The target moves 10 towards the player.
+    float toward[3] = {root[0] - target[0], 0.0f, root[2] - target[2]};
+    const float lt = std::sqrt(toward[0] * toward[0] + toward[2] * toward[2]);
+    if (lt > 1.0f / 8192.0f)
+        for (int i : {0, 2})
+            target[i] += toward[i] / lt * 10.0f;
+    const float up = target[1] - ref[1];
+    return up > -120.0f && up < 155.0f && HorizontalDistance(target, ref) < float(range);
+}
+
+bool ZTesker3::IsDoorPartInRange(ZGEOM* part, float scale)
+{
+    float pm[9], pp[3], cm[9], cp[3], centre[3], size[3];
+    part->GetRootTM(pm, pp);
+    WorldCentre(part, centre);
+    part->GetSize(size);
+    size[1] += 20.0f;
+    GetRootCenter(cm, cp);
+    float local[3] = {centre[0], centre[1], centre[2]};
+    GetLocalPoint(local);
+    float half[3] = {90.0f, 40.0f, 90.0f};
+    if (local[2] >= 0.0f)
+        half[0] = 30.0f, half[2] = 40.0f;
+    for (float& h : half)
+        h *= scale;
+    return rectBoxColi(cm, cp, half, pm, centre, size);
+}
+
+bool ZTesker3::IsDoorInRange(ZGEOM* door, float scale)
+{
+    if (!door)
+        return false;
+    if (!door->IsA<ZGROUP>())
+        return IsDoorPartInRange(door, scale);
+    for (ZBaseGeom* r = static_cast<ZGROUP*>(door)->m_pFirstChild; r; r = r->Next()) {
+        ZGEOM* child = r->m_pGeom;
+        if (!child)
+            continue;
+        if (child->IsA<ZGROUP>()) {
+            for (ZBaseGeom* q = static_cast<ZGROUP*>(child)->m_pFirstChild; q; q = q->Next())
+                if (q->m_pGeom && IsDoorPartInRange(q->m_pGeom, scale))
+                    return true;
+        } else if (IsDoorPartInRange(child, scale)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool ZTesker3::IsBoxTestInRange(ZGEOM* object, float addHeight)
+{
+    float om[9], op[3], centre[3], size[3], cm[9], cp[3];
+    object->GetRootTM(om, op);
+    WorldCentre(object, centre);
+    object->GetSize(size);
+    size[1] += addHeight;
+    GetRootCenter(cm, cp);
+    const float half[3] = {90.0f, 40.0f, 90.0f};
+    return rectBoxColi(cm, cp, half, om, centre, size);
+}
+
+bool ZTesker3::IsBalconyJumpable(ZGEOM* balcony)
+{
+    if (!balcony)
+        return false;
+    float centre[3];
+    WorldCentre(balcony, centre);
+    float m[9], root[3];
+    GetRootMatPos(m, root);
+    const float distance = Distance(centre, root);
+    GetLocalPoint(centre);
+    return centre[2] < 0.0f && distance <= 100.0f;
+}
+
+bool ZTesker3::CanHideCloset(ZGEOM* closet)
+{
+    if (!closet || float(g_pSysInterface ? g_pSysInterface->m_FrameTime.secs : 0) - m_fClosetLeaveTime * 1024.0f < 512.0f)
+        return false;
+    float cm[9], cpos[3], centre[3], size[3], pm[9], pc[3];
+    closet->GetRootTM(cm, cpos);
+    WorldCentre(closet, centre);
+    closet->GetSize(size);
+    // The box stands in front of the closet's door: out along its negative z row.
+    for (int i = 0; i < 3; ++i)
+        centre[i] -= cm[i] * (size[2] + 40.0f);
+    GetRootCenter(pm, pc);
+    if (Distance(centre, pc) > 300.0f)
+        return false;
+    // The player's centre in the closet's frame (rows z, y, x).
+    const float d[3] = {pc[0] - centre[0], pc[1] - centre[1], pc[2] - centre[2]};
+    const float z = d[0] * cm[0] + d[1] * cm[1] + d[2] * cm[2];
+    const float y = d[0] * cm[3] + d[1] * cm[4] + d[2] * cm[5];
+    const float x = d[0] * cm[6] + d[1] * cm[7] + d[2] * cm[8];
+    return std::fabs(x) <= size[0] && std::fabs(y) <= size[1] && std::fabs(z) <= 40.0f;
+}
+
+bool ZTesker3::CanOperateSwitch(ZGEOM* sw, ZAction*, int type)
+{
+    if (!sw)
+        return false;
+    float sm[9], point[3], m[9], root[3];
+    sw->GetRootTM(sm, point);
+    if (type == AT_USELIGHTSWITCH || type == AT_USEFIREALARM)
+        WorldCentre(sw, point);
+    GetRootCenter(m, root);
+    if (type == AT_USEFIREALARM)
+        root[1] += 55.0f;
+    if (Distance(point, root) > 80.0f)
+        return false;
+    // The switch faces the player: within 30 degrees of its own negative z row.
+    float toPlayer[3] = {root[0] - point[0], 0.0f, root[2] - point[2]};
+    const float face[3] = {-sm[0], 0.0f, -sm[2]};
+    const float lt = std::sqrt(toPlayer[0] * toPlayer[0] + toPlayer[2] * toPlayer[2]);
+    const float lf = std::sqrt(face[0] * face[0] + face[2] * face[2]);
+    if (lt < 1.0f / 8192.0f || lf < 1.0f / 8192.0f)
+        return true;
+    return (toPlayer[0] * face[0] + toPlayer[2] * face[2]) / (lt * lf) >= 0.8660254f;
+}
+
+bool ZTesker3::CanOperateKeyCardReader(ZGEOM* reader, ZAction* action)
+{
+    if (!reader)
+        return false;
+    float rm[9], rp[3], centre[3], m[9], ref[3];
+    reader->GetRootTM(rm, rp);
+    WorldCentre(reader, centre);
+    GetRootCenter(m, ref);
+    if (Distance(ref, rp) > 80.0f || !IsItemActionInFront(action, 60.0f))
+        return false;
+    const float d[3] = {ref[0] - centre[0], ref[1] - centre[1], ref[2] - centre[2]};
+    return -(rm[0] * d[0] + rm[1] * d[1] + rm[2] * d[2]) >= 0.0f;
+}
+
+bool ZTesker3::CanActionKill(ZAction* action)
+{
+    ZGEOM* owner = Owner(action);
+    if (!owner)
+        return false;
+    float om[9], op[3], m[9], root[3];
+    owner->GetRootMatPos(om, op);
+    GetRootCenter(m, root);
+    return Distance(op, root) <= 200.0f && IsItemActionInFront(action, 30.0f);
+}
+
+bool ZTesker3::IsSuitcaseObject(ZItem* item)
+{
+    const int kind = ZTK3Inventory::GetItemType(item);
+    return kind == 2 || kind == 4 || kind == 5 || kind == 6 || kind == 7;
+}
+
+bool ZTesker3::IsHideWeaponItemWeapon(ZItem* item)
+{
+    if (!item || !item->IsA<ZItemWeapon>())
+        return false;
+    ZItemTemplate* t = item->GetItemTemplate();
+    if (!t || !t->IsA<ZItemTemplateWeapon>() || t->GetItemSize() == ITEMSIZE_LARGE)
+        return false;
+    switch (static_cast<ZItemTemplateWeapon*>(t)->GetWeaponType()) {
+    case WT_PISTOL: case WT_REVOLVER: case WT_KNIFE: case WT_PIANO: case WT_OTHER: case WT_CLOSECOMBAT: return true;
+    default: return false;
+    }
+}
+
+bool ZTesker3::IsHideWeaponItemContainer(ZGEOM* geom)
+{
+    if (!geom || !geom->IsA<ZItemContainer>())
+        return false;
+    const int kind = ZTK3Inventory::GetItemType(geom);
+    return kind == 61 || kind == 63 || kind == 64;
+}
+
+float ZTesker3::GetCombatStrength()
+{
+    ZItem* weapon = GetRHandWeapon();
+    ZItemTemplate* t = weapon ? weapon->GetItemTemplate() : nullptr;
+    // No maximum health is no strength (not a division by zero).
+    if (!t || !t->IsA<ZTK3ItemTemplateWeapon>() || m_fMaxHealth <= 0.0f)
+        return 0.0f;
+    return static_cast<ZTK3ItemTemplateWeapon*>(t)->GetWeaponStrength() * m_fHealth / m_fMaxHealth;
+}
+
+void ZTesker3::ForceCloseLastTeskerDoor()
+{
+    if (m_pLastTeskerDoor)
+        SendCommand(m_pLastTeskerDoor, s_msgCtxDoorForceClose.Id(), nullptr);
+}
+
+bool ZTesker3::CanOperateObject(ZAction* action)
+{
+    if (!action)
+        return false;
+    const EActionType type = action->m_eType;
+    // Holding a shield, or looking through a scope or binoculars, only doors and elevator buttons.
+    if ((m_pHumanShieldVictim || IsInScopeMode()) && type != AT_OPERATEDOOR && type != AT_ELEVATORBUTTON)
+        return false;
+    ZGEOM* owner = Owner(action);
+    const unsigned movement = MovementId();
+    const bool climbing = movement == kMoveLadder || movement == kMoveDrainPipe;
+    ZTK3LevelControl* level = TeskerLevelControl();
+    float m[9], root[3];
+    GetRootCenter(m, root);
+    switch (type) {
+    case AT_PICKUP: {
+        if (climbing || !owner)
+            return false;
+        if (IsItemActionInsideTKSphere(action))
+            return true;
+        if (owner->IsA<ZItemAmmo>())
+            return IsItemActionInRange(action, IsItemActionInFront(action, 60.0f) ? 60 : 45);
+        if (!IsItemActionInFront(action, 120.0f))
+            return false;
+        const bool actor = owner->IsA<ZTK3Actor>();
+        int range = actor ? 140 : 80;
+        if (!IsItemActionInFront(action, 70.0f))
+            range /= 2;
+        if (!IsItemActionInRange(action, range))
+            return false;
+        ZGEOM* picked = actor && action->m_rActionGeom.m_rRef ? ZGEOM::RefToPtr(action->m_rActionGeom.m_rRef) : owner;
+        if (picked && picked->IsA<ZItemWeapon>()) {
+            ZItemTemplate* t = static_cast<ZItem*>(picked)->GetItemTemplate();
+            const int kind = ZTK3Inventory::GetItemType(picked);
+            if (t && t->IsA<ZItemTemplateWeapon>() && !static_cast<ZItemTemplateWeapon*>(t)->CanHaveMagazines() &&
+                kind != ZTK3Inventory::kBombRemote && kind >= 0 && GetItemInInventory(ETK3ItemType(kind)) &&
+                GetItemInInventory(ETK3ItemType(kind)) != picked)
+                return false;
+        }
+        return true;
+    }
+    case AT_CLOTHES:
+    case AT_DRAG: {
+        if (climbing || !owner)
+            return false;
+        if (type == AT_DRAG && (!owner->IsA<ZTK3Actor>() || (m_lStatus & kStatusDragging)))
+            return false;
+        float bm[9], body[3];
+        owner->GetRootMatPos(bm, body);
+        if (std::fabs(body[1] - root[1]) > 150.0f)
+            return false;
+        return HorizontalDistance(body, root) < 50.0f || Distance(body, root) <= 120.0f;
+    }
+    case AT_DIALOG: {
+        if (!owner)
+            return false;
+        float om[9], op[3];
+        owner->GetRootMatPos(om, op);
+        return Distance(op, root) <= 200.0f && IsItemActionInFront(action, 90.0f);
+    }
+    case AT_GENERIC: {
+        bool handled = false;
+        const bool answer = level ? level->CanTeskerOperateGenericAction(action, handled) : false;
+        if (handled)
+            return answer;
+        return owner && IsBoxTestInRange(owner, 20.0f);
+    }
+    case AT_PLACEITEM:
+    case AT_RETRIEVEITEM: {
+        if (climbing)
+            return false;
+        if (!owner || !owner->IsA<ZItemContainer>())
+            return true;
+        auto* container = static_cast<ZItemContainer*>(owner);
+        bool handled = false;
+        const bool answer = !level ? false
+                            : type == AT_PLACEITEM ? level->CanTKPlaceItemToContainer(container, handled)
+                                                   : level->CanTKRetrieveItemFromContainer(container, handled);
+        if (handled)
+            return answer;
+        if (owner == GetRHandItem() || owner == GetLHandItem())
+            return true;
+        return IsItemActionInFront(action, 60.0f) && IsItemActionInRange(action, 80);
+    }
+    case AT_PICKDOOR: {
+        if (CheckActionQueueForId(kActionPickLock) || !IsDoorInRange(owner, 1.0f))
+            return false;
+        int refused = 0;
+        SendCommand(owner, s_msgCtxPickLockRequest.Id(), &refused);
+        return !refused && GetItemInInventory(ETK3ItemType(ZTK3ItemTool::GetTK3Type("LockPick")));
+    }
+    case AT_PEEKHOLE: {
+        if (!(m_iStatus & (kStatusCrouching | kStatusCrouchForced)) || CheckActionQueueForId(kActionPickLock) ||
+            IsFiringWeapon() || !owner)
+            return false;
+        int refused = 0;
+        SendCommand(owner, action->m_msgMessage, &refused);
+        return !refused && IsDoorInRange(owner, 1.0f);
+    }
+    case AT_DROPBODY: return (m_lStatus & kStatusDragging) != 0;
+    case AT_HIDECLOSET: return CanHideCloset(owner);
+    case AT_GRAB: return owner && !m_pGrabbedObject && IsBoxTestInRange(owner, 0.0f);
+    case AT_RELEASE: return m_pGrabbedObject != nullptr;
+    case AT_PUTITEMELEVATOR: return level && level->CanTKPutItemIntoElevator(owner) && IsDoorInRange(owner, 1.0f);
+    case AT_JUMPBALCONY: return IsBalconyJumpable(owner);
+    case AT_PLACEBOMB: {
+        float om[9], op[3];
+        m_pPlaceBombGeom = nullptr;
+        if (!owner)
+            return false;
+        owner->GetRootMatPos(om, op);
+        if (Distance(op, root) > 135.0f)
+            return false;
+        m_pPlaceBombGeom = owner;
+        return true;
+    }
+    case AT_ACTIONKILL: return CanActionKill(action);
+    case AT_USESWITCH:
+    case AT_USELIGHTSWITCH:
+    case AT_USEFIREALARM: return CanOperateSwitch(owner, action, type);
+    case AT_OPERATEDOOR:
+        if (!IsDoorInRange(owner, 1.0f))
+            return false;
+        m_pLastTeskerDoor = owner;
+        return true;
+    case AT_USEKEYCARD: return CanOperateKeyCardReader(owner, action);
+    case AT_ELEVATORBUTTON: {
+        float om[9], op[3];
+        if (!owner)
+            return false;
+        owner->GetRootMatPos(om, op);
+        if (Distance(op, root) >= 100.0f)
+            return false;
+        bool handled = false;
+        const bool answer = level ? level->CanTKOperateElevatorButton(action, handled) : false;
+        return handled ? answer : true;
+    }
+    case AT_PLACEITEMTOPOS: {
+        float om[9], op[3];
+        if (!owner || !IsItemActionInFront(action, 60.0f))
+            return false;
+        owner->GetRootMatPos(om, op);
+        return HorizontalDistance(op, root) <= 100.0f;
+    }
+    case AT_SURRENDWEAPON: {
+        float om[9], op[3], pm[9], pp[3];
+        if (!owner)
+            return false;
+        owner->GetRootMatPos(om, op);
+        GetRootMatPos(pm, pp);
+        return HorizontalDistance(op, pp) < 200.0f;
+    }
+    case AT_STEALTAPE: {
+        float om[9], op[3], pm[9], pp[3];
+        if (!owner)
+            return false;
+        owner->GetRootMatPos(om, op);
+        GetRootMatPos(pm, pp);
+        return std::fabs(op[1] - pp[1]) <= 150.0f && HorizontalDistance(op, pp) <= 100.0f &&
+               IsItemActionInFront(action, 90.0f);
+    }
+    case AT_LAST: return GetCombineItemInHands(action) && owner && IsBoxTestInRange(owner, 60.0f);
+    default: return true;
+    }
+}
+
+void ZTesker3::OperateObject(ZAction* action)
+{
+    m_pLastOperated = action;
+    if (!action)
+        return;
+    ZGEOM* owner = Owner(action);
+    switch (action->m_eType) {
+    case AT_OPENDOOR: case AT_CLOSEDOOR: case AT_PICKDOOR: case AT_PEEKHOLE: case AT_OPERATEDOOR: case AT_DRAG:
+        // The context control performs these.
+        return;
+    case AT_PICKUP: {
+        ZGEOM* item = owner && owner->IsA<ZItem>() ? owner
+                      : owner && owner->ParentGroup() && owner->ParentGroup()->IsA<ZItem>() ? owner->ParentGroup()
+                      : action->m_rActionGeom.m_rRef ? ZGEOM::RefToPtr(action->m_rActionGeom.m_rRef)
+                                                     : nullptr;
+        if (item && item->IsA<ZItem>())
+            PickupItem(static_cast<ZItem*>(item));
+        return;
+    }
+    case AT_DROPBODY: DragBody(nullptr); return;
+    case AT_HIDECLOSET: OnHideClosetEnter(owner); return;
+    case AT_JUMPBALCONY: StartActionBalconyJump(owner); return;
+    case AT_ACTIONKILL: StartActionKill(action); return;
+    case AT_HIDEBODYTABLE: StartActionHideBodyOnTable(action); return;
+    case AT_TKUSEWEAPONSTORAGE: StartActionUseWeaponStorage(action); return;
+    case AT_RELEASE:
+        if (m_pGrabbedObject) {
+            SGrab record{};
+            SendCommand(m_pGrabbedObject, Message(kMsgRelease), &record);
+            if (!record.m_bGrabbed)
+                m_pGrabbedObject = nullptr;
+        }
+        return;
+    case AT_LAST: {
+        ZGEOM* target = action->m_rActionGeom.m_rRef ? ZGEOM::RefToPtr(action->m_rActionGeom.m_rRef) : nullptr;
+        CombineItems(target, GetCombineItemInHands(action), nullptr);
+        return;
+    }
+    case AT_GENERIC:
+    case AT_PLACEITEM:
+        // The action sends its own message (running it again comes back here for other types).
+        if (action->m_rTarget.m_rRef && action->m_msgMessage)
+            action->RunMultiple(m_rSelf);
+        return;
+    default: return;
+    }
+}

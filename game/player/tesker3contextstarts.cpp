@@ -1,0 +1,177 @@
+// The starts of the context actions: each checks, makes way in the hands and queues its action
+// by id. An action the factory cannot make yet is refused with one log line.
+#include "game/player/tesker3.h"
+
+#include "engine/events/action.h"
+#include "engine/objects/zitem.h"
+#include "game/actors/tk3actor.h"
+#include "game/player/actions/lnkactionqueue.h"
+#include "game/player/actions/teskeractionpicklock.h"
+#include "game/player/actions/teskerclosecombatactions.h"
+
+#include <SDL3/SDL_log.h>
+
+namespace {
+
+ZMessageResolver s_msgStartCutSequence("CutSequence_StartScene");
+
+constexpr uint32_t kHandSwap = 11;
+
+bool Queue(ZTesker3& hero, uint32_t id, const char* what)
+{
+    ZLnkAction* action = hero.CreateLnkAction(id);
+    if (!action) {
+        SDL_Log("player: no %s action (%#x) to start", what, unsigned(id));
+        hero.m_pLastStarted = nullptr;
+        return false;
+    }
+    hero.m_pLastStarted = action;
+    return hero.RunLnkAction(action);
+}
+
+}  // namespace
+
+bool ZTesker3::StartActionPrologue()
+{
+    if (CurrentLnkActionId() != 0)
+        return false;
+    const bool dragging = (m_lStatus & kStatusDragging) != 0;
+    m_lStatus &= kStatusDragging;
+    if (dragging)
+        ControlDrop(nullptr);
+    return true;
+}
+
+bool ZTesker3::StartActionUnlockDoor(ZGEOM* door)
+{
+    if (!door || !StartActionPrologue())
+        return false;
+    if (GetRHandItem() && !EmptyRHand(true))
+        return false;
+    return Queue(*this, 0x1000002A, "unlock-door");
+}
+
+bool ZTesker3::PickLockInitialize(ZGEOM* door)
+{
+    m_bSwapItemsPending = false;
+    ZItem* left = GetLHandItem();
+    if (left && !GetLHandWeapon() && !IsItemSuitcase(left, false) && !IsCarryingToolBox()) {
+        ZItemTemplate* t = left->GetItemTemplate();
+        if (t && t->GetItemSize() == ITEMSIZE_LARGE)
+            SlipLeftHandItem(false);
+    }
+    if (GetRHandItem() && !EmptyRHand(true))
+        return false;
+    if (CheckActionQueueForId(kHandSwap))
+        m_bSwapItemsPending = true;
+    return StartActionPickLock(door);
+}
+
+bool ZTesker3::StartActionPickLock(ZGEOM* door)
+{
+    if (!door || CheckActionQueueForId(ZTeskerActionPickLock::kId))
+        return false;
+    if (m_lStatus & kStatusDragging)
+        DragBody(nullptr);
+    ZLnkAction* made = CreateLnkAction(ZTeskerActionPickLock::kId);
+    auto* pick = dynamic_cast<ZTeskerActionPickLock*>(made);
+    if (!pick) {
+        SDL_Log("player: no lock-pick action to start");
+        return false;
+    }
+    pick->m_pLoopAnim = Anim("/Hero_Generic/PickLockLoop");
+    pick->m_pStopAnim = Anim(IsItemSuitcase(GetLHandItem(), false) || IsCarryingToolBox()
+                                 ? "/Hero_Generic/PickLockStop_Suitcase"
+                                 : "/Hero_Generic/PickLockStop");
+    pick->m_pDoor = door;
+    m_pPickLockTarget = door;
+    m_pLastStarted = pick;
+    return RunLnkAction(pick);
+}
+
+bool ZTesker3::StartActionHumanShield(ZTK3Actor* victim)
+{
+    if (!victim || CurrentLnkActionId() != 0)
+        return false;
+    if (m_lStatus & kStatusDragging)
+        DragBody(nullptr);
+    return Queue(*this, 0x1000000A, "human-shield");
+}
+
+bool ZTesker3::StartActionHumanShieldRelease()
+{
+    if (CurrentLnkActionId() != 0)
+        return false;
+    return Queue(*this, 0x10000012, "human-shield release");
+}
+
+bool ZTesker3::StartActionDragBody(ZTK3Actor* body)
+{
+    if (!body)
+        return false;
+    if (GetLHandItem() && !EmptyLHand(true, false))
+        return false;
+    auto* drag = dynamic_cast<ZTeskerActionStartDragBody*>(CreateLnkAction(ZTeskerActionStartDragBody::kId));
+    if (!drag)
+        return false;
+    drag->m_rBody.m_rRef = body->GetRef();
+    drag->m_pAnim = Anim("/Drag/PickUpBody");
+    m_pLastStarted = drag;
+    return RunLnkAction(drag);
+}
+
+bool ZTesker3::StartActionKill(ZAction* action)
+{
+    ZGEOM* geom = action && action->m_rActionGeom.m_rRef ? ZGEOM::RefToPtr(action->m_rActionGeom.m_rRef) : nullptr;
+    if (!geom)
+        return false;
+    SendCommand(geom, s_msgStartCutSequence.Id(), nullptr);
+    return true;
+}
+
+bool ZTesker3::StartActionUseSwitch(ZGEOM* sw, ETK3Action kind, bool)
+{
+    if (kind != eActionUseSwitch && kind != eActionToggleLight && kind != eActionFireAlarm) {
+        SDL_Log("player: a switch is not used as action kind %d", int(kind));
+        return false;
+    }
+    if (!sw || !StartActionPrologue())
+        return false;
+    if (GetLHandItem() && !EmptyLHand(GetRHandItem() == nullptr, false))
+        return false;
+    return Queue(*this, 0x10000024, "use-switch");
+}
+
+bool ZTesker3::StartActionHideBodyOnTable(ZAction* action)
+{
+    if (CurrentLnkActionId() != 0)
+        return false;
+    m_lStatus &= kStatusDragging;
+    if (!(m_lStatus & kStatusDragging) || !action)
+        return false;
+    ZGEOM* table = action->m_pGeom ? action->m_pGeom : action->m_rTarget.m_rRef ? ZGEOM::RefToPtr(action->m_rTarget.m_rRef) : nullptr;
+    const bool started = StartActionDropDeadBody(eDropTable, DraggedBodyRef(), table);
+    action->Hide();
+    return started;
+}
+
+bool ZTesker3::StartActionUseWeaponStorage(ZAction* action)
+{
+    if (!action || !GetRHandWeapon() || !StartActionPrologue())
+        return false;
+    return Queue(*this, 0x10000026, "weapon-storage");
+}
+
+bool ZTesker3::StartActionDropDeadBody(EDropBodyMode, unsigned long body, ZGEOM*)
+{
+    if (!body || CurrentLnkActionId() != 0)
+        return false;
+    return Queue(*this, 0x10000009, "drop-body");
+}
+
+bool ZTesker3::StartActionBalconyJump(ZGEOM* balcony)
+{
+    if (!balcony || !StartActionPrologue())
+        return false;
+    return Queue(*this, 0x1000001B, "balcony-jump");
+}
