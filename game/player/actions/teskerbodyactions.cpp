@@ -55,7 +55,7 @@ bool ZTeskerActionChangeClothes::Execute()
     if (!m_pPlayer || !CanStart())
         return false;
     if (!m_pAnim)
-        m_pAnim = m_pPlayer->Anim(kAnimName);
+        m_pAnim = FindAnim(m_pPlayer, kAnimName);
     m_pChangeAnim = PlayAnim(m_pAnim, 0.0f, -1.0f);
     if (!m_pChangeAnim)
         return false;
@@ -267,7 +267,7 @@ ZTeskerActionHumanShield::ZTeskerActionHumanShield(ZTesker3* player, ZTK3Actor* 
         m_pPlayer = p && p->IsA<ZTesker3>() ? static_cast<ZTesker3*>(p) : nullptr;
     }
     if (m_pPlayer)
-        m_pGrabAnim = m_pPlayer->Anim(kGrabAnim);
+        m_pGrabAnim = ZTeskerAction::FindAnim(m_pPlayer, kGrabAnim);
 }
 
 ZTK3Actor* ZTeskerActionHumanShield::Victim() const
@@ -373,7 +373,7 @@ ZTeskerActionHumanShieldRelease::ZTeskerActionHumanShieldRelease(ZTesker3* playe
         m_pPlayer = p && p->IsA<ZTesker3>() ? static_cast<ZTesker3*>(p) : nullptr;
     }
     if (m_pPlayer) {
-        m_pReleaseAnim = m_pPlayer->Anim(kReleaseAnim);
+        m_pReleaseAnim = ZTeskerAction::FindAnim(m_pPlayer, kReleaseAnim);
         m_rVictim = m_pPlayer->m_pHumanShieldVictim ? m_pPlayer->m_pHumanShieldVictim->GetRef() : 0;
     }
 }

@@ -152,8 +152,8 @@ void ZTeskerCarryAction::TakeIntoHand(ZItem* item, bool left)
 ZTeskerPickupSuitcase::ZTeskerPickupSuitcase() : ZTeskerCarryAction(kId)
 {
     if (m_pPlayer) {
-        m_pAnim = m_pPlayer->Anim(kAnimA);
-        m_pAnimB = m_pPlayer->Anim(kAnimB);
+        m_pAnim = FindAnim(m_pPlayer, kAnimA);
+        m_pAnimB = FindAnim(m_pPlayer, kAnimB);
     }
 }
 
@@ -204,7 +204,7 @@ bool ZTeskerPickupSuitcase::CallBack()
 ZTeskerPutDownSuitcase::ZTeskerPutDownSuitcase() : ZTeskerCarryAction(kId)
 {
     if (m_pPlayer)
-        m_pAnim = m_pPlayer->Anim(kAnimName);
+        m_pAnim = FindAnim(m_pPlayer, kAnimName);
 }
 
 bool ZTeskerPutDownSuitcase::Execute()
@@ -293,7 +293,7 @@ bool ZTeskerPickupBox::Execute()
         float boxPos[3], playerPos[3];
         m_pItem->GetWorldPosition(boxPos);
         m_pPlayer->GetWorldPosition(playerPos);
-        m_pAnim = m_pPlayer->Anim(AnimFor(playerPos[1], boxPos[1]));
+        m_pAnim = FindAnim(m_pPlayer, AnimFor(playerPos[1], boxPos[1]));
     }
     float matrix[9], position[3];
     CalcTeskerPosAndOrientation(matrix, position);
@@ -317,7 +317,7 @@ bool ZTeskerPickupBox::CallBack()
 ZTeskerPutDownBox::ZTeskerPutDownBox() : ZTeskerCarryAction(kId)
 {
     if (m_pPlayer)
-        m_pAnim = m_pPlayer->Anim(kAnimName);
+        m_pAnim = FindAnim(m_pPlayer, kAnimName);
 }
 
 bool ZTeskerPutDownBox::Execute()
@@ -368,7 +368,7 @@ void LiftDestination(ZTesker3* player, ZGROUP* lift, float k, float* matrix, flo
 ZTeskerBoxFromElevator::ZTeskerBoxFromElevator() : ZTeskerCarryAction(kId)
 {
     if (m_pPlayer)
-        m_pAnim = m_pPlayer->Anim(kAnimName);
+        m_pAnim = FindAnim(m_pPlayer, kAnimName);
 }
 
 void ZTeskerBoxFromElevator::CalcTeskerPosAndOrientation(float* matrix, float* position)
@@ -405,7 +405,7 @@ bool ZTeskerBoxFromElevator::CallBack()
 ZTeskerBoxToElevator::ZTeskerBoxToElevator() : ZTeskerCarryAction(kId)
 {
     if (m_pPlayer)
-        m_pAnim = m_pPlayer->Anim(kAnimName);
+        m_pAnim = FindAnim(m_pPlayer, kAnimName);
 }
 
 void ZTeskerBoxToElevator::CalcTeskerPosAndOrientation(float* matrix, float* position)
@@ -454,7 +454,7 @@ bool ZTeskerBoxToElevator::CallBack()
 ZTeskerPickupBurgers::ZTeskerPickupBurgers() : ZTeskerCarryAction(kId)
 {
     if (m_pPlayer)
-        m_pAnim = m_pPlayer->Anim(kAnimName);
+        m_pAnim = FindAnim(m_pPlayer, kAnimName);
 }
 
 void ZTeskerPickupBurgers::CalcTeskerPosAndOrientation(float* matrix, float* position)
@@ -500,7 +500,7 @@ bool ZTeskerPickupBurgers::CallBack()
 ZTeskerPutDownBurgers::ZTeskerPutDownBurgers() : ZTeskerCarryAction(kId)
 {
     if (m_pPlayer)
-        m_pAnim = m_pPlayer->Anim(kAnimName);
+        m_pAnim = FindAnim(m_pPlayer, kAnimName);
 }
 
 void ZTeskerPutDownBurgers::CalcTeskerPosAndOrientation(float* matrix, float* position)

@@ -58,7 +58,7 @@ ZTK3ContainerAction::ZTK3ContainerAction(uint32_t id, ZItem* item, ZItemContaine
     if (!m_pPlayer)
         return;
     // The free hand reaches: the right one while the container is meant for the left.
-    m_pReachAnim = m_pPlayer->Anim(ContainerHandLeftFor(id) ? "/PickPut/Right" : "/PickPut/Left");
+    m_pReachAnim = FindAnim(m_pPlayer, ContainerHandLeftFor(id) ? "/PickPut/Right" : "/PickPut/Left");
 }
 
 bool ZTK3ContainerAction::ContainerHandLeftFor(uint32_t id)
@@ -202,12 +202,12 @@ bool ZTeskerActionPlaceItemToPos::Execute()
     if (SDL_strcasestr(name, "suitcase") || SDL_strcasestr(name, "briefcase")) {
         const char* scene = g_pEngineData ? g_pEngineData->GetSceneName() : nullptr;
         const bool mirrored = scene && (SDL_strstr(scene, "M06") || SDL_strstr(scene, "M12"));
-        m_pReachAnim = m_pPlayer->Anim(mirrored ? "/_Special/Put_Suitcase" : "/Hero_Generic/PutDown_Suitcase");
+        m_pReachAnim = FindAnim(m_pPlayer, mirrored ? "/_Special/Put_Suitcase" : "/Hero_Generic/PutDown_Suitcase");
         m_fCallBackFrame = mirrored ? 24.0f : 18.0f;
         m_pCurrentAnim = m_pReachAnim ? m_pPlayer->ActivateAnim(m_pReachAnim, mirrored ? 0x8001u : 1u) : nullptr;
     } else {
         const bool right = m_pPlayer->GetRHandItem() == m_pItem;
-        m_pReachAnim = m_pPlayer->Anim(right ? "/PickPut/Right" : "/PickPut/Left");
+        m_pReachAnim = FindAnim(m_pPlayer, right ? "/PickPut/Right" : "/PickPut/Left");
         float mat[9], pos[3];
         if (m_bUseStored) {
             for (int k = 0; k < 3; ++k)

@@ -77,9 +77,9 @@ void ZTK3MovementHumanShield::GetAnims()
                           SDef{&m_TurnRight, "/Human_Shield/Turn_Right_90"}, SDef{&m_Stand, "/Human_Shield/Ambient"}})
         d.m_pDefs->SetAnimHandle(m_pOwner, FindAnimHandle(d.m_pName));
     if (ZTesker3* player = Tesker()) {
-        m_pReloadDown = player->Anim("/Human_Shield/Reload_Down");
-        m_pReloadUp = player->Anim("/Human_Shield/Reload_Up");
-        m_pReloadAmbient = player->Anim("/Human_Shield/Reload_Ambient");
+        m_pReloadDown = player->LookupAnim("/Human_Shield/Reload_Down");
+        m_pReloadUp = player->LookupAnim("/Human_Shield/Reload_Up");
+        m_pReloadAmbient = player->LookupAnim("/Human_Shield/Reload_Ambient");
     }
 }
 

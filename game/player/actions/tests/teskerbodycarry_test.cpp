@@ -1,0 +1,212 @@
+// The player's body, shield, carrying and container actions on the player tests' scene: a push
+// plays both callbacks and each push keeps its own toggle, the bar fighters of level 8 leave the
+// push flags alone, an awake body keeps its clothes, a shield whose victim wakes out of state 1
+// during the grab lets go; the suitcase side table, the high crate, the burgers' move-pool
+// weight given back after an early end, and the reach bands.
+#include "game/player/tests/teskertestsupport.h"
+
+#include "engine/actors/tests/lnkobjtestsupport.h"
+#include "game/actors/tk3actor.h"
+#include "game/player/actions/teskerbodyactions.h"
+#include "game/player/actions/teskercarryactions.h"
+#include "game/player/actions/teskercontaineractions.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+namespace bodycarrytest {
+
+// An actor that counts the pushes it gets.
+class SPushCountActor120 : public ZTK3Actor {
+public:
+    using ZTK3Actor::ZTK3Actor;
+    KVN_GEOM_CLASS_IDENTITY()
+    static constexpr unsigned kClass = 0x201201;  // a class number no other test uses
+    void OnPushed(const float*, bool, bool) override { ++m_iPushes; }
+    int m_iPushes = 0;
+};
+
+}  // namespace bodycarrytest
+
+KVN_GEOM_CLASS_DEFINE(bodycarrytest::SPushCountActor120, bodycarrytest::SPushCountActor120::kClass, "ZTK3Actor")
+
+namespace bodycarrytest {
+
+const bool s_bPushActorRegistered = ZRegisterGeomClass<SPushCountActor120>();
+
+constexpr uint32_t kBodyPrim = 7;
+
+class BodyCarry120 : public kvntest::TeskerTest {
+protected:
+    void SetUp() override
+    {
+        TeskerTest::SetUp();
+        kvntest::SBonedPrim& body = m_pPrims->m_Prims[kBodyPrim];
+        const float o[3] = {}, pelvis[3] = {0, 90, 0}, head[3] = {0, 160, 0};
+        body.Add(0, 0, "root", o);
+        body.Add(0, 2, "pelvis", pelvis);
+        body.Add(1, 7, "head", head);
+        m_pHero = Hero<kvntest::STestTesker>();
+        ASSERT_NE(m_pHero, nullptr);
+        m_Game.SetPlayer(m_pHero, 0);
+        kvntest::SAnimEntry anim;
+        anim.m_iFrames = 31;
+        m_Db.Build({anim});
+        m_Names.Install(m_pHero, {{"/Human_Shield/Grab", 0},
+                                  {"/Human_Shield/KnockOut", 0},
+                                  {"/Movement/Ambient/ChangeClothes", 0},
+                                  {"/_Special/Burger_Plade_Down", 0}});
+        m_pHero->GetAnims();
+        m_pAnim = m_pHero->Anim("/Human_Shield/Grab");
+        ASSERT_NE(m_pAnim, nullptr);
+    }
+    SPushCountActor120* Actor(const char* name)
+    {
+        auto* actor = Make<SPushCountActor120>(kBodyPrim, name);
+        if (actor)
+            actor->SetActorState(1);
+        return actor;
+    }
+    ZTeskerActionPushActor* Push(ZTK3Actor* target)
+    {
+        auto* push = ZLnkAction::Create<ZTeskerActionPushActor>(target);
+        push->m_pAnim = m_pAnim;
+        push->m_bFlag = true;
+        return push;
+    }
+    static void Free(ZLnkAction* action)
+    {
+        action->Terminate();
+        delete action;
+    }
+
+    kvntest::STestTesker* m_pHero = nullptr;
+    kvntest::SAnimDatabase m_Db;
+    kvntest::SAnimNames m_Names;
+    Animation::Header* m_pAnim = nullptr;
+};
+
+TEST_F(BodyCarry120, APushPlaysBothCallbacksAndEachPushKeepsItsOwnToggle)
+{
+    SPushCountActor120* target = Actor("guard");
+    ASSERT_NE(target, nullptr);
+    // One removed after its push: the next push still pushes first.
+    ZTeskerActionPushActor* first = Push(target);
+    ASSERT_TRUE(first->Execute());
+    EXPECT_TRUE(m_pHero->m_bPushing);
+    EXPECT_EQ(m_pHero->CurrentVictim(), target);
+    EXPECT_TRUE(first->CallBack());
+    EXPECT_EQ(target->m_iPushes, 1);
+    Free(first);
+
+    ZTeskerActionPushActor* second = Push(target);
+    ASSERT_TRUE(second->Execute());
+    EXPECT_TRUE(second->CallBack()) << "the first callback pushes";
+    EXPECT_EQ(target->m_iPushes, 2);
+    EXPECT_TRUE(m_pHero->m_bPushing);
+    EXPECT_FALSE(second->CallBack()) << "the second clears the flags and ends";
+    EXPECT_EQ(target->m_iPushes, 2);
+    EXPECT_FALSE(m_pHero->m_bPushing);
+    EXPECT_EQ(m_pHero->CurrentVictim(), nullptr);
+    Free(second);
+}
+
+TEST_F(BodyCarry120, InLevelEightABarFighterSetsNeitherPushFlag)
+{
+    SPushCountActor120* fighter = Actor("barfighter");
+    SPushCountActor120* guard = Actor("guard");
+    ASSERT_TRUE(fighter && guard);
+    m_Game.m_iCurrentLevel = ZTeskerActionPushActor::kLevelBarFighters;
+    ZTeskerActionPushActor* push = Push(fighter);
+    ASSERT_TRUE(push->Execute());
+    EXPECT_FALSE(m_pHero->m_bPushing);
+    EXPECT_EQ(m_pHero->CurrentVictim(), nullptr);
+    Free(push);
+    // Anyone else in that level only sets the pushing flag.
+    push = Push(guard);
+    ASSERT_TRUE(push->Execute());
+    EXPECT_TRUE(m_pHero->m_bPushing);
+    EXPECT_EQ(m_pHero->CurrentVictim(), nullptr);
+    Free(push);
+}
+
+TEST_F(BodyCarry120, AnAwakeBodyKeepsItsClothes)
+{
+    SPushCountActor120* body = Actor("body");
+    ASSERT_NE(body, nullptr);
+    auto* change = ZLnkAction::Create<ZTeskerActionChangeClothesFromBody>(body, nullptr);
+    EXPECT_FALSE(change->Execute());
+    EXPECT_FALSE(m_pHero->m_bChangingClothes);
+    Free(change);
+    EXPECT_FALSE(m_pHero->m_bChangingClothes);
+    // Knocked out, the change starts and its end gives the flag back.
+    body->SetActorState(2);
+    change = ZLnkAction::Create<ZTeskerActionChangeClothesFromBody>(body, nullptr);
+    EXPECT_TRUE(change->Execute());
+    EXPECT_TRUE(m_pHero->m_bChangingClothes);
+    Free(change);
+    EXPECT_FALSE(m_pHero->m_bChangingClothes);
+}
+
+TEST_F(BodyCarry120, AShieldVictimLeavingStateOneDuringTheGrabEndsTheAction)
+{
+    SPushCountActor120* victim = Actor("victim");
+    ASSERT_NE(victim, nullptr);
+    auto* grab = ZLnkAction::Create<ZTeskerActionHumanShield>(m_pHero, victim);
+    ASSERT_TRUE(grab->Execute());
+    EXPECT_EQ(m_pHero->m_pHumanShieldVictim, victim);
+    EXPECT_TRUE(grab->Update());
+    victim->SetActorState(2);
+    EXPECT_FALSE(grab->Update());
+    EXPECT_EQ(m_pHero->m_pHumanShieldVictim, nullptr);
+    EXPECT_EQ(m_pHero->m_iStatus & ZTeskerActionHumanShield::kStatusHumanShield, 0u);
+    Free(grab);
+}
+
+TEST_F(BodyCarry120, TheSuitcaseSideChoosesThePickUpAnimation)
+{
+    // The player at the origin facing -z; his right is -x.
+    auto* pick = ZLnkAction::Create<ZTeskerPickupSuitcase>();
+    struct SCase {
+        float x, z;
+        int anim;
+    };
+    for (const SCase& c : {SCase{-60.0f, 15.0f, 2}, SCase{0.0f, -50.0f, 1}, SCase{0.0f, 60.0f, 0}}) {
+        const float at[3] = {c.x, 0.0f, c.z};
+        EXPECT_EQ(pick->ChooseAnim(at), c.anim) << c.x << " " << c.z;
+    }
+    Free(pick);
+    EXPECT_STREQ(ZTeskerPickupBox::AnimFor(0.0f, 51.0f), "/PickPut/PickUp_Box_75");
+    EXPECT_STREQ(ZTeskerPickupBox::AnimFor(0.0f, 50.0f), "/PickPut/PickUp_Box");
+}
+
+TEST_F(BodyCarry120, PuttingBurgersDownRaisesTheWeightAndGivesItBackAfterAnEarlyEnd)
+{
+    m_pHero->SetMovePoolWeight(0.5f);
+    auto* put = ZLnkAction::Create<ZTeskerPutDownBurgers>();
+    // Nothing in the left hand: refused, but the weight still comes back.
+    EXPECT_FALSE(put->Execute());
+    EXPECT_FLOAT_EQ(m_pHero->GetMovePoolWeight(), 2.0f);
+    EXPECT_FALSE(m_pHero->m_bItemHoldAnims);
+    Free(put);
+    EXPECT_FLOAT_EQ(m_pHero->GetMovePoolWeight(), 0.5f);
+    EXPECT_TRUE(m_pHero->m_bItemHoldAnims);
+}
+
+TEST(ReachBands120, TheHeightPicksTheSegmentAndItsCallback)
+{
+    struct SCase {
+        float h, start, end, callback;
+    };
+    // Floor (pelvis 40 above), table (pelvis height), shelf (20 above the pelvis).
+    for (const SCase& c : {SCase{40.0f, 0, 45, 20}, SCase{30.0f, 0, 45, 20}, SCase{10.0f, 45, 90, 68},
+                           SCase{0.0f, 90, 135, 113}, SCase{-15.0f, 90, 135, 113}, SCase{-20.0f, 135, 180, 156}}) {
+        const STeskerReachBand band = TeskerReachBand(c.h);
+        EXPECT_EQ(band.m_fStart, c.start) << c.h;
+        EXPECT_EQ(band.m_fEnd, c.end) << c.h;
+        EXPECT_EQ(band.m_fCallBack, c.callback) << c.h;
+    }
+}
+
+}  // namespace bodycarrytest
