@@ -7,9 +7,20 @@
 
 #include "engine/actors/tests/lnkobjtestsupport.h"
 #include "game/actors/tk3actor.h"
+#include "game/campaign/tk3levelcontrol.h"
 #include "game/player/actions/teskerbodyactions.h"
 #include "game/player/actions/teskercarryactions.h"
 #include "game/player/actions/teskercontaineractions.h"
+#include "game/player/items/tk3itemcontainer.h"
+#include "game/player/movement/tk3movementhumanshield.h"
+#include "engine/actors/lnkobj.h"
+#include "engine/objects/itemcontainer.h"
+#include "engine/objects/itemstate.h"
+#include "engine/scene/tests/geomtestsupport.h"
+#include "engine/objects/zitem.h"
+#include "engine/scene/enginedatabase.h"
+#include "engine/scene/geomcontrol.h"
+#include "engine/scene/zgroup.h"
 
 #include <gtest/gtest.h>
 
@@ -35,6 +46,18 @@ namespace bodycarrytest {
 
 const bool s_bPushActorRegistered = ZRegisterGeomClass<SPushCountActor120>();
 
+// A level control that notes the item last put into a container.
+class SPlaceLevel120 : public ZTK3LevelControl {
+public:
+    void OnTeskerPlaceItemToContainer(ZItemContainer* container, ZItem* item) override
+    {
+        m_pContainer = container;
+        m_pItem = item;
+    }
+    ZItemContainer* m_pContainer = nullptr;
+    ZItem* m_pItem = nullptr;
+};
+
 constexpr uint32_t kBodyPrim = 7;
 
 class BodyCarry120 : public kvntest::TeskerTest {
@@ -56,7 +79,9 @@ protected:
         m_Names.Install(m_pHero, {{"/Human_Shield/Grab", 0},
                                   {"/Human_Shield/KnockOut", 0},
                                   {"/Movement/Ambient/ChangeClothes", 0},
-                                  {"/_Special/Burger_Plade_Down", 0}});
+                                  {"/_Special/Burger_Plade_Down", 0},
+                                  {"/_Special/Put_Suitcase", 0},
+                                  {"/Hero_Generic/PutDown_Suitcase", 0}});
         m_pHero->GetAnims();
         m_pAnim = m_pHero->Anim("/Human_Shield/Grab");
         ASSERT_NE(m_pAnim, nullptr);
@@ -79,6 +104,19 @@ protected:
     {
         action->Terminate();
         delete action;
+    }
+
+    // An item of a fresh template of that class and name.
+    ZItem* ItemOf(unsigned key, const char* name)
+    {
+        auto* t = static_cast<ZItemTemplate*>(m_pRoot->CreateGeom(name, key, false));
+        t->m_pBaseGeom->MakeInactive();
+        t->SetItemHands(IH_ONEHANDED);
+        ZGEOM* model = t->CreateGeom("Model", kvntest::STestGeom::kClass, false);
+        auto* state = static_cast<ZItemState*>(model->AddEvent("ItemState"));
+        state->m_States.m_lBits = IS_NORMAL | IS_HIDE | IS_SHOW;
+        state->Init();
+        return t->CreateItem(m_pRoot, 'ITEM', false, false);
     }
 
     kvntest::STestTesker* m_pHero = nullptr;
@@ -192,6 +230,96 @@ TEST_F(BodyCarry120, PuttingBurgersDownRaisesTheWeightAndGivesItBackAfterAnEarly
     Free(put);
     EXPECT_FLOAT_EQ(m_pHero->GetMovePoolWeight(), 0.5f);
     EXPECT_TRUE(m_pHero->m_bItemHoldAnims);
+}
+
+TEST_F(BodyCarry120, SteppingOffAnEdgeWithTheShieldPushesTheVictimAway)
+{
+    SPushCountActor120* victim = Actor("victim");
+    ASSERT_NE(victim, nullptr);
+    ZTK3MovementHumanShield* shield = m_pHero->GetMovementHumanShield();
+    ASSERT_NE(shield, nullptr);
+    m_pHero->SetHumanShieldTarget(victim);
+    m_pHero->m_iStatus |= ZTK3MovementHumanShield::kStatusHumanShield;
+    const float m[9] = {0, 0, 1, 0, 1, 0, 1, 0, 0}, p[3] = {}, v[3] = {};
+    m_pHero->SetGroundContact(true);
+    EXPECT_TRUE(shield->WantControl(m, p, v));
+    EXPECT_EQ(victim->m_iPushes, 0);
+    // Nothing below him: he lets go instead of falling with the victim.
+    m_pHero->SetGroundContact(false);
+    EXPECT_FALSE(shield->WantControl(m, p, v));
+    EXPECT_EQ(victim->m_iPushes, 1);
+    m_pHero->SetHumanShieldTarget(nullptr);
+}
+
+TEST_F(BodyCarry120, ASuitcaseSetDownInALiftRidesItUpright)
+{
+    ZItem* suitcase = ItemOf(ZItemTemplate::m_OldClassInfo.m_lKey, "Suitcase");
+    ZGROUP* lift = Group(m_pRoot, "Lift");
+    ASSERT_TRUE(suitcase && lift);
+    m_pHero->AttachLHandItem(suitcase->GetRef());
+    ASSERT_EQ(m_pHero->GetLHandItem(), suitcase);
+    m_pHero->m_rElevator = lift->GetRef();
+    auto* put = ZLnkAction::Create<ZTeskerPutDownSuitcase>();
+    ASSERT_TRUE(put->Execute());
+    // Tilted in the hand.
+    const float tilted[9] = {0, 0.6f, 0.8f, 0, 0.8f, -0.6f, 1, 0, 0}, at[3] = {10, 30, 0};
+    suitcase->SetRootTM(tilted, at);
+    EXPECT_TRUE(put->CallBack());
+    EXPECT_EQ(m_pHero->GetLHandItem(), nullptr);
+    ZBaseGeom* parent = suitcase->m_pBaseGeom->m_pParent;
+    EXPECT_TRUE(parent && parent->m_pGeom == lift) << "a child of the lift";
+    float mat[9], pos[3];
+    suitcase->GetRootTM(mat, pos);
+    EXPECT_NEAR(mat[3], 0.0f, 1e-5f);
+    EXPECT_NEAR(mat[4], 1.0f, 1e-5f);
+    EXPECT_NEAR(mat[5], 0.0f, 1e-5f);
+    EXPECT_NEAR(mat[1], 0.0f, 1e-5f);
+    EXPECT_NEAR(mat[7], 0.0f, 1e-5f);
+    EXPECT_FALSE(put->CallBack()) << "the last frame ends it";
+    m_pHero->m_rElevator = 0;
+    Free(put);
+}
+
+TEST_F(BodyCarry120, AContainerInTheLeftHandTakesTheItemWithoutAnAnimation)
+{
+    ZItem* bag = ItemOf(ZTK3ItemTemplateContainer::m_OldClassInfo.m_lKey, "Bag");
+    ZItem* item = ItemOf(ZItemTemplate::m_OldClassInfo.m_lKey, "Key");
+    ASSERT_TRUE(bag && bag->IsA<ZItemContainer>() && item);
+    SPlaceLevel120 level;
+    m_Game.m_pLevelControl = &level;
+    m_pHero->AttachLHandItem(bag->GetRef());
+    m_pHero->AttachRHandItem(item->GetRef());
+    auto* place = ZLnkAction::Create<ZTK3PlaceAction>(ZTK3PlaceAction::kIdRightReaches, item,
+                                                      static_cast<ZItemContainer*>(bag));
+    EXPECT_FALSE(place->Execute()) << "in and done at once";
+    EXPECT_TRUE(place->m_bContainerInHand);
+    EXPECT_EQ(place->m_pCurrentAnim, nullptr);
+    // The level heard of it in Execute: the item went in at once.
+    EXPECT_EQ(level.m_pContainer, bag);
+    EXPECT_EQ(level.m_pItem, item);
+    Free(place);
+}
+
+TEST_F(BodyCarry120, InLevelSixASuitcaseSpotPlaysTheMirroredPutDown)
+{
+    ZItem* briefcase = ItemOf(ZItemTemplate::m_OldClassInfo.m_lKey, "Briefcase_Test");
+    ZGEOM* spot = m_pRoot->CreateGeom("Pos_Suitcase", kvntest::STestGeom::kClass, false);
+    ASSERT_TRUE(briefcase && spot);
+    m_pHero->AttachLHandItem(briefcase->GetRef());
+    for (const char* scene : {"M06/M06_Main", "M02/M02_Main"}) {
+        m_pDb->m_SceneName = scene;
+        auto* put = ZLnkAction::Create<ZTeskerActionPlaceItemToPos>();
+        put->m_pItem = briefcase;
+        put->m_pTarget = spot;
+        ASSERT_TRUE(put->Execute()) << scene;
+        const bool m06 = scene[2] == '6';
+        EXPECT_EQ(put->m_pReachAnim, m_pHero->LookupAnim(m06 ? "/_Special/Put_Suitcase" : "/Hero_Generic/PutDown_Suitcase"));
+        EXPECT_EQ(put->m_fCallBackFrame, m06 ? 24.0f : 18.0f);
+        ASSERT_NE(put->m_pCurrentAnim, nullptr);
+        EXPECT_EQ((put->m_pCurrentAnim->Mode & ZLNKOBJ::kModeMirrored) != 0, m06) << scene;
+        m_pHero->StopAllAnims(false);
+        Free(put);
+    }
 }
 
 TEST(ReachBands120, TheHeightPicksTheSegmentAndItsCallback)
