@@ -6,7 +6,11 @@
 #include "game/player/tests/teskertestsupport.h"
 
 #include "engine/actors/tests/lnkobjtestsupport.h"
+#include "engine/events/zattachgeomtobone.h"
+#include "game/actors/actorclassids.h"
+#include "game/actors/tk3accessory.h"
 #include "game/actors/tk3actor.h"
+#include "game/actors/tk3tkas.h"
 #include "game/campaign/tk3levelcontrol.h"
 #include "game/player/actions/teskerbodyactions.h"
 #include "game/player/actions/teskercarryactions.h"
@@ -25,6 +29,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
+#include <vector>
 
 namespace bodycarrytest {
 
@@ -120,6 +126,7 @@ protected:
     }
 
     kvntest::STestTesker* m_pHero = nullptr;
+    std::vector<std::string> m_Heard;
     kvntest::SAnimDatabase m_Db;
     kvntest::SAnimNames m_Names;
     Animation::Header* m_pAnim = nullptr;
@@ -187,6 +194,38 @@ TEST_F(BodyCarry120, AnAwakeBodyKeepsItsClothes)
     EXPECT_FALSE(m_pHero->m_bChangingClothes);
 }
 
+TEST_F(BodyCarry120, TheClothesOfABodyBringAtMostThreeAccessories)
+{
+    SPushCountActor120* body = Actor("body");
+    auto* disguise = static_cast<ZTK3TkAs*>(m_pRoot->CreateGeom("Chef", ActorClassIds::kTK3TkAs, false));
+    ASSERT_TRUE(body && disguise && disguise->IsA<ZTK3TkAs>());
+    body->SetActorState(2);
+    // Four accessories on the body's bones, a plain geom among them that does not count.
+    ZGEOM* plain = m_pRoot->CreateGeom("Badge", ZSTDOBJ::m_OldClassInfo.m_lKey, false);
+    std::vector<unsigned long> accessories;
+    for (int i = 0; i < 5; ++i) {
+        ZGEOM* geom = i == 1 ? plain
+                             : m_pRoot->CreateGeom(("Hat" + std::to_string(i)).c_str(), ZTK3AccessoryGeom::kClass, false);
+        ASSERT_NE(geom, nullptr);
+        ZEventBase::m_DefaultStatus = 0;
+        auto* attach = static_cast<ZAttachGeomToBone*>(body->AddEvent("AttachGeomToBone"));
+        ZEventBase::m_DefaultStatus = 5;
+        ASSERT_NE(attach, nullptr);
+        attach->m_rGeom = geom->GetRef();
+        attach->m_eBone = ZIKLNKOBJ::kHeadId;
+        if (i != 1)
+            accessories.push_back(geom->GetRef());
+    }
+    auto* change = ZLnkAction::Create<ZTeskerActionChangeClothesFromBody>(body, disguise);
+    ASSERT_TRUE(change->Execute());
+    EXPECT_TRUE(change->CallBack()) << "the clothes are taken";
+    EXPECT_EQ(m_pHero->m_pCurrentOutfit, disguise);
+    ASSERT_EQ(m_pHero->m_cAccessoryCount, 3);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(m_pHero->m_aAccessories[i].m_pGeom->GetRef(), accessories[size_t(i)]) << i;
+    Free(change);
+}
+
 TEST_F(BodyCarry120, AShieldVictimLeavingStateOneDuringTheGrabEndsTheAction)
 {
     SPushCountActor120* victim = Actor("victim");
@@ -200,6 +239,54 @@ TEST_F(BodyCarry120, AShieldVictimLeavingStateOneDuringTheGrabEndsTheAction)
     EXPECT_EQ(m_pHero->m_pHumanShieldVictim, nullptr);
     EXPECT_EQ(m_pHero->m_iStatus & ZTeskerActionHumanShield::kStatusHumanShield, 0u);
     Free(grab);
+}
+
+TEST_F(BodyCarry120, TheShieldMessagesGoOutOnceEach)
+{
+    SPushCountActor120* victim = Actor("victim");
+    ASSERT_NE(victim, nullptr);
+    auto heard = [&](const char* name) {
+        int n = 0;
+        for (const std::string& m : m_Heard)
+            n += m.rfind(std::string("victim ") + name, 0) == 0;
+        return n;
+    };
+    auto collect = [&]() {
+        for (const std::string& m : Messages())
+            m_Heard.push_back(m);
+    };
+    Messages();
+    auto* grab = ZLnkAction::Create<ZTeskerActionHumanShield>(m_pHero, victim);
+    ASSERT_TRUE(grab->Execute());
+    EXPECT_FALSE(grab->CallBack());
+    Free(grab);
+    collect();
+    EXPECT_EQ(heard("enterhumanshieldstate"), 1);
+    EXPECT_NE(m_pHero->m_iStatus & ZTeskerActionHumanShield::kStatusHumanShield, 0u);
+    // The shield state holds him until the victim is no longer awake; it then lets go on the
+    // next frame and the victim hears it once.
+    ZTK3MovementHumanShield* shield = m_pHero->GetMovementHumanShield();
+    const float m[9] = {0, 0, 1, 0, 1, 0, 1, 0, 0}, p[3] = {}, v[3] = {};
+    m_pHero->SetGroundContact(true);
+    ASSERT_TRUE(shield->WantControl(m, p, v));
+    shield->GotControl();
+    victim->SetActorState(2);
+    EXPECT_FALSE(shield->WantControl(m, p, v));
+    EXPECT_TRUE(shield->TerminateControl(false));
+    shield->RemoveControl();
+    collect();
+    EXPECT_EQ(heard("resumefromzombie"), 1);
+    EXPECT_EQ(m_pHero->m_pHumanShieldVictim, nullptr);
+    // A release knocks out once, though its end asks again.
+    victim->SetActorState(1);
+    m_pHero->SetHumanShieldTarget(victim);
+    auto* release = ZLnkAction::Create<ZTeskerActionHumanShieldRelease>(m_pHero);
+    ASSERT_TRUE(release->Execute());
+    EXPECT_FALSE(release->CallBack());
+    Free(release);
+    collect();
+    EXPECT_EQ(heard("actorunconscious"), 1);
+    EXPECT_EQ(m_pHero->m_pHumanShieldVictim, nullptr);
 }
 
 TEST_F(BodyCarry120, TheSuitcaseSideChoosesThePickUpAnimation)
