@@ -501,7 +501,8 @@ public:
     virtual void OnActorBlowingTeskersCover(unsigned long actor);
     // Changes into a disguise (tesker3disguise.cpp): the current accessories come off, the body
     // takes the disguise's "Ground" mesh and sound set, the given accessories go on, the flag is
-    // kept, and the zone is checked again. False without a disguise.
+    // kept, the level control hears of it, and the zone is checked again. False without a
+    // disguise.
     virtual bool ChangeIntoNewClothes(ZTK3TkAs* outfit, ZGEOM* source, bool flag, const SAccessoryGeom* accessories,
                                       int count);
     // Takes the clothes of a bundle lying on the level at once: what he wears is left as a bundle

@@ -82,7 +82,7 @@ int ZTesker3::RoomSecurityZone(ZROOM* room, int current) const
     return current;
 }
 
-bool ZTesker3::ChangeIntoNewClothes(ZTK3TkAs* outfit, ZGEOM*, bool flag, const SAccessoryGeom* accessories,
+bool ZTesker3::ChangeIntoNewClothes(ZTK3TkAs* outfit, ZGEOM* source, bool flag, const SAccessoryGeom* accessories,
                                     int count)
 {
     if (!outfit)
@@ -127,6 +127,8 @@ bool ZTesker3::ChangeIntoNewClothes(ZTK3TkAs* outfit, ZGEOM*, bool flag, const S
         }
     }
     m_bClothesState = flag;
+    if (ZTK3LevelControl* level = TeskerLevelControl())
+        level->OnTeskerChangeClothes(outfit, source);
     m_bZoneRecheck = true;
     return true;
 }

@@ -15,7 +15,11 @@
 #include "game/player/actions/teskerbodyactions.h"
 #include "game/player/actions/teskercarryactions.h"
 #include "game/player/actions/teskercontaineractions.h"
+#include "game/objects/inventory.h"
+#include "game/player/items/tk3itemammo.h"
 #include "game/player/items/tk3itemcontainer.h"
+#include "game/player/items/tk3itemtemplateweapon.h"
+#include "game/player/items/tk3itemweapon.h"
 #include "game/player/movement/tk3movementhumanshield.h"
 #include "engine/actors/lnkobj.h"
 #include "engine/objects/itemcontainer.h"
@@ -24,6 +28,7 @@
 #include "engine/objects/zitem.h"
 #include "engine/scene/enginedatabase.h"
 #include "engine/scene/geomcontrol.h"
+#include "engine/scene/messageresolver.h"
 #include "engine/scene/zgroup.h"
 
 #include <gtest/gtest.h>
@@ -71,6 +76,7 @@ protected:
     void SetUp() override
     {
         TeskerTest::SetUp();
+        ZMessageResolver::GetResolvers()->ResolveAll();
         kvntest::SBonedPrim& body = m_pPrims->m_Prims[kBodyPrim];
         const float o[3] = {}, pelvis[3] = {0, 90, 0}, head[3] = {0, 160, 0};
         body.Add(0, 0, "root", o);
@@ -91,6 +97,11 @@ protected:
         m_pHero->GetAnims();
         m_pAnim = m_pHero->Anim("/Human_Shield/Grab");
         ASSERT_NE(m_pAnim, nullptr);
+    }
+    void TearDown() override
+    {
+        TeskerTest::TearDown();
+        ZItem::NukeIt();
     }
     SPushCountActor120* Actor(const char* name)
     {
@@ -385,6 +396,45 @@ TEST_F(BodyCarry120, AContainerInTheLeftHandTakesTheItemWithoutAnAnimation)
     EXPECT_EQ(level.m_pContainer, bag);
     EXPECT_EQ(level.m_pItem, item);
     Free(place);
+}
+
+TEST_F(BodyCarry120, ARetrievedSecondPistolGivesItsRoundsToTheCarriedOne)
+{
+    auto* kind = static_cast<ZTK3ItemTemplateWeapon*>(
+        m_pRoot->CreateGeom("Gun_Browning_01", ZTK3ItemTemplateWeapon::kClass, false));
+    kind->m_pBaseGeom->MakeInactive();
+    kind->DoInit();
+    kind->m_eTK3ItemType = Gun_Browning_01;
+    kind->SetCanFireProjectiles(true);
+    kind->SetItemHands(IH_ONEHANDED);
+    ZGEOM* model = kind->CreateGeom("Model", kvntest::STestGeom::kClass, false);
+    auto* state = static_cast<ZItemState*>(model->AddEvent("ItemState"));
+    state->m_States.m_lBits = IS_NORMAL | IS_HIDE | IS_SHOW;
+    state->Init();
+    auto* ammo = static_cast<ZTK3ItemTemplateAmmo*>(
+        m_pRoot->CreateGeom("Ammo_Pistol_01", ZTK3ItemTemplateAmmo::kClass, false));
+    ammo->m_pBaseGeom->MakeInactive();
+    ammo->m_lProjectilesPerMagazine = 8;
+    kind->m_AmmoTemplates.Add(REF(ammo->GetRef()));
+    auto* mine = static_cast<ZTK3ItemWeapon*>(kind->CreateItem(m_pRoot, CInventory::kItemTag, false, false));
+    auto* stored = static_cast<ZTK3ItemWeapon*>(kind->CreateItem(m_pRoot, CInventory::kItemTag, false, false));
+    ZItem* bag = ItemOf(ZTK3ItemTemplateContainer::m_OldClassInfo.m_lKey, "Bag");
+    ASSERT_TRUE(mine && stored && bag);
+    mine->SetProjectilesInMagazine(8);
+    stored->SetProjectilesInMagazine(5);
+    ASSERT_NE(m_pHero->AddItemToInventory(mine->GetRef()), nullptr);
+    m_pHero->AttachLHandItem(bag->GetRef());
+    auto* retrieve = ZLnkAction::Create<ZTK3RetrieveAction>(ZTK3RetrieveAction::kIdToRight, stored,
+                                                            static_cast<ZItemContainer*>(bag));
+    EXPECT_FALSE(retrieve->Execute()) << "out and done at once from the bag in hand";
+    EXPECT_EQ(m_pHero->GetRHandItem(), mine) << "the carried pistol comes into the hand";
+    EXPECT_EQ(stored->GetProjectilesInMagazine(), 0);
+    EXPECT_EQ(stored->GetItemOwner(), nullptr);
+    EXPECT_TRUE(stored->m_pBaseGeom->GetControl() & ZBaseGeom::kControlHidden);
+    ZTK3ItemAmmo* rounds = m_pHero->GetInventoryAmmoFor(mine);
+    ASSERT_NE(rounds, nullptr);
+    EXPECT_EQ(rounds->GetNrProjectiles(), 5);
+    Free(retrieve);
 }
 
 TEST_F(BodyCarry120, InLevelSixASuitcaseSpotPlaysTheMirroredPutDown)
