@@ -300,6 +300,25 @@ TEST_F(BodyCarry120, TheShieldMessagesGoOutOnceEach)
     EXPECT_EQ(m_pHero->m_pHumanShieldVictim, nullptr);
 }
 
+TEST_F(BodyCarry120, AShieldVictimDeletedWhileHeldEndsTheStateOnTheNextFrame)
+{
+    SPushCountActor120* victim = Actor("victim");
+    ASSERT_NE(victim, nullptr);
+    ZTK3MovementHumanShield* shield = m_pHero->GetMovementHumanShield();
+    m_pHero->SetHumanShieldTarget(victim);
+    m_pHero->m_iStatus |= ZTK3MovementHumanShield::kStatusHumanShield;
+    m_pHero->SetGroundContact(true);
+    const float m[9] = {0, 0, 1, 0, 1, 0, 1, 0, 0}, p[3] = {}, v[3] = {};
+    ASSERT_TRUE(shield->WantControl(m, p, v));
+    shield->GotControl();
+    victim->Delete();
+    EXPECT_EQ(m_pHero->m_pHumanShieldVictim, nullptr) << "no pointer to a deleted victim";
+    EXPECT_FALSE(shield->WantControl(m, p, v));
+    EXPECT_TRUE(shield->TerminateControl(false));
+    shield->RemoveControl();
+    EXPECT_EQ(m_pHero->m_iStatus & ZTK3MovementHumanShield::kStatusHumanShield, 0u);
+}
+
 TEST_F(BodyCarry120, TheSuitcaseSideChoosesThePickUpAnimation)
 {
     // The player at the origin facing -z; his right is -x.
