@@ -639,6 +639,8 @@ public:
     bool StartActionPlaceItemToPos(ZGEOM* host, ZItem* item, bool enablePickup);
     // Sets the burgers in the left hand down on a plate spot.
     bool StartActionPlacePlate(ZGEOM* spot);
+    // Puts the right-hand weapon into the weapon storage that carries the action.
+    bool StartActionUseWeaponStorage(ZAction* action);
     // After an item was set down at a spot: kind 36 stores the weapon in the spot's weapon
     // storage.
     void PlaceItemToPosCallback(int32_t kind, ZGEOM* geom, ZItem* item);

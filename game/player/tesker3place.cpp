@@ -2,6 +2,8 @@
 #include "game/player/tesker3.h"
 
 #include "engine/actors/handactions.h"
+#include "engine/events/action.h"
+#include "engine/objects/itemweapon.h"
 #include "engine/objects/zitem.h"
 #include "engine/scene/enginedatabase.h"
 #include "engine/scene/zroom.h"
@@ -92,6 +94,22 @@ bool ZTesker3::StartActionPlacePlate(ZGEOM* spot)
         return false;
     action->m_pSpot = spot;
     return RunLnkAction(action);
+}
+
+bool ZTesker3::StartActionUseWeaponStorage(ZAction* action)
+{
+    ZGEOM* storage = action ? action->m_pGeom : nullptr;
+    ZItem* weapon = GetRHandWeapon();
+    if (!storage || !weapon)
+        return false;
+    auto* place = static_cast<ZTeskerActionPlaceItemToPos*>(CreateLnkAction(ZTeskerActionPlaceItemToPos::kId));
+    if (!place)
+        return false;
+    place->m_pItem = weapon;
+    place->m_pTarget = place->m_pFollowUpGeom = storage;
+    place->m_bEnablePickup = true;
+    place->m_eFollowUp = ZTeskerActionPlaceItemToPos::kFollowUpWeaponStorage;
+    return RunLnkAction(place);
 }
 
 void ZTesker3::PlaceItemToPosCallback(int32_t kind, ZGEOM* geom, ZItem* item)
