@@ -4,6 +4,9 @@
 // the player's backwards walk with the victim's.
 #include "game/player/cameras/tests/tk3cameratestsupport.h"
 
+#include "engine/actors/tests/ikbodytestsupport.h"
+#include "engine/actors/tests/lnkobjtestsupport.h"
+#include "engine/animphys/animmanager.h"
 #include "engine/foundation/zmathvector.h"
 #include "game/actors/tk3actor.h"
 #include "game/player/movement/tk3movementhumanshield.h"
@@ -81,8 +84,26 @@ TEST_F(ShieldMove120, TurningOnTheSpotFollowsTheTurnSpeedNotTime)
     m_pShield->OverrideFrameTime(0.0f, 0.0f);
 }
 
-TEST_F(ShieldMove120, WalkingBackwardsPicksTheBackwardsWalk)
+TEST_F(ShieldMove120, WalkingBackwardsPairsThePlayersWalkWithTheVictims)
 {
+    kvntest::SBonedPrim& body = m_pPrims->m_Prims[7];
+    const float o[3] = {}, pelvis[3] = {0, 90, 0};
+    body.Add(0, 0, "root", o);
+    body.Add(0, 2, "pelvis", pelvis);
+    kvntest::SAnimEntry anim;
+    anim.m_iFrames = 26;
+    kvntest::SAnimDatabase db;
+    db.Build({anim, anim, anim});
+    ZTK3Actor* victim = Make<ZTK3Actor>(7, "victim");
+    ASSERT_NE(victim, nullptr);
+    victim->SetActorState(1);
+    kvntest::SAnimNames heroNames, victimNames;
+    heroNames.Install(m_pHero, {{"/Human_Shield/Walk_Backwards", 1}, {"/Human_Shield/Ambient", 0}});
+    victimNames.Install(victim, {{"/Human_Shield/Walk_Backwards", 2}, {"/Human_Shield/Ambient", 0}});
+    ZTK3Actor::bInitializedStaticAnimsZTK3Actor = false;
+    victim->CalcAnimRemapNames();
+    m_pShield->GetAnims();
+    m_pHero->SetHumanShieldTarget(victim);
     m_pShield->GotControl();
     const float mat[9] = {0, 0, 1, 0, 1, 0, 1, 0, 0}, pos[3] = {};
     m_pHero->m_lStatus = ZPlayer::kStatusWalking | ZPlayer::kStatusBackwards;
@@ -91,9 +112,15 @@ TEST_F(ShieldMove120, WalkingBackwardsPicksTheBackwardsWalk)
     m_pHero->m_vMoveVector[2] = 3.0f;
     float move[3], rotation[3];
     m_pShield->CalcNewSpeed(mat, pos, move, rotation);
-    EXPECT_EQ(m_pShield->m_pActiveDefs, &m_pShield->m_WalkBackwards);
-    // No definition resolved: speed 1.
-    EXPECT_NEAR(vlen(move), 1.0f, 1e-5f);
+    ASSERT_EQ(m_pShield->m_pActiveDefs, &m_pShield->m_WalkBackwards);
+    EXPECT_EQ(m_pShield->m_WalkBackwards.m_pHeader, Animation::FromIndex(1));
+    Animation::Header* out = nullptr;
+    int variant = 0;
+    const float moved[3] = {0, 0, 5};
+    m_pShield->GetActiveAnim(&out, mat, pos, mat, moved, variant);
+    EXPECT_EQ(out, Animation::FromIndex(1));
+    EXPECT_EQ(m_pShield->m_pVictimAnim, Animation::FromIndex(2)) << "the victim's own backwards walk";
+    m_pHero->SetHumanShieldTarget(nullptr);
 }
 
 }  // namespace shieldmovetest
