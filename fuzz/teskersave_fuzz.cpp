@@ -7,8 +7,8 @@
 // its counts within their arrays, its zones valid and its queue bounded, run its queue and its
 // visibility words, and give every action's pool memory back; its movement speed, turn-to-walk
 // angle and ground movement state stay valid and run a frame of the body control. The saved
-// scene holds a fall under way, a guide to a position and a kill line-up half way: each reads back
-// within its values and runs a frame.
+// scene holds a fall under way, a guide to a position, a kill line-up half way and a reload
+// behind a human shield: each reads back within its values and runs a frame.
 #include "engine/foundation/packed.h"
 #include "engine/foundation/poolalloc.h"
 #include "engine/foundation/zstream.h"
@@ -18,6 +18,7 @@
 #include "game/player/movement/tk3movementfall.h"
 #include "game/player/movement/tk3movementguided.h"
 #include "game/player/movement/tk3movementhugwall.h"
+#include "game/player/movement/tk3movementhumanshield.h"
 #include "game/player/movement/tk3movementclimbdrainpipe.h"
 #include "game/player/movement/tk3movementclimbladder.h"
 #include "game/player/movement/tk3movementclimbwindow.h"
@@ -132,6 +133,13 @@ void Mark(ZTesker3& p)
         balcony->m_bFirstPersonAtStart = true;
         balcony->m_fContactPrc = 0.3f;
     }
+    // Reloading behind a human shield, the reload camera pushed.
+    if (ZTK3MovementHumanShield* shield = p.GetMovementHumanShield()) {
+        shield->m_eStatus = ZTK3MovementHumanShield::kReloading;
+        shield->m_bReloadCameraPushed = shield->m_bVictimHeld = true;
+        shield->m_fVictimAmbientPrc = 0.5f;
+        shield->m_fSecondPrc = 0.25f;
+    }
     // Getting up from the table, a human shield to follow.
     if (auto* table = dynamic_cast<ZTK3MovementOnTable*>(p.GetMovement(ZTesker3::kMoveOnTable))) {
         table->m_iLevelCheck = ZTK3MovementOnTable::kLevelTable;
@@ -243,6 +251,14 @@ void Check(ZTesker3& p)
         table && table->m_iLevelCheck != ZTK3MovementOnTable::kLevelUntested &&
         table->m_iLevelCheck != ZTK3MovementOnTable::kLevelOther && table->m_iLevelCheck != ZTK3MovementOnTable::kLevelTable)
         std::abort();
+    // The shield reads back a known sub-state, an ambient progress within its animation and no
+    // camera push it did not make itself.
+    if (ZTK3MovementHumanShield* shield = p.GetMovementHumanShield()) {
+        const int32_t s = shield->m_eStatus;
+        if ((s != 0 && (s < 7 || s > 9)) || !(shield->m_fVictimAmbientPrc >= 0.0f && shield->m_fVictimAmbientPrc < 1.0f) ||
+            !std::isfinite(shield->m_fSecondPrc) || shield->m_bReloadCameraPushed)
+            std::abort();
+    }
     // A guide-to-position animation read back is one a layer plays, or none.
     if (auto* to = dynamic_cast<ZTK3MovementGuideToMatPos*>(p.GetMovement(ZTesker3::kMoveGuideToMatPos));
         to && to->m_pGuideAnim && to->GuideAnimLayer() < 0)

@@ -76,6 +76,11 @@ ZTK3Actor::ZTK3Actor(const char* name, ZBaseGeom* record) : ZActor(name, record)
 
 ZTK3Actor::~ZTK3Actor()
 {
+    // A human shield gone leaves the player nothing to point at; his shield state ends on its
+    // next frame.
+    if (m_lLoadSaveMask & kTrackHumanShield)
+        if (ZTesker3* player = TK3Player(); player && player->m_pHumanShieldVictim == this)
+            player->m_pHumanShieldVictim = nullptr;
     bInitializedStaticAnimsZTK3Actor = false;
     delete m_pMouthEmitters;
     m_pMouthEmitters = nullptr;

@@ -11,6 +11,7 @@
 #include "game/player/movement/tk3movementclimbladder.h"
 #include "game/player/movement/tk3movementclimbdrainpipe.h"
 #include "game/player/movement/tk3movementheld.h"
+#include "game/player/movement/tk3movementhumanshield.h"
 #include "game/player/movement/tk3movementjumpbalcony.h"
 #include "game/player/movement/tk3movementontable.h"
 #include "game/player/movement/tk3movementkilllineup.h"
@@ -330,6 +331,7 @@ void ZTesker3::CreateMovements()
     ZPlayer::CreateMovements();
     for (ZMovementBase* mode : {static_cast<ZMovementBase*>(new ZTK3MovementFall(this)),
                                 static_cast<ZMovementBase*>(new ZTK3MovementGuideToMatPos(this)),
+                                static_cast<ZMovementBase*>(new ZTK3MovementHumanShield(this)),
                                 static_cast<ZMovementBase*>(new ZTK3MovementClimbWall(this)),
                                 static_cast<ZMovementBase*>(new ZTK3MovementHugWall(this)),
                                 static_cast<ZMovementBase*>(new ZTK3MovementClimbBox(this)),
@@ -346,6 +348,11 @@ void ZTesker3::CreateMovements()
                                 static_cast<ZMovementBase*>(new ZTK3MovementOnTable(this))})
         if (!RegisterMovement(mode))
             delete mode;
+}
+
+ZTK3MovementHumanShield* ZTesker3::GetMovementHumanShield()
+{
+    return dynamic_cast<ZTK3MovementHumanShield*>(GetMovement(kMoveHumanShield));
 }
 
 ZMovementBase* ZTesker3::CreateMovementGuide()

@@ -564,7 +564,8 @@ public:
     virtual void OnActorBlowingTeskersCover(unsigned long actor);
     // Changes into a disguise (tesker3disguise.cpp): the current accessories come off, the body
     // takes the disguise's "Ground" mesh and sound set, the given accessories go on, the flag is
-    // kept, and the zone is checked again. False without a disguise.
+    // kept, the level control hears of it, and the zone is checked again. False without a
+    // disguise.
     virtual bool ChangeIntoNewClothes(ZTK3TkAs* outfit, ZGEOM* source, bool flag, const SAccessoryGeom* accessories,
                                       int count);
     // Takes the clothes of a bundle lying on the level at once: what he wears is left as a bundle
@@ -572,6 +573,11 @@ public:
     // accessories, and the bundle goes back to its pool (no animation plays yet). False when the
     // bundle has no disguise or it is the one he wears.
     bool ChangeClothesFromBundle(ZTK3ClothBundle* bundle);
+    // Leaves what he wears as a bundle of its disguise's pool at his feet, with his accessories
+    // and clothes state; null when that disguise has no bundle (or it is `taken`).
+    ZTK3ClothBundle* LeaveClothesBundle(ZTK3ClothBundle* taken);
+    // "Tesker_ChangedClothes" to the scene's tracked link objects.
+    void SendChangedClothes();
     // Whether what he wears may be in a zone: the disguise's allowed zones; the own suit and no
     // zone always may (the level's own answer is not asked yet).
     bool IsOutfitAllowedInZone(int zone) const;
@@ -694,6 +700,13 @@ public:
     bool StartActionPlaceBomb(ZGEOM* host, ZGEOM* target, ZItem* item, Animation::Header* anim, int releaseFrame,
                               bool enablePickup, bool mirrored);
     bool StartActionPlaceItemToPos(ZGEOM* host, ZItem* item, bool enablePickup);
+    // Sets the burgers in the left hand down on a plate spot.
+    bool StartActionPlacePlate(ZGEOM* spot);
+    // Puts the right-hand weapon into the weapon storage that carries the action.
+    bool StartActionUseWeaponStorage(ZAction* action);
+    // After an item was set down at a spot: kind 36 stores the weapon in the spot's weapon
+    // storage.
+    void PlaceItemToPosCallback(int32_t kind, ZGEOM* geom, ZItem* item);
 
     // Hand items (tesker3handqueries.cpp, tesker3emptyhands.cpp, tesker3pickup.cpp). Hand
     // actions are queued by id, each at most once: an id already queued is refused and the
@@ -845,6 +858,11 @@ public:
     ZTK3Actor* CurrentVictim() const;
     void SetCurrentVictim(ZTK3Actor* victim);
     class ZTK3MovementKillTargetAnimLineup* KillLineup();
+    // The registered human-shield movement (id 9), or null.
+    class ZTK3MovementHumanShield* GetMovementHumanShield();
+    // The game time the last human shield was let go (a special attack from behind waits a
+    // second after it).
+    int32_t m_lHumanShieldEndTime = 0;
     ZGEOMREF m_rCloseCombatTarget;
     // Stamped when a strangle is released, a syringe or human shield ends: a kill from behind
     // needs more than a second after it.

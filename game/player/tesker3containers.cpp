@@ -1,6 +1,6 @@
 // ZTesker3: putting items into containers and taking them out. The item is first brought into
-// the hand the place or retrieve action works with; the actions are made by id and carry the
-// item, the container and the hand's pick-and-put animation.
+// the hand the place or retrieve action works with; the actions are made here with the item,
+// the container and the hand's pick-and-put animation.
 #include "game/player/tesker3.h"
 
 #include "engine/actors/handactions.h"
@@ -8,6 +8,7 @@
 #include "engine/objects/itemweapon.h"
 #include "engine/objects/zitem.h"
 #include "game/gui/hud/osd.h"
+#include "game/player/actions/teskercontaineractions.h"
 #include "game/player/items/tk3itembomb.h"
 #include "game/player/items/tk3itemcontainer.h"
 #include "game/player/tesker3level.h"
@@ -16,15 +17,16 @@ bool ZTesker3::AddPlaceAction(uint32_t id, ZItem* item, ZItemContainer* containe
 {
     if (!item || !container)
         return false;
-    // The place and retrieve actions come with the container actions; until then none is made.
-    return RunGameAction(id);
+    auto* action = ZLnkAction::Create<ZTK3PlaceAction>(id, item, container);
+    return action && RunLnkAction(action);
 }
 
 bool ZTesker3::AddRetrieveAction(uint32_t id, ZItem* item, ZItemContainer* container)
 {
     if (!item || !container)
         return false;
-    return RunGameAction(id);
+    auto* action = ZLnkAction::Create<ZTK3RetrieveAction>(id, item, container);
+    return action && RunLnkAction(action);
 }
 
 void ZTesker3::PlaceItemToContainer(ZItemContainer* container, ZItem* item)

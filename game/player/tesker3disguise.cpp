@@ -9,6 +9,10 @@
 #include "game/objects/clothtracker.h"
 #include "game/objects/securityzones.h"
 #include "game/player/tesker3.h"
+#include "game/player/tesker3level.h"
+#include "engine/scene/enginedatabase.h"
+#include "engine/scene/gamedata.h"
+#include "engine/scene/listgroup.h"
 
 int ZTesker3::GetDressQuality() const
 {
@@ -78,7 +82,7 @@ int ZTesker3::RoomSecurityZone(ZROOM* room, int current) const
     return current;
 }
 
-bool ZTesker3::ChangeIntoNewClothes(ZTK3TkAs* outfit, ZGEOM*, bool flag, const SAccessoryGeom* accessories,
+bool ZTesker3::ChangeIntoNewClothes(ZTK3TkAs* outfit, ZGEOM* source, bool flag, const SAccessoryGeom* accessories,
                                     int count)
 {
     if (!outfit)
@@ -123,8 +127,38 @@ bool ZTesker3::ChangeIntoNewClothes(ZTK3TkAs* outfit, ZGEOM*, bool flag, const S
         }
     }
     m_bClothesState = flag;
+    if (ZTK3LevelControl* level = TeskerLevelControl())
+        level->OnTeskerChangeClothes(outfit, source);
     m_bZoneRecheck = true;
     return true;
+}
+
+ZTK3ClothBundle* ZTesker3::LeaveClothesBundle(ZTK3ClothBundle* taken)
+{
+    ZTK3ClothBundle* left = m_pCurrentOutfit && m_pCurrentOutfit->IsA<ZTK3TkAs>()
+                                ? static_cast<ZTK3TkAs*>(m_pCurrentOutfit)->GetClothBundle()
+                                : nullptr;
+    if (!left || left == taken)
+        return nullptr;
+    SAccessoryGeom carried[ZTK3ClothBundle::kAccessories] = {};
+    int carriedCount = 0;
+    for (int i = 0; i < m_cAccessoryCount && i < 3; ++i)
+        if (ZGEOM* geom = m_aAccessories[i].m_pGeom)
+            carried[carriedCount++] = {geom->GetRef(), uint32_t(m_aAccessories[i].m_iBone)};
+    float m[9], p[3];
+    GetRootTM(m, p);
+    left->m_bClothFlag = m_bClothesState;
+    left->SetAccessoryGeoms(carried);
+    left->m_nAccessoryGeoms = uint8_t(carriedCount);
+    left->PlaceOnLevel(m, p);
+    return left;
+}
+
+void ZTesker3::SendChangedClothes()
+{
+    if (ZLIST* tracked = g_pGameData ? g_pGameData->m_pTrackLinkObjects : nullptr)
+        if (g_pEngineData)
+            tracked->SendCommandToList(g_pEngineData->RegisterZMsg("Tesker_ChangedClothes", 0, nullptr, 0), nullptr);
 }
 
 bool ZTesker3::ChangeClothesFromBundle(ZTK3ClothBundle* bundle)
@@ -133,26 +167,11 @@ bool ZTesker3::ChangeClothesFromBundle(ZTK3ClothBundle* bundle)
     if (!target || !target->IsA<ZTK3TkAs>() || target == m_pCurrentOutfit)
         return false;
     // What he wears now is left at his feet, when its disguise has a bundle for it.
-    ZTK3ClothBundle* left = m_pCurrentOutfit && m_pCurrentOutfit->IsA<ZTK3TkAs>()
-                                ? static_cast<ZTK3TkAs*>(m_pCurrentOutfit)->GetClothBundle()
-                                : nullptr;
-    if (left == bundle)
-        left = nullptr;
-    SAccessoryGeom carried[ZTK3ClothBundle::kAccessories] = {};
-    int carriedCount = 0;
-    for (int i = 0; i < m_cAccessoryCount && i < 3; ++i)
-        if (ZGEOM* geom = m_aAccessories[i].m_pGeom)
-            carried[carriedCount++] = {geom->GetRef(), uint32_t(m_aAccessories[i].m_iBone)};
     const int takenCount = bundle->m_nAccessoryGeoms < ZTK3ClothBundle::kAccessories ? bundle->m_nAccessoryGeoms
                                                                                      : ZTK3ClothBundle::kAccessories;
-    if (left) {
-        float m[9], p[3];
-        GetRootTM(m, p);
-        left->m_bClothFlag = m_bClothesState;
-        left->SetAccessoryGeoms(carried);
-        left->m_nAccessoryGeoms = uint8_t(carriedCount);
-        left->PlaceOnLevel(m, p);
-    }
+    if (ZTK3ClothBundle* left = LeaveClothesBundle(bundle))
+        if (ZTK3LevelControl* level = TeskerLevelControl())
+            level->OnDropTeskerClothBundle(left);
     ChangeIntoNewClothes(static_cast<ZTK3TkAs*>(target), bundle, bundle->m_bClothFlag, bundle->m_AccessoryGeoms,
                          takenCount);
     bundle->RetireFromLevel();

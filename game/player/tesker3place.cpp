@@ -2,10 +2,16 @@
 #include "game/player/tesker3.h"
 
 #include "engine/actors/handactions.h"
+#include "engine/events/action.h"
+#include "engine/objects/itemweapon.h"
 #include "engine/objects/zitem.h"
 #include "engine/scene/enginedatabase.h"
 #include "engine/scene/zroom.h"
+#include "game/actors/teskerweaponstorage.h"
 #include "game/player/actions/teskeragentactions.h"
+#include "game/player/actions/teskercarryactions.h"
+#include "game/player/actions/teskercontaineractions.h"
+#include "game/player/items/tk3itemweapon.h"
 #include "game/player/items/tk3itembomb.h"
 
 namespace {
@@ -68,9 +74,48 @@ bool ZTesker3::StartActionPlaceBomb(ZGEOM* host, ZGEOM* target, ZItem* item, Ani
 
 bool ZTesker3::StartActionPlaceItemToPos(ZGEOM* host, ZItem* item, bool enablePickup)
 {
-    if (!host)
+    if (!host || !item)
         return false;
-    float mat[9], pos[3];
-    host->GetRootTM(mat, pos);
-    return PutDown(*this, item, mat, pos, enablePickup);
+    auto* action = static_cast<ZTeskerActionPlaceItemToPos*>(CreateLnkAction(ZTeskerActionPlaceItemToPos::kId));
+    if (!action)
+        return false;
+    action->m_pItem = item;
+    action->m_pTarget = host;
+    action->m_bEnablePickup = enablePickup;
+    return RunLnkAction(action);
+}
+
+bool ZTesker3::StartActionPlacePlate(ZGEOM* spot)
+{
+    if (!spot || !GetLHandItem())
+        return false;
+    auto* action = ZLnkAction::Create<ZTeskerPutDownBurgers>();
+    if (!action)
+        return false;
+    action->m_pSpot = spot;
+    return RunLnkAction(action);
+}
+
+bool ZTesker3::StartActionUseWeaponStorage(ZAction* action)
+{
+    ZGEOM* storage = action ? action->m_pGeom : nullptr;
+    ZItem* weapon = GetRHandWeapon();
+    if (!storage || !weapon)
+        return false;
+    auto* place = static_cast<ZTeskerActionPlaceItemToPos*>(CreateLnkAction(ZTeskerActionPlaceItemToPos::kId));
+    if (!place)
+        return false;
+    place->m_pItem = weapon;
+    place->m_pTarget = place->m_pFollowUpGeom = storage;
+    place->m_bEnablePickup = true;
+    place->m_eFollowUp = ZTeskerActionPlaceItemToPos::kFollowUpWeaponStorage;
+    return RunLnkAction(place);
+}
+
+void ZTesker3::PlaceItemToPosCallback(int32_t kind, ZGEOM* geom, ZItem* item)
+{
+    if (kind != ZTeskerActionPlaceItemToPos::kFollowUpWeaponStorage || !geom || !item || !item->IsA<ZTK3ItemWeapon>())
+        return;
+    if (auto* storage = dynamic_cast<ZTeskerWeaponStorage*>(geom->FindEvent("ZTeskerWeaponStorage")))
+        storage->PlaceWeaponInStorage(static_cast<ZTK3ItemWeapon*>(item));
 }

@@ -3,6 +3,7 @@
 // (unless the player reloads by hand), chambering, and what every fired round tells (the pad,
 // the hot-swap request for ammunition, the mods).
 #include "game/player/tk3weaponscontrol.h"
+#include "game/player/movement/tk3movementhumanshield.h"
 
 #include "engine/objects/itemweapon.h"
 #include "engine/objects/zitem.h"
@@ -115,6 +116,12 @@ void ZTK3WeaponsControl::CheckReloadWeapon(ZItemWeapon* weapon, bool force)
             m_pPlayer->Chamber(weapon);
         return;
     }
+    // With a human shield the shield's movement lowers the gun first.
+    if (m_pPlayer->m_pHumanShieldVictim)
+        if (ZTK3MovementHumanShield* shield = m_pPlayer->GetMovementHumanShield();
+            shield && shield->m_eStatus != ZTK3MovementHumanShield::kReloadDown &&
+            shield->m_eStatus != ZTK3MovementHumanShield::kReloading)
+            shield->ActivateReload();
     const uint32_t running = m_pPlayer->CurrentLnkActionId();
     if (running == 12 || running == 13)
         return;

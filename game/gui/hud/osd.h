@@ -230,6 +230,10 @@ public:
     bool m_bSubtitleShown = false;
     bool m_bCrosshairShown = false;
     bool m_bCrosshairSuppressed = false;   // set by the cameras in scope and binocular views
+    // Set while the player holds a human shield, and while the shield hides the crosshair (the
+    // display draws nothing of its own for them yet).
+    bool m_bHumanShield = false;
+    bool m_bHumanShieldCrosshairHidden = false;
     // Set while the player hides in a closet or looks through a keyhole.
     uint8_t m_cClosetKeyholeIndicator = 0;
     bool m_bWeaponDisplayShown = true;

@@ -14,6 +14,7 @@
 #include "engine/objects/zitem.h"
 #include "engine/scene/geomcontrol.h"
 #include "game/actors/tests/tk3actortestsupport.h"
+#include "game/player/actions/lnkactionqueue.h"
 #include "game/player/items/tk3itemcontainer.h"
 #include "game/player/tesker3.h"
 #include "script/scriptadaptersgen.h"
@@ -211,6 +212,8 @@ TEST_F(Placing, WithBothHandsHoldingTheTemplateTheLeftItemIsPlaced)
     hero->GetLHand()->AttachItem(hero, left->GetRef());
     EXPECT_TRUE(place->CanPlace());
     spot->SendCommand(ZPlaceItemToPos::s_msgPlaceItemToPos.Id(), nullptr, nullptr);
+    // The placement runs as the player's next action (without an animation it places at once).
+    hero->ActionQueue()->Update();
     ASSERT_EQ(SPlacedWatch::Placed().size(), 1u);
     EXPECT_EQ(SPlacedWatch::Placed()[0].m_rItem, left->GetRef());
     EXPECT_EQ(hero->GetLHandItem(), nullptr);
@@ -221,6 +224,7 @@ TEST_F(Placing, WithBothHandsHoldingTheTemplateTheLeftItemIsPlaced)
     EXPECT_EQ(place->m_pItem, nullptr);
     left->Delete();
     spot->SendCommand(ZPlaceItemToPos::s_msgPlaceItemToPos.Id(), nullptr, nullptr);
+    hero->ActionQueue()->Update();
     ASSERT_EQ(SPlacedWatch::Placed().size(), 2u);
     EXPECT_EQ(SPlacedWatch::Placed()[1].m_rItem, right->GetRef());
     EXPECT_EQ(hero->GetRHandItem(), nullptr);

@@ -66,3 +66,11 @@ int ZTeskerAction::GetMetaKeyFrameNr(unsigned metaValue, Animation::Header* anim
         *cursor = from;
     return from < 0 ? -1 : int(frame);
 }
+
+Animation::Header* ZTeskerAction::FindAnim(ZTesker3* player, const char* name)
+{
+    if (!player || !name)
+        return nullptr;
+    Animation::Header* anim = player->Anim(name);
+    return anim ? anim : player->LookupAnim(name);
+}

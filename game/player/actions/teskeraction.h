@@ -44,6 +44,8 @@ public:
     // on (the first key when null); the cursor then holds the index after it, or -1. -1 when
     // there is none.
     static int GetMetaKeyFrameNr(unsigned metaValue, Animation::Header* anim, int* cursor);
+    // The player's animation of that name: his own table's, else looked up by name.
+    static Animation::Header* FindAnim(ZTesker3* player, const char* name);
 
     Animation::ActiveAnimation* m_pCurrentAnim = nullptr;
     ZTesker3* m_pPlayer;

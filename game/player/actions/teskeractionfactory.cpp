@@ -14,6 +14,7 @@
 #include "game/player/actions/teskeritemactions.h"
 #include "game/player/actions/teskerhandactions.h"
 #include "game/player/actions/teskerobjectactionmakers.h"
+#include "game/player/actions/teskerbodycarrymakers.h"
 #include "game/player/tk3inventory.h"
 
 #include <array>
@@ -82,6 +83,7 @@ const std::array<FTeskerActionMaker, ZTesker3::kGameActions> s_aGameActionMakers
     table[ZTeskerStartStrangleInElev::kId - ZTesker3::kFirstGameAction] = &MakeStrangleInElev;
     table[ZTeskerActionStartDragBody::kId - ZTesker3::kFirstGameAction] = &MakeStartDragBody;
     TeskerObjectActionMakers(table.data(), uint32_t(table.size()));
+    TeskerBodyCarryActionMakers(table.data(), uint32_t(table.size()));
     return table;
 }();
 // 3 to 15, by id minus 3.

@@ -65,6 +65,23 @@ const char* ObjectActionName(uint32_t id)
     return nullptr;
 }
 
+// The body, shield, carrying and placement actions the factory makes, by name.
+const char* BodyCarryActionName(uint32_t id)
+{
+    static const std::pair<uint32_t, const char*> s_Names[] = {
+        {0x10000001, "ZTeskerActionChangeClothesFromBundle"}, {0x10000002, "ZTeskerActionChangeClothesFromBody"},
+        {0x10000003, "ZTeskerActionPushActor"}, {0x1000000a, "ZTeskerActionHumanShield"},
+        {0x10000012, "ZTeskerActionHumanShieldRelease"}, {0x10000022, "ZTeskerPutDownSuitcase"},
+        {0x10000026, "ZTeskerActionPlaceItemToPos"}, {0x10000038, "ZTeskerPickupSuitcase"},
+        {0x1000003a, "ZTeskerPickupBox"}, {0x1000003b, "ZTeskerPutDownBox"}, {0x1000003c, "ZTeskerBoxFromElevator"},
+        {0x1000003d, "ZTeskerBoxToElevator"}, {0x10000041, "UNKNOWN(ZTeskerAction)"},
+        {0x10000042, "UNKNOWN(ZTeskerAction)"}};
+    for (const auto& [known, name] : s_Names)
+        if (known == id)
+            return name;
+    return nullptr;
+}
+
 TEST_F(TeskerActions, TheFactoryMakesHandActionsByIdAndTheGameActionsThatHaveAClass)
 {
     ZTesker3* hero = Hero();
@@ -87,6 +104,8 @@ TEST_F(TeskerActions, TheFactoryMakesHandActionsByIdAndTheGameActionsThatHaveACl
                                                                        : nullptr;
         if (!name)
             name = ObjectActionName(id);
+        if (!name)
+            name = BodyCarryActionName(id);
         if (!name) {
             EXPECT_EQ(action, nullptr) << std::hex << id;
             continue;
@@ -254,7 +273,7 @@ TEST_F(TeskerActions, DamagedSavedQueuesEndWhereTheyCannotBeRead)
         int kept;
         bool sound;
     } cases[] = {
-        {2, {kA + 1, kA + 2}, 2, true},     {3, {kA + 1, 0x10000003u, kA + 2}, 2, true},
+        {2, {kA + 1, kA + 2}, 2, true},     {3, {kA + 1, 0x1000002cu, kA + 2}, 2, true},
         {3, {kA + 1, 0x7fffffffu, kA + 2}, 1, false},
         {1, {0x7fffffffu}, 0, false},       {100000, {kA + 1}, 0, false},
         {-4, {kA + 1}, 0, false},           {3, {kA + 1, kA + 2}, 2, false},
@@ -277,7 +296,8 @@ TEST_F(TeskerActions, DamagedSavedQueuesEndWhereTheyCannotBeRead)
             << std::hex << id;
         const bool made = id == ZTesker3::kActionThrowItem || id == ZTeskerActionHideWeapon::kId ||
                           id == ZTesker3::kActionDestroyDualWeapons || ZTeskerActionChargeHitWeapon::Row(id) ||
-                          (id >= 0x10000030u && id <= 0x10000033u) || ObjectActionName(id);
+                          (id >= 0x10000030u && id <= 0x10000033u) || ObjectActionName(id) ||
+                          BodyCarryActionName(id);
         ASSERT_EQ(queue->Count(), made ? 2 : 1) << std::hex << id;
         EXPECT_EQ(queue->Entry(made ? 1 : 0)->GetActionId(), kA + 1);
         hero->RemoveAllActions();

@@ -495,8 +495,9 @@ TEST_F(TK3ClimbHug, ASavedGameHoldsEachClimbingAndHuggingRecordOnce)
         const char* name;
         size_t times;
     } cases[] = {
-        // "m_eStatus": the hugging, window, scaled-wall, ladder and drain-pipe states' own, once each.
-        {"m_eClimbStatus", 1}, {"m_eMovementStatus", 1}, {"m_eStatus", 5}, {"m_eType", 2},
+        // "m_eStatus": the hugging, window, scaled-wall, ladder, drain-pipe and human-shield states'
+        // own, once each.
+        {"m_eClimbStatus", 1}, {"m_eMovementStatus", 1}, {"m_eStatus", 6}, {"m_eType", 2},
         {"m_pActiveGuide", 1}, {"m_pPreviousGuide", 1}, {"m_vTeskerLastSpeed", 2},
     };
     for (const auto& c : cases)
