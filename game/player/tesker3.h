@@ -316,7 +316,6 @@ public:
     bool StartActionKill(ZAction* action);
     bool StartActionUseSwitch(ZGEOM* sw, ETK3Action kind, bool flag);
     bool StartActionHideBodyOnTable(ZAction* action);
-    bool StartActionUseWeaponStorage(ZAction* action);
     bool StartActionDropDeadBody(EDropBodyMode mode, unsigned long body, ZGEOM* target);
     bool StartActionBalconyJump(ZGEOM* balcony);
     unsigned long DraggedBodyRef() const { return m_rDraggedBody.m_rRef; }

@@ -4,8 +4,10 @@
 
 #include "engine/events/action.h"
 #include "engine/objects/zitem.h"
+#include "engine/objects/itemtemplate.h"
 #include "game/actors/tk3actor.h"
 #include "game/player/actions/lnkactionqueue.h"
+#include "game/player/actions/teskeractiondropdeadbody.h"
 #include "game/player/actions/teskeractionpicklock.h"
 #include "game/player/actions/teskerclosecombatactions.h"
 
@@ -155,18 +157,29 @@ bool ZTesker3::StartActionHideBodyOnTable(ZAction* action)
     return started;
 }
 
-bool ZTesker3::StartActionUseWeaponStorage(ZAction* action)
+bool ZTesker3::StartActionDropDeadBody(EDropBodyMode mode, unsigned long body, ZGEOM* target)
 {
-    if (!action || !GetRHandWeapon() || !StartActionPrologue())
+    ZGEOM* geom = body ? ZGEOM::RefToPtr(body) : nullptr;
+    auto* actor = geom && geom->IsA<ZTK3Actor>() ? static_cast<ZTK3Actor*>(geom) : nullptr;
+    if (!actor || CurrentLnkActionId() != 0)
         return false;
-    return Queue(*this, 0x10000026, "weapon-storage");
-}
-
-bool ZTesker3::StartActionDropDeadBody(EDropBodyMode, unsigned long body, ZGEOM*)
-{
-    if (!body || CurrentLnkActionId() != 0)
+    // The right hand makes way for the throw: a large weapon slips, as does any other item the
+    // player may drop.
+    if (ZItem* right = GetRHandItem()) {
+        if (GetRHandWeapon()) {
+            ZItemTemplate* t = right->GetItemTemplate();
+            if (t && t->GetItemSize() == ITEMSIZE_LARGE)
+                SlipRightHandItem(false);
+        } else if (IsItemDropThrowable(right)) {
+            SlipRightHandItem(false);
+        }
+    }
+    ZGROUP* group = target && target->IsA<ZGROUP>() ? static_cast<ZGROUP*>(target) : nullptr;
+    auto* drop = ZLnkAction::Create<ZTeskerActionDropDeadBody>(this, actor, group, mode);
+    if (!drop)
         return false;
-    return Queue(*this, 0x10000009, "drop-body");
+    m_pLastStarted = drop;
+    return RunLnkAction(drop);
 }
 
 bool ZTesker3::StartActionBalconyJump(ZGEOM* balcony)

@@ -100,7 +100,7 @@ bool ZTesker3::StartActionUseWeaponStorage(ZAction* action)
 {
     ZGEOM* storage = action ? action->m_pGeom : nullptr;
     ZItem* weapon = GetRHandWeapon();
-    if (!storage || !weapon)
+    if (!storage || !weapon || !StartActionPrologue())
         return false;
     auto* place = static_cast<ZTeskerActionPlaceItemToPos*>(CreateLnkAction(ZTeskerActionPlaceItemToPos::kId));
     if (!place)
