@@ -150,6 +150,8 @@ float Alllevels_Human_ReactToLightSwitchChangedState_run(_ScriptState* ctx)
     if (BfSlot<PcEnterIdle>(ctx)) {
         KVN_CALL(*BfSlot<PcEnterIdle>(ctx));
     }
-    KVN_SLEEP(-1.0f);
+    for (;;) {
+        KVN_SLEEP(-1.0f);
+    }
     KVN_END_RUN();
 }

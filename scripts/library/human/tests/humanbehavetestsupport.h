@@ -3,6 +3,7 @@
 // of its record and returns), put back after each test.
 #pragma once
 
+#include "scripts/library/basefunc/basefuncnatives.h"
 #include "scripts/library/human/tests/humantestsupport.h"
 
 #include <cstring>
@@ -59,12 +60,21 @@ inline float BehaveNote_Interpolated(_ScriptState* ctx)
     KVN_END();
 }
 
+// EnterIdle of the guard: noted, and back to its post.
+inline float BehaveIdleToPost(_ScriptState* ctx)
+{
+    KVN_BEGIN(KvNoLocals, kKvMinCallee);
+    BehaveNoteLine("EnterIdle");
+    KVN_CHANGE_STATE(KvLib::Guard155PostState());
+    KVN_END();
+}
+
 class BehaveBench : public HumanBench {
 protected:
     void SetUp() override
     {
         HumanBench::SetUp();
-        g_pBehaveWorld = m_pWorld;
+        g_pBehaveWorld = m_pWorld.get();
         m_pPostRun = KvLib::Guard155PostState()->m_pRun;
     }
     void TearDown() override

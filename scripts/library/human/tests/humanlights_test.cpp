@@ -1,5 +1,6 @@
 // The light switches as timed traces: the walk to a switch and the press at its meta key, the
 // complaints about a switch changed again and again in view, and their reset after 30 s.
+#include "scripts/library/human/humanmsgrecords.h"
 #include "scripts/library/human/tests/humanbehavetestsupport.h"
 
 namespace {
@@ -20,19 +21,12 @@ protected:
         m_pWorld->Word("Ztk3Actor__Isteskervisible", 1);
         Replace(&Bf().m_WalkToWaypoint, &BehaveNote_WalkToWaypoint);
         Replace(Slot(HmPressButton::kIndex), &BehaveNote_PressButton);
+        Replace(KvLib::Guard155Recorder(3), &kvntest::BehaveIdleToPost);
     }
     static void Send(ZScriptC* s, unsigned short id, uint32_t ref, uint8_t state)
     {
         SHmLightMsg m{ref, state};
         s->Command(id, &m);
-        s->SchedUpdate();
-    }
-    static void BackToPost(ZScriptC* s)
-    {
-        const uint16_t flags = Root(s)->m_nFlags;
-        Root(s)->m_nFlags |= _ScriptState::kHandler;
-        KvHandlerChangeState(Root(s), KvLib::Guard155PostState());
-        Root(s)->m_nFlags = flags;
         s->SchedUpdate();
     }
     float m_fNow = 100.0f;
@@ -97,22 +91,31 @@ TEST_F(HumanLights, QuickSwitchingInViewComplainsThreeTimesThenSightsThePlayerAn
             s->SchedUpdate();
         EXPECT_EQ(Rows({"Ztk3Actor__Playactorspeech"}),
                   (std::vector<std::string>{"Ztk3Actor__Playactorspeech(" + g + ", " + st.m_Speech + ", 0)"}));
-        std::vector<std::string> sightings;
-        for (const std::string& l : m_pWorld->m_Trace) {
-            if (l.find("perception") != std::string::npos && l.find("send") != std::string::npos)
-                sightings.push_back(l);
-        }
-        EXPECT_EQ(sightings.size(), st.m_bSighting ? 1u : 0u);
+        int sightings = 0;
+        const std::string perception = "send SendScriptCommand " + std::to_string(kScriptMsg_perception) + " ";
+        for (const std::string& l : m_pWorld->m_Trace)
+            sightings += l.rfind(perception, 0) == 0 ? 1 : 0;
+        EXPECT_EQ(sightings, st.m_bSighting ? 1 : 0);
         EXPECT_EQ(HVars(s)->m_cLightSwitchReactionCount, st.m_iCountAfter);
         EXPECT_EQ(HVars(s)->m_fLastLightSwitchReactionTime, st.m_fAt);
         EXPECT_EQ(Rows({"Ztk3Actor__Togglelightswitch"}),
                   (std::vector<std::string>{"Ztk3Actor__Togglelightswitch(" + g + ", 8, 1)"}));
-        EXPECT_EQ(GuardSlots().back(), 3u);  // EnterIdle
-        BackToPost(s);
+        EXPECT_EQ(Rows({"EnterIdle"}).size(), 1u);
+        if (st.m_bSighting) {
+            // The sighting of the player at level 4 (kind 2) makes the guard react to him; here it
+            // is taken back to its post at level 0 for the next switch.
+            EXPECT_EQ(PcVars(Root(s))->m_StoredPerception.m_lKind, 2u);
+            EXPECT_EQ(PcVars(Root(s))->m_StoredPerception.m_rSource, 4242u);
+            PcVars(Root(s))->m_StoredPerception.m_lLevel = 0;
+            const uint16_t flags = Root(s)->m_nFlags;
+            Root(s)->m_nFlags |= _ScriptState::kHandler;
+            KvHandlerChangeState(Root(s), KvLib::Guard155PostState());
+            Root(s)->m_nFlags = flags;
+            s->SchedUpdate();
+        }
+        EXPECT_EQ(Root(s)->m_pCurrent, KvLib::Guard155PostState());
     }
     // A report that the switch is as wanted only goes back to the idle.
-    BackToPost(s);
-    KvLib::g_Guard155.m_iCalls = 0;
     m_pWorld->m_Trace.clear();
     Flags(s) &= ~kHmLightSwitchOn;
     Flags(s) &= ~kHmWantsLightOn;
@@ -121,8 +124,8 @@ TEST_F(HumanLights, QuickSwitchingInViewComplainsThreeTimesThenSightsThePlayerAn
     KvHandlerChangeState(Root(s), St(kHm_ReactToLightSwitchChangedState));
     Root(s)->m_nFlags = flags;
     s->SchedUpdate();
-    EXPECT_TRUE(Rows({"Ztk3Actor__Playactorspeech", "Ztk3Actor__Togglelightswitch"}).empty());
-    EXPECT_EQ(GuardSlots(), (std::vector<uint32_t>{3}));
+    EXPECT_EQ(Rows({"Ztk3Actor__Playactorspeech", "Ztk3Actor__Togglelightswitch", "EnterIdle"}),
+              (std::vector<std::string>{"EnterIdle"}));
 }
 
 }  // namespace

@@ -12,15 +12,6 @@ KVN_BEHAVE_NOTE(Dispatch, 0)
 KVN_BEHAVE_NOTE(UbAnim, 1)
 KVN_BEHAVE_NOTE(StopUb, 0)
 
-// EnterIdle: noted, and back to the guard's post.
-float IdleToPost(_ScriptState* ctx)
-{
-    KVN_BEGIN(KvNoLocals, kKvMinCallee);
-    kvntest::BehaveNoteLine("EnterIdle");
-    KVN_CHANGE_STATE(KvLib::Guard155PostState());
-    KVN_END();
-}
-
 class HumanSeats : public BehaveBench {
 protected:
     void SetUp() override
@@ -28,7 +19,7 @@ protected:
         BehaveBench::SetUp();
         NoteAnimations();
         Replace(&Bf().m_WalkToPositionWithFollowUp, &BehaveNote_WalkToPosition);
-        Replace(KvLib::Guard155Recorder(3), &IdleToPost);
+        Replace(KvLib::Guard155Recorder(3), &kvntest::BehaveIdleToPost);
         Replace(Slot(PcDispatchPerceptionToHandler::kIndex), &BehaveNote_Dispatch);
         Replace(Bf().m_apFunctions[BfPlayScriptUbAnimation::kIndex], &BehaveNote_UbAnim);
         Replace(Bf().m_apFunctions[BfStopScriptUbAnimation::kIndex], &BehaveNote_StopUb);
@@ -43,6 +34,7 @@ protected:
     // Frames until the guard is back at its post; a chair move reports its end at the third.
     void RunUntilPost(ZScriptC* s, int frames = 20)
     {
+        s->SchedUpdate();
         for (int n = 0; n < frames && Root(s)->m_pCurrent != KvLib::Guard155PostState(); ++n) {
             if (n == 3)
                 Flags(s) |= kHmActionAnimFinished;

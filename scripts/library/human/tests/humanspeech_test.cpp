@@ -112,12 +112,10 @@ TEST_F(HumanSpeech, ADialogueEndsTheOldOnesThenTellsTheSecondThenTheFirst)
         if (l.rfind("send", 0) == 0)
             sends.push_back(l);
     }
-    ASSERT_EQ(sends.size(), 3u);
-    EXPECT_NE(sends[0].find("enddialog"), std::string::npos);
-    EXPECT_NE(sends[0].find(G(old)), std::string::npos);
-    EXPECT_NE(sends[1].find("enterdialog"), std::string::npos);
-    EXPECT_NE(sends[1].find(G(b)), std::string::npos);
-    EXPECT_NE(sends[2].find(G(a)), std::string::npos);
+    const std::string end = std::to_string(kScriptMsg_enddialog), enter = std::to_string(kScriptMsg_enterdialog);
+    EXPECT_EQ(sends, (std::vector<std::string>{"send SendCommand " + end + " to " + G(old) + " #00000000",
+                                               "send SendCommand " + enter + " to " + G(b) + " #00000000",
+                                               "send SendCommand " + enter + " to " + G(a) + " #00000000"}));
     EXPECT_EQ(HVars(a)->m_rDialoguePartner, Root(b)->m_rGeom);
     EXPECT_EQ(HVars(b)->m_rDialoguePartner, Root(a)->m_rGeom);
     EXPECT_STREQ(HVars(a)->m_pDialogueLineSuffix, "_A");
@@ -173,8 +171,10 @@ TEST_F(HumanSpeech, TheRadioNeedsAChannelAndTheReportsPerceiveTheBody)
         EXPECT_EQ(r.m_rSource, 515u);
         EXPECT_EQ(r.m_fTime, 61.0f);
         int sent = 0;
+        const std::string perception =
+            "send SendScriptCommand " + std::to_string(kScriptMsg_perception) + " to " + g + " ";
         for (const std::string& l : m_pWorld->m_Trace)
-            sent += l.rfind("send", 0) == 0 && l.find("perception") != std::string::npos ? 1 : 0;
+            sent += l.rfind(perception, 0) == 0 ? 1 : 0;
         EXPECT_EQ(sent, 1);
     }
 }
