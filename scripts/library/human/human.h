@@ -391,8 +391,13 @@ struct SHmIdleBehaviourLocals {  // RunIdleBehaviour's own
     uint32_t m_lUbStarted;
     float m_fR;
 };
-struct SHmScaredLocals {  // PlayScaredStandAnimation's own
-    uint32_t m_lSavedLookAt;
+struct SHmCarArgs {  // slot 81 ReserveCarSeatAndEnter
+    uint32_t m_rCar;
+    int32_t m_iResult;
+};
+struct SHmEnterCarArgs {  // slot 83 EnterCarSeat
+    int32_t m_iSeat;
+    uint32_t m_rCar;
 };
 
 // The slots the class fills or overrides (the others are the bases').
@@ -414,6 +419,8 @@ using HmSetRandomDistressedMood = KvSlot<76, KvNoLocals>;
 using HmSetRandomAnxiousMood = KvSlot<77, KvNoLocals>;
 using HmPlayTalkingAnimation = KvSlot<79, KvNoLocals>;
 using HmPlayRandomTalkGesture = KvSlot<80, KvNoLocals>;
+using HmReserveCarSeatAndEnter = KvSlot<81, SHmCarArgs>;
+using HmEnterCarSeat = KvSlot<83, SHmEnterCarArgs>;
 using HmRegisterRadioChannel = KvSlot<87, SHmChannelArgs>;
 using HmLoadWeaponSettings = KvSlot<113, SHmWeaponSettingsArgs>;
 using HmAimWeaponAtObject = KvSlot<115, SHmAnyArgs>;
@@ -610,6 +617,10 @@ float Alllevels_Human_RegisterRadioChannel(_ScriptState* ctx);
 float Alllevels_Human_SendRadioMessage(_ScriptState* ctx);
 float Alllevels_Human_ReportDeadBody(_ScriptState* ctx);
 float Alllevels_Human_ReportCorpseVisible(_ScriptState* ctx);
+
+// Car seats (humancarseats.cpp).
+float Alllevels_Human_ReserveCarSeatAndEnter(_ScriptState* ctx);
+float Alllevels_Human_EnterCarSeat(_ScriptState* ctx);
 
 // Light switches (humanlights.cpp).
 float Alllevels_Human_PushButtonWithLeftHand(_ScriptState* ctx);

@@ -98,6 +98,8 @@ void HmFillSlots(SHumanRecords* r, SBasefuncRecords* base)
     own(HmSetRandomAnxiousMood::kIndex) = Desc(&Alllevels_Human_SetRandomAnxiousMoodSlot, KvFrameSize<KvNoLocals>());
     own(HmPlayTalkingAnimation::kIndex) = Desc(&Alllevels_Human_PlayTalkingAnimation, KvFrameSize<KvNoLocals>());
     own(HmPlayRandomTalkGesture::kIndex) = Desc(&Alllevels_Human_PlayRandomTalkGesture, KvFrameSize<KvNoLocals>());
+    own(HmReserveCarSeatAndEnter::kIndex) = Desc(&Alllevels_Human_ReserveCarSeatAndEnter, KvFrameSize<SHmCarArgs>());
+    own(HmEnterCarSeat::kIndex) = Desc(&Alllevels_Human_EnterCarSeat, KvFrameSize<SHmEnterCarArgs>());
     own(HmRegisterRadioChannel::kIndex) = Desc(&Alllevels_Human_RegisterRadioChannel, KvFrameSize<SHmChannelArgs>());
     own(HmLoadWeaponSettings::kIndex) =
         Desc(&Alllevels_Human_LoadWeaponSettings, KvFrameSize<SHmWeaponSettingsArgs>());
