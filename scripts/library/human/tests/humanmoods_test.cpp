@@ -47,8 +47,10 @@ protected:
         m_iSet = 0;
         m_pWorld->Lcg("Engine__Random", 156);
         const int before = m_pWorld->Count("Engine__Random");
+        m_pWorld->m_bTrace = false;
         for (int i = 0; i < calls; ++i)
             call();
+        m_pWorld->m_bTrace = true;
         m_iDraws = m_pWorld->Count("Engine__Random") - before;
         (void)s;
     }

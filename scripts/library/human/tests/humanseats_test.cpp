@@ -229,6 +229,7 @@ TEST_F(HumanSeats, RadioChatterAndUpperBodyIdlesOverTenThousandPasses)
         Hm().m_Statics.savedNextRadioChatterTime = 0.0f;
         m_pWorld->m_Trace.clear();
         std::vector<float> chatter;
+        size_t ub = 0, stops = 0, stands = 0;
         float lastNext = 0.0f;
         for (int i = 0; i < 10000; ++i) {
             now = 0.1f * static_cast<float>(i + 1);
@@ -238,14 +239,18 @@ TEST_F(HumanSeats, RadioChatterAndUpperBodyIdlesOverTenThousandPasses)
             (void)none;
             BfCallNow(Root(s), &Hm().m_RunIdleBehaviour, locals);
             for (size_t k = before; k < m_pWorld->m_Trace.size(); ++k) {
-                if (m_pWorld->m_Trace[k].find("Ztk3Actor__Playactorspeech(" + G(s) + ", 71, 0)") == 0) {
+                const std::string& l = m_pWorld->m_Trace[k];
+                if (l.find("Ztk3Actor__Playactorspeech(" + G(s) + ", 71, 0)") == 0) {
                     EXPECT_GT(now, lastNext);
                     chatter.push_back(now);
                     lastNext = Hm().m_Statics.savedNextRadioChatterTime;
                 }
+                ub += l.rfind("UbAnim", 0) == 0 ? 1 : 0;
+                stops += l == "StopUb" ? 1 : 0;
+                stands += l.rfind("anim ", 0) == 0 ? 1 : 0;
             }
+            m_pWorld->m_Trace.clear();
         }
-        const size_t ub = Rows({"UbAnim"}).size();
         if (!c.m_bArmed || c.m_fDistance >= 600.0f)
             EXPECT_TRUE(chatter.empty());
         if (c.m_bArmed && c.m_fDistance < 600.0f) {
@@ -256,12 +261,12 @@ TEST_F(HumanSeats, RadioChatterAndUpperBodyIdlesOverTenThousandPasses)
         if (c.m_bArmed) {
             // R + 0.3 is 0.5 or more for 80 % of the passes, and a fifth of those start one.
             EXPECT_NEAR(ub / 10000.0, 0.16, 0.015);
-            EXPECT_EQ(Rows({"StopUb"}).size(), ub);
+            EXPECT_EQ(stops, ub);
         } else {
             EXPECT_EQ(ub, 0u);
-            EXPECT_TRUE(Rows({"StopUb"}).empty());
+            EXPECT_EQ(stops, 0u);
         }
-        EXPECT_EQ(Rows({"anim"}).size(), 10000u);
+        EXPECT_EQ(stands, 10000u);
     }
 }
 

@@ -154,4 +154,24 @@ TEST_F(HumanTurning, FaceTargetAndSpeakGradesItsGestureByLevel)
     }
 }
 
+TEST_F(HumanTurning, TheHoldAnimationsComeBackWhenTheGestureIsCutShort)
+{
+    ZScriptC* s = NewDrivenGuard();
+    m_pWorld->Float("Zgeom__Getangletoobject", 0.0f);
+    m_pWorld->Word("Zlink__Playanimsegment", 55);
+    Drive(s, &Hm().m_FaceTargetAndSpeak, SHmSpeakArgs{1, 88});
+    for (int n = 0; n < 3; ++n)
+        s->SchedUpdate();
+    ASSERT_FALSE(kvntest::g_BfDriver.m_bDone) << "the gesture is being played";
+    EXPECT_TRUE(Rows({"Ztk3Actor__Enableubholdanims"}).empty());
+    const uint16_t flags = Root(s)->m_nFlags;
+    Root(s)->m_nFlags |= _ScriptState::kHandler;
+    KvHandlerChangeState(Root(s), St(kHm_WalkToSuitcasePlaceState));
+    Root(s)->m_nFlags = flags;
+    s->SchedUpdate();
+    EXPECT_EQ(Root(s)->m_pCurrent, St(kHm_WalkToSuitcasePlaceState));
+    EXPECT_EQ(Rows({"Ztk3Actor__Enableubholdanims"}),
+              (std::vector<std::string>{"Ztk3Actor__Enableubholdanims(" + G(s) + ")"}));
+}
+
 }  // namespace
