@@ -113,7 +113,8 @@ TEST_F(HumanSeatSave, TheChairOutAndAHalfDoneTurnRestoreSaveAgainAndRunOnAsBefor
         }
         return false;
     };
-    EXPECT_TRUE(has("Ztk3Actor__Movechair(") && has("Ztk3Actor__Situp(") && has("Zlink__Checkanimrunning("));
+    // The chair was being pushed at the save: the get-up, Situp and the turn's end follow.
+    EXPECT_TRUE(has("Zlink__Playanimsegment(") && has("Ztk3Actor__Situp(") && has("Zlink__Checkanimrunning("));
 
     {
         SSeatSaveSource source(saved);
