@@ -10,11 +10,11 @@ namespace {
 
 using kvntest::BehaveBench;
 
-using Dist = std::map<int, double>;
+using MoodDist = std::map<int, double>;
 
-Dist Mix(double p, const Dist& a, const Dist& b)
+MoodDist MoodMix(double p, const MoodDist& a, const MoodDist& b)
 {
-    Dist out;
+    MoodDist out;
     for (const auto& [m, q] : a)
         out[m] += p * q;
     for (const auto& [m, q] : b)
@@ -22,12 +22,12 @@ Dist Mix(double p, const Dist& a, const Dist& b)
     return out;
 }
 
-const Dist kFriendly = {{0, 0.5}, {3, 0.25}, {4, 0.25}};
-const Dist kHappy = {{3, 0.5}, {4, 0.5}};
-const Dist kAngry = {{11, 0.33}, {12, 0.33}, {14, 0.34}};
-const Dist kUpset = {{1, 0.5}, {11, 0.5}};
-const Dist kIrritated = {{0, 0.5}, {11, 0.5}};
-const Dist kTense = Mix(0.7, kUpset, kAngry);
+const MoodDist kMoodFriendly = {{0, 0.5}, {3, 0.25}, {4, 0.25}};
+const MoodDist kMoodHappy = {{3, 0.5}, {4, 0.5}};
+const MoodDist kMoodAngry = {{11, 0.33}, {12, 0.33}, {14, 0.34}};
+const MoodDist kMoodUpset = {{1, 0.5}, {11, 0.5}};
+const MoodDist kMoodIrritated = {{0, 0.5}, {11, 0.5}};
+const MoodDist kMoodTense = MoodMix(0.7, kMoodUpset, kMoodAngry);
 
 class HumanMoods : public BehaveBench {
 protected:
@@ -41,7 +41,7 @@ protected:
         });
     }
     // `calls` calls of one function; the moods' shares and the draws per call.
-    void Run(ZScriptC* s, const std::function<void()>& call, int calls = 10000)
+    void Run(const std::function<void()>& call, int calls = 10000)
     {
         m_Moods.clear();
         m_iSet = 0;
@@ -52,9 +52,8 @@ protected:
             call();
         m_pWorld->m_bTrace = true;
         m_iDraws = m_pWorld->Count("Engine__Random") - before;
-        (void)s;
     }
-    void ExpectShares(const Dist& want, int calls = 10000) const
+    void ExpectShares(const MoodDist& want, int calls = 10000) const
     {
         for (const auto& [mood, share] : want) {
             auto it = m_Moods.find(mood);
@@ -83,13 +82,13 @@ TEST_F(HumanMoods, EachMoodFunctionFollowsItsTableAndDrawsTheIntensityAfterTheCh
     struct SCase {
         const char* m_pName;
         std::function<void()> m_Call;
-        Dist m_Want;
+        MoodDist m_Want;
         double m_fDrawsPerCall;
     };
     const std::vector<SCase> cases = {
-        {"friendly", [&] { CallSlot(s, HmSetRandomFriendlyMood::kIndex); }, kFriendly, 2.5},
-        {"happy", [&] { CallSlot(s, HmSetRandomHappyMood::kIndex); }, kHappy, 2},
-        {"angry", [&] { CallSlot(s, HmSetRandomAngryMood::kIndex); }, kAngry, 2},
+        {"friendly", [&] { CallSlot(s, HmSetRandomFriendlyMood::kIndex); }, kMoodFriendly, 2.5},
+        {"happy", [&] { CallSlot(s, HmSetRandomHappyMood::kIndex); }, kMoodHappy, 2},
+        {"angry", [&] { CallSlot(s, HmSetRandomAngryMood::kIndex); }, kMoodAngry, 2},
         {"distressed", [&] { CallSlot(s, HmSetRandomDistressedMood::kIndex); }, {{1, 0.33}, {9, 0.33}, {6, 0.34}}, 2},
         {"anxious",
          [&] { CallSlot(s, HmSetRandomAnxiousMood::kIndex); },
@@ -99,14 +98,14 @@ TEST_F(HumanMoods, EachMoodFunctionFollowsItsTableAndDrawsTheIntensityAfterTheCh
          [&] { Alllevels_Human_SetRandomAggressiveMood(ctx); },
          {{11, 0.25}, {12, 0.25}, {2, 0.25}, {14, 0.25}},
          2},
-        {"upset", [&] { Alllevels_Human_SetRandomUpsetMood(ctx); }, kUpset, 2},
-        {"irritated", [&] { Alllevels_Human_SetRandomIrritatedMood(ctx); }, kIrritated, 2},
+        {"upset", [&] { Alllevels_Human_SetRandomUpsetMood(ctx); }, kMoodUpset, 2},
+        {"irritated", [&] { Alllevels_Human_SetRandomIrritatedMood(ctx); }, kMoodIrritated, 2},
         {"puzzled", [&] { Alllevels_Human_SetRandomPuzzledMood(ctx); }, {{15, 0.5}, {8, 0.5}}, 2},
     };
     for (const SCase& c : cases) {
         SCOPED_TRACE(c.m_pName);
         m_fMaxIntensity = 0.0f;
-        Run(s, c.m_Call);
+        Run(c.m_Call);
         ExpectShares(c.m_Want);
         EXPECT_EQ(m_iSet, 10000);
         EXPECT_NEAR(m_iDraws / 10000.0, c.m_fDrawsPerCall, 0.02);
@@ -126,29 +125,29 @@ TEST_F(HumanMoods, SetRandomMoodAddsTheLevelBiasAndOtherwiseFollowsTheTemperamen
     struct SCase {
         int32_t m_iLevel;
         int32_t m_iTemperament;
-        Dist m_Want;
+        MoodDist m_Want;
         int m_iSetPer100;  // calls that set a mood, of 100
     };
-    const Dist none;
+    const MoodDist none;
     const std::vector<SCase> cases = {
-        {0, 0, kFriendly, 100},
-        {1, 1, kIrritated, 100},
-        {0, 2, kHappy, 100},
-        {0, 3, kUpset, 100},
-        {0, 4, kAngry, 100},
+        {0, 0, kMoodFriendly, 100},
+        {1, 1, kMoodIrritated, 100},
+        {0, 2, kMoodHappy, 100},
+        {0, 3, kMoodUpset, 100},
+        {0, 4, kMoodAngry, 100},
         {0, 5, none, 0},
         {1, -1, none, 0},
-        {2, 0, Mix(0.2, kTense, kFriendly), 100},
-        {3, 5, kTense, 50},
-        {4, 2, kTense, 100},
-        {5, -1, kTense, 100},
-        {6, 3, kUpset, 100},  // past the table: no bias
+        {2, 0, MoodMix(0.2, kMoodTense, kMoodFriendly), 100},
+        {3, 5, kMoodTense, 50},
+        {4, 2, kMoodTense, 100},
+        {5, -1, kMoodTense, 100},
+        {6, 3, kMoodUpset, 100},  // past the table: no bias
     };
     for (const SCase& c : cases) {
         SCOPED_TRACE("level " + std::to_string(c.m_iLevel) + " temperament " + std::to_string(c.m_iTemperament));
         PcVars(Root(s))->m_StoredPerception.m_lLevel = static_cast<uint32_t>(c.m_iLevel);
         HVars(s)->m_iTemperament = c.m_iTemperament;
-        Run(s, [&] { CallSlot(s, HmSetRandomMood::kIndex); });
+        Run([&] { CallSlot(s, HmSetRandomMood::kIndex); });
         if (c.m_iSetPer100 == 100) {
             ExpectShares(c.m_Want);
         } else if (c.m_iSetPer100 == 0) {
@@ -156,7 +155,7 @@ TEST_F(HumanMoods, SetRandomMoodAddsTheLevelBiasAndOtherwiseFollowsTheTemperamen
             EXPECT_EQ(m_iDraws, 10000);  // the tension draw only
         } else {
             EXPECT_NEAR(m_iSet / 10000.0, c.m_iSetPer100 / 100.0, 0.02);
-            Dist half;
+            MoodDist half;
             for (const auto& [m, q] : c.m_Want)
                 half[m] = q * c.m_iSetPer100 / 100.0;
             ExpectShares(half);

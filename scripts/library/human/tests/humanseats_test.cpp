@@ -234,9 +234,7 @@ TEST_F(HumanSeats, RadioChatterAndUpperBodyIdlesOverTenThousandPasses)
         for (int i = 0; i < 10000; ++i) {
             now = 0.1f * static_cast<float>(i + 1);
             const size_t before = m_pWorld->m_Trace.size();
-            KvNoLocals none;
             SHmIdleBehaviourLocals locals{};
-            (void)none;
             BfCallNow(Root(s), &Hm().m_RunIdleBehaviour, locals);
             for (size_t k = before; k < m_pWorld->m_Trace.size(); ++k) {
                 const std::string& l = m_pWorld->m_Trace[k];

@@ -24,7 +24,6 @@ TEST_F(HumanTurning, EveryHalfDegreeTakesTheOraclesRowMirroringAndSpeed)
     ASSERT_EQ(py.exitCode, 0) << py.err;
     ZScriptC* s = NewDrivenGuard();
     NoteAnimations();
-    const SHumanStatics& st = Hm().m_Statics;
     std::istringstream lines(py.out);
     int rows = 0;
     for (std::string line; std::getline(lines, line); ++rows) {
@@ -35,13 +34,9 @@ TEST_F(HumanTurning, EveryHalfDegreeTakesTheOraclesRowMirroringAndSpeed)
         in >> angle >> quick >> path >> mirrored >> speed;
         ASSERT_FALSE(in.fail()) << line;
         const SHmTurnChoice c = HmTurnChoice(angle, quick != 0);
-        std::string name = path.substr(1);
-        for (char& ch : name)
-            ch = ch == '/' ? '_' : ch;
         EXPECT_EQ(*c.m_pAnim, static_cast<int16_t>(AnimId(path))) << line;
         EXPECT_EQ(c.m_lFlags, mirrored ? 0x8001u : 1u) << line;
         EXPECT_EQ(c.m_fSpeed, speed) << line;
-        (void)st;
     }
     EXPECT_EQ(rows, 1442);
 
