@@ -40,6 +40,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         abort();
     ModLuaReleaseReplacedScripts(L);
     lua_close(L);
+    // Ghost paths and the recording buffer live outside the Lua heap.
+    ModLuaGhostsFree();
     if (g_ModLua.m_uHeapTotal != 0)
         abort();
     // The script bridge's strings and its dispatcher hook outlive the state until shutdown.

@@ -117,7 +117,8 @@ void ZSNDOBJ::ClassInit2()
 
 bool ZSNDOBJ::Start(float fadeIn)
 {
-    if (!m_pBaseGeom || (m_pBaseGeom->GetControl() & ZBaseGeom::kControlInactive) || !m_bActivated)
+    if (!m_pBaseGeom || (m_pBaseGeom->GetControl() & ZBaseGeom::kControlInactive) || !m_bActivated ||
+        !m_bMayStart)
         return false;
     uint8_t limiter = 0;
     if (!LimitersAllowStart(limiter))

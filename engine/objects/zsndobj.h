@@ -42,6 +42,8 @@ public:
     uint32_t m_rSoundObject = 0;
     bool m_bActivated = true;
     bool m_bPlaying = false;
+    // A level's switch: while 0 the sound refuses to start (not streamed).
+    uint8_t m_bMayStart = 1;
 
     static const RTP::ZPropertyInfo Info;
     static constexpr uint32_t kControlFlags = 0x38003;

@@ -20,10 +20,11 @@
 
 #include <SDL3/SDL_stdinc.h>
 
-static_assert(ZTK3Inventory::kNoType == NoType && ZTK3Inventory::kCustomPistol == Custom_Pistol &&
-              ZTK3Inventory::kCustomPistolPickup == Custom_Pistol_PICKUP &&
-              ZTK3Inventory::kBombRemote == Equip_BombRemote_01 && ZTK3Inventory::kFiberWire == CC_FiberWire_01 &&
-              ZTK3Inventory::kBinoculars == Equip_Binoculars_01 && ZTK3Inventory::kCoin == Item_Coin_01);
+static_assert(ZTK3Inventory::kNoType == int(NoType) && ZTK3Inventory::kCustomPistol == int(Custom_Pistol) &&
+              ZTK3Inventory::kCustomPistolPickup == int(Custom_Pistol_PICKUP) &&
+              ZTK3Inventory::kBombRemote == int(Equip_BombRemote_01) &&
+              ZTK3Inventory::kFiberWire == int(CC_FiberWire_01) &&
+              ZTK3Inventory::kBinoculars == int(Equip_Binoculars_01) && ZTK3Inventory::kCoin == int(Item_Coin_01));
 
 namespace {
 

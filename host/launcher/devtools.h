@@ -11,6 +11,12 @@
 void ProfilerStart();
 // Applies queued debug-overlay actions at the frame's safe point.
 void DebugUiApplyPending();
+// Queues an action for the next safe point; a full queue (16) drops its oldest.
+void DebugUiQueueAction(int type, const char* text);
+// A give-item action: the item template of that name into the player's inventory.
+void DebugUiQueueGiveItem(const char* name);
+// The status line the last carried-out action left.
+const char* DebugUiStatus();
 // Adds the frame's main-loop time to the frame statistics.
 void DebugStatsAddMainLoop(float milliseconds);
 

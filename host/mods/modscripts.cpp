@@ -4,6 +4,7 @@
 #include "engine/scene/eventbase.h"
 #include "engine/scene/geom.h"
 #include "engine/script/scriptmessages.h"
+#include "host/mods/lua/levelmission.h"
 #include "host/mods/lua/luaframesteps.h"
 #include "host/mods/lua/luastate.h"
 #include "host/mods/lua/scriptbridge.h"
@@ -49,7 +50,7 @@ const char* MessageName(unsigned short id)
 
 void PortModScriptsUnloaded()
 {
-    ModLuaLevelMissionSceneUnloaded();
+    ModLuaLevelMissionScriptsUnloaded();
     ModScriptBridgeLevelEnd();
 }
 

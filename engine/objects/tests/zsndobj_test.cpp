@@ -295,3 +295,23 @@ TEST_F(SoundEmitter, CurrentRoomHoldsTheWorldPosition)
 }
 
 }  // namespace
+
+namespace {
+
+// A level's switch holds the sound back: while it is 0 no start is taken, and the sound starts
+// again once the switch is 1.
+TEST_F(SoundEmitter, TheMayStartSwitchHoldsTheSoundBack)
+{
+    ZSNDOBJ* emitter = Emitter("sound_b");
+    ZSoundObject* sound = emitter->GetSoundObject();
+    ASSERT_NE(sound, nullptr);
+    emitter->m_bMayStart = 0;
+    EXPECT_FALSE(emitter->Start(0.0f));
+    EXPECT_FALSE(emitter->m_bPlaying);
+    EXPECT_FALSE(sound->IsPlaying());
+    emitter->m_bMayStart = 1;
+    EXPECT_TRUE(emitter->Start(0.0f));
+    EXPECT_TRUE(sound->IsPlaying());
+}
+
+}  // namespace

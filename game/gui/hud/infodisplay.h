@@ -46,7 +46,7 @@ public:
     SInfoMarkPlaces MarkPlaces(const float* pos, bool compassHidden) const;
     void ShowTickoffMark(bool show, float time);
     void ShowExclamationMark(bool show, float time, bool sound);
-    void LoadSave(ISerializerStream& stream, bool save);
+    void LoadSave(ISerializerStream& stream, bool save) override;
 
     int Count() const { return m_iCount; }
     const sInfoStruct& Entry(int i) const { return m_aInfos[i]; }

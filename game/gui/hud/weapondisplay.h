@@ -28,7 +28,7 @@ public:
     // While the weapon is shown: the frame, the name and, with the bullet info, the ammunition.
     void Draw(ZDrawBuffer* buffer, ZCameraSpace* space, const float* matrix, const float* pos);
     SWeaponDisplayPlaces Places(const float* pos, bool pc) const;
-    void LoadSave(ISerializerStream& stream, bool save);
+    void LoadSave(ISerializerStream& stream, bool save) override;
 
     ZGEOMREF m_rBulletText;
     ZGEOMREF m_rBulletOutline;

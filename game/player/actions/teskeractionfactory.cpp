@@ -96,7 +96,7 @@ ZLnkAction* ZTesker3::CreateLnkAction(uint32_t id)
 {
     if (id - kFirstGameAction < kGameActions) {
         // Made by their starting functions only.
-        if (id == 0x10000007 || id == 0x1000000c || id == 0x1000000e)
+        if (id == 0x10000007 || id == 0x10000009 || id == 0x1000000c || id == 0x1000000e)
             return nullptr;
         if (FTeskerActionMaker make = s_aGameActionMakers[id - kFirstGameAction])
             return make(*this, id);

@@ -207,8 +207,10 @@ bool ZTK3MovementKillTargetAnimLineup::ActivateMovement(Animation::Header* playe
         m_iBloodFrame = first >= 0 ? first : LuMeta(5, playerAnim);
     }
     player->m_bCameraModeSwitchAllowed = false;
-    if (m_bForceThirdPerson)
+    if (m_bForceThirdPerson && !m_bThirdPersonEntered) {
         player->OnFirstPersonModeForceThirdPersonModeEnter();
+        m_bThirdPersonEntered = true;
+    }
     return true;
 }
 
@@ -318,8 +320,10 @@ void ZTK3MovementKillTargetAnimLineup::GotControl()
     m_bRagdollReleased = false;
     m_bRagdollPending = false;
     m_bMoveVictim = m_eKillType == kQuick;
-    if (m_bForceThirdPerson)
+    if (m_bForceThirdPerson && !m_bThirdPersonEntered) {
         player->OnFirstPersonModeForceThirdPersonModeEnter();
+        m_bThirdPersonEntered = true;
+    }
     ResetPins();
 }
 
@@ -668,7 +672,7 @@ void ZTK3MovementKillTargetAnimLineup::RemoveControl()
                                 nullptr);
         player->m_bCameraModeSwitchAllowed = true;
         player->ClearKillFlags();
-        if (m_bForceThirdPerson)
+        if (m_bThirdPersonEntered)
             player->OnFirstPersonModeForceThirdPersonModeLeave();
     }
     m_bActive = false;
@@ -685,6 +689,7 @@ void ZTK3MovementKillTargetAnimLineup::ResetCallerSettings()
     m_bAlignVictimOrientation = false;
     m_bUnconscious = false;
     m_bForceThirdPerson = false;
+    m_bThirdPersonEntered = false;
     m_iBloodBone = 0;
     m_nSpeechCues = 0;
 }

@@ -81,6 +81,9 @@ public:
     bool m_bReleaseAllowed = true;
     bool m_bAbortAllowed = false;
     bool m_bForceThirdPerson = false;
+    // The forced view is entered once per line-up (the start and the hand-over both ask for it)
+    // and left once at its end.
+    bool m_bThirdPersonEntered = false;
     bool m_bUnconscious = false;
     float m_fAlignFraction = 0.0f;
     float m_fHalfAlignFraction = 0.0f;

@@ -2,17 +2,4 @@
 // step does nothing.
 #include "host/mods/lua/luaframesteps.h"
 
-void ModLuaLevelMissionPendingUnload() {}
-
-void ModLuaLevelMissionEnsure(bool) {}
-void ModLuaGhostRecord(const float*) {}
-void ModLuaGhostsStep(float) {}
-void ModLuaProjectilesStep(float) {}
-
-void ModLuaGhostRecordingStop() {}
-void ClearProjectiles() {}
-void ModLuaGhostsClear() {}
-void ModLuaLevelMissionSceneUnloaded() {}
-
 void PortModHudShutdownGpu() {}
-void ModLuaGhostsFree() {}

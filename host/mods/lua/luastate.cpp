@@ -34,6 +34,7 @@ void ModLuaResetRuntime()
     SDL_memset(&g_ModLua, 0, sizeof(g_ModLua));
     g_ModLua.m_iCurrentEnv = -1;
     g_ModLua.m_iActionFocus = -1;
+    g_ModLua.m_LevelMission.m_iEnvironment = LUA_NOREF;
     for (SModLuaAction& action : g_ModLua.m_aActions)
         action.m_Callback.m_iRef = LUA_NOREF;
 }

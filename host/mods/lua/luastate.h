@@ -3,11 +3,13 @@
 // functions, and the console log ring that print and error reports fill.
 #pragma once
 
+#include "host/mods/lua/levelmission.h"
 #include "host/mods/lua/luaevents.h"
 #include "host/mods/lua/scriptbridgestate.h"
 #include "host/mods/modaistate.h"
 #include "host/mods/moddifficulty.h"
 #include "host/mods/modpresentstate.h"
+#include "host/mods/modsimstate.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -128,6 +130,10 @@ struct SModLuaRuntime {
     SDifficultyOverride m_Difficulty;
     // kvn.mission's custom rules: the stock mission outcome is the mod's (apihooks.cpp).
     uint8_t m_bCustomRules;
+    // The custom level's mission script (levelmission.h).
+    SModLevelMission m_LevelMission;
+    // kvn.projectiles and kvn.ghost (modsimstate.h).
+    SModSimState m_Sim;
     // The console log: a ring of the last lines.
     char m_aszConsole[kModLuaConsoleLines][kModLuaConsoleLineSize];
     int32_t m_iConsoleNext;

@@ -71,5 +71,8 @@ bool ModReplacedScriptUpdate(SModReplacedScript* replaced);
 // A message to a replaced instance: its table's handler runs; never delivered.
 void ModReplacedScriptMessage(SModReplacedScript* replaced, unsigned short id, const char* name);
 int ModReplacedScriptCount();
+// Releases and drops the replaced instances that carry the level-mission flag, keeping the
+// order of the rest; gives how many went.
+int ModLuaRemoveLevelMissionReplaced(lua_State* L);
 // Empties the level's script list and replaced instances, and frees the kvn.api strings.
 void ModScriptBridgeLevelEnd();

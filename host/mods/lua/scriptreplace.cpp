@@ -302,3 +302,20 @@ void ModLuaReleaseReplacedScripts(lua_State* L)
         Release(L, s_aReplaced[i]);
     s_iReplaced = 0;
 }
+
+int ModLuaRemoveLevelMissionReplaced(lua_State* L)
+{
+    int kept = 0, removed = 0;
+    for (int i = 0; i < s_iReplaced; ++i) {
+        if (s_aReplaced[i].m_bLevelMission) {
+            Release(L, s_aReplaced[i]);
+            ++removed;
+            continue;
+        }
+        if (kept != i)
+            s_aReplaced[kept] = s_aReplaced[i];
+        ++kept;
+    }
+    s_iReplaced = kept;
+    return removed;
+}

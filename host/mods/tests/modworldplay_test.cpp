@@ -1,11 +1,19 @@
-// The whole program on the kit level with the mod kit.world (tests/fixtures/mods/kitworld.py): a
-// mod sees the level's game actor and security camera as tables, switches the camera off (and it
-// stays off while the level runs), moves the actor and gives it a patrol.
+// The whole program on the kit level's world variant (its walker never sets off on its scripted
+// path) with the mod kit.world (tests/fixtures/mods/kitworld.py): a mod sees the level's game actor
+// and security camera as tables, switches the camera off (and it stays off while the level runs),
+// moves the actor and gives it a patrol, which it walks point by point; the walker's lines of the
+// end-of-run object dump must equal tests/fixtures/mods/kitworld.dump (KELVANE_UPDATE_TRACE=1 writes
+// the file in the source tree instead). The same run sounds the level's fire alarm and siren, locks
+// the door leaf and opens it (an opener that does not resolve leaves it locked), lists the lamp
+// linked to a crate, swaps the two loose items and casts a ray that meets the walker before the
+// wall behind it.
 #include "tests/support/kitplay.h"
 #include "tests/support/testsupport.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -22,33 +30,62 @@ std::vector<std::string> WorldModLines(const std::string& log)
     return out;
 }
 
+// The end-dump lines of the walker and its group.
+std::string WalkerDump(const std::string& log)
+{
+    std::string out;
+    for (const std::string& line : kvntest::EndDump(log))
+        if (line.find("Walker") != std::string::npos)
+            out += line + "\n";
+    return out;
+}
+
 TEST(ModWorldPlay, AModListsTheLevelsActorAndCameraAndSwitchesTheCameraOff)
 {
     kvntest::TempDir dir;
-    const kvntest::SProcessResult made = kvntest::RunKitInstall({"level", dir / "pc"});
+    const kvntest::SProcessResult made = kvntest::RunKitInstall({"worldlevel", dir / "pc"});
     ASSERT_EQ(made.exitCode, 0) << made.err;
     const kvntest::SProcessResult mod = kvntest::RunPython({kvntest::FixturePath("mods/kitworld.py"), dir / "mods"});
     ASSERT_EQ(mod.exitCode, 0) << mod.err;
     kvntest::SKitPlay play;
-    play.env = {{"SDL_VIDEO_DRIVER", "dummy"}};
+    play.env = {{"SDL_VIDEO_DRIVER", "dummy"}, {"KELVANE_DUMP_OBJECTS", "1"}};
     play.unsetEnv = {"KELVANE_MODS_DIR", "KELVANE_BUILTIN_MODS_DIR", "KELVANE_NO_MODS", "KELVANE_ENABLE_MOD",
                      "KELVANE_ONLY_MODS", "KELVANE_INPUT_SCRIPT", "KELVANE_CAPTURE_DIR", "KELVANE_CAPTURE_EVERY"};
     const kvntest::SProcessResult r = kvntest::PlayKitScene(
         dir, dir / "pc", "KitLevel/KitLevel",
-        {"--deterministic", "--frames", "24", "--width", "320", "--height", "240", "--aa", "off", "--mods-dir",
+        {"--deterministic", "--frames", "72", "--width", "320", "--height", "240", "--aa", "off", "--mods-dir",
          dir / "mods", "--enable-mod", "kit.world"},
         play);
     ASSERT_EQ(r.exitCode, 0) << r.err;
-    // The level puts the Walker's group at (0, 0, 200).
+    // The level puts the Walker's group at (0, 0, 200); the patrol runs at 140 units a second
+    // (60 frames a second), from z = 150 to within 25 of 250, waits 0.1 s, and back to within 25
+    // of 150. The level's alarms are FireAlarm_01 and Siren; the lamp lights every mesh.
     const std::vector<std::string> expected = {
         "[mod:kit.world] actors Walker | cameras 1 CameraHead true",
         "[mod:kit.world] camera off true false",
         "[mod:kit.world] walker at 0 0 200",
-        "[mod:kit.world] moved true to 100 0 200",
+        "[mod:kit.world] moved true to 0 0 150",
         "[mod:kit.world] patrol true",
+        "[mod:kit.world] alarms 2",
+        "[mod:kit.world] door locked true open by nobody false still locked true",
+        "[mod:kit.world] door OPEN by walker true",
+        "[mod:kit.world] crate lights Lamp",
+        "[mod:kit.world] swap true pen in the sidearm place true",
+        "[mod:kit.world] ray Walker actor true",
         "[mod:kit.world] camera still off true",
+        "[mod:kit.world] reached 250 by frame 34",
+        "[mod:kit.world] reached 150 by frame 65",
     };
     EXPECT_EQ(WorldModLines(r.err), expected) << r.err;
+    const std::string golden = kvntest::FixturePath("mods/kitworld.dump");
+    const std::string dump = WalkerDump(r.err);
+    if (std::getenv("KELVANE_UPDATE_TRACE")) {
+        std::ofstream(golden, std::ios::binary) << dump;
+    } else {
+        std::string want;
+        ASSERT_TRUE(kvntest::ReadFile(golden, &want)) << golden;
+        EXPECT_EQ(dump, want) << r.err;
+    }
 }
 
 }  // namespace

@@ -91,7 +91,9 @@ SHmAnimRow HmAnimationRow(int index)
     return {d.m_pPath, target};
 }
 
-// Each static keeps an id already found; no time-out check between the look-ups.
+// Each static keeps an id already found; a path the set lacks (the look-up answers -1) leaves
+// its static at 0, so the next person to start tries it again. No time-out check between the
+// look-ups.
 float Alllevels_Human_RegisterAnimations(_ScriptState* ctx)
 {
     KVN_BEGIN(SHmRegisterLocals, kBfCallee);
@@ -102,7 +104,8 @@ float Alllevels_Human_RegisterAnimations(_ScriptState* ctx)
         }
         if (BfSlot<BfResolveAnimationId>(ctx)) {
             KVN_CALL(*BfSlot<BfResolveAnimationId>(ctx));
-            if (int16_t* target = HmAnimationRow(self->m_Locals.m_iAt).m_pStatic)
+            if (int16_t* target = HmAnimationRow(self->m_Locals.m_iAt).m_pStatic;
+                target && BF_ARGS(SBfResolveArgs).m_nResult != -1)
                 *target = BF_ARGS(SBfResolveArgs).m_nResult;
         }
     }

@@ -71,7 +71,7 @@ TEST_F(TeskerActions, TheFactoryMakesHandActionsByIdAndTheGameActionsThatHaveACl
     ASSERT_NE(hero, nullptr);
     const uint32_t before = ZLnkAction::s_LinkActionPool.m_lUsed;
     // Made only by their starting functions, unknown, or without a class yet: null.
-    for (uint32_t id : {0x10000007u, 0x1000000cu, 0x1000000eu, 0x10000014u, 0x10000028u, 0x10000047u, 0x10000048u,
+    for (uint32_t id : {0x10000007u, 0x10000009u, 0x1000000cu, 0x1000000eu, 0x10000014u, 0x10000028u, 0x10000047u, 0x10000048u,
                         0x7fffffffu, 0u, 1u, 2u, 16u})
         EXPECT_EQ(hero->CreateLnkAction(id), nullptr) << std::hex << id;
     for (uint32_t id = ZTesker3::kFirstGameAction; id < ZTesker3::kFirstGameAction + ZTesker3::kGameActions; ++id) {

@@ -12,6 +12,7 @@
 #include "engine/scene/messageresolver.h"
 #include "game/actors/tk3actordamage.h"
 #include "game/objects/inventory.h"
+#include "game/player/cameras/tk3camera.h"
 #include "game/player/items/tk3itemtemplateweapon.h"
 #include "game/player/items/tk3itemweapon.h"
 #include "game/player/movement/tk3movementkilllineup.h"
@@ -360,5 +361,27 @@ TEST_F(KillLineup119, ARefusedStartLeavesNothingTheCallerSetForTheNextLineup)
     RunToEnd();
     EXPECT_TRUE(m_pVictim->m_SpurtFrames.empty());
 }
+
+// A forced third-person kill begun in first person: the start and the hand-over both ask for
+// the forced view, and the end gives back the first-person view with the stack as it was.
+TEST_F(KillLineup119, AForcedKillBegunInFirstPersonLeavesTheCameraStackAsItFoundIt)
+{
+    ZTK3Camera camera;
+    m_pHero->m_pCameraController = &camera;
+    camera.PushCameraMode(ZTesker3::kCameraModeFirstPerson);
+    int32_t before[ZTK3Camera::kModes];
+    std::memcpy(before, camera.m_eCameraModeStack, sizeof before);
+    m_pLineup->m_bForceThirdPerson = true;
+    ASSERT_TRUE(m_pLineup->ActivateMovement(m_Db.At(0), m_pVictim, 0, m_Db.At(1), L::kQuickStrangle));
+    m_pLineup->GotControl();
+    EXPECT_EQ(m_pHero->m_cForcedThirdPerson, 1);
+    EXPECT_EQ(camera.GetCameraMode(), ZTK3Camera::eConsole);
+    RunToEnd();
+    EXPECT_EQ(m_pHero->m_cForcedThirdPerson, 0);
+    EXPECT_EQ(std::memcmp(before, camera.m_eCameraModeStack, sizeof before), 0);
+    EXPECT_EQ(camera.GetCameraMode(), ZTesker3::kCameraModeFirstPerson);
+    m_pHero->m_pCameraController = nullptr;
+}
+
 
 }  // namespace lineuptest

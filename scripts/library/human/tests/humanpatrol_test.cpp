@@ -79,6 +79,7 @@ TEST_F(HumanPatrol, TwentyPeopleResolveTheClassAnimationsOnceAndRetryAMissingPat
 {
     constexpr int kRootEnterLookups = 9;  // the pick-up and drop animations of every start
     m_Missing = {"/Turn/Left_45"};
+    m_iMissAnswer = -1;  // as the engine answers a path the set lacks
     NewHuman("P0");
     EXPECT_EQ(Lookups(), kHmRegisteredAnims + kRootEnterLookups);
     EXPECT_EQ(m_Lookups["/Movement/Ambient/Stand_Scared"], 2);

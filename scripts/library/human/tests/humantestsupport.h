@@ -36,7 +36,7 @@ protected:
             const char* text = reinterpret_cast<const char*>(c->m_aWords[1]);
             const std::string path = text ? text : "";
             ++m_Lookups[path];
-            c->m_lWordResult = m_Missing.count(path) ? 0 : AnimId(path);
+            c->m_lWordResult = m_Missing.count(path) ? uint32_t(m_iMissAnswer) : AnimId(path);
         });
         m_pWorld->Float("Engine__Random", 0.5f);
         m_pWorld->Word("Zactor__Setmoveset", 0);
@@ -94,6 +94,8 @@ protected:
 
     std::map<std::string, int> m_Lookups;
     std::set<std::string> m_Missing;
+    // What the look-up answers for a path the set lacks (the engine answers -1).
+    int32_t m_iMissAnswer = 0;
 };
 
 }  // namespace kvntest

@@ -1,0 +1,383 @@
+// The tutorial level control: its property list in the scene file's and the save's order, a
+// save that comes back byte for byte (and refuses counts and names the stream does not hold),
+// texts shown once also across a save, the chemist's walk on the tester bodies, the first
+// briefing's splashes by pc_tuning, the weapon bonus once, the burn waves' timing and the two
+// messages the base never sees.
+#include "engine/foundation/memorystream.h"
+#include "engine/foundation/packed.h"
+#include "engine/foundation/tests/streamtestsupport.h"
+#include "engine/foundation/zstring.h"
+#include "engine/scene/geomproperty.h"
+#include "engine/scene/messageresolver.h"
+#include "engine/scene/tests/geomtestsupport.h"
+#include "game/actors/tests/tk3actortestsupport.h"
+#include "game/campaign/tk3gamedata.h"
+#include "game/campaign/tk3levelcontrolm00.h"
+#include "game/campaign/tk3levelcontrolregistry.h"
+#include "game/gui/hud/osd.h"
+#include "game/player/items/tk3item.h"
+#include "host/settings.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+using M00 = ZTK3LevelControlM00;
+
+// The HUD's hints as they come, "key|tutorial|element|sound".
+struct SM00Hud : ZOSD {
+    void AddHint(const char* text, bool queued, bool, int element, bool sound, const char* key) override
+    {
+        m_Lines.push_back(std::string(key ? key : text ? text : "") + "|" + (queued ? "T" : "H") + "|" +
+                          std::to_string(element) + "|" + (sound ? "s" : "q"));
+    }
+    std::vector<std::string> m_Lines;
+};
+
+std::string M00Save(ZTK3LevelControl& level)
+{
+    kvntest::StringOutput out;
+    {
+        ZPackedOutput writer(out, nullptr, ISerializerStream::TYPE_TAGS, ISerializerStream::CONTENT_SAVEGAME, false);
+        writer.Exchange("Object", level);
+        level.LoadSave(writer, true);
+        writer.End();
+    }
+    return out.data;
+}
+
+bool M00Load(ZTK3LevelControl& level, const std::string& bytes)
+{
+    ZMemoryInputStream in(bytes.data(), static_cast<unsigned>(bytes.size()));
+    ZPackedInput reader(in, nullptr);
+    reader.Exchange("Object", level);
+    level.LoadSave(reader, false);
+    reader.End();
+    return !reader.IsFailed();
+}
+
+class LevelControlM00 : public kvntest::TK3ActorTest {
+protected:
+    void SetUp() override
+    {
+        TK3ActorTest::SetUp();
+        ZMessageResolver::GetResolvers()->ResolveAll();
+        m_Game.m_pOSD = &m_Hud;
+        m_pLevel = new M00;
+        m_pLevel->m_pGeom = Object(m_pRoot, "LevelControl");
+        m_pLevel->Init();
+        m_Hud.m_Lines.clear();
+        kvntest::STestGeom::Log().clear();
+    }
+    void TearDown() override
+    {
+        delete m_pLevel;
+        m_Game.m_pOSD = nullptr;
+        TK3ActorTest::TearDown();
+    }
+    unsigned short Msg(const char* name) { return g_pEngineData->RegisterZMsg(name, 0, nullptr, 0); }
+    void Send(const char* name, unsigned long sender = 0)
+    {
+        uint64_t ref = sender;
+        m_pLevel->Command(Msg(name), &ref);
+    }
+    std::vector<std::string> Received(const char* who)
+    {
+        std::vector<std::string> out;
+        for (const std::string& line : kvntest::STestGeom::Log())
+            if (line.rfind(std::string(who) + ":ClassCommand", 0) == 0)
+                out.push_back(line);
+        return out;
+    }
+    // A body of a tester: a geom in a group named after him.
+    unsigned long Tester(const char* group)
+    {
+        return Object(Group(m_pRoot, group), "Body")->GetRef();
+    }
+
+    SM00Hud m_Hud;
+    M00* m_pLevel = nullptr;
+};
+
+TEST_F(LevelControlM00, ThePropertyListIsTheSceneFilesAndTheSavesOrder)
+{
+    using RTP::kMember;
+    constexpr unsigned S = RTP::kSceneStream, V = RTP::kSaveStream;
+    struct SEntry {
+        const RTP::ZPropertyOps* m_pOps;   // null: the sound set's accessor
+        unsigned m_lMask;
+    } const table[] = {
+        {kMember<&M00::m_bTargetKilled>, V},     {kMember<&M00::m_BurnEmitters>, S},
+        {kMember<&M00::m_BurnWaveOne>, S},       {kMember<&M00::m_BurnWaveTwo>, S},
+        {kMember<&M00::m_rGasolineEmitter>, S},  {kMember<&M00::m_rGasolineCan>, S},
+        {kMember<&M00::m_bLawyerBurning>, V},    {kMember<&M00::m_bShowPierHint>, V},
+        {kMember<&M00::m_fNextBurnTick>, V},     {kMember<&M00::m_fBurnWaveOneEnd>, V},
+        {kMember<&M00::m_fBurnTickInterval>, V}, {kMember<&M00::m_fBurnWaveTwoEnd>, V},
+        {kMember<&M00::m_rLawyer>, S},           {kMember<&M00::m_rLawyerBurntModel>, S},
+        {kMember<&M00::m_rEscapeMarker>, S},     {kMember<&M00::m_rRockingToy>, S},
+        {kMember<&M00::m_rSpareGeom>, S},        {kMember<&M00::m_StartItems>, S},
+        {nullptr, S},                            {kMember<&M00::m_ExtraItems>, S},
+        {kMember<&M00::m_rSecurityDeviceTemplate>, S}, {kMember<&M00::m_ContainerAllowedBoxes>, S},
+        {kMember<&M00::m_rWaterSplashParticleSystem>, S}, {kMember<&M00::m_rChemist>, S},
+        {kMember<&M00::m_rUtilBoxTarget>, S},    {kMember<&M00::m_rCrate>, S},
+        {kMember<&M00::m_rChemistDoorA>, S},     {kMember<&M00::m_rChemistDoorB>, S},
+        {kMember<&M00::m_rGateExitPoint>, S},
+    };
+    EXPECT_EQ(M00::Info.m_pBase, &ZTK3LevelControl::Info);
+    const RTP::ZPropertyBase* node = M00::Info.m_pFirst;
+    int i = 0;
+    for (; node && i < int(std::size(table)); node = node->m_pNext, ++i) {
+        if (table[i].m_pOps)
+            EXPECT_EQ(node->m_pOps, table[i].m_pOps) << "entry " << i + 1;
+        EXPECT_EQ(node->m_lMask, table[i].m_lMask) << "entry " << i + 1;
+    }
+    EXPECT_EQ(i, 29);
+    EXPECT_EQ(node, nullptr) << "29 entries";
+    // Made by either name.
+    for (const char* name : {"LevelControlM00", "ZBoxPrimitive_LevelControlM00"}) {
+        ZTK3LevelControl* made = LevelControlCreate(name);
+        EXPECT_NE(dynamic_cast<M00*>(made), nullptr) << name;
+        delete made;
+    }
+}
+
+TEST_F(LevelControlM00, ASaveComesBackByteForByteAndTextsStayShown)
+{
+    // A text shown by a trigger twice shows once.
+    const unsigned long trigger = Object(m_pRoot, "Trigger_Tut#05_Crouch")->GetRef();
+    Send("ShowTutorial", trigger);
+    Send("ShowTutorial", trigger);
+    ASSERT_EQ(m_Hud.m_Lines, std::vector<std::string>{"05_Crouch|T|6|s"});
+    m_pLevel->State().m_iTesterBodies = 1;
+    m_pLevel->m_fBurnTickInterval = 0.85f;
+    m_pLevel->m_bTargetKilled = true;
+    const std::string bytes = M00Save(*m_pLevel);
+
+    // The reserved bytes are zero from construction (the block is saved whole).
+    M00 fresh;
+    for (size_t k = 0; k < sizeof(M00::STutorialState); ++k)
+        EXPECT_EQ(reinterpret_cast<const uint8_t*>(fresh.m_pTutorialState)[k], 0) << k;
+    ASSERT_TRUE(M00Load(fresh, bytes));
+    EXPECT_EQ(M00Save(fresh), bytes);
+    EXPECT_TRUE(fresh.WasShown("05_Crouch"));
+    EXPECT_EQ(fresh.State().m_iTesterBodies, 1);
+    EXPECT_FLOAT_EQ(fresh.m_fBurnTickInterval, 0.85f);
+    EXPECT_TRUE(fresh.m_bTargetKilled);
+
+    // Restored, the trigger shows nothing again.
+    fresh.m_pGeom = m_pLevel->m_pGeom;
+    m_Hud.m_Lines.clear();
+    uint64_t ref = trigger;
+    fresh.Command(Msg("ShowTutorial"), &ref);
+    EXPECT_TRUE(m_Hud.m_Lines.empty());
+
+    // Ids saved by a run that registered the names in another order are this run's again.
+    M00::STutorialState& state = m_pLevel->State();
+    const uint16_t show = state.m_aMsgIds[0];
+    state.m_aMsgIds[0] = 9999;
+    M00 other;
+    ASSERT_TRUE(M00Load(other, M00Save(*m_pLevel)));
+    EXPECT_EQ(other.State().m_aMsgIds[0], show);
+}
+
+// A tutorial level control that saves the name list given: a count, then these names.
+struct SM00Forged : M00 {
+    void LoadSave(ISerializerStream& stream, bool saving) override
+    {
+        if (!saving)
+            return M00::LoadSave(stream, saving);
+        ZTK3LevelControl::LoadSave(stream, true);
+        stream.ExchangeRaw(stream.GetToken("_p"), m_pTutorialState, sizeof(M00::STutorialState));
+        stream.Exchange("NumDisplayedTutorials", m_iForgedCount);
+        for (const std::string& name : m_ForgedNames) {
+            zstring text(name.c_str());
+            stream.Exchange("str", text);
+        }
+    }
+    int32_t m_iForgedCount = 0;
+    std::vector<std::string> m_ForgedNames;
+};
+
+std::string M00SaveNames(int32_t count, const std::vector<std::string>& names)
+{
+    SM00Forged level;
+    level.m_iForgedCount = count;
+    level.m_ForgedNames = names;
+    return M00Save(level);
+}
+
+TEST_F(LevelControlM00, ASaveWithACountOrNameTheStreamDoesNotHoldIsRefused)
+{
+    M00 saved;
+    saved.Hint("H01_GetToPier");
+    saved.Hint("H07_Climb");
+    EXPECT_EQ(M00SaveNames(2, {"H01_GetToPier", "H07_Climb"}).size(), M00Save(saved).size())
+        << "the forged stream has the level's own layout";
+    struct SCase {
+        const char* m_pWhat;
+        int32_t m_iCount;
+        std::vector<std::string> m_Names;
+        bool m_bTaken;
+    } const cases[] = {
+        {"as saved", 2, {"H01_GetToPier", "H07_Climb"}, true},
+        {"more names than the stream holds", 3, {"H01_GetToPier", "H07_Climb"}, false},
+        {"a count far beyond the stream", 0x7FFFFFFF, {"H01_GetToPier"}, false},
+        {"a negative count", -1, {}, false},
+        {"an empty name", 2, {"H01_GetToPier", ""}, false},
+        {"a name longer than any text key", 1, {std::string(300, 'x')}, false},
+    };
+    for (const SCase& c : cases) {
+        M00 level;
+        level.Hint("KeptBefore");
+        const bool loaded = M00Load(level, M00SaveNames(c.m_iCount, c.m_Names));
+        EXPECT_EQ(loaded, c.m_bTaken) << c.m_pWhat;
+        EXPECT_EQ(level.WasShown("KeptBefore"), !c.m_bTaken) << c.m_pWhat << ": a refused restore takes no names";
+        EXPECT_EQ(level.WasShown("H01_GetToPier"), c.m_bTaken) << c.m_pWhat;
+        if (c.m_bTaken)
+            EXPECT_EQ(level.ShownCount(), 2);
+    }
+}
+
+TEST_F(LevelControlM00, TheChemistWalksOnTheSecondTesterBodyOnce)
+{
+    const unsigned long chemist = Object(m_pRoot, "Chemist")->GetRef();
+    m_pLevel->m_rChemist = chemist;
+    const unsigned long body = Tester("Tester01");
+    const unsigned short walking = Msg("StartWalking");
+    const std::string walk = "Chemist:ClassCommand(" + std::to_string(walking) + ")";
+    struct SStep {
+        const char* m_pWhat;
+        int m_iDrop;      // -1 none, else the drop kind
+        int m_iRail;      // rail messages
+        int32_t m_iWord;  // word 36 after the frame
+        int m_nWalks;     // "StartWalking" sent so far
+        int m_nTexts;     // texts shown so far
+    } const steps[] = {
+        {"kind 4 does not count", 4, 0, 0, 0, 0},
+        {"one body", 0, 0, 1, 0, 0},
+        {"and the rail: walks", -1, 1, 100, 1, 2},
+        {"more rails leave 100", -1, 2, 100, 1, 2},
+        {"a further body: 101, then 100 and walks again", 1, 0, 100, 2, 2},
+    };
+    int frame = 0;
+    for (const SStep& s : steps) {
+        if (s.m_iDrop >= 0)
+            m_pLevel->TeskerDropDeadBody(body, s.m_iDrop);
+        for (int r = 0; r < s.m_iRail; ++r)
+            Send("m00_testeroverrail");
+        if (s.m_iDrop == 1)
+            EXPECT_EQ(m_pLevel->State().m_iTesterBodies, 101);
+        m_pLevel->FrameUpdate();
+        ++frame;
+        EXPECT_EQ(m_pLevel->State().m_iTesterBodies, s.m_iWord) << s.m_pWhat;
+        int walks = 0;
+        for (const std::string& line : Received("Chemist"))
+            walks += line == walk;
+        EXPECT_EQ(walks, s.m_nWalks) << s.m_pWhat;
+        int texts = 0;
+        for (const std::string& line : m_Hud.m_Lines)
+            texts += line.find("HideInCloset") != std::string::npos;
+        EXPECT_EQ(texts, s.m_nTexts) << s.m_pWhat;
+    }
+    // Once he walks, hiding in a closet sends him into the room.
+    m_pLevel->OnTeskerHideInCloset(nullptr);
+    EXPECT_EQ(Received("Chemist").back(), "Chemist:ClassCommand(" + std::to_string(Msg("M00_EnterRoom")) + ")");
+}
+
+TEST_F(LevelControlM00, TheFirstBriefingShowsSevenSplashesOrEightWithPcTuning)
+{
+    SSettingsSDL* settings = Settings();
+    ASSERT_NE(settings, nullptr);
+    const bool before = settings->m_bPcTuning;
+    for (bool tuning : {false, true}) {
+        settings->m_bPcTuning = tuning;
+        M00 level;
+        level.Init();
+        m_Hud.m_Lines.clear();
+        level.CaseFirstBriefing();
+        level.CaseFirstBriefing();
+        std::vector<std::string> want = {"01_Control|T|6|s",   "61_Splash_07|T|4|s", "60_Splash_06|T|5|s",
+                                         "59_Splash_05|T|1|s", "58_Splash_04|T|2|s", "57_Splash_03|T|3|s",
+                                         "56_Splash_02|T|0|s", "55_Splash_01|T|6|s"};
+        if (!tuning)
+            want.erase(want.begin() + 3);
+        EXPECT_EQ(m_Hud.m_Lines, want) << tuning;
+        EXPECT_EQ(level.State().m_iBriefingSplashes, 0);
+    }
+    settings->m_bPcTuning = before;
+}
+
+TEST_F(LevelControlM00, TheShotgunBonusIsTakenOnce)
+{
+    auto* shotgun = static_cast<ZItem*>(m_pRoot->CreateGeom("Gun_Shotgun_01", ZTK3Item::kClass, false));
+    ASSERT_NE(shotgun, nullptr);
+    EXPECT_EQ(m_pLevel->State().m_bShotgunBonus, 1);
+    m_pLevel->TeskerPickupItem(shotgun);
+    EXPECT_EQ(m_pLevel->State().m_bShotgunBonus, 0);
+    EXPECT_EQ(m_pLevel->State().m_bGangsterBonus, 1) << "each bonus has its own byte";
+    m_pLevel->TeskerPickupItem(shotgun);
+    EXPECT_EQ(m_Hud.m_Lines, std::vector<std::string>{"09_CrouchDoor|T|6|s"}) << "the crouch tutorial once";
+}
+
+TEST_F(LevelControlM00, TheBurnWavesTickFromTheMessageAndSlowDownOnceTheLawyerIsDead)
+{
+    ZActor* lawyer = Actor("Lawyer");
+    m_pLevel->m_rLawyer = lawyer->GetRef();
+    ZGEOM* one = Object(m_pRoot, "WaveOne");
+    ZGEOM* two = Object(m_pRoot, "WaveTwo");
+    m_pLevel->m_BurnWaveOne.Add(REF(one->GetRef()));
+    m_pLevel->m_BurnWaveTwo.Add(REF(two->GetRef()));
+    const std::string activate = "ClassCommand(" + std::to_string(Msg("Activate")) + ")";
+    auto ticks = [&](const char* who) {
+        int n = 0;
+        for (const std::string& line : Received(who))
+            n += line == std::string(who) + ":" + activate;
+        return n;
+    };
+    m_pLevel->FrameUpdate();
+    EXPECT_EQ(ticks("WaveOne"), 0) << "nothing burns before the message";
+    Send("evm00_burnlawyer");
+    m_pLevel->FrameUpdate();
+    EXPECT_EQ(ticks("WaveOne"), 1) << "the first tick in the frame of the message";
+    EXPECT_EQ(ticks("WaveTwo"), 1);
+    EXPECT_FLOAT_EQ(m_pLevel->m_fBurnTickInterval, 0.7f) << "the lawyer lives";
+
+    // Dead, every wave-two tick is 0.05 s slower than the one before.
+    lawyer->m_ActorState = ZActor::ACTORSTATE_DEAD;
+    float interval = m_pLevel->m_fBurnTickInterval;
+    for (int k = 0; k < 3; ++k) {
+        const float next = m_pLevel->m_fNextBurnTick;
+        Step(int32_t((next - float(m_pSys->m_FrameTime.secs) / 1024.0f) * 1024.0f) + 2);
+        m_pLevel->FrameUpdate();
+        EXPECT_NEAR(m_pLevel->m_fBurnTickInterval, interval + 0.05f, 1e-4f) << k;
+        EXPECT_NEAR(m_pLevel->m_fNextBurnTick - float(m_pSys->m_FrameTime.secs) / 1024.0f, interval + 0.05f, 1e-3f);
+        interval = m_pLevel->m_fBurnTickInterval;
+    }
+    // After 30 s no wave ticks; the interval stays.
+    Step(31 * 1024);
+    const int before = ticks("WaveTwo");
+    m_pLevel->FrameUpdate();
+    m_pLevel->FrameUpdate();
+    EXPECT_EQ(ticks("WaveTwo"), before);
+    EXPECT_FLOAT_EQ(m_pLevel->m_fBurnTickInterval, interval);
+}
+
+TEST_F(LevelControlM00, TheBurnAndTheGateMessagesNeverReachTheBase)
+{
+    ZMusicController& music = m_pLevel->GetMusicController();
+    music.m_bActive = true;
+    music.m_sMsgStopped = 1;
+    for (const char* name : {"evm00_burnlawyer", "GateCutsceneFinished", "m00_knockknock"}) {
+        music.m_bInDialog = false;
+        music.m_sMsgDialog = Msg(name);
+        int32_t arg = 1;
+        m_pLevel->Command(Msg(name), &arg);
+        EXPECT_EQ(music.m_bInDialog, std::strcmp(name, "m00_knockknock") == 0) << name;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,569 @@
+// The music of the level controls of M00 to M03: their property lists and saves, the decisions
+// of M01's deaths, clothes and bomb rules, M02's objectives, exits and drinks, M03's opera cue
+// and the ambassador's music across a save, the player unseen while a container is open, and
+// a log of every location and stopped callback over locations 0-20 and scripted controller
+// states, compared with a committed golden log. The controller is the real one; its state is
+// set field by field to script each case.
+#include "engine/foundation/memorystream.h"
+#include "engine/foundation/packed.h"
+#include "engine/foundation/tests/streamtestsupport.h"
+#include "engine/events/action.h"
+#include "engine/objects/itemtemplate.h"
+#include "engine/scene/geomproperty.h"
+#include "engine/scene/messageresolver.h"
+#include "engine/objects/soundobject.h"
+#include "engine/objects/zsndobj.h"
+#include "engine/scene/tests/geomtestsupport.h"
+#include "engine/sound/tests/soundtestsupport.h"
+#include "game/actors/tests/tk3actortestsupport.h"
+#include "game/campaign/tk3gamedata.h"
+#include "game/campaign/tk3levelcontrolm00.h"
+#include "game/campaign/tk3levelcontrolm01.h"
+#include "game/campaign/tk3levelcontrolm02.h"
+#include "game/campaign/tk3levelcontrolm03.h"
+#include "game/campaign/tk3levelcontrolregistry.h"
+#include "game/player/items/tk3item.h"
+#include "game/player/items/tk3itemtemplate.h"
+#include "host/mods/modcheats.h"
+#include "tests/support/testsupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using MC = ZMusicController;
+using M01 = ZTK3LevelControlM01;
+using M02 = ZTK3LevelControlM02;
+using M03 = ZTK3LevelControlM03;
+
+std::string MissionSave(ZTK3LevelControl& level)
+{
+    kvntest::StringOutput out;
+    {
+        ZPackedOutput writer(out, nullptr, ISerializerStream::TYPE_TAGS, ISerializerStream::CONTENT_SAVEGAME, false);
+        writer.Exchange("Object", level);
+        level.LoadSave(writer, true);
+        writer.End();
+    }
+    return out.data;
+}
+
+bool MissionLoad(ZTK3LevelControl& level, const std::string& bytes)
+{
+    ZMemoryInputStream in(bytes.data(), static_cast<unsigned>(bytes.size()));
+    ZPackedInput reader(in, nullptr);
+    reader.Exchange("Object", level);
+    level.LoadSave(reader, false);
+    reader.End();
+    return !reader.IsFailed();
+}
+
+// The property list against a table of (member operations or null for the sound set, mask).
+struct SMissionEntry {
+    const RTP::ZPropertyOps* m_pOps;
+    unsigned m_lMask;
+};
+void ExpectList(const RTP::ZPropertyInfo& info, const std::vector<SMissionEntry>& table)
+{
+    EXPECT_EQ(info.m_pBase, &ZTK3LevelControl::Info) << info.m_pClassName;
+    const RTP::ZPropertyBase* node = info.m_pFirst;
+    size_t i = 0;
+    for (; node && i < table.size(); node = node->m_pNext, ++i) {
+        if (table[i].m_pOps)
+            EXPECT_EQ(node->m_pOps, table[i].m_pOps) << info.m_pClassName << " entry " << i + 1;
+        EXPECT_EQ(node->m_lMask, table[i].m_lMask) << info.m_pClassName << " entry " << i + 1;
+    }
+    EXPECT_EQ(i, table.size()) << info.m_pClassName;
+    EXPECT_EQ(node, nullptr) << info.m_pClassName << ": " << table.size() << " entries";
+}
+
+class LevelControlMissionMusic : public kvntest::TK3ActorTest {
+protected:
+    void SetUp() override
+    {
+        TK3ActorTest::SetUp();
+        ZMessageResolver::GetResolvers()->ResolveAll();
+        kvntest::STestGeom::Log().clear();
+        g_lInvisible = 0;
+    }
+    void TearDown() override
+    {
+        g_lInvisible = 0;
+        TK3ActorTest::TearDown();
+    }
+    unsigned short Msg(const char* name) { return g_pEngineData->RegisterZMsg(name, 0, nullptr, 0); }
+    // The actor of a group of that name.
+    unsigned long InGroup(const char* group) { return Object(Group(m_pRoot, group), "Body")->GetRef(); }
+    static void Quiet(MC& music)
+    {
+        music.m_bEventPending = false;
+        music.m_EventSlot = MC::SPlayListEntry();
+        music.m_iLocationCount = music.m_iLocationIndex = 0;
+        for (MC::SPlayListEntry& e : music.m_aLocationList)
+            e = MC::SPlayListEntry();
+    }
+    static int Queued(const MC& music) { return music.m_bEventPending ? music.m_EventSlot.m_iMusic : -1; }
+    static void Played(MC& music, int id) { ++music.m_aMusic[id].m_iTimesPlayed; }
+    int Got(const char* who, const char* msg)
+    {
+        const std::string want = std::string(who) + ":ClassCommand(" + std::to_string(Msg(msg)) + ")";
+        int n = 0;
+        for (const std::string& line : kvntest::STestGeom::Log())
+            n += line == want;
+        return n;
+    }
+};
+
+TEST_F(LevelControlMissionMusic, ThePropertyListsAreTheScenesAndTheSavesOrder)
+{
+    using RTP::kMember;
+    constexpr unsigned S = RTP::kSceneStream, V = RTP::kSaveStream;
+    ExpectList(M01::Info, {{kMember<&M01::m_bDonKilled>, V},
+                           {kMember<&M01::m_bDonAndSonKilled>, V},
+                           {kMember<&M01::m_StartItems>, S},
+                           {kMember<&M01::m_ExtraItems>, S},
+                           {nullptr, S},
+                           {kMember<&M01::m_rSecurityDeviceTemplate>, S},
+                           {kMember<&M01::m_ContainerAllowedBoxes>, S},
+                           {kMember<&M01::m_rUtilBoxListener>, S},
+                           {kMember<&M01::m_rWaterSplashParticleSystem>, S}});
+    ExpectList(M02::Info, {{kMember<&M02::m_StartItems>, S},          {kMember<&M02::m_ExtraItems>, S},
+                           {nullptr, S},                              {kMember<&M02::m_rSecurityDeviceTemplate>, S},
+                           {kMember<&M02::m_ContainerAllowedBoxes>, S}, {kMember<&M02::m_rBreathEmitterPool>, S},
+                           {kMember<&M02::m_rWaterSplashParticleSystem>, S}, {kMember<&M02::m_rThrowWatchBox>, S},
+                           {kMember<&M02::m_rTarget2>, S},            {kMember<&M02::m_rJacuzziListenerA>, S},
+                           {kMember<&M02::m_rAphroDrink>, S},         {kMember<&M02::m_rAphroBottle>, S},
+                           {kMember<&M02::m_rSpareRef1>, S},          {kMember<&M02::m_rChampagneBottle>, S},
+                           {kMember<&M02::m_rChampagneGlass>, S},     {kMember<&M02::m_rDrinkServedListener>, S},
+                           {kMember<&M02::m_rUtilBoxListener>, S},    {kMember<&M02::m_rJacuzziListenerB>, S},
+                           {kMember<&M02::m_rJacuzziListenerC>, S},   {kMember<&M02::m_rJacuzziListenerD>, S},
+                           {kMember<&M02::m_rAphroListener>, S},      {kMember<&M02::m_rExitMarkerA>, S},
+                           {kMember<&M02::m_rExitMarkerB>, S},        {kMember<&M02::m_rSpareRef2>, S},
+                           {kMember<&M02::m_rAphroPickupListener>, S}, {kMember<&M02::m_rTarget1>, S},
+                           {kMember<&M02::m_rSpareRef3>, S},          {kMember<&M02::m_rSpareRef4>, S},
+                           {kMember<&M02::m_rHelipadCutScene>, S},    {kMember<&M02::m_rJacuzziExitPoint>, S},
+                           {kMember<&M02::m_bTarget1Killed>, V},      {kMember<&M02::m_bTarget2Killed>, V},
+                           {kMember<&M02::m_bHasCassette>, V},        {kMember<&M02::m_bHelipadAllowed>, V},
+                           {kMember<&M02::m_bAphroDrunk>, V}});
+    ExpectList(M03::Info, {{kMember<&M03::m_StartItems>, S},        {kMember<&M03::m_ExtraItems>, S},
+                           {nullptr, S},                            {kMember<&M03::m_rSecurityDeviceTemplate>, S},
+                           {kMember<&M03::m_ContainerAllowedBoxes>, S}, {kMember<&M03::m_rWaterSplashParticleSystem>, S},
+                           {kMember<&M03::m_rChandelier>, S},       {kMember<&M03::m_rPistolDisguise>, S},
+                           {kMember<&M03::m_rBombBox1>, S},         {kMember<&M03::m_rBombBox2>, S},
+                           {kMember<&M03::m_lstEasterActorsA>, S},  {kMember<&M03::m_lstEasterPropsA>, S},
+                           {kMember<&M03::m_lstEasterActorsB>, S},  {kMember<&M03::m_lstEasterPropsB1>, S},
+                           {kMember<&M03::m_lstEasterPropsB2>, S},  {kMember<&M03::m_lstEasterPropsB3>, S},
+                           {kMember<&M03::m_lstEasterActorsC>, S},  {kMember<&M03::m_lstEasterPropsC>, S},
+                           {kMember<&M03::m_rOperaSinger>, S},      {kMember<&M03::m_rAmbassador>, S},
+                           {kMember<&M03::m_pCamera>, V},           {kMember<&M03::m_pCameraFlash>, V},
+                           {kMember<&M03::m_bIgnoreWeapons>, V},    {kMember<&M03::m_bEasterActive>, V},
+                           {kMember<&M03::m_cBombCount>, V}});
+    for (const char* code : {"M01", "M02", "M03"}) {
+        for (const std::string& name : {std::string("LevelControl") + code, std::string("ZBoxPrimitive_LevelControl") + code}) {
+            ZTK3LevelControl* made = LevelControlCreate(name.c_str());
+            ASSERT_NE(made, nullptr) << name;
+            EXPECT_STREQ(made->GetProperties().m_pClassName, (std::string("ZTK3LevelControl") + code).c_str());
+            delete made;
+        }
+    }
+}
+
+TEST_F(LevelControlMissionMusic, SavesComeBackByteForByteWithTheirStatics)
+{
+    M01 one;
+    one.Init();
+    one.m_bDonKilled = true;
+    g_MusicControllerM01__Event__ChangedClothes_Guard = true;
+    M02 two;
+    two.Init();
+    two.m_bTarget1Killed = two.m_bAphroDrunk = true;
+    M02::s_Music_LaserBeamFront = true;
+    M03 three;
+    three.Init();
+    three.m_cBombCount = 2;
+    three.m_bIgnoreWeapons = true;
+    M03::s_Music_AmbassadorKilled = true;
+    struct SCase {
+        ZTK3LevelControl* m_pSaved;
+        ZTK3LevelControl* (*m_pfnMake)();
+        bool* m_pStatic;   // a saved static: it comes from the save, not from what the program holds
+    } const cases[] = {
+        {&one, [] { return static_cast<ZTK3LevelControl*>(new M01); }, &g_MusicControllerM01__Event__ChangedClothes_Guard},
+        {&two, [] { return static_cast<ZTK3LevelControl*>(new M02); }, &M02::s_Music_LaserBeamFront},
+        {&three, [] { return static_cast<ZTK3LevelControl*>(new M03); }, &M03::s_Music_AmbassadorKilled}};
+    for (const SCase& c : cases) {
+        const char* name = c.m_pSaved->GetProperties().m_pClassName;
+        const std::string bytes = MissionSave(*c.m_pSaved);
+        ZTK3LevelControl* back = c.m_pfnMake();
+        *c.m_pStatic = false;
+        ASSERT_TRUE(MissionLoad(*back, bytes)) << name;
+        EXPECT_TRUE(*c.m_pStatic) << name;
+        EXPECT_EQ(MissionSave(*back), bytes) << name;
+        delete back;
+    }
+}
+
+TEST_F(LevelControlMissionMusic, M01PlaysTheSonsMusicTheClothesMusicOnceAndNoBombMusicInAction)
+{
+    M01 level;
+    level.Init();
+    MC& music = level.GetMusicController();
+    // The son: 49, never the father's 17; the father after him: both dead.
+    Quiet(music);
+    level.CharacterKilled(InGroup("DonChileanSon"));
+    EXPECT_EQ(Queued(music), 49);
+    EXPECT_TRUE(M01::m_bDonSonKilled);
+    EXPECT_FALSE(level.m_bDonKilled);
+    level.CharacterKilled(InGroup("DonChilean"));
+    EXPECT_EQ(Queued(music), 17);
+    EXPECT_TRUE(level.m_bDonAndSonKilled);
+
+    // Clothes: each row the bundle put on and the music queued (-1: none).
+    level.MusicInit();
+    struct SStep {
+        const char* m_pBundle;
+        int m_iQueued;
+    } const steps[] = {{"Worker_Bundle", 11}, {"TVCrew_Bundle", -1}, {"Guard_Bundle", 4}, {"Guard_Bundle", -1},
+                       {nullptr, 0},          {"Soldier_Bundle", 4}, {"Soldier_Bundle", 11}, {"Soldier_Bundle", 29},
+                       {"Soldier_Bundle", -1}};
+    for (const SStep& s : steps) {
+        if (!s.m_pBundle) {
+            // A fresh mission (nothing played yet) for the soldier's three steps.
+            level.MusicInit();
+            for (MC::SMusic& row : music.m_aMusic)
+                row.m_iTimesPlayed = 0;
+            continue;
+        }
+        Quiet(music);
+        level.ClothesMusic(s.m_pBundle);
+        EXPECT_EQ(Queued(music), s.m_iQueued) << s.m_pBundle;
+        if (s.m_iQueued > 0)
+            Played(music, s.m_iQueued);
+    }
+    // A bomb: 48 after 8 s, but nothing during action music.
+    Quiet(music);
+    music.m_eMode = MC::eAction;
+    level.OnBombPlaced(nullptr);
+    EXPECT_EQ(Queued(music), -1);
+    music.m_eMode = MC::eLocation;
+    level.OnBombPlaced(nullptr);
+    EXPECT_EQ(Queued(music), 48);
+    EXPECT_EQ(music.m_EventSlot.m_fStartDelay, 8.0f);
+    // A cut sequence's end completes the mission.
+    level.Command(Msg("cutsequence_end"), nullptr);
+    EXPECT_EQ(level.m_eMissionOutcome, ZTK3LevelControl::kOutcomeCompleted);
+    // Made again, the son lives (a save does not keep him dead either).
+    delete LevelControlCreate("LevelControlM01");
+    EXPECT_FALSE(M01::m_bDonSonKilled);
+}
+
+// M01's cello: a sound geom of the scene named by "CelloMusic", with a sound module.
+class LevelControlM01Cello : public kvntest::SoundKitSceneTest<kvntest::TK3ActorTest> {
+protected:
+    void TearDown() override
+    {
+        g_pEngineData->GetSceneCom()->SetVal("CelloMusic", 0, eCOMTypeGRef);
+        SoundKitSceneTest::TearDown();
+    }
+};
+
+TEST_F(LevelControlM01Cello, WhileTheCelloPlaysClothesQueueNoMusic)
+{
+    auto* cello = static_cast<ZSNDOBJ*>(m_pRoot->CreateGeom("Cello", ZSNDOBJ::m_OldClassInfo.m_lKey, false));
+    cello->m_Sound = Id("sound_b");
+    cello->ClassInit();
+    g_pEngineData->GetSceneCom()->SetVal("CelloMusic", int(cello->GetRef()), eCOMTypeGRef);
+    M01 level;
+    level.Init();
+    level.Init2();
+    ASSERT_EQ(M01::Cello(), cello);
+    EXPECT_FALSE(M01::IsCelloPlaying()) << "stopped by the level's start";
+    ASSERT_TRUE(cello->Start(0.0f));
+    ASSERT_TRUE(M01::IsCelloPlaying());
+    MC& music = level.GetMusicController();
+    music.m_bEventPending = false;
+    level.ClothesMusic("Worker_Bundle");
+    EXPECT_FALSE(music.m_bEventPending);
+    EXPECT_FALSE(g_MusicControllerM01__Event__ChangedClothes_Worker);
+    // Music in event mode stops: the cello may not start; an event entry lets it again.
+    music.m_eMode = MC::eEvent;
+    M01::MusicCallBackStopped01(music, 11);
+    EXPECT_EQ(cello->m_bMayStart, 0);
+    EXPECT_FALSE(M01::IsCelloPlaying());
+    level.ClothesMusic("Worker_Bundle");
+    EXPECT_TRUE(music.m_bEventPending);
+    EXPECT_EQ(music.m_EventSlot.m_iMusic, 11);
+    MC::SPlayListEntry entry;
+    M01::MusicCallBackEvent01(music, &entry, 0);
+    EXPECT_EQ(cello->m_bMayStart, 1);
+    EXPECT_EQ(entry.m_fStartDelay, 7.0f);
+}
+
+TEST_F(LevelControlMissionMusic, M02ExitsAndDrinksFollowTheObjectives)
+{
+    M02 level;
+    level.m_pGeom = Object(m_pRoot, "LevelControl");
+    level.m_rExitMarkerA = Object(m_pRoot, "MarkerA")->GetRef();
+    level.m_rExitMarkerB = Object(m_pRoot, "MarkerB")->GetRef();
+    level.m_rTarget1 = InGroup("Boss");
+    level.m_rTarget2 = InGroup("Son");
+    level.m_rHelipadCutScene = Object(m_pRoot, "HeliCut")->GetRef();
+    level.Init();
+    auto* tape = static_cast<ZItemTemplate*>(m_pRoot->CreateGeom("Item_VHSCassette_01", ZTK3ItemTemplate::kClass, false));
+    auto* cassette = static_cast<ZTK3Item*>(m_pRoot->CreateGeom("Cassette", ZTK3Item::kClass, false));
+    ASSERT_TRUE(tape && cassette);
+    cassette->m_rTemplate = tape->GetRef();
+
+    // The pier with two of three goals does nothing; the cut's end before the cut neither.
+    level.CharacterKilled(level.m_rTarget1);
+    level.CharacterKilled(level.m_rTarget2);
+    level.Command(Msg("M02_ExitBoxPier"), nullptr);
+    level.Command(Msg("CutSequence_End"), nullptr);
+    EXPECT_EQ(level.m_eMissionOutcome, ZTK3LevelControl::kOutcomeNone);
+    EXPECT_EQ(Got("MarkerA", "ActionShow"), 0);
+    // The cassette shows the markers; dropped it hides them; picked up again shows them.
+    level.TeskerPickupItem(cassette);
+    EXPECT_EQ(Got("MarkerA", "ActionShow"), 1);
+    EXPECT_EQ(Got("MarkerB", "ActionShow"), 1);
+    const int hidden = Got("MarkerA", "ActionHide");
+    level.TeskerDropItem(cassette);
+    EXPECT_EQ(Got("MarkerA", "ActionHide"), hidden + 1);
+    EXPECT_EQ(Got("MarkerB", "ActionShow"), 1);
+    level.TeskerPickupItem(cassette);
+    EXPECT_EQ(Got("MarkerB", "ActionShow"), 2);
+    // The helipad: its cut starts, its end completes the mission.
+    level.Command(Msg("M02_ExitBoxHelipad"), nullptr);
+    EXPECT_EQ(Got("HeliCut", "CutSequence_StartScene"), 1);
+    level.Command(Msg("CutSequence_End"), nullptr);
+    EXPECT_EQ(level.m_eMissionOutcome, ZTK3LevelControl::kOutcomeCompleted);
+}
+
+// The closed exit is not in the save; the saved crash closes it again after a load.
+TEST_F(LevelControlMissionMusic, M02ClosesTheJacuzziExitAgainAfterALoad)
+{
+    M02 level;
+    level.Init();
+    level.Command(Msg("M02_JacuzziCrash"), nullptr);
+    EXPECT_TRUE(level.m_bJacuzziExitClosed);
+    const std::string bytes = MissionSave(level);
+    M02::s_Music_JacuzziCrash = false;
+    M02 back;
+    ASSERT_TRUE(MissionLoad(back, bytes));
+    EXPECT_TRUE(M02::s_Music_JacuzziCrash);
+    EXPECT_TRUE(back.m_bJacuzziExitClosed);
+    // Without the crash nothing is closed.
+    M02 calm;
+    calm.Init();
+    M02 calmBack;
+    ASSERT_TRUE(MissionLoad(calmBack, MissionSave(calm)));
+    EXPECT_FALSE(calmBack.m_bJacuzziExitClosed);
+}
+
+TEST_F(LevelControlMissionMusic, M02APoisonedGlassAnswersHandledAndFalse)
+{
+    M02 level;
+    level.Init();
+    Player();
+    auto* bottle = static_cast<ZTK3Item*>(m_pRoot->CreateGeom("Champagne", ZTK3Item::kClass, false));
+    auto* glass = static_cast<ZTK3Item*>(m_pRoot->CreateGeom("Glass", ZTK3Item::kClass, false));
+    level.m_rChampagneBottle = bottle->GetRef();
+    level.m_rChampagneGlass = glass->GetRef();
+    ZAction action;
+    action.m_rActionGeom = glass->GetRef();
+    bool handled = false;
+    EXPECT_FALSE(level.CanTeskerOperateGenericAction(&action, handled));
+    EXPECT_TRUE(handled) << "the glass is the level's, bottle in hand or not";
+    ZTK3Item::SetPropertyPoisonInfected(*glass, true);
+    handled = false;
+    EXPECT_FALSE(level.CanTeskerOperateGenericAction(&action, handled));
+    EXPECT_TRUE(handled);
+    // Poured from a poisoned bottle, the glass is poisoned; from a clean one it is not.
+    ZTK3Item::SetPropertyPoisonInfected(*glass, false);
+    level.Command(Msg("M02_PourChampagne"), nullptr);
+    EXPECT_FALSE(glass->IsPoisoned());
+    ZTK3Item::SetPropertyPoisonInfected(*bottle, true);
+    level.Command(Msg("M02_PourChampagne"), nullptr);
+    EXPECT_TRUE(glass->IsPoisoned());
+
+    // The aphrodisiac with neither bottle in hand nor carried: the drink is marked, nothing else.
+    auto* drink = static_cast<ZTK3Item*>(m_pRoot->CreateGeom("Drink", ZTK3Item::kClass, false));
+    auto* aphro = static_cast<ZTK3Item*>(m_pRoot->CreateGeom("AphroBottle", ZTK3Item::kClass, false));
+    level.m_rAphroDrink = drink->GetRef();
+    level.m_rAphroBottle = aphro->GetRef();
+    level.m_rAphroListener = Object(m_pRoot, "AphroListener")->GetRef();
+    level.Command(Msg("M02_UseAphrodisiac"), nullptr);
+    EXPECT_TRUE(drink->IsAphrodisiac());
+    EXPECT_FALSE(level.m_bAphroDrunk);
+    EXPECT_EQ(Got("AphroListener", "m02_drinkaphro"), 0);
+}
+
+TEST_F(LevelControlMissionMusic, M03OperaCueAndTheAmbassadorsMusicAcrossASave)
+{
+    M03 level;
+    level.m_pGeom = Object(m_pRoot, "LevelControl");
+    level.Init();
+    MC& music = level.GetMusicController();
+    const unsigned long singer = InGroup("Singer");
+    struct SOpera {
+        uint8_t m_cFlag;
+        uint8_t m_aPad[7];
+        uint64_t m_rSinger;
+        uint64_t m_rReceiver;
+    };
+    static_assert(sizeof(SOpera) == 24, "the message's engine layout");
+    // Flag 0: 19 only; the singer and the action switch stay.
+    Quiet(music);
+    SOpera opera{0, {}, singer, 0};
+    level.Command(Msg("m03_startoperamusic"), &opera);
+    EXPECT_EQ(Queued(music), 19);
+    EXPECT_EQ(music.m_EventSlot.m_lFlags & 0x3FFFFu, (MC::kSoundFlag100 & ~0x30000u) | 0x28238u);
+    EXPECT_EQ(level.m_rOperaSinger, 0u);
+    EXPECT_FALSE(music.m_bActionPrevented);
+    // Flag 1: 21, the singer from the message, no action music.
+    Quiet(music);
+    opera.m_cFlag = 1;
+    level.Command(Msg("m03_startoperamusic"), &opera);
+    EXPECT_EQ(Queued(music), 21);
+    EXPECT_EQ(level.m_rOperaSinger, singer);
+    EXPECT_TRUE(music.m_bActionPrevented);
+
+    // The ambassador dies during 21: nothing; a save then; the restored statics queue 4 when 21 stops.
+    level.m_rAmbassador = InGroup("Ambassador");
+    music.m_CurrentEntry.m_iMusic = 21;
+    Quiet(music);
+    level.CharacterKilled(level.m_rAmbassador);
+    EXPECT_EQ(Queued(music), -1);
+    const std::string bytes = MissionSave(level);
+    M03 back;
+    M03::s_Music_AmbassadorKilled = M03::s_Music_AmbZoneStarted = false;
+    ASSERT_TRUE(MissionLoad(back, bytes));
+    MC& later = back.GetMusicController();
+    Quiet(later);
+    M03::MusicCallBackStopped03(later, 21);
+    EXPECT_EQ(Queued(later), 4);
+    EXPECT_TRUE(later.m_EventSlot.m_lFlags & 0x40000u);
+    EXPECT_FALSE(later.m_bActionPrevented);
+    Quiet(later);
+    M03::MusicCallBackStopped03(later, 22);
+    EXPECT_EQ(Queued(later), -1) << "once";
+}
+
+TEST_F(LevelControlMissionMusic, M03AnOpenContainerHidesThePlayerUntilItClosesOrTheSceneEnds)
+{
+    M03 level;
+    level.Init();
+    level.Command(Msg("ContainerOpen"), nullptr);
+    EXPECT_EQ(g_lInvisible, 1);
+    level.Command(Msg("ContainerClose"), nullptr);
+    EXPECT_EQ(g_lInvisible, 0);
+    level.Command(Msg("ContainerOpen"), nullptr);
+    level.End();
+    EXPECT_EQ(g_lInvisible, 0) << "a scene left with a container open";
+    // The escape cut's end completes the mission.
+    level.Command(Msg("evM03_EscapeCutEnd"), nullptr);
+    EXPECT_EQ(level.m_eMissionOutcome, ZTK3LevelControl::kOutcomeCompleted);
+}
+
+// One line per callback call: the class, the state, the argument, the answer and what the
+// controller holds after it.
+std::string Describe(const MC& music)
+{
+    std::ostringstream out;
+    out << " ev=" << (music.m_bEventPending ? std::to_string(music.m_EventSlot.m_iMusic) : "-");
+    if (music.m_bEventPending)
+        out << "/" << std::hex << music.m_EventSlot.m_lFlags << std::dec << "/d" << music.m_EventSlot.m_fStartDelay;
+    out << " loc=";
+    for (int i = 0; i < music.m_iLocationCount && i < MC::kListSize; ++i)
+        out << (i ? "," : "") << music.m_aLocationList[i].m_iMusic << "/" << std::hex
+            << music.m_aLocationList[i].m_lFlags << std::dec << "/" << music.m_aLocationList[i].m_fFadeIn << "-"
+            << music.m_aLocationList[i].m_fFadeOut;
+    out << " cur=" << music.m_CurrentEntry.m_fVolume << "/" << music.m_CurrentEntry.m_fMixTarget << "/" << std::hex
+        << music.m_CurrentEntry.m_lFlags << std::dec << " prevent=" << music.m_bActionPrevented;
+    return out.str();
+}
+
+TEST_F(LevelControlMissionMusic, TheCallbacksDecisionsMatchTheGoldenLog)
+{
+    struct SState {
+        const char* m_pName;
+        MC::EMode m_eMode;
+        bool m_bPlaying;
+        int m_iCurrent;
+        bool m_bPlayedBefore;   // every music id has played once
+        bool m_bDeaths;         // the mission's deaths and alarms have happened
+    } const states[] = {
+        {"quiet", MC::eLocation, false, 0, false, false},  {"loc4", MC::eLocation, true, 4, false, false},
+        {"action", MC::eAction, true, 58, true, false},    {"event21", MC::eEvent, true, 21, false, true},
+        {"opera19", MC::eLocation, true, 19, true, true},  {"idle", MC::eIdle, false, 22, true, true},
+    };
+    std::ostringstream log;
+    for (const SState& st : states) {
+        auto prepare = [&](ZTK3LevelControl& level) -> MC& {
+            MC& music = level.GetMusicController();
+            Quiet(music);
+            music.m_eMode = st.m_eMode;
+            music.m_bMusicPlaying = st.m_bPlaying;
+            music.m_CurrentEntry = MC::SPlayListEntry();
+            music.m_CurrentEntry.m_iMusic = st.m_iCurrent;
+            music.m_bActionPrevented = false;
+            for (MC::SMusic& row : music.m_aMusic)
+                row.m_iTimesPlayed = st.m_bPlayedBefore ? 1 : 0;
+            M01::m_bDonSonKilled = st.m_bDeaths;
+            M02::s_Music_FirstTimeInFilmRoom = !st.m_bDeaths;
+            M02::s_Music_PornBossKilled = M02::s_Music_JacuzziCrash = st.m_bDeaths;
+            M02::s_Music_AlarmOn = !st.m_bDeaths;
+            M02::s_Music_LaserBeamFront = st.m_bDeaths;
+            M03::s_Music_OperaSingerKilled = M03::s_Music_AmbassadorKilled = st.m_bDeaths;
+            M03::s_Music_AmbZoneStarted = M03::s_Music_ApocalypseStarted = false;
+            g_MusicControllerM01__Event__DonRoom = false;
+            return music;
+        };
+        ZTK3LevelControlM00 m00;
+        M01 m01;
+        M02 m02;
+        M03 m03;
+        struct SClass {
+            const char* m_pCode;
+            ZTK3LevelControl* m_pLevel;
+            MC::LocationCallback m_pfnLocation;
+            MC::StoppedCallback m_pfnStopped;
+        } const classes[] = {
+            {"M00", &m00, &ZTK3LevelControlM00::MusicCallBackLocation00, &ZTK3LevelControlM00::MusicCallBackStopped00},
+            {"M01", &m01, &M01::MusicCallBackLocation01, &M01::MusicCallBackStopped01},
+            {"M02", &m02, &M02::MusicCallBackLocation02, &M02::MusicCallBackStopped02},
+            {"M03", &m03, &M03::MusicCallBackLocation03, &M03::MusicCallBackStopped03},
+        };
+        for (const SClass& c : classes) {
+            for (unsigned location = 0; location <= 20; ++location) {
+                MC& music = prepare(*c.m_pLevel);
+                const int answer = c.m_pfnLocation(music, location);
+                log << c.m_pCode << " " << st.m_pName << " location " << location << " -> " << answer
+                    << Describe(music) << "\n";
+            }
+            for (int id : {4, 9, 19, 21, 22, 35, 60}) {
+                MC& music = prepare(*c.m_pLevel);
+                c.m_pfnStopped(music, id);
+                log << c.m_pCode << " " << st.m_pName << " stopped " << id << Describe(music) << "\n";
+            }
+        }
+    }
+    const std::string path = kvntest::FixturePath("campaign/levelcontrolmusic.log");
+    if (std::getenv("KELVANE_UPDATE_TRACE")) {
+        std::ofstream(path) << log.str();
+        GTEST_SKIP() << "wrote " << path;
+    }
+    std::ifstream in(path);
+    ASSERT_TRUE(in) << path;
+    std::stringstream golden;
+    golden << in.rdbuf();
+    EXPECT_EQ(log.str(), golden.str());
+}
+
+}  // namespace

@@ -1,0 +1,239 @@
+// kvn.projectiles and their frame step: one ray per projectile per frame, the on_hit callback
+// run as the mod that spawned it, bounces by reflection, drawing as a prop or a sphere.
+#include "host/mods/api/apiprojectiles.h"
+
+#include "host/mods/api/apiworld.h"
+#include "host/mods/draw/draw3d.h"
+#include "host/mods/draw/modprops.h"
+#include "host/mods/lua/luaconv.h"
+#include "host/mods/lua/luaevents.h"
+#include "host/mods/lua/luaframesteps.h"
+#include "host/mods/lua/luastate.h"
+
+#include <SDL3/SDL_stdinc.h>
+#include <lua.hpp>
+
+#include <cmath>
+
+namespace {
+
+constexpr float kDefaultGravity = -680.0f;
+constexpr float kDefaultBounce = 0.35f;
+constexpr float kMaxBounce = 0.95f;
+constexpr float kDefaultRadius = 14.0f;
+constexpr float kDefaultLife = 5.0f;
+constexpr uint32_t kDefaultColour = 0xFFAA20;
+constexpr float kHitLift = 4.0f;
+constexpr float kStopBounce = 0.02f;
+constexpr float kPropScale = 0.35f;
+constexpr float kPropDegreesPerSecond = 240.0f;
+constexpr float kSphereAlpha = 0.92f;
+
+uint32_t s_uSerial = 0;
+
+SModProjectile* Slots()
+{
+    return g_ModLua.m_Sim.m_aProjectiles;
+}
+
+void Remove(lua_State* L, int slot)
+{
+    SModProjectile& projectile = Slots()[slot];
+    if (L && projectile.m_iOnHit != LUA_NOREF)
+        luaL_unref(L, LUA_REGISTRYINDEX, projectile.m_iOnHit);
+    if (projectile.m_szModel[0]) {
+        char id[32];
+        ModProjectilePropId(slot, id, sizeof(id));
+        ModPropsRemove(id);
+    }
+    SDL_zero(projectile);
+    projectile.m_iOnHit = LUA_NOREF;
+}
+
+// The options table's field as a finite float; absent gives the fallback, anything but a
+// finite number the argument error.
+float NumberField(lua_State* L, const char* name, float fallback)
+{
+    const int type = lua_getfield(L, 1, name);
+    float value = fallback;
+    if (type != LUA_TNIL) {
+        if (type != LUA_TNUMBER)
+            luaL_error(L, "bad field '%s' (number expected, got %s)", name, luaL_typename(L, -1));
+        value = ModCheckFiniteFloat(L, lua_gettop(L));
+    }
+    lua_pop(L, 1);
+    return value;
+}
+
+void TextField(lua_State* L, const char* name, char* buffer, size_t size, const char* fallback)
+{
+    const int type = lua_getfield(L, 1, name);
+    if (type == LUA_TNIL)
+        SDL_strlcpy(buffer, fallback, size);
+    else if (type != LUA_TSTRING)
+        luaL_error(L, "bad field '%s' (string expected, got %s)", name, luaL_typename(L, -1));
+    else
+        SDL_strlcpy(buffer, lua_tostring(L, -1), size);
+    lua_pop(L, 1);
+}
+
+int LuaProjectilesSpawn(lua_State* L)
+{
+    luaL_checktype(L, 1, LUA_TTABLE);
+    SModProjectile made;
+    SDL_zero(made);
+    TextField(L, "id", made.m_szId, sizeof(made.m_szId), "proj");
+    TextField(L, "glb", made.m_szModel, sizeof(made.m_szModel), "");
+    made.m_fX = NumberField(L, "x", 0.0f);
+    made.m_fY = NumberField(L, "y", 0.0f);
+    made.m_fZ = NumberField(L, "z", 0.0f);
+    made.m_fVx = NumberField(L, "vx", 0.0f);
+    made.m_fVy = NumberField(L, "vy", 0.0f);
+    made.m_fVz = NumberField(L, "vz", 0.0f);
+    made.m_fGravity = NumberField(L, "gravity", kDefaultGravity);
+    made.m_fBounce = SDL_clamp(NumberField(L, "bounce", kDefaultBounce), 0.0f, kMaxBounce);
+    made.m_fRadius = NumberField(L, "radius", kDefaultRadius);
+    made.m_fLife = NumberField(L, "life", kDefaultLife);
+    made.m_uColour = kDefaultColour;
+    if (lua_getfield(L, 1, "color") != LUA_TNIL) {
+        if (!lua_isinteger(L, -1))
+            return luaL_error(L, "bad field 'color' (integer expected, got %s)", luaL_typename(L, -1));
+        made.m_uColour = uint32_t(lua_tointeger(L, -1)) & 0xFFFFFFu;
+    }
+    lua_pop(L, 1);
+    SDL_strlcpy(made.m_szOwner, g_ModLua.m_szCurrentMod, sizeof(made.m_szOwner));
+    // The callback is referenced only once a slot takes it: a full table keeps nothing.
+    int slot = 0;
+    while (slot < kModProjectiles && Slots()[slot].m_bUsed)
+        ++slot;
+    if (slot == kModProjectiles) {
+        lua_pushboolean(L, 0);
+        return 1;
+    }
+    made.m_iOnHit = LUA_NOREF;
+    if (lua_getfield(L, 1, "on_hit") == LUA_TFUNCTION)
+        made.m_iOnHit = luaL_ref(L, LUA_REGISTRYINDEX);
+    else
+        lua_pop(L, 1);
+    made.m_bUsed = 1;
+    made.m_uSerial = ++s_uSerial;
+    Slots()[slot] = made;
+    lua_pushboolean(L, 1);
+    return 1;
+}
+
+int LuaProjectilesClear(lua_State* L)
+{
+    for (int slot = 0; slot < kModProjectiles; ++slot) {
+        if (Slots()[slot].m_bUsed)
+            Remove(L, slot);
+    }
+    return 0;
+}
+
+void CallOnHit(lua_State* L, SModProjectile& projectile, const SModRayHit& hit)
+{
+    lua_rawgeti(L, LUA_REGISTRYINDEX, projectile.m_iOnHit);
+    lua_createtable(L, 0, 7);
+    lua_pushstring(L, projectile.m_szId);
+    lua_setfield(L, -2, "id");
+    lua_pushnumber(L, hit.m_vPosition[0]);
+    lua_setfield(L, -2, "x");
+    lua_pushnumber(L, hit.m_vPosition[1]);
+    lua_setfield(L, -2, "y");
+    lua_pushnumber(L, hit.m_vPosition[2]);
+    lua_setfield(L, -2, "z");
+    lua_pushinteger(L, hit.m_lRef);
+    lua_setfield(L, -2, "ref");
+    lua_pushstring(L, hit.m_szName);
+    lua_setfield(L, -2, "name");
+    lua_pushboolean(L, hit.m_bActor);
+    lua_setfield(L, -2, "is_actor");
+    // The owner's id is copied: the callback may empty the slot.
+    char owner[sizeof(projectile.m_szOwner)];
+    SDL_strlcpy(owner, projectile.m_szOwner, sizeof(owner));
+    ProtectedCall(L, 1, 0, owner, "projectile.on_hit");
+}
+
+void Draw(int slot)
+{
+    const SModProjectile& projectile = Slots()[slot];
+    if (projectile.m_szModel[0]) {
+        char id[32];
+        ModProjectilePropId(slot, id, sizeof(id));
+        const float spin = std::fmod(g_ModLua.m_fSceneTime * kPropDegreesPerSecond, 360.0f);
+        ModPropsSpawn(id, projectile.m_szModel, projectile.m_fX, projectile.m_fY, projectile.m_fZ, 0.0f, spin, 0.0f,
+                      kPropScale, false);
+    } else {
+        ModDraw3DSphere(projectile.m_fX, projectile.m_fY, projectile.m_fZ, projectile.m_fRadius, projectile.m_uColour,
+                        kSphereAlpha, false);
+    }
+}
+
+const luaL_Reg s_aProjectiles[] = {{"spawn", LuaProjectilesSpawn}, {"clear", LuaProjectilesClear}, {nullptr, nullptr}};
+
+}  // namespace
+
+void ModProjectilePropId(int slot, char* buffer, int size)
+{
+    SDL_snprintf(buffer, size_t(size), "\x01projectile%d", slot);
+}
+
+void ModLuaProjectilesStep(float dt)
+{
+    lua_State* L = g_ModLua.m_pState;
+    for (int slot = 0; slot < kModProjectiles; ++slot) {
+        SModProjectile& p = Slots()[slot];
+        if (!p.m_bUsed)
+            continue;
+        p.m_fLife -= dt;
+        if (p.m_fLife <= 0.0f) {
+            Remove(L, slot);
+            continue;
+        }
+        p.m_fVy += dt * p.m_fGravity;
+        const float from[3] = {p.m_fX, p.m_fY, p.m_fZ};
+        const float to[3] = {p.m_fX + dt * p.m_fVx, p.m_fY + dt * p.m_fVy, p.m_fZ + dt * p.m_fVz};
+        SModRayHit hit;
+        if (!PerformWorldRaycast(from, to, &hit)) {
+            p.m_fX = to[0];
+            p.m_fY = to[1];
+            p.m_fZ = to[2];
+            Draw(slot);
+            continue;
+        }
+        p.m_fX = hit.m_vPosition[0] + kHitLift * hit.m_vNormal[0];
+        p.m_fY = hit.m_vPosition[1] + kHitLift * hit.m_vNormal[1];
+        p.m_fZ = hit.m_vPosition[2] + kHitLift * hit.m_vNormal[2];
+        if (L && p.m_iOnHit != LUA_NOREF) {
+            const uint32_t serial = p.m_uSerial;
+            CallOnHit(L, p, hit);
+            if (!p.m_bUsed || p.m_uSerial != serial)
+                continue;
+        }
+        if (p.m_fBounce <= kStopBounce || hit.m_bActor) {
+            Remove(L, slot);
+            continue;
+        }
+        const float* n = hit.m_vNormal;
+        const float along = p.m_fVx * n[0] + p.m_fVy * n[1] + p.m_fVz * n[2];
+        p.m_fVx = (p.m_fVx - 2.0f * along * n[0]) * p.m_fBounce;
+        p.m_fVy = (p.m_fVy - 2.0f * along * n[1]) * p.m_fBounce;
+        p.m_fVz = (p.m_fVz - 2.0f * along * n[2]) * p.m_fBounce;
+        Draw(slot);
+    }
+}
+
+void ClearProjectiles()
+{
+    lua_State* L = g_ModLua.m_pState;
+    for (int slot = 0; slot < kModProjectiles; ++slot) {
+        if (Slots()[slot].m_bUsed)
+            Remove(L, slot);
+    }
+}
+
+void ModLuaRegisterProjectiles(lua_State* L)
+{
+    ModLuaAddNamespace(L, "projectiles", s_aProjectiles);
+}

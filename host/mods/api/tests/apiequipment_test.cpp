@@ -1,0 +1,191 @@
+// kvn.player, the equipment part of kvn.world and kvn.weapons through a fixture mod on a small
+// scene of a player, a guard, weapon and item templates and outfits: stats by name, ref and weapon
+// item, spawning, disguises, money and the inventory with the queued give-item.
+#include "engine/objects/itemtemplate.h"
+#include "engine/objects/itemweapon.h"
+#include "engine/objects/zitem.h"
+#include "engine/scene/messageresolver.h"
+#include "game/actors/actorclassids.h"
+#include "game/actors/tests/tk3actortestsupport.h"
+#include "game/actors/tk3actor.h"
+#include "game/actors/tk3tkas.h"
+#include "game/player/items/tk3itemtemplateweapon.h"
+#include "game/player/items/tk3itemweapon.h"
+#include "host/launcher/devtools.h"
+#include "host/mods/lua/luaconv.h"
+#include "host/mods/lua/luastate.h"
+#include "host/mods/lua/tests/luatestsupport.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+
+#include <memory>
+#include <string>
+
+namespace kvntest {
+namespace {
+
+using luatest::LuaRuntime;
+
+class ModEquipment : public TK3ActorTest {
+protected:
+    void SetUp() override
+    {
+        TK3ActorTest::SetUp();
+        ZMessageResolver::GetResolvers()->ResolveAll();
+        m_Lua = std::make_unique<LuaRuntime>();
+        ASSERT_TRUE(m_Lua->Mod("e.mod", "-- equipment"));
+        m_Lua->Start();
+        ASSERT_NE(g_ModLua.m_pState, nullptr);
+    }
+    void TearDown() override
+    {
+        m_Lua.reset();
+        ZMessageResolver::GetResolvers()->ClearAll();
+        TK3ActorTest::TearDown();
+    }
+    static std::string Eval(const std::string& expression)
+    {
+        EXPECT_EQ(LuaRuntime::Call("e.mod", "r = " + expression), "") << expression;
+        return LuaRuntime::Global("e.mod", "r");
+    }
+    static std::string Ref(const ZGEOM* geom) { return std::to_string(geom->GetRef()); }
+    ZTK3ItemTemplateWeapon* Weapon(const char* name)
+    {
+        auto* t = static_cast<ZTK3ItemTemplateWeapon*>(m_pRoot->CreateGeom(name, ZTK3ItemTemplateWeapon::kClass, false));
+        t->m_pBaseGeom->MakeInactive();
+        t->DoInit();
+        return t;
+    }
+    ZItemTemplate* Template(const char* name)
+    {
+        auto* t = static_cast<ZItemTemplate*>(m_pRoot->CreateGeom(name, ZItemTemplate::m_OldClassInfo.m_lKey, false));
+        t->m_pBaseGeom->MakeInactive();
+        return t;
+    }
+    ZTK3TkAs* Outfit(const char* name)
+    {
+        return static_cast<ZTK3TkAs*>(m_pRoot->CreateGeom(name, ActorClassIds::kTK3TkAs, false));
+    }
+
+    std::unique_ptr<LuaRuntime> m_Lua;
+};
+
+TEST_F(ModEquipment, SetStatsByNameRefAndWeaponItemAndTheListLeavesTwoStatsOut)
+{
+    ZTK3ItemTemplateWeapon* pistol = Weapon("Pistol_Brassling_01");
+    ZTK3ItemTemplateWeapon* rifle = Weapon("Rifle_01");
+    EXPECT_EQ(Eval("kvn.weapons.set_stats('brassLING', {damage = '12', velocity = 900, spread = 'wide'})"), "true");
+    EXPECT_FLOAT_EQ(pistol->m_fDamageMultiplier, 12.0f);
+    EXPECT_FLOAT_EQ(pistol->m_fMuzzleVelocity, 900.0f);
+    EXPECT_EQ(Eval("kvn.weapons.set_stats('cannon', {damage = 1})"), "false");
+    // Two guns of one template: the change is the template's.
+    auto* one = static_cast<ZItemWeapon*>(rifle->CreateItem(m_pRoot, 'ITEM', false, false));
+    auto* two = static_cast<ZItemWeapon*>(rifle->CreateItem(m_pRoot, 'ITEM', false, false));
+    EXPECT_EQ(Eval("kvn.weapons.set_stats(" + Ref(one) + ", {range = 5000, near_range = 10})"), "true");
+    EXPECT_FLOAT_EQ(two->GetWeaponTemplate()->m_fFarRange, 5000.0f);
+    EXPECT_EQ(Eval("kvn.weapons.set_stats(" + Ref(rifle) + ", {shot_time = 0.25})"), "true");
+    EXPECT_FLOAT_EQ(rifle->m_fTimeBetweenShot, 0.25f);
+    EXPECT_NE(LuaRuntime::Call("e.mod", "kvn.weapons.set_stats(1.5, {})").find("integer or string expected"),
+              std::string::npos);
+    EXPECT_NE(LuaRuntime::Call("e.mod", "kvn.weapons.set_stats('rifle', {damage = 1/0})").find("finite number expected"),
+              std::string::npos);
+    EXPECT_FLOAT_EQ(rifle->m_fDamageMultiplier, 1.0f);
+    EXPECT_EQ(Eval("(function() local s = '' for _, w in ipairs(kvn.weapons.list()) do s = s .. w.name .. string.format("
+                   "' %.0f %.0f ', w.damage, w.range) .. tostring(w.near_range) .. tostring(w.velocity) .. ';' end"
+                   " return s end)()"),
+              "Rifle_01 1 5000 nilnil;Pistol_Brassling_01 12 0 nilnil;");
+}
+
+TEST_F(ModEquipment, SpawnItemFindsItsTemplateInAnyCaseAndTurnsItByYaw)
+{
+    Template("Cup");
+    EXPECT_EQ(Eval("tostring(kvn.world.spawn_item('Saucer', 0, 0, 0))"), "nil");
+    const std::string ref = Eval("kvn.world.spawn_item('cUP', 10, 20, 30, 90)");
+    auto* item = static_cast<ZItem*>(ModRefToGeom(std::stoll(ref)));
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->GetState(), IS_NORMAL);
+    EXPECT_TRUE(item->IsA<ZItem>());
+    EXPECT_NE(LuaRuntime::Call("e.mod", "kvn.world.spawn_item('Cup', 0, 0/0, 0)").find("finite number expected"),
+              std::string::npos);
+    EXPECT_EQ(Eval("(function() local t = kvn.world.item_templates()[1] return t.name .. tostring(t.is_weapon) end)()"),
+              "Cupfalse");
+}
+
+TEST_F(ModEquipment, ANewWeaponTemplateRemakesAnArmedActorsWeaponAndHidesTheOld)
+{
+    ZTK3ItemTemplateWeapon* pistol = Weapon("Pistol_01");
+    ZTK3ItemTemplateWeapon* rifle = Weapon("Rifle_01");
+    Template("Cup");
+    auto* guard = Actor<ZTK3Actor>("Guard");
+    auto* unarmed = Actor<ZTK3Actor>("Cook");
+    guard->SetWeaponTemplate(pistol->GetRef());
+    const unsigned long old = guard->CreateWeapon();
+    ASSERT_NE(old, 0u);
+    EXPECT_EQ(Eval("kvn.world.set_actor_weapon(" + Ref(guard) + ", 'cup')"), "false") << "no weapon template";
+    EXPECT_EQ(Eval("kvn.world.set_actor_weapon(" + Ref(pistol) + ", 'Rifle_01')"), "false") << "no actor";
+    EXPECT_EQ(Eval("kvn.world.set_actor_weapon(" + Ref(guard) + ", 'rifle_01')"), "true");
+    EXPECT_EQ(guard->GetWeaponTemplate(), rifle->GetRef());
+    ZGEOM* made = ZGEOM::RefToPtr(guard->GetWeapon());
+    ASSERT_NE(made, nullptr);
+    EXPECT_NE(guard->GetWeapon(), old);
+    EXPECT_EQ(static_cast<ZItem*>(made)->GetItemTemplate(), rifle);
+    EXPECT_EQ(static_cast<ZItem*>(ZGEOM::RefToPtr(old))->GetState(), IS_HIDE);
+    // Not armed yet: only the template changes, the weapon comes when it is made.
+    EXPECT_EQ(Eval("kvn.world.set_actor_weapon(" + Ref(unarmed) + ", 'Pistol_01')"), "true");
+    EXPECT_EQ(unarmed->GetWeapon(), 0u);
+    EXPECT_EQ(unarmed->GetWeaponTemplate(), pistol->GetRef());
+}
+
+TEST_F(ModEquipment, DisguisesByNameAndDonorButNotWhileChangingClothes)
+{
+    Player();
+    ZTK3TkAs* chef = Outfit("Chef");
+    ZTK3TkAs* guardSuit = Outfit("GuardSuit");
+    m_pPlayer->m_pDefaultOutfit = chef;
+    auto* guard = Actor<ZTK3Actor>("Guard");
+    guard->m_rTeskerAs = guardSuit->GetRef();
+    EXPECT_EQ(Eval("(function() local s = '' for _, o in ipairs(kvn.world.outfits()) do s = s .. o.name .. tostring(o.suit)"
+                   " .. ' ' end return s end)()"),
+              "GuardSuitfalse Cheftrue ");
+    EXPECT_EQ(Eval("kvn.player.set_disguise('nobody')"), "false");
+    EXPECT_EQ(Eval("kvn.player.set_disguise(" + Ref(m_pRoot) + ")"), "false");
+    m_pPlayer->m_bChangingClothes = true;
+    EXPECT_EQ(Eval("kvn.player.set_disguise(" + Ref(guard) + ")"), "false");
+    m_pPlayer->m_bChangingClothes = false;
+    EXPECT_EQ(Eval("kvn.player.set_disguise(" + Ref(guard) + ")"), "true");
+}
+
+TEST_F(ModEquipment, MoneyHealthAndTheInventoryWithItsQueuedGift)
+{
+    EXPECT_EQ(Eval("kvn.player.set_health(10)"), "false");
+    Player();
+    m_pPlayer->AddEvent("ZGEOM_Inventory");
+    EXPECT_EQ(Eval("kvn.player.give_money(-1000000)"), "0");
+    EXPECT_EQ(Eval("kvn.player.give_money(1500)"), "1500");
+    EXPECT_EQ(Eval("kvn.player.give_money(math.maxinteger)"), std::to_string(INT_MAX));
+    EXPECT_EQ(Eval("kvn.player.give_money(math.mininteger)"), "0");
+    EXPECT_EQ(Eval("kvn.player.set_health(33)"), "true");
+    EXPECT_EQ(Eval("kvn.player.get_health()"), "33.0");
+    EXPECT_NE(LuaRuntime::Call("e.mod", "kvn.player.set_health(0/0)").find("finite number expected"), std::string::npos);
+    Template("Keycard");
+    EXPECT_EQ(Eval("kvn.player.give_item('')"), "false");
+    EXPECT_EQ(Eval("kvn.player.give_item('KEYCARD')"), "true");
+    EXPECT_EQ(Eval("#kvn.player.inventory()"), "0") << "given at the next safe point";
+    DebugUiApplyPending();
+    EXPECT_STREQ(DebugUiStatus(), "gave KEYCARD");
+    EXPECT_EQ(Eval("(function() local i = kvn.player.inventory() return #i .. i[1].name end)()"), "1Keycard");
+    const std::string held = Eval("kvn.player.inventory()[1].ref");
+    ZItem* floor = static_cast<ZItem*>(ModRefToGeom(std::stoll(Eval("kvn.world.spawn_item('Keycard', 0, 0, 0)"))));
+    ASSERT_NE(floor, nullptr);
+    EXPECT_EQ(Eval("kvn.player.remove_item(" + Ref(floor) + ")"), "false");
+    EXPECT_EQ(Eval("kvn.player.remove_item(" + held + ")"), "true");
+    EXPECT_EQ(Eval("#kvn.player.inventory()"), "0");
+    EXPECT_EQ(Eval("kvn.player.give_item('Saucer')"), "true");
+    DebugUiApplyPending();
+    EXPECT_STREQ(DebugUiStatus(), "no item template named Saucer in this scene");
+}
+
+}  // namespace
+}  // namespace kvntest

@@ -1,0 +1,139 @@
+// The level mission of a custom level through a fixture mod that declares one: loaded into its
+// own environment over the mod's, reloaded when the level's scripts detach and load again with
+// only its own listeners removed, an unload asked inside a call carried out at the next frame, and
+// the failure reports.
+#include "engine/scene/enginedatabase.h"
+#include "engine/scene/tests/geomtestsupport.h"
+#include "host/mods/lua/levelmission.h"
+#include "host/mods/lua/luaevents.h"
+#include "host/mods/lua/luaframesteps.h"
+#include "host/mods/lua/luastate.h"
+#include "host/mods/lua/tests/luatestsupport.h"
+#include "host/mods/modmanager.h"
+
+#include <gtest/gtest.h>
+#include <lua.hpp>
+
+#include <string>
+
+namespace kvntest {
+namespace {
+
+using luatest::LuaRuntime;
+
+constexpr const char* kLevelManifest =
+    "{\"id\": \"lvl.mod\", \"name\": \"Level\", \"levels\": [{\"id\": \"walk\", \"title\": \"Walk\","
+    " \"base_scene\": \"M05/M05_Main\", \"mission\": \"missions/walk.lua\"}, {\"id\": \"lost\", \"title\": \"Lost\","
+    " \"base_scene\": \"M05/M05_Main\", \"mission\": \"missions/none.lua\"}]}";
+
+class LevelMission : public GeomTest {
+protected:
+    void SetUp() override
+    {
+        GeomTest::SetUp();
+        m_pDb->m_SceneName = "M05\\M05_Main.scn";
+    }
+    void TearDown() override
+    {
+        ModManagerSetActiveCustomLevel(nullptr);
+        GeomTest::TearDown();
+    }
+    void Start(LuaRuntime& lua)
+    {
+        ASSERT_TRUE(lua.Mod("lvl.mod", "kvn.on('ping', function() own = (own or 0) + 1 end)",
+                            {{"mod.json", kLevelManifest},
+                             {"missions/walk.lua", "kvn.on('ping', function() pinged = (pinged or 0) + 1 end)"
+                                                   " seen_own = tostring(own) kvn.log('mission runs')"}}));
+        lua.Start();
+        ASSERT_NE(g_ModLua.m_pState, nullptr);
+    }
+    // A global of the mission's own environment as text.
+    static std::string MissionGlobal(const char* name)
+    {
+        lua_State* L = g_ModLua.m_pState;
+        if (!g_ModLua.m_LevelMission.m_bLoaded || g_ModLua.m_LevelMission.m_iEnvironment < 0)
+            return "<no mission>";
+        const int top = lua_gettop(L);
+        lua_rawgeti(L, LUA_REGISTRYINDEX, g_ModLua.m_LevelMission.m_iEnvironment);
+        lua_getfield(L, -1, name);
+        std::string text = lua_isnil(L, -1) ? "nil" : luaL_tolstring(L, -1, nullptr);
+        lua_settop(L, top);
+        return text;
+    }
+};
+
+TEST_F(LevelMission, LoadsOverTheModsGlobalsAndARestartRemovesOnlyItsListeners)
+{
+    LuaRuntime lua;
+    Start(lua);
+    hosttest::LogCapture log;
+    ModLuaLevelMissionEnsure(true);
+    EXPECT_FALSE(g_ModLua.m_LevelMission.m_bLoaded) << "no custom level is played";
+    ModManagerSetActiveCustomLevel("walk");
+    ModLuaLevelMissionEnsure(true);
+    ASSERT_TRUE(g_ModLua.m_LevelMission.m_bLoaded);
+    EXPECT_TRUE(log.Has("mods: level mission missions/walk.lua of 'walk' loaded for scene M05_Main")) << log.All();
+    FireEvent("ping", 0);
+    EXPECT_EQ(MissionGlobal("pinged"), "1");
+    EXPECT_EQ(LuaRuntime::Global("lvl.mod", "pinged"), "nil") << "the mission's assignments stay its own";
+    EXPECT_EQ(LuaRuntime::Global("lvl.mod", "own"), "1");
+    EXPECT_EQ(MissionGlobal("own"), "1") << "reads fall through to the mod's globals";
+    // The level restarts: its scripts detach, then load again.
+    ModLuaLevelMissionScriptsUnloaded();
+    ModLuaLevelMissionEnsure(true);
+    EXPECT_EQ(log.Count("unloaded"), 0) << "a loaded scene keeps it";
+    ModLuaLevelMissionEnsure(false);
+    EXPECT_TRUE(log.Has("mods: level mission missions/walk.lua of 'walk' unloaded (1 registrations removed)"))
+        << log.All();
+    EXPECT_EQ(log.Count("loaded for scene M05_Main"), 2);
+    FireEvent("ping", 0);
+    EXPECT_EQ(MissionGlobal("pinged"), "1");
+    EXPECT_EQ(LuaRuntime::Global("lvl.mod", "own"), "2");
+    // Another scene: gone.
+    m_pDb->m_SceneName = "M06\\M06_Main.scn";
+    ModLuaLevelMissionEnsure(true);
+    EXPECT_FALSE(g_ModLua.m_LevelMission.m_bLoaded);
+    EXPECT_EQ(g_ModLua.m_LevelMission.m_iEnvironment, LUA_NOREF);
+}
+
+TEST_F(LevelMission, AnUnloadInsideACallWaitsForTheNextFrame)
+{
+    LuaRuntime lua;
+    Start(lua);
+    ModManagerSetActiveCustomLevel("walk");
+    ModLuaLevelMissionEnsure(true);
+    ASSERT_TRUE(g_ModLua.m_LevelMission.m_bLoaded);
+    const int listeners = g_ModLua.m_iListenerCount;
+    ++g_ModLua.m_iCallDepth;
+    ModLuaLevelMissionSceneUnloaded();
+    --g_ModLua.m_iCallDepth;
+    EXPECT_TRUE(g_ModLua.m_LevelMission.m_bLoaded);
+    EXPECT_TRUE(g_ModLua.m_LevelMission.m_bPendingUnload);
+    EXPECT_EQ(g_ModLua.m_iListenerCount, listeners);
+    ModLuaLevelMissionPendingUnload();
+    EXPECT_FALSE(g_ModLua.m_LevelMission.m_bLoaded);
+    EXPECT_EQ(g_ModLua.m_iListenerCount, listeners - 1);
+}
+
+TEST_F(LevelMission, FailuresAreTheLevelModsReports)
+{
+    LuaRuntime lua;
+    Start(lua);
+    hosttest::LogCapture log;
+    ModManagerSetActiveCustomLevel("lost");
+    ModLuaLevelMissionEnsure(true);
+    EXPECT_TRUE(g_ModLua.m_LevelMission.m_bLoaded) << "a failed mission counts as loaded";
+    EXPECT_TRUE(log.Has("[mod:lvl.mod] level mission: the mission file is missing from the mod")) << log.All();
+}
+
+TEST_F(LevelMission, TheLibraryIsMergedIntoEveryModsMissionTable)
+{
+    LuaRuntime lua;
+    Start(lua);
+    EXPECT_EQ(LuaRuntime::Call("lvl.mod", "assert(type(kvn.mission.define) == 'function' and kvn.mission.complete"
+                                          " and kvn.mission.actor(7) == 7 and kvn.mission.object('') == nil)"),
+              "");
+}
+
+}  // namespace
+}  // namespace kvntest
