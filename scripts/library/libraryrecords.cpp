@@ -5,5 +5,6 @@ void LibraryUse(SLibraryRecords* records, void* const* imports)
     PerceptionconverterUse(records ? &records->m_Perceptionconverter : nullptr, imports);
     BasefuncUse(records ? &records->m_Basefunc : nullptr);
     HumanUse(records ? &records->m_Human : nullptr, records ? &records->m_Basefunc : nullptr);
+    CarUse(records ? &records->m_Car : nullptr);
     PcClassifyResetLogs();
 }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "scripts/library/basefunc/basefunc.h"
+#include "scripts/library/controllers/car.h"
 #include "scripts/library/human/human.h"
 #include "scripts/library/perception/perceptionconverter.h"
 
@@ -12,6 +13,7 @@ struct SLibraryRecords {
     SPerceptionconverterRecords m_Perceptionconverter;
     SBasefuncRecords m_Basefunc;
     SHumanRecords m_Human;
+    SCarRecords m_Car;
 };
 
 void LibraryUse(SLibraryRecords* records, void* const* imports);
@@ -20,4 +22,5 @@ void LibraryUse(SLibraryRecords* records, void* const* imports);
     KVN_SCRIPT_DATA(level) SLibraryRecords name = {                                       \
         KVN_PERCEPTIONCONVERTER_RECORDS_INIT(name.m_Perceptionconverter),                 \
         KVN_BASEFUNC_RECORDS_INIT(name.m_Basefunc, name.m_Perceptionconverter, #level),        \
-        KVN_HUMAN_RECORDS_INIT(name.m_Human, name.m_Basefunc)}
+        KVN_HUMAN_RECORDS_INIT(name.m_Human, name.m_Basefunc),                            \
+        KVN_CAR_RECORDS_INIT(name.m_Car)}

@@ -266,7 +266,7 @@ uint32_t ScriptWorld::Hook(const ScriptInterface* row, ScriptCall* call)
         row->m_pfnThunk(call);
     if (w->m_bTrace) {
         // Arguments by their codes: words as signed 32-bit values, floats, texts quoted, other
-        // pointers as the three floats they point at.
+        // pointers as the three floats they point at, events by their id.
         std::string line = row->m_pName;
         line += "(";
         unsigned word = 0, flt = 0;
@@ -289,7 +289,11 @@ uint32_t ScriptWorld::Hook(const ScriptInterface* row, ScriptCall* call)
             } else if (code == kScriptArgFloat) {
                 line += FloatText(flt < ScriptCall::kFloatSlots ? call->m_afFloats[flt] : 0.0f);
                 ++flt;
-            } else if (code == kScriptArgPointer || code == kScriptArgRecord) {
+            } else if (code == kScriptArgRecord) {
+                // An event or a task: its id (or fields) is the word; the payload is not shown.
+                line += "event " + std::to_string(word < ScriptCall::kWordSlots ? call->m_aWords[word] : 0);
+                ++word;
+            } else if (code == kScriptArgPointer) {
                 const float* p = reinterpret_cast<const float*>(word < ScriptCall::kWordSlots ? call->m_aWords[word] : 0);
                 line += p ? "(" + FloatText(p[0]) + " " + FloatText(p[1]) + " " + FloatText(p[2]) + ")" : "null";
                 ++word;

@@ -331,6 +331,74 @@ struct SHmLightToggleArgs {  // WalkToAndToggleLightSwitch
     uint32_t m_lWanted;
     uint32_t m_rSwitch;
 };
+struct SHmWeaponSettingsArgs {  // slot 113 LoadWeaponSettings
+    uint32_t m_lProfessional;
+    uint32_t m_rWeapon;
+    int32_t m_iProfile;
+};
+struct SHmTurnArgs {  // slot 142 TurnByAngle
+    uint32_t m_lQuick;
+    float m_fAngle;
+    // The function's own.
+    float m_afPosition[3];
+    float m_afDirection[3];
+};
+struct SHmFaceDirectionArgs {  // slot 141 TurnToFaceDirection
+    uint32_t m_lQuick;
+    float m_fThreshold;
+    float m_afDirection[3];
+    uint32_t m_lResult;
+};
+// TurnToFaceObject takes slot 50's record: quick, threshold, object, result.
+struct SHmSpeakArgs {  // FaceTargetAndSpeak; slots 155 and 156 take the level alone
+    int32_t m_iLevel;
+    uint32_t m_rTarget;
+};
+struct SHmLevelArgs {  // slots 155 BeforeSpeakingToTarget, 156 AfterSpeakingToTarget
+    int32_t m_iLevel;
+};
+struct SHmLineArgs {  // PlayDialogueLine2D, PlaySpeechLine, slot 159 PlayRandomSpeechLine
+    const char* m_pName;
+    uint32_t m_hResult;
+};
+struct SHmBodyArgs {  // slots 134-136: SpeakSeeCorpse, ReportDeadBody, ReportCorpseVisible
+    uint32_t m_rBody;
+    PerceptionRecord m_Record;  // the function's own
+};
+struct SHmChannelArgs {  // slot 87 RegisterRadioChannel
+    int32_t m_iChannel;
+};
+struct SHmRadioArgs {  // SendRadioMessage
+    uint32_t m_lMessage;
+    const void* m_pPayload;
+};
+struct SHmDialogueArgs {  // slot 157 StartDialogue, RunDialogueExchange
+    uint32_t m_lFaceEachOther;
+    const char* m_pPrefix;
+    const char* m_pFirstPart;
+    const char* m_pSecondPart;
+    uint32_t m_hSecond;
+    uint32_t m_hFirst;  // RunDialogueExchange only
+    uint32_t m_lResult;
+};
+struct SHmDurationArgs {  // PlayStandAnimationByTension
+    int64_t m_iSeconds;
+    // The function's own.
+    float m_fEnd;
+    uint32_t m_lTimed;
+};
+struct SHmIdleBehaviourLocals {  // RunIdleBehaviour's own
+    uint32_t m_lUbStarted;
+    float m_fR;
+};
+struct SHmCarArgs {  // slot 81 ReserveCarSeatAndEnter
+    uint32_t m_rCar;
+    int32_t m_iResult;
+};
+struct SHmEnterCarArgs {  // slot 83 EnterCarSeat
+    int32_t m_iSeat;
+    uint32_t m_rCar;
+};
 
 // The slots the class fills or overrides (the others are the bases').
 using HmPlayWaitingIdle = KvSlot<19, KvNoLocals>;
@@ -343,7 +411,38 @@ using HmSetDefaultSitAnimations = KvSlot<71, KvNoLocals>;
 using HmIsActorBeingPushed = KvSlot<78, SHmResultArgs>;
 using HmFindSitDownPosition = KvSlot<84, SHmSitFindArgs>;
 using HmAttachItemToLeftHand = KvSlot<88, SHmItemArgs>;
+using HmSetRandomMood = KvSlot<72, KvNoLocals>;
+using HmSetRandomFriendlyMood = KvSlot<73, KvNoLocals>;
+using HmSetRandomHappyMood = KvSlot<74, KvNoLocals>;
+using HmSetRandomAngryMood = KvSlot<75, KvNoLocals>;
+using HmSetRandomDistressedMood = KvSlot<76, KvNoLocals>;
+using HmSetRandomAnxiousMood = KvSlot<77, KvNoLocals>;
+using HmPlayTalkingAnimation = KvSlot<79, KvNoLocals>;
+using HmPlayRandomTalkGesture = KvSlot<80, KvNoLocals>;
+using HmReserveCarSeatAndEnter = KvSlot<81, SHmCarArgs>;
+using HmEnterCarSeat = KvSlot<83, SHmEnterCarArgs>;
+using HmRegisterRadioChannel = KvSlot<87, SHmChannelArgs>;
+using HmLoadWeaponSettings = KvSlot<113, SHmWeaponSettingsArgs>;
+using HmAimWeaponAtObject = KvSlot<115, SHmAnyArgs>;
+using HmPlayIdleSpeech = KvSlot<122, SHmAnyArgs>;
 using HmPlayTenseStandAnimation = KvSlot<123, SHmAnyArgs>;
+using HmPlayScaredStandAnimation = KvSlot<124, SHmAnyArgs>;
+using HmSpeakSeeBody = KvSlot<133, KvNoLocals>;
+using HmSpeakSeeCorpse = KvSlot<134, SHmBodyArgs>;
+using HmReportDeadBody = KvSlot<135, SHmBodyArgs>;
+using HmReportCorpseVisible = KvSlot<136, SHmBodyArgs>;
+using HmTurnToFaceDirection = KvSlot<141, SHmFaceDirectionArgs>;
+using HmTurnByAngle = KvSlot<142, SHmTurnArgs>;
+using HmPlaySeatedAnimation = KvSlot<144, SHmAnyArgs>;
+using HmOnStandUp = KvSlot<146, SHmAnyArgs>;
+using HmPressButton = KvSlot<149, SHmAnyArgs>;
+using HmAskForHelp = KvSlot<150, KvNoLocals>;
+using HmBeforeSpeakingToTarget = KvSlot<155, SHmAnyArgs>;
+using HmAfterSpeakingToTarget = KvSlot<156, SHmAnyArgs>;
+using HmStartDialogue = KvSlot<157, SHmDialogueArgs>;
+using HmF158 = KvSlot<158, SHmAnyArgs>;
+using HmPlayRandomSpeechLine = KvSlot<159, SHmLineArgs>;
+using HmPlayRelaxedStandAnimation = KvSlot<160, KvNoLocals>;
 using HmOnPatrolEndReached = KvSlot<138, SHmAnyArgs>;
 using HmIsTeskerVisible = KvSlot<139, SHmAnyArgs>;
 using HmOnPatrolTurnBack = KvSlot<140, SHmAnyArgs>;
@@ -404,6 +503,18 @@ struct SHumanRecords {
     _FUNCTIONCONTROLLER m_WalkPatrolRoute;
     _FUNCTIONCONTROLLER m_FindSearchPosition;
     _FUNCTIONCONTROLLER m_WalkToAndToggleLightSwitch;
+    _FUNCTIONCONTROLLER m_TurnToFaceObject;
+    _FUNCTIONCONTROLLER m_FaceTargetAndSpeak;
+    _FUNCTIONCONTROLLER m_PushButtonWithLeftHand;
+    _FUNCTIONCONTROLLER m_DrawWeapon;
+    _FUNCTIONCONTROLLER m_PlayDialogueLine2D;
+    _FUNCTIONCONTROLLER m_PlaySpeechLine;
+    _FUNCTIONCONTROLLER m_RunDialogueExchange;
+    _FUNCTIONCONTROLLER m_SendRadioMessage;
+    _FUNCTIONCONTROLLER m_MoveToSitPositionAndSit;
+    _FUNCTIONCONTROLLER m_PlayStandAnimationByTension;
+    _FUNCTIONCONTROLLER m_RunIdleBehaviour;
+    _FUNCTIONCONTROLLER m_PlayAlertStandAnimation;
     _FUNCTIONCONTROLLER m_aSlots[kHmSlots - kHmFirstOwnSlot + 6];  // 71-160, then 19, 50, 58, 60, 62, 68
     _FUNCTIONCONTROLLER* m_apFunctions[kHmSlots];
     _STATECONTROLLER* m_apPlaces[kHmPlaces];
@@ -454,9 +565,83 @@ float Alllevels_Human_WalkPatrolRoute(_ScriptState* ctx);
 float Alllevels_Human_FindSearchPosition(_ScriptState* ctx);
 float Alllevels_Human_ToggleLightSwitchState_run(_ScriptState* ctx);
 void Alllevels_Human_ToggleLightSwitchState_messages(_ScriptState* ctx, unsigned short id, void* payload);
-// The least forms of what later parts fill: a slot that returns 0, a call that returns.
+// The least form of the slots later parts fill: it returns at once.
 float Alllevels_Human_ZeroSlot(_ScriptState* ctx);
 float Alllevels_Human_WalkToAndToggleLightSwitch(_ScriptState* ctx);
+
+// Moods, the relaxed stand and the weapon settings (humanmoods.cpp). The moods that are not
+// slots never wait: they are plain calls.
+float Alllevels_Human_SetRandomMood(_ScriptState* ctx);
+float Alllevels_Human_SetRandomFriendlyMood(_ScriptState* ctx);
+float Alllevels_Human_SetRandomHappyMoodSlot(_ScriptState* ctx);
+float Alllevels_Human_SetRandomAngryMoodSlot(_ScriptState* ctx);
+float Alllevels_Human_SetRandomDistressedMoodSlot(_ScriptState* ctx);
+float Alllevels_Human_SetRandomAnxiousMoodSlot(_ScriptState* ctx);
+void Alllevels_Human_SetRandomHappyMood(_ScriptState* ctx);
+void Alllevels_Human_SetRandomAngryMood(_ScriptState* ctx);
+void Alllevels_Human_SetRandomAggressiveMood(_ScriptState* ctx);
+void Alllevels_Human_SetRandomUpsetMood(_ScriptState* ctx);
+void Alllevels_Human_SetRandomDistressedMood(_ScriptState* ctx);
+void Alllevels_Human_SetRandomIrritatedMood(_ScriptState* ctx);
+void Alllevels_Human_SetRandomPuzzledMood(_ScriptState* ctx);
+void Alllevels_Human_SetRandomAnxiousMood(_ScriptState* ctx);
+float Alllevels_Human_PlayRelaxedStandAnimation(_ScriptState* ctx);
+float Alllevels_Human_LoadWeaponSettings(_ScriptState* ctx);
+void Alllevels_Human_SetAimDelayScaleForProfile(_ScriptState* ctx, int32_t profile, int32_t weaponType);
+
+// Turning and facing (humanturning.cpp).
+struct SHmTurnChoice {
+    int16_t* m_pAnim;  // the animation's static
+    uint32_t m_lFlags;  // 1 plain, 0x8001 mirrored
+    float m_fSpeed;
+};
+SHmTurnChoice HmTurnChoice(float angle, bool quick);
+float Alllevels_Human_TurnByAngle(_ScriptState* ctx);
+float Alllevels_Human_TurnToFaceDirection(_ScriptState* ctx);
+float Alllevels_Human_TurnToFaceObject(_ScriptState* ctx);
+float Alllevels_Human_FaceTargetAndSpeak(_ScriptState* ctx);
+float Alllevels_Human_DrawWeapon(_ScriptState* ctx);
+
+// Speech, dialogue, radio and body reports (humanspeech.cpp).
+float Alllevels_Human_PlayDialogueLine2D(_ScriptState* ctx);
+float Alllevels_Human_PlaySpeechLine(_ScriptState* ctx);
+float Alllevels_Human_PlayRandomSpeechLine(_ScriptState* ctx);
+float Alllevels_Human_PlayRandomTalkGesture(_ScriptState* ctx);
+float Alllevels_Human_PlayTalkingAnimation(_ScriptState* ctx);
+float Alllevels_Human_SpeakSeeBody(_ScriptState* ctx);
+float Alllevels_Human_SpeakSeeCorpse(_ScriptState* ctx);
+float Alllevels_Human_AskForHelp(_ScriptState* ctx);
+float Alllevels_Human_StartDialogue(_ScriptState* ctx);
+float Alllevels_Human_RunDialogueExchange(_ScriptState* ctx);
+float Alllevels_Human_RegisterRadioChannel(_ScriptState* ctx);
+float Alllevels_Human_SendRadioMessage(_ScriptState* ctx);
+float Alllevels_Human_ReportDeadBody(_ScriptState* ctx);
+float Alllevels_Human_ReportCorpseVisible(_ScriptState* ctx);
+
+// Car seats (humancarseats.cpp).
+float Alllevels_Human_ReserveCarSeatAndEnter(_ScriptState* ctx);
+float Alllevels_Human_EnterCarSeat(_ScriptState* ctx);
+
+// Light switches (humanlights.cpp).
+float Alllevels_Human_PushButtonWithLeftHand(_ScriptState* ctx);
+float Alllevels_Human_ReactToBrokenLightState_run(_ScriptState* ctx);
+float Alllevels_Human_ToggleLightOnEnterRoomState_run(_ScriptState* ctx);
+float Alllevels_Human_ReactToLightSwitchChangedState_enter(_ScriptState* ctx);
+float Alllevels_Human_ReactToLightSwitchChangedState_run(_ScriptState* ctx);
+
+// Seats, standing up, the idle stands and the walk home (humanseats.cpp).
+float Alllevels_Human_SitDownState_run(_ScriptState* ctx);
+float Alllevels_Human_StandUpState_enter(_ScriptState* ctx);
+float Alllevels_Human_StandUpState_run(_ScriptState* ctx);
+float Alllevels_Human_StandUpState_destroy(_ScriptState* ctx);
+float Alllevels_Human_MoveToSitPositionAndSit(_ScriptState* ctx);
+float Alllevels_Human_PlaySeatedAnimation(_ScriptState* ctx);
+float Alllevels_Human_PlayStandAnimationByTension(_ScriptState* ctx);
+float Alllevels_Human_RunIdleBehaviour(_ScriptState* ctx);
+float Alllevels_Human_PlayAlertStandAnimation(_ScriptState* ctx);
+float Alllevels_Human_PlayTenseStandAnimation(_ScriptState* ctx);
+float Alllevels_Human_PlayScaredStandAnimation(_ScriptState* ctx);
+float Alllevels_Human_WalkToSuitcasePlaceState_run(_ScriptState* ctx);
 
 // The paths of the class's animation table, in RegisterAnimations' order, with the static each
 // fills (a pointer into the records' statics or the base's).
@@ -484,6 +669,18 @@ SHmAnimRow HmAnimationRow(int index);
      KVN_HM_DESC_(Alllevels_Human_WalkPatrolRoute, SHmPatrolArgs),                                                 \
      KVN_HM_DESC_(Alllevels_Human_FindSearchPosition, SHmSearchArgs),                                              \
      KVN_HM_DESC_(Alllevels_Human_WalkToAndToggleLightSwitch, SHmLightToggleArgs),                                 \
+     KVN_HM_DESC_(Alllevels_Human_TurnToFaceObject, SBfCopyArgs),                                                  \
+     KVN_HM_DESC_(Alllevels_Human_FaceTargetAndSpeak, SHmSpeakArgs),                                               \
+     KVN_HM_DESC_(Alllevels_Human_PushButtonWithLeftHand, KvNoLocals),                                             \
+     KVN_HM_DESC_(Alllevels_Human_DrawWeapon, SHmAnyArgs),                                                         \
+     KVN_HM_DESC_(Alllevels_Human_PlayDialogueLine2D, SHmLineArgs),                                                \
+     KVN_HM_DESC_(Alllevels_Human_PlaySpeechLine, SHmLineArgs),                                                    \
+     KVN_HM_DESC_(Alllevels_Human_RunDialogueExchange, SHmDialogueArgs),                                           \
+     KVN_HM_DESC_(Alllevels_Human_SendRadioMessage, SHmRadioArgs),                                                 \
+     KVN_HM_DESC_(Alllevels_Human_MoveToSitPositionAndSit, KvNoLocals),                                            \
+     KVN_HM_DESC_(Alllevels_Human_PlayStandAnimationByTension, SHmDurationArgs),                                   \
+     KVN_HM_DESC_(Alllevels_Human_RunIdleBehaviour, SHmIdleBehaviourLocals),                                       \
+     KVN_HM_DESC_(Alllevels_Human_PlayAlertStandAnimation, KvNoLocals),                                            \
      {},                                                                                                           \
      {},                                                                                                           \
      {},                                                                                                           \

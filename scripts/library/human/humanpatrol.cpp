@@ -1,6 +1,6 @@
 // A person's everyday behaviours: the patrol route that waits for a player who falls behind,
 // the ring of search positions, finding a seat, the gestures and radio chatter while walking,
-// and the walk to a light switch.
+// and the errand to a light switch.
 #include "scripts/library/human/human.h"
 
 #include "script/scriptmsgids.h"
@@ -141,14 +141,6 @@ float Alllevels_Human_PlayWaitingIdle(_ScriptState* ctx)
         BF_ARGS(SBfUbArgs) = {self->m_Locals.m_nAnim, 0};
         KVN_CALL(*BfSlot<BfPlayScriptUbAnimation>(ctx));
     }
-    KVN_RETURN();
-    KVN_END();
-}
-
-// Until the part that walks to the switch fills it: it returns at once.
-float Alllevels_Human_WalkToAndToggleLightSwitch(_ScriptState* ctx)
-{
-    KVN_BEGIN(SHmLightToggleArgs, 0);
     KVN_RETURN();
     KVN_END();
 }

@@ -77,15 +77,6 @@ float Alllevels_Human_ZeroSlot(_ScriptState* ctx)
     KVN_END();
 }
 
-// Slot 50 of this class, until its part fills it: nothing is copied, result 0.
-float Alllevels_Human_CopyActorToReference(_ScriptState* ctx)
-{
-    KVN_BEGIN(SBfCopyArgs, 0);
-    self->m_Locals.m_lResult = 0;
-    KVN_RETURN();
-    KVN_END();
-}
-
 void HmFillSlots(SHumanRecords* r, SBasefuncRecords* base)
 {
     for (uint32_t i = 0; i < kBfSlots; ++i)
@@ -98,6 +89,36 @@ void HmFillSlots(SHumanRecords* r, SBasefuncRecords* base)
     own(HmIsActorBeingPushed::kIndex) = Desc(&Alllevels_Human_IsActorBeingPushed, KvFrameSize<SHmResultArgs>());
     own(HmFindSitDownPosition::kIndex) = Desc(&Alllevels_Human_FindSitDownPosition, KvFrameSize<SHmSitFindArgs>());
     own(HmAttachItemToLeftHand::kIndex) = Desc(&Alllevels_Human_AttachItemToLeftHand, KvFrameSize<SHmItemArgs>());
+    own(HmSetRandomMood::kIndex) = Desc(&Alllevels_Human_SetRandomMood, KvFrameSize<KvNoLocals>());
+    own(HmSetRandomFriendlyMood::kIndex) = Desc(&Alllevels_Human_SetRandomFriendlyMood, KvFrameSize<KvNoLocals>());
+    own(HmSetRandomHappyMood::kIndex) = Desc(&Alllevels_Human_SetRandomHappyMoodSlot, KvFrameSize<KvNoLocals>());
+    own(HmSetRandomAngryMood::kIndex) = Desc(&Alllevels_Human_SetRandomAngryMoodSlot, KvFrameSize<KvNoLocals>());
+    own(HmSetRandomDistressedMood::kIndex) =
+        Desc(&Alllevels_Human_SetRandomDistressedMoodSlot, KvFrameSize<KvNoLocals>());
+    own(HmSetRandomAnxiousMood::kIndex) = Desc(&Alllevels_Human_SetRandomAnxiousMoodSlot, KvFrameSize<KvNoLocals>());
+    own(HmPlayTalkingAnimation::kIndex) = Desc(&Alllevels_Human_PlayTalkingAnimation, KvFrameSize<KvNoLocals>());
+    own(HmPlayRandomTalkGesture::kIndex) = Desc(&Alllevels_Human_PlayRandomTalkGesture, KvFrameSize<KvNoLocals>());
+    own(HmReserveCarSeatAndEnter::kIndex) = Desc(&Alllevels_Human_ReserveCarSeatAndEnter, KvFrameSize<SHmCarArgs>());
+    own(HmEnterCarSeat::kIndex) = Desc(&Alllevels_Human_EnterCarSeat, KvFrameSize<SHmEnterCarArgs>());
+    own(HmRegisterRadioChannel::kIndex) = Desc(&Alllevels_Human_RegisterRadioChannel, KvFrameSize<SHmChannelArgs>());
+    own(HmLoadWeaponSettings::kIndex) =
+        Desc(&Alllevels_Human_LoadWeaponSettings, KvFrameSize<SHmWeaponSettingsArgs>());
+    own(HmPlayTenseStandAnimation::kIndex) = Desc(&Alllevels_Human_PlayTenseStandAnimation, KvFrameSize<SHmAnyArgs>());
+    own(HmPlayScaredStandAnimation::kIndex) =
+        Desc(&Alllevels_Human_PlayScaredStandAnimation, KvFrameSize<SHmAnyArgs>());
+    own(HmSpeakSeeBody::kIndex) = Desc(&Alllevels_Human_SpeakSeeBody, KvFrameSize<KvNoLocals>());
+    own(HmSpeakSeeCorpse::kIndex) = Desc(&Alllevels_Human_SpeakSeeCorpse, KvFrameSize<SHmBodyArgs>());
+    own(HmReportDeadBody::kIndex) = Desc(&Alllevels_Human_ReportDeadBody, KvFrameSize<SHmBodyArgs>());
+    own(HmReportCorpseVisible::kIndex) = Desc(&Alllevels_Human_ReportCorpseVisible, KvFrameSize<SHmBodyArgs>());
+    own(HmTurnToFaceDirection::kIndex) =
+        Desc(&Alllevels_Human_TurnToFaceDirection, KvFrameSize<SHmFaceDirectionArgs>());
+    own(HmTurnByAngle::kIndex) = Desc(&Alllevels_Human_TurnByAngle, KvFrameSize<SHmTurnArgs>());
+    own(HmPlaySeatedAnimation::kIndex) = Desc(&Alllevels_Human_PlaySeatedAnimation, KvFrameSize<SHmAnyArgs>());
+    own(HmAskForHelp::kIndex) = Desc(&Alllevels_Human_AskForHelp, KvFrameSize<KvNoLocals>());
+    own(HmStartDialogue::kIndex) = Desc(&Alllevels_Human_StartDialogue, KvFrameSize<SHmDialogueArgs>());
+    own(HmPlayRandomSpeechLine::kIndex) = Desc(&Alllevels_Human_PlayRandomSpeechLine, KvFrameSize<SHmLineArgs>());
+    own(HmPlayRelaxedStandAnimation::kIndex) =
+        Desc(&Alllevels_Human_PlayRelaxedStandAnimation, KvFrameSize<KvNoLocals>());
     _FUNCTIONCONTROLLER* overrides = &r->m_aSlots[kHmSlots - kHmFirstOwnSlot];
     overrides[0] = Desc(&Alllevels_Human_PlayWaitingIdle, KvFrameSize<SHmIdleLocals>());
     overrides[1] = Desc(&Alllevels_Human_CopyActorToReference, KvFrameSize<SBfCopyArgs>());

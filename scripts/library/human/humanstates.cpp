@@ -110,9 +110,27 @@ ScriptMessageHandler HandlerOf(int state)
 }
 ScriptFunction RunOf(int state)
 {
-    if (state == kHm_ToggleLightSwitchState)
-        return &Alllevels_Human_ToggleLightSwitchState_run;
-    return &Alllevels_Basefunc_SuspendingRun;
+    switch (state) {
+    case kHm_ToggleLightSwitchState: return &Alllevels_Human_ToggleLightSwitchState_run;
+    case kHm_ReactToBrokenLightState: return &Alllevels_Human_ReactToBrokenLightState_run;
+    case kHm_ToggleLightOnEnterRoomState: return &Alllevels_Human_ToggleLightOnEnterRoomState_run;
+    case kHm_ReactToLightSwitchChangedState: return &Alllevels_Human_ReactToLightSwitchChangedState_run;
+    case kHm_SitDownState: return &Alllevels_Human_SitDownState_run;
+    case kHm_StandUpState: return &Alllevels_Human_StandUpState_run;
+    default: return &Alllevels_Basefunc_SuspendingRun;
+    }
+}
+ScriptFunction EnterOf(int state)
+{
+    switch (state) {
+    case kHm_ReactToLightSwitchChangedState: return &Alllevels_Human_ReactToLightSwitchChangedState_enter;
+    case kHm_StandUpState: return &Alllevels_Human_StandUpState_enter;
+    default: return &Alllevels_Basefunc_EmptyStateFunction;
+    }
+}
+ScriptFunction DestroyOf(int state)
+{
+    return state == kHm_StandUpState ? &Alllevels_Human_StandUpState_destroy : &Alllevels_Basefunc_EmptyStateFunction;
 }
 
 }  // namespace
@@ -128,8 +146,8 @@ void HmFillStates(SHumanRecords* r)
         const SHmStateRow& row = kRows[i];
         SBfState& s = r->m_aStates[i];
         s.m_Run = {RunOf(i), KvFrameSize<KvNoLocals>(), 0, 0, nullptr};
-        s.m_Enter = {&Alllevels_Basefunc_EmptyStateFunction, KvFrameSize<KvNoLocals>(), 0, 0, nullptr};
-        s.m_Destroy = {&Alllevels_Basefunc_EmptyStateFunction, KvFrameSize<KvNoLocals>(), 0, 0, nullptr};
+        s.m_Enter = {EnterOf(i), KvFrameSize<KvNoLocals>(), 0, 0, nullptr};
+        s.m_Destroy = {DestroyOf(i), KvFrameSize<KvNoLocals>(), 0, 0, nullptr};
         _STATECONTROLLER* parent = row.m_iParent < 0 ? &r->m_Root : &r->m_aStates[row.m_iParent].m_State;
         s.m_State = {(row.m_nHas & (kHmRun | kHmGroup)) ? &s.m_Run : nullptr,
                      (row.m_nHas & kHmEnter) ? &s.m_Enter : nullptr,

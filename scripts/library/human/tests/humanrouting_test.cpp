@@ -196,8 +196,18 @@ TEST_F(HumanRouting, TheFireAlarmAndTheEndOfASpokenLine)
 
 // The switch errand: toggled := the switch, the walk, then EnterIdle, over and over until a state
 // change; requests to toggle are dropped, a report of the wanted state ends it through EnterIdle.
+// The walk to the switch and its press (their own tests show them), taken as done at once.
+float RoutingSwitchErrand(_ScriptState* ctx)
+{
+    KVN_BEGIN(SHmLightToggleArgs, 0);
+    KVN_RETURN();
+    KVN_END();
+}
+
 TEST_F(HumanRouting, TheToggleStateWalksToTheSwitchAndDropsNewRequests)
 {
+    const ScriptFunction errand = Hm().m_WalkToAndToggleLightSwitch.m_pfnCode;
+    Hm().m_WalkToAndToggleLightSwitch.m_pfnCode = &RoutingSwitchErrand;
     ZScriptC* s = NewGuard();
     SHumanVars* v = HVars(s);
     Send(s, kScriptMsg_togglelightswitch, 31, 1);
@@ -227,6 +237,7 @@ TEST_F(HumanRouting, TheToggleStateWalksToTheSwitchAndDropsNewRequests)
     s->Command(kScriptMsg_sitdown, nullptr);
     s->SchedUpdate();
     EXPECT_EQ(Root(s)->m_pCurrent, St(kHm_SitDownState));
+    Hm().m_WalkToAndToggleLightSwitch.m_pfnCode = errand;
 }
 
 }  // namespace

@@ -1,0 +1,271 @@
+// Taking a seat and standing up as traces (the mirrored seat, the fast get-up while still sitting
+// down, the seat taken in place, the state asked for after standing), the stands by tension and
+// duration, and the relaxed stand's radio chatter and upper-body idles over 10,000 passes.
+#include "scripts/library/human/tests/humanbehavetestsupport.h"
+
+namespace {
+
+using kvntest::BehaveBench;
+
+KVN_BEHAVE_NOTE(WalkToPosition, 0)
+KVN_BEHAVE_NOTE(Dispatch, 0)
+KVN_BEHAVE_NOTE(UbAnim, 1)
+KVN_BEHAVE_NOTE(StopUb, 0)
+
+class HumanSeats : public BehaveBench {
+protected:
+    void SetUp() override
+    {
+        BehaveBench::SetUp();
+        NoteAnimations();
+        Replace(&Bf().m_WalkToPositionWithFollowUp, &BehaveNote_WalkToPosition);
+        Replace(KvLib::Guard155Recorder(3), &kvntest::BehaveIdleToPost);
+        Replace(Slot(PcDispatchPerceptionToHandler::kIndex), &BehaveNote_Dispatch);
+        Replace(Bf().m_apFunctions[BfPlayScriptUbAnimation::kIndex], &BehaveNote_UbAnim);
+        Replace(Bf().m_apFunctions[BfStopScriptUbAnimation::kIndex], &BehaveNote_StopUb);
+    }
+    void ChangeTo(ZScriptC* s, _STATECONTROLLER* state)
+    {
+        const uint16_t flags = Root(s)->m_nFlags;
+        Root(s)->m_nFlags |= _ScriptState::kHandler;
+        KvHandlerChangeState(Root(s), state);
+        Root(s)->m_nFlags = flags;
+    }
+    // Frames until the guard is back at its post; a chair move reports its end at the third.
+    void RunUntilPost(ZScriptC* s, int frames = 20)
+    {
+        s->SchedUpdate();
+        for (int n = 0; n < frames && Root(s)->m_pCurrent != KvLib::Guard155PostState(); ++n) {
+            if (n == 3)
+                Flags(s) |= kHmActionAnimFinished;
+            s->SchedUpdate();
+        }
+    }
+    std::vector<std::string> SeatTrace() const
+    {
+        return Rows({"anim", "interpolated", "Ztk3Actor__Movechair", "Ztk3Actor__Situp", "Ztk3Actor__Sitdown",
+                     "Ztk3Actor__Sitdowninstant", "Ztk3Actor__Setbodyposition", "Ztk3Actor__Setbodypositionnormal",
+                     "Ztk3Actor__Setbodypositionunknown", "WalkToPosition", "Dispatch", "EnterIdle",
+                     "Zactor__Setshootintoground"});
+    }
+};
+
+TEST_F(HumanSeats, StandingUpFromAMirroredSeatWithTheChairOutAndWhileStillSittingDown)
+{
+    ZScriptC* s = NewHuman("Guard", "kvlib_guard155");
+    const std::string g = G(s);
+    const std::string getUp = Id("/Sit/GetUpFront");
+    const std::string fast = Id("/Sit/GetUpFrontFast");
+    struct SCase {
+        const char* m_pWhat;
+        uint32_t m_lBits;
+        uint32_t m_lLevel;
+        std::vector<std::string> m_Middle;
+    };
+    const std::vector<SCase> cases = {
+        {"mirrored, chair out",
+         kHmSitMirrored | kHmChairPulledIn | kHmPullChair,
+         0,
+         {"Ztk3Actor__Movechair(" + g + ", " + Id("/Sit/SitPushChair") + ", 1)", "anim " + getUp + " 32769"}},
+        {"plain, threatened", kHmPullChair, 4, {"interpolated " + fast + " 1 x1"}},
+        {"still sitting down", kHmGetUpFast | kHmSitMirrored | kHmChairPulledIn, 4, {"interpolated " + fast + " 32769 x2"}},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.m_pWhat);
+        Flags(s) = (Flags(s) & ~(kHmSitMirrored | kHmChairPulledIn | kHmPullChair | kHmGetUpFast)) | c.m_lBits;
+        PcVars(Root(s))->m_StoredPerception.m_lLevel = c.m_lLevel;
+        HVars(s)->m_nStandUpLeadInAnim = 0;
+        m_pWorld->m_Trace.clear();
+        ChangeTo(s, St(kHm_StandUpState));
+        RunUntilPost(s);
+        std::vector<std::string> want = {"Ztk3Actor__Setbodypositionunknown(" + g + ")"};
+        want.insert(want.end(), c.m_Middle.begin(), c.m_Middle.end());
+        want.push_back("Zactor__Setshootintoground(" + g + ", 1)");
+        want.push_back("Ztk3Actor__Setbodypositionnormal(" + g + ")");
+        // The chair still out (the fast get-up pushes none) keeps the character off Situp.
+        if (!(c.m_lBits & kHmGetUpFast))
+            want.push_back("Ztk3Actor__Situp(" + g + ")");
+        want.push_back("Dispatch");
+        want.push_back("EnterIdle");
+        EXPECT_EQ(SeatTrace(), want);
+        EXPECT_FALSE(Flags(s) & kHmSitMirrored);
+        EXPECT_EQ(HVars(s)->m_nGetUpAnim, static_cast<int16_t>(AnimId("/Sit/GetUpFront")));
+        EXPECT_EQ(HVars(s)->m_pStateAfterStandUp, nullptr);
+    }
+}
+
+TEST_F(HumanSeats, StandingUpEndsInTheStateAskedForAfterTheLeadIn)
+{
+    ZScriptC* s = NewHuman("Guard", "kvlib_guard155");
+    HVars(s)->m_nStandUpLeadInAnim = 321;
+    HVars(s)->m_pStateAfterStandUp = KvLib::Guard155PostState();
+    Flags(s) &= ~(kHmChairPulledIn | kHmGetUpFast | kHmSitMirrored);
+    m_pWorld->m_Trace.clear();
+    ChangeTo(s, St(kHm_StandUpState));
+    RunUntilPost(s);
+    const std::vector<std::string> t = SeatTrace();
+    ASSERT_GE(t.size(), 3u);
+    EXPECT_EQ(t[1], "anim 321 1");
+    EXPECT_EQ(t.back(), "Ztk3Actor__Situp(" + G(s) + ")");
+    EXPECT_EQ(Root(s)->m_pCurrent, KvLib::Guard155PostState());
+    EXPECT_EQ(HVars(s)->m_pStateAfterStandUp, nullptr);  // the destroy forgets it
+    EXPECT_EQ(HVars(s)->m_nStandUpLeadInAnim, 0);
+}
+
+TEST_F(HumanSeats, TakingASeatWalksTurnsSitsPullsTheChairAndPlaysTheFollowUp)
+{
+    ZScriptC* s = NewDrivenGuard();
+    const std::string g = G(s);
+    m_pWorld->Float("Zgeom__Getangletodir", 90.0f);
+    m_pWorld->Word("Ztk3Actor__Sitdown", 61);
+    m_pWorld->Word("Ztk3Actor__Sitdowninstant", 62);
+    struct SCase {
+        const char* m_pWhat;
+        int8_t m_cSide;
+        uint32_t m_lBits;
+        std::vector<std::string> m_Want;
+    };
+    const std::string down = Id("/Sit/SitDownFront");
+    const std::vector<SCase> cases = {
+        {"from the right with a chair",
+         2,
+         kHmSitMirrored | kHmPullChair | kHmGetUpFast,
+         {"WalkToPosition", "interpolated " + Id("/Turn/Left_90") + " 32769 x1",
+          "Ztk3Actor__Sitdown(" + g + ", " + down + ", 1) -> 61", "Ztk3Actor__Setbodyposition(" + g + ", 4)",
+          "Ztk3Actor__Movechair(" + g + ", " + Id("/Sit/SitPullChair") + ", 0)", "anim 77 1"}},
+        {"in place", 3, 0, {"Ztk3Actor__Sitdown(" + g + ", " + down + ", 0) -> 61", "Ztk3Actor__Setbodyposition(" + g + ", 4)", "anim 77 1"}},
+        {"instantly", 0, kHmSitDirect, {"Ztk3Actor__Sitdowninstant(" + g + ", " + down + ", 0) -> 62", "Ztk3Actor__Setbodyposition(" + g + ", 4)", "anim 77 1"}},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.m_pWhat);
+        HVars(s)->m_cSitSide = c.m_cSide;
+        HVars(s)->m_nBodyPositionBeforeSitting = 4;
+        HVars(s)->m_nSitDownFollowUpAnim = 77;
+        HVars(s)->m_nSitDownAnim = 0;
+        Flags(s) = (Flags(s) & ~(kHmSitMirrored | kHmPullChair | kHmGetUpFast | kHmSitDirect | kHmChairPulledIn)) | c.m_lBits;
+        m_pWorld->m_Trace.clear();
+        Drive(s, &Hm().m_MoveToSitPositionAndSit, KvNoLocals{});
+        for (int n = 0; n < 3; ++n)
+            s->SchedUpdate();
+        EXPECT_FALSE(kvntest::g_BfDriver.m_bDone) << "waits for the sit-down";
+        BVars(s)->m_lBaseFlags |= kBfWaitedAnimEnded;
+        s->SchedUpdate();
+        if (c.m_lBits & kHmPullChair) {
+            for (int n = 0; n < 3; ++n)
+                s->SchedUpdate();
+            EXPECT_FALSE(kvntest::g_BfDriver.m_bDone) << "waits for the chair";
+            EXPECT_TRUE(Flags(s) & kHmChairPulledIn);
+            Flags(s) |= kHmActionAnimFinished;
+        }
+        for (int n = 0; n < 5 && !kvntest::g_BfDriver.m_bDone; ++n)
+            s->SchedUpdate();
+        ASSERT_TRUE(kvntest::g_BfDriver.m_bDone);
+        EXPECT_EQ(SeatTrace(), c.m_Want);
+        EXPECT_FALSE(Flags(s) & kHmGetUpFast);
+        EXPECT_EQ(HVars(s)->m_nSitDownAnim, static_cast<int16_t>(AnimId("/Sit/SitDownFront")));
+    }
+}
+
+TEST_F(HumanSeats, TheStandFollowsTheTensionBandsAndTheDuration)
+{
+    ZScriptC* s = NewDrivenGuard();
+    PcVars(Root(s))->m_lPerceptionFlags &= ~kPcArmed;
+    m_pWorld->Float("Engine__Random", 0.1f);
+    struct SCase {
+        float m_fTension;
+        std::string m_Want;  // the stand played, or the slot
+    };
+    const std::vector<SCase> cases = {
+        {0.0f, "anim " + Id("/Movement/Ambient/Stand_Relaxed") + " 1"},
+        {19.9f, "anim " + Id("/Movement/Ambient/Stand_Relaxed") + " 1"},
+        {20.0f, "slot 123"},
+        {39.9f, "slot 123"},
+        {40.0f, "anim " + Id("/Movement/Ambient/Stand_Alert") + " 1"},
+        {59.9f, "anim " + Id("/Movement/Ambient/Stand_Alert") + " 1"},
+        {60.0f, "anim " + Id("/Movement/Ambient/Stand_Scared") + " 1"},
+        {95.0f, "anim " + Id("/Movement/Ambient/Stand_Scared") + " 1"},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.m_fTension);
+        m_pWorld->Float("Ztk3Actor__Gettension", c.m_fTension);
+        m_pWorld->m_Trace.clear();
+        KvLib::g_Guard155.m_iCalls = 0;
+        ASSERT_TRUE(DriveToEnd(s, &Hm().m_PlayStandAnimationByTension, SHmDurationArgs{0, 0, 0}));
+        std::vector<std::string> got = Rows({"anim"});
+        for (uint32_t slot : GuardSlots())
+            got.push_back("slot " + std::to_string(slot));
+        EXPECT_EQ(got, (std::vector<std::string>{c.m_Want}));
+    }
+    // Five seconds: a stand per round until the end time has passed; no end time: one.
+    m_pWorld->Float("Ztk3Actor__Gettension", 45.0f);
+    for (int64_t seconds : {0, 5, -3}) {
+        SCOPED_TRACE(seconds);
+        m_pWorld->Floats("Engine__Gettime", {10.0f, 11.0f, 12.0f, 13.0f, 14.0f, 15.0f, 16.0f, 17.0f});
+        m_pWorld->m_Trace.clear();
+        ASSERT_TRUE(DriveToEnd(s, &Hm().m_PlayStandAnimationByTension, SHmDurationArgs{seconds, 0, 0}));
+        EXPECT_EQ(Rows({"anim"}).size(), seconds == 5 ? 5u : 1u);
+    }
+}
+
+TEST_F(HumanSeats, RadioChatterAndUpperBodyIdlesOverTenThousandPasses)
+{
+    ZScriptC* s = NewDrivenGuard();
+    PcStatics().m_rTesker = 4242;
+    float now = 0.0f;
+    m_pWorld->Function("Engine__Gettime", [&](ScriptCall* c) { c->m_fFloatResult = now; });
+    struct SCase {
+        const char* m_pWhat;
+        bool m_bArmed;
+        float m_fDistance;
+    };
+    for (const SCase& c : {SCase{"armed, near", true, 300.0f}, SCase{"armed, far", true, 600.0f},
+                           SCase{"unarmed, near", false, 300.0f}}) {
+        SCOPED_TRACE(c.m_pWhat);
+        uint32_t& pf = PcVars(Root(s))->m_lPerceptionFlags;
+        pf = c.m_bArmed ? (pf | kPcArmed) : (pf & ~kPcArmed);
+        Flags(s) &= ~kHmWeaponPulled;
+        m_pWorld->Float("Scene__Getdistancebetweenobjects", c.m_fDistance);
+        m_pWorld->Lcg("Engine__Random", 156);
+        Hm().m_Statics.savedNextRadioChatterTime = 0.0f;
+        m_pWorld->m_Trace.clear();
+        std::vector<float> chatter;
+        size_t ub = 0, stops = 0, stands = 0;
+        float lastNext = 0.0f;
+        for (int i = 0; i < 10000; ++i) {
+            now = 0.1f * static_cast<float>(i + 1);
+            const size_t before = m_pWorld->m_Trace.size();
+            SHmIdleBehaviourLocals locals{};
+            BfCallNow(Root(s), &Hm().m_RunIdleBehaviour, locals);
+            for (size_t k = before; k < m_pWorld->m_Trace.size(); ++k) {
+                const std::string& l = m_pWorld->m_Trace[k];
+                if (l.find("Ztk3Actor__Playactorspeech(" + G(s) + ", 71, 0)") == 0) {
+                    EXPECT_GT(now, lastNext);
+                    chatter.push_back(now);
+                    lastNext = Hm().m_Statics.savedNextRadioChatterTime;
+                }
+                ub += l.rfind("UbAnim", 0) == 0 ? 1 : 0;
+                stops += l == "StopUb" ? 1 : 0;
+                stands += l.rfind("anim ", 0) == 0 ? 1 : 0;
+            }
+            m_pWorld->m_Trace.clear();
+        }
+        if (!c.m_bArmed || c.m_fDistance >= 600.0f)
+            EXPECT_TRUE(chatter.empty());
+        if (c.m_bArmed && c.m_fDistance < 600.0f) {
+            // One chatter per 0-10 s (5 s on average) over 1000 s.
+            EXPECT_GT(chatter.size(), 170u);
+            EXPECT_LT(chatter.size(), 230u);
+        }
+        if (c.m_bArmed) {
+            // R + 0.3 is 0.5 or more for 80 % of the passes, and a fifth of those start one.
+            EXPECT_NEAR(ub / 10000.0, 0.16, 0.015);
+            EXPECT_EQ(stops, ub);
+        } else {
+            EXPECT_EQ(ub, 0u);
+            EXPECT_EQ(stops, 0u);
+        }
+        EXPECT_EQ(stands, 10000u);
+    }
+}
+
+}  // namespace
