@@ -155,6 +155,11 @@ TEST_F(ModEquipment, DisguisesByNameAndDonorButNotWhileChangingClothes)
     EXPECT_EQ(Eval("kvn.player.set_disguise(" + Ref(guard) + ")"), "false");
     m_pPlayer->m_bChangingClothes = false;
     EXPECT_EQ(Eval("kvn.player.set_disguise(" + Ref(guard) + ")"), "true");
+    EXPECT_EQ(m_pPlayer->m_pCurrentOutfit, guardSuit) << "the donor's outfit";
+    EXPECT_EQ(Eval("kvn.player.set_disguise('chef')"), "true");
+    EXPECT_EQ(m_pPlayer->m_pCurrentOutfit, chef) << "by name, in any case";
+    EXPECT_EQ(Eval("kvn.player.set_disguise(" + Ref(guardSuit) + ")"), "true");
+    EXPECT_EQ(m_pPlayer->m_pCurrentOutfit, guardSuit) << "by the outfit's ref";
 }
 
 TEST_F(ModEquipment, MoneyHealthAndTheInventoryWithItsQueuedGift)
