@@ -19,7 +19,7 @@ void ProfilerStart() {}
 
 // There is no debug overlay and no frame statistics yet: nothing is drawn or gathered, and the
 // overlay is never open, so it takes no input. The action queue carries only give-item actions
-// (debugactions.cpp); the self-tests, save states and scene loads are not built yet.
+// (below); the self-tests, save states and scene loads are not built yet.
 
 void DebugStatsAddMainLoop(float /*milliseconds*/) {}
 
