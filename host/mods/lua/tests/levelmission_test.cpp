@@ -163,6 +163,31 @@ TEST_F(LevelMission, FailuresAreTheLevelModsReports)
     EXPECT_TRUE(log.Has("[mod:lvl.mod] level mission: the mission file is missing from the mod")) << log.All();
 }
 
+TEST_F(LevelMission, AMissionThatDoesNotLoadOrRaisesIsReportedAndCountsAsLoaded)
+{
+    LuaRuntime lua;
+    ASSERT_TRUE(lua.Mod("lvl.mod", "",
+                        {{"mod.json",
+                          "{\"id\": \"lvl.mod\", \"name\": \"Level\", \"levels\": [{\"id\": \"bad\", \"title\": \"Bad\","
+                          " \"base_scene\": \"M05/M05_Main\", \"mission\": \"missions/bad.lua\"}, {\"id\": \"raises\","
+                          " \"title\": \"Raises\", \"base_scene\": \"M05/M05_Main\", \"mission\": \"missions/raises.lua\"}]}"},
+                         {"missions/bad.lua", "kvn.on('ping',"},
+                         {"missions/raises.lua", "error('no mission today')"}}));
+    lua.Start();
+    ASSERT_NE(g_ModLua.m_pState, nullptr);
+    for (const char* level : {"bad", "raises"}) {
+        hosttest::LogCapture log;
+        ModManagerSetActiveCustomLevel(level);
+        ModLuaLevelMissionEnsure(true);
+        EXPECT_TRUE(g_ModLua.m_LevelMission.m_bLoaded) << level;
+        const std::string failed =
+            std::string("mods: level mission missions/") + level + ".lua of '" + level + "' failed for scene M05_Main";
+        EXPECT_TRUE(log.Has(failed)) << log.All();
+        EXPECT_EQ(log.Count("[mod:lvl.mod] level mission: "), 1) << log.All();
+        ModLuaLevelMissionUnload();
+    }
+}
+
 TEST_F(LevelMission, TheLibraryIsMergedIntoEveryModsMissionTable)
 {
     LuaRuntime lua;
