@@ -4,7 +4,7 @@
 //   the same 16 paths for the segment at the same play times and the same blend.
 // The ghosts' own steps beyond that search are the figure's drawing (a few hundred vertices per
 // ghost), which bounds the ratio above 1; ours_advance_ns shows the advance alone.
-// Reported: ns per frame for each side and their ratio (ours / reference).
+// Reported: ns per frame for each side and their ratios (ours / reference).
 #include "host/mods/lua/luaframesteps.h"
 #include "host/mods/lua/luastate.h"
 
@@ -77,24 +77,36 @@ void BM_ModGhosts16(benchmark::State& state)
     float playTimes[kModGhosts];
     for (int g = 0; g < kModGhosts; ++g)
         playTimes[g] = g_ModLua.m_Sim.m_aGhosts[g].m_fPlayTime;
+    // The advance alone runs on copies of the ghosts (sharing their paths, which it only reads),
+    // so each side plays the same paths at the same times.
+    SModGhost alone[kModGhosts];
+    SDL_memcpy(alone, g_ModLua.m_Sim.m_aGhosts, sizeof(alone));
     float positions[3 * kModGhosts];
+    // Each side runs a batch of frames between two clock reads, so the reads' own cost is spread.
+    constexpr int kFrames = 32;
     double oursNs = 0, advanceNs = 0, binaryNs = 0;
     for (auto _ : state) {
         Clock::time_point start = Clock::now();
-        ModLuaDraw3DClear();
-        ModLuaGhostsStep(kDt);
+        for (int f = 0; f < kFrames; ++f) {
+            ModLuaDraw3DClear();
+            ModLuaGhostsStep(kDt);
+        }
         oursNs += std::chrono::duration<double, std::nano>(Clock::now() - start).count();
         start = Clock::now();
-        for (SModGhost& ghost : g_ModLua.m_Sim.m_aGhosts)
-            ModGhostAdvance(ghost, kDt);
-        benchmark::DoNotOptimize(g_ModLua.m_Sim.m_aGhosts);
+        for (int f = 0; f < kFrames; ++f) {
+            for (SModGhost& ghost : alone)
+                ModGhostAdvance(ghost, kDt);
+            benchmark::DoNotOptimize(alone);
+        }
         advanceNs += std::chrono::duration<double, std::nano>(Clock::now() - start).count();
         start = Clock::now();
-        BinaryStep(playTimes, positions);
-        benchmark::DoNotOptimize(positions);
+        for (int f = 0; f < kFrames; ++f) {
+            BinaryStep(playTimes, positions);
+            benchmark::DoNotOptimize(positions);
+        }
         binaryNs += std::chrono::duration<double, std::nano>(Clock::now() - start).count();
     }
-    const double n = double(state.iterations());
+    const double n = double(state.iterations()) * kFrames;
     state.counters["ours_ns"] = oursNs / n;
     state.counters["ours_advance_ns"] = advanceNs / n;
     state.counters["binary_ns"] = binaryNs / n;

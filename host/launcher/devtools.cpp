@@ -7,6 +7,7 @@
 #include "engine/scene/zroom.h"
 #include "game/campaign/tk3gamedata.h"
 #include "game/player/tesker3.h"
+#include "host/crashreport.h"
 #include "host/input/touchdraw.h"
 #include "host/mods/modmodels.h"
 
@@ -19,7 +20,7 @@ void ProfilerStart() {}
 
 // There is no debug overlay and no frame statistics yet: nothing is drawn or gathered, and the
 // overlay is never open, so it takes no input. The action queue carries only give-item actions
-// (debugactions.cpp); the self-tests, save states and scene loads are not built yet.
+// (below); the self-tests, save states and scene loads are not built yet.
 
 void DebugStatsAddMainLoop(float /*milliseconds*/) {}
 
@@ -63,10 +64,22 @@ SDebugAction s_aQueue[kQueueSize];
 int s_iQueued = 0;
 char s_szStatus[256];
 
+// KELVANE_DEBUG_UI_TRACE (any value), read at the first status.
+bool Tracing()
+{
+    static const bool trace = SDL_getenv("KELVANE_DEBUG_UI_TRACE") != nullptr;
+    return trace;
+}
+
+// The status line; a status goes into the crash report's context, and into the log while tracing.
 void SetStatus(const char* format, const char* name)
 {
     SDL_snprintf(s_szStatus, sizeof(s_szStatus), format, name);
-    SDL_Log("debug ui: %s", s_szStatus);
+    if (!s_szStatus[0])
+        return;
+    CrashContextAdd("debug ui: %s", s_szStatus);
+    if (Tracing())
+        SDL_Log("debug ui: %s", s_szStatus);
 }
 
 const char* TemplateName(ZGEOM* geom)

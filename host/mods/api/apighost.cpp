@@ -38,13 +38,27 @@ void FreeGhost(SModGhost& ghost)
     SDL_zero(ghost);
 }
 
+// A ghost's name as its slot holds it: cut to the 47 characters the field keeps, so a longer
+// name still finds the ghost it made.
+struct SGhostName {
+    char m_sz[sizeof(SModGhost::m_szName)];
+};
+
+SGhostName CutGhostName(const char* name)
+{
+    SGhostName cut;
+    SDL_strlcpy(cut.m_sz, name, sizeof(cut.m_sz));
+    return cut;
+}
+
 // The ghost of that name, else the lowest free slot (named and emptied), else null.
 SModGhost* TakeGhost(const char* name)
 {
+    const SGhostName cut = CutGhostName(name);
     SModGhost* free = nullptr;
     for (int i = 0; i < kModGhosts; ++i) {
         SModGhost& ghost = Ghosts()[i];
-        if (ghost.m_bUsed && SDL_strcasecmp(ghost.m_szName, name) == 0)
+        if (ghost.m_bUsed && SDL_strcasecmp(ghost.m_szName, cut.m_sz) == 0)
             return &ghost;
         if (!ghost.m_bUsed && !free)
             free = &ghost;
@@ -53,7 +67,7 @@ SModGhost* TakeGhost(const char* name)
         return nullptr;
     SDL_zero(*free);
     free->m_bUsed = 1;
-    SDL_strlcpy(free->m_szName, name, sizeof(free->m_szName));
+    SDL_strlcpy(free->m_szName, cut.m_sz, sizeof(free->m_szName));
     return free;
 }
 
@@ -64,7 +78,10 @@ float NumberField(lua_State* L, int table, const char* name, float fallback)
     if (type != LUA_TNIL) {
         if (type != LUA_TNUMBER)
             luaL_error(L, "bad field '%s' (number expected, got %s)", name, luaL_typename(L, -1));
-        value = ModCheckFiniteFloat(L, lua_gettop(L));
+        const lua_Number number = lua_tonumber(L, -1);
+        if (!std::isfinite(number) || !std::isfinite(float(number)))
+            luaL_error(L, "bad field '%s' (finite number expected)", name);
+        value = float(number);
     }
     lua_pop(L, 1);
     return value;
@@ -107,32 +124,20 @@ int LuaGhostPlay(lua_State* L)
 {
     const char* name = luaL_checkstring(L, 1);
     luaL_checktype(L, 2, LUA_TTABLE);
-    const bool options = lua_type(L, 3) == LUA_TTABLE;
     const lua_Integer length = luaL_len(L, 2);
     const int entries = int(SDL_clamp(length, lua_Integer(0), lua_Integer(kModGhostSamples)));
-    // The frames are read (and any bad field raised) before the path is allocated, so an
-    // error cannot leave it behind.
+    // Reading a field may run a mod's metamethods, which can raise or change the frames and the
+    // ghosts. So the frames go in one pass into a scratch block Lua owns (collected whatever
+    // happens), the options are read next, and only then is the path allocated and a ghost
+    // touched.
+    SModGhostSample* scratch = nullptr;
+    if (entries > 0)
+        scratch = static_cast<SModGhostSample*>(lua_newuserdatauv(L, sizeof(SModGhostSample) * size_t(entries), 0));
     int count = 0;
     for (int i = 0; i < entries; ++i) {
         if (lua_rawgeti(L, 2, i + 1) == LUA_TTABLE) {
             const int entry = lua_gettop(L);
-            for (const char* field : {"t", "x", "y", "z"})
-                NumberField(L, entry, field, 0.0f);
-            ++count;
-        }
-        lua_pop(L, 1);
-    }
-    SModGhostSample* path = nullptr;
-    if (count > 0) {
-        path = static_cast<SModGhostSample*>(SDL_malloc(sizeof(SModGhostSample) * size_t(count)));
-        if (!path)
-            return luaL_error(L, "out of memory for ghost frames");
-    }
-    count = 0;
-    for (int i = 0; i < entries && path; ++i) {
-        if (lua_rawgeti(L, 2, i + 1) == LUA_TTABLE) {
-            const int entry = lua_gettop(L);
-            SModGhostSample& sample = path[count++];
+            SModGhostSample& sample = scratch[count++];
             sample.m_fT = NumberField(L, entry, "t", 0.1f * float(i));
             sample.m_fX = NumberField(L, entry, "x", 0.0f);
             sample.m_fY = NumberField(L, entry, "y", 0.0f);
@@ -140,27 +145,38 @@ int LuaGhostPlay(lua_State* L)
         }
         lua_pop(L, 1);
     }
+    char label[sizeof(SModGhost::m_szLabel)];
+    SDL_strlcpy(label, name, sizeof(label));
+    uint32_t tie = kDefaultTie;
+    bool loop = true, armed = false;
+    if (lua_type(L, 3) == LUA_TTABLE) {
+        if (lua_getfield(L, 3, "label") == LUA_TSTRING)
+            SDL_strlcpy(label, lua_tostring(L, -1), sizeof(label));
+        if (lua_getfield(L, 3, "color") == LUA_TNUMBER && lua_isinteger(L, -1))
+            tie = uint32_t(lua_tointeger(L, -1)) & 0xFFFFFFu;
+        if (lua_getfield(L, 3, "loop") == LUA_TBOOLEAN)
+            loop = lua_toboolean(L, -1) != 0;
+        lua_getfield(L, 3, "armed");
+        armed = lua_toboolean(L, -1) != 0;
+        lua_pop(L, 4);
+    }
+    SModGhostSample* path = nullptr;
+    if (count > 0) {
+        path = static_cast<SModGhostSample*>(SDL_malloc(sizeof(SModGhostSample) * size_t(count)));
+        if (!path)
+            return luaL_error(L, "out of memory for ghost frames");
+        SDL_memcpy(path, scratch, sizeof(SModGhostSample) * size_t(count));
+    }
     SModGhost* ghost = TakeGhost(name);
     if (!ghost) {
         SDL_free(path);
         lua_pushboolean(L, 0);
         return 1;
     }
-    SDL_strlcpy(ghost->m_szLabel, name, sizeof(ghost->m_szLabel));
-    ghost->m_uTieColour = kDefaultTie;
-    ghost->m_bLoop = 1;
-    ghost->m_bArmed = 0;
-    if (options) {
-        if (lua_getfield(L, 3, "label") == LUA_TSTRING)
-            SDL_strlcpy(ghost->m_szLabel, lua_tostring(L, -1), sizeof(ghost->m_szLabel));
-        if (lua_getfield(L, 3, "color") == LUA_TNUMBER && lua_isinteger(L, -1))
-            ghost->m_uTieColour = uint32_t(lua_tointeger(L, -1)) & 0xFFFFFFu;
-        if (lua_getfield(L, 3, "loop") == LUA_TBOOLEAN)
-            ghost->m_bLoop = lua_toboolean(L, -1) ? 1 : 0;
-        lua_getfield(L, 3, "armed");
-        ghost->m_bArmed = lua_toboolean(L, -1) ? 1 : 0;
-        lua_pop(L, 4);
-    }
+    SDL_strlcpy(ghost->m_szLabel, label, sizeof(ghost->m_szLabel));
+    ghost->m_uTieColour = tie;
+    ghost->m_bLoop = loop ? 1 : 0;
+    ghost->m_bArmed = armed ? 1 : 0;
     SDL_free(ghost->m_pPath);
     ghost->m_pPath = path;
     ghost->m_iSamples = count;
@@ -207,10 +223,10 @@ int LuaGhostSetPose(lua_State* L)
 
 int LuaGhostRemove(lua_State* L)
 {
-    const char* name = luaL_checkstring(L, 1);
+    const SGhostName cut = CutGhostName(luaL_checkstring(L, 1));
     for (int i = 0; i < kModGhosts; ++i) {
         SModGhost& ghost = Ghosts()[i];
-        if (ghost.m_bUsed && SDL_strcasecmp(ghost.m_szName, name) == 0) {
+        if (ghost.m_bUsed && SDL_strcasecmp(ghost.m_szName, cut.m_sz) == 0) {
             FreeGhost(ghost);
             break;
         }

@@ -59,21 +59,26 @@ float NumberField(lua_State* L, const char* name, float fallback)
     if (type != LUA_TNIL) {
         if (type != LUA_TNUMBER)
             luaL_error(L, "bad field '%s' (number expected, got %s)", name, luaL_typename(L, -1));
-        value = ModCheckFiniteFloat(L, lua_gettop(L));
+        const lua_Number number = lua_tonumber(L, -1);
+        if (!std::isfinite(number) || !std::isfinite(float(number)))
+            luaL_error(L, "bad field '%s' (finite number expected)", name);
+        value = float(number);
     }
     lua_pop(L, 1);
     return value;
 }
 
-void TextField(lua_State* L, const char* name, char* buffer, size_t size, const char* fallback)
+// A text field; a longer one is cut, or with `whole` (a path, which cut would name another file)
+// raises.
+void TextField(lua_State* L, const char* name, char* buffer, size_t size, const char* fallback, bool whole = false)
 {
     const int type = lua_getfield(L, 1, name);
     if (type == LUA_TNIL)
         SDL_strlcpy(buffer, fallback, size);
     else if (type != LUA_TSTRING)
         luaL_error(L, "bad field '%s' (string expected, got %s)", name, luaL_typename(L, -1));
-    else
-        SDL_strlcpy(buffer, lua_tostring(L, -1), size);
+    else if (SDL_strlcpy(buffer, lua_tostring(L, -1), size) >= size && whole)
+        luaL_error(L, "bad field '%s' (at most %d characters)", name, int(size) - 1);
     lua_pop(L, 1);
 }
 
@@ -83,7 +88,7 @@ int LuaProjectilesSpawn(lua_State* L)
     SModProjectile made;
     SDL_zero(made);
     TextField(L, "id", made.m_szId, sizeof(made.m_szId), "proj");
-    TextField(L, "glb", made.m_szModel, sizeof(made.m_szModel), "");
+    TextField(L, "glb", made.m_szModel, sizeof(made.m_szModel), "", true);
     made.m_fX = NumberField(L, "x", 0.0f);
     made.m_fY = NumberField(L, "y", 0.0f);
     made.m_fZ = NumberField(L, "z", 0.0f);
@@ -102,7 +107,9 @@ int LuaProjectilesSpawn(lua_State* L)
     }
     lua_pop(L, 1);
     SDL_strlcpy(made.m_szOwner, g_ModLua.m_szCurrentMod, sizeof(made.m_szOwner));
-    // The callback is referenced only once a slot takes it: a full table keeps nothing.
+    // Every field is read (a mod's metamethods may run, even spawning) before a slot is chosen;
+    // the callback is referenced only once a slot takes it: a full table keeps nothing.
+    const bool callback = lua_getfield(L, 1, "on_hit") == LUA_TFUNCTION;
     int slot = 0;
     while (slot < kModProjectiles && Slots()[slot].m_bUsed)
         ++slot;
@@ -111,7 +118,7 @@ int LuaProjectilesSpawn(lua_State* L)
         return 1;
     }
     made.m_iOnHit = LUA_NOREF;
-    if (lua_getfield(L, 1, "on_hit") == LUA_TFUNCTION)
+    if (callback)
         made.m_iOnHit = luaL_ref(L, LUA_REGISTRYINDEX);
     else
         lua_pop(L, 1);
@@ -194,8 +201,17 @@ void ModLuaProjectilesStep(float dt)
         p.m_fVy += dt * p.m_fGravity;
         const float from[3] = {p.m_fX, p.m_fY, p.m_fZ};
         const float to[3] = {p.m_fX + dt * p.m_fVx, p.m_fY + dt * p.m_fVy, p.m_fZ + dt * p.m_fVz};
+        // Finite fields can still overflow (a huge speed or gravity): such a projectile has left
+        // the world.
+        if (!std::isfinite(p.m_fVy) || !std::isfinite(to[0]) || !std::isfinite(to[1]) || !std::isfinite(to[2])) {
+            Remove(L, slot);
+            continue;
+        }
+        char ownProp[32] = "";
+        if (p.m_szModel[0])
+            ModProjectilePropId(slot, ownProp, sizeof(ownProp));
         SModRayHit hit;
-        if (!PerformWorldRaycast(from, to, &hit)) {
+        if (!PerformWorldRaycast(from, to, &hit, ownProp[0] ? ownProp : nullptr)) {
             p.m_fX = to[0];
             p.m_fY = to[1];
             p.m_fZ = to[2];

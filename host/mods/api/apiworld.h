@@ -25,8 +25,9 @@ struct SModRayHit {
     bool m_bActor;
 };
 // The nearest of the world's line test, an actor's chest capsule and a mod prop between the
-// two points; false for a ray shorter than 0.01 or when nothing is met.
-bool PerformWorldRaycast(const float* from, const float* to, SModRayHit* hit);
+// two points; false for a ray shorter than 0.01 or when nothing is met. The prop `skipProp` (when
+// given) is passed through: a projectile's ray starts inside its own.
+bool PerformWorldRaycast(const float* from, const float* to, SModRayHit* hit, const char* skipProp = nullptr);
 
 class ZBaseGeom;
 // The scene walk from the root's first child: every record in walk order until `visit` answers

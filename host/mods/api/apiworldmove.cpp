@@ -99,7 +99,7 @@ bool ActorRayVisit(void* context, ZBaseGeom* record)
 
 }  // namespace
 
-bool PerformWorldRaycast(const float* from, const float* to, SModRayHit* out)
+bool PerformWorldRaycast(const float* from, const float* to, SModRayHit* out, const char* skipProp)
 {
     const float d[3] = {to[0] - from[0], to[1] - from[1], to[2] - from[2]};
     const float length = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
@@ -155,7 +155,7 @@ bool PerformWorldRaycast(const float* from, const float* to, SModRayHit* out)
     float propDistance = 0.0f;
     float propNormal[3] = {0.0f, 0.0f, 0.0f};
     char propId[64];
-    if (ModPropsRaycast(from, u, best, &propDistance, propNormal, propId, sizeof(propId))) {
+    if (ModPropsRaycast(from, u, best, &propDistance, propNormal, propId, sizeof(propId), skipProp)) {
         found = true;
         for (int i = 0; i < 3; ++i) {
             hit.m_vPosition[i] = from[i] + u[i] * propDistance;

@@ -178,7 +178,7 @@ const SModPropRuntime* ModPropsGet(int index)
 }
 
 bool ModPropsRaycast(const float* origin, const float* direction, float maxDistance, float* distance, float* normal,
-                     char* idOut, int idOutSize)
+                     char* idOut, int idOutSize, const char* skipId)
 {
     if (!origin || !direction || s_lPropCount == 0)
         return false;
@@ -188,7 +188,7 @@ bool ModPropsRaycast(const float* origin, const float* direction, float maxDista
     float hitSign = 0.0f;
     for (int i = 0; i < s_lPropCount; ++i) {
         const SModPropRuntime& p = s_aProps[i];
-        if (!p.m_bLive || !p.m_bLoaded)
+        if (!p.m_bLive || !p.m_bLoaded || (skipId && SDL_strcasecmp(p.m_szId, skipId) == 0))
             continue;
         float low[3], high[3], tMin;
         int axis;

@@ -49,9 +49,10 @@ const SModPropRuntime* ModPropsGet(int index);
 // immediate 3-D batches, with the view's world-to-clip matrix and fog terms.
 void ModPropsDraw3D(SDrawListSDL* drawList, const float* viewProj, float fogScale, float fogOffset);
 // The nearest prop box (unrotated, scaled) a ray meets strictly nearer than maxDistance; on a hit
-// the distance, face normal and id are written where given (the id cut to idOutSize - 1).
+// the distance, face normal and id are written where given (the id cut to idOutSize - 1). The
+// prop named `skipId` (when given; a projectile's own) is not met.
 bool ModPropsRaycast(const float* origin, const float* direction, float maxDistance, float* distance, float* normal,
-                     char* idOut, int idOutSize);
+                     char* idOut, int idOutSize, const char* skipId = nullptr);
 // Moves the point out of the solid props' boxes (grown by radius, across x and z; a height
 // from 20 below to 180 above); true when it moved.
 bool ModPropsResolveCollision(float* point, float radius);

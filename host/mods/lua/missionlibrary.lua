@@ -179,9 +179,10 @@ local function fill(text, context)
   end))
 end
 
+-- The missions' methods; every mission's metatable is this one shared, hidden record whose
+-- __index is the method table, so no key reachable from a mission leads to the methods.
 local Mission = {}
-Mission.__index = Mission
-Mission.__metatable = false
+local MissionMeta = {__index = Mission, __metatable = false}
 
 local function runAction(mission, action, context)
   if action == nil then
@@ -295,6 +296,7 @@ function Mission:start()
 
   local list = listOf(def.targets)
   if #list > MAX_TARGETS then
+    self.ended = true
     error("a mission has at most " .. MAX_TARGETS .. " targets", 0)
   end
   local highest = 0
@@ -332,6 +334,7 @@ function Mission:start()
   local optional = listOf(def.optional)
   self.exit_objective = exit.objective or (highest + 1)
   if self.exit_objective + #optional > MAX_OBJECTIVES then
+    self.ended = true
     error("a mission has at most " .. MAX_OBJECTIVES .. " objectives", 0)
   end
 
@@ -546,7 +549,8 @@ function Mission:frame(dt)
   local on = type(def.on) == "table" and def.on or {}
   self.time = self.time + dt
   for i, entry in ipairs(listOf(on.time)) do
-    if not self.times_done[i] and self.time >= (entry.at or 0) then
+    local at = type(entry) == "table" and entry.at or 0
+    if not self.times_done[i] and self.time >= at then
       self.times_done[i] = true
       runAction(self, entry, {time = self.time})
     end
@@ -569,7 +573,7 @@ function Mission:frame(dt)
   if player.room ~= self.room then
     self.room = player.room
     for i, entry in ipairs(listOf(on.enter_room)) do
-      if same(entry.room, player.room) and not self.rooms_done[i] then
+      if type(entry) == "table" and same(entry.room, player.room) and not self.rooms_done[i] then
         if entry.once ~= false then
           self.rooms_done[i] = true
         end
@@ -613,7 +617,7 @@ function lib.define(def)
   if type(def) ~= "table" then
     error("mission definition table expected", 2)
   end
-  local mission = setmetatable({def = def, started = false, targets = {}, exits = {}}, Mission)
+  local mission = setmetatable({def = def, started = false, targets = {}, exits = {}}, MissionMeta)
   kvn.on("scene_loaded", function()
     if mission:active() then
       mission:start()

@@ -1,7 +1,7 @@
-// The whole program on the kit's WalkScene as a new user would play a mod's custom level
+// The whole program on the kit's WalkMission scene as a new user would play a mod's custom level
 // (tests/fixtures/mods/kitmission.py): KELVANE_CUSTOM_LEVEL picks the level, its Lua mission
-// loads for the scene, a timed reaction ragdolls the target, an input script walks the player
-// into the walk-in exit and the mission completes; the mod's log equals the golden
+// loads for the scene, timed reactions ragdoll the two targets, the exit object is shown, an
+// input script walks the player into the walk-in exit and the mission completes; the mod's log equals the golden
 // tests/fixtures/mods/kitmission.golden. The ghost that replays the recorded walk shows in the
 // last capture: its dark body and lit head, colours nothing else in the scene has.
 #include "tests/support/kitplay.h"
@@ -30,7 +30,7 @@ std::vector<std::string> MissionModLines(const std::string& log)
 TEST(ModMissionPlay, ACustomLevelsMissionCompletesAtTheWalkInExitAndItsGhostWalks)
 {
     kvntest::TempDir dir;
-    const kvntest::SProcessResult made = kvntest::RunKitInstall({"walk", dir / "pc"});
+    const kvntest::SProcessResult made = kvntest::RunKitInstall({"walkmission", dir / "pc"});
     ASSERT_EQ(made.exitCode, 0) << made.err;
     const kvntest::SProcessResult mod = kvntest::RunPython({kvntest::FixturePath("mods/kitmission.py"), dir / "mods"});
     ASSERT_EQ(mod.exitCode, 0) << mod.err;
@@ -46,7 +46,7 @@ TEST(ModMissionPlay, ACustomLevelsMissionCompletesAtTheWalkInExitAndItsGhostWalk
                      "SDL_VIDEO_DRIVER"};
     play.timeoutSeconds = 120;
     const kvntest::SProcessResult r = kvntest::PlayKitScene(
-        dir, dir / "pc", "WalkScene/WalkScene",
+        dir, dir / "pc", "WalkMission/WalkMission",
         {"--deterministic", "--frames", "300", "--width", "320", "--height", "240", "--aa", "off", "--mods-dir",
          dir / "mods", "--enable-mod", "kit.mission", "--input-script", script, "--capture-dir", captures,
          "--capture-every", "300"},

@@ -15,6 +15,7 @@
 #include "host/mods/lua/luaconv.h"
 #include "host/mods/lua/luastate.h"
 #include "host/mods/lua/tests/luatestsupport.h"
+#include "host/tests/hosttestsupport.h"
 
 #include <gtest/gtest.h>
 
@@ -155,6 +156,11 @@ TEST_F(ModEquipment, DisguisesByNameAndDonorButNotWhileChangingClothes)
     EXPECT_EQ(Eval("kvn.player.set_disguise(" + Ref(guard) + ")"), "false");
     m_pPlayer->m_bChangingClothes = false;
     EXPECT_EQ(Eval("kvn.player.set_disguise(" + Ref(guard) + ")"), "true");
+    EXPECT_EQ(m_pPlayer->m_pCurrentOutfit, guardSuit) << "the donor's outfit";
+    EXPECT_EQ(Eval("kvn.player.set_disguise('chef')"), "true");
+    EXPECT_EQ(m_pPlayer->m_pCurrentOutfit, chef) << "by name, in any case";
+    EXPECT_EQ(Eval("kvn.player.set_disguise(" + Ref(guardSuit) + ")"), "true");
+    EXPECT_EQ(m_pPlayer->m_pCurrentOutfit, guardSuit) << "by the outfit's ref";
 }
 
 TEST_F(ModEquipment, MoneyHealthAndTheInventoryWithItsQueuedGift)
@@ -173,8 +179,12 @@ TEST_F(ModEquipment, MoneyHealthAndTheInventoryWithItsQueuedGift)
     EXPECT_EQ(Eval("kvn.player.give_item('')"), "false");
     EXPECT_EQ(Eval("kvn.player.give_item('KEYCARD')"), "true");
     EXPECT_EQ(Eval("#kvn.player.inventory()"), "0") << "given at the next safe point";
-    DebugUiApplyPending();
-    EXPECT_STREQ(DebugUiStatus(), "gave KEYCARD");
+    {
+        hosttest::LogCapture log;
+        DebugUiApplyPending();
+        EXPECT_STREQ(DebugUiStatus(), "gave KEYCARD");
+        EXPECT_EQ(log.Count("debug ui:"), 0) << "logged only while tracing";
+    }
     EXPECT_EQ(Eval("(function() local i = kvn.player.inventory() return #i .. i[1].name end)()"), "1Keycard");
     const std::string held = Eval("kvn.player.inventory()[1].ref");
     ZItem* floor = static_cast<ZItem*>(ModRefToGeom(std::stoll(Eval("kvn.world.spawn_item('Keycard', 0, 0, 0)"))));

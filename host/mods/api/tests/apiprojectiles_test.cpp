@@ -5,11 +5,14 @@
 #include "engine/animphys/impactinfo.h"
 #include "game/actors/tests/tk3actortestsupport.h"
 #include "game/actors/tk3actor.h"
+#include "host/mods/api/apiprojectiles.h"
+#include "host/mods/draw/modprops.h"
 #include "host/mods/lua/luaframe.h"
 #include "host/mods/lua/luaframesteps.h"
 #include "host/mods/lua/luastate.h"
 #include "host/mods/lua/tests/luatestsupport.h"
 
+#include <SDL3/SDL_stdinc.h>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -86,7 +89,10 @@ TEST_F(ModProjectiles, TheThirtyThirdSpawnFailsAndKeepsNoReferenceToItsCallback)
                    " return tostring(ok) .. ' ' .. tostring(next(seen) == nil) end)()"),
               "false true");
     EXPECT_NE(LuaRuntime::Call("p.mod", "kvn.projectiles.spawn({x = 'left'})").find("bad field 'x'"), std::string::npos);
-    EXPECT_NE(LuaRuntime::Call("p.mod", "kvn.projectiles.spawn({vz = 0/0})").find("finite number expected"),
+    EXPECT_NE(LuaRuntime::Call("p.mod", "kvn.projectiles.spawn({vz = 0/0})").find("bad field 'vz' (finite number expected)"),
+              std::string::npos);
+    EXPECT_NE(LuaRuntime::Call("p.mod", "kvn.projectiles.spawn({glb = string.rep('m', 124) .. '.glb'})")
+                  .find("bad field 'glb' (at most 127 characters)"),
               std::string::npos);
     LuaRuntime::Call("p.mod", "kvn.projectiles.clear()");
     for (int i = 0; i < kModProjectiles; ++i)
@@ -142,6 +148,52 @@ TEST_F(ModProjectiles, ACallbackThatClearsLeavesTheSlotAloneThatFrame)
     EXPECT_FALSE(Slot(0).m_bUsed);
 }
 
+TEST_F(ModProjectiles, AModelledOneFliesThroughItsOwnPropAndOverflowingOnesGo)
+{
+    // High above the scene, flying along -x: nothing is in its way but its own prop, once drawn.
+    ASSERT_EQ(LuaRuntime::Call("p.mod", "kvn.projectiles.spawn({glb = 'rock.glb', x = 0, y = 5000, z = -500, vx = -100,"
+                                        " gravity = 0, on_hit = function(h) hits[#hits + 1] = h.name end})"),
+              "");
+    ModLuaProjectilesStep(1.0f);
+    char id[32];
+    ModProjectilePropId(0, id, sizeof(id));
+    SModPropRuntime* prop = nullptr;
+    for (int i = 0; i < ModPropsCount(); ++i)
+        if (SDL_strcmp(ModPropsMutable(i)->m_szId, id) == 0)
+            prop = ModPropsMutable(i);
+    ASSERT_NE(prop, nullptr) << "drawn as its prop";
+    for (int k = 0; k < 3; ++k) {
+        prop->m_afBoundsMin[k] = -20.0f;
+        prop->m_afBoundsMax[k] = 20.0f;
+    }
+    prop->m_bLoaded = 1;
+    ModLuaProjectilesStep(1.0f);
+    EXPECT_FLOAT_EQ(Slot(0).m_fX, -200.0f);
+    EXPECT_FLOAT_EQ(Slot(0).m_fVx, -100.0f);
+    EXPECT_EQ(Eval("#hits"), "0");
+    LuaRuntime::Call("p.mod", "kvn.projectiles.clear()");
+    ModPropsClear();
+
+    // Finite fields whose step leaves the floats: removed, not kept at an infinite place.
+    ASSERT_EQ(LuaRuntime::Call("p.mod", "kvn.projectiles.spawn({y = 5000, vy = 3e38, gravity = 3e38, life = 1e30})"), "");
+    ModLuaProjectilesStep(1.0f);
+    EXPECT_FALSE(Slot(0).m_bUsed);
+}
+
+TEST_F(ModProjectiles, ASpawnFromInsideAnotherSpawnsFieldReadKeepsBothCallbacksReleasable)
+{
+    // Reading the outer options' on_hit spawns an inner projectile; the outer one must not take
+    // (and overwrite) the inner one's slot, whose callback would then never be released.
+    EXPECT_EQ(Eval("(function() local seen = setmetatable({}, {__mode = 'k'}) local inner = function() end"
+                   " seen[inner] = true local done = false"
+                   " local outer = setmetatable({}, {__index = function(_, key) if key == 'on_hit' and not done then"
+                   "   done = true kvn.projectiles.spawn({on_hit = inner}) end end})"
+                   " local made = kvn.projectiles.spawn(outer) inner = nil"
+                   " kvn.projectiles.clear() collectgarbage() collectgarbage()"
+                   " return tostring(made) .. ' ' .. tostring(next(seen) == nil) end)()"),
+              "true true");
+}
+
 TEST_F(ModProjectiles, GhostsPlayLoopStandAndFillTheirSixteenSlots)
 {
     ASSERT_EQ(LuaRuntime::Call("p.mod", "kvn.ghost.play('loop', {{t = 0, x = 0}, {t = 1, x = 100}, {t = 2, x = 0}})"
@@ -172,6 +224,39 @@ TEST_F(ModProjectiles, GhostsPlayLoopStandAndFillTheirSixteenSlots)
     EXPECT_EQ(Eval("kvn.ghost.play('full', {})"), "true");
     EXPECT_NE(LuaRuntime::Call("p.mod", "kvn.ghost.play('x', {{x = 1/0}})").find("finite number expected"),
               std::string::npos);
+}
+
+TEST_F(ModProjectiles, GhostFramesReadThroughMetamethodsStayInTheirBlockAndLongNamesFindTheirGhost)
+{
+    // A frame's __index that turns later entries into frames on its fifth read (a second pass
+    // over the frames would meet them), and options whose read raises once the frames are in.
+    ASSERT_EQ(LuaRuntime::Call("p.mod",
+                               "local frames = {} local reads = 0"
+                               " frames[1] = setmetatable({}, {__index = function()"
+                               "   reads = reads + 1 if reads == 5 then for i = 2, 100 do frames[i] = {} end end end})"
+                               " for i = 2, 100 do frames[i] = false end"
+                               " grown = kvn.ghost.play('grown', frames)"),
+              "");
+    EXPECT_EQ(LuaRuntime::Global("p.mod", "grown"), "true");
+    ASSERT_TRUE(Ghost(0).m_bUsed);
+    EXPECT_EQ(Ghost(0).m_iSamples, 1);
+    EXPECT_NE(LuaRuntime::Call("p.mod", "kvn.ghost.play('opts', {{x = 1}, {x = 2}},"
+                                        " setmetatable({}, {__index = function() error('no options') end}))")
+                  .find("no options"),
+              std::string::npos);
+    EXPECT_FALSE(Ghost(1).m_bUsed) << "a raised read takes no ghost (and leaves no path behind)";
+    EXPECT_NE(LuaRuntime::Call("p.mod", "kvn.ghost.play('nan', {{t = 0}, {t = 0/0}})").find("bad field 't'"),
+              std::string::npos);
+
+    // Names longer than the 47 characters a slot keeps: the same name is the same ghost.
+    const std::string longName(60, 'g');
+    ASSERT_EQ(LuaRuntime::Call("p.mod", "kvn.ghost.play('" + longName + "', {{x = 1}}) kvn.ghost.set_pose('" + longName +
+                                            "', 5, 0, 0) kvn.ghost.play('" + longName + "', {{x = 2}})"),
+              "");
+    EXPECT_TRUE(Ghost(1).m_bUsed);
+    EXPECT_FALSE(Ghost(2).m_bUsed);
+    LuaRuntime::Call("p.mod", "kvn.ghost.remove('" + longName + "')");
+    EXPECT_FALSE(Ghost(1).m_bUsed);
 }
 
 TEST_F(ModProjectiles, RecordingTakesASampleEveryTenthOfASecond)

@@ -96,6 +96,43 @@ TEST_F(LevelMission, LoadsOverTheModsGlobalsAndARestartRemovesOnlyItsListeners)
     EXPECT_EQ(g_ModLua.m_LevelMission.m_iEnvironment, LUA_NOREF);
 }
 
+TEST_F(LevelMission, ARestartRemovesTheMissionsHooksDisablesAndReplacementsButNotTheMods)
+{
+    LuaRuntime lua;
+    ASSERT_TRUE(lua.Mod("lvl.mod",
+                        "kvn.scripts.on_message('M01_ExitPlane', function() return true end)"
+                        " kvn.scripts.disable('KVMOD_GUARD') kvn.scripts.replace('kvmod_walker', {run = function() end})",
+                        {{"mod.json", kLevelManifest},
+                         {"missions/walk.lua", "kvn.mission.define({targets = {}, exit = {}})"
+                                               " kvn.scripts.disable('KVMOD_DOOR')"
+                                               " kvn.scripts.replace('kvmod_door', {run = function() end})"}}));
+    lua.Start();
+    ASSERT_NE(g_ModLua.m_pState, nullptr);
+    const SModScriptHooks& hooks = g_ModLua.m_Scripts;
+    const int listeners = g_ModLua.m_iListenerCount;
+    hosttest::LogCapture log;
+    ModManagerSetActiveCustomLevel("walk");
+    ModLuaLevelMissionEnsure(true);
+    ASSERT_TRUE(g_ModLua.m_LevelMission.m_bLoaded);
+    // define: four listeners and the exit's message hook; then a disable and a replacement.
+    EXPECT_EQ(g_ModLua.m_iListenerCount, listeners + 4);
+    EXPECT_EQ(hooks.m_iMessageHooks, 2);
+    EXPECT_EQ(hooks.m_iDisables, 2);
+    EXPECT_EQ(hooks.m_iReplacements, 2);
+    ModLuaLevelMissionScriptsUnloaded();
+    ModLuaLevelMissionEnsure(false);
+    EXPECT_TRUE(log.Has("mods: level mission missions/walk.lua of 'walk' unloaded (7 registrations removed)"))
+        << log.All();
+    ModLuaLevelMissionUnload();
+    EXPECT_EQ(g_ModLua.m_iListenerCount, listeners);
+    ASSERT_EQ(hooks.m_iMessageHooks, 1);
+    EXPECT_EQ(hooks.m_aMessageHooks[0].m_Callback.m_bLevelMission, 0) << "the mod's own hook stays";
+    ASSERT_EQ(hooks.m_iDisables, 1);
+    EXPECT_STREQ(hooks.m_aDisables[0].m_szClass, "KVMOD_GUARD");
+    ASSERT_EQ(hooks.m_iReplacements, 1);
+    EXPECT_STREQ(hooks.m_aReplacements[0].m_szClass, "kvmod_walker");
+}
+
 TEST_F(LevelMission, AnUnloadInsideACallWaitsForTheNextFrame)
 {
     LuaRuntime lua;
@@ -124,6 +161,31 @@ TEST_F(LevelMission, FailuresAreTheLevelModsReports)
     ModLuaLevelMissionEnsure(true);
     EXPECT_TRUE(g_ModLua.m_LevelMission.m_bLoaded) << "a failed mission counts as loaded";
     EXPECT_TRUE(log.Has("[mod:lvl.mod] level mission: the mission file is missing from the mod")) << log.All();
+}
+
+TEST_F(LevelMission, AMissionThatDoesNotLoadOrRaisesIsReportedAndCountsAsLoaded)
+{
+    LuaRuntime lua;
+    ASSERT_TRUE(lua.Mod("lvl.mod", "",
+                        {{"mod.json",
+                          "{\"id\": \"lvl.mod\", \"name\": \"Level\", \"levels\": [{\"id\": \"bad\", \"title\": \"Bad\","
+                          " \"base_scene\": \"M05/M05_Main\", \"mission\": \"missions/bad.lua\"}, {\"id\": \"raises\","
+                          " \"title\": \"Raises\", \"base_scene\": \"M05/M05_Main\", \"mission\": \"missions/raises.lua\"}]}"},
+                         {"missions/bad.lua", "kvn.on('ping',"},
+                         {"missions/raises.lua", "error('no mission today')"}}));
+    lua.Start();
+    ASSERT_NE(g_ModLua.m_pState, nullptr);
+    for (const char* level : {"bad", "raises"}) {
+        hosttest::LogCapture log;
+        ModManagerSetActiveCustomLevel(level);
+        ModLuaLevelMissionEnsure(true);
+        EXPECT_TRUE(g_ModLua.m_LevelMission.m_bLoaded) << level;
+        const std::string failed =
+            std::string("mods: level mission missions/") + level + ".lua of '" + level + "' failed for scene M05_Main";
+        EXPECT_TRUE(log.Has(failed)) << log.All();
+        EXPECT_EQ(log.Count("[mod:lvl.mod] level mission: "), 1) << log.All();
+        ModLuaLevelMissionUnload();
+    }
 }
 
 TEST_F(LevelMission, TheLibraryIsMergedIntoEveryModsMissionTable)

@@ -146,6 +146,35 @@ function cases.limits()
   check(not ok and message == "a mission has at most 8 objectives", "objectives: " .. tostring(message))
 end
 
+function cases.limit_error_ends_the_start()
+  mock.objects.Plane = 40
+  local names = {}
+  for i = 1, 9 do
+    mock.actor(i, "T" .. i)
+    names[i] = "T" .. i
+  end
+  kvn.mission.define({targets = names, exit = {objects = {"Plane"}}})
+  check(not pcall(mock.fire, "scene_loaded", "M01"), "nine targets raise")
+  local ok, message = pcall(mock.fire, "frame", 0.3)
+  check(ok, "a frame after the failed start: " .. tostring(message))
+  ok, message = pcall(mock.message, "M01_ExitPlane")
+  check(ok, "an exit message after the failed start: " .. tostring(message))
+  check(not mock.has("mission: exit used with 0 of 9 targets down; ignored"), "the failed start is over")
+end
+
+function cases.missions_reach_no_shared_table()
+  local a = twoTargets({exit = false})
+  local b = kvn.mission.define({targets = {"Bravo"}, exit = false})
+  check(getmetatable(a) == false, "the metatable is hidden")
+  check(a.__index == nil and a.__metatable == nil, "no metatable key reads through")
+  check(not pcall(function() a.__index.complete = function() end end), "the methods cannot be reached")
+  a.complete = function() error("patched") end
+  mock.fire("scene_loaded", "M01")
+  mock.kill(12)
+  check(mock.has("mission: mission complete"), "another mission's methods are its own")
+  check(rawget(b, "complete") == nil, "the write stayed on its mission")
+end
+
 function cases.shared_objective()
   mock.actor(1, "A")
   mock.actor(2, "B")
@@ -253,18 +282,20 @@ function cases.protected_time_and_rooms()
   mock.actor(20, "Priest")
   local fired = {}
   kvn.mission.define({targets = {"Alpha"}, fail = {protect = {"priest"}, reason = "He was innocent"},
-    on = {time = {{at = 1, run = function(_, c) fired[#fired + 1] = "t" .. c.time end}},
-          enter_room = {{room = "Chapel", run = function() fired[#fired + 1] = "room" end}}}})
+    on = {time = {{at = 1, run = function(_, c) fired[#fired + 1] = "t" .. c.time end},
+                  function() fired[#fired + 1] = "now" end},
+          enter_room = {function() fired[#fired + 1] = "any room" end,
+                        {room = "Chapel", run = function() fired[#fired + 1] = "room" end}}}})
   mock.fire("scene_loaded", "M01")
   mock.fire("frame", 0.5)
-  check(#fired == 0, "nothing before 1 s")
+  check(table.concat(fired, ",") == "now", "an entry without at fires at once, nothing else before 1 s")
   mock.player.room = "chapel"
   mock.fire("frame", 0.5)
   mock.player.room = "hall"
   mock.fire("frame", 0.5)
   mock.player.room = "Chapel"
   mock.fire("frame", 0.5)
-  check(table.concat(fired, ",") == "t1.0,room", "fired once each: " .. table.concat(fired, ","))
+  check(table.concat(fired, ",") == "now,t1.0,room", "fired once each: " .. table.concat(fired, ","))
   check(mock.has("mission: Vestro entered chapel"), "room line")
   mock.kill(20)
   check(mock.has("mission: Priest was protected") and mock.failed[1] == "He was innocent", "protected death fails")
