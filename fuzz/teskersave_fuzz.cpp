@@ -8,9 +8,12 @@
 // visibility words, and give every action's pool memory back; its movement speed, turn-to-walk
 // angle and ground movement state stay valid and run a frame of the body control. The saved
 // scene holds a fall under way, a guide to a position, a kill line-up half way and a reload
-// behind a human shield: each reads back within its values and runs a frame.
+// behind a human shield: each reads back within its values and runs a frame. The table state
+// (lying on road 2, getting up on road 0) runs on a stand-in table and is told to get up on the
+// second frame.
 #include "engine/foundation/packed.h"
 #include "engine/foundation/poolalloc.h"
+#include "engine/foundation/sharedcom.h"
 #include "engine/foundation/zstream.h"
 #include "fuzz/scenefuzzsupport.h"
 #include "game/player/actions/lnkactionqueue.h"
@@ -197,6 +200,11 @@ void MarkArmedDying(ZTesker3& p)
         pipe->m_eStatus = ZTK3MovementClimbVerticalLine::kLineMountAbove;
         pipe->m_bLedgeDismount = true;
     }
+    // Still lying on the table, not yet seen.
+    if (auto* table = dynamic_cast<ZTK3MovementOnTable*>(p.GetMovement(ZTesker3::kMoveOnTable))) {
+        table->m_iLevelCheck = ZTK3MovementOnTable::kLevelTable;
+        table->m_bGettingUp = table->m_bHumanShieldAfter = table->m_bMadeVisible = false;
+    }
 }
 
 void Check(ZTesker3& p)
@@ -247,9 +255,12 @@ void Check(ZTesker3& p)
     if (auto* ladder = dynamic_cast<ZTK3MovementClimbLadder*>(p.GetMovement(ZTesker3::kMoveLadder));
         ladder && ladder->m_iRungStep != 0 && ladder->m_iRungStep != 1)
         std::abort();
+    // The table's level check is a known one and its progress a fraction.
     if (auto* table = dynamic_cast<ZTK3MovementOnTable*>(p.GetMovement(ZTesker3::kMoveOnTable));
-        table && table->m_iLevelCheck != ZTK3MovementOnTable::kLevelUntested &&
-        table->m_iLevelCheck != ZTK3MovementOnTable::kLevelOther && table->m_iLevelCheck != ZTK3MovementOnTable::kLevelTable)
+        table && ((table->m_iLevelCheck != ZTK3MovementOnTable::kLevelUntested &&
+                   table->m_iLevelCheck != ZTK3MovementOnTable::kLevelOther &&
+                   table->m_iLevelCheck != ZTK3MovementOnTable::kLevelTable) ||
+                  !(table->m_fAnimPrc >= 0.0f && table->m_fAnimPrc <= 1.0f)))
         std::abort();
     // The shield reads back a known sub-state, an ambient progress within its animation and no
     // camera push it did not make itself.
@@ -278,7 +289,14 @@ void Check(ZTesker3& p)
 
 void Run(ZTesker3& p)
 {
+    // The player's own group stands in for the table, so a loaded table state holds him.
+    ZTK3MovementOnTable* table = dynamic_cast<ZTK3MovementOnTable*>(p.GetMovement(ZTesker3::kMoveOnTable));
+    if (g_pEngineData && p.ParentGroup())
+        g_pEngineData->GetSceneCom()->SetVal("M13Table", int(p.ParentGroup()->GetRef()), eCOMTypeGRef);
     for (int frame = 0; frame < 3; ++frame) {
+        // The level lets him get up after his first frame.
+        if (table && frame == 1)
+            table->StartGetUp();
         p.UpdateCurrentLnkAction();
         p.UpdateObjectVisibleFlags();
         p.m_pTimeMultEffect->Update();
@@ -318,6 +336,8 @@ void Run(ZTesker3& p)
     }
     if (ZTK3MovementKillTargetAnimLineup* lineup = p.KillLineup())
         lineup->RemoveControl();
+    if (g_pEngineData)
+        g_pEngineData->GetSceneCom()->SetVal("M13Table", 0, eCOMTypeGRef);
     p.RemoveAllActions();
     p.AbortDeathSequence();
     if (g_pSysInterface) {

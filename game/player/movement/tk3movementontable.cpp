@@ -5,6 +5,7 @@
 
 #include "engine/events/checkvisible.h"
 #include "engine/foundation/strutil.h"
+#include "engine/foundation/zmathvector.h"
 #include "engine/scene/enginedatabase.h"
 #include "engine/scene/geom.h"
 #include "game/player/movement/tk3guideframes.h"
@@ -15,6 +16,7 @@
 #include <SDL3/SDL_log.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace {
@@ -44,10 +46,21 @@ void ZTK3MovementOnTable::LoadSave(ISerializerStream& stream, bool saving)
     stream.Exchange("m_bGettingUp", m_bGettingUp);
     stream.Exchange("m_bMadeVisible", m_bMadeVisible);
     stream.Exchange("m_bHumanShieldAfter", m_bHumanShieldAfter);
-    if (saving || m_iLevelCheck == kLevelUntested || m_iLevelCheck == kLevelOther || m_iLevelCheck == kLevelTable)
+    if (saving)
         return;
-    SDL_Log("movement: table level check %d in the save is unknown; left inactive", int(m_iLevelCheck));
+    m_bWeaponUseTaken = false;
+    const bool knownCheck =
+        m_iLevelCheck == kLevelUntested || m_iLevelCheck == kLevelOther || m_iLevelCheck == kLevelTable;
+    // A progress that never reaches the end would hold him in the getting-up animation for good.
+    const bool progressOk = std::isfinite(m_fAnimPrc) && m_fAnimPrc >= 0.0f && m_fAnimPrc <= 1.0f;
+    if (knownCheck && progressOk)
+        return;
+    if (!knownCheck)
+        SDL_Log("movement: table level check %d in the save is unknown; left inactive", int(m_iLevelCheck));
+    else
+        SDL_Log("movement: table animation progress %g in the save is out of range; left inactive", double(m_fAnimPrc));
     m_iLevelCheck = kLevelOther;
+    m_fAnimPrc = 0.0f;
     m_bGettingUp = m_bMadeVisible = m_bHumanShieldAfter = false;
 }
 
@@ -68,18 +81,44 @@ bool ZTK3MovementOnTable::WantControl(const float*, const float*, const float*)
 {
     if (m_bDone)
         return false;
-    ZTesker3* player = Tesker();
     if (m_iLevelCheck == kLevelUntested) {
         const char* scene = g_pEngineData ? g_pEngineData->GetSceneName() : nullptr;
         m_iLevelCheck = scene && stristr(scene, "M13") ? kLevelTable : kLevelOther;
-        // Without the table he never lies on it: weapon use and being seen stay as they are.
-        if (m_iLevelCheck == kLevelTable && Table() && player) {
-            static_cast<ZTK3WeaponsControl*>(player)->m_lFlags &= static_cast<uint16_t>(~ZTK3WeaponsControl::kWeaponUseEnabled);
-            if (ZCheckVisible* visible = ZCheckVisible::m_pCheckVisible)
-                visible->RemoveSeeableActor(player);
-        }
     }
-    return m_iLevelCheck == kLevelTable && Table() != nullptr;
+    const bool wants = m_iLevelCheck == kLevelTable && Table() != nullptr;
+    // Only while the table wants him (it may appear after the first frame) is he unarmed and
+    // unseen; without the table weapon use and being seen stay as they are. Given back here, not
+    // on losing control: he can be wanted while another state (a fall) keeps control.
+    if (wants && !m_bWeaponUseTaken)
+        TakeWeaponUse();
+    else if (!wants)
+        GiveBackWeaponUse();
+    return wants;
+}
+
+void ZTK3MovementOnTable::TakeWeaponUse()
+{
+    ZTesker3* player = Tesker();
+    if (!player)
+        return;
+    m_bWeaponUseTaken = true;
+    static_cast<ZTK3WeaponsControl*>(player)->m_lFlags &= static_cast<uint16_t>(~ZTK3WeaponsControl::kWeaponUseEnabled);
+    ZCheckVisible* visible = ZCheckVisible::m_pCheckVisible;
+    if (visible && !m_bMadeVisible)
+        visible->RemoveSeeableActor(player);
+}
+
+void ZTK3MovementOnTable::GiveBackWeaponUse()
+{
+    ZTesker3* player = Tesker();
+    if (!m_bWeaponUseTaken || !player)
+        return;
+    m_bWeaponUseTaken = false;
+    static_cast<ZTK3WeaponsControl*>(player)->m_lFlags |= ZTK3WeaponsControl::kWeaponUseEnabled;
+    // Seen again, but he has not stirred: back on the table he is hidden again.
+    ZCheckVisible* visible = ZCheckVisible::m_pCheckVisible;
+    if (visible && !m_bMadeVisible)
+        visible->AddSeeableActor(player, ZCheckVisible::kPlayer);
 }
 
 bool ZTK3MovementOnTable::Move(const float* mat, const float* pos, float* newMat, float* newPos, float* speed)
@@ -99,17 +138,20 @@ bool ZTK3MovementOnTable::Move(const float* mat, const float* pos, float* newMat
     float m[9];
     table->GetRootTM(m, newPos);
     newPos[1] += 100.0f;
-    // Across the table: x and z swapped, the new x turned round.
+    // Across the table: x and z swapped, the new x turned round (rows stored z, y, x).
     for (int i = 0; i < 3; ++i) {
-        newMat[i] = -m[6 + i];
+        newMat[6 + i] = -m[i];
         newMat[3 + i] = m[3 + i];
-        newMat[6 + i] = m[i];
+        newMat[i] = m[6 + i];
     }
     return true;
 }
 
 void ZTK3MovementOnTable::StartGetUp()
 {
+    // Once he is up (or getting up) a further call would restart the ground movement mid-way.
+    if (m_bGettingUp || m_bDone)
+        return;
     m_bGettingUp = true;
     m_bHumanShieldAfter = IsPriestInPositionForHumanShield();
     InitAnimGroundMovement(m_WakeUp.m_pHeader, 0.0f);
@@ -124,14 +166,12 @@ bool ZTK3MovementOnTable::IsPriestInPositionForHumanShield()
     float pm[9], pp[3], m[9], p[3];
     priest->GetRootTM(pm, pp);
     player->GetRootTM(m, p);
-    float local[3], z = 0.0f;
-    for (int r = 0; r < 3; ++r) {
-        local[r] = 0.0f;
-        for (int i = 0; i < 3; ++i)
-            local[r] += m[r * 3 + i] * (pp[i] - p[i]);
-        z += m[6 + r] * pm[6 + r];
-    }
-    return local[2] > -150.0f && local[2] < -60.0f && local[0] > 70.0f && local[0] < 120.0f && z > 0.8f;
+    // The priest's position and his z row (stored first) in the player's frame.
+    const float d[3] = {pp[0] - p[0], pp[1] - p[1], pp[2] - p[2]};
+    float local[3], facing[3];
+    vmtmul(local, d, m);
+    vmtmul(facing, pm, m);
+    return local[2] > -150.0f && local[2] < -60.0f && local[0] > 70.0f && local[0] < 120.0f && facing[2] > 0.8f;
 }
 
 void ZTK3MovementOnTable::MakeVisible(const char* message)
@@ -168,6 +208,7 @@ float ZTK3MovementOnTable::GetActiveAnim(Animation::Header** out, const float*, 
         player->m_bCameraModeSwitchAllowed = true;
         *out = m_DoNothing.m_pHeader;
         // Weapon use was taken away while he lay there; the state is over, so it comes back.
+        m_bWeaponUseTaken = false;
         static_cast<ZTK3WeaponsControl*>(player)->m_lFlags |= ZTK3WeaponsControl::kWeaponUseEnabled;
         if (m_bHumanShieldAfter) {
             MakeVisible(nullptr);

@@ -33,10 +33,15 @@ public:
     bool m_bGettingUp = false;
     bool m_bMadeVisible = false;
     bool m_bHumanShieldAfter = false;
+    // Weapon use is taken away (and he is hidden) while the table wants him; not saved: a loaded
+    // game takes them away again on its first frame on the table.
+    bool m_bWeaponUseTaken = false;
     ZAnimVariationDefs m_WakeUp;
     ZAnimVariationDefs m_DoNothing;
 
 private:
     void MakeVisible(const char* message);
+    void TakeWeaponUse();
+    void GiveBackWeaponUse();
     ZGEOM* Table() const;
 };
