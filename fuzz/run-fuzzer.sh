@@ -13,6 +13,10 @@ dirs=("$corpus")
 [ -n "$seeds" ] && [ -d "$seeds" ] && dirs+=("$seeds")
 limits=(-max_total_time="$seconds")
 [ -n "${KVN_FUZZ_RUNS:-}" ] && limits+=(-runs="$KVN_FUZZ_RUNS")
+# KVN_FUZZ_ENTROPIC=0 (the CTest smoke runs): libFuzzer's entropic schedule keeps a count per
+# feature and input, updated after every run; on a target with many features that bookkeeping
+# took half of the seeds' time. A short run gets more inputs through without it.
+[ -n "${KVN_FUZZ_ENTROPIC:-}" ] && limits+=(-entropic="$KVN_FUZZ_ENTROPIC")
 # libFuzzer ends on -max_total_time only once more whole seconds than asked have passed (a limit
 # of 1 runs for 2 s). A timer writes the stop file when the time is up instead; libFuzzer reads
 # that file between inputs after the seeds, so the seeds still all run and the run then ends
