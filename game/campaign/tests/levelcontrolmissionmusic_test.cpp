@@ -49,7 +49,6 @@ std::string MissionSave(ZTK3LevelControl& level)
     {
         ZPackedOutput writer(out, nullptr, ISerializerStream::TYPE_TAGS, ISerializerStream::CONTENT_SAVEGAME, false);
         writer.Exchange("Object", level);
-        level.LoadSave(writer, true);
         writer.End();
     }
     return out.data;
@@ -60,7 +59,6 @@ bool MissionLoad(ZTK3LevelControl& level, const std::string& bytes)
     ZMemoryInputStream in(bytes.data(), static_cast<unsigned>(bytes.size()));
     ZPackedInput reader(in, nullptr);
     reader.Exchange("Object", level);
-    level.LoadSave(reader, false);
     reader.End();
     return !reader.IsFailed();
 }
@@ -370,7 +368,7 @@ TEST_F(LevelControlMissionMusic, M02APoisonedGlassAnswersHandledAndFalse)
 {
     M02 level;
     level.Init();
-    Player();
+    kvntest::STestTesker* hero = Player();
     auto* bottle = static_cast<ZTK3Item*>(m_pRoot->CreateGeom("Champagne", ZTK3Item::kClass, false));
     auto* glass = static_cast<ZTK3Item*>(m_pRoot->CreateGeom("Glass", ZTK3Item::kClass, false));
     level.m_rChampagneBottle = bottle->GetRef();
@@ -402,6 +400,19 @@ TEST_F(LevelControlMissionMusic, M02APoisonedGlassAnswersHandledAndFalse)
     EXPECT_TRUE(drink->IsAphrodisiac());
     EXPECT_FALSE(level.m_bAphroDrunk);
     EXPECT_EQ(Got("AphroListener", "m02_drinkaphro"), 0);
+
+    // With the bottle in hand a poisoned glass may not be filled, a clean one may.
+    level.m_rAphroDrink = 0;
+    hero->AttachRHandItem(bottle->GetRef());
+    ASSERT_EQ(hero->GetRHandItem(), bottle);
+    ASSERT_TRUE(glass->IsPoisoned());
+    handled = false;
+    EXPECT_FALSE(level.CanTeskerOperateGenericAction(&action, handled));
+    EXPECT_TRUE(handled);
+    ZTK3Item::SetPropertyPoisonInfected(*glass, false);
+    handled = false;
+    EXPECT_TRUE(level.CanTeskerOperateGenericAction(&action, handled));
+    EXPECT_TRUE(handled);
 }
 
 TEST_F(LevelControlMissionMusic, M03OperaCueAndTheAmbassadorsMusicAcrossASave)
