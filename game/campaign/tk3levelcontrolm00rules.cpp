@@ -122,7 +122,7 @@ int ZTK3LevelControlM00::Command(unsigned short msg, void* data)
         ZGEOM* exit = LevelMission::Geom(m_rGateExitPoint);
         if (ZTesker3* player = M00Player(); exit && player) {
             float m[9], p[3];
-            exit->GetRootMatPos(m, p);
+            exit->GetRootTM(m, p);
             player->SetRootTM(m, p);
         }
         return 0;

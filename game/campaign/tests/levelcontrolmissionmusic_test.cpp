@@ -4,6 +4,7 @@
 // a log of every location and stopped callback over locations 0-20 and scripted controller
 // states, compared with a committed golden log. The controller is the real one; its state is
 // set field by field to script each case.
+#include "engine/actors/tests/navtestsupport.h"
 #include "engine/foundation/memorystream.h"
 #include "engine/foundation/packed.h"
 #include "engine/foundation/tests/streamtestsupport.h"
@@ -343,25 +344,61 @@ TEST_F(LevelControlMissionMusic, M02ExitsAndDrinksFollowTheObjectives)
     EXPECT_EQ(level.m_eMissionOutcome, ZTK3LevelControl::kOutcomeCompleted);
 }
 
+// Whether the door route across the two-graph block is open (its exit gate is at 600, 0, 100).
+bool M02JacuzziRouteOpen(PF4RunTime::ZData& data)
+{
+    PF4::ZLocation start = kvntest::NavAt(data, 100, 0, 100), goal = kvntest::NavAt(data, 1100, 0, 100);
+    PF4::ZPath path;
+    PF4::ZPathRequest request;
+    request.m_pStart = &start;
+    request.m_pGoal = &goal;
+    request.m_pResult = &path;
+    request.m_lKeyMask = 0x0004;
+    const bool found = data.FindPath(&request);
+    if (found)
+        data.FreePath(&path);
+    return found;
+}
+
 // The closed exit is not in the save; the saved crash closes it again after a load.
 TEST_F(LevelControlMissionMusic, M02ClosesTheJacuzziExitAgainAfterALoad)
 {
+    PF4::ZInterface* const before = g_pEngineData->m_pPathFinder;
+    ZGEOM* exit = Object(m_pRoot, "JacuzziExit");
+    const float m[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1}, at[3] = {600, 0, 100};
+    exit->SetRootTM(m, at);
+    auto played = kvntest::NavRuntimeOf("twograph");
+    ASSERT_TRUE(M02JacuzziRouteOpen(*played));
+    g_pEngineData->m_pPathFinder = played.get();
     M02 level;
+    level.m_rJacuzziExitPoint = exit->GetRef();
     level.Init();
     level.Command(Msg("M02_JacuzziCrash"), nullptr);
     EXPECT_TRUE(level.m_bJacuzziExitClosed);
+    EXPECT_FALSE(M02JacuzziRouteOpen(*played));
     const std::string bytes = MissionSave(level);
     M02::s_Music_JacuzziCrash = false;
+    // Loaded over fresh navigation, the exit is closed again.
+    auto loaded = kvntest::NavRuntimeOf("twograph");
+    g_pEngineData->m_pPathFinder = loaded.get();
     M02 back;
+    back.m_rJacuzziExitPoint = exit->GetRef();
     ASSERT_TRUE(MissionLoad(back, bytes));
     EXPECT_TRUE(M02::s_Music_JacuzziCrash);
     EXPECT_TRUE(back.m_bJacuzziExitClosed);
+    EXPECT_FALSE(M02JacuzziRouteOpen(*loaded));
     // Without the crash nothing is closed.
+    auto calmData = kvntest::NavRuntimeOf("twograph");
+    g_pEngineData->m_pPathFinder = calmData.get();
     M02 calm;
+    calm.m_rJacuzziExitPoint = exit->GetRef();
     calm.Init();
     M02 calmBack;
+    calmBack.m_rJacuzziExitPoint = exit->GetRef();
     ASSERT_TRUE(MissionLoad(calmBack, MissionSave(calm)));
     EXPECT_FALSE(calmBack.m_bJacuzziExitClosed);
+    EXPECT_TRUE(M02JacuzziRouteOpen(*calmData));
+    g_pEngineData->m_pPathFinder = before;
 }
 
 TEST_F(LevelControlMissionMusic, M02APoisonedGlassAnswersHandledAndFalse)
