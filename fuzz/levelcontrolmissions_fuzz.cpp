@@ -50,7 +50,6 @@ std::string MissionFuzzSave(ZTK3LevelControl& level)
     kvnfuzz::SStringOut out;
     ZPackedOutput writer(out, nullptr, ISerializerStream::TYPE_TAGS, ISerializerStream::CONTENT_SAVEGAME, false);
     writer.Exchange("Object", level);
-    level.LoadSave(writer, true);
     writer.End();
     return out.m_Data;
 }
@@ -100,7 +99,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         ZMemoryInputStream in(bytes.data(), static_cast<unsigned>(bytes.size()));
         ZPackedInput reader(in, nullptr);
         reader.Exchange("Object", *level);
-        level->LoadSave(reader, false);
         reader.End();
     }
     // Whatever was restored stays within its bounds and saves again.

@@ -50,7 +50,6 @@ std::string LevelFuzzSaved(const uint8_t* data, size_t size)
     {
         ZPackedOutput writer(out, nullptr, ISerializerStream::TYPE_TAGS, ISerializerStream::CONTENT_SAVEGAME, false);
         writer.Exchange("Object", level);
-        level.LoadSave(writer, true);
         writer.End();
     }
     std::string bytes = out.m_Data;
@@ -72,7 +71,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         ZMemoryInputStream in(bytes.data(), static_cast<unsigned>(bytes.size()));
         ZPackedInput reader(in, nullptr);
         reader.Exchange("Object", level);
-        level.LoadSave(reader, false);
         reader.End();
     }
     // Whatever was restored stays within the record's bounds and saves again.
@@ -84,7 +82,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     kvnfuzz::SStringOut out;
     ZPackedOutput writer(out, nullptr, ISerializerStream::TYPE_TAGS, ISerializerStream::CONTENT_SAVEGAME, false);
     writer.Exchange("Object", level);
-    level.LoadSave(writer, true);
     writer.End();
     return 0;
 }

@@ -156,9 +156,9 @@ void ZTK3LevelControlM00::LoadSave(ISerializerStream& stream, bool saving)
     stream.Exchange("NumDisplayedTutorials", count);
     if (LevelMission::StreamFailed(stream))
         return;
-    // Every name takes at least a byte of the stream: a count the stream cannot hold is a
-    // damaged image, refused before anything is taken.
-    if (count < 0 || count > (1 << 16)) {
+    // Each name is read with its length and bounded by the stream, so a count beyond what the
+    // stream holds ends at the first name it lacks; nothing is taken then.
+    if (count < 0) {
         SDL_Log("level: a saved tutorial count of %d; the saved game is damaged", int(count));
         LevelMission::StreamDamaged(stream);
         return;
@@ -168,7 +168,7 @@ void ZTK3LevelControlM00::LoadSave(ISerializerStream& stream, bool saving)
     for (int32_t i = 0; i < count && !bad; ++i) {
         zstring name;
         stream.Exchange("str", name);
-        if (LevelMission::StreamFailed(stream) || name.empty() || name.length() > 255) {
+        if (LevelMission::StreamFailed(stream)) {
             bad = true;
             break;
         }
@@ -180,10 +180,6 @@ void ZTK3LevelControlM00::LoadSave(ISerializerStream& stream, bool saving)
     }
     auto* nodes = static_cast<ZPStrHash<int>::SNode*>(names.GetArray());
     if (bad || LevelMission::StreamFailed(stream)) {
-        if (!LevelMission::StreamFailed(stream)) {
-            SDL_Log("level: a saved tutorial name is empty or too long; the saved game is damaged");
-            LevelMission::StreamDamaged(stream);
-        }
         for (unsigned slot = 0; nodes && slot < names.Slots(); ++slot)
             if (names.IsOccupied(slot))
                 delete[] nodes[slot].m_Key;

@@ -73,6 +73,9 @@ public:
     void OnTeskerPickupWeapon(class ZItem* item) override;
     void OnTeskerPickupItem(class ZItem* item) override;
     void OnTeskerDisarmNPC(class ZTK3Actor* actor) override;
+    void OnTeskerPutWeaponRightHandItem(class ZItem* item) override;
+    void OnTeskerPlaceItemToContainer(class ZItemContainer* container, class ZItem* item) override;
+    void OnTeskerRetrieveItemFromContainer(class ZItemContainer* container, class ZItem* item) override;
     void OnTeskerPlacedBomb() override;
     void OnTeskerUseSyringeOnItem(class ZItem* item) override;
     void OnTeskerHideInCloset(class ZGEOM* closet) override;

@@ -104,8 +104,11 @@ void ZTK3LevelControlM00::PsychoBobDown()
 
 int ZTK3LevelControlM00::Command(unsigned short msg, void* data)
 {
-    if (msg == 0)
+    // Before Init the block's ids are 0: no id 0 is one of ours.
+    if (msg == 0) {
+        ZTK3LevelControl::Command(msg, data);
         return 0;
+    }
     STutorialState& s = *m_pTutorialState;
     if (msg == s_msgM00BurnLawyer.Id()) {
         const int32_t now = g_pSysInterface ? g_pSysInterface->m_FrameTime.secs : 0;
@@ -119,7 +122,7 @@ int ZTK3LevelControlM00::Command(unsigned short msg, void* data)
         ZGEOM* exit = LevelMission::Geom(m_rGateExitPoint);
         if (ZTesker3* player = M00Player(); exit && player) {
             float m[9], p[3];
-            exit->GetRootMatPos(m, p);
+            exit->GetRootTM(m, p);
             player->SetRootTM(m, p);
         }
         return 0;
@@ -453,6 +456,38 @@ void ZTK3LevelControlM00::OnTeskerDisarmNPC(ZTK3Actor* actor)
     OnTeskerPickupWeapon(nullptr);
     if (actor && NameHas(LevelMission::ParentName(actor->GetRef()), "PsychoBob"))
         m_pTutorialState->m_bBobArmed = 0;
+}
+
+void ZTK3LevelControlM00::OnTeskerPutWeaponRightHandItem(ZItem* item)
+{
+    auto* pistol = dynamic_cast<ZTK3Item*>(item);
+    if (pistol && pistol->GetTK3ItemType() == 12 && m_pTutorialState->m_bUnarmedAtBob) {
+        Tutorial("12_Climb");
+        Hint("H07_Climb");
+    }
+}
+
+namespace {
+
+// The baking-soda crate of the elevator's floor.
+bool M00IsCrate(ZItemContainer* container)
+{
+    auto* crate = dynamic_cast<ZTK3ItemContainer*>(container);
+    return crate && crate->GetTK3ItemType() == 264;
+}
+
+}  // namespace
+
+void ZTK3LevelControlM00::OnTeskerPlaceItemToContainer(ZItemContainer* container, ZItem* /*item*/)
+{
+    if (M00IsCrate(container) && container->GetItemOwner() == nullptr)
+        Hint("H18_PickupCrate");
+}
+
+void ZTK3LevelControlM00::OnTeskerRetrieveItemFromContainer(ZItemContainer* container, ZItem* /*item*/)
+{
+    if (M00IsCrate(container) && m_bCrateTipEnabled)
+        Hint("H21_GoToTopOfElevator");
 }
 
 void ZTK3LevelControlM00::OnTeskerTakeHumanShield(ZTK3Actor* actor)

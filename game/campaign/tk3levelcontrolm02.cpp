@@ -233,7 +233,7 @@ void ZTK3LevelControlM02::AddJacuzziPathfinderCutout()
     ZGEOM* point = LevelMission::Geom(m_rJacuzziExitPoint);
     if (point && g_pEngineData && g_pEngineData->m_pPathFinder) {
         float m[9], p[3];
-        point->GetRootMatPos(m, p);
+        point->GetRootTM(m, p);
         g_pEngineData->m_pPathFinder->CloseExit(p);
     }
     m_bJacuzziExitClosed = true;
@@ -330,8 +330,8 @@ bool ZTK3LevelControlM02::CanTeskerOperateGenericAction(ZAction* action, bool& h
     if (LevelMission::NameHas(geom->GetName(), "Food_GovenorSonDrink_01")) {
         handled = true;
         float m[9], a[3], b[3];
-        player->GetRootMatPos(m, a);
-        geom->GetRootMatPos(m, b);
+        player->GetRootTM(m, a);
+        geom->GetRootTM(m, b);
         const float dx = a[0] - b[0], dy = a[1] - b[1], dz = a[2] - b[2];
         return std::sqrt(dx * dx + dy * dy + dz * dz) <= 150.0f;
     }

@@ -383,7 +383,6 @@ std::string SaveLevel(ZTK3LevelControl& level)
     {
         ZPackedOutput writer(out, nullptr, ISerializerStream::TYPE_TAGS, ISerializerStream::CONTENT_SAVEGAME, false);
         writer.Exchange("Object", level);
-        level.LoadSave(writer, true);
         int32_t next = 77;
         writer.Exchange("Next", next);
         writer.End();
@@ -397,7 +396,6 @@ int32_t LoadLevel(ZTK3LevelControl& level, const std::string& bytes)
     ZMemoryInputStream in(bytes.data(), static_cast<unsigned>(bytes.size()));
     ZPackedInput reader(in, nullptr);
     reader.Exchange("Object", level);
-    level.LoadSave(reader, false);
     int32_t next = 0;
     reader.Exchange("Next", next);
     reader.End();

@@ -16,11 +16,14 @@
 #include "game/campaign/tk3levelcontrolregistry.h"
 #include "game/gui/hud/osd.h"
 #include "game/player/items/tk3item.h"
+#include "game/player/items/tk3itemcontainer.h"
 #include "host/settings.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -43,8 +46,8 @@ std::string M00Save(ZTK3LevelControl& level)
     kvntest::StringOutput out;
     {
         ZPackedOutput writer(out, nullptr, ISerializerStream::TYPE_TAGS, ISerializerStream::CONTENT_SAVEGAME, false);
+        // The object's exchange runs LoadSave itself, once.
         writer.Exchange("Object", level);
-        level.LoadSave(writer, true);
         writer.End();
     }
     return out.data;
@@ -55,7 +58,6 @@ bool M00Load(ZTK3LevelControl& level, const std::string& bytes)
     ZMemoryInputStream in(bytes.data(), static_cast<unsigned>(bytes.size()));
     ZPackedInput reader(in, nullptr);
     reader.Exchange("Object", level);
-    level.LoadSave(reader, false);
     reader.End();
     return !reader.IsFailed();
 }
@@ -157,10 +159,19 @@ TEST_F(LevelControlM00, ASaveComesBackByteForByteAndTextsStayShown)
     m_pLevel->m_bTargetKilled = true;
     const std::string bytes = M00Save(*m_pLevel);
 
-    // The reserved bytes are zero from construction (the block is saved whole).
+    // The reserved bytes are zero from construction (the block is saved whole), also where the
+    // block's memory held something else before.
+    // (Under the address sanitizer new blocks come filled; elsewhere the block just freed is
+    // the next one of its size.)
+    {
+        void* used = ::operator new(sizeof(M00::STutorialState));
+        std::memset(used, 0xA5, sizeof(M00::STutorialState));
+        ::operator delete(used);
+        M00 made;
+        for (size_t k = 0; k < sizeof(M00::STutorialState); ++k)
+            EXPECT_EQ(reinterpret_cast<const uint8_t*>(made.m_pTutorialState)[k], 0) << k;
+    }
     M00 fresh;
-    for (size_t k = 0; k < sizeof(M00::STutorialState); ++k)
-        EXPECT_EQ(reinterpret_cast<const uint8_t*>(fresh.m_pTutorialState)[k], 0) << k;
     ASSERT_TRUE(M00Load(fresh, bytes));
     EXPECT_EQ(M00Save(fresh), bytes);
     EXPECT_TRUE(fresh.WasShown("05_Crouch"));
@@ -227,8 +238,6 @@ TEST_F(LevelControlM00, ASaveWithACountOrNameTheStreamDoesNotHoldIsRefused)
         {"more names than the stream holds", 3, {"H01_GetToPier", "H07_Climb"}, false},
         {"a count far beyond the stream", 0x7FFFFFFF, {"H01_GetToPier"}, false},
         {"a negative count", -1, {}, false},
-        {"an empty name", 2, {"H01_GetToPier", ""}, false},
-        {"a name longer than any text key", 1, {std::string(300, 'x')}, false},
     };
     for (const SCase& c : cases) {
         M00 level;
@@ -239,6 +248,83 @@ TEST_F(LevelControlM00, ASaveWithACountOrNameTheStreamDoesNotHoldIsRefused)
         EXPECT_EQ(level.WasShown("H01_GetToPier"), c.m_bTaken) << c.m_pWhat;
         if (c.m_bTaken)
             EXPECT_EQ(level.ShownCount(), 2);
+    }
+}
+
+TEST_F(LevelControlM00, WhatATriggerRecordsComesBackFromItsSave)
+{
+    // A marker with nothing after it, and a long name after one: both recorded, both saved.
+    const std::string longName = "Trigger_Tut#" + std::string(300, 'x');
+    for (const char* name : {"Trigger_Tut#", longName.c_str()}) {
+        M00 level;
+        level.m_pGeom = m_pLevel->m_pGeom;
+        level.Init();
+        uint64_t ref = Object(m_pRoot, name)->GetRef();
+        level.Command(Msg("ShowTutorial"), &ref);
+        const char* recorded = std::strstr(name, "Tut#") + 4;
+        ASSERT_TRUE(level.WasShown(recorded)) << name;
+        const std::string bytes = M00Save(level);
+        M00 loaded;
+        ASSERT_TRUE(M00Load(loaded, bytes)) << name;
+        EXPECT_TRUE(loaded.WasShown(recorded)) << name;
+        EXPECT_EQ(M00Save(loaded), bytes) << name;
+    }
+}
+
+TEST_F(LevelControlM00, TheCrateAndPistolHooksShowTheirTexts)
+{
+    auto* pistol = static_cast<ZTK3Item*>(m_pRoot->CreateGeom("Gun_HKusp_01", ZTK3Item::kClass, false));
+    auto* other = static_cast<ZTK3Item*>(m_pRoot->CreateGeom("Gun_Other", ZTK3Item::kClass, false));
+    pistol->OverrideItemType(ETK3ItemType(12));
+    other->OverrideItemType(ETK3ItemType(13));
+    auto* crateKind = static_cast<ZTK3ItemTemplateContainer*>(
+        m_pRoot->CreateGeom("Container_CrateBakingSoda_01", ZTK3ItemTemplateContainer::kClass, false));
+    auto* suitcaseKind = static_cast<ZTK3ItemTemplateContainer*>(
+        m_pRoot->CreateGeom("Container_Suitcase_01", ZTK3ItemTemplateContainer::kClass, false));
+    crateKind->m_eTK3ItemType = ETK3ItemType(264);
+    suitcaseKind->m_eTK3ItemType = ETK3ItemType(263);
+    auto container = [&](ZTK3ItemTemplateContainer* kind, bool owned) {
+        auto* made = static_cast<ZTK3ItemContainer*>(m_pRoot->CreateGeom("Crate", ZTK3ItemContainer::kClass, false));
+        made->m_rTemplate = kind->GetRef();
+        if (owned)
+            made->m_rOwner = Object(m_pRoot, "Holder")->GetRef();
+        return made;
+    };
+    ZTK3ItemContainer* crate = container(crateKind, false);
+    ZTK3ItemContainer* heldCrate = container(crateKind, true);
+    ZTK3ItemContainer* suitcase = container(suitcaseKind, false);
+    ASSERT_EQ(int(crate->GetTK3ItemType()), 264);
+    struct SCase {
+        const char* m_pWhat;
+        std::function<void()> m_Do;
+        std::vector<std::string> m_Lines;
+    } const cases[] = {
+        {"pistol, byte 54 clear", [&] { m_pLevel->OnTeskerPutWeaponRightHandItem(pistol); }, {}},
+        {"another gun, byte 54 set",
+         [&] {
+             m_pLevel->State().m_bUnarmedAtBob = 1;
+             m_pLevel->OnTeskerPutWeaponRightHandItem(other);
+         },
+         {}},
+        {"pistol, byte 54 set", [&] { m_pLevel->OnTeskerPutWeaponRightHandItem(pistol); },
+         {"12_Climb|T|6|s", "M00/Tutorials/H07_Climb|H|6|s"}},
+        {"into a held crate", [&] { m_pLevel->OnTeskerPlaceItemToContainer(heldCrate, pistol); }, {}},
+        {"into a suitcase", [&] { m_pLevel->OnTeskerPlaceItemToContainer(suitcase, pistol); }, {}},
+        {"into the crate", [&] { m_pLevel->OnTeskerPlaceItemToContainer(crate, pistol); }, {"M00/Tutorials/H18_PickupCrate|H|6|s"}},
+        {"out of the crate, tip off", [&] { m_pLevel->OnTeskerRetrieveItemFromContainer(crate, pistol); }, {}},
+        {"out of a suitcase, tip on",
+         [&] {
+             m_pLevel->m_bCrateTipEnabled = true;
+             m_pLevel->OnTeskerRetrieveItemFromContainer(suitcase, pistol);
+         },
+         {}},
+        {"out of the crate, tip on", [&] { m_pLevel->OnTeskerRetrieveItemFromContainer(crate, pistol); },
+         {"M00/Tutorials/H21_GoToTopOfElevator|H|6|s"}},
+    };
+    for (const SCase& c : cases) {
+        m_Hud.m_Lines.clear();
+        c.m_Do();
+        EXPECT_EQ(m_Hud.m_Lines, c.m_Lines) << c.m_pWhat;
     }
 }
 
@@ -378,6 +464,12 @@ TEST_F(LevelControlM00, TheBurnAndTheGateMessagesNeverReachTheBase)
         m_pLevel->Command(Msg(name), &arg);
         EXPECT_EQ(music.m_bInDialog, std::strcmp(name, "m00_knockknock") == 0) << name;
     }
+    // Every other message goes on to the base, id 0 too.
+    music.m_bInDialog = false;
+    music.m_sMsgDialog = 0;
+    int32_t arg = 1;
+    m_pLevel->Command(0, &arg);
+    EXPECT_TRUE(music.m_bInDialog);
 }
 
 }  // namespace

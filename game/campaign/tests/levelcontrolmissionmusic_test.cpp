@@ -4,6 +4,7 @@
 // a log of every location and stopped callback over locations 0-20 and scripted controller
 // states, compared with a committed golden log. The controller is the real one; its state is
 // set field by field to script each case.
+#include "engine/actors/tests/navtestsupport.h"
 #include "engine/foundation/memorystream.h"
 #include "engine/foundation/packed.h"
 #include "engine/foundation/tests/streamtestsupport.h"
@@ -49,7 +50,6 @@ std::string MissionSave(ZTK3LevelControl& level)
     {
         ZPackedOutput writer(out, nullptr, ISerializerStream::TYPE_TAGS, ISerializerStream::CONTENT_SAVEGAME, false);
         writer.Exchange("Object", level);
-        level.LoadSave(writer, true);
         writer.End();
     }
     return out.data;
@@ -60,7 +60,6 @@ bool MissionLoad(ZTK3LevelControl& level, const std::string& bytes)
     ZMemoryInputStream in(bytes.data(), static_cast<unsigned>(bytes.size()));
     ZPackedInput reader(in, nullptr);
     reader.Exchange("Object", level);
-    level.LoadSave(reader, false);
     reader.End();
     return !reader.IsFailed();
 }
@@ -345,32 +344,68 @@ TEST_F(LevelControlMissionMusic, M02ExitsAndDrinksFollowTheObjectives)
     EXPECT_EQ(level.m_eMissionOutcome, ZTK3LevelControl::kOutcomeCompleted);
 }
 
+// Whether the door route across the two-graph block is open (its exit gate is at 600, 0, 100).
+bool M02JacuzziRouteOpen(PF4RunTime::ZData& data)
+{
+    PF4::ZLocation start = kvntest::NavAt(data, 100, 0, 100), goal = kvntest::NavAt(data, 1100, 0, 100);
+    PF4::ZPath path;
+    PF4::ZPathRequest request;
+    request.m_pStart = &start;
+    request.m_pGoal = &goal;
+    request.m_pResult = &path;
+    request.m_lKeyMask = 0x0004;
+    const bool found = data.FindPath(&request);
+    if (found)
+        data.FreePath(&path);
+    return found;
+}
+
 // The closed exit is not in the save; the saved crash closes it again after a load.
 TEST_F(LevelControlMissionMusic, M02ClosesTheJacuzziExitAgainAfterALoad)
 {
+    PF4::ZInterface* const before = g_pEngineData->m_pPathFinder;
+    ZGEOM* exit = Object(m_pRoot, "JacuzziExit");
+    const float m[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1}, at[3] = {600, 0, 100};
+    exit->SetRootTM(m, at);
+    auto played = kvntest::NavRuntimeOf("twograph");
+    ASSERT_TRUE(M02JacuzziRouteOpen(*played));
+    g_pEngineData->m_pPathFinder = played.get();
     M02 level;
+    level.m_rJacuzziExitPoint = exit->GetRef();
     level.Init();
     level.Command(Msg("M02_JacuzziCrash"), nullptr);
     EXPECT_TRUE(level.m_bJacuzziExitClosed);
+    EXPECT_FALSE(M02JacuzziRouteOpen(*played));
     const std::string bytes = MissionSave(level);
     M02::s_Music_JacuzziCrash = false;
+    // Loaded over fresh navigation, the exit is closed again.
+    auto loaded = kvntest::NavRuntimeOf("twograph");
+    g_pEngineData->m_pPathFinder = loaded.get();
     M02 back;
+    back.m_rJacuzziExitPoint = exit->GetRef();
     ASSERT_TRUE(MissionLoad(back, bytes));
     EXPECT_TRUE(M02::s_Music_JacuzziCrash);
     EXPECT_TRUE(back.m_bJacuzziExitClosed);
+    EXPECT_FALSE(M02JacuzziRouteOpen(*loaded));
     // Without the crash nothing is closed.
+    auto calmData = kvntest::NavRuntimeOf("twograph");
+    g_pEngineData->m_pPathFinder = calmData.get();
     M02 calm;
+    calm.m_rJacuzziExitPoint = exit->GetRef();
     calm.Init();
     M02 calmBack;
+    calmBack.m_rJacuzziExitPoint = exit->GetRef();
     ASSERT_TRUE(MissionLoad(calmBack, MissionSave(calm)));
     EXPECT_FALSE(calmBack.m_bJacuzziExitClosed);
+    EXPECT_TRUE(M02JacuzziRouteOpen(*calmData));
+    g_pEngineData->m_pPathFinder = before;
 }
 
 TEST_F(LevelControlMissionMusic, M02APoisonedGlassAnswersHandledAndFalse)
 {
     M02 level;
     level.Init();
-    Player();
+    kvntest::STestTesker* hero = Player();
     auto* bottle = static_cast<ZTK3Item*>(m_pRoot->CreateGeom("Champagne", ZTK3Item::kClass, false));
     auto* glass = static_cast<ZTK3Item*>(m_pRoot->CreateGeom("Glass", ZTK3Item::kClass, false));
     level.m_rChampagneBottle = bottle->GetRef();
@@ -402,6 +437,19 @@ TEST_F(LevelControlMissionMusic, M02APoisonedGlassAnswersHandledAndFalse)
     EXPECT_TRUE(drink->IsAphrodisiac());
     EXPECT_FALSE(level.m_bAphroDrunk);
     EXPECT_EQ(Got("AphroListener", "m02_drinkaphro"), 0);
+
+    // With the bottle in hand a poisoned glass may not be filled, a clean one may.
+    level.m_rAphroDrink = 0;
+    hero->AttachRHandItem(bottle->GetRef());
+    ASSERT_EQ(hero->GetRHandItem(), bottle);
+    ASSERT_TRUE(glass->IsPoisoned());
+    handled = false;
+    EXPECT_FALSE(level.CanTeskerOperateGenericAction(&action, handled));
+    EXPECT_TRUE(handled);
+    ZTK3Item::SetPropertyPoisonInfected(*glass, false);
+    handled = false;
+    EXPECT_TRUE(level.CanTeskerOperateGenericAction(&action, handled));
+    EXPECT_TRUE(handled);
 }
 
 TEST_F(LevelControlMissionMusic, M03OperaCueAndTheAmbassadorsMusicAcrossASave)
