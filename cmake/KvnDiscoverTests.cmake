@@ -16,7 +16,9 @@
 # With -DBATCH=N (N > 1), up to N suites of one folder share one CTest test instead, named by
 # their suites joined with "+" ("<A>.*+<B>.*"): each process start of the sanitized test binary
 # costs about a third of a second, more than most suites take. Suites of files labelled "gpu"
-# and tests in their own process stay alone.
+# share a batch only with each other (their processes also start a Vulkan device, and the leak
+# check at exit symbolizes the driver's leftovers before it suppresses them: about a second a
+# process); tests in their own process stay alone.
 cmake_minimum_required(VERSION 3.25)
 if(NOT DEFINED BATCH OR BATCH STREQUAL "")
   set(BATCH 0)
@@ -151,16 +153,23 @@ macro(kvn_flush_batch)
   set(batch_labels "")
 endmacro()
 
-# A batch takes suites of one folder only: the folders in the order they first appear, each
-# folder's suites in listing order.
+# A batch takes suites of one folder only, and suites of files labelled "gpu" only with each
+# other (so that -L gpu still selects just those): the folders in the order they first appear,
+# each folder's other suites, then its GPU suites, in listing order.
 set(ordered "")
 if(BATCH GREATER 1)
   list(REMOVE_DUPLICATES suite_dirs)
   foreach(dir IN LISTS suite_dirs)
-    foreach(suite_id IN LISTS suites)
-      if(suite_${suite_id}_dir STREQUAL dir)
-        list(APPEND ordered ${suite_id})
-      endif()
+    foreach(gpu IN ITEMS OFF ON)
+      foreach(suite_id IN LISTS suites)
+        set(is_gpu OFF)
+        if("gpu" IN_LIST suite_${suite_id}_labels)
+          set(is_gpu ON)
+        endif()
+        if(suite_${suite_id}_dir STREQUAL dir AND is_gpu STREQUAL gpu)
+          list(APPEND ordered ${suite_id})
+        endif()
+      endforeach()
     endforeach()
   endforeach()
 else()
@@ -171,11 +180,15 @@ foreach(suite_id IN LISTS ordered)
   set(suite "${suite_${suite_id}}")
   if(suite_${suite_id}_shared GREATER 0)
     list(REMOVE_DUPLICATES suite_${suite_id}_labels)
-    if(BATCH GREATER 1 AND NOT "gpu" IN_LIST suite_${suite_id}_labels)
+    if(BATCH GREATER 1)
+      set(key "${suite_${suite_id}_dir}")
+      if("gpu" IN_LIST suite_${suite_id}_labels)
+        string(APPEND key " gpu")
+      endif()
       list(LENGTH batch_names batch_count)
-      if(NOT batch_dir STREQUAL suite_${suite_id}_dir OR batch_count GREATER_EQUAL BATCH)
+      if(NOT batch_dir STREQUAL key OR batch_count GREATER_EQUAL BATCH)
         kvn_flush_batch()
-        set(batch_dir "${suite_${suite_id}_dir}")
+        set(batch_dir "${key}")
       endif()
       list(APPEND batch_names "${suite}.*")
       list(APPEND batch_filters "${suite}.*")

@@ -123,7 +123,7 @@ bool ZTesker3::IsItemActionInFront(ZAction* action, float maxDegrees)
         return false;
     float m[9], p[3], om[9], op[3];
     GetRootMatPos(m, p);
-    owner->GetRootMatPos(om, op);
+    owner->GetRootTM(om, op);
     float facing[3] = {-m[0], 0.0f, -m[2]};
     if (IsFirstPersonCamera() && m_pCameraController) {
         float cm[9], cp[3];
@@ -319,7 +319,7 @@ bool ZTesker3::CanActionKill(ZAction* action)
     if (!owner)
         return false;
     float om[9], op[3], m[9], root[3];
-    owner->GetRootMatPos(om, op);
+    owner->GetRootTM(om, op);
     GetRootCenter(m, root);
     return Distance(op, root) <= 200.0f && IsItemActionInFront(action, 30.0f);
 }
@@ -415,7 +415,7 @@ bool ZTesker3::CanOperateObject(ZAction* action)
         if (type == AT_DRAG && (!owner->IsA<ZTK3Actor>() || (m_lStatus & kStatusDragging)))
             return false;
         float bm[9], body[3];
-        owner->GetRootMatPos(bm, body);
+        owner->GetRootTM(bm, body);
         if (std::fabs(body[1] - root[1]) > 150.0f)
             return false;
         return HorizontalDistance(body, root) < 50.0f || Distance(body, root) <= 120.0f;
@@ -424,7 +424,7 @@ bool ZTesker3::CanOperateObject(ZAction* action)
         if (!owner)
             return false;
         float om[9], op[3];
-        owner->GetRootMatPos(om, op);
+        owner->GetRootTM(om, op);
         return Distance(op, root) <= 200.0f && IsItemActionInFront(action, 90.0f);
     }
     case AT_GENERIC: {
@@ -477,7 +477,7 @@ bool ZTesker3::CanOperateObject(ZAction* action)
         m_pPlaceBombGeom = nullptr;
         if (!owner)
             return false;
-        owner->GetRootMatPos(om, op);
+        owner->GetRootTM(om, op);
         if (Distance(op, root) > 135.0f)
             return false;
         m_pPlaceBombGeom = owner;
@@ -497,7 +497,7 @@ bool ZTesker3::CanOperateObject(ZAction* action)
         float om[9], op[3];
         if (!owner)
             return false;
-        owner->GetRootMatPos(om, op);
+        owner->GetRootTM(om, op);
         if (Distance(op, root) >= 100.0f)
             return false;
         bool handled = false;
@@ -508,14 +508,14 @@ bool ZTesker3::CanOperateObject(ZAction* action)
         float om[9], op[3];
         if (!owner || !IsItemActionInFront(action, 60.0f))
             return false;
-        owner->GetRootMatPos(om, op);
+        owner->GetRootTM(om, op);
         return HorizontalDistance(op, root) <= 100.0f;
     }
     case AT_SURRENDWEAPON: {
         float om[9], op[3], pm[9], pp[3];
         if (!owner)
             return false;
-        owner->GetRootMatPos(om, op);
+        owner->GetRootTM(om, op);
         GetRootMatPos(pm, pp);
         return HorizontalDistance(op, pp) < 200.0f;
     }
@@ -523,7 +523,7 @@ bool ZTesker3::CanOperateObject(ZAction* action)
         float om[9], op[3], pm[9], pp[3];
         if (!owner)
             return false;
-        owner->GetRootMatPos(om, op);
+        owner->GetRootTM(om, op);
         GetRootMatPos(pm, pp);
         return std::fabs(op[1] - pp[1]) <= 150.0f && HorizontalDistance(op, pp) <= 100.0f &&
                IsItemActionInFront(action, 90.0f);

@@ -110,7 +110,7 @@ void ZTK3ActionControl::Update(ZAction* nearest)
     if (m_pNearActor) {
         float pm[9], pp[3], am[9], ap[3];
         p->GetRootMatPos(pm, pp);
-        m_pNearActor->GetRootMatPos(am, ap);
+        m_pNearActor->GetRootTM(am, ap);
         // Both face along their negative z rows.
         const float pf[3] = {-pm[0], -pm[1], -pm[2]}, af[3] = {-am[0], -am[1], -am[2]};
         m_fAngleToActor = AngleFrom(pf, pp, ap);

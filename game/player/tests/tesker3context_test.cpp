@@ -41,9 +41,7 @@ const ZRoutineRegistration<SCtxTestDoor> s_CtxDoor("ZGEOM_CtxTestDoor", "CtxTest
 // Moves the geom itself (not its parent group) to (x, y, z).
 void CtxPlaceAt(ZGEOM* geom, float x, float y, float z)
 {
-    float m[9], p[3];
-    geom->GetRootTM(m, p);
-    const float at[3] = {x, y, z};
+    const float m[9] = {0, 0, 1, 0, 1, 0, 1, 0, 0}, at[3] = {x, y, z};
     geom->SetRootTM(m, at);
     EngineGeomControl.UpdateMovedGeoms();
 }
