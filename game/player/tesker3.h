@@ -312,6 +312,10 @@ public:
     bool StartActionPickLock(ZGEOM* door);
     bool StartActionHumanShield(ZTK3Actor* victim);
     bool StartActionHumanShieldRelease();
+    // Changing clothes: with a body's disguise or a bundle's; both hands emptied first, the
+    // level control hears the disguise used.
+    bool ActionChangeUsingBody(ZTK3TkAs* outfit, ZTK3Actor* body);
+    bool ActionChangeUsingClothbundle(ZTK3ClothBundle* bundle);
     bool StartActionDragBody(ZTK3Actor* body);
     bool StartActionKill(ZAction* action);
     bool StartActionUseSwitch(ZGEOM* sw, ETK3Action kind, bool flag);
@@ -740,10 +744,12 @@ public:
     // Takes the item into the hands (the hand model's use decision until the game's own comes).
     virtual void UseItem(ZItem* item);
     using ZLNKWHANDS::UseItem;
-    // The starters of the carrying and case actions (each runs its game action by id).
+    // The starters of the carrying actions (tesker3carrystarts.cpp): each after the start
+    // prologue, with its item, animation and lift; the case action by id.
     virtual bool StartActionPutDownSuitcase(ZItem* suitcase);
     virtual bool StartActionPickUpBox(ZItem* box);
     virtual bool StartActionBoxFromElevator(ZItem* box, ZGEOM* elevator);
+    bool StartActionBoxToElevator(ZGEOM* elevator);
     virtual bool StartActionPickUpBurgers(ZItem* tray);
     virtual bool StartActionPickupSuitcase(ZItem* suitcase);
     virtual bool StartActionPackUnpackSuitcase(ZTK3ItemContainer* suitcase, ZItem* weapon, bool pack);

@@ -3,6 +3,8 @@
 // fibre-wire, syringe and tripwire-bomb starts still refuse (silently, as starts do).
 #include "game/player/tesker3.h"
 
+#include <SDL3/SDL_log.h>
+
 #include "game/actors/tk3actor.h"
 #include "engine/objects/itemtemplate.h"
 #include "engine/objects/zitem.h"
@@ -62,7 +64,13 @@ Animation::Header* StartAnim(ZTesker3& player, const char* name)
 
 }  // namespace
 
-bool ZTesker3::StartActionPushActor(ZTK3Actor*, bool, int, bool) { return false; }
+// The push, stun and disarm need the close-combat possibility check, which is not built yet.
+bool ZTesker3::StartActionPushActor(ZTK3Actor* actor, bool, int, bool)
+{
+    if (actor)
+        SDL_Log("player: no close-combat check to push an actor with");
+    return false;
+}
 bool ZTesker3::StartActionPlaceTripwireBomb(ZItemWeapon*) { return false; }
 
 bool ZTesker3::StartActionFiberwireSyringe(ZTK3ItemWeapon* weapon, ZTK3Actor* actor)

@@ -10,6 +10,8 @@
 #include "engine/objects/itemweapon.h"
 #include "engine/objects/zitem.h"
 #include "game/actors/tk3actor.h"
+#include "game/actors/tk3tkas.h"
+#include "game/objects/clothbundle.h"
 #include "game/player/actions/lnkactionqueue.h"
 #include "game/player/cameras/tk3camera.h"
 #include "game/player/items/tk3itemtemplateweapon.h"
@@ -556,6 +558,15 @@ void ZTesker3::OperateObject(ZAction* action)
     case AT_ACTIONKILL: StartActionKill(action); return;
     case AT_HIDEBODYTABLE: StartActionHideBodyOnTable(action); return;
     case AT_TKUSEWEAPONSTORAGE: StartActionUseWeaponStorage(action); return;
+    case AT_CLOTHES:
+        if (owner && owner->IsA<ZTK3Actor>()) {
+            auto* body = static_cast<ZTK3Actor*>(owner);
+            ZGEOM* outfit = body->GetTeskerAs() ? ZGEOM::RefToPtr(body->GetTeskerAs()) : nullptr;
+            ActionChangeUsingBody(outfit && outfit->IsA<ZTK3TkAs>() ? static_cast<ZTK3TkAs*>(outfit) : nullptr, body);
+        } else if (owner && owner->IsA<ZTK3ClothBundle>()) {
+            ActionChangeUsingClothbundle(static_cast<ZTK3ClothBundle*>(owner));
+        }
+        return;
     case AT_RELEASE:
         if (m_pGrabbedObject) {
             SGrab record{};

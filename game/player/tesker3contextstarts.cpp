@@ -2,22 +2,26 @@
 // by id. An action the factory cannot make yet is refused with one log line.
 #include "game/player/tesker3.h"
 
+#include "engine/actors/handactions.h"
 #include "engine/events/action.h"
 #include "engine/objects/zitem.h"
 #include "engine/objects/itemtemplate.h"
 #include "game/actors/tk3actor.h"
+#include "game/actors/tk3tkas.h"
+#include "game/campaign/tk3levelcontrol.h"
+#include "game/objects/clothbundle.h"
 #include "game/player/actions/lnkactionqueue.h"
 #include "game/player/actions/teskeractiondropdeadbody.h"
+#include "game/player/actions/teskerbodyactions.h"
 #include "game/player/actions/teskeractionpicklock.h"
 #include "game/player/actions/teskerclosecombatactions.h"
+#include "game/player/tesker3level.h"
 
 #include <SDL3/SDL_log.h>
 
 namespace {
 
 ZMessageResolver s_msgStartCutSequence("CutSequence_StartScene");
-
-constexpr uint32_t kHandSwap = 11;
 
 bool Queue(ZTesker3& hero, uint32_t id, const char* what)
 {
@@ -95,16 +99,82 @@ bool ZTesker3::StartActionHumanShield(ZTK3Actor* victim)
 {
     if (!victim || CurrentLnkActionId() != 0)
         return false;
-    if (m_lStatus & kStatusDragging)
+    // A second pistol is taken down at once; otherwise the hands make way for the grab.
+    ZItem* left = GetLHandItem();
+    if (left && GetItemType(left) == kCustomPistol) {
+        DualWeaponsUnEquipLeft(left, true);
+    } else if (m_lStatus & kStatusDragging) {
         DragBody(nullptr);
-    return Queue(*this, 0x1000000A, "human-shield");
+    } else if (left) {
+        ZItemTemplate* t = left->GetItemTemplate();
+        if (t && t->GetItemSize() == ITEMSIZE_LARGE)
+            SlipLeftHandItem(false);
+        else
+            HideLHItemFast();
+    }
+    auto* grab = ZLnkAction::Create<ZTeskerActionHumanShield>(this, victim);
+    if (!grab)
+        return false;
+    grab->m_pGrabAnim = ZTeskerAction::FindAnim(this, ZTeskerActionHumanShield::kGrabAnim);
+    m_pLastStarted = grab;
+    return RunLnkAction(grab);
 }
 
 bool ZTesker3::StartActionHumanShieldRelease()
 {
     if (CurrentLnkActionId() != 0)
         return false;
-    return Queue(*this, 0x10000012, "human-shield release");
+    ZTK3WeaponsControl::m_lFlags &= uint16_t(~ZTK3WeaponsControl::kHumanShieldAimModeActive);
+    auto* release = ZLnkAction::Create<ZTeskerActionHumanShieldRelease>(this);
+    if (!release)
+        return false;
+    release->m_pReleaseAnim = ZTeskerAction::FindAnim(this, ZTeskerActionHumanShieldRelease::kReleaseAnim);
+    m_pLastStarted = release;
+    return RunLnkAction(release);
+}
+
+namespace {
+
+// Both hands make way for a change of clothes; false when either cannot.
+bool EmptyForClothes(ZTesker3& hero)
+{
+    if (hero.CurrentLnkActionId() != 0)
+        return false;
+    return hero.EmptyRHand(false) && hero.EmptyLHand(false, false);
+}
+
+void RunClothes(ZTesker3& hero, ZTeskerActionChangeClothes* change, unsigned long disguise)
+{
+    change->m_pAnim = ZTeskerAction::FindAnim(&hero, ZTeskerActionChangeClothes::kAnimName);
+    hero.m_pLastStarted = change;
+    if (!hero.RunLnkAction(change))
+        return;
+    if (ZTK3LevelControl* level = TeskerLevelControl())
+        level->DisguiseUsed(disguise);
+}
+
+}  // namespace
+
+bool ZTesker3::ActionChangeUsingBody(ZTK3TkAs* outfit, ZTK3Actor* body)
+{
+    if (!body || !EmptyForClothes(*this))
+        return false;
+    auto* change = ZLnkAction::Create<ZTeskerActionChangeClothesFromBody>(body, outfit);
+    if (!change)
+        return false;
+    RunClothes(*this, change, outfit ? outfit->GetRef() : 0);
+    return m_pLastStarted == change;
+}
+
+bool ZTesker3::ActionChangeUsingClothbundle(ZTK3ClothBundle* bundle)
+{
+    if (!bundle || !EmptyForClothes(*this))
+        return false;
+    auto* change = ZLnkAction::Create<ZTeskerActionChangeClothesFromBundle>(bundle);
+    if (!change)
+        return false;
+    RunClothes(*this, change, bundle->m_rTkAs.m_rRef);
+    return m_pLastStarted == change;
 }
 
 bool ZTesker3::StartActionDragBody(ZTK3Actor* body)

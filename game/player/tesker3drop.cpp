@@ -96,11 +96,6 @@ void ZTesker3::ControlDropBody()
         DragBody(nullptr);
 }
 
-bool ZTesker3::StartActionPutDownBox()
-{
-    return RunGameAction(kDropPutDownBox);
-}
-
 void ZTesker3::SlipRightHandItem(bool flag)
 {
     if (m_bRHandEmptied || !GetRHandItem())

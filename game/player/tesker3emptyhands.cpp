@@ -88,31 +88,6 @@ bool ZTesker3::EmptyBothHands()
     return EmptyLHand(false, false);
 }
 
-bool ZTesker3::StartActionPutDownSuitcase(ZItem* /*suitcase*/)
-{
-    return RunGameAction(kActionPutDownSuitcase);
-}
-
-bool ZTesker3::StartActionPickUpBox(ZItem* /*box*/)
-{
-    return RunGameAction(0x1000003A);
-}
-
-bool ZTesker3::StartActionBoxFromElevator(ZItem* /*box*/, ZGEOM* /*elevator*/)
-{
-    return RunGameAction(0x1000003C);
-}
-
-bool ZTesker3::StartActionPickUpBurgers(ZItem* /*tray*/)
-{
-    return RunGameAction(0x10000041);
-}
-
-bool ZTesker3::StartActionPickupSuitcase(ZItem* /*suitcase*/)
-{
-    return RunGameAction(0x10000038);
-}
-
 bool ZTesker3::StartActionPackUnpackSuitcase(ZTK3ItemContainer* /*suitcase*/, ZItem* /*weapon*/, bool /*pack*/)
 {
     return RunGameAction(0x1000001A);

@@ -76,9 +76,16 @@ bool ZTesker3::StartActionPlaceItemToPos(ZGEOM* host, ZItem* item, bool enablePi
 {
     if (!host || !item)
         return false;
+    // An item in neither hand is drawn into the right one, after the right hand made way.
+    if (item != GetRHandItem() && item != GetLHandItem()) {
+        if (!EmptyRHand(false))
+            return false;
+        QueueHandAction(kHandGetRight, item->GetRef());
+    }
     auto* action = static_cast<ZTeskerActionPlaceItemToPos*>(CreateLnkAction(ZTeskerActionPlaceItemToPos::kId));
     if (!action)
         return false;
+    m_pLastStarted = action;
     action->m_pItem = item;
     action->m_pTarget = host;
     action->m_bEnablePickup = enablePickup;
@@ -87,12 +94,14 @@ bool ZTesker3::StartActionPlaceItemToPos(ZGEOM* host, ZItem* item, bool enablePi
 
 bool ZTesker3::StartActionPlacePlate(ZGEOM* spot)
 {
-    if (!spot || !GetLHandItem())
+    if (!spot || !GetLHandItem() || !StartActionPrologue())
         return false;
     auto* action = ZLnkAction::Create<ZTeskerPutDownBurgers>();
     if (!action)
         return false;
+    action->m_pAnim = ZTeskerAction::FindAnim(this, ZTeskerPutDownBurgers::kAnimName);
     action->m_pSpot = spot;
+    m_pLastStarted = action;
     return RunLnkAction(action);
 }
 
@@ -109,6 +118,7 @@ bool ZTesker3::StartActionUseWeaponStorage(ZAction* action)
     place->m_pTarget = place->m_pFollowUpGeom = storage;
     place->m_bEnablePickup = true;
     place->m_eFollowUp = ZTeskerActionPlaceItemToPos::kFollowUpWeaponStorage;
+    m_pLastStarted = place;
     return RunLnkAction(place);
 }
 

@@ -1,6 +1,7 @@
 #include "game/player/tk3actioncontrol.h"
 
 #include "engine/events/action.h"
+#include "engine/foundation/sysinterface.h"
 #include "engine/foundation/zmathvector.h"
 #include "engine/objects/itemcontainer.h"
 #include "engine/objects/itemweapon.h"

@@ -1,0 +1,315 @@
+// The starts of the body, shield, carrying and placing actions: one row per start with the
+// action it makes, the fields it gives it, what it does with the hands, and its refusals
+// (while another action runs, without its object, and the start prologue's flags).
+#include "game/player/tests/teskertestsupport.h"
+
+#include "engine/actors/handactions.h"
+#include "engine/actors/tests/lnkobjtestsupport.h"
+#include "engine/objects/itemtemplate.h"
+#include "engine/objects/zitem.h"
+#include "engine/scene/messageresolver.h"
+#include "engine/scene/tests/geomtestsupport.h"
+#include "engine/scene/zgroup.h"
+#include "game/actors/actorclassids.h"
+#include "game/actors/tk3actor.h"
+#include "game/actors/tk3tkas.h"
+#include "game/campaign/tk3levelcontrol.h"
+#include "game/objects/clothbundle.h"
+#include "game/objects/objectclassids.h"
+#include "game/player/actions/teskerbodyactions.h"
+#include "game/player/actions/teskercarryactions.h"
+#include "game/player/actions/teskercontaineractions.h"
+#include "game/player/tk3weaponscontrol.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+// A level control that notes the disguises used.
+class SStartsLevel : public ZTK3LevelControl {
+public:
+    void DisguiseUsed(unsigned long ref) override { m_Used.push_back(ref); }
+    std::vector<unsigned long> m_Used;
+};
+
+constexpr uint32_t kStartsBodyPrim = 7;
+constexpr uint32_t kStartsBusyId = 0x7F10;
+
+const char* const kStartsAnims[] = {
+    "/Hero_Generic/PutDown_Suitcase", "/PickPut/PickUp_Suitcase_Ground", "/PickPut/PickUp_Suitcase_From_Right",
+    "/PickPut/PickUp_Box",            "/PickPut/PickUp_Box_75",          "/PickPut/PutDown_Box",
+    "/_Special/Crate_From_Elevator",  "/_Special/Crate_To_Elevator",     "/_Special/Burger_Plate_Up",
+    "/_Special/Burger_Plade_Down",    "/Human_Shield/Grab",              "/Human_Shield/KnockOut",
+    "/Movement/Ambient/ChangeClothes",
+};
+
+class TeskerStarts : public kvntest::TeskerTest {
+protected:
+    void SetUp() override
+    {
+        TeskerTest::SetUp();
+        ZMessageResolver::GetResolvers()->ResolveAll();
+        kvntest::SBonedPrim& body = m_pPrims->m_Prims[kStartsBodyPrim];
+        const float o[3] = {}, pelvis[3] = {0, 90, 0}, head[3] = {0, 160, 0};
+        body.Add(0, 0, "root", o);
+        body.Add(0, 2, "pelvis", pelvis);
+        body.Add(1, 7, "head", head);
+        m_pHero = Hero<kvntest::STestTesker>();
+        ASSERT_NE(m_pHero, nullptr);
+        m_Game.SetPlayer(m_pHero, 0);
+        m_Game.m_pLevelControl = &m_Level;
+        // One animation of its own for every name, so a wrong choice shows.
+        std::vector<kvntest::SAnimEntry> entries;
+        std::vector<std::pair<std::string, int>> names;
+        for (const char* name : kStartsAnims) {
+            kvntest::SAnimEntry e;
+            e.m_iFrames = 20 + int(entries.size());
+            names.emplace_back(name, int(entries.size()));
+            entries.push_back(e);
+        }
+        m_Db.Build(entries);
+        m_Names.Install(m_pHero, names);
+        m_pHero->GetAnims();
+    }
+    void TearDown() override
+    {
+        if (m_pHero && m_pHero->ActionQueue())
+            m_pHero->ActionQueue()->RemoveAllActions();
+        TeskerTest::TearDown();
+        ZItem::NukeIt();
+    }
+    Animation::Header* A(const char* name) { return m_pHero->Anim(name); }
+    ZItem* ItemAt(const char* name, float y, ITEMSIZE size = ITEMSIZE_SMALL)
+    {
+        auto* t = static_cast<ZItemTemplate*>(m_pRoot->CreateGeom(name, ZItemTemplate::m_OldClassInfo.m_lKey, false));
+        t->m_pBaseGeom->MakeInactive();
+        t->SetItemHands(IH_ONEHANDED);
+        t->m_eItemSize = size;
+        ZItem* item = t->CreateItem(m_pRoot, 'ITEM', false, false);
+        float m[9], p[3];
+        item->GetRootTM(m, p);
+        p[0] = 0.0f;
+        p[1] = y;
+        p[2] = -40.0f;
+        item->SetRootTM(m, p);
+        return item;
+    }
+    ZTK3Actor* Actor(const char* name)
+    {
+        auto* actor = Make<ZTK3Actor>(kStartsBodyPrim, name);
+        if (actor)
+            actor->SetActorState(1);
+        return actor;
+    }
+    // The last action the queue holds, or null.
+    ZLnkAction* Last() const
+    {
+        ZLnkActionQueue* q = m_pHero->ActionQueue();
+        return q && q->Count() ? q->Entry(q->Count() - 1) : nullptr;
+    }
+    int Count() const { return m_pHero->ActionQueue() ? m_pHero->ActionQueue()->Count() : 0; }
+    // Another action running: every start that waits for it refuses.
+    void Busy()
+    {
+        auto* busy = ZLnkAction::Create<kvntest::STeskerTestAction>(kStartsBusyId, &m_Log);
+        busy->m_iUpdates = 1000;
+        ASSERT_TRUE(m_pHero->RunLnkAction(busy));
+        m_pHero->ActionQueue()->Update();
+        ASSERT_NE(m_pHero->CurrentLnkActionId(), 0u);
+    }
+
+    kvntest::STestTesker* m_pHero = nullptr;
+    SStartsLevel m_Level;
+    kvntest::SAnimDatabase m_Db;
+    kvntest::SAnimNames m_Names;
+};
+
+TEST_F(TeskerStarts, EachStartMakesItsActionWithItsFieldsAndRefusesAsItsRowSays)
+{
+    ZItem* suitcase = ItemAt("Suitcase", 0.0f);
+    ZItem* lowBox = ItemAt("LowBox", 50.0f);
+    ZItem* highBox = ItemAt("HighBox", 60.0f);
+    ZItem* tray = ItemAt("Tray", 80.0f);
+    ZItem* loose = ItemAt("Loose", 80.0f);
+    ZGROUP* lift = Group(m_pRoot, "Lift");
+    ZGEOM* spot = Object(m_pRoot, "Spot");
+    ZTK3Actor* victim = Actor("victim");
+    ZTK3Actor* body = Actor("body");
+    auto* outfit = static_cast<ZTK3TkAs*>(m_pRoot->CreateGeom("Chef", ActorClassIds::kTK3TkAs, false));
+    auto* bundle = static_cast<ZTK3ClothBundle*>(m_pRoot->CreateGeom("Bundle", ObjectClassIds::kClothBundle, false));
+    ASSERT_TRUE(suitcase && lowBox && highBox && tray && loose && lift && spot && victim && body && outfit && bundle);
+    ZTK3TkAs* bundleOutfit = static_cast<ZTK3TkAs*>(m_pRoot->CreateGeom("Waiter", ActorClassIds::kTK3TkAs, false));
+    bundle->m_rTkAs = ZGEOMREF(bundleOutfit->GetRef());
+
+    struct SRow {
+        const char* what;
+        std::function<void()> prep;           // hands and state before the start
+        std::function<bool()> start;          // the start as its caller makes it
+        std::function<bool()> startWithout;   // the same start without its object (null: none)
+        bool prologue;                        // keeps only the drag bit
+        bool waits;                           // refuses while another action runs
+        const char* made;                     // the action's class name (null: checked by id)
+        std::function<void(ZLnkAction*)> fields;
+    };
+    auto carry = [](ZLnkAction* a) { return static_cast<ZTeskerCarryAction*>(a); };
+    const std::vector<SRow> rows = {
+        {"put down suitcase", [&] { m_pHero->AttachLHandItem(suitcase->GetRef()); },
+         [&] { return m_pHero->StartActionPutDownSuitcase(suitcase); }, nullptr, true, true, "ZTeskerPutDownSuitcase",
+         [&](ZLnkAction* a) { EXPECT_EQ(carry(a)->m_pAnim, A("/Hero_Generic/PutDown_Suitcase")); }},
+        {"pick up suitcase", nullptr, [&] { return m_pHero->StartActionPickupSuitcase(suitcase); },
+         [&] { return m_pHero->StartActionPickupSuitcase(nullptr); }, true, true, "ZTeskerPickupSuitcase",
+         [&](ZLnkAction* a) {
+             auto* pick = static_cast<ZTeskerPickupSuitcase*>(a);
+             EXPECT_EQ(pick->m_pAnim, A("/PickPut/PickUp_Suitcase_Ground"));
+             EXPECT_EQ(pick->m_pAnimB, A("/PickPut/PickUp_Suitcase_From_Right"));
+             EXPECT_EQ(pick->m_pItem, suitcase);
+         }},
+        {"pick up box 60 up", nullptr, [&] { return m_pHero->StartActionPickUpBox(highBox); },
+         [&] { return m_pHero->StartActionPickUpBox(nullptr); }, true, true, "ZTeskerPickupBox",
+         [&](ZLnkAction* a) {
+             EXPECT_EQ(carry(a)->m_pAnim, A("/PickPut/PickUp_Box_75"));
+             EXPECT_EQ(carry(a)->m_pItem, highBox);
+         }},
+        {"pick up box 50 up", nullptr, [&] { return m_pHero->StartActionPickUpBox(lowBox); }, nullptr, true, true,
+         "ZTeskerPickupBox",
+         [&](ZLnkAction* a) {
+             EXPECT_EQ(carry(a)->m_pAnim, A("/PickPut/PickUp_Box"));
+             EXPECT_EQ(carry(a)->m_pItem, lowBox);
+         }},
+        {"put down box", nullptr, [&] { return m_pHero->StartActionPutDownBox(); }, nullptr, true, true,
+         "ZTeskerPutDownBox", [&](ZLnkAction* a) { EXPECT_EQ(carry(a)->m_pAnim, A("/PickPut/PutDown_Box")); }},
+        {"box from lift", nullptr, [&] { return m_pHero->StartActionBoxFromElevator(lowBox, lift); },
+         [&] { return m_pHero->StartActionBoxFromElevator(lowBox, nullptr); }, true, true, "ZTeskerBoxFromElevator",
+         [&](ZLnkAction* a) {
+             auto* from = static_cast<ZTeskerBoxFromElevator*>(a);
+             EXPECT_EQ(from->m_pAnim, A("/_Special/Crate_From_Elevator"));
+             EXPECT_EQ(from->m_pItem, lowBox);
+             EXPECT_EQ(from->m_pElevator, lift);
+         }},
+        {"box to lift", nullptr, [&] { return m_pHero->StartActionBoxToElevator(lift); },
+         [&] { return m_pHero->StartActionBoxToElevator(nullptr); }, true, true, "ZTeskerBoxToElevator",
+         [&](ZLnkAction* a) {
+             auto* to = static_cast<ZTeskerBoxToElevator*>(a);
+             EXPECT_EQ(to->m_pAnim, A("/_Special/Crate_To_Elevator"));
+             EXPECT_EQ(to->m_pElevator, lift);
+         }},
+        {"pick up burgers", nullptr, [&] { return m_pHero->StartActionPickUpBurgers(tray); },
+         [&] { return m_pHero->StartActionPickUpBurgers(nullptr); }, true, true, nullptr,
+         [&](ZLnkAction* a) {
+             EXPECT_EQ(a->m_lActionId, ZTeskerPickupBurgers::kId);
+             EXPECT_EQ(carry(a)->m_pAnim, A("/_Special/Burger_Plate_Up"));
+             EXPECT_EQ(carry(a)->m_pItem, tray);
+         }},
+        {"set burgers on a plate", [&] { m_pHero->AttachLHandItem(tray->GetRef()); },
+         [&] { return m_pHero->StartActionPlacePlate(spot); }, [&] { return m_pHero->StartActionPlacePlate(nullptr); },
+         true, true, nullptr,
+         [&](ZLnkAction* a) {
+             EXPECT_EQ(a->m_lActionId, ZTeskerPutDownBurgers::kId);
+             EXPECT_EQ(carry(a)->m_pAnim, A("/_Special/Burger_Plade_Down"));
+             EXPECT_EQ(static_cast<ZTeskerPutDownBurgers*>(a)->m_pSpot, spot);
+         }},
+        {"place at a spot, item in no hand", nullptr, [&] { return m_pHero->StartActionPlaceItemToPos(spot, loose, true); },
+         [&] { return m_pHero->StartActionPlaceItemToPos(nullptr, loose, true); }, false, false,
+         "ZTeskerActionPlaceItemToPos",
+         [&](ZLnkAction* a) {
+             auto* place = static_cast<ZTeskerActionPlaceItemToPos*>(a);
+             EXPECT_EQ(place->m_pItem, loose);
+             EXPECT_EQ(place->m_pTarget, spot);
+             EXPECT_TRUE(place->m_bEnablePickup);
+             EXPECT_TRUE(m_pHero->CheckActionQueueForId(kHandGetRight)) << "drawn into the right hand first";
+         }},
+        {"human shield, small item in the left hand", [&] { m_pHero->AttachLHandItem(loose->GetRef()); },
+         [&] { return m_pHero->StartActionHumanShield(victim); },
+         [&] { return m_pHero->StartActionHumanShield(nullptr); }, false, true, "ZTeskerActionHumanShield",
+         [&](ZLnkAction* a) {
+             auto* grab = static_cast<ZTeskerActionHumanShield*>(a);
+             EXPECT_EQ(grab->m_pGrabAnim, A("/Human_Shield/Grab"));
+             EXPECT_EQ(grab->Victim(), victim);
+             EXPECT_EQ(grab->m_pPlayer, m_pHero);
+             EXPECT_EQ(m_pHero->GetLHandItem(), nullptr) << "put away at once";
+         }},
+        {"human shield release",
+         [&] {
+             m_pHero->m_pHumanShieldVictim = victim;
+             m_pHero->ZTK3WeaponsControl::m_lFlags |= ZTK3WeaponsControl::kHumanShieldAimModeActive;
+         },
+         [&] { return m_pHero->StartActionHumanShieldRelease(); }, nullptr, false, true,
+         "ZTeskerActionHumanShieldRelease",
+         [&](ZLnkAction* a) {
+             auto* release = static_cast<ZTeskerActionHumanShieldRelease*>(a);
+             EXPECT_EQ(release->m_pReleaseAnim, A("/Human_Shield/KnockOut"));
+             EXPECT_EQ(release->Victim(), victim);
+             EXPECT_EQ(m_pHero->ZTK3WeaponsControl::m_lFlags & ZTK3WeaponsControl::kHumanShieldAimModeActive, 0);
+             m_pHero->m_pHumanShieldVictim = nullptr;
+         }},
+        {"change clothes from a body", nullptr, [&] { return m_pHero->ActionChangeUsingBody(outfit, body); },
+         [&] { return m_pHero->ActionChangeUsingBody(outfit, nullptr); }, false, true,
+         "ZTeskerActionChangeClothesFromBody",
+         [&](ZLnkAction* a) {
+             auto* change = static_cast<ZTeskerActionChangeClothes*>(a);
+             EXPECT_EQ(change->m_pAnim, A("/Movement/Ambient/ChangeClothes"));
+             EXPECT_EQ(change->m_rBody.m_rRef, body->GetRef());
+             EXPECT_EQ(change->m_rDisguise.m_rRef, outfit->GetRef());
+             ASSERT_FALSE(m_Level.m_Used.empty());
+             EXPECT_EQ(m_Level.m_Used.back(), outfit->GetRef());
+         }},
+        {"change clothes from a bundle", nullptr, [&] { return m_pHero->ActionChangeUsingClothbundle(bundle); },
+         [&] { return m_pHero->ActionChangeUsingClothbundle(nullptr); }, false, true,
+         "ZTeskerActionChangeClothesFromBundle",
+         [&](ZLnkAction* a) {
+             auto* change = static_cast<ZTeskerActionChangeClothes*>(a);
+             EXPECT_EQ(change->m_pAnim, A("/Movement/Ambient/ChangeClothes"));
+             EXPECT_EQ(change->m_rBody.m_rRef, bundle->GetRef());
+             EXPECT_EQ(change->m_rBundleDisguise.m_rRef, bundleOutfit->GetRef());
+             ASSERT_FALSE(m_Level.m_Used.empty());
+             EXPECT_EQ(m_Level.m_Used.back(), bundleOutfit->GetRef());
+         }},
+    };
+
+    for (const SRow& row : rows) {
+        SCOPED_TRACE(row.what);
+        m_pHero->ActionQueue()->RemoveAllActions();
+        m_pHero->AttachLHandItem(0);
+        m_pHero->AttachRHandItem(0);
+        m_pHero->m_bLHandEmptied = m_pHero->m_bRHandEmptied = false;
+        m_Level.m_Used.clear();
+        if (row.waits) {
+            Busy();
+            if (row.prep)
+                row.prep();
+            EXPECT_FALSE(row.start()) << "another action runs";
+            EXPECT_EQ(Count(), 1);
+            EXPECT_TRUE(m_Level.m_Used.empty());
+            m_pHero->ActionQueue()->RemoveAllActions();
+        }
+        if (row.startWithout) {
+            EXPECT_FALSE(row.startWithout());
+            EXPECT_EQ(Count(), 0);
+        }
+        if (row.prep)
+            row.prep();
+        m_pHero->m_lStatus = 0x5u;
+        ASSERT_TRUE(row.start());
+        if (row.prologue)
+            EXPECT_EQ(m_pHero->m_lStatus, 0u) << "flags reduced to the drag bit";
+        ZLnkAction* made = Last();
+        ASSERT_NE(made, nullptr);
+        if (row.made)
+            EXPECT_STREQ(made->Name(), row.made);
+        row.fields(made);
+    }
+}
+
+TEST_F(TeskerStarts, APushIsRefusedWithoutTheCloseCombatCheck)
+{
+    ZTK3Actor* target = Actor("target");
+    ASSERT_NE(target, nullptr);
+    EXPECT_FALSE(m_pHero->StartActionPushActor(target, true, 0, false));
+    EXPECT_EQ(Count(), 0);
+}
+
+}  // namespace
