@@ -155,9 +155,11 @@ void ZTK3BriefingDetailButton::SetText()
     ZNavigator::SetText();
 }
 
-void ZTK3BriefingDetailButton::Click(int, int, ZXMLGUISystem*)
+void ZTK3BriefingDetailButton::Click(int event, int subId, ZXMLGUISystem* system)
 {
-    // Select turns the target page's text over; there is no target page element to turn yet.
+    // Opening the target page is the button's own work; turning the page's text over on select
+    // needs the target page element, which is not built yet.
+    ZOpenSubwindow::Click(event, subId, system);
 }
 
 bool ZTK3HintButton::Use()
@@ -195,10 +197,11 @@ void ZTK3HintButton::SetText()
 
 void ZTK3HintButton::Click(int event, int subId, ZXMLGUISystem* system)
 {
-    if (!Selected(*this, event) || m_iHint <= 0) {
-        ZOpenSubwindow::Click(event, subId, system);
+    // The hint page opens first (it asks the player to buy a hint not bought yet); buying then
+    // refreshes it.
+    ZOpenSubwindow::Click(event, subId, system);
+    if (!Selected(*this, event) || m_iHint <= 0)
         return;
-    }
     ZTK3GameData* game = BriefingGame();
     if (!game)
         return;
@@ -244,6 +247,15 @@ void ZTK3NextPrev::EnableButton(bool on)
         m_pButton->Disable();
 }
 
+int ZTK3NextPrev::ClampedPage(int count)
+{
+    const int page = TrainingPageShown(Page(), count);
+    const int clamped = page < 0 ? 0 : page;
+    if (clamped != Page())
+        SetPage(clamped);
+    return clamped;
+}
+
 bool ZTK3NextPrev::ButtonDisabled() const
 {
     return m_pButton ? m_pButton->IsDisabled() : m_bDisable;
@@ -253,11 +265,11 @@ ZGUIElementLink ZTK3TrainingPrev::Setup(const float* position, ZResourceManager*
 {
     ZGUIElementLink link = ZNavigator::Setup(position, resources, parent);
     const int count = MessageCount();
-    const int page = Page();
-    m_iPage = page < count - 1 ? page : count - 1;
-    if (m_iPage < 0)
-        m_iPage = 0;
-    m_iCurrentIdx = int8_t(m_iPage);
+    // A saved page past the messages (an older save, a changed message list) is clamped to the
+    // oldest one and written back, so Next starts from the page shown.
+    const int page = ClampedPage(count);
+    m_iPage = page;
+    m_iCurrentIdx = int8_t(page);
     EnableButton(!(count < 2 || page >= count - 1));
     return link;
 }
@@ -265,7 +277,7 @@ ZGUIElementLink ZTK3TrainingPrev::Setup(const float* position, ZResourceManager*
 ZGUIElementLink ZTK3TrainingNext::Setup(const float* position, ZResourceManager* resources, ZWINGROUP* parent)
 {
     ZGUIElementLink link = ZNavigator::Setup(position, resources, parent);
-    const int page = Page();
+    const int page = ClampedPage(MessageCount());
     EnableButton(page >= 1);
     m_iPage = page;
     m_iCurrentIdx = int8_t(page);

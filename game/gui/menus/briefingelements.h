@@ -60,6 +60,8 @@ public:
     // The game data's training page (0 without the game's data).
     static int Page();
     static void SetPage(int page);
+    // The game data's page held within the count messages, written back when it was not.
+    int ClampedPage(int count);
     void EnableButton(bool on);
     bool ButtonDisabled() const;
 

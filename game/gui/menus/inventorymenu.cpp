@@ -79,8 +79,11 @@ void InventoryItemName(zstring& out, int kind, bool cancel)
 
 ZItem* ZTK3InventoryMenu::LiveCoin(uint32_t ref)
 {
+    // A ref carries no generation: once the coin is deleted its slot may hold another item, which
+    // must not be handed back as a coin.
     ZGEOM* geom = ref ? ZGEOM::RefToPtr(ref) : nullptr;
-    return geom && geom->IsA<ZItem>() ? static_cast<ZItem*>(geom) : nullptr;
+    ZItem* item = geom && geom->IsA<ZItem>() ? static_cast<ZItem*>(geom) : nullptr;
+    return item && ZTK3ItemTool::GetTK3Type(item) == Ring::kCoin ? item : nullptr;
 }
 
 bool ZTK3InventoryMenu::PutBack(ZItem* coin)
@@ -169,7 +172,11 @@ void ZTK3InventoryMenu::UpdateItemInfo()
                 break;
             }
             const char* description = InventoryItemText(front->m_eItemType, "Description");
-            m_Description = *description ? description : InventoryItemText(front->m_eItemType, "Longname");
+            // A shooting weapon without a description shows its rows of figures instead.
+            if (*description)
+                m_Description = description;
+            else if (!ZTK3ItemTool::IsShootingWeapon(ETK3ItemType(front->m_eItemType)))
+                m_Description = InventoryItemText(front->m_eItemType, "Longname");
         }
     }
     for (int i = 0; i < 2; ++i)
@@ -222,10 +229,12 @@ void ZTK3InventoryMenu::CloseInventoryMenu()
 {
     const Ring::sInventoryEntry* front = m_Ring.Front();
     ZTesker3* player = Player();
+    // A cancel request belongs to this closing only, even one with an empty ring.
+    const bool cancelRequested = m_bCancelRequested;
+    m_bCancelRequested = false;
     if (!front)
         return;
-    if (front->m_eEntryKind == Ring::kCancel || m_bCancelRequested) {
-        m_bCancelRequested = false;
+    if (front->m_eEntryKind == Ring::kCancel || cancelRequested) {
         MenuPlaySound(8);
         return;
     }
@@ -265,6 +274,8 @@ void ZTK3InventoryMenu::Holster()
         return;
     if (ZItem* hand = player->GetRHandItem()) {
         m_Ring.m_iRememberedKind = int32_t(ZTK3ItemTool::GetTK3Type(hand));
+        if (ZTK3ItemTool::GetTK3ItemTemplateWeapon(hand))
+            hand->SetState(ITEMSTATE(1), nullptr);  // holstered
         player->UseItem(nullptr);
         return;
     }

@@ -121,7 +121,8 @@ void ZTK3InventoryRing::Build(const SItem* held, const SItem* suitcase, const SI
     }
 
     if (held && held->m_pItem) {
-        if (!Select(held->m_eItemType, 0))
+        // A held item without a kind is found by its entry kind alone.
+        if (held->m_eItemType == 0 || !Select(held->m_eItemType, 0))
             Select(0, kHeld);
     } else if (!Select(m_iRememberedKind, 0)) {
         m_iSelected = 0;

@@ -169,6 +169,40 @@ TEST_F(MenuBriefing, HintsCostMoneyOnceAndShowAfterTheOneBefore)
     EXPECT_STREQ(second.m_Label.c_str(), "Hint 2");
 }
 
+// A top window that notes the sub-windows pushed onto it.
+class SBriefingTopWindow : public IWindowInterface {
+public:
+    void PushSubWindow(const char* name, IGUIElement*, bool, bool) override { m_Pushed.push_back(name ? name : ""); }
+    std::vector<std::string> m_Pushed;
+};
+
+class SBriefingGuiSystem : public ZXMLGUISystem {
+public:
+    IWindowInterface* GetTopWindow() override { return &m_Top; }
+    SBriefingTopWindow m_Top;
+};
+
+TEST_F(MenuBriefing, DetailAndHintButtonsOpenTheirPages)
+{
+    UseBriefingTexts();
+    SBriefingGuiSystem system;
+    ZTK3BriefingDetailButton detail;
+    ASSERT_TRUE(detail.Use());
+    SDL_strlcpy(detail.m_szWindow, "1", sizeof detail.m_szWindow);
+    detail.Click(ZW_SELECT, 0, &system);
+    EXPECT_EQ(system.m_Top.m_Pushed, std::vector<std::string>{"1"});
+
+    // The hint page opens whether the hint is bought then or not.
+    ZTK3HintButton hint;
+    ASSERT_TRUE(hint.Use());
+    SDL_strlcpy(hint.m_szWindow, "Hint1", sizeof hint.m_szWindow);
+    Linking().Active().money = 5000;
+    hint.Click(ZW_SELECT, 0, &system);
+    EXPECT_TRUE(Linking().IsIntelBought(1));
+    hint.Click(ZW_SELECT, 0, &system);
+    EXPECT_EQ(system.m_Top.m_Pushed, (std::vector<std::string>{"1", "Hint1", "Hint1"}));
+}
+
 TEST_F(MenuBriefing, AHintPageShowsItsTextOnlyOnceBought)
 {
     UseTexts("{'AllLevels': {'Interface': {'BuyIntel': {'text': 'Buy it'}}}, "
@@ -259,6 +293,14 @@ TEST_F(MenuBriefing, TrainingArrowsPageThroughTheMessagesAndClampASavedPage)
     prev.Setup(at, nullptr, nullptr);
     EXPECT_EQ(prev.m_iPage, 2);
     EXPECT_TRUE(prev.ButtonDisabled());
+    // Next, set up after Prev as windows do, starts from the same clamped page: one click shows
+    // the next newer message.
+    next.Setup(at, nullptr, nullptr);
+    EXPECT_EQ(m_pGame->m_cTrainingPage, 2);
+    EXPECT_EQ(next.m_iPage, 2);
+    EXPECT_FALSE(next.ButtonDisabled());
+    next.Click(ZW_SELECT, 0, m_pSystem);
+    EXPECT_EQ(m_pGame->m_cTrainingPage, 1);
     EXPECT_EQ(TrainingPageShown(9, 3), 2);
     EXPECT_EQ(TrainingPageShown(-4, 3), 0);
     EXPECT_EQ(TrainingPageShown(0, 0), -1);
@@ -330,11 +372,12 @@ TEST_F(MenuBriefing, TheInventoryIgnoresInputAtFirstAndNamesFallBackToTheLongNam
 {
     const char* wire = ZTK3ItemTool::GetTK3ItemName(ETK3ItemType(ZTK3InventoryRing::kFiberWire));
     const char* glasses = ZTK3ItemTool::GetTK3ItemName(ETK3ItemType(ZTK3InventoryRing::kBinoculars));
-    ASSERT_TRUE(wire && glasses);
+    const char* pistol = ZTK3ItemTool::GetTK3ItemName(ETK3ItemType(2));
+    ASSERT_TRUE(wire && glasses && pistol);
     UseTexts(std::string("{'AllLevels': {'Interface': {'Cancel': {'text': 'Back'}, 'Use': {'text': 'Use'}}, 'Items': {'") +
              wire + "': {'Longname': {'text': 'Fibre wire'}, 'Type': {'text': 'Tool'}}, '" + glasses +
              "': {'Shortname': {'text': 'Glasses'}, 'Longname': {'text': 'Binoculars'}, "
-             "'Description': {'text': 'See far.'}}}}}");
+             "'Description': {'text': 'See far.'}}, '" + pistol + "': {'Longname': {'text': 'Pistol'}}}}}");
     ZTK3InventoryMenu menu;
     ZTK3InventoryRing::SItem items[2];
     items[0].m_pItem = reinterpret_cast<ZItem*>(uintptr_t(0x4000));
@@ -373,6 +416,20 @@ TEST_F(MenuBriefing, TheInventoryIgnoresInputAtFirstAndNamesFallBackToTheLongNam
         EXPECT_STREQ(menu.m_aRows[0].c_str(), "Back");
     }
     menu.m_bActive = false;
+
+    // A shooting weapon without a description shows no Longname in the description.
+    ZTK3InventoryMenu armed;
+    ZTK3InventoryRing::SItem gun;
+    gun.m_pItem = reinterpret_cast<ZItem*>(uintptr_t(0x4080));
+    gun.m_eItemType = 2;
+    gun.m_eRule = ZTK3InventoryRing::kWeapon;
+    armed.m_Ring.Build(nullptr, nullptr, &gun, 1, nullptr);
+    armed.m_Ring.Place();
+    armed.UpdateItemInfo();
+    ASSERT_NE(armed.m_Ring.Front(), nullptr);
+    ASSERT_EQ(armed.m_Ring.Front()->m_eItemType, 2);
+    EXPECT_STREQ(armed.m_aRows[0].c_str(), "Pistol");
+    EXPECT_STREQ(armed.m_Description.c_str(), "");
 }
 
 TEST_F(MenuBriefing, AListBoxOfFiveLinesShowingThreeScrollsTwice)

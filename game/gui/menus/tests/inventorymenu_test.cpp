@@ -9,6 +9,7 @@
 #include "game/objects/inventory.h"
 #include "game/player/items/tk3itemtemplate.h"
 #include "game/player/items/tk3itemtemplateweapon.h"
+#include "game/player/items/tk3itemtool.h"
 #include "game/player/tests/teskertestsupport.h"
 
 #include <gtest/gtest.h>
@@ -72,6 +73,13 @@ protected:
     template <class T>
     ZItem* Carried(const char* kind)
     {
+        ZItem* item = Loose<T>(kind);
+        return item ? m_pHero->AddItemToInventory(item->GetRef()) : nullptr;
+    }
+    // An item lying in the scene, carried by nobody.
+    template <class T>
+    ZItem* Loose(const char* kind)
+    {
         auto* t = static_cast<T*>(m_pRoot->CreateGeom(kind, T::kClass, false));
         t->m_pBaseGeom->MakeInactive();
         t->SetItemHands(IH_ONEHANDED);
@@ -79,8 +87,14 @@ protected:
         auto* state = static_cast<ZItemState*>(model->AddEvent("ItemState"));
         state->m_States.m_lBits = IS_NORMAL | IS_HIDE | IS_SHOW;
         state->Init();
-        ZItem* item = t->CreateItem(m_pRoot, CInventory::kItemTag, false, false);
-        return item ? m_pHero->AddItemToInventory(item->GetRef()) : nullptr;
+        return t->CreateItem(m_pRoot, CInventory::kItemTag, false, false);
+    }
+    bool InInventory(ZItem* item)
+    {
+        for (ETK3ItemType kind : {ETK3ItemType(300), ZTK3ItemTool::GetTK3Type(item)})
+            if (m_pHero->GetItemInInventory(kind) == item)
+                return true;
+        return false;
     }
 
     SInventoryHero* m_pHero = nullptr;
@@ -126,6 +140,12 @@ TEST_F(InventoryMenuTest, TheRingTakesTheHeldPistolAndTheCarriedItemsAndClosingU
     menu.CloseInventoryMenu();
     EXPECT_EQ(m_pHero->m_Used.size(), 2u);
     EXPECT_FALSE(menu.m_bCancelRequested);
+
+    // A cancel request on an empty ring does not outlive that closing.
+    ZTK3InventoryMenu empty;
+    empty.m_bCancelRequested = true;
+    empty.CloseInventoryMenu();
+    EXPECT_FALSE(empty.m_bCancelRequested);
 }
 
 TEST_F(InventoryMenuTest, HolsterPutsAwayAndDrawsTheRememberedKindAgain)
@@ -135,7 +155,10 @@ TEST_F(InventoryMenuTest, HolsterPutsAwayAndDrawsTheRememberedKindAgain)
     ASSERT_TRUE(rifle && wire);
     ZTK3InventoryMenu menu;
     m_pHero->ForceRHandItem(rifle, true);
+    ASSERT_TRUE(rifle->SetState(IS_SHOW, nullptr));
+    ASSERT_EQ(rifle->GetState(), IS_SHOW);
     menu.Holster();
+    EXPECT_EQ(rifle->GetState(), ITEMSTATE(1));  // holstered
     EXPECT_EQ(menu.m_Ring.m_iRememberedKind, 4);
     EXPECT_EQ(m_pHero->m_Used, (std::vector<ZItem*>{nullptr}));
     m_pHero->ForceRHandItem(nullptr, true);
@@ -146,6 +169,23 @@ TEST_F(InventoryMenuTest, HolsterPutsAwayAndDrawsTheRememberedKindAgain)
     menu.Holster();
     EXPECT_EQ(menu.m_Ring.m_iRememberedKind, ZTK3InventoryRing::kFiberWire);
     EXPECT_EQ(m_pHero->m_Used.back(), wire);
+}
+
+TEST_F(InventoryMenuTest, ARememberedCoinWhoseSlotNowHoldsAnotherItemIsNotGivenBack)
+{
+    // A coin ref carries no generation: after the coin is deleted its slot may hold any item.
+    // Here the remembered refs name a loose coin and a loose fibre wire standing in for that.
+    ZItem* coin = Loose<ZTK3ItemTemplate>("Item_Coin_01");
+    ZItem* wire = Loose<ZTK3ItemTemplate>("CC_FiberWire_01");
+    ASSERT_TRUE(coin && wire);
+    ZTK3InventoryMenu menu;
+    menu.m_Ring.m_arCoins[0] = wire->GetRef();
+    menu.m_Ring.m_arCoins[1] = coin->GetRef();
+    menu.m_Ring.m_iCoinIndex = ZTK3InventoryRing::kMaxCoins - 1;
+    menu.AddCoin();
+    EXPECT_FALSE(InInventory(wire));
+    menu.AddCoin();
+    EXPECT_TRUE(InInventory(coin));
 }
 
 }  // namespace

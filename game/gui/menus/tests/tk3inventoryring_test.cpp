@@ -80,6 +80,16 @@ TEST(TK3InventoryRing, APistolInHandLeadsThenCancelWeaponsInOrderAndItemsReverse
     EXPECT_EQ(ring.m_iRememberedKind, kPistol);
     EXPECT_EQ(ring.Entry(0).m_pItem, RingFakeItem(0));
     EXPECT_EQ(ring.Entry(1).m_pItem, nullptr);
+
+    // A held item without a kind is selected as the held entry, not as the first one held in
+    // the inventory.
+    Ring plain;
+    const Ring::SItem unknown = RingItem(4, 0, Ring::kGameItem);
+    const Ring::SItem carried[] = {unknown, RingItem(1, kRifle, Ring::kWeapon)};
+    plain.Build(&unknown, nullptr, carried, 2, nullptr);
+    ASSERT_GE(plain.m_iSelected, 0);
+    EXPECT_EQ(plain.Entry(plain.m_iSelected).m_eEntryKind, Ring::kHeld);
+    EXPECT_EQ(plain.Entry(plain.m_iSelected).m_pItem, RingFakeItem(4));
 }
 
 TEST(TK3InventoryRing, EmptyHandsStartOnTheRememberedKindWithCancelAfterIt)
