@@ -66,6 +66,7 @@ TEST_F(HumanCarSeats, SeatsOutsideZeroToThreeAreRefusedAndACarWithoutAScriptEnds
 {
     ZScriptC* car = NewCar();
     ZScriptC* s = NewDrivenGuard();
+    ZScriptC* r = NewDrivenGuard("Reserver");
     SCarVars before;
     std::memcpy(&before, Car(car), sizeof before);
     for (int32_t seat : {4, -1, 200}) {
@@ -83,6 +84,14 @@ TEST_F(HumanCarSeats, SeatsOutsideZeroToThreeAreRefusedAndACarWithoutAScriptEnds
     Drive(s, Slot(HmEnterCarSeat::kIndex), SHmEnterCarArgs{3, static_cast<uint32_t>(bare->GetRef())});
     for (int n = 0; n < 10 && s->m_pInfo; ++n)
         s->SchedUpdate();
+    EXPECT_FALSE(kvntest::g_BfDriver.m_bDone);
+    EXPECT_EQ(thread->m_tSleep, ZScheduledEvent::kTerminated);
+    EXPECT_EQ(std::memcmp(&before, Car(car), sizeof before), 0);
+    // Reserving on that geom ends the thread as well.
+    thread = r->m_pScheduled;
+    Drive(r, Slot(HmReserveCarSeatAndEnter::kIndex), SHmCarArgs{static_cast<uint32_t>(bare->GetRef()), 9});
+    for (int n = 0; n < 10 && r->m_pInfo; ++n)
+        r->SchedUpdate();
     EXPECT_FALSE(kvntest::g_BfDriver.m_bDone);
     EXPECT_EQ(thread->m_tSleep, ZScheduledEvent::kTerminated);
     EXPECT_EQ(std::memcmp(&before, Car(car), sizeof before), 0);
