@@ -28,7 +28,7 @@ float Alllevels_Human_ReserveCarSeatAndEnter(_ScriptState* ctx)
     KVN_BEGIN(SHmCarArgs, kBfCallee);
     self->m_Locals.m_iResult = -1;
     if (!CarInUse()) {
-        KVN_RETURN();
+        KVN_CHANGE_STATE(ScriptRuntimeRecordsInUse()->m_pTerminate);
     }
     BF_ARGS(SCarReserveArgs) = {-1};
     KVN_ALIEN_CALL(CarScript(self->m_Locals.m_rCar), &CarInUse()->m_ReserveCarSeat);
@@ -49,10 +49,13 @@ float Alllevels_Human_ReserveCarSeatAndEnter(_ScriptState* ctx)
 float Alllevels_Human_EnterCarSeat(_ScriptState* ctx)
 {
     KVN_BEGIN(SHmEnterCarArgs, kBfCallee);
-    if (self->m_Locals.m_iSeat < 0 || self->m_Locals.m_iSeat >= kCarSeats || !CarInUse()) {
+    if (self->m_Locals.m_iSeat < 0 || self->m_Locals.m_iSeat >= kCarSeats) {
         SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, "Scripts: seat %d of a car refused",
                      static_cast<int>(self->m_Locals.m_iSeat));
         KVN_RETURN();
+    }
+    if (!CarInUse()) {
+        KVN_CHANGE_STATE(ScriptRuntimeRecordsInUse()->m_pTerminate);
     }
     KvHold(ctx, true);
     BF_NATIVE(Silevelcontrol__Showonmap)(BfOwnGeom(ctx), 0);

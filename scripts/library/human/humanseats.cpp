@@ -282,7 +282,8 @@ float Alllevels_Human_PlayScaredStandAnimation(_ScriptState* ctx)
     BF_ARGS(SBfAnimArgs) = {1, St().savedAnim_Movement_Ambient_Stand_Scared_2, 0};
     KVN_CALL(*BfSlot<BfPlayAnimationSegmentAndWait>(ctx));
     BfBusy(ctx, true);
-    PcVars(ctx)->m_lPerceptionFlags |= self->m_Locals.m_alWords[0];
+    PcVars(ctx)->m_lPerceptionFlags =
+        (PcVars(ctx)->m_lPerceptionFlags & ~kPcLookAtPerceived) | self->m_Locals.m_alWords[0];
     KVN_RETURN();
     KVN_END();
 }

@@ -25,12 +25,15 @@ bool LineHeard(_ScriptState* ctx)
     return (HmFlags(ctx) & kHmSpeechLineDone) || BfCannotWait(ctx);
 }
 
+// The record's position is read by the caller before anything that may wait.
 void PerceptionToSelf(_ScriptState* ctx, uint32_t body, PerceptionRecord& r)
 {
+    float pos[3] = {r.m_afPosition[0], r.m_afPosition[1], r.m_afPosition[2]};
     r = {};
     r.m_lKind = 11;
     r.m_fDistance = 0.0f;
-    BF_NATIVE(Zgeom__Getposition)(r.m_afPosition, BfOwnGeom(ctx));
+    for (int i = 0; i < 3; ++i)
+        r.m_afPosition[i] = pos[i];
     r.m_rSource = body;
     r.m_lLevel = 3;
     r.m_lSuit = 0;
@@ -235,7 +238,9 @@ float Alllevels_Human_RegisterRadioChannel(_ScriptState* ctx)
     KVN_END();
 }
 
-// Without a channel nothing is said, played or sent.
+// Without a channel nothing is said, played or sent. The payload is the caller's and is sent
+// after the headset animation: the caller keeps it alive across that wait, and a save taken
+// during the wait keeps only the pointer, which means nothing after a load in another run.
 float Alllevels_Human_SendRadioMessage(_ScriptState* ctx)
 {
     KVN_BEGIN(SHmRadioArgs, kBfCallee);
@@ -256,6 +261,7 @@ float Alllevels_Human_SendRadioMessage(_ScriptState* ctx)
 float Alllevels_Human_ReportDeadBody(_ScriptState* ctx)
 {
     KVN_BEGIN(SHmBodyArgs, kBfCallee);
+    BF_NATIVE(Zgeom__Getposition)(self->m_Locals.m_Record.m_afPosition, BfOwnGeom(ctx));
     BF_NATIVE(Ztk3Actor__Registerdeadbody)(BfOwnGeom(ctx), self->m_Locals.m_rBody);
     if (BfSlot<HmSpeakSeeCorpse>(ctx)) {
         BF_ARGS(SHmBodyArgs) = {self->m_Locals.m_rBody, {}};
@@ -270,6 +276,7 @@ float Alllevels_Human_ReportDeadBody(_ScriptState* ctx)
 float Alllevels_Human_ReportCorpseVisible(_ScriptState* ctx)
 {
     KVN_BEGIN(SHmBodyArgs, 0);
+    BF_NATIVE(Zgeom__Getposition)(self->m_Locals.m_Record.m_afPosition, BfOwnGeom(ctx));
     PerceptionToSelf(ctx, self->m_Locals.m_rBody, self->m_Locals.m_Record);
     KVN_RETURN();
     KVN_END();

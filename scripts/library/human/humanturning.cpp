@@ -142,8 +142,11 @@ float Alllevels_Human_DrawWeapon(_ScriptState* ctx)
 float Alllevels_Human_FaceTargetAndSpeak(_ScriptState* ctx)
 {
     KVN_BEGIN(SHmSpeakArgs, kBfCallee);
+    // The angry mood goes through the table, so a subclass's version runs.
+    if (BfSlot<HmSetRandomAngryMood>(ctx)) {
+        KVN_CALL(*BfSlot<HmSetRandomAngryMood>(ctx));
+    }
     BfBusy(ctx, true);
-    Alllevels_Human_SetRandomAngryMood(ctx);
     BF_NATIVE(Ztk3Actor__Disableubholdanims)(BfOwnGeom(ctx));
     BfBusy(ctx, false);
     BF_ARGS(SBfCopyArgs) = {1, 10.0f, self->m_Locals.m_rTarget, 0};

@@ -66,6 +66,7 @@ TEST_F(HumanCarSeats, SeatsOutsideZeroToThreeAreRefusedAndACarWithoutAScriptEnds
 {
     ZScriptC* car = NewCar();
     ZScriptC* s = NewDrivenGuard();
+    ZScriptC* r = NewDrivenGuard("Reserver");
     SCarVars before;
     std::memcpy(&before, Car(car), sizeof before);
     for (int32_t seat : {4, -1, 200}) {
@@ -86,6 +87,43 @@ TEST_F(HumanCarSeats, SeatsOutsideZeroToThreeAreRefusedAndACarWithoutAScriptEnds
     EXPECT_FALSE(kvntest::g_BfDriver.m_bDone);
     EXPECT_EQ(thread->m_tSleep, ZScheduledEvent::kTerminated);
     EXPECT_EQ(std::memcmp(&before, Car(car), sizeof before), 0);
+    // Reserving on that geom ends the thread as well.
+    thread = r->m_pScheduled;
+    Drive(r, Slot(HmReserveCarSeatAndEnter::kIndex), SHmCarArgs{static_cast<uint32_t>(bare->GetRef()), 9});
+    for (int n = 0; n < 10 && r->m_pInfo; ++n)
+        r->SchedUpdate();
+    EXPECT_FALSE(kvntest::g_BfDriver.m_bDone);
+    EXPECT_EQ(thread->m_tSleep, ZScheduledEvent::kTerminated);
+    EXPECT_EQ(std::memcmp(&before, Car(car), sizeof before), 0);
+}
+
+// With no car class in the module at all, reserving or entering ends the calling thread rather
+// than passing for a full car or a refused seat; the car's record stays as it was.
+TEST_F(HumanCarSeats, WithoutACarClassReservingAndEnteringEndTheThread)
+{
+    ZScriptC* car = NewCar();
+    SCarVars before;
+    std::memcpy(&before, Car(car), sizeof before);
+    ZScriptC* const people[2] = {NewDrivenGuard("R"), NewDrivenGuard("E")};
+    SCarRecords* const records = CarInUse();
+    CarUse(nullptr);
+    for (uint32_t slot : {HmReserveCarSeatAndEnter::kIndex, HmEnterCarSeat::kIndex}) {
+        SCOPED_TRACE(slot);
+        ZScriptC* s = people[slot == HmEnterCarSeat::kIndex ? 1 : 0];
+        ZScheduledEvent* thread = s->m_pScheduled;
+        m_pWorld->m_Trace.clear();
+        if (slot == HmEnterCarSeat::kIndex)
+            Drive(s, Slot(slot), SHmEnterCarArgs{0, Root(car)->m_rGeom});
+        else
+            Drive(s, Slot(slot), SHmCarArgs{Root(car)->m_rGeom, 9});
+        for (int n = 0; n < 10 && s->m_pInfo; ++n)
+            s->SchedUpdate();
+        EXPECT_FALSE(kvntest::g_BfDriver.m_bDone);
+        EXPECT_EQ(thread->m_tSleep, ZScheduledEvent::kTerminated);
+        EXPECT_TRUE(Rows({"Silevelcontrol__Showonmap", "Zcar__Attachactortoseat"}).empty());
+        EXPECT_EQ(std::memcmp(&before, Car(car), sizeof before), 0);
+    }
+    CarUse(records);
 }
 
 }  // namespace

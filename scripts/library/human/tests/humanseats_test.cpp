@@ -207,9 +207,34 @@ TEST_F(HumanSeats, TheStandFollowsTheTensionBandsAndTheDuration)
     }
 }
 
-TEST_F(HumanSeats, RadioChatterAndUpperBodyIdlesOverTenThousandPasses)
+// Stands in for the animation wait and sets the look-at bit while the stand plays.
+float SeatsLookAtDuringStand(_ScriptState* ctx)
+{
+    KVN_BEGIN(SBfAnimArgs, 0);
+    PcVars(ctx)->m_lPerceptionFlags |= kPcLookAtPerceived;
+    KVN_RETURN();
+    KVN_END();
+}
+
+// The scared stand puts the look-at bit back to what it was before, whatever the stand did to it.
+TEST_F(HumanSeats, TheScaredStandPutsTheLookAtBitBackAsItWas)
 {
     ZScriptC* s = NewDrivenGuard();
+    Replace(Bf().m_apFunctions[BfPlayAnimationSegmentAndWait::kIndex], &SeatsLookAtDuringStand);
+    for (bool before : {true, false}) {
+        SCOPED_TRACE(before);
+        uint32_t& pf = PcVars(Root(s))->m_lPerceptionFlags;
+        pf = before ? pf | kPcLookAtPerceived : pf & ~kPcLookAtPerceived;
+        ASSERT_TRUE(DriveToEnd(s, Slot(HmPlayScaredStandAnimation::kIndex), SHmAnyArgs{}));
+        EXPECT_EQ((PcVars(Root(s))->m_lPerceptionFlags & kPcLookAtPerceived) != 0, before);
+    }
+}
+
+TEST_F(HumanSeats, RadioChatterAndUpperBodyIdlesOverTenThousandPasses)
+{
+    // Two armed people take turns: the chatter time is one for the whole module, so together
+    // they chatter no more often than one person alone.
+    ZScriptC* const people[2] = {NewDrivenGuard(), NewDrivenGuard("Guard2")};
     PcStatics().m_rTesker = 4242;
     float now = 0.0f;
     m_pWorld->Function("Engine__Gettime", [&](ScriptCall* c) { c->m_fFloatResult = now; });
@@ -221,9 +246,11 @@ TEST_F(HumanSeats, RadioChatterAndUpperBodyIdlesOverTenThousandPasses)
     for (const SCase& c : {SCase{"armed, near", true, 300.0f}, SCase{"armed, far", true, 600.0f},
                            SCase{"unarmed, near", false, 300.0f}}) {
         SCOPED_TRACE(c.m_pWhat);
-        uint32_t& pf = PcVars(Root(s))->m_lPerceptionFlags;
-        pf = c.m_bArmed ? (pf | kPcArmed) : (pf & ~kPcArmed);
-        Flags(s) &= ~kHmWeaponPulled;
+        for (ZScriptC* s : people) {
+            uint32_t& pf = PcVars(Root(s))->m_lPerceptionFlags;
+            pf = c.m_bArmed ? (pf | kPcArmed) : (pf & ~kPcArmed);
+            Flags(s) &= ~kHmWeaponPulled;
+        }
         m_pWorld->Float("Scene__Getdistancebetweenobjects", c.m_fDistance);
         m_pWorld->Lcg("Engine__Random", 156);
         Hm().m_Statics.savedNextRadioChatterTime = 0.0f;
@@ -234,6 +261,7 @@ TEST_F(HumanSeats, RadioChatterAndUpperBodyIdlesOverTenThousandPasses)
         for (int i = 0; i < 10000; ++i) {
             now = 0.1f * static_cast<float>(i + 1);
             const size_t before = m_pWorld->m_Trace.size();
+            ZScriptC* const s = people[i & 1];
             SHmIdleBehaviourLocals locals{};
             BfCallNow(Root(s), &Hm().m_RunIdleBehaviour, locals);
             for (size_t k = before; k < m_pWorld->m_Trace.size(); ++k) {

@@ -156,12 +156,17 @@ TEST_F(HumanSpeech, TheRadioNeedsAChannelAndTheReportsPerceiveTheBody)
 
     // A dead body: registered, spoken of, perceived; a visible corpse only perceived.
     m_pWorld->Float("Engine__Gettime", 61.0f);
+    m_pWorld->Vec3("Zgeom__Getposition", 5.0f, 6.0f, 7.0f);
     for (uint32_t slot : {HmReportDeadBody::kIndex, HmReportCorpseVisible::kIndex}) {
         SCOPED_TRACE(slot);
         m_pWorld->m_Trace.clear();
         ASSERT_TRUE(DriveToEnd(s, Slot(slot), SHmBodyArgs{515, {}}));
         const bool dead = slot == HmReportDeadBody::kIndex;
         EXPECT_EQ(Rows({"Ztk3Actor__Registerdeadbody"}).size(), dead ? 1u : 0u);
+        // The position is read first, before anything that may wait, and is what is sent.
+        const auto order = Rows({"Zgeom__Getposition", "Ztk3Actor__Registerdeadbody", "Ztk3Actor__Playactorspeech"});
+        ASSERT_FALSE(order.empty());
+        EXPECT_EQ(order[0].rfind("Zgeom__Getposition(", 0), 0u) << order[0];
         EXPECT_EQ(Rows({"Ztk3Actor__Playactorspeech"}),
                   dead ? std::vector<std::string>{"Ztk3Actor__Playactorspeech(" + g + ", 18, 0)"}
                        : std::vector<std::string>{});
@@ -170,6 +175,8 @@ TEST_F(HumanSpeech, TheRadioNeedsAChannelAndTheReportsPerceiveTheBody)
         EXPECT_EQ(r.m_lLevel, 3u);
         EXPECT_EQ(r.m_rSource, 515u);
         EXPECT_EQ(r.m_fTime, 61.0f);
+        EXPECT_EQ(r.m_afPosition[0], 5.0f);
+        EXPECT_EQ(r.m_afPosition[2], 7.0f);
         int sent = 0;
         const std::string perception =
             "send SendScriptCommand " + std::to_string(kScriptMsg_perception) + " to " + g + " ";

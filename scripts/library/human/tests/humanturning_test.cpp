@@ -149,6 +149,27 @@ TEST_F(HumanTurning, FaceTargetAndSpeakGradesItsGestureByLevel)
     }
 }
 
+// A subclass's angry mood runs in place of the class's, before the gesture starts.
+float TurningAngryStandIn(_ScriptState* ctx)
+{
+    KVN_BEGIN(KvNoLocals, 0);
+    kvntest::BehaveNoteLine("subclass angry");
+    KVN_RETURN();
+    KVN_END();
+}
+
+TEST_F(HumanTurning, FaceTargetAndSpeakTakesTheAngryMoodFromTheTable)
+{
+    ZScriptC* s = NewDrivenGuard();
+    Replace(Slot(HmSetRandomAngryMood::kIndex), &TurningAngryStandIn);
+    m_pWorld->Float("Zgeom__Getangletoobject", 0.0f);
+    m_pWorld->m_Trace.clear();
+    ASSERT_TRUE(DriveToEnd(s, &Hm().m_FaceTargetAndSpeak, SHmSpeakArgs{-1, 88}));
+    const auto rows = Rows({"subclass", "Ztk3Actor__Disableubholdanims"});
+    EXPECT_EQ(rows, (std::vector<std::string>{"subclass angry", "Ztk3Actor__Disableubholdanims(" + G(s) + ")"}));
+    EXPECT_TRUE(m_pWorld->Lines("Ztk3Actor__Setmood").empty());
+}
+
 TEST_F(HumanTurning, TheHoldAnimationsComeBackWhenTheGestureIsCutShort)
 {
     ZScriptC* s = NewDrivenGuard();
