@@ -85,8 +85,8 @@ int LuaPlayerGetForward(lua_State* L)
         lua_pushnil(L);
         return 1;
     }
-    float matrix[9];
-    player->GetRootMat(matrix);
+    float matrix[9], position[3];
+    player->GetRootMatPos(matrix, position);
     lua_pushnumber(L, matrix[6]);
     lua_pushnumber(L, matrix[7]);
     lua_pushnumber(L, matrix[8]);

@@ -5,6 +5,7 @@
 #include "engine/objects/itemweapon.h"
 #include "engine/objects/zitem.h"
 #include "engine/scene/messageresolver.h"
+#include "engine/scene/zgroup.h"
 #include "game/actors/actorclassids.h"
 #include "game/actors/tests/tk3actortestsupport.h"
 #include "game/actors/tk3actor.h"
@@ -20,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstdio>
 
 #include <memory>
 #include <string>
@@ -195,6 +197,30 @@ TEST_F(ModEquipment, MoneyHealthAndTheInventoryWithItsQueuedGift)
     EXPECT_EQ(Eval("kvn.player.give_item('Saucer')"), "true");
     DebugUiApplyPending();
     EXPECT_STREQ(DebugUiStatus(), "no item template named Saucer in this scene");
+}
+
+TEST_F(ModEquipment, ForwardIsTheRootPoseUnderMovedTurnedParents)
+{
+    // The player turned and away from the origin, inside a group that sits turned inside
+    // another moved, turned group: the forward axis is the x row of the player's root pose.
+    Player();
+    auto* outer = static_cast<ZGROUP*>(m_pRoot->CreateGeom("Outer", ZGROUP::m_OldClassInfo.m_lKey, false));
+    auto* inner = static_cast<ZGROUP*>(outer->CreateGeom("Inner", ZGROUP::m_OldClassInfo.m_lKey, false));
+    const float quarter[9] = {0, 0, -1, 0, 1, 0, 1, 0, 0};
+    const float half[9] = {-1, 0, 0, 0, 1, 0, 0, 0, -1};
+    const float outerPos[3] = {500, 0, -300}, innerPos[3] = {100, 20, 0}, ownPos[3] = {30, 0, 40};
+    outer->SetMatPos(quarter, outerPos);
+    inner->SetMatPos(half, innerPos);
+    ZBaseGeom* before = m_pPlayer->m_pBaseGeom->m_pParent;
+    m_pPlayer->m_pBaseGeom->SetParent(inner->m_pBaseGeom);
+    const float own[9] = {0, 0, 1, 0, 1, 0, -1, 0, 0};
+    m_pPlayer->m_pBaseGeom->SetMatPos(own, ownPos);
+    float m[9], p[3];
+    m_pPlayer->GetRootMatPos(m, p);
+    char want[64];
+    std::snprintf(want, sizeof want, "%.3f %.3f %.3f", m[6], m[7], m[8]);
+    EXPECT_EQ(Eval("string.format('%.3f %.3f %.3f', kvn.player.get_forward())"), want);
+    m_pPlayer->m_pBaseGeom->SetParent(before);
 }
 
 }  // namespace
