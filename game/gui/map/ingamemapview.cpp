@@ -3,6 +3,7 @@
 // and labels, and opening and closing the window.
 #include "game/gui/map/ingamemap.h"
 
+#include "engine/foundation/zmathmatrix.h"
 #include "engine/foundation/sysinterface.h"
 #include "engine/foundation/zhash.h"
 #include "engine/foundation/zstring.h"
@@ -495,6 +496,7 @@ void CIngameMap::UpdateIconPositions(float scale)
         if (const CMapIconDraw::SMatPos* before = held.Get(unsigned(geom->GetRef()))) {
             *slot = *before;
         } else {
+            mreset(slot->m_mMat);  // its own frame, carried to the root
             geom->GetRootMat(slot->m_mMat);
             geom->GetWorldPosition(slot->m_vPos);
         }

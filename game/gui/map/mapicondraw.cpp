@@ -2,6 +2,7 @@
 // one view, the labels, and its saved block.
 #include "game/gui/map/mapicondraw.h"
 
+#include "engine/foundation/zmathmatrix.h"
 #include "engine/foundation/proptemplate.h"
 #include "engine/foundation/reftab.h"
 #include "engine/foundation/serializer.h"
@@ -270,6 +271,7 @@ int CMapIconDraw::DrawIcons(const ZCameraSpace* space, void* drawBuffer, float s
             float drawMat[9];
             if (geom) {
                 float mat[9], pos[3];
+                mreset(mat);  // its own frame, carried to the root
                 geom->GetRootMat(mat);
                 geom->GetWorldPosition(pos);
                 if (def.m_bRotate)

@@ -3,6 +3,7 @@
 // attaching to a guide with an animation.
 #include "game/player/movement/tk3movementguidetools.h"
 
+#include "engine/foundation/zmathmatrix.h"
 #include "engine/foundation/serializer.h"
 #include "engine/scene/gamedata.h"
 #include "game/campaign/tk3gamedata.h"
@@ -116,6 +117,7 @@ bool ZTK3MovementGuideTools::IsPlayerMovingTowardsGuide(const float* point, floa
         ZGEOM* camera = player->GetCamera();
         if (camera) {
             float m[9];
+            mreset(m);  // its own frame, carried to the root
             camera->GetRootMat(m);
             // Rows stored in reverse: the first is z.
             if (m[0] * v[0] + m[1] * v[1] + m[2] * v[2] < kViewCosine)
