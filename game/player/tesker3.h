@@ -298,6 +298,19 @@ public:
     bool CanOperateKeyCardReader(ZGEOM* reader, ZAction* action);
     bool CanActionKill(ZAction* action);
     bool CanHideCloset(ZGEOM* closet);
+    // A dead or knocked-out actor whose drag is offered, no body dragged yet, the ground still.
+    bool CanDragBody(ZGEOM* body);
+    // A downed actor whose clothes are offered, or a cloth bundle, with another disguise.
+    bool CanChangeClothes(ZGEOM* body);
+    // More than 200 above the player in his own frame.
+    bool IsBodyTooHigh(ZGEOM* body);
+    // The body's point within the height and distance limits and not behind a wall.
+    bool IsBodyInReach(ZGEOM* body);
+    // A lid in front of him at arm's height facing him; a lid point within 100 and 45 degrees;
+    // the container's by its state (an opening one by the point).
+    bool CanOperateLid(ZGEOM* lid);
+    bool CanOperateLidAtPoint(ZGEOM* lid);
+    bool CanOperateBodyContainer(ZGEOM* geom);
     bool IsSuitcaseObject(ZItem* item);
     bool IsHideWeaponItemWeapon(ZItem* item);
     bool IsHideWeaponItemContainer(ZGEOM* geom);

@@ -9,8 +9,12 @@
 #include "engine/objects/itemcontainer.h"
 #include "engine/objects/itemweapon.h"
 #include "engine/objects/zitem.h"
+#include "engine/animphys/collisionbase.h"
+#include "engine/animphys/impactinfo.h"
+#include "engine/scene/basegeom.h"
 #include "game/actors/tk3actor.h"
 #include "game/actors/tk3tkas.h"
+#include "game/objects/bodycontainer.h"
 #include "game/objects/clothbundle.h"
 #include "game/player/actions/lnkactionqueue.h"
 #include "game/player/cameras/tk3camera.h"
@@ -412,13 +416,9 @@ bool ZTesker3::CanOperateObject(ZAction* action)
     case AT_DRAG: {
         if (climbing || !owner)
             return false;
-        if (type == AT_DRAG && (!owner->IsA<ZTK3Actor>() || (m_lStatus & kStatusDragging)))
+        if (!(type == AT_DRAG ? CanDragBody(owner) : CanChangeClothes(owner)))
             return false;
-        float bm[9], body[3];
-        owner->GetRootTM(bm, body);
-        if (std::fabs(body[1] - root[1]) > 150.0f)
-            return false;
-        return HorizontalDistance(body, root) < 50.0f || Distance(body, root) <= 120.0f;
+        return IsBodyInReach(owner);
     }
     case AT_DIALOG: {
         if (!owner)
@@ -529,6 +529,16 @@ bool ZTesker3::CanOperateObject(ZAction* action)
                IsItemActionInFront(action, 90.0f);
     }
     case AT_LAST: return GetCombineItemInHands(action) && owner && IsBoxTestInRange(owner, 60.0f);
+    case AT_OPENLID:
+    case AT_CLOSELID:
+    case AT_BODYCONTAINER: return CanOperateBodyContainer(owner);
+    case AT_HIDEBODYTABLE:
+    case AT_CLIMBHATCH:
+    case AT_STRANGELINELEVATOR:
+    case AT_TKUSEWEAPONSTORAGE:
+    case AT_BREAKUTILBOX:
+        // Their own checks (table, hatch, lift, storage, box) are not built yet: never offered.
+        return false;
     default: return true;
     }
 }
@@ -588,4 +598,156 @@ void ZTesker3::OperateObject(ZAction* action)
         return;
     default: return;
     }
+}
+
+// Dragging, clothes and body containers: the body's point (its second bone for an actor), the
+// height and distance limits, the two line tests against the static scene, and the lid.
+namespace {
+
+constexpr int kBodyBone = 2;
+constexpr float kMostAbove = 200.0f;
+
+// Dead or knocked out (actor state 2).
+bool IsDownActor(ZTK3Actor* actor)
+{
+    return actor->IsDead() || actor->GetActorState() == ZActor::ACTORSTATE_UNCONSCIOUS;
+}
+
+// True when the line from `from` to `to` meets nothing of the static scene.
+bool LineIsFree(const float* from, const float* to)
+{
+    ZCollisionBase* collision = ZCollisionBase::s_pCollisionBase;
+    if (!collision)
+        return true;
+    const float dir[3] = {to[0] - from[0], to[1] - from[1], to[2] - from[2]};
+    SExtendedImpactInfo hit;
+    return !collision->CalcLineColi(hit, ZCollisionBase::kAnyTreeType, from, dir, false, ZBaseGeom::kControlColiBits,
+                                    true, false);
+}
+
+}  // namespace
+
+bool ZTesker3::IsBodyTooHigh(ZGEOM* body)
+{
+    float m[9], p[3];
+    body->GetRootTM(m, p);
+    GetLocalPoint(p);
+    return p[1] > kMostAbove;
+}
+
+bool ZTesker3::CanDragBody(ZGEOM* body)
+{
+    if (!body || !body->IsA<ZTK3Actor>())
+        return false;
+    auto* actor = static_cast<ZTK3Actor*>(body);
+    if (!IsDownActor(actor) || !actor->IsDragEnabled())
+        return false;
+    if (GetOwnerMoveSpeed() != 0.0f || m_rDraggedBody || (m_lStatus & kStatusDragging))
+        return false;
+    return !IsBodyTooHigh(body);
+}
+
+bool ZTesker3::CanChangeClothes(ZGEOM* body)
+{
+    if (!body || IsBodyTooHigh(body) || m_rDraggedBody || (m_lStatus & kStatusDragging) || m_bChangingClothes)
+        return false;
+    unsigned long disguise = 0;
+    if (body->IsA<ZTK3Actor>()) {
+        auto* actor = static_cast<ZTK3Actor*>(body);
+        if (!IsDownActor(actor) || !(actor->m_lMFlagsLoadSaveMask & ZTK3Actor::kFlagPickupClothesOffered))
+            return false;
+        disguise = actor->GetTeskerAs();
+    } else if (body->IsA<ZTK3ClothBundle>()) {
+        disguise = static_cast<ZTK3ClothBundle*>(body)->m_rTkAs.m_rRef;
+    } else {
+        return false;
+    }
+    ZGEOM* outfit = disguise ? ZGEOM::RefToPtr(disguise) : nullptr;
+    return outfit && outfit->IsA<ZTK3TkAs>() && outfit != m_pCurrentOutfit;
+}
+
+bool ZTesker3::IsBodyInReach(ZGEOM* body)
+{
+    float bm[9], at[3];
+    if (!body->IsA<ZTK3Actor>() || !static_cast<ZTK3Actor*>(body)->GetBoneMatPos(bm, at, kBodyBone)) {
+        float cen[3];
+        body->GetRootTM(bm, at);
+        body->GetCen(cen);
+        body->Zvmmul(cen);
+        for (int i = 0; i < 3; ++i)
+            at[i] += cen[i];
+    }
+    float pm[9], from[3];
+    GetRootCenter(pm, from);
+    if (std::fabs(at[1] - from[1]) > 150.0f)
+        return false;
+    const float dx = at[0] - from[0], dy = at[1] - from[1], dz = at[2] - from[2];
+    if (std::sqrt(dx * dx + dz * dz) < 50.0f)
+        return true;
+    if (std::sqrt(dx * dx + dy * dy + dz * dz) > 120.0f)
+        return false;
+    if (LineIsFree(from, at))
+        return true;
+    float rm[9], high[3];
+    GetRootTM(rm, high);
+    high[1] += 2.0f * GetCenterHeight() - 20.0f;
+    return LineIsFree(high, at);
+}
+
+bool ZTesker3::CanOperateLid(ZGEOM* lid)
+{
+    if (!lid)
+        return false;
+    float lm[9], lp[3], size[3], cen[3];
+    lid->GetRootTM(lm, lp);
+    lid->GetSize(size);
+    lid->GetCen(cen);
+    cen[1] = 0.0f;
+    lid->Zvmmul(cen);
+    const float height = GetCenterHeight();
+    // The player's root centre, less the centre's offset, in the lid's frame, about the point
+    // (0, centre height, -depth).
+    float pm[9], at[3];
+    GetRootCenter(pm, at);
+    for (int i = 0; i < 3; ++i)
+        at[i] -= cen[i];
+    lid->GetLocalPoint(at);
+    at[1] -= height;
+    at[2] += size[2];
+    if (!(std::fabs(at[0]) < size[0] && std::fabs(at[1]) < height && std::fabs(at[2]) < 40.0f))
+        return false;
+    // The lid faces him: its z row against his facing (his negated z row).
+    float len = std::sqrt(pm[0] * pm[0] + pm[1] * pm[1] + pm[2] * pm[2]);
+    if (!(len > 0.0f))
+        return false;
+    return -(lm[0] * pm[0] + lm[1] * pm[1] + lm[2] * pm[2]) / len > 0.5f;
+}
+
+bool ZTesker3::CanOperateLidAtPoint(ZGEOM* lid)
+{
+    if (!lid)
+        return false;
+    float lm[9], lp[3], pm[9], pp[3];
+    lid->GetRootTM(lm, lp);
+    GetRootCenter(pm, pp);
+    const float d[3] = {lp[0] - pp[0], lp[1] - pp[1], lp[2] - pp[2]};
+    const float dist = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+    if (dist > 100.0f)
+        return false;
+    const float len = std::sqrt(pm[0] * pm[0] + pm[1] * pm[1] + pm[2] * pm[2]);
+    if (!(dist > 0.0f) || !(len > 0.0f))
+        return dist <= 0.0f;
+    const float cosine = -(d[0] * pm[0] + d[1] * pm[1] + d[2] * pm[2]) / (dist * len);
+    return cosine >= 0.70710678f;
+}
+
+bool ZTesker3::CanOperateBodyContainer(ZGEOM* geom)
+{
+    auto* container = geom ? dynamic_cast<CBodyContainer*>(geom->FindEvent("BodyContainer")) : nullptr;
+    if (!container)
+        return false;
+    ZGEOM* lid = container->m_pLid ? container->m_pLid
+                 : container->m_rLid.m_rRef ? ZGEOM::RefToPtr(container->m_rLid.m_rRef)
+                                            : nullptr;
+    return container->m_eState == STATE_OPENING ? CanOperateLidAtPoint(lid) : CanOperateLid(lid);
 }

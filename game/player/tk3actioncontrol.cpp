@@ -9,7 +9,9 @@
 #include "engine/objects/zitem.h"
 #include "engine/scene/geom.h"
 #include "game/actors/tk3actor.h"
+#include "engine/foundation/sysinterface.h"
 #include "game/gui/hud/osd.h"
+#include "game/objects/bodycontainer.h"
 #include "game/objects/doorrecords.h"
 #include "game/objects/keycardreader.h"
 #include "game/player/cameras/tk3camera.h"
@@ -151,6 +153,28 @@ void ZTK3ActionControl::UpdateTeskerActions(ZAction* nearest)
         p->IsHideWeaponItemContainer(owner)) {
         m_eCurrentAction = eActionHideWeapon;
         m_pCurrentGeom = owner;
+    }
+    // Disposing of a dragged body: a body container near, else a railing or a chute ahead (also
+    // looked for while a human shield is held).
+    const bool dragging = (p->m_lStatus & ZPlayer::kStatusDragging) != 0;
+    bool atContainer = false;
+    if (dragging && nearest && nearest->m_eType == AT_BODYCONTAINER && owner) {
+        atContainer = true;
+        auto* container = dynamic_cast<CBodyContainer*>(owner->FindEvent("BodyContainer"));
+        if (container && container->m_eState != STATE_CLOSE && container->m_eState != STATE_CLOSING) {
+            static const int32_t kByMode[3] = {eActionDisposeBody56, eActionDisposeBody55, eActionDisposeBody57};
+            if (container->m_eType >= BC_CRATE && container->m_eType <= BC_GARBAGETRUCK) {
+                m_eCurrentAction = kByMode[container->m_eType];
+                m_pCurrentGeom = owner;
+            }
+        }
+    }
+    if ((dragging && !atContainer) || (!dragging && p->m_pHumanShieldVictim)) {
+        p->CheckDisposeGeoms();
+        if (p->m_RailInfo.pRailGeom && !p->m_pHumanShieldVictim)
+            m_eCurrentAction = eActionThrowOverRail;
+        else if (p->m_pChuteControl)
+            m_eCurrentAction = eActionThrowIntoChute;
     }
     // The keyhole and closet views are left first.
     const int mode = p->CameraMode();

@@ -8,6 +8,8 @@
 #include "engine/scene/tests/geomtestsupport.h"
 #include "game/objects/doorrecords.h"
 #include "game/player/cameras/tk3camera.h"
+#include "game/player/items/tk3itemtemplateweapon.h"
+#include "game/player/items/tk3itemweapon.h"
 #include "game/player/tests/teskertestsupport.h"
 #include "game/player/tk3action.h"
 
@@ -118,7 +120,28 @@ TEST_F(TeskerContext, AScopeOrAShieldLeavesOnlyDoorsAndElevatorButtons)
         action->m_eType = type;
         EXPECT_FALSE(m_pHero->CanOperateObject(action)) << type;
     }
-    action->m_eType = AT_OPERATEDOOR;
+    // Doors and elevator buttons in reach stay offered through the scope, the binoculars, the
+    // forced scope and while a shield is held.
+    ZTK3Actor* victim = Make<ZTK3Actor>(3, "victim");
+    ASSERT_NE(victim, nullptr);
+    float hm[9], hc[3];
+    m_pHero->GetRootCenter(hm, hc);
+    CtxPlaceAt(ZGEOM::RefToPtr(action->m_rTarget.m_rRef), hc[0], hc[1], hc[2] - 40.0f);
+    for (int way = 0; way < 4; ++way) {
+        m_pHero->m_bForcedScopeMode = way == 0;
+        camera.m_eCameraModeStack[0] = way == 1 ? ZTesker3::kCameraModeScope
+                                       : way == 2 ? ZTesker3::kCameraModeBinoculars
+                                                  : 0;
+        m_pHero->m_pHumanShieldVictim = way == 3 ? victim : nullptr;
+        for (EActionType type : {AT_OPERATEDOOR, AT_ELEVATORBUTTON}) {
+            action->m_eType = type;
+            EXPECT_TRUE(m_pHero->CanOperateObject(action)) << type << " way " << way;
+        }
+        action->m_eType = AT_GENERIC;
+        EXPECT_FALSE(m_pHero->CanOperateObject(action)) << "way " << way;
+    }
+    m_pHero->m_pHumanShieldVictim = nullptr;
+    camera.m_eCameraModeStack[0] = 1;
     m_pHero->m_bForcedScopeMode = false;
     m_pHero->m_pCameraController = nullptr;
     action->m_eType = AT_SURRENDWEAPON;
@@ -246,8 +269,24 @@ TEST_F(TeskerContext, SixtyTextsTheOwnKindsNamedByTheirAction)
 
 TEST_F(TeskerContext, CombatStrengthWithoutMaximumHealthIsNothingAndAnUnknownSwitchKindIsRefused)
 {
+    // A weapon without ammunition has strength 1: the share of health left, or nothing without
+    // a maximum.
+    auto* t = static_cast<ZTK3ItemTemplateWeapon*>(
+        m_pRoot->CreateGeom("Gun_Ctx_01", ZTK3ItemTemplateWeapon::kClass, false));
+    ASSERT_NE(t, nullptr);
+    t->m_pBaseGeom->MakeInactive();
+    t->DoInit();
+    ZItem* gun = t->CreateItem(m_pRoot, 'ITEM', false, false);
+    ASSERT_NE(gun, nullptr);
+    m_pHero->m_RightHand.m_rItem = gun->GetRef();
+    m_pHero->m_RightHand.m_bIKItemEnabled = true;
+    ASSERT_EQ(m_pHero->GetRHandWeapon(), gun);
+    m_pHero->m_fHealth = 50.0f;
+    m_pHero->m_fMaxHealth = 100.0f;
+    EXPECT_FLOAT_EQ(m_pHero->GetCombatStrength(), 0.5f);
     m_pHero->m_fMaxHealth = 0.0f;
     EXPECT_EQ(m_pHero->GetCombatStrength(), 0.0f);
+    m_pHero->m_RightHand.m_rItem = 0;
     ZAction* sw = Near("switch", AT_USESWITCH, 1, 0.0f, 0.0f, -40.0f);
     EXPECT_FALSE(m_pHero->StartActionUseSwitch(ZGEOM::RefToPtr(sw->m_rTarget.m_rRef), eActionOpenDoor, true));
     EXPECT_EQ(m_pHero->m_pLastStarted, nullptr);

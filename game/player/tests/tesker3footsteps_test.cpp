@@ -1,8 +1,9 @@
 // The blood trail of a dragged body: five drops of shrinking size, the first after 2 to 5 s,
 // later ones a second apart and only after the body moved more than 40; none for a body that
-// does not bleed; "show_blood" off still records the places (decal 0).
+// does not bleed; without a blood-decal store the places are still recorded (decal 0).
 #include "engine/animphys/collisionbase.h"
 #include "engine/animphys/impactinfo.h"
+#include "engine/foundation/sysinterface.h"
 #include "game/campaign/tk3gamedata.h"
 #include "game/objects/triggerline.h"
 #include "game/player/tests/teskertestsupport.h"
@@ -61,9 +62,15 @@ protected:
 TEST_F(TeskerBloodTrail, FiveShrinkingDropsASecondAndFortyUnitsApart)
 {
     m_pBody->m_bBleeds = true;
+    // The delay is 2 s plus three times one draw of the seeded generator.
+    ASSERT_NE(g_pSysInterface, nullptr);
+    g_pSysInterface->SRand(1234u, __FILE__, __LINE__);
+    const float draw = g_pSysInterface->FRand(__FILE__, __LINE__);
+    g_pSysInterface->SRand(1234u, __FILE__, __LINE__);
     m_pHero->DragBody(m_pBody);
     ZTesker3::SBloodTrail& t = m_pHero->m_BloodTrail;
     ASSERT_EQ(t.m_iDropsLeft, 5);
+    EXPECT_FLOAT_EQ(t.m_fDelay, 2.0f + 3.0f * draw);
     EXPECT_EQ(t.m_fDecalSize, 45.0f);
     EXPECT_GE(t.m_fDelay, 2.0f);
     EXPECT_LT(t.m_fDelay, 5.0f);
