@@ -385,6 +385,15 @@ TEST_F(BodyCarry120, PuttingBurgersDownRaisesTheWeightAndGivesItBackAfterAnEarly
     Free(put);
     EXPECT_FLOAT_EQ(m_pHero->GetMovePoolWeight(), 0.5f);
     EXPECT_TRUE(m_pHero->m_bItemHoldAnims);
+    // Started with the tray in hand and removed before it is down: the same.
+    ZItem* tray = ItemOf(ZItemTemplate::m_OldClassInfo.m_lKey, "Burgers");
+    ASSERT_NE(tray, nullptr);
+    m_pHero->AttachLHandItem(tray->GetRef());
+    auto* started = ZLnkAction::Create<ZTeskerPutDownBurgers>();
+    ASSERT_TRUE(started->Execute());
+    EXPECT_FLOAT_EQ(m_pHero->GetMovePoolWeight(), 2.0f);
+    Free(started);
+    EXPECT_FLOAT_EQ(m_pHero->GetMovePoolWeight(), 0.5f);
 }
 
 TEST_F(BodyCarry120, ACrateToALiftWithoutItsSpotLeavesThePlayerWhereHeIs)
