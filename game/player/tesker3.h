@@ -878,9 +878,6 @@ public:
     class ZTK3MovementKillTargetAnimLineup* KillLineup();
     // The registered human-shield movement (id 9), or null.
     class ZTK3MovementHumanShield* GetMovementHumanShield();
-    // The game time the last human shield was let go (a special attack from behind waits a
-    // second after it).
-    int32_t m_lHumanShieldEndTime = 0;
     ZGEOMREF m_rCloseCombatTarget;
     // Stamped when a strangle is released, a syringe or human shield ends: a kill from behind
     // needs more than a second after it.

@@ -220,11 +220,14 @@ bool ZTeskerActionPushActor::Execute()
     if (game && game->GetCurrentLevelNum() == kLevelBarFighters) {
         ZGEOM* group = target->ParentGroup();
         const char* name = group && group->GetName() ? group->GetName() : "";
-        if (!SDL_strcasestr(name, "barfighter"))
+        if (!SDL_strcasestr(name, "barfighter")) {
             m_pPlayer->m_bPushing = true;
+            m_bFlagsSet = true;
+        }
     } else {
         m_pPlayer->m_bPushing = true;
         m_pPlayer->SetCurrentVictim(target);
+        m_bFlagsSet = true;
     }
     if (!m_bFlag) {
         float playerPos[3], targetPos[3], dir[3], matrix[9];
@@ -254,7 +257,19 @@ bool ZTeskerActionPushActor::CallBack()
     }
     m_pPlayer->m_bPushing = false;
     m_pPlayer->SetCurrentVictim(nullptr);
+    m_bFlagsSet = false;
     return false;
+}
+
+void ZTeskerActionPushActor::Terminate()
+{
+    if (!m_bFlagsSet || !m_pPlayer)
+        return;
+    m_bFlagsSet = false;
+    m_pPlayer->m_bPushing = false;
+    ZTK3Actor* target = Target();
+    if (target && m_pPlayer->CurrentVictim() == target)
+        m_pPlayer->SetCurrentVictim(nullptr);
 }
 
 // ---- human shield ----
@@ -364,6 +379,17 @@ void ZTeskerActionHumanShield::Terminate()
     if (m_bThirdPersonForced && m_pPlayer && !(m_pPlayer->m_iStatus & kStatusHumanShield))
         m_pPlayer->OnFirstPersonModeForceThirdPersonModeLeave();
     m_bThirdPersonForced = false;
+    // Removed before the grab finished: the shield movement never takes over, so the victim is
+    // let go here.
+    ZTK3Actor* victim = Victim();
+    if (m_pPlayer && !(m_pPlayer->m_iStatus & kStatusHumanShield) && victim &&
+        m_pPlayer->m_pHumanShieldVictim == victim) {
+        m_pPlayer->SetHumanShieldTarget(nullptr);
+        victim->SetMovePoolWeight(1.0f);
+        ScriptSendCommand(victim, kMsgResumeFromZombie, nullptr);
+        if (ZOSD* osd = ZOSD::Instance())
+            osd->m_bHumanShield = false;
+    }
 }
 
 ZTeskerActionHumanShieldRelease::ZTeskerActionHumanShieldRelease(ZTesker3* player) : ZLnkAction(kId), m_pPlayer(player)

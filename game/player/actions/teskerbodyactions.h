@@ -78,6 +78,8 @@ public:
     const char* Name() const override { return "ZTeskerActionPushActor"; }
     bool Execute() override;
     bool CallBack() override;
+    // Clears the pushing flag and the current victim this push set, however it ends.
+    void Terminate() override;
     bool AnimEnd(Animation::ActiveAnimation* layer) override { return layer && layer == m_pCurrentAnim; }
     ZTK3Actor* Target() const;
 
@@ -89,6 +91,10 @@ public:
     float m_fAnimSpeed = 0.0f;
     // Each push keeps its own toggle: false until its push has happened.
     bool m_bFirst = false;
+
+private:
+    // Set while this push holds the player's pushing flag.
+    bool m_bFlagsSet = false;
 };
 
 class ZTeskerActionHumanShield : public ZLnkAction {
@@ -99,6 +105,8 @@ public:
     static constexpr unsigned short kMsgEnterHumanShieldState = 2340;
     static constexpr float kCameraDist = 100.0f;
     static constexpr uint32_t kStatusHumanShield = 0x2000;
+    // Sent to a victim let go before the grab finished (no data).
+    static constexpr unsigned short kMsgResumeFromZombie = 2353;
 
     explicit ZTeskerActionHumanShield(ZTesker3* player = nullptr, ZTK3Actor* victim = nullptr);
     const char* Name() const override { return "ZTeskerActionHumanShield"; }

@@ -90,6 +90,17 @@ void ZTeskerCarryAction::CalcTeskerPosAndOrientation(float* matrix, float* posit
     std::memset(position, 0, 3 * sizeof(float));
 }
 
+void ZTeskerCarryAction::SteerTo(const float* matrix, const float* position, float frames)
+{
+    if (!m_pPlayer)
+        return;
+    bool none = true;
+    for (int k = 0; k < 9; ++k)
+        none = none && matrix[k] == 0.0f;
+    if (!none)
+        m_pPlayer->SetActiveAnimDestination(matrix, position, frames);
+}
+
 Animation::ActiveAnimation* ZTeskerCarryAction::Start(Animation::Header* anim, unsigned mode)
 {
     m_pCurrentAnim = m_pPlayer && anim ? m_pPlayer->ActivateAnim(anim, mode) : nullptr;
@@ -300,7 +311,7 @@ bool ZTeskerPickupBox::Execute()
     if (!Start(m_pAnim))
         return false;
     AddCallBack(MetaFrame(0, m_pAnim), 0);
-    m_pPlayer->SetActiveAnimDestination(matrix, position, 10.0f);
+    SteerTo(matrix, position, 10.0f);
     ForceThirdPerson();
     return true;
 }
@@ -389,7 +400,7 @@ bool ZTeskerBoxFromElevator::Execute()
     if (!Start(m_pAnim))
         return false;
     AddCallBack(MetaFrame(0, m_pAnim), 0);
-    m_pPlayer->SetActiveAnimDestination(matrix, position, 10.0f);
+    SteerTo(matrix, position, 10.0f);
     ForceThirdPerson();
     return true;
 }
@@ -427,7 +438,7 @@ bool ZTeskerBoxToElevator::Execute()
     if (!Start(m_pAnim))
         return false;
     AddCallBack(MetaFrame(18, m_pAnim), 0);
-    m_pPlayer->SetActiveAnimDestination(matrix, position, 10.0f);
+    SteerTo(matrix, position, 10.0f);
     ForceThirdPerson();
     return true;
 }
@@ -483,7 +494,7 @@ bool ZTeskerPickupBurgers::Execute()
     if (!Start(m_pAnim))
         return false;
     AddCallBack(10.0f, 0);
-    m_pPlayer->SetActiveAnimDestination(matrix, position, 10.0f);
+    SteerTo(matrix, position, 10.0f);
     return true;
 }
 
@@ -530,7 +541,7 @@ bool ZTeskerPutDownBurgers::Execute()
     CalcTeskerPosAndOrientation(matrix, position);
     if (!Start(m_pAnim))
         return false;
-    m_pPlayer->SetActiveAnimDestination(matrix, position, 5.0f);
+    SteerTo(matrix, position, 5.0f);
     AddCallBack(MetaFrame(18, m_pAnim), 0);
     return true;
 }

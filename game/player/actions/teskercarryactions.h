@@ -23,6 +23,9 @@ public:
 
     // Starts the animation once with mode 1 as the current one; null when it cannot start.
     Animation::ActiveAnimation* Start(Animation::Header* anim, unsigned mode = 1);
+    // Steers the player to the destination over that many frames; an all-zero one (no box, lift
+    // or spot to go by) leaves him where he is.
+    void SteerTo(const float* matrix, const float* position, float frames);
     // Takes a free item into a hand: its rigid body freed, the hand's target let go over 0.3 s,
     // told it moves, attached and shown normally.
     void TakeIntoHand(ZItem* item, bool left);

@@ -9,6 +9,7 @@
 #include "engine/script/scriptc.h"
 #include "game/actors/tk3actor.h"
 #include "game/gui/hud/osd.h"
+#include "game/player/actions/teskerobjectactiontools.h"
 #include "game/player/cameras/tk3camera.h"
 #include "game/player/tesker3.h"
 #include "game/player/tk3weaponscontrol.h"
@@ -150,8 +151,8 @@ bool ZTK3MovementHumanShield::WantControl(const float* mat, const float* pos, co
         float start[3] = {pos[0], pos[1], pos[2]};
         AddCenterHeight(start);
         const float down[3] = {0.0f, -10000.0f, 0.0f};
-        ZGEOM* hit = nullptr;
-        if (!CheckColi(start, down, &hit)) {
+        // World geometry only: the victim at the player's own position must not count as ground.
+        if (!TeskerObjectTools::WorldLineHit(start, down, 0x20, 0x200002, nullptr)) {
             float root[3];
             player->GetRootPoint(root);
             victim->OnPushed(root, true, true);
@@ -211,7 +212,8 @@ void ZTK3MovementHumanShield::RemoveControl()
     m_rVictim = 0;
     if (player) {
         player->SetMovePoolWeight(1.0f);
-        player->m_lHumanShieldEndTime = g_pSysInterface ? g_pSysInterface->m_FrameTime.secs : 0;
+        if (g_pSysInterface)
+            player->m_tCloseCombatStamp = g_pSysInterface->m_FrameTime;
     }
     SetLockSpine(false);
     SetCrosshairHidden(false);

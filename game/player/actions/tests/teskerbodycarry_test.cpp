@@ -21,6 +21,7 @@
 #include "game/player/items/tk3itemtemplateweapon.h"
 #include "game/player/items/tk3itemweapon.h"
 #include "game/player/movement/tk3movementhumanshield.h"
+#include "game/player/items/tests/tk3itemwall.h"
 #include "engine/actors/lnkobj.h"
 #include "engine/objects/itemcontainer.h"
 #include "engine/objects/itemstate.h"
@@ -67,6 +68,21 @@ public:
     }
     ZItemContainer* m_pContainer = nullptr;
     ZItem* m_pItem = nullptr;
+};
+
+// Something below that is not world geometry (an actor, say): only a line test asking for more
+// than the world's mask 0x20 meets it.
+class SActorBelow120 : public kvntest::SItemWall {
+public:
+    int CalcLineColi(SExtendedImpactInfo& hit, int type, const float* start, const float* dir, bool twoSided,
+                     unsigned mask, bool a, bool b) override
+    {
+        if (!(mask & ~0x20u)) {
+            m_Tests.push_back({{start[0], start[1], start[2]}, {dir[0], dir[1], dir[2]}, mask, a, b});
+            return 0;
+        }
+        return SItemWall::CalcLineColi(hit, type, start, dir, twoSided, mask, a, b);
+    }
 };
 
 constexpr uint32_t kBodyPrim = 7;
@@ -155,6 +171,8 @@ TEST_F(BodyCarry120, APushPlaysBothCallbacksAndEachPushKeepsItsOwnToggle)
     EXPECT_TRUE(first->CallBack());
     EXPECT_EQ(target->m_iPushes, 1);
     Free(first);
+    EXPECT_FALSE(m_pHero->m_bPushing) << "a push removed mid-way gives the flags back";
+    EXPECT_EQ(m_pHero->CurrentVictim(), nullptr);
 
     ZTeskerActionPushActor* second = Push(target);
     ASSERT_TRUE(second->Execute());
@@ -252,6 +270,23 @@ TEST_F(BodyCarry120, AShieldVictimLeavingStateOneDuringTheGrabEndsTheAction)
     Free(grab);
 }
 
+TEST_F(BodyCarry120, AGrabRemovedBeforeItsCallbackLetsTheVictimGo)
+{
+    SPushCountActor120* victim = Actor("victim");
+    ASSERT_NE(victim, nullptr);
+    Messages();
+    auto* grab = ZLnkAction::Create<ZTeskerActionHumanShield>(m_pHero, victim);
+    ASSERT_TRUE(grab->Execute());
+    ASSERT_EQ(m_pHero->m_pHumanShieldVictim, victim);
+    Free(grab);
+    EXPECT_EQ(m_pHero->m_pHumanShieldVictim, nullptr);
+    EXPECT_EQ(victim->m_lLoadSaveMask & ZTK3Actor::kTrackHumanShield, 0);
+    int resumed = 0;
+    for (const std::string& m : Messages())
+        resumed += m.rfind("victim resumefromzombie", 0) == 0;
+    EXPECT_EQ(resumed, 1);
+}
+
 TEST_F(BodyCarry120, TheShieldMessagesGoOutOnceEach)
 {
     SPushCountActor120* victim = Actor("victim");
@@ -284,9 +319,12 @@ TEST_F(BodyCarry120, TheShieldMessagesGoOutOnceEach)
     victim->SetActorState(2);
     EXPECT_FALSE(shield->WantControl(m, p, v));
     EXPECT_TRUE(shield->TerminateControl(false));
+    m_pSys->SetTime(5 * 1024);
     shield->RemoveControl();
     collect();
     EXPECT_EQ(heard("resumefromzombie"), 1);
+    // A kill from behind waits a second after the shield ends: the close-combat stamp says when.
+    EXPECT_EQ(m_pHero->m_tCloseCombatStamp.secs, 5 * 1024);
     EXPECT_EQ(m_pHero->m_pHumanShieldVictim, nullptr);
     // A release knocks out once, though its end asks again.
     victim->SetActorState(1);
@@ -347,6 +385,34 @@ TEST_F(BodyCarry120, PuttingBurgersDownRaisesTheWeightAndGivesItBackAfterAnEarly
     Free(put);
     EXPECT_FLOAT_EQ(m_pHero->GetMovePoolWeight(), 0.5f);
     EXPECT_TRUE(m_pHero->m_bItemHoldAnims);
+    // Started with the tray in hand and removed before it is down: the same.
+    ZItem* tray = ItemOf(ZItemTemplate::m_OldClassInfo.m_lKey, "Burgers");
+    ASSERT_NE(tray, nullptr);
+    m_pHero->AttachLHandItem(tray->GetRef());
+    auto* started = ZLnkAction::Create<ZTeskerPutDownBurgers>();
+    ASSERT_TRUE(started->Execute());
+    EXPECT_FLOAT_EQ(m_pHero->GetMovePoolWeight(), 2.0f);
+    Free(started);
+    EXPECT_FLOAT_EQ(m_pHero->GetMovePoolWeight(), 0.5f);
+}
+
+TEST_F(BodyCarry120, ACrateToALiftWithoutItsSpotLeavesThePlayerWhereHeIs)
+{
+    ZItem* crate = ItemOf(ZItemTemplate::m_OldClassInfo.m_lKey, "Crate");
+    ZGROUP* lift = Group(m_pRoot, "LiftNoSpot");
+    ASSERT_TRUE(crate && lift);
+    m_pHero->AttachRHandItem(crate->GetRef());
+    ASSERT_EQ(m_pHero->GetRHandItem(), crate);
+    // A body-moving animation, so a destination would take hold if one were set.
+    const uint8_t flags = m_pAnim->m_bActorFlags;
+    m_pAnim->m_bActorFlags = uint8_t(flags | ZLNKOBJ::kHeaderGroundTrack);
+    auto* put = ZLnkAction::Create<ZTeskerBoxToElevator>();
+    put->m_pAnim = m_pAnim;
+    put->m_pElevator = lift;
+    ASSERT_TRUE(put->Execute());
+    EXPECT_EQ(m_pHero->m_GroundAnimDestEndFrame, -1.0f) << "no destination toward the origin";
+    Free(put);
+    m_pAnim->m_bActorFlags = flags;
 }
 
 TEST_F(BodyCarry120, SteppingOffAnEdgeWithTheShieldPushesTheVictimAway)
@@ -365,6 +431,19 @@ TEST_F(BodyCarry120, SteppingOffAnEdgeWithTheShieldPushesTheVictimAway)
     m_pHero->SetGroundContact(false);
     EXPECT_FALSE(shield->WantControl(m, p, v));
     EXPECT_EQ(victim->m_iPushes, 1);
+    // Only something that is not the world below him (the victim, another actor): still an edge.
+    SActorBelow120 below;
+    below.m_bWall = true;
+    below.m_iAxis = 1;
+    below.m_fWall = -50.0f;
+    ZCollisionBase* previous = ZCollisionBase::s_pCollisionBase;
+    ZCollisionBase::s_pCollisionBase = &below;
+    const bool held = shield->WantControl(m, p, v);
+    ZCollisionBase::s_pCollisionBase = previous;
+    EXPECT_FALSE(held);
+    EXPECT_EQ(victim->m_iPushes, 2);
+    ASSERT_FALSE(below.m_Tests.empty());
+    EXPECT_EQ(below.m_Tests.back().m_uMask, 0x20u);
     m_pHero->SetHumanShieldTarget(nullptr);
 }
 
