@@ -11,6 +11,7 @@
 #include "game/campaign/tk3levelcontrolm01.h"
 #include "game/campaign/tk3levelcontrolm02.h"
 #include "game/campaign/tk3levelcontrolm03.h"
+#include "tests/support/levelcontroltest.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -35,14 +36,16 @@ struct SMissionFuzzReader {
     }
 };
 
-ZTK3LevelControl* MissionFuzzMake(int kind)
+using SMissionFuzzLevel = kvntest::STestLevelControl<ZTK3LevelControl>;
+
+// Made by the routine factory, as a scene makes it.
+std::unique_ptr<SMissionFuzzLevel> MissionFuzzMake(int kind)
 {
-    switch (kind & 3) {
-    case 0: return new ZTK3LevelControlM00;
-    case 1: return new ZTK3LevelControlM01;
-    case 2: return new ZTK3LevelControlM02;
-    default: return new ZTK3LevelControlM03;
-    }
+    static const char* const kNames[] = {"LevelControlM00", "LevelControlM01", "LevelControlM02", "LevelControlM03"};
+    auto level = std::make_unique<SMissionFuzzLevel>(kNames[kind & 3]);
+    if (!*level)
+        __builtin_trap();
+    return level;
 }
 
 std::string MissionFuzzSave(ZTK3LevelControl& level)
@@ -57,8 +60,9 @@ std::string MissionFuzzSave(ZTK3LevelControl& level)
 std::string MissionFuzzSaved(int kind, const uint8_t* data, size_t size)
 {
     SMissionFuzzReader in{data, size};
-    std::unique_ptr<ZTK3LevelControl> level(MissionFuzzMake(kind));
-    if (auto* m00 = dynamic_cast<ZTK3LevelControlM00*>(level.get())) {
+    const std::unique_ptr<SMissionFuzzLevel> made = MissionFuzzMake(kind);
+    ZTK3LevelControl* level = made->get();
+    if (auto* m00 = dynamic_cast<ZTK3LevelControlM00*>(level)) {
         for (uint32_t i = in.Byte() % 40; i > 0; --i) {
             char name[24];
             std::snprintf(name, sizeof name, "T%08x", unsigned(in.Word()));
@@ -66,13 +70,13 @@ std::string MissionFuzzSaved(int kind, const uint8_t* data, size_t size)
         }
         m00->State().m_iTesterBodies = int32_t(in.Word());
         m00->m_fBurnTickInterval = float(in.Word() % 1000) / 100.0f;
-    } else if (auto* m01 = dynamic_cast<ZTK3LevelControlM01*>(level.get())) {
+    } else if (auto* m01 = dynamic_cast<ZTK3LevelControlM01*>(level)) {
         m01->m_bDonKilled = in.Byte() & 1;
         g_MusicControllerM01__Event__BreakUtilBox = in.Byte() & 1;
-    } else if (auto* m02 = dynamic_cast<ZTK3LevelControlM02*>(level.get())) {
+    } else if (auto* m02 = dynamic_cast<ZTK3LevelControlM02*>(level)) {
         m02->m_bHasCassette = in.Byte() & 1;
         ZTK3LevelControlM02::s_Music_JacuzziCrash = in.Byte() & 1;
-    } else if (auto* m03 = dynamic_cast<ZTK3LevelControlM03*>(level.get())) {
+    } else if (auto* m03 = dynamic_cast<ZTK3LevelControlM03*>(level)) {
         m03->m_cBombCount = char(in.Byte());
         m03->m_bEasterActive = in.Byte() & 1;
     }
@@ -94,7 +98,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const int kind = data[0];
     const std::string bytes = (kind & 4) ? MissionFuzzSaved(kind, data + 1, size - 1)
                                          : std::string(reinterpret_cast<const char*>(data + 1), size - 1);
-    std::unique_ptr<ZTK3LevelControl> level(MissionFuzzMake(kind));
+    const std::unique_ptr<SMissionFuzzLevel> made = MissionFuzzMake(kind);
+    ZTK3LevelControl* level = made->get();
     {
         ZMemoryInputStream in(bytes.data(), static_cast<unsigned>(bytes.size()));
         ZPackedInput reader(in, nullptr);
@@ -102,9 +107,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         reader.End();
     }
     // Whatever was restored stays within its bounds and saves again.
-    if (auto* m00 = dynamic_cast<ZTK3LevelControlM00*>(level.get()); m00 && size_t(m00->ShownCount()) > bytes.size())
+    if (auto* m00 = dynamic_cast<ZTK3LevelControlM00*>(level); m00 && size_t(m00->ShownCount()) > bytes.size())
         __builtin_trap();
-    if (auto* m03 = dynamic_cast<ZTK3LevelControlM03*>(level.get()); m03 && (m03->m_cBombCount < 0 || m03->m_cBombCount > 2))
+    if (auto* m03 = dynamic_cast<ZTK3LevelControlM03*>(level); m03 && (m03->m_cBombCount < 0 || m03->m_cBombCount > 2))
         __builtin_trap();
     MissionFuzzSave(*level);
     return 0;

@@ -7,6 +7,7 @@
 #include "engine/foundation/memorystream.h"
 #include "engine/foundation/packed.h"
 #include "game/campaign/tk3levelcontrol.h"
+#include "tests/support/levelcontroltest.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -31,7 +32,8 @@ struct SLevelFuzzReader {
 std::string LevelFuzzSaved(const uint8_t* data, size_t size)
 {
     SLevelFuzzReader in{data, size};
-    ZTK3LevelControl level;
+    kvntest::STestLevelControl<ZTK3LevelControl> levelHolder;
+    ZTK3LevelControl& level = *levelHolder;
     level.m_iNumDisguises = int32_t(in.Word());
     for (ZGEOMREF& ref : level.m_arDisguises)
         ref = in.Word() & 0xFF;
@@ -66,7 +68,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     const std::string bytes = (data[0] & 1) ? LevelFuzzSaved(data + 1, size - 1)
                                              : std::string(reinterpret_cast<const char*>(data + 1), size - 1);
-    ZTK3LevelControl level;
+    kvntest::STestLevelControl<ZTK3LevelControl> levelHolder;
+    ZTK3LevelControl& level = *levelHolder;
     {
         ZMemoryInputStream in(bytes.data(), static_cast<unsigned>(bytes.size()));
         ZPackedInput reader(in, nullptr);

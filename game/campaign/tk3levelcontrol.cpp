@@ -66,9 +66,9 @@ void ZTK3LevelControl::Init2()
         m_ChangeClothesSubscribers.AddUnique(m_pGeom->GetRef());
 }
 
-void ZTK3LevelControl::CopyData(ZTK3LevelControl* other)
+void ZTK3LevelControl::CopyData(ZEventBase* source)
 {
-    if (other)
+    if (auto* other = dynamic_cast<ZTK3LevelControl*>(source))
         m_fPlayerDeathTime = other->m_fPlayerDeathTime;
 }
 

@@ -4,11 +4,13 @@
 // a level's own class overrides what its mission needs); owns the mission's music controller
 // and steers it every frame; turns the player's death into a failed mission after a delay and a
 // completed one into the end-of-mission accounting; and saves its state with the game. The base
-// is never made by a routine name: each level has its own class.
+// is never made by a routine name: each level has its own class, a routine on a box primitive
+// that the routine factory makes in event memory when the scene loads.
 #pragma once
 
 #include "engine/foundation/reftab.h"
 #include "engine/foundation/rtp.h"
+#include "engine/scene/baseconrout.h"
 #include "engine/foundation/zhash.h"
 #include "engine/scene/zgeomref.h"
 #include "engine/sound/musiccontroller.h"
@@ -24,7 +26,7 @@ namespace Animation {
 struct Header;
 }
 
-class ZTK3LevelControl : public RTP::cBase {
+class ZTK3LevelControl : public ZBaseConRout {
 public:
     // The threat level from which the music goes into action mode.
     static constexpr int kActionThreat = 91;
@@ -49,16 +51,16 @@ public:
     const RTP::ZPropertyInfo& GetProperties() const override { return Info; }
     static const RTP::ZPropertyInfo Info;
 
-    virtual int GetEventPriority() { return 1; }
+    int GetEventPriority() override { return 1; }
     // The music set-up, the statistics cleared, two uses of each counted syringe.
-    virtual void Init();
+    void Init() override;
     // The second stage of the level's start: the game's perception sound events are registered
     // with the active difficulty's hearing ranges; the renderer may skip up to two frames; the
     // level control hears of clothes changes.
-    virtual void Init2();
+    void Init2() override;
     // The level's start (tk3levelcontrolstart.cpp): post filters, start items, counts,
     // notoriety rebuilt from the levels before.
-    virtual void PostInit2();
+    void PostInit2() override;
     // Every start item joins the player's inventory; the first large weapon goes into his right
     // hand and the HUD shows it picked up.
     void GiveStartItems(class ZTesker3* player);
@@ -71,18 +73,19 @@ public:
     // Every weapon of the player's inventory, and of the containers in it, that the campaign
     // allows as available joins the available items.
     void EmptyTKInventory();
-    virtual void CopyData(ZTK3LevelControl* other);
+    // The death time of another level control (nothing from other events).
+    void CopyData(ZEventBase* other) override;
     // Once a frame (tk3levelcontrolframe.cpp): the fade, the death delay, the debug completion,
     // the music, the notoriety notice.
-    virtual void FrameUpdate();
+    void FrameUpdate() override;
     // The inventory post filter's fade of this frame; a full fade in ends the mission.
     void PostFilterFade();
     // Whether the player died longer ago than the death delay (in game ticks, scaled by the
     // time multiplier).
     bool DeathDelayOver() const;
     // "StealTape" clears the caught-on-tape statistic; every message goes on to the music.
-    virtual int Command(unsigned short msg, void* data);
-    virtual void End() {}
+    int Command(unsigned short msg, void* data) override;
+    void End() override {}
 
     // ---- The game hooks, in their fixed order (base answers; a level overrides).
     // 1: the music lists; the default action music 58 loops.
@@ -259,10 +262,6 @@ public:
     // keeps the normal before. A hit without a record to place its corners is not taken.
     void SetShootIntoGroundData(const struct SExtendedImpactInfo* impact);
     void GetShootIntoGroundData(float* p0, float* p1, float* p2, float* normal) const;
-
-    // The geom the level control lives on, which messages for it are sent to; null until the
-    // level control is attached to one.
-    class ZGEOM* m_pGeom = nullptr;
 
     // Saved, in this order (the property list).
     float m_fPlayerDeathTime = 0.0f;   // game seconds of the player's death, 0 while he lives

@@ -36,22 +36,8 @@ using MC = ZMusicController;
 constexpr unsigned kScene = RTP::kSceneStream;
 constexpr unsigned kSave = RTP::kSaveStream;
 
-ZTK3LevelControl* CreateM01()
-{
-    C::m_bDonSonKilled = false;
-    return new C;
-}
-
-// Made by name like the other levels; its create also forgets the son's death.
-struct SM01Registration {
-    SM01Registration()
-    {
-        LevelControlRegister(m_Full);
-        LevelControlRegister(m_Short);
-    }
-    ZLevelControlClass m_Full{"ZBoxPrimitive_LevelControlM01", &CreateM01, nullptr};
-    ZLevelControlClass m_Short{"LevelControlM01", &CreateM01, nullptr};
-} const s_M01Registration;
+// The constructor forgets the son's death.
+const ZLevelControlRegistration<C> s_M01Registration("ZBoxPrimitive_LevelControlM01", "LevelControlM01");
 
 ZMessageResolver s_msgActivate("Activate");
 ZMessageResolver s_msgActivateDelayed("ActivateDelayed");

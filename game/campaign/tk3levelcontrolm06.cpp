@@ -2,8 +2,11 @@
 
 #include "engine/scene/messageresolver.h"
 #include "game/actors/mardigrassfloat.h"
+#include "game/campaign/tk3levelcontrolregistry.h"
 
 namespace {
+
+const ZLevelControlRegistration<ZTK3LevelControlM06> s_M06Registration("ZBoxPrimitive_LevelControlM06", "LevelControlM06");
 
 ZMessageResolver s_msgM06StartFloats("m06_startfloats");
 ZMessageResolver s_msgM06StopFloats("m06_stopfloats");

@@ -3,6 +3,13 @@
 #include "engine/scene/enginedatabase.h"
 #include "engine/scene/geom.h"
 #include "game/actors/hflowm11.h"
+#include "game/campaign/tk3levelcontrolregistry.h"
+
+namespace {
+
+const ZLevelControlRegistration<ZTK3LevelControlM11> s_M11Registration("ZBoxPrimitive_LevelControlM11", "LevelControlM11");
+
+}  // namespace
 
 void ZTK3LevelControlM11::Init2()
 {

@@ -1,33 +1,15 @@
-// The level controls of the missions by name: each level's class registers under its full name
-// ("ZBoxPrimitive_LevelControlM03") and its short name ("LevelControlM03"), and a scene's level
-// control is made from either. Not created by the routine factory yet: the level control is
-// not a routine class, so the registry makes it on the game heap.
+// The level controls of the missions by name: each level's class is a routine of box primitives,
+// registered with the routine factory under its full name ("ZBoxPrimitive_LevelControlM03") and
+// its short name ("LevelControlM03"); a scene's level control is made from either, in event
+// memory, and runs its frame update every frame.
 #pragma once
 
-class ZTK3LevelControl;
-
-struct ZLevelControlClass {
-    const char* m_pName;
-    ZTK3LevelControl* (*m_pfnCreate)();
-    const ZLevelControlClass* m_pNext;
-};
-
-// Links the record in front of the list unless its name is there.
-void LevelControlRegister(ZLevelControlClass& record);
-// The class of a name (case-sensitive), or null.
-const ZLevelControlClass* LevelControlFind(const char* name);
-// A new level control of the class that the name registered, or null.
-ZTK3LevelControl* LevelControlCreate(const char* name);
+#include "engine/scene/baseconrout.h"
 
 template <class T>
-struct ZLevelControlRegistration {
+struct ZLevelControlRegistration : ZRoutineRegistration<T> {
     ZLevelControlRegistration(const char* fullName, const char* shortName)
-        : m_Full{fullName, &Create, nullptr}, m_Short{shortName, &Create, nullptr}
+        : ZRoutineRegistration<T>(fullName, shortName, "ZBoxPrimitive", ZEventBase::kFrameUpdate)
     {
-        LevelControlRegister(m_Full);
-        LevelControlRegister(m_Short);
     }
-    static ZTK3LevelControl* Create() { return new T; }
-    ZLevelControlClass m_Full;
-    ZLevelControlClass m_Short;
 };

@@ -7,6 +7,7 @@
 #include "engine/sound/tests/soundtestsupport.h"
 #include "game/campaign/tk3levelcontrol.h"
 #include "host/tests/hosttestsupport.h"
+#include "tests/support/levelcontroltest.h"
 
 #include <cstring>
 
@@ -56,7 +57,7 @@ protected:
         m_Sound.InstallSounds(kvntest::CopyBlock(m_Kit.data), static_cast<unsigned>(m_Kit.data.size()));
         m_System.SetTime(0);
         s_pCalls = &m_Calls;
-        m_pLevel = std::make_unique<SMusicLevelControl>();
+        m_pLevel = std::make_unique<kvntest::STestLevelControl<SMusicLevelControl>>();
         Prepare(Controller());
     }
     void TearDown() override
@@ -65,7 +66,7 @@ protected:
         s_pCalls = nullptr;
         SoundTest::TearDown();
     }
-    Music& Controller() { return m_pLevel->GetMusicController(); }
+    Music& Controller() { return (*m_pLevel)->GetMusicController(); }
     // The level's music initialisation: ids 1-3 are the three pieces.
     void Prepare(Music& c)
     {
@@ -88,7 +89,7 @@ protected:
     SCalls m_Calls;
     ZSDOwner m_Owner;
     STrackedGeom m_Geom;
-    std::unique_ptr<ZTK3LevelControl> m_pLevel;
+    std::unique_ptr<kvntest::STestLevelControl<SMusicLevelControl>> m_pLevel;
 };
 
 // The level control steers the mode by threat and ducks while a cut sequence or a video holds
@@ -97,17 +98,17 @@ TEST_F(MusicTest, TheLevelControlSteersModeAndDialog)
 {
     Music& c = Controller();
     EXPECT_EQ(Audio::GetLevelMusicController(), &c);
-    m_pLevel->MusicFrameUpdate(95, false);
+    (*m_pLevel)->MusicFrameUpdate(95, false);
     EXPECT_EQ(c.GetMode(), Music::eAction);
-    m_pLevel->MusicFrameUpdate(90, true);
+    (*m_pLevel)->MusicFrameUpdate(90, true);
     EXPECT_TRUE(c.m_bActionExitRequested);
     EXPECT_TRUE(c.m_bInDialog);
     EXPECT_EQ(c.m_iDialogState, 3);
-    m_pLevel->MusicFrameUpdate(90, false);
+    (*m_pLevel)->MusicFrameUpdate(90, false);
     EXPECT_FALSE(c.m_bInDialog);
     m_pLevel.reset();
     EXPECT_EQ(Audio::GetLevelMusicController(), nullptr);
-    m_pLevel = std::make_unique<SMusicLevelControl>();
+    m_pLevel = std::make_unique<kvntest::STestLevelControl<SMusicLevelControl>>();
 }
 
 TEST_F(MusicTest, ListsHoldTwelveEntriesAndTheThirteenthLandsInTheSpare)

@@ -6,6 +6,7 @@
 #include "engine/sound/tests/soundtestsupport.h"
 #include "engine/sound/updaters.h"
 #include "game/campaign/tk3levelcontrol.h"
+#include "tests/support/levelcontroltest.h"
 
 #include <cmath>
 #include <set>
@@ -259,7 +260,8 @@ TEST_F(UpdaterTest, UpdaterCases)
              EXPECT_GE(free->m_fPlayPos, 0.0f);
              EXPECT_LT(free->m_fPlayPos, 2.5f);
              ZSoundObject::Destroy(free);
-             SUpdaterLevelControl level;
+             kvntest::STestLevelControl<SUpdaterLevelControl> levelHolder;
+             SUpdaterLevelControl& level = *levelHolder;
              ZSoundObject* calm = Play("s_mode");
              ASSERT_NE(calm, nullptr);
              level.GetMusicController().EnterActionMode();

@@ -17,10 +17,12 @@
 #include "game/gui/map/ingamemap.h"
 #include "game/player/items/tk3itemtool.h"
 #include "tests/support/testsupport.h"
+#include "tests/support/levelcontroltest.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -40,7 +42,7 @@ protected:
     {
         m_Game.m_pIngameMap = nullptr;
         m_Game.m_pLevelControl = nullptr;
-        delete m_pLevel;
+        m_pHolder.reset();
         WeaponStorageTest::TearDown();
     }
     // A storage on a box at `at`, turned by the matrix (identity when null).
@@ -66,7 +68,8 @@ protected:
     ZTK3LevelControl* Level()
     {
         if (!m_pLevel) {
-            m_pLevel = new ZTK3LevelControl();
+            m_pHolder = std::make_unique<kvntest::STestLevelControl<>>();
+            m_pLevel = m_pHolder->get();
             m_Game.m_pLevelControl = m_pLevel;
         }
         return m_pLevel;
@@ -80,6 +83,7 @@ protected:
         vmmul(c, offset, m);
         return {c[0] + p[0], c[1] + p[1], c[2] + p[2]};
     }
+    std::unique_ptr<kvntest::STestLevelControl<>> m_pHolder;
     ZTK3LevelControl* m_pLevel = nullptr;
     CIngameMap* m_pMap = nullptr;
 };

@@ -22,6 +22,7 @@
 #include "game/player/items/tk3itemweapon.h"
 #include "engine/script/natives/ztk3actorarms.h"
 #include "script/scriptadaptersgen.h"
+#include "tests/support/levelcontroltest.h"
 
 #include <gtest/gtest.h>
 
@@ -225,7 +226,8 @@ TEST_F(TK3ActorArms, FireWeaponDrawsSpreadsAndLeads)
 // holsters its own six-shooter instead of dropping it; anywhere else it drops it.
 TEST_F(TK3ActorArms, HolsterAndDropItemsInHand)
 {
-    ZTK3LevelControl level;
+    kvntest::STestLevelControl<ZTK3LevelControl> levelHolder;
+    ZTK3LevelControl& level = *levelHolder;
     m_Game.m_pLevelControl = &level;
     ZTK3ItemTemplateWeapon* sixShooter = Weapon("SixShooter", Gun_SixShooter_01, 0);
     ZTK3ItemTemplateWeapon* rifle = Weapon("Rifle", Rifle_Remington_01, 4);

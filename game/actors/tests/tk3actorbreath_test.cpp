@@ -8,8 +8,11 @@
 #include "engine/scene/messageresolver.h"
 #include "game/actors/tests/tk3actortestsupport.h"
 #include "game/campaign/tk3levelcontrol.h"
+#include "tests/support/levelcontroltest.h"
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 namespace {
 
@@ -37,14 +40,15 @@ protected:
         m_pPool->ClassInit2();
         m_pPool->PostClassInit();
         ASSERT_EQ(m_pPool->m_nFreeCount, 2);
-        m_pLevel = new ZTK3LevelControl;
+        m_pHolder = std::make_unique<kvntest::STestLevelControl<>>();
+        m_pLevel = m_pHolder->get();
         m_pLevel->m_rBreathEmitterPool = m_pPool->GetRef();
         m_Game.m_pLevelControl = m_pLevel;
     }
     void TearDown() override
     {
         m_Game.m_pLevelControl = nullptr;
-        delete m_pLevel;
+        m_pHolder.reset();
         ZMessageResolver::GetResolvers()->ClearAll();
         TK3ActorTest::TearDown();
     }
@@ -56,6 +60,7 @@ protected:
     }
 
     ZAllocMany* m_pPool = nullptr;
+    std::unique_ptr<kvntest::STestLevelControl<>> m_pHolder;
     ZTK3LevelControl* m_pLevel = nullptr;
 };
 

@@ -19,6 +19,7 @@
 #include "game/player/items/tk3itemtemplateweapon.h"
 #include "game/player/items/tk3itemweapon.h"
 #include "tests/support/testsupport.h"
+#include "tests/support/levelcontroltest.h"
 
 #include <gtest/gtest.h>
 
@@ -446,7 +447,8 @@ TEST_F(TK3ActorDamage, HeadShotSpurtAndPassThroughDoubling)
 // shots on M09 raise its alert trigger to 5.
 TEST_F(TK3ActorDamage, LevelCountsHitsCleanKillsAndDeaths)
 {
-    SCountingLevelControl level;
+    kvntest::STestLevelControl<SCountingLevelControl> levelHolder;
+    SCountingLevelControl& level = *levelHolder;
     m_Game.m_pLevelControl = &level;
     auto* weaponTemplate = Make<STestWeaponTemplate>(3, "tpl");
     kvntest::STestTesker* hero = Player();

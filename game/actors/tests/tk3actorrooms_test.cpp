@@ -22,6 +22,7 @@
 #include "engine/scene/zstdobj.h"
 #include "game/objects/furniture.h"
 #include "game/objects/lightswitch.h"
+#include "tests/support/levelcontroltest.h"
 
 #include <gtest/gtest.h>
 
@@ -493,7 +494,8 @@ TEST_F(TK3ActorRooms, TheBedIsLainOnFromTheSideItsDepthGives)
 // without area), and ignores a hit without a record.
 TEST_F(TK3ActorRooms, TheGroundProbeHitGoesToTheLevelControlUnderAWheelChairLock)
 {
-    ZTK3LevelControl level;
+    kvntest::STestLevelControl<ZTK3LevelControl> levelHolder;
+    ZTK3LevelControl& level = *levelHolder;
     m_Game.m_pLevelControl = &level;
     ZGEOM* floor = Object(m_pRoot, "Floor");
     const float floorAt[3] = {10.0f, 2.0f, -5.0f};

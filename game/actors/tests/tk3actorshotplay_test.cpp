@@ -40,6 +40,7 @@
 #include "engine/objects/zboxprimwater.h"
 #include "engine/objects/waterboxmanager.h"
 #include "tests/support/kitplay.h"
+#include "tests/support/levelcontroltest.h"
 
 #include <gtest/gtest.h>
 
@@ -745,7 +746,8 @@ protected:
         manager.Add(pond);
         auto* splash = Find<ZParticleEmitter>("Street\\WaterSplash");
         EXPECT_NE(splash, nullptr);
-        ZTK3LevelControl level;
+        kvntest::STestLevelControl<ZTK3LevelControl> levelHolder;
+        ZTK3LevelControl& level = *levelHolder;
         level.m_rWaterSplashParticleSystem = splash->GetRef();
         m_Game.m_pLevelControl = &level;
 

@@ -17,6 +17,7 @@
 #include "game/campaign/tk3gamedata.h"
 #include "game/campaign/tk3levelcontrol.h"
 #include "game/objects/lightswitch.h"
+#include "tests/support/levelcontroltest.h"
 
 #include <gtest/gtest.h>
 
@@ -143,7 +144,8 @@ protected:
         ASSERT_TRUE(m_Texts.SetTable(data.data(), static_cast<uint32_t>(data.size())));
     }
 
-    ZTK3LevelControl m_Level;
+    kvntest::STestLevelControl<ZTK3LevelControl> m_LevelHolder;
+    ZTK3LevelControl& m_Level = *m_LevelHolder;
     kvntest::SVoiceActor148* m_pTalker = nullptr;
     unsigned long m_lTalker = 0;
 };

@@ -15,6 +15,7 @@
 #include "game/actors/tk3actorlinkactions.h"
 #include "game/player/cameras/tk3eventcamera.h"
 #include "tests/support/testsupport.h"
+#include "tests/support/levelcontroltest.h"
 
 #include <gtest/gtest.h>
 
@@ -196,7 +197,8 @@ TEST_F(TK3WardenRemoves, TheObstacleLiesAlongTheBed)
 // "StartSplineMoving".
 TEST_F(TK3WardenRemoves, TheStagesFacingsTheBedsTurnAndTheSplineAtTheEnd)
 {
-    ZTK3LevelControl level;
+    kvntest::STestLevelControl<ZTK3LevelControl> levelHolder;
+    ZTK3LevelControl& level = *levelHolder;
     kvntest::STestGeom* levelGeom = Object(m_pRoot, "LevelGeom");
     level.m_pGeom = levelGeom;
     m_Game.m_pLevelControl = &level;

@@ -29,11 +29,13 @@
 #include "game/player/items/tk3itemtemplateweapon.h"
 #include "game/player/items/tk3itemweapon.h"
 #include "tests/support/testsupport.h"
+#include "tests/support/levelcontroltest.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <algorithm>
+#include <memory>
 #include <functional>
 #include <random>
 #include <sstream>
@@ -67,12 +69,13 @@ protected:
     {
         TK3ActorTest::SetUp();
         ZMessageResolver::GetResolvers()->ResolveAll();
-        m_pLevel = new SLevel141Control();
+        m_pHolder = std::make_unique<kvntest::STestLevelControl<SLevel141Control>>();
+        m_pLevel = m_pHolder->get();
         m_pLevel->Init();
     }
     void TearDown() override
     {
-        delete m_pLevel;
+        m_pHolder.reset();
         MovieSetLastEndTime(0);
         TK3ActorTest::TearDown();
     }
@@ -97,6 +100,7 @@ protected:
         }
         return t;
     }
+    std::unique_ptr<kvntest::STestLevelControl<SLevel141Control>> m_pHolder;
     SLevel141Control* m_pLevel = nullptr;
 };
 
@@ -431,7 +435,8 @@ TEST_F(LevelControl141, ASavedLevelControlComesBackByteForByte)
     const std::string first = SaveLevel(saved);
 
     ZTK3LevelControl::m_stats = {};
-    SLevel141Control loaded;
+    kvntest::STestLevelControl<SLevel141Control> loadedHolder;
+    SLevel141Control& loaded = *loadedHolder;
     ASSERT_EQ(LoadLevel(loaded, first), 77);
     EXPECT_EQ(loaded.m_fPlayerDeathTime, 3.25f);
     EXPECT_EQ(loaded.m_iNumDisguises, 5);
@@ -452,15 +457,18 @@ TEST_F(LevelControl141, ASavedLevelControlComesBackByteForByte)
                                  << ": " << kvntest::HexOf(first.substr(560, 80)) << " / " << kvntest::HexOf(second.substr(560, 80));
 
     // A disguise count beyond the table is taken as full.
-    SLevel141Control many;
+    kvntest::STestLevelControl<SLevel141Control> manyHolder;
+    SLevel141Control& many = *manyHolder;
     many.m_iNumDisguises = 1000;
-    SLevel141Control clamped;
+    kvntest::STestLevelControl<SLevel141Control> clampedHolder;
+    SLevel141Control& clamped = *clampedHolder;
     ASSERT_EQ(LoadLevel(clamped, SaveLevel(many)), 77);
     EXPECT_EQ(clamped.m_iNumDisguises, ZTK3LevelControl::kMaxDisguises);
 
     // Cut short inside the kill table, the shots table or the music: the restore fails.
     for (size_t length : {first.size() / 2, first.size() - 400, first.size() - 10}) {
-        SLevel141Control damaged;
+        kvntest::STestLevelControl<SLevel141Control> damagedHolder;
+        SLevel141Control& damaged = *damagedHolder;
         EXPECT_EQ(LoadLevel(damaged, first.substr(0, length)), -1) << length;
         EXPECT_LE(damaged.m_WeaponsUsedToKill.Count(), 300u);
     }

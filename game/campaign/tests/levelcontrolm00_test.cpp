@@ -13,16 +13,17 @@
 #include "game/actors/tests/tk3actortestsupport.h"
 #include "game/campaign/tk3gamedata.h"
 #include "game/campaign/tk3levelcontrolm00.h"
-#include "game/campaign/tk3levelcontrolregistry.h"
 #include "game/gui/hud/osd.h"
 #include "game/player/items/tk3item.h"
 #include "game/player/items/tk3itemcontainer.h"
 #include "host/settings.h"
+#include "tests/support/levelcontroltest.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <new>
 #include <string>
 #include <vector>
@@ -69,7 +70,8 @@ protected:
         TK3ActorTest::SetUp();
         ZMessageResolver::GetResolvers()->ResolveAll();
         m_Game.m_pOSD = &m_Hud;
-        m_pLevel = new M00;
+        m_pHolder = std::make_unique<kvntest::STestLevelControl<M00>>("LevelControlM00");
+        m_pLevel = m_pHolder->get();
         m_pLevel->m_pGeom = Object(m_pRoot, "LevelControl");
         m_pLevel->Init();
         m_Hud.m_Lines.clear();
@@ -77,7 +79,7 @@ protected:
     }
     void TearDown() override
     {
-        delete m_pLevel;
+        m_pHolder.reset();
         m_Game.m_pOSD = nullptr;
         TK3ActorTest::TearDown();
     }
@@ -102,6 +104,7 @@ protected:
     }
 
     SM00Hud m_Hud;
+    std::unique_ptr<kvntest::STestLevelControl<M00>> m_pHolder;
     M00* m_pLevel = nullptr;
 };
 
@@ -141,9 +144,8 @@ TEST_F(LevelControlM00, ThePropertyListIsTheSceneFilesAndTheSavesOrder)
     EXPECT_EQ(node, nullptr) << "29 entries";
     // Made by either name.
     for (const char* name : {"LevelControlM00", "ZBoxPrimitive_LevelControlM00"}) {
-        ZTK3LevelControl* made = LevelControlCreate(name);
-        EXPECT_NE(dynamic_cast<M00*>(made), nullptr) << name;
-        delete made;
+        kvntest::STestLevelControl<M00> made(name);
+        EXPECT_TRUE(made) << name;
     }
 }
 
@@ -167,11 +169,13 @@ TEST_F(LevelControlM00, ASaveComesBackByteForByteAndTextsStayShown)
         void* used = ::operator new(sizeof(M00::STutorialState));
         std::memset(used, 0xA5, sizeof(M00::STutorialState));
         ::operator delete(used);
-        M00 made;
+        kvntest::STestLevelControl<M00> madeHolder("LevelControlM00");
+        M00& made = *madeHolder;
         for (size_t k = 0; k < sizeof(M00::STutorialState); ++k)
             EXPECT_EQ(reinterpret_cast<const uint8_t*>(made.m_pTutorialState)[k], 0) << k;
     }
-    M00 fresh;
+    kvntest::STestLevelControl<M00> freshHolder("LevelControlM00");
+    M00& fresh = *freshHolder;
     ASSERT_TRUE(M00Load(fresh, bytes));
     EXPECT_EQ(M00Save(fresh), bytes);
     EXPECT_TRUE(fresh.WasShown("05_Crouch"));
@@ -190,7 +194,8 @@ TEST_F(LevelControlM00, ASaveComesBackByteForByteAndTextsStayShown)
     M00::STutorialState& state = m_pLevel->State();
     const uint16_t show = state.m_aMsgIds[0];
     state.m_aMsgIds[0] = 9999;
-    M00 other;
+    kvntest::STestLevelControl<M00> otherHolder("LevelControlM00");
+    M00& other = *otherHolder;
     ASSERT_TRUE(M00Load(other, M00Save(*m_pLevel)));
     EXPECT_EQ(other.State().m_aMsgIds[0], show);
 }
@@ -215,7 +220,8 @@ struct SM00Forged : M00 {
 
 std::string M00SaveNames(int32_t count, const std::vector<std::string>& names)
 {
-    SM00Forged level;
+    kvntest::STestLevelControl<SM00Forged> levelHolder;
+    SM00Forged& level = *levelHolder;
     level.m_iForgedCount = count;
     level.m_ForgedNames = names;
     return M00Save(level);
@@ -223,7 +229,8 @@ std::string M00SaveNames(int32_t count, const std::vector<std::string>& names)
 
 TEST_F(LevelControlM00, ASaveWithACountOrNameTheStreamDoesNotHoldIsRefused)
 {
-    M00 saved;
+    kvntest::STestLevelControl<M00> savedHolder("LevelControlM00");
+    M00& saved = *savedHolder;
     saved.Hint("H01_GetToPier");
     saved.Hint("H07_Climb");
     EXPECT_EQ(M00SaveNames(2, {"H01_GetToPier", "H07_Climb"}).size(), M00Save(saved).size())
@@ -240,7 +247,8 @@ TEST_F(LevelControlM00, ASaveWithACountOrNameTheStreamDoesNotHoldIsRefused)
         {"a negative count", -1, {}, false},
     };
     for (const SCase& c : cases) {
-        M00 level;
+        kvntest::STestLevelControl<M00> levelHolder("LevelControlM00");
+        M00& level = *levelHolder;
         level.Hint("KeptBefore");
         const bool loaded = M00Load(level, M00SaveNames(c.m_iCount, c.m_Names));
         EXPECT_EQ(loaded, c.m_bTaken) << c.m_pWhat;
@@ -256,7 +264,8 @@ TEST_F(LevelControlM00, WhatATriggerRecordsComesBackFromItsSave)
     // A marker with nothing after it, and a long name after one: both recorded, both saved.
     const std::string longName = "Trigger_Tut#" + std::string(300, 'x');
     for (const char* name : {"Trigger_Tut#", longName.c_str()}) {
-        M00 level;
+        kvntest::STestLevelControl<M00> levelHolder("LevelControlM00");
+        M00& level = *levelHolder;
         level.m_pGeom = m_pLevel->m_pGeom;
         level.Init();
         uint64_t ref = Object(m_pRoot, name)->GetRef();
@@ -264,7 +273,8 @@ TEST_F(LevelControlM00, WhatATriggerRecordsComesBackFromItsSave)
         const char* recorded = std::strstr(name, "Tut#") + 4;
         ASSERT_TRUE(level.WasShown(recorded)) << name;
         const std::string bytes = M00Save(level);
-        M00 loaded;
+        kvntest::STestLevelControl<M00> loadedHolder("LevelControlM00");
+        M00& loaded = *loadedHolder;
         ASSERT_TRUE(M00Load(loaded, bytes)) << name;
         EXPECT_TRUE(loaded.WasShown(recorded)) << name;
         EXPECT_EQ(M00Save(loaded), bytes) << name;
@@ -381,7 +391,8 @@ TEST_F(LevelControlM00, TheFirstBriefingShowsSevenSplashesOrEightWithPcTuning)
     const bool before = settings->m_bPcTuning;
     for (bool tuning : {false, true}) {
         settings->m_bPcTuning = tuning;
-        M00 level;
+        kvntest::STestLevelControl<M00> levelHolder("LevelControlM00");
+        M00& level = *levelHolder;
         level.Init();
         m_Hud.m_Lines.clear();
         level.CaseFirstBriefing();

@@ -22,11 +22,11 @@
 #include "game/campaign/tk3levelcontrolm01.h"
 #include "game/campaign/tk3levelcontrolm02.h"
 #include "game/campaign/tk3levelcontrolm03.h"
-#include "game/campaign/tk3levelcontrolregistry.h"
 #include "game/player/items/tk3item.h"
 #include "game/player/items/tk3itemtemplate.h"
 #include "host/mods/modcheats.h"
 #include "tests/support/testsupport.h"
+#include "tests/support/levelcontroltest.h"
 
 #include <gtest/gtest.h>
 
@@ -166,52 +166,56 @@ TEST_F(LevelControlMissionMusic, ThePropertyListsAreTheScenesAndTheSavesOrder)
                            {kMember<&M03::m_cBombCount>, V}});
     for (const char* code : {"M01", "M02", "M03"}) {
         for (const std::string& name : {std::string("LevelControl") + code, std::string("ZBoxPrimitive_LevelControl") + code}) {
-            ZTK3LevelControl* made = LevelControlCreate(name.c_str());
-            ASSERT_NE(made, nullptr) << name;
+            kvntest::STestLevelControl<ZTK3LevelControl> made(name.c_str());
+            ASSERT_TRUE(made) << name;
             EXPECT_STREQ(made->GetProperties().m_pClassName, (std::string("ZTK3LevelControl") + code).c_str());
-            delete made;
+            EXPECT_STREQ(made->EventName(), name.c_str() + (name[0] == 'Z' ? std::strlen("ZBoxPrimitive_") : 0));
         }
     }
 }
 
 TEST_F(LevelControlMissionMusic, SavesComeBackByteForByteWithTheirStatics)
 {
-    M01 one;
+    kvntest::STestLevelControl<M01> oneHolder("LevelControlM01");
+    M01& one = *oneHolder;
     one.Init();
     one.m_bDonKilled = true;
     g_MusicControllerM01__Event__ChangedClothes_Guard = true;
-    M02 two;
+    kvntest::STestLevelControl<M02> twoHolder("LevelControlM02");
+    M02& two = *twoHolder;
     two.Init();
     two.m_bTarget1Killed = two.m_bAphroDrunk = true;
     M02::s_Music_LaserBeamFront = true;
-    M03 three;
+    kvntest::STestLevelControl<M03> threeHolder("LevelControlM03");
+    M03& three = *threeHolder;
     three.Init();
     three.m_cBombCount = 2;
     three.m_bIgnoreWeapons = true;
     M03::s_Music_AmbassadorKilled = true;
     struct SCase {
         ZTK3LevelControl* m_pSaved;
-        ZTK3LevelControl* (*m_pfnMake)();
+        const char* m_pRoutine;
         bool* m_pStatic;   // a saved static: it comes from the save, not from what the program holds
     } const cases[] = {
-        {&one, [] { return static_cast<ZTK3LevelControl*>(new M01); }, &g_MusicControllerM01__Event__ChangedClothes_Guard},
-        {&two, [] { return static_cast<ZTK3LevelControl*>(new M02); }, &M02::s_Music_LaserBeamFront},
-        {&three, [] { return static_cast<ZTK3LevelControl*>(new M03); }, &M03::s_Music_AmbassadorKilled}};
+        {&one, "LevelControlM01", &g_MusicControllerM01__Event__ChangedClothes_Guard},
+        {&two, "LevelControlM02", &M02::s_Music_LaserBeamFront},
+        {&three, "LevelControlM03", &M03::s_Music_AmbassadorKilled}};
     for (const SCase& c : cases) {
         const char* name = c.m_pSaved->GetProperties().m_pClassName;
         const std::string bytes = MissionSave(*c.m_pSaved);
-        ZTK3LevelControl* back = c.m_pfnMake();
+        kvntest::STestLevelControl<ZTK3LevelControl> back(c.m_pRoutine);
+        ASSERT_TRUE(back) << name;
         *c.m_pStatic = false;
         ASSERT_TRUE(MissionLoad(*back, bytes)) << name;
         EXPECT_TRUE(*c.m_pStatic) << name;
         EXPECT_EQ(MissionSave(*back), bytes) << name;
-        delete back;
     }
 }
 
 TEST_F(LevelControlMissionMusic, M01PlaysTheSonsMusicTheClothesMusicOnceAndNoBombMusicInAction)
 {
-    M01 level;
+    kvntest::STestLevelControl<M01> levelHolder("LevelControlM01");
+    M01& level = *levelHolder;
     level.Init();
     MC& music = level.GetMusicController();
     // The son: 49, never the father's 17; the father after him: both dead.
@@ -259,7 +263,7 @@ TEST_F(LevelControlMissionMusic, M01PlaysTheSonsMusicTheClothesMusicOnceAndNoBom
     level.Command(Msg("cutsequence_end"), nullptr);
     EXPECT_EQ(level.m_eMissionOutcome, ZTK3LevelControl::kOutcomeCompleted);
     // Made again, the son lives (a save does not keep him dead either).
-    delete LevelControlCreate("LevelControlM01");
+    { kvntest::STestLevelControl<M01> again("LevelControlM01"); }
     EXPECT_FALSE(M01::m_bDonSonKilled);
 }
 
@@ -279,7 +283,8 @@ TEST_F(LevelControlM01Cello, WhileTheCelloPlaysClothesQueueNoMusic)
     cello->m_Sound = Id("sound_b");
     cello->ClassInit();
     g_pEngineData->GetSceneCom()->SetVal("CelloMusic", int(cello->GetRef()), eCOMTypeGRef);
-    M01 level;
+    kvntest::STestLevelControl<M01> levelHolder("LevelControlM01");
+    M01& level = *levelHolder;
     level.Init();
     level.Init2();
     ASSERT_EQ(M01::Cello(), cello);
@@ -307,7 +312,8 @@ TEST_F(LevelControlM01Cello, WhileTheCelloPlaysClothesQueueNoMusic)
 
 TEST_F(LevelControlMissionMusic, M02ExitsAndDrinksFollowTheObjectives)
 {
-    M02 level;
+    kvntest::STestLevelControl<M02> levelHolder("LevelControlM02");
+    M02& level = *levelHolder;
     level.m_pGeom = Object(m_pRoot, "LevelControl");
     level.m_rExitMarkerA = Object(m_pRoot, "MarkerA")->GetRef();
     level.m_rExitMarkerB = Object(m_pRoot, "MarkerB")->GetRef();
@@ -370,7 +376,8 @@ TEST_F(LevelControlMissionMusic, M02ClosesTheJacuzziExitAgainAfterALoad)
     auto played = kvntest::NavRuntimeOf("twograph");
     ASSERT_TRUE(M02JacuzziRouteOpen(*played));
     g_pEngineData->m_pPathFinder = played.get();
-    M02 level;
+    kvntest::STestLevelControl<M02> levelHolder("LevelControlM02");
+    M02& level = *levelHolder;
     level.m_rJacuzziExitPoint = exit->GetRef();
     level.Init();
     level.Command(Msg("M02_JacuzziCrash"), nullptr);
@@ -381,7 +388,8 @@ TEST_F(LevelControlMissionMusic, M02ClosesTheJacuzziExitAgainAfterALoad)
     // Loaded over fresh navigation, the exit is closed again.
     auto loaded = kvntest::NavRuntimeOf("twograph");
     g_pEngineData->m_pPathFinder = loaded.get();
-    M02 back;
+    kvntest::STestLevelControl<M02> backHolder("LevelControlM02");
+    M02& back = *backHolder;
     back.m_rJacuzziExitPoint = exit->GetRef();
     ASSERT_TRUE(MissionLoad(back, bytes));
     EXPECT_TRUE(M02::s_Music_JacuzziCrash);
@@ -390,10 +398,12 @@ TEST_F(LevelControlMissionMusic, M02ClosesTheJacuzziExitAgainAfterALoad)
     // Without the crash nothing is closed.
     auto calmData = kvntest::NavRuntimeOf("twograph");
     g_pEngineData->m_pPathFinder = calmData.get();
-    M02 calm;
+    kvntest::STestLevelControl<M02> calmHolder("LevelControlM02");
+    M02& calm = *calmHolder;
     calm.m_rJacuzziExitPoint = exit->GetRef();
     calm.Init();
-    M02 calmBack;
+    kvntest::STestLevelControl<M02> calmBackHolder("LevelControlM02");
+    M02& calmBack = *calmBackHolder;
     calmBack.m_rJacuzziExitPoint = exit->GetRef();
     ASSERT_TRUE(MissionLoad(calmBack, MissionSave(calm)));
     EXPECT_FALSE(calmBack.m_bJacuzziExitClosed);
@@ -403,7 +413,8 @@ TEST_F(LevelControlMissionMusic, M02ClosesTheJacuzziExitAgainAfterALoad)
 
 TEST_F(LevelControlMissionMusic, M02APoisonedGlassAnswersHandledAndFalse)
 {
-    M02 level;
+    kvntest::STestLevelControl<M02> levelHolder("LevelControlM02");
+    M02& level = *levelHolder;
     level.Init();
     kvntest::STestTesker* hero = Player();
     auto* bottle = static_cast<ZTK3Item*>(m_pRoot->CreateGeom("Champagne", ZTK3Item::kClass, false));
@@ -454,7 +465,8 @@ TEST_F(LevelControlMissionMusic, M02APoisonedGlassAnswersHandledAndFalse)
 
 TEST_F(LevelControlMissionMusic, M03OperaCueAndTheAmbassadorsMusicAcrossASave)
 {
-    M03 level;
+    kvntest::STestLevelControl<M03> levelHolder("LevelControlM03");
+    M03& level = *levelHolder;
     level.m_pGeom = Object(m_pRoot, "LevelControl");
     level.Init();
     MC& music = level.GetMusicController();
@@ -489,7 +501,8 @@ TEST_F(LevelControlMissionMusic, M03OperaCueAndTheAmbassadorsMusicAcrossASave)
     level.CharacterKilled(level.m_rAmbassador);
     EXPECT_EQ(Queued(music), -1);
     const std::string bytes = MissionSave(level);
-    M03 back;
+    kvntest::STestLevelControl<M03> backHolder("LevelControlM03");
+    M03& back = *backHolder;
     M03::s_Music_AmbassadorKilled = M03::s_Music_AmbZoneStarted = false;
     ASSERT_TRUE(MissionLoad(back, bytes));
     MC& later = back.GetMusicController();
@@ -505,7 +518,8 @@ TEST_F(LevelControlMissionMusic, M03OperaCueAndTheAmbassadorsMusicAcrossASave)
 
 TEST_F(LevelControlMissionMusic, M03AnOpenContainerHidesThePlayerUntilItClosesOrTheSceneEnds)
 {
-    M03 level;
+    kvntest::STestLevelControl<M03> levelHolder("LevelControlM03");
+    M03& level = *levelHolder;
     level.Init();
     level.Command(Msg("ContainerOpen"), nullptr);
     EXPECT_EQ(g_lInvisible, 1);
@@ -573,10 +587,14 @@ TEST_F(LevelControlMissionMusic, TheCallbacksDecisionsMatchTheGoldenLog)
             g_MusicControllerM01__Event__DonRoom = false;
             return music;
         };
-        ZTK3LevelControlM00 m00;
-        M01 m01;
-        M02 m02;
-        M03 m03;
+        kvntest::STestLevelControl<ZTK3LevelControlM00> m00Holder("LevelControlM00");
+        ZTK3LevelControlM00& m00 = *m00Holder;
+        kvntest::STestLevelControl<M01> m01Holder("LevelControlM01");
+        M01& m01 = *m01Holder;
+        kvntest::STestLevelControl<M02> m02Holder("LevelControlM02");
+        M02& m02 = *m02Holder;
+        kvntest::STestLevelControl<M03> m03Holder("LevelControlM03");
+        M03& m03 = *m03Holder;
         struct SClass {
             const char* m_pCode;
             ZTK3LevelControl* m_pLevel;

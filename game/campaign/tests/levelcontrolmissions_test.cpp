@@ -9,6 +9,7 @@
 #include "game/actors/tests/tk3actortestsupport.h"
 #include "game/campaign/tk3levelcontrolm06.h"
 #include "game/campaign/tk3levelcontrolm11.h"
+#include "tests/support/levelcontroltest.h"
 
 #include <gtest/gtest.h>
 
@@ -33,7 +34,8 @@ protected:
 
 TEST_F(LevelControlMissions, TheCarnivalsFloatMessagesSwitchTheParade)
 {
-    ZTK3LevelControlM06 level;
+    kvntest::STestLevelControl<ZTK3LevelControlM06> levelHolder("LevelControlM06");
+    ZTK3LevelControlM06& level = *levelHolder;
     level.Init();
     const unsigned short start = Msg("m06_startfloats"), stop = Msg("m06_stopfloats");
     ASSERT_NE(start, 0);
@@ -68,7 +70,8 @@ TEST_F(LevelControlMissions, TheClubsLevelControlFindsItsCrowdThroughRCrowd)
     } const cases[] = {{crowd->GetRef(), true}, {0, false}, {m_pRoot->GetRef(), false}};
     for (const SCase& c : cases) {
         g_pEngineData->GetSceneCom()->SetVal("rCrowd", int(c.m_rValue), eCOMTypeGRef);
-        ZTK3LevelControlM11 level;
+        kvntest::STestLevelControl<ZTK3LevelControlM11> levelHolder("LevelControlM11");
+        ZTK3LevelControlM11& level = *levelHolder;
         level.Init();
         level.Init2();
         EXPECT_EQ(level.m_rCrowd, c.m_rValue);

@@ -9,6 +9,7 @@
 #include "game/campaign/tk3audioevents.h"
 #include "game/campaign/tk3gamedata.h"
 #include "game/campaign/tk3levelcontrol.h"
+#include "tests/support/levelcontroltest.h"
 
 #include <gtest/gtest.h>
 
@@ -69,7 +70,8 @@ TEST_F(TK3AudioEventsTest, TheLevelStartRegistersTheKindsWithTheDifficultysRange
 {
     // Without a sound module the rows still take the ranges.
     m_pSys->m_pSoundModule = nullptr;
-    SAudioEventsLevelControl control;
+    kvntest::STestLevelControl<SAudioEventsLevelControl> controlHolder;
+    SAudioEventsLevelControl& control = *controlHolder;
     control.Init2();
     EXPECT_FLOAT_EQ(TK3AudioEvents[1].m_fLoudness, 31.0f);
     SSoundEvent event{};

@@ -16,6 +16,7 @@
 #include "game/actors/tests/tk3actortestsupport.h"
 #include "game/actors/tk3actordamage.h"
 #include "game/campaign/tk3levelcontrol.h"
+#include "tests/support/levelcontroltest.h"
 
 #include <gtest/gtest.h>
 
@@ -117,7 +118,8 @@ protected:
         return state;
     }
     ZTK3Actor* Guard(const char* name = "guard") { return Actor<ZTK3Actor>(name); }
-    ZTK3LevelControl m_Level;
+    kvntest::STestLevelControl<ZTK3LevelControl> m_LevelHolder;
+    ZTK3LevelControl& m_Level = *m_LevelHolder;
 };
 
 TEST_F(BodyContainer, ABodyShutsTheContainerFiveSecondsLaterWithBothSounds)

@@ -10,6 +10,7 @@
 #include "game/objects/clothtracker.h"
 #include "script/scriptadaptersgen.h"
 #include "tests/support/testsupport.h"
+#include "tests/support/levelcontroltest.h"
 
 #include <gtest/gtest.h>
 
@@ -88,7 +89,8 @@ protected:
         return index < int(tracker->m_Inspectors.Count()) ? tracker->m_Inspectors[unsigned(index)].fSuspicion : -1.0f;
     }
 
-    ZTK3LevelControl m_Level;
+    kvntest::STestLevelControl<ZTK3LevelControl> m_LevelHolder;
+    ZTK3LevelControl& m_Level = *m_LevelHolder;
     ZTK3TkAs* m_pDisguise = nullptr;
 };
 

@@ -23,6 +23,7 @@
 #include "game/player/items/tk3item.h"
 
 #include "script/scriptadaptersgen.h"
+#include "tests/support/levelcontroltest.h"
 
 #include <gtest/gtest.h>
 
@@ -70,7 +71,8 @@ protected:
         return pool;
     }
 
-    ZTK3LevelControl m_Level;
+    kvntest::STestLevelControl<ZTK3LevelControl> m_LevelHolder;
+    ZTK3LevelControl& m_Level = *m_LevelHolder;
 };
 
 TEST_F(LevelExtras109, APoolOfOneHandsOutItsSetOnceUntilItIsFreed)

@@ -5,6 +5,7 @@
 #include "game/campaign/tk3levelcontrol.h"
 #include "game/objects/lightswitch.h"
 #include "game/objects/tests/lightnoticewatch.h"
+#include "tests/support/levelcontroltest.h"
 
 #include <gtest/gtest.h>
 
@@ -111,7 +112,8 @@ TEST_F(LightSwitchActors, TheNoticeCarriesTheNearestActorsWithTheirSwitches)
     ASSERT_EQ(actors.size(), 3u);
     STestGeom* level = Object(m_pRoot, "LevelControl");
     ASSERT_NE(level->AddEvent("ZGEOM_SwitchNoticeWatch"), nullptr);
-    ZTK3LevelControl control;
+    kvntest::STestLevelControl<ZTK3LevelControl> controlHolder;
+    ZTK3LevelControl& control = *controlHolder;
     control.m_pGeom = level;
     m_Game.m_pLevelControl = &control;
     CNoticeWatch::Notices().clear();

@@ -13,6 +13,7 @@
 #include "game/campaign/tk3levelcontrol.h"
 #include "game/objects/tests/lightnoticewatch.h"
 #include "tests/support/testsupport.h"
+#include "tests/support/levelcontroltest.h"
 
 #include <gtest/gtest.h>
 
@@ -111,7 +112,8 @@ protected:
     }
 
     ZTK3GameData m_Game;
-    ZTK3LevelControl m_Level;
+    kvntest::STestLevelControl<ZTK3LevelControl> m_LevelHolder;
+    ZTK3LevelControl& m_Level = *m_LevelHolder;
     CSwitchSounds m_Sounds;
     ZGameData* m_pBefore = nullptr;
 };

@@ -14,6 +14,7 @@
 #include "game/objects/securityzones.h"
 #include "game/player/cameras/tk3eventcamera.h"
 #include "script/scriptadaptersgen.h"
+#include "tests/support/levelcontroltest.h"
 
 #include <gtest/gtest.h>
 
@@ -79,7 +80,8 @@ protected:
         return names;
     }
 
-    ZTK3LevelControl m_Level;
+    kvntest::STestLevelControl<ZTK3LevelControl> m_LevelHolder;
+    ZTK3LevelControl& m_Level = *m_LevelHolder;
     ZTK3GameGUI m_Gui;
     ZGEOM* m_pDisguise = nullptr;
     ZGEOM* m_pHead = nullptr;

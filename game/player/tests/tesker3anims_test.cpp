@@ -13,6 +13,7 @@
 #include "game/player/items/tk3itemweapon.h"
 #include "game/player/items/tk3item.h"
 #include "game/player/items/tk3itemtemplate.h"
+#include "tests/support/levelcontroltest.h"
 
 #include <cstring>
 #include <functional>
@@ -320,7 +321,8 @@ TEST_F(TeskerAnims, UpperBodyRulesDecideInOrderTheFirstMatchWins)
     static_cast<ZTK3ItemTemplate*>(glass->GetItemTemplate())->m_iUBHoldAnimIdx = 12;  // the glass hold
     static_cast<ZTK3ItemTemplate*>(hammer->GetItemTemplate())->m_iUBHoldAnimIdx = 8;  // a tool box: never shown
     STestMovement shield(hero, ZTesker3::kMoveHumanShield, 0), own(hero, ZTesker3::kMovePrimary, 7);
-    SUBLevel level;
+    kvntest::STestLevelControl<SUBLevel> levelHolder;
+    SUBLevel& level = *levelHolder;
     level.m_pHeader = Header("level");
     struct SRow {
         const char* m_pWhat;

@@ -12,6 +12,7 @@
 #include "game/player/items/tk3itemtemplateweapon.h"
 #include "game/player/items/tk3itemweapon.h"
 #include "game/player/tests/teskertestsupport.h"
+#include "tests/support/levelcontroltest.h"
 
 #include <gtest/gtest.h>
 
@@ -88,7 +89,8 @@ protected:
     }
 
     SAttachHero* m_pHero = nullptr;
-    SAttachLevelControl m_Level;
+    kvntest::STestLevelControl<SAttachLevelControl> m_LevelHolder;
+    SAttachLevelControl& m_Level = *m_LevelHolder;
 };
 
 TEST_F(TeskerAttach, AnItemTakenIntoAHandIsShownAndOneLetGoIsLeftAsTheDrop)

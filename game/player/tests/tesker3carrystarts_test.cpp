@@ -20,6 +20,7 @@
 #include "game/player/actions/teskercarryactions.h"
 #include "game/player/actions/teskercontaineractions.h"
 #include "game/player/tk3weaponscontrol.h"
+#include "tests/support/levelcontroltest.h"
 
 #include <gtest/gtest.h>
 
@@ -123,7 +124,8 @@ protected:
     }
 
     kvntest::STestTesker* m_pHero = nullptr;
-    SStartsLevel m_Level;
+    kvntest::STestLevelControl<SStartsLevel> m_LevelHolder;
+    SStartsLevel& m_Level = *m_LevelHolder;
     kvntest::SAnimDatabase m_Db;
     kvntest::SAnimNames m_Names;
 };

@@ -14,6 +14,7 @@
 #include "game/gui/hud/osd.h"
 #include "game/player/actions/teskeractiondieingame.h"
 #include "game/player/tests/teskertestsupport.h"
+#include "tests/support/levelcontroltest.h"
 
 #include <gtest/gtest.h>
 
@@ -92,7 +93,8 @@ protected:
         return took;
     }
 
-    SDeathLevelControl m_Level;
+    kvntest::STestLevelControl<SDeathLevelControl> m_LevelHolder;
+    SDeathLevelControl& m_Level = *m_LevelHolder;
     double m_fCarry = 0.0;
 };
 

@@ -15,6 +15,7 @@
 #include "game/player/items/tk3itemtemplateweapon.h"
 #include "game/player/items/tk3itemweapon.h"
 #include "script/scriptadaptersgen.h"
+#include "tests/support/levelcontroltest.h"
 
 #include <gtest/gtest.h>
 
@@ -39,7 +40,8 @@ protected:
     }
     static bool Hidden(ZGEOM* geom) { return (geom->m_pBaseGeom->m_lControl & ZBaseGeom::kControlHidden) != 0; }
 
-    ZTK3LevelControl m_Level;
+    kvntest::STestLevelControl<ZTK3LevelControl> m_LevelHolder;
+    ZTK3LevelControl& m_Level = *m_LevelHolder;
 };
 
 TEST_F(TeskerDisguise, ChangingClothesTakesTheDisguisesSoundsAndAccessories)

@@ -24,6 +24,7 @@
 #include "game/gui/hud/osd.h"
 #include "game/player/items/tk3item.h"
 #include "game/player/items/tk3itemcontainer.h"
+#include "tests/support/levelcontroltest.h"
 
 #include <cstdio>
 #include <string>
@@ -147,7 +148,8 @@ TEST_F(TeskerFrame, WeaponsShowByTheDisguiseAndFiringByWhatFires)
 {
     ZTesker3* hero = Hero();
     ASSERT_NE(hero, nullptr);
-    kvntest::SRecordingLevelControl level;
+    kvntest::STestLevelControl<kvntest::SRecordingLevelControl> levelHolder;
+    kvntest::SRecordingLevelControl& level = *levelHolder;
     m_Game.m_pLevelControl = &level;
     auto weapon = [&](const char* kind) {
         auto* made = static_cast<ZTK3ItemWeapon*>(
@@ -211,7 +213,8 @@ TEST_F(TeskerFrame, TheDisguiseAndTheLevelAllowTheZone)
 {
     ZTesker3* hero = Hero();
     ASSERT_NE(hero, nullptr);
-    kvntest::SRecordingLevelControl level;
+    kvntest::STestLevelControl<kvntest::SRecordingLevelControl> levelHolder;
+    kvntest::SRecordingLevelControl& level = *levelHolder;
     m_Game.m_pLevelControl = &level;
     auto* suit = static_cast<ZTK3TkAs*>(m_pRoot->CreateGeom("Guardsuit", ActorClassIds::kTK3TkAs, false));
     ZGROUP* own = Group(m_pRoot, "TeskerTemplate");
@@ -701,7 +704,8 @@ TEST_F(TeskerFrame, OutdoorsTheLevelLendsABreathEmitterThatIsStartedThenKeptAtTh
     m_pPrims->m_Prims[3].Add(1, 32, "mouth", mouth);
     ZTesker3* hero = Hero();
     ASSERT_NE(hero, nullptr);
-    kvntest::SRecordingLevelControl level;
+    kvntest::STestLevelControl<kvntest::SRecordingLevelControl> levelHolder;
+    kvntest::SRecordingLevelControl& level = *levelHolder;
     m_Game.m_pLevelControl = &level;
     auto* breath = static_cast<ZParticleEmitter*>(m_pRoot->CreateGeom("breath", ZParticleEmitter::kClass, false));
     ASSERT_TRUE(breath && breath->IsA<ZParticleEmitter>());

@@ -40,6 +40,7 @@
 #include "host/input/tests/actiontestsupport.h"
 #include "host/mods/modcheats.h"
 #include "host/settings.h"
+#include "tests/support/levelcontroltest.h"
 
 #include <gtest/gtest.h>
 
@@ -1526,7 +1527,8 @@ TEST_F(TeskerItems, AWallBetweenTheBombAndABodyKeepsTheBlastOff)
 // container over leaves the player's own placing out.
 TEST_F(TeskerItems, TheLevelControlHearsTheItemHooksAndMayTakeAContainerOver)
 {
-    SItemsLevel level;
+    kvntest::STestLevelControl<SItemsLevel> levelHolder;
+    SItemsLevel& level = *levelHolder;
     m_Game.m_pLevelControl = &level;
     ZItem* coin = Thing("Item_Coin_01");
     m_pHero->OnPickupItem(coin);

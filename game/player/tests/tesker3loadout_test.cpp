@@ -19,6 +19,7 @@
 #include "game/player/tesker3loadout.h"
 #include "game/player/tests/teskertestsupport.h"
 #include "engine/script/tests/scriptlogcapture.h"
+#include "tests/support/levelcontroltest.h"
 
 #include <gtest/gtest.h>
 
@@ -114,7 +115,8 @@ protected:
     }
 
     ZGROUP* m_pWeapons = nullptr;
-    ZTK3LevelControl m_Level;
+    kvntest::STestLevelControl<ZTK3LevelControl> m_LevelHolder;
+    ZTK3LevelControl& m_Level = *m_LevelHolder;
     ZTesker3* m_pHero = nullptr;
 };
 

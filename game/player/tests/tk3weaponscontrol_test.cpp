@@ -13,6 +13,7 @@
 #include "game/player/items/tk3segmentedlinecoli.h"
 #include "game/player/tests/teskertestsupport.h"
 #include "game/player/cameras/tk3camera.h"
+#include "tests/support/levelcontroltest.h"
 
 namespace {
 
@@ -43,7 +44,8 @@ TEST_F(TK3WeaponsControl, ARoundThePlayersWeaponFiresIsCountedForTheLevel)
 {
     ZTesker3* hero = Hero();
     ASSERT_NE(hero, nullptr);
-    ZTK3LevelControl level;
+    kvntest::STestLevelControl<ZTK3LevelControl> levelHolder;
+    ZTK3LevelControl& level = *levelHolder;
     m_Game.m_pLevelControl = &level;
     auto* t = WeaponTemplate<ZTK3ItemTemplateWeapon>("Gun_Browning_01", ZTK3ItemTemplateWeapon::kClass);
     auto* gun = Item(t);

@@ -17,6 +17,7 @@
 #include "host/mods/modsettings.h"
 #include "host/tests/hosttestsupport.h"
 #include "tests/support/testsupport.h"
+#include "tests/support/levelcontroltest.h"
 
 #include <gtest/gtest.h>
 
@@ -409,7 +410,8 @@ TEST_F(TK3WeaponsFire, ASyringeWithUsesLeftPushesOnlyFromTheFront)
     ZTK3Camera camera;
     SFireHero* hero = FireHero(&camera);
     ASSERT_NE(hero, nullptr);
-    ZTK3LevelControl level;
+    kvntest::STestLevelControl<ZTK3LevelControl> levelHolder;
+    ZTK3LevelControl& level = *levelHolder;
     m_Game.m_pLevelControl = &level;
     ZTK3Actor* guard = Guard(0.0f, 0.0f);
     ASSERT_NE(guard, nullptr);

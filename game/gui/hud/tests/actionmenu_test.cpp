@@ -26,6 +26,7 @@
 #include "game/player/tests/teskertestsupport.h"
 #include "host/settings.h"
 #include "game/player/cameras/tk3eventcamera.h"
+#include "tests/support/levelcontroltest.h"
 
 #include <SDL3/SDL_stdinc.h>
 #include <gtest/gtest.h>
@@ -666,7 +667,8 @@ protected:
 
 TEST_F(GuiGameWorld, ADeadPlayerFailsTheMissionThroughTheLevelControl)
 {
-    ZTK3LevelControl level;
+    kvntest::STestLevelControl<ZTK3LevelControl> levelHolder;
+    ZTK3LevelControl& level = *levelHolder;
     m_Game.m_pLevelControl = &level;
     m_Gui->World()->MissionFailed("AllLevels/Interface/MissionFailed/TeskerDied");
     EXPECT_EQ(level.m_eMissionOutcome, ZTK3LevelControl::kOutcomeFailed);

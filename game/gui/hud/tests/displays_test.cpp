@@ -19,6 +19,7 @@
 #include "host/settings.h"
 #include "tests/support/testrender.h"
 #include "tests/support/testsupport.h"
+#include "tests/support/levelcontroltest.h"
 
 #include <SDL3/SDL_log.h>
 #include <gtest/gtest.h>
@@ -366,7 +367,8 @@ TEST_F(HudDisplays, SyringesShowTheUsesTheLevelControlHasLeft)
     ZOSD osd;
     osd.m_rWeaponDisplay.m_rRef = m_pRoot->GetRef();
     ASSERT_EQ(ZOSD::Instance(), &osd);
-    ZTK3LevelControl level;
+    kvntest::STestLevelControl<ZTK3LevelControl> levelHolder;
+    ZTK3LevelControl& level = *levelHolder;
     data.m_pLevelControl = nullptr;  // it registers itself; the first steps run without one
 
     // Without a level control a syringe turns the bullet lines on and leaves their text.

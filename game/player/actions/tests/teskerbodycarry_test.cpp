@@ -31,6 +31,7 @@
 #include "engine/scene/geomcontrol.h"
 #include "engine/scene/messageresolver.h"
 #include "engine/scene/zgroup.h"
+#include "tests/support/levelcontroltest.h"
 
 #include <gtest/gtest.h>
 
@@ -481,7 +482,8 @@ TEST_F(BodyCarry120, AContainerInTheLeftHandTakesTheItemWithoutAnAnimation)
     ZItem* bag = ItemOf(ZTK3ItemTemplateContainer::m_OldClassInfo.m_lKey, "Bag");
     ZItem* item = ItemOf(ZItemTemplate::m_OldClassInfo.m_lKey, "Key");
     ASSERT_TRUE(bag && bag->IsA<ZItemContainer>() && item);
-    SPlaceLevel120 level;
+    kvntest::STestLevelControl<SPlaceLevel120> levelHolder;
+    SPlaceLevel120& level = *levelHolder;
     m_Game.m_pLevelControl = &level;
     m_pHero->AttachLHandItem(bag->GetRef());
     m_pHero->AttachRHandItem(item->GetRef());

@@ -15,6 +15,7 @@
 #include "game/player/items/tk3itemtemplateweapon.h"
 #include "game/player/items/tk3itemtype.h"
 #include "game/player/cameras/tests/tk3cameratestsupport.h"
+#include "tests/support/levelcontroltest.h"
 
 #include <gtest/gtest.h>
 
@@ -69,7 +70,8 @@ protected:
     }
 
     ZTesker3* m_pHero = nullptr;
-    SHandLevel m_Level;
+    kvntest::STestLevelControl<SHandLevel> m_LevelHolder;
+    SHandLevel& m_Level = *m_LevelHolder;
 };
 
 TEST_F(TeskerHandActions, OnlyTheirOwnIdsAndExactClassesAreSavedAndNeverALeftHandReload)

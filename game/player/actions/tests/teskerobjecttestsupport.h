@@ -15,6 +15,7 @@
 #include "engine/scene/classregistry.h"
 #include "game/campaign/tk3levelcontrol.h"
 #include "game/player/cameras/tk3camera.h"
+#include "tests/support/levelcontroltest.h"
 
 #include <cstdint>
 #include <cstring>
@@ -188,7 +189,8 @@ protected:
     std::optional<ZTK3Camera> m_pCamera;
     SAnimDatabase m_Db;
     std::vector<uint32_t> m_MetaWords;
-    SObjectLevel122 m_Level;
+    kvntest::STestLevelControl<SObjectLevel122> m_LevelHolder;
+    SObjectLevel122& m_Level = *m_LevelHolder;
 };
 
 }  // namespace kvntest

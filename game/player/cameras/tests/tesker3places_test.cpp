@@ -12,6 +12,7 @@
 #include "game/campaign/tk3levelcontrol.h"
 #include "engine/foundation/zmathmatrix.h"
 #include "engine/foundation/zmathvector.h"
+#include "tests/support/levelcontroltest.h"
 
 #include <cmath>
 #include <cstring>
@@ -73,7 +74,8 @@ TEST_F(TeskerPlaces, LeavingAClosetPutsThePlayerInFrontFacingAway)
     visibility->m_Space.SetBox(lo, hi);
     visibility->AddSeeableActor(m_pHero, ZCheckVisible::kPlayer);
     ASSERT_NE(m_pHero->m_nSeeableId, ZCheckVisible::kNoId);
-    SClosetLevel level;
+    kvntest::STestLevelControl<SClosetLevel> levelHolder;
+    SClosetLevel& level = *levelHolder;
     m_Game.m_pLevelControl = &level;
     ZGEOM* body = m_pRoot->CreateGeom("Body", kvntest::STestGeom::kClass, false);
     m_pHero->m_rDraggedBody = body->GetRef();

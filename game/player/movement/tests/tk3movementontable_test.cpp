@@ -14,6 +14,7 @@
 #include "game/player/movement/tk3movementontable.h"
 #include "game/player/tests/teskertestsupport.h"
 #include "game/player/tk3weaponscontrol.h"
+#include "tests/support/levelcontroltest.h"
 
 #include <gtest/gtest.h>
 
@@ -150,7 +151,8 @@ protected:
     ZTesker3* m_pHero = nullptr;
     Table* m_pTable = nullptr;
     ZCheckVisible* m_pVisible = nullptr;
-    STableLevelControl m_Level;
+    kvntest::STestLevelControl<STableLevelControl> m_LevelHolder;
+    STableLevelControl& m_Level = *m_LevelHolder;
     Animation::Header m_WakeUp;
     Animation::Header m_Idle;
 };

@@ -10,6 +10,7 @@
 #include "host/mods/lua/tests/luatestsupport.h"
 #include "host/mods/modsettings.h"
 #include "tests/support/testsupport.h"
+#include "tests/support/levelcontroltest.h"
 
 #include <gtest/gtest.h>
 
@@ -98,7 +99,8 @@ protected:
     static std::string G(const char* name) { return LuaRuntime::Global("rules.mod", name); }
 
     ZTK3GameData m_Game;
-    SCountingLevelControl m_Level;
+    kvntest::STestLevelControl<SCountingLevelControl> m_LevelHolder;
+    SCountingLevelControl& m_Level = *m_LevelHolder;
     ZGameData* m_pBefore = nullptr;
     std::unique_ptr<LuaRuntime> m_Lua;
 };
@@ -203,7 +205,8 @@ public:
 
 TEST_F(ModMissionOutcome, ObjectiveCallsReachTheLevelControl)
 {
-    SObjectiveLevel level;
+    kvntest::STestLevelControl<SObjectiveLevel> levelHolder;
+    SObjectiveLevel& level = *levelHolder;
     m_Game.m_pLevelControl = &level;
     Start("-- nothing at load");
     ASSERT_EQ(LuaRuntime::Call("rules.mod", "kvn.mission.complete_objective(2) kvn.mission.complete_objective(2, nil)"

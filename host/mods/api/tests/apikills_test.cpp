@@ -12,6 +12,7 @@
 #include "host/mods/lua/luastate.h"
 #include "host/mods/api/apihooks.h"
 #include "host/mods/lua/tests/luatestsupport.h"
+#include "tests/support/levelcontroltest.h"
 
 #include <gtest/gtest.h>
 
@@ -62,7 +63,8 @@ protected:
     }
     static std::string Last() { return LuaRuntime::Global("kills.mod", "last"); }
 
-    SCountingLevelControl m_Level;
+    kvntest::STestLevelControl<SCountingLevelControl> m_LevelHolder;
+    SCountingLevelControl& m_Level = *m_LevelHolder;
     std::unique_ptr<LuaRuntime> m_Lua;
 };
 

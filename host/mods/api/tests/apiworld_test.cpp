@@ -17,6 +17,7 @@
 #include "host/mods/modaistate.h"
 #include "host/mods/lua/tests/luatestsupport.h"
 #include "host/pathguard.h"
+#include "tests/support/levelcontroltest.h"
 
 #include <gtest/gtest.h>
 
@@ -331,7 +332,8 @@ TEST_F(ModWorldApi, ThePlayerTableHasItsTwentySixFieldsAndIsAlsoPlayerGet)
 
 TEST_F(ModWorldApi, SetActorRoleMovesTargetSlotsAndMapIcons)
 {
-    ZTK3LevelControl level;
+    kvntest::STestLevelControl<ZTK3LevelControl> levelHolder;
+    ZTK3LevelControl& level = *levelHolder;
     m_Game.m_pLevelControl = &level;
     CIngameMap map;
     m_Game.m_pIngameMap = &map;
@@ -361,7 +363,8 @@ TEST_F(ModWorldApi, RecordedReadsTheLevelControlsCaughtOnTapeRecord)
     Player();
     ZTK3LevelControl::m_stats.caught_on_tape = 2;
     EXPECT_EQ(Eval("tostring(kvn.world.player().recorded)"), "false") << "no level control";
-    ZTK3LevelControl level;
+    kvntest::STestLevelControl<ZTK3LevelControl> levelHolder;
+    ZTK3LevelControl& level = *levelHolder;
     m_Game.m_pLevelControl = &level;
     for (uint32_t tape : {0u, 1u, 2u}) {
         ZTK3LevelControl::m_stats.caught_on_tape = tape;

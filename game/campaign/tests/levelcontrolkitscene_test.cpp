@@ -1,0 +1,169 @@
+// The level controls of M00 to M03 as scenes hold them (levelcontrol143scene.py): the routine
+// factory makes each on its box primitive when the scene loads, it takes its scene properties in
+// its own order, registers with the game data and runs its life cycle and frames through the
+// event lists; save, load and save give the same bytes; two runs with a scene change away and
+// back give the same trace; an M03 scene that ends with a container open leaves nobody unseen.
+#include "engine/scene/geom.h"
+#include "engine/scene/messageresolver.h"
+#include "engine/scene/tests/kitscenetest.h"
+#include "engine/scene/tests/saveimagesupport.h"
+#include "game/campaign/tk3gamedata.h"
+#include "game/campaign/tk3levelcontrolm00.h"
+#include "game/campaign/tk3levelcontrolm01.h"
+#include "game/campaign/tk3levelcontrolm02.h"
+#include "game/campaign/tk3levelcontrolm03.h"
+#include "host/mods/modcheats.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+class LevelControlKitScene : public kvntest::RenderKitSceneTest, public ::testing::WithParamInterface<const char*> {
+protected:
+    void SetUp() override
+    {
+        m_pBefore = g_pGameData;
+        g_pGameData = &m_Game;
+        ZMessageResolver::GetResolvers()->ResolveAll();
+        ASSERT_TRUE(Open(GetParam()));
+    }
+    void TearDown() override
+    {
+        RenderKitSceneTest::TearDown();
+        g_pGameData = m_pBefore;
+        g_lInvisible = 0;
+    }
+    static std::string Scene(const char* code) { return std::string("LevelControl") + code; }
+    // Writes and loads the kit scene of a mission (the scene before it ends first).
+    bool Open(const char* code)
+    {
+        if (m_pDb) {
+            RenderKitSceneTest::TearDown();
+            m_pDb = nullptr;
+        }
+        m_iTicks = 0;
+        return OpenKitScene(std::string("levelcontrol143scene.py' ") + code, Scene(code).c_str()) &&
+               m_pDb->AllocSequence(nullptr);
+    }
+    ZTK3LevelControl* Level(const char* code)
+    {
+        ZGEOM* control = m_pDb->m_pRoot->FindGeom("Mission\\Control");
+        return control ? dynamic_cast<ZTK3LevelControl*>(control->FindEvent(Scene(code).c_str())) : nullptr;
+    }
+    unsigned long Ref(const char* name)
+    {
+        ZGEOM* geom = m_pDb->m_pRoot->FindGeom((std::string("Mission\\") + name).c_str());
+        return geom ? geom->GetRef() : 0;
+    }
+    // Engine frames of 1/30 s.
+    void Frames(int n)
+    {
+        for (int f = 0; f < n; ++f) {
+            m_iTicks += 34;
+            m_System.SetTime(m_iTicks);
+            m_System.m_fDeltaFrameTime = 34.0f / 1024.0f;
+            m_System.m_lFrameCount += 1;
+            m_pDb->FrameUpdate();
+        }
+    }
+    // What a run leaves: the level control's event name, status and statistics, then the scene's
+    // save image.
+    std::string Trace(const char* code)
+    {
+        ZTK3LevelControl* level = Level(code);
+        if (!level)
+            return "no level control";
+        const kvntest::SImage image = Save();
+        return std::string(level->EventName()) + " status " + std::to_string(level->m_eStatus) + " fade " +
+               std::to_string(level->m_eFadeState) + "\n" + image.control + image.data;
+    }
+
+    ZTK3GameData m_Game;
+    ZGameData* m_pBefore = nullptr;
+    int32_t m_iTicks = 0;
+};
+
+TEST_P(LevelControlKitScene, TheSceneMakesItsLevelControlFromItsTable)
+{
+    const char* code = GetParam();
+    ZTK3LevelControl* level = Level(code);
+    ASSERT_NE(level, nullptr);
+    EXPECT_STREQ(level->GetProperties().m_pClassName, (std::string("ZTK3Level") + "Control" + code).c_str());
+    EXPECT_EQ(m_Game.m_pLevelControl, level);
+    EXPECT_EQ(level->m_pGeom, m_pDb->m_pRoot->FindGeom("Mission\\Control"));
+    EXPECT_EQ(level->m_eStatus, ZEventBase::eStatusRunning) << "Init, Init2 and PostInit2 ran";
+    // The base's entries, at their place in each class's list.
+    EXPECT_TRUE(level->m_ExtraItems.Exists(Ref("ExtraItems1")));
+    EXPECT_TRUE(level->m_ExtraItems.Exists(Ref("ExtraItems2")));
+    EXPECT_TRUE(level->m_ContainerAllowedBoxes.Exists(Ref("ContainerAllowedBoxes2")));
+    EXPECT_EQ(level->m_rWaterSplashParticleSystem, Ref("WaterSplashParticleSystem"));
+    EXPECT_EQ(level->m_StartItems.Count(), 0);
+    // The class's own first and last entries.
+    if (auto* m00 = dynamic_cast<ZTK3LevelControlM00*>(level)) {
+        EXPECT_TRUE(m00->m_BurnEmitters.Exists(Ref("BurnEmitters1")));
+        EXPECT_TRUE(m00->m_BurnWaveTwo.Exists(Ref("BurnWaveTwo2")));
+        EXPECT_EQ(m00->m_rSpareGeom, Ref("SpareGeom"));
+        EXPECT_EQ(m00->m_rChemist, Ref("Chemist"));
+        EXPECT_EQ(m00->m_rGateExitPoint, Ref("GateExitPoint"));
+    } else if (auto* m01 = dynamic_cast<ZTK3LevelControlM01*>(level)) {
+        EXPECT_EQ(m01->m_rUtilBoxListener, Ref("UtilBoxListener"));
+    } else if (auto* m02 = dynamic_cast<ZTK3LevelControlM02*>(level)) {
+        EXPECT_EQ(m02->m_rBreathEmitterPool, Ref("BreathEmitterPool"));
+        EXPECT_EQ(m02->m_rThrowWatchBox, Ref("ThrowWatchBox"));
+        EXPECT_EQ(m02->m_rAphroPickupListener, Ref("AphroPickupListener"));
+        EXPECT_EQ(m02->m_rJacuzziExitPoint, Ref("JacuzziExitPoint"));
+    } else {
+        auto* m03 = dynamic_cast<ZTK3LevelControlM03*>(level);
+        ASSERT_NE(m03, nullptr);
+        EXPECT_EQ(m03->m_rChandelier, Ref("Chandelier"));
+        EXPECT_TRUE(m03->m_lstEasterPropsC.Exists(Ref("EasterPropsC2")));
+        EXPECT_EQ(m03->m_rAmbassador, Ref("Ambassador"));
+    }
+}
+
+TEST_P(LevelControlKitScene, ASaveLoadsAndSavesAgainByteForByte)
+{
+    Frames(40);
+    ASSERT_NE(Level(GetParam()), nullptr);
+    const kvntest::SImage first = Save();
+    ASSERT_FALSE(first.data.empty());
+    ASSERT_TRUE(kvntest::RestoreImage(*m_pDb, first));
+    const kvntest::SImage again = Save();
+    EXPECT_TRUE(again.data == first.data) << again.data.size() << " bytes against " << first.data.size();
+    EXPECT_TRUE(again.control == first.control);
+}
+
+TEST_P(LevelControlKitScene, TwoRunsWithASceneChangeAwayAndBackAreAlike)
+{
+    const char* code = GetParam();
+    Frames(60);
+    const std::string first = Trace(code);
+    ASSERT_TRUE(Open(code[2] == '0' ? "M01" : "M00"));
+    Frames(10);
+    ASSERT_TRUE(Open(code));
+    Frames(60);
+    const std::string second = Trace(code);
+    EXPECT_TRUE(second == first) << first.substr(0, first.find('\n')) << " / " << second.substr(0, second.find('\n'));
+}
+
+INSTANTIATE_TEST_SUITE_P(Missions, LevelControlKitScene, ::testing::Values("M00", "M01", "M02", "M03"));
+
+class LevelControlKitSceneM03 : public LevelControlKitScene {};
+
+TEST_P(LevelControlKitSceneM03, ASceneEndedWithAContainerOpenLeavesNobodyUnseen)
+{
+    ZTK3LevelControl* level = Level("M03");
+    ASSERT_NE(level, nullptr);
+    uint64_t sender = 0;
+    level->m_pGeom->SendCommand(g_pEngineData->RegisterZMsg("ContainerOpen", 0, nullptr, 0), &sender, nullptr);
+    ASSERT_EQ(g_lInvisible, 1);
+    RenderKitSceneTest::TearDown();
+    m_pDb = nullptr;
+    EXPECT_EQ(g_lInvisible, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Mission, LevelControlKitSceneM03, ::testing::Values("M03"));
+
+}  // namespace
