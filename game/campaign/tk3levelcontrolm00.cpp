@@ -28,7 +28,9 @@
 #include <SDL3/SDL_log.h>
 #include <SDL3/SDL_stdinc.h>
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -192,6 +194,21 @@ void ZTK3LevelControlM00::LoadSave(ISerializerStream& stream, bool saving)
     for (unsigned slot = 0; nodes && slot < names.Slots(); ++slot)
         if (names.IsOccupied(slot))
             m_DisplayedTutorials.Put(nodes[slot].m_Key, 1, true);
+    ArrangeShown();
+}
+
+void ZTK3LevelControlM00::ArrangeShown()
+{
+    std::vector<const char*> keys;
+    keys.reserve(m_DisplayedTutorials.Count());
+    auto* nodes = static_cast<ZPStrHash<int>::SNode*>(m_DisplayedTutorials.GetArray());
+    for (unsigned slot = 0; nodes && slot < m_DisplayedTutorials.Slots(); ++slot)
+        if (m_DisplayedTutorials.IsOccupied(slot))
+            keys.push_back(nodes[slot].m_Key);
+    std::sort(keys.begin(), keys.end(), [](const char* a, const char* b) { return std::strcmp(a, b) < 0; });
+    m_DisplayedTutorials.Clear();
+    for (const char* key : keys)
+        m_DisplayedTutorials.Put(key, 1, true);
 }
 
 void ZTK3LevelControlM00::Init()
@@ -376,6 +393,7 @@ void ZTK3LevelControlM00::DisplayTutorial(const char* name, bool tutorial, bool 
     char* copy = new char[length + 1];
     std::memcpy(copy, name, length + 1);
     m_DisplayedTutorials.Put(copy, 1, true);
+    ArrangeShown();
     ZOSD* hud = M00Hud();
     if (!hud)
         return;
@@ -398,6 +416,7 @@ void ZTK3LevelControlM00::AddSplash(const char* name, bool tutorial, bool flag, 
     char* copy = new char[length + 1];
     std::memcpy(copy, name, length + 1);
     m_DisplayedTutorials.Put(copy, 1, true);
+    ArrangeShown();
     if (ZOSD* hud = M00Hud()) {
         zstring text;
         GetLocalisedText(text, name);

@@ -148,6 +148,9 @@ public:
 private:
     void RegisterStateMessages();
     void ForgetShown();
+    // Lays the set of shown names out as its names alone decide (inserted again in name order),
+    // so that a set saved in slot order and read back has the same slot order.
+    void ArrangeShown();
     void TesterOut(const char* group);
     void PsychoBobDown();
     void BonusAmmo(uint8_t& pending, class ZItem* item, int count);

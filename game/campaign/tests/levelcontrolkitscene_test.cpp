@@ -3,6 +3,9 @@
 // its own order, registers with the game data and runs its life cycle and frames through the
 // event lists; save, load and save give the same bytes; two runs with a scene change away and
 // back give the same trace; an M03 scene that ends with a container open leaves nobody unseen.
+#include "engine/foundation/crcframe.h"
+#include "engine/foundation/tests/streamtestsupport.h"
+#include "engine/foundation/zstream.h"
 #include "engine/scene/geom.h"
 #include "engine/scene/messageresolver.h"
 #include "engine/scene/tests/kitscenetest.h"
@@ -16,6 +19,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstdio>
 #include <string>
 
 namespace {
@@ -41,9 +46,14 @@ protected:
     {
         if (m_pDb) {
             RenderKitSceneTest::TearDown();
-            m_pDb = nullptr;
+            delete m_Module.m_pPrimControl;
+            m_Module.m_pPrimControl = nullptr;
         }
         m_iTicks = 0;
+        // Each run starts from the same system clocks and time-stamp counter.
+        m_System.m_lFrameCount = 0;
+        m_System.m_lCycles = 0;
+        m_System.SetTime(0);
         return OpenKitScene(std::string("levelcontrol143scene.py' ") + code, Scene(code).c_str()) &&
                m_pDb->AllocSequence(nullptr);
     }
@@ -77,7 +87,50 @@ protected:
             return "no level control";
         const kvntest::SImage image = Save();
         return std::string(level->EventName()) + " status " + std::to_string(level->m_eStatus) + " fade " +
-               std::to_string(level->m_eFadeState) + "\n" + image.control + image.data;
+               std::to_string(level->m_eFadeState) + "\n" + Control(image.control) + Data(image.data);
+    }
+
+    // The content of a save block: the control block's packed stream in CRC frames, the data
+    // block's zlib stream in them.
+    static std::string ReadAll(IInputStream& from)
+    {
+        std::string out;
+        char chunk[4096];
+        for (long n; (n = from.Read(chunk, sizeof chunk)) > 0;)
+            out.append(chunk, size_t(n));
+        return out;
+    }
+    static std::string Control(const std::string& block)
+    {
+        kvntest::StringInput in(block);
+        ZCRCInputStream frames(in);
+        return ReadAll(frames);
+    }
+    static std::string Data(const std::string& block)
+    {
+        kvntest::StringInput in(block);
+        ZCRCInputStream frames(in);
+        ZCompressedInputStream content(frames);
+        return ReadAll(content);
+    }
+    // Where two saves part, and their bytes from a little before.
+    static std::string Difference(const std::string& a, const std::string& b)
+    {
+        size_t at = 0;
+        while (at < a.size() && at < b.size() && a[at] == b[at])
+            ++at;
+        const size_t from = at < 16 ? 0 : at - 16;
+        auto hex = [from](const std::string& s) {
+            std::string out;
+            char two[4];
+            for (size_t i = from; i < s.size() && i < from + 48; ++i) {
+                std::snprintf(two, sizeof two, "%02x", unsigned(uint8_t(s[i])));
+                out += two;
+            }
+            return out;
+        };
+        return "sizes " + std::to_string(a.size()) + " and " + std::to_string(b.size()) + ", first difference at " +
+               std::to_string(at) + ": " + hex(a) + " / " + hex(b);
     }
 
     ZTK3GameData m_Game;
@@ -131,8 +184,8 @@ TEST_P(LevelControlKitScene, ASaveLoadsAndSavesAgainByteForByte)
     ASSERT_FALSE(first.data.empty());
     ASSERT_TRUE(kvntest::RestoreImage(*m_pDb, first));
     const kvntest::SImage again = Save();
-    EXPECT_TRUE(again.data == first.data) << again.data.size() << " bytes against " << first.data.size();
-    EXPECT_TRUE(again.control == first.control);
+    EXPECT_TRUE(again.data == first.data) << Difference(Data(first.data), Data(again.data));
+    EXPECT_TRUE(again.control == first.control) << Difference(Control(first.control), Control(again.control));
 }
 
 TEST_P(LevelControlKitScene, TwoRunsWithASceneChangeAwayAndBackAreAlike)
@@ -145,7 +198,7 @@ TEST_P(LevelControlKitScene, TwoRunsWithASceneChangeAwayAndBackAreAlike)
     ASSERT_TRUE(Open(code));
     Frames(60);
     const std::string second = Trace(code);
-    EXPECT_TRUE(second == first) << first.substr(0, first.find('\n')) << " / " << second.substr(0, second.find('\n'));
+    EXPECT_TRUE(second == first) << Difference(first, second);
 }
 
 INSTANTIATE_TEST_SUITE_P(Missions, LevelControlKitScene, ::testing::Values("M00", "M01", "M02", "M03"));

@@ -159,6 +159,9 @@ TEST_F(LevelControlM00, ASaveComesBackByteForByteAndTextsStayShown)
     m_pLevel->State().m_iTesterBodies = 1;
     m_pLevel->m_fBurnTickInterval = 0.85f;
     m_pLevel->m_bTargetKilled = true;
+    // Names shown in an order of their own: the set read back saves them in the same order.
+    for (int i = 40; i > 0; --i)
+        m_pLevel->Hint(("Splash_" + std::to_string(i * 7 % 41)).c_str());
     const std::string bytes = M00Save(*m_pLevel);
 
     // The reserved bytes are zero from construction (the block is saved whole), also where the
