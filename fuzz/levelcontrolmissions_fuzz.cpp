@@ -93,6 +93,9 @@ std::string MissionFuzzSaved(int kind, const uint8_t* data, size_t size)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    // Kept to the end of the process (the string memory it uses ends before statics do).
+    static const kvntest::SLevelControlWorld* const s_pWorld = new kvntest::SLevelControlWorld;
+    (void)s_pWorld;
     if (size < 1 || size > (1u << 16))
         return 0;
     const int kind = data[0];

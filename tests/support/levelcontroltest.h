@@ -18,7 +18,8 @@ namespace kvntest {
 
 class SLevelControlHome {
 public:
-    SLevelControlHome()
+    // `eventBytes`: the event memory of a home buffer, when the test has none.
+    explicit SLevelControlHome(unsigned eventBytes)
     {
         SGlobals before = SGlobals::Now();
         if (!before.sys)
@@ -33,7 +34,7 @@ public:
         }
         m_Home.db = before.db ? before.db : m_pOwnDb.get();
         if (!before.buffer)
-            m_pOwnBuffer = std::make_unique<ZEventBuffer>(1u << 20);
+            m_pOwnBuffer = std::make_unique<ZEventBuffer>(eventBytes);
         m_Home.buffer = before.buffer ? before.buffer : m_pOwnBuffer.get();
         before.Install();
     }
@@ -82,6 +83,21 @@ private:
     std::unique_ptr<TestSysInterface> m_pSeedSys;
     std::unique_ptr<ZEngineDataBase> m_pOwnDb;
     std::unique_ptr<ZEventBuffer> m_pOwnBuffer;
+};
+
+// A system object, scene database and event buffer in place for a whole scope, for a fuzz target
+// that makes level control after level control: each then lives in this world instead of a home
+// of its own.
+class SLevelControlWorld {
+public:
+    SLevelControlWorld() : m_pDb(std::make_unique<ZEngineDataBase>("levelcontrol")), m_Buffer(1u << 20) {}
+    SLevelControlWorld(const SLevelControlWorld&) = delete;
+    SLevelControlWorld& operator=(const SLevelControlWorld&) = delete;
+
+private:
+    TestSysInterface m_System;
+    std::unique_ptr<ZEngineDataBase> m_pDb;
+    ZEventBuffer m_Buffer;
 };
 
 // A level control of class T held for a test: made at construction, ended and its memory given
@@ -135,7 +151,8 @@ private:
     {
         m_rEvent = m_pLevel ? m_pLevel->m_rEvent : 0;
     }
-    SLevelControlHome m_Home;
+    // Room for the one event and the buffer's own bookkeeping.
+    SLevelControlHome m_Home{unsigned(sizeof(T)) + 4096u};
     T* m_pLevel = nullptr;
     uint32_t m_rEvent = 0;
 };

@@ -620,7 +620,8 @@ TEST_F(LevelControl141, TheSixtyFiveHooksFollowTheEventOperationsInTheirFixedOrd
 {
     using L = ZTK3LevelControl;
     const long slots[] = {
-        HookSlot(&L::End), HookSlot(&L::MusicInit), HookSlot(&L::CharacterKilled), HookSlot(&L::CharacterHarmed),
+        // The event's last operation (the routine's), then the hooks.
+        HookSlot(&L::UnknownCommand), HookSlot(&L::MusicInit), HookSlot(&L::CharacterKilled), HookSlot(&L::CharacterHarmed),
         HookSlot(&L::TeskerHideWeapon), HookSlot(&L::TeskerDragBody), HookSlot(&L::TeskerDropDeadBody),
         HookSlot(&L::TeskerPickupItem), HookSlot(&L::TeskerDropItem), HookSlot(&L::TeskerUseItem),
         HookSlot(&L::TeskerThrowItem), HookSlot(&L::TeskerGetCurrentUBAnim), HookSlot(&L::TeskerDied),
@@ -645,7 +646,8 @@ TEST_F(LevelControl141, TheSixtyFiveHooksFollowTheEventOperationsInTheirFixedOrd
         HookSlot(&L::OnTeskerPlacedBomb), HookSlot(&L::OnTeskerUseSyringeOnItem), HookSlot(&L::OnTeskerUseSyringe),
         HookSlot(&L::OnTeskerHideInCloset)};
     ASSERT_EQ(sizeof slots / sizeof slots[0], 66u);
-    ASSERT_GE(slots[0], 0) << "End is virtual";
+    ASSERT_GE(slots[0], 0) << "the routine's operations are virtual";
+    EXPECT_LT(HookSlot(&L::End), slots[0]) << "End is the event's";
     for (size_t i = 1; i < 66; ++i)
         EXPECT_EQ(slots[i], slots[i - 1] + 1) << "hook " << i << " sits right after hook " << i - 1;
 }

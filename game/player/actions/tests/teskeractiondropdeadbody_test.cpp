@@ -1,6 +1,7 @@
 // Dropping a dragged body: the throw each mode plays, where the player stands for it, the
 // camera it shows, what the callback does to the body, and what an early end gives back.
 #include "game/player/actions/tests/teskerobjecttestsupport.h"
+#include "tests/support/levelcontroltest.h"
 
 #include "engine/foundation/zmathmatrix.h"
 #include "engine/scene/geomcontrol.h"
@@ -90,7 +91,8 @@ protected:
     }
 
     ZTK3Actor* m_pBody = nullptr;
-    SDropLevel119 m_DropLevel;
+    STestLevelControl<SDropLevel119> m_DropLevelHolder;
+    SDropLevel119& m_DropLevel = *m_DropLevelHolder;
 };
 
 // Each mode's throw, its callback frame, the player's drop pose and the camera; the callback
