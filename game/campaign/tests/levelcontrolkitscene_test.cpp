@@ -147,6 +147,14 @@ TEST_P(LevelControlKitScene, TheSceneMakesItsLevelControlFromItsTable)
     EXPECT_EQ(m_Game.m_pLevelControl, level);
     EXPECT_EQ(level->m_pGeom, m_pDb->m_pRoot->FindGeom("Mission\\Control"));
     EXPECT_EQ(level->m_eStatus, ZEventBase::eStatusRunning) << "Init, Init2 and PostInit2 ran";
+    // The start fades the inventory filter out in every level but the tutorial; the frames the
+    // event lists run end the fade after 1 s of game time.
+    const bool tutorial = std::string(code) == "M00";
+    EXPECT_EQ(level->m_eFadeState, tutorial ? 0 : 1);
+    Frames(29);
+    EXPECT_EQ(level->m_eFadeState, tutorial ? 0 : 1);
+    Frames(2);
+    EXPECT_EQ(level->m_eFadeState, 0);
     // The base's entries, at their place in each class's list.
     EXPECT_TRUE(level->m_ExtraItems.Exists(Ref("ExtraItems1")));
     EXPECT_TRUE(level->m_ExtraItems.Exists(Ref("ExtraItems2")));
