@@ -1,17 +1,8 @@
 #include "engine/script/natives/holevelcontrol.h"
 
-#include "engine/actors/lnkobj.h"
-#include "engine/scene/geom.h"
 #include "engine/script/natives/levelcontrolaccess.h"
-#include "engine/script/scriptrefs.h"
-#include "game/actors/tk3actor.h"
 #include "game/campaign/tk3levelcontrolhideout.h"
-#include "game/campaign/tk3levelcontrolm04.h"
-#include "game/campaign/tk3levelcontrolm11.h"
-#include "game/campaign/tk3levelcontrolm12.h"
 #include "game/gui/hud/osd.h"
-#include "game/player/tesker3.h"
-#include "game/player/tk3action.h"
 
 #include <cstdio>
 
