@@ -9,6 +9,8 @@
 KVN_SCRIPT_DATA(KVTEST) KvTest::SActorRowAnswer KvTest::g_aNat149Rows[KvTest::kNat149Rows];
 int KvTest::g_iNat149Rows = 0;
 KVN_SCRIPT_DATA(KVTEST) uint32_t KvTest::g_aNat149Record[42] = {};
+KVN_SCRIPT_DATA(KVTEST) KvTest::SActorRowAnswer KvTest::g_aNat149Mission[KvTest::kNat149MissionRows];
+int KvTest::g_iNat149Mission = 0;
 
 namespace {
 
@@ -162,10 +164,16 @@ const KvTest::SActorRowCall s_aNat149RowCalls[] = {
     KVN_ROW149(574, KVN_ROW149_SLOT(Holevelcontrol__Showhappysubtitle)(s_szRow149Name, 1.0f)),
 };
 
+const KvTest::SActorRowCall s_aNat149MissionCalls[] = {
+    KVN_ROW149(291, KVN_ROW149_SLOT(Silevelcontrol__Completeobjective)(1)),
+    KVN_ROW149(340, KVN_ROW149_SLOT(Silevelcontrol__Incheadshots)()),
+};
+
 #undef KVN_ROW149
 #undef KVN_ROW149_SLOT
 
 static_assert(sizeof s_aNat149RowCalls / sizeof s_aNat149RowCalls[0] == KvTest::kNat149Rows);
+static_assert(sizeof s_aNat149MissionCalls / sizeof s_aNat149MissionCalls[0] == KvTest::kNat149MissionRows);
 
 KVN_DECLARE(Nat149RowsRootRun);
 KVN_DESCRIPTOR(KVTEST, Nat149RowsRootRun, KvNoLocals, 0);
@@ -185,7 +193,28 @@ float Nat149RowsRootRun(_ScriptState* ctx)
     KVN_END_RUN();
 }
 
+KVN_DECLARE(Nat149MissionRootRun);
+KVN_DESCRIPTOR(KVTEST, Nat149MissionRootRun, KvNoLocals, 0);
+KVN_SCRIPT_DATA(KVTEST) _STATECONTROLLER s_Nat149MissionRoot = {
+    &Nat149MissionRootRun_fc, nullptr, nullptr, nullptr, nullptr, 1, 1, 0, nullptr, nullptr};
+KVN_SCRIPT_DATA(KVTEST) char s_szNat149Mission[] = "Kvtest_Nat149Mission";
+
+float Nat149MissionRootRun(_ScriptState* ctx)
+{
+    KVN_BEGIN(KvNoLocals, 64);
+    KvTest::ActorRowsCall(ctx, s_aNat149MissionCalls, KvTest::kNat149MissionRows, KvTest::g_aNat149Mission,
+                          &KvTest::g_iNat149Mission);
+    for (;;) {
+        KVN_SLEEP(-1.0f);
+    }
+    KVN_END_RUN();
+}
+
 }  // namespace
+
+KVN_SCRIPT_DATA(KVTEST) _SCRIPTCREATOR KvTest::g_Nat149Mission = {
+    s_szNat149Mission, sizeof(KvTest::SActorRowsVars), 0, &s_Nat149MissionRoot, nullptr, nullptr, nullptr, nullptr, nullptr,
+    &KvTest::ActorRowsImports, nullptr, nullptr, nullptr, s_aNat149RowsProperties};
 
 KVN_SCRIPT_DATA(KVTEST) _SCRIPTCREATOR KvTest::g_Nat149Rows = {
     s_szNat149Rows, sizeof(KvTest::SActorRowsVars), 0, &s_Nat149RowsRoot, nullptr, nullptr, nullptr, nullptr, nullptr,

@@ -21,4 +21,11 @@ extern uint32_t g_aNat149Record[42];
 
 extern _SCRIPTCREATOR g_Nat149Rows;
 
+// Kvtest_Nat149Mission: a mission script's two calls through its import slots in its first run,
+// objective 1 completed and a head shot counted, then it sleeps.
+constexpr int kNat149MissionRows = 2;
+extern SActorRowAnswer g_aNat149Mission[kNat149MissionRows];
+extern int g_iNat149Mission;
+extern _SCRIPTCREATOR g_Nat149Mission;
+
 }  // namespace KvTest
