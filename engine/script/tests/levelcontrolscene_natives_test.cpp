@@ -6,9 +6,14 @@
 #include "engine/script/natives/silevelcontrol.h"
 #include "game/objects/door.h"
 #include "game/objects/doorrecords.h"
+#include "game/player/actions/lnkactionqueue.h"
+#include "game/player/actions/teskeractionplayanim.h"
+#include "game/player/actions/teskerdeviceactions.h"
 #include "game/player/items/tk3itemtemplateweapon.h"
 #include "game/player/items/tk3itemweapon.h"
 #include "game/player/tests/teskertestsupport.h"
+#include "engine/script/natives/m11levelcontrol.h"
+#include "engine/script/natives/m12levelcontrol.h"
 #include "script/scriptadaptersgen.h"
 
 #include <gtest/gtest.h>
@@ -189,6 +194,26 @@ TEST_F(LevelSceneNatives, PostersAtEqualDistanceGiveTheFirst)
     ScriptAdapter_Silevelcontrol__Getclosestposter(uint32_t(viewer->GetRef()), &poster, where);
     EXPECT_EQ(poster, uint32_t(first->GetRef()));
     EXPECT_EQ(where[0], 10.0f);
+}
+
+TEST_F(LevelSceneNatives, TheComputerRowQueuesItsActionWithoutALevelControl)
+{
+    ZTesker3* hero = Hero();
+    ASSERT_TRUE(hero && hero->ActionQueue());
+    kvntest::STestGeom* computer = Object(m_pRoot, "computer");
+    EXPECT_EQ(ScriptAdapter_Silevelcontrol__Isteskerlockpicking(), 0);
+    ScriptAdapter_M11Levelcontrol__Usecomputer(uint32_t(computer->GetRef()), 0);
+    EXPECT_TRUE(hero->ActionQueue()->CheckActionQueueForId(ZTeskerUseComputer::kId));
+    auto* use = dynamic_cast<ZTeskerUseComputer*>(hero->m_pLastStarted);
+    ASSERT_NE(use, nullptr);
+    EXPECT_EQ(use->m_pComputer, computer);
+    EXPECT_FALSE(use->m_bFullAnim);
+    hero->ActionQueue()->RemoveAllActions();
+    hero->m_pLastStarted = nullptr;
+    // A player without the pushed-by-bomb animation does not fall.
+    ScriptAdapter_M12Levelcontrol__Teskerfallforward();
+    EXPECT_FALSE(hero->ActionQueue()->CheckActionQueueForId(ZTeskerActionPlayAnim::kId));
+    EXPECT_EQ(hero->m_pLastStarted, nullptr);
 }
 
 }  // namespace
