@@ -22,6 +22,7 @@
 #include "engine/script/scripttestsightguard.h"
 #include "engine/script/scripttestspeechline.h"
 #include "engine/script/scripttestwalker.h"
+#include "engine/script/scripttestnat149rows.h"
 #include "engine/script/scripttestnat150rows.h"
 #include "engine/script/scripttestheard122.h"
 #include "scripts/library/basefunc/basefuncdelayed.h"
@@ -63,7 +64,8 @@ KVN_SCRIPT_DATA(KVTEST) SCreatorList s_Creators = {948,
                                                     &KvTest::g_Nat148Rows,
                                                     &KvTest::g_Seq102Repair, &KvTest::g_Flock109,
                                                    &KvTest::g_Nat150Rows,
-                                                   &KvTest::g_Heard122, nullptr}};
+                                                   &KvTest::g_Heard122,
+                                                   &KvTest::g_Nat149Rows, &KvTest::g_Nat149Mission, nullptr}};
 KVN_SCRIPT_DATA(KVTEST) void* s_apImports[716];
 KVN_SCRIPT_DATA(KVTEST) void* s_apServices[27];
 KVN_SCRIPT_DATA(KVTEST) ScriptLibraryTables s_Tables = {716, 27, nullptr, s_apImports, s_apServices, nullptr, 0};

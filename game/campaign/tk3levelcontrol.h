@@ -200,6 +200,10 @@ public:
     virtual bool ObjectiveExists(int index, bool includeHidden);
     virtual bool IsObjectiveCompleted(int index);
     virtual void ChangeObjectiveText(int index, const char* text);
+    // The objective's own text and path back, another resource path (tk3levelcontrolobjectives.cpp).
+    void ClearChangedObjectiveText(int index);
+    void ChangeObjectivePath(int index, const char* path);
+    void ClearChangedObjectivePath(int index);
 
     ZMusicController& GetMusicController() { return m_MusicController; }
     // One frame of music: action mode by threat, the dialog ducking while a cut sequence or a

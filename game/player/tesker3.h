@@ -332,6 +332,13 @@ public:
     bool StartActionDragBody(ZTK3Actor* body);
     bool StartActionKill(ZAction* action);
     bool StartActionUseSwitch(ZGEOM* sw, ETK3Action kind, bool flag);
+    // The starts the level scripts make (tesker3scriptstarts.cpp): the use-computer action with
+    // the hands emptied first (the full animation or its short form), one animation played once.
+    bool StartActionUseComputer(ZGEOM* computer, bool fullAnim);
+    bool StartActionPlayAnim(Animation::Header* anim, uint32_t mode);
+    // The lock-pick action (0x10000005) is in the action queue.
+    static constexpr uint32_t kActionPickLock = 0x10000005;
+    bool IsLockpicking() const;
     bool StartActionHideBodyOnTable(ZAction* action);
     bool StartActionDropDeadBody(EDropBodyMode mode, unsigned long body, ZGEOM* target);
     bool StartActionBalconyJump(ZGEOM* balcony);

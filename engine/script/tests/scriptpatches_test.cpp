@@ -13,6 +13,8 @@
 #include "engine/script/scripttestmodule.h"
 #include "engine/script/scripttestperception.h"
 #include "engine/script/tests/scriptlogcapture.h"
+#include "game/campaign/tk3gamedata.h"
+#include "game/campaign/tk3levelcontrol.h"
 #include "host/settings.h"
 #include "scripts/library/basefunc/basefuncdelayed.h"
 
@@ -463,6 +465,35 @@ TEST_F(ScriptPatches, TheM03LevelControlShowsTheExitAndKillsALivingSingerAtTheEx
     script->Command(2084, nullptr);
     EXPECT_EQ(kvntest::STestGeom::Log(), VS{});
     EXPECT_EQ(MissionNotes(), VS{"levelcontrol 2084"});
+}
+
+// The game data's level control hears the objectives it is given.
+class SObjectiveLevel149 : public ZTK3LevelControl {
+public:
+    void CompleteObjective(int index, bool tickOff) override { m_Completed.push_back(index * 10 + (tickOff ? 1 : 0)); }
+    std::vector<int> m_Completed;
+};
+
+TEST_F(ScriptPatches, WithoutACallHookTheM03PatchCompletesObjectiveOneThroughTheLevelControl)
+{
+    Attach(false);
+    Settings()->m_bPcScripts = true;
+    Apply("M03");
+    ZScriptC* script = NewScript("m03_m03_levelcontrol", "Levelcontrol");
+    auto* vars = reinterpret_cast<KvTest::SLevelcontrolM03Vars*>(script->m_pInfo->m_pRoot->m_pInstanceVars);
+    vars->m_rSingerTarget = static_cast<uint32_t>(Object(m_pRoot, "Singer")->GetRef());
+    vars->m_lObjectivesDone = 0;
+    ZGameData* before = g_pGameData;
+    {
+        ZTK3GameData game;
+        g_pGameData = &game;
+        SObjectiveLevel149 level;
+        ASSERT_EQ(game.GetLevelControl(), &level);
+        ASSERT_EQ(g_pScriptCallHook, nullptr);
+        script->Command(2544, nullptr);
+        EXPECT_EQ(level.m_Completed, std::vector<int>{11}) << "objective 1 with its tick-off mark";
+        g_pGameData = before;
+    }
 }
 
 TEST_F(ScriptPatches, TheM10ScientistPutsThePhoneAtTheDropPointAtLabel12ThenRunsHisState)

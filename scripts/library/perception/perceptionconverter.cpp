@@ -125,7 +125,7 @@ float Alllevels_Perceptionconverter_RootEnter(_ScriptState* ctx)
             s.m_lDifficultyLevel = static_cast<uint32_t>(PC_NATIVE(Silevelcontrol__Getdifficulty)());
             s.m_bDifficultyRead = 1;
             // The row writes the whole record through its result pointer.
-            PC_NATIVE(Silevelcontrol__Getdifficultysettings)(reinterpret_cast<float*>(&s.m_DifficultySettings));
+            PC_NATIVE(Silevelcontrol__Getdifficultysettings)(&s.m_DifficultySettings);
             // DebugLogDifficultySettings does nothing with its copy.
         }
         s.m_iNotoriety = PC_NATIVE(Silevelcontrol__Getnotoriety)();

@@ -1,0 +1,9 @@
+#include "game/campaign/tk3levelcontrolm04.h"
+
+#include "game/campaign/tk3levelcontrolregistry.h"
+
+namespace {
+
+const ZLevelControlRegistration<ZTK3LevelControlM04> s_M04Registration("ZBoxPrimitive_LevelControlM04", "LevelControlM04");
+
+}  // namespace
