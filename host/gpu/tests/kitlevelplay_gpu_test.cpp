@@ -24,6 +24,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <map>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -40,9 +41,14 @@ const char* const kEvery = "20";
 
 // The log lines the golden holds: the scene change, the views made, the script module and the
 // services its event calls, the messages sent to geoms (KELVANE_TRACE_MESSAGES: the cut
-// sequence's and the script's among them; a message repeated frame after frame is one line with
-// its first and last frame), the walker's room changes (KELVANE_TRACE_ROOMS), the run's end and
-// the end-of-run object dump, and then the lines the mod kit.events printed.
+// sequence's and the script's among them; a message sent again within kJoinFrames frames joins
+// its line, which gives its first and last frame and how often it was sent: the player's queries
+// go out every frame, and the things he may use tell him in turn, a few frames apart, that he is
+// out of their range), the walker's room changes
+// (KELVANE_TRACE_ROOMS), the run's end and the end-of-run object dump, and then the lines the mod
+// kit.events printed.
+constexpr int kJoinFrames = 10;
+
 std::string Trace(const std::string& log)
 {
     static const char* const kPrefixes[] = {"main loop: start scene", "main loop: engine run ended", "render: view ",
@@ -50,12 +56,14 @@ std::string Trace(const std::string& log)
                                             "object events at end: "};
     static const std::string kModLine = "[mod:kit.events] ";
     static const std::regex message(R"(^message: frame ([0-9]+) (.*)$)");
+    struct SRun {
+        size_t line;
+        int first, last, count;
+    };
     std::istringstream in(log);
     std::string line;
     std::vector<std::string> lines, modLines;
-    std::string lastMessage, firstFrame;
-    int repeats = 0;
-    size_t lastAt = 0;
+    std::map<std::string, SRun> runs;
     while (std::getline(in, line)) {
         if (line.rfind(kModLine, 0) == 0) {
             modLines.push_back(line);
@@ -63,16 +71,18 @@ std::string Trace(const std::string& log)
         }
         std::smatch m;
         if (std::regex_match(line, m, message)) {
-            if (m[2].str() == lastMessage && repeats > 0 && lastAt + 1 == lines.size()) {
-                ++repeats;
-                lines.back() = "message: frames " + firstFrame + "-" + m[1].str() + " " + lastMessage + " (" +
-                               std::to_string(repeats) + " times)";
+            const int frame = std::stoi(m[1].str());
+            const std::string text = m[2].str();
+            auto run = runs.find(text);
+            if (run != runs.end() && frame - run->second.last <= kJoinFrames) {
+                SRun& r = run->second;
+                r.last = frame;
+                ++r.count;
+                lines[r.line] = "message: frames " + std::to_string(r.first) + "-" + std::to_string(frame) + " " + text +
+                                " (" + std::to_string(r.count) + " times)";
                 continue;
             }
-            lastMessage = m[2].str();
-            firstFrame = m[1].str();
-            repeats = 1;
-            lastAt = lines.size();
+            runs[text] = SRun{lines.size(), frame, frame, 1};
             lines.push_back(line);
             continue;
         }
@@ -128,12 +138,14 @@ protected:
         return kvntest::PlayKitScene(m_Dir, m_Dir / "pc", "KitLevel/KitLevel",
                                      {"--deterministic", "--frames", kFrames, "--width", kWidth, "--height", kHeight,
                                       "--capture-dir", captures, "--capture-every", kEvery, "--mods-dir",
-                                      m_Dir / ("mods/" + mods), "--enable-mod", "kit.events"},
+                                      m_Dir / ("mods/" + mods), "--enable-mod", "kit.events", "--input-script",
+                                      m_Dir / "pc/input.txt"},
                                      play);
     }
     kvntest::SProcessResult Sound(const std::string& disk)
     {
-        return kvntest::PlayKitScene(m_Dir, m_Dir / "pc", "KitLevel/KitLevel", {"--frames", kFrames},
+        return kvntest::PlayKitScene(m_Dir, m_Dir / "pc", "KitLevel/KitLevel",
+                                     {"--frames", kFrames, "--input-script", m_Dir / "pc/input.txt"},
                                      kvntest::KitDiskAudioPlay(disk));
     }
     // Eight frames of the level; the game time passes 80/1024 s in the sixth, which then changes
@@ -175,6 +187,12 @@ TEST_F(KitLevelPlay, ShowsAndSoundsWhatTheLevelSaysAndRunsRepeatExactly)
     const kvntest::SProcessResult pictures = kvntest::RunPython(
         {kvntest::FixturePath("kitlevelcheck.py"), "pictures", m_Dir / "pc/expect.json", first});
     EXPECT_EQ(pictures.exitCode, 0) << pictures.out << pictures.err;
+    // The input script walked the player forward: the end dump has him that far from his start.
+    const std::string log = m_Dir / "first.log";
+    ASSERT_TRUE(kvntest::WriteFile(log, a.err));
+    const kvntest::SProcessResult walked =
+        kvntest::RunPython({kvntest::FixturePath("kitlevelcheck.py"), "player", m_Dir / "pc/expect.json", log});
+    EXPECT_EQ(walked.exitCode, 0) << walked.out << walked.err;
 
     EXPECT_EQ(Trace(a.err), Trace(b.err));
     const kvntest::SProcessResult change = SceneChange();
