@@ -2,12 +2,14 @@
 // `kitinstall.py level`): two deterministic runs under Xvfb in a widescreen window capture the
 // same frames byte for byte, and the captures show every object of the level where the level's
 // expect.json puts it (and the hidden ones nowhere) through the cut camera and then the scene
-// camera, the walking character among them; the run's trace (the cut sequence's messages, the
+// camera, the walker and the player among them; the run's trace (the cut sequence's messages, the
 // script's message and the walker's room change with their frames among it) and end-of-run
 // object dump equal the committed golden
 // tests/fixtures/scenekit/kitlevel.trace, the lines of the mod kit.events
 // (tests/fixtures/mods/kitevents.py: every event of the mods' lifecycle) among it, the first run
-// with the mod as a folder and the second as a .kvmod archive; a third run on SDL's disk audio driver (not
+// with the mod as a folder and the second as a .kvmod archive; both runs follow the level's input
+// script (INSTALL/input.txt: the player walks forward a second), and the end dump has the player
+// where that walk takes him; a third run on SDL's disk audio driver (not
 // deterministic: that mode has no sound module) sounds both tones in their windows, without
 // clicks (tests/fixtures/kitlevelcheck.py, with sox); a fourth deterministic run, without a window,
 // changes the scene in its sixth frame (the engine option DemoFinalTimeOut, which goes to the start
@@ -78,8 +80,8 @@ std::string Trace(const std::string& log)
                 SRun& r = run->second;
                 r.last = frame;
                 ++r.count;
-                lines[r.line] = "message: frames " + std::to_string(r.first) + "-" + std::to_string(frame) + " " + text +
-                                " (" + std::to_string(r.count) + " times)";
+                lines[r.line] = "message: frames " + std::to_string(r.first) + "-" + std::to_string(frame) + " " +
+                                text + " (" + std::to_string(r.count) + " times)";
                 continue;
             }
             runs[text] = SRun{lines.size(), frame, frame, 1};
@@ -205,16 +207,19 @@ TEST_F(KitLevelPlay, ShowsAndSoundsWhatTheLevelSaysAndRunsRepeatExactly)
         EXPECT_EQ(trace, Read(golden)) << a.err << change.err;
     }
 
-    // The sound run plays in real time: on a machine busy with other work the device can drain the
-    // queue between two frames, and the gap to silence reads as a click. A click the program makes
-    // comes back on every run, so a click is played once more before it counts.
+    // The sound run plays in real time: on a machine busy with other work a frame can come later
+    // than the 60 ms the mixer keeps queued, and the device plays digital silence until it is fed
+    // again. The checker tells those gaps from clicks (a click fails at once, gaps or not); only a
+    // failure that a machine too slow for real time makes ("too slow: ", too many gaps or a game
+    // clock falling behind the sound) is played again, up to kSoundAttempts runs in all.
+    constexpr int kSoundAttempts = 3;
     kvntest::SProcessResult sound;
     kvntest::SProcessResult heard;
-    for (int attempt = 0; attempt < 2; ++attempt) {
+    for (int attempt = 0; attempt < kSoundAttempts; ++attempt) {
         sound = Sound(disk);
         ASSERT_EQ(sound.exitCode, 0) << sound.err;
         heard = kvntest::RunPython({kvntest::FixturePath("kitlevelcheck.py"), "audio", m_Dir / "pc/expect.json", disk});
-        if (heard.exitCode == 0 || heard.out.find(", a click") == std::string::npos)
+        if (heard.exitCode == 0 || heard.out.rfind("too slow: ", 0) != 0)
             break;
     }
     EXPECT_EQ(heard.exitCode, 0) << heard.out << heard.err << sound.err;
