@@ -144,11 +144,13 @@ protected:
                                       m_Dir / "pc/input.txt"},
                                      play);
     }
+    // The device's buffers are the 1024 sample frames the audio checker finds underruns by.
     kvntest::SProcessResult Sound(const std::string& disk)
     {
+        kvntest::SKitPlay play = kvntest::KitDiskAudioPlay(disk);
+        play.env.push_back({"SDL_AUDIO_DEVICE_SAMPLE_FRAMES", "1024"});
         return kvntest::PlayKitScene(m_Dir, m_Dir / "pc", "KitLevel/KitLevel",
-                                     {"--frames", kFrames, "--input-script", m_Dir / "pc/input.txt"},
-                                     kvntest::KitDiskAudioPlay(disk));
+                                     {"--frames", kFrames, "--input-script", m_Dir / "pc/input.txt"}, play);
     }
     // Eight frames of the level; the game time passes 80/1024 s in the sixth, which then changes
     // to the start scene (the restarted run ends before its own clock gets there).
