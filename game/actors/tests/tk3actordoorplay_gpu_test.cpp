@@ -26,7 +26,7 @@
 
 namespace {
 
-// The door shuts at frame 527; the run ends on the capture of frame 540.
+// The door shuts at frame 525; the run ends on the capture of frame 540.
 const char* const kFrames = "541";
 const char* const kEvery = "180";
 

@@ -2,12 +2,14 @@
 // `kitinstall.py level`): two deterministic runs under Xvfb in a widescreen window capture the
 // same frames byte for byte, and the captures show every object of the level where the level's
 // expect.json puts it (and the hidden ones nowhere) through the cut camera and then the scene
-// camera, the walking character among them; the run's trace (the cut sequence's messages, the
+// camera, the walker and the player among them; the run's trace (the cut sequence's messages, the
 // script's message and the walker's room change with their frames among it) and end-of-run
 // object dump equal the committed golden
 // tests/fixtures/scenekit/kitlevel.trace, the lines of the mod kit.events
 // (tests/fixtures/mods/kitevents.py: every event of the mods' lifecycle) among it, the first run
-// with the mod as a folder and the second as a .kvmod archive; a third run on SDL's disk audio driver (not
+// with the mod as a folder and the second as a .kvmod archive; both runs follow the level's input
+// script (INSTALL/input.txt: the player walks forward a second), and the end dump has the player
+// where that walk takes him; a third run on SDL's disk audio driver (not
 // deterministic: that mode has no sound module) sounds both tones in their windows, without
 // clicks (tests/fixtures/kitlevelcheck.py, with sox); a fourth deterministic run, without a window,
 // changes the scene in its sixth frame (the engine option DemoFinalTimeOut, which goes to the start
@@ -24,6 +26,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <map>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -40,9 +43,14 @@ const char* const kEvery = "20";
 
 // The log lines the golden holds: the scene change, the views made, the script module and the
 // services its event calls, the messages sent to geoms (KELVANE_TRACE_MESSAGES: the cut
-// sequence's and the script's among them; a message repeated frame after frame is one line with
-// its first and last frame), the walker's room changes (KELVANE_TRACE_ROOMS), the run's end and
-// the end-of-run object dump, and then the lines the mod kit.events printed.
+// sequence's and the script's among them; a message sent again within kJoinFrames frames joins
+// its line, which gives its first and last frame and how often it was sent: the player's queries
+// go out every frame, and the things he may use tell him in turn, a few frames apart, that he is
+// out of their range), the walker's room changes
+// (KELVANE_TRACE_ROOMS), the run's end and the end-of-run object dump, and then the lines the mod
+// kit.events printed.
+constexpr int kJoinFrames = 10;
+
 std::string Trace(const std::string& log)
 {
     static const char* const kPrefixes[] = {"main loop: start scene", "main loop: engine run ended", "render: view ",
@@ -50,12 +58,14 @@ std::string Trace(const std::string& log)
                                             "object events at end: "};
     static const std::string kModLine = "[mod:kit.events] ";
     static const std::regex message(R"(^message: frame ([0-9]+) (.*)$)");
+    struct SRun {
+        size_t line;
+        int first, last, count;
+    };
     std::istringstream in(log);
     std::string line;
     std::vector<std::string> lines, modLines;
-    std::string lastMessage, firstFrame;
-    int repeats = 0;
-    size_t lastAt = 0;
+    std::map<std::string, SRun> runs;
     while (std::getline(in, line)) {
         if (line.rfind(kModLine, 0) == 0) {
             modLines.push_back(line);
@@ -63,16 +73,18 @@ std::string Trace(const std::string& log)
         }
         std::smatch m;
         if (std::regex_match(line, m, message)) {
-            if (m[2].str() == lastMessage && repeats > 0 && lastAt + 1 == lines.size()) {
-                ++repeats;
-                lines.back() = "message: frames " + firstFrame + "-" + m[1].str() + " " + lastMessage + " (" +
-                               std::to_string(repeats) + " times)";
+            const int frame = std::stoi(m[1].str());
+            const std::string text = m[2].str();
+            auto run = runs.find(text);
+            if (run != runs.end() && frame - run->second.last <= kJoinFrames) {
+                SRun& r = run->second;
+                r.last = frame;
+                ++r.count;
+                lines[r.line] = "message: frames " + std::to_string(r.first) + "-" + std::to_string(frame) + " " +
+                                text + " (" + std::to_string(r.count) + " times)";
                 continue;
             }
-            lastMessage = m[2].str();
-            firstFrame = m[1].str();
-            repeats = 1;
-            lastAt = lines.size();
+            runs[text] = SRun{lines.size(), frame, frame, 1};
             lines.push_back(line);
             continue;
         }
@@ -128,13 +140,17 @@ protected:
         return kvntest::PlayKitScene(m_Dir, m_Dir / "pc", "KitLevel/KitLevel",
                                      {"--deterministic", "--frames", kFrames, "--width", kWidth, "--height", kHeight,
                                       "--capture-dir", captures, "--capture-every", kEvery, "--mods-dir",
-                                      m_Dir / ("mods/" + mods), "--enable-mod", "kit.events"},
+                                      m_Dir / ("mods/" + mods), "--enable-mod", "kit.events", "--input-script",
+                                      m_Dir / "pc/input.txt"},
                                      play);
     }
+    // The device's buffers are the 1024 sample frames the audio checker finds underruns by.
     kvntest::SProcessResult Sound(const std::string& disk)
     {
-        return kvntest::PlayKitScene(m_Dir, m_Dir / "pc", "KitLevel/KitLevel", {"--frames", kFrames},
-                                     kvntest::KitDiskAudioPlay(disk));
+        kvntest::SKitPlay play = kvntest::KitDiskAudioPlay(disk);
+        play.env.push_back({"SDL_AUDIO_DEVICE_SAMPLE_FRAMES", "1024"});
+        return kvntest::PlayKitScene(m_Dir, m_Dir / "pc", "KitLevel/KitLevel",
+                                     {"--frames", kFrames, "--input-script", m_Dir / "pc/input.txt"}, play);
     }
     // Eight frames of the level; the game time passes 80/1024 s in the sixth, which then changes
     // to the start scene (the restarted run ends before its own clock gets there).
@@ -175,6 +191,12 @@ TEST_F(KitLevelPlay, ShowsAndSoundsWhatTheLevelSaysAndRunsRepeatExactly)
     const kvntest::SProcessResult pictures = kvntest::RunPython(
         {kvntest::FixturePath("kitlevelcheck.py"), "pictures", m_Dir / "pc/expect.json", first});
     EXPECT_EQ(pictures.exitCode, 0) << pictures.out << pictures.err;
+    // The input script walked the player forward: the end dump has him that far from his start.
+    const std::string log = m_Dir / "first.log";
+    ASSERT_TRUE(kvntest::WriteFile(log, a.err));
+    const kvntest::SProcessResult walked =
+        kvntest::RunPython({kvntest::FixturePath("kitlevelcheck.py"), "player", m_Dir / "pc/expect.json", log});
+    EXPECT_EQ(walked.exitCode, 0) << walked.out << walked.err;
 
     EXPECT_EQ(Trace(a.err), Trace(b.err));
     const kvntest::SProcessResult change = SceneChange();
@@ -187,16 +209,19 @@ TEST_F(KitLevelPlay, ShowsAndSoundsWhatTheLevelSaysAndRunsRepeatExactly)
         EXPECT_EQ(trace, Read(golden)) << a.err << change.err;
     }
 
-    // The sound run plays in real time: on a machine busy with other work the device can drain the
-    // queue between two frames, and the gap to silence reads as a click. A click the program makes
-    // comes back on every run, so a click is played once more before it counts.
+    // The sound run plays in real time: on a machine busy with other work a frame can come later
+    // than the 60 ms the mixer keeps queued, and the device plays digital silence until it is fed
+    // again. The checker tells those gaps from clicks (a click fails at once, gaps or not); only a
+    // failure that a machine too slow for real time makes ("too slow: ", too many gaps or a game
+    // clock falling behind the sound) is played again, up to kSoundAttempts runs in all.
+    constexpr int kSoundAttempts = 3;
     kvntest::SProcessResult sound;
     kvntest::SProcessResult heard;
-    for (int attempt = 0; attempt < 2; ++attempt) {
+    for (int attempt = 0; attempt < kSoundAttempts; ++attempt) {
         sound = Sound(disk);
         ASSERT_EQ(sound.exitCode, 0) << sound.err;
         heard = kvntest::RunPython({kvntest::FixturePath("kitlevelcheck.py"), "audio", m_Dir / "pc/expect.json", disk});
-        if (heard.exitCode == 0 || heard.out.find(", a click") == std::string::npos)
+        if (heard.exitCode == 0 || heard.out.rfind("too slow: ", 0) != 0)
             break;
     }
     EXPECT_EQ(heard.exitCode, 0) << heard.out << heard.err << sound.err;
