@@ -8,6 +8,7 @@
 #include "script/scriptmsgids.h"
 #include "scripts/library/animals/dog.h"
 #include "scripts/library/animals/dogstates.h"
+#include "scripts/library/basefunc/basefuncnatives.h"
 #include "scripts/library/basefunc/tests/basefunctestsupport.h"
 
 #include <cstring>
@@ -46,6 +47,7 @@ inline float Anim(_ScriptState* ctx)
     if (self->m_Locals.m_nAnim != 0) {
         g_DogNotes.m_Lines.push_back("anim " + PathOf(self->m_Locals.m_nAnim));
         Tick(g_DogNotes.m_fAnimSeconds);
+        KVN_SLEEP(kBfWaitFrame);
     }
     KVN_RETURN();
     KVN_END();
@@ -56,6 +58,7 @@ inline float Follow(_ScriptState* ctx)
     g_DogNotes.m_Lines.push_back("follow " + std::to_string(self->m_Locals.m_rObject) + " " +
                                  std::to_string(static_cast<int>(self->m_Locals.m_fStop)));
     Tick(g_DogNotes.m_fMoveSeconds);
+    KVN_SLEEP(kBfWaitFrame);
     KVN_RETURN();
     KVN_END();
 }
@@ -65,6 +68,7 @@ inline float Waypoint(_ScriptState* ctx)
     g_DogNotes.m_Lines.push_back("waypoint " + std::to_string(self->m_Locals.m_rWaypoint) + " " +
                                  std::to_string(self->m_Locals.m_lOption));
     Tick(g_DogNotes.m_fMoveSeconds);
+    KVN_SLEEP(kBfWaitFrame);
     KVN_RETURN();
     KVN_END();
 }
@@ -74,6 +78,7 @@ inline float Position(_ScriptState* ctx)
     g_DogNotes.m_Lines.push_back("run " + std::to_string(static_cast<int>(self->m_Locals.m_afPosition[0])) + " " +
                                  std::to_string(static_cast<int>(self->m_Locals.m_afPosition[2])));
     Tick(g_DogNotes.m_fMoveSeconds);
+    KVN_SLEEP(kBfWaitFrame);
     KVN_RETURN();
     KVN_END();
 }
@@ -83,6 +88,7 @@ inline float Face(_ScriptState* ctx)
     g_DogNotes.m_Lines.push_back("runface " + std::to_string(static_cast<int>(self->m_Locals.m_afPosition[0])) + " " +
                                  std::to_string(static_cast<int>(self->m_Locals.m_afPosition[2])));
     Tick(g_DogNotes.m_fMoveSeconds);
+    KVN_SLEEP(kBfWaitFrame);
     KVN_RETURN();
     KVN_END();
 }
@@ -91,6 +97,7 @@ inline float Interpolated(_ScriptState* ctx)
     KVN_BEGIN(SBfInterpolatedArgs, 0);
     g_DogNotes.m_Lines.push_back("onto " + PathOf(self->m_Locals.m_nAnim));
     Tick(g_DogNotes.m_fAnimSeconds);
+    KVN_SLEEP(kBfWaitFrame);
     KVN_RETURN();
     KVN_END();
 }
@@ -132,6 +139,20 @@ protected:
             for (int i = 0; i < kDogStates; ++i)
                 m_pWorld->NameState(&d.m_aStates[i].m_State, DogStateName(i));
         }
+        DogAnswers();
+        Stub(Bf().m_aSlots[BfPlayAnimationSegmentAndWait::kIndex - 16], &dogstub::Anim);
+        Stub(Bf().m_aSlots[BfPlayIdleAnimationSegment::kIndex - 16], &dogstub::Anim);
+        Stub(Bf().m_aSlots[BfFollowObjectRunning::kIndex - 16], &dogstub::Follow);
+        Stub(Bf().m_aSlots[BfPlayInterpolatedAnimationAndWait::kIndex - 16], &dogstub::Interpolated);
+        Stub(Bf().m_WalkToWaypoint, &dogstub::Waypoint);
+        Stub(Bf().m_RunToWaypoint, &dogstub::Waypoint);
+        Stub(Bf().m_RunToPositionWithFollowUp, &dogstub::Position);
+        Stub(Bf().m_RunToPositionAndFace, &dogstub::Face);
+        Stub(Bf().m_StartEventCamera, &dogstub::Camera);
+    }
+    // What a dog's day asks: animation ids, the test LCG for random, no needs, no path follower.
+    void DogAnswers()
+    {
         m_pWorld->Function("Zlink__Getanim", [this](ScriptCall* c) {
             const char* text = reinterpret_cast<const char*>(c->m_aWords[1]);
             const std::string path = text ? text : "";
@@ -147,15 +168,6 @@ protected:
         m_pWorld->Word("Ztk3Actor__Getmaxneed", 0);
         m_pWorld->Word("Zgeom__Checkworldpointinside", 0);
         m_pWorld->Float("Zgeom__Getdistancetoobject", 0.0f);
-        Stub(Bf().m_aSlots[BfPlayAnimationSegmentAndWait::kIndex - 16], &dogstub::Anim);
-        Stub(Bf().m_aSlots[BfPlayIdleAnimationSegment::kIndex - 16], &dogstub::Anim);
-        Stub(Bf().m_aSlots[BfFollowObjectRunning::kIndex - 16], &dogstub::Follow);
-        Stub(Bf().m_aSlots[BfPlayInterpolatedAnimationAndWait::kIndex - 16], &dogstub::Interpolated);
-        Stub(Bf().m_WalkToWaypoint, &dogstub::Waypoint);
-        Stub(Bf().m_RunToWaypoint, &dogstub::Waypoint);
-        Stub(Bf().m_RunToPositionWithFollowUp, &dogstub::Position);
-        Stub(Bf().m_RunToPositionAndFace, &dogstub::Face);
-        Stub(Bf().m_StartEventCamera, &dogstub::Camera);
     }
     void TearDown() override
     {
