@@ -25,15 +25,6 @@ float DogNeedsRandom()
     return BF_NATIVE(Engine__Random)();
 }
 
-bool DogIsIn(const _ScriptState* ctx, const _STATECONTROLLER* state)
-{
-    for (const _STATECONTROLLER* s = ctx->m_pCurrent; s; s = s->m_pParent) {
-        if (s == state)
-            return true;
-    }
-    return false;
-}
-
 SDogIdleVars& DogIdle(_ScriptState* ctx)
 {
     return DogStateVars(ctx)->m_Idle;
@@ -54,8 +45,8 @@ bool DogNeedsAttention(_ScriptState* ctx)
 #define KVN_DOG_PLAY(animField)                                           \
     BF_ARGS(SBfAnimArgs) = {1, DogVars(ctx)->animField, 0};               \
     KVN_CALL(*BfSlot<BfPlayAnimationSegmentAndWait>(ctx))
-// One wait: on within the run's budget, or a frame when the pass let no game time go by.
-#define KVN_DOG_IDLE_PASS_END() KVN_SLEEP(PcNow() == self->m_Locals.m_fPassStart ? kBfWaitFrame : 0.0f)
+// A pass that let no game time go by (nothing it waited for took any) waits a frame.
+#define KVN_DOG_IDLE_PASS_END() if (PcNow() == self->m_Locals.m_fPassStart) {KVN_SLEEP(kBfWaitFrame);}
 #define KVN_DOG_NEED_CHECK()                           \
     if (DogNeedsAttention(ctx)) {                      \
         KVN_CALL(*BfSlot<DogChooseStateForNeed>(ctx)); \
@@ -87,7 +78,9 @@ float Alllevels_Dog_ChooseStateForNeed(_ScriptState* ctx)
             PcVars(ctx)->m_pIdleState = DogState(kDog_NeedsState);
         }
     }
-    if (PcVars(ctx)->m_pIdleState && !DogIsIn(ctx, PcVars(ctx)->m_pIdleState)) {
+    // From a state below the idle state (the idles, the walk to the food) this is a change too: a
+    // need of 50-79 at the end of an idle period starts the idles over.
+    if (PcVars(ctx)->m_pIdleState && ctx->m_pCurrent != PcVars(ctx)->m_pIdleState) {
         KVN_CHANGE_STATE(PcVars(ctx)->m_pIdleState);
     }
     KVN_RETURN();

@@ -69,8 +69,8 @@ void DogAttackFromHandler(_ScriptState* ctx, uint32_t actor)
 }  // namespace
 
 #define KVN_DOG_PASS_START() self->m_Locals.m_fPassStart = PcNow()
-// One wait: on within the run's budget, or a frame when the pass let no game time go by.
-#define KVN_DOG_PASS_END() KVN_SLEEP(PcNow() == self->m_Locals.m_fPassStart ? kBfWaitFrame : 0.0f)
+// A pass that let no game time go by (nothing it waited for took any) waits a frame.
+#define KVN_DOG_PASS_END() if (PcNow() == self->m_Locals.m_fPassStart) {KVN_SLEEP(kBfWaitFrame);}
 
 float Alllevels_Dog_MakeActorVisible(_ScriptState* ctx)
 {

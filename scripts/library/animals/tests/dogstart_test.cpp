@@ -136,14 +136,17 @@ TEST_F(DogStart, EnteringAndLeavingTheOwnAreaSwitchesTheTablesAndNothingElse)
     dog->SchedUpdate();
     EXPECT_EQ(Current(dog)->m_pParent, before->m_pParent);
 
-    // Placed inside, it starts as a guard dog; a valid path follower makes the path its idle.
+    // Placed inside, it starts as a guard dog; a valid path follower makes the path its idle,
+    // whose start makes the first choice between the path and the needs.
     m_pWorld->Word("Zgeom__Checkworldpointinside", 1);
     m_pWorld->Word("Scene__Objecthascontroller", 1);
     m_pWorld->Word("Pathfollower__Ispathfollowervalid", 1);
     ZScriptC* guard = NewDog(p, "Guard dog");
     EXPECT_EQ(PcVars(Root(guard))->m_pInterestingState, St(kDog_GuardAreaState));
-    EXPECT_EQ(PcVars(Root(guard))->m_pIdleState, &Bf().m_FollowPath.m_State);
     EXPECT_TRUE(DVars(guard)->m_Base.m_lHumanFlags & kDogHasPatrolPath);
+    EXPECT_GT(DVars(guard)->m_fNextPatrolChoiceTime, 60.0f);
+    EXPECT_TRUE(PcVars(Root(guard))->m_pIdleState == &Bf().m_FollowPath.m_State ||
+                PcVars(Root(guard))->m_pIdleState == St(kDog_NeedsState));
 }
 
 }  // namespace
