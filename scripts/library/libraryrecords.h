@@ -5,6 +5,7 @@
 #pragma once
 
 #include "scripts/library/animals/dog.h"
+#include "scripts/library/animals/poodle.h"
 #include "scripts/library/basefunc/basefunc.h"
 #include "scripts/library/controllers/car.h"
 #include "scripts/library/human/human.h"
@@ -16,6 +17,7 @@ struct SLibraryRecords {
     SHumanRecords m_Human;
     SCarRecords m_Car;
     SDogRecords m_Dog;
+    SPoodleRecords m_Poodle;
 };
 
 void LibraryUse(SLibraryRecords* records, void* const* imports);
@@ -26,4 +28,5 @@ void LibraryUse(SLibraryRecords* records, void* const* imports);
         KVN_BASEFUNC_RECORDS_INIT(name.m_Basefunc, name.m_Perceptionconverter, #level),        \
         KVN_HUMAN_RECORDS_INIT(name.m_Human, name.m_Basefunc),                            \
         KVN_CAR_RECORDS_INIT(name.m_Car),                                                \
-        KVN_DOG_RECORDS_INIT(name.m_Dog, name.m_Basefunc)}
+        KVN_DOG_RECORDS_INIT(name.m_Dog, name.m_Basefunc),                              \
+        KVN_POODLE_RECORDS_INIT(name.m_Poodle, name.m_Basefunc)}
