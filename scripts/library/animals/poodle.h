@@ -79,9 +79,20 @@ struct SPdCarryVars {  // AskToBePickedUpState, CarriedByOwnerState
     uint32_t m_rCarryPoint;
     uint32_t m_lBeingCarried;
 };
+struct SPdReactVars {  // ChaseTargetState and its children
+    uint32_t m_lPathBlocked;
+    float m_fReactionStartTime;
+};
+enum : uint32_t { kPdInvestigateBarkAudible = 1u << 0, kPdInvestigatePathBlocked = 1u << 1 };
+struct SPdInvestigateVars {  // InvestigateTeskerState
+    uint32_t m_lFlags;
+    int32_t m_iBarkCount;
+};
 union UPoodleStateVars {
     SBasefuncStateVars m_Base;
     SPdCarryVars m_Carry;
+    SPdReactVars m_React;
+    SPdInvestigateVars m_Investigate;
 };
 
 // The argument records of the class's own functions.
@@ -204,6 +215,15 @@ float Alllevels_Poodle_ChangeStateByMaxNeed(_ScriptState* ctx);
 float Alllevels_Poodle_PlayIdleBehavior(_ScriptState* ctx);
 float Alllevels_Poodle_PlaySitAnimation(_ScriptState* ctx);
 float Alllevels_Poodle_PlaySitOrLieAnimation(_ScriptState* ctx);
+// The reactions (poodlereact.cpp).
+float Alllevels_Poodle_IsTeskerHoldingFood(_ScriptState* ctx);
+float Alllevels_Poodle_ClassifyPerceptionLevel(_ScriptState* ctx);
+float Alllevels_Poodle_ReactToDamageStatus(_ScriptState* ctx);
+uint32_t PoodleVisualLevel(uint32_t flags, bool ownerIsTesker, bool edible);
+ScriptFunction PoodleReactionRunOf(int state);
+ScriptFunction PoodleReactionEnterOf(int state);
+ScriptMessageHandler PoodleReactionHandlerOf(int state);
+float Alllevels_Poodle_EatItemState_destroy(_ScriptState* ctx);
 ScriptFunction PoodleRunOf(int state);
 ScriptFunction PoodleEnterOf(int state);
 ScriptFunction PoodleDestroyOf(int state);

@@ -26,8 +26,8 @@ struct SPdStateRow {
 };
 constexpr SPdStateRow kPdRows[kPdStates] = {
     {-1, kPdEnter | kPdRun, "DieState"},
-    {-1, kPdRun, "ChaseTargetState"},
-    {kPd_ChaseTargetState, kPdRun, "EatItemState"},
+    {-1, kPdEnter | kPdRun, "ChaseTargetState"},
+    {kPd_ChaseTargetState, kPdEnter | kPdRun | kPdDestroy, "EatItemState"},
     {kPd_ChaseTargetState, kPdRun, "InspectItemState"},
     {-1, kPdEnter | kPdRun, "StayWithOwnerState"},
     {kPd_StayWithOwnerState, kPdRun, "AskToBePickedUpState"},
@@ -38,7 +38,7 @@ constexpr SPdStateRow kPdRows[kPdStates] = {
     {kPd_StayWithOwnerState, kPdRun, "RelieveSelfState"},
     {kPd_AskToBePickedUpState, kPdEnter | kPdRun | kPdDestroy, "CarriedByOwnerState"},
     {-1, kPdRun, "AlertBarkState"},
-    {-1, kPdRun, "InvestigateTeskerState"},
+    {-1, kPdEnter | kPdRun, "InvestigateTeskerState"},
     {-1, kPdEnter | kPdRun, "StopBloodTrailState"},
 };
 
@@ -94,15 +94,14 @@ void PoodleUse(SPoodleRecords* r, SBasefuncRecords* base)
     own(PdPerformPoopingSequence::kIndex) =
         PdDesc(&Alllevels_Poodle_PerformPoopingSequence, KvFrameSize<SPdPoopLocals>());
     own(PdPlayBark::kIndex) = PdDesc(&Alllevels_Poodle_PlayBark, KvFrameSize<SPdBarkArgs>());
-    own(PdIsTeskerHoldingFood::kIndex) = PdDesc(&Alllevels_Poodle_EmptySlot, KvFrameSize<SPdWordArgs>());
+    own(PdIsTeskerHoldingFood::kIndex) = PdDesc(&Alllevels_Poodle_IsTeskerHoldingFood, KvFrameSize<SPdWordArgs>());
     own(PdPlayTurnAnimation::kIndex) = PdDesc(&Alllevels_Poodle_PlayTurnAnimation, KvFrameSize<SPdTurnArgs>());
     _FUNCTIONCONTROLLER* o = &r->m_aSlots[kPdSlots - kPdFirstOwnSlot];
     o[0] = PdDesc(&Alllevels_Poodle_EnterIdle, none);
     for (int i = 1; i <= 5; ++i)
         o[i] = PdDesc(&Alllevels_Poodle_React, KvFrameSize<SPcRecordArgs>());
-    // The poodle's own classification and damage reaction are not given yet: the base's stay.
-    o[6] = *base->m_apFunctions[12];
-    o[7] = *base->m_apFunctions[58];
+    o[6] = PdDesc(&Alllevels_Poodle_ClassifyPerceptionLevel, KvFrameSize<SPcClassifyLevelArgs>());
+    o[7] = PdDesc(&Alllevels_Poodle_ReactToDamageStatus, none);
     o[8] = PdDesc(&Alllevels_Poodle_EmptySlot, none);
     for (int i = 0; i < kPdOverrides - 1; ++i)
         r->m_apFunctions[kPdOverrideSlots[i]] = &o[i];

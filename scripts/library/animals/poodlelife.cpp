@@ -1,7 +1,6 @@
 // A poodle's life with its owner: its needs, the leash and the random walks near the owner, the
 // idle behaviour, postures and turns, following the owner, asking to be carried, and relieving
-// itself (droppings from a list). The reactions to the player, food, alarms and danger are not
-// given yet: those states return the poodle to its owner at once.
+// itself (droppings from a list). The reactions are in poodlereact.cpp.
 #include "scripts/library/animals/poodle.h"
 
 #include "script/scriptmsgids.h"
@@ -550,17 +549,6 @@ KVN_PD_STATE_FN_(PdRelieveRun)
     KVN_END_RUN();
 }
 
-// The reaction states are not given yet: each sends the poodle back to its owner.
-KVN_PD_STATE_FN_(PdBackToOwnerRun)
-{
-    KVN_BEGIN(KvNoLocals, kBfCallee);
-    for (;;) {
-        KVN_PD_ENTER_IDLE();
-        KVN_SLEEP(kBfWaitFrame);
-    }
-    KVN_END_RUN();
-}
-
 KVN_PD_STATE_FN_(PdStopBloodTrailEnter)
 {
     KVN_BEGIN(KvNoLocals, kBfCallee);
@@ -627,8 +615,7 @@ ScriptFunction PoodleRunOf(int state)
     case kPd_RelieveSelfState: return &PdRelieveRun;
     case kPd_CarriedByOwnerState: return &PdCarriedRun;
     case kPd_StopBloodTrailState: return &PdStopBloodTrailRun;
-    case kPd_AlertBarkState: return &Alllevels_Basefunc_SuspendingRun;
-    default: return &PdBackToOwnerRun;
+    default: return PoodleReactionRunOf(state);
     }
 }
 
@@ -639,12 +626,14 @@ ScriptFunction PoodleEnterOf(int state)
     case kPd_StayWithOwnerState: return &PdStayEnter;
     case kPd_CarriedByOwnerState: return &PdCarriedEnter;
     case kPd_StopBloodTrailState: return &PdStopBloodTrailEnter;
-    default: return &Alllevels_Basefunc_EmptyStateFunction;
+    default: return PoodleReactionEnterOf(state);
     }
 }
 
 ScriptFunction PoodleDestroyOf(int state)
 {
+    if (state == kPd_EatItemState)
+        return &Alllevels_Poodle_EatItemState_destroy;
     return state == kPd_CarriedByOwnerState ? &PdCarriedDestroy : &Alllevels_Basefunc_EmptyStateFunction;
 }
 
@@ -654,14 +643,8 @@ ScriptMessageHandler PoodleHandlerOf(int state)
     case kPd_AskToBePickedUpState: return &PdAskMessages;
     case kPd_CarriedByOwnerState: return &PdCarriedMessages;
     case kPd_DieState: return &PdDieMessages;
-    default: return nullptr;
+    default: return PoodleReactionHandlerOf(state);
     }
-}
-
-// The class handler: the poodle's own messages are its reactions, not given yet.
-void Alllevels_Poodle_ProcessMessage(_ScriptState* ctx, unsigned short id, void* payload)
-{
-    KvPassToClass(ctx, id, payload);
 }
 
 #undef KVN_PD_PLAY
