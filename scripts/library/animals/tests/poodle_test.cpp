@@ -1,6 +1,7 @@
 // The poodle with its owner: its property bytes against Python's struct and its start bits, need
 // 1 dominating the others, the leash, the turn table at its edges, the pick-up handshake and its
-// 20-s end, and pooping with a droppings list shorter than the restored index.
+// 20-s end, pooping with a droppings list shorter than the restored index; and its reactions:
+// begging turning into an investigation, the alarm over the dead owner, poisoned food.
 #include "scripts/library/animals/poodle.h"
 #include "scripts/library/animals/tests/dogtestsupport.h"
 
@@ -82,6 +83,7 @@ protected:
     static uint32_t& PdFlags_(ZScriptC* s) { return BfVars(Root(s))->m_lHumanFlags; }
 
     std::array<float, 4> m_afNeeds{};
+    bool m_bFood = false;
 };
 
 TEST_F(Poodle, PropertyBytesFromPythonAndTheStartBits)
@@ -250,6 +252,87 @@ TEST_F(Poodle, PoopingWrapsTheDroppingsIndexAtOrPastTheCount)
         Frames(dog, 8);
     }
     EXPECT_EQ(PVars(dog)->m_iDroppingsIndex, 0);
+}
+
+// The player in sight with food within the leash: begging; the food put away, the begging turns
+// into an investigation, which ends after its eleventh audible bark.
+TEST_F(Poodle, BeggingTurnsIntoAnInvestigationThatEndsAfterItsEleventhBark)
+{
+    m_pWorld->Float("Zgeom__Getdistancetoobject", 150.0f);
+    m_pWorld->Word("Item__Getlhanditem", 0);
+    m_pWorld->Word("Item__Getrhanditem", 55);
+    m_pWorld->Function("Ztk3Actor__Isitemedible", [this](ScriptCall* c) {
+        c->m_lWordResult = m_bFood && c->m_aWords[1] == 55 ? 1 : 0;  // the item in his right hand
+    });
+    m_pWorld->Float("Zgeom__Getangletoobject", 0.0f);
+    ZScriptC* dog = NewPoodle(600, 3);
+    PdFlags_(dog) &= ~kPdPlaysIdleBehavior;
+    m_bFood = true;
+    ASSERT_EQ(PcStatics().m_rTesker, m_rTesker);
+    uint32_t seen[3] = {m_rTesker, 0, 0};
+    dog->Command(kScriptMsg_objectvisible, seen);
+    Frames(dog, 2);
+    EXPECT_EQ(Current(dog), PSt(kPd_BegForFoodState));
+    const size_t from = m_pWorld->m_Trace.size();  // begging barks nothing audible
+    m_bFood = false;
+    for (int i = 0; i < 20 && Current(dog) == PSt(kPd_BegForFoodState); ++i)
+        Frames(dog, 1);
+    EXPECT_EQ(Current(dog), PSt(kPd_InvestigateTeskerState));
+    for (int i = 0; i < 200 && Current(dog) == PSt(kPd_InvestigateTeskerState); ++i)
+        Frames(dog, 1);
+    EXPECT_NE(Current(dog), PSt(kPd_InvestigateTeskerState));
+    int barks = 0;
+    for (const std::string& l : Natives(from))
+        barks += l == "Ztk3Actor__Playsound(" + G(dog) + ", 15)" ? 1 : 0;
+    EXPECT_EQ(barks, 11);
+}
+
+// The owner seen dead: the alarm barks 2-4 times a round; an accepted help request silences it
+// for good, and the poodle goes on going to its owner and sitting there.
+TEST_F(Poodle, TheAlarmOverTheDeadOwnerIsSilencedForGoodByAcceptedHelp)
+{
+    m_pWorld->Word("Zactor__Isdead", 1);
+    m_pWorld->Words("Engine__Randomrange", {4});
+    ZScriptC* dog = NewPoodle(600, 3);
+    uint32_t seen[3] = {600, 0, 0};
+    dog->Command(kScriptMsg_objectvisible, seen);
+    Frames(dog, 12);
+    EXPECT_EQ(Current(dog), PSt(kPd_AlertBarkState));
+    EXPECT_TRUE(PdFlags_(dog) & kPdOwnerDead);
+    EXPECT_GE(m_pWorld->Lines("Ztk3Actor__Playsound").size(), 1u);
+    dog->Command(kScriptMsg_helprequestaccepted, nullptr);
+    const size_t sounds = m_pWorld->Lines("Ztk3Actor__Playsound").size();
+    const size_t sits = Noted("anim /Movement/Wait_Sit").size();
+    Frames(dog, 40);
+    EXPECT_EQ(m_pWorld->Lines("Ztk3Actor__Playsound").size(), sounds);
+    EXPECT_GT(Noted("anim /Movement/Wait_Sit").size(), sits);
+    EXPECT_EQ(Current(dog), PSt(kPd_AlertBarkState));
+}
+
+// Poisoned food: need 1 at 500 s while eating and 5 s after, the countdown of 2 s, and from then
+// on food is ignored.
+TEST_F(Poodle, PoisonedFoodPoisonsThePoodleAndItIgnoresFoodAfterwards)
+{
+    m_pWorld->Words("Ztk3Actor__Removeitembite", {0});
+    m_pWorld->Word("Ztk3Actor__Getiteminfectiontype", 2);
+    ZScriptC* dog = NewPoodle(600, 3);
+    PerceptionRecord food{};
+    food.m_lKind = InterestPointFood;
+    food.m_rSource = 57;
+    Perceive(dog, food);
+    Frames(dog, 8);
+    EXPECT_TRUE(PdFlags_(dog) & kPdPoisoned);
+    EXPECT_NE(BVars(dog)->m_pInfectionThread, nullptr);
+    EXPECT_EQ(BVars(dog)->m_cInfectionCountdown, 2);
+    const std::vector<std::string> times = m_pWorld->Lines("Ztk3Actor__Setneedtime");
+    ASSERT_GE(times.size(), 6u);
+    EXPECT_EQ(times[4], "Ztk3Actor__Setneedtime(" + G(dog) + ", 1, 500)");
+    EXPECT_EQ(times[5], "Ztk3Actor__Setneedtime(" + G(dog) + ", 1, 5)");
+    EXPECT_EQ(Noted("waypoint ").at(0), "waypoint 57 0");
+    EXPECT_EQ(PVars(dog)->m_rTargetFood, 0u);
+    Perceive(dog, food);
+    Frames(dog, 2);
+    EXPECT_NE(Current(dog), PSt(kPd_EatItemState));
 }
 
 }  // namespace
