@@ -144,7 +144,7 @@ using PdIsTeskerHoldingFood = KvSlot<81, SPdWordArgs>;
 using PdPlayTurnAnimation = KvSlot<82, SPdTurnArgs>;
 inline constexpr uint32_t kPdFirstOwnSlot = 71;
 inline constexpr uint32_t kPdSlots = 83;
-inline constexpr int kPdOverrides = 10;  // 3-8, 12, 58, 60 and one spare for 11's neighbour
+inline constexpr int kPdOverrides = 9;  // 3-8, 12, 58, 60
 
 #define KVN_POODLE_STATES(X)                                                                                      \
     X(DieState) X(ChaseTargetState) X(EatItemState) X(InspectItemState) X(StayWithOwnerState)                     \

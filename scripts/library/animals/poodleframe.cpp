@@ -16,7 +16,7 @@ _FUNCTIONCONTROLLER PdDesc(ScriptFunction code, uint16_t frame)
     return {code, frame, 0, 0, nullptr};
 }
 
-constexpr uint32_t kPdOverrideSlots[kPdOverrides - 1] = {3, 4, 5, 6, 7, 8, 12, 58, 60};
+constexpr uint32_t kPdOverrideSlots[kPdOverrides] = {3, 4, 5, 6, 7, 8, 12, 58, 60};
 
 enum : uint8_t { kPdEnter = 1, kPdRun = 2, kPdDestroy = 4 };
 struct SPdStateRow {
@@ -103,7 +103,7 @@ void PoodleUse(SPoodleRecords* r, SBasefuncRecords* base)
     o[6] = PdDesc(&Alllevels_Poodle_ClassifyPerceptionLevel, KvFrameSize<SPcClassifyLevelArgs>());
     o[7] = PdDesc(&Alllevels_Poodle_ReactToDamageStatus, none);
     o[8] = PdDesc(&Alllevels_Poodle_EmptySlot, none);
-    for (int i = 0; i < kPdOverrides - 1; ++i)
+    for (int i = 0; i < kPdOverrides; ++i)
         r->m_apFunctions[kPdOverrideSlots[i]] = &o[i];
     for (uint32_t slot = kPdFirstOwnSlot; slot < kPdSlots; ++slot)
         r->m_apFunctions[slot] = &own(slot);
