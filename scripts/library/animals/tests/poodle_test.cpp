@@ -335,4 +335,25 @@ TEST_F(Poodle, PoisonedFoodPoisonsThePoodleAndItIgnoresFoodAfterwards)
     EXPECT_NE(Current(dog), PSt(kPd_EatItemState));
 }
 
+// The poodle's own grading: running is Interesting unless its owner is the player; food in
+// sight is Interesting too.
+TEST_F(Poodle, VisualGradingSparesAnOwnerWhoIsThePlayerAndNoticesFood)
+{
+    auto b = [](int n) { return 1u << n; };
+    struct SCase {
+        uint32_t m_lFlags;
+        bool m_bOwnerIsTesker;
+        bool m_bEdible;
+        uint32_t m_lLevel;
+    };
+    const SCase cases[] = {
+        {0, false, false, 0},          {b(24), true, false, 4},        {b(17), false, false, 1},
+        {b(17), true, false, 0},       {b(26), true, false, 1},        {b(22), false, false, 1},
+        {b(29), false, false, 0},      {b(29) | b(6), false, false, 1}, {0, false, true, 1},
+        {b(27), false, false, 0},  // zones do not concern a poodle
+    };
+    for (const SCase& c : cases)
+        EXPECT_EQ(PoodleVisualLevel(c.m_lFlags, c.m_bOwnerIsTesker, c.m_bEdible), c.m_lLevel) << std::hex << c.m_lFlags;
+}
+
 }  // namespace
