@@ -103,13 +103,14 @@ KVN_SCRIPT_DATA(KVLIB) _SCRIPTCREATOR s_CallSleeper = {s_szCallSleeper, 8, 0, &s
                                                        nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
 struct SCreatorList10 {
     uint64_t m_lTag;
-    _SCRIPTCREATOR* m_apCreators[10];
+    _SCRIPTCREATOR* m_apCreators[12];
 };
 KVN_SCRIPT_DATA(KVLIB) SCreatorList10 s_Creators = {952,
                                                    {&s_Library.m_Perceptionconverter.m_Class, &s_Library.m_Basefunc.m_Class,
                                                     &s_Feeder, &s_Use, &s_CallSleeper, &g_Walk153Starter,
                                                     &s_Library.m_Human.m_Class, &g_Guard155Class,
-                                                    &s_Library.m_Car.m_Class, nullptr}};
+                                                    &s_Library.m_Car.m_Class, &s_Library.m_Dog.m_Class,
+                                                    &s_Library.m_Poodle.m_Class, nullptr}};
 KVN_SCRIPT_DATA(KVLIB) void* s_apServices[27];
 KVN_SCRIPT_DATA(KVLIB) ScriptLibraryTables s_Tables = {716, 27, nullptr, s_apImports, s_apServices, nullptr, 0};
 // The patch rows every module carries; only the perception converter's applies to this module.
@@ -127,10 +128,11 @@ KVN_LIBRARY_RECORDS(KVLIB2, s_Library);
 KVN_KVLIB_RECORDERS(KVLIB2, s_aRecorders);
 struct SCreatorList {
     uint64_t m_lTag;
-    _SCRIPTCREATOR* m_apCreators[4];
+    _SCRIPTCREATOR* m_apCreators[5];
 };
 KVN_SCRIPT_DATA(KVLIB2) SCreatorList s_Creators = {
-    953, {&s_Library.m_Perceptionconverter.m_Class, &s_Library.m_Basefunc.m_Class, &s_Library.m_Human.m_Class, nullptr}};
+    953, {&s_Library.m_Perceptionconverter.m_Class, &s_Library.m_Basefunc.m_Class, &s_Library.m_Human.m_Class,
+          &s_Library.m_Dog.m_Class, nullptr}};
 KVN_SCRIPT_DATA(KVLIB2) void* s_apImports[716];
 KVN_SCRIPT_DATA(KVLIB2) void* s_apServices[27];
 KVN_SCRIPT_DATA(KVLIB2) ScriptLibraryTables s_Tables = {716, 27, nullptr, s_apImports, s_apServices, nullptr, 0};

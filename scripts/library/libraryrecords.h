@@ -4,6 +4,8 @@
 // import table.
 #pragma once
 
+#include "scripts/library/animals/dog.h"
+#include "scripts/library/animals/poodle.h"
 #include "scripts/library/basefunc/basefunc.h"
 #include "scripts/library/controllers/car.h"
 #include "scripts/library/human/human.h"
@@ -14,6 +16,8 @@ struct SLibraryRecords {
     SBasefuncRecords m_Basefunc;
     SHumanRecords m_Human;
     SCarRecords m_Car;
+    SDogRecords m_Dog;
+    SPoodleRecords m_Poodle;
 };
 
 void LibraryUse(SLibraryRecords* records, void* const* imports);
@@ -23,4 +27,6 @@ void LibraryUse(SLibraryRecords* records, void* const* imports);
         KVN_PERCEPTIONCONVERTER_RECORDS_INIT(name.m_Perceptionconverter),                 \
         KVN_BASEFUNC_RECORDS_INIT(name.m_Basefunc, name.m_Perceptionconverter, #level),        \
         KVN_HUMAN_RECORDS_INIT(name.m_Human, name.m_Basefunc),                            \
-        KVN_CAR_RECORDS_INIT(name.m_Car)}
+        KVN_CAR_RECORDS_INIT(name.m_Car),                                                \
+        KVN_DOG_RECORDS_INIT(name.m_Dog, name.m_Basefunc),                              \
+        KVN_POODLE_RECORDS_INIT(name.m_Poodle, name.m_Basefunc)}

@@ -1,0 +1,138 @@
+// A saved game with a guard dog in the middle of guarding and a poodle in the middle of being
+// carried: their variables (the state-local times and positions, the posture, the leash and the
+// droppings index among them) and states restore, save again byte for byte and run on.
+#include "scripts/library/animals/poodle.h"
+#include "scripts/library/animals/tests/dogtestsupport.h"
+
+#include "engine/script/scriptsave.h"
+
+#include <string>
+
+namespace {
+
+class SAnimalSink final : public IScriptSaveSink {
+public:
+    void Put(const void* data, uint32_t size) override { m_Bytes.append(static_cast<const char*>(data), size); }
+    std::string m_Bytes;
+};
+
+class SAnimalSource final : public IScriptSaveSource {
+public:
+    explicit SAnimalSource(const std::string& bytes) : m_rBytes(bytes) {}
+    bool Get(void* data, uint32_t size) override
+    {
+        if (size > m_rBytes.size() - m_lAt)
+            return false;
+        std::memcpy(data, m_rBytes.data() + m_lAt, size);
+        m_lAt += size;
+        return true;
+    }
+    size_t m_lAt = 0;
+
+private:
+    const std::string& m_rBytes;
+};
+
+class AnimalSave : public kvntest::DogBench {
+protected:
+    ZScriptC* NewPoodle()
+    {
+        STestGeom* geom = Object(m_pRoot, "Poodle");
+        auto* script = ZEventBuffer::m_Instance->NewEvent<ZScriptC>();
+        geom->AttachEvent(*script);
+        ScriptEngine::AttachSceneScripts(m_pLevel);
+        script->m_bAttached = true;
+        script->m_pClass = ZScriptC::FindScript("alllevels_poodle");
+        script->m_pInfo = ZScriptC::CreateScript(script->m_pClass, static_cast<uint32_t>(geom->GetRef()));
+        std::vector<uint8_t> props(27, 0);
+        const uint32_t owner = 600, leash = 3, list = 620, spot = 610;
+        std::memcpy(props.data() + 10, &owner, 4);
+        std::memcpy(props.data() + 14, &leash, 4);
+        std::memcpy(props.data() + 19, &list, 4);
+        std::memcpy(props.data() + 23, &spot, 4);
+        ScriptInputBegin(props.data(), static_cast<uint32_t>(props.size()), false);
+        script->m_pClass->m_pfnImports(script->m_pInfo->m_pRoot);
+        ScriptInputEnd();
+        script->m_pScheduled = new ZScheduledScript(script->m_rEvent);
+        script->Init2();
+        for (int n = 0; n < 3; ++n)
+            script->SchedUpdate();
+        m_apScripts.push_back(script);
+        return script;
+    }
+};
+
+TEST_F(AnimalSave, AGuardingDogAndACarriedPoodleRestoreSaveAgainAndRunOn)
+{
+    m_pWorld->Float("Math__Vdist", 500.0f);
+    kvntest::SDogProps p{};
+    p.m_rArea = 500;
+    p.m_rDoor = 501;
+    m_pWorld->Word("Zgeom__Checkworldpointinside", 1);
+    ZScriptC* dog = NewDog(p);
+    PerceptionRecord& r = PcVars(Root(dog))->m_StoredPerception;
+    r = {};
+    r.m_lKind = HeardDistraction;
+    r.m_rSource = 900;
+    SPcRecordArgs args{&r};
+    PcCallSlot<PcReactToInterestingPerception>(Root(dog), args);
+    Frames(dog, 3);
+    ASSERT_EQ(Current(dog), St(kDog_GuardAreaState));
+    DState(dog)->m_Guard.m_afLastOwnPosition[0] = 17.0f;
+    DVars(dog)->m_lPosture = 1;
+
+    ZScriptC* poodle = NewPoodle();
+    SPoodleRecords& pd = Module().m_pLibrary->m_Poodle;
+    PoodleVars(Root(poodle))->m_iDroppingsIndex = 2;
+    BfVars(Root(poodle))->m_lHumanFlags &= ~kPdPlaysIdleBehavior;
+    m_pWorld->Word("Ztk3Actor__Getmaxneed", 2);  // asks to be carried
+    for (int i = 0; i < 10 && Current(poodle) != &pd.m_aStates[kPd_AskToBePickedUpState].m_State; ++i)
+        Frames(poodle, 1);
+    m_pWorld->Word("Ztk3Actor__Getmaxneed", 0);
+    ASSERT_EQ(Current(poodle), &pd.m_aStates[kPd_AskToBePickedUpState].m_State);
+    uint32_t answer[2] = {1, 640};
+    poodle->Command(kScriptMsg_evsmdog_pickupresponse, answer);
+    Frames(poodle, 3);  // on the carry point, picked up
+    ASSERT_EQ(Current(poodle), &pd.m_aStates[kPd_CarriedByOwnerState].m_State);
+
+    const SDogVars dogBefore = *DVars(dog);
+    const UDogStateVars dogStateBefore = *DState(dog);
+    const SPoodleVars poodleBefore = *PoodleVars(Root(poodle));
+    auto save = [&] {
+        SAnimalSink sink;
+        for (ZScriptC* s : {dog, poodle})
+            s->PreSaveGame();
+        for (ZScriptC* s : {dog, poodle})
+            ScriptSaveWrite(*s, sink);
+        return sink.m_Bytes;
+    };
+    const std::string saved = save();
+    // The game goes on before the load.
+    DVars(dog)->m_lPosture = 2;
+    DState(dog)->m_Guard.m_fGuardEndTime = 0.0f;
+    PoodleVars(Root(poodle))->m_iDroppingsIndex = -1;
+    poodle->Command(kScriptMsg_evsmdog_slip, nullptr);
+    Frames(poodle, 2);
+    {
+        SAnimalSource source(saved);
+        ASSERT_TRUE(ScriptLoadTable(source));
+        ASSERT_TRUE(ScriptLoadThreads(*dog, source));
+        ASSERT_TRUE(ScriptLoadThreads(*poodle, source));
+        ScriptLoadForget();
+        EXPECT_EQ(source.m_lAt, saved.size());
+    }
+    EXPECT_EQ(std::memcmp(DVars(dog), &dogBefore, sizeof dogBefore), 0);
+    EXPECT_EQ(std::memcmp(DState(dog), &dogStateBefore, sizeof dogStateBefore), 0);
+    EXPECT_EQ(std::memcmp(PoodleVars(Root(poodle)), &poodleBefore, sizeof poodleBefore), 0);
+    EXPECT_EQ(Current(dog), St(kDog_GuardAreaState));
+    EXPECT_EQ(Current(poodle), &pd.m_aStates[kPd_CarriedByOwnerState].m_State);
+    EXPECT_TRUE(save() == saved) << "the restored scripts save as they were saved";
+    // And they run on: the carry ends in the owner's care, the guard keeps barking.
+    Frames(dog, 6);
+    Frames(poodle, 8);
+    EXPECT_NE(Current(poodle), &pd.m_aStates[kPd_CarriedByOwnerState].m_State);
+    EXPECT_EQ(Current(dog), St(kDog_GuardAreaState));
+    EXPECT_FALSE(Noted("anim /Movement/PutDown_Dog").empty());
+}
+
+}  // namespace

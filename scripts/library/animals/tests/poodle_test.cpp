@@ -1,0 +1,359 @@
+// The poodle with its owner: its property bytes against Python's struct and its start bits, need
+// 1 dominating the others, the leash, the turn table at its edges, the pick-up handshake and its
+// 20-s end, pooping with a droppings list shorter than the restored index; and its reactions:
+// begging turning into an investigation, the alarm over the dead owner, poisoned food.
+#include "scripts/library/animals/poodle.h"
+#include "scripts/library/animals/tests/dogtestsupport.h"
+
+#include "tests/support/testsupport.h"
+
+#include <array>
+#include <sstream>
+
+namespace {
+
+using kvntest::DogBench;
+
+class Poodle : public DogBench {
+protected:
+    void SetUp() override
+    {
+        DogBench::SetUp();
+        if (HasFatalFailure())
+            return;
+        for (KvLib::SModule m : {KvLib::Module1(), KvLib::Module2()}) {
+            SPoodleRecords& p = m.m_pLibrary->m_Poodle;
+            for (int i = 0; i < kPdStates; ++i)
+                m_pWorld->NameState(&p.m_aStates[i].m_State, PoodleStateName(i));
+        }
+        m_pWorld->Function("Ztk3Actor__Setneed", [this](ScriptCall* c) {
+            const auto need = static_cast<int>(c->m_aWords[1]);
+            if (need >= 1 && need <= 4)
+                m_afNeeds[need - 1] = c->m_afFloats[0];
+        });
+        m_pWorld->Function("Ztk3Actor__Getmaxneed", [this](ScriptCall* c) {
+            int best = 0;
+            for (int i = 0; i < 4; ++i) {
+                if (m_afNeeds[i] >= c->m_afFloats[0] && (best == 0 || m_afNeeds[i] > m_afNeeds[best - 1]))
+                    best = i + 1;
+            }
+            c->m_lWordResult = static_cast<uint32_t>(best);
+        });
+    }
+    SPoodleRecords& Pd() const { return Module().m_pLibrary->m_Poodle; }
+    _STATECONTROLLER* PSt(EPoodleState s) const { return &Pd().m_aStates[s].m_State; }
+
+    static std::vector<uint8_t> FromPython(const std::vector<std::string>& args)
+    {
+        std::vector<std::string> all = {kvntest::FixturePath("animal_props.py"), "poodle"};
+        all.insert(all.end(), args.begin(), args.end());
+        kvntest::SProcessResult py = kvntest::RunPython(all);
+        EXPECT_EQ(py.exitCode, 0) << py.err;
+        std::vector<uint8_t> out;
+        std::istringstream in(py.out);
+        for (unsigned v; in >> std::hex >> v;)
+            out.push_back(static_cast<uint8_t>(v));
+        return out;
+    }
+    ZScriptC* NewPoodle(const std::vector<uint8_t>& props, const char* geomName = "Poodle")
+    {
+        STestGeom* geom = Object(m_pRoot, geomName);
+        auto* script = ZEventBuffer::m_Instance->NewEvent<ZScriptC>();
+        geom->AttachEvent(*script);
+        ScriptEngine::AttachSceneScripts(m_pLevel);
+        script->m_bAttached = true;
+        script->m_pClass = ZScriptC::FindScript("alllevels_poodle");
+        EXPECT_EQ(script->m_pClass, &Pd().m_Class);
+        script->m_pInfo = ZScriptC::CreateScript(script->m_pClass, static_cast<uint32_t>(geom->GetRef()));
+        ScriptInputBegin(props.data(), static_cast<uint32_t>(props.size()), false);
+        script->m_pClass->m_pfnImports(script->m_pInfo->m_pRoot);
+        ScriptInputEnd();
+        script->m_pScheduled = new ZScheduledScript(script->m_rEvent);
+        script->Init2();
+        for (int n = 0; n < 3; ++n)
+            script->SchedUpdate();
+        m_apScripts.push_back(script);
+        return script;
+    }
+    ZScriptC* NewPoodle(uint32_t owner = 600, int32_t leash = 3, uint32_t list = 0)
+    {
+        return NewPoodle(FromPython({std::to_string(owner), std::to_string(leash), "0", std::to_string(list), "610"}));
+    }
+    static SPoodleVars* PVars(ZScriptC* s) { return PoodleVars(Root(s)); }
+    static uint32_t& PdFlags_(ZScriptC* s) { return BfVars(Root(s))->m_lHumanFlags; }
+
+    std::array<float, 4> m_afNeeds{};
+    bool m_bFood = false;
+};
+
+TEST_F(Poodle, PropertyBytesFromPythonAndTheStartBits)
+{
+    const std::vector<uint8_t> bytes = FromPython({"600", "-2", "1", "620", "610"});
+    ASSERT_EQ(bytes.size(), 27u);
+    ZScriptC* dog = NewPoodle(bytes);
+    const SPoodleVars* v = PVars(dog);
+    EXPECT_EQ(v->m_rOwner, 600u);
+    EXPECT_EQ(v->m_iLeashDistance, -2);
+    EXPECT_EQ(v->m_rDroppingsList, 620u);
+    EXPECT_EQ(v->m_rDroppingsSpot, 610u);
+    EXPECT_EQ(v->m_iDroppingsIndex, -1);
+    // Bit 0 from the byte; bits 1-6 are 9: the idle behaviour and the audible alarm.
+    EXPECT_EQ(v->m_Base.m_lHumanFlags & 0x7Fu, kPdInvestigatesTesker | kPdPlaysIdleBehavior | kPdOwnerAlarmAudible);
+    EXPECT_EQ(v->m_Base.m_hIdleAnim, static_cast<uint32_t>(v->m_nAnimWaitLie));
+    EXPECT_EQ(m_pWorld->Lines("Ztk3Actor__Setneedtime"),
+              (std::vector<std::string>{"Ztk3Actor__Setneedtime(" + G(dog) + ", 1, 5)",
+                                        "Ztk3Actor__Setneedtime(" + G(dog) + ", 2, 180)",
+                                        "Ztk3Actor__Setneedtime(" + G(dog) + ", 3, 180)",
+                                        "Ztk3Actor__Setneedtime(" + G(dog) + ", 4, 50)"}));
+    EXPECT_EQ(Current(dog)->m_pParent, PSt(kPd_StayWithOwnerState));
+    EXPECT_EQ(PcVars(Root(dog))->m_pInterestingState, PSt(kPd_ChaseTargetState));
+    EXPECT_EQ(PcVars(Root(dog))->m_pThreateningState, PSt(kPd_InvestigateTeskerState));
+}
+
+// Need 1 is never reset: as the greatest it sends the poodle back to its owner (ties to the lower
+// need), and needs 2-4 are served only above it; need 3 without leave is set back to 50.
+TEST_F(Poodle, NeedOneDominatesAndTheOthersAreServedOnlyAboveIt)
+{
+    ZScriptC* dog = NewPoodle();
+    PdFlags_(dog) &= ~kPdPlaysIdleBehavior;
+    m_afNeeds = {100, 100, 0, 0};
+    Frames(dog, 3);
+    EXPECT_EQ(m_afNeeds[0], 100.0f);
+    EXPECT_EQ(m_afNeeds[1], 100.0f);
+    EXPECT_EQ(Current(dog)->m_pParent, PSt(kPd_StayWithOwnerState));
+    EXPECT_NE(Current(dog), PSt(kPd_AskToBePickedUpState));
+    m_afNeeds = {90, 95, 0, 0};
+    Frames(dog, 3);
+    EXPECT_EQ(Current(dog), PSt(kPd_AskToBePickedUpState));
+    EXPECT_EQ(m_afNeeds[1], 0.0f);
+    PcCallSlot<PdEnterIdle>(Root(dog));
+    m_afNeeds = {90, 0, 95, 0};
+    Frames(dog, 3);
+    EXPECT_EQ(m_afNeeds[2], 50.0f);  // no leave to relieve itself
+    EXPECT_EQ(Current(dog), PSt(kPd_WanderNearOwnerState));
+}
+
+TEST_F(Poodle, LeashThreeReturnsBeyondThreeHundredToAPointWithinOneHundredFifty)
+{
+    m_pWorld->Floats("Engine__Random", {0.9f});
+    m_pWorld->Words("Engine__Randomrange", {150, static_cast<uint64_t>(-150)});
+    m_pWorld->Vec3("Pathfinder__Getclosestwallpos", 40.0f, 0.0f, 50.0f);
+    m_pWorld->Float("Zgeom__Getdistancetoobject", 300.0f);
+    ZScriptC* dog = NewPoodle(600, 3);
+    PdFlags_(dog) &= ~kPdPlaysIdleBehavior;
+    Frames(dog, 3);
+    const size_t from = m_pWorld->m_Trace.size();
+    const size_t notes = kvntest::g_DogNotes.m_Lines.size();
+    Frames(dog, 4);
+    EXPECT_EQ(m_pWorld->m_Trace.size() - from, Natives(from).size());
+    for (const std::string& l : Natives(from))
+        EXPECT_EQ(l.find("Engine__Randomrange"), std::string::npos) << "within the leash at 300";
+    m_pWorld->Float("Zgeom__Getdistancetoobject", 301.0f);
+    Frames(dog, 2);
+    std::vector<std::string> ranges;
+    for (const std::string& l : Natives(from)) {
+        if (l.rfind("Engine__Randomrange", 0) == 0)
+            ranges.push_back(l);
+    }
+    ASSERT_GE(ranges.size(), 2u);
+    EXPECT_EQ(ranges[0].substr(0, ranges[0].find(')') + 1), "Engine__Randomrange(-150, 150)");
+    EXPECT_EQ(Noted("run ", notes).at(0), "run 40 50");
+}
+
+// The table written out from its bands: each edge a little below and above, both kinds.
+TEST_F(Poodle, TheTurnTableAtItsEdges)
+{
+    ZScriptC* dog = NewPoodle();
+    SPoodleVars* v = PVars(dog);
+    struct SRow {
+        float m_fFrom;
+        int16_t* m_pNormal;
+        int16_t* m_pQuick;
+    };
+    const SRow rows[] = {
+        {0.0f, nullptr, nullptr},
+        {22.5f, &v->m_nAnimTurnRight45, &v->m_nAnimTurnRight45},
+        {67.5f, &v->m_nAnimTurnRight90, &v->m_nAnimTurnRight90Quick},
+        {112.5f, &v->m_nAnimTurnRight135, &v->m_nAnimTurnRight135},
+        {157.5f, &v->m_nAnimTurnLeft180, &v->m_nAnimTurnRight180Quick},
+        {180.0f, &v->m_nAnimTurnLeft180, &v->m_nAnimTurnLeft180Quick},
+        {202.5f, &v->m_nAnimTurnLeft135, &v->m_nAnimTurnLeft135},
+        {247.5f, &v->m_nAnimTurnLeft90, &v->m_nAnimTurnLeft90Quick},
+        {292.5f, &v->m_nAnimTurnLeft45, &v->m_nAnimTurnLeft45},
+        {337.5f, nullptr, nullptr},
+    };
+    for (size_t i = 0; i < std::size(rows); ++i) {
+        const float upTo = i + 1 < std::size(rows) ? rows[i + 1].m_fFrom : 360.0f;
+        for (float a : {rows[i].m_fFrom, rows[i].m_fFrom + 0.01f, upTo - 0.01f}) {
+            EXPECT_EQ(PoodleTurnFor(v, a, false), rows[i].m_pNormal) << a;
+            EXPECT_EQ(PoodleTurnFor(v, a, true), rows[i].m_pQuick) << a;
+        }
+    }
+    EXPECT_EQ(PoodleTurnFor(v, 170.0f, false), &v->m_nAnimTurnLeft180);
+    EXPECT_EQ(PoodleTurnFor(v, 170.0f, true), &v->m_nAnimTurnRight180Quick);
+    EXPECT_EQ(PoodleTurnFor(v, 180.0f, true), &v->m_nAnimTurnLeft180Quick);
+}
+
+TEST_F(Poodle, ThePickUpHandshakeAndItsTwentySecondEnd)
+{
+    ZScriptC* dog = NewPoodle();
+    PdFlags_(dog) &= ~kPdPlaysIdleBehavior;
+    m_afNeeds = {0, 90, 0, 0};
+    Frames(dog, 3);
+    ASSERT_EQ(Current(dog), PSt(kPd_AskToBePickedUpState));
+    EXPECT_TRUE(PdFlags_(dog) & kPdPickUpRequested);
+    m_afNeeds = {};
+    uint32_t answer[2] = {1, 640};  // accepted (its first byte), the carry point
+    dog->Command(2162, answer);
+    const size_t from = kvntest::g_DogNotes.m_Lines.size();
+    Frames(dog, 10);
+    EXPECT_EQ(Noted("", from),
+              (std::vector<std::string>{"waypoint 640 1", "anim /Movement/PickUp_Dog", "anim /Movement/Pat_Dog",
+                                        "anim /Movement/PutDown_Dog"}));
+    EXPECT_EQ(m_pWorld->Lines("Zactor__Copytoref").size(), 1u);
+    EXPECT_EQ(m_pWorld->Lines("Zactor__Setshootintoground"),
+              (std::vector<std::string>{"Zactor__Setshootintoground(" + G(dog) + ", 0)",
+                                        "Zactor__Setshootintoground(" + G(dog) + ", 1)"}));
+    EXPECT_FALSE(PdFlags_(dog) & kPdPickUpRequested);
+    EXPECT_NE(Current(dog), PSt(kPd_CarriedByOwnerState));
+
+    // Unanswered, the request ends after 20 s.
+    m_afNeeds = {0, 90, 0, 0};
+    for (int i = 0; i < 10 && Current(dog) != PSt(kPd_AskToBePickedUpState); ++i)
+        Frames(dog, 1);
+    ASSERT_EQ(Current(dog), PSt(kPd_AskToBePickedUpState));
+    m_afNeeds = {};
+    Frames(dog, 19, 1.0f);
+    EXPECT_EQ(Current(dog), PSt(kPd_AskToBePickedUpState));
+    Frames(dog, 3, 1.0f);
+    EXPECT_NE(Current(dog), PSt(kPd_AskToBePickedUpState));
+    EXPECT_FALSE(PdFlags_(dog) & kPdPickUpRequested);
+}
+
+// A restored index past a list that has since become shorter starts the list over.
+TEST_F(Poodle, PoopingWrapsTheDroppingsIndexAtOrPastTheCount)
+{
+    m_pWorld->Floats("Engine__Random", {0.9f});
+    m_pWorld->Word("Zlist__Getcount", 3);
+    m_pWorld->Function("Zlist__Getref", [](ScriptCall* c) { c->m_lWordResult = 700 + c->m_aWords[1]; });
+    ZScriptC* dog = NewPoodle(600, 3, 620);
+    PdFlags_(dog) &= ~kPdPlaysIdleBehavior;
+    PdFlags_(dog) |= kPdCanRelieveSelf;
+    PVars(dog)->m_iDroppingsIndex = 5;
+    m_afNeeds = {0, 0, 90, 0};
+    Frames(dog, 8);
+    EXPECT_EQ(PVars(dog)->m_iDroppingsIndex, 0);
+    EXPECT_EQ(m_pWorld->Lines("Zlist__Getref").at(0), "Zlist__Getref(620, 0) -> 700");
+    EXPECT_EQ(m_pWorld->Lines("Zgeom__Copyobjectposdir").at(0), "Zgeom__Copyobjectposdir(700, 610)");
+    // The index runs 0, 1, 2, 0 over the next droppings.
+    for (int i = 0; i < 3; ++i) {
+        PcCallSlot<PdEnterIdle>(Root(dog));
+        m_afNeeds = {0, 0, 90, 0};
+        Frames(dog, 8);
+    }
+    EXPECT_EQ(PVars(dog)->m_iDroppingsIndex, 0);
+}
+
+// The player in sight with food within the leash: begging; the food put away, the begging turns
+// into an investigation, which ends after its eleventh audible bark.
+TEST_F(Poodle, BeggingTurnsIntoAnInvestigationThatEndsAfterItsEleventhBark)
+{
+    m_pWorld->Float("Zgeom__Getdistancetoobject", 150.0f);
+    m_pWorld->Word("Item__Getlhanditem", 0);
+    m_pWorld->Word("Item__Getrhanditem", 55);
+    m_pWorld->Function("Ztk3Actor__Isitemedible", [this](ScriptCall* c) {
+        c->m_lWordResult = m_bFood && c->m_aWords[1] == 55 ? 1 : 0;  // the item in his right hand
+    });
+    m_pWorld->Float("Zgeom__Getangletoobject", 0.0f);
+    ZScriptC* dog = NewPoodle(600, 3);
+    PdFlags_(dog) &= ~kPdPlaysIdleBehavior;
+    m_bFood = true;
+    ASSERT_EQ(PcStatics().m_rTesker, m_rTesker);
+    uint32_t seen[3] = {m_rTesker, 0, 0};
+    dog->Command(kScriptMsg_objectvisible, seen);
+    Frames(dog, 2);
+    EXPECT_EQ(Current(dog), PSt(kPd_BegForFoodState));
+    const size_t from = m_pWorld->m_Trace.size();  // begging barks nothing audible
+    m_bFood = false;
+    for (int i = 0; i < 20 && Current(dog) == PSt(kPd_BegForFoodState); ++i)
+        Frames(dog, 1);
+    EXPECT_EQ(Current(dog), PSt(kPd_InvestigateTeskerState));
+    for (int i = 0; i < 200 && Current(dog) == PSt(kPd_InvestigateTeskerState); ++i)
+        Frames(dog, 1);
+    EXPECT_NE(Current(dog), PSt(kPd_InvestigateTeskerState));
+    int barks = 0;
+    for (const std::string& l : Natives(from))
+        barks += l == "Ztk3Actor__Playsound(" + G(dog) + ", 15)" ? 1 : 0;
+    EXPECT_EQ(barks, 11);
+}
+
+// The owner seen dead: the alarm barks 2-4 times a round; an accepted help request silences it
+// for good, and the poodle goes on going to its owner and sitting there.
+TEST_F(Poodle, TheAlarmOverTheDeadOwnerIsSilencedForGoodByAcceptedHelp)
+{
+    m_pWorld->Word("Zactor__Isdead", 1);
+    m_pWorld->Words("Engine__Randomrange", {4});
+    ZScriptC* dog = NewPoodle(600, 3);
+    uint32_t seen[3] = {600, 0, 0};
+    dog->Command(kScriptMsg_objectvisible, seen);
+    Frames(dog, 12);
+    EXPECT_EQ(Current(dog), PSt(kPd_AlertBarkState));
+    EXPECT_TRUE(PdFlags_(dog) & kPdOwnerDead);
+    EXPECT_GE(m_pWorld->Lines("Ztk3Actor__Playsound").size(), 1u);
+    dog->Command(kScriptMsg_helprequestaccepted, nullptr);
+    const size_t sounds = m_pWorld->Lines("Ztk3Actor__Playsound").size();
+    const size_t sits = Noted("anim /Movement/Wait_Sit").size();
+    Frames(dog, 40);
+    EXPECT_EQ(m_pWorld->Lines("Ztk3Actor__Playsound").size(), sounds);
+    EXPECT_GT(Noted("anim /Movement/Wait_Sit").size(), sits);
+    EXPECT_EQ(Current(dog), PSt(kPd_AlertBarkState));
+}
+
+// Poisoned food: need 1 at 500 s while eating and 5 s after, the countdown of 2 s, and from then
+// on food is ignored.
+TEST_F(Poodle, PoisonedFoodPoisonsThePoodleAndItIgnoresFoodAfterwards)
+{
+    m_pWorld->Words("Ztk3Actor__Removeitembite", {0});
+    m_pWorld->Word("Ztk3Actor__Getiteminfectiontype", 2);
+    ZScriptC* dog = NewPoodle(600, 3);
+    PerceptionRecord food{};
+    food.m_lKind = InterestPointFood;
+    food.m_rSource = 57;
+    Perceive(dog, food);
+    Frames(dog, 8);
+    EXPECT_TRUE(PdFlags_(dog) & kPdPoisoned);
+    EXPECT_NE(BVars(dog)->m_pInfectionThread, nullptr);
+    EXPECT_EQ(BVars(dog)->m_cInfectionCountdown, 2);
+    const std::vector<std::string> times = m_pWorld->Lines("Ztk3Actor__Setneedtime");
+    ASSERT_GE(times.size(), 6u);
+    EXPECT_EQ(times[4], "Ztk3Actor__Setneedtime(" + G(dog) + ", 1, 500)");
+    EXPECT_EQ(times[5], "Ztk3Actor__Setneedtime(" + G(dog) + ", 1, 5)");
+    EXPECT_EQ(Noted("waypoint ").at(0), "waypoint 57 0");
+    EXPECT_EQ(PVars(dog)->m_rTargetFood, 0u);
+    Perceive(dog, food);
+    Frames(dog, 2);
+    EXPECT_NE(Current(dog), PSt(kPd_EatItemState));
+}
+
+// The poodle's own grading: running is Interesting unless its owner is the player; food in
+// sight is Interesting too.
+TEST_F(Poodle, VisualGradingSparesAnOwnerWhoIsThePlayerAndNoticesFood)
+{
+    auto b = [](int n) { return 1u << n; };
+    struct SCase {
+        uint32_t m_lFlags;
+        bool m_bOwnerIsTesker;
+        bool m_bEdible;
+        uint32_t m_lLevel;
+    };
+    const SCase cases[] = {
+        {0, false, false, 0},          {b(24), true, false, 4},        {b(17), false, false, 1},
+        {b(17), true, false, 0},       {b(26), true, false, 1},        {b(22), false, false, 1},
+        {b(29), false, false, 0},      {b(29) | b(6), false, false, 1}, {0, false, true, 1},
+        {b(27), false, false, 0},  // zones do not concern a poodle
+    };
+    for (const SCase& c : cases)
+        EXPECT_EQ(PoodleVisualLevel(c.m_lFlags, c.m_bOwnerIsTesker, c.m_bEdible), c.m_lLevel) << std::hex << c.m_lFlags;
+}
+
+}  // namespace
