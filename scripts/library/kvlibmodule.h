@@ -27,7 +27,7 @@ ScriptLibraryTables* KelvaneScriptLibrary2();
 SModule Module1();
 SModule Module2();
 
-// The use-point look-alike (a class "Alllevels_Useable_Useable_object" of KVLIB): its instance
+// The use-point noter (a class "Kvlib_Usenoter" of KVLIB, derived from the usable objects' base): its instance
 // answers TryReserveUsePoint with m_lReserve and GetUseableObject with m_rObject, and every call
 // of its table entries 0, 1, 3 and 6 is noted with its argument.
 struct SUseLookalikeVars {

@@ -6,5 +6,6 @@ void LibraryUse(SLibraryRecords* records, void* const* imports)
     BasefuncUse(records ? &records->m_Basefunc : nullptr);
     HumanUse(records ? &records->m_Human : nullptr, records ? &records->m_Basefunc : nullptr);
     CarUse(records ? &records->m_Car : nullptr);
+    UseableUse(records ? &records->m_Useable : nullptr);
     PcClassifyResetLogs();
 }

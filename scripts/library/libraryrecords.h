@@ -8,12 +8,14 @@
 #include "scripts/library/controllers/car.h"
 #include "scripts/library/human/human.h"
 #include "scripts/library/perception/perceptionconverter.h"
+#include "scripts/library/useable/useable.h"
 
 struct SLibraryRecords {
     SPerceptionconverterRecords m_Perceptionconverter;
     SBasefuncRecords m_Basefunc;
     SHumanRecords m_Human;
     SCarRecords m_Car;
+    SUseableRecords m_Useable;
 };
 
 void LibraryUse(SLibraryRecords* records, void* const* imports);
@@ -23,4 +25,5 @@ void LibraryUse(SLibraryRecords* records, void* const* imports);
         KVN_PERCEPTIONCONVERTER_RECORDS_INIT(name.m_Perceptionconverter),                 \
         KVN_BASEFUNC_RECORDS_INIT(name.m_Basefunc, name.m_Perceptionconverter, #level),        \
         KVN_HUMAN_RECORDS_INIT(name.m_Human, name.m_Basefunc),                            \
-        KVN_CAR_RECORDS_INIT(name.m_Car)}
+        KVN_CAR_RECORDS_INIT(name.m_Car),                                                 \
+        KVN_USEABLE_RECORDS_INIT(name.m_Useable)}
