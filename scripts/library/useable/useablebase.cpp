@@ -152,7 +152,7 @@ void FillClass(SUseClassRecords& r, const SUseClassRow& row, SUseClassRecords* b
     const uint16_t level = base ? 2 : 1;
     r.m_Root = {&r.m_RootRun, nullptr, nullptr, nullptr, r.m_apFunctions, 1, level, Count(r.m_apFunctions), nullptr,
                 row.m_aPointerMap[0] ? r.m_aPointerMap : nullptr};
-    r.m_Idle = {&r.m_IdleRun, nullptr, nullptr, nullptr, nullptr, 2, level, 0, &r.m_Root, nullptr};
+    r.m_Idle = {&r.m_IdleRun, nullptr, nullptr, nullptr, r.m_apFunctions, 2, level, r.m_Root.m_lFunctionCount, &r.m_Root, nullptr};
     r.m_aStaticRows[0] = {static_cast<uint32_t>(sizeof(SUseableStatics)) << 8, 0, &all->m_Statics};
     r.m_aStaticRows[1] = {5, 0, nullptr};
     const bool statics = base == nullptr;  // the block is saved once, with the base class
