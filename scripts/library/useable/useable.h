@@ -53,10 +53,10 @@ struct SUseInterpolatedArgs {  // slot 7 PlayInterpolatedAnimation (Playanim, Ri
     int32_t m_iChecks;
 };
 
-// UseObject's frame: the user's script and state, what it is at, and the record of what it calls.
+// UseObject's frame: the user's script, what it is at. It holds no pointer (the user's state is
+// fetched from its ref at each step), so a save in mid-use carries it as it is.
 struct SUseLocals {
     SUseUserArgs m_Args;
-    _ScriptState* m_pUser;
     int32_t m_iPhase;
     int32_t m_iCount;
     float m_fEnd;

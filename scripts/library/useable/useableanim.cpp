@@ -224,7 +224,7 @@ float Alllevels_Useable_Useable_Playubanim_UseObject(_ScriptState* ctx)
                  self->m_Locals.m_Use.m_iCount < Own<SUsePlayubanimVars>(ctx)->m_aiAnimCount[self->m_Locals.m_Use.m_iPhase];
                  ++self->m_Locals.m_Use.m_iCount) {
                 Alllevels_Basefunc_PlayIdleAnimationRange(
-                    self->m_Locals.m_Use.m_pUser, 9u,
+                    UseUser(self->m_Locals), 9u,
                     static_cast<int16_t>(Own<SUsePlayubanimVars>(ctx)->m_anAnim[self->m_Locals.m_Use.m_iPhase]), 0.0f, 1.0f, -1.0f);
                 KVN_CHECK_TIMEOUT();
             }

@@ -18,19 +18,17 @@ inline constexpr uint16_t kUseCallee = 256;
 // call is skipped) without a descriptor or without memory.
 bool UseFit(_ScriptState* ctx, ScriptFrame* frame, const _FUNCTIONCONTROLLER* descriptor);
 
-// A use's frame: UseObject's locals and the entry it calls next (kept across the call).
+// A use's frame: UseObject's locals.
 struct SUseFrame {
     SUseLocals m_Use;
-    _FUNCTIONCONTROLLER* m_pEntry;
 };
 
-// Calls a function in the user's state by alien call: `entry` (evaluated once), the record of
-// type L filled from the rest. One wait point: one use per line.
+// Calls a function in the user's state by alien call: `entry` (looked up again when the call is
+// retried), the record of type L filled from the rest. One wait point: one use per line.
 #define USE_USER_CALL(entry, L, ...)                                                              \
-    self->m_Locals.m_pEntry = (entry);                                                            \
-    if (UseFit(ctx, &self->m_Header, self->m_Locals.m_pEntry)) {                                  \
+    if (UseFit(ctx, &self->m_Header, (entry))) {                                                  \
         USE_ARGS(L) = L{__VA_ARGS__};                                                             \
-        KVN_ALIEN_CALL(self->m_Locals.m_Use.m_Args.m_rUser, self->m_Locals.m_pEntry);             \
+        KVN_ALIEN_CALL(self->m_Locals.m_Use.m_Args.m_rUser, (entry));                             \
     }
 
 // A slot of the user's table.
@@ -38,18 +36,26 @@ inline _FUNCTIONCONTROLLER* UseUserSlot(const SUseFrame& f, uint32_t slot)
 {
     return ScriptSF::GetAlienVirtualTableEntry(f.m_Use.m_Args.m_rUser, static_cast<int>(4 * slot));
 }
+// The user's root state, from its ref.
+inline _ScriptState* UseUser(const SUseFrame& f)
+{
+    return ScriptSF::GetAlienScriptState(f.m_Use.m_Args.m_rUser);
+}
 inline uint32_t UseUserGeom(const SUseFrame& f)
 {
-    return f.m_Use.m_pUser ? f.m_Use.m_pUser->m_rGeom : 0;
+    _ScriptState* user = UseUser(f);
+    return user ? user->m_rGeom : 0;
 }
 // The user's variables: its base functions' and, for a person, the human class's.
 inline SBasefuncVars* UseUserBase(const SUseFrame& f)
 {
-    return f.m_Use.m_pUser ? BfVars(f.m_Use.m_pUser) : nullptr;
+    _ScriptState* user = UseUser(f);
+    return user ? BfVars(user) : nullptr;
 }
 inline SHumanVars* UseUserHuman(const SUseFrame& f)
 {
-    return f.m_Use.m_pUser ? HmVars(f.m_Use.m_pUser) : nullptr;
+    _ScriptState* user = UseUser(f);
+    return user ? HmVars(user) : nullptr;
 }
 // An animation id resolved from the user's body: Zlink__Getanim's answer as 16 bits.
 inline int16_t UseResolve(uint32_t geom, const char* name)
@@ -65,8 +71,7 @@ inline bool UseNamed(const char* name)
 // The start of every UseObject: the user's state from the ref it was given; without it the use
 // terminates the script.
 #define USE_FETCH_USER()                                                                          \
-    self->m_Locals.m_Use.m_pUser = ScriptSF::GetAlienScriptState(self->m_Locals.m_Use.m_Args.m_rUser); \
-    if (!self->m_Locals.m_Use.m_pUser) {                                                          \
+    if (!UseUser(self->m_Locals)) {                                                               \
         ScriptFree(self->m_Header.m_pCallee);                                                     \
         self->m_Header.m_pCallee = nullptr;                                                       \
         self->m_Header.m_nCalleeSize = 0;                                                         \

@@ -64,7 +64,7 @@ float Alllevels_Useable_Useable_Sitdownground_UseObject(_ScriptState* ctx)
             s.savedAnim_Special_Sleep_Ambient = UseResolve(geom, "/_Special/Sleep_Ambient");
             s.savedAnim_Special_Sleep_GetUp = UseResolve(geom, "/_Special/Sleep_GetUp");
         }
-        _ScriptState* user = self->m_Locals.m_Use.m_pUser;
+        _ScriptState* user = UseUser(self->m_Locals);
         Alllevels_Perceptionconverter_SetMinInterestLevel(user, 2);
         USE_NATIVE(Ztk3Actor__Disablevision)(geom, geom);
         PcVars(user)->m_lPerceptionFlags |= kPcBlind;
@@ -76,7 +76,7 @@ float Alllevels_Useable_Useable_Sitdownground_UseObject(_ScriptState* ctx)
     USE_USER_CALL(&UseableInUse()->m_SitDownWithAnimations, SUseSitAnimArgs, Own<SUseDurationVars>(ctx)->m_iDuration, ctx->m_rGeom, 0, 0u);
     KVN_CLEANUP();
     {
-        _ScriptState* user = self->m_Locals.m_Use.m_pUser;
+        _ScriptState* user = UseUser(self->m_Locals);
         const uint32_t geom = UseUserGeom(self->m_Locals);
         Alllevels_Perceptionconverter_SetMinInterestLevel(user, 0);
         USE_NATIVE(Ztk3Actor__Enablevision)(geom, geom);
