@@ -102,9 +102,17 @@ KVN_SCRIPT_DATA(KVLIB) _STATECONTROLLER s_CallSleeperRoot = {&s_CallSleeperRun, 
 KVN_SCRIPT_DATA(KVLIB) char s_szCallSleeper[] = "Kvlib_Callsleeper";
 KVN_SCRIPT_DATA(KVLIB) _SCRIPTCREATOR s_CallSleeper = {s_szCallSleeper, 8, 0, &s_CallSleeperRoot, nullptr, nullptr, nullptr,
                                                        nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
+// The benches' user of a use point (its values: the point's script, and 1 to call the point's slot
+// 6 in its own thread instead of by alien call): every run makes the call and sleeps 0.
+float UseCallerRun(_ScriptState* ctx);
+KVN_SCRIPT_DATA(KVLIB) _FUNCTIONCONTROLLER s_UseCallerRun = {&UseCallerRun, 32, 0, 0, nullptr};
+KVN_SCRIPT_DATA(KVLIB) _STATECONTROLLER s_UseCallerRoot = {&s_UseCallerRun, nullptr, nullptr, nullptr, nullptr, 1, 1, 0, nullptr, nullptr};
+KVN_SCRIPT_DATA(KVLIB) char s_szUseCaller[] = "Kvlib_Usecaller";
+KVN_SCRIPT_DATA(KVLIB) _SCRIPTCREATOR s_UseCaller = {s_szUseCaller, sizeof(SUseCallerVars), 0, &s_UseCallerRoot, nullptr, nullptr,
+                                                     nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
 struct SCreatorList22 {
     uint64_t m_lTag;
-    _SCRIPTCREATOR* m_apCreators[22];
+    _SCRIPTCREATOR* m_apCreators[23];
 };
 #define KVN_KVLIB_USEABLE_(lib)                                                                        \
     &lib.m_Useable.m_aClasses[kUseObject].m_Class, &lib.m_Useable.m_aClasses[kUseSitdown].m_Class,           \
@@ -117,7 +125,8 @@ KVN_SCRIPT_DATA(KVLIB) SCreatorList22 s_Creators = {952,
                                                    {&s_Library.m_Perceptionconverter.m_Class, &s_Library.m_Basefunc.m_Class,
                                                     &s_Feeder, &s_Use, &s_CallSleeper, &g_Walk153Starter,
                                                     &s_Library.m_Human.m_Class, &g_Guard155Class,
-                                                    &s_Library.m_Car.m_Class, KVN_KVLIB_USEABLE_(s_Library), nullptr}};
+                                                    &s_Library.m_Car.m_Class, KVN_KVLIB_USEABLE_(s_Library), &s_UseCaller,
+                                                    nullptr}};
 KVN_SCRIPT_DATA(KVLIB) void* s_apServices[27];
 KVN_SCRIPT_DATA(KVLIB) ScriptLibraryTables s_Tables = {716, 27, nullptr, s_apImports, s_apServices, nullptr, 0};
 // The patch rows every module carries; only the perception converter's applies to this module.
@@ -374,6 +383,22 @@ float CallSleeperRun(_ScriptState* ctx)
     KVN_BEGIN(KvNoLocals, 64);
     for (;;) {
         KVN_CALL(s_EmptyCallee);
+        KVN_SLEEP(0.0f);
+    }
+    KVN_END_RUN();
+}
+
+float UseCallerRun(_ScriptState* ctx)
+{
+    KVN_BEGIN(KvNoLocals, 64);
+    for (;;) {
+        reinterpret_cast<KvFrame<SUseUserArgs>*>(self->m_Header.m_pCallee)->m_Locals = {ScriptSF::GetRootScriptStateRef(), 0};
+        if (reinterpret_cast<const SUseCallerVars*>(ctx->m_pInstanceVars)->m_lOwnThread) {
+            KVN_CALL(*ScriptSF::GetAlienVirtualTableEntry(reinterpret_cast<const SUseCallerVars*>(ctx->m_pInstanceVars)->m_rPoint, 24));
+        } else {
+            KVN_ALIEN_CALL(reinterpret_cast<const SUseCallerVars*>(ctx->m_pInstanceVars)->m_rPoint,
+                           ScriptSF::GetAlienVirtualTableEntry(reinterpret_cast<const SUseCallerVars*>(ctx->m_pInstanceVars)->m_rPoint, 24));
+        }
         KVN_SLEEP(0.0f);
     }
     KVN_END_RUN();

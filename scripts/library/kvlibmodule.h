@@ -63,6 +63,13 @@ _FUNCTIONCONTROLLER* HandAction();
 constexpr int kWalk153Walkers = 20;
 extern _SCRIPTCREATOR g_Walk153Starter;
 
+// Kvlib_Usecaller (KVLIB only): the benches' user of a use point; every run calls slot 6 of the
+// point's script m_rPoint, by alien call or, with m_lOwnThread, in its own thread, and sleeps 0.
+struct SUseCallerVars {
+    uint32_t m_rPoint;
+    uint32_t m_lOwnThread;
+};
+
 // Kvlib_Guard155 (KVLIB only, kvlibguard155.cpp): a guard-like class derived from the human
 // class. Its post state takes only reloaddone, its class handler notes every message and takes
 // only reload; slots 3, 123 and 138-140 of its table are recorders (139 answers m_alVisible).
