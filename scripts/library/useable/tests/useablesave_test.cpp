@@ -5,6 +5,8 @@
 
 #include "engine/script/scriptsave.h"
 
+#include <cstdlib>
+#include <fstream>
 #include <string>
 
 namespace {
@@ -112,6 +114,11 @@ TEST_F(UseableSave, ASeatedUserAndOneInPlayanimsSecondPhaseRestoreSaveAgainAndRu
         return out;
     };
     const std::string saved = save();
+    if (const char* dir = std::getenv("KELVANE_WRITE_SCRIPTSAVE_CORPUS")) {
+        std::ofstream out(std::string(dir) + "/useable_midstate", std::ios::binary);
+        out.put('\2');
+        out << saved;
+    }
     const std::vector<std::string> unsaved = run();
     EXPECT_EQ(*PointFlags(seat) & (kSitReserved | kSitFirstUse), 0u);
     EXPECT_EQ(*PointFlags(stage) & kPlayReserved, 0u);
