@@ -1,5 +1,6 @@
 // The script state of a saved game, read into two live script events of the KVTEST module. The
-// first byte picks the road: even, the rest is the stream as a save holds it; odd, the next bytes
+// first byte picks the road: 2, the rest is a save of KVLIB people and use points in mid-use,
+// read into four such events; otherwise even, the rest is the stream as a save holds it; odd, the next bytes
 // make the scripts work (forks, alien calls, queued calls and messages), their save is written
 // and then changed at the places and to the values the remaining bytes say, so the loader sees
 // well-formed streams with hostile contents. After the load the events are deleted, which frees
@@ -60,14 +61,16 @@ private:
     size_t m_lAt = 0;
 };
 
-ZScriptC* NewFuzzScript()
+ZScriptC* NewFuzzScript(const char* level = "KVTEST", const char* cls = "kvtest_proto")
 {
     auto* script = ZEventBuffer::m_Instance->NewEvent<ZScriptC>();
     if (!script)
         __builtin_trap();
-    ScriptEngine::AttachSceneScripts("KVTEST");
+    ScriptEngine::AttachSceneScripts(level);
     script->m_bAttached = true;
-    script->m_pClass = ZScriptC::FindScript("kvtest_proto");
+    script->m_pClass = ZScriptC::FindScript(cls);
+    if (!script->m_pClass)
+        __builtin_trap();
     script->m_pInfo = ZScriptC::CreateScript(script->m_pClass, 0);
     script->m_pScheduled = new ZScheduledScript(script->m_rEvent);
     script->Init2();
@@ -133,6 +136,29 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     static SScriptSaveFuzzScene s_Scene;
     if (size < 1 || size > (1u << 16))
         return 0;
+    // A first byte of 2: the rest is a save of the library's people and use points in mid-use
+    // (KVLIB: a person on a seat, the seat, a person in an animation player, the player).
+    if (data[0] == 2) {
+        if (!ScriptEngine::AttachSceneScripts("KVLIB"))
+            __builtin_trap();
+        const char* const classes[] = {"kvlib_guard155", "alllevels_useable_useable_sitdown", "kvlib_guard155",
+                                       "alllevels_useable_useable_playanim"};
+        std::vector<ZScriptC*> scripts;
+        for (const char* c : classes)
+            scripts.push_back(NewFuzzScript("KVLIB", c));
+        SFuzzSource source(data + 1, size - 1);
+        bool loaded = ScriptLoadTable(source);
+        for (ZScriptC* s : scripts)
+            loaded = loaded && ScriptLoadThreads(*s, source);
+        (void)loaded;  // refused or taken, the events are deleted alike
+        ScriptLoadForget();
+        for (ZScriptC* s : scripts)
+            DeleteScript(s);
+        ScriptEngine::DetachSceneScripts();
+        if (ScriptEngine::GetAttachCount() != 0)
+            __builtin_trap();
+        return 0;
+    }
     if (!ScriptEngine::AttachSceneScripts("KVTEST"))
         __builtin_trap();
     ZScriptC* a = NewFuzzScript();

@@ -485,6 +485,11 @@ float __kv_rt_change_state_function(_ScriptState* ctx)
             above = f;
         bottom = f;
     }
+    // The change abandons the thread's alien chain: every frame of the called functions is
+    // raised to its interrupt label too, so each resumes once at its clean-up step (or finishes)
+    // before the transition runs, at once rather than when a long use would have ended.
+    for (_ScriptState* a = ctx->m_pAlien; a; a = a->m_pAlien)
+        UnwindCall(reinterpret_cast<ScriptFrame*>(a->m_pFrame));
     t->m_Header.m_pFunction = Records().m_pTransition;
     t->m_Header.m_nLabel = 0;
     t->m_Header.m_nInterrupt = 0xFFFF;

@@ -413,10 +413,10 @@ float AlienOne(_ScriptState* ctx)
         }
     }
     self->m_Locals.m_iResult = 2 * self->m_Locals.m_iArgument;
+    KVN_CLEANUP(); if (g_pChainTarget) Note("alien-one-cleanup", ctx);  // a change abandoning the chain resumes here
     KVN_RETURN();
     KVN_END();
 }
-
 float AlienTwo(_ScriptState* ctx)
 {
     KVN_BEGIN(KvNoLocals, 0);

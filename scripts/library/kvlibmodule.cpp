@@ -72,8 +72,8 @@ KVN_SCRIPT_DATA(KVLIB) uint16_t s_aFeederProperties[2] = {(4 << 3) | 5, 6};
 KVN_SCRIPT_DATA(KVLIB) char s_szFeeder[] = "Kvlib_Perceptionfeeder";
 KVN_SCRIPT_DATA(KVLIB) _SCRIPTCREATOR s_Feeder = {s_szFeeder, 16, 0, &s_FeederRoot, nullptr, nullptr, nullptr, nullptr,
                                                   nullptr, &FeederImports, nullptr, nullptr, nullptr, s_aFeederProperties};
-// The use-point look-alike: a root that suspends, and a table whose entries 0, 1, 3 and 6 are the
-// use point's (the others empty).
+// The use-point noter, a subclass of the usable objects' base: a root that suspends, and a table
+// whose entries 0-6 note their calls.
 float UseRootRun(_ScriptState* ctx);
 float UseEntry(_ScriptState* ctx);
 KVN_SCRIPT_DATA(KVLIB) _FUNCTIONCONTROLLER s_UseRootRun = {&UseRootRun, KvFrameSize<KvNoLocals>(), 0, 0, nullptr};
@@ -84,9 +84,10 @@ KVN_SCRIPT_DATA(KVLIB) _FUNCTIONCONTROLLER s_aUseEntries[7] = {
 KVN_SCRIPT_DATA(KVLIB) _FUNCTIONCONTROLLER* s_apUseTable[7] = {&s_aUseEntries[0], &s_aUseEntries[1], &s_aUseEntries[2],
                                                                 &s_aUseEntries[3], &s_aUseEntries[4], &s_aUseEntries[5],
                                                                 &s_aUseEntries[6]};
-KVN_SCRIPT_DATA(KVLIB) _STATECONTROLLER s_UseRoot = {&s_UseRootRun, nullptr, nullptr, nullptr, s_apUseTable, 1, 1, 7, nullptr, nullptr};
-KVN_SCRIPT_DATA(KVLIB) char s_szUse[] = "Alllevels_Useable_Useable_object";
-KVN_SCRIPT_DATA(KVLIB) _SCRIPTCREATOR s_Use = {s_szUse, sizeof(SUseLookalikeVars), 0, &s_UseRoot, nullptr, nullptr, nullptr,
+KVN_SCRIPT_DATA(KVLIB) _STATECONTROLLER s_UseRoot = {&s_UseRootRun, nullptr, nullptr, nullptr, s_apUseTable, 1, 2, 7, nullptr, nullptr};
+KVN_SCRIPT_DATA(KVLIB) char s_szUse[] = "Kvlib_Usenoter";
+KVN_SCRIPT_DATA(KVLIB) _SCRIPTCREATOR s_Use = {s_szUse, sizeof(SUseLookalikeVars), 0, &s_UseRoot,
+                                               &s_Library.m_Useable.m_aClasses[kUseObject].m_Class, nullptr, nullptr,
                                                nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
 float DriverRun(_ScriptState* ctx);
 float NoteHandAction(_ScriptState* ctx);
@@ -101,16 +102,32 @@ KVN_SCRIPT_DATA(KVLIB) _STATECONTROLLER s_CallSleeperRoot = {&s_CallSleeperRun, 
 KVN_SCRIPT_DATA(KVLIB) char s_szCallSleeper[] = "Kvlib_Callsleeper";
 KVN_SCRIPT_DATA(KVLIB) _SCRIPTCREATOR s_CallSleeper = {s_szCallSleeper, 8, 0, &s_CallSleeperRoot, nullptr, nullptr, nullptr,
                                                        nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
-struct SCreatorList10 {
+// The benches' user of a use point (its values: the point's script, and 1 to call the point's slot
+// 6 in its own thread instead of by alien call): every run makes the call and sleeps 0.
+float UseCallerRun(_ScriptState* ctx);
+KVN_SCRIPT_DATA(KVLIB) _FUNCTIONCONTROLLER s_UseCallerRun = {&UseCallerRun, 32, 0, 0, nullptr};
+KVN_SCRIPT_DATA(KVLIB) _STATECONTROLLER s_UseCallerRoot = {&s_UseCallerRun, nullptr, nullptr, nullptr, nullptr, 1, 1, 0, nullptr, nullptr};
+KVN_SCRIPT_DATA(KVLIB) char s_szUseCaller[] = "Kvlib_Usecaller";
+KVN_SCRIPT_DATA(KVLIB) _SCRIPTCREATOR s_UseCaller = {s_szUseCaller, sizeof(SUseCallerVars), 0, &s_UseCallerRoot, nullptr, nullptr,
+                                                     nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
+struct SCreatorList24 {
     uint64_t m_lTag;
-    _SCRIPTCREATOR* m_apCreators[12];
+    _SCRIPTCREATOR* m_apCreators[25];
 };
-KVN_SCRIPT_DATA(KVLIB) SCreatorList10 s_Creators = {952,
+#define KVN_KVLIB_USEABLE_(lib)                                                                        \
+    &lib.m_Useable.m_aClasses[kUseObject].m_Class, &lib.m_Useable.m_aClasses[kUseSitdown].m_Class,           \
+        &lib.m_Useable.m_aClasses[kUseSitdownground].m_Class, &lib.m_Useable.m_aClasses[kUseLiedown].m_Class,  \
+        &lib.m_Useable.m_aClasses[kUsePlayanim].m_Class, &lib.m_Useable.m_aClasses[kUseRiflestandguard].m_Class, \
+        &lib.m_Useable.m_aClasses[kUsePlayubanim].m_Class, &lib.m_Useable.m_aClasses[kUsePlayanimPickup].m_Class, \
+        &lib.m_Useable.m_aClasses[kUseWait].m_Class, &lib.m_Useable.m_aClasses[kUseAmbientub].m_Class,         \
+        &lib.m_Useable.m_aClasses[kUseLookaround].m_Class, &lib.m_Useable.m_aClasses[kUseWaypointnotify].m_Class
+KVN_SCRIPT_DATA(KVLIB) SCreatorList24 s_Creators = {952,
                                                    {&s_Library.m_Perceptionconverter.m_Class, &s_Library.m_Basefunc.m_Class,
                                                     &s_Feeder, &s_Use, &s_CallSleeper, &g_Walk153Starter,
                                                     &s_Library.m_Human.m_Class, &g_Guard155Class,
                                                     &s_Library.m_Car.m_Class, &s_Library.m_Dog.m_Class,
-                                                    &s_Library.m_Poodle.m_Class, nullptr}};
+                                                    &s_Library.m_Poodle.m_Class, KVN_KVLIB_USEABLE_(s_Library), &s_UseCaller,
+                                                    nullptr}};
 KVN_SCRIPT_DATA(KVLIB) void* s_apServices[27];
 KVN_SCRIPT_DATA(KVLIB) ScriptLibraryTables s_Tables = {716, 27, nullptr, s_apImports, s_apServices, nullptr, 0};
 // The patch rows every module carries; only the perception converter's applies to this module.
@@ -128,11 +145,11 @@ KVN_LIBRARY_RECORDS(KVLIB2, s_Library);
 KVN_KVLIB_RECORDERS(KVLIB2, s_aRecorders);
 struct SCreatorList {
     uint64_t m_lTag;
-    _SCRIPTCREATOR* m_apCreators[5];
+    _SCRIPTCREATOR* m_apCreators[17];
 };
 KVN_SCRIPT_DATA(KVLIB2) SCreatorList s_Creators = {
     953, {&s_Library.m_Perceptionconverter.m_Class, &s_Library.m_Basefunc.m_Class, &s_Library.m_Human.m_Class,
-          &s_Library.m_Dog.m_Class, nullptr}};
+          &s_Library.m_Dog.m_Class, KVN_KVLIB_USEABLE_(s_Library), nullptr}};
 KVN_SCRIPT_DATA(KVLIB2) void* s_apImports[716];
 KVN_SCRIPT_DATA(KVLIB2) void* s_apServices[27];
 KVN_SCRIPT_DATA(KVLIB2) ScriptLibraryTables s_Tables = {716, 27, nullptr, s_apImports, s_apServices, nullptr, 0};
@@ -367,6 +384,22 @@ float CallSleeperRun(_ScriptState* ctx)
     KVN_BEGIN(KvNoLocals, 64);
     for (;;) {
         KVN_CALL(s_EmptyCallee);
+        KVN_SLEEP(0.0f);
+    }
+    KVN_END_RUN();
+}
+
+float UseCallerRun(_ScriptState* ctx)
+{
+    KVN_BEGIN(KvNoLocals, 64);
+    for (;;) {
+        reinterpret_cast<KvFrame<SUseUserArgs>*>(self->m_Header.m_pCallee)->m_Locals = {ScriptSF::GetRootScriptStateRef(), 0};
+        if (reinterpret_cast<const SUseCallerVars*>(ctx->m_pInstanceVars)->m_lOwnThread) {
+            KVN_CALL(*ScriptSF::GetAlienVirtualTableEntry(reinterpret_cast<const SUseCallerVars*>(ctx->m_pInstanceVars)->m_rPoint, 24));
+        } else {
+            KVN_ALIEN_CALL(reinterpret_cast<const SUseCallerVars*>(ctx->m_pInstanceVars)->m_rPoint,
+                           ScriptSF::GetAlienVirtualTableEntry(reinterpret_cast<const SUseCallerVars*>(ctx->m_pInstanceVars)->m_rPoint, 24));
+        }
         KVN_SLEEP(0.0f);
     }
     KVN_END_RUN();

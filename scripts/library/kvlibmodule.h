@@ -27,7 +27,7 @@ ScriptLibraryTables* KelvaneScriptLibrary2();
 SModule Module1();
 SModule Module2();
 
-// The use-point look-alike (a class "Alllevels_Useable_Useable_object" of KVLIB): its instance
+// The use-point noter (a class "Kvlib_Usenoter" of KVLIB, derived from the usable objects' base): its instance
 // answers TryReserveUsePoint with m_lReserve and GetUseableObject with m_rObject, and every call
 // of its table entries 0, 1, 3 and 6 is noted with its argument.
 struct SUseLookalikeVars {
@@ -62,6 +62,13 @@ _FUNCTIONCONTROLLER* HandAction();
 // character follows its list through FollowExternalWaypoints.
 constexpr int kWalk153Walkers = 20;
 extern _SCRIPTCREATOR g_Walk153Starter;
+
+// Kvlib_Usecaller (KVLIB only): the benches' user of a use point; every run calls slot 6 of the
+// point's script m_rPoint, by alien call or, with m_lOwnThread, in its own thread, and sleeps 0.
+struct SUseCallerVars {
+    uint32_t m_rPoint;
+    uint32_t m_lOwnThread;
+};
 
 // Kvlib_Guard155 (KVLIB only, kvlibguard155.cpp): a guard-like class derived from the human
 // class. Its post state takes only reloaddone, its class handler notes every message and takes

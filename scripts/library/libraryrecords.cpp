@@ -8,5 +8,6 @@ void LibraryUse(SLibraryRecords* records, void* const* imports)
     CarUse(records ? &records->m_Car : nullptr);
     DogUse(records ? &records->m_Dog : nullptr, records ? &records->m_Basefunc : nullptr);
     PoodleUse(records ? &records->m_Poodle : nullptr, records ? &records->m_Basefunc : nullptr);
+    UseableUse(records ? &records->m_Useable : nullptr);
     PcClassifyResetLogs();
 }

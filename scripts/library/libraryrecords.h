@@ -10,6 +10,7 @@
 #include "scripts/library/controllers/car.h"
 #include "scripts/library/human/human.h"
 #include "scripts/library/perception/perceptionconverter.h"
+#include "scripts/library/useable/useable.h"
 
 struct SLibraryRecords {
     SPerceptionconverterRecords m_Perceptionconverter;
@@ -18,6 +19,7 @@ struct SLibraryRecords {
     SCarRecords m_Car;
     SDogRecords m_Dog;
     SPoodleRecords m_Poodle;
+    SUseableRecords m_Useable;
 };
 
 void LibraryUse(SLibraryRecords* records, void* const* imports);
@@ -29,4 +31,5 @@ void LibraryUse(SLibraryRecords* records, void* const* imports);
         KVN_HUMAN_RECORDS_INIT(name.m_Human, name.m_Basefunc),                            \
         KVN_CAR_RECORDS_INIT(name.m_Car),                                                \
         KVN_DOG_RECORDS_INIT(name.m_Dog, name.m_Basefunc),                              \
-        KVN_POODLE_RECORDS_INIT(name.m_Poodle, name.m_Basefunc)}
+        KVN_POODLE_RECORDS_INIT(name.m_Poodle, name.m_Basefunc),                          \
+        KVN_USEABLE_RECORDS_INIT(name.m_Useable)}

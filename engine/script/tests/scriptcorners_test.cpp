@@ -365,14 +365,15 @@ TEST_F(ScriptCorners, AlienChainsNestAndAChangeFromTheChainIsQueuedOnTheRoot)
     (void)geomB;
     (void)geomC;
 
-    // A change asked for inside the chain goes to A's root, as one from a handler would.
+    // A change asked for inside the chain goes to A's root, as one from a handler would, and
+    // abandons the chain: the asking function resumes at its clean-up step, not after the ask.
     Reset();
     g_pChainTarget = &g_Away;
     Program({{kAlien, 0, nullptr, b->m_rEvent, 0}});
     ZScriptC* changer = NewScript("Changer");
     RunUntilIdle(changer);
     notes = Notes();
-    EXPECT_EQ(notes, (VS{"root-run:Root", "enter:Outer prev=-", "run:Outer", "alien-one:-", "alien-one-changed:-",
+    EXPECT_EQ(notes, (VS{"root-run:Root", "enter:Outer prev=-", "run:Outer", "alien-one:-", "alien-one-cleanup:-",
                          "exit:Outer next=Away", "enter:Away prev=Outer", "run:Away", "idle:Away"}));
     EXPECT_EQ(Root(changer)->m_pCurrent, &g_Away);
     EXPECT_EQ(Root(b)->m_pCurrent, &g_Sit) << "the called instance keeps its state";
@@ -657,7 +658,7 @@ TEST_F(ScriptCorners, AnAlienCallIsRefusedWhileTheCallersOwnOneRuns)
     EXPECT_EQ(Root(a)->m_pFirstCall, nullptr);
 }
 
-TEST_F(ScriptCorners, AChangeFromAChainFunctionThatWaitsAfterAskingGoesThroughOnce)
+TEST_F(ScriptCorners, AChangeFromAChainFunctionThatWouldWaitAfterAskingAbandonsTheChainAtOnce)
 {
     g_pStart = &g_Sit;
     ZScriptC* b = NewScript("B");
@@ -668,10 +669,10 @@ TEST_F(ScriptCorners, AChangeFromAChainFunctionThatWaitsAfterAskingGoesThroughOn
     Program({{kAlien, 0, nullptr, b->m_rEvent, 0}});
     const uint64_t before = HeapFree();
     ZScriptC* a = NewScript("A");
-    // The change waits on the root until the chain has ended; then it goes through once.
+    // The change does not wait for the chain to end: the function's frame resumes once at its
+    // clean-up step (its three sleeps never happen), then the change goes through once.
     RunUntilIdle(a);
-    EXPECT_EQ(Notes(), (VS{"root-run:Root", "enter:Outer prev=-", "run:Outer", "alien-one:-", "alien-one-changed:-",
-                           "alien-one-woke:-=1", "alien-one-woke:-=2", "alien-one-woke:-=3", "exit:Outer next=Away",
+    EXPECT_EQ(Notes(), (VS{"root-run:Root", "enter:Outer prev=-", "run:Outer", "alien-one:-", "alien-one-cleanup:-", "exit:Outer next=Away",
                            "enter:Away prev=Outer", "run:Away", "idle:Away"}));
     EXPECT_EQ(Root(a)->m_pCurrent, &g_Away);
     EXPECT_EQ(Root(a)->m_pAlien, nullptr);

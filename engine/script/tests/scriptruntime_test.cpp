@@ -330,9 +330,9 @@ TEST_F(ScriptRuntime, MessagesDuringAnAlienCallReachTheCallerWhoseQueuedWorkRuns
     EXPECT_EQ(Root()->m_pFirstCall, nullptr);
     EXPECT_EQ(Root()->m_nFlags & (_ScriptState::kAlienChain | _ScriptState::kQueuedCall), 0);
 
-    // A state change asked for by the handler during an alien call waits as a queued change;
-    // it runs once the chain is gone, and the script ends in the target state with nothing
-    // left over.
+    // A state change asked for by the handler during an alien call abandons the chain: the
+    // called function does not wake from its sleep, the change goes through at the next run
+    // and the script ends in the target state with nothing left over.
     ZScriptC* caller = NewScript("Caller");
     Program({{kAlien, 0, nullptr, other->m_rEvent}});
     EXPECT_EQ(Run(caller), 0);
@@ -345,7 +345,7 @@ TEST_F(ScriptRuntime, MessagesDuringAnAlienCallReachTheCallerWhoseQueuedWorkRuns
     VS notes = Notes();
     EXPECT_EQ(Root(caller)->m_pCurrent, &g_Other) << ::testing::PrintToString(notes);
     EXPECT_EQ(Root(caller)->m_pAlien, nullptr);
-    EXPECT_NE(std::find(notes.begin(), notes.end(), "alien-woke:-"), notes.end()) << ::testing::PrintToString(notes);
+    EXPECT_EQ(std::find(notes.begin(), notes.end(), "alien-woke:-"), notes.end()) << ::testing::PrintToString(notes);
     EXPECT_NE(std::find(notes.begin(), notes.end(), "exit:Idle"), notes.end()) << ::testing::PrintToString(notes);
     EXPECT_EQ(Root(caller)->m_pFirstCall, nullptr);
 }

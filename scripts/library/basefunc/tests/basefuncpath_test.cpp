@@ -1,5 +1,5 @@
 // Path following and the module functions through the scripted world: FollowPathState with use
-// points of the KVLIB look-alike (one refused, one reserved) and an early pathnotify; the one-way
+// points of the KVLIB use-point noter (one refused, one reserved) and an early pathnotify; the one-way
 // walk along an external list back to its state; the damage and plain perceptions a character
 // sends itself.
 #include "scripts/library/basefunc/tests/basefunctestsupport.h"
@@ -24,7 +24,7 @@ protected:
         m_pChar = NewCharacter();
         m_g = G(m_pChar);
     }
-    // A waypoint carrying a use-point look-alike that reserves or refuses and names `object`.
+    // A waypoint carrying a use-point noter that reserves or refuses and names `object`.
     uint32_t UsePoint(const char* name, uint32_t reserve, uint32_t object)
     {
         STestGeom* geom = Object(m_pRoot, name);
@@ -32,7 +32,7 @@ protected:
         geom->AttachEvent(*script);
         ScriptEngine::AttachSceneScripts(m_pLevel);  // each script event holds an attach
         script->m_bAttached = true;
-        script->m_pClass = ZScriptC::FindScript("alllevels_useable_useable_object");
+        script->m_pClass = ZScriptC::FindScript("kvlib_usenoter");
         EXPECT_NE(script->m_pClass, nullptr);
         script->m_pInfo = ZScriptC::CreateScript(script->m_pClass, static_cast<uint32_t>(geom->GetRef()));
         script->m_pScheduled = new ZScheduledScript(script->m_rEvent);

@@ -1,0 +1,145 @@
+// A save taken while one user sits down on a seat and another is in Playanim's second phase:
+// restored, it saves again byte for byte, and the next 150 frames trace as in the run that went
+// on without the load.
+#include "scripts/library/useable/tests/useabletestsupport.h"
+
+#include "engine/script/scriptsave.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <string>
+
+namespace {
+
+using kvntest::SUsePropBlock;
+
+class SUseSaveSink final : public IScriptSaveSink {
+public:
+    void Put(const void* data, uint32_t size) override { m_Bytes.append(static_cast<const char*>(data), size); }
+    std::string m_Bytes;
+};
+
+class SUseSaveSource final : public IScriptSaveSource {
+public:
+    explicit SUseSaveSource(const std::string& bytes) : m_rBytes(bytes) {}
+    bool Get(void* data, uint32_t size) override
+    {
+        if (size > m_rBytes.size() - m_lAt)
+            return false;
+        std::memcpy(data, m_rBytes.data() + m_lAt, size);
+        m_lAt += size;
+        return true;
+    }
+    size_t m_lAt = 0;
+
+private:
+    const std::string& m_rBytes;
+};
+
+// The sit-down the seat starts: it goes on until the test says it has been started.
+bool g_bUseSatDown = false;
+float UseSitUntilStarted(_ScriptState* ctx)
+{
+    KVN_BEGIN(KvNoLocals, 0);
+    while (!g_bUseSatDown) {
+        KVN_SLEEP(0.0f);
+    }
+    KVN_RETURN();
+    KVN_END();
+}
+
+class UseableSave : public kvntest::UseableBench {};
+
+TEST_F(UseableSave, ASeatedUserAndOneInPlayanimsSecondPhaseRestoreSaveAgainAndRunOnAsBefore)
+{
+    int frame = 0;
+    m_pWorld->Function("Engine__Gettime", [&](ScriptCall* c) { c->m_fFloatResult = 0.05f * static_cast<float>(frame); });
+    kvntest::g_BfDriver = {};
+    ZScriptC* sitter = NewDrivenGuard("Sitter");
+    ZScriptC* seat = NewPoint(kUseSitdown, SUsePropBlock().Int(20).Int(1).Text("/UpperBody/Yawn").Bool(false).Bool(false).Bool(true).Bool(true), "Seat");
+    ZScriptC* player = NewDrivenGuard("Player");
+    ZScriptC* stage = NewPoint(kUsePlayanim,
+                               SUsePropBlock().Text("/A/One").Int(1).Text("/A/Two").Int(2).Text("").Int(0).Geom(0).Bool(false).Bool(false).Float(0.0f).Bool(false),
+                               "Stage");
+    const std::vector<ZScriptC*> all = {sitter, seat, player, stage};
+    Replace(&Use().m_SitDownWithAnimations, &UseSitUntilStarted);
+    g_bUseSatDown = false;
+    // The first phase's animation ends as it starts; the second phase's when the test says.
+    const int16_t one = static_cast<int16_t>(AnimId("/A/One"));
+    m_pWorld->Function("Zlink__Playaniminterpolated", [&, one](ScriptCall* c) {
+        if (static_cast<int16_t>(c->m_aWords[1]) == one)
+            BfVars(Root(player))->m_lBaseFlags |= kBfWaitedAnimEnded;
+        c->m_lWordResult = 5;
+    });
+    m_pWorld->Word("Zactor__Movetolocationq", 1);
+    ASSERT_FALSE(WalkAndUse(sitter, seat, true, nullptr));
+    ASSERT_FALSE(WalkAndUse(player, stage, true, nullptr));
+    kvntest::g_BfDriver.m_pCall = nullptr;  // the drivers call nothing more once their use is over
+    for (int n = 0; n < 3; ++n) {
+        for (ZScriptC* s : all)
+            s->SchedUpdate();
+    }
+    ASSERT_NE(Root(sitter)->m_pAlien, nullptr);
+    ASSERT_NE(Root(player)->m_pAlien, nullptr);
+    ASSERT_TRUE(*PointFlags(seat) & kSitReserved);
+    ASSERT_TRUE(*PointFlags(stage) & kPlayReserved);
+    ASSERT_EQ(m_pWorld->Lines("Zlink__Playaniminterpolated").size(), 2u) << "in the second phase";
+
+    auto save = [&] {
+        SUseSaveSink sink;
+        for (ZScriptC* s : all)
+            s->PreSaveGame();
+        for (ZScriptC* s : all)
+            ScriptSaveWrite(*s, sink);
+        return sink.m_Bytes;
+    };
+    // 150 frames: the sit-down has been started at frame 30; the second phase's animations end
+    // at frames 50 and 90.
+    auto run = [&] {
+        m_pWorld->m_Trace.clear();
+        g_bUseSatDown = false;
+        for (frame = 1; frame <= 150; ++frame) {
+            if (frame == 30)
+                g_bUseSatDown = true;
+            if (frame == 50 || frame == 90)
+                BfVars(Root(player))->m_lBaseFlags |= kBfWaitedAnimEnded;
+            for (ZScriptC* s : all)
+                s->SchedUpdate();
+        }
+        std::vector<std::string> out;
+        for (const std::string& l : m_pWorld->m_Trace) {
+            if (l.find("__") != std::string::npos || l.rfind("send", 0) == 0)
+                out.push_back(l);
+        }
+        return out;
+    };
+    const std::string saved = save();
+    if (const char* dir = std::getenv("KELVANE_WRITE_SCRIPTSAVE_CORPUS")) {
+        std::ofstream out(std::string(dir) + "/useable_midstate", std::ios::binary);
+        out.put('\2');
+        out << saved;
+    }
+    const std::vector<std::string> unsaved = run();
+    EXPECT_EQ(*PointFlags(seat) & (kSitReserved | kSitFirstUse), 0u);
+    EXPECT_EQ(*PointFlags(stage) & kPlayReserved, 0u);
+    EXPECT_EQ(Root(sitter)->m_pAlien, nullptr);
+    EXPECT_EQ(Root(player)->m_pAlien, nullptr);
+    EXPECT_EQ(m_pWorld->Lines("Zusepoint__Unlock(").size(), 2u);
+
+    {
+        SUseSaveSource source(saved);
+        ASSERT_TRUE(ScriptLoadTable(source));
+        for (ZScriptC* s : all)
+            ASSERT_TRUE(ScriptLoadThreads(*s, source));
+        ScriptLoadForget();
+        EXPECT_EQ(source.m_lAt, saved.size());
+    }
+    EXPECT_TRUE(*PointFlags(seat) & kSitReserved);
+    EXPECT_TRUE(save() == saved) << "the restored scripts save as they were saved";
+    EXPECT_EQ(run(), unsaved);
+    EXPECT_EQ(*PointFlags(seat) & (kSitReserved | kSitFirstUse), 0u);
+    EXPECT_EQ(*PointFlags(stage) & kPlayReserved, 0u);
+    EXPECT_EQ(Root(player)->m_pAlien, nullptr);
+}
+
+}  // namespace

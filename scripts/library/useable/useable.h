@@ -1,0 +1,307 @@
+// The usable objects: Alllevels_Useable_Useable_Object, the script of a use point, and its
+// subclasses, one per kind of use. An object never acts on its own: it sleeps in its idle state
+// and characters call the slots of its table, slot 0 to reserve the point, slot 6 to use it (in
+// the user's thread, by alien call), slot 1 to give a reservation up. The object reads and writes
+// the user's variables in place and calls the user's functions in the user's state.
+//
+// The code is compiled once; each module places its own copy of the records through the
+// library's KVN_LIBRARY_RECORDS, and its library entry points the code at them (UseableUse,
+// which also fills each class's descriptor, states, table and property list).
+#pragma once
+
+#include "engine/script/scriptkit.h"
+#include "scripts/library/perception/perceptionconverter.h"
+
+#include <cstddef>
+#include <cstdint>
+
+// The classes, in their records' order.
+enum EUseableClass : int {
+    kUseObject,
+    kUseSitdown,
+    kUseSitdownground,
+    kUseLiedown,
+    kUsePlayanim,
+    kUseRiflestandguard,
+    kUsePlayubanim,
+    kUsePlayanimPickup,
+    kUseWait,
+    kUseAmbientub,
+    kUseLookaround,
+    kUseWaypointnotify,
+    kUseClasses
+};
+
+// The interface slots every class keeps; a class's own functions follow from 7.
+inline constexpr uint32_t kUseSlots = 7;
+inline constexpr uint32_t kUseMaxSlots = 8;
+
+// The argument and result records of the slots.
+struct SUseUserArgs {  // slot 0 (would-be user's base-function script), slot 6 (user's root script)
+    uint32_t m_rUser;
+    uint32_t m_lResult;
+};
+struct SUseResultArgs {  // slots 1, 2, 5
+    uint32_t m_lResult;
+};
+// Slot 3: the caller's first word is not read; the use point's geom comes back in the second.
+using SUseObjectArgs = SUseUserArgs;
+struct SUseInterpolatedArgs {  // slot 7 PlayInterpolatedAnimation (Playanim, Riflestandguard)
+    uint32_t m_rUser;
+    int16_t m_nAnim;
+    // The function's own.
+    int32_t m_iChecks;
+};
+
+// UseObject's frame: the user's script, what it is at. It holds no pointer (the user's state is
+// fetched from its ref at each step), so a save in mid-use carries it as it is.
+struct SUseLocals {
+    SUseUserArgs m_Args;
+    int32_t m_iPhase;
+    int32_t m_iCount;
+    float m_fEnd;
+    uint32_t m_lPicked;
+};
+
+// useFlags bits of each class.
+enum : uint32_t {
+    kSitSimple = 1u << 0,
+    kSitInstantFirst = 1u << 1,
+    kSitRelaxed = 1u << 2,
+    kSitHasChair = 1u << 3,
+    kSitFirstUse = 1u << 4,
+    kSitReserved = 1u << 5,
+    kGroundReserved = 1u << 0,
+    kLieDownFlag = 1u << 0,
+    kPlayHoldOff = 1u << 0,
+    kPlaySkipGun = 1u << 1,
+    kPlayReserved = 1u << 2,
+    kPlayCheckTesker = 1u << 3,
+    kRifleStandGuard = 1u << 0,
+    kRifleReserved = 1u << 1,
+    kRifleCheckTesker = 1u << 2,
+    kUbUpperBodyOnly = 1u << 0,
+    kUbReserved = 1u << 1,
+    kPickupReserved = 1u << 0,
+    kWaitReserved = 1u << 0,
+    kTurnToPoint = 1u << 0,
+};
+
+// The instance variables of each class (the base class has none).
+struct SUseSitdownVars {
+    uint32_t m_lUseFlags;                          // useFlags
+    int32_t m_iSitDuration;                        // sitDuration
+    const char* m_pSeatedUpperBodyAnimationName;   // seatedUpperBodyAnimationName
+    int32_t m_iSitSide;                            // sitSide
+    uint16_t m_nSeatedUpperBodyAnimation;          // seatedUpperBodyAnimation
+};
+struct SUseDurationVars {  // Sitdownground (sitDuration), Liedown (lieDuration)
+    uint32_t m_lUseFlags;
+    int32_t m_iDuration;
+};
+struct SUsePlayanimVars {
+    uint32_t m_lUseFlags;
+    int32_t m_aiAnimCount[3];   // animCount1-3
+    float m_fTeskerNearDistance;
+    uint32_t m_rHeldItem;
+    const char* m_apAnimName[3];
+    uint16_t m_anAnim[3];
+};
+struct SUseRiflestandguardVars {
+    uint32_t m_lUseFlags;
+    int32_t m_iStandCount;
+    float m_fTeskerNearDistance;
+    uint16_t m_nStandAnimation;
+};
+struct SUsePlayubanimVars {
+    uint32_t m_lUseFlags;
+    int32_t m_aiAnimCount[3];
+    uint32_t m_rHeldItem;
+    const char* m_apAnimName[3];
+    uint16_t m_anAnim[3];
+};
+struct SUsePickupVars {
+    uint32_t m_lUseFlags;
+    int32_t m_aiAnimCount[3];
+    uint32_t m_rPickupItem;
+    uint32_t m_rPlaceTarget;
+    const char* m_apAnimName[3];
+    uint16_t m_anAnim[3];
+};
+struct SUseWaitVars {
+    uint32_t m_lUseFlags;
+    float m_afAnimChance[3];  // animChance1-3
+    float m_fWaitDuration;
+    const char* m_apAnimName[3];
+    uint16_t m_anAnim[3];
+};
+struct SUseFlagsVars {  // Ambientub
+    uint32_t m_lUseFlags;
+};
+struct SUseLookaroundVars {
+    uint32_t m_lUseFlags;
+    int32_t m_iLookCount;
+};
+struct SUseWaypointnotifyVars {
+    int32_t m_iNotifyCode;
+};
+#define KVN_USE_AT_(rec, field, at) static_assert(offsetof(rec, field) == (at))
+KVN_USE_AT_(SUseSitdownVars, m_pSeatedUpperBodyAnimationName, 8);
+KVN_USE_AT_(SUseSitdownVars, m_iSitSide, 16);
+KVN_USE_AT_(SUseSitdownVars, m_nSeatedUpperBodyAnimation, 20);
+KVN_USE_AT_(SUsePlayanimVars, m_rHeldItem, 20);
+KVN_USE_AT_(SUsePlayanimVars, m_apAnimName, 24);
+KVN_USE_AT_(SUsePlayanimVars, m_anAnim, 48);
+KVN_USE_AT_(SUseRiflestandguardVars, m_nStandAnimation, 12);
+KVN_USE_AT_(SUsePlayubanimVars, m_apAnimName, 24);
+KVN_USE_AT_(SUsePlayubanimVars, m_anAnim, 48);
+KVN_USE_AT_(SUsePickupVars, m_rPlaceTarget, 20);
+KVN_USE_AT_(SUsePickupVars, m_apAnimName, 24);
+KVN_USE_AT_(SUseWaitVars, m_fWaitDuration, 16);
+KVN_USE_AT_(SUseWaitVars, m_apAnimName, 24);
+KVN_USE_AT_(SUseWaitVars, m_anAnim, 48);
+#undef KVN_USE_AT_
+
+// The class statics of one module: each class's animation ids, 0 after its Initialize.
+struct SUseableStatics {
+    int16_t savedAnim_Special_Sleep_SitDown;       // Sitdownground
+    int16_t savedAnim_Special_Sleep_Ambient;
+    int16_t savedAnim_Special_Sleep_GetUp;
+    int16_t savedPlayanimPullGun;                  // Playanim's savedAnim_Weapon_PullGun_Left
+    int16_t savedPlayanimPutGun;                   // and savedAnim_Weapon_PutGun_Left
+    int16_t savedPlayubanimPullGun;                // Playubanim's two
+    int16_t savedPlayubanimPutGun;
+    int16_t savedPickupPullGun;                    // Playanim_Pickup's two
+    int16_t savedPickupPutGun;
+    int16_t savedAnim_UpperBody_Cough;             // Ambientub
+    int16_t savedAnim_UpperBody_Grumble;
+    int16_t savedAnim_UpperBody_ScratchHead;
+    int16_t savedAnim_UpperBody_Yawn;
+    int16_t savedAnim_UpperBody_ShrugShoulder;
+    int16_t savedAnim_UpperBody_HeadLook;          // Lookaround
+};
+
+// One class's records in a module (filled by UseableUse at attach).
+struct SUseClassRecords {
+    _SCRIPTCREATOR m_Class;
+    _STATECONTROLLER m_Root;
+    _STATECONTROLLER m_Idle;
+    _FUNCTIONCONTROLLER m_RootRun;
+    _FUNCTIONCONTROLLER m_IdleRun;
+    _FUNCTIONCONTROLLER m_aOwn[kUseMaxSlots];
+    _FUNCTIONCONTROLLER* m_apFunctions[kUseMaxSlots];
+    uint16_t m_aProperties[12];
+    uint16_t m_aPointerMap[4];
+    SPcStaticRow m_aStaticRows[2];
+    char m_szName[48];
+};
+
+// The module's records of all the classes, and the functions of the user's side that the
+// human class does not have yet (their least forms, one descriptor each).
+struct SUseableRecords {
+    SUseClassRecords m_aClasses[kUseClasses];
+    _FUNCTIONCONTROLLER m_SitDownWithAnimations;
+    _FUNCTIONCONTROLLER m_PickUpItemWithRightHand;
+    SUseableStatics m_Statics;
+};
+
+void UseableUse(SUseableRecords* records);
+SUseableRecords* UseableInUse();
+inline SUseClassRecords* UseClass(EUseableClass c)
+{
+    return UseableInUse() ? &UseableInUse()->m_aClasses[c] : nullptr;
+}
+
+// The records of the user's side that the objects call.
+struct SUseSitArgs {  // SitDown (slot 85 of the human table)
+    int32_t m_iDuration;
+    int32_t m_iSide;
+    uint32_t m_lInstant;
+};
+struct SUseSitAnimArgs {  // SitDownWithAnimations
+    int32_t m_iDuration;
+    uint32_t m_rUsePoint;
+    int32_t m_iSide;
+    uint32_t m_lInstant;
+};
+struct SUseLieArgs {  // LieDown (slot 86)
+    int32_t m_iDuration;
+    uint32_t m_lFlag;
+};
+struct SUsePickupArgs {  // PickUpItemWithRightHand
+    uint32_t m_rItem;
+    uint32_t m_lResult;
+};
+struct SUsePlaceArgs {  // PlaceRightHandItemAtObject (slot 110)
+    uint32_t m_rItem;
+    uint32_t m_rTarget;
+    uint32_t m_lFlag;
+};
+inline constexpr uint32_t kUseHumanSitDownSlot = 85;
+inline constexpr uint32_t kUseHumanLieDownSlot = 86;
+inline constexpr uint32_t kUseHumanPlaceRightHandItemSlot = 110;
+inline constexpr uint32_t kUseHumanTurnSlot = 50;
+
+// Class entry points (useablebase.cpp).
+void Alllevels_Useable_Useable_Object_Initialize();
+float Alllevels_Useable_Useable_Object_root_run(_ScriptState* ctx);
+float Alllevels_Useable_Useable_Object_IdleState_run(_ScriptState* ctx);
+float Alllevels_Useable_Useable_Object_SleepingIdle_run(_ScriptState* ctx);
+float Alllevels_Useable_Useable_Object_TryReserveUsePoint(_ScriptState* ctx);
+float Alllevels_Useable_Useable_Object_ReleaseUsePoint(_ScriptState* ctx);
+float Alllevels_Useable_Useable_Object_IsReserved(_ScriptState* ctx);
+float Alllevels_Useable_Useable_Object_GetUseableObject(_ScriptState* ctx);
+float Alllevels_Useable_Useable_Object_F4(_ScriptState* ctx);
+float Alllevels_Useable_Useable_Object_F5(_ScriptState* ctx);
+float Alllevels_Useable_Useable_Object_UseObject(_ScriptState* ctx);
+// The reservation of every reserving class: its `reserved` bit, lock, and relocation for the
+// moving kinds; and its release (slot 1 of every reserving class).
+float Alllevels_Useable_Useable_Reserving_TryReserveUsePoint(_ScriptState* ctx);
+float Alllevels_Useable_Useable_Reserving_ReleaseUsePoint(_ScriptState* ctx);
+float Alllevels_Useable_Useable_Reserving_IsReserved(_ScriptState* ctx);
+
+// Per-class UseObject (useablesit.cpp, useableanim.cpp, useablewait.cpp) and own functions.
+float Alllevels_Useable_Useable_Sitdown_UseObject(_ScriptState* ctx);
+float Alllevels_Useable_Useable_Sitdownground_UseObject(_ScriptState* ctx);
+float Alllevels_Useable_Useable_Liedown_UseObject(_ScriptState* ctx);
+float Alllevels_Useable_Useable_Playanim_UseObject(_ScriptState* ctx);
+float Alllevels_Useable_Useable_Playanim_PlayInterpolatedAnimation(_ScriptState* ctx);
+float Alllevels_Useable_Useable_Riflestandguard_UseObject(_ScriptState* ctx);
+float Alllevels_Useable_Useable_Playubanim_UseObject(_ScriptState* ctx);
+float Alllevels_Useable_Useable_Playanim_Pickup_UseObject(_ScriptState* ctx);
+float Alllevels_Useable_Useable_Wait_UseObject(_ScriptState* ctx);
+float Alllevels_Useable_Useable_Ambientub_UseObject(_ScriptState* ctx);
+float Alllevels_Useable_Useable_Lookaround_UseObject(_ScriptState* ctx);
+float Alllevels_Useable_Useable_Waypointnotify_TryReserveUsePoint(_ScriptState* ctx);
+float Alllevels_Useable_Useable_Waypointnotify_UseObject(_ScriptState* ctx);
+// The least forms of the user's side (useablehumanside.cpp).
+float Alllevels_Useable_SitDownWithAnimations(_ScriptState* ctx);
+float Alllevels_Useable_PickUpItemWithRightHand(_ScriptState* ctx);
+
+// Imports of each class (useableimports.cpp).
+void Alllevels_Useable_Useable_Object_Imports(_ScriptState* root);
+void Alllevels_Useable_Useable_Sitdown_Imports(_ScriptState* root);
+void Alllevels_Useable_Useable_Duration_Imports(_ScriptState* root);  // Sitdownground
+void Alllevels_Useable_Useable_Liedown_Imports(_ScriptState* root);
+void Alllevels_Useable_Useable_Playanim_Imports(_ScriptState* root);
+void Alllevels_Useable_Useable_Riflestandguard_Imports(_ScriptState* root);
+void Alllevels_Useable_Useable_Playubanim_Imports(_ScriptState* root);
+void Alllevels_Useable_Useable_Playanim_Pickup_Imports(_ScriptState* root);
+void Alllevels_Useable_Useable_Wait_Imports(_ScriptState* root);
+void Alllevels_Useable_Useable_Ambientub_Imports(_ScriptState* root);
+void Alllevels_Useable_Useable_Lookaround_Imports(_ScriptState* root);
+void Alllevels_Useable_Useable_Waypointnotify_Imports(_ScriptState* root);
+
+// The reserved bit of a class (0 for the classes that do not reserve) and whether reserving
+// moves its point.
+uint32_t UseReservedBit(const _SCRIPTCREATOR* c);
+bool UseMovesOnReserve(const _SCRIPTCREATOR* c);
+// The class of an instance, among the module's records (kUseClasses when none).
+EUseableClass UseClassOf(const _SCRIPTCREATOR* c);
+// An object's useFlags (null for the classes without them).
+uint32_t* UseFlags(_ScriptState* ctx);
+// Clears the reserved bit and unlocks the point: the release every reserving use ends with.
+void UseReleaseNow(_ScriptState* ctx);
+
+// The one record the module's library records initialize (filled at attach).
+#define KVN_USEABLE_RECORDS_INIT(name) {}

@@ -1,0 +1,83 @@
+// What the objects' functions share: the natives, the record of a call, and the calls into the
+// user's state (the callee buffer grown to the callee's frame first).
+#pragma once
+
+#include "scripts/library/basefunc/basefunc.h"
+#include "scripts/library/human/human.h"
+#include "scripts/library/perception/perceptionnatives.h"
+#include "scripts/library/useable/useable.h"
+
+#define USE_NATIVE(name) PC_NATIVE(name)
+// The record of the call the frame makes next, in its callee buffer.
+#define USE_ARGS(L) (reinterpret_cast<KvFrame<L>*>(self->m_Header.m_pCallee)->m_Locals)
+
+// The callee buffer a use starts with: any of the user's functions it calls fits.
+inline constexpr uint16_t kUseCallee = 256;
+
+// Makes the frame's callee buffer hold `descriptor`'s frame and clears the record; false (the
+// call is skipped) without a descriptor or without memory.
+bool UseFit(_ScriptState* ctx, ScriptFrame* frame, const _FUNCTIONCONTROLLER* descriptor);
+
+// A use's frame: UseObject's locals.
+struct SUseFrame {
+    SUseLocals m_Use;
+};
+
+// Calls a function in the user's state by alien call: `entry` (looked up again when the call is
+// retried), the record of type L filled from the rest. One wait point: one use per line.
+#define USE_USER_CALL(entry, L, ...)                                                              \
+    if (UseFit(ctx, &self->m_Header, (entry))) {                                                  \
+        USE_ARGS(L) = L{__VA_ARGS__};                                                             \
+        KVN_ALIEN_CALL(self->m_Locals.m_Use.m_Args.m_rUser, (entry));                             \
+    }
+
+// A slot of the user's table.
+inline _FUNCTIONCONTROLLER* UseUserSlot(const SUseFrame& f, uint32_t slot)
+{
+    return ScriptSF::GetAlienVirtualTableEntry(f.m_Use.m_Args.m_rUser, static_cast<int>(4 * slot));
+}
+// The user's root state, from its ref.
+inline _ScriptState* UseUser(const SUseFrame& f)
+{
+    return ScriptSF::GetAlienScriptState(f.m_Use.m_Args.m_rUser);
+}
+inline uint32_t UseUserGeom(const SUseFrame& f)
+{
+    _ScriptState* user = UseUser(f);
+    return user ? user->m_rGeom : 0;
+}
+// The user's variables: its base functions' and, for a person, the human class's.
+inline SBasefuncVars* UseUserBase(const SUseFrame& f)
+{
+    _ScriptState* user = UseUser(f);
+    return user ? BfVars(user) : nullptr;
+}
+inline SHumanVars* UseUserHuman(const SUseFrame& f)
+{
+    _ScriptState* user = UseUser(f);
+    return user ? HmVars(user) : nullptr;
+}
+// An animation id resolved from the user's body: Zlink__Getanim's answer as 16 bits.
+inline int16_t UseResolve(uint32_t geom, const char* name)
+{
+    return static_cast<int16_t>(USE_NATIVE(Zlink__Getanim)(geom, name));
+}
+// Whether a property text is set (Istring__Isempty is false).
+inline bool UseNamed(const char* name)
+{
+    return name && !USE_NATIVE(Istring__Isempty)(name);
+}
+
+// The start of every UseObject: the user's state from the ref it was given; without it the use
+// terminates the script.
+#define USE_FETCH_USER()                                                                          \
+    if (!UseUser(self->m_Locals)) {                                                               \
+        ScriptFree(self->m_Header.m_pCallee);                                                     \
+        self->m_Header.m_pCallee = nullptr;                                                       \
+        self->m_Header.m_nCalleeSize = 0;                                                         \
+        return -2.0f;                                                                             \
+    }
+
+// Turns the user to face the use point (slot 50 of its table: tolerance 10 degrees, flag false).
+#define USE_TURN_USER() \
+    USE_USER_CALL(UseUserSlot(*&self->m_Locals, kUseHumanTurnSlot), SBfCopyArgs, 0u, 10.0f, ctx->m_rGeom, 0u)
