@@ -164,6 +164,12 @@ TEST_F(UpgradeScreens, CarouselSlotsWrapAndInputWaitsForTheGlide)
 TEST_F(UpgradeScreens, ItemUpgradesSupersedeAndCancelUndoesTheVisit)
 {
     ZItemUpgrades items;
+    // The bomb remote's record has no mask chosen yet, and there is no adrenaline record.
+    sSuitcaseItem remote{};
+    remote.item_type = 9;
+    ASSERT_TRUE(Linking().AddAvailableItem(remote, true));
+    Linking().Active().available_items[Linking().GetAvailableItem(9, remote)].upgrade_mask = sSuitcaseItem::kNoUpgradeMask;
+    Linking().RemoveAvailableItem(267);
     ZUpgradeSelector screen(std::make_unique<ZItemUpgrades>());
     screen.Open(true);
     const uint64_t lockPickMask = Mask(1);
@@ -205,8 +211,18 @@ TEST_F(UpgradeScreens, ItemUpgradesSupersedeAndCancelUndoesTheVisit)
     EXPECT_EQ(items.GetState(10), 0);
     EXPECT_FALSE(items.CanUseAction(10));
     Linking().Active().money = 9600;
+    EXPECT_EQ(items.GetState(4), 0) << "no mask chosen counts as none";
+
+    items.Select(4);   // EnhancedBombRemote, tier 1: 200
+    items.Select(5);   // Adrenaline, tier 2: 300, a new record
+    EXPECT_EQ(items.GetState(4), 2);
+    EXPECT_EQ(items.GetState(5), 2);
+    EXPECT_EQ(Linking().GetMoney(), 9100);
 
     screen.Cancel();
+    EXPECT_EQ(Mask(9), sSuitcaseItem::kNoUpgradeMask) << "the record as it was, not merely without the bit";
+    EXPECT_EQ(Mask(267), 0xDEADu) << "the record the purchase made is gone";
+    EXPECT_EQ(items.GetState(5), 0);
     EXPECT_EQ(Linking().GetMoney(), 10000);
     EXPECT_EQ(items.GetState(6), 0);
     EXPECT_EQ(items.GetState(3), 0);
