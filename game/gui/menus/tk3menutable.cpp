@@ -5,6 +5,7 @@
 #include "game/gui/menus/tk3menufactory.h"
 
 #include "game/gui/menus/briefingelements.h"
+#include "game/gui/menus/buttonconfig.h"
 #include "game/gui/menus/credits.h"
 #include "game/gui/menus/inventorymenu.h"
 #include "game/gui/menus/listbox.h"
@@ -55,8 +56,8 @@ const STK3MenuElementRow g_aTK3MenuElementRows[kTK3MenuElementCount] = {
     {"Inventory", &MakeMenuElement<ZTK3InventoryMenu>},
     {"TrainingNext", &MakeMenuElement<ZTK3TrainingNext>},
     {"TrainingPrev", &MakeMenuElement<ZTK3TrainingPrev>},
-    {"NewButton", nullptr},
-    {"DefaultButton", nullptr},
+    {"NewButton", &MakeMenuElement<ZNewButton>},
+    {"DefaultButton", &MakeMenuElement<ZDefaultButton>},
     {"ShowVar", nullptr},
     {"ListBox", &MakeMenuElement<ZListBox>},
     {"SelectedWeapons", &MakeMenuElement<ZSelectedWeapons>},
