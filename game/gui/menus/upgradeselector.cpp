@@ -91,7 +91,7 @@ void ZUpgradeSelector::Click(int event, int subId, ZXMLGUISystem*)
 {
     if (m_bSliding)
         return;
-    const int part = GetId(subId);
+    const int part = subId;
     switch (event) {
     case ZW_MWHEELDOWN:
         MoveRight();

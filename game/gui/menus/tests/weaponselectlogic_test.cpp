@@ -2,6 +2,8 @@
 // the oldest packed item leaving a full category, unpacking by a second click, and kinds of no
 // category or an unknown one left alone.
 #include "game/gui/menus/weaponselectlogic.h"
+#include "game/gui/menus/weaponselector.h"
+#include "game/gui/toolkit/wininput.h"
 
 #include "engine/foundation/globalcom.h"
 #include "game/campaign/levellinking.h"
@@ -107,6 +109,78 @@ TEST_F(WeaponSelectPacking, DefaultHistoryFollowsTheSuitcaseAndOddKindsAreIgnore
     m_Logic.AddToHistory(-1, ETK3ItemType(33));
     m_Logic.RemoveLastItemInHistory(9);
     EXPECT_EQ(m_Logic.NumOfCategoryInInventory(5), 2);
+}
+
+}  // namespace
+
+namespace {
+
+class WeaponSelectRows : public WeaponSelectPacking {
+protected:
+    std::vector<int> Rows()
+    {
+        std::vector<int> out;
+        for (int i = 0; i < m_Selector.m_iRows; ++i)
+            out.push_back(m_Selector.m_aRows[i].m_eContent == ZWeaponSelector::ROW_Item ? int(m_Selector.m_aRows[i].m_eKind)
+                                                                                         : -1 - int(m_Selector.m_aRows[i].m_eContent));
+        return out;
+    }
+    void Only(std::initializer_list<int> kinds)
+    {
+        for (int k = 0; k < 400; ++k)
+            m_Linking.RemoveAvailableItem(k);
+        for (int kind : kinds)
+            ASSERT_TRUE(m_Linking.AddAvailableItemOfType(kind, true));
+    }
+    ZWeaponSelector m_Selector;
+};
+
+// -1 is the header "Costum", -2 "Standard".
+TEST_F(WeaponSelectRows, HeadersFollowWhatTheCampaignOffers)
+{
+    m_Selector.m_Logic.m_pLevelLinking = &m_Linking;
+    Only({10, 2, 38, 3, 33, 174});
+    m_Selector.Open();
+    EXPECT_EQ(Rows(), (std::vector<int>{-1, 2, -2, 10, 33})) << "the pick-up pistol dropped, equipment never listed";
+    Only({10, 33});
+    m_Selector.GetAvailableItems();
+    EXPECT_EQ(Rows(), (std::vector<int>{-2, 10, 33}));
+    Only({2, 5, 1});
+    m_Selector.GetAvailableItems();
+    EXPECT_EQ(Rows(), (std::vector<int>{-1, 2, 5})) << "no trailing header";
+    // A click on an item button packs it; ids are the kinds.
+    m_Selector.Click(ZW_SELECT, 5, nullptr);
+    EXPECT_TRUE(IsPacked(5));
+    m_Selector.Click(ZW_SELECT, 5, nullptr);
+    EXPECT_FALSE(IsPacked(5));
+}
+
+TEST_F(WeaponSelectRows, ScrollingStopsAtTheLastTenRows)
+{
+    m_Selector.m_Logic.m_pLevelLinking = &m_Linking;
+    Only({10, 11, 12, 13, 14, 16, 17, 18, 19, 20, 33, 34});   // 13 rows with the header
+    m_Selector.Open();
+    ASSERT_EQ(m_Selector.m_iRows, 13);
+    m_Selector.m_iFocusPos = 2;
+    m_Selector.Click(ZW_DOWN, 0, nullptr);
+    EXPECT_EQ(m_Selector.m_iScroll, 0) << "down inside the list moves the focus only";
+    m_Selector.m_iFocusPos = 0;
+    m_Selector.Click(ZW_DOWN, 0, nullptr);
+    EXPECT_EQ(m_Selector.m_iScroll, 1) << "down on the last row scrolls";
+    m_Selector.m_iFocusPos = 2;
+    for (int i = 0; i < 5; ++i)
+        m_Selector.Click(ZW_MWHEELDOWN, 0, nullptr);
+    EXPECT_EQ(m_Selector.m_iScroll, 3) << "the wheel scrolls from anywhere, up to the last ten rows";
+    m_Selector.Click(ZW_SELECT, ZWeaponSelector::kArrowDown, nullptr);
+    EXPECT_EQ(m_Selector.m_iScroll, 3);
+    m_Selector.Click(ZW_UP, 0, nullptr);
+    EXPECT_EQ(m_Selector.m_iScroll, 3);
+    m_Selector.m_iFocusPos = 1;
+    m_Selector.Click(ZW_UP, 0, nullptr);
+    m_Selector.Click(ZW_SELECT, ZWeaponSelector::kArrowUp, nullptr);
+    m_Selector.Click(ZW_MWHEELUP, 0, nullptr);
+    m_Selector.Click(ZW_MWHEELUP, 0, nullptr);
+    EXPECT_EQ(m_Selector.m_iScroll, 0);
 }
 
 }  // namespace
