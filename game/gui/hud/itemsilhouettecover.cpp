@@ -12,24 +12,30 @@ struct SCoverTriangle {
     float m_aX[3];
     float m_aY[3];
     float m_fSign;
+    float m_aDx[3];   // x and y steps of each edge (corner i to the next)
+    float m_aDy[3];
 };
 
-// The edge from corner i to the next, at the point (x, y), with the triangle's sign: inside or on
-// the edge when not negative.
-inline float CoverEdge(const SCoverTriangle& t, int i, float x, float y)
+// One row of cell centres: the edges' row terms, so that each cell costs one product per edge.
+struct SCoverRow {
+    float m_fY;
+    float m_aTerm[3];
+};
+
+// The edge from corner i to the next at the cell centre x of the row, with the triangle's sign:
+// inside or on the edge when not negative. The same operations as (dx (y - yi) - dy (x - xi)) s.
+inline float CoverEdge(const SCoverTriangle& t, const SCoverRow& r, int i, float x)
 {
-    const int j = i == 2 ? 0 : i + 1;
-    return ((t.m_aX[j] - t.m_aX[i]) * (y - t.m_aY[i]) - (t.m_aY[j] - t.m_aY[i]) * (x - t.m_aX[i])) * t.m_fSign;
+    return (r.m_aTerm[i] - t.m_aDy[i] * (x - t.m_aX[i])) * t.m_fSign;
 }
 
-inline bool CoverInside(const SCoverTriangle& t, int x, int y)
+inline bool CoverInside(const SCoverTriangle& t, const SCoverRow& r, int x)
 {
     const float cx = float(x) + 0.5f;
-    const float cy = float(y) + 0.5f;
-    return CoverEdge(t, 0, cx, cy) >= 0.0f && CoverEdge(t, 1, cx, cy) >= 0.0f && CoverEdge(t, 2, cx, cy) >= 0.0f;
+    return CoverEdge(t, r, 0, cx) >= 0.0f && CoverEdge(t, r, 1, cx) >= 0.0f && CoverEdge(t, r, 2, cx) >= 0.0f;
 }
 
-void CoverTriangle(const SCoverTriangle& t, uint8_t* raster, int width, int height)
+void CoverTriangle(SCoverTriangle& t, uint8_t* raster, int width, int height)
 {
     const float minX = std::fmin(t.m_aX[0], std::fmin(t.m_aX[1], t.m_aX[2]));
     const float maxX = std::fmax(t.m_aX[0], std::fmax(t.m_aX[1], t.m_aX[2]));
@@ -40,39 +46,83 @@ void CoverTriangle(const SCoverTriangle& t, uint8_t* raster, int width, int heig
     if (!(fx0 <= fx1) || !(fy0 <= fy1))
         return;
     const int x0 = int(fx0), x1 = int(fx1), y0 = int(fy0), y1 = int(fy1);
+    // Per edge: x per unit of y, and how far (in cells) a crossing may lie from where the edge
+    // test puts it: float rounding of coordinates up to the raster's size, more for flat edges.
+    float slope[3], slack[3];
+    const float scale = std::fmax(float(width), float(height));
+    for (int i = 0; i < 3; ++i) {
+        const int j = i == 2 ? 0 : i + 1;
+        t.m_aDx[i] = t.m_aX[j] - t.m_aX[i];
+        t.m_aDy[i] = t.m_aY[j] - t.m_aY[i];
+        slope[i] = t.m_aDy[i] != 0.0f ? t.m_aDx[i] / t.m_aDy[i] : 0.0f;
+        slack[i] = std::fmin(0.5f, 1e-6f * scale * (16.0f + std::fabs(slope[i])) + 1.0f / 64.0f);
+    }
     for (int y = y0; y <= y1; ++y) {
-        const float cy = float(y) + 0.5f;
-        // The span from the crossings of the three edges with the row of centres.
+        SCoverRow r;
+        r.m_fY = float(y) + 0.5f;
+        // The span from the crossings of the three edges with the row of centres (cells whose
+        // centre x + 0.5 lies between them), as estimates.
         float lo = float(x0), hi = float(x1);
-        for (int i = 0; i < 3 && lo <= hi; ++i) {
-            const int j = i == 2 ? 0 : i + 1;
-            const float dy = (t.m_aY[j] - t.m_aY[i]) * t.m_fSign;
+        float loSlack = 0.0f, hiSlack = 0.0f;
+        bool empty = false;
+        for (int i = 0; i < 3; ++i) {
+            r.m_aTerm[i] = t.m_aDx[i] * (r.m_fY - t.m_aY[i]);
+            const float dy = t.m_aDy[i] * t.m_fSign;
             if (dy == 0.0f) {
-                if (CoverEdge(t, i, t.m_aX[i], cy) < 0.0f)
-                    hi = lo - 1.0f;
+                empty = empty || r.m_aTerm[i] * t.m_fSign < 0.0f;
                 continue;
             }
-            const float cross = t.m_aX[i] + (t.m_aX[j] - t.m_aX[i]) * (cy - t.m_aY[i]) / (t.m_aY[j] - t.m_aY[i]);
+            const float cross = t.m_aX[i] + slope[i] * (r.m_fY - t.m_aY[i]) - 0.5f;
             // The edge grows along x when dy < 0: inside to the right of the crossing.
-            if (dy < 0.0f)
-                lo = std::fmax(lo, std::ceil(cross - 0.5f) - 1.0f);
-            else
-                hi = std::fmin(hi, std::floor(cross - 0.5f) + 1.0f);
+            if (dy < 0.0f && cross > lo) {
+                lo = cross;
+                loSlack = slack[i];
+            } else if (dy > 0.0f && cross < hi) {
+                hi = cross;
+                hiSlack = slack[i];
+            }
         }
-        if (!(lo <= hi))
+        if (empty || !(lo <= hi + 1.0f))
             continue;
+        // Whole cells within the box (never negative). A crossing within its slack of a cell
+        // boundary is settled by the edge test itself, which decides those cells.
+        lo = lo > float(x1) ? float(x1) : lo;
+        hi = hi < float(x0) ? float(x0) : hi > float(x1) ? float(x1) : hi;
         int a = int(lo), b = int(hi);
-        // The crossings are estimates; the edge test decides every cell at the span's ends.
-        while (a <= b && !CoverInside(t, a, y))
-            ++a;
-        while (b >= a && !CoverInside(t, b, y))
-            --b;
-        while (a > x0 && CoverInside(t, a - 1, y))
-            --a;
-        while (b < x1 && CoverInside(t, b + 1, y))
-            ++b;
-        if (a <= b)
-            std::memset(raster + size_t(y) * size_t(width) + size_t(a), 1, size_t(b - a + 1));
+        const float loFrac = lo - float(a), hiFrac = hi - float(b);
+        const bool loExact = loFrac > loSlack && loFrac < 1.0f - loSlack;
+        const bool hiExact = hiFrac > hiSlack && hiFrac < 1.0f - hiSlack;
+        if (loExact)
+            a += 1;   // the ceiling: the first centre at or right of the crossing
+        if (!hiExact)
+            b = b + 1 > x1 ? x1 : b + 1;
+        if (a > b)
+            continue;
+        if (!loExact) {
+            bool moved = false;
+            while (a <= b && !CoverInside(t, r, a)) {
+                ++a;
+                moved = true;
+            }
+            if (a > b)
+                continue;
+            if (!moved)
+                while (a > x0 && CoverInside(t, r, a - 1))
+                    --a;
+        }
+        if (!hiExact) {
+            bool moved = false;
+            while (b > a && !CoverInside(t, r, b)) {
+                --b;
+                moved = true;
+            }
+            if (!moved)
+                while (b < x1 && CoverInside(t, r, b + 1))
+                    ++b;
+            if (b == a && !CoverInside(t, r, a))
+                continue;
+        }
+        std::memset(raster + size_t(y) * size_t(width) + size_t(a), 1, size_t(b - a + 1));
     }
 }
 
