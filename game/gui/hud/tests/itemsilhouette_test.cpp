@@ -1,8 +1,12 @@
 // The item silhouettes' steps without a GPU: the coverage raster cell for cell against numpy on
-// random triangle sets, the image sides, and the view chosen for an outline (longest extent
-// across, a muzzle on the right, a flat outline refused).
+// random triangle sets, the image sides, the view chosen for an outline (longest extent across,
+// a muzzle on the right, a flat outline refused), and an item without a mesh waiting 30 calls.
 #include "game/gui/hud/itemsilhouettesteps.h"
 
+#include "game/gui/hud/itemsilhouette.h"
+#include "game/player/items/tests/tk3itemsupport.h"
+#include "game/player/items/tk3item.h"
+#include "game/player/items/tk3itemtemplate.h"
 #include "tests/support/testsupport.h"
 
 #include <SDL3/SDL_stdinc.h>
@@ -170,6 +174,40 @@ TEST(ItemSilhouetteOutline, TheMuzzleEndsOnTheRight)
         EXPECT_FLOAT_EQ(gripMaxY, e.m_aBounds[3]) << "the grip hangs down, muzzle at " << muzzleX;
         SilFree(e);
     }
+}
+
+}  // namespace
+
+
+namespace {
+
+class ItemSilhouetteItems : public kvntest::TK3ItemTest {
+protected:
+    void TearDown() override
+    {
+        ItemSilhouetteShutdown(nullptr);
+        kvntest::TK3ItemTest::TearDown();
+    }
+    // The paths below never reach the device: any non-null handle stands for one.
+    static SDL_GPUDevice* Device() { return reinterpret_cast<SDL_GPUDevice*>(uintptr_t(16)); }
+};
+
+// An item without a drawn mesh has no outline: null, then 30 calls without a new try, then one.
+TEST_F(ItemSilhouetteItems, AnItemWithoutAMeshRetriesAfter30Calls)
+{
+    auto* templ = Template<ZTK3ItemTemplate>("Gun_Test");
+    ZItem* item = Make<ZItem>(templ);
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(ItemSilhouette(Device(), item, nullptr, 50.0f, 50.0f), nullptr);
+    SSilhouetteEntrySDL* e = ItemSilhouetteEntry("Gun_Test", false);
+    ASSERT_NE(e, nullptr) << "keyed by the template's name";
+    EXPECT_EQ(e->m_lRetry, 30);
+    for (int i = 0; i < 30; ++i)
+        EXPECT_EQ(ItemSilhouette(Device(), item, "ignored", 50.0f, 50.0f), nullptr);
+    EXPECT_EQ(e->m_lRetry, 0);
+    EXPECT_EQ(ItemSilhouette(Device(), item, nullptr, 50.0f, 50.0f), nullptr);
+    EXPECT_EQ(e->m_lRetry, 30) << "tried again";
+    EXPECT_EQ(ItemSilhouetteEntryCount(), 1);
 }
 
 }  // namespace
