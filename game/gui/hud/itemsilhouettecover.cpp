@@ -46,16 +46,13 @@ void CoverTriangle(SCoverTriangle& t, uint8_t* raster, int width, int height)
     if (!(fx0 <= fx1) || !(fy0 <= fy1))
         return;
     const int x0 = int(fx0), x1 = int(fx1), y0 = int(fy0), y1 = int(fy1);
-    // Per edge: x per unit of y, and how far (in cells) a crossing may lie from where the edge
-    // test puts it: float rounding of coordinates up to the raster's size, more for flat edges.
-    float slope[3], slack[3];
-    const float scale = std::fmax(float(width), float(height));
+    // Per edge: its steps, and x per unit of y.
+    float slope[3];
     for (int i = 0; i < 3; ++i) {
         const int j = i == 2 ? 0 : i + 1;
         t.m_aDx[i] = t.m_aX[j] - t.m_aX[i];
         t.m_aDy[i] = t.m_aY[j] - t.m_aY[i];
         slope[i] = t.m_aDy[i] != 0.0f ? t.m_aDx[i] / t.m_aDy[i] : 0.0f;
-        slack[i] = std::fmin(0.5f, 1e-6f * scale * (16.0f + std::fabs(slope[i])) + 1.0f / 64.0f);
     }
     for (int y = y0; y <= y1; ++y) {
         SCoverRow r;
@@ -63,7 +60,6 @@ void CoverTriangle(SCoverTriangle& t, uint8_t* raster, int width, int height)
         // The span from the crossings of the three edges with the row of centres (cells whose
         // centre x + 0.5 lies between them), as estimates.
         float lo = float(x0), hi = float(x1);
-        float loSlack = 0.0f, hiSlack = 0.0f;
         bool empty = false;
         for (int i = 0; i < 3; ++i) {
             r.m_aTerm[i] = t.m_aDx[i] * (r.m_fY - t.m_aY[i]);
@@ -74,54 +70,40 @@ void CoverTriangle(SCoverTriangle& t, uint8_t* raster, int width, int height)
             }
             const float cross = t.m_aX[i] + slope[i] * (r.m_fY - t.m_aY[i]) - 0.5f;
             // The edge grows along x when dy < 0: inside to the right of the crossing.
-            if (dy < 0.0f && cross > lo) {
-                lo = cross;
-                loSlack = slack[i];
-            } else if (dy > 0.0f && cross < hi) {
-                hi = cross;
-                hiSlack = slack[i];
-            }
+            if (dy < 0.0f)
+                lo = std::fmax(lo, cross);
+            else
+                hi = std::fmin(hi, cross);
         }
-        if (empty || !(lo <= hi + 1.0f))
+        if (empty)
             continue;
-        // Whole cells within the box (never negative). A crossing within its slack of a cell
-        // boundary is settled by the edge test itself, which decides those cells.
+        // Whole cells within the box (never negative). The crossings are estimates good to
+        // within rounding: the cell at each estimate and its outer neighbour go through the edge
+        // test, which decides every cell at the span's ends.
         lo = lo > float(x1) ? float(x1) : lo;
         hi = hi < float(x0) ? float(x0) : hi > float(x1) ? float(x1) : hi;
-        int a = int(lo), b = int(hi);
-        const float loFrac = lo - float(a), hiFrac = hi - float(b);
-        const bool loExact = loFrac > loSlack && loFrac < 1.0f - loSlack;
-        const bool hiExact = hiFrac > hiSlack && hiFrac < 1.0f - hiSlack;
-        if (loExact)
-            a += 1;   // the ceiling: the first centre at or right of the crossing
-        if (!hiExact)
-            b = b + 1 > x1 ? x1 : b + 1;
+        int a = int(lo), b = int(hi) + 1;
+        b = b > x1 ? x1 : b;
         if (a > b)
             continue;
-        if (!loExact) {
-            bool moved = false;
-            while (a <= b && !CoverInside(t, r, a)) {
-                ++a;
-                moved = true;
-            }
-            if (a > b)
-                continue;
-            if (!moved)
-                while (a > x0 && CoverInside(t, r, a - 1))
-                    --a;
+        bool moved = false;
+        while (a <= b && !CoverInside(t, r, a)) {
+            ++a;
+            moved = true;
         }
-        if (!hiExact) {
-            bool moved = false;
-            while (b > a && !CoverInside(t, r, b)) {
-                --b;
-                moved = true;
-            }
-            if (!moved)
-                while (b < x1 && CoverInside(t, r, b + 1))
-                    ++b;
-            if (b == a && !CoverInside(t, r, a))
-                continue;
+        if (a > b)
+            continue;
+        if (!moved)
+            while (a > x0 && CoverInside(t, r, a - 1))
+                --a;
+        moved = false;
+        while (b > a && !CoverInside(t, r, b)) {
+            --b;
+            moved = true;
         }
+        if (!moved)
+            while (b < x1 && CoverInside(t, r, b + 1))
+                ++b;
         std::memset(raster + size_t(y) * size_t(width) + size_t(a), 1, size_t(b - a + 1));
     }
 }
