@@ -12,6 +12,7 @@
 #include "game/gui/menus/menunavigation.h"
 #include "game/gui/menus/menutextblocks.h"
 #include "game/gui/menus/postmission.h"
+#include "game/gui/menus/upgradeselector.h"
 
 namespace {
 
@@ -90,7 +91,7 @@ const STK3MenuElementRow g_aTK3MenuElementRows[kTK3MenuElementCount] = {
     {"LoadGame", nullptr},
     {"WeaponDetails", nullptr},
     {"ResetWeaponDetails", nullptr},
-    {"BuyUpgrade", nullptr},
+    {"BuyUpgrade", &MakeMenuElement<ZBuyUpgrade>},
     {"BootCheck", nullptr},
     {"OnMCChange", nullptr},
     {"FormatMC", nullptr},

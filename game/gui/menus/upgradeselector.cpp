@@ -2,6 +2,10 @@
 #include "game/gui/menus/upgradeselector.h"
 
 #include "game/campaign/levellinking.h"
+#include "game/campaign/tk3gamedata.h"
+#include "game/campaign/weaponupgradeutils.h"
+#include "game/gui/xmlmenu/windowinterface.h"
+#include "game/gui/xmlmenu/xmlguisystem.h"
 #include "game/gui/menus/menunavigation.h"
 #include "game/gui/toolkit/controlsound.h"
 #include "game/gui/toolkit/wininput.h"
@@ -158,4 +162,27 @@ void ZUpgradeSelector::Cancel()
     }
     linking->IncMoney(m_iBackupMoney - linking->GetMoney());
     linking->WriteGlobals();
+}
+
+void ZBuyUpgrade::Click(int event, int subId, ZXMLGUISystem* system)
+{
+    if (event != m_iActivateButton) {
+        ZNavigator::Click(event, subId, system);
+        return;
+    }
+    ZTK3GameData* game = MenuGameData();
+    ZWeaponUpgradeUtils* utils = game ? game->m_pWeaponUpgradeUtils : nullptr;
+    if (utils && utils->m_iPendingUpgrade != 0) {
+        const int upgrade = utils->m_iPendingUpgrade;
+        utils->m_iPendingUpgrade = 0;
+        if (utils->IsAffordable(upgrade)) {
+            utils->Buy(upgrade);
+            utils->EnableUpgrade(utils->m_eCurrentWeapon, upgrade);
+            utils->EquipUpgrade(utils->m_eCurrentWeapon, upgrade);
+        }
+    }
+    CloseWindow(false);
+    ZXMLGUISystem* gui = system ? system : GameGUISystem();
+    if (IWindowInterface* below = gui ? gui->GetTopWindow() : nullptr)
+        below->Invalidate();
 }

@@ -13,6 +13,7 @@
 #include "game/campaign/campaignrecord.h"
 #include "game/gui/menus/upgradesource.h"
 #include "game/gui/xmlmenu/guielement.h"
+#include "game/gui/xmlmenu/navigator.h"
 
 #include <memory>
 
@@ -68,4 +69,11 @@ public:
     sSuitcaseItem m_aBackup[kBackupKinds] = {};
     bool m_abBackupExisted[kBackupKinds] = {};
     int m_iBackupMoney = 0;
+};
+
+// The confirm button of "UpgradeDependencyDialog": buys the pending weapon upgrade with what it
+// requires, fits it, closes the dialog and lays out the screen below anew.
+class ZBuyUpgrade : public ZNavigator {
+public:
+    void Click(int event, int subId, ZXMLGUISystem* system) override;
 };

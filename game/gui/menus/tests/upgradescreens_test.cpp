@@ -265,6 +265,28 @@ TEST_F(UpgradeScreens, APermanentMagazineAndTheWeaponPartsByTier)
     EXPECT_EQ(parts.GetState(2), 4) << "tier 1 above the money tier";
     EXPECT_STREQ(parts.GetLocalePath().c_str(), "AllLevels/Upgrades/Custom_Pistol/");
 
+    // The silencer needs the laser sight: the dependency dialog asks, its confirm buys both.
+    g_pSysInterface->SetOption("UnlockAllUpgrades", "1");
+    ZTK3WeaponUpgrade* silencer = static_cast<ZTK3WeaponUpgrade*>(ZGEOM::RefToPtr(control->m_List[0]));
+    silencer->m_RequiredUpgrades.Add(ZGEOM::RefToPtr(control->m_List[4])->GetRef());
+    parts.Setup();
+    ASSERT_TRUE(m_pSystem->OpenWindow("Upgrades", true, false));
+    parts.Select(2);
+    EXPECT_EQ(Stack().back(), "UpgradeDependencyDialog");
+    EXPECT_EQ(m_pGame->m_pWeaponUpgradeUtils->m_iPendingUpgrade, UT_Silencer1);
+    EXPECT_EQ(Linking().GetMoney(), 10000) << "nothing paid before the confirm";
+    ZBuyUpgrade confirm;
+    confirm.Click(ZW_SELECT, 0, m_pSystem);
+    EXPECT_EQ(Stack().back(), "Upgrades") << "the dialog closed";
+    EXPECT_EQ(Linking().GetMoney(), 10000 - 200 - 100) << "tier 1 and tier 0";
+    EXPECT_EQ(parts.GetState(2), 2);
+    EXPECT_EQ(parts.GetState(1), 2) << "the requirement is bought and fitted too";
+    g_GlobalCom.Clear();
+    Linking().Active().money = 10000;
+    sSuitcaseItem reset = pistol;
+    ASSERT_TRUE(Linking().AddAvailableItem(reset, true));
+    parts.Setup();
+
     // Buying the laser sight (tier 0, 100) fits it; selecting again takes it off.
     parts.Select(1);
     EXPECT_EQ(Linking().GetMoney(), 9900);
