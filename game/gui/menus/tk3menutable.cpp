@@ -13,6 +13,7 @@
 #include "game/gui/menus/menutextblocks.h"
 #include "game/gui/menus/postmission.h"
 #include "game/gui/menus/upgradeselector.h"
+#include "game/gui/menus/weaponselector.h"
 
 namespace {
 
@@ -90,7 +91,7 @@ const STK3MenuElementRow g_aTK3MenuElementRows[kTK3MenuElementCount] = {
     {"SaveGame", nullptr},
     {"LoadGame", nullptr},
     {"WeaponDetails", nullptr},
-    {"ResetWeaponDetails", nullptr},
+    {"ResetWeaponDetails", &MakeMenuElement<ZResetWeaponDetails>},
     {"BuyUpgrade", &MakeMenuElement<ZBuyUpgrade>},
     {"BootCheck", nullptr},
     {"OnMCChange", nullptr},

@@ -4,6 +4,7 @@
 #include "game/campaign/levellinking.h"
 #include "game/gui/menus/menunavigation.h"
 #include "game/gui/menus/menutextblocks.h"
+#include "game/gui/menus/tk3menuelements.h"
 #include "game/gui/toolkit/controlsound.h"
 #include "game/gui/toolkit/wininput.h"
 #include "game/gui/xmlmenu/xmlguisystem.h"
@@ -92,4 +93,14 @@ void ZWeaponSelector::Click(int event, int subId, ZXMLGUISystem*)
         return;
     if (event == ZW_MWHEELUP || (event == ZW_UP && m_iFocusPos == 1) || (event == ZW_SELECT && id == kArrowUp))
         ScrollUp();
+}
+
+void ZResetWeaponDetails::Click(int event, int subId, ZXMLGUISystem* system)
+{
+    if (event != m_iActivateButton) {
+        ZNavigator::Click(event, subId, system);
+        return;
+    }
+    if (ZTK3MenuElements* store = ZTK3MenuElements::Instance())
+        store->m_bResetDetailView = 1;
 }

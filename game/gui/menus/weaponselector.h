@@ -10,6 +10,7 @@
 
 #include "game/gui/menus/weaponselectlogic.h"
 #include "game/gui/xmlmenu/guielement.h"
+#include "game/gui/xmlmenu/navigator.h"
 
 class ZWeaponSelector : public IGUIElement {
 public:
@@ -45,4 +46,12 @@ public:
 
 private:
     void AddRow(ERowContent content, ETK3ItemType kind);
+};
+
+// The weapon details' reset button: its activation asks the detail view to turn, place and fit
+// the model afresh; it never takes the focus.
+class ZResetWeaponDetails : public ZNavigator {
+public:
+    void Click(int event, int subId, ZXMLGUISystem* system) override;
+    bool SetFocus(bool) override { return false; }
 };

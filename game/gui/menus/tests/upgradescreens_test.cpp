@@ -10,6 +10,7 @@
 #include "game/campaign/weaponupgradeutils.h"
 #include "game/gui/menus/upgradeselector.h"
 #include "game/gui/menus/upgradesource.h"
+#include "game/gui/menus/weaponselector.h"
 #include "game/gui/toolkit/wininput.h"
 #include "game/player/items/tk3weaponupgrade.h"
 
@@ -294,6 +295,20 @@ TEST_F(UpgradeScreens, APermanentMagazineAndTheWeaponPartsByTier)
     parts.Select(1);
     EXPECT_EQ(parts.GetState(1), 3);
     EXPECT_STREQ(parts.GetButtonText(1), "UpgradeEquip");
+}
+
+// The details' reset button sets the store's request and never takes the focus.
+TEST_F(UpgradeScreens, TheResetButtonAsksTheDetailViewAnew)
+{
+    ZTK3MenuElements* store = ZTK3MenuElements::Instance();
+    ASSERT_NE(store, nullptr);
+    store->m_bResetDetailView = 0;
+    ZResetWeaponDetails reset;
+    EXPECT_FALSE(reset.SetFocus(true));
+    reset.Click(ZW_LEFT, 0, m_pSystem);
+    EXPECT_EQ(store->m_bResetDetailView, 0);
+    reset.Click(ZW_SELECT, 0, m_pSystem);
+    EXPECT_EQ(store->m_bResetDetailView, 1);
 }
 
 }  // namespace
