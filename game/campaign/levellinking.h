@@ -151,3 +151,10 @@ private:
 
 // The default items are added on the first construction of a program run only.
 extern bool g_bAddDefaultWeapons;
+
+// The profile's button configuration as the key configuration menu changes it: a row gives up a
+// control in every action it names, the give-up is stored as the pair {-2 - device, control},
+// and all 32 rows return to their default bindings' pair {-1, -1}.
+void PortUnbindButton(int row, int device, int control);
+void PortMarkButtonUnbound(ZLevelLinking* linking, int row, int device, int control);
+void PortResetButtons(ZLevelLinking* linking);

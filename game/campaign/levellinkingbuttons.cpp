@@ -67,3 +67,31 @@ void ZLevelLinking::ReassignButtons()
                 PortUnbindButton(name, unbound, control);
     }
 }
+
+void PortUnbindButton(int row, int device, int control)
+{
+    if (row < 0 || row >= ZLevelLinking::kActionRows)
+        return;
+    for (const char* name : ZLevelLinking::s_asActionNames[row]) {
+        if (!name || !*name)
+            break;
+        PortUnbindButton(name, device, control);
+    }
+}
+
+void PortMarkButtonUnbound(ZLevelLinking* linking, int row, int device, int control)
+{
+    if (!linking || row < 0 || row >= ZLevelLinking::kActionRows || device < 0)
+        return;
+    linking->m_Profile.button_config[row] = {-2 - device, control};
+    linking->WriteGlobals();
+}
+
+void PortResetButtons(ZLevelLinking* linking)
+{
+    if (!linking)
+        return;
+    for (auto& pair : linking->m_Profile.button_config)
+        pair = {-1, -1};
+    linking->WriteGlobals();
+}

@@ -111,6 +111,8 @@ public:
     int32_t m_lEnabledCursor = 0;
     int32_t m_lLastEnabled = 0;
     ETK3ItemType m_eCurrentWeapon = ETK3ItemType(0);
+    // The upgrade the dependency dialog offers to buy with what it requires (UT_Dummy: none).
+    int32_t m_iPendingUpgrade = 0;
 
 private:
     bool IsOffered(int type) const;

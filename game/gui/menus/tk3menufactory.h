@@ -3,6 +3,7 @@
 // list data by name and makes the game's own windows.
 #pragma once
 
+#include "game/gui/menus/buttonconfig.h"
 #include "game/gui/menus/listdata.h"
 #include "game/gui/xmlmenu/menuelements.h"
 
@@ -34,6 +35,7 @@ public:
 
     ZTK3MenuFactory()
     {
+        m_apLists[3] = &m_ButtonConfigurationList;
         m_apLists[4] = &m_OnlineLevelStats;
         m_apLists[5] = &m_LevelList;
     }
@@ -43,4 +45,5 @@ public:
     ZListDataInterface* m_apLists[kTK3MenuListCount] = {};
     ZOnlineLevelStats m_OnlineLevelStats;
     ZLevelList m_LevelList;
+    ZButtonConfigurationList m_ButtonConfigurationList;
 };

@@ -5,12 +5,15 @@
 #include "game/gui/menus/tk3menufactory.h"
 
 #include "game/gui/menus/briefingelements.h"
+#include "game/gui/menus/buttonconfig.h"
 #include "game/gui/menus/credits.h"
 #include "game/gui/menus/inventorymenu.h"
 #include "game/gui/menus/listbox.h"
 #include "game/gui/menus/menunavigation.h"
 #include "game/gui/menus/menutextblocks.h"
 #include "game/gui/menus/postmission.h"
+#include "game/gui/menus/upgradeselector.h"
+#include "game/gui/menus/weaponselector.h"
 
 namespace {
 
@@ -55,8 +58,8 @@ const STK3MenuElementRow g_aTK3MenuElementRows[kTK3MenuElementCount] = {
     {"Inventory", &MakeMenuElement<ZTK3InventoryMenu>},
     {"TrainingNext", &MakeMenuElement<ZTK3TrainingNext>},
     {"TrainingPrev", &MakeMenuElement<ZTK3TrainingPrev>},
-    {"NewButton", nullptr},
-    {"DefaultButton", nullptr},
+    {"NewButton", &MakeMenuElement<ZNewButton>},
+    {"DefaultButton", &MakeMenuElement<ZDefaultButton>},
     {"ShowVar", nullptr},
     {"ListBox", &MakeMenuElement<ZListBox>},
     {"SelectedWeapons", &MakeMenuElement<ZSelectedWeapons>},
@@ -88,8 +91,8 @@ const STK3MenuElementRow g_aTK3MenuElementRows[kTK3MenuElementCount] = {
     {"SaveGame", nullptr},
     {"LoadGame", nullptr},
     {"WeaponDetails", nullptr},
-    {"ResetWeaponDetails", nullptr},
-    {"BuyUpgrade", nullptr},
+    {"ResetWeaponDetails", &MakeMenuElement<ZResetWeaponDetails>},
+    {"BuyUpgrade", &MakeMenuElement<ZBuyUpgrade>},
     {"BootCheck", nullptr},
     {"OnMCChange", nullptr},
     {"FormatMC", nullptr},

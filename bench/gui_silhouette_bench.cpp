@@ -1,0 +1,87 @@
+// The item silhouettes' coverage raster: 65,536 triangles of a mesh-like strip set into a
+// 3,072 x 3,072 raster (a 768-pixel image at 4 x 4 samples), against filling each triangle's
+// cell box with memset rows, the least a per-triangle fill can do.
+#include "game/gui/hud/itemsilhouettesteps.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <random>
+#include <vector>
+
+namespace {
+
+constexpr int kSide = 3072;
+constexpr uint32_t kTriangles = 65536;
+
+// A grid of 128 x 256 jittered quads over the unit square, two triangles each, both windings.
+const std::vector<float>& SilBenchCorners()
+{
+    static std::vector<float> v = [] {
+        std::mt19937 rng(137);
+        std::uniform_real_distribution<float> jitter(-0.3f, 0.3f);
+        std::vector<float> c;
+        c.reserve(size_t(kTriangles) * 6);
+        const int cols = 128, rows = 256;
+        for (int j = 0; j < rows; ++j)
+            for (int i = 0; i < cols; ++i) {
+                const float x0 = (float(i) + jitter(rng)) / cols, x1 = (float(i + 1) + jitter(rng)) / cols;
+                const float y0 = (float(j) + jitter(rng)) / rows, y1 = (float(j + 1) + jitter(rng)) / rows;
+                const float a[12] = {x0, y0, x1, y0, x1, y1, x0, y0, x0, y1, x1, y1};
+                c.insert(c.end(), a, a + 12);
+            }
+        return c;
+    }();
+    return v;
+}
+
+void BM_SilhouetteCover(benchmark::State& state)
+{
+    const std::vector<float>& corners = SilBenchCorners();
+    const float lo[2] = {-0.3f / 128, -0.3f / 256}, hi[2] = {1.0f + 0.3f / 128, 1.0f + 0.3f / 256};
+    std::vector<uint8_t> raster(size_t(kSide) * kSide);
+    for (auto _ : state) {
+        std::memset(raster.data(), 0, raster.size());
+        benchmark::DoNotOptimize(Cover(corners.data(), kTriangles, lo, hi, raster.data(), kSide, kSide, 4));
+    }
+    state.SetItemsProcessed(state.iterations() * int64_t(kTriangles));
+}
+
+// The reference: the same mapping, each triangle's clamped cell box filled row by row.
+void BM_SilhouetteBoxMemsetReference(benchmark::State& state)
+{
+    const std::vector<float>& corners = SilBenchCorners();
+    const float lo[2] = {-0.3f / 128, -0.3f / 256}, hi[2] = {1.0f + 0.3f / 128, 1.0f + 0.3f / 256};
+    std::vector<uint8_t> raster(size_t(kSide) * kSide);
+    for (auto _ : state) {
+        std::memset(raster.data(), 0, raster.size());
+        const float ex = hi[0] - lo[0], ey = hi[1] - lo[1];
+        const float s = std::fmin(float(kSide - 8) / ex, float(kSide - 8) / ey);
+        const float ox = (float(kSide) - ex * s) / 2.0f, oy = (float(kSide) - ey * s) / 2.0f;
+        for (uint32_t k = 0; k < kTriangles; ++k) {
+            float x[3], y[3];
+            for (int c = 0; c < 3; ++c) {
+                x[c] = ox + (corners[6 * k + 2 * c] - lo[0]) * s;
+                y[c] = oy + (corners[6 * k + 2 * c + 1] - lo[1]) * s;
+            }
+            const int x0 = std::max(int(std::floor(std::min({x[0], x[1], x[2]}))), 0);
+            const int x1 = std::min(int(std::ceil(std::max({x[0], x[1], x[2]}))), kSide - 1);
+            const int y0 = std::max(int(std::floor(std::min({y[0], y[1], y[2]}))), 0);
+            const int y1 = std::min(int(std::ceil(std::max({y[0], y[1], y[2]}))), kSide - 1);
+            for (int row = y0; row <= y1; ++row)
+                std::memset(raster.data() + size_t(row) * kSide + size_t(x0), 1, size_t(x1 - x0 + 1));
+        }
+        uint32_t covered = 0;
+        for (uint8_t b : raster)
+            covered += b;
+        benchmark::DoNotOptimize(covered);
+    }
+    state.SetItemsProcessed(state.iterations() * int64_t(kTriangles));
+}
+
+BENCHMARK(BM_SilhouetteCover)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SilhouetteBoxMemsetReference)->Unit(benchmark::kMillisecond);
+
+}  // namespace

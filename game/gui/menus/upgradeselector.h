@@ -1,0 +1,79 @@
+// ZUpgradeSelector: the carousel of an upgrade screen. Six slots 92 units apart show the source's
+// upgrades around the focused one (slot 2, the centre), each with its state and its 1-based
+// place in the wrapped list; a move glides the strip one slot over 307/1024 s, during which input
+// is ignored. Leaving with cancel restores the equipment records, the custom weapons' records
+// and the money as they were when the screen opened.
+//
+// Not yet: the slots' window objects (backgrounds, icons, frames, tier graphics, numbers) and the
+// main button's graphics; the element keeps the slot layout as data, and the factory does not
+// hand it out.
+#pragma once
+
+#include "engine/objects/valueeasing.h"
+#include "game/campaign/campaignrecord.h"
+#include "game/gui/menus/upgradesource.h"
+#include "game/gui/xmlmenu/guielement.h"
+#include "game/gui/xmlmenu/navigator.h"
+
+#include <memory>
+
+class ZUpgradeSelector : public IGUIElement {
+public:
+    enum EMovement { MOVE_None = 0, MOVE_Right = 1, MOVE_Left = 2 };
+    static constexpr int kSlots = 6;
+    static constexpr float kSlotSpacing = 92.0f;
+    static constexpr int kSlideTicks = 307;
+    static constexpr int kBackupKinds = 18;
+    static const int s_aBackupKinds[kBackupKinds];
+    // Sub ids of the arrows.
+    static constexpr int kLeftArrow = 1;
+    static constexpr int kRightArrow = 2;
+
+    // One carousel slot: the upgrade index it shows, its place number and its x in the carousel.
+    struct SWeaponUpgrade {
+        int m_iIndex = 0;
+        int m_iNumber = 0;
+        int m_iState = 0;
+        float m_fX = 0.0f;
+        bool m_bCentre = false;
+    };
+
+    explicit ZUpgradeSelector(std::unique_ptr<IUpgradeInterface> source) : m_pSource(std::move(source)) {}
+
+    // When `opening`, the backup is taken and the focus goes to the first upgrade; then the source
+    // is set up and the carousel laid out.
+    void Open(bool opening);
+    void Update(bool selected) override;
+    void Click(int event, int subId, ZXMLGUISystem* system) override;
+    bool SetFocus(bool) override { return true; }
+    void Cancel() override;
+    void Invalidate() override { SetupGraphics(MOVE_None); }
+
+    void MoveLeft();
+    void MoveRight();
+    void Select();
+    void SetupGraphics(EMovement movement);
+    void Backup();
+    // The 1-based place of an index after wrapping.
+    int GetUpgradeNumber(int i) { return m_pSource->Wrap(i) + 1; }
+    // The main button's text key.
+    const char* ButtonText() { return m_pSource->GetButtonText(m_iFocus); }
+
+    std::unique_ptr<IUpgradeInterface> m_pSource;
+    int m_iFocus = 0;
+    EMovement m_eLastMove = MOVE_None;
+    bool m_bSliding = false;
+    ZMapping m_Slide;
+    SWeaponUpgrade m_aSlots[kSlots];
+    // The records of the backed-up kinds and whether each existed; the money.
+    sSuitcaseItem m_aBackup[kBackupKinds] = {};
+    bool m_abBackupExisted[kBackupKinds] = {};
+    int m_iBackupMoney = 0;
+};
+
+// The confirm button of "UpgradeDependencyDialog": buys the pending weapon upgrade with what it
+// requires, fits it, closes the dialog and lays out the screen below anew.
+class ZBuyUpgrade : public ZNavigator {
+public:
+    void Click(int event, int subId, ZXMLGUISystem* system) override;
+};
