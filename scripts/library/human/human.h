@@ -399,6 +399,78 @@ struct SHmEnterCarArgs {  // slot 83 EnterCarSeat
     int32_t m_iSeat;
     uint32_t m_rCar;
 };
+struct SHmWaitArgs {  // DrawWeapon, slot 111 HolsterWeapon
+    uint32_t m_lWait;
+};
+struct SHmAimArgs {  // slot 112 AimWeaponAtObject (aim time 0: the default; object 0 stops aiming)
+    float m_fAimTime;
+    uint32_t m_rObject;
+};
+struct SHmAimPositionArgs {  // AimWeaponAtPosition
+    float m_fAimTime;
+    float m_afPosition[3];
+};
+struct SHmFloatResultArgs {  // slot 113 GetAimDelay
+    float m_fResult;
+};
+struct SHmShootArgs {  // slot 114 AimAtTargetOrPosition, AimQuietlyAtTarget
+    uint32_t m_lOptions;  // bit 0 no line-of-fire test, bit 1 turn toward the target
+    float m_fPrecision;   // 999: the character's aim delay
+    uint32_t m_rTarget;
+    uint32_t m_lResult;
+    float m_fEffective;   // the function's own
+};
+struct SHmShotsArgs {  // slot 115 FireWeaponWithPrecision
+    int32_t m_iCount;
+    float m_fPrecision;
+    int32_t m_iShots;  // the function's own
+};
+struct SHmBurstArgs {  // FireWeaponAtPrecision
+    float m_fPrecision;
+    float m_fDuration;
+};
+struct SHmPickupArgs {  // slot 129 HandleWeaponPickup
+    uint32_t m_lWalkFirst;
+    uint32_t m_rWeapon;
+    // The function's own.
+    uint32_t m_lSmall;
+    uint32_t m_lLeftEmpty;
+    uint32_t m_lPickedUp;
+    uint32_t m_lOwner;
+};
+struct SHmRetrieveArgs {  // slot 132 RetrieveItem
+    uint32_t m_rItem;
+    // The function's own.
+    uint32_t m_lOwner;
+    uint32_t m_lOnMesh;
+};
+struct SHmPickUpArgs {  // slots 90, 96 and PickUpItemWithDistanceAnimationDirect: item -> picked up
+    uint32_t m_rItem;
+    uint32_t m_lResult;
+};
+struct SHmCoverWalkArgs {  // WalkToCoverPosition
+    _sCover m_Cover;
+    // The function's own.
+    uint32_t m_lMode;
+    float m_afOwn[3];
+    float m_fDistance;
+    float m_fLastDistance;
+    float m_fFrames;
+};
+struct SHmTakeCoverArgs {  // TakePositionInCover
+    float m_afPosition[3];
+    int32_t m_iLastCoverId;  // the function's own
+};
+inline constexpr int kHmSearchCovers = 6;
+struct SHmCoverSearchArgs {  // slot 137 SearchAroundCovers
+    uint32_t m_lNoFallback;
+    float m_afCentre[3];
+    // The function's own.
+    int32_t m_aiIndexes[kHmSearchCovers];
+    int32_t m_iCount;
+    int32_t m_iAt;
+    float m_afPosition[3];
+};
 
 // The slots the class fills or overrides (the others are the bases').
 using HmPlayWaitingIdle = KvSlot<19, KvNoLocals>;
@@ -422,8 +494,8 @@ using HmPlayRandomTalkGesture = KvSlot<80, KvNoLocals>;
 using HmReserveCarSeatAndEnter = KvSlot<81, SHmCarArgs>;
 using HmEnterCarSeat = KvSlot<83, SHmEnterCarArgs>;
 using HmRegisterRadioChannel = KvSlot<87, SHmChannelArgs>;
-using HmLoadWeaponSettings = KvSlot<113, SHmWeaponSettingsArgs>;
-using HmAimWeaponAtObject = KvSlot<115, SHmAnyArgs>;
+using HmLoadWeaponSettings = KvSlot<110, SHmWeaponSettingsArgs>;
+using HmAimWeaponAtObject = KvSlot<112, SHmAimArgs>;
 using HmPlayIdleSpeech = KvSlot<122, SHmAnyArgs>;
 using HmPlayTenseStandAnimation = KvSlot<123, SHmAnyArgs>;
 using HmPlayScaredStandAnimation = KvSlot<124, SHmAnyArgs>;
@@ -435,8 +507,8 @@ using HmTurnToFaceDirection = KvSlot<141, SHmFaceDirectionArgs>;
 using HmTurnByAngle = KvSlot<142, SHmTurnArgs>;
 using HmPlaySeatedAnimation = KvSlot<144, SHmAnyArgs>;
 using HmOnStandUp = KvSlot<146, SHmAnyArgs>;
-using HmPressButton = KvSlot<149, SHmAnyArgs>;
-using HmAskForHelp = KvSlot<150, KvNoLocals>;
+using HmPressButton = KvSlot<148, SHmAnyArgs>;
+using HmAskForHelp = KvSlot<149, KvNoLocals>;
 using HmBeforeSpeakingToTarget = KvSlot<155, SHmAnyArgs>;
 using HmAfterSpeakingToTarget = KvSlot<156, SHmAnyArgs>;
 using HmStartDialogue = KvSlot<157, SHmDialogueArgs>;
@@ -444,8 +516,27 @@ using HmF158 = KvSlot<158, SHmAnyArgs>;
 using HmPlayRandomSpeechLine = KvSlot<159, SHmLineArgs>;
 using HmPlayRelaxedStandAnimation = KvSlot<160, KvNoLocals>;
 using HmOnPatrolEndReached = KvSlot<138, SHmAnyArgs>;
-using HmIsTeskerVisible = KvSlot<139, SHmAnyArgs>;
+using HmIsTeskerVisible = KvSlot<139, SHmResultArgs>;
 using HmOnPatrolTurnBack = KvSlot<140, SHmAnyArgs>;
+using HmHolsterWeapon = KvSlot<111, SHmWaitArgs>;
+using HmGetAimDelay = KvSlot<113, SHmFloatResultArgs>;
+using HmAimAtTargetOrPosition = KvSlot<114, SHmShootArgs>;
+using HmFireWeaponWithPrecision = KvSlot<115, SHmShotsArgs>;
+using HmShouldJoinFight = KvSlot<116, SHmResultArgs>;
+using HmF118 = KvSlot<118, SHmAnyArgs>;
+using HmIsTargetHumanShield = KvSlot<119, SHmResultArgs>;
+using HmF121 = KvSlot<121, SHmAnyArgs>;
+using HmPickUpItemLeftHandDefaultAnimation = KvSlot<90, SHmPickUpArgs>;
+using HmPickUpItemWithDistanceAnimation = KvSlot<96, SHmPickUpArgs>;
+using HmHandlePickedUpWeapon = KvSlot<125, SHmAnyArgs>;
+using HmHandleLargeWeaponPickup = KvSlot<126, SHmAnyArgs>;
+using HmHandlePickedUpProjectileWeapon = KvSlot<128, SHmAnyArgs>;
+using HmHandleWeaponPickup = KvSlot<129, SHmPickupArgs>;
+using HmHandleItemPickedUp = KvSlot<130, SHmAnyArgs>;
+using HmBeforeItemPickup = KvSlot<131, SHmAnyArgs>;
+using HmRetrieveItem = KvSlot<132, SHmRetrieveArgs>;
+using HmSearchAroundCovers = KvSlot<137, SHmCoverSearchArgs>;
+using HmF154 = KvSlot<154, SHmResultArgs>;
 inline constexpr uint32_t kHmFirstOwnSlot = 71;
 inline constexpr uint32_t kHmSlots = 161;
 
@@ -523,6 +614,13 @@ struct SHumanRecords {
     SHumanStatics m_Statics;
     SPcStaticRow m_aStaticRows[2];
     char m_szName[24];
+    // The waiting functions of the fight that are not slots.
+    _FUNCTIONCONTROLLER m_AimWeaponAtPosition;
+    _FUNCTIONCONTROLLER m_AimQuietlyAtTarget;
+    _FUNCTIONCONTROLLER m_FireWeaponAtPrecision;
+    _FUNCTIONCONTROLLER m_WalkToCoverPosition;
+    _FUNCTIONCONTROLLER m_TakePositionInCover;
+    _FUNCTIONCONTROLLER m_PickUpItemWithDistanceAnimationDirect;
 };
 
 // Points the class's code at a module's records and fills its states, table and places from the
@@ -643,6 +741,32 @@ float Alllevels_Human_PlayTenseStandAnimation(_ScriptState* ctx);
 float Alllevels_Human_PlayScaredStandAnimation(_ScriptState* ctx);
 float Alllevels_Human_WalkToSuitcasePlaceState_run(_ScriptState* ctx);
 
+// Weapons in hand (humanweapons.cpp) and picking up weapons and items (humanpickup.cpp).
+void Alllevels_Human_ResetWeaponState(_ScriptState* ctx);
+float Alllevels_Human_HolsterWeapon(_ScriptState* ctx);
+float Alllevels_Human_AimWeaponAtObject(_ScriptState* ctx);
+float Alllevels_Human_AimWeaponAtPosition(_ScriptState* ctx);
+float Alllevels_Human_GetAimDelay(_ScriptState* ctx);
+float Alllevels_Human_AimAtTargetOrPosition(_ScriptState* ctx);
+float Alllevels_Human_AimQuietlyAtTarget(_ScriptState* ctx);
+float Alllevels_Human_FireWeaponAtPrecision(_ScriptState* ctx);
+float Alllevels_Human_FireWeaponWithPrecision(_ScriptState* ctx);
+float Alllevels_Human_FalseSlot(_ScriptState* ctx);
+float Alllevels_Human_HandleWeaponPickup(_ScriptState* ctx);
+float Alllevels_Human_RetrieveItem(_ScriptState* ctx);
+float Alllevels_Human_PickUpItemWithDistanceAnimationDirect(_ScriptState* ctx);
+
+// Moving along a cover and taking a position in cover (humancovermove.cpp).
+inline constexpr float kHmCoverStep = 70.0f;      // one cycle of the cover walk
+inline constexpr float kHmCoverStepFrames = 14.0f;
+float Alllevels_Human_WalkToCoverPosition(_ScriptState* ctx);
+float Alllevels_Human_TakePositionInCover(_ScriptState* ctx);
+
+// Searching around covers, the look back and the button (humancoversearch.cpp).
+float Alllevels_Human_SearchAroundCovers(_ScriptState* ctx);
+float Alllevels_Human_IsTeskerVisible(_ScriptState* ctx);
+float Alllevels_Human_PressButton(_ScriptState* ctx);
+
 // The paths of the class's animation table, in RegisterAnimations' order, with the static each
 // fills (a pointer into the records' statics or the base's).
 inline constexpr int kHmRegisteredAnims = 96;
@@ -672,7 +796,7 @@ SHmAnimRow HmAnimationRow(int index);
      KVN_HM_DESC_(Alllevels_Human_TurnToFaceObject, SBfCopyArgs),                                                  \
      KVN_HM_DESC_(Alllevels_Human_FaceTargetAndSpeak, SHmSpeakArgs),                                               \
      KVN_HM_DESC_(Alllevels_Human_PushButtonWithLeftHand, KvNoLocals),                                             \
-     KVN_HM_DESC_(Alllevels_Human_DrawWeapon, SHmAnyArgs),                                                         \
+     KVN_HM_DESC_(Alllevels_Human_DrawWeapon, SHmWaitArgs),                                                                 \
      KVN_HM_DESC_(Alllevels_Human_PlayDialogueLine2D, SHmLineArgs),                                                \
      KVN_HM_DESC_(Alllevels_Human_PlaySpeechLine, SHmLineArgs),                                                    \
      KVN_HM_DESC_(Alllevels_Human_RunDialogueExchange, SHmDialogueArgs),                                           \
@@ -688,4 +812,10 @@ SHmAnimRow HmAnimationRow(int index);
      {(2 << 3) | 0, (1 << 3) | 2, (1 << 3) | 5, (1 << 3) | 2, 6},                                                  \
      {},                                                                                                           \
      {{static_cast<uint32_t>(sizeof(SHumanStatics)) << 8, 0, &name.m_Statics}, {5, 0, nullptr}},                   \
-     "Alllevels_Human"}
+     "Alllevels_Human",                                                                                            \
+     KVN_HM_DESC_(Alllevels_Human_AimWeaponAtPosition, SHmAimPositionArgs),                                        \
+     KVN_HM_DESC_(Alllevels_Human_AimQuietlyAtTarget, SHmShootArgs),                                               \
+     KVN_HM_DESC_(Alllevels_Human_FireWeaponAtPrecision, SHmBurstArgs),                                            \
+     KVN_HM_DESC_(Alllevels_Human_WalkToCoverPosition, SHmCoverWalkArgs),                                          \
+     KVN_HM_DESC_(Alllevels_Human_TakePositionInCover, SHmTakeCoverArgs),                                          \
+     KVN_HM_DESC_(Alllevels_Human_PickUpItemWithDistanceAnimationDirect, SHmPickUpArgs)}
