@@ -3,6 +3,8 @@
 // player and the rest of the button press.
 #include "scripts/library/human/tests/humanbehavetestsupport.h"
 
+#include "scripts/library/human/humanslots.h"
+
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -367,6 +369,29 @@ TEST_F(HumanCover, TheLookBackWaitsTurnsWaitsAndTheButtonPlaysItsRest)
                                                                  std::to_string(static_cast<float>(key)) + " " +
                                                                  std::to_string(-1.0f) + " " + std::to_string(1.0f)});
     }
+}
+
+// The class's hooks do nothing: each returns at once, asking no native, its record as it was.
+TEST_F(HumanCover, TheSixteenHooksReturnAtOnceWithoutEffect)
+{
+    ZScriptC* s = NewHuman("Plain");
+    const uint32_t hooks[] = {155, 156, 150, 151, 152, 153, 125, 126, 128, 131, 130, 127, 140, 138, 118, 158};
+    const char* names[] = {"BeforeSpeakingToTarget", "AfterSpeakingToTarget", "OnFleeStarted", "OnFleeEnded",
+                           "HolsterWeaponBeforeHiding", "HolsterWeaponBeforeMovingToHide", "HandlePickedUpWeapon",
+                           "HandleLargeWeaponPickup", "HandlePickedUpProjectileWeapon", "BeforeItemPickup",
+                           "HandleItemPickedUp", "ReactToDroppedWeapon", "OnPatrolTurnBack", "OnPatrolEndReached",
+                           "F118", "F158"};
+    const uint32_t flags = Flags(s);
+    for (size_t i = 0; i < 16; ++i) {
+        EXPECT_STREQ(HmSlotName(hooks[i]), names[i]);
+        m_pWorld->m_Trace.clear();
+        SHmAnyArgs record{{1, 2, 3}};
+        BfCallNow(Root(s), Slot(hooks[i]), record);
+        EXPECT_TRUE(Natives().empty()) << names[i];
+        EXPECT_EQ(record.m_alWords[0], 1u);
+        EXPECT_EQ(record.m_alWords[2], 3u);
+    }
+    EXPECT_EQ(Flags(s), flags);
 }
 
 }  // namespace
