@@ -461,6 +461,21 @@ struct SHmTakeCoverArgs {  // TakePositionInCover
     float m_afPosition[3];
     int32_t m_iLastCoverId;  // the function's own
 };
+struct SHmStyleArgs {  // ChooseCoverOrAttack
+    int32_t m_iStyle;
+    uint32_t m_lCover;  // the function's own
+};
+// The state variables of the attack subtree, over the thread's state block (one state runs at a
+// time): those of AttackTargetState, then those of EngageTargetState.
+struct SHmAttackVars {
+    uint32_t m_lAttackFlags;  // bit 0 stopAimingOnTheMove, 1 reloading, 2 lostSightWhileReloading
+    int32_t m_iPlayerShotCount;
+    uint32_t m_lEngageFlags;  // bit 0 sideStepLeft, 1 sideStepRight, 2 alertVisionSet, 3 targetLost
+    float m_afRepositionTarget[3];
+    uint32_t m_rShield;      // the attack run's own: the human shield it reacts to
+    int32_t m_iShieldType;   // and the hostage's kind, or whether a cover was found
+};
+static_assert(sizeof(SHmAttackVars) <= sizeof(SBasefuncStateVars));
 inline constexpr int kHmSearchCovers = 6;
 struct SHmCoverSearchArgs {  // slot 137 SearchAroundCovers
     uint32_t m_lNoFallback;
@@ -525,6 +540,7 @@ using HmFireWeaponWithPrecision = KvSlot<115, SHmShotsArgs>;
 using HmShouldJoinFight = KvSlot<116, SHmResultArgs>;
 using HmF118 = KvSlot<118, SHmAnyArgs>;
 using HmIsTargetHumanShield = KvSlot<119, SHmResultArgs>;
+using HmStartHuntingTarget = KvSlot<120, SHmAnyArgs>;
 using HmF121 = KvSlot<121, SHmAnyArgs>;
 using HmPickUpItemLeftHandDefaultAnimation = KvSlot<90, SHmPickUpArgs>;
 using HmPickUpItemWithDistanceAnimation = KvSlot<96, SHmPickUpArgs>;
@@ -621,6 +637,7 @@ struct SHumanRecords {
     _FUNCTIONCONTROLLER m_WalkToCoverPosition;
     _FUNCTIONCONTROLLER m_TakePositionInCover;
     _FUNCTIONCONTROLLER m_PickUpItemWithDistanceAnimationDirect;
+    _FUNCTIONCONTROLLER m_ChooseCoverOrAttack;
 };
 
 // Points the class's code at a module's records and fills its states, table and places from the
@@ -756,6 +773,19 @@ float Alllevels_Human_HandleWeaponPickup(_ScriptState* ctx);
 float Alllevels_Human_RetrieveItem(_ScriptState* ctx);
 float Alllevels_Human_PickUpItemWithDistanceAnimationDirect(_ScriptState* ctx);
 
+// The attack state, the attack choice and the stand-and-shoot (humanattack.cpp).
+SHmAttackVars* HmAttackVars(_ScriptState* ctx);
+float HmAimFirstChance(uint32_t difficulty);  // the chance to aim before the first radio report
+bool Alllevels_Human_CheckCoverAtPosition(_ScriptState* ctx, float radius, int32_t kind, const float* position);
+void Alllevels_Human_UpdateAimCooldownByWeapon(_ScriptState* ctx);
+float Alllevels_Human_AttackTargetState_enter(_ScriptState* ctx);
+float Alllevels_Human_AttackTargetState_run(_ScriptState* ctx);
+float Alllevels_Human_AttackTargetState_destroy(_ScriptState* ctx);
+float Alllevels_Human_ChooseCoverOrAttack(_ScriptState* ctx);
+float Alllevels_Human_EnterCoverState_run(_ScriptState* ctx);
+float Alllevels_Human_AimAndShootState_run(_ScriptState* ctx);
+float Alllevels_Human_AimAndShootState_destroy(_ScriptState* ctx);
+
 // Moving along a cover and taking a position in cover (humancovermove.cpp).
 inline constexpr float kHmCoverStep = 70.0f;      // one cycle of the cover walk
 inline constexpr float kHmCoverStepFrames = 14.0f;
@@ -818,4 +848,5 @@ SHmAnimRow HmAnimationRow(int index);
      KVN_HM_DESC_(Alllevels_Human_FireWeaponAtPrecision, SHmBurstArgs),                                            \
      KVN_HM_DESC_(Alllevels_Human_WalkToCoverPosition, SHmCoverWalkArgs),                                          \
      KVN_HM_DESC_(Alllevels_Human_TakePositionInCover, SHmTakeCoverArgs),                                          \
-     KVN_HM_DESC_(Alllevels_Human_PickUpItemWithDistanceAnimationDirect, SHmPickUpArgs)}
+     KVN_HM_DESC_(Alllevels_Human_PickUpItemWithDistanceAnimationDirect, SHmPickUpArgs),                           \
+     KVN_HM_DESC_(Alllevels_Human_ChooseCoverOrAttack, SHmStyleArgs)}

@@ -117,6 +117,9 @@ ScriptFunction RunOf(int state)
     case kHm_ReactToLightSwitchChangedState: return &Alllevels_Human_ReactToLightSwitchChangedState_run;
     case kHm_SitDownState: return &Alllevels_Human_SitDownState_run;
     case kHm_StandUpState: return &Alllevels_Human_StandUpState_run;
+    case kHm_AttackTargetState: return &Alllevels_Human_AttackTargetState_run;
+    case kHm_EnterCoverState: return &Alllevels_Human_EnterCoverState_run;
+    case kHm_AimAndShootState: return &Alllevels_Human_AimAndShootState_run;
     default: return &Alllevels_Basefunc_SuspendingRun;
     }
 }
@@ -125,12 +128,18 @@ ScriptFunction EnterOf(int state)
     switch (state) {
     case kHm_ReactToLightSwitchChangedState: return &Alllevels_Human_ReactToLightSwitchChangedState_enter;
     case kHm_StandUpState: return &Alllevels_Human_StandUpState_enter;
+    case kHm_AttackTargetState: return &Alllevels_Human_AttackTargetState_enter;
     default: return &Alllevels_Basefunc_EmptyStateFunction;
     }
 }
 ScriptFunction DestroyOf(int state)
 {
-    return state == kHm_StandUpState ? &Alllevels_Human_StandUpState_destroy : &Alllevels_Basefunc_EmptyStateFunction;
+    switch (state) {
+    case kHm_StandUpState: return &Alllevels_Human_StandUpState_destroy;
+    case kHm_AttackTargetState: return &Alllevels_Human_AttackTargetState_destroy;
+    case kHm_AimAndShootState: return &Alllevels_Human_AimAndShootState_destroy;
+    default: return &Alllevels_Basefunc_EmptyStateFunction;
+    }
 }
 
 }  // namespace
