@@ -461,6 +461,17 @@ struct SHmTakeCoverArgs {  // TakePositionInCover
     float m_afPosition[3];
     int32_t m_iLastCoverId;  // the function's own
 };
+struct SHmSideStepArgs {  // SideStep, RepositionAndFireState_F163
+    int32_t m_iDirection;  // 0 left, 1 right
+    uint32_t m_lResult;
+};
+struct SHmTargetArgs {  // RepositionAndFireState_F164
+    uint32_t m_rTarget;
+};
+struct SHmBackupArgs {  // RepositionAndFireState_F161's own
+    uint32_t m_lLowered;
+    uint32_t m_lAnswer;
+};
 struct SHmStyleArgs {  // ChooseCoverOrAttack
     int32_t m_iStyle;
     uint32_t m_lCover;  // the function's own
@@ -472,8 +483,13 @@ struct SHmAttackVars {
     int32_t m_iPlayerShotCount;
     uint32_t m_lEngageFlags;  // bit 0 sideStepLeft, 1 sideStepRight, 2 alertVisionSet, 3 targetLost
     float m_afRepositionTarget[3];
-    uint32_t m_rShield;      // the attack run's own: the human shield it reacts to
-    int32_t m_iShieldType;   // and the hostage's kind, or whether a cover was found
+    // The runs' own words. The attack run: 0 the human shield it reacts to, 1 the hostage's kind
+    // or whether a cover was found. The engagement: 0 the distance to the target, 1 the stop
+    // distance, 2 turned, 3 facing locked, 4 fired.
+    union {
+        uint32_t m_alOwn[6];
+        float m_afOwn[6];
+    };
 };
 static_assert(sizeof(SHmAttackVars) <= sizeof(SBasefuncStateVars));
 inline constexpr int kHmSearchCovers = 6;
@@ -638,6 +654,13 @@ struct SHumanRecords {
     _FUNCTIONCONTROLLER m_TakePositionInCover;
     _FUNCTIONCONTROLLER m_PickUpItemWithDistanceAnimationDirect;
     _FUNCTIONCONTROLLER m_ChooseCoverOrAttack;
+    _FUNCTIONCONTROLLER m_RetreatFromTarget;
+    _FUNCTIONCONTROLLER m_SideStep;
+    _FUNCTIONCONTROLLER m_RepositionAndFireState_F161;
+    _FUNCTIONCONTROLLER m_RepositionAndFireState_F162;
+    _FUNCTIONCONTROLLER m_RepositionAndFireState_F163;
+    _FUNCTIONCONTROLLER m_RepositionAndFireState_F164;
+    _FUNCTIONCONTROLLER m_AimAndFireAtTarget;
 };
 
 // Points the class's code at a module's records and fills its states, table and places from the
@@ -786,6 +809,19 @@ float Alllevels_Human_EnterCoverState_run(_ScriptState* ctx);
 float Alllevels_Human_AimAndShootState_run(_ScriptState* ctx);
 float Alllevels_Human_AimAndShootState_destroy(_ScriptState* ctx);
 
+// The engagement in the open (humanengage.cpp).
+float Alllevels_Human_RetreatFromTarget(_ScriptState* ctx);
+float Alllevels_Human_SideStep(_ScriptState* ctx);
+float Alllevels_Human_RepositionAndFireState_F161(_ScriptState* ctx);
+float Alllevels_Human_RepositionAndFireState_F162(_ScriptState* ctx);
+float Alllevels_Human_RepositionAndFireState_F163(_ScriptState* ctx);
+float Alllevels_Human_RepositionAndFireState_F164(_ScriptState* ctx);
+float Alllevels_Human_AimAndFireAtTarget(_ScriptState* ctx);
+float Alllevels_Human_EngageTargetState_enter(_ScriptState* ctx);
+float Alllevels_Human_EngageTargetState_run(_ScriptState* ctx);
+float Alllevels_Human_EngageTargetState_destroy(_ScriptState* ctx);
+float Alllevels_Human_RepositionAndFireState_run(_ScriptState* ctx);
+
 // Moving along a cover and taking a position in cover (humancovermove.cpp).
 inline constexpr float kHmCoverStep = 70.0f;      // one cycle of the cover walk
 inline constexpr float kHmCoverStepFrames = 14.0f;
@@ -849,4 +885,11 @@ SHmAnimRow HmAnimationRow(int index);
      KVN_HM_DESC_(Alllevels_Human_WalkToCoverPosition, SHmCoverWalkArgs),                                          \
      KVN_HM_DESC_(Alllevels_Human_TakePositionInCover, SHmTakeCoverArgs),                                          \
      KVN_HM_DESC_(Alllevels_Human_PickUpItemWithDistanceAnimationDirect, SHmPickUpArgs),                           \
-     KVN_HM_DESC_(Alllevels_Human_ChooseCoverOrAttack, SHmStyleArgs)}
+     KVN_HM_DESC_(Alllevels_Human_ChooseCoverOrAttack, SHmStyleArgs),                                             \
+     KVN_HM_DESC_(Alllevels_Human_RetreatFromTarget, KvNoLocals),                                                  \
+     KVN_HM_DESC_(Alllevels_Human_SideStep, SHmSideStepArgs),                                                      \
+     KVN_HM_DESC_(Alllevels_Human_RepositionAndFireState_F161, SHmBackupArgs),                                     \
+     KVN_HM_DESC_(Alllevels_Human_RepositionAndFireState_F162, SHmResultArgs),                                     \
+     KVN_HM_DESC_(Alllevels_Human_RepositionAndFireState_F163, SHmSideStepArgs),                                   \
+     KVN_HM_DESC_(Alllevels_Human_RepositionAndFireState_F164, SHmTargetArgs),                                     \
+     KVN_HM_DESC_(Alllevels_Human_AimAndFireAtTarget, SHmFloatResultArgs)}

@@ -119,23 +119,23 @@ float Alllevels_Human_AttackTargetState_run(_ScriptState* ctx)
     KVN_CALL(*BfSlot<PcSetAlertLevel>(ctx));
     {
         const uint32_t shield = BF_NATIVE(Silevelcontrol__Gethumanshieldtarget)();
-        HmAttackVars(ctx)->m_rShield = shield != 0 && shield != HmVars(ctx)->m_rLastHumanShield &&
+        HmAttackVars(ctx)->m_alOwn[0] = shield != 0 && shield != HmVars(ctx)->m_rLastHumanShield &&
                                                BF_NATIVE(Zgeom__Isinview)(BfOwnGeom(ctx))
                                            ? shield
                                            : 0;
     }
-    if (HmAttackVars(ctx)->m_rShield) {
+    if (HmAttackVars(ctx)->m_alOwn[0]) {
         {
             const int32_t type = static_cast<int32_t>(
-                BF_NATIVE(Ztk3Actor__Getcharactertype)(BfOwnGeom(ctx), HmAttackVars(ctx)->m_rShield));
-            HmAttackVars(ctx)->m_iShieldType = type;
+                BF_NATIVE(Ztk3Actor__Getcharactertype)(BfOwnGeom(ctx), HmAttackVars(ctx)->m_alOwn[0]));
+            HmAttackVars(ctx)->m_alOwn[1] = static_cast<uint32_t>(type);
             BF_ARGS(SHmResultArgs) = {0};
         }
-        if (HmAttackVars(ctx)->m_iShieldType != 2 && HmAttackVars(ctx)->m_iShieldType != 3) {
+        if (HmAttackVars(ctx)->m_alOwn[1] != 2 && HmAttackVars(ctx)->m_alOwn[1] != 3) {
             KVN_CALL(*BfSlot<HmIsTargetHumanShield>(ctx));
-            HmAttackVars(ctx)->m_iShieldType = BF_ARGS(SHmResultArgs).m_lResult ? 2 : 0;
+            HmAttackVars(ctx)->m_alOwn[1] = BF_ARGS(SHmResultArgs).m_lResult ? 2 : 0;
         }
-        if (HmAttackVars(ctx)->m_iShieldType == 2 || HmAttackVars(ctx)->m_iShieldType == 3) {
+        if (HmAttackVars(ctx)->m_alOwn[1] == 2 || HmAttackVars(ctx)->m_alOwn[1] == 3) {
             KVN_CHANGE_STATE(HmState(kHm_FlankTargetState));
         } else {
             KVN_CHANGE_STATE(HmState(kHm_AttackHumanShieldState));
@@ -175,9 +175,9 @@ float Alllevels_Human_AttackTargetState_run(_ScriptState* ctx)
     {
         float at[3] = {};
         BF_NATIVE(Zgeom__Getposition)(at, HmTarget(ctx));
-        HmAttackVars(ctx)->m_iShieldType = Alllevels_Human_CheckCoverAtPosition(ctx, 1000.0f, 4, at) ? 1 : 0;
+        HmAttackVars(ctx)->m_alOwn[1] = Alllevels_Human_CheckCoverAtPosition(ctx, 1000.0f, 4, at) ? 1 : 0;
     }
-    if (HmAttackVars(ctx)->m_iShieldType) {
+    if (HmAttackVars(ctx)->m_alOwn[1]) {
         KVN_CHANGE_STATE(HmState(kHm_TakeCoverState));
     } else {
         KVN_CHANGE_STATE(HmState(kHm_EngageTargetState));

@@ -120,6 +120,8 @@ ScriptFunction RunOf(int state)
     case kHm_AttackTargetState: return &Alllevels_Human_AttackTargetState_run;
     case kHm_EnterCoverState: return &Alllevels_Human_EnterCoverState_run;
     case kHm_AimAndShootState: return &Alllevels_Human_AimAndShootState_run;
+    case kHm_EngageTargetState: return &Alllevels_Human_EngageTargetState_run;
+    case kHm_RepositionAndFireState: return &Alllevels_Human_RepositionAndFireState_run;
     default: return &Alllevels_Basefunc_SuspendingRun;
     }
 }
@@ -129,6 +131,7 @@ ScriptFunction EnterOf(int state)
     case kHm_ReactToLightSwitchChangedState: return &Alllevels_Human_ReactToLightSwitchChangedState_enter;
     case kHm_StandUpState: return &Alllevels_Human_StandUpState_enter;
     case kHm_AttackTargetState: return &Alllevels_Human_AttackTargetState_enter;
+    case kHm_EngageTargetState: return &Alllevels_Human_EngageTargetState_enter;
     default: return &Alllevels_Basefunc_EmptyStateFunction;
     }
 }
@@ -138,6 +141,7 @@ ScriptFunction DestroyOf(int state)
     case kHm_StandUpState: return &Alllevels_Human_StandUpState_destroy;
     case kHm_AttackTargetState: return &Alllevels_Human_AttackTargetState_destroy;
     case kHm_AimAndShootState: return &Alllevels_Human_AimAndShootState_destroy;
+    case kHm_EngageTargetState: return &Alllevels_Human_EngageTargetState_destroy;
     default: return &Alllevels_Basefunc_EmptyStateFunction;
     }
 }
