@@ -1,7 +1,11 @@
 // The engagement by the target's distance (punch within 100, no retreat from 250 on, closing in
-// only beyond the engage distance), one backup answer per 3 s, and the side steps.
+// only beyond the engage distance), one backup answer per 3 s, the side steps, and a save in the
+// middle of the firing loop.
 #include "scripts/library/human/tests/humanbehavetestsupport.h"
 
+#include "engine/script/scriptsave.h"
+
+#include <string>
 #include <vector>
 
 namespace {
@@ -158,6 +162,76 @@ TEST_F(HumanEngage, SideStepsSwitchFullBodyShootingOnAndOffEvenWithoutAStep)
         EXPECT_EQ(Rows({"Zactor__Setshootintogroundinfullbody", "EngageStep"}), want);
         EXPECT_EQ(Result<SHmSideStepArgs>().m_lResult, direction == 2 ? 0u : 1u);
     }
+}
+
+}  // namespace
+
+namespace {
+
+class SEngageSink final : public IScriptSaveSink {
+public:
+    void Put(const void* data, uint32_t size) override { m_Bytes.append(static_cast<const char*>(data), size); }
+    std::string m_Bytes;
+};
+
+class SEngageSource final : public IScriptSaveSource {
+public:
+    explicit SEngageSource(const std::string& bytes) : m_rBytes(bytes) {}
+    bool Get(void* data, uint32_t size) override
+    {
+        if (size > m_rBytes.size() - m_lAt)
+            return false;
+        std::memcpy(data, m_rBytes.data() + m_lAt, size);
+        m_lAt += size;
+        return true;
+    }
+    size_t m_lAt = 0;
+
+private:
+    const std::string& m_rBytes;
+};
+
+// Saved in the middle of its firing loop, the fighter restores, saves again byte for byte and
+// goes on for 300 frames as it would have without the save.
+TEST_F(HumanEngage, ASaveMidEngagementRestoresAndGoesOnAsBefore)
+{
+    ZScriptC* s = Fighter("Saved");
+    m_pWorld->Float("Zgeom__Getdistancetoobject", 500.0f);
+    ChangeTo(s, St(kHm_EngageTargetState));
+    for (int n = 0; n < 10; ++n)
+        s->SchedUpdate();
+    ASSERT_EQ(Root(s)->m_pCurrent, St(kHm_EngageTargetState));
+    auto save = [&] {
+        SEngageSink sink;
+        s->PreSaveGame();
+        ScriptSaveWrite(*s, sink);
+        return sink.m_Bytes;
+    };
+    // What the fighter does: the load's own lines (the states it re-enters) are left out.
+    const std::string entered = G(s) + " enter ";
+    auto run = [&] {
+        m_pWorld->m_Trace.clear();
+        for (int n = 0; n < 300; ++n)
+            s->SchedUpdate();
+        std::vector<std::string> out;
+        for (const std::string& l : m_pWorld->m_Trace) {
+            if (l.rfind(entered, 0) != 0)
+                out.push_back(l);
+        }
+        return out;
+    };
+    const std::string saved = save();
+    const std::vector<std::string> unsaved = run();
+    EXPECT_FALSE(Rows({"EngageShoot"}).empty());
+    {
+        SEngageSource source(saved);
+        ASSERT_TRUE(ScriptLoadTable(source));
+        ASSERT_TRUE(ScriptLoadThreads(*s, source));
+        ScriptLoadForget();
+        EXPECT_EQ(source.m_lAt, saved.size());
+    }
+    EXPECT_TRUE(save() == saved) << "the restored fighter saves as it was saved";
+    EXPECT_EQ(run(), unsaved);
 }
 
 }  // namespace
