@@ -821,6 +821,7 @@ float Alllevels_Human_EngageTargetState_enter(_ScriptState* ctx);
 float Alllevels_Human_EngageTargetState_run(_ScriptState* ctx);
 float Alllevels_Human_EngageTargetState_destroy(_ScriptState* ctx);
 float Alllevels_Human_RepositionAndFireState_run(_ScriptState* ctx);
+void Alllevels_Human_EngageTargetState_messages(_ScriptState* ctx, unsigned short id, void* payload);
 
 // Moving along a cover and taking a position in cover (humancovermove.cpp).
 inline constexpr float kHmCoverStep = 70.0f;      // one cycle of the cover walk

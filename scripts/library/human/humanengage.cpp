@@ -4,6 +4,10 @@
 #include "scripts/library/human/human.h"
 
 #include "scripts/library/basefunc/basefuncnatives.h"
+#include "scripts/library/human/humanmsgrecords.h"
+#include "script/scriptmsgids.h"
+
+#include <cstring>
 
 namespace {
 
@@ -350,4 +354,32 @@ float Alllevels_Human_RepositionAndFireState_run(_ScriptState* ctx)
     KVN_CHANGE_STATE(HmState(kHm_EngageTargetState));
     KVN_SLEEP(-1.0f);
     KVN_END_RUN();
+}
+
+// A new position from the fight controller sends the character there; a shot of the player asks
+// for a side step away from the side it came from. The rest goes on to the attack's handler.
+void Alllevels_Human_EngageTargetState_messages(_ScriptState* ctx, unsigned short id, void* payload)
+{
+    switch (id) {
+    case kScriptMsg_fightcontroller_changeposition: {
+        SHmPositionMsg m{};
+        if (payload)
+            std::memcpy(&m, payload, sizeof m);
+        std::memcpy(HmAttackVars(ctx)->m_afRepositionTarget, m.m_afPosition, sizeof m.m_afPosition);
+        KvHandlerChangeState(ctx, HmState(kHm_RepositionAndFireState));
+        return;
+    }
+    case kScriptMsg_tk3underfire: {
+        SHmUnderFireMsg m{};
+        if (payload)
+            std::memcpy(&m, payload, sizeof m);
+        if (m.m_rShooter != 0 && PerceptionconverterInUse() && m.m_rShooter == PcStatics().m_rTesker) {
+            HmAttackVars(ctx)->m_lEngageFlags |= m.m_nSide ? kHmSideStepRight : kHmSideStepLeft;
+            return;
+        }
+        break;
+    }
+    default: break;
+    }
+    KvPassOn(ctx, HmState(kHm_EngageTargetState), id, payload);
 }

@@ -106,6 +106,8 @@ ScriptMessageHandler HandlerOf(int state)
 {
     if (state == kHm_ToggleLightSwitchState)
         return &Alllevels_Human_ToggleLightSwitchState_messages;
+    if (state == kHm_EngageTargetState)
+        return &Alllevels_Human_EngageTargetState_messages;
     return kOwnHandlers[state];
 }
 ScriptFunction RunOf(int state)

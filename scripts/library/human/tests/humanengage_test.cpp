@@ -4,6 +4,7 @@
 #include "scripts/library/human/tests/humanbehavetestsupport.h"
 
 #include "engine/script/scriptsave.h"
+#include "script/scriptmsgids.h"
 
 #include <string>
 #include <vector>
@@ -162,6 +163,50 @@ TEST_F(HumanEngage, SideStepsSwitchFullBodyShootingOnAndOffEvenWithoutAStep)
         EXPECT_EQ(Rows({"Zactor__Setshootintogroundinfullbody", "EngageStep"}), want);
         EXPECT_EQ(Result<SHmSideStepArgs>().m_lResult, direction == 2 ? 0u : 1u);
     }
+}
+
+// A shot of the player asks for a side step away from it; the fight controller's new position
+// sends the character there, firing on the way, and back into the engagement.
+TEST_F(HumanEngage, FireFromThePlayerStepsAsideAndANewPositionIsRunTo)
+{
+    ZScriptC* s = Fighter("Moved");
+    Replace(&Bf().m_RunToPositionWithFollowUp, &BehaveNote_EngageRetreat);
+    m_pWorld->Float("Zgeom__Getdistancetoobject", 500.0f);
+    ChangeTo(s, St(kHm_EngageTargetState));
+    for (int n = 0; n < 4; ++n)
+        s->SchedUpdate();
+    // The message as the engine sends it (eight-byte side and refs, then start and direction).
+    struct SFire {
+        uint64_t m_lSide;
+        uint64_t m_rShooter;
+        uint64_t m_rWeapon;
+        float m_afRest[6];
+    };
+    for (uint8_t side : {uint8_t{1}, uint8_t{0}}) {
+        SCOPED_TRACE(int{side});
+        m_pWorld->m_Trace.clear();
+        SFire fire{side, PcStatics().m_rTesker, 0, {}};
+        s->Command(kScriptMsg_tk3underfire, &fire);
+        for (int n = 0; n < 4; ++n)
+            s->SchedUpdate();
+        EXPECT_EQ(Rows({"EngageStep"}), std::vector<std::string>{side ? "EngageStep 32769" : "EngageStep 1"});
+    }
+    // Fire from someone else asks for nothing.
+    m_pWorld->m_Trace.clear();
+    SFire other{1, 4242, 0, {}};
+    s->Command(kScriptMsg_tk3underfire, &other);
+    for (int n = 0; n < 4; ++n)
+        s->SchedUpdate();
+    EXPECT_TRUE(Rows({"EngageStep"}).empty());
+
+    m_pWorld->m_Trace.clear();
+    float to[3] = {300.0f, 0.0f, 40.0f};
+    s->Command(kScriptMsg_fightcontroller_changeposition, to);
+    for (int n = 0; n < 3; ++n)
+        s->SchedUpdate();
+    EXPECT_EQ(Rows({"EngageRetreat"}).size(), 1u);
+    EXPECT_FLOAT_EQ(HmAttackVars(Root(s))->m_afRepositionTarget[0], 300.0f);
+    EXPECT_EQ(Root(s)->m_pCurrent, St(kHm_EngageTargetState));
 }
 
 }  // namespace
