@@ -808,6 +808,7 @@ float Alllevels_Human_ChooseCoverOrAttack(_ScriptState* ctx);
 float Alllevels_Human_EnterCoverState_run(_ScriptState* ctx);
 float Alllevels_Human_AimAndShootState_run(_ScriptState* ctx);
 float Alllevels_Human_AimAndShootState_destroy(_ScriptState* ctx);
+void Alllevels_Human_AttackStates_messages(_ScriptState* ctx, unsigned short id, void* payload);
 
 // The engagement in the open (humanengage.cpp).
 float Alllevels_Human_RetreatFromTarget(_ScriptState* ctx);

@@ -3,6 +3,7 @@
 // characters who are no professionals; and the shooting poses.
 #include "scripts/library/human/human.h"
 
+#include "script/scriptmsgids.h"
 #include "scripts/library/basefunc/basefuncnatives.h"
 
 #include <cstring>
@@ -280,4 +281,80 @@ float Alllevels_Human_AimAndShootState_destroy(_ScriptState* ctx)
     Alllevels_Human_ResetWeaponState(ctx);
     KVN_RETURN();
     KVN_END();
+}
+
+// The handler of the attack states: a hit on something else than the target stops the burst,
+// reloads are noted, a lost target is hunted (after the reload when one runs), a new attack
+// style is chosen at once and a backup call is kept for the next answer. The rest goes on.
+void Alllevels_Human_AttackStates_messages(_ScriptState* ctx, unsigned short id, void* payload)
+{
+    SHmAttackVars* a = HmAttackVars(ctx);
+    switch (id) {
+    case kScriptMsg_tk3hitobject: {
+        uint32_t hit = 0;
+        if (payload)
+            std::memcpy(&hit, payload, sizeof hit);
+        if (hit != HmTarget(ctx)) {
+            HmFlags(ctx) |= kHmStopFiring;
+            return;
+        }
+        break;
+    }
+    case kScriptMsg_reload: a->m_lAttackFlags |= 2u; return;
+    case kScriptMsg_reloaddone:
+        a->m_lAttackFlags &= ~2u;
+        if (a->m_lAttackFlags & 4u) {
+            a->m_lAttackFlags &= ~4u;
+            SHmAnyArgs none{};
+            PcCallSlot<HmStartHuntingTarget>(ctx, none);
+        }
+        return;
+    case kScriptMsg_perception: {
+        PerceptionRecord r{};
+        if (payload)
+            std::memcpy(&r, payload, sizeof r);
+        if (r.m_lKind != 16)
+            break;
+        HmPcFlags(ctx) &= ~kHmTargetVisible;
+        if (a->m_lAttackFlags & 2u) {
+            a->m_lAttackFlags |= 4u;
+            return;
+        }
+        SHmAimArgs lower{0.0f, 0};
+        PcCallSlot<HmAimWeaponAtObject>(ctx, lower);
+        BF_NATIVE(Zlink__Lockfacing)(BfOwnGeom(ctx), 0);
+        SHmAnyArgs none{};
+        PcCallSlot<HmStartHuntingTarget>(ctx, none);
+        return;
+    }
+    case kScriptMsg_fightcontroller_changeattackstyle: {
+        int32_t style = 0;
+        if (payload)
+            std::memcpy(&style, payload, sizeof style);
+        if (style == HmVars(ctx)->m_iAttackStyle)
+            return;
+        HmVars(ctx)->m_iAttackStyle = style;
+        float at[3] = {};
+        BF_NATIVE(Zgeom__Getposition)(at, HmTarget(ctx));
+        _STATECONTROLLER* next = nullptr;
+        if (!Alllevels_Human_CheckCoverAtPosition(ctx, 1000.0f, 4, at)) {
+            HmFlags(ctx) &= ~kHmFightingFromCover;
+            next = HmState(kHm_EngageTargetState);
+        } else if (style == 0 || style == 1) {
+            HmFlags(ctx) |= kHmFightingFromCover;
+            next = HmState(style == 0 ? kHm_EnterCoverState : kHm_TakeCoverState);
+        } else if (style == 2 || style == 3) {
+            HmFlags(ctx) &= ~kHmFightingFromCover;
+            const bool cover =
+                style == 2 && BF_NATIVE(Engine__Random)() < PcStatics().m_DifficultySettings.UseCoverPercentage;
+            next = HmState(cover ? kHm_TakeCoverState : kHm_EngageTargetState);
+        }
+        if (next)
+            KvHandlerChangeState(ctx, next);
+        return;
+    }
+    case kScriptMsg_fightcontroller_backuprequested: HumanInUse()->m_Statics.savedBackupRequested = 1; return;
+    default: break;
+    }
+    KvPassOn(ctx, HmState(kHm_AimAndShootState), id, payload);
 }

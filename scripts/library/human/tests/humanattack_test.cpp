@@ -3,6 +3,8 @@
 // choice by style and its style-2 split against the cover share, and the stand-and-shoot.
 #include "scripts/library/human/tests/humanbehavetestsupport.h"
 
+#include "script/scriptmsgids.h"
+
 #include <vector>
 
 namespace {
@@ -15,6 +17,7 @@ KVN_BEHAVE_NOTE(AttackShoot, 3)
 KVN_BEHAVE_NOTE(AttackTurn, 3)
 KVN_BEHAVE_NOTE(AttackAnim, 1)
 KVN_BEHAVE_NOTE(AttackMood, 0)
+KVN_BEHAVE_NOTE(AttackHunt, 0)
 
 // An aim that takes a frame before it fires.
 float AttackTestSlowShot(_ScriptState* ctx)
@@ -235,6 +238,56 @@ TEST_F(HumanAttack, ANonProfessionalStandsAndShootsUntilTheMagazineIsNearlyEmpty
     EXPECT_EQ(Rows({"Zlink__Lockfacing"}).back(), "Zlink__Lockfacing(" + G(s) + ", 0)");
     EXPECT_EQ(Rows({"Ztk3Actor__Resetweapon"}).size(), 1u);
     EXPECT_FALSE(BVars(s)->m_lBaseFlags & kBfHasWeaponSettings);
+}
+
+TEST_F(HumanAttack, TheAttacksMessagesStopBurstsHuntALostTargetAndChangeTheStyle)
+{
+    ZScriptC* s = Fighter("Messaged");
+    Replace(Slot(HmStartHuntingTarget::kIndex), &BehaveNote_AttackHunt);
+    PcStatics().m_lDifficultyLevel = 0;
+    m_pWorld->Float("Engine__Random", 0.9f);
+    Attack(s);
+    // A hit on something else stops the burst; on the target it does not.
+    uint64_t hit = 77;  // the engine sends an eight-byte ref
+    Flags(s) &= ~kHmStopFiring;
+    s->Command(kScriptMsg_tk3hitobject, &hit);
+    EXPECT_FALSE(Flags(s) & kHmStopFiring);
+    hit = 78;
+    s->Command(kScriptMsg_tk3hitobject, &hit);
+    EXPECT_TRUE(Flags(s) & kHmStopFiring);
+    // The target lost during a reload is hunted once the reload is done.
+    m_pWorld->m_Trace.clear();
+    PerceptionRecord lost{};
+    lost.m_lKind = 16;
+    s->Command(kScriptMsg_reload, nullptr);
+    s->Command(kScriptMsg_perception, &lost);
+    EXPECT_FALSE(PcVars(Root(s))->m_lPerceptionFlags & kPcSuspectInSight);
+    EXPECT_TRUE(Rows({"AttackHunt"}).empty());
+    s->Command(kScriptMsg_reloaddone, nullptr);
+    EXPECT_EQ(Rows({"AttackHunt"}).size(), 1u);
+    // Without a reload it lowers the weapon, lets the facing go and hunts at once.
+    m_pWorld->m_Trace.clear();
+    s->Command(kScriptMsg_perception, &lost);
+    EXPECT_EQ(Rows({"AttackAim", "Zlink__Lockfacing", "AttackHunt"}),
+              (std::vector<std::string>{"AttackAim 0 0", "Zlink__Lockfacing(" + G(s) + ", 0)", "AttackHunt"}));
+    // A backup call is kept; a new style with a cover at hand takes it.
+    HumanInUse()->m_Statics.savedBackupRequested = 0;
+    s->Command(kScriptMsg_fightcontroller_backuprequested, nullptr);
+    EXPECT_EQ(HumanInUse()->m_Statics.savedBackupRequested, 1u);
+    HumanInUse()->m_Statics.savedBackupRequested = 0;
+    BasefuncInUse()->m_Statics.m_rCoverList = 600;
+    m_pWorld->Function("Coverlist__Checkcoverfrompos", [](ScriptCall* c) {
+        auto* out = reinterpret_cast<_sCover*>(c->m_aWords[0]);
+        *out = {};
+        out->m_iIndex = 5;
+    });
+    int32_t style = 1;
+    s->Command(kScriptMsg_fightcontroller_changeattackstyle, &style);
+    s->SchedUpdate();
+    EXPECT_EQ(Root(s)->m_pCurrent, St(kHm_TakeCoverState));
+    EXPECT_EQ(HVars(s)->m_iAttackStyle, 1);
+    EXPECT_TRUE(Flags(s) & kHmFightingFromCover);
+    BasefuncInUse()->m_Statics.m_rCoverList = 0;
 }
 
 }  // namespace
