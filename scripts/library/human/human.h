@@ -661,6 +661,7 @@ struct SHumanRecords {
     _FUNCTIONCONTROLLER m_RepositionAndFireState_F163;
     _FUNCTIONCONTROLLER m_RepositionAndFireState_F164;
     _FUNCTIONCONTROLLER m_AimAndFireAtTarget;
+    _FUNCTIONCONTROLLER m_ShootFromPose;
 };
 
 // Points the class's code at a module's records and fills its states, table and places from the
@@ -824,6 +825,22 @@ float Alllevels_Human_EngageTargetState_destroy(_ScriptState* ctx);
 float Alllevels_Human_RepositionAndFireState_run(_ScriptState* ctx);
 void Alllevels_Human_EngageTargetState_messages(_ScriptState* ctx, unsigned short id, void* payload);
 
+// The fight from cover (humancoverfight.cpp).
+float Alllevels_Human_ShootFromPose(_ScriptState* ctx);
+float Alllevels_Human_TakeCoverState_enter(_ScriptState* ctx);
+float Alllevels_Human_TakeCoverState_run(_ScriptState* ctx);
+float Alllevels_Human_TakeCoverState_destroy(_ScriptState* ctx);
+float Alllevels_Human_FindCoverState_run(_ScriptState* ctx);
+float Alllevels_Human_CoverlessGoesBack_enter(_ScriptState* ctx);
+float Alllevels_Human_RunToCoverState_run(_ScriptState* ctx);
+float Alllevels_Human_ShootFromCoverState_enter(_ScriptState* ctx);
+float Alllevels_Human_ShootFromCoverState_run(_ScriptState* ctx);
+float Alllevels_Human_WaitInCoverState_enter(_ScriptState* ctx);
+float Alllevels_Human_WaitInCoverState_run(_ScriptState* ctx);
+float Alllevels_Human_WaitInCoverState_destroy(_ScriptState* ctx);
+float Alllevels_Human_BlindFireFromCoverState_run(_ScriptState* ctx);
+float Alllevels_Human_AimWhileInCoverState_run(_ScriptState* ctx);
+
 // Moving along a cover and taking a position in cover (humancovermove.cpp).
 inline constexpr float kHmCoverStep = 70.0f;      // one cycle of the cover walk
 inline constexpr float kHmCoverStepFrames = 14.0f;
@@ -894,4 +911,5 @@ SHmAnimRow HmAnimationRow(int index);
      KVN_HM_DESC_(Alllevels_Human_RepositionAndFireState_F162, SHmResultArgs),                                     \
      KVN_HM_DESC_(Alllevels_Human_RepositionAndFireState_F163, SHmSideStepArgs),                                   \
      KVN_HM_DESC_(Alllevels_Human_RepositionAndFireState_F164, SHmTargetArgs),                                     \
-     KVN_HM_DESC_(Alllevels_Human_AimAndFireAtTarget, SHmFloatResultArgs)}
+     KVN_HM_DESC_(Alllevels_Human_AimAndFireAtTarget, SHmFloatResultArgs),                                        \
+     KVN_HM_DESC_(Alllevels_Human_ShootFromPose, SHmCoverWalkArgs)}

@@ -126,6 +126,13 @@ ScriptFunction RunOf(int state)
     case kHm_AimAndShootState: return &Alllevels_Human_AimAndShootState_run;
     case kHm_EngageTargetState: return &Alllevels_Human_EngageTargetState_run;
     case kHm_RepositionAndFireState: return &Alllevels_Human_RepositionAndFireState_run;
+    case kHm_TakeCoverState: return &Alllevels_Human_TakeCoverState_run;
+    case kHm_FindCoverState: return &Alllevels_Human_FindCoverState_run;
+    case kHm_RunToCoverState: return &Alllevels_Human_RunToCoverState_run;
+    case kHm_ShootFromCoverState: return &Alllevels_Human_ShootFromCoverState_run;
+    case kHm_WaitInCoverState: return &Alllevels_Human_WaitInCoverState_run;
+    case kHm_BlindFireFromCoverState: return &Alllevels_Human_BlindFireFromCoverState_run;
+    case kHm_AimWhileInCoverState: return &Alllevels_Human_AimWhileInCoverState_run;
     default: return &Alllevels_Basefunc_SuspendingRun;
     }
 }
@@ -136,6 +143,12 @@ ScriptFunction EnterOf(int state)
     case kHm_StandUpState: return &Alllevels_Human_StandUpState_enter;
     case kHm_AttackTargetState: return &Alllevels_Human_AttackTargetState_enter;
     case kHm_EngageTargetState: return &Alllevels_Human_EngageTargetState_enter;
+    case kHm_TakeCoverState: return &Alllevels_Human_TakeCoverState_enter;
+    case kHm_ShootFromCoverState: return &Alllevels_Human_ShootFromCoverState_enter;
+    case kHm_WaitInCoverState: return &Alllevels_Human_WaitInCoverState_enter;
+    case kHm_RunToCoverState:
+    case kHm_BlindFireFromCoverState:
+    case kHm_AimWhileInCoverState: return &Alllevels_Human_CoverlessGoesBack_enter;
     default: return &Alllevels_Basefunc_EmptyStateFunction;
     }
 }
@@ -146,6 +159,8 @@ ScriptFunction DestroyOf(int state)
     case kHm_AttackTargetState: return &Alllevels_Human_AttackTargetState_destroy;
     case kHm_AimAndShootState: return &Alllevels_Human_AimAndShootState_destroy;
     case kHm_EngageTargetState: return &Alllevels_Human_EngageTargetState_destroy;
+    case kHm_TakeCoverState: return &Alllevels_Human_TakeCoverState_destroy;
+    case kHm_WaitInCoverState: return &Alllevels_Human_WaitInCoverState_destroy;
     default: return &Alllevels_Basefunc_EmptyStateFunction;
     }
 }
