@@ -40,11 +40,13 @@ protected:
         Replace(Slot(BfPlayIdleAnimationSegment::kIndex), &BehaveNote_AttackAnim);
         Replace(Slot(BfPlayScriptUbAnimationAndWait::kIndex), &BehaveNote_AttackAnim);
         Replace(Slot(HmSetRandomAngryMood::kIndex), &BehaveNote_AttackMood);
-        // The engagement the attacks lead to stands still here.
-        SBfState& engage = Hm().m_aStates[kHm_EngageTargetState];
-        Replace(&engage.m_Run, &Alllevels_Basefunc_SuspendingRun);
-        Replace(&engage.m_Enter, &Alllevels_Basefunc_EmptyStateFunction);
-        Replace(&engage.m_Destroy, &Alllevels_Basefunc_EmptyStateFunction);
+        // The engagement and the cover the attacks lead to stand still here.
+        for (EHumanState next : {kHm_EngageTargetState, kHm_TakeCoverState}) {
+            SBfState& st = Hm().m_aStates[next];
+            Replace(&st.m_Run, &Alllevels_Basefunc_SuspendingRun);
+            Replace(&st.m_Enter, &Alllevels_Basefunc_EmptyStateFunction);
+            Replace(&st.m_Destroy, &Alllevels_Basefunc_EmptyStateFunction);
+        }
         m_pWorld->Function("Engine__Gettime", [this](ScriptCall* c) { c->m_fFloatResult = m_fNow; });
         m_pWorld->Word("Ztk3Actor__Isobjectvisible", 1);
         m_pWorld->Word("Silevelcontrol__Gethumanshieldtarget", 0);
