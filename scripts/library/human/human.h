@@ -840,6 +840,9 @@ float Alllevels_Human_WaitInCoverState_run(_ScriptState* ctx);
 float Alllevels_Human_WaitInCoverState_destroy(_ScriptState* ctx);
 float Alllevels_Human_BlindFireFromCoverState_run(_ScriptState* ctx);
 float Alllevels_Human_AimWhileInCoverState_run(_ScriptState* ctx);
+void Alllevels_Human_CoverStates_messages(_ScriptState* ctx, unsigned short id, void* payload);
+void Alllevels_Human_ShootFromCoverState_messages(_ScriptState* ctx, unsigned short id, void* payload);
+void Alllevels_Human_WaitInCoverState_messages(_ScriptState* ctx, unsigned short id, void* payload);
 
 // Moving along a cover and taking a position in cover (humancovermove.cpp).
 inline constexpr float kHmCoverStep = 70.0f;      // one cycle of the cover walk

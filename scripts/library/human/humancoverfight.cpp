@@ -3,7 +3,11 @@
 // in a row fire nothing; without a cover the character fires once and engages in the open.
 #include "scripts/library/human/human.h"
 
+#include "script/scriptmsgids.h"
 #include "scripts/library/basefunc/basefuncnatives.h"
+#include "scripts/library/human/humanmsgrecords.h"
+
+#include <cstring>
 
 namespace {
 
@@ -308,4 +312,85 @@ float Alllevels_Human_AimWhileInCoverState_run(_ScriptState* ctx)
     KVN_CHANGE_STATE(HmState(kHm_WaitInCoverState));
     KVN_SLEEP(-1.0f);
     KVN_END_RUN();
+}
+
+// The cover states' handler: a bad or flanked cover is left for another; styles 1 and 2 keep the
+// character in cover; sightings of kinds 1 and 16 change nothing here. The rest goes on to the
+// attack's handler.
+void Alllevels_Human_CoverStates_messages(_ScriptState* ctx, unsigned short id, void* payload)
+{
+    switch (id) {
+    case kScriptMsg_reloaddone: HmOwn(ctx, kCoverFlags) |= kWeaponReady; break;
+    case kScriptMsg_coverbad:
+    case kScriptMsg_coverflanking: KvHandlerChangeState(ctx, HmState(kHm_FindCoverState)); return;
+    case kScriptMsg_fightcontroller_changeattackstyle: {
+        int32_t style = 0;
+        if (payload)
+            std::memcpy(&style, payload, sizeof style);
+        if (style == 1 || style == 2)
+            return;
+        break;
+    }
+    case kScriptMsg_perception: {
+        uint32_t kind = 0;
+        if (payload)
+            std::memcpy(&kind, payload, sizeof kind);
+        if (kind == 1 || kind == 16)
+            return;
+        break;
+    }
+    default: break;
+    }
+    KvPassOn(ctx, HmState(kHm_TakeCoverState), id, payload);
+}
+
+// Shooting: a bad spot is noted for after the volley; fire sends a standing shooter down.
+void Alllevels_Human_ShootFromCoverState_messages(_ScriptState* ctx, unsigned short id, void* payload)
+{
+    if (id == kScriptMsg_coverbad)
+        HmOwn(ctx, kCoverFlags) |= kShootPositionBad;
+    else if (id == kScriptMsg_tk3underfire && BfVars(ctx)->m_CoverSlot.m_iCode != 3) {
+        KvHandlerChangeState(ctx, HmState(kHm_WaitInCoverState));
+        return;
+    }
+    KvPassOn(ctx, HmState(kHm_ShootFromCoverState), id, payload);
+}
+
+// Waiting: up again on a bad cover or a call for cover fire; a cover position that comes while
+// the character is moving into the cover is ignored; fire at it is timed.
+void Alllevels_Human_WaitInCoverState_messages(_ScriptState* ctx, unsigned short id, void* payload)
+{
+    switch (id) {
+    case kScriptMsg_coverbad:
+    case kScriptMsg_fightcontroller_requestcoverfire:
+        KvHandlerChangeState(ctx, HmState(kHm_ShootFromCoverState));
+        return;
+    case kScriptMsg_coverupdatepos: {
+        if (HmOwn(ctx, kCoverFlags) & kMovingIntoCover)
+            return;
+        SHmCoverMsg m{};
+        if (payload)
+            std::memcpy(&m, payload, sizeof m);
+        _sCover& c = BfVars(ctx)->m_CoverSlot;
+        std::memcpy(c.m_vPos, m.m_afPosition, sizeof c.m_vPos);
+        std::memcpy(c.m_vDir, m.m_afDirection, sizeof c.m_vDir);
+        c.m_iCode = m.m_iState;
+        c.m_fDistance = m.m_fValue;
+        HmOwn(ctx, kCoverFlags) |= kCoverPositionKnown;
+        return;
+    }
+    case kScriptMsg_tk3underfire: HmOwnTime(ctx, kLastUnderFire) = PcNow(); return;
+    case kScriptMsg_perception: {
+        uint32_t kind = 0;
+        if (payload)
+            std::memcpy(&kind, payload, sizeof kind);
+        if (kind == 27)
+            KvHandlerChangeState(ctx, HmState(kHm_ShootFromCoverState));
+        else if (kind == 1 || (kind == 38 && !(HmOwn(ctx, kCoverFlags) & kMovingIntoCover)))
+            KvHandlerChangeState(ctx, HmState(kHm_AimWhileInCoverState));
+        break;
+    }
+    default: break;
+    }
+    KvPassOn(ctx, HmState(kHm_WaitInCoverState), id, payload);
 }

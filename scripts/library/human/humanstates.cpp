@@ -110,6 +110,12 @@ ScriptMessageHandler HandlerOf(int state)
         return &Alllevels_Human_EngageTargetState_messages;
     if (state == kHm_AimAndShootState)
         return &Alllevels_Human_AttackStates_messages;
+    if (state == kHm_BlindFireFromCoverState)
+        return &Alllevels_Human_CoverStates_messages;
+    if (state == kHm_ShootFromCoverState)
+        return &Alllevels_Human_ShootFromCoverState_messages;
+    if (state == kHm_WaitInCoverState)
+        return &Alllevels_Human_WaitInCoverState_messages;
     return kOwnHandlers[state];
 }
 ScriptFunction RunOf(int state)

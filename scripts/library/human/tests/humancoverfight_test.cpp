@@ -3,6 +3,8 @@
 // a cover that cannot be reached is given up after three path errors.
 #include "scripts/library/human/tests/humanbehavetestsupport.h"
 
+#include "script/scriptmsgids.h"
+
 #include <vector>
 
 namespace {
@@ -126,6 +128,48 @@ TEST_F(HumanCoverFight, ACoverBehindAWallIsGivenUpAfterThreePathErrors)
     m_pWorld->m_Trace.clear();
     ChangeTo(s, St(kHm_WalkToSuitcasePlaceState));
     EXPECT_EQ(Rows({"Coverlist__Releasecover"}).size(), 1u);
+}
+
+// Waiting in cover: a cover position that comes while moving into the cover is ignored, one that
+// comes later is taken; styles 1 and 2 leave the character in cover, 3 sends it into the open.
+TEST_F(HumanCoverFight, WaitingTakesCoverPositionsAndStylesOneAndTwoKeepItInCover)
+{
+    ZScriptC* s = Fighter("Waiting");
+    BasefuncInUse()->m_Statics.m_rCoverList = 600;
+    m_iPose = 2;
+    m_fNow = 100.0f;
+    PcVars(Root(s))->m_lPathStatus = 2;
+    m_pWorld->Float("Engine__Random", 0.9f);
+    m_pWorld->Word("Coverlist__Checkcoverfrompos", 0);
+    ChangeTo(s, St(kHm_TakeCoverState));
+    for (int n = 0; n < 8 && Root(s)->m_pCurrent != St(kHm_WaitInCoverState); ++n)
+        s->SchedUpdate();
+    ASSERT_EQ(Root(s)->m_pCurrent, St(kHm_WaitInCoverState));
+    SHmAttackVars* a = HmAttackVars(Root(s));
+    struct SCoverPos {
+        float m_afPosition[3];
+        float m_afDirection[3];
+        int32_t m_iState;
+        float m_fValue;
+    };
+    SCoverPos pos{{7.0f, 8.0f, 9.0f}, {0.0f, 0.0f, 1.0f}, 3, 0.5f};
+    a->m_alOwn[3] |= 1u << 4;  // moving into the cover
+    s->Command(kScriptMsg_coverupdatepos, &pos);
+    EXPECT_FLOAT_EQ(BVars(s)->m_CoverSlot.m_vPos[0], 100.0f);
+    a->m_alOwn[3] &= ~(1u << 4);
+    s->Command(kScriptMsg_coverupdatepos, &pos);
+    EXPECT_FLOAT_EQ(BVars(s)->m_CoverSlot.m_vPos[0], 7.0f);
+    EXPECT_EQ(BVars(s)->m_CoverSlot.m_iCode, 3);
+    EXPECT_EQ(BVars(s)->m_CoverSlot.m_iIndex, 5);
+    for (int32_t style : {1, 2}) {
+        s->Command(kScriptMsg_fightcontroller_changeattackstyle, &style);
+        s->SchedUpdate();
+        EXPECT_EQ(Root(s)->m_pCurrent, St(kHm_WaitInCoverState)) << style;
+    }
+    int32_t open = 3;
+    s->Command(kScriptMsg_fightcontroller_changeattackstyle, &open);
+    s->SchedUpdate();
+    EXPECT_EQ(Root(s)->m_pCurrent, St(kHm_EngageTargetState));
 }
 
 }  // namespace
