@@ -399,6 +399,109 @@ struct SHmEnterCarArgs {  // slot 83 EnterCarSeat
     int32_t m_iSeat;
     uint32_t m_rCar;
 };
+struct SHmWaitArgs {  // DrawWeapon, slot 111 HolsterWeapon
+    uint32_t m_lWait;
+};
+struct SHmAimArgs {  // slot 112 AimWeaponAtObject (aim time 0: the default; object 0 stops aiming)
+    float m_fAimTime;
+    uint32_t m_rObject;
+};
+struct SHmAimPositionArgs {  // AimWeaponAtPosition
+    float m_fAimTime;
+    float m_afPosition[3];
+};
+struct SHmFloatResultArgs {  // slot 113 GetAimDelay
+    float m_fResult;
+};
+struct SHmShootArgs {  // slot 114 AimAtTargetOrPosition, AimQuietlyAtTarget
+    uint32_t m_lOptions;  // bit 0 no line-of-fire test, bit 1 turn toward the target
+    float m_fPrecision;   // 999: the character's aim delay
+    uint32_t m_rTarget;
+    uint32_t m_lResult;
+    float m_fEffective;   // the function's own
+};
+struct SHmShotsArgs {  // slot 115 FireWeaponWithPrecision
+    int32_t m_iCount;
+    float m_fPrecision;
+    int32_t m_iShots;  // the function's own
+};
+struct SHmBurstArgs {  // FireWeaponAtPrecision
+    float m_fPrecision;
+    float m_fDuration;
+};
+struct SHmPickupArgs {  // slot 129 HandleWeaponPickup
+    uint32_t m_lWalkFirst;
+    uint32_t m_rWeapon;
+    // The function's own.
+    uint32_t m_lSmall;
+    uint32_t m_lLeftEmpty;
+    uint32_t m_lPickedUp;
+    uint32_t m_lOwner;
+};
+struct SHmRetrieveArgs {  // slot 132 RetrieveItem
+    uint32_t m_rItem;
+    // The function's own.
+    uint32_t m_lOwner;
+    uint32_t m_lOnMesh;
+};
+struct SHmPickUpArgs {  // slots 90, 96 and PickUpItemWithDistanceAnimationDirect: item -> picked up
+    uint32_t m_rItem;
+    uint32_t m_lResult;
+};
+struct SHmCoverWalkArgs {  // WalkToCoverPosition
+    _sCover m_Cover;
+    // The function's own.
+    uint32_t m_lMode;
+    float m_afOwn[3];
+    float m_fDistance;
+    float m_fLastDistance;
+    float m_fFrames;
+};
+struct SHmTakeCoverArgs {  // TakePositionInCover
+    float m_afPosition[3];
+    int32_t m_iLastCoverId;  // the function's own
+};
+struct SHmSideStepArgs {  // SideStep, RepositionAndFireState_F163
+    int32_t m_iDirection;  // 0 left, 1 right
+    uint32_t m_lResult;
+};
+struct SHmTargetArgs {  // RepositionAndFireState_F164
+    uint32_t m_rTarget;
+};
+struct SHmBackupArgs {  // RepositionAndFireState_F161's own
+    uint32_t m_lLowered;
+    uint32_t m_lAnswer;
+};
+struct SHmStyleArgs {  // ChooseCoverOrAttack
+    int32_t m_iStyle;
+    uint32_t m_lCover;  // the function's own
+};
+// The state variables of the attack subtree, over the thread's state block (one state runs at a
+// time): those of AttackTargetState, then those of EngageTargetState.
+struct SHmAttackVars {
+    uint32_t m_lAttackFlags;  // bit 0 stopAimingOnTheMove, 1 reloading, 2 lostSightWhileReloading
+    int32_t m_iPlayerShotCount;
+    uint32_t m_lEngageFlags;  // bit 0 sideStepLeft, 1 sideStepRight, 2 alertVisionSet, 3 targetLost
+    float m_afRepositionTarget[3];
+    // The runs' own words. The attack run: 0 the human shield it reacts to, 1 the hostage's kind
+    // or whether a cover was found. The engagement: 0 the distance to the target, 1 the stop
+    // distance, 2 turned, 3 facing locked, 4 fired.
+    union {
+        uint32_t m_alOwn[6];
+        float m_afOwn[6];
+    };
+};
+static_assert(sizeof(SHmAttackVars) <= sizeof(SBasefuncStateVars));
+inline constexpr int kHmSearchCovers = 6;
+struct SHmCoverSearchArgs {  // slot 137 SearchAroundCovers
+    uint32_t m_lNoFallback;
+    float m_afCentre[3];
+    // The function's own.
+    int32_t m_aiIndexes[kHmSearchCovers];
+    int32_t m_iCount;
+    int32_t m_iAt;
+    float m_afPosition[3];
+};
 
 // The slots the class fills or overrides (the others are the bases').
 using HmPlayWaitingIdle = KvSlot<19, KvNoLocals>;
@@ -422,8 +525,8 @@ using HmPlayRandomTalkGesture = KvSlot<80, KvNoLocals>;
 using HmReserveCarSeatAndEnter = KvSlot<81, SHmCarArgs>;
 using HmEnterCarSeat = KvSlot<83, SHmEnterCarArgs>;
 using HmRegisterRadioChannel = KvSlot<87, SHmChannelArgs>;
-using HmLoadWeaponSettings = KvSlot<113, SHmWeaponSettingsArgs>;
-using HmAimWeaponAtObject = KvSlot<115, SHmAnyArgs>;
+using HmLoadWeaponSettings = KvSlot<110, SHmWeaponSettingsArgs>;
+using HmAimWeaponAtObject = KvSlot<112, SHmAimArgs>;
 using HmPlayIdleSpeech = KvSlot<122, SHmAnyArgs>;
 using HmPlayTenseStandAnimation = KvSlot<123, SHmAnyArgs>;
 using HmPlayScaredStandAnimation = KvSlot<124, SHmAnyArgs>;
@@ -435,8 +538,8 @@ using HmTurnToFaceDirection = KvSlot<141, SHmFaceDirectionArgs>;
 using HmTurnByAngle = KvSlot<142, SHmTurnArgs>;
 using HmPlaySeatedAnimation = KvSlot<144, SHmAnyArgs>;
 using HmOnStandUp = KvSlot<146, SHmAnyArgs>;
-using HmPressButton = KvSlot<149, SHmAnyArgs>;
-using HmAskForHelp = KvSlot<150, KvNoLocals>;
+using HmPressButton = KvSlot<148, SHmAnyArgs>;
+using HmAskForHelp = KvSlot<149, KvNoLocals>;
 using HmBeforeSpeakingToTarget = KvSlot<155, SHmAnyArgs>;
 using HmAfterSpeakingToTarget = KvSlot<156, SHmAnyArgs>;
 using HmStartDialogue = KvSlot<157, SHmDialogueArgs>;
@@ -444,8 +547,28 @@ using HmF158 = KvSlot<158, SHmAnyArgs>;
 using HmPlayRandomSpeechLine = KvSlot<159, SHmLineArgs>;
 using HmPlayRelaxedStandAnimation = KvSlot<160, KvNoLocals>;
 using HmOnPatrolEndReached = KvSlot<138, SHmAnyArgs>;
-using HmIsTeskerVisible = KvSlot<139, SHmAnyArgs>;
+using HmIsTeskerVisible = KvSlot<139, SHmResultArgs>;
 using HmOnPatrolTurnBack = KvSlot<140, SHmAnyArgs>;
+using HmHolsterWeapon = KvSlot<111, SHmWaitArgs>;
+using HmGetAimDelay = KvSlot<113, SHmFloatResultArgs>;
+using HmAimAtTargetOrPosition = KvSlot<114, SHmShootArgs>;
+using HmFireWeaponWithPrecision = KvSlot<115, SHmShotsArgs>;
+using HmShouldJoinFight = KvSlot<116, SHmResultArgs>;
+using HmF118 = KvSlot<118, SHmAnyArgs>;
+using HmIsTargetHumanShield = KvSlot<119, SHmResultArgs>;
+using HmStartHuntingTarget = KvSlot<120, SHmAnyArgs>;
+using HmF121 = KvSlot<121, SHmAnyArgs>;
+using HmPickUpItemLeftHandDefaultAnimation = KvSlot<90, SHmPickUpArgs>;
+using HmPickUpItemWithDistanceAnimation = KvSlot<96, SHmPickUpArgs>;
+using HmHandlePickedUpWeapon = KvSlot<125, SHmAnyArgs>;
+using HmHandleLargeWeaponPickup = KvSlot<126, SHmAnyArgs>;
+using HmHandlePickedUpProjectileWeapon = KvSlot<128, SHmAnyArgs>;
+using HmHandleWeaponPickup = KvSlot<129, SHmPickupArgs>;
+using HmHandleItemPickedUp = KvSlot<130, SHmAnyArgs>;
+using HmBeforeItemPickup = KvSlot<131, SHmAnyArgs>;
+using HmRetrieveItem = KvSlot<132, SHmRetrieveArgs>;
+using HmSearchAroundCovers = KvSlot<137, SHmCoverSearchArgs>;
+using HmF154 = KvSlot<154, SHmResultArgs>;
 inline constexpr uint32_t kHmFirstOwnSlot = 71;
 inline constexpr uint32_t kHmSlots = 161;
 
@@ -523,6 +646,22 @@ struct SHumanRecords {
     SHumanStatics m_Statics;
     SPcStaticRow m_aStaticRows[2];
     char m_szName[24];
+    // The waiting functions of the fight that are not slots.
+    _FUNCTIONCONTROLLER m_AimWeaponAtPosition;
+    _FUNCTIONCONTROLLER m_AimQuietlyAtTarget;
+    _FUNCTIONCONTROLLER m_FireWeaponAtPrecision;
+    _FUNCTIONCONTROLLER m_WalkToCoverPosition;
+    _FUNCTIONCONTROLLER m_TakePositionInCover;
+    _FUNCTIONCONTROLLER m_PickUpItemWithDistanceAnimationDirect;
+    _FUNCTIONCONTROLLER m_ChooseCoverOrAttack;
+    _FUNCTIONCONTROLLER m_RetreatFromTarget;
+    _FUNCTIONCONTROLLER m_SideStep;
+    _FUNCTIONCONTROLLER m_RepositionAndFireState_F161;
+    _FUNCTIONCONTROLLER m_RepositionAndFireState_F162;
+    _FUNCTIONCONTROLLER m_RepositionAndFireState_F163;
+    _FUNCTIONCONTROLLER m_RepositionAndFireState_F164;
+    _FUNCTIONCONTROLLER m_AimAndFireAtTarget;
+    _FUNCTIONCONTROLLER m_ShootFromPose;
 };
 
 // Points the class's code at a module's records and fills its states, table and places from the
@@ -643,6 +782,79 @@ float Alllevels_Human_PlayTenseStandAnimation(_ScriptState* ctx);
 float Alllevels_Human_PlayScaredStandAnimation(_ScriptState* ctx);
 float Alllevels_Human_WalkToSuitcasePlaceState_run(_ScriptState* ctx);
 
+// Weapons in hand (humanweapons.cpp) and picking up weapons and items (humanpickup.cpp).
+void Alllevels_Human_ResetWeaponState(_ScriptState* ctx);
+float Alllevels_Human_HolsterWeapon(_ScriptState* ctx);
+float Alllevels_Human_AimWeaponAtObject(_ScriptState* ctx);
+float Alllevels_Human_AimWeaponAtPosition(_ScriptState* ctx);
+float Alllevels_Human_GetAimDelay(_ScriptState* ctx);
+float Alllevels_Human_AimAtTargetOrPosition(_ScriptState* ctx);
+float Alllevels_Human_AimQuietlyAtTarget(_ScriptState* ctx);
+float Alllevels_Human_FireWeaponAtPrecision(_ScriptState* ctx);
+float Alllevels_Human_FireWeaponWithPrecision(_ScriptState* ctx);
+float Alllevels_Human_FalseSlot(_ScriptState* ctx);
+float Alllevels_Human_HandleWeaponPickup(_ScriptState* ctx);
+float Alllevels_Human_RetrieveItem(_ScriptState* ctx);
+float Alllevels_Human_PickUpItemWithDistanceAnimationDirect(_ScriptState* ctx);
+
+// The attack state, the attack choice and the stand-and-shoot (humanattack.cpp).
+SHmAttackVars* HmAttackVars(_ScriptState* ctx);
+float HmAimFirstChance(uint32_t difficulty);  // the chance to aim before the first radio report
+bool Alllevels_Human_CheckCoverAtPosition(_ScriptState* ctx, float radius, int32_t kind, const float* position);
+void Alllevels_Human_UpdateAimCooldownByWeapon(_ScriptState* ctx);
+float Alllevels_Human_AttackTargetState_enter(_ScriptState* ctx);
+float Alllevels_Human_AttackTargetState_run(_ScriptState* ctx);
+float Alllevels_Human_AttackTargetState_destroy(_ScriptState* ctx);
+float Alllevels_Human_ChooseCoverOrAttack(_ScriptState* ctx);
+float Alllevels_Human_EnterCoverState_run(_ScriptState* ctx);
+float Alllevels_Human_AimAndShootState_run(_ScriptState* ctx);
+float Alllevels_Human_AimAndShootState_destroy(_ScriptState* ctx);
+void Alllevels_Human_AttackStates_messages(_ScriptState* ctx, unsigned short id, void* payload);
+
+// The engagement in the open (humanengage.cpp).
+float Alllevels_Human_RetreatFromTarget(_ScriptState* ctx);
+float Alllevels_Human_SideStep(_ScriptState* ctx);
+float Alllevels_Human_RepositionAndFireState_F161(_ScriptState* ctx);
+float Alllevels_Human_RepositionAndFireState_F162(_ScriptState* ctx);
+float Alllevels_Human_RepositionAndFireState_F163(_ScriptState* ctx);
+float Alllevels_Human_RepositionAndFireState_F164(_ScriptState* ctx);
+float Alllevels_Human_AimAndFireAtTarget(_ScriptState* ctx);
+float Alllevels_Human_EngageTargetState_enter(_ScriptState* ctx);
+float Alllevels_Human_EngageTargetState_run(_ScriptState* ctx);
+float Alllevels_Human_EngageTargetState_destroy(_ScriptState* ctx);
+float Alllevels_Human_RepositionAndFireState_run(_ScriptState* ctx);
+void Alllevels_Human_EngageTargetState_messages(_ScriptState* ctx, unsigned short id, void* payload);
+
+// The fight from cover (humancoverfight.cpp).
+float Alllevels_Human_ShootFromPose(_ScriptState* ctx);
+float Alllevels_Human_TakeCoverState_enter(_ScriptState* ctx);
+float Alllevels_Human_TakeCoverState_run(_ScriptState* ctx);
+float Alllevels_Human_TakeCoverState_destroy(_ScriptState* ctx);
+float Alllevels_Human_FindCoverState_run(_ScriptState* ctx);
+float Alllevels_Human_CoverlessGoesBack_enter(_ScriptState* ctx);
+float Alllevels_Human_RunToCoverState_run(_ScriptState* ctx);
+float Alllevels_Human_ShootFromCoverState_enter(_ScriptState* ctx);
+float Alllevels_Human_ShootFromCoverState_run(_ScriptState* ctx);
+float Alllevels_Human_WaitInCoverState_enter(_ScriptState* ctx);
+float Alllevels_Human_WaitInCoverState_run(_ScriptState* ctx);
+float Alllevels_Human_WaitInCoverState_destroy(_ScriptState* ctx);
+float Alllevels_Human_BlindFireFromCoverState_run(_ScriptState* ctx);
+float Alllevels_Human_AimWhileInCoverState_run(_ScriptState* ctx);
+void Alllevels_Human_CoverStates_messages(_ScriptState* ctx, unsigned short id, void* payload);
+void Alllevels_Human_ShootFromCoverState_messages(_ScriptState* ctx, unsigned short id, void* payload);
+void Alllevels_Human_WaitInCoverState_messages(_ScriptState* ctx, unsigned short id, void* payload);
+
+// Moving along a cover and taking a position in cover (humancovermove.cpp).
+inline constexpr float kHmCoverStep = 70.0f;      // one cycle of the cover walk
+inline constexpr float kHmCoverStepFrames = 14.0f;
+float Alllevels_Human_WalkToCoverPosition(_ScriptState* ctx);
+float Alllevels_Human_TakePositionInCover(_ScriptState* ctx);
+
+// Searching around covers, the look back and the button (humancoversearch.cpp).
+float Alllevels_Human_SearchAroundCovers(_ScriptState* ctx);
+float Alllevels_Human_IsTeskerVisible(_ScriptState* ctx);
+float Alllevels_Human_PressButton(_ScriptState* ctx);
+
 // The paths of the class's animation table, in RegisterAnimations' order, with the static each
 // fills (a pointer into the records' statics or the base's).
 inline constexpr int kHmRegisteredAnims = 96;
@@ -672,7 +884,7 @@ SHmAnimRow HmAnimationRow(int index);
      KVN_HM_DESC_(Alllevels_Human_TurnToFaceObject, SBfCopyArgs),                                                  \
      KVN_HM_DESC_(Alllevels_Human_FaceTargetAndSpeak, SHmSpeakArgs),                                               \
      KVN_HM_DESC_(Alllevels_Human_PushButtonWithLeftHand, KvNoLocals),                                             \
-     KVN_HM_DESC_(Alllevels_Human_DrawWeapon, SHmAnyArgs),                                                         \
+     KVN_HM_DESC_(Alllevels_Human_DrawWeapon, SHmWaitArgs),                                                                 \
      KVN_HM_DESC_(Alllevels_Human_PlayDialogueLine2D, SHmLineArgs),                                                \
      KVN_HM_DESC_(Alllevels_Human_PlaySpeechLine, SHmLineArgs),                                                    \
      KVN_HM_DESC_(Alllevels_Human_RunDialogueExchange, SHmDialogueArgs),                                           \
@@ -688,4 +900,19 @@ SHmAnimRow HmAnimationRow(int index);
      {(2 << 3) | 0, (1 << 3) | 2, (1 << 3) | 5, (1 << 3) | 2, 6},                                                  \
      {},                                                                                                           \
      {{static_cast<uint32_t>(sizeof(SHumanStatics)) << 8, 0, &name.m_Statics}, {5, 0, nullptr}},                   \
-     "Alllevels_Human"}
+     "Alllevels_Human",                                                                                            \
+     KVN_HM_DESC_(Alllevels_Human_AimWeaponAtPosition, SHmAimPositionArgs),                                        \
+     KVN_HM_DESC_(Alllevels_Human_AimQuietlyAtTarget, SHmShootArgs),                                               \
+     KVN_HM_DESC_(Alllevels_Human_FireWeaponAtPrecision, SHmBurstArgs),                                            \
+     KVN_HM_DESC_(Alllevels_Human_WalkToCoverPosition, SHmCoverWalkArgs),                                          \
+     KVN_HM_DESC_(Alllevels_Human_TakePositionInCover, SHmTakeCoverArgs),                                          \
+     KVN_HM_DESC_(Alllevels_Human_PickUpItemWithDistanceAnimationDirect, SHmPickUpArgs),                           \
+     KVN_HM_DESC_(Alllevels_Human_ChooseCoverOrAttack, SHmStyleArgs),                                             \
+     KVN_HM_DESC_(Alllevels_Human_RetreatFromTarget, KvNoLocals),                                                  \
+     KVN_HM_DESC_(Alllevels_Human_SideStep, SHmSideStepArgs),                                                      \
+     KVN_HM_DESC_(Alllevels_Human_RepositionAndFireState_F161, SHmBackupArgs),                                     \
+     KVN_HM_DESC_(Alllevels_Human_RepositionAndFireState_F162, SHmResultArgs),                                     \
+     KVN_HM_DESC_(Alllevels_Human_RepositionAndFireState_F163, SHmSideStepArgs),                                   \
+     KVN_HM_DESC_(Alllevels_Human_RepositionAndFireState_F164, SHmTargetArgs),                                     \
+     KVN_HM_DESC_(Alllevels_Human_AimAndFireAtTarget, SHmFloatResultArgs),                                        \
+     KVN_HM_DESC_(Alllevels_Human_ShootFromPose, SHmCoverWalkArgs)}

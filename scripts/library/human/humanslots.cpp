@@ -119,6 +119,22 @@ void HmFillSlots(SHumanRecords* r, SBasefuncRecords* base)
     own(HmPlayRandomSpeechLine::kIndex) = Desc(&Alllevels_Human_PlayRandomSpeechLine, KvFrameSize<SHmLineArgs>());
     own(HmPlayRelaxedStandAnimation::kIndex) =
         Desc(&Alllevels_Human_PlayRelaxedStandAnimation, KvFrameSize<KvNoLocals>());
+    own(HmHolsterWeapon::kIndex) = Desc(&Alllevels_Human_HolsterWeapon, KvFrameSize<SHmWaitArgs>());
+    own(HmAimWeaponAtObject::kIndex) = Desc(&Alllevels_Human_AimWeaponAtObject, KvFrameSize<SHmAimArgs>());
+    own(HmGetAimDelay::kIndex) = Desc(&Alllevels_Human_GetAimDelay, KvFrameSize<SHmFloatResultArgs>());
+    own(HmAimAtTargetOrPosition::kIndex) =
+        Desc(&Alllevels_Human_AimAtTargetOrPosition, KvFrameSize<SHmShootArgs>());
+    own(HmFireWeaponWithPrecision::kIndex) =
+        Desc(&Alllevels_Human_FireWeaponWithPrecision, KvFrameSize<SHmShotsArgs>());
+    own(HmShouldJoinFight::kIndex) = Desc(&Alllevels_Human_FalseSlot, KvFrameSize<SHmResultArgs>());
+    own(HmIsTargetHumanShield::kIndex) = Desc(&Alllevels_Human_FalseSlot, KvFrameSize<SHmResultArgs>());
+    own(HmF154::kIndex) = Desc(&Alllevels_Human_FalseSlot, KvFrameSize<SHmResultArgs>());
+    own(HmHandleWeaponPickup::kIndex) = Desc(&Alllevels_Human_HandleWeaponPickup, KvFrameSize<SHmPickupArgs>());
+    own(HmRetrieveItem::kIndex) = Desc(&Alllevels_Human_RetrieveItem, KvFrameSize<SHmRetrieveArgs>());
+    own(HmSearchAroundCovers::kIndex) =
+        Desc(&Alllevels_Human_SearchAroundCovers, KvFrameSize<SHmCoverSearchArgs>());
+    own(HmIsTeskerVisible::kIndex) = Desc(&Alllevels_Human_IsTeskerVisible, KvFrameSize<SHmResultArgs>());
+    own(HmPressButton::kIndex) = Desc(&Alllevels_Human_PressButton, KvFrameSize<KvNoLocals>());
     _FUNCTIONCONTROLLER* overrides = &r->m_aSlots[kHmSlots - kHmFirstOwnSlot];
     overrides[0] = Desc(&Alllevels_Human_PlayWaitingIdle, KvFrameSize<SHmIdleLocals>());
     overrides[1] = Desc(&Alllevels_Human_CopyActorToReference, KvFrameSize<SBfCopyArgs>());

@@ -106,6 +106,16 @@ ScriptMessageHandler HandlerOf(int state)
 {
     if (state == kHm_ToggleLightSwitchState)
         return &Alllevels_Human_ToggleLightSwitchState_messages;
+    if (state == kHm_EngageTargetState)
+        return &Alllevels_Human_EngageTargetState_messages;
+    if (state == kHm_AimAndShootState)
+        return &Alllevels_Human_AttackStates_messages;
+    if (state == kHm_BlindFireFromCoverState)
+        return &Alllevels_Human_CoverStates_messages;
+    if (state == kHm_ShootFromCoverState)
+        return &Alllevels_Human_ShootFromCoverState_messages;
+    if (state == kHm_WaitInCoverState)
+        return &Alllevels_Human_WaitInCoverState_messages;
     return kOwnHandlers[state];
 }
 ScriptFunction RunOf(int state)
@@ -117,6 +127,18 @@ ScriptFunction RunOf(int state)
     case kHm_ReactToLightSwitchChangedState: return &Alllevels_Human_ReactToLightSwitchChangedState_run;
     case kHm_SitDownState: return &Alllevels_Human_SitDownState_run;
     case kHm_StandUpState: return &Alllevels_Human_StandUpState_run;
+    case kHm_AttackTargetState: return &Alllevels_Human_AttackTargetState_run;
+    case kHm_EnterCoverState: return &Alllevels_Human_EnterCoverState_run;
+    case kHm_AimAndShootState: return &Alllevels_Human_AimAndShootState_run;
+    case kHm_EngageTargetState: return &Alllevels_Human_EngageTargetState_run;
+    case kHm_RepositionAndFireState: return &Alllevels_Human_RepositionAndFireState_run;
+    case kHm_TakeCoverState: return &Alllevels_Human_TakeCoverState_run;
+    case kHm_FindCoverState: return &Alllevels_Human_FindCoverState_run;
+    case kHm_RunToCoverState: return &Alllevels_Human_RunToCoverState_run;
+    case kHm_ShootFromCoverState: return &Alllevels_Human_ShootFromCoverState_run;
+    case kHm_WaitInCoverState: return &Alllevels_Human_WaitInCoverState_run;
+    case kHm_BlindFireFromCoverState: return &Alllevels_Human_BlindFireFromCoverState_run;
+    case kHm_AimWhileInCoverState: return &Alllevels_Human_AimWhileInCoverState_run;
     default: return &Alllevels_Basefunc_SuspendingRun;
     }
 }
@@ -125,12 +147,28 @@ ScriptFunction EnterOf(int state)
     switch (state) {
     case kHm_ReactToLightSwitchChangedState: return &Alllevels_Human_ReactToLightSwitchChangedState_enter;
     case kHm_StandUpState: return &Alllevels_Human_StandUpState_enter;
+    case kHm_AttackTargetState: return &Alllevels_Human_AttackTargetState_enter;
+    case kHm_EngageTargetState: return &Alllevels_Human_EngageTargetState_enter;
+    case kHm_TakeCoverState: return &Alllevels_Human_TakeCoverState_enter;
+    case kHm_ShootFromCoverState: return &Alllevels_Human_ShootFromCoverState_enter;
+    case kHm_WaitInCoverState: return &Alllevels_Human_WaitInCoverState_enter;
+    case kHm_RunToCoverState:
+    case kHm_BlindFireFromCoverState:
+    case kHm_AimWhileInCoverState: return &Alllevels_Human_CoverlessGoesBack_enter;
     default: return &Alllevels_Basefunc_EmptyStateFunction;
     }
 }
 ScriptFunction DestroyOf(int state)
 {
-    return state == kHm_StandUpState ? &Alllevels_Human_StandUpState_destroy : &Alllevels_Basefunc_EmptyStateFunction;
+    switch (state) {
+    case kHm_StandUpState: return &Alllevels_Human_StandUpState_destroy;
+    case kHm_AttackTargetState: return &Alllevels_Human_AttackTargetState_destroy;
+    case kHm_AimAndShootState: return &Alllevels_Human_AimAndShootState_destroy;
+    case kHm_EngageTargetState: return &Alllevels_Human_EngageTargetState_destroy;
+    case kHm_TakeCoverState: return &Alllevels_Human_TakeCoverState_destroy;
+    case kHm_WaitInCoverState: return &Alllevels_Human_WaitInCoverState_destroy;
+    default: return &Alllevels_Basefunc_EmptyStateFunction;
+    }
 }
 
 }  // namespace

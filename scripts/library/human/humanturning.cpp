@@ -129,14 +129,6 @@ float Alllevels_Human_CopyActorToReference(_ScriptState* ctx)
     KVN_END();
 }
 
-// Drawing the weapon is the fight's; until it comes this returns at once.
-float Alllevels_Human_DrawWeapon(_ScriptState* ctx)
-{
-    KVN_BEGIN(SHmAnyArgs, 0);
-    KVN_RETURN();
-    KVN_END();
-}
-
 // Levels past 3 act as 3; a negative level turns and looks but makes no gesture. The hold
 // animations come back on every way out, a cut-short one too.
 float Alllevels_Human_FaceTargetAndSpeak(_ScriptState* ctx)

@@ -1,0 +1,175 @@
+// The fight from cover: without a cover list one shot and the open; four volleys in a row that
+// fire nothing send a kneeling shooter to a new cover, while a standing one goes down to wait;
+// a cover that cannot be reached is given up after three path errors.
+#include "scripts/library/human/tests/humanbehavetestsupport.h"
+
+#include "script/scriptmsgids.h"
+
+#include <vector>
+
+namespace {
+
+using kvntest::BehaveBench;
+using kvntest::g_BfDriver;
+
+KVN_BEHAVE_NOTE(CoverFightAim, 2)
+KVN_BEHAVE_NOTE(CoverFightShoot, 1)
+KVN_BEHAVE_NOTE(CoverFightRun, 1)
+KVN_BEHAVE_NOTE(CoverFightMood, 0)
+
+class HumanCoverFight : public BehaveBench {
+protected:
+    void SetUp() override
+    {
+        BehaveBench::SetUp();
+        Replace(Slot(HmAimWeaponAtObject::kIndex), &BehaveNote_CoverFightAim);
+        Replace(Slot(HmAimAtTargetOrPosition::kIndex), &BehaveNote_CoverFightShoot);
+        Replace(&Bf().m_RunToPositionAndFace, &BehaveNote_CoverFightRun);
+        Replace(Slot(HmSetRandomAngryMood::kIndex), &BehaveNote_CoverFightMood);
+        SBfState& engage = Hm().m_aStates[kHm_EngageTargetState];
+        Replace(&engage.m_Run, &Alllevels_Basefunc_SuspendingRun);
+        Replace(&engage.m_Enter, &Alllevels_Basefunc_EmptyStateFunction);
+        Replace(&engage.m_Destroy, &Alllevels_Basefunc_EmptyStateFunction);
+        m_pWorld->Function("Engine__Gettime", [this](ScriptCall* c) { c->m_fFloatResult = m_fNow; });
+        m_pWorld->Function("Coverlist__Getbestcover", [this](ScriptCall* c) {
+            auto* out = reinterpret_cast<_sCover*>(c->m_aWords[0]);
+            *out = {{100.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 1.0f}, m_iPose, 0.0f, 5 + m_iCovers++};
+        });
+        m_pWorld->Word("Ztk3Actor__Reloadweapon", 0);
+    }
+    void TearDown() override
+    {
+        BasefuncInUse()->m_Statics.m_rCoverList = 0;
+        BehaveBench::TearDown();
+    }
+    ZScriptC* Fighter(const char* name)
+    {
+        ZScriptC* s = NewDrivenGuard(name);
+        BVars(s)->m_lBaseFlags |= kBfHasWeaponSettings;
+        PcVars(Root(s))->m_lPerceptionFlags |= kPcArmed | kPcSuspectInSight;
+        PcVars(Root(s))->m_rFightTarget = 77;
+        HVars(s)->m_nRadioChannel = -1;
+        HVars(s)->m_iWeaponType = 3;
+        return s;
+    }
+    void ChangeTo(ZScriptC* s, _STATECONTROLLER* state)
+    {
+        g_BfDriver.m_pCall = nullptr;
+        const uint16_t flags = Root(s)->m_nFlags;
+        Root(s)->m_nFlags |= _ScriptState::kHandler;
+        KvHandlerChangeState(Root(s), state);
+        Root(s)->m_nFlags = flags;
+        s->SchedUpdate();
+    }
+    float m_fNow = 100.0f;
+    int32_t m_iPose = 3;
+    int m_iCovers = 0;
+};
+
+TEST_F(HumanCoverFight, WithoutACoverListItFiresOnceAndEngages)
+{
+    ZScriptC* s = Fighter("NoList");
+    m_pWorld->m_Trace.clear();
+    ChangeTo(s, St(kHm_TakeCoverState));
+    for (int n = 0; n < 4; ++n)
+        s->SchedUpdate();
+    EXPECT_EQ(Root(s)->m_pCurrent, St(kHm_EngageTargetState));
+    EXPECT_EQ(Rows({"CoverFightAim", "CoverFightShoot"}),
+              (std::vector<std::string>{"CoverFightAim 0 77", "CoverFightShoot 2", "CoverFightAim 0 0"}));
+    EXPECT_EQ(m_iCovers, 0);
+}
+
+TEST_F(HumanCoverFight, FourIdleVolleysSendAKneelingShooterToANewCoverAStandingOneWaits)
+{
+    m_pWorld->Float("Engine__Random", 0.9f);  // a standing shooter would go down by chance too
+    for (int32_t pose : {3, 2}) {
+        SCOPED_TRACE(pose);
+        ZScriptC* s = Fighter(pose == 3 ? "Kneeling" : "Standing");
+        BasefuncInUse()->m_Statics.m_rCoverList = 600;  // after the start, which asks the level
+        m_iPose = pose;
+        m_iCovers = 0;
+        PcVars(Root(s))->m_lPathStatus = 2;
+        m_pWorld->m_Trace.clear();
+        ChangeTo(s, St(kHm_TakeCoverState));
+        bool waited = false;
+        for (int n = 0; n < 12 && m_iCovers < 2; ++n) {
+            s->SchedUpdate();
+            waited = waited || Root(s)->m_pCurrent == St(kHm_WaitInCoverState);
+        }
+        if (pose == 3) {
+            // Four volleys that fired nothing, all from the spot, then the next cover.
+            EXPECT_FALSE(waited);
+            EXPECT_EQ(m_iCovers, 2);
+            EXPECT_EQ(Rows({"CoverFightShoot"}).size(), 4u);
+            EXPECT_EQ(BVars(s)->m_CoverSlot.m_iIndex, 6);
+        } else {
+            EXPECT_TRUE(waited);
+            EXPECT_EQ(Rows({"CoverFightShoot"}).size(), 1u);
+        }
+        EXPECT_EQ(Rows({"CoverFightRun"}).size(), static_cast<size_t>(m_iCovers));
+    }
+}
+
+TEST_F(HumanCoverFight, ACoverBehindAWallIsGivenUpAfterThreePathErrors)
+{
+    ZScriptC* s = Fighter("Blocked");
+    BasefuncInUse()->m_Statics.m_rCoverList = 600;
+    PcVars(Root(s))->m_lPathStatus = 1;
+    m_pWorld->m_Trace.clear();
+    ChangeTo(s, St(kHm_TakeCoverState));
+    for (int n = 0; n < 8; ++n)
+        s->SchedUpdate();
+    // Three runs at the first cover, then a new search (it used to run at the first for ever).
+    EXPECT_GE(m_iCovers, 2);
+    const std::vector<std::string> runs = Rows({"CoverFightRun"});
+    EXPECT_GE(runs.size(), 3u * static_cast<size_t>(m_iCovers - 1));
+    EXPECT_EQ(m_pWorld->Lines("Coverlist__Getbestcover").size(), static_cast<size_t>(m_iCovers));
+    // Leaving the fight from cover frees the cover it holds.
+    m_pWorld->m_Trace.clear();
+    ChangeTo(s, St(kHm_WalkToSuitcasePlaceState));
+    EXPECT_EQ(Rows({"Coverlist__Releasecover"}).size(), 1u);
+}
+
+// Waiting in cover: a cover position that comes while moving into the cover is ignored, one that
+// comes later is taken; styles 1 and 2 leave the character in cover, 3 sends it into the open.
+TEST_F(HumanCoverFight, WaitingTakesCoverPositionsAndStylesOneAndTwoKeepItInCover)
+{
+    ZScriptC* s = Fighter("Waiting");
+    BasefuncInUse()->m_Statics.m_rCoverList = 600;
+    m_iPose = 2;
+    m_fNow = 100.0f;
+    PcVars(Root(s))->m_lPathStatus = 2;
+    m_pWorld->Float("Engine__Random", 0.9f);
+    m_pWorld->Word("Coverlist__Checkcoverfrompos", 0);
+    ChangeTo(s, St(kHm_TakeCoverState));
+    for (int n = 0; n < 8 && Root(s)->m_pCurrent != St(kHm_WaitInCoverState); ++n)
+        s->SchedUpdate();
+    ASSERT_EQ(Root(s)->m_pCurrent, St(kHm_WaitInCoverState));
+    SHmAttackVars* a = HmAttackVars(Root(s));
+    struct SCoverPos {
+        float m_afPosition[3];
+        float m_afDirection[3];
+        int32_t m_iState;
+        float m_fValue;
+    };
+    SCoverPos pos{{7.0f, 8.0f, 9.0f}, {0.0f, 0.0f, 1.0f}, 3, 0.5f};
+    a->m_alOwn[3] |= 1u << 4;  // moving into the cover
+    s->Command(kScriptMsg_coverupdatepos, &pos);
+    EXPECT_FLOAT_EQ(BVars(s)->m_CoverSlot.m_vPos[0], 100.0f);
+    a->m_alOwn[3] &= ~(1u << 4);
+    s->Command(kScriptMsg_coverupdatepos, &pos);
+    EXPECT_FLOAT_EQ(BVars(s)->m_CoverSlot.m_vPos[0], 7.0f);
+    EXPECT_EQ(BVars(s)->m_CoverSlot.m_iCode, 3);
+    EXPECT_EQ(BVars(s)->m_CoverSlot.m_iIndex, 5);
+    for (int32_t style : {1, 2}) {
+        s->Command(kScriptMsg_fightcontroller_changeattackstyle, &style);
+        s->SchedUpdate();
+        EXPECT_EQ(Root(s)->m_pCurrent, St(kHm_WaitInCoverState)) << style;
+    }
+    int32_t open = 3;
+    s->Command(kScriptMsg_fightcontroller_changeattackstyle, &open);
+    s->SchedUpdate();
+    EXPECT_EQ(Root(s)->m_pCurrent, St(kHm_EngageTargetState));
+}
+
+}  // namespace
