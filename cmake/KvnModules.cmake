@@ -44,6 +44,11 @@ function(kvn_unity_names path out)
       list(APPEND names "${CMAKE_MATCH_1}")
     elseif(line MATCHES "^(struct|class|union|enum class|enum struct|enum|using)[ \t]+([A-Za-z_][A-Za-z0-9_]*)")
       list(APPEND names "${CMAKE_MATCH_2}")
+    elseif(line MATCHES "^KVN_GEOM_CLASS_DEFINE[ \t]*\\([ \t]*([^, \t]+)")
+      # A class registration defines the static members of the class it names: it clashes only
+      # with a registration of the same class (taken as the macro's name, no two files that
+      # register a class could share a batch).
+      list(APPEND names "KVN_GEOM_CLASS_DEFINE ${CMAKE_MATCH_1}")
     elseif(line MATCHES "(^|[^A-Za-z0-9_:])([A-Za-z_][A-Za-z0-9_]*)[ \t]*[(=[{;]")
       list(APPEND names "${CMAKE_MATCH_2}")
     endif()
