@@ -5,6 +5,7 @@
 #include "engine/scene/basegeom.h"
 #include "engine/scene/classregistry.h"
 #include "engine/scene/enginedatabase.h"
+#include "engine/scene/zroom.h"
 #include "game/player/items/tk3item.h"
 
 KVN_GEOM_CLASS_DEFINE(ZCigs, ZCigs::kClass, "ZAllocMany")

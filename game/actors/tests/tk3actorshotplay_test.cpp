@@ -801,7 +801,7 @@ TEST_F(TK3ActorWater, ABodySeenFallingIntoWaterSplashesThereAndSoundsTheWater)
     ASSERT_TRUE(splash && !splash->Flag(ZParticleEmitter::kRunning)) << "idle until the fall";
     const SWaterFall seen = Fall(true, false);
     EXPECT_TRUE(seen.m_bSplashed);
-    float root[3];
+    float root[3] = {0.0f, 0.0f, 0.0f}; // (GetRootPoint carries a local point to the root)
     m_pVictim->GetRootPoint(root);
     EXPECT_NEAR(seen.m_vSplashAt[0], root[0], 60.0f);
     EXPECT_NEAR(seen.m_vSplashAt[2], root[2], 60.0f);
