@@ -12,6 +12,8 @@
 
 namespace {
 
+using kvntest::STestGeom;
+
 using kvntest::DogBench;
 
 class Poodle : public DogBench {
