@@ -1,5 +1,6 @@
 // Window objects: the class-id table, the alignment offsets of the sixteen alignments, the
-// placement against a numpy oracle, the cached placement and what invalidates it, draw-mode
+// placement against a numpy oracle, the cached placement and what invalidates it, an object of a
+// scaled group drawn where its root transform puts it, draw-mode
 // words and the blend bit, hit tests through groups, the save-game properties, and the sprite
 // holder's pool.
 #include "game/gui/toolkit/guiclasses.h"
