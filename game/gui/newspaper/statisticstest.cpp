@@ -174,15 +174,15 @@ void ZStatisticsTest::Zoom(float zoom)
         page = GetGeom();
     if (!page)
         return;
+    // The x row is stored at elements 6-8, the y row at 3-5; the z row (0-2) keeps its length.
     auto scale = [zoom](ZGEOM* geom) {
         float m[9];
         geom->GetMat(m);
-        for (int row = 0; row < 2; ++row) {
-            const float length = std::sqrt(m[row * 3] * m[row * 3] + m[row * 3 + 1] * m[row * 3 + 1] +
-                                           m[row * 3 + 2] * m[row * 3 + 2]);
+        for (int row : {6, 3}) {
+            const float length = std::sqrt(m[row] * m[row] + m[row + 1] * m[row + 1] + m[row + 2] * m[row + 2]);
             const float f = length > 0.0f ? zoom / length : 0.0f;
             for (int c = 0; c < 3; ++c)
-                m[row * 3 + c] *= f;
+                m[row + c] *= f;
         }
         geom->SetMat(m);
     };

@@ -48,6 +48,18 @@ float WinObjAlignAxis(unsigned bits, unsigned nearBit, unsigned farBit, float si
     return std::floor(offset);
 }
 
+// The matrix with each row brought to length 1 (rows of length 0 or 1 stay as they are).
+void WinObjUnitRows(float* out, const float* matrix)
+{
+    for (int row = 0; row < 9; row += 3) {
+        const float length = std::sqrt(matrix[row] * matrix[row] + matrix[row + 1] * matrix[row + 1] +
+                                       matrix[row + 2] * matrix[row + 2]);
+        const float f = length > 0.0f && length != 1.0f ? 1.0f / length : 1.0f;
+        for (int c = 0; c < 3; ++c)
+            out[row + c] = matrix[row + c] * f;
+    }
+}
+
 }  // namespace
 
 bool ZWINOBJ::CalcPosScale(ZCameraSpace* space, const float* matrix, const float* position, float* outPos,
@@ -95,8 +107,12 @@ void ZWINOBJ::Draw(ZDrawBuffer* buffer, ZCameraSpace* space, const float* matrix
         std::memcpy(m_vLastDrawPos, position, sizeof m_vLastDrawPos);
         float geomMat[9];
         GetMat(geomMat);
-        float m[9];
-        mmtmul(m, matrix, geomMat);
+        // The placement turns by orientations alone: the scales of the groups above are already
+        // in the root position, and the sprites take the geom's own scale once, below.
+        float orientation[9], own[9], m[9];
+        WinObjUnitRows(orientation, matrix);
+        WinObjUnitRows(own, geomMat);
+        mmtmul(m, orientation, own);
         const float p[3] = {position[0] - 0.5f, position[1] - 0.5f, position[2]};
         if (!CalcPosScale(space, m, p, m_PlacedPos, m_PlacedScale, m_PlacedMat, buffer))
             return;

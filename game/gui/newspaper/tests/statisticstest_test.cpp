@@ -81,10 +81,11 @@ protected:
         for (ZGEOM* geom : {static_cast<ZGEOM*>(m_pPage), static_cast<ZGEOM*>(m_pPageObject)}) {
             float m[9];
             geom->GetMat(m);
-            for (int row = 0; row < 2; ++row)
-                EXPECT_NEAR(std::sqrt(m[row * 3] * m[row * 3] + m[row * 3 + 1] * m[row * 3 + 1] + m[row * 3 + 2] * m[row * 3 + 2]),
-                            v[2], 1e-4f)
-                    << where << ", row " << row << " of " << geom->GetName();
+            // Rows are stored z (0-2), y (3-5), x (6-8): x and y as long as the zoom, z unchanged.
+            for (int row : {6, 3, 0})
+                EXPECT_NEAR(std::sqrt(m[row] * m[row] + m[row + 1] * m[row + 1] + m[row + 2] * m[row + 2]),
+                            row ? v[2] : 1.0f, 1e-4f)
+                    << where << ", row at " << row << " of " << geom->GetName();
         }
         float pos[3];
         m_pPage->GetPos(pos);

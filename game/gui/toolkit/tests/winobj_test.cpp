@@ -1,5 +1,6 @@
 // Window objects: the class-id table, the alignment offsets of the sixteen alignments, the
-// placement against a numpy oracle, the cached placement and what invalidates it, draw-mode
+// placement against a numpy oracle, the cached placement and what invalidates it, an object of a
+// scaled group drawn where its root transform puts it, draw-mode
 // words and the blend bit, hit tests through groups, the save-game properties, and the sprite
 // holder's pool.
 #include "game/gui/toolkit/guiclasses.h"
@@ -198,6 +199,41 @@ TEST_F(WinObj, TheCachedPlacementAndWhatInvalidatesIt)
     o->SetPriority(3);
     o->Draw(&buffer, &space, identity, other);
     EXPECT_EQ(buffer.m_Calls[5].priority, 3);
+}
+
+TEST_F(WinObj, AScaledGroupDrawsItsObjectsAtTheirRootPositionWithTheirOwnScale)
+{
+    // A group and its object both scaled by z (as a page zoomed with everything on it) draw the
+    // object where its root transform puts it, with sprites z times an unscaled object's there.
+    const float z = 0.69f;
+    const float scaled[9] = {0, 0, 1, 0, z, 0, z, 0, 0};
+    const float groupAt[3] = {-80, 10, 0}, localAt[3] = {150, 70, 0};
+    auto* group = Make<ZWINGROUP>(m_pRoot, "Page");
+    group->SetMat(scaled);
+    group->SetPos(groupAt);
+    auto* o = Make<ZWINOBJ>(group, "Column");
+    o->SetMat(scaled);
+    o->SetPos(localAt);
+    Quads(o, {{0, 0, 8, 8}});
+    auto* plain = Make<ZWINOBJ>(m_pRoot, "Plain");
+    const float rootAt[3] = {groupAt[0] + z * localAt[0], groupAt[1] + z * localAt[1], 0};
+    plain->SetPos(rootAt);
+    Quads(plain, {{0, 0, 8, 8}});
+    // The alignment offset (which turns with the group) is not what this compares.
+    for (ZWINOBJ* each : {o, plain})
+        each->m_vAlignOffset[0] = each->m_vAlignOffset[1] = 0.0f;
+    ZCameraSpace space;
+    space.m_fProjFactor = 256.0f;
+    SRecordingDrawBuffer buffer;
+    o->DrawBufferViewUpdate(&buffer, &space);
+    plain->DrawBufferViewUpdate(&buffer, &space);
+    ASSERT_EQ(buffer.m_Calls.size(), 2u);
+    const auto& drawn = buffer.m_Calls[0];
+    const auto& expected = buffer.m_Calls[1];
+    for (int k = 0; k < 3; ++k)
+        EXPECT_NEAR(drawn.position[k], expected.position[k], 1e-5f) << "position " << k;
+    for (int k = 0; k < 9; ++k)
+        EXPECT_NEAR(drawn.rotation[k], expected.rotation[k] * (k < 3 ? 1.0f : z), 1e-7f) << "rotation " << k;
 }
 
 TEST_F(WinObj, DrawModeWordsAndTheBlendBit)
