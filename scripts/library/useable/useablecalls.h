@@ -68,6 +68,35 @@ inline bool UseNamed(const char* name)
     return name && !USE_NATIVE(Istring__Isempty)(name);
 }
 
+// Whether a state's class is `cls` or derives from it: the objects write the variables of the
+// classes they drive only in a user of those classes.
+inline bool UseDerivesFrom(const _ScriptState* user, const _SCRIPTCREATOR* cls)
+{
+    for (const _SCRIPTCREATOR* c = user && cls ? user->m_pClass : nullptr; c; c = c->m_pBase) {
+        if (c == cls)
+            return true;
+    }
+    return false;
+}
+inline bool UseIsBasefunc(const _ScriptState* user)
+{
+    return BasefuncInUse() && UseDerivesFrom(user, &BasefuncInUse()->m_Class);
+}
+inline bool UseUserIsHuman(const SUseFrame& f)
+{
+    return HumanInUse() && UseDerivesFrom(UseUser(f), &HumanInUse()->m_Class);
+}
+inline bool UseUserIsBasefunc(const SUseFrame& f)
+{
+    return UseIsBasefunc(UseUser(f));
+}
+
+// A phase index of a use frame (a save may bring back any value): one of the three phases.
+inline bool UsePhase(int32_t phase)
+{
+    return phase >= 0 && phase < 3;
+}
+
 // The start of every UseObject: the user's state from the ref it was given; without it the use
 // terminates the script.
 #define USE_FETCH_USER()                                                                          \
@@ -77,6 +106,19 @@ inline bool UseNamed(const char* name)
         self->m_Header.m_nCalleeSize = 0;                                                         \
         return -2.0f;                                                                             \
     }
+
+// As USE_FETCH_USER, for the objects that drive a user of one kind (`is`: UseUserIsHuman or
+// UseUserIsBasefunc): any other user (a dog whose path leads through a seat) gives the point up
+// at once, the use going straight to its clean-up step (USE_CLEANUP).
+#define USE_FETCH_USER_OF(is)                                                                     \
+    USE_FETCH_USER();                                                                             \
+    if (!is(self->m_Locals))                                                                      \
+        goto use_cleanup
+
+// The clean-up step of a use that starts with USE_FETCH_USER_OF.
+#define USE_CLEANUP()                                                                             \
+    use_cleanup:                                                                                  \
+    KVN_CLEANUP()
 
 // Turns the user to face the use point (slot 50 of its table: tolerance 10 degrees, flag false).
 #define USE_TURN_USER() \
