@@ -17,6 +17,9 @@ inline constexpr uint16_t kUseCallee = 256;
 // Makes the frame's callee buffer hold `descriptor`'s frame and clears the record; false (the
 // call is skipped) without a descriptor or without memory.
 bool UseFit(_ScriptState* ctx, ScriptFrame* frame, const _FUNCTIONCONTROLLER* descriptor);
+// As UseFit for a user call: 1 fitted, 0 no function (the call is skipped), -1 no memory for
+// the grown buffer (the step is run again).
+int UseFitCall(_ScriptState* ctx, ScriptFrame* frame, const _FUNCTIONCONTROLLER* descriptor);
 
 // A use's frame: UseObject's locals.
 struct SUseFrame {
@@ -24,12 +27,23 @@ struct SUseFrame {
 };
 
 // Calls a function in the user's state by alien call: `entry` (looked up again when the call is
-// retried), the record of type L filled from the rest. One wait point: one use per line.
+// retried), the record of type L filled from the rest. A user without the function skips the
+// call; without memory for the callee's frame the step returns 0 and runs again at the next
+// schedule, as does the alien call itself. One wait point: one use per line.
 #define USE_USER_CALL(entry, L, ...)                                                              \
-    if (UseFit(ctx, &self->m_Header, (entry))) {                                                  \
-        USE_ARGS(L) = L{__VA_ARGS__};                                                             \
-        KVN_ALIEN_CALL(self->m_Locals.m_Use.m_Args.m_rUser, (entry));                             \
-    }
+    case 2 * __LINE__ - 1:                                                                        \
+        switch (UseFitCall(ctx, &self->m_Header, (entry))) {                                      \
+        case 1:                                                                                   \
+            USE_ARGS(L) = L{__VA_ARGS__};                                                         \
+            return __kv_rt_alien_call(ctx, self->m_Locals.m_Use.m_Args.m_rUser, &self->m_Header,  \
+                                      KVN_LABEL_, (entry));                                       \
+        case -1:                                                                                  \
+            self->m_Header.m_nLabel = static_cast<uint16_t>(KVN_LABEL_ - 1);                      \
+            return 0.0f;                                                                          \
+        default:                                                                                  \
+            break;                                                                                \
+        }                                                                                         \
+    case 2 * __LINE__:
 
 // A slot of the user's table.
 inline _FUNCTIONCONTROLLER* UseUserSlot(const SUseFrame& f, uint32_t slot)

@@ -3,6 +3,7 @@
 // user; and a user killed in mid-use frees the point before its next state is entered.
 #include "scripts/library/useable/tests/useabletestsupport.h"
 
+#include "engine/script/scriptheap.h"
 #include "script/scriptmsgids.h"
 #include "tests/support/testsysinterface.h"
 
@@ -242,6 +243,54 @@ TEST_F(UseableUse, AUserThatIsNoPersonGivesThePointUpUntouched)
     m_pWorld->m_Trace.clear();
     CallSlot(player, 7, SUseInterpolatedArgs{other->m_rEvent, 5, 0});
     EXPECT_EQ(m_pWorld->Lines("Zlink__Playaniminterpolated").size(), 0u);
+}
+
+// The seat's call needs a larger callee buffer than the use has, and the heap has no block for
+// it: the step waits for memory (the point stays taken, nothing is skipped) and runs once there
+// is some.
+TEST_F(UseableUse, AUserCallWithoutMemoryForItsFrameRunsAgainInsteadOfBeingSkipped)
+{
+    constexpr uint16_t kUseBuffer = 256;  // the callee buffer every use starts with
+    kvntest::g_BfDriver = {};
+    ZScriptC* guard = NewDrivenGuard("Sitter");
+    ZScriptC* seat = NewPoint(kUseSitdown, SUsePropBlock().Int(0).Int(0).Text("").Bool(false).Bool(false).Bool(false).Bool(false), "Seat");
+    Replace(&Use().m_SitDownWithAnimations, &kvntest::UseSleepForever);
+    Use().m_SitDownWithAnimations.m_nFrameSize = 2 * kUseBuffer;
+    m_pWorld->Word("Zactor__Movetolocationq", 1);
+    Drive(guard, Bf().m_apFunctions[BfF22::kIndex], SBfF22Frame{{PointGeom(seat), 0, nullptr, 0, 0}, {}});
+    guard->Command(kScriptMsg_pathfinished, nullptr);
+    // The slot-6 call is made with the run's time used up: the use has not begun.
+    ZSysInterface* before = g_pSysInterface;
+    {
+        kvntest::TestSysInterface sys;
+        sys.m_lCyclesPerRead = 6000;
+        g_pSysInterface = &sys;
+        for (int i = 0; i < 40 && !Root(guard)->m_pAlien; ++i)
+            guard->SchedUpdate();
+    }
+    g_pSysInterface = before;
+    ASSERT_NE(Root(guard)->m_pAlien, nullptr);
+    // The heap full but for one block of the use's own callee buffer.
+    std::vector<void*> fill;
+    for (void* p; (p = ScriptAllocNM(kUseBuffer)) != nullptr;)
+        fill.push_back(p);
+    for (void* p; (p = ScriptAllocNM(8)) != nullptr;)
+        fill.push_back(p);
+    ASSERT_FALSE(fill.empty());
+    ScriptFreeNM(fill.front());
+    fill.erase(fill.begin());
+    m_pWorld->m_Trace.clear();
+    for (int i = 0; i < 3; ++i)
+        guard->SchedUpdate();
+    EXPECT_EQ(m_pWorld->Lines("holding").size(), 0u);
+    EXPECT_TRUE(*PointFlags(seat) & kSitReserved) << "the use goes on";
+    EXPECT_EQ(Count("Zusepoint__Unlock", seat), 0);
+    for (void* p : fill)
+        ScriptFreeNM(p);
+    for (int i = 0; i < 3; ++i)
+        guard->SchedUpdate();
+    EXPECT_EQ(m_pWorld->Lines("holding").size(), 1u) << "the seat's call ran once memory was there";
+    EXPECT_TRUE(*PointFlags(seat) & kSitReserved);
 }
 
 }  // namespace
