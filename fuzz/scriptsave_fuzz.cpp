@@ -1,10 +1,10 @@
 // The script state of a saved game, read into two live script events of the KVTEST module. The
 // first byte picks the road: 2, the rest is a save of KVLIB people and use points in mid-use,
-// read into four such events; otherwise even, the rest is the stream as a save holds it; odd, the next bytes
-// make the scripts work (forks, alien calls, queued calls and messages), their save is written
-// and then changed at the places and to the values the remaining bytes say, so the loader sees
-// well-formed streams with hostile contents. After the load the events are deleted, which frees
-// everything rebuilt.
+// read into four such events, which then run a few frames; otherwise even, the rest is the
+// stream as a save holds it; odd, the next bytes make the scripts work (forks, alien calls,
+// queued calls and messages), their save is written and then changed at the places and to the
+// values the remaining bytes say, so the loader sees well-formed streams with hostile contents.
+// After the load the events are deleted, which frees everything rebuilt.
 #include "engine/foundation/tests/systestobject.h"
 #include "engine/scene/enginedatabase.h"
 #include "engine/scene/eventbase.h"
@@ -150,8 +150,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         bool loaded = ScriptLoadTable(source);
         for (ZScriptC* s : scripts)
             loaded = loaded && ScriptLoadThreads(*s, source);
-        (void)loaded;  // refused or taken, the events are deleted alike
         ScriptLoadForget();
+        // Taken, the restored uses run on a few frames (their frames' values as the save gave
+        // them); refused or taken, the events are deleted alike.
+        for (int frame = 0; loaded && frame < 3; ++frame) {
+            for (ZScriptC* s : scripts)
+                s->SchedUpdate();
+        }
         for (ZScriptC* s : scripts)
             DeleteScript(s);
         ScriptEngine::DetachSceneScripts();

@@ -4,6 +4,7 @@
 #include "engine/scene/scheduledevent.h"
 #include "engine/script/scriptengine.h"
 #include "engine/script/scriptheap.h"
+#include "engine/script/scriptkit.h"
 #include "engine/script/scriptservices.h"
 
 #include <cstring>
@@ -488,8 +489,18 @@ float __kv_rt_change_state_function(_ScriptState* ctx)
     // The change abandons the thread's alien chain: every frame of the called functions is
     // raised to its interrupt label too, so each resumes once at its clean-up step (or finishes)
     // before the transition runs, at once rather than when a long use would have ended.
-    for (_ScriptState* a = ctx->m_pAlien; a; a = a->m_pAlien)
-        UnwindCall(reinterpret_cast<ScriptFrame*>(a->m_pFrame));
+    // A called function that has not run its first step yet (the call ended the run's time) still
+    // has the start's interrupt label: it goes to its clean-up step too, so a use cut off before
+    // it began still gives its point back.
+    // The walk starts at the called function's frame, below the frames it has called in turn.
+    for (_ScriptState* a = ctx->m_pAlien; a; a = a->m_pAlien) {
+        auto* called = reinterpret_cast<ScriptFrame*>(a->m_pFrame);
+        while (called && called->m_pCaller)
+            called = called->m_pCaller;
+        if (called && (called->m_nLabel & 0x7FFF) == 0 && called->m_nInterrupt == 0x7FFF)
+            called->m_nInterrupt = kKvCleanupLabel;
+        UnwindCall(called);
+    }
     t->m_Header.m_pFunction = Records().m_pTransition;
     t->m_Header.m_nLabel = 0;
     t->m_Header.m_nInterrupt = 0xFFFF;

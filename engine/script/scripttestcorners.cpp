@@ -413,7 +413,7 @@ float AlienOne(_ScriptState* ctx)
         }
     }
     self->m_Locals.m_iResult = 2 * self->m_Locals.m_iArgument;
-    KVN_CLEANUP(); if (g_pChainTarget) Note("alien-one-cleanup", ctx);  // a change abandoning the chain resumes here
+    KVN_CLEANUP(); if (g_pChainTarget) Note("alien-one-cleanup", ctx);  // a change abandoning the chain resumes here (one line: the saved corpus pins the labels below)
     KVN_RETURN();
     KVN_END();
 }

@@ -4,6 +4,8 @@
 // Playanim_Pickup (an item picked up, the phases played, the item put down at a target).
 #include "scripts/library/useable/useablecalls.h"
 
+#include <cstdint>
+
 namespace {
 
 template <class V>
@@ -53,6 +55,14 @@ bool TeskerCheck(_ScriptState* ctx, uint32_t user)
     }
 }
 
+// The user's "no animation" id: a phase plays only an id above it. A user gone from under a
+// restored use plays none.
+int32_t UseNoAnimation(const SUseFrame& f)
+{
+    const SHumanVars* h = UseUserIsHuman(f) ? UseUserHuman(f) : nullptr;
+    return h ? h->m_iNoAnimation : INT32_MAX;
+}
+
 _FUNCTIONCONTROLLER* OwnSlot7(_ScriptState* ctx)
 {
     const EUseableClass k = UseClassOf(ctx->m_pClass);
@@ -73,13 +83,14 @@ _FUNCTIONCONTROLLER* AttachRight()
 
 // Slot 7: the animation from the use point's place, facing away from its direction; waited for
 // frame by frame until its end is reported (bit 9 of the user's animationFlags), or, every
-// sixth frame, until the player is near and seen (the animation is left running).
+// sixth frame, until the player is near and seen (the animation is left running). The waited-for
+// animation is noted in the base functions' variables: a caller of another class gets nothing.
 float Alllevels_Useable_Useable_Playanim_PlayInterpolatedAnimation(_ScriptState* ctx)
 {
     KVN_BEGIN(SUseInterpolatedArgs, 0);
     {
         _ScriptState* user = ScriptSF::GetAlienScriptState(self->m_Locals.m_rUser);
-        if (!user) {
+        if (!UseIsBasefunc(user)) {
             KVN_RETURN();
         }
         float position[3] = {};
@@ -110,7 +121,7 @@ float Alllevels_Useable_Useable_Playanim_PlayInterpolatedAnimation(_ScriptState*
 float Alllevels_Useable_Useable_Playanim_UseObject(_ScriptState* ctx)
 {
     KVN_BEGIN(SUseFrame, kUseCallee);
-    USE_FETCH_USER();
+    USE_FETCH_USER_OF(UseUserIsHuman);
     {
         SUseableStatics& s = UseableInUse()->m_Statics;
         SUsePlayanimVars* v = Own<SUsePlayanimVars>(ctx);
@@ -126,12 +137,12 @@ float Alllevels_Useable_Useable_Playanim_UseObject(_ScriptState* ctx)
     }
     USE_TURN_USER();
     // The phases, each counted in 32 bits; a phase whose name the body lacks (-1) is skipped.
-    for (self->m_Locals.m_Use.m_iPhase = 0; self->m_Locals.m_Use.m_iPhase < 3; ++self->m_Locals.m_Use.m_iPhase) {
+    for (self->m_Locals.m_Use.m_iPhase = 0; UsePhase(self->m_Locals.m_Use.m_iPhase); ++self->m_Locals.m_Use.m_iPhase) {
         if (!(static_cast<int16_t>(Own<SUsePlayanimVars>(ctx)->m_anAnim[self->m_Locals.m_Use.m_iPhase]) >
-              UseUserHuman(self->m_Locals)->m_iNoAnimation))
+              UseNoAnimation(self->m_Locals)))
             continue;
         for (self->m_Locals.m_Use.m_iCount = 0;
-             self->m_Locals.m_Use.m_iCount < Own<SUsePlayanimVars>(ctx)->m_aiAnimCount[self->m_Locals.m_Use.m_iPhase];
+             UsePhase(self->m_Locals.m_Use.m_iPhase) && self->m_Locals.m_Use.m_iCount < Own<SUsePlayanimVars>(ctx)->m_aiAnimCount[self->m_Locals.m_Use.m_iPhase];
              ++self->m_Locals.m_Use.m_iCount) {
             if (TeskerCheck(ctx, UseUserGeom(self->m_Locals))) {
                 USE_USER_CALL(StandByTension(), SHmDurationArgs, 0, 0.0f, 0u);
@@ -150,7 +161,7 @@ float Alllevels_Useable_Useable_Playanim_UseObject(_ScriptState* ctx)
         }
         USE_USER_CALL(AttachRight(), SHmItemArgs, UseUserGeom(self->m_Locals), Own<SUsePlayanimVars>(ctx)->m_rHeldItem, 0u);
     }
-    KVN_CLEANUP();
+    USE_CLEANUP();
     UseReleaseNow(ctx);
     if (Own<SUsePlayanimVars>(ctx)->m_lUseFlags & kPlayHoldOff)
         USE_NATIVE(Ztk3Actor__Enableubholdanims)(UseUserGeom(self->m_Locals));
@@ -161,7 +172,7 @@ float Alllevels_Useable_Useable_Playanim_UseObject(_ScriptState* ctx)
 float Alllevels_Useable_Useable_Riflestandguard_UseObject(_ScriptState* ctx)
 {
     KVN_BEGIN(SUseFrame, kUseCallee);
-    USE_FETCH_USER();
+    USE_FETCH_USER_OF(UseUserIsHuman);
     {
         SUseRiflestandguardVars* v = Own<SUseRiflestandguardVars>(ctx);
         const uint32_t geom = UseUserGeom(self->m_Locals);
@@ -184,7 +195,7 @@ float Alllevels_Useable_Useable_Riflestandguard_UseObject(_ScriptState* ctx)
             }
         }
     }
-    KVN_CLEANUP();
+    USE_CLEANUP();
     USE_NATIVE(Ztk3Actor__Lockubanim)(UseUserGeom(self->m_Locals), 1);
     UseReleaseNow(ctx);
     KVN_RETURN();
@@ -194,7 +205,7 @@ float Alllevels_Useable_Useable_Riflestandguard_UseObject(_ScriptState* ctx)
 float Alllevels_Useable_Useable_Playubanim_UseObject(_ScriptState* ctx)
 {
     KVN_BEGIN(SUseFrame, kUseCallee);
-    USE_FETCH_USER();
+    USE_FETCH_USER_OF(UseUserIsHuman);
     {
         SUseableStatics& s = UseableInUse()->m_Statics;
         ResolvePhases(Own<SUsePlayubanimVars>(ctx), UseUserGeom(self->m_Locals), s.savedPlayubanimPullGun,
@@ -206,22 +217,22 @@ float Alllevels_Useable_Useable_Playubanim_UseObject(_ScriptState* ctx)
     }
     if (Own<SUsePlayubanimVars>(ctx)->m_lUseFlags & kUbUpperBodyOnly) {
         USE_TURN_USER();
-        for (self->m_Locals.m_Use.m_iPhase = 0; self->m_Locals.m_Use.m_iPhase < 3; ++self->m_Locals.m_Use.m_iPhase) {
+        for (self->m_Locals.m_Use.m_iPhase = 0; UsePhase(self->m_Locals.m_Use.m_iPhase); ++self->m_Locals.m_Use.m_iPhase) {
             if (Own<SUsePlayubanimVars>(ctx)->m_anAnim[self->m_Locals.m_Use.m_iPhase] == 0)
                 continue;
             for (self->m_Locals.m_Use.m_iCount = 0;
-                 self->m_Locals.m_Use.m_iCount < Own<SUsePlayubanimVars>(ctx)->m_aiAnimCount[self->m_Locals.m_Use.m_iPhase];
+                 UsePhase(self->m_Locals.m_Use.m_iPhase) && self->m_Locals.m_Use.m_iCount < Own<SUsePlayubanimVars>(ctx)->m_aiAnimCount[self->m_Locals.m_Use.m_iPhase];
                  ++self->m_Locals.m_Use.m_iCount) {
                 USE_USER_CALL(UseUserSlot(self->m_Locals, BfPlayScriptUbAnimationAndWait::kIndex), SBfUbArgs, static_cast<int16_t>(Own<SUsePlayubanimVars>(ctx)->m_anAnim[self->m_Locals.m_Use.m_iPhase]), 0u);
             }
         }
     } else {
         // Idle animations do not wait: the repetitions follow each other within the run's budget.
-        for (self->m_Locals.m_Use.m_iPhase = 0; self->m_Locals.m_Use.m_iPhase < 3; ++self->m_Locals.m_Use.m_iPhase) {
+        for (self->m_Locals.m_Use.m_iPhase = 0; UsePhase(self->m_Locals.m_Use.m_iPhase); ++self->m_Locals.m_Use.m_iPhase) {
             if (Own<SUsePlayubanimVars>(ctx)->m_anAnim[self->m_Locals.m_Use.m_iPhase] == 0)
                 continue;
             for (self->m_Locals.m_Use.m_iCount = 0;
-                 self->m_Locals.m_Use.m_iCount < Own<SUsePlayubanimVars>(ctx)->m_aiAnimCount[self->m_Locals.m_Use.m_iPhase];
+                 UsePhase(self->m_Locals.m_Use.m_iPhase) && self->m_Locals.m_Use.m_iCount < Own<SUsePlayubanimVars>(ctx)->m_aiAnimCount[self->m_Locals.m_Use.m_iPhase];
                  ++self->m_Locals.m_Use.m_iCount) {
                 Alllevels_Basefunc_PlayIdleAnimationRange(
                     UseUser(self->m_Locals), 9u,
@@ -234,7 +245,7 @@ float Alllevels_Useable_Useable_Playubanim_UseObject(_ScriptState* ctx)
         USE_USER_CALL(UseUserSlot(self->m_Locals, BfPlayAnimationSegmentAndWait::kIndex), SBfAnimArgs, 0x8001u, UseableInUse()->m_Statics.savedPlayubanimPutGun, 0u);
         USE_USER_CALL(AttachRight(), SHmItemArgs, UseUserGeom(self->m_Locals), Own<SUsePlayubanimVars>(ctx)->m_rHeldItem, 0u);
     }
-    KVN_CLEANUP();
+    USE_CLEANUP();
     UseReleaseNow(ctx);
     KVN_RETURN();
     KVN_END();
@@ -243,7 +254,7 @@ float Alllevels_Useable_Useable_Playubanim_UseObject(_ScriptState* ctx)
 float Alllevels_Useable_Useable_Playanim_Pickup_UseObject(_ScriptState* ctx)
 {
     KVN_BEGIN(SUseFrame, kUseCallee);
-    USE_FETCH_USER();
+    USE_FETCH_USER_OF(UseUserIsHuman);
     {
         SUseableStatics& s = UseableInUse()->m_Statics;
         ResolvePhases(Own<SUsePickupVars>(ctx), UseUserGeom(self->m_Locals), s.savedPickupPullGun, s.savedPickupPutGun);
@@ -260,11 +271,11 @@ float Alllevels_Useable_Useable_Playanim_Pickup_UseObject(_ScriptState* ctx)
     }
     USE_TURN_USER();
     if (self->m_Locals.m_Use.m_lPicked) {
-        for (self->m_Locals.m_Use.m_iPhase = 0; self->m_Locals.m_Use.m_iPhase < 3; ++self->m_Locals.m_Use.m_iPhase) {
+        for (self->m_Locals.m_Use.m_iPhase = 0; UsePhase(self->m_Locals.m_Use.m_iPhase); ++self->m_Locals.m_Use.m_iPhase) {
             if (Own<SUsePickupVars>(ctx)->m_anAnim[self->m_Locals.m_Use.m_iPhase] == 0)
                 continue;
             for (self->m_Locals.m_Use.m_iCount = 0;
-                 self->m_Locals.m_Use.m_iCount < Own<SUsePickupVars>(ctx)->m_aiAnimCount[self->m_Locals.m_Use.m_iPhase];
+                 UsePhase(self->m_Locals.m_Use.m_iPhase) && self->m_Locals.m_Use.m_iCount < Own<SUsePickupVars>(ctx)->m_aiAnimCount[self->m_Locals.m_Use.m_iPhase];
                  ++self->m_Locals.m_Use.m_iCount) {
                 USE_USER_CALL(UseUserSlot(self->m_Locals, BfPlayAnimationSegmentAndWait::kIndex), SBfAnimArgs, 1u, static_cast<int16_t>(Own<SUsePickupVars>(ctx)->m_anAnim[self->m_Locals.m_Use.m_iPhase]), 0u);
             }
@@ -275,7 +286,7 @@ float Alllevels_Useable_Useable_Playanim_Pickup_UseObject(_ScriptState* ctx)
         USE_TURN_USER();
         USE_USER_CALL(UseUserSlot(self->m_Locals, kUseHumanPlaceRightHandItemSlot), SUsePlaceArgs, Own<SUsePickupVars>(ctx)->m_rPickupItem, Own<SUsePickupVars>(ctx)->m_rPlaceTarget, 1u);
     }
-    KVN_CLEANUP();
+    USE_CLEANUP();
     UseReleaseNow(ctx);
     KVN_RETURN();
     KVN_END();

@@ -234,6 +234,13 @@ void UseReleaseNow(_ScriptState* ctx)
     USE_NATIVE(Zusepoint__Unlock)(ctx->m_rGeom);
 }
 
+int UseFitCall(_ScriptState* ctx, ScriptFrame* frame, const _FUNCTIONCONTROLLER* descriptor)
+{
+    if (!descriptor || !frame)
+        return 0;
+    return UseFit(ctx, frame, descriptor) ? 1 : -1;
+}
+
 bool UseFit(_ScriptState* ctx, ScriptFrame* frame, const _FUNCTIONCONTROLLER* descriptor)
 {
     if (!descriptor || !frame)

@@ -17,6 +17,9 @@ inline constexpr uint16_t kUseCallee = 256;
 // Makes the frame's callee buffer hold `descriptor`'s frame and clears the record; false (the
 // call is skipped) without a descriptor or without memory.
 bool UseFit(_ScriptState* ctx, ScriptFrame* frame, const _FUNCTIONCONTROLLER* descriptor);
+// As UseFit for a user call: 1 fitted, 0 no function (the call is skipped), -1 no memory for
+// the grown buffer (the step is run again).
+int UseFitCall(_ScriptState* ctx, ScriptFrame* frame, const _FUNCTIONCONTROLLER* descriptor);
 
 // A use's frame: UseObject's locals.
 struct SUseFrame {
@@ -24,12 +27,23 @@ struct SUseFrame {
 };
 
 // Calls a function in the user's state by alien call: `entry` (looked up again when the call is
-// retried), the record of type L filled from the rest. One wait point: one use per line.
+// retried), the record of type L filled from the rest. A user without the function skips the
+// call; without memory for the callee's frame the step returns 0 and runs again at the next
+// schedule, as does the alien call itself. One wait point: one use per line.
 #define USE_USER_CALL(entry, L, ...)                                                              \
-    if (UseFit(ctx, &self->m_Header, (entry))) {                                                  \
-        USE_ARGS(L) = L{__VA_ARGS__};                                                             \
-        KVN_ALIEN_CALL(self->m_Locals.m_Use.m_Args.m_rUser, (entry));                             \
-    }
+    case 2 * __LINE__ - 1:                                                                        \
+        switch (UseFitCall(ctx, &self->m_Header, (entry))) {                                      \
+        case 1:                                                                                   \
+            USE_ARGS(L) = L{__VA_ARGS__};                                                         \
+            return __kv_rt_alien_call(ctx, self->m_Locals.m_Use.m_Args.m_rUser, &self->m_Header,  \
+                                      KVN_LABEL_, (entry));                                       \
+        case -1:                                                                                  \
+            self->m_Header.m_nLabel = static_cast<uint16_t>(KVN_LABEL_ - 1);                      \
+            return 0.0f;                                                                          \
+        default:                                                                                  \
+            break;                                                                                \
+        }                                                                                         \
+    case 2 * __LINE__:
 
 // A slot of the user's table.
 inline _FUNCTIONCONTROLLER* UseUserSlot(const SUseFrame& f, uint32_t slot)
@@ -68,6 +82,35 @@ inline bool UseNamed(const char* name)
     return name && !USE_NATIVE(Istring__Isempty)(name);
 }
 
+// Whether a state's class is `cls` or derives from it: the objects write the variables of the
+// classes they drive only in a user of those classes.
+inline bool UseDerivesFrom(const _ScriptState* user, const _SCRIPTCREATOR* cls)
+{
+    for (const _SCRIPTCREATOR* c = user && cls ? user->m_pClass : nullptr; c; c = c->m_pBase) {
+        if (c == cls)
+            return true;
+    }
+    return false;
+}
+inline bool UseIsBasefunc(const _ScriptState* user)
+{
+    return BasefuncInUse() && UseDerivesFrom(user, &BasefuncInUse()->m_Class);
+}
+inline bool UseUserIsHuman(const SUseFrame& f)
+{
+    return HumanInUse() && UseDerivesFrom(UseUser(f), &HumanInUse()->m_Class);
+}
+inline bool UseUserIsBasefunc(const SUseFrame& f)
+{
+    return UseIsBasefunc(UseUser(f));
+}
+
+// A phase index of a use frame (a save may bring back any value): one of the three phases.
+inline bool UsePhase(int32_t phase)
+{
+    return phase >= 0 && phase < 3;
+}
+
 // The start of every UseObject: the user's state from the ref it was given; without it the use
 // terminates the script.
 #define USE_FETCH_USER()                                                                          \
@@ -77,6 +120,19 @@ inline bool UseNamed(const char* name)
         self->m_Header.m_nCalleeSize = 0;                                                         \
         return -2.0f;                                                                             \
     }
+
+// As USE_FETCH_USER, for the objects that drive a user of one kind (`is`: UseUserIsHuman or
+// UseUserIsBasefunc): any other user (a dog whose path leads through a seat) gives the point up
+// at once, the use going straight to its clean-up step (USE_CLEANUP).
+#define USE_FETCH_USER_OF(is)                                                                     \
+    USE_FETCH_USER();                                                                             \
+    if (!is(self->m_Locals))                                                                      \
+        goto use_cleanup
+
+// The clean-up step of a use that starts with USE_FETCH_USER_OF.
+#define USE_CLEANUP()                                                                             \
+    use_cleanup:                                                                                  \
+    KVN_CLEANUP()
 
 // Turns the user to face the use point (slot 50 of its table: tolerance 10 degrees, flag false).
 #define USE_TURN_USER() \

@@ -17,7 +17,7 @@ V* Own(_ScriptState* ctx)
 float Alllevels_Useable_Useable_Sitdown_UseObject(_ScriptState* ctx)
 {
     KVN_BEGIN(SUseFrame, kUseCallee);
-    USE_FETCH_USER();
+    USE_FETCH_USER_OF(UseUserIsHuman);
     {
         SUseSitdownVars* v = Own<SUseSitdownVars>(ctx);
         SHumanVars* user = UseUserHuman(self->m_Locals);
@@ -45,7 +45,7 @@ float Alllevels_Useable_Useable_Sitdown_UseObject(_ScriptState* ctx)
     } else {
         USE_USER_CALL(&UseableInUse()->m_SitDownWithAnimations, SUseSitAnimArgs, Own<SUseSitdownVars>(ctx)->m_iSitDuration, ctx->m_rGeom, Own<SUseSitdownVars>(ctx)->m_iSitSide, static_cast<uint32_t>(self->m_Locals.m_Use.m_iPhase));
     }
-    KVN_CLEANUP();
+    USE_CLEANUP();
     Own<SUseSitdownVars>(ctx)->m_lUseFlags &= ~kSitFirstUse;
     UseReleaseNow(ctx);
     KVN_RETURN();
@@ -55,7 +55,7 @@ float Alllevels_Useable_Useable_Sitdown_UseObject(_ScriptState* ctx)
 float Alllevels_Useable_Useable_Sitdownground_UseObject(_ScriptState* ctx)
 {
     KVN_BEGIN(SUseFrame, kUseCallee);
-    USE_FETCH_USER();
+    USE_FETCH_USER_OF(UseUserIsHuman);
     {
         SUseableStatics& s = UseableInUse()->m_Statics;
         const uint32_t geom = UseUserGeom(self->m_Locals);
@@ -74,15 +74,16 @@ float Alllevels_Useable_Useable_Sitdownground_UseObject(_ScriptState* ctx)
         h->m_nSittingIdleAnim = s.savedAnim_Special_Sleep_Ambient;
     }
     USE_USER_CALL(&UseableInUse()->m_SitDownWithAnimations, SUseSitAnimArgs, Own<SUseDurationVars>(ctx)->m_iDuration, ctx->m_rGeom, 0, 0u);
-    KVN_CLEANUP();
-    {
+    USE_CLEANUP();
+    // Only a person was made blind (any other user came straight here).
+    if (UseUserIsHuman(self->m_Locals)) {
         _ScriptState* user = UseUser(self->m_Locals);
         const uint32_t geom = UseUserGeom(self->m_Locals);
         Alllevels_Perceptionconverter_SetMinInterestLevel(user, 0);
         USE_NATIVE(Ztk3Actor__Enablevision)(geom, geom);
         PcVars(user)->m_lPerceptionFlags &= ~kPcBlind;
-        UseReleaseNow(ctx);
     }
+    UseReleaseNow(ctx);
     KVN_RETURN();
     KVN_END();
 }

@@ -48,7 +48,7 @@ _FUNCTIONCONTROLLER* WalkToWaypoint()
 float Alllevels_Useable_Useable_Wait_UseObject(_ScriptState* ctx)
 {
     KVN_BEGIN(SUseFrame, kUseCallee);
-    USE_FETCH_USER();
+    USE_FETCH_USER_OF(UseUserIsHuman);
     {
         SUseWaitVars* v = Own<SUseWaitVars>(ctx);
         for (int i = 0; i < 3; ++i) {
@@ -65,7 +65,7 @@ float Alllevels_Useable_Useable_Wait_UseObject(_ScriptState* ctx)
             USE_USER_CALL(UseUserSlot(self->m_Locals, BfPlayAnimationSegmentAndWait::kIndex), SBfAnimArgs, 1u, static_cast<int16_t>(Own<SUseWaitVars>(ctx)->m_anAnim[self->m_Locals.m_Use.m_iPhase]), 0u);
         }
     }
-    KVN_CLEANUP();
+    USE_CLEANUP();
     UseReleaseNow(ctx);
     KVN_RETURN();
     KVN_END();
@@ -74,7 +74,7 @@ float Alllevels_Useable_Useable_Wait_UseObject(_ScriptState* ctx)
 float Alllevels_Useable_Useable_Ambientub_UseObject(_ScriptState* ctx)
 {
     KVN_BEGIN(SUseFrame, kUseCallee);
-    USE_FETCH_USER();
+    USE_FETCH_USER_OF(UseUserIsBasefunc);
     {
         SUseableStatics& s = UseableInUse()->m_Statics;
         if (s.savedAnim_UpperBody_Cough == 0) {
@@ -91,6 +91,7 @@ float Alllevels_Useable_Useable_Ambientub_UseObject(_ScriptState* ctx)
         USE_TURN_USER();
     }
     USE_USER_CALL(UseUserSlot(self->m_Locals, BfPlayScriptUbAnimationAndWait::kIndex), SBfUbArgs, AmbientChoice(UseableInUse()->m_Statics, USE_NATIVE(Engine__Random)()), 0u);
+    USE_CLEANUP();
     KVN_RETURN();
     KVN_END();
 }
@@ -98,7 +99,7 @@ float Alllevels_Useable_Useable_Ambientub_UseObject(_ScriptState* ctx)
 float Alllevels_Useable_Useable_Lookaround_UseObject(_ScriptState* ctx)
 {
     KVN_BEGIN(SUseFrame, kUseCallee);
-    USE_FETCH_USER();
+    USE_FETCH_USER_OF(UseUserIsBasefunc);
     {
         SUseableStatics& s = UseableInUse()->m_Statics;
         if (s.savedAnim_UpperBody_HeadLook == 0 && HumanInUse())
@@ -119,6 +120,7 @@ float Alllevels_Useable_Useable_Lookaround_UseObject(_ScriptState* ctx)
             KVN_CHECK_TIMEOUT();
         }
     }
+    USE_CLEANUP();
     KVN_RETURN();
     KVN_END();
 }

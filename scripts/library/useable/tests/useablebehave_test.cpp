@@ -8,6 +8,8 @@
 
 #include "script/scriptmsgids.h"
 
+#include <cstdio>
+
 namespace {
 
 using kvntest::BehaveNoteLine;
@@ -265,7 +267,12 @@ TEST_F(UseableBehave, AmbientubWalksThereAndPlaysOneFidgetOfFiveBandsAndWaypoint
     EXPECT_EQ(m_pWorld->Lines("Zusepoint__").size(), 0u);
     const std::vector<std::string> sent = m_pWorld->Lines("send");
     ASSERT_FALSE(sent.empty());
-    EXPECT_NE(sent.back().find("2387"), std::string::npos) << sent.back();
+    // To the user: the use point's geom, then the code (the record holds the payload's hash).
+    const uint32_t payload[2] = {PointGeom(notify), static_cast<uint32_t>(-7)};
+    char want[96];
+    std::snprintf(want, sizeof want, "send SendCommand 2387 to %u #%08x", static_cast<unsigned>(Root(guard)->m_rGeom & 0xFFFFu),
+                  static_cast<unsigned>(ScriptPayloadHash(payload, sizeof payload)));
+    EXPECT_EQ(sent.back(), want);
 }
 
 }  // namespace

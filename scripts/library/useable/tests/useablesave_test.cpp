@@ -118,6 +118,14 @@ TEST_F(UseableSave, ASeatedUserAndOneInPlayanimsSecondPhaseRestoreSaveAgainAndRu
         std::ofstream out(std::string(dir) + "/useable_midstate", std::ios::binary);
         out.put('\2');
         out << saved;
+        // The same save with the second phase's index far outside the three.
+        auto* use = reinterpret_cast<KvFrame<SUseLocals>*>(reinterpret_cast<ScriptFrame*>(Root(player)->m_pAlien->m_pFrame)->m_pCaller);
+        const int32_t phase = use->m_Locals.m_iPhase;
+        use->m_Locals.m_iPhase = 0x40000000;
+        std::ofstream bad(std::string(dir) + "/useable_badphase", std::ios::binary);
+        bad.put('\2');
+        bad << save();
+        use->m_Locals.m_iPhase = phase;
     }
     const std::vector<std::string> unsaved = run();
     EXPECT_EQ(*PointFlags(seat) & (kSitReserved | kSitFirstUse), 0u);
@@ -140,6 +148,51 @@ TEST_F(UseableSave, ASeatedUserAndOneInPlayanimsSecondPhaseRestoreSaveAgainAndRu
     EXPECT_EQ(*PointFlags(seat) & (kSitReserved | kSitFirstUse), 0u);
     EXPECT_EQ(*PointFlags(stage) & kPlayReserved, 0u);
     EXPECT_EQ(Root(player)->m_pAlien, nullptr);
+}
+
+// A save whose Playanim frame names a phase past the three (a damaged or crafted file): once
+// restored, the use reads no count or animation there; it ends and gives the point up.
+TEST_F(UseableSave, APhaseOutsideTheThreeFromASaveEndsTheUse)
+{
+    for (const int32_t phase : {3, 0x40000000, -0x40000000}) {
+        kvntest::g_BfDriver = {};
+        ZScriptC* player = NewDrivenGuard("Player");
+        ZScriptC* stage = NewPoint(kUsePlayanim,
+                                   SUsePropBlock().Text("/A/One").Int(1).Text("/A/Two").Int(2).Text("").Int(0).Geom(0).Bool(false).Bool(false).Float(0.0f).Bool(false),
+                                   "Stage");
+        const std::vector<ZScriptC*> all = {player, stage};
+        m_pWorld->Word("Zlink__Playaniminterpolated", 5);
+        m_pWorld->Word("Zactor__Movetolocationq", 1);
+        ASSERT_FALSE(WalkAndUse(player, stage, true, nullptr));
+        kvntest::g_BfDriver.m_pCall = nullptr;
+        ASSERT_NE(Root(player)->m_pAlien, nullptr);
+        // The use's frame, below slot 7's (the animation waited for).
+        auto* use = reinterpret_cast<KvFrame<SUseLocals>*>(reinterpret_cast<ScriptFrame*>(Root(player)->m_pAlien->m_pFrame)->m_pCaller);
+        ASSERT_NE(use, nullptr);
+        ASSERT_EQ(use->m_Header.m_pFunction, Cls(kUsePlayanim).m_apFunctions[6]);
+        ASSERT_EQ(use->m_Locals.m_iPhase, 0);
+        use->m_Locals.m_iPhase = phase;
+        SUseSaveSink sink;
+        for (ZScriptC* s : all)
+            s->PreSaveGame();
+        for (ZScriptC* s : all)
+            ScriptSaveWrite(*s, sink);
+        SUseSaveSource source(sink.m_Bytes);
+        ASSERT_TRUE(ScriptLoadTable(source));
+        for (ZScriptC* s : all)
+            ASSERT_TRUE(ScriptLoadThreads(*s, source));
+        ScriptLoadForget();
+        m_pWorld->m_Trace.clear();
+        BfVars(Root(player))->m_lBaseFlags |= kBfWaitedAnimEnded;
+        for (int n = 0; n < 5; ++n) {
+            for (ZScriptC* s : all)
+                s->SchedUpdate();
+        }
+        EXPECT_EQ(Root(player)->m_pAlien, nullptr) << phase;
+        EXPECT_EQ(*PointFlags(stage) & kPlayReserved, 0u) << phase;
+        EXPECT_EQ(m_pWorld->Lines("Zusepoint__Unlock(").size(), 1u) << phase;
+        EXPECT_EQ(m_pWorld->Lines("Zlink__Playaniminterpolated").size(), 0u) << phase << ": no further repetition";
+    }
 }
 
 }  // namespace
