@@ -449,6 +449,16 @@ void PdAskMessages(_ScriptState* ctx, unsigned short id, void* payload)
     KvPassOn(ctx, PoodleState(kPd_AskToBePickedUpState), id, payload);
 }
 
+// However the request is left (the answer, the 20 s, a reaction, the owner at a door), it is
+// over: need 2 may ask again later. The carry is a child, so entering it keeps the request.
+KVN_PD_STATE_FN_(PdAskDestroy)
+{
+    KVN_BEGIN(KvNoLocals, 0);
+    PdFlags(ctx) &= ~kPdPickUpRequested;
+    KVN_RETURN();
+    KVN_END();
+}
+
 KVN_PD_STATE_FN_(PdCarriedEnter)
 {
     KVN_BEGIN(KvNoLocals, 0);
@@ -634,6 +644,8 @@ ScriptFunction PoodleDestroyOf(int state)
 {
     if (state == kPd_EatItemState)
         return &Alllevels_Poodle_EatItemState_destroy;
+    if (state == kPd_AskToBePickedUpState)
+        return &PdAskDestroy;
     return state == kPd_CarriedByOwnerState ? &PdCarriedDestroy : &Alllevels_Basefunc_EmptyStateFunction;
 }
 

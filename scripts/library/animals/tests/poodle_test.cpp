@@ -6,7 +6,9 @@
 #include "scripts/library/animals/tests/dogtestsupport.h"
 
 #include "tests/support/testsupport.h"
+#include "tests/support/testsysinterface.h"
 
+#include <algorithm>
 #include <array>
 #include <sstream>
 
@@ -230,6 +232,63 @@ TEST_F(Poodle, ThePickUpHandshakeAndItsTwentySecondEnd)
     EXPECT_FALSE(PdFlags_(dog) & kPdPickUpRequested);
 }
 
+// Slipping out while held: the carry ends at once and the destroy puts the poodle back on the ground.
+TEST_F(Poodle, ASlipWhileHeldEndsTheCarryOnTheGround)
+{
+    ZScriptC* dog = NewPoodle();
+    PdFlags_(dog) &= ~kPdPlaysIdleBehavior;
+    m_afNeeds = {0, 90, 0, 0};
+    Frames(dog, 3);
+    ASSERT_EQ(Current(dog), PSt(kPd_AskToBePickedUpState));
+    m_afNeeds = {};
+    uint32_t answer[2] = {1, 640};
+    dog->Command(kScriptMsg_evsmdog_pickupresponse, answer);
+    for (int i = 0; i < 10 && !PoodleStateVars(Root(dog))->m_Carry.m_lBeingCarried; ++i)
+        Frames(dog, 1);
+    ASSERT_EQ(Current(dog), PSt(kPd_CarriedByOwnerState));
+    ASSERT_TRUE(PoodleStateVars(Root(dog))->m_Carry.m_lBeingCarried);
+    dog->Command(kScriptMsg_evsmdog_slip, nullptr);
+    Frames(dog, 2);
+    EXPECT_NE(Current(dog), PSt(kPd_CarriedByOwnerState));
+    EXPECT_EQ(m_pWorld->Lines("Zactor__Setshootintoground"),
+              (std::vector<std::string>{"Zactor__Setshootintoground(" + G(dog) + ", 0)",
+                                        "Zactor__Setshootintoground(" + G(dog) + ", 1)"}));
+    EXPECT_TRUE(Noted("anim /Movement/PutDown_Dog").empty());
+    EXPECT_FALSE(PdFlags_(dog) & kPdPickUpRequested);
+}
+
+// The request is over however the state is left: after the owner walks through a door during the
+// wait, and after a refusal, need 2 makes the poodle ask again.
+TEST_F(Poodle, LeavingTheRequestAnyWayLetsThePoodleAskAgain)
+{
+    ZScriptC* dog = NewPoodle();
+    PdFlags_(dog) &= ~kPdPlaysIdleBehavior;
+    struct SExit {
+        const char* m_pWhat;
+        unsigned short m_nId;
+        uint32_t m_aPayload[2];
+    };
+    const SExit exits[] = {{"the owner at a door", kScriptMsg_evsmdog_ownerwalksdoor, {0, 0}},
+                           {"a refusal", kScriptMsg_evsmdog_pickupresponse, {0, 640}}};
+    for (const SExit& e : exits) {
+        m_afNeeds = {0, 90, 0, 0};
+        for (int i = 0; i < 10 && Current(dog) != PSt(kPd_AskToBePickedUpState); ++i)
+            Frames(dog, 1);
+        ASSERT_EQ(Current(dog), PSt(kPd_AskToBePickedUpState)) << "before " << e.m_pWhat;
+        ASSERT_TRUE(PdFlags_(dog) & kPdPickUpRequested);
+        m_afNeeds = {};
+        uint32_t payload[2] = {e.m_aPayload[0], e.m_aPayload[1]};
+        dog->Command(e.m_nId, payload);
+        Frames(dog, 4);
+        EXPECT_NE(Current(dog), PSt(kPd_AskToBePickedUpState)) << e.m_pWhat;
+        EXPECT_FALSE(PdFlags_(dog) & kPdPickUpRequested) << e.m_pWhat;
+    }
+    m_afNeeds = {0, 90, 0, 0};
+    for (int i = 0; i < 10 && Current(dog) != PSt(kPd_AskToBePickedUpState); ++i)
+        Frames(dog, 1);
+    EXPECT_EQ(Current(dog), PSt(kPd_AskToBePickedUpState));
+}
+
 // A restored index past a list that has since become shorter starts the list over.
 TEST_F(Poodle, PoopingWrapsTheDroppingsIndexAtOrPastTheCount)
 {
@@ -333,6 +392,35 @@ TEST_F(Poodle, PoisonedFoodPoisonsThePoodleAndItIgnoresFoodAfterwards)
     Perceive(dog, food);
     Frames(dog, 2);
     EXPECT_NE(Current(dog), PSt(kPd_EatItemState));
+}
+
+// A poodle without any of its animations, living its ordinary life (need 1 the greatest, the
+// idle behaviour on): no loop runs more than a few passes in one frame.
+TEST_F(Poodle, WithoutAnyAnimationItsLifeDoesNotSpinWithinAFrame)
+{
+#define KVN_PD_MISSING_(name, path) m_Missing.insert(path);
+    KVN_POODLE_ANIMS(KVN_PD_MISSING_)
+#undef KVN_PD_MISSING_
+    kvntest::g_DogNotes.m_fMoveSeconds = 0.0f;
+    m_pWorld->Float("Zgeom__Getdistancetoobject", 100.0f);
+    ZScriptC* dog = NewPoodle();
+    ASSERT_TRUE(PdFlags_(dog) & kPdPlaysIdleBehavior);
+    m_afNeeds = {100, 0, 0, 0};
+    kvntest::TestSysInterface sys;
+    sys.m_lCyclesPerRead = 1;
+    ZSysInterface* before = g_pSysInterface;
+    g_pSysInterface = &sys;
+    m_pWorld->m_bTrace = false;
+    int worst = 0;
+    for (int frame = 0; frame < 600; ++frame) {
+        const int reads = m_pWorld->Count("Engine__Gettime");
+        Frames(dog, 1);
+        worst = std::max(worst, m_pWorld->Count("Engine__Gettime") - reads);
+    }
+    m_pWorld->m_bTrace = true;
+    g_pSysInterface = before;
+    EXPECT_LE(worst, 40);
+    EXPECT_TRUE(Noted("anim ").empty());
 }
 
 // The poodle's own grading: running is Interesting unless its owner is the player; food in
