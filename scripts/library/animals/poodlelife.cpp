@@ -345,7 +345,9 @@ KVN_PD_STATE_FN_(PdStayRun)
     KVN_END_RUN();
 }
 
-// A pass in which no game time went by waits a frame (nothing it played took any).
+// A pass in which no game time went by waits a frame (nothing it played took any). So does one
+// that is about to serve a need: need 1 sends the poodle round through StayWithOwnerState back
+// into this loop, which would otherwise go round again and again within the frame.
 KVN_PD_STATE_FN_(PdWanderRun)
 {
     KVN_BEGIN(SPdRunLocals, kBfCallee);
@@ -356,6 +358,9 @@ KVN_PD_STATE_FN_(PdWanderRun)
             KVN_CALL(PoodleInUse()->m_PlayIdleBehavior);
         }
         if (BF_NATIVE(Ztk3Actor__Getmaxneed)(BfOwnGeom(ctx), 50.0f) != 0) {
+            if (PcNow() == self->m_Locals.m_fPassStart) {
+                KVN_SLEEP(kBfWaitFrame);
+            }
             KVN_CALL(PoodleInUse()->m_ChangeStateByMaxNeed);
         }
         KVN_CHECK_TIMEOUT();

@@ -77,9 +77,10 @@ protected:
         m_apScripts.push_back(script);
         return script;
     }
-    ZScriptC* NewPoodle(uint32_t owner = 600, int32_t leash = 3, uint32_t list = 0)
+    ZScriptC* NewPoodle(uint32_t owner = 600, int32_t leash = 3, uint32_t list = 0, const char* geomName = "Poodle")
     {
-        return NewPoodle(FromPython({std::to_string(owner), std::to_string(leash), "0", std::to_string(list), "610"}));
+        return NewPoodle(FromPython({std::to_string(owner), std::to_string(leash), "0", std::to_string(list), "610"}),
+                         geomName);
     }
     static SPoodleVars* PVars(ZScriptC* s) { return PoodleVars(Root(s)); }
     static uint32_t& PdFlags_(ZScriptC* s) { return BfVars(Root(s))->m_lHumanFlags; }
@@ -394,8 +395,9 @@ TEST_F(Poodle, PoisonedFoodPoisonsThePoodleAndItIgnoresFoodAfterwards)
     EXPECT_NE(Current(dog), PSt(kPd_EatItemState));
 }
 
-// A poodle without any of its animations, living its ordinary life (need 1 the greatest, the
-// idle behaviour on): no loop runs more than a few passes in one frame.
+// Poodles without any of their animations, one with the idle behaviour and one without (as F73
+// leaves it), with no need yet and then need 1 the greatest: no loop runs more than a few passes
+// in one frame.
 TEST_F(Poodle, WithoutAnyAnimationItsLifeDoesNotSpinWithinAFrame)
 {
 #define KVN_PD_MISSING_(name, path) m_Missing.insert(path);
@@ -403,9 +405,10 @@ TEST_F(Poodle, WithoutAnyAnimationItsLifeDoesNotSpinWithinAFrame)
 #undef KVN_PD_MISSING_
     kvntest::g_DogNotes.m_fMoveSeconds = 0.0f;
     m_pWorld->Float("Zgeom__Getdistancetoobject", 100.0f);
-    ZScriptC* dog = NewPoodle();
-    ASSERT_TRUE(PdFlags_(dog) & kPdPlaysIdleBehavior);
-    m_afNeeds = {100, 0, 0, 0};
+    ZScriptC* idling = NewPoodle(600, 3, 0, "Idling");
+    ASSERT_TRUE(PdFlags_(idling) & kPdPlaysIdleBehavior);
+    ZScriptC* still = NewPoodle(600, 3, 0, "Still");
+    PdFlags_(still) &= ~kPdPlaysIdleBehavior;
     kvntest::TestSysInterface sys;
     sys.m_lCyclesPerRead = 1;
     ZSysInterface* before = g_pSysInterface;
@@ -413,9 +416,12 @@ TEST_F(Poodle, WithoutAnyAnimationItsLifeDoesNotSpinWithinAFrame)
     m_pWorld->m_bTrace = false;
     int worst = 0;
     for (int frame = 0; frame < 600; ++frame) {
-        const int reads = m_pWorld->Count("Engine__Gettime");
-        Frames(dog, 1);
-        worst = std::max(worst, m_pWorld->Count("Engine__Gettime") - reads);
+        m_afNeeds = {frame < 300 ? 0.0f : 100.0f, 0, 0, 0};
+        for (ZScriptC* dog : {idling, still}) {
+            const int reads = m_pWorld->Count("Engine__Gettime");
+            Frames(dog, 1);
+            worst = std::max(worst, m_pWorld->Count("Engine__Gettime") - reads);
+        }
     }
     m_pWorld->m_bTrace = true;
     g_pSysInterface = before;
