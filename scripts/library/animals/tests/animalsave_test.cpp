@@ -6,6 +6,8 @@
 
 #include "engine/script/scriptsave.h"
 
+#include <cstdlib>
+#include <fstream>
 #include <string>
 
 namespace {
@@ -107,6 +109,12 @@ TEST_F(AnimalSave, AGuardingDogAndACarriedPoodleRestoreSaveAgainAndRunOn)
         return sink.m_Bytes;
     };
     const std::string saved = save();
+    // The script-save fuzz target's seed of the animals' road (its first byte 3).
+    if (const char* dir = std::getenv("KELVANE_WRITE_SCRIPTSAVE_CORPUS")) {
+        std::ofstream out(std::string(dir) + "/animals_midstate", std::ios::binary);
+        out.put('\3');
+        out << saved;
+    }
     // The game goes on before the load.
     DVars(dog)->m_lPosture = 2;
     DState(dog)->m_Guard.m_fGuardEndTime = 0.0f;
