@@ -577,7 +577,7 @@ KVN_PD_STATE_FN_(PdStopBloodTrailRun)
 {
     KVN_BEGIN(KvNoLocals, kBfCallee);
     BF_NATIVE(Ztk3Actor__Setleavebloodtrail)(BfOwnGeom(ctx), 0);
-    KVN_CHANGE_STATE(PoodleState(kPd_DieState));
+    KVN_CHANGE_STATE(BfPlace(ctx, kBfPlaceDead));  // virtual state 3: a derived class's own
     for (;;) {
         KVN_SLEEP(-1.0f);
     }

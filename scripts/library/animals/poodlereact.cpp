@@ -11,8 +11,6 @@
 
 namespace {
 
-enum : unsigned short { kPdMsgEatItem = 2154 };
-
 uint32_t& PdrFlags(_ScriptState* ctx)
 {
     return BfVars(ctx)->m_lHumanFlags;
@@ -402,7 +400,7 @@ KVN_PDR_FN_(PdrEatRun)
             SPoodleVars* v = PoodleVars(ctx);
             self->m_Locals.m_iN = static_cast<int32_t>(v->m_rTargetFood ? v->m_rTargetFood : PdrSource(ctx));
             if (self->m_Locals.m_iN != 0)
-                ScriptSF::SendScriptCommand(static_cast<uint32_t>(self->m_Locals.m_iN), kPdMsgEatItem, nullptr,
+                ScriptSF::SendScriptCommand(static_cast<uint32_t>(self->m_Locals.m_iN), kScriptMsg_deactivateinterestpoint, nullptr,
                                             BfOwnGeom(ctx));
         }
         BF_ARGS(SBfWaypointArgs) = {static_cast<uint32_t>(self->m_Locals.m_iN), 0, nullptr, 0, 0};

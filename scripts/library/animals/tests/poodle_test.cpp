@@ -429,6 +429,26 @@ TEST_F(Poodle, WithoutAnyAnimationItsLifeDoesNotSpinWithinAFrame)
     EXPECT_TRUE(Noted("anim ").empty());
 }
 
+// The poodle dies through virtual state 3, so a class that gives the place another state has
+// its own death.
+TEST_F(Poodle, ItsDeathGoesThroughTheDeadPlace)
+{
+    ZScriptC* dog = NewPoodle();
+    struct SPlaceBack {
+        _STATECONTROLLER*& m_rPlace;
+        _STATECONTROLLER* m_pWas;
+        ~SPlaceBack() { m_rPlace = m_pWas; }
+    } back{Pd().m_apPlaces[kBfPlaceDead], Pd().m_apPlaces[kBfPlaceDead]};
+    EXPECT_EQ(back.m_pWas, PSt(kPd_DieState));
+    Pd().m_apPlaces[kBfPlaceDead] = PSt(kPd_AlertBarkState);
+    Root(dog)->m_nFlags |= _ScriptState::kHandler;
+    KvHandlerChangeState(Root(dog), BfPlace(Root(dog), kBfPlaceUnconscious));
+    Root(dog)->m_nFlags &= ~_ScriptState::kHandler;
+    Frames(dog, 3);
+    EXPECT_EQ(m_pWorld->Lines("Ztk3Actor__Setleavebloodtrail").size(), 1u);
+    EXPECT_EQ(Current(dog), PSt(kPd_AlertBarkState));
+}
+
 // The poodle's own grading: running is Interesting unless its owner is the player; food in
 // sight is Interesting too.
 TEST_F(Poodle, VisualGradingSparesAnOwnerWhoIsThePlayerAndNoticesFood)
