@@ -245,13 +245,16 @@ float Alllevels_Poodle_PlayIdleBehavior(_ScriptState* ctx)
         KVN_CALL(PoodleInUse()->m_PlaySitOrLieAnimation);
         for (self->m_Locals.m_iN = static_cast<int32_t>(PdRandom() * 3.0f + 1.0f); self->m_Locals.m_iN > 0;
              --self->m_Locals.m_iN) {
-            BF_NATIVE(Zactor__Setshootintogroundinfullbody)(BfOwnGeom(ctx), 1);
+            // Each lying play is bracketed; a roll that may not play is not.
             if (PdRandom() < 0.5f) {
+                BF_NATIVE(Zactor__Setshootintogroundinfullbody)(BfOwnGeom(ctx), 1);
                 KVN_PD_PLAY(m_nAnimWaitLiePlay);
+                BF_NATIVE(Zactor__Setshootintogroundinfullbody)(BfOwnGeom(ctx), 0);
             } else if (BF_NATIVE(Zlink__Canplayanim)(BfOwnGeom(ctx), PoodleVars(ctx)->m_nAnimWaitLieRoll, 1)) {
+                BF_NATIVE(Zactor__Setshootintogroundinfullbody)(BfOwnGeom(ctx), 1);
                 KVN_PD_PLAY(m_nAnimWaitLieRoll);
+                BF_NATIVE(Zactor__Setshootintogroundinfullbody)(BfOwnGeom(ctx), 0);
             }
-            BF_NATIVE(Zactor__Setshootintogroundinfullbody)(BfOwnGeom(ctx), 0);
             KVN_CALL(*BfSlot<PdReturnToOwnerIfTooFar>(ctx));
             KVN_SLEEP(PdRandom() * 0.5f);
         }

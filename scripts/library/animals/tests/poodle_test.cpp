@@ -429,6 +429,30 @@ TEST_F(Poodle, WithoutAnyAnimationItsLifeDoesNotSpinWithinAFrame)
     EXPECT_TRUE(Noted("anim ").empty());
 }
 
+// Idle band 2-5, one round: a roll is bracketed by the full-body ground flag only when it plays.
+TEST_F(Poodle, TheLyingBandBracketsOnlyAPlayedRoll)
+{
+    for (uint32_t canPlay : {0u, 1u}) {
+        SCOPED_TRACE(canPlay);
+        // No move, r = 3, sit then lie, one round, the roll; then band 0 from there on.
+        m_pWorld->Floats("Engine__Random", {0.1f, 0.3f, 0.9f, 0.0f, 0.9f, 0.0f});
+        m_pWorld->Word("Zlink__Canplayanim", canPlay);
+        const size_t from = m_pWorld->m_Trace.size();
+        const size_t notes = kvntest::g_DogNotes.m_Lines.size();
+        ZScriptC* dog = NewPoodle(600, 3, 0, canPlay ? "Rolling" : "Lying");
+        Frames(dog, 8);
+        std::vector<std::string> flags;
+        for (const std::string& l : Natives(from)) {
+            if (l.rfind("Zactor__Setshootintogroundinfullbody", 0) == 0)
+                flags.push_back(l);
+        }
+        const std::vector<std::string> played = {"Zactor__Setshootintogroundinfullbody(" + G(dog) + ", 1)",
+                                                 "Zactor__Setshootintogroundinfullbody(" + G(dog) + ", 0)"};
+        EXPECT_EQ(flags, canPlay ? played : std::vector<std::string>{});
+        EXPECT_EQ(Noted("anim /Movement/Wait_LieRoll", notes).size(), canPlay);
+    }
+}
+
 // The poodle dies through virtual state 3, so a class that gives the place another state has
 // its own death.
 TEST_F(Poodle, ItsDeathGoesThroughTheDeadPlace)
