@@ -104,8 +104,11 @@ float Alllevels_Poodle_ClassifyPerceptionLevel(_ScriptState* ctx)
     KVN_BEGIN(SPcClassifyLevelArgs, kBfCallee);
     {
         const uint32_t source = self->m_Locals.m_pRecord ? self->m_Locals.m_pRecord->m_rSource : 0;
-        const uint32_t level = PoodleVisualLevel(self->m_Locals.m_lFlags, PoodleVars(ctx)->m_rOwner == PdrTesker(),
-                                                 PdrEdible(ctx, source));
+        const bool ownerIsTesker = PoodleVars(ctx)->m_rOwner == PdrTesker();
+        // The edible test is the rules' last: asked only when none before it has decided.
+        uint32_t level = PoodleVisualLevel(self->m_Locals.m_lFlags, ownerIsTesker, false);
+        if (level == Neutral)
+            level = PoodleVisualLevel(self->m_Locals.m_lFlags, ownerIsTesker, PdrEdible(ctx, source));
         BF_ARGS(SPcFinalLevelArgs) = {self->m_Locals.m_lFlags, self->m_Locals.m_lFlags2, level, level,
                                       self->m_Locals.m_pRecord};
     }

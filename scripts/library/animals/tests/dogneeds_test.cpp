@@ -130,6 +130,25 @@ TEST_F(DogNeeds, EachNeedLeadsToItsStateTiesGoToTheLowerAndTheServedNeedIsReset)
 
 // Over two minutes of fixed frames: need 3 (60 s) is served first, once it is at least 80 when
 // an idle period ends, and set back to 0; the dog then relieves itself and returns to its idles.
+// Standing, footsteps near are asked about in the rule's order: the distance before the barking
+// window and the flag, so a dog that never barks when idle asks it too (and does not bark).
+TEST_F(DogNeeds, StandingTheFootstepsDistanceIsAskedBeforeTheWindowAndTheFlag)
+{
+    kvntest::SDogProps quiet{};
+    quiet.m_nQuiet = 1;
+    ZScriptC* dog = NewDog(quiet);
+    ASSERT_EQ(Current(dog), St(kDog_StandIdleState));
+    PerceptionRecord& r = PcVars(Root(dog))->m_StoredPerception;
+    r = {};
+    r.m_lKind = HeardFootsteps;
+    r.m_rSource = 900;
+    const size_t notes = kvntest::g_DogNotes.m_Lines.size();
+    Frames(dog, 3);
+    ASSERT_EQ(Current(dog), St(kDog_StandIdleState));
+    EXPECT_FALSE(m_pWorld->Lines("Zgeom__Getdistancetoobject(" + G(dog) + ", 900)").empty());
+    EXPECT_TRUE(Noted("anim /Movement/Bark_01", notes).empty());
+}
+
 TEST_F(DogNeeds, TheCycleServesANeedAtTheEndOfAnIdlePeriodOnceItReachesEighty)
 {
     ZScriptC* dog = NewDog();

@@ -473,6 +473,28 @@ TEST_F(Poodle, ItsDeathGoesThroughTheDeadPlace)
     EXPECT_EQ(Current(dog), PSt(kPd_AlertBarkState));
 }
 
+// Through slot 12, the edible question is asked only when no earlier rule has decided.
+TEST_F(Poodle, TheEdibleQuestionIsTheGradingsLast)
+{
+    m_pWorld->Word("Ztk3Actor__Isitemedible", 1);
+    ZScriptC* dog = NewPoodle();
+    struct SCase {
+        uint32_t m_lFlags;
+        int m_iAsked;
+        uint32_t m_lLevel;
+    };
+    const SCase cases[] = {{1u << 24, 0, 4}, {1u << 26, 0, 1}, {0, 1, 1}};
+    for (const SCase& c : cases) {
+        const int before = m_pWorld->Count("Ztk3Actor__Isitemedible");
+        PerceptionRecord r{};
+        r.m_rSource = 77;
+        SPcClassifyLevelArgs args{c.m_lFlags, 0, 99, 0, &r};
+        PcCallSlot<KvSlot<12, SPcClassifyLevelArgs>>(Root(dog), args);
+        EXPECT_EQ(args.m_lResult, c.m_lLevel) << std::hex << c.m_lFlags;
+        EXPECT_EQ(m_pWorld->Count("Ztk3Actor__Isitemedible") - before, c.m_iAsked) << std::hex << c.m_lFlags;
+    }
+}
+
 // The poodle's own grading: running is Interesting unless its owner is the player; food in
 // sight is Interesting too.
 TEST_F(Poodle, VisualGradingSparesAnOwnerWhoIsThePlayerAndNoticesFood)
