@@ -1,10 +1,11 @@
 // The script state of a saved game, read into two live script events of the KVTEST module. The
 // first byte picks the road: 2, the rest is a save of KVLIB people and use points in mid-use,
-// read into four such events, which then run a few frames; otherwise even, the rest is the
-// stream as a save holds it; odd, the next bytes make the scripts work (forks, alien calls,
-// queued calls and messages), their save is written and then changed at the places and to the
-// values the remaining bytes say, so the loader sees well-formed streams with hostile contents.
-// After the load the events are deleted, which frees everything rebuilt.
+// read into four such events, which then run a few frames; 3, a save of a KVLIB dog and poodle,
+// read into two; otherwise even, the rest is the stream as a save holds it; odd, the next bytes
+// make the scripts work (forks, alien calls, queued calls and messages), their save is written
+// and then changed at the places and to the values the remaining bytes say, so the loader sees
+// well-formed streams with hostile contents. After the load the events are deleted, which frees
+// everything rebuilt.
 #include "engine/foundation/tests/systestobject.h"
 #include "engine/scene/enginedatabase.h"
 #include "engine/scene/eventbase.h"
@@ -137,12 +138,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (size < 1 || size > (1u << 16))
         return 0;
     // A first byte of 2: the rest is a save of the library's people and use points in mid-use
-    // (KVLIB: a person on a seat, the seat, a person in an animation player, the player).
-    if (data[0] == 2) {
+    // (KVLIB: a person on a seat, the seat, a person in an animation player, the player); of 3, a
+    // save of its animals (a guard dog and a poodle).
+    if (data[0] == 2 || data[0] == 3) {
         if (!ScriptEngine::AttachSceneScripts("KVLIB"))
             __builtin_trap();
-        const char* const classes[] = {"kvlib_guard155", "alllevels_useable_useable_sitdown", "kvlib_guard155",
-                                       "alllevels_useable_useable_playanim"};
+        const std::vector<const char*> classes =
+            data[0] == 2 ? std::vector<const char*>{"kvlib_guard155", "alllevels_useable_useable_sitdown",
+                                                    "kvlib_guard155", "alllevels_useable_useable_playanim"}
+                         : std::vector<const char*>{"alllevels_dog", "alllevels_poodle"};
         std::vector<ZScriptC*> scripts;
         for (const char* c : classes)
             scripts.push_back(NewFuzzScript("KVLIB", c));

@@ -176,8 +176,10 @@ float Alllevels_Dog_StandIdleState_run(_ScriptState* ctx)
         KVN_CALL(*BfSlot<DogPlayStandAnimation>(ctx));
         {
             const PerceptionRecord& p = PcVars(ctx)->m_StoredPerception;
-            self->m_Locals.m_fR = p.m_lKind == HeardFootsteps && DogBarksWhenIdle(ctx) &&
-                                          BF_NATIVE(Zgeom__Getdistancetoobject)(BfOwnGeom(ctx), p.m_rSource) < 1000.0f
+            // In the rule's order: the kind, the distance, then the window and the flag.
+            self->m_Locals.m_fR = p.m_lKind == HeardFootsteps &&
+                                          BF_NATIVE(Zgeom__Getdistancetoobject)(BfOwnGeom(ctx), p.m_rSource) < 1000.0f &&
+                                          DogBarksWhenIdle(ctx)
                                       ? 1.0f
                                       : 0.0f;
         }

@@ -30,7 +30,7 @@ constexpr SPdStateRow kPdRows[kPdStates] = {
     {kPd_ChaseTargetState, kPdEnter | kPdRun | kPdDestroy, "EatItemState"},
     {kPd_ChaseTargetState, kPdRun, "InspectItemState"},
     {-1, kPdEnter | kPdRun, "StayWithOwnerState"},
-    {kPd_StayWithOwnerState, kPdRun, "AskToBePickedUpState"},
+    {kPd_StayWithOwnerState, kPdRun | kPdDestroy, "AskToBePickedUpState"},
     {kPd_StayWithOwnerState, kPdRun, "WanderNearOwnerState"},
     {kPd_StayWithOwnerState, kPdRun, "FollowOwnerThroughDoorState"},
     {kPd_StayWithOwnerState, kPdRun, "BegForFoodState"},

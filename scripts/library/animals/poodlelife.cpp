@@ -245,13 +245,16 @@ float Alllevels_Poodle_PlayIdleBehavior(_ScriptState* ctx)
         KVN_CALL(PoodleInUse()->m_PlaySitOrLieAnimation);
         for (self->m_Locals.m_iN = static_cast<int32_t>(PdRandom() * 3.0f + 1.0f); self->m_Locals.m_iN > 0;
              --self->m_Locals.m_iN) {
-            BF_NATIVE(Zactor__Setshootintogroundinfullbody)(BfOwnGeom(ctx), 1);
+            // Each lying play is bracketed; a roll that may not play is not.
             if (PdRandom() < 0.5f) {
+                BF_NATIVE(Zactor__Setshootintogroundinfullbody)(BfOwnGeom(ctx), 1);
                 KVN_PD_PLAY(m_nAnimWaitLiePlay);
+                BF_NATIVE(Zactor__Setshootintogroundinfullbody)(BfOwnGeom(ctx), 0);
             } else if (BF_NATIVE(Zlink__Canplayanim)(BfOwnGeom(ctx), PoodleVars(ctx)->m_nAnimWaitLieRoll, 1)) {
+                BF_NATIVE(Zactor__Setshootintogroundinfullbody)(BfOwnGeom(ctx), 1);
                 KVN_PD_PLAY(m_nAnimWaitLieRoll);
+                BF_NATIVE(Zactor__Setshootintogroundinfullbody)(BfOwnGeom(ctx), 0);
             }
-            BF_NATIVE(Zactor__Setshootintogroundinfullbody)(BfOwnGeom(ctx), 0);
             KVN_CALL(*BfSlot<PdReturnToOwnerIfTooFar>(ctx));
             KVN_SLEEP(PdRandom() * 0.5f);
         }
@@ -345,7 +348,9 @@ KVN_PD_STATE_FN_(PdStayRun)
     KVN_END_RUN();
 }
 
-// A pass in which no game time went by waits a frame (nothing it played took any).
+// A pass in which no game time went by waits a frame (nothing it played took any). So does one
+// that is about to serve a need: need 1 sends the poodle round through StayWithOwnerState back
+// into this loop, which would otherwise go round again and again within the frame.
 KVN_PD_STATE_FN_(PdWanderRun)
 {
     KVN_BEGIN(SPdRunLocals, kBfCallee);
@@ -356,6 +361,9 @@ KVN_PD_STATE_FN_(PdWanderRun)
             KVN_CALL(PoodleInUse()->m_PlayIdleBehavior);
         }
         if (BF_NATIVE(Ztk3Actor__Getmaxneed)(BfOwnGeom(ctx), 50.0f) != 0) {
+            if (PcNow() == self->m_Locals.m_fPassStart) {
+                KVN_SLEEP(kBfWaitFrame);
+            }
             KVN_CALL(PoodleInUse()->m_ChangeStateByMaxNeed);
         }
         KVN_CHECK_TIMEOUT();
@@ -447,6 +455,16 @@ void PdAskMessages(_ScriptState* ctx, unsigned short id, void* payload)
         return;
     }
     KvPassOn(ctx, PoodleState(kPd_AskToBePickedUpState), id, payload);
+}
+
+// However the request is left (the answer, the 20 s, a reaction, the owner at a door), it is
+// over: need 2 may ask again later. The carry is a child, so entering it keeps the request.
+KVN_PD_STATE_FN_(PdAskDestroy)
+{
+    KVN_BEGIN(KvNoLocals, 0);
+    PdFlags(ctx) &= ~kPdPickUpRequested;
+    KVN_RETURN();
+    KVN_END();
 }
 
 KVN_PD_STATE_FN_(PdCarriedEnter)
@@ -562,7 +580,7 @@ KVN_PD_STATE_FN_(PdStopBloodTrailRun)
 {
     KVN_BEGIN(KvNoLocals, kBfCallee);
     BF_NATIVE(Ztk3Actor__Setleavebloodtrail)(BfOwnGeom(ctx), 0);
-    KVN_CHANGE_STATE(PoodleState(kPd_DieState));
+    KVN_CHANGE_STATE(BfPlace(ctx, kBfPlaceDead));  // virtual state 3: a derived class's own
     for (;;) {
         KVN_SLEEP(-1.0f);
     }
@@ -634,6 +652,8 @@ ScriptFunction PoodleDestroyOf(int state)
 {
     if (state == kPd_EatItemState)
         return &Alllevels_Poodle_EatItemState_destroy;
+    if (state == kPd_AskToBePickedUpState)
+        return &PdAskDestroy;
     return state == kPd_CarriedByOwnerState ? &PdCarriedDestroy : &Alllevels_Basefunc_EmptyStateFunction;
 }
 

@@ -11,8 +11,6 @@
 
 namespace {
 
-enum : unsigned short { kPdMsgEatItem = 2154 };
-
 uint32_t& PdrFlags(_ScriptState* ctx)
 {
     return BfVars(ctx)->m_lHumanFlags;
@@ -106,8 +104,11 @@ float Alllevels_Poodle_ClassifyPerceptionLevel(_ScriptState* ctx)
     KVN_BEGIN(SPcClassifyLevelArgs, kBfCallee);
     {
         const uint32_t source = self->m_Locals.m_pRecord ? self->m_Locals.m_pRecord->m_rSource : 0;
-        const uint32_t level = PoodleVisualLevel(self->m_Locals.m_lFlags, PoodleVars(ctx)->m_rOwner == PdrTesker(),
-                                                 PdrEdible(ctx, source));
+        const bool ownerIsTesker = PoodleVars(ctx)->m_rOwner == PdrTesker();
+        // The edible test is the rules' last: asked only when none before it has decided.
+        uint32_t level = PoodleVisualLevel(self->m_Locals.m_lFlags, ownerIsTesker, false);
+        if (level == Neutral)
+            level = PoodleVisualLevel(self->m_Locals.m_lFlags, ownerIsTesker, PdrEdible(ctx, source));
         BF_ARGS(SPcFinalLevelArgs) = {self->m_Locals.m_lFlags, self->m_Locals.m_lFlags2, level, level,
                                       self->m_Locals.m_pRecord};
     }
@@ -402,7 +403,7 @@ KVN_PDR_FN_(PdrEatRun)
             SPoodleVars* v = PoodleVars(ctx);
             self->m_Locals.m_iN = static_cast<int32_t>(v->m_rTargetFood ? v->m_rTargetFood : PdrSource(ctx));
             if (self->m_Locals.m_iN != 0)
-                ScriptSF::SendScriptCommand(static_cast<uint32_t>(self->m_Locals.m_iN), kPdMsgEatItem, nullptr,
+                ScriptSF::SendScriptCommand(static_cast<uint32_t>(self->m_Locals.m_iN), kScriptMsg_deactivateinterestpoint, nullptr,
                                             BfOwnGeom(ctx));
         }
         BF_ARGS(SBfWaypointArgs) = {static_cast<uint32_t>(self->m_Locals.m_iN), 0, nullptr, 0, 0};

@@ -1,12 +1,17 @@
 // A saved game with a guard dog in the middle of guarding and a poodle in the middle of being
 // carried: their variables (the state-local times and positions, the posture, the leash and the
-// droppings index among them) and states restore, save again byte for byte and run on.
+// droppings index among them) and states restore, save again byte for byte and run on as the
+// two did unsaved.
 #include "scripts/library/animals/poodle.h"
 #include "scripts/library/animals/tests/dogtestsupport.h"
 
 #include "engine/script/scriptsave.h"
 
+#include <cstdlib>
+#include <fstream>
+#include <cstddef>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -109,6 +114,40 @@ TEST_F(AnimalSave, AGuardingDogAndACarriedPoodleRestoreSaveAgainAndRunOn)
         return sink.m_Bytes;
     };
     const std::string saved = save();
+    // The script-save fuzz target's seed of the animals' road (its first byte 3).
+    if (const char* dir = std::getenv("KELVANE_WRITE_SCRIPTSAVE_CORPUS")) {
+        std::ofstream out(std::string(dir) + "/animals_midstate", std::ios::binary);
+        out.put('\3');
+        out << saved;
+    }
+    // What the two do from here on when never saved: 40 frames, the natives they call and what
+    // they play and where they move, with the clock and the random numbers as they stood (the
+    // load notes the states it rebuilds, which a run that was never saved does not).
+    const float savedAt = m_fNow;
+    auto run = [&] {
+        m_fNow = savedAt;
+        m_pWorld->Lcg("Engine__Random", 4242);
+        const size_t trace = m_pWorld->m_Trace.size();
+        const size_t notes = kvntest::g_DogNotes.m_Lines.size();
+        for (int n = 0; n < 40; ++n) {
+            m_fNow += 0.1f;
+            for (ZScriptC* s : {dog, poodle})
+                s->SchedUpdate();
+        }
+        std::vector<std::string> out;
+        for (size_t i = trace; i < m_pWorld->m_Trace.size(); ++i) {
+            if (m_pWorld->m_Trace[i].find("__") != std::string::npos)
+                out.push_back(m_pWorld->m_Trace[i]);
+        }
+        out.insert(out.end(), kvntest::g_DogNotes.m_Lines.begin() + static_cast<std::ptrdiff_t>(notes),
+                   kvntest::g_DogNotes.m_Lines.end());
+        return out;
+    };
+    const std::vector<std::string> unsaved = run();
+    _STATECONTROLLER* const dogAfter = Current(dog);
+    _STATECONTROLLER* const poodleAfter = Current(poodle);
+    EXPECT_NE(poodleAfter, &pd.m_aStates[kPd_CarriedByOwnerState].m_State);
+    ASSERT_FALSE(unsaved.empty());
     // The game goes on before the load.
     DVars(dog)->m_lPosture = 2;
     DState(dog)->m_Guard.m_fGuardEndTime = 0.0f;
@@ -123,18 +162,21 @@ TEST_F(AnimalSave, AGuardingDogAndACarriedPoodleRestoreSaveAgainAndRunOn)
         ScriptLoadForget();
         EXPECT_EQ(source.m_lAt, saved.size());
     }
-    EXPECT_EQ(std::memcmp(DVars(dog), &dogBefore, sizeof dogBefore), 0);
+    // Up to the last field: the record's tail is the base's alignment, not the dog's.
+    EXPECT_EQ(std::memcmp(DVars(dog), &dogBefore, offsetof(SDogVars, m_lPosture) + sizeof dogBefore.m_lPosture), 0);
     EXPECT_EQ(std::memcmp(DState(dog), &dogStateBefore, sizeof dogStateBefore), 0);
     EXPECT_EQ(std::memcmp(PoodleVars(Root(poodle)), &poodleBefore, sizeof poodleBefore), 0);
     EXPECT_EQ(Current(dog), St(kDog_GuardAreaState));
     EXPECT_EQ(Current(poodle), &pd.m_aStates[kPd_CarriedByOwnerState].m_State);
     EXPECT_TRUE(save() == saved) << "the restored scripts save as they were saved";
-    // And they run on: the carry ends in the owner's care, the guard keeps barking.
-    Frames(dog, 6);
-    Frames(poodle, 8);
-    EXPECT_NE(Current(poodle), &pd.m_aStates[kPd_CarriedByOwnerState].m_State);
-    EXPECT_EQ(Current(dog), St(kDog_GuardAreaState));
-    EXPECT_FALSE(Noted("anim /Movement/PutDown_Dog").empty());
+    // And they run on as if never saved: the carry ends in the owner's care, the guard barks on
+    // until its time is up.
+    const size_t notes = kvntest::g_DogNotes.m_Lines.size();
+    EXPECT_EQ(run(), unsaved);
+    EXPECT_EQ(Current(poodle), poodleAfter);
+    EXPECT_EQ(Current(dog), dogAfter);
+    EXPECT_FALSE(Noted("anim /Movement/PutDown_Dog", notes).empty());
+    EXPECT_FALSE(Noted("follow 900", notes).empty());
 }
 
 }  // namespace

@@ -130,6 +130,25 @@ TEST_F(DogNeeds, EachNeedLeadsToItsStateTiesGoToTheLowerAndTheServedNeedIsReset)
 
 // Over two minutes of fixed frames: need 3 (60 s) is served first, once it is at least 80 when
 // an idle period ends, and set back to 0; the dog then relieves itself and returns to its idles.
+// Standing, footsteps near are asked about in the rule's order: the distance before the barking
+// window and the flag, so a dog that never barks when idle asks it too (and does not bark).
+TEST_F(DogNeeds, StandingTheFootstepsDistanceIsAskedBeforeTheWindowAndTheFlag)
+{
+    kvntest::SDogProps quiet{};
+    quiet.m_nQuiet = 1;
+    ZScriptC* dog = NewDog(quiet);
+    ASSERT_EQ(Current(dog), St(kDog_StandIdleState));
+    PerceptionRecord& r = PcVars(Root(dog))->m_StoredPerception;
+    r = {};
+    r.m_lKind = HeardFootsteps;
+    r.m_rSource = 900;
+    const size_t notes = kvntest::g_DogNotes.m_Lines.size();
+    Frames(dog, 3);
+    ASSERT_EQ(Current(dog), St(kDog_StandIdleState));
+    EXPECT_FALSE(m_pWorld->Lines("Zgeom__Getdistancetoobject(" + G(dog) + ", 900)").empty());
+    EXPECT_TRUE(Noted("anim /Movement/Bark_01", notes).empty());
+}
+
 TEST_F(DogNeeds, TheCycleServesANeedAtTheEndOfAnIdlePeriodOnceItReachesEighty)
 {
     ZScriptC* dog = NewDog();
@@ -353,8 +372,8 @@ TEST_F(DogBite, NoDirectionOrAPositionOffTheMeshBarksInPlace)
     EXPECT_GT(Noted("anim /Movement/Bark_01").size(), barks);
 }
 
-// A body without any of the dog's animations: no loop of the idles, the sound reaction or the
-// body investigation runs more than a few passes in one frame.
+// A body without any of the dog's animations: no loop of the idles, the sound reaction, the body
+// investigation or a guard's idle pass runs more than a few passes in one frame.
 TEST_F(DogNeeds, WithoutAnyAnimationNoLoopSpinsWithinAFrame)
 {
     for (const char* path :
@@ -374,6 +393,21 @@ TEST_F(DogNeeds, WithoutAnyAnimationNoLoopSpinsWithinAFrame)
     r.m_rSource = 800;
     SPcRecordArgs args{&r};
     PcCallSlot<PcReactToInterestingPerception>(Root(body), args);
+    // A guard hearing a shot on its own side and near: a pass with nothing to do.
+    m_pWorld->Word("Zgeom__Checkworldpointinside", 1);
+    m_pWorld->Float("Math__Vdist", 50.0f);
+    kvntest::SDogProps guarding{};
+    guarding.m_rArea = 500;
+    ZScriptC* guard = NewDog(guarding, "Guard");
+    PerceptionRecord& shot = PcVars(Root(guard))->m_StoredPerception;
+    shot = {};
+    shot.m_lKind = HeardShot;
+    shot.m_rSource = 900;
+    shot.m_lLevel = Threatening;
+    SPcRecordArgs shotArgs{&shot};
+    PcCallSlot<PcReactToThreateningPerception>(Root(guard), shotArgs);
+    Frames(guard, 1);
+    EXPECT_EQ(Current(guard), St(kDog_GuardAreaPerceivingState));
     // The run's budget as a game has it: a loop that never waits runs until it is used up.
     kvntest::TestSysInterface sys;
     sys.m_lCyclesPerRead = 1;
@@ -383,7 +417,7 @@ TEST_F(DogNeeds, WithoutAnyAnimationNoLoopSpinsWithinAFrame)
     int worst = 0;
     for (int frame = 0; frame < 600; ++frame) {
         Grow(0.1f);
-        for (ZScriptC* s : {idle, body}) {
+        for (ZScriptC* s : {idle, body, guard}) {
             const int before = m_pWorld->Count("Engine__Gettime");
             Frames(s, 1);
             worst = std::max(worst, m_pWorld->Count("Engine__Gettime") - before);

@@ -107,6 +107,49 @@ TEST_F(DogStart, TheTableAndPlacesAreTheBasesWithTheDogsInPlace)
     EXPECT_EQ(St(kDog_StandIdleState)->m_pParent, St(kDog_NeedsState));
 }
 
+// Each slot the dog fills runs its own function, and the five reactions 4-8 set the levels 1-5.
+TEST_F(DogStart, EachSlotRunsItsFunctionAndTheReactionsTheirLevels)
+{
+    ZScriptC* dog = NewDog();
+    const struct {
+        uint32_t m_lSlot;
+        ScriptFunction m_pCode;
+    } slots[] = {
+        {3, &Alllevels_Dog_EnterIdle},
+        {4, &Alllevels_Dog_React},
+        {5, &Alllevels_Dog_React},
+        {6, &Alllevels_Dog_React},
+        {7, &Alllevels_Dog_React},
+        {8, &Alllevels_Dog_React},
+        {12, &Alllevels_Dog_ClassifyPerceptionLevel},
+        {53, &Alllevels_Dog_InitializeFollowPath},
+        {60, &Alllevels_Dog_EmptySlot},
+        {71, &Alllevels_Dog_ChooseDefaultStates},
+        {72, &Alllevels_Dog_SetSoundReactionLevels},
+        {73, &Alllevels_Dog_PlayLieAnimation},
+        {74, &Alllevels_Dog_PlayStandAnimation},
+        {75, &Alllevels_Dog_EmptySlot},
+        {76, &Alllevels_Dog_PlayBarkSound},
+        {77, &Alllevels_Dog_RelieveSelf},
+        {78, &Alllevels_Dog_ChooseStateForNeed},
+    };
+    for (const auto& s : slots)
+        EXPECT_EQ(Dog().m_apFunctions[s.m_lSlot]->m_pfnCode, s.m_pCode) << s.m_lSlot;
+    PerceptionRecord r{};
+    r.m_rSource = 900;
+    SPcRecordArgs args{&r};
+    PcCallSlot<KvSlot<4, SPcRecordArgs>>(Root(dog), args);
+    EXPECT_EQ(PcVars(Root(dog))->m_lAlertLevel, 1u);
+    PcCallSlot<KvSlot<5, SPcRecordArgs>>(Root(dog), args);
+    EXPECT_EQ(PcVars(Root(dog))->m_lAlertLevel, 2u);
+    PcCallSlot<KvSlot<6, SPcRecordArgs>>(Root(dog), args);
+    EXPECT_EQ(PcVars(Root(dog))->m_lAlertLevel, 3u);
+    PcCallSlot<KvSlot<7, SPcRecordArgs>>(Root(dog), args);
+    EXPECT_EQ(PcVars(Root(dog))->m_lAlertLevel, 4u);
+    PcCallSlot<KvSlot<8, SPcRecordArgs>>(Root(dog), args);
+    EXPECT_EQ(PcVars(Root(dog))->m_lAlertLevel, 5u);
+}
+
 // A dog placed outside its area starts ordinary and becomes a guard dog on entering it; a message
 // naming another area changes nothing, nor does either message change the current state.
 TEST_F(DogStart, EnteringAndLeavingTheOwnAreaSwitchesTheTablesAndNothingElse)

@@ -6,7 +6,9 @@
 #include "scripts/library/animals/tests/dogtestsupport.h"
 
 #include "tests/support/testsupport.h"
+#include "tests/support/testsysinterface.h"
 
+#include <algorithm>
 #include <array>
 #include <sstream>
 
@@ -77,9 +79,10 @@ protected:
         m_apScripts.push_back(script);
         return script;
     }
-    ZScriptC* NewPoodle(uint32_t owner = 600, int32_t leash = 3, uint32_t list = 0)
+    ZScriptC* NewPoodle(uint32_t owner = 600, int32_t leash = 3, uint32_t list = 0, const char* geomName = "Poodle")
     {
-        return NewPoodle(FromPython({std::to_string(owner), std::to_string(leash), "0", std::to_string(list), "610"}));
+        return NewPoodle(FromPython({std::to_string(owner), std::to_string(leash), "0", std::to_string(list), "610"}),
+                         geomName);
     }
     static SPoodleVars* PVars(ZScriptC* s) { return PoodleVars(Root(s)); }
     static uint32_t& PdFlags_(ZScriptC* s) { return BfVars(Root(s))->m_lHumanFlags; }
@@ -232,6 +235,63 @@ TEST_F(Poodle, ThePickUpHandshakeAndItsTwentySecondEnd)
     EXPECT_FALSE(PdFlags_(dog) & kPdPickUpRequested);
 }
 
+// Slipping out while held: the carry ends at once and the destroy puts the poodle back on the ground.
+TEST_F(Poodle, ASlipWhileHeldEndsTheCarryOnTheGround)
+{
+    ZScriptC* dog = NewPoodle();
+    PdFlags_(dog) &= ~kPdPlaysIdleBehavior;
+    m_afNeeds = {0, 90, 0, 0};
+    Frames(dog, 3);
+    ASSERT_EQ(Current(dog), PSt(kPd_AskToBePickedUpState));
+    m_afNeeds = {};
+    uint32_t answer[2] = {1, 640};
+    dog->Command(kScriptMsg_evsmdog_pickupresponse, answer);
+    for (int i = 0; i < 10 && !PoodleStateVars(Root(dog))->m_Carry.m_lBeingCarried; ++i)
+        Frames(dog, 1);
+    ASSERT_EQ(Current(dog), PSt(kPd_CarriedByOwnerState));
+    ASSERT_TRUE(PoodleStateVars(Root(dog))->m_Carry.m_lBeingCarried);
+    dog->Command(kScriptMsg_evsmdog_slip, nullptr);
+    Frames(dog, 2);
+    EXPECT_NE(Current(dog), PSt(kPd_CarriedByOwnerState));
+    EXPECT_EQ(m_pWorld->Lines("Zactor__Setshootintoground"),
+              (std::vector<std::string>{"Zactor__Setshootintoground(" + G(dog) + ", 0)",
+                                        "Zactor__Setshootintoground(" + G(dog) + ", 1)"}));
+    EXPECT_TRUE(Noted("anim /Movement/PutDown_Dog").empty());
+    EXPECT_FALSE(PdFlags_(dog) & kPdPickUpRequested);
+}
+
+// The request is over however the state is left: after the owner walks through a door during the
+// wait, and after a refusal, need 2 makes the poodle ask again.
+TEST_F(Poodle, LeavingTheRequestAnyWayLetsThePoodleAskAgain)
+{
+    ZScriptC* dog = NewPoodle();
+    PdFlags_(dog) &= ~kPdPlaysIdleBehavior;
+    struct SExit {
+        const char* m_pWhat;
+        unsigned short m_nId;
+        uint32_t m_aPayload[2];
+    };
+    const SExit exits[] = {{"the owner at a door", kScriptMsg_evsmdog_ownerwalksdoor, {0, 0}},
+                           {"a refusal", kScriptMsg_evsmdog_pickupresponse, {0, 640}}};
+    for (const SExit& e : exits) {
+        m_afNeeds = {0, 90, 0, 0};
+        for (int i = 0; i < 10 && Current(dog) != PSt(kPd_AskToBePickedUpState); ++i)
+            Frames(dog, 1);
+        ASSERT_EQ(Current(dog), PSt(kPd_AskToBePickedUpState)) << "before " << e.m_pWhat;
+        ASSERT_TRUE(PdFlags_(dog) & kPdPickUpRequested);
+        m_afNeeds = {};
+        uint32_t payload[2] = {e.m_aPayload[0], e.m_aPayload[1]};
+        dog->Command(e.m_nId, payload);
+        Frames(dog, 4);
+        EXPECT_NE(Current(dog), PSt(kPd_AskToBePickedUpState)) << e.m_pWhat;
+        EXPECT_FALSE(PdFlags_(dog) & kPdPickUpRequested) << e.m_pWhat;
+    }
+    m_afNeeds = {0, 90, 0, 0};
+    for (int i = 0; i < 10 && Current(dog) != PSt(kPd_AskToBePickedUpState); ++i)
+        Frames(dog, 1);
+    EXPECT_EQ(Current(dog), PSt(kPd_AskToBePickedUpState));
+}
+
 // A restored index past a list that has since become shorter starts the list over.
 TEST_F(Poodle, PoopingWrapsTheDroppingsIndexAtOrPastTheCount)
 {
@@ -335,6 +395,106 @@ TEST_F(Poodle, PoisonedFoodPoisonsThePoodleAndItIgnoresFoodAfterwards)
     Perceive(dog, food);
     Frames(dog, 2);
     EXPECT_NE(Current(dog), PSt(kPd_EatItemState));
+}
+
+// Poodles without any of their animations, one with the idle behaviour and one without (as F73
+// leaves it), with no need yet and then need 1 the greatest: no loop runs more than a few passes
+// in one frame.
+TEST_F(Poodle, WithoutAnyAnimationItsLifeDoesNotSpinWithinAFrame)
+{
+#define KVN_PD_MISSING_(name, path) m_Missing.insert(path);
+    KVN_POODLE_ANIMS(KVN_PD_MISSING_)
+#undef KVN_PD_MISSING_
+    kvntest::g_DogNotes.m_fMoveSeconds = 0.0f;
+    m_pWorld->Float("Zgeom__Getdistancetoobject", 100.0f);
+    ZScriptC* idling = NewPoodle(600, 3, 0, "Idling");
+    ASSERT_TRUE(PdFlags_(idling) & kPdPlaysIdleBehavior);
+    ZScriptC* still = NewPoodle(600, 3, 0, "Still");
+    PdFlags_(still) &= ~kPdPlaysIdleBehavior;
+    kvntest::TestSysInterface sys;
+    sys.m_lCyclesPerRead = 1;
+    ZSysInterface* before = g_pSysInterface;
+    g_pSysInterface = &sys;
+    m_pWorld->m_bTrace = false;
+    int worst = 0;
+    for (int frame = 0; frame < 600; ++frame) {
+        m_afNeeds = {frame < 300 ? 0.0f : 100.0f, 0, 0, 0};
+        for (ZScriptC* dog : {idling, still}) {
+            const int reads = m_pWorld->Count("Engine__Gettime");
+            Frames(dog, 1);
+            worst = std::max(worst, m_pWorld->Count("Engine__Gettime") - reads);
+        }
+    }
+    m_pWorld->m_bTrace = true;
+    g_pSysInterface = before;
+    EXPECT_LE(worst, 40);
+    EXPECT_TRUE(Noted("anim ").empty());
+}
+
+// Idle band 2-5, one round: a roll is bracketed by the full-body ground flag only when it plays.
+TEST_F(Poodle, TheLyingBandBracketsOnlyAPlayedRoll)
+{
+    for (uint32_t canPlay : {0u, 1u}) {
+        SCOPED_TRACE(canPlay);
+        // No move, r = 3, sit then lie, one round, the roll; then band 0 from there on.
+        m_pWorld->Floats("Engine__Random", {0.1f, 0.3f, 0.9f, 0.0f, 0.9f, 0.0f});
+        m_pWorld->Word("Zlink__Canplayanim", canPlay);
+        const size_t from = m_pWorld->m_Trace.size();
+        const size_t notes = kvntest::g_DogNotes.m_Lines.size();
+        ZScriptC* dog = NewPoodle(600, 3, 0, canPlay ? "Rolling" : "Lying");
+        Frames(dog, 8);
+        std::vector<std::string> flags;
+        for (const std::string& l : Natives(from)) {
+            if (l.rfind("Zactor__Setshootintogroundinfullbody", 0) == 0)
+                flags.push_back(l);
+        }
+        const std::vector<std::string> played = {"Zactor__Setshootintogroundinfullbody(" + G(dog) + ", 1)",
+                                                 "Zactor__Setshootintogroundinfullbody(" + G(dog) + ", 0)"};
+        EXPECT_EQ(flags, canPlay ? played : std::vector<std::string>{});
+        EXPECT_EQ(Noted("anim /Movement/Wait_LieRoll", notes).size(), canPlay);
+    }
+}
+
+// The poodle dies through virtual state 3, so a class that gives the place another state has
+// its own death.
+TEST_F(Poodle, ItsDeathGoesThroughTheDeadPlace)
+{
+    ZScriptC* dog = NewPoodle();
+    struct SPlaceBack {
+        _STATECONTROLLER*& m_rPlace;
+        _STATECONTROLLER* m_pWas;
+        ~SPlaceBack() { m_rPlace = m_pWas; }
+    } back{Pd().m_apPlaces[kBfPlaceDead], Pd().m_apPlaces[kBfPlaceDead]};
+    EXPECT_EQ(back.m_pWas, PSt(kPd_DieState));
+    Pd().m_apPlaces[kBfPlaceDead] = PSt(kPd_AlertBarkState);
+    Root(dog)->m_nFlags |= _ScriptState::kHandler;
+    KvHandlerChangeState(Root(dog), BfPlace(Root(dog), kBfPlaceUnconscious));
+    Root(dog)->m_nFlags &= ~_ScriptState::kHandler;
+    Frames(dog, 3);
+    EXPECT_EQ(m_pWorld->Lines("Ztk3Actor__Setleavebloodtrail").size(), 1u);
+    EXPECT_EQ(Current(dog), PSt(kPd_AlertBarkState));
+}
+
+// Through slot 12, the edible question is asked only when no earlier rule has decided.
+TEST_F(Poodle, TheEdibleQuestionIsTheGradingsLast)
+{
+    m_pWorld->Word("Ztk3Actor__Isitemedible", 1);
+    ZScriptC* dog = NewPoodle();
+    struct SCase {
+        uint32_t m_lFlags;
+        int m_iAsked;
+        uint32_t m_lLevel;
+    };
+    const SCase cases[] = {{1u << 24, 0, 4}, {1u << 26, 0, 1}, {0, 1, 1}};
+    for (const SCase& c : cases) {
+        const int before = m_pWorld->Count("Ztk3Actor__Isitemedible");
+        PerceptionRecord r{};
+        r.m_rSource = 77;
+        SPcClassifyLevelArgs args{c.m_lFlags, 0, 99, 0, &r};
+        PcCallSlot<KvSlot<12, SPcClassifyLevelArgs>>(Root(dog), args);
+        EXPECT_EQ(args.m_lResult, c.m_lLevel) << std::hex << c.m_lFlags;
+        EXPECT_EQ(m_pWorld->Count("Ztk3Actor__Isitemedible") - before, c.m_iAsked) << std::hex << c.m_lFlags;
+    }
 }
 
 // The poodle's own grading: running is Interesting unless its owner is the player; food in
