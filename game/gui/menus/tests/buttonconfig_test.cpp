@@ -42,7 +42,6 @@ protected:
     void TearDown() override
     {
         Settings()->m_bPcMouse = m_bPcMouse;
-        ZButtonConfigurationList::s_pCurrent = nullptr;
         Action::Free();
         MenuFlow::TearDown();
     }
@@ -150,6 +149,29 @@ TEST_F(KeyConfiguration, ConflictsFollowContextAndDesktopAction)
         EXPECT_EQ(Pair(row).device, -1) << row;
         EXPECT_EQ(Pair(row).control_id, -1) << row;
     }
+    // ... and the action map is back to its own bindings.
+    EXPECT_EQ(Text(9), "u");
+    EXPECT_EQ(Text(4), "e");
+}
+
+TEST_F(KeyConfiguration, ACaptureWhoseListIsGoneBindsNothing)
+{
+    {
+        ZButtonConfigurationList gone;
+        gone.SetWindow("NewButtonMenu");
+        gone.Click(3);
+        EXPECT_EQ(ZButtonConfigurationList::s_pCurrent, &gone);
+    }
+    EXPECT_EQ(ZButtonConfigurationList::s_pCurrent, nullptr) << "the list went with the menus";
+    ASSERT_TRUE(Capturing());
+    for (int i = 0; i < 3; ++i)
+        MenuMouseMapFrame(false, false);
+    Frame();
+    inputtest::Press(m_Input.m_pKeyboard, kKeyQ, true, ++m_lNow);
+    Frame();
+    EXPECT_FALSE(Capturing()) << "the window closes";
+    for (int row = 0; row < ZButtonConfigurationList::kRows; ++row)
+        EXPECT_EQ(Pair(row).device, -1) << "row " << row << " untouched";
 }
 
 }  // namespace
