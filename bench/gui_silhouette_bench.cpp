@@ -1,6 +1,7 @@
 // The item silhouettes' coverage raster: 65,536 triangles of a mesh-like strip set into a
 // 3,072 x 3,072 raster (a 768-pixel image at 4 x 4 samples), against filling each triangle's
-// cell box with memset rows, the least a per-triangle fill can do.
+// cell box with memset rows, the least a per-triangle fill can do, and against testing every
+// cell of the box.
 #include "game/gui/hud/itemsilhouettesteps.h"
 
 #include <benchmark/benchmark.h>
@@ -81,7 +82,54 @@ void BM_SilhouetteBoxMemsetReference(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * int64_t(kTriangles));
 }
 
+// Every cell of each triangle's box tested against its three edges: the plain cell-by-cell
+// fill, the cost the span search is measured against.
+void BM_SilhouettePerCellFill(benchmark::State& state)
+{
+    const std::vector<float>& corners = SilBenchCorners();
+    const float lo[2] = {-0.3f / 128, -0.3f / 256}, hi[2] = {1.0f + 0.3f / 128, 1.0f + 0.3f / 256};
+    std::vector<uint8_t> raster(size_t(kSide) * kSide);
+    for (auto _ : state) {
+        std::memset(raster.data(), 0, raster.size());
+        const float ex = hi[0] - lo[0], ey = hi[1] - lo[1];
+        const float s = std::fmin(float(kSide - 8) / ex, float(kSide - 8) / ey);
+        const float ox = (float(kSide) - ex * s) / 2.0f, oy = (float(kSide) - ey * s) / 2.0f;
+        for (uint32_t k = 0; k < kTriangles; ++k) {
+            float x[3], y[3];
+            for (int c = 0; c < 3; ++c) {
+                x[c] = ox + (corners[6 * k + 2 * c] - lo[0]) * s;
+                y[c] = oy + (corners[6 * k + 2 * c + 1] - lo[1]) * s;
+            }
+            const float area = (x[1] - x[0]) * (y[2] - y[0]) - (y[1] - y[0]) * (x[2] - x[0]);
+            if (area == 0.0f)
+                continue;
+            const float sign = area > 0.0f ? 1.0f : -1.0f;
+            const int x0 = std::max(int(std::floor(std::min({x[0], x[1], x[2]}))), 0);
+            const int x1 = std::min(int(std::ceil(std::max({x[0], x[1], x[2]}))), kSide - 1);
+            const int y0 = std::max(int(std::floor(std::min({y[0], y[1], y[2]}))), 0);
+            const int y1 = std::min(int(std::ceil(std::max({y[0], y[1], y[2]}))), kSide - 1);
+            for (int row = y0; row <= y1; ++row)
+                for (int col = x0; col <= x1; ++col) {
+                    const float cx = float(col) + 0.5f, cy = float(row) + 0.5f;
+                    bool inside = true;
+                    for (int i = 0; i < 3 && inside; ++i) {
+                        const int j = i == 2 ? 0 : i + 1;
+                        inside = ((x[j] - x[i]) * (cy - y[i]) - (y[j] - y[i]) * (cx - x[i])) * sign >= 0.0f;
+                    }
+                    if (inside)
+                        raster[size_t(row) * kSide + size_t(col)] = 1;
+                }
+        }
+        uint32_t covered = 0;
+        for (uint8_t b : raster)
+            covered += b;
+        benchmark::DoNotOptimize(covered);
+    }
+    state.SetItemsProcessed(state.iterations() * int64_t(kTriangles));
+}
+
 BENCHMARK(BM_SilhouetteCover)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SilhouetteBoxMemsetReference)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SilhouettePerCellFill)->Unit(benchmark::kMillisecond);
 
 }  // namespace

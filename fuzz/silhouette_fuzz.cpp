@@ -35,8 +35,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     auto* triangles = static_cast<float*>(std::malloc(size_t(n) * 36));
     std::memcpy(triangles, data + kHeader, size_t(n) * 36);
-    if (!(aspect > 0.0f && aspect < 100.0f))
-        aspect = 1.0f;
     SSilhouetteEntrySDL entry{};
     if (SilhouetteOutline(triangles, n, points, aspect, &entry)) {
         if (!entry.m_pVertices || entry.m_lTriangles != n)

@@ -13,14 +13,15 @@
 
 namespace {
 
-// A device the input has, and a control it has (the action tree keeps both in 16 bits).
+// A device the input has, and a button it has: overrides and give-ups name buttons only (the
+// action tree keeps both numbers in 16 bits).
 bool KnownControl(int device, int control)
 {
     ZSysInput* input = SysInput::instance;
     ZInputDevice* d = input ? input->GetDevice(device) : nullptr;
     if (!d || control < 0 || control > INT16_MAX)
         return false;
-    return control < d->DigitalCount() || control < d->AnalogCount();
+    return control < d->DigitalCount();
 }
 
 }  // namespace

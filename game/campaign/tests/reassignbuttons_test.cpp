@@ -1,6 +1,7 @@
 // The profile's button configuration applied to the input's actions, with rows a hand-edited
 // profile may hold.
 #include "game/campaign/levellinking.h"
+#include "host/hostalloc.h"
 #include "host/input/tests/actiontestsupport.h"
 
 #include <gtest/gtest.h>
@@ -33,6 +34,33 @@ TEST_F(ReassignButtons, RowsOverrideUnbindOrAreSkipped)
     EXPECT_EQ(rows[1].control_id, 70000) << "a skipped row keeps what the profile says";
     for (const char* unbound : {"DropItem", "ThrowItem"})
         EXPECT_STREQ(Manager()->GetKeyName(unbound), "") << unbound;
+}
+
+// A device with more axes than buttons: overrides and give-ups name buttons only.
+class ReassignAxesDevice : public inputtest::TestMouse {
+public:
+    ReassignAxesDevice() { setControlCount(2, 8); }
+};
+
+TEST_F(ReassignButtons, ControlsAreCheckedAgainstTheButtonsNotTheAxes)
+{
+    ASSERT_TRUE(Manager()->AddBindings("MoveLeft=tap(gc,cross);DropItem=tap(gc,cross);ThrowItem=tap(gc,cross);"));
+    auto* wide = HostNew<ReassignAxesDevice>();
+    ASSERT_TRUE(m_Input.m_pInput->AddDevice(wide));
+    const int device = wide->m_nDeviceNr;
+    ZLevelLinking linking;
+    sProfileHeader::sButton* rows = linking.m_Profile.button_config;
+    rows[0] = {device, 5};         // button 5 of a device with 2 buttons (and 8 axes)
+    rows[10] = {-2 - device, 5};   // its give-up
+    linking.ReassignButtons();
+    EXPECT_STREQ(Manager()->GetKeyName("MoveLeft"), "cross");
+    EXPECT_FALSE(Manager()->GetMapping("MoveLeft")->m_nFlags & ZActionMapTree::kFlagOverridden);
+    for (const char* kept : {"DropItem", "ThrowItem"})
+        EXPECT_STREQ(Manager()->GetKeyName(kept), "cross") << kept;
+    // Its real buttons still bind.
+    rows[0] = {device, 1};
+    linking.ReassignButtons();
+    EXPECT_TRUE(Manager()->GetMapping("MoveLeft")->m_nFlags & ZActionMapTree::kFlagOverridden);
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // The coverage raster of the item silhouettes: cells whose centre lies inside or on the edges of
-// a triangle, either winding. Each row's covered span is found from the edges' crossings and
-// settled at both ends by the edge test itself, then filled with memset.
+// a triangle, either winding. Each row's covered span starts from the edges' crossings, is
+// settled at each end by the tests of the edges bounding that end, then filled with memset.
 #include "game/gui/hud/itemsilhouettesteps.h"
 
 #include <cmath>
@@ -29,10 +29,17 @@ inline float CoverEdge(const SCoverTriangle& t, const SCoverRow& r, int i, float
     return (r.m_aTerm[i] - t.m_aDy[i] * (x - t.m_aX[i])) * t.m_fSign;
 }
 
-inline bool CoverInside(const SCoverTriangle& t, const SCoverRow& r, int x)
+// Each edge's test is monotone along a row: edges whose value grows with x (dy s < 0) bound the
+// span on the left, the others (dy s > 0) on the right; an edge with dy = 0 is the same for the
+// whole row. So a cell whose left edges hold has them hold for every cell to its right, and
+// likewise to the left for the right edges: the span is settled at each end by that end's edges.
+inline bool CoverSide(const SCoverTriangle& t, const SCoverRow& r, const int* edges, int count, int x)
 {
     const float cx = float(x) + 0.5f;
-    return CoverEdge(t, r, 0, cx) >= 0.0f && CoverEdge(t, r, 1, cx) >= 0.0f && CoverEdge(t, r, 2, cx) >= 0.0f;
+    for (int k = 0; k < count; ++k)
+        if (!(CoverEdge(t, r, edges[k], cx) >= 0.0f))
+            return false;
+    return true;
 }
 
 void CoverTriangle(SCoverTriangle& t, uint8_t* raster, int width, int height)
@@ -46,19 +53,25 @@ void CoverTriangle(SCoverTriangle& t, uint8_t* raster, int width, int height)
     if (!(fx0 <= fx1) || !(fy0 <= fy1))
         return;
     const int x0 = int(fx0), x1 = int(fx1), y0 = int(fy0), y1 = int(fy1);
-    // Per edge: its steps, and x per unit of y.
+    // Per edge: its steps, x per unit of y and the end of the span it bounds.
     float slope[3];
+    int left[3], right[3], lefts = 0, rights = 0;
     for (int i = 0; i < 3; ++i) {
         const int j = i == 2 ? 0 : i + 1;
         t.m_aDx[i] = t.m_aX[j] - t.m_aX[i];
         t.m_aDy[i] = t.m_aY[j] - t.m_aY[i];
         slope[i] = t.m_aDy[i] != 0.0f ? t.m_aDx[i] / t.m_aDy[i] : 0.0f;
+        const float dy = t.m_aDy[i] * t.m_fSign;
+        if (dy < 0.0f)
+            left[lefts++] = i;
+        else if (dy > 0.0f)
+            right[rights++] = i;
     }
     for (int y = y0; y <= y1; ++y) {
         SCoverRow r;
         r.m_fY = float(y) + 0.5f;
         // The span from the crossings of the three edges with the row of centres (cells whose
-        // centre x + 0.5 lies between them), as estimates.
+        // centre x + 0.5 lies between them), as estimates to start the end searches from.
         float lo = float(x0), hi = float(x1);
         bool empty = false;
         for (int i = 0; i < 3; ++i) {
@@ -69,7 +82,6 @@ void CoverTriangle(SCoverTriangle& t, uint8_t* raster, int width, int height)
                 continue;
             }
             const float cross = t.m_aX[i] + slope[i] * (r.m_fY - t.m_aY[i]) - 0.5f;
-            // The edge grows along x when dy < 0: inside to the right of the crossing.
             if (dy < 0.0f)
                 lo = std::fmax(lo, cross);
             else
@@ -77,33 +89,32 @@ void CoverTriangle(SCoverTriangle& t, uint8_t* raster, int width, int height)
         }
         if (empty)
             continue;
-        // Whole cells within the box (never negative). The crossings are estimates good to
-        // within rounding: the cell at each estimate and its outer neighbour go through the edge
-        // test, which decides every cell at the span's ends.
+        // Whole cells within the box; the edge tests decide both ends exactly, whatever the
+        // estimates' rounding.
         lo = lo > float(x1) ? float(x1) : lo;
         hi = hi < float(x0) ? float(x0) : hi > float(x1) ? float(x1) : hi;
         int a = int(lo), b = int(hi) + 1;
         b = b > x1 ? x1 : b;
-        if (a > b)
-            continue;
-        bool moved = false;
-        while (a <= b && !CoverInside(t, r, a)) {
-            ++a;
-            moved = true;
-        }
-        if (a > b)
-            continue;
-        if (!moved)
-            while (a > x0 && CoverInside(t, r, a - 1))
+        if (CoverSide(t, r, left, lefts, a)) {
+            while (a > x0 && CoverSide(t, r, left, lefts, a - 1))
                 --a;
-        moved = false;
-        while (b > a && !CoverInside(t, r, b)) {
-            --b;
-            moved = true;
+        } else {
+            do
+                ++a;
+            while (a <= x1 && !CoverSide(t, r, left, lefts, a));
         }
-        if (!moved)
-            while (b < x1 && CoverInside(t, r, b + 1))
+        if (a > b && a <= x1)
+            b = a;   // the left end lies past the estimate: the right end is at least there
+        if (CoverSide(t, r, right, rights, b)) {
+            while (b < x1 && CoverSide(t, r, right, rights, b + 1))
                 ++b;
+        } else {
+            do
+                --b;
+            while (b >= a && !CoverSide(t, r, right, rights, b));
+        }
+        if (a > b)
+            continue;
         std::memset(raster + size_t(y) * size_t(width) + size_t(a), 1, size_t(b - a + 1));
     }
 }

@@ -24,8 +24,10 @@ void SilAxis(int axis, float sign, float* out)
 // aspect; -1 when the raster cannot be had.
 int64_t SilViewCover(const float* triangles, uint32_t n, const float* u, const float* v, float aspect)
 {
-    int rows = int(aspect * 96.0f + 0.5f);
-    rows = rows < 8 ? 8 : rows > 384 ? 384 : rows;
+    // Clamped before the conversion: the aspect comes from the caller's box and may be huge,
+    // infinite or NaN.
+    const float wanted = aspect * 96.0f + 0.5f;
+    const int rows = !(wanted >= 8.0f) ? 8 : wanted >= 384.0f ? 384 : int(wanted);
     auto* corners = static_cast<float*>(SDL_malloc(size_t(n) * 6 * sizeof(float)));
     auto* raster = static_cast<uint8_t*>(SDL_calloc(size_t(96) * size_t(rows), 1));
     int64_t covered = -1;

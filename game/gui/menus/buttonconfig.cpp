@@ -109,15 +109,18 @@ bool NewButtonHeld(int device, int control)
     return false;
 }
 
-// The control goes to the selected row of the list; the window closes.
+// The control goes to the selected row of the list; the window closes. Without a list there
+// is no row to bind: the window just closes.
 void NewButtonTake(int device, int control)
 {
     ZButtonConfigurationList* list = ZButtonConfigurationList::s_pCurrent;
     ZLevelLinking* linking = MenuLevelLinking();
     if (SysInput::instance)
         SysInput::instance->ResetTables(true);
-    const int row = list ? list->m_iSelectedRow : 0;
-    if (linking) {
+    const int row = list ? list->m_iSelectedRow : -1;
+    if (row < 0 || row >= ZLevelLinking::kActionRows)
+        SDL_Log("menu: key capture without a row, control %d of device %d not bound", control, device);
+    else if (linking) {
         linking->OverrideAction(row, device, control);
         if (PcMouseTrace())
             SDL_Log("pc mouse: keyboard configuration: %s gets device %d control %d (input script tick %u)", RowName(row),
@@ -154,6 +157,12 @@ void ButtonConfigResolveConflicts(ZLevelLinking* linking, int row, int device, i
             SDL_Log("pc mouse: keyboard configuration: %s gives up device %d control %d to %s", RowName(other), device,
                     control, RowName(row));
     }
+}
+
+ZButtonConfigurationList::~ZButtonConfigurationList()
+{
+    if (s_pCurrent == this)
+        s_pCurrent = nullptr;
 }
 
 void ZButtonConfigurationList::GetText(int row, int column, zstring& text)

@@ -22,6 +22,9 @@ class ZButtonConfigurationList : public ZListDataInterface {
 public:
     static constexpr int kRows = ZLevelLinking::kActionRows;
 
+    // The capture stops reaching a list that is gone.
+    ~ZButtonConfigurationList() override;
+
     // Column 0: the row's function; any other: its binding.
     void GetText(int row, int column, zstring& text) override;
     // Holds the input back for 0.3 s and opens the capture window for the row.
@@ -32,7 +35,8 @@ public:
     void SetWindow(const char* name) override { m_Window = name ? name : ""; }
     int GetMaxNumOfButtons() override { return 13; }
 
-    // The list whose row the capture binds: the one last clicked.
+    // The list whose row the capture binds: the one last clicked (null once it is gone; a
+    // capture then binds nothing).
     static ZButtonConfigurationList* s_pCurrent;
 
     zstring m_aTexts[kRows];

@@ -63,7 +63,7 @@ const STK3MenuElementRow g_aTK3MenuElementRows[kTK3MenuElementCount] = {
     {"ShowVar", nullptr},
     {"ListBox", &MakeMenuElement<ZListBox>},
     {"SelectedWeapons", &MakeMenuElement<ZSelectedWeapons>},
-    {"WeaponSelector", nullptr},
+    {"WeaponSelector", &MakeMenuElement<ZWeaponSelector>},
     {"PressStart", &MakeMenuElement<ZPressStart>},
     {"GeneralTextBlock", &MakeMenuElement<ZGeneralTextBlock>},
     {"Stat.ValueString", &MakeMenuElement<ZMenuStatValueString>},

@@ -1,6 +1,7 @@
 // The upgrade carousel: moves, selection, the glide between slots and the undo of a visit.
 #include "game/gui/menus/upgradeselector.h"
 
+#include "engine/foundation/sysinterface.h"
 #include "game/campaign/levellinking.h"
 #include "game/campaign/tk3gamedata.h"
 #include "game/campaign/weaponupgradeutils.h"
@@ -9,6 +10,7 @@
 #include "game/gui/menus/menunavigation.h"
 #include "game/gui/toolkit/controlsound.h"
 #include "game/gui/toolkit/wininput.h"
+#include "host/settings.h"
 
 const int ZUpgradeSelector::s_aBackupKinds[kBackupKinds] = {265, 266, 1, 174, 9, 267, 174, 8, 38,
                                                             266, 1,   61, 174, 2, 4, 5,   6,   7};
@@ -36,13 +38,15 @@ void ZUpgradeSelector::SetupGraphics(EMovement movement)
     }
     const int first = m_iFocus - 2 - (m_eLastMove == MOVE_Right ? 1 : 0);
     const int centre = m_eLastMove == MOVE_Right ? 3 : 2;
+    const bool shown = m_pSource->GetSize() > 0;
     for (int k = 0; k < kSlots; ++k) {
         SWeaponUpgrade& slot = m_aSlots[k];
+        slot.m_bShown = shown;
         slot.m_iIndex = m_pSource->Wrap(first + k);
         slot.m_iNumber = GetUpgradeNumber(first + k);
         slot.m_iState = m_pSource->GetState(first + k);
         slot.m_fX = kSlotSpacing * float(k + 1);
-        slot.m_bCentre = movement == MOVE_None && k == centre;
+        slot.m_bCentre = shown && movement == MOVE_None && k == centre;
     }
     m_pSource->SetDetailedUpgrade(m_iFocus);
     Update(false);
@@ -96,12 +100,17 @@ void ZUpgradeSelector::Click(int event, int subId, ZXMLGUISystem*)
     if (m_bSliding)
         return;
     const int part = subId;
+    // The wheel and the arrows are mouse additions: pc_mouse on and the input not pad-style.
+    const SSettingsSDL* settings = Settings();
+    const bool mouse = settings && settings->m_bPcMouse && !(g_pSysInterface && g_pSysInterface->m_bGamepadActive);
     switch (event) {
     case ZW_MWHEELDOWN:
-        MoveRight();
+        if (mouse)
+            MoveRight();
         break;
     case ZW_MWHEELUP:
-        MoveLeft();
+        if (mouse)
+            MoveLeft();
         break;
     case ZW_LEFT:
         MoveLeft();
@@ -110,9 +119,9 @@ void ZUpgradeSelector::Click(int event, int subId, ZXMLGUISystem*)
         MoveRight();
         break;
     case ZW_SELECT:
-        if (part == kRightArrow)
+        if (mouse && part == kRightArrow)
             MoveRight();
-        else if (part == kLeftArrow)
+        else if (mouse && part == kLeftArrow)
             MoveLeft();
         else
             Select();

@@ -29,8 +29,10 @@ public:
     static constexpr int kLeftArrow = 1;
     static constexpr int kRightArrow = 2;
 
-    // One carousel slot: the upgrade index it shows, its place number and its x in the carousel.
+    // One carousel slot: whether it shows anything (not for an empty source), the upgrade index
+    // it shows, its place number and its x in the carousel.
     struct SWeaponUpgrade {
+        bool m_bShown = false;
         int m_iIndex = 0;
         int m_iNumber = 0;
         int m_iState = 0;

@@ -12,6 +12,7 @@
 #include <SDL3/SDL_stdinc.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <random>
 #include <sstream>
@@ -131,6 +132,16 @@ TEST(ItemSilhouetteOutline, LongestExtentAcrossAndSides)
     EXPECT_EQ(SilhouetteSide(ex * s), 102);
     EXPECT_EQ(SilhouetteSide(ey * s), 27);
     SilFree(e);
+
+    // The aspect comes from the caller's box: a huge, infinite or undefined one still gives an
+    // outline along the longest extent (the up axis is chosen in the smallest or largest test
+    // raster).
+    for (float aspect : {1e12f / 4.0f, INFINITY, NAN, -1.0f}) {
+        SSilhouetteEntrySDL odd{};
+        ASSERT_TRUE(SilhouetteOutline(box.data(), 12, none, aspect, &odd)) << aspect;
+        EXPECT_FLOAT_EQ(odd.m_aBounds[2] - odd.m_aBounds[0], 1.0f) << aspect;
+        SilFree(odd);
+    }
 
     // Sides: 4 up to 1 pixel, 768 from 767, else the pixels plus 2.
     for (auto [scaled, side] : std::vector<std::pair<float, int>>{{0.2f, 4}, {1.0f, 4}, {1.01f, 4}, {2.0f, 4}, {2.5f, 5},

@@ -5,13 +5,18 @@
 // default button clears every override.
 #include "game/gui/menus/tests/menuflowtest.h"
 
+#include "engine/script/tests/scriptlogcapture.h"
+#include "game/gui/desktop/hudlayout.h"
 #include "game/gui/menumouse.h"
 #include "game/gui/menus/buttonconfig.h"
 #include "game/gui/toolkit/wininput.h"
 #include "host/input/tests/actiontestsupport.h"
 #include "host/settings.h"
 
+#include <SDL3/SDL_stdinc.h>
+
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -42,7 +47,6 @@ protected:
     void TearDown() override
     {
         Settings()->m_bPcMouse = m_bPcMouse;
-        ZButtonConfigurationList::s_pCurrent = nullptr;
         Action::Free();
         MenuFlow::TearDown();
     }
@@ -98,9 +102,24 @@ TEST_F(KeyConfiguration, TheClickingButtonWaitsUntilPressedAgain)
     inputtest::Press(m_Input.m_pMouse, 0, false, ++m_lNow);
     Frame();
     EXPECT_TRUE(Capturing());
-    inputtest::Press(m_Input.m_pMouse, 0, true, ++m_lNow);
-    Frame();
+    SDL_setenv_unsafe("KELVANE_TRACE_PCMOUSE", "1", 1);
+    HudLayoutReset();
+    std::vector<std::string> traced;
+    {
+        kvntest::ScriptLogCapture log;
+        inputtest::Press(m_Input.m_pMouse, 0, true, ++m_lNow);
+        Frame();
+        for (const auto& line : log.m_Lines)
+            if (line.second.rfind("pc mouse: keyboard configuration:", 0) == 0)
+                traced.push_back(line.second);
+    }
+    SDL_unsetenv_unsafe("KELVANE_TRACE_PCMOUSE");
+    HudLayoutReset();
     EXPECT_FALSE(Capturing()) << "pressed again: taken";
+    ASSERT_EQ(traced.size(), 2u);
+    EXPECT_EQ(traced[0].rfind("pc mouse: keyboard configuration: UseAction gets device 1 control 0 (input script tick ", 0), 0u)
+        << traced[0];
+    EXPECT_EQ(traced[1], "pc mouse: keyboard configuration: FireWeapon gives up device 1 control 0 to UseAction");
     EXPECT_EQ(Pair(9).device, kMouse);
     EXPECT_EQ(Pair(9).control_id, 0);
     EXPECT_EQ(Text(9), "mouse left");
@@ -150,6 +169,29 @@ TEST_F(KeyConfiguration, ConflictsFollowContextAndDesktopAction)
         EXPECT_EQ(Pair(row).device, -1) << row;
         EXPECT_EQ(Pair(row).control_id, -1) << row;
     }
+    // ... and the action map is back to its own bindings.
+    EXPECT_EQ(Text(9), "u");
+    EXPECT_EQ(Text(4), "e");
+}
+
+TEST_F(KeyConfiguration, ACaptureWhoseListIsGoneBindsNothing)
+{
+    {
+        ZButtonConfigurationList gone;
+        gone.SetWindow("NewButtonMenu");
+        gone.Click(3);
+        EXPECT_EQ(ZButtonConfigurationList::s_pCurrent, &gone);
+    }
+    EXPECT_EQ(ZButtonConfigurationList::s_pCurrent, nullptr) << "the list went with the menus";
+    ASSERT_TRUE(Capturing());
+    for (int i = 0; i < 3; ++i)
+        MenuMouseMapFrame(false, false);
+    Frame();
+    inputtest::Press(m_Input.m_pKeyboard, kKeyQ, true, ++m_lNow);
+    Frame();
+    EXPECT_FALSE(Capturing()) << "the window closes";
+    for (int row = 0; row < ZButtonConfigurationList::kRows; ++row)
+        EXPECT_EQ(Pair(row).device, -1) << "row " << row << " untouched";
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "game/gui/menus/upgradesource.h"
 #include "game/gui/menus/weaponselector.h"
 #include "game/gui/toolkit/wininput.h"
+#include "host/settings.h"
 #include "game/player/items/tk3weaponupgrade.h"
 
 #include <memory>
@@ -149,6 +150,7 @@ TEST_F(UpgradeScreens, CarouselSlotsWrapAndInputWaitsForTheGlide)
             ASSERT_GE(s.m_iFocus, 0);
             ASSERT_LT(s.m_iFocus, n);
             for (const auto& slot : s.m_aSlots) {
+                EXPECT_TRUE(slot.m_bShown) << n;
                 ASSERT_GE(slot.m_iIndex, 0) << n;
                 ASSERT_LT(slot.m_iIndex, n) << n;
             }
@@ -160,6 +162,36 @@ TEST_F(UpgradeScreens, CarouselSlotsWrapAndInputWaitsForTheGlide)
     none.Click(ZW_SELECT, 0, nullptr);
     EXPECT_EQ(none.m_iFocus, 0);
     EXPECT_FALSE(none.m_bSliding);
+    for (const auto& slot : none.m_aSlots) {
+        EXPECT_FALSE(slot.m_bShown);
+        EXPECT_FALSE(slot.m_bCentre);
+    }
+}
+
+TEST_F(UpgradeScreens, TheWheelAndTheArrowsAreMouseAdditions)
+{
+    const bool pcMouse = Settings()->m_bPcMouse;
+    Settings()->m_bPcMouse = false;
+    ZUpgradeSelector five = Carousel(5);
+    auto* source = static_cast<SUpgradeRowSource*>(five.m_pSource.get());
+    five.Click(ZW_MWHEELDOWN, 0, nullptr);
+    EXPECT_EQ(five.m_iFocus, 0) << "no wheel without pc_mouse";
+    five.Click(ZW_SELECT, ZUpgradeSelector::kRightArrow, nullptr);
+    EXPECT_EQ(five.m_iFocus, 0);
+    EXPECT_EQ(source->m_Selected, (std::vector<int>{0})) << "without the arrows a select selects";
+
+    Settings()->m_bPcMouse = true;
+    five.Click(ZW_MWHEELDOWN, 0, nullptr);
+    EXPECT_EQ(five.m_iFocus, 1);
+    Glide();
+    five.Update(false);
+    g_pSysInterface->m_bGamepadActive = 1;
+    five.Click(ZW_MWHEELUP, 0, nullptr);
+    EXPECT_EQ(five.m_iFocus, 1) << "no wheel while a pad is the input";
+    g_pSysInterface->m_bGamepadActive = 0;
+    five.Click(ZW_SELECT, ZUpgradeSelector::kLeftArrow, nullptr);
+    EXPECT_EQ(five.m_iFocus, 0);
+    Settings()->m_bPcMouse = pcMouse;
 }
 
 TEST_F(UpgradeScreens, ItemUpgradesSupersedeAndCancelUndoesTheVisit)

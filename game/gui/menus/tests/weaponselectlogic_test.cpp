@@ -105,9 +105,18 @@ TEST_F(WeaponSelectPacking, DefaultHistoryFollowsTheSuitcaseAndOddKindsAreIgnore
     // Category 8 (100) is never packed; unknown categories cannot reach the histories.
     m_Logic.WeaponClicked(ETK3ItemType(100));
     EXPECT_FALSE(IsPacked(100));
+    const std::vector<int> packed = Packed();
+    std::vector<int> before;
+    for (const auto& history : m_Logic.m_aHistory)
+        before.insert(before.end(), history, history + ZWeaponSelectLogic::kHistory);
     m_Logic.AddToHistory(7, ETK3ItemType(33));
     m_Logic.AddToHistory(-1, ETK3ItemType(33));
     m_Logic.RemoveLastItemInHistory(9);
+    std::vector<int> after;
+    for (const auto& history : m_Logic.m_aHistory)
+        after.insert(after.end(), history, history + ZWeaponSelectLogic::kHistory);
+    EXPECT_EQ(after, before) << "no history changed";
+    EXPECT_EQ(Packed(), packed);
     EXPECT_EQ(m_Logic.NumOfCategoryInInventory(5), 2);
 }
 
@@ -180,6 +189,14 @@ TEST_F(WeaponSelectRows, ScrollingStopsAtTheLastTenRows)
     m_Selector.Click(ZW_SELECT, ZWeaponSelector::kArrowUp, nullptr);
     m_Selector.Click(ZW_MWHEELUP, 0, nullptr);
     m_Selector.Click(ZW_MWHEELUP, 0, nullptr);
+    EXPECT_EQ(m_Selector.m_iScroll, 0);
+
+    // Reopened with fewer rows, the list does not stay scrolled past its end.
+    for (int i = 0; i < 3; ++i)
+        m_Selector.Click(ZW_MWHEELDOWN, 0, nullptr);
+    ASSERT_EQ(m_Selector.m_iScroll, 3);
+    Only({10, 11});
+    m_Selector.Open();
     EXPECT_EQ(m_Selector.m_iScroll, 0);
 }
 
