@@ -1,8 +1,10 @@
 // The level controls of M00 to M03 as scenes hold them (levelcontrol143scene.py): the routine
 // factory makes each on its box primitive when the scene loads, it takes its scene properties in
-// its own order, registers with the game data and runs its life cycle and frames through the
-// event lists; save, load and save give the same bytes; two runs with a scene change away and
-// back give the same trace; an M03 scene that ends with a container open leaves nobody unseen.
+// its own order, registers with the game data, enters its level of the campaign and runs its life
+// cycle and frames through the event lists; save, load and save give the same bytes, also when
+// the save is loaded with the scene as the game loads it; two runs with a scene change away and
+// back give the same trace, whatever the run before left in the classes' statics; an M03 scene
+// that ends with a container open leaves nobody unseen.
 #include "engine/foundation/crcframe.h"
 #include "engine/foundation/tests/streamtestsupport.h"
 #include "engine/foundation/zstream.h"
@@ -21,7 +23,9 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <new>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -41,8 +45,9 @@ protected:
         g_lInvisible = 0;
     }
     static std::string Scene(const char* code) { return std::string("LevelControl") + code; }
-    // Writes and loads the kit scene of a mission (the scene before it ends first).
-    bool Open(const char* code)
+    // Writes and loads the kit scene of a mission (the scene before it ends first); with `pending`,
+    // the load restores that save as the game's load does.
+    bool Open(const char* code, const kvntest::SImage* pending = nullptr)
     {
         if (m_pDb) {
             RenderKitSceneTest::TearDown();
@@ -54,8 +59,14 @@ protected:
         m_System.m_lFrameCount = 0;
         m_System.m_lCycles = 0;
         m_System.SetTime(0);
-        return OpenKitScene(std::string("levelcontrol143scene.py' ") + code, Scene(code).c_str()) &&
-               m_pDb->AllocSequence(nullptr);
+        if (!OpenKitScene(std::string("levelcontrol143scene.py' ") + code, Scene(code).c_str()))
+            return false;
+        if (pending) {
+            // The load ends the provider; nothing frees its storage.
+            alignas(kvntest::SImageProvider) static unsigned char s_Storage[sizeof(kvntest::SImageProvider)];
+            (::new (s_Storage) kvntest::SImageProvider(*pending))->SetFilenames("control", "data");
+        }
+        return m_pDb->AllocSequence(nullptr);
     }
     ZTK3LevelControl* Level(const char* code)
     {
@@ -87,7 +98,46 @@ protected:
             return "no level control";
         const kvntest::SImage image = Save();
         return std::string(level->EventName()) + " status " + std::to_string(level->m_eStatus) + " fade " +
-               std::to_string(level->m_eFadeState) + "\n" + Control(image.control) + Data(image.data);
+               std::to_string(level->m_eFadeState) + " statics " + Statics(code) + "\n" + Control(image.control) +
+               Data(image.data);
+    }
+    // A mission's class statics, saved or not (the tutorial has none); Spoil sets every mission's
+    // to what a start never gives them, Spoil(false) to what they are when the program starts.
+    static std::string Statics(const char* code)
+    {
+        std::string out;
+        for (bool* b : StaticFlags(code))
+            out += *b ? '1' : '0';
+        return out;
+    }
+    static void Spoil(bool spoil = true)
+    {
+        for (const char* code : {"M01", "M02", "M03"})
+            for (bool* b : StaticFlags(code))
+                *b = spoil;
+        if (spoil)
+            ZTK3LevelControlM02::s_Music_FirstTimeInFilmRoom = ZTK3LevelControlM02::s_Music_AlarmOn = false;
+    }
+    static std::vector<bool*> StaticFlags(const char* code)
+    {
+        using M02 = ZTK3LevelControlM02;
+        using M03 = ZTK3LevelControlM03;
+        const std::string c = code;
+        if (c == "M01")
+            return {&ZTK3LevelControlM01::m_bDonSonKilled,
+                    &g_MusicControllerM01__Event__ChangedClothes,
+                    &g_MusicControllerM01__Event__BreakUtilBox,
+                    &g_MusicControllerM01__Event__ChangedClothes_Worker,
+                    &g_MusicControllerM01__Event__ChangedClothes_Guard,
+                    &g_MusicControllerM01__Event__ChangedClothes_Guard_VIP,
+                    &g_MusicControllerM01__Event__DonRoom};
+        if (c == "M02")
+            return {&M02::s_Music_FirstTimeInFilmRoom, &M02::s_Music_PornBossKilled, &M02::s_Music_GovenerSonKilled,
+                    &M02::s_Music_JacuzziCrash,        &M02::s_Music_AlarmOn,        &M02::s_Music_LaserBeamFront};
+        if (c == "M03")
+            return {&M03::s_Music_OperaSingerKilled, &M03::s_Music_AmbassadorKilled, &M03::s_Music_AmbZoneStarted,
+                    &M03::s_Music_ApocalypseStarted};
+        return {};
     }
 
     // The content of a save block: the control block's packed stream in CRC frames, the data
@@ -147,6 +197,11 @@ TEST_P(LevelControlKitScene, TheSceneMakesItsLevelControlFromItsTable)
     EXPECT_EQ(m_Game.m_pLevelControl, level);
     EXPECT_EQ(level->m_pGeom, m_pDb->m_pRoot->FindGeom("Mission\\Control"));
     EXPECT_EQ(level->m_eStatus, ZEventBase::eStatusRunning) << "Init, Init2 and PostInit2 ran";
+    // No game was in progress: the level runs as a single scene of the campaign.
+    EXPECT_STREQ(m_Game.m_LevelLinking.m_Profile.profile_name, "SingleSceneRun");
+    EXPECT_STREQ(m_Game.m_LevelLinking.GetCurrentLevelName(), code);
+    // The second start stage subscribes the own geom to the player's clothes changes.
+    EXPECT_TRUE(level->m_ChangeClothesSubscribers.Exists(Ref("Control")));
     // The start fades the inventory filter out in every level but the tutorial; the frames the
     // event lists run end the fade after 1 s of game time.
     const bool tutorial = std::string(code) == "M00";
@@ -168,6 +223,9 @@ TEST_P(LevelControlKitScene, TheSceneMakesItsLevelControlFromItsTable)
         EXPECT_EQ(m00->m_rSpareGeom, Ref("SpareGeom"));
         EXPECT_EQ(m00->m_rChemist, Ref("Chemist"));
         EXPECT_EQ(m00->m_rGateExitPoint, Ref("GateExitPoint"));
+        // The scene's properties were read before Init looked their geoms up.
+        ASSERT_NE(m00->m_rCrate, 0u);
+        EXPECT_EQ(m00->m_pCrate, ZGEOM::RefToPtr(m00->m_rCrate));
     } else if (auto* m01 = dynamic_cast<ZTK3LevelControlM01*>(level)) {
         EXPECT_EQ(m01->m_rUtilBoxListener, Ref("UtilBoxListener"));
     } else if (auto* m02 = dynamic_cast<ZTK3LevelControlM02*>(level)) {
@@ -184,13 +242,48 @@ TEST_P(LevelControlKitScene, TheSceneMakesItsLevelControlFromItsTable)
     }
 }
 
+TEST_P(LevelControlKitScene, AGameInProgressKeepsItsCampaign)
+{
+    const char* code = GetParam();
+    ZLevelLinking& linking = m_Game.m_LevelLinking;
+    linking.Init(2, "Agent", true);
+    linking.SetCurrentLevel("M05");
+    ASSERT_TRUE(linking.IsGameInProgress());
+    ASSERT_TRUE(Open(code));
+    ASSERT_NE(Level(code), nullptr);
+    EXPECT_STREQ(linking.m_Profile.profile_name, "Agent");
+    EXPECT_EQ(linking.GetDifficulty(), 2);
+    EXPECT_STREQ(linking.GetCurrentLevelName(), code);
+}
+
 TEST_P(LevelControlKitScene, ASaveLoadsAndSavesAgainByteForByte)
 {
     Frames(40);
-    ASSERT_NE(Level(GetParam()), nullptr);
+    ZTK3LevelControl* level = Level(GetParam());
+    ASSERT_NE(level, nullptr);
     const kvntest::SImage first = Save();
     ASSERT_FALSE(first.data.empty());
     ASSERT_TRUE(kvntest::RestoreImage(*m_pDb, first));
+    EXPECT_EQ(m_Game.m_pLevelControl, level);
+    const kvntest::SImage again = Save();
+    EXPECT_TRUE(again.data == first.data) << Difference(Data(first.data), Data(again.data));
+    EXPECT_TRUE(again.control == first.control) << Difference(Control(first.control), Control(again.control));
+}
+
+TEST_P(LevelControlKitScene, ASaveLoadedWithItsSceneSkipsTheFreshStartAndSavesAgainByteForByte)
+{
+    const char* code = GetParam();
+    Frames(40);
+    ASSERT_NE(Level(code), nullptr);
+    const kvntest::SImage first = Save();
+    ASSERT_FALSE(first.data.empty());
+    ASSERT_TRUE(Open(code, &first));
+    ZTK3LevelControl* level = Level(code);
+    ASSERT_NE(level, nullptr);
+    EXPECT_EQ(m_Game.m_pLevelControl, level);
+    EXPECT_EQ(level->m_eStatus, ZEventBase::eStatusRunning);
+    // A loaded level starts without the fresh start's fade.
+    EXPECT_EQ(level->m_eFadeState, 0);
     const kvntest::SImage again = Save();
     EXPECT_TRUE(again.data == first.data) << Difference(Data(first.data), Data(again.data));
     EXPECT_TRUE(again.control == first.control) << Difference(Control(first.control), Control(again.control));
@@ -199,11 +292,20 @@ TEST_P(LevelControlKitScene, ASaveLoadsAndSavesAgainByteForByte)
 TEST_P(LevelControlKitScene, TwoRunsWithASceneChangeAwayAndBackAreAlike)
 {
     const char* code = GetParam();
+    // The first play of the program run.
+    Spoil(false);
+    ASSERT_TRUE(Open(code));
     Frames(60);
     const std::string first = Trace(code);
-    ASSERT_TRUE(Open(code[2] == '0' ? "M01" : "M00"));
+    // Whatever a play leaves in the statics, the next start sets them as the first one did.
+    Spoil();
+    const char* other = code[2] == '0' ? "M01" : "M00";
+    ASSERT_TRUE(Open(other));
+    EXPECT_EQ(m_Game.m_pLevelControl, Level(other)) << "the other scene's own";
     Frames(10);
+    Spoil();
     ASSERT_TRUE(Open(code));
+    EXPECT_EQ(m_Game.m_pLevelControl, Level(code));
     Frames(60);
     const std::string second = Trace(code);
     EXPECT_TRUE(second == first) << Difference(first, second);
