@@ -6,6 +6,7 @@
 // back give the same trace, whatever the run before left in the classes' statics; an M03 scene
 // that ends with a container open leaves nobody unseen.
 #include "engine/foundation/crcframe.h"
+#include "engine/foundation/reftab.h"
 #include "engine/foundation/tests/streamtestsupport.h"
 #include "engine/foundation/zstream.h"
 #include "engine/scene/geom.h"
@@ -23,11 +24,108 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <new>
 #include <string>
 #include <vector>
 
 namespace {
+
+// One scene reference of a level control: the member's name and how to read it (a single
+// reference, or a list).
+struct SSceneReference {
+    const char* m_pMember;
+    unsigned long (*m_pRef)(ZTK3LevelControl&);
+    const REFTAB* (*m_pList)(ZTK3LevelControl&);
+};
+#define KV_SCENE_REF(C, m) \
+    SSceneReference{#m, [](ZTK3LevelControl& l) -> unsigned long { return static_cast<C&>(l).m; }, nullptr}
+#define KV_SCENE_LIST(C, m) \
+    SSceneReference{#m, nullptr, [](ZTK3LevelControl& l) -> const REFTAB* { return &static_cast<C&>(l).m; }}
+
+// Every reference a class takes from its scene, by member (the order is the class's property
+// list's business, checked there); the start items and the security device stay empty in the
+// kit scenes.
+std::vector<SSceneReference> SceneReferences(const std::string& code)
+{
+    std::vector<SSceneReference> all = {
+        KV_SCENE_LIST(ZTK3LevelControl, m_ExtraItems),
+        KV_SCENE_LIST(ZTK3LevelControl, m_ContainerAllowedBoxes),
+        KV_SCENE_REF(ZTK3LevelControl, m_rWaterSplashParticleSystem),
+    };
+    std::vector<SSceneReference> own;
+    if (code == "M00")
+        own = {
+            KV_SCENE_LIST(ZTK3LevelControlM00, m_BurnEmitters),
+            KV_SCENE_LIST(ZTK3LevelControlM00, m_BurnWaveOne),
+            KV_SCENE_LIST(ZTK3LevelControlM00, m_BurnWaveTwo),
+            KV_SCENE_REF(ZTK3LevelControlM00, m_rGasolineEmitter),
+            KV_SCENE_REF(ZTK3LevelControlM00, m_rGasolineCan),
+            KV_SCENE_REF(ZTK3LevelControlM00, m_rLawyer),
+            KV_SCENE_REF(ZTK3LevelControlM00, m_rLawyerBurntModel),
+            KV_SCENE_REF(ZTK3LevelControlM00, m_rEscapeMarker),
+            KV_SCENE_REF(ZTK3LevelControlM00, m_rRockingToy),
+            KV_SCENE_REF(ZTK3LevelControlM00, m_rSpareGeom),
+            KV_SCENE_REF(ZTK3LevelControlM00, m_rChemist),
+            KV_SCENE_REF(ZTK3LevelControlM00, m_rUtilBoxTarget),
+            KV_SCENE_REF(ZTK3LevelControlM00, m_rCrate),
+            KV_SCENE_REF(ZTK3LevelControlM00, m_rChemistDoorA),
+            KV_SCENE_REF(ZTK3LevelControlM00, m_rChemistDoorB),
+            KV_SCENE_REF(ZTK3LevelControlM00, m_rGateExitPoint),
+        };
+    if (code == "M01")
+        own = {
+            KV_SCENE_REF(ZTK3LevelControlM01, m_rUtilBoxListener),
+        };
+    if (code == "M02")
+        own = {
+            KV_SCENE_REF(ZTK3LevelControlM02, m_rBreathEmitterPool),
+            KV_SCENE_REF(ZTK3LevelControlM02, m_rThrowWatchBox),
+            KV_SCENE_REF(ZTK3LevelControlM02, m_rTarget2),
+            KV_SCENE_REF(ZTK3LevelControlM02, m_rJacuzziListenerA),
+            KV_SCENE_REF(ZTK3LevelControlM02, m_rAphroDrink),
+            KV_SCENE_REF(ZTK3LevelControlM02, m_rAphroBottle),
+            KV_SCENE_REF(ZTK3LevelControlM02, m_rSpareRef1),
+            KV_SCENE_REF(ZTK3LevelControlM02, m_rChampagneBottle),
+            KV_SCENE_REF(ZTK3LevelControlM02, m_rChampagneGlass),
+            KV_SCENE_REF(ZTK3LevelControlM02, m_rDrinkServedListener),
+            KV_SCENE_REF(ZTK3LevelControlM02, m_rUtilBoxListener),
+            KV_SCENE_REF(ZTK3LevelControlM02, m_rJacuzziListenerB),
+            KV_SCENE_REF(ZTK3LevelControlM02, m_rJacuzziListenerC),
+            KV_SCENE_REF(ZTK3LevelControlM02, m_rJacuzziListenerD),
+            KV_SCENE_REF(ZTK3LevelControlM02, m_rAphroListener),
+            KV_SCENE_REF(ZTK3LevelControlM02, m_rExitMarkerA),
+            KV_SCENE_REF(ZTK3LevelControlM02, m_rExitMarkerB),
+            KV_SCENE_REF(ZTK3LevelControlM02, m_rSpareRef2),
+            KV_SCENE_REF(ZTK3LevelControlM02, m_rAphroPickupListener),
+            KV_SCENE_REF(ZTK3LevelControlM02, m_rTarget1),
+            KV_SCENE_REF(ZTK3LevelControlM02, m_rSpareRef3),
+            KV_SCENE_REF(ZTK3LevelControlM02, m_rSpareRef4),
+            KV_SCENE_REF(ZTK3LevelControlM02, m_rHelipadCutScene),
+            KV_SCENE_REF(ZTK3LevelControlM02, m_rJacuzziExitPoint),
+        };
+    if (code == "M03")
+        own = {
+            KV_SCENE_REF(ZTK3LevelControlM03, m_rChandelier),
+            KV_SCENE_REF(ZTK3LevelControlM03, m_rPistolDisguise),
+            KV_SCENE_REF(ZTK3LevelControlM03, m_rBombBox1),
+            KV_SCENE_REF(ZTK3LevelControlM03, m_rBombBox2),
+            KV_SCENE_LIST(ZTK3LevelControlM03, m_lstEasterActorsA),
+            KV_SCENE_LIST(ZTK3LevelControlM03, m_lstEasterPropsA),
+            KV_SCENE_LIST(ZTK3LevelControlM03, m_lstEasterActorsB),
+            KV_SCENE_LIST(ZTK3LevelControlM03, m_lstEasterPropsB1),
+            KV_SCENE_LIST(ZTK3LevelControlM03, m_lstEasterPropsB2),
+            KV_SCENE_LIST(ZTK3LevelControlM03, m_lstEasterPropsB3),
+            KV_SCENE_LIST(ZTK3LevelControlM03, m_lstEasterActorsC),
+            KV_SCENE_LIST(ZTK3LevelControlM03, m_lstEasterPropsC),
+            KV_SCENE_REF(ZTK3LevelControlM03, m_rOperaSinger),
+            KV_SCENE_REF(ZTK3LevelControlM03, m_rAmbassador),
+        };
+    all.insert(all.end(), own.begin(), own.end());
+    return all;
+}
+#undef KV_SCENE_REF
+#undef KV_SCENE_LIST
 
 class LevelControlKitScene : public kvntest::RenderKitSceneTest, public ::testing::WithParamInterface<const char*> {
 protected:
@@ -239,6 +337,35 @@ TEST_P(LevelControlKitScene, TheSceneMakesItsLevelControlFromItsTable)
         EXPECT_EQ(m03->m_rChandelier, Ref("Chandelier"));
         EXPECT_TRUE(m03->m_lstEasterPropsC.Exists(Ref("EasterPropsC2")));
         EXPECT_EQ(m03->m_rAmbassador, Ref("Ambassador"));
+    }
+}
+
+TEST_P(LevelControlKitScene, EverySceneReferenceReachesTheMemberOfItsName)
+{
+    const char* code = GetParam();
+    ZTK3LevelControl* level = Level(code);
+    ASSERT_NE(level, nullptr);
+    // The kit names each object after the member its reference is for (without "m_lst", "m_r",
+    // "m_p" or "m_"); a list names two, "<name>1" and "<name>2".
+    for (const SSceneReference& r : SceneReferences(code)) {
+        std::string name = r.m_pMember;
+        for (const char* prefix : {"m_lst", "m_r", "m_p", "m_"}) {
+            if (name.rfind(prefix, 0) == 0) {
+                name.erase(0, std::strlen(prefix));
+                break;
+            }
+        }
+        if (r.m_pRef) {
+            ASSERT_NE(Ref(name.c_str()), 0u) << name;
+            EXPECT_EQ(r.m_pRef(*level), Ref(name.c_str())) << r.m_pMember;
+        } else {
+            const REFTAB* list = r.m_pList(*level);
+            EXPECT_EQ(list->Count(), 2) << r.m_pMember;
+            for (const char* n : {"1", "2"}) {
+                ASSERT_NE(Ref((name + n).c_str()), 0u) << name << n;
+                EXPECT_TRUE(list->Exists(Ref((name + n).c_str()))) << r.m_pMember << " " << n;
+            }
+        }
     }
 }
 
