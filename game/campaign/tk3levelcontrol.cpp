@@ -46,6 +46,12 @@ ZTK3LevelControl::~ZTK3LevelControl()
         m_pRegisteredIn->m_pLevelControl = nullptr;
 }
 
+void ZTK3LevelControl::End()
+{
+    if (Audio::GetLevelMusicController() == &m_MusicController)
+        Audio::SetLevelMusicController(nullptr);
+}
+
 void ZTK3LevelControl::Init()
 {
     MusicInit();

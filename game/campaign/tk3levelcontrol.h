@@ -85,7 +85,8 @@ public:
     bool DeathDelayOver() const;
     // "StealTape" clears the caught-on-tape statistic; every message goes on to the music.
     int Command(unsigned short msg, void* data) override;
-    void End() override {}
+    // The level's music controller stops being the one the sound module reports to.
+    void End() override;
 
     // ---- The game hooks, in their fixed order (base answers; a level overrides).
     // 1: the music lists; the default action music 58 loops.

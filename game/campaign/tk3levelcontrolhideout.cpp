@@ -3,6 +3,7 @@
 #include "engine/objects/zitem.h"
 #include "engine/scene/geom.h"
 #include "game/campaign/tk3gamedata.h"
+#include "game/campaign/tk3levelcontrolmissionutil.h"
 #include "game/campaign/tk3levelcontrolregistry.h"
 #include "game/player/items/tk3itemtool.h"
 #include "game/player/items/tk3itemweaponcustom.h"
@@ -26,6 +27,12 @@ bool HideoutAvailable(ZItem* item)
 }
 
 }  // namespace
+
+void ZTK3LevelControlHideout::Init()
+{
+    ZTK3LevelControl::Init();
+    LevelMission::StartSingleSceneRun();
+}
 
 bool ZTK3LevelControlHideout::CheckItem(unsigned long ref)
 {

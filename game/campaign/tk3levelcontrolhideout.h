@@ -7,6 +7,9 @@
 
 class ZTK3LevelControlHideout : public ZTK3LevelControl {
 public:
+    // The base start, then the campaign's single-scene run when no game is in progress (not yet:
+    // the ammunition kind count and the in-game GUI's hideout flag).
+    void Init() override;
     // Whether the item is of a kind in the player's available equipment; the item is shown
     // when it is and hidden when not. False for a REF that names no item.
     bool CheckItem(unsigned long item);

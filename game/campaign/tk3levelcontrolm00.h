@@ -149,7 +149,9 @@ private:
     void RegisterStateMessages();
     void ForgetShown();
     // Lays the set of shown names out as its names alone decide (inserted again in name order),
-    // so that a set saved in slot order and read back has the same slot order.
+    // so that a set saved in slot order and read back has the same slot order. It sorts the whole
+    // set once per newly shown name (never for one shown before): cheap for the tutorial's few
+    // dozen names.
     void ArrangeShown();
     void TesterOut(const char* group);
     void PsychoBobDown();

@@ -22,6 +22,10 @@ public:
     // Bit of m_cTalkFlags: the player talked to the agent.
     static constexpr uint8_t kTKTalkedToAgent = 0x40;
 
+    // The base start, the campaign's single-scene run (when no game is in progress), the current
+    // level M04 and the lid closed (not yet: the target draw, the target numbers, the completion
+    // message, the camera boxes and the globe search).
+    void Init() override;
     // Open while the lid is open or opening.
     bool IsGlobeOpen() const { return eGlobeLidState == eOpened || eGlobeLidState == eOpening; }
     bool TKTalkedToAgent() const { return (m_cTalkFlags & kTKTalkedToAgent) != 0; }

@@ -2,6 +2,7 @@
 
 #include "engine/scene/messageresolver.h"
 #include "game/actors/mardigrassfloat.h"
+#include "game/campaign/tk3levelcontrolmissionutil.h"
 #include "game/campaign/tk3levelcontrolregistry.h"
 
 namespace {
@@ -12,6 +13,12 @@ ZMessageResolver s_msgM06StartFloats("m06_startfloats");
 ZMessageResolver s_msgM06StopFloats("m06_stopfloats");
 
 }  // namespace
+
+void ZTK3LevelControlM06::Init()
+{
+    ZTK3LevelControl::Init();
+    LevelMission::EnterLevel("M06");
+}
 
 void ZTK3LevelControlM06::PostInit2()
 {

@@ -7,6 +7,9 @@
 
 class ZTK3LevelControlM06 : public ZTK3LevelControl {
 public:
+    // The base start, then the campaign's single-scene run (when no game is in progress) and the
+    // current level M06 (not yet: the last-activity time and the dancing flag).
+    void Init() override;
     // The base start, then ZMardiGrassFloat::m_bMoveEnabled := m_bFloatsMoving.
     void PostInit2() override;
     // The float messages; no message goes on to the base (the mission's own messages only).

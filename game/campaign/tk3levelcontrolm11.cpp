@@ -1,5 +1,6 @@
 #include "game/campaign/tk3levelcontrolm11.h"
 
+#include "engine/foundation/sharedcom.h"
 #include "engine/objects/itemweapon.h"
 #include "engine/objects/waterboxmanager.h"
 #include "engine/objects/weaponenums.h"
@@ -14,6 +15,7 @@
 #include "game/objects/knifethrower.h"
 #include "game/player/items/tk3itemweapon.h"
 #include "game/player/tesker3.h"
+#include "game/campaign/tk3levelcontrolmissionutil.h"
 #include "game/campaign/tk3levelcontrolregistry.h"
 
 namespace {
@@ -21,6 +23,15 @@ namespace {
 const ZLevelControlRegistration<ZTK3LevelControlM11> s_M11Registration("ZBoxPrimitive_LevelControlM11", "LevelControlM11");
 
 }  // namespace
+
+void ZTK3LevelControlM11::Init()
+{
+    ZTK3LevelControl::Init();
+    LevelMission::EnterLevel("M11");
+    if (g_pEngineData && g_pEngineData->GetSceneCom())
+        g_pEngineData->GetSceneCom()->SetVal("CutDeathM11", int(m_pGeom ? m_pGeom->GetRef() : 0), eCOMTypeGRef);
+    m_msgEscapeCutEnd = LevelMission::MessageId("evM11_EscapeCutEnd");
+}
 
 void ZTK3LevelControlM11::Init2()
 {

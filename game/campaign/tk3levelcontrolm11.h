@@ -19,6 +19,10 @@ public:
         float m_fDistance = 0.0f;
     };
 
+    // The base start, the campaign's single-scene run (when no game is in progress) and the
+    // current level M11; the scene value "CutDeathM11" := the own geom's ref; the escape cut's
+    // message id.
+    void Init() override;
     // The base stage, then m_rCrowd := the scene value "rCrowd" (0 when absent).
     void Init2() override;
     // The crowd m_rCrowd names when it is the dancing crowd, else null.
@@ -43,6 +47,8 @@ public:
     void DisableCrowdFrameupdate(bool off);
 
     unsigned long m_rCrowd = 0;
+    // "evM11_EscapeCutEnd"'s id in this run (set by Init, not saved).
+    unsigned short m_msgEscapeCutEnd = 0;
     ZTK3Actor* m_pArranger = nullptr;
     ZTK3Actor* m_pAngel = nullptr;
     bool m_bArrangerColi = false;

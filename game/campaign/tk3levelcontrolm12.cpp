@@ -6,6 +6,7 @@
 #include "engine/scene/enginedatabase.h"
 #include "engine/scene/geom.h"
 #include "engine/scene/textres.h"
+#include "game/campaign/tk3levelcontrolmissionutil.h"
 #include "game/campaign/tk3levelcontrolregistry.h"
 #include "game/gui/hud/osd.h"
 
@@ -16,6 +17,14 @@ namespace {
 const ZLevelControlRegistration<ZTK3LevelControlM12> s_M12Registration("ZBoxPrimitive_LevelControlM12", "LevelControlM12");
 
 }  // namespace
+
+void ZTK3LevelControlM12::Init()
+{
+    m_rMoveObject = 0;
+    m_bHighNoonActive = m_bHighNoonSilenced = false;
+    ZTK3LevelControl::Init();
+    LevelMission::EnterLevel("M12");
+}
 
 bool ZTK3LevelControlM12::IsWeaponRemoteBomb(unsigned long ref)
 {

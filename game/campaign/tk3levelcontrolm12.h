@@ -14,6 +14,10 @@ public:
     static constexpr int kRemoteBombType = 8;
     static constexpr int32_t kSuitcaseMoved = 4;
 
+    // No object move and both high-noon flags off, the base start, then the campaign's
+    // single-scene run (when no game is in progress) and the current level M12 (not yet: the
+    // cameras named by the scene values).
+    void Init() override;
     void OnHighNoon() { m_bHighNoonActive = true; }
     void AfterHighNoon() { m_bHighNoonActive = false; }
     bool HighNoonActive() const { return m_bHighNoonActive; }

@@ -11,13 +11,19 @@
 
 namespace LevelMission {
 
+void StartSingleSceneRun()
+{
+    auto* game = dynamic_cast<ZTK3GameData*>(g_pGameData);
+    if (game && !game->m_LevelLinking.IsGameInProgress())
+        game->m_LevelLinking.Init(0, "SingleSceneRun", false);
+}
+
 void EnterLevel(const char* level)
 {
     auto* game = dynamic_cast<ZTK3GameData*>(g_pGameData);
     if (!game)
         return;
-    if (!game->m_LevelLinking.IsGameInProgress())
-        game->m_LevelLinking.Init(0, "SingleSceneRun", false);
+    StartSingleSceneRun();
     game->m_LevelLinking.SetCurrentLevel(level);
 }
 

@@ -6,7 +6,9 @@ class ZGEOM;
 class ISerializerStream;
 
 namespace LevelMission {
-// A single-scene run when the campaign has no game in progress, then the current level.
+// A single-scene run when the campaign has no game in progress.
+void StartSingleSceneRun();
+// StartSingleSceneRun, then the current level.
 void EnterLevel(const char* level);
 // The geom ref the scene value `name` holds; 0 when absent.
 unsigned long SceneRef(const char* name);

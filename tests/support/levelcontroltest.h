@@ -2,17 +2,26 @@
 // class through the routine factory by its name, a test's own class directly in event memory.
 // A level control made while the test has no system object, scene database or event buffer
 // lives in a home of its own (the missing ones, made for it); the globals are the home's only
-// while the event is made and ended, so the test keeps seeing the world it set up itself.
+// while the event is made and ended, so the test keeps seeing the world it set up itself. Making
+// a home's system object keeps the test's render module and the geom classes' instance counts.
+// A level control in an event buffer of the test's (borrowed) is given back at the end only while
+// that buffer is still the current one: a test that ends its buffer first has ended the event.
+// The statistics (`ZTK3LevelControl::m_stats`, cleared by every level control made) and the
+// sound module's level music controller (cleared when its level control ends) are the test's.
 #pragma once
 
+#include "engine/render/renderbasedll.h"
 #include "engine/scene/baseconrout.h"
 #include "engine/scene/enginedatabase.h"
 #include "engine/scene/eventbase.h"
 #include "engine/scene/eventbuffer.h"
+#include "engine/scene/geom.h"
 #include "game/campaign/tk3levelcontrol.h"
 #include "tests/support/testsysinterface.h"
 
 #include <memory>
+#include <utility>
+#include <vector>
 
 namespace kvntest {
 
@@ -23,12 +32,12 @@ public:
     {
         SGlobals before = SGlobals::Now();
         if (!before.sys)
-            m_pOwnSys = std::make_unique<TestSysInterface>();
+            m_pOwnSys = NewSystem();
         m_Home.sys = before.sys ? before.sys : m_pOwnSys.get();
         if (!before.db) {
             // The database seeds the system object's random numbers: a system object of the home
             // takes that, never the test's.
-            m_pSeedSys = std::make_unique<TestSysInterface>();
+            m_pSeedSys = NewSystem();
             g_pSysInterface = m_pSeedSys.get();
             m_pOwnDb = std::make_unique<ZEngineDataBase>("levelcontrol");
         }
@@ -37,6 +46,21 @@ public:
             m_pOwnBuffer = std::make_unique<ZEventBuffer>(eventBytes);
         m_Home.buffer = before.buffer ? before.buffer : m_pOwnBuffer.get();
         before.Install();
+    }
+    // A system object made without touching what the test's world relies on: its constructor
+    // forgets the render module and zeroes every geom class's instance count.
+    static std::unique_ptr<TestSysInterface> NewSystem()
+    {
+        ZRenderBaseDll* render = g_pRenderDll;
+        std::vector<std::pair<ZGEOMCLASSINFO*, unsigned>> counts;
+        ZFactory<ZGEOM>& geoms = ZGEOM::GetFactory();
+        for (auto c = geoms.Begin(); !(c == geoms.End()); c = geoms.Next(c))
+            counts.emplace_back(c.m_pRecord, c.m_pRecord->m_lInstanceCount);
+        auto system = std::make_unique<TestSysInterface>();
+        for (const auto& [info, count] : counts)
+            info->m_lInstanceCount = count;
+        g_pRenderDll = render;
+        return system;
     }
     ~SLevelControlHome()
     {
@@ -64,6 +88,8 @@ public:
     }
 
     ZEventBuffer* Buffer() const { return m_Home.buffer; }
+    // The home's own buffer, or the test's while it is still the current one.
+    bool BufferAlive() const { return m_pOwnBuffer || ZEventBuffer::m_Instance == m_Home.buffer; }
 
 private:
     struct SGlobals {
@@ -113,7 +139,7 @@ public:
         Take();
     }
     // The class the routine factory makes under `routineName`, which must be a T.
-    explicit STestLevelControl(const char* routineName)
+    explicit STestLevelControl(const char* routineName) : m_Home(HomeBytes(routineName))
     {
         m_pLevel = m_Home.InHome([routineName]() -> T* {
             ZROUTCLASSINFO* info = ZBaseConRout::GetFactory().Find(routineName);
@@ -127,7 +153,7 @@ public:
     }
     ~STestLevelControl()
     {
-        if (!m_pLevel)
+        if (!m_pLevel || !m_Home.BufferAlive())
             return;
         m_Home.InHome([this] {
             // Never attached to its geom's event list by a test: the geom may be gone already.
@@ -151,7 +177,14 @@ private:
     {
         m_rEvent = m_pLevel ? m_pLevel->m_rEvent : 0;
     }
-    // Room for the one event and the buffer's own bookkeeping.
+    // Room for the one event (of the class the name makes, which may be larger than T) and the
+    // buffer's own bookkeeping.
+    static unsigned HomeBytes(const char* routineName)
+    {
+        ZROUTCLASSINFO* info = ZBaseConRout::GetFactory().Find(routineName);
+        const unsigned size = info && info->m_lInstanceSize > sizeof(T) ? info->m_lInstanceSize : unsigned(sizeof(T));
+        return size + 4096u;
+    }
     SLevelControlHome m_Home{unsigned(sizeof(T)) + 4096u};
     T* m_pLevel = nullptr;
     uint32_t m_rEvent = 0;

@@ -11,6 +11,7 @@
 #include "game/campaign/tk3levelcontrolm12.h"
 #include "game/gui/hud/osd.h"
 #include "script/scriptadaptersgen.h"
+#include "tests/support/levelcontroltest.h"
 
 #include <gtest/gtest.h>
 
@@ -42,11 +43,14 @@ TEST_F(LevelMissionNatives, M04RowsAnswerOnlyInTheirMissionAndTheLidOpensWhileOp
 {
     EXPECT_EQ(ScriptAdapter_M04Levelcontrol__Isglobeopen(), 0) << "no level control";
     {
-        ZTK3LevelControlM11 other;
+        kvntest::STestLevelControl<ZTK3LevelControlM11> other("LevelControlM11");
+        ASSERT_TRUE(other);
         EXPECT_EQ(ScriptAdapter_M04Levelcontrol__Istkastesker(), 0) << "another mission";
         EXPECT_EQ(ScriptAdapter_M04Levelcontrol__Isglobeopen(), 0);
     }
-    ZTK3LevelControlM04 level;
+    kvntest::STestLevelControl<ZTK3LevelControlM04> levelHolder("LevelControlM04");
+    ASSERT_TRUE(levelHolder);
+    ZTK3LevelControlM04& level = *levelHolder;
     ASSERT_EQ(m_Game.GetLevelControl(), &level);
     const struct {
         ZTK3LevelControlM04::EGlobeLidState lid;
@@ -71,7 +75,9 @@ TEST_F(LevelMissionNatives, M04RowsAnswerOnlyInTheirMissionAndTheLidOpensWhileOp
 
 TEST_F(LevelMissionNatives, M11HasThreeCollisionCheckSlotsAndNoKaraokeTimeBeforeTheKaraoke)
 {
-    ZTK3LevelControlM11 level;
+    kvntest::STestLevelControl<ZTK3LevelControlM11> levelHolder("LevelControlM11");
+    ASSERT_TRUE(levelHolder);
+    ZTK3LevelControlM11& level = *levelHolder;
     ZTK3Actor* angel = Actor<ZTK3Actor>("angel");
     ASSERT_NE(angel, nullptr);
     const uint32_t actor = uint32_t(angel->GetRef());
@@ -111,7 +117,9 @@ TEST_F(LevelMissionNatives, M11HasThreeCollisionCheckSlotsAndNoKaraokeTimeBefore
 
 TEST_F(LevelMissionNatives, M12IgnoresAMoveWhileOneRunsAndASuitcaseSetsItsState)
 {
-    ZTK3LevelControlM12 level;
+    kvntest::STestLevelControl<ZTK3LevelControlM12> levelHolder("LevelControlM12");
+    ASSERT_TRUE(levelHolder);
+    ZTK3LevelControlM12& level = *levelHolder;
     kvntest::STestGeom* box = Object(m_pRoot, "crate");
     kvntest::STestGeom* suitcase = Object(m_pRoot, "Big_SuitCase_01");
     kvntest::STestGeom* from = Object(m_pRoot, "from");

@@ -6,6 +6,7 @@
 #include "game/campaign/tk3levelcontrol.h"
 #include "game/player/tests/teskertestsupport.h"
 #include "script/scriptadaptersgen.h"
+#include "tests/support/levelcontroltest.h"
 
 #include <gtest/gtest.h>
 
@@ -39,7 +40,9 @@ TEST_F(LevelStatsNatives, CaughtOnTapeKeepsTheOwnSuitUntilTheTapeIsStolen)
     hero->m_pCurrentOutfit = disguise;
     ScriptAdapter_Silevelcontrol__Caughtontape();
     EXPECT_EQ(caught, 0u) << "no level control";
-    ZTK3LevelControl level;
+    kvntest::STestLevelControl<> levelHolder;
+    ASSERT_TRUE(levelHolder);
+    ZTK3LevelControl& level = *levelHolder;
     ASSERT_EQ(m_Game.GetLevelControl(), &level);
     ScriptAdapter_Silevelcontrol__Caughtontape();
     EXPECT_EQ(caught, 1u) << "in disguise";
@@ -70,7 +73,9 @@ TEST_F(LevelStatsNatives, AnAccidentKillCountsOncePerActorAndNotAfterDamageUnles
 
     ScriptAdapter_Silevelcontrol__Incaccidentkill(fellRef);
     EXPECT_EQ(kills, 0u) << "no level control";
-    ZTK3LevelControl level;
+    kvntest::STestLevelControl<> levelHolder;
+    ASSERT_TRUE(levelHolder);
+    ZTK3LevelControl& level = *levelHolder;
     ScriptAdapter_Silevelcontrol__Incaccidentkill(fellRef);
     ScriptAdapter_Silevelcontrol__Incaccidentkill(fellRef);
     EXPECT_EQ(kills, 1u) << "once per actor";
@@ -124,7 +129,9 @@ TEST_F(LevelStatsNatives, FriskStateAndCountersWithAndWithoutALevelControl)
     EXPECT_EQ(s.targets_sniped, 1u);
     EXPECT_EQ(s.sedated_bodies_found, 0u) << "only with a level control";
     EXPECT_EQ(s.close_combat_kills, 0u);
-    ZTK3LevelControl level;  // clears the statistics
+    kvntest::STestLevelControl<> levelHolder;  // clears the statistics
+    ASSERT_TRUE(levelHolder);
+    ZTK3LevelControl& level = *levelHolder;
     ScriptAdapter_Silevelcontrol__Incsedatedbodiesfound();
     ScriptAdapter_Silevelcontrol__Incbloodtrailsfound();
     ScriptAdapter_Silevelcontrol__Incclosecombatkill();

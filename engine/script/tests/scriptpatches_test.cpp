@@ -17,6 +17,7 @@
 #include "game/campaign/tk3levelcontrol.h"
 #include "host/settings.h"
 #include "scripts/library/basefunc/basefuncdelayed.h"
+#include "tests/support/levelcontroltest.h"
 
 #include <gtest/gtest.h>
 
@@ -487,7 +488,9 @@ TEST_F(ScriptPatches, WithoutACallHookTheM03PatchCompletesObjectiveOneThroughThe
     {
         ZTK3GameData game;
         g_pGameData = &game;
-        SObjectiveLevel149 level;
+        kvntest::STestLevelControl<SObjectiveLevel149> levelHolder;
+        ASSERT_TRUE(levelHolder);
+        SObjectiveLevel149& level = *levelHolder;
         ASSERT_EQ(game.GetLevelControl(), &level);
         ASSERT_EQ(g_pScriptCallHook, nullptr);
         script->Command(2544, nullptr);

@@ -16,6 +16,7 @@
 #include "engine/scene/messageresolver.h"
 #include "engine/sound/basevideo.h"
 #include "engine/sound/dllsound.h"
+#include "engine/sound/musiccontroller.h"
 #include "game/actors/actorclassids.h"
 #include "game/actors/tests/tk3actortestsupport.h"
 #include "game/actors/tk3actor.h"
@@ -914,6 +915,19 @@ TEST_F(LevelControl141, InitSetsTheMusicControllerUpForThePlayerAndTheLevel)
         EXPECT_EQ(music.m_aMusic[st.music].m_afStartOffsets[st.index], st.at) << st.music << " " << st.index;
     EXPECT_EQ(music.m_aMusic[56].m_afStartOffsets[3], 0.0f);
     EXPECT_EQ(music.m_aMusic[58].m_afStartOffsets[0], 0.0f);
+}
+
+TEST_F(LevelControl141, AnEndedLevelControlsMusicIsNoLongerTheLevelsMusic)
+{
+    ASSERT_EQ(Audio::GetLevelMusicController(), &m_pLevel->GetMusicController());
+    m_pLevel->End();
+    EXPECT_EQ(Audio::GetLevelMusicController(), nullptr);
+    // Another level's controller stays.
+    ZMusicController other;
+    Audio::SetLevelMusicController(&other);
+    m_pLevel->End();
+    EXPECT_EQ(Audio::GetLevelMusicController(), &other);
+    Audio::SetLevelMusicController(nullptr);
 }
 
 TEST_F(LevelControl141, TheStartRebuildsNotorietyFromTheLevelsBefore)

@@ -1,9 +1,12 @@
 // The level controls of M00 to M03 as scenes hold them (levelcontrol143scene.py): the routine
 // factory makes each on its box primitive when the scene loads, it takes its scene properties in
-// its own order, registers with the game data and runs its life cycle and frames through the
-// event lists; save, load and save give the same bytes; two runs with a scene change away and
-// back give the same trace; an M03 scene that ends with a container open leaves nobody unseen.
+// its own order, registers with the game data, enters its level of the campaign and runs its life
+// cycle and frames through the event lists; save, load and save give the same bytes, also when
+// the save is loaded with the scene as the game loads it; two runs with a scene change away and
+// back give the same trace, whatever the run before left in the classes' statics; an M03 scene
+// that ends with a container open leaves nobody unseen.
 #include "engine/foundation/crcframe.h"
+#include "engine/foundation/reftab.h"
 #include "engine/foundation/tests/streamtestsupport.h"
 #include "engine/foundation/zstream.h"
 #include "engine/scene/geom.h"
@@ -21,9 +24,108 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
+#include <new>
 #include <string>
+#include <vector>
 
 namespace {
+
+// One scene reference of a level control: the member's name and how to read it (a single
+// reference, or a list).
+struct SSceneReference {
+    const char* m_pMember;
+    unsigned long (*m_pRef)(ZTK3LevelControl&);
+    const REFTAB* (*m_pList)(ZTK3LevelControl&);
+};
+#define KV_SCENE_REF(C, m) \
+    SSceneReference{#m, [](ZTK3LevelControl& l) -> unsigned long { return static_cast<C&>(l).m; }, nullptr}
+#define KV_SCENE_LIST(C, m) \
+    SSceneReference{#m, nullptr, [](ZTK3LevelControl& l) -> const REFTAB* { return &static_cast<C&>(l).m; }}
+
+// Every reference a class takes from its scene, by member (the order is the class's property
+// list's business, checked there); the start items and the security device stay empty in the
+// kit scenes.
+std::vector<SSceneReference> SceneReferences(const std::string& code)
+{
+    std::vector<SSceneReference> all = {
+        KV_SCENE_LIST(ZTK3LevelControl, m_ExtraItems),
+        KV_SCENE_LIST(ZTK3LevelControl, m_ContainerAllowedBoxes),
+        KV_SCENE_REF(ZTK3LevelControl, m_rWaterSplashParticleSystem),
+    };
+    std::vector<SSceneReference> own;
+    if (code == "M00")
+        own = {
+            KV_SCENE_LIST(ZTK3LevelControlM00, m_BurnEmitters),
+            KV_SCENE_LIST(ZTK3LevelControlM00, m_BurnWaveOne),
+            KV_SCENE_LIST(ZTK3LevelControlM00, m_BurnWaveTwo),
+            KV_SCENE_REF(ZTK3LevelControlM00, m_rGasolineEmitter),
+            KV_SCENE_REF(ZTK3LevelControlM00, m_rGasolineCan),
+            KV_SCENE_REF(ZTK3LevelControlM00, m_rLawyer),
+            KV_SCENE_REF(ZTK3LevelControlM00, m_rLawyerBurntModel),
+            KV_SCENE_REF(ZTK3LevelControlM00, m_rEscapeMarker),
+            KV_SCENE_REF(ZTK3LevelControlM00, m_rRockingToy),
+            KV_SCENE_REF(ZTK3LevelControlM00, m_rSpareGeom),
+            KV_SCENE_REF(ZTK3LevelControlM00, m_rChemist),
+            KV_SCENE_REF(ZTK3LevelControlM00, m_rUtilBoxTarget),
+            KV_SCENE_REF(ZTK3LevelControlM00, m_rCrate),
+            KV_SCENE_REF(ZTK3LevelControlM00, m_rChemistDoorA),
+            KV_SCENE_REF(ZTK3LevelControlM00, m_rChemistDoorB),
+            KV_SCENE_REF(ZTK3LevelControlM00, m_rGateExitPoint),
+        };
+    if (code == "M01")
+        own = {
+            KV_SCENE_REF(ZTK3LevelControlM01, m_rUtilBoxListener),
+        };
+    if (code == "M02")
+        own = {
+            KV_SCENE_REF(ZTK3LevelControlM02, m_rBreathEmitterPool),
+            KV_SCENE_REF(ZTK3LevelControlM02, m_rThrowWatchBox),
+            KV_SCENE_REF(ZTK3LevelControlM02, m_rTarget2),
+            KV_SCENE_REF(ZTK3LevelControlM02, m_rJacuzziListenerA),
+            KV_SCENE_REF(ZTK3LevelControlM02, m_rAphroDrink),
+            KV_SCENE_REF(ZTK3LevelControlM02, m_rAphroBottle),
+            KV_SCENE_REF(ZTK3LevelControlM02, m_rSpareRef1),
+            KV_SCENE_REF(ZTK3LevelControlM02, m_rChampagneBottle),
+            KV_SCENE_REF(ZTK3LevelControlM02, m_rChampagneGlass),
+            KV_SCENE_REF(ZTK3LevelControlM02, m_rDrinkServedListener),
+            KV_SCENE_REF(ZTK3LevelControlM02, m_rUtilBoxListener),
+            KV_SCENE_REF(ZTK3LevelControlM02, m_rJacuzziListenerB),
+            KV_SCENE_REF(ZTK3LevelControlM02, m_rJacuzziListenerC),
+            KV_SCENE_REF(ZTK3LevelControlM02, m_rJacuzziListenerD),
+            KV_SCENE_REF(ZTK3LevelControlM02, m_rAphroListener),
+            KV_SCENE_REF(ZTK3LevelControlM02, m_rExitMarkerA),
+            KV_SCENE_REF(ZTK3LevelControlM02, m_rExitMarkerB),
+            KV_SCENE_REF(ZTK3LevelControlM02, m_rSpareRef2),
+            KV_SCENE_REF(ZTK3LevelControlM02, m_rAphroPickupListener),
+            KV_SCENE_REF(ZTK3LevelControlM02, m_rTarget1),
+            KV_SCENE_REF(ZTK3LevelControlM02, m_rSpareRef3),
+            KV_SCENE_REF(ZTK3LevelControlM02, m_rSpareRef4),
+            KV_SCENE_REF(ZTK3LevelControlM02, m_rHelipadCutScene),
+            KV_SCENE_REF(ZTK3LevelControlM02, m_rJacuzziExitPoint),
+        };
+    if (code == "M03")
+        own = {
+            KV_SCENE_REF(ZTK3LevelControlM03, m_rChandelier),
+            KV_SCENE_REF(ZTK3LevelControlM03, m_rPistolDisguise),
+            KV_SCENE_REF(ZTK3LevelControlM03, m_rBombBox1),
+            KV_SCENE_REF(ZTK3LevelControlM03, m_rBombBox2),
+            KV_SCENE_LIST(ZTK3LevelControlM03, m_lstEasterActorsA),
+            KV_SCENE_LIST(ZTK3LevelControlM03, m_lstEasterPropsA),
+            KV_SCENE_LIST(ZTK3LevelControlM03, m_lstEasterActorsB),
+            KV_SCENE_LIST(ZTK3LevelControlM03, m_lstEasterPropsB1),
+            KV_SCENE_LIST(ZTK3LevelControlM03, m_lstEasterPropsB2),
+            KV_SCENE_LIST(ZTK3LevelControlM03, m_lstEasterPropsB3),
+            KV_SCENE_LIST(ZTK3LevelControlM03, m_lstEasterActorsC),
+            KV_SCENE_LIST(ZTK3LevelControlM03, m_lstEasterPropsC),
+            KV_SCENE_REF(ZTK3LevelControlM03, m_rOperaSinger),
+            KV_SCENE_REF(ZTK3LevelControlM03, m_rAmbassador),
+        };
+    all.insert(all.end(), own.begin(), own.end());
+    return all;
+}
+#undef KV_SCENE_REF
+#undef KV_SCENE_LIST
 
 class LevelControlKitScene : public kvntest::RenderKitSceneTest, public ::testing::WithParamInterface<const char*> {
 protected:
@@ -41,8 +143,9 @@ protected:
         g_lInvisible = 0;
     }
     static std::string Scene(const char* code) { return std::string("LevelControl") + code; }
-    // Writes and loads the kit scene of a mission (the scene before it ends first).
-    bool Open(const char* code)
+    // Writes and loads the kit scene of a mission (the scene before it ends first); with `pending`,
+    // the load restores that save as the game's load does.
+    bool Open(const char* code, const kvntest::SImage* pending = nullptr)
     {
         if (m_pDb) {
             RenderKitSceneTest::TearDown();
@@ -54,8 +157,14 @@ protected:
         m_System.m_lFrameCount = 0;
         m_System.m_lCycles = 0;
         m_System.SetTime(0);
-        return OpenKitScene(std::string("levelcontrol143scene.py' ") + code, Scene(code).c_str()) &&
-               m_pDb->AllocSequence(nullptr);
+        if (!OpenKitScene(std::string("levelcontrol143scene.py' ") + code, Scene(code).c_str()))
+            return false;
+        if (pending) {
+            // The load ends the provider; nothing frees its storage.
+            alignas(kvntest::SImageProvider) static unsigned char s_Storage[sizeof(kvntest::SImageProvider)];
+            (::new (s_Storage) kvntest::SImageProvider(*pending))->SetFilenames("control", "data");
+        }
+        return m_pDb->AllocSequence(nullptr);
     }
     ZTK3LevelControl* Level(const char* code)
     {
@@ -87,7 +196,46 @@ protected:
             return "no level control";
         const kvntest::SImage image = Save();
         return std::string(level->EventName()) + " status " + std::to_string(level->m_eStatus) + " fade " +
-               std::to_string(level->m_eFadeState) + "\n" + Control(image.control) + Data(image.data);
+               std::to_string(level->m_eFadeState) + " statics " + Statics(code) + "\n" + Control(image.control) +
+               Data(image.data);
+    }
+    // A mission's class statics, saved or not (the tutorial has none); Spoil sets every mission's
+    // to what a start never gives them, Spoil(false) to what they are when the program starts.
+    static std::string Statics(const char* code)
+    {
+        std::string out;
+        for (bool* b : StaticFlags(code))
+            out += *b ? '1' : '0';
+        return out;
+    }
+    static void Spoil(bool spoil = true)
+    {
+        for (const char* code : {"M01", "M02", "M03"})
+            for (bool* b : StaticFlags(code))
+                *b = spoil;
+        if (spoil)
+            ZTK3LevelControlM02::s_Music_FirstTimeInFilmRoom = ZTK3LevelControlM02::s_Music_AlarmOn = false;
+    }
+    static std::vector<bool*> StaticFlags(const char* code)
+    {
+        using M02 = ZTK3LevelControlM02;
+        using M03 = ZTK3LevelControlM03;
+        const std::string c = code;
+        if (c == "M01")
+            return {&ZTK3LevelControlM01::m_bDonSonKilled,
+                    &g_MusicControllerM01__Event__ChangedClothes,
+                    &g_MusicControllerM01__Event__BreakUtilBox,
+                    &g_MusicControllerM01__Event__ChangedClothes_Worker,
+                    &g_MusicControllerM01__Event__ChangedClothes_Guard,
+                    &g_MusicControllerM01__Event__ChangedClothes_Guard_VIP,
+                    &g_MusicControllerM01__Event__DonRoom};
+        if (c == "M02")
+            return {&M02::s_Music_FirstTimeInFilmRoom, &M02::s_Music_PornBossKilled, &M02::s_Music_GovenerSonKilled,
+                    &M02::s_Music_JacuzziCrash,        &M02::s_Music_AlarmOn,        &M02::s_Music_LaserBeamFront};
+        if (c == "M03")
+            return {&M03::s_Music_OperaSingerKilled, &M03::s_Music_AmbassadorKilled, &M03::s_Music_AmbZoneStarted,
+                    &M03::s_Music_ApocalypseStarted};
+        return {};
     }
 
     // The content of a save block: the control block's packed stream in CRC frames, the data
@@ -147,6 +295,11 @@ TEST_P(LevelControlKitScene, TheSceneMakesItsLevelControlFromItsTable)
     EXPECT_EQ(m_Game.m_pLevelControl, level);
     EXPECT_EQ(level->m_pGeom, m_pDb->m_pRoot->FindGeom("Mission\\Control"));
     EXPECT_EQ(level->m_eStatus, ZEventBase::eStatusRunning) << "Init, Init2 and PostInit2 ran";
+    // No game was in progress: the level runs as a single scene of the campaign.
+    EXPECT_STREQ(m_Game.m_LevelLinking.m_Profile.profile_name, "SingleSceneRun");
+    EXPECT_STREQ(m_Game.m_LevelLinking.GetCurrentLevelName(), code);
+    // The second start stage subscribes the own geom to the player's clothes changes.
+    EXPECT_TRUE(level->m_ChangeClothesSubscribers.Exists(Ref("Control")));
     // The start fades the inventory filter out in every level but the tutorial; the frames the
     // event lists run end the fade after 1 s of game time.
     const bool tutorial = std::string(code) == "M00";
@@ -168,6 +321,9 @@ TEST_P(LevelControlKitScene, TheSceneMakesItsLevelControlFromItsTable)
         EXPECT_EQ(m00->m_rSpareGeom, Ref("SpareGeom"));
         EXPECT_EQ(m00->m_rChemist, Ref("Chemist"));
         EXPECT_EQ(m00->m_rGateExitPoint, Ref("GateExitPoint"));
+        // The scene's properties were read before Init looked their geoms up.
+        ASSERT_NE(m00->m_rCrate, 0u);
+        EXPECT_EQ(m00->m_pCrate, ZGEOM::RefToPtr(m00->m_rCrate));
     } else if (auto* m01 = dynamic_cast<ZTK3LevelControlM01*>(level)) {
         EXPECT_EQ(m01->m_rUtilBoxListener, Ref("UtilBoxListener"));
     } else if (auto* m02 = dynamic_cast<ZTK3LevelControlM02*>(level)) {
@@ -184,13 +340,77 @@ TEST_P(LevelControlKitScene, TheSceneMakesItsLevelControlFromItsTable)
     }
 }
 
+TEST_P(LevelControlKitScene, EverySceneReferenceReachesTheMemberOfItsName)
+{
+    const char* code = GetParam();
+    ZTK3LevelControl* level = Level(code);
+    ASSERT_NE(level, nullptr);
+    // The kit names each object after the member its reference is for (without "m_lst", "m_r",
+    // "m_p" or "m_"); a list names two, "<name>1" and "<name>2".
+    for (const SSceneReference& r : SceneReferences(code)) {
+        std::string name = r.m_pMember;
+        for (const char* prefix : {"m_lst", "m_r", "m_p", "m_"}) {
+            if (name.rfind(prefix, 0) == 0) {
+                name.erase(0, std::strlen(prefix));
+                break;
+            }
+        }
+        if (r.m_pRef) {
+            ASSERT_NE(Ref(name.c_str()), 0u) << name;
+            EXPECT_EQ(r.m_pRef(*level), Ref(name.c_str())) << r.m_pMember;
+        } else {
+            const REFTAB* list = r.m_pList(*level);
+            EXPECT_EQ(list->Count(), 2) << r.m_pMember;
+            for (const char* n : {"1", "2"}) {
+                ASSERT_NE(Ref((name + n).c_str()), 0u) << name << n;
+                EXPECT_TRUE(list->Exists(Ref((name + n).c_str()))) << r.m_pMember << " " << n;
+            }
+        }
+    }
+}
+
+TEST_P(LevelControlKitScene, AGameInProgressKeepsItsCampaign)
+{
+    const char* code = GetParam();
+    ZLevelLinking& linking = m_Game.m_LevelLinking;
+    linking.Init(2, "Agent", true);
+    linking.SetCurrentLevel("M05");
+    ASSERT_TRUE(linking.IsGameInProgress());
+    ASSERT_TRUE(Open(code));
+    ASSERT_NE(Level(code), nullptr);
+    EXPECT_STREQ(linking.m_Profile.profile_name, "Agent");
+    EXPECT_EQ(linking.GetDifficulty(), 2);
+    EXPECT_STREQ(linking.GetCurrentLevelName(), code);
+}
+
 TEST_P(LevelControlKitScene, ASaveLoadsAndSavesAgainByteForByte)
 {
     Frames(40);
-    ASSERT_NE(Level(GetParam()), nullptr);
+    ZTK3LevelControl* level = Level(GetParam());
+    ASSERT_NE(level, nullptr);
     const kvntest::SImage first = Save();
     ASSERT_FALSE(first.data.empty());
     ASSERT_TRUE(kvntest::RestoreImage(*m_pDb, first));
+    EXPECT_EQ(m_Game.m_pLevelControl, level);
+    const kvntest::SImage again = Save();
+    EXPECT_TRUE(again.data == first.data) << Difference(Data(first.data), Data(again.data));
+    EXPECT_TRUE(again.control == first.control) << Difference(Control(first.control), Control(again.control));
+}
+
+TEST_P(LevelControlKitScene, ASaveLoadedWithItsSceneSkipsTheFreshStartAndSavesAgainByteForByte)
+{
+    const char* code = GetParam();
+    Frames(40);
+    ASSERT_NE(Level(code), nullptr);
+    const kvntest::SImage first = Save();
+    ASSERT_FALSE(first.data.empty());
+    ASSERT_TRUE(Open(code, &first));
+    ZTK3LevelControl* level = Level(code);
+    ASSERT_NE(level, nullptr);
+    EXPECT_EQ(m_Game.m_pLevelControl, level);
+    EXPECT_EQ(level->m_eStatus, ZEventBase::eStatusRunning);
+    // A loaded level starts without the fresh start's fade.
+    EXPECT_EQ(level->m_eFadeState, 0);
     const kvntest::SImage again = Save();
     EXPECT_TRUE(again.data == first.data) << Difference(Data(first.data), Data(again.data));
     EXPECT_TRUE(again.control == first.control) << Difference(Control(first.control), Control(again.control));
@@ -199,11 +419,20 @@ TEST_P(LevelControlKitScene, ASaveLoadsAndSavesAgainByteForByte)
 TEST_P(LevelControlKitScene, TwoRunsWithASceneChangeAwayAndBackAreAlike)
 {
     const char* code = GetParam();
+    // The first play of the program run.
+    Spoil(false);
+    ASSERT_TRUE(Open(code));
     Frames(60);
     const std::string first = Trace(code);
-    ASSERT_TRUE(Open(code[2] == '0' ? "M01" : "M00"));
+    // Whatever a play leaves in the statics, the next start sets them as the first one did.
+    Spoil();
+    const char* other = code[2] == '0' ? "M01" : "M00";
+    ASSERT_TRUE(Open(other));
+    EXPECT_EQ(m_Game.m_pLevelControl, Level(other)) << "the other scene's own";
     Frames(10);
+    Spoil();
     ASSERT_TRUE(Open(code));
+    EXPECT_EQ(m_Game.m_pLevelControl, Level(code));
     Frames(60);
     const std::string second = Trace(code);
     EXPECT_TRUE(second == first) << Difference(first, second);

@@ -1,17 +1,26 @@
 // The mission level controls' hooks into the special crowds: the carnival's float messages
 // switch the parade on and off (and the level's start hands the switch its remembered value);
-// the dancing club's level control finds its crowd through the scene value "rCrowd".
+// the dancing club's level control finds its crowd through the scene value "rCrowd". Every
+// mission's level control, made by either of its names, starts a single-scene campaign when no
+// game is in progress and makes its level the current one.
 #include "engine/foundation/sharedcom.h"
+#include "engine/scene/baseconrout.h"
 #include "engine/scene/enginedatabase.h"
 #include "engine/scene/messageresolver.h"
+#include "engine/scene/tests/geomtestsupport.h"
 #include "game/actors/hflowm11.h"
 #include "game/actors/mardigrassfloat.h"
 #include "game/actors/tests/tk3actortestsupport.h"
+#include "game/campaign/tk3gamedata.h"
 #include "game/campaign/tk3levelcontrolm06.h"
 #include "game/campaign/tk3levelcontrolm11.h"
 #include "tests/support/levelcontroltest.h"
 
 #include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <typeinfo>
 
 namespace {
 
@@ -77,6 +86,62 @@ TEST_F(LevelControlMissions, TheClubsLevelControlFindsItsCrowdThroughRCrowd)
         EXPECT_EQ(level.m_rCrowd, c.m_rValue);
         EXPECT_EQ(level.GetCrowd(), c.m_bFound ? crowd : nullptr) << c.m_rValue;
     }
+}
+
+TEST_F(LevelControlMissions, EveryLevelControlEntersItsLevelAtInitByEitherName)
+{
+    ZLevelLinking& linking = m_Game.m_LevelLinking;
+    // The hideout is no level of the campaign's order: it starts the single-scene run only.
+    const char* const codes[] = {"M00", "M01", "M02", "M03", "M04", "M06", "M11", "M12", "Hideout"};
+    for (const char* code : codes) {
+        const bool level = std::strcmp(code, "Hideout") != 0;
+        for (const std::string& name : {std::string("LevelControl") + code, std::string("ZBoxPrimitive_LevelControl") + code}) {
+            ZROUTCLASSINFO* info = ZBaseConRout::GetFactory().Find(name.c_str());
+            ASSERT_NE(info, nullptr) << name;
+            EXPECT_STREQ(info->m_pHostClass, "ZBoxPrimitive") << name;
+            for (const bool inProgress : {false, true}) {
+                if (inProgress) {
+                    linking.Init(1, "Agent", true);
+                    linking.SetCurrentLevel("M05");
+                } else {
+                    linking.Init(0, "Nobody", true);
+                    linking.Active().current_level = -1;
+                }
+                ASSERT_EQ(linking.IsGameInProgress(), inProgress);
+                kvntest::STestLevelControl<ZTK3LevelControl> made(name.c_str());
+                ASSERT_TRUE(made) << name;
+                // The class of the mission (its mangled name ends in its length and name).
+                const std::string cls = std::string("ZTK3LevelControl") + code;
+                const std::string mangled = typeid(*made.get()).name(), tail = std::to_string(cls.size()) + cls;
+                EXPECT_TRUE(mangled.size() >= tail.size() && mangled.compare(mangled.size() - tail.size(), tail.size(), tail) == 0)
+                    << name << ": " << mangled;
+                EXPECT_STREQ(made->EventName(), (std::string("LevelControl") + code).c_str());
+                made->Init();
+                const std::string where = name + (inProgress ? " in a game" : " alone");
+                EXPECT_STREQ(linking.m_Profile.profile_name, inProgress ? "Agent" : "SingleSceneRun") << where;
+                EXPECT_EQ(linking.GetDifficulty(), inProgress ? 1 : 0) << where;
+                const char* current = linking.GetCurrentLevelName();
+                EXPECT_STREQ(current ? current : "none", level ? code : (inProgress ? "M05" : "none")) << where;
+            }
+        }
+    }
+}
+
+TEST_F(LevelControlMissions, TheClubsStartNamesItsDeathCutAndItsEscapeMessage)
+{
+    ZGEOM* box = m_pRoot->CreateGeom("ClubControl", kvntest::STestGeom::kClass, false);
+    ASSERT_TRUE(box);
+    kvntest::STestLevelControl<ZTK3LevelControlM11> levelHolder("LevelControlM11");
+    ASSERT_TRUE(levelHolder);
+    levelHolder->m_pGeom = box;
+    g_pEngineData->GetSceneCom()->SetVal("CutDeathM11", 0, eCOMTypeGRef);
+    levelHolder->Init();
+    int cutDeath = 0;
+    ASSERT_TRUE(g_pEngineData->GetSceneCom()->GetVal("CutDeathM11", &cutDeath));
+    EXPECT_EQ(unsigned(cutDeath), box->GetRef());
+    EXPECT_NE(levelHolder->m_msgEscapeCutEnd, 0);
+    EXPECT_EQ(levelHolder->m_msgEscapeCutEnd, Msg("evM11_EscapeCutEnd"));
+    levelHolder->m_pGeom = nullptr;
 }
 
 }  // namespace

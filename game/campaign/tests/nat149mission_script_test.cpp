@@ -14,6 +14,7 @@
 #include "game/campaign/tk3levelcontrol.h"
 #include "host/modjson.h"
 #include "host/settings.h"
+#include "tests/support/levelcontroltest.h"
 #include "tests/support/testsupport.h"
 
 #include <gtest/gtest.h>
@@ -95,7 +96,9 @@ TEST_F(Nat149MissionScript, AScriptCompletesObjectiveOneAndCountsAHeadShot)
 {
     ZTK3Actor* owner = Actor<ZTK3Actor>("mission");
     ASSERT_NE(owner, nullptr);
-    ZTK3LevelControl level;
+    kvntest::STestLevelControl<> levelHolder;
+    ASSERT_TRUE(levelHolder);
+    ZTK3LevelControl& level = *levelHolder;
     ASSERT_EQ(m_Game.GetLevelControl(), &level);
     ASSERT_TRUE(m_Game.m_BriefingControl.ObjectiveExists(1, true));
     ASSERT_FALSE(m_Game.m_BriefingControl.IsObjectiveCompleted(1));
