@@ -11,6 +11,7 @@
 #include "game/campaign/tk3levelcontrolm12.h"
 #include "game/gui/hud/osd.h"
 #include "script/scriptadaptersgen.h"
+#include "tests/support/levelcontroltest.h"
 
 #include <gtest/gtest.h>
 
@@ -152,6 +153,18 @@ TEST_F(LevelMissionNatives, TheHappySubtitleShowsItsSecondsWithTwoDecimals)
     EXPECT_EQ(osd->m_iElement, 6);
     EXPECT_TRUE(osd->m_bSound);
     EXPECT_EQ(ScriptAdapter_Holevelcontrol__Hideoutcheckitem(0), 0);
+}
+
+TEST_F(LevelMissionNatives, TheBombHintGivesTheDisplayItsTextKey)
+{
+    kvntest::STestLevelControl<ZTK3LevelControlM12> level("LevelControlM12");
+    ASSERT_TRUE(level);
+    ZOSD* osd = ZOSD::Instance();
+    ASSERT_NE(osd, nullptr);
+    const int before = osd->m_nInfos;
+    ScriptAdapter_M12Levelcontrol__Displaybombhint();
+    EXPECT_EQ(osd->m_nInfos, before + 1);
+    EXPECT_STREQ(osd->LastInfo(), "M12/Info/AlbinoDisarmBomb") << "the display looks the text up itself";
 }
 
 }  // namespace

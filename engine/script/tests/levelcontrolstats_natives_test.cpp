@@ -6,6 +6,7 @@
 #include "game/campaign/tk3levelcontrol.h"
 #include "game/player/tests/teskertestsupport.h"
 #include "script/scriptadaptersgen.h"
+#include "tests/support/levelcontroltest.h"
 
 #include <gtest/gtest.h>
 
@@ -133,6 +134,19 @@ TEST_F(LevelStatsNatives, FriskStateAndCountersWithAndWithoutALevelControl)
     EXPECT_EQ(s.blood_trails_found, 1u);
     EXPECT_EQ(s.close_combat_kills, 1u);
     EXPECT_EQ(s.head_shots, 1u);
+    m_Game.m_pLevelControl = nullptr;
+}
+
+TEST_F(LevelStatsNatives, CaughtOnTapeWithoutAPlayerRecordsNothing)
+{
+    kvntest::STestLevelControl<> level;
+    ASSERT_TRUE(level);
+    ASSERT_EQ(m_Game.GetLevelControl(), level.get());
+    ZTesker3* hero = m_Game.m_pTesker;
+    m_Game.m_pTesker = nullptr;
+    ScriptAdapter_Silevelcontrol__Caughtontape();
+    m_Game.m_pTesker = hero;
+    EXPECT_EQ(ZTK3LevelControl::m_stats.caught_on_tape, 0u) << "nobody was filmed";
     m_Game.m_pLevelControl = nullptr;
 }
 
