@@ -15,7 +15,7 @@ public:
     static constexpr int kColiChecks = 3;
     struct SColiCheck {
         unsigned long m_rItem = 0;
-        ZTK3Actor* m_pActor = nullptr;
+        ZTK3Actor* m_pActor = nullptr;  // as m_pArranger: only compared
         float m_fDistance = 0.0f;
     };
 
@@ -43,6 +43,7 @@ public:
     void DisableCrowdFrameupdate(bool off);
 
     unsigned long m_rCrowd = 0;
+    // Only compared, never followed: nothing clears them when their actor goes (so far).
     ZTK3Actor* m_pArranger = nullptr;
     ZTK3Actor* m_pAngel = nullptr;
     bool m_bArrangerColi = false;
