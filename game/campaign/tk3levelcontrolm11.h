@@ -43,9 +43,8 @@ public:
     void DisableCrowdFrameupdate(bool off);
 
     unsigned long m_rCrowd = 0;
-    // Only compared, never followed: nothing clears them when their actor goes (so far).
     ZTK3Actor* m_pArranger = nullptr;
-    ZTK3Actor* m_pAngel = nullptr;
+    ZTK3Actor* m_pAngel = nullptr;  // with m_pArranger: only compared, not cleared when the actor goes
     bool m_bArrangerColi = false;
     bool m_bAngelColi = false;
     SColiCheck m_aColiChecks[kColiChecks];

@@ -3,7 +3,9 @@
 #include "engine/foundation/sysinterface.h"
 #include "engine/objects/itemweapon.h"
 #include "engine/objects/zitem.h"
+#include "engine/scene/enginedatabase.h"
 #include "engine/scene/geom.h"
+#include "engine/scene/textres.h"
 #include "game/campaign/tk3levelcontrolregistry.h"
 #include "game/gui/hud/osd.h"
 
