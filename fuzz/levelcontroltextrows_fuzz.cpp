@@ -3,9 +3,11 @@
 // with a reason, an objective's text and path changed, the player's inventory item by template
 // name, and the hideout's timed subtitle. The input's first four bytes are the float (and the
 // objective index is its first byte), the rest is split at zero bytes into the texts (the last
-// one need not end in a zero byte). The reason and the subtitle stay within their buffers.
+// one need not end in a zero byte). The level has texts for its eight objectives. The reason,
+// the changed objective texts and paths and the subtitle stay within their buffers.
 #include "engine/objects/itemtemplate.h"
 #include "engine/objects/zitem.h"
+#include "engine/scene/textres.h"
 #include "engine/script/scriptcall.h"
 #include "fuzz/savefuzzscene.h"
 #include "game/campaign/tk3gamedata.h"
@@ -28,6 +30,48 @@ namespace {
 
 void QuietLevelTextLog(void*, int, SDL_LogPriority, const char*) {}
 
+// A level-text node of the .loc table: entries sorted by name; a leaf is a text, a branch a node.
+struct SLevelTextEntry {
+    std::string name;
+    std::string text;
+    std::vector<SLevelTextEntry> children;
+};
+
+std::string LevelTextNode(const std::vector<SLevelTextEntry>& entries)
+{
+    std::vector<std::string> bodies;
+    for (const SLevelTextEntry& e : entries) {
+        std::string out = e.name + '\0';
+        if (!e.children.empty()) {
+            out += char(0x10);
+            out += LevelTextNode(e.children);
+        } else {
+            out += char(0x01);
+            out += e.text + '\0';
+        }
+        bodies.push_back(out);
+    }
+    std::string node(1, char(entries.size()));
+    uint32_t at = 0;
+    for (size_t i = 0; i < bodies.size(); ++i) {
+        if (i > 0)
+            node.append(reinterpret_cast<const char*>(&at), 4);
+        at += uint32_t(bodies[i].size());
+    }
+    for (const std::string& b : bodies)
+        node += b;
+    return node;
+}
+
+// The texts: "KvGoal", and M01's objectives 1 to 8.
+std::string LevelTextTable()
+{
+    std::vector<SLevelTextEntry> objectives;
+    for (char n = '1'; n <= '8'; ++n)
+        objectives.push_back({std::string(1, n), "", {{"Type", "T", {}}}});
+    return LevelTextNode({{"KvGoal", "goal", {}}, {"M01", "", {{"MissionObjectives", "", objectives}}}});
+}
+
 const ScriptInterface& LevelTextRow(const char* name)
 {
     for (uint32_t i = 0; i < g_lScriptInterfaces; ++i)
@@ -40,6 +84,11 @@ struct SLevelTextScene : kvnfuzz::SSaveFuzzScene {
     SLevelTextScene()
     {
         g_pGameData = &m_Game;
+        const std::string table = LevelTextTable();
+        if (!m_pDb->m_pResources || !m_pDb->m_pResources->SetTable(table.data(), uint32_t(table.size())))
+            __builtin_trap();
+        m_Game.m_LevelLinking.Init(1, "Agent", true);
+        m_Game.m_LevelLinking.SetCurrentLevel("M01");
         m_pOsd = static_cast<ZOSD*>(m_pDb->m_pRoot->CreateGeom("OSD", ZOSD::kClass, false));
         // Made the way a scene makes it: by its routine name, in event memory.
         m_pHome = std::make_unique<kvntest::STestLevelControl<ZTK3LevelControlHideout>>("LevelControlHideout");
@@ -48,7 +97,8 @@ struct SLevelTextScene : kvnfuzz::SSaveFuzzScene {
         ZGEOM* hero = group && group->IsA<ZGROUP>()
                           ? static_cast<ZGROUP*>(group)->CreateGeom("hero", ZTesker3::kClass, false)
                           : nullptr;
-        if (!m_pOsd || !hero || !hero->IsA<ZTesker3>() || m_Game.GetLevelControl() != m_pLevel)
+        if (!m_pOsd || !hero || !hero->IsA<ZTesker3>() || m_Game.GetLevelControl() != m_pLevel ||
+            !m_Game.m_BriefingControl.ObjectiveExists(8, true))
             __builtin_trap();
         m_Game.m_pTesker = static_cast<ZTesker3*>(hero);
         auto* inventory = static_cast<CInventory*>(hero->AddEvent("ZGEOM_Inventory"));
@@ -106,6 +156,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         call.m_aWords[1] = word;
         ScriptDispatch(&text, &call);
         ScriptDispatch(&path, &call);
+        // A changeable objective of the level keeps its changed text and path within their
+        // buffers; a key of the texts gives its text.
+        if (index >= 1 && index <= ZTK3BriefingControl::kObjectives) {
+            const ZTK3BriefingControl& briefing = s_Scene.m_Game.m_BriefingControl;
+            const char* changed = briefing.GetChangedObjectiveText(index);
+            const char* changedPath = briefing.GetChangedObjectivePath(index);
+            if (!changed || !changedPath || std::strlen(changed) >= size_t(ZTK3BriefingControl::kTextSize) ||
+                std::strlen(changedPath) >= size_t(ZTK3BriefingControl::kTextSize) ||
+                (t == "KvGoal" && std::strcmp(changed, "goal") != 0))
+                __builtin_trap();
+        }
         call = ScriptCall{};
         call.m_aWords[0] = word;
         ScriptDispatch(&item, &call);

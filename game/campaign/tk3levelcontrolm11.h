@@ -15,7 +15,7 @@ public:
     static constexpr int kColiChecks = 3;
     struct SColiCheck {
         unsigned long m_rItem = 0;
-        ZTK3Actor* m_pActor = nullptr;
+        ZTK3Actor* m_pActor = nullptr;  // as m_pArranger: only compared
         float m_fDistance = 0.0f;
     };
 
@@ -50,7 +50,7 @@ public:
     // "evM11_EscapeCutEnd"'s id in this run (set by Init, not saved).
     unsigned short m_msgEscapeCutEnd = 0;
     ZTK3Actor* m_pArranger = nullptr;
-    ZTK3Actor* m_pAngel = nullptr;
+    ZTK3Actor* m_pAngel = nullptr;  // with m_pArranger: only compared, not cleared when the actor goes
     bool m_bArrangerColi = false;
     bool m_bAngelColi = false;
     SColiCheck m_aColiChecks[kColiChecks];

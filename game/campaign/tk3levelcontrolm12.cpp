@@ -36,12 +36,9 @@ bool ZTK3LevelControlM12::IsWeaponRemoteBomb(unsigned long ref)
 
 void ZTK3LevelControlM12::DisplayBombHint()
 {
-    ZOSD* osd = ZOSD::Instance();
-    if (!osd)
-        return;
-    ResourceCollection* texts = g_pEngineData ? g_pEngineData->m_pResources : nullptr;
-    const char* text = texts ? texts->GetResourceText("M12/Info/AlbinoDisarmBomb") : nullptr;
-    osd->AddInfo(text ? text : "AlbinoDisarmBomb", 1);
+    // The display looks the key's text up itself.
+    if (ZOSD* osd = ZOSD::Instance())
+        osd->AddInfo("M12/Info/AlbinoDisarmBomb", 1);
 }
 
 void ZTK3LevelControlM12::MoveObject(unsigned long object, unsigned long from, unsigned long to, float speed,

@@ -239,8 +239,10 @@ void Silevelcontrol__Caughtontape()
     if (!level || level->m_bTapeStolen)
         return;
     ZTesker3* player = LevelNativesPlayer();
+    if (!player)
+        return;
     uint32_t& caught = ZTK3LevelControl::m_stats.caught_on_tape;
-    if (player && player->m_pCurrentOutfit == player->m_pDefaultOutfit)
+    if (player->m_pCurrentOutfit == player->m_pDefaultOutfit)
         caught = 2;
     else
         caught = caught == 2 ? 2 : 1;

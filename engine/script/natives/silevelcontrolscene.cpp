@@ -75,6 +75,7 @@ int Silevelcontrol__Isdoorlocked(REF door)
 
 void Silevelcontrol__Getclosestposter(REF geom, REF& poster, float* position)
 {
+    poster = 0;
     ZTK3GameData* data = LevelNativesGameData();
     if (!data || !GetGeom(geom))
         return;

@@ -162,4 +162,16 @@ TEST_F(LevelMissionNatives, TheHappySubtitleShowsItsSecondsWithTwoDecimals)
     EXPECT_EQ(ScriptAdapter_Holevelcontrol__Hideoutcheckitem(0), 0);
 }
 
+TEST_F(LevelMissionNatives, TheBombHintGivesTheDisplayItsTextKey)
+{
+    kvntest::STestLevelControl<ZTK3LevelControlM12> level("LevelControlM12");
+    ASSERT_TRUE(level);
+    ZOSD* osd = ZOSD::Instance();
+    ASSERT_NE(osd, nullptr);
+    const int before = osd->m_nInfos;
+    ScriptAdapter_M12Levelcontrol__Displaybombhint();
+    EXPECT_EQ(osd->m_nInfos, before + 1);
+    EXPECT_STREQ(osd->LastInfo(), "M12/Info/AlbinoDisarmBomb") << "the display looks the text up itself";
+}
+
 }  // namespace

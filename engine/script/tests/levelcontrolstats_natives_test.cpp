@@ -143,4 +143,17 @@ TEST_F(LevelStatsNatives, FriskStateAndCountersWithAndWithoutALevelControl)
     m_Game.m_pLevelControl = nullptr;
 }
 
+TEST_F(LevelStatsNatives, CaughtOnTapeWithoutAPlayerRecordsNothing)
+{
+    kvntest::STestLevelControl<> level;
+    ASSERT_TRUE(level);
+    ASSERT_EQ(m_Game.GetLevelControl(), level.get());
+    ZTesker3* hero = m_Game.m_pTesker;
+    m_Game.m_pTesker = nullptr;
+    ScriptAdapter_Silevelcontrol__Caughtontape();
+    m_Game.m_pTesker = hero;
+    EXPECT_EQ(ZTK3LevelControl::m_stats.caught_on_tape, 0u) << "nobody was filmed";
+    m_Game.m_pLevelControl = nullptr;
+}
+
 }  // namespace

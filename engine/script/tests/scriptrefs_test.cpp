@@ -1,5 +1,5 @@
 // REF resolution for natives (the masked class test), and every row's failure value when its
-// REFs are 0 or stale: each native leaves what the script passed by pointer as it was.
+// REFs are 0 or stale: each native leaves what the script passed by pointer as it was (but the out words named below).
 #include "engine/actors/actor.h"
 #include "engine/objects/zitem.h"
 #include "engine/scene/tests/geomtestsupport.h"
@@ -182,6 +182,11 @@ TEST_F(ScriptRefs, EveryRowAnswersItsFailureValue)
                 EXPECT_EQ(std::memcmp(blocks[2], ahead, sizeof ahead), 0);
                 std::memset(blocks[1], 0x5A, sizeof origin);
                 std::memset(blocks[2], 0x5A, sizeof ahead);
+            }
+            // Silevelcontrol__Getclosestposter clears its out REF before it looks at the geom.
+            if (std::strcmp(row.m_pName, "Silevelcontrol__Getclosestposter") == 0) {
+                EXPECT_EQ(blocks[1][0], 0u) << "the out REF";
+                blocks[1][0] = 0x5A5A5A5Au;
             }
             for (int k = failure.m_cResult == 'm' ? 1 : 0; k < 10; ++k) {
                 for (uint32_t v : blocks[k])

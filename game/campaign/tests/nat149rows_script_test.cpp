@@ -8,6 +8,7 @@
 #include "engine/script/scriptc.h"
 #include "engine/script/scriptcall.h"
 #include "engine/script/scriptengine.h"
+#include "engine/script/scriptfailures.h"
 #include "engine/script/scriptmessages.h"
 #include "engine/script/scripttestnat149rows.h"
 #include "game/campaign/tk3levelcontrol.h"
@@ -121,6 +122,19 @@ TEST_F(Nat149RowsScript, EveryRowIsCalledThroughItsSlotAndTraced)
     EXPECT_EQ(answers[330].m_lWord, 3u) << "the frisk operation before any frisk";
     EXPECT_EQ(answers[302].m_lWord, 0u) << "no player";
     EXPECT_FLOAT_EQ(answers[561].m_fReal, 0.0f);
+    // Every other word and float row answers its failure value: with game data but neither a
+    // level control nor a player, each row does nothing. The event-camera rows (333 to 335) need
+    // neither and start their shots of the script's own geom.
+    for (const auto& [row, answer] : answers) {
+        const ScriptFailure& failure = g_aScriptFailures[row];
+        SCOPED_TRACE(g_aScriptInterfaces[row].m_pName);
+        if (row == 330 || (row >= 333 && row <= 335))
+            continue;
+        if (failure.m_cResult == 'w' && failure.m_nArg < 0)
+            EXPECT_EQ(answer.m_lWord, uint32_t(failure.m_lWord));
+        else if (failure.m_cResult == 'f')
+            EXPECT_EQ(answer.m_fReal, failure.m_fFloat);
+    }
     // The difficulty row wrote the record through the slot's pointer, and nothing after it.
     const sDifficultySettings expect = m_Game.GetDifficultySettings();
     EXPECT_EQ(std::memcmp(KvTest::g_aNat149Record, &expect, 164), 0);
