@@ -284,8 +284,9 @@ float Alllevels_Human_AimAndShootState_destroy(_ScriptState* ctx)
 }
 
 // The handler of the attack states: a hit on something else than the target stops the burst,
-// reloads are noted, a lost target is hunted (after the reload when one runs), a new attack
-// style is chosen at once and a backup call is kept for the next answer. The rest goes on.
+// reloads are noted, a lost target is hunted (after the reload when one runs), a new human shield
+// or the player seen going into hiding moves the fight, a new attack style is chosen at once and
+// a backup call is kept for the next answer. The rest goes on.
 void Alllevels_Human_AttackStates_messages(_ScriptState* ctx, unsigned short id, void* payload)
 {
     SHmAttackVars* a = HmAttackVars(ctx);
@@ -309,11 +310,32 @@ void Alllevels_Human_AttackStates_messages(_ScriptState* ctx, unsigned short id,
             PcCallSlot<HmStartHuntingTarget>(ctx, none);
         }
         return;
+    case kScriptMsg_cam_entercamera: {
+        // A new human shield in view of a character that sees its target.
+        const uint32_t shield = BF_NATIVE(Silevelcontrol__Gethumanshieldtarget)();
+        if (shield == 0 || shield == HmVars(ctx)->m_rLastHumanShield || !(HmPcFlags(ctx) & kHmTargetVisible))
+            break;
+        const int32_t type = static_cast<int32_t>(BF_NATIVE(Ztk3Actor__Getcharactertype)(BfOwnGeom(ctx), shield));
+        KvHandlerChangeState(ctx, HmState(type == 2 || type == 3 ? kHm_FlankTargetState : kHm_AttackHumanShieldState));
+        return;
+    }
     case kScriptMsg_perception: {
+        if (!payload)
+            break;
         PerceptionRecord r{};
-        if (payload)
-            std::memcpy(&r, payload, sizeof r);
-        if (r.m_lKind != 16)
+        std::memcpy(&r, payload, sizeof r);
+        if (r.m_lKind == SeenViewFlagged) {
+            KvHandlerChangeState(ctx, HmState(kHm_ApproachHidingClosetState));
+            return;
+        }
+        if (r.m_lKind == SeenHumanShield) {
+            const uint32_t shield = BF_NATIVE(Silevelcontrol__Gethumanshieldtarget)();
+            if (shield == 0 || shield == HmVars(ctx)->m_rLastHumanShield || !BF_NATIVE(Zgeom__Isinview)(BfOwnGeom(ctx)))
+                break;
+            KvHandlerChangeState(ctx, HmState(kHm_AttackHumanShieldState));
+            return;
+        }
+        if (r.m_lKind != LostSource)
             break;
         HmPcFlags(ctx) &= ~kHmTargetVisible;
         if (a->m_lAttackFlags & 2u) {

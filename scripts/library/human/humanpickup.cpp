@@ -21,6 +21,13 @@ uint32_t& HmRetrieverLock()
     return HumanInUse()->m_Statics.savedItemRetriever;
 }
 
+// True while another character holds the lock. A holder whose script instance is gone (its geom
+// or its script removed mid-level, which runs no clean-up step) no longer holds it.
+bool HmLockedByOther(_ScriptState* ctx, uint32_t holder)
+{
+    return holder != 0 && holder != BfOwnGeom(ctx) && ScriptSF::FindScriptStateByRef(holder, "alllevels.human") != 0;
+}
+
 // The drop state a picked-up weapon leaves the character to fork (null: nothing to drop).
 _STATECONTROLLER* HmDropAfterPickup(_ScriptState* ctx, const SHmPickupArgs& a)
 {
@@ -51,8 +58,7 @@ float Alllevels_Human_HandleWeaponPickup(_ScriptState* ctx)
     KVN_BEGIN(SHmPickupArgs, kBfCallee);
     self->m_Locals.m_lOwner = 0;
     self->m_Locals.m_lPickedUp = 0;
-    if ((HmPickupLock() != 0 && HmPickupLock() != BfOwnGeom(ctx)) ||
-        (HmFlags(ctx) & kHmCarriesConfiscatedWeapon)) {
+    if (HmLockedByOther(ctx, HmPickupLock()) || (HmFlags(ctx) & kHmCarriesConfiscatedWeapon)) {
         KVN_RETURN();
     }
     HmPickupLock() = BfOwnGeom(ctx);
@@ -136,7 +142,7 @@ float Alllevels_Human_RetrieveItem(_ScriptState* ctx)
 {
     KVN_BEGIN(SHmRetrieveArgs, kBfCallee);
     self->m_Locals.m_lOwner = 0;
-    if ((HmRetrieverLock() != 0 && HmRetrieverLock() != BfOwnGeom(ctx)) || (HmFlags(ctx) & kHmHasRetrievedItem)) {
+    if (HmLockedByOther(ctx, HmRetrieverLock()) || (HmFlags(ctx) & kHmHasRetrievedItem)) {
         KVN_RETURN();
     }
     HmRetrieverLock() = BfOwnGeom(ctx);

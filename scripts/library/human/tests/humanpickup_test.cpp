@@ -2,6 +2,7 @@
 // state change, and what a picked-up weapon does to the character's own.
 #include "scripts/library/human/tests/humanbehavetestsupport.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -180,6 +181,41 @@ TEST_F(HumanPickup, AWeaponPickupHoldsItsLockUntilItEndsHoweverItEnds)
     Flags(other) |= kHmCarriesConfiscatedWeapon;
     ASSERT_TRUE(DriveToEnd(other, Slot(HmHandleWeaponPickup::kIndex), SHmPickupArgs{1, 83, 0, 0, 0, 0}));
     EXPECT_TRUE(Notes().empty());
+}
+
+// A character removed in the middle of a level runs no clean-up step: its locks stop counting,
+// and the next character's pick-up and fetch run.
+TEST_F(HumanPickup, ARemovedCharacterHoldsNoLock)
+{
+    Replace(Slot(BfWalkToPosition::kIndex), &PickupTestEndlessWalk);
+    Replace(&Bf().m_WalkToPositionWithFollowUp, &PickupTestEndlessWalk);
+    m_pWorld->Word("Pathfinder__Isposinside", 1);
+    m_pWorld->Word("Tk3Weapon__Weaponissmall", 1);
+    m_pWorld->Word("Item__Getlhanditem", 0);
+    g_BfDriver.m_pCall = nullptr;
+    ZScriptC* fetcher = NewDrivenGuard("Fetcher");
+    ZScriptC* picker = NewDrivenGuard("Picker");
+    ZScriptC* next = NewDrivenGuard("Next");
+    ZScriptC* later = NewDrivenGuard("Later");
+    Drive(fetcher, Slot(HmRetrieveItem::kIndex), SHmRetrieveArgs{70, 0, 0});
+    Drive(picker, Slot(HmHandleWeaponPickup::kIndex), SHmPickupArgs{1, 80, 0, 0, 0, 0});
+    ASSERT_EQ(HumanInUse()->m_Statics.savedItemRetriever, Root(fetcher)->m_rGeom);
+    ASSERT_EQ(HumanInUse()->m_Statics.savedWeaponPickupActor, Root(picker)->m_rGeom);
+    for (ZScriptC* gone : {fetcher, picker}) {
+        m_apScripts.erase(std::find(m_apScripts.begin(), m_apScripts.end(), gone));
+        ZEventBase::Delete(gone);
+    }
+
+    m_pWorld->m_Trace.clear();
+    Drive(next, Slot(HmRetrieveItem::kIndex), SHmRetrieveArgs{71, 0, 0});
+    EXPECT_EQ(HumanInUse()->m_Statics.savedItemRetriever, Root(next)->m_rGeom);
+    CutShort(next);
+    m_pWorld->m_Trace.clear();
+    Drive(later, Slot(HmHandleWeaponPickup::kIndex), SHmPickupArgs{1, 81, 0, 0, 0, 0});
+    EXPECT_EQ(HumanInUse()->m_Statics.savedWeaponPickupActor, Root(later)->m_rGeom);
+    EXPECT_EQ(m_pWorld->Lines("Zactor__Setstopdistance").size(), 1u);
+    CutShort(later);
+    EXPECT_EQ(HumanInUse()->m_Statics.savedWeaponPickupActor, 0u);
 }
 
 }  // namespace
