@@ -49,29 +49,29 @@ constexpr SEngageAnswer kEngageAnswers[] = {
     {"Ztk3Actor__Fireweapon", kShot, 0, 0.0f},
 };
 
-// Rows are known by name at their first call and by address after it (a short list: the hook is
-// the bench's work, not the fighters').
+// Rows are known by name at their first call and by address after it, in a small open-addressed
+// table (the hook is the bench's work, not the fighters').
 struct SEngageRow {
     const ScriptInterface* m_pRow;
     const SEngageAnswer* m_pAnswer;
 };
-SEngageRow s_aEngageRows[64];
-int s_iEngageRows = 0;
+constexpr uint32_t kEngageRowSlots = 1024;  // more than there are natives: never full
+SEngageRow s_aEngageRows[kEngageRowSlots];
 uint64_t s_lShots = 0;
 uint32_t AnswerFighters(const ScriptInterface* row, ScriptCall* call)
 {
-    int i = 0;
-    while (i < s_iEngageRows && s_aEngageRows[i].m_pRow != row)
-        ++i;
-    const SEngageAnswer* a = i < s_iEngageRows ? s_aEngageRows[i].m_pAnswer : nullptr;
-    if (i == s_iEngageRows) {
+    uint32_t i = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(row) >> 3) & (kEngageRowSlots - 1);
+    while (s_aEngageRows[i].m_pRow && s_aEngageRows[i].m_pRow != row)
+        i = (i + 1) & (kEngageRowSlots - 1);
+    if (!s_aEngageRows[i].m_pRow) {
+        const SEngageAnswer* found = nullptr;
         for (const SEngageAnswer& each : kEngageAnswers) {
             if (std::strcmp(row->m_pName, each.m_pName) == 0)
-                a = &each;
+                found = &each;
         }
-        if (s_iEngageRows < 64)
-            s_aEngageRows[s_iEngageRows++] = {row, a};
+        s_aEngageRows[i] = {row, found};
     }
+    const SEngageAnswer* a = s_aEngageRows[i].m_pAnswer;
     if (!a)
         return 0;
     switch (a->m_eKind) {

@@ -88,17 +88,28 @@ protected:
 TEST_F(HumanEngage, TheDistanceDecidesPunchRetreatCloseInOrFire)
 {
     ZScriptC* s = Fighter("Fighter");
+    const std::string lock = "Zlink__Lockfacing(" + G(s) + ", 77)";
+    // The punch (lower, turn, punch, 1 s, aim again), then the aim, the step back and the facing.
+    const std::vector<std::string> punch = {"EngageAim 0 0",  "EngageTurn 1",  "Ztk3Actor__Punch(" + G(s) + ")",
+                                            "EngageAim 0 77", "EngageAim 0 77", "EngageRetreat",
+                                            lock};
+    const std::vector<std::string> burst = {"EngageTurn 1", "EngageShoot 2"};
     struct SCase {
         float m_fDistance;
-        bool m_bPunch, m_bRetreat, m_bCloseIn, m_bFire;
+        std::vector<std::string> m_Head, m_Pass;  // once, then three or six times
+        int m_iPasses;
     };
-    for (const SCase& c : std::vector<SCase>{{90.0f, true, true, false, false},
-                                             {100.0f, true, true, false, false},
-                                             {101.0f, false, true, false, true},
-                                             {250.0f, false, false, false, true},
-                                             {999.0f, false, false, false, true},
-                                             {1000.0f, false, false, false, false},
-                                             {1001.0f, false, false, true, false}}) {
+    const SCase cases[] = {
+        {90.0f, {}, punch, 3},
+        {100.0f, {}, punch, 3},
+        {101.0f, {"EngageAim 0 77", "EngageRetreat", lock}, burst, 3},
+        {250.0f, {"EngageAim 0 77", lock}, burst, 3},
+        {999.0f, {"EngageAim 0 77", lock}, burst, 3},
+        // At the engage distance the loop goes back to the distance check; beyond it, closes in.
+        {1000.0f, {}, {"EngageAim 0 77", lock}, 6},
+        {1001.0f, {}, {"EngageAim 0 77", "EngageCloseIn", lock}, 6},
+    };
+    for (const SCase& c : cases) {
         SCOPED_TRACE(c.m_fDistance);
         ChangeTo(s, St(kHm_WalkToSuitcasePlaceState));
         m_pWorld->Float("Zgeom__Getdistancetoobject", c.m_fDistance);
@@ -107,10 +118,13 @@ TEST_F(HumanEngage, TheDistanceDecidesPunchRetreatCloseInOrFire)
         for (int n = 0; n < 6; ++n)
             s->SchedUpdate();
         EXPECT_EQ(Root(s)->m_pCurrent, St(kHm_EngageTargetState));
-        EXPECT_EQ(!m_pWorld->Lines("Ztk3Actor__Punch").empty(), c.m_bPunch);
-        EXPECT_EQ(!Rows({"EngageRetreat"}).empty(), c.m_bRetreat);
-        EXPECT_EQ(!Rows({"EngageCloseIn"}).empty(), c.m_bCloseIn);
-        EXPECT_EQ(!Rows({"EngageShoot"}).empty(), c.m_bFire);
+        std::vector<std::string> want = {"EngageTurn 1", "EngageAnim 1"};
+        want.insert(want.end(), c.m_Head.begin(), c.m_Head.end());
+        for (int n = 0; n < c.m_iPasses; ++n)
+            want.insert(want.end(), c.m_Pass.begin(), c.m_Pass.end());
+        EXPECT_EQ(Rows({"EngageAim", "EngageTurn", "EngageAnim", "Ztk3Actor__Punch", "EngageRetreat", "EngageCloseIn",
+                        "EngageShoot", "Zlink__Lockfacing"}),
+                  want);
     }
     // A dead target ends the engagement: the character stands down.
     m_pWorld->Word("Zactor__Isdead", 1);
