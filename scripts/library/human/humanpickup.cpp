@@ -63,13 +63,15 @@ float Alllevels_Human_HandleWeaponPickup(_ScriptState* ctx)
     }
     HmPickupLock() = BfOwnGeom(ctx);
     self->m_Locals.m_lOwner = 1;
+    BfBusy(ctx, true);
     self->m_Locals.m_lSmall = BF_NATIVE(Tk3Weapon__Weaponissmall)(self->m_Locals.m_rWeapon) ? 1u : 0u;
     self->m_Locals.m_lLeftEmpty = BF_NATIVE(Item__Getlhanditem)(BfOwnGeom(ctx)) == 0 ? 1u : 0u;
-    BfBusy(ctx, false);
     if (!self->m_Locals.m_lSmall && !self->m_Locals.m_lWalkFirst) {
         BF_ARGS(SHmAnyArgs) = {{self->m_Locals.m_rWeapon}};
         KVN_CALL(*BfSlot<HmHandleLargeWeaponPickup>(ctx));
     } else {
+        // Busy but for the walk and the pick-up.
+        BfBusy(ctx, false);
         BF_NATIVE(Zactor__Setstopdistance)(BfOwnGeom(ctx), -50.0f);
         {
             SBfPositionFollowArgs& w = BF_ARGS(SBfPositionFollowArgs);
@@ -147,6 +149,7 @@ float Alllevels_Human_RetrieveItem(_ScriptState* ctx)
     }
     HmRetrieverLock() = BfOwnGeom(ctx);
     self->m_Locals.m_lOwner = 1;
+    BfBusy(ctx, true);
     {
         float at[3] = {};
         BF_NATIVE(Scene__Getobjectposition)(at, self->m_Locals.m_rItem);

@@ -218,4 +218,39 @@ TEST_F(HumanPickup, ARemovedCharacterHoldsNoLock)
     EXPECT_EQ(HumanInUse()->m_Statics.savedWeaponPickupActor, 0u);
 }
 
+// The busy flag a pick-up's steps run with, noted by name.
+float PickupTestNoteBusy(_ScriptState* ctx)
+{
+    KVN_BEGIN(KvNoLocals, 0);
+    kvntest::BehaveNoteLine(std::string("busy ") + ((ctx->m_nFlags & kBfBusyFlag) ? "1" : "0"));
+    KVN_RETURN();
+    KVN_END();
+}
+
+// The pick-ups keep the character busy but for the walk and the pick-up itself: a large weapon's
+// hook runs busy, the walks to a small weapon and to an item do not.
+TEST_F(HumanPickup, APickupIsBusyButForTheWalkAndThePickUp)
+{
+    g_BfDriver.m_pCall = nullptr;
+    ZScriptC* s = NewDrivenGuard("Busy");
+    Replace(Slot(HmHandleLargeWeaponPickup::kIndex), &PickupTestNoteBusy);
+    Replace(&Bf().m_WalkToPositionWithFollowUp, &PickupTestNoteBusy);
+    Replace(Slot(BfWalkToPosition::kIndex), &PickupTestNoteBusy);
+    m_pWorld->Word("Item__Getlhanditem", 0);
+    m_pWorld->Word("Pathfinder__Isposinside", 1);
+    PcVars(Root(s))->m_lPathStatus = 2;
+    PcVars(Root(s))->m_lPerceptionFlags |= kPcInEventCamera;
+    for (uint32_t small : {0u, 1u}) {
+        m_pWorld->m_Trace.clear();
+        m_pWorld->Word("Tk3Weapon__Weaponissmall", small);
+        Root(s)->m_nFlags = static_cast<uint16_t>(Root(s)->m_nFlags & ~kBfBusyFlag);
+        ASSERT_TRUE(DriveToEnd(s, Slot(HmHandleWeaponPickup::kIndex), SHmPickupArgs{0, 84, 0, 0, 0, 0}));
+        EXPECT_EQ(Rows({"busy"}), std::vector<std::string>{small ? "busy 0" : "busy 1"}) << small;
+    }
+    m_pWorld->m_Trace.clear();
+    Root(s)->m_nFlags = static_cast<uint16_t>(Root(s)->m_nFlags & ~kBfBusyFlag);
+    ASSERT_TRUE(DriveToEnd(s, Slot(HmRetrieveItem::kIndex), SHmRetrieveArgs{85, 0, 0}));
+    EXPECT_EQ(Rows({"busy"}), std::vector<std::string>{"busy 0"});
+}
+
 }  // namespace
