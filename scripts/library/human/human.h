@@ -824,6 +824,7 @@ float Alllevels_Human_EngageTargetState_run(_ScriptState* ctx);
 float Alllevels_Human_EngageTargetState_destroy(_ScriptState* ctx);
 float Alllevels_Human_RepositionAndFireState_run(_ScriptState* ctx);
 void Alllevels_Human_EngageTargetState_messages(_ScriptState* ctx, unsigned short id, void* payload);
+void Alllevels_Human_RepositionAndFireState_messages(_ScriptState* ctx, unsigned short id, void* payload);
 
 // The fight from cover (humancoverfight.cpp).
 float Alllevels_Human_ShootFromPose(_ScriptState* ctx);

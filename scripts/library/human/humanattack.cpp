@@ -30,6 +30,29 @@ uint32_t& HmPcFlags(_ScriptState* ctx)
     return PcVars(ctx)->m_lPerceptionFlags;
 }
 
+// The attack choice by style: no cover near the target sends the character into the open;
+// otherwise 0 enters the cover, 1 takes it, 2 draws against the cover share and 3 engages (the
+// cover flag set or cleared to match). -1 for any other style.
+int HmAttackChoice(_ScriptState* ctx, int32_t style)
+{
+    float at[3] = {};
+    BF_NATIVE(Zgeom__Getposition)(at, HmTarget(ctx));
+    if (!Alllevels_Human_CheckCoverAtPosition(ctx, 1000.0f, 4, at)) {
+        HmFlags(ctx) &= ~kHmFightingFromCover;
+        return kHm_EngageTargetState;
+    }
+    if (style == 0 || style == 1) {
+        HmFlags(ctx) |= kHmFightingFromCover;
+        return style == 0 ? kHm_EnterCoverState : kHm_TakeCoverState;
+    }
+    if (style != 2 && style != 3)
+        return -1;
+    HmFlags(ctx) &= ~kHmFightingFromCover;
+    const bool cover =
+        style == 2 && BF_NATIVE(Engine__Random)() < PcStatics().m_DifficultySettings.UseCoverPercentage;
+    return cover ? kHm_TakeCoverState : kHm_EngageTargetState;
+}
+
 }  // namespace
 
 SHmAttackVars* HmAttackVars(_ScriptState* ctx)
@@ -208,29 +231,10 @@ float Alllevels_Human_AttackTargetState_destroy(_ScriptState* ctx)
 float Alllevels_Human_ChooseCoverOrAttack(_ScriptState* ctx)
 {
     KVN_BEGIN(SHmStyleArgs, kBfCallee);
-    {
-        float at[3] = {};
-        BF_NATIVE(Zgeom__Getposition)(at, HmTarget(ctx));
-        self->m_Locals.m_lCover = Alllevels_Human_CheckCoverAtPosition(ctx, 1000.0f, 4, at) ? 1u : 0u;
-    }
-    if (!self->m_Locals.m_lCover) {
-        HmFlags(ctx) &= ~kHmFightingFromCover;
-        KVN_CHANGE_STATE(HmState(kHm_EngageTargetState));
-        KVN_RETURN();
-    }
-    if (self->m_Locals.m_iStyle == 0 || self->m_Locals.m_iStyle == 1)
-        HmFlags(ctx) |= kHmFightingFromCover;
-    else if (self->m_Locals.m_iStyle == 2 || self->m_Locals.m_iStyle == 3)
-        HmFlags(ctx) &= ~kHmFightingFromCover;
-    if (self->m_Locals.m_iStyle == 2)
-        self->m_Locals.m_iStyle =
-            BF_NATIVE(Engine__Random)() < PcStatics().m_DifficultySettings.UseCoverPercentage ? 1 : 3;
-    if (self->m_Locals.m_iStyle == 0) {
-        KVN_CHANGE_STATE(HmState(kHm_EnterCoverState));
-    } else if (self->m_Locals.m_iStyle == 1) {
-        KVN_CHANGE_STATE(HmState(kHm_TakeCoverState));
-    } else if (self->m_Locals.m_iStyle == 3) {
-        KVN_CHANGE_STATE(HmState(kHm_EngageTargetState));
+    // The chosen state's index + 1 (0: none) is kept in the frame across the change.
+    self->m_Locals.m_lCover = static_cast<uint32_t>(HmAttackChoice(ctx, self->m_Locals.m_iStyle) + 1);
+    if (self->m_Locals.m_lCover) {
+        KVN_CHANGE_STATE(HmState(static_cast<EHumanState>(self->m_Locals.m_lCover - 1)));
     }
     KVN_RETURN();
     KVN_END();
@@ -284,8 +288,9 @@ float Alllevels_Human_AimAndShootState_destroy(_ScriptState* ctx)
 }
 
 // The handler of the attack states: a hit on something else than the target stops the burst,
-// reloads are noted, a lost target is hunted (after the reload when one runs), a new attack
-// style is chosen at once and a backup call is kept for the next answer. The rest goes on.
+// reloads are noted, a lost target is hunted (after the reload when one runs), a new human shield
+// or the player seen going into hiding moves the fight, a new attack style is chosen at once and
+// a backup call is kept for the next answer. The rest goes on.
 void Alllevels_Human_AttackStates_messages(_ScriptState* ctx, unsigned short id, void* payload)
 {
     SHmAttackVars* a = HmAttackVars(ctx);
@@ -309,11 +314,32 @@ void Alllevels_Human_AttackStates_messages(_ScriptState* ctx, unsigned short id,
             PcCallSlot<HmStartHuntingTarget>(ctx, none);
         }
         return;
+    case kScriptMsg_cam_entercamera: {
+        // A new human shield in view of a character that sees its target.
+        const uint32_t shield = BF_NATIVE(Silevelcontrol__Gethumanshieldtarget)();
+        if (shield == 0 || shield == HmVars(ctx)->m_rLastHumanShield || !(HmPcFlags(ctx) & kHmTargetVisible))
+            break;
+        const int32_t type = static_cast<int32_t>(BF_NATIVE(Ztk3Actor__Getcharactertype)(BfOwnGeom(ctx), shield));
+        KvHandlerChangeState(ctx, HmState(type == 2 || type == 3 ? kHm_FlankTargetState : kHm_AttackHumanShieldState));
+        return;
+    }
     case kScriptMsg_perception: {
+        if (!payload)
+            break;
         PerceptionRecord r{};
-        if (payload)
-            std::memcpy(&r, payload, sizeof r);
-        if (r.m_lKind != 16)
+        std::memcpy(&r, payload, sizeof r);
+        if (r.m_lKind == SeenViewFlagged) {
+            KvHandlerChangeState(ctx, HmState(kHm_ApproachHidingClosetState));
+            return;
+        }
+        if (r.m_lKind == SeenHumanShield) {
+            const uint32_t shield = BF_NATIVE(Silevelcontrol__Gethumanshieldtarget)();
+            if (shield == 0 || shield == HmVars(ctx)->m_rLastHumanShield || !BF_NATIVE(Zgeom__Isinview)(BfOwnGeom(ctx)))
+                break;
+            KvHandlerChangeState(ctx, HmState(kHm_AttackHumanShieldState));
+            return;
+        }
+        if (r.m_lKind != LostSource)
             break;
         HmPcFlags(ctx) &= ~kHmTargetVisible;
         if (a->m_lAttackFlags & 2u) {
@@ -334,23 +360,9 @@ void Alllevels_Human_AttackStates_messages(_ScriptState* ctx, unsigned short id,
         if (style == HmVars(ctx)->m_iAttackStyle)
             return;
         HmVars(ctx)->m_iAttackStyle = style;
-        float at[3] = {};
-        BF_NATIVE(Zgeom__Getposition)(at, HmTarget(ctx));
-        _STATECONTROLLER* next = nullptr;
-        if (!Alllevels_Human_CheckCoverAtPosition(ctx, 1000.0f, 4, at)) {
-            HmFlags(ctx) &= ~kHmFightingFromCover;
-            next = HmState(kHm_EngageTargetState);
-        } else if (style == 0 || style == 1) {
-            HmFlags(ctx) |= kHmFightingFromCover;
-            next = HmState(style == 0 ? kHm_EnterCoverState : kHm_TakeCoverState);
-        } else if (style == 2 || style == 3) {
-            HmFlags(ctx) &= ~kHmFightingFromCover;
-            const bool cover =
-                style == 2 && BF_NATIVE(Engine__Random)() < PcStatics().m_DifficultySettings.UseCoverPercentage;
-            next = HmState(cover ? kHm_TakeCoverState : kHm_EngageTargetState);
-        }
-        if (next)
-            KvHandlerChangeState(ctx, next);
+        const int next = HmAttackChoice(ctx, style);
+        if (next >= 0)
+            KvHandlerChangeState(ctx, HmState(static_cast<EHumanState>(next)));
         return;
     }
     case kScriptMsg_fightcontroller_backuprequested: HumanInUse()->m_Statics.savedBackupRequested = 1; return;

@@ -357,10 +357,33 @@ float Alllevels_Human_RepositionAndFireState_run(_ScriptState* ctx)
 }
 
 // A new position from the fight controller sends the character there; a shot of the player asks
-// for a side step away from the side it came from. The rest goes on to the attack's handler.
+// for a side step away from the side it came from; the player slipping out of sight inside the
+// navigation area marks the target lost, and while it is lost the lost-sight perception waits for
+// the run's own check. The rest goes on to the attack's handler.
 void Alllevels_Human_EngageTargetState_messages(_ScriptState* ctx, unsigned short id, void* payload)
 {
     switch (id) {
+    case kScriptMsg_perception: {
+        PerceptionRecord r{};
+        if (payload)
+            std::memcpy(&r, payload, sizeof r);
+        if (r.m_lKind == LostSource && (HmAttackVars(ctx)->m_lEngageFlags & kHmTargetLost))
+            return;
+        break;
+    }
+    case kScriptMsg_objectnotvisible: {
+        uint32_t who = 0;
+        if (payload)
+            std::memcpy(&who, payload, sizeof who);
+        const uint32_t tesker = PerceptionconverterInUse() ? PcStatics().m_rTesker : 0;
+        if (who == 0 || who != tesker || HmFightTarget(ctx) != tesker ||
+            !(HmAttackVars(ctx)->m_lEngageFlags & kHmAlertVisionSet))
+            break;
+        if (Alllevels_Perceptionconverter_HasLastVisualKindBit(ctx, 18) &&
+            BF_NATIVE(Silevelcontrol__Isteskerinsidepathfinder)())
+            HmAttackVars(ctx)->m_lEngageFlags |= kHmTargetLost;
+        return;
+    }
     case kScriptMsg_fightcontroller_changeposition: {
         SHmPositionMsg m{};
         if (payload)
@@ -382,4 +405,16 @@ void Alllevels_Human_EngageTargetState_messages(_ScriptState* ctx, unsigned shor
     default: break;
     }
     KvPassOn(ctx, HmState(kHm_EngageTargetState), id, payload);
+}
+
+// The repositioning run goes on when the target drops out of sight; the rest is the engagement's.
+void Alllevels_Human_RepositionAndFireState_messages(_ScriptState* ctx, unsigned short id, void* payload)
+{
+    if (id == kScriptMsg_perception && payload) {
+        PerceptionRecord r{};
+        std::memcpy(&r, payload, sizeof r);
+        if (r.m_lKind == LostSource)
+            return;
+    }
+    KvPassOn(ctx, HmState(kHm_RepositionAndFireState), id, payload);
 }

@@ -158,8 +158,11 @@ float Alllevels_Human_LoadWeaponSettings(_ScriptState* ctx)
         const SHmWeaponSettingsArgs& a = self->m_Locals;
         SHumanVars* v = HmVars(ctx);
         v->m_iWeaponType = static_cast<int32_t>(BF_NATIVE(Tk3Weapon__Getweapontype)(a.m_rWeapon));
-        v->m_fTimeBetweenShots =
+        // Both factors come from data files: a negative or undefined time would make a burst's
+        // time grow (and a negative wait stop the thread), so it counts as no wait at all.
+        const float between =
             BF_NATIVE(Tk3Weapon__Gettimebetweenshots)(a.m_rWeapon) * PcStatics().m_DifficultySettings.ROFMultiplier;
+        v->m_fTimeBetweenShots = between > 0.0f ? between : 0.0f;
         v->m_nWeaponOperations = static_cast<uint8_t>(BF_NATIVE(Tk3Weapon__Getweaponoperations)(a.m_rWeapon));
         HmFlags(ctx) &= ~kHmBurstFire;
         Alllevels_Human_SetAimDelayScaleForProfile(ctx, a.m_iProfile, v->m_iWeaponType);

@@ -21,6 +21,13 @@ uint32_t& HmRetrieverLock()
     return HumanInUse()->m_Statics.savedItemRetriever;
 }
 
+// True while another character holds the lock. A holder whose script instance is gone (its geom
+// or its script removed mid-level, which runs no clean-up step) no longer holds it.
+bool HmLockedByOther(_ScriptState* ctx, uint32_t holder)
+{
+    return holder != 0 && holder != BfOwnGeom(ctx) && ScriptSF::FindScriptStateByRef(holder, "alllevels.human") != 0;
+}
+
 // The drop state a picked-up weapon leaves the character to fork (null: nothing to drop).
 _STATECONTROLLER* HmDropAfterPickup(_ScriptState* ctx, const SHmPickupArgs& a)
 {
@@ -51,19 +58,20 @@ float Alllevels_Human_HandleWeaponPickup(_ScriptState* ctx)
     KVN_BEGIN(SHmPickupArgs, kBfCallee);
     self->m_Locals.m_lOwner = 0;
     self->m_Locals.m_lPickedUp = 0;
-    if ((HmPickupLock() != 0 && HmPickupLock() != BfOwnGeom(ctx)) ||
-        (HmFlags(ctx) & kHmCarriesConfiscatedWeapon)) {
+    if (HmLockedByOther(ctx, HmPickupLock()) || (HmFlags(ctx) & kHmCarriesConfiscatedWeapon)) {
         KVN_RETURN();
     }
     HmPickupLock() = BfOwnGeom(ctx);
     self->m_Locals.m_lOwner = 1;
+    BfBusy(ctx, true);
     self->m_Locals.m_lSmall = BF_NATIVE(Tk3Weapon__Weaponissmall)(self->m_Locals.m_rWeapon) ? 1u : 0u;
     self->m_Locals.m_lLeftEmpty = BF_NATIVE(Item__Getlhanditem)(BfOwnGeom(ctx)) == 0 ? 1u : 0u;
-    BfBusy(ctx, false);
     if (!self->m_Locals.m_lSmall && !self->m_Locals.m_lWalkFirst) {
         BF_ARGS(SHmAnyArgs) = {{self->m_Locals.m_rWeapon}};
         KVN_CALL(*BfSlot<HmHandleLargeWeaponPickup>(ctx));
     } else {
+        // Busy but for the walk and the pick-up.
+        BfBusy(ctx, false);
         BF_NATIVE(Zactor__Setstopdistance)(BfOwnGeom(ctx), -50.0f);
         {
             SBfPositionFollowArgs& w = BF_ARGS(SBfPositionFollowArgs);
@@ -136,11 +144,12 @@ float Alllevels_Human_RetrieveItem(_ScriptState* ctx)
 {
     KVN_BEGIN(SHmRetrieveArgs, kBfCallee);
     self->m_Locals.m_lOwner = 0;
-    if ((HmRetrieverLock() != 0 && HmRetrieverLock() != BfOwnGeom(ctx)) || (HmFlags(ctx) & kHmHasRetrievedItem)) {
+    if (HmLockedByOther(ctx, HmRetrieverLock()) || (HmFlags(ctx) & kHmHasRetrievedItem)) {
         KVN_RETURN();
     }
     HmRetrieverLock() = BfOwnGeom(ctx);
     self->m_Locals.m_lOwner = 1;
+    BfBusy(ctx, true);
     {
         float at[3] = {};
         BF_NATIVE(Scene__Getobjectposition)(at, self->m_Locals.m_rItem);

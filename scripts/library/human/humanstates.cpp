@@ -108,6 +108,8 @@ ScriptMessageHandler HandlerOf(int state)
         return &Alllevels_Human_ToggleLightSwitchState_messages;
     if (state == kHm_EngageTargetState)
         return &Alllevels_Human_EngageTargetState_messages;
+    if (state == kHm_RepositionAndFireState)
+        return &Alllevels_Human_RepositionAndFireState_messages;
     if (state == kHm_AimAndShootState)
         return &Alllevels_Human_AttackStates_messages;
     if (state == kHm_BlindFireFromCoverState)

@@ -44,7 +44,7 @@ class AnimalSave : public kvntest::DogBench {
 protected:
     ZScriptC* NewPoodle()
     {
-        STestGeom* geom = Object(m_pRoot, "Poodle");
+        kvntest::STestGeom* geom = Object(m_pRoot, "Poodle");
         auto* script = ZEventBuffer::m_Instance->NewEvent<ZScriptC>();
         geom->AttachEvent(*script);
         ScriptEngine::AttachSceneScripts(m_pLevel);

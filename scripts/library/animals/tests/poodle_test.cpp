@@ -61,7 +61,7 @@ protected:
     }
     ZScriptC* NewPoodle(const std::vector<uint8_t>& props, const char* geomName = "Poodle")
     {
-        STestGeom* geom = Object(m_pRoot, geomName);
+        kvntest::STestGeom* geom = Object(m_pRoot, geomName);
         auto* script = ZEventBuffer::m_Instance->NewEvent<ZScriptC>();
         geom->AttachEvent(*script);
         ScriptEngine::AttachSceneScripts(m_pLevel);

@@ -292,4 +292,51 @@ TEST_F(HumanAttack, TheAttacksMessagesStopBurstsHuntALostTargetAndChangeTheStyle
     BasefuncInUse()->m_Statics.m_rCoverList = 0;
 }
 
+// A new human shield in view, or the player seen going into hiding, moves the fight.
+TEST_F(HumanAttack, AHumanShieldOrAHidingPlayerMovesTheFight)
+{
+    ZScriptC* s = Fighter("Shielded");
+    PcStatics().m_lDifficultyLevel = 0;
+    m_pWorld->Float("Engine__Random", 0.9f);
+    Attack(s);
+    constexpr uint32_t kOld = 55, kNew = 56;
+    HVars(s)->m_rLastHumanShield = kOld;
+    struct SCase {
+        uint16_t m_nId;
+        uint32_t m_lKind, m_rShield, m_lType;
+        bool m_bSeesTarget, m_bInView;
+        EHumanState m_eTo;
+    };
+    const SCase cases[] = {
+        {kScriptMsg_cam_entercamera, 0, kNew, 2, true, true, kHm_FlankTargetState},
+        {kScriptMsg_cam_entercamera, 0, kNew, 3, true, true, kHm_FlankTargetState},
+        {kScriptMsg_cam_entercamera, 0, kNew, 1, true, true, kHm_AttackHumanShieldState},
+        {kScriptMsg_cam_entercamera, 0, kOld, 1, true, true, kHm_EngageTargetState},
+        {kScriptMsg_cam_entercamera, 0, 0, 1, true, true, kHm_EngageTargetState},
+        {kScriptMsg_cam_entercamera, 0, kNew, 1, false, true, kHm_EngageTargetState},
+        {kScriptMsg_perception, 0, 0, 0, true, true, kHm_ApproachHidingClosetState},
+        {kScriptMsg_perception, 3, kNew, 0, true, true, kHm_AttackHumanShieldState},
+        {kScriptMsg_perception, 3, kNew, 0, true, false, kHm_EngageTargetState},
+        {kScriptMsg_perception, 3, kOld, 0, true, true, kHm_EngageTargetState},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.m_nId << " kind " << c.m_lKind << " shield " << c.m_rShield << " type "
+                                        << c.m_lType << c.m_bSeesTarget << c.m_bInView);
+        ChangeTo(s, St(kHm_EngageTargetState));
+        ASSERT_EQ(Root(s)->m_pCurrent, St(kHm_EngageTargetState));
+        m_pWorld->Word("Silevelcontrol__Gethumanshieldtarget", c.m_rShield);
+        m_pWorld->Word("Ztk3Actor__Getcharactertype", c.m_lType);
+        m_pWorld->Word("Zgeom__Isinview", c.m_bInView ? 1 : 0);
+        if (c.m_bSeesTarget)
+            PcVars(Root(s))->m_lPerceptionFlags |= kPcSuspectInSight;
+        else
+            PcVars(Root(s))->m_lPerceptionFlags &= ~kPcSuspectInSight;
+        PerceptionRecord r{};
+        r.m_lKind = c.m_lKind;
+        s->Command(c.m_nId, c.m_nId == kScriptMsg_perception ? &r : nullptr);
+        s->SchedUpdate();
+        EXPECT_EQ(Root(s)->m_pCurrent, St(c.m_eTo));
+    }
+}
+
 }  // namespace

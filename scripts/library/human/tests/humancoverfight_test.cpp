@@ -3,8 +3,11 @@
 // a cover that cannot be reached is given up after three path errors.
 #include "scripts/library/human/tests/humanbehavetestsupport.h"
 
+#include "engine/script/scriptsave.h"
 #include "script/scriptmsgids.h"
 
+#include <cstring>
+#include <string>
 #include <vector>
 
 namespace {
@@ -170,6 +173,103 @@ TEST_F(HumanCoverFight, WaitingTakesCoverPositionsAndStylesOneAndTwoKeepItInCove
     s->Command(kScriptMsg_fightcontroller_changeattackstyle, &open);
     s->SchedUpdate();
     EXPECT_EQ(Root(s)->m_pCurrent, St(kHm_EngageTargetState));
+}
+
+class SCoverSaveSink final : public IScriptSaveSink {
+public:
+    void Put(const void* data, uint32_t size) override { m_Bytes.append(static_cast<const char*>(data), size); }
+    std::string m_Bytes;
+};
+
+class SCoverSaveSource final : public IScriptSaveSource {
+public:
+    explicit SCoverSaveSource(const std::string& bytes) : m_rBytes(bytes) {}
+    bool Get(void* data, uint32_t size) override
+    {
+        if (size > m_rBytes.size() - m_lAt)
+            return false;
+        std::memcpy(data, m_rBytes.data() + m_lAt, size);
+        m_lAt += size;
+        return true;
+    }
+    size_t m_lAt = 0;
+
+private:
+    const std::string& m_rBytes;
+};
+
+// Saved while it waits down behind its cover, and between two volleys from its spot, the
+// character restores its cover and the cover words, saves again byte for byte and goes on for
+// 300 frames as it would have without the save.
+TEST_F(HumanCoverFight, ASaveInCoverRestoresTheCoverAndGoesOnAsBefore)
+{
+    struct SCase {
+        int32_t m_iPose;
+        EHumanState m_eAt;
+        size_t m_lVolleys;  // volleys fired before the save
+    };
+    const SCase cases[] = {{2, kHm_WaitInCoverState, 1}, {3, kHm_ShootFromCoverState, 2}};
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.m_iPose);
+        ZScriptC* s = Fighter(c.m_iPose == 2 ? "SavedWaiting" : "SavedShooting");
+        BasefuncInUse()->m_Statics.m_rCoverList = 600;
+        m_iPose = c.m_iPose;
+        m_iCovers = 0;
+        m_fNow = 100.0f;
+        PcVars(Root(s))->m_lPathStatus = 2;
+        m_pWorld->Float("Engine__Random", 0.9f);
+        m_pWorld->Word("Coverlist__Checkcoverfrompos", 0);
+        m_pWorld->m_Trace.clear();
+        ChangeTo(s, St(kHm_TakeCoverState));
+        for (int n = 0; n < 20 && !(Root(s)->m_pCurrent == St(c.m_eAt) &&
+                                    Rows({"CoverFightShoot"}).size() == c.m_lVolleys);
+             ++n)
+            s->SchedUpdate();
+        ASSERT_EQ(Root(s)->m_pCurrent, St(c.m_eAt));
+        ASSERT_EQ(Rows({"CoverFightShoot"}).size(), c.m_lVolleys);
+        const _sCover cover = BVars(s)->m_CoverSlot;
+        ASSERT_NE(cover.m_iIndex, -1);
+        SHmAttackVars words = *HmAttackVars(Root(s));
+        auto save = [&] {
+            SCoverSaveSink sink;
+            s->PreSaveGame();
+            ScriptSaveWrite(*s, sink);
+            return sink.m_Bytes;
+        };
+        // The clock moves a frame a run; the load's own lines (the states it re-enters) are left out.
+        const std::string entered = G(s) + " enter ";
+        const int covers = m_iCovers;
+        auto run = [&] {
+            m_pWorld->m_Trace.clear();
+            m_fNow = 100.0f;
+            m_iCovers = covers;
+            for (int n = 0; n < 300; ++n) {
+                m_fNow += 1.0f / 30.0f;
+                s->SchedUpdate();
+            }
+            std::vector<std::string> out;
+            for (const std::string& l : m_pWorld->m_Trace) {
+                if (l.rfind(entered, 0) != 0)
+                    out.push_back(l);
+            }
+            return out;
+        };
+        const std::string saved = save();
+        const std::vector<std::string> unsaved = run();
+        EXPECT_FALSE(Rows({"CoverFightShoot"}).empty());
+        {
+            SCoverSaveSource source(saved);
+            ASSERT_TRUE(ScriptLoadTable(source));
+            ASSERT_TRUE(ScriptLoadThreads(*s, source));
+            ScriptLoadForget();
+            EXPECT_EQ(source.m_lAt, saved.size());
+        }
+        EXPECT_EQ(Root(s)->m_pCurrent, St(c.m_eAt));
+        EXPECT_EQ(std::memcmp(&BVars(s)->m_CoverSlot, &cover, sizeof cover), 0) << "the cover held";
+        EXPECT_EQ(std::memcmp(HmAttackVars(Root(s)), &words, sizeof words), 0) << "the cover words";
+        EXPECT_TRUE(save() == saved) << "the restored character saves as it was saved";
+        EXPECT_EQ(run(), unsaved);
+    }
 }
 
 }  // namespace

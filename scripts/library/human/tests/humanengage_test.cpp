@@ -51,11 +51,13 @@ protected:
         m_pWorld->Word("Zactor__Isdead", 0);
         m_pWorld->Word("Silevelcontrol__Isteskerinsidepathfinder", 0);
         m_fSaved = HumanInUse()->m_Statics.savedLastBackupResponseTime;
+        m_rTesker = PcStatics().m_rTesker;
     }
     void TearDown() override
     {
         HumanInUse()->m_Statics.savedLastBackupResponseTime = m_fSaved;
         HumanInUse()->m_Statics.savedBackupRequested = 0;
+        PcStatics().m_rTesker = m_rTesker;
         BehaveBench::TearDown();
     }
     ZScriptC* Fighter(const char* name)
@@ -80,22 +82,34 @@ protected:
     }
     float m_fNow = 100.0f;
     float m_fSaved = 0.0f;
+    uint32_t m_rTesker = 0;
 };
 
 TEST_F(HumanEngage, TheDistanceDecidesPunchRetreatCloseInOrFire)
 {
     ZScriptC* s = Fighter("Fighter");
+    const std::string lock = "Zlink__Lockfacing(" + G(s) + ", 77)";
+    // The punch (lower, turn, punch, 1 s, aim again), then the aim, the step back and the facing.
+    const std::vector<std::string> punch = {"EngageAim 0 0",  "EngageTurn 1",  "Ztk3Actor__Punch(" + G(s) + ")",
+                                            "EngageAim 0 77", "EngageAim 0 77", "EngageRetreat",
+                                            lock};
+    const std::vector<std::string> burst = {"EngageTurn 1", "EngageShoot 2"};
     struct SCase {
         float m_fDistance;
-        bool m_bPunch, m_bRetreat, m_bCloseIn, m_bFire;
+        std::vector<std::string> m_Head, m_Pass;  // once, then three or six times
+        int m_iPasses;
     };
-    for (const SCase& c : std::vector<SCase>{{90.0f, true, true, false, false},
-                                             {100.0f, true, true, false, false},
-                                             {101.0f, false, true, false, true},
-                                             {250.0f, false, false, false, true},
-                                             {999.0f, false, false, false, true},
-                                             {1000.0f, false, false, false, false},
-                                             {1001.0f, false, false, true, false}}) {
+    const SCase cases[] = {
+        {90.0f, {}, punch, 3},
+        {100.0f, {}, punch, 3},
+        {101.0f, {"EngageAim 0 77", "EngageRetreat", lock}, burst, 3},
+        {250.0f, {"EngageAim 0 77", lock}, burst, 3},
+        {999.0f, {"EngageAim 0 77", lock}, burst, 3},
+        // At the engage distance the loop goes back to the distance check; beyond it, closes in.
+        {1000.0f, {}, {"EngageAim 0 77", lock}, 6},
+        {1001.0f, {}, {"EngageAim 0 77", "EngageCloseIn", lock}, 6},
+    };
+    for (const SCase& c : cases) {
         SCOPED_TRACE(c.m_fDistance);
         ChangeTo(s, St(kHm_WalkToSuitcasePlaceState));
         m_pWorld->Float("Zgeom__Getdistancetoobject", c.m_fDistance);
@@ -104,10 +118,13 @@ TEST_F(HumanEngage, TheDistanceDecidesPunchRetreatCloseInOrFire)
         for (int n = 0; n < 6; ++n)
             s->SchedUpdate();
         EXPECT_EQ(Root(s)->m_pCurrent, St(kHm_EngageTargetState));
-        EXPECT_EQ(!m_pWorld->Lines("Ztk3Actor__Punch").empty(), c.m_bPunch);
-        EXPECT_EQ(!Rows({"EngageRetreat"}).empty(), c.m_bRetreat);
-        EXPECT_EQ(!Rows({"EngageCloseIn"}).empty(), c.m_bCloseIn);
-        EXPECT_EQ(!Rows({"EngageShoot"}).empty(), c.m_bFire);
+        std::vector<std::string> want = {"EngageTurn 1", "EngageAnim 1"};
+        want.insert(want.end(), c.m_Head.begin(), c.m_Head.end());
+        for (int n = 0; n < c.m_iPasses; ++n)
+            want.insert(want.end(), c.m_Pass.begin(), c.m_Pass.end());
+        EXPECT_EQ(Rows({"EngageAim", "EngageTurn", "EngageAnim", "Ztk3Actor__Punch", "EngageRetreat", "EngageCloseIn",
+                        "EngageShoot", "Zlink__Lockfacing"}),
+                  want);
     }
     // A dead target ends the engagement: the character stands down.
     m_pWorld->Word("Zactor__Isdead", 1);
@@ -207,6 +224,90 @@ TEST_F(HumanEngage, FireFromThePlayerStepsAsideAndANewPositionIsRunTo)
     EXPECT_EQ(Rows({"EngageRetreat"}).size(), 1u);
     EXPECT_FLOAT_EQ(HmAttackVars(Root(s))->m_afRepositionTarget[0], 300.0f);
     EXPECT_EQ(Root(s)->m_pCurrent, St(kHm_EngageTargetState));
+}
+
+// A run that goes on until a state change ends it.
+float EngageTestEndlessRun(_ScriptState* ctx)
+{
+    KVN_BEGIN(KvNoLocals, 0);
+    for (;;) {
+        KVN_SLEEP(1.0f);
+    }
+    KVN_END();
+}
+
+KVN_BEHAVE_NOTE(EngageHunt, 0)
+
+// The player slipping out of sight inside the navigation area marks the target lost (only with
+// the widened vision and the last sighting's bit 18); while it is lost the lost-sight perception
+// is dropped and the firing loop itself lets the target go and hunts. A repositioning run drops
+// that perception too and runs on.
+TEST_F(HumanEngage, APlayerLostInsideTheNavigationAreaIsHuntedByTheLoopNotTheMessage)
+{
+    ZScriptC* s = Fighter("Lost");
+    constexpr uint32_t tesker = 4100;
+    PcStatics().m_rTesker = tesker;
+    PcVars(Root(s))->m_rFightTarget = tesker;
+    Replace(Slot(HmStartHuntingTarget::kIndex), &BehaveNote_EngageHunt);
+    m_pWorld->Float("Zgeom__Getdistancetoobject", 500.0f);
+    ChangeTo(s, St(kHm_EngageTargetState));
+    for (int n = 0; n < 4; ++n)
+        s->SchedUpdate();
+    ASSERT_EQ(Root(s)->m_pCurrent, St(kHm_EngageTargetState));
+    uint32_t& engage = HmAttackVars(Root(s))->m_lEngageFlags;
+    uint32_t& sighting = PcVars(Root(s))->m_lLastTeskerFlags;
+    constexpr uint32_t kAlert = 1u << 2, kLost = 1u << 3;
+    struct SCase {
+        uint32_t m_rWho;
+        bool m_bAlert, m_bBit18, m_bInside, m_bLost;
+    };
+    const SCase cases[] = {
+        {tesker, true, true, true, true},  {tesker, false, true, true, false}, {tesker, true, false, true, false},
+        {tesker, true, true, false, false}, {4242, true, true, true, false},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.m_rWho << c.m_bAlert << c.m_bBit18 << c.m_bInside);
+        engage = c.m_bAlert ? kAlert : 0u;
+        sighting = c.m_bBit18 ? 1u << 18 : 0u;
+        m_pWorld->Word("Silevelcontrol__Isteskerinsidepathfinder", c.m_bInside ? 1 : 0);
+        uint32_t gone[3] = {c.m_rWho, 0, 0};
+        s->Command(kScriptMsg_objectnotvisible, gone);
+        EXPECT_EQ((engage & kLost) != 0, c.m_bLost);
+    }
+
+    // Lost: the perception is dropped, the loop's own check hunts.
+    engage = kAlert | kLost;
+    sighting = 1u << 18;
+    PcVars(Root(s))->m_lPerceptionFlags |= kPcSuspectInSight;
+    m_pWorld->m_Trace.clear();
+    PerceptionRecord lostSight{};
+    lostSight.m_lKind = 16;
+    s->Command(kScriptMsg_perception, &lostSight);
+    EXPECT_TRUE(PcVars(Root(s))->m_lPerceptionFlags & kPcSuspectInSight);
+    EXPECT_TRUE(Rows({"EngageAim", "EngageHunt"}).empty());
+    m_pWorld->Word("Silevelcontrol__Isteskerinsidepathfinder", 1);
+    for (int n = 0; n < 10 && Rows({"EngageHunt"}).empty(); ++n)
+        s->SchedUpdate();
+    EXPECT_EQ(Rows({"EngageAim", "Zlink__Lockfacing", "EngageHunt"}),
+              (std::vector<std::string>{"EngageAim 0 0", "Zlink__Lockfacing(" + G(s) + ", 0)", "EngageHunt"}));
+    EXPECT_FALSE(PcVars(Root(s))->m_lPerceptionFlags & kPcSuspectInSight);
+
+    // Repositioning: the perception does not break off the run.
+    m_pWorld->Word("Silevelcontrol__Isteskerinsidepathfinder", 0);
+    Replace(&Bf().m_RunToPositionWithFollowUp, &EngageTestEndlessRun);
+    float to[3] = {300.0f, 0.0f, 40.0f};
+    s->Command(kScriptMsg_fightcontroller_changeposition, to);
+    for (int n = 0; n < 3; ++n)
+        s->SchedUpdate();
+    ASSERT_EQ(Root(s)->m_pCurrent, St(kHm_RepositionAndFireState));
+    engage = 0;
+    PcVars(Root(s))->m_lPerceptionFlags |= kPcSuspectInSight;
+    m_pWorld->m_Trace.clear();
+    s->Command(kScriptMsg_perception, &lostSight);
+    s->SchedUpdate();
+    EXPECT_TRUE(PcVars(Root(s))->m_lPerceptionFlags & kPcSuspectInSight);
+    EXPECT_TRUE(Rows({"EngageAim", "Zlink__Lockfacing", "EngageHunt"}).empty());
+    EXPECT_EQ(Root(s)->m_pCurrent, St(kHm_RepositionAndFireState));
 }
 
 }  // namespace

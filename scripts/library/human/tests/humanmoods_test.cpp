@@ -5,6 +5,7 @@
 #include <cmath>
 #include <functional>
 #include <map>
+#include <string>
 
 namespace {
 
@@ -232,6 +233,28 @@ TEST_F(HumanMoods, WeaponSettingsOverProfilesDifficultiesAndRepeatedLoads)
         BfCallNow(Root(s), Slot(HmLoadWeaponSettings::kIndex), a);
         EXPECT_EQ(HVars(s)->m_fAimDelayWeapon, type == 3 ? 1.5f : 1.0f) << type;
     }
+}
+
+// A negative or undefined time between shots from the weapon or the difficulty file counts as
+// none: the bursts fire a shot a frame instead of stopping the thread or running for ever.
+TEST_F(HumanMoods, ATimeBetweenShotsBelowZeroOrUndefinedCountsAsNone)
+{
+    ZScriptC* s = NewDrivenGuard();
+    m_pWorld->Word("Tk3Weapon__Getweapontype", 2);
+    m_pWorld->Word("Tk3Weapon__Getweaponoperations", 0);
+    const float multiplier = PcStatics().m_DifficultySettings.ROFMultiplier;
+    const struct {
+        float m_fWeapon, m_fMultiplier, m_fWant;
+    } cases[] = {{0.5f, 1.5f, 0.75f}, {0.5f, -1.0f, 0.0f}, {-0.2f, 1.0f, 0.0f}, {0.5f, std::nanf(""), 0.0f}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.m_fWeapon) + " x " + std::to_string(c.m_fMultiplier));
+        m_pWorld->Float("Tk3Weapon__Gettimebetweenshots", c.m_fWeapon);
+        PcStatics().m_DifficultySettings.ROFMultiplier = c.m_fMultiplier;
+        SHmWeaponSettingsArgs a{1, 900, 1};
+        BfCallNow(Root(s), Slot(HmLoadWeaponSettings::kIndex), a);
+        EXPECT_EQ(HVars(s)->m_fTimeBetweenShots, c.m_fWant);
+    }
+    PcStatics().m_DifficultySettings.ROFMultiplier = multiplier;
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // state change, and what a picked-up weapon does to the character's own.
 #include "scripts/library/human/tests/humanbehavetestsupport.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -180,6 +181,76 @@ TEST_F(HumanPickup, AWeaponPickupHoldsItsLockUntilItEndsHoweverItEnds)
     Flags(other) |= kHmCarriesConfiscatedWeapon;
     ASSERT_TRUE(DriveToEnd(other, Slot(HmHandleWeaponPickup::kIndex), SHmPickupArgs{1, 83, 0, 0, 0, 0}));
     EXPECT_TRUE(Notes().empty());
+}
+
+// A character removed in the middle of a level runs no clean-up step: its locks stop counting,
+// and the next character's pick-up and fetch run.
+TEST_F(HumanPickup, ARemovedCharacterHoldsNoLock)
+{
+    Replace(Slot(BfWalkToPosition::kIndex), &PickupTestEndlessWalk);
+    Replace(&Bf().m_WalkToPositionWithFollowUp, &PickupTestEndlessWalk);
+    m_pWorld->Word("Pathfinder__Isposinside", 1);
+    m_pWorld->Word("Tk3Weapon__Weaponissmall", 1);
+    m_pWorld->Word("Item__Getlhanditem", 0);
+    g_BfDriver.m_pCall = nullptr;
+    ZScriptC* fetcher = NewDrivenGuard("Fetcher");
+    ZScriptC* picker = NewDrivenGuard("Picker");
+    ZScriptC* next = NewDrivenGuard("Next");
+    ZScriptC* later = NewDrivenGuard("Later");
+    Drive(fetcher, Slot(HmRetrieveItem::kIndex), SHmRetrieveArgs{70, 0, 0});
+    Drive(picker, Slot(HmHandleWeaponPickup::kIndex), SHmPickupArgs{1, 80, 0, 0, 0, 0});
+    ASSERT_EQ(HumanInUse()->m_Statics.savedItemRetriever, Root(fetcher)->m_rGeom);
+    ASSERT_EQ(HumanInUse()->m_Statics.savedWeaponPickupActor, Root(picker)->m_rGeom);
+    for (ZScriptC* gone : {fetcher, picker}) {
+        m_apScripts.erase(std::find(m_apScripts.begin(), m_apScripts.end(), gone));
+        ZEventBase::Delete(gone);
+    }
+
+    m_pWorld->m_Trace.clear();
+    Drive(next, Slot(HmRetrieveItem::kIndex), SHmRetrieveArgs{71, 0, 0});
+    EXPECT_EQ(HumanInUse()->m_Statics.savedItemRetriever, Root(next)->m_rGeom);
+    CutShort(next);
+    m_pWorld->m_Trace.clear();
+    Drive(later, Slot(HmHandleWeaponPickup::kIndex), SHmPickupArgs{1, 81, 0, 0, 0, 0});
+    EXPECT_EQ(HumanInUse()->m_Statics.savedWeaponPickupActor, Root(later)->m_rGeom);
+    EXPECT_EQ(m_pWorld->Lines("Zactor__Setstopdistance").size(), 1u);
+    CutShort(later);
+    EXPECT_EQ(HumanInUse()->m_Statics.savedWeaponPickupActor, 0u);
+}
+
+// The busy flag a pick-up's steps run with, noted by name.
+float PickupTestNoteBusy(_ScriptState* ctx)
+{
+    KVN_BEGIN(KvNoLocals, 0);
+    kvntest::BehaveNoteLine(std::string("busy ") + ((ctx->m_nFlags & kBfBusyFlag) ? "1" : "0"));
+    KVN_RETURN();
+    KVN_END();
+}
+
+// The pick-ups keep the character busy but for the walk and the pick-up itself: a large weapon's
+// hook runs busy, the walks to a small weapon and to an item do not.
+TEST_F(HumanPickup, APickupIsBusyButForTheWalkAndThePickUp)
+{
+    g_BfDriver.m_pCall = nullptr;
+    ZScriptC* s = NewDrivenGuard("Busy");
+    Replace(Slot(HmHandleLargeWeaponPickup::kIndex), &PickupTestNoteBusy);
+    Replace(&Bf().m_WalkToPositionWithFollowUp, &PickupTestNoteBusy);
+    Replace(Slot(BfWalkToPosition::kIndex), &PickupTestNoteBusy);
+    m_pWorld->Word("Item__Getlhanditem", 0);
+    m_pWorld->Word("Pathfinder__Isposinside", 1);
+    PcVars(Root(s))->m_lPathStatus = 2;
+    PcVars(Root(s))->m_lPerceptionFlags |= kPcInEventCamera;
+    for (uint32_t small : {0u, 1u}) {
+        m_pWorld->m_Trace.clear();
+        m_pWorld->Word("Tk3Weapon__Weaponissmall", small);
+        Root(s)->m_nFlags = static_cast<uint16_t>(Root(s)->m_nFlags & ~kBfBusyFlag);
+        ASSERT_TRUE(DriveToEnd(s, Slot(HmHandleWeaponPickup::kIndex), SHmPickupArgs{0, 84, 0, 0, 0, 0}));
+        EXPECT_EQ(Rows({"busy"}), std::vector<std::string>{small ? "busy 0" : "busy 1"}) << small;
+    }
+    m_pWorld->m_Trace.clear();
+    Root(s)->m_nFlags = static_cast<uint16_t>(Root(s)->m_nFlags & ~kBfBusyFlag);
+    ASSERT_TRUE(DriveToEnd(s, Slot(HmRetrieveItem::kIndex), SHmRetrieveArgs{85, 0, 0}));
+    EXPECT_EQ(Rows({"busy"}), std::vector<std::string>{"busy 0"});
 }
 
 }  // namespace
