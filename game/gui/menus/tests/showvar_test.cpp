@@ -23,9 +23,15 @@ protected:
         MenuFlow::SetUp();
         const std::string pistol = ZTK3ItemTool::GetTK3ItemName(Custom_Pistol);
         const std::string rifle = ZTK3ItemTool::GetTK3ItemName(Custom_SniperRifle);
+        for (int kind = 0; kind < 200 && m_iLarge < 0; ++kind)
+            if (kind != Custom_SniperRifle && ZTK3ItemTool::GetItemCategory(ETK3ItemType(kind)) == eCatLargeWeapon)
+                m_iLarge = kind;
+        ASSERT_GE(m_iLarge, 0);
+        const std::string large = ZTK3ItemTool::GetTK3ItemName(ETK3ItemType(m_iLarge));
         UseTexts("{'AllLevels': {'Interface': {'AvailableFunds': {'text': 'Funds: %d'}, "
-                 "'Dollars': {'text': '$%d'}, 'WeaponUpgrades': {'text': 'Upgrades for %s'}}, "
-                 "'Items': {'" + pistol + "': {'UpgradeName': {'text': 'Silverballer'}, "
+                 "'Dollars': {'text': '$%d'}, 'WeaponUpgrades': {'text': 'Upgrades for %s'}, "
+                 "'Dialog': {'NonConcealableWeaponDialog': {'text': 'The %s shows.'}}}, "
+                 "'Items': {'" + large + "': {'Longname': {'text': 'Big Gun'}}, '" + pistol + "': {'UpgradeName': {'text': 'Silverballer'}, "
                  "'Shortname': {'text': 'SB'}}, '" + rifle + "': {'UpgradeName': {'text': 'W2000'}, "
                  "'Shortname': {'text': 'W2K'}}}}}");
         Linking().IncMoney(1234567 - Linking().GetMoney());
@@ -39,6 +45,7 @@ protected:
         return block.m_Shown.c_str();
     }
     int last = 0;
+    int m_iLarge = -1;
 };
 
 TEST_F(ShowVarFlow, KindsAndTheirTexts)
@@ -133,6 +140,23 @@ TEST(ShowVarNames, HintNumberAndKinds)
     ZTK3MenuFactory factory;
     std::unique_ptr<IGUIElement> element(factory.GUIElementFactory("ShowVar"));
     EXPECT_NE(dynamic_cast<ZShowVar*>(element.get()), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ShowVarFlow, NonConcealableNamesTheFirstLargeWeaponButTheSniperRifle)
+{
+    // The sniper rifle packs apart; it alone warns of nothing.
+    Linking().ClearSuitcase();
+    Linking().AddDefaultAvailableWeapons();
+    Linking().PutItemInSuitcase(Custom_SniperRifle);
+    EXPECT_EQ(Shown("NonConcealable"), "");
+    ASSERT_TRUE(Linking().PutItemInSuitcase(m_iLarge)) << m_iLarge;
+    EXPECT_EQ(Shown("NonConcealable"), "The Big Gun shows.");
+    Linking().ClearSuitcase();
+    EXPECT_EQ(Shown("NonConcealable"), "");
 }
 
 }  // namespace
