@@ -152,6 +152,20 @@ int ZShowVar::HintNumber(const char* name)
     return hint;
 }
 
+void ZShowVar::IntelPriceText(const char* subWindow, zstring& out)
+{
+    out = "";
+    // Without a sub-window (no hint open) nothing is shown.
+    if (!subWindow)
+        return;
+    ZLevelLinking* linking = MenuLevelLinking();
+    if (linking && linking->IsIntelBought(HintNumber(subWindow)))
+        return;
+    zstring text;
+    MenuFormat(text, MenuLocalText("AllLevels/Interface", "Dollars"), {MenuFormatInt(kIntelPrice)});
+    out = GroupTrailingAmount(text.c_str());
+}
+
 void ZShowVar::TextOf(EKind kind, zstring& out, int& value)
 {
     out = "";
@@ -173,15 +187,7 @@ void ZShowVar::TextOf(EKind kind, zstring& out, int& value)
         ZXMLGUISystem* gui = GameGUISystem();
         IWindowInterface* top = gui ? gui->GetTopWindow() : nullptr;
         IWindowInterface* sub = top ? top->GetTopSubWindow() : nullptr;
-        // Without a sub-window (no hint open) nothing is shown.
-        if (!sub)
-            break;
-        const int hint = HintNumber(sub->GetName());
-        if (linking && linking->IsIntelBought(hint))
-            break;
-        zstring text;
-        MenuFormat(text, MenuLocalText("AllLevels/Interface", "Dollars"), {MenuFormatInt(kIntelPrice)});
-        out = GroupTrailingAmount(text.c_str());
+        IntelPriceText(sub ? sub->GetName() : nullptr, out);
         break;
     }
     case kWeaponUpgrades: {

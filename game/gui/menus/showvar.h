@@ -28,6 +28,8 @@ public:
     static void TextOf(EKind kind, zstring& out, int& value);
     // The hint number of a sub-window name: its first decimal number, 0 without one.
     static int HintNumber(const char* name);
+    // The intel price for the named hint sub-window: empty without one or once its hint is bought.
+    static void IntelPriceText(const char* subWindow, zstring& out);
 
     void SetText() override;
     // Sets the text again when the shown value changed (money, selected weapon, detail kind).

@@ -146,6 +146,20 @@ TEST(ShowVarNames, HintNumberAndKinds)
 
 namespace {
 
+TEST_F(ShowVarFlow, IntelPriceUntilTheHintIsBought)
+{
+    zstring out;
+    ZShowVar::IntelPriceText("Hint2", out);
+    EXPECT_STREQ(out.c_str(), "$3,500");
+    ZShowVar::IntelPriceText(nullptr, out);
+    EXPECT_STREQ(out.c_str(), "");
+    Linking().BuyIntel(2);
+    ZShowVar::IntelPriceText("Hint2", out);
+    EXPECT_STREQ(out.c_str(), "");
+    ZShowVar::IntelPriceText("Hint3", out);
+    EXPECT_STREQ(out.c_str(), "$3,500");
+}
+
 TEST_F(ShowVarFlow, NonConcealableNamesTheFirstLargeWeaponButTheSniperRifle)
 {
     // The sniper rifle packs apart; it alone warns of nothing.
