@@ -27,6 +27,8 @@ public:
     virtual bool IgnoreLineInGUI(int) { return false; }
     virtual const char* GetColorSet(int) { return nullptr; }
     virtual const char* GetButtonGraphic(int) { return nullptr; }
+    // Whether a row's data was found damaged (the profile list says so of its profiles).
+    virtual bool ContainsCorruptData() { return false; }
     // The n-th button graphic of a row: GetButtonGraphic(row) first, then none.
     virtual const char* GetButtonGraphicMultiple(int row, int n) { return n == 0 ? GetButtonGraphic(row) : nullptr; }
 };

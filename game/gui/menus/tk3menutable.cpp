@@ -12,6 +12,7 @@
 #include "game/gui/menus/menunavigation.h"
 #include "game/gui/menus/menutextblocks.h"
 #include "game/gui/menus/postmission.h"
+#include "game/gui/menus/showvar.h"
 #include "game/gui/menus/upgradeselector.h"
 #include "game/gui/menus/weaponselector.h"
 
@@ -60,7 +61,7 @@ const STK3MenuElementRow g_aTK3MenuElementRows[kTK3MenuElementCount] = {
     {"TrainingPrev", &MakeMenuElement<ZTK3TrainingPrev>},
     {"NewButton", &MakeMenuElement<ZNewButton>},
     {"DefaultButton", &MakeMenuElement<ZDefaultButton>},
-    {"ShowVar", nullptr},
+    {"ShowVar", &MakeMenuElement<ZShowVar>},
     {"ListBox", &MakeMenuElement<ZListBox>},
     {"SelectedWeapons", &MakeMenuElement<ZSelectedWeapons>},
     {"WeaponSelector", &MakeMenuElement<ZWeaponSelector>},
