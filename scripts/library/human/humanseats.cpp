@@ -1,6 +1,6 @@
 // Taking a seat and getting up again (with the chair pulled out and pushed back), the seated
 // idle, and the stands a standing person plays by its tension, with the relaxed stand's radio
-// chatter and upper-body idles.
+// chatter and upper-body idles, and the walk back to the home place.
 #include "scripts/library/human/human.h"
 
 #include "scripts/library/basefunc/basefuncnatives.h"
@@ -48,6 +48,13 @@ void FastGetUp(_ScriptState* ctx, SBfInterpolatedArgs& a, float speed)
 bool ChairMoved(_ScriptState* ctx)
 {
     return (HmFlags(ctx) & kHmActionAnimFinished) || BfCannotWait(ctx);
+}
+
+bool AwayFromHome(_ScriptState* ctx)
+{
+    float own[3] = {};
+    BF_NATIVE(Scene__Getobjectposition)(own, BfOwnGeom(ctx));
+    return BF_NATIVE(Math__Vdist)(own, HmVars(ctx)->m_afHomePosition) > 50.0f;
 }
 
 }  // namespace
@@ -330,4 +337,31 @@ float Alllevels_Human_RunIdleBehaviour(_ScriptState* ctx)
     }
     KVN_RETURN();
     KVN_END();
+}
+
+// The first state of everyone: back to the home place when more than 50 from it, facing its
+// direction, and the relaxed stand, again and again while the state lasts.
+float Alllevels_Human_WalkToSuitcasePlaceState_run(_ScriptState* ctx)
+{
+    KVN_BEGIN(KvNoLocals, kBfCallee);
+    for (;;) {
+        if (AwayFromHome(ctx)) {
+            {
+                SBfPositionFollowArgs& a = BF_ARGS(SBfPositionFollowArgs);
+                a = {};
+                std::memcpy(a.m_afPosition, HmVars(ctx)->m_afHomePosition, sizeof a.m_afPosition);
+            }
+            KVN_CALL(BasefuncInUse()->m_WalkToPositionWithFollowUp);
+        }
+        {
+            SHmFaceDirectionArgs& a = BF_ARGS(SHmFaceDirectionArgs);
+            a = {0, 10.0f, {}, 0};
+            std::memcpy(a.m_afDirection, HmVars(ctx)->m_afHomeDirection, sizeof a.m_afDirection);
+        }
+        KVN_CALL(*BfSlot<HmTurnToFaceDirection>(ctx));
+        BF_ARGS(SBfAnimArgs) = {1, BasefuncInUse()->m_Statics.m_nAnimStandRelaxed, 0};
+        KVN_CALL(*BfSlot<BfPlayAnimationSegmentAndWait>(ctx));
+        KVN_CHECK_TIMEOUT();
+    }
+    KVN_END_RUN();
 }

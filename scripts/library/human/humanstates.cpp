@@ -129,6 +129,7 @@ ScriptFunction RunOf(int state)
     case kHm_ReactToLightSwitchChangedState: return &Alllevels_Human_ReactToLightSwitchChangedState_run;
     case kHm_SitDownState: return &Alllevels_Human_SitDownState_run;
     case kHm_StandUpState: return &Alllevels_Human_StandUpState_run;
+    case kHm_WalkToSuitcasePlaceState: return &Alllevels_Human_WalkToSuitcasePlaceState_run;
     case kHm_AttackTargetState: return &Alllevels_Human_AttackTargetState_run;
     case kHm_EnterCoverState: return &Alllevels_Human_EnterCoverState_run;
     case kHm_AimAndShootState: return &Alllevels_Human_AimAndShootState_run;

@@ -1,6 +1,7 @@
 // The whole program plays the kit scene "Human155Crowd" (human155scene.py): twenty people of the
-// human class start in the same frame and settle at their home places. Each run saves the scene
-// at frame 150, restores it and saves it again on the next frame. Two deterministic runs give the
+// human class start in the same frame and settle at their home places, where each plays the
+// relaxed stand again and again. Each run saves the scene at frame 150, restores it and saves it
+// again on the next frame. Two deterministic runs give the
 // same trace (the natives the scripts call, the sends and priorities, the script messages, the
 // end-of-run object dump) and the same saves, and the first trace equals the committed
 // tests/fixtures/scenekit/human155play.trace.
@@ -186,6 +187,11 @@ TEST_F(HumanPlay, TwentyPeopleStartInOneFrameTheSameTwiceAndSurviveASaveAtFrame1
         ++byCount[n];
     EXPECT_EQ(byCount, (std::map<int, int>{{kHpOwn + 1, kHpPeople - 2}, {kHpOwn + 5, 1}, {kHpOwn + kHpTable, 1}}));
 
+    // At home already, nobody walks or turns: each plays the relaxed stand (flags 1), four
+    // rounds in the 300 frames, the save and restore between the second and the third.
+    EXPECT_EQ(kvntest::LogLines(t, "Zlink__Playanimsegment [0-9a-f]+ [0-9]+ 1 0 -1 1 ").size(), size_t(4 * kHpPeople));
+    EXPECT_EQ(kvntest::LogLines(t, "Zlink__Playanimsegment ").size(), size_t(4 * kHpPeople));
+
     // They stand where the scene put them.
     const std::regex at(R"(objects at end: +(P(\d\d)) ZTK3Actor \(0, 0, 0\) world \(([-0-9.e]+), 0, ([-0-9.e]+)\))");
     int seen = 0;
@@ -202,9 +208,10 @@ TEST_F(HumanPlay, TwentyPeopleStartInOneFrameTheSameTwiceAndSurviveASaveAtFrame1
     // The save taken on the frame after the restore holds what the restored one held: only the
     // stepped clock words and two bytes per person differ, what a restore changes in the
     // engine's records: the actor's control word has the light-list marks (the actor's save sets
-    // them after writing the word, its load after reading it), and the actor's previous
-    // preferred move-set entry is 0 (the load selects the move set anew). Nobody moved, so no
-    // group carries a moved-geom queue mark to lose. The scripts' records save byte for byte.
+    // them after writing the word, its load after reading it). The actor's previous preferred
+    // move-set entry, which a load sets to 0, is 0 already: everyone plays the relaxed stand of
+    // its home place, not the locomotion's stand. Nobody moved, so no group carries a moved-geom
+    // queue mark to lose. The scripts' records save byte for byte.
     const std::string& a = saves[0][0];
     const std::string& b = saves[0][1];
     ASSERT_GT(a.size(), 36u);
@@ -215,7 +222,7 @@ TEST_F(HumanPlay, TwentyPeopleStartInOneFrameTheSameTwiceAndSurviveASaveAtFrame1
             changes += HpRestoreChange(uint8_t(a[k]), uint8_t(b[k]));
     std::string expected;
     for (int w = 0; w < kHpPeople; ++w)
-        expected += "LP";
+        expected += "L";
     EXPECT_EQ(changes, expected);
 
     const std::string path = kvntest::FixturePath("scenekit/human155play.trace");

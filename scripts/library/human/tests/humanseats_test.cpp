@@ -297,3 +297,65 @@ TEST_F(HumanSeats, RadioChatterAndUpperBodyIdlesOverTenThousandPasses)
 }
 
 }  // namespace
+
+namespace {
+
+// The walk home with its target, and a stand that lasts one frame.
+float SeatsNote_WalkHome(_ScriptState* ctx)
+{
+    KVN_BEGIN(SBfPositionFollowArgs, 0);
+    kvntest::BehaveNoteLine("WalkHome " + std::to_string(static_cast<int>(self->m_Locals.m_afPosition[0])) + " " +
+                            std::to_string(static_cast<int>(self->m_Locals.m_afPosition[2])));
+    KVN_RETURN();
+    KVN_END();
+}
+float SeatsNote_FrameStand(_ScriptState* ctx)
+{
+    KVN_BEGIN(SBfAnimArgs, 0);
+    kvntest::BehaveNoteLine("anim " + std::to_string(self->m_Locals.m_nAnim) + " " +
+                            std::to_string(self->m_Locals.m_lMode));
+    KVN_SLEEP(kBfWaitFrame);
+    KVN_RETURN();
+    KVN_END();
+}
+
+TEST_F(HumanSeats, TheHomePlaceWalksBackFromBeyond50FacesTheHomeDirectionAndStandsRelaxed)
+{
+    ZScriptC* s = NewHuman("Guard", "kvlib_guard155");
+    Replace(&Bf().m_WalkToPositionWithFollowUp, &SeatsNote_WalkHome);
+    Replace(Bf().m_apFunctions[BfPlayAnimationSegmentAndWait::kIndex], &SeatsNote_FrameStand);
+    const std::string relaxed = "anim " + Id("/Movement/Ambient/Stand_Relaxed") + " 1";
+    const std::string turn = "interpolated " + Id("/Turn/Left_90") + " 32769 x1";
+    struct SCase {
+        float m_fAway;   // along x from home
+        float m_fAngle;  // to the home direction
+        std::vector<std::string> m_Want;
+    };
+    const std::vector<SCase> cases = {
+        {50.0f, 5.0f, {relaxed}},
+        {50.5f, 5.0f, {"WalkHome 200 -40", relaxed}},
+        {0.0f, 90.0f, {turn, relaxed}},
+        {400.0f, 90.0f, {"WalkHome 200 -40", turn, relaxed}},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.m_fAway);
+        SCOPED_TRACE(c.m_fAngle);
+        ChangeTo(s, St(kHm_SittingIdleState));
+        s->SchedUpdate();
+        const float home[3] = {200.0f, 0.0f, -40.0f};
+        std::memcpy(HVars(s)->m_afHomePosition, home, sizeof home);
+        m_pWorld->Vec3("Scene__Getobjectposition", 200.0f + c.m_fAway, 0.0f, -40.0f);
+        m_pWorld->Float("Zgeom__Getangletodir", c.m_fAngle);
+        m_pWorld->m_Trace.clear();
+        ChangeTo(s, St(kHm_WalkToSuitcasePlaceState));
+        s->SchedUpdate();
+        EXPECT_EQ(Rows({"WalkHome", "interpolated", "anim"}), c.m_Want);
+        // The state lasts: the same round again, the next frame.
+        m_pWorld->m_Trace.clear();
+        s->SchedUpdate();
+        EXPECT_EQ(Rows({"WalkHome", "interpolated", "anim"}), c.m_Want);
+        EXPECT_EQ(Root(s)->m_pCurrent, St(kHm_WalkToSuitcasePlaceState));
+    }
+}
+
+}  // namespace
