@@ -38,14 +38,48 @@ const std::vector<float>& SilBenchCorners()
     return v;
 }
 
+// The corners' bounds as Cover is given them, and the mapping into the raster both references use.
+constexpr float kLo[2] = {-0.3f / 128, -0.3f / 256};
+constexpr float kHi[2] = {1.0f + 0.3f / 128, 1.0f + 0.3f / 256};
+
+struct SSilBenchMap {
+    SSilBenchMap()
+    {
+        const float ex = kHi[0] - kLo[0], ey = kHi[1] - kLo[1];
+        s = std::fmin(float(kSide - 8) / ex, float(kSide - 8) / ey);
+        ox = (float(kSide) - ex * s) / 2.0f;
+        oy = (float(kSide) - ey * s) / 2.0f;
+    }
+    // Triangle k's corners in raster cells and its cell box clamped to the raster.
+    void Triangle(const std::vector<float>& corners, uint32_t k, float x[3], float y[3], int box[4]) const
+    {
+        for (int c = 0; c < 3; ++c) {
+            x[c] = ox + (corners[6 * k + 2 * c] - kLo[0]) * s;
+            y[c] = oy + (corners[6 * k + 2 * c + 1] - kLo[1]) * s;
+        }
+        box[0] = std::max(int(std::floor(std::min({x[0], x[1], x[2]}))), 0);
+        box[1] = std::min(int(std::ceil(std::max({x[0], x[1], x[2]}))), kSide - 1);
+        box[2] = std::max(int(std::floor(std::min({y[0], y[1], y[2]}))), 0);
+        box[3] = std::min(int(std::ceil(std::max({y[0], y[1], y[2]}))), kSide - 1);
+    }
+    float s, ox, oy;
+};
+
+uint32_t SilBenchCovered(const std::vector<uint8_t>& raster)
+{
+    uint32_t covered = 0;
+    for (uint8_t b : raster)
+        covered += b;
+    return covered;
+}
+
 void BM_SilhouetteCover(benchmark::State& state)
 {
     const std::vector<float>& corners = SilBenchCorners();
-    const float lo[2] = {-0.3f / 128, -0.3f / 256}, hi[2] = {1.0f + 0.3f / 128, 1.0f + 0.3f / 256};
     std::vector<uint8_t> raster(size_t(kSide) * kSide);
     for (auto _ : state) {
         std::memset(raster.data(), 0, raster.size());
-        benchmark::DoNotOptimize(Cover(corners.data(), kTriangles, lo, hi, raster.data(), kSide, kSide, 4));
+        benchmark::DoNotOptimize(Cover(corners.data(), kTriangles, kLo, kHi, raster.data(), kSide, kSide, 4));
     }
     state.SetItemsProcessed(state.iterations() * int64_t(kTriangles));
 }
@@ -54,30 +88,19 @@ void BM_SilhouetteCover(benchmark::State& state)
 void BM_SilhouetteBoxMemsetReference(benchmark::State& state)
 {
     const std::vector<float>& corners = SilBenchCorners();
-    const float lo[2] = {-0.3f / 128, -0.3f / 256}, hi[2] = {1.0f + 0.3f / 128, 1.0f + 0.3f / 256};
+    const SSilBenchMap map;
     std::vector<uint8_t> raster(size_t(kSide) * kSide);
     for (auto _ : state) {
         std::memset(raster.data(), 0, raster.size());
-        const float ex = hi[0] - lo[0], ey = hi[1] - lo[1];
-        const float s = std::fmin(float(kSide - 8) / ex, float(kSide - 8) / ey);
-        const float ox = (float(kSide) - ex * s) / 2.0f, oy = (float(kSide) - ey * s) / 2.0f;
         for (uint32_t k = 0; k < kTriangles; ++k) {
             float x[3], y[3];
-            for (int c = 0; c < 3; ++c) {
-                x[c] = ox + (corners[6 * k + 2 * c] - lo[0]) * s;
-                y[c] = oy + (corners[6 * k + 2 * c + 1] - lo[1]) * s;
-            }
-            const int x0 = std::max(int(std::floor(std::min({x[0], x[1], x[2]}))), 0);
-            const int x1 = std::min(int(std::ceil(std::max({x[0], x[1], x[2]}))), kSide - 1);
-            const int y0 = std::max(int(std::floor(std::min({y[0], y[1], y[2]}))), 0);
-            const int y1 = std::min(int(std::ceil(std::max({y[0], y[1], y[2]}))), kSide - 1);
+            int box[4];
+            map.Triangle(corners, k, x, y, box);
+            const int x0 = box[0], x1 = box[1], y0 = box[2], y1 = box[3];
             for (int row = y0; row <= y1; ++row)
                 std::memset(raster.data() + size_t(row) * kSide + size_t(x0), 1, size_t(x1 - x0 + 1));
         }
-        uint32_t covered = 0;
-        for (uint8_t b : raster)
-            covered += b;
-        benchmark::DoNotOptimize(covered);
+        benchmark::DoNotOptimize(SilBenchCovered(raster));
     }
     state.SetItemsProcessed(state.iterations() * int64_t(kTriangles));
 }
@@ -87,27 +110,19 @@ void BM_SilhouetteBoxMemsetReference(benchmark::State& state)
 void BM_SilhouettePerCellFill(benchmark::State& state)
 {
     const std::vector<float>& corners = SilBenchCorners();
-    const float lo[2] = {-0.3f / 128, -0.3f / 256}, hi[2] = {1.0f + 0.3f / 128, 1.0f + 0.3f / 256};
+    const SSilBenchMap map;
     std::vector<uint8_t> raster(size_t(kSide) * kSide);
     for (auto _ : state) {
         std::memset(raster.data(), 0, raster.size());
-        const float ex = hi[0] - lo[0], ey = hi[1] - lo[1];
-        const float s = std::fmin(float(kSide - 8) / ex, float(kSide - 8) / ey);
-        const float ox = (float(kSide) - ex * s) / 2.0f, oy = (float(kSide) - ey * s) / 2.0f;
         for (uint32_t k = 0; k < kTriangles; ++k) {
             float x[3], y[3];
-            for (int c = 0; c < 3; ++c) {
-                x[c] = ox + (corners[6 * k + 2 * c] - lo[0]) * s;
-                y[c] = oy + (corners[6 * k + 2 * c + 1] - lo[1]) * s;
-            }
+            int box[4];
+            map.Triangle(corners, k, x, y, box);
             const float area = (x[1] - x[0]) * (y[2] - y[0]) - (y[1] - y[0]) * (x[2] - x[0]);
             if (area == 0.0f)
                 continue;
             const float sign = area > 0.0f ? 1.0f : -1.0f;
-            const int x0 = std::max(int(std::floor(std::min({x[0], x[1], x[2]}))), 0);
-            const int x1 = std::min(int(std::ceil(std::max({x[0], x[1], x[2]}))), kSide - 1);
-            const int y0 = std::max(int(std::floor(std::min({y[0], y[1], y[2]}))), 0);
-            const int y1 = std::min(int(std::ceil(std::max({y[0], y[1], y[2]}))), kSide - 1);
+            const int x0 = box[0], x1 = box[1], y0 = box[2], y1 = box[3];
             for (int row = y0; row <= y1; ++row)
                 for (int col = x0; col <= x1; ++col) {
                     const float cx = float(col) + 0.5f, cy = float(row) + 0.5f;
@@ -120,10 +135,7 @@ void BM_SilhouettePerCellFill(benchmark::State& state)
                         raster[size_t(row) * kSide + size_t(col)] = 1;
                 }
         }
-        uint32_t covered = 0;
-        for (uint8_t b : raster)
-            covered += b;
-        benchmark::DoNotOptimize(covered);
+        benchmark::DoNotOptimize(SilBenchCovered(raster));
     }
     state.SetItemsProcessed(state.iterations() * int64_t(kTriangles));
 }

@@ -15,8 +15,6 @@
 
 namespace {
 
-using kvntest::STestGeom;
-
 class SAnimalSink final : public IScriptSaveSink {
 public:
     void Put(const void* data, uint32_t size) override { m_Bytes.append(static_cast<const char*>(data), size); }

@@ -14,8 +14,6 @@
 
 namespace {
 
-using kvntest::STestGeom;
-
 using kvntest::DogBench;
 
 class Poodle : public DogBench {
