@@ -9,5 +9,9 @@ void LibraryUse(SLibraryRecords* records, void* const* imports)
     DogUse(records ? &records->m_Dog : nullptr, records ? &records->m_Basefunc : nullptr);
     PoodleUse(records ? &records->m_Poodle : nullptr, records ? &records->m_Basefunc : nullptr);
     UseableUse(records ? &records->m_Useable : nullptr);
+    BaseboidUse(records ? &records->m_Baseboid : nullptr);
+    BirdUse(records ? &records->m_Bird : nullptr, records ? &records->m_Baseboid : nullptr);
+    AlligatorUse(records ? &records->m_Alligator : nullptr, records ? &records->m_Baseboid : nullptr);
+    RatUse(records ? &records->m_Rat : nullptr, records ? &records->m_Basefunc : nullptr);
     PcClassifyResetLogs();
 }

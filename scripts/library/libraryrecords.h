@@ -4,8 +4,12 @@
 // import table.
 #pragma once
 
+#include "scripts/library/animals/alligator.h"
+#include "scripts/library/animals/baseboid.h"
+#include "scripts/library/animals/bird.h"
 #include "scripts/library/animals/dog.h"
 #include "scripts/library/animals/poodle.h"
+#include "scripts/library/animals/rat.h"
 #include "scripts/library/basefunc/basefunc.h"
 #include "scripts/library/controllers/car.h"
 #include "scripts/library/human/human.h"
@@ -20,6 +24,10 @@ struct SLibraryRecords {
     SDogRecords m_Dog;
     SPoodleRecords m_Poodle;
     SUseableRecords m_Useable;
+    SBaseboidRecords m_Baseboid;
+    SBirdRecords m_Bird;
+    SAlligatorRecords m_Alligator;
+    SRatRecords m_Rat;
 };
 
 void LibraryUse(SLibraryRecords* records, void* const* imports);
@@ -32,4 +40,8 @@ void LibraryUse(SLibraryRecords* records, void* const* imports);
         KVN_CAR_RECORDS_INIT(name.m_Car),                                                \
         KVN_DOG_RECORDS_INIT(name.m_Dog, name.m_Basefunc),                              \
         KVN_POODLE_RECORDS_INIT(name.m_Poodle, name.m_Basefunc),                          \
-        KVN_USEABLE_RECORDS_INIT(name.m_Useable)}
+        KVN_USEABLE_RECORDS_INIT(name.m_Useable),                                         \
+        KVN_BASEBOID_RECORDS_INIT(name.m_Baseboid),                                       \
+        KVN_BIRD_RECORDS_INIT(name.m_Bird, name.m_Baseboid),                              \
+        KVN_ALLIGATOR_RECORDS_INIT(name.m_Alligator, name.m_Baseboid),                    \
+        KVN_RAT_RECORDS_INIT(name.m_Rat, name.m_Basefunc)}
