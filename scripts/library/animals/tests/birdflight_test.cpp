@@ -4,6 +4,7 @@
 // the shared list (and given back), an empty list, and the fall of a bird shot in flight.
 #include "scripts/library/animals/tests/boidtestsupport.h"
 
+#include "game/actors/tk3actordamage.h"
 #include "tests/support/testsupport.h"
 
 #include <sstream>
@@ -163,6 +164,147 @@ TEST_F(BirdFlight, SeededBirdsCruiseAndGlideWithinTheirDrawsAndLandOneInTen)
     ASSERT_GT(departures, 2500);
     const double share = static_cast<double>(landings) / departures;
     EXPECT_NEAR(share, 0.1, 0.015) << landings << " of " << departures;
+}
+
+// A point spot: taken out of the list at the pick, the approach aimed 50 above it, the glide
+// below 400, touchdown at 250 onto the perch facing away from the bird, and the spot back in the
+// list when the bird is scared off; a box spot stays in the list.
+TEST_F(BirdFlight, ALandingTakesAPointSpotGlidesBelow400TouchesDownAt250AndGivesTheSpotBack)
+{
+    m_Lists[700] = {710, 711};
+    m_Boxes.insert(711);
+    m_pWorld->Vec3("Scene__Getobjectposition", 100.0f, 20.0f, 300.0f);
+    m_pWorld->Float("Zgeom__Getangletodir", 30.0f);
+    SBirdProps p;
+    p.m_rSpots = 700;
+    p.m_rArea = 720;
+    ZScriptC* bird = NewBird(p);
+    std::vector<float> distances = {1000.0f, 600.0f, 390.0f, 300.0f, 240.0f};
+    size_t next = 0;
+    m_SpotDistance = [&](uint32_t) { return distances[std::min(next++, distances.size() - 1)]; };
+    const size_t from = m_pWorld->m_Trace.size();
+    ChangeTo(bird, Bs(kBird_FlyToLandingSpotState));
+    EXPECT_EQ(BirdVars(Root(bird))->m_rLandingSpot, 710u);
+    EXPECT_EQ(m_Lists[700], std::vector<uint32_t>{711});
+    const bool perched = RunUntil(bird, Bs(kBird_StandingIdleState), 30);
+    ASSERT_TRUE(perched);
+    const std::string g = Gs(bird);
+    EXPECT_EQ(Traced("Ztk3Boid__Enableseekpos", from),
+              (std::vector<std::string>{"Ztk3Boid__Enableseekpos(" + g + ", (100 70 300), 1)",
+                                        "Ztk3Boid__Enableseekpos(" + g + ", (100 20 300), 1)"}));
+    // Glide at the first distance below 400; the touchdown plays onto the spot's reversed direction.
+    const long glide = FirstTraced("Ztk3Boid__Enableseekpos(" + g + ", (100 20 300)", from);
+    EXPECT_LT(glide, FirstTraced("Ztk3Boid__Getfacing", from));
+    EXPECT_EQ(next, distances.size());
+    EXPECT_EQ(Traced("Math__Vneg", from).size(), 1u);
+    EXPECT_NE(std::find(m_Played.begin(), m_Played.end(), "onto /Movement/Fly_Flap_BeforeLanding"), m_Played.end());
+    EXPECT_NE(std::find(m_Played.begin(), m_Played.end(), "play /Movement/Fly_Glide"), m_Played.end());
+    // Scared: a call, the spot back, and off to the flight area.
+    int32_t none = 0;
+    bird->Command(kScriptMsg_scarysound, &none);
+    Run(bird, 1);
+    EXPECT_EQ(Current(bird), Bs(kBird_FlyToPositionState));
+    EXPECT_EQ(m_Lists[700], (std::vector<uint32_t>{711, 710}));
+    // A box spot is not taken out, and a bird on it that dies gives nothing back.
+    ZScriptC* other = NewBird(p, "Other");
+    m_lPicks = 0;
+    next = distances.size() - 1;
+    ChangeTo(other, Bs(kBird_FlyToLandingSpotState));
+    EXPECT_EQ(BirdVars(Root(other))->m_rLandingSpot, 711u);
+    ASSERT_TRUE(RunUntil(other, Bs(kBird_LandedWatchState), 30));
+    EXPECT_EQ(m_Lists[700], (std::vector<uint32_t>{711, 710}));
+}
+
+TEST_F(BirdFlight, ThePlayerNearTheSpotDrivesTheBirdOffAndAPerchedBirdThatDiesGivesItsSpotBack)
+{
+    m_Lists[700] = {710};
+    SBirdProps p;
+    p.m_rSpots = 700;
+    ZScriptC* bird = NewBird(p);
+    m_SpotDistance = [](uint32_t) { return 200.0f; };  // already within 250: no glide
+    m_TeskerToSpot = 349.0f;
+    const size_t from = m_pWorld->m_Trace.size();
+    ChangeTo(bird, Bs(kBird_FlyToLandingSpotState));
+    Run(bird, 3);
+    EXPECT_EQ(Traced("Zlist__Remove(700, 710)", from).size(), 1u);
+    EXPECT_EQ(Traced(" enter FlyToPositionState", from).size(), 1u);
+    EXPECT_EQ(m_Lists[700], std::vector<uint32_t>{710});
+    EXPECT_TRUE(Traced("Ztk3Boid__Getfacing", from).empty());
+
+    m_TeskerToSpot = 351.0f;
+    ChangeTo(bird, Bs(kBird_FlyToLandingSpotState));
+    ASSERT_TRUE(RunUntil(bird, Bs(kBird_StandingIdleState), 10));
+    EXPECT_TRUE(m_Lists[700].empty());
+    SActorDamage hit{};
+    hit.m_iBone = 1;
+    bird->Command(kScriptMsg_actordamage, &hit);
+    Run(bird, 1);
+    EXPECT_EQ(Current(bird), Bs(kBird_DieAndLandState));
+    EXPECT_EQ(m_Lists[700], std::vector<uint32_t>{710});
+    Run(bird, 3);
+    EXPECT_EQ(m_Played.back(), "play /Movement/HeadShot");
+    EXPECT_EQ(m_pWorld->Lines("Ztk3Boid__Disableboid").size(), 1u);
+}
+
+// Every point spot taken by other birds: the pick gives no spot, and the bird goes on gliding
+// instead of heading for the world's origin.
+TEST_F(BirdFlight, AnEmptyListLeavesTheBirdInItsDescent)
+{
+    m_Lists[700] = {};
+    SBirdProps p;
+    p.m_rSpots = 700;
+    ZScriptC* bird = NewBird(p);
+    Run(bird, 2);
+    const size_t from = m_pWorld->m_Trace.size();
+    ChangeTo(bird, Bs(kBird_FlyToLandingSpotState));
+    Run(bird, 3);
+    EXPECT_EQ(Current(bird), Bs(kBird_DescendingApproachState));
+    EXPECT_TRUE(Traced("Ztk3Boid__Enableseekpos", from).empty());
+    EXPECT_TRUE(Traced("Ztk3Boid__Disableallbehaviors", from).empty());  // the flocking stays on
+    EXPECT_EQ(BirdVars(Root(bird))->m_rLandingSpot, 0u);
+}
+
+// Hit in flight (any zone, or killed outright) it tumbles under gravity, switches its listed
+// objects on, ignores further hits, and is switched off on touching ground or 10 s later.
+TEST_F(BirdFlight, AShotBirdFallsAndIsSwitchedOffOnTheGroundOrAfterTenSeconds)
+{
+    m_Lists[730] = {731, 732};
+    for (const bool ground : {true, false}) {
+        SBirdProps p;
+        p.m_rShotList = 730;
+        ZScriptC* bird = NewBird(p, ground ? "Falling" : "Lost");
+        Run(bird, 2);
+        const size_t from = m_pWorld->m_Trace.size();
+        const std::string g = Gs(bird);
+        if (ground) {
+            SActorDamage hit{};
+            hit.m_iBone = 3;
+            bird->Command(kScriptMsg_actordamage, &hit);
+        } else {
+            bird->Command(kScriptMsg_actordead, nullptr);
+        }
+        Run(bird, 1);
+        ASSERT_EQ(Current(bird), Bs(kBird_ShotDownFallState)) << ground;
+        EXPECT_EQ(Traced("Ztk3Boid__Enablefallbehavior", from),
+                  std::vector<std::string>{"Ztk3Boid__Enablefallbehavior(" + g + ", 0, -982, 0, 1)"});
+        EXPECT_EQ(Traced("send SendCommand 2152 ", from).size(), 2u);
+        EXPECT_EQ(Traced("Zgeom__Setposition", from).size(), 2u);
+        EXPECT_EQ(m_Played.back(), "play /Movement/Die_Tumble");
+        bird->Command(kScriptMsg_actordead, nullptr);  // dropped
+        Run(bird, 5);
+        EXPECT_EQ(Current(bird), Bs(kBird_ShotDownFallState));
+        if (ground) {
+            bird->Command(kScriptMsg_groundhit, nullptr);
+            EXPECT_EQ(Traced("Zlink__Stopallanims", from).size(), 1u);
+            Run(bird, 2);
+        } else {
+            Run(bird, 90);
+            EXPECT_TRUE(Traced("Ztk3Boid__Disableboid", from).empty());
+            Run(bird, 10);
+        }
+        EXPECT_EQ(Traced("Ztk3Boid__Disableboid", from).size(), 1u) << ground;
+        EXPECT_EQ(Traced("Ztk3Boid__Die(", from).size(), 1u);
+    }
 }
 
 }  // namespace

@@ -9,6 +9,8 @@
 #include "scripts/library/animals/bird.h"
 #include "scripts/library/animals/tests/dogtestsupport.h"
 
+#include "engine/scene/scheduler.h"
+
 #include <algorithm>
 #include <functional>
 #include <map>
@@ -46,23 +48,28 @@ protected:
         }
         BoidAnswers();
     }
+    void TearDown() override
+    {
+        m_pDb->FreeScheduledUpdate();
+        DogBench::TearDown();
+    }
     void BoidAnswers()
     {
-        auto play = [this](ScriptCall* c, const char* how) {
+        auto play = [this](ScriptCall* c, const char* how, int flagsWord) {
             const int16_t anim = static_cast<int16_t>(c->m_aWords[1]);
             if (anim == 0) {
                 c->m_lWordResult = 0;
                 return;
             }
             const uint32_t handle = ++m_lHandles;
-            const uint32_t flags = static_cast<uint32_t>(c->m_aWords[2]);
+            const uint32_t flags = static_cast<uint32_t>(c->m_aWords[flagsWord]);
             m_Played.push_back(std::string(how) + " " + dogstub::PathOf(anim));
             if (!(flags & 4u))
                 m_Ends.push_back({static_cast<uint32_t>(c->m_aWords[0]), handle});
             c->m_lWordResult = handle;
         };
-        m_pWorld->Function("Zlink__Playanimsegment", [play](ScriptCall* c) { play(c, "play"); });
-        m_pWorld->Function("Zlink__Playaniminterpolated", [play](ScriptCall* c) { play(c, "onto"); });
+        m_pWorld->Function("Zlink__Playanimsegment", [play](ScriptCall* c) { play(c, "play", 2); });
+        m_pWorld->Function("Zlink__Playaniminterpolated", [play](ScriptCall* c) { play(c, "onto", 4); });
         m_pWorld->Function("Zgeom__Getdistancetoobject", [this](ScriptCall* c) {
             c->m_fFloatResult = m_Distance(static_cast<uint32_t>(c->m_aWords[0]), static_cast<uint32_t>(c->m_aWords[1]));
         });
@@ -144,6 +151,9 @@ protected:
         ScriptInputEnd();
         script->m_pScheduled = new ZScheduledScript(script->m_rEvent);
         script->Init2();
+        // Run by the scene's scheduler: sleeps last their time and forked threads get their turns.
+        script->m_eStatus = ZEventBase::eStatusRunning;
+        m_pDb->GetEventScheduler()->m_RunLists[0].Insert(script->m_pScheduled);
         m_apScripts.push_back(script);
         m_Boids.push_back(script);
         for (int n = 0; n < settle; ++n)
@@ -155,10 +165,13 @@ protected:
         return NewBoid("alllevels_bird", BirdBytes(p), geomName, settle);
     }
 
-    // One frame of the given boids: the time moves on, last frame's animations end, each runs.
+    // One frame: the time moves on, last frame's animations of the given boids end, and the
+    // scheduler runs every boid's threads that are due.
     void Step(const std::vector<ZScriptC*>& boids, float step = 0.1f)
     {
         m_fNow += step;
+        m_pSys->SetTime(static_cast<int32_t>(m_fNow * 1024.0f + 0.5f));
+        m_pSys->m_fDeltaFrameTime = step;
         std::vector<std::pair<uint32_t, uint32_t>> ends;
         ends.swap(m_Ends);
         for (auto& [geom, handle] : ends) {
@@ -169,8 +182,7 @@ protected:
                 }
             }
         }
-        for (ZScriptC* s : boids)
-            s->SchedUpdate();
+        m_pDb->ScheduledUpdate();
     }
     void Run(ZScriptC* s, int frames, float step = 0.1f)
     {
@@ -184,14 +196,23 @@ protected:
             Step({s}, step);
         return Current(s) == state;
     }
-    // A change of state asked from outside, as a handler asks it; it goes through on the next run.
+    // A change of state asked from outside, as a handler asks it (a sleeper is woken for it, as a
+    // delivery wakes it); it goes through on the next run.
     void ChangeTo(ZScriptC* s, _STATECONTROLLER* state)
     {
         _ScriptState* root = Root(s);
         const uint16_t flags = root->m_nFlags;
+        const bool idle = root->m_pFirstCall == nullptr;
         root->m_nFlags = static_cast<uint16_t>(flags | _ScriptState::kHandler);
         KvHandlerChangeState(root, state);
         root->m_nFlags = flags;
+        ZScheduledEvent* t = root->m_pThread;
+        if (idle && root->m_pFirstCall && t) {
+            auto* call = static_cast<ScriptQueuedCall*>(root->m_pFirstCall);
+            const float left = t->GetSleepTimeLeft();
+            call->m_fWait = left < 0.0f ? -1.0f : left;
+            t->Sleep(0.0f);
+        }
         Step({s}, 0.0f);
     }
     static std::string Gs(ZScriptC* s) { return std::to_string(Root(s)->m_rGeom); }
