@@ -52,6 +52,13 @@ bool AlDragging(const _STATECONTROLLER* state)
     return state && (state == AlligatorState(kAl_SwimToDinnerState) || state == AlligatorState(kAl_SwimBackToLairState));
 }
 
+// The person's script is a character's (its class chain holds the base functions).
+bool AlHasCharacterScript(uint32_t person)
+{
+    const uint32_t script = ScriptSF::FindScriptStateByRef(person, "alllevels.basefunc");
+    return script != 0 && ScriptSF::GetAlienScriptState(script) != nullptr;
+}
+
 float AlEmpty(_ScriptState* ctx)
 {
     KVN_BEGIN(KvNoLocals, 0);
@@ -104,8 +111,7 @@ float SwimToDinnerRun(_ScriptState* ctx)
     while (BB_NATIVE(Zgeom__Getdistancetoobject)(ctx->m_rGeom, Al(ctx)->m_rDinner) > 270.0f) {
         KVN_SLEEP(0.1f);
     }
-    if (ScriptSF::FindScriptStateByRef(Al(ctx)->m_rDinner, "alllevels.basefunc") == 0 ||
-        !ScriptSF::GetAlienScriptState(Al(ctx)->m_rDinner)) {
+    if (!AlHasCharacterScript(Al(ctx)->m_rDinner)) {
         BB_NATIVE(Ztk3Boid__Enableseekref)(ctx->m_rGeom, Al(ctx)->m_rDinner, 0);
         KVN_CHANGE_STATE(AlligatorState(kAl_SwimAroundState));
     }
