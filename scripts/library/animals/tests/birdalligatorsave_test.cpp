@@ -1,0 +1,151 @@
+// A saved game with a perched bird watching for the player (two threads: the watcher's handle in
+// the bird's variables) and an alligator dragging its prey to the lair: their variables and
+// states restore, save again byte for byte and run on as the two did unsaved.
+#include "scripts/library/animals/tests/boidtestsupport.h"
+
+#include "engine/script/scriptsave.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+class SBoidSink final : public IScriptSaveSink {
+public:
+    void Put(const void* data, uint32_t size) override { m_Bytes.append(static_cast<const char*>(data), size); }
+    std::string m_Bytes;
+};
+
+class SBoidSource final : public IScriptSaveSource {
+public:
+    explicit SBoidSource(const std::string& bytes) : m_rBytes(bytes) {}
+    bool Get(void* data, uint32_t size) override
+    {
+        if (size > m_rBytes.size() - m_lAt)
+            return false;
+        std::memcpy(data, m_rBytes.data() + m_lAt, size);
+        m_lAt += size;
+        return true;
+    }
+    size_t m_lAt = 0;
+
+private:
+    const std::string& m_rBytes;
+};
+
+class BirdAlligatorSave : public kvntest::BoidBench {};
+
+TEST_F(BirdAlligatorSave, AWatchingPerchedBirdAndADraggingAlligatorRestoreSaveAgainAndRunOn)
+{
+    m_Lists[700] = {751};
+    kvntest::SBirdProps p;
+    p.m_rSpots = 700;
+    p.m_nWatches = 1;
+    ZScriptC* bird = NewBird(p, "Perched");
+    m_SpotDistance = [](uint32_t) { return 100.0f; };
+    float tesker = 1000.0f;
+    std::vector<float> toLair = {};
+    m_Distance = [&](uint32_t, uint32_t to) {
+        if (to == 810)
+            return 900.0f;
+        return to == m_rTesker ? tesker : 100.0f;
+    };
+    ChangeTo(bird, Bs(kBird_FlyToLandingSpotState));
+    ASSERT_TRUE(RunUntil(bird, Bs(kBird_StandingIdleState), 20));
+    Run(bird, 2);
+    ASSERT_NE(BirdVars(Root(bird))->m_pWatchThread, nullptr);
+
+    m_pWorld->Word("Ztk3Actor__Activateragdoll", 1);
+    m_pWorld->Word("Scene__Isposinsidebox", 1);
+    std::vector<uint8_t> props(12, 0);
+    const uint32_t area = 800, lair = 810;
+    std::memcpy(props.data(), &area, 4);
+    std::memcpy(props.data() + 8, &lair, 4);
+    ZScriptC* gator = NewBoid("alllevels_alligator", props, "Alligator");
+    ZScriptC* person = NewCharacter("Swimmer");
+    uint64_t ref = Root(person)->m_rGeom;
+    gator->Command(kScriptMsg_dinnerisserved, &ref);
+    ASSERT_TRUE(RunUntil(gator, As(kAl_SwimBackToLairState), 50));
+    Run(gator, 3);
+
+    const std::vector<ZScriptC*> boids = {bird, gator};
+    const SBirdVars birdBefore = *BirdVars(Root(bird));
+    const SAlligatorVars gatorBefore = *AlligatorVars(Root(gator));
+    auto save = [&] {
+        SBoidSink sink;
+        for (ZScriptC* s : boids)
+            s->PreSaveGame();
+        for (ZScriptC* s : boids)
+            ScriptSaveWrite(*s, sink);
+        return sink.m_Bytes;
+    };
+    const std::string saved = save();
+    // The script-save fuzz target's seed of the boids' road (its first byte 4).
+    if (const char* dir = std::getenv("KELVANE_WRITE_SCRIPTSAVE_CORPUS")) {
+        std::ofstream out(std::string(dir) + "/boids_midstate", std::ios::binary);
+        out.put('\4');
+        out << saved;
+    }
+    // From here unsaved: 30 frames in which the player comes near the bird and the alligator
+    // reaches its lair; the natives they call, with the clock and the numbers as they stood.
+    const float savedAt = m_fNow;
+    const uint32_t handles = m_lHandles;
+    const auto ends = m_Ends;
+    const auto lists = m_Lists;
+    auto run = [&] {
+        m_fNow = savedAt;
+        m_lHandles = handles;
+        m_Ends = ends;
+        m_Lists = lists;
+        m_pWorld->Lcg("Engine__Random", 4242);
+        const size_t trace = m_pWorld->m_Trace.size();
+        for (int n = 0; n < 30; ++n) {
+            tesker = n < 10 ? 1000.0f : 200.0f;
+            Step(boids);
+        }
+        std::vector<std::string> out;
+        for (size_t i = trace; i < m_pWorld->m_Trace.size(); ++i) {
+            const std::string& l = m_pWorld->m_Trace[i];
+            // The distance polls are left out: a restored sleeper is filed again from its load, so
+            // its polls may fall a frame apart; what the two do is compared.
+            if ((l.find("__") != std::string::npos || l.rfind("send ", 0) == 0) &&
+                l.rfind("Zgeom__Getdistancetoobject", 0) != 0)
+                out.push_back(l);
+        }
+        return out;
+    };
+    m_Distance = [&](uint32_t, uint32_t to) {
+        if (to == 810)
+            return m_fNow - savedAt > 1.5f ? 200.0f : 900.0f;
+        return to == m_rTesker ? tesker : 100.0f;
+    };
+    const std::vector<std::string> unsaved = run();
+    ASSERT_FALSE(unsaved.empty());
+    EXPECT_EQ(Current(gator), As(kAl_SwimAroundState));
+    EXPECT_EQ(std::count_if(unsaved.begin(), unsaved.end(),
+                            [](const std::string& l) { return l.rfind("send SendCommand 2062 ", 0) == 0; }),
+              1);
+    {
+        SBoidSource source(saved);
+        ASSERT_TRUE(ScriptLoadTable(source));
+        for (ZScriptC* s : boids)
+            ASSERT_TRUE(ScriptLoadThreads(*s, source));
+        ScriptLoadForget();
+        EXPECT_EQ(source.m_lAt, saved.size());
+    }
+    EXPECT_EQ(Current(bird), Bs(kBird_StandingIdleState));
+    EXPECT_EQ(Current(gator), As(kAl_SwimBackToLairState));
+    SBirdVars birdNow = *BirdVars(Root(bird));
+    EXPECT_NE(birdNow.m_pWatchThread, nullptr);
+    birdNow.m_pWatchThread = birdBefore.m_pWatchThread;  // a new thread, the same place
+    EXPECT_EQ(std::memcmp(&birdNow, &birdBefore, sizeof birdBefore), 0);
+    EXPECT_EQ(std::memcmp(AlligatorVars(Root(gator)), &gatorBefore, sizeof gatorBefore), 0);
+    EXPECT_TRUE(save() == saved) << "the restored scripts save as they were saved";
+    EXPECT_EQ(run(), unsaved);
+    EXPECT_EQ(Current(gator), As(kAl_SwimAroundState));
+}
+
+}  // namespace
