@@ -52,10 +52,12 @@ uint32_t BaseboidTesker()
     return s_pBaseboid ? s_pBaseboid->m_Statics.m_rTesker : 0;
 }
 
+// Every attach forgets the player's geom; the first boid to start asks for it again, so that an
+// attach without boids calls no native.
 void Alllevels_Baseboid_Initialize()
 {
     if (s_pBaseboid)
-        s_pBaseboid->m_Statics.m_rTesker = BB_NATIVE(Silevelcontrol__Gettesker)();
+        s_pBaseboid->m_Statics.m_rTesker = 0;
 }
 
 // An end names the primary animation first; an id that is neither is ignored.
@@ -76,6 +78,8 @@ void Alllevels_Baseboid_ProcessMessage(_ScriptState* ctx, unsigned short id, voi
 
 void Alllevels_Baseboid_RootEnter(_ScriptState* ctx)
 {
+    if (s_pBaseboid && s_pBaseboid->m_Statics.m_rTesker == 0)
+        s_pBaseboid->m_Statics.m_rTesker = BB_NATIVE(Silevelcontrol__Gettesker)();
     if (ctx && ctx->m_pInstanceVars)
         BaseboidVars(ctx)->m_lAnimEndFlags |= kBbSecondaryEnded;
 }

@@ -218,10 +218,10 @@ void Alllevels_Bird_PlayProximitySoundNow(_ScriptState* ctx)
 void Alllevels_Bird_ActivateListedObjectsNow(_ScriptState* ctx)
 {
     const uint32_t list = BirdVars(ctx)->m_rShotActivationList;
-    for (uint32_t i = 0; i < BB_NATIVE(Zlist__Getcount)(list); ++i) {
+    for (int32_t i = 0; i < BB_NATIVE(Zlist__Getcount)(list); ++i) {
         float at[3] = {};
         BB_NATIVE(Zgeom__Getposition)(at, ctx->m_rGeom);
-        const uint32_t object = BB_NATIVE(Zlist__Getref)(list, i);
+        const uint32_t object = BB_NATIVE(Zlist__Getref)(list, static_cast<uint32_t>(i));
         BB_NATIVE(Zgeom__Setposition)(object, at[0], at[1], at[2]);
         ScriptSF::SendCommand(object, kScriptMsg_activate, nullptr, ctx->m_rGeom);
     }

@@ -18,7 +18,7 @@ SBirdGroundVars& Ground(_ScriptState* ctx)
     return BirdStateVars(ctx)->m_Ground;
 }
 
-void SecondaryClip(_ScriptState* ctx, ScriptFrame* frame, int16_t anim)
+void SecondaryClip(ScriptFrame* frame, int16_t anim)
 {
     reinterpret_cast<KvFrame<SBbClipArgs>*>(frame->m_pCallee)->m_Locals = {anim};
 }
@@ -145,7 +145,7 @@ float Alllevels_Bird_LandedWatchState_run(_ScriptState* ctx)
             }
         }
         if (GroundRnd() < Ground(ctx).m_fFlyAwayChance) {
-            SecondaryClip(ctx, &self->m_Header, BirdVars(ctx)->m_nAnimRunForward);
+            SecondaryClip(&self->m_Header, BirdVars(ctx)->m_nAnimRunForward);
             KVN_CALL(BaseboidInUse()->m_Anims.m_ClipUntilDone);
             KVN_CALL(*KvOwnSlot<BirdFlyToNewPosition>(ctx).m_pDescriptor);
         }
@@ -205,7 +205,7 @@ float Alllevels_Bird_DieAndLandState_run(_ScriptState* ctx)
         Alllevels_Bird_ActivateListedObjectsNow(ctx);
     }
     if (Ground(ctx).m_iHitZone == 1) {
-        SecondaryClip(ctx, &self->m_Header, BirdVars(ctx)->m_nAnimHeadShot);
+        SecondaryClip(&self->m_Header, BirdVars(ctx)->m_nAnimHeadShot);
         KVN_CALL(BaseboidInUse()->m_Anims.m_ClipUntilDone);
     } else {
         BB_ARGS(SBbSegmentArgs) = {BirdVars(ctx)->m_nAnimDie, GroundRnd() > 0.5f ? 1 : 0x8001, 0.0f, -1.0f, 1.0f};
@@ -271,7 +271,7 @@ void Alllevels_Bird_DieAndLandState_messages(_ScriptState* ctx, unsigned short i
 float Alllevels_Bird_PlayRandomStandingAnimation(_ScriptState* ctx)
 {
     KVN_BEGIN(KvNoLocals, kKvMinCallee);
-    SecondaryClip(ctx, &self->m_Header,
+    SecondaryClip(&self->m_Header,
                   GroundRnd() < 0.5f ? BirdVars(ctx)->m_nAnimStandPecking : BirdVars(ctx)->m_nAnimStandRelaxed);
     KVN_CALL(BaseboidInUse()->m_Anims.m_ClipUntilDone);
     KVN_RETURN();
@@ -282,7 +282,7 @@ float Alllevels_Bird_PeckAtGroundRandomly(_ScriptState* ctx)
 {
     KVN_BEGIN(KvNoLocals, kKvMinCallee);
     while (GroundRnd() < 0.8f) {
-        SecondaryClip(ctx, &self->m_Header, BirdVars(ctx)->m_nAnimStandPecking);
+        SecondaryClip(&self->m_Header, BirdVars(ctx)->m_nAnimStandPecking);
         KVN_CALL(BaseboidInUse()->m_Anims.m_ClipUntilDone);
         KVN_CHECK_TIMEOUT();
     }
