@@ -131,26 +131,25 @@ void M08PlaceAt(ZGEOM* geom, float x, float y, float z)
 void M08PlaceWheel(float angle, float side, const REFTAB& wheels, unsigned long rodRef, unsigned long pistonRef,
                    unsigned long valveRef)
 {
-    const float rad = angle * 0.017453292f;
-    const float y = std::cos(rad) * 240.0f;
-    const float z = std::sin(rad) * 240.0f;
-    const float r = std::sqrt(1876900.0f - y * y);
-    float s = std::sqrt(std::fmax(57600.0f - y * y, 0.0f));
-    if (!(z > 0.0f))
-        s = -s;
+    // The crank's geometry in double precision: near a dead centre 57600 - y * y cancels to a few
+    // ulps of a float.
+    const double rad = double(angle * 0.017453292f);
+    const double yd = std::cos(rad) * 240.0, zd = std::sin(rad) * 240.0;
+    const double rd = std::sqrt(1876900.0 - yd * yd);
+    double sd = std::sqrt(std::fmax(57600.0 - yd * yd, 0.0));
+    if (!(zd > 0.0))
+        sd = -sd;
     for (int i = 0; i < wheels.Count(); ++i)
         M08TurnAbout(LevelMission::Geom(wheels[i]), angle, -1.0f, 0.0f, 0.0f);
     if (ZGEOM* rod = LevelMission::Geom(rodRef)) {
         float m[9];
-        mrotaxis(std::atan2(y, r) * -57.295776f, 1.0f, 0.0f, 0.0f, m);
-        const float at[3] = {500.0f * side, y - 715.75f, z - 3550.0f};
+        mrotaxis(float(std::atan2(yd, rd) * -57.295776), 1.0f, 0.0f, 0.0f, m);
+        const float at[3] = {500.0f * side, float(yd - 715.75), float(zd - 3550.0)};
         rod->SetRootTM(m, at);
     }
-    M08PlaceAt(LevelMission::Geom(pistonRef), 500.0f * side, -700.0f, r + s - 3570.0f);
-    float v = std::sin((angle + 90.0f) * 0.017453292f) - 0.8f;
-    if (v < 0.0f)
-        v = 0.0f;
-    M08PlaceAt(LevelMission::Geom(valveRef), 646.0f * side, -670.0f, v * 150.0f - 2340.0f);
+    M08PlaceAt(LevelMission::Geom(pistonRef), 500.0f * side, -700.0f, float(rd + sd - 3570.0));
+    const double v = std::fmax(std::sin(double(angle + 90.0f) * 0.017453292) - 0.8, 0.0);
+    M08PlaceAt(LevelMission::Geom(valveRef), 646.0f * side, -670.0f, float(v * 150.0 - 2340.0));
 }
 
 }  // namespace
