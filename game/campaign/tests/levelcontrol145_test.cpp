@@ -663,7 +663,7 @@ std::string Describe145(const MC& music)
         out << (i ? "," : "") << music.m_aLocationList[i].m_iMusic << "/" << std::hex
             << music.m_aLocationList[i].m_lFlags << std::dec << "/" << music.m_aLocationList[i].m_fFadeIn << "-"
             << music.m_aLocationList[i].m_fFadeOut << "/o" << music.m_aLocationList[i].m_fStartOffset;
-    out << " fadeout=" << music.m_CurrentEntry.m_fFadeOut << " prevent=" << music.m_bActionPrevented;
+    out << " stop=" << music.m_bStopAfterFade << "/" << music.m_fFadeRate << " prevent=" << music.m_bActionPrevented;
     return out.str();
 }
 
@@ -708,6 +708,9 @@ TEST_F(LevelControl145, TheCallbacksDecisionsMatchTheGoldenLog)
                 Playing(music, st.m_bPlaying ? st.m_iCurrent : 0);
                 music.m_bMusicPlaying = st.m_bPlaying;
                 music.m_bActionPrevented = false;
+                music.m_bStopAfterFade = false;
+                music.m_fFadeRate = 0.0f;
+                music.m_fVolume = 60.0f;
                 music.m_iLocation = 9;
                 music.m_iPrevLocation = st.m_bFlags ? 6 : 0;
                 L10::ResetMusicStatics();
