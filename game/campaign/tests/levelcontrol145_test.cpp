@@ -652,6 +652,57 @@ TEST_F(LevelControl145, M10SheikKeycardsAndTheBombContainers)
     EXPECT_EQ(Queued(music), 3);
 }
 
+TEST_F(LevelControl145, M10TheToiletMusicAndTheLobbyTimeOut)
+{
+    kvntest::STestLevelControl<L10> holder("LevelControlM10");
+    L10& level = *holder;
+    Own(level);
+    level.Init();
+    level.MusicInit();
+    MC& music = level.GetMusicController();
+    // Locations 2 and 12: 28 from 72.5 s while the count is at most 2; an entry with the count at
+    // 3 only shortens the fade-out.
+    int entry = 0;
+    for (unsigned location : {2u, 12u, 2u, 12u}) {
+        Quiet(music);
+        Playing(music, 0);
+        const int before = L10::s_Music_BehindToilet;
+        EXPECT_EQ(L10::MusicCallBackLocation10(music, location), MC::eAccept);
+        EXPECT_EQ(music.m_iLocationCount, before <= 2 ? 1 : 0) << "entry " << entry;
+        if (before <= 2)
+            EXPECT_FLOAT_EQ(music.m_aLocationList[0].m_fStartOffset, 72.5f);
+        EXPECT_EQ(L10::s_Music_BehindToilet, before + 1);
+        ++entry;
+    }
+    // Re-entering while 28 plays does not count.
+    Playing(music, 28);
+    L10::MusicCallBackLocation10(music, 12);
+    EXPECT_EQ(L10::s_Music_BehindToilet, 4);
+
+    // The lobby without a keycard stays silent; 90 s later (92160 ticks) its music comes.
+    Playing(music, 0);
+    Quiet(music);
+    const int32_t entered = m_pSys->m_FrameTime.secs;
+    EXPECT_EQ(L10::MusicCallBackLocation10(music, 1), MC::eKeep);
+    EXPECT_EQ(L10::s_Music_HasGotKeycardTimeOut, entered + 92160);
+    Step(92160);
+    level.FrameUpdate();
+    EXPECT_EQ(music.m_iLocationCount, 0) << "not before the time-out has passed";
+    Step(1);
+    level.FrameUpdate();
+    ASSERT_EQ(music.m_iLocationCount, 1);
+    EXPECT_EQ(music.m_aLocationList[0].m_iMusic, 2);
+    EXPECT_TRUE(L10::s_Music_LobbyMusicStartetOnce);
+    // In action music the keycard's lobby call changes nothing.
+    level.Init();
+    music.m_eMode = MC::eAction;
+    Quiet(music);
+    level.TeskerPickupItem(Item("Items!keycards!KeyCard_Tesker"));
+    EXPECT_TRUE(L10::s_Music_HasGotKeycard);
+    EXPECT_FALSE(L10::s_Music_HasBeenInLobby);
+    EXPECT_EQ(music.m_iLocationCount, 0);
+}
+
 std::string Describe145(const MC& music)
 {
     std::ostringstream out;
