@@ -211,7 +211,6 @@ void ZTK3LevelControlM08::Init()
         at[2] = -180000.0f + 60000.0f * float(j);
         bank->SetWorldPosition(at);
     }
-    m_pBanks->CalcCenSize();
 }
 
 void ZTK3LevelControlM08::Init2()
@@ -274,8 +273,6 @@ void ZTK3LevelControlM08::MoveRiverbanks()
                 at[2] = 180000.0f;
             bank->SetWorldPosition(at);
         }
-        // The list's bound follows its banks (a loaded scene computes it from where they are).
-        m_pBanks->CalcCenSize();
     }
     s_fRot += dt * 70.0f * 0.017453292f * 57.29578f;
     M08PlaceWheel(s_fRot, 1.0f, m_lstWheelsRight, m_rRodRight, m_rPistonRight, m_rValveRight);

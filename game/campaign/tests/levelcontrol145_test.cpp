@@ -287,8 +287,11 @@ TEST_F(LevelControl145, M06AnItemInHandNeverDancesAndMissingDancersAreSkipped)
     L06& level = *holder;
     Own(level);
     kvntest::STestTesker* player = Player();
+    // In a dance room, calm and idle long enough, but with a gun in hand.
+    level.m_rDanceRoomB = player->m_pBaseGeom->GetOwnerRoom()->GetRef();
     ZTK3Item* gun = Item("Gun_HKusp_01");
     player->AttachRHandItem(gun->GetRef());
+    ASSERT_EQ(player->GetRHandItem(), gun);
     level.m_tLastActivity = m_pSys->m_FrameTime.secs;
     Step(30721);
     level.TimeUpdate();
@@ -308,6 +311,37 @@ TEST_F(LevelControl145, M06AnItemInHandNeverDancesAndMissingDancersAreSkipped)
     dancer->GetRootTM(r, p);
     EXPECT_FLOAT_EQ(p[0], 300.0f);
     EXPECT_FLOAT_EQ(p[2], -40.0f);
+}
+
+TEST_F(LevelControl145, M06ACalmIdlePlayerDancesInADanceRoomUntilHeMoves)
+{
+    kvntest::STestLevelControl<L06> holder("LevelControlM06");
+    L06& level = *holder;
+    Own(level);
+    kvntest::STestTesker* player = Player();
+    ZGEOM* room = player->m_pBaseGeom->GetOwnerRoom();
+    ASSERT_NE(room, nullptr);
+    level.m_rDanceRoomB = room->GetRef();
+    level.PostInit2();
+    level.m_tLastActivity = m_pSys->m_FrameTime.secs;
+    // 30 s of game clock are not enough, one tick more is; not with tension 10.
+    Step(30720);
+    level.TimeUpdate();
+    EXPECT_FALSE(level.m_bTeskerDancing);
+    Step(1);
+    m_Game.m_fTension = 10.0f;
+    level.TimeUpdate();
+    EXPECT_FALSE(level.m_bTeskerDancing);
+    m_Game.m_fTension = 9.0f;
+    level.TimeUpdate();
+    EXPECT_TRUE(level.m_bTeskerDancing);
+    // Any activity bit stops the dance and starts the idle time again.
+    player->m_lStatus |= 0x1;
+    Step(34);
+    level.FrameUpdate();
+    EXPECT_FALSE(level.m_bTeskerDancing);
+    EXPECT_EQ(level.m_tLastActivity, m_pSys->m_FrameTime.secs);
+    player->m_lStatus &= ~0x1u;
 }
 
 // Records the 3-D sounds started and hands out sound objects for them.
