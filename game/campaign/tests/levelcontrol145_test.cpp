@@ -398,7 +398,26 @@ TEST_F(LevelControl145, M06ASpeechNameFromAScriptIsBoundedBeforeTheRadioR)
     level.Command(Msg("m06_playwalkiespeech"), words);
     ASSERT_EQ(sound.m_Started.size(), 1u);
     EXPECT_EQ(sound.m_Started[0], 42) << "the radio voice of the bounded name";
-    EXPECT_EQ(Got("speaker", "m06_walkiespeechref"), 0) << "a test actor notes nothing";
+    EXPECT_EQ(level.m_aTargetSpeech, 0u) << "not the first target";
+
+    // The first target with his own walkie in the list: he says the voice, the other walkie plays
+    // the radio voice, and his speech is watched until the sound module says it stopped.
+    ZTK3Item* own = Item("Item_Walkie_01");
+    list->AddGeom(own);
+    level.m_rTarget1 = speaker->GetRef();
+    words[1] = own->GetRef();
+    sound.m_Started.clear();
+    level.Command(Msg("m06_playwalkiespeech"), words);
+    EXPECT_EQ(sound.m_Started, (std::vector<int>{42, 41}));
+    const uint32_t speech = level.m_aTargetSpeech;
+    ASSERT_NE(speech, 0u);
+    uint32_t other = speech + 1;
+    level.Command(Msg("MSG_SOUNDNOTIFYSTOPPED"), &other);
+    EXPECT_EQ(level.m_aTargetSpeech, speech) << "another sound changes nothing";
+    uint32_t stopped = speech;
+    level.Command(Msg("MSG_SOUNDNOTIFYSTOPPED"), &stopped);
+    EXPECT_EQ(level.m_aTargetSpeech, 0u);
+    EXPECT_EQ(level.m_lstRadioMusic.Count(), 0);
 
     m_pSys->m_pSoundModule = oldSound;
     g_pEngineData->m_pResources = oldTexts;
