@@ -72,6 +72,11 @@ TEST_F(CivilianInvestigate, FootstepsStopAt200AndForkTheLookAfterTheFullTime)
     auto* forked = static_cast<_ScriptState*>(ScriptSF::GetForkThread());
     ASSERT_NE(forked, nullptr);
     EXPECT_EQ(forked->m_pCurrent, CvSt(kCv_LookAtTargetState));
+    sDifficultySettings& d = PerceptionconverterInUse()->m_Statics.m_DifficultySettings;
+    d.ActorRelaxedVisionRange = 3000.0f;
+    d.ActorRelaxedFOV = 60.0f;
+    d.ActorAlertVisionRange = 5000.0f;
+    d.ActorAlertFOV = 120.0f;
     ZScheduledEvent* main = near->m_pScheduled;
     near->m_pScheduled = forked->m_pThread;
     for (int n = 0; n < 3; ++n) {

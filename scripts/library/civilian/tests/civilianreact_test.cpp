@@ -153,12 +153,18 @@ TEST_F(CivilianReact, TheSoundResponseStartsAgainForAFarSoundOfItsLevel)
     Perceive(c, near);
     Frames(c, 1);
     EXPECT_EQ(static_cast<int>(m_pWorld->Lines(G(c) + " enter SoundResponseState").size()), entered);
+    // A new response, in cover when the far sound comes.
+    React(c, shot);
+    Frames(c, 1);
+    ASSERT_EQ(Current(c), CvSt(kCv_SoundResponseState));
+    Stored(c).m_lLevel = level;
     m_pWorld->Float("Math__Vdist", 201.0f);
     PerceptionRecord far = shot;
     far.m_afPosition[0] = 900.0f;
     Perceive(c, far);
     Frames(c, 1);
-    EXPECT_EQ(static_cast<int>(m_pWorld->Lines(G(c) + " enter SoundResponseState").size()), entered + 1);
+    // The response runs again from its start, into cover at the new sound.
+    EXPECT_EQ(m_pWorld->Lines("cover " + std::to_string(__builtin_bit_cast(uint32_t, 900.0f))).size(), 1u);
     EXPECT_EQ(Stored(c).m_afPosition[0], 900.0f);
 }
 
