@@ -159,13 +159,13 @@ TEST_F(CivilianInvestigate, TrailNumbersOutsideTheTableAreNeverFollowedAndWriteN
 {
     for (int64_t n : {int64_t(-1), int64_t(5), int64_t(1000)}) {
         m_pWorld->Word("Bloodtrail__Gettrailnumber", static_cast<uint64_t>(static_cast<uint32_t>(n)));
-        SPcBloodTrail before[5];
-        std::memcpy(before, PerceptionconverterInUse()->m_Statics.m_aBloodTrails, sizeof before);
         ZScriptC* c = NewCivilian(("T" + std::to_string(n)).c_str());
         PcVars(Root(c))->m_lPerceptionFlags |= kPcArmed;
+        // The whole statics block: entry 5 would be the player's word after the table.
+        const SPerceptionconverterStatics before = PerceptionconverterInUse()->m_Statics;
         React(c, Rec(SeenBloodTrail, Strange, 501));
         Frames(c, 3);
-        EXPECT_EQ(std::memcmp(before, PerceptionconverterInUse()->m_Statics.m_aBloodTrails, sizeof before), 0) << n;
+        EXPECT_EQ(std::memcmp(&before, &PerceptionconverterInUse()->m_Statics, sizeof before), 0) << n;
         EXPECT_EQ(Has(G(c) + " enter FollowBloodTrailState"), 0) << n;
         EXPECT_EQ(Current(c), St(kHm_HideFromThreatState)) << n;
     }
