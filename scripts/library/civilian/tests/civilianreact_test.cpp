@@ -116,6 +116,29 @@ TEST_F(CivilianReact, ReactToPerceivedEventTakesTheFirstMatchingRule)
     }
 }
 
+TEST_F(CivilianReact, AUsableObjectSourceIsUsedInItsOwnScript)
+{
+    kvntest::STestGeom* geom = Object(m_pRoot, "Chair");
+    auto* point = ZEventBuffer::m_Instance->NewEvent<ZScriptC>();
+    geom->AttachEvent(*point);
+    ScriptEngine::AttachSceneScripts(m_pLevel);
+    point->m_bAttached = true;
+    point->m_pClass = ZScriptC::FindScript("kvlib_usenoter");
+    ASSERT_NE(point->m_pClass, nullptr);
+    point->m_pInfo = ZScriptC::CreateScript(point->m_pClass, static_cast<uint32_t>(geom->GetRef()));
+    point->m_pScheduled = new ZScheduledScript(point->m_rEvent);
+    point->Init2();
+    point->SchedUpdate();
+    m_apScripts.push_back(point);
+    ZScriptC* c = NewCivilian();
+    KvLib::g_iUseNotes = 0;
+    React(c, Rec(SeenSuspiciousMovement, Strange, static_cast<uint32_t>(geom->GetRef())));
+    Frames(c, 4);
+    ASSERT_EQ(KvLib::g_iUseNotes, 1);
+    EXPECT_EQ(KvLib::g_aUseNotes[0].m_lEntry, 6u);
+    EXPECT_EQ(KvLib::g_aUseNotes[0].m_lArgument, ScriptSF::FindScriptStateByRef(Root(c)->m_rGeom, "alllevels.basefunc"));
+}
+
 TEST_F(CivilianReact, TheSpeechTables)
 {
     for (uint32_t level = 0; level <= 6; ++level) {
