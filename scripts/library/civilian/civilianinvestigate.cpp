@@ -89,6 +89,7 @@ float Alllevels_Civilian_ReactToFootstepsState_run(_ScriptState* ctx)
     KVN_BEGIN(KvNoLocals, kBfCallee);
     if (PcVars(ctx)->m_StoredPerception.m_lKind == HeardFootsteps) {
         KVN_CHANGE_STATE(CvState(kCv_InvestigateFootstepsState));
+        KVN_SLEEP(-1.0f);
     }
     CV_TURN_TO(CvSource(ctx), 0u);
     BF_ARGS(SCvEventArgs) = {PcVars(ctx)->m_StoredPerception, 0, 0, 0};
@@ -196,6 +197,7 @@ float Alllevels_Civilian_KeyholeReactionState_run(_ScriptState* ctx)
         CV_GESTURE(HumanInUse()->m_Statics.savedAnim_UpperBody_Grumble);
         if (CV_NATIVE(Silevelcontrol__Isteskerloookingthroughkeyhole)()) {
             KVN_CHANGE_STATE(HmState(kHm_HideFromThreatState));
+            KVN_SLEEP(-1.0f);
         }
     } else {
         CV_STAND();
