@@ -9,5 +9,6 @@ void LibraryUse(SLibraryRecords* records, void* const* imports)
     DogUse(records ? &records->m_Dog : nullptr, records ? &records->m_Basefunc : nullptr);
     PoodleUse(records ? &records->m_Poodle : nullptr, records ? &records->m_Basefunc : nullptr);
     UseableUse(records ? &records->m_Useable : nullptr);
+    CivilianUse(records ? &records->m_Civilian : nullptr, records ? &records->m_Human : nullptr);
     PcClassifyResetLogs();
 }

@@ -7,6 +7,7 @@
 #include "scripts/library/animals/dog.h"
 #include "scripts/library/animals/poodle.h"
 #include "scripts/library/basefunc/basefunc.h"
+#include "scripts/library/civilian/civilian.h"
 #include "scripts/library/controllers/car.h"
 #include "scripts/library/human/human.h"
 #include "scripts/library/perception/perceptionconverter.h"
@@ -20,6 +21,7 @@ struct SLibraryRecords {
     SDogRecords m_Dog;
     SPoodleRecords m_Poodle;
     SUseableRecords m_Useable;
+    SCivilianRecords m_Civilian;
 };
 
 void LibraryUse(SLibraryRecords* records, void* const* imports);
@@ -32,4 +34,5 @@ void LibraryUse(SLibraryRecords* records, void* const* imports);
         KVN_CAR_RECORDS_INIT(name.m_Car),                                                \
         KVN_DOG_RECORDS_INIT(name.m_Dog, name.m_Basefunc),                              \
         KVN_POODLE_RECORDS_INIT(name.m_Poodle, name.m_Basefunc),                          \
-        KVN_USEABLE_RECORDS_INIT(name.m_Useable)}
+        KVN_USEABLE_RECORDS_INIT(name.m_Useable),                                         \
+        KVN_CIVILIAN_RECORDS_INIT(name.m_Civilian, name.m_Human)}
