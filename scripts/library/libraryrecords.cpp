@@ -9,6 +9,7 @@ void LibraryUse(SLibraryRecords* records, void* const* imports)
     DogUse(records ? &records->m_Dog : nullptr, records ? &records->m_Basefunc : nullptr);
     PoodleUse(records ? &records->m_Poodle : nullptr, records ? &records->m_Basefunc : nullptr);
     UseableUse(records ? &records->m_Useable : nullptr);
+    CivilianUse(records ? &records->m_Civilian : nullptr, records ? &records->m_Human : nullptr);
     BaseboidUse(records ? &records->m_Baseboid : nullptr);
     BirdUse(records ? &records->m_Bird : nullptr, records ? &records->m_Baseboid : nullptr);
     AlligatorUse(records ? &records->m_Alligator : nullptr, records ? &records->m_Baseboid : nullptr);

@@ -11,6 +11,7 @@
 #include "scripts/library/animals/poodle.h"
 #include "scripts/library/animals/rat.h"
 #include "scripts/library/basefunc/basefunc.h"
+#include "scripts/library/civilian/civilian.h"
 #include "scripts/library/controllers/car.h"
 #include "scripts/library/human/human.h"
 #include "scripts/library/perception/perceptionconverter.h"
@@ -24,6 +25,7 @@ struct SLibraryRecords {
     SDogRecords m_Dog;
     SPoodleRecords m_Poodle;
     SUseableRecords m_Useable;
+    SCivilianRecords m_Civilian;
     SBaseboidRecords m_Baseboid;
     SBirdRecords m_Bird;
     SAlligatorRecords m_Alligator;
@@ -41,6 +43,7 @@ void LibraryUse(SLibraryRecords* records, void* const* imports);
         KVN_DOG_RECORDS_INIT(name.m_Dog, name.m_Basefunc),                              \
         KVN_POODLE_RECORDS_INIT(name.m_Poodle, name.m_Basefunc),                          \
         KVN_USEABLE_RECORDS_INIT(name.m_Useable),                                         \
+        KVN_CIVILIAN_RECORDS_INIT(name.m_Civilian, name.m_Human),                     \
         KVN_BASEBOID_RECORDS_INIT(name.m_Baseboid),                                       \
         KVN_BIRD_RECORDS_INIT(name.m_Bird, name.m_Baseboid),                              \
         KVN_ALLIGATOR_RECORDS_INIT(name.m_Alligator, name.m_Baseboid),                    \

@@ -1,6 +1,10 @@
 #include "scripts/library/civilian/civiliangender.h"
 
-unsigned CivilianGender(const _ScriptState*)
+#include "scripts/library/civilian/civilian.h"
+
+unsigned CivilianGender(const _ScriptState* civilian)
 {
-    return 0;
+    if (!civilian || !civilian->m_pInstanceVars || !CvIsCivilian(civilian))
+        return 0;
+    return reinterpret_cast<const SCivilianVars*>(civilian->m_pInstanceVars)->m_lGender;
 }

@@ -4,6 +4,6 @@
 
 struct _ScriptState;
 
-// The gender of the civilian whose root state this is. Does not read the civilian's variables
-// yet: every civilian answers 0.
+// The gender of the civilian whose root state this is; 0 for an instance that is not a
+// civilian's or has no variables.
 unsigned CivilianGender(const _ScriptState* civilian);

@@ -1,0 +1,145 @@
+// Perception records and messages delivered to an Alllevels_Civilian instance of the KVLIB module,
+// every native answered from the input: the first two bytes give the instance's perception flag
+// bits 0-15 (armed is bit 10) and the next its civilianFlags. Then each step is one byte: most
+// steps are a "perception" message with a 40-byte record from the input (kind, reason and level
+// taken modulo their ranges, so every rule of the reactions is reached), some raise the record's
+// level reaction at once (slots 4-8, as the converter's dispatch does), the rest are one of the
+// class's other messages with payload bytes from the input. After each step every thread of the
+// script runs once (forked looks too).
+#include "engine/foundation/tests/systestobject.h"
+#include "engine/scene/enginedatabase.h"
+#include "engine/scene/eventbase.h"
+#include "engine/scene/eventbuffer.h"
+#include "engine/scene/scheduledevent.h"
+#include "engine/script/scriptc.h"
+#include "engine/script/scriptcall.h"
+#include "engine/script/scriptengine.h"
+#include "engine/script/scriptmessages.h"
+#include "engine/script/scriptpayload.h"
+#include "fuzz/scriptanswerfuzz.h"
+#include "script/scriptmsgids.h"
+#include "scripts/library/civilian/civilian.h"
+
+#include <SDL3/SDL_log.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+namespace {
+
+using namespace scriptanswerfuzz;
+
+struct SCivilianFuzzScene {
+    SCivilianFuzzScene()
+    {
+        new kvntest::TestSysInterface();
+        new ZEngineDataBase("fuzz");
+        new ZEventBuffer(1u << 20);
+        ScriptEngine::InstallScriptMessages(&ZScriptC_ZMessages, Uniques);
+        SDL_SetLogPriorities(SDL_LOG_PRIORITY_CRITICAL);
+    }
+};
+
+constexpr unsigned short kOtherIds[] = {
+    kScriptMsg_actordead, kScriptMsg_actorunconscious, kScriptMsg_lnkanimend, kScriptMsg_scriptlnkubanimend,
+    kScriptMsg_pathfinished, kScriptMsg_patherror, kScriptMsg_resumescript, 2053, 2054, 2056, 2057,
+};
+
+// Every live thread of the script once.
+void CivilianRunThreads(ZScriptC* script)
+{
+    ZScheduledEvent* main = script->m_pScheduled;
+    ZScheduledEvent* ring[16];
+    int count = 0;
+    ZScheduledEvent* t = main;
+    do {
+        ring[count++] = t;
+        t = t->GetNextThread();
+    } while (t && t != main && count < 16);
+    for (int i = 0; i < count; ++i) {
+        if (ring[i]->m_tSleep == ZScheduledEvent::kTerminated)
+            continue;
+        script->m_pScheduled = ring[i];
+        script->SchedUpdate();
+        script->m_pScheduled = main;
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    static SCivilianFuzzScene scene;
+    if (size < 3)
+        return 0;
+    g_pScriptCallHook = &AnswerFromInput;
+    ScriptEngine::AttachSceneScripts("KVLIB");
+    auto* script = ZEventBuffer::m_Instance->NewEvent<ZScriptC>();
+    if (!script)
+        __builtin_trap();
+    script->m_bAttached = true;
+    script->m_pClass = ZScriptC::FindScript("alllevels_civilian");
+    script->m_pInfo = ZScriptC::CreateScript(script->m_pClass, 0);
+    script->m_pScheduled = new ZScheduledScript(script->m_rEvent);
+    s_pData = data + 3;
+    s_lLeft = size - 3;
+    script->Init2();
+    for (int n = 0; n < 4; ++n)
+        script->SchedUpdate();
+    _ScriptState* root = script->m_pInfo ? script->m_pInfo->m_pRoot : nullptr;
+    if (root && root->m_pInstanceVars) {
+        uint32_t& flags = PcVars(root)->m_lPerceptionFlags;
+        flags = (flags & ~0xFFFFu) | data[0] | (static_cast<uint32_t>(data[1]) << 8);
+        CvVars(root)->m_nCivilianFlags = data[2];
+    }
+    for (int steps = 0; s_lLeft > 0 && steps < 48; ++steps) {
+        const uint8_t pick = Take8();
+        alignas(8) uint8_t payload[48] = {};
+        const size_t n = s_lLeft < 40 ? s_lLeft : 40;
+        std::memcpy(payload, s_pData, n);
+        s_pData += n;
+        s_lLeft -= n;
+        PerceptionRecord r;
+        std::memcpy(&r, payload, sizeof r);
+        r.m_lKind %= 45;
+        r.m_lReason %= 27;
+        r.m_lLevel %= 6;
+        std::memcpy(payload, &r, sizeof r);
+        if (pick < 0xA0) {
+            script->Command(kScriptMsg_perception, payload);
+        } else if (pick < 0xE0) {
+            if (root && root->m_pInstanceVars) {
+                PcVars(root)->m_StoredPerception = r;
+                SPcRecordArgs args{&PcVars(root)->m_StoredPerception};
+                switch (r.m_lLevel) {
+                case 1: PcCallSlot<PcReactToInterestingPerception>(root, args); break;
+                case 2: PcCallSlot<PcReactToStrangePerception>(root, args); break;
+                case 3: PcCallSlot<PcReactToSuspiciousPerception>(root, args); break;
+                case 4: PcCallSlot<PcReactToThreateningPerception>(root, args); break;
+                case 5: PcCallSlot<PcReactToDangerousPerception>(root, args); break;
+                default: PcCallSlot<PcEnterIdle>(root); break;
+                }
+            }
+        } else {
+            script->Command(kOtherIds[pick % (sizeof kOtherIds / sizeof kOtherIds[0])], payload);
+        }
+        CivilianRunThreads(script);
+    }
+    // The scheduler owns the threads: they go with the event.
+    ZScheduledEvent* threads[64];
+    int count = 0;
+    if (ZScheduledEvent* t = script->m_pScheduled) {
+        do {
+            threads[count++] = t;
+            t = t->GetNextThread();
+        } while (t && t != script->m_pScheduled && count < 64);
+    }
+    ZEventBase::Delete(script);
+    for (int i = 0; i < count; ++i)
+        delete threads[i];
+    while (ScriptEngine::GetAttachCount() > 0)
+        ScriptEngine::DetachSceneScripts();
+    g_pScriptCallHook = nullptr;
+    return 0;
+}
