@@ -93,3 +93,16 @@ extern SReactionNote g_aNotes[64];
 extern int g_iNotes;
 
 }  // namespace KvLib
+
+namespace KvLib {
+
+// Kvlib_Mission163 (KVLIB only, kvlibmission163.cpp): a mission controller derived from the
+// level-control base class; its own state counts its runs in m_lRuns.
+struct SMission163Vars {
+    SLevelcontrolVars m_Base;
+    uint32_t m_lRuns;
+};
+extern _SCRIPTCREATOR g_Mission163Class;
+void Mission163Use(SLevelcontrolRecords* base);
+
+}  // namespace KvLib

@@ -8,6 +8,9 @@
 #include "scripts/library/animals/poodle.h"
 #include "scripts/library/basefunc/basefunc.h"
 #include "scripts/library/controllers/car.h"
+#include "scripts/library/controllers/levelcontrol.h"
+#include "scripts/library/controllers/radio.h"
+#include "scripts/library/controllers/tvcontroller.h"
 #include "scripts/library/human/human.h"
 #include "scripts/library/perception/perceptionconverter.h"
 #include "scripts/library/useable/useable.h"
@@ -20,6 +23,10 @@ struct SLibraryRecords {
     SDogRecords m_Dog;
     SPoodleRecords m_Poodle;
     SUseableRecords m_Useable;
+    SCarDriveRecords m_CarDrive;
+    SLevelcontrolRecords m_Levelcontrol;
+    SRadioRecords m_Radio;
+    STvRecords m_Tv;
 };
 
 void LibraryUse(SLibraryRecords* records, void* const* imports);
@@ -32,4 +39,8 @@ void LibraryUse(SLibraryRecords* records, void* const* imports);
         KVN_CAR_RECORDS_INIT(name.m_Car),                                                \
         KVN_DOG_RECORDS_INIT(name.m_Dog, name.m_Basefunc),                              \
         KVN_POODLE_RECORDS_INIT(name.m_Poodle, name.m_Basefunc),                          \
-        KVN_USEABLE_RECORDS_INIT(name.m_Useable)}
+        KVN_USEABLE_RECORDS_INIT(name.m_Useable),                                        \
+        KVN_CAR_DRIVE_RECORDS_INIT(name.m_CarDrive, name.m_Car, 0),                       \
+        KVN_LEVELCONTROL_RECORDS_INIT(name.m_Levelcontrol),                               \
+        KVN_RADIO_RECORDS_INIT(name.m_Radio),                                             \
+        KVN_TV_RECORDS_INIT(name.m_Tv)}
