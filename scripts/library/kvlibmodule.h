@@ -105,4 +105,13 @@ struct SMission163Vars {
 extern _SCRIPTCREATOR g_Mission163Class;
 void Mission163Use(SLevelcontrolRecords* base);
 
+// A call the controllers' tests run from a person's thread (the base-function driver's m_pCall):
+// m_aRecord becomes the arguments of m_pFunction, run in the script m_hScript by alien call.
+struct SCarCall163 {
+    uint32_t m_hScript;
+    _FUNCTIONCONTROLLER* m_pFunction;
+    uint8_t m_aRecord[16];
+};
+_FUNCTIONCONTROLLER* CarCaller163();
+
 }  // namespace KvLib
