@@ -49,13 +49,17 @@ protected:
             const uint32_t ref = m_lNextSound++;
             const auto length = m_SoundLengths.find(static_cast<uint32_t>(c->m_aWords[0]));
             m_SoundEnds[ref] = m_fNow + (length == m_SoundLengths.end() ? 0.0f : length->second);
+            m_Sounds.push_back({m_fNow, static_cast<uint32_t>(c->m_aWords[0]), ref, true});
             c->m_lWordResult = ref;
         });
         m_pWorld->Function("Audio__Gettimeleft", [this](ScriptCall* c) {
             const auto end = m_SoundEnds.find(static_cast<uint32_t>(c->m_aWords[0]));
             c->m_fFloatResult = end == m_SoundEnds.end() || end->second <= m_fNow ? 0.0f : end->second - m_fNow;
         });
-        m_pWorld->Function("Audio__Stopsound", [this](ScriptCall* c) { m_SoundEnds.erase(static_cast<uint32_t>(c->m_aWords[0])); });
+        m_pWorld->Function("Audio__Stopsound", [this](ScriptCall* c) {
+            m_SoundEnds.erase(static_cast<uint32_t>(c->m_aWords[0]));
+            m_Sounds.push_back({m_fNow, 0, static_cast<uint32_t>(c->m_aWords[0]), false});
+        });
         // An emitter's sound object: its length from now (the controller asks for it just before
         // it activates the emitter).
         m_pWorld->Function("Audio__Getsndobjsoundobjectref", [this](ScriptCall* c) {
@@ -85,7 +89,12 @@ protected:
         m_pWorld->Word("Silevelcontrol__Missionfailed", 0);
         m_pWorld->Words("Debugfunctions__Displaypermanentscriptline", {7});
         m_pWorld->Word("Debugfunctions__Modifypermanentscriptline", 1);
-        m_pWorld->Lcg("Engine__Randomrange", 163);
+        // As the engine draws: low + a draw in [0, 1) times the width, truncated (high never comes).
+        m_pWorld->Function("Engine__Randomrange", [this](ScriptCall* c) {
+            const auto low = static_cast<int32_t>(c->m_aWords[0]);
+            const auto high = static_cast<int32_t>(c->m_aWords[1]);
+            c->m_lWordResult = static_cast<uint32_t>(low + static_cast<int32_t>(m_Lcg.Next() * float(high - low)));
+        });
     }
 
     // An instance of `cls` on a new geom, its Imports given `props`; not run yet.
@@ -113,7 +122,7 @@ protected:
     }
 
     // Runs every script whose sleep is over, one frame of `step` seconds at a time.
-    void Frames(int frames, float step = 0.1f)
+    void Frames(int frames, float step = kStep)
     {
         for (int i = 0; i < frames; ++i) {
             for (auto& [s, due] : m_Due) {
@@ -126,7 +135,7 @@ protected:
         }
     }
     // Runs the frames until game time reaches `until`.
-    void Until(float until, float step = 0.1f)
+    void Until(float until, float step = kStep)
     {
         while (m_fNow < until - 1e-4f)
             Frames(1, step);
@@ -143,7 +152,13 @@ protected:
         if (s->m_pScheduled && s->m_pScheduled->m_tSleep == 0)
             m_Due[s] = m_fNow;
     }
-    void SendInt(ZScriptC* s, unsigned short id, int32_t value) { Send(s, id, &value); }
+    // A payload whose first word is `value`, long enough for any of the controllers' messages in
+    // the engine's layout (checkinsideenter carries two 64-bit REFs).
+    void SendInt(ZScriptC* s, unsigned short id, int32_t value)
+    {
+        uint64_t payload[2] = {static_cast<uint32_t>(value), 0};
+        Send(s, id, payload);
+    }
 
     const char* StateOf(ZScriptC* s) const
     {
@@ -192,10 +207,32 @@ protected:
         return "send SendCommand " + std::to_string(id) + " to " + std::to_string(to) + " " + hash;
     }
 
+    // The sounds started (with their id) and stopped, in order, with the game time.
+    struct SSoundEvent {
+        float m_fAt;
+        uint32_t m_lId;
+        uint32_t m_hRef;
+        bool m_bStart;
+    };
+    // The ids of the sounds started, leaving out `skip` (a switch sound).
+    std::vector<uint32_t> Started(uint32_t skip = 0, size_t from = 0) const
+    {
+        std::vector<uint32_t> out;
+        for (size_t i = from; i < m_Sounds.size(); ++i) {
+            if (m_Sounds[i].m_bStart && m_Sounds[i].m_lId != skip)
+                out.push_back(m_Sounds[i].m_lId);
+        }
+        return out;
+    }
+
     static constexpr uint32_t kObjectOffset = 100000;
+    // A frame: exact in binary, so game time adds up without drift.
+    static constexpr float kStep = 0.125f;
+    std::vector<SSoundEvent> m_Sounds;
     std::map<uint32_t, float> m_SoundLengths;  // by sound id or emitter geom
     std::map<uint32_t, float> m_SoundEnds;     // by playing sound ref or sound object
     uint32_t m_lNextSound = 5001;
+    ScriptWorldLcg m_Lcg{163};
     std::map<ZScriptC*, float> m_Due;
 };
 
