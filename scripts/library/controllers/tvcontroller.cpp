@@ -204,15 +204,18 @@ float Alllevels_Tvcontroller_ChooseNextChannelState_enter(_ScriptState* ctx)
 }
 
 // The first hold: a channel just shown waits until 5 s after the change before its sound starts.
+// (How long the two holds last is this class's choice: to 5 s and, random, 30 s after the change.)
 // The sound is then played to its end (a random television's for at most 30 s after the change),
 // and the state goes on: back from the arrival program, to a random channel, or the same sound
 // again.
 float Alllevels_Tvcontroller_ChooseNextChannelState_run(_ScriptState* ctx)
 {
-    KVN_BEGIN(KvNoLocals, kKvMinCallee);
+    KVN_BEGIN(STvPassLocals, kKvMinCallee);
     for (;;) {
+        self->m_Locals.m_lWaited = 0;
         while ((TvVars(ctx)->m_lTvFlags & kTvChannelJustShown) &&
                PcNow() - TvVars(ctx)->m_fChannelTime < kTvFirstHoldSeconds) {
+            self->m_Locals.m_lWaited = 1;
             KVN_SLEEP(TvVars(ctx)->m_fChannelTime + kTvFirstHoldSeconds - PcNow());
         }
         {
@@ -233,6 +236,7 @@ float Alllevels_Tvcontroller_ChooseNextChannelState_run(_ScriptState* ctx)
                    PC_NATIVE(Audio__Gettimeleft)(TvStateVars(ctx)->m_hActiveSoundObject) > 0.0f &&
                    (!(TvVars(ctx)->m_lTvFlags & kTvRandom) ||
                     PcNow() - TvVars(ctx)->m_fChannelTime < kTvRandomSoundSeconds)) {
+                self->m_Locals.m_lWaited = 1;
                 KVN_SLEEP(0.5f);
             }
             TvSend(ctx, TvStateVars(ctx)->m_rActiveSound, kScriptMsg_deactivate);
@@ -250,6 +254,11 @@ float Alllevels_Tvcontroller_ChooseNextChannelState_run(_ScriptState* ctx)
         TvVars(ctx)->m_lTvFlags &= ~kTvChannelJustShown;
         TvVars(ctx)->m_fChannelTime = PcNow();
         TvStateVars(ctx)->m_rActiveSound = 0;
+        // A pass that played nothing (a silent channel, no channel, a failed random choice)
+        // waits a frame before the next: it would otherwise go round within the run for good.
+        if (!self->m_Locals.m_lWaited) {
+            KVN_SLEEP(0.0f);
+        }
     }
     KVN_END_RUN();
 }

@@ -49,6 +49,11 @@ struct STvRootLocals {
     int32_t m_iEmitter;
 };
 
+// ChooseNextChannelState's run: whether this pass has waited.
+struct STvPassLocals {
+    uint32_t m_lWaited;
+};
+
 struct STvRecords {
     _SCRIPTCREATOR m_Class;
     _STATECONTROLLER m_Root;
@@ -109,7 +114,7 @@ void Alllevels_Tvcontroller_DeactivateCurrentChannel(_ScriptState* ctx);
      KVN_TV_STATE_(name, &name.m_ChooseNextChannelRun, &name.m_ChooseNextChannelEnter,                         \
                    &name.m_ChooseNextChannelDestroy, nullptr),                                                 \
      KVN_TV_DESC_(Alllevels_Tvcontroller_ChooseNextChannelState_enter, KvNoLocals),                            \
-     KVN_TV_DESC_(Alllevels_Tvcontroller_ChooseNextChannelState_run, KvNoLocals),                              \
+     KVN_TV_DESC_(Alllevels_Tvcontroller_ChooseNextChannelState_run, STvPassLocals),                              \
      KVN_TV_DESC_(Alllevels_Tvcontroller_ChooseNextChannelState_destroy, KvNoLocals),                          \
      KVN_TV_STATE_(name, &name.m_TeskerArrivingRun, &name.m_TeskerArrivingEnter, nullptr, nullptr),            \
      KVN_TV_DESC_(Alllevels_Tvcontroller_TeskerArrivingState_enter, KvNoLocals),                               \
