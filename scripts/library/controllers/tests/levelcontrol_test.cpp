@@ -25,7 +25,7 @@ struct SEngineLightSwitch {
 };
 static_assert(sizeof(SEngineLightSwitch) == 136);
 
-class LevelControl : public ControllersBench {
+class LevelControlLights : public ControllersBench {
 protected:
     void Tell(ZScriptC* control, const SLcLightSwitchMsg& m)
     {
@@ -85,7 +85,7 @@ protected:
     int m_iControls = 0;
 };
 
-TEST_F(LevelControl, ModesTellTheFirstOrEveryFreePersonAndTheBrokenLightOnlyTheFirst)
+TEST_F(LevelControlLights, ModesTellTheFirstOrEveryFreePersonAndTheBrokenLightOnlyTheFirst)
 {
     const uint32_t broken = 702;
     struct SCase {
@@ -114,7 +114,7 @@ TEST_F(LevelControl, ModesTellTheFirstOrEveryFreePersonAndTheBrokenLightOnlyTheF
     }
 }
 
-TEST_F(LevelControl, AListEndsAtItsFirstZeroGeomOrAfterItsEighthPerson)
+TEST_F(LevelControlLights, AListEndsAtItsFirstZeroGeomOrAfterItsEighthPerson)
 {
     ZScriptC* control = NewControl();
     SLcLightSwitchMsg m = List(1);
@@ -134,7 +134,7 @@ TEST_F(LevelControl, AListEndsAtItsFirstZeroGeomOrAfterItsEighthPerson)
 
 // A geom without a human script is passed over with one log line; the derived mission controller
 // keeps running and tells the next free person.
-TEST_F(LevelControl, AGeomWithoutAHumanScriptIsSkippedAndTheMissionControllerRunsOn)
+TEST_F(LevelControlLights, AGeomWithoutAHumanScriptIsSkippedAndTheMissionControllerRunsOn)
 {
     ZScriptC* mission = NewControl("kvlib_mission163");
     ASSERT_EQ(mission->m_pClass, &KvLib::g_Mission163Class);

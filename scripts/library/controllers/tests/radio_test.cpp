@@ -17,7 +17,7 @@ using Four = std::array<uint32_t, 4>;
 
 constexpr uint32_t kSwitch = 99;
 
-class Radio : public ControllersBench {
+class RadioController : public ControllersBench {
 protected:
     void SetUp() override
     {
@@ -36,7 +36,7 @@ protected:
         for (uint32_t t : arrival)
             p.U32(t);
         p.U32(kSwitch).U8(cycle ? 1 : 0).U8(sequential ? 1 : 0).F32(pause).F32(arrivalPause);
-        ZScriptC* r = NewScript("Radio", "alllevels_radiocontroller", p.m_Bytes);
+        ZScriptC* r = NewScript("RadioController", "alllevels_radiocontroller", p.m_Bytes);
         return r;
     }
     static SRadioVars* V(ZScriptC* r) { return RadioVars(Root(r)); }
@@ -48,7 +48,7 @@ protected:
     }
 };
 
-TEST_F(Radio, ListsOfOneTwoAndFourRepeatOrCycleInOrder)
+TEST_F(RadioController, ListsOfOneTwoAndFourRepeatOrCycleInOrder)
 {
     struct SCase {
         const char* m_pName;
@@ -85,7 +85,7 @@ TEST_F(Radio, ListsOfOneTwoAndFourRepeatOrCycleInOrder)
 
 // A random radio changes track after (nearly) every track and never plays its fourth one: the
 // draws of Randomrange(0, 3) never give 3.
-TEST_F(Radio, ARandomRadioChangesTrackEveryTimeAndNeverDrawsTheFourth)
+TEST_F(RadioController, ARandomRadioChangesTrackEveryTimeAndNeverDrawsTheFourth)
 {
     for (const Four& tracks : {Four{11, 12, 0, 0}, Four{11, 12, 13, 14}}) {
         m_Sounds.clear();
@@ -110,7 +110,7 @@ TEST_F(Radio, ARandomRadioChangesTrackEveryTimeAndNeverDrawsTheFourth)
 
 // Sequential and cycling: a 40-s track is cut at 30 s (checked every 0.5 s), the pause follows,
 // the next track plays to its end; without cycling the same track plays its full 40 s.
-TEST_F(Radio, TheCycleCapAndThePausesAsATimedTrace)
+TEST_F(RadioController, TheCycleCapAndThePausesAsATimedTrace)
 {
     m_SoundLengths[11] = 40.0f;
     m_SoundLengths[12] = 1.2f;
@@ -136,7 +136,7 @@ TEST_F(Radio, TheCycleCapAndThePausesAsATimedTrace)
     EXPECT_EQ(m_Sounds[1].m_fAt - plain, 40.0f);
 }
 
-TEST_F(Radio, OffOnDestroyedAndTheArrivalList)
+TEST_F(RadioController, OffOnDestroyedAndTheArrivalList)
 {
     ZScriptC* r = NewRadio({11, 12, 0, 0}, {21, 22, 0, 0}, true, false);
     Until(m_fNow + 1.0f);
@@ -185,7 +185,7 @@ TEST_F(Radio, OffOnDestroyedAndTheArrivalList)
     EXPECT_EQ(m_Sounds.size(), mark);
 }
 
-TEST_F(Radio, TheArrivalIsIgnoredWithoutAnArrivalList)
+TEST_F(RadioController, TheArrivalIsIgnoredWithoutAnArrivalList)
 {
     ZScriptC* r = NewRadio({11, 0, 0, 0}, {0, 22, 0, 0}, false, false);
     Until(m_fNow + 1.0f);
@@ -197,7 +197,7 @@ TEST_F(Radio, TheArrivalIsIgnoredWithoutAnArrivalList)
 
 // Every index outside 0-3, by a channel switch or restored into the record, plays nothing; the
 // full arrival list ends after its fourth entry. A read past a list would play the neighbour's.
-TEST_F(Radio, IndicesOutsideTheListsPlayNothingOutOfRange)
+TEST_F(RadioController, IndicesOutsideTheListsPlayNothingOutOfRange)
 {
     ZScriptC* r = NewRadio({11, 12, 13, 14}, {21, 22, 23, 24}, true, true, 0.5f, 0.1f);
     Until(m_fNow + 1.0f);

@@ -15,7 +15,7 @@ using kvntest::ControllersBench;
 using kvntest::SPropBytes;
 using VS = std::vector<std::string>;
 
-class Tv : public ControllersBench {
+class TvController : public ControllersBench {
 protected:
     void SetUp() override
     {
@@ -36,7 +36,7 @@ protected:
         for (int i = 0; i < 4; ++i)
             p.U32(i < channels ? m_arScreens[i] : 0).U32(i < channels ? m_arEmitters[i] : 0);
         p.U32(arrival ? m_arScreens[4] : 0).U32(arrival ? m_arEmitters[4] : 0).U8(random ? 1 : 0);
-        return NewScript("Tv", "alllevels_tvcontroller", p.m_Bytes);
+        return NewScript("TvController", "alllevels_tvcontroller", p.m_Bytes);
     }
     static STvVars* V(ZScriptC* t) { return TvVars(Root(t)); }
     // What the set did, by name: "show S1", "hide S0", "on E1", "off E1".
@@ -71,7 +71,7 @@ protected:
     uint32_t m_arEmitters[5] = {};
 };
 
-TEST_F(Tv, TheStartSilencesEveryEmitterAndShowsChannelZeroAfterTheFirstHold)
+TEST_F(TvController, TheStartSilencesEveryEmitterAndShowsChannelZeroAfterTheFirstHold)
 {
     ZScriptC* t = NewTv(2, false);
     Frames(1);
@@ -92,7 +92,7 @@ TEST_F(Tv, TheStartSilencesEveryEmitterAndShowsChannelZeroAfterTheFirstHold)
     EXPECT_EQ(Did(mark), (VS{"off E0", "on E0", "off E0", "on E0", "off E0", "on E0"}));
 }
 
-TEST_F(Tv, SetsOfOneTwoAndFourChannelsRepeatOrChangeAtRandom)
+TEST_F(TvController, SetsOfOneTwoAndFourChannelsRepeatOrChangeAtRandom)
 {
     struct SCase {
         int m_iChannels;
@@ -126,7 +126,7 @@ TEST_F(Tv, SetsOfOneTwoAndFourChannelsRepeatOrChangeAtRandom)
 
 // A random set's sound is silenced 30 s after the channel was shown even while it still plays; the
 // hold before it counts towards that time.
-TEST_F(Tv, ARandomSetsSoundEndsThirtySecondsAfterTheChange)
+TEST_F(TvController, ARandomSetsSoundEndsThirtySecondsAfterTheChange)
 {
     for (int i = 0; i < 4; ++i)
         m_SoundLengths[m_arEmitters[i]] = 40.0f;
@@ -142,7 +142,7 @@ TEST_F(Tv, ARandomSetsSoundEndsThirtySecondsAfterTheChange)
     EXPECT_EQ(V(t)->m_iCurrentChannel, 1);
 }
 
-TEST_F(Tv, OffOnTheSameChannelAndTheArrivalProgram)
+TEST_F(TvController, OffOnTheSameChannelAndTheArrivalProgram)
 {
     ZScriptC* t = NewTv(2, false);
     Until(m_fNow + 6.0f);
@@ -211,7 +211,7 @@ TEST_F(Tv, OffOnTheSameChannelAndTheArrivalProgram)
 // Switches to, and restored states of, -1, 4, 99 and 1000: no emitter is ever shown or hidden and
 // no screen ever activated (a read past the screens reaches the emitters, past the emitters the
 // screens' properties), and switching off touches nothing.
-TEST_F(Tv, ChannelsOutsideZeroToThreeTouchNothingOutOfRange)
+TEST_F(TvController, ChannelsOutsideZeroToThreeTouchNothingOutOfRange)
 {
     ZScriptC* t = NewTv(4, false);
     Until(m_fNow + 6.0f);
