@@ -96,7 +96,7 @@ extern int g_iNotes;
 
 namespace KvLib {
 
-// Kvlib_Mission163 (KVLIB only, kvlibmission163.cpp): a mission controller derived from the
+// Kvlib_Mission163 (KVLIB only, kvlibtestmission163.cpp): a mission controller derived from the
 // level-control base class; its own state counts its runs in m_lRuns.
 struct SMission163Vars {
     SLevelcontrolVars m_Base;
