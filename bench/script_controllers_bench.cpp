@@ -3,7 +3,9 @@
 // the same 1,000 frames of a recorded run through the dispatcher. "ratio" is the scripts' frames
 // over the replay. A call hook answers the natives the controllers ask (the game time, sounds with
 // lengths, emitters' sound objects, random draws) alike in both; the messages to the emitters are
-// the scripts' own work.
+// the scripts' own work. "runs" and "calls" count the recorded frames' scheduled runs and native
+// calls: a radio or television waiting in its 0.5-s steps makes one or two calls per run, so each
+// run's scheduling (the run loop, the resume, the sleep) is set against one or two dispatches.
 #include "bench/benchgeomscene.h"
 #include "bench/timeagainstreference.h"
 #include "engine/scene/eventbuffer.h"
@@ -114,6 +116,7 @@ struct SControllersScene : SBenchGeomScene {
         m_World.m_bRecord = true;
         Ours();
         m_World.m_bRecord = false;
+        m_lRecordedRuns = m_lRuns;
     }
     ~SControllersScene() { g_pScriptCallHook = nullptr; }
 
@@ -139,6 +142,7 @@ struct SControllersScene : SBenchGeomScene {
                 if (m_aDue[i] > m_World.m_fNow + 1e-4f)
                     continue;
                 ZScriptC* s = m_apScripts[i];
+                ++m_lRuns;
                 s->SchedUpdate();
                 const int32_t sleep = s->m_pScheduled->m_tSleep;
                 m_aDue[i] = sleep >= 0 ? m_World.m_fNow + float(sleep) / 1024.0f : std::numeric_limits<float>::infinity();
@@ -156,6 +160,8 @@ struct SControllersScene : SBenchGeomScene {
     }
 
     SControllerWorld m_World;
+    uint64_t m_lRuns = 0;  // scheduled runs, the recorded run's included
+    uint64_t m_lRecordedRuns = 0;
     std::vector<ZScriptC*> m_apScripts;
     std::vector<float> m_aDue;
 };
@@ -164,6 +170,8 @@ void BM_ScriptRadiosAndTelevisions(benchmark::State& state)
 {
     static SControllersScene s_Scene;
     kvnbench::TimeAgainstReference(state, s_Scene, 2.0 * kEach * kFrames, "script-frame");
+    // The work of the recorded 1,000 frames: the scripts' runs, and the native calls replayed.
+    state.counters["runs"] = double(s_Scene.m_lRecordedRuns);
     state.counters["calls"] = double(s_Scene.m_World.m_Calls.size());
 }
 BENCHMARK(BM_ScriptRadiosAndTelevisions)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
