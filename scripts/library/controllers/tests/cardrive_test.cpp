@@ -13,7 +13,7 @@ using kvntest::SPropBytes;
 using VS = std::vector<std::string>;
 
 // A person's call of a car function in the car's script (the record: its arguments).
-KvLib::SCarCall163 Call(uint32_t script, _FUNCTIONCONTROLLER* function, SCarMoveArgs move = {})
+KvLib::SCarCall163 CarCall(uint32_t script, _FUNCTIONCONTROLLER* function, SCarMoveArgs move = {})
 {
     KvLib::SCarCall163 c{script, function, {}};
     std::memcpy(c.m_aRecord, &move, sizeof move);
@@ -187,7 +187,7 @@ TEST_F(CarDrive, TheMoveFunctionsRunInTheCarsScriptAndPassOneZeroOne)
         Car(car)->m_nCarFlags |= kCarPathFinished;
         ZScriptC* p = person();
         m_pWorld->m_Trace.clear();
-        Drive(p, KvLib::CarCaller163(), Call(script, k.m_pFunction, {{1.0f, 2.0f, 3.0f}}));
+        Drive(p, KvLib::CarCaller163(), CarCall(script, k.m_pFunction, {{1.0f, 2.0f, 3.0f}}));
         for (int n = 0; n < 5 && !kvntest::g_BfDriver.m_bDone; ++n)
             p->SchedUpdate();
         EXPECT_EQ(Lines({"Zcar__Moveto"}), VS{"Zcar__Moveto(" + c + ", (1 2 3), " + std::to_string(k.m_iStop) + ")"});
@@ -201,14 +201,14 @@ TEST_F(CarDrive, TheMoveFunctionsRunInTheCarsScriptAndPassOneZeroOne)
     // The waits for the car: moving (bit 3 clear) and arrived (set).
     Car(car)->m_nCarFlags |= kCarPathFinished;
     ZScriptC* p = person();
-    Drive(p, KvLib::CarCaller163(), Call(script, &d.m_ModuleWaitUntilCarStartsMoving));
+    Drive(p, KvLib::CarCaller163(), CarCall(script, &d.m_ModuleWaitUntilCarStartsMoving));
     p->SchedUpdate();
     EXPECT_FALSE(kvntest::g_BfDriver.m_bDone);
     Car(car)->m_nCarFlags &= static_cast<uint8_t>(~kCarPathFinished);
     p->SchedUpdate();
     EXPECT_TRUE(kvntest::g_BfDriver.m_bDone);
     p = person();
-    Drive(p, KvLib::CarCaller163(), Call(script, &d.m_ModuleWaitUntilCarArrives));
+    Drive(p, KvLib::CarCaller163(), CarCall(script, &d.m_ModuleWaitUntilCarArrives));
     p->SchedUpdate();
     EXPECT_FALSE(kvntest::g_BfDriver.m_bDone);
     Send(car, kScriptMsg_pathfinished);
@@ -217,8 +217,8 @@ TEST_F(CarDrive, TheMoveFunctionsRunInTheCarsScriptAndPassOneZeroOne)
     // StopCar and ReportCharacterKilled.
     ZScriptC* const last[2] = {person(), person()};
     m_pWorld->m_Trace.clear();
-    Drive(last[0], KvLib::CarCaller163(), Call(script, &d.m_ModuleStopCar, {{0.25f, 0.0f, 0.0f}}));
-    Drive(last[1], KvLib::CarCaller163(), Call(script, &d.m_ReportCharacterKilled));
+    Drive(last[0], KvLib::CarCaller163(), CarCall(script, &d.m_ModuleStopCar, {{0.25f, 0.0f, 0.0f}}));
+    Drive(last[1], KvLib::CarCaller163(), CarCall(script, &d.m_ReportCharacterKilled));
     EXPECT_EQ(Lines({"Zcar__Stop", "Silevelcontrol__Characterkilled"}),
               (VS{"Zcar__Stop(" + c + ", 0.25)", "Silevelcontrol__Characterkilled(0)"}));
 }

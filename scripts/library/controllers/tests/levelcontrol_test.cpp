@@ -11,7 +11,7 @@ namespace {
 using kvntest::ControllersBench;
 using VS = std::vector<std::string>;
 
-struct SChanged {
+struct SLightChangedPayload {
     uint32_t m_rSwitch;
     uint8_t m_nMode;
     uint8_t m_aPad[3];
@@ -68,7 +68,7 @@ protected:
     }
     std::string Changed(int person, uint32_t mode) const
     {
-        SChanged c{static_cast<uint32_t>(700 + person), static_cast<uint8_t>(mode), {}};
+        SLightChangedPayload c{static_cast<uint32_t>(700 + person), static_cast<uint8_t>(mode), {}};
         return Sent(kScriptMsg_lightswitchchanged, Root(m_apPeople[person])->m_rGeom, &c, 8);
     }
     std::string Line(const char* verb, int person, const char* line = "") const

@@ -12,10 +12,10 @@ namespace {
 
 using kvntest::ControllersBench;
 using kvntest::SPropBytes;
-using Ids = std::vector<uint32_t>;
-using Four = std::array<uint32_t, 4>;
+using RadioIds = std::vector<uint32_t>;
+using RadioFour = std::array<uint32_t, 4>;
 
-constexpr uint32_t kSwitch = 99;
+constexpr uint32_t kRadioSwitchSound = 99;
 
 class RadioController : public ControllersBench {
 protected:
@@ -26,23 +26,23 @@ protected:
             m_SoundLengths[id] = 2.0f;
         for (uint32_t id : {21u, 22u, 23u, 24u})
             m_SoundLengths[id] = 1.0f;
-        m_SoundLengths[kSwitch] = 0.3f;
+        m_SoundLengths[kRadioSwitchSound] = 0.3f;
     }
-    ZScriptC* NewRadio(Four tracks, Four arrival, bool cycle, bool sequential, float pause = 0.5f, float arrivalPause = 0.2f)
+    ZScriptC* NewRadio(RadioFour tracks, RadioFour arrival, bool cycle, bool sequential, float pause = 0.5f, float arrivalPause = 0.2f)
     {
         SPropBytes p;
         for (uint32_t t : tracks)
             p.U32(t);
         for (uint32_t t : arrival)
             p.U32(t);
-        p.U32(kSwitch).U8(cycle ? 1 : 0).U8(sequential ? 1 : 0).F32(pause).F32(arrivalPause);
+        p.U32(kRadioSwitchSound).U8(cycle ? 1 : 0).U8(sequential ? 1 : 0).F32(pause).F32(arrivalPause);
         ZScriptC* r = NewScript("RadioController", "alllevels_radiocontroller", p.m_Bytes);
         return r;
     }
     static SRadioVars* V(ZScriptC* r) { return RadioVars(Root(r)); }
-    Ids First(size_t n, uint32_t skip = kSwitch, size_t from = 0) const
+    RadioIds First(size_t n, uint32_t skip = kRadioSwitchSound, size_t from = 0) const
     {
-        Ids all = Started(skip, from);
+        RadioIds all = Started(skip, from);
         all.resize(std::min(all.size(), n));
         return all;
     }
@@ -52,10 +52,10 @@ TEST_F(RadioController, ListsOfOneTwoAndFourRepeatOrCycleInOrder)
 {
     struct SCase {
         const char* m_pName;
-        Four m_Tracks;
+        RadioFour m_Tracks;
         bool m_bCycle;
         bool m_bSequential;
-        Ids m_First;
+        RadioIds m_First;
     };
     const SCase cases[] = {
         {"repeat one", {11, 0, 0, 0}, false, false, {11, 11, 11, 11}},
@@ -73,7 +73,7 @@ TEST_F(RadioController, ListsOfOneTwoAndFourRepeatOrCycleInOrder)
         EXPECT_EQ(First(k.m_First.size()), k.m_First);
         // Sequential radios never play the switch sound in their normal list; the others once at
         // the start (and at each change of track: a random radio only).
-        const size_t switches = Started().size() - Started(kSwitch).size();
+        const size_t switches = Started().size() - Started(kRadioSwitchSound).size();
         if (k.m_bSequential)
             EXPECT_EQ(switches, 0u);
         else
@@ -87,11 +87,11 @@ TEST_F(RadioController, ListsOfOneTwoAndFourRepeatOrCycleInOrder)
 // draws of Randomrange(0, 3) never give 3.
 TEST_F(RadioController, ARandomRadioChangesTrackEveryTimeAndNeverDrawsTheFourth)
 {
-    for (const Four& tracks : {Four{11, 12, 0, 0}, Four{11, 12, 13, 14}}) {
+    for (const RadioFour& tracks : {RadioFour{11, 12, 0, 0}, RadioFour{11, 12, 13, 14}}) {
         m_Sounds.clear();
         ZScriptC* r = NewRadio(tracks, {}, true, false);
         Until(m_fNow + 60.0f);
-        const Ids played = Started(kSwitch);
+        const RadioIds played = Started(kRadioSwitchSound);
         ASSERT_GE(played.size(), 10u);
         std::set<uint32_t> seen(played.begin(), played.end());
         EXPECT_EQ(seen.count(14), 0u);
@@ -154,12 +154,12 @@ TEST_F(RadioController, OffOnDestroyedAndTheArrivalList)
     EXPECT_EQ(V(r)->m_iCurrentTrack, -1);
     size_t mark = m_Sounds.size();
     Until(m_fNow + 10.0f);
-    EXPECT_EQ(Started(0, mark), Ids{});
+    EXPECT_EQ(Started(0, mark), RadioIds{});
     // On: the switch sound first (a random radio), then the requested track.
     V(r)->m_iRequestedTrack = 1;
     Send(r, kScriptMsg_radioon);
     Until(m_fNow + 1.0f);
-    EXPECT_EQ(First(2, 0, mark), (Ids{kSwitch, 12}));
+    EXPECT_EQ(First(2, 0, mark), (RadioIds{kRadioSwitchSound, 12}));
     // The arrival list: its entries, then the normal list from its first track; a second arrival
     // while it plays is ignored.
     mark = m_Sounds.size();
@@ -168,7 +168,7 @@ TEST_F(RadioController, OffOnDestroyedAndTheArrivalList)
     EXPECT_NE(V(r)->m_lRadioFlags & kRadioArrivalPlaying, 0u);
     Send(r, kScriptMsg_radiocontroller_tkarriving);
     Until(m_fNow + 4.0f);
-    EXPECT_EQ(First(3, kSwitch, mark), (Ids{21, 22, 11}));
+    EXPECT_EQ(First(3, kRadioSwitchSound, mark), (RadioIds{21, 22, 11}));
     EXPECT_EQ(V(r)->m_lRadioFlags & kRadioArrivalPlaying, 0u);
     // Destroyed: none of the six messages does anything more.
     Send(r, kScriptMsg_radiodestroyed);
@@ -210,7 +210,7 @@ TEST_F(RadioController, IndicesOutsideTheListsPlayNothingOutOfRange)
         size_t mark = m_Sounds.size();
         SendInt(r, kScriptMsg_radiocontroller_switchchannel, index);
         Until(m_fNow + 3.0f);
-        EXPECT_EQ(First(1, kSwitch, mark), Ids{11});
+        EXPECT_EQ(First(1, kRadioSwitchSound, mark), RadioIds{11});
         // Restored in mid-list, normal and arrival.
         for (bool arrival : {false, true}) {
             Until(m_fNow + 0.5f);
@@ -221,7 +221,7 @@ TEST_F(RadioController, IndicesOutsideTheListsPlayNothingOutOfRange)
                 V(r)->m_lRadioFlags |= kRadioArrivalPlaying;
             Until(m_fNow + 6.0f);
             // -1 goes on to entry 0 of the list in use; nothing else but the normal list is heard.
-            for (uint32_t id : Started(kSwitch, mark))
+            for (uint32_t id : Started(kRadioSwitchSound, mark))
                 EXPECT_TRUE((id >= 11 && id <= 14) || (arrival && index == -1 && id >= 21 && id <= 24)) << id;
             EXPECT_EQ(V(r)->m_lRadioFlags & kRadioArrivalPlaying, 0u);
         }
@@ -231,7 +231,7 @@ TEST_F(RadioController, IndicesOutsideTheListsPlayNothingOutOfRange)
     const size_t mark = m_Sounds.size();
     Send(r, kScriptMsg_radiocontroller_tkarriving);
     Until(m_fNow + 12.0f);
-    EXPECT_EQ(First(5, kSwitch, mark), (Ids{21, 22, 23, 24, 11}));
+    EXPECT_EQ(First(5, kRadioSwitchSound, mark), (RadioIds{21, 22, 23, 24, 11}));
 }
 
 }  // namespace
