@@ -78,11 +78,13 @@ struct SCarFollowPathMsg {
 static_assert(sizeof(SCarFollowPathMsg) == 16);
 
 // Which module copy of the class a module carries: the differences of M01/M05 and of M11 are
-// switches in the module's records, read by the one copy of the code.
+// switches in the module's records, not second copies of the code. Every copy's functions are the
+// drive records' descriptors; the switches say which of them the copy offers as its class's own.
+// (M11's inline calls that run to their end during a delivery need no switch: a call made while a
+// message is being delivered runs at once in every copy.)
 enum : uint32_t {
-    kCarModuleWaitFunctions = 1u << 0,  // WaitUntilCarStartsMoving and WaitUntilCarArrives are class functions too
-    kCarModuleOwnMoveWithoutWaiting = 1u << 1,  // the class has MoveCarToWithoutWaiting
-    kCarModuleRunNoBreak = 1u << 2,  // FollowPath, SetCarPath, SetCarSpeedMultiplier run to their end inside a delivery
+    kCarModuleWaitFunctions = 1u << 0,  // M01, M05: WaitUntilCarStartsMoving and WaitUntilCarArrives
+    kCarModuleOwnMoveWithoutWaiting = 1u << 1,  // M11: MoveCarToWithoutWaiting
 };
 
 // The drive's records: the two states, the class functions and the module-level functions.
