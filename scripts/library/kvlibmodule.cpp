@@ -112,7 +112,7 @@ KVN_SCRIPT_DATA(KVLIB) _SCRIPTCREATOR s_UseCaller = {s_szUseCaller, sizeof(SUseC
                                                      nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
 struct SCreatorList24 {
     uint64_t m_lTag;
-    _SCRIPTCREATOR* m_apCreators[26];
+    _SCRIPTCREATOR* m_apCreators[30];
 };
 #define KVN_KVLIB_USEABLE_(lib)                                                                        \
     &lib.m_Useable.m_aClasses[kUseObject].m_Class, &lib.m_Useable.m_aClasses[kUseSitdown].m_Class,           \
@@ -127,7 +127,10 @@ KVN_SCRIPT_DATA(KVLIB) SCreatorList24 s_Creators = {952,
                                                     &s_Library.m_Human.m_Class, &g_Guard155Class,
                                                     &s_Library.m_Car.m_Class, &s_Library.m_Dog.m_Class,
                                                     &s_Library.m_Poodle.m_Class, KVN_KVLIB_USEABLE_(s_Library), &s_UseCaller,
-                                                    &s_Library.m_Civilian.m_Class, nullptr}};
+                                                    &s_Library.m_Civilian.m_Class,
+                                                    &s_Library.m_Levelcontrol.m_Class, &s_Library.m_Radio.m_Class,
+                                                    &s_Library.m_Tv.m_Class, &g_Mission163Class,
+                                                    nullptr}};
 KVN_SCRIPT_DATA(KVLIB) void* s_apServices[27];
 KVN_SCRIPT_DATA(KVLIB) ScriptLibraryTables s_Tables = {716, 27, nullptr, s_apImports, s_apServices, nullptr, 0};
 // The patch rows every module carries; only the perception converter's applies to this module.
@@ -187,6 +190,7 @@ ScriptLibraryTables* KelvaneScriptLibrary()
     ScriptPatchesUse(&One::__kv_patches, One::s_apImports);
     LibraryUse(&One::s_Library, One::s_apImports);
     Guard155Use(&One::s_Library.m_Human);
+    Mission163Use(&One::s_Library.m_Levelcontrol);
     s_pRecordersInUse = One::s_aRecorders;
     return &One::s_Tables;
 }
