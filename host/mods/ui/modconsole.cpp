@@ -26,7 +26,7 @@ SModConsoleState& Console()
 // Calls the chunk below with every result and logs each as "= %s".
 int ConsoleWrapper(lua_State* L)
 {
-    const int base = lua_gettop(L) - 1;
+    const int base = lua_gettop(L);
     lua_pushvalue(L, lua_upvalueindex(1));
     lua_call(L, 0, LUA_MULTRET);
     const int results = lua_gettop(L) - base;
