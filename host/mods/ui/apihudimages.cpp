@@ -1,11 +1,14 @@
-// kvn.hud's pictures: PNG images from the mods' files, uploaded once and drawn by id, and the
-// held item's silhouette. The weapon sprite and the navigation radar are not drawn yet: both
-// calls take their arguments and draw nothing.
+// kvn.hud's pictures: PNG images from the mods' files, uploaded once and drawn by id, the held
+// item's silhouette and the navigation radar. The weapon sprite is not drawn yet: that call takes
+// its arguments and draws nothing.
+#include "engine/actors/pf4data.h"
 #include "engine/actors/player.h"
 #include "engine/objects/itemtemplate.h"
 #include "engine/objects/zitem.h"
 #include "engine/scene/basegeom.h"
+#include "engine/scene/enginedatabase.h"
 #include "engine/scene/gamedata.h"
+#include "game/gui/hud/hudprimitives.h"
 #include "game/gui/hud/itemsilhouette.h"
 #include "host/mods/draw/modtextures.h"
 #include "host/mods/lua/luaconv.h"
@@ -13,6 +16,7 @@
 #include "host/mods/modrenderhooks.h"
 #include "host/mods/modvfs.h"
 #include "host/mods/ui/apihud.h"
+#include "host/mods/ui/apihudradar.h"
 
 #include <SDL3/SDL_gpu.h>
 #include <SDL3/SDL_stdinc.h>
@@ -143,12 +147,31 @@ int LuaHudItemSilhouette(lua_State* L)
     return 3;
 }
 
-// Takes its arguments; the navigation radar is not drawn yet.
 int LuaHudFloorplan(lua_State* L)
 {
-    for (int i = 1; i <= 4; ++i)
-        ModCheckFinite(L, i);
-    luaL_checkinteger(L, 5);
+    SRadarView view{};
+    view.m_fCx = float(ModCheckFinite(L, 1));
+    view.m_fCy = float(ModCheckFinite(L, 2));
+    view.m_fRadius = float(ModCheckFinite(L, 3));
+    view.m_fRange = float(ModCheckFinite(L, 4));
+    const uint32_t rgb = uint32_t(luaL_checkinteger(L, 5)) & 0xFFFFFFu;
+    const float alpha = float(luaL_optnumber(L, 6, 1.0));
+    view.m_fOffsetX = float(luaL_optnumber(L, 7, 0.0));
+    view.m_fOffsetY = float(luaL_optnumber(L, 8, 0.0));
+    ZPlayer* player = g_pGameData ? g_pGameData->GetPlayer(0) : nullptr;
+    auto* data = g_pEngineData ? dynamic_cast<PF4RunTime::ZData*>(g_pEngineData->m_pPathFinder) : nullptr;
+    float forward[3], right[3];
+    if (!player || !player->m_pBaseGeom || !InPass() || !data || !ModLuaCameraAxes(forward, right))
+        return 0;
+    player->GetRootPoint(view.m_afPlayer);
+    view.m_afForward[0] = forward[0];
+    view.m_afForward[1] = forward[2];
+    view.m_afRight[0] = right[0];
+    view.m_afRight[1] = right[2];
+    const SHudPicture& p = Hud().m_Picture;
+    view.m_fCx += p.x;
+    view.m_fCy += p.y;
+    ModHudFloorplanDraw(Hud().m_pDrawList, data, view, HudColor(rgb, alpha));
     return 0;
 }
 
