@@ -16,10 +16,43 @@
 
 #include <filesystem>
 
+#include <zlib.h>
+
 #include <string>
 #include <vector>
 
 namespace {
+
+// A 2 x 2 RGB PNG of one colour.
+std::string SolidPng(uint8_t r, uint8_t g, uint8_t b)
+{
+    auto be32 = [](std::string& out, uint32_t v) {
+        for (int s = 24; s >= 0; s -= 8)
+            out += char((v >> s) & 0xFF);
+    };
+    auto chunk = [&](std::string& out, const char* kind, const std::string& data) {
+        be32(out, uint32_t(data.size()));
+        const std::string body = std::string(kind, 4) + data;
+        out += body;
+        be32(out, uint32_t(crc32(0, reinterpret_cast<const Bytef*>(body.data()), uInt(body.size()))));
+    };
+    std::string ihdr;
+    be32(ihdr, 2);
+    be32(ihdr, 2);
+    ihdr += std::string("\x08\x02\x00\x00\x00", 5);
+    std::string raw;
+    for (int y = 0; y < 2; ++y)
+        raw += std::string(1, '\0') + std::string{char(r), char(g), char(b), char(r), char(g), char(b)};
+    uLongf size = compressBound(uLong(raw.size()));
+    std::string packed(size, '\0');
+    compress(reinterpret_cast<Bytef*>(packed.data()), &size, reinterpret_cast<const Bytef*>(raw.data()), uLong(raw.size()));
+    packed.resize(size);
+    std::string png("\x89PNG\r\n\x1a\n", 8);
+    chunk(png, "IHDR", ihdr);
+    chunk(png, "IDAT", packed);
+    chunk(png, "IEND", "");
+    return png;
+}
 
 constexpr int kW = 640;
 constexpr int kH = 480;
@@ -125,6 +158,37 @@ kvn.on("hud_draw", function() kvn.hud.rect(600, 440, 30, 30, 0x20C040, 1) end)
         for (const char* name : {"before.png", "after.png"})
             std::filesystem::copy_file(m_Dir / name, std::string(keep) + "/overlay_" + name,
                                        std::filesystem::copy_options::overwrite_existing);
+}
+
+// Images upload once per path (letter case ignored); the 33rd distinct one has no room.
+TEST_F(ModOverlay, ImagesLoadOncePerPathUpToThirtyTwo)
+{
+    std::vector<modtest::SMember> files;
+    for (int i = 0; i < 33; ++i)
+        files.emplace_back("img/p" + std::to_string(i) + ".png", SolidPng(uint8_t(i), 0x80, 0xFF));
+    ASSERT_TRUE(m_Lua.Mod("o.img", R"(
+function load_all()
+  first = kvn.hud.load_image("img/p0.png")
+  again = kvn.hud.load_image("IMG/P0.PNG")
+  missing = kvn.hud.load_image("img/none.png")
+  for i = 1, 31 do last = kvn.hud.load_image("img/p" .. i .. ".png") end
+  extra = kvn.hud.load_image("img/p32.png")
+  return first and first.id, again and again.id, first and first.w, last and last.id, missing, extra
+end
+)", files));
+    m_Lua.Start();
+    EXPECT_EQ(luatest::LuaRuntime::Call("o.img", "before = kvn.hud.load_image('img/p0.png')"), "");
+    EXPECT_EQ(luatest::LuaRuntime::Global("o.img", "before"), "nil");   // no device yet
+    Initialize();
+    ASSERT_TRUE(DebugUiReady());
+    EXPECT_EQ(luatest::LuaRuntime::Call("o.img", "a, b, w, l, m, e = load_all()"), "");
+    const std::pair<const char*, const char*> cases[] = {{"a", "1"}, {"b", "1"}, {"w", "2"},
+                                                         {"l", "32"}, {"m", "nil"}, {"e", "nil"}};
+    for (const auto& [name, want] : cases)
+        EXPECT_EQ(luatest::LuaRuntime::Global("o.img", name), want) << name;
+    EXPECT_EQ(g_ModLua.m_Hud.m_iImageCount, 32);
+    DebugUiShutdown();
+    EXPECT_EQ(g_ModLua.m_Hud.m_iImageCount, 0);
 }
 
 }  // namespace
