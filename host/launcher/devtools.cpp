@@ -1,5 +1,6 @@
 #include "host/launcher/devtools.h"
 
+#include "engine/foundation/sysmem.h"
 #include "engine/objects/itemtemplate.h"
 #include "engine/scene/basegeom.h"
 #include "engine/scene/enginedatabase.h"
@@ -29,11 +30,6 @@
 
 int32_t g_lCaptureBurst = 0;
 
-namespace {
-// The settings action that toggles the mod console.
-constexpr int kModInspectorAction = 27;
-}  // namespace
-
 void ProfilerStart() {}
 
 // The overlay host: an ImGui context on the game window, made when mods may draw (an active mod,
@@ -45,6 +41,9 @@ void ProfilerStart() {}
 void DebugStatsAddMainLoop(float /*milliseconds*/) {}
 
 namespace {
+
+// The settings action that toggles the mod console.
+constexpr int kModInspectorAction = 27;
 
 struct SDebugUiHost {
     bool m_bInitialised;
@@ -76,6 +75,7 @@ void DebugUiInitialize(SDL_GPUDevice* device, SDL_Window* window, SDL_GPUTexture
         return;
     s_Ui = SDebugUiHost{};
     s_Ui.m_bInitialised = true;
+    ZSysMemHostScope hostMemory;   // the context, its atlas and the driver's objects outlive engine runs
     if (!OverlayNeeded() || !device || !window || swapchainFormat == SDL_GPU_TEXTUREFORMAT_INVALID)
         return;
     IMGUI_CHECKVERSION();
@@ -121,6 +121,7 @@ void DebugUiInitialize(SDL_GPUDevice* device, SDL_Window* window, SDL_GPUTexture
 void DebugUiShutdown()
 {
     ModModelsShutdownGpu();
+    ZSysMemHostScope hostMemory;
     if (s_Ui.m_bReady) {
         PortModHudShutdownGpu();
         PortModRegisterDevice(nullptr);
@@ -138,9 +139,14 @@ void DebugUiBeginFrame()
         TouchControlsDraw();
         return;
     }
-    ImGui_ImplSDLGPU3_NewFrame();
-    ImGui_ImplSDL3_NewFrame();
-    ImGui::NewFrame();
+    {
+        // The backend makes its pipelines on the first frame: the driver's memory outlives engine
+        // runs. The passes run outside the scope, as the mods' calls into the game do elsewhere.
+        ZSysMemHostScope hostMemory;
+        ImGui_ImplSDLGPU3_NewFrame();
+        ImGui_ImplSDL3_NewFrame();
+        ImGui::NewFrame();
+    }
     ModRuntimeHudDraw();
     ModRuntimeUiDraw();
     TouchControlsDraw();
@@ -153,6 +159,7 @@ void DebugUiRender(SDL_GPUCommandBuffer* commandBuffer, SDL_GPUTexture* texture)
     if (!s_Ui.m_bReady || !commandBuffer || !texture || !s_Ui.m_bFrameReady)
         return;
     s_Ui.m_bFrameReady = false;
+    ZSysMemHostScope hostMemory;
     ImDrawData* data = ImGui::GetDrawData();
     if (!data || data->TotalVtxCount <= 0)
         return;

@@ -20,7 +20,7 @@
 
 namespace {
 
-constexpr uint32_t kShadowInk = 0x060607;
+constexpr uint32_t kTextShadowInk = 0x060607;
 
 SModHudState& Hud()
 {
@@ -118,7 +118,7 @@ int LuaHudText(lua_State* L)
     ImFont* font = LuaHudFontArg(L, 7);
     const bool shadow = lua_isnoneornil(L, 8) || lua_toboolean(L, 8);
     if (shadow)
-        HudText(Hud().m_pDrawList, font, size, Point(x + 1, y + 1), HudColor(kShadowInk, alpha * 0.75f), text);
+        HudText(Hud().m_pDrawList, font, size, Point(x + 1, y + 1), HudColor(kTextShadowInk, alpha * 0.75f), text);
     HudText(Hud().m_pDrawList, font, size, Point(x, y), HudColor(rgb, alpha), text);
     return 0;
 }
@@ -384,7 +384,7 @@ int LuaHudIcon(lua_State* L)
     static const char* const names[] = {"point_of_interest", "exit",   "target", "person",
                                         "tesker",            "alert",  "trespass", "health", nullptr};
     const int which = luaL_checkoption(L, 1, nullptr, names);
-    const float x = Num(L, 2), y = Num(L, 3), size = Num(L, 4);
+    const float size = Num(L, 4);
     float alpha = 1.0f, angle = 0.0f;
     uint32_t rgb = 0xF2EEE6;
     bool hollow = false;
@@ -401,6 +401,7 @@ int LuaHudIcon(lua_State* L)
     }
     if (!InPass())
         return 0;
+    const float x = Num(L, 2), y = Num(L, 3);
     ImDrawList* list = Hud().m_pDrawList;
     const ImVec2 p = Point(x, y);
     switch (which) {

@@ -25,19 +25,19 @@
 
 namespace {
 
-SModHudState& Hud()
+SModHudState& HudRecord()
 {
     return g_ModLua.m_Hud;
 }
 
-bool InPass()
+bool InHudDrawPass()
 {
-    return Hud().m_bInHud && Hud().m_pDrawList;
+    return HudRecord().m_bInHud && HudRecord().m_pDrawList;
 }
 
 void PushImage(lua_State* L, int index)
 {
-    const SModHudImage& image = Hud().m_aImages[index];
+    const SModHudImage& image = HudRecord().m_aImages[index];
     lua_createtable(L, 0, 3);
     lua_pushinteger(L, index + 1);
     lua_setfield(L, -2, "id");
@@ -50,13 +50,13 @@ void PushImage(lua_State* L, int index)
 int LuaHudLoadImage(lua_State* L)
 {
     const char* path = luaL_checkstring(L, 1);
-    for (int i = 0; i < Hud().m_iImageCount; ++i) {
-        if (SDL_strcasecmp(Hud().m_aImages[i].m_szPath, path) == 0) {
+    for (int i = 0; i < HudRecord().m_iImageCount; ++i) {
+        if (SDL_strcasecmp(HudRecord().m_aImages[i].m_szPath, path) == 0) {
             PushImage(L, i);
             return 1;
         }
     }
-    if (Hud().m_iImageCount >= kModHudImages || !g_pModLuaGpuDevice) {
+    if (HudRecord().m_iImageCount >= kModHudImages || !g_pModLuaGpuDevice) {
         lua_pushnil(L);
         return 1;
     }
@@ -70,28 +70,28 @@ int LuaHudLoadImage(lua_State* L)
         lua_pushnil(L);
         return 1;
     }
-    SModHudImage& image = Hud().m_aImages[Hud().m_iImageCount];
+    SModHudImage& image = HudRecord().m_aImages[HudRecord().m_iImageCount];
     SDL_strlcpy(image.m_szPath, path, sizeof(image.m_szPath));
     image.m_pTexture = texture;
     image.m_iWidth = w;
     image.m_iHeight = h;
-    PushImage(L, Hud().m_iImageCount++);
+    PushImage(L, HudRecord().m_iImageCount++);
     return 1;
 }
 
 int LuaHudImage(lua_State* L)
 {
-    if (!InPass())
+    if (!InHudDrawPass())
         return 0;
     const lua_Integer id = luaL_checkinteger(L, 1);
     const float x = float(luaL_checknumber(L, 2)), y = float(luaL_checknumber(L, 3));
     const float w = float(luaL_checknumber(L, 4)), h = float(luaL_checknumber(L, 5));
     const float alpha = float(luaL_optnumber(L, 6, 1.0));
-    if (id < 1 || id > Hud().m_iImageCount)
+    if (id < 1 || id > HudRecord().m_iImageCount)
         return 0;
-    const SHudPicture& p = Hud().m_Picture;
+    const SHudPicture& p = HudRecord().m_Picture;
     const float a = SDL_clamp(alpha, 0.0f, 1.0f);
-    Hud().m_pDrawList->AddImage(ImTextureRef(ImTextureID(Hud().m_aImages[id - 1].m_pTexture)), ImVec2(p.x + x, p.y + y),
+    HudRecord().m_pDrawList->AddImage(ImTextureRef(ImTextureID(HudRecord().m_aImages[id - 1].m_pTexture)), ImVec2(p.x + x, p.y + y),
                                 ImVec2(p.x + x + w, p.y + y + h), ImVec2(0, 0), ImVec2(1, 1),
                                 IM_COL32(255, 255, 255, int(a * 255.0f)));
     return 0;
@@ -112,7 +112,7 @@ int LuaHudItemSilhouette(lua_State* L)
     const char* name = luaL_optstring(L, 5, nullptr);
     const float alpha = float(luaL_optnumber(L, 6, 1.0));
     ZPlayer* player = g_pGameData ? g_pGameData->GetPlayer(0) : nullptr;
-    if (!player || !InPass() || !(w > 0.0f) || !(h > 0.0f)) {
+    if (!player || !InHudDrawPass() || !(w > 0.0f) || !(h > 0.0f)) {
         lua_pushboolean(L, 0);
         return 1;
     }
@@ -136,9 +136,9 @@ int LuaHudItemSilhouette(lua_State* L)
         return 1;
     }
     const float dw = float(silhouette->m_lWidth) / fx, dh = float(silhouette->m_lHeight) / fy;
-    const SHudPicture& p = Hud().m_Picture;
+    const SHudPicture& p = HudRecord().m_Picture;
     const float a = SDL_clamp(alpha, 0.0f, 1.0f);
-    Hud().m_pDrawList->AddImage(ImTextureRef(ImTextureID(silhouette->m_pTexture)),
+    HudRecord().m_pDrawList->AddImage(ImTextureRef(ImTextureID(silhouette->m_pTexture)),
                                 ImVec2(p.x + cx - dw / 2, p.y + cy - dh / 2), ImVec2(p.x + cx + dw / 2, p.y + cy + dh / 2),
                                 ImVec2(0, 0), ImVec2(1, 1), IM_COL32(255, 255, 255, int(a * 255.0f)));
     lua_pushboolean(L, 1);
@@ -161,17 +161,17 @@ int LuaHudFloorplan(lua_State* L)
     ZPlayer* player = g_pGameData ? g_pGameData->GetPlayer(0) : nullptr;
     auto* data = g_pEngineData ? dynamic_cast<PF4RunTime::ZData*>(g_pEngineData->m_pPathFinder) : nullptr;
     float forward[3], right[3];
-    if (!player || !player->m_pBaseGeom || !InPass() || !data || !ModLuaCameraAxes(forward, right))
+    if (!player || !player->m_pBaseGeom || !InHudDrawPass() || !data || !ModLuaCameraAxes(forward, right))
         return 0;
     player->GetRootPoint(view.m_afPlayer);
     view.m_afForward[0] = forward[0];
     view.m_afForward[1] = forward[2];
     view.m_afRight[0] = right[0];
     view.m_afRight[1] = right[2];
-    const SHudPicture& p = Hud().m_Picture;
+    const SHudPicture& p = HudRecord().m_Picture;
     view.m_fCx += p.x;
     view.m_fCy += p.y;
-    ModHudFloorplanDraw(Hud().m_pDrawList, data, view, HudColor(rgb, alpha));
+    ModHudFloorplanDraw(HudRecord().m_pDrawList, data, view, HudColor(rgb, alpha));
     return 0;
 }
 
@@ -190,20 +190,20 @@ void ModLuaRegisterHudImages(lua_State* L)
 
 void ModLuaHudGameReset()
 {
-    Hud().m_pIconTexture = nullptr;
+    HudRecord().m_pIconTexture = nullptr;
     ItemSilhouetteForget();
 }
 
 void PortModHudShutdownGpu()
 {
     if (g_pModLuaGpuDevice) {
-        for (int i = 0; i < Hud().m_iImageCount; ++i) {
-            if (Hud().m_aImages[i].m_pTexture)
-                SDL_ReleaseGPUTexture(g_pModLuaGpuDevice, Hud().m_aImages[i].m_pTexture);
+        for (int i = 0; i < HudRecord().m_iImageCount; ++i) {
+            if (HudRecord().m_aImages[i].m_pTexture)
+                SDL_ReleaseGPUTexture(g_pModLuaGpuDevice, HudRecord().m_aImages[i].m_pTexture);
         }
     }
-    for (SModHudImage& image : Hud().m_aImages)
+    for (SModHudImage& image : HudRecord().m_aImages)
         image = SModHudImage{};
-    Hud().m_iImageCount = 0;
+    HudRecord().m_iImageCount = 0;
     ItemSilhouetteShutdown(g_pModLuaGpuDevice);
 }
