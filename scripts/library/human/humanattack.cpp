@@ -309,9 +309,16 @@ void Alllevels_Human_AttackStates_messages(_ScriptState* ctx, unsigned short id,
     case kScriptMsg_reloaddone:
         a->m_lAttackFlags &= ~2u;
         if (a->m_lAttackFlags & 4u) {
+            // The target lost during the reload is hunted when it is still out of sight.
             a->m_lAttackFlags &= ~4u;
-            SHmAnyArgs none{};
-            PcCallSlot<HmStartHuntingTarget>(ctx, none);
+            if (!(HmPcFlags(ctx) & kHmTargetVisible) &&
+                !BF_NATIVE(Ztk3Actor__Isobjectvisible)(BfOwnGeom(ctx), HmTarget(ctx))) {
+                SHmAimArgs lower{0.0f, 0};
+                PcCallSlot<HmAimWeaponAtObject>(ctx, lower);
+                BF_NATIVE(Zlink__Lockfacing)(BfOwnGeom(ctx), 0);
+                SHmAnyArgs none{};
+                PcCallSlot<HmStartHuntingTarget>(ctx, none);
+            }
         }
         return;
     case kScriptMsg_cam_entercamera: {
