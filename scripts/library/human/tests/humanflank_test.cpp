@@ -345,6 +345,8 @@ TEST_F(HumanFlank, ASaveMidFlankRestoresTheCountsAndGoesOnAsBefore)
     const std::string saved = Save(s);
     const std::vector<std::string> unsaved = Run(s, 300);
     EXPECT_FALSE(Rows({"SideStep"}).empty());
+    st.savedLeftFlankerCount = 7;  // the counts come back from the save
+    st.savedRightFlankerCount = 9;
     ASSERT_TRUE(Load(s, saved));
     EXPECT_EQ(st.savedLeftFlankerCount, 1);
     EXPECT_EQ(st.savedRightFlankerCount, 1);

@@ -106,6 +106,95 @@ TEST_F(HumanHunt, PastTheTrackTimeTheTrailEndsAtExactlyAThousand)
     }
 }
 
+// A player who keeps moving more than 50 between checks keeps the hunter on his trail; once he
+// stands still within 600 for over a second it searches on foot. Close (under 400) and well off
+// the facing (over 80 degrees) once a run has ended, the trail ends at once.
+TEST_F(HumanHunt, AMovingPlayerIsTrackedAStillOneSearchedACloseOneOffTheFacingEndsTheTrail)
+{
+    ZScriptC* s = Fighter("Tracker");
+    m_pWorld->Function("Silevelcontrol__Getreachableteskerpfpos", [this](ScriptCall* c) {
+        float* out = reinterpret_cast<float*>(c->m_aWords[0]);
+        out[0] = m_afReachable[0];
+        out[1] = 0.0f;
+        out[2] = 0.0f;
+        m_afReachable[0] += 60.0f;
+    });
+    ChangeTo(s, St(kHm_HuntTargetState));
+    Step({s}, 40);
+    EXPECT_EQ(Root(s)->m_pCurrent, St(kHm_HuntTargetState));
+    EXPECT_GE(Rows({"Run"}).size(), 15u);
+    m_pWorld->Function("Silevelcontrol__Getreachableteskerpfpos", [](ScriptCall* c) {
+        float* out = reinterpret_cast<float*>(c->m_aWords[0]);
+        out[0] = 500.0f;
+        out[1] = out[2] = 0.0f;
+    });
+    const float still = m_fNow;
+    ASSERT_TRUE(StepUntil(s, kHm_SearchForTargetState, 30));
+    EXPECT_GT(m_fNow - still, 1.0f);
+
+    struct SCase {
+        uint32_t m_lPath;
+        float m_fDistance, m_fAngle;
+        EHumanState m_eTo;
+    };
+    for (const SCase& c : {SCase{2, 399.0f, -81.0f, kHm_StandDownState}, SCase{2, 400.0f, 81.0f, kHm_SearchForTargetState},
+                           SCase{2, 399.0f, 80.0f, kHm_SearchForTargetState},
+                           SCase{0, 399.0f, 81.0f, kHm_SearchForTargetState}}) {
+        SCOPED_TRACE(testing::Message() << c.m_lPath << " " << c.m_fDistance << " " << c.m_fAngle);
+        ChangeTo(s, St(kHm_WalkToSuitcasePlaceState));
+        m_pWorld->Float("Zgeom__Getdistancetoobject", c.m_fDistance);
+        m_pWorld->Float("Zgeom__Getangletoobject", c.m_fAngle);
+        m_pWorld->m_Trace.clear();
+        ChangeTo(s, St(kHm_HuntTargetState));
+        PcVars(Root(s))->m_lPathStatus = c.m_lPath;  // the replaced runs leave it as set
+        EXPECT_TRUE(StepUntil(s, c.m_eTo, 30));
+        // The trail's end comes without a search on foot (whose walks would show).
+        EXPECT_EQ(Rows({"Walk"}).empty(), c.m_eTo == kHm_StandDownState);
+    }
+}
+
+float HuntRefusedAnim(_ScriptState* ctx)
+{
+    KVN_BEGIN(SHmAnimIfArgs, 0);
+    kvntest::BehaveNoteLine("Anim " + std::to_string(self->m_Locals.m_nAnim));
+    self->m_Locals.m_lResult = 0;
+    KVN_RETURN();
+    KVN_END();
+}
+
+// A character that is no professional flees instead of hunting; the step back with every move
+// refused still faces the target twice, steps aside at random and switches the full-body
+// shooting off at the end; the radio report goes out only with a channel.
+TEST_F(HumanHunt, AnAmateurFleesTheStepBackEndsCleanAndNoChannelReportsNothing)
+{
+    ZScriptC* s = Fighter("Amateur");
+    PcVars(Root(s))->m_lPerceptionFlags &= ~kPcArmed;
+    ChangeTo(s, St(kHm_HuntTargetState));
+    s->SchedUpdate();
+    EXPECT_EQ(Root(s)->m_pCurrent, HmPlace(Root(s), kHmPlaceFleeFromThreat));
+
+    ZScriptC* r = Fighter("Retreater");
+    const std::string g = G(r);
+    for (auto it = m_aSaved.begin(); it != m_aSaved.end(); ++it) {
+        if (it->first == &Hm().m_RetreatFromTarget)
+            *it->first = it->second;  // the real step back
+    }
+    Replace(&Hm().m_PlayAnimationIfAllowed, &HuntRefusedAnim);
+    m_pWorld->m_Trace.clear();
+    ASSERT_TRUE(DriveToEnd(r, &Hm().m_RetreatFromTarget, KvNoLocals{}));
+    EXPECT_EQ(Rows({"Zactor__Setshootintogroundinfullbody", "Turn", "Anim", "RandomStep"}),
+              (std::vector<std::string>{"Zactor__Setshootintogroundinfullbody(" + g + ", 1)", "Turn 1",
+                                        "Anim " + Id("/Movement/Walk/Backwards"), "Anim " + Id("/AI/JumpBack"),
+                                        "RandomStep", "Turn 1", "Zactor__Setshootintogroundinfullbody(" + g + ", 0)"}));
+    for (int16_t channel : {int16_t{-1}, int16_t{4}}) {
+        SCOPED_TRACE(channel);
+        HVars(r)->m_nRadioChannel = channel;
+        m_pWorld->m_Trace.clear();
+        ASSERT_TRUE(DriveToEnd(r, &Hm().m_ReportPerceptionOverRadio, SHmReportLocals{}));
+        EXPECT_EQ(Rows({"Radio"}).size(), channel == -1 ? 0u : 1u);
+    }
+}
+
 // Each refused step in the chase draws once: over 1,000 seeded draws seven in ten force the
 // door shut and the rest rush the player.
 TEST_F(HumanHunt, TheChaseForcesTheDoorSevenTimesInTen)
