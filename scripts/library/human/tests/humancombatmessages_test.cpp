@@ -12,6 +12,7 @@ namespace {
 using kvntest::FightBench;
 
 KVN_BEHAVE_NOTE(CombatHunt, 0)
+KVN_BEHAVE_NOTE(CombatFilter, 0)
 
 class HumanCombatMessages : public FightBench {
 protected:
@@ -99,6 +100,27 @@ TEST_F(HumanCombatMessages, EachFightStateTakesOrDropsItsMessages)
         s->SchedUpdate();
         EXPECT_EQ(Root(s)->m_pCurrent, St(c.m_eTo));
         EXPECT_EQ(!Rows({"CombatHunt"}).empty(), c.m_bHunts);
+    }
+    // What the fight states do not drop goes on to the class handlers (the converter's filter
+    // sees it): the attack's lost sight, its hiding player and its hostage sighting too.
+    Replace(Slot(PcFilterPerceptionEvent::kIndex), &BehaveNote_CombatFilter);
+    struct SOn {
+        EHumanState m_eIn;
+        uint32_t m_lKind;
+        bool m_bOn;
+    };
+    for (const SOn& c : {SOn{kHm_AimAndShootState, 16, true}, SOn{kHm_AimAndShootState, 0, true},
+                         SOn{kHm_AimAndShootState, 3, true}, SOn{kHm_BlindFireFromCoverState, 16, false},
+                         SOn{kHm_AttackHumanShieldState, 3, false}, SOn{kHm_HuntTargetState, 1, true}}) {
+        SCOPED_TRACE(testing::Message() << c.m_eIn << " kind " << c.m_lKind);
+        ChangeTo(s, St(kHm_WalkToSuitcasePlaceState));
+        ChangeTo(s, St(c.m_eIn));
+        m_pWorld->m_Trace.clear();
+        PerceptionRecord r{};
+        r.m_lKind = c.m_lKind;
+        r.m_rSource = kPlayer;
+        s->Command(kScriptMsg_perception, &r);
+        EXPECT_EQ(!Rows({"CombatFilter"}).empty(), c.m_bOn);
     }
     // Others' shots ask no side step of the engagement or the flanker; the player's do.
     for (EHumanState st : {kHm_EngageTargetState, kHm_FlankTargetState}) {
