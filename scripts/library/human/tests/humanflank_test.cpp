@@ -25,6 +25,7 @@ protected:
         kvntest::SFightFire fire{side, shooter, 0, {}};
         s->Command(kScriptMsg_tk3underfire, &fire);
     }
+    PerceptionRecord m_Sent{};
     // A character whose class is named as the guards' (on the base-function class), as a hostage.
     uint32_t GuardHostage()
     {
@@ -105,6 +106,10 @@ TEST_F(HumanFlank, OneCharacterInTheElevatorAlertsTheOthersAndKneelsWithRiflesAn
 {
     m_pWorld->Word("Ztk3Actor__Isinelevator", 900);
     m_pWorld->Word("Ztk3Actor__Getelevatorhatchgeom", 950);
+    m_pWorld->Function("Ztk3Actor__Broadcasttoothersinelevator", [this](ScriptCall* c) {
+        if (c->m_aWords[2] == kScriptMsg_perception && c->m_apPayloads[2])
+            std::memcpy(&m_Sent, c->m_apPayloads[2], sizeof m_Sent);
+    });
     ZScriptC* gun = Fighter("GunInCar");
     ZScriptC* other = Fighter("OtherInCar");
     HVars(gun)->m_iWeaponType = 2;
@@ -120,6 +125,11 @@ TEST_F(HumanFlank, OneCharacterInTheElevatorAlertsTheOthersAndKneelsWithRiflesAn
     ASSERT_FALSE(sent.empty());
     for (const std::string& l : sent)
         EXPECT_EQ(l.rfind(broadcast, 0), 0u) << l;
+    // The alert is the sender's stored perception with detail 24.
+    EXPECT_EQ(m_Sent.m_lKind, 1u);
+    EXPECT_EQ(m_Sent.m_rSource, kPlayer);
+    EXPECT_FLOAT_EQ(m_Sent.m_afPosition[0], 500.0f);
+    EXPECT_EQ(m_Sent.m_lReason, 24u);
     EXPECT_EQ(st.savedElevatorAlertSender, Root(gun)->m_rGeom);
     EXPECT_FLOAT_EQ(HVars(gun)->m_fAimDelayBase, 0.0f);
     EXPECT_FLOAT_EQ(HVars(other)->m_fAimDelayBase, 1.5f);
