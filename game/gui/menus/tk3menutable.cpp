@@ -14,6 +14,7 @@
 #include "game/gui/menus/postmission.h"
 #include "game/gui/menus/showvar.h"
 #include "game/gui/menus/upgradeselector.h"
+#include "game/gui/menus/weapondetails.h"
 #include "game/gui/menus/weaponselector.h"
 
 namespace {
@@ -72,8 +73,8 @@ const STK3MenuElementRow g_aTK3MenuElementRows[kTK3MenuElementCount] = {
     {"SaveGameSizeTextBlock", &MakeMenuElement<ZSaveGameSizeTextBlock>},
     {"BackgroundCameraClear", &MakeMenuElement<ZBackgroundCameraClear>},
     {"ZContinueToNextMission", &MakeMenuElement<ZContinueToNextMission>},
-    {"WeaponUpgradeSelector", nullptr},
-    {"ItemUpgradeSelector", nullptr},
+    {"WeaponUpgradeSelector", &MakeMenuElement<ZWeaponUpgradeSelector>},
+    {"ItemUpgradeSelector", &MakeMenuElement<ZItemUpgradeSelector>},
     {"UpgradeInfo", nullptr},
     {"ZTextSliderGeneric", &MakeMenuElement<ZTextSliderGeneric>},
     {"TextSlider", &MakeMenuElement<ZTextSlider>},
@@ -91,7 +92,7 @@ const STK3MenuElementRow g_aTK3MenuElementRows[kTK3MenuElementCount] = {
     {"NewProfileCheck", nullptr},
     {"SaveGame", nullptr},
     {"LoadGame", nullptr},
-    {"WeaponDetails", nullptr},
+    {"WeaponDetails", &MakeMenuElement<ZWeaponDetails>},
     {"ResetWeaponDetails", &MakeMenuElement<ZResetWeaponDetails>},
     {"BuyUpgrade", &MakeMenuElement<ZBuyUpgrade>},
     {"BootCheck", nullptr},
