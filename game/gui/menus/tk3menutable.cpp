@@ -13,6 +13,7 @@
 #include "game/gui/menus/menutextblocks.h"
 #include "game/gui/menus/postmission.h"
 #include "game/gui/menus/showvar.h"
+#include "game/gui/menus/upgradeinfo.h"
 #include "game/gui/menus/upgradeselector.h"
 #include "game/gui/menus/weapondetails.h"
 #include "game/gui/menus/weaponselector.h"
@@ -75,7 +76,7 @@ const STK3MenuElementRow g_aTK3MenuElementRows[kTK3MenuElementCount] = {
     {"ZContinueToNextMission", &MakeMenuElement<ZContinueToNextMission>},
     {"WeaponUpgradeSelector", &MakeMenuElement<ZWeaponUpgradeSelector>},
     {"ItemUpgradeSelector", &MakeMenuElement<ZItemUpgradeSelector>},
-    {"UpgradeInfo", nullptr},
+    {"UpgradeInfo", &MakeMenuElement<ZUpgradeInfo>},
     {"ZTextSliderGeneric", &MakeMenuElement<ZTextSliderGeneric>},
     {"TextSlider", &MakeMenuElement<ZTextSlider>},
     {"TextCredits", &MakeMenuElement<ZTextCredits>},

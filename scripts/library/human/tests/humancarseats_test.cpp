@@ -9,6 +9,7 @@
 namespace {
 
 using kvntest::BehaveBench;
+using kvntest::STestGeom;
 
 class HumanCarSeats : public BehaveBench {
 protected:
