@@ -6,6 +6,8 @@
 #include "game/campaign/tk3gamedata.h"
 #include "game/campaign/weaponupgradeutils.h"
 #include "engine/scene/gamedata.h"
+#include "game/gui/desktop/hudlayout.h"
+#include "game/gui/desktop/menumouseframe.h"
 #include "game/gui/menus/menunavigation.h"
 #include "game/gui/menus/menutextblocks.h"
 #include "game/gui/toolkit/button.h"
@@ -22,6 +24,7 @@
 #include "game/gui/xmlmenu/xmlguisystem.h"
 #include "host/settings.h"
 
+#include <SDL3/SDL_log.h>
 #include <SDL3/SDL_stdinc.h>
 
 namespace {
@@ -346,6 +349,14 @@ void ZUpgradeSelector::Click(int event, int subId, ZXMLGUISystem*)
     // The wheel and the arrows are mouse additions: pc_mouse on and the input not pad-style.
     const SSettingsSDL* settings = Settings();
     const bool mouse = settings && settings->m_bPcMouse && !(g_pSysInterface && g_pSysInterface->m_bGamepadActive);
+    // Outside the 3-D item menus the menu mouse gives a wheel turn as up or down; here it turns
+    // the carousel.
+    if (mouse && (event == ZW_DOWN || event == ZW_UP) && MenuMouseWheel() != 0) {
+        const bool up = MenuMouseWheel() > 0;
+        if (PcMouseTrace())
+            SDL_Log("pc mouse: upgrade selector: wheel %s, focus %d", up ? "up" : "down", m_iFocus);
+        event = up ? ZW_MWHEELUP : ZW_MWHEELDOWN;
+    }
     switch (event) {
     case ZW_MWHEELDOWN:
         if (mouse)

@@ -6,6 +6,9 @@
 
 #include "engine/foundation/sysinterface.h"
 #include "game/campaign/moneysystem.h"
+#include "game/gui/desktop/menuinputseam.h"
+#include "game/gui/desktop/menumouseframe.h"
+#include "game/gui/desktop/menumousescene.h"
 #include "game/gui/menus/upgradeinfo.h"
 #include "game/gui/menus/upgradeselector.h"
 #include "game/gui/toolkit/button.h"
@@ -267,6 +270,62 @@ TEST_F(UpgradeWindow, LowerPrioLeavesTheLowestPrioritiesAlone)
     EXPECT_EQ(high->m_nPriority, 13);
     EXPECT_EQ(low->m_nPriority, 3);
     EXPECT_EQ(edge->m_nPriority, 2) << "above 4 lowers, even below 4";
+}
+
+}  // namespace
+
+namespace {
+
+// Outside the 3-D item menus the menu mouse sends a wheel turn as up or down; with the mouse
+// additions the carousel turns with it, as with the wheel events.
+SDL_MouseButtonFlags UpgradeWheelNoButtons(float*, float*, bool* have)
+{
+    *have = false;
+    return 0;
+}
+bool UpgradeWheelNoOverlay()
+{
+    return false;
+}
+
+TEST_F(UpgradeWindow, AWheelTurnGivenAsUpOrDownTurnsTheCarousel)
+{
+    SMenuInputSeam& seam = MenuInputSeam();
+    seam.m_pfnMouseState = UpgradeWheelNoButtons;
+    seam.m_pfnOverlayOpen = UpgradeWheelNoOverlay;
+    seam.m_pfnOverlayWantsKeyboard = UpgradeWheelNoOverlay;
+    const bool menuMouse = Settings()->m_bMenuMouse;
+    Settings()->m_bMenuMouse = true;
+    ASSERT_TRUE(m_pSystem->OpenWindow("ItemUpgradeMenu", true, false));
+    auto* carousel = dynamic_cast<ZItemUpgradeSelector*>(m_pGame->m_pMenuElements->GetGUIElement("Carousel"));
+    ASSERT_NE(carousel, nullptr);
+
+    // Up and down without a wheel turn do nothing.
+    MenuMouseMenusFrame(false, false, nullptr, false);
+    carousel->Click(ZW_UP, 0, m_pSystem);
+    EXPECT_EQ(carousel->m_iFocus, 0);
+    EXPECT_FALSE(carousel->m_bSliding);
+    // A turn up moves left, a turn down right.
+    MenuMouseMenusFrame(true, false, nullptr, false);
+    carousel->Click(ZW_UP, 0, m_pSystem);
+    EXPECT_EQ(carousel->m_iFocus, 10);
+    g_pSysInterface->m_FrameTime.secs += 400;
+    carousel->Update(false);
+    MenuMouseMenusFrame(false, true, nullptr, false);
+    carousel->Click(ZW_UP, 0, m_pSystem);
+    EXPECT_EQ(carousel->m_iFocus, 0) << "the wheel decides, not the event";
+    // A pad in use: no mouse additions.
+    g_pSysInterface->m_FrameTime.secs += 400;
+    carousel->Update(false);
+    MenuMouseMenusFrame(false, true, nullptr, false);
+    g_pSysInterface->m_bGamepadActive = 1;
+    carousel->Click(ZW_DOWN, 0, m_pSystem);
+    EXPECT_EQ(carousel->m_iFocus, 0);
+
+    g_pSysInterface->m_bGamepadActive = 0;
+    MenuMouseSceneUnload();
+    MenuInputSeamReset();
+    Settings()->m_bMenuMouse = menuMouse;
 }
 
 }  // namespace
