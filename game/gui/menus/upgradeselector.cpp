@@ -73,13 +73,18 @@ void ZUpgradeSelector::SWeaponUpgrade::Setup(const float* pos, const char* backg
     manager->ReleaseGraphic(m_pIcon);
     manager->ReleaseGraphic(m_pTier);
     manager->ReleaseGraphic(m_pOverlay);
+    // The background draws with the pooled widgets' own priority; the icon, the tier mark and
+    // the overlay draw over it.
     m_pBackground = background ? manager->GetGraphic(origin, nullptr, m_pGroup, background, ZResourceManager::ALIGN_Left, -1)
                                : nullptr;
-    m_pIcon = icon ? manager->GetGraphic(origin, nullptr, m_pGroup, icon, ZResourceManager::ALIGN_Left, -1) : nullptr;
+    m_pIcon = icon ? manager->GetGraphic(origin, nullptr, m_pGroup, icon, ZResourceManager::ALIGN_Left, kSlotArtPriority)
+                   : nullptr;
     const float tierAt[2] = {22.0f, 63.0f};
-    m_pTier = tierGraphic ? manager->GetGraphic(tierAt, nullptr, m_pGroup, tierGraphic, ZResourceManager::ALIGN_Left, -1)
-                          : nullptr;
-    m_pOverlay = overlay ? manager->GetGraphic(origin, nullptr, m_pGroup, overlay, ZResourceManager::ALIGN_Left, -1)
+    m_pTier = tierGraphic
+                  ? manager->GetGraphic(tierAt, nullptr, m_pGroup, tierGraphic, ZResourceManager::ALIGN_Left, kSlotArtPriority)
+                  : nullptr;
+    m_pOverlay = overlay ? manager->GetGraphic(origin, nullptr, m_pGroup, overlay, ZResourceManager::ALIGN_Left,
+                                               kSlotArtPriority + 1)
                          : nullptr;
 }
 

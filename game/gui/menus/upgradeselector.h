@@ -32,6 +32,8 @@ public:
     static constexpr int kRightArrow = 2;
 
     static constexpr float kCarouselOffset = 52.0f;
+    // The draw priority of a slot's icon and tier mark (over its background).
+    static constexpr int kSlotArtPriority = 12;
 
     // One carousel slot: whether it shows anything (not for an empty source), the upgrade index
     // it shows, its place number and its x in the carousel; and its window objects: its group

@@ -104,16 +104,14 @@ ZGUIElementLink ZWeaponDetails::Setup(const float* position, ZResourceManager* r
     ZTK3MenuElements* store = ZTK3MenuElements::Instance();
     m_eKind = ETK3ItemType(store ? store->m_iDetailWeaponType : 0);
     m_pItem = GetItem(m_eKind);
+    // A game template makes its item where it likes; the view shows it in the holder.
+    if (m_pItem && m_pItem->ParentGroup() != m_pHolder)
+        m_pHolder->AttachGeom(m_pItem, false);
     if (!m_pItem)
         SDL_Log("menu: weapon details: no template for item kind %d", int(m_eKind));
+    m_bMeasured = false;
     if (m_pItem) {
-        ZGUITool::GetCenSize(m_pItem, m_afCentre, m_afHalf);
-        float holderAt[3] = {};
-        m_pHolder->GetRootPoint(holderAt);
-        for (int i = 0; i < 3; ++i)
-            m_afCentre[i] -= holderAt[i];
-        const float back[3] = {-m_afCentre[0], -m_afCentre[1], -m_afCentre[2]};
-        m_pItem->SetPos(back);
+        Measure();
         if (m_pCam)
             m_pCam->AttachGeomToCamParent(m_pHolder);
     }
@@ -126,6 +124,29 @@ ZGUIElementLink ZWeaponDetails::Setup(const float* position, ZResourceManager* r
     m_fIdle = m_fIdleTime;
     m_bHaveMouse = false;
     return ZGUIElementLink();
+}
+
+bool ZWeaponDetails::Measure()
+{
+    float centre[3], half[3];
+    ZGUITool::GetCenSize(m_pItem, centre, half);
+    // An item whose main geom is itself has its mesh in a child: the first child with a box.
+    for (ZBaseGeom* r = m_pItem->m_pFirstChild; r && half[0] == 0.0f && half[1] == 0.0f && half[2] == 0.0f;
+         r = r->Next())
+        if (r->m_pGeom)
+            ZGUITool::GetCenSize(r->m_pGeom, centre, half);
+    if (half[0] == 0.0f && half[1] == 0.0f && half[2] == 0.0f)
+        return false;
+    float holderAt[3] = {};
+    m_pHolder->GetRootPoint(holderAt);
+    for (int i = 0; i < 3; ++i) {
+        m_afCentre[i] = centre[i] - holderAt[i];
+        m_afHalf[i] = std::fabs(half[i]);
+    }
+    const float back[3] = {-m_afCentre[0], -m_afCentre[1], -m_afCentre[2]};
+    m_pItem->SetPos(back);
+    m_bMeasured = true;
+    return true;
 }
 
 void ZWeaponDetails::Reset()
@@ -240,6 +261,10 @@ void ZWeaponDetails::Update(bool)
 
 void ZWeaponDetails::Step(const SInput& in, float seconds)
 {
+    // An item builds its model from the template in its first frame: it is measured and fitted
+    // once the model is there.
+    if (m_pItem && !m_bMeasured && Measure())
+        Reset();
     m_fIdle += seconds;
     const float mouseX = in.m_bMouse ? in.m_fMouseX : 0.0f;
     const float mouseY = in.m_bMouse ? in.m_fMouseY : 0.0f;

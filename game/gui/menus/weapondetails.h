@@ -74,8 +74,12 @@ public:
     float m_afAngles[2] = {};    // about y, about x, in degrees
     float m_fIdle = 0.0f;
     bool m_bFitted = false;
+    bool m_bMeasured = false;   // the model's box is known
 
 private:
+    // The item's centre and half extents from its model, the item placed round the holder's
+    // origin; false while the model has no box yet.
+    bool Measure();
     SInput ReadInput();
     void Place();
 
