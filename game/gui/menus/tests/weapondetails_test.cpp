@@ -17,6 +17,7 @@
 #include "game/gui/xmlmenu/resourcemanager.h"
 #include "game/player/items/tk3itemtemplate.h"
 #include "game/player/items/tk3itemtool.h"
+#include "game/player/items/tk3itemweaponcustomtemplate.h"
 
 #include <cmath>
 
@@ -240,6 +241,25 @@ TEST_F(WeaponDetailsView, TurnsWrapAndTheIdleModelTurnsAfterTwoSeconds)
     // The x row (elements 6-8) turned into the z axis, up unchanged.
     EXPECT_NEAR(std::fabs(matrix[8]), 1.0f, 1e-5f);
     EXPECT_NEAR(matrix[4], 1.0f, 1e-5f);
+}
+
+}  // namespace
+
+namespace {
+
+// A custom weapon's template gives its item to the ground at first; the view keeps it in the
+// holder, beside the camera.
+TEST_F(WeaponDetailsView, ACustomWeaponStaysInTheHolder)
+{
+    auto* t = static_cast<ZTK3ItemWeaponCustomTemplate*>(
+        m_pWeapons->CreateGeom("Custom_Pistol", ZTK3ItemWeaponCustomTemplate::kClass, false));
+    t->m_pBaseGeom->MakeInactive();
+    ZTK3MenuElements::Instance()->m_iDetailWeaponType = 2;
+    const float at[2] = {0.0f, 0.0f};
+    m_Details.Setup(at, m_pSystem->GetResources(), nullptr);
+    ASSERT_NE(m_Details.m_pItem, nullptr);
+    EXPECT_EQ(m_Details.m_pItem->ParentGroup(), m_pHolder);
+    EXPECT_EQ(m_pHolder->ParentGroup(), m_pStage);
 }
 
 }  // namespace
