@@ -5,7 +5,9 @@
 #include "game/gui/menus/tests/menuflowtest.h"
 
 #include "engine/foundation/sysinterface.h"
+#include "engine/script/tests/scriptlogcapture.h"
 #include "game/campaign/moneysystem.h"
+#include "game/gui/desktop/hudlayout.h"
 #include "game/gui/desktop/menuinputseam.h"
 #include "game/gui/desktop/menumouseframe.h"
 #include "game/gui/desktop/menumousescene.h"
@@ -22,7 +24,10 @@
 #include "game/gui/xmlmenu/resourcemanager.h"
 #include "host/settings.h"
 
+#include <SDL3/SDL_stdinc.h>
+
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -305,9 +310,21 @@ TEST_F(UpgradeWindow, AWheelTurnGivenAsUpOrDownTurnsTheCarousel)
     carousel->Click(ZW_UP, 0, m_pSystem);
     EXPECT_EQ(carousel->m_iFocus, 0);
     EXPECT_FALSE(carousel->m_bSliding);
-    // A turn up moves left, a turn down right.
-    MenuMouseMenusFrame(true, false, nullptr, false);
-    carousel->Click(ZW_UP, 0, m_pSystem);
+    // A turn up moves left, a turn down right; the trace names the turn and the focus.
+    SDL_setenv_unsafe("KELVANE_TRACE_PCMOUSE", "1", 1);
+    HudLayoutReset();
+    std::vector<std::string> traced;
+    {
+        kvntest::ScriptLogCapture log;
+        MenuMouseMenusFrame(true, false, nullptr, false);
+        carousel->Click(ZW_UP, 0, m_pSystem);
+        for (const auto& line : log.m_Lines)
+            if (line.second.rfind("pc mouse: upgrade selector:", 0) == 0)
+                traced.push_back(line.second);
+    }
+    SDL_unsetenv_unsafe("KELVANE_TRACE_PCMOUSE");
+    HudLayoutReset();
+    EXPECT_EQ(traced, (std::vector<std::string>{"pc mouse: upgrade selector: wheel up, focus 0"}));
     EXPECT_EQ(carousel->m_iFocus, 10);
     g_pSysInterface->m_FrameTime.secs += 400;
     carousel->Update(false);

@@ -4,12 +4,14 @@
 #include "game/gui/menus/tests/menuflowtest.h"
 
 #include "engine/foundation/sysinterface.h"
+#include "engine/script/tests/scriptlogcapture.h"
 #include "engine/objects/itemstate.h"
 #include "engine/objects/zcamera.h"
 #include "engine/objects/zitem.h"
 #include "engine/render/render.h"
 #include "engine/render/renderview.h"
 #include "engine/scene/tests/geomtestsupport.h"
+#include "game/gui/desktop/hudlayout.h"
 #include "game/gui/hud/guitool.h"
 #include "game/gui/menus/weapondetails.h"
 #include "game/gui/toolkit/guiscene.h"
@@ -19,7 +21,11 @@
 #include "game/player/items/tk3itemtool.h"
 #include "game/player/items/tk3itemweaponcustomtemplate.h"
 
+#include <SDL3/SDL_stdinc.h>
+
 #include <cmath>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -260,6 +266,39 @@ TEST_F(WeaponDetailsView, ACustomWeaponStaysInTheHolder)
     ASSERT_NE(m_Details.m_pItem, nullptr);
     EXPECT_EQ(m_Details.m_pItem->ParentGroup(), m_pHolder);
     EXPECT_EQ(m_pHolder->ParentGroup(), m_pStage);
+}
+
+}  // namespace
+
+namespace {
+
+// With the trace on, a mouse action names its kinds, the angles and the place.
+TEST_F(WeaponDetailsView, MouseActionsAreTraced)
+{
+    const float half[3] = {10.0f, 5.0f, 20.0f};
+    Show(half);
+    SDL_setenv_unsafe("KELVANE_TRACE_PCMOUSE", "1", 1);
+    HudLayoutReset();
+    std::vector<std::string> traced;
+    {
+        kvntest::ScriptLogCapture log;
+        ZWeaponDetails::SInput drag;
+        drag.m_bMouse = true;
+        drag.m_bLeft = true;
+        drag.m_fMouseX = 10.0f;
+        drag.m_iWheel = 1;
+        m_Details.Step(drag, 0.02f);
+        m_Details.Step({}, 0.02f);   // no mouse action, no line
+        for (const auto& line : log.m_Lines)
+            if (line.second.rfind("pc mouse: weapon details", 0) == 0)
+                traced.push_back(line.second);
+    }
+    SDL_unsetenv_unsafe("KELVANE_TRACE_PCMOUSE");
+    HudLayoutReset();
+    char want[160];
+    SDL_snprintf(want, sizeof want, "pc mouse: weapon details rotate zoom  turn 10.0 0.0 pos %.2f %.2f %.2f",
+                 double(m_Details.m_afFitted[0]), double(m_Details.m_afFitted[1]), double(m_Details.m_afFitted[2] - 2.0f));
+    EXPECT_EQ(traced, (std::vector<std::string>{want}));
 }
 
 }  // namespace
