@@ -19,6 +19,7 @@
 #include "game/gui/xmlmenu/resourcemanager.h"
 #include "game/player/items/tk3itemtemplate.h"
 #include "game/player/items/tk3itemtool.h"
+#include "game/player/items/tk3itemweaponcustom.h"
 #include "game/player/items/tk3itemweaponcustomtemplate.h"
 
 #include <SDL3/SDL_stdinc.h>
@@ -299,6 +300,34 @@ TEST_F(WeaponDetailsView, MouseActionsAreTraced)
     SDL_snprintf(want, sizeof want, "pc mouse: weapon details rotate zoom  turn 10.0 0.0 pos %.2f %.2f %.2f",
                  double(m_Details.m_afFitted[0]), double(m_Details.m_afFitted[1]), double(m_Details.m_afFitted[2] - 2.0f));
     EXPECT_EQ(traced, (std::vector<std::string>{want}));
+}
+
+}  // namespace
+
+namespace {
+
+// A custom weapon shows the upgrades its campaign record has equipped, or the one it is given.
+TEST_F(WeaponDetailsView, ACustomWeaponShowsItsEquippedUpgrades)
+{
+    auto* t = static_cast<ZTK3ItemWeaponCustomTemplate*>(
+        m_pWeapons->CreateGeom("Custom_Pistol", ZTK3ItemWeaponCustomTemplate::kClass, false));
+    t->m_pBaseGeom->MakeInactive();
+    sSuitcaseItem record{};
+    record.item_type = 2;
+    record.upgrade_mask = (uint64_t(1) << UT_Silencer1) | (uint64_t(1) << UT_DoubleCapMag);
+    ASSERT_TRUE(Linking().AddAvailableItem(record, true));
+    ZTK3MenuElements::Instance()->m_iDetailWeaponType = 2;
+    const float at[2] = {0.0f, 0.0f};
+    m_Details.Setup(at, m_pSystem->GetResources(), nullptr);
+    ASSERT_NE(m_Details.m_pItem, nullptr);
+    auto* weapon = static_cast<ZTK3ItemWeaponCustom*>(m_Details.m_pItem);
+    EXPECT_TRUE(weapon->IsUpgradeInList(UT_Silencer1));
+    EXPECT_TRUE(weapon->IsUpgradeInList(UT_DoubleCapMag));
+    EXPECT_FALSE(weapon->IsUpgradeInList(UT_LaserSight));
+    // One upgrade given: that one alone.
+    m_Details.AddEquippedUpgrades(ETK3ItemType(2), UT_LaserSight);
+    EXPECT_TRUE(weapon->IsUpgradeInList(UT_LaserSight));
+    EXPECT_FALSE(weapon->IsUpgradeInList(UT_Silencer1));
 }
 
 }  // namespace
