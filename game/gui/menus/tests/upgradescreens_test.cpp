@@ -327,6 +327,23 @@ TEST_F(UpgradeScreens, APermanentMagazineAndTheWeaponPartsByTier)
     parts.Select(1);
     EXPECT_EQ(parts.GetState(1), 3);
     EXPECT_STREQ(parts.GetButtonText(1), "UpgradeEquip");
+
+    // A visit of the weapon screen: the laser sight bought, then cancel gives the pistol's record
+    // and the money back.
+    ASSERT_TRUE(Linking().AddAvailableItem(reset, true));
+    Linking().Active().money = 10000;
+    ZUpgradeSelector screen(std::make_unique<ZWeaponUpgrade>());
+    screen.Open(true);
+    screen.m_iFocus = 1;
+    screen.Select();
+    EXPECT_EQ(Linking().GetMoney(), 9900);
+    EXPECT_NE(Mask(Custom_Pistol), pistol.upgrade_mask);
+    screen.Cancel();
+    EXPECT_EQ(Linking().GetMoney(), 10000);
+    EXPECT_EQ(Mask(Custom_Pistol), pistol.upgrade_mask);
+    sSuitcaseItem back{};
+    ASSERT_GE(Linking().GetAvailableItem(Custom_Pistol, back), 0);
+    EXPECT_EQ(back.upgrades_available, pistol.upgrades_available);
 }
 
 // The details' reset button sets the store's request and never takes the focus.
