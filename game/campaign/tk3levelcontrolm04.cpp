@@ -170,12 +170,12 @@ float AngleBetween(const float* a, const float* b)
     return std::acos(d) * 57.29578f;
 }
 
-// The geom's forward axis: its negated z row.
+// The geom's forward axis: its negated z row (rows are stored z, y, x).
 void Forward(const float* m, float* out)
 {
-    out[0] = -m[6];
-    out[1] = -m[7];
-    out[2] = -m[8];
+    out[0] = -m[0];
+    out[1] = -m[1];
+    out[2] = -m[2];
 }
 
 }  // namespace
@@ -856,7 +856,7 @@ bool ZTK3LevelControlM04::CanTeskerOperateGenericAction(ZAction* action, bool& h
         for (int k = 0; k < 3; ++k)
             point[k] += ap[k];
         const float rel[3] = {ap[0] - pp[0], ap[1] - pp[1], ap[2] - pp[2]};
-        const float z = rel[0] * pm[6] + rel[1] * pm[7] + rel[2] * pm[8];
+        const float z = rel[0] * pm[0] + rel[1] * pm[1] + rel[2] * pm[2];
         return M04Distance(pp, point) < 100.0f && z < 0.0f;
     }
     if (geom->GetRef() == m_rDropWeight) {

@@ -88,7 +88,8 @@ void ZTK3LevelControlM04::InitCamPosBoxes()
     for (ZGEOM* box : {m_pEvCamPos1, m_pEvCamPos2}) {
         float m[9], p[3], turned[9];
         box->GetRootTM(m, p);
-        const float dir[3] = {-m[6], -m[7], -m[8]};
+        // Rows are stored z, y, x: the z row comes first.
+        const float dir[3] = {-m[0], -m[1], -m[2]};
         createmat(turned, dir, nullptr);
         box->SetRootTM(turned, p);
     }
@@ -188,7 +189,7 @@ void ZTK3LevelControlM04::RemoveAgent()
         size[0] += kBedMargin;
         size[2] += kBedMargin;
         FreeObstacle();
-        AddObstacle(size, m[6], m[8], p);
+        AddObstacle(size, m[0], m[2], p);
     }
     if (auto* agent = dynamic_cast<ZTK3Actor*>(LevelMission::Geom(m_rAgent)))
         agent->StartActionCIARemoved(dynamic_cast<ZTK3Actor*>(LevelMission::Geom(m_rWarden)), bed,
@@ -204,8 +205,8 @@ void ZTK3LevelControlM04::UpdateDynObstacle()
         return;
     float m[9], p[3];
     bed->GetRootTM(m, p);
-    m_pObstacle->m_fCos = m[6];
-    m_pObstacle->m_fSin = m[8];
+    m_pObstacle->m_fCos = m[0];
+    m_pObstacle->m_fSin = m[2];
     if (PF4::ZInterface* nav = M04Navigation())
         nav->MoveObstacle(m_pObstacle, p);
 }
@@ -228,10 +229,8 @@ void ZTK3LevelControlM04::MoveBed()
         M04Teleport(warden, p);
         static const float kIdentity[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
         bed->SetRootTM(kIdentity, p);
-        float rot[9];
         static const float kTurn[3] = {0.0f, -1.5707961f, 0.0f};
-        mrot(rot, kTurn);
-        mmmul(m, rot);
+        mrot(m, kTurn);
         const float at[3] = {p[0] - 10.0f, p[1], p[2] + 6.0f};
         agent->SetRootTM(m, at);
         M04Teleport(agent, at);
@@ -270,10 +269,8 @@ void ZTK3LevelControlM04::MoveBed()
     const float ahead[3] = {pos[0] + flat[0], pos[1], pos[2] + flat[2]};
     agent->SetRootTM(m, ahead);
     M04Teleport(agent, ahead);
-    float rot[9];
     static const float kTurn[3] = {0.0f, -1.6580626f, 0.0f};
-    mrot(rot, kTurn);
-    mmmul(m, rot);
+    mrot(m, kTurn);
     bed->SetRootTM(m, ahead);
     UpdateDynObstacle();
 }
