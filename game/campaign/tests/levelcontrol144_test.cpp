@@ -18,6 +18,8 @@
 #include "engine/scene/messageresolver.h"
 #include "engine/scene/tests/geomtestsupport.h"
 #include "engine/scene/textres.h"
+#include "engine/scene/tests/scenefixture.h"
+#include "engine/scene/chunkfile.h"
 #include "engine/sound/tests/audioeventtestsupport.h"
 #include "game/actors/tests/tk3actortestsupport.h"
 #include "game/campaign/tk3gamedata.h"
@@ -31,6 +33,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <memory>
 #include <cstdlib>
@@ -630,6 +633,88 @@ TEST_F(LevelControl144, M05TheGarageIgnoresRequestsWhileItMoves)
         if (s.m_bLoads)
             EXPECT_EQ(Save144(*back), bytes);
     }
+}
+
+// The door's pose over its key frames against the numpy model of the animation (rtanim.py): for
+// each frame's sample time, the position the model gives plus the door's base position and the
+// door's offset; closing ends when the animation runs past its end, opening when it is back at 0.
+constexpr const char* kGarageModel = R"(
+import sys
+sys.path.insert(0, sys.argv[1])
+import numpy as np
+import rtanim
+anim = rtanim.MatPos(np.random.default_rng(20240513))
+base = [float(v) for v in sys.argv[2:5]]
+offset = [0.0, -150.407, -164.82]
+for ticks in map(int, sys.argv[5:]):
+    frame, ended = anim.frame(ticks, 0, False, 25.0, anim.FIRST, anim.LAST)
+    s = min((frame - anim.FIRST) / anim.PER_SAMPLE, anim.SAMPLES - 1)
+    pos, q = anim.pose(s)
+    print(-1.0 if ended else s, ' '.join('%.9g' % (np.float32(base[i]) + np.float32(pos[i]) + np.float32(offset[i])) for i in range(3)))
+)";
+
+TEST_F(LevelControl144, M05TheGarageDoorFollowsItsKeyFramesAsTheModelDoes)
+{
+    kvntest::SceneFixture fixture("rtanim.py");
+    ASSERT_TRUE(fixture.Ok());
+    std::string staticBytes = fixture.File("static.bin");
+    std::string chunkBytes = fixture.File("matpos.bin");
+    m_pDb->m_pStaticBuffer = reinterpret_cast<uint8_t*>(staticBytes.data());
+    m_pDb->m_lStaticSize = uint32_t(staticBytes.size());
+    CHUNKFILE* chunk = CHUNKFILE::Bounded(reinterpret_cast<uint8_t*>(chunkBytes.data()), chunkBytes.size());
+    ASSERT_NE(chunk, nullptr);
+    kvntest::STestLevelControl<M05> holder("LevelControlM05");
+    M05& level = *holder;
+    ZGEOM* door = Object(m_pRoot, "GarageDoor");
+    const float identity[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1}, base[3] = {10.0f, 20.0f, 30.0f};
+    door->SetRootTM(identity, base);
+    level.m_rGarageDoor = door->GetRef();
+    level.Init();
+    level.Init2();
+    // The door's own key frames (a scene object's extra data would hold them).
+    level.m_GarageAnim.Create(chunk, TIMETYPE(0), false, 25.0f);
+    ASSERT_EQ(level.m_eGarageState, M05::eGClosing);
+    std::vector<int32_t> ticks;
+    std::vector<std::array<float, 3>> poses;
+    std::vector<M05::EGarageState> states;
+    for (int f = 0; f < 40 && level.m_eGarageState == M05::eGClosing; ++f) {
+        ticks.push_back(int32_t(level.m_fGarageTime * 1024.0f));
+        Step(41);
+        level.FrameUpdate();
+        float m[9], p[3];
+        door->GetMatPos(m, p);
+        poses.push_back({p[0], p[1], p[2]});
+        states.push_back(level.m_eGarageState);
+    }
+    ASSERT_EQ(level.m_eGarageState, M05::eGClosed) << "the animation ran past its end";
+    ASSERT_GT(ticks.size(), 20u) << "30 frames at 25 a second take 1.2 s";
+    EXPECT_GT(std::fabs(poses[0][0] - poses[ticks.size() / 2][0]) + std::fabs(poses[0][2] - poses[ticks.size() / 2][2]), 1.0f)
+        << "the door moves";
+    std::vector<std::string> argv = {"-c", kGarageModel, kvntest::FixturePath(""), "10", "20", "30"};
+    for (int32_t t : ticks)
+        argv.push_back(std::to_string(t));
+    const kvntest::SProcessResult r = kvntest::RunPython(argv);
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    std::istringstream lines(r.out);
+    for (size_t i = 0; i < ticks.size(); ++i) {
+        float result = 0, x = 0, y = 0, z = 0;
+        ASSERT_TRUE(lines >> result >> x >> y >> z) << i;
+        EXPECT_NEAR(poses[i][0], x, 1e-4f) << "frame " << i << " ticks " << ticks[i];
+        EXPECT_NEAR(poses[i][1], y, 1e-4f) << "frame " << i;
+        EXPECT_NEAR(poses[i][2], z, 1e-4f) << "frame " << i;
+        // The frame whose sample is past the end closes the door.
+        EXPECT_EQ(states[i] == M05::eGClosed, result == -1.0f) << "frame " << i;
+    }
+    // Opening plays it back from its end and ends open at the first frame.
+    ASSERT_TRUE(level.OpenGarage());
+    EXPECT_FLOAT_EQ(level.m_fGarageTime, 30.0f * 0.04f);
+    for (int f = 0; f < 60 && level.m_eGarageState == M05::eGOpening; ++f) {
+        Step(41);
+        level.FrameUpdate();
+    }
+    EXPECT_EQ(level.m_eGarageState, M05::eGOpened);
+    m_pDb->m_pStaticBuffer = nullptr;
+    m_pDb->m_lStaticSize = 0;
 }
 
 TEST_F(LevelControl144, M05TheBurnEmittersSitOnTheWifesBones)

@@ -79,7 +79,7 @@ TEST_F(HumanCarSeats, SeatsOutsideZeroToThreeAreRefusedAndACarWithoutAScriptEnds
         EXPECT_TRUE(Natives().empty());
     }
     // Seat 3 of a geom without a car script: the thread ends.
-    STestGeom* bare = Object(m_pRoot, "NoScript");
+    kvntest::STestGeom* bare = Object(m_pRoot, "NoScript");
     ZScheduledEvent* thread = s->m_pScheduled;
     Drive(s, Slot(HmEnterCarSeat::kIndex), SHmEnterCarArgs{3, static_cast<uint32_t>(bare->GetRef())});
     for (int n = 0; n < 10 && s->m_pInfo; ++n)
