@@ -535,8 +535,9 @@ int ZTK3LevelControlM04::Command(unsigned short msg, void* data)
     } else if (msg == s_msgM04SedateAgent.Id()) {
         if (!player || !player->EmptyLHand(false, false) || !player->EmptyRHand(false))
             return 0;
+        auto* agent = dynamic_cast<ZTK3Actor*>(LevelMission::Geom(m_rAgent));
         if (m_eAgentState == eAInTheMorgue) {
-            // The revive (not yet: the player's revive action).
+            player->StartActionReviveCIAAgent(agent, nullptr);
             m_eAgentState = eARevived;
             CompleteObjective(3, true);
             if (music.m_bMusicPlaying)
@@ -544,10 +545,11 @@ int ZTK3LevelControlM04::Command(unsigned short msg, void* data)
             if (ZMusicController::SPlayListEntry* entry = music.AddToPlayList(ZMusicController::eEvent, EMusic(56), 4, 0, 2, 0))
                 entry->m_fFadeOut = 30.0f;
         } else {
-            // The sedation (not yet: the player's sedate and phone actions).
+            player->StartActionSedateCIAAgent(agent, nullptr);
             m_eAgentState = eAFakeDeath;
             if (ZAction* sedate = M04Action(m_rSedateAction))
                 sedate->SetNames(M04ActionText("ReviveCIAAgent"), "ReviveCIAAgent");
+            player->StartActionTKPhoningToVelisse(dynamic_cast<ZItem*>(LevelMission::Geom(m_rPhone)));
             UpdateOptionalTargetBriefing();
             M04Queue(music, ZMusicController::eEvent, 9, 3);
             s_Music_M04_DruggedAgent = true;
@@ -583,14 +585,17 @@ int ZTK3LevelControlM04::Command(unsigned short msg, void* data)
                 globe->Hide();
         }
     } else if (msg == s_msgM04DropWeight.Id()) {
-        // Not yet: the player's drop-weight action.
-        if (player && !player->GetRHandItem()) {
+        if (player && !player->GetRHandItem() && player->CurrentLnkActionId() == 0) {
+            player->StartActionDropWeigth(dynamic_cast<ZTK3Actor*>(LevelMission::Geom(m_lstTargets.Count() > 0 ? m_lstTargets[0] : 0)),
+                                          dynamic_cast<ZItem*>(LevelMission::Geom(m_rDropWeight)));
             LevelMission::Send(m_pGeom, m_rDropWeight, "m04_hidedropweightaction");
             LevelMission::Send(m_pGeom, m_lstTargets.Count() > 0 ? m_lstTargets[0] : 0, msg);
         }
     } else if (msg == s_msgM04OpenGas.Id() || msg == s_msgM04CloseGas.Id()) {
-        // Not yet: the player's gas action; the context action turns over.
         const bool open = msg == s_msgM04OpenGas.Id();
+        if (player)
+            player->StartActionOpenGas(msg, dynamic_cast<ZTK3Actor*>(LevelMission::Geom(m_lstTargets.Count() > 2 ? m_lstTargets[2] : 0)),
+                                       LevelMission::Geom(m_rGasValve), m_rGasSound, open);
         if (ZAction* gas = M04Action(m_rGasAction)) {
             gas->SetMessage(open ? s_msgM04CloseGas.Id() : s_msgM04OpenGas.Id());
             const char* name = open ? "FixGas" : "SabotageGas";

@@ -51,6 +51,8 @@ ZMessageResolver s_msgM05BBQFire("evm05_bbqfire");
 ZMessageResolver s_msgM05PickupDarts("m05_pickupdarts");
 ZMessageResolver s_msgM05OpenGarage("m05_opengaragedoor");
 ZMessageResolver s_msgM05CloseGarage("m05_closegaragedoor");
+ZMessageResolver s_msgM05KnockOnDoor("m05_knockondoor");
+ZMessageResolver s_msgM05PourFluid("m05_pourfluid");
 
 void GetM05SoundSet(M05& c, uint32_t& v) { v = c.m_SoundOwner.m_lSet; }
 void SetM05SoundSet(M05& c, const uint32_t& v) { c.m_SoundOwner.m_lSet = v; }
@@ -89,6 +91,14 @@ const RTP::ZPropertyBase s_M05Device = {&s_M05Boxes, nullptr, kM05Scene, RTP::kM
 const RTP::ZPropertyBase s_M05Sounds = {&s_M05Device, nullptr, kM05Scene, RTP::kAccessor<&GetM05SoundSet, &SetM05SoundSet>};
 const RTP::ZPropertyBase s_M05Extra = {&s_M05Sounds, nullptr, kM05Scene, RTP::kMember<&M05::m_ExtraItems>};
 const RTP::ZPropertyBase s_M05Start = {&s_M05Extra, nullptr, kM05Scene, RTP::kMember<&M05::m_StartItems>};
+
+// The n-th 8-byte ref of a message's data.
+unsigned long M05DataRef(const void* data, int n)
+{
+    uint64_t ref = 0;
+    std::memcpy(&ref, static_cast<const char*>(data) + 8 * n, sizeof ref);
+    return static_cast<unsigned long>(ref);
+}
 
 ZTesker3* M05Player()
 {
@@ -288,8 +298,19 @@ int ZTK3LevelControlM05::Command(unsigned short msg, void* data)
         OpenGarage();
     } else if (msg == s_msgM05CloseGarage.Id()) {
         CloseGarage();
+    } else if (msg == s_msgM05KnockOnDoor.Id() && data) {
+        ZTesker3* player = M05Player();
+        ZGEOM* door = LevelMission::Geom(M05DataRef(data, 0));
+        Animation::Header* anim = player ? player->LookupAnim("/_Special/UB_Knock_On_Door") : nullptr;
+        if (player && door && anim)
+            player->StartActionKnockOnDoor(anim, door);
+    } else if (msg == s_msgM05PourFluid.Id() && data) {
+        ZTesker3* player = M05Player();
+        auto* item = dynamic_cast<ZTK3Item*>(LevelMission::Geom(M05DataRef(data, 0)));
+        ZGEOM* device = LevelMission::Geom(M05DataRef(data, 1));
+        if (player && item && device)
+            player->StartActionPourFluidOverDevice(item, device);
     }
-    // Not yet: "m05_knockondoor" and "m05_pourfluid" (the player has neither action).
     return 0;
 }
 

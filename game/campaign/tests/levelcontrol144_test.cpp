@@ -282,6 +282,34 @@ TEST_F(LevelControl144, M04TheMainTargetsObjectiveWaitsForTheTalkToTheAgent)
     EXPECT_EQ(level.m_eMissionOutcome, ZTK3LevelControl::kOutcomeFailed);
 }
 
+TEST_F(LevelControl144, M04SedationAndReviveFollowTheAgentsStateWithEmptyHands)
+{
+    kvntest::STestTesker* player = Player();
+    ASSERT_NE(player, nullptr);
+    kvntest::STestLevelControl<M04> holder("LevelControlM04");
+    M04& level = *holder;
+    M04Scene(level);
+    MC144& music = level.GetMusicController();
+    const unsigned short sedate = Msg("m04_sedateagent");
+    Quiet(music);
+    level.Command(sedate, nullptr);
+    EXPECT_EQ(level.m_eAgentState, M04::eAFakeDeath);
+    EXPECT_EQ(Queued(music), 9);
+    EXPECT_TRUE(M04::s_Music_M04_DruggedAgent);
+    EXPECT_TRUE(music.m_bIdleEnabled);
+    EXPECT_FLOAT_EQ(music.m_fIdleDelay, 120.0f);
+    // In the morgue the same message revives him: music 56 with a 30 s fade-out.
+    level.m_eAgentState = M04::eAInTheMorgue;
+    Quiet(music);
+    level.Command(sedate, nullptr);
+    EXPECT_EQ(level.m_eAgentState, M04::eARevived);
+    EXPECT_EQ(Queued(music), 56);
+    EXPECT_FLOAT_EQ(music.m_EventSlot.m_fFadeOut, 30.0f);
+    // A revived agent is sedated again.
+    level.Command(sedate, nullptr);
+    EXPECT_EQ(level.m_eAgentState, M04::eAFakeDeath);
+}
+
 TEST_F(LevelControl144, M04KillMusicHasThreeEntriesAndALoadedCountOfThreePlaysNothing)
 {
     kvntest::STestLevelControl<M04> holder("LevelControlM04");
