@@ -666,7 +666,15 @@ void ZTK3LevelControlM04::TeskerDropItem(ZItem* item)
 
 void ZTK3LevelControlM04::TKSayNoToSyringe()
 {
-    // Not yet: the player's speech of the one-liner (the player has no speech resource to say).
+    ZTesker3* player = M04Player();
+    ResourceCollection* texts = g_pEngineData ? g_pEngineData->m_pResources : nullptr;
+    if (!player || !texts || player->IsSpeechPlaying())
+        return;
+    Resource line;
+    const uint32_t sound =
+        texts->GetResource("M04/Oneliners/TKUsesFeignDeathWrong/M04_TKUFDW_01TK", &line) ? line.GetSoundResourceId() : 0;
+    if (sound)
+        player->PlaySpeechResource(sound, 0);
 }
 
 bool ZTK3LevelControlM04::CanTKSyringeTarget(ZTK3Actor* actor, ZItem* syringe)
