@@ -13,6 +13,7 @@
 #include "engine/scene/geomproperty.h"
 #include "engine/foundation/tests/streamtestsupport.h"
 #include "engine/foundation/zmathmatrix.h"
+#include "engine/objects/itemcontainer.h"
 #include "engine/objects/zspline.h"
 #include "engine/scene/eventbuffer.h"
 #include "engine/scene/messageresolver.h"
@@ -226,6 +227,38 @@ TEST_F(LevelControl144, M04TheGuardRoomKeycardCountsOnlyInPlainClothes)
         EXPECT_EQ(Got("KeycardReceiver", "m04_teskerpickedupkeycard"), c.m_iSent) << c.m_pDisguise;
     }
     player->m_pCurrentOutfit = nullptr;
+}
+
+TEST_F(LevelControl144, M04TheAgentTakesNoSyringeAndTheAdmissionHolderRefusesADisguisedPlayer)
+{
+    kvntest::STestTesker* player = Player();
+    ASSERT_NE(player, nullptr);
+    kvntest::STestLevelControl<M04> holder("LevelControlM04");
+    M04& level = *holder;
+    auto* agent = Actor<ZTK3Actor>("agent");
+    auto* other = Actor<ZTK3Actor>("nurse");
+    ASSERT_TRUE(agent && other);
+    level.m_rAgent = agent->GetRef();
+    EXPECT_FALSE(level.CanTKSyringeTarget(agent, nullptr));
+    EXPECT_TRUE(level.CanTKSyringeTarget(other, nullptr));
+    EXPECT_TRUE(level.CanTKSyringeItem(nullptr, nullptr));
+    auto* holderBox =
+        static_cast<ZItemContainer*>(m_pRoot->CreateGeom("M04_AdmissionPaperHolder", ZItemContainer::m_OldClassInfo.m_lKey, false));
+    auto* crate = static_cast<ZItemContainer*>(m_pRoot->CreateGeom("Crate", ZItemContainer::m_OldClassInfo.m_lKey, false));
+    ASSERT_TRUE(holderBox && crate);
+    const struct {
+        bool m_bDisguised;
+        ZItemContainer* m_pBox;
+        bool m_bHandled;
+    } cases[] = {{true, holderBox, true}, {false, holderBox, false}, {true, crate, false}};
+    player->m_pDefaultOutfit = Object(m_pRoot, "TeskerTemplate");
+    for (const auto& c : cases) {
+        player->m_pCurrentOutfit = c.m_bDisguised ? Object(m_pRoot, "Guard_Suit") : player->m_pDefaultOutfit;
+        bool handled = !c.m_bHandled;
+        EXPECT_FALSE(level.CanTKPlaceItemToContainer(c.m_pBox, handled));
+        EXPECT_EQ(handled, c.m_bHandled) << c.m_pBox->GetName() << " " << c.m_bDisguised;
+    }
+    player->m_pCurrentOutfit = player->m_pDefaultOutfit = nullptr;
 }
 
 TEST_F(LevelControl144, M04TheKeycardDoorQueues28BeforeMusic11WasHeardAnd11After)
