@@ -2,9 +2,9 @@
 // target among three candidates (the other two become optional targets) and keeps their
 // objectives and map icons in step; runs the allied agent's story (sedated into a fake death,
 // taken to the morgue, revived); offers the globe, gas and weight actions; applies the mission's
-// syringe, container, keycard and disguise rules and plays its music. Its set pieces (the globe's
+// syringe, container, keycard and disguise rules and plays its music. Its scripted scenes (the globe's
 // lid, the agent's removal around a navigation obstacle, the bed's ride along a spline) are in
-// tk3levelcontrolm04setpieces.cpp, its music callbacks in tk3levelcontrolm04music.cpp.
+// tk3levelcontrolm04scenes.cpp, its music callbacks in tk3levelcontrolm04music.cpp.
 #pragma once
 
 #include "engine/objects/zspline.h"

@@ -1,6 +1,6 @@
 // M05's music callbacks: the location music by where the player goes, how often a music has
 // played and whether he is dressed as the garbage man; the music after the burning; the idle
-// music of the garden that takes turns between two pieces.
+// music of the garden that takes turns between two tunes.
 #include "game/campaign/tk3levelcontrolm05.h"
 
 #include "game/campaign/tk3gamedata.h"

@@ -1,4 +1,4 @@
-// M05's set pieces inside its level control: the garage door played from its key frames with
+// M05's scripted scenes inside its level control: the garage door played from its key frames with
 // its context action and the navigation links it blocks, and the wife's burning: emitters held
 // at her bones while she burns, the gasoline and fire emitters set off on each tick.
 #include "game/campaign/tk3levelcontrolm05.h"

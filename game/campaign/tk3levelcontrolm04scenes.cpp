@@ -1,4 +1,4 @@
-// M04's set pieces inside its level control: the globe's lid that opens and closes on its context
+// M04's scripted scenes inside its level control: the globe's lid that opens and closes on its context
 // action and reverses from the frame it has reached; the sedated agent taken away by the warden
 // once the player has left the counted boxes, with an obstacle around the bed in the navigation;
 // the bed's ride along its spline, in which the level control places the warden, the agent and
