@@ -7,8 +7,9 @@
 // byte and that many bytes for a string (255: nil), and for a word a tag byte: below 64 the ref
 // of one of the scene's objects, else four bytes of any value. A selector with its top bit set
 // picks a scene, world, ai, dialogue or physics function of kvn instead (letters as above, 'b' a
-// byte's truth, 'p' a table of up to 14 points of four floats each); each input ends with a frame
-// of the AI and patrol steps.
+// byte's truth, 'p' a table of up to 14 points of four floats each), the mods' HUD drawing and
+// UI calls among them (outside a HUD pass and a UI frame); each input ends with a frame of the AI
+// and patrol steps.
 #include "engine/render/primcontrolps2.h"
 #include "engine/render/renderbasedll.h"
 #include "engine/scene/eventbase.h"
@@ -91,6 +92,12 @@ const SWorldRow kWorldRows[] = {
     {"ai", "make_ally", "wb"},      {"ai", "is_ally", "w"},          {"ai", "set_suspicion", "wf"},
     {"ai", "get_suspicion", "w"},   {"ai", "get_forward", "w"},      {"dialogue", "say", "sssf"},
     {"physics", "ragdoll", "wffff"},
+    {"hud", "size", ""},            {"hud", "text_size", "fss"},     {"hud", "world_to_screen", "fff"},
+    {"hud", "logical_to_screen", "ff"}, {"hud", "rect", "ffff"},     {"hud", "polygon", "p"},
+    {"hud", "load_image", "s"},     {"hud", "floorplan", "ffffw"},   {"hud", "set_vanilla_visible", "sb"},
+    {"hud", "icon", "sfff"},        {"hud", "item_silhouette", "ffffs"}, {"ui", "set_visible", "b"},
+    {"ui", "begin_window", "sffff"}, {"ui", "slider_float", "sfffs"}, {"ui", "input_text", "ssw"},
+    {"ui", "begin_disabled", "b"},  {"ui", "end_popup", ""},          {"debug", "open", "s"},
 };
 
 bool EndsTheRun(const char* name)

@@ -2,8 +2,9 @@
 // first byte picks the road: 2, the rest is a save of KVLIB people and use points in mid-use,
 // read into four such events, which then run a few frames; 3, a save of a KVLIB dog and poodle,
 // read into two; 4, a save of two KVLIB civilians (a trail follower and a footstep
-// investigator), read into two; 5, a save of a KVLIB bird (with its watcher thread) and an
-// alligator, read into two; otherwise even, the rest is the stream as a save holds it; odd, the next bytes
+// investigator), read into two; 5, a save of a KVLIB car, radio, television and level control,
+// read into four; 6, a save of a KVLIB bird (with its watcher thread) and an alligator, read
+// into two; otherwise even, the rest is the stream as a save holds it; odd, the next bytes
 // make the scripts work (forks, alien calls, queued calls and messages), their save is written
 // and then changed at the places and to the values the remaining bytes say, so the loader sees
 // well-formed streams with hostile contents. After the load the events are deleted, which frees
@@ -141,16 +142,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     // A first byte of 2: the rest is a save of the library's people and use points in mid-use
     // (KVLIB: a person on a seat, the seat, a person in an animation player, the player); of 3, a
-    // save of its animals (a guard dog and a poodle); of 4, of two civilians; of 5, of its boids (a
+    // save of its animals (a guard dog and a poodle); of 4, of two civilians; of 5, a save of its
+    // controllers (a car, a radio, a television and a level control); of 6, of its boids (a
     // perched bird watching for the player, an alligator dragging its prey).
-    if (data[0] >= 2 && data[0] <= 5) {
+    if (data[0] >= 2 && data[0] <= 6) {
         if (!ScriptEngine::AttachSceneScripts("KVLIB"))
             __builtin_trap();
         const std::vector<const char*> classes =
             data[0] == 2 ? std::vector<const char*>{"kvlib_guard155", "alllevels_useable_useable_sitdown",
                                                     "kvlib_guard155", "alllevels_useable_useable_playanim"}
                          : data[0] == 3 ? std::vector<const char*>{"alllevels_dog", "alllevels_poodle"}
-                                        : data[0] == 4 ? std::vector<const char*>{"alllevels_civilian", "alllevels_civilian"}
+                         : data[0] == 4 ? std::vector<const char*>{"alllevels_civilian", "alllevels_civilian"}
+                                        : data[0] == 5 ? std::vector<const char*>{"alllevels_vehicles_car", "alllevels_radiocontroller",
+                                                                   "alllevels_tvcontroller", "alllevels_levelcontrol"}
                                                        : std::vector<const char*>{"alllevels_bird", "alllevels_alligator"};
         std::vector<ZScriptC*> scripts;
         for (const char* c : classes)

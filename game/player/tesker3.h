@@ -336,6 +336,17 @@ public:
     // the hands emptied first (the full animation or its short form), one animation played once.
     bool StartActionUseComputer(ZGEOM* computer, bool fullAnim);
     bool StartActionPlayAnim(Animation::Header* anim, uint32_t mode);
+    // The mission scripts' starters (tesker3missionstarts.cpp): the agent's sedation and revival
+    // with the heart-attack syringe, the call to the handler, the gas valve, the dropped weight,
+    // knocking on a door and pouring a fluid over a device.
+    bool StartActionSedateCIAAgent(class ZTK3Actor* agent, ZItem* syringe);
+    bool StartActionReviveCIAAgent(class ZTK3Actor* agent, ZItem* syringe);
+    bool StartActionTKPhoningToVelisse(ZItem* phone);
+    bool StartActionOpenGas(unsigned short message, class ZTK3Actor* actor, ZGEOM* valve, unsigned long soundRef,
+                            bool open);
+    bool StartActionDropWeigth(class ZTK3Actor* victim, ZItem* weight);
+    bool StartActionKnockOnDoor(Animation::Header* anim, ZGEOM* door);
+    bool StartActionPourFluidOverDevice(ZItem* bottle, ZGEOM* device);
     // The lock-pick action (0x10000005) is in the action queue.
     static constexpr uint32_t kActionPickLock = 0x10000005;
     bool IsLockpicking() const;

@@ -1,5 +1,6 @@
 #include "host/launcher/devtools.h"
 
+#include "engine/foundation/sysmem.h"
 #include "engine/objects/itemtemplate.h"
 #include "engine/scene/basegeom.h"
 #include "engine/scene/enginedatabase.h"
@@ -8,37 +9,209 @@
 #include "game/campaign/tk3gamedata.h"
 #include "game/player/tesker3.h"
 #include "host/crashreport.h"
+#include "host/input/touchcontrols.h"
 #include "host/input/touchdraw.h"
+#include "host/launcher/hudfonts.h"
+#include "host/launcher/launcherfonts.h"
+#include "host/mods/modmanager.h"
 #include "host/mods/modmodels.h"
+#include "host/mods/modrenderhooks.h"
+#include "host/mods/ui/apihud.h"
+#include "host/mods/ui/modconsole.h"
+#include "host/mods/ui/modhudpass.h"
+#include "host/mods/ui/modui.h"
+#include "host/settings.h"
 
 #include <SDL3/SDL_log.h>
 #include <SDL3/SDL_stdinc.h>
+#include <imgui.h>
+#include <imgui_impl_sdl3.h>
+#include <imgui_impl_sdlgpu3.h>
 
 int32_t g_lCaptureBurst = 0;
 
 void ProfilerStart() {}
 
-// There is no debug overlay and no frame statistics yet: nothing is drawn or gathered, and the
-// overlay is never open, so it takes no input. The action queue carries only give-item actions
-// (below); the self-tests, save states and scene loads are not built yet.
+// The overlay host: an ImGui context on the game window, made when mods may draw (an active mod,
+// the HUD pass wanted) or the platform has touch controls, with the three HUD fonts. Each frame it
+// draws the mods' HUD and UI passes and the touch controls over the picture. The overlay's own
+// window, its open keys, the frame statistics, the self-tests and the save states are not built
+// yet: the overlay counts as open only while the mods' UI wants input.
 
 void DebugStatsAddMainLoop(float /*milliseconds*/) {}
 
-void DebugUiInitialize(SDL_GPUDevice* /*device*/, SDL_Window* /*window*/, SDL_GPUTextureFormat /*swapchainFormat*/) {}
-// Before the GPU device goes away: the mod models' textures and the props' buffers.
+namespace {
+
+// The settings action that toggles the mod console.
+constexpr int kModInspectorAction = 27;
+
+struct SDebugUiHost {
+    bool m_bInitialised;
+    bool m_bReady;
+    bool m_bFrameReady;
+    char m_szModTab[48];
+};
+
+SDebugUiHost s_Ui;
+
+// A font the program holds: the atlas must not free it.
+ImFont* AddHeldFont(const unsigned char* data, size_t size)
+{
+    ImFontConfig config;
+    config.FontDataOwnedByAtlas = false;
+    return ImGui::GetIO().Fonts->AddFontFromMemoryTTF(const_cast<unsigned char*>(data), int(size), 32.0f, &config);
+}
+
+bool OverlayNeeded()
+{
+    return ModRuntimeHudWanted() || ModManagerActiveCount() > 0 || TouchControlsSupported();
+}
+
+}  // namespace
+
+void DebugUiInitialize(SDL_GPUDevice* device, SDL_Window* window, SDL_GPUTextureFormat swapchainFormat)
+{
+    if (s_Ui.m_bInitialised)
+        return;
+    s_Ui = SDebugUiHost{};
+    s_Ui.m_bInitialised = true;
+    ZSysMemHostScope hostMemory;   // the context, its atlas and the driver's objects outlive engine runs
+    if (!OverlayNeeded() || !device || !window || swapchainFormat == SDL_GPU_TEXTUREFORMAT_INVALID)
+        return;
+    IMGUI_CHECKVERSION();
+    ImGui::CreateContext();
+    ImGuiIO& io = ImGui::GetIO();
+    io.IniFilename = nullptr;
+    io.LogFilename = nullptr;
+    io.Fonts->AddFontDefault();
+    size_t size = 0;
+    ImFont* body = AddHeldFont(LauncherFontData(&size), size);
+    ImFont* condensed = AddHeldFont(LauncherCondensedFontData(&size), size);
+    ImFont* heavy = AddHeldFont(LauncherHeavyFontData(&size), size);
+    DebugUiSetHudFonts(condensed, body, heavy);
+    ImGui::StyleColorsDark();
+    ImGuiStyle& style = ImGui::GetStyle();
+    style.WindowRounding = 4.0f;
+    style.WindowBorderSize = 1.0f;
+    style.FrameRounding = 3.0f;
+    if (!ImGui_ImplSDL3_InitForSDLGPU(window)) {
+        SDL_Log("debug overlay: SDL3 platform backend failed (%s)", SDL_GetError());
+        DebugUiSetHudFonts(nullptr, nullptr, nullptr);
+        ImGui::DestroyContext();
+        return;
+    }
+    ImGui_ImplSDL3_SetGamepadMode(ImGui_ImplSDL3_GamepadMode_Manual, nullptr, 0);
+    ImGui_ImplSDLGPU3_InitInfo info{};
+    info.Device = device;
+    info.ColorTargetFormat = swapchainFormat;
+    info.MSAASamples = SDL_GPU_SAMPLECOUNT_1;
+    if (!ImGui_ImplSDLGPU3_Init(&info)) {
+        SDL_Log("debug overlay: SDL_GPU renderer backend failed (%s)", SDL_GetError());
+        ImGui_ImplSDL3_Shutdown();
+        DebugUiSetHudFonts(nullptr, nullptr, nullptr);
+        ImGui::DestroyContext();
+        return;
+    }
+    PortModRegisterDevice(device);
+    s_Ui.m_bReady = true;
+}
+
+// Before the GPU device goes away: the mod models' textures and the props' buffers, the HUD's
+// images and silhouettes, then the overlay's backends and context.
 void DebugUiShutdown()
 {
     ModModelsShutdownGpu();
+    ZSysMemHostScope hostMemory;
+    if (s_Ui.m_bReady) {
+        PortModHudShutdownGpu();
+        PortModRegisterDevice(nullptr);
+        ImGui_ImplSDLGPU3_Shutdown();
+        ImGui_ImplSDL3_Shutdown();
+        DebugUiSetHudFonts(nullptr, nullptr, nullptr);
+        ImGui::DestroyContext();
+    }
+    s_Ui = SDebugUiHost{};
 }
-// Builds no overlay window yet; the touch controls paint only when an ImGui frame is open.
+
 void DebugUiBeginFrame()
 {
+    if (!s_Ui.m_bReady) {
+        TouchControlsDraw();
+        return;
+    }
+    {
+        // The backend makes its pipelines on the first frame: the driver's memory outlives engine
+        // runs. The passes run outside the scope, as the mods' calls into the game do elsewhere.
+        ZSysMemHostScope hostMemory;
+        ImGui_ImplSDLGPU3_NewFrame();
+        ImGui_ImplSDL3_NewFrame();
+        ImGui::NewFrame();
+    }
+    ModRuntimeHudDraw();
+    ModRuntimeUiDraw();
     TouchControlsDraw();
+    ImGui::Render();
+    s_Ui.m_bFrameReady = true;
 }
-void DebugUiRender(SDL_GPUCommandBuffer* /*commandBuffer*/, SDL_GPUTexture* /*texture*/) {}
-bool DebugUiIsOpen() { return false; }
-bool DebugUiWantsKeyboard() { return false; }
-void DebugUiProcessEvent(const SDL_Event& /*event*/) {}
+
+void DebugUiRender(SDL_GPUCommandBuffer* commandBuffer, SDL_GPUTexture* texture)
+{
+    if (!s_Ui.m_bReady || !commandBuffer || !texture || !s_Ui.m_bFrameReady)
+        return;
+    s_Ui.m_bFrameReady = false;
+    ZSysMemHostScope hostMemory;
+    ImDrawData* data = ImGui::GetDrawData();
+    if (!data || data->TotalVtxCount <= 0)
+        return;
+    ImGui_ImplSDLGPU3_PrepareDrawData(data, commandBuffer);
+    SDL_GPUColorTargetInfo target{};
+    target.texture = texture;
+    target.load_op = SDL_GPU_LOADOP_LOAD;
+    target.store_op = SDL_GPU_STOREOP_STORE;
+    SDL_GPURenderPass* pass = SDL_BeginGPURenderPass(commandBuffer, &target, 1, nullptr);
+    if (!pass)
+        return;
+    ImGui_ImplSDLGPU3_RenderDrawData(data, commandBuffer, pass);
+    SDL_EndGPURenderPass(pass);
+}
+
+bool DebugUiReady()
+{
+    return s_Ui.m_bReady;
+}
+
+bool DebugUiIsOpen()
+{
+    return s_Ui.m_bReady && ModRuntimeWantsUiInput();
+}
+
+bool DebugUiWantsKeyboard()
+{
+    return DebugUiIsOpen() && ImGui::GetIO().WantCaptureKeyboard;
+}
+
+void DebugUiSetOpen(bool /*open*/) {}
+
+void DebugUiOpenModTab(const char* modId)
+{
+    SDL_strlcpy(s_Ui.m_szModTab, modId ? modId : "", sizeof(s_Ui.m_szModTab));
+}
+
+bool DebugUiProcessEvent(const SDL_Event& event)
+{
+    if (!s_Ui.m_bInitialised || !s_Ui.m_bReady)
+        return false;
+    const bool keyPress = event.type == SDL_EVENT_KEY_DOWN && !event.key.repeat &&
+                          SettingsActionMatchesKey(kModInspectorAction, int32_t(event.key.scancode));
+    const bool padPress = event.type == SDL_EVENT_GAMEPAD_BUTTON_DOWN &&
+                          SettingsActionMatchesGamepad(kModInspectorAction, int32_t(event.gbutton.button));
+    if (keyPress || padPress) {
+        ModRuntimeToggleConsole();
+        return true;
+    }
+    ImGui_ImplSDL3_ProcessEvent(&event);
+    return false;
+}
 
 void DebugStatsBeginGameFrame(uint32_t /*drawRecords*/, uint32_t /*vertices*/, uint32_t /*indices*/,
                               uint32_t /*uniformBlocks*/, uint32_t /*passes*/, bool /*overflow*/) {}

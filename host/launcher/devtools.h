@@ -28,7 +28,13 @@ void DebugUiBeginFrame();
 void DebugUiRender(SDL_GPUCommandBuffer* commandBuffer, SDL_GPUTexture* texture);
 bool DebugUiIsOpen();
 bool DebugUiWantsKeyboard();
-void DebugUiProcessEvent(const SDL_Event& event);
+// True when the event toggled the mod console; every other event goes to ImGui.
+bool DebugUiProcessEvent(const SDL_Event& event);
+// Whether the ImGui context of the game window exists.
+bool DebugUiReady();
+// The overlay window is not built yet: opening it does nothing; the mod tab is kept for it.
+void DebugUiSetOpen(bool open);
+void DebugUiOpenModTab(const char* modId);
 
 // The renderer's per-frame statistics.
 void DebugStatsBeginGameFrame(uint32_t drawRecords, uint32_t vertices, uint32_t indices,

@@ -14,7 +14,9 @@
 #include <SDL3/SDL_endian.h>
 #include <SDL3/SDL_stdinc.h>
 
+#include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 
 namespace {
 

@@ -62,6 +62,7 @@ void ModRuntimeInit()
     g_ModLua.m_bInitialised = 1;
     g_ModLua.m_bAudioFollowsTimeScale = 1;
     g_ModLua.m_Present.m_fFovScale = 1.0f;
+    SDL_strlcpy(g_ModLua.m_Console.m_szDraftTitle, "Custom Contract", sizeof(g_ModLua.m_Console.m_szDraftTitle));
     ModLuaUpdateScales();
     if (ModManagerSafeMode() && ModManagerActiveCount() == 0)
         return;

@@ -112,7 +112,7 @@ KVN_SCRIPT_DATA(KVLIB) _SCRIPTCREATOR s_UseCaller = {s_szUseCaller, sizeof(SUseC
                                                      nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
 struct SCreatorList24 {
     uint64_t m_lTag;
-    _SCRIPTCREATOR* m_apCreators[30];
+    _SCRIPTCREATOR* m_apCreators[34];
 };
 #define KVN_KVLIB_USEABLE_(lib)                                                                        \
     &lib.m_Useable.m_aClasses[kUseObject].m_Class, &lib.m_Useable.m_aClasses[kUseSitdown].m_Class,           \
@@ -128,6 +128,8 @@ KVN_SCRIPT_DATA(KVLIB) SCreatorList24 s_Creators = {952,
                                                     &s_Library.m_Car.m_Class, &s_Library.m_Dog.m_Class,
                                                     &s_Library.m_Poodle.m_Class, KVN_KVLIB_USEABLE_(s_Library), &s_UseCaller,
                                                     &s_Library.m_Civilian.m_Class,
+                                                    &s_Library.m_Levelcontrol.m_Class, &s_Library.m_Radio.m_Class,
+                                                    &s_Library.m_Tv.m_Class, &g_Mission163Class,
                                                     &s_Library.m_Baseboid.m_Class, &s_Library.m_Bird.m_Class,
                                                     &s_Library.m_Alligator.m_Class, &s_Library.m_Rat.m_Class,
                                                     nullptr}};
@@ -190,6 +192,7 @@ ScriptLibraryTables* KelvaneScriptLibrary()
     ScriptPatchesUse(&One::__kv_patches, One::s_apImports);
     LibraryUse(&One::s_Library, One::s_apImports);
     Guard155Use(&One::s_Library.m_Human);
+    Mission163Use(&One::s_Library.m_Levelcontrol);
     s_pRecordersInUse = One::s_aRecorders;
     return &One::s_Tables;
 }

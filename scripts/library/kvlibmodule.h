@@ -93,3 +93,25 @@ extern SReactionNote g_aNotes[64];
 extern int g_iNotes;
 
 }  // namespace KvLib
+
+namespace KvLib {
+
+// Kvlib_Mission163 (KVLIB only, kvlibtestmission163.cpp): a mission controller derived from the
+// level-control base class; its own state counts its runs in m_lRuns.
+struct SMission163Vars {
+    SLevelcontrolVars m_Base;
+    uint32_t m_lRuns;
+};
+extern _SCRIPTCREATOR g_Mission163Class;
+void Mission163Use(SLevelcontrolRecords* base);
+
+// A call the controllers' tests run from a person's thread (the base-function driver's m_pCall):
+// m_aRecord becomes the arguments of m_pFunction, run in the script m_hScript by alien call.
+struct SCarCall163 {
+    uint32_t m_hScript;
+    _FUNCTIONCONTROLLER* m_pFunction;
+    uint8_t m_aRecord[16];
+};
+_FUNCTIONCONTROLLER* CarCaller163();
+
+}  // namespace KvLib

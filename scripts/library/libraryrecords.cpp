@@ -10,6 +10,10 @@ void LibraryUse(SLibraryRecords* records, void* const* imports)
     PoodleUse(records ? &records->m_Poodle : nullptr, records ? &records->m_Basefunc : nullptr);
     UseableUse(records ? &records->m_Useable : nullptr);
     CivilianUse(records ? &records->m_Civilian : nullptr, records ? &records->m_Human : nullptr);
+    CarDriveUse(records ? &records->m_CarDrive : nullptr);
+    LevelcontrolUse(records ? &records->m_Levelcontrol : nullptr);
+    RadioUse(records ? &records->m_Radio : nullptr);
+    TvUse(records ? &records->m_Tv : nullptr);
     BaseboidUse(records ? &records->m_Baseboid : nullptr);
     BirdUse(records ? &records->m_Bird : nullptr, records ? &records->m_Baseboid : nullptr);
     AlligatorUse(records ? &records->m_Alligator : nullptr, records ? &records->m_Baseboid : nullptr);

@@ -13,6 +13,9 @@
 #include "scripts/library/basefunc/basefunc.h"
 #include "scripts/library/civilian/civilian.h"
 #include "scripts/library/controllers/car.h"
+#include "scripts/library/controllers/levelcontrol.h"
+#include "scripts/library/controllers/radio.h"
+#include "scripts/library/controllers/tvcontroller.h"
 #include "scripts/library/human/human.h"
 #include "scripts/library/perception/perceptionconverter.h"
 #include "scripts/library/useable/useable.h"
@@ -26,6 +29,10 @@ struct SLibraryRecords {
     SPoodleRecords m_Poodle;
     SUseableRecords m_Useable;
     SCivilianRecords m_Civilian;
+    SCarDriveRecords m_CarDrive;
+    SLevelcontrolRecords m_Levelcontrol;
+    SRadioRecords m_Radio;
+    STvRecords m_Tv;
     SBaseboidRecords m_Baseboid;
     SBirdRecords m_Bird;
     SAlligatorRecords m_Alligator;
@@ -43,7 +50,11 @@ void LibraryUse(SLibraryRecords* records, void* const* imports);
         KVN_DOG_RECORDS_INIT(name.m_Dog, name.m_Basefunc),                              \
         KVN_POODLE_RECORDS_INIT(name.m_Poodle, name.m_Basefunc),                          \
         KVN_USEABLE_RECORDS_INIT(name.m_Useable),                                         \
-        KVN_CIVILIAN_RECORDS_INIT(name.m_Civilian, name.m_Human),                     \
+        KVN_CIVILIAN_RECORDS_INIT(name.m_Civilian, name.m_Human),                        \
+        KVN_CAR_DRIVE_RECORDS_INIT(name.m_CarDrive, name.m_Car, 0),                       \
+        KVN_LEVELCONTROL_RECORDS_INIT(name.m_Levelcontrol),                               \
+        KVN_RADIO_RECORDS_INIT(name.m_Radio),                                             \
+        KVN_TV_RECORDS_INIT(name.m_Tv),                                         \
         KVN_BASEBOID_RECORDS_INIT(name.m_Baseboid),                                       \
         KVN_BIRD_RECORDS_INIT(name.m_Bird, name.m_Baseboid),                              \
         KVN_ALLIGATOR_RECORDS_INIT(name.m_Alligator, name.m_Baseboid),                    \

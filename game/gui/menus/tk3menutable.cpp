@@ -13,7 +13,9 @@
 #include "game/gui/menus/menutextblocks.h"
 #include "game/gui/menus/postmission.h"
 #include "game/gui/menus/showvar.h"
+#include "game/gui/menus/upgradeinfo.h"
 #include "game/gui/menus/upgradeselector.h"
+#include "game/gui/menus/weapondetails.h"
 #include "game/gui/menus/weaponselector.h"
 
 namespace {
@@ -72,9 +74,9 @@ const STK3MenuElementRow g_aTK3MenuElementRows[kTK3MenuElementCount] = {
     {"SaveGameSizeTextBlock", &MakeMenuElement<ZSaveGameSizeTextBlock>},
     {"BackgroundCameraClear", &MakeMenuElement<ZBackgroundCameraClear>},
     {"ZContinueToNextMission", &MakeMenuElement<ZContinueToNextMission>},
-    {"WeaponUpgradeSelector", nullptr},
-    {"ItemUpgradeSelector", nullptr},
-    {"UpgradeInfo", nullptr},
+    {"WeaponUpgradeSelector", &MakeMenuElement<ZWeaponUpgradeSelector>},
+    {"ItemUpgradeSelector", &MakeMenuElement<ZItemUpgradeSelector>},
+    {"UpgradeInfo", &MakeMenuElement<ZUpgradeInfo>},
     {"ZTextSliderGeneric", &MakeMenuElement<ZTextSliderGeneric>},
     {"TextSlider", &MakeMenuElement<ZTextSlider>},
     {"TextCredits", &MakeMenuElement<ZTextCredits>},
@@ -91,7 +93,7 @@ const STK3MenuElementRow g_aTK3MenuElementRows[kTK3MenuElementCount] = {
     {"NewProfileCheck", nullptr},
     {"SaveGame", nullptr},
     {"LoadGame", nullptr},
-    {"WeaponDetails", nullptr},
+    {"WeaponDetails", &MakeMenuElement<ZWeaponDetails>},
     {"ResetWeaponDetails", &MakeMenuElement<ZResetWeaponDetails>},
     {"BuyUpgrade", &MakeMenuElement<ZBuyUpgrade>},
     {"BootCheck", nullptr},

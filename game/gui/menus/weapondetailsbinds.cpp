@@ -1,4 +1,4 @@
-// The weapon-details screen's sticks and zoom. The screen that reads them is not here yet.
+// The weapon-details screen's sticks and zoom, read by ZWeaponDetails.
 #include "host/input/actionmanager.h"
 
 namespace {

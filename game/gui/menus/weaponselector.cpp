@@ -4,6 +4,7 @@
 #include "engine/foundation/sysinterface.h"
 #include "engine/scene/gamedata.h"
 #include "game/campaign/levellinking.h"
+#include "game/gui/hud/spritecreator.h"
 #include "game/gui/menus/menunavigation.h"
 #include "game/gui/menus/menutextblocks.h"
 #include "game/gui/menus/tk3menuelements.h"
@@ -13,6 +14,7 @@
 #include "game/gui/toolkit/guiwindows.h"
 #include "game/gui/toolkit/lineobj.h"
 #include "game/gui/toolkit/wininput.h"
+#include "game/gui/toolkit/winobj.h"
 #include "game/gui/xmlmenu/menuattributes.h"
 #include "game/gui/xmlmenu/menuelements.h"
 #include "game/gui/xmlmenu/resourcemanager.h"
@@ -58,6 +60,25 @@ void WeaponSelectorShow(ZWINGROUP* group, bool on)
 {
     if (group)
         group->Hide(!on);
+}
+
+void WeaponSelectorIcons(ZGEOM* geom, uint32_t prim)
+{
+    if (!geom || !geom->IsA<ZGROUP>())
+        return;
+    for (ZBaseGeom* r = static_cast<ZGROUP*>(geom)->m_pFirstChild; r; r = r->Next()) {
+        ZGEOM* child = r->m_pGeom;
+        if (!child)
+            continue;
+        const char* name = child->GetName();
+        if (child->IsA<ZWINOBJ>() && name && SDL_strncmp(name, "WeaponIcon", 10) == 0) {
+            auto* icon = static_cast<ZWINOBJ*>(child);
+            const float scale[2] = {0.8f, 0.8f};
+            icon->SetPrim(prim);
+            icon->SetScale(scale, false);
+        }
+        WeaponSelectorIcons(child, prim);
+    }
 }
 
 }  // namespace
@@ -138,7 +159,12 @@ ZGUIElementLink ZWeaponSelector::Setup(const float* position, ZResourceManager* 
     if (!resources)
         return ZGUIElementLink();
     const uint32_t shadow = m_bShadow ? 1u : 0u;
+    ZGEOM* sprites = GuiSceneGeom("rSpriteCreator");
+    m_pSprites = sprites && sprites->IsA<ZSpriteCreator>() ? static_cast<ZSpriteCreator*>(sprites) : nullptr;
     for (int h = 0; h < 2; ++h) {
+        if (!m_apSeparators[h])
+            m_apSeparators[h] = resources->GetGraphic(position, m_pColorSet, parent, "WSSeperator*", m_eAlignment, -1);
+        WeaponSelectorShow(m_apSeparators[h], false);
         m_apHeaders[h] = resources->GetTextGroup(position, m_pColorSet, parent, 9u, m_eFont, m_bShadow, 1);
         if (ZLINEOBJ* line = GetFirstLineObj(m_apHeaders[h]))
             line->SetText(MenuLocalText("AllLevels/Interface", h == 0 ? "Costum" : "Standard"));
@@ -183,8 +209,8 @@ void ZWeaponSelector::SetupGraphics()
         if (focused == m_apItemButtons[b] || focused == m_apDetailButtons[b])
             focusedRow = b;
     ReleaseButtons();
-    for (ZWINGROUP* header : m_apHeaders)
-        WeaponSelectorShow(header, false);
+    SetupHeader(ROW_HeaderCustom, false, 0.0f);
+    SetupHeader(ROW_HeaderStandard, false, 0.0f);
     const bool details = WeaponSelectorPcMouse();
     ZButtonGraphic* detailGraphic = m_pButtonGraphicUpgrade;
     if (!detailGraphic)
@@ -197,9 +223,7 @@ void ZWeaponSelector::SetupGraphics()
     for (int r = m_iScroll; r < m_iRows && r < m_iScroll + kVisibleRows; ++r, y += float(kRowDistance)) {
         const SRow& row = m_aRows[r];
         if (row.m_eContent != ROW_Item) {
-            ZWINGROUP* header = m_apHeaders[row.m_eContent == ROW_HeaderCustom ? 0 : 1];
-            WeaponSelectorPlace(header, x + float(m_iHeaderOffset), y + 8.0f);
-            WeaponSelectorShow(header, true);
+            SetupHeader(row.m_eContent, true, y);
             continue;
         }
         const float at[2] = {x, y};
@@ -212,6 +236,9 @@ void ZWeaponSelector::SetupGraphics()
         SDL_snprintf(folder, sizeof folder, "AllLevels/Items/%s", name ? name : "");
         const char* text = MenuLocalText(folder, "Shortname");
         button->SetText(text ? text : "");
+        const int sprite = ZTK3ItemTool::GetTK3OSDSpriteID(row.m_eKind);
+        if (m_pSprites && sprite != 18 && sprite >= 0 && sprite < kHudSpriteKinds && m_pSprites->m_aKinds[sprite].m_lArray)
+            ChangePrim(button, m_pSprites->m_aKinds[sprite].m_lArray);
         const int n = m_iButtons++;
         m_apItemButtons[n] = button;
         if (n > 0)
@@ -234,6 +261,22 @@ void ZWeaponSelector::SetupGraphics()
         const int row = m_iFocusPos == 1 ? 0 : m_iFocusPos == 0 ? m_iButtons - 1 : SDL_min(focusedRow, m_iButtons - 1);
         windows->SetFocusedControl(m_apItemButtons[row]);
     }
+}
+
+void ZWeaponSelector::SetupHeader(ERowContent content, bool show, float y)
+{
+    const int h = content == ROW_HeaderCustom ? 0 : 1;
+    if (show) {
+        WeaponSelectorPlace(m_apSeparators[h], m_vSetupPos[0] + 1.0f, y - 5.0f);
+        WeaponSelectorPlace(m_apHeaders[h], m_vSetupPos[0] + float(m_iHeaderOffset), y + 8.0f);
+    }
+    WeaponSelectorShow(m_apSeparators[h], show);
+    WeaponSelectorShow(m_apHeaders[h], show);
+}
+
+void ZWeaponSelector::ChangePrim(ZWINGROUP* group, uint32_t prim)
+{
+    WeaponSelectorIcons(group, prim);
 }
 
 void ZWeaponSelector::ShowDetailButtons(bool show)
@@ -313,7 +356,10 @@ void ZWeaponSelector::ReleaseResources(ZResourceManager* resources)
         m_pResources->ReleaseButton(m_pDown);
         for (ZWINGROUP* header : m_apHeaders)
             m_pResources->ReleaseTextGroup(header);
+        for (ZWINGROUP* separator : m_apSeparators)
+            m_pResources->ReleaseGraphic(separator);
     }
+    m_apSeparators[0] = m_apSeparators[1] = nullptr;
     m_pUp = m_pDown = nullptr;
     m_apHeaders[0] = m_apHeaders[1] = nullptr;
     if (s_pDetailLayout == this)

@@ -3,10 +3,11 @@
 // equipment is never listed); ten rows show at a time as item buttons, each followed by a detail
 // button while the mouse additions are on. A click packs or unpacks the row's item
 // (ZWeaponSelectLogic); the wheel, the arrows and up or down at the list's ends scroll; the
-// focused row names the kind the detail view shows.
-//
-// Not yet: the header separator graphics and the item buttons' HUD icons.
+// focused row names the kind the detail view shows. Item buttons show the item's HUD sprite in
+// their "WeaponIcon" pictures when the scene has a sprite creator.
 #pragma once
+
+#include <cstdint>
 
 #include "game/gui/menus/weaponselectlogic.h"
 #include "game/gui/xmlmenu/guielement.h"
@@ -15,6 +16,7 @@
 class ZBUTTON;
 class ZButtonGraphic;
 class ZResourceManager;
+class ZSpriteCreator;
 class ZWINGROUP;
 
 class ZWeaponSelector : public IGUIElement {
@@ -50,6 +52,11 @@ public:
     // The buttons and headers of the visible rows from m_iScroll, the focus by m_iFocusPos.
     void SetupGraphics();
 
+    // Shows or hides the header's separator and text at row offset y.
+    void SetupHeader(ERowContent content, bool show, float y);
+    // Every "WeaponIcon" picture in the group draws with the prim, scaled to 0.8.
+    static void ChangePrim(ZWINGROUP* group, uint32_t prim);
+
     // The rows from the campaign's available items.
     void GetAvailableItems();
     // Scrolls one row when the list allows; true when it moved.
@@ -78,6 +85,8 @@ public:
     ZBUTTON* m_apDetailButtons[kVisibleRows] = {};
     int m_iButtons = 0;
     ZWINGROUP* m_apHeaders[2] = {};
+    ZWINGROUP* m_apSeparators[2] = {};
+    ZSpriteCreator* m_pSprites = nullptr;
     ZBUTTON* m_pUp = nullptr;
     ZBUTTON* m_pDown = nullptr;
     ZResourceManager* m_pResources = nullptr;

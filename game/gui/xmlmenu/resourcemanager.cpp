@@ -549,3 +549,13 @@ ZMenu3DCam* ZResourceManager::GetMenu3DCam()
     }
     return nullptr;
 }
+
+void ZResourceManager::ReleaseMenu3DCam(ZMenu3DCam* cam)
+{
+    for (int i = 0; i < kMenu3DViews; ++i) {
+        if (cam && m_apMenu3DCams[i] == cam) {
+            m_abReserved[i] = false;
+            cam->SetReserved(false);
+        }
+    }
+}

@@ -83,6 +83,8 @@ public:
     // render view firstViewId + i - 1.
     void CreateMenu3DViews(int firstViewId);
     ZMenu3DCam* GetMenu3DCam();
+    // The camera may be handed out again.
+    void ReleaseMenu3DCam(ZMenu3DCam* cam);
 
     ZGROUP* m_pLineObjs = nullptr;
     ZGROUP* m_pButtons = nullptr;

@@ -22,6 +22,8 @@
 #include "host/mods/modcheats.h"
 #include "host/mods/modrenderhooks.h"
 #include "host/input/inputshared.h"
+#include "host/mods/ui/apihud.h"
+#include "host/mods/ui/modui.h"
 
 #include <SDL3/SDL_stdinc.h>
 #include <SDL3/SDL_timer.h>
@@ -324,6 +326,7 @@ void ModLuaRegisterGame(lua_State* L)
     ModLuaRegisterGameHud(L);
     ModLuaAddNamespace(L, "mission", s_aMission);
     ModLuaAddNamespace(L, "scene", s_aScene);
+    ModLuaRegisterUiGame(L);
 }
 
 void ModLuaGameFrameBegin()
@@ -347,12 +350,14 @@ void ModLuaGameReset()
     }
     ModLuaUpdateScales();
     InputSetLookScale(1.0f);
+    ModLuaHudGameReset();
 }
 
 void ModLuaGameShutdown()
 {
     ModLuaGameReset();
     HighlightStyleReset();
+    ModLuaUiTabsRelease(g_ModLua.m_pState);
 }
 
 void PortModCheatMenuRequested()

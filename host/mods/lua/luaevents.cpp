@@ -3,6 +3,7 @@
 #include "host/mods/lua/luacost.h"
 #include "host/mods/lua/luaenv.h"
 #include "host/mods/lua/luastate.h"
+#include "host/mods/ui/modui.h"
 
 #include <SDL3/SDL_log.h>
 #include <SDL3/SDL_stdinc.h>
@@ -210,7 +211,11 @@ void FireEvent(const char* name, int argumentCount)
         g_ModLua.m_bLevelMission = listener.m_bLevelMission;
         char mod[sizeof(listener.m_szMod)];
         SDL_memcpy(mod, listener.m_szMod, sizeof(mod));
+        const int32_t uiDepth = g_ModLua.m_Ui.m_iDepth;
         const bool ok = ProtectedCall(L, argumentCount, 0, mod, name);
+        // Whatever the listener left open in a UI frame is closed before the next one runs.
+        if (g_ModLua.m_Ui.m_bFrameOpen)
+            ModUiScopeUnwind(uiDepth);
         g_ModLua.m_bLevelMission = savedFlag;
         // The listener table may not move, but the record is read afresh after the call.
         SModLuaListener& after = g_ModLua.m_aListeners[i];

@@ -11,6 +11,8 @@
 #include "host/mods/api/apipresent.h"
 #include "host/mods/api/apiworld.h"
 #include "host/mods/lua/luaenv.h"
+#include "host/mods/ui/apihud.h"
+#include "host/mods/ui/modui.h"
 
 void ModLuaRegisterWorld(lua_State* L)
 {
@@ -24,6 +26,8 @@ void ModLuaRegisterPresentation(lua_State* L)
 {
     ModLuaRegisterPresentMedia(L);
     ModLuaRegisterPresentState(L);
+    ModLuaRegisterUiPresent(L);
+    ModLuaRegisterHudDraw(L);
 }
 void ModLuaRegisterGameplay(lua_State* L)
 {

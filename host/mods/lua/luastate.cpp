@@ -37,6 +37,8 @@ void ModLuaResetRuntime()
     g_ModLua.m_LevelMission.m_iEnvironment = LUA_NOREF;
     for (SModLuaAction& action : g_ModLua.m_aActions)
         action.m_Callback.m_iRef = LUA_NOREF;
+    for (SModDebugTab& tab : g_ModLua.m_Ui.m_aTabs)
+        tab.m_Callback.m_iRef = LUA_NOREF;
 }
 
 lua_State* ModLuaNewState()

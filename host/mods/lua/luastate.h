@@ -10,6 +10,7 @@
 #include "host/mods/moddifficulty.h"
 #include "host/mods/modpresentstate.h"
 #include "host/mods/modsimstate.h"
+#include "host/mods/ui/moduistate.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -138,6 +139,10 @@ struct SModLuaRuntime {
     char m_aszConsole[kModLuaConsoleLines][kModLuaConsoleLineSize];
     int32_t m_iConsoleNext;
     int32_t m_iConsoleCount;
+    // kvn.ui and kvn.debug, the HUD pass and kvn.hud's drawing, the console window (moduistate.h).
+    SModUiState m_Ui;
+    SModHudState m_Hud;
+    SModConsoleState m_Console;
 };
 
 extern SModLuaRuntime g_ModLua;

@@ -9,6 +9,7 @@
 namespace {
 
 SCarRecords* s_pCar = nullptr;
+SCarDriveRecords* s_pCarDrive = nullptr;
 
 const char* const kSeatPoses[kCarSeats] = {"Pose_In_Front_Left", "Pose_In_Front_Right", "Pose_In_Back_Left",
                                            "Pose_In_Back_Right"};
@@ -36,6 +37,16 @@ SCarRecords* CarInUse()
     return s_pCar;
 }
 
+void CarDriveUse(SCarDriveRecords* drive)
+{
+    s_pCarDrive = drive;
+}
+
+SCarDriveRecords* CarDriveInUse()
+{
+    return s_pCarDrive;
+}
+
 SCarVars* CarVars(_ScriptState* ctx)
 {
     return reinterpret_cast<SCarVars*>(ctx->m_pInstanceVars);
@@ -52,10 +63,10 @@ void Alllevels_Vehicles_Car_Imports(_ScriptState* root)
     }
 }
 
-// The start, then the car waits (it does not take path requests yet).
+// The root enter, then IdleState (a module without the drive's records keeps the car waiting here).
 float Alllevels_Vehicles_Car_root_run(_ScriptState* ctx)
 {
-    KVN_BEGIN(KvNoLocals, 0);
+    KVN_BEGIN(KvNoLocals, kKvMinCallee);
     if (ctx->m_pInstanceVars) {
         SCarVars* v = CarVars(ctx);
         const uint32_t car = ctx->m_rGeom;
@@ -71,6 +82,9 @@ float Alllevels_Vehicles_Car_root_run(_ScriptState* ctx)
         }
         for (int i = 0; i < kCarSeats; ++i)
             v->m_anSeatTaken[i] = 0;
+    }
+    if (s_pCarDrive) {
+        KVN_CHANGE_STATE(&s_pCarDrive->m_Idle);
     }
     for (;;) {
         KVN_SLEEP(-1.0f);

@@ -662,6 +662,10 @@ struct SHumanRecords {
     _FUNCTIONCONTROLLER m_RepositionAndFireState_F164;
     _FUNCTIONCONTROLLER m_AimAndFireAtTarget;
     _FUNCTIONCONTROLLER m_ShootFromPose;
+    // The waiting functions of the hunt, the stand-off and the end of a fight that are not slots.
+    _FUNCTIONCONTROLLER m_UpdateAimAtTarget;
+    _FUNCTIONCONTROLLER m_ReportPerceptionOverRadio;
+    _FUNCTIONCONTROLLER m_ConsiderJoiningFight;
 };
 
 // Points the class's code at a module's records and fills its states, table and places from the
@@ -916,4 +920,140 @@ SHmAnimRow HmAnimationRow(int index);
      KVN_HM_DESC_(Alllevels_Human_RepositionAndFireState_F163, SHmSideStepArgs),                                   \
      KVN_HM_DESC_(Alllevels_Human_RepositionAndFireState_F164, SHmTargetArgs),                                     \
      KVN_HM_DESC_(Alllevels_Human_AimAndFireAtTarget, SHmFloatResultArgs),                                        \
-     KVN_HM_DESC_(Alllevels_Human_ShootFromPose, SHmCoverWalkArgs)}
+     KVN_HM_DESC_(Alllevels_Human_ShootFromPose, SHmCoverWalkArgs),                                               \
+     KVN_HM_DESC_(Alllevels_Human_UpdateAimAtTarget, KvNoLocals),                                                  \
+     KVN_HM_DESC_(Alllevels_Human_ReportPerceptionOverRadio, SHmReportLocals),                                     \
+     KVN_HM_DESC_(Alllevels_Human_ConsiderJoiningFight, SHmResultArgs)}
+
+// The hunt, the search and the chase (humanhunt.cpp). Their state variables over the thread's
+// state block, after the attack's two words; the hunt's run keeps its own in its frame.
+enum : uint32_t {
+    kHmHuntDressMatches = 1u << 0,  // the hunted dress is the player's current suit
+    kHmHuntTracking = 1u << 1,      // still on the trail (clear: other characters' reports count)
+    kHmHuntStopTracking = 1u << 2,  // end the trail at the next check
+    kHmSearchDoorChecked = 1u << 0,
+    kHmSearchTargetRecognized = 1u << 1,
+};
+struct SHmHuntVars {
+    uint32_t m_lAttackFlags;
+    int32_t m_iPlayerShotCount;
+    uint32_t m_lHuntFlags;
+    float m_fLastTrackTime;
+    float m_afLastKnownPosition[3];
+    uint32_t m_lSearchFlags;
+    uint32_t m_rHidingDoor;
+    float m_afHidingDoorPosition[3];
+};
+static_assert(sizeof(SHmHuntVars) <= sizeof(SBasefuncStateVars));
+struct SHmHuntRunLocals {  // HuntTargetState's run
+    float m_fTrackEnd;
+    uint32_t m_lStillTracking;
+    float m_fDistance;
+    uint32_t m_lPlayerElevator;
+    uint32_t m_lOnElevatorRoof;
+    float m_afReachable[3];
+    float m_afAround[3];
+};
+struct SHmChaseRunLocals {  // ChaseAndFireState's run
+    float m_afPlayer[3];
+    float m_afDirection[3];
+    float m_afStand[3];
+    int32_t m_iSide;
+};
+struct SHmReportLocals {  // ReportPerceptionOverRadio: the record goes out with the radio call
+    PerceptionRecord m_Record;
+};
+SHmHuntVars* HmHuntVars(_ScriptState* ctx);
+float Alllevels_Human_StartHuntingTarget(_ScriptState* ctx);
+float Alllevels_Human_HuntTargetState_enter(_ScriptState* ctx);
+float Alllevels_Human_HuntTargetState_run(_ScriptState* ctx);
+float Alllevels_Human_HuntTargetState_destroy(_ScriptState* ctx);
+float Alllevels_Human_SearchForTargetState_enter(_ScriptState* ctx);
+float Alllevels_Human_SearchForTargetState_run(_ScriptState* ctx);
+float Alllevels_Human_SearchForTargetState_destroy(_ScriptState* ctx);
+float Alllevels_Human_ChaseAndFireState_run(_ScriptState* ctx);
+float Alllevels_Human_UpdateAimAtTarget(_ScriptState* ctx);
+float Alllevels_Human_ReportPerceptionOverRadio(_ScriptState* ctx);
+void Alllevels_Human_HuntStates_messages(_ScriptState* ctx, unsigned short id, void* payload);
+
+// Flanking a player who holds a hostage and the elevator stand-off (humanflank.cpp).
+enum : uint32_t {
+    kHmFlankLeftCameraView = 1u << 0,
+    kHmFlankStepLeftRequest = 1u << 1,
+    kHmFlankStepRightRequest = 1u << 2,
+};
+struct SHmFlankVars {
+    uint32_t m_lAttackFlags;
+    int32_t m_iPlayerShotCount;
+    uint32_t m_lFlankFlags;
+    int32_t m_iFlankSide;  // 0 left, 1 right
+    // The run's own.
+    float m_afPosition[3];
+    uint32_t m_lStepped;
+    float m_fDistance;
+};
+static_assert(sizeof(SHmFlankVars) <= sizeof(SBasefuncStateVars));
+struct SHmElevatorRunLocals {  // ReactInElevatorState's run
+    uint32_t m_rHatch;
+};
+SHmFlankVars* HmFlankVars(_ScriptState* ctx);
+float Alllevels_Human_FlankTargetState_enter(_ScriptState* ctx);
+float Alllevels_Human_FlankTargetState_run(_ScriptState* ctx);
+float Alllevels_Human_FlankTargetState_destroy(_ScriptState* ctx);
+float Alllevels_Human_ReactInElevatorState_run(_ScriptState* ctx);
+float Alllevels_Human_ReactInElevatorState_destroy(_ScriptState* ctx);
+void Alllevels_Human_FlankTargetState_messages(_ScriptState* ctx, unsigned short id, void* payload);
+void Alllevels_Human_ReactInElevatorState_messages(_ScriptState* ctx, unsigned short id, void* payload);
+
+// The human shield (humanshield.cpp).
+enum : uint32_t { kHmShieldHoldFire = 1u << 0 };
+struct SHmShieldVars {
+    uint32_t m_lAttackFlags;
+    int32_t m_iPlayerShotCount;  // the player's shots since the attack began
+    uint32_t m_lShieldFlags;
+    int32_t m_iExtraShotAllowance;
+    uint32_t m_rHumanShield;
+    uint32_t m_hHumanShieldScript;
+    float m_fDistance;  // the run's own
+};
+static_assert(sizeof(SHmShieldVars) <= sizeof(SBasefuncStateVars));
+SHmShieldVars* HmShieldVars(_ScriptState* ctx);
+float Alllevels_Human_AttackHumanShieldState_enter(_ScriptState* ctx);
+float Alllevels_Human_AttackHumanShieldState_run(_ScriptState* ctx);
+float Alllevels_Human_AttackHumanShieldState_destroy(_ScriptState* ctx);
+void Alllevels_Human_AttackHumanShieldState_messages(_ScriptState* ctx, unsigned short id, void* payload);
+
+// The player hiding in a closet (humancloset.cpp).
+struct SHmClosetVars {
+    uint32_t m_lAttackFlags;
+    int32_t m_iPlayerShotCount;
+    uint32_t m_rHidingCloset;
+};
+float Alllevels_Human_ApproachHidingClosetState_enter(_ScriptState* ctx);
+float Alllevels_Human_ApproachHidingClosetState_run(_ScriptState* ctx);
+float Alllevels_Human_KillTeskerInClosetState_run(_ScriptState* ctx);
+void Alllevels_Human_ClosetStates_messages(_ScriptState* ctx, unsigned short id, void* payload);
+
+// Standing by, standing down, making an actor known and the seated character's stand-up time
+// (humanstandby.cpp).
+struct SHmStandbyVars {
+    uint32_t m_lAttackFlags;
+    int32_t m_iPlayerShotCount;
+    float m_fEndTime;  // standbyEndTime; the stand-down's end
+};
+struct SHmActorArgs {  // slot 117 MakeActorVisible
+    uint32_t m_rActor;
+};
+struct SHmStateResultArgs {  // slot 147 SaveInterruptedState
+    _STATECONTROLLER* m_pResult;
+};
+using HmMakeActorVisible = KvSlot<117, SHmActorArgs>;
+using HmSaveInterruptedState = KvSlot<147, SHmStateResultArgs>;
+float Alllevels_Human_ConsiderJoiningFight(_ScriptState* ctx);
+float Alllevels_Human_StandbyForFightState_enter(_ScriptState* ctx);
+float Alllevels_Human_StandbyForFightState_run(_ScriptState* ctx);
+float Alllevels_Human_StandDownState_enter(_ScriptState* ctx);
+float Alllevels_Human_StandDownState_run(_ScriptState* ctx);
+float Alllevels_Human_MakeActorVisible(_ScriptState* ctx);
+float Alllevels_Human_SaveInterruptedState(_ScriptState* ctx);
+void Alllevels_Human_StandbyForFightState_messages(_ScriptState* ctx, unsigned short id, void* payload);

@@ -309,9 +309,16 @@ void Alllevels_Human_AttackStates_messages(_ScriptState* ctx, unsigned short id,
     case kScriptMsg_reloaddone:
         a->m_lAttackFlags &= ~2u;
         if (a->m_lAttackFlags & 4u) {
+            // The target lost during the reload is hunted when it is still out of sight.
             a->m_lAttackFlags &= ~4u;
-            SHmAnyArgs none{};
-            PcCallSlot<HmStartHuntingTarget>(ctx, none);
+            if (!(HmPcFlags(ctx) & kHmTargetVisible) &&
+                !BF_NATIVE(Ztk3Actor__Isobjectvisible)(BfOwnGeom(ctx), HmTarget(ctx))) {
+                SHmAimArgs lower{0.0f, 0};
+                PcCallSlot<HmAimWeaponAtObject>(ctx, lower);
+                BF_NATIVE(Zlink__Lockfacing)(BfOwnGeom(ctx), 0);
+                SHmAnyArgs none{};
+                PcCallSlot<HmStartHuntingTarget>(ctx, none);
+            }
         }
         return;
     case kScriptMsg_cam_entercamera: {
@@ -324,34 +331,34 @@ void Alllevels_Human_AttackStates_messages(_ScriptState* ctx, unsigned short id,
         return;
     }
     case kScriptMsg_perception: {
+        // Every perception then goes on to the class handlers.
         if (!payload)
             break;
         PerceptionRecord r{};
         std::memcpy(&r, payload, sizeof r);
         if (r.m_lKind == SeenViewFlagged) {
             KvHandlerChangeState(ctx, HmState(kHm_ApproachHidingClosetState));
-            return;
+            break;
         }
         if (r.m_lKind == SeenHumanShield) {
             const uint32_t shield = BF_NATIVE(Silevelcontrol__Gethumanshieldtarget)();
-            if (shield == 0 || shield == HmVars(ctx)->m_rLastHumanShield || !BF_NATIVE(Zgeom__Isinview)(BfOwnGeom(ctx)))
-                break;
-            KvHandlerChangeState(ctx, HmState(kHm_AttackHumanShieldState));
-            return;
+            if (shield != 0 && shield != HmVars(ctx)->m_rLastHumanShield && BF_NATIVE(Zgeom__Isinview)(BfOwnGeom(ctx)))
+                KvHandlerChangeState(ctx, HmState(kHm_AttackHumanShieldState));
+            break;
         }
         if (r.m_lKind != LostSource)
             break;
         HmPcFlags(ctx) &= ~kHmTargetVisible;
         if (a->m_lAttackFlags & 2u) {
             a->m_lAttackFlags |= 4u;
-            return;
+            break;
         }
         SHmAimArgs lower{0.0f, 0};
         PcCallSlot<HmAimWeaponAtObject>(ctx, lower);
         BF_NATIVE(Zlink__Lockfacing)(BfOwnGeom(ctx), 0);
         SHmAnyArgs none{};
         PcCallSlot<HmStartHuntingTarget>(ctx, none);
-        return;
+        break;
     }
     case kScriptMsg_fightcontroller_changeattackstyle: {
         int32_t style = 0;

@@ -40,10 +40,33 @@ void HmWidenVision(_ScriptState* ctx)
 
 }  // namespace
 
-// Stepping away from a target that came near belongs to the hunt; until it comes it returns.
+// Stepping away from a target that came near: backwards, else a jump back, else a side step at
+// random, facing the target before and after. The full-body shooting is on for the move and off
+// again however it ends; each switch is made busy.
 float Alllevels_Human_RetreatFromTarget(_ScriptState* ctx)
 {
-    KVN_BEGIN(KvNoLocals, 0);
+    KVN_BEGIN(KvNoLocals, kBfCallee);
+    BfBusy(ctx, true);
+    BF_NATIVE(Zactor__Setshootintogroundinfullbody)(BfOwnGeom(ctx), 1);
+    BfBusy(ctx, false);
+    BF_ARGS(SBfCopyArgs) = {1, 10.0f, HmFightTarget(ctx), 0};
+    KVN_CALL(HumanInUse()->m_TurnToFaceObject);
+    BF_ARGS(SHmAnimIfArgs) = {1, HumanInUse()->m_Statics.savedAnim_Movement_Walk_Backwards, 0};
+    KVN_CALL(HumanInUse()->m_PlayAnimationIfAllowed);
+    if (!BF_ARGS(SHmAnimIfArgs).m_lResult) {
+        BF_ARGS(SHmAnimIfArgs) = {1, HumanInUse()->m_Statics.savedAnim_AI_JumpBack, 0};
+        KVN_CALL(HumanInUse()->m_PlayAnimationIfAllowed);
+        if (!BF_ARGS(SHmAnimIfArgs).m_lResult) {
+            BF_ARGS(SHmSideStepArgs) = {0, 0};
+            KVN_CALL(HumanInUse()->m_RepositionAndFireState_F163);
+        }
+    }
+    BF_ARGS(SBfCopyArgs) = {1, 10.0f, HmFightTarget(ctx), 0};
+    KVN_CALL(HumanInUse()->m_TurnToFaceObject);
+    KVN_CLEANUP();
+    BfBusy(ctx, true);
+    BF_NATIVE(Zactor__Setshootintogroundinfullbody)(BfOwnGeom(ctx), 0);
+    BfBusy(ctx, false);
     KVN_RETURN();
     KVN_END();
 }

@@ -135,6 +135,10 @@ void HmFillSlots(SHumanRecords* r, SBasefuncRecords* base)
         Desc(&Alllevels_Human_SearchAroundCovers, KvFrameSize<SHmCoverSearchArgs>());
     own(HmIsTeskerVisible::kIndex) = Desc(&Alllevels_Human_IsTeskerVisible, KvFrameSize<SHmResultArgs>());
     own(HmPressButton::kIndex) = Desc(&Alllevels_Human_PressButton, KvFrameSize<KvNoLocals>());
+    own(HmMakeActorVisible::kIndex) = Desc(&Alllevels_Human_MakeActorVisible, KvFrameSize<SHmActorArgs>());
+    own(HmStartHuntingTarget::kIndex) = Desc(&Alllevels_Human_StartHuntingTarget, KvFrameSize<SHmAnyArgs>());
+    own(HmSaveInterruptedState::kIndex) =
+        Desc(&Alllevels_Human_SaveInterruptedState, KvFrameSize<SHmStateResultArgs>());
     _FUNCTIONCONTROLLER* overrides = &r->m_aSlots[kHmSlots - kHmFirstOwnSlot];
     overrides[0] = Desc(&Alllevels_Human_PlayWaitingIdle, KvFrameSize<SHmIdleLocals>());
     overrides[1] = Desc(&Alllevels_Human_CopyActorToReference, KvFrameSize<SBfCopyArgs>());

@@ -118,6 +118,18 @@ ScriptMessageHandler HandlerOf(int state)
         return &Alllevels_Human_ShootFromCoverState_messages;
     if (state == kHm_WaitInCoverState)
         return &Alllevels_Human_WaitInCoverState_messages;
+    if (state == kHm_ChaseAndFireState)
+        return &Alllevels_Human_HuntStates_messages;
+    if (state == kHm_FlankTargetState)
+        return &Alllevels_Human_FlankTargetState_messages;
+    if (state == kHm_ReactInElevatorState)
+        return &Alllevels_Human_ReactInElevatorState_messages;
+    if (state == kHm_AttackHumanShieldState)
+        return &Alllevels_Human_AttackHumanShieldState_messages;
+    if (state == kHm_ApproachHidingClosetState)
+        return &Alllevels_Human_ClosetStates_messages;
+    if (state == kHm_StandbyForFightState)
+        return &Alllevels_Human_StandbyForFightState_messages;
     return kOwnHandlers[state];
 }
 ScriptFunction RunOf(int state)
@@ -142,6 +154,16 @@ ScriptFunction RunOf(int state)
     case kHm_WaitInCoverState: return &Alllevels_Human_WaitInCoverState_run;
     case kHm_BlindFireFromCoverState: return &Alllevels_Human_BlindFireFromCoverState_run;
     case kHm_AimWhileInCoverState: return &Alllevels_Human_AimWhileInCoverState_run;
+    case kHm_HuntTargetState: return &Alllevels_Human_HuntTargetState_run;
+    case kHm_SearchForTargetState: return &Alllevels_Human_SearchForTargetState_run;
+    case kHm_ChaseAndFireState: return &Alllevels_Human_ChaseAndFireState_run;
+    case kHm_FlankTargetState: return &Alllevels_Human_FlankTargetState_run;
+    case kHm_ReactInElevatorState: return &Alllevels_Human_ReactInElevatorState_run;
+    case kHm_AttackHumanShieldState: return &Alllevels_Human_AttackHumanShieldState_run;
+    case kHm_ApproachHidingClosetState: return &Alllevels_Human_ApproachHidingClosetState_run;
+    case kHm_KillTeskerInClosetState: return &Alllevels_Human_KillTeskerInClosetState_run;
+    case kHm_StandbyForFightState: return &Alllevels_Human_StandbyForFightState_run;
+    case kHm_StandDownState: return &Alllevels_Human_StandDownState_run;
     default: return &Alllevels_Basefunc_SuspendingRun;
     }
 }
@@ -158,6 +180,13 @@ ScriptFunction EnterOf(int state)
     case kHm_RunToCoverState:
     case kHm_BlindFireFromCoverState:
     case kHm_AimWhileInCoverState: return &Alllevels_Human_CoverlessGoesBack_enter;
+    case kHm_HuntTargetState: return &Alllevels_Human_HuntTargetState_enter;
+    case kHm_SearchForTargetState: return &Alllevels_Human_SearchForTargetState_enter;
+    case kHm_FlankTargetState: return &Alllevels_Human_FlankTargetState_enter;
+    case kHm_AttackHumanShieldState: return &Alllevels_Human_AttackHumanShieldState_enter;
+    case kHm_ApproachHidingClosetState: return &Alllevels_Human_ApproachHidingClosetState_enter;
+    case kHm_StandbyForFightState: return &Alllevels_Human_StandbyForFightState_enter;
+    case kHm_StandDownState: return &Alllevels_Human_StandDownState_enter;
     default: return &Alllevels_Basefunc_EmptyStateFunction;
     }
 }
@@ -170,7 +199,22 @@ ScriptFunction DestroyOf(int state)
     case kHm_EngageTargetState: return &Alllevels_Human_EngageTargetState_destroy;
     case kHm_TakeCoverState: return &Alllevels_Human_TakeCoverState_destroy;
     case kHm_WaitInCoverState: return &Alllevels_Human_WaitInCoverState_destroy;
+    case kHm_HuntTargetState: return &Alllevels_Human_HuntTargetState_destroy;
+    case kHm_SearchForTargetState: return &Alllevels_Human_SearchForTargetState_destroy;
+    case kHm_FlankTargetState: return &Alllevels_Human_FlankTargetState_destroy;
+    case kHm_ReactInElevatorState: return &Alllevels_Human_ReactInElevatorState_destroy;
+    case kHm_AttackHumanShieldState: return &Alllevels_Human_AttackHumanShieldState_destroy;
     default: return &Alllevels_Basefunc_EmptyStateFunction;
+    }
+}
+// The frame of a state's run: the runs whose own words do not fit the state block keep them in it.
+uint16_t RunFrameOf(int state)
+{
+    switch (state) {
+    case kHm_HuntTargetState: return KvFrameSize<SHmHuntRunLocals>();
+    case kHm_ChaseAndFireState: return KvFrameSize<SHmChaseRunLocals>();
+    case kHm_ReactInElevatorState: return KvFrameSize<SHmElevatorRunLocals>();
+    default: return KvFrameSize<KvNoLocals>();
     }
 }
 
@@ -186,7 +230,7 @@ void HmFillStates(SHumanRecords* r)
     for (int i = 0; i < kHmStates; ++i) {
         const SHmStateRow& row = kRows[i];
         SBfState& s = r->m_aStates[i];
-        s.m_Run = {RunOf(i), KvFrameSize<KvNoLocals>(), 0, 0, nullptr};
+        s.m_Run = {RunOf(i), RunFrameOf(i), 0, 0, nullptr};
         s.m_Enter = {EnterOf(i), KvFrameSize<KvNoLocals>(), 0, 0, nullptr};
         s.m_Destroy = {DestroyOf(i), KvFrameSize<KvNoLocals>(), 0, 0, nullptr};
         _STATECONTROLLER* parent = row.m_iParent < 0 ? &r->m_Root : &r->m_aStates[row.m_iParent].m_State;

@@ -76,7 +76,7 @@ TEST(TK3MenuFactory, NamesAreComparedExactlyAndEachMakerMakesItsOwnKind)
         EXPECT_EQ(element != nullptr, row.m_pMake != nullptr) << row.m_pName;
         made += element != nullptr;
     }
-    EXPECT_EQ(made, 70);
+    EXPECT_EQ(made, 74);
     std::unique_ptr<IGUIElement> header(factory.GUIElementFactory("Header"));
     EXPECT_NE(dynamic_cast<ZHeader*>(header.get()), nullptr);
     std::unique_ptr<IGUIElement> stat(factory.GUIElementFactory("Stat.ValueString"));

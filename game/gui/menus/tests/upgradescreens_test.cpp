@@ -66,6 +66,17 @@ namespace {
 
 const bool s_bUpgradeScreenControl = ZRegisterGeomClass<SUpgradeScreenControl>();
 
+// A window that counts the times it is asked to lay itself out anew.
+class SCountingUpgradeWindow : public ZStandardWindow {
+public:
+    void Invalidate() override
+    {
+        ++m_iInvalidated;
+        ZStandardWindow::Invalidate();
+    }
+    int m_iInvalidated = 0;
+};
+
 class UpgradeScreens : public MenuFlow {
 protected:
     void SetUp() override
@@ -303,14 +314,19 @@ TEST_F(UpgradeScreens, APermanentMagazineAndTheWeaponPartsByTier)
     ZTK3WeaponUpgrade* silencer = static_cast<ZTK3WeaponUpgrade*>(ZGEOM::RefToPtr(control->m_List[0]));
     silencer->m_RequiredUpgrades.Add(ZGEOM::RefToPtr(control->m_List[4])->GetRef());
     parts.Setup();
-    ASSERT_TRUE(m_pSystem->OpenWindow("Upgrades", true, false));
+    auto* below = new SCountingUpgradeWindow();
+    below->SetName("CountingUpgrades");
+    below->m_pDefinitions = m_pGame->m_pMenuElements;
+    m_pGame->m_pMenuElements->AddGUIBase(below, ZMenuElements::GUIBASE_Window);
+    ASSERT_TRUE(m_pSystem->OpenWindow("CountingUpgrades", true, false));
     parts.Select(2);
     EXPECT_EQ(Stack().back(), "UpgradeDependencyDialog");
     EXPECT_EQ(m_pGame->m_pWeaponUpgradeUtils->m_iPendingUpgrade, UT_Silencer1);
     EXPECT_EQ(Linking().GetMoney(), 10000) << "nothing paid before the confirm";
     ZBuyUpgrade confirm;
     confirm.Click(ZW_SELECT, 0, m_pSystem);
-    EXPECT_EQ(Stack().back(), "Upgrades") << "the dialog closed";
+    EXPECT_EQ(Stack().back(), "CountingUpgrades") << "the dialog closed";
+    EXPECT_EQ(below->m_iInvalidated, 1) << "the screen below shows the new states";
     EXPECT_EQ(Linking().GetMoney(), 10000 - 200 - 100) << "tier 1 and tier 0";
     EXPECT_EQ(parts.GetState(2), 2);
     EXPECT_EQ(parts.GetState(1), 2) << "the requirement is bought and fitted too";
@@ -327,6 +343,23 @@ TEST_F(UpgradeScreens, APermanentMagazineAndTheWeaponPartsByTier)
     parts.Select(1);
     EXPECT_EQ(parts.GetState(1), 3);
     EXPECT_STREQ(parts.GetButtonText(1), "UpgradeEquip");
+
+    // A visit of the weapon screen: the laser sight bought, then cancel gives the pistol's record
+    // and the money back.
+    ASSERT_TRUE(Linking().AddAvailableItem(reset, true));
+    Linking().Active().money = 10000;
+    ZUpgradeSelector screen(std::make_unique<ZWeaponUpgrade>());
+    screen.Open(true);
+    screen.m_iFocus = 1;
+    screen.Select();
+    EXPECT_EQ(Linking().GetMoney(), 9900);
+    EXPECT_NE(Mask(Custom_Pistol), pistol.upgrade_mask);
+    screen.Cancel();
+    EXPECT_EQ(Linking().GetMoney(), 10000);
+    EXPECT_EQ(Mask(Custom_Pistol), pistol.upgrade_mask);
+    sSuitcaseItem back{};
+    ASSERT_GE(Linking().GetAvailableItem(Custom_Pistol, back), 0);
+    EXPECT_EQ(back.upgrades_available, pistol.upgrades_available);
 }
 
 // The details' reset button sets the store's request and never takes the focus.

@@ -4,6 +4,7 @@
 #include "game/gui/menus/tests/menuflowtest.h"
 
 #include "engine/foundation/sysinterface.h"
+#include "game/gui/hud/spritecreator.h"
 #include "game/gui/menus/weaponselector.h"
 #include "game/gui/toolkit/button.h"
 #include "game/gui/toolkit/guiscene.h"
@@ -23,8 +24,9 @@ const char* const kSelectorMenu = R"(
 <ColorSetDefinition Name="Default" />
 <ButtonGraphicDefinition Name="WSUp" W="20" H="10"><GraphicElement Name="Arrow" /></ButtonGraphicDefinition>
 <ButtonGraphicDefinition Name="WSDown" W="20" H="10"><GraphicElement Name="Arrow" /></ButtonGraphicDefinition>
+<ButtonGraphicDefinition Name="WSItem" W="240" H="30"><GraphicElement Name="WeaponIcon01" /></ButtonGraphicDefinition>
 <Window Name="WeaponSelectMenu">
-  <GuiElement Type="WeaponSelector" Name="Weapons" X="40" Y="60" ButtonGraphicUp="WSUp" ButtonGraphicDown="WSDown" Arrow="300 0" RightFocus="Defaults" />
+  <GuiElement Type="WeaponSelector" Name="Weapons" X="40" Y="60" ButtonGraphicUp="WSUp" ButtonGraphicDown="WSDown" ButtonGraphic="WSItem" Arrow="300 0" RightFocus="Defaults" />
   <GuiElement Type="DefaultButton" Name="Defaults" X="400" Y="60" Text="%Defaults" />
 </Window>
 )";
@@ -48,7 +50,11 @@ protected:
         ZWINGROUP* parts = Make<ZWINGROUP>(resources, "ButtonGraphic");
         for (int i = 0; i < 4; ++i)
             Make<ZWINPIC>(parts, "Arrow");
-        Make<ZWINGROUP>(resources, "Graphic");
+        for (int i = 0; i < 24; ++i)
+            Make<ZWINPIC>(parts, "WeaponIcon01");
+        ZWINGROUP* graphics = Make<ZWINGROUP>(resources, "Graphic");
+        for (int i = 0; i < 2; ++i)
+            Make<ZWINPIC>(Make<ZWINGROUP>(graphics, "WSSeperator01"), "Line");
         Make<ZWINGROUP>(resources, "Frames");
         for (const char* name : {"Header", "Menu", "Text"})
             m_Font.Install(Make<ZTTFONT>(fonts, name));
@@ -171,6 +177,49 @@ TEST_F(WeaponSelectorWindow, DetailButtonsFollowTheInputDevice)
     EXPECT_FALSE(Hidden(detail));
     EXPECT_EQ(item->GetNextFocus(ZCONTROL::FOCUS_Right), detail);
     EXPECT_FALSE(selector->m_bNoRightLink);
+}
+
+// The header rows show their separator line 5 above the row and their text 8 below it; item
+// buttons show their kind's HUD sprite, scaled to 0.8, when the scene's sprite creator has it.
+TEST_F(WeaponSelectorWindow, HeadersHaveSeparatorsAndItemsTheirHudSprites)
+{
+    auto* sprites = static_cast<ZSpriteCreator*>(m_pRoot->CreateGeom("Sprites", ZSpriteCreator::kClass, false));
+    SetGuiSceneGeom("rSpriteCreator", sprites);
+    sprites->m_aKinds[2].m_lArray = 4321;   // kinds 10 to 20
+    sprites->m_aKinds[1].m_lArray = 0;      // kinds 33 and 34: none
+    ZWeaponSelector* selector = Open();
+    ASSERT_NE(selector, nullptr);
+    ASSERT_NE(selector->m_apSeparators[0], nullptr);
+    ASSERT_NE(selector->m_apSeparators[1], nullptr);
+    EXPECT_TRUE(Hidden(selector->m_apSeparators[0])) << "no custom weapons, no custom header";
+    EXPECT_FALSE(Hidden(selector->m_apSeparators[1]));
+    float at[3];
+    selector->m_apSeparators[1]->GetPos(at);
+    EXPECT_FLOAT_EQ(at[0], 41.0f);
+    EXPECT_FLOAT_EQ(at[1], 54.0f);
+    selector->m_apHeaders[1]->GetPos(at);
+    EXPECT_FLOAT_EQ(at[0], 40.0f + 195.0f);
+    EXPECT_FLOAT_EQ(at[1], 67.0f);
+
+    auto icon = [](ZBUTTON* button) -> ZWINOBJ* {
+        for (ZBaseGeom* r = button->m_pFirstChild; r; r = r->Next())
+            if (r->m_pGeom && std::string(r->m_pGeom->GetName()) == "WeaponIcon01")
+                return static_cast<ZWINOBJ*>(r->m_pGeom);
+        return nullptr;
+    };
+    ZWINOBJ* pistol = icon(selector->m_apItemButtons[0]);
+    ASSERT_NE(pistol, nullptr);
+    EXPECT_FLOAT_EQ(pistol->m_vScale[0], 0.8f);
+    EXPECT_FLOAT_EQ(pistol->m_vScale[1], 0.8f);
+
+    // Scrolled to the end: kinds 33 and 34 have no sprite array, so their icons stay as they are.
+    selector->m_iScroll = 3;
+    selector->SetupGraphics();
+    EXPECT_TRUE(Hidden(selector->m_apSeparators[1])) << "the header scrolled away";
+    ZWINOBJ* last = icon(selector->m_apItemButtons[selector->m_iButtons - 1]);
+    ASSERT_NE(last, nullptr);
+    EXPECT_FLOAT_EQ(last->m_vScale[0], 1.0f);
+    RemoveGuiSceneGeom("rSpriteCreator");
 }
 
 }  // namespace

@@ -83,10 +83,10 @@ TEST_F(BirdAlligatorSave, AWatchingPerchedBirdAndADraggingAlligatorRestoreSaveAg
         return sink.m_Bytes;
     };
     const std::string saved = save();
-    // The script-save fuzz target's seed of the boids' road (its first byte 5).
+    // The script-save fuzz target's seed of the boids' road (its first byte 6).
     if (const char* dir = std::getenv("KELVANE_WRITE_SCRIPTSAVE_CORPUS")) {
         std::ofstream out(std::string(dir) + "/boids_midstate", std::ios::binary);
-        out.put('\5');
+        out.put('\6');
         out << saved;
     }
     // From here unsaved: 30 frames in which the player comes near the bird and the alligator

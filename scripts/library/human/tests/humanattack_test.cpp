@@ -41,7 +41,8 @@ protected:
         Replace(Slot(BfPlayScriptUbAnimationAndWait::kIndex), &BehaveNote_AttackAnim);
         Replace(Slot(HmSetRandomAngryMood::kIndex), &BehaveNote_AttackMood);
         // The engagement and the cover the attacks lead to stand still here.
-        for (EHumanState next : {kHm_EngageTargetState, kHm_TakeCoverState}) {
+        for (EHumanState next : {kHm_EngageTargetState, kHm_TakeCoverState, kHm_FlankTargetState,
+                                 kHm_AttackHumanShieldState, kHm_ApproachHidingClosetState}) {
             SBfState& st = Hm().m_aStates[next];
             Replace(&st.m_Run, &Alllevels_Basefunc_SuspendingRun);
             Replace(&st.m_Enter, &Alllevels_Basefunc_EmptyStateFunction);
@@ -257,16 +258,24 @@ TEST_F(HumanAttack, TheAttacksMessagesStopBurstsHuntALostTargetAndChangeTheStyle
     hit = 78;
     s->Command(kScriptMsg_tk3hitobject, &hit);
     EXPECT_TRUE(Flags(s) & kHmStopFiring);
-    // The target lost during a reload is hunted once the reload is done.
-    m_pWorld->m_Trace.clear();
+    // The target lost during a reload is only marked; once the reload is done it is hunted when
+    // it is still out of sight (the weapon lowered, the facing let go), and not when seen again.
     PerceptionRecord lost{};
     lost.m_lKind = 16;
-    s->Command(kScriptMsg_reload, nullptr);
-    s->Command(kScriptMsg_perception, &lost);
-    EXPECT_FALSE(PcVars(Root(s))->m_lPerceptionFlags & kPcSuspectInSight);
-    EXPECT_TRUE(Rows({"AttackHunt"}).empty());
-    s->Command(kScriptMsg_reloaddone, nullptr);
-    EXPECT_EQ(Rows({"AttackHunt"}).size(), 1u);
+    for (bool seenAgain : {true, false}) {
+        SCOPED_TRACE(seenAgain);
+        m_pWorld->m_Trace.clear();
+        m_pWorld->Word("Ztk3Actor__Isobjectvisible", 1);
+        s->Command(kScriptMsg_reload, nullptr);
+        s->Command(kScriptMsg_perception, &lost);
+        EXPECT_FALSE(PcVars(Root(s))->m_lPerceptionFlags & kPcSuspectInSight);
+        EXPECT_TRUE(Rows({"AttackAim", "Zlink__Lockfacing", "AttackHunt"}).empty());
+        m_pWorld->Word("Ztk3Actor__Isobjectvisible", seenAgain ? 1 : 0);
+        s->Command(kScriptMsg_reloaddone, nullptr);
+        const std::vector<std::string> hunt = {"AttackAim 0 0", "Zlink__Lockfacing(" + G(s) + ", 0)", "AttackHunt"};
+        EXPECT_EQ(Rows({"AttackAim", "Zlink__Lockfacing", "AttackHunt"}), seenAgain ? std::vector<std::string>() : hunt);
+    }
+    m_pWorld->Word("Ztk3Actor__Isobjectvisible", 1);
     // Without a reload it lowers the weapon, lets the facing go and hunts at once.
     m_pWorld->m_Trace.clear();
     s->Command(kScriptMsg_perception, &lost);

@@ -1,0 +1,976 @@
+// The level controls of M04, M05 and M07: M04's target draw and its boundaries, the keycard,
+// the keycard door's music, the main target's objective before and after the talk, the three
+// kill musics and a loaded count past them; its globe reversing from the frame reached, the
+// agent's removal after the last counted box, the bed ride along a spline to the morgue, and
+// its saves (byte for byte, damaged states refused, a second obstacle freeing the first). M05's
+// backup triggers, the necklace and the model swap, the garage door's states. M07's five targets
+// and its one completion. The music callbacks of the three against a committed golden log.
+#include "engine/actors/pathfinder.h"
+#include "engine/events/zmatposanim.h"
+#include "engine/foundation/memorystream.h"
+#include "engine/foundation/packed.h"
+#include "engine/foundation/proptemplate.h"
+#include "engine/scene/geomproperty.h"
+#include "engine/foundation/tests/streamtestsupport.h"
+#include "engine/foundation/zmathmatrix.h"
+#include "engine/objects/itemcontainer.h"
+#include "engine/objects/zspline.h"
+#include "engine/scene/eventbuffer.h"
+#include "engine/scene/messageresolver.h"
+#include "engine/scene/tests/geomtestsupport.h"
+#include "engine/scene/textres.h"
+#include "engine/scene/tests/scenefixture.h"
+#include "engine/scene/chunkfile.h"
+#include "engine/sound/tests/audioeventtestsupport.h"
+#include "game/actors/tests/tk3actortestsupport.h"
+#include "game/campaign/tk3gamedata.h"
+#include "game/campaign/tk3levelcontrolm04.h"
+#include "game/campaign/tk3levelcontrolm05.h"
+#include "game/campaign/tk3levelcontrolm07.h"
+#include "game/player/items/tk3item.h"
+#include "tests/support/levelcontroltest.h"
+#include "tests/support/testsupport.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <memory>
+#include <cstdlib>
+#include <fstream>
+#include <limits>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using MC144 = ZMusicController;
+using M04 = ZTK3LevelControlM04;
+using M05 = ZTK3LevelControlM05;
+using M07 = ZTK3LevelControlM07;
+
+std::string Save144(ZTK3LevelControl& level)
+{
+    kvntest::StringOutput out;
+    {
+        ZPackedOutput writer(out, nullptr, ISerializerStream::TYPE_TAGS, ISerializerStream::CONTENT_SAVEGAME, false);
+        writer.Exchange("Object", level);
+        writer.End();
+    }
+    return out.data;
+}
+
+bool Load144(ZTK3LevelControl& level, const std::string& bytes)
+{
+    ZMemoryInputStream in(bytes.data(), static_cast<unsigned>(bytes.size()));
+    ZPackedInput reader(in, nullptr);
+    reader.Exchange("Object", level);
+    reader.End();
+    return !reader.IsFailed();
+}
+
+// The seed after which the system's FRand answers k / 32768.
+uint32_t SeedForDraw(uint32_t k)
+{
+    uint32_t inverse = 69069u;
+    for (int i = 0; i < 5; ++i)
+        inverse *= 2u - 69069u * inverse;
+    return ((k << 8) - 1u) * inverse;
+}
+
+// M04's six objectives, as the briefing reads them from the texts.
+constexpr const char* kM04Texts = R"(
+import sys
+sys.path.insert(0, sys.argv[1])
+import scenekit
+objectives = {str(n): {'Type': 'T' if n != 2 else 'O'} for n in range(1, 7)}
+sys.stdout.write(scenekit.loc_node({'M04': {'MissionObjectives': objectives}}).hex())
+)";
+
+class LevelControl144 : public kvntest::TK3ActorTest {
+protected:
+    void SetUp() override
+    {
+        TK3ActorTest::SetUp();
+        ZMessageResolver::GetResolvers()->ResolveAll();
+        kvntest::STestGeom::Log().clear();
+        if (!ZEventBuffer::m_Instance) {
+            m_pEvents = std::make_unique<ZEventBuffer>(1u << 20);
+            ZEventBuffer::m_Instance = m_pEvents.get();
+        }
+    }
+    void TearDown() override
+    {
+        if (m_pEvents) {
+            DeleteLeftEvents();
+            m_pEvents.reset();
+            ZEventBuffer::m_Instance = nullptr;
+        }
+        if (m_pOldTexts)
+            g_pEngineData->m_pResources = m_pOldTexts;
+        TK3ActorTest::TearDown();
+    }
+    void UseM04Texts()
+    {
+        const kvntest::SProcessResult r = kvntest::RunPython({"-c", kM04Texts, kvntest::FixturePath("scenekit")});
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        std::vector<unsigned char> table;
+        for (size_t i = 0; i + 1 < r.out.size(); i += 2)
+            table.push_back(static_cast<unsigned char>(std::stoi(r.out.substr(i, 2), nullptr, 16)));
+        ASSERT_TRUE(m_Texts.SetTable(table.data(), uint32_t(table.size())));
+        m_pOldTexts = g_pEngineData->m_pResources;
+        g_pEngineData->m_pResources = &m_Texts;
+    }
+    unsigned short Msg(const char* name) { return g_pEngineData->RegisterZMsg(name, 0, nullptr, 0); }
+    unsigned long Ref(const char* name) { return Object(m_pRoot, name)->GetRef(); }
+    // The actor of a group of that name.
+    unsigned long InGroup(const char* group) { return Object(Group(m_pRoot, group), "Body")->GetRef(); }
+    int Got(const char* who, const char* msg)
+    {
+        const std::string want = std::string(who) + ":ClassCommand(" + std::to_string(Msg(msg)) + ")";
+        int n = 0;
+        for (const std::string& line : kvntest::STestGeom::Log())
+            n += line == want;
+        return n;
+    }
+    static void Quiet(MC144& music)
+    {
+        music.m_bEventPending = false;
+        music.m_EventSlot = MC144::SPlayListEntry();
+        music.m_iLocationCount = music.m_iLocationIndex = 0;
+        for (MC144::SPlayListEntry& e : music.m_aLocationList)
+            e = MC144::SPlayListEntry();
+    }
+    static int Queued(const MC144& music) { return music.m_bEventPending ? music.m_EventSlot.m_iMusic : -1; }
+    static int LastLocation(const MC144& music)
+    {
+        return music.m_iLocationCount > 0 ? music.m_aLocationList[music.m_iLocationCount - 1].m_iMusic : -1;
+    }
+    // An M04 level control with its three targets, photos, agent, bed and receivers.
+    void M04Scene(M04& level)
+    {
+        for (int i = 1; i <= 3; ++i) {
+            level.m_lstTargets.Add(Ref(("Target" + std::to_string(i)).c_str()));
+            level.m_lstTargetPhotos.Add(Ref(("Photo" + std::to_string(i)).c_str()));
+        }
+        level.m_rAgent = Ref("Agent");
+        level.m_rKeycardReceiver = Ref("KeycardReceiver");
+        level.m_rBed = Ref("Bed");
+        level.m_rWarden = Ref("Warden");
+    }
+    ZTK3Item* Item(const char* name)
+    {
+        return static_cast<ZTK3Item*>(m_pRoot->CreateGeom(name, ZTK3Item::m_OldClassInfo.m_lKey, false));
+    }
+
+    ResourceCollection m_Texts;
+    ResourceCollection* m_pOldTexts = nullptr;
+    std::unique_ptr<ZEventBuffer> m_pEvents;
+};
+
+// ---- M04.
+
+TEST_F(LevelControl144, M04TheDrawTakesTheLowerBranchOnItsBoundariesAndNumbersTheTargets)
+{
+    const struct {
+        float m_fDraw;
+        int m_iMain;
+    } draws[] = {{0.0f, 0}, {0.33f, 0}, {std::nextafter(0.33f, 1.0f), 1}, {0.66f, 1}, {std::nextafter(0.66f, 1.0f), 2},
+                 {0.99997f, 2}};
+    for (const auto& d : draws)
+        EXPECT_EQ(M04::DrawMainTarget(d.m_fDraw), d.m_iMain) << d.m_fDraw;
+
+    // Through Init, with the system's draw just below and just above each boundary.
+    const struct {
+        uint32_t m_lDraw;   // FRand = this / 32768
+        int m_iMain, m_iOpt1, m_iOpt2;
+    } inits[] = {{10813, 0, 1, 2}, {10814, 1, 0, 2}, {21626, 1, 0, 2}, {21627, 2, 0, 1}};
+    for (const auto& c : inits) {
+        m_pSys->m_lRandSeed = SeedForDraw(c.m_lDraw);
+        kvntest::STestLevelControl<M04> holder("LevelControlM04");
+        M04& level = *holder;
+        M04Scene(level);
+        level.Init();
+        EXPECT_EQ(level.m_rMainTarget, level.m_lstTargets[c.m_iMain]) << c.m_lDraw;
+        EXPECT_EQ(level.m_rMainTargetPhoto, level.m_lstTargetPhotos[c.m_iMain]) << c.m_lDraw;
+        EXPECT_EQ(level.m_rOptTarget1, level.m_lstTargets[c.m_iOpt1]) << c.m_lDraw;
+        EXPECT_EQ(level.m_rOptTarget2, level.m_lstTargets[c.m_iOpt2]) << c.m_lDraw;
+        // Slots 2, 5 and 6 (indexes 1, 4, 5).
+        EXPECT_EQ(level.m_arTargets[1], level.m_rMainTarget);
+        EXPECT_EQ(level.m_arTargets[4], level.m_rOptTarget1);
+        EXPECT_EQ(level.m_arTargets[5], level.m_rOptTarget2);
+        EXPECT_EQ(level.GetMainTargetNumber(), c.m_iMain);
+        level.CalculateExtraStats();
+        EXPECT_EQ(ZTK3LevelControl::m_stats.main_target_number, uint32_t(c.m_iMain + 1));
+    }
+}
+
+TEST_F(LevelControl144, M04TheGuardRoomKeycardCountsOnlyInPlainClothes)
+{
+    kvntest::STestTesker* player = Player();
+    ASSERT_NE(player, nullptr);
+    kvntest::STestLevelControl<M04> holder("LevelControlM04");
+    M04& level = *holder;
+    M04Scene(level);
+    level.m_pGeom = Object(m_pRoot, "Control");
+    ZTK3Item* card = Item("KeyCardForMetalDoorInGuardRoom");
+    const struct {
+        const char* m_pDisguise;
+        int m_iSent;
+    } cases[] = {{"GuardDisguise_01", 0}, {"TeskerTemplate", 1}, {"M04_CivilianPatientMale_01", 1}, {"Warden", 0}};
+    for (const auto& c : cases) {
+        kvntest::STestGeom::Log().clear();
+        player->m_pCurrentOutfit = Object(m_pRoot, c.m_pDisguise);
+        level.TeskerPickupItem(card);
+        EXPECT_EQ(Got("KeycardReceiver", "m04_teskerpickedupkeycard"), c.m_iSent) << c.m_pDisguise;
+    }
+    player->m_pCurrentOutfit = nullptr;
+}
+
+TEST_F(LevelControl144, M04TheAgentTakesNoSyringeAndTheAdmissionHolderRefusesADisguisedPlayer)
+{
+    kvntest::STestTesker* player = Player();
+    ASSERT_NE(player, nullptr);
+    kvntest::STestLevelControl<M04> holder("LevelControlM04");
+    M04& level = *holder;
+    auto* agent = Actor<ZTK3Actor>("agent");
+    auto* other = Actor<ZTK3Actor>("nurse");
+    ASSERT_TRUE(agent && other);
+    level.m_rAgent = agent->GetRef();
+    EXPECT_FALSE(level.CanTKSyringeTarget(agent, nullptr));
+    EXPECT_TRUE(level.CanTKSyringeTarget(other, nullptr));
+    EXPECT_TRUE(level.CanTKSyringeItem(nullptr, nullptr));
+    auto* holderBox =
+        static_cast<ZItemContainer*>(m_pRoot->CreateGeom("M04_AdmissionPaperHolder", ZItemContainer::m_OldClassInfo.m_lKey, false));
+    auto* crate = static_cast<ZItemContainer*>(m_pRoot->CreateGeom("Crate", ZItemContainer::m_OldClassInfo.m_lKey, false));
+    ASSERT_TRUE(holderBox && crate);
+    const struct {
+        bool m_bDisguised;
+        ZItemContainer* m_pBox;
+        bool m_bHandled;
+    } cases[] = {{true, holderBox, true}, {false, holderBox, false}, {true, crate, false}};
+    player->m_pDefaultOutfit = Object(m_pRoot, "TeskerTemplate");
+    for (const auto& c : cases) {
+        player->m_pCurrentOutfit = c.m_bDisguised ? Object(m_pRoot, "Guard_Suit") : player->m_pDefaultOutfit;
+        bool handled = !c.m_bHandled;
+        EXPECT_FALSE(level.CanTKPlaceItemToContainer(c.m_pBox, handled));
+        EXPECT_EQ(handled, c.m_bHandled) << c.m_pBox->GetName() << " " << c.m_bDisguised;
+    }
+    player->m_pCurrentOutfit = player->m_pDefaultOutfit = nullptr;
+}
+
+TEST_F(LevelControl144, M04TheKeycardDoorQueues28BeforeMusic11WasHeardAnd11After)
+{
+    ZGEOM* reader = Object(m_pRoot, "Al11_KeyCardReader_A_01");
+    for (const bool heard : {false, true}) {
+        kvntest::STestLevelControl<M04> holder("LevelControlM04");
+        M04& level = *holder;
+        MC144& music = level.GetMusicController();
+        Quiet(music);
+        music.m_bActionPrevented = false;
+        music.m_aMusic[11].m_iTimesPlayed = heard ? 1 : 0;
+        level.OnOpenedDoorWithKeycard(Object(m_pRoot, "Al11_KeyCardReader_A_02"));
+        EXPECT_EQ(music.m_iLocationCount, 0) << "another reader";
+        level.OnOpenedDoorWithKeycard(reader);
+        EXPECT_EQ(LastLocation(music), heard ? 11 : 28);
+        EXPECT_EQ(music.m_bActionPrevented, heard);
+        EXPECT_TRUE(M04::s_Music_M04_BrokeInGuardRoom);
+        const int count = music.m_iLocationCount;
+        level.OnOpenedDoorWithKeycard(reader);
+        EXPECT_EQ(music.m_iLocationCount, count) << "once";
+    }
+}
+
+TEST_F(LevelControl144, M04TheMainTargetsObjectiveWaitsForTheTalkToTheAgent)
+{
+    UseM04Texts();
+    kvntest::STestLevelControl<M04> holder("LevelControlM04");
+    M04& level = *holder;
+    M04Scene(level);
+    level.Init();
+    ZTK3BriefingControl& briefing = m_Game.m_BriefingControl;
+    ASSERT_TRUE(level.ObjectiveExists(2, true));
+    level.CharacterKilled(level.m_rMainTarget);
+    EXPECT_TRUE(level.Flag(M04::kMainTargetDead));
+    EXPECT_FALSE(level.IsObjectiveCompleted(2)) << "not before the talk";
+    level.Command(Msg("m04_talktoagent"), nullptr);
+    EXPECT_TRUE(level.TKTalkedToAgent());
+    EXPECT_TRUE(level.IsObjectiveCompleted(1));
+    EXPECT_TRUE(level.IsObjectiveCompleted(2)) << "the briefing's update completes it";
+    EXPECT_STREQ(briefing.GetChangedObjectivePath(2), ("RehabTarget" + std::to_string(level.GetMainTargetNumber() + 1)).c_str());
+    // Optional targets: 5 and 6 hidden from the start, shown by the sedation's briefing.
+    level.Init2();
+    EXPECT_EQ(briefing.m_lObjectiveHiddenFlags & 0x30, 0x30);
+    level.CharacterKilled(level.m_rOptTarget2);
+    EXPECT_TRUE(level.IsObjectiveCompleted(6));
+    level.UpdateOptionalTargetBriefing();
+    EXPECT_EQ(briefing.m_lObjectiveHiddenFlags & 0x30, 0);
+    // The agent's death fails the mission and takes objective 3 back.
+    level.CompleteObjective(3, true);
+    level.CharacterKilled(level.m_rAgent);
+    EXPECT_EQ(level.m_eAgentState, M04::eADead);
+    EXPECT_FALSE(level.IsObjectiveCompleted(3));
+    EXPECT_EQ(level.m_eMissionOutcome, ZTK3LevelControl::kOutcomeFailed);
+}
+
+TEST_F(LevelControl144, M04SedationAndReviveFollowTheAgentsStateWithEmptyHands)
+{
+    kvntest::STestTesker* player = Player();
+    ASSERT_NE(player, nullptr);
+    kvntest::STestLevelControl<M04> holder("LevelControlM04");
+    M04& level = *holder;
+    M04Scene(level);
+    MC144& music = level.GetMusicController();
+    const unsigned short sedate = Msg("m04_sedateagent");
+    Quiet(music);
+    level.Command(sedate, nullptr);
+    EXPECT_EQ(level.m_eAgentState, M04::eAFakeDeath);
+    EXPECT_EQ(Queued(music), 9);
+    EXPECT_TRUE(M04::s_Music_M04_DruggedAgent);
+    EXPECT_TRUE(music.m_bIdleEnabled);
+    EXPECT_FLOAT_EQ(music.m_fIdleDelay, 120.0f);
+    // In the morgue the same message revives him: music 56 with a 30 s fade-out.
+    level.m_eAgentState = M04::eAInTheMorgue;
+    Quiet(music);
+    level.Command(sedate, nullptr);
+    EXPECT_EQ(level.m_eAgentState, M04::eARevived);
+    EXPECT_EQ(Queued(music), 56);
+    EXPECT_FLOAT_EQ(music.m_EventSlot.m_fFadeOut, 30.0f);
+    // A revived agent is sedated again.
+    level.Command(sedate, nullptr);
+    EXPECT_EQ(level.m_eAgentState, M04::eAFakeDeath);
+}
+
+TEST_F(LevelControl144, M04KillMusicHasThreeEntriesAndALoadedCountOfThreePlaysNothing)
+{
+    kvntest::STestLevelControl<M04> holder("LevelControlM04");
+    M04& level = *holder;
+    MC144& music = level.GetMusicController();
+    for (const int want : {16, 17, 18, -1, -1}) {
+        Quiet(music);
+        level.MusicTargetKilled();
+        EXPECT_EQ(Queued(music), want);
+    }
+    M04::s_Music_M04_TargetsKilled = 3;
+    const std::string bytes = Save144(level);
+    kvntest::STestLevelControl<M04> back("LevelControlM04");
+    ASSERT_EQ(M04::s_Music_M04_TargetsKilled, 0) << "a new level control starts at 0";
+    ASSERT_TRUE(Load144(*back, bytes));
+    EXPECT_EQ(M04::s_Music_M04_TargetsKilled, 3);
+    MC144& again = back->GetMusicController();
+    Quiet(again);
+    back->MusicTargetKilled();
+    EXPECT_EQ(Queued(again), -1);
+}
+
+TEST_F(LevelControl144, M04AHalfClosedGlobeReopensFromTheFrameItStoppedAt)
+{
+    kvntest::STestLevelControl<M04> holder("LevelControlM04");
+    M04& level = *holder;
+    ZGROUP* globe = Group(m_pRoot, "Globe");
+    Object(globe, "Stand");
+    ZGEOM* lid = Object(globe, "Lid");
+    // Added without its start (it has no key frames to run).
+    ZEventBase::m_DefaultStatus = 0;
+    auto* anim = dynamic_cast<ZMatPosAnim*>(lid->AddEvent("MatPosAnim"));
+    ZEventBase::m_DefaultStatus = 5;
+    ASSERT_NE(anim, nullptr);
+    anim->m_eStatus = ZEventBase::eStatusRunning;
+    level.m_rGlobe = globe->GetRef();
+    level.Init();
+    ASSERT_EQ(level.m_pGlobeAnim, lid) << "the first child with the animation";
+    level.m_fGlobeFrames = 40.0f;
+    auto running = [anim](float frame) {
+        anim->m_lEventFlags |= ZEventBase::kFrameUpdate;
+        anim->m_fCurrentFrame = frame;
+    };
+    level.CloseGlobe();
+    EXPECT_EQ(level.eGlobeLidState, M04::eClosed) << "closing a closed lid does nothing";
+    level.OpenGlobe();
+    EXPECT_EQ(level.eGlobeLidState, M04::eOpening);
+    EXPECT_EQ(anim->m_nFrameStart, 0);
+    EXPECT_EQ(anim->m_nFrameEnd, 40);
+    running(17.75f);
+    EXPECT_FLOAT_EQ(level.GlobeFrame(), 17.75f);
+    level.CloseGlobe();
+    EXPECT_EQ(level.eGlobeLidState, M04::eClosing);
+    EXPECT_EQ(anim->m_nFrameStart, 17) << "from the frame reached";
+    EXPECT_EQ(anim->m_nFrameEnd, 0);
+    running(9.5f);
+    level.OpenGlobe();
+    EXPECT_EQ(level.eGlobeLidState, M04::eOpening);
+    EXPECT_EQ(anim->m_nFrameStart, 9) << "a half-closed lid reopens from its frame, not from 0";
+    EXPECT_EQ(anim->m_nFrameEnd, 40);
+    EXPECT_TRUE(level.IsGlobeOpen());
+    level.FrameUpdate();
+    EXPECT_EQ(level.eGlobeLidState, M04::eOpening) << "still running";
+    anim->m_lEventFlags &= ~ZEventBase::kFrameUpdate;
+    EXPECT_FLOAT_EQ(level.GlobeFrame(), -1.0f);
+    level.FrameUpdate();
+    EXPECT_EQ(level.eGlobeLidState, M04::eOpened) << "a -1 answer ends the move";
+    level.CloseGlobe();
+    EXPECT_EQ(anim->m_nFrameStart, 40) << "an open lid closes from its last frame";
+    anim->m_lEventFlags &= ~ZEventBase::kFrameUpdate;
+    level.FrameUpdate();
+    EXPECT_EQ(level.eGlobeLidState, M04::eClosed);
+}
+
+TEST_F(LevelControl144, M04TheAgentLeavesOnlyAfterTheLastCountedBoxAroundAnObstacleOfTheBedsSize)
+{
+    kvntest::STestLevelControl<M04> holder("LevelControlM04");
+    M04& level = *holder;
+    M04Scene(level);
+    ZGEOM* bed = ZGEOM::RefToPtr(level.m_rBed);
+    bed->m_pBaseGeom->m_Size[0] = 20.0f;
+    bed->m_pBaseGeom->m_Size[1] = 5.0f;
+    bed->m_pBaseGeom->m_Size[2] = 40.0f;
+    float turned[9];
+    mrotaxis(90.0f, 0.0f, 1.0f, 0.0f, turned);
+    const float at[3] = {300.0f, 0.0f, -50.0f};
+    bed->SetRootTM(turned, at);
+    level.m_eAgentState = M04::eAFakeDeath;
+    const unsigned short enter = Msg("EnterBoxEnter"), leave = Msg("ExitBoxEnter");
+    level.Command(enter, nullptr);
+    level.Command(enter, nullptr);
+    level.FrameUpdate();
+    level.Command(leave, nullptr);
+    level.FrameUpdate();
+    EXPECT_EQ(level.m_eAgentState, M04::eAFakeDeath) << "the player is still in a box";
+    EXPECT_EQ(level.m_pObstacle, nullptr);
+    level.Command(leave, nullptr);
+    EXPECT_EQ(level.m_iBoxCount, 0);
+    EXPECT_EQ(level.m_eAgentState, M04::eAFakeDeath) << "not before the next frame";
+    level.FrameUpdate();
+    EXPECT_EQ(level.m_eAgentState, M04::eAInTheMorgue);
+    ASSERT_NE(level.m_pObstacle, nullptr);
+    // The hull spans the bed's size + 30 in x and z, turned with the bed's z row.
+    float m[9], p[3];
+    bed->GetRootTM(m, p);
+    EXPECT_FLOAT_EQ(level.m_pObstacle->m_fCos, m[0]);
+    EXPECT_FLOAT_EQ(level.m_pObstacle->m_fSin, m[2]);
+    float maxX = 0.0f, maxZ = 0.0f;
+    for (int i = 0; i < level.m_pObstacle->m_iPoints; ++i) {
+        maxX = std::fmax(maxX, std::fabs(level.m_pObstacle->m_vHull[i][0]));
+        maxZ = std::fmax(maxZ, std::fabs(level.m_pObstacle->m_vHull[i][1]));
+    }
+    EXPECT_FLOAT_EQ(std::fmin(maxX, maxZ), 50.0f);
+    EXPECT_FLOAT_EQ(std::fmax(maxX, maxZ), 70.0f);
+    PF4::ZDynamicObstacle* first = level.m_pObstacle;
+    level.FrameUpdate();
+    EXPECT_EQ(level.m_pObstacle, first) << "once";
+}
+
+TEST_F(LevelControl144, M04TheBedRideEndsOnlyAtTheLastCurvesEnd)
+{
+    kvntest::STestLevelControl<M04> holder("LevelControlM04");
+    M04& level = *holder;
+    M04Scene(level);
+    auto* spline = static_cast<ZEditorSpline*>(m_pRoot->CreateGeom("BedSpline", ZEditorSpline::m_OldClassInfo.m_lKey, false));
+    ASSERT_TRUE(kvntest::SetSplineData(*spline, kvntest::SplineData({{0, 0, 0}, {100, 0, 0}, {100, 0, 200}},
+                                                                     ZEditorSpline::eStraight)));
+    level.m_rBedSpline = spline->GetRef();
+    ZGEOM* warden = ZGEOM::RefToPtr(level.m_rWarden);
+    ZGEOM* agent = ZGEOM::RefToPtr(level.m_rAgent);
+    ZGEOM* bed = ZGEOM::RefToPtr(level.m_rBed);
+    level.Command(Msg("StartSplineMoving"), nullptr);
+    ASSERT_TRUE(level.Flag(M04::kMoveBed));
+    int frames = 0;
+    float wm[9], wp[3], am[9], ap[3], bm[9], bp[3];
+    for (; level.Flag(M04::kMoveBed) && frames < 100; ++frames) {
+        Step(102);   // 0.1 s: 10 units a frame
+        level.FrameUpdate();
+        warden->GetRootTM(wm, wp);
+        agent->GetRootTM(am, ap);
+        bed->GetRootTM(bm, bp);
+        if (!level.Flag(M04::kMoveBed))
+            break;
+        ASSERT_FALSE(level.m_BedMover.t == 1.0f && level.m_BedMover.iCurve >= 2) << frames;
+        // 150 ahead along the way, the agent's matrix the warden's, the bed's 95 degrees turned.
+        float dir[3] = {-wm[0], 0.0f, -wm[2]};   // the forward axis: the negated z row (stored first)
+        const float len = std::sqrt(dir[0] * dir[0] + dir[2] * dir[2]);
+        EXPECT_NEAR(ap[0], wp[0] + 150.0f * dir[0] / len, 1e-3f) << frames;
+        EXPECT_NEAR(ap[2], wp[2] + 150.0f * dir[2] / len, 1e-3f) << frames;
+        for (int k = 0; k < 9; ++k)
+            EXPECT_NEAR(am[k], wm[k], 1e-5f) << frames;
+        float want[9];
+        std::copy(wm, wm + 9, want);
+        const float angles[3] = {0.0f, -1.6580626f, 0.0f};
+        mrot(want, angles);
+        for (int k = 0; k < 9; ++k)
+            EXPECT_NEAR(bm[k], want[k], 1e-5f) << frames;
+        EXPECT_NEAR(bp[0], ap[0], 1e-3f);
+    }
+    // 300 units at 10 a frame: the ride ends when the mover runs off the last curve.
+    EXPECT_GE(frames, 29);
+    EXPECT_LE(frames, 31);
+    ASSERT_FALSE(level.Flag(M04::kMoveBed));
+    EXPECT_FLOAT_EQ(level.m_BedMover.t, 1.0f);
+    // The bed where the warden stands, unturned; the agent beside it, turned -90 degrees.
+    EXPECT_NEAR(bp[0], wp[0], 1e-3f);
+    EXPECT_NEAR(bp[2], wp[2], 1e-3f);
+    EXPECT_FLOAT_EQ(bm[0], 1.0f);
+    EXPECT_FLOAT_EQ(bm[4], 1.0f);
+    EXPECT_NEAR(ap[0], wp[0] - 10.0f, 1e-3f);
+    EXPECT_NEAR(ap[2], wp[2] + 6.0f, 1e-3f);
+    float want[9];
+    std::copy(wm, wm + 9, want);
+    const float angles[3] = {0.0f, -1.5707961f, 0.0f};
+    mrot(want, angles);
+    for (int k = 0; k < 9; ++k)
+        EXPECT_NEAR(am[k], want[k], 1e-5f);
+}
+
+TEST_F(LevelControl144, M04SavesComeBackByteForByteAndDamagedStatesFailTheRestore)
+{
+    kvntest::STestLevelControl<M04> holder("LevelControlM04");
+    M04& level = *holder;
+    M04Scene(level);
+    level.Init();
+    level.m_cTalkFlags = M04::kTKTalkedToAgent | M04::kTKInLocker | M04::kMoveBed;
+    level.m_cDisguiseFlags = M04::kTKasGuard;
+    level.m_eAgentState = M04::eAInTheMorgue;
+    level.eGlobeLidState = M04::eClosing;
+    M04::s_Music_M04_DruggedAgent = true;
+    M04::s_Music_M04_TargetsKilled = 2;
+    level.m_eAgentState = M04::eAFakeDeath;
+    level.FrameUpdate();   // the removal makes the obstacle
+    ASSERT_NE(level.m_pObstacle, nullptr);
+    level.m_iBoxCount = 2;
+    const std::string bytes = Save144(level);
+    M04::s_Music_M04_DruggedAgent = false;
+    {
+        kvntest::STestLevelControl<M04> back("LevelControlM04");
+        M04Scene(*back);
+        ASSERT_TRUE(Load144(*back, bytes));
+        EXPECT_EQ(back->m_cTalkFlags, level.m_cTalkFlags);
+        EXPECT_EQ(back->m_cDisguiseFlags, M04::kTKasGuard);
+        EXPECT_EQ(back->m_eAgentState, M04::eAInTheMorgue);
+        EXPECT_TRUE(M04::s_Music_M04_DruggedAgent);
+        ASSERT_NE(back->m_pObstacle, nullptr);
+        EXPECT_FLOAT_EQ(back->m_pObstacle->m_fCos, level.m_pObstacle->m_fCos);
+        EXPECT_FLOAT_EQ(back->m_pObstacle->m_fSin, level.m_pObstacle->m_fSin);
+        EXPECT_EQ(Save144(*back), bytes);
+        // A second load frees the obstacle of the first (the leak check sees it).
+        ASSERT_TRUE(Load144(*back, bytes));
+        EXPECT_EQ(Save144(*back), bytes);
+    }
+    // Saved states outside their enumerations, a bed cursor beyond the spline, a direction that
+    // is no number: the restore fails.
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const struct {
+        const char* m_pWhat;
+        void (*m_pfnSpoil)(M04&, float);
+    } damages[] = {
+        {"agent state 5", [](M04& l, float) { l.m_eAgentState = M04::EAgentSmithState(5); }},
+        {"agent state -1", [](M04& l, float) { l.m_eAgentState = M04::EAgentSmithState(-1); }},
+        {"globe state 4", [](M04& l, float) { l.eGlobeLidState = M04::EGlobeLidState(4); }},
+        {"bed curve 3", [](M04& l, float) { l.m_BedMover.iCurve = 3; }},
+        {"bed t", [](M04& l, float n) { l.m_BedMover.t = n; }},
+        {"Dir", [](M04& l, float n) { l.m_pObstacle->m_fSin = n; }},
+    };
+    for (const auto& d : damages) {
+        const M04::EAgentSmithState agent = level.m_eAgentState;
+        const M04::EGlobeLidState globe = level.eGlobeLidState;
+        const SSplineMover mover = level.m_BedMover;
+        const float sin = level.m_pObstacle->m_fSin;
+        d.m_pfnSpoil(level, nan);
+        const std::string spoiled = Save144(level);
+        level.m_eAgentState = agent;
+        level.eGlobeLidState = globe;
+        level.m_BedMover = mover;
+        level.m_pObstacle->m_fSin = sin;
+        kvntest::STestLevelControl<M04> back("LevelControlM04");
+        EXPECT_FALSE(Load144(*back, spoiled)) << d.m_pWhat;
+    }
+}
+
+// ---- M05.
+
+TEST_F(LevelControl144, M05TheBackupIsCalledAtItsThresholdsOnceAndOnlyByAnAwakeCaller)
+{
+    auto* caller1 = Actor<ZActor>("caller1");
+    auto* caller2 = Actor<ZActor>("caller2");
+    ASSERT_TRUE(caller1 && caller2);
+    struct SCase {
+        const char* m_pWhat;
+        int m_iDifficulty;
+        const char* m_pMessage;
+        int m_iCalledAt;   // the message's count that calls; 0: never
+        bool m_bAwake;
+    } const cases[] = {
+        {"suspicious", 0, "M05_AddSuspiciousGuard", 6, true},
+        {"threatening, rookie", 0, "M05_AddThreateningGuard", 4, true},
+        {"threatening, professional", 3, "M05_AddThreateningGuard", 1, true},
+        {"dead bodies", 1, "M05_AddDeadBodyFound", 2, true},
+        {"both callers down", 3, "M05_AddThreateningGuard", 0, false},
+    };
+    for (const SCase& c : cases) {
+        m_Game.m_iDifficulty = c.m_iDifficulty;
+        caller1->m_ActorState = caller2->m_ActorState = c.m_bAwake ? ZActor::ACTORSTATE_AWAKE : ZActor::ACTORSTATE_DEAD;
+        kvntest::STestLevelControl<M05> holder("LevelControlM05");
+        M05& level = *holder;
+        level.m_rBackupCaller1 = caller1->GetRef();
+        level.m_rBackupCaller2 = caller2->GetRef();
+        level.Init();
+        MC144& music = level.GetMusicController();
+        const unsigned short msg = Msg(c.m_pMessage);
+        for (int n = 1; n <= 8; ++n) {
+            Quiet(music);
+            level.Command(msg, nullptr);
+            const bool called = c.m_iCalledAt && n >= c.m_iCalledAt;
+            EXPECT_EQ(level.m_bBackupAvailable, !called) << c.m_pWhat << " " << n;
+            EXPECT_EQ(Queued(music), n == c.m_iCalledAt ? 29 : -1) << c.m_pWhat << " " << n;
+        }
+    }
+    m_Game.m_iDifficulty = 0;
+    caller1->m_ActorState = caller2->m_ActorState = ZActor::ACTORSTATE_AWAKE;
+
+    // Dead agents: the fourth runs the check, and never again, even once a caller wakes up.
+    for (const bool awake : {true, false}) {
+        caller1->m_ActorState = awake ? ZActor::ACTORSTATE_AWAKE : ZActor::ACTORSTATE_UNCONSCIOUS;
+        caller2->m_ActorState = ZActor::ACTORSTATE_DEAD;
+        kvntest::STestLevelControl<M05> holder("LevelControlM05");
+        M05& level = *holder;
+        level.m_rBackupCaller1 = caller1->GetRef();
+        level.m_rBackupCaller2 = caller2->GetRef();
+        level.Init();
+        for (int n = 1; n <= 3; ++n)
+            level.CharacterKilled(InGroup("FBI_Agent"));
+        EXPECT_TRUE(level.m_bBackupAvailable);
+        level.CharacterKilled(InGroup("fbi_agent"));
+        EXPECT_EQ(level.m_bBackupAvailable, !awake);
+        EXPECT_EQ(level.m_iDeadAgents, 100);
+        caller1->m_ActorState = ZActor::ACTORSTATE_AWAKE;
+        level.CharacterKilled(InGroup("FBI_Agent"));
+        EXPECT_EQ(level.m_bBackupAvailable, !awake) << "a fifth agent does not trigger again";
+    }
+    caller1->m_ActorState = caller2->m_ActorState = ZActor::ACTORSTATE_AWAKE;
+}
+
+TEST_F(LevelControl144, M05ASecondSwapMessageSwapsNothingUntilTheEmittersAreReset)
+{
+    kvntest::STestLevelControl<M05> holder("LevelControlM05");
+    M05& level = *holder;
+    level.m_rWife = Actor<ZActor>("wife")->GetRef();
+    level.Init();
+    const unsigned short swap = Msg("evm05_swapwifemodel");
+    level.Command(swap, nullptr);
+    EXPECT_TRUE(level.m_bWifeSwapped);
+    EXPECT_FALSE(level.m_bCanSwapWife);
+    level.m_bWifeSwapped = false;
+    level.Command(swap, nullptr);
+    EXPECT_FALSE(level.m_bWifeSwapped) << "the second message swaps nothing";
+    level.ResetGasolineAndBurnEmitters();
+    level.Command(swap, nullptr);
+    EXPECT_TRUE(level.m_bWifeSwapped) << "after the reset it may swap again";
+}
+
+TEST_F(LevelControl144, M05TheGarageIgnoresRequestsWhileItMoves)
+{
+    kvntest::STestLevelControl<M05> holder("LevelControlM05");
+    M05& level = *holder;
+    level.Init();
+    level.Init2();
+    EXPECT_EQ(level.m_eGarageState, M05::eGClosing) << "a new level starts with the door closing from open";
+    EXPECT_FALSE(level.OpenGarage()) << "opening while it closes does nothing";
+    EXPECT_FALSE(level.CloseGarage());
+    EXPECT_EQ(level.m_eGarageState, M05::eGClosing);
+    level.m_eGarageState = M05::eGClosed;
+    EXPECT_FALSE(level.CloseGarage());
+    EXPECT_TRUE(level.OpenGarage());
+    EXPECT_EQ(level.m_eGarageState, M05::eGOpening);
+    EXPECT_FALSE(level.CloseGarage());
+    const struct {
+        int32_t m_iState;
+        bool m_bLoads;
+    } saved[] = {{M05::eGClosed, true}, {M05::eGClosing, true}, {4, false}, {-1, false}};
+    for (const auto& s : saved) {
+        level.m_eGarageState = M05::EGarageState(s.m_iState);
+        const std::string bytes = Save144(level);
+        kvntest::STestLevelControl<M05> back("LevelControlM05");
+        EXPECT_EQ(Load144(*back, bytes), s.m_bLoads) << s.m_iState;
+        if (s.m_bLoads)
+            EXPECT_EQ(Save144(*back), bytes);
+    }
+}
+
+// The door's pose over its key frames against the numpy model of the animation (rtanim.py): for
+// each frame's sample time, the position the model gives plus the door's base position and the
+// door's offset; closing ends when the animation runs past its end, opening when it is back at 0.
+constexpr const char* kGarageModel = R"(
+import sys
+sys.path.insert(0, sys.argv[1])
+import numpy as np
+import rtanim
+anim = rtanim.MatPos(np.random.default_rng(20240513))
+base = [float(v) for v in sys.argv[2:5]]
+offset = [0.0, -150.407, -164.82]
+for ticks in map(int, sys.argv[5:]):
+    frame, ended = anim.frame(ticks, 0, False, 25.0, anim.FIRST, anim.LAST)
+    s = min((frame - anim.FIRST) / anim.PER_SAMPLE, anim.SAMPLES - 1)
+    pos, q = anim.pose(s)
+    print(-1.0 if ended else s, ' '.join('%.9g' % (np.float32(base[i]) + np.float32(pos[i]) + np.float32(offset[i])) for i in range(3)))
+)";
+
+TEST_F(LevelControl144, M05TheGarageDoorFollowsItsKeyFramesAsTheModelDoes)
+{
+    kvntest::SceneFixture fixture("rtanim.py");
+    ASSERT_TRUE(fixture.Ok());
+    std::string staticBytes = fixture.File("static.bin");
+    std::string chunkBytes = fixture.File("matpos.bin");
+    m_pDb->m_pStaticBuffer = reinterpret_cast<uint8_t*>(staticBytes.data());
+    m_pDb->m_lStaticSize = uint32_t(staticBytes.size());
+    CHUNKFILE* chunk = CHUNKFILE::Bounded(reinterpret_cast<uint8_t*>(chunkBytes.data()), chunkBytes.size());
+    ASSERT_NE(chunk, nullptr);
+    kvntest::STestLevelControl<M05> holder("LevelControlM05");
+    M05& level = *holder;
+    ZGEOM* door = Object(m_pRoot, "GarageDoor");
+    const float identity[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1}, base[3] = {10.0f, 20.0f, 30.0f};
+    door->SetRootTM(identity, base);
+    level.m_rGarageDoor = door->GetRef();
+    level.Init();
+    level.Init2();
+    // The door's own key frames (a scene object's extra data would hold them).
+    level.m_GarageAnim.Create(chunk, TIMETYPE(0), false, 25.0f);
+    ASSERT_EQ(level.m_eGarageState, M05::eGClosing);
+    std::vector<int32_t> ticks;
+    std::vector<std::array<float, 3>> poses;
+    std::vector<M05::EGarageState> states;
+    for (int f = 0; f < 40 && level.m_eGarageState == M05::eGClosing; ++f) {
+        ticks.push_back(int32_t(level.m_fGarageTime * 1024.0f));
+        Step(41);
+        level.FrameUpdate();
+        float m[9], p[3];
+        door->GetMatPos(m, p);
+        poses.push_back({p[0], p[1], p[2]});
+        states.push_back(level.m_eGarageState);
+    }
+    ASSERT_EQ(level.m_eGarageState, M05::eGClosed) << "the animation ran past its end";
+    ASSERT_GT(ticks.size(), 20u) << "30 frames at 25 a second take 1.2 s";
+    EXPECT_GT(std::fabs(poses[0][0] - poses[ticks.size() / 2][0]) + std::fabs(poses[0][2] - poses[ticks.size() / 2][2]), 1.0f)
+        << "the door moves";
+    std::vector<std::string> argv = {"-c", kGarageModel, kvntest::FixturePath(""), "10", "20", "30"};
+    for (int32_t t : ticks)
+        argv.push_back(std::to_string(t));
+    const kvntest::SProcessResult r = kvntest::RunPython(argv);
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    std::istringstream lines(r.out);
+    for (size_t i = 0; i < ticks.size(); ++i) {
+        float result = 0, x = 0, y = 0, z = 0;
+        ASSERT_TRUE(lines >> result >> x >> y >> z) << i;
+        EXPECT_NEAR(poses[i][0], x, 1e-4f) << "frame " << i << " ticks " << ticks[i];
+        EXPECT_NEAR(poses[i][1], y, 1e-4f) << "frame " << i;
+        EXPECT_NEAR(poses[i][2], z, 1e-4f) << "frame " << i;
+        // The frame whose sample is past the end closes the door.
+        EXPECT_EQ(states[i] == M05::eGClosed, result == -1.0f) << "frame " << i;
+    }
+    // Opening plays it back from its end and ends open at the first frame.
+    ASSERT_TRUE(level.OpenGarage());
+    EXPECT_FLOAT_EQ(level.m_fGarageTime, 30.0f * 0.04f);
+    for (int f = 0; f < 60 && level.m_eGarageState == M05::eGOpening; ++f) {
+        Step(41);
+        level.FrameUpdate();
+    }
+    EXPECT_EQ(level.m_eGarageState, M05::eGOpened);
+    m_pDb->m_pStaticBuffer = nullptr;
+    m_pDb->m_lStaticSize = 0;
+}
+
+TEST_F(LevelControl144, M05TheBurnEmittersSitOnTheWifesBones)
+{
+    const int want[] = {14, 19, 24, 10, 9, 2, 17, 22, 3, 7, 14, 14};
+    for (int j = 0; j < 12; ++j)
+        EXPECT_EQ(M05::GetWifeBurnBones(j), want[j]) << j;
+    EXPECT_EQ(M05::GetWifeBurnBones(-1), 14);
+}
+
+// ---- M07.
+
+TEST_F(LevelControl144, M07CountsFiveDistinctTargetsByGroupAndCompletesOnce)
+{
+    kvntest::STestLevelControl<M07> holder("LevelControlM07");
+    M07& level = *holder;
+    level.Init();
+    const struct {
+        const char* m_pGroup;
+        bool M07::*m_pFlag;
+    } kills[] = {{"GAMBLER", &M07::m_bGamblerDead},
+                 {"Gamblers", nullptr},
+                 {"Gambler", &M07::m_bGamblerDead},
+                 {"negotiator", &M07::m_bNegotiatorDead},
+                 {"CrabGangBoss", &M07::m_bCrabGangBossDead},
+                 {"CrabGangBoss ", nullptr},
+                 {"Messenger", &M07::m_bMessengerDead}};
+    for (const auto& k : kills) {
+        const bool before[5] = {level.m_bGamblerDead, level.m_bNegotiatorDead, level.m_bCrabGangBossDead,
+                                level.m_bMessengerDead, level.m_bPilotDead};
+        level.CharacterKilled(InGroup(k.m_pGroup));
+        if (k.m_pFlag)
+            EXPECT_TRUE(level.*k.m_pFlag) << k.m_pGroup;
+        else
+            EXPECT_EQ(before[0] + before[1] + before[2] + before[3] + before[4],
+                      level.m_bGamblerDead + level.m_bNegotiatorDead + level.m_bCrabGangBossDead + level.m_bMessengerDead +
+                          level.m_bPilotDead)
+                << k.m_pGroup << " counts for nobody";
+        level.FrameUpdate();
+        EXPECT_FALSE(level.m_bAllTargetsDead);
+        EXPECT_EQ(level.m_eMissionOutcome, ZTK3LevelControl::kOutcomeNone);
+    }
+    level.CharacterKilled(InGroup("Pilot"));
+    EXPECT_TRUE(level.m_bAllTargetsDead);
+    EXPECT_EQ(level.m_eMissionOutcome, ZTK3LevelControl::kOutcomeNone) << "not before the next frame";
+    level.FrameUpdate();
+    EXPECT_EQ(level.m_eMissionOutcome, ZTK3LevelControl::kOutcomeCompleted);
+    EXPECT_EQ(level.m_eFadeState, 2);
+    // Once: later frames leave the fade to run to its end.
+    level.m_eMissionOutcome = ZTK3LevelControl::kOutcomeNone;
+    level.FrameUpdate();
+    EXPECT_EQ(level.m_eMissionOutcome, ZTK3LevelControl::kOutcomeNone);
+
+    // Nothing of it is saved: a loaded game starts with every flag clear.
+    const std::string bytes = Save144(level);
+    kvntest::STestLevelControl<M07> back("LevelControlM07");
+    ASSERT_TRUE(Load144(*back, bytes));
+    EXPECT_FALSE(back->m_bGamblerDead || back->m_bNegotiatorDead || back->m_bCrabGangBossDead || back->m_bMessengerDead ||
+                 back->m_bPilotDead || back->m_bAllTargetsDead);
+    EXPECT_EQ(Save144(*back), bytes);
+}
+
+// ---- The three classes' lists and music.
+
+TEST_F(LevelControl144, ThePropertyListsHoldTheScenesEntriesThenTheSavedFields)
+{
+    const struct {
+        const RTP::ZPropertyInfo* m_pInfo;
+        int m_iScene, m_iSave;
+    } lists[] = {{&M04::Info, 31, 11}, {&M05::Info, 25, 7}, {&M07::Info, 6, 0}};
+    for (const auto& l : lists) {
+        EXPECT_EQ(l.m_pInfo->m_pBase, &ZTK3LevelControl::Info);
+        int scene = 0, save = 0;
+        bool savedYet = false;
+        for (const RTP::ZPropertyBase* node = l.m_pInfo->m_pFirst; node; node = node->m_pNext) {
+            if (node->m_lMask == RTP::kSceneStream) {
+                ++scene;
+                EXPECT_FALSE(savedYet) << l.m_pInfo->m_pClassName << ": scene entries come first";
+            } else {
+                ++save;
+                savedYet = true;
+            }
+        }
+        EXPECT_EQ(scene, l.m_iScene) << l.m_pInfo->m_pClassName;
+        EXPECT_EQ(save, l.m_iSave) << l.m_pInfo->m_pClassName;
+    }
+}
+
+std::string Describe144(const MC144& music)
+{
+    std::ostringstream out;
+    out << " ev=" << (music.m_bEventPending ? std::to_string(music.m_EventSlot.m_iMusic) : "-") << " loc=";
+    for (int i = 0; i < music.m_iLocationCount && i < MC144::kListSize; ++i)
+        out << (i ? "," : "") << music.m_aLocationList[i].m_iMusic << "/" << music.m_aLocationList[i].m_fVolume;
+    out << " prevent=" << music.m_bActionPrevented << " idle=" << music.m_bIdleEnabled << "/" << music.m_fIdleDelay
+        << " hold=" << music.m_fActionHold << " mode=" << music.m_eMode;
+    return out.str();
+}
+
+TEST_F(LevelControl144, TheMusicCallbacksDecisionsMatchTheGoldenLog)
+{
+    kvntest::STestTesker* player = Player();
+    ASSERT_NE(player, nullptr);
+    struct SState {
+        const char* m_pName;
+        bool m_bPlaying;
+        int m_iCurrent;
+        int m_iPrevLocation;
+        int m_iPrevMusic;
+        int m_iTimesPlayed;
+        const char* m_pDisguise;
+        bool m_bDrugged;
+    } const states[] = {
+        {"quiet", false, 0, 0, 63, 0, "TeskerTemplate", false},
+        {"from1", false, 0, 1, 7, 0, "M04_Patient_01", false},
+        {"from8", true, 9, 8, 8, 1, "GarbageMan", true},
+        {"from11", false, 11, 11, 7, 2, "Garbage_Patient", false},
+        {"playing", true, 28, 3, 8, 1, "Clown", true},
+    };
+    std::ostringstream log;
+    for (const SState& st : states) {
+        player->m_pCurrentOutfit = Object(m_pRoot, st.m_pDisguise);
+        kvntest::STestLevelControl<M04> m04("LevelControlM04");
+        kvntest::STestLevelControl<M05> m05("LevelControlM05");
+        kvntest::STestLevelControl<M07> m07("LevelControlM07");
+        auto prepare = [&](ZTK3LevelControl& level, unsigned location) -> MC144& {
+            MC144& music = level.GetMusicController();
+            Quiet(music);
+            music.m_eMode = MC144::eLocation;
+            music.m_bMusicPlaying = st.m_bPlaying;
+            music.m_CurrentEntry = MC144::SPlayListEntry();
+            music.m_CurrentEntry.m_iMusic = st.m_iCurrent;
+            music.m_CurrentEntry.m_lFlags = st.m_bPlaying ? MC144::kLocationEntry : 0;
+            music.m_iPrevLocation = st.m_iPrevLocation;
+            music.m_iLocation = int32_t(location);
+            music.m_iPrevMusic = st.m_iPrevMusic;
+            music.m_bActionPrevented = false;
+            music.m_bIdleEnabled = false;
+            music.m_fIdleDelay = 2.0f;
+            music.m_fActionHold = 5.0f;
+            for (MC144::SMusic& row : music.m_aMusic)
+                row.m_iTimesPlayed = st.m_iTimesPlayed;
+            M04::s_Music_M04_DruggedAgent = st.m_bDrugged;
+            return music;
+        };
+        struct SClass {
+            const char* m_pCode;
+            ZTK3LevelControl* m_pLevel;
+            MC144::LocationCallback m_pfnLocation;
+            MC144::StoppedCallback m_pfnStopped;
+            MC144::IdleCallback m_pfnIdle;
+        } const classes[] = {
+            {"M04", m04.get(), &M04::MusicCallBackLocation04, &M04::MusicCallBackStopped04, &M04::MusicCallBackIdle04},
+            {"M05", m05.get(), &M05::MusicCallBackLocation05, &M05::MusicCallBackStopped05, &M05::MusicCallBackIdle05},
+            {"M07", m07.get(), nullptr, nullptr, nullptr},
+        };
+        for (const SClass& c : classes) {
+            // The callbacks each class installs.
+            c.m_pLevel->MusicInit();
+            MC144& installed = c.m_pLevel->GetMusicController();
+            log << c.m_pCode << " " << st.m_pName << " installs " << (installed.m_pLocationCallback == c.m_pfnLocation)
+                << (installed.m_pStoppedCallback == c.m_pfnStopped) << (installed.m_pIdleCallback == c.m_pfnIdle) << "\n";
+            if (!c.m_pfnLocation)
+                continue;
+            for (unsigned location = 0; location <= 20; ++location) {
+                MC144& music = prepare(*c.m_pLevel, location);
+                const int answer = c.m_pfnLocation(music, location);
+                log << c.m_pCode << " " << st.m_pName << " location " << location << " -> " << answer << Describe144(music)
+                    << "\n";
+            }
+            for (int id : {9, 11, 23, 47}) {
+                MC144& music = prepare(*c.m_pLevel, 3);
+                c.m_pfnStopped(music, id);
+                log << c.m_pCode << " " << st.m_pName << " stopped " << id << Describe144(music) << "\n";
+            }
+            for (unsigned location : {3u, 5u}) {
+                MC144& music = prepare(*c.m_pLevel, location);
+                const int answer = c.m_pfnIdle(music);
+                log << c.m_pCode << " " << st.m_pName << " idle at " << location << " -> " << answer << Describe144(music)
+                    << "\n";
+            }
+        }
+    }
+    player->m_pCurrentOutfit = nullptr;
+    M04::s_Music_M04_DruggedAgent = false;
+    const std::string path = kvntest::FixturePath("campaign/levelcontrol144music.log");
+    if (std::getenv("KELVANE_UPDATE_TRACE")) {
+        std::ofstream(path) << log.str();
+        GTEST_SKIP() << "wrote " << path;
+    }
+    std::ifstream in(path);
+    ASSERT_TRUE(in) << path;
+    std::stringstream golden;
+    golden << in.rdbuf();
+    EXPECT_EQ(log.str(), golden.str());
+}
+
+}  // namespace

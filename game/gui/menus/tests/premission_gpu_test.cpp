@@ -1,0 +1,72 @@
+// The whole program plays the kit's pre-mission scene (tests/fixtures/scenekit/premission137scene.py)
+// under Xvfb, deterministic: the weapon list comes up with the header "Custom" and the five
+// custom weapons; an input script packs the shotgun and the SMG, opens the SMG's detail view
+// (the model fitted to the view, turning by itself), goes back, where the suitcase lists the two,
+// moves right to "Upgrades" and opens the equipment upgrade screen (the carousel round the
+// painkillers, the main button, the information panel with the turning model). Captures match
+// golden pictures; the detail capture is also checked for the model inside its cleared view.
+#include "game/gui/toolkit/tests/fonttestsupport.h"
+#include "tests/support/kitplay.h"
+#include "tests/support/testsupport.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+
+namespace {
+
+TEST(PremissionPlay, PackingTwoWeaponsTheirDetailsAndTheUpgradeScreen)
+{
+    kvntest::TempDir dir;
+    const kvntest::SProcessResult made =
+        kvntest::RunKitInstall({"premission137", dir / "pc", kvntest::FontFace()});
+    ASSERT_EQ(made.exitCode, 0) << made.err;
+    const std::string script = dir / "play.txt";
+    // Keyboard mode: the input is not pad-style, so the detail buttons show.
+    std::ofstream(script) << "0 1000 keyboard\n50 54 down\n70 74 cross\n90 94 down\n110 114 cross\n"
+                             "130 134 right\n150 154 cross\n200 204 triangle\n230 234 right\n250 254 right\n"
+                             "270 274 cross\n";
+    const kvntest::SKitPlay play{{{"SDL_LOGGING", "app=debug"}},
+                                 {"KELVANE_CAPTURE_DIR", "KELVANE_CAPTURE_EVERY", "SDL_VIDEO_DRIVER", "KELVANE_CAMERA",
+                                  "KELVANE_HIDE_ENTRY", "KELVANE_INPUT_SCRIPT", "KELVANE_TRACE_PCMOUSE"},
+                                 240};
+    const kvntest::SProcessResult r = kvntest::PlayKitScene(
+        dir, dir / "pc", "KitPremission137/KitPremission137",
+        {"--deterministic", "--frames", "170", "--width", "480", "--height", "420", "--aa", "off", "--capture-dir",
+         dir / "cap", "--capture-every", "10", "--input-script", script},
+        play);
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.err.find("menu: weapon details: no template"), std::string::npos) << r.err;
+
+    // The detail view: its cleared background (the menu camera's clear colour) holds the model
+    // (the orange quad, darkened without lights), fitted inside it without touching its edges.
+    const char* code =
+        "import sys; sys.path.insert(0, sys.argv[1]); import pngfile, numpy as np\n"
+        "w, h, px = pngfile.read(open(sys.argv[2], 'rb').read())\n"
+        "a = np.frombuffer(px, np.uint8).reshape(h, w, -1).astype(int)[:, :, :3]\n"
+        "view = (a[:, :, 0] > 240) & (a[:, :, 1] < 20) & (a[:, :, 2] > 240)\n"
+        "vy, vx = np.where(view)\n"
+        "box = np.zeros_like(view); box[vy.min():vy.max() + 1, vx.min():vx.max() + 1] = True\n"
+        "model = box & (abs(a[:, :, 0] - 117) < 30) & (abs(a[:, :, 1] - 75) < 25) & (a[:, :, 2] < 30)\n"
+        "my, mx = np.where(model)\n"
+        "print('view', view.sum(), 'model', model.sum())\n"
+        "ok = model.sum() > 5000 and view.sum() > 20000 and mx.min() > vx.min() and mx.max() < vx.max() \\\n"
+        "    and my.min() > vy.min() and my.max() < vy.max()\n"
+        "sys.exit(0 if ok else 1)\n";
+    const kvntest::SProcessResult seen =
+        kvntest::RunPython({"-c", code, kvntest::SourceDir() + "/tests/fixtures", dir / "cap/frame00110.png"});
+    EXPECT_EQ(seen.exitCode, 0) << seen.out << seen.err;
+
+    for (const auto& [frame, golden] : {std::pair<const char*, const char*>{"frame00110.png", "premission_details.png"},
+                                        {"frame00130.png", "premission_suitcase.png"},
+                                        {"frame00170.png", "premission_upgrades.png"}}) {
+        const std::string capture = dir / "cap" + "/" + frame;
+        const kvntest::SProcessResult same = kvntest::RunPython(
+            {kvntest::FixturePath("pngcompare.py"), capture,
+             kvntest::SourceDir() + "/game/gui/menus/tests/data/" + golden, capture + ".diff.png"});
+        EXPECT_EQ(same.exitCode, 0) << capture << "\n" << same.out << same.err;
+    }
+}
+
+}  // namespace

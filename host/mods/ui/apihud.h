@@ -1,0 +1,17 @@
+// kvn.hud's drawing half: primitives, text, icons and coordinates (apihud.cpp), and images and
+// item pictures (apihudimages.cpp), drawn in HUD coordinates into the HUD pass's draw list.
+#pragma once
+
+struct lua_State;
+struct ImFont;
+
+// Called with the kvn table on the stack top.
+void ModLuaRegisterHudDraw(lua_State* L);
+void ModLuaRegisterHudImages(lua_State* L);
+// The font argument: nil the condensed font, "condensed", "body", "heavy", false the body font;
+// any other text raises 'expected "condensed", "body" or "heavy"'.
+ImFont* LuaHudFontArg(lua_State* L, int index);
+// The game reset: the weapon icon's crop is forgotten and the item silhouettes are made again.
+void ModLuaHudGameReset();
+// Releases the HUD's images and item silhouettes.
+void PortModHudShutdownGpu();

@@ -1,0 +1,194 @@
+// The overlay host on a real SDL window under Xvfb: without a mod (and without touch controls)
+// it makes no ImGui context; with one it loads the three HUD fonts, draws the passes over the
+// target it is given, and the mod inspector's key (F12) opens the mod console in the next frame.
+#include "game/gui/hud/hudprimitives.h"
+#include "host/gpu/gpudevice.h"
+#include "host/launcher/devtools.h"
+#include "host/launcher/hudfonts.h"
+#include "host/mods/lua/tests/luatestsupport.h"
+#include "host/mods/ui/modui.h"
+#include "tests/support/gpuharness.h"
+#include "tests/support/testsupport.h"
+
+#include <gtest/gtest.h>
+#include <imgui.h>
+#include <imgui_internal.h>
+
+#include <filesystem>
+
+#include <zlib.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+// A 2 x 2 RGB PNG of one colour.
+std::string SolidPng(uint8_t r, uint8_t g, uint8_t b)
+{
+    auto be32 = [](std::string& out, uint32_t v) {
+        for (int s = 24; s >= 0; s -= 8)
+            out += char((v >> s) & 0xFF);
+    };
+    auto chunk = [&](std::string& out, const char* kind, const std::string& data) {
+        be32(out, uint32_t(data.size()));
+        const std::string body = std::string(kind, 4) + data;
+        out += body;
+        be32(out, uint32_t(crc32(0, reinterpret_cast<const Bytef*>(body.data()), uInt(body.size()))));
+    };
+    std::string ihdr;
+    be32(ihdr, 2);
+    be32(ihdr, 2);
+    ihdr += std::string("\x08\x02\x00\x00\x00", 5);
+    std::string raw;
+    for (int y = 0; y < 2; ++y)
+        raw += std::string(1, '\0') + std::string{char(r), char(g), char(b), char(r), char(g), char(b)};
+    uLongf size = compressBound(uLong(raw.size()));
+    std::string packed(size, '\0');
+    compress(reinterpret_cast<Bytef*>(packed.data()), &size, reinterpret_cast<const Bytef*>(raw.data()), uLong(raw.size()));
+    packed.resize(size);
+    std::string png("\x89PNG\r\n\x1a\n", 8);
+    chunk(png, "IHDR", ihdr);
+    chunk(png, "IDAT", packed);
+    chunk(png, "IEND", "");
+    return png;
+}
+
+constexpr int kW = 640;
+constexpr int kH = 480;
+
+class ModOverlay : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_Harness = kvntest::GpuHarnessOpen(kW, kH);
+        ASSERT_TRUE(m_Harness.ok) << m_Harness.error;
+        GpuViewCompute(kW, kH, 0, 0, 1);
+    }
+    void TearDown() override
+    {
+        DebugUiShutdown();
+        GpuViewCompute(0, 0, 0, 0, 1);
+        kvntest::GpuHarnessClose(m_Harness);
+    }
+    void Initialize() { DebugUiInitialize(m_Harness.device, m_Harness.window, SDL_GPU_TEXTUREFORMAT_R8G8B8A8_UNORM); }
+    // One overlay frame rendered over a target cleared to black, read back and kept as `name`.
+    std::vector<uint8_t> Frame(const std::string& name)
+    {
+        DebugUiBeginFrame();
+        std::vector<uint8_t> pixels;
+        SDL_GPUTexture* tex = kvntest::GpuHarnessTarget(m_Harness, kW, kH);
+        EXPECT_NE(tex, nullptr);
+        SDL_GPUCommandBuffer* cmd = SDL_AcquireGPUCommandBuffer(m_Harness.device);
+        SDL_GPUColorTargetInfo clear{};
+        clear.texture = tex;
+        clear.load_op = SDL_GPU_LOADOP_CLEAR;
+        clear.store_op = SDL_GPU_STOREOP_STORE;
+        SDL_EndGPURenderPass(SDL_BeginGPURenderPass(cmd, &clear, 1, nullptr));
+        DebugUiRender(cmd, tex);
+        EXPECT_TRUE(SDL_SubmitGPUCommandBuffer(cmd));
+        EXPECT_TRUE(kvntest::GpuHarnessReadback(m_Harness, tex, kW, kH, &pixels));
+        SDL_ReleaseGPUTexture(m_Harness.device, tex);
+        GpuWritePNG((m_Dir / name).c_str(), pixels.data(), kW, kH, false);
+        return pixels;
+    }
+    // Pixels of the box that are not black.
+    static int Lit(const std::vector<uint8_t>& pixels, int x0, int y0, int x1, int y1)
+    {
+        int n = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x) {
+                const uint8_t* p = &pixels[size_t((y * kW + x) * 4)];
+                n += p[0] + p[1] + p[2] > 30;
+            }
+        return n;
+    }
+    kvntest::SGpuHarness m_Harness;
+    kvntest::TempDir m_Dir;
+    luatest::LuaRuntime m_Lua;
+};
+
+TEST_F(ModOverlay, WithoutAModNothingMakesAContext)
+{
+    m_Lua.Start();
+    Initialize();
+    EXPECT_FALSE(DebugUiReady());
+    EXPECT_EQ(ImGui::GetCurrentContext(), nullptr);
+    EXPECT_FALSE(DebugUiIsOpen());
+    DebugUiBeginFrame();
+    SDL_Event f12{};
+    f12.type = SDL_EVENT_KEY_DOWN;
+    f12.key.scancode = SDL_SCANCODE_F12;
+    EXPECT_FALSE(DebugUiProcessEvent(f12));
+}
+
+TEST_F(ModOverlay, F12OpensTheConsoleInTheNextFrame)
+{
+    ASSERT_TRUE(m_Lua.Mod("o.a", R"(
+kvn.on("hud_draw", function() kvn.hud.rect(600, 440, 30, 30, 0x20C040, 1) end)
+)"));
+    m_Lua.Start();
+    Initialize();
+    ASSERT_TRUE(DebugUiReady());
+    EXPECT_NE(DebugUiHudFont(), nullptr);
+    EXPECT_NE(DebugUiHudCondensedFont(), nullptr);
+    EXPECT_NE(DebugUiHudHeavyFont(), nullptr);
+    EXPECT_FALSE(DebugUiIsOpen());
+    const std::vector<uint8_t> before = Frame("before.png");
+    ASSERT_FALSE(before.empty());
+    SDL_Event f12{};
+    f12.type = SDL_EVENT_KEY_DOWN;
+    f12.key.scancode = SDL_SCANCODE_F12;
+    f12.key.repeat = true;
+    EXPECT_FALSE(DebugUiProcessEvent(f12));   // a repeat does not toggle
+    f12.key.repeat = false;
+    EXPECT_TRUE(DebugUiProcessEvent(f12));
+    EXPECT_TRUE(DebugUiIsOpen());
+    const std::vector<uint8_t> after = Frame("after.png");
+    ASSERT_FALSE(after.empty());
+    // The HUD rectangle in both; the console's window at (48, 64) only after the key.
+    const uint8_t* rect = &before[size_t((455 * kW + 615) * 4)];
+    EXPECT_EQ(rect[0], 0x20);
+    EXPECT_EQ(rect[1], 0xC0);
+    EXPECT_EQ(rect[2], 0x40);
+    EXPECT_EQ(Lit(before, 48, 64, 400, 300), 0);
+    EXPECT_GT(Lit(after, 48, 64, 400, 300), 20000);
+    EXPECT_NE(ImGui::FindWindowByName("Kelvane Mod Console & Inspector  [F12]"), nullptr);
+    if (const char* keep = SDL_getenv("KELVANE_KEEP_CAPTURES"))
+        for (const char* name : {"before.png", "after.png"})
+            std::filesystem::copy_file(m_Dir / name, std::string(keep) + "/overlay_" + name,
+                                       std::filesystem::copy_options::overwrite_existing);
+}
+
+// Images upload once per path (letter case ignored); the 33rd distinct one has no room.
+TEST_F(ModOverlay, ImagesLoadOncePerPathUpToThirtyTwo)
+{
+    std::vector<modtest::SMember> files;
+    for (int i = 0; i < 33; ++i)
+        files.emplace_back("img/p" + std::to_string(i) + ".png", SolidPng(uint8_t(i), 0x80, 0xFF));
+    ASSERT_TRUE(m_Lua.Mod("o.img", R"(
+function load_all()
+  first = kvn.hud.load_image("img/p0.png")
+  again = kvn.hud.load_image("IMG/P0.PNG")
+  missing = kvn.hud.load_image("img/none.png")
+  for i = 1, 31 do last = kvn.hud.load_image("img/p" .. i .. ".png") end
+  extra = kvn.hud.load_image("img/p32.png")
+  return first and first.id, again and again.id, first and first.w, last and last.id, missing, extra
+end
+)", files));
+    m_Lua.Start();
+    EXPECT_EQ(luatest::LuaRuntime::Call("o.img", "before = kvn.hud.load_image('img/p0.png')"), "");
+    EXPECT_EQ(luatest::LuaRuntime::Global("o.img", "before"), "nil");   // no device yet
+    Initialize();
+    ASSERT_TRUE(DebugUiReady());
+    EXPECT_EQ(luatest::LuaRuntime::Call("o.img", "a, b, w, l, m, e = load_all()"), "");
+    const std::pair<const char*, const char*> cases[] = {{"a", "1"}, {"b", "1"}, {"w", "2"},
+                                                         {"l", "32"}, {"m", "nil"}, {"e", "nil"}};
+    for (const auto& [name, want] : cases)
+        EXPECT_EQ(luatest::LuaRuntime::Global("o.img", name), want) << name;
+    EXPECT_EQ(g_ModLua.m_Hud.m_iImageCount, 32);
+    DebugUiShutdown();
+    EXPECT_EQ(g_ModLua.m_Hud.m_iImageCount, 0);
+}
+
+}  // namespace

@@ -1,0 +1,174 @@
+// A saved game with a car holding a path request in a stop zone, a television in its arrival
+// program, a cycling radio in mid-track and a level control with its debug line: their variables
+// and states restore, save again byte for byte, and the next 300 frames trace as they did unsaved
+// (the car starting its held path on the stop-box exit, the television back to its channel).
+#include "scripts/library/controllers/tests/controllerstestsupport.h"
+
+#include "engine/script/scriptsave.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using kvntest::ControllersBench;
+using kvntest::SPropBytes;
+
+class SControllerSink final : public IScriptSaveSink {
+public:
+    void Put(const void* data, uint32_t size) override { m_Bytes.append(static_cast<const char*>(data), size); }
+    std::string m_Bytes;
+};
+
+class SControllerSource final : public IScriptSaveSource {
+public:
+    explicit SControllerSource(const std::string& bytes) : m_rBytes(bytes) {}
+    bool Get(void* data, uint32_t size) override
+    {
+        if (size > m_rBytes.size() - m_lAt)
+            return false;
+        std::memcpy(data, m_rBytes.data() + m_lAt, size);
+        m_lAt += size;
+        return true;
+    }
+    size_t m_lAt = 0;
+
+private:
+    const std::string& m_rBytes;
+};
+
+class ControllerSave : public ControllersBench {};
+
+TEST_F(ControllerSave, ACarHeldInAStopZoneAndATelevisionInItsArrivalProgramRestoreAndRunOn)
+{
+    for (uint32_t id : {11u, 12u})
+        m_SoundLengths[id] = 3.0f;
+    ZScriptC* car = NewScript("Car", "alllevels_vehicles_car", SPropBytes{}.U32(5).U32(77).m_Bytes);
+    SPropBytes radioProps;
+    radioProps.U32(11).U32(12).U32(0).U32(0).U32(0).U32(0).U32(0).U32(0).U32(99).U8(1).U8(1).F32(0.5f).F32(0.0f);
+    ZScriptC* radio = NewScript("Radio", "alllevels_radiocontroller", radioProps.m_Bytes);
+    uint32_t screens[5], emitters[5];
+    SPropBytes tvProps;
+    for (int i = 0; i < 5; ++i) {
+        screens[i] = static_cast<uint32_t>(Object(m_pRoot, ("Screen" + std::to_string(i)).c_str())->GetRef());
+        emitters[i] = static_cast<uint32_t>(Object(m_pRoot, ("Emitter" + std::to_string(i)).c_str())->GetRef());
+        m_SoundLengths[emitters[i]] = 4.0f;
+        if (i < 4)
+            tvProps.U32(i < 2 ? screens[i] : 0).U32(i < 2 ? emitters[i] : 0);
+    }
+    tvProps.U32(screens[4]).U32(emitters[4]).U8(0);
+    ZScriptC* tv = NewScript("Tv", "alllevels_tvcontroller", tvProps.m_Bytes);
+    ZScriptC* control = NewScript("Control", "alllevels_levelcontrol", {});
+    ZScriptC* const all[4] = {car, radio, tv, control};
+    Frames(3);
+    // The car drives to its path's end, the player steps into a stop zone, a request comes.
+    SCarFollowPathMsg first{901, 1.0f, 0, 0};
+    Send(car, kScriptMsg_car_follow_path, &first);
+    Frames(2);
+    Send(car, kScriptMsg_pathfinished);
+    Frames(2);
+    Send(car, kScriptMsg_tesker_stop_box_enter);
+    SCarFollowPathMsg held{902, 1.5f, 1, 903};
+    Send(car, kScriptMsg_car_follow_path, &held);
+    Frames(2);
+    ASSERT_NE(CarVars(Root(car))->m_nCarFlags & kCarPathPending, 0);
+    // The television shows channel 1, then the player arrives.
+    int32_t channel[4] = {1, 0, 0, 0};
+    Send(tv, kScriptMsg_tvcontroller_switchchannel, channel);
+    Until(m_fNow + 7.0f);
+    Send(tv, kScriptMsg_tvcontroller_tkarriving);
+    Until(m_fNow + 2.0f);
+    ASSERT_EQ(TvVars(Root(tv))->m_iCurrentChannel, kTvArrivalChannel);
+    ASSERT_STREQ(StateOf(tv), "ChooseNextChannelState");
+    LevelcontrolVars(Root(control))->m_iLightDebugLine = 12;
+    ASSERT_STREQ(StateOf(radio), "ChooseNextTrackState");
+
+    const SCarVars carBefore = *CarVars(Root(car));
+    const STvVars tvBefore = *TvVars(Root(tv));
+    const SRadioVars radioBefore = *RadioVars(Root(radio));
+    auto save = [&] {
+        SControllerSink sink;
+        for (ZScriptC* s : all)
+            s->PreSaveGame();
+        for (ZScriptC* s : all)
+            ScriptSaveWrite(*s, sink);
+        return sink.m_Bytes;
+    };
+    const std::string saved = save();
+    // The script-save fuzz target's seeds of the controllers' road (its first byte 5): as saved,
+    // and with the indices and seat bytes out of range.
+    if (const char* dir = std::getenv("KELVANE_WRITE_SCRIPTSAVE_CORPUS")) {
+        std::ofstream out(std::string(dir) + "/controllers_midstate", std::ios::binary);
+        out.put('\5');
+        out << saved;
+        CarVars(Root(car))->m_anSeatTaken[2] = 0xFF;
+        TvVars(Root(tv))->m_iSavedChannel = 1000;
+        TvVars(Root(tv))->m_iRequestedChannel = -7;
+        RadioVars(Root(radio))->m_iCurrentTrack = 99;
+        RadioVars(Root(radio))->m_iRequestedTrack = 4;
+        std::ofstream bad(std::string(dir) + "/controllers_outofrange", std::ios::binary);
+        bad.put('\5');
+        bad << save();
+        *CarVars(Root(car)) = carBefore;
+        *TvVars(Root(tv)) = tvBefore;
+        *RadioVars(Root(radio)) = radioBefore;
+    }
+    // From here on unsaved: 300 frames with the player leaving the stop zone at frame 10 and the
+    // car reaching the end of its held path at frame 40; the natives and messages in order.
+    const float savedAt = m_fNow;
+    const auto ends = m_SoundEnds;
+    const auto due = m_Due;
+    const uint32_t nextSound = m_lNextSound;
+    auto run = [&] {
+        m_fNow = savedAt;
+        m_SoundEnds = ends;
+        m_Due = due;
+        m_lNextSound = nextSound;
+        const size_t trace = m_pWorld->m_Trace.size();
+        for (int n = 0; n < 300; ++n) {
+            if (n == 10)
+                Send(car, kScriptMsg_tesker_stop_box_exit);
+            if (n == 40)
+                Send(car, kScriptMsg_pathfinished);
+            Frames(1);
+        }
+        std::vector<std::string> out;
+        for (size_t i = trace; i < m_pWorld->m_Trace.size(); ++i) {
+            const std::string& l = m_pWorld->m_Trace[i];
+            if (l.find("__") != std::string::npos || l.rfind("send ", 0) == 0)
+                out.push_back(l);
+        }
+        return out;
+    };
+    const std::vector<std::string> unsaved = run();
+    EXPECT_EQ(TvVars(Root(tv))->m_iCurrentChannel, 1);
+    EXPECT_EQ(std::count(unsaved.begin(), unsaved.end(), Sent(kScriptMsg_car_path_finished, 903)), 1);
+    // The game goes on before the load.
+    Send(car, kScriptMsg_tesker_stop_box_exit);
+    Send(tv, kScriptMsg_tvoff);
+    Send(radio, kScriptMsg_radiodestroyed);
+    LevelcontrolVars(Root(control))->m_iLightDebugLine = -1;
+    Frames(3);
+    {
+        SControllerSource source(saved);
+        ASSERT_TRUE(ScriptLoadTable(source));
+        for (ZScriptC* s : all)
+            ASSERT_TRUE(ScriptLoadThreads(*s, source));
+        ScriptLoadForget();
+        EXPECT_EQ(source.m_lAt, saved.size());
+    }
+    EXPECT_EQ(std::memcmp(CarVars(Root(car)), &carBefore, sizeof carBefore), 0);
+    EXPECT_EQ(std::memcmp(TvVars(Root(tv)), &tvBefore, sizeof tvBefore), 0);
+    EXPECT_EQ(std::memcmp(RadioVars(Root(radio)), &radioBefore, sizeof radioBefore), 0);
+    EXPECT_EQ(LevelcontrolVars(Root(control))->m_iLightDebugLine, 12);
+    EXPECT_STREQ(StateOf(car), "IdleState");
+    EXPECT_STREQ(StateOf(tv), "ChooseNextChannelState");
+    EXPECT_STREQ(StateOf(radio), "ChooseNextTrackState");
+    EXPECT_TRUE(save() == saved) << "the restored scripts save as they were saved";
+    EXPECT_EQ(run(), unsaved);
+    EXPECT_EQ(TvVars(Root(tv))->m_iCurrentChannel, 1);
+}
+
+}  // namespace
