@@ -1,7 +1,7 @@
 // 200 birds of the KVLIB module flying over 1,000 frames (each frame one run of each bird),
 // against their own native calls. Every native is answered by a hook that records its row (0 for
-// every answer: no animation starts, every draw is 0, so the birds go from cruising to gliding and
-// back); the reference replays the recorded calls through the dispatcher, each with a cleared
+// every answer but the draws, which come from an LCG: no animation starts, the birds cruise and
+// glide by their chances); the reference replays the recorded calls through the dispatcher, each with a cleared
 // record, answered by the same hook without recording. "ratio" is the birds over the replay:
 // what the scripts cost on top of the calls they make.
 #include "bench/benchgeomscene.h"
@@ -18,6 +18,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -26,13 +27,21 @@ constexpr int kBirds = 200;
 constexpr int kFrames = 1000;
 
 std::vector<const ScriptInterface*>* s_pBirdRecording = nullptr;
+const ScriptInterface* s_pRandomRow = nullptr;
+uint32_t s_lLcg = 12345;
 
 uint32_t BirdBenchAnswer(const ScriptInterface* row, ScriptCall* call)
 {
     if (s_pBirdRecording)
         s_pBirdRecording->push_back(row);
+    if (!s_pRandomRow && std::strcmp(row->m_pName, "Engine__Random") == 0)
+        s_pRandomRow = row;
     call->m_lWordResult = 0;
     call->m_fFloatResult = 0.0f;
+    if (row == s_pRandomRow) {
+        s_lLcg = (1103515245u * s_lLcg + 12345u) & 0x7FFFFFFFu;
+        call->m_fFloatResult = static_cast<float>(s_lLcg) / 2147483648.0f;
+    }
     return 1;
 }
 
