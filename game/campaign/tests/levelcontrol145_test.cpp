@@ -5,7 +5,9 @@
 // invitation and "Fatness", M10's sheik, keycards and bomb containers, and a log of every
 // location and stopped callback of the four classes over locations 0-20 and scripted controller
 // states, compared with a committed golden log. The music controller is the real one.
+#include "engine/events/action.h"
 #include "engine/foundation/memorystream.h"
+#include "engine/foundation/zmathvector.h"
 #include "engine/foundation/packed.h"
 #include "engine/foundation/tests/streamtestsupport.h"
 #include "engine/objects/itemcontainer.h"
@@ -201,6 +203,13 @@ TEST_F(LevelControl145, M10TimeStampsAreTruncatedAndADamagedOneFailsTheRestore)
         EXPECT_FALSE(Load145(*ten, damaged)) << bad;
         EXPECT_EQ(L10::s_Music_AmbZoneStartet, 77) << "nothing of a damaged image is taken";
     }
+    // The last ticks before the int32 end round up to 2^31 as a float: the save keeps them at the
+    // largest stamp a load takes, so the game's own image always reads back.
+    for (int32_t late : {2147483520, 2147483600, 2147483647}) {
+        L10::s_Music_AmbZoneStartet = late;
+        ASSERT_TRUE(Load145(*ten, Save145(*ten))) << late;
+        EXPECT_EQ(L10::s_Music_AmbZoneStartet, 2147483520) << late;
+    }
 }
 
 TEST_F(LevelControl145, M06WalkieBriefcaseAndClothesMusic)
@@ -344,6 +353,31 @@ TEST_F(LevelControl145, M06ACalmIdlePlayerDancesInADanceRoomUntilHeMoves)
     player->m_lStatus &= ~0x1u;
 }
 
+TEST_F(LevelControl145, M06EmittersFollowBone7OfAMovedTurnedActorInTheWorld)
+{
+    kvntest::STestLevelControl<L06> holder("LevelControlM06");
+    L06& level = *holder;
+    ZTK3Actor* carrier = Actor<ZTK3Actor>("carrier");
+    ZGEOM* emitter = Object(m_pRoot, "Emitter");
+    ASSERT_TRUE(carrier && emitter);
+    // A quarter turn about y, away from the origin.
+    const float turn[9] = {0, 0, -1, 0, 1, 0, 1, 0, 0};
+    const float at[3] = {500.0f, 20.0f, -300.0f};
+    carrier->SetRootTM(turn, at);
+    float bone[9], want[3];
+    carrier->GetBoneMatPos(bone, want, 7);
+    const float offset[3] = {13.0f, 0.0f, 1.0f};
+    float turned[3];
+    vmmul(turned, offset, bone);
+    for (int k = 0; k < 3; ++k)
+        want[k] += turned[k];
+    level.SetEmitterPosDir(carrier, emitter, 7);
+    float m[9], p[3];
+    emitter->GetRootTM(m, p);
+    for (int k = 0; k < 3; ++k)
+        EXPECT_NEAR(p[k], want[k], 1e-3f) << "axis " << k;
+}
+
 // Records the 3-D sounds started and hands out sound objects for them.
 class S145Sound : public ZDllSound {
 public:
@@ -418,6 +452,33 @@ TEST_F(LevelControl145, M06ASpeechNameFromAScriptIsBoundedBeforeTheRadioR)
     level.Command(Msg("MSG_SOUNDNOTIFYSTOPPED"), &stopped);
     EXPECT_EQ(level.m_aTargetSpeech, 0u);
     EXPECT_EQ(level.m_lstRadioMusic.Count(), 0);
+
+    // With the club music in its own group of one: each speech of the target takes it out of
+    // that group into the radios' group, once, and leaves every other chain alone.
+    ZSoundObject* club = sound.AllocateObject();
+    ASSERT_TRUE(club);
+    level.m_aClubMusicSound = club->m_rSelf;
+    REFTAB32 alone;
+    alone.Add(club->m_rSelf);
+    sound.GroupSources(alone);
+    uint32_t unrelated = 0;
+    for (uint64_t v : {uint64_t(1), uint64_t(2), uint64_t(3), uint64_t(club->m_rSelf)})
+        unrelated = sound.AddToRefChain(unrelated, v);
+    auto chain = [&](uint32_t head) {
+        std::vector<uint64_t> values;
+        sound.m_RefAlloc.Walk(head, [&](uint64_t v) { values.push_back(v); });
+        return values;
+    };
+    const std::vector<uint64_t> unrelatedBefore = chain(unrelated);
+    const int32_t usedBefore = sound.m_RefAlloc.Used();
+    level.Command(Msg("m06_playwalkiespeech"), words);
+    level.Command(Msg("m06_playwalkiespeech"), words);
+    EXPECT_EQ(chain(unrelated), unrelatedBefore) << "another owner's chain is untouched";
+    EXPECT_EQ(chain(club->m_lGroup), (std::vector<uint64_t>{club->m_rSelf})) << "the club music once";
+    EXPECT_EQ(level.m_lstRadioMusic.Count(), 1);
+    // Two speech groups of one (the target is still on his first line, so only the other walkie
+    // speaks), and the club's group of one instead of its old one.
+    EXPECT_EQ(sound.m_RefAlloc.Used(), usedBefore + 2);
 
     m_pSys->m_pSoundModule = oldSound;
     g_pEngineData->m_pResources = oldTexts;
@@ -703,6 +764,40 @@ TEST_F(LevelControl145, M10SheikKeycardsAndTheBombContainers)
     Quiet(music);
     level.Command(Msg("firealarm"), nullptr);
     EXPECT_EQ(Queued(music), 3);
+}
+
+// The player's context actions named `name`.
+int ExitActions145(ZGEOM* player, const char* name)
+{
+    ZEventBase* events[64];
+    const unsigned n = player->CollectEvents(events, 64);
+    int found = 0;
+    for (unsigned i = 0; i < n; ++i) {
+        auto* action = dynamic_cast<ZAction*>(events[i]);
+        const char* text = action ? action->m_strName.GetText() : nullptr;
+        found += text && std::strcmp(text, name) == 0;
+    }
+    return found;
+}
+
+TEST_F(LevelControl145, M10TheExitActionRestoredWithTheGameIsTakenNotAddedAgain)
+{
+    ZGEOM* player = Player();
+    kvntest::STestLevelControl<L10> first("LevelControlM10");
+    Own(*first);
+    first->Init();
+    first->Command(Msg("m10_activateexit"), nullptr);
+    ASSERT_NE(first->m_pExitAction, nullptr);
+    ASSERT_EQ(ExitActions145(player, "Escape"), 1);
+    // A level control made for a loaded game starts without the action the player kept.
+    kvntest::STestLevelControl<L10> loaded("LevelControlM10");
+    Own(*loaded);
+    loaded->Init();
+    loaded->Command(Msg("m10_activateexit"), nullptr);
+    EXPECT_EQ(ExitActions145(player, "Escape"), 1) << "no second exit action";
+    EXPECT_EQ(loaded->m_pExitAction, first->m_pExitAction);
+    loaded->Command(Msg("m10_deactivateexit"), nullptr);
+    EXPECT_TRUE(first->m_pExitAction->IsHidden()) << "the one the player sees is hidden";
 }
 
 TEST_F(LevelControl145, M10TheToiletMusicAndTheLobbyTimeOut)
