@@ -25,6 +25,7 @@
 #include "game/campaign/tk3levelcontrolm09.h"
 #include "game/campaign/tk3levelcontrolm10.h"
 #include "game/gui/hud/osd.h"
+#include "game/gui/map/ingamemap.h"
 #include "game/player/items/tk3item.h"
 #include "game/player/items/tk3itembomb.h"
 #include "game/player/cameras/tk3eventcamera.h"
@@ -53,9 +54,28 @@ public:
 };
 KVN_GEOM_CLASS_DEFINE(S145Follower, S145Follower::kClass, "ZTK3Item")
 
+// A receiver that keeps the 64-bit word each message brings.
+class S145Receiver : public kvntest::STestGeom {
+public:
+    using kvntest::STestGeom::STestGeom;
+    KVN_GEOM_CLASS_IDENTITY()
+    static constexpr unsigned kClass = 0x2003A6;
+    int ClassCommand(unsigned short id, void* data) override
+    {
+        uint64_t word = 0;
+        if (data)
+            std::memcpy(&word, data, sizeof word);
+        m_Words.push_back(word);
+        return kvntest::STestGeom::ClassCommand(id, data);
+    }
+    std::vector<uint64_t> m_Words;
+};
+KVN_GEOM_CLASS_DEFINE(S145Receiver, S145Receiver::kClass, "ZSTDOBJ")
+
 namespace {
 
 const bool s_b145FollowerRegistered = ZRegisterGeomClass<S145Follower>();
+const bool s_b145ReceiverRegistered = ZRegisterGeomClass<S145Receiver>();
 
 using MC = ZMusicController;
 using L06 = ZTK3LevelControlM06;
@@ -212,28 +232,73 @@ TEST_F(LevelControl145, M10TimeStampsAreTruncatedAndADamagedOneFailsTheRestore)
     }
 }
 
+constexpr const char* k145M06Objectives = R"(
+import sys
+sys.path.insert(0, sys.argv[1])
+import scenekit
+objectives = {str(n): {'Type': 'T'} for n in range(1, 7)}
+sys.stdout.write(scenekit.loc_node({'M06': {'MissionObjectives': objectives}}).hex())
+)";
+
 TEST_F(LevelControl145, M06WalkieBriefcaseAndClothesMusic)
 {
+    // The mission's objectives, so that the briefing keeps their state.
+    const kvntest::SProcessResult r = kvntest::RunPython({"-c", k145M06Objectives, kvntest::FixturePath("scenekit")});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    std::vector<unsigned char> table;
+    for (size_t i = 0; i + 1 < r.out.size(); i += 2)
+        table.push_back(static_cast<unsigned char>(std::stoi(r.out.substr(i, 2), nullptr, 16)));
+    ResourceCollection texts;
+    ASSERT_TRUE(texts.SetTable(table.data(), uint32_t(table.size())));
+    ResourceCollection* const oldTexts = g_pEngineData->m_pResources;
+    g_pEngineData->m_pResources = &texts;
+
     kvntest::STestLevelControl<L06> holder("LevelControlM06");
     L06& level = *holder;
     Own(level);
+    level.Init();
     level.MusicInit();
     MC& music = level.GetMusicController();
     Player();
-    // A walkie on difficulty 0 shows nothing.
+    // A walkie on difficulty 0 shows nothing, even with a map; on difficulty 1 the info and both
+    // targets' icons, the dead one's as dead.
+    CIngameMap map;
+    m_Game.m_pIngameMap = &map;
+    ZTK3Actor* alive = Actor<ZTK3Actor>("target1");
+    ZTK3Actor* dead = Actor<ZTK3Actor>("target2");
+    alive->m_eCharacterType = dead->m_eCharacterType = 3;
+    ASSERT_NE(dead->GetDeadIcon(), dead->GetNormalIcon());
+    dead->SetActorState(ZActor::ACTORSTATE_DEAD);
+    level.m_rTarget1 = alive->GetRef();
+    level.m_rTarget2 = dead->GetRef();
     m_Game.m_iDifficulty = 0;
     const int infos = m_pOsd->m_nInfos;
     level.TeskerPickupItem(Item("Item_Walkie_01"));
     EXPECT_EQ(m_pOsd->m_nInfos, infos);
-    // Briefcase: picked up, dropped, picked up again; 12 (11 never played), then 29.
+    EXPECT_TRUE(map.m_Icons.empty());
+    m_Game.m_iDifficulty = 1;
+    level.TeskerPickupItem(Item("Item_Walkie_01"));
+    EXPECT_EQ(m_pOsd->m_nInfos, infos + 1);
+    ASSERT_EQ(map.m_Icons.size(), 2u);
+    ASSERT_TRUE(map.GetIcon(alive->GetRef()) && map.GetIcon(dead->GetRef()));
+    EXPECT_EQ(map.GetIcon(alive->GetRef())->m_eType, alive->GetNormalIcon());
+    EXPECT_EQ(map.GetIcon(dead->GetRef())->m_eType, dead->GetDeadIcon());
+    m_Game.m_pIngameMap = nullptr;
+    m_Game.m_iDifficulty = 0;
+    // Briefcase: picked up, dropped, picked up again; objective 6 completed, taken back,
+    // completed; 12 (11 never played), then 29.
     ZTK3Item* briefcase = Item("Item_Briefcase_01");
     Quiet(music);
+    ASSERT_FALSE(level.IsObjectiveCompleted(6));
     level.TeskerPickupItem(briefcase);
+    EXPECT_TRUE(level.IsObjectiveCompleted(6));
     EXPECT_EQ(Queued(music), 12);
     EXPECT_EQ(Got("LevelControl", "m06_briefcasepickedup"), 1);
     level.TeskerDropItem(briefcase);
+    EXPECT_FALSE(level.IsObjectiveCompleted(6));
     Quiet(music);
     level.TeskerPickupItem(briefcase);
+    EXPECT_TRUE(level.IsObjectiveCompleted(6));
     EXPECT_EQ(Queued(music), 29);
     EXPECT_EQ(L06::g_MusicControllerM06__Event__TargetsCompleted, 2);
     // After music 11 the first completion plays 16.
@@ -253,6 +318,7 @@ TEST_F(LevelControl145, M06WalkieBriefcaseAndClothesMusic)
     Quiet(music);
     level.OnTeskerChangeClothes(waiter, nullptr);
     EXPECT_EQ(Queued(music), -1) << "once";
+    g_pEngineData->m_pResources = oldTexts;
 }
 
 TEST_F(LevelControl145, M06TargetsComingAndLeavingViewInTheClubQueue28)
@@ -627,7 +693,9 @@ TEST_F(LevelControl145, M09ReportsOneActorInTheWaterPerPoll)
     Own(level);
     auto* box = static_cast<ZWaterBox*>(m_pRoot->CreateGeom("Pond", ZWaterBox::m_OldClassInfo.m_lKey, false));
     level.m_rWaterBox = box->GetRef();
-    level.m_lstWaterBoxReceivers.Add(Object(m_pRoot, "Waiter")->GetRef());
+    auto* waiter = static_cast<S145Receiver*>(m_pRoot->CreateGeom("Waiter", S145Receiver::kClass, false));
+    ASSERT_NE(waiter, nullptr);
+    level.m_lstWaterBoxReceivers.Add(waiter->GetRef());
     ZActor* first = Actor<ZTK3Actor>("first");
     ZActor* second = Actor<ZTK3Actor>("second");
     box->m_GeomsInside.Add(first->GetRef());
@@ -648,6 +716,8 @@ TEST_F(LevelControl145, M09ReportsOneActorInTheWaterPerPoll)
     Step(5 * 1024);
     level.PollWaterBox();
     EXPECT_EQ(Got("Waiter", "dinnerisserved"), 3);
+    const uint64_t a = first->GetRef(), b = second->GetRef();
+    EXPECT_EQ(waiter->m_Words, (std::vector<uint64_t>{a, a, b})) << "the first in the box, then the second";
 }
 
 TEST_F(LevelControl145, M09TheDanceInvitationFatnessAndTheAmbientSound)
@@ -709,10 +779,16 @@ TEST_F(LevelControl145, M09TheDanceInvitationFatnessAndTheAmbientSound)
     kvntest::STestLevelControl<L09> again("LevelControlM09");
     Own(*again);
     again->Init();
-    ZActor* fat = Actor<ZTK3Actor>("fat");
+    ZTK3Actor* fat = Actor<ZTK3Actor>("fat");
     again->m_lstFatnessActors.Add(fat->GetRef());
+    fat->m_lMFlagsLoadSaveMask |= ZTK3Actor::kFlagWearingClothes;
     again->Command(Msg("Fatness"), nullptr);
     EXPECT_TRUE(again->m_bFatnessDone);
+    EXPECT_FALSE(fat->IsWearingClothes()) << "undressed";
+    // Dressed again, a second "Fatness" leaves him so.
+    fat->m_lMFlagsLoadSaveMask |= ZTK3Actor::kFlagWearingClothes;
+    again->Command(Msg("Fatness"), nullptr);
+    EXPECT_TRUE(fat->IsWearingClothes()) << "only once";
 
     // The ambient sound waits for 3 s of game clock (3072 ticks).
     again->m_bAmbientStarted = false;
