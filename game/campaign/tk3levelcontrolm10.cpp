@@ -207,12 +207,13 @@ const RTP::ZPropertyInfo ZTK3LevelControlM10::Info = {&s_M10Start, &ZTK3LevelCon
 
 bool Check7thFloorKeycards()
 {
-    return M10HasAny({250, 227, 224, 150});
+    return M10HasAny(
+        {Item_KeyCard_Lorine_01, Item_KeyCard_Afrikaaner_01, Item_KeyCard_Tesker_01, Item_KeyCard_Universal_01});
 }
 
 bool Check8thFloorKeycards()
 {
-    return M10HasAny({249, 252, 293});
+    return M10HasAny({Item_KeyCard_Scientist_01, Item_KeyCard_Universal_02, Item_KeyCard_Universal_04});
 }
 
 bool CheckSuit10(ZGEOM* disguise, const char* pattern)
