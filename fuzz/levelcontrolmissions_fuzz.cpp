@@ -1,9 +1,10 @@
-// The saved state of the level controls of M00 to M03 read into a fresh level control of the
-// class the first byte picks (bits 0-1), then saved again. Bit 2 picks the road: clear, the rest
-// is a packed stream as a save file would hold it; set, the rest fills a level control (tutorial
-// names, counters, flags) that is saved with the packed writer and then has one byte of the
-// stream changed, so the restore sees well-formed streams with impossible counts as well as
-// damaged ones.
+// The saved state of the mission level controls read into a fresh level control of the class the
+// first byte picks (bits 0-1 and bit 4: M00 to M03 with bit 4 clear, M06, M08, M09 and M10 with it
+// set), then saved again. Bit 2 picks the road: clear, the rest is a packed stream as a save file
+// would hold it; set, the rest fills a level control (tutorial names, counters, flags, statics,
+// M10's time stamps) that is saved with the packed writer and then has one byte of the stream
+// changed, so the restore sees well-formed streams with impossible counts as well as damaged ones.
+// A restore that is taken saves again, and that image reads back into the same image.
 #include "fuzz/scenefuzzsupport.h"
 #include "engine/foundation/memorystream.h"
 #include "engine/foundation/packed.h"
@@ -11,6 +12,10 @@
 #include "game/campaign/tk3levelcontrolm01.h"
 #include "game/campaign/tk3levelcontrolm02.h"
 #include "game/campaign/tk3levelcontrolm03.h"
+#include "game/campaign/tk3levelcontrolm06.h"
+#include "game/campaign/tk3levelcontrolm08.h"
+#include "game/campaign/tk3levelcontrolm09.h"
+#include "game/campaign/tk3levelcontrolm10.h"
 #include "tests/support/levelcontroltest.h"
 
 #include <cstddef>
@@ -34,6 +39,13 @@ struct SMissionFuzzReader {
             v = v << 8 | Byte();
         return v;
     }
+    float Float()
+    {
+        const uint32_t w = Word();
+        float f;
+        std::memcpy(&f, &w, sizeof f);
+        return f;
+    }
 };
 
 using SMissionFuzzLevel = kvntest::STestLevelControl<ZTK3LevelControl>;
@@ -41,8 +53,9 @@ using SMissionFuzzLevel = kvntest::STestLevelControl<ZTK3LevelControl>;
 // Made by the routine factory, as a scene makes it.
 std::unique_ptr<SMissionFuzzLevel> MissionFuzzMake(int kind)
 {
-    static const char* const kNames[] = {"LevelControlM00", "LevelControlM01", "LevelControlM02", "LevelControlM03"};
-    auto level = std::make_unique<SMissionFuzzLevel>(kNames[kind & 3]);
+    static const char* const kNames[] = {"LevelControlM00", "LevelControlM01", "LevelControlM02", "LevelControlM03",
+                                         "LevelControlM06", "LevelControlM08", "LevelControlM09", "LevelControlM10"};
+    auto level = std::make_unique<SMissionFuzzLevel>(kNames[(kind & 3) | (kind >> 2 & 4)]);
     if (!*level)
         __builtin_trap();
     return level;
@@ -57,7 +70,7 @@ std::string MissionFuzzSave(ZTK3LevelControl& level)
     return out.m_Data;
 }
 
-std::string MissionFuzzSaved(int kind, const uint8_t* data, size_t size)
+std::string MissionFuzzSaved(int kind, const uint8_t* data, size_t size, bool& flipped)
 {
     SMissionFuzzReader in{data, size};
     const std::unique_ptr<SMissionFuzzLevel> made = MissionFuzzMake(kind);
@@ -79,12 +92,32 @@ std::string MissionFuzzSaved(int kind, const uint8_t* data, size_t size)
     } else if (auto* m03 = dynamic_cast<ZTK3LevelControlM03*>(level)) {
         m03->m_cBombCount = char(in.Byte());
         m03->m_bEasterActive = in.Byte() & 1;
+    } else if (auto* m06 = dynamic_cast<ZTK3LevelControlM06*>(level)) {
+        m06->m_bTKInClub = in.Word() & 1;
+        m06->m_tLastActivity = int32_t(in.Word());
+        m06->m_bFloatsMoving = in.Word() & 1;
+    } else if (dynamic_cast<ZTK3LevelControlM08*>(level)) {
+        ZTK3LevelControlM08::g_MusicControllerM08__Event__Cake = in.Word() & 1;
+        ZTK3LevelControlM08::g_MusicControllerM08__Killed_GangMembers = int32_t(in.Word());
+    } else if (auto* m09 = dynamic_cast<ZTK3LevelControlM09*>(level)) {
+        m09->m_fNextWaterPoll = in.Float();
+        m09->m_fDanceTimer = in.Float();
+        m09->m_rDancePartner = in.Word();
+        m09->m_bTeskerDancing = in.Word() & 1;
+    } else if (dynamic_cast<ZTK3LevelControlM10*>(level)) {
+        ZTK3LevelControlM10::s_Music_BehindToilet = int32_t(in.Word());
+        ZTK3LevelControlM10::s_Music_HasGotKeycardTimeOut = int32_t(in.Word());
+        ZTK3LevelControlM10::s_Music_AmbZoneStartet = int32_t(in.Word());
+        ZTK3LevelControlM10::s_Music_FakeCall = in.Word() & 1;
     }
-    for (ZGEOMREF& ref : level->m_arTargets)
-        ref = in.Word() & 0xFF;
+    // The later missions' seeds go straight from their fields to the flip.
+    if (!(kind & 0x10))
+        for (ZGEOMREF& ref : level->m_arTargets)
+            ref = in.Word() & 0xFF;
     const uint32_t flip = in.Word();
     std::string bytes = MissionFuzzSave(*level);
-    if (!bytes.empty() && (flip & 0x80000000u))
+    flipped = !bytes.empty() && (flip & 0x80000000u);
+    if (flipped)
         bytes[(flip & 0xFFFFFF) % bytes.size()] ^= char(flip >> 24 | 1);
     return bytes;
 }
@@ -99,21 +132,36 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (size < 1 || size > (1u << 16))
         return 0;
     const int kind = data[0];
-    const std::string bytes = (kind & 4) ? MissionFuzzSaved(kind, data + 1, size - 1)
+    bool flipped = false;
+    const std::string bytes = (kind & 4) ? MissionFuzzSaved(kind, data + 1, size - 1, flipped)
                                          : std::string(reinterpret_cast<const char*>(data + 1), size - 1);
     const std::unique_ptr<SMissionFuzzLevel> made = MissionFuzzMake(kind);
     ZTK3LevelControl* level = made->get();
+    bool failed = false;
     {
         ZMemoryInputStream in(bytes.data(), static_cast<unsigned>(bytes.size()));
         ZPackedInput reader(in, nullptr);
         reader.Exchange("Object", *level);
         reader.End();
+        failed = reader.IsFailed();
     }
     // Whatever was restored stays within its bounds and saves again.
     if (auto* m00 = dynamic_cast<ZTK3LevelControlM00*>(level); m00 && size_t(m00->ShownCount()) > bytes.size())
         __builtin_trap();
     if (auto* m03 = dynamic_cast<ZTK3LevelControlM03*>(level); m03 && (m03->m_cBombCount < 0 || m03->m_cBombCount > 2))
         __builtin_trap();
-    MissionFuzzSave(*level);
+    // The later missions' fields take any value of their type: a level's own image always reads back.
+    if ((kind & 4) && (kind & 0x10) && !flipped && failed)
+        __builtin_trap();
+    const std::string again = MissionFuzzSave(*level);
+    if (!failed) {
+        const std::unique_ptr<SMissionFuzzLevel> check = MissionFuzzMake(kind);
+        ZMemoryInputStream in(again.data(), static_cast<unsigned>(again.size()));
+        ZPackedInput reader(in, nullptr);
+        reader.Exchange("Object", *check->get());
+        reader.End();
+        if (reader.IsFailed() || MissionFuzzSave(*check->get()) != again)
+            __builtin_trap();
+    }
     return 0;
 }

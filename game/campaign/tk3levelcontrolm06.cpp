@@ -16,6 +16,7 @@
 #include "engine/scene/textres.h"
 #include "engine/scene/zgroup.h"
 #include "engine/sound/dllsound.h"
+#include "engine/sound/soundobjectmanager.h"
 #include "game/actors/mardigrassfloat.h"
 #include "game/actors/tk3actor.h"
 #include "game/actors/tk3tkas.h"
@@ -113,6 +114,31 @@ uint32_t M06Sound3d(ZGEOM* group, const float* world, int sound)
     float local[3] = {world[0], world[1], world[2]};
     g->GetLocalPoint(local);
     return g->AddSound3d(matrix, local, sound, 0, 0, 0);
+}
+
+// Takes one sound out of its synchronisation group: the other members keep a group of their own
+// and the old group's chain goes back to the sound module.
+void M06Ungroup(ZDllSound& module, uint32_t sound)
+{
+    ZSoundObject* object = module.SRefToPtr(sound);
+    if (!object || !object->m_lGroup)
+        return;
+    uint32_t members[ZSoundObjectManager::kObjects];
+    uint32_t count = 0;
+    module.m_RefAlloc.Walk(object->m_lGroup, [&](uint64_t value) {
+        if (count < ZSoundObjectManager::kObjects)
+            members[count++] = static_cast<uint32_t>(value);
+    });
+    uint32_t rest = 0;
+    for (uint32_t i = 0; i < count; ++i)
+        if (members[i] != sound && module.SRefToPtr(members[i]))
+            rest = module.AddToRefChain(rest, members[i]);
+    for (uint32_t i = 0; i < count; ++i)
+        if (ZSoundObject* member = members[i] != sound ? module.SRefToPtr(members[i]) : nullptr)
+            member->m_lGroup = rest;
+    module.FreeRefChain(object->m_lGroup);
+    object->m_lGroup = 0;
+    object->m_lFlags &= ~ZSoundObject::kGrouped;
 }
 
 // The actor's map entry, when it has one, again with the dead icon.
@@ -332,8 +358,12 @@ uint32_t ZTK3LevelControlM06::PlayWalkieSpeech(unsigned long speakerRef, unsigne
     if (speech.Count())
         module->GroupSources(speech);
     if (target && m_aClubMusicSound) {
-        module->FreeRefChain(m_aClubMusicSound);
-        m_lstRadioMusic.Add(m_aClubMusicSound);
+        // The club music and the radios already in step leave their old groups before all of
+        // them start as one; the club music is listed once however often the target speaks.
+        for (int i = 0; i < m_lstRadioMusic.Count(); ++i)
+            M06Ungroup(*module, uint32_t(m_lstRadioMusic[i]));
+        M06Ungroup(*module, m_aClubMusicSound);
+        m_lstRadioMusic.AddUnique(m_aClubMusicSound);
         module->GroupSources(m_lstRadioMusic);
     }
     return said;
@@ -350,9 +380,9 @@ void ZTK3LevelControlM06::SetEmitterPosDir(ZActor* actor, ZGEOM* emitter, int bo
     static const float kOffset[3] = {13.0f, 0.0f, 1.0f};
     float turned[3];
     vmmul(turned, kOffset, m);
+    // The bone's frame is already in the world: no carrying through the actor's root again.
     for (int i = 0; i < 3; ++i)
         p[i] += turned[i];
-    linked->GetRootMatPos(m, p);
     float rot[9];
     mrotaxis(90.0f, m[3], m[4], m[5], rot);
     mmmul(m, rot);

@@ -24,10 +24,10 @@ bool ZTK3LevelControlM08::g_MusicControllerM08__Event__BrokeUtilsBox = false;
 bool ZTK3LevelControlM08::g_MusicControllerM08__Event__Cake = false;
 bool ZTK3LevelControlM08::g_MusicControllerM08__Event__VIPpass = false;
 int32_t ZTK3LevelControlM08::g_MusicControllerM08__Killed_GangMembers = 0;
-bool ZTK3LevelControlM08::s_bFirstFrame = true;
-float ZTK3LevelControlM08::s_fRot = 0.0f;
-float ZTK3LevelControlM08::s_fRotLeft = 0.0f;
-int32_t ZTK3LevelControlM08::s_iParticleCountLeft = 0;
+bool ZTK3LevelControlM08::bfirstFrame = true;
+float ZTK3LevelControlM08::fRot = 0.0f;
+float ZTK3LevelControlM08::fRotLeft = 0.0f;
+int32_t ZTK3LevelControlM08::iParticleCountLeft = 0;
 
 namespace {
 
@@ -188,9 +188,9 @@ void ZTK3LevelControlM08::Init()
     ZTK3LevelControl::Init();
     LevelMission::EnterLevel("M08");
     // Every start turns the wheels from 0 and takes the follower's pick-up away again.
-    s_bFirstFrame = true;
-    s_fRot = s_fRotLeft = 0.0f;
-    s_iParticleCountLeft = 0;
+    bfirstFrame = true;
+    fRot = fRotLeft = 0.0f;
+    iParticleCountLeft = 0;
     m_pBanks = nullptr;
     ZGEOM* banks = LevelMission::Geom(LevelMission::SceneRef("RiverBanksList"));
     if (!banks) {
@@ -242,8 +242,8 @@ void ZTK3LevelControlM08::MusicInit()
 void ZTK3LevelControlM08::FrameUpdate()
 {
     ZTK3LevelControl::FrameUpdate();
-    if (s_bFirstFrame) {
-        s_bFirstFrame = false;
+    if (bfirstFrame) {
+        bfirstFrame = false;
         if (auto* follower = dynamic_cast<ZItem*>(LevelMission::Geom(m_rCakeFollower)))
             follower->EnablePickup(false);
     }
@@ -274,21 +274,21 @@ void ZTK3LevelControlM08::MoveRiverbanks()
             bank->SetWorldPosition(at);
         }
     }
-    s_fRot += dt * 70.0f * 0.017453292f * 57.29578f;
-    M08PlaceWheel(s_fRot, 1.0f, m_lstWheelsRight, m_rRodRight, m_rPistonRight, m_rValveRight);
-    s_fRotLeft += dt * 71.2f * 0.017453292f * 57.29578f;
-    if (s_fRotLeft > 360.0f) {
-        s_fRotLeft -= 360.0f;
-        s_iParticleCountLeft = 0;
+    fRot += dt * 70.0f * 0.017453292f * 57.29578f;
+    M08PlaceWheel(fRot, 1.0f, m_lstWheelsRight, m_rRodRight, m_rPistonRight, m_rValveRight);
+    fRotLeft += dt * 71.2f * 0.017453292f * 57.29578f;
+    if (fRotLeft > 360.0f) {
+        fRotLeft -= 360.0f;
+        iParticleCountLeft = 0;
     }
-    if (s_iParticleCountLeft == 0 && s_fRotLeft > 100.0f) {
+    if (iParticleCountLeft == 0 && fRotLeft > 100.0f) {
         LevelMission::SendRecursive(m_pGeom, m_rWheelSplashLeft, s_msgM08Activate.Id());
-        s_iParticleCountLeft = 1;
-    } else if (s_iParticleCountLeft == 1 && s_fRotLeft > 220.0f) {
+        iParticleCountLeft = 1;
+    } else if (iParticleCountLeft == 1 && fRotLeft > 220.0f) {
         LevelMission::Send(m_pGeom, m_rWheelSplashLeft, s_msgM08Activate.Id());
-        s_iParticleCountLeft = 2;
+        iParticleCountLeft = 2;
     }
-    M08PlaceWheel(s_fRotLeft, -1.0f, m_lstWheelsLeft, m_rRodLeft, m_rPistonLeft, m_rValveLeft);
+    M08PlaceWheel(fRotLeft, -1.0f, m_lstWheelsLeft, m_rRodLeft, m_rPistonLeft, m_rValveLeft);
 }
 
 int ZTK3LevelControlM08::Command(unsigned short msg, void* data)

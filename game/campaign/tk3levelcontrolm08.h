@@ -74,8 +74,8 @@ public:
 
     // The wheels' angles (degrees), the left splash count and the first-frame flag; not saved,
     // set again at every level start.
-    static bool s_bFirstFrame;
-    static float s_fRot;
-    static float s_fRotLeft;
-    static int32_t s_iParticleCountLeft;
+    static bool bfirstFrame;
+    static float fRot;
+    static float fRotLeft;
+    static int32_t iParticleCountLeft;
 };

@@ -207,12 +207,13 @@ const RTP::ZPropertyInfo ZTK3LevelControlM10::Info = {&s_M10Start, &ZTK3LevelCon
 
 bool Check7thFloorKeycards()
 {
-    return M10HasAny({250, 227, 224, 150});
+    return M10HasAny(
+        {Item_KeyCard_Lorine_01, Item_KeyCard_Afrikaaner_01, Item_KeyCard_Tesker_01, Item_KeyCard_Universal_01});
 }
 
 bool Check8thFloorKeycards()
 {
-    return M10HasAny({249, 252, 293});
+    return M10HasAny({Item_KeyCard_Scientist_01, Item_KeyCard_Universal_02, Item_KeyCard_Universal_04});
 }
 
 bool CheckSuit10(ZGEOM* disguise, const char* pattern)
@@ -242,7 +243,12 @@ void ZTK3LevelControlM10::SaveObject(IOutputSerializerStream& stream)
     for (int i = 0; i < kM10CountCount; ++i)
         stream.Exchange(kM10Counts[i], *M10Count(i));
     for (int i = 0; i < 2; ++i) {
-        float seconds = float(*M10Stamp(i)) / 1024.0f;
+        // The last 127 ticks of the int32 range round up to 2^31 as a float, which no load takes:
+        // those are kept at the largest float below it.
+        float ticks = float(*M10Stamp(i));
+        if (ticks >= 2147483648.0f)
+            ticks = 2147483520.0f;
+        float seconds = ticks / 1024.0f;
         stream.Exchange(kM10Stamps[i], seconds);
     }
 }
@@ -391,8 +397,13 @@ int ZTK3LevelControlM10::Command(unsigned short msg, void* data)
             const char* text = texts ? texts->GetResourceText("AllLevels/Actions/", "Escape") : nullptr;
             if (!text)
                 text = "Escape";
-            m_pExitAction = ZAction::AddAction(LevelMission::Player(), text, text, EActionType(6), m_msgMissionComplete,
-                                               m_pGeom ? m_pGeom->GetRef() : 0, 200, 0);
+            // A loaded game has already brought the player's exit action back: take that one.
+            ZGEOM* player = LevelMission::Player();
+            if (auto* actions = player ? dynamic_cast<ZAction*>(player->FindEvent("Action")) : nullptr)
+                m_pExitAction = actions->FindAction(text, nullptr, 6, 0);
+            if (!m_pExitAction)
+                m_pExitAction = ZAction::AddAction(player, text, text, EActionType(6), m_msgMissionComplete,
+                                                   m_pGeom ? m_pGeom->GetRef() : 0, 200, 0);
         }
         if (m_pExitAction)
             m_pExitAction->Show();

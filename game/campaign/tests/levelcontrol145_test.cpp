@@ -5,7 +5,9 @@
 // invitation and "Fatness", M10's sheik, keycards and bomb containers, and a log of every
 // location and stopped callback of the four classes over locations 0-20 and scripted controller
 // states, compared with a committed golden log. The music controller is the real one.
+#include "engine/events/action.h"
 #include "engine/foundation/memorystream.h"
+#include "engine/foundation/zmathvector.h"
 #include "engine/foundation/packed.h"
 #include "engine/foundation/tests/streamtestsupport.h"
 #include "engine/objects/itemcontainer.h"
@@ -23,6 +25,7 @@
 #include "game/campaign/tk3levelcontrolm09.h"
 #include "game/campaign/tk3levelcontrolm10.h"
 #include "game/gui/hud/osd.h"
+#include "game/gui/map/ingamemap.h"
 #include "game/player/items/tk3item.h"
 #include "game/player/items/tk3itembomb.h"
 #include "game/player/cameras/tk3eventcamera.h"
@@ -51,9 +54,28 @@ public:
 };
 KVN_GEOM_CLASS_DEFINE(S145Follower, S145Follower::kClass, "ZTK3Item")
 
+// A receiver that keeps the 64-bit word each message brings.
+class S145Receiver : public kvntest::STestGeom {
+public:
+    using kvntest::STestGeom::STestGeom;
+    KVN_GEOM_CLASS_IDENTITY()
+    static constexpr unsigned kClass = 0x2003A6;
+    int ClassCommand(unsigned short id, void* data) override
+    {
+        uint64_t word = 0;
+        if (data)
+            std::memcpy(&word, data, sizeof word);
+        m_Words.push_back(word);
+        return kvntest::STestGeom::ClassCommand(id, data);
+    }
+    std::vector<uint64_t> m_Words;
+};
+KVN_GEOM_CLASS_DEFINE(S145Receiver, S145Receiver::kClass, "ZSTDOBJ")
+
 namespace {
 
 const bool s_b145FollowerRegistered = ZRegisterGeomClass<S145Follower>();
+const bool s_b145ReceiverRegistered = ZRegisterGeomClass<S145Receiver>();
 
 using MC = ZMusicController;
 using L06 = ZTK3LevelControlM06;
@@ -201,30 +223,82 @@ TEST_F(LevelControl145, M10TimeStampsAreTruncatedAndADamagedOneFailsTheRestore)
         EXPECT_FALSE(Load145(*ten, damaged)) << bad;
         EXPECT_EQ(L10::s_Music_AmbZoneStartet, 77) << "nothing of a damaged image is taken";
     }
+    // The last ticks before the int32 end round up to 2^31 as a float: the save keeps them at the
+    // largest stamp a load takes, so the game's own image always reads back.
+    for (int32_t late : {2147483520, 2147483600, 2147483647}) {
+        L10::s_Music_AmbZoneStartet = late;
+        ASSERT_TRUE(Load145(*ten, Save145(*ten))) << late;
+        EXPECT_EQ(L10::s_Music_AmbZoneStartet, 2147483520) << late;
+    }
 }
+
+constexpr const char* k145M06Objectives = R"(
+import sys
+sys.path.insert(0, sys.argv[1])
+import scenekit
+objectives = {str(n): {'Type': 'T'} for n in range(1, 7)}
+sys.stdout.write(scenekit.loc_node({'M06': {'MissionObjectives': objectives}}).hex())
+)";
 
 TEST_F(LevelControl145, M06WalkieBriefcaseAndClothesMusic)
 {
+    // The mission's objectives, so that the briefing keeps their state.
+    const kvntest::SProcessResult r = kvntest::RunPython({"-c", k145M06Objectives, kvntest::FixturePath("scenekit")});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    std::vector<unsigned char> table;
+    for (size_t i = 0; i + 1 < r.out.size(); i += 2)
+        table.push_back(static_cast<unsigned char>(std::stoi(r.out.substr(i, 2), nullptr, 16)));
+    ResourceCollection texts;
+    ASSERT_TRUE(texts.SetTable(table.data(), uint32_t(table.size())));
+    ResourceCollection* const oldTexts = g_pEngineData->m_pResources;
+    g_pEngineData->m_pResources = &texts;
+
     kvntest::STestLevelControl<L06> holder("LevelControlM06");
     L06& level = *holder;
     Own(level);
+    level.Init();
     level.MusicInit();
     MC& music = level.GetMusicController();
     Player();
-    // A walkie on difficulty 0 shows nothing.
+    // A walkie on difficulty 0 shows nothing, even with a map; on difficulty 1 the info and both
+    // targets' icons, the dead one's as dead.
+    CIngameMap map;
+    m_Game.m_pIngameMap = &map;
+    ZTK3Actor* alive = Actor<ZTK3Actor>("target1");
+    ZTK3Actor* dead = Actor<ZTK3Actor>("target2");
+    alive->m_eCharacterType = dead->m_eCharacterType = 3;
+    ASSERT_NE(dead->GetDeadIcon(), dead->GetNormalIcon());
+    dead->SetActorState(ZActor::ACTORSTATE_DEAD);
+    level.m_rTarget1 = alive->GetRef();
+    level.m_rTarget2 = dead->GetRef();
     m_Game.m_iDifficulty = 0;
     const int infos = m_pOsd->m_nInfos;
     level.TeskerPickupItem(Item("Item_Walkie_01"));
     EXPECT_EQ(m_pOsd->m_nInfos, infos);
-    // Briefcase: picked up, dropped, picked up again; 12 (11 never played), then 29.
+    EXPECT_TRUE(map.m_Icons.empty());
+    m_Game.m_iDifficulty = 1;
+    level.TeskerPickupItem(Item("Item_Walkie_01"));
+    EXPECT_EQ(m_pOsd->m_nInfos, infos + 1);
+    ASSERT_EQ(map.m_Icons.size(), 2u);
+    ASSERT_TRUE(map.GetIcon(alive->GetRef()) && map.GetIcon(dead->GetRef()));
+    EXPECT_EQ(map.GetIcon(alive->GetRef())->m_eType, alive->GetNormalIcon());
+    EXPECT_EQ(map.GetIcon(dead->GetRef())->m_eType, dead->GetDeadIcon());
+    m_Game.m_pIngameMap = nullptr;
+    m_Game.m_iDifficulty = 0;
+    // Briefcase: picked up, dropped, picked up again; objective 6 completed, taken back,
+    // completed; 12 (11 never played), then 29.
     ZTK3Item* briefcase = Item("Item_Briefcase_01");
     Quiet(music);
+    ASSERT_FALSE(level.IsObjectiveCompleted(6));
     level.TeskerPickupItem(briefcase);
+    EXPECT_TRUE(level.IsObjectiveCompleted(6));
     EXPECT_EQ(Queued(music), 12);
     EXPECT_EQ(Got("LevelControl", "m06_briefcasepickedup"), 1);
     level.TeskerDropItem(briefcase);
+    EXPECT_FALSE(level.IsObjectiveCompleted(6));
     Quiet(music);
     level.TeskerPickupItem(briefcase);
+    EXPECT_TRUE(level.IsObjectiveCompleted(6));
     EXPECT_EQ(Queued(music), 29);
     EXPECT_EQ(L06::g_MusicControllerM06__Event__TargetsCompleted, 2);
     // After music 11 the first completion plays 16.
@@ -244,6 +318,7 @@ TEST_F(LevelControl145, M06WalkieBriefcaseAndClothesMusic)
     Quiet(music);
     level.OnTeskerChangeClothes(waiter, nullptr);
     EXPECT_EQ(Queued(music), -1) << "once";
+    g_pEngineData->m_pResources = oldTexts;
 }
 
 TEST_F(LevelControl145, M06TargetsComingAndLeavingViewInTheClubQueue28)
@@ -344,6 +419,31 @@ TEST_F(LevelControl145, M06ACalmIdlePlayerDancesInADanceRoomUntilHeMoves)
     player->m_lStatus &= ~0x1u;
 }
 
+TEST_F(LevelControl145, M06EmittersFollowBone7OfAMovedTurnedActorInTheWorld)
+{
+    kvntest::STestLevelControl<L06> holder("LevelControlM06");
+    L06& level = *holder;
+    ZTK3Actor* carrier = Actor<ZTK3Actor>("carrier");
+    ZGEOM* emitter = Object(m_pRoot, "Emitter");
+    ASSERT_TRUE(carrier && emitter);
+    // A quarter turn about y, away from the origin.
+    const float turn[9] = {0, 0, -1, 0, 1, 0, 1, 0, 0};
+    const float at[3] = {500.0f, 20.0f, -300.0f};
+    carrier->SetRootTM(turn, at);
+    float bone[9], want[3];
+    carrier->GetBoneMatPos(bone, want, 7);
+    const float offset[3] = {13.0f, 0.0f, 1.0f};
+    float turned[3];
+    vmmul(turned, offset, bone);
+    for (int k = 0; k < 3; ++k)
+        want[k] += turned[k];
+    level.SetEmitterPosDir(carrier, emitter, 7);
+    float m[9], p[3];
+    emitter->GetRootTM(m, p);
+    for (int k = 0; k < 3; ++k)
+        EXPECT_NEAR(p[k], want[k], 1e-3f) << "axis " << k;
+}
+
 // Records the 3-D sounds started and hands out sound objects for them.
 class S145Sound : public ZDllSound {
 public:
@@ -418,6 +518,33 @@ TEST_F(LevelControl145, M06ASpeechNameFromAScriptIsBoundedBeforeTheRadioR)
     level.Command(Msg("MSG_SOUNDNOTIFYSTOPPED"), &stopped);
     EXPECT_EQ(level.m_aTargetSpeech, 0u);
     EXPECT_EQ(level.m_lstRadioMusic.Count(), 0);
+
+    // With the club music in its own group of one: each speech of the target takes it out of
+    // that group into the radios' group, once, and leaves every other chain alone.
+    ZSoundObject* club = sound.AllocateObject();
+    ASSERT_TRUE(club);
+    level.m_aClubMusicSound = club->m_rSelf;
+    REFTAB32 alone;
+    alone.Add(club->m_rSelf);
+    sound.GroupSources(alone);
+    uint32_t unrelated = 0;
+    for (uint64_t v : {uint64_t(1), uint64_t(2), uint64_t(3), uint64_t(club->m_rSelf)})
+        unrelated = sound.AddToRefChain(unrelated, v);
+    auto chain = [&](uint32_t head) {
+        std::vector<uint64_t> values;
+        sound.m_RefAlloc.Walk(head, [&](uint64_t v) { values.push_back(v); });
+        return values;
+    };
+    const std::vector<uint64_t> unrelatedBefore = chain(unrelated);
+    const int32_t usedBefore = sound.m_RefAlloc.Used();
+    level.Command(Msg("m06_playwalkiespeech"), words);
+    level.Command(Msg("m06_playwalkiespeech"), words);
+    EXPECT_EQ(chain(unrelated), unrelatedBefore) << "another owner's chain is untouched";
+    EXPECT_EQ(chain(club->m_lGroup), (std::vector<uint64_t>{club->m_rSelf})) << "the club music once";
+    EXPECT_EQ(level.m_lstRadioMusic.Count(), 1);
+    // Two speech groups of one (the target is still on his first line, so only the other walkie
+    // speaks), and the club's group of one instead of its old one.
+    EXPECT_EQ(sound.m_RefAlloc.Used(), usedBefore + 2);
 
     m_pSys->m_pSoundModule = oldSound;
     g_pEngineData->m_pResources = oldTexts;
@@ -566,7 +693,9 @@ TEST_F(LevelControl145, M09ReportsOneActorInTheWaterPerPoll)
     Own(level);
     auto* box = static_cast<ZWaterBox*>(m_pRoot->CreateGeom("Pond", ZWaterBox::m_OldClassInfo.m_lKey, false));
     level.m_rWaterBox = box->GetRef();
-    level.m_lstWaterBoxReceivers.Add(Object(m_pRoot, "Waiter")->GetRef());
+    auto* waiter = static_cast<S145Receiver*>(m_pRoot->CreateGeom("Waiter", S145Receiver::kClass, false));
+    ASSERT_NE(waiter, nullptr);
+    level.m_lstWaterBoxReceivers.Add(waiter->GetRef());
     ZActor* first = Actor<ZTK3Actor>("first");
     ZActor* second = Actor<ZTK3Actor>("second");
     box->m_GeomsInside.Add(first->GetRef());
@@ -587,6 +716,8 @@ TEST_F(LevelControl145, M09ReportsOneActorInTheWaterPerPoll)
     Step(5 * 1024);
     level.PollWaterBox();
     EXPECT_EQ(Got("Waiter", "dinnerisserved"), 3);
+    const uint64_t a = first->GetRef(), b = second->GetRef();
+    EXPECT_EQ(waiter->m_Words, (std::vector<uint64_t>{a, a, b})) << "the first in the box, then the second";
 }
 
 TEST_F(LevelControl145, M09TheDanceInvitationFatnessAndTheAmbientSound)
@@ -648,10 +779,16 @@ TEST_F(LevelControl145, M09TheDanceInvitationFatnessAndTheAmbientSound)
     kvntest::STestLevelControl<L09> again("LevelControlM09");
     Own(*again);
     again->Init();
-    ZActor* fat = Actor<ZTK3Actor>("fat");
+    ZTK3Actor* fat = Actor<ZTK3Actor>("fat");
     again->m_lstFatnessActors.Add(fat->GetRef());
+    fat->m_lMFlagsLoadSaveMask |= ZTK3Actor::kFlagWearingClothes;
     again->Command(Msg("Fatness"), nullptr);
     EXPECT_TRUE(again->m_bFatnessDone);
+    EXPECT_FALSE(fat->IsWearingClothes()) << "undressed";
+    // Dressed again, a second "Fatness" leaves him so.
+    fat->m_lMFlagsLoadSaveMask |= ZTK3Actor::kFlagWearingClothes;
+    again->Command(Msg("Fatness"), nullptr);
+    EXPECT_TRUE(fat->IsWearingClothes()) << "only once";
 
     // The ambient sound waits for 3 s of game clock (3072 ticks).
     again->m_bAmbientStarted = false;
@@ -703,6 +840,40 @@ TEST_F(LevelControl145, M10SheikKeycardsAndTheBombContainers)
     Quiet(music);
     level.Command(Msg("firealarm"), nullptr);
     EXPECT_EQ(Queued(music), 3);
+}
+
+// The player's context actions named `name`.
+int ExitActions145(ZGEOM* player, const char* name)
+{
+    ZEventBase* events[64];
+    const unsigned n = player->CollectEvents(events, 64);
+    int found = 0;
+    for (unsigned i = 0; i < n; ++i) {
+        auto* action = dynamic_cast<ZAction*>(events[i]);
+        const char* text = action ? action->m_strName.GetText() : nullptr;
+        found += text && std::strcmp(text, name) == 0;
+    }
+    return found;
+}
+
+TEST_F(LevelControl145, M10TheExitActionRestoredWithTheGameIsTakenNotAddedAgain)
+{
+    ZGEOM* player = Player();
+    kvntest::STestLevelControl<L10> first("LevelControlM10");
+    Own(*first);
+    first->Init();
+    first->Command(Msg("m10_activateexit"), nullptr);
+    ASSERT_NE(first->m_pExitAction, nullptr);
+    ASSERT_EQ(ExitActions145(player, "Escape"), 1);
+    // A level control made for a loaded game starts without the action the player kept.
+    kvntest::STestLevelControl<L10> loaded("LevelControlM10");
+    Own(*loaded);
+    loaded->Init();
+    loaded->Command(Msg("m10_activateexit"), nullptr);
+    EXPECT_EQ(ExitActions145(player, "Escape"), 1) << "no second exit action";
+    EXPECT_EQ(loaded->m_pExitAction, first->m_pExitAction);
+    loaded->Command(Msg("m10_deactivateexit"), nullptr);
+    EXPECT_TRUE(first->m_pExitAction->IsHidden()) << "the one the player sees is hidden";
 }
 
 TEST_F(LevelControl145, M10TheToiletMusicAndTheLobbyTimeOut)
