@@ -8,7 +8,9 @@
 // make the scripts work (forks, alien calls, queued calls and messages), their save is written
 // and then changed at the places and to the values the remaining bytes say, so the loader sees
 // well-formed streams with hostile contents. After the load the events are deleted, which frees
-// everything rebuilt.
+// everything rebuilt. With KVN_SCRIPTSAVE_SEED_CHECK set (to the seed folder; the CTest run
+// fuzz.scriptsave_seeds), a library road's input that is not taken whole ends the run with a
+// failure that says how to write the seeds anew.
 #include "engine/foundation/tests/systestobject.h"
 #include "engine/scene/enginedatabase.h"
 #include "engine/scene/eventbase.h"
@@ -24,6 +26,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -58,6 +62,7 @@ public:
         m_lAt += size;
         return true;
     }
+    size_t At() const { return m_lAt; }
 
 private:
     const uint8_t* m_pData;
@@ -119,6 +124,20 @@ std::string WorkedSave(ZScriptC* a, ZScriptC* b, const uint8_t* data, size_t siz
     return bytes;
 }
 
+// The library roads' seeds are written by the library's save tests; a seed written before the
+// library's records grew is refused, and the fuzz runs lose its mid-state without a word.
+void RefuseStaleSeed(const char* seeds, uint8_t road, bool loaded, size_t at, size_t size)
+{
+    std::fprintf(stderr,
+                 "scriptsave: a seed of road %u no longer loads whole (%s, %zu of %zu bytes read); the "
+                 "library's save records changed since it was written. Write the seeds anew from the build "
+                 "folder:\n  KELVANE_WRITE_SCRIPTSAVE_CORPUS=%s ./kvn_tests "
+                 "--gtest_filter='UseableSave.*:AnimalSave.*:CivilianSave.*:ControllerSave.*:BirdAlligatorSave.*'\n",
+                 road, loaded ? "taken with bytes left over" : "refused", at, size, seeds);
+    std::fflush(stderr);
+    std::_Exit(1);
+}
+
 void DeleteScript(ZScriptC* script)
 {
     std::vector<ZScheduledEvent*> threads;
@@ -164,6 +183,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         for (ZScriptC* s : scripts)
             loaded = loaded && ScriptLoadThreads(*s, source);
         ScriptLoadForget();
+        if (const char* seeds = std::getenv("KVN_SCRIPTSAVE_SEED_CHECK"); seeds && !(loaded && source.At() == size - 1))
+            RefuseStaleSeed(seeds, data[0], loaded, source.At(), size - 1);
         // Taken, the restored uses run on a few frames (their frames' values as the save gave
         // them); refused or taken, the events are deleted alike.
         for (int frame = 0; loaded && frame < 3; ++frame) {
