@@ -3,7 +3,7 @@
 // read into four such events, which then run a few frames; 3, a save of a KVLIB dog and poodle,
 // read into two; 4, a save of two KVLIB civilians (a trail follower and a footstep
 // investigator), read into two; 5, a save of a KVLIB car, radio, television and level control,
-// read into four; 6, a save of a KVLIB bird (with its watcher thread) and an alligator, read
+// read into four and sent their messages; 6, a save of a KVLIB bird (with its watcher thread) and an alligator, read
 // into two; otherwise even, the rest is the stream as a save holds it; odd, the next bytes
 // make the scripts work (forks, alien calls, queued calls and messages), their save is written
 // and then changed at the places and to the values the remaining bytes say, so the loader sees
@@ -21,6 +21,7 @@
 #include "engine/script/scriptmessages.h"
 #include "engine/script/scriptprotomodule.h"
 #include "engine/script/scriptsave.h"
+#include "script/scriptmsgids.h"
 
 #include <SDL3/SDL_log.h>
 
@@ -138,6 +139,25 @@ void RefuseStaleSeed(const char* seeds, uint8_t road, bool loaded, size_t at, si
     std::_Exit(1);
 }
 
+// The car's, the level control's, the radio's and the television's messages, as their handlers
+// take them (the destroying ones apart).
+const unsigned short kControllerMessages[] = {
+    kScriptMsg_car_follow_path, kScriptMsg_tesker_stop_box_enter, kScriptMsg_tesker_slow_box_enter,
+    kScriptMsg_run_over_tesker, kScriptMsg_tesker_slow_box_exit, kScriptMsg_tesker_stop_box_exit,
+    kScriptMsg_pathfinished, kScriptMsg_levelctrl_lightswitchchanged, kScriptMsg_radiooff, kScriptMsg_tvoff,
+    kScriptMsg_radioon, kScriptMsg_tvon, kScriptMsg_radiocontroller_tkarriving, kScriptMsg_tvcontroller_tkarriving,
+    kScriptMsg_checkinsideenter, kScriptMsg_radiocontroller_switchchannel, kScriptMsg_tvcontroller_switchchannel};
+const unsigned short kControllerEnds[] = {kScriptMsg_radiodestroyed, kScriptMsg_tvdestroyed};
+
+void SendControllerMessages(const std::vector<ZScriptC*>& scripts, const unsigned short* ids, size_t count)
+{
+    uint64_t payload[17] = {};  // the largest of their payloads, 136 bytes
+    for (size_t i = 0; i < count; ++i) {
+        for (ZScriptC* s : scripts)
+            s->Command(ids[i], payload);
+    }
+}
+
 void DeleteScript(ZScriptC* script)
 {
     std::vector<ZScheduledEvent*> threads;
@@ -185,12 +205,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         ScriptLoadForget();
         if (const char* seeds = std::getenv("KVN_SCRIPTSAVE_SEED_CHECK"); seeds && !(loaded && source.At() == size - 1))
             RefuseStaleSeed(seeds, data[0], loaded, source.At(), size - 1);
+        // Taken, the restored controllers are first sent the messages they take (the restored
+        // indices meet the switches, the stops and the arrival), each to all four in a fixed order
+        // with a zeroed payload; the destroying ones come after the frames.
+        if (loaded && data[0] == 5)
+            SendControllerMessages(scripts, kControllerMessages, sizeof kControllerMessages / sizeof kControllerMessages[0]);
         // Taken, the restored uses run on a few frames (their frames' values as the save gave
         // them); refused or taken, the events are deleted alike.
         for (int frame = 0; loaded && frame < 3; ++frame) {
             for (ZScriptC* s : scripts)
                 s->SchedUpdate();
         }
+        if (loaded && data[0] == 5)
+            SendControllerMessages(scripts, kControllerEnds, sizeof kControllerEnds / sizeof kControllerEnds[0]);
         for (ZScriptC* s : scripts)
             DeleteScript(s);
         ScriptEngine::DetachSceneScripts();

@@ -313,14 +313,26 @@ void ZTK3LevelControlM04::LoadSave(ISerializerStream& stream, bool saving)
     m_BedMover.LoadSave(stream);
     if (saving || LevelMission::StreamFailed(stream))
         return;
-    // A bed cursor the spline does not have, or a place on the curve that is no number.
+    // A bed cursor the spline does not have, a place on the curve outside 0..1 or no number, a
+    // cursor past the last curve short of its end, or a saved curve that is no number.
     const auto* spline = dynamic_cast<const ZEditorSpline*>(LevelMission::Geom(m_rBedSpline));
     const int curves = spline ? spline->NumCurves() : 0;
-    if (m_BedMover.iCurve < -1 || (m_BedMover.iCurve > curves && (spline || m_BedMover.iCurve > 0)) ||
-        !std::isfinite(m_BedMover.t) || !std::isfinite(m_BedMover.fDone) || !std::isfinite(m_BedMover.fLen)) {
+    const SSplineMover& mover = m_BedMover;
+    const ParametricCurve& c = mover.curve;
+    bool finite = c.m_fLen >= 0.0f ? std::isfinite(c.m_fLen) : c.m_fLen == -1.0f;   // -1: not yet measured
+    for (int i = 0; i < 3; ++i)
+        finite = finite && std::isfinite(c.m_vA[i]) && std::isfinite(c.m_vB[i]) && std::isfinite(c.m_vC[i]) &&
+                 std::isfinite(c.m_vD[i]);
+    if (mover.iCurve < -1 || (mover.iCurve > curves && (spline || mover.iCurve > 0)) || !(mover.t >= 0.0f && mover.t <= 1.0f) ||
+        (spline && mover.iCurve == curves && mover.t != 1.0f) || !std::isfinite(mover.fDone) || !std::isfinite(mover.fLen) ||
+        !finite) {
         m_BedMover = SSplineMover();
         LevelMission::StreamDamaged(stream);
+        return;
     }
+    // The ride samples the curve it is on from the spline, not from the image.
+    if (spline && mover.iCurve >= 0 && mover.iCurve < curves)
+        spline->GetCurve(m_BedMover.curve, mover.iCurve);
 }
 
 void ZTK3LevelControlM04::SaveObject(IOutputSerializerStream& stream)
@@ -794,12 +806,13 @@ float M04Distance(const float* a, const float* b)
     return std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
 }
 
+// In a hand or in the inventory (by the item's own name or its template's).
 bool M04Carries(ZTesker3* player, const char* name)
 {
     for (ZItem* item : {player->GetRHandItem(), player->GetLHandItem()})
         if (item && LevelMission::NameHas(item->GetName(), name))
             return true;
-    return false;
+    return player->IsItemInInventory(name, false) != 0 || player->IsItemInInventory(name, true) != 0;
 }
 
 }  // namespace

@@ -52,11 +52,11 @@ ZMusicController::eLocationCallBack ZTK3LevelControlM04::MusicCallBackLocation04
     }
     if (location == 3) {
         const bool nine = music.m_bMusicPlaying && music.GetCurrentMusic() == 9;
-        if (from == 8 && !nine) {
-            music.PreventActionMode(false);
-            music.m_bIdleEnabled = true;
-            music.m_fIdleDelay = 120.0f;
-        }
+        if (from != 8 || nine)
+            return MC04::eKeep;
+        music.PreventActionMode(false);
+        music.m_bIdleEnabled = true;
+        music.m_fIdleDelay = 120.0f;
         if (LevelMission::NameHas(M04MusicDisguise(), "Patient"))
             return M04General(music, 47);
         return MC04::eKeep;

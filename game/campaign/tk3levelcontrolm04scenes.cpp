@@ -227,7 +227,7 @@ void ZTK3LevelControlM04::MoveBed()
         float m[9], p[3];
         warden->GetRootTM(m, p);
         M04Teleport(warden, p);
-        static const float kIdentity[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+        static const float kIdentity[9] = {0, 0, 1, 0, 1, 0, 1, 0, 0};   // rows z, y, x
         bed->SetRootTM(kIdentity, p);
         static const float kTurn[3] = {0.0f, -1.5707961f, 0.0f};
         mrot(m, kTurn);

@@ -34,7 +34,7 @@ float M05Now()
 
 float ZTK3LevelControlM05::Animate(float seconds, float* m, float* p)
 {
-    float am[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1}, ap[3] = {};
+    float am[9] = {0, 0, 1, 0, 1, 0, 1, 0, 0}, ap[3] = {};   // the identity (rows z, y, x)
     const float answer = m_GarageAnim.Run(TIMETYPE(int32_t(seconds * 1024.0f)), am, ap, -1.0f);
     mmmul(m, am, m_mGarageBase);
     for (int k = 0; k < 3; ++k)
@@ -147,7 +147,7 @@ void ZTK3LevelControlM05::SetEmitterPosDir(ZGEOM* wife, ZGEOM* emitter, int bone
             p[k] += turned[k];
     }
     body->GetRootMatPos(m, p);
-    static const float kIdentity[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+    static const float kIdentity[9] = {0, 0, 1, 0, 1, 0, 1, 0, 0};   // rows z, y, x
     emitter->SetRootTM(kIdentity, p);
 }
 

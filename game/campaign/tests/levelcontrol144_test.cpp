@@ -6,6 +6,7 @@
 // backup triggers, the necklace and the model swap, the garage door's states. M07's five targets
 // and its one completion. The music callbacks of the three against a committed golden log.
 #include "engine/actors/pathfinder.h"
+#include "engine/events/action.h"
 #include "engine/events/zmatposanim.h"
 #include "engine/foundation/memorystream.h"
 #include "engine/foundation/packed.h"
@@ -37,6 +38,7 @@
 #include <array>
 #include <cmath>
 #include <memory>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <limits>
@@ -88,6 +90,20 @@ import scenekit
 objectives = {str(n): {'Type': 'T' if n != 2 else 'O'} for n in range(1, 7)}
 sys.stdout.write(scenekit.loc_node({'M04': {'MissionObjectives': objectives}}).hex())
 )";
+
+// The angle in degrees between two matrices' z rows (stored first), and the side of the turn
+// from the first to the second: the sign of the up component of their cross product.
+float TurnAbout144(const float* from, const float* to)
+{
+    const double dot = double(from[0]) * to[0] + double(from[1]) * to[1] + double(from[2]) * to[2];
+    return float(std::acos(std::clamp(dot, -1.0, 1.0)) * 180.0 / 3.14159265358979);
+}
+
+int TurnSign144(const float* from, const float* to)
+{
+    const float up = from[2] * to[0] - from[0] * to[2];
+    return up > 0.0f ? 1 : (up < 0.0f ? -1 : 0);
+}
 
 class LevelControl144 : public kvntest::TK3ActorTest {
 protected:
@@ -259,6 +275,49 @@ TEST_F(LevelControl144, M04TheAgentTakesNoSyringeAndTheAdmissionHolderRefusesADi
         EXPECT_EQ(handled, c.m_bHandled) << c.m_pBox->GetName() << " " << c.m_bDisguised;
     }
     player->m_pCurrentOutfit = player->m_pDefaultOutfit = nullptr;
+}
+
+TEST_F(LevelControl144, M04SedationIsOfferedWithTheSyringeCarriedNearAndInFrontOfTheAgent)
+{
+    kvntest::STestTesker* player = Player();
+    ASSERT_NE(player, nullptr);
+    player->ZTK3Inventory::Init2();
+    ASSERT_NE(player->m_pInventoryRoutine, nullptr);
+    ASSERT_NE(player->InventoryList(), nullptr);
+    kvntest::STestLevelControl<M04> holder("LevelControlM04");
+    M04& level = *holder;
+    auto* agent = Actor<ZTK3Actor>("agent");
+    ASSERT_NE(agent, nullptr);
+    const float identity[9] = {0, 0, 1, 0, 1, 0, 1, 0, 0}, facing[9] = {0, 0, -1, 0, 1, 0, -1, 0, 0};
+    const float origin[3] = {};
+    agent->SetRootTM(identity, origin);   // looking along -z
+    ZAction action;
+    action.m_pGeom = agent;
+    action.m_strName = "SedateCIAAgent";
+    ZTK3Item* syringe = Item("CC_Syringe_HeartAttack_01");
+    const struct {
+        const char* m_pWhat;
+        bool m_bCarried;
+        float m_fZ;   // the player on the agent's axis, turned towards him
+        bool m_bCan;
+    } cases[] = {
+        {"not carried", false, -119.0f, false},
+        {"in the inventory, 119 in front", true, -119.0f, true},
+        {"121 in front", true, -121.0f, false},
+        {"behind", true, 119.0f, false},
+    };
+    for (const auto& c : cases) {
+        if (c.m_bCarried && !player->IsItemInInventory(syringe->GetRef()))
+            player->InventoryList()->Add(REF(syringe->GetRef()));   // carried, in no hand
+        ASSERT_EQ(player->IsItemInInventory(syringe->GetRef()), c.m_bCarried) << c.m_pWhat;
+        ASSERT_EQ(player->GetRHandItem(), nullptr) << c.m_pWhat;
+        ASSERT_EQ(player->GetLHandItem(), nullptr) << c.m_pWhat;
+        const float at[3] = {0.0f, 0.0f, c.m_fZ};
+        player->SetRootTM(c.m_fZ < 0.0f ? facing : identity, at);
+        bool handled = false;
+        EXPECT_EQ(level.CanTeskerOperateGenericAction(&action, handled), c.m_bCan) << c.m_pWhat;
+        EXPECT_TRUE(handled) << c.m_pWhat;
+    }
 }
 
 TEST_F(LevelControl144, M04TheKeycardDoorQueues28BeforeMusic11WasHeardAnd11After)
@@ -478,6 +537,7 @@ TEST_F(LevelControl144, M04TheBedRideEndsOnlyAtTheLastCurvesEnd)
     ASSERT_TRUE(level.Flag(M04::kMoveBed));
     int frames = 0;
     float wm[9], wp[3], am[9], ap[3], bm[9], bp[3];
+    int bedSign = 0;
     for (; level.Flag(M04::kMoveBed) && frames < 100; ++frames) {
         Step(102);   // 0.1 s: 10 units a frame
         level.FrameUpdate();
@@ -494,12 +554,13 @@ TEST_F(LevelControl144, M04TheBedRideEndsOnlyAtTheLastCurvesEnd)
         EXPECT_NEAR(ap[2], wp[2] + 150.0f * dir[2] / len, 1e-3f) << frames;
         for (int k = 0; k < 9; ++k)
             EXPECT_NEAR(am[k], wm[k], 1e-5f) << frames;
-        float want[9];
-        std::copy(wm, wm + 9, want);
-        const float angles[3] = {0.0f, -1.6580626f, 0.0f};
-        mrot(want, angles);
-        for (int k = 0; k < 9; ++k)
-            EXPECT_NEAR(bm[k], want[k], 1e-5f) << frames;
+        // The bed turned 95 degrees from the warden about the up axis, the same way round as
+        // the agent's last turn (both by a negative angle).
+        EXPECT_NEAR(TurnAbout144(wm, bm), 95.0f, 1e-3f) << frames;
+        bedSign = bedSign ? bedSign : TurnSign144(wm, bm);
+        EXPECT_EQ(TurnSign144(wm, bm), bedSign) << frames;
+        for (int k = 3; k < 6; ++k)
+            EXPECT_NEAR(bm[k], wm[k], 1e-5f) << "the up row stays " << frames;
         EXPECT_NEAR(bp[0], ap[0], 1e-3f);
     }
     // 300 units at 10 a frame: the ride ends when the mover runs off the last curve.
@@ -510,16 +571,15 @@ TEST_F(LevelControl144, M04TheBedRideEndsOnlyAtTheLastCurvesEnd)
     // The bed where the warden stands, unturned; the agent beside it, turned -90 degrees.
     EXPECT_NEAR(bp[0], wp[0], 1e-3f);
     EXPECT_NEAR(bp[2], wp[2], 1e-3f);
-    EXPECT_FLOAT_EQ(bm[0], 1.0f);
-    EXPECT_FLOAT_EQ(bm[4], 1.0f);
+    const float identity[9] = {0, 0, 1, 0, 1, 0, 1, 0, 0};   // rows z, y, x
+    for (int k = 0; k < 9; ++k)
+        EXPECT_FLOAT_EQ(bm[k], identity[k]) << k;
     EXPECT_NEAR(ap[0], wp[0] - 10.0f, 1e-3f);
     EXPECT_NEAR(ap[2], wp[2] + 6.0f, 1e-3f);
-    float want[9];
-    std::copy(wm, wm + 9, want);
-    const float angles[3] = {0.0f, -1.5707961f, 0.0f};
-    mrot(want, angles);
-    for (int k = 0; k < 9; ++k)
-        EXPECT_NEAR(am[k], want[k], 1e-5f);
+    EXPECT_NEAR(TurnAbout144(wm, am), 90.0f, 1e-3f);
+    EXPECT_EQ(TurnSign144(wm, am), bedSign);
+    for (int k = 3; k < 6; ++k)
+        EXPECT_NEAR(am[k], wm[k], 1e-5f);
 }
 
 TEST_F(LevelControl144, M04SavesComeBackByteForByteAndDamagedStatesFailTheRestore)
@@ -568,6 +628,12 @@ TEST_F(LevelControl144, M04SavesComeBackByteForByteAndDamagedStatesFailTheRestor
         {"globe state 4", [](M04& l, float) { l.eGlobeLidState = M04::EGlobeLidState(4); }},
         {"bed curve 3", [](M04& l, float) { l.m_BedMover.iCurve = 3; }},
         {"bed t", [](M04& l, float n) { l.m_BedMover.t = n; }},
+        {"bed t 1e30", [](M04& l, float) { l.m_BedMover.t = 1e30f; }},
+        {"bed t -0.5", [](M04& l, float) { l.m_BedMover.t = -0.5f; }},
+        {"bed curve D", [](M04& l, float n) { l.m_BedMover.curve.m_vD[0] = n; }},
+        {"bed curve A", [](M04& l, float) { l.m_BedMover.curve.m_vA[2] = std::numeric_limits<float>::infinity(); }},
+        {"bed curve length", [](M04& l, float n) { l.m_BedMover.curve.m_fLen = n; }},
+        {"bed curve length -2", [](M04& l, float) { l.m_BedMover.curve.m_fLen = -2.0f; }},
         {"Dir", [](M04& l, float n) { l.m_pObstacle->m_fSin = n; }},
     };
     for (const auto& d : damages) {
@@ -583,6 +649,41 @@ TEST_F(LevelControl144, M04SavesComeBackByteForByteAndDamagedStatesFailTheRestor
         level.m_pObstacle->m_fSin = sin;
         kvntest::STestLevelControl<M04> back("LevelControlM04");
         EXPECT_FALSE(Load144(*back, spoiled)) << d.m_pWhat;
+    }
+}
+
+TEST_F(LevelControl144, M04ALoadedBedRideTakesItsCurveFromTheSpline)
+{
+    auto* spline = static_cast<ZEditorSpline*>(m_pRoot->CreateGeom("BedSpline", ZEditorSpline::m_OldClassInfo.m_lKey, false));
+    ASSERT_TRUE(kvntest::SetSplineData(*spline, kvntest::SplineData({{0, 0, 0}, {100, 0, 0}, {100, 0, 200}},
+                                                                     ZEditorSpline::eStraight)));
+    kvntest::STestLevelControl<M04> holder("LevelControlM04");
+    M04& level = *holder;
+    level.m_rBedSpline = spline->GetRef();
+    spline->ResetMover(level.m_BedMover);
+    spline->MoveForward(level.m_BedMover, 150.0f);
+    ASSERT_EQ(level.m_BedMover.iCurve, 1);
+    const std::string bytes = Save144(level);
+    const struct {
+        const char* m_pWhat;
+        void (*m_pfnSpoil)(SSplineMover&);
+        bool m_bLoads;
+    } cases[] = {
+        {"as saved", [](SSplineMover&) {}, true},
+        {"a curve of other, finite numbers", [](SSplineMover& m) { m.curve.m_vB[0] += 1e6f; }, true},
+        {"past the last curve, short of its end", [](SSplineMover& m) { m.iCurve = 2; }, false},
+        {"at the end of the last curve", [](SSplineMover& m) { m.iCurve = 2, m.t = 1.0f; }, true},
+    };
+    for (const auto& c : cases) {
+        const SSplineMover kept = level.m_BedMover;
+        c.m_pfnSpoil(level.m_BedMover);
+        const std::string spoiled = Save144(level);
+        level.m_BedMover = kept;
+        kvntest::STestLevelControl<M04> back("LevelControlM04");
+        back->m_rBedSpline = spline->GetRef();
+        ASSERT_EQ(Load144(*back, spoiled), c.m_bLoads) << c.m_pWhat;
+        if (c.m_bLoads && back->m_BedMover.iCurve == 1)
+            EXPECT_EQ(Save144(*back), bytes) << c.m_pWhat << ": the curve is the spline's";
     }
 }
 
@@ -667,6 +768,37 @@ TEST_F(LevelControl144, M05ASecondSwapMessageSwapsNothingUntilTheEmittersAreRese
     EXPECT_TRUE(level.m_bWifeSwapped) << "after the reset it may swap again";
 }
 
+TEST_F(LevelControl144, M05TheNecklaceChangesTheWifeOnlyBeforeTheSwapAndPlays3)
+{
+    for (const bool swapped : {false, true}) {
+        kvntest::STestLevelControl<M05> holder("LevelControlM05");
+        M05& level = *holder;
+        auto* wife = Actor<ZActor>(swapped ? "wife_swapped" : "wife_whole");
+        ASSERT_NE(wife, nullptr);
+        level.m_rWife = wife->GetRef();
+        level.Init();
+        if (swapped)
+            level.Command(Msg("evm05_swapwifemodel"), nullptr);
+        ASSERT_EQ(level.m_bWifeSwapped, swapped);
+        wife->m_MeshVariant = 1;
+        MC144& music = level.GetMusicController();
+        Quiet(music);
+        level.TeskerPickupItem(Item("M05_Brooch"));
+        EXPECT_FALSE(level.m_bNecklaceTaken) << "another item";
+        EXPECT_EQ(Queued(music), -1);
+        // Dropping her body before the necklace is taken loses the microfilm; after, it does not.
+        level.TeskerDropDeadBody(wife->GetRef(), 0);
+        EXPECT_EQ(level.m_eMissionOutcome, ZTK3LevelControl::kOutcomeFailed) << swapped;
+        level.m_eMissionOutcome = ZTK3LevelControl::kOutcomeNone;
+        level.TeskerPickupItem(Item("M05_Necklace_01"));
+        EXPECT_TRUE(level.m_bNecklaceTaken);
+        EXPECT_EQ(wife->m_MeshVariant, swapped ? 1 : 5) << "the swapped model keeps its mesh";
+        EXPECT_EQ(Queued(music), 3) << swapped;
+        level.TeskerDropDeadBody(wife->GetRef(), 0);
+        EXPECT_EQ(level.m_eMissionOutcome, ZTK3LevelControl::kOutcomeNone) << swapped;
+    }
+}
+
 TEST_F(LevelControl144, M05TheGarageIgnoresRequestsWhileItMoves)
 {
     kvntest::STestLevelControl<M05> holder("LevelControlM05");
@@ -698,7 +830,9 @@ TEST_F(LevelControl144, M05TheGarageIgnoresRequestsWhileItMoves)
 
 // The door's pose over its key frames against the numpy model of the animation (rtanim.py): for
 // each frame's sample time, the position the model gives plus the door's base position and the
-// door's offset; closing ends when the animation runs past its end, opening when it is back at 0.
+// door's offset, and the orientation of the model's quaternion times the door's base orientation
+// (matrices as the engine stores them: the rows z, y, x); closing ends when the animation runs
+// past its end, opening when it is back at 0.
 constexpr const char* kGarageModel = R"(
 import sys
 sys.path.insert(0, sys.argv[1])
@@ -706,12 +840,20 @@ import numpy as np
 import rtanim
 anim = rtanim.MatPos(np.random.default_rng(20240513))
 base = [float(v) for v in sys.argv[2:5]]
+base_rows = np.array([float(v) for v in sys.argv[5:14]]).reshape(3, 3)[::-1]
 offset = [0.0, -150.407, -164.82]
-for ticks in map(int, sys.argv[5:]):
+def rows(q):
+    x, y, z, w = q
+    return np.array([[1 - 2 * (y * y + z * z), 2 * (x * y + z * w), 2 * (x * z - y * w)],
+                     [2 * (x * y - z * w), 1 - 2 * (x * x + z * z), 2 * (y * z + x * w)],
+                     [2 * (x * z + y * w), 2 * (y * z - x * w), 1 - 2 * (x * x + y * y)]])
+for ticks in map(int, sys.argv[14:]):
     frame, ended = anim.frame(ticks, 0, False, 25.0, anim.FIRST, anim.LAST)
     s = min((frame - anim.FIRST) / anim.PER_SAMPLE, anim.SAMPLES - 1)
     pos, q = anim.pose(s)
-    print(-1.0 if ended else s, ' '.join('%.9g' % (np.float32(base[i]) + np.float32(pos[i]) + np.float32(offset[i])) for i in range(3)))
+    stored = (rows(q) @ base_rows)[::-1].flatten()
+    print(-1.0 if ended else s, ' '.join('%.9g' % (np.float32(base[i]) + np.float32(pos[i]) + np.float32(offset[i])) for i in range(3)),
+          ' '.join('%.9g' % v for v in stored))
 )";
 
 TEST_F(LevelControl144, M05TheGarageDoorFollowsItsKeyFramesAsTheModelDoes)
@@ -727,8 +869,11 @@ TEST_F(LevelControl144, M05TheGarageDoorFollowsItsKeyFramesAsTheModelDoes)
     kvntest::STestLevelControl<M05> holder("LevelControlM05");
     M05& level = *holder;
     ZGEOM* door = Object(m_pRoot, "GarageDoor");
-    const float identity[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1}, base[3] = {10.0f, 20.0f, 30.0f};
-    door->SetRootTM(identity, base);
+    // A base turned 30 degrees about y, so that the order of the product shows.
+    float turned[9];
+    mrotaxis(30.0f, 0.0f, 1.0f, 0.0f, turned);
+    const float base[3] = {10.0f, 20.0f, 30.0f};
+    door->SetRootTM(turned, base);
     level.m_rGarageDoor = door->GetRef();
     level.Init();
     level.Init2();
@@ -737,6 +882,7 @@ TEST_F(LevelControl144, M05TheGarageDoorFollowsItsKeyFramesAsTheModelDoes)
     ASSERT_EQ(level.m_eGarageState, M05::eGClosing);
     std::vector<int32_t> ticks;
     std::vector<std::array<float, 3>> poses;
+    std::vector<std::array<float, 9>> turns;
     std::vector<M05::EGarageState> states;
     for (int f = 0; f < 40 && level.m_eGarageState == M05::eGClosing; ++f) {
         ticks.push_back(int32_t(level.m_fGarageTime * 1024.0f));
@@ -745,6 +891,7 @@ TEST_F(LevelControl144, M05TheGarageDoorFollowsItsKeyFramesAsTheModelDoes)
         float m[9], p[3];
         door->GetMatPos(m, p);
         poses.push_back({p[0], p[1], p[2]});
+        turns.push_back({m[0], m[1], m[2], m[3], m[4], m[5], m[6], m[7], m[8]});
         states.push_back(level.m_eGarageState);
     }
     ASSERT_EQ(level.m_eGarageState, M05::eGClosed) << "the animation ran past its end";
@@ -752,6 +899,11 @@ TEST_F(LevelControl144, M05TheGarageDoorFollowsItsKeyFramesAsTheModelDoes)
     EXPECT_GT(std::fabs(poses[0][0] - poses[ticks.size() / 2][0]) + std::fabs(poses[0][2] - poses[ticks.size() / 2][2]), 1.0f)
         << "the door moves";
     std::vector<std::string> argv = {"-c", kGarageModel, kvntest::FixturePath(""), "10", "20", "30"};
+    for (float v : turned) {
+        char text[32];
+        std::snprintf(text, sizeof text, "%.9g", double(v));
+        argv.push_back(text);
+    }
     for (int32_t t : ticks)
         argv.push_back(std::to_string(t));
     const kvntest::SProcessResult r = kvntest::RunPython(argv);
@@ -763,6 +915,11 @@ TEST_F(LevelControl144, M05TheGarageDoorFollowsItsKeyFramesAsTheModelDoes)
         EXPECT_NEAR(poses[i][0], x, 1e-4f) << "frame " << i << " ticks " << ticks[i];
         EXPECT_NEAR(poses[i][1], y, 1e-4f) << "frame " << i;
         EXPECT_NEAR(poses[i][2], z, 1e-4f) << "frame " << i;
+        for (int k = 0; k < 9; ++k) {
+            float want = 0;
+            ASSERT_TRUE(lines >> want) << i;
+            EXPECT_NEAR(turns[i][k], want, 1e-4f) << "frame " << i << " element " << k;
+        }
         // The frame whose sample is past the end closes the door.
         EXPECT_EQ(states[i] == M05::eGClosed, result == -1.0f) << "frame " << i;
     }
@@ -824,18 +981,43 @@ TEST_F(LevelControl144, M07CountsFiveDistinctTargetsByGroupAndCompletesOnce)
     level.FrameUpdate();
     EXPECT_EQ(level.m_eMissionOutcome, ZTK3LevelControl::kOutcomeCompleted);
     EXPECT_EQ(level.m_eFadeState, 2);
-    // Once: later frames leave the fade to run to its end.
+    // Once: later frames leave the fade to run to its end, where the base completes the mission.
     level.m_eMissionOutcome = ZTK3LevelControl::kOutcomeNone;
+    Step(102);
     level.FrameUpdate();
-    EXPECT_EQ(level.m_eMissionOutcome, ZTK3LevelControl::kOutcomeNone);
+    EXPECT_EQ(level.m_eMissionOutcome, ZTK3LevelControl::kOutcomeNone) << "not completed again";
+    EXPECT_EQ(level.m_eFadeState, 2);
+    for (int f = 0; f < 20 && level.m_eFadeState == 2; ++f) {
+        Step(102);   // 0.1 s
+        level.FrameUpdate();
+    }
+    EXPECT_EQ(level.m_eFadeState, 0) << "the fade ends";
+    EXPECT_FLOAT_EQ(level.m_fFadeBlend, 1.0f);
+    EXPECT_EQ(level.m_eMissionOutcome, ZTK3LevelControl::kOutcomeCompleted) << "MissionCompleted2 ran";
+}
 
-    // Nothing of it is saved: a loaded game starts with every flag clear.
-    const std::string bytes = Save144(level);
-    kvntest::STestLevelControl<M07> back("LevelControlM07");
-    ASSERT_TRUE(Load144(*back, bytes));
-    EXPECT_FALSE(back->m_bGamblerDead || back->m_bNegotiatorDead || back->m_bCrabGangBossDead || back->m_bMessengerDead ||
-                 back->m_bPilotDead || back->m_bAllTargetsDead);
-    EXPECT_EQ(Save144(*back), bytes);
+TEST_F(LevelControl144, M07SavesNoKillsAndInitClearsThem)
+{
+    kvntest::STestLevelControl<M07> quiet("LevelControlM07");
+    kvntest::STestLevelControl<M07> killed("LevelControlM07");
+    quiet->Init();
+    killed->Init();
+    killed->CharacterKilled(InGroup("Gambler"));
+    killed->CharacterKilled(InGroup("Pilot"));
+    ASSERT_TRUE(killed->m_bGamblerDead && killed->m_bPilotDead);
+    // The image of a level with two kills is that of one with none.
+    const std::string bytes = Save144(*killed);
+    EXPECT_EQ(bytes, Save144(*quiet));
+    // A loaded game runs Init before the restore: every flag clear, two more kills complete nothing.
+    killed->Init();
+    ASSERT_TRUE(Load144(*killed, bytes));
+    EXPECT_FALSE(killed->m_bGamblerDead || killed->m_bNegotiatorDead || killed->m_bCrabGangBossDead ||
+                 killed->m_bMessengerDead || killed->m_bPilotDead || killed->m_bAllTargetsDead);
+    killed->CharacterKilled(InGroup("Negotiator"));
+    killed->CharacterKilled(InGroup("CrabGangBoss"));
+    killed->CharacterKilled(InGroup("Messenger"));
+    killed->FrameUpdate();
+    EXPECT_EQ(killed->m_eMissionOutcome, ZTK3LevelControl::kOutcomeNone);
 }
 
 // ---- The three classes' lists and music.
@@ -892,6 +1074,7 @@ TEST_F(LevelControl144, TheMusicCallbacksDecisionsMatchTheGoldenLog)
         {"quiet", false, 0, 0, 63, 0, "TeskerTemplate", false},
         {"from1", false, 0, 1, 7, 0, "M04_Patient_01", false},
         {"from8", true, 9, 8, 8, 1, "GarbageMan", true},
+        {"from8quiet", false, 0, 8, 8, 0, "M04_Patient_01", false},
         {"from11", false, 11, 11, 7, 2, "Garbage_Patient", false},
         {"playing", true, 28, 3, 8, 1, "Clown", true},
     };

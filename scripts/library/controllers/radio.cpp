@@ -6,6 +6,9 @@
 #include "script/scriptmsgids.h"
 #include "scripts/library/perception/perceptionnatives.h"
 
+#include <SDL3/SDL_log.h>
+
+#include <cmath>
 #include <cstring>
 
 namespace {
@@ -26,6 +29,13 @@ SRadioStateVars* RadioStateVars(_ScriptState* ctx)
 void RadioChangeTo(_ScriptState* ctx, _STATECONTROLLER* state)
 {
     KvHandlerChangeState(ctx, state);
+}
+
+// A pause as the scheduler may sleep it: below zero a sleep is a runtime code (stop, terminate,
+// fork), so a negative or undefined pause from the properties or a save counts as none.
+float RadioPauseSeconds(float seconds)
+{
+    return std::isfinite(seconds) && seconds >= 0.0f ? seconds : 0.0f;
 }
 
 }  // namespace
@@ -69,8 +79,10 @@ void Alllevels_Radiocontroller_Imports(_ScriptState* root)
     v->m_lSwitchSound = switchSound;
     v->m_lRadioFlags = (v->m_lRadioFlags & ~(kRadioCycle | kRadioSequential)) | ((cycle & 1) ? kRadioCycle : 0) |
                        ((sequential & 1) ? kRadioSequential : 0);
-    v->m_fTrackPause = pauses[0];
-    v->m_fArrivalPause = pauses[1];
+    v->m_fTrackPause = RadioPauseSeconds(pauses[0]);
+    v->m_fArrivalPause = RadioPauseSeconds(pauses[1]);
+    if (v->m_fTrackPause != pauses[0] || v->m_fArrivalPause != pauses[1])
+        SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, "Scripts: radio controller: a pause below zero or undefined counts as none");
 }
 
 void Alllevels_Radiocontroller_StopCurrentSound(_ScriptState* ctx)
@@ -210,8 +222,8 @@ float Alllevels_Radiocontroller_ChooseNextTrackState_run(_ScriptState* ctx)
             PC_NATIVE(Audio__Stopsound)(RadioVars(ctx)->m_hCurrentSound);
             RadioVars(ctx)->m_hCurrentSound = 0;
         }
-        KVN_SLEEP((RadioVars(ctx)->m_lRadioFlags & kRadioArrivalPlaying) ? RadioVars(ctx)->m_fArrivalPause
-                                                                         : RadioVars(ctx)->m_fTrackPause);
+        KVN_SLEEP(RadioPauseSeconds((RadioVars(ctx)->m_lRadioFlags & kRadioArrivalPlaying) ? RadioVars(ctx)->m_fArrivalPause
+                                                                                           : RadioVars(ctx)->m_fTrackPause));
         {
             SRadioVars* v = RadioVars(ctx);
             // Past the last index (and from any index outside -1-3) the next entry reads as empty.

@@ -1029,6 +1029,7 @@ struct SHmClosetVars {
     int32_t m_iPlayerShotCount;
     uint32_t m_rHidingCloset;
 };
+static_assert(sizeof(SHmClosetVars) <= sizeof(SBasefuncStateVars));
 float Alllevels_Human_ApproachHidingClosetState_enter(_ScriptState* ctx);
 float Alllevels_Human_ApproachHidingClosetState_run(_ScriptState* ctx);
 float Alllevels_Human_KillTeskerInClosetState_run(_ScriptState* ctx);
@@ -1041,6 +1042,7 @@ struct SHmStandbyVars {
     int32_t m_iPlayerShotCount;
     float m_fEndTime;  // standbyEndTime; the stand-down's end
 };
+static_assert(sizeof(SHmStandbyVars) <= sizeof(SBasefuncStateVars));
 struct SHmActorArgs {  // slot 117 MakeActorVisible
     uint32_t m_rActor;
 };

@@ -322,13 +322,15 @@ void Alllevels_Human_AttackStates_messages(_ScriptState* ctx, unsigned short id,
         }
         return;
     case kScriptMsg_cam_entercamera: {
-        // A new human shield in view of a character that sees its target.
+        // A new human shield in view of a character that sees its target; the camera entry then
+        // goes on, so the class still marks the character as in view.
         const uint32_t shield = BF_NATIVE(Silevelcontrol__Gethumanshieldtarget)();
-        if (shield == 0 || shield == HmVars(ctx)->m_rLastHumanShield || !(HmPcFlags(ctx) & kHmTargetVisible))
+        if (shield == 0 || shield == HmVars(ctx)->m_rLastHumanShield ||
+            !BF_NATIVE(Ztk3Actor__Isobjectvisible)(BfOwnGeom(ctx), HmTarget(ctx)))
             break;
         const int32_t type = static_cast<int32_t>(BF_NATIVE(Ztk3Actor__Getcharactertype)(BfOwnGeom(ctx), shield));
         KvHandlerChangeState(ctx, HmState(type == 2 || type == 3 ? kHm_FlankTargetState : kHm_AttackHumanShieldState));
-        return;
+        break;
     }
     case kScriptMsg_perception: {
         // Every perception then goes on to the class handlers.

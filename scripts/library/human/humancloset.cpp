@@ -55,7 +55,7 @@ float Alllevels_Human_KillTeskerInClosetState_run(_ScriptState* ctx)
     KVN_CALL(HumanInUse()->m_FaceTargetAndSpeak);
     BF_ARGS(SHmAimArgs) = {0.0f, HmClosetVars(ctx)->m_rHidingCloset};
     KVN_CALL(*BfSlot<HmAimWeaponAtObject>(ctx));
-    KVN_SLEEP(kBfWaitFrame);
+    KVN_CHECK_TIMEOUT();
     while (BF_NATIVE(Silevelcontrol__Isteskerincloset)(HmClosetVars(ctx)->m_rHidingCloset)) {
         KVN_SLEEP(1.0f);
         BF_ARGS(SHmShootArgs) = {2, 999.0f, 0, 0, 0.0f};

@@ -157,7 +157,7 @@ float Alllevels_Human_ReactInElevatorState_run(_ScriptState* ctx)
     }
     Alllevels_Perceptionconverter_LookAtIfNotAlready(ctx, self->m_Locals.m_rHatch);
     for (;;) {
-        KVN_SLEEP(kBfWaitFrame);
+        KVN_CHECK_TIMEOUT();
         self->m_Locals.m_rHatch = BF_NATIVE(Ztk3Actor__Getelevatorhatchgeom)(BfOwnGeom(ctx));
         if (self->m_Locals.m_rHatch) {
             BF_ARGS(SBfCopyArgs) = {1, 10.0f, self->m_Locals.m_rHatch, 0};
@@ -177,8 +177,12 @@ float Alllevels_Human_ReactInElevatorState_run(_ScriptState* ctx)
             }
         }
         {
-            // One character of the module at a time alerts the others in the car.
+            // One character of the module at a time alerts the others in the car. A sender no
+            // longer in an elevator (taken out of the level, which runs no clean-up) is replaced.
             SHumanStatics& st = HumanInUse()->m_Statics;
+            if (st.savedElevatorAlertSender != 0 && st.savedElevatorAlertSender != BfOwnGeom(ctx) &&
+                BF_NATIVE(Ztk3Actor__Isinelevator)(st.savedElevatorAlertSender) == 0)
+                st.savedElevatorAlertSender = 0;
             if (st.savedElevatorAlertSender == 0)
                 st.savedElevatorAlertSender = BfOwnGeom(ctx);
             if (st.savedElevatorAlertSender == BfOwnGeom(ctx)) {

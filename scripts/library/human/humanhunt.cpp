@@ -159,7 +159,7 @@ float Alllevels_Human_HuntTargetState_run(_ScriptState* ctx)
                                                       !(flags & kHmHuntDressMatches) || (flags & kHmHuntStopTracking))
                 break;
         }
-        KVN_SLEEP(kBfWaitFrame);
+        KVN_CHECK_TIMEOUT();
         BF_ARGS(SHmAnyArgs) = {};
         KVN_CALL(*BfSlot<HmF121>(ctx));
         if (BF_NATIVE(Zactor__Isdead)(HmHuntPlayerActor())) {
@@ -464,7 +464,7 @@ void Alllevels_Human_HuntStates_messages(_ScriptState* ctx, unsigned short id, v
         SHmHuntVars* h = HmHuntVars(ctx);
         const uint32_t target = HmHuntTarget(ctx);
         const uint32_t player = HmHuntPlayer();
-        if (r.m_lKind < 19 && r.m_rSource == target && !(h->m_lHuntFlags & kHmHuntDressMatches)) {
+        if (PerceptionIsVisual(r.m_lKind) && r.m_rSource == target && !(h->m_lHuntFlags & kHmHuntDressMatches)) {
             h->m_lHuntFlags |= kHmHuntStopTracking;
             Alllevels_Human_StopMovingAtDistance(ctx, 70.0f);
         }

@@ -74,7 +74,7 @@ float Alllevels_Human_AttackHumanShieldState_run(_ScriptState* ctx)
     BF_NATIVE(Zlink__Lockfacing)(BfOwnGeom(ctx), HmShieldTarget(ctx));
     while ((HmShieldVars(ctx)->m_lShieldFlags & kHmShieldHoldFire) &&
            BF_NATIVE(Silevelcontrol__Gethumanshieldtarget)() != 0) {
-        KVN_SLEEP(kBfWaitFrame);
+        KVN_CHECK_TIMEOUT();
         HmShieldVars(ctx)->m_fDistance = BF_NATIVE(Zgeom__Getdistancetoobject)(BfOwnGeom(ctx), HmShieldTarget(ctx));
         if (HmShieldVars(ctx)->m_fDistance < 250.0f) {
             KVN_CALL(HumanInUse()->m_RetreatFromTarget);

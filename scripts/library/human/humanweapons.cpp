@@ -249,7 +249,7 @@ float Alllevels_Human_FireWeaponWithPrecision(_ScriptState* ctx)
     HmFlags(ctx) &= ~kHmStopFiring;
     for (self->m_Locals.m_iShots = 0; self->m_Locals.m_iShots < self->m_Locals.m_iCount; ++self->m_Locals.m_iShots) {
         HmFire(ctx, self->m_Locals.m_fPrecision);
-        if (HmVars(ctx)->m_fTimeBetweenShots != 0.0f) {
+        if (HmVars(ctx)->m_fTimeBetweenShots > 0.0f) {  // below zero (a save) a sleep is a runtime code
             KVN_SLEEP(HmVars(ctx)->m_fTimeBetweenShots);
         }
         self->m_Locals.m_fPrecision += 0.2f;

@@ -4,6 +4,9 @@
 // run in the car's script by alien call from a person's thread, passing 1, 0 and 1.
 #include "scripts/library/controllers/tests/controllerstestsupport.h"
 
+#include "engine/script/scriptkit.h"
+#include "engine/script/tests/scriptlogcapture.h"
+
 #include <cstring>
 
 namespace {
@@ -218,9 +221,45 @@ TEST_F(CarDrive, TheMoveFunctionsRunInTheCarsScriptAndPassOneZeroOne)
     ZScriptC* const last[2] = {person(), person()};
     m_pWorld->m_Trace.clear();
     Drive(last[0], KvLib::CarCaller163(), CarCall(script, &d.m_ModuleStopCar, {{0.25f, 0.0f, 0.0f}}));
-    Drive(last[1], KvLib::CarCaller163(), CarCall(script, &d.m_ReportCharacterKilled));
+    SCarMoveArgs killed{};
+    const uint32_t victim = 4321;  // the killed character's geom, the record's first word
+    std::memcpy(&killed, &victim, sizeof victim);
+    Drive(last[1], KvLib::CarCaller163(), CarCall(script, &d.m_ReportCharacterKilled, killed));
     EXPECT_EQ(Lines({"Zcar__Stop", "Silevelcontrol__Characterkilled"}),
-              (VS{"Zcar__Stop(" + c + ", 0.25)", "Silevelcontrol__Characterkilled(0)"}));
+              (VS{"Zcar__Stop(" + c + ", 0.25)", "Silevelcontrol__Characterkilled(4321)"}));
+}
+
+// Run from the car's own message handler (runtime flag 0x8), every waiting function returns at
+// once with its wait unmet: such a call runs to its end without the scheduler, so a wait would
+// only spin until the runtime gives up on it.
+TEST_F(CarDrive, EveryWaitEndsAtOnceInTheCarsMessageHandler)
+{
+    ZScriptC* car = NewCar();
+    _ScriptState* root = Root(car);
+    SCarDriveRecords& d = Module().m_pLibrary->m_CarDrive;
+    struct SCase {
+        const char* m_pName;
+        _FUNCTIONCONTROLLER* m_pFunction;
+        uint8_t m_nFlags;  // the car's flags that keep the wait going
+        size_t m_nMoves;
+    };
+    for (const SCase& k : {SCase{"MoveCarToAndWait", &d.m_MoveCarToAndWait, 0, 1},
+                           SCase{"WaitUntilCarAnimEnds", &d.m_WaitUntilCarAnimEnds, 0, 0},
+                           SCase{"module MoveCarToAndWait", &d.m_ModuleMoveCarToAndWait, 0, 1},
+                           SCase{"WaitUntilCarStartsMoving", &d.m_ModuleWaitUntilCarStartsMoving, kCarPathFinished, 0},
+                           SCase{"WaitUntilCarArrives", &d.m_ModuleWaitUntilCarArrives, 0, 0}}) {
+        SCOPED_TRACE(k.m_pName);
+        Car(car)->m_nCarFlags = k.m_nFlags;
+        m_pWorld->m_Trace.clear();
+        kvntest::ScriptLogCapture log;
+        root->m_nFlags |= _ScriptState::kHandler;
+        KvHandlerCall(root, k.m_pFunction);
+        root->m_nFlags &= static_cast<uint16_t>(~_ScriptState::kHandler);
+        EXPECT_EQ(Lines({"Zcar__Moveto"}).size(), k.m_nMoves);
+        for (const auto& line : log.m_Lines)
+            EXPECT_EQ(line.second.find("still runs"), std::string::npos) << line.second;
+        EXPECT_EQ(Car(car)->m_nCarFlags & kCarPathFinished, k.m_nFlags & kCarPathFinished);
+    }
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -98,7 +99,7 @@ TEST_F(ControllerSave, ACarHeldInAStopZoneAndATelevisionInItsArrivalProgramResto
     };
     const std::string saved = save();
     // The script-save fuzz target's seeds of the controllers' road (its first byte 5): as saved,
-    // and with the indices and seat bytes out of range.
+    // and with the indices and seat bytes out of range and a pause below zero.
     if (const char* dir = std::getenv("KELVANE_WRITE_SCRIPTSAVE_CORPUS")) {
         std::ofstream out(std::string(dir) + "/controllers_midstate", std::ios::binary);
         out.put('\5');
@@ -108,6 +109,7 @@ TEST_F(ControllerSave, ACarHeldInAStopZoneAndATelevisionInItsArrivalProgramResto
         TvVars(Root(tv))->m_iRequestedChannel = -7;
         RadioVars(Root(radio))->m_iCurrentTrack = 99;
         RadioVars(Root(radio))->m_iRequestedTrack = 4;
+        RadioVars(Root(radio))->m_fTrackPause = -2.0f;
         std::ofstream bad(std::string(dir) + "/controllers_outofrange", std::ios::binary);
         bad.put('\5');
         bad << save();
@@ -169,6 +171,37 @@ TEST_F(ControllerSave, ACarHeldInAStopZoneAndATelevisionInItsArrivalProgramResto
     EXPECT_TRUE(save() == saved) << "the restored scripts save as they were saved";
     EXPECT_EQ(run(), unsaved);
     EXPECT_EQ(TvVars(Root(tv))->m_iCurrentChannel, 1);
+}
+
+// The script-save fuzz target's seeds of the controllers' road still load fully into a car, a
+// radio, a television and a level control of this build: a change of the library's records that
+// moves their save shows here, rather than as seeds the fuzz target quietly refuses.
+TEST_F(ControllerSave, TheFuzzSeedsOfTheControllersRoadLoadFully)
+{
+    const char* root = std::getenv("KVN_SOURCE_DIR");
+    ASSERT_NE(root, nullptr);
+    SPropBytes radioProps;
+    radioProps.U32(11).U32(12).U32(0).U32(0).U32(0).U32(0).U32(0).U32(0).U32(99).U8(1).U8(1).F32(0.5f).F32(0.0f);
+    ZScriptC* const all[4] = {NewScript("Car", "alllevels_vehicles_car", SPropBytes{}.U32(5).U32(77).m_Bytes),
+                              NewScript("Radio", "alllevels_radiocontroller", radioProps.m_Bytes),
+                              NewScript("Tv", "alllevels_tvcontroller", std::vector<uint8_t>(41, 0)),
+                              NewScript("Control", "alllevels_levelcontrol", {})};
+    Frames(3);
+    for (const char* name : {"controllers_midstate", "controllers_outofrange"}) {
+        SCOPED_TRACE(name);
+        std::ifstream in(std::string(root) + "/fuzz/corpus/scriptsave/" + name, std::ios::binary);
+        const std::string seed{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        ASSERT_FALSE(seed.empty());
+        EXPECT_EQ(seed[0], '\5') << "the first byte picks the controllers' road";
+        const std::string saved = seed.substr(1);
+        SControllerSource source(saved);
+        bool loaded = ScriptLoadTable(source);
+        for (ZScriptC* s : all)
+            loaded = loaded && ScriptLoadThreads(*s, source);
+        ScriptLoadForget();
+        EXPECT_TRUE(loaded && source.m_lAt == saved.size())
+            << "write the seeds again: KELVANE_WRITE_SCRIPTSAVE_CORPUS=<dir> runs ControllerSave";
+    }
 }
 
 }  // namespace

@@ -123,10 +123,12 @@ TEST_F(LevelControlLights, AListEndsAtItsFirstZeroGeomOrAfterItsEighthPerson)
     Tell(control, m);
     EXPECT_EQ(Told(), VS{});
     EXPECT_EQ(LevelcontrolVars(Root(control))->m_iLightDebugLine, -1);
-    // Eight busy people: nobody is told, and nothing past the eighth is read.
+    // Eight busy people: nobody is told, and nothing past the eighth is read (the word after it,
+    // the first switch, names a free person).
     SLcLightSwitchMsg busy{};
     for (int i = 0; i < kLcLightCharacters; ++i)
         busy.m_arCharacters[i] = Root(m_apPeople[i % 2])->m_rGeom;
+    busy.m_arSwitches[0] = Root(m_apPeople[2])->m_rGeom;
     busy.m_lMode = 1;
     Tell(control, busy);
     EXPECT_EQ(Told(), VS{});

@@ -6,6 +6,7 @@
 #include "scripts/library/controllers/tests/controllerstestsupport.h"
 
 #include <array>
+#include <cmath>
 #include <set>
 
 namespace {
@@ -232,6 +233,30 @@ TEST_F(RadioController, IndicesOutsideTheListsPlayNothingOutOfRange)
     Send(r, kScriptMsg_radiocontroller_tkarriving);
     Until(m_fNow + 12.0f);
     EXPECT_EQ(First(5, kRadioSwitchSound, mark), (RadioIds{21, 22, 23, 24, 11}));
+}
+
+// A pause below zero or undefined, from the properties or restored from a save, counts as none:
+// the radio plays its track again and stays scheduled (slept, such a value is a runtime code that
+// stops, ends or forks the thread).
+TEST_F(RadioController, APauseBelowZeroOrUndefinedCountsAsNone)
+{
+    for (float pause : {-0.5f, -2.0f, std::nanf(""), -4.0f}) {
+        for (bool restored : {false, true}) {
+            SCOPED_TRACE(testing::Message() << pause << (restored ? " restored" : " property"));
+            const size_t mark = m_Sounds.size();
+            ZScriptC* r = NewRadio({11, 0, 0, 0}, {}, false, false, restored ? 0.5f : pause);
+            if (restored)
+                V(r)->m_fTrackPause = pause;
+            else
+                EXPECT_EQ(V(r)->m_fTrackPause, 0.0f);
+            Until(m_fNow + 7.0f);
+            ASSERT_NE(r->m_pInfo, nullptr);
+            EXPECT_EQ(First(3, kRadioSwitchSound, mark), (RadioIds{11, 11, 11}));
+            EXPECT_STREQ(StateOf(r), "ChooseNextTrackState");
+            Send(r, kScriptMsg_radiodestroyed);
+            Frames(1);
+        }
+    }
 }
 
 }  // namespace

@@ -186,6 +186,23 @@ TEST_F(TvController, OffOnTheSameChannelAndTheArrivalProgram)
     EXPECT_EQ(std::count(did.begin(), did.end(), "hide S4"), 0);
     EXPECT_EQ(std::count(did.begin(), did.end(), "on E4"), 1);
     EXPECT_NE(std::find(did.begin(), did.end(), "show S1"), did.end());
+    // Off during the arrival program: its channel (99) hides nothing, so the arrival screen stays
+    // shown, and its flag stays set: the next on plays the arrival sound again.
+    Send(t, kScriptMsg_tvcontroller_tkarriving);
+    Frames(2);
+    ASSERT_EQ(V(t)->m_iCurrentChannel, kTvArrivalChannel);
+    mark = Mark();
+    Send(t, kScriptMsg_tvoff);
+    Frames(2);
+    EXPECT_STREQ(StateOf(t), "TvOffState");
+    const VS off = Did(mark);
+    EXPECT_EQ(std::count(off.begin(), off.end(), "hide S4"), 0);
+    EXPECT_NE(V(t)->m_lTvFlags & kTvArrivalOn, 0u);
+    mark = Mark();
+    Send(t, kScriptMsg_tvon);
+    Until(m_fNow + 10.0f);
+    const VS on = Did(mark);
+    EXPECT_EQ(std::count(on.begin(), on.end(), "on E4"), 1);
     // Without an arrival screen the message is ignored.
     ZScriptC* plain = NewTv(1, false, false);
     Frames(2);

@@ -5,6 +5,7 @@
 
 #include "script/scriptmsgids.h"
 
+#include <iterator>
 #include <vector>
 
 namespace {
@@ -316,6 +317,8 @@ TEST_F(HumanAttack, AHumanShieldOrAHidingPlayerMovesTheFight)
         bool m_bSeesTarget, m_bInView;
         EHumanState m_eTo;
     };
+    // The camera rows ask the engine whether the target is visible (seen flag set or not); the
+    // perception rows keep the seen flag and the engine's answer true.
     const SCase cases[] = {
         {kScriptMsg_cam_entercamera, 0, kNew, 2, true, true, kHm_FlankTargetState},
         {kScriptMsg_cam_entercamera, 0, kNew, 3, true, true, kHm_FlankTargetState},
@@ -328,24 +331,35 @@ TEST_F(HumanAttack, AHumanShieldOrAHidingPlayerMovesTheFight)
         {kScriptMsg_perception, 3, kNew, 0, true, false, kHm_EngageTargetState},
         {kScriptMsg_perception, 3, kOld, 0, true, true, kHm_EngageTargetState},
     };
-    for (const SCase& c : cases) {
+    const bool seenFlag[] = {false, false, false, false, false, true, true, true, true, true};
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const SCase& c = cases[i];
+        const bool camera = c.m_nId == kScriptMsg_cam_entercamera;
+        const bool flag = camera ? seenFlag[i] : c.m_bSeesTarget;
+        const bool seen = camera ? c.m_bSeesTarget : true;
         SCOPED_TRACE(testing::Message() << c.m_nId << " kind " << c.m_lKind << " shield " << c.m_rShield << " type "
-                                        << c.m_lType << c.m_bSeesTarget << c.m_bInView);
+                                        << c.m_lType << seen << flag << c.m_bInView);
         ChangeTo(s, St(kHm_EngageTargetState));
         ASSERT_EQ(Root(s)->m_pCurrent, St(kHm_EngageTargetState));
         m_pWorld->Word("Silevelcontrol__Gethumanshieldtarget", c.m_rShield);
         m_pWorld->Word("Ztk3Actor__Getcharactertype", c.m_lType);
         m_pWorld->Word("Zgeom__Isinview", c.m_bInView ? 1 : 0);
-        if (c.m_bSeesTarget)
+        m_pWorld->Word("Ztk3Actor__Isobjectvisible", seen ? 1 : 0);
+        if (flag)
             PcVars(Root(s))->m_lPerceptionFlags |= kPcSuspectInSight;
         else
             PcVars(Root(s))->m_lPerceptionFlags &= ~kPcSuspectInSight;
+        PcVars(Root(s))->m_lPerceptionFlags &= ~kPcInEventCamera;
         PerceptionRecord r{};
         r.m_lKind = c.m_lKind;
         s->Command(c.m_nId, c.m_nId == kScriptMsg_perception ? &r : nullptr);
         s->SchedUpdate();
         EXPECT_EQ(Root(s)->m_pCurrent, St(c.m_eTo));
+        // Whatever the fight does, the camera entry reaches the class, which marks the character in view.
+        if (camera)
+            EXPECT_TRUE(PcVars(Root(s))->m_lPerceptionFlags & kPcInEventCamera);
     }
+    m_pWorld->Word("Ztk3Actor__Isobjectvisible", 1);
 }
 
 }  // namespace

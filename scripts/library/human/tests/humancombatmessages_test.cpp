@@ -111,6 +111,7 @@ TEST_F(HumanCombatMessages, EachFightStateTakesOrDropsItsMessages)
     };
     for (const SOn& c : {SOn{kHm_AimAndShootState, 16, true}, SOn{kHm_AimAndShootState, 0, true},
                          SOn{kHm_AimAndShootState, 3, true}, SOn{kHm_BlindFireFromCoverState, 16, false},
+                         SOn{kHm_BlindFireFromCoverState, 1, false}, SOn{kHm_RunToCoverState, 1, false},
                          SOn{kHm_AttackHumanShieldState, 3, false}, SOn{kHm_HuntTargetState, 1, true}}) {
         SCOPED_TRACE(testing::Message() << c.m_eIn << " kind " << c.m_lKind);
         ChangeTo(s, St(kHm_WalkToSuitcasePlaceState));

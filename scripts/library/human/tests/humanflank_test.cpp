@@ -26,6 +26,7 @@ protected:
         s->Command(kScriptMsg_tk3underfire, &fire);
     }
     PerceptionRecord m_Sent{};
+    uint32_t m_rGoneFromCar = 0;
     // A character whose class is named as the guards' (on the base-function class), as a hostage.
     uint32_t GuardHostage()
     {
@@ -162,6 +163,68 @@ TEST_F(HumanFlank, OneCharacterInTheElevatorAlertsTheOthersAndKneelsWithRiflesAn
     EXPECT_EQ(st.savedElevatorAlertSender, Root(other)->m_rGeom);
 }
 
+// A sender taken out of the level mid stand-off runs no clean-up: the next character in the car
+// that finds it no longer in an elevator takes the alert over.
+TEST_F(HumanFlank, ASenderTakenOutOfTheLevelLeavesTheElevatorAlertToAnother)
+{
+    m_pWorld->Word("Ztk3Actor__Getelevatorhatchgeom", 950);
+    ZScriptC* sender = Fighter("LeavesTheLevel");
+    ZScriptC* other = Fighter("StaysInTheCar");
+    const uint32_t gone = Root(sender)->m_rGeom;
+    m_rGoneFromCar = 0;
+    m_pWorld->Function("Ztk3Actor__Isinelevator", [this](ScriptCall* c) {
+        c->m_lWordResult = m_rGoneFromCar != 0 && static_cast<uint32_t>(c->m_aWords[0]) == m_rGoneFromCar ? 0 : 900;
+    });
+    const SHumanStatics& st = HumanInUse()->m_Statics;
+    ChangeTo(sender, St(kHm_ReactInElevatorState));
+    Step({sender}, 2);
+    ASSERT_EQ(st.savedElevatorAlertSender, gone);
+    ChangeTo(other, St(kHm_ReactInElevatorState));
+    Step({other}, 12);
+    EXPECT_TRUE(m_pWorld->Lines("Ztk3Actor__Broadcasttoothersinelevator(" + G(other)).empty());
+    m_rGoneFromCar = gone;
+    sender->TerminateScript();
+    m_pWorld->m_Trace.clear();
+    Step({other}, 12);
+    EXPECT_FALSE(m_pWorld->Lines("Ztk3Actor__Broadcasttoothersinelevator(" + G(other)).empty());
+    EXPECT_EQ(st.savedElevatorAlertSender, Root(other)->m_rGeom);
+    ChangeTo(other, St(kHm_AttackTargetState));
+    EXPECT_EQ(st.savedElevatorAlertSender, 0u);
+}
+
+// The kneel in the car: the gun's pose for a gun, the rifle's for both rifle types, with no aim
+// delay; any other weapon aims standing and keeps its delay.
+TEST_F(HumanFlank, InTheElevatorGunsAndRiflesKneelInTheirOwnPose)
+{
+    m_pWorld->Word("Ztk3Actor__Isinelevator", 900);
+    m_pWorld->Word("Ztk3Actor__Getelevatorhatchgeom", 950);
+    struct SCase {
+        int32_t m_iType;
+        const char* m_pPose;
+    };
+    for (const SCase& c : {SCase{2, "/Weapon/ShootPoseGun_Kneel"}, SCase{3, "/Weapon/ShootPoseRifle_Kneel"},
+                           SCase{4, "/Weapon/ShootPoseRifle_Kneel"}, SCase{5, nullptr}}) {
+        SCOPED_TRACE(c.m_iType);
+        ZScriptC* s = Fighter(("Kneels" + std::to_string(c.m_iType)).c_str());
+        HVars(s)->m_iWeaponType = c.m_iType;
+        HVars(s)->m_fAimDelayBase = 1.5f;
+        m_pWorld->m_Trace.clear();
+        ChangeTo(s, St(kHm_ReactInElevatorState));
+        Step({s}, 2);
+        const std::vector<std::string> plays = m_pWorld->Lines("Zlink__Playanimsegment(" + G(s) + ", ");
+        if (c.m_pPose) {
+            ASSERT_FALSE(plays.empty());
+            for (const std::string& l : plays)
+                EXPECT_EQ(l.rfind("Zlink__Playanimsegment(" + G(s) + ", " + Id(c.m_pPose) + ", 5,", 0), 0u) << l;
+            EXPECT_FLOAT_EQ(HVars(s)->m_fAimDelayBase, 0.0f);
+        } else {
+            EXPECT_TRUE(plays.empty());
+            EXPECT_FLOAT_EQ(HVars(s)->m_fAimDelayBase, 1.5f);
+        }
+        ChangeTo(s, St(kHm_AttackTargetState));
+    }
+}
+
 // The hold of fire ends when the player's shots since the attack began reach the module's burst
 // limit, one more for a guard hostage on difficulties 0 and 1; a limit of 0 releases on the first
 // shot. Others' shots do not count. Released, the character fires a volley and flanks.
@@ -208,6 +271,7 @@ TEST_F(HumanFlank, TheShieldHoldEndsAtTheShotLimitWithOneMoreForAGuardOnTheEasyL
         ChangeTo(s, St(kHm_AttackHumanShieldState));
         Step({s}, 2);
         ASSERT_TRUE(HmShieldVars(Root(s))->m_lShieldFlags & kHmShieldHoldFire);
+        HVars(s)->m_rLastHumanShield = 0;
         if (hit) {
             SActorDamage d{};
             d.m_rAttacker = kPlayer;
@@ -216,7 +280,22 @@ TEST_F(HumanFlank, TheShieldHoldEndsAtTheShotLimitWithOneMoreForAGuardOnTheEasyL
             s->Command(kScriptMsg_cam_leavecamera, nullptr);
         }
         EXPECT_FALSE(HmShieldVars(Root(s))->m_lShieldFlags & kHmShieldHoldFire);
+        // Only the hit takes up this hostage as the one reacted to.
+        EXPECT_EQ(HVars(s)->m_rLastHumanShield, hit ? civilian : 0u);
     }
+    // The player lets the hostage go during the hold: the character flanks without a volley (the
+    // flanker then finds no hostage and fires its own).
+    st.savedBurstShotLimit = 5;
+    ChangeTo(s, St(kHm_WalkToSuitcasePlaceState));
+    ChangeTo(s, St(kHm_AttackHumanShieldState));
+    Step({s}, 2);
+    ASSERT_TRUE(HmShieldVars(Root(s))->m_lShieldFlags & kHmShieldHoldFire);
+    m_pWorld->Word("Silevelcontrol__Gethumanshieldtarget", 0);
+    m_pWorld->m_Trace.clear();
+    Step({s}, 3);
+    EXPECT_EQ(Rows({"Ztk3Actor__Playactorspeech", "Shoot"}),
+              (std::vector<std::string>{"Ztk3Actor__Playactorspeech(" + G(s) + ", 44, 20)", "Shoot 3"}));
+    EXPECT_EQ(Root(s)->m_pCurrent, St(kHm_AttackTargetState));
 }
 
 TEST_F(HumanFlank, APlayerHidingInAClosetIsKilledThere)

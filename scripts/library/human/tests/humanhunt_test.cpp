@@ -128,9 +128,16 @@ TEST_F(HumanHunt, AMovingPlayerIsTrackedAStillOneSearchedACloseOneOffTheFacingEn
         out[0] = 500.0f;
         out[1] = out[2] = 0.0f;
     });
-    const float still = m_fNow;
-    ASSERT_TRUE(StepUntil(s, kHm_SearchForTargetState, 30));
-    EXPECT_GT(m_fNow - still, 1.0f);
+    // The checks come every 0.1 s: the search starts at the first one past a second after the
+    // last move was seen.
+    float lastMove = HmHuntVars(Root(s))->m_fLastTrackTime;
+    for (int n = 0; n < 30 && Root(s)->m_pCurrent == St(kHm_HuntTargetState); ++n) {
+        lastMove = HmHuntVars(Root(s))->m_fLastTrackTime;
+        Step({s});
+    }
+    ASSERT_EQ(Root(s)->m_pCurrent, St(kHm_SearchForTargetState));
+    EXPECT_GT(m_fNow - lastMove, 1.0f);
+    EXPECT_LT(m_fNow - lastMove, 1.15f);
 
     struct SCase {
         uint32_t m_lPath;
@@ -249,7 +256,7 @@ TEST_F(HumanHunt, TheHuntsPerceptionsEndTheTrailShootSearchOrAsk)
     const std::string stop = "Zactor__Stopmovementatdistance(" + g + ", 70)";
     const std::string fire = "Ztk3Actor__Fireweapon(" + g + ", 1, 999, 1)";
     const SCase cases[] = {
-        {"seen in another dress", 2, kPlayer, 0, 0, kTracking, false, 0, 0, 0, kHm_HuntTargetState, {stop},
+        {"seen in another dress", 2, kPlayer, 0, 0, kTracking, false, 0, 0, 0, kHm_StandDownState, {stop},
          kTracking | kStop},
         {"seen in the hunted dress", 2, kPlayer, 0, 0, kTracking | kDress, false, 0, 0, 0, kHm_HuntTargetState, {},
          kTracking | kDress},
@@ -302,8 +309,9 @@ TEST_F(HumanHunt, TheHuntsPerceptionsEndTheTrailShootSearchOrAsk)
         EXPECT_EQ(Rows({"Zactor__Stopmovementatdistance", "Ztk3Actor__Fireweapon", "Fightcontroller__Querytarget",
                         "Fightcontroller__Querytargetclose"}),
                   c.m_Rows);
-        if (c.m_eTo == kHm_HuntTargetState)
+        if (c.m_eTo == kHm_HuntTargetState || c.m_eTo == kHm_StandDownState)
             EXPECT_EQ(h->m_lHuntFlags, c.m_lFlagsAfter);
+        // The trail ended by the handler ends at the loop's next turn: the character stands down.
         s->SchedUpdate();
         EXPECT_EQ(Root(s)->m_pCurrent, St(c.m_eTo));
         if (c.m_rAnswer == kPlayer && c.m_eTo == kHm_AttackTargetState && c.m_lKind >= 19) {

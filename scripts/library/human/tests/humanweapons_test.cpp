@@ -244,6 +244,12 @@ TEST_F(HumanWeapons, ShotsLosePrecisionOneByOneAndZeroFiresNothing)
     Drive(s, Slot(HmFireWeaponWithPrecision::kIndex), SHmShotsArgs{4, 0.0f, 0});
     EXPECT_TRUE(g_BfDriver.m_bDone);
     EXPECT_EQ(m_afShots.size(), 4u);
+    // So does a time below zero restored from a save (slept, it would end the thread).
+    HVars(s)->m_fTimeBetweenShots = -2.0f;
+    m_afShots.clear();
+    Drive(s, Slot(HmFireWeaponWithPrecision::kIndex), SHmShotsArgs{4, 0.0f, 0});
+    EXPECT_TRUE(g_BfDriver.m_bDone);
+    EXPECT_EQ(m_afShots.size(), 4u);
     d = saved;
 }
 
