@@ -8,9 +8,9 @@
 // make the scripts work (forks, alien calls, queued calls and messages), their save is written
 // and then changed at the places and to the values the remaining bytes say, so the loader sees
 // well-formed streams with hostile contents. After the load the events are deleted, which frees
-// everything rebuilt. With KVN_SCRIPTSAVE_SEED_CHECK set (to the seed folder; the CTest run
-// fuzz.scriptsave_seeds), a library road's input that is not taken whole ends the run with a
-// failure that says how to write the seeds anew.
+// everything rebuilt. With KVN_SCRIPTSAVE_SEED_CHECK set (the CTest run fuzz.scriptsave_seeds),
+// a library road's input that is not taken whole ends the run with a failure that says how to
+// write the seeds anew.
 #include "engine/foundation/tests/systestobject.h"
 #include "engine/scene/enginedatabase.h"
 #include "engine/scene/eventbase.h"
@@ -127,14 +127,16 @@ std::string WorkedSave(ZScriptC* a, ZScriptC* b, const uint8_t* data, size_t siz
 
 // The library roads' seeds are written by the library's save tests; a seed written before the
 // library's records grew is refused, and the fuzz runs lose its mid-state without a word.
-void RefuseStaleSeed(const char* seeds, uint8_t road, bool loaded, size_t at, size_t size)
+void RefuseStaleSeed(uint8_t road, bool loaded, size_t at, size_t size)
 {
+    const char* root = std::getenv("KVN_SOURCE_DIR");
+    root = root ? root : "<source>";
     std::fprintf(stderr,
                  "scriptsave: a seed of road %u no longer loads whole (%s, %zu of %zu bytes read); the "
                  "library's save records changed since it was written. Write the seeds anew from the build "
-                 "folder:\n  KELVANE_WRITE_SCRIPTSAVE_CORPUS=%s ./kvn_tests "
+                 "folder:\n  KVN_SOURCE_DIR=%s KELVANE_WRITE_SCRIPTSAVE_CORPUS=%s/fuzz/corpus/scriptsave ./kvn_tests "
                  "--gtest_filter='UseableSave.*:AnimalSave.*:CivilianSave.*:ControllerSave.*:BirdAlligatorSave.*'\n",
-                 road, loaded ? "taken with bytes left over" : "refused", at, size, seeds);
+                 road, loaded ? "taken with bytes left over" : "refused", at, size, root, root);
     std::fflush(stderr);
     std::_Exit(1);
 }
@@ -203,8 +205,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         for (ZScriptC* s : scripts)
             loaded = loaded && ScriptLoadThreads(*s, source);
         ScriptLoadForget();
-        if (const char* seeds = std::getenv("KVN_SCRIPTSAVE_SEED_CHECK"); seeds && !(loaded && source.At() == size - 1))
-            RefuseStaleSeed(seeds, data[0], loaded, source.At(), size - 1);
+        if (std::getenv("KVN_SCRIPTSAVE_SEED_CHECK") && !(loaded && source.At() == size - 1))
+            RefuseStaleSeed(data[0], loaded, source.At(), size - 1);
         // Taken, the restored controllers are first sent the messages they take (the restored
         // indices meet the switches, the stops and the arrival), each to all four in a fixed order
         // with a zeroed payload; the destroying ones come after the frames.
