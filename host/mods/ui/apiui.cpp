@@ -12,6 +12,9 @@
 #include <imgui.h>
 #include <lua.hpp>
 
+#include <cfloat>
+#include <cmath>
+
 namespace {
 
 constexpr int kComboItems = 64;
@@ -39,6 +42,7 @@ int LuaUiIsVisible(lua_State* L)
 int LuaUiBeginWindow(lua_State* L)
 {
     const char* title = luaL_checkstring(L, 1);
+    luaL_argcheck(L, title[0] != '\0', 1, "empty title");
     const float x = float(luaL_optnumber(L, 2, 32));
     const float y = float(luaL_optnumber(L, 3, 32));
     const float w = float(luaL_optnumber(L, 4, 380));
@@ -141,17 +145,30 @@ int LuaUiSetNextItemWidth(lua_State* L)
     return 0;
 }
 
+// ImGui's sliders take ranges of half their type's span only; a mod's bounds are clamped into it
+// (not-a-number counts as 0) so any range a mod asks for draws instead of failing inside ImGui.
+int SliderIntBound(lua_Integer v)
+{
+    return int(SDL_clamp(v, lua_Integer(INT32_MIN / 2), lua_Integer(INT32_MAX / 2)));
+}
+
+float SliderFloatBound(lua_Number v)
+{
+    if (std::isnan(v))
+        return 0.0f;
+    return float(SDL_clamp(v, -lua_Number(FLT_MAX / 2), lua_Number(FLT_MAX / 2)));
+}
+
 int LuaUiSliderInt(lua_State* L)
 {
     const char* label = luaL_checkstring(L, 1);
     const lua_Integer value = luaL_checkinteger(L, 2);
     const lua_Integer low = luaL_checkinteger(L, 3);
     const lua_Integer high = luaL_checkinteger(L, 4);
-    int v = int(SDL_clamp(value, lua_Integer(INT32_MIN), lua_Integer(INT32_MAX)));
+    int v = SliderIntBound(value);
     bool changed = false;
     if (InFrame()) {
-        changed = ImGui::SliderInt(label, &v, int(SDL_clamp(low, lua_Integer(INT32_MIN), lua_Integer(INT32_MAX))),
-                                   int(SDL_clamp(high, lua_Integer(INT32_MIN), lua_Integer(INT32_MAX))), "%d");
+        changed = ImGui::SliderInt(label, &v, SliderIntBound(low), SliderIntBound(high), "%d");
         lua_pushinteger(L, v);
     } else {
         lua_pushinteger(L, value);
@@ -164,8 +181,8 @@ int LuaUiSliderFloat(lua_State* L)
 {
     const char* label = luaL_checkstring(L, 1);
     const lua_Number value = luaL_checknumber(L, 2);
-    const float low = float(luaL_checknumber(L, 3));
-    const float high = float(luaL_checknumber(L, 4));
+    const float low = SliderFloatBound(luaL_checknumber(L, 3));
+    const float high = SliderFloatBound(luaL_checknumber(L, 4));
     const char* format = luaL_optstring(L, 5, "%.3f");
     if (!ModUiSliderFormatValid(format))
         format = "%.3f";
