@@ -25,6 +25,13 @@ bool InFrame()
     return g_ModLua.m_Ui.m_bFrameOpen != 0;
 }
 
+// An empty label would give an item its window's own id, which ImGui refuses; "##" shows the same
+// nothing under an id of its own.
+const char* ItemLabel(const char* label)
+{
+    return label[0] ? label : "##";
+}
+
 // --- the presentation half ---
 
 int LuaUiSetVisible(lua_State* L)
@@ -91,14 +98,14 @@ int LuaUiSameLine(lua_State* L)
 
 int LuaUiButton(lua_State* L)
 {
-    const char* label = luaL_checkstring(L, 1);
+    const char* label = ItemLabel(luaL_checkstring(L, 1));
     lua_pushboolean(L, InFrame() && ImGui::Button(label));
     return 1;
 }
 
 int LuaUiCheckbox(lua_State* L)
 {
-    const char* label = luaL_checkstring(L, 1);
+    const char* label = ItemLabel(luaL_checkstring(L, 1));
     bool value = lua_toboolean(L, 2);
     const bool changed = InFrame() && ImGui::Checkbox(label, &value);
     lua_pushboolean(L, value);
@@ -132,7 +139,7 @@ int LuaUiTextWrapped(lua_State* L)
 
 int LuaUiSmallButton(lua_State* L)
 {
-    const char* label = luaL_checkstring(L, 1);
+    const char* label = ItemLabel(luaL_checkstring(L, 1));
     lua_pushboolean(L, InFrame() && ImGui::SmallButton(label));
     return 1;
 }
@@ -161,7 +168,7 @@ float SliderFloatBound(lua_Number v)
 
 int LuaUiSliderInt(lua_State* L)
 {
-    const char* label = luaL_checkstring(L, 1);
+    const char* label = ItemLabel(luaL_checkstring(L, 1));
     const lua_Integer value = luaL_checkinteger(L, 2);
     const lua_Integer low = luaL_checkinteger(L, 3);
     const lua_Integer high = luaL_checkinteger(L, 4);
@@ -179,7 +186,7 @@ int LuaUiSliderInt(lua_State* L)
 
 int LuaUiSliderFloat(lua_State* L)
 {
-    const char* label = luaL_checkstring(L, 1);
+    const char* label = ItemLabel(luaL_checkstring(L, 1));
     const lua_Number value = luaL_checknumber(L, 2);
     const float low = SliderFloatBound(luaL_checknumber(L, 3));
     const float high = SliderFloatBound(luaL_checknumber(L, 4));
@@ -200,7 +207,7 @@ int LuaUiSliderFloat(lua_State* L)
 
 int LuaUiCombo(lua_State* L)
 {
-    const char* label = luaL_checkstring(L, 1);
+    const char* label = ItemLabel(luaL_checkstring(L, 1));
     const lua_Integer index = luaL_checkinteger(L, 2);
     luaL_checktype(L, 3, LUA_TTABLE);
     const lua_Integer length = luaL_len(L, 3);
@@ -225,7 +232,7 @@ int LuaUiCombo(lua_State* L)
 
 int LuaUiCollapsingHeader(lua_State* L)
 {
-    const char* label = luaL_checkstring(L, 1);
+    const char* label = ItemLabel(luaL_checkstring(L, 1));
     const bool open = lua_toboolean(L, 2);
     lua_pushboolean(L, InFrame() && ImGui::CollapsingHeader(label, open ? ImGuiTreeNodeFlags_DefaultOpen : 0));
     return 1;
@@ -233,7 +240,7 @@ int LuaUiCollapsingHeader(lua_State* L)
 
 int LuaUiInputText(lua_State* L)
 {
-    const char* label = luaL_checkstring(L, 1);
+    const char* label = ItemLabel(luaL_checkstring(L, 1));
     size_t length = 0;
     const char* text = luaL_optlstring(L, 2, "", &length);
     lua_Integer max = luaL_optinteger(L, 3, 63);

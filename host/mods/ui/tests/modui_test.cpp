@@ -99,6 +99,7 @@ kvn.on("ui_draw", function()
   shuge = kvn.ui.slider_float("sh", 0.5, -math.huge, math.huge)
   sbig = kvn.ui.slider_float("sb", 0.5, -1e39, 1e39)
   snan = kvn.ui.slider_float("sx", 0.5, 0/0, 1)
+  unlabelled = kvn.ui.input_text("", "ab", 8) .. tostring(kvn.ui.button("")) .. kvn.ui.slider_int("", 3, 0, 9)
   untitled, why = pcall(kvn.ui.begin_window, "")
   kvn.ui.end_window()
 end)
@@ -108,7 +109,7 @@ end)
         {"out_combo", "99"}, {"out_text", "abc"}, {"out_button", "false"}, {"out_slider", "0.25"},
         {"c0", "1"},         {"c99", "3"},        {"cempty", "7"},         {"t0", "h"},
         {"tbig", "255"},     {"f", "0.5"},          {"sint", "7"},           {"sneg", "-7"},
-        {"shuge", "0.5"},    {"sbig", "0.5"},       {"snan", "0.5"},         {"untitled", "false"},
+        {"shuge", "0.5"},    {"sbig", "0.5"},       {"snan", "0.5"},         {"untitled", "false"}, {"unlabelled", "abfalse3"},
     };
     for (const auto& [name, want] : cases)
         EXPECT_EQ(LuaRuntime::Global("ui.a", name), want) << name;
