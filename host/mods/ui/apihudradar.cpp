@@ -15,7 +15,7 @@ struct SRadarPolygon {
 };
 
 constexpr int kClipSides = 32;
-constexpr int kMaxCorners = 255;                        // a floor piece's edge count is a byte
+constexpr int kMaxCorners = 255;                        // a floor polygon's edge count is a byte
 constexpr int kClipPoints = kClipSides + kMaxCorners + 1;
 constexpr int kKeyValues = 13;
 constexpr float kHeightReach = 150.0f;
@@ -167,7 +167,7 @@ void Build(PF4RunTime::ZData* data, const SRadarView& v)
         if (std::fabs(area * 0.5f) < 0.01f)
             continue;
         // Each clip of a convex outline by an edge adds at most one point; rounding at nearly
-        // straight corners of outside data could add more, and such a piece is dropped.
+        // straight corners of outside data could add more, and such a polygon is dropped.
         ImVec2 bufferA[kClipPoints], bufferB[kClipPoints];
         int n = kClipSides;
         for (int k = 0; k < kClipSides; ++k)
