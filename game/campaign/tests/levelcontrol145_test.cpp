@@ -5,6 +5,7 @@
 // invitation and "Fatness", M10's sheik, keycards and bomb containers, and a log of every
 // location and stopped callback of the four classes over locations 0-20 and scripted controller
 // states, compared with a committed golden log. The music controller is the real one.
+#include "engine/actors/tests/lnkobjtestsupport.h"
 #include "engine/events/action.h"
 #include "engine/foundation/memorystream.h"
 #include "engine/foundation/zmathvector.h"
@@ -434,6 +435,14 @@ TEST_F(LevelControl145, M06EmittersFollowBone7OfAMovedTurnedActorInTheWorld)
 {
     kvntest::STestLevelControl<L06> holder("LevelControlM06");
     L06& level = *holder;
+    // Bones up to index 7 away from the model's origin, bone 7 turned a quarter about z.
+    kvntest::SBonedPrim& body = m_pPrims->m_Prims[3];
+    while (body.Count() <= 7) {
+        const float at[3] = {float(body.Count()), 100.0f + float(body.Count()), -2.0f * float(body.Count())};
+        body.Add(1, 0, "spare", at);
+    }
+    const float boneTurn[9] = {0, 1, 0, -1, 0, 0, 0, 0, 1};
+    std::memcpy(body.m_Global[7].m_Mat, boneTurn, sizeof boneTurn);
     ZTK3Actor* carrier = Actor<ZTK3Actor>("carrier");
     ZGEOM* emitter = Object(m_pRoot, "Emitter");
     ASSERT_TRUE(carrier && emitter);
@@ -442,7 +451,7 @@ TEST_F(LevelControl145, M06EmittersFollowBone7OfAMovedTurnedActorInTheWorld)
     const float at[3] = {500.0f, 20.0f, -300.0f};
     carrier->SetRootTM(turn, at);
     float bone[9], want[3];
-    carrier->GetBoneMatPos(bone, want, 7);
+    ASSERT_TRUE(carrier->GetBoneMatPos(bone, want, 7));
     const float offset[3] = {13.0f, 0.0f, 1.0f};
     float turned[3];
     vmmul(turned, offset, bone);
