@@ -84,6 +84,18 @@ TEST_F(BirdFlight, TheEntryResolvesElevenAnimationsInOrderAndABirdWithoutAListNe
 }
 
 // An end names the primary animation first; an end of neither is ignored.
+// The player's geom is asked for by the class's set-up at every attach, not by the first boid.
+TEST_F(BirdFlight, TheSetUpAtAttachAsksForThePlayersGeom)
+{
+    m_pWorld->Word("Silevelcontrol__Gettesker", 4242);
+    Alllevels_Baseboid_Initialize();
+    EXPECT_EQ(BaseboidTesker(), 4242u);
+    const size_t from = m_pWorld->m_Trace.size();
+    NewBird();
+    EXPECT_TRUE(Traced("Silevelcontrol__Gettesker", from).empty());
+    EXPECT_EQ(BaseboidTesker(), 4242u);
+}
+
 TEST_F(BirdFlight, AnEndNamesThePrimaryFirstThenTheSecondary)
 {
     ZScriptC* bird = NewBird();
@@ -218,7 +230,7 @@ TEST_F(BirdFlight, ALandingTakesAPointSpotGlidesBelow400TouchesDownAt250AndGives
     p.m_rSpots = 700;
     p.m_rArea = 720;
     ZScriptC* bird = NewBird(p);
-    std::vector<float> distances = {1000.0f, 600.0f, 390.0f, 300.0f, 240.0f};
+    std::vector<float> distances = {1000.0f, 600.0f, 390.0f, 300.0f, 250.0f};
     size_t next = 0;
     m_SpotDistance = [&](uint32_t) { return distances[std::min(next++, distances.size() - 1)]; };
     const size_t from = m_pWorld->m_Trace.size();
