@@ -331,7 +331,7 @@ void ZTK3LevelControlM00::SetEmitterPosDir(unsigned long actorRef, unsigned long
             p[i] += turned[i];
     }
     // The bone's frame is already in the world: no further carry to the root.
-    static const float kIdentity[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+    static const float kIdentity[9] = {0, 0, 1, 0, 1, 0, 1, 0, 0};   // rows z, y, x
     emitter->SetRootTM(kIdentity, p);
 }
 

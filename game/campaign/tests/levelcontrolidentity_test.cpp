@@ -1,6 +1,7 @@
-// The 3-D sounds the mission level controls start at a position of their own (M06's radio voices,
-// M09's ambient sound) face as an unturned geom does: their direction is the z row of the
-// engine's identity matrix (rows stored z, y, x), not the x row a mirrored matrix puts first.
+// What the mission level controls place with the identity orientation gets the engine's identity
+// (rows stored z, y, x; mreset), not the mirror {1,0,0, 0,1,0, 0,0,1}: the 3-D sounds they start
+// at a position of their own (M06's radio voices, M09's ambient sound) face along the z row, and
+// M00's burn emitters stand unturned on the lawyer's bones.
 #include "engine/foundation/zmathmatrix.h"
 #include "engine/scene/listgroup.h"
 #include "engine/scene/messageresolver.h"
@@ -8,6 +9,7 @@
 #include "engine/scene/textres.h"
 #include "engine/sound/dllsound.h"
 #include "game/actors/tests/tk3actortestsupport.h"
+#include "game/campaign/tk3levelcontrolm00.h"
 #include "game/campaign/tk3levelcontrolm06.h"
 #include "game/campaign/tk3levelcontrolm09.h"
 #include "game/player/items/tk3item.h"
@@ -45,7 +47,7 @@ tree = {'Speech': {'text': 'voice', 'sound': 41}, 'SpeechR': {'text': 'radio', '
 sys.stdout.write(scenekit.loc_node(tree).hex())
 )";
 
-class LevelControlSoundFacing : public kvntest::TK3ActorTest {
+class LevelControlIdentity : public kvntest::TK3ActorTest {
 protected:
     void SetUp() override
     {
@@ -87,7 +89,7 @@ protected:
     float m_aIdentity[9];
 };
 
-TEST_F(LevelControlSoundFacing, M06RadioVoicesAndM09AmbientFaceAsTheIdentity)
+TEST_F(LevelControlIdentity, M06RadioVoicesAndM09AmbientFaceAsTheIdentity)
 {
     UseTexts();
     kvntest::STestLevelControl<ZTK3LevelControlM06> m06("LevelControlM06");
@@ -111,6 +113,24 @@ TEST_F(LevelControlSoundFacing, M06RadioVoicesAndM09AmbientFaceAsTheIdentity)
     ASSERT_TRUE(m09->m_bAmbientStarted);
     ASSERT_EQ(m_Sound.m_Started, (std::vector<int>{42, 77}));
     ExpectIdentityFacing(1, "M09 ambient sound");
+}
+
+TEST_F(LevelControlIdentity, M00BurnEmittersStandUnturned)
+{
+    ZTK3Actor* lawyer = Actor<ZTK3Actor>("lawyer");
+    ZGEOM* emitter = Object(m_pRoot, "Emitter");
+    ASSERT_TRUE(lawyer && emitter);
+    const float turned[9] = {0, 0, -1, 0, 1, 0, 1, 0, 0};
+    const float at[3] = {500.0f, 20.0f, -300.0f};
+    lawyer->SetRootTM(turned, at);
+    emitter->SetRootTM(turned, at);
+    for (int bone : {7, 14}) {
+        ZTK3LevelControlM00::SetEmitterPosDir(lawyer->GetRef(), emitter->GetRef(), bone);
+        float m[9], p[3];
+        emitter->GetRootTM(m, p);
+        for (int k = 0; k < 9; ++k)
+            EXPECT_NEAR(m[k], m_aIdentity[k], 1e-6f) << "bone " << bone << ", element " << k;
+    }
 }
 
 }  // namespace
