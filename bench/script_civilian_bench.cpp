@@ -1,10 +1,13 @@
 // Civilians of the KVLIB module against their own native calls. "idle": 200 civilians idling at
-// their places over 1,000 frames; "perception": one strange perception each, through the
-// converter's dispatch, PerceptionReactionState and ReactToPerceivedEvent back to the idle. Every
-// native is answered by a hook that records its row; the reference replays the recorded calls
-// through the dispatcher (each with a cleared record, as an adapter builds it), answered by the
-// same hook without recording. "ratio" is
-// the civilians over the replay: what the scripts cost on top of the calls they make.
+// their places over 1,000 frames of 1/30 s, as in a level: the clock runs, animations exist and
+// each stand lasts until its end message comes, 3 s after it began (the ends spread over the
+// civilians). "idle, every animation missing": the same with every native answering 0, so each
+// pass finds its stand missing and waits a frame (the degenerate case). "perception": one
+// strange perception each, through the converter's dispatch, PerceptionReactionState and
+// ReactToPerceivedEvent back to the idle. Every native is answered by a hook that records its
+// row; the reference replays the recorded calls through the dispatcher (each with a cleared
+// record, as an adapter builds it), answered by the same hook without recording. "ratio" is the
+// civilians over the replay: what the scripts cost on top of the calls they make.
 #include "bench/benchgeomscene.h"
 #include "bench/timeagainstreference.h"
 #include "engine/scene/eventbuffer.h"
@@ -15,10 +18,13 @@
 #include "engine/script/scriptengine.h"
 #include "engine/script/scriptheap.h"
 #include "engine/script/scriptmessages.h"
+#include "script/scriptmsgids.h"
 #include "scripts/library/civilian/civilian.h"
 
 #include <benchmark/benchmark.h>
 
+#include <cstring>
+#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -26,17 +32,47 @@ namespace {
 constexpr int kCivilians = 200;
 constexpr int kIdleFrames = 1000;
 
+constexpr int kStandFrames = 90;  // 3 s at 30 frames a second
+
 using SCvRecorded = const ScriptInterface*;
 std::vector<SCvRecorded>* s_pRecording = nullptr;
 
-// Every native answers 0 (no path follower, at its place, every animation missing); while a
-// recording is on, the call is kept.
+// The natives a living idle needs answered; the others answer 0.
+enum ECvBenchAnswer : uint8_t { kCvAnswerZero, kCvAnswerTime, kCvAnswerAnim, kCvAnswerHandle };
+bool s_bLiving = true;      // false: every native answers 0
+float s_fBenchNow = 0.0f;   // the level's clock
+uint32_t s_lBenchHandle = 0;
+
+ECvBenchAnswer CvBenchKind(const ScriptInterface* row)
+{
+    static std::unordered_map<const ScriptInterface*, ECvBenchAnswer> s_Kinds;
+    auto it = s_Kinds.find(row);
+    if (it != s_Kinds.end())
+        return it->second;
+    const char* n = row->m_pName ? row->m_pName : "";
+    const ECvBenchAnswer kind = !std::strcmp(n, "Engine__Gettime")           ? kCvAnswerTime
+                                : !std::strcmp(n, "Zlink__Getanim")          ? kCvAnswerAnim
+                                : !std::strncmp(n, "Zlink__Playanim", 15)    ? kCvAnswerHandle
+                                                                             : kCvAnswerZero;
+    s_Kinds.emplace(row, kind);
+    return kind;
+}
+
+// While a recording is on, the call is kept.
 uint32_t CvBenchAnswer(const ScriptInterface* row, ScriptCall* call)
 {
     if (s_pRecording)
         s_pRecording->push_back(row);
     call->m_lWordResult = 0;
     call->m_fFloatResult = 0.0f;
+    if (!s_bLiving)
+        return 1;
+    switch (CvBenchKind(row)) {
+    case kCvAnswerTime: call->m_fFloatResult = s_fBenchNow; break;
+    case kCvAnswerAnim: call->m_lWordResult = 1; break;
+    case kCvAnswerHandle: call->m_lWordResult = ++s_lBenchHandle; break;
+    default: break;
+    }
     return 1;
 }
 
@@ -63,8 +99,20 @@ struct SCivilianScene : SBenchGeomScene {
         }
     }
 
+    // One frame: the clock runs on, the stands that began 3 s ago end, every civilian runs.
     void Frame()
     {
+        s_fBenchNow += 1.0f / 30.0f;
+        ++m_iFrame;
+        for (size_t i = 0; i < m_apCivilians.size(); ++i) {
+            // Without animations only a stand begun before (at the start-up) is ended.
+            if (s_bLiving && (m_iFrame + static_cast<int>(i)) % kStandFrames != 0)
+                continue;
+            _ScriptState* root = m_apCivilians[i]->m_pInfo->m_pRoot;
+            uint32_t handle = BfVars(root)->m_hWaitedAnim;
+            if (handle)
+                m_apCivilians[i]->Command(kScriptMsg_lnkanimend, &handle);
+        }
         for (ZScriptC* s : m_apCivilians)
             s->SchedUpdate();
     }
@@ -93,6 +141,7 @@ struct SCivilianScene : SBenchGeomScene {
     }
 
     std::vector<ZScriptC*> m_apCivilians;
+    int m_iFrame = 0;
 };
 
 SCivilianScene& Scene()
@@ -105,6 +154,7 @@ struct SIdle {
     [[gnu::noinline]] void Ours()
     {
         m_Calls.clear();
+        s_bLiving = m_bLiving;
         s_pRecording = &m_Calls;
         for (int f = 0; f < kIdleFrames; ++f)
             Scene().Frame();
@@ -112,26 +162,43 @@ struct SIdle {
     }
     [[gnu::noinline]] void Reference() { Scene().Replay(m_Calls); }
     std::vector<SCvRecorded> m_Calls;
+    bool m_bLiving = true;
 };
 
 struct SPerception {
     [[gnu::noinline]] void Ours()
     {
         m_Calls.clear();
+        s_bLiving = false;  // as every native answers 0: the reaction runs through without waits
         s_pRecording = &m_Calls;
         Scene().Perceive();
         s_pRecording = nullptr;
+        s_bLiving = true;
     }
     [[gnu::noinline]] void Reference() { Scene().Replay(m_Calls); }
     std::vector<SCvRecorded> m_Calls;
 };
 
-void BM_ScriptCivilianIdle(benchmark::State& state)
+void CivilianIdle(benchmark::State& state, bool living)
 {
     static SIdle s_Idle;
+    s_Idle.m_bLiving = living;
     s_Idle.m_Calls.reserve(8u << 20);
+    Scene();
     kvnbench::TimeAgainstReference(state, s_Idle, double(kCivilians) * kIdleFrames, "civilian frame");
+    s_bLiving = true;
     state.counters["natives/frame"] = double(s_Idle.m_Calls.size()) / (double(kCivilians) * kIdleFrames);
+}
+// The degenerate case runs first: after it the living idle finds its stands again.
+void BM_ScriptCivilianIdleEveryAnimationMissing(benchmark::State& state)
+{
+    CivilianIdle(state, false);
+}
+BENCHMARK(BM_ScriptCivilianIdleEveryAnimationMissing)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_ScriptCivilianIdle(benchmark::State& state)
+{
+    CivilianIdle(state, true);
 }
 BENCHMARK(BM_ScriptCivilianIdle)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 

@@ -4,12 +4,19 @@
 // steps are a "perception" message with a 40-byte record from the input (kind, reason and level
 // taken modulo their ranges, so every rule of the reactions is reached), some raise the record's
 // level reaction at once (slots 4-8, as the converter's dispatch does), the rest are one of the
-// class's other messages with payload bytes from the input. After each step every thread of the
-// script runs once (forked looks too).
+// class's other messages with payload bytes from the input. The step byte's low three bits pick
+// the record's source: the input's word (0-3), none, a second civilian (a body when the input
+// says so: its own script finds it, calls the finder back and reports it), a usable object (its
+// use entry runs in its own script) or the civilian itself. After each step every thread of the
+// three scripts runs once (forked looks too).
 #include "engine/foundation/tests/systestobject.h"
 #include "engine/scene/enginedatabase.h"
 #include "engine/scene/eventbase.h"
 #include "engine/scene/eventbuffer.h"
+#include "engine/scene/geombuffer.h"
+#include "engine/scene/geomcontrol.h"
+#include "engine/scene/zroom.h"
+#include "engine/scene/zstdobj.h"
 #include "engine/scene/scheduledevent.h"
 #include "engine/script/scriptc.h"
 #include "engine/script/scriptcall.h"
@@ -30,16 +37,58 @@ namespace {
 
 using namespace scriptanswerfuzz;
 
+// The geoms the scripts sit on: the civilian, the second civilian and the usable object.
 struct SCivilianFuzzScene {
     SCivilianFuzzScene()
     {
         new kvntest::TestSysInterface();
-        new ZEngineDataBase("fuzz");
-        new ZEventBuffer(1u << 20);
+        ZEngineDataBase* db = new ZEngineDataBase("fuzz");
+        auto* buffer = new ZGeomBuffer(64 * ZGeomBuffer::kDirectSlotBytes, 1u << 16, 0x2000, 1u << 20);
+        db->m_pGeomBuffer = buffer;
+        EngineGeomControl.Clear();
+        EngineGeomControl.m_bEnabled = false;
+        auto* root = static_cast<ZROOM*>(buffer->AllocGeom("ROOT", ZROOM::m_OldClassInfo.m_lKey, nullptr)->m_pGeom);
+        db->m_pRoot = root;
+        for (int i = 0; i < 3; ++i)
+            m_apGeoms[i] = root->CreateGeom(i == 2 ? "Chair" : "Civilian", ZSTDOBJ::m_OldClassInfo.m_lKey, false);
         ScriptEngine::InstallScriptMessages(&ZScriptC_ZMessages, Uniques);
         SDL_SetLogPriorities(SDL_LOG_PRIORITY_CRITICAL);
     }
+    ZGEOM* m_apGeoms[3] = {};
 };
+
+ZScriptC* CivilianFuzzScript(ZGEOM* geom, const char* cls)
+{
+    auto* script = ZEventBuffer::m_Instance->NewEvent<ZScriptC>();
+    if (!script)
+        __builtin_trap();
+    geom->AttachEvent(*script);
+    ScriptEngine::AttachSceneScripts("KVLIB");  // each script lets go of the module as it goes
+    script->m_bAttached = true;
+    script->m_pClass = ZScriptC::FindScript(cls);
+    if (!script->m_pClass)
+        __builtin_trap();
+    script->m_pInfo = ZScriptC::CreateScript(script->m_pClass, static_cast<uint32_t>(geom->GetRef()));
+    script->m_pScheduled = new ZScheduledScript(script->m_rEvent);
+    script->Init2();
+    return script;
+}
+
+// The scheduler owns the threads: they go with the event.
+void CivilianFuzzDelete(ZScriptC* script)
+{
+    ZScheduledEvent* threads[64];
+    int count = 0;
+    if (ZScheduledEvent* t = script->m_pScheduled) {
+        do {
+            threads[count++] = t;
+            t = t->GetNextThread();
+        } while (t && t != script->m_pScheduled && count < 64);
+    }
+    ZEventBase::Delete(script);
+    for (int i = 0; i < count; ++i)
+        delete threads[i];
+}
 
 constexpr unsigned short kOtherIds[] = {
     kScriptMsg_actordead, kScriptMsg_actorunconscious, kScriptMsg_lnkanimend, kScriptMsg_scriptlnkubanimend,
@@ -74,19 +123,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (size < 3)
         return 0;
     g_pScriptCallHook = &AnswerFromInput;
-    ScriptEngine::AttachSceneScripts("KVLIB");
-    auto* script = ZEventBuffer::m_Instance->NewEvent<ZScriptC>();
-    if (!script)
-        __builtin_trap();
-    script->m_bAttached = true;
-    script->m_pClass = ZScriptC::FindScript("alllevels_civilian");
-    script->m_pInfo = ZScriptC::CreateScript(script->m_pClass, 0);
-    script->m_pScheduled = new ZScheduledScript(script->m_rEvent);
     s_pData = data + 3;
     s_lLeft = size - 3;
-    script->Init2();
-    for (int n = 0; n < 4; ++n)
-        script->SchedUpdate();
+    ZScriptC* script = CivilianFuzzScript(scene.m_apGeoms[0], "alllevels_civilian");
+    ZScriptC* other = CivilianFuzzScript(scene.m_apGeoms[1], "alllevels_civilian");
+    ZScriptC* useable = CivilianFuzzScript(scene.m_apGeoms[2], "alllevels_useable_useable_sitdown");
+    ZScriptC* const all[3] = {script, other, useable};
+    for (int n = 0; n < 4; ++n) {
+        for (ZScriptC* s : all)
+            s->SchedUpdate();
+    }
     _ScriptState* root = script->m_pInfo ? script->m_pInfo->m_pRoot : nullptr;
     if (root && root->m_pInstanceVars) {
         uint32_t& flags = PcVars(root)->m_lPerceptionFlags;
@@ -105,6 +151,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         r.m_lKind %= 45;
         r.m_lReason %= 27;
         r.m_lLevel %= 6;
+        switch (pick & 7u) {
+        case 4: r.m_rSource = 0; break;
+        case 5: r.m_rSource = static_cast<uint32_t>(scene.m_apGeoms[1]->GetRef()); break;
+        case 6: r.m_rSource = static_cast<uint32_t>(scene.m_apGeoms[2]->GetRef()); break;
+        case 7: r.m_rSource = static_cast<uint32_t>(scene.m_apGeoms[0]->GetRef()); break;
+        default: break;
+        }
         std::memcpy(payload, &r, sizeof r);
         if (pick < 0xA0) {
             script->Command(kScriptMsg_perception, payload);
@@ -124,20 +177,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         } else {
             script->Command(kOtherIds[pick % (sizeof kOtherIds / sizeof kOtherIds[0])], payload);
         }
-        CivilianRunThreads(script);
+        for (ZScriptC* s : all)
+            CivilianRunThreads(s);
     }
-    // The scheduler owns the threads: they go with the event.
-    ZScheduledEvent* threads[64];
-    int count = 0;
-    if (ZScheduledEvent* t = script->m_pScheduled) {
-        do {
-            threads[count++] = t;
-            t = t->GetNextThread();
-        } while (t && t != script->m_pScheduled && count < 64);
-    }
-    ZEventBase::Delete(script);
-    for (int i = 0; i < count; ++i)
-        delete threads[i];
+    for (ZScriptC* s : all)
+        CivilianFuzzDelete(s);
     while (ScriptEngine::GetAttachCount() > 0)
         ScriptEngine::DetachSceneScripts();
     g_pScriptCallHook = nullptr;

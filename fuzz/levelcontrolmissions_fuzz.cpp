@@ -1,23 +1,30 @@
 // The saved state of the mission level controls read into a fresh level control of the class the
 // first byte picks (bits 0-1 and bit 4: M00 to M03 with bit 4 clear, M06, M08, M09 and M10 with it
-// set), then saved again. Bit 2 picks the road: clear, the rest is a packed stream as a save file
-// would hold it; set, the rest fills a level control (tutorial names, counters, flags, statics,
-// M10's time stamps) that is saved with the packed writer and then has one byte of the stream
-// changed, so the restore sees well-formed streams with impossible counts as well as damaged ones.
+// set; with bit 3 set, bits 0-1 alone pick M04, M05, M07 or M04), then saved again. Bit 2 picks
+// the road: clear, the rest is a packed stream as a save file would hold it; set, the rest fills
+// a level control (tutorial names, counters, flags, statics, M10's time stamps; M04's states,
+// obstacle and bed cursor; M05's garage and burning clock) that is saved with the packed writer
+// and then has one byte of the stream changed, so the restore sees well-formed streams with
+// impossible counts, states and numbers as well as damaged ones.
 // A restore that is taken saves again, and that image reads back into the same image.
 #include "fuzz/scenefuzzsupport.h"
+#include "engine/actors/pathfinder.h"
 #include "engine/foundation/memorystream.h"
 #include "engine/foundation/packed.h"
 #include "game/campaign/tk3levelcontrolm00.h"
 #include "game/campaign/tk3levelcontrolm01.h"
 #include "game/campaign/tk3levelcontrolm02.h"
 #include "game/campaign/tk3levelcontrolm03.h"
+#include "game/campaign/tk3levelcontrolm04.h"
+#include "game/campaign/tk3levelcontrolm05.h"
 #include "game/campaign/tk3levelcontrolm06.h"
+#include "game/campaign/tk3levelcontrolm07.h"
 #include "game/campaign/tk3levelcontrolm08.h"
 #include "game/campaign/tk3levelcontrolm09.h"
 #include "game/campaign/tk3levelcontrolm10.h"
 #include "tests/support/levelcontroltest.h"
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -54,11 +61,19 @@ using SMissionFuzzLevel = kvntest::STestLevelControl<ZTK3LevelControl>;
 std::unique_ptr<SMissionFuzzLevel> MissionFuzzMake(int kind)
 {
     static const char* const kNames[] = {"LevelControlM00", "LevelControlM01", "LevelControlM02", "LevelControlM03",
-                                         "LevelControlM06", "LevelControlM08", "LevelControlM09", "LevelControlM10"};
-    auto level = std::make_unique<SMissionFuzzLevel>(kNames[(kind & 3) | (kind >> 2 & 4)]);
+                                         "LevelControlM06", "LevelControlM08", "LevelControlM09", "LevelControlM10",
+                                         "LevelControlM04", "LevelControlM05", "LevelControlM07", "LevelControlM04"};
+    const int index = (kind & 8) ? 8 | (kind & 3) : (kind & 3) | (kind >> 2 & 4);
+    auto level = std::make_unique<SMissionFuzzLevel>(kNames[index]);
     if (!*level)
         __builtin_trap();
     return level;
+}
+
+// M06, M08, M09 or M10: bit 4 without bit 3.
+bool MissionFuzzLater(int kind)
+{
+    return (kind & 0x18) == 0x10;
 }
 
 std::string MissionFuzzSave(ZTK3LevelControl& level)
@@ -92,6 +107,29 @@ std::string MissionFuzzSaved(int kind, const uint8_t* data, size_t size, bool& f
     } else if (auto* m03 = dynamic_cast<ZTK3LevelControlM03*>(level)) {
         m03->m_cBombCount = char(in.Byte());
         m03->m_bEasterActive = in.Byte() & 1;
+    } else if (auto* m04 = dynamic_cast<ZTK3LevelControlM04*>(level)) {
+        m04->m_eAgentState = ZTK3LevelControlM04::EAgentSmithState(int8_t(in.Byte()) % 7);
+        m04->eGlobeLidState = ZTK3LevelControlM04::EGlobeLidState(int8_t(in.Byte()) % 6);
+        m04->m_cTalkFlags = in.Byte();
+        m04->m_cDisguiseFlags = in.Byte() & 0x3F;
+        m04->m_iBoxCount = int32_t(in.Word());
+        ZTK3LevelControlM04::s_Music_M04_TargetsKilled = in.Byte();
+        ZTK3LevelControlM04::s_Music_M04_DruggedAgent = in.Byte() & 1;
+        m04->m_BedMover.iCurve = int32_t(in.Word()) % 8;
+        m04->m_BedMover.t = in.Float();
+        if (in.Byte() & 1) {
+            const float half[3] = {50.0f, 10.0f, 70.0f};
+            m04->m_pObstacle = new PF4::ZDynamicObstacle(half, 1);
+            m04->m_pObstacle->m_fCos = in.Float();
+            m04->m_pObstacle->m_fSin = in.Float();
+        }
+    } else if (auto* m05 = dynamic_cast<ZTK3LevelControlM05*>(level)) {
+        m05->m_eGarageState = ZTK3LevelControlM05::EGarageState(int8_t(in.Byte()) % 6);
+        m05->m_bBurning = in.Byte() & 1;
+        m05->m_fBurnEnd = in.Float();
+        m05->m_fNextBurnTick = in.Float();
+        m05->m_fBurnTickInterval = in.Float();
+        m05->m_bNecklaceTaken = in.Byte() & 1;
     } else if (auto* m06 = dynamic_cast<ZTK3LevelControlM06*>(level)) {
         m06->m_bTKInClub = in.Word() & 1;
         m06->m_tLastActivity = int32_t(in.Word());
@@ -111,7 +149,7 @@ std::string MissionFuzzSaved(int kind, const uint8_t* data, size_t size, bool& f
         ZTK3LevelControlM10::s_Music_FakeCall = in.Word() & 1;
     }
     // The later missions' seeds go straight from their fields to the flip.
-    if (!(kind & 0x10))
+    if (!MissionFuzzLater(kind))
         for (ZGEOMREF& ref : level->m_arTargets)
             ref = in.Word() & 0xFF;
     const uint32_t flip = in.Word();
@@ -150,8 +188,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         __builtin_trap();
     if (auto* m03 = dynamic_cast<ZTK3LevelControlM03*>(level); m03 && (m03->m_cBombCount < 0 || m03->m_cBombCount > 2))
         __builtin_trap();
+    // M04 and M05 taken hold only states of their enumerations and finite numbers.
+    if (auto* m04 = dynamic_cast<ZTK3LevelControlM04*>(level); m04 && !failed) {
+        if (m04->m_eAgentState < 0 || m04->m_eAgentState > ZTK3LevelControlM04::eADead || m04->eGlobeLidState < 0 ||
+            m04->eGlobeLidState > ZTK3LevelControlM04::eClosing || m04->m_BedMover.iCurve < -1 ||
+            !(m04->m_BedMover.t >= 0.0f && m04->m_BedMover.t <= 1.0f))
+            __builtin_trap();
+        if (m04->m_pObstacle && !(std::isfinite(m04->m_pObstacle->m_fCos) && std::isfinite(m04->m_pObstacle->m_fSin)))
+            __builtin_trap();
+    }
+    if (auto* m05 = dynamic_cast<ZTK3LevelControlM05*>(level); m05 && !failed)
+        if (m05->m_eGarageState < 0 || m05->m_eGarageState > ZTK3LevelControlM05::eGClosing ||
+            !std::isfinite(m05->m_fBurnEnd) || !std::isfinite(m05->m_fBurnTickInterval))
+            __builtin_trap();
     // The later missions' fields take any value of their type: a level's own image always reads back.
-    if ((kind & 4) && (kind & 0x10) && !flipped && failed)
+    if ((kind & 4) && MissionFuzzLater(kind) && !flipped && failed)
         __builtin_trap();
     const std::string again = MissionFuzzSave(*level);
     if (!failed) {

@@ -8,8 +8,9 @@
 // of one of the scene's objects, else four bytes of any value. A selector with its top bit set
 // picks a scene, world, ai, dialogue or physics function of kvn instead (letters as above, 'b' a
 // byte's truth, 'p' a table of up to 14 points of four floats each), the mods' HUD drawing and
-// UI calls among them (outside a HUD pass and a UI frame); each input ends with a frame of the AI
-// and patrol steps.
+// UI calls among them; with bit 14 set as well, the call runs inside a headless ImGui frame with
+// the HUD pass and the UI frame open, so its values reach ImGui (the frame ends, balanced, with
+// the input). Each input ends with a frame of the AI and patrol steps.
 #include "engine/render/primcontrolps2.h"
 #include "engine/render/renderbasedll.h"
 #include "engine/scene/eventbase.h"
@@ -33,9 +34,12 @@
 #include "host/mods/lua/luastate.h"
 #include "host/mods/lua/luaframesteps.h"
 #include "host/mods/lua/scriptbridge.h"
+#include "host/mods/ui/modui.h"
 
 #include <SDL3/SDL_filesystem.h>
 #include <SDL3/SDL_log.h>
+#include <imgui.h>
+#include <imgui_internal.h>
 #include <lua.hpp>
 
 #include <cstddef>
@@ -98,7 +102,54 @@ const SWorldRow kWorldRows[] = {
     {"hud", "icon", "sfff"},        {"hud", "item_silhouette", "ffffs"}, {"ui", "set_visible", "b"},
     {"ui", "begin_window", "sffff"}, {"ui", "slider_float", "sfffs"}, {"ui", "input_text", "ssw"},
     {"ui", "begin_disabled", "b"},  {"ui", "end_popup", ""},          {"debug", "open", "s"},
+    {"ui", "slider_int", "swww"},   {"ui", "button", "s"},            {"ui", "text", "s"},
+    {"ui", "same_line", "ff"},      {"ui", "end_window", ""},         {"ui", "open_popup", "s"},
+    {"ui", "begin_popup", "s"},     {"ui", "end_disabled", ""},       {"ui", "checkbox", "sb"},
+    {"ui", "set_next_item_width", "f"}, {"ui", "collapsing_header", "sb"},
+    {"hud", "text", "fffwfs"},      {"hud", "circle", "fffwfbfw"},    {"hud", "arc", "fffffwffw"},
+    {"hud", "line", "ffffwff"},     {"hud", "push_clip", "ffff"},     {"hud", "pop_clip", ""},
+    {"hud", "image", "wffff"},      {"hud", "progress_bar", "fffffwwf"}, {"hud", "band", "fffff"},
+    {"hud", "rect_outline", "ffffwff"}, {"hud", "radial_gradient", "fffwfwf"},
+    {"hud", "icon_target", "ffff"},
 };
+
+// The overlay frame the in-frame calls run in: a headless ImGui frame (display size, default font,
+// no renderer) with the HUD pass's and the UI frame's state as their passes set it.
+bool g_bFrameOpen = false;
+
+void OpenOverlayFrame()
+{
+    if (g_bFrameOpen)
+        return;
+    ImGui::NewFrame();
+    SModHudState& hud = g_ModLua.m_Hud;
+    hud.m_Picture = SHudPicture{0.0f, 0.0f, 896.0f, 448.0f, 1.0f};
+    hud.m_pDrawList = ImGui::GetBackgroundDrawList();
+    hud.m_bInHud = 1;
+    hud.m_iClipDepth = 0;
+    g_ModLua.m_Ui.m_bFrameOpen = 1;
+    g_ModLua.m_Ui.m_iDepth = 0;
+    g_bFrameOpen = true;
+}
+
+// Ends the frame as the passes do (scopes unwound, left clips popped); ImGui's own end-of-frame
+// checks then find any imbalance.
+void CloseOverlayFrame()
+{
+    if (!g_bFrameOpen)
+        return;
+    SModHudState& hud = g_ModLua.m_Hud;
+    ModUiScopeUnwind(0);
+    for (; hud.m_iClipDepth > 0; --hud.m_iClipDepth)
+        hud.m_pDrawList->PopClipRect();
+    hud.m_bInHud = 0;
+    hud.m_pDrawList = nullptr;
+    g_ModLua.m_Ui.m_bFrameOpen = 0;
+    if (GImGui->CurrentWindowStack.Size != 1)
+        abort();
+    ImGui::Render();
+    g_bFrameOpen = false;
+}
 
 bool EndsTheRun(const char* name)
 {
@@ -305,6 +356,14 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     if (!env)
         abort();
     fuzz.m_iEnv = env->m_iEnvironment;
+    ImGui::CreateContext();
+    ImGuiIO& io = ImGui::GetIO();
+    io.IniFilename = nullptr;
+    io.LogFilename = nullptr;
+    io.Fonts->AddFontDefault();
+    io.Fonts->Build();
+    io.DisplaySize = ImVec2(896, 448);
+    io.DeltaTime = 1.0f / 30.0f;
     return 0;
 }
 
@@ -318,7 +377,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         uint16_t pick = 0;
         kvnfuzz::Take(at, end, pick);
         if (pick & 0x8000) {
-            WorldCall(fuzz, kWorldRows[(pick & 0x7FFF) % (sizeof(kWorldRows) / sizeof(kWorldRows[0]))], at, end);
+            if (pick & 0x4000)
+                OpenOverlayFrame();
+            WorldCall(fuzz, kWorldRows[(pick & 0x3FFF) % (sizeof(kWorldRows) / sizeof(kWorldRows[0]))], at, end);
             continue;
         }
         const ScriptInterface* row = fuzz.m_Rows[pick % fuzz.m_Rows.size()];
@@ -359,6 +420,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         }
         ProtectedCall(L, arguments, 0, "fuzz", row->m_pName);
     }
+    CloseOverlayFrame();
     ModLuaAiStep(0.1f);
     ModLuaPatrolsStep(0.1f);
     ModLuaTimersStep(0.1f);

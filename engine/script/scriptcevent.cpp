@@ -594,7 +594,9 @@ void ZScriptC::SchedUpdate()
             if (!call || runner->m_pFirstCall) {
                 if (call)
                     runner->m_nFlags &= static_cast<uint16_t>(~_ScriptState::kQueuedCall);
-                int code = static_cast<int>(value);  // truncated toward zero
+                // Truncated toward zero; only -7..-1 are codes, so a value outside them (or not a
+                // number) never reaches the conversion.
+                int code = (value > -8.0f && value < 1.0f) ? static_cast<int>(value) : 0;
                 if (code == -7) {
                     thread->m_tSleep = 0;
                     break;
@@ -635,7 +637,8 @@ void ZScriptC::SchedUpdate()
             }
             if (wait > 0.0f) {
                 float step = g_pSysInterface ? g_pSysInterface->m_fDeltaFrameTime * 1024.0f : 0.0f;
-                int32_t left = static_cast<int32_t>(wait * 1024.0f - step);
+                float ticks = wait * 1024.0f - step;
+                int32_t left = ticks >= 2147483520.0f ? 0x7FFFFFFF : static_cast<int32_t>(ticks);
                 if (left > 0) {
                     delay = left;
                     goto store_delay;

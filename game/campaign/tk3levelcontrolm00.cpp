@@ -330,8 +330,8 @@ void ZTK3LevelControlM00::SetEmitterPosDir(unsigned long actorRef, unsigned long
         for (int i = 0; i < 3; ++i)
             p[i] += turned[i];
     }
-    actor->GetRootMatPos(m, p);
-    static const float kIdentity[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+    // The bone's frame is already in the world: no further carry to the root.
+    static const float kIdentity[9] = {0, 0, 1, 0, 1, 0, 1, 0, 0};   // rows z, y, x
     emitter->SetRootTM(kIdentity, p);
 }
 

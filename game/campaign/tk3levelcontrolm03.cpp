@@ -123,7 +123,7 @@ void PlaceAtBone(unsigned long actorRef, unsigned long propRef, int bone, const 
     vmmul(turned, offset, m);
     for (int i = 0; i < 3; ++i)
         p[i] += turned[i];
-    actor->GetRootMatPos(m, p);
+    // The bone's frame is already in the world: no further carry to the root.
     for (int t = 0; t < turns; ++t) {
         const int row = int(axis[t][0]);
         float rot[9];

@@ -283,12 +283,6 @@ void ZTK3LevelControlM04::MusicInit()
     music.m_pIdleCallback = &MusicCallBackIdle04;
 }
 
-void ZTK3LevelControlM04::End()
-{
-    FreeObstacle();
-    ZTK3LevelControl::End();
-}
-
 void ZTK3LevelControlM04::CalculateExtraStats()
 {
     ZTK3LevelControl::CalculateExtraStats();

@@ -62,7 +62,6 @@ public:
     void FrameUpdate() override;
     int Command(unsigned short msg, void* data) override;
     // The obstacle leaves the navigation and is freed.
-    void End() override;
     void MusicInit() override;
     void CharacterKilled(unsigned long actor) override;
     void TeskerPickupItem(class ZItem* item) override;

@@ -19,6 +19,7 @@
 #include "engine/scene/zroom.h"
 #include "engine/scene/zstdobj.h"
 #include "game/actors/tk3actor.h"
+#include "game/actors/tk3actorlinkactions.h"
 #include "game/campaign/tk3levelcontrolmissionutil.h"
 
 #include <SDL3/SDL_stdinc.h>
@@ -173,6 +174,11 @@ void ZTK3LevelControlM04::FreeObstacle()
 {
     if (!m_pObstacle)
         return;
+    // The warden's removal of the agent moves this obstacle while it runs: it lets go of it here.
+    if (auto* agent = dynamic_cast<ZTK3Actor*>(LevelMission::Geom(m_rAgent)))
+        if (auto* removal = dynamic_cast<ZTK3WardenRemovesCIAAgent*>(agent->GetCurrentLnkAction()))
+            if (removal->m_pObstacle == m_pObstacle)
+                removal->m_pObstacle = nullptr;
     if (PF4::ZInterface* nav = M04Navigation())
         nav->RemoveObstacle(m_pObstacle);
     delete m_pObstacle;

@@ -110,7 +110,7 @@ uint32_t M06Sound3d(ZGEOM* group, const float* world, int sound)
     auto* g = dynamic_cast<ZGROUP*>(group);
     if (!g || !sound)
         return 0;
-    float matrix[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+    float matrix[9] = {0, 0, 1, 0, 1, 0, 1, 0, 0};   // the identity: rows z, y, x
     float local[3] = {world[0], world[1], world[2]};
     g->GetLocalPoint(local);
     return g->AddSound3d(matrix, local, sound, 0, 0, 0);

@@ -200,7 +200,7 @@ void ZTK3LevelControlM09::FrameUpdate()
         m_bAmbientStarted = true;
         auto* group = dynamic_cast<ZGROUP*>(m_pGeom ? m_pGeom->ParentGroup() : nullptr);
         if (group && m_aAmbientSound) {
-            float matrix[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+            float matrix[9] = {0, 0, 1, 0, 1, 0, 1, 0, 0};   // the identity: rows z, y, x
             float at[3] = {7000.0f, 0.0f, -6000.0f};
             const unsigned ref = group->AddSound3d(matrix, at, int(m_aAmbientSound), 0, 0, 0);
             if (ZSoundObject* sound = ref && module ? module->SRefToPtr(ref) : nullptr)

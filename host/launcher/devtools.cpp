@@ -23,6 +23,7 @@
 #include "host/settings.h"
 
 #include <SDL3/SDL_log.h>
+#include <SDL3/SDL_mouse.h>
 #include <SDL3/SDL_stdinc.h>
 #include <imgui.h>
 #include <imgui_impl_sdl3.h>
@@ -49,6 +50,8 @@ struct SDebugUiHost {
     bool m_bInitialised;
     bool m_bReady;
     bool m_bFrameReady;
+    bool m_bCursorTaken;     // ImGui shapes the OS cursor (only while the mods' UI takes input)
+    bool m_bCursorWasShown;  // the game's cursor visibility from before, given back on release
     char m_szModTab[48];
 };
 
@@ -83,6 +86,7 @@ void DebugUiInitialize(SDL_GPUDevice* device, SDL_Window* window, SDL_GPUTexture
     ImGuiIO& io = ImGui::GetIO();
     io.IniFilename = nullptr;
     io.LogFilename = nullptr;
+    io.ConfigFlags |= ImGuiConfigFlags_NoMouseCursorChange;   // the game owns the cursor (OverlayCursorFollow)
     io.Fonts->AddFontDefault();
     size_t size = 0;
     ImFont* body = AddHeldFont(LauncherFontData(&size), size);
@@ -133,6 +137,32 @@ void DebugUiShutdown()
     s_Ui = SDebugUiHost{};
 }
 
+namespace {
+
+// The platform backend shows and shapes the OS cursor every frame unless told not to; the game
+// hides it in the map, the inventory and under the gamepad. ImGui gets it only while the mods'
+// UI takes input, and the game's visibility from before comes back when it lets go.
+void OverlayCursorFollow()
+{
+    ImGuiIO& io = ImGui::GetIO();
+    const bool take = ModRuntimeWantsUiInput();
+    if (take && !s_Ui.m_bCursorTaken)
+        s_Ui.m_bCursorWasShown = SDL_CursorVisible();
+    if (!take && s_Ui.m_bCursorTaken) {
+        if (s_Ui.m_bCursorWasShown)
+            SDL_ShowCursor();
+        else
+            SDL_HideCursor();
+    }
+    s_Ui.m_bCursorTaken = take;
+    if (take)
+        io.ConfigFlags &= ~ImGuiConfigFlags_NoMouseCursorChange;
+    else
+        io.ConfigFlags |= ImGuiConfigFlags_NoMouseCursorChange;
+}
+
+}  // namespace
+
 void DebugUiBeginFrame()
 {
     if (!s_Ui.m_bReady) {
@@ -144,6 +174,7 @@ void DebugUiBeginFrame()
         // runs. The passes run outside the scope, as the mods' calls into the game do elsewhere.
         ZSysMemHostScope hostMemory;
         ImGui_ImplSDLGPU3_NewFrame();
+        OverlayCursorFollow();
         ImGui_ImplSDL3_NewFrame();
         ImGui::NewFrame();
     }

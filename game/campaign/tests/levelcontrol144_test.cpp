@@ -6,6 +6,8 @@
 // backup triggers, the necklace and the model swap, the garage door's states. M07's five targets
 // and its one completion. The music callbacks of the three against a committed golden log.
 #include "engine/actors/pathfinder.h"
+#include "engine/actors/tests/ikbodytestsupport.h"
+#include "engine/actors/tests/lnkobjtestsupport.h"
 #include "engine/events/action.h"
 #include "engine/events/zmatposanim.h"
 #include "engine/foundation/memorystream.h"
@@ -24,6 +26,7 @@
 #include "engine/scene/chunkfile.h"
 #include "engine/sound/tests/audioeventtestsupport.h"
 #include "game/actors/tests/tk3actortestsupport.h"
+#include "game/actors/tk3actorlinkactions.h"
 #include "game/campaign/tk3gamedata.h"
 #include "game/campaign/tk3levelcontrolm04.h"
 #include "game/campaign/tk3levelcontrolm05.h"
@@ -519,6 +522,55 @@ TEST_F(LevelControl144, M04TheAgentLeavesOnlyAfterTheLastCountedBoxAroundAnObsta
     PF4::ZDynamicObstacle* first = level.m_pObstacle;
     level.FrameUpdate();
     EXPECT_EQ(level.m_pObstacle, first) << "once";
+}
+
+// The warden's removal runs on the agent and moves the level control's obstacle with the bed.
+// Whenever the level control lets its obstacle go (a second one from a save, its own end), the
+// running removal lets go of it too: its next frames never touch the freed obstacle.
+TEST_F(LevelControl144, M04TheRunningRemovalNeverMovesAFreedObstacle)
+{
+    ZTK3Actor* agent = Actor<ZTK3Actor>("agent");
+    ZTK3Actor* warden = Actor<ZTK3Actor>("warden");
+    ASSERT_TRUE(agent && warden);
+    agent->CreateActionDispatcher();
+    std::vector<kvntest::SAnimEntry> entries(4);
+    for (int i = 0; i < 4; ++i)
+        entries[i].m_iFrames = 200;
+    kvntest::SAnimDatabase db;
+    db.Build(entries);
+    kvntest::SAnimNames names;
+    names.Install(agent, {{"/_Special/RemoveCIA_01", 0},
+                          {"/_Special/RemoveCIA_02", 1},
+                          {"/_Special/CIA_Removed", 2},
+                          {"/_Special/CIA_Removed_02", 3}});
+    m_pSys->m_fDeltaFrameTime = 1.0f / 60.0f;
+    ZTK3WardenRemovesCIAAgent* removal = nullptr;
+    {
+        kvntest::STestLevelControl<M04> holder("LevelControlM04");
+        M04& level = *holder;
+        M04Scene(level);
+        level.m_rAgent = agent->GetRef();
+        level.m_rWarden = warden->GetRef();
+        level.m_eAgentState = M04::eAFakeDeath;
+        level.FrameUpdate();
+        ASSERT_EQ(level.m_eAgentState, M04::eAInTheMorgue);
+        removal = dynamic_cast<ZTK3WardenRemovesCIAAgent*>(agent->GetCurrentLnkAction());
+        ASSERT_NE(removal, nullptr);
+        ASSERT_NE(level.m_pObstacle, nullptr);
+        EXPECT_EQ(removal->m_pObstacle, level.m_pObstacle);
+        EXPECT_TRUE(agent->UpdateCurrentLnkAction());
+        // The save's obstacle takes the place of the one the removal moves.
+        ASSERT_TRUE(Load144(level, Save144(level)));
+        ASSERT_NE(level.m_pObstacle, nullptr);
+        EXPECT_EQ(removal->m_pObstacle, nullptr);
+        EXPECT_TRUE(agent->UpdateCurrentLnkAction());
+        removal->m_pObstacle = level.m_pObstacle;
+    }
+    // The level control is gone; the removal goes on without the obstacle.
+    ASSERT_EQ(agent->GetCurrentLnkAction(), removal);
+    EXPECT_EQ(removal->m_pObstacle, nullptr);
+    EXPECT_TRUE(agent->UpdateCurrentLnkAction());
+    agent->RemoveCurrentLnkAction();
 }
 
 TEST_F(LevelControl144, M04TheBedRideEndsOnlyAtTheLastCurvesEnd)

@@ -5,6 +5,7 @@
 // invitation and "Fatness", M10's sheik, keycards and bomb containers, and a log of every
 // location and stopped callback of the four classes over locations 0-20 and scripted controller
 // states, compared with a committed golden log. The music controller is the real one.
+#include "engine/actors/tests/lnkobjtestsupport.h"
 #include "engine/events/action.h"
 #include "engine/foundation/memorystream.h"
 #include "engine/foundation/zmathvector.h"
@@ -72,10 +73,21 @@ public:
 };
 KVN_GEOM_CLASS_DEFINE(S145Receiver, S145Receiver::kClass, "ZSTDOBJ")
 
+// A rifle case (kind 96) without an item template.
+class S145RifleCase : public ZTK3Item {
+public:
+    using ZTK3Item::ZTK3Item;
+    KVN_GEOM_CLASS_IDENTITY()
+    static constexpr unsigned kClass = 0x2003B5;
+    ETK3ItemType GetTK3ItemType() override { return ETK3ItemType(96); }
+};
+KVN_GEOM_CLASS_DEFINE(S145RifleCase, S145RifleCase::kClass, "ZTK3Item")
+
 namespace {
 
 const bool s_b145FollowerRegistered = ZRegisterGeomClass<S145Follower>();
 const bool s_b145ReceiverRegistered = ZRegisterGeomClass<S145Receiver>();
+const bool s_b145RifleCaseRegistered = ZRegisterGeomClass<S145RifleCase>();
 
 using MC = ZMusicController;
 using L06 = ZTK3LevelControlM06;
@@ -423,6 +435,14 @@ TEST_F(LevelControl145, M06EmittersFollowBone7OfAMovedTurnedActorInTheWorld)
 {
     kvntest::STestLevelControl<L06> holder("LevelControlM06");
     L06& level = *holder;
+    // Bones up to index 7 away from the model's origin, bone 7 turned a quarter about z.
+    kvntest::SBonedPrim& body = m_pPrims->m_Prims[3];
+    while (body.Count() <= 7) {
+        const float at[3] = {float(body.Count()), 100.0f + float(body.Count()), -2.0f * float(body.Count())};
+        body.Add(1, 0, "spare", at);
+    }
+    const float boneTurn[9] = {0, 1, 0, -1, 0, 0, 0, 0, 1};
+    std::memcpy(body.m_Global[7].m_Mat, boneTurn, sizeof boneTurn);
     ZTK3Actor* carrier = Actor<ZTK3Actor>("carrier");
     ZGEOM* emitter = Object(m_pRoot, "Emitter");
     ASSERT_TRUE(carrier && emitter);
@@ -431,7 +451,7 @@ TEST_F(LevelControl145, M06EmittersFollowBone7OfAMovedTurnedActorInTheWorld)
     const float at[3] = {500.0f, 20.0f, -300.0f};
     carrier->SetRootTM(turn, at);
     float bone[9], want[3];
-    carrier->GetBoneMatPos(bone, want, 7);
+    ASSERT_TRUE(carrier->GetBoneMatPos(bone, want, 7));
     const float offset[3] = {13.0f, 0.0f, 1.0f};
     float turned[3];
     vmmul(turned, offset, bone);
@@ -927,6 +947,13 @@ TEST_F(LevelControl145, M10TheToiletMusicAndTheLobbyTimeOut)
     EXPECT_EQ(music.m_iLocationCount, 0);
 }
 
+// Every music is 60 s plus its sound index long.
+class S145MusicModule : public ZDllSound {
+public:
+    S145MusicModule() { m_Pool.Initialize(); }
+    float GetWaveDuration(int index) const override { return 60.0f + float(index); }
+};
+
 std::string Describe145(const MC& music)
 {
     std::ostringstream out;
@@ -938,6 +965,7 @@ std::string Describe145(const MC& music)
         out << (i ? "," : "") << music.m_aLocationList[i].m_iMusic << "/" << std::hex
             << music.m_aLocationList[i].m_lFlags << std::dec << "/" << music.m_aLocationList[i].m_fFadeIn << "-"
             << music.m_aLocationList[i].m_fFadeOut << "/o" << music.m_aLocationList[i].m_fStartOffset;
+    out << " cur=" << music.m_CurrentEntry.m_iMusic << "/f" << music.m_CurrentEntry.m_fFadeOut;
     out << " stop=" << music.m_bStopAfterFade << "/" << music.m_fFadeRate << " prevent=" << music.m_bActionPrevented;
     return out.str();
 }
@@ -950,13 +978,27 @@ TEST_F(LevelControl145, TheCallbacksDecisionsMatchTheGoldenLog)
         bool m_bPlaying;
         int m_iCurrent;
         bool m_bFlags;   // the missions' flags and counters set
+        bool m_bSuitcase = false;          // a rifle case in hand, the groom on the bandstand
+        const char* m_pOutfit = nullptr;   // the player's disguise
     } const states[] = {
         {"quiet", MC::eLocation, false, 0, false}, {"vegas", MC::eLocation, true, 2, true},
         {"amb4", MC::eLocation, true, 4, false},   {"toilet28", MC::eLocation, true, 28, true},
         {"action", MC::eAction, true, 54, false},  {"event11", MC::eEvent, true, 11, true},
         {"idle", MC::eIdle, false, 0, true},
+        {"suitcase", MC::eLocation, false, 0, false, true},
+        {"tesker", MC::eLocation, false, 0, false, false, "Tesker_Suit"},
     };
-    Player();
+    kvntest::STestTesker* player = Player();
+    ZTK3Item* rifleCase = static_cast<ZTK3Item*>(m_pRoot->CreateGeom("RifleCase", S145RifleCase::kClass, false));
+    ASSERT_TRUE(rifleCase);
+    // Music sounds with lengths, a current one with 8 s left, and a fixed draw order for the offsets.
+    S145MusicModule module;
+    ZDllSound* const oldModule = m_pSys->m_pSoundModule;
+    m_pSys->m_pSoundModule = &module;
+    ZSoundObject* const current = module.AllocateObject();
+    ASSERT_TRUE(current);
+    current->m_fTimeLeft = 8.0f;
+    m_pSys->SRand(145, __FILE__, __LINE__);
     std::ostringstream log;
     for (const SState& st : states) {
         kvntest::STestLevelControl<L06> six("LevelControlM06");
@@ -982,6 +1024,11 @@ TEST_F(LevelControl145, TheCallbacksDecisionsMatchTheGoldenLog)
                 music.m_eMode = st.m_eMode;
                 Playing(music, st.m_bPlaying ? st.m_iCurrent : 0);
                 music.m_bMusicPlaying = st.m_bPlaying;
+                music.m_rCurrentSound = st.m_bPlaying ? current->m_rSelf : 0u;
+                for (int id = 0; id < MC::kMusicCount; ++id)
+                    music.m_aMusic[id].m_iSoundIndex = id;
+                player->AttachLHandItem(st.m_bSuitcase ? rifleCase->GetRef() : 0);
+                player->m_pCurrentOutfit = st.m_pOutfit ? Object(m_pRoot, st.m_pOutfit) : nullptr;
                 music.m_bActionPrevented = false;
                 music.m_bStopAfterFade = false;
                 music.m_fFadeRate = 0.0f;
@@ -997,7 +1044,7 @@ TEST_F(LevelControl145, TheCallbacksDecisionsMatchTheGoldenLog)
                     L10::s_Music_SuitcaseDiamonds = 1;
                 }
                 if (auto* m09 = dynamic_cast<L09*>(c.m_pLevel))
-                    m09->m_bGroomOnBandstand = st.m_bFlags;
+                    m09->m_bGroomOnBandstand = st.m_bFlags || st.m_bSuitcase;
                 if (auto* m06 = dynamic_cast<L06*>(c.m_pLevel))
                     m06->m_bAssassinInMeeting = st.m_bFlags;
                 return music;
@@ -1018,6 +1065,9 @@ TEST_F(LevelControl145, TheCallbacksDecisionsMatchTheGoldenLog)
         }
         m_Game.m_pLevelControl = nullptr;
     }
+    player->AttachLHandItem(0);
+    player->m_pCurrentOutfit = nullptr;
+    m_pSys->m_pSoundModule = oldModule;
     const std::string path = kvntest::FixturePath("campaign/levelcontrol145music.log");
     if (std::getenv("KELVANE_UPDATE_TRACE")) {
         std::ofstream(path) << log.str();

@@ -3,7 +3,10 @@
 // the dancing club's level control finds its crowd through the scene value "rCrowd". Every
 // mission's level control, made by either of its names, starts a single-scene campaign when no
 // game is in progress and makes its level the current one.
+#include "engine/actors/tests/lnkobjtestsupport.h"
 #include "engine/foundation/sharedcom.h"
+#include "engine/foundation/zmathmatrix.h"
+#include "engine/foundation/zmathvector.h"
 #include "engine/scene/baseconrout.h"
 #include "engine/scene/enginedatabase.h"
 #include "engine/scene/messageresolver.h"
@@ -12,6 +15,8 @@
 #include "game/actors/mardigrassfloat.h"
 #include "game/actors/tests/tk3actortestsupport.h"
 #include "game/campaign/tk3gamedata.h"
+#include "game/campaign/tk3levelcontrolm00.h"
+#include "game/campaign/tk3levelcontrolm03.h"
 #include "game/campaign/tk3levelcontrolm06.h"
 #include "game/campaign/tk3levelcontrolm11.h"
 #include "tests/support/levelcontroltest.h"
@@ -142,6 +147,78 @@ TEST_F(LevelControlMissions, TheClubsStartNamesItsDeathCutAndItsEscapeMessage)
     EXPECT_NE(levelHolder->m_msgEscapeCutEnd, 0);
     EXPECT_EQ(levelHolder->m_msgEscapeCutEnd, Msg("evM11_EscapeCutEnd"));
     levelHolder->m_pGeom = nullptr;
+}
+
+// A quarter turn about y, away from the origin: a bone's frame is already in the world, so a
+// prop placed at it is not carried by the actor's pose a second time.
+constexpr float kMissionsTurn[9] = {0, 0, -1, 0, 1, 0, 1, 0, 0};
+constexpr float kMissionsAt[3] = {500.0f, 20.0f, -300.0f};
+
+// The test body's bones up to index 25, away from the model's origin; bones 7 and 25 turned a
+// quarter about z, so an offset in a bone's axes differs from one in the actor's.
+void MissionsAddBones(kvntest::SBonedPrim& human)
+{
+    while (human.Count() <= 25) {
+        const float at[3] = {float(human.Count()), 100.0f + float(human.Count()), -2.0f * float(human.Count())};
+        human.Add(1, 0, "spare", at);
+    }
+    const float turn[9] = {0, 1, 0, -1, 0, 0, 0, 0, 1};
+    std::memcpy(human.m_Global[7].m_Mat, turn, sizeof turn);
+    std::memcpy(human.m_Global[25].m_Mat, turn, sizeof turn);
+}
+
+void MissionsBoneTarget(ZTK3Actor* actor, int bone, const float* offset, float* m, float* p)
+{
+    ASSERT_TRUE(actor->GetBoneMatPos(m, p, bone)) << "bone " << bone;
+    float turned[3];
+    vmmul(turned, offset, m);
+    for (int k = 0; k < 3; ++k)
+        p[k] += turned[k];
+}
+
+TEST_F(LevelControlMissions, TheLawyersEmitterFollowsBone7OfAMovedTurnedActor)
+{
+    MissionsAddBones(m_pPrims->m_Prims[3]);
+    ZTK3Actor* lawyer = Actor<ZTK3Actor>("lawyer");
+    ZGEOM* emitter = Object(m_pRoot, "Emitter");
+    ASSERT_TRUE(lawyer && emitter);
+    lawyer->SetRootTM(kMissionsTurn, kMissionsAt);
+    const float offset[3] = {13.0f, 0.0f, 1.0f};
+    float bone[9], want[3];
+    MissionsBoneTarget(lawyer, 7, offset, bone, want);
+    ZTK3LevelControlM00::SetEmitterPosDir(lawyer->GetRef(), emitter->GetRef(), 7);
+    float m[9], p[3];
+    emitter->GetRootTM(m, p);
+    for (int k = 0; k < 3; ++k)
+        EXPECT_NEAR(p[k], want[k], 1e-3f) << "axis " << k;
+}
+
+TEST_F(LevelControlMissions, AnEasterPropSitsAtItsBoneOfAMovedTurnedActor)
+{
+    kvntest::STestLevelControl<ZTK3LevelControlM03> holder("LevelControlM03");
+    ZTK3LevelControlM03& level = *holder;
+    MissionsAddBones(m_pPrims->m_Prims[3]);
+    ZTK3Actor* carrier = Actor<ZTK3Actor>("carrier");
+    ZGEOM* prop = Object(m_pRoot, "EasterProp");
+    ASSERT_TRUE(carrier && prop);
+    carrier->SetRootTM(kMissionsTurn, kMissionsAt);
+    level.m_lstEasterActorsC.Add(carrier->GetRef());
+    level.m_lstEasterPropsC.Add(prop->GetRef());
+    level.m_bEasterActive = true;
+    // Group C: bone 25, offset (2.5, 0, 3) in the bone's axes, then a quarter turn about its y row.
+    const float offset[3] = {2.5f, 0.0f, 3.0f};
+    float want[9], at[3];
+    MissionsBoneTarget(carrier, 25, offset, want, at);
+    float rot[9];
+    mrotaxis(90.0f, want[3], want[4], want[5], rot);
+    mmmul(want, rot);
+    level.Easter();
+    float m[9], p[3];
+    prop->GetRootTM(m, p);
+    for (int k = 0; k < 3; ++k)
+        EXPECT_NEAR(p[k], at[k], 1e-3f) << "axis " << k;
+    for (int k = 0; k < 9; ++k)
+        EXPECT_NEAR(m[k], want[k], 1e-4f) << "element " << k;
 }
 
 }  // namespace

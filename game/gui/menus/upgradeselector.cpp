@@ -116,7 +116,10 @@ void ZUpgradeSelector::LowerPrio(ZWINGROUP* group, int n)
 {
     if (!group)
         return;
+    // A slot's or the carousel's pictures sit in groups of their own inside the group.
     for (ZBaseGeom* r = group->m_pFirstChild; r; r = r->Next()) {
+        if (r->m_pGeom && r->m_pGeom->IsA<ZWINGROUP>())
+            LowerPrio(static_cast<ZWINGROUP*>(r->m_pGeom), n);
         if (!r->m_pGeom || !r->m_pGeom->IsA<ZWINOBJ>())
             continue;
         auto* widget = static_cast<ZWINOBJ*>(r->m_pGeom);
@@ -221,7 +224,8 @@ void ZUpgradeSelector::SetupMainButton()
 {
     if (!m_pMainButton)
         return;
-    const char* key = m_pSource->GetButtonText(m_iFocus);
+    // An empty carousel shows nothing, not even the main button's text.
+    const char* key = m_pSource->GetSize() > 0 ? m_pSource->GetButtonText(m_iFocus) : nullptr;
     zstring text;
     if (key && *key) {
         const char* local = MenuLocalText("AllLevels/Interface/Buttons", key);

@@ -90,6 +90,10 @@ ZItem* ZWeaponDetails::GetItem(ETK3ItemType kind)
 ZGUIElementLink ZWeaponDetails::Setup(const float* position, ZResourceManager* resources, ZWINGROUP* parent)
 {
     m_pResources = resources;
+    // The element outlives the weapons it shows: nothing of the last one's box is kept.
+    for (float* box : {m_afCentre, m_afHalf, m_afExtents, m_afFitted, m_afPos})
+        box[0] = box[1] = box[2] = 0.0f;
+    m_bMeasured = false;
     m_pCam = resources ? resources->GetMenu3DCam() : nullptr;
     if (m_pCam) {
         float group[3] = {};
@@ -164,7 +168,8 @@ void ZWeaponDetails::Reset()
     if (!m_pItem || !m_pHolder)
         return;
     float fit[3];
-    if (ZGUITool::FitInFrustum(fit, m_afExtents, m_pCam ? m_pCam->GetCamera() : nullptr, m_afSize, 1.0f, true)) {
+    // A model without a box yet is not fitted: it is fitted once it is measured.
+    if (m_bMeasured && ZGUITool::FitInFrustum(fit, m_afExtents, m_pCam ? m_pCam->GetCamera() : nullptr, m_afSize, 1.0f, true)) {
         for (int i = 0; i < 3; ++i)
             m_afFitted[i] = m_afPos[i] = fit[i];
         m_bFitted = true;
@@ -263,8 +268,12 @@ void ZWeaponDetails::Step(const SInput& in, float seconds)
 {
     // An item builds its model from the template in its first frame: it is measured and fitted
     // once the model is there.
-    if (m_pItem && !m_bMeasured && Measure())
+    // The fit does not restart the idle time: a model that idles from Setup turns at once.
+    if (m_pItem && !m_bMeasured && Measure()) {
+        const float idle = m_fIdle;
         Reset();
+        m_fIdle = idle;
+    }
     m_fIdle += seconds;
     const float mouseX = in.m_bMouse ? in.m_fMouseX : 0.0f;
     const float mouseY = in.m_bMouse ? in.m_fMouseY : 0.0f;

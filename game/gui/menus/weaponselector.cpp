@@ -23,6 +23,7 @@
 #include "host/settings.h"
 
 #include <SDL3/SDL_stdinc.h>
+#include <utility>
 
 ZWeaponSelector* ZWeaponSelector::s_pDetailLayout = nullptr;
 bool ZWeaponSelector::s_bDetailShown = false;
@@ -62,7 +63,7 @@ void WeaponSelectorShow(ZWINGROUP* group, bool on)
         group->Hide(!on);
 }
 
-void WeaponSelectorIcons(ZGEOM* geom, uint32_t prim)
+void WeaponSelectorIcons(ZGEOM* geom, uint32_t prim, std::vector<ZWeaponSelector::SChangedIcon>& changed)
 {
     if (!geom || !geom->IsA<ZGROUP>())
         return;
@@ -73,11 +74,16 @@ void WeaponSelectorIcons(ZGEOM* geom, uint32_t prim)
         const char* name = child->GetName();
         if (child->IsA<ZWINOBJ>() && name && SDL_strncmp(name, "WeaponIcon", 10) == 0) {
             auto* icon = static_cast<ZWINOBJ*>(child);
+            // The picture goes back to a pool its next user takes it from as it is: keep what it was.
+            ZWeaponSelector::SChangedIcon was{icon, {icon->m_vScale[0], icon->m_vScale[1]}, {}};
+            if (icon->m_pPrimList)
+                was.m_Prims.assign(icon->m_pPrimList, icon->m_pPrimList + icon->m_nSpriteArrays);
+            changed.push_back(std::move(was));
             const float scale[2] = {0.8f, 0.8f};
             icon->SetPrim(prim);
             icon->SetScale(scale, false);
         }
-        WeaponSelectorIcons(child, prim);
+        WeaponSelectorIcons(child, prim, changed);
     }
 }
 
@@ -188,6 +194,7 @@ ZGUIElementLink ZWeaponSelector::Setup(const float* position, ZResourceManager* 
 
 void ZWeaponSelector::ReleaseButtons()
 {
+    RestoreIcons();
     for (int b = 0; b < kVisibleRows; ++b) {
         if (m_pResources) {
             m_pResources->ReleaseButton(m_apItemButtons[b]);
@@ -276,7 +283,24 @@ void ZWeaponSelector::SetupHeader(ERowContent content, bool show, float y)
 
 void ZWeaponSelector::ChangePrim(ZWINGROUP* group, uint32_t prim)
 {
-    WeaponSelectorIcons(group, prim);
+    WeaponSelectorIcons(group, prim, m_ChangedIcons);
+}
+
+void ZWeaponSelector::RestoreIcons()
+{
+    // Latest first, so a picture changed twice ends as it was before the first change.
+    for (auto it = m_ChangedIcons.rbegin(); it != m_ChangedIcons.rend(); ++it) {
+        ZWINOBJ* icon = it->m_pIcon;
+        for (size_t i = 0; icon->m_pPrimList && i < it->m_Prims.size() && i < icon->m_nSpriteArrays; ++i) {
+            icon->m_pPrimList[i] = it->m_Prims[i];
+            if (icon->m_pSpriteArrays)
+                icon->m_pSpriteArrays[i].m_lPrim = it->m_Prims[i];
+        }
+        icon->SetScale(it->m_vScale, false);
+        icon->m_nFlags |= ZWINOBJ::kFlagChanged;
+        icon->RecalcMaxMin();
+    }
+    m_ChangedIcons.clear();
 }
 
 void ZWeaponSelector::ShowDetailButtons(bool show)

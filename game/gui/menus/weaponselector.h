@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "game/gui/menus/weaponselectlogic.h"
 #include "game/gui/xmlmenu/guielement.h"
@@ -18,6 +19,7 @@ class ZButtonGraphic;
 class ZResourceManager;
 class ZSpriteCreator;
 class ZWINGROUP;
+class ZWINOBJ;
 
 class ZWeaponSelector : public IGUIElement {
 public:
@@ -54,8 +56,15 @@ public:
 
     // Shows or hides the header's separator and text at row offset y.
     void SetupHeader(ERowContent content, bool show, float y);
-    // Every "WeaponIcon" picture in the group draws with the prim, scaled to 0.8.
-    static void ChangePrim(ZWINGROUP* group, uint32_t prim);
+    // Every "WeaponIcon" picture in the group draws with the prim, scaled to 0.8; the pictures'
+    // former prims and scales are kept until the buttons are given back.
+    void ChangePrim(ZWINGROUP* group, uint32_t prim);
+    // A "WeaponIcon" picture ChangePrim changed, with the prims and scale it had before.
+    struct SChangedIcon {
+        ZWINOBJ* m_pIcon;
+        float m_vScale[2];
+        std::vector<uint32_t> m_Prims;
+    };
 
     // The rows from the campaign's available items.
     void GetAvailableItems();
@@ -100,6 +109,9 @@ public:
 private:
     void AddRow(ERowContent content, ETK3ItemType kind);
     void ReleaseButtons();
+    // Gives the changed icons their former prims and scales back.
+    void RestoreIcons();
+    std::vector<SChangedIcon> m_ChangedIcons;
     void ShowDetailButtons(bool show);
 };
 

@@ -52,6 +52,13 @@ uint32_t Colour(lua_State* L, int index)
     return uint32_t(luaL_checkinteger(L, index)) & 0xFFFFFFu;
 }
 
+// ImGui needs a font size above zero that its rounding to int keeps, and bakes glyphs at every
+// size asked: a mod's size outside 1..1024 pixels (or not a number) draws and measures nothing.
+bool TextSizeDrawable(float size)
+{
+    return size >= 1.0f && size <= 1024.0f;
+}
+
 float FramebufferScale(int axis)
 {
     const ImVec2 s = ImGui::GetCurrentContext() ? ImGui::GetIO().DisplayFramebufferScale : ImVec2(1, 1);
@@ -117,6 +124,8 @@ int LuaHudText(lua_State* L)
     const char* text = luaL_checkstring(L, 6);
     ImFont* font = LuaHudFontArg(L, 7);
     const bool shadow = lua_isnoneornil(L, 8) || lua_toboolean(L, 8);
+    if (!TextSizeDrawable(size))
+        return 0;
     if (shadow)
         HudText(Hud().m_pDrawList, font, size, Point(x + 1, y + 1), HudColor(kTextShadowInk, alpha * 0.75f), text);
     HudText(Hud().m_pDrawList, font, size, Point(x, y), HudColor(rgb, alpha), text);
@@ -128,7 +137,8 @@ int LuaHudTextSize(lua_State* L)
     const float size = Num(L, 1);
     const char* text = luaL_checkstring(L, 2);
     ImFont* font = LuaHudFontArg(L, 3);
-    const ImVec2 s = ImGui::GetCurrentContext() ? HudTextSize(font, size, text) : ImVec2(0, 0);
+    const ImVec2 s =
+        ImGui::GetCurrentContext() && TextSizeDrawable(size) ? HudTextSize(font, size, text) : ImVec2(0, 0);
     lua_pushnumber(L, s.x);
     lua_pushnumber(L, s.y);
     return 2;

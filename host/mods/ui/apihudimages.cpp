@@ -97,11 +97,14 @@ int LuaHudImage(lua_State* L)
     return 0;
 }
 
-// Takes its arguments; the game's item sprites are not drawn on the mods' HUD yet.
+// Takes its arguments (cx, cy, w, h; type name; alpha); the game's item sprites are not drawn on
+// the mods' HUD yet: the overlay frame is not handed the renderer's draw list their upload needs.
 int LuaHudWeaponIcon(lua_State* L)
 {
     for (int i = 1; i <= 4; ++i)
         ModCheckFinite(L, i);
+    luaL_optstring(L, 5, nullptr);
+    luaL_optnumber(L, 6, 1.0);
     return 0;
 }
 

@@ -15,6 +15,8 @@ struct SRadarPolygon {
 };
 
 constexpr int kClipSides = 32;
+constexpr int kMaxCorners = 255;                        // a floor polygon's edge count is a byte
+constexpr int kClipPoints = kClipSides + kMaxCorners + 1;
 constexpr int kKeyValues = 13;
 constexpr float kHeightReach = 150.0f;
 
@@ -92,17 +94,23 @@ void KeyOf(const SRadarView& v, float* out)
         out[i] = values[i];
 }
 
-// Keeps the part of `in` on the inner side of the edge a-b (sign gives the side); the count out.
-int ClipByEdge(const ImVec2* in, int count, ImVec2 a, ImVec2 b, float sign, ImVec2* out)
+// Keeps the part of `in` on the inner side of the edge a-b (sign gives the side); the count out,
+// or -1 when it would not fit in `capacity` points.
+int ClipByEdge(const ImVec2* in, int count, ImVec2 a, ImVec2 b, float sign, ImVec2* out, int capacity)
 {
     auto side = [&](ImVec2 p) { return sign * ((b.x - a.x) * (p.y - a.y) - (b.y - a.y) * (p.x - a.x)); };
     int n = 0;
     for (int i = 0; i < count; ++i) {
         const ImVec2 p = in[i], q = in[(i + 1) % count];
         const float sp = side(p), sq = side(q);
-        if (sp >= 0.0f)
+        if (sp >= 0.0f) {
+            if (n == capacity)
+                return -1;
             out[n++] = p;
+        }
         if ((sp >= 0.0f) != (sq >= 0.0f)) {
+            if (n == capacity)
+                return -1;
             const float t = sp / (sp - sq);
             out[n++] = ImVec2(p.x + (q.x - p.x) * t, p.y + (q.y - p.y) * t);
         }
@@ -130,9 +138,9 @@ void Build(PF4RunTime::ZData* data, const SRadarView& v)
     for (int c = graph.m_iFirstComponent; c < graph.m_iFirstComponent + graph.m_iComponents; ++c) {
         const PF4RunTime::ZComponent& component = data->Component(c);
         const int count = component.m_bEdges;
-        if (count < 3 || count > 64)
+        if (count < 3)
             continue;
-        ImVec2 polygon[64];
+        ImVec2 polygon[kMaxCorners];
         float minA = 1e30f, maxA = -1e30f, minB = 1e30f, maxB = -1e30f, low = 1e30f, high = -1e30f;
         for (int k = 0; k < count; ++k) {
             const PF4RunTime::ZCorner& corner = data->EdgeCorner(c, k);
@@ -158,8 +166,9 @@ void Build(PF4RunTime::ZData* data, const SRadarView& v)
         }
         if (std::fabs(area * 0.5f) < 0.01f)
             continue;
-        // Each clip by an edge adds at most one point: 32 + 64 bounds them.
-        ImVec2 bufferA[kClipSides + 64 + 1], bufferB[kClipSides + 64 + 1];
+        // Each clip of a convex outline by an edge adds at most one point; rounding at nearly
+        // straight corners of outside data could add more, and such a polygon is dropped.
+        ImVec2 bufferA[kClipPoints], bufferB[kClipPoints];
         int n = kClipSides;
         for (int k = 0; k < kClipSides; ++k)
             bufferA[k] = circle[k];
@@ -167,7 +176,7 @@ void Build(PF4RunTime::ZData* data, const SRadarView& v)
         ImVec2* out = bufferB;
         const float sign = area > 0.0f ? 1.0f : -1.0f;
         for (int k = 0; k < count && n >= 3; ++k) {
-            n = ClipByEdge(in, n, polygon[k], polygon[(k + 1) % count], sign, out);
+            n = ClipByEdge(in, n, polygon[k], polygon[(k + 1) % count], sign, out, kClipPoints);
             ImVec2* t = in;
             in = out;
             out = t;

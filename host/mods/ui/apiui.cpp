@@ -12,6 +12,9 @@
 #include <imgui.h>
 #include <lua.hpp>
 
+#include <cfloat>
+#include <cmath>
+
 namespace {
 
 constexpr int kComboItems = 64;
@@ -20,6 +23,13 @@ constexpr int kInputTextMax = 255;
 bool InFrame()
 {
     return g_ModLua.m_Ui.m_bFrameOpen != 0;
+}
+
+// An empty label would give an item its window's own id, which ImGui refuses; "##" shows the same
+// nothing under an id of its own.
+const char* ItemLabel(const char* label)
+{
+    return label[0] ? label : "##";
 }
 
 // --- the presentation half ---
@@ -39,6 +49,7 @@ int LuaUiIsVisible(lua_State* L)
 int LuaUiBeginWindow(lua_State* L)
 {
     const char* title = luaL_checkstring(L, 1);
+    luaL_argcheck(L, title[0] != '\0', 1, "empty title");
     const float x = float(luaL_optnumber(L, 2, 32));
     const float y = float(luaL_optnumber(L, 3, 32));
     const float w = float(luaL_optnumber(L, 4, 380));
@@ -87,14 +98,14 @@ int LuaUiSameLine(lua_State* L)
 
 int LuaUiButton(lua_State* L)
 {
-    const char* label = luaL_checkstring(L, 1);
+    const char* label = ItemLabel(luaL_checkstring(L, 1));
     lua_pushboolean(L, InFrame() && ImGui::Button(label));
     return 1;
 }
 
 int LuaUiCheckbox(lua_State* L)
 {
-    const char* label = luaL_checkstring(L, 1);
+    const char* label = ItemLabel(luaL_checkstring(L, 1));
     bool value = lua_toboolean(L, 2);
     const bool changed = InFrame() && ImGui::Checkbox(label, &value);
     lua_pushboolean(L, value);
@@ -128,7 +139,7 @@ int LuaUiTextWrapped(lua_State* L)
 
 int LuaUiSmallButton(lua_State* L)
 {
-    const char* label = luaL_checkstring(L, 1);
+    const char* label = ItemLabel(luaL_checkstring(L, 1));
     lua_pushboolean(L, InFrame() && ImGui::SmallButton(label));
     return 1;
 }
@@ -141,17 +152,30 @@ int LuaUiSetNextItemWidth(lua_State* L)
     return 0;
 }
 
+// ImGui's sliders take ranges of half their type's span only; a mod's bounds are clamped into it
+// (not-a-number counts as 0) so any range a mod asks for draws instead of failing inside ImGui.
+int SliderIntBound(lua_Integer v)
+{
+    return int(SDL_clamp(v, lua_Integer(INT32_MIN / 2), lua_Integer(INT32_MAX / 2)));
+}
+
+float SliderFloatBound(lua_Number v)
+{
+    if (std::isnan(v))
+        return 0.0f;
+    return float(SDL_clamp(v, -lua_Number(FLT_MAX / 2), lua_Number(FLT_MAX / 2)));
+}
+
 int LuaUiSliderInt(lua_State* L)
 {
-    const char* label = luaL_checkstring(L, 1);
+    const char* label = ItemLabel(luaL_checkstring(L, 1));
     const lua_Integer value = luaL_checkinteger(L, 2);
     const lua_Integer low = luaL_checkinteger(L, 3);
     const lua_Integer high = luaL_checkinteger(L, 4);
-    int v = int(SDL_clamp(value, lua_Integer(INT32_MIN), lua_Integer(INT32_MAX)));
+    int v = SliderIntBound(value);
     bool changed = false;
     if (InFrame()) {
-        changed = ImGui::SliderInt(label, &v, int(SDL_clamp(low, lua_Integer(INT32_MIN), lua_Integer(INT32_MAX))),
-                                   int(SDL_clamp(high, lua_Integer(INT32_MIN), lua_Integer(INT32_MAX))), "%d");
+        changed = ImGui::SliderInt(label, &v, SliderIntBound(low), SliderIntBound(high), "%d");
         lua_pushinteger(L, v);
     } else {
         lua_pushinteger(L, value);
@@ -162,10 +186,10 @@ int LuaUiSliderInt(lua_State* L)
 
 int LuaUiSliderFloat(lua_State* L)
 {
-    const char* label = luaL_checkstring(L, 1);
+    const char* label = ItemLabel(luaL_checkstring(L, 1));
     const lua_Number value = luaL_checknumber(L, 2);
-    const float low = float(luaL_checknumber(L, 3));
-    const float high = float(luaL_checknumber(L, 4));
+    const float low = SliderFloatBound(luaL_checknumber(L, 3));
+    const float high = SliderFloatBound(luaL_checknumber(L, 4));
     const char* format = luaL_optstring(L, 5, "%.3f");
     if (!ModUiSliderFormatValid(format))
         format = "%.3f";
@@ -183,7 +207,7 @@ int LuaUiSliderFloat(lua_State* L)
 
 int LuaUiCombo(lua_State* L)
 {
-    const char* label = luaL_checkstring(L, 1);
+    const char* label = ItemLabel(luaL_checkstring(L, 1));
     const lua_Integer index = luaL_checkinteger(L, 2);
     luaL_checktype(L, 3, LUA_TTABLE);
     const lua_Integer length = luaL_len(L, 3);
@@ -208,7 +232,7 @@ int LuaUiCombo(lua_State* L)
 
 int LuaUiCollapsingHeader(lua_State* L)
 {
-    const char* label = luaL_checkstring(L, 1);
+    const char* label = ItemLabel(luaL_checkstring(L, 1));
     const bool open = lua_toboolean(L, 2);
     lua_pushboolean(L, InFrame() && ImGui::CollapsingHeader(label, open ? ImGuiTreeNodeFlags_DefaultOpen : 0));
     return 1;
@@ -216,7 +240,7 @@ int LuaUiCollapsingHeader(lua_State* L)
 
 int LuaUiInputText(lua_State* L)
 {
-    const char* label = luaL_checkstring(L, 1);
+    const char* label = ItemLabel(luaL_checkstring(L, 1));
     size_t length = 0;
     const char* text = luaL_optlstring(L, 2, "", &length);
     lua_Integer max = luaL_optinteger(L, 3, 63);

@@ -47,6 +47,11 @@ void AlClip(ScriptFrame* frame, int16_t anim)
     reinterpret_cast<KvFrame<SBbClipArgs>*>(frame->m_pCallee)->m_Locals = {anim};
 }
 
+uint32_t& AlStateWord(_ScriptState* ctx)
+{
+    return reinterpret_cast<SAlligatorStateVars*>(ctx->m_pStateVars)->m_lChickenEaten;
+}
+
 bool AlDragging(const _STATECONTROLLER* state)
 {
     return state && (state == AlligatorState(kAl_SwimToDinnerState) || state == AlligatorState(kAl_SwimBackToLairState));
@@ -132,6 +137,7 @@ float SwimToDinnerRun(_ScriptState* ctx)
         BB_NATIVE(Ztk3Boid__Disableallbehaviors)(g);
         BB_NATIVE(Ztk3Boid__Resetspeed)(g);
         BB_NATIVE(Ztk3Boid__Setdragtarget)(g, Al(ctx)->m_rDinner, 6, offset);
+        AlStateWord(ctx) |= kAlHoldingBody;
     }
     BB_ARGS(SBbSegmentArgs) = {Al(ctx)->m_nAnimAttack, 1, 12.0f, 27.0f, 1.0f};
     KVN_CALL(s_pAlligator->m_Anims.m_SegmentUntilDone);
@@ -155,6 +161,7 @@ float SwimBackToLairRun(_ScriptState* ctx)
         const uint32_t g = ctx->m_rGeom;
         uint32_t person = Al(ctx)->m_rDinner;
         BB_NATIVE(Ztk3Boid__Releasedragtarget)(g, 1);
+        AlStateWord(ctx) &= ~kAlHoldingBody;
         BB_NATIVE(Zgeom__Hide)(person, 1);
         BB_NATIVE(Ztk3Actor__Removefrommap)(person);
         BB_NATIVE(Ztk3Boid__Enableseekref)(g, Al(ctx)->m_rLair, 0);
@@ -187,12 +194,14 @@ float EatChickenRun(_ScriptState* ctx)
     KVN_END_RUN();
 }
 
-// A body held in the drag is let go on entering death.
+// A body held in the drag is let go on entering death (not one still to be seized).
 float DeathEnter(_ScriptState* ctx)
 {
     KVN_BEGIN(KvNoLocals, 0);
-    if (AlDragging(KvPreviousState(ctx)))
+    if (AlDragging(KvPreviousState(ctx)) && (AlStateWord(ctx) & kAlHoldingBody)) {
+        AlStateWord(ctx) &= ~kAlHoldingBody;
         BB_NATIVE(Ztk3Boid__Releasedragtarget)(ctx->m_rGeom, 1);
+    }
     KVN_RETURN();
     KVN_END();
 }

@@ -30,9 +30,12 @@ static_assert(offsetof(SAlligatorVars, m_rDinner) == 12 && offsetof(SAlligatorVa
               offsetof(SAlligatorVars, m_nAnimAttack) == 28 && offsetof(SAlligatorVars, m_nAnimSwimForward) == 42 &&
               sizeof(SAlligatorVars) == 44);
 
-struct SAlligatorStateVars {  // EatChickenState
+// The state word: EatChickenState's eaten mark (0 or 1); in the dragging states bit 1 says a body
+// is held in the drag.
+struct SAlligatorStateVars {
     uint32_t m_lChickenEaten;
 };
+inline constexpr uint32_t kAlHoldingBody = 1u << 1;
 
 #define KVN_ALLIGATOR_STATES(X)                                                                        \
     X(DinnerServedState) X(DeathState) X(EatChickenState) X(SwimAroundState) X(SwimToDinnerState)     \

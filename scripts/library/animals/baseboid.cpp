@@ -52,12 +52,11 @@ uint32_t BaseboidTesker()
     return s_pBaseboid ? s_pBaseboid->m_Statics.m_rTesker : 0;
 }
 
-// Every attach forgets the player's geom; the first boid to start asks for it again, so that an
-// attach without boids calls no native.
+// Every attach asks for the player's geom (a restore writes the saved one over it afterwards).
 void Alllevels_Baseboid_Initialize()
 {
     if (s_pBaseboid)
-        s_pBaseboid->m_Statics.m_rTesker = 0;
+        s_pBaseboid->m_Statics.m_rTesker = BB_NATIVE(Silevelcontrol__Gettesker)();
 }
 
 // An end names the primary animation first; an id that is neither is ignored.
@@ -78,8 +77,6 @@ void Alllevels_Baseboid_ProcessMessage(_ScriptState* ctx, unsigned short id, voi
 
 void Alllevels_Baseboid_RootEnter(_ScriptState* ctx)
 {
-    if (s_pBaseboid && s_pBaseboid->m_Statics.m_rTesker == 0)
-        s_pBaseboid->m_Statics.m_rTesker = BB_NATIVE(Silevelcontrol__Gettesker)();
     if (ctx && ctx->m_pInstanceVars)
         BaseboidVars(ctx)->m_lAnimEndFlags |= kBbSecondaryEnded;
 }

@@ -205,7 +205,9 @@ float Alllevels_Bird_FlyToLandingSpotState_run(_ScriptState* ctx)
     }
     if (BB_NATIVE(Zgeom__Getdistancetopos)(BaseboidTesker(), BirdVars(ctx)->m_afLandingPosition) <
         BirdVars(ctx)->m_fPlayerNearDistance) {
-        KVN_CALL(*KvOwnSlot<BirdFlyToNewPosition>(ctx).m_pDescriptor);
+        if (KvOwnSlot<BirdFlyToNewPosition>(ctx).m_pDescriptor) {
+            KVN_CALL(*KvOwnSlot<BirdFlyToNewPosition>(ctx).m_pDescriptor);
+        }
     }
     {
         const uint32_t g = ctx->m_rGeom;
@@ -244,7 +246,9 @@ float Alllevels_Bird_FlyToLandingSpotState_run(_ScriptState* ctx)
         }
     }
     KVN_CALL(BaseboidInUse()->m_Anims.m_InterpolatedUntilDone);
-    KVN_CALL(*KvOwnSlot<BirdLand>(ctx).m_pDescriptor);
+    if (KvOwnSlot<BirdLand>(ctx).m_pDescriptor) {
+        KVN_CALL(*KvOwnSlot<BirdLand>(ctx).m_pDescriptor);
+    }
     KVN_SLEEP(-1.0f);
     KVN_END_RUN();
 }
@@ -323,6 +327,10 @@ float Alllevels_Bird_ShotDownFallState_run(_ScriptState* ctx)
 void Alllevels_Bird_FlightState_messages(_ScriptState* ctx, unsigned short id, void* payload)
 {
     if (id == kScriptMsg_actordamage || id == kScriptMsg_actordead) {
+        // Hit on the way to a point spot: the spot was taken out of the shared list at the pick
+        // and goes back before the fall, or no other bird could ever use it.
+        if (ctx->m_pCurrent == BirdState(kBird_FlyToLandingSpotState))
+            Alllevels_Bird_AddDestinationToList(ctx);
         if (_FUNCTIONCONTROLLER* fall = KvOwnSlot<BirdFallWhenShotDown>(ctx).m_pDescriptor)
             KvHandlerCall(ctx, fall);
         return;

@@ -147,7 +147,9 @@ float Alllevels_Bird_LandedWatchState_run(_ScriptState* ctx)
         if (GroundRnd() < Ground(ctx).m_fFlyAwayChance) {
             SecondaryClip(&self->m_Header, BirdVars(ctx)->m_nAnimRunForward);
             KVN_CALL(BaseboidInUse()->m_Anims.m_ClipUntilDone);
-            KVN_CALL(*KvOwnSlot<BirdFlyToNewPosition>(ctx).m_pDescriptor);
+            if (KvOwnSlot<BirdFlyToNewPosition>(ctx).m_pDescriptor) {
+                KVN_CALL(*KvOwnSlot<BirdFlyToNewPosition>(ctx).m_pDescriptor);
+            }
         }
         Ground(ctx).m_fFlyAwayChance += 0.05f;
     }

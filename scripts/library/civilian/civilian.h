@@ -68,6 +68,7 @@ struct SCvFootstepVars {  // InvestigateFootstepsState; WarnTeskerState's score 
     float m_fInvestigationEndTime;
     float m_fScore;  // footstepScore, throwScore
     float m_fNextRebukeTime;
+    int32_t m_iForkTries;  // the destroy's frames waiting for a free fork thread
 };
 struct SCvTrailVars {  // FollowBloodTrailState
     uint32_t m_lTrailFinished;  // bit 0
@@ -148,10 +149,8 @@ using CvReactToPerceivedThreat = KvSlot<177, SHmAnyArgs>;
 using CvPlayHandGesture = KvSlot<178, SHmResultArgs>;
 using CvReactToPoster = KvSlot<179, SHmAnyArgs>;
 using CvRespondToNotoriety = KvSlot<180, SHmAnyArgs>;
-using CvF181 = KvSlot<181, SHmAnyArgs>;  // in the five states' own table
 inline constexpr uint32_t kCvFirstOwnSlot = 161;
 inline constexpr uint32_t kCvSlots = 181;
-inline constexpr uint32_t kCvStateSlots = 182;
 inline constexpr int kCvOverrides = 8;  // 3-8, 134, 154
 
 // The states of the class, in their list's order (root first), each after its parent.
@@ -191,14 +190,17 @@ struct SCivilianRecords {
     _FUNCTIONCONTROLLER m_ReportDeadBody;
     _FUNCTIONCONTROLLER m_InvestigateBody;
     _FUNCTIONCONTROLLER m_ReactToSeeingBlood;
-    _FUNCTIONCONTROLLER m_aSlots[kCvSlots - kCvFirstOwnSlot + kCvOverrides + 1];  // 161-180, overrides, 181
+    _FUNCTIONCONTROLLER m_aSlots[kCvSlots - kCvFirstOwnSlot + kCvOverrides];  // 161-180, overrides
+    // F181, the door check of the threat and door states: called by name (it is no slot of the
+    // table, so a subclass's own slot 181 does not replace it there).
+    _FUNCTIONCONTROLLER m_F181;
     _FUNCTIONCONTROLLER* m_apFunctions[kCvSlots];
-    _FUNCTIONCONTROLLER* m_apStateFunctions[kCvStateSlots];  // the class's table and 181 F181
     _STATECONTROLLER* m_apPlaces[kCvPlaces];
     uint16_t m_aProperties[7];  // the human's, then gender and the flag byte
     SCivilianStatics m_Statics;
     SPcStaticRow m_aStaticRows[2];
     char m_szName[24];
+    bool m_bTrailOutsideLogged;  // one line a level for trail numbers without an entry (not saved)
 };
 
 // Points the class's code at a module's records and fills its states, table and places from the

@@ -43,10 +43,19 @@ inline bool CvPickupAllowed(_ScriptState* ctx)
     return !box || CV_NATIVE(Friskbox__Canpickupweaponsitems)(box) != 0;
 }
 
+// Asks for the free hand once and fills the gesture's record; false with both hands full.
+inline bool CvGestureArgs(_ScriptState* ctx, SBfUbArgs& args, int16_t anim)
+{
+    const int hand = CvGestureHand(ctx);
+    if (hand < 0)
+        return false;
+    args = {anim, static_cast<uint32_t>(hand)};
+    return true;
+}
+
 // The free-hand gesture `anim` (waits for it); nothing with both hands full.
 #define CV_GESTURE(anim)                                                                     \
-    if (CvGestureHand(ctx) >= 0) {                                                           \
-        BF_ARGS(SBfUbArgs) = {(anim), static_cast<uint32_t>(CvGestureHand(ctx))};            \
+    if (CvGestureArgs(ctx, BF_ARGS(SBfUbArgs), (anim))) {                                    \
         KVN_CALL(*BfSlot<BfPlayScriptUbAnimationAndWait>(ctx));                              \
     }
 

@@ -1,5 +1,5 @@
 // The civilian's frame: the records in use and what CivilianUse fills in them (states, function
-// table, the five states' own table, virtual places), Initialize, Imports and the message filter,
+// table, virtual places), Initialize, Imports and the message filter,
 // the start (root run and enter, the idle choice), the idle routine, the level dispatch and the
 // small hooks.
 #include "scripts/library/civilian/civilian.h"
@@ -40,7 +40,6 @@ const char* const kCvOwnSlotNames[kCvSlots - kCvFirstOwnSlot] = {
     "RespondToNotoriety",
 };
 constexpr uint32_t kCvOverrideSlots[kCvOverrides] = {3, 4, 5, 6, 7, 8, 134, 154};
-constexpr int kCvF181At = kCvSlots - kCvFirstOwnSlot + kCvOverrides;
 
 // A pocket item is tried this many times before the civilian gives it up.
 constexpr int kCvPocketTries = 50;
@@ -57,7 +56,7 @@ void CvFillSlots(SCivilianRecords* r, SHumanRecords* human)
     auto own = [&](uint32_t slot) -> _FUNCTIONCONTROLLER& { return r->m_aSlots[slot - kCvFirstOwnSlot]; };
     const uint16_t none = KvFrameSize<KvNoLocals>();
     const uint16_t any = KvFrameSize<SHmAnyArgs>();
-    // The threat, trespass, notoriety and poster slots belong to a later part: they return.
+    // The threat, trespass, notoriety and poster slots are not built yet: they return.
     for (uint32_t slot = kCvFirstOwnSlot; slot < kCvSlots; ++slot)
         own(slot) = CvDesc(&Alllevels_Human_ZeroSlot, any);
     own(CvSpeakWarning::kIndex) = CvDesc(&Alllevels_Civilian_SpeakWarning, KvFrameSize<SCvLevelArgs>());
@@ -86,10 +85,7 @@ void CvFillSlots(SCivilianRecords* r, SHumanRecords* human)
         r->m_apFunctions[kCvOverrideSlots[i]] = &o[i];
     for (uint32_t slot = kCvFirstOwnSlot; slot < kCvSlots; ++slot)
         r->m_apFunctions[slot] = &own(slot);
-    r->m_aSlots[kCvF181At] = CvDesc(&Alllevels_Civilian_F181, any);
-    for (uint32_t i = 0; i < kCvSlots; ++i)
-        r->m_apStateFunctions[i] = r->m_apFunctions[i];
-    r->m_apStateFunctions[CvF181::kIndex] = &r->m_aSlots[kCvF181At];
+    r->m_F181 = CvDesc(&Alllevels_Civilian_F181, any);
 }
 
 // Slots 4-8: the level of the slot the frame runs for (0 outside them).
@@ -118,6 +114,15 @@ bool CvAwayFromPlace(_ScriptState* ctx)
     float own[3] = {};
     BF_NATIVE(Scene__Getobjectposition)(own, BfOwnGeom(ctx));
     return BF_NATIVE(Math__Vdist)(own, HmVars(ctx)->m_afHomePosition) > 50.0f;
+}
+
+// Whether no game time went by since the pass began; the pass's end begins the next one.
+bool CvPassTookNoTime(SCvPassLocals& pass)
+{
+    const float now = PcNow();
+    const bool none = now == pass.m_fPassStart;
+    pass.m_fPassStart = now;
+    return none;
 }
 
 _STATECONTROLLER* CvDispatchState(_ScriptState* ctx, uint32_t slot)
@@ -151,8 +156,6 @@ const char* CvSlotName(uint32_t slot)
 {
     if (slot >= kCvFirstOwnSlot && slot < kCvSlots)
         return kCvOwnSlotNames[slot - kCvFirstOwnSlot];
-    if (slot == CvF181::kIndex)
-        return "F181";
     return HmSlotName(slot);
 }
 
@@ -199,6 +202,7 @@ void Alllevels_Civilian_Initialize()
     if (!s_pCivilian)
         return;
     s_pCivilian->m_Statics = {0, 0, 0, -10.0f};
+    s_pCivilian->m_bTrailOutsideLogged = false;
 }
 
 // The human's properties, then gender (4 bytes) and one byte whose bit 0 is ignoresHelpRequests.
@@ -366,12 +370,12 @@ float Alllevels_Civilian_PullItemsFromPockets(_ScriptState* ctx)
 
 // The idle of a character without a valid path follower: to its place beyond 50, turned to its
 // direction, one stand. A pass in which no game time went by (every animation missing) waits a
-// frame.
+// frame. The clock is read once a pass (its end is the next one's start), and after such a wait.
 float Alllevels_Civilian_WalkToSuitcasePlaceState_run(_ScriptState* ctx)
 {
     KVN_BEGIN(SCvPassLocals, kBfCallee);
+    self->m_Locals.m_fPassStart = PcNow();
     for (;;) {
-        self->m_Locals.m_fPassStart = PcNow();
         if (CvAwayFromPlace(ctx)) {
             {
                 SBfPositionFollowArgs& a = BF_ARGS(SBfPositionFollowArgs);
@@ -388,8 +392,9 @@ float Alllevels_Civilian_WalkToSuitcasePlaceState_run(_ScriptState* ctx)
         KVN_CALL(*BfSlot<HmTurnToFaceDirection>(ctx));
         BF_ARGS(SHmDurationArgs) = {0, 0.0f, 0};
         KVN_CALL(HumanInUse()->m_PlayStandAnimationByTension);
-        if (PcNow() == self->m_Locals.m_fPassStart) {
+        if (CvPassTookNoTime(self->m_Locals)) {
             KVN_SLEEP(kBfWaitFrame);
+            self->m_Locals.m_fPassStart = PcNow();
         }
         KVN_CHECK_TIMEOUT();
     }
@@ -463,7 +468,7 @@ float Alllevels_Civilian_EmptySlot(_ScriptState* ctx)
     KVN_END();
 }
 
-// The door-protection slot of the five states' own table; it does nothing yet.
+// The door check of the threat and door states (called by name); it does nothing yet.
 float Alllevels_Civilian_F181(_ScriptState* ctx)
 {
     KVN_BEGIN(SHmAnyArgs, 0);

@@ -12,6 +12,9 @@
 
 namespace {
 
+// Frames the footstep investigation's end waits for a fork thread before it gives the look up.
+constexpr int kCvForkTries = 30;
+
 uint32_t CvSource(_ScriptState* ctx)
 {
     return PcVars(ctx)->m_StoredPerception.m_rSource;
@@ -74,8 +77,13 @@ void Alllevels_Civilian_ChooseBloodTrail(_ScriptState* ctx, const PerceptionReco
     const int32_t n = static_cast<int32_t>(CV_NATIVE(Bloodtrail__Gettrailnumber)(record.m_rSource));
     SPcBloodTrail* entry = CvBloodTrail(n);
     if (!entry) {
-        SDL_LogWarn(SDL_LOG_CATEGORY_APPLICATION, "Scripts: blood trail %d of geom %u has no entry; it is not followed",
-                    static_cast<int>(n), record.m_rSource);
+        SCivilianRecords* r = CivilianInUse();
+        if (r && !r->m_bTrailOutsideLogged) {
+            r->m_bTrailOutsideLogged = true;
+            SDL_LogWarn(SDL_LOG_CATEGORY_APPLICATION,
+                        "Scripts: blood trail %d of geom %u has no entry; such trails are not followed",
+                        static_cast<int>(n), record.m_rSource);
+        }
         return;
     }
     if (CvArmed(ctx) || CV_NATIVE(Engine__Random)() < 0.25f)
@@ -108,7 +116,7 @@ float Alllevels_Civilian_InvestigateFootstepsState_enter(_ScriptState* ctx)
     KVN_BEGIN(KvNoLocals, 0);
     {
         const float now = PcNow();
-        CvFootsteps(ctx) = {now + 4.0f, 0.0f, now + 5.0f};
+        CvFootsteps(ctx) = {now + 4.0f, 0.0f, now + 5.0f, 0};
     }
     KVN_RETURN();
     KVN_END();
@@ -166,8 +174,9 @@ float Alllevels_Civilian_InvestigateFootstepsState_run(_ScriptState* ctx)
     KVN_END_RUN();
 }
 
-// After the full time the look goes on in a fork (tried again each frame until a fork thread is
-// free); else the look stops.
+// After the full time the look goes on in a fork; else the look stops. While no fork thread is
+// free the fork is tried again each frame, for at most kCvForkTries frames (the next state waits
+// meanwhile); then the look stops as after a short investigation, with one line.
 float Alllevels_Civilian_InvestigateFootstepsState_destroy(_ScriptState* ctx)
 {
     KVN_BEGIN(KvNoLocals, 0);
@@ -175,10 +184,16 @@ float Alllevels_Civilian_InvestigateFootstepsState_destroy(_ScriptState* ctx)
         Alllevels_Perceptionconverter_LookAtIfNotAlready(ctx, 0);
         KVN_RETURN();
     }
-    for (;;) {
+    for (CvFootsteps(ctx).m_iForkTries = 0;;) {
         KVN_FORK(CvState(kCv_LookAtTargetState));
         if (KvForkedState())
             break;
+        if (++CvFootsteps(ctx).m_iForkTries >= kCvForkTries) {
+            SDL_LogWarn(SDL_LOG_CATEGORY_APPLICATION, "Scripts: geom %u found no free thread for its look; it stops",
+                        BfOwnGeom(ctx));
+            Alllevels_Perceptionconverter_LookAtIfNotAlready(ctx, 0);
+            break;
+        }
         KVN_SLEEP(kBfWaitFrame);
     }
     KVN_RETURN();

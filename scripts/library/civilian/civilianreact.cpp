@@ -172,8 +172,8 @@ float Alllevels_Civilian_ReactToPerceivedEvent(_ScriptState* ctx)
                       a.m_rUser = ScriptSF::FindScriptStateByRef(BfOwnGeom(ctx), "alllevels.basefunc"));
         KVN_RETURN();
     }
-    if (CvGestureHand(ctx) >= 0) {
-        CV_GESTURE(HumanInUse()->m_Statics.savedAnim_UpperBody_Grumble);
+    if (CvGestureArgs(ctx, BF_ARGS(SBfUbArgs), HumanInUse()->m_Statics.savedAnim_UpperBody_Grumble)) {
+        KVN_CALL(*BfSlot<BfPlayScriptUbAnimationAndWait>(ctx));
     } else {
         CV_STAND();
     }

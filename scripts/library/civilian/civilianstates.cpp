@@ -1,6 +1,6 @@
 // The civilian's state list and what each state runs, enters, destroys and how it takes messages.
-// The threat, door-protection and warning states belong to a later part: they start as least
-// forms whose run goes idle.
+// The threat, door-protection and warning states are least forms that go idle; they do not
+// protect doors, threaten or warn yet.
 #include "scripts/library/civilian/civilianstates.h"
 
 namespace {
@@ -9,7 +9,7 @@ constexpr int kCvRoot = -1;
 constexpr int kCvClass = -1;
 constexpr uint8_t kCvER = kCvEnter | kCvRun;
 constexpr uint8_t kCvERD = kCvEnter | kCvRun | kCvDestroy;
-constexpr uint8_t kCvThreat = kCvRun | kCvSlot181;
+constexpr uint8_t kCvThreat = kCvRun;
 
 #define R_(st, parent, has, as) {kCv_##st, parent, has, as, #st}
 constexpr SCvStateRow kCvRows[kCvStates] = {
@@ -126,15 +126,14 @@ void CvFillStates(SCivilianRecords* r)
         s.m_Enter = {CvEnterOf(i), KvFrameSize<KvNoLocals>(), 0, 0, nullptr};
         s.m_Destroy = {CvDestroyOf(i), KvFrameSize<KvNoLocals>(), 0, 0, nullptr};
         _STATECONTROLLER* parent = row.m_iParent < 0 ? &r->m_Root : &r->m_aStates[row.m_iParent].m_State;
-        const bool own181 = (row.m_nHas & kCvSlot181) != 0;
         s.m_State = {(row.m_nHas & (kCvRun | kCvGroup)) ? &s.m_Run : nullptr,
                      (row.m_nHas & kCvEnter) ? &s.m_Enter : nullptr,
                      (row.m_nHas & kCvDestroy) ? &s.m_Destroy : nullptr,
                      row.m_iMessagesAs < 0 ? nullptr : CvHandlerOf(row.m_iMessagesAs),
-                     own181 ? r->m_apStateFunctions : r->m_apFunctions,
+                     r->m_apFunctions,
                      static_cast<uint16_t>(parent->m_nDepth + 1),
                      4,
-                     own181 ? kCvStateSlots : kCvSlots,
+                     kCvSlots,
                      parent,
                      nullptr};
     }

@@ -1,16 +1,15 @@
 // The civilian's state list: each state's parent, which of enter, run and destroy it has, whose
-// message handler it carries (its own, another state's, or none: the class handlers) and whether
-// it runs with the state-level table that adds slot 181.
+// message handler it carries (its own, another state's, or none: the class handlers).
 #pragma once
 
 #include "scripts/library/civilian/civilian.h"
 
-enum : uint8_t { kCvEnter = 1, kCvRun = 2, kCvDestroy = 4, kCvGroup = 8, kCvSlot181 = 16 };
+enum : uint8_t { kCvEnter = 1, kCvRun = 2, kCvDestroy = 4, kCvGroup = 8 };
 
 struct SCvStateRow {
     ECivilianState m_eState;
     int m_iParent;      // -1: the root
-    uint8_t m_nHas;     // kCvEnter | kCvRun | kCvDestroy; kCvSlot181: the state-level table
+    uint8_t m_nHas;     // kCvEnter | kCvRun | kCvDestroy
     int m_iMessagesAs;  // the state whose handler it carries (itself: own); -1: the class handlers
     const char* m_pName;
 };

@@ -11,6 +11,7 @@
 #include "game/gui/desktop/menuinputseam.h"
 #include "game/gui/desktop/menumouseframe.h"
 #include "game/gui/desktop/menumousescene.h"
+#include "game/gui/hud/guitool.h"
 #include "game/gui/menus/upgradeinfo.h"
 #include "game/gui/menus/upgradeselector.h"
 #include "game/gui/toolkit/button.h"
@@ -26,6 +27,8 @@
 
 #include <SDL3/SDL_stdinc.h>
 
+#include <cmath>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -94,7 +97,7 @@ protected:
         m_pGame->m_pMenuElements->m_pGUISystem = m_pSystem;
         SetGuiSceneGeom("MenuZWindows", m_pWindows);
         UseTexts("{'AllLevels': {'Interface': {'NotAvailable': {'text': 'Locked'}, 'Price': {'text': 'Price'}, "
-                 "'Purchased': {'text': 'Owned'}, 'Buttons': {'UpgradeBuy': {'text': 'Buy'}}}, "
+                 "'Purchased': {'text': 'Owned'}, 'Buttons': {'UpgradeBuy': {'text': 'Buy'}, 'NotAvailable': {'text': 'Locked'}}}, "
                  "'Upgrades': {'ItemUpgrades': {'Painkillers': {'Name': {'text': 'Pills'}, 'Info1': {'text': 'Heals'}}}}}}");
         std::string text = kUpgradeMenu;
         ZGUIXMLReader2 reader;
@@ -275,6 +278,35 @@ TEST_F(UpgradeWindow, LowerPrioLeavesTheLowestPrioritiesAlone)
     EXPECT_EQ(high->m_nPriority, 13);
     EXPECT_EQ(low->m_nPriority, 3);
     EXPECT_EQ(edge->m_nPriority, 2) << "above 4 lowers, even below 4";
+
+    // A slot's pictures come in graphic groups of their own: they are lowered too.
+    ASSERT_TRUE(m_pSystem->OpenWindow("ItemUpgradeMenu", true, false));
+    auto* carousel = dynamic_cast<ZItemUpgradeSelector*>(m_pGame->m_pMenuElements->GetGUIElement("Carousel"));
+    ASSERT_NE(carousel, nullptr);
+    ZWINGROUP* background = carousel->m_aSlots[0].m_pBackground;
+    ASSERT_NE(background, nullptr);
+    ASSERT_NE(background->m_pFirstChild, nullptr);
+    auto* picture = static_cast<ZWINOBJ*>(background->m_pFirstChild->m_pGeom);
+    ASSERT_TRUE(picture->IsA<ZWINOBJ>());
+    const int before = picture->m_nPriority;
+    ASSERT_GT(before, 4);
+    ZUpgradeSelector::LowerPrio(carousel->m_aSlots[0].m_pGroup, 1);
+    EXPECT_EQ(picture->m_nPriority, before - 1);
+    m_pSystem->CloseWindow(false);
+}
+
+// With no weapon to upgrade the carousel is empty: no slot, and no text on the main button.
+TEST_F(UpgradeWindow, AnEmptyCarouselShowsNoMainButtonText)
+{
+    auto* carousel = dynamic_cast<ZItemUpgradeSelector*>(m_pGame->m_pMenuElements->GetGUIElement("Carousel"));
+    ASSERT_NE(carousel, nullptr);
+    carousel->m_pSource = std::make_unique<ZWeaponUpgrade>();
+    ASSERT_TRUE(m_pSystem->OpenWindow("ItemUpgradeMenu", true, false));
+    ASSERT_NE(carousel->m_pMainButton, nullptr);
+    EXPECT_STREQ(Text(carousel->m_pMainButton), "");
+    for (const auto& slot : carousel->m_aSlots)
+        EXPECT_FALSE(slot.m_bShown);
+    m_pSystem->CloseWindow(false);
 }
 
 }  // namespace
@@ -343,6 +375,55 @@ TEST_F(UpgradeWindow, AWheelTurnGivenAsUpOrDownTurnsTheCarousel)
     MenuMouseSceneUnload();
     MenuInputSeamReset();
     Settings()->m_bMenuMouse = menuMouse;
+}
+
+}  // namespace
+
+namespace {
+
+// The panel's model with a real box: fitted with the factor 1.6 into the view, the camera raised
+// by tan 10 degrees of the depth from its saved place and looking at the model.
+TEST_F(UpgradeWindow, TheInfoCameraStandsRaisedBeforeTheFittedModel)
+{
+    ZGEOM* box = m_pPainkillers->m_pFirstChild->m_pGeom;
+    box->m_pBaseGeom->SetPrim(Kit("strip"));
+    // A saved camera turned about y, so that the fit moves it in z as well.
+    const float turn = 30.0f * float(M_PI) / 180.0f;
+    const float saved[9] = {std::sin(turn), 0.0f, std::cos(turn), 0.0f, 1.0f, 0.0f, std::cos(turn), 0.0f, -std::sin(turn)};
+    const float savedAt[3] = {5.0f, 7.0f, -100.0f};
+    m_pCamera->SetMatPos(saved, savedAt);
+    ZCAMERA* probe = static_cast<ZCAMERA*>(m_pStage->CreateGeom("Probe", ZCAMERA::kClass, false));
+    probe->SetMatPos(saved, savedAt);
+
+    Linking().Active().money = 500;
+    ASSERT_TRUE(m_pSystem->OpenWindow("ItemUpgradeMenu", true, false));
+    auto* info = dynamic_cast<ZUpgradeInfo*>(m_pGame->m_pMenuElements->GetGUIElement("Info"));
+    ASSERT_NE(info, nullptr);
+    ASSERT_EQ(info->m_pModel, m_pPainkillers);
+    float centre[3], half[3];
+    ZGUITool::GetCenSize(box, centre, half);
+    ASSERT_GT(half[1], 0.0f) << "the model has a box";
+    float p[3];
+    ASSERT_TRUE(ZGUITool::FitInFrustum(p, half, probe, info->m_afViewPortSize, 1.6f, true));
+    const float dz = savedAt[2] - p[2];
+    ASSERT_GT(std::fabs(dz), 1.0f);
+    const float want[3] = {savedAt[0] - p[0], savedAt[1] - p[1] - std::tan(10.0f * float(M_PI) / 180.0f) * dz, dz};
+    float at[3];
+    m_pCamera->GetPos(at);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_NEAR(at[i], want[i], 1e-3f) << i;
+    // It looks at the model, back at its former x and y with z 0.
+    float model[3];
+    m_pPainkillers->GetPos(model);
+    EXPECT_FLOAT_EQ(model[0], 30.0f);
+    EXPECT_FLOAT_EQ(model[2], 0.0f);
+    float look[9];
+    m_pCamera->GetMat(look);
+    const float to[3] = {model[0] - at[0], model[1] - at[1], model[2] - at[2]};
+    const float length = std::sqrt(to[0] * to[0] + to[1] * to[1] + to[2] * to[2]);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_NEAR(look[i], to[i] / length, 1e-4f) << "the view axis, row " << i;
+    m_pSystem->CloseWindow(false);
 }
 
 }  // namespace

@@ -72,6 +72,7 @@ protected:
         m_Details.Setup(at, m_pSystem->GetResources(), nullptr);
         for (int i = 0; i < 3; ++i)
             m_Details.m_afHalf[i] = half[i];
+        m_Details.m_bMeasured = true;
         m_Details.Reset();
     }
     float HolderZ()
@@ -328,6 +329,52 @@ TEST_F(WeaponDetailsView, ACustomWeaponShowsItsEquippedUpgrades)
     m_Details.AddEquippedUpgrades(ETK3ItemType(2), UT_LaserSight);
     EXPECT_TRUE(weapon->IsUpgradeInList(UT_LaserSight));
     EXPECT_FALSE(weapon->IsUpgradeInList(UT_Silencer1));
+}
+
+}  // namespace
+
+namespace {
+
+// The item builds its model in its first frame, so the view measures and fits it then; the idle
+// time Setup starts with survives that fit, and the model turns in that very frame.
+TEST_F(WeaponDetailsView, AModelMeasuredInItsFirstFrameTurnsAtOnce)
+{
+    ZTK3MenuElements::Instance()->m_iDetailWeaponType = kKind;
+    const float at[2] = {40.0f, 60.0f};
+    m_Details.Setup(at, m_pSystem->GetResources(), nullptr);
+    ASSERT_NE(m_Details.m_pItem, nullptr);
+    ASSERT_FALSE(m_Details.m_bMeasured) << "no box at Setup";
+    // The model the item made in its first frame has a box.
+    ZGEOM* made = m_Details.m_pItem->GetMain();
+    if (!made && m_Details.m_pItem->m_pFirstChild)
+        made = m_Details.m_pItem->m_pFirstChild->m_pGeom;
+    ASSERT_NE(made, nullptr);
+    made->m_pBaseGeom->SetPrim(Kit("strip"));
+    m_Details.Step({}, 0.5f);
+    ASSERT_TRUE(m_Details.m_bMeasured);
+    EXPECT_TRUE(m_Details.m_bFitted);
+    EXPECT_FLOAT_EQ(m_Details.m_afAngles[0], 5.0f) << "10 degrees a second from the first frame";
+}
+
+// The element lives on between weapons: a model without a box is neither fitted nor bounded by
+// the box of the weapon shown before it.
+TEST_F(WeaponDetailsView, TheNextWeaponDoesNotInheritTheLastBox)
+{
+    const float half[3] = {10.0f, 5.0f, 20.0f};
+    Show(half);
+    ASSERT_TRUE(m_Details.m_bFitted);
+    m_Details.ReleaseResources(m_pSystem->GetResources());
+    ZTK3MenuElements::Instance()->m_iDetailWeaponType = kKind;
+    const float at[2] = {40.0f, 60.0f};
+    m_Details.Setup(at, m_pSystem->GetResources(), nullptr);
+    ASSERT_NE(m_Details.m_pItem, nullptr);
+    EXPECT_FALSE(m_Details.m_bFitted);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(m_Details.m_afHalf[i], 0.0f) << i;
+        EXPECT_EQ(m_Details.m_afFitted[i], 0.0f) << i;
+    }
+    m_Details.Step({}, 0.1f);
+    EXPECT_FALSE(m_Details.m_bFitted) << "still no box, still no fit";
 }
 
 }  // namespace

@@ -17,6 +17,8 @@
 #include "host/settings.h"
 
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -48,6 +50,7 @@ protected:
         for (int i = 0; i < 20; ++i)
             Make<ZWINGROUP>(groups, "Group");
         ZWINGROUP* parts = Make<ZWINGROUP>(resources, "ButtonGraphic");
+        m_pIconPool = parts;
         for (int i = 0; i < 4; ++i)
             Make<ZWINPIC>(parts, "Arrow");
         for (int i = 0; i < 24; ++i)
@@ -95,6 +98,7 @@ protected:
     ZTK3MenuElements& Store() { return *ZTK3MenuElements::Instance(); }
 
     kvntest::STestFont m_Font;
+    ZWINGROUP* m_pIconPool = nullptr;
     bool m_bPcMouse = false;
 };
 
@@ -219,6 +223,59 @@ TEST_F(WeaponSelectorWindow, HeadersHaveSeparatorsAndItemsTheirHudSprites)
     ZWINOBJ* last = icon(selector->m_apItemButtons[selector->m_iButtons - 1]);
     ASSERT_NE(last, nullptr);
     EXPECT_FLOAT_EQ(last->m_vScale[0], 1.0f);
+    RemoveGuiSceneGeom("rSpriteCreator");
+}
+
+}  // namespace
+
+namespace {
+
+// The icon pictures come from a pool and go back to it on every layout: a row whose kind has no
+// sprite (or whose kind's sprite is 18) never shows a picture another row changed.
+TEST_F(WeaponSelectorWindow, PooledIconsDoNotKeepAnotherRowsSprite)
+{
+    auto* sprites = static_cast<ZSpriteCreator*>(m_pRoot->CreateGeom("Sprites", ZSpriteCreator::kClass, false));
+    SetGuiSceneGeom("rSpriteCreator", sprites);
+    sprites->m_aKinds[2].m_lArray = 4321;   // kinds 10 to 20
+    sprites->m_aKinds[1].m_lArray = 0;      // kinds 33 and 34: none
+    // Every icon picture has a sprite array of its own prim, so a changed prim shows.
+    std::vector<std::pair<ZWINOBJ*, uint32_t>> own;
+    for (ZBaseGeom* r = m_pIconPool->m_pFirstChild; r; r = r->Next())
+        if (r->m_pGeom && std::string(r->m_pGeom->GetName()) == "WeaponIcon01") {
+            auto* pic = static_cast<ZWINOBJ*>(r->m_pGeom);
+            Quads(pic, {{0, 0, 8, 8}});
+            own.emplace_back(pic, pic->m_pPrimList[0]);
+        }
+    ASSERT_EQ(own.size(), 24u);
+    ZWeaponSelector* selector = Open();
+    ASSERT_NE(selector, nullptr);
+    auto icon = [](ZBUTTON* button) -> ZWINOBJ* {
+        for (ZBaseGeom* r = button->m_pFirstChild; r; r = r->Next())
+            if (r->m_pGeom && std::string(r->m_pGeom->GetName()) == "WeaponIcon01")
+                return static_cast<ZWINOBJ*>(r->m_pGeom);
+        return nullptr;
+    };
+    ZWINOBJ* first = icon(selector->m_apItemButtons[0]);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->m_pPrimList[0], 4321u);
+    // Laid out again and again at the end of the list, the pool goes round more than once.
+    selector->m_iScroll = 3;
+    for (int pass = 0; pass < 3; ++pass) {
+        SCOPED_TRACE(pass);
+        selector->SetupGraphics();
+        ZWINOBJ* last = icon(selector->m_apItemButtons[selector->m_iButtons - 1]);
+        ASSERT_NE(last, nullptr);
+        EXPECT_FLOAT_EQ(last->m_vScale[0], 1.0f);
+        for (const auto& [pic, prim] : own)
+            if (pic == last)
+                EXPECT_EQ(last->m_pPrimList[0], prim);
+    }
+    // Given back, every picture is as the pool had it.
+    selector->ReleaseResources(m_pSystem->GetResources());
+    for (const auto& [pic, prim] : own) {
+        EXPECT_EQ(pic->m_pPrimList[0], prim);
+        EXPECT_FLOAT_EQ(pic->m_vScale[0], 1.0f);
+    }
     RemoveGuiSceneGeom("rSpriteCreator");
 }
 

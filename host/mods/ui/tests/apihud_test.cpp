@@ -65,8 +65,8 @@ TEST_F(ModHudApi, ThePolygonsLengthIsCheckedAnywhere)
 
 TEST_F(ModHudApi, SegmentCountsAreClamped)
 {
-    EXPECT_EQ(Vertices("kvn.hud.circle(50, 50, 20, 0xFFFFFF, 1, true, 1, -5)"),
-              Vertices("kvn.hud.circle(50, 50, 20, 0xFFFFFF, 1, true, 1, 0)"));
+    EXPECT_EQ(Vertices("kvn.hud.circle(50, 50, 20, 0xFFFFFF, 1, true, 1, 100000)"),
+              Vertices("kvn.hud.circle(50, 50, 20, 0xFFFFFF, 1, true, 1, 512)"));
     const int one = Vertices("kvn.hud.arc(50, 50, 20, 0, 90, 0xFFFFFF, 1, 1.5, 1)");
     EXPECT_EQ(Vertices("kvn.hud.arc(50, 50, 20, 0, 90, 0xFFFFFF, 1, 1.5, 0)"), one);
     EXPECT_GT(Vertices("kvn.hud.arc(50, 50, 20, 0, 90, 0xFFFFFF, 1, 1.5, 32)"), one);
@@ -84,6 +84,19 @@ TEST_F(ModHudApi, TextDrawsItsShadowFirstUnlessAskedNot)
     EXPECT_EQ(list->VtxBuffer[0].col, HudColor(0x060607, 0.75f));
     EXPECT_EQ(list->VtxBuffer[plain].col, HudColor(0xFF0000, 1.0f));
     m_ImGui.End();
+}
+
+// ImGui takes only font sizes above zero that survive its rounding: a mod's size outside 1..1024
+// pixels, or not a number, draws and measures nothing, in the pass and anywhere.
+TEST_F(ModHudApi, TextSizesBelowOnePixelDrawAndMeasureNothing)
+{
+    for (const char* size : {"0", "0.3", "-5", "0/0", "-math.huge", "1025", "1e10", "math.huge"}) {
+        EXPECT_EQ(Vertices(std::string("kvn.hud.text(10, 10, ") + size + ", 0xFFFFFF, 1, 'x')"), 0) << size;
+        EXPECT_EQ(LuaRuntime::Call("d.a", std::string("w, h = kvn.hud.text_size(") + size + ", 'x')"), "") << size;
+        EXPECT_EQ(LuaRuntime::Global("d.a", "w") + " " + LuaRuntime::Global("d.a", "h"), "0.0 0.0") << size;
+    }
+    EXPECT_GT(Vertices("kvn.hud.text(10, 10, 1, 0xFFFFFF, 1, 'x')"), 0);
+    EXPECT_GT(Vertices("kvn.hud.text(10, 10, 1024, 0xFFFFFF, 1, 'x')"), 0);
 }
 
 TEST_F(ModHudApi, FontsAreNamedOrRefused)

@@ -63,9 +63,15 @@ TEST_F(ModConsole, ThePromptEchoesAndLogsEveryResult)
 
 TEST_F(ModConsole, ARuntimeErrorIsReportedForTheConsole)
 {
+    const int errors = FindModRecord("console")->m_iErrors;
     ModConsoleSubmit("error('boom')");
-    EXPECT_TRUE(LuaRuntime::ConsoleHas("boom"));
-    EXPECT_GT(FindModRecord("console")->m_iErrors + 1, 0);
+    const std::vector<std::string> lines = Since();
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0], "> error('boom')");
+    // The report names the mod and the call, both "console".
+    EXPECT_EQ(lines[1].rfind("[console] console: ", 0), 0u) << lines[1];
+    EXPECT_NE(lines[1].find("boom"), std::string::npos) << lines[1];
+    EXPECT_EQ(FindModRecord("console")->m_iErrors, errors + 1);
 }
 
 TEST_F(ModConsole, The33rdLineDropsTheFirst)

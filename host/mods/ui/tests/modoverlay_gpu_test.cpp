@@ -10,6 +10,7 @@
 #include "tests/support/gpuharness.h"
 #include "tests/support/testsupport.h"
 
+#include <SDL3/SDL_mouse.h>
 #include <gtest/gtest.h>
 #include <imgui.h>
 #include <imgui_internal.h>
@@ -158,6 +159,29 @@ kvn.on("hud_draw", function() kvn.hud.rect(600, 440, 30, 30, 0x20C040, 1) end)
         for (const char* name : {"before.png", "after.png"})
             std::filesystem::copy_file(m_Dir / name, std::string(keep) + "/overlay_" + name,
                                        std::filesystem::copy_options::overwrite_existing);
+}
+
+// The game hides the OS cursor in its map, inventory and under the gamepad: an active mod's overlay
+// keeps it hidden; the console takes it for its own and gives the hidden state back on closing.
+TEST_F(ModOverlay, TheGamesHiddenCursorStaysHiddenUntilTheModsUiTakesIt)
+{
+    ASSERT_TRUE(m_Lua.Mod("o.c", "-- active, no UI"));
+    m_Lua.Start();
+    Initialize();
+    ASSERT_TRUE(DebugUiReady());
+    SDL_HideCursor();
+    ASSERT_FALSE(SDL_CursorVisible());
+    DebugUiBeginFrame();
+    EXPECT_FALSE(SDL_CursorVisible());
+    SDL_Event f12{};
+    f12.type = SDL_EVENT_KEY_DOWN;
+    f12.key.scancode = SDL_SCANCODE_F12;
+    ASSERT_TRUE(DebugUiProcessEvent(f12));
+    DebugUiBeginFrame();
+    EXPECT_TRUE(SDL_CursorVisible());
+    ASSERT_TRUE(DebugUiProcessEvent(f12));
+    DebugUiBeginFrame();
+    EXPECT_FALSE(SDL_CursorVisible());
 }
 
 // Images upload once per path (letter case ignored); the 33rd distinct one has no room.

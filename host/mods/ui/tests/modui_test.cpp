@@ -93,6 +93,14 @@ kvn.on("ui_draw", function()
   t0 = kvn.ui.input_text("t0", "hello", 0)
   tbig = #kvn.ui.input_text("tb", string.rep("y", 400), 999)
   f = kvn.ui.slider_float("f", 0.5, 0, 1, "%d")
+  -- ranges ImGui cannot take are clamped into what it can, and an untitled window is refused
+  sint = kvn.ui.slider_int("si", 7, 0, 2147483647)
+  sneg = kvn.ui.slider_int("sn", -7, -2147483648, 0)
+  shuge = kvn.ui.slider_float("sh", 0.5, -math.huge, math.huge)
+  sbig = kvn.ui.slider_float("sb", 0.5, -1e39, 1e39)
+  snan = kvn.ui.slider_float("sx", 0.5, 0/0, 1)
+  unlabelled = kvn.ui.input_text("", "ab", 8) .. tostring(kvn.ui.button("")) .. kvn.ui.slider_int("", 3, 0, 9)
+  untitled, why = pcall(kvn.ui.begin_window, "")
   kvn.ui.end_window()
 end)
 )");
@@ -100,10 +108,33 @@ end)
     const std::pair<const char*, const char*> cases[] = {
         {"out_combo", "99"}, {"out_text", "abc"}, {"out_button", "false"}, {"out_slider", "0.25"},
         {"c0", "1"},         {"c99", "3"},        {"cempty", "7"},         {"t0", "h"},
-        {"tbig", "255"},     {"f", "0.5"},
+        {"tbig", "255"},     {"f", "0.5"},          {"sint", "7"},           {"sneg", "-7"},
+        {"shuge", "0.5"},    {"sbig", "0.5"},       {"snan", "0.5"},         {"untitled", "false"}, {"unlabelled", "abfalse3"},
     };
     for (const auto& [name, want] : cases)
         EXPECT_EQ(LuaRuntime::Global("ui.a", name), want) << name;
+    EXPECT_NE(LuaRuntime::Global("ui.a", "why").find("empty title"), std::string::npos);
+}
+
+// What the float slider shows: a refused format is drawn with "%.3f", an accepted one as given.
+TEST_F(ModUiFrame, TheFloatSliderDrawsWithTheCheckedFormat)
+{
+    Start(R"(
+kvn.on("ui_draw", function()
+  kvn.ui.begin_window("T")
+  kvn.ui.slider_float("refused", 0.5, 0, 1, "%d")
+  kvn.ui.slider_float("kept", 0.5, 0, 1, "%5.1f%%")
+  kvn.ui.end_window()
+end)
+)");
+    m_ImGui.Begin();
+    ImGui::LogToBuffer();
+    ModRuntimeUiDraw();
+    const std::string shown = GImGui->LogBuffer.c_str();
+    ImGui::LogFinish();
+    m_ImGui.End();
+    EXPECT_NE(shown.find("0.500"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("  0.5%"), std::string::npos) << shown;
 }
 
 TEST(ModUiSlider, FormatsWithExactlyOneFloatConversion)

@@ -237,6 +237,18 @@ TEST_F(Alligator, AHitMidDragLetsTheBodyGoAndTheDeadAlligatorLiesStill)
     Run(calm, 2);
     EXPECT_EQ(Current(calm), As(kAl_DeathState));
     EXPECT_TRUE(Traced("Ztk3Boid__Releasedragtarget", calmFrom).empty());
+    // Hit while still swimming to the person: nobody is held yet, so nothing is let go.
+    ZScriptC* hunter = NewBoid("alllevels_alligator", Props(800, 0, 810), "Hunter");
+    const uint32_t far = Root(NewCharacter("FarSwimmer"))->m_rGeom;
+    m_Far[far] = std::vector<float>(50, 900.0f);
+    Serve(hunter, far);
+    ASSERT_TRUE(RunUntil(hunter, As(kAl_SwimToDinnerState), 20));
+    Run(hunter, 3);
+    const size_t hunterFrom = m_pWorld->m_Trace.size();
+    hunter->Command(kScriptMsg_actordamage, &hit);
+    Run(hunter, 2);
+    EXPECT_EQ(Current(hunter), As(kAl_DeathState));
+    EXPECT_TRUE(Traced("Ztk3Boid__Releasedragtarget", hunterFrom).empty());
 }
 
 // Put into its feeding state by a level script: one eating clip for each thing that enters the

@@ -139,7 +139,20 @@ TEST_F(BirdAlligatorSave, AWatchingPerchedBirdAndADraggingAlligatorRestoreSaveAg
     EXPECT_EQ(Current(bird), Bs(kBird_StandingIdleState));
     EXPECT_EQ(Current(gator), As(kAl_SwimBackToLairState));
     SBirdVars birdNow = *BirdVars(Root(bird));
-    EXPECT_NE(birdNow.m_pWatchThread, nullptr);
+    ASSERT_NE(birdNow.m_pWatchThread, nullptr);
+    // The handle names the restored watcher: a thread of the bird's own ring other than its root.
+    {
+        EXPECT_NE(birdNow.m_pWatchThread, Root(bird));
+        bool inRing = false;
+        ZScheduledEvent* t = bird->m_pScheduled;
+        for (int n = 0; t && n < 100 && !inRing; ++n) {
+            inRing = t == static_cast<ZScheduledEvent*>(birdNow.m_pWatchThread->m_pThread);
+            t = t->GetNextThread();
+            if (t == bird->m_pScheduled)
+                break;
+        }
+        EXPECT_TRUE(inRing);
+    }
     birdNow.m_pWatchThread = birdBefore.m_pWatchThread;  // a new thread, the same place
     EXPECT_EQ(std::memcmp(&birdNow, &birdBefore, sizeof birdBefore), 0);
     EXPECT_EQ(std::memcmp(AlligatorVars(Root(gator)), &gatorBefore, sizeof gatorBefore), 0);

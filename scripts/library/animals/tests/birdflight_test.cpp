@@ -5,6 +5,7 @@
 #include "scripts/library/animals/tests/boidtestsupport.h"
 
 #include "game/actors/tk3actordamage.h"
+#include "engine/script/tests/scriptlogcapture.h"
 #include "tests/support/testsupport.h"
 
 #include <sstream>
@@ -83,6 +84,18 @@ TEST_F(BirdFlight, TheEntryResolvesElevenAnimationsInOrderAndABirdWithoutAListNe
 }
 
 // An end names the primary animation first; an end of neither is ignored.
+// The player's geom is asked for by the class's set-up at every attach, not by the first boid.
+TEST_F(BirdFlight, TheSetUpAtAttachAsksForThePlayersGeom)
+{
+    m_pWorld->Word("Silevelcontrol__Gettesker", 4242);
+    Alllevels_Baseboid_Initialize();
+    EXPECT_EQ(BaseboidTesker(), 4242u);
+    const size_t from = m_pWorld->m_Trace.size();
+    NewBird();
+    EXPECT_TRUE(Traced("Silevelcontrol__Gettesker", from).empty());
+    EXPECT_EQ(BaseboidTesker(), 4242u);
+}
+
 TEST_F(BirdFlight, AnEndNamesThePrimaryFirstThenTheSecondary)
 {
     ZScriptC* bird = NewBird();
@@ -98,6 +111,44 @@ TEST_F(BirdFlight, AnEndNamesThePrimaryFirstThenTheSecondary)
         int32_t id = r.m_iEnd;
         bird->Command(kScriptMsg_lnkanimend, &id);
         EXPECT_EQ(v->m_lAnimEndFlags, r.m_lFlags) << r.m_iEnd;
+    }
+}
+
+// The secondary waits from a message handler, where nothing else runs while they wait: a started
+// clip and a missing one (id 0) both return in the same call, for the base's functions and for the
+// alligator's own copies. A wait that went on would spin the handler's call until it is given up.
+TEST_F(BirdFlight, TheSecondaryWaitsReturnAtOnceInsideAHandlerForTheBaseAndTheAlligator)
+{
+    ZScriptC* bird = NewBird();
+    _ScriptState* ctx = Root(bird);
+    SBaseboidVars* v = BaseboidVars(ctx);
+    const struct {
+        const char* m_pName;
+        _FUNCTIONCONTROLLER* m_pWait;
+        int16_t m_nAnim;
+        bool m_bStarts;
+    } rows[] = {
+        {"base, started", &BaseboidInUse()->m_Anims.m_ClipUntilDone, BirdVars(ctx)->m_nAnimFlyFlap, true},
+        {"base, id 0", &BaseboidInUse()->m_Anims.m_ClipUntilDone, 0, false},
+        {"alligator, started", &AlligatorInUse()->m_Anims.m_ClipUntilDone, BirdVars(ctx)->m_nAnimFlyFlap, true},
+        {"alligator, id 0", &AlligatorInUse()->m_Anims.m_ClipUntilDone, 0, false},
+    };
+    for (const auto& r : rows) {
+        kvntest::ScriptLogCapture log;
+        const size_t played = m_Played.size();
+        v->m_lAnimEndFlags = 0;
+        ctx->m_nFlags = static_cast<uint16_t>(ctx->m_nFlags | _ScriptState::kHandler);
+        {
+            KvHandlerArgs<SBbClipArgs> call(KvFunctionOf<SBbClipArgs>{r.m_pWait});
+            call->m_nAnim = r.m_nAnim;
+            call.Call(ctx);
+        }
+        ctx->m_nFlags = static_cast<uint16_t>(ctx->m_nFlags & ~_ScriptState::kHandler);
+        EXPECT_EQ(m_Played.size() - played, r.m_bStarts ? 1u : 0u) << r.m_pName;
+        EXPECT_EQ(v->m_iSecondaryAnimId != 0, r.m_bStarts) << r.m_pName;
+        EXPECT_EQ(v->m_lAnimEndFlags & kBbSecondaryEnded, 0u) << r.m_pName;  // it did not wait for the end
+        for (const auto& [priority, text] : log.m_Lines)
+            EXPECT_EQ(text.find("still runs after"), std::string::npos) << r.m_pName << ": " << text;
     }
 }
 
@@ -179,7 +230,7 @@ TEST_F(BirdFlight, ALandingTakesAPointSpotGlidesBelow400TouchesDownAt250AndGives
     p.m_rSpots = 700;
     p.m_rArea = 720;
     ZScriptC* bird = NewBird(p);
-    std::vector<float> distances = {1000.0f, 600.0f, 390.0f, 300.0f, 240.0f};
+    std::vector<float> distances = {1000.0f, 600.0f, 390.0f, 300.0f, 250.0f};
     size_t next = 0;
     m_SpotDistance = [&](uint32_t) { return distances[std::min(next++, distances.size() - 1)]; };
     const size_t from = m_pWorld->m_Trace.size();
@@ -244,6 +295,63 @@ TEST_F(BirdFlight, ThePlayerNearTheSpotDrivesTheBirdOffAndAPerchedBirdThatDiesGi
     Run(bird, 3);
     EXPECT_EQ(m_Played.back(), "play /Movement/HeadShot");
     EXPECT_EQ(m_pWorld->Lines("Ztk3Boid__Disableboid").size(), 1u);
+}
+
+// Shot on the way to its point spot, a bird gives the spot back before it falls; shot later in
+// the air, after another bird took the spot it left, it gives nothing back.
+TEST_F(BirdFlight, ABirdShotOnItsApproachGivesItsPointSpotBackButNotOneItHasLeft)
+{
+    m_Lists[700] = {710};
+    SBirdProps p;
+    p.m_rSpots = 700;
+    ZScriptC* bird = NewBird(p);
+    m_SpotDistance = [](uint32_t) { return 600.0f; };  // still far out: the approach goes on
+    ChangeTo(bird, Bs(kBird_FlyToLandingSpotState));
+    Run(bird, 3);
+    ASSERT_EQ(Current(bird), Bs(kBird_FlyToLandingSpotState));
+    EXPECT_TRUE(m_Lists[700].empty());
+    SActorDamage hit{};
+    hit.m_iBone = 2;
+    bird->Command(kScriptMsg_actordamage, &hit);
+    Run(bird, 1);
+    EXPECT_EQ(Current(bird), Bs(kBird_ShotDownFallState));
+    EXPECT_EQ(m_Lists[700], std::vector<uint32_t>{710});
+
+    // Another bird left 710 by flying off; a third holds it now, and the first is shot in cruise.
+    ZScriptC* left = NewBird(p, "Left");
+    BirdVars(Root(left))->m_rLandingSpot = 710;
+    m_Lists[700].clear();
+    ChangeTo(left, Bs(kBird_CruiseFlightState));
+    Run(left, 2);
+    left->Command(kScriptMsg_actordead, nullptr);
+    Run(left, 1);
+    EXPECT_EQ(Current(left), Bs(kBird_ShotDownFallState));
+    EXPECT_TRUE(m_Lists[700].empty());
+}
+
+// A derived bird may leave its landing and fly-off slots empty: the approach then skips those calls
+// instead of calling through nothing.
+TEST_F(BirdFlight, EmptyLandingAndFlyOffSlotsAreSkipped)
+{
+    m_Lists[700] = {710};
+    SBirdProps p;
+    p.m_rSpots = 700;
+    ZScriptC* bird = NewBird(p);
+    _ScriptState* ctx = Root(bird);
+    _FUNCTIONCONTROLLER** table = ScriptFunctionTableFor(ctx, ctx->m_pCurrent);
+    ASSERT_NE(table, nullptr);
+    _FUNCTIONCONTROLLER* land = table[BirdLand::kIndex];
+    _FUNCTIONCONTROLLER* fly = table[BirdFlyToNewPosition::kIndex];
+    table[BirdLand::kIndex] = nullptr;
+    table[BirdFlyToNewPosition::kIndex] = nullptr;
+    m_SpotDistance = [](uint32_t) { return 200.0f; };
+    m_TeskerToSpot = 100.0f;  // the player at the spot: the fly-off slot is asked for
+    ChangeTo(bird, Bs(kBird_FlyToLandingSpotState));
+    Run(bird, 5);
+    EXPECT_EQ(Current(bird), Bs(kBird_FlyToLandingSpotState));  // touched down, nothing to hand over to
+    EXPECT_FALSE(m_pWorld->Lines("Ztk3Boid__Getfacing").empty());
+    table[BirdLand::kIndex] = land;
+    table[BirdFlyToNewPosition::kIndex] = fly;
 }
 
 // Every point spot taken by other birds: the pick gives no spot, and the bird goes on gliding

@@ -5,6 +5,7 @@
 #include "scripts/library/civilian/tests/civiliantestsupport.h"
 
 #include "tests/support/testsupport.h"
+#include "engine/script/scriptheap.h"
 #include "tests/support/testsysinterface.h"
 
 #include <algorithm>
@@ -89,6 +90,46 @@ TEST_F(CivilianInvestigate, FootstepsStopAt200AndForkTheLookAfterTheFullTime)
     EXPECT_EQ(Has("Ztk3Actor__Setvisionrangesandfovs(" + G(near) + ", 3000, 60, 5000, 120)", from), 1);
 }
 
+// With no memory for a fork thread as the full investigation ends, the look is tried again a
+// frame at a time, then given up with one line; the civilian goes on to its idle.
+TEST_F(CivilianInvestigate, TheForkedLookIsGivenUpWhenNoThreadIsFree)
+{
+    m_pWorld->Float("Zgeom__Getdistancetoobject", 199.0f);
+    ZScriptC* near = NewCivilian("Near");
+    React(near, Rec(HeardFootsteps, Interesting, m_rTesker));
+    Frames(near, 2);
+    ASSERT_EQ(Current(near), CvSt(kCv_InvestigateFootstepsState));
+    // The heap is filled as the state is left (its destroy reads the clock first).
+    std::vector<void*> blocks;
+    m_pWorld->Function("Engine__Gettime", [&](ScriptCall* c) {
+        c->m_fFloatResult = m_fNow;
+        if (blocks.empty() && (Root(near)->m_nFlags & _ScriptState::kChanging) &&
+            Current(near) == CvSt(kCv_InvestigateFootstepsState)) {
+            while (void* b = ScriptAllocNM(64))
+                blocks.push_back(b);
+        }
+    });
+    kvntest::ScriptLogCapture log;
+    for (int n = 0; n < 120 && blocks.empty(); ++n)
+        Frames(near, 1);
+    ASSERT_FALSE(blocks.empty());
+    auto lines = [&] {
+        int count = 0;
+        for (const auto& [priority, text] : log.m_Lines)
+            count += text.find("no free thread for its look") != std::string::npos;
+        return count;
+    };
+    Frames(near, 27);
+    EXPECT_EQ(lines(), 0) << "still trying";
+    Frames(near, 4);
+    EXPECT_EQ(lines(), 1);
+    for (void* b : blocks)
+        ScriptFreeNM(b);
+    UntilIdle(near);
+    EXPECT_EQ(Current(near), CvSt(kCv_WalkToSuitcasePlaceState));
+    EXPECT_EQ(lines(), 1);
+}
+
 TEST_F(CivilianInvestigate, OneInFourFollowsABloodTrail)
 {
     ZScriptC* c = NewCivilian();
@@ -155,8 +196,71 @@ TEST_F(CivilianInvestigate, TheLastOfTwoFollowersDeactivatesTheTrailAndAnInterru
     EXPECT_EQ(m_pWorld->Lines("Ztk3Actor__Playactorspeech(" + G(a) + ", 16").size(), 2u);
 }
 
+// The follow count against changes that never happen: a change refused because another one is
+// pending counts nobody; a follower leaving early never lowers it below 0; and a finisher that
+// finds more finished than counted still deactivates the trail, once.
+TEST_F(CivilianInvestigate, TheFollowCountHoldsForRefusedChangesEarlyLeavesAndOverfullEntries)
+{
+    SPcBloodTrail& entry = PerceptionconverterInUse()->m_Statics.m_aBloodTrails[1];
+    entry = {};
+    m_pWorld->Function("Bloodtrail__Getnexttrailpoint", [](ScriptCall* c) { c->m_lWordResult = 0; });
+
+    // (a) Another change is queued as the trail is chosen: the follow is refused, nothing counted.
+    ZScriptC* refused = NewCivilian("Refused");
+    PcVars(Root(refused))->m_lPerceptionFlags |= kPcArmed;
+    _STATECONTROLLER* hide = St(kHm_HideFromThreatState);
+    bool queued = false;
+    m_pWorld->Function("Bloodtrail__Gettrailnumber", [&](ScriptCall* c) {
+        c->m_lWordResult = 1;
+        if (queued)
+            return;
+        queued = true;
+        _ScriptState* root = Root(refused);
+        const uint16_t flags = root->m_nFlags;
+        root->m_nFlags |= _ScriptState::kHandler;
+        KvHandlerChangeState(root, hide);
+        root->m_nFlags = static_cast<uint16_t>((root->m_nFlags & ~_ScriptState::kHandler) |
+                                               (flags & _ScriptState::kHandler));
+    });
+    React(refused, Rec(SeenBloodTrail, Strange, 601));
+    Frames(refused, 4);
+    ASSERT_TRUE(queued);
+    EXPECT_EQ(Has(G(refused) + " enter FollowBloodTrailState"), 0);
+    EXPECT_EQ(Current(refused), hide);
+    EXPECT_EQ(entry.m_lSightings, 0u);
+    m_pWorld->Word("Bloodtrail__Gettrailnumber", 1);
+
+    // (b) A follower whose entry was cleared under it leaves early: the count stays 0.
+    ZScriptC* leaver = NewCivilian("Leaver");
+    PcVars(Root(leaver))->m_lPerceptionFlags |= kPcArmed;
+    React(leaver, Rec(SeenBloodTrail, Strange, 601));
+    Frames(leaver, 2);
+    ASSERT_EQ(Current(leaver), CvSt(kCv_FollowBloodTrailState));
+    EXPECT_EQ(entry.m_lSightings, 1u);
+    entry = {};
+    React(leaver, Rec(SeenSuspiciousMovement, Dangerous, 77));
+    Frames(leaver, 2);
+    EXPECT_NE(Current(leaver), CvSt(kCv_FollowBloodTrailState));
+    EXPECT_EQ(entry.m_lSightings, 0u);
+    EXPECT_EQ(entry.m_lFinished, 0u);
+
+    // (c) More finished than counted: the finisher still deactivates the trail, once.
+    ZScriptC* finisher = NewCivilian("Finisher");
+    PcVars(Root(finisher))->m_lPerceptionFlags |= kPcArmed;
+    React(finisher, Rec(SeenBloodTrail, Strange, 601));
+    Frames(finisher, 2);
+    ASSERT_EQ(Current(finisher), CvSt(kCv_FollowBloodTrailState));
+    entry.m_lFinished = 2;
+    UntilIdle(finisher);
+    EXPECT_EQ(m_pWorld->Count("Bloodtrail__Deactivatetrail"), 1);
+    EXPECT_EQ(m_pWorld->Count("Silevelcontrol__Incbloodtrailsfound"), 1);
+    EXPECT_EQ(entry.m_lSightings, 0u);
+    EXPECT_EQ(entry.m_lFinished, 0u);
+}
+
 TEST_F(CivilianInvestigate, TrailNumbersOutsideTheTableAreNeverFollowedAndWriteNothing)
 {
+    kvntest::ScriptLogCapture log;
     for (int64_t n : {int64_t(-1), int64_t(5), int64_t(1000)}) {
         m_pWorld->Word("Bloodtrail__Gettrailnumber", static_cast<uint64_t>(static_cast<uint32_t>(n)));
         ZScriptC* c = NewCivilian(("T" + std::to_string(n)).c_str());
@@ -169,6 +273,11 @@ TEST_F(CivilianInvestigate, TrailNumbersOutsideTheTableAreNeverFollowedAndWriteN
         EXPECT_EQ(Has(G(c) + " enter FollowBloodTrailState"), 0) << n;
         EXPECT_EQ(Current(c), St(kHm_HideFromThreatState)) << n;
     }
+    // One line a level, however often such trails are seen (-1 is the usual "in no trail").
+    int lines = 0;
+    for (const auto& [priority, text] : log.m_Lines)
+        lines += text.find("has no entry") != std::string::npos;
+    EXPECT_EQ(lines, 1);
 }
 
 TEST_F(CivilianInvestigate, TheMissingClothesAreAnnouncedOncePerSuit)

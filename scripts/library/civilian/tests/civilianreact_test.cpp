@@ -116,6 +116,30 @@ TEST_F(CivilianReact, ReactToPerceivedEventTakesTheFirstMatchingRule)
     }
 }
 
+// A gesture asks for the hands once: the right hand, then (only when it is full) the left one.
+TEST_F(CivilianReact, AGestureAsksForEachHandOnce)
+{
+    const std::string grumble = Id(static_cast<int16_t>(AnimId("/UpperBody/Grumble")));
+    struct SHands {
+        uint32_t m_rRight, m_rLeft;
+        int m_iRight, m_iLeft;
+        std::string m_Gesture;  // "" none
+    };
+    for (const SHands& h : {SHands{0, 0, 1, 0, "ub " + grumble + " 1"}, SHands{9, 0, 1, 1, "ub " + grumble + " 0"},
+                            SHands{9, 8, 1, 1, ""}}) {
+        m_pWorld->Word("Item__Getrhanditem", h.m_rRight);
+        m_pWorld->Word("Item__Getlhanditem", h.m_rLeft);
+        ZScriptC* c = NewCivilian(("Hands" + std::to_string(h.m_rRight + h.m_rLeft)).c_str());
+        const size_t from = m_pWorld->m_Trace.size();
+        React(c, Rec(SeenSuspiciousMovement, Strange, 77));
+        Frames(c, 4);
+        EXPECT_EQ(Rows({"Item__Getrhanditem"}, from).size(), size_t(h.m_iRight)) << h.m_rRight << h.m_rLeft;
+        EXPECT_EQ(Rows({"Item__Getlhanditem"}, from).size(), size_t(h.m_iLeft)) << h.m_rRight << h.m_rLeft;
+        const std::vector<std::string> ub = Rows({"ub"}, from);
+        EXPECT_EQ(ub, h.m_Gesture.empty() ? std::vector<std::string>{} : std::vector<std::string>{h.m_Gesture});
+    }
+}
+
 TEST_F(CivilianReact, AUsableObjectSourceIsUsedInItsOwnScript)
 {
     kvntest::STestGeom* geom = Object(m_pRoot, "Chair");

@@ -51,6 +51,17 @@ TEST_F(CivilianStart, PropertiesStaticsAndTheStartFlags)
     EXPECT_EQ(r.m_lResult, 0u);
 }
 
+// Every state runs with the class's own table (slot 181 of a subclass stays the subclass's);
+// the door check is a function of the records, called by name.
+TEST_F(CivilianStart, EveryStateRunsWithTheClassTable)
+{
+    for (int i = 0; i < kCvStates; ++i) {
+        EXPECT_EQ(CvSt(static_cast<ECivilianState>(i))->m_ppFunctions, Cv().m_apFunctions) << CvStateName(i);
+        EXPECT_EQ(CvSt(static_cast<ECivilianState>(i))->m_lFunctionCount, kCvSlots) << CvStateName(i);
+    }
+    EXPECT_EQ(Cv().m_F181.m_pfnCode, &Alllevels_Civilian_F181);
+}
+
 TEST_F(CivilianStart, TheIdleStateByThePathFollowerAndThePlace)
 {
     struct SCase {
