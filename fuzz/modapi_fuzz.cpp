@@ -110,7 +110,7 @@ const SWorldRow kWorldRows[] = {
     {"hud", "line", "ffffwff"},     {"hud", "push_clip", "ffff"},     {"hud", "pop_clip", ""},
     {"hud", "image", "wffff"},      {"hud", "progress_bar", "fffffwwf"}, {"hud", "band", "fffff"},
     {"hud", "rect_outline", "ffffwff"}, {"hud", "radial_gradient", "fffwfwf"},
-    {"hud", "icon_target", "ffff"},
+    {"hud", "icon_target", "ffff"},   {"hud", "weapon_icon", "ffffsf"},
 };
 
 // The overlay frame the in-frame calls run in: a headless ImGui frame (display size, default font,

@@ -231,7 +231,7 @@ void ZRenderSDL::Flip()
     DebugStatsBeginGameFrame(list->m_lCallCount, list->m_lVertexCount, list->m_lIndexCount, list->m_lUniformCount,
                              list->m_lPassCount, list->m_bOverflow != 0);
     uint64_t start = SDL_GetPerformanceCounter();
-    DebugUiBeginFrame();
+    DebugUiBeginFrame(list);
     DebugStatsAddOverlay(Milliseconds(SDL_GetPerformanceCounter() - start));
     start = SDL_GetPerformanceCounter();
     if (m_bGpuAvailable && GpuBeginFrame(m_pGpu)) {

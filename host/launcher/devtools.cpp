@@ -163,7 +163,7 @@ void OverlayCursorFollow()
 
 }  // namespace
 
-void DebugUiBeginFrame()
+void DebugUiBeginFrame(SDrawListSDL* gameList)
 {
     if (!s_Ui.m_bReady) {
         TouchControlsDraw();
@@ -178,7 +178,9 @@ void DebugUiBeginFrame()
         ImGui_ImplSDL3_NewFrame();
         ImGui::NewFrame();
     }
+    g_pModLuaFrameDrawList = gameList;
     ModRuntimeHudDraw();
+    g_pModLuaFrameDrawList = nullptr;
     ModRuntimeUiDraw();
     TouchControlsDraw();
     ImGui::Render();

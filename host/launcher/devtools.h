@@ -21,10 +21,12 @@ const char* DebugUiStatus();
 void DebugStatsAddMainLoop(float milliseconds);
 
 // The debug overlay: start and end with the renderer's device, building a frame, drawing it
-// onto a texture (a null texture draws nothing), and what it takes of input.
+// onto a texture (a null texture draws nothing), and what it takes of input. The frame is built
+// with the game renderer's draw list of the frame (null without one), for the HUD's game textures.
 void DebugUiInitialize(SDL_GPUDevice* device, SDL_Window* window, SDL_GPUTextureFormat swapchainFormat);
 void DebugUiShutdown();
-void DebugUiBeginFrame();
+struct SDrawListSDL;
+void DebugUiBeginFrame(SDrawListSDL* gameList = nullptr);
 void DebugUiRender(SDL_GPUCommandBuffer* commandBuffer, SDL_GPUTexture* texture);
 bool DebugUiIsOpen();
 bool DebugUiWantsKeyboard();

@@ -4,6 +4,7 @@
 
 struct lua_State;
 struct ImFont;
+struct SDrawListSDL;
 
 // Called with the kvn table on the stack top.
 void ModLuaRegisterHudDraw(lua_State* L);
@@ -13,5 +14,8 @@ void ModLuaRegisterHudImages(lua_State* L);
 ImFont* LuaHudFontArg(lua_State* L, int index);
 // The game reset: the weapon icon's crop is forgotten and the item silhouettes are made again.
 void ModLuaHudGameReset();
+// The game renderer's draw list of the frame the overlay is built in (null outside it): the
+// weapon icon's texture uploads are queued there and recorded before the overlay is drawn.
+extern SDrawListSDL* g_pModLuaFrameDrawList;
 // Releases the HUD's images and item silhouettes.
 void PortModHudShutdownGpu();

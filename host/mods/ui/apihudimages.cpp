@@ -1,6 +1,5 @@
 // kvn.hud's pictures: PNG images from the mods' files, uploaded once and drawn by id, the held
-// item's silhouette and the navigation radar. The weapon sprite is not drawn yet: that call takes
-// its arguments and draws nothing.
+// item's sprite and silhouette, and the navigation radar.
 #include "engine/actors/pf4data.h"
 #include "engine/actors/player.h"
 #include "engine/objects/itemtemplate.h"
@@ -8,8 +7,16 @@
 #include "engine/scene/basegeom.h"
 #include "engine/scene/enginedatabase.h"
 #include "engine/scene/gamedata.h"
+#include "game/campaign/tk3gamedata.h"
 #include "game/gui/hud/hudprimitives.h"
+#include "game/gui/hud/osd.h"
+#include "game/gui/hud/spritecreator.h"
 #include "game/gui/hud/itemsilhouette.h"
+#include "game/player/items/tk3itemtool.h"
+#include "engine/render/oldview.h"
+#include "engine/render/texturebase.h"
+#include "host/gpu/texturecache.h"
+#include "host/gpu/texturedecode.h"
 #include "host/mods/draw/modtextures.h"
 #include "host/mods/lua/luaconv.h"
 #include "host/mods/lua/luastate.h"
@@ -22,6 +29,8 @@
 #include <SDL3/SDL_stdinc.h>
 #include <imgui.h>
 #include <lua.hpp>
+
+SDrawListSDL* g_pModLuaFrameDrawList = nullptr;
 
 namespace {
 
@@ -97,15 +106,80 @@ int LuaHudImage(lua_State* L)
     return 0;
 }
 
-// Takes its arguments (cx, cy, w, h; type name; alpha); the game's item sprites are not drawn on
-// the mods' HUD yet: the overlay frame is not handed the renderer's draw list their upload needs.
+// The crop of the texture's pixels with alpha above 16, in texture coordinates; the whole texture
+// when it has none or does not decode.
+void HudWeaponIconCrop(ZTextureBase* texture, float* crop)
+{
+    crop[0] = crop[1] = 0.0f;
+    crop[2] = crop[3] = 1.0f;
+    STextureImageSDL image{};
+    uint8_t* pixels = TextureDecodeImage(texture, &image);
+    if (!pixels)
+        return;
+    const uint32_t w = image.lWidth, h = image.lHeight;
+    uint32_t minX = w, minY = h, maxX = 0, maxY = 0;
+    for (uint32_t y = 0; y < h; ++y)
+        for (uint32_t x = 0; x < w; ++x)
+            if (pixels[(size_t(y) * w + x) * 4 + 3] > 16) {
+                minX = SDL_min(minX, x);
+                minY = SDL_min(minY, y);
+                maxX = SDL_max(maxX, x);
+                maxY = SDL_max(maxY, y);
+            }
+    SDL_free(pixels);
+    if (minX > maxX || minY > maxY)
+        return;
+    crop[0] = float(minX) / float(w);
+    crop[1] = float(minY) / float(h);
+    crop[2] = float(maxX + 1 - minX) / float(w);
+    crop[3] = float(maxY + 1 - minY) / float(h);
+}
+
 int LuaHudWeaponIcon(lua_State* L)
 {
-    for (int i = 1; i <= 4; ++i)
-        ModCheckFinite(L, i);
-    luaL_optstring(L, 5, nullptr);
-    luaL_optnumber(L, 6, 1.0);
-    return 0;
+    const float cx = float(ModCheckFinite(L, 1)), cy = float(ModCheckFinite(L, 2));
+    const float w = float(ModCheckFinite(L, 3)), h = float(ModCheckFinite(L, 4));
+    const char* typeName = luaL_optstring(L, 5, nullptr);
+    const float alpha = float(luaL_optnumber(L, 6, 1.0));
+    ZPlayer* player = g_pGameData ? g_pGameData->GetPlayer(0) : nullptr;
+    if (!player || !InHudDrawPass() || !(w > 0.0f) || !(h > 0.0f))
+        return 0;
+    ETK3ItemType kind;
+    if (typeName) {
+        kind = ZTK3ItemTool::GetTK3Type(typeName);
+    } else {
+        ZItem* item = player->GetRHandItem();
+        if (!item)
+            return 0;
+        kind = ZTK3ItemTool::GetTK3Type(item);
+    }
+    const int sprite = ZTK3ItemTool::GetTK3OSDSpriteID(kind);
+    const ZOSD* osd = ZOSD::Instance();
+    if (!osd || sprite < 0 || sprite > 16)
+        return 0;
+    const ZSpriteCreator* creator = ZSpriteCreator::Current();
+    const uint32_t id = creator ? creator->m_alTextures[sprite] : osd->m_alTextures[sprite];
+    ZTextureBase* texture = id ? ZOldViewBase::GetTexture(id) : nullptr;
+    if (!texture || texture->m_iWidth <= 0 || texture->m_iHeight <= 0)
+        return 0;
+    SDL_GPUTexture* gpuTexture = TextureForDraw(g_pModLuaFrameDrawList, texture, nullptr);
+    if (gpuTexture) {
+        SModHudState& hud = HudRecord();
+        if (gpuTexture != hud.m_pIconTexture) {
+            hud.m_pIconTexture = gpuTexture;
+            HudWeaponIconCrop(texture, hud.m_afIconCrop);
+        }
+        const float* crop = hud.m_afIconCrop;
+        const float l = crop[2] * float(texture->m_iWidth), m = crop[3] * float(texture->m_iHeight);
+        const float k = SDL_min(w / l, h / m) * 0.5f;
+        const SHudPicture& p = hud.m_Picture;
+        const float a = SDL_clamp(alpha, 0.0f, 1.0f);
+        hud.m_pDrawList->AddImage(ImTextureRef(ImTextureID(gpuTexture)), ImVec2(p.x + cx - l * k, p.y + cy - m * k),
+                                  ImVec2(p.x + cx + l * k, p.y + cy + m * k), ImVec2(crop[0], crop[1]),
+                                  ImVec2(crop[0] + crop[2], crop[1] + crop[3]), IM_COL32(255, 255, 255, int(a * 255.0f)));
+    }
+    lua_pushboolean(L, gpuTexture != nullptr);
+    return 1;
 }
 
 int LuaHudItemSilhouette(lua_State* L)
