@@ -2,6 +2,7 @@
 // perception each, through the dispatch and PerceptionReactionState), the speech tables, the
 // sound response that starts again for a far sound of its level, one puzzling-source walker at a
 // time, and the throwing warning's rebukes at its score and time edges.
+#include "engine/scene/tests/geomtestsupport.h"
 #include "scripts/library/civilian/tests/civiliantestsupport.h"
 
 #include "tests/support/testsupport.h"
@@ -66,7 +67,7 @@ TEST_F(CivilianReact, ReactToPerceivedEventTakesTheFirstMatchingRule)
     };
     ZScriptC* body = NewCivilian("Body");
     const std::string bodyGeom = G(body);
-    STestGeom* other = Object(m_pRoot, "Thing");
+    kvntest::STestGeom* other = Object(m_pRoot, "Thing");
     const uint32_t otherGeom = static_cast<uint32_t>(other->GetRef());
     int n = 0;
     for (const SEventCase& k : cases) {
