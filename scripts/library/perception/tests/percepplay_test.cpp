@@ -95,8 +95,13 @@ TEST(PercepPlay, FortyMessagesTakeTheSameRoadInTwoRunsAndMatchTheTrace)
     }
     EXPECT_EQ(traces[0], traces[1]);
     const std::string& t = traces[0];
-    // The guard is the geom whose converter starts the trace.
-    const std::string guard = WordAfter(t, "script call ");
+    // The guard is the geom whose converter starts the trace (after the boids' class static
+    // asks the level control for the player at attach).
+    size_t first = t.find("script call ");
+    while (first != std::string::npos && t.compare(t.find(' ', first + 12), 27, " Silevelcontrol__Gettesker ") == 0)
+        first = t.find("script call ", first + 1);
+    ASSERT_NE(first, std::string::npos) << t;
+    const std::string guard = WordAfter(t.substr(first), "script call ");
     ASSERT_FALSE(guard.empty()) << t;
     ASSERT_EQ(WordAfter(t, "Ztk3Actor__Setignoredisguise "), guard);
     // The feeder's forty sends to the guard and the fourteen perceptions the guard sent itself:
