@@ -1,48 +1,217 @@
-// 200 birds of the KVLIB module flying over 1,000 frames (each frame one run of each bird),
-// against their own native calls. Every native is answered by a hook that records its row (0 for
-// every answer but the draws, which come from an LCG: no animation starts, the birds cruise and
-// glide by their chances); the reference replays the recorded calls through the dispatcher, each with a cleared
+// 200 birds of the KVLIB module over 1,000 frames of 1/30 s, as in a level, against their own
+// native calls. The birds import real properties (a flight area, a shared list of 40 perches and
+// 8 ground boxes, flocking, watching for the player) and run under the scene's scheduler with a
+// moving clock: sleeps last their time and the watcher threads they fork get their turns. A hook
+// answers every native: animations exist, and one that does not loop ends at the start of the
+// next frame with its lnkanimend; the distance to a landing spot or flight position shrinks by 60
+// units a question down to 200 (so birds glide below 400 and touch down at 250), and starts again
+// far out for the next approach; the player comes within 350 of a tenth of the birds in turn for a
+// second every 10 s (driving perched ones off); draws come from an LCG. The hook records each
+// call's row; the reference replays the recorded rows through the dispatcher, each with a cleared
 // record, answered by the same hook without recording. "ratio" is the birds over the replay:
-// what the scripts cost on top of the calls they make.
+// what the scripts cost on top of the calls they make. "touchdowns/round", "most landed" (birds on
+// the ground at once, sampled each second), "left ground/round" and "threads" (the birds' threads, watchers included) show that the run
+// covers the ground states and not only the flight.
 #include "bench/benchgeomscene.h"
 #include "bench/timeagainstreference.h"
 #include "engine/scene/eventbuffer.h"
 #include "engine/scene/scheduledevent.h"
+#include "engine/scene/scheduler.h"
 #include "engine/scene/zstdobj.h"
 #include "engine/script/scriptc.h"
 #include "engine/script/scriptcall.h"
 #include "engine/script/scriptengine.h"
 #include "engine/script/scriptheap.h"
 #include "engine/script/scriptmessages.h"
+#include "engine/script/scriptservices.h"
 #include "scripts/library/animals/bird.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstring>
+#include <unordered_map>
 #include <vector>
 
 namespace {
 
 constexpr int kBirds = 200;
 constexpr int kFrames = 1000;
+constexpr float kBirdFrame = 1.0f / 30.0f;
+constexpr uint32_t kBirdArea = 9001;
+constexpr uint32_t kBirdSpotList = 9002;
+constexpr uint32_t kFirstPerch = 9100;
+constexpr uint32_t kPerches = 40;
+constexpr uint32_t kFirstBox = 9200;
+constexpr uint32_t kBoxes = 8;
+constexpr uint32_t kBirdTesker = 9999;
 
-std::vector<const ScriptInterface*>* s_pBirdRecording = nullptr;
-const ScriptInterface* s_pRandomRow = nullptr;
-uint32_t s_lLcg = 12345;
+enum EBirdBenchAnswer : uint8_t {
+    kBbaZero,
+    kBbaRandom,
+    kBbaTime,
+    kBbaAnim,
+    kBbaPlaySegment,
+    kBbaPlayOnto,
+    kBbaSpotDistance,
+    kBbaPlayerDistance,
+    kBbaPlayerToSpot,
+    kBbaIsBox,
+    kBbaRndRef,
+    kBbaCount,
+    kBbaRef,
+    kBbaContains,
+    kBbaAdd,
+    kBbaRemove,
+    kBbaTesker,
+};
+
+struct SBirdBenchWorld {
+    std::vector<const ScriptInterface*>* m_pRecording = nullptr;
+    std::unordered_map<const ScriptInterface*, EBirdBenchAnswer> m_Kinds;
+    std::unordered_map<uint32_t, float> m_SpotDistance;  // by bird geom
+    std::vector<uint32_t> m_Spots;                       // the shared list
+    std::vector<std::pair<uint32_t, uint32_t>> m_Ends;   // (geom, handle) of last frame's clips
+    uint32_t m_lLcg = 12345;
+    uint32_t m_lHandles = 0;
+    uint32_t m_lPicks = 0;
+    int m_iFrame = 0;
+    float m_fNow = 0.0f;
+    uint64_t m_lTouchdowns = 0;
+};
+SBirdBenchWorld s_BirdWorld;
+
+EBirdBenchAnswer BirdBenchKind(const ScriptInterface* row)
+{
+    auto it = s_BirdWorld.m_Kinds.find(row);
+    if (it != s_BirdWorld.m_Kinds.end())
+        return it->second;
+    static const struct {
+        const char* m_pName;
+        EBirdBenchAnswer m_eKind;
+    } kRows[] = {
+        {"Engine__Random", kBbaRandom},
+        {"Engine__Gettime", kBbaTime},
+        {"Zlink__Getanim", kBbaAnim},
+        {"Zlink__Playanimsegment", kBbaPlaySegment},
+        {"Zlink__Playaniminterpolated", kBbaPlayOnto},
+        {"Scene__Getdistbetweenobjectandpos", kBbaSpotDistance},
+        {"Zgeom__Getdistancetoobject", kBbaPlayerDistance},
+        {"Zgeom__Getdistancetopos", kBbaPlayerToSpot},
+        {"Scene__Isbox", kBbaIsBox},
+        {"Zlist__Getrndref", kBbaRndRef},
+        {"Zlist__Getcount", kBbaCount},
+        {"Zlist__Getref", kBbaRef},
+        {"Zlist__Contains", kBbaContains},
+        {"Zlist__Add", kBbaAdd},
+        {"Zlist__Remove", kBbaRemove},
+        {"Silevelcontrol__Gettesker", kBbaTesker},
+    };
+    EBirdBenchAnswer kind = kBbaZero;
+    for (const auto& r : kRows) {
+        if (row->m_pName && std::strcmp(row->m_pName, r.m_pName) == 0)
+            kind = r.m_eKind;
+    }
+    s_BirdWorld.m_Kinds.emplace(row, kind);
+    return kind;
+}
+
+bool BirdBenchIsBox(uint32_t spot)
+{
+    return spot >= kFirstBox && spot < kFirstBox + kBoxes;
+}
+
+// Every tenth bird in turn has the player within 350 for the first second of every 10 s.
+float BirdBenchPlayerDistance(uint32_t geom)
+{
+    const int window = s_BirdWorld.m_iFrame / 300;
+    const bool near = s_BirdWorld.m_iFrame % 300 < 30 && static_cast<int>(geom % 10) == window % 10;
+    return near ? 300.0f : 2500.0f;
+}
 
 uint32_t BirdBenchAnswer(const ScriptInterface* row, ScriptCall* call)
 {
-    if (s_pBirdRecording)
-        s_pBirdRecording->push_back(row);
-    if (!s_pRandomRow && std::strcmp(row->m_pName, "Engine__Random") == 0)
-        s_pRandomRow = row;
-    call->m_lWordResult = 0;
-    call->m_fFloatResult = 0.0f;
-    if (row == s_pRandomRow) {
-        s_lLcg = (1103515245u * s_lLcg + 12345u) & 0x7FFFFFFFu;
-        call->m_fFloatResult = static_cast<float>(s_lLcg) / 2147483648.0f;
+    SBirdBenchWorld& w = s_BirdWorld;
+    if (w.m_pRecording)
+        w.m_pRecording->push_back(row);
+    const auto word = [call](int i) { return static_cast<uint32_t>(call->m_aWords[i]); };
+    uint64_t result = 0;
+    float value = 0.0f;
+    switch (BirdBenchKind(row)) {
+    case kBbaRandom:
+        w.m_lLcg = (1103515245u * w.m_lLcg + 12345u) & 0x7FFFFFFFu;
+        value = static_cast<float>(w.m_lLcg) / 2147483648.0f;
+        break;
+    case kBbaTime: value = w.m_fNow; break;
+    case kBbaAnim: result = 1 + (word(1) & 15u); break;
+    case kBbaPlaySegment:
+    case kBbaPlayOnto: {
+        result = ++w.m_lHandles;
+        const uint32_t flags = word(BirdBenchKind(row) == kBbaPlaySegment ? 2 : 4);
+        if (!(flags & 4u) && w.m_pRecording)
+            w.m_Ends.push_back({word(0), static_cast<uint32_t>(result)});
+        break;
     }
+    case kBbaSpotDistance: {
+        auto [it, fresh] = w.m_SpotDistance.emplace(word(0), 1500.0f);
+        value = it->second;
+        if (value <= 250.0f) {
+            it->second = 1500.0f;  // this approach has ended: the next starts far out
+            ++w.m_lTouchdowns;
+        } else {
+            it->second = std::max(200.0f, value - 60.0f);
+        }
+        break;
+    }
+    case kBbaPlayerDistance: value = BirdBenchPlayerDistance(word(0)); break;
+    case kBbaPlayerToSpot: value = 2500.0f; break;
+    case kBbaIsBox: result = BirdBenchIsBox(word(0)) ? 1 : 0; break;
+    case kBbaRndRef:
+        result = w.m_Spots.empty() ? 0 : w.m_Spots[(w.m_lPicks++ * 7u) % w.m_Spots.size()];
+        break;
+    case kBbaCount: result = w.m_Spots.size(); break;
+    case kBbaRef: result = word(1) < w.m_Spots.size() ? w.m_Spots[word(1)] : 0; break;
+    case kBbaContains:
+        result = std::find(w.m_Spots.begin(), w.m_Spots.end(), word(1)) != w.m_Spots.end() ? 1 : 0;
+        break;
+    case kBbaAdd:
+        if (word(0) == kBirdSpotList && word(1))
+            w.m_Spots.push_back(word(1));
+        break;
+    case kBbaRemove:
+        if (word(0) == kBirdSpotList)
+            w.m_Spots.erase(std::remove(w.m_Spots.begin(), w.m_Spots.end(), word(1)), w.m_Spots.end());
+        break;
+    case kBbaTesker: result = kBirdTesker; break;
+    default: break;
+    }
+    call->m_lWordResult = result;
+    call->m_fFloatResult = value;
     return 1;
+}
+
+// The 42 property bytes of a bird, in the order the class imports them.
+std::vector<uint8_t> BirdBenchProps()
+{
+    std::vector<uint8_t> b;
+    const auto put = [&b](const void* v, size_t n) {
+        const auto* c = static_cast<const uint8_t*>(v);
+        b.insert(b.end(), c, c + n);
+    };
+    const uint32_t area = kBirdArea, reserved = 0, spots = kBirdSpotList, none = 0;
+    const uint8_t yes = 1;
+    const float minSpeed = 100.0f, maxSpeed = 300.0f, maxForce = 40.0f;
+    put(&area, 4);
+    put(&reserved, 4);
+    put(&spots, 4);
+    put(&yes, 1);  // flocks
+    put(&minSpeed, 4);
+    put(&maxSpeed, 4);
+    put(&maxForce, 4);
+    put(&yes, 1);  // watches for the player
+    for (int i = 0; i < 4; ++i)
+        put(&none, 4);  // call and flight sounds, reserved, shot list
+    return b;
 }
 
 struct SBirdScene : SBenchGeomScene {
@@ -52,23 +221,54 @@ struct SBirdScene : SBenchGeomScene {
         ScriptEngine::AttachSceneScripts("KVLIB");
         ScriptHeapCreate(16u << 20);
         g_pScriptCallHook = &BirdBenchAnswer;
+        for (uint32_t i = 0; i < kPerches; ++i)
+            s_BirdWorld.m_Spots.push_back(kFirstPerch + i);
+        for (uint32_t i = 0; i < kBoxes; ++i)
+            s_BirdWorld.m_Spots.push_back(kFirstBox + i);
+        m_pScheduler = m_pDb->GetEventScheduler();
+        const std::vector<uint8_t> props = BirdBenchProps();
         for (int i = 0; i < kBirds; ++i) {
             ZGEOM* geom = m_pRoot->CreateGeom("Bird", ZSTDOBJ::m_OldClassInfo.m_lKey, false);
             auto* script = ZEventBuffer::m_Instance->NewEvent<ZScriptC>();
             geom->AttachEvent(*script);
             script->m_pClass = ZScriptC::FindScript("alllevels_bird");
             script->m_pInfo = ZScriptC::CreateScript(script->m_pClass, static_cast<uint32_t>(geom->GetRef()));
+            ScriptInputBegin(props.data(), static_cast<uint32_t>(props.size()), false);
+            script->m_pClass->m_pfnImports(script->m_pInfo->m_pRoot);
+            ScriptInputEnd();
             script->m_pScheduled = new ZScheduledScript(script->m_rEvent);
             script->Init2();
-            for (int n = 0; n < 4; ++n)
-                script->SchedUpdate();
+            script->m_eStatus = ZEventBase::eStatusRunning;
+            m_pScheduler->m_RunLists[0].Insert(script->m_pScheduled);
+            m_ByGeom.emplace(static_cast<uint32_t>(geom->GetRef()), script);
             m_apBirds.push_back(script);
         }
+        // The birds take off and spread over their states outside the timing.
+        std::vector<const ScriptInterface*> warmUp;
+        s_BirdWorld.m_pRecording = &warmUp;
+        for (int f = 0; f < 300; ++f)
+            Frame();
+        s_BirdWorld.m_pRecording = nullptr;
     }
+
+    // One frame: the clock moves on, last frame's clips end, the scheduler runs what is due.
     void Frame()
     {
-        for (ZScriptC* s : m_apBirds)
-            s->SchedUpdate();
+        SBirdBenchWorld& w = s_BirdWorld;
+        ++w.m_iFrame;
+        w.m_fNow += kBirdFrame;
+        m_pSystem->SetTime(static_cast<int32_t>(w.m_fNow * 1024.0f + 0.5f));
+        m_pSystem->m_fDeltaFrameTime = kBirdFrame;
+        std::vector<std::pair<uint32_t, uint32_t>> ends;
+        ends.swap(w.m_Ends);
+        for (auto& [geom, handle] : ends) {
+            auto it = m_ByGeom.find(geom);
+            if (it != m_ByGeom.end() && it->second->m_pInfo) {
+                int32_t id = static_cast<int32_t>(handle);
+                it->second->Command(kScriptMsg_lnkanimend, &id);
+            }
+        }
+        m_pDb->ScheduledUpdate();
     }
     void Replay(const std::vector<const ScriptInterface*>& calls)
     {
@@ -78,7 +278,37 @@ struct SBirdScene : SBenchGeomScene {
             ScriptDispatch(row, &call);
         }
     }
+    // Samples which birds are on the ground: the count, and how many of those seen there at the
+    // last sample have left since.
+    void SampleGround(int& landed, uint64_t& left)
+    {
+        if (m_aOnGround.empty()) {
+            m_aOnGround.assign(m_apBirds.size(), false);
+            for (int st : {kBird_LandedState, kBird_LandedWatchState, kBird_StandingIdleState})
+                m_apGround.push_back(BirdState(static_cast<EBirdState>(st)));
+        }
+        landed = 0;
+        for (size_t i = 0; i < m_apBirds.size(); ++i) {
+            const _STATECONTROLLER* c = m_apBirds[i]->m_pInfo ? m_apBirds[i]->m_pInfo->m_pRoot->m_pCurrent : nullptr;
+            const bool ground = std::find(m_apGround.begin(), m_apGround.end(), c) != m_apGround.end();
+            left += m_aOnGround[i] && !ground ? 1 : 0;
+            landed += ground ? 1 : 0;
+            m_aOnGround[i] = ground;
+        }
+    }
+    int Threads() const
+    {
+        int n = 0;
+        for (ZScriptC* s : m_apBirds)
+            n += s->GetNrThreads();
+        return n;
+    }
+
+    ZScheduledUpdate* m_pScheduler = nullptr;
+    std::unordered_map<uint32_t, ZScriptC*> m_ByGeom;
     std::vector<ZScriptC*> m_apBirds;
+    std::vector<bool> m_aOnGround;
+    std::vector<const _STATECONTROLLER*> m_apGround;
 };
 
 SBirdScene& BirdScene()
@@ -87,27 +317,50 @@ SBirdScene& BirdScene()
     return s_Scene;
 }
 
-struct SFlight {
+struct SBirdsInLevel {
     [[gnu::noinline]] void Ours()
     {
         m_Calls.clear();
-        s_pBirdRecording = &m_Calls;
-        for (int f = 0; f < kFrames; ++f)
+        s_BirdWorld.m_pRecording = &m_Calls;
+        const uint64_t touchdowns = s_BirdWorld.m_lTouchdowns;
+        for (int f = 0; f < kFrames; ++f) {
             BirdScene().Frame();
-        s_pBirdRecording = nullptr;
+            if (f % 30 == 0) {
+                int landed = 0;
+                BirdScene().SampleGround(landed, m_lLeft);
+                m_iMaxLanded = std::max(m_iMaxLanded, landed);
+            }
+        }
+        s_BirdWorld.m_pRecording = nullptr;
+        m_lTouchdowns += s_BirdWorld.m_lTouchdowns - touchdowns;
+        ++m_lRounds;
     }
-    [[gnu::noinline]] void Reference() { BirdScene().Replay(m_Calls); }
+    [[gnu::noinline]] void Reference()
+    {
+        // The replay asks the same questions: the answers' state is put back after it.
+        const SBirdBenchWorld saved = s_BirdWorld;
+        BirdScene().Replay(m_Calls);
+        s_BirdWorld = saved;
+    }
     std::vector<const ScriptInterface*> m_Calls;
+    uint64_t m_lTouchdowns = 0;
+    uint64_t m_lRounds = 0;
+    uint64_t m_lLeft = 0;
+    int m_iMaxLanded = 0;
 };
 
-void BM_ScriptBirdFlight(benchmark::State& state)
+void BM_ScriptBirdsInLevel(benchmark::State& state)
 {
-    static SFlight s_Flight;
-    BirdScene();  // the birds start outside the timing
-    s_Flight.m_Calls.reserve(4u << 20);
-    kvnbench::TimeAgainstReference(state, s_Flight, double(kBirds) * kFrames, "bird frame");
-    state.counters["natives/frame"] = double(s_Flight.m_Calls.size()) / (double(kBirds) * kFrames);
+    static SBirdsInLevel s_Birds;
+    BirdScene();
+    s_Birds.m_Calls.reserve(4u << 20);
+    kvnbench::TimeAgainstReference(state, s_Birds, double(kBirds) * kFrames, "bird frame");
+    state.counters["natives/frame"] = double(s_Birds.m_Calls.size()) / (double(kBirds) * kFrames);
+    state.counters["touchdowns/round"] = double(s_Birds.m_lTouchdowns) / double(s_Birds.m_lRounds);
+    state.counters["most landed"] = s_Birds.m_iMaxLanded;
+    state.counters["left ground/round"] = double(s_Birds.m_lLeft) / double(s_Birds.m_lRounds);
+    state.counters["threads"] = BirdScene().Threads();
 }
-BENCHMARK(BM_ScriptBirdFlight)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ScriptBirdsInLevel)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace

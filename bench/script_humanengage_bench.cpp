@@ -1,11 +1,13 @@
 // 50 people of the human class engaging a target in the open over 1,000 frames (the firing loop:
-// the turn, the shooting pose, the aim and the burst, the wait between bursts), against 50
-// people of the class idling in their first state, WalkToSuitcasePlaceState, over the same
-// frames. "ratio" is the fighters' frames over the idlers' frames; "natives/run" counts the
-// natives of one fighter's run and "shots/run" the shots fired.
-// The natives run their real bodies on plain geoms, but for the answers that make a plain geom a
-// fighter: the animation ids, the target at 500 units, in sight and in front, the weapon its own
-// and drawn, the aim in position and on the target.
+// the turn, the shooting pose, the aim and the burst, the wait between bursts), against their own
+// native calls. The natives run their real bodies on plain geoms, but for the answers that make a
+// plain geom a fighter: the animation ids, the target at 500 units, in sight and in front, the
+// weapon its own and drawn, the aim in position and on the target. A hook answers (or passes on)
+// every call and records its row and argument words; the reference replays the recorded calls
+// through the dispatcher with those words, answered by the same hook without recording, so it
+// runs the same real bodies on the same geoms. "ratio" is the fighters over the replay: what the
+// scripts cost on top of the calls they make. "natives/run" counts the natives of one fighter's
+// run and "shots/run" the shots fired.
 #include "bench/benchgeomscene.h"
 #include "bench/timeagainstreference.h"
 #include "engine/scene/eventbuffer.h"
@@ -58,8 +60,42 @@ struct SEngageRow {
 constexpr uint32_t kEngageRowSlots = 1024;  // more than there are natives: never full
 SEngageRow s_aEngageRows[kEngageRowSlots];
 uint64_t s_lShots = 0;
+
+// A recorded call: its row, its first word and float arguments. Pointers and records the script
+// passed point into its frames; the replay passes a scratch block of zeros in their place.
+constexpr int kEngageWords = 6;
+constexpr int kEngageFloats = 4;
+struct SEngageRecorded {
+    const ScriptInterface* m_pRow;
+    uint64_t m_aWords[kEngageWords];
+    float m_afFloats[kEngageFloats];
+    uint8_t m_nPointers;  // bit i: word i was a pointer or a record
+};
+std::vector<SEngageRecorded>* s_pEngageRecording = nullptr;
+
+void RecordEngageCall(const ScriptInterface* row, const ScriptCall* call)
+{
+    SEngageRecorded r{row, {}, {}, 0};
+    int word = 0;
+    for (int a = 0; a < row->m_nArgCount && word < kEngageWords; ++a) {
+        const uint8_t code = row->m_pArgCodes[a];
+        if (code == kScriptArgFloat)
+            continue;
+        if (code == kScriptArgWord)
+            r.m_aWords[word] = call->m_aWords[word];
+        else
+            r.m_nPointers = static_cast<uint8_t>(r.m_nPointers | (1u << word));
+        ++word;
+    }
+    for (int f = 0; f < kEngageFloats; ++f)
+        r.m_afFloats[f] = call->m_afFloats[f];
+    s_pEngageRecording->push_back(r);
+}
+
 uint32_t AnswerFighters(const ScriptInterface* row, ScriptCall* call)
 {
+    if (s_pEngageRecording)
+        RecordEngageCall(row, call);
     uint32_t i = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(row) >> 3) & (kEngageRowSlots - 1);
     while (s_aEngageRows[i].m_pRow && s_aEngageRows[i].m_pRow != row)
         i = (i + 1) & (kEngageRowSlots - 1);
@@ -94,7 +130,6 @@ struct SEngageScene : SBenchGeomScene {
             m_pRoot->CreateGeom("Target", ZSTDOBJ::m_OldClassInfo.m_lKey, false)->GetRef());
         for (int i = 0; i < kFighters; ++i) {
             m_Fighters.push_back(Start("Fighter"));
-            m_Idlers.push_back(Start("Idler"));
         }
         for (ZScriptC* s : m_Fighters) {
             _ScriptState* root = s->m_pInfo->m_pRoot;
@@ -128,26 +163,37 @@ struct SEngageScene : SBenchGeomScene {
 
     [[gnu::noinline]] void Ours()
     {
-        const uint64_t calls = g_ScriptCallCount, shots = s_lShots;
+        m_Calls.clear();
+        const uint64_t shots = s_lShots;
+        s_pEngageRecording = &m_Calls;
         for (int f = 0; f < kFrames; ++f) {
             for (ZScriptC* s : m_Fighters)
                 s->SchedUpdate();
         }
-        m_lNatives += g_ScriptCallCount - calls;
+        s_pEngageRecording = nullptr;
+        m_lNatives += m_Calls.size();
         m_lShots += s_lShots - shots;
         ++m_lRounds;
     }
     [[gnu::noinline]] void Reference()
     {
-        for (int f = 0; f < kFrames; ++f) {
-            for (ZScriptC* s : m_Idlers)
-                s->SchedUpdate();
+        alignas(16) static uint8_t s_aScratch[512];
+        ScriptCall call;
+        for (const SEngageRecorded& r : m_Calls) {
+            ScriptCallClear(call);
+            for (int w = 0; w < kEngageWords; ++w)
+                call.m_aWords[w] = (r.m_nPointers >> w) & 1u ? reinterpret_cast<uintptr_t>(s_aScratch) : r.m_aWords[w];
+            for (int f = 0; f < kEngageFloats; ++f)
+                call.m_afFloats[f] = r.m_afFloats[f];
+            ScriptDispatch(r.m_pRow, &call);
+            if (r.m_nPointers)
+                std::memset(s_aScratch, 0, sizeof s_aScratch);
         }
     }
 
     uint32_t m_rTarget = 0;
     std::vector<ZScriptC*> m_Fighters;
-    std::vector<ZScriptC*> m_Idlers;
+    std::vector<SEngageRecorded> m_Calls;
     uint64_t m_lNatives = 0;
     uint64_t m_lShots = 0;
     uint64_t m_lRounds = 0;
@@ -156,6 +202,7 @@ struct SEngageScene : SBenchGeomScene {
 void BM_ScriptHumanEngage(benchmark::State& state)
 {
     static SEngageScene s_Scene;
+    s_Scene.m_Calls.reserve(4u << 20);
     kvnbench::TimeAgainstReference(state, s_Scene, double(kFrames) * kFighters, "run");
     const double runs = double(s_Scene.m_lRounds) * kFrames * kFighters;
     state.counters["natives/run"] = double(s_Scene.m_lNatives) / runs;
