@@ -12,6 +12,17 @@
 // what the scripts cost on top of the calls they make. "touchdowns/round", "most landed" (birds on
 // the ground at once, sampled each second), "left ground/round" and "threads" (the birds' threads, watchers included) show that the run
 // covers the ground states and not only the flight.
+//
+// Where the limit of 2x stands (Release, callgrind, instructions over three rounds of 200 birds x
+// 1,000 frames): the birds 1,866M, the replay 59.5M, 31x; 3,110 against 99 a bird frame (0.57
+// natives of 174). The scheduler ran 609 runs a frame for the birds' 237 threads: it runs every
+// runnable thread again and again until its budget is spent (1,000,000 cycles, 100 a read of the
+// deterministic clock, so some 10,000 steps a frame), and a bird waiting for the end of a clip
+// stays runnable, as the base class writes its waits (one frame at a time until the end comes).
+// Of the birds' figure the scheduler's own walk over the priority lists is 662M, the runs 805M
+// (441 a run: the run's entry and filing, the frame check, the resume, the wait's own test), the
+// clips' end messages 44M. Even one run a bird and frame, which a bird waiting on a clip asks for,
+// costs 441 against the replay's 99 (4.5x): the limit would leave under half a run a bird frame.
 #include "bench/benchgeomscene.h"
 #include "bench/timeagainstreference.h"
 #include "engine/scene/eventbuffer.h"
@@ -337,10 +348,16 @@ struct SBirdsInLevel {
     }
     [[gnu::noinline]] void Reference()
     {
-        // The replay asks the same questions: the answers' state is put back after it.
-        const SBirdBenchWorld saved = s_BirdWorld;
+        // The replay asks the same questions: what the answers change is put back after it.
+        SBirdBenchWorld& w = s_BirdWorld;
+        const std::vector<uint32_t> spots = w.m_Spots;
+        const std::unordered_map<uint32_t, float> distances = w.m_SpotDistance;
+        const uint32_t lcg = w.m_lLcg, handles = w.m_lHandles, picks = w.m_lPicks;
+        const uint64_t touchdowns = w.m_lTouchdowns;
         BirdScene().Replay(m_Calls);
-        s_BirdWorld = saved;
+        w.m_Spots = spots;
+        w.m_SpotDistance = distances;
+        w.m_lLcg = lcg, w.m_lHandles = handles, w.m_lPicks = picks, w.m_lTouchdowns = touchdowns;
     }
     std::vector<const ScriptInterface*> m_Calls;
     uint64_t m_lTouchdowns = 0;

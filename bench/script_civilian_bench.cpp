@@ -8,6 +8,20 @@
 // row; the reference replays the recorded calls through the dispatcher (each with a cleared
 // record, as an adapter builds it), answered by the same hook without recording. "ratio" is the
 // civilians over the replay: what the scripts cost on top of the calls they make.
+//
+// Where the limit of 3x stands (Release, callgrind, instructions over three rounds): "idle"
+// 254.4M against 8.0M (32x): each civilian frame is one resume of the civilian in the place idle's
+// wait for its stand to end (it tests the end and waits a frame), 398 instructions (the run's
+// entry and filing 156, the frame check 88, the check scope 22, the thread and frame lookups 15,
+// the trace and mod hooks 18, the wait's own test 32), against the replay's 13 (0.1 native of
+// 133 a frame): the one resume a frame the wait asks for bounds the idle at 30x, and the wait's
+// own test alone is 2.4x. "every animation missing" 4,018M against 600M (6.7x). "perception"
+// 135.0M against 17.7M over 2,000 perceptions (7.6x): 67.5k against 8.9k for the reaction's 51
+// natives; the reaction is the dispatch, a change into PerceptionReactionState with its exit and
+// enter functions, ReactToPerceivedEvent's rules, the change back and the idle's start (the idle
+// behaviour, the stand by tension, the turn) run again; the heap's allocation and freeing of the
+// frames, callee buffers and transition records those calls and changes take is 25.8k of it
+// (38%), and without any of it the rest is still 4.7x.
 #include "bench/benchgeomscene.h"
 #include "bench/timeagainstreference.h"
 #include "engine/scene/eventbuffer.h"

@@ -8,6 +8,9 @@
 // runs the same real bodies on the same geoms. "ratio" is the fighters over the replay: what the
 // scripts cost on top of the calls they make. "natives/run" counts the natives of one fighter's
 // run and "shots/run" the shots fired.
+//
+// Release, callgrind, three rounds: the fighters 648.2M instructions, the replay 160.6M (4.0x, the
+// limit 5x): 4,321 against 1,071 a fighter run.
 #include "bench/benchgeomscene.h"
 #include "bench/timeagainstreference.h"
 #include "engine/scene/eventbuffer.h"
