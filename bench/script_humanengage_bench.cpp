@@ -13,7 +13,7 @@
 // limit 5x): 4,321 against 1,071 a fighter run. By time the replay's tight loop over its record
 // runs more instructions a cycle than the fighters' runs over their frames and the heap: on a
 // loaded machine five runs read 3.7x to 13.6x, the fastest of each side 535 against 87 ns a run
-// (6.2x). A third of the fighters' instructions are the heap's allocation, clearing and freeing
+// (6.2x). 30 % of the fighters' instructions (192M) are the heap's allocation, clearing and freeing
 // of the callee buffers that the turn, the aim and the fire functions take at each call.
 #include "bench/benchgeomscene.h"
 #include "bench/timeagainstreference.h"
