@@ -32,6 +32,7 @@
 #include "game/campaign/tk3levelcontrolm05.h"
 #include "game/campaign/tk3levelcontrolm07.h"
 #include "game/player/items/tk3item.h"
+#include "game/campaign/tests/levelcontrolmissiontestsupport.h"
 #include "tests/support/levelcontroltest.h"
 #include "tests/support/testsupport.h"
 
@@ -43,7 +44,6 @@
 #include <memory>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <limits>
 #include <sstream>
 #include <string>
@@ -55,26 +55,6 @@ using MC144 = ZMusicController;
 using M04 = ZTK3LevelControlM04;
 using M05 = ZTK3LevelControlM05;
 using M07 = ZTK3LevelControlM07;
-
-std::string Save144(ZTK3LevelControl& level)
-{
-    kvntest::StringOutput out;
-    {
-        ZPackedOutput writer(out, nullptr, ISerializerStream::TYPE_TAGS, ISerializerStream::CONTENT_SAVEGAME, false);
-        writer.Exchange("Object", level);
-        writer.End();
-    }
-    return out.data;
-}
-
-bool Load144(ZTK3LevelControl& level, const std::string& bytes)
-{
-    ZMemoryInputStream in(bytes.data(), static_cast<unsigned>(bytes.size()));
-    ZPackedInput reader(in, nullptr);
-    reader.Exchange("Object", level);
-    reader.End();
-    return !reader.IsFailed();
-}
 
 // The seed after which the system's FRand answers k / 32768.
 uint32_t SeedForDraw(uint32_t k)
@@ -108,13 +88,11 @@ int TurnSign144(const float* from, const float* to)
     return up > 0.0f ? 1 : (up < 0.0f ? -1 : 0);
 }
 
-class LevelControl144 : public kvntest::TK3ActorTest {
+class LevelControl144 : public kvntest::LevelControlMissionTest {
 protected:
     void SetUp() override
     {
-        TK3ActorTest::SetUp();
-        ZMessageResolver::GetResolvers()->ResolveAll();
-        kvntest::STestGeom::Log().clear();
+        LevelControlMissionTest::SetUp();
         if (!ZEventBuffer::m_Instance) {
             m_pEvents = std::make_unique<ZEventBuffer>(1u << 20);
             ZEventBuffer::m_Instance = m_pEvents.get();
@@ -127,42 +105,10 @@ protected:
             m_pEvents.reset();
             ZEventBuffer::m_Instance = nullptr;
         }
-        if (m_pOldTexts)
-            g_pEngineData->m_pResources = m_pOldTexts;
-        TK3ActorTest::TearDown();
+        m_Texts.Restore();
+        LevelControlMissionTest::TearDown();
     }
-    void UseM04Texts()
-    {
-        const kvntest::SProcessResult r = kvntest::RunPython({"-c", kM04Texts, kvntest::FixturePath("scenekit")});
-        ASSERT_EQ(r.exitCode, 0) << r.err;
-        std::vector<unsigned char> table;
-        for (size_t i = 0; i + 1 < r.out.size(); i += 2)
-            table.push_back(static_cast<unsigned char>(std::stoi(r.out.substr(i, 2), nullptr, 16)));
-        ASSERT_TRUE(m_Texts.SetTable(table.data(), uint32_t(table.size())));
-        m_pOldTexts = g_pEngineData->m_pResources;
-        g_pEngineData->m_pResources = &m_Texts;
-    }
-    unsigned short Msg(const char* name) { return g_pEngineData->RegisterZMsg(name, 0, nullptr, 0); }
     unsigned long Ref(const char* name) { return Object(m_pRoot, name)->GetRef(); }
-    // The actor of a group of that name.
-    unsigned long InGroup(const char* group) { return Object(Group(m_pRoot, group), "Body")->GetRef(); }
-    int Got(const char* who, const char* msg)
-    {
-        const std::string want = std::string(who) + ":ClassCommand(" + std::to_string(Msg(msg)) + ")";
-        int n = 0;
-        for (const std::string& line : kvntest::STestGeom::Log())
-            n += line == want;
-        return n;
-    }
-    static void Quiet(MC144& music)
-    {
-        music.m_bEventPending = false;
-        music.m_EventSlot = MC144::SPlayListEntry();
-        music.m_iLocationCount = music.m_iLocationIndex = 0;
-        for (MC144::SPlayListEntry& e : music.m_aLocationList)
-            e = MC144::SPlayListEntry();
-    }
-    static int Queued(const MC144& music) { return music.m_bEventPending ? music.m_EventSlot.m_iMusic : -1; }
     static int LastLocation(const MC144& music)
     {
         return music.m_iLocationCount > 0 ? music.m_aLocationList[music.m_iLocationCount - 1].m_iMusic : -1;
@@ -184,8 +130,7 @@ protected:
         return static_cast<ZTK3Item*>(m_pRoot->CreateGeom(name, ZTK3Item::m_OldClassInfo.m_lKey, false));
     }
 
-    ResourceCollection m_Texts;
-    ResourceCollection* m_pOldTexts = nullptr;
+    kvntest::SKitTexts m_Texts;
     std::unique_ptr<ZEventBuffer> m_pEvents;
 };
 
@@ -278,6 +223,19 @@ TEST_F(LevelControl144, M04TheAgentTakesNoSyringeAndTheAdmissionHolderRefusesADi
         EXPECT_EQ(handled, c.m_bHandled) << c.m_pBox->GetName() << " " << c.m_bDisguised;
     }
     player->m_pCurrentOutfit = player->m_pDefaultOutfit = nullptr;
+    // The paper placed in its holder tells the receiver and stays there; another item in the
+    // holder or the paper in another box does neither.
+    level.m_rAdmissionReceiver = Ref("AdmissionReceiver");
+    ZTK3Item* paper = Item("M04_Admission_Paper");
+    ZTK3Item* keycard = Item("KeyCardForMetalDoor#01");
+    ASSERT_TRUE(paper && keycard);
+    level.OnTeskerPlaceItemToContainer(crate, paper);
+    level.OnTeskerPlaceItemToContainer(holderBox, keycard);
+    EXPECT_EQ(Got("AdmissionReceiver", "m04_teskerplacedadmissionpaper"), 0);
+    EXPECT_FALSE(paper->m_bPickupLocked || keycard->m_bPickupLocked);
+    level.OnTeskerPlaceItemToContainer(holderBox, paper);
+    EXPECT_EQ(Got("AdmissionReceiver", "m04_teskerplacedadmissionpaper"), 1);
+    EXPECT_TRUE(paper->m_bPickupLocked) << "no pick-up of the placed paper";
 }
 
 TEST_F(LevelControl144, M04SedationIsOfferedWithTheSyringeCarriedNearAndInFrontOfTheAgent)
@@ -347,7 +305,7 @@ TEST_F(LevelControl144, M04TheKeycardDoorQueues28BeforeMusic11WasHeardAnd11After
 
 TEST_F(LevelControl144, M04TheMainTargetsObjectiveWaitsForTheTalkToTheAgent)
 {
-    UseM04Texts();
+    ASSERT_TRUE(m_Texts.Use(kM04Texts));
     kvntest::STestLevelControl<M04> holder("LevelControlM04");
     M04& level = *holder;
     M04Scene(level);
@@ -416,10 +374,10 @@ TEST_F(LevelControl144, M04KillMusicHasThreeEntriesAndALoadedCountOfThreePlaysNo
         EXPECT_EQ(Queued(music), want);
     }
     M04::s_Music_M04_TargetsKilled = 3;
-    const std::string bytes = Save144(level);
+    const std::string bytes = kvntest::LevelControlSave(level);
     kvntest::STestLevelControl<M04> back("LevelControlM04");
     ASSERT_EQ(M04::s_Music_M04_TargetsKilled, 0) << "a new level control starts at 0";
-    ASSERT_TRUE(Load144(*back, bytes));
+    ASSERT_TRUE(kvntest::LevelControlLoad(*back, bytes));
     EXPECT_EQ(M04::s_Music_M04_TargetsKilled, 3);
     MC144& again = back->GetMusicController();
     Quiet(again);
@@ -560,7 +518,7 @@ TEST_F(LevelControl144, M04TheRunningRemovalNeverMovesAFreedObstacle)
         EXPECT_EQ(removal->m_pObstacle, level.m_pObstacle);
         EXPECT_TRUE(agent->UpdateCurrentLnkAction());
         // The save's obstacle takes the place of the one the removal moves.
-        ASSERT_TRUE(Load144(level, Save144(level)));
+        ASSERT_TRUE(kvntest::LevelControlLoad(level, kvntest::LevelControlSave(level)));
         ASSERT_NE(level.m_pObstacle, nullptr);
         EXPECT_EQ(removal->m_pObstacle, nullptr);
         EXPECT_TRUE(agent->UpdateCurrentLnkAction());
@@ -650,12 +608,12 @@ TEST_F(LevelControl144, M04SavesComeBackByteForByteAndDamagedStatesFailTheRestor
     level.FrameUpdate();   // the removal makes the obstacle
     ASSERT_NE(level.m_pObstacle, nullptr);
     level.m_iBoxCount = 2;
-    const std::string bytes = Save144(level);
+    const std::string bytes = kvntest::LevelControlSave(level);
     M04::s_Music_M04_DruggedAgent = false;
     {
         kvntest::STestLevelControl<M04> back("LevelControlM04");
         M04Scene(*back);
-        ASSERT_TRUE(Load144(*back, bytes));
+        ASSERT_TRUE(kvntest::LevelControlLoad(*back, bytes));
         EXPECT_EQ(back->m_cTalkFlags, level.m_cTalkFlags);
         EXPECT_EQ(back->m_cDisguiseFlags, M04::kTKasGuard);
         EXPECT_EQ(back->m_eAgentState, M04::eAInTheMorgue);
@@ -663,10 +621,10 @@ TEST_F(LevelControl144, M04SavesComeBackByteForByteAndDamagedStatesFailTheRestor
         ASSERT_NE(back->m_pObstacle, nullptr);
         EXPECT_FLOAT_EQ(back->m_pObstacle->m_fCos, level.m_pObstacle->m_fCos);
         EXPECT_FLOAT_EQ(back->m_pObstacle->m_fSin, level.m_pObstacle->m_fSin);
-        EXPECT_EQ(Save144(*back), bytes);
+        EXPECT_EQ(kvntest::LevelControlSave(*back), bytes);
         // A second load frees the obstacle of the first (the leak check sees it).
-        ASSERT_TRUE(Load144(*back, bytes));
-        EXPECT_EQ(Save144(*back), bytes);
+        ASSERT_TRUE(kvntest::LevelControlLoad(*back, bytes));
+        EXPECT_EQ(kvntest::LevelControlSave(*back), bytes);
     }
     // Saved states outside their enumerations, a bed cursor beyond the spline, a direction that
     // is no number: the restore fails.
@@ -694,13 +652,13 @@ TEST_F(LevelControl144, M04SavesComeBackByteForByteAndDamagedStatesFailTheRestor
         const SSplineMover mover = level.m_BedMover;
         const float sin = level.m_pObstacle->m_fSin;
         d.m_pfnSpoil(level, nan);
-        const std::string spoiled = Save144(level);
+        const std::string spoiled = kvntest::LevelControlSave(level);
         level.m_eAgentState = agent;
         level.eGlobeLidState = globe;
         level.m_BedMover = mover;
         level.m_pObstacle->m_fSin = sin;
         kvntest::STestLevelControl<M04> back("LevelControlM04");
-        EXPECT_FALSE(Load144(*back, spoiled)) << d.m_pWhat;
+        EXPECT_FALSE(kvntest::LevelControlLoad(*back, spoiled)) << d.m_pWhat;
     }
 }
 
@@ -715,7 +673,7 @@ TEST_F(LevelControl144, M04ALoadedBedRideTakesItsCurveFromTheSpline)
     spline->ResetMover(level.m_BedMover);
     spline->MoveForward(level.m_BedMover, 150.0f);
     ASSERT_EQ(level.m_BedMover.iCurve, 1);
-    const std::string bytes = Save144(level);
+    const std::string bytes = kvntest::LevelControlSave(level);
     const struct {
         const char* m_pWhat;
         void (*m_pfnSpoil)(SSplineMover&);
@@ -729,13 +687,13 @@ TEST_F(LevelControl144, M04ALoadedBedRideTakesItsCurveFromTheSpline)
     for (const auto& c : cases) {
         const SSplineMover kept = level.m_BedMover;
         c.m_pfnSpoil(level.m_BedMover);
-        const std::string spoiled = Save144(level);
+        const std::string spoiled = kvntest::LevelControlSave(level);
         level.m_BedMover = kept;
         kvntest::STestLevelControl<M04> back("LevelControlM04");
         back->m_rBedSpline = spline->GetRef();
-        ASSERT_EQ(Load144(*back, spoiled), c.m_bLoads) << c.m_pWhat;
+        ASSERT_EQ(kvntest::LevelControlLoad(*back, spoiled), c.m_bLoads) << c.m_pWhat;
         if (c.m_bLoads && back->m_BedMover.iCurve == 1)
-            EXPECT_EQ(Save144(*back), bytes) << c.m_pWhat << ": the curve is the spline's";
+            EXPECT_EQ(kvntest::LevelControlSave(*back), bytes) << c.m_pWhat << ": the curve is the spline's";
     }
 }
 
@@ -872,11 +830,11 @@ TEST_F(LevelControl144, M05TheGarageIgnoresRequestsWhileItMoves)
     } saved[] = {{M05::eGClosed, true}, {M05::eGClosing, true}, {4, false}, {-1, false}};
     for (const auto& s : saved) {
         level.m_eGarageState = M05::EGarageState(s.m_iState);
-        const std::string bytes = Save144(level);
+        const std::string bytes = kvntest::LevelControlSave(level);
         kvntest::STestLevelControl<M05> back("LevelControlM05");
-        EXPECT_EQ(Load144(*back, bytes), s.m_bLoads) << s.m_iState;
+        EXPECT_EQ(kvntest::LevelControlLoad(*back, bytes), s.m_bLoads) << s.m_iState;
         if (s.m_bLoads)
-            EXPECT_EQ(Save144(*back), bytes);
+            EXPECT_EQ(kvntest::LevelControlSave(*back), bytes);
     }
 }
 
@@ -1058,11 +1016,11 @@ TEST_F(LevelControl144, M07SavesNoKillsAndInitClearsThem)
     killed->CharacterKilled(InGroup("Pilot"));
     ASSERT_TRUE(killed->m_bGamblerDead && killed->m_bPilotDead);
     // The image of a level with two kills is that of one with none.
-    const std::string bytes = Save144(*killed);
-    EXPECT_EQ(bytes, Save144(*quiet));
+    const std::string bytes = kvntest::LevelControlSave(*killed);
+    EXPECT_EQ(bytes, kvntest::LevelControlSave(*quiet));
     // A loaded game runs Init before the restore: every flag clear, two more kills complete nothing.
     killed->Init();
-    ASSERT_TRUE(Load144(*killed, bytes));
+    ASSERT_TRUE(kvntest::LevelControlLoad(*killed, bytes));
     EXPECT_FALSE(killed->m_bGamblerDead || killed->m_bNegotiatorDead || killed->m_bCrabGangBossDead ||
                  killed->m_bMessengerDead || killed->m_bPilotDead || killed->m_bAllTargetsDead);
     killed->CharacterKilled(InGroup("Negotiator"));
@@ -1175,17 +1133,10 @@ TEST_F(LevelControl144, TheMusicCallbacksDecisionsMatchTheGoldenLog)
                 << (installed.m_pStoppedCallback == c.m_pfnStopped) << (installed.m_pIdleCallback == c.m_pfnIdle) << "\n";
             if (!c.m_pfnLocation)
                 continue;
-            for (unsigned location = 0; location <= 20; ++location) {
-                MC144& music = prepare(*c.m_pLevel, location);
-                const int answer = c.m_pfnLocation(music, location);
-                log << c.m_pCode << " " << st.m_pName << " location " << location << " -> " << answer << Describe144(music)
-                    << "\n";
-            }
-            for (int id : {9, 11, 23, 47}) {
-                MC144& music = prepare(*c.m_pLevel, 3);
-                c.m_pfnStopped(music, id);
-                log << c.m_pCode << " " << st.m_pName << " stopped " << id << Describe144(music) << "\n";
-            }
+            kvntest::LogMusicCallbacks(
+                log, std::string(c.m_pCode) + " " + st.m_pName,
+                [&](unsigned location) -> MC144& { return prepare(*c.m_pLevel, location); }, Describe144,
+                c.m_pfnLocation, c.m_pfnStopped, {9, 11, 23, 47}, 3);
             for (unsigned location : {3u, 5u}) {
                 MC144& music = prepare(*c.m_pLevel, location);
                 const int answer = c.m_pfnIdle(music);
@@ -1196,16 +1147,7 @@ TEST_F(LevelControl144, TheMusicCallbacksDecisionsMatchTheGoldenLog)
     }
     player->m_pCurrentOutfit = nullptr;
     M04::s_Music_M04_DruggedAgent = false;
-    const std::string path = kvntest::FixturePath("campaign/levelcontrol144music.log");
-    if (std::getenv("KELVANE_UPDATE_TRACE")) {
-        std::ofstream(path) << log.str();
-        GTEST_SKIP() << "wrote " << path;
-    }
-    std::ifstream in(path);
-    ASSERT_TRUE(in) << path;
-    std::stringstream golden;
-    golden << in.rdbuf();
-    EXPECT_EQ(log.str(), golden.str());
+    kvntest::ExpectGoldenLog(log.str(), "campaign/levelcontrol144music.log");
 }
 
 }  // namespace
