@@ -31,7 +31,10 @@
 #include "game/campaign/tk3levelcontrolm04.h"
 #include "game/campaign/tk3levelcontrolm05.h"
 #include "game/campaign/tk3levelcontrolm07.h"
+#include "game/gui/map/ingamemap.h"
 #include "game/player/items/tk3item.h"
+#include "game/player/items/tk3itemammo.h"
+#include "engine/objects/itemweapon.h"
 #include "game/campaign/tests/levelcontrolmissiontestsupport.h"
 #include "tests/support/levelcontroltest.h"
 #include "tests/support/testsupport.h"
@@ -279,6 +282,116 @@ TEST_F(LevelControl144, M04SedationIsOfferedWithTheSyringeCarriedNearAndInFrontO
         EXPECT_EQ(level.CanTeskerOperateGenericAction(&action, handled), c.m_bCan) << c.m_pWhat;
         EXPECT_TRUE(handled) << c.m_pWhat;
     }
+}
+
+// The player's matrices by the way he faces (his forward axis is the negated z row, stored first).
+constexpr float k144FacingMinusZ[9] = {0, 0, 1, 0, 1, 0, 1, 0, 0};
+constexpr float k144FacingPlusZ[9] = {0, 0, -1, 0, 1, 0, -1, 0, 0};
+constexpr float k144FacingMinusX[9] = {1, 0, 0, 0, 1, 0, 0, 0, -1};
+constexpr float k144FacingPlusX[9] = {-1, 0, 0, 0, 1, 0, 0, 0, 1};
+
+TEST_F(LevelControl144, M04TheWeightAndTheGasValveAreOperatedFromWhereTheyAreMeantTo)
+{
+    kvntest::STestTesker* player = Player();
+    ASSERT_NE(player, nullptr);
+    kvntest::STestLevelControl<M04> holder("LevelControlM04");
+    M04& level = *holder;
+    ZGEOM* weight = Object(m_pRoot, "DropWeight");
+    ZGEOM* valve = Object(m_pRoot, "GasValve");
+    level.m_rDropWeight = weight->GetRef();
+    level.m_rGasValve = valve->GetRef();
+    const float origin[3] = {};
+    // The weight hangs 200 ahead along -z and 300 up: only the horizontal direction counts.
+    const float hanging[3] = {0.0f, 300.0f, -200.0f};
+    weight->SetRootTM(k144FacingMinusZ, hanging);
+    valve->SetRootTM(k144FacingMinusZ, origin);
+    ZAction dropWeight, gas;
+    dropWeight.m_pGeom = weight;
+    dropWeight.m_strName = "DropWeight";
+    gas.m_pGeom = valve;
+    gas.m_strName = "SabotageGas";
+    // Turned by an angle about the vertical from facing -z.
+    auto turned = [](float degrees, float* m) {
+        const float a = degrees * 3.14159265f / 180.0f;
+        const float rows[9] = {std::sin(a), 0, std::cos(a), 0, 1, 0, std::cos(a), 0, -std::sin(a)};
+        std::copy(rows, rows + 9, m);
+    };
+    const struct {
+        bool m_bInBox;
+        float m_fTurn;
+        bool m_bCan;
+    } weights[] = {{false, 0.0f, false}, {true, 0.0f, true}, {true, 45.0f, true}, {true, -45.0f, true},
+                   {true, 55.0f, false}, {true, 180.0f, false}};
+    for (const auto& w : weights) {
+        level.SetFlag(M04::kTKInDropWeightBox, w.m_bInBox);
+        float m[9];
+        turned(w.m_fTurn, m);
+        player->SetRootTM(m, origin);
+        bool handled = false;
+        EXPECT_EQ(level.CanTeskerOperateGenericAction(&dropWeight, handled), w.m_bCan) << w.m_bInBox << " " << w.m_fTurn;
+        EXPECT_TRUE(handled);
+    }
+    // The valve at the origin: the player on its +x side within 100, facing along the line to it
+    // (either way).
+    const struct {
+        const char* m_pWhat;
+        float m_aAt[3];
+        const float* m_pFacing;
+        bool m_bCan;
+    } valves[] = {
+        {"+x side, facing it", {50.0f, 0.0f, 0.0f}, k144FacingMinusX, true},
+        {"+x side, facing away", {50.0f, 0.0f, 0.0f}, k144FacingPlusX, true},
+        {"+x side, facing across", {50.0f, 0.0f, 0.0f}, k144FacingMinusZ, false},
+        {"-x side", {-50.0f, 0.0f, 0.0f}, k144FacingPlusX, false},
+        {"101 away", {101.0f, 0.0f, 0.0f}, k144FacingMinusX, false},
+        {"mostly along z, x part 0.32", {20.0f, 0.0f, 60.0f}, k144FacingMinusZ, true},
+        {"mostly along z, x part 0.16", {10.0f, 0.0f, 60.0f}, k144FacingMinusZ, false},
+        {"on the valve", {0.0f, 0.0f, 0.0f}, k144FacingMinusX, false},
+    };
+    for (const auto& v : valves) {
+        player->SetRootTM(v.m_pFacing, v.m_aAt);
+        bool handled = false;
+        EXPECT_EQ(level.CanTeskerOperateGenericAction(&gas, handled), v.m_bCan) << v.m_pWhat;
+        EXPECT_TRUE(handled) << v.m_pWhat;
+    }
+    ZAction other;
+    other.m_pGeom = Object(m_pRoot, "Locker");
+    other.m_strName = "OpenLocker";
+    bool handled = true;
+    EXPECT_FALSE(level.CanTeskerOperateGenericAction(&other, handled));
+    EXPECT_FALSE(handled);
+}
+
+TEST_F(LevelControl144, M04TargetMapIconsAreReplacedAsTargetOrOptionalTarget)
+{
+    kvntest::STestLevelControl<M04> holder("LevelControlM04");
+    M04& level = *holder;
+    ZTK3Actor* main = Actor<ZTK3Actor>("main");
+    ZTK3Actor* optional = Actor<ZTK3Actor>("optional");
+    ASSERT_TRUE(main && optional);
+    // Without a map only the character types change.
+    level.UpdateTargetMapicon(main->GetRef());
+    EXPECT_EQ(main->m_eCharacterType, 3u);
+    CIngameMap map;
+    m_Game.m_pIngameMap = &map;
+    level.UpdateTargetMapicon(main->GetRef());
+    level.UpdateOptionalTargetMapicon(optional->GetRef());
+    EXPECT_EQ(optional->m_eCharacterType, 6u);
+    ASSERT_EQ(map.m_Icons.size(), 2u);
+    ASSERT_TRUE(map.GetIcon(main->GetRef()) && map.GetIcon(optional->GetRef()));
+    EXPECT_TRUE(map.GetIcon(main->GetRef())->m_bVisible);
+    EXPECT_EQ(map.GetIcon(main->GetRef())->m_eType, main->GetNormalIcon());
+    EXPECT_EQ(map.GetIcon(optional->GetRef())->m_eType, optional->GetNormalIcon());
+    ASSERT_NE(main->GetNormalIcon(), optional->GetNormalIcon()) << "the type picks the icon";
+    // Dead, the icon is replaced (not added) by the dead one.
+    optional->SetActorState(ZActor::ACTORSTATE_DEAD);
+    ASSERT_NE(optional->GetDeadIcon(), optional->GetNormalIcon());
+    level.UpdateOptionalTargetMapicon(optional->GetRef());
+    EXPECT_EQ(map.m_Icons.size(), 2u);
+    EXPECT_EQ(map.GetIcon(optional->GetRef())->m_eType, optional->GetDeadIcon());
+    level.UpdateTargetMapicon(Ref("NoActor"));
+    EXPECT_EQ(map.m_Icons.size(), 2u) << "no icon for a geom that is no actor";
+    m_Game.m_pIngameMap = nullptr;
 }
 
 TEST_F(LevelControl144, M04TheKeycardDoorQueues28BeforeMusic11WasHeardAnd11After)
@@ -836,6 +949,108 @@ TEST_F(LevelControl144, M05TheGarageIgnoresRequestsWhileItMoves)
         if (s.m_bLoads)
             EXPECT_EQ(kvntest::LevelControlSave(*back), bytes);
     }
+}
+
+TEST_F(LevelControl144, M05ThePantiesAreTakenOnlyWhereThePlayersBoxMeetsTheirs)
+{
+    kvntest::STestTesker* player = Player();
+    ASSERT_NE(player, nullptr);
+    kvntest::STestLevelControl<M05> holder("LevelControlM05");
+    M05& level = *holder;
+    ZTK3Item* panties = Item("M05_Panties_Item_01");
+    ASSERT_NE(panties, nullptr);
+    // The player stands where his group stands; the panties lie on a bed at the height of his
+    // centre.
+    ZGEOM* stand = player->ParentGroup() ? player->ParentGroup() : player;
+    const float origin[3] = {};
+    stand->SetRootTM(k144FacingMinusZ, origin);
+    float cm[9], centre[3];
+    player->GetRootCenter(cm, centre);
+    const float at[3] = {0.0f, centre[1], 0.0f};
+    panties->SetRootTM(k144FacingMinusZ, at);
+    ZAction take;
+    take.m_pGeom = panties;
+    take.m_strName = "TakePanties";
+    // The player's box reaches 45 to each side of his root centre.
+    const struct {
+        float m_fX;
+        bool m_bCan;
+    } cases[] = {{0.0f, true}, {40.0f, true}, {-40.0f, true}, {60.0f, false}, {300.0f, false}};
+    for (const auto& c : cases) {
+        const float p[3] = {c.m_fX, 0.0f, 0.0f};
+        stand->SetRootTM(k144FacingMinusZ, p);
+        bool handled = false;
+        EXPECT_EQ(level.CanTeskerOperateGenericAction(&take, handled), c.m_bCan) << c.m_fX;
+        EXPECT_TRUE(handled) << c.m_fX;
+    }
+    ZAction other;
+    other.m_pGeom = Item("Item_Necklace_01");
+    bool handled = true;
+    EXPECT_FALSE(level.CanTeskerOperateGenericAction(&other, handled));
+    EXPECT_FALSE(handled) << "another item's action";
+    other.m_pGeom = Object(m_pRoot, "Panties_Item_Box");
+    handled = true;
+    EXPECT_FALSE(level.CanTeskerOperateGenericAction(&other, handled));
+    EXPECT_FALSE(handled) << "a geom of that name that is no item";
+}
+
+TEST_F(LevelControl144, M05DartsRefillToTwelveAndTheAirgunGivesUpItsLastDart)
+{
+    kvntest::STestTesker* player = Player();
+    ASSERT_NE(player, nullptr);
+    player->ZTK3Inventory::Init2();
+    ASSERT_NE(player->InventoryList(), nullptr);
+    kvntest::STestLevelControl<M05> holder("LevelControlM05");
+    M05& level = *holder;
+    auto* darts = static_cast<ZTK3ItemTemplateAmmo*>(m_pRoot->CreateGeom("Darts", ZTK3ItemTemplateAmmo::kClass, false));
+    ASSERT_NE(darts, nullptr);
+    darts->m_pBaseGeom->MakeInactive();
+    auto* airgun = static_cast<ZItemWeapon*>(m_pRoot->CreateGeom("M05_Airgun_01", ZItemWeapon::m_OldClassInfo.m_lKey, false));
+    ASSERT_NE(airgun, nullptr);
+    airgun->m_rAmmoTemplate = darts->GetRef();
+    ASSERT_EQ(airgun->GetAmmoTemplate(), darts);
+    level.m_rDartsWeapon = airgun->GetRef();
+    level.m_rDartsInventoryItem = Ref("DartsInventoryItem");
+    auto sent = [&](const char* msg) {
+        return std::count(player->m_Commands.begin(), player->m_Commands.end(), Msg(msg));
+    };
+    // None carried: a new box of 12, given to the player and hidden.
+    level.Command(Msg("m05_pickupdarts"), nullptr);
+    ASSERT_EQ(sent("MSG_ADDITEMTOINVENTORY"), 1);
+    // The new box is made under the weapon (the player's own handling may have taken it in).
+    ZItemAmmo* made = nullptr;
+    for (ZBaseGeom* r = airgun->m_pFirstChild; r && !made; r = r->Next())
+        made = dynamic_cast<ZItemAmmo*>(r->m_pGeom);
+    ZTK3ItemAmmo* carried = player->GetInventoryAmmo(darts);
+    ZItemAmmo* box = carried ? carried : made;
+    ASSERT_NE(box, nullptr) << "the refill made no ammunition";
+    EXPECT_EQ(box->GetNrProjectiles(), 12);
+    EXPECT_TRUE(box->m_pBaseGeom->GetControl() & ZBaseGeom::kControlHidden);
+    // Carried with 3 left: back to 12, nothing given.
+    if (!carried) {
+        player->InventoryList()->Add(REF(box->GetRef()));
+        carried = player->GetInventoryAmmo(darts);
+    }
+    ASSERT_NE(carried, nullptr);
+    carried->SetNrProjectiles(3);
+    level.Command(Msg("m05_pickupdarts"), nullptr);
+    EXPECT_EQ(carried->GetNrProjectiles(), 12);
+    EXPECT_EQ(sent("MSG_ADDITEMTOINVENTORY"), 1);
+    // Reloading the airgun: its darts item leaves the inventory only with at most one dart left.
+    const struct {
+        int m_iLeft;
+        ZItemWeapon* m_pWeapon;
+        int m_iRemoved;
+    } reloads[] = {{12, airgun, 0}, {2, airgun, 0}, {1, airgun, 1}, {0, airgun, 2}};
+    for (const auto& r : reloads) {
+        carried->SetNrProjectiles(r.m_iLeft);
+        level.OnTeskerReloadWeapon(r.m_pWeapon);
+        EXPECT_EQ(sent("MSG_REMOVEITEMFROMINVENTORY"), r.m_iRemoved) << r.m_iLeft;
+    }
+    auto* pistol = static_cast<ZItemWeapon*>(m_pRoot->CreateGeom("Pistol", ZItemWeapon::m_OldClassInfo.m_lKey, false));
+    pistol->m_rAmmoTemplate = darts->GetRef();
+    level.OnTeskerReloadWeapon(pistol);
+    EXPECT_EQ(sent("MSG_REMOVEITEMFROMINVENTORY"), 2) << "only the airgun";
 }
 
 // The door's pose over its key frames against the numpy model of the animation (rtanim.py): for

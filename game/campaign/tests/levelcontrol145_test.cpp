@@ -934,18 +934,13 @@ TEST_F(LevelControl145, TheCallbacksDecisionsMatchTheGoldenLog)
         kvntest::STestLevelControl<L08> eight("LevelControlM08");
         kvntest::STestLevelControl<L09> nine("LevelControlM09");
         kvntest::STestLevelControl<L10> ten("LevelControlM10");
-        struct SClass {
-            const char* m_pCode;
-            ZTK3LevelControl* m_pLevel;
-            MC::LocationCallback m_pfnLocation;
-            MC::StoppedCallback m_pfnStopped;
-        } const classes[] = {
+        const kvntest::SMusicCallbackClass classes[] = {
             {"M06", &*six, &L06::MusicCallBackLocation06, nullptr},
             {"M08", &*eight, &L08::MusicCallBackLocation08, &L08::MusicCallBackStopped08},
             {"M09", &*nine, &L09::MusicCallBackLocation09, &L09::MusicCallBackStopped09},
             {"M10", &*ten, &L10::MusicCallBackLocation10, &L10::MusicCallBackStopped10},
         };
-        for (const SClass& c : classes) {
+        for (const kvntest::SMusicCallbackClass& c : classes) {
             auto prepare = [&]() -> MC& {
                 m_Game.m_pLevelControl = c.m_pLevel;
                 MC& music = c.m_pLevel->GetMusicController();

@@ -538,18 +538,13 @@ TEST_F(LevelControlMissionMusic, TheCallbacksDecisionsMatchTheGoldenLog)
         M02& m02 = *m02Holder;
         kvntest::STestLevelControl<M03> m03Holder("LevelControlM03");
         M03& m03 = *m03Holder;
-        struct SClass {
-            const char* m_pCode;
-            ZTK3LevelControl* m_pLevel;
-            MC::LocationCallback m_pfnLocation;
-            MC::StoppedCallback m_pfnStopped;
-        } const classes[] = {
+        const kvntest::SMusicCallbackClass classes[] = {
             {"M00", &m00, &ZTK3LevelControlM00::MusicCallBackLocation00, &ZTK3LevelControlM00::MusicCallBackStopped00},
             {"M01", &m01, &M01::MusicCallBackLocation01, &M01::MusicCallBackStopped01},
             {"M02", &m02, &M02::MusicCallBackLocation02, &M02::MusicCallBackStopped02},
             {"M03", &m03, &M03::MusicCallBackLocation03, &M03::MusicCallBackStopped03},
         };
-        for (const SClass& c : classes)
+        for (const kvntest::SMusicCallbackClass& c : classes)
             kvntest::LogMusicCallbacks(
                 log, std::string(c.m_pCode) + " " + st.m_pName, [&](unsigned) -> MC& { return prepare(*c.m_pLevel); },
                 Describe, c.m_pfnLocation, c.m_pfnStopped, {4, 9, 19, 21, 22, 35, 60});

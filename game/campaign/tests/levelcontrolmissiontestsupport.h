@@ -126,6 +126,14 @@ struct SMusicCallbackState {
     }
 };
 
+// A level control whose music callbacks a golden log calls, by its mission code.
+struct SMusicCallbackClass {
+    const char* m_pCode;
+    ZTK3LevelControl* m_pLevel;
+    ZMusicController::LocationCallback m_pfnLocation;
+    ZMusicController::StoppedCallback m_pfnStopped;
+};
+
 // The golden log's lines of one class in one state: "<what> location <n> -> <answer><state>" for
 // locations 0-20, then "<what> stopped <id><state>" for each id; `prepare(location)` sets the
 // controller up before each call and answers it, `describe` tells what it holds after the call.
