@@ -728,7 +728,9 @@ void ZTK3LevelControlM04::OnTeskerPlaceItemToContainer(ZItemContainer* container
         return;
     LevelMission::Send(m_pGeom, m_rAdmissionReceiver, "m04_teskerplacedadmissionpaper");
     container->EnablePlaceRetrieve(false);
-    // Not yet: the paper's no-pickup flag (items have none).
+    // The paper stays where it was placed.
+    if (auto* paper = dynamic_cast<ZTK3Item*>(item))
+        paper->m_bPickupLocked = true;
 }
 
 void ZTK3LevelControlM04::OnTeskerBreakUtilBox(ZGEOM* box)

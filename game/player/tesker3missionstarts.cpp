@@ -1,3 +1,4 @@
+#include "engine/actors/handactions.h"
 #include "game/actors/tk3actor.h"
 #include "game/player/actions/teskeragentactions.h"
 #include "game/player/actions/teskerdeviceactions.h"
@@ -100,11 +101,16 @@ bool ZTesker3::StartActionKnockOnDoor(Animation::Header* anim, ZGEOM* door)
     return RunLnkAction(action);
 }
 
-// Not yet: drawing a bottle that is not in the right hand, and putting it away afterwards.
 bool ZTesker3::StartActionPourFluidOverDevice(ZItem* bottle, ZGEOM* device)
 {
     if (CurrentLnkActionId() != 0)
         return false;
+    // A bottle not in the right hand is drawn into it, after the right hand made way.
+    if (bottle && bottle != GetRHandItem()) {
+        if (!EmptyRHand(false))
+            return false;
+        QueueHandAction(kHandGetRight, bottle->GetRef());
+    }
     auto* action = MissionAction<ZTeskerActionPourFluidOverDevice>(*this, "pour-fluid");
     if (!action)
         return false;
@@ -112,5 +118,9 @@ bool ZTesker3::StartActionPourFluidOverDevice(ZItem* bottle, ZGEOM* device)
     action->m_pDevice = device;
     action->m_pFluid = bottle;
     m_pLastStarted = action;
-    return RunLnkAction(action);
+    if (!RunLnkAction(action))
+        return false;
+    // The bottle is put away again afterwards (behind any put-away the emptying queued).
+    AddAction(kHandPutRight, 0);
+    return true;
 }

@@ -31,7 +31,11 @@
 #include "game/campaign/tk3levelcontrolm04.h"
 #include "game/campaign/tk3levelcontrolm05.h"
 #include "game/campaign/tk3levelcontrolm07.h"
+#include "game/gui/map/ingamemap.h"
 #include "game/player/items/tk3item.h"
+#include "game/player/items/tk3itemammo.h"
+#include "engine/objects/itemweapon.h"
+#include "game/campaign/tests/levelcontrolmissiontestsupport.h"
 #include "tests/support/levelcontroltest.h"
 #include "tests/support/testsupport.h"
 
@@ -43,7 +47,6 @@
 #include <memory>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <limits>
 #include <sstream>
 #include <string>
@@ -55,26 +58,6 @@ using MC144 = ZMusicController;
 using M04 = ZTK3LevelControlM04;
 using M05 = ZTK3LevelControlM05;
 using M07 = ZTK3LevelControlM07;
-
-std::string Save144(ZTK3LevelControl& level)
-{
-    kvntest::StringOutput out;
-    {
-        ZPackedOutput writer(out, nullptr, ISerializerStream::TYPE_TAGS, ISerializerStream::CONTENT_SAVEGAME, false);
-        writer.Exchange("Object", level);
-        writer.End();
-    }
-    return out.data;
-}
-
-bool Load144(ZTK3LevelControl& level, const std::string& bytes)
-{
-    ZMemoryInputStream in(bytes.data(), static_cast<unsigned>(bytes.size()));
-    ZPackedInput reader(in, nullptr);
-    reader.Exchange("Object", level);
-    reader.End();
-    return !reader.IsFailed();
-}
 
 // The seed after which the system's FRand answers k / 32768.
 uint32_t SeedForDraw(uint32_t k)
@@ -108,13 +91,11 @@ int TurnSign144(const float* from, const float* to)
     return up > 0.0f ? 1 : (up < 0.0f ? -1 : 0);
 }
 
-class LevelControl144 : public kvntest::TK3ActorTest {
+class LevelControl144 : public kvntest::LevelControlMissionTest {
 protected:
     void SetUp() override
     {
-        TK3ActorTest::SetUp();
-        ZMessageResolver::GetResolvers()->ResolveAll();
-        kvntest::STestGeom::Log().clear();
+        LevelControlMissionTest::SetUp();
         if (!ZEventBuffer::m_Instance) {
             m_pEvents = std::make_unique<ZEventBuffer>(1u << 20);
             ZEventBuffer::m_Instance = m_pEvents.get();
@@ -127,42 +108,10 @@ protected:
             m_pEvents.reset();
             ZEventBuffer::m_Instance = nullptr;
         }
-        if (m_pOldTexts)
-            g_pEngineData->m_pResources = m_pOldTexts;
-        TK3ActorTest::TearDown();
+        m_Texts.Restore();
+        LevelControlMissionTest::TearDown();
     }
-    void UseM04Texts()
-    {
-        const kvntest::SProcessResult r = kvntest::RunPython({"-c", kM04Texts, kvntest::FixturePath("scenekit")});
-        ASSERT_EQ(r.exitCode, 0) << r.err;
-        std::vector<unsigned char> table;
-        for (size_t i = 0; i + 1 < r.out.size(); i += 2)
-            table.push_back(static_cast<unsigned char>(std::stoi(r.out.substr(i, 2), nullptr, 16)));
-        ASSERT_TRUE(m_Texts.SetTable(table.data(), uint32_t(table.size())));
-        m_pOldTexts = g_pEngineData->m_pResources;
-        g_pEngineData->m_pResources = &m_Texts;
-    }
-    unsigned short Msg(const char* name) { return g_pEngineData->RegisterZMsg(name, 0, nullptr, 0); }
     unsigned long Ref(const char* name) { return Object(m_pRoot, name)->GetRef(); }
-    // The actor of a group of that name.
-    unsigned long InGroup(const char* group) { return Object(Group(m_pRoot, group), "Body")->GetRef(); }
-    int Got(const char* who, const char* msg)
-    {
-        const std::string want = std::string(who) + ":ClassCommand(" + std::to_string(Msg(msg)) + ")";
-        int n = 0;
-        for (const std::string& line : kvntest::STestGeom::Log())
-            n += line == want;
-        return n;
-    }
-    static void Quiet(MC144& music)
-    {
-        music.m_bEventPending = false;
-        music.m_EventSlot = MC144::SPlayListEntry();
-        music.m_iLocationCount = music.m_iLocationIndex = 0;
-        for (MC144::SPlayListEntry& e : music.m_aLocationList)
-            e = MC144::SPlayListEntry();
-    }
-    static int Queued(const MC144& music) { return music.m_bEventPending ? music.m_EventSlot.m_iMusic : -1; }
     static int LastLocation(const MC144& music)
     {
         return music.m_iLocationCount > 0 ? music.m_aLocationList[music.m_iLocationCount - 1].m_iMusic : -1;
@@ -184,8 +133,7 @@ protected:
         return static_cast<ZTK3Item*>(m_pRoot->CreateGeom(name, ZTK3Item::m_OldClassInfo.m_lKey, false));
     }
 
-    ResourceCollection m_Texts;
-    ResourceCollection* m_pOldTexts = nullptr;
+    kvntest::SKitTexts m_Texts;
     std::unique_ptr<ZEventBuffer> m_pEvents;
 };
 
@@ -278,6 +226,19 @@ TEST_F(LevelControl144, M04TheAgentTakesNoSyringeAndTheAdmissionHolderRefusesADi
         EXPECT_EQ(handled, c.m_bHandled) << c.m_pBox->GetName() << " " << c.m_bDisguised;
     }
     player->m_pCurrentOutfit = player->m_pDefaultOutfit = nullptr;
+    // The paper placed in its holder tells the receiver and stays there; another item in the
+    // holder or the paper in another box does neither.
+    level.m_rAdmissionReceiver = Ref("AdmissionReceiver");
+    ZTK3Item* paper = Item("M04_Admission_Paper");
+    ZTK3Item* keycard = Item("KeyCardForMetalDoor#01");
+    ASSERT_TRUE(paper && keycard);
+    level.OnTeskerPlaceItemToContainer(crate, paper);
+    level.OnTeskerPlaceItemToContainer(holderBox, keycard);
+    EXPECT_EQ(Got("AdmissionReceiver", "m04_teskerplacedadmissionpaper"), 0);
+    EXPECT_FALSE(paper->m_bPickupLocked || keycard->m_bPickupLocked);
+    level.OnTeskerPlaceItemToContainer(holderBox, paper);
+    EXPECT_EQ(Got("AdmissionReceiver", "m04_teskerplacedadmissionpaper"), 1);
+    EXPECT_TRUE(paper->m_bPickupLocked) << "no pick-up of the placed paper";
 }
 
 TEST_F(LevelControl144, M04SedationIsOfferedWithTheSyringeCarriedNearAndInFrontOfTheAgent)
@@ -323,6 +284,116 @@ TEST_F(LevelControl144, M04SedationIsOfferedWithTheSyringeCarriedNearAndInFrontO
     }
 }
 
+// The player's matrices by the way he faces (his forward axis is the negated z row, stored first).
+constexpr float k144FacingMinusZ[9] = {0, 0, 1, 0, 1, 0, 1, 0, 0};
+constexpr float k144FacingPlusZ[9] = {0, 0, -1, 0, 1, 0, -1, 0, 0};
+constexpr float k144FacingMinusX[9] = {1, 0, 0, 0, 1, 0, 0, 0, -1};
+constexpr float k144FacingPlusX[9] = {-1, 0, 0, 0, 1, 0, 0, 0, 1};
+
+TEST_F(LevelControl144, M04TheWeightAndTheGasValveAreOperatedFromWhereTheyAreMeantTo)
+{
+    kvntest::STestTesker* player = Player();
+    ASSERT_NE(player, nullptr);
+    kvntest::STestLevelControl<M04> holder("LevelControlM04");
+    M04& level = *holder;
+    ZGEOM* weight = Object(m_pRoot, "DropWeight");
+    ZGEOM* valve = Object(m_pRoot, "GasValve");
+    level.m_rDropWeight = weight->GetRef();
+    level.m_rGasValve = valve->GetRef();
+    const float origin[3] = {};
+    // The weight hangs 200 ahead along -z and 300 up: only the horizontal direction counts.
+    const float hanging[3] = {0.0f, 300.0f, -200.0f};
+    weight->SetRootTM(k144FacingMinusZ, hanging);
+    valve->SetRootTM(k144FacingMinusZ, origin);
+    ZAction dropWeight, gas;
+    dropWeight.m_pGeom = weight;
+    dropWeight.m_strName = "DropWeight";
+    gas.m_pGeom = valve;
+    gas.m_strName = "SabotageGas";
+    // Turned by an angle about the vertical from facing -z.
+    auto turned = [](float degrees, float* m) {
+        const float a = degrees * 3.14159265f / 180.0f;
+        const float rows[9] = {std::sin(a), 0, std::cos(a), 0, 1, 0, std::cos(a), 0, -std::sin(a)};
+        std::copy(rows, rows + 9, m);
+    };
+    const struct {
+        bool m_bInBox;
+        float m_fTurn;
+        bool m_bCan;
+    } weights[] = {{false, 0.0f, false}, {true, 0.0f, true}, {true, 45.0f, true}, {true, -45.0f, true},
+                   {true, 55.0f, false}, {true, 180.0f, false}};
+    for (const auto& w : weights) {
+        level.SetFlag(M04::kTKInDropWeightBox, w.m_bInBox);
+        float m[9];
+        turned(w.m_fTurn, m);
+        player->SetRootTM(m, origin);
+        bool handled = false;
+        EXPECT_EQ(level.CanTeskerOperateGenericAction(&dropWeight, handled), w.m_bCan) << w.m_bInBox << " " << w.m_fTurn;
+        EXPECT_TRUE(handled);
+    }
+    // The valve at the origin: the player on its +x side within 100, facing along the line to it
+    // (either way).
+    const struct {
+        const char* m_pWhat;
+        float m_aAt[3];
+        const float* m_pFacing;
+        bool m_bCan;
+    } valves[] = {
+        {"+x side, facing it", {50.0f, 0.0f, 0.0f}, k144FacingMinusX, true},
+        {"+x side, facing away", {50.0f, 0.0f, 0.0f}, k144FacingPlusX, true},
+        {"+x side, facing across", {50.0f, 0.0f, 0.0f}, k144FacingMinusZ, false},
+        {"-x side", {-50.0f, 0.0f, 0.0f}, k144FacingPlusX, false},
+        {"101 away", {101.0f, 0.0f, 0.0f}, k144FacingMinusX, false},
+        {"mostly along z, x part 0.32", {20.0f, 0.0f, 60.0f}, k144FacingMinusZ, true},
+        {"mostly along z, x part 0.16", {10.0f, 0.0f, 60.0f}, k144FacingMinusZ, false},
+        {"on the valve", {0.0f, 0.0f, 0.0f}, k144FacingMinusX, false},
+    };
+    for (const auto& v : valves) {
+        player->SetRootTM(v.m_pFacing, v.m_aAt);
+        bool handled = false;
+        EXPECT_EQ(level.CanTeskerOperateGenericAction(&gas, handled), v.m_bCan) << v.m_pWhat;
+        EXPECT_TRUE(handled) << v.m_pWhat;
+    }
+    ZAction other;
+    other.m_pGeom = Object(m_pRoot, "Locker");
+    other.m_strName = "OpenLocker";
+    bool handled = true;
+    EXPECT_FALSE(level.CanTeskerOperateGenericAction(&other, handled));
+    EXPECT_FALSE(handled);
+}
+
+TEST_F(LevelControl144, M04TargetMapIconsAreReplacedAsTargetOrOptionalTarget)
+{
+    kvntest::STestLevelControl<M04> holder("LevelControlM04");
+    M04& level = *holder;
+    ZTK3Actor* main = Actor<ZTK3Actor>("main");
+    ZTK3Actor* optional = Actor<ZTK3Actor>("optional");
+    ASSERT_TRUE(main && optional);
+    // Without a map only the character types change.
+    level.UpdateTargetMapicon(main->GetRef());
+    EXPECT_EQ(main->m_eCharacterType, 3u);
+    CIngameMap map;
+    m_Game.m_pIngameMap = &map;
+    level.UpdateTargetMapicon(main->GetRef());
+    level.UpdateOptionalTargetMapicon(optional->GetRef());
+    EXPECT_EQ(optional->m_eCharacterType, 6u);
+    ASSERT_EQ(map.m_Icons.size(), 2u);
+    ASSERT_TRUE(map.GetIcon(main->GetRef()) && map.GetIcon(optional->GetRef()));
+    EXPECT_TRUE(map.GetIcon(main->GetRef())->m_bVisible);
+    EXPECT_EQ(map.GetIcon(main->GetRef())->m_eType, main->GetNormalIcon());
+    EXPECT_EQ(map.GetIcon(optional->GetRef())->m_eType, optional->GetNormalIcon());
+    ASSERT_NE(main->GetNormalIcon(), optional->GetNormalIcon()) << "the type picks the icon";
+    // Dead, the icon is replaced (not added) by the dead one.
+    optional->SetActorState(ZActor::ACTORSTATE_DEAD);
+    ASSERT_NE(optional->GetDeadIcon(), optional->GetNormalIcon());
+    level.UpdateOptionalTargetMapicon(optional->GetRef());
+    EXPECT_EQ(map.m_Icons.size(), 2u);
+    EXPECT_EQ(map.GetIcon(optional->GetRef())->m_eType, optional->GetDeadIcon());
+    level.UpdateTargetMapicon(Ref("NoActor"));
+    EXPECT_EQ(map.m_Icons.size(), 2u) << "no icon for a geom that is no actor";
+    m_Game.m_pIngameMap = nullptr;
+}
+
 TEST_F(LevelControl144, M04TheKeycardDoorQueues28BeforeMusic11WasHeardAnd11After)
 {
     ZGEOM* reader = Object(m_pRoot, "Al11_KeyCardReader_A_01");
@@ -347,7 +418,7 @@ TEST_F(LevelControl144, M04TheKeycardDoorQueues28BeforeMusic11WasHeardAnd11After
 
 TEST_F(LevelControl144, M04TheMainTargetsObjectiveWaitsForTheTalkToTheAgent)
 {
-    UseM04Texts();
+    ASSERT_TRUE(m_Texts.Use(kM04Texts));
     kvntest::STestLevelControl<M04> holder("LevelControlM04");
     M04& level = *holder;
     M04Scene(level);
@@ -416,10 +487,10 @@ TEST_F(LevelControl144, M04KillMusicHasThreeEntriesAndALoadedCountOfThreePlaysNo
         EXPECT_EQ(Queued(music), want);
     }
     M04::s_Music_M04_TargetsKilled = 3;
-    const std::string bytes = Save144(level);
+    const std::string bytes = kvntest::LevelControlSave(level);
     kvntest::STestLevelControl<M04> back("LevelControlM04");
     ASSERT_EQ(M04::s_Music_M04_TargetsKilled, 0) << "a new level control starts at 0";
-    ASSERT_TRUE(Load144(*back, bytes));
+    ASSERT_TRUE(kvntest::LevelControlLoad(*back, bytes));
     EXPECT_EQ(M04::s_Music_M04_TargetsKilled, 3);
     MC144& again = back->GetMusicController();
     Quiet(again);
@@ -560,7 +631,7 @@ TEST_F(LevelControl144, M04TheRunningRemovalNeverMovesAFreedObstacle)
         EXPECT_EQ(removal->m_pObstacle, level.m_pObstacle);
         EXPECT_TRUE(agent->UpdateCurrentLnkAction());
         // The save's obstacle takes the place of the one the removal moves.
-        ASSERT_TRUE(Load144(level, Save144(level)));
+        ASSERT_TRUE(kvntest::LevelControlLoad(level, kvntest::LevelControlSave(level)));
         ASSERT_NE(level.m_pObstacle, nullptr);
         EXPECT_EQ(removal->m_pObstacle, nullptr);
         EXPECT_TRUE(agent->UpdateCurrentLnkAction());
@@ -650,12 +721,12 @@ TEST_F(LevelControl144, M04SavesComeBackByteForByteAndDamagedStatesFailTheRestor
     level.FrameUpdate();   // the removal makes the obstacle
     ASSERT_NE(level.m_pObstacle, nullptr);
     level.m_iBoxCount = 2;
-    const std::string bytes = Save144(level);
+    const std::string bytes = kvntest::LevelControlSave(level);
     M04::s_Music_M04_DruggedAgent = false;
     {
         kvntest::STestLevelControl<M04> back("LevelControlM04");
         M04Scene(*back);
-        ASSERT_TRUE(Load144(*back, bytes));
+        ASSERT_TRUE(kvntest::LevelControlLoad(*back, bytes));
         EXPECT_EQ(back->m_cTalkFlags, level.m_cTalkFlags);
         EXPECT_EQ(back->m_cDisguiseFlags, M04::kTKasGuard);
         EXPECT_EQ(back->m_eAgentState, M04::eAInTheMorgue);
@@ -663,10 +734,10 @@ TEST_F(LevelControl144, M04SavesComeBackByteForByteAndDamagedStatesFailTheRestor
         ASSERT_NE(back->m_pObstacle, nullptr);
         EXPECT_FLOAT_EQ(back->m_pObstacle->m_fCos, level.m_pObstacle->m_fCos);
         EXPECT_FLOAT_EQ(back->m_pObstacle->m_fSin, level.m_pObstacle->m_fSin);
-        EXPECT_EQ(Save144(*back), bytes);
+        EXPECT_EQ(kvntest::LevelControlSave(*back), bytes);
         // A second load frees the obstacle of the first (the leak check sees it).
-        ASSERT_TRUE(Load144(*back, bytes));
-        EXPECT_EQ(Save144(*back), bytes);
+        ASSERT_TRUE(kvntest::LevelControlLoad(*back, bytes));
+        EXPECT_EQ(kvntest::LevelControlSave(*back), bytes);
     }
     // Saved states outside their enumerations, a bed cursor beyond the spline, a direction that
     // is no number: the restore fails.
@@ -694,13 +765,13 @@ TEST_F(LevelControl144, M04SavesComeBackByteForByteAndDamagedStatesFailTheRestor
         const SSplineMover mover = level.m_BedMover;
         const float sin = level.m_pObstacle->m_fSin;
         d.m_pfnSpoil(level, nan);
-        const std::string spoiled = Save144(level);
+        const std::string spoiled = kvntest::LevelControlSave(level);
         level.m_eAgentState = agent;
         level.eGlobeLidState = globe;
         level.m_BedMover = mover;
         level.m_pObstacle->m_fSin = sin;
         kvntest::STestLevelControl<M04> back("LevelControlM04");
-        EXPECT_FALSE(Load144(*back, spoiled)) << d.m_pWhat;
+        EXPECT_FALSE(kvntest::LevelControlLoad(*back, spoiled)) << d.m_pWhat;
     }
 }
 
@@ -715,7 +786,7 @@ TEST_F(LevelControl144, M04ALoadedBedRideTakesItsCurveFromTheSpline)
     spline->ResetMover(level.m_BedMover);
     spline->MoveForward(level.m_BedMover, 150.0f);
     ASSERT_EQ(level.m_BedMover.iCurve, 1);
-    const std::string bytes = Save144(level);
+    const std::string bytes = kvntest::LevelControlSave(level);
     const struct {
         const char* m_pWhat;
         void (*m_pfnSpoil)(SSplineMover&);
@@ -729,13 +800,13 @@ TEST_F(LevelControl144, M04ALoadedBedRideTakesItsCurveFromTheSpline)
     for (const auto& c : cases) {
         const SSplineMover kept = level.m_BedMover;
         c.m_pfnSpoil(level.m_BedMover);
-        const std::string spoiled = Save144(level);
+        const std::string spoiled = kvntest::LevelControlSave(level);
         level.m_BedMover = kept;
         kvntest::STestLevelControl<M04> back("LevelControlM04");
         back->m_rBedSpline = spline->GetRef();
-        ASSERT_EQ(Load144(*back, spoiled), c.m_bLoads) << c.m_pWhat;
+        ASSERT_EQ(kvntest::LevelControlLoad(*back, spoiled), c.m_bLoads) << c.m_pWhat;
         if (c.m_bLoads && back->m_BedMover.iCurve == 1)
-            EXPECT_EQ(Save144(*back), bytes) << c.m_pWhat << ": the curve is the spline's";
+            EXPECT_EQ(kvntest::LevelControlSave(*back), bytes) << c.m_pWhat << ": the curve is the spline's";
     }
 }
 
@@ -872,12 +943,114 @@ TEST_F(LevelControl144, M05TheGarageIgnoresRequestsWhileItMoves)
     } saved[] = {{M05::eGClosed, true}, {M05::eGClosing, true}, {4, false}, {-1, false}};
     for (const auto& s : saved) {
         level.m_eGarageState = M05::EGarageState(s.m_iState);
-        const std::string bytes = Save144(level);
+        const std::string bytes = kvntest::LevelControlSave(level);
         kvntest::STestLevelControl<M05> back("LevelControlM05");
-        EXPECT_EQ(Load144(*back, bytes), s.m_bLoads) << s.m_iState;
+        EXPECT_EQ(kvntest::LevelControlLoad(*back, bytes), s.m_bLoads) << s.m_iState;
         if (s.m_bLoads)
-            EXPECT_EQ(Save144(*back), bytes);
+            EXPECT_EQ(kvntest::LevelControlSave(*back), bytes);
     }
+}
+
+TEST_F(LevelControl144, M05ThePantiesAreTakenOnlyWhereThePlayersBoxMeetsTheirs)
+{
+    kvntest::STestTesker* player = Player();
+    ASSERT_NE(player, nullptr);
+    kvntest::STestLevelControl<M05> holder("LevelControlM05");
+    M05& level = *holder;
+    ZTK3Item* panties = Item("M05_Panties_Item_01");
+    ASSERT_NE(panties, nullptr);
+    // The player stands where his group stands; the panties lie on a bed at the height of his
+    // centre.
+    ZGEOM* stand = player->ParentGroup() ? player->ParentGroup() : player;
+    const float origin[3] = {};
+    stand->SetRootTM(k144FacingMinusZ, origin);
+    float cm[9], centre[3];
+    player->GetRootCenter(cm, centre);
+    const float at[3] = {0.0f, centre[1], 0.0f};
+    panties->SetRootTM(k144FacingMinusZ, at);
+    ZAction take;
+    take.m_pGeom = panties;
+    take.m_strName = "TakePanties";
+    // The player's box reaches 45 to each side of his root centre.
+    const struct {
+        float m_fX;
+        bool m_bCan;
+    } cases[] = {{0.0f, true}, {40.0f, true}, {-40.0f, true}, {60.0f, false}, {300.0f, false}};
+    for (const auto& c : cases) {
+        const float p[3] = {c.m_fX, 0.0f, 0.0f};
+        stand->SetRootTM(k144FacingMinusZ, p);
+        bool handled = false;
+        EXPECT_EQ(level.CanTeskerOperateGenericAction(&take, handled), c.m_bCan) << c.m_fX;
+        EXPECT_TRUE(handled) << c.m_fX;
+    }
+    ZAction other;
+    other.m_pGeom = Item("Item_Necklace_01");
+    bool handled = true;
+    EXPECT_FALSE(level.CanTeskerOperateGenericAction(&other, handled));
+    EXPECT_FALSE(handled) << "another item's action";
+    other.m_pGeom = Object(m_pRoot, "Panties_Item_Box");
+    handled = true;
+    EXPECT_FALSE(level.CanTeskerOperateGenericAction(&other, handled));
+    EXPECT_FALSE(handled) << "a geom of that name that is no item";
+}
+
+TEST_F(LevelControl144, M05DartsRefillToTwelveAndTheAirgunGivesUpItsLastDart)
+{
+    kvntest::STestTesker* player = Player();
+    ASSERT_NE(player, nullptr);
+    player->ZTK3Inventory::Init2();
+    ASSERT_NE(player->InventoryList(), nullptr);
+    kvntest::STestLevelControl<M05> holder("LevelControlM05");
+    M05& level = *holder;
+    auto* darts = static_cast<ZTK3ItemTemplateAmmo*>(m_pRoot->CreateGeom("Darts", ZTK3ItemTemplateAmmo::kClass, false));
+    ASSERT_NE(darts, nullptr);
+    darts->m_pBaseGeom->MakeInactive();
+    auto* airgun = static_cast<ZItemWeapon*>(m_pRoot->CreateGeom("M05_Airgun_01", ZItemWeapon::m_OldClassInfo.m_lKey, false));
+    ASSERT_NE(airgun, nullptr);
+    airgun->m_rAmmoTemplate = darts->GetRef();
+    ASSERT_EQ(airgun->GetAmmoTemplate(), darts);
+    level.m_rDartsWeapon = airgun->GetRef();
+    level.m_rDartsInventoryItem = Ref("DartsInventoryItem");
+    auto sent = [&](const char* msg) {
+        return std::count(player->m_Commands.begin(), player->m_Commands.end(), Msg(msg));
+    };
+    // None carried: a new box of 12, given to the player and hidden.
+    level.Command(Msg("m05_pickupdarts"), nullptr);
+    ASSERT_EQ(sent("MSG_ADDITEMTOINVENTORY"), 1);
+    // The new box is made under the weapon (the player's own handling may have taken it in).
+    ZItemAmmo* made = nullptr;
+    for (ZBaseGeom* r = airgun->m_pFirstChild; r && !made; r = r->Next())
+        made = dynamic_cast<ZItemAmmo*>(r->m_pGeom);
+    ZTK3ItemAmmo* carried = player->GetInventoryAmmo(darts);
+    ZItemAmmo* box = carried ? carried : made;
+    ASSERT_NE(box, nullptr) << "the refill made no ammunition";
+    EXPECT_EQ(box->GetNrProjectiles(), 12);
+    EXPECT_TRUE(box->m_pBaseGeom->GetControl() & ZBaseGeom::kControlHidden);
+    // Carried with 3 left: back to 12, nothing given.
+    if (!carried) {
+        player->InventoryList()->Add(REF(box->GetRef()));
+        carried = player->GetInventoryAmmo(darts);
+    }
+    ASSERT_NE(carried, nullptr);
+    carried->SetNrProjectiles(3);
+    level.Command(Msg("m05_pickupdarts"), nullptr);
+    EXPECT_EQ(carried->GetNrProjectiles(), 12);
+    EXPECT_EQ(sent("MSG_ADDITEMTOINVENTORY"), 1);
+    // Reloading the airgun: its darts item leaves the inventory only with at most one dart left.
+    const struct {
+        int m_iLeft;
+        ZItemWeapon* m_pWeapon;
+        int m_iRemoved;
+    } reloads[] = {{12, airgun, 0}, {2, airgun, 0}, {1, airgun, 1}, {0, airgun, 2}};
+    for (const auto& r : reloads) {
+        carried->SetNrProjectiles(r.m_iLeft);
+        level.OnTeskerReloadWeapon(r.m_pWeapon);
+        EXPECT_EQ(sent("MSG_REMOVEITEMFROMINVENTORY"), r.m_iRemoved) << r.m_iLeft;
+    }
+    auto* pistol = static_cast<ZItemWeapon*>(m_pRoot->CreateGeom("Pistol", ZItemWeapon::m_OldClassInfo.m_lKey, false));
+    pistol->m_rAmmoTemplate = darts->GetRef();
+    level.OnTeskerReloadWeapon(pistol);
+    EXPECT_EQ(sent("MSG_REMOVEITEMFROMINVENTORY"), 2) << "only the airgun";
 }
 
 // The door's pose over its key frames against the numpy model of the animation (rtanim.py): for
@@ -1058,11 +1231,11 @@ TEST_F(LevelControl144, M07SavesNoKillsAndInitClearsThem)
     killed->CharacterKilled(InGroup("Pilot"));
     ASSERT_TRUE(killed->m_bGamblerDead && killed->m_bPilotDead);
     // The image of a level with two kills is that of one with none.
-    const std::string bytes = Save144(*killed);
-    EXPECT_EQ(bytes, Save144(*quiet));
+    const std::string bytes = kvntest::LevelControlSave(*killed);
+    EXPECT_EQ(bytes, kvntest::LevelControlSave(*quiet));
     // A loaded game runs Init before the restore: every flag clear, two more kills complete nothing.
     killed->Init();
-    ASSERT_TRUE(Load144(*killed, bytes));
+    ASSERT_TRUE(kvntest::LevelControlLoad(*killed, bytes));
     EXPECT_FALSE(killed->m_bGamblerDead || killed->m_bNegotiatorDead || killed->m_bCrabGangBossDead ||
                  killed->m_bMessengerDead || killed->m_bPilotDead || killed->m_bAllTargetsDead);
     killed->CharacterKilled(InGroup("Negotiator"));
@@ -1175,17 +1348,10 @@ TEST_F(LevelControl144, TheMusicCallbacksDecisionsMatchTheGoldenLog)
                 << (installed.m_pStoppedCallback == c.m_pfnStopped) << (installed.m_pIdleCallback == c.m_pfnIdle) << "\n";
             if (!c.m_pfnLocation)
                 continue;
-            for (unsigned location = 0; location <= 20; ++location) {
-                MC144& music = prepare(*c.m_pLevel, location);
-                const int answer = c.m_pfnLocation(music, location);
-                log << c.m_pCode << " " << st.m_pName << " location " << location << " -> " << answer << Describe144(music)
-                    << "\n";
-            }
-            for (int id : {9, 11, 23, 47}) {
-                MC144& music = prepare(*c.m_pLevel, 3);
-                c.m_pfnStopped(music, id);
-                log << c.m_pCode << " " << st.m_pName << " stopped " << id << Describe144(music) << "\n";
-            }
+            kvntest::LogMusicCallbacks(
+                log, std::string(c.m_pCode) + " " + st.m_pName,
+                [&](unsigned location) -> MC144& { return prepare(*c.m_pLevel, location); }, Describe144,
+                c.m_pfnLocation, c.m_pfnStopped, {9, 11, 23, 47}, 3);
             for (unsigned location : {3u, 5u}) {
                 MC144& music = prepare(*c.m_pLevel, location);
                 const int answer = c.m_pfnIdle(music);
@@ -1196,16 +1362,7 @@ TEST_F(LevelControl144, TheMusicCallbacksDecisionsMatchTheGoldenLog)
     }
     player->m_pCurrentOutfit = nullptr;
     M04::s_Music_M04_DruggedAgent = false;
-    const std::string path = kvntest::FixturePath("campaign/levelcontrol144music.log");
-    if (std::getenv("KELVANE_UPDATE_TRACE")) {
-        std::ofstream(path) << log.str();
-        GTEST_SKIP() << "wrote " << path;
-    }
-    std::ifstream in(path);
-    ASSERT_TRUE(in) << path;
-    std::stringstream golden;
-    golden << in.rdbuf();
-    EXPECT_EQ(log.str(), golden.str());
+    kvntest::ExpectGoldenLog(log.str(), "campaign/levelcontrol144music.log");
 }
 
 }  // namespace

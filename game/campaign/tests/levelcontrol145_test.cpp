@@ -30,6 +30,7 @@
 #include "game/player/items/tk3item.h"
 #include "game/player/items/tk3itembomb.h"
 #include "game/player/cameras/tk3eventcamera.h"
+#include "game/campaign/tests/levelcontrolmissiontestsupport.h"
 #include "tests/support/levelcontroltest.h"
 #include "tests/support/testsupport.h"
 #include "tests/support/testsysinterface.h"
@@ -39,7 +40,6 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -95,57 +95,13 @@ using L08 = ZTK3LevelControlM08;
 using L09 = ZTK3LevelControlM09;
 using L10 = ZTK3LevelControlM10;
 
-std::string Save145(ZTK3LevelControl& level)
-{
-    kvntest::StringOutput out;
-    {
-        ZPackedOutput writer(out, nullptr, ISerializerStream::TYPE_TAGS, ISerializerStream::CONTENT_SAVEGAME, false);
-        writer.Exchange("Object", level);
-        writer.End();
-    }
-    return out.data;
-}
-
-bool Load145(ZTK3LevelControl& level, const std::string& bytes)
-{
-    ZMemoryInputStream in(bytes.data(), static_cast<unsigned>(bytes.size()));
-    ZPackedInput reader(in, nullptr);
-    reader.Exchange("Object", level);
-    reader.End();
-    return !reader.IsFailed();
-}
-
-class LevelControl145 : public kvntest::TK3ActorTest {
+class LevelControl145 : public kvntest::LevelControlMissionTest {
 protected:
-    void SetUp() override
-    {
-        TK3ActorTest::SetUp();
-        ZMessageResolver::GetResolvers()->ResolveAll();
-        kvntest::STestGeom::Log().clear();
-    }
-    unsigned short Msg(const char* name) { return g_pEngineData->RegisterZMsg(name, 0, nullptr, 0); }
-    static void Quiet(MC& music)
-    {
-        music.m_bEventPending = false;
-        music.m_EventSlot = MC::SPlayListEntry();
-        music.m_iLocationCount = music.m_iLocationIndex = 0;
-        for (MC::SPlayListEntry& e : music.m_aLocationList)
-            e = MC::SPlayListEntry();
-    }
-    static int Queued(const MC& music) { return music.m_bEventPending ? music.m_EventSlot.m_iMusic : -1; }
     static void Playing(MC& music, int id)
     {
         music.m_bMusicPlaying = id != 0;
         music.m_CurrentEntry = MC::SPlayListEntry();
         music.m_CurrentEntry.m_iMusic = id;
-    }
-    int Got(const char* who, const char* msg)
-    {
-        const std::string want = std::string(who) + ":ClassCommand(" + std::to_string(Msg(msg)) + ")";
-        int n = 0;
-        for (const std::string& line : kvntest::STestGeom::Log())
-            n += line == want;
-        return n;
     }
     ZTK3Item* Item(const char* name)
     {
@@ -190,21 +146,21 @@ TEST_F(LevelControl145, SavesComeBackByteForByteWithTheirStatics)
                        {&*nine, "LevelControlM09", &L09::g_MusicControllerM09__Event__PlacedBomb},
                        {&*ten, "LevelControlM10", &L10::s_Music_SheikKilled}};
     for (const SCase& c : cases) {
-        const std::string bytes = Save145(*c.m_pSaved);
+        const std::string bytes = kvntest::LevelControlSave(*c.m_pSaved);
         kvntest::STestLevelControl<ZTK3LevelControl> back(c.m_pRoutine);
         ASSERT_TRUE(back) << c.m_pRoutine;
         if (c.m_pStatic)
             *c.m_pStatic = false;
         L08::g_MusicControllerM08__Killed_GangMembers = 0;
         L10::s_Music_BehindToilet = 0;
-        ASSERT_TRUE(Load145(*back, bytes)) << c.m_pRoutine;
+        ASSERT_TRUE(kvntest::LevelControlLoad(*back, bytes)) << c.m_pRoutine;
         if (c.m_pStatic)
             EXPECT_TRUE(*c.m_pStatic) << c.m_pRoutine;
-        EXPECT_EQ(Save145(*back), bytes) << c.m_pRoutine;
+        EXPECT_EQ(kvntest::LevelControlSave(*back), bytes) << c.m_pRoutine;
     }
     auto* m06 = dynamic_cast<L06*>(&*six);
     kvntest::STestLevelControl<L06> sixBack("LevelControlM06");
-    ASSERT_TRUE(Load145(*sixBack, Save145(*m06)));
+    ASSERT_TRUE(kvntest::LevelControlLoad(*sixBack, kvntest::LevelControlSave(*m06)));
     EXPECT_TRUE(sixBack->m_bFloatsMoving);
     EXPECT_EQ(sixBack->m_tLastActivity, 4321);
     EXPECT_EQ(L08::g_MusicControllerM08__Killed_GangMembers, 0) << "M06's save holds no M08 count";
@@ -217,7 +173,7 @@ TEST_F(LevelControl145, M10TimeStampsAreTruncatedAndADamagedOneFailsTheRestore)
     kvntest::STestLevelControl<L10> ten("LevelControlM10");
     ten->Init();
     L10::s_Music_AmbZoneStartet = 12641792;   // 12345.5 s, exact as a float
-    const std::string good = Save145(*ten);
+    const std::string good = kvntest::LevelControlSave(*ten);
     const float seconds = 12345.5f;
     const size_t at = good.find(std::string(reinterpret_cast<const char*>(&seconds), 4));
     ASSERT_NE(at, std::string::npos);
@@ -225,21 +181,21 @@ TEST_F(LevelControl145, M10TimeStampsAreTruncatedAndADamagedOneFailsTheRestore)
     std::string truncated = good;
     const float part = 1.3f;
     truncated.replace(at, 4, reinterpret_cast<const char*>(&part), 4);
-    ASSERT_TRUE(Load145(*ten, truncated));
+    ASSERT_TRUE(kvntest::LevelControlLoad(*ten, truncated));
     EXPECT_EQ(L10::s_Music_AmbZoneStartet, 1331);
     for (float bad : {std::nanf(""), INFINITY, 3.0e6f, -2.2e6f}) {
         std::string damaged = good;
         damaged.replace(at, 4, reinterpret_cast<const char*>(&bad), 4);
         L10::s_Music_AmbZoneStartet = 77;
         L10::s_Music_SheikKilled = false;
-        EXPECT_FALSE(Load145(*ten, damaged)) << bad;
+        EXPECT_FALSE(kvntest::LevelControlLoad(*ten, damaged)) << bad;
         EXPECT_EQ(L10::s_Music_AmbZoneStartet, 77) << "nothing of a damaged image is taken";
     }
     // The last ticks before the int32 end round up to 2^31 as a float: the save keeps them at the
     // largest stamp a load takes, so the game's own image always reads back.
     for (int32_t late : {2147483520, 2147483600, 2147483647}) {
         L10::s_Music_AmbZoneStartet = late;
-        ASSERT_TRUE(Load145(*ten, Save145(*ten))) << late;
+        ASSERT_TRUE(kvntest::LevelControlLoad(*ten, kvntest::LevelControlSave(*ten))) << late;
         EXPECT_EQ(L10::s_Music_AmbZoneStartet, 2147483520) << late;
     }
 }
@@ -255,15 +211,8 @@ sys.stdout.write(scenekit.loc_node({'M06': {'MissionObjectives': objectives}}).h
 TEST_F(LevelControl145, M06WalkieBriefcaseAndClothesMusic)
 {
     // The mission's objectives, so that the briefing keeps their state.
-    const kvntest::SProcessResult r = kvntest::RunPython({"-c", k145M06Objectives, kvntest::FixturePath("scenekit")});
-    ASSERT_EQ(r.exitCode, 0) << r.err;
-    std::vector<unsigned char> table;
-    for (size_t i = 0; i + 1 < r.out.size(); i += 2)
-        table.push_back(static_cast<unsigned char>(std::stoi(r.out.substr(i, 2), nullptr, 16)));
-    ResourceCollection texts;
-    ASSERT_TRUE(texts.SetTable(table.data(), uint32_t(table.size())));
-    ResourceCollection* const oldTexts = g_pEngineData->m_pResources;
-    g_pEngineData->m_pResources = &texts;
+    kvntest::SKitTexts texts;
+    ASSERT_TRUE(texts.Use(k145M06Objectives));
 
     kvntest::STestLevelControl<L06> holder("LevelControlM06");
     L06& level = *holder;
@@ -330,7 +279,6 @@ TEST_F(LevelControl145, M06WalkieBriefcaseAndClothesMusic)
     Quiet(music);
     level.OnTeskerChangeClothes(waiter, nullptr);
     EXPECT_EQ(Queued(music), -1) << "once";
-    g_pEngineData->m_pResources = oldTexts;
 }
 
 TEST_F(LevelControl145, M06TargetsComingAndLeavingViewInTheClubQueue28)
@@ -488,15 +436,8 @@ sys.stdout.write(scenekit.loc_node(tree).hex())
 
 TEST_F(LevelControl145, M06ASpeechNameFromAScriptIsBoundedBeforeTheRadioR)
 {
-    const kvntest::SProcessResult r = kvntest::RunPython({"-c", k145Texts, kvntest::FixturePath("scenekit")});
-    ASSERT_EQ(r.exitCode, 0) << r.err;
-    std::vector<unsigned char> table;
-    for (size_t i = 0; i + 1 < r.out.size(); i += 2)
-        table.push_back(static_cast<unsigned char>(std::stoi(r.out.substr(i, 2), nullptr, 16)));
-    ResourceCollection texts;
-    ASSERT_TRUE(texts.SetTable(table.data(), uint32_t(table.size())));
-    ResourceCollection* const oldTexts = g_pEngineData->m_pResources;
-    g_pEngineData->m_pResources = &texts;
+    kvntest::SKitTexts texts;
+    ASSERT_TRUE(texts.Use(k145Texts));
     S145Sound sound;
     ZDllSound* const oldSound = m_pSys->m_pSoundModule;
     m_pSys->m_pSoundModule = &sound;
@@ -567,7 +508,6 @@ TEST_F(LevelControl145, M06ASpeechNameFromAScriptIsBoundedBeforeTheRadioR)
     EXPECT_EQ(sound.m_RefAlloc.Used(), usedBefore + 2);
 
     m_pSys->m_pSoundModule = oldSound;
-    g_pEngineData->m_pResources = oldTexts;
 }
 
 // One frame of game time for the level's frame update.
@@ -957,14 +897,7 @@ public:
 std::string Describe145(const MC& music)
 {
     std::ostringstream out;
-    out << " ev=" << (music.m_bEventPending ? std::to_string(music.m_EventSlot.m_iMusic) : "-");
-    if (music.m_bEventPending)
-        out << "/" << std::hex << music.m_EventSlot.m_lFlags << std::dec << "/o" << music.m_EventSlot.m_fStartOffset;
-    out << " loc=";
-    for (int i = 0; i < music.m_iLocationCount && i < MC::kListSize; ++i)
-        out << (i ? "," : "") << music.m_aLocationList[i].m_iMusic << "/" << std::hex
-            << music.m_aLocationList[i].m_lFlags << std::dec << "/" << music.m_aLocationList[i].m_fFadeIn << "-"
-            << music.m_aLocationList[i].m_fFadeOut << "/o" << music.m_aLocationList[i].m_fStartOffset;
+    out << kvntest::DescribeMusicQueue(music, true);
     out << " cur=" << music.m_CurrentEntry.m_iMusic << "/f" << music.m_CurrentEntry.m_fFadeOut;
     out << " stop=" << music.m_bStopAfterFade << "/" << music.m_fFadeRate << " prevent=" << music.m_bActionPrevented;
     return out.str();
@@ -972,21 +905,17 @@ std::string Describe145(const MC& music)
 
 TEST_F(LevelControl145, TheCallbacksDecisionsMatchTheGoldenLog)
 {
-    struct SState {
-        const char* m_pName;
-        MC::EMode m_eMode;
-        bool m_bPlaying;
-        int m_iCurrent;
+    struct SState : kvntest::SMusicCallbackState {
         bool m_bFlags;   // the missions' flags and counters set
         bool m_bSuitcase = false;          // a rifle case in hand, the groom on the bandstand
         const char* m_pOutfit = nullptr;   // the player's disguise
     } const states[] = {
-        {"quiet", MC::eLocation, false, 0, false}, {"vegas", MC::eLocation, true, 2, true},
-        {"amb4", MC::eLocation, true, 4, false},   {"toilet28", MC::eLocation, true, 28, true},
-        {"action", MC::eAction, true, 54, false},  {"event11", MC::eEvent, true, 11, true},
-        {"idle", MC::eIdle, false, 0, true},
-        {"suitcase", MC::eLocation, false, 0, false, true},
-        {"tesker", MC::eLocation, false, 0, false, false, "Tesker_Suit"},
+        {{"quiet", MC::eLocation, false, 0}, false}, {{"vegas", MC::eLocation, true, 2}, true},
+        {{"amb4", MC::eLocation, true, 4}, false},   {{"toilet28", MC::eLocation, true, 28}, true},
+        {{"action", MC::eAction, true, 54}, false},  {{"event11", MC::eEvent, true, 11}, true},
+        {{"idle", MC::eIdle, false, 0}, true},
+        {{"suitcase", MC::eLocation, false, 0}, false, true},
+        {{"tesker", MC::eLocation, false, 0}, false, false, "Tesker_Suit"},
     };
     kvntest::STestTesker* player = Player();
     ZTK3Item* rifleCase = static_cast<ZTK3Item*>(m_pRoot->CreateGeom("RifleCase", S145RifleCase::kClass, false));
@@ -1005,25 +934,17 @@ TEST_F(LevelControl145, TheCallbacksDecisionsMatchTheGoldenLog)
         kvntest::STestLevelControl<L08> eight("LevelControlM08");
         kvntest::STestLevelControl<L09> nine("LevelControlM09");
         kvntest::STestLevelControl<L10> ten("LevelControlM10");
-        struct SClass {
-            const char* m_pCode;
-            ZTK3LevelControl* m_pLevel;
-            MC::LocationCallback m_pfnLocation;
-            MC::StoppedCallback m_pfnStopped;
-        } const classes[] = {
+        const kvntest::SMusicCallbackClass classes[] = {
             {"M06", &*six, &L06::MusicCallBackLocation06, nullptr},
             {"M08", &*eight, &L08::MusicCallBackLocation08, &L08::MusicCallBackStopped08},
             {"M09", &*nine, &L09::MusicCallBackLocation09, &L09::MusicCallBackStopped09},
             {"M10", &*ten, &L10::MusicCallBackLocation10, &L10::MusicCallBackStopped10},
         };
-        for (const SClass& c : classes) {
+        for (const kvntest::SMusicCallbackClass& c : classes) {
             auto prepare = [&]() -> MC& {
                 m_Game.m_pLevelControl = c.m_pLevel;
                 MC& music = c.m_pLevel->GetMusicController();
-                Quiet(music);
-                music.m_eMode = st.m_eMode;
-                Playing(music, st.m_bPlaying ? st.m_iCurrent : 0);
-                music.m_bMusicPlaying = st.m_bPlaying;
+                st.Apply(music);
                 music.m_rCurrentSound = st.m_bPlaying ? current->m_rSelf : 0u;
                 for (int id = 0; id < MC::kMusicCount; ++id)
                     music.m_aMusic[id].m_iSoundIndex = id;
@@ -1049,35 +970,16 @@ TEST_F(LevelControl145, TheCallbacksDecisionsMatchTheGoldenLog)
                     m06->m_bAssassinInMeeting = st.m_bFlags;
                 return music;
             };
-            for (unsigned location = 0; location <= 20; ++location) {
-                MC& music = prepare();
-                const int answer = c.m_pfnLocation(music, location);
-                log << c.m_pCode << " " << st.m_pName << " location " << location << " -> " << answer
-                    << Describe145(music) << "\n";
-            }
-            if (!c.m_pfnStopped)
-                continue;
-            for (int id : {3, 16, 54}) {
-                MC& music = prepare();
-                c.m_pfnStopped(music, id);
-                log << c.m_pCode << " " << st.m_pName << " stopped " << id << Describe145(music) << "\n";
-            }
+            kvntest::LogMusicCallbacks(
+                log, std::string(c.m_pCode) + " " + st.m_pName, [&](unsigned) -> MC& { return prepare(); }, Describe145,
+                c.m_pfnLocation, c.m_pfnStopped, {3, 16, 54});
         }
         m_Game.m_pLevelControl = nullptr;
     }
     player->AttachLHandItem(0);
     player->m_pCurrentOutfit = nullptr;
     m_pSys->m_pSoundModule = oldModule;
-    const std::string path = kvntest::FixturePath("campaign/levelcontrol145music.log");
-    if (std::getenv("KELVANE_UPDATE_TRACE")) {
-        std::ofstream(path) << log.str();
-        GTEST_SKIP() << "wrote " << path;
-    }
-    std::ifstream in(path);
-    ASSERT_TRUE(in) << path;
-    std::stringstream golden;
-    golden << in.rdbuf();
-    EXPECT_EQ(log.str(), golden.str());
+    kvntest::ExpectGoldenLog(log.str(), "campaign/levelcontrol145music.log");
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "engine/scene/textres.h"
 #include "engine/sound/dllsound.h"
 #include "game/actors/tests/tk3actortestsupport.h"
+#include "game/campaign/tests/levelcontrolmissiontestsupport.h"
 #include "game/campaign/tk3levelcontrolm00.h"
 #include "game/campaign/tk3levelcontrolm06.h"
 #include "game/campaign/tk3levelcontrolm09.h"
@@ -60,20 +61,8 @@ protected:
     void TearDown() override
     {
         m_pSys->m_pSoundModule = m_pOldSound;
-        if (m_pOldTexts)
-            g_pEngineData->m_pResources = m_pOldTexts;
+        m_Texts.Restore();
         TK3ActorTest::TearDown();
-    }
-    void UseTexts()
-    {
-        const kvntest::SProcessResult r = kvntest::RunPython({"-c", kFacingTexts, kvntest::FixturePath("scenekit")});
-        ASSERT_EQ(r.exitCode, 0) << r.err;
-        std::vector<unsigned char> table;
-        for (size_t i = 0; i + 1 < r.out.size(); i += 2)
-            table.push_back(static_cast<unsigned char>(std::stoi(r.out.substr(i, 2), nullptr, 16)));
-        ASSERT_TRUE(m_Texts.SetTable(table.data(), uint32_t(table.size())));
-        m_pOldTexts = g_pEngineData->m_pResources;
-        g_pEngineData->m_pResources = &m_Texts;
     }
     void ExpectIdentityFacing(size_t i, const char* what)
     {
@@ -84,14 +73,13 @@ protected:
 
     SFacingSound m_Sound;
     ZDllSound* m_pOldSound = nullptr;
-    ResourceCollection m_Texts;
-    ResourceCollection* m_pOldTexts = nullptr;
+    kvntest::SKitTexts m_Texts;
     float m_aIdentity[9];
 };
 
 TEST_F(LevelControlIdentity, M06RadioVoicesAndM09AmbientFaceAsTheIdentity)
 {
-    UseTexts();
+    ASSERT_TRUE(m_Texts.Use(kFacingTexts));
     kvntest::STestLevelControl<ZTK3LevelControlM06> m06("LevelControlM06");
     m06->m_pGeom = Object(m_pRoot, "LevelControl");
     ZROOM* room = Room(m_pRoot, "Club");

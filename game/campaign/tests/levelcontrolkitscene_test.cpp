@@ -5,14 +5,11 @@
 // the save is loaded with the scene as the game loads it; two runs with a scene change away and
 // back give the same trace, whatever the run before left in the classes' statics; an M03 scene
 // that ends with a container open leaves nobody unseen.
-#include "engine/foundation/crcframe.h"
 #include "engine/foundation/reftab.h"
-#include "engine/foundation/tests/streamtestsupport.h"
-#include "engine/foundation/zstream.h"
 #include "engine/scene/geom.h"
-#include "engine/scene/messageresolver.h"
 #include "engine/scene/tests/kitscenetest.h"
 #include "engine/scene/tests/saveimagesupport.h"
+#include "game/campaign/tests/levelcontrolkitscenesupport.h"
 #include "game/campaign/tk3gamedata.h"
 #include "game/campaign/tk3levelcontrolm00.h"
 #include "game/campaign/tk3levelcontrolm01.h"
@@ -23,169 +20,95 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstdio>
-#include <cstring>
-#include <new>
 #include <string>
 #include <vector>
 
 namespace {
 
-// One scene reference of a level control: the member's name and how to read it (a single
-// reference, or a list).
-struct SSceneReference {
-    const char* m_pMember;
-    unsigned long (*m_pRef)(ZTK3LevelControl&);
-    const REFTAB* (*m_pList)(ZTK3LevelControl&);
-};
-#define KV_SCENE_REF(C, m) \
-    SSceneReference{#m, [](ZTK3LevelControl& l) -> unsigned long { return static_cast<C&>(l).m; }, nullptr}
-#define KV_SCENE_LIST(C, m) \
-    SSceneReference{#m, nullptr, [](ZTK3LevelControl& l) -> const REFTAB* { return &static_cast<C&>(l).m; }}
-
 // Every reference a class takes from its scene, by member (the order is the class's property
-// list's business, checked there); the start items and the security device stay empty in the
-// kit scenes.
-std::vector<SSceneReference> SceneReferences(const std::string& code)
+// list's business, checked there).
+std::vector<kvntest::SLevelControlSceneRef> SceneReferences(const std::string& code)
 {
-    std::vector<SSceneReference> all = {
-        KV_SCENE_LIST(ZTK3LevelControl, m_ExtraItems),
-        KV_SCENE_LIST(ZTK3LevelControl, m_ContainerAllowedBoxes),
-        KV_SCENE_REF(ZTK3LevelControl, m_rWaterSplashParticleSystem),
-    };
-    std::vector<SSceneReference> own;
+    std::vector<kvntest::SLevelControlSceneRef> all = kvntest::LevelControlBaseSceneRefs();
+    std::vector<kvntest::SLevelControlSceneRef> own;
     if (code == "M00")
         own = {
-            KV_SCENE_LIST(ZTK3LevelControlM00, m_BurnEmitters),
-            KV_SCENE_LIST(ZTK3LevelControlM00, m_BurnWaveOne),
-            KV_SCENE_LIST(ZTK3LevelControlM00, m_BurnWaveTwo),
-            KV_SCENE_REF(ZTK3LevelControlM00, m_rGasolineEmitter),
-            KV_SCENE_REF(ZTK3LevelControlM00, m_rGasolineCan),
-            KV_SCENE_REF(ZTK3LevelControlM00, m_rLawyer),
-            KV_SCENE_REF(ZTK3LevelControlM00, m_rLawyerBurntModel),
-            KV_SCENE_REF(ZTK3LevelControlM00, m_rEscapeMarker),
-            KV_SCENE_REF(ZTK3LevelControlM00, m_rRockingToy),
-            KV_SCENE_REF(ZTK3LevelControlM00, m_rSpareGeom),
-            KV_SCENE_REF(ZTK3LevelControlM00, m_rChemist),
-            KV_SCENE_REF(ZTK3LevelControlM00, m_rUtilBoxTarget),
-            KV_SCENE_REF(ZTK3LevelControlM00, m_rCrate),
-            KV_SCENE_REF(ZTK3LevelControlM00, m_rChemistDoorA),
-            KV_SCENE_REF(ZTK3LevelControlM00, m_rChemistDoorB),
-            KV_SCENE_REF(ZTK3LevelControlM00, m_rGateExitPoint),
+            KV_LEVEL_SCENE_LIST(ZTK3LevelControlM00, m_BurnEmitters, 2),
+            KV_LEVEL_SCENE_LIST(ZTK3LevelControlM00, m_BurnWaveOne, 2),
+            KV_LEVEL_SCENE_LIST(ZTK3LevelControlM00, m_BurnWaveTwo, 2),
+            KV_LEVEL_SCENE_REF(ZTK3LevelControlM00, m_rGasolineEmitter),
+            KV_LEVEL_SCENE_REF(ZTK3LevelControlM00, m_rGasolineCan),
+            KV_LEVEL_SCENE_REF(ZTK3LevelControlM00, m_rLawyer),
+            KV_LEVEL_SCENE_REF(ZTK3LevelControlM00, m_rLawyerBurntModel),
+            KV_LEVEL_SCENE_REF(ZTK3LevelControlM00, m_rEscapeMarker),
+            KV_LEVEL_SCENE_REF(ZTK3LevelControlM00, m_rRockingToy),
+            KV_LEVEL_SCENE_REF(ZTK3LevelControlM00, m_rSpareGeom),
+            KV_LEVEL_SCENE_REF(ZTK3LevelControlM00, m_rChemist),
+            KV_LEVEL_SCENE_REF(ZTK3LevelControlM00, m_rUtilBoxTarget),
+            KV_LEVEL_SCENE_REF(ZTK3LevelControlM00, m_rCrate),
+            KV_LEVEL_SCENE_REF(ZTK3LevelControlM00, m_rChemistDoorA),
+            KV_LEVEL_SCENE_REF(ZTK3LevelControlM00, m_rChemistDoorB),
+            KV_LEVEL_SCENE_REF(ZTK3LevelControlM00, m_rGateExitPoint),
         };
     if (code == "M01")
         own = {
-            KV_SCENE_REF(ZTK3LevelControlM01, m_rUtilBoxListener),
+            KV_LEVEL_SCENE_REF(ZTK3LevelControlM01, m_rUtilBoxListener),
         };
     if (code == "M02")
         own = {
-            KV_SCENE_REF(ZTK3LevelControlM02, m_rBreathEmitterPool),
-            KV_SCENE_REF(ZTK3LevelControlM02, m_rThrowWatchBox),
-            KV_SCENE_REF(ZTK3LevelControlM02, m_rTarget2),
-            KV_SCENE_REF(ZTK3LevelControlM02, m_rJacuzziListenerA),
-            KV_SCENE_REF(ZTK3LevelControlM02, m_rAphroDrink),
-            KV_SCENE_REF(ZTK3LevelControlM02, m_rAphroBottle),
-            KV_SCENE_REF(ZTK3LevelControlM02, m_rSpareRef1),
-            KV_SCENE_REF(ZTK3LevelControlM02, m_rChampagneBottle),
-            KV_SCENE_REF(ZTK3LevelControlM02, m_rChampagneGlass),
-            KV_SCENE_REF(ZTK3LevelControlM02, m_rDrinkServedListener),
-            KV_SCENE_REF(ZTK3LevelControlM02, m_rUtilBoxListener),
-            KV_SCENE_REF(ZTK3LevelControlM02, m_rJacuzziListenerB),
-            KV_SCENE_REF(ZTK3LevelControlM02, m_rJacuzziListenerC),
-            KV_SCENE_REF(ZTK3LevelControlM02, m_rJacuzziListenerD),
-            KV_SCENE_REF(ZTK3LevelControlM02, m_rAphroListener),
-            KV_SCENE_REF(ZTK3LevelControlM02, m_rExitMarkerA),
-            KV_SCENE_REF(ZTK3LevelControlM02, m_rExitMarkerB),
-            KV_SCENE_REF(ZTK3LevelControlM02, m_rSpareRef2),
-            KV_SCENE_REF(ZTK3LevelControlM02, m_rAphroPickupListener),
-            KV_SCENE_REF(ZTK3LevelControlM02, m_rTarget1),
-            KV_SCENE_REF(ZTK3LevelControlM02, m_rSpareRef3),
-            KV_SCENE_REF(ZTK3LevelControlM02, m_rSpareRef4),
-            KV_SCENE_REF(ZTK3LevelControlM02, m_rHelipadCutScene),
-            KV_SCENE_REF(ZTK3LevelControlM02, m_rJacuzziExitPoint),
+            KV_LEVEL_SCENE_REF(ZTK3LevelControlM02, m_rBreathEmitterPool),
+            KV_LEVEL_SCENE_REF(ZTK3LevelControlM02, m_rThrowWatchBox),
+            KV_LEVEL_SCENE_REF(ZTK3LevelControlM02, m_rTarget2),
+            KV_LEVEL_SCENE_REF(ZTK3LevelControlM02, m_rJacuzziListenerA),
+            KV_LEVEL_SCENE_REF(ZTK3LevelControlM02, m_rAphroDrink),
+            KV_LEVEL_SCENE_REF(ZTK3LevelControlM02, m_rAphroBottle),
+            KV_LEVEL_SCENE_REF(ZTK3LevelControlM02, m_rSpareRef1),
+            KV_LEVEL_SCENE_REF(ZTK3LevelControlM02, m_rChampagneBottle),
+            KV_LEVEL_SCENE_REF(ZTK3LevelControlM02, m_rChampagneGlass),
+            KV_LEVEL_SCENE_REF(ZTK3LevelControlM02, m_rDrinkServedListener),
+            KV_LEVEL_SCENE_REF(ZTK3LevelControlM02, m_rUtilBoxListener),
+            KV_LEVEL_SCENE_REF(ZTK3LevelControlM02, m_rJacuzziListenerB),
+            KV_LEVEL_SCENE_REF(ZTK3LevelControlM02, m_rJacuzziListenerC),
+            KV_LEVEL_SCENE_REF(ZTK3LevelControlM02, m_rJacuzziListenerD),
+            KV_LEVEL_SCENE_REF(ZTK3LevelControlM02, m_rAphroListener),
+            KV_LEVEL_SCENE_REF(ZTK3LevelControlM02, m_rExitMarkerA),
+            KV_LEVEL_SCENE_REF(ZTK3LevelControlM02, m_rExitMarkerB),
+            KV_LEVEL_SCENE_REF(ZTK3LevelControlM02, m_rSpareRef2),
+            KV_LEVEL_SCENE_REF(ZTK3LevelControlM02, m_rAphroPickupListener),
+            KV_LEVEL_SCENE_REF(ZTK3LevelControlM02, m_rTarget1),
+            KV_LEVEL_SCENE_REF(ZTK3LevelControlM02, m_rSpareRef3),
+            KV_LEVEL_SCENE_REF(ZTK3LevelControlM02, m_rSpareRef4),
+            KV_LEVEL_SCENE_REF(ZTK3LevelControlM02, m_rHelipadCutScene),
+            KV_LEVEL_SCENE_REF(ZTK3LevelControlM02, m_rJacuzziExitPoint),
         };
     if (code == "M03")
         own = {
-            KV_SCENE_REF(ZTK3LevelControlM03, m_rChandelier),
-            KV_SCENE_REF(ZTK3LevelControlM03, m_rPistolDisguise),
-            KV_SCENE_REF(ZTK3LevelControlM03, m_rBombBox1),
-            KV_SCENE_REF(ZTK3LevelControlM03, m_rBombBox2),
-            KV_SCENE_LIST(ZTK3LevelControlM03, m_lstEasterActorsA),
-            KV_SCENE_LIST(ZTK3LevelControlM03, m_lstEasterPropsA),
-            KV_SCENE_LIST(ZTK3LevelControlM03, m_lstEasterActorsB),
-            KV_SCENE_LIST(ZTK3LevelControlM03, m_lstEasterPropsB1),
-            KV_SCENE_LIST(ZTK3LevelControlM03, m_lstEasterPropsB2),
-            KV_SCENE_LIST(ZTK3LevelControlM03, m_lstEasterPropsB3),
-            KV_SCENE_LIST(ZTK3LevelControlM03, m_lstEasterActorsC),
-            KV_SCENE_LIST(ZTK3LevelControlM03, m_lstEasterPropsC),
-            KV_SCENE_REF(ZTK3LevelControlM03, m_rOperaSinger),
-            KV_SCENE_REF(ZTK3LevelControlM03, m_rAmbassador),
+            KV_LEVEL_SCENE_REF(ZTK3LevelControlM03, m_rChandelier),
+            KV_LEVEL_SCENE_REF(ZTK3LevelControlM03, m_rPistolDisguise),
+            KV_LEVEL_SCENE_REF(ZTK3LevelControlM03, m_rBombBox1),
+            KV_LEVEL_SCENE_REF(ZTK3LevelControlM03, m_rBombBox2),
+            KV_LEVEL_SCENE_LIST(ZTK3LevelControlM03, m_lstEasterActorsA, 2),
+            KV_LEVEL_SCENE_LIST(ZTK3LevelControlM03, m_lstEasterPropsA, 2),
+            KV_LEVEL_SCENE_LIST(ZTK3LevelControlM03, m_lstEasterActorsB, 2),
+            KV_LEVEL_SCENE_LIST(ZTK3LevelControlM03, m_lstEasterPropsB1, 2),
+            KV_LEVEL_SCENE_LIST(ZTK3LevelControlM03, m_lstEasterPropsB2, 2),
+            KV_LEVEL_SCENE_LIST(ZTK3LevelControlM03, m_lstEasterPropsB3, 2),
+            KV_LEVEL_SCENE_LIST(ZTK3LevelControlM03, m_lstEasterActorsC, 2),
+            KV_LEVEL_SCENE_LIST(ZTK3LevelControlM03, m_lstEasterPropsC, 2),
+            KV_LEVEL_SCENE_REF(ZTK3LevelControlM03, m_rOperaSinger),
+            KV_LEVEL_SCENE_REF(ZTK3LevelControlM03, m_rAmbassador),
         };
     all.insert(all.end(), own.begin(), own.end());
     return all;
 }
-#undef KV_SCENE_REF
-#undef KV_SCENE_LIST
 
-class LevelControlKitScene : public kvntest::RenderKitSceneTest, public ::testing::WithParamInterface<const char*> {
+class LevelControlKitScene : public kvntest::LevelControlKitSceneTest {
 protected:
-    void SetUp() override
-    {
-        m_pBefore = g_pGameData;
-        g_pGameData = &m_Game;
-        ZMessageResolver::GetResolvers()->ResolveAll();
-        ASSERT_TRUE(Open(GetParam()));
-    }
+    LevelControlKitScene() : LevelControlKitSceneTest("levelcontrol143scene.py") {}
     void TearDown() override
     {
-        RenderKitSceneTest::TearDown();
-        g_pGameData = m_pBefore;
+        LevelControlKitSceneTest::TearDown();
         g_lInvisible = 0;
-    }
-    static std::string Scene(const char* code) { return std::string("LevelControl") + code; }
-    // Writes and loads the kit scene of a mission (the scene before it ends first); with `pending`,
-    // the load restores that save as the game's load does.
-    bool Open(const char* code, const kvntest::SImage* pending = nullptr)
-    {
-        if (m_pDb) {
-            RenderKitSceneTest::TearDown();
-            delete m_Module.m_pPrimControl;
-            m_Module.m_pPrimControl = nullptr;
-        }
-        m_iTicks = 0;
-        // Each run starts from the same system clocks and time-stamp counter.
-        m_System.m_lFrameCount = 0;
-        m_System.m_lCycles = 0;
-        m_System.SetTime(0);
-        if (!OpenKitScene(std::string("levelcontrol143scene.py' ") + code, Scene(code).c_str()))
-            return false;
-        if (pending) {
-            // The load ends the provider; nothing frees its storage.
-            alignas(kvntest::SImageProvider) static unsigned char s_Storage[sizeof(kvntest::SImageProvider)];
-            (::new (s_Storage) kvntest::SImageProvider(*pending))->SetFilenames("control", "data");
-        }
-        return m_pDb->AllocSequence(nullptr);
-    }
-    ZTK3LevelControl* Level(const char* code)
-    {
-        ZGEOM* control = m_pDb->m_pRoot->FindGeom("Mission\\Control");
-        return control ? dynamic_cast<ZTK3LevelControl*>(control->FindEvent(Scene(code).c_str())) : nullptr;
-    }
-    unsigned long Ref(const char* name)
-    {
-        ZGEOM* geom = m_pDb->m_pRoot->FindGeom((std::string("Mission\\") + name).c_str());
-        return geom ? geom->GetRef() : 0;
-    }
-    // Engine frames of 1/30 s.
-    void Frames(int n)
-    {
-        for (int f = 0; f < n; ++f) {
-            m_iTicks += 34;
-            m_System.SetTime(m_iTicks);
-            m_System.m_fDeltaFrameTime = 34.0f / 1024.0f;
-            m_System.m_lFrameCount += 1;
-            m_pDb->FrameUpdate();
-        }
     }
     // What a run leaves: the level control's event name, status and statistics, then the scene's
     // save image.
@@ -237,53 +160,6 @@ protected:
                     &M03::s_Music_ApocalypseStarted};
         return {};
     }
-
-    // The content of a save block: the control block's packed stream in CRC frames, the data
-    // block's zlib stream in them.
-    static std::string ReadAll(IInputStream& from)
-    {
-        std::string out;
-        char chunk[4096];
-        for (long n; (n = from.Read(chunk, sizeof chunk)) > 0;)
-            out.append(chunk, size_t(n));
-        return out;
-    }
-    static std::string Control(const std::string& block)
-    {
-        kvntest::StringInput in(block);
-        ZCRCInputStream frames(in);
-        return ReadAll(frames);
-    }
-    static std::string Data(const std::string& block)
-    {
-        kvntest::StringInput in(block);
-        ZCRCInputStream frames(in);
-        ZCompressedInputStream content(frames);
-        return ReadAll(content);
-    }
-    // Where two saves part, and their bytes from a little before.
-    static std::string Difference(const std::string& a, const std::string& b)
-    {
-        size_t at = 0;
-        while (at < a.size() && at < b.size() && a[at] == b[at])
-            ++at;
-        const size_t from = at < 16 ? 0 : at - 16;
-        auto hex = [from](const std::string& s) {
-            std::string out;
-            char two[4];
-            for (size_t i = from; i < s.size() && i < from + 48; ++i) {
-                std::snprintf(two, sizeof two, "%02x", unsigned(uint8_t(s[i])));
-                out += two;
-            }
-            return out;
-        };
-        return "sizes " + std::to_string(a.size()) + " and " + std::to_string(b.size()) + ", first difference at " +
-               std::to_string(at) + ": " + hex(a) + " / " + hex(b);
-    }
-
-    ZTK3GameData m_Game;
-    ZGameData* m_pBefore = nullptr;
-    int32_t m_iTicks = 0;
 };
 
 TEST_P(LevelControlKitScene, TheSceneMakesItsLevelControlFromItsTable)
@@ -345,28 +221,7 @@ TEST_P(LevelControlKitScene, EverySceneReferenceReachesTheMemberOfItsName)
     const char* code = GetParam();
     ZTK3LevelControl* level = Level(code);
     ASSERT_NE(level, nullptr);
-    // The kit names each object after the member its reference is for (without "m_lst", "m_r",
-    // "m_p" or "m_"); a list names two, "<name>1" and "<name>2".
-    for (const SSceneReference& r : SceneReferences(code)) {
-        std::string name = r.m_pMember;
-        for (const char* prefix : {"m_lst", "m_r", "m_p", "m_"}) {
-            if (name.rfind(prefix, 0) == 0) {
-                name.erase(0, std::strlen(prefix));
-                break;
-            }
-        }
-        if (r.m_pRef) {
-            ASSERT_NE(Ref(name.c_str()), 0u) << name;
-            EXPECT_EQ(r.m_pRef(*level), Ref(name.c_str())) << r.m_pMember;
-        } else {
-            const REFTAB* list = r.m_pList(*level);
-            EXPECT_EQ(list->Count(), 2) << r.m_pMember;
-            for (const char* n : {"1", "2"}) {
-                ASSERT_NE(Ref((name + n).c_str()), 0u) << name << n;
-                EXPECT_TRUE(list->Exists(Ref((name + n).c_str()))) << r.m_pMember << " " << n;
-            }
-        }
-    }
+    ExpectSceneReferences(*level, SceneReferences(code));
 }
 
 TEST_P(LevelControlKitScene, AGameInProgressKeepsItsCampaign)
@@ -388,32 +243,16 @@ TEST_P(LevelControlKitScene, ASaveLoadsAndSavesAgainByteForByte)
     Frames(40);
     ZTK3LevelControl* level = Level(GetParam());
     ASSERT_NE(level, nullptr);
-    const kvntest::SImage first = Save();
-    ASSERT_FALSE(first.data.empty());
-    ASSERT_TRUE(kvntest::RestoreImage(*m_pDb, first));
-    EXPECT_EQ(m_Game.m_pLevelControl, level);
-    const kvntest::SImage again = Save();
-    EXPECT_TRUE(again.data == first.data) << Difference(Data(first.data), Data(again.data));
-    EXPECT_TRUE(again.control == first.control) << Difference(Control(first.control), Control(again.control));
+    ExpectRestoreSavesAgain(level);
 }
 
 TEST_P(LevelControlKitScene, ASaveLoadedWithItsSceneSkipsTheFreshStartAndSavesAgainByteForByte)
 {
-    const char* code = GetParam();
-    Frames(40);
-    ASSERT_NE(Level(code), nullptr);
-    const kvntest::SImage first = Save();
-    ASSERT_FALSE(first.data.empty());
-    ASSERT_TRUE(Open(code, &first));
-    ZTK3LevelControl* level = Level(code);
+    ZTK3LevelControl* level = ExpectReloadSavesAgain(GetParam(), 40);
     ASSERT_NE(level, nullptr);
     EXPECT_EQ(m_Game.m_pLevelControl, level);
-    EXPECT_EQ(level->m_eStatus, ZEventBase::eStatusRunning);
     // A loaded level starts without the fresh start's fade.
     EXPECT_EQ(level->m_eFadeState, 0);
-    const kvntest::SImage again = Save();
-    EXPECT_TRUE(again.data == first.data) << Difference(Data(first.data), Data(again.data));
-    EXPECT_TRUE(again.control == first.control) << Difference(Control(first.control), Control(again.control));
 }
 
 TEST_P(LevelControlKitScene, TwoRunsWithASceneChangeAwayAndBackAreAlike)

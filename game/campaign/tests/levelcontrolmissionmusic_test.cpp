@@ -26,13 +26,13 @@
 #include "game/player/items/tk3itemtemplate.h"
 #include "host/mods/modcheats.h"
 #include "tests/support/testsupport.h"
+#include "game/campaign/tests/levelcontrolmissiontestsupport.h"
 #include "tests/support/levelcontroltest.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -43,26 +43,6 @@ using MC = ZMusicController;
 using M01 = ZTK3LevelControlM01;
 using M02 = ZTK3LevelControlM02;
 using M03 = ZTK3LevelControlM03;
-
-std::string MissionSave(ZTK3LevelControl& level)
-{
-    kvntest::StringOutput out;
-    {
-        ZPackedOutput writer(out, nullptr, ISerializerStream::TYPE_TAGS, ISerializerStream::CONTENT_SAVEGAME, false);
-        writer.Exchange("Object", level);
-        writer.End();
-    }
-    return out.data;
-}
-
-bool MissionLoad(ZTK3LevelControl& level, const std::string& bytes)
-{
-    ZMemoryInputStream in(bytes.data(), static_cast<unsigned>(bytes.size()));
-    ZPackedInput reader(in, nullptr);
-    reader.Exchange("Object", level);
-    reader.End();
-    return !reader.IsFailed();
-}
 
 // The property list against a table of (member operations or null for the sound set, mask).
 struct SMissionEntry {
@@ -83,41 +63,19 @@ void ExpectList(const RTP::ZPropertyInfo& info, const std::vector<SMissionEntry>
     EXPECT_EQ(node, nullptr) << info.m_pClassName << ": " << table.size() << " entries";
 }
 
-class LevelControlMissionMusic : public kvntest::TK3ActorTest {
+class LevelControlMissionMusic : public kvntest::LevelControlMissionTest {
 protected:
     void SetUp() override
     {
-        TK3ActorTest::SetUp();
-        ZMessageResolver::GetResolvers()->ResolveAll();
-        kvntest::STestGeom::Log().clear();
+        LevelControlMissionTest::SetUp();
         g_lInvisible = 0;
     }
     void TearDown() override
     {
         g_lInvisible = 0;
-        TK3ActorTest::TearDown();
+        LevelControlMissionTest::TearDown();
     }
-    unsigned short Msg(const char* name) { return g_pEngineData->RegisterZMsg(name, 0, nullptr, 0); }
-    // The actor of a group of that name.
-    unsigned long InGroup(const char* group) { return Object(Group(m_pRoot, group), "Body")->GetRef(); }
-    static void Quiet(MC& music)
-    {
-        music.m_bEventPending = false;
-        music.m_EventSlot = MC::SPlayListEntry();
-        music.m_iLocationCount = music.m_iLocationIndex = 0;
-        for (MC::SPlayListEntry& e : music.m_aLocationList)
-            e = MC::SPlayListEntry();
-    }
-    static int Queued(const MC& music) { return music.m_bEventPending ? music.m_EventSlot.m_iMusic : -1; }
     static void Played(MC& music, int id) { ++music.m_aMusic[id].m_iTimesPlayed; }
-    int Got(const char* who, const char* msg)
-    {
-        const std::string want = std::string(who) + ":ClassCommand(" + std::to_string(Msg(msg)) + ")";
-        int n = 0;
-        for (const std::string& line : kvntest::STestGeom::Log())
-            n += line == want;
-        return n;
-    }
 };
 
 TEST_F(LevelControlMissionMusic, ThePropertyListsAreTheScenesAndTheSavesOrder)
@@ -202,13 +160,13 @@ TEST_F(LevelControlMissionMusic, SavesComeBackByteForByteWithTheirStatics)
         {&three, "LevelControlM03", &M03::s_Music_AmbassadorKilled}};
     for (const SCase& c : cases) {
         const char* name = c.m_pSaved->GetProperties().m_pClassName;
-        const std::string bytes = MissionSave(*c.m_pSaved);
+        const std::string bytes = kvntest::LevelControlSave(*c.m_pSaved);
         kvntest::STestLevelControl<ZTK3LevelControl> back(c.m_pRoutine);
         ASSERT_TRUE(back) << name;
         *c.m_pStatic = false;
-        ASSERT_TRUE(MissionLoad(*back, bytes)) << name;
+        ASSERT_TRUE(kvntest::LevelControlLoad(*back, bytes)) << name;
         EXPECT_TRUE(*c.m_pStatic) << name;
-        EXPECT_EQ(MissionSave(*back), bytes) << name;
+        EXPECT_EQ(kvntest::LevelControlSave(*back), bytes) << name;
     }
 }
 
@@ -383,7 +341,7 @@ TEST_F(LevelControlMissionMusic, M02ClosesTheJacuzziExitAgainAfterALoad)
     level.Command(Msg("M02_JacuzziCrash"), nullptr);
     EXPECT_TRUE(level.m_bJacuzziExitClosed);
     EXPECT_FALSE(M02JacuzziRouteOpen(*played));
-    const std::string bytes = MissionSave(level);
+    const std::string bytes = kvntest::LevelControlSave(level);
     M02::s_Music_JacuzziCrash = false;
     // Loaded over fresh navigation, the exit is closed again.
     auto loaded = kvntest::NavRuntimeOf("twograph");
@@ -391,7 +349,7 @@ TEST_F(LevelControlMissionMusic, M02ClosesTheJacuzziExitAgainAfterALoad)
     kvntest::STestLevelControl<M02> backHolder("LevelControlM02");
     M02& back = *backHolder;
     back.m_rJacuzziExitPoint = exit->GetRef();
-    ASSERT_TRUE(MissionLoad(back, bytes));
+    ASSERT_TRUE(kvntest::LevelControlLoad(back, bytes));
     EXPECT_TRUE(M02::s_Music_JacuzziCrash);
     EXPECT_TRUE(back.m_bJacuzziExitClosed);
     EXPECT_FALSE(M02JacuzziRouteOpen(*loaded));
@@ -405,7 +363,7 @@ TEST_F(LevelControlMissionMusic, M02ClosesTheJacuzziExitAgainAfterALoad)
     kvntest::STestLevelControl<M02> calmBackHolder("LevelControlM02");
     M02& calmBack = *calmBackHolder;
     calmBack.m_rJacuzziExitPoint = exit->GetRef();
-    ASSERT_TRUE(MissionLoad(calmBack, MissionSave(calm)));
+    ASSERT_TRUE(kvntest::LevelControlLoad(calmBack, kvntest::LevelControlSave(calm)));
     EXPECT_FALSE(calmBack.m_bJacuzziExitClosed);
     EXPECT_TRUE(M02JacuzziRouteOpen(*calmData));
     g_pEngineData->m_pPathFinder = before;
@@ -500,11 +458,11 @@ TEST_F(LevelControlMissionMusic, M03OperaCueAndTheAmbassadorsMusicAcrossASave)
     Quiet(music);
     level.CharacterKilled(level.m_rAmbassador);
     EXPECT_EQ(Queued(music), -1);
-    const std::string bytes = MissionSave(level);
+    const std::string bytes = kvntest::LevelControlSave(level);
     kvntest::STestLevelControl<M03> backHolder("LevelControlM03");
     M03& back = *backHolder;
     M03::s_Music_AmbassadorKilled = M03::s_Music_AmbZoneStarted = false;
-    ASSERT_TRUE(MissionLoad(back, bytes));
+    ASSERT_TRUE(kvntest::LevelControlLoad(back, bytes));
     MC& later = back.GetMusicController();
     Quiet(later);
     M03::MusicCallBackStopped03(later, 21);
@@ -538,14 +496,7 @@ TEST_F(LevelControlMissionMusic, M03AnOpenContainerHidesThePlayerUntilItClosesOr
 std::string Describe(const MC& music)
 {
     std::ostringstream out;
-    out << " ev=" << (music.m_bEventPending ? std::to_string(music.m_EventSlot.m_iMusic) : "-");
-    if (music.m_bEventPending)
-        out << "/" << std::hex << music.m_EventSlot.m_lFlags << std::dec << "/d" << music.m_EventSlot.m_fStartDelay;
-    out << " loc=";
-    for (int i = 0; i < music.m_iLocationCount && i < MC::kListSize; ++i)
-        out << (i ? "," : "") << music.m_aLocationList[i].m_iMusic << "/" << std::hex
-            << music.m_aLocationList[i].m_lFlags << std::dec << "/" << music.m_aLocationList[i].m_fFadeIn << "-"
-            << music.m_aLocationList[i].m_fFadeOut;
+    out << kvntest::DescribeMusicQueue(music, false);
     out << " cur=" << music.m_CurrentEntry.m_fVolume << "/" << music.m_CurrentEntry.m_fMixTarget << "/" << std::hex
         << music.m_CurrentEntry.m_lFlags << std::dec << " prevent=" << music.m_bActionPrevented;
     return out.str();
@@ -553,27 +504,19 @@ std::string Describe(const MC& music)
 
 TEST_F(LevelControlMissionMusic, TheCallbacksDecisionsMatchTheGoldenLog)
 {
-    struct SState {
-        const char* m_pName;
-        MC::EMode m_eMode;
-        bool m_bPlaying;
-        int m_iCurrent;
+    struct SState : kvntest::SMusicCallbackState {
         bool m_bPlayedBefore;   // every music id has played once
         bool m_bDeaths;         // the mission's deaths and alarms have happened
     } const states[] = {
-        {"quiet", MC::eLocation, false, 0, false, false},  {"loc4", MC::eLocation, true, 4, false, false},
-        {"action", MC::eAction, true, 58, true, false},    {"event21", MC::eEvent, true, 21, false, true},
-        {"opera19", MC::eLocation, true, 19, true, true},  {"idle", MC::eIdle, false, 22, true, true},
+        {{"quiet", MC::eLocation, false, 0}, false, false},  {{"loc4", MC::eLocation, true, 4}, false, false},
+        {{"action", MC::eAction, true, 58}, true, false},    {{"event21", MC::eEvent, true, 21}, false, true},
+        {{"opera19", MC::eLocation, true, 19}, true, true},  {{"idle", MC::eIdle, false, 22}, true, true},
     };
     std::ostringstream log;
     for (const SState& st : states) {
         auto prepare = [&](ZTK3LevelControl& level) -> MC& {
             MC& music = level.GetMusicController();
-            Quiet(music);
-            music.m_eMode = st.m_eMode;
-            music.m_bMusicPlaying = st.m_bPlaying;
-            music.m_CurrentEntry = MC::SPlayListEntry();
-            music.m_CurrentEntry.m_iMusic = st.m_iCurrent;
+            st.Apply(music);
             music.m_bActionPrevented = false;
             for (MC::SMusic& row : music.m_aMusic)
                 row.m_iTimesPlayed = st.m_bPlayedBefore ? 1 : 0;
@@ -595,41 +538,18 @@ TEST_F(LevelControlMissionMusic, TheCallbacksDecisionsMatchTheGoldenLog)
         M02& m02 = *m02Holder;
         kvntest::STestLevelControl<M03> m03Holder("LevelControlM03");
         M03& m03 = *m03Holder;
-        struct SClass {
-            const char* m_pCode;
-            ZTK3LevelControl* m_pLevel;
-            MC::LocationCallback m_pfnLocation;
-            MC::StoppedCallback m_pfnStopped;
-        } const classes[] = {
+        const kvntest::SMusicCallbackClass classes[] = {
             {"M00", &m00, &ZTK3LevelControlM00::MusicCallBackLocation00, &ZTK3LevelControlM00::MusicCallBackStopped00},
             {"M01", &m01, &M01::MusicCallBackLocation01, &M01::MusicCallBackStopped01},
             {"M02", &m02, &M02::MusicCallBackLocation02, &M02::MusicCallBackStopped02},
             {"M03", &m03, &M03::MusicCallBackLocation03, &M03::MusicCallBackStopped03},
         };
-        for (const SClass& c : classes) {
-            for (unsigned location = 0; location <= 20; ++location) {
-                MC& music = prepare(*c.m_pLevel);
-                const int answer = c.m_pfnLocation(music, location);
-                log << c.m_pCode << " " << st.m_pName << " location " << location << " -> " << answer
-                    << Describe(music) << "\n";
-            }
-            for (int id : {4, 9, 19, 21, 22, 35, 60}) {
-                MC& music = prepare(*c.m_pLevel);
-                c.m_pfnStopped(music, id);
-                log << c.m_pCode << " " << st.m_pName << " stopped " << id << Describe(music) << "\n";
-            }
-        }
+        for (const kvntest::SMusicCallbackClass& c : classes)
+            kvntest::LogMusicCallbacks(
+                log, std::string(c.m_pCode) + " " + st.m_pName, [&](unsigned) -> MC& { return prepare(*c.m_pLevel); },
+                Describe, c.m_pfnLocation, c.m_pfnStopped, {4, 9, 19, 21, 22, 35, 60});
     }
-    const std::string path = kvntest::FixturePath("campaign/levelcontrolmusic.log");
-    if (std::getenv("KELVANE_UPDATE_TRACE")) {
-        std::ofstream(path) << log.str();
-        GTEST_SKIP() << "wrote " << path;
-    }
-    std::ifstream in(path);
-    ASSERT_TRUE(in) << path;
-    std::stringstream golden;
-    golden << in.rdbuf();
-    EXPECT_EQ(log.str(), golden.str());
+    kvntest::ExpectGoldenLog(log.str(), "campaign/levelcontrolmusic.log");
 }
 
 }  // namespace

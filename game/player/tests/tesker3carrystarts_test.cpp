@@ -1,4 +1,4 @@
-// The starts of the body, shield, carrying and placing actions: one row per start with the
+// The starts of the body, shield, carrying, placing and pouring actions: one row per start with the
 // action it makes, the fields it gives it, what it does with the hands, and its refusals
 // (while another action runs, without its object, and the start prologue's flags).
 #include "game/player/tests/teskertestsupport.h"
@@ -18,6 +18,7 @@
 #include "game/objects/objectclassids.h"
 #include "game/player/actions/teskerbodyactions.h"
 #include "game/player/actions/teskercarryactions.h"
+#include "game/player/actions/teskerdeviceactions.h"
 #include "game/player/actions/teskercontaineractions.h"
 #include "game/player/tk3weaponscontrol.h"
 #include "tests/support/levelcontroltest.h"
@@ -45,7 +46,7 @@ const char* const kStartsAnims[] = {
     "/PickPut/PickUp_Box",            "/PickPut/PickUp_Box_75",          "/PickPut/PutDown_Box",
     "/_Special/Crate_From_Elevator",  "/_Special/Crate_To_Elevator",     "/_Special/Burger_Plate_Up",
     "/_Special/Burger_Plade_Down",    "/Human_Shield/Grab",              "/Human_Shield/KnockOut",
-    "/Movement/Ambient/ChangeClothes",
+    "/Movement/Ambient/ChangeClothes", "/_Special/Barbecue",
 };
 
 class TeskerStarts : public kvntest::TeskerTest {
@@ -113,6 +114,28 @@ protected:
         return q && q->Count() ? q->Entry(q->Count() - 1) : nullptr;
     }
     int Count() const { return m_pHero->ActionQueue() ? m_pHero->ActionQueue()->Count() : 0; }
+    // The queue holds the pour of `bottle` over `device` with its animation, the bottle drawn into
+    // the right hand before it (or not) and put away after it.
+    void ExpectPour(ZItem* bottle, ZGEOM* device, bool drawn)
+    {
+        ZLnkActionQueue* q = m_pHero->ActionQueue();
+        ASSERT_NE(q, nullptr);
+        int at = -1;
+        for (int i = 0; i < q->Count(); ++i)
+            if (q->Entry(i)->m_lActionId == ZTeskerActionPourFluidOverDevice::kId)
+                at = i;
+        ASSERT_GE(at, 0) << "no pour queued";
+        auto* pour = static_cast<ZTeskerActionPourFluidOverDevice*>(q->Entry(at));
+        EXPECT_EQ(pour->m_pAnim, A("/_Special/Barbecue"));
+        EXPECT_EQ(pour->m_pDevice, device);
+        EXPECT_EQ(pour->m_pFluid, bottle);
+        bool drawnBefore = false;
+        for (int i = 0; i < at; ++i)
+            drawnBefore |= q->Entry(i)->m_lActionId == kHandGetRight;
+        EXPECT_EQ(drawnBefore, drawn);
+        ASSERT_EQ(q->Count(), at + 2) << "one action after the pour";
+        EXPECT_EQ(q->Entry(at + 1)->m_lActionId, kHandPutRight) << "put away afterwards";
+    }
     // Another action running: every start that waits for it refuses.
     void Busy()
     {
@@ -224,6 +247,11 @@ TEST_F(TeskerStarts, EachStartMakesItsActionWithItsFieldsAndRefusesAsItsRowSays)
              EXPECT_TRUE(place->m_bEnablePickup);
              EXPECT_TRUE(m_pHero->CheckActionQueueForId(kHandGetRight)) << "drawn into the right hand first";
          }},
+        {"pour, bottle in no hand", nullptr, [&] { return m_pHero->StartActionPourFluidOverDevice(loose, spot); }, nullptr,
+         false, true, nullptr, [&](ZLnkAction*) { ExpectPour(loose, spot, true); }},
+        {"pour, bottle in the right hand", [&] { m_pHero->AttachRHandItem(loose->GetRef()); },
+         [&] { return m_pHero->StartActionPourFluidOverDevice(loose, spot); }, nullptr, false, true, nullptr,
+         [&](ZLnkAction*) { ExpectPour(loose, spot, false); }},
         {"human shield, small item in the left hand", [&] { m_pHero->AttachLHandItem(loose->GetRef()); },
          [&] { return m_pHero->StartActionHumanShield(victim); },
          [&] { return m_pHero->StartActionHumanShield(nullptr); }, false, true, "ZTeskerActionHumanShield",
