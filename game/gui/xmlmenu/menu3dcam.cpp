@@ -8,6 +8,7 @@
 #include "engine/scene/geom.h"
 #include "engine/scene/groupwalkskip.h"
 #include "engine/scene/zgroup.h"
+#include "game/gui/toolkit/guiwindows.h"
 
 namespace {
 
@@ -55,10 +56,15 @@ void ZMenu3DCam::SetViewPort(const float* position, const float* size)
 {
     if (!m_pView)
         return;
+    // The window manager draws GUI widths at its horizontal UI scale (frames and scroll areas on
+    // a 512-wide screen are 0.8 as wide as their units say): the view takes the same scale, so it
+    // stays inside the window that holds it. Positions are not scaled, as in the window groups.
+    const ZWINDOWS* windows = ZWINDOWS::SceneWindows();
+    const float width = size[0] * (windows ? windows->m_fUIScale : 1.0f);
     // Whole pixels through a signed value: a view may start left of or above the screen, and its
     // ends then still lie a width and a height from its start.
     const uint32_t rect[4] = {uint32_t(int32_t(position[0])), uint32_t(int32_t(position[1])),
-                              uint32_t(int32_t(position[0] + size[0])), uint32_t(int32_t(position[1] + size[1]))};
+                              uint32_t(int32_t(position[0] + width)), uint32_t(int32_t(position[1] + size[1]))};
     m_pView->SetViewport(rect);
 }
 

@@ -27,6 +27,7 @@ public:
     virtual void SetCamera(ZCAMERA* camera);
     // Makes the render view and gives the camera to it (no render: the camera alone is set up).
     virtual void CreateView(uint32_t index);
+    // The view's rectangle in screen pixels; the width at the window manager's UI scale.
     virtual void SetViewPort(const float* position, const float* size);
     virtual void AttachGeomToCamParent(ZGEOM* geom);
     virtual void DetachGeom(ZGROUP* group);

@@ -160,6 +160,36 @@ void DesktopInputTest::Wheel(float amount)
     InputHandleEvent(e);
 }
 
+bool AttachVirtualPad(const char* name, SVirtualPad* pad)
+{
+    SDL_VirtualJoystickDesc desc;
+    SDL_INIT_INTERFACE(&desc);
+    desc.type = SDL_JOYSTICK_TYPE_GAMEPAD;
+    desc.naxes = SDL_GAMEPAD_AXIS_COUNT;
+    desc.nbuttons = SDL_GAMEPAD_BUTTON_COUNT;
+    desc.name = name;
+    pad->m_lId = SDL_AttachVirtualJoystick(&desc);
+    pad->m_pJoystick = pad->m_lId ? SDL_OpenJoystick(pad->m_lId) : nullptr;
+    return pad->m_pJoystick != nullptr;
+}
+
+void DetachVirtualPad(SVirtualPad* pad)
+{
+    if (pad->m_pJoystick)
+        SDL_CloseJoystick(pad->m_pJoystick);
+    if (pad->m_lId)
+        SDL_DetachVirtualJoystick(pad->m_lId);
+    *pad = SVirtualPad{};
+}
+
+void PumpThroughRouter()
+{
+    SDL_PumpEvents();
+    SDL_Event e;
+    while (SDL_PollEvent(&e))
+        InputHandleEvent(e);
+}
+
 void DesktopInputTest::Script(const char* text)
 {
     SInputScriptSDL& s = InputScript();

@@ -9,6 +9,7 @@
 #include "tests/support/testsysinterface.h"
 
 #include <SDL3/SDL_events.h>
+#include <SDL3/SDL_joystick.h>
 
 #include <gtest/gtest.h>
 
@@ -39,6 +40,17 @@ SDL_Window* FakeWindow();
 void InstallFakeSeam();
 // Clears the shared input state: script, modern layout, suppression, look scale.
 void ResetInputState();
+
+// A virtual gamepad of SDL with every button and axis, opened as a joystick so that a test can
+// press its buttons (SDL_SetJoystickVirtualButton). Needs SDL's gamepad subsystem.
+struct SVirtualPad {
+    SDL_JoystickID m_lId = 0;
+    SDL_Joystick* m_pJoystick = nullptr;
+};
+bool AttachVirtualPad(const char* name, SVirtualPad* pad);
+void DetachVirtualPad(SVirtualPad* pad);
+// SDL's pending events (a pad added, its buttons) through the input router.
+void PumpThroughRouter();
 
 class DesktopInputTest : public ::testing::Test {
 protected:

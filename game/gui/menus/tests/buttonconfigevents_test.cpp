@@ -1,18 +1,25 @@
-// The key configuration menu on the desktop's own keyboard and mouse devices, driven by built
-// SDL events: each event goes through the program's event router and lands in the keyboard and
-// mouse state the devices read (as the window system would set it), one table row per case.
+// The key configuration menu on the desktop's own keyboard, mouse and pad devices, driven by built
+// SDL events and a virtual pad of SDL: each event goes through the program's event router and
+// lands in the keyboard and mouse state the devices read (as the window system would set it), the
+// pad's buttons are read from SDL, and each frame runs as the main loop runs it; one table row per
+// case, then the profile's stored pairs.
 #include "game/gui/menus/tests/menuflowtest.h"
 
 #include "game/gui/menumouse.h"
 #include "game/gui/menus/buttonconfig.h"
 #include "host/hostalloc.h"
 #include "host/input/actionmanager.h"
+#include "host/input/gamecontroldevicesdl.h"
+#include "host/input/padnames.h"
 #include "host/input/sysinputsdl.h"
 #include "host/input/tests/actiontestsupport.h"
 #include "host/input/tests/sdlinputsupport.h"
 #include "host/settings.h"
 
 #include <SDL3/SDL_events.h>
+#include <SDL3/SDL_gamepad.h>
+#include <SDL3/SDL_init.h>
+#include <SDL3/SDL_joystick.h>
 #include <SDL3/SDL_mouse.h>
 
 #include <string>
@@ -20,10 +27,11 @@
 
 namespace {
 
-// One step of a case: open the capture for a row, or send an event and run a frame.
+// One step of a case: open the capture for a row, or send an event (or press a button of the
+// virtual pad) and run a frame.
 struct SKeyEventStep {
-    enum EKind { eOpen, eKey, eMouse } m_eKind;
-    int m_iValue;   // row, scancode or mouse button
+    enum EKind { eOpen, eKey, eMouse, ePad } m_eKind;
+    int m_iValue;   // row, scancode, mouse button or pad button
     bool m_bDown;
 };
 
@@ -47,6 +55,8 @@ protected:
         // A focused window whose menu shows the mouse cursor.
         inputtest::FakeWorld().m_pFocus = inputtest::FakeWindow();
         inputtest::FakeWorld().m_bMenuMouse = true;
+        // A real pad of SDL, made as its virtual joystick, opened by the input when it is added.
+        ASSERT_TRUE(SDL_InitSubSystem(SDL_INIT_GAMEPAD)) << SDL_GetError();
         m_pInput = HostNew<ZSysInputSDL>();
         SysInput::instance = m_pInput;
         {
@@ -56,6 +66,9 @@ protected:
         ASSERT_TRUE(Action::instance->AddBindings(
             "Run=|tap(kb,e) tap(kb,q);UseAction=tap(kb,u);Holster=tap(kb,h);InventoryMenuOpen=tap(kb,i);"
             "ZW_DOWN=tap(kb,down);ZW_CANCEL=tap(kb,x);FireWeapon=tap(ms,left);"));
+        ASSERT_TRUE(inputtest::AttachVirtualPad("kelvane key test pad", &m_Pad)) << SDL_GetError();
+        inputtest::PumpThroughRouter();
+        ASSERT_NE(m_pInput->m_pGameControl->m_pGamepad, nullptr);
         AddWindow("NewButtonMenu", false);
         m_List.SetWindow("NewButtonMenu");
         m_List.Setup();
@@ -67,6 +80,8 @@ protected:
         Action::Free();
         SysInput::instance = nullptr;
         HostDelete(m_pInput);
+        inputtest::DetachVirtualPad(&m_Pad);
+        SDL_QuitSubSystem(SDL_INIT_GAMEPAD);
         inputtest::ResetInputState();
         InputSeamReset();
         SettingsDefaults(Settings());
@@ -86,12 +101,14 @@ protected:
         }
         InputHandleEvent(e);
     }
+    // One frame as the main loop runs it: the input's frame start (the mouse sampled, the menu
+    // mouse's frame), the device update, then the menus.
     void Frame()
     {
+        m_pInput->BeginFrame();
         m_pInput->Update();
         if (Capturing())
             m_Capture.Update(false);
-        MenuMouseMapFrame(false, false);
     }
     bool Capturing() { return !Stack().empty() && Stack().back() == "NewButtonMenu"; }
     void Run(const SKeyEventStep& step)
@@ -117,12 +134,19 @@ protected:
             e.button.down = step.m_bDown;
             e.button.which = 1;
             break;
+        case SKeyEventStep::ePad:
+            SDL_SetJoystickVirtualButton(m_Pad.m_pJoystick, step.m_iValue, step.m_bDown);
+            inputtest::PumpThroughRouter();
+            Frame();
+            return;
         }
         Send(e);
         Frame();
     }
+    // The text the list shows for a row, read again from the bindings.
     std::string Text(int row)
     {
+        m_List.m_bChanged = true;
         m_List.Setup();
         zstring text;
         m_List.GetText(row, 1, text);
@@ -132,10 +156,12 @@ protected:
     ZSysInputSDL* m_pInput = nullptr;
     ZButtonConfigurationList m_List;
     ZNewButton m_Capture;
+    inputtest::SVirtualPad m_Pad;
 };
 
 using S = SKeyEventStep;
 constexpr int kE = SDL_SCANCODE_E, kH = SDL_SCANCODE_H, kQ = SDL_SCANCODE_Q;
+constexpr int kCross = SDL_GAMEPAD_BUTTON_SOUTH;
 
 TEST_F(KeyConfigurationEvents, BuiltEventsThroughTheRouter)
 {
@@ -143,6 +169,16 @@ TEST_F(KeyConfigurationEvents, BuiltEventsThroughTheRouter)
         {"the clicking button waits while held", true,
          {{S::eMouse, SDL_BUTTON_RIGHT, true}, {S::eOpen, 9, true}, {S::eKey, kE, false}, {S::eKey, kE, false}},
          true, {{9, "u"}}},
+        {"released and pressed again the button is taken", true,
+         {{S::eMouse, SDL_BUTTON_RIGHT, true}, {S::eOpen, 9, true}, {S::eMouse, SDL_BUTTON_RIGHT, false},
+          {S::eMouse, SDL_BUTTON_RIGHT, true}, {S::eMouse, SDL_BUTTON_RIGHT, false}},
+         false, {{9, "mouse right"}}},
+        {"the clicking pad button waits while held", true,
+         {{S::ePad, kCross, true}, {S::eOpen, 9, true}, {S::ePad, kCross, true}}, true, {{9, "u"}}},
+        {"released and pressed again the pad button is taken", true,
+         {{S::ePad, kCross, true}, {S::eOpen, 9, true}, {S::ePad, kCross, false}, {S::ePad, kCross, true},
+          {S::ePad, kCross, false}},
+         false, {{9, "cross"}}},
         {"the clicking key waits while held", true,
          {{S::eKey, kH, true}, {S::eOpen, 9, true}, {S::eKey, kQ, false}}, true, {{9, "u"}}},
         {"released and pressed again the key is taken", true,
@@ -174,6 +210,7 @@ TEST_F(KeyConfigurationEvents, BuiltEventsThroughTheRouter)
         // Leave nothing held and no capture open for the next case.
         Run({S::eMouse, SDL_BUTTON_RIGHT, false});
         Run({S::eKey, kH, false});
+        Run({S::ePad, kCross, false});
         if (Capturing())
             m_pSystem->PopWindow();
     }
@@ -184,6 +221,15 @@ TEST_F(KeyConfigurationEvents, BuiltEventsThroughTheRouter)
     Linking().ReassignButtons();
     EXPECT_EQ(Text(9), "u");
     EXPECT_EQ(Text(15), "i");
+    // Pairs naming the desktop's own devices bind: the keyboard's E on row 28, which neither gives
+    // nor takes (row 4 keeps its E), and the pad's cross on row 9.
+    Linking().m_Profile.button_config[28] = {m_pInput->GetPrimaryDevice(SysInput::eKeyboard), kE};
+    Linking().m_Profile.button_config[9] = {m_pInput->GetPrimaryDevice(SysInput::eGameController),
+                                            PadButtonFromName("cross")};
+    Linking().ReassignButtons();
+    EXPECT_EQ(Text(28), "e");
+    EXPECT_EQ(Text(4), "e");
+    EXPECT_EQ(Text(9), "cross");
 
     // Defaults clear every override the cases left.
     ZDefaultButton defaults;

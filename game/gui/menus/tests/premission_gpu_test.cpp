@@ -4,7 +4,8 @@
 // (the model fitted to the view, turning by itself), goes back, where the suitcase lists the two,
 // moves right to "Upgrades" and opens the equipment upgrade screen (the carousel round the
 // painkillers, the main button, the information panel with the turning model). Captures match
-// golden pictures; the detail capture is also checked for the model inside its cleared view.
+// golden pictures; the detail capture is also checked for the model inside its cleared view and
+// the view inside the window's frame (both drawn at the window manager's UI scale in width).
 #include "game/gui/toolkit/tests/fonttestsupport.h"
 #include "tests/support/kitplay.h"
 #include "tests/support/testsupport.h"
@@ -50,9 +51,12 @@ TEST(PremissionPlay, PackingTwoWeaponsTheirDetailsAndTheUpgradeScreen)
         "box = np.zeros_like(view); box[vy.min():vy.max() + 1, vx.min():vx.max() + 1] = True\n"
         "model = box & (abs(a[:, :, 0] - 117) < 30) & (abs(a[:, :, 1] - 75) < 25) & (a[:, :, 2] < 30)\n"
         "my, mx = np.where(model)\n"
-        "print('view', view.sum(), 'model', model.sum())\n"
+        "frame = (abs(a[:, :, 0] - 149) < 8) & (abs(a[:, :, 1] - 149) < 8) & (abs(a[:, :, 2] - 149) < 8)\n"
+        "fy, fx = np.where(frame)\n"
+        "print('view', view.sum(), vx.min(), vx.max(), 'frame', fx.min(), fx.max(), 'model', model.sum())\n"
         "ok = model.sum() > 5000 and view.sum() > 20000 and mx.min() > vx.min() and mx.max() < vx.max() \\\n"
-        "    and my.min() > vy.min() and my.max() < vy.max()\n"
+        "    and my.min() > vy.min() and my.max() < vy.max() \\\n"
+        "    and fx.min() < vx.min() and vx.max() < fx.max() and fy.min() < vy.min() and vy.max() < fy.max()\n"
         "sys.exit(0 if ok else 1)\n";
     const kvntest::SProcessResult seen =
         kvntest::RunPython({"-c", code, kvntest::SourceDir() + "/tests/fixtures", dir / "cap/frame00110.png"});

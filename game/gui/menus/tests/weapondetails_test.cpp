@@ -101,7 +101,8 @@ TEST_F(WeaponDetailsView, TheModelComesFromItsTemplateAndGoesBackOnRelease)
     EXPECT_TRUE(m_pCamera->IsActive());
     ZRenderViewBase* view = m_pSys->m_pRenderList->FindView(133);
     ASSERT_NE(view, nullptr);
-    const int32_t rect[4] = {40, 60, 340, 260};
+    // 300 wide at the window manager's UI scale, 0.8 on the 512-wide screen.
+    const int32_t rect[4] = {40, 60, 280, 260};
     for (int i = 0; i < 4; ++i)
         EXPECT_EQ(int32_t(view->Viewport()[i]), rect[i]) << i;
     EXPECT_TRUE(m_pCamera->m_lFlags & ZCAMERA::kNoClear) << "ShowViewSpace off";

@@ -295,7 +295,9 @@ TEST_F(MenuEvents, ForcedRotationTurnsFromTheMatrixAtAttachTime)
 }
 
 // The view's rectangle in whole pixels, also for a view that starts left of or above the screen:
-// its ends stay a width and a height from its start.
+// its ends stay a width and a height from its start. Its width is drawn at the window manager's
+// UI scale, as the frames and scroll areas of the window holding it are (0.8 on a 512-wide
+// screen), so a view laid out inside a window stays inside the window's frame.
 TEST_F(MenuEvents, AViewPortPartlyOffTheScreenKeepsItsSize)
 {
     ZGROUP* stage = Group(m_pRoot, "Stage");
@@ -305,16 +307,21 @@ TEST_F(MenuEvents, AViewPortPartlyOffTheScreenKeepsItsSize)
     ZRenderViewBase* view = m_pSys->m_pRenderList->FindView(133);
     ASSERT_NE(view, nullptr);
     struct SCase {
+        float m_fScale;
         float m_afAt[2], m_afSize[2];
         int32_t m_aiRect[4];
     };
-    const SCase cases[] = {{{-10.0f, 5.0f}, {100.0f, 50.0f}, {-10, 5, 90, 55}},
-                           {{20.75f, -30.5f}, {100.0f, 50.0f}, {20, -30, 120, 19}},
-                           {{0.0f, 0.0f}, {512.0f, 448.0f}, {0, 0, 512, 448}}};
+    const SCase cases[] = {{1.0f, {-10.0f, 5.0f}, {100.0f, 50.0f}, {-10, 5, 90, 55}},
+                           {1.0f, {20.75f, -30.5f}, {100.0f, 50.0f}, {20, -30, 120, 19}},
+                           {1.0f, {0.0f, 0.0f}, {512.0f, 448.0f}, {0, 0, 512, 448}},
+                           {0.8f, {76.0f, 64.0f}, {360.0f, 240.0f}, {76, 64, 364, 304}},
+                           {0.8f, {-10.0f, 5.0f}, {100.0f, 50.0f}, {-10, 5, 70, 55}}};
     for (const SCase& c : cases) {
+        m_pWindows->m_fUIScale = c.m_fScale;
         cam.SetViewPort(c.m_afAt, c.m_afSize);
         for (int i = 0; i < 4; ++i)
-            EXPECT_EQ(int32_t(view->Viewport()[i]), c.m_aiRect[i]) << c.m_afAt[0] << "," << c.m_afAt[1] << " " << i;
+            EXPECT_EQ(int32_t(view->Viewport()[i]), c.m_aiRect[i])
+                << c.m_afAt[0] << "," << c.m_afAt[1] << " at " << c.m_fScale << " " << i;
     }
 }
 
