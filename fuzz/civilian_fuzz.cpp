@@ -71,17 +71,12 @@ constexpr unsigned short kOtherIds[] = {
     kScriptMsg_pathfinished, kScriptMsg_patherror, kScriptMsg_resumescript, 2053, 2054, 2056, 2057,
 };
 
-// Every live thread of the script once.
+// Every live thread of the script once, as the ring stood before the first ran.
 void CivilianRunThreads(ZScriptC* script)
 {
     ZScheduledEvent* main = script->m_pScheduled;
     ZScheduledEvent* ring[16];
-    int count = 0;
-    ZScheduledEvent* t = main;
-    do {
-        ring[count++] = t;
-        t = t->GetNextThread();
-    } while (t && t != main && count < 16);
+    const int count = ScriptFuzzRing(main, ring);
     for (int i = 0; i < count; ++i) {
         if (ring[i]->m_tSleep == ZScheduledEvent::kTerminated)
             continue;

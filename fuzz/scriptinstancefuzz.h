@@ -51,6 +51,18 @@ inline ZScriptC* ScriptFuzzInstance(const char* cls, ZGEOM* geom = nullptr)
     return script;
 }
 
+// The first 16 threads of the ring from `main` on, into `ring`; their count.
+inline int ScriptFuzzRing(ZScheduledEvent* main, ZScheduledEvent* (&ring)[16])
+{
+    int count = 0;
+    ZScheduledEvent* t = main;
+    do {
+        ring[count++] = t;
+        t = t->GetNextThread();
+    } while (t && t != main && count < 16);
+    return count;
+}
+
 // Every thread of the script once, as the scheduler would; the ring is read again after each run
 // (a run may end its own thread or fork one). Only the main thread when `mainOnly` (a thread it
 // forks then meets the next message before its first run).
@@ -59,12 +71,7 @@ inline void ScriptFuzzRunThreads(ZScriptC* script, bool mainOnly = false)
     ZScheduledEvent* main = script->m_pScheduled;
     for (int i = 0; i < (mainOnly ? 1 : 16); ++i) {
         ZScheduledEvent* ring[16];
-        int count = 0;
-        ZScheduledEvent* t = main;
-        do {
-            ring[count++] = t;
-            t = t->GetNextThread();
-        } while (t && t != main && count < 16);
+        const int count = ScriptFuzzRing(main, ring);
         if (i >= count)
             break;
         if (ring[i]->m_tSleep == ZScheduledEvent::kTerminated)
