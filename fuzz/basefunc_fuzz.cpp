@@ -11,15 +11,11 @@
 // script runs once (the countdown, delayed-command and camera threads too), or only the main one
 // after some delayed-command starts, so that the next message meets the new thread before its
 // first run; then the instance's delayed-command count must match its live command threads.
-#include "engine/foundation/tests/systestobject.h"
-#include "engine/scene/enginedatabase.h"
-#include "engine/scene/eventbase.h"
-#include "engine/scene/eventbuffer.h"
 #include "engine/scene/scheduledevent.h"
 #include "engine/script/scriptc.h"
 #include "engine/script/scriptcall.h"
-#include "engine/script/scriptengine.h"
 #include "fuzz/scriptanswerfuzz.h"
+#include "fuzz/scriptinstancefuzz.h"
 #include "engine/script/scriptmessages.h"
 #include "engine/script/scriptpayload.h"
 #include "engine/script/scriptruntime.h"
@@ -29,8 +25,6 @@
 #include "scripts/library/basefunc/basefuncdelayed.h"
 #include "scripts/library/perception/perceptionnatives.h"
 
-#include <SDL3/SDL_log.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -38,17 +32,7 @@
 namespace {
 
 using namespace scriptanswerfuzz;
-
-struct SBasefuncFuzzScene {
-    SBasefuncFuzzScene()
-    {
-        new kvntest::TestSysInterface();
-        new ZEngineDataBase("fuzz");
-        new ZEventBuffer(1u << 20);
-        ScriptEngine::InstallScriptMessages(&ZScriptC_ZMessages, Uniques);
-        SDL_SetLogPriorities(SDL_LOG_PRIORITY_CRITICAL);
-    }
-};
+using namespace scriptinstancefuzz;
 
 constexpr unsigned short kBodyIds[] = {
     kScriptMsg_actordead,        kScriptMsg_actorunconscious, kScriptMsg_actorpushed,     kScriptMsg_actorpushedfalling,
@@ -63,30 +47,6 @@ constexpr unsigned short kDelayedIds[] = {
     kScriptMsg_lnkanimend,   kScriptMsg_ragdollinwater,  kScriptMsg_disarm,        kScriptMsg_actorpushed,
 };
 const char* const kNames[] = {nullptr, "/Hit/TorsoFront", "/Hit/Head", "", "/Hit/TorsoBack/Very/Long/Name/Of/A/Hit"};
-
-// Every thread of the script once, as the scheduler would; the ring is read again after each run
-// (a run may end its own thread). Only the main thread when `mainOnly` (a thread it forks then
-// meets the next message before its first run).
-void RunThreads(ZScriptC* script, bool mainOnly = false)
-{
-    ZScheduledEvent* main = script->m_pScheduled;
-    for (int i = 0; i < (mainOnly ? 1 : 16); ++i) {
-        ZScheduledEvent* ring[16];
-        int count = 0;
-        ZScheduledEvent* t = main;
-        do {
-            ring[count++] = t;
-            t = t->GetNextThread();
-        } while (t && t != main && count < 16);
-        if (i >= count)
-            break;
-        if (ring[i]->m_tSleep == ZScheduledEvent::kTerminated)
-            continue;
-        script->m_pScheduled = ring[i];
-        script->SchedUpdate();
-        script->m_pScheduled = main;
-    }
-}
 
 // A call of `function` with its record, queued on the character's thread as a handler would
 // queue it (it runs at the thread's next run).
@@ -178,18 +138,12 @@ void CheckDelayedCount(ZScriptC* script)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static SBasefuncFuzzScene scene;
+    static const bool engine = ScriptFuzzEngine();
+    (void)engine;
     if (size < 2)
         return 0;
     g_pScriptCallHook = &AnswerFromInput;
-    ScriptEngine::AttachSceneScripts("KVLIB");
-    auto* script = ZEventBuffer::m_Instance->NewEvent<ZScriptC>();
-    if (!script)
-        __builtin_trap();
-    script->m_bAttached = true;
-    script->m_pClass = ZScriptC::FindScript("alllevels_basefunc");
-    script->m_pInfo = ZScriptC::CreateScript(script->m_pClass, 0);
-    script->m_pScheduled = new ZScheduledScript(script->m_rEvent);
+    ZScriptC* script = ScriptFuzzInstance("alllevels_basefunc");
     s_pData = data + 2;
     s_lLeft = size - 2;
     script->Init2();
@@ -233,23 +187,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             }
             script->Command(id, (pick & 0x10) && id != kScriptMsg_actorhurt ? nullptr : payload);
         }
-        RunThreads(script, mainOnly);
+        ScriptFuzzRunThreads(script, mainOnly);
         CheckDelayedCount(script);
     }
-    // The scheduler owns the threads: they go with the event.
-    ZScheduledEvent* threads[64];
-    int count = 0;
-    if (ZScheduledEvent* t = script->m_pScheduled) {
-        do {
-            threads[count++] = t;
-            t = t->GetNextThread();
-        } while (t && t != script->m_pScheduled && count < 64);
-    }
-    ZEventBase::Delete(script);
-    for (int i = 0; i < count; ++i)
-        delete threads[i];
-    while (ScriptEngine::GetAttachCount() > 0)
-        ScriptEngine::DetachSceneScripts();
-    g_pScriptCallHook = nullptr;
+    ScriptFuzzDelete(script);
+    ScriptFuzzEnd();
     return 0;
 }

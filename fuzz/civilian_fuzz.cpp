@@ -24,6 +24,7 @@
 #include "engine/script/scriptmessages.h"
 #include "engine/script/scriptpayload.h"
 #include "fuzz/scriptanswerfuzz.h"
+#include "fuzz/scriptinstancefuzz.h"
 #include "script/scriptmsgids.h"
 #include "scripts/library/civilian/civilian.h"
 
@@ -36,6 +37,7 @@
 namespace {
 
 using namespace scriptanswerfuzz;
+using namespace scriptinstancefuzz;
 
 // The geoms the scripts sit on: the civilian, the second civilian and the usable object.
 struct SCivilianFuzzScene {
@@ -59,35 +61,9 @@ struct SCivilianFuzzScene {
 
 ZScriptC* CivilianFuzzScript(ZGEOM* geom, const char* cls)
 {
-    auto* script = ZEventBuffer::m_Instance->NewEvent<ZScriptC>();
-    if (!script)
-        __builtin_trap();
-    geom->AttachEvent(*script);
-    ScriptEngine::AttachSceneScripts("KVLIB");  // each script lets go of the module as it goes
-    script->m_bAttached = true;
-    script->m_pClass = ZScriptC::FindScript(cls);
-    if (!script->m_pClass)
-        __builtin_trap();
-    script->m_pInfo = ZScriptC::CreateScript(script->m_pClass, static_cast<uint32_t>(geom->GetRef()));
-    script->m_pScheduled = new ZScheduledScript(script->m_rEvent);
+    ZScriptC* script = ScriptFuzzInstance(cls, geom);
     script->Init2();
     return script;
-}
-
-// The scheduler owns the threads: they go with the event.
-void CivilianFuzzDelete(ZScriptC* script)
-{
-    ZScheduledEvent* threads[64];
-    int count = 0;
-    if (ZScheduledEvent* t = script->m_pScheduled) {
-        do {
-            threads[count++] = t;
-            t = t->GetNextThread();
-        } while (t && t != script->m_pScheduled && count < 64);
-    }
-    ZEventBase::Delete(script);
-    for (int i = 0; i < count; ++i)
-        delete threads[i];
 }
 
 constexpr unsigned short kOtherIds[] = {
@@ -95,17 +71,12 @@ constexpr unsigned short kOtherIds[] = {
     kScriptMsg_pathfinished, kScriptMsg_patherror, kScriptMsg_resumescript, 2053, 2054, 2056, 2057,
 };
 
-// Every live thread of the script once.
+// Every live thread of the script once, as the ring stood before the first ran.
 void CivilianRunThreads(ZScriptC* script)
 {
     ZScheduledEvent* main = script->m_pScheduled;
     ZScheduledEvent* ring[16];
-    int count = 0;
-    ZScheduledEvent* t = main;
-    do {
-        ring[count++] = t;
-        t = t->GetNextThread();
-    } while (t && t != main && count < 16);
+    const int count = ScriptFuzzRing(main, ring);
     for (int i = 0; i < count; ++i) {
         if (ring[i]->m_tSleep == ZScheduledEvent::kTerminated)
             continue;
@@ -181,9 +152,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             CivilianRunThreads(s);
     }
     for (ZScriptC* s : all)
-        CivilianFuzzDelete(s);
-    while (ScriptEngine::GetAttachCount() > 0)
-        ScriptEngine::DetachSceneScripts();
-    g_pScriptCallHook = nullptr;
+        ScriptFuzzDelete(s);
+    ScriptFuzzEnd();
     return 0;
 }

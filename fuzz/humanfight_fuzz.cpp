@@ -7,24 +7,18 @@
 // the player, the target or another for some); after each one every thread of the script runs
 // once. The module's flanker counts must then count the instance while it flanks, and nothing
 // else.
-#include "engine/foundation/tests/systestobject.h"
-#include "engine/scene/enginedatabase.h"
-#include "engine/scene/eventbase.h"
-#include "engine/scene/eventbuffer.h"
 #include "engine/scene/scheduledevent.h"
 #include "engine/script/scriptc.h"
 #include "engine/script/scriptcall.h"
-#include "engine/script/scriptengine.h"
 #include "engine/script/scriptmessages.h"
 #include "engine/script/scriptpayload.h"
 #include "engine/script/scriptruntime.h"
 #include "fuzz/scriptanswerfuzz.h"
+#include "fuzz/scriptinstancefuzz.h"
 #include "game/actors/tk3actordamage.h"
 #include "script/scriptmsgids.h"
 #include "scripts/library/human/human.h"
 #include "scripts/library/perception/perceptionnatives.h"
-
-#include <SDL3/SDL_log.h>
 
 #include <cstddef>
 #include <cstdint>
@@ -33,17 +27,7 @@
 namespace {
 
 using namespace scriptanswerfuzz;
-
-struct SHumanFightFuzzScene {
-    SHumanFightFuzzScene()
-    {
-        new kvntest::TestSysInterface();
-        new ZEngineDataBase("fuzz");
-        new ZEventBuffer(1u << 20);
-        ScriptEngine::InstallScriptMessages(&ZScriptC_ZMessages, Uniques);
-        SDL_SetLogPriorities(SDL_LOG_PRIORITY_CRITICAL);
-    }
-};
+using namespace scriptinstancefuzz;
 
 constexpr EHumanState kFightStates[] = {
     kHm_AttackTargetState,   kHm_EngageTargetState,     kHm_RepositionAndFireState, kHm_AimAndShootState,
@@ -61,27 +45,6 @@ constexpr unsigned short kFightIds[] = {
     kScriptMsg_cam_leavecamera, kScriptMsg_reload,       kScriptMsg_reloaddone,
     kScriptMsg_objectnotvisible, kScriptMsg_coverbad,    kScriptMsg_fightcontroller_backuprequested,
 };
-
-void RunThreads(ZScriptC* script)
-{
-    ZScheduledEvent* main = script->m_pScheduled;
-    for (int i = 0; i < 16; ++i) {
-        ZScheduledEvent* ring[16];
-        int count = 0;
-        ZScheduledEvent* t = main;
-        do {
-            ring[count++] = t;
-            t = t->GetNextThread();
-        } while (t && t != main && count < 16);
-        if (i >= count)
-            break;
-        if (ring[i]->m_tSleep == ZScheduledEvent::kTerminated)
-            continue;
-        script->m_pScheduled = ring[i];
-        script->SchedUpdate();
-        script->m_pScheduled = main;
-    }
-}
 
 void ChangeTo(_ScriptState* root, _STATECONTROLLER* state)
 {
@@ -126,18 +89,12 @@ void CheckFlankers(ZScriptC* script)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static SHumanFightFuzzScene scene;
+    static const bool engine = ScriptFuzzEngine();
+    (void)engine;
     if (size < 2)
         return 0;
     g_pScriptCallHook = &AnswerFromInput;
-    ScriptEngine::AttachSceneScripts("KVLIB");
-    auto* script = ZEventBuffer::m_Instance->NewEvent<ZScriptC>();
-    if (!script)
-        __builtin_trap();
-    script->m_bAttached = true;
-    script->m_pClass = ZScriptC::FindScript("alllevels_human");
-    script->m_pInfo = ZScriptC::CreateScript(script->m_pClass, 0);
-    script->m_pScheduled = new ZScheduledScript(script->m_rEvent);
+    ZScriptC* script = ScriptFuzzInstance("alllevels_human");
     s_pData = data + 2;
     s_lLeft = size - 2;
     script->Init2();
@@ -157,7 +114,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         BfVars(root)->m_lBaseFlags |= kBfHasWeaponSettings;
         HmVars(root)->m_nRadioChannel = data[1] & 8 ? -1 : 2;
         ChangeTo(root, &h->m_aStates[kFightStates[data[0] % (sizeof kFightStates / sizeof kFightStates[0])]].m_State);
-        RunThreads(script);
+        ScriptFuzzRunThreads(script);
         CheckFlankers(script);
     }
     const uint32_t sources[] = {0, PerceptionconverterInUse() ? PcStatics().m_rTesker : 0, 0x1234, 0x77};
@@ -185,22 +142,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             EngineShaped(id, payload, sizeof payload);
             script->Command(id, (pick & 0x40) && id != kScriptMsg_perception ? nullptr : payload);
         }
-        RunThreads(script);
+        ScriptFuzzRunThreads(script);
         CheckFlankers(script);
     }
-    ZScheduledEvent* threads[64];
-    int count = 0;
-    if (ZScheduledEvent* t = script->m_pScheduled) {
-        do {
-            threads[count++] = t;
-            t = t->GetNextThread();
-        } while (t && t != script->m_pScheduled && count < 64);
-    }
-    ZEventBase::Delete(script);
-    for (int i = 0; i < count; ++i)
-        delete threads[i];
-    while (ScriptEngine::GetAttachCount() > 0)
-        ScriptEngine::DetachSceneScripts();
-    g_pScriptCallHook = nullptr;
+    ScriptFuzzDelete(script);
+    ScriptFuzzEnd();
     return 0;
 }

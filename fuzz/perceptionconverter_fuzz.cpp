@@ -4,20 +4,13 @@
 // or when the byte is 0xF0 or more any id the engine
 // gives no payload layout, from four more bytes), 44 payload bytes, and the words
 // the natives answer come from what follows.
-#include "engine/foundation/tests/systestobject.h"
-#include "engine/scene/enginedatabase.h"
-#include "engine/scene/eventbase.h"
-#include "engine/scene/eventbuffer.h"
 #include "engine/scene/scheduledevent.h"
 #include "engine/script/scriptc.h"
-#include "engine/script/scriptcall.h"
-#include "engine/script/scriptengine.h"
 #include "fuzz/scriptanswerfuzz.h"
+#include "fuzz/scriptinstancefuzz.h"
 #include "engine/script/scriptmessages.h"
 #include "engine/script/scriptpayload.h"
 #include "scripts/library/perception/perceptionconverter.h"
-
-#include <SDL3/SDL_log.h>
 
 #include <cstddef>
 #include <cstdint>
@@ -26,17 +19,7 @@
 namespace {
 
 using namespace scriptanswerfuzz;
-
-struct SPerceptionFuzzScene {
-    SPerceptionFuzzScene()
-    {
-        new kvntest::TestSysInterface();
-        new ZEngineDataBase("fuzz");
-        new ZEventBuffer(1u << 20);
-        ScriptEngine::InstallScriptMessages(&ZScriptC_ZMessages, Uniques);
-        SDL_SetLogPriorities(SDL_LOG_PRIORITY_CRITICAL);
-    }
-};
+using namespace scriptinstancefuzz;
 
 constexpr unsigned short kIds[] = {2053, 2054, 2056, 2057, 2061, 2066, 2067, 2333, 2334, 2335, 2338};
 
@@ -44,18 +27,12 @@ constexpr unsigned short kIds[] = {2053, 2054, 2056, 2057, 2061, 2066, 2067, 233
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static SPerceptionFuzzScene scene;
+    static const bool engine = ScriptFuzzEngine();
+    (void)engine;
     if (size < 2)
         return 0;
     g_pScriptCallHook = &AnswerFromInput;
-    ScriptEngine::AttachSceneScripts("KVLIB");
-    auto* script = ZEventBuffer::m_Instance->NewEvent<ZScriptC>();
-    if (!script)
-        __builtin_trap();
-    script->m_bAttached = true;
-    script->m_pClass = ZScriptC::FindScript("alllevels_perceptionconverter");
-    script->m_pInfo = ZScriptC::CreateScript(script->m_pClass, 0);
-    script->m_pScheduled = new ZScheduledScript(script->m_rEvent);
+    ZScriptC* script = ScriptFuzzInstance("alllevels_perceptionconverter");
     s_pData = data + 2;
     s_lLeft = size - 2;
     script->Init2();
@@ -83,20 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         script->Command(id, payload);
         script->SchedUpdate();
     }
-    // The scheduler owns the threads: they go with the event.
-    ZScheduledEvent* threads[64];
-    int count = 0;
-    if (ZScheduledEvent* t = script->m_pScheduled) {
-        do {
-            threads[count++] = t;
-            t = t->GetNextThread();
-        } while (t && t != script->m_pScheduled && count < 64);
-    }
-    ZEventBase::Delete(script);
-    for (int i = 0; i < count; ++i)
-        delete threads[i];
-    while (ScriptEngine::GetAttachCount() > 0)
-        ScriptEngine::DetachSceneScripts();
-    g_pScriptCallHook = nullptr;
+    ScriptFuzzDelete(script);
+    ScriptFuzzEnd();
     return 0;
 }

@@ -18,16 +18,21 @@ protected:
     void Play(bool crowd, const std::string& captures)
     {
         const std::string install = m_Dir / (crowd ? "pc" : "pcplain");
-        std::vector<std::string> args{"flowcrowdshow", install};
-        if (!crowd)
-            args.push_back("plain");
-        const kvntest::SProcessResult made = kvntest::RunKitInstall(args);
-        ASSERT_EQ(made.exitCode, 0) << made.err;
+        // Each installation is written once; the two runs with the crowd share theirs.
+        if (!kvntest::FileExists(install)) {
+            std::vector<std::string> args{"flowcrowdshow", install};
+            if (!crowd)
+                args.push_back("plain");
+            const kvntest::SProcessResult made = kvntest::RunKitInstall(args);
+            ASSERT_EQ(made.exitCode, 0) << made.err;
+        }
         const kvntest::SKitPlay play{
             {}, {"KELVANE_CAPTURE_DIR", "KELVANE_CAPTURE_EVERY", "SDL_VIDEO_DRIVER", "KELVANE_CAMERA", "KELVANE_HIDE_ENTRY"}, 240};
+        // Changed pixels are read against a rectangle and the runs against each other: the
+        // anti-aliasing pass, a quarter of a software-rendered frame, is left out.
         const kvntest::SProcessResult r = kvntest::PlayKitScene(
             m_Dir, install, "FlowCrowdShow/FlowCrowdShow",
-            {"--deterministic", "--frames", "60", "--width", "320", "--height", "240", "--capture-dir", captures,
+            {"--deterministic", "--frames", "60", "--width", "320", "--height", "240", "--aa", "off", "--capture-dir", captures,
              "--capture-every", "30"},
             play);
         ASSERT_EQ(r.exitCode, 0) << r.err;

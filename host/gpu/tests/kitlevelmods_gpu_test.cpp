@@ -28,9 +28,11 @@ TEST(KitLevelMods, AModsTextureAndRawMemberReplaceTheLevels)
                                   "KELVANE_ENABLE_MOD", "KELVANE_ONLY_MODS"},
                                  240};
     const std::string captures = dir / "captures";
+    // The pictures are read inside and outside the objects' rectangles only: the anti-aliasing
+    // pass, a quarter of a software-rendered frame, is left out.
     const kvntest::SProcessResult run = kvntest::PlayKitScene(
         dir, dir / "pc", "KitLevel/KitLevel",
-        {"--deterministic", "--frames", "240", "--width", "400", "--height", "240", "--capture-dir", captures,
+        {"--deterministic", "--frames", "240", "--width", "400", "--height", "240", "--aa", "off", "--capture-dir", captures,
          "--capture-every", "20", "--mods-dir", dir / "mods", "--enable-mod", "kit.files"},
         play);
     ASSERT_EQ(run.exitCode, 0) << run.err;

@@ -124,7 +124,9 @@ protected:
         const kvntest::SProcessResult mod = kvntest::RunPython({kvntest::FixturePath("mods/kitevents.py"), m_Dir / "mods"});
         ASSERT_EQ(mod.exitCode, 0) << mod.err;
     }
-    // `mods`: the folder of the mod kit.events, "folder" or "archive".
+    // `mods`: the folder of the mod kit.events, "folder" or "archive". The pictures are read
+    // inside and outside the objects' rectangles and against each other: the anti-aliasing pass,
+    // a quarter of a software-rendered frame, is left out.
     kvntest::SProcessResult Pictures(const std::string& captures, const std::string& mods)
     {
         const kvntest::SKitPlay play{{{"SDL_LOGGING", "app=debug"},
@@ -138,7 +140,7 @@ protected:
                                       "KELVANE_ONLY_MODS"},
                                      240};
         return kvntest::PlayKitScene(m_Dir, m_Dir / "pc", "KitLevel/KitLevel",
-                                     {"--deterministic", "--frames", kFrames, "--width", kWidth, "--height", kHeight,
+                                     {"--deterministic", "--frames", kFrames, "--width", kWidth, "--height", kHeight, "--aa", "off",
                                       "--capture-dir", captures, "--capture-every", kEvery, "--mods-dir",
                                       m_Dir / ("mods/" + mods), "--enable-mod", "kit.events", "--input-script",
                                       m_Dir / "pc/input.txt"},

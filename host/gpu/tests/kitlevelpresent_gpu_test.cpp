@@ -36,8 +36,10 @@ TEST(KitLevelPresent, AModsPropLightTintAndSoundShowOnTheLevel)
     const kvntest::SProcessResult mod = kvntest::RunPython({fixture, "make", dir / "mods"});
     ASSERT_EQ(mod.exitCode, 0) << mod.err;
 
+    // Colours inside rectangles and the two runs' ratios are read: the anti-aliasing pass, a
+    // quarter of a software-rendered frame, is left out of both.
     const std::vector<std::string> common = {"--deterministic", "--frames", "200", "--width", "400", "--height", "240",
-                                             "--capture-every", "20", "--mods-dir", dir / "mods"};
+                                             "--aa", "off", "--capture-every", "20", "--mods-dir", dir / "mods"};
     std::vector<std::string> with = common, without = common;
     with.insert(with.end(), {"--capture-dir", dir / "with", "--enable-mod", "kit.present"});
     without.insert(without.end(), {"--capture-dir", dir / "without", "--no-mods"});

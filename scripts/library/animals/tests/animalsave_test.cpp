@@ -6,37 +6,14 @@
 #include "scripts/library/animals/tests/dogtestsupport.h"
 
 #include "engine/script/scriptsave.h"
+#include "tests/support/scriptsavebytes.h"
 
-#include <cstdlib>
-#include <fstream>
 #include <cstddef>
+#include <cstring>
 #include <string>
 #include <vector>
 
 namespace {
-
-class SAnimalSink final : public IScriptSaveSink {
-public:
-    void Put(const void* data, uint32_t size) override { m_Bytes.append(static_cast<const char*>(data), size); }
-    std::string m_Bytes;
-};
-
-class SAnimalSource final : public IScriptSaveSource {
-public:
-    explicit SAnimalSource(const std::string& bytes) : m_rBytes(bytes) {}
-    bool Get(void* data, uint32_t size) override
-    {
-        if (size > m_rBytes.size() - m_lAt)
-            return false;
-        std::memcpy(data, m_rBytes.data() + m_lAt, size);
-        m_lAt += size;
-        return true;
-    }
-    size_t m_lAt = 0;
-
-private:
-    const std::string& m_rBytes;
-};
 
 class AnimalSave : public kvntest::DogBench {
 protected:
@@ -103,21 +80,10 @@ TEST_F(AnimalSave, AGuardingDogAndACarriedPoodleRestoreSaveAgainAndRunOn)
     const SDogVars dogBefore = *DVars(dog);
     const UDogStateVars dogStateBefore = *DState(dog);
     const SPoodleVars poodleBefore = *PoodleVars(Root(poodle));
-    auto save = [&] {
-        SAnimalSink sink;
-        for (ZScriptC* s : {dog, poodle})
-            s->PreSaveGame();
-        for (ZScriptC* s : {dog, poodle})
-            ScriptSaveWrite(*s, sink);
-        return sink.m_Bytes;
-    };
+    auto save = [&] { return kvntest::ScriptSaveBytes({dog, poodle}); };
     const std::string saved = save();
     // The script-save fuzz target's seed of the animals' road (its first byte 3).
-    if (const char* dir = std::getenv("KELVANE_WRITE_SCRIPTSAVE_CORPUS")) {
-        std::ofstream out(std::string(dir) + "/animals_midstate", std::ios::binary);
-        out.put('\3');
-        out << saved;
-    }
+    kvntest::WriteScriptSaveSeed("animals_midstate", '\3', saved);
     // What the two do from here on when never saved: 40 frames, the natives they call and what
     // they play and where they move, with the clock and the random numbers as they stood (the
     // load notes the states it rebuilds, which a run that was never saved does not).
@@ -152,14 +118,7 @@ TEST_F(AnimalSave, AGuardingDogAndACarriedPoodleRestoreSaveAgainAndRunOn)
     PoodleVars(Root(poodle))->m_iDroppingsIndex = -1;
     poodle->Command(kScriptMsg_evsmdog_slip, nullptr);
     Frames(poodle, 2);
-    {
-        SAnimalSource source(saved);
-        ASSERT_TRUE(ScriptLoadTable(source));
-        ASSERT_TRUE(ScriptLoadThreads(*dog, source));
-        ASSERT_TRUE(ScriptLoadThreads(*poodle, source));
-        ScriptLoadForget();
-        EXPECT_EQ(source.m_lAt, saved.size());
-    }
+    ASSERT_TRUE(kvntest::ScriptLoadBytes(saved, {dog, poodle}));
     // Up to the last field: the record's tail is the base's alignment, not the dog's.
     EXPECT_EQ(std::memcmp(DVars(dog), &dogBefore, offsetof(SDogVars, m_lPosture) + sizeof dogBefore.m_lPosture), 0);
     EXPECT_EQ(std::memcmp(DState(dog), &dogStateBefore, sizeof dogStateBefore), 0);

@@ -4,37 +4,14 @@
 #include "scripts/library/animals/tests/boidtestsupport.h"
 
 #include "engine/script/scriptsave.h"
+#include "tests/support/scriptsavebytes.h"
 
-#include <cstdlib>
+#include <algorithm>
 #include <cstring>
-#include <fstream>
 #include <string>
 #include <vector>
 
 namespace {
-
-class SBoidSink final : public IScriptSaveSink {
-public:
-    void Put(const void* data, uint32_t size) override { m_Bytes.append(static_cast<const char*>(data), size); }
-    std::string m_Bytes;
-};
-
-class SBoidSource final : public IScriptSaveSource {
-public:
-    explicit SBoidSource(const std::string& bytes) : m_rBytes(bytes) {}
-    bool Get(void* data, uint32_t size) override
-    {
-        if (size > m_rBytes.size() - m_lAt)
-            return false;
-        std::memcpy(data, m_rBytes.data() + m_lAt, size);
-        m_lAt += size;
-        return true;
-    }
-    size_t m_lAt = 0;
-
-private:
-    const std::string& m_rBytes;
-};
 
 class BirdAlligatorSave : public kvntest::BoidBench {};
 
@@ -74,21 +51,10 @@ TEST_F(BirdAlligatorSave, AWatchingPerchedBirdAndADraggingAlligatorRestoreSaveAg
     const std::vector<ZScriptC*> boids = {bird, gator};
     const SBirdVars birdBefore = *BirdVars(Root(bird));
     const SAlligatorVars gatorBefore = *AlligatorVars(Root(gator));
-    auto save = [&] {
-        SBoidSink sink;
-        for (ZScriptC* s : boids)
-            s->PreSaveGame();
-        for (ZScriptC* s : boids)
-            ScriptSaveWrite(*s, sink);
-        return sink.m_Bytes;
-    };
+    auto save = [&] { return kvntest::ScriptSaveBytes(boids); };
     const std::string saved = save();
     // The script-save fuzz target's seed of the boids' road (its first byte 6).
-    if (const char* dir = std::getenv("KELVANE_WRITE_SCRIPTSAVE_CORPUS")) {
-        std::ofstream out(std::string(dir) + "/boids_midstate", std::ios::binary);
-        out.put('\6');
-        out << saved;
-    }
+    kvntest::WriteScriptSaveSeed("boids_midstate", '\6', saved);
     // From here unsaved: 30 frames in which the player comes near the bird and the alligator
     // reaches its lair; the natives they call, with the clock and the numbers as they stood.
     const float savedAt = m_fNow;
@@ -128,14 +94,7 @@ TEST_F(BirdAlligatorSave, AWatchingPerchedBirdAndADraggingAlligatorRestoreSaveAg
     EXPECT_EQ(std::count_if(unsaved.begin(), unsaved.end(),
                             [](const std::string& l) { return l.rfind("send SendCommand 2062 ", 0) == 0; }),
               1);
-    {
-        SBoidSource source(saved);
-        ASSERT_TRUE(ScriptLoadTable(source));
-        for (ZScriptC* s : boids)
-            ASSERT_TRUE(ScriptLoadThreads(*s, source));
-        ScriptLoadForget();
-        EXPECT_EQ(source.m_lAt, saved.size());
-    }
+    ASSERT_TRUE(kvntest::ScriptLoadBytes(saved, boids));
     EXPECT_EQ(Current(bird), Bs(kBird_StandingIdleState));
     EXPECT_EQ(Current(gator), As(kAl_SwimBackToLairState));
     SBirdVars birdNow = *BirdVars(Root(bird));

@@ -5,35 +5,13 @@
 #include "scripts/library/basefunc/tests/basefunctestsupport.h"
 
 #include "engine/script/scriptsave.h"
+#include "tests/support/scriptsavebytes.h"
 #include "game/actors/tk3actordamage.h"
 #include "script/scriptmsgids.h"
 
 #include <string>
 
 namespace {
-
-class SBasefuncSink final : public IScriptSaveSink {
-public:
-    void Put(const void* data, uint32_t size) override { m_Bytes.append(static_cast<const char*>(data), size); }
-    std::string m_Bytes;
-};
-
-class SBasefuncSource final : public IScriptSaveSource {
-public:
-    explicit SBasefuncSource(const std::string& bytes) : m_rBytes(bytes) {}
-    bool Get(void* data, uint32_t size) override
-    {
-        if (size > m_rBytes.size() - m_lAt)
-            return false;
-        std::memcpy(data, m_rBytes.data() + m_lAt, size);
-        m_lAt += size;
-        return true;
-    }
-    size_t m_lAt = 0;
-
-private:
-    const std::string& m_rBytes;
-};
 
 class BasefuncSave : public kvntest::BasefuncBench {};
 
@@ -67,14 +45,7 @@ TEST_F(BasefuncSave, ASaveInMidWalkRestoresAndSavesAgainByteForByte)
     const SBasefuncStateVars stateBefore = *reinterpret_cast<SBasefuncStateVars*>(Root(walker)->m_pStateVars);
     ASSERT_EQ(stateBefore.m_lFollowFlags, kBfUseWalk | kBfPlayAnimsWhileWalking);
 
-    auto save = [&] {
-        SBasefuncSink sink;
-        for (ZScriptC* s : {walker, idle})
-            s->PreSaveGame();
-        for (ZScriptC* s : {walker, idle})
-            ScriptSaveWrite(*s, sink);
-        return sink.m_Bytes;
-    };
+    auto save = [&] { return kvntest::ScriptSaveBytes({walker, idle}); };
     const std::string saved = save();
     // The game goes on before the load: the waypoint is reached, the next walk starts, the statics change.
     walker->Command(kScriptMsg_pathnotify, nullptr);
@@ -82,14 +53,7 @@ TEST_F(BasefuncSave, ASaveInMidWalkRestoresAndSavesAgainByteForByte)
     ASSERT_NE(BVars(walker)->m_rCurrentWaypoint, before.m_rCurrentWaypoint);
     Bf().m_Statics.m_iEventCameraType = 0;
     Bf().m_Statics.m_rCoverList = 99;
-    {
-        SBasefuncSource source(saved);
-        ASSERT_TRUE(ScriptLoadTable(source));
-        ASSERT_TRUE(ScriptLoadThreads(*walker, source));
-        ASSERT_TRUE(ScriptLoadThreads(*idle, source));
-        ScriptLoadForget();
-        EXPECT_EQ(source.m_lAt, saved.size());
-    }
+    ASSERT_TRUE(kvntest::ScriptLoadBytes(saved, {walker, idle}));
     v = BVars(walker);
     EXPECT_EQ(v->m_pOneWayPathReturnState, &Bf().m_DragAmbient.m_State);
     EXPECT_EQ(v->m_pDragPace, &Bf().m_aSlots[BfWaitOneSecond::kIndex - kPcSlots]);
@@ -199,22 +163,8 @@ TEST_F(BasefuncSave, MidCountdownPushFallAndCameraRestoreSaveAgainByteForByteAnd
     ASSERT_EQ(Root(faller)->m_pCurrent, &Bf().m_Falling.m_State);
     ASSERT_EQ(Bf().m_Statics.m_iEventCameraType, 4);
 
-    auto save = [&] {
-        SBasefuncSink sink;
-        for (ZScriptC* s : all)
-            s->PreSaveGame();
-        for (ZScriptC* s : all)
-            ScriptSaveWrite(*s, sink);
-        return sink.m_Bytes;
-    };
-    auto load = [&](const std::string& bytes) {
-        SBasefuncSource source(bytes);
-        ASSERT_TRUE(ScriptLoadTable(source));
-        for (ZScriptC* s : all)
-            ASSERT_TRUE(ScriptLoadThreads(*s, source));
-        ScriptLoadForget();
-        EXPECT_EQ(source.m_lAt, bytes.size());
-    };
+    auto save = [&] { return kvntest::ScriptSaveBytes(all); };
+    auto load = [&](const std::string& bytes) { ASSERT_TRUE(kvntest::ScriptLoadBytes(bytes, all)); };
     // The run from the save, a number of frames, traced.
     const SBasefuncStatics statics = Bf().m_Statics;
     auto run = [&] {

@@ -4,38 +4,15 @@
 #include "scripts/library/civilian/tests/civiliantestsupport.h"
 
 #include "engine/script/scriptsave.h"
+#include "tests/support/scriptsavebytes.h"
 
 #include <cctype>
 #include <cstddef>
-#include <cstdlib>
-#include <fstream>
+#include <cstring>
 #include <string>
 #include <vector>
 
 namespace {
-
-class SCivilianSink final : public IScriptSaveSink {
-public:
-    void Put(const void* data, uint32_t size) override { m_Bytes.append(static_cast<const char*>(data), size); }
-    std::string m_Bytes;
-};
-
-class SCivilianSource final : public IScriptSaveSource {
-public:
-    explicit SCivilianSource(const std::string& bytes) : m_rBytes(bytes) {}
-    bool Get(void* data, uint32_t size) override
-    {
-        if (size > m_rBytes.size() - m_lAt)
-            return false;
-        std::memcpy(data, m_rBytes.data() + m_lAt, size);
-        m_lAt += size;
-        return true;
-    }
-    size_t m_lAt = 0;
-
-private:
-    const std::string& m_rBytes;
-};
 
 class CivilianSave : public kvntest::CivilianBench {};
 
@@ -64,21 +41,10 @@ TEST_F(CivilianSave, ATrailFollowerAndAFootstepInvestigatorRestoreSaveAgainAndRu
     const SCivilianVars followerBefore = *CVars(follower);
     const UCvStateVars trailBefore = *CvStateVars(Root(follower));
     const UCvStateVars footstepsBefore = *CvStateVars(Root(listener));
-    auto save = [&] {
-        SCivilianSink sink;
-        for (ZScriptC* s : {follower, listener})
-            s->PreSaveGame();
-        for (ZScriptC* s : {follower, listener})
-            ScriptSaveWrite(*s, sink);
-        return sink.m_Bytes;
-    };
+    auto save = [&] { return kvntest::ScriptSaveBytes({follower, listener}); };
     const std::string saved = save();
     // The script-save fuzz target's seed of the civilians' road (its first byte 4).
-    if (const char* dir = std::getenv("KELVANE_WRITE_SCRIPTSAVE_CORPUS")) {
-        std::ofstream out(std::string(dir) + "/civilians_midstate", std::ios::binary);
-        out.put('\4');
-        out << saved;
-    }
+    kvntest::WriteScriptSaveSeed("civilians_midstate", '\4', saved);
     const float savedAt = m_fNow;
     auto run = [&] {
         m_fNow = savedAt;
@@ -107,14 +73,7 @@ TEST_F(CivilianSave, ATrailFollowerAndAFootstepInvestigatorRestoreSaveAgainAndRu
     // The game goes on before the load; the trail's entry comes back with the load.
     PerceptionconverterInUse()->m_Statics.m_aBloodTrails[4] = {7, 7, 1};
     CVars(follower)->m_rLeftPocketItem = 99;
-    {
-        SCivilianSource source(saved);
-        ASSERT_TRUE(ScriptLoadTable(source));
-        ASSERT_TRUE(ScriptLoadThreads(*follower, source));
-        ASSERT_TRUE(ScriptLoadThreads(*listener, source));
-        ScriptLoadForget();
-        EXPECT_EQ(source.m_lAt, saved.size());
-    }
+    ASSERT_TRUE(kvntest::ScriptLoadBytes(saved, {follower, listener}));
     EXPECT_EQ(std::memcmp(CVars(follower), &followerBefore, sizeof followerBefore), 0);
     EXPECT_EQ(std::memcmp(CvStateVars(Root(follower)), &trailBefore, sizeof trailBefore), 0);
     EXPECT_EQ(std::memcmp(CvStateVars(Root(listener)), &footstepsBefore, sizeof footstepsBefore), 0);

@@ -5,7 +5,9 @@
 #include "scripts/library/controllers/tests/controllerstestsupport.h"
 
 #include "engine/script/scriptsave.h"
+#include "tests/support/scriptsavebytes.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -16,29 +18,6 @@ namespace {
 
 using kvntest::ControllersBench;
 using kvntest::SPropBytes;
-
-class SControllerSink final : public IScriptSaveSink {
-public:
-    void Put(const void* data, uint32_t size) override { m_Bytes.append(static_cast<const char*>(data), size); }
-    std::string m_Bytes;
-};
-
-class SControllerSource final : public IScriptSaveSource {
-public:
-    explicit SControllerSource(const std::string& bytes) : m_rBytes(bytes) {}
-    bool Get(void* data, uint32_t size) override
-    {
-        if (size > m_rBytes.size() - m_lAt)
-            return false;
-        std::memcpy(data, m_rBytes.data() + m_lAt, size);
-        m_lAt += size;
-        return true;
-    }
-    size_t m_lAt = 0;
-
-private:
-    const std::string& m_rBytes;
-};
 
 class ControllerSave : public ControllersBench {};
 
@@ -62,7 +41,7 @@ TEST_F(ControllerSave, ACarHeldInAStopZoneAndATelevisionInItsArrivalProgramResto
     tvProps.U32(screens[4]).U32(emitters[4]).U8(0);
     ZScriptC* tv = NewScript("Tv", "alllevels_tvcontroller", tvProps.m_Bytes);
     ZScriptC* control = NewScript("Control", "alllevels_levelcontrol", {});
-    ZScriptC* const all[4] = {car, radio, tv, control};
+    const std::vector<ZScriptC*> all = {car, radio, tv, control};
     Frames(3);
     // The car drives to its path's end, the player steps into a stop zone, a request comes.
     SCarFollowPathMsg first{901, 1.0f, 0, 0};
@@ -89,30 +68,19 @@ TEST_F(ControllerSave, ACarHeldInAStopZoneAndATelevisionInItsArrivalProgramResto
     const SCarVars carBefore = *CarVars(Root(car));
     const STvVars tvBefore = *TvVars(Root(tv));
     const SRadioVars radioBefore = *RadioVars(Root(radio));
-    auto save = [&] {
-        SControllerSink sink;
-        for (ZScriptC* s : all)
-            s->PreSaveGame();
-        for (ZScriptC* s : all)
-            ScriptSaveWrite(*s, sink);
-        return sink.m_Bytes;
-    };
+    auto save = [&] { return kvntest::ScriptSaveBytes(all); };
     const std::string saved = save();
     // The script-save fuzz target's seeds of the controllers' road (its first byte 5): as saved,
     // and with the indices and seat bytes out of range and a pause below zero.
-    if (const char* dir = std::getenv("KELVANE_WRITE_SCRIPTSAVE_CORPUS")) {
-        std::ofstream out(std::string(dir) + "/controllers_midstate", std::ios::binary);
-        out.put('\5');
-        out << saved;
+    if (std::getenv("KELVANE_WRITE_SCRIPTSAVE_CORPUS")) {
+        kvntest::WriteScriptSaveSeed("controllers_midstate", '\5', saved);
         CarVars(Root(car))->m_anSeatTaken[2] = 0xFF;
         TvVars(Root(tv))->m_iSavedChannel = 1000;
         TvVars(Root(tv))->m_iRequestedChannel = -7;
         RadioVars(Root(radio))->m_iCurrentTrack = 99;
         RadioVars(Root(radio))->m_iRequestedTrack = 4;
         RadioVars(Root(radio))->m_fTrackPause = -2.0f;
-        std::ofstream bad(std::string(dir) + "/controllers_outofrange", std::ios::binary);
-        bad.put('\5');
-        bad << save();
+        kvntest::WriteScriptSaveSeed("controllers_outofrange", '\5', save());
         *CarVars(Root(car)) = carBefore;
         *TvVars(Root(tv)) = tvBefore;
         *RadioVars(Root(radio)) = radioBefore;
@@ -153,14 +121,7 @@ TEST_F(ControllerSave, ACarHeldInAStopZoneAndATelevisionInItsArrivalProgramResto
     Send(radio, kScriptMsg_radiodestroyed);
     LevelcontrolVars(Root(control))->m_iLightDebugLine = -1;
     Frames(3);
-    {
-        SControllerSource source(saved);
-        ASSERT_TRUE(ScriptLoadTable(source));
-        for (ZScriptC* s : all)
-            ASSERT_TRUE(ScriptLoadThreads(*s, source));
-        ScriptLoadForget();
-        EXPECT_EQ(source.m_lAt, saved.size());
-    }
+    ASSERT_TRUE(kvntest::ScriptLoadBytes(saved, all));
     EXPECT_EQ(std::memcmp(CarVars(Root(car)), &carBefore, sizeof carBefore), 0);
     EXPECT_EQ(std::memcmp(TvVars(Root(tv)), &tvBefore, sizeof tvBefore), 0);
     EXPECT_EQ(std::memcmp(RadioVars(Root(radio)), &radioBefore, sizeof radioBefore), 0);
@@ -182,10 +143,10 @@ TEST_F(ControllerSave, TheFuzzSeedsOfTheControllersRoadLoadFully)
     ASSERT_NE(root, nullptr);
     SPropBytes radioProps;
     radioProps.U32(11).U32(12).U32(0).U32(0).U32(0).U32(0).U32(0).U32(0).U32(99).U8(1).U8(1).F32(0.5f).F32(0.0f);
-    ZScriptC* const all[4] = {NewScript("Car", "alllevels_vehicles_car", SPropBytes{}.U32(5).U32(77).m_Bytes),
-                              NewScript("Radio", "alllevels_radiocontroller", radioProps.m_Bytes),
-                              NewScript("Tv", "alllevels_tvcontroller", std::vector<uint8_t>(41, 0)),
-                              NewScript("Control", "alllevels_levelcontrol", {})};
+    const std::vector<ZScriptC*> all = {NewScript("Car", "alllevels_vehicles_car", SPropBytes{}.U32(5).U32(77).m_Bytes),
+                                          NewScript("Radio", "alllevels_radiocontroller", radioProps.m_Bytes),
+                                          NewScript("Tv", "alllevels_tvcontroller", std::vector<uint8_t>(41, 0)),
+                                          NewScript("Control", "alllevels_levelcontrol", {})};
     Frames(3);
     for (const char* name : {"controllers_midstate", "controllers_outofrange"}) {
         SCOPED_TRACE(name);
@@ -193,13 +154,7 @@ TEST_F(ControllerSave, TheFuzzSeedsOfTheControllersRoadLoadFully)
         const std::string seed{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
         ASSERT_FALSE(seed.empty());
         EXPECT_EQ(seed[0], '\5') << "the first byte picks the controllers' road";
-        const std::string saved = seed.substr(1);
-        SControllerSource source(saved);
-        bool loaded = ScriptLoadTable(source);
-        for (ZScriptC* s : all)
-            loaded = loaded && ScriptLoadThreads(*s, source);
-        ScriptLoadForget();
-        EXPECT_TRUE(loaded && source.m_lAt == saved.size())
+        EXPECT_TRUE(kvntest::ScriptLoadBytes(seed.substr(1), all))
             << "write the seeds again: KELVANE_WRITE_SCRIPTSAVE_CORPUS=<dir> runs ControllerSave";
     }
 }

@@ -4,33 +4,11 @@
 #include "scripts/library/human/tests/humantestsupport.h"
 
 #include "engine/script/scriptsave.h"
+#include "tests/support/scriptsavebytes.h"
 
 #include <string>
 
 namespace {
-
-class SHumanSink final : public IScriptSaveSink {
-public:
-    void Put(const void* data, uint32_t size) override { m_Bytes.append(static_cast<const char*>(data), size); }
-    std::string m_Bytes;
-};
-
-class SHumanSource final : public IScriptSaveSource {
-public:
-    explicit SHumanSource(const std::string& bytes) : m_rBytes(bytes) {}
-    bool Get(void* data, uint32_t size) override
-    {
-        if (size > m_rBytes.size() - m_lAt)
-            return false;
-        std::memcpy(data, m_rBytes.data() + m_lAt, size);
-        m_lAt += size;
-        return true;
-    }
-    size_t m_lAt = 0;
-
-private:
-    const std::string& m_rBytes;
-};
 
 class HumanSave : public kvntest::HumanBench {};
 
@@ -53,14 +31,7 @@ TEST_F(HumanSave, PeopleInTheirErrandsRestoreAndSaveAgainByteForByte)
     const SHumanVars before = *v;
     const SHumanStatics statics = Hm().m_Statics;
 
-    auto save = [&] {
-        SHumanSink sink;
-        for (ZScriptC* s : {person, guard})
-            s->PreSaveGame();
-        for (ZScriptC* s : {person, guard})
-            ScriptSaveWrite(*s, sink);
-        return sink.m_Bytes;
-    };
+    auto save = [&] { return kvntest::ScriptSaveBytes({person, guard}); };
     const std::string saved = save();
     // The module pointers are written as references into the module, never as addresses.
     for (const void* p : {static_cast<const void*>(St(kHm_SittingIdleState)), static_cast<const void*>(St(kHm_ExitCarState)),
@@ -76,14 +47,7 @@ TEST_F(HumanSave, PeopleInTheirErrandsRestoreAndSaveAgainByteForByte)
     Hm().m_Statics.savedAnim_Sit_GetUpFront = 0;
     guard->Command(kScriptMsg_sitdown, nullptr);
     guard->SchedUpdate();
-    {
-        SHumanSource source(saved);
-        ASSERT_TRUE(ScriptLoadTable(source));
-        ASSERT_TRUE(ScriptLoadThreads(*person, source));
-        ASSERT_TRUE(ScriptLoadThreads(*guard, source));
-        ScriptLoadForget();
-        EXPECT_EQ(source.m_lAt, saved.size());
-    }
+    ASSERT_TRUE(kvntest::ScriptLoadBytes(saved, {person, guard}));
     v = HVars(person);
     EXPECT_EQ(v->m_pStateAfterStandUp, St(kHm_SittingIdleState));
     EXPECT_EQ(v->m_pAfterCarState, St(kHm_ExitCarState));

@@ -4,33 +4,11 @@
 #include "scripts/library/human/tests/humanbehavetestsupport.h"
 
 #include "engine/script/scriptsave.h"
+#include "tests/support/scriptsavebytes.h"
 
 #include <string>
 
 namespace {
-
-class SSeatSaveSink final : public IScriptSaveSink {
-public:
-    void Put(const void* data, uint32_t size) override { m_Bytes.append(static_cast<const char*>(data), size); }
-    std::string m_Bytes;
-};
-
-class SSeatSaveSource final : public IScriptSaveSource {
-public:
-    explicit SSeatSaveSource(const std::string& bytes) : m_rBytes(bytes) {}
-    bool Get(void* data, uint32_t size) override
-    {
-        if (size > m_rBytes.size() - m_lAt)
-            return false;
-        std::memcpy(data, m_rBytes.data() + m_lAt, size);
-        m_lAt += size;
-        return true;
-    }
-    size_t m_lAt = 0;
-
-private:
-    const std::string& m_rBytes;
-};
 
 class HumanSeatSave : public kvntest::BehaveBench {};
 
@@ -73,14 +51,7 @@ TEST_F(HumanSeatSave, TheChairOutAndAHalfDoneTurnRestoreSaveAgainAndRunOnAsBefor
     ASSERT_TRUE(Flags(sitter) & kHmChairPulledIn);
     ASSERT_FALSE(kvntest::g_BfDriver.m_bDone);
 
-    auto save = [&] {
-        SSeatSaveSink sink;
-        for (ZScriptC* s : all)
-            s->PreSaveGame();
-        for (ZScriptC* s : all)
-            ScriptSaveWrite(*s, sink);
-        return sink.m_Bytes;
-    };
+    auto save = [&] { return kvntest::ScriptSaveBytes(all); };
     // 300 frames: the chair reports its end at frame 40, the turn at frame 90.
     auto run = [&] {
         m_pWorld->m_Trace.clear();
@@ -116,14 +87,7 @@ TEST_F(HumanSeatSave, TheChairOutAndAHalfDoneTurnRestoreSaveAgainAndRunOnAsBefor
     // The chair was being pushed at the save: the get-up, Situp and the turn's end follow.
     EXPECT_TRUE(has("Zlink__Playanimsegment(") && has("Ztk3Actor__Situp(") && has("Zlink__Checkanimrunning("));
 
-    {
-        SSeatSaveSource source(saved);
-        ASSERT_TRUE(ScriptLoadTable(source));
-        for (ZScriptC* s : all)
-            ASSERT_TRUE(ScriptLoadThreads(*s, source));
-        ScriptLoadForget();
-        EXPECT_EQ(source.m_lAt, saved.size());
-    }
+    ASSERT_TRUE(kvntest::ScriptLoadBytes(saved, all));
     kvntest::g_BfDriver.m_bDone = false;
     EXPECT_EQ(Root(sitter)->m_pCurrent, St(kHm_StandUpState));
     EXPECT_TRUE(Flags(sitter) & kHmChairPulledIn);

@@ -4,6 +4,7 @@
 #include "scripts/library/useable/tests/useabletestsupport.h"
 
 #include "engine/script/scriptsave.h"
+#include "tests/support/scriptsavebytes.h"
 
 #include <cstdlib>
 #include <fstream>
@@ -13,28 +14,8 @@ namespace {
 
 using kvntest::SUsePropBlock;
 
-class SUseSaveSink final : public IScriptSaveSink {
-public:
-    void Put(const void* data, uint32_t size) override { m_Bytes.append(static_cast<const char*>(data), size); }
-    std::string m_Bytes;
-};
-
-class SUseSaveSource final : public IScriptSaveSource {
-public:
-    explicit SUseSaveSource(const std::string& bytes) : m_rBytes(bytes) {}
-    bool Get(void* data, uint32_t size) override
-    {
-        if (size > m_rBytes.size() - m_lAt)
-            return false;
-        std::memcpy(data, m_rBytes.data() + m_lAt, size);
-        m_lAt += size;
-        return true;
-    }
-    size_t m_lAt = 0;
-
-private:
-    const std::string& m_rBytes;
-};
+using SUseSaveSink = kvntest::SScriptBytesSink;
+using SUseSaveSource = kvntest::SScriptBytesSource;
 
 // The sit-down the seat starts: it goes on until the test says it has been started.
 bool g_bUseSatDown = false;
@@ -85,14 +66,7 @@ TEST_F(UseableSave, ASeatedUserAndOneInPlayanimsSecondPhaseRestoreSaveAgainAndRu
     ASSERT_TRUE(*PointFlags(stage) & kPlayReserved);
     ASSERT_EQ(m_pWorld->Lines("Zlink__Playaniminterpolated").size(), 2u) << "in the second phase";
 
-    auto save = [&] {
-        SUseSaveSink sink;
-        for (ZScriptC* s : all)
-            s->PreSaveGame();
-        for (ZScriptC* s : all)
-            ScriptSaveWrite(*s, sink);
-        return sink.m_Bytes;
-    };
+    auto save = [&] { return kvntest::ScriptSaveBytes(all); };
     // 150 frames: the sit-down has been started at frame 30; the second phase's animations end
     // at frames 50 and 90.
     auto run = [&] {
@@ -134,14 +108,7 @@ TEST_F(UseableSave, ASeatedUserAndOneInPlayanimsSecondPhaseRestoreSaveAgainAndRu
     EXPECT_EQ(Root(player)->m_pAlien, nullptr);
     EXPECT_EQ(m_pWorld->Lines("Zusepoint__Unlock(").size(), 2u);
 
-    {
-        SUseSaveSource source(saved);
-        ASSERT_TRUE(ScriptLoadTable(source));
-        for (ZScriptC* s : all)
-            ASSERT_TRUE(ScriptLoadThreads(*s, source));
-        ScriptLoadForget();
-        EXPECT_EQ(source.m_lAt, saved.size());
-    }
+    ASSERT_TRUE(kvntest::ScriptLoadBytes(saved, all));
     EXPECT_TRUE(*PointFlags(seat) & kSitReserved);
     EXPECT_TRUE(save() == saved) << "the restored scripts save as they were saved";
     EXPECT_EQ(run(), unsaved);
