@@ -152,14 +152,14 @@ bool ZTK3LevelControlHideout::CheckCustomWeaponState(unsigned long ref)
     return true;
 }
 
-void ZTK3LevelControlHideout::ReplaceCustomPistolWithDualShit(ZTK3ItemWeaponCustom* weapon, const sSuitcaseItem& suitcaseItem)
+ZItem* ZTK3LevelControlHideout::ReplaceCustomPistolWithDualShit(ZTK3ItemWeaponCustom* weapon, const sSuitcaseItem& suitcaseItem)
 {
     ZTK3GameData* game = HideoutGame();
     ZTesker3* player = game ? game->m_pTesker : nullptr;
     ZItem* added = player ? player->AddItemToInventory(Custom_Pistol_PICKUP, true) : nullptr;
     auto* pair = dynamic_cast<ZTK3ItemWeaponCustom*>(added);
     if (!pair)
-        return;
+        return nullptr;
     pair->SetItemOwner(0, nullptr, true, true);
     pair->SetState(IS_NORMAL, nullptr);
     auto* pickupTemplate = dynamic_cast<ZTK3ItemTemplateWeapon*>(pair->GetWeaponTemplate());
@@ -191,4 +191,5 @@ void ZTK3LevelControlHideout::ReplaceCustomPistolWithDualShit(ZTK3ItemWeaponCust
     position[1] -= kPairDrop;
     pair->SetRootTM(matrix, position);
     weapon->SetState(IS_HIDE, nullptr);
+    return pair;
 }

@@ -40,7 +40,8 @@ public:
     // A custom weapon of an available kind takes its bought upgrades (the custom pistol with
     // "DualAction" becomes the pistol pair on display); one of a kind not available loses them.
     bool CheckCustomWeaponState(unsigned long item);
-    void ReplaceCustomPistolWithDualShit(ZTK3ItemWeaponCustom* weapon, const sSuitcaseItem& suitcaseItem);
+    // The pair shown instead of `weapon`, null when the player could not make one.
+    ZItem* ReplaceCustomPistolWithDualShit(ZTK3ItemWeaponCustom* weapon, const sSuitcaseItem& suitcaseItem);
     // Appends a kind not listed yet while fewer than kMaxAmmoKinds are.
     void InsertAddAmmoType(int kind);
     bool IsAmmoTypeAvailable(int kind) const;
