@@ -101,17 +101,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     for (int i = 0; i < 8; ++i)
         s_pWorld->m_pDevice->m_aAnswers[i] = data[1 + i];
 
-    std::vector<std::string> texts;
-    std::string current;
-    for (size_t i = 9; i < size; ++i) {
-        if (data[i] == 0) {
-            texts.push_back(current);
-            current.clear();
-        } else {
-            current += char(data[i]);
-        }
-    }
-    texts.push_back(current);
+    const std::vector<std::string> texts = kvnfuzz::SplitAtZeroBytes(data, size, 9);
     std::vector<std::string> names;
     std::vector<const char*> attributes;
     for (size_t i = 0; i + 1 < texts.size() && names.size() < 24; i += 2)

@@ -20,6 +20,13 @@ void ZLoadSaveStateMachine::readParams(const char** attributes, ZMenuElements* e
     ReadBool(m_bPushOnStack, attributes, "PushOnStack");
 }
 
+void ZLoadSaveStateMachine::ReadWindows(const char** attributes,
+                                        std::initializer_list<std::pair<zstring*, const char*>> windows)
+{
+    for (const auto& [text, name] : windows)
+        ReadText(*text, name, attributes);
+}
+
 bool ZLoadSaveStateMachine::EngineOption(const char* name)
 {
     return g_pSysInterface && g_pSysInterface->GetOption(name);

@@ -11,6 +11,8 @@
 #include "game/gui/menus/menutextblocks.h"
 
 #include <cstdint>
+#include <initializer_list>
+#include <utility>
 
 class ZTK3SaveBase;
 
@@ -52,6 +54,8 @@ public:
     void RouteNow(const zstring* window);
     // Complete at InitCheck time: the step ends there.
     void CompleteNow();
+    // Reads each window attribute of the list into its text.
+    static void ReadWindows(const char** attributes, std::initializer_list<std::pair<zstring*, const char*>> windows);
     // Whether the engine option is set.
     static bool EngineOption(const char* name);
     static void AllowDialogs(bool allowed);

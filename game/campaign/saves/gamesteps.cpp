@@ -23,10 +23,9 @@ std::string GameStepProfileName()
 void ZSaveCheck::readParams(const char** attributes, ZMenuElements* elements)
 {
     ZLoadSaveStateMachine::readParams(attributes, elements);
-    ReadText(m_MCNotAvailableMenu, "MCNotAvailableMenu", attributes);
-    ReadText(m_WriteSaveDataMenu, "WriteSaveDataMenu", attributes);
-    ReadText(m_OverwriteSaveDataMenu, "OverwriteSaveDataMenu", attributes);
-    ReadText(m_CreateNewProfileMenu, "CreateNewProfileMenu", attributes);
+    ReadWindows(attributes, {{&m_MCNotAvailableMenu, "MCNotAvailableMenu"}, {&m_WriteSaveDataMenu, "WriteSaveDataMenu"},
+                             {&m_OverwriteSaveDataMenu, "OverwriteSaveDataMenu"},
+                             {&m_CreateNewProfileMenu, "CreateNewProfileMenu"}});
     ReadBool(m_bEnumerateSaveGames, attributes, "EnumerateSaveGames");
 }
 
@@ -83,7 +82,7 @@ bool ZSaveCheck::DoStateAction(EState state, bool start)
 void ZGUISaveGame::readParams(const char** attributes, ZMenuElements* elements)
 {
     ZLoadSaveStateMachine::readParams(attributes, elements);
-    ReadText(m_SaveErrorMenu, "SaveErrorMenu", attributes);
+    ReadWindows(attributes, {{&m_SaveErrorMenu, "SaveErrorMenu"}});
 }
 
 bool ZGUISaveGame::DoStateAction(EState state, bool start)
@@ -119,11 +118,9 @@ void ZGUISaveGame::Complete()
 void ZLoadGameCheck::readParams(const char** attributes, ZMenuElements* elements)
 {
     ZLoadSaveStateMachine::readParams(attributes, elements);
-    ReadText(m_MCNotAvailableMenu, "MCNotAvailableMenu", attributes);
-    ReadText(m_NoProfileMenu, "NoProfileMenu", attributes);
-    ReadText(m_MCUnformattedMenu, "MCUnformattedMenu", attributes);
-    ReadText(m_DataCorruptMenu, "DataCorruptMenu", attributes);
-    ReadText(m_NoSaveDataPresetMenu, "NoSaveDataPresetMenu", attributes);
+    ReadWindows(attributes, {{&m_MCNotAvailableMenu, "MCNotAvailableMenu"}, {&m_NoProfileMenu, "NoProfileMenu"},
+                             {&m_MCUnformattedMenu, "MCUnformattedMenu"}, {&m_DataCorruptMenu, "DataCorruptMenu"},
+                             {&m_NoSaveDataPresetMenu, "NoSaveDataPresetMenu"}});
 }
 
 const zstring* ZLoadGameCheck::RouteFor(int status) const
@@ -187,8 +184,7 @@ bool ZGUILoadGame::DoStateAction(EState state, bool)
 void ZFormatMC::readParams(const char** attributes, ZMenuElements* elements)
 {
     ZLoadSaveStateMachine::readParams(attributes, elements);
-    ReadText(m_FormatSuccessMenu, "FormatSuccessMenu", attributes);
-    ReadText(m_FormatFailureMenu, "FormatFailureMenu", attributes);
+    ReadWindows(attributes, {{&m_FormatSuccessMenu, "FormatSuccessMenu"}, {&m_FormatFailureMenu, "FormatFailureMenu"}});
 }
 
 bool ZFormatMC::DoStateAction(EState state, bool start)

@@ -9,10 +9,8 @@
 void ZEnumerateProfiles::readParams(const char** attributes, ZMenuElements* elements)
 {
     ZLoadSaveStateMachine::readParams(attributes, elements);
-    ReadText(m_MCNotAvailableMenu, "MCNotAvailableMenu", attributes);
-    ReadText(m_MCUnformattedMenu, "MCUnformattedMenu", attributes);
-    ReadText(m_NoSaveDataMenu, "NoSaveDataMenu", attributes);
-    ReadText(m_LoadErrorMenu, "LoadErrorMenu", attributes);
+    ReadWindows(attributes, {{&m_MCNotAvailableMenu, "MCNotAvailableMenu"}, {&m_MCUnformattedMenu, "MCUnformattedMenu"},
+                             {&m_NoSaveDataMenu, "NoSaveDataMenu"}, {&m_LoadErrorMenu, "LoadErrorMenu"}});
 }
 
 const zstring* ZEnumerateProfiles::RouteFor(int status) const
@@ -57,12 +55,10 @@ bool ZEnumerateProfiles::DoStateAction(EState state, bool start)
 void ZNewProfileCheck::readParams(const char** attributes, ZMenuElements* elements)
 {
     ZLoadSaveStateMachine::readParams(attributes, elements);
-    ReadText(m_MCUnformattedMenu, "MCUnformattedMenu", attributes);
-    ReadText(m_MCNotAvailableMenu, "MCNotAvailableMenu", attributes);
-    ReadText(m_MCInsufficientSpaceMenu, "MCInsufficientSpaceMenu", attributes);
-    ReadText(m_ProfileExistsMenu, "ProfileExistsMenu", attributes);
-    ReadText(m_SaveErrorMenu, "SaveErrorMenu", attributes);
-    ReadText(m_NoAvailableProfilesMenu, "NoAvailableProfilesMenu", attributes);
+    ReadWindows(attributes, {{&m_MCUnformattedMenu, "MCUnformattedMenu"}, {&m_MCNotAvailableMenu, "MCNotAvailableMenu"},
+                             {&m_MCInsufficientSpaceMenu, "MCInsufficientSpaceMenu"},
+                             {&m_ProfileExistsMenu, "ProfileExistsMenu"}, {&m_SaveErrorMenu, "SaveErrorMenu"},
+                             {&m_NoAvailableProfilesMenu, "NoAvailableProfilesMenu"}});
 }
 
 const zstring* ZNewProfileCheck::RouteFor(int status) const
@@ -118,7 +114,7 @@ void ZNewProfileCheck::SaveDeviceUpdate()
 void ZSaveProfile::readParams(const char** attributes, ZMenuElements* elements)
 {
     ZLoadSaveStateMachine::readParams(attributes, elements);
-    ReadText(m_SaveErrorMenu, "SaveErrorMenu", attributes);
+    ReadWindows(attributes, {{&m_SaveErrorMenu, "SaveErrorMenu"}});
     ReadBool(m_bNewProfile, attributes, "NewProfile");
 }
 
@@ -143,8 +139,7 @@ bool ZSaveProfile::DoStateAction(EState state, bool start)
 void ZLoadProfile::readParams(const char** attributes, ZMenuElements* elements)
 {
     ZLoadSaveStateMachine::readParams(attributes, elements);
-    ReadText(m_LoadErrorMenu, "LoadErrorMenu", attributes);
-    ReadText(m_CorruptDataMenu, "CorruptDataMenu", attributes);
+    ReadWindows(attributes, {{&m_LoadErrorMenu, "LoadErrorMenu"}, {&m_CorruptDataMenu, "CorruptDataMenu"}});
 }
 
 const zstring* ZLoadProfile::RouteFor(int status) const
@@ -187,7 +182,7 @@ void ZLoadProfile::Complete()
 void ZDeleteProfile::readParams(const char** attributes, ZMenuElements* elements)
 {
     ZLoadSaveStateMachine::readParams(attributes, elements);
-    ReadText(m_DeleteErrorMenu, "DeleteErrorMenu", attributes);
+    ReadWindows(attributes, {{&m_DeleteErrorMenu, "DeleteErrorMenu"}});
 }
 
 const zstring* ZDeleteProfile::RouteFor(int status) const
