@@ -3,9 +3,13 @@
 #include "engine/foundation/configuration.h"
 #include "engine/objects/zcamera.h"
 #include "game/campaign/tk3gamedata.h"
+#include "engine/foundation/sharedcom.h"
+#include "engine/scene/enginedatabase.h"
 #include "game/player/cameras/tk3camera.h"
+#include "game/player/cameras/tk3overlaycamera.h"
 #include "game/player/tesker3.h"
 #include "game/player/tk3movementcontrol.h"
+#include "host/gpu/gpudevice.h"
 #include "host/settings.h"
 #include "host/input/actionmanager.h"
 #include "host/mods/modrenderhooks.h"
@@ -14,9 +18,22 @@
 
 #include <cmath>
 
-bool PortOverlayCoversPicture(ZCAMERA* /*camera*/)
+bool PortOverlayCoversPicture(ZCAMERA* camera)
 {
-    return false;
+    if (!GpuView().m_bWidescreen || !camera || !camera->IsA<ZTK3OverlayCameraClass>())
+        return false;
+    switch (static_cast<ZTK3OverlayCameraClass*>(camera)->m_eCurrentType) {
+    case ZTK3OverlayCameraClass::eBinoculars:
+    case ZTK3OverlayCameraClass::eKeyhole:
+    case ZTK3OverlayCameraClass::eCloset: return true;
+    case ZTK3OverlayCameraClass::eSniper: {
+        // A centred scope draws in the middle of the picture and leaves its sides alone.
+        int useCenter = 0;
+        CSharedCom* store = g_pEngineData ? g_pEngineData->GetSceneCom() : nullptr;
+        return !(store && store->GetVal("USECENTER", &useCenter) && useCenter != 0);
+    }
+    default: return false;
+    }
 }
 
 float PortFieldOfViewScaled(float fov, int32_t setting, float modScale)

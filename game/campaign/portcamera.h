@@ -6,8 +6,9 @@
 
 class ZCAMERA;
 
-// True for an overlay camera that covers the picture while the widened view is on. Overlay
-// states are not kept yet: always false.
+// True on a widescreen picture for the overlay camera while it shows the binoculars, a keyhole or
+// a closet, or the scope unless the scene centres it ("USECENTER"): the desktop view then fills
+// the picture's sides beside the central 4:3 area with black.
 bool PortOverlayCoversPicture(ZCAMERA* camera);
 // The "field_of_view" setting that keeps the console's view, and the half-angle (radians) of the
 // console camera's field of view: 0.72309 as the console stores it, the single-precision word

@@ -5,7 +5,10 @@
 #include "game/campaign/portcamera.h"
 
 #include "engine/objects/zcamera.h"
+#include "engine/foundation/sharedcom.h"
 #include "game/player/cameras/tk3camera.h"
+#include "game/player/cameras/tk3overlaycamera.h"
+#include "host/gpu/gpudevice.h"
 #include "game/player/tests/teskertestsupport.h"
 #include "host/mods/lua/tests/luatestsupport.h"
 #include "host/settings.h"
@@ -144,6 +147,36 @@ TEST_F(PortCameraFov, TheSettingWidensThePlayersViewAsTheFloatOracleSays)
         ++checked;
     }
     EXPECT_EQ(checked, 61 * 5);
+}
+
+TEST_F(PortCameraFov, OnAWidePictureTheOverlaysButACentredScopeCoverItsSides)
+{
+    auto* overlay = static_cast<ZTK3OverlayCameraClass*>(m_pRoot->CreateGeom("Overlay", ZTK3OverlayCameraClass::kClass, false));
+    ASSERT_NE(overlay, nullptr);
+    using O = ZTK3OverlayCameraClass;
+    const struct {
+        bool wide;
+        int type;
+        int useCenter;   // -1: no scene value
+        bool covers;
+    } cases[] = {{true, O::eBinoculars, -1, true}, {true, O::eKeyhole, -1, true},  {true, O::eCloset, -1, true},
+                 {true, O::eSniper, -1, true},     {true, O::eSniper, 0, true},    {true, O::eSniper, 1, false},
+                 {true, O::eNone, -1, false},      {true, O::eEventCameraOverlay, -1, false},
+                 {false, O::eBinoculars, -1, false}};
+    for (const auto& c : cases) {
+        GpuViewCompute(c.wide ? 1920 : 1024, c.wide ? 1080 : 768, 0, 0, 1);
+        overlay->m_eCurrentType = c.type;
+        if (c.useCenter < 0)
+            m_pDb->GetSceneCom()->RemoveVal("USECENTER", 0);
+        else
+            m_pDb->GetSceneCom()->SetVal("USECENTER", c.useCenter, eCOMTypeLong);
+        EXPECT_EQ(PortOverlayCoversPicture(overlay), c.covers) << c.wide << " " << c.type << " " << c.useCenter;
+    }
+    EXPECT_FALSE(PortOverlayCoversPicture(m_pCamera)) << "not the overlay camera";
+    EXPECT_FALSE(PortOverlayCoversPicture(nullptr));
+    m_pDb->GetSceneCom()->RemoveVal("USECENTER", 0);
+    overlay->m_eCurrentType = O::eNone;
+    GpuViewCompute(0, 0, 0, 0, 1);
 }
 
 }  // namespace
