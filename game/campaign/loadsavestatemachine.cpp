@@ -167,3 +167,11 @@ void ZLoadSaveStateMachine::CompleteNow()
     AllowDialogs(true);
     Complete();
 }
+
+void ZLoadSaveStateMachine::RouteOrComplete(const zstring* window)
+{
+    if (window)
+        RouteNow(window);
+    else
+        CompleteNow();
+}

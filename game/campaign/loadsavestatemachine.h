@@ -54,6 +54,8 @@ public:
     void RouteNow(const zstring* window);
     // Complete at InitCheck time: the step ends there.
     void CompleteNow();
+    // RouteNow for a window, else CompleteNow.
+    void RouteOrComplete(const zstring* window);
     // Reads each window attribute of the list into its text.
     static void ReadWindows(const char** attributes, std::initializer_list<std::pair<zstring*, const char*>> windows);
     // Whether the engine option is set.

@@ -146,10 +146,7 @@ void ZLoadGameCheck::InitCheck()
     if (!m_pDevice || EngineOption("DisableSaveGameFilter") || m_pDevice->CheckSaveDevice())
         return;
     m_iStatus = m_pDevice->DoSaveDeviceCheck();
-    if (const zstring* window = RouteFor(m_iStatus))
-        RouteNow(window);
-    else
-        CompleteNow();
+    RouteOrComplete(RouteFor(m_iStatus));
 }
 
 bool ZLoadGameCheck::DoStateAction(EState state, bool start)

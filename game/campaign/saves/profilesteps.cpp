@@ -33,10 +33,7 @@ void ZEnumerateProfiles::InitCheck()
     if (m_pDevice->CheckSaveDevice())
         return;
     m_iStatus = m_pDevice->DoSaveDeviceCheck();
-    if (const zstring* window = RouteFor(m_iStatus))
-        RouteNow(window);
-    else
-        CompleteNow();
+    RouteOrComplete(RouteFor(m_iStatus));
 }
 
 bool ZEnumerateProfiles::DoStateAction(EState state, bool start)
@@ -85,10 +82,7 @@ void ZNewProfileCheck::InitCheck()
     if (m_pDevice->CheckSaveDevice())
         return;
     m_iStatus = m_pDevice->CreateNewProfile(true);
-    if (const zstring* window = RouteFor(m_iStatus))
-        RouteNow(window);
-    else
-        CompleteNow();
+    RouteOrComplete(RouteFor(m_iStatus));
 }
 
 bool ZNewProfileCheck::DoStateAction(EState state, bool start)
