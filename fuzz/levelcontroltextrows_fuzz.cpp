@@ -127,17 +127,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     float real;
     std::memcpy(&real, data, sizeof real);
     const int index = data[0] % 12;
-    std::vector<std::string> texts;
-    std::string current;
-    for (size_t i = 4; i < size && texts.size() < 8; ++i) {
-        if (data[i] == 0) {
-            texts.push_back(current);
-            current.clear();
-        } else {
-            current += char(data[i]);
-        }
-    }
-    texts.push_back(current);
+    const std::vector<std::string> texts = kvnfuzz::SplitAtZeroBytes(data, size, 4, 8);
 
     static const ScriptInterface& failed = LevelTextRow("Silevelcontrol__Missionfailed");
     static const ScriptInterface& text = LevelTextRow("Silevelcontrol__Changeobjectivetext");

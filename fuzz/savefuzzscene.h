@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace kvnfuzz {
 
@@ -70,6 +71,24 @@ void LoadRecord(const std::string& stream, const char* name, T& object)
     ZPackedInput reader(in, nullptr);
     reader.Exchange(name, object);
     reader.End();
+}
+
+// The input from byte `from` on split at zero bytes into texts, the last one not needing a zero
+// byte at its end; the split stops after `most` texts, and what is read of the next one follows.
+inline std::vector<std::string> SplitAtZeroBytes(const uint8_t* data, size_t size, size_t from, size_t most = SIZE_MAX)
+{
+    std::vector<std::string> texts;
+    std::string current;
+    for (size_t i = from; i < size && texts.size() < most; ++i) {
+        if (data[i] == 0) {
+            texts.push_back(current);
+            current.clear();
+        } else {
+            current += char(data[i]);
+        }
+    }
+    texts.push_back(current);
+    return texts;
 }
 
 }  // namespace kvnfuzz

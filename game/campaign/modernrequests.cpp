@@ -1,6 +1,7 @@
 #include "game/campaign/modernrequests.h"
 
 #include "engine/foundation/sysinterface.h"
+#include "engine/objects/itemweapon.h"
 #include "game/campaign/tk3gamedata.h"
 #include "game/gui/hud/actionmenu.h"
 #include "game/gui/hud/osd.h"
@@ -24,6 +25,24 @@ ZTesker3* Player()
 {
     auto* game = dynamic_cast<ZTK3GameData*>(g_pGameData);
     return game ? game->m_pTesker : nullptr;
+}
+
+ZItemTemplateWeapon* RightHandTemplate(ZTesker3* player)
+{
+    ZItem* right = player->GetRHandItem();
+    return right && right->IsA<ZItemWeapon>() ? static_cast<ZItemWeapon*>(right)->GetWeaponTemplate() : nullptr;
+}
+
+// The scope from the layout's button: a scoped weapon in the right hand, walking (movement type 3)
+// in the console or first-person view, the view switch allowed (no forced third-person view), no
+// cut sequence and no link action.
+bool ScopeAllowed(ZTesker3* player)
+{
+    const ZItemTemplateWeapon* weapon = RightHandTemplate(player);
+    const int mode = player->CameraMode();
+    return weapon && weapon->HasSniperMode() && player->m_bCameraModeSwitchAllowed && !player->IsInCutsequence() &&
+           player->GetActiveMovementType() == 3 && !player->IsDoingLinkActions() &&
+           (mode == ZTesker3::kCameraModeConsole || mode == ZTesker3::kCameraModeFirstPerson);
 }
 
 int32_t FrameTicks() { return g_pSysInterface ? g_pSysInterface->m_FrameTime.secs : 0; }
@@ -73,7 +92,10 @@ bool ModernGameplayRequests(uint32_t requests, ZOSD* osd, uint16_t* state, float
         player->m_pCameraController->SetCurrentCameraMode(ZTesker3::kCameraModeConsole);
         return true;
     }
-    // The sniper-mode request (0x20) waits for the weapons control's sniper mode.
+    if ((requests & kModernRequestScope) && ScopeAllowed(player)) {
+        player->SwitchToSniperMode(RightHandTemplate(player));
+        return true;
+    }
     if (player->IsDoingLinkActions())
         return false;
     if ((requests & kModernRequestChangeClothes) && !player->m_pHumanShieldVictim) {

@@ -2,7 +2,15 @@
 
 #include "engine/foundation/configuration.h"
 #include "engine/objects/zcamera.h"
+#include "game/campaign/tk3gamedata.h"
+#include "engine/foundation/sharedcom.h"
+#include "engine/scene/enginedatabase.h"
+#include "game/player/cameras/tk3camera.h"
+#include "game/player/cameras/tk3overlaycamera.h"
+#include "game/player/tesker3.h"
 #include "game/player/tk3movementcontrol.h"
+#include "host/gpu/gpudevice.h"
+#include "host/settings.h"
 #include "host/input/actionmanager.h"
 #include "host/mods/modrenderhooks.h"
 
@@ -10,19 +18,56 @@
 
 #include <cmath>
 
-bool PortOverlayCoversPicture(ZCAMERA* /*camera*/)
+bool PortOverlayCoversPicture(ZCAMERA* camera)
 {
-    return false;
+    if (!GpuView().m_bWidescreen || !camera || !camera->IsA<ZTK3OverlayCameraClass>())
+        return false;
+    switch (static_cast<ZTK3OverlayCameraClass*>(camera)->m_eCurrentType) {
+    case ZTK3OverlayCameraClass::eBinoculars:
+    case ZTK3OverlayCameraClass::eKeyhole:
+    case ZTK3OverlayCameraClass::eCloset: return true;
+    case ZTK3OverlayCameraClass::eSniper: {
+        // A centred scope draws in the middle of the picture and leaves its sides alone.
+        int useCenter = 0;
+        CSharedCom* store = g_pEngineData ? g_pEngineData->GetSceneCom() : nullptr;
+        return !(store && store->GetVal("USECENTER", &useCenter) && useCenter != 0);
+    }
+    default: return false;
+    }
+}
+
+float PortFieldOfViewScaled(float fov, int32_t setting, float modScale)
+{
+    if (setting == kPortConsoleFieldOfView && modScale == 1.0f)
+        return fov;
+    const float k = setting == kPortConsoleFieldOfView
+                        ? modScale
+                        : modScale * std::tan(float(setting) * 0.5f * kPortDegreesToRadians) / std::tan(kPortConsoleHalfAngle);
+    return SDL_min(2.0f * std::atan(std::tan(fov * 0.5f) * k), 3.0f);
+}
+
+bool PortCameraIsPlayersView(const ZCAMERA* camera)
+{
+    const auto* game = dynamic_cast<const ZTK3GameData*>(g_pGameData);
+    ZTesker3* player = game ? game->m_pTesker : nullptr;
+    if (!camera || !player || !player->m_pCameraController || player->m_pCameraController->Camera() != camera)
+        return false;
+    const int mode = player->CameraMode();
+    return !player->IsInCutsequence() && (mode == ZTesker3::kCameraModeConsole || mode == ZTesker3::kCameraModeFirstPerson);
 }
 
 float PortCameraFieldOfView(const ZCAMERA* camera, float fov)
 {
-    // Only the game's main perspective camera takes the mods' field of view.
+    // Only the game's main perspective camera can take another field of view.
     if (!camera || (camera->m_lFlags & (ZCAMERA::kMainCamera | ZCAMERA::kOrthographic)) != ZCAMERA::kMainCamera)
         return fov;
+    const SSettingsSDL* settings = Settings();
+    const int32_t setting = settings ? settings->m_lFieldOfView : kPortConsoleFieldOfView;
     const float scale = PortModCameraFovScale();
-    const float scaled = scale == 1.0f ? fov : SDL_min(2.0f * std::atan(std::tan(fov * 0.5f) * scale), 3.0f);
-    return PortModOverrideFov(scaled);
+    float result = fov;
+    if ((setting != kPortConsoleFieldOfView || scale != 1.0f) && PortCameraIsPlayersView(camera))
+        result = PortFieldOfViewScaled(fov, setting, scale);
+    return PortModOverrideFov(result);
 }
 
 namespace {
@@ -56,7 +101,5 @@ void PortLookSpeed(float* out)
 
 float PortZoomInputScale()
 {
-    if (g_fZoomInputScale > 1.0f || g_fZoomInputScale < 0.1f)
-        g_fZoomInputScale = 1.0f;
-    return g_fZoomInputScale;
+    return g_fZoomInputScale > 1.0f || g_fZoomInputScale < 0.1f ? 1.0f : g_fZoomInputScale;
 }

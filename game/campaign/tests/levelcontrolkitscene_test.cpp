@@ -11,10 +11,13 @@
 #include "engine/scene/tests/saveimagesupport.h"
 #include "game/campaign/tests/levelcontrolkitscenesupport.h"
 #include "game/campaign/tk3gamedata.h"
+#include "game/campaign/tk3levelcontrolhideout.h"
 #include "game/campaign/tk3levelcontrolm00.h"
 #include "game/campaign/tk3levelcontrolm01.h"
 #include "game/campaign/tk3levelcontrolm02.h"
 #include "game/campaign/tk3levelcontrolm03.h"
+#include "game/player/items/tk3itemammo.h"
+#include "game/player/items/tk3itemtemplateweapon.h"
 #include "host/mods/modcheats.h"
 
 #include <gtest/gtest.h>
@@ -294,5 +297,86 @@ TEST_P(LevelControlKitSceneM03, ASceneEndedWithAContainerOpenLeavesNobodyUnseen)
 }
 
 INSTANTIATE_TEST_SUITE_P(Mission, LevelControlKitSceneM03, ::testing::Values("M03"));
+
+// The hideout: no mission machinery, the display checks its scripts make on items the test puts
+// into the loaded scene, and the way out.
+class LevelControlKitSceneHideout : public LevelControlKitScene {
+protected:
+    ZItem* Display(unsigned cls, const char* name, ETK3ItemType kind, ZItemTemplate* ammo = nullptr)
+    {
+        auto* t = static_cast<ZItemTemplate*>(m_pDb->m_pRoot->CreateGeom(name, cls, false));
+        t->m_pBaseGeom->MakeInactive();
+        if (auto* weapon = dynamic_cast<ZTK3ItemTemplateWeapon*>(t)) {
+            weapon->m_eTK3ItemType = kind;
+            if (ammo)
+                weapon->m_AmmoTemplates.Add(ammo->GetRef());
+        } else if (auto* box = dynamic_cast<ZTK3ItemTemplateAmmo*>(t)) {
+            box->m_eTK3ItemType = kind;
+        }
+        return t->CreateItem(m_pDb->m_pRoot, 'ITEM', false, false);
+    }
+    ZItemTemplate* AmmoTemplate(const char* name, ETK3ItemType kind)
+    {
+        auto* t = static_cast<ZTK3ItemTemplateAmmo*>(m_pDb->m_pRoot->CreateGeom(name, ZTK3ItemTemplateAmmo::kClass, false));
+        t->m_pBaseGeom->MakeInactive();
+        t->m_eTK3ItemType = kind;
+        return t;
+    }
+    static bool Hidden(ZItem* item) { return (item->m_pBaseGeom->m_lControl & ZBaseGeom::kControlHidden) != 0; }
+};
+
+TEST_P(LevelControlKitSceneHideout, ADirectStartRunsASingleSceneAndLeavesForTheFrontEnd)
+{
+    auto* hideout = dynamic_cast<ZTK3LevelControlHideout*>(Level("Hideout"));
+    ASSERT_NE(hideout, nullptr);
+    EXPECT_EQ(hideout->GetProperties().m_pBase, &ZEventBase::Info) << "the scene's list only";
+    EXPECT_EQ(hideout->m_eStatus, ZEventBase::eStatusRunning);
+    EXPECT_STREQ(m_Game.m_LevelLinking.m_Profile.profile_name, "SingleSceneRun");
+    EXPECT_EQ(m_Game.m_LevelLinking.GetDifficulty(), 0);
+    for (const char* member : {"m_ExtraItems", "m_ContainerAllowedBoxes", "m_rWaterSplashParticleSystem"})
+        for (const SSceneReference& r : SceneReferences("M01"))
+            if (std::strcmp(r.m_pMember, member) == 0) {
+                const unsigned long ref = r.m_pRef ? r.m_pRef(*hideout) : r.m_pList(*hideout)->GetRefNr(0);
+                EXPECT_NE(ref, 0u) << member;
+            }
+    Frames(3);
+    hideout->MissionCompleted();
+    EXPECT_STREQ(m_pDb->m_pScene->Name(), "TeskerAshentally");
+    EXPECT_NE(m_pDb->m_pScene->GetToDo(), ZScene::eNothing);
+}
+
+TEST_P(LevelControlKitSceneHideout, AmmunitionShowsOnlyForAWeaponFoundAvailableBefore)
+{
+    auto* hideout = dynamic_cast<ZTK3LevelControlHideout*>(Level("Hideout"));
+    ASSERT_NE(hideout, nullptr);
+    ZItemTemplate* rounds = AmmoTemplate("Ammo_Pistol_01", Ammo_Pistol_01);
+    ZItemTemplate* shells = AmmoTemplate("Ammo_ShotGun_01", Ammo_ShotGun_01);
+    ZItem* owned = Display(ZTK3ItemTemplateWeapon::kClass, "Gun_Browning_01", Gun_Browning_01, rounds);
+    ZItem* missing = Display(ZTK3ItemTemplateWeapon::kClass, "Gun_DesertEagle_01", Gun_DesertEagle_01, shells);
+    ZItem* roundsBox = Display(ZTK3ItemTemplateAmmo::kClass, "Ammo_Pistol_01", Ammo_Pistol_01);
+    ZItem* shellsBox = Display(ZTK3ItemTemplateAmmo::kClass, "Ammo_ShotGun_01", Ammo_ShotGun_01);
+    ASSERT_TRUE(owned && missing && roundsBox && shellsBox);
+    ASSERT_TRUE(m_Game.m_LevelLinking.AddAvailableItemOfType(Gun_Browning_01, false));
+    m_Game.m_LevelLinking.RemoveAvailableItem(Gun_DesertEagle_01);
+    EXPECT_FALSE(hideout->CheckItem(roundsBox->GetRef())) << "no weapon checked yet";
+    EXPECT_TRUE(hideout->CheckItem(owned->GetRef()));
+    EXPECT_FALSE(hideout->CheckItem(missing->GetRef()));
+    EXPECT_TRUE(hideout->CheckItem(roundsBox->GetRef()));
+    EXPECT_FALSE(hideout->CheckItem(shellsBox->GetRef()));
+    EXPECT_EQ(std::vector<bool>({Hidden(owned), Hidden(missing), Hidden(roundsBox), Hidden(shellsBox)}),
+              std::vector<bool>({false, true, false, true}));
+    EXPECT_FALSE(hideout->CheckItem(0));
+    // Fifteen kinds fill the list: a sixteenth kind's box stays hidden.
+    for (int kind = 200; hideout->m_iAmmoKindCount < ZTK3LevelControlHideout::kMaxAmmoKinds; ++kind)
+        hideout->InsertAddAmmoType(kind);
+    hideout->InsertAddAmmoType(Ammo_ShotGun_01);
+    EXPECT_EQ(hideout->m_iAmmoKindCount, ZTK3LevelControlHideout::kMaxAmmoKinds);
+    EXPECT_FALSE(hideout->CheckItem(shellsBox->GetRef()));
+    EXPECT_TRUE(Hidden(shellsBox));
+    // A custom weapon of a kind not available is not dressed.
+    EXPECT_FALSE(hideout->CheckCustomWeaponState(owned->GetRef())) << "not a custom weapon";
+}
+
+INSTANTIATE_TEST_SUITE_P(Hideout, LevelControlKitSceneHideout, ::testing::Values("Hideout"));
 
 }  // namespace

@@ -18,6 +18,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace {
 
 class PortWeapons : public kvntest::TeskerTest {
@@ -88,6 +90,23 @@ public:
     // The display finds its menu by the event's name.
     const char* EventName() override { return "ActionMenu"; }
 };
+
+// The display's action menu, made in the scene with its sprites and text group.
+STestMenu* PortActionMenu(ZGROUP* root, kvntest::SRecordingOsd* hud)
+{
+    ZGEOM* window = root->CreateGeom("menu", ZWINDOW::kClass, false);
+    auto* menu = static_cast<STestMenu*>(window->AddEvent("PortTestActionMenu"));
+    if (!menu)
+        return nullptr;
+    for (ZGEOMREF* r : {&menu->m_rClosedCursor, &menu->m_rOpenCursor, &menu->m_rPromptSprite})
+        *r = ZGEOMREF(root->CreateGeom("sprite", ZWINOBJ::kClass, false)->GetRef());
+    menu->m_rTextGroup = ZGEOMREF(root->CreateGeom("texts", ZWINGROUP::kClass, false)->GetRef());
+    menu->Init();
+    menu->PostInit();
+    menu->PostInit2();
+    hud->m_rActionMenu = ZGEOMREF(window->GetRef());
+    return menu;
+}
 const ZRoutineRegistration<STestMenu> s_Menu("ZWINDOW_PortTestActionMenu", "PortTestActionMenu", "ZWINDOW",
                                              ZEventBase::kCommand);
 
@@ -98,16 +117,8 @@ TEST_F(PortWeapons, TheDragRequestCarriesOutTheMenusDragEntryOnceHalfASecondHasP
     ASSERT_NE(hero, nullptr);
     REFTAB near(8, 0);
     hero->m_pNearItems = &near;
-    ZGEOM* window = m_pRoot->CreateGeom("menu", ZWINDOW::kClass, false);
-    auto* menu = static_cast<STestMenu*>(window->AddEvent("PortTestActionMenu"));
+    STestMenu* menu = PortActionMenu(m_pRoot, m_pHud);
     ASSERT_NE(menu, nullptr);
-    for (ZGEOMREF* r : {&menu->m_rClosedCursor, &menu->m_rOpenCursor, &menu->m_rPromptSprite})
-        *r = ZGEOMREF(m_pRoot->CreateGeom("sprite", ZWINOBJ::kClass, false)->GetRef());
-    menu->m_rTextGroup = ZGEOMREF(m_pRoot->CreateGeom("texts", ZWINGROUP::kClass, false)->GetRef());
-    menu->Init();
-    menu->PostInit();
-    menu->PostInit2();
-    m_pHud->m_rActionMenu = ZGEOMREF(window->GetRef());
 
     ZGEOM* body = m_pRoot->CreateGeom("body", kvntest::STestGeom::kClass, false);
     near.Add(body->GetRef());
@@ -142,16 +153,8 @@ TEST_F(PortWeapons, RetrievingTheOneItemClearsTheCurrentTargetAndAction)
     ZMessageResolver::GetResolvers()->ResolveAll();
     ZTesker3* hero = Hero();
     ASSERT_NE(hero, nullptr);
-    ZGEOM* window = m_pRoot->CreateGeom("menu", ZWINDOW::kClass, false);
-    auto* menu = static_cast<STestMenu*>(window->AddEvent("PortTestActionMenu"));
+    STestMenu* menu = PortActionMenu(m_pRoot, m_pHud);
     ASSERT_NE(menu, nullptr);
-    for (ZGEOMREF* r : {&menu->m_rClosedCursor, &menu->m_rOpenCursor, &menu->m_rPromptSprite})
-        *r = ZGEOMREF(m_pRoot->CreateGeom("sprite", ZWINOBJ::kClass, false)->GetRef());
-    menu->m_rTextGroup = ZGEOMREF(m_pRoot->CreateGeom("texts", ZWINGROUP::kClass, false)->GetRef());
-    menu->Init();
-    menu->PostInit();
-    menu->PostInit2();
-    m_pHud->m_rActionMenu = ZGEOMREF(window->GetRef());
 
     ZGEOM* door = m_pRoot->CreateGeom("door", kvntest::STestGeom::kClass, false);
     ZAction* open = ZAction::AddAction(door, "open", "open", EActionType(9), 0, door->GetRef(), 0, 0);
@@ -179,6 +182,59 @@ TEST_F(PortWeapons, RetrievingTheOneItemClearsTheCurrentTargetAndAction)
     EXPECT_EQ(hero->m_pContainer, nullptr);
     EXPECT_EQ(hero->m_pItem, nullptr);
     EXPECT_EQ(state, 0u);
+    ZMessageResolver::GetResolvers()->ClearAll();
+}
+
+// The action-menu requests by bit: the bits are tried in the layout's order, each bit's kinds in
+// theirs, and after a carried-out request the next waits until half a second has passed.
+TEST_F(PortWeapons, EachRequestBitTakesTheFirstOfItsKindsInTheirOrder)
+{
+    ZMessageResolver::GetResolvers()->ResolveAll();
+    ZTesker3* hero = Hero();
+    ASSERT_NE(hero, nullptr);
+    STestMenu* menu = PortActionMenu(m_pRoot, m_pHud);
+    ASSERT_NE(menu, nullptr);
+    for (int32_t kind : {20, 9, 21, 42}) {
+        SActionEntry entry;
+        entry.m_pText = menu->GetLineObject(false);
+        entry.m_pShadow = menu->GetLineObject(true);
+        entry.m_iKind = kind;
+        menu->AddEntry(entry, 100.0f - float(menu->Count()));
+    }
+    std::vector<int32_t> kinds;
+    for (int i = 0; i < menu->Count(); ++i)
+        kinds.push_back(menu->Entry(i).m_iKind);
+    const struct {
+        uint32_t requests;
+        int32_t kind;   // the entry carried out, 0 for none
+    } cases[] = {
+        {kModernRequestAttack, 9},                                // 7, 9, 19, 20: 9 before 20
+        {kModernRequestAttack | kModernRequestDragBody, 21},      // the drag bit is tried first
+        {kModernRequestPlaceRetrieve, 42},                        // 35, 37, 41 are not listed
+        {kModernRequestChangeClothes, 0},                         // no kind 17 anywhere
+        {kModernRequestChangeClothes | kModernRequestAttack, 9},  // a bit without its kind goes on
+        {kModernRequestScope, 0},                                 // no scoped weapon in hand
+    };
+    int32_t now = 0;
+    for (const auto& c : cases) {
+        uint16_t state = 0;
+        float opened = 0.0f, last = 0.0f;
+        now += 2048;
+        m_pSys->SetTime(now);
+        menu->m_iFocus = -1;
+        EXPECT_EQ(ModernGameplayRequests(c.requests, m_pHud, &state, &opened, &last), c.kind != 0) << c.requests;
+        if (c.kind == 0)
+            continue;
+        ASSERT_GE(menu->m_iFocus, 0) << c.requests;
+        EXPECT_EQ(kinds[size_t(menu->m_iFocus)], c.kind) << c.requests;
+        // Half a second after the last request carried out nothing is; just past it, it is.
+        last = float(now) / 1024.0f;
+        m_pSys->SetTime(now + 512);
+        EXPECT_FALSE(ModernGameplayRequests(c.requests, m_pHud, &state, &opened, &last)) << c.requests;
+        m_pSys->SetTime(now + 513);
+        EXPECT_TRUE(ModernGameplayRequests(c.requests, m_pHud, &state, &opened, &last)) << c.requests;
+        EXPECT_EQ(last, 0.0f) << "a request carried out clears the last time";
+    }
     ZMessageResolver::GetResolvers()->ClearAll();
 }
 

@@ -49,6 +49,8 @@ float ZTK3InventoryMenu::Now()
     return g_pSysInterface ? float(g_pSysInterface->m_SystemTime.secs) / 1024.0f : 0.0f;
 }
 
+ZTK3InventoryMenu* ZTK3InventoryMenu::s_pInstance = nullptr;
+
 ZTesker3* ZTK3InventoryMenu::Player()
 {
     auto* game = dynamic_cast<ZTK3GameData*>(g_pGameData);

@@ -15,6 +15,17 @@ public:
     // Input is ignored this long after Setup.
     static constexpr float kInputGuard = 0.1f;
 
+    ZTK3InventoryMenu() { s_pInstance = this; }
+    ~ZTK3InventoryMenu() override
+    {
+        if (s_pInstance == this)
+            s_pInstance = nullptr;
+    }
+    ZTK3InventoryMenu(const ZTK3InventoryMenu&) = delete;
+    ZTK3InventoryMenu& operator=(const ZTK3InventoryMenu&) = delete;
+    // The inventory menu made last and still alive, or null.
+    static ZTK3InventoryMenu* Instance() { return s_pInstance; }
+
     ZGUIElementLink Setup(const float* position, ZResourceManager* resources, ZWINGROUP* parent) override;
     void ReleaseResources(ZResourceManager* resources) override;
     void Update(bool selected) override;
@@ -52,6 +63,8 @@ public:
     ZWINGROUP* m_pDescriptionGroup = nullptr;
     ZResourceManager* m_pResources = nullptr;
     float m_vPosition[2] = {};
+
+    static ZTK3InventoryMenu* s_pInstance;
 };
 
 // An item kind's text of the panel: "AllLevels/Items/<kind name>/<field>", empty when absent.

@@ -3,6 +3,7 @@
 // list data by name and makes the game's own windows.
 #pragma once
 
+#include "game/campaign/saves/savelists.h"
 #include "game/gui/menus/buttonconfig.h"
 #include "game/gui/menus/listdata.h"
 #include "game/gui/xmlmenu/menuelements.h"
@@ -24,8 +25,7 @@ extern const char* const g_apTK3MenuWindowNames[kTK3MenuWindowCount];
 
 class ZTK3MenuFactory : public IMenuFactoryInterface {
 public:
-    // The list data of a name of the list table; null for any other name and, until their
-    // classes exist, for the table's own.
+    // The list data of a name of the list table; null for any other name.
     ZListDataInterface* GetListDataInterface(const char* name) override;
     ZTableDataInterface* GetTableDataInterface(const char*) override { return nullptr; }
     // The windows of the window table; null for any other type.
@@ -35,6 +35,9 @@ public:
 
     ZTK3MenuFactory()
     {
+        m_apLists[0] = &m_ProfileList;
+        m_apLists[1] = &m_LoadGameList;
+        m_apLists[2] = &m_SaveGameList;
         m_apLists[3] = &m_ButtonConfigurationList;
         m_apLists[4] = &m_OnlineLevelStats;
         m_apLists[5] = &m_LevelList;
@@ -43,6 +46,9 @@ public:
     ZTK3MenuFactory& operator=(const ZTK3MenuFactory&) = delete;
 
     ZListDataInterface* m_apLists[kTK3MenuListCount] = {};
+    ZProfileList m_ProfileList;
+    ZLoadGameList m_LoadGameList;
+    ZSaveGameList m_SaveGameList;
     ZOnlineLevelStats m_OnlineLevelStats;
     ZLevelList m_LevelList;
     ZButtonConfigurationList m_ButtonConfigurationList;

@@ -4,6 +4,10 @@
 // yet; the factory answers null for it and the menu reader asks the older factories.
 #include "game/gui/menus/tk3menufactory.h"
 
+#include "game/campaign/saves/deviceelements.h"
+#include "game/campaign/saves/gamesteps.h"
+#include "game/campaign/saves/profilenameentry.h"
+#include "game/campaign/saves/profilesteps.h"
 #include "game/gui/menus/briefingelements.h"
 #include "game/gui/menus/buttonconfig.h"
 #include "game/gui/menus/credits.h"
@@ -83,32 +87,32 @@ const STK3MenuElementRow g_aTK3MenuElementRows[kTK3MenuElementCount] = {
     {"StartMission", &MakeMenuElement<ZStartMission>},
     {"OpenUpgradeScreen", &MakeMenuElement<ZOpenUpgradeScreen>},
     {"BuildID", &MakeMenuElement<ZBuildID>},
-    {"EnumerateProfiles", nullptr},
-    {"CreateProfile", nullptr},
-    {"EnterProfileName", nullptr},
-    {"EnterProfileNameConsole", nullptr},
-    {"SaveProfile", nullptr},
+    {"EnumerateProfiles", &MakeMenuElement<ZEnumerateProfiles>},
+    {"CreateProfile", &MakeMenuElement<ZCreateProfile>},
+    {"EnterProfileName", &MakeMenuElement<ZEnterProfileName>},
+    {"EnterProfileNameConsole", &MakeMenuElement<ZEnterProfileNameConsole>},
+    {"SaveProfile", &MakeMenuElement<ZSaveProfile>},
     {"SetDifficultyLevel", &MakeMenuElement<ZSetDifficultyLevel>},
-    {"LoadProfile", nullptr},
-    {"NewProfileCheck", nullptr},
-    {"SaveGame", nullptr},
-    {"LoadGame", nullptr},
+    {"LoadProfile", &MakeMenuElement<ZLoadProfile>},
+    {"NewProfileCheck", &MakeMenuElement<ZNewProfileCheck>},
+    {"SaveGame", &MakeMenuElement<ZGUISaveGame>},
+    {"LoadGame", &MakeMenuElement<ZGUILoadGame>},
     {"WeaponDetails", &MakeMenuElement<ZWeaponDetails>},
     {"ResetWeaponDetails", &MakeMenuElement<ZResetWeaponDetails>},
     {"BuyUpgrade", &MakeMenuElement<ZBuyUpgrade>},
-    {"BootCheck", nullptr},
-    {"OnMCChange", nullptr},
-    {"FormatMC", nullptr},
+    {"BootCheck", &MakeMenuElement<ZBootCheck>},
+    {"OnMCChange", &MakeMenuElement<ZOnMCChange>},
+    {"FormatMC", &MakeMenuElement<ZFormatMC>},
     {"ProfileTextBlock", &MakeMenuElement<ZProfileTextBlock>},
     {"MaxProfileTextBlock", &MakeMenuElement<ZMaxProfileTextBlock>},
     {"MissingSpaceGameSizeTextBlock", &MakeMenuElement<ZMissingSpaceGameSizeTextBlock>},
-    {"DeleteProfile", nullptr},
+    {"DeleteProfile", &MakeMenuElement<ZDeleteProfile>},
     {"SaveGameTextBlock", &MakeMenuElement<ZSaveGameTextBlock>},
     {"DemoStartTraining", &MakeMenuElement<ZDemoStartTraining>},
     {"SaveLoadDisable", &MakeMenuElement<ZSaveLoadDisable>},
-    {"SaveCheck", nullptr},
-    {"LoadGameCheck", nullptr},
-    {"ResetMCChange", nullptr},
+    {"SaveCheck", &MakeMenuElement<ZSaveCheck>},
+    {"LoadGameCheck", &MakeMenuElement<ZLoadGameCheck>},
+    {"ResetMCChange", &MakeMenuElement<ZResetMCChange>},
     {"EnterGame", &MakeMenuElement<ZEnterGame>},
     {"LimitSaves", &MakeMenuElement<ZLimitSaves>},
     {"SaveGameCountTextBlock", &MakeMenuElement<ZSaveGameCountTextBlock>},
@@ -117,7 +121,7 @@ const STK3MenuElementRow g_aTK3MenuElementRows[kTK3MenuElementCount] = {
     {"CheckForNonConcealableWeapons", &MakeMenuElement<ZCheckForNonConcealableWeapons>},
     {"SignOutProfile", &MakeMenuElement<ZSignOutProfile>},
     {"GraphicTier", &MakeMenuElement<ZGraphicTier>},
-    {"ForceDeviceCheck", nullptr},
+    {"ForceDeviceCheck", &MakeMenuElement<ZForceDeviceCheck>},
     {"LevelCompletedBeforeLoadNextScene", &MakeMenuElement<ZLevelCompletedBeforeLoadNextScene>},
     {"LoadSceneReplay", &MakeMenuElement<ZLoadSceneReplay>},
     {"LoadSceneUncomplete", &MakeMenuElement<ZLoadSceneUncomplete>},

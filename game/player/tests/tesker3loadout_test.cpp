@@ -6,6 +6,7 @@
 #include "game/actors/teskerweaponstorage.h"
 #include "game/campaign/levellinking.h"
 #include "game/campaign/tk3levelcontrol.h"
+#include "game/campaign/tk3levelcontrolhideout.h"
 #include "game/objects/inventory.h"
 #include "game/player/items/tk3itemammo.h"
 #include "game/player/items/tk3itemcontainer.h"
@@ -264,6 +265,61 @@ TEST_F(TeskerLoadoutScene, CustomWeaponsTakeTheirFittedUpgradesAndMagazinesAndTh
     EXPECT_EQ(sniper->GetItemOwner(), held) << "packed in its case";
     EXPECT_EQ(m_pHero->GetRHandItem(), nullptr) << "a packed rifle is no large weapon for the right hand";
     EXPECT_EQ(m_pHero->GetAmmoFor(sniper), 4 * 6 + 5);
+}
+
+// The hideout shows the custom pistol bought with "DualAction" as the pistol pair: 15 units below
+// it, with the rounds of two magazines, the single pistol hidden; without the upgrade it keeps its
+// own look, and a kind the campaign does not own loses its upgrades.
+TEST_F(TeskerLoadoutScene, TheHideoutShowsThePistolPairForTheDualUpgrade)
+{
+    auto* rounds = static_cast<ZTK3ItemTemplateAmmo*>(m_pWeapons->CreateGeom("Ammo_Custom_Pistol_01", ZTK3ItemTemplateAmmo::kClass, false));
+    rounds->m_pBaseGeom->MakeInactive();
+    rounds->m_lProjectilesPerMagazine = 9;
+    for (const char* kind : {"Custom_Pistol", "Custom_Pistol_PICKUP"}) {
+        Template<ZTK3ItemWeaponCustomTemplate>(kind, ITEMSIZE_SMALL);
+        auto* t = static_cast<ZTK3ItemWeaponCustomTemplate*>(m_pWeapons->FindGeom(kind));
+        ASSERT_NE(t, nullptr) << kind;
+        t->m_AmmoTemplates.Add(REF(rounds->GetRef()));
+        t->DoInit();
+    }
+    m_pHero = Hero<ZTesker3>();
+    ASSERT_NE(m_pHero, nullptr);
+    m_Game.m_pTesker = m_pHero;
+    auto* pistolTemplate = static_cast<ZTK3ItemWeaponCustomTemplate*>(m_pWeapons->FindGeom("Custom_Pistol"));
+    auto* shown = dynamic_cast<ZTK3ItemWeaponCustom*>(pistolTemplate->CreateItem(m_pRoot, CInventory::kItemTag, false, false));
+    ASSERT_NE(shown, nullptr);
+    const float at[3] = {40.0f, 100.0f, -20.0f};
+    shown->SetPos(at);
+    kvntest::STestLevelControl<ZTK3LevelControlHideout> holder;
+    ZTK3LevelControlHideout& hideout = *holder;
+
+    m_Game.m_LevelLinking.RemoveAvailableItem(Custom_Pistol);
+    EXPECT_FALSE(hideout.CheckCustomWeaponState(shown->GetRef())) << "not owned";
+    sSuitcaseItem entry{};
+    entry.item_type = Custom_Pistol;
+    entry.upgrade_mask = 0;
+    ASSERT_TRUE(m_Game.m_LevelLinking.AddAvailableItem(entry, true));
+    EXPECT_TRUE(hideout.CheckCustomWeaponState(shown->GetRef()));
+    EXPECT_EQ(shown->m_eState, IS_NORMAL) << "no upgrade: the single pistol stays";
+
+    entry.upgrade_mask = Bit(UT_DualAction);
+    ASSERT_TRUE(m_Game.m_LevelLinking.AddAvailableItem(entry, true));
+    EXPECT_TRUE(hideout.CheckCustomWeaponState(shown->GetRef()));
+    EXPECT_EQ(shown->m_eState, IS_HIDE) << "the pair is shown instead";
+    shown->SetState(IS_NORMAL, nullptr);
+    ZItem* pair = hideout.ReplaceCustomPistolWithDualShit(shown, entry);
+    ASSERT_NE(pair, nullptr);
+    EXPECT_EQ(ZTK3Inventory::GetItemType(pair), Custom_Pistol_PICKUP);
+    EXPECT_EQ(pair->GetItemOwner(), nullptr) << "nobody carries the display";
+    EXPECT_EQ(Carried(Custom_Pistol_PICKUP), 0);
+    float m[9], p[3];
+    pair->GetMainItemRootTM(m, p);
+    EXPECT_NEAR(p[0], at[0], 1e-4f);
+    EXPECT_NEAR(p[1], at[1] - 15.0f, 1e-4f);
+    EXPECT_NEAR(p[2], at[2], 1e-4f);
+    EXPECT_EQ(static_cast<ZTK3ItemWeapon*>(pair)->GetProjectilesInMagazine(), 18);
+    EXPECT_EQ(shown->m_eState, IS_HIDE);
+    m_Game.m_pTesker = nullptr;
 }
 
 }  // namespace

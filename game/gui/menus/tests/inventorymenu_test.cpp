@@ -3,7 +3,9 @@
 #include "engine/objects/itemstate.h"
 #include "engine/scene/messageresolver.h"
 #include "engine/sound/sdowner.h"
+#include "game/campaign/portweapons.h"
 #include "game/campaign/tk3gamedata.h"
+#include "game/gui/gui.h"
 #include "game/gui/menus/inventorymenu.h"
 #include "game/gui/xmlmenu/menuaudio.h"
 #include "game/objects/inventory.h"
@@ -11,6 +13,7 @@
 #include "game/player/items/tk3itemtemplateweapon.h"
 #include "game/player/items/tk3itemtool.h"
 #include "game/player/tests/teskertestsupport.h"
+#include "host/settings.h"
 
 #include <gtest/gtest.h>
 
@@ -186,6 +189,46 @@ TEST_F(InventoryMenuTest, ARememberedCoinWhoseSlotNowHoldsAnotherItemIsNotGivenB
     EXPECT_FALSE(InInventory(wire));
     menu.AddCoin();
     EXPECT_TRUE(InInventory(coin));
+}
+
+// The desktop weapon keys: each category's key goes through the carried types of its category in
+// inventory order, front-selecting each in the inventory menu; 5 is the binoculars, 6 the coin.
+TEST_F(InventoryMenuTest, TheCategoryKeysCycleTheCarriedTypesInInventoryOrder)
+{
+    ZItem* browning = Carried<ZTK3ItemTemplateWeapon>("Gun_Browning_01");
+    ZItem* bat = Carried<ZTK3ItemTemplateWeapon>("CC_BaseballBat_01");
+    ZItem* eagle = Carried<ZTK3ItemTemplateWeapon>("Gun_DesertEagle_01");
+    ZItem* glasses = Carried<ZTK3ItemTemplate>("Equip_Binoculars_01");
+    ASSERT_TRUE(browning && bat && eagle && glasses);
+    SSettingsSDL* settings = Settings();
+    const bool before = settings->m_bWeaponHotkeys;
+    auto* gui = static_cast<ZGui*>(m_pRoot->CreateGeom("Gui", ZGui::kClass, false));
+    ASSERT_NE(gui, nullptr);
+    ZTK3InventoryMenu menu;
+    menu.InitInventoryList();
+    PortWeaponQuickKeyReset();
+    int types[kPortMaxCategoryTypes];
+    ASSERT_EQ(TypesOfCategory(m_pHero, 1, types), 2);
+    EXPECT_EQ(types[0], 10);
+    EXPECT_EQ(types[1], 11);
+
+    settings->m_bWeaponHotkeys = false;
+    PortWeaponQuickKey(1);
+    EXPECT_TRUE(m_pHero->m_Used.empty()) << "the keys are off";
+    settings->m_bWeaponHotkeys = true;
+    for (int press = 0; press < 3; ++press)
+        PortWeaponQuickKey(1);
+    EXPECT_EQ(m_pHero->m_Used, (std::vector<ZItem*>{browning, eagle, browning})) << "two types alternate";
+    EXPECT_EQ(menu.m_Ring.Front()->m_pItem, browning) << "selected in the inventory menu";
+    m_pHero->m_Used.clear();
+    PortWeaponQuickKey(0);
+    PortWeaponQuickKey(0);
+    PortWeaponQuickKey(5);
+    PortWeaponQuickKey(2);   // no submachine gun
+    PortWeaponQuickKey(7);   // no key
+    EXPECT_EQ(m_pHero->m_Used, (std::vector<ZItem*>{bat, bat, glasses})) << "one type is used each time";
+    settings->m_bWeaponHotkeys = before;
+    gui->Delete();
 }
 
 }  // namespace

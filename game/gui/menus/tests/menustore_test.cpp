@@ -76,7 +76,7 @@ TEST(TK3MenuFactory, NamesAreComparedExactlyAndEachMakerMakesItsOwnKind)
         EXPECT_EQ(element != nullptr, row.m_pMake != nullptr) << row.m_pName;
         made += element != nullptr;
     }
-    EXPECT_EQ(made, 74);
+    EXPECT_EQ(made, 91);
     std::unique_ptr<IGUIElement> header(factory.GUIElementFactory("Header"));
     EXPECT_NE(dynamic_cast<ZHeader*>(header.get()), nullptr);
     std::unique_ptr<IGUIElement> stat(factory.GUIElementFactory("Stat.ValueString"));
@@ -88,13 +88,15 @@ TEST(TK3MenuFactory, NamesAreComparedExactlyAndEachMakerMakesItsOwnKind)
     for (const char* other : {"listbox", "header", "LoadScene ", "", "ZTextBlock", "TextBlock"})
         EXPECT_EQ(factory.GUIElementFactory(other), nullptr) << other;
     EXPECT_EQ(factory.GUIElementFactory(nullptr), nullptr);
-    // The level list, the clean-up statistics and the key configuration are the factory's own; the other list data and
-    // window classes do not exist yet, and other names are null as well; the game's two windows
-    // are made by their type.
+    // Every list of the table is the factory's own; other names (compared exactly) are null; the
+    // game's two windows are made by their type.
+    EXPECT_EQ(factory.GetListDataInterface("ProfileList"), &factory.m_ProfileList);
+    EXPECT_EQ(factory.GetListDataInterface("LoadGameList"), &factory.m_LoadGameList);
+    EXPECT_EQ(factory.GetListDataInterface("SaveGameList"), &factory.m_SaveGameList);
     EXPECT_EQ(factory.GetListDataInterface("LevelList"), &factory.m_LevelList);
     EXPECT_EQ(factory.GetListDataInterface("ZOnlineLevelStats"), &factory.m_OnlineLevelStats);
     EXPECT_EQ(factory.GetListDataInterface("ButtonConfigurationList"), &factory.m_ButtonConfigurationList);
-    for (const char* name : {"ProfileList", "levellist", "profilelist", "Nothing"})
+    for (const char* name : {"levellist", "profilelist", "Nothing"})
         EXPECT_EQ(factory.GetListDataInterface(name), nullptr) << name;
     std::unique_ptr<ZGUIBase> briefing(factory.WindowFactory("BriefingStandalone", nullptr));
     EXPECT_NE(dynamic_cast<ZBriefingStandalone*>(briefing.get()), nullptr);

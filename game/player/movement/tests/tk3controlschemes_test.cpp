@@ -300,6 +300,7 @@ TEST_F(TK3ControlSchemes, TheDesktopLookTakesTheMouseSpeedTheInvertSwitchesAndTh
         {"not zoomed", false, 0.5f, false, false, 0.1f, 0.1f},
         {"zoomed at half", true, 0.5f, false, false, 0.18f, 0.05f},
         {"zoomed, the factor out of range counts 1", true, 3.0f, false, false, 0.36f, 0.1f},
+        {"zoomed, a factor below 0.1 counts 1", true, 0.05f, false, false, 0.36f, 0.1f},
         {"inverted horizontally", false, 1.0f, true, false, -0.1f, 0.1f},
         {"inverted vertically and zoomed", true, 1.0f, false, true, 0.36f, -0.1f},
     };
@@ -312,6 +313,7 @@ TEST_F(TK3ControlSchemes, TheDesktopLookTakesTheMouseSpeedTheInvertSwitchesAndTh
         PortMouseLook(c.zoom, out);
         EXPECT_NEAR(out[0], c.x * h, 1e-5f * std::fabs(h)) << c.what;
         EXPECT_NEAR(out[1], c.y * v, 1e-5f * std::fabs(v)) << c.what;
+        EXPECT_EQ(g_fZoomInputScale, c.scale) << c.what << ": the scope's factor is only read";
     }
     // The stick's look speeds are the mouse speed, signed by the invert switches.
     CConfiguration::m_fMouseSpeed = 1.7f;
