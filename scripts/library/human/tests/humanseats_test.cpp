@@ -340,7 +340,7 @@ TEST_F(HumanSeats, TheHomePlaceWalksBackFromBeyond50FacesTheHomeDirectionAndStan
     for (const SCase& c : cases) {
         SCOPED_TRACE(c.m_fAway);
         SCOPED_TRACE(c.m_fAngle);
-        ChangeTo(s, St(kHm_SittingIdleState));
+        ChangeTo(s, St(kHm_state26));
         s->SchedUpdate();
         const float home[3] = {200.0f, 0.0f, -40.0f};
         std::memcpy(HVars(s)->m_afHomePosition, home, sizeof home);
