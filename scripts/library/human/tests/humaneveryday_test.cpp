@@ -1,7 +1,8 @@
 // Things and furniture in process: the reach chosen by height and by the probe in front, the right
 // hand's mirrored reach and the drink's key from its own meta key, an item someone holds, a pick-up
 // cut short in its first segment, the stand-up time across the 16-bit wrap, a seated character
-// sent away (standing up first, or at once when killed), and the near-death animations as a pair.
+// sent away (standing up first, or at once when killed), eating bite by bite in a thread of its own
+// (the countdown once, the look-at given back, the eat animation kept), and the near-death pair.
 #include "scripts/library/human/humaneveryday.h"
 #include "scripts/library/human/tests/humanbehavetestsupport.h"
 
@@ -22,12 +23,21 @@ inline float EverydayNote_Range(_ScriptState* ctx)
     KVN_RETURN();
     KVN_END();
 }
-// A segment that waits until the test lets it go (the first segment of an interrupted pick-up).
-inline bool g_bEverydayHold = false;
-inline float EverydayNote_HeldRange(_ScriptState* ctx)
+inline float EverydayNote_Ub(_ScriptState* ctx)
 {
-    KVN_BEGIN(SBfAnimRangeArgs, 0);
-    kvntest::BehaveNoteLine("range held");
+    KVN_BEGIN(SBfUbArgs, 0);
+    kvntest::BehaveNoteLine("ub " + std::to_string(self->m_Locals.m_nAnim));
+    KVN_RETURN();
+    KVN_END();
+}
+KVN_BEHAVE_NOTE(Countdown, 1)
+// An animation that waits until the test lets it go (one a state change cuts short).
+inline bool g_bEverydayHold = false;
+template <class Args>
+float EverydayNote_Held(_ScriptState* ctx)
+{
+    KVN_BEGIN(Args, 0);
+    kvntest::BehaveNoteLine("held");
     while (g_bEverydayHold) {
         KVN_SLEEP(kBfWaitFrame);
     }
@@ -56,6 +66,25 @@ protected:
         m_pWorld->Word("Zlink__Getmetakeyframenr", static_cast<uint64_t>(-1));
     }
     std::string Anim(int16_t SHumanVars::*var, ZScriptC* s) const { return std::to_string(HVars(s)->*var); }
+    // A state change while a held animation plays, then the hold let go.
+    void CutShort(ZScriptC* s)
+    {
+        const uint16_t flags = Root(s)->m_nFlags;
+        Root(s)->m_nFlags |= _ScriptState::kHandler;
+        KvHandlerChangeState(Root(s), St(kHm_WalkToSuitcasePlaceState));
+        Root(s)->m_nFlags = flags;
+        for (int n = 0; n < 3; ++n)
+            s->SchedUpdate();
+        g_bEverydayHold = false;
+    }
+    // Runs a forked thread of the character once, as the scheduler would at its wake.
+    static void RunForked(ZScriptC* s, _ScriptState* forked)
+    {
+        ZScheduledEvent* main = s->m_pScheduled;
+        s->m_pScheduled = forked->m_pThread;
+        s->SchedUpdate();
+        s->m_pScheduled = main;
+    }
     float m_fItemHeight = 0.0f;
 };
 
@@ -130,19 +159,13 @@ TEST_F(HumanEveryday, DrinksPutDownAtTheirOwnMetaKeyAndOwnedItemsAreLeft)
 TEST_F(HumanEveryday, APickUpCutShortInItsFirstSegmentLeavesTheItemAndUnlocks)
 {
     ZScriptC* s = NewDrivenGuard();
-    Replace(Bf().m_apFunctions[BfPlayAnimationRangeAndWait::kIndex], &EverydayNote_HeldRange);
+    Replace(Bf().m_apFunctions[BfPlayAnimationRangeAndWait::kIndex], &EverydayNote_Held<SBfAnimRangeArgs>);
     g_bEverydayHold = true;
     m_pWorld->m_Trace.clear();
     Drive(s, Slot(HmPickUpItemWithLeftHand::kIndex), SHmPickUpArgs{kItem, 0, 0, 0, 0});
     s->SchedUpdate();
-    ASSERT_EQ(Rows({"range"}).size(), 1u);
-    const uint16_t flags = Root(s)->m_nFlags;
-    Root(s)->m_nFlags |= _ScriptState::kHandler;
-    KvHandlerChangeState(Root(s), St(kHm_WalkToSuitcasePlaceState));
-    Root(s)->m_nFlags = flags;
-    for (int n = 0; n < 3; ++n)
-        s->SchedUpdate();
-    g_bEverydayHold = false;
+    ASSERT_EQ(Rows({"held"}).size(), 1u);
+    CutShort(s);
     EXPECT_TRUE(Rows({"Item__Attachlhand", "Item__Attachrhand"}).empty());
     EXPECT_EQ(Rows({"Zactor__Unlockmovement"}).size(), 1u);
     EXPECT_EQ(Rows({"Ztk3Actor__Lockubanim"}).back(), "Ztk3Actor__Lockubanim(" + G(s) + ", 1)");
@@ -202,6 +225,139 @@ TEST_F(HumanEveryday, ASeatedCharacterStandsUpBeforeGoingOnButDiesAtOnce)
         EXPECT_EQ(Root(s)->m_pCurrent, c.m_pTo);
         EXPECT_FALSE(Flags(s) & kHmSitting);
         EXPECT_EQ(Rows({"Zactor__Setmovepoolweight"}), (std::vector<std::string>{"Zactor__Setmovepoolweight(" + G(s) + ", 1)"}));
+    }
+}
+
+// Eating in a thread of its own: at most maxBites, one bite per pass of the thread and the pause
+// between passes; after the last the thread is told to end and forgets the eat animation. An item
+// without bites starts no thread.
+TEST_F(HumanEveryday, BitesAreTakenOnePassApartInAForkedThreadOnlyWhenThereAreAny)
+{
+    ZScriptC* s = NewDrivenGuard();
+    s->m_eStatus = 1;  // active: the character's own commands reach it
+    Replace(Bf().m_apFunctions[BfPlayScriptUbAnimationAndWait::kIndex], &EverydayNote_Ub);
+    m_pWorld->Word("Ztk3Actor__Isitemedible", 1);
+    m_pWorld->Word("Ztk3Actor__Removeitembite", 3);
+    m_pWorld->Word("Ztk3Actor__Getiteminfectiontype", 0);
+    struct SCase {
+        int32_t m_iItemBites;
+        int32_t m_iMaxBites;
+        int m_iEaten;  // 0: no thread
+    };
+    for (const SCase& c : {SCase{5, 2, 2}, SCase{3, 0, 3}, SCase{0, 2, 0}}) {
+        SCOPED_TRACE(testing::Message() << c.m_iItemBites << " bites, at most " << c.m_iMaxBites);
+        m_pWorld->Word("Ztk3Actor__Getitemnumbites", static_cast<uint64_t>(c.m_iItemBites));
+        HVars(s)->m_nEatAnimation = 0;
+        ScriptSF::SetForkStateController(nullptr);
+        m_pWorld->m_Trace.clear();
+        ASSERT_TRUE(DriveToEnd(s, Slot(HmStartEatingBites::kIndex), SHmEatArgs{c.m_iMaxBites, 3, kItem}));
+        _ScriptState* thread = KvForkedState();
+        if (c.m_iEaten == 0) {
+            EXPECT_TRUE(thread == nullptr || thread == Root(s));
+            EXPECT_TRUE(Rows({"ub", "Ztk3Actor__Removeitembite"}).empty());
+            continue;
+        }
+        ASSERT_NE(thread, nullptr);
+        ASSERT_NE(thread, Root(s));
+        const std::string eat = std::to_string(HumanInUse()->m_Statics.savedAnim_Eat_Drink_UB_Stand_Eat);
+        for (int bite = 1; bite <= c.m_iEaten; ++bite) {
+            RunForked(s, thread);
+            EXPECT_EQ(Rows({"ub"}).size(), static_cast<size_t>(bite));
+            if (bite < c.m_iEaten) {
+                EXPECT_EQ(thread->m_pThread->m_tSleep - static_cast<int32_t>(m_pSys->m_FrameTime.secs), 3 * 1024);  // 1/1024 s
+                EXPECT_EQ(std::to_string(HVars(s)->m_nEatAnimation), eat);
+            }
+        }
+        EXPECT_EQ(Rows({"ub"}), std::vector<std::string>(c.m_iEaten, "ub " + eat));
+        EXPECT_EQ(HVars(s)->m_cBitesLeft, 0);
+        // The thread's next turn ends it, without another bite.
+        RunForked(s, thread);
+        EXPECT_EQ(HVars(s)->m_nEatAnimation, 0);
+        EXPECT_EQ(thread->m_pCurrent, ScriptRuntimeRecordsInUse()->m_pTerminate);
+        EXPECT_EQ(Rows({"ub"}).size(), static_cast<size_t>(c.m_iEaten));
+    }
+}
+
+// One call of ConsumeItem: the infection kind's countdown once, after the first bite; the eat
+// animation of the key-frame path split at its key; the animation in use kept until option bit 1.
+TEST_F(HumanEveryday, ConsumingStartsOneCountdownAndKeepsTheEatAnimationUntilAskedToClearIt)
+{
+    ZScriptC* s = NewDrivenGuard();
+    Replace(Bf().m_apFunctions[BfPlayScriptUbAnimationAndWait::kIndex], &EverydayNote_Ub);
+    Replace(&BasefuncInUse()->m_BeginInfectionCountdown, &BehaveNote_Countdown);
+    m_pWorld->Word("Ztk3Actor__Isitemedible", 1);
+    m_pWorld->Word("Ztk3Actor__Removeitembite", 5);
+    struct SInfection {
+        int32_t m_iKind;
+        std::vector<std::string> m_aCountdowns;
+    };
+    const SInfection infections[] = {{14, {"Countdown 10"}}, {13, {"Countdown 3"}}, {7, {}}};
+    for (const SInfection& c : infections) {
+        SCOPED_TRACE(c.m_iKind);
+        m_pWorld->Word("Ztk3Actor__Getiteminfectiontype", static_cast<uint64_t>(c.m_iKind));
+        m_pWorld->m_Trace.clear();
+        ASSERT_TRUE(DriveToEnd(s, &HumanEverydayInUse()->m_ConsumeItem,
+                               SHmConsumeArgs{kHmConsumeTakeInfection, 3, 0, kItem, 0, 0, 0, 0, 0}));
+        EXPECT_EQ(Rows({"Ztk3Actor__Removeitembite"}).size(), 3u);
+        EXPECT_EQ(Rows({"Countdown"}), c.m_aCountdowns);
+        // The countdown follows the first bite.
+        if (!c.m_aCountdowns.empty())
+            EXPECT_EQ(Rows({"Ztk3Actor__Removeitembite", "Countdown"})[1], c.m_aCountdowns[0]);
+    }
+    // With a key frame the bite falls between the two halves of the animation.
+    m_pWorld->Word("Zlink__Getmetakeyframenr", 14);
+    m_pWorld->Word("Ztk3Actor__Getiteminfectiontype", 0);
+    HVars(s)->m_nEatAnimation = 0;
+    m_pWorld->m_Trace.clear();
+    ASSERT_TRUE(DriveToEnd(s, &HumanEverydayInUse()->m_ConsumeItem, SHmConsumeArgs{0, 1, 0, kItem, 0, 0, 0, 0, 0}));
+    const std::string eat = std::to_string(HumanInUse()->m_Statics.savedAnim_Eat_Drink_UB_Stand_Eat);
+    EXPECT_EQ(Rows({"range", "Ztk3Actor__Removeitembite"}),
+              (std::vector<std::string>{"range " + eat + " 2048 0-14",
+                                        "Ztk3Actor__Removeitembite(" + G(s) + ", 900) -> 5",
+                                        "range " + eat + " 2048 14--1"}));
+    EXPECT_EQ(std::to_string(HVars(s)->m_nEatAnimation), eat);
+    // Another item's eat animation stays for the next item until option bit 1 clears it after use.
+    m_pWorld->Word("Zlink__Getmetakeyframenr", static_cast<uint64_t>(-1));
+    HVars(s)->m_nEatAnimation = 321;
+    for (uint32_t options : {0u, static_cast<uint32_t>(kHmConsumeClearAnimation)}) {
+        m_pWorld->m_Trace.clear();
+        ASSERT_TRUE(DriveToEnd(s, &HumanEverydayInUse()->m_ConsumeItem, SHmConsumeArgs{options, 1, 0, kItem, 0, 0, 0, 0, 0}));
+        EXPECT_EQ(Rows({"ub"}), std::vector<std::string>{"ub 321"});
+        EXPECT_EQ(HVars(s)->m_nEatAnimation, options ? 0 : 321);
+    }
+}
+
+// The look-at and the automatic look-at let go while eating come back when a state change cuts the
+// bite short.
+TEST_F(HumanEveryday, ABiteCutShortGivesTheLookAtBack)
+{
+    ZScriptC* s = NewDrivenGuard();
+    Replace(Bf().m_apFunctions[BfPlayScriptUbAnimationAndWait::kIndex], &EverydayNote_Held<SBfUbArgs>);
+    m_pWorld->Word("Ztk3Actor__Isitemedible", 1);
+    m_pWorld->Word("Ztk3Actor__Getiteminfectiontype", 0);
+    m_pWorld->Word("Zactor__Getlookat", 555);
+    uint32_t& pf = PcVars(Root(s))->m_lPerceptionFlags;
+    for (bool autoLookAt : {true, false}) {
+        SCOPED_TRACE(autoLookAt);
+        pf = autoLookAt ? (pf | kPcLookAtPerceived) : (pf & ~kPcLookAtPerceived);
+        g_bEverydayHold = true;
+        m_pWorld->m_Trace.clear();
+        Drive(s, &HumanEverydayInUse()->m_ConsumeItem, SHmConsumeArgs{0, 2, 0, kItem, 0, 0, 0, 0, 0});
+        s->SchedUpdate();
+        ASSERT_EQ(Rows({"held"}).size(), 1u);
+        EXPECT_EQ(Rows({"Zactor__Lookat"}), std::vector<std::string>{"Zactor__Lookat(" + G(s) + ", 0)"});
+        EXPECT_FALSE(pf & kPcLookAtPerceived);
+        CutShort(s);
+        EXPECT_TRUE(Rows({"Ztk3Actor__Removeitembite"}).empty());
+        EXPECT_EQ(Rows({"Zactor__Lookat"}),
+                  (std::vector<std::string>{"Zactor__Lookat(" + G(s) + ", 0)", "Zactor__Lookat(" + G(s) + ", 555)"}));
+        EXPECT_EQ((pf & kPcLookAtPerceived) != 0, autoLookAt);
+        // Back to the driver for the next case.
+        const uint16_t flags = Root(s)->m_nFlags;
+        Root(s)->m_nFlags |= _ScriptState::kHandler;
+        KvHandlerChangeState(Root(s), KvLib::Guard155PostState());
+        Root(s)->m_nFlags = flags;
+        s->SchedUpdate();
     }
 }
 
