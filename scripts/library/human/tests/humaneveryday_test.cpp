@@ -2,7 +2,8 @@
 // hand's mirrored reach and the drink's key from its own meta key, an item someone holds, a pick-up
 // cut short in its first segment, the stand-up time across the 16-bit wrap, a seated character
 // sent away (standing up first, or at once when killed), eating bite by bite in a thread of its own
-// (the countdown once, the look-at given back, the eat animation kept), and the near-death pair.
+// (the countdown once, the look-at given back, the eat animation kept), seat and bed traces, and
+// the near-death pair.
 #include "scripts/library/human/humaneveryday.h"
 #include "scripts/library/human/tests/humanbehavetestsupport.h"
 
@@ -19,7 +20,10 @@ inline float EverydayNote_Range(_ScriptState* ctx)
     kvntest::BehaveNoteLine("range " + std::to_string(self->m_Locals.m_nAnim) + " " +
                             std::to_string(self->m_Locals.m_lMode) + " " +
                             std::to_string(static_cast<int>(self->m_Locals.m_fFirst)) + "-" +
-                            std::to_string(static_cast<int>(self->m_Locals.m_fLast)));
+                            std::to_string(static_cast<int>(self->m_Locals.m_fLast)) +
+                            (self->m_Locals.m_fSpeed != 1.0f
+                                 ? " x" + std::to_string(static_cast<int>(self->m_Locals.m_fSpeed))
+                                 : std::string()));
     KVN_RETURN();
     KVN_END();
 }
@@ -31,6 +35,7 @@ inline float EverydayNote_Ub(_ScriptState* ctx)
     KVN_END();
 }
 KVN_BEHAVE_NOTE(Countdown, 1)
+KVN_BEHAVE_NOTE(EverydayWalk, 0)
 // An animation that waits until the test lets it go (one a state change cuts short).
 inline bool g_bEverydayHold = false;
 template <class Args>
@@ -39,6 +44,19 @@ float EverydayNote_Held(_ScriptState* ctx)
     KVN_BEGIN(Args, 0);
     kvntest::BehaveNoteLine("held");
     while (g_bEverydayHold) {
+        KVN_SLEEP(kBfWaitFrame);
+    }
+    KVN_RETURN();
+    KVN_END();
+}
+
+// The animation notes of the bed: a pass of the sleep animation is held while the test says so.
+inline int16_t g_nEverydaySleepPass = 0;
+inline float EverydayNote_Segment(_ScriptState* ctx)
+{
+    KVN_BEGIN(SBfAnimArgs, 0);
+    kvntest::BehaveNoteLine("anim " + std::to_string(self->m_Locals.m_nAnim) + " " + std::to_string(self->m_Locals.m_lMode));
+    while (g_bEverydayHold && self->m_Locals.m_nAnim == g_nEverydaySleepPass) {
         KVN_SLEEP(kBfWaitFrame);
     }
     KVN_RETURN();
@@ -358,6 +376,154 @@ TEST_F(HumanEveryday, ABiteCutShortGivesTheLookAtBack)
         KvHandlerChangeState(Root(s), KvLib::Guard155PostState());
         Root(s)->m_nFlags = flags;
         s->SchedUpdate();
+    }
+}
+
+// Seats and the bed as traces: the seat taken at once from the front, from side 2 (the left-side
+// animations mirrored) and at a bar, each sent away again; the bed lain on and left by a push
+// (fast, whatever the level), by the stand-up time at levels 0 to 4 (a yawn at 0 and 1, double
+// speed at 4; the time past in mid-pass waits for the pass to end) and by a change elsewhere.
+TEST_F(HumanEveryday, SeatAndBedTraces)
+{
+    Replace(KvLib::Guard155Recorder(3), &kvntest::BehaveIdleToPost);
+    Replace(Slot(PcDispatchPerceptionToHandler::kIndex), &kvntest::BehaveIdleToPost);
+    Replace(Bf().m_apFunctions[BfPlayAnimationSegmentAndWait::kIndex], &EverydayNote_Segment);
+    Replace(Bf().m_apFunctions[BfPlayScriptUbAnimationAndWait::kIndex], &EverydayNote_Ub);
+    Replace(&Bf().m_WalkToPositionWithFollowUp, &BehaveNote_EverydayWalk);
+    float now = 100.0f;
+    m_pWorld->Function("Engine__Gettime", [&](ScriptCall* c) { c->m_fFloatResult = now; });
+    m_pWorld->Word("Ztk3Actor__Sitdowninstant", 62);
+    m_pWorld->Word("Ztk3Actor__Liedown", 63);
+    m_pWorld->Float("Zgeom__Getangletodir", 0.0f);
+    uint32_t bar = 0;
+    m_pWorld->Function("Ztk3Actor__Findsitdowngeom", [&](ScriptCall* c) {
+        *reinterpret_cast<uint32_t*>(c->m_aWords[3]) = bar;
+        c->m_lWordResult = 1;
+    });
+    m_pWorld->Word("Ztk3Actor__Findliedowngeom", 1);
+    ZScriptC* s = NewDrivenGuard("Sitter");
+    s->m_eStatus = 1;  // active: its own commands reach it
+    const std::string g = G(s);
+    g_nEverydaySleepPass = static_cast<int16_t>(AnimId("/Ambient_02/Sleep"));
+    // The driver's post takes no call again when the character is sent back to it.
+    auto changeTo = [&](_STATECONTROLLER* to) {
+        kvntest::g_BfDriver.m_pCall = nullptr;
+        const uint16_t flags = Root(s)->m_nFlags;
+        Root(s)->m_nFlags |= _ScriptState::kHandler;
+        KvHandlerChangeState(Root(s), to);
+        Root(s)->m_nFlags = flags;
+    };
+    auto frames = [&](int n) {
+        for (int i = 0; i < n; ++i) {
+            s->SchedUpdate();
+            if (BVars(s)->m_hWaitedAnim)
+                BVars(s)->m_lBaseFlags |= kBfWaitedAnimEnded;
+        }
+    };
+    // The traced rows, a row repeated at once (the seated idle's and the sleep's passes) kept once.
+    auto trace = [&] {
+        std::vector<std::string> out;
+        for (const std::string& l : Rows({"anim", "interpolated", "range", "ub", "EverydayWalk", "EnterIdle",
+                                          "Ztk3Actor__Sitdowninstant", "Ztk3Actor__Liedown", "Ztk3Actor__Situp",
+                                          "Ztk3Actor__Setbodyposition", "Ztk3Actor__Setbodypositionnormal",
+                                          "Zactor__Setmovepoolweight", "Zactor__Setsleeping", "Zactor__Setawake"})) {
+            if (out.empty() || out.back() != l)
+                out.push_back(l);
+        }
+        return out;
+    };
+    auto seat = [&](const char* down, const char* mirror, const char* idle, const char* getUp, const char* mode) {
+        return std::vector<std::string>{"Ztk3Actor__Sitdowninstant(" + g + ", " + Id(down) + ", " + mirror + ") -> 62",
+                                        "Ztk3Actor__Setbodyposition(" + g + ", 4)",
+                                        "Zactor__Setmovepoolweight(" + g + ", 2)",
+                                        "anim " + Id(idle) + " 1",
+                                        "anim " + Id(getUp) + " " + mode,
+                                        "Ztk3Actor__Setbodypositionnormal(" + g + ")",
+                                        "Ztk3Actor__Situp(" + g + ")",
+                                        "Zactor__Setmovepoolweight(" + g + ", 1)"};
+    };
+    struct SSeat {
+        const char* m_pWhat;
+        int32_t m_iSide;
+        uint32_t m_lBar;
+        std::vector<std::string> m_Golden;
+    };
+    const SSeat seats[] = {
+        {"front", 0, 0, seat("/Sit/SitDownFront", "0", "/Sit/SitRelaxed", "/Sit/GetUpFront", "1")},
+        {"side 2", 2, 0, seat("/Sit/SitDownLeft", "1", "/Sit/SitRelaxed", "/Sit/GetUpLeft", "32769")},
+        {"bar", 0, 1, seat("/_Special/BarSitDown", "0", "/_Special/BarAmbient", "/_Special/BarGetUp", "1")},
+    };
+    for (const SSeat& c : seats) {
+        SCOPED_TRACE(c.m_pWhat);
+        bar = c.m_lBar;
+        Flags(s) &= ~(kHmPullChair | kHmChairPulledIn | kHmSitMirrored);
+        m_pWorld->m_Trace.clear();
+        Drive(s, Slot(HmSitDown::kIndex), SHmSitDownArgs{0, c.m_iSide, 1, 0});
+        frames(4);
+        EXPECT_EQ(Root(s)->m_pCurrent, St(kHm_SittingIdleState));
+        changeTo(KvLib::Guard155PostState());
+        frames(6);
+        EXPECT_EQ(Root(s)->m_pCurrent, KvLib::Guard155PostState());
+        EXPECT_EQ(trace(), c.m_Golden);
+    }
+    // The bed: lain on, slept on, and the get-up the case shows, then the idle.
+    auto bed = [&](std::vector<std::string> getUp, std::vector<std::string> end) {
+        std::vector<std::string> out = {"Zactor__Setmovepoolweight(" + g + ", 2)", "EverydayWalk",
+                                        "Ztk3Actor__Liedown(" + g + ", 0) -> 63", "Ztk3Actor__Setbodyposition(" + g + ", 5)",
+                                        "anim " + Id("/Ambient_02/Sleep_LieDown") + " 1",
+                                        "Ztk3Actor__Setbodyposition(" + g + ", 3)", "Zactor__Setsleeping(" + g + ")",
+                                        "anim " + Id("/Ambient_02/Sleep") + " 1", "Zactor__Setawake(" + g + ")"};
+        out.insert(out.end(), getUp.begin(), getUp.end());
+        out.push_back("Ztk3Actor__Setbodypositionnormal(" + g + ")");
+        out.push_back("Ztk3Actor__Situp(" + g + ")");
+        out.insert(out.end(), end.begin(), end.end());
+        return out;
+    };
+    const std::string getUp = Id("/Ambient_02/Sleep_GetUp");
+    const std::string standUp = Id("/Ambient_02/Sleep_StandUp");
+    const std::string yawn = "ub " + Id("/UpperBody/Yawn");
+    const std::string weight = "Zactor__Setmovepoolweight(" + g + ", 1)";
+    enum EWake { kByTime, kByPush, kSentAway };
+    struct SBed {
+        const char* m_pWhat;
+        EWake m_eWake;
+        uint32_t m_lLevel;
+        std::vector<std::string> m_Golden;
+    };
+    // Woken by the time, the idle follows while still in the bed's states; pushed, the sleeper
+    // gets up fast and leaves them before its idle; sent away, it gets up and goes there.
+    const SBed beds[] = {
+        {"push", kByPush, 0, bed({"range " + getUp + " 1 0--1 x4", "interpolated " + standUp + " 1 x4"}, {weight, "EnterIdle"})},
+        {"level 0", kByTime, 0, bed({"anim " + getUp + " 1", yawn, "anim " + standUp + " 1"}, {"EnterIdle", weight})},
+        {"level 1", kByTime, 1, bed({"anim " + getUp + " 1", yawn, "anim " + standUp + " 1"}, {"EnterIdle", weight})},
+        {"level 3", kByTime, 3, bed({"anim " + getUp + " 1", "anim " + standUp + " 1"}, {"EnterIdle", weight})},
+        {"level 4", kByTime, 4, bed({"range " + getUp + " 1 0--1 x2", "interpolated " + standUp + " 1 x2"}, {"EnterIdle", weight})},
+        {"sent away", kSentAway, 3, bed({"anim " + getUp + " 1", "anim " + standUp + " 1"}, {weight})},
+    };
+    for (const SBed& c : beds) {
+        SCOPED_TRACE(c.m_pWhat);
+        PcVars(Root(s))->m_StoredPerception.m_lLevel = c.m_lLevel;
+        m_pWorld->m_Trace.clear();
+        Drive(s, Slot(HmLieDown::kIndex), SHmLieDownArgs{c.m_eWake == kByTime ? 5 : 0, 0});
+        kvntest::g_BfDriver.m_pCall = nullptr;
+        frames(6);
+        ASSERT_EQ(Root(s)->m_pCurrent, St(kHm_SleepingState));
+        g_bEverydayHold = true;
+        frames(2);
+        if (c.m_eWake == kByPush) {
+            uint8_t payload[64] = {};
+            s->Command(kScriptMsg_actorpushed, payload);
+        } else if (c.m_eWake == kSentAway) {
+            changeTo(KvLib::Guard155PostState());
+        } else {
+            now += 10.0f;  // past the stand-up time in mid-pass: the pass ends first
+            frames(3);
+            EXPECT_EQ(Root(s)->m_pCurrent, St(kHm_SleepingState));
+        }
+        g_bEverydayHold = false;
+        frames(8);
+        EXPECT_EQ(Root(s)->m_pCurrent, KvLib::Guard155PostState());
+        EXPECT_EQ(trace(), c.m_Golden);
     }
 }
 
