@@ -527,6 +527,38 @@ TEST_F(HumanEveryday, SeatAndBedTraces)
     }
 }
 
+// Ending the script (the runtime's terminate state) is no change a seated or sleeping character
+// gets up for: the script ends from where it is, nothing played.
+TEST_F(HumanEveryday, EndingTheScriptDoesNotGetASitterOrSleeperUp)
+{
+    Replace(KvLib::Guard155Recorder(3), &kvntest::BehaveIdleToPost);
+    Replace(Slot(PcDispatchPerceptionToHandler::kIndex), &kvntest::BehaveIdleToPost);
+    for (EHumanState from : {kHm_SittingIdleState, kHm_SleepingState}) {
+        SCOPED_TRACE(from);
+        ZScriptC* s = NewHuman(from == kHm_SleepingState ? "Sleeper" : "Sitter", "kvlib_guard155");
+        HVars(s)->m_nStandUpTime = -1;
+        auto change = [&](_STATECONTROLLER* to) {
+            const uint16_t flags = Root(s)->m_nFlags;
+            Root(s)->m_nFlags |= _ScriptState::kHandler;
+            KvHandlerChangeState(Root(s), to);
+            Root(s)->m_nFlags = flags;
+            for (int n = 0; n < 4; ++n)
+                s->SchedUpdate();
+        };
+        change(St(from));
+        ASSERT_EQ(Root(s)->m_pCurrent, St(from));
+        const std::string g = G(s);
+        m_pWorld->m_Trace.clear();
+        change(ScriptRuntimeRecordsInUse()->m_pTerminate);
+        // The group's exit ran and the script ended, without a get-up.
+        EXPECT_EQ(Rows({"Zactor__Setmovepoolweight"}), std::vector<std::string>{"Zactor__Setmovepoolweight(" + g + ", 1)"});
+        EXPECT_TRUE(Rows({"Ztk3Actor__Situp", "Ztk3Actor__Setbodypositionnormal", "Zactor__Setawake",
+                          "Zlink__Playanimsegment", "Zlink__Playaniminterpolated"})
+                        .empty());
+        EXPECT_EQ(s->m_pInfo, nullptr);
+    }
+}
+
 // The draw picks the fall and the lying animation together: over 1,000 draws both pairs come up
 // and no mixed pair does.
 TEST_F(HumanEveryday, NearDeathDrawsTheFallAndTheLyingAnimationAsAPair)
