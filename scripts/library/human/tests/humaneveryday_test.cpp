@@ -87,12 +87,7 @@ protected:
     // A state change while a held animation plays, then the hold let go.
     void CutShort(ZScriptC* s)
     {
-        const uint16_t flags = Root(s)->m_nFlags;
-        Root(s)->m_nFlags |= _ScriptState::kHandler;
-        KvHandlerChangeState(Root(s), St(kHm_WalkToSuitcasePlaceState));
-        Root(s)->m_nFlags = flags;
-        for (int n = 0; n < 3; ++n)
-            s->SchedUpdate();
+        ChangeTo(s, St(kHm_WalkToSuitcasePlaceState), 3);
         g_bEverydayHold = false;
     }
     // Runs a forked thread of the character once, as the scheduler would at its wake.
@@ -215,14 +210,7 @@ TEST_F(HumanEveryday, ASeatedCharacterStandsUpBeforeGoingOnButDiesAtOnce)
     Replace(Slot(PcDispatchPerceptionToHandler::kIndex), &kvntest::BehaveIdleToPost);
     ZScriptC* s = NewHuman("Sitter", "kvlib_guard155");
     HVars(s)->m_nStandUpTime = -1;
-    auto change = [&](_STATECONTROLLER* to) {
-        const uint16_t flags = Root(s)->m_nFlags;
-        Root(s)->m_nFlags |= _ScriptState::kHandler;
-        KvHandlerChangeState(Root(s), to);
-        Root(s)->m_nFlags = flags;
-        for (int n = 0; n < 6; ++n)
-            s->SchedUpdate();
-    };
+    auto change = [&](_STATECONTROLLER* to) { ChangeTo(s, to, 6); };
     struct SCase {
         const char* m_pWhat;
         _STATECONTROLLER* m_pTo;
@@ -371,11 +359,7 @@ TEST_F(HumanEveryday, ABiteCutShortGivesTheLookAtBack)
                   (std::vector<std::string>{"Zactor__Lookat(" + G(s) + ", 0)", "Zactor__Lookat(" + G(s) + ", 555)"}));
         EXPECT_EQ((pf & kPcLookAtPerceived) != 0, autoLookAt);
         // Back to the driver for the next case.
-        const uint16_t flags = Root(s)->m_nFlags;
-        Root(s)->m_nFlags |= _ScriptState::kHandler;
-        KvHandlerChangeState(Root(s), KvLib::Guard155PostState());
-        Root(s)->m_nFlags = flags;
-        s->SchedUpdate();
+        ChangeTo(s, KvLib::Guard155PostState(), 1);
     }
 }
 
@@ -408,10 +392,7 @@ TEST_F(HumanEveryday, SeatAndBedTraces)
     // The driver's post takes no call again when the character is sent back to it.
     auto changeTo = [&](_STATECONTROLLER* to) {
         kvntest::g_BfDriver.m_pCall = nullptr;
-        const uint16_t flags = Root(s)->m_nFlags;
-        Root(s)->m_nFlags |= _ScriptState::kHandler;
-        KvHandlerChangeState(Root(s), to);
-        Root(s)->m_nFlags = flags;
+        ChangeTo(s, to, 0);
     };
     auto frames = [&](int n) {
         for (int i = 0; i < n; ++i) {
@@ -537,19 +518,11 @@ TEST_F(HumanEveryday, EndingTheScriptDoesNotGetASitterOrSleeperUp)
         SCOPED_TRACE(from);
         ZScriptC* s = NewHuman(from == kHm_SleepingState ? "Sleeper" : "Sitter", "kvlib_guard155");
         HVars(s)->m_nStandUpTime = -1;
-        auto change = [&](_STATECONTROLLER* to) {
-            const uint16_t flags = Root(s)->m_nFlags;
-            Root(s)->m_nFlags |= _ScriptState::kHandler;
-            KvHandlerChangeState(Root(s), to);
-            Root(s)->m_nFlags = flags;
-            for (int n = 0; n < 4; ++n)
-                s->SchedUpdate();
-        };
-        change(St(from));
+        ChangeTo(s, St(from), 4);
         ASSERT_EQ(Root(s)->m_pCurrent, St(from));
         const std::string g = G(s);
         m_pWorld->m_Trace.clear();
-        change(ScriptRuntimeRecordsInUse()->m_pTerminate);
+        ChangeTo(s, ScriptRuntimeRecordsInUse()->m_pTerminate, 4);
         // The group's exit ran and the script ended, without a get-up.
         EXPECT_EQ(Rows({"Zactor__Setmovepoolweight"}), std::vector<std::string>{"Zactor__Setmovepoolweight(" + g + ", 1)"});
         EXPECT_TRUE(Rows({"Ztk3Actor__Situp", "Ztk3Actor__Setbodypositionnormal", "Zactor__Setawake",

@@ -24,13 +24,6 @@ protected:
         Replace(Bf().m_apFunctions[BfPlayScriptUbAnimation::kIndex], &BehaveNote_UbAnim);
         Replace(Bf().m_apFunctions[BfStopScriptUbAnimation::kIndex], &BehaveNote_StopUb);
     }
-    void ChangeTo(ZScriptC* s, _STATECONTROLLER* state)
-    {
-        const uint16_t flags = Root(s)->m_nFlags;
-        Root(s)->m_nFlags |= _ScriptState::kHandler;
-        KvHandlerChangeState(Root(s), state);
-        Root(s)->m_nFlags = flags;
-    }
     // Frames until the guard is back at its post; a chair move reports its end at the third.
     void RunUntilPost(ZScriptC* s, int frames = 20)
     {

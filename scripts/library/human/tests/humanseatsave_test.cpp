@@ -78,27 +78,16 @@ TEST_F(HumanSeatSave, ChairsOutATurnAMealAndASleepRestoreSaveAgainAndRunOnAsBefo
     ZScriptC* sleeper = NewHuman("Sleeper", "kvlib_guard155");
     ZScriptC* eater = NewHuman("Eater", "kvlib_guard155");
     const std::vector<ZScriptC*> all = {sitter, turner, seated, sleeper, eater};
-    auto changeTo = [](ZScriptC* s, _STATECONTROLLER* to) {
-        const uint16_t flags = Root(s)->m_nFlags;
-        Root(s)->m_nFlags |= _ScriptState::kHandler;
-        KvHandlerChangeState(Root(s), to);
-        Root(s)->m_nFlags = flags;
-    };
 
     // The sitter stands up from a mirrored seat with its chair out: it waits for the chair.
     Flags(sitter) |= kHmChairPulledIn | kHmSitMirrored;
-    {
-        const uint16_t flags = Root(sitter)->m_nFlags;
-        Root(sitter)->m_nFlags |= _ScriptState::kHandler;
-        KvHandlerChangeState(Root(sitter), St(kHm_StandUpState));
-        Root(sitter)->m_nFlags = flags;
-    }
+    ChangeTo(sitter, St(kHm_StandUpState));
     // The seated one sits with its chair out until 8 s; the sleeper sleeps until 10 s.
     Flags(seated) |= kHmChairPulledIn;
     HVars(seated)->m_nStandUpTime = 8;
-    changeTo(seated, St(kHm_SittingIdleState));
+    ChangeTo(seated, St(kHm_SittingIdleState));
     HVars(sleeper)->m_nStandUpTime = 10;
-    changeTo(sleeper, St(kHm_SleepingState));
+    ChangeTo(sleeper, St(kHm_SleepingState));
     // The turner turns to face someone and waits for the turn to end.
     Drive(turner, &Hm().m_TurnToFaceObject, SBfCopyArgs{0, 10.0f, 88, 0});
     for (int n = 0; n < 3; ++n) {
