@@ -4,7 +4,8 @@
 // read into two; 4, a save of two KVLIB civilians (a trail follower and a footstep
 // investigator), read into two; 5, a save of a KVLIB car, radio, television and level control,
 // read into four and sent their messages; 6, a save of a KVLIB bird (with its watcher thread) and an alligator, read
-// into two; otherwise even, the rest is the stream as a save holds it; odd, the next bytes
+// into two; 7, a save of five KVLIB people at their chairs, bed and meal (one with its eating
+// thread), read into five, which then run a few frames; otherwise even, the rest is the stream as a save holds it; odd, the next bytes
 // make the scripts work (forks, alien calls, queued calls and messages), their save is written
 // and then changed at the places and to the values the remaining bytes say, so the loader sees
 // well-formed streams with hostile contents. After the load the events are deleted, which frees
@@ -135,7 +136,7 @@ void RefuseStaleSeed(uint8_t road, bool loaded, size_t at, size_t size)
                  "scriptsave: a seed of road %u no longer loads whole (%s, %zu of %zu bytes read); the "
                  "library's save records changed since it was written. Write the seeds anew from the build "
                  "folder:\n  KVN_SOURCE_DIR=%s KELVANE_WRITE_SCRIPTSAVE_CORPUS=%s/fuzz/corpus/scriptsave ./kvn_tests "
-                 "--gtest_filter='UseableSave.*:AnimalSave.*:CivilianSave.*:ControllerSave.*:BirdAlligatorSave.*'\n",
+                 "--gtest_filter='UseableSave.*:AnimalSave.*:CivilianSave.*:ControllerSave.*:BirdAlligatorSave.*:HumanSeatSave.*'\n",
                  road, loaded ? "taken with bytes left over" : "refused", at, size, root, root);
     std::fflush(stderr);
     std::_Exit(1);
@@ -185,8 +186,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // (KVLIB: a person on a seat, the seat, a person in an animation player, the player); of 3, a
     // save of its animals (a guard dog and a poodle); of 4, of two civilians; of 5, a save of its
     // controllers (a car, a radio, a television and a level control); of 6, of its boids (a
-    // perched bird watching for the player, an alligator dragging its prey).
-    if (data[0] >= 2 && data[0] <= 6) {
+    // perched bird watching for the player, an alligator dragging its prey); of 7, of five of its
+    // people (standing up with the chair out, turning, seated, asleep, eating).
+    if (data[0] >= 2 && data[0] <= 7) {
         if (!ScriptEngine::AttachSceneScripts("KVLIB"))
             __builtin_trap();
         const std::vector<const char*> classes =
@@ -196,7 +198,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                          : data[0] == 4 ? std::vector<const char*>{"alllevels_civilian", "alllevels_civilian"}
                                         : data[0] == 5 ? std::vector<const char*>{"alllevels_vehicles_car", "alllevels_radiocontroller",
                                                                    "alllevels_tvcontroller", "alllevels_levelcontrol"}
-                                                       : std::vector<const char*>{"alllevels_bird", "alllevels_alligator"};
+                                                       : data[0] == 6 ? std::vector<const char*>{"alllevels_bird", "alllevels_alligator"}
+                                                                      : std::vector<const char*>(5, "kvlib_guard155");
         std::vector<ZScriptC*> scripts;
         for (const char* c : classes)
             scripts.push_back(NewFuzzScript("KVLIB", c));

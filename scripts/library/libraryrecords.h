@@ -17,6 +17,7 @@
 #include "scripts/library/controllers/radio.h"
 #include "scripts/library/controllers/tvcontroller.h"
 #include "scripts/library/human/human.h"
+#include "scripts/library/human/humaneveryday.h"
 #include "scripts/library/perception/perceptionconverter.h"
 #include "scripts/library/useable/useable.h"
 
@@ -37,6 +38,7 @@ struct SLibraryRecords {
     SBirdRecords m_Bird;
     SAlligatorRecords m_Alligator;
     SRatRecords m_Rat;
+    SHumanEverydayRecords m_HumanEveryday;
 };
 
 void LibraryUse(SLibraryRecords* records, void* const* imports);
@@ -58,4 +60,5 @@ void LibraryUse(SLibraryRecords* records, void* const* imports);
         KVN_BASEBOID_RECORDS_INIT(name.m_Baseboid),                                       \
         KVN_BIRD_RECORDS_INIT(name.m_Bird, name.m_Baseboid),                              \
         KVN_ALLIGATOR_RECORDS_INIT(name.m_Alligator, name.m_Baseboid),                    \
-        KVN_RAT_RECORDS_INIT(name.m_Rat, name.m_Basefunc)}
+        KVN_RAT_RECORDS_INIT(name.m_Rat, name.m_Basefunc),                                \
+        {}}

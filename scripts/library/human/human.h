@@ -444,9 +444,13 @@ struct SHmRetrieveArgs {  // slot 132 RetrieveItem
     uint32_t m_lOwner;
     uint32_t m_lOnMesh;
 };
-struct SHmPickUpArgs {  // slots 90, 96 and PickUpItemWithDistanceAnimationDirect: item -> picked up
+struct SHmPickUpArgs {  // slots 90-96 and PickUpItemWithDistanceAnimationDirect: item -> picked up
     uint32_t m_rItem;
     uint32_t m_lResult;
+    // The function's own.
+    int32_t m_iKey;
+    int16_t m_nAnim;
+    uint32_t m_lLocked;
 };
 struct SHmCoverWalkArgs {  // WalkToCoverPosition
     _sCover m_Cover;

@@ -42,16 +42,6 @@ _STATECONTROLLER* HmDropAfterPickup(_ScriptState* ctx, const SHmPickupArgs& a)
 
 }  // namespace
 
-// The direct pick-up (the left hand busy) belongs to the hand items; until they come it picks
-// nothing up.
-float Alllevels_Human_PickUpItemWithDistanceAnimationDirect(_ScriptState* ctx)
-{
-    KVN_BEGIN(SHmPickUpArgs, 0);
-    self->m_Locals.m_lResult = 0;
-    KVN_RETURN();
-    KVN_END();
-}
-
 // Slot 129.
 float Alllevels_Human_HandleWeaponPickup(_ScriptState* ctx)
 {

@@ -5,6 +5,8 @@
 #include "scripts/library/basefunc/basefuncnatives.h"
 #include "scripts/library/human/humanstatelist.h"
 
+#include "scripts/library/human/humaneveryday.h"
+
 namespace {
 
 const char* const kSlotNames[kHmSlots] = {
@@ -139,6 +141,7 @@ void HmFillSlots(SHumanRecords* r, SBasefuncRecords* base)
     own(HmStartHuntingTarget::kIndex) = Desc(&Alllevels_Human_StartHuntingTarget, KvFrameSize<SHmAnyArgs>());
     own(HmSaveInterruptedState::kIndex) =
         Desc(&Alllevels_Human_SaveInterruptedState, KvFrameSize<SHmStateResultArgs>());
+    HmFillHandSlots(r);
     _FUNCTIONCONTROLLER* overrides = &r->m_aSlots[kHmSlots - kHmFirstOwnSlot];
     overrides[0] = Desc(&Alllevels_Human_PlayWaitingIdle, KvFrameSize<SHmIdleLocals>());
     overrides[1] = Desc(&Alllevels_Human_CopyActorToReference, KvFrameSize<SBfCopyArgs>());

@@ -2,6 +2,7 @@
 // beyond 2000 from the player, standing down for the difficulty's time, then idle. And the turn
 // on an actor made known (MakeActorVisible), and the seated character's stand-up time.
 #include "scripts/library/human/human.h"
+#include "scripts/library/human/humaneveryday.h"
 
 #include "scripts/library/basefunc/basefuncnatives.h"
 #include "script/scriptmsgids.h"
@@ -136,14 +137,30 @@ float Alllevels_Human_MakeActorVisible(_ScriptState* ctx)
     KVN_END();
 }
 
-// Slot 147: the current state; past a stand-up time of 0 or more (whole seconds) the character
-// stands up.
+// Whole seconds of game time in 16 bits. A stand-up time counts as past when now lies ahead of it
+// by less than half the count, so the wrap after 32,767 s changes nothing for a sitter.
+int16_t HmStandUpTimeAfter(float now, int32_t duration)
+{
+    const int64_t at = static_cast<int64_t>(std::floor(static_cast<double>(now) + static_cast<double>(duration)));
+    const auto kept = static_cast<int16_t>(static_cast<uint16_t>(static_cast<uint64_t>(at) & 0xFFFFu));
+    return kept == -1 ? int16_t{0} : kept;
+}
+
+bool HmStandUpTimePassed(int16_t standUpTime, float now)
+{
+    if (standUpTime == -1)
+        return false;
+    const auto seconds = static_cast<uint16_t>(static_cast<uint64_t>(static_cast<int64_t>(std::floor(now))) & 0xFFFFu);
+    const auto ahead = static_cast<int16_t>(static_cast<uint16_t>(seconds - static_cast<uint16_t>(standUpTime)));
+    return ahead > 0;
+}
+
+// Slot 147: the current state; past its stand-up time (whole seconds) the character stands up.
 float Alllevels_Human_SaveInterruptedState(_ScriptState* ctx)
 {
     KVN_BEGIN(SHmStateResultArgs, kBfCallee);
     self->m_Locals.m_pResult = ctx->m_pCurrent;
-    if (HmVars(ctx)->m_nStandUpTime >= 0 &&
-        std::floor(PcNow()) > static_cast<float>(HmVars(ctx)->m_nStandUpTime)) {
+    if (HmStandUpTimePassed(HmVars(ctx)->m_nStandUpTime, PcNow())) {
         KVN_CHANGE_STATE(HmState(kHm_StandUpState));
     }
     KVN_RETURN();

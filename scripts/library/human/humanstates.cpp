@@ -3,6 +3,8 @@
 // own state (to its parent's handler, then the class handlers).
 #include "scripts/library/human/humanstatelist.h"
 
+#include "scripts/library/human/humaneveryday.h"
+
 namespace {
 
 #define KVN_HM_PASSING_HANDLER_(n)                                                        \
@@ -130,6 +132,20 @@ ScriptMessageHandler HandlerOf(int state)
         return &Alllevels_Human_ClosetStates_messages;
     if (state == kHm_StandbyForFightState)
         return &Alllevels_Human_StandbyForFightState_messages;
+    if (state == kHm_ConsumeItemState)
+        return &Alllevels_Human_ConsumeItemState_messages;
+    if (state == kHm_DropLeftHandItemState)
+        return &Alllevels_Human_DropLeftHandItemState_messages;
+    if (state == kHm_DropRightHandItemState)
+        return &Alllevels_Human_DropRightHandItemState_messages;
+    if (state == kHm_SitDownState)
+        return &Alllevels_Human_SitDownState_messages;
+    if (state == kHm_StandUpState)
+        return &Alllevels_Human_StandUpState_messages;
+    if (state == kHm_SleepingState)
+        return &Alllevels_Human_SleepingState_messages;
+    if (state == kHm_WakeUpState)
+        return &Alllevels_Human_WakeUpState_messages;
     return kOwnHandlers[state];
 }
 ScriptFunction RunOf(int state)
@@ -164,6 +180,13 @@ ScriptFunction RunOf(int state)
     case kHm_KillTeskerInClosetState: return &Alllevels_Human_KillTeskerInClosetState_run;
     case kHm_StandbyForFightState: return &Alllevels_Human_StandbyForFightState_run;
     case kHm_StandDownState: return &Alllevels_Human_StandDownState_run;
+    case kHm_ConsumeItemState: return &Alllevels_Human_ConsumeItemState_run;
+    case kHm_DropLeftHandItemState: return &Alllevels_Human_DropLeftHandItemState_run;
+    case kHm_DropRightHandItemState: return &Alllevels_Human_DropRightHandItemState_run;
+    case kHm_SittingIdleState: return &Alllevels_Human_SittingIdleState_run;
+    case kHm_LieDownState: return &Alllevels_Human_LieDownState_run;
+    case kHm_SleepingState: return &Alllevels_Human_SleepingState_run;
+    case kHm_WakeUpState: return &Alllevels_Human_WakeUpState_run;
     default: return &Alllevels_Basefunc_SuspendingRun;
     }
 }
@@ -187,6 +210,14 @@ ScriptFunction EnterOf(int state)
     case kHm_ApproachHidingClosetState: return &Alllevels_Human_ApproachHidingClosetState_enter;
     case kHm_StandbyForFightState: return &Alllevels_Human_StandbyForFightState_enter;
     case kHm_StandDownState: return &Alllevels_Human_StandDownState_enter;
+    case kHm_SitState: return &Alllevels_Human_SitState_enter;
+    case kHm_SitDownState: return &Alllevels_Human_SitDownState_enter;
+    case kHm_SittingIdleState: return &Alllevels_Human_SittingIdleState_enter;
+    case kHm_SleepState: return &Alllevels_Human_SleepState_enter;
+    case kHm_LieDownState: return &Alllevels_Human_LieDownState_enter;
+    case kHm_SleepingState: return &Alllevels_Human_SleepingState_enter;
+    case kHm_WakeUpState: return &Alllevels_Human_WakeUpState_enter;
+    case kHm_NearDeathState: return &Alllevels_Human_NearDeathState_enter;
     default: return &Alllevels_Basefunc_EmptyStateFunction;
     }
 }
@@ -204,6 +235,13 @@ ScriptFunction DestroyOf(int state)
     case kHm_FlankTargetState: return &Alllevels_Human_FlankTargetState_destroy;
     case kHm_ReactInElevatorState: return &Alllevels_Human_ReactInElevatorState_destroy;
     case kHm_AttackHumanShieldState: return &Alllevels_Human_AttackHumanShieldState_destroy;
+    case kHm_SitState: return &Alllevels_Human_SitState_destroy;
+    case kHm_SitDownState: return &Alllevels_Human_SitDownState_destroy;
+    case kHm_SittingIdleState: return &Alllevels_Human_SittingIdleState_destroy;
+    case kHm_SleepState: return &Alllevels_Human_SleepState_destroy;
+    case kHm_LieDownState: return &Alllevels_Human_LieDownState_destroy;
+    case kHm_SleepingState: return &Alllevels_Human_SleepingState_destroy;
+    case kHm_WakeUpState: return &Alllevels_Human_WakeUpState_destroy;
     default: return &Alllevels_Basefunc_EmptyStateFunction;
     }
 }

@@ -196,8 +196,8 @@ struct SUseClassRecords {
     char m_szName[48];
 };
 
-// The module's records of all the classes, and the functions of the user's side that the
-// human class does not have yet (their least forms, one descriptor each).
+// The module's records of all the classes, and the descriptors of the user's side that the
+// objects call (the human class's sit-down at a seat and right-hand pick-up).
 struct SUseableRecords {
     SUseClassRecords m_aClasses[kUseClasses];
     _FUNCTIONCONTROLLER m_SitDownWithAnimations;
@@ -232,14 +232,14 @@ struct SUsePickupArgs {  // PickUpItemWithRightHand
     uint32_t m_rItem;
     uint32_t m_lResult;
 };
-struct SUsePlaceArgs {  // PlaceRightHandItemAtObject (slot 110)
+struct SUsePlaceArgs {  // PlaceRightHandItemAtObject (slot 107)
+    uint32_t m_lWithDirection;
     uint32_t m_rItem;
     uint32_t m_rTarget;
-    uint32_t m_lFlag;
 };
 inline constexpr uint32_t kUseHumanSitDownSlot = 85;
 inline constexpr uint32_t kUseHumanLieDownSlot = 86;
-inline constexpr uint32_t kUseHumanPlaceRightHandItemSlot = 110;
+inline constexpr uint32_t kUseHumanPlaceRightHandItemAtObjectSlot = 107;
 inline constexpr uint32_t kUseHumanTurnSlot = 50;
 
 // Class entry points (useablebase.cpp).
@@ -274,9 +274,6 @@ float Alllevels_Useable_Useable_Ambientub_UseObject(_ScriptState* ctx);
 float Alllevels_Useable_Useable_Lookaround_UseObject(_ScriptState* ctx);
 float Alllevels_Useable_Useable_Waypointnotify_TryReserveUsePoint(_ScriptState* ctx);
 float Alllevels_Useable_Useable_Waypointnotify_UseObject(_ScriptState* ctx);
-// The least forms of the user's side (useablehumanside.cpp).
-float Alllevels_Useable_SitDownWithAnimations(_ScriptState* ctx);
-float Alllevels_Useable_PickUpItemWithRightHand(_ScriptState* ctx);
 
 // Imports of each class (useableimports.cpp).
 void Alllevels_Useable_Useable_Object_Imports(_ScriptState* root);

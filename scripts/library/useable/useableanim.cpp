@@ -284,7 +284,7 @@ float Alllevels_Useable_Useable_Playanim_Pickup_UseObject(_ScriptState* ctx)
     if (Own<SUsePickupVars>(ctx)->m_rPickupItem &&
         USE_NATIVE(Item__Getowner)(Own<SUsePickupVars>(ctx)->m_rPickupItem) == UseUserGeom(self->m_Locals)) {
         USE_TURN_USER();
-        USE_USER_CALL(UseUserSlot(self->m_Locals, kUseHumanPlaceRightHandItemSlot), SUsePlaceArgs, Own<SUsePickupVars>(ctx)->m_rPickupItem, Own<SUsePickupVars>(ctx)->m_rPlaceTarget, 1u);
+        USE_USER_CALL(UseUserSlot(self->m_Locals, kUseHumanPlaceRightHandItemAtObjectSlot), SUsePlaceArgs, 1u, Own<SUsePickupVars>(ctx)->m_rPickupItem, Own<SUsePickupVars>(ctx)->m_rPlaceTarget);
     }
     USE_CLEANUP();
     UseReleaseNow(ctx);

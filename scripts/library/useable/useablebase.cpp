@@ -2,6 +2,7 @@
 // root and idle state, function table and property list of each, filled at attach; the root's
 // start, the idle states, the interface slots, and the reservation and release of the classes
 // that reserve their point.
+#include "scripts/library/human/humaneveryday.h"
 #include "scripts/library/useable/useablecalls.h"
 
 #include <cstring>
@@ -184,8 +185,10 @@ void UseableUse(SUseableRecords* records)
     FillClass(records->m_aClasses[kUseObject], kRows[kUseObject], nullptr, records);
     for (int c = kUseObject + 1; c < kUseClasses; ++c)
         FillClass(records->m_aClasses[c], kRows[c], &records->m_aClasses[kUseObject], records);
-    records->m_SitDownWithAnimations = Desc(&Alllevels_Useable_SitDownWithAnimations, KvFrameSize<SUseSitAnimArgs>());
-    records->m_PickUpItemWithRightHand = Desc(&Alllevels_Useable_PickUpItemWithRightHand, KvFrameSize<SUsePickupArgs>());
+    // The user's sit-down at a seat and right-hand pick-up are the human class's own.
+    records->m_SitDownWithAnimations =
+        Desc(&Alllevels_Human_SitDownWithAnimations, KvFrameSize<SHmSitWithAnimsArgs>());
+    records->m_PickUpItemWithRightHand = Desc(&Alllevels_Human_PickUpItemWithRightHand, KvFrameSize<SHmPickUpArgs>());
     records->m_Statics = statics;
 }
 

@@ -93,6 +93,16 @@ protected:
         d->m_pfnCode = code;
     }
     _FUNCTIONCONTROLLER* Slot(uint32_t slot) const { return Hm().m_apFunctions[slot]; }
+    // A change of state as a handler makes it, then `frames` schedules.
+    void ChangeTo(ZScriptC* s, _STATECONTROLLER* to, int frames = 0)
+    {
+        const uint16_t flags = Root(s)->m_nFlags;
+        Root(s)->m_nFlags |= _ScriptState::kHandler;
+        KvHandlerChangeState(Root(s), to);
+        Root(s)->m_nFlags = flags;
+        for (int n = 0; n < frames; ++n)
+            s->SchedUpdate();
+    }
     // The animations the base plays are noted instead.
     void NoteAnimations()
     {

@@ -69,9 +69,12 @@ TEST_F(HumanRouting, AStateWithoutAHandlerForAMessageLetsItFallThroughToTheClass
     EXPECT_TRUE(ClassSaw(kScriptMsg_sitdown));
     EXPECT_EQ(Root(s)->m_pCurrent, St(kHm_SitDownState));
 
+    // Sitting down, the character stands up first (at once here: no animation waits).
     s->Command(kScriptMsg_enterdialog, nullptr);
-    s->SchedUpdate();
+    for (int n = 0; n < 5 && Root(s)->m_pCurrent != St(kHm_DialogueReadyState); ++n)
+        s->SchedUpdate();
     ASSERT_EQ(Root(s)->m_pCurrent, St(kHm_DialogueReadyState));
+    EXPECT_FALSE(m_pWorld->Lines("Ztk3Actor__Situp(").empty());
     s->Command(kScriptMsg_liedown, nullptr);
     s->SchedUpdate();
     EXPECT_EQ(Root(s)->m_pCurrent, St(kHm_LieDownState));

@@ -24,13 +24,6 @@ protected:
         Replace(Bf().m_apFunctions[BfPlayScriptUbAnimation::kIndex], &BehaveNote_UbAnim);
         Replace(Bf().m_apFunctions[BfStopScriptUbAnimation::kIndex], &BehaveNote_StopUb);
     }
-    void ChangeTo(ZScriptC* s, _STATECONTROLLER* state)
-    {
-        const uint16_t flags = Root(s)->m_nFlags;
-        Root(s)->m_nFlags |= _ScriptState::kHandler;
-        KvHandlerChangeState(Root(s), state);
-        Root(s)->m_nFlags = flags;
-    }
     // Frames until the guard is back at its post; a chair move reports its end at the third.
     void RunUntilPost(ZScriptC* s, int frames = 20)
     {
@@ -340,7 +333,7 @@ TEST_F(HumanSeats, TheHomePlaceWalksBackFromBeyond50FacesTheHomeDirectionAndStan
     for (const SCase& c : cases) {
         SCOPED_TRACE(c.m_fAway);
         SCOPED_TRACE(c.m_fAngle);
-        ChangeTo(s, St(kHm_SittingIdleState));
+        ChangeTo(s, St(kHm_state26));
         s->SchedUpdate();
         const float home[3] = {200.0f, 0.0f, -40.0f};
         std::memcpy(HVars(s)->m_afHomePosition, home, sizeof home);

@@ -1,18 +1,37 @@
-// A save taken while one person waits for its chair to be pushed back as it stands up and
-// another is in the middle of a turn: restored, it saves again byte for byte, and the next 300
-// frames trace as they did in the run that went on without the load.
+// A save taken while one person waits for its chair to be pushed back as it stands up, another
+// is in the middle of a turn, a third sits with its chair out, a fourth sleeps and a fifth is
+// between two bites in its eating thread: restored, it saves again byte for byte, and the next
+// 300 frames trace as they did in the run that went on without the load. The save is also the
+// script-save fuzz target's seed of the humans' road.
+#include "scripts/library/human/humaneveryday.h"
 #include "scripts/library/human/tests/humanbehavetestsupport.h"
 
 #include "engine/script/scriptsave.h"
 #include "tests/support/scriptsavebytes.h"
 
 #include <string>
+#include <vector>
 
 namespace {
 
-class HumanSeatSave : public kvntest::BehaveBench {};
+class HumanSeatSave : public kvntest::BehaveBench {
+protected:
+    // Runs a script's forked threads once each, as the scheduler would at their wake.
+    static void RunForkedThreads(ZScriptC* s)
+    {
+        ZScheduledEvent* main = s->m_pScheduled;
+        std::vector<ZScheduledEvent*> forked;
+        for (ZScheduledEvent* t = main ? main->GetNextThread() : nullptr; t && t != main; t = t->GetNextThread())
+            forked.push_back(t);
+        for (ZScheduledEvent* t : forked) {
+            s->m_pScheduled = t;
+            s->SchedUpdate();
+        }
+        s->m_pScheduled = main;
+    }
+};
 
-TEST_F(HumanSeatSave, TheChairOutAndAHalfDoneTurnRestoreSaveAgainAndRunOnAsBefore)
+TEST_F(HumanSeatSave, ChairsOutATurnAMealAndASleepRestoreSaveAgainAndRunOnAsBefore)
 {
     int frame = 0;
     m_pWorld->Function("Engine__Gettime", [&](ScriptCall* c) { c->m_fFloatResult = 0.05f * static_cast<float>(frame); });
@@ -31,22 +50,43 @@ TEST_F(HumanSeatSave, TheChairOutAndAHalfDoneTurnRestoreSaveAgainAndRunOnAsBefor
     Replace(Slot(PcDispatchPerceptionToHandler::kIndex), &kvntest::BehaveIdleToPost);
     ZScriptC* sitter = NewHuman("Sitter", "kvlib_guard155");
     ZScriptC* turner = NewDrivenGuard("Turner");
-    const std::vector<ZScriptC*> all = {sitter, turner};
+    ZScriptC* seated = NewHuman("Seated", "kvlib_guard155");
+    ZScriptC* sleeper = NewHuman("Sleeper", "kvlib_guard155");
+    ZScriptC* eater = NewHuman("Eater", "kvlib_guard155");
+    const std::vector<ZScriptC*> all = {sitter, turner, seated, sleeper, eater};
 
     // The sitter stands up from a mirrored seat with its chair out: it waits for the chair.
     Flags(sitter) |= kHmChairPulledIn | kHmSitMirrored;
-    {
-        const uint16_t flags = Root(sitter)->m_nFlags;
-        Root(sitter)->m_nFlags |= _ScriptState::kHandler;
-        KvHandlerChangeState(Root(sitter), St(kHm_StandUpState));
-        Root(sitter)->m_nFlags = flags;
-    }
+    ChangeTo(sitter, St(kHm_StandUpState));
+    // The seated one sits with its chair out until 8 s; the sleeper sleeps until 10 s.
+    Flags(seated) |= kHmChairPulledIn;
+    HVars(seated)->m_nStandUpTime = 8;
+    ChangeTo(seated, St(kHm_SittingIdleState));
+    HVars(sleeper)->m_nStandUpTime = 10;
+    ChangeTo(sleeper, St(kHm_SleepingState));
     // The turner turns to face someone and waits for the turn to end.
     Drive(turner, &Hm().m_TurnToFaceObject, SBfCopyArgs{0, 10.0f, 88, 0});
     for (int n = 0; n < 3; ++n) {
         for (ZScriptC* s : all)
             s->SchedUpdate();
     }
+    HmSleepVars(Root(sleeper))->m_nLieStage = kHmLyingFlat | kHmOnRestSpot;
+    // The eater takes two of its item's five bites, 3 s apart, in a thread of its own.
+    m_pWorld->Word("Ztk3Actor__Getitemnumbites", 5);
+    m_pWorld->Word("Ztk3Actor__Isitemedible", 1);
+    m_pWorld->Word("Ztk3Actor__Removeitembite", 4);
+    ScriptSF::SetForkStateController(nullptr);
+    SHmEatArgs meal{2, 3, 901};
+    BfCallNow(Root(eater), Hm().m_apFunctions[HmStartEatingBites::kIndex], meal);
+    for (int n = 0; n < 3; ++n) {
+        for (ZScriptC* s : all)
+            s->SchedUpdate();
+    }
+    ASSERT_NE(KvForkedState(), nullptr);
+    RunForkedThreads(eater);
+    ASSERT_EQ(HVars(eater)->m_cBitesLeft, 1);
+    ASSERT_EQ(Root(seated)->m_pCurrent, St(kHm_SittingIdleState));
+    ASSERT_EQ(Root(sleeper)->m_pCurrent, St(kHm_SleepingState));
     ASSERT_EQ(Root(sitter)->m_pCurrent, St(kHm_StandUpState));
     ASSERT_TRUE(Flags(sitter) & kHmChairPulledIn);
     ASSERT_FALSE(kvntest::g_BfDriver.m_bDone);
@@ -61,8 +101,12 @@ TEST_F(HumanSeatSave, TheChairOutAndAHalfDoneTurnRestoreSaveAgainAndRunOnAsBefor
                 Flags(sitter) |= kHmActionAnimFinished;
             if (frame == 90)
                 turning = false;
+            if (frame == 200)
+                Flags(seated) |= kHmActionAnimFinished;
             for (ZScriptC* s : all)
                 s->SchedUpdate();
+            if (frame % 60 == 0)  // the meal's 3 s pause
+                RunForkedThreads(eater);
         }
         // Natives and sends; the state lines start over with the restored states.
         std::vector<std::string> out;
@@ -73,7 +117,21 @@ TEST_F(HumanSeatSave, TheChairOutAndAHalfDoneTurnRestoreSaveAgainAndRunOnAsBefor
         return out;
     };
     const std::string saved = save();
+    // The script-save fuzz target's seed of the humans' road (its first byte 7).
+    kvntest::WriteScriptSaveSeed("humans_midstate", '\7', saved);
+    // By the end the seated one and the sleeper are up at their times and the meal is eaten.
+    auto ended = [&] {
+        EXPECT_EQ(Root(seated)->m_pCurrent, KvLib::Guard155PostState());
+        EXPECT_FALSE(Flags(seated) & kHmChairPulledIn);
+        EXPECT_EQ(Root(sleeper)->m_pCurrent, KvLib::Guard155PostState());
+        EXPECT_EQ(HVars(eater)->m_cBitesLeft, 0);
+        int bites = 0;
+        for (const std::string& l : m_pWorld->m_Trace)
+            bites += l.rfind("Ztk3Actor__Removeitembite(", 0) == 0 ? 1 : 0;
+        EXPECT_EQ(bites, 1);
+    };
     const std::vector<std::string> unsaved = run();
+    ended();
     EXPECT_EQ(Root(sitter)->m_pCurrent, KvLib::Guard155PostState());
     EXPECT_FALSE(Flags(sitter) & (kHmChairPulledIn | kHmSitMirrored));
     EXPECT_TRUE(kvntest::g_BfDriver.m_bDone);
@@ -91,8 +149,13 @@ TEST_F(HumanSeatSave, TheChairOutAndAHalfDoneTurnRestoreSaveAgainAndRunOnAsBefor
     kvntest::g_BfDriver.m_bDone = false;
     EXPECT_EQ(Root(sitter)->m_pCurrent, St(kHm_StandUpState));
     EXPECT_TRUE(Flags(sitter) & kHmChairPulledIn);
+    EXPECT_EQ(Root(seated)->m_pCurrent, St(kHm_SittingIdleState));
+    EXPECT_TRUE(Flags(seated) & kHmChairPulledIn);
+    EXPECT_EQ(Root(sleeper)->m_pCurrent, St(kHm_SleepingState));
+    EXPECT_EQ(HVars(eater)->m_cBitesLeft, 1);
     EXPECT_TRUE(save() == saved) << "the restored scripts save as they were saved";
     EXPECT_EQ(run(), unsaved);
+    ended();
     EXPECT_TRUE(kvntest::g_BfDriver.m_bDone);
     EXPECT_EQ(Root(sitter)->m_pCurrent, KvLib::Guard155PostState());
     EXPECT_FALSE(Flags(sitter) & (kHmChairPulledIn | kHmSitMirrored));

@@ -61,6 +61,17 @@ float UseNoteWalk(_ScriptState* ctx)
     KVN_END();
 }
 
+float UseNotePickUp(_ScriptState* ctx)
+{
+    KVN_BEGIN(SUsePickupArgs, 0);
+    BehaveNoteLine("pickup " + std::to_string(self->m_Locals.m_rItem));
+    self->m_Locals.m_lResult = 1;
+    KVN_RETURN();
+    KVN_END();
+}
+KVN_BEHAVE_NOTE(PlaceAtObject, 3)
+KVN_BEHAVE_NOTE(WeaponSettings, 3)
+
 SUsePropBlock Seat(bool simple, bool chair, bool instant, int32_t side = 1)
 {
     return SUsePropBlock().Int(30).Int(side).Text("").Bool(simple).Bool(chair).Bool(instant).Bool(false);
@@ -273,6 +284,27 @@ TEST_F(UseableBehave, AmbientubWalksThereAndPlaysOneFidgetOfFiveBandsAndWaypoint
     std::snprintf(want, sizeof want, "send SendCommand 2387 to %u #%08x", static_cast<unsigned>(Root(guard)->m_rGeom & 0xFFFFu),
                   static_cast<unsigned>(ScriptPayloadHash(payload, sizeof payload)));
     EXPECT_EQ(sent.back(), want);
+}
+
+// Playanim_Pickup puts the item it had the user pick up down at its target with the user's
+// right-hand put-down at an object (with direction), and leaves the weapon settings alone.
+TEST_F(UseableBehave, PlayanimPickupPutsTheItemDownAtItsTarget)
+{
+    kvntest::g_BfDriver = {};
+    ZScriptC* guard = NewDrivenGuard();
+    ZScriptC* point = NewPoint(kUsePlayanimPickup, SUsePropBlock().Text("").Int(0).Text("").Int(0).Text("").Int(0).Geom(0).Geom(0), "Desk");
+    PointVars<SUsePickupVars>(point)->m_rPickupItem = 900;
+    PointVars<SUsePickupVars>(point)->m_rPlaceTarget = 77;
+    StandIns();
+    Replace(&Use().m_PickUpItemWithRightHand, &UseNotePickUp);
+    Replace(Hm().m_apFunctions[kUseHumanPlaceRightHandItemAtObjectSlot], &BehaveNote_PlaceAtObject);
+    Replace(Hm().m_apFunctions[110], &BehaveNote_WeaponSettings);  // the weapon settings' slot
+    m_pWorld->Words("Item__Getowner", {0, Root(guard)->m_rGeom});
+    m_pWorld->Float("Scene__Getdistancebetweenobjects", 100.0f);
+    m_pWorld->m_Trace.clear();
+    ASSERT_TRUE(UseIt(guard, point));
+    EXPECT_EQ(Notes({"pickup", "PlaceAtObject", "WeaponSettings"}),
+              (std::vector<std::string>{"pickup 900", "PlaceAtObject 1 900 77"}));
 }
 
 }  // namespace
