@@ -334,7 +334,7 @@ TEST_P(LevelControlKitSceneHideout, ADirectStartRunsASingleSceneAndLeavesForTheF
     EXPECT_STREQ(m_Game.m_LevelLinking.m_Profile.profile_name, "SingleSceneRun");
     EXPECT_EQ(m_Game.m_LevelLinking.GetDifficulty(), 0);
     for (const char* member : {"m_ExtraItems", "m_ContainerAllowedBoxes", "m_rWaterSplashParticleSystem"})
-        for (const SSceneReference& r : SceneReferences("M01"))
+        for (const kvntest::SLevelControlSceneRef& r : SceneReferences("M01"))
             if (std::strcmp(r.m_pMember, member) == 0) {
                 const unsigned long ref = r.m_pRef ? r.m_pRef(*hideout) : r.m_pList(*hideout)->GetRefNr(0);
                 EXPECT_NE(ref, 0u) << member;
