@@ -3,7 +3,7 @@
 // target it is given, and the mod inspector's key (F12) opens the mod console in the next frame.
 #include "game/gui/hud/hudprimitives.h"
 #include "host/gpu/gpudevice.h"
-#include "host/launcher/devtools.h"
+#include "host/launcher/devtools/debugoverlay.h"
 #include "host/launcher/hudfonts.h"
 #include "host/mods/lua/tests/luatestsupport.h"
 #include "host/mods/ui/modui.h"
