@@ -210,3 +210,25 @@ TEST_F(SaveStates, ABeginLoadRegistersTheBlocksAndThePollWatchesUpToTheTimeOut)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(SaveStatePanel, TheShortFormOfASceneDropsTheDriveTheScenesFolderAndTheSceneExtension)
+{
+    struct {
+        const char* scene;
+        const char* shortForm;
+    } const cases[] = {{"cdrom0:\\SCENES\\M01\\M01_Main.gms;1", "M01/M01_Main"},
+                       {"C:\\SCENES\\M01\\M01_Main.gms", "M01/M01_Main"},
+                       {"\\scenes\\Kit\\Kit_Main.GMS", "Kit/Kit_Main"},
+                       {"Levels\\Kit\\Kit_Main.zip", "Levels/Kit/Kit_Main.zip"},
+                       {"a.b\\c", "a.b/c"},
+                       {"", ""}};
+    for (const auto& c : cases) {
+        char out[256];
+        DebugStateShortScene(c.scene, out, sizeof(out));
+        EXPECT_STREQ(out, c.shortForm) << c.scene;
+    }
+}
+
+}  // namespace
