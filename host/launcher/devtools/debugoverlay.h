@@ -85,6 +85,10 @@ void DebugUiRatingReset();
 // The overlay's tabs drawn by their own modules.
 void DebugPanelScenario();
 void DebugPanelStates();
+// The Scenarios tab's scene list filled again from the disc, as its Refresh button does: the
+// number of scenes, then each of them in the listed order.
+uint32_t DebugScenarioRefreshScenes();
+const char* DebugScenarioScene(uint32_t index);
 
 // Set by the test driver to capture the next frames; the renderer lowers it by one each frame.
 extern int32_t g_lCaptureBurst;

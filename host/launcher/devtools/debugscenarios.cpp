@@ -215,6 +215,17 @@ void EngineSection()
 
 }  // namespace
 
+uint32_t DebugScenarioRefreshScenes()
+{
+    RefreshSceneList();
+    return s_Scenes.m_lCount;
+}
+
+const char* DebugScenarioScene(uint32_t index)
+{
+    return index < s_Scenes.m_lCount ? s_Scenes.m_aszScenes[index] : nullptr;
+}
+
 void DebugPanelScenario()
 {
     auto* game = dynamic_cast<ZTK3GameData*>(g_pGameData);
