@@ -24,18 +24,26 @@ struct SBenchStatsRecord {
     uint8_t m_aBytes[64];
 };
 
-void BM_DebugStatsRingCopyReference(benchmark::State& state)
+// Copies a 64-byte record into the ring each iteration; with `readCounter`, the record first
+// takes a performance-counter reading.
+void BenchStatsRingCopy(benchmark::State& state, bool readCounter)
 {
     static SBenchStatsRecord ring[kDebugStatsFrames];
     SBenchStatsRecord record{};
     uint32_t write = 0;
     for (auto _ : state) {
-        record.m_aBytes[0] = uint8_t(write);
+        const uint64_t now = readCounter ? SDL_GetPerformanceCounter() : write;
+        std::memcpy(record.m_aBytes, &now, sizeof(now));
         std::memcpy(&ring[write], &record, sizeof(record));
         write = (write + 1) % kDebugStatsFrames;
         benchmark::DoNotOptimize(ring);
         benchmark::ClobberMemory();
     }
+}
+
+void BM_DebugStatsRingCopyReference(benchmark::State& state)
+{
+    BenchStatsRingCopy(state, false);
 }
 BENCHMARK(BM_DebugStatsRingCopyReference);
 
@@ -43,17 +51,7 @@ BENCHMARK(BM_DebugStatsRingCopyReference);
 // step can cost that times its frame.
 void BM_DebugStatsRingCopyAndCounterReference(benchmark::State& state)
 {
-    static SBenchStatsRecord ring[kDebugStatsFrames];
-    SBenchStatsRecord record{};
-    uint32_t write = 0;
-    for (auto _ : state) {
-        const uint64_t now = SDL_GetPerformanceCounter();
-        std::memcpy(record.m_aBytes, &now, sizeof(now));
-        std::memcpy(&ring[write], &record, sizeof(record));
-        write = (write + 1) % kDebugStatsFrames;
-        benchmark::DoNotOptimize(ring);
-        benchmark::ClobberMemory();
-    }
+    BenchStatsRingCopy(state, true);
 }
 BENCHMARK(BM_DebugStatsRingCopyAndCounterReference);
 
