@@ -1,9 +1,11 @@
-// Save states on the kit level, two deterministic runs under Xvfb sharing one home: the first saves
-// state "a" at step 60 through the overlay's traced state test and plays on to step 90; the second
-// loads "a" at step 60, which restarts the engine into the saved scene, and plays on to the same
-// game time. The state's files are the fixed block sizes with zero tails behind what the engine
-// wrote and a six-line record; the restored scene's end-of-run dump is the saving run's. Each run
-// also captures the overlay (Performance in the first, the Save states table in the second).
+// Save states on the kit level, two deterministic runs under Xvfb sharing one home, with the
+// overlay's traced state test: the first saves state "a" at step 60 and plays on to step 90. The
+// second tries to save "a" again at step 60 while a folder stands where the new data block's
+// temporary file would go, so that save fails and must leave the first state as it was; it loads
+// "a" at step 180, which restarts the engine into the saved scene, and plays on to the same game
+// time. The state's files are the fixed block sizes with zero tails behind what the engine wrote
+// and a six-line record; the restored scene's end-of-run dump is the saving run's. Each run also
+// captures the overlay (Performance in the first, the Save states table in the second).
 #include "tests/support/kitplay.h"
 #include "tests/support/testsupport.h"
 
@@ -58,7 +60,7 @@ bool ZeroTail(const std::string& block, size_t written)
     return block.find_first_not_of('\0', written) == std::string::npos;
 }
 
-TEST(SaveStateKitPlay, AStateSavedOnTheKitLevelLoadsBackIntoTheSameScene)
+TEST(SaveStateKitPlay, AKitLevelStateOutlivesAFailedResaveAndLoadsBackIntoTheSameScene)
 {
     kvntest::TempDir dir;
     const kvntest::SProcessResult made = kvntest::RunKitInstall({"level", dir / "pc"});
@@ -100,16 +102,28 @@ TEST(SaveStateKitPlay, AStateSavedOnTheKitLevelLoadsBackIntoTheSameScene)
     EXPECT_GE(time, before);
     EXPECT_LE(time, after);
 
-    const kvntest::SProcessResult loading = SaveStateKitRun(dir, "load:a", "2", "91", dir / "loading");
+    // The re-save cannot create its data block; the state stays whole and nothing is left over.
+    ASSERT_TRUE(kvntest::MakeDirs(dir / "user/pc/mc0/savestates/a.data.tmp"));
+    const kvntest::SProcessResult loading = SaveStateKitRun(dir, "a", "2", "211", dir / "loading");
     ASSERT_EQ(loading.exitCode, 0) << loading.err;
+    EXPECT_NE(loading.err.find("debug ui: cannot create the save-state files\n"), std::string::npos) << loading.err;
+    std::string controlAfter, dataAfter, recordAfter;
+    ASSERT_TRUE(kvntest::ReadFile(dir / "user/pc/mc0/savestates/a.control", &controlAfter));
+    ASSERT_TRUE(kvntest::ReadFile(dir / "user/pc/mc0/savestates/a.data", &dataAfter));
+    ASSERT_TRUE(kvntest::ReadFile(dir / "user/mc0/savestates/a.txt", &recordAfter));
+    EXPECT_TRUE(controlAfter == control && dataAfter == data) << "the failed save changed the blocks";
+    EXPECT_EQ(recordAfter, record);
+    EXPECT_EQ(kvntest::ListDir(dir / "user/pc/mc0/savestates"), (std::vector<std::string>{"a.control", "a.data"}));
+    EXPECT_EQ(kvntest::ListDir(dir / "user/mc0/savestates"), std::vector<std::string>{"a.txt"});
     EXPECT_NE(loading.err.find("debug ui: loading state a from " + scene), std::string::npos) << loading.err;
     const size_t loaded = loading.err.find("debug ui: save state loaded\n");
     ASSERT_NE(loaded, std::string::npos) << loading.err;
     EXPECT_EQ(kvntest::LogLines(loading.err, "start scene \"[^\"]+\", project path \"host0:\", hero control mode [0-9] \\(restart\\)").size(), 1u);
 
-    // The restart costs the loading run one step: both runs end at the same game time.
+    // The load at step 180 goes back to step 60 and costs one step: 30 steps on, both runs end
+    // at the same game time.
     const std::vector<std::string> savingEnd = kvntest::LogLines(saving.err, "engine run ended after 91 frames, game time [0-9]+");
-    const std::vector<std::string> loadingEnd = kvntest::LogLines(loading.err, "engine run ended after 92 frames, game time [0-9]+");
+    const std::vector<std::string> loadingEnd = kvntest::LogLines(loading.err, "engine run ended after 212 frames, game time [0-9]+");
     ASSERT_EQ(savingEnd.size(), 1u) << saving.err;
     ASSERT_EQ(loadingEnd.size(), 1u) << loading.err;
     EXPECT_EQ(savingEnd[0].substr(savingEnd[0].rfind(' ')), loadingEnd[0].substr(loadingEnd[0].rfind(' ')));
