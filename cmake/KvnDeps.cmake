@@ -31,11 +31,11 @@ target_compile_options(kvn_lua PRIVATE -w)
 set_target_properties(kvn_lua PROPERTIES LINKER_LANGUAGE C)
 target_link_libraries(kvn_lua PUBLIC m ${CMAKE_DL_LIBS})
 
-# Dear ImGui with its SDL3 platform and SDL GPU renderer backends (without its demo windows,
-# which nothing shows).
+# Dear ImGui with its SDL3 platform and SDL GPU renderer backends, and its demo window (the debug
+# overlay's View menu shows it).
 add_library(kvn_imgui STATIC
   ${KVN_IMGUI_DIR}/imgui.cpp ${KVN_IMGUI_DIR}/imgui_draw.cpp ${KVN_IMGUI_DIR}/imgui_tables.cpp
-  ${KVN_IMGUI_DIR}/imgui_widgets.cpp
+  ${KVN_IMGUI_DIR}/imgui_widgets.cpp ${KVN_IMGUI_DIR}/imgui_demo.cpp
   ${KVN_IMGUI_DIR}/backends/imgui_impl_sdl3.cpp ${KVN_IMGUI_DIR}/backends/imgui_impl_sdlgpu3.cpp)
 target_include_directories(kvn_imgui SYSTEM PUBLIC ${KVN_IMGUI_DIR} ${KVN_IMGUI_DIR}/backends)
 target_compile_options(kvn_imgui PRIVATE -w)

@@ -6,6 +6,7 @@
 #include "engine/actors/locomotionstate.h"
 #include "engine/animphys/collisionbase.h"
 #include "engine/animphys/shatter.h"
+#include "engine/events/cutsequencelist.h"
 #include "engine/foundation/componentlist.h"
 #include "engine/foundation/globalcom.h"
 #include "engine/foundation/rtstring.h"
@@ -144,6 +145,7 @@ void EngineStaticNukes()
     ZLNKWHANDS::StaticReset();
     ZSpeedTestLnkObj::StaticReset();
     ZActor::StaticReset();
+    CCutSequenceList::StaticReset();
     ZTK3Actor::StaticReset();
     ZTesker3::StaticReset();
     CExplosionController::StaticReset();

@@ -2,7 +2,7 @@
 #include "host/cli.h"
 #include "host/configfile.h"
 #include "host/crashreport.h"
-#include "host/launcher/devtools.h"
+#include "host/launcher/devtools/debugoverlay.h"
 #include "host/launcher/launcher.h"
 #include "host/mods/modmanager.h"
 #include "host/pcinstall.h"

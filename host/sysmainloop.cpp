@@ -10,7 +10,7 @@
 #include "host/crashreport.h"
 #include "host/enginerestart.h"
 #include "host/input/sysinputsdl.h"
-#include "host/launcher/devtools.h"
+#include "host/launcher/devtools/debugoverlay.h"
 #include "host/mods/modruntime.h"
 
 #include <SDL3/SDL_stdinc.h>
@@ -71,8 +71,25 @@ bool ZSysInterfaceSDL::IsGameplayTimeOutAllowed(const char* sceneName)
     return ContainsNoCase(sceneName, "_main") || ContainsNoCase(sceneName, "hideout");
 }
 
+namespace {
+
+// The frame statistics' main-loop time: the whole iteration, from the safe point on, whichever
+// way it ends.
+struct SMainLoopTimer {
+    uint64_t m_uStart = SDL_GetPerformanceCounter();
+    ~SMainLoopTimer()
+    {
+        static const uint64_t s_lFrequency = SDL_GetPerformanceFrequency();
+        const uint64_t elapsed = SDL_GetPerformanceCounter() - m_uStart;
+        DebugStatsAddMainLoop(s_lFrequency ? float(double(elapsed) * 1000.0 / double(s_lFrequency)) : 0.0f);
+    }
+};
+
+}  // namespace
+
 void ZSysInterfaceSDL::NormalMainLoop(bool render)
 {
+    const SMainLoopTimer timer;
     DebugUiApplyPending();
     if (m_pEngineData) {
         CrashContextSetScene(m_pEngineData->GetSceneName());
@@ -115,18 +132,12 @@ void ZSysInterfaceSDL::NormalMainLoop(bool render)
     CliMenuFrame();
     ModRuntimeFrame();
 
-    static const uint64_t s_lFrequency = SDL_GetPerformanceFrequency();
-    uint64_t start = SDL_GetPerformanceCounter();
     if (ZSysInputSDL* input = ZSysInputSDL::Instance())
         input->BeginFrame();
     if (m_pEngineData)
         m_pEngineData->MainLoop(render);
     GuiTraceFrame();
     ++s_lFramesRun;
-    if (EngineRestartPending())
-        return;
-    uint64_t elapsed = SDL_GetPerformanceCounter() - start;
-    DebugStatsAddMainLoop(s_lFrequency ? float(double(elapsed) * 1000.0 / double(s_lFrequency)) : 0.0f);
 }
 
 void ZSysInterfaceSDL::DemoCallback()

@@ -8,7 +8,7 @@
 #include "host/gpu/meshuploads.h"
 #include "host/gpu/shaderblobs.h"
 #include "host/gpu/texturecache.h"
-#include "host/launcher/devtools.h"
+#include "host/launcher/devtools/debugoverlay.h"
 #include "host/mods/modrenderhooks.h"
 
 #include <SDL3/SDL.h>

@@ -4,7 +4,7 @@
 
 #include "engine/foundation/envswitch.h"
 #include "engine/foundation/sysmem.h"
-#include "host/launcher/devtools.h"
+#include "host/launcher/devtools/debugoverlay.h"
 
 #include <SDL3/SDL.h>
 

@@ -4,7 +4,7 @@
 #include "engine/foundation/sysmem.h"
 #include "host/frametiming.h"
 #include "host/gpu/gpuicon.h"
-#include "host/launcher/devtools.h"
+#include "host/launcher/devtools/debugoverlay.h"
 #include "host/settings.h"
 #include "host/videostart.h"
 

@@ -4,7 +4,7 @@
 
 #include "engine/foundation/sysmem.h"
 #include "host/gpu/enhance.h"
-#include "host/launcher/devtools.h"
+#include "host/launcher/devtools/debugoverlay.h"
 #include "host/settings.h"
 
 #include <SDL3/SDL.h>

@@ -14,7 +14,7 @@
 #include "host/gpu/shadowmap.h"
 #include "host/gpu/staticprojection.h"
 #include "host/input/sysinputsdl.h"
-#include "host/launcher/devtools.h"
+#include "host/launcher/devtools/debugoverlay.h"
 #include "host/settings.h"
 
 #include <SDL3/SDL.h>

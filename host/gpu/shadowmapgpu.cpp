@@ -1,5 +1,6 @@
 // Character shadow maps, the GPU side: the atlas, mask and static-shadows textures, the three
 // pipelines, and the pass callbacks that render the casters, the mask and the apply.
+#include "engine/foundation/sysmem.h"
 #include "host/gpu/drawlist.h"
 #include "host/gpu/gpudevice.h"
 #include "host/gpu/shaderblobs.h"
@@ -206,6 +207,7 @@ bool ShadowOpen(SGpuSDL* gpu)
     SShadowGpuSDL& g = s_ShadowGpu;
     if (!gpu || !gpu->m_pDevice)
         return false;
+    ZSysMemHostScope hostMemory;   // the driver's memory outlives engine runs
     // Objects of a device that was closed without ShadowMapClose are gone with it.
     if ((g.m_bOpen || g.m_bFailed) && g.m_pDevice != gpu->m_pDevice)
         g = SShadowGpuSDL{};
@@ -226,6 +228,7 @@ bool ShadowOpen(SGpuSDL* gpu)
 
 void ShadowMapClose(SDL_GPUDevice* device)
 {
+    ZSysMemHostScope hostMemory;
     ReleaseAll(device ? device : s_ShadowGpu.m_pDevice);
     ShadowFrameForget();
 }

@@ -10,7 +10,7 @@
 #include "host/input/mousedevicesdl.h"
 #include "host/input/sysinputsdl.h"
 #include "host/input/touchcontrols.h"
-#include "host/launcher/devtools.h"
+#include "host/launcher/devtools/debugoverlay.h"
 #include "host/settings.h"
 
 #include <SDL3/SDL_stdinc.h>

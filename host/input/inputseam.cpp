@@ -2,7 +2,7 @@
 
 #include "game/campaign/gamedatainput.h"
 #include "game/gui/desktop/menuinput.h"
-#include "host/launcher/devtools.h"
+#include "host/launcher/devtools/debugoverlay.h"
 #include "host/input/touchglue.h"
 #include "host/mods/modmanager.h"
 

@@ -3,7 +3,7 @@
 #include "game/gui/desktop/menuhit.h"
 #include "host/gpu/gpuwindow.h"
 #include "host/input/inputscript.h"
-#include "host/launcher/devtools.h"
+#include "host/launcher/devtools/debugoverlay.h"
 
 #include <SDL3/SDL_keyboard.h>
 

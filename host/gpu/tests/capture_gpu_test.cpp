@@ -1,7 +1,7 @@
 // Captures of real frames: every 30th frame until 20 files, a ring of 4, flashes, bursts, and
 // alpha always 255; every file passes pngcheck and Python reads its pixels.
 #include "host/gpu/tests/gputestsupport.h"
-#include "host/launcher/devtools.h"
+#include "host/launcher/devtools/debugoverlay.h"
 #include "tests/support/testsupport.h"
 
 #include <SDL3/SDL.h>

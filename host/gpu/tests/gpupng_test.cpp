@@ -1,6 +1,6 @@
 // The PNG writer against Python's zlib and pngcheck, and the capture decisions and file names.
 #include "host/gpu/gpudevice.h"
-#include "host/launcher/devtools.h"
+#include "host/launcher/devtools/debugoverlay.h"
 #include "tests/support/testsupport.h"
 
 #include <gtest/gtest.h>

@@ -8,7 +8,7 @@
 #include "host/input/sysinputsdl.h"
 #include "host/input/touchcontrols.h"
 #include "host/input/gamecontroldevicesdl.h"
-#include "host/launcher/devtools.h"
+#include "host/launcher/devtools/debugoverlay.h"
 #include "host/mods/lua/luaconv.h"
 #include "host/mods/lua/luastate.h"
 #include "host/mods/modmanager.h"

@@ -6,7 +6,7 @@
 #include "engine/scene/gamedata.h"
 #include "game/campaign/tk3gamedata.h"
 #include "game/campaign/tk3levelcontrol.h"
-#include "host/launcher/debuguirating.h"
+#include "host/launcher/devtools/debugoverlay.h"
 #include "host/modjson.h"
 #include "host/mods/lua/luaconv.h"
 #include "host/mods/lua/luastate.h"

@@ -10,7 +10,7 @@
 #include "game/campaign/tk3gamedata.h"
 #include "game/objects/inventory.h"
 #include "game/player/tesker3.h"
-#include "host/launcher/devtools.h"
+#include "host/launcher/devtools/debugoverlay.h"
 #include "host/mods/api/apihooks.h"
 #include "host/mods/api/apiworld.h"
 #include "host/mods/lua/luaconv.h"

@@ -1,7 +1,7 @@
 // kvn.ui and kvn.debug. Every text a mod hands over reaches ImGui as it is: labels are ImGui ids
 // and texts go through TextUnformatted, so a "%" in them is shown, never formatted. The only
 // format a mod supplies, the float slider's, is checked first.
-#include "host/launcher/devtools.h"
+#include "host/launcher/devtools/debugoverlay.h"
 #include "host/mods/lua/luaconv.h"
 #include "host/mods/lua/luaevents.h"
 #include "host/mods/lua/luastate.h"

@@ -12,7 +12,7 @@
 #include "game/actors/tk3tkas.h"
 #include "game/player/items/tk3itemtemplateweapon.h"
 #include "game/player/items/tk3itemweapon.h"
-#include "host/launcher/devtools.h"
+#include "host/launcher/devtools/debugoverlay.h"
 #include "host/mods/lua/luaconv.h"
 #include "host/mods/lua/luastate.h"
 #include "host/mods/lua/tests/luatestsupport.h"
@@ -167,6 +167,11 @@ TEST_F(ModEquipment, DisguisesByNameAndDonorButNotWhileChangingClothes)
 
 TEST_F(ModEquipment, MoneyHealthAndTheInventoryWithItsQueuedGift)
 {
+    // The safe point runs from the overlay host's start (here without a window: no context).
+    DebugUiInitialize(nullptr, nullptr, SDL_GPU_TEXTUREFORMAT_INVALID);
+    struct SOverlayEnd {
+        ~SOverlayEnd() { DebugUiShutdown(); }
+    } overlayEnd;
     EXPECT_EQ(Eval("kvn.player.set_health(10)"), "false");
     Player();
     m_pPlayer->AddEvent("ZGEOM_Inventory");

@@ -1,12 +1,14 @@
-// The overlay host on a real SDL window under Xvfb: without a mod (and without touch controls)
-// it makes no ImGui context; with one it loads the three HUD fonts, draws the passes over the
-// target it is given, and the mod inspector's key (F12) opens the mod console in the next frame.
+// The overlay host on a real SDL window under Xvfb: switched off and without a mod (and without
+// touch controls) it makes no ImGui context; with one it loads the three HUD fonts, draws the
+// passes over the target it is given, and the mod inspector's key (F12) opens the mod console in
+// the next frame. The overlay window opens and closes by its keys on the tab asked for.
 #include "game/gui/hud/hudprimitives.h"
 #include "host/gpu/gpudevice.h"
-#include "host/launcher/devtools.h"
+#include "host/launcher/devtools/debugoverlay.h"
 #include "host/launcher/hudfonts.h"
 #include "host/mods/lua/tests/luatestsupport.h"
 #include "host/mods/ui/modui.h"
+#include "host/tests/hosttestsupport.h"
 #include "tests/support/gpuharness.h"
 #include "tests/support/testsupport.h"
 
@@ -69,6 +71,8 @@ protected:
     void TearDown() override
     {
         DebugUiShutdown();
+        hosttest::SetEnv("KELVANE_DEBUG_UI", nullptr);
+        hosttest::SetEnv("KELVANE_DEBUG_UI_TAB", nullptr);
         GpuViewCompute(0, 0, 0, 0, 1);
         kvntest::GpuHarnessClose(m_Harness);
     }
@@ -109,18 +113,93 @@ protected:
     luatest::LuaRuntime m_Lua;
 };
 
-TEST_F(ModOverlay, WithoutAModNothingMakesAContext)
+static SDL_Event OverlayKey(SDL_Scancode key, SDL_Keymod mod = SDL_KMOD_NONE, bool repeat = false)
 {
+    SDL_Event event{};
+    event.type = SDL_EVENT_KEY_DOWN;
+    event.key.scancode = key;
+    event.key.mod = mod;
+    event.key.repeat = repeat;
+    return event;
+}
+
+// The selected tab of the overlay window's tab bar, "" without the window.
+static std::string OverlaySelectedTab()
+{
+    ImGuiWindow* window = ImGui::FindWindowByName("Kelvane Debug");
+    ImGuiTabBar* bar = window ? GImGui->TabBars.GetByKey(window->GetID("##tabs")) : nullptr;
+    ImGuiTabItem* tab = bar ? ImGui::TabBarFindTabByID(bar, bar->SelectedTabId) : nullptr;
+    return tab ? ImGui::TabBarGetTabName(bar, tab) : "";
+}
+
+TEST_F(ModOverlay, SwitchedOffWithoutAModNothingMakesAContext)
+{
+    hosttest::SetEnv("KELVANE_DEBUG_UI", "0");
     m_Lua.Start();
     Initialize();
     EXPECT_FALSE(DebugUiReady());
     EXPECT_EQ(ImGui::GetCurrentContext(), nullptr);
     EXPECT_FALSE(DebugUiIsOpen());
     DebugUiBeginFrame();
-    SDL_Event f12{};
-    f12.type = SDL_EVENT_KEY_DOWN;
-    f12.key.scancode = SDL_SCANCODE_F12;
-    EXPECT_FALSE(DebugUiProcessEvent(f12));
+    EXPECT_FALSE(DebugUiProcessEvent(OverlayKey(SDL_SCANCODE_F12)));
+}
+
+TEST_F(ModOverlay, SwitchedOffWithAModTheContextIsMadeButTheWindowNeverOpens)
+{
+    hosttest::SetEnv("KELVANE_DEBUG_UI", "0");
+    ASSERT_TRUE(m_Lua.Mod("o.off", "-- active"));
+    m_Lua.Start();
+    Initialize();
+    ASSERT_TRUE(DebugUiReady());
+    EXPECT_FALSE(DebugUiProcessEvent(OverlayKey(SDL_SCANCODE_F1, SDL_KMOD_LSHIFT))) << "passed to ImGui";
+    DebugUiSetOpen(true);
+    DebugUiToggle();
+    DebugUiOpenModTab("o.off");
+    EXPECT_FALSE(DebugUiIsOpen());
+    DebugUiBeginFrame();
+    EXPECT_EQ(ImGui::FindWindowByName("Kelvane Debug"), nullptr);
+}
+
+TEST_F(ModOverlay, TheWindowOpensByItsKeysOnTheTabAskedFor)
+{
+    struct {
+        const char* ui;
+        const char* tab;
+        bool open;
+        const char* selected;
+    } const cases[] = {{"closed", nullptr, false, "Performance"}, {"1", "7", true, "Performance"},
+                       {"yes", "2", true, "Save states"}, {nullptr, "1", false, "Scenarios"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.ui ? c.ui : "unset");
+        hosttest::SetEnv("KELVANE_DEBUG_UI", c.ui);
+        hosttest::SetEnv("KELVANE_DEBUG_UI_TAB", c.tab);
+        hosttest::LogCapture log;
+        Initialize();
+        ASSERT_TRUE(DebugUiReady()) << "enabled: a context without any mod";
+        EXPECT_EQ(DebugUiIsOpen(), c.open);
+
+        EXPECT_EQ(log.Count("debug overlay ready, Shift+F1 or F10 toggles it"), c.open ? 1 : 0);
+        if (!c.open) {
+            EXPECT_FALSE(DebugUiProcessEvent(OverlayKey(SDL_SCANCODE_F1)));
+            EXPECT_TRUE(DebugUiProcessEvent(OverlayKey(SDL_SCANCODE_F1, SDL_KMOD_RSHIFT)));
+        }
+        ASSERT_TRUE(DebugUiIsOpen());
+        EXPECT_FALSE(DebugUiProcessEvent(OverlayKey(SDL_SCANCODE_F10, SDL_KMOD_NONE, true))) << "a repeat";
+        const std::vector<uint8_t> pixels = Frame(std::string("window_") + (c.ui ? c.ui : "unset") + ".png");
+        ASSERT_FALSE(pixels.empty());
+        EXPECT_GT(Lit(pixels, 24, 24, 24 + 600, 24 + 440), 100000) << "the 620 x 560 window at (24, 24)";
+        EXPECT_EQ(Lit(pixels, 0, 0, 20, 480), 0);
+        Frame("again.png");
+        EXPECT_EQ(OverlaySelectedTab(), c.selected) << "ImGui's tab bar lays the choice out at its next frame";
+        if (const char* keep = SDL_getenv("KELVANE_KEEP_CAPTURES"))
+            std::filesystem::copy_file(m_Dir / "again.png", std::string(keep) + "/overlay_window_" + c.selected + ".png",
+                                       std::filesystem::copy_options::overwrite_existing);
+        Frame("later.png");
+        EXPECT_EQ(OverlaySelectedTab(), c.selected) << "the request is for one frame; the choice stays";
+        EXPECT_TRUE(DebugUiProcessEvent(OverlayKey(SDL_SCANCODE_F10)));
+        EXPECT_FALSE(DebugUiIsOpen());
+        DebugUiShutdown();
+    }
 }
 
 TEST_F(ModOverlay, F12OpensTheConsoleInTheNextFrame)

@@ -1,4 +1,4 @@
-#include "host/launcher/debuguirating.h"
+#include "host/launcher/devtools/debugoverlay.h"
 
 bool DebugUiMissionRating(char* name, int size, bool* suitLost)
 {
@@ -13,3 +13,5 @@ int DebugUiRatingReasons(SDebugUiRatingReason* /*reasons*/, int /*max*/)
 {
     return 0;
 }
+
+void DebugUiRatingReset() {}

@@ -1,14 +1,8 @@
-#include "host/launcher/devtools.h"
+#include "host/launcher/devtools/debugoverlay.h"
+
+#include "host/launcher/devtools/savestates.h"
 
 #include "engine/foundation/sysmem.h"
-#include "engine/objects/itemtemplate.h"
-#include "engine/scene/basegeom.h"
-#include "engine/scene/enginedatabase.h"
-#include "engine/scene/geom.h"
-#include "engine/scene/zroom.h"
-#include "game/campaign/tk3gamedata.h"
-#include "game/player/tesker3.h"
-#include "host/crashreport.h"
 #include "host/input/touchcontrols.h"
 #include "host/input/touchdraw.h"
 #include "host/launcher/hudfonts.h"
@@ -33,25 +27,27 @@ int32_t g_lCaptureBurst = 0;
 
 void ProfilerStart() {}
 
-// The overlay host: an ImGui context on the game window, made when mods may draw (an active mod,
-// the HUD pass wanted) or the platform has touch controls, with the three HUD fonts. Each frame it
-// draws the mods' HUD and UI passes and the touch controls over the picture. The overlay's own
-// window, its open keys, the frame statistics, the self-tests and the save states are not built
-// yet: the overlay counts as open only while the mods' UI wants input.
-
-void DebugStatsAddMainLoop(float /*milliseconds*/) {}
+// The overlay host: the ImGui context of the game window (also the mods' HUD and UI passes'),
+// the three HUD fonts, the overlay window "Kelvane Debug" with its tabs, the open keys and the
+// routing of events. The context is made when the overlay is enabled or mods may draw (an active
+// mod, the HUD pass wanted) or the platform has touch controls.
 
 namespace {
 
-// The settings action that toggles the mod console.
+// The settings actions that toggle the overlay and the mod console.
+constexpr int kDebugMenuAction = 26;
 constexpr int kModInspectorAction = 27;
 
 struct SDebugUiHost {
     bool m_bInitialised;
     bool m_bReady;
+    bool m_bOpen;
+    bool m_bWindowPlaced;
     bool m_bFrameReady;
-    bool m_bCursorTaken;     // ImGui shapes the OS cursor (only while the mods' UI takes input)
+    bool m_bDemoWindow;
+    bool m_bCursorTaken;     // ImGui shapes the OS cursor (only while the overlay takes input)
     bool m_bCursorWasShown;  // the game's cursor visibility from before, given back on release
+    int m_iRequestedTab;     // -1 none, 0 Performance, 1 Scenarios, 2 Save states, 3 Mods
     char m_szModTab[48];
 };
 
@@ -70,7 +66,31 @@ bool OverlayNeeded()
     return ModRuntimeHudWanted() || ModManagerActiveCount() > 0 || TouchControlsSupported();
 }
 
+// KELVANE_DEBUG_UI_TAB: 0-3 preselects that tab; anything else none.
+int RequestedTabFromEnvironment()
+{
+    const char* text = SDL_getenv("KELVANE_DEBUG_UI_TAB");
+    if (!text || !text[0])
+        return -1;
+    char* end = nullptr;
+    const long tab = SDL_strtol(text, &end, 10);
+    return end != text && tab >= 0 && tab <= 3 ? int(tab) : -1;
+}
+
+// KELVANE_DEBUG_UI set, not empty, not "0" and not "closed" (any case).
+bool StartsOpen()
+{
+    const char* text = SDL_getenv("KELVANE_DEBUG_UI");
+    return text && text[0] && SDL_strcmp(text, "0") != 0 && SDL_strcasecmp(text, "closed") != 0;
+}
+
 }  // namespace
+
+bool DebugUiEnabled()
+{
+    const char* text = SDL_getenv("KELVANE_DEBUG_UI");
+    return !text || SDL_strcmp(text, "0") != 0;
+}
 
 void DebugUiInitialize(SDL_GPUDevice* device, SDL_Window* window, SDL_GPUTextureFormat swapchainFormat)
 {
@@ -78,8 +98,12 @@ void DebugUiInitialize(SDL_GPUDevice* device, SDL_Window* window, SDL_GPUTexture
         return;
     s_Ui = SDebugUiHost{};
     s_Ui.m_bInitialised = true;
+    s_Ui.m_iRequestedTab = RequestedTabFromEnvironment();
+    DebugUiActionsReset(SDL_getenv("KELVANE_DEBUG_UI_TRACE") != nullptr);
+    DebugStateInitialize();
     ZSysMemHostScope hostMemory;   // the context, its atlas and the driver's objects outlive engine runs
-    if (!OverlayNeeded() || !device || !window || swapchainFormat == SDL_GPU_TEXTUREFORMAT_INVALID)
+    if ((!DebugUiEnabled() && !OverlayNeeded()) || !device || !window ||
+        swapchainFormat == SDL_GPU_TEXTUREFORMAT_INVALID)
         return;
     IMGUI_CHECKVERSION();
     ImGui::CreateContext();
@@ -118,12 +142,22 @@ void DebugUiInitialize(SDL_GPUDevice* device, SDL_Window* window, SDL_GPUTexture
     }
     PortModRegisterDevice(device);
     s_Ui.m_bReady = true;
+    if (StartsOpen()) {
+        s_Ui.m_bOpen = true;
+        SDL_Log("debug overlay ready, Shift+F1 or F10 toggles it");
+    }
 }
 
-// Before the GPU device goes away: the mod models' textures and the props' buffers, the HUD's
-// images and silhouettes, then the overlay's backends and context.
+// Before the GPU device goes away: a pending state load, the rating texts, the mod models'
+// textures and the props' buffers, the HUD's images and silhouettes, then the overlay's
+// backends and context.
 void DebugUiShutdown()
 {
+    if (s_Ui.m_bInitialised) {
+        DebugStateShutdown();
+        DebugUiRatingReset();
+        DebugUiActionsEnd();
+    }
     ModModelsShutdownGpu();
     ZSysMemHostScope hostMemory;
     if (s_Ui.m_bReady) {
@@ -140,12 +174,12 @@ void DebugUiShutdown()
 namespace {
 
 // The platform backend shows and shapes the OS cursor every frame unless told not to; the game
-// hides it in the map, the inventory and under the gamepad. ImGui gets it only while the mods'
-// UI takes input, and the game's visibility from before comes back when it lets go.
+// hides it in the map, the inventory and under the gamepad. ImGui gets it only while the overlay
+// or the mods' UI takes input, and the game's visibility from before comes back when it lets go.
 void OverlayCursorFollow()
 {
     ImGuiIO& io = ImGui::GetIO();
-    const bool take = ModRuntimeWantsUiInput();
+    const bool take = DebugUiIsOpen();
     if (take && !s_Ui.m_bCursorTaken)
         s_Ui.m_bCursorWasShown = SDL_CursorVisible();
     if (!take && s_Ui.m_bCursorTaken) {
@@ -159,6 +193,55 @@ void OverlayCursorFollow()
         io.ConfigFlags &= ~ImGuiConfigFlags_NoMouseCursorChange;
     else
         io.ConfigFlags |= ImGuiConfigFlags_NoMouseCursorChange;
+}
+
+ImGuiTabItemFlags TabFlags(int tab)
+{
+    return s_Ui.m_iRequestedTab == tab ? ImGuiTabItemFlags_SetSelected : ImGuiTabItemFlags_None;
+}
+
+void OverlayTab(const char* label, int tab, void (*draw)())
+{
+    if (ImGui::BeginTabItem(label, nullptr, TabFlags(tab))) {
+        draw();
+        ImGui::EndTabItem();
+    }
+}
+
+void OverlayWindow()
+{
+    if (!s_Ui.m_bWindowPlaced) {
+        ImGui::SetNextWindowPos(ImVec2(24.0f, 24.0f));
+        ImGui::SetNextWindowSize(ImVec2(620.0f, 560.0f));
+        s_Ui.m_bWindowPlaced = true;
+    }
+    if (ImGui::Begin("Kelvane Debug", &s_Ui.m_bOpen, ImGuiWindowFlags_MenuBar)) {
+        if (ImGui::BeginMenuBar()) {
+            if (ImGui::BeginMenu("View")) {
+                if (ImGui::MenuItem("Dear ImGui demo", nullptr, s_Ui.m_bDemoWindow))
+                    s_Ui.m_bDemoWindow = !s_Ui.m_bDemoWindow;
+                ImGui::EndMenu();
+            }
+            ImGui::EndMenuBar();
+        }
+        if (ImGui::BeginTabBar("##tabs")) {
+            OverlayTab("Performance", 0, DebugPanelPerformance);
+            OverlayTab("Scenarios", 1, DebugPanelScenario);
+            OverlayTab("Save states", 2, DebugPanelStates);
+            ModRuntimeDebugTabs(s_Ui.m_szModTab[0] ? s_Ui.m_szModTab : nullptr);
+            s_Ui.m_szModTab[0] = '\0';
+            OverlayTab("Mods", 3, ModRuntimeDebugPanel);
+            ImGui::EndTabBar();
+        }
+        s_Ui.m_iRequestedTab = -1;
+        if (DebugUiStatus()[0])
+            ImGui::TextWrapped("%s", DebugUiStatus());
+        ImGui::Separator();
+        ImGui::TextDisabled("F1 toggles the overlay, the game keeps running behind it.");
+    }
+    ImGui::End();
+    if (s_Ui.m_bDemoWindow)
+        ImGui::ShowDemoWindow(&s_Ui.m_bDemoWindow);
 }
 
 }  // namespace
@@ -183,13 +266,15 @@ void DebugUiBeginFrame(SDrawListSDL* gameList)
     g_pModLuaFrameDrawList = nullptr;
     ModRuntimeUiDraw();
     TouchControlsDraw();
+    if (s_Ui.m_bOpen)
+        OverlayWindow();
     ImGui::Render();
     s_Ui.m_bFrameReady = true;
 }
 
 void DebugUiRender(SDL_GPUCommandBuffer* commandBuffer, SDL_GPUTexture* texture)
 {
-    if (!s_Ui.m_bReady || !commandBuffer || !texture || !s_Ui.m_bFrameReady)
+    if (!s_Ui.m_bInitialised || !s_Ui.m_bReady || !commandBuffer || !texture || !s_Ui.m_bFrameReady)
         return;
     s_Ui.m_bFrameReady = false;
     ZSysMemHostScope hostMemory;
@@ -215,7 +300,7 @@ bool DebugUiReady()
 
 bool DebugUiIsOpen()
 {
-    return s_Ui.m_bReady && ModRuntimeWantsUiInput();
+    return s_Ui.m_bReady && (s_Ui.m_bOpen || ModRuntimeWantsUiInput());
 }
 
 bool DebugUiWantsKeyboard()
@@ -223,10 +308,22 @@ bool DebugUiWantsKeyboard()
     return DebugUiIsOpen() && ImGui::GetIO().WantCaptureKeyboard;
 }
 
-void DebugUiSetOpen(bool /*open*/) {}
+void DebugUiSetOpen(bool open)
+{
+    if (s_Ui.m_bReady)
+        s_Ui.m_bOpen = open && DebugUiEnabled();
+}
+
+void DebugUiToggle()
+{
+    if (s_Ui.m_bReady)
+        s_Ui.m_bOpen = !s_Ui.m_bOpen && DebugUiEnabled();
+}
 
 void DebugUiOpenModTab(const char* modId)
 {
+    if (s_Ui.m_bReady)
+        DebugUiSetOpen(true);
     SDL_strlcpy(s_Ui.m_szModTab, modId ? modId : "", sizeof(s_Ui.m_szModTab));
 }
 
@@ -234,141 +331,23 @@ bool DebugUiProcessEvent(const SDL_Event& event)
 {
     if (!s_Ui.m_bInitialised || !s_Ui.m_bReady)
         return false;
-    const bool keyPress = event.type == SDL_EVENT_KEY_DOWN && !event.key.repeat &&
-                          SettingsActionMatchesKey(kModInspectorAction, int32_t(event.key.scancode));
-    const bool padPress = event.type == SDL_EVENT_GAMEPAD_BUTTON_DOWN &&
-                          SettingsActionMatchesGamepad(kModInspectorAction, int32_t(event.gbutton.button));
-    if (keyPress || padPress) {
+    const bool keyDown = event.type == SDL_EVENT_KEY_DOWN && !event.key.repeat;
+    const bool padDown = event.type == SDL_EVENT_GAMEPAD_BUTTON_DOWN;
+    const int32_t scancode = keyDown ? int32_t(event.key.scancode) : -1;
+    const int32_t button = padDown ? int32_t(event.gbutton.button) : -1;
+    if (DebugUiEnabled()) {
+        const bool shiftF1 = keyDown && event.key.scancode == SDL_SCANCODE_F1 && (event.key.mod & SDL_KMOD_SHIFT);
+        if (shiftF1 || (keyDown && SettingsActionMatchesKey(kDebugMenuAction, scancode)) ||
+            (padDown && SettingsActionMatchesGamepad(kDebugMenuAction, button))) {
+            DebugUiToggle();
+            return true;
+        }
+    }
+    if ((keyDown && SettingsActionMatchesKey(kModInspectorAction, scancode)) ||
+        (padDown && SettingsActionMatchesGamepad(kModInspectorAction, button))) {
         ModRuntimeToggleConsole();
         return true;
     }
     ImGui_ImplSDL3_ProcessEvent(&event);
     return false;
-}
-
-void DebugStatsBeginGameFrame(uint32_t /*drawRecords*/, uint32_t /*vertices*/, uint32_t /*indices*/,
-                              uint32_t /*uniformBlocks*/, uint32_t /*passes*/, bool /*overflow*/) {}
-void DebugStatsAddOverlay(float /*milliseconds*/) {}
-void DebugStatsAddRender(float /*milliseconds*/) {}
-void DebugStatsAddWait(float /*milliseconds*/) {}
-void DebugStatsAddSwapchainWait(float /*milliseconds*/) {}
-void DebugStatsEndFlip() {}
-
-// The action queue: panels and mods never change the scene or the inventory while they run; they
-// queue an action that the main loop carries out at its next safe point.
-namespace {
-
-constexpr int kQueueSize = 16;
-constexpr int kGiveItem = 5;
-
-struct SDebugAction {
-    int m_iType;
-    char m_szText[256];
-};
-
-SDebugAction s_aQueue[kQueueSize];
-int s_iQueued = 0;
-char s_szStatus[256];
-
-// KELVANE_DEBUG_UI_TRACE (any value), read at the first status.
-bool Tracing()
-{
-    static const bool trace = SDL_getenv("KELVANE_DEBUG_UI_TRACE") != nullptr;
-    return trace;
-}
-
-// The status line; a status goes into the crash report's context, and into the log while tracing.
-void SetStatus(const char* format, const char* name)
-{
-    SDL_snprintf(s_szStatus, sizeof(s_szStatus), format, name);
-    if (!s_szStatus[0])
-        return;
-    CrashContextAdd("debug ui: %s", s_szStatus);
-    if (Tracing())
-        SDL_Log("debug ui: %s", s_szStatus);
-}
-
-const char* TemplateName(ZGEOM* geom)
-{
-    const char* name = geom && geom->m_pBaseGeom ? geom->m_pBaseGeom->GetName() : nullptr;
-    return name ? name : "<NONAME>";
-}
-
-ZItemTemplate* InScene(const char* name)
-{
-    ZROOM* root = g_pEngineData ? g_pEngineData->m_pRoot : nullptr;
-    if (!root || !root->m_pBaseGeom)
-        return nullptr;
-    const ZBaseGeom* cursor = root->m_pBaseGeom;
-    while (ZBaseGeom* record = root->RecurGetNext(&cursor)) {
-        ZGEOM* geom = record->m_pGeom;
-        if (geom && geom->IsA<ZItemTemplate>() && SDL_strcasecmp(TemplateName(geom), name) == 0)
-            return static_cast<ZItemTemplate*>(geom);
-    }
-    return nullptr;
-}
-
-ZItemTemplate* FindItemTemplate(ZTK3GameData* game, const char* name)
-{
-    const REFTAB& templates = game->GetItemTemplates();
-    for (int i = 0; i < templates.Count(); ++i) {
-        ZGEOM* geom = ZGEOM::RefToPtr(templates.GetRefNr(i));
-        if (geom && geom->IsA<ZItemTemplate>() && SDL_strcasecmp(TemplateName(geom), name) == 0)
-            return static_cast<ZItemTemplate*>(geom);
-    }
-    return InScene(name);
-}
-
-void GiveItem(const char* name)
-{
-    auto* game = dynamic_cast<ZTK3GameData*>(g_pGameData);
-    ZPlayer* player = game ? game->GetPlayer(0) : nullptr;
-    auto* tesker = player && player->IsA<ZTesker3>() ? static_cast<ZTesker3*>(player) : nullptr;
-    if (!tesker) {
-        SetStatus("%s", "no player in this scene");
-        return;
-    }
-    ZItemTemplate* itemTemplate = name[0] ? FindItemTemplate(game, name) : nullptr;
-    if (!itemTemplate) {
-        SetStatus("no item template named %s in this scene", name);
-        return;
-    }
-    if (tesker->AddItemToInventory(itemTemplate))
-        SetStatus("gave %s", name);
-    else
-        SetStatus("the inventory refused %s", name);
-}
-
-}  // namespace
-
-void DebugUiQueueAction(int type, const char* text)
-{
-    if (s_iQueued == kQueueSize) {
-        SDL_memmove(&s_aQueue[0], &s_aQueue[1], sizeof(s_aQueue[0]) * (kQueueSize - 1));
-        --s_iQueued;
-    }
-    SDebugAction& action = s_aQueue[s_iQueued++];
-    action.m_iType = type;
-    SDL_strlcpy(action.m_szText, text ? text : "", sizeof(action.m_szText));
-}
-
-void DebugUiQueueGiveItem(const char* name)
-{
-    DebugUiQueueAction(kGiveItem, name);
-}
-
-const char* DebugUiStatus()
-{
-    return s_szStatus;
-}
-
-void DebugUiApplyPending()
-{
-    // Actions queued while these are carried out are carried out too.
-    for (int i = 0; i < s_iQueued; ++i) {
-        const SDebugAction action = s_aQueue[i];
-        if (action.m_iType == kGiveItem)
-            GiveItem(action.m_szText);
-    }
-    s_iQueued = 0;
 }

@@ -1,0 +1,140 @@
+// Save states on the kit level, two deterministic runs under Xvfb sharing one home, with the
+// overlay's traced state test: the first saves state "a" at step 60 and plays on to step 90. The
+// second tries to save "a" again at step 60 while a folder stands where the new data block's
+// temporary file would go, so that save fails and must leave the first state as it was; it loads
+// "a" at step 180, which restarts the engine into the saved scene, and plays on to the same game
+// time. The state's files are the fixed block sizes with zero tails behind what the engine wrote
+// and a six-line record; the restored scene's end-of-run dump is the saving run's. Each run also
+// captures the overlay (Performance in the first, the Save states table in the second).
+#include "tests/support/kitplay.h"
+#include "tests/support/testsupport.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdint>
+#include <regex>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+// One traced overlay run of the kit level with the state test `test`, tab `tab` open.
+kvntest::SProcessResult SaveStateKitRun(const kvntest::TempDir& dir, const char* test, const char* tab,
+                                        const char* frames, const std::string& captures)
+{
+    const kvntest::SKitPlay play{{{"SDL_LOGGING", "app=debug"},
+                                  {"KELVANE_DUMP_OBJECTS", "1"},
+                                  {"KELVANE_DEBUG_UI", "1"},
+                                  {"KELVANE_DEBUG_UI_TAB", tab},
+                                  {"KELVANE_DEBUG_UI_TRACE", "1"},
+                                  {"KELVANE_DEBUG_STATE_TEST", test},
+                                  {"KELVANE_CAPTURE_OVERLAY", "1"}},
+                                 {"KELVANE_CAMERA", "KELVANE_HIDE_ENTRY", "KELVANE_MODS_DIR", "KELVANE_BUILTIN_MODS_DIR",
+                                  "KELVANE_NO_MODS", "KELVANE_ENABLE_MOD", "KELVANE_ONLY_MODS", "KELVANE_DEBUG_SCENE_TEST",
+                                  "KELVANE_DEBUG_ITEM_TEST", "KELVANE_DEBUG_WEAPON_TEST", "KELVANE_PERF_LOG"},
+                                 120};
+    return kvntest::PlayKitScene(dir, dir / "pc", "KitLevel/KitLevel",
+                                 {"--deterministic", "--frames", frames, "--width", "800", "--height", "600",
+                                  "--capture-dir", captures, "--capture-every", "30"},
+                                 play);
+}
+
+// The end dump without the lamp: its sway phase is not part of a saved game and starts over with
+// every scene load, so only its swaying position differs.
+std::vector<std::string> DumpWithoutTheLamp(const std::string& log)
+{
+    std::vector<std::string> kept;
+    for (std::string& line : kvntest::EndDump(log))
+        if (line.find(" Lamp ZOMNILIGHT ") == std::string::npos)
+            kept.push_back(std::move(line));
+    return kept;
+}
+
+// The bytes of `block` past the first `written` are all zero.
+bool ZeroTail(const std::string& block, size_t written)
+{
+    if (written > block.size())
+        return false;
+    return block.find_first_not_of('\0', written) == std::string::npos;
+}
+
+TEST(SaveStateKitPlay, AKitLevelStateOutlivesAFailedResaveAndLoadsBackIntoTheSameScene)
+{
+    kvntest::TempDir dir;
+    const kvntest::SProcessResult made = kvntest::RunKitInstall({"level", dir / "pc"});
+    ASSERT_EQ(made.exitCode, 0) << made.err;
+
+    const uint64_t before = static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                                      std::chrono::system_clock::now().time_since_epoch())
+                                                      .count());
+    const kvntest::SProcessResult saving = SaveStateKitRun(dir, "a", "0", "90", dir / "saving");
+    ASSERT_EQ(saving.exitCode, 0) << saving.err;
+    const uint64_t after = static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                                     std::chrono::system_clock::now().time_since_epoch())
+                                                     .count());
+    std::smatch saved;
+    const std::regex savedLine(R"(debug ui: saved state a \(([0-9]+) control, ([0-9]+) data bytes\) in (\S+))");
+    ASSERT_TRUE(std::regex_search(saving.err, saved, savedLine)) << saving.err;
+    const std::string scene = saved[3].str();
+    EXPECT_EQ(scene, "host0:SCENES\\KitLevel\\KitLevel.gms");
+
+    // The blocks under the PC data's save folder, the record under the save root.
+    std::string control, data, record;
+    ASSERT_TRUE(kvntest::ReadFile(dir / "user/pc/mc0/savestates/a.control", &control));
+    ASSERT_TRUE(kvntest::ReadFile(dir / "user/pc/mc0/savestates/a.data", &data));
+    ASSERT_TRUE(kvntest::ReadFile(dir / "user/mc0/savestates/a.txt", &record));
+    EXPECT_EQ(control.size(), 25600u);
+    EXPECT_EQ(data.size(), 689152u);
+    const size_t controlWritten = std::stoul(saved[1].str()), dataWritten = std::stoul(saved[2].str());
+    EXPECT_GT(controlWritten, 0u);
+    EXPECT_GT(dataWritten, 0u);
+    EXPECT_TRUE(ZeroTail(control, controlWritten));
+    EXPECT_TRUE(ZeroTail(data, dataWritten));
+
+    std::smatch fields;
+    const std::regex recordText("kelvane-savestate 1\nname=a\nlabel=a\nscene=([^\n]*)\nframe=([0-9]+)\ntime=([0-9]+)\n");
+    ASSERT_TRUE(std::regex_match(record, fields, recordText)) << record;
+    EXPECT_EQ(fields[1].str(), scene);
+    EXPECT_GT(std::stoul(fields[2].str()), 0u);
+    const uint64_t time = std::stoull(fields[3].str());
+    EXPECT_GE(time, before);
+    EXPECT_LE(time, after);
+
+    // The re-save cannot create its data block; the state stays whole and nothing is left over.
+    ASSERT_TRUE(kvntest::MakeDirs(dir / "user/pc/mc0/savestates/a.data.tmp"));
+    const kvntest::SProcessResult loading = SaveStateKitRun(dir, "a", "2", "211", dir / "loading");
+    ASSERT_EQ(loading.exitCode, 0) << loading.err;
+    EXPECT_NE(loading.err.find("debug ui: cannot create the save-state files\n"), std::string::npos) << loading.err;
+    std::string controlAfter, dataAfter, recordAfter;
+    ASSERT_TRUE(kvntest::ReadFile(dir / "user/pc/mc0/savestates/a.control", &controlAfter));
+    ASSERT_TRUE(kvntest::ReadFile(dir / "user/pc/mc0/savestates/a.data", &dataAfter));
+    ASSERT_TRUE(kvntest::ReadFile(dir / "user/mc0/savestates/a.txt", &recordAfter));
+    EXPECT_TRUE(controlAfter == control && dataAfter == data) << "the failed save changed the blocks";
+    EXPECT_EQ(recordAfter, record);
+    EXPECT_EQ(kvntest::ListDir(dir / "user/pc/mc0/savestates"), (std::vector<std::string>{"a.control", "a.data"}));
+    EXPECT_EQ(kvntest::ListDir(dir / "user/mc0/savestates"), std::vector<std::string>{"a.txt"});
+    EXPECT_NE(loading.err.find("debug ui: loading state a from " + scene), std::string::npos) << loading.err;
+    const size_t loaded = loading.err.find("debug ui: save state loaded\n");
+    ASSERT_NE(loaded, std::string::npos) << loading.err;
+    EXPECT_EQ(kvntest::LogLines(loading.err, "start scene \"[^\"]+\", project path \"host0:\", hero control mode [0-9] \\(restart\\)").size(), 1u);
+
+    // The load at step 180 goes back to step 60 and costs one step: 30 steps on, both runs end
+    // at the same game time.
+    const std::vector<std::string> savingEnd = kvntest::LogLines(saving.err, "engine run ended after 91 frames, game time [0-9]+");
+    const std::vector<std::string> loadingEnd = kvntest::LogLines(loading.err, "engine run ended after 212 frames, game time [0-9]+");
+    ASSERT_EQ(savingEnd.size(), 1u) << saving.err;
+    ASSERT_EQ(loadingEnd.size(), 1u) << loading.err;
+    EXPECT_EQ(savingEnd[0].substr(savingEnd[0].rfind(' ')), loadingEnd[0].substr(loadingEnd[0].rfind(' ')));
+    const std::vector<std::string> savedDump = DumpWithoutTheLamp(saving.err);
+    const std::vector<std::string> restoredDump = DumpWithoutTheLamp(loading.err.substr(loaded));
+    ASSERT_GT(savedDump.size(), 90u) << saving.err;
+    EXPECT_EQ(restoredDump, savedDump);
+
+    // What the overlay drew was captured with it.
+    EXPECT_FALSE(kvntest::ListDir(dir / "saving").empty());
+    EXPECT_FALSE(kvntest::ListDir(dir / "loading").empty());
+}
+
+}  // namespace
