@@ -23,6 +23,28 @@ namespace kvnfuzz {
 class SRoutine : public ZBaseConRout {};
 inline ZRoutineRegistration<SRoutine> s_Routine("ZGEOM_FuzzRoutine", "FuzzRoutine", "ZGEOM", 0x20);
 
+// Big-endian words and floats drawn from the input; zeros once it runs out.
+struct SFieldReader {
+    const uint8_t* m_pData;
+    size_t m_lSize;
+    size_t m_lAt = 0;
+    uint8_t Byte() { return m_lAt < m_lSize ? m_pData[m_lAt++] : 0u; }
+    uint32_t Word()
+    {
+        uint32_t v = 0;
+        for (int i = 0; i < 4; ++i)
+            v = v << 8 | Byte();
+        return v;
+    }
+    float Float()
+    {
+        const uint32_t w = Word();
+        float f;
+        std::memcpy(&f, &w, sizeof f);
+        return f;
+    }
+};
+
 class SStringOut : public IOutputStream {
 public:
     void Write(const void* src, unsigned long n) override { m_Data.append(static_cast<const char*>(src), n); }
