@@ -7,8 +7,6 @@
 // again, and that image reads back into the same image; a level's own unchanged image always
 // reads.
 #include "fuzz/scenefuzzsupport.h"
-#include "engine/foundation/memorystream.h"
-#include "engine/foundation/packed.h"
 #include "game/campaign/tk3levelcontrolm11.h"
 #include "game/campaign/tk3levelcontrolm12.h"
 #include "tests/support/levelcontroltest.h"
@@ -28,24 +26,6 @@ std::unique_ptr<SFinalFuzzLevel> FinalFuzzMake(int kind)
     if (!*level)
         __builtin_trap();
     return level;
-}
-
-std::string FinalFuzzSave(ZTK3LevelControl& level)
-{
-    kvnfuzz::SStringOut out;
-    ZPackedOutput writer(out, nullptr, ISerializerStream::TYPE_TAGS, ISerializerStream::CONTENT_SAVEGAME, false);
-    writer.Exchange("Object", level);
-    writer.End();
-    return out.m_Data;
-}
-
-bool FinalFuzzLoad(ZTK3LevelControl& level, const std::string& bytes)
-{
-    ZMemoryInputStream in(bytes.data(), static_cast<unsigned>(bytes.size()));
-    ZPackedInput reader(in, nullptr);
-    reader.Exchange("Object", level);
-    reader.End();
-    return !reader.IsFailed();
 }
 
 std::string FinalFuzzFilled(int kind, const uint8_t* data, size_t size, bool& flipped)
@@ -75,10 +55,8 @@ std::string FinalFuzzFilled(int kind, const uint8_t* data, size_t size, bool& fl
         m12->m_bHighNoonSilenced = in.Byte() & 1;
     }
     const uint32_t flip = in.Word();
-    std::string bytes = FinalFuzzSave(*made->get());
-    flipped = !bytes.empty() && (flip & 0x80000000u);
-    if (flipped)
-        bytes[(flip & 0xFFFFFF) % bytes.size()] ^= char(flip >> 24 | 1);
+    std::string bytes = kvnfuzz::SaveGameImage(*made->get());
+    flipped = kvnfuzz::FlipImageByte(bytes, flip);
     return bytes;
 }
 
@@ -96,13 +74,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const std::string bytes = (kind & 4) ? FinalFuzzFilled(kind, data + 1, size - 1, flipped)
                                          : std::string(reinterpret_cast<const char*>(data + 1), size - 1);
     const std::unique_ptr<SFinalFuzzLevel> made = FinalFuzzMake(kind);
-    const bool taken = FinalFuzzLoad(*made->get(), bytes);
+    const bool taken = kvnfuzz::RestoreImage(*made->get(), bytes);
     if ((kind & 4) && !flipped && !taken)
         __builtin_trap();
-    const std::string again = FinalFuzzSave(*made->get());
+    const std::string again = kvnfuzz::SaveGameImage(*made->get());
     if (taken) {
         const std::unique_ptr<SFinalFuzzLevel> check = FinalFuzzMake(kind);
-        if (!FinalFuzzLoad(*check->get(), again) || FinalFuzzSave(*check->get()) != again)
+        if (!kvnfuzz::RestoreImage(*check->get(), again) || kvnfuzz::SaveGameImage(*check->get()) != again)
             __builtin_trap();
     }
     ZTK3LevelControlM11::s_Music_PlayKaraoke = false;

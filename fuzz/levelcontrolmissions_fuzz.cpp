@@ -59,11 +59,7 @@ bool MissionFuzzLater(int kind)
 
 std::string MissionFuzzSave(ZTK3LevelControl& level)
 {
-    kvnfuzz::SStringOut out;
-    ZPackedOutput writer(out, nullptr, ISerializerStream::TYPE_TAGS, ISerializerStream::CONTENT_SAVEGAME, false);
-    writer.Exchange("Object", level);
-    writer.End();
-    return out.m_Data;
+    return kvnfuzz::SaveGameImage(level);
 }
 
 std::string MissionFuzzSaved(int kind, const uint8_t* data, size_t size, bool& flipped)

@@ -15,7 +15,6 @@
 #include "game/actors/tk3actordamage.h"
 #include "game/campaign/tk3levelcontrolmissionstate.h"
 #include "engine/objects/itemweapon.h"
-#include "engine/objects/waterboxmanager.h"
 #include "engine/objects/weaponenums.h"
 #include "engine/objects/zboxprimwater.h"
 #include "engine/scene/enginedatabase.h"
@@ -249,12 +248,12 @@ void ZTK3LevelControlM11::DamageTesker(unsigned long item, ZTK3Actor* actor, con
         return;
     COLI hit;
     float m[9];
-    player->GetRootTM(m, hit.m_vStart);
+    player->GetRootTM(m, hit.m_vHit);
     float local[3] = {point[0], point[1], point[2]};
     player->GetLocalPoint(local);
     float dir[3];
     for (int i = 0; i < 3; ++i)
-        dir[i] = hit.m_vStart[i] - local[i];
+        dir[i] = hit.m_vHit[i] - local[i];
     player->GetRootVect(dir);
     // A point on the player's own position gives no direction to normalise.
     const float length = std::sqrt(dir[0] * dir[0] + dir[1] * dir[1] + dir[2] * dir[2]);

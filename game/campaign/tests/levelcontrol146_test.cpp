@@ -246,6 +246,27 @@ TEST_F(LevelControl146, M11ProjectorSwitchAndLaptopAreReachedWithinTheirLimitsFa
     }
 }
 
+TEST_F(LevelControl146, M11SwungItemHurtsThePlayerOnceAndTheNextCheckWaitsASecond)
+{
+    kvntest::STestLevelControl<L11> holder("LevelControlM11");
+    L11& level = *holder;
+    ZTesker3* player = Player();
+    ASSERT_NE(player, nullptr);
+    Place(player, 0.0f, 0.0f, 0.0f);
+    ZTK3Actor* arranger = Actor<ZTK3Actor>("arranger");
+    const unsigned long bottle = Object(m_pRoot, "bottle")->GetRef();
+    // A hit from the side, then one on the player's own point (no direction to normalise).
+    const float points[][3] = {{0.0f, 100.0f, 40.0f}, {0.0f, 0.0f, 0.0f}};
+    for (const float* point : points) {
+        player->m_fHealth = player->m_fMaxHealth = 1000.0f;
+        level.DamageTesker(bottle, arranger, point);
+        const float lost = 1000.0f - player->m_fHealth;
+        EXPECT_TRUE(lost >= 55.0f && lost <= 75.0f) << lost;
+        EXPECT_FLOAT_EQ(level.m_fNextColiCheck, float(m_pSys->m_FrameTime.secs) / 1024.0f + 1.0f);
+        Step(1024);
+    }
+}
+
 TEST_F(LevelControl146, M12MoveLandsDropsAndIsRaisedAfterASuitcase)
 {
     kvntest::STestLevelControl<L12> holder("LevelControlM12");

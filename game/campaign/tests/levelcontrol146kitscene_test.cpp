@@ -48,16 +48,7 @@ protected:
 
 TEST_P(LevelControl146KitScene, EverySceneReferenceReachesTheMemberOfItsName)
 {
-    const char* code = GetParam();
-    ZTK3LevelControl* level = Level(code);
-    ASSERT_NE(level, nullptr);
-    EXPECT_STREQ(level->GetProperties().m_pClassName, (std::string("ZTK3Level") + "Control" + code).c_str());
-    EXPECT_EQ(m_Game.m_pLevelControl, level);
-    EXPECT_EQ(level->m_eStatus, ZEventBase::eStatusRunning);
-    EXPECT_STREQ(m_Game.m_LevelLinking.GetCurrentLevelName(), code);
-    ExpectSceneReferences(*level, Scene146References(code));
-    Frames(40);
-    EXPECT_EQ(Level(code), level) << "still in the scene after its frames";
+    ExpectMissionLevelOfScene(GetParam(), Scene146References(GetParam()));
 }
 
 TEST_P(LevelControl146KitScene, ASaveLoadsAndSavesAgainByteForByte)
