@@ -64,15 +64,16 @@ std::string FinalFuzzFilled(int kind, const uint8_t* data, size_t size, bool& fl
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    // Kept to the end of the process (the string memory it uses ends before statics do).
-    static const kvntest::SLevelControlWorld* const s_pWorld = new kvntest::SLevelControlWorld;
-    (void)s_pWorld;
+    kvntest::LevelControlWorldForProcess();
     if (size < 1 || size > (1u << 16))
         return 0;
     const int kind = data[0];
     bool flipped = false;
-    const std::string bytes = (kind & 4) ? FinalFuzzFilled(kind, data + 1, size - 1, flipped)
-                                         : std::string(reinterpret_cast<const char*>(data + 1), size - 1);
+    std::string bytes;
+    if (kind & 4)
+        bytes = FinalFuzzFilled(kind, data + 1, size - 1, flipped);
+    else
+        bytes.assign(reinterpret_cast<const char*>(data + 1), size - 1);
     const std::unique_ptr<SFinalFuzzLevel> made = FinalFuzzMake(kind);
     const bool taken = kvnfuzz::RestoreImage(*made->get(), bytes);
     if ((kind & 4) && !flipped && !taken)

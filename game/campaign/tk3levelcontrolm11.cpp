@@ -47,6 +47,10 @@ const ZLevelControlRegistration<ZTK3LevelControlM11> s_M11Registration("ZBoxPrim
 
 ZMessageResolver s_msgM11Activate("Activate");
 ZMessageResolver s_msgM11DinnerIsServed("dinnerisserved");
+ZMessageResolver s_msgM11ActivateRecursive("m11_sendacticaterecursive");
+ZMessageResolver s_msgM11SpittingPerson("m11_spittingperson");
+ZMessageResolver s_msgM11BurnArranger("evm11_burnarranger");
+ZMessageResolver s_msgM11DeathCut("msgDeathCutM11");
 
 void GetM11SoundSet(C11& c, uint32_t& v) { v = c.m_SoundOwner.m_lSet; }
 void SetM11SoundSet(C11& c, const uint32_t& v) { c.m_SoundOwner.m_lSet = v; }
@@ -361,6 +365,25 @@ void ZTK3LevelControlM11::FrameUpdate()
     BurnArranger();
     ProjectorFrameupdate();
     PollWaterBox();
+}
+
+int ZTK3LevelControlM11::Command(unsigned short msg, void* data)
+{
+    ZTK3LevelControl::Command(msg, data);
+    uint32_t ref = 0;
+    if (data)
+        std::memcpy(&ref, data, sizeof ref);
+    if (msg == s_msgM11ActivateRecursive.Id())
+        LevelMission::SendRecursive(m_pGeom, ref, s_msgM11Activate.Id());
+    else if (msg == s_msgM11SpittingPerson.Id() && ref)
+        m_rSpittingPerson = ref;
+    else if (msg == s_msgM11BurnArranger.Id())
+        m_bBurnArranger = true;
+    else if (msg == s_msgM11DeathCut.Id())
+        MissionFailed("/AllLevels/Interface/MissionFailed/TeskerDied");
+    else if (m_msgEscapeCutEnd && msg == m_msgEscapeCutEnd)
+        MissionCompleted();
+    return 0;
 }
 
 bool ZTK3LevelControlM11::OnTeskerMayDisarmTarget(ZTK3Actor* actor)

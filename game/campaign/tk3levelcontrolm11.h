@@ -34,6 +34,8 @@ public:
     // The base, the swung items, the carrier's and the spitter's emitters on bone 7, the burn,
     // the projector and the water box.
     void FrameUpdate() override;
+    // The mission's messages (not yet: the karaoke's and the duel's music rows); answers 0.
+    int Command(unsigned short msg, void* data) override;
     bool OnTeskerMayDisarmTarget(ZTK3Actor* actor) override;
     void DisguiseUsed(unsigned long ref) override;
     bool CanTeskerOperateGenericAction(class ZAction* action, bool& handled) override;

@@ -267,6 +267,32 @@ TEST_F(LevelControl146, M11SwungItemHurtsThePlayerOnceAndTheNextCheckWaitsASecon
     }
 }
 
+TEST_F(LevelControl146, M11MessagesSetTheSpitterAndTheBurnAndEndTheMission)
+{
+    const struct {
+        const char* m_pMsg;
+        bool m_bData;
+        bool m_bBurn;
+        bool m_bSpitter;
+        ZTK3LevelControl::EMissionOutcome m_eOutcome;
+    } cases[] = {{"m11_spittingperson", true, false, true, ZTK3LevelControl::kOutcomeNone},
+                 {"m11_spittingperson", false, false, false, ZTK3LevelControl::kOutcomeNone},
+                 {"evm11_burnarranger", false, true, false, ZTK3LevelControl::kOutcomeNone},
+                 {"msgDeathCutM11", false, false, false, ZTK3LevelControl::kOutcomeFailed},
+                 {"evM11_EscapeCutEnd", false, false, false, ZTK3LevelControl::kOutcomeCompleted}};
+    for (const auto& c : cases) {
+        kvntest::STestLevelControl<L11> holder("LevelControlM11");
+        L11& level = *holder;
+        Own146(level);
+        level.Init();
+        uint64_t spitter = Object(m_pRoot, "Spitter")->GetRef();
+        level.Command(Msg(c.m_pMsg), c.m_bData ? &spitter : nullptr);
+        EXPECT_EQ(level.m_bBurnArranger, c.m_bBurn) << c.m_pMsg;
+        EXPECT_EQ(level.m_rSpittingPerson.m_rRef, c.m_bSpitter ? spitter : 0u) << c.m_pMsg;
+        EXPECT_EQ(level.m_eMissionOutcome, c.m_eOutcome) << c.m_pMsg;
+    }
+}
+
 TEST_F(LevelControl146, M12MoveLandsDropsAndIsRaisedAfterASuitcase)
 {
     kvntest::STestLevelControl<L12> holder("LevelControlM12");
