@@ -34,26 +34,7 @@
 
 namespace {
 
-struct SMissionFuzzReader {
-    const uint8_t* m_pData;
-    size_t m_lSize;
-    size_t m_lAt = 0;
-    uint8_t Byte() { return m_lAt < m_lSize ? m_pData[m_lAt++] : 0u; }
-    uint32_t Word()
-    {
-        uint32_t v = 0;
-        for (int i = 0; i < 4; ++i)
-            v = v << 8 | Byte();
-        return v;
-    }
-    float Float()
-    {
-        const uint32_t w = Word();
-        float f;
-        std::memcpy(&f, &w, sizeof f);
-        return f;
-    }
-};
+using SMissionFuzzReader = kvnfuzz::SFieldReader;
 
 using SMissionFuzzLevel = kvntest::STestLevelControl<ZTK3LevelControl>;
 
@@ -78,11 +59,7 @@ bool MissionFuzzLater(int kind)
 
 std::string MissionFuzzSave(ZTK3LevelControl& level)
 {
-    kvnfuzz::SStringOut out;
-    ZPackedOutput writer(out, nullptr, ISerializerStream::TYPE_TAGS, ISerializerStream::CONTENT_SAVEGAME, false);
-    writer.Exchange("Object", level);
-    writer.End();
-    return out.m_Data;
+    return kvnfuzz::SaveGameImage(level);
 }
 
 std::string MissionFuzzSaved(int kind, const uint8_t* data, size_t size, bool& flipped)

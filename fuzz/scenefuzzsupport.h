@@ -3,6 +3,7 @@
 #pragma once
 
 #include "engine/foundation/bytestream.h"
+#include "engine/foundation/memorystream.h"
 #include "engine/foundation/packed.h"
 #include "engine/foundation/zstream.h"
 #include "engine/scene/baseconrout.h"
@@ -22,6 +23,28 @@ namespace kvnfuzz {
 
 class SRoutine : public ZBaseConRout {};
 inline ZRoutineRegistration<SRoutine> s_Routine("ZGEOM_FuzzRoutine", "FuzzRoutine", "ZGEOM", 0x20);
+
+// Big-endian words and floats drawn from the input; zeros once it runs out.
+struct SFieldReader {
+    const uint8_t* m_pData;
+    size_t m_lSize;
+    size_t m_lAt = 0;
+    uint8_t Byte() { return m_lAt < m_lSize ? m_pData[m_lAt++] : 0u; }
+    uint32_t Word()
+    {
+        uint32_t v = 0;
+        for (int i = 0; i < 4; ++i)
+            v = v << 8 | Byte();
+        return v;
+    }
+    float Float()
+    {
+        const uint32_t w = Word();
+        float f;
+        std::memcpy(&f, &w, sizeof f);
+        return f;
+    }
+};
 
 class SStringOut : public IOutputStream {
 public:
@@ -45,6 +68,38 @@ private:
     size_t m_lSize;
     size_t m_lAt = 0;
 };
+
+// An object's save-game image under "Object", as a save file holds it.
+template <class T>
+std::string SaveGameImage(T& object)
+{
+    SStringOut out;
+    ZPackedOutput writer(out, nullptr, ISerializerStream::TYPE_TAGS, ISerializerStream::CONTENT_SAVEGAME, false);
+    writer.Exchange("Object", object);
+    writer.End();
+    return out.m_Data;
+}
+
+// The image read back into `object`; false when the read failed.
+template <class T>
+bool RestoreImage(T& object, const std::string& bytes)
+{
+    ZMemoryInputStream in(bytes.data(), static_cast<unsigned>(bytes.size()));
+    ZPackedInput reader(in, nullptr);
+    reader.Exchange("Object", object);
+    reader.End();
+    return !reader.IsFailed();
+}
+
+// With the word's top bit set, one byte of the image (picked by its low 24 bits) changed by its
+// top byte; true when it was.
+inline bool FlipImageByte(std::string& bytes, uint32_t flip)
+{
+    if (bytes.empty() || !(flip & 0x80000000u))
+        return false;
+    bytes[(flip & 0xFFFFFF) % bytes.size()] ^= char(flip >> 24 | 1);
+    return true;
+}
 
 constexpr unsigned kFuzzSlots = 48;
 

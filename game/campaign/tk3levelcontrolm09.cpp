@@ -177,18 +177,12 @@ void ZTK3LevelControlM09::PollWaterBox()
     if (now < m_fNextWaterPoll)
         return;
     m_fNextWaterPoll = now + 5.0f;
-    auto* box = dynamic_cast<ZWaterBox*>(LevelMission::Geom(m_rWaterBox));
-    if (!box)
+    const unsigned long ref = LevelMission::FirstActorInWaterBox(m_rWaterBox);
+    if (!ref)
         return;
-    for (int i = 0; i < box->m_GeomsInside.Count(); ++i) {
-        const unsigned long ref = box->m_GeomsInside[i];
-        if (!dynamic_cast<ZTK3Actor*>(LevelMission::Geom(ref)))
-            continue;
-        uint64_t data = ref;
-        for (int r = 0; r < m_lstWaterBoxReceivers.Count(); ++r)
-            LevelMission::Send(m_pGeom, m_lstWaterBoxReceivers[r], s_msgM09DinnerIsServed.Id(), &data);
-        return;
-    }
+    uint64_t data = ref;
+    for (int r = 0; r < m_lstWaterBoxReceivers.Count(); ++r)
+        LevelMission::Send(m_pGeom, m_lstWaterBoxReceivers[r], s_msgM09DinnerIsServed.Id(), &data);
 }
 
 void ZTK3LevelControlM09::FrameUpdate()

@@ -321,15 +321,7 @@ void ZTK3LevelControlM10::FrameUpdate()
 {
     ZTK3LevelControl::FrameUpdate();
     MC& music = m_MusicController;
-    auto* camera = dynamic_cast<ZItem*>(LevelMission::Geom(m_rCamera));
-    ZGEOM* flash = LevelMission::Geom(m_rCameraFlash);
-    if (camera && flash) {
-        float m[9], p[3], rot[9];
-        camera->GetMainItemRootTM(m, p);
-        mrotaxis(180.0f, 0.0f, 1.0f, 0.0f, rot);
-        mmmul(m, rot);
-        flash->SetRootTM(m, p);
-    }
+    LevelMission::PlaceFlashOnCamera(LevelMission::Geom(m_rCamera), LevelMission::Geom(m_rCameraFlash));
     ZTesker3* player = LevelMission::Player();
     if (s_Music_InElevator && player) {
         const bool onCabin = player->m_bAboveElevator;

@@ -3,8 +3,12 @@
 #include "engine/foundation/packed.h"
 #include "engine/foundation/serializer.h"
 #include "engine/foundation/sharedcom.h"
+#include "engine/foundation/zmathmatrix.h"
+#include "engine/objects/zboxprimwater.h"
+#include "engine/objects/zitem.h"
 #include "engine/scene/enginedatabase.h"
 #include "engine/scene/geom.h"
+#include "game/actors/tk3actor.h"
 #include "game/campaign/tk3gamedata.h"
 
 #include <SDL3/SDL_stdinc.h>
@@ -97,3 +101,24 @@ bool StreamFailed(ISerializerStream& stream)
 }
 
 }  // namespace LevelMission
+
+void LevelMission::PlaceFlashOnCamera(ZGEOM* camera, ZGEOM* flash)
+{
+    auto* item = dynamic_cast<ZItem*>(camera);
+    if (!item || !flash)
+        return;
+    float m[9], p[3], rot[9];
+    item->GetMainItemRootTM(m, p);
+    mrotaxis(180.0f, 0.0f, 1.0f, 0.0f, rot);
+    mmmul(m, rot);
+    flash->SetRootTM(m, p);
+}
+
+unsigned long LevelMission::FirstActorInWaterBox(unsigned long ref)
+{
+    auto* box = dynamic_cast<ZWaterBox*>(Geom(ref));
+    for (int i = 0; box && i < box->m_GeomsInside.Count(); ++i)
+        if (dynamic_cast<ZTK3Actor*>(Geom(box->m_GeomsInside[i])))
+            return box->m_GeomsInside[i];
+    return 0;
+}

@@ -28,3 +28,11 @@ const char* Name(unsigned long ref);
 void StreamDamaged(ISerializerStream& stream);
 bool StreamFailed(ISerializerStream& stream);
 }  // namespace LevelMission
+
+namespace LevelMission {
+// The camera flash at the camera item's world position, turned 180 degrees about y from the
+// item's world matrix; nothing unless the camera is an item and both are there.
+void PlaceFlashOnCamera(ZGEOM* camera, ZGEOM* flash);
+// The ref of the first game actor the water box of `box` holds; 0 for none or no water box.
+unsigned long FirstActorInWaterBox(unsigned long box);
+}  // namespace LevelMission

@@ -126,6 +126,14 @@ private:
     ZEventBuffer m_Buffer;
 };
 
+// One such world for the rest of the process, made at the first call (kept to the end: the string
+// memory it uses ends before statics do).
+inline void LevelControlWorldForProcess()
+{
+    static const SLevelControlWorld* const s_pWorld = new SLevelControlWorld;
+    (void)s_pWorld;
+}
+
 // A level control of class T held for a test: made at construction, ended and its memory given
 // back at destruction (unless the test's world already ended it). Null when the event memory has
 // no room or the name makes no T.

@@ -40,10 +40,10 @@ void M12Levelcontrol__Displaybombhint()
         ZTK3LevelControlM12::DisplayBombHint();
 }
 
-void M12Levelcontrol__Moveobject(REF object, REF from, REF to, float speed, float delay)
+void M12Levelcontrol__Moveobject(REF object, REF from, REF to, float duration, float delay)
 {
     if (ZTK3LevelControlM12* level = LevelNativesMission<ZTK3LevelControlM12>())
-        level->MoveObject(object, from, to, speed, delay);
+        level->MoveObject(object, from, to, duration, delay);
 }
 
 void M12Levelcontrol__Disableteskercontrols(int off)

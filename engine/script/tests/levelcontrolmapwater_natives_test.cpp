@@ -1,6 +1,6 @@
 // The level control's map-icon and water-box rows through their adapters: a geom's icon shows or
 // hides by the flag's truth (a geom without one changes nothing); a geom is in a water box while
-// one of the run's boxes holds it, and M11's row takes it out of the box that holds it only.
+// one of the run's boxes holds it, and M11's row takes it out of the level's own water box only.
 #include "engine/objects/waterboxmanager.h"
 #include "engine/objects/zboxprimwater.h"
 #include "engine/script/natives/m11levelcontrol.h"
@@ -76,11 +76,15 @@ TEST_F(LevelMapWaterNatives, AGeomIsInTheWaterWhileABoxHoldsItAndM11TakesItOut)
         kvntest::STestLevelControl<ZTK3LevelControlM11> level("LevelControlM11");
         ASSERT_TRUE(level);
         ScriptAdapter_M11Levelcontrol__Removefromwaterbox(s);
+        EXPECT_EQ(ScriptAdapter_Silevelcontrol__Isactorinwaterbox(s), 1) << "the level names no water box";
+        level->m_rWaterBox = pool->GetRef();
+        ScriptAdapter_M11Levelcontrol__Removefromwaterbox(s);
+        ScriptAdapter_M11Levelcontrol__Removefromwaterbox(w);
         ScriptAdapter_M11Levelcontrol__Removefromwaterbox(uint32_t(walker->GetRef()));
     }
     EXPECT_EQ(ScriptAdapter_Silevelcontrol__Isactorinwaterbox(s), 0);
     EXPECT_EQ(boxes->Find(swimmer), nullptr);
-    EXPECT_EQ(boxes->Find(wader), pond) << "the other box keeps its own";
+    EXPECT_EQ(boxes->Find(wader), pond) << "only the level's own water box gives up a geom";
     pool->Delete();
     pond->Delete();
     delete boxes;

@@ -85,37 +85,37 @@ TEST_F(LevelMissionNatives, M11HasThreeCollisionCheckSlotsAndNoKaraokeTimeBefore
     for (const char* name : {"i1", "i2", "i3", "i4"})
         items.push_back(uint32_t(Object(m_pRoot, name)->GetRef()));
     ScriptAdapter_M11Levelcontrol__Additemforcolicheck(items[0], actor, 0.0f);
-    EXPECT_EQ(level.m_aColiChecks[0].m_rItem, 0u) << "distance 0";
+    EXPECT_EQ(level.m_apColiItems[0].m_rRef, 0u) << "radius 0";
     ScriptAdapter_M11Levelcontrol__Additemforcolicheck(items[0], uint32_t(Object(m_pRoot, "notactor")->GetRef()), 1.0f);
-    EXPECT_EQ(level.m_aColiChecks[0].m_rItem, 0u) << "not a game actor";
+    EXPECT_EQ(level.m_apColiItems[0].m_rRef, 0u) << "not a game actor";
     for (int i = 0; i < 4; ++i)
         ScriptAdapter_M11Levelcontrol__Additemforcolicheck(items[i], actor, 10.0f + float(i));
     for (int i = 0; i < 3; ++i) {
-        EXPECT_EQ(level.m_aColiChecks[i].m_rItem, items[i]);
-        EXPECT_EQ(level.m_aColiChecks[i].m_pActor, angel);
-        EXPECT_FLOAT_EQ(level.m_aColiChecks[i].m_fDistance, 10.0f + float(i));
+        EXPECT_EQ(level.m_apColiItems[i].m_rRef, items[i]);
+        EXPECT_EQ(level.m_apColiActors[i], angel);
+        EXPECT_FLOAT_EQ(level.m_afColiRadius[i], 10.0f + float(i));
     }
     ScriptAdapter_M11Levelcontrol__Removeitemforcolicheck(items[1]);
-    EXPECT_EQ(level.m_aColiChecks[1].m_rItem, 0u);
+    EXPECT_EQ(level.m_apColiItems[1].m_rRef, 0u);
     ScriptAdapter_M11Levelcontrol__Additemforcolicheck(items[3], actor, 5.0f);
-    EXPECT_EQ(level.m_aColiChecks[1].m_rItem, items[3]) << "the freed slot";
+    EXPECT_EQ(level.m_apColiItems[1].m_rRef, items[3]) << "the freed slot";
 
     // The check switches only for the arranger or the angel.
     ScriptAdapter_M11Levelcontrol__Activatecoliforactor(actor);
-    EXPECT_FALSE(level.m_bAngelColi);
+    EXPECT_FALSE(level.m_bAngelColiActive);
     ScriptAdapter_M11Levelcontrol__Setangel(actor);
     ScriptAdapter_M11Levelcontrol__Activatecoliforactor(actor);
-    EXPECT_TRUE(level.m_bAngelColi);
+    EXPECT_TRUE(level.m_bAngelColiActive);
     ScriptAdapter_M11Levelcontrol__Deactivatecoliforactor(actor);
-    EXPECT_FALSE(level.m_bAngelColi);
+    EXPECT_FALSE(level.m_bAngelColiActive);
 
     EXPECT_FLOAT_EQ(ScriptAdapter_M11Levelcontrol__Karoketimeplayed(), 0.0f) << "before the karaoke";
-    level.m_fKaraokeStart = float(m_pSys->m_FrameTime.secs) / 1024.0f;
+    level.m_fKaraokeStartTime = float(m_pSys->m_FrameTime.secs) / 1024.0f;
     Step(2048);
     EXPECT_FLOAT_EQ(ScriptAdapter_M11Levelcontrol__Karoketimeplayed(), 2.0f);
 }
 
-TEST_F(LevelMissionNatives, M12IgnoresAMoveWhileOneRunsAndASuitcaseSetsItsState)
+TEST_F(LevelMissionNatives, M12IgnoresAMoveWhileOneRunsAndASuitcaseRaisesTheMove)
 {
     kvntest::STestLevelControl<ZTK3LevelControlM12> levelHolder("LevelControlM12");
     ASSERT_TRUE(levelHolder);
@@ -128,17 +128,18 @@ TEST_F(LevelMissionNatives, M12IgnoresAMoveWhileOneRunsAndASuitcaseSetsItsState)
     from->SetPos(a);
     to->SetPos(b);
     ScriptAdapter_M12Levelcontrol__Moveobject(uint32_t(box->GetRef()), uint32_t(from->GetRef()), uint32_t(to->GetRef()), 3.0f, 0.5f);
-    EXPECT_TRUE(level.m_bMoving);
-    EXPECT_EQ(level.m_rMoveObject, box->GetRef());
-    EXPECT_FLOAT_EQ(level.m_vMoveTo[2], 9.0f);
-    EXPECT_FLOAT_EQ(level.m_fMoveStart, float(m_pSys->m_FrameTime.secs) / 1024.0f + 0.5f);
+    EXPECT_FALSE(level.MoveObjectReady());
+    EXPECT_EQ(level.m_rMoveObject.m_rRef, box->GetRef());
+    EXPECT_FLOAT_EQ(level.m_vMoveTarget[2], 9.0f);
+    EXPECT_FLOAT_EQ(level.m_fMoveDuration, 3.0f);
+    EXPECT_FLOAT_EQ(level.m_fMoveStartTime, float(m_pSys->m_FrameTime.secs) / 1024.0f + 0.5f);
     ScriptAdapter_M12Levelcontrol__Moveobject(uint32_t(suitcase->GetRef()), uint32_t(to->GetRef()), uint32_t(from->GetRef()), 1.0f, 0.0f);
-    EXPECT_EQ(level.m_rMoveObject, box->GetRef()) << "a move runs";
-    EXPECT_EQ(level.m_eSuitcaseState, 0);
-    level.m_bMoving = false;
+    EXPECT_EQ(level.m_rMoveObject.m_rRef, box->GetRef()) << "a move runs";
+    EXPECT_FLOAT_EQ(level.m_fMoveHeight, 0.0f);
+    level.m_rMoveObject = 0;
     ScriptAdapter_M12Levelcontrol__Moveobject(uint32_t(suitcase->GetRef()), uint32_t(to->GetRef()), uint32_t(from->GetRef()), 1.0f, 0.0f);
-    EXPECT_EQ(level.m_rMoveObject, suitcase->GetRef());
-    EXPECT_EQ(level.m_eSuitcaseState, 4);
+    EXPECT_EQ(level.m_rMoveObject.m_rRef, suitcase->GetRef());
+    EXPECT_FLOAT_EQ(level.m_fMoveHeight, 4.0f);
 
     ScriptAdapter_M12Levelcontrol__Sionhighnoon();
     level.m_bHighNoonSilenced = true;

@@ -45,22 +45,25 @@ TEST_F(LevelMissionClassNatives, RowsOfOneMissionAnswerZeroInAnotherMissionsLeve
     {
         kvntest::STestLevelControl<ZTK3LevelControlM12> m12("LevelControlM12");
         ASSERT_TRUE(m12);
-        highNoonAt = MissionClassOffset(*m12, m12->m_bHighNoonActive);
+        highNoonAt = MissionClassOffset(*m12, m12->m_bHighNoon);
     }
     kvntest::STestLevelControl<ZTK3LevelControlM11> other("LevelControlM11");
     ASSERT_TRUE(other);
     ASSERT_EQ(m_Game.GetLevelControl(), other.get());
-    // M11's own first member covers where M04 keeps its lid and flags and M12 its high-noon flag.
-    const std::ptrdiff_t crowdAt = MissionClassOffset(*other, other->m_rCrowd);
-    ASSERT_TRUE(lidAt >= crowdAt && disguiseAt < crowdAt + std::ptrdiff_t(sizeof other->m_rCrowd));
-    ASSERT_EQ(highNoonAt, crowdAt);
-    unsigned char crowd[sizeof other->m_rCrowd] = {};
+    // M11's own members cover where M04 keeps its lid and flags and M12 its high-noon flag: those
+    // bytes of M11's are set as the other classes' "open", "talked", every disguise and "on",
+    // and given back after.
+    const std::ptrdiff_t ownAt = std::ptrdiff_t(sizeof(ZTK3LevelControl));
+    const std::ptrdiff_t ownEnd = std::ptrdiff_t(sizeof(ZTK3LevelControlM11));
+    ASSERT_TRUE(lidAt >= ownAt && disguiseAt < ownEnd && highNoonAt >= ownAt && highNoonAt < ownEnd);
+    unsigned char* const bytes = reinterpret_cast<unsigned char*>(other.get());
+    unsigned char kept[sizeof(ZTK3LevelControlM11)];
+    std::memcpy(kept, bytes, sizeof kept);
     const int32_t opened = ZTK3LevelControlM04::eOpened;
-    std::memcpy(crowd + (lidAt - crowdAt), &opened, sizeof opened);
-    crowd[talkAt - crowdAt] = ZTK3LevelControlM04::kTKTalkedToAgent;
-    crowd[disguiseAt - crowdAt] = 0x3F;
-    crowd[0] |= 1;
-    std::memcpy(&other->m_rCrowd, crowd, sizeof crowd);
+    std::memcpy(bytes + lidAt, &opened, sizeof opened);
+    bytes[talkAt] = ZTK3LevelControlM04::kTKTalkedToAgent;
+    bytes[disguiseAt] = 0x3F;
+    bytes[highNoonAt] |= 1;
 
     EXPECT_EQ(ScriptAdapter_M04Levelcontrol__Isglobeopen(), 0);
     EXPECT_EQ(ScriptAdapter_M04Levelcontrol__Didtktalktoagent(), 0);
@@ -70,7 +73,7 @@ TEST_F(LevelMissionClassNatives, RowsOfOneMissionAnswerZeroInAnotherMissionsLeve
     for (int (*row)() : disguises)
         EXPECT_EQ(row(), 0);
     EXPECT_EQ(ScriptAdapter_M12Levelcontrol__Sihighnoonactive(), 0);
-    other->m_rCrowd = 0;
+    std::memcpy(bytes + ownAt, kept + ownAt, std::size_t(ownEnd - ownAt));
 }
 
 TEST_F(LevelMissionClassNatives, TheHideoutItemCheckActsOnlyInTheHideout)

@@ -123,6 +123,21 @@ protected:
     {
         level.m_pGeom->SendCommand(g_pEngineData->RegisterZMsg(msg, 0, nullptr, 0), data, nullptr);
     }
+    // The mission's level control is the scene's running event and the game's level control, of
+    // its class, in its level, with every reference at its member, and still there after frames.
+    void ExpectMissionLevelOfScene(const char* code, const std::vector<SLevelControlSceneRef>& refs)
+    {
+        ZTK3LevelControl* level = Level(code);
+        ASSERT_NE(level, nullptr);
+        EXPECT_STREQ(level->GetProperties().m_pClassName, (std::string("ZTK3Level") + "Control" + code).c_str());
+        EXPECT_EQ(m_Game.m_pLevelControl, level);
+        EXPECT_EQ(level->m_eStatus, ZEventBase::eStatusRunning);
+        EXPECT_STREQ(m_Game.m_LevelLinking.GetCurrentLevelName(), code);
+        ExpectSceneReferences(*level, refs);
+        Frames(40);
+        EXPECT_EQ(Level(code), level) << "still in the scene after its frames";
+    }
+
 
     // Each reference reaches the member of its name: the kit names each object after the member
     // (without "m_lst", "m_r", "m_p" or "m_"); a list of n names "<name>1" to "<name>n".

@@ -1,0 +1,425 @@
+// The level controls of M11 and M12 in process: their saves (M11's karaoke switch by name, its
+// reel angle never), M11's reels, burn bones, water-box poll, disguise music and projector and
+// laptop reach, M12's scripted move (no length, delayed, raised after a suitcase) with its drop
+// record against a Python struct oracle, high noon and its event cameras, the uncounted victim
+// and the thrown-item boxes.
+#include "engine/events/action.h"
+#include "engine/events/checkinside.h"
+#include "engine/foundation/zmathmatrix.h"
+#include "engine/objects/itemtemplate.h"
+#include "engine/objects/zboxprim.h"
+#include "engine/objects/zboxprimwater.h"
+#include "engine/scene/tests/geomtestsupport.h"
+#include "game/actors/tests/tk3actortestsupport.h"
+#include "game/campaign/tests/levelcontrolmissiontestsupport.h"
+#include "game/campaign/tk3levelcontrolm11.h"
+#include "game/campaign/tk3levelcontrolm12.h"
+#include "game/player/cameras/tk3eventcamera.h"
+#include "game/player/items/tk3item.h"
+#include "tests/support/levelcontroltest.h"
+#include "tests/support/testsupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+// A receiver that keeps the 64-bit word each message brings.
+class S146Receiver : public kvntest::STestGeom {
+public:
+    using kvntest::STestGeom::STestGeom;
+    KVN_GEOM_CLASS_IDENTITY()
+    static constexpr unsigned kClass = 0x2004A1;
+    int ClassCommand(unsigned short id, void* data) override
+    {
+        uint64_t word = 0;
+        if (data)
+            std::memcpy(&word, data, sizeof word);
+        m_Words.push_back(word);
+        return kvntest::STestGeom::ClassCommand(id, data);
+    }
+    std::vector<uint64_t> m_Words;
+};
+KVN_GEOM_CLASS_DEFINE(S146Receiver, S146Receiver::kClass, "ZSTDOBJ")
+
+namespace {
+
+const bool s_b146ReceiverRegistered = ZRegisterGeomClass<S146Receiver>();
+
+using L11 = ZTK3LevelControlM11;
+using L12 = ZTK3LevelControlM12;
+
+class LevelControl146 : public kvntest::LevelControlMissionTest {
+protected:
+    ZTK3Item* Item146(const char* name)
+    {
+        return static_cast<ZTK3Item*>(m_pRoot->CreateGeom(name, ZTK3Item::kClass, false));
+    }
+    template <class T>
+    void Own146(T& level)
+    {
+        level.m_pGeom = Object(m_pRoot, "LevelControl");
+    }
+    // The geom itself (not its parent) at the point, turned by m (identity without one).
+    static void Put146(ZGEOM* geom, float x, float y, float z, const float* m = nullptr)
+    {
+        static const float identity[9] = {0, 0, 1, 0, 1, 0, 1, 0, 0};
+        const float at[3] = {x, y, z};
+        geom->SetRootTM(m ? m : identity, at);
+        EngineGeomControl.UpdateMovedGeoms();
+    }
+    // A box with a "CheckInside" event, for the thrown items.
+    CCheckInside* InsideBox146(const char* name, ZGEOMREF& ref)
+    {
+        ZGEOM* box = m_pRoot->CreateGeom(name, ZBoxPrimitive::m_OldClassInfo.m_lKey, false);
+        ref = box ? box->GetRef() : 0;
+        // Not started: a box's check without a tracked object would end at its start.
+        const auto status = ZEventBase::m_DefaultStatus;
+        ZEventBase::m_DefaultStatus = 0;
+        auto* inside = box ? dynamic_cast<CCheckInside*>(box->AddEvent("CheckInside")) : nullptr;
+        ZEventBase::m_DefaultStatus = status;
+        return inside;
+    }
+};
+
+TEST_F(LevelControl146, SavesComeBackByteForByteAndTheReelAngleStaysOut)
+{
+    kvntest::STestLevelControl<L11> eleven("LevelControlM11");
+    kvntest::STestLevelControl<L12> twelve("LevelControlM12");
+    ASSERT_TRUE(eleven && twelve);
+    ZTK3Actor* angel = Actor<ZTK3Actor>("angel");
+    eleven->m_bKaraokePlaying = eleven->m_bBurnArranger = eleven->m_bAngelColiActive = true;
+    eleven->m_pAngel = angel;
+    eleven->AddItemForColiCheck(Object(m_pRoot, "bottle")->GetRef(), angel, 12.5f);
+    eleven->m_fNextWaterPoll = 33.25f;
+    eleven->m_fKaraokeStartTime = 7.5f;
+    eleven->m_iSpare = 0xA5A5A5A5u;
+    L11::s_Music_PlayKaraoke = true;
+    L11::fRotLeft = 123.0f;
+    twelve->m_rMoveObject = Object(m_pRoot, "crate")->GetRef();
+    twelve->m_vMoveTarget[1] = 5.0f;
+    twelve->m_fMoveDuration = 2.0f;
+    twelve->m_fMoveHeight = 4.0f;
+    twelve->m_bHighNoon = twelve->m_bHighNoonSilenced = true;
+    twelve->m_pCamera = Object(m_pRoot, "camera");
+    struct SCase {
+        ZTK3LevelControl* m_pSaved;
+        const char* m_pRoutine;
+    } const cases[] = {{&*eleven, "LevelControlM11"}, {&*twelve, "LevelControlM12"}};
+    for (const SCase& c : cases) {
+        const std::string bytes = kvntest::LevelControlSave(*c.m_pSaved);
+        L11::s_Music_PlayKaraoke = false;
+        kvntest::STestLevelControl<ZTK3LevelControl> back(c.m_pRoutine);
+        ASSERT_TRUE(back) << c.m_pRoutine;
+        ASSERT_TRUE(kvntest::LevelControlLoad(*back, bytes)) << c.m_pRoutine;
+        EXPECT_EQ(kvntest::LevelControlSave(*back), bytes) << c.m_pRoutine;
+        if (auto* m11 = dynamic_cast<L11*>(back.get())) {
+            EXPECT_TRUE(L11::s_Music_PlayKaraoke) << "by name in the save";
+            EXPECT_EQ(m11->m_pAngel, angel);
+            EXPECT_EQ(m11->m_apColiActors[0], angel);
+            EXPECT_FLOAT_EQ(m11->m_afColiRadius[0], 12.5f);
+            EXPECT_EQ(m11->m_iSpare, 0xA5A5A5A5u);
+        }
+        if (auto* m12 = dynamic_cast<L12*>(back.get())) {
+            EXPECT_EQ(m12->m_rMoveObject.m_rRef, twelve->m_rMoveObject.m_rRef);
+            EXPECT_FLOAT_EQ(m12->m_fMoveHeight, 4.0f);
+            EXPECT_TRUE(m12->HighNoonSilenced());
+            EXPECT_EQ(m12->m_pCamera, twelve->m_pCamera);
+        }
+    }
+    EXPECT_FLOAT_EQ(L11::fRotLeft, 123.0f) << "no load touches the reels";
+    L11::s_Music_PlayKaraoke = false;
+    L11::fRotLeft = 0.0f;
+}
+
+TEST_F(LevelControl146, M11ReelsTurnOnTheGameClockAndBurnEmittersPastTheSixthSitOnBone14)
+{
+    kvntest::STestLevelControl<L11> holder("LevelControlM11");
+    L11& level = *holder;
+    kvntest::STestGeom* left = Object(m_pRoot, "ReelLeft");
+    kvntest::STestGeom* right = Object(m_pRoot, "ReelRight");
+    Put146(left, 10.0f, 20.0f, 30.0f);
+    level.m_rProjectorReelLeft = left->GetRef();
+    level.m_rProjectorReelRight = right->GetRef();
+    L11::fRotLeft = 0.0f;
+    Step(5 * 1024);
+    level.ProjectorFrameupdate();
+    EXPECT_FLOAT_EQ(L11::fRotLeft, 0.0f) << "off";
+    level.StartProjector(true);
+    level.ProjectorFrameupdate();
+    EXPECT_FLOAT_EQ(L11::fRotLeft, 77.5f) << "437.5 less one turn";
+    EngineGeomControl.UpdateMovedGeoms();
+    float m[9], p[3];
+    left->GetRootTM(m, p);
+    EXPECT_NEAR(p[0], 10.0f, 1e-3f) << "turned in place";
+    EXPECT_NEAR(p[2], 30.0f, 1e-3f);
+    // The reel's axis is the base matrix's: its own y row stays (0, 1, 0) turned onto z.
+    float r[9];
+    right->GetRootTM(r, p);
+    EXPECT_NEAR(m[3] * m[3] + m[4] * m[4] + m[5] * m[5], 1.0f, 1e-5f);
+    EXPECT_NEAR(r[3] * r[3] + r[4] * r[4] + r[5] * r[5], 1.0f, 1e-5f);
+    L11::fRotLeft = 0.0f;
+    const int bones[][2] = {{0, 14}, {1, 19}, {5, 20}, {6, 14}, {9, 14}};
+    for (const auto& row : bones)
+        EXPECT_EQ(L11::GetArrangerBurnBones(row[0]), row[1]) << row[0];
+}
+
+TEST_F(LevelControl146, M11WaterBoxReportsTheFirstActorOncePerThreeSeconds)
+{
+    kvntest::STestLevelControl<L11> holder("LevelControlM11");
+    L11& level = *holder;
+    Own146(level);
+    auto* box = static_cast<ZWaterBox*>(m_pRoot->CreateGeom("Pool", ZWaterBox::m_OldClassInfo.m_lKey, false));
+    auto* receiver = static_cast<S146Receiver*>(m_pRoot->CreateGeom("Bar", S146Receiver::kClass, false));
+    ASSERT_TRUE(box && receiver);
+    level.m_rWaterBox = box->GetRef();
+    level.m_rWaterBoxReceiver = receiver->GetRef();
+    ZActor* first = Actor<ZTK3Actor>("first");
+    box->m_GeomsInside.Add(Object(m_pRoot, "float")->GetRef());
+    box->m_GeomsInside.Add(first->GetRef());
+    box->m_GeomsInside.Add(Actor<ZTK3Actor>("second")->GetRef());
+    const struct {
+        int32_t m_iAfter;
+        size_t m_nReports;
+    } steps[] = {{0, 1}, {2048, 1}, {1000, 1}, {24, 2}, {3072, 3}};
+    for (const auto& s : steps) {
+        Step(s.m_iAfter);
+        level.PollWaterBox();
+        EXPECT_EQ(receiver->m_Words.size(), s.m_nReports) << m_pSys->m_FrameTime.secs;
+    }
+    for (uint64_t word : receiver->m_Words)
+        EXPECT_EQ(word, first->GetRef());
+}
+
+TEST_F(LevelControl146, M11DisguiseMusicMatchesTheCiaGuestOnlyInItsOwnCase)
+{
+    kvntest::STestLevelControl<L11> holder("LevelControlM11");
+    L11& level = *holder;
+    level.MusicInit();
+    ZMusicController& music = level.m_MusicController;
+    const struct {
+        const char* m_pName;
+        int m_iLocation;
+        int m_iMusic;
+    } cases[] = {{"TK3AS_GuestMale_01_CIA", 0, 10},    {"tk3as_guestmale_01_cia", 0, -1},
+                 {"TK3AS_GuestMale_01_Hell", 2, -1},   {"TK3AS_GuestMale_01_Hell", 5, 4},
+                 {"TK3AS_guestmale_01_heaven", 5, 49}, {"TK3AS_PartyGuard_01", 0, 12},
+                 {"TK3AS_Chef_01", 3, 7},              {"TK3AS_Waiter_01", 5, -1}};
+    for (const auto& c : cases) {
+        Quiet(music);
+        music.m_iLocation = c.m_iLocation;
+        level.DisguiseUsed(Object(m_pRoot, c.m_pName)->GetRef());
+        EXPECT_EQ(Queued(music), c.m_iMusic) << c.m_pName << " at " << c.m_iLocation;
+    }
+}
+
+TEST_F(LevelControl146, M11ProjectorSwitchAndLaptopAreReachedWithinTheirLimitsFacingEachOther)
+{
+    kvntest::STestLevelControl<L11> holder("LevelControlM11");
+    L11& level = *holder;
+    ZTesker3* player = Player();
+    ASSERT_NE(player, nullptr);
+    const float identity[9] = {0, 0, 1, 0, 1, 0, 1, 0, 0};
+    Place(player, 0.0f, 0.0f, 0.0f, identity);
+    float turned[9];
+    mrotaxis(180.0f, 0.0f, 1.0f, 0.0f, turned);
+    const struct {
+        const char* m_pName;
+        float m_fAhead;   // along the player's -z
+        bool m_bTurned;   // facing the player
+        bool m_bHandled;
+        bool m_bAllowed;
+    } cases[] = {{"Projectorswitch_01", 149.0f, true, true, true}, {"projectorSWITCH", 150.0f, true, true, true},
+                 {"Projectorswitch_01", 151.0f, true, true, false}, {"LaptopInfo_02", 119.0f, true, true, true},
+                 {"LaptopInfo_02", 121.0f, true, true, false},      {"Projectorswitch_01", 50.0f, false, true, false},
+                 {"Door_01", 10.0f, true, false, false}};
+    for (const auto& c : cases) {
+        ZAction action;
+        action.m_pGeom = Object(m_pRoot, c.m_pName);
+        Put146(action.m_pGeom, 0.0f, 0.0f, -c.m_fAhead, c.m_bTurned ? turned : identity);
+        bool handled = !c.m_bHandled;
+        EXPECT_EQ(level.CanTeskerOperateGenericAction(&action, handled), c.m_bAllowed) << c.m_pName << c.m_fAhead;
+        EXPECT_EQ(handled, c.m_bHandled) << c.m_pName;
+    }
+}
+
+TEST_F(LevelControl146, M11SwungItemHurtsThePlayerOnceAndTheNextCheckWaitsASecond)
+{
+    kvntest::STestLevelControl<L11> holder("LevelControlM11");
+    L11& level = *holder;
+    ZTesker3* player = Player();
+    ASSERT_NE(player, nullptr);
+    Place(player, 0.0f, 0.0f, 0.0f);
+    ZTK3Actor* arranger = Actor<ZTK3Actor>("arranger");
+    const unsigned long bottle = Object(m_pRoot, "bottle")->GetRef();
+    // A hit from the side, then one on the player's own point (no direction to normalise).
+    const float points[][3] = {{0.0f, 100.0f, 40.0f}, {0.0f, 0.0f, 0.0f}};
+    for (const float* point : points) {
+        player->m_fHealth = player->m_fMaxHealth = 1000.0f;
+        level.DamageTesker(bottle, arranger, point);
+        const float lost = 1000.0f - player->m_fHealth;
+        EXPECT_TRUE(lost >= 55.0f && lost <= 75.0f) << lost;
+        EXPECT_FLOAT_EQ(level.m_fNextColiCheck, float(m_pSys->m_FrameTime.secs) / 1024.0f + 1.0f);
+        Step(1024);
+    }
+}
+
+TEST_F(LevelControl146, M11MessagesSetTheSpitterAndTheBurnAndEndTheMission)
+{
+    const struct {
+        const char* m_pMsg;
+        bool m_bData;
+        bool m_bBurn;
+        bool m_bSpitter;
+        ZTK3LevelControl::EMissionOutcome m_eOutcome;
+    } cases[] = {{"m11_spittingperson", true, false, true, ZTK3LevelControl::kOutcomeNone},
+                 {"m11_spittingperson", false, false, false, ZTK3LevelControl::kOutcomeNone},
+                 {"evm11_burnarranger", false, true, false, ZTK3LevelControl::kOutcomeNone},
+                 {"msgDeathCutM11", false, false, false, ZTK3LevelControl::kOutcomeFailed},
+                 {"evM11_EscapeCutEnd", false, false, false, ZTK3LevelControl::kOutcomeCompleted}};
+    for (const auto& c : cases) {
+        kvntest::STestLevelControl<L11> holder("LevelControlM11");
+        L11& level = *holder;
+        Own146(level);
+        level.Init();
+        uint64_t spitter = Object(m_pRoot, "Spitter")->GetRef();
+        level.Command(Msg(c.m_pMsg), c.m_bData ? &spitter : nullptr);
+        EXPECT_EQ(level.m_bBurnArranger, c.m_bBurn) << c.m_pMsg;
+        EXPECT_EQ(level.m_rSpittingPerson.m_rRef, c.m_bSpitter ? spitter : 0u) << c.m_pMsg;
+        EXPECT_EQ(level.m_eMissionOutcome, c.m_eOutcome) << c.m_pMsg;
+    }
+}
+
+TEST_F(LevelControl146, M12MoveLandsDropsAndIsRaisedAfterASuitcase)
+{
+    kvntest::STestLevelControl<L12> holder("LevelControlM12");
+    L12& level = *holder;
+    kvntest::STestGeom* from = Object(m_pRoot, "from");
+    kvntest::STestGeom* to = Object(m_pRoot, "to");
+    Put146(from, 0.0f, 0.0f, 0.0f);
+    Put146(to, 100.0f, 10.0f, 0.0f);
+    const struct {
+        const char* m_pObject;
+        float m_fDuration;
+        int32_t m_iStepTicks;   // each frame after a 0.5 s delay
+        float m_fFirstX;        // x at the first frame at the start time
+        float m_fHeight;        // added to y from then on
+    } moves[] = {{"crate", 0.0f, 1024, 100.0f, 0.0f},
+                 {"crate", -1.0f, 1024, 100.0f, 0.0f},
+                 {"crate", 2.0f, 1024, 0.0f, 0.0f},
+                 {"Tourist_SuitCase_01", 2.0f, 1024, 0.0f, 4.0f},
+                 {"crate", 1.0f, 512, 0.0f, 4.0f}};
+    for (const auto& mv : moves) {
+        kvntest::STestGeom* object = Object(m_pRoot, mv.m_pObject);
+        Put146(object, -50.0f, -50.0f, -50.0f);
+        level.MoveObject(object->GetRef(), from->GetRef(), to->GetRef(), mv.m_fDuration, 0.5f);
+        ASSERT_FALSE(level.MoveObjectReady()) << mv.m_pObject;
+        Step(256);
+        level.MoveObject_frameupdate();
+        float p[3];
+        object->GetPos(p);
+        EXPECT_FLOAT_EQ(p[0], -50.0f) << "before its start";
+        Step(256);
+        level.MoveObject_frameupdate();
+        object->GetPos(p);
+        EXPECT_FLOAT_EQ(p[0], mv.m_fFirstX) << mv.m_pObject << " " << mv.m_fDuration;
+        EXPECT_FLOAT_EQ(p[1], (mv.m_fFirstX > 0.0f ? 10.0f : 0.0f) + mv.m_fHeight);
+        for (int frame = 0; frame < 16 && !level.MoveObjectReady(); ++frame) {
+            Step(mv.m_iStepTicks);
+            level.MoveObject_frameupdate();
+        }
+        ASSERT_TRUE(level.MoveObjectReady()) << mv.m_pObject;
+        object->GetPos(p);
+        EXPECT_FLOAT_EQ(p[0], 100.0f) << "ends at the target";
+        EXPECT_FLOAT_EQ(p[1], 10.0f + mv.m_fHeight);
+        EXPECT_TRUE(object->FindEvent("QRigidBody") || object->FindEvent("ZGEOM_QRigidBody")) << "dropped";
+    }
+}
+
+TEST_F(LevelControl146, M12DropRecordMatchesAPythonStructOracle)
+{
+    float m[9];
+    mrotaxis(30.0f, 0.0f, 1.0f, 0.0f, m);
+    const float p[3] = {12.25f, -3.5f, 700.0f};
+    const L12::SDropVelocity record = L12::DropVelocity(m, p);
+    char pos[96];
+    std::snprintf(pos, sizeof pos, "%.9g,%.9g,%.9g", double(p[0]), double(p[1]), double(p[2]));
+    std::string listOfM;
+    for (float v : m) {
+        char b[24];
+        std::snprintf(b, sizeof b, "%.9g,", double(v));
+        listOfM += b;
+    }
+    const std::string program = "import struct,sys\n"
+                                "m=[" + listOfM + "]\n"
+                                "p=[" + std::string(pos) + "]\n"
+                                "q=[p[0]-0.035,p[1],p[2]]\n"
+                                "sys.stdout.write(struct.pack('<9f9f3f3ff',*(m+m+p+q+[0.035])).hex())\n";
+    const kvntest::SProcessResult python = kvntest::RunPython({"-c", program});
+    ASSERT_EQ(python.exitCode, 0) << python.err;
+    static_assert(sizeof(L12::SDropVelocity) == 25 * sizeof(float), "no padding");
+    std::string ours;
+    const auto* bytes = reinterpret_cast<const unsigned char*>(&record);
+    for (size_t i = 0; i < sizeof record; ++i) {
+        char b[3];
+        std::snprintf(b, sizeof b, "%02x", bytes[i]);
+        ours += b;
+    }
+    EXPECT_EQ(ours, python.out);
+}
+
+TEST_F(LevelControl146, M12HighNoonRestsTheEventCamerasAndSilenceCountsOnlyDuringIt)
+{
+    kvntest::STestLevelControl<L12> holder("LevelControlM12");
+    L12& level = *holder;
+    const bool before = ZTK3CameraEventCameraClass::m_bEnabled;
+    for (bool own : {true, false}) {
+        ZTK3CameraEventCameraClass::m_bEnabled = own;
+        level.m_bHighNoonSilenced = true;
+        EXPECT_FALSE(level.HighNoonSilenced()) << "without high noon";
+        level.OnHighNoon();
+        EXPECT_TRUE(level.HighNoonSilenced());
+        EXPECT_FALSE(ZTK3CameraEventCameraClass::m_bEnabled);
+        level.OnHighNoon();
+        level.AfterHighNoon();
+        EXPECT_FALSE(level.HighNoonActive());
+        EXPECT_EQ(ZTK3CameraEventCameraClass::m_bEnabled, own) << "the player's own switch comes back";
+    }
+    ZTK3CameraEventCameraClass::m_bEnabled = before;
+}
+
+TEST_F(LevelControl146, M12UncountedVictimChangesNoStatisticsAndAThrownItemReachesItsBoxes)
+{
+    kvntest::STestLevelControl<L12> holder("LevelControlM12");
+    L12& level = *holder;
+    level.MusicInit();
+    ZTK3Actor* spared = Actor<ZTK3Actor>("spared");
+    ZTK3Actor* other = Actor<ZTK3Actor>("other");
+    for (ZTK3Actor* a : {spared, other})
+        a->m_lMFlagsLoadSaveMask |= ZTK3Actor::kFlagDamageFromPlayer;
+    level.m_rUncountedVictim = spared->GetRef();
+    const sStatStruct start = ZTK3LevelControl::m_stats;
+    Quiet(level.m_MusicController);
+    level.CharacterKilled(spared->GetRef());
+    EXPECT_EQ(std::memcmp(&start, &ZTK3LevelControl::m_stats, sizeof start), 0);
+    EXPECT_EQ(Queued(level.m_MusicController), -1);
+    level.CharacterKilled(other->GetRef());
+    EXPECT_NE(std::memcmp(&start, &ZTK3LevelControl::m_stats, sizeof start), 0) << "another victim counts";
+
+    CCheckInside* weapons = InsideBox146("WeaponBox", level.m_rThrownWeaponBox);
+    CCheckInside* first = InsideBox146("ItemBox1", level.m_rThrownItemBox1);
+    CCheckInside* second = InsideBox146("ItemBox2", level.m_rThrownItemBox2);
+    ASSERT_TRUE(weapons && first && second);
+    ZTK3Item* cup = Item146("Cup_01");
+    level.TeskerThrowItem(cup);
+    EXPECT_EQ(first->m_rTrackObj.m_rRef, cup->GetRef());
+    EXPECT_EQ(second->m_rTrackObj.m_rRef, cup->GetRef());
+    EXPECT_EQ(weapons->m_rTrackObj.m_rRef, 0u) << "a small item is no weapon";
+    level.TeskerThrowItem(nullptr);
+    EXPECT_EQ(first->m_rTrackObj.m_rRef, cup->GetRef());
+}
+
+}  // namespace
