@@ -48,8 +48,7 @@ KVN_SCRIPT_DATA(KVTEST) char s_szBaseName[] = "Kvtest_Base";
 KVN_SCRIPT_DATA(KVTEST) char s_szDerivedName[] = "Kvtest_Derived";
 
 // The behaviour-script library's own copy in this module, for the kit level's people, vehicles,
-// controllers and animals. Its perception converter is not listed: the look-alike above holds the
-// class name here.
+// controllers and animals, with its perception converter beside the patches' look-alike.
 KVN_LIBRARY_RECORDS(KVTEST, s_KvTestLibrary);
 
 // The creator list: a leading word the host does not read, the classes, a null end.
@@ -72,6 +71,7 @@ KVN_SCRIPT_DATA(KVTEST) SCreatorList s_Creators = {948,
                                                    &KvTest::g_Nat150Rows,
                                                    &KvTest::g_Heard122,
                                                    &KvTest::g_Nat149Rows, &KvTest::g_Nat149Mission,
+                                                   &s_KvTestLibrary.m_Perceptionconverter.m_Class,
                                                    &s_KvTestLibrary.m_Basefunc.m_Class, &s_KvTestLibrary.m_Human.m_Class,
                                                    &s_KvTestLibrary.m_Civilian.m_Class, &s_KvTestLibrary.m_Car.m_Class,
                                                    &s_KvTestLibrary.m_Levelcontrol.m_Class,
