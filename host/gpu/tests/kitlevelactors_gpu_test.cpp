@@ -1,8 +1,9 @@
-// The behaviour-script library's animals on the kit level (tests/fixtures/scenekit/kitactors.py):
-// one deterministic run, in a window under Xvfb, with the script call and message traces on and
-// the debug camera looking down at the Store's east corner where the three rats patrol. The
-// condensed trace (tests/fixtures/kitactorstrace.py: every script message, the dispatcher's calls
-// per native and class with the digest of them all, and the rats' places at the end) equals the
+// The behaviour-script library's animals and civilians on the kit level
+// (tests/fixtures/scenekit/kitactors.py): one deterministic run, in a window under Xvfb, with the
+// script call and message traces on and the debug camera looking down at the Store's east corner
+// where the three rats patrol. The condensed trace (tests/fixtures/kitactorstrace.py: every script
+// message, the dispatcher's calls per native and class with the digest of them all, and the rats'
+// and the ten civilians' places at the end) equals the
 // committed golden tests/fixtures/scenekit/kitactors.trace; since the digest covers every call's
 // arguments in order, a second run matching the same golden is the same run. The captures show
 // the rats moving (tests/fixtures/kitshows.py).
@@ -21,15 +22,15 @@
 
 namespace kitlevelactorstest {
 
-// The run's length: the rats set off along their waypoints within it (a drawn frame is the
-// run's main cost under the sanitizers).
+// The run's length: the rats set off along their waypoints and the civilians pace their lanes
+// within it (a drawn frame is the run's main cost under the sanitizers).
 const char* const kActorFrames = "300";
 const char* const kActorEvery = "150";
 // The debug camera: eye, then target (world units), inside the Store by the dividing wall, looking
 // down at the east corner.
 const char* const kStripCamera = "235,260,505,235,0,600";
 
-TEST(KitLevelActors, TheLibrarysRatsPatrolAndRunRepeatExactly)
+TEST(KitLevelActors, TheLibrarysRatsAndCiviliansWalkTheirPathsAndRunRepeatExactly)
 {
     kvntest::TempDir dir;
     const kvntest::SProcessResult made = kvntest::RunKitInstall({"level", dir / "pc"});
@@ -54,7 +55,7 @@ TEST(KitLevelActors, TheLibrarysRatsPatrolAndRunRepeatExactly)
     const std::string log = dir / "run.log";
     ASSERT_TRUE(kvntest::WriteFile(log, run.err));
     const kvntest::SProcessResult condensed =
-        kvntest::RunPython({kvntest::FixturePath("kitactorstrace.py"), log, "Rat"});
+        kvntest::RunPython({kvntest::FixturePath("kitactorstrace.py"), log, "Rat", "Civ"});
     ASSERT_EQ(condensed.exitCode, 0) << condensed.err;
     const std::string golden = kvntest::FixturePath("scenekit/kitactors.trace");
     if (std::getenv("KELVANE_UPDATE_TRACE")) {
