@@ -24,7 +24,7 @@ KVN_SCRIPT_SECTION_BOUNDS(KVLIB2);
 
 // The game's level modules (HIDEOUT, M00-M06, M08-M13) join this table as they are built.
 const SScriptLevelRow g_aScriptLevels[] = {
-    {"KVTEST", &KvTest::KelvaneScriptLibrary, KVN_SCRIPT_SECTION_START(KVTEST), KVN_SCRIPT_SECTION_STOP(KVTEST), 16384},
+    {"KVTEST", &KvTest::KelvaneScriptLibrary, KVN_SCRIPT_SECTION_START(KVTEST), KVN_SCRIPT_SECTION_STOP(KVTEST), 65536},
     {"KVTEST2", &KvTest2::KelvaneScriptLibrary, KVN_SCRIPT_SECTION_START(KVTEST2), KVN_SCRIPT_SECTION_STOP(KVTEST2),
      16384},
     // KVLIB plays kit scenes of twenty characters of the base-function class, saved and restored

@@ -26,6 +26,7 @@
 #include "engine/script/scripttestnat150rows.h"
 #include "engine/script/scripttestheard122.h"
 #include "scripts/library/basefunc/basefuncdelayed.h"
+#include "scripts/library/libraryrecords.h"
 
 int KvTest::g_aInitializeCalls[2] = {};
 
@@ -46,10 +47,14 @@ void InitializeDerived()
 KVN_SCRIPT_DATA(KVTEST) char s_szBaseName[] = "Kvtest_Base";
 KVN_SCRIPT_DATA(KVTEST) char s_szDerivedName[] = "Kvtest_Derived";
 
+// The behaviour-script library's own copy in this module, for the kit level's people, vehicles,
+// controllers and animals, with its perception converter beside the patches' look-alike.
+KVN_LIBRARY_RECORDS(KVTEST, s_KvTestLibrary);
+
 // The creator list: a leading word the host does not read, the classes, a null end.
 struct SCreatorList {
     uint64_t m_lTag;
-    _SCRIPTCREATOR* m_apCreators[32];
+    _SCRIPTCREATOR* m_apCreators[48];
 };
 KVN_SCRIPT_DATA(KVTEST) SCreatorList s_Creators = {948,
                                                    {&KvTest::g_Base, &KvTest::g_Derived, &KvProto::g_Class,
@@ -65,7 +70,15 @@ KVN_SCRIPT_DATA(KVTEST) SCreatorList s_Creators = {948,
                                                     &KvTest::g_Seq102Repair, &KvTest::g_Flock109,
                                                    &KvTest::g_Nat150Rows,
                                                    &KvTest::g_Heard122,
-                                                   &KvTest::g_Nat149Rows, &KvTest::g_Nat149Mission, nullptr}};
+                                                   &KvTest::g_Nat149Rows, &KvTest::g_Nat149Mission,
+                                                   &s_KvTestLibrary.m_Perceptionconverter.m_Class,
+                                                   &s_KvTestLibrary.m_Basefunc.m_Class, &s_KvTestLibrary.m_Human.m_Class,
+                                                   &s_KvTestLibrary.m_Civilian.m_Class, &s_KvTestLibrary.m_Car.m_Class,
+                                                   &s_KvTestLibrary.m_Levelcontrol.m_Class,
+                                                   &s_KvTestLibrary.m_Radio.m_Class, &s_KvTestLibrary.m_Tv.m_Class,
+                                                   &s_KvTestLibrary.m_Baseboid.m_Class, &s_KvTestLibrary.m_Bird.m_Class,
+                                                   &s_KvTestLibrary.m_Alligator.m_Class, &s_KvTestLibrary.m_Rat.m_Class,
+                                                   nullptr}};
 KVN_SCRIPT_DATA(KVTEST) void* s_apImports[716];
 KVN_SCRIPT_DATA(KVTEST) void* s_apServices[27];
 KVN_SCRIPT_DATA(KVTEST) ScriptLibraryTables s_Tables = {716, 27, nullptr, s_apImports, s_apServices, nullptr, 0};
@@ -108,5 +121,6 @@ ScriptLibraryTables* KvTest::KelvaneScriptLibrary()
     ScriptPatchesUse(&__kv_patches, s_apImports);
     BasefuncDelayedUse(&s_BasefuncDelayed);
     KvLibUse(&g_LibCounter);
+    LibraryUse(&s_KvTestLibrary, s_apImports);
     return &s_Tables;
 }

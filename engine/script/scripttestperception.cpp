@@ -35,7 +35,7 @@ KVN_SCRIPT_DATA(KVTEST) _STATECONTROLLER s_PerceptionconverterRoot = {
     &PerceptionconverterRootRun_fc, nullptr, nullptr, nullptr, nullptr, 1, 1, 0, nullptr, nullptr};
 KVN_SCRIPT_DATA(KVTEST) _STATECONTROLLER s_PerceptionconverterIdle = {
     &PerceptionconverterIdleRun_fc, nullptr, nullptr, nullptr, nullptr, 2, 1, 0, &s_PerceptionconverterRoot, nullptr};
-KVN_SCRIPT_DATA(KVTEST) char s_szPerceptionconverter[] = "Alllevels_Perceptionconverter";
+KVN_SCRIPT_DATA(KVTEST) char s_szPerceptionconverter[] = "Kvtest_Perceptionconverter";
 
 // The root state enters the idle state at once (the instance takes messages from then on).
 float PerceptionconverterRootRun(_ScriptState* ctx)

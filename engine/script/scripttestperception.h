@@ -1,5 +1,6 @@
-// KVTEST's look-alikes of the classes the script patches name. "Alllevels_Perceptionconverter":
-// its compiled message handler notes every message it gets (id and the first payload words), its
+// KVTEST's look-alikes of the classes the script patches name. "Kvtest_Perceptionconverter" stands
+// for the perception converter (under its own name, so the module can carry the library's converter
+// as well); its compiled message handler notes every message it gets (id and the first payload words), its
 // root state enters an idle state that stops; the instance's first two variable bytes hold the
 // flags the patch tests. "M02_M02_Targetbunny": its root state's function table holds the
 // library's "Alllevels_Basefunc_OnKnockedUnconscious" look-alike at entry 65.

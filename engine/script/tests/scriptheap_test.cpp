@@ -49,13 +49,13 @@ TEST_F(ScriptHeap, BlocksComeZeroedAndExhaustionIsLoggedByAllocOnly)
     ScriptFree(nullptr);
 
     ScriptLogCapture log;
-    // The test module's heap is twice its 16 KiB budget.
-    EXPECT_EQ(ScriptAllocNM(40000), nullptr);
+    // The test module's heap is twice its 64 KiB budget.
+    EXPECT_EQ(ScriptAllocNM(140000), nullptr);
     EXPECT_TRUE(log.m_Lines.empty());
-    EXPECT_EQ(ScriptAlloc(40000), nullptr);
+    EXPECT_EQ(ScriptAlloc(140000), nullptr);
     ASSERT_EQ(log.m_Lines.size(), 1u);
     EXPECT_EQ(log.m_Lines[0].first, SDL_LOG_PRIORITY_ERROR);
-    EXPECT_EQ(log.m_Lines[0].second, "Scripts: out of script memory allocating 40000 bytes (script -)");
+    EXPECT_EQ(log.m_Lines[0].second, "Scripts: out of script memory allocating 140000 bytes (script -)");
     // A whole budget still fits.
     void* big = ScriptAllocNM(32000);
     EXPECT_NE(big, nullptr);

@@ -115,7 +115,7 @@ protected:
         return Lines(log);
     }
 
-    ZScriptC* NewPerception() { return NewScript("alllevels_perceptionconverter", "Converter"); }
+    ZScriptC* NewPerception() { return NewScript("kvtest_perceptionconverter", "Converter"); }
 
     ZScriptC* NewScript(const char* className, const char* geomName)
     {
@@ -250,7 +250,7 @@ TEST_F(ScriptPatches, ADecalSeenIsHandledAsABloodStainAndSentOnAsPerception)
         EXPECT_EQ(s_aCalls, c.m_Calls) << c.m_fNow;
         size_t notes = 0;
         for (const std::string& line : Lines(log)) {
-            if (line.find("Scripts: patch in Alllevels_Perceptionconverter (") == 0) {
+            if (line.find("Scripts: patch in Kvtest_Perceptionconverter (") == 0) {
                 ++notes;
                 ASSERT_NE(c.m_pNote, nullptr) << line;
                 EXPECT_NE(line.find(std::string("): ") + c.m_pNote), std::string::npos) << line;

@@ -118,7 +118,7 @@ TEST_F(TK3ActorPatchNatives, TheConverterTakesTheSeenDecalOutOfTheVisibilityServ
 
     // Late in the game clock, so that no decal was handled in the last half second.
     m_pSys->SetTime(5000 * 1024);
-    ZScriptC* script = NewScript(guard, "alllevels_perceptionconverter");
+    ZScriptC* script = NewScript(guard, "kvtest_perceptionconverter");
     uint8_t* vars = script->m_pInfo->m_pRoot->m_pInstanceVars;
     vars[0] = 0;
     vars[1] = 0x04;  // decals are removed

@@ -17,13 +17,15 @@
 
 namespace {
 
-// The natives the scripts called, in order, without the clock reads of the placer's wait.
+// The natives the scripts called, in order, without the clock reads of the placer's wait and the
+// player lookup the module's boid class makes when the module is attached.
 std::vector<std::string> SightCalls(const std::string& log)
 {
     std::vector<std::string> calls;
     std::istringstream lines(log);
     for (std::string line; std::getline(lines, line);)
-        if (line.rfind("script call ", 0) == 0 && line.find(" Engine__Gettime ") == std::string::npos)
+        if (line.rfind("script call ", 0) == 0 && line.find(" Engine__Gettime ") == std::string::npos &&
+            line != "script call 0 Silevelcontrol__Gettesker -")
             calls.push_back(line);
     return calls;
 }

@@ -581,7 +581,7 @@ TEST_F(TeskerFrame, TheScriptOfACharacterWhoSeesThePlayerGetsTheRecordOnChange)
     ASSERT_TRUE(service && hero && guard);
     auto* script = ZEventBuffer::m_Instance->NewEvent<ZScriptC>();
     guard->AttachEvent(*script);
-    script->m_pClass = ZScriptC::FindScript("alllevels_perceptionconverter");
+    script->m_pClass = ZScriptC::FindScript("kvtest_perceptionconverter");
     ASSERT_EQ(script->m_pClass, &KvTest::g_Perceptionconverter);
     script->m_pInfo = ZScriptC::CreateScript(script->m_pClass, static_cast<uint32_t>(guard->GetRef()));
     script->m_pScheduled = new ZScheduledScript(script->m_rEvent);

@@ -327,7 +327,12 @@ float Alllevels_Basefunc_FollowPathState_run(_ScriptState* ctx)
                 KVN_ALIEN_CALL(BfVars(ctx)->m_rPathObjectScript, self->m_Locals.m_pEntry);
             }
         }
-        Flags(ctx) &= ~kBfPathFailed;
+        // A failed walk is tried again the next frame: a path that fails at once would otherwise
+        // be asked for over and over within one run until its time is up.
+        if (Flags(ctx) & kBfPathFailed) {
+            Flags(ctx) &= ~kBfPathFailed;
+            KVN_SLEEP(kBfWaitFrame);
+        }
         KVN_CHECK_TIMEOUT();
     }
     KVN_END_RUN();

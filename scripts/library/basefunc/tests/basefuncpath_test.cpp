@@ -222,6 +222,32 @@ TEST_F(BasefuncPath, SkippingEveryWaypointSpinsOnlyUntilTheRunsTimeIsUp)
     EXPECT_EQ(m_pWorld->Count("Scene__Objecthascontroller"), 0);
 }
 
+// A walk whose path fails at once: once the state runs on its own, it tries the next waypoint a
+// frame later, one walk per frame, instead of asking again and again within the run.
+TEST_F(BasefuncPath, AWalkThatFailsAtOnceIsTriedAgainTheNextFrame)
+{
+    m_pWorld->Word("Pathfollower__Getnextwaypoint", 57);
+    m_pWorld->Word("Pathfollower__Getusewalk", 1);
+    m_pWorld->Word("Pathfollower__Getplayanimswhilewalking", 0);
+    m_pWorld->Function("Zactor__Movetolocationq", [this](ScriptCall* c) {
+        c->m_lWordResult = 1;
+        m_pChar->Command(kScriptMsg_patherror, nullptr);
+    });
+    m_pWorld->m_bTrace = false;
+    Drive(m_pChar, &Bf().m_FollowExternalWaypoints, SBfExternalWaypointsArgs{600, nullptr});
+    m_pChar->SchedUpdate();  // the state entered, its first walks made
+    std::vector<int> added;
+    for (int frame = 0, before = m_pWorld->Count("Zactor__Movetolocationq"); frame < 3; ++frame) {
+        m_pChar->SchedUpdate();
+        const int now = m_pWorld->Count("Zactor__Movetolocationq");
+        added.push_back(now - before);
+        before = now;
+    }
+    m_pWorld->m_bTrace = true;
+    EXPECT_EQ(Root(m_pChar)->m_pCurrent, &Bf().m_FollowPath.m_State);
+    EXPECT_EQ(added, (std::vector<int>{1, 1, 1}));
+}
+
 class BasefuncPerceptions : public BasefuncPath {
 protected:
     void SetUp() override

@@ -1,0 +1,76 @@
+// The behaviour-script library's animals and civilians on the kit level
+// (tests/fixtures/scenekit/kitactors.py): one deterministic run, in a window under Xvfb, with the
+// script call and message traces on and the debug camera looking down at the Store's east corner
+// where the three rats patrol. The condensed trace (tests/fixtures/kitactorstrace.py: every script
+// message, the dispatcher's calls per native and class with the digest of them all, and the rats'
+// and the ten civilians' places at the end) equals the
+// committed golden tests/fixtures/scenekit/kitactors.trace; since the digest covers every call's
+// arguments in order, a second run matching the same golden is the same run. The captures show
+// the rats moving (tests/fixtures/kitshows.py).
+//
+// To write the golden anew after a deliberate change of what the level's people do, run this
+// test with KELVANE_UPDATE_TRACE=1; it then writes the file in the source tree instead of
+// comparing, and the change is reviewed like code.
+#include "tests/support/kitplay.h"
+#include "tests/support/testsupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <string>
+
+namespace kitlevelactorstest {
+
+// The run's length: the rats set off along their waypoints and the civilians pace their lanes
+// within it (a drawn frame is the run's main cost under the sanitizers).
+const char* const kActorFrames = "300";
+const char* const kActorEvery = "150";
+// The debug camera: eye, then target (world units), inside the Store by the dividing wall, looking
+// down at the east corner.
+const char* const kStripCamera = "235,260,505,235,0,600";
+
+TEST(KitLevelActors, TheLibrarysRatsAndCiviliansWalkTheirPathsAndRunRepeatExactly)
+{
+    kvntest::TempDir dir;
+    const kvntest::SProcessResult made = kvntest::RunKitInstall({"level", dir / "pc"});
+    ASSERT_EQ(made.exitCode, 0) << made.err;
+    const std::string captures = dir / "captures";
+    const kvntest::SKitPlay play{{{"SDL_LOGGING", "app=debug"},
+                                  {"KELVANE_DUMP_OBJECTS", "1"},
+                                  {"KELVANE_TRACE_SCRIPT_CALLS", "1"},
+                                  {"KELVANE_TRACE_SCRIPT_MESSAGES", "1"},
+                                  {"KELVANE_CAMERA", kStripCamera}},
+                                 {"KELVANE_CAPTURE_DIR", "KELVANE_CAPTURE_EVERY", "SDL_VIDEO_DRIVER",
+                                  "KELVANE_HIDE_ENTRY", "KELVANE_MODS_DIR", "KELVANE_BUILTIN_MODS_DIR",
+                                  "KELVANE_NO_MODS", "KELVANE_ENABLE_MOD", "KELVANE_ONLY_MODS"},
+                                 600};
+    const kvntest::SProcessResult run = kvntest::PlayKitScene(
+        dir, dir / "pc", "KitLevel/KitLevel",
+        {"--deterministic", "--frames", kActorFrames, "--width", "320", "--height", "240", "--capture-dir", captures,
+         "--capture-every", kActorEvery},
+        play);
+    ASSERT_EQ(run.exitCode, 0) << run.err.substr(0, 4000);
+
+    const std::string log = dir / "run.log";
+    ASSERT_TRUE(kvntest::WriteFile(log, run.err));
+    const kvntest::SProcessResult condensed =
+        kvntest::RunPython({kvntest::FixturePath("kitactorstrace.py"), log, "Rat", "Civ"});
+    ASSERT_EQ(condensed.exitCode, 0) << condensed.err;
+    const std::string golden = kvntest::FixturePath("scenekit/kitactors.trace");
+    if (std::getenv("KELVANE_UPDATE_TRACE")) {
+        std::ofstream(golden, std::ios::binary) << condensed.out;
+    } else {
+        std::string want;
+        ASSERT_TRUE(kvntest::ReadFile(golden, &want)) << golden;
+        EXPECT_EQ(condensed.out, want);
+    }
+
+    // The corner changes between the captures: the rats walk.
+    const std::string first = captures + "/frame00150.png", last = captures + "/frame00300.png";
+    const kvntest::SProcessResult moved =
+        kvntest::RunPython({kvntest::FixturePath("kitshows.py"), "moved", first, last, "0", "0", "1", "1", "200"});
+    EXPECT_EQ(moved.exitCode, 0) << moved.out << moved.err;
+}
+
+}  // namespace kitlevelactorstest
