@@ -12,9 +12,11 @@
 #include "game/gui/hud/osd.h"
 #include "game/player/tesker3.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace kvntest {
@@ -33,10 +35,20 @@ public:
     int ClassCommand(unsigned short id, void* data) override
     {
         m_Commands.push_back(id);
+        if (data && std::find(m_RefCommandIds.begin(), m_RefCommandIds.end(), id) != m_RefCommandIds.end()) {
+            const unsigned long ref = *static_cast<const unsigned long*>(data);
+            ZGEOM* geom = ZGEOM::RefToPtr(ref);
+            ZBaseGeom* parent = geom && geom->m_pBaseGeom ? geom->m_pBaseGeom->m_pParent : nullptr;
+            m_CommandRefs.emplace_back(id, ref, parent && parent->m_pGeom ? parent->m_pGeom->GetRef() : 0);
+        }
         return ZTesker3::ClassCommand(id, data);
     }
 
     std::vector<unsigned short> m_Commands;
+    // The commands whose data is a geom ref: each with its ref and the ref of that geom's parent
+    // when it came (0: none), in order.
+    std::vector<unsigned short> m_RefCommandIds;
+    std::vector<std::tuple<unsigned short, unsigned long, unsigned long>> m_CommandRefs;
 
     bool m_bFirstPerson = false;
     bool m_bHideable = false;

@@ -50,6 +50,7 @@
 #include <limits>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -182,16 +183,38 @@ TEST_F(LevelControl144, M04TheGuardRoomKeycardCountsOnlyInPlainClothes)
     M04& level = *holder;
     M04Scene(level);
     level.m_pGeom = Object(m_pRoot, "Control");
-    ZTK3Item* card = Item("KeyCardForMetalDoorInGuardRoom");
+    ZTK3Item* guardCard = Item("KeyCardForMetalDoorInGuardRoom");
+    ZTK3Item* doorCard = Item("KeyCardForMetalDoor#01");
+    ASSERT_TRUE(guardCard && doorCard);
+    // Shown: the player's visibility words go out to the observers, so the words last sent
+    // are his current ones instead of the mark left there before.
+    constexpr uint32_t kNotSent = 0xA5A5A5A5u;
     const struct {
+        ZTK3Item* m_pCard;
         const char* m_pDisguise;
         int m_iSent;
-    } cases[] = {{"GuardDisguise_01", 0}, {"TeskerTemplate", 1}, {"M04_CivilianPatientMale_01", 1}, {"Warden", 0}};
+        bool m_bShown;
+    } cases[] = {{guardCard, "GuardDisguise_01", 0, false},
+                 {guardCard, "TeskerTemplate", 1, true},
+                 {guardCard, "M04_CivilianPatientMale_01", 1, true},
+                 {guardCard, "Warden", 0, false},
+                 {doorCard, "GuardDisguise_01", 0, false},
+                 {doorCard, "TeskerTemplate", 0, true},
+                 {doorCard, "M04_CivilianPatientMale_01", 0, true}};
     for (const auto& c : cases) {
         kvntest::STestGeom::Log().clear();
         player->m_pCurrentOutfit = Object(m_pRoot, c.m_pDisguise);
-        level.TeskerPickupItem(card);
-        EXPECT_EQ(Got("KeycardReceiver", "m04_teskerpickedupkeycard"), c.m_iSent) << c.m_pDisguise;
+        player->m_aSentVisibleFlags[0] = player->m_aSentVisibleFlags[1] = kNotSent;
+        level.TeskerPickupItem(c.m_pCard);
+        const std::string what = std::string(c.m_pCard->GetName()) + " in " + c.m_pDisguise;
+        EXPECT_EQ(Got("KeycardReceiver", "m04_teskerpickedupkeycard"), c.m_iSent) << what;
+        if (c.m_bShown) {
+            EXPECT_EQ(player->m_aSentVisibleFlags[0], player->m_lVisibility[0]) << what;
+            EXPECT_EQ(player->m_aSentVisibleFlags[1], player->m_lVisibility[1]) << what;
+        } else {
+            EXPECT_EQ(player->m_aSentVisibleFlags[0], kNotSent) << what << " shows nothing";
+            EXPECT_EQ(player->m_aSentVisibleFlags[1], kNotSent) << what << " shows nothing";
+        }
     }
     player->m_pCurrentOutfit = nullptr;
 }
@@ -209,10 +232,26 @@ TEST_F(LevelControl144, M04TheAgentTakesNoSyringeAndTheAdmissionHolderRefusesADi
     EXPECT_FALSE(level.CanTKSyringeTarget(agent, nullptr));
     EXPECT_TRUE(level.CanTKSyringeTarget(other, nullptr));
     EXPECT_TRUE(level.CanTKSyringeItem(nullptr, nullptr));
-    auto* holderBox =
-        static_cast<ZItemContainer*>(m_pRoot->CreateGeom("M04_AdmissionPaperHolder", ZItemContainer::m_OldClassInfo.m_lKey, false));
-    auto* crate = static_cast<ZItemContainer*>(m_pRoot->CreateGeom("Crate", ZItemContainer::m_OldClassInfo.m_lKey, false));
+    // Both boxes made from their templates, with their place and retrieve actions.
+    auto box = [&](const char* name) {
+        auto* t = static_cast<ZItemTemplateContainer*>(
+            m_pRoot->CreateGeom(name, ZItemTemplateContainer::m_OldClassInfo.m_lKey, false));
+        t->m_pBaseGeom->MakeInactive();
+        auto* made = static_cast<ZItemContainer*>(t->CreateItem(m_pRoot, 'ITEM', false, false));
+        if (made)
+            made->InitItemContainerAction();
+        return made;
+    };
+    ZItemContainer* holderBox = box("M04_AdmissionPaperHolder");
+    ZItemContainer* crate = box("Crate");
     ASSERT_TRUE(holderBox && crate);
+    auto offered = [](ZItemContainer* c) {
+        ZAction* place = c->GetAction(AT_PLACEITEM);
+        ZAction* retrieve = c->GetAction(AT_RETRIEVEITEM);
+        return std::string(place ? (place->IsHidden() ? "hidden" : "shown") : "none") + "/" +
+               (retrieve ? (retrieve->IsHidden() ? "hidden" : "shown") : "none");
+    };
+    ASSERT_EQ(offered(holderBox), "shown/shown");
     const struct {
         bool m_bDisguised;
         ZItemContainer* m_pBox;
@@ -236,9 +275,13 @@ TEST_F(LevelControl144, M04TheAgentTakesNoSyringeAndTheAdmissionHolderRefusesADi
     level.OnTeskerPlaceItemToContainer(holderBox, keycard);
     EXPECT_EQ(Got("AdmissionReceiver", "m04_teskerplacedadmissionpaper"), 0);
     EXPECT_FALSE(paper->m_bPickupLocked || keycard->m_bPickupLocked);
+    EXPECT_EQ(offered(holderBox), "shown/shown");
+    EXPECT_EQ(offered(crate), "shown/shown");
     level.OnTeskerPlaceItemToContainer(holderBox, paper);
     EXPECT_EQ(Got("AdmissionReceiver", "m04_teskerplacedadmissionpaper"), 1);
     EXPECT_TRUE(paper->m_bPickupLocked) << "no pick-up of the placed paper";
+    EXPECT_EQ(offered(holderBox), "hidden/hidden") << "the holder offers neither placing nor taking";
+    EXPECT_EQ(offered(crate), "shown/shown");
 }
 
 TEST_F(LevelControl144, M04SedationIsOfferedWithTheSyringeCarriedNearAndInFrontOfTheAgent)
@@ -1014,18 +1057,21 @@ TEST_F(LevelControl144, M05DartsRefillToTwelveAndTheAirgunGivesUpItsLastDart)
     auto sent = [&](const char* msg) {
         return std::count(player->m_Commands.begin(), player->m_Commands.end(), Msg(msg));
     };
-    // None carried: a new box of 12, given to the player and hidden.
+    const unsigned short add = Msg("MSG_ADDITEMTOINVENTORY"), remove = Msg("MSG_REMOVEITEMFROMINVENTORY");
+    player->m_RefCommandIds = {add, remove};
+    // None carried: a new box of 12, made under the weapon, given to the player and hidden.
     level.Command(Msg("m05_pickupdarts"), nullptr);
     ASSERT_EQ(sent("MSG_ADDITEMTOINVENTORY"), 1);
-    // The new box is made under the weapon (the player's own handling may have taken it in).
-    ZItemAmmo* made = nullptr;
-    for (ZBaseGeom* r = airgun->m_pFirstChild; r && !made; r = r->Next())
-        made = dynamic_cast<ZItemAmmo*>(r->m_pGeom);
-    ZTK3ItemAmmo* carried = player->GetInventoryAmmo(darts);
-    ZItemAmmo* box = carried ? carried : made;
-    ASSERT_NE(box, nullptr) << "the refill made no ammunition";
+    ASSERT_EQ(player->m_CommandRefs.size(), 1u);
+    const auto [given, boxRef, boxParent] = player->m_CommandRefs[0];
+    EXPECT_EQ(given, add);
+    EXPECT_EQ(boxParent, airgun->GetRef()) << "the box given was made under the weapon";
+    auto* box = dynamic_cast<ZItemAmmo*>(ZGEOM::RefToPtr(boxRef));
+    ASSERT_NE(box, nullptr) << "the refill gave no ammunition";
+    EXPECT_EQ(box->GetItemTemplate(), darts);
     EXPECT_EQ(box->GetNrProjectiles(), 12);
     EXPECT_TRUE(box->m_pBaseGeom->GetControl() & ZBaseGeom::kControlHidden);
+    ZTK3ItemAmmo* carried = player->GetInventoryAmmo(darts);
     // Carried with 3 left: back to 12, nothing given.
     if (!carried) {
         player->InventoryList()->Add(REF(box->GetRef()));
@@ -1046,6 +1092,11 @@ TEST_F(LevelControl144, M05DartsRefillToTwelveAndTheAirgunGivesUpItsLastDart)
         carried->SetNrProjectiles(r.m_iLeft);
         level.OnTeskerReloadWeapon(r.m_pWeapon);
         EXPECT_EQ(sent("MSG_REMOVEITEMFROMINVENTORY"), r.m_iRemoved) << r.m_iLeft;
+    }
+    ASSERT_EQ(player->m_CommandRefs.size(), 3u);
+    for (size_t i = 1; i < 3; ++i) {
+        EXPECT_EQ(std::get<0>(player->m_CommandRefs[i]), remove);
+        EXPECT_EQ(std::get<1>(player->m_CommandRefs[i]), level.m_rDartsInventoryItem) << "the darts item";
     }
     auto* pistol = static_cast<ZItemWeapon*>(m_pRoot->CreateGeom("Pistol", ZItemWeapon::m_OldClassInfo.m_lKey, false));
     pistol->m_rAmmoTemplate = darts->GetRef();

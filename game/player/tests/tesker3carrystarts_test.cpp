@@ -114,27 +114,23 @@ protected:
         return q && q->Count() ? q->Entry(q->Count() - 1) : nullptr;
     }
     int Count() const { return m_pHero->ActionQueue() ? m_pHero->ActionQueue()->Count() : 0; }
-    // The queue holds the pour of `bottle` over `device` with its animation, the bottle drawn into
-    // the right hand before it (or not) and put away after it.
-    void ExpectPour(ZItem* bottle, ZGEOM* device, bool drawn)
+    // The queue holds the hand actions `before`, then the pour of `bottle` over `device` with its
+    // animation, then the put-away of the right hand.
+    void ExpectPour(ZItem* bottle, ZGEOM* device, std::vector<uint32_t> before)
     {
         ZLnkActionQueue* q = m_pHero->ActionQueue();
         ASSERT_NE(q, nullptr);
-        int at = -1;
+        std::vector<uint32_t> ids;
         for (int i = 0; i < q->Count(); ++i)
-            if (q->Entry(i)->m_lActionId == ZTeskerActionPourFluidOverDevice::kId)
-                at = i;
-        ASSERT_GE(at, 0) << "no pour queued";
-        auto* pour = static_cast<ZTeskerActionPourFluidOverDevice*>(q->Entry(at));
+            ids.push_back(q->Entry(i)->m_lActionId);
+        std::vector<uint32_t> want = before;
+        want.push_back(ZTeskerActionPourFluidOverDevice::kId);
+        want.push_back(kHandPutRight);
+        ASSERT_EQ(ids, want) << "hand actions around the pour";
+        auto* pour = static_cast<ZTeskerActionPourFluidOverDevice*>(q->Entry(int(before.size())));
         EXPECT_EQ(pour->m_pAnim, A("/_Special/Barbecue"));
         EXPECT_EQ(pour->m_pDevice, device);
         EXPECT_EQ(pour->m_pFluid, bottle);
-        bool drawnBefore = false;
-        for (int i = 0; i < at; ++i)
-            drawnBefore |= q->Entry(i)->m_lActionId == kHandGetRight;
-        EXPECT_EQ(drawnBefore, drawn);
-        ASSERT_EQ(q->Count(), at + 2) << "one action after the pour";
-        EXPECT_EQ(q->Entry(at + 1)->m_lActionId, kHandPutRight) << "put away afterwards";
     }
     // Another action running: every start that waits for it refuses.
     void Busy()
@@ -248,10 +244,13 @@ TEST_F(TeskerStarts, EachStartMakesItsActionWithItsFieldsAndRefusesAsItsRowSays)
              EXPECT_TRUE(m_pHero->CheckActionQueueForId(kHandGetRight)) << "drawn into the right hand first";
          }},
         {"pour, bottle in no hand", nullptr, [&] { return m_pHero->StartActionPourFluidOverDevice(loose, spot); }, nullptr,
-         false, true, nullptr, [&](ZLnkAction*) { ExpectPour(loose, spot, true); }},
+         false, true, nullptr, [&](ZLnkAction*) { ExpectPour(loose, spot, {kHandGetRight}); }},
         {"pour, bottle in the right hand", [&] { m_pHero->AttachRHandItem(loose->GetRef()); },
          [&] { return m_pHero->StartActionPourFluidOverDevice(loose, spot); }, nullptr, false, true, nullptr,
-         [&](ZLnkAction*) { ExpectPour(loose, spot, false); }},
+         [&](ZLnkAction*) { ExpectPour(loose, spot, {}); }},
+        {"pour, another small item in the right hand", [&] { m_pHero->AttachRHandItem(tray->GetRef()); },
+         [&] { return m_pHero->StartActionPourFluidOverDevice(loose, spot); }, nullptr, false, true, nullptr,
+         [&](ZLnkAction*) { ExpectPour(loose, spot, {kHandPutRight, kHandGetRight}); }},
         {"human shield, small item in the left hand", [&] { m_pHero->AttachLHandItem(loose->GetRef()); },
          [&] { return m_pHero->StartActionHumanShield(victim); },
          [&] { return m_pHero->StartActionHumanShield(nullptr); }, false, true, "ZTeskerActionHumanShield",
