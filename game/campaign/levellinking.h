@@ -115,6 +115,9 @@ public:
     // control) as the input adjusts them, kept in `button_config`; and every row applied.
     void OverrideAction(int row, int device, int control);
     void ReassignButtons();
+    // Counts the profiles' overrides re-applied (ReassignButtons), so that a list showing the
+    // bindings knows its texts are old.
+    static uint32_t s_lButtonsReassigned;
 
     // The available items and the suitcase of the active difficulty.
     bool AddAvailableItem(const sSuitcaseItem& item, bool replaceAvailable);

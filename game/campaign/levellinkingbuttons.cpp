@@ -40,8 +40,11 @@ void ZLevelLinking::OverrideAction(int row, int device, int control)
 }
 
 // A profile may be edited by hand: devices and controls the input does not know are skipped.
+uint32_t ZLevelLinking::s_lButtonsReassigned = 0;
+
 void ZLevelLinking::ReassignButtons()
 {
+    ++s_lButtonsReassigned;
     for (int row = 0; row < kActionRows; ++row) {
         const int device = m_Profile.button_config[row].device;
         const int control = m_Profile.button_config[row].control_id;

@@ -16,6 +16,8 @@ namespace {
 struct SMenuMouseState {
     uint32_t m_lFrame = 0;
     int m_iWheel = 0;
+    bool m_bButtonsTaken = false;
+    uint32_t m_lButtonsTakenFrame = 0;
 };
 
 SMenuMouseState& State()
@@ -80,4 +82,20 @@ void MenuMouseMapFrame(bool wheelUp, bool wheelDown)
 void MenuMouseMapReset()
 {
     State().m_iWheel = 0;
+    State().m_bButtonsTaken = false;
+}
+
+void MenuMouseButtonsTaken()
+{
+    SMenuMouseState& s = State();
+    s.m_bButtonsTaken = true;
+    s.m_lButtonsTakenFrame = s.m_lFrame;
+}
+
+// The taking window ran in this frame or the one before (the menus' share of a frame runs before
+// the windows update).
+bool MenuMouseButtonsTakenNow()
+{
+    const SMenuMouseState& s = State();
+    return s.m_bButtonsTaken && s.m_lFrame - s.m_lButtonsTakenFrame <= 1;
 }

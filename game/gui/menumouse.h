@@ -16,5 +16,10 @@ void MenuMouseWarp(float x, float y);
 // The start of a menu-mouse frame (run by MenuMouseFrame before the menus' share): the frame
 // counter and the wheel step.
 void MenuMouseMapFrame(bool wheelUp, bool wheelDown);
-// Forgets the wheel step.
+// Forgets the wheel step and the window taking the buttons (a scene change).
 void MenuMouseMapReset();
+// A window that takes mouse buttons as they are (the key capture) ran in this menu-mouse frame.
+// Until a frame passes without it, the right button does not also go back in the menus: the
+// press the window takes must not close it (or the menu behind it) in the same frame.
+void MenuMouseButtonsTaken();
+bool MenuMouseButtonsTakenNow();

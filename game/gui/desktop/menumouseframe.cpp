@@ -234,7 +234,7 @@ void MenuMouseMenusFrame(bool wheelUp, bool wheelDown, ZWINDOWS* mapWindows, boo
                 edit->Done();
             Press(windows, kMouseSelect);
         }
-        if (newRight && !blocked)
+        if (newRight && !blocked && !MenuMouseButtonsTakenNow())
             Press(windows, kMouseCancel);
     }
     if (!left)

@@ -192,10 +192,12 @@ void ZButtonConfigurationList::Click(int row)
 void ZButtonConfigurationList::Setup()
 {
     s_pCurrent = this;
-    if (m_bSetUp && !m_bChanged)
+    // A profile's overrides re-applied since the texts were built change them too.
+    if (m_bSetUp && !m_bChanged && m_lReassigned == ZLevelLinking::s_lButtonsReassigned)
         return;
     m_bSetUp = true;
     m_bChanged = false;
+    m_lReassigned = ZLevelLinking::s_lButtonsReassigned;
     for (int row = 0; row < kRows; ++row)
         RowBindingText(row, m_aTexts[row]);
 }
@@ -209,6 +211,7 @@ ZGUIElementLink ZNewButton::Setup(const float* position, ZResourceManager* resou
 
 void ZNewButton::Update(bool)
 {
+    MenuMouseButtonsTaken();
     const uint32_t now = MenuMouseFrameNumber();
     const uint32_t gap = now - s_lNewButtonFrame;
     s_lNewButtonFrame = now;

@@ -43,6 +43,8 @@ public:
     zstring m_Window;
     bool m_bSetUp = false;
     bool m_bChanged = false;
+    // The profile re-application the texts were built after.
+    uint32_t m_lReassigned = 0;
     int m_iSelectedRow = 0;
 };
 

@@ -160,7 +160,7 @@ void DesktopInputTest::Wheel(float amount)
     InputHandleEvent(e);
 }
 
-bool AttachVirtualPad(const char* name, SVirtualPad* pad)
+SDL_VirtualJoystickDesc VirtualPadDesc(const char* name)
 {
     SDL_VirtualJoystickDesc desc;
     SDL_INIT_INTERFACE(&desc);
@@ -168,18 +168,28 @@ bool AttachVirtualPad(const char* name, SVirtualPad* pad)
     desc.naxes = SDL_GAMEPAD_AXIS_COUNT;
     desc.nbuttons = SDL_GAMEPAD_BUTTON_COUNT;
     desc.name = name;
+    return desc;
+}
+
+bool AttachVirtualPad(const SDL_VirtualJoystickDesc& desc, SVirtualPad* pad)
+{
     pad->m_lId = SDL_AttachVirtualJoystick(&desc);
     pad->m_pJoystick = pad->m_lId ? SDL_OpenJoystick(pad->m_lId) : nullptr;
     return pad->m_pJoystick != nullptr;
 }
 
-void DetachVirtualPad(SVirtualPad* pad)
+bool AttachVirtualPad(const char* name, SVirtualPad* pad)
+{
+    return AttachVirtualPad(VirtualPadDesc(name), pad);
+}
+
+bool DetachVirtualPad(SVirtualPad* pad)
 {
     if (pad->m_pJoystick)
         SDL_CloseJoystick(pad->m_pJoystick);
-    if (pad->m_lId)
-        SDL_DetachVirtualJoystick(pad->m_lId);
+    const bool detached = !pad->m_lId || SDL_DetachVirtualJoystick(pad->m_lId);
     *pad = SVirtualPad{};
+    return detached;
 }
 
 void PumpThroughRouter()

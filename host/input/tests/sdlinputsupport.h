@@ -47,8 +47,12 @@ struct SVirtualPad {
     SDL_JoystickID m_lId = 0;
     SDL_Joystick* m_pJoystick = nullptr;
 };
+// The description of such a pad, for a test that adds ids, sensors or callbacks before attaching.
+SDL_VirtualJoystickDesc VirtualPadDesc(const char* name);
+bool AttachVirtualPad(const SDL_VirtualJoystickDesc& desc, SVirtualPad* pad);
 bool AttachVirtualPad(const char* name, SVirtualPad* pad);
-void DetachVirtualPad(SVirtualPad* pad);
+// Closes and detaches the pad (nothing for one already gone); false when SDL refuses to detach.
+bool DetachVirtualPad(SVirtualPad* pad);
 // SDL's pending events (a pad added, its buttons) through the input router.
 void PumpThroughRouter();
 

@@ -51,10 +51,8 @@ protected:
     void TearDown() override
     {
         DesktopInputTest::TearDown();
-        for (SDL_Joystick* j : m_Joysticks)
-            SDL_CloseJoystick(j);
-        for (SDL_JoystickID id : m_Attached)
-            SDL_DetachVirtualJoystick(id);
+        for (SVirtualPad& pad : m_Pads)
+            DetachVirtualPad(&pad);
         SDL_QuitSubSystem(SDL_INIT_GAMEPAD);
         SDL_ResetHint(SDL_HINT_GAMECONTROLLERTYPE);
         delete m_System.m_pConfiguration;
@@ -65,36 +63,20 @@ protected:
     SDL_JoystickID Attach(Uint16 product, SPadRecord* record)
     {
         static const SDL_VirtualJoystickSensorDesc kGyro = {SDL_SENSOR_GYRO, 200.0f};
-        SDL_VirtualJoystickDesc desc;
-        SDL_INIT_INTERFACE(&desc);
-        desc.type = SDL_JOYSTICK_TYPE_GAMEPAD;
+        SDL_VirtualJoystickDesc desc = VirtualPadDesc("kelvane test pad");
         desc.vendor_id = 0x1234;
         desc.product_id = product;
-        desc.naxes = SDL_GAMEPAD_AXIS_COUNT;
-        desc.nbuttons = SDL_GAMEPAD_BUTTON_COUNT;
         desc.nsensors = 1;
         desc.sensors = &kGyro;
-        desc.name = "kelvane test pad";
         desc.userdata = record;
         desc.Rumble = RecordRumble;
         desc.SetSensorsEnabled = RecordSensors;
-        const SDL_JoystickID id = SDL_AttachVirtualJoystick(&desc);
-        EXPECT_NE(id, 0u) << SDL_GetError();
-        m_Attached.push_back(id);
-        SDL_Joystick* joystick = SDL_OpenJoystick(id);
-        EXPECT_NE(joystick, nullptr) << SDL_GetError();
-        m_Joysticks.push_back(joystick);
-        return id;
+        SVirtualPad pad;
+        EXPECT_TRUE(AttachVirtualPad(desc, &pad)) << SDL_GetError();
+        m_Pads.push_back(pad);
+        return pad.m_lId;
     }
-    SDL_Joystick* Joystick(size_t i) { return m_Joysticks[i]; }
-    // Pumps SDL's events through the input router.
-    void Pump()
-    {
-        SDL_PumpEvents();
-        SDL_Event e;
-        while (SDL_PollEvent(&e))
-            InputHandleEvent(e);
-    }
+    SDL_Joystick* Joystick(size_t i) { return m_Pads[i].m_pJoystick; }
     SDL_JoystickID OpenId()
     {
         SDL_Gamepad* pad = m_pInput->m_pGameControl->m_pGamepad;
@@ -105,12 +87,11 @@ protected:
         m_System.m_fActualTimeDelta = float(ticks) / 1024.0f;
         m_System.m_fDeltaFrameTime = float(ticks) / 1024.0f;
         m_System.m_ActualTime.secs = m_lNow + ticks;
-        Pump();
+        PumpThroughRouter();
         UpdateAt(m_lNow + ticks);
     }
 
-    std::vector<SDL_JoystickID> m_Attached;
-    std::vector<SDL_Joystick*> m_Joysticks;
+    std::vector<SVirtualPad> m_Pads;
     // Outlive the pads: closing a pad stops its rumble through the callback.
     SPadRecord m_aRecord[2];
 };
@@ -120,10 +101,10 @@ TEST_F(VirtualGamepad, AnAddedPadOpensItsCrossPressesBothSetsAndRemovalSwitches)
     MakeInput();
     EXPECT_EQ(m_pInput->m_pGameControl->m_pGamepad, nullptr);
     const SDL_JoystickID a = Attach(0x5678, &m_aRecord[0]);
-    Pump();
+    PumpThroughRouter();
     EXPECT_EQ(OpenId(), a);
     const SDL_JoystickID b = Attach(0x9999, &m_aRecord[1]);
-    Pump();
+    PumpThroughRouter();
     EXPECT_EQ(OpenId(), a);  // one gamepad at a time
 
     EXPECT_EQ(m_System.m_bGamepadActive, 0);
@@ -148,20 +129,14 @@ TEST_F(VirtualGamepad, AnAddedPadOpensItsCrossPressesBothSetsAndRemovalSwitches)
     Frame();
     EXPECT_NEAR(m_pInput->m_pGameControl->AnalogState(0), 1.0f, 1e-3f);
 
-    SDL_CloseJoystick(Joystick(0));
-    m_Joysticks[0] = nullptr;
-    ASSERT_TRUE(SDL_DetachVirtualJoystick(a));
-    m_Attached.erase(m_Attached.begin());
-    Pump();
+    ASSERT_TRUE(DetachVirtualPad(&m_Pads[0]));
+    PumpThroughRouter();
     EXPECT_EQ(OpenId(), b);
     EXPECT_EQ(m_System.m_bGamepadActive, 1);
 
     // The last pad gone: no pad open and, without touch controls, keyboard prompts.
-    SDL_CloseJoystick(Joystick(1));
-    m_Joysticks[1] = nullptr;
-    ASSERT_TRUE(SDL_DetachVirtualJoystick(b));
-    m_Attached.clear();
-    Pump();
+    ASSERT_TRUE(DetachVirtualPad(&m_Pads[1]));
+    PumpThroughRouter();
     EXPECT_EQ(OpenId(), 0u);
     EXPECT_EQ(m_System.m_bGamepadActive, 0);
 }
@@ -221,14 +196,14 @@ TEST_F(VirtualGamepad, BindingsHeldOnAnOpenPadCountTriggersBeyondHalfTravel)
         SDL_SetJoystickVirtualAxis(j, SDL_GAMEPAD_AXIS_LEFT_TRIGGER, -32768);
         SDL_SetJoystickVirtualAxis(j, SDL_GAMEPAD_AXIS_RIGHT_TRIGGER, -32768);
         SDL_SetJoystickVirtualAxis(j, t.axis, t.value);
-        Pump();
+        PumpThroughRouter();
         const float travel = float(SDL_GetGamepadAxis(pad, t.axis)) / 32768.0f;
         ASSERT_NEAR(travel, (float(t.value) + 32768.0f) / 65536.0f, 1e-3f);
         EXPECT_EQ(InputBindingHeld(nullptr, 0, t.binding), t.held) << t.value << " " << t.binding;
     }
     SDL_SetJoystickVirtualAxis(j, SDL_GAMEPAD_AXIS_LEFT_TRIGGER, -32768);
     SDL_SetJoystickVirtualButton(j, SDL_GAMEPAD_BUTTON_SOUTH, true);
-    Pump();
+    PumpThroughRouter();
     EXPECT_TRUE(InputBindingHeld(nullptr, 0, SDL_GAMEPAD_BUTTON_SOUTH));
     EXPECT_FALSE(InputBindingHeld(nullptr, 0, SDL_GAMEPAD_BUTTON_EAST));
     EXPECT_FALSE(InputBindingHeld(nullptr, 0, -1));
@@ -309,7 +284,7 @@ TEST_F(VirtualGamepad, TheGyroTurnsTheRightStickOnlyWhileAiming)
 
 TEST_F(VirtualGamepad, TheGamepadTypeChoosesTheButtonStyle)
 {
-    const SDL_JoystickID ps4 = Attach(0x5678, &m_aRecord[0]);
+    Attach(0x5678, &m_aRecord[0]);
     MakeInput();
     ASSERT_NE(m_pInput->m_pGameControl->m_pGamepad, nullptr);
     ASSERT_EQ(SDL_GetGamepadType(m_pInput->m_pGameControl->m_pGamepad), SDL_GAMEPAD_TYPE_PS4);
@@ -324,11 +299,8 @@ TEST_F(VirtualGamepad, TheGamepadTypeChoosesTheButtonStyle)
 
     // Another pad: Xbox style under "auto", cross on the south button reads A.
     Attach(0x9999, &m_aRecord[1]);
-    SDL_CloseJoystick(Joystick(0));
-    m_Joysticks[0] = nullptr;
-    SDL_DetachVirtualJoystick(ps4);
-    m_Attached.erase(m_Attached.begin());
-    Pump();
+    DetachVirtualPad(&m_Pads[0]);
+    PumpThroughRouter();
     ASSERT_NE(m_pInput->m_pGameControl->m_pGamepad, nullptr);
     Settings()->m_eButtonIcons = ICONS_AUTO;
     EXPECT_FALSE(InputPromptsPlayStation());

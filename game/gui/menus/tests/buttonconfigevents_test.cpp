@@ -1,12 +1,15 @@
 // The key configuration menu on the desktop's own keyboard, mouse and pad devices, driven by built
 // SDL events and a virtual pad of SDL: each event goes through the program's event router and
 // lands in the keyboard and mouse state the devices read (as the window system would set it), the
-// pad's buttons are read from SDL, and each frame runs as the main loop runs it; one table row per
-// case, then the profile's stored pairs.
+// pad's buttons are read from SDL, and each frame runs as the main loop runs it (the menu mouse
+// included, reading the same buttons); one table row per case, then the profile's stored pairs.
 #include "game/gui/menus/tests/menuflowtest.h"
 
+#include "game/gui/desktop/menuinputseam.h"
+#include "game/gui/desktop/menumouseframe.h"
 #include "game/gui/menumouse.h"
 #include "game/gui/menus/buttonconfig.h"
+#include "game/gui/toolkit/guiwindows.h"
 #include "host/hostalloc.h"
 #include "host/input/actionmanager.h"
 #include "host/input/gamecontroldevicesdl.h"
@@ -55,6 +58,13 @@ protected:
         // A focused window whose menu shows the mouse cursor.
         inputtest::FakeWorld().m_pFocus = inputtest::FakeWindow();
         inputtest::FakeWorld().m_bMenuMouse = true;
+        // The menu mouse reads the buttons the built events hold, as it reads SDL's in the program.
+        MenuInputSeam().m_pfnMouseState = [](float*, float*, bool* have) -> SDL_MouseButtonFlags {
+            *have = false;
+            return SDL_MouseButtonFlags(inputtest::FakeWorld().m_lMouseButtons);
+        };
+        MenuMouseMenusReset();
+        MenuMouseMapReset();
         // A real pad of SDL, made as its virtual joystick, opened by the input when it is added.
         ASSERT_TRUE(SDL_InitSubSystem(SDL_INIT_GAMEPAD)) << SDL_GetError();
         m_pInput = HostNew<ZSysInputSDL>();
@@ -70,6 +80,7 @@ protected:
         inputtest::PumpThroughRouter();
         ASSERT_NE(m_pInput->m_pGameControl->m_pGamepad, nullptr);
         AddWindow("NewButtonMenu", false);
+        AddWindow("KeyListMenu", false);
         m_List.SetWindow("NewButtonMenu");
         m_List.Setup();
         for (auto& pair : Linking().m_Profile.button_config)
@@ -84,6 +95,9 @@ protected:
         SDL_QuitSubSystem(SDL_INIT_GAMEPAD);
         inputtest::ResetInputState();
         InputSeamReset();
+        MenuInputSeamReset();
+        MenuMouseMenusReset();
+        MenuMouseMapReset();
         SettingsDefaults(Settings());
         MenuFlow::TearDown();
     }
@@ -102,11 +116,21 @@ protected:
         InputHandleEvent(e);
     }
     // One frame as the main loop runs it: the input's frame start (the mouse sampled, the menu
-    // mouse's frame), the device update, then the menus.
+    // mouse's frame queueing its presses on the window manager), the device update, then the
+    // window manager's queue (its focused control hands each press to the GUI), the GUI's frame
+    // and the capture window's element.
     void Frame()
     {
         m_pInput->BeginFrame();
         m_pInput->Update();
+        std::vector<int> presses;
+        for (int i = 0; i < m_pWindows->QueuedInputs(); ++i)
+            if (m_pWindows->m_alQueue[i] >> 16 == uint32_t(ZWINDOWS::kPressed))
+                presses.push_back(int(m_pWindows->m_alQueue[i] & 0xFFFF));
+        m_pWindows->ClassFrameUpdate();
+        for (int code : presses)
+            m_pSystem->OnKeyPress(code);
+        m_pSystem->FrameUpdate();
         if (Capturing())
             m_Capture.Update(false);
     }
@@ -116,6 +140,9 @@ protected:
         SDL_Event e{};
         switch (step.m_eKind) {
         case SKeyEventStep::eOpen:
+            // The capture opens from the key list.
+            if (Stack().empty())
+                m_pSystem->OpenWindow("KeyListMenu", true, false);
             m_List.Click(step.m_iValue);
             ASSERT_TRUE(Capturing());
             for (int i = 0; i < 3; ++i)
@@ -143,10 +170,11 @@ protected:
         Send(e);
         Frame();
     }
-    // The text the list shows for a row, read again from the bindings.
-    std::string Text(int row)
+    // The text the list shows for a row, read again from the bindings (`reread`) or as the list
+    // shows it when it is shown again.
+    std::string Text(int row, bool reread = true)
     {
-        m_List.m_bChanged = true;
+        m_List.m_bChanged = m_List.m_bChanged || reread;
         m_List.Setup();
         zstring text;
         m_List.GetText(row, 1, text);
@@ -204,14 +232,18 @@ TEST_F(KeyConfigurationEvents, BuiltEventsThroughTheRouter)
         Settings()->m_bPcMouse = c.m_bPcMouse;
         for (const SKeyEventStep& step : c.m_Steps)
             Run(step);
-        EXPECT_EQ(Capturing(), c.m_bStillCapturing);
+        // The list stays open under the capture, and a taken button does not also go back.
+        std::vector<std::string> stack = {"KeyListMenu"};
+        if (c.m_bStillCapturing)
+            stack.push_back("NewButtonMenu");
+        EXPECT_EQ(Stack(), stack);
         for (const auto& [row, text] : c.m_Texts)
             EXPECT_EQ(Text(row), text) << "row " << row;
         // Leave nothing held and no capture open for the next case.
         Run({S::eMouse, SDL_BUTTON_RIGHT, false});
         Run({S::eKey, kH, false});
         Run({S::ePad, kCross, false});
-        if (Capturing())
+        while (!Stack().empty())
             m_pSystem->PopWindow();
     }
     // A stored pair naming a device the desktop does not have (or a control past its count) is
@@ -221,15 +253,16 @@ TEST_F(KeyConfigurationEvents, BuiltEventsThroughTheRouter)
     Linking().ReassignButtons();
     EXPECT_EQ(Text(9), "u");
     EXPECT_EQ(Text(15), "i");
-    // Pairs naming the desktop's own devices bind: the keyboard's E on row 28, which neither gives
-    // nor takes (row 4 keeps its E), and the pad's cross on row 9.
+    // Pairs naming the desktop's own devices bind: the keyboard's E on row 28, with row 4 keeping
+    // its own E (re-applying takes from no row), and the pad's cross on row 9. The list, already
+    // set up, shows them without being told.
     Linking().m_Profile.button_config[28] = {m_pInput->GetPrimaryDevice(SysInput::eKeyboard), kE};
     Linking().m_Profile.button_config[9] = {m_pInput->GetPrimaryDevice(SysInput::eGameController),
                                             PadButtonFromName("cross")};
     Linking().ReassignButtons();
-    EXPECT_EQ(Text(28), "e");
+    EXPECT_EQ(Text(28, false), "e");
+    EXPECT_EQ(Text(9, false), "cross");
     EXPECT_EQ(Text(4), "e");
-    EXPECT_EQ(Text(9), "cross");
 
     // Defaults clear every override the cases left.
     ZDefaultButton defaults;
