@@ -1,5 +1,6 @@
 #include "game/campaign/postmissionpf.h"
 
+#include "engine/foundation/proptemplate.h"
 #include "engine/foundation/sysinterface.h"
 #include "engine/objects/zcamera.h"
 #include "engine/render/zpostfilters.h"

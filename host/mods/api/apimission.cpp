@@ -2,8 +2,9 @@
 // kvn.level (the active custom level and JSON files of the mods).
 #include "host/mods/api/apimission.h"
 
-#include "engine/actors/actor.h"
 #include "engine/scene/gamedata.h"
+#include "game/campaign/campaignrecord.h"
+#include "game/campaign/portlivestats.h"
 #include "game/campaign/tk3gamedata.h"
 #include "game/campaign/tk3levelcontrol.h"
 #include "host/launcher/devtools/debugoverlay.h"
@@ -90,19 +91,6 @@ void SetInteger(lua_State* L, const char* name, lua_Integer value)
     lua_setfield(L, -2, name);
 }
 
-// The witnesses that are actors still alive (a removed or dead one no longer counts).
-lua_Integer LivingWitnesses(const ZTK3LevelControl& level)
-{
-    lua_Integer living = 0;
-    for (int i = 0; i < level.m_Witnesses.Count(); ++i) {
-        ZGEOM* geom = ModRefToGeom(static_cast<long long>(level.m_Witnesses.GetRefNr(i)));
-        auto* actor = geom && geom->IsA<ZActor>() ? static_cast<ZActor*>(geom) : nullptr;
-        if (actor && actor->GetActorState() != ZActor::ACTORSTATE_DEAD && !actor->IsDead())
-            ++living;
-    }
-    return living;
-}
-
 int LuaRatingLive(lua_State* L)
 {
     const ZTK3LevelControl* level = LevelControl();
@@ -123,8 +111,9 @@ int LuaRatingLive(lua_State* L)
     lua_pushboolean(L, named && reasonCount == 0 && SDL_strcasecmp(name, "HUSHED VANISHER") == 0);
     lua_setfield(L, -2, "hushed_vanisher");
     // The live statistics of the level.
-    const sStatStruct& stats = level->m_stats;
-    SetInteger(L, "witnesses", LivingWitnesses(*level));
+    sStatStruct stats;
+    PortLiveRatingStats(*level, &stats);
+    SetInteger(L, "witnesses", stats.witnesses);
     SetInteger(L, "bodies_found", stats.bodies_found);
     SetInteger(L, "target_bodies_found", stats.target_bodies_found);
     SetInteger(L, "sedated_bodies_found", stats.sedated_bodies_found);
@@ -138,7 +127,7 @@ int LuaRatingLive(lua_State* L)
     SetInteger(L, "accident_kills", stats.accident_kills);
     SetInteger(L, "fiberwire_kills", stats.fiberwire_kills);
     SetInteger(L, "shots_fired", stats.shots_fired);
-    SetInteger(L, "disguises_used", level->m_iNumDisguises);
+    SetInteger(L, "disguises_used", stats.disguises_used);
     SetInteger(L, "notoriety", stats.notoriety);
     lua_createtable(L, reasonCount, 0);
     for (int i = 0; i < reasonCount; ++i) {
