@@ -231,5 +231,35 @@ TEST_F(InventoryMenuTest, TheCategoryKeysCycleTheCarriedTypesInInventoryOrder)
     gui->Delete();
 }
 
+// Two items of one type list their type twice; the key still reaches the other type.
+TEST_F(InventoryMenuTest, TheCategoryKeyGetsPastATypeCarriedTwice)
+{
+    ZItem* browning = Carried<ZTK3ItemTemplateWeapon>("Gun_Browning_01");
+    ZItem* second = Carried<ZTK3ItemTemplateWeapon>("Gun_Browning_01");
+    ZItem* eagle = Carried<ZTK3ItemTemplateWeapon>("Gun_DesertEagle_01");
+    ASSERT_TRUE(browning && second && eagle);
+    SSettingsSDL* settings = Settings();
+    const bool before = settings->m_bWeaponHotkeys;
+    settings->m_bWeaponHotkeys = true;
+    auto* gui = static_cast<ZGui*>(m_pRoot->CreateGeom("Gui", ZGui::kClass, false));
+    ASSERT_NE(gui, nullptr);
+    ZTK3InventoryMenu menu;
+    menu.InitInventoryList();
+    PortWeaponQuickKeyReset();
+    int types[kPortMaxCategoryTypes];
+    ASSERT_EQ(TypesOfCategory(m_pHero, 1, types), 3);
+    EXPECT_EQ(std::vector<int>(types, types + 3), (std::vector<int>{10, 10, 11}));
+    std::vector<int> chosen;
+    for (int press = 0; press < 3; ++press) {
+        m_pHero->m_Used.clear();
+        PortWeaponQuickKey(1);
+        ASSERT_EQ(m_pHero->m_Used.size(), 1u) << press;
+        chosen.push_back(int(ZTK3ItemTool::GetTK3Type(m_pHero->m_Used[0])));
+    }
+    EXPECT_EQ(chosen, (std::vector<int>{10, 11, 10}));
+    settings->m_bWeaponHotkeys = before;
+    gui->Delete();
+}
+
 }  // namespace
 }  // namespace kvntest
