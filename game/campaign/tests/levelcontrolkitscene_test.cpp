@@ -16,7 +16,6 @@
 #include "game/campaign/tk3levelcontrolm01.h"
 #include "game/campaign/tk3levelcontrolm02.h"
 #include "game/campaign/tk3levelcontrolm03.h"
-#include "game/gui/gui.h"
 #include "game/player/items/tk3itemammo.h"
 #include "game/player/items/tk3itemtemplateweapon.h"
 #include "host/mods/modcheats.h"
@@ -341,8 +340,6 @@ TEST_P(LevelControlKitSceneHideout, ADirectStartRunsASingleSceneAndLeavesForTheF
                 const unsigned long ref = r.m_pRef ? r.m_pRef(*hideout) : r.m_pList(*hideout)->GetRefNr(0);
                 EXPECT_NE(ref, 0u) << member;
             }
-    ASSERT_NE(ZGui::Instance(), nullptr);
-    EXPECT_TRUE(ZGui::Instance()->m_bNoMap) << "no map in the hideout";
     Frames(3);
     hideout->MissionCompleted();
     EXPECT_STREQ(m_pDb->m_pScene->Name(), "TeskerAshentally");

@@ -251,6 +251,7 @@ TEST_F(PortWeapons, TheScopeRequestEntersTheScopeOnlyWhereTheViewMaySwitch)
     auto* rifle = static_cast<ZTK3ItemWeapon*>(m_pRoot->CreateGeom("scoped", ZTK3ItemWeapon::m_OldClassInfo.m_lKey, false));
     ASSERT_TRUE(rifleTemplate && rifle);
     rifleTemplate->m_bSniperMode = true;
+    ASSERT_NE(rifleTemplate->AddEvent("ZTK3WeaponScope"), nullptr) << "the camera enters a scope only with one";
     rifle->SetItemTemplate(rifleTemplate->GetRef());
     hero->AttachRHandItem(rifle->GetRef());
     const struct {
@@ -263,7 +264,7 @@ TEST_F(PortWeapons, TheScopeRequestEntersTheScopeOnlyWhereTheViewMaySwitch)
         {ZTesker3::kCameraModeFirstPerson, true, false, 3, true},
         {ZTesker3::kCameraModeConsole, false, false, 3, false},   // a forced view
         {ZTesker3::kCameraModeConsole, true, true, 3, false},     // a cut sequence
-        {ZTesker3::kCameraModeBinoculars, true, false, 3, false},
+        {ZTesker3::kCameraModeScope, true, false, 3, false},      // already in the scope
         {ZTesker3::kCameraModeConsole, true, false, 0, false},    // not walking
     };
     for (const auto& c : cases) {

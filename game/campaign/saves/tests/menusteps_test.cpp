@@ -7,9 +7,9 @@
 #include "game/campaign/saves/profilenameentry.h"
 #include "game/campaign/saves/profilesteps.h"
 #include "game/campaign/saves/savelists.h"
+#include "game/campaign/tk3levelcontrolmissionutil.h"
 #include "game/gui/menus/tests/menuflowtest.h"
 #include "engine/scene/baseconrout.h"
-#include "engine/scene/messageresolver.h"
 #include "host/input/sysinput.h"
 #include "host/sysfilesdl.h"
 
@@ -76,7 +76,7 @@ public:
     void CopyData(ZEventBase*) override {}
     int Command(unsigned short id, void*) override
     {
-        if (id && id == ZMessageResolver("ProfileLoaded").Id())
+        if (id && id == LevelMission::MessageId("ProfileLoaded"))
             ++m_iLoaded;
         return 0;
     }
@@ -293,7 +293,7 @@ TEST_F(SaveMenuSteps, ALoadedProfileTellsItsMonitorKeepsTheRecordAndPushesItsWin
     ZGEOM* monitor = m_pRoot->CreateGeom("Monitor", ZGROUP::m_OldClassInfo.m_lKey, false);
     auto* heard = static_cast<SSaveStepMonitor*>(monitor->AddEvent("SaveStepMonitor"));
     ASSERT_TRUE(heard);
-    m_pDb->GetSceneCom()->SetVal("rLoadProfileMonitor", int(monitor->GetRef()), eCOMTypeRef);
+    m_pDb->GetSceneCom()->SetVal("rLoadProfileMonitor", int(monitor->GetRef()), eCOMTypeLong);
     Linking().m_Profile.profile_slot = 7;
     g_GlobalCom.Clear();
     ZLoadProfile step;
@@ -312,7 +312,7 @@ TEST_F(SaveMenuSteps, ALoadedProfileTellsItsMonitorKeepsTheRecordAndPushesItsWin
     ASSERT_TRUE(g_GlobalCom.Exists(ZLevelLinking::kStoreName, 0));
     g_GlobalCom.GetVal(ZLevelLinking::kStoreName, reinterpret_cast<int*>(&stored), sizeof stored);
     EXPECT_EQ(stored.profile_slot, 7u);
-    m_pDb->GetSceneCom()->SetVal("rLoadProfileMonitor", 0, eCOMTypeRef);
+    m_pDb->GetSceneCom()->SetVal("rLoadProfileMonitor", 0, eCOMTypeLong);
 }
 
 TEST_F(SaveMenuSteps, TheChecksRouteOrCompleteAtOnceWhenTheDeviceNeedsAFreshLook)

@@ -79,6 +79,12 @@ protected:
         ZItem* item = Loose<T>(kind);
         return item ? m_pHero->AddItemToInventory(item->GetRef()) : nullptr;
     }
+    // The GUI the weapon keys need, with what the keys last chose forgotten.
+    ZGui* HotKeyGui()
+    {
+        PortWeaponQuickKeyReset();
+        return static_cast<ZGui*>(m_pRoot->CreateGeom("Gui", ZGui::kClass, false));
+    }
     // An item lying in the scene, carried by nobody.
     template <class T>
     ZItem* Loose(const char* kind)
@@ -202,11 +208,10 @@ TEST_F(InventoryMenuTest, TheCategoryKeysCycleTheCarriedTypesInInventoryOrder)
     ASSERT_TRUE(browning && bat && eagle && glasses);
     SSettingsSDL* settings = Settings();
     const bool before = settings->m_bWeaponHotkeys;
-    auto* gui = static_cast<ZGui*>(m_pRoot->CreateGeom("Gui", ZGui::kClass, false));
+    auto* gui = HotKeyGui();
     ASSERT_NE(gui, nullptr);
     ZTK3InventoryMenu menu;
     menu.InitInventoryList();
-    PortWeaponQuickKeyReset();
     int types[kPortMaxCategoryTypes];
     ASSERT_EQ(TypesOfCategory(m_pHero, 1, types), 2);
     EXPECT_EQ(types[0], 10);
@@ -241,11 +246,10 @@ TEST_F(InventoryMenuTest, TheCategoryKeyGetsPastATypeCarriedTwice)
     SSettingsSDL* settings = Settings();
     const bool before = settings->m_bWeaponHotkeys;
     settings->m_bWeaponHotkeys = true;
-    auto* gui = static_cast<ZGui*>(m_pRoot->CreateGeom("Gui", ZGui::kClass, false));
+    auto* gui = HotKeyGui();
     ASSERT_NE(gui, nullptr);
     ZTK3InventoryMenu menu;
     menu.InitInventoryList();
-    PortWeaponQuickKeyReset();
     int types[kPortMaxCategoryTypes];
     ASSERT_EQ(TypesOfCategory(m_pHero, 1, types), 3);
     EXPECT_EQ(std::vector<int>(types, types + 3), (std::vector<int>{10, 10, 11}));
