@@ -145,9 +145,14 @@ void ZLoadSaveStateMachine::Complete()
     LoadNextScene(scene.c_str());
 }
 
+bool ZLoadSaveStateMachine::Named(const zstring* window)
+{
+    return window && !window->empty();
+}
+
 bool ZLoadSaveStateMachine::Route(const zstring* window)
 {
-    if (!window)
+    if (!Named(window))
         return false;
     OpenWindow(window->c_str(), true, false);
     return true;
@@ -170,7 +175,7 @@ void ZLoadSaveStateMachine::CompleteNow()
 
 void ZLoadSaveStateMachine::RouteOrComplete(const zstring* window)
 {
-    if (window)
+    if (Named(window))
         RouteNow(window);
     else
         CompleteNow();

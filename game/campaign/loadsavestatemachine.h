@@ -48,7 +48,10 @@ public:
     virtual void InitCheck() {}
     virtual void SaveDeviceUpdate() {}
 
-    // Opens `window` with push and marks the step finished; false (nothing opened) for null.
+    // Whether `window` names a follow-up window: a status whose window the menu data leave unset
+    // has no route, and the step goes on as for a status without one.
+    static bool Named(const zstring* window);
+    // Opens `window` with push and marks the step finished; false (nothing opened) when unnamed.
     bool Route(const zstring* window);
     // Route at InitCheck time: the step ends there, dialogs allowed again.
     void RouteNow(const zstring* window);

@@ -125,10 +125,15 @@ void PortWeaponQuickKey(int index)
     const int count = TypesOfCategory(player, index, types);
     if (count == 0)
         return;
+    // The list has one entry per item, so a type held twice repeats: the key goes on to the next
+    // entry of another type, else it would never get past the repeat.
+    const int last = s_alLastType[index];
     int next = types[0];
     for (int i = 0; i < count; ++i)
-        if (types[i] == s_alLastType[index]) {
-            next = types[(i + 1) % count];
+        if (types[i] == last) {
+            for (int step = 1; step <= count; ++step)
+                if (next = types[(i + step) % count]; next != last)
+                    break;
             break;
         }
     s_alLastType[index] = next;

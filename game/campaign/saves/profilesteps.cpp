@@ -75,7 +75,7 @@ void ZNewProfileCheck::InitCheck()
     if (!m_pDevice)
         return;
     m_iStatus = m_pDevice->GetStatus();
-    if (const zstring* window = RouteFor(m_iStatus)) {
+    if (const zstring* window = RouteFor(m_iStatus); Named(window)) {
         RouteNow(window);
         return;
     }

@@ -20,6 +20,7 @@
 #include "game/player/items/tk3itemtemplateweapon.h"
 #include "host/mods/modcheats.h"
 
+#include <SDL3/SDL_stdinc.h>
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -343,6 +344,18 @@ TEST_P(LevelControlKitSceneHideout, ADirectStartRunsASingleSceneAndLeavesForTheF
     hideout->MissionCompleted();
     EXPECT_STREQ(m_pDb->m_pScene->Name(), "TeskerAshentally");
     EXPECT_NE(m_pDb->m_pScene->GetToDo(), ZScene::eNothing);
+    // A campaign in progress that came here between missions goes on to the next one.
+    ZLevelLinking& linking = m_Game.m_LevelLinking;
+    SDL_strlcpy(linking.m_Profile.profile_name, "Kit", sizeof linking.m_Profile.profile_name);
+    linking.Active().current_level = 2;
+    linking.Active().last_completed_level = 2;
+    linking.m_Profile.next_scene_hideout = 1;
+    ASSERT_TRUE(linking.IsGameInProgress());
+    hideout->MissionCompleted();
+    EXPECT_EQ(linking.Active().current_level, 3);
+    EXPECT_EQ(linking.m_Profile.next_scene_hideout, 0) << "taken";
+    const std::string next = m_pDb->m_pScene->Name();
+    EXPECT_FALSE(next.empty() || next == "TeskerAshentally") << next;
 }
 
 TEST_P(LevelControlKitSceneHideout, AmmunitionShowsOnlyForAWeaponFoundAvailableBefore)

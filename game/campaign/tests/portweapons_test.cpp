@@ -11,10 +11,12 @@
 #include "game/gui/toolkit/window.h"
 #include "game/gui/toolkit/wingroup.h"
 #include "game/gui/toolkit/winobj.h"
+#include "game/player/cameras/tk3camera.h"
 #include "game/player/items/tk3itemtemplateweapon.h"
 #include "game/player/items/tk3itemweapon.h"
 #include "game/player/tests/teskertestsupport.h"
 #include "host/input/modernpad.h"
+#include "host/input/tests/actiontestsupport.h"
 
 #include <gtest/gtest.h>
 
@@ -236,6 +238,77 @@ TEST_F(PortWeapons, EachRequestBitTakesTheFirstOfItsKindsInTheirOrder)
         EXPECT_EQ(last, 0.0f) << "a request carried out clears the last time";
     }
     ZMessageResolver::GetResolvers()->ClearAll();
+}
+
+// The layout's scope button: a scoped weapon in hand while walking in the console or first-person
+// view enters the scope; a cut sequence, a forced view, another view or movement do not.
+TEST_F(PortWeapons, TheScopeRequestEntersTheScopeOnlyWhereTheViewMaySwitch)
+{
+    ZTesker3* hero = Hero();
+    ASSERT_NE(hero, nullptr);
+    auto* rifleTemplate = static_cast<ZItemTemplateWeapon*>(
+        m_pRoot->CreateGeom("scoped", ZItemTemplateWeapon::m_OldClassInfo.m_lKey, false));
+    auto* rifle = static_cast<ZTK3ItemWeapon*>(m_pRoot->CreateGeom("scoped", ZTK3ItemWeapon::m_OldClassInfo.m_lKey, false));
+    ASSERT_TRUE(rifleTemplate && rifle);
+    rifleTemplate->m_bSniperMode = true;
+    ASSERT_NE(rifleTemplate->AddEvent("ZTK3WeaponScope"), nullptr) << "the camera enters a scope only with one";
+    rifle->SetItemTemplate(rifleTemplate->GetRef());
+    hero->AttachRHandItem(rifle->GetRef());
+    const struct {
+        int mode;
+        bool switchAllowed, cut;
+        unsigned movement;
+        bool entered;
+    } cases[] = {
+        {ZTesker3::kCameraModeConsole, true, false, 3, true},
+        {ZTesker3::kCameraModeFirstPerson, true, false, 3, true},
+        {ZTesker3::kCameraModeConsole, false, false, 3, false},   // a forced view
+        {ZTesker3::kCameraModeConsole, true, true, 3, false},     // a cut sequence
+        {ZTesker3::kCameraModeScope, true, false, 3, false},      // already in the scope
+        {ZTesker3::kCameraModeConsole, true, false, 0, false},    // not walking
+    };
+    for (const auto& c : cases) {
+        ZTK3Camera camera;
+        camera.SetCurrentCameraMode(c.mode);
+        hero->m_pCameraController = &camera;
+        hero->m_bCameraModeSwitchAllowed = c.switchAllowed;
+        hero->m_bCutSequence = c.cut;
+        hero->SetActiveMovement(c.movement);
+        ASSERT_EQ(hero->GetActiveMovementType(), c.movement);
+        uint16_t state = 0;
+        float opened = 0.0f, last = 0.0f;
+        EXPECT_EQ(ModernGameplayRequests(kModernRequestScope, m_pHud, &state, &opened, &last), c.entered) << c.mode;
+        EXPECT_EQ(camera.GetCameraMode(), c.entered ? ZTesker3::kCameraModeScope : c.mode) << c.mode;
+        hero->m_pCameraController = nullptr;
+    }
+    hero->m_bCutSequence = false;
+    hero->AttachRHandItem(0);
+}
+
+// The seven cycle actions are read in their list order: the first pressed one is the answer.
+class PortWeaponCycleKeys : public inputtest::ActionTest {};
+
+TEST_F(PortWeaponCycleKeys, TheFirstPressedCycleActionInListOrderIsTheAnswer)
+{
+    enum : int { kKeyA = 4, kKeyB = 5, kKeyD = 7 };
+    ASSERT_TRUE(Manager()->AddBindings(
+        "TKControl={CycleCoins=hold(kb,a);CycleSmgs=hold(kb,d);CyclePistols=hold(kb,b);};"));
+    const struct {
+        std::vector<int> keys;
+        int index;
+    } cases[] = {
+        {{}, 7}, {{kKeyA}, 6}, {{kKeyA, kKeyD}, 2}, {{kKeyD, kKeyB}, 1}, {{kKeyA, kKeyB, kKeyD}, 1},
+    };
+    int32_t now = 10010;
+    for (const auto& c : cases) {
+        for (int key : c.keys)
+            Key(key, true, now);
+        At(now + 10);
+        EXPECT_EQ(PortWeaponCycle(), c.index) << c.keys.size();
+        for (int key : c.keys)
+            Key(key, false, now + 20);
+        now += 100;
+    }
 }
 
 }  // namespace

@@ -7,8 +7,11 @@
 #include "game/campaign/saves/profilenameentry.h"
 #include "game/campaign/saves/profilesteps.h"
 #include "game/campaign/saves/savelists.h"
+#include "game/campaign/tk3levelcontrolmissionutil.h"
 #include "game/gui/menus/tests/menuflowtest.h"
+#include "engine/scene/baseconrout.h"
 #include "host/input/sysinput.h"
+#include "host/sysfilesdl.h"
 
 #include <gtest/gtest.h>
 
@@ -66,6 +69,21 @@ public:
     bool IsControllerConnected(uint8_t) override { return false; }
     std::vector<bool> m_Allowed;
 };
+
+// Counts the "ProfileLoaded" messages its geom hears.
+class SSaveStepMonitor : public ZBaseConRout {
+public:
+    void CopyData(ZEventBase*) override {}
+    int Command(unsigned short id, void*) override
+    {
+        if (id && id == LevelMission::MessageId("ProfileLoaded"))
+            ++m_iLoaded;
+        return 0;
+    }
+    int m_iLoaded = 0;
+};
+const ZRoutineRegistration<SSaveStepMonitor> s_SaveStepMonitor("ZGEOM_SaveStepMonitor", "SaveStepMonitor", "ZGEOM",
+                                                                ZEventBase::kCommand);
 
 const char* const kSaveStepWindows[] = {
     "Saves", "LoadErrorMenu", "NoSaveDataMenu", "MCUnformattedMenu", "MCNotAvailableMenu", "ProfileExistsMenu",
@@ -269,6 +287,115 @@ TEST_F(SaveMenuSteps, ADamagedProfileWithoutItsOwnMenuOpensTheLoadErrorMenu)
     EXPECT_EQ(Top(), "LoadErrorMenu");
 }
 
+TEST_F(SaveMenuSteps, ALoadedProfileTellsItsMonitorKeepsTheRecordAndPushesItsWindow)
+{
+    m_pSys->SetOption("DisableMenuTimers", "1");
+    ZGEOM* monitor = m_pRoot->CreateGeom("Monitor", ZGROUP::m_OldClassInfo.m_lKey, false);
+    auto* heard = static_cast<SSaveStepMonitor*>(monitor->AddEvent("SaveStepMonitor"));
+    ASSERT_TRUE(heard);
+    m_pDb->GetSceneCom()->SetVal("rLoadProfileMonitor", int(monitor->GetRef()), eCOMTypeLong);
+    Linking().m_Profile.profile_slot = 7;
+    g_GlobalCom.Clear();
+    ZLoadProfile step;
+    ReadStep(step, "ActionMessage");
+    m_pSystem->CloseWindow(true);
+    m_pSystem->OpenWindow("Saves", true, false);
+    m_pSystem->OpenWindow("NextMenu", true, false);
+    m_pSystem->FrameUpdate();
+    step.Setup(nullptr, nullptr, nullptr);
+    for (int frame = 0; frame < 40 && step.m_iState != ZLoadSaveStateMachine::kDone; ++frame)
+        step.Update(false);
+    m_pSystem->FrameUpdate();
+    EXPECT_EQ(heard->m_iLoaded, 1);
+    EXPECT_EQ(Stack(), (std::vector<std::string>{"Saves", "NextMenu", "Saves"})) << "pushed, not rolled back";
+    sProfileHeader stored{};
+    ASSERT_TRUE(g_GlobalCom.Exists(ZLevelLinking::kStoreName, 0));
+    g_GlobalCom.GetVal(ZLevelLinking::kStoreName, reinterpret_cast<int*>(&stored), sizeof stored);
+    EXPECT_EQ(stored.profile_slot, 7u);
+    m_pDb->GetSceneCom()->SetVal("rLoadProfileMonitor", 0, eCOMTypeLong);
+}
+
+TEST_F(SaveMenuSteps, TheChecksRouteOrCompleteAtOnceWhenTheDeviceNeedsAFreshLook)
+{
+    m_pGame->m_LevelLinking.Init(0, "Kit", true);
+    m_pDevice->AddProfile(SProfileInfo{"Kit", 0, false});
+    m_pDevice->m_bCheck = false;
+    struct SCase {
+        std::function<ZLoadSaveStateMachine*()> make;
+        int deviceStatus;
+        std::map<std::string, int> status;
+        const char* window;   // "Saves": completed at once
+        std::vector<std::string> calls;
+    } cases[] = {
+        {SaveStepMaker<ZEnumerateProfiles>(), kSaveReady, {{"DoSaveDeviceCheck", 5}}, "NoSaveDataMenu",
+         {"DoSaveDeviceCheck"}},
+        {SaveStepMaker<ZEnumerateProfiles>(), kSaveReady, {{"DoSaveDeviceCheck", 10}}, "Saves", {"DoSaveDeviceCheck"}},
+        {SaveStepMaker<ZNewProfileCheck>(), 3, {}, "ProfileExistsMenu", {}},
+        {SaveStepMaker<ZNewProfileCheck>(), kSaveReady, {{"CreateNewProfile?", 4}}, "NoAvailableProfilesMenu",
+         {"CreateNewProfile?"}},
+        {SaveStepMaker<ZNewProfileCheck>(), kSaveReady, {{"CreateNewProfile?", 2}}, "Saves", {"CreateNewProfile?"}},
+        {SaveStepMaker<ZLoadGameCheck>(), kSaveReady, {{"DoSaveDeviceCheck", 7}}, "MCUnformattedMenu",
+         {"DoSaveDeviceCheck"}},
+        {SaveStepMaker<ZLoadGameCheck>(), kSaveReady, {{"DoSaveDeviceCheck", 0}}, "Saves", {"DoSaveDeviceCheck"}},
+    };
+    for (const SCase& c : cases) {
+        std::unique_ptr<ZLoadSaveStateMachine> step(c.make());
+        ReadStep(*step, "CheckMessage");
+        m_pDevice->m_iStatus = c.deviceStatus;
+        m_pDevice->m_Status = c.status;
+        m_pDevice->m_Calls.clear();
+        const ZLoadSaveStateMachine& kind = *step;
+        const std::string what = std::string(typeid(kind).name()) + " " + std::to_string(c.deviceStatus);
+        EXPECT_EQ(Run(*step), 1) << what;
+        EXPECT_EQ(Top(), c.window) << what;
+        EXPECT_EQ(m_pDevice->m_Calls, c.calls) << what;
+        EXPECT_EQ(m_Input.m_Allowed.back(), true) << what;
+    }
+}
+
+TEST_F(SaveMenuSteps, TheNewProfileCheckKeepsADeviceThatWentAwayWhileItWaited)
+{
+    ZNewProfileCheck step;
+    ReadStep(step, "CheckMessage");
+    m_pDevice->m_Status = {{"CreateNewProfile?", 2}};
+    m_pSystem->CloseWindow(true);
+    step.Setup(nullptr, nullptr, nullptr);
+    step.Update(false);
+    m_pDevice->m_iStatus = kSaveNoDevice;
+    for (int frame = 0; frame < 40 && !step.m_bFinished; ++frame)
+        step.Update(false);
+    m_pSystem->FrameUpdate();
+    EXPECT_EQ(Top(), "MCNotAvailableMenu") << "the answer of 2 does not hide the missing device";
+}
+
+TEST_F(SaveMenuSteps, AnUnnamedFollowUpWindowCountsAsNoRouteAndTheStepGoesOn)
+{
+    m_pSys->SetOption("DisableMenuTimers", "1");
+    struct SCase {
+        std::function<ZLoadSaveStateMachine*()> make;
+        const char* unset;
+        bool checkNow;
+        std::map<std::string, int> status;
+    } cases[] = {
+        {SaveStepMaker<ZEnumerateProfiles>(), "NoSaveDataMenu", false, {{"DoSaveDeviceCheck", 5}}},
+        {SaveStepMaker<ZEnumerateProfiles>(), "NoSaveDataMenu", true, {{"DoSaveDeviceCheck", 5}}},
+        {SaveStepMaker<ZLoadProfile>(), "LoadErrorMenu", false, {{"LoadProfile", 1}}},
+        {SaveStepMaker<ZSaveProfile>(), "SaveErrorMenu", false, {{"SaveProfile", 2}}},
+    };
+    for (const SCase& c : cases) {
+        std::unique_ptr<ZLoadSaveStateMachine> step(c.make());
+        std::vector<const char*> a = {"Window", "Saves", "CheckMessage", "Msg", "ActionMessage", "Msg"};
+        for (const char* name : kSaveStepWindows)
+            if (std::string(name) != c.unset)
+                a.insert(a.end(), {name, name});
+        Read(*step, a);
+        m_pDevice->m_bCheck = !c.checkNow;
+        m_pDevice->m_Status = c.status;
+        ASSERT_GT(Run(*step), 0) << c.unset << c.checkNow;
+        EXPECT_EQ(Top(), "Saves") << c.unset << c.checkNow << ": completed";
+    }
+}
+
 TEST_F(SaveMenuSteps, TheLoadGameCheckSendsAMissingOrDamagedProfileToItsMenus)
 {
     m_pSys->SetOption("DisableMenuTimers", "1");
@@ -380,7 +507,9 @@ TEST_F(SaveMenuSteps, TheSlotListsOpenTheirWindowsByWhatTheSlotHolds)
     ASSERT_NE(Linking().SetCurrentLevel("M02"), -1);
     for (SGameInfo& slot : ZTK3SaveBase::s_aGameInfo)
         slot = SGameInfo{};
-    ZTK3SaveBase::s_aGameInfo[1] = SGameInfo{5, 1, 0, false};
+    ZSysFile* const filesBefore = g_pSysFile;
+    ZSysFileSDL files;   // reads the slot's packed file time (07:05:03)
+    ZTK3SaveBase::s_aGameInfo[1] = SGameInfo{5, 1, 0x0712310007050300ull, false};
     ZSaveGameList save;
     save.SetWindow("SlotEmpty:SlotUsed:More");
     EXPECT_STREQ(save.m_EmptySlotWindow.c_str(), "SlotEmpty");
@@ -396,8 +525,7 @@ TEST_F(SaveMenuSteps, TheSlotListsOpenTheirWindowsByWhatTheSlotHolds)
     EXPECT_STREQ(empty.c_str(), "Empty");
     EXPECT_STREQ(other.c_str(), "");
     // The current level's name, not the slot's (level 5).
-    EXPECT_EQ(std::string(used.c_str()).substr(0, 12), "The Count - ");
-    EXPECT_EQ(std::string(used.c_str()).size(), 20u);
+    EXPECT_STREQ(used.c_str(), "The Count - 07:05:03") << "the current level and the slot's time";
     save.Click(0);
     m_pSystem->FrameUpdate();
     EXPECT_EQ(Top(), "SlotEmpty");
@@ -414,6 +542,7 @@ TEST_F(SaveMenuSteps, TheSlotListsOpenTheirWindowsByWhatTheSlotHolds)
     load.Click(1);
     m_pSystem->FrameUpdate();
     EXPECT_EQ(Top(), "Saves");
+    g_pSysFile = filesBefore;
 }
 
 TEST_F(SaveMenuSteps, TheBootCheckFormatsOnlyTheFirstNumberOfItsText)

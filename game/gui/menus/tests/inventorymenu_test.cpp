@@ -79,6 +79,12 @@ protected:
         ZItem* item = Loose<T>(kind);
         return item ? m_pHero->AddItemToInventory(item->GetRef()) : nullptr;
     }
+    // The GUI the weapon keys need, with what the keys last chose forgotten.
+    ZGui* HotKeyGui()
+    {
+        PortWeaponQuickKeyReset();
+        return static_cast<ZGui*>(m_pRoot->CreateGeom("Gui", ZGui::kClass, false));
+    }
     // An item lying in the scene, carried by nobody.
     template <class T>
     ZItem* Loose(const char* kind)
@@ -202,11 +208,10 @@ TEST_F(InventoryMenuTest, TheCategoryKeysCycleTheCarriedTypesInInventoryOrder)
     ASSERT_TRUE(browning && bat && eagle && glasses);
     SSettingsSDL* settings = Settings();
     const bool before = settings->m_bWeaponHotkeys;
-    auto* gui = static_cast<ZGui*>(m_pRoot->CreateGeom("Gui", ZGui::kClass, false));
+    auto* gui = HotKeyGui();
     ASSERT_NE(gui, nullptr);
     ZTK3InventoryMenu menu;
     menu.InitInventoryList();
-    PortWeaponQuickKeyReset();
     int types[kPortMaxCategoryTypes];
     ASSERT_EQ(TypesOfCategory(m_pHero, 1, types), 2);
     EXPECT_EQ(types[0], 10);
@@ -227,6 +232,35 @@ TEST_F(InventoryMenuTest, TheCategoryKeysCycleTheCarriedTypesInInventoryOrder)
     PortWeaponQuickKey(2);   // no submachine gun
     PortWeaponQuickKey(7);   // no key
     EXPECT_EQ(m_pHero->m_Used, (std::vector<ZItem*>{bat, bat, glasses})) << "one type is used each time";
+    settings->m_bWeaponHotkeys = before;
+    gui->Delete();
+}
+
+// Two items of one type list their type twice; the key still reaches the other type.
+TEST_F(InventoryMenuTest, TheCategoryKeyGetsPastATypeCarriedTwice)
+{
+    ZItem* browning = Carried<ZTK3ItemTemplateWeapon>("Gun_Browning_01");
+    ZItem* second = Carried<ZTK3ItemTemplateWeapon>("Gun_Browning_01");
+    ZItem* eagle = Carried<ZTK3ItemTemplateWeapon>("Gun_DesertEagle_01");
+    ASSERT_TRUE(browning && second && eagle);
+    SSettingsSDL* settings = Settings();
+    const bool before = settings->m_bWeaponHotkeys;
+    settings->m_bWeaponHotkeys = true;
+    auto* gui = HotKeyGui();
+    ASSERT_NE(gui, nullptr);
+    ZTK3InventoryMenu menu;
+    menu.InitInventoryList();
+    int types[kPortMaxCategoryTypes];
+    ASSERT_EQ(TypesOfCategory(m_pHero, 1, types), 3);
+    EXPECT_EQ(std::vector<int>(types, types + 3), (std::vector<int>{10, 10, 11}));
+    std::vector<int> chosen;
+    for (int press = 0; press < 3; ++press) {
+        m_pHero->m_Used.clear();
+        PortWeaponQuickKey(1);
+        ASSERT_EQ(m_pHero->m_Used.size(), 1u) << press;
+        chosen.push_back(int(ZTK3ItemTool::GetTK3Type(m_pHero->m_Used[0])));
+    }
+    EXPECT_EQ(chosen, (std::vector<int>{10, 11, 10}));
     settings->m_bWeaponHotkeys = before;
     gui->Delete();
 }
