@@ -1,9 +1,10 @@
 // Things and furniture in process: the reach chosen by height and by the probe in front, the right
-// hand's mirrored reach and the drink's key from its own meta key, an item someone holds, a pick-up
-// cut short in its first segment, the stand-up time across the 16-bit wrap, a seated character
-// sent away (standing up first, or at once when killed), eating bite by bite in a thread of its own
-// (the countdown once, the look-at given back, the eat animation kept), seat and bed traces, and
-// the near-death pair.
+// hand's mirrored reach and the drink's key from its own meta key, an item someone holds or one
+// hidden, a pick-up cut short in its first segment, the walk to an item by its distance, the
+// stand-up time across the 16-bit wrap (by itself and through the seated idle and the sleep), a
+// seated character sent away (standing up first, or at once when killed), eating bite by bite in a
+// thread of its own (the countdown once, the look-at given back, the eat animation kept), seat and
+// bed traces, a character up from the bed with nowhere to go, and the near-death pair.
 #include "scripts/library/human/humaneveryday.h"
 #include "scripts/library/human/tests/humanbehavetestsupport.h"
 
@@ -170,13 +171,33 @@ TEST_F(HumanEveryday, TheReachFollowsTheHeightAndTheRightHandMirrorsIt)
             EXPECT_EQ(Alllevels_Human_ChoosePickUpAnimationByDistance(Root(s), kItem), HVars(s)->*c.m_pAnim);
         }
     }
-    // The place-in-front chooser takes the probe's own thresholds.
+    // Put down in front: the chooser's probe picks the reach by its own thresholds, the member puts
+    // the item in that hand down where its own probe found the ground.
     struct SProbe {
         float m_fHeight;
-        int m_iClass;
+        size_t m_iCase;  // the reach of cases[]
     };
-    for (const SProbe& p : {SProbe{9.9f, 0}, SProbe{10.0f, 1}, SProbe{85.0f, 2}, SProbe{110.0f, 3}, SProbe{-1.0f, 0}})
-        EXPECT_EQ(HmPlaceHeightClass(p.m_fHeight), p.m_iClass) << p.m_fHeight;
+    for (const SProbe& p : {SProbe{9.9f, 0}, SProbe{10.0f, 1}, SProbe{85.0f, 2}, SProbe{110.0f, 3}, SProbe{-1.0f, 0}}) {
+        for (bool right : {false, true}) {
+            SCOPED_TRACE(testing::Message() << "probe " << p.m_fHeight << (right ? " right" : " left"));
+            m_pWorld->Float("Ztk3Actor__Chkcolibeforeactor", p.m_fHeight);
+            m_pWorld->m_Trace.clear();
+            _FUNCTIONCONTROLLER* call = right ? &HumanEverydayInUse()->m_PlaceRightHandItem : Slot(HmPlaceLeftHandItem::kIndex);
+            ASSERT_TRUE(DriveToEnd(s, call, SHmPlaceArgs{kItem, 0, {}}));
+            const std::string segments = cases[p.m_iCase].m_pSegments;
+            const std::string range = "range " + Anim(cases[p.m_iCase].m_pAnim, s) + (right ? " 32769 " : " 1 ");
+            EXPECT_EQ(Rows({"range", "Item__Putlhitemtopos", "Item__Putrhitemtopos"}),
+                      (std::vector<std::string>{range + segments.substr(0, segments.find(' ')),
+                                                (right ? "Item__Putrhitemtopos(" : "Item__Putlhitemtopos(") + G(s) + ", (0 0 0)) -> 0",
+                                                range + segments.substr(segments.find(' ') + 1)}));
+            // The chooser probes 50 ahead, the Default reach's member 75 and the others 50.
+            std::vector<std::string> probes;
+            for (const std::string& l : Rows({"Ztk3Actor__Chkcolibeforeactor"}))
+                probes.push_back(l.substr(0, l.find(", 130")));
+            const std::string probe = "Ztk3Actor__Chkcolibeforeactor(" + G(s) + ", ";
+            EXPECT_EQ(probes, (std::vector<std::string>{probe + "50", probe + (p.m_iCase == 0 ? "75" : "50")}));
+        }
+    }
 }
 
 TEST_F(HumanEveryday, DrinksPutDownAtTheirOwnMetaKeyAndOwnedItemsAreLeft)
@@ -193,16 +214,24 @@ TEST_F(HumanEveryday, DrinksPutDownAtTheirOwnMetaKeyAndOwnedItemsAreLeft)
     EXPECT_EQ(Rows({"range", "Item__Detachlhand", "Zgeom__Copyobjectposdir"}),
               (std::vector<std::string>{"range " + drink + " 1 0-12", "Item__Detachlhand(" + G(s) + ", 900) -> 1",
                                         "Zgeom__Copyobjectposdir(900, 77)", "range " + drink + " 1 12--1"}));
-    // Someone's item: false, nothing played, the character unlocked again.
-    m_pWorld->Word("Item__Getowner", 4242);
-    m_pWorld->m_Trace.clear();
-    ASSERT_TRUE(DriveToEnd(s, Slot(kHmFirstPickUpSlot + 1), SHmPickUpArgs{kItem, 0, 0, 0, 0}));
-    EXPECT_EQ(Result<SHmPickUpArgs>().m_lResult, 0u);
-    EXPECT_TRUE(Rows({"range", "Item__Attachlhand"}).empty());
-    EXPECT_EQ(Rows({"Zactor__Unlockmovement", "Ztk3Actor__Lockubanim"}),
-              (std::vector<std::string>{"Ztk3Actor__Lockubanim(" + G(s) + ", 0)",
-                                        "Zactor__Unlockmovement(" + G(s) + ")",
-                                        "Ztk3Actor__Lockubanim(" + G(s) + ", 1)"}));
+    // Someone's item or a hidden one: false, nothing played, the character unlocked again.
+    struct SLeft {
+        uint64_t m_rOwner;
+        uint64_t m_lHidden;
+    };
+    for (const SLeft& c : {SLeft{4242, 0}, SLeft{0, 1}}) {
+        SCOPED_TRACE(c.m_lHidden ? "hidden" : "owned");
+        m_pWorld->Word("Item__Getowner", c.m_rOwner);
+        m_pWorld->Word("Item__Isitemhidden", c.m_lHidden);
+        m_pWorld->m_Trace.clear();
+        ASSERT_TRUE(DriveToEnd(s, Slot(kHmFirstPickUpSlot + 1), SHmPickUpArgs{kItem, 0, 0, 0, 0}));
+        EXPECT_EQ(Result<SHmPickUpArgs>().m_lResult, 0u);
+        EXPECT_TRUE(Rows({"range", "Item__Attachlhand"}).empty());
+        EXPECT_EQ(Rows({"Zactor__Unlockmovement", "Ztk3Actor__Lockubanim"}),
+                  (std::vector<std::string>{"Ztk3Actor__Lockubanim(" + G(s) + ", 0)",
+                                            "Zactor__Unlockmovement(" + G(s) + ")",
+                                            "Ztk3Actor__Lockubanim(" + G(s) + ", 1)"}));
+    }
 }
 
 TEST_F(HumanEveryday, APickUpCutShortInItsFirstSegmentLeavesTheItemAndUnlocks)
