@@ -148,7 +148,10 @@ SHmNearDeathVars* HmNearDeathVars(_ScriptState* ctx);
 // sleeper told to get up just before the wrap still gets up. A time that would land on -1 is
 // kept one second later.
 int16_t HmStandUpTimeAfter(float now, int32_t duration);
-bool HmStandUpTimePassed(int16_t standUpTime, float now);
+// How now is set against a stand-up time: the interrupted-state check counts whole seconds, the
+// sleeper any fraction of a second past it.
+enum class EHmStandUpReading { kWholeSeconds, kFraction };
+bool HmStandUpTimePassed(int16_t standUpTime, float now, EHmStandUpReading reading);
 
 // The human class's everyday functions that are not slots, one module's descriptors.
 struct SHumanEverydayRecords {

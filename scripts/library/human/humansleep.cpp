@@ -182,7 +182,7 @@ float Alllevels_Human_SleepingState_run(_ScriptState* ctx)
     for (;;) {
         BF_ARGS(SBfAnimArgs) = {HmLieMode(ctx), HmSleepStatics().savedAnim_Ambient_02_Sleep, 0};
         KVN_CALL(*BfSlot<BfPlayAnimationSegmentAndWait>(ctx));
-        if (HmStandUpTimePassed(HmVars(ctx)->m_nStandUpTime, PcNow())) {
+        if (HmStandUpTimePassed(HmVars(ctx)->m_nStandUpTime, PcNow(), EHmStandUpReading::kFraction)) {
             KVN_CHANGE_STATE(HmState(kHm_WakeUpState));
         }
         KVN_CHECK_TIMEOUT();
@@ -218,47 +218,49 @@ float Alllevels_Human_WakeUpState_enter(_ScriptState* ctx)
 float Alllevels_Human_WakeUpState_run(_ScriptState* ctx)
 {
     KVN_BEGIN(KvNoLocals, kBfCallee);
-    for (;;) {
-        if (HmFlags(ctx) & kHmGetUpFast) {
-            if (HmSleepVars(ctx)->m_nLieStage & kHmLyingFlat) {
-                BF_ARGS(SBfAnimRangeArgs) = HmWholeAt(ctx, HmSleepStatics().savedAnim_Ambient_02_Sleep_GetUp, 4.0f);
+    if (HmFlags(ctx) & kHmGetUpFast) {
+        if (HmSleepVars(ctx)->m_nLieStage & kHmLyingFlat) {
+            BF_ARGS(SBfAnimRangeArgs) = HmWholeAt(ctx, HmSleepStatics().savedAnim_Ambient_02_Sleep_GetUp, 4.0f);
+            KVN_CALL(*BfSlot<BfPlayAnimationRangeAndWait>(ctx));
+        }
+        BF_ARGS(SBfInterpolatedArgs) = HmStandUpAtRestSpot(ctx, 4.0f);
+        KVN_CALL(*BfSlot<BfPlayInterpolatedAnimationAndWait>(ctx));
+    } else {
+        if (HmSleepVars(ctx)->m_nLieStage & kHmLyingFlat) {
+            if (static_cast<int32_t>(PcVars(ctx)->m_StoredPerception.m_lLevel) >= 4) {
+                BF_ARGS(SBfAnimRangeArgs) = HmWholeAt(ctx, HmSleepStatics().savedAnim_Ambient_02_Sleep_GetUp, 2.0f);
                 KVN_CALL(*BfSlot<BfPlayAnimationRangeAndWait>(ctx));
-            }
-            BF_ARGS(SBfInterpolatedArgs) = HmStandUpAtRestSpot(ctx, 4.0f);
-            KVN_CALL(*BfSlot<BfPlayInterpolatedAnimationAndWait>(ctx));
-        } else {
-            if (HmSleepVars(ctx)->m_nLieStage & kHmLyingFlat) {
-                if (static_cast<int32_t>(PcVars(ctx)->m_StoredPerception.m_lLevel) >= 4) {
-                    BF_ARGS(SBfAnimRangeArgs) = HmWholeAt(ctx, HmSleepStatics().savedAnim_Ambient_02_Sleep_GetUp, 2.0f);
-                    KVN_CALL(*BfSlot<BfPlayAnimationRangeAndWait>(ctx));
-                } else {
-                    BF_ARGS(SBfAnimArgs) = {HmLieMode(ctx), HmSleepStatics().savedAnim_Ambient_02_Sleep_GetUp, 0};
-                    KVN_CALL(*BfSlot<BfPlayAnimationSegmentAndWait>(ctx));
-                    if (static_cast<int32_t>(PcVars(ctx)->m_StoredPerception.m_lLevel) <= 1) {
-                        BF_ARGS(SBfUbArgs) = {HmSleepStatics().savedAnim_UpperBody_Yawn, 0};
-                        KVN_CALL(*BfSlot<BfPlayScriptUbAnimationAndWait>(ctx));
-                    }
-                }
-            }
-            if (HmSleepVars(ctx)->m_nLieStage & kHmOnRestSpot) {
-                if (static_cast<int32_t>(PcVars(ctx)->m_StoredPerception.m_lLevel) >= 4) {
-                    BF_ARGS(SBfInterpolatedArgs) = HmStandUpAtRestSpot(ctx, 2.0f);
-                    KVN_CALL(*BfSlot<BfPlayInterpolatedAnimationAndWait>(ctx));
-                } else {
-                    BF_ARGS(SBfAnimArgs) = {HmLieMode(ctx), HmSleepStatics().savedAnim_Ambient_02_Sleep_StandUp, 0};
-                    KVN_CALL(*BfSlot<BfPlayAnimationSegmentAndWait>(ctx));
+            } else {
+                BF_ARGS(SBfAnimArgs) = {HmLieMode(ctx), HmSleepStatics().savedAnim_Ambient_02_Sleep_GetUp, 0};
+                KVN_CALL(*BfSlot<BfPlayAnimationSegmentAndWait>(ctx));
+                if (static_cast<int32_t>(PcVars(ctx)->m_StoredPerception.m_lLevel) <= 1) {
+                    BF_ARGS(SBfUbArgs) = {HmSleepStatics().savedAnim_UpperBody_Yawn, 0};
+                    KVN_CALL(*BfSlot<BfPlayScriptUbAnimationAndWait>(ctx));
                 }
             }
         }
-        BF_NATIVE(Ztk3Actor__Setbodypositionnormal)(BfOwnGeom(ctx));
-        BF_NATIVE(Ztk3Actor__Situp)(BfOwnGeom(ctx));
+        if (HmSleepVars(ctx)->m_nLieStage & kHmOnRestSpot) {
+            if (static_cast<int32_t>(PcVars(ctx)->m_StoredPerception.m_lLevel) >= 4) {
+                BF_ARGS(SBfInterpolatedArgs) = HmStandUpAtRestSpot(ctx, 2.0f);
+                KVN_CALL(*BfSlot<BfPlayInterpolatedAnimationAndWait>(ctx));
+            } else {
+                BF_ARGS(SBfAnimArgs) = {HmLieMode(ctx), HmSleepStatics().savedAnim_Ambient_02_Sleep_StandUp, 0};
+                KVN_CALL(*BfSlot<BfPlayAnimationSegmentAndWait>(ctx));
+            }
+        }
+    }
+    BF_NATIVE(Ztk3Actor__Setbodypositionnormal)(BfOwnGeom(ctx));
+    BF_NATIVE(Ztk3Actor__Situp)(BfOwnGeom(ctx));
+    // Up. A character whose idle leaves it here stands and asks again each frame rather than
+    // getting up from the bed once more.
+    for (;;) {
         if (HmVars(ctx)->m_pStateAfterStandUp) {
             KVN_CHANGE_STATE(HmVars(ctx)->m_pStateAfterStandUp);
         }
         if (BfSlot<PcEnterIdle>(ctx)) {
             KVN_CALL(*BfSlot<PcEnterIdle>(ctx));
         }
-        KVN_CHECK_TIMEOUT();
+        KVN_SLEEP(kBfWaitFrame);
     }
     KVN_END_RUN();
 }

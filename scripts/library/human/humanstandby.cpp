@@ -146,12 +146,17 @@ int16_t HmStandUpTimeAfter(float now, int32_t duration)
     return kept == -1 ? int16_t{0} : kept;
 }
 
-bool HmStandUpTimePassed(int16_t standUpTime, float now)
+// By whole seconds now must have reached the next second after the stand-up time; otherwise any
+// fraction past it will do.
+bool HmStandUpTimePassed(int16_t standUpTime, float now, EHmStandUpReading reading)
 {
     if (standUpTime == -1)
         return false;
-    const auto seconds = static_cast<uint16_t>(static_cast<uint64_t>(static_cast<int64_t>(std::floor(now))) & 0xFFFFu);
+    const double whole = std::floor(static_cast<double>(now));
+    const auto seconds = static_cast<uint16_t>(static_cast<uint64_t>(static_cast<int64_t>(whole)) & 0xFFFFu);
     const auto ahead = static_cast<int16_t>(static_cast<uint16_t>(seconds - static_cast<uint16_t>(standUpTime)));
+    if (reading == EHmStandUpReading::kFraction && ahead == 0)
+        return static_cast<double>(now) > whole;
     return ahead > 0;
 }
 
@@ -160,7 +165,7 @@ float Alllevels_Human_SaveInterruptedState(_ScriptState* ctx)
 {
     KVN_BEGIN(SHmStateResultArgs, kBfCallee);
     self->m_Locals.m_pResult = ctx->m_pCurrent;
-    if (HmStandUpTimePassed(HmVars(ctx)->m_nStandUpTime, PcNow())) {
+    if (HmStandUpTimePassed(HmVars(ctx)->m_nStandUpTime, PcNow(), EHmStandUpReading::kWholeSeconds)) {
         KVN_CHANGE_STATE(HmState(kHm_StandUpState));
     }
     KVN_RETURN();

@@ -1,12 +1,14 @@
 // Things and furniture in process: the reach chosen by height and by the probe in front, the right
-// hand's mirrored reach and the drink's key from its own meta key, an item someone holds, a pick-up
-// cut short in its first segment, the stand-up time across the 16-bit wrap, a seated character
-// sent away (standing up first, or at once when killed), eating bite by bite in a thread of its own
-// (the countdown once, the look-at given back, the eat animation kept), seat and bed traces, and
-// the near-death pair.
+// hand's mirrored reach and the drink's key from its own meta key, an item someone holds or one
+// hidden, a pick-up cut short in its first segment, the walk to an item by its distance, the
+// stand-up time across the 16-bit wrap (by itself and through the seated idle and the sleep), a
+// seated character sent away (standing up first, or at once when killed), eating bite by bite in a
+// thread of its own (the countdown once, the look-at given back, the eat animation kept), seat and
+// bed traces, a character up from the bed with nowhere to go, and the near-death pair.
 #include "scripts/library/human/humaneveryday.h"
 #include "scripts/library/human/tests/humanbehavetestsupport.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -36,6 +38,8 @@ inline float EverydayNote_Ub(_ScriptState* ctx)
 }
 KVN_BEHAVE_NOTE(Countdown, 1)
 KVN_BEHAVE_NOTE(EverydayWalk, 0)
+KVN_BEHAVE_NOTE(EverydayTurn, 0)
+KVN_BEHAVE_NOTE(EverydayWaypoint, 1)
 // An animation that waits until the test lets it go (one a state change cuts short).
 inline bool g_bEverydayHold = false;
 template <class Args>
@@ -98,7 +102,40 @@ protected:
         s->SchedUpdate();
         s->m_pScheduled = main;
     }
+    // Seats and beds that answer at once, game time from m_fNow; the seat is a bar one when m_lBar
+    // is set. The character's idle goes back to the driver's post unless it is left as the class's
+    // own, which goes nowhere.
+    void SetUpFurniture(bool idleToPost = true)
+    {
+        if (idleToPost)
+            Replace(KvLib::Guard155Recorder(3), &kvntest::BehaveIdleToPost);
+        Replace(Slot(PcDispatchPerceptionToHandler::kIndex), &kvntest::BehaveIdleToPost);
+        Replace(Bf().m_apFunctions[BfPlayAnimationSegmentAndWait::kIndex], &EverydayNote_Segment);
+        Replace(Bf().m_apFunctions[BfPlayScriptUbAnimationAndWait::kIndex], &EverydayNote_Ub);
+        Replace(&Bf().m_WalkToPositionWithFollowUp, &BehaveNote_EverydayWalk);
+        m_pWorld->Function("Engine__Gettime", [this](ScriptCall* c) { c->m_fFloatResult = m_fNow; });
+        m_pWorld->Word("Ztk3Actor__Sitdowninstant", 62);
+        m_pWorld->Word("Ztk3Actor__Liedown", 63);
+        m_pWorld->Float("Zgeom__Getangletodir", 0.0f);
+        m_pWorld->Function("Ztk3Actor__Findsitdowngeom", [this](ScriptCall* c) {
+            *reinterpret_cast<uint32_t*>(c->m_aWords[3]) = m_lBar;
+            c->m_lWordResult = 1;
+        });
+        m_pWorld->Word("Ztk3Actor__Findliedowngeom", 1);
+        g_nEverydaySleepPass = static_cast<int16_t>(AnimId("/Ambient_02/Sleep"));
+    }
+    // Frames of the character, each animation it waits for ending at once.
+    void FurnitureFrames(ZScriptC* s, int n)
+    {
+        for (int i = 0; i < n; ++i) {
+            s->SchedUpdate();
+            if (BVars(s)->m_hWaitedAnim)
+                BVars(s)->m_lBaseFlags |= kBfWaitedAnimEnded;
+        }
+    }
     float m_fItemHeight = 0.0f;
+    float m_fNow = 100.0f;
+    uint32_t m_lBar = 0;
 };
 
 TEST_F(HumanEveryday, TheReachFollowsTheHeightAndTheRightHandMirrorsIt)
@@ -134,13 +171,33 @@ TEST_F(HumanEveryday, TheReachFollowsTheHeightAndTheRightHandMirrorsIt)
             EXPECT_EQ(Alllevels_Human_ChoosePickUpAnimationByDistance(Root(s), kItem), HVars(s)->*c.m_pAnim);
         }
     }
-    // The place-in-front chooser takes the probe's own thresholds.
+    // Put down in front: the chooser's probe picks the reach by its own thresholds, the member puts
+    // the item in that hand down where its own probe found the ground.
     struct SProbe {
         float m_fHeight;
-        int m_iClass;
+        size_t m_iCase;  // the reach of cases[]
     };
-    for (const SProbe& p : {SProbe{9.9f, 0}, SProbe{10.0f, 1}, SProbe{85.0f, 2}, SProbe{110.0f, 3}, SProbe{-1.0f, 0}})
-        EXPECT_EQ(HmPlaceHeightClass(p.m_fHeight), p.m_iClass) << p.m_fHeight;
+    for (const SProbe& p : {SProbe{9.9f, 0}, SProbe{10.0f, 1}, SProbe{85.0f, 2}, SProbe{110.0f, 3}, SProbe{-1.0f, 0}}) {
+        for (bool right : {false, true}) {
+            SCOPED_TRACE(testing::Message() << "probe " << p.m_fHeight << (right ? " right" : " left"));
+            m_pWorld->Float("Ztk3Actor__Chkcolibeforeactor", p.m_fHeight);
+            m_pWorld->m_Trace.clear();
+            _FUNCTIONCONTROLLER* call = right ? &HumanEverydayInUse()->m_PlaceRightHandItem : Slot(HmPlaceLeftHandItem::kIndex);
+            ASSERT_TRUE(DriveToEnd(s, call, SHmPlaceArgs{kItem, 0, {}}));
+            const std::string segments = cases[p.m_iCase].m_pSegments;
+            const std::string range = "range " + Anim(cases[p.m_iCase].m_pAnim, s) + (right ? " 32769 " : " 1 ");
+            EXPECT_EQ(Rows({"range", "Item__Putlhitemtopos", "Item__Putrhitemtopos"}),
+                      (std::vector<std::string>{range + segments.substr(0, segments.find(' ')),
+                                                (right ? "Item__Putrhitemtopos(" : "Item__Putlhitemtopos(") + G(s) + ", (0 0 0)) -> 0",
+                                                range + segments.substr(segments.find(' ') + 1)}));
+            // The chooser probes 50 ahead, the Default reach's member 75 and the others 50.
+            std::vector<std::string> probes;
+            for (const std::string& l : Rows({"Ztk3Actor__Chkcolibeforeactor"}))
+                probes.push_back(l.substr(0, l.find(", 130")));
+            const std::string probe = "Ztk3Actor__Chkcolibeforeactor(" + G(s) + ", ";
+            EXPECT_EQ(probes, (std::vector<std::string>{probe + "50", probe + (p.m_iCase == 0 ? "75" : "50")}));
+        }
+    }
 }
 
 TEST_F(HumanEveryday, DrinksPutDownAtTheirOwnMetaKeyAndOwnedItemsAreLeft)
@@ -157,16 +214,24 @@ TEST_F(HumanEveryday, DrinksPutDownAtTheirOwnMetaKeyAndOwnedItemsAreLeft)
     EXPECT_EQ(Rows({"range", "Item__Detachlhand", "Zgeom__Copyobjectposdir"}),
               (std::vector<std::string>{"range " + drink + " 1 0-12", "Item__Detachlhand(" + G(s) + ", 900) -> 1",
                                         "Zgeom__Copyobjectposdir(900, 77)", "range " + drink + " 1 12--1"}));
-    // Someone's item: false, nothing played, the character unlocked again.
-    m_pWorld->Word("Item__Getowner", 4242);
-    m_pWorld->m_Trace.clear();
-    ASSERT_TRUE(DriveToEnd(s, Slot(kHmFirstPickUpSlot + 1), SHmPickUpArgs{kItem, 0, 0, 0, 0}));
-    EXPECT_EQ(Result<SHmPickUpArgs>().m_lResult, 0u);
-    EXPECT_TRUE(Rows({"range", "Item__Attachlhand"}).empty());
-    EXPECT_EQ(Rows({"Zactor__Unlockmovement", "Ztk3Actor__Lockubanim"}),
-              (std::vector<std::string>{"Ztk3Actor__Lockubanim(" + G(s) + ", 0)",
-                                        "Zactor__Unlockmovement(" + G(s) + ")",
-                                        "Ztk3Actor__Lockubanim(" + G(s) + ", 1)"}));
+    // Someone's item or a hidden one: false, nothing played, the character unlocked again.
+    struct SLeft {
+        uint64_t m_rOwner;
+        uint64_t m_lHidden;
+    };
+    for (const SLeft& c : {SLeft{4242, 0}, SLeft{0, 1}}) {
+        SCOPED_TRACE(c.m_lHidden ? "hidden" : "owned");
+        m_pWorld->Word("Item__Getowner", c.m_rOwner);
+        m_pWorld->Word("Item__Isitemhidden", c.m_lHidden);
+        m_pWorld->m_Trace.clear();
+        ASSERT_TRUE(DriveToEnd(s, Slot(kHmFirstPickUpSlot + 1), SHmPickUpArgs{kItem, 0, 0, 0, 0}));
+        EXPECT_EQ(Result<SHmPickUpArgs>().m_lResult, 0u);
+        EXPECT_TRUE(Rows({"range", "Item__Attachlhand"}).empty());
+        EXPECT_EQ(Rows({"Zactor__Unlockmovement", "Ztk3Actor__Lockubanim"}),
+                  (std::vector<std::string>{"Ztk3Actor__Lockubanim(" + G(s) + ", 0)",
+                                            "Zactor__Unlockmovement(" + G(s) + ")",
+                                            "Ztk3Actor__Lockubanim(" + G(s) + ", 1)"}));
+    }
 }
 
 TEST_F(HumanEveryday, APickUpCutShortInItsFirstSegmentLeavesTheItemAndUnlocks)
@@ -184,8 +249,55 @@ TEST_F(HumanEveryday, APickUpCutShortInItsFirstSegmentLeavesTheItemAndUnlocks)
     EXPECT_EQ(Rows({"Ztk3Actor__Lockubanim"}).back(), "Ztk3Actor__Lockubanim(" + G(s) + ", 1)");
 }
 
-// A sitter told to stand at 32,760 + 20 s of game time: the time is kept across the wrap and
-// counts as past once now has gone by it, and -1 still never passes.
+// Walking to an item by its distance: close by it is taken at once; farther off the character looks,
+// turns and walks until within 110; 500 or more away, someone's or none at all, it looks about and
+// shrugs.
+TEST_F(HumanEveryday, AnItemIsWalkedToByItsDistance)
+{
+    ZScriptC* s = NewDrivenGuard();
+    Replace(&Hm().m_TurnToFaceObject, &BehaveNote_EverydayTurn);
+    Replace(&Bf().m_WalkToWaypoint, &BehaveNote_EverydayWaypoint);
+    const SHumanStatics& st = HumanInUse()->m_Statics;
+    const std::string look = "anim " + std::to_string(st.savedAnim_UpperBody_HeadLook) + " 1";
+    const std::string shrug = "anim " + std::to_string(st.savedAnim_UpperBody_Shrug_Shoulder) + " 1";
+    const std::string walk = "EverydayWaypoint " + std::to_string(kItem);
+    struct SCase {
+        const char* m_pWhat;
+        uint32_t m_rItem;
+        uint64_t m_rOwner;
+        std::vector<float> m_afDistances;  // before the walk, then after each leg
+        std::vector<std::string> m_Golden;
+        bool m_bTaken;
+    };
+    const SCase cases[] = {
+        {"99", kItem, 0, {99.0f}, {}, true},
+        {"100", kItem, 0, {100.0f}, {look, "EverydayTurn"}, true},
+        {"110", kItem, 0, {110.0f}, {look, "EverydayTurn"}, true},
+        {"two legs", kItem, 0, {300.0f, 180.0f, 110.0f}, {look, "EverydayTurn", walk, walk}, true},
+        {"499", kItem, 0, {499.0f, 105.0f}, {look, "EverydayTurn", walk}, true},
+        {"500", kItem, 0, {500.0f}, {look, shrug}, false},
+        {"owned", kItem, 4242, {50.0f}, {look, shrug}, false},
+        {"none", 0, 0, {50.0f}, {look, shrug}, false},
+    };
+    for (const SCase& c : cases) {
+        for (bool right : {false, true}) {
+            SCOPED_TRACE(testing::Message() << c.m_pWhat << (right ? " right" : " left"));
+            m_pWorld->Floats("Zgeom__Getdistancetoobject", c.m_afDistances);
+            m_pWorld->Word("Item__Getowner", c.m_rOwner);
+            m_pWorld->m_Trace.clear();
+            _FUNCTIONCONTROLLER* call = right ? Slot(HmWalkToAndPickUpItemWithRightHand::kIndex)
+                                              : &HumanEverydayInUse()->m_WalkToAndPickUpItemWithLeftHand;
+            ASSERT_TRUE(DriveToEnd(s, call, SHmWalkToItemArgs{c.m_rItem, 0, 0, 0.0f}));
+            EXPECT_EQ(Rows({"anim", "EverydayTurn", "EverydayWaypoint"}), c.m_Golden);
+            EXPECT_EQ(Rows({"range"}).size(), c.m_bTaken ? 2u : 0u);
+            EXPECT_EQ(Rows({right ? "Item__Attachrhand" : "Item__Attachlhand"}).size(), c.m_bTaken ? 1u : 0u);
+            EXPECT_EQ(Result<SHmWalkToItemArgs>().m_lResult, c.m_bTaken ? 1u : 0u);
+        }
+    }
+}
+
+// A stand-up time across the 16-bit wrap counts as past once now has gone by it, by whole seconds
+// for the interrupted-state check and by any fraction for the sleeper; -1 still never passes.
 TEST_F(HumanEveryday, TheStandUpTimeSurvivesTheWrap)
 {
     const int16_t at = HmStandUpTimeAfter(32760.0f, 20);
@@ -193,15 +305,60 @@ TEST_F(HumanEveryday, TheStandUpTimeSurvivesTheWrap)
     struct SCase {
         int16_t m_nTime;
         float m_fNow;
-        bool m_bPast;
+        bool m_bPastByWholeSeconds;
+        bool m_bPastByFraction;
     };
-    const SCase cases[] = {{at, 32779.5f, false}, {at, 32780.5f, false}, {at, 32781.0f, true},
-                           {at, 40000.0f, true},  {-1, 32781.0f, false}, {-1, 70000.0f, false},
-                           {100, 100.9f, false},  {100, 101.0f, true},   {0, 0.5f, false}};
-    for (const SCase& c : cases)
-        EXPECT_EQ(HmStandUpTimePassed(c.m_nTime, c.m_fNow), c.m_bPast) << c.m_nTime << " at " << c.m_fNow;
+    const SCase cases[] = {{at, 32779.5f, false, false}, {at, 32780.0f, false, false}, {at, 32780.5f, false, true},
+                           {at, 32781.0f, true, true},   {at, 40000.0f, true, true},    {-1, 32781.0f, false, false},
+                           {-1, 70000.0f, false, false}, {100, 100.9f, false, true},    {100, 101.0f, true, true},
+                           {0, 0.0f, false, false},      {0, 0.5f, false, true}};
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.m_nTime << " at " << c.m_fNow);
+        EXPECT_EQ(HmStandUpTimePassed(c.m_nTime, c.m_fNow, EHmStandUpReading::kWholeSeconds), c.m_bPastByWholeSeconds);
+        EXPECT_EQ(HmStandUpTimePassed(c.m_nTime, c.m_fNow, EHmStandUpReading::kFraction), c.m_bPastByFraction);
+    }
     // A time that would be kept as -1 is kept a second later.
     EXPECT_EQ(HmStandUpTimeAfter(65534.0f, 1), 0);
+}
+
+// A sitter and a sleeper told at 32,760 s of game time to get up 20 s later: through the seated
+// idle and the sleep they get up on time across the wrap, the sleeper as soon as 32,780 is past,
+// the sitter at the next whole second.
+TEST_F(HumanEveryday, ASitterAndASleeperGetUpOnTimeAcrossTheWrap)
+{
+    SetUpFurniture();
+    ZScriptC* s = NewDrivenGuard("Sitter");
+    s->m_eStatus = 1;  // active: its own commands reach it
+    struct SStep {
+        float m_fNow;
+        bool m_bSitterUp;
+        bool m_bSleeperUp;
+    };
+    const SStep steps[] = {{32770.0f, false, false}, {32779.9f, false, false}, {32780.0f, false, false},
+                           {32780.5f, false, true},  {32781.0f, true, true}};
+    for (bool sleeper : {false, true}) {
+        SCOPED_TRACE(sleeper ? "sleeper" : "sitter");
+        m_fNow = 32760.0f;
+        if (sleeper)
+            Drive(s, Slot(HmLieDown::kIndex), SHmLieDownArgs{20, 0});
+        else
+            Drive(s, Slot(HmSitDown::kIndex), SHmSitDownArgs{20, 0, 1, 0});
+        kvntest::g_BfDriver.m_pCall = nullptr;
+        FurnitureFrames(s, 6);
+        _STATECONTROLLER* resting = St(sleeper ? kHm_SleepingState : kHm_SittingIdleState);
+        ASSERT_EQ(Root(s)->m_pCurrent, resting);
+        for (const SStep& step : steps) {
+            SCOPED_TRACE(step.m_fNow);
+            m_fNow = step.m_fNow;
+            m_pWorld->m_Trace.clear();
+            FurnitureFrames(s, 8);
+            const bool up = sleeper ? step.m_bSleeperUp : step.m_bSitterUp;
+            EXPECT_EQ(Root(s)->m_pCurrent, up ? KvLib::Guard155PostState() : resting);
+            EXPECT_EQ(Rows({"Ztk3Actor__Situp"}).size(), up ? 1u : 0u);
+            if (up)
+                break;
+        }
+    }
 }
 
 TEST_F(HumanEveryday, ASeatedCharacterStandsUpBeforeGoingOnButDiesAtOnce)
@@ -369,38 +526,16 @@ TEST_F(HumanEveryday, ABiteCutShortGivesTheLookAtBack)
 // speed at 4; the time past in mid-pass waits for the pass to end) and by a change elsewhere.
 TEST_F(HumanEveryday, SeatAndBedTraces)
 {
-    Replace(KvLib::Guard155Recorder(3), &kvntest::BehaveIdleToPost);
-    Replace(Slot(PcDispatchPerceptionToHandler::kIndex), &kvntest::BehaveIdleToPost);
-    Replace(Bf().m_apFunctions[BfPlayAnimationSegmentAndWait::kIndex], &EverydayNote_Segment);
-    Replace(Bf().m_apFunctions[BfPlayScriptUbAnimationAndWait::kIndex], &EverydayNote_Ub);
-    Replace(&Bf().m_WalkToPositionWithFollowUp, &BehaveNote_EverydayWalk);
-    float now = 100.0f;
-    m_pWorld->Function("Engine__Gettime", [&](ScriptCall* c) { c->m_fFloatResult = now; });
-    m_pWorld->Word("Ztk3Actor__Sitdowninstant", 62);
-    m_pWorld->Word("Ztk3Actor__Liedown", 63);
-    m_pWorld->Float("Zgeom__Getangletodir", 0.0f);
-    uint32_t bar = 0;
-    m_pWorld->Function("Ztk3Actor__Findsitdowngeom", [&](ScriptCall* c) {
-        *reinterpret_cast<uint32_t*>(c->m_aWords[3]) = bar;
-        c->m_lWordResult = 1;
-    });
-    m_pWorld->Word("Ztk3Actor__Findliedowngeom", 1);
+    SetUpFurniture();
     ZScriptC* s = NewDrivenGuard("Sitter");
     s->m_eStatus = 1;  // active: its own commands reach it
     const std::string g = G(s);
-    g_nEverydaySleepPass = static_cast<int16_t>(AnimId("/Ambient_02/Sleep"));
     // The driver's post takes no call again when the character is sent back to it.
     auto changeTo = [&](_STATECONTROLLER* to) {
         kvntest::g_BfDriver.m_pCall = nullptr;
         ChangeTo(s, to, 0);
     };
-    auto frames = [&](int n) {
-        for (int i = 0; i < n; ++i) {
-            s->SchedUpdate();
-            if (BVars(s)->m_hWaitedAnim)
-                BVars(s)->m_lBaseFlags |= kBfWaitedAnimEnded;
-        }
-    };
+    auto frames = [&](int n) { FurnitureFrames(s, n); };
     // The traced rows, a row repeated at once (the seated idle's and the sleep's passes) kept once.
     auto trace = [&] {
         std::vector<std::string> out;
@@ -436,7 +571,7 @@ TEST_F(HumanEveryday, SeatAndBedTraces)
     };
     for (const SSeat& c : seats) {
         SCOPED_TRACE(c.m_pWhat);
-        bar = c.m_lBar;
+        m_lBar = c.m_lBar;
         Flags(s) &= ~(kHmPullChair | kHmChairPulledIn | kHmSitMirrored);
         m_pWorld->m_Trace.clear();
         Drive(s, Slot(HmSitDown::kIndex), SHmSitDownArgs{0, c.m_iSide, 1, 0});
@@ -497,7 +632,7 @@ TEST_F(HumanEveryday, SeatAndBedTraces)
         } else if (c.m_eWake == kSentAway) {
             changeTo(KvLib::Guard155PostState());
         } else {
-            now += 10.0f;  // past the stand-up time in mid-pass: the pass ends first
+            m_fNow += 10.0f;  // past the stand-up time in mid-pass: the pass ends first
             frames(3);
             EXPECT_EQ(Root(s)->m_pCurrent, St(kHm_SleepingState));
         }
@@ -506,6 +641,31 @@ TEST_F(HumanEveryday, SeatAndBedTraces)
         EXPECT_EQ(Root(s)->m_pCurrent, KvLib::Guard155PostState());
         EXPECT_EQ(trace(), c.m_Golden);
     }
+}
+
+// Woken by the clock with no state to go on to and an idle that goes nowhere, the character gets
+// up once and stays up, asking its idle again frame by frame.
+TEST_F(HumanEveryday, UpFromTheBedWithNowhereToGoItStaysUp)
+{
+    SetUpFurniture(false);
+    ZScriptC* s = NewDrivenGuard("Sleeper");
+    s->m_eStatus = 1;  // active: its own commands reach it
+    Drive(s, Slot(HmLieDown::kIndex), SHmLieDownArgs{5, 0});
+    kvntest::g_BfDriver.m_pCall = nullptr;
+    FurnitureFrames(s, 6);
+    ASSERT_EQ(Root(s)->m_pCurrent, St(kHm_SleepingState));
+    const auto idles = [] {
+        const std::vector<uint32_t> slots = GuardSlots();
+        return std::count(slots.begin(), slots.end(), 3u);
+    };
+    const auto before = idles();
+    m_fNow += 10.0f;
+    m_pWorld->m_Trace.clear();
+    FurnitureFrames(s, 12);
+    EXPECT_EQ(Root(s)->m_pCurrent, St(kHm_WakeUpState));
+    EXPECT_EQ(Rows({"anim " + Id("/Ambient_02/Sleep_GetUp"), "anim " + Id("/Ambient_02/Sleep_StandUp")}).size(), 2u);
+    EXPECT_EQ(Rows({"Ztk3Actor__Situp"}).size(), 1u);
+    EXPECT_GE(idles() - before, 5);
 }
 
 // Ending the script (the runtime's terminate state) is no change a seated or sleeping character

@@ -1,6 +1,6 @@
 // A save taken while one person waits for its chair to be pushed back as it stands up, another
-// is in the middle of a turn, a third sits with its chair out, a fourth sleeps and a fifth is
-// between two bites in its eating thread: restored, it saves again byte for byte, and the next
+// is in the middle of a turn, a third sits with its chair out, a fourth sleeps and a fifth is in
+// the middle of a bite in its eating thread, its look-at let go: restored, it saves again byte for byte, and the next
 // 300 frames trace as they did in the run that went on without the load. The save is also the
 // script-save fuzz target's seed of the humans' road.
 #include "scripts/library/human/humaneveryday.h"
@@ -9,6 +9,7 @@
 #include "engine/script/scriptsave.h"
 #include "tests/support/scriptsavebytes.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -71,7 +72,12 @@ TEST_F(HumanSeatSave, ChairsOutATurnAMealAndASleepRestoreSaveAgainAndRunOnAsBefo
             s->SchedUpdate();
     }
     HmSleepVars(Root(sleeper))->m_nLieStage = kHmLyingFlat | kHmOnRestSpot;
-    // The eater takes two of its item's five bites, 3 s apart, in a thread of its own.
+    // The eater takes two of its item's five bites, 3 s apart, in a thread of its own; each bite's
+    // animation plays until the test ends it.
+    m_pWorld->Function("Ztk3Actor__Playscriptubanim", [&](ScriptCall* c) {
+        c->m_lWordResult = static_cast<uint32_t>(c->m_aWords[0]) == Root(eater)->m_rGeom ? 55u : 0u;
+    });
+    m_pWorld->Word("Zactor__Getlookat", 66);
     m_pWorld->Word("Ztk3Actor__Getitemnumbites", 5);
     m_pWorld->Word("Ztk3Actor__Isitemedible", 1);
     m_pWorld->Word("Ztk3Actor__Removeitembite", 4);
@@ -83,8 +89,11 @@ TEST_F(HumanSeatSave, ChairsOutATurnAMealAndASleepRestoreSaveAgainAndRunOnAsBefo
             s->SchedUpdate();
     }
     ASSERT_NE(KvForkedState(), nullptr);
+    // In the first bite's animation: no bite taken yet, the look-at let go.
     RunForkedThreads(eater);
-    ASSERT_EQ(HVars(eater)->m_cBitesLeft, 1);
+    ASSERT_EQ(HVars(eater)->m_cBitesLeft, 2);
+    ASSERT_NE(BVars(eater)->m_hWaitedUbAnim, 0u);
+    ASSERT_FALSE(BVars(eater)->m_lBaseFlags & kBfWaitedUbAnimEnded);
     ASSERT_EQ(Root(seated)->m_pCurrent, St(kHm_SittingIdleState));
     ASSERT_EQ(Root(sleeper)->m_pCurrent, St(kHm_SleepingState));
     ASSERT_EQ(Root(sitter)->m_pCurrent, St(kHm_StandUpState));
@@ -92,7 +101,8 @@ TEST_F(HumanSeatSave, ChairsOutATurnAMealAndASleepRestoreSaveAgainAndRunOnAsBefo
     ASSERT_FALSE(kvntest::g_BfDriver.m_bDone);
 
     auto save = [&] { return kvntest::ScriptSaveBytes(all); };
-    // 300 frames: the chair reports its end at frame 40, the turn at frame 90.
+    // 300 frames: the chair reports its end at frame 40, the turn at frame 90, the bites' animations
+    // at frames 30 and 150.
     auto run = [&] {
         m_pWorld->m_Trace.clear();
         turning = true;
@@ -103,6 +113,8 @@ TEST_F(HumanSeatSave, ChairsOutATurnAMealAndASleepRestoreSaveAgainAndRunOnAsBefo
                 turning = false;
             if (frame == 200)
                 Flags(seated) |= kHmActionAnimFinished;
+            if (frame == 30 || frame == 150)
+                BVars(eater)->m_lBaseFlags |= kBfWaitedUbAnimEnded;
             for (ZScriptC* s : all)
                 s->SchedUpdate();
             if (frame % 60 == 0)  // the meal's 3 s pause
@@ -119,7 +131,8 @@ TEST_F(HumanSeatSave, ChairsOutATurnAMealAndASleepRestoreSaveAgainAndRunOnAsBefo
     const std::string saved = save();
     // The script-save fuzz target's seed of the humans' road (its first byte 7).
     kvntest::WriteScriptSaveSeed("humans_midstate", '\7', saved);
-    // By the end the seated one and the sleeper are up at their times and the meal is eaten.
+    // By the end the seated one and the sleeper are up at their times, the meal is eaten and the
+    // eater looks at what it looked at before.
     auto ended = [&] {
         EXPECT_EQ(Root(seated)->m_pCurrent, KvLib::Guard155PostState());
         EXPECT_FALSE(Flags(seated) & kHmChairPulledIn);
@@ -128,7 +141,9 @@ TEST_F(HumanSeatSave, ChairsOutATurnAMealAndASleepRestoreSaveAgainAndRunOnAsBefo
         int bites = 0;
         for (const std::string& l : m_pWorld->m_Trace)
             bites += l.rfind("Ztk3Actor__Removeitembite(", 0) == 0 ? 1 : 0;
-        EXPECT_EQ(bites, 1);
+        EXPECT_EQ(bites, 2);
+        const std::string lookAt = "Zactor__Lookat(" + G(eater) + ", 66)";
+        EXPECT_EQ(std::count(m_pWorld->m_Trace.begin(), m_pWorld->m_Trace.end(), lookAt), 2);
     };
     const std::vector<std::string> unsaved = run();
     ended();
@@ -152,7 +167,8 @@ TEST_F(HumanSeatSave, ChairsOutATurnAMealAndASleepRestoreSaveAgainAndRunOnAsBefo
     EXPECT_EQ(Root(seated)->m_pCurrent, St(kHm_SittingIdleState));
     EXPECT_TRUE(Flags(seated) & kHmChairPulledIn);
     EXPECT_EQ(Root(sleeper)->m_pCurrent, St(kHm_SleepingState));
-    EXPECT_EQ(HVars(eater)->m_cBitesLeft, 1);
+    EXPECT_EQ(HVars(eater)->m_cBitesLeft, 2);
+    EXPECT_NE(BVars(eater)->m_hWaitedUbAnim, 0u);
     EXPECT_TRUE(save() == saved) << "the restored scripts save as they were saved";
     EXPECT_EQ(run(), unsaved);
     ended();
