@@ -74,12 +74,13 @@ int32_t McWrite(int handle, const void* data, int32_t size)
     return static_cast<int32_t>(SDL_WriteIO(stream, data, static_cast<size_t>(size)));
 }
 
-void McClose(int handle)
+bool McClose(int handle)
 {
-    if (SDL_IOStream* stream = Stream(handle)) {
-        SDL_CloseIO(stream);
-        s_apFiles[handle] = nullptr;
-    }
+    SDL_IOStream* stream = Stream(handle);
+    if (!stream)
+        return false;
+    s_apFiles[handle] = nullptr;
+    return SDL_CloseIO(stream);
 }
 
 int32_t McFileSize(int port, const char* name)

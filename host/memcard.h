@@ -12,7 +12,8 @@ bool McPath(int port, const char* name, char* out);
 int McOpen(int port, const char* name, bool write);
 int32_t McRead(int handle, void* buffer, int32_t size);
 int32_t McWrite(int handle, const void* data, int32_t size);
-void McClose(int handle);
+// False when the file's last buffered bytes could not be written (a full disk shows there).
+bool McClose(int handle);
 int32_t McFileSize(int port, const char* name);
 bool McExists(int port, const char* name);
 bool McDelete(int port, const char* name);

@@ -16,6 +16,16 @@ ZMCOutputStream::~ZMCOutputStream()
         McClose(m_lHandle);
 }
 
+bool ZMCOutputStream::Close()
+{
+    if (m_lHandle >= 0) {
+        if (!McClose(m_lHandle))
+            m_bFailed = true;
+        m_lHandle = -1;
+    }
+    return !m_bFailed;
+}
+
 void ZMCOutputStream::Write(const void* data, unsigned long size)
 {
     if (m_bFailed)

@@ -14,6 +14,9 @@ public:
 
     void Write(const void* data, unsigned long size) override;
     bool Failed() const { return m_bFailed; }
+    // Closes the file now; false when the stream had failed or the file's last bytes could not be
+    // written (the stream is then marked failed).
+    bool Close();
 
     int32_t m_lHandle;
     int32_t m_lWritten = 0;

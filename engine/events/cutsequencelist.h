@@ -101,7 +101,8 @@ public:
     static LINKREFTAB* m_pQueue;
     // Adds the entry for `host` unless it has one.
     static void Queue(REF host, REF requester, unsigned short message);
-    // Forgets the queue when the engine restarts: the memory reset has already released it.
+    // Forgets the queue when the engine restarts: the game heap it lives in is wiped right after,
+    // which releases it.
     static void StaticReset() { m_pQueue = nullptr; }
 
     static const RTP::ZPropertyInfo Info;

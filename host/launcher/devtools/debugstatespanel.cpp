@@ -101,8 +101,9 @@ void DebugPanelStates()
     ImGui::TextDisabled("Files live in the port's user data under mc0/savestates.");
     ImGui::SetNextItemWidth(220.0f);
     ImGui::InputText("Name##statename", panel.m_szName, sizeof(panel.m_szName));
-    const bool loaded = g_pEngineData && g_pEngineData->m_pScene && g_pEngineData->m_pScene->m_bLoaded;
-    ImGui::BeginDisabled(!loaded || !panel.m_szName[0]);
+    const ZScene* scene = g_pEngineData ? g_pEngineData->m_pScene : nullptr;
+    const bool savable = scene && scene->m_bLoaded && !scene->m_bRequest;   // not during a scene change
+    ImGui::BeginDisabled(!savable || !panel.m_szName[0]);
     if (ImGui::Button("Save current state"))
         DebugUiQueueSaveState(panel.m_szName);
     ImGui::EndDisabled();

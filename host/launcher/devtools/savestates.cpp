@@ -26,7 +26,6 @@ struct SDebugStateModule {
     bool m_bPending;
     int32_t m_lPolls = -1;
     char m_szFolder[kStatePathMax];
-    bool m_bFailDataForTest;
 };
 
 SDebugStateModule s_States;
@@ -146,12 +145,23 @@ void RemoveTemporary(const SStatePaths& temporary)
 }
 
 // Moves the finished files over the state: the blocks first, the record (which makes the state
-// listed and loadable) last.
+// listed and loadable) last. Once the control block has moved, the state's files are a mix of two
+// saves until the record has: a failure then takes the state's record away, so the mix is neither
+// listed nor loaded.
 bool CommitState(const SStatePaths& temporary, const SStatePaths& state)
 {
-    return SDL_RenamePath(temporary.m_szControl, state.m_szControl) &&
-           SDL_RenamePath(temporary.m_szData, state.m_szData) &&
-           SDL_RenamePath(temporary.m_szRecord, state.m_szRecord);
+    if (!SDL_RenamePath(temporary.m_szControl, state.m_szControl))
+        return false;
+    if (SDL_RenamePath(temporary.m_szData, state.m_szData) && SDL_RenamePath(temporary.m_szRecord, state.m_szRecord))
+        return true;
+    SDL_RemovePath(state.m_szRecord);
+    return false;
+}
+
+// A temporary block on disk has exactly the size the scene loader reads.
+bool StateBlockComplete(const char* name, uint32_t size)
+{
+    return McFileSize(0, name) == int32_t(size);
 }
 
 const char* StateSceneName()
@@ -171,7 +181,8 @@ bool StateSceneChanging()
 }
 
 // The blocks and the record, each under its temporary name; the message of the first failure.
-const char* WriteTemporary(const char* name, const SStatePaths& temporary, int* controlBytes, int* dataBytes)
+const char* WriteTemporary(const char* name, const char* scene, uint32_t frame, DebugStateBlockWriter write,
+                           void* user, const SStatePaths& temporary, int* controlBytes, int* dataBytes)
 {
     char controlName[160];
     char dataName[160];
@@ -183,25 +194,32 @@ const char* WriteTemporary(const char* name, const SStatePaths& temporary, int* 
         ZMCOutputStream data(0, 0, dataName);
         if (control.Failed() || data.Failed())
             return "cannot create the save-state files";
-        g_pEngineData->SaveGame(control, data);
+        write(control, data, user);
         *controlBytes = int(control.m_lWritten);
         *dataBytes = int(data.m_lWritten);
-        if (s_States.m_bFailDataForTest) {
-            s_States.m_bFailDataForTest = false;
-            data.m_bFailed = true;
-        }
         if (*controlBytes < 1 || uint32_t(*controlBytes) > kDebugStateControlBytes || *dataBytes < 1 ||
             uint32_t(*dataBytes) > kDebugStateDataBytes)
             failure = "the engine failed to write the save state";
         else if (!StatePadStream(control, kDebugStateControlBytes) || !StatePadStream(data, kDebugStateDataBytes))
             failure = "cannot pad the save-state files to the save block sizes";
+        // The file streams buffer: the padding's last bytes reach the disk only as they close, so a
+        // full disk shows there, or as a block shorter than it was written.
+        const bool controlClosed = control.Close();
+        const bool dataClosed = data.Close();
+        if (!failure && (!controlClosed || !dataClosed || !StateBlockComplete(controlName, kDebugStateControlBytes) ||
+                         !StateBlockComplete(dataName, kDebugStateDataBytes)))
+            failure = "cannot pad the save-state files to the save block sizes";
     }
     if (failure)
         return failure;
-    const uint32_t frame = g_pSysInterface ? g_pSysInterface->m_lFrameCount : 0;
-    if (!StateWriteRecord(temporary.m_szRecord, name, StateSceneName(), frame))
+    if (!StateWriteRecord(temporary.m_szRecord, name, scene, frame))
         return "cannot write the save-state record";
     return nullptr;
+}
+
+void StateWriteEngineBlocks(IOutputStream& control, IOutputStream& data, void*)
+{
+    g_pEngineData->SaveGame(control, data);
 }
 
 void StateTrimLine(const char* line, size_t length, char* out, size_t size)
@@ -345,6 +363,13 @@ bool DebugStateSave(const char* name, char* message, size_t capacity)
         StateReport(message, capacity, "this scene has no player, load a mission before saving a state");
         return false;
     }
+    const uint32_t frame = g_pSysInterface ? g_pSysInterface->m_lFrameCount : 0;
+    return DebugStateWriteFiles(name, StateSceneName(), frame, StateWriteEngineBlocks, nullptr, message, capacity);
+}
+
+bool DebugStateWriteFiles(const char* name, const char* scene, uint32_t frame, DebugStateBlockWriter write, void* user,
+                          char* message, size_t capacity)
+{
     if (RecordFolder()[0])
         SDL_CreateDirectory(RecordFolder());
     const SStatePaths temporary = StatePaths(name, ".tmp");
@@ -352,7 +377,7 @@ bool DebugStateSave(const char* name, char* message, size_t capacity)
     int controlBytes = 0;
     int dataBytes = 0;
     const char* failure = temporary.m_bValid && state.m_bValid
-                              ? WriteTemporary(name, temporary, &controlBytes, &dataBytes)
+                              ? WriteTemporary(name, scene, frame, write, user, temporary, &controlBytes, &dataBytes)
                               : "cannot create the save-state files";
     if (!failure && !CommitState(temporary, state))
         failure = "cannot write the save-state record";
@@ -364,7 +389,7 @@ bool DebugStateSave(const char* name, char* message, size_t capacity)
         return false;
     }
     StateReport(message, capacity, "saved state %s (%d control, %d data bytes) in %s", name, controlBytes, dataBytes,
-           StateSceneName());
+                scene);
     return true;
 }
 
@@ -440,7 +465,3 @@ int DebugStateEnumerate(SDebugSaveState* states, int capacity)
     return listing.m_iCount;
 }
 
-void DebugStateFailNextDataStreamForTest()
-{
-    s_States.m_bFailDataForTest = true;
-}

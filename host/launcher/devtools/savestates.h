@@ -4,6 +4,8 @@
 // memory-card files savestates/<name>.control and savestates/<name>.data of card 0.
 #pragma once
 
+#include "engine/foundation/bytestream.h"
+
 #include <cstddef>
 #include <cstdint>
 
@@ -39,8 +41,13 @@ bool DebugStateDelete(const char* name, char* message, size_t capacity);
 // The valid records of the folder, newest first (equal times keep the listing order).
 int DebugStateEnumerate(SDebugSaveState* states, int capacity);
 
-// Tests: the next save's data stream fails after the engine has written it.
-void DebugStateFailNextDataStreamForTest();
+// The file half of DebugStateSave, after its checks of the name and the scene: `write` fills the
+// two blocks (in play, the engine's saved game), which are padded, closed and checked on disk; the
+// record names `scene` and `frame`. The three files are moved over the state only when all three
+// are complete; a failure removes only what this save made. Messages as DebugStateSave gives them.
+using DebugStateBlockWriter = void (*)(IOutputStream& control, IOutputStream& data, void* user);
+bool DebugStateWriteFiles(const char* name, const char* scene, uint32_t frame, DebugStateBlockWriter write, void* user,
+                          char* message, size_t capacity);
 
 // The short form of a state's scene for the panel: "C:\SCENES\M01\M01_Main.gms" gives
 // "M01/M01_Main".

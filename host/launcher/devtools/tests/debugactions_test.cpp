@@ -1,6 +1,9 @@
 #include "host/launcher/devtools/debugoverlay.h"
 
+#include "engine/scene/enginedatabase.h"
+#include "engine/scene/scene.h"
 #include "host/tests/hosttestsupport.h"
+#include "tests/support/testsysinterface.h"
 
 #include <gtest/gtest.h>
 
@@ -65,9 +68,15 @@ TEST_F(DebugActions, TheSceneTestLoadsItsListInTurnFromStepSixty)
     hosttest::SetEnv("KELVANE_DEBUG_SCENE_TEST", "A,B");
     Start();
     hosttest::LogCapture log;
-    const std::vector<std::string> steps = Steps(1261, log);
-    EXPECT_EQ(steps, (std::vector<std::string>{"60 no engine to load a scene into", "660 no engine to load a scene into",
-                                                "1260 no engine to load a scene into"}));
+    EXPECT_EQ(Steps(61, log), (std::vector<std::string>{"60 no engine to load a scene into"}));
+    DebugUiShutdown();
+    // With an engine the requests name their scenes: the list comes round again after its end.
+    kvntest::TestSysInterface sys;
+    ZEngineDataBase engine("test");
+    Start();
+    EXPECT_EQ(Steps(1261, log),
+              (std::vector<std::string>{"60 loading scene A", "660 loading scene B", "1260 loading scene A"}));
+    EXPECT_STREQ(engine.m_pScene->Name(), "A");
 }
 
 TEST_F(DebugActions, TheStateTestSavesAtSixtyAndLoadsAtOneHundredEighty)

@@ -34,7 +34,12 @@ std::vector<std::string> ListedScenesOf(const char* command)
 
 TEST(DebugSceneList, ScenesOfTheDiscAndItsLevelFoldersSortedWithoutCase)
 {
-    EXPECT_EQ(ListedScenesOf("edges"),
+    std::vector<std::string> scenes = ListedScenesOf("edges");
+    ASSERT_EQ(scenes.size(), 6u);
+    // "Beta" and "BETA" differ only in case: whichever the folder lists first stays.
+    EXPECT_TRUE(scenes[1] == "Beta" || scenes[1] == "BETA") << scenes[1];
+    scenes[1] = "Beta";
+    EXPECT_EQ(scenes,
               (std::vector<std::string>{"alpha", "Beta", "Gamma", "M01/M01_Main", "m02/Intro", "TeskerAshenTally"}));
 }
 

@@ -104,13 +104,15 @@ TEST_F(DebugStats, TheRingAnswersByAgeAndAveragesTheFramesItHas)
 {
     EXPECT_EQ(DebugStatsAt(0).m_fFrameMs, 0.0f) << "no closed frame: the zero record";
     EXPECT_EQ(DebugStatsAverageFrameMs(60), 0.0f);
-    Frame(0);
+    Frame(0, 100);
     for (uint64_t ms = 11; ms <= 19; ++ms)
-        Frame(ms);
+        Frame(ms, uint32_t(ms));
     ASSERT_EQ(DebugStatsCount(), 10u);
     EXPECT_FLOAT_EQ(DebugStatsAt(0).m_fFrameMs, 19.0f);
     EXPECT_FLOAT_EQ(DebugStatsAt(8).m_fFrameMs, 11.0f);
-    EXPECT_FLOAT_EQ(DebugStatsAt(1000).m_fFrameMs, 0.0f) << "the oldest: the first close";
+    EXPECT_EQ(DebugStatsAt(1000).m_lScriptCalls, 100u) << "the oldest: the first close";
+    EXPECT_EQ(DebugStatsAt(9).m_lScriptCalls, 100u);
+    EXPECT_EQ(DebugStatsAt(8).m_lScriptCalls, 11u);
     EXPECT_FLOAT_EQ(DebugStatsAverageFrameMs(60), 13.5f);
     EXPECT_FLOAT_EQ(DebugStatsSlowestFrameMs(240), 19.0f);
     for (int i = 0; i < 300; ++i)

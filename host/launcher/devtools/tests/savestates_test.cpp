@@ -1,17 +1,27 @@
 #include "host/launcher/devtools/savestates.h"
 
+#include "engine/scene/enginedatabase.h"
 #include "engine/scene/enginesave.h"
+#include "engine/scene/scene.h"
 #include "host/tests/hosttestsupport.h"
 #include "host/userdir.h"
+#include "tests/support/testsysinterface.h"
 
 #include <gtest/gtest.h>
 
 #include <SDL3/SDL_filesystem.h>
 
+#include <algorithm>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -44,6 +54,47 @@ protected:
         Put("mc0/savestates/" + name + ".control", std::string(kDebugStateControlBytes, '\0'));
         Put("mc0/savestates/" + name + ".data", std::string(kDebugStateDataBytes, '\0'));
     }
+    static std::string Contents(const std::string& name)
+    {
+        std::ifstream in(SavePath(name), std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    // The three files of state `name`: record, control block, data block.
+    static std::vector<std::string> Files(const std::string& name)
+    {
+        return {Contents("mc0/savestates/" + name + ".txt"), Contents("mc0/savestates/" + name + ".control"),
+                Contents("mc0/savestates/" + name + ".data")};
+    }
+    static std::vector<std::string> Temporaries()
+    {
+        std::vector<std::string> found;
+        if (!std::filesystem::exists(SavePath("mc0")))
+            return found;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(SavePath("mc0")))
+            if (entry.path().extension() == ".tmp")
+                found.push_back(entry.path().string());
+        return found;
+    }
+
+    // Blocks as the engine would write them: `m_lControl` and `m_lData` bytes of `m_cFill`.
+    struct SBlocks {
+        size_t m_lControl;
+        size_t m_lData;
+        char m_cFill;
+    };
+    static void WriteBlocks(IOutputStream& control, IOutputStream& data, void* user)
+    {
+        const auto* blocks = static_cast<const SBlocks*>(user);
+        const std::string c(blocks->m_lControl, blocks->m_cFill);
+        const std::string d(blocks->m_lData, blocks->m_cFill);
+        control.Write(c.data(), c.size());
+        data.Write(d.data(), d.size());
+    }
+    static bool Save(const std::string& name, SBlocks blocks, char* message, size_t capacity)
+    {
+        return DebugStateWriteFiles(name.c_str(), "S", 9, WriteBlocks, &blocks, message, capacity);
+    }
+
     static std::vector<std::string> Listed(int capacity = 64)
     {
         std::vector<SDebugSaveState> states(size_t(capacity) + 1);
@@ -207,6 +258,158 @@ TEST_F(SaveStates, ABeginLoadRegistersTheBlocksAndThePollWatchesUpToTheTimeOut)
     ASSERT_TRUE(DebugStateBeginLoad("a", scene, sizeof(scene), message, sizeof(message)));
     DebugStateCancelLoad();
     EXPECT_EQ(ZLoadGameInfoBase::m_Instance, nullptr);
+}
+
+TEST_F(SaveStates, ASaveWritesPaddedBlocksAndASixLineRecord)
+{
+    char message[256];
+    ASSERT_TRUE(Save("a", {100, 1000, 'A'}, message, sizeof(message)));
+    EXPECT_STREQ(message, "saved state a (100 control, 1000 data bytes) in S");
+    const std::vector<std::string> files = Files("a");
+    EXPECT_EQ(files[1], std::string(100, 'A') + std::string(kDebugStateControlBytes - 100, '\0'));
+    EXPECT_EQ(files[2], std::string(1000, 'A') + std::string(kDebugStateDataBytes - 1000, '\0'));
+    const std::string head = "kelvane-savestate 1\nname=a\nlabel=a\nscene=S\nframe=9\ntime=";
+    EXPECT_EQ(files[0].substr(0, head.size()), head);
+    EXPECT_EQ(std::count(files[0].begin(), files[0].end(), '\n'), 6);
+    EXPECT_TRUE(Temporaries().empty());
+    EXPECT_EQ(Listed(), std::vector<std::string>{"a"});
+}
+
+// Every way a re-save can fail leaves the earlier state byte for byte, and no temporary file.
+TEST_F(SaveStates, AFailedResaveLeavesTheEarlierStateAsItWas)
+{
+    char message[256];
+    ASSERT_TRUE(Save("a", {100, 1000, 'A'}, message, sizeof(message)));
+    const std::vector<std::string> before = Files("a");
+    const std::string dataTemporary = SavePath("mc0/savestates/a.data.tmp");
+
+    // The file streams buffer, so a disk that fills up under the padding's last bytes fails only
+    // as the data block closes. A file-size limit one byte short of the block does that for real
+    // (in a child, so the limit stays there).
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit = {kDebugStateDataBytes - 1, kDebugStateDataBytes - 1};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        char childMessage[256];
+        const bool saved = Save("a", {200, 2000, 'B'}, childMessage, sizeof(childMessage));
+        _exit(!saved && SDL_strcmp(childMessage, "cannot pad the save-state files to the save block sizes") == 0 ? 0
+                                                                                                            : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the save reports the failed close";
+    EXPECT_EQ(Files("a"), before) << "a full disk";
+    EXPECT_TRUE(Temporaries().empty());
+
+    struct {
+        const char* what;
+        SBlocks blocks;
+        bool folderOverTemporary;
+        const char* message;
+    } const cases[] = {
+        {"the engine writes more than a block holds", {200, kDebugStateDataBytes + 1, 'B'}, false,
+         "the engine failed to write the save state"},
+        {"the engine writes nothing", {0, 2000, 'B'}, false, "the engine failed to write the save state"},
+        {"a folder stands where the data block's temporary file goes", {200, 2000, 'B'}, true,
+         "cannot create the save-state files"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.folderOverTemporary)
+            std::filesystem::create_directories(dataTemporary + "/x");
+        EXPECT_FALSE(Save("a", c.blocks, message, sizeof(message)));
+        EXPECT_STREQ(message, c.message);
+        if (c.folderOverTemporary)
+            std::filesystem::remove_all(dataTemporary);
+        EXPECT_EQ(Files("a"), before);
+        EXPECT_TRUE(Temporaries().empty());
+    }
+    char scene[256];
+    EXPECT_TRUE(DebugStateBeginLoad("a", scene, sizeof(scene), message, sizeof(message)));
+}
+
+// A commit that stops after the control block has moved leaves blocks of two saves: the state
+// loses its record instead of pointing at them.
+TEST_F(SaveStates, AStateLeftHalfMovedIsNeitherListedNorLoaded)
+{
+    char message[256];
+    ASSERT_TRUE(Save("a", {100, 1000, 'A'}, message, sizeof(message)));
+    ASSERT_TRUE(Save("b", {100, 1000, 'A'}, message, sizeof(message)));
+    // The data block can't be renamed over a folder.
+    const std::string data = SavePath("mc0/savestates/a.data");
+    std::filesystem::remove(data);
+    std::filesystem::create_directories(data + "/x");
+    EXPECT_FALSE(Save("a", {200, 2000, 'B'}, message, sizeof(message)));
+    EXPECT_STREQ(message, "cannot write the save-state record");
+    EXPECT_FALSE(std::filesystem::exists(SavePath("mc0/savestates/a.txt")));
+    EXPECT_EQ(Listed(), std::vector<std::string>{"b"});
+    char scene[256];
+    EXPECT_FALSE(DebugStateBeginLoad("a", scene, sizeof(scene), message, sizeof(message)));
+    EXPECT_TRUE(Temporaries().empty());
+    std::filesystem::remove_all(data);
+    EXPECT_TRUE(Save("a", {200, 2000, 'B'}, message, sizeof(message))) << "the name can be saved again";
+    EXPECT_EQ(Listed().size(), 2u);
+}
+
+// With an engine whose scene is loaded or changing.
+class SaveStatesInScene : public SaveStates {
+protected:
+    void SetUp() override
+    {
+        SaveStates::SetUp();
+        m_pSys = new kvntest::TestSysInterface();
+        m_pDb = new ZEngineDataBase("test");
+    }
+    void TearDown() override
+    {
+        delete m_pDb;
+        delete m_pSys;
+        SaveStates::TearDown();
+    }
+    void SceneIs(bool loaded, bool changing)
+    {
+        m_pDb->m_pScene->m_bLoaded = loaded;
+        m_pDb->m_pScene->m_bRequest = changing;
+    }
+
+    kvntest::TestSysInterface* m_pSys = nullptr;
+    ZEngineDataBase* m_pDb = nullptr;
+};
+
+TEST_F(SaveStatesInScene, NoSaveDuringASceneChange)
+{
+    char message[256];
+    SceneIs(true, true);
+    EXPECT_FALSE(DebugStateSave("a", message, sizeof(message)));
+    EXPECT_STREQ(message, "wait for the scene change to finish");
+    SceneIs(true, false);
+    EXPECT_FALSE(DebugStateSave("a", message, sizeof(message)));
+    EXPECT_STREQ(message, "the scene has no root group to save") << "past the scene checks";
+    EXPECT_TRUE(Temporaries().empty());
+}
+
+// The scene standing at the first poll is the one the load replaces: a load finishes at the
+// earliest at the second poll, and only once no scene change is pending.
+TEST_F(SaveStatesInScene, ALoadFinishesOnceAfterTheFirstPoll)
+{
+    char scene[256];
+    char message[256];
+    State("a", 1);
+    SceneIs(true, false);
+    ASSERT_TRUE(DebugStateBeginLoad("a", scene, sizeof(scene), message, sizeof(message)));
+    EXPECT_FALSE(DebugStatePollLoad()) << "the first poll";
+    SceneIs(true, true);
+    EXPECT_FALSE(DebugStatePollLoad()) << "changing";
+    SceneIs(false, true);
+    EXPECT_FALSE(DebugStatePollLoad()) << "loading";
+    EXPECT_NE(ZLoadGameInfoBase::m_Instance, nullptr);
+    SceneIs(true, false);
+    EXPECT_TRUE(DebugStatePollLoad());
+    EXPECT_EQ(ZLoadGameInfoBase::m_Instance, nullptr);
+    EXPECT_FALSE(DebugStatePollLoad()) << "once";
 }
 
 }  // namespace
