@@ -2,6 +2,20 @@
 // 3,072 x 3,072 raster (a 768-pixel image at 4 x 4 samples), against filling each triangle's
 // cell box with memset rows, the least a per-triangle fill can do, and against testing every
 // cell of the box.
+//
+// Measured in Release (clang -O3), one pinned core, 5 repetitions, medians: Cover 22.8 ms, the
+// memset box fill 5.74 ms, the per-cell fill 156 ms; Cover is 3.97 times the box fill.
+// Instruction counts (callgrind, one iteration each): Cover 204.4 M, of which
+//   per-triangle set-up (mapping, area, box, edge steps)  65,536 x ~245  ~16 M
+//   per-row work (crossings, end searches)                911,440 rows   ~167 M, ~183 a row
+//   span fills (memset, 762,675 spans)                                    9.4 M
+//   the final count of covered cells (16 cells a step)                   11.2 M
+// and the box fill 53.1 M: 28.2 M of memset (911,450 rows, ~31 a row), 24.9 M of mapping, box
+// and the same final count. By instructions Cover is 3.85 times the box fill. The spans cost a
+// third of the box rows; the gap is all in the rows' set-up and end searches. A row needs at
+// least its three crossings and two edge tests at each end (the end cell and the one past it),
+// about 80 instructions, which would put Cover near 2 times the box fill: the row loop, not the
+// steps themselves, is what stands above the limit of 3.
 #include "game/gui/hud/itemsilhouettesteps.h"
 
 #include <benchmark/benchmark.h>
