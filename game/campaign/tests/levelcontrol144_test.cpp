@@ -387,8 +387,8 @@ TEST_F(LevelControl144, M04TheWeightAndTheGasValveAreOperatedFromWhereTheyAreMea
         {"+x side, facing across", {50.0f, 0.0f, 0.0f}, k144FacingMinusZ, false},
         {"-x side", {-50.0f, 0.0f, 0.0f}, k144FacingPlusX, false},
         {"101 away", {101.0f, 0.0f, 0.0f}, k144FacingMinusX, false},
-        {"mostly along z, x part 0.32", {20.0f, 0.0f, 60.0f}, k144FacingMinusZ, true},
-        {"mostly along z, x part 0.16", {10.0f, 0.0f, 60.0f}, k144FacingMinusZ, false},
+        {"mostly along z, x share 0.32", {20.0f, 0.0f, 60.0f}, k144FacingMinusZ, true},
+        {"mostly along z, x share 0.16", {10.0f, 0.0f, 60.0f}, k144FacingMinusZ, false},
         {"on the valve", {0.0f, 0.0f, 0.0f}, k144FacingMinusX, false},
     };
     for (const auto& v : valves) {
