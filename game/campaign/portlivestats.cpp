@@ -2,7 +2,6 @@
 
 #include "engine/actors/actor.h"
 #include "engine/scene/geom.h"
-#include "game/actors/teskerweaponstorage.h"
 #include "game/campaign/campaignrecord.h"
 #include "game/campaign/tk3gamedata.h"
 #include "game/campaign/tk3levelcontrol.h"
@@ -34,12 +33,7 @@ void PortLiveRatingStats(const ZTK3LevelControl& level, sStatStruct* out)
     auto* game = dynamic_cast<ZTK3GameData*>(g_pGameData);
     if (const ZTesker3* player = game ? game->m_pTesker : nullptr)
         out->suit_left_on_level = player->m_pCurrentOutfit != player->m_pDefaultOutfit ? 1u : 0u;
-    uint32_t carried = level.GetCustomWeaponsInventoryCount();
-    for (const ZTeskerWeaponStorage* storage : {level.m_pNormalWeaponStorage, level.m_pSmuggleWeaponStorage})
-        if (storage)
-            carried += uint32_t(storage->NrOfCustomWeaponsInStorage());
-    out->custom_weapons_left_on_level =
-        level.m_iCustomWeaponsBrought > carried ? level.m_iCustomWeaponsBrought - carried : 0;
+    out->custom_weapons_left_on_level = level.CustomWeaponsLeftOnLevel();
     uint32_t kills = 0;
     if (const ZTK3ItemTemplateWeapon* weapon = level.GetMostUsedWeapon(&kills)) {
         out->preferred_weapon = int32_t(weapon->GetTK3ItemType());

@@ -235,6 +235,8 @@ public:
     class ZTK3ItemTemplateWeapon* GetMostUsedWeapon(uint32_t* kills = nullptr) const;
     uint32_t GetNoisyShots() const;
     uint32_t GetCustomWeaponsInventoryCount() const;
+    // The custom weapons brought that are neither carried nor in a weapon storage.
+    uint32_t CustomWeaponsLeftOnLevel() const;
     // Human actors among the tracked link objects.
     uint32_t CalcActorCount() const;
     // Lays a weapon table out as its keys alone decide (inserted again in key order), so that

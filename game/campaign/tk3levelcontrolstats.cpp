@@ -359,6 +359,15 @@ uint32_t ZTK3LevelControl::CalcActorCount() const
     return count;
 }
 
+uint32_t ZTK3LevelControl::CustomWeaponsLeftOnLevel() const
+{
+    uint32_t carried = GetCustomWeaponsInventoryCount();
+    for (const ZTeskerWeaponStorage* storage : {m_pNormalWeaponStorage, m_pSmuggleWeaponStorage})
+        if (storage)
+            carried += uint32_t(storage->NrOfCustomWeaponsInStorage());
+    return m_iCustomWeaponsBrought > carried ? m_iCustomWeaponsBrought - carried : 0;
+}
+
 void ZTK3LevelControl::FinishStatistics()
 {
     auto* game = dynamic_cast<ZTK3GameData*>(g_pGameData);
@@ -387,11 +396,7 @@ void ZTK3LevelControl::FinishStatistics()
     }
     m_stats.noisy_shots = GetNoisyShots();
     CalculateExtraStats();
-    uint32_t carried = GetCustomWeaponsInventoryCount();
-    for (const ZTeskerWeaponStorage* storage : {m_pNormalWeaponStorage, m_pSmuggleWeaponStorage})
-        if (storage)
-            carried += uint32_t(storage->NrOfCustomWeaponsInStorage());
-    m_stats.custom_weapons_left_on_level = m_iCustomWeaponsBrought > carried ? m_iCustomWeaponsBrought - carried : 0;
+    m_stats.custom_weapons_left_on_level = CustomWeaponsLeftOnLevel();
     m_stats.disguises_used = uint32_t(m_iNumDisguises);
     m_stats.time = uint32_t(g_pSysInterface ? g_pSysInterface->m_FrameTime.secs : 0);
     ZTesker3* player = StatPlayer();

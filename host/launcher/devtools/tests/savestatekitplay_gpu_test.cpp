@@ -13,7 +13,6 @@
 
 #include <chrono>
 #include <cstdint>
-#include <cstring>
 #include <regex>
 #include <string>
 #include <utility>
@@ -51,12 +50,10 @@ bool SaveStateDumpCompared(const std::string& line)
 {
     if (line.find(" Lamp ZOMNILIGHT ") != std::string::npos)
         return false;
-    for (const char* walker : {"Civ", "Rat"}) {
-        const size_t at = line.find_first_not_of(' ', line.find(':') + 1);
-        if (at != std::string::npos && line.compare(at, std::strlen(walker), walker) == 0)
-            return false;
-    }
-    return true;
+    const size_t at = line.find_first_not_of(' ', line.find(':') + 1);
+    if (at == std::string::npos)
+        return true;
+    return line.compare(at, 3, "Civ") != 0 && line.compare(at, 3, "Rat") != 0;
 }
 
 std::vector<std::string> SaveStateComparedDump(const std::string& log)
