@@ -247,6 +247,52 @@ public:
         return false;
     }
 
+    // True when the `bytes` at `p` are module records: inside the module's data, aligned, and in
+    // no class's statics (the only module bytes a saved game writes).
+    static bool IsModuleRecord(const void* p, uint32_t bytes)
+    {
+        const uint8_t* base = ScriptEngine::GetScriptBaseAddress();
+        const auto* at = static_cast<const uint8_t*>(p);
+        if (!base || at < base || static_cast<uint64_t>(at - base) + bytes > ScriptEngine::GetScriptSize() ||
+            (at - base) % 8 != 0)
+            return false;
+        _SCRIPTCREATOR** creators = ScriptEngine::GetSceneCreators();
+        for (_SCRIPTCREATOR** c = creators ? creators + 1 : nullptr; c && *c; ++c) {
+            const auto* row = static_cast<const uint8_t*>((*c)->m_pStatics);
+            for (uint32_t n = 0; row && n < kMaxStaticRows; ++n, row += 16) {
+                uint32_t word;
+                std::memcpy(&word, row, 4);
+                if ((word & 0xFF) == 5)
+                    break;
+                const uint8_t* data;
+                std::memcpy(&data, row + 8, 8);
+                if ((word & 0xFF) == 0 && data && at < data + (word >> 8) && data < at + bytes)
+                    return false;
+            }
+        }
+        return true;
+    }
+
+    // True when `state` is a state controller of the module: a record whose run descriptor is
+    // one, whose parents are records of one depth less each down to a root (depth 1) or a state
+    // of its own (depth 0). A saved offset can name any record of the module; only a state may
+    // run.
+    static bool IsModuleState(const _STATECONTROLLER* state)
+    {
+        for (int steps = 0; steps < 256; ++steps) {
+            if (!IsModuleRecord(state, sizeof(_STATECONTROLLER)) || !state->m_pRun ||
+                !IsModuleRecord(state->m_pRun, sizeof(_FUNCTIONCONTROLLER)))
+                return false;
+            if (state->m_nDepth <= 1)
+                return true;
+            const _STATECONTROLLER* parent = state->m_pParent;
+            if (!parent || !IsModuleRecord(parent, sizeof(_STATECONTROLLER)) || parent->m_nDepth + 1 != state->m_nDepth)
+                return false;
+            state = parent;
+        }
+        return false;
+    }
+
     void FixState(uint32_t index)
     {
         uint8_t* b = m_rEntries[index].m_pBlock;
@@ -281,6 +327,12 @@ public:
             s.m_pClass == reinterpret_cast<_SCRIPTCREATOR*>(g_pForkStateFree)) {
             Fail("entry %u: a running state names the fork-free function as a record", index);
             return;
+        }
+        for (const _STATECONTROLLER* named : {s.m_pCurrent, s.m_pPrevious, s.m_pNext}) {
+            if (named && !IsModuleState(named)) {
+                Fail("entry %u: a running state names a record that is no state", index);
+                return;
+            }
         }
         // The variable blocks must hold what the class declares and carry the maps of its class
         // and its state.

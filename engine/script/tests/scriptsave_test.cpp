@@ -420,6 +420,12 @@ TEST_F(ScriptSave, DamagedStreamsAreRefusedWholeWithOneLineEach)
     add("index past N", [&](std::string& s) { put64(s, blockAt(state) + 24, n); });
     add("module offset past the section",
         [&](std::string& s) { put64(s, blockAt(state) + 40, 0x80000000u | static_cast<uint32_t>(ScriptEngine::GetScriptSize())); });
+    // A record of the module that is no state: the state's own class record is in range and aligned.
+    uint64_t classOffset;
+    std::memcpy(&classOffset, good.data() + blockAt(state) + 8, 8);
+    add("a current state that is no state", [&](std::string& s) { put64(s, blockAt(state) + 40, classOffset); });
+    add("a previous state that is no state", [&](std::string& s) { put64(s, blockAt(state) + 48, classOffset); });
+    add("a next state that is no state", [&](std::string& s) { put64(s, blockAt(state) + 56, classOffset); });
     add("kind 9 offset past its owner", [&](std::string& s) { put32(s, row(interior), 4096); });
     add("kind 10", [&](std::string& s) { put32(s, row(state) + 4, 10); });
     add("cut short", [&](std::string& s) { s.resize(s.size() / 2); });
