@@ -146,7 +146,7 @@ void ZTK3LevelControlM05::SetEmitterPosDir(ZGEOM* wife, ZGEOM* emitter, int bone
         for (int k = 0; k < 3; ++k)
             p[k] += turned[k];
     }
-    body->GetRootMatPos(m, p);
+    // The bone's frame is already in the world: no further carry to the root.
     static const float kIdentity[9] = {0, 0, 1, 0, 1, 0, 1, 0, 0};   // rows z, y, x
     emitter->SetRootTM(kIdentity, p);
 }

@@ -17,6 +17,7 @@
 #include "game/campaign/tk3gamedata.h"
 #include "game/campaign/tk3levelcontrolm00.h"
 #include "game/campaign/tk3levelcontrolm03.h"
+#include "game/campaign/tk3levelcontrolm05.h"
 #include "game/campaign/tk3levelcontrolm06.h"
 #include "game/campaign/tk3levelcontrolm11.h"
 #include "tests/support/levelcontroltest.h"
@@ -191,6 +192,16 @@ TEST_F(LevelControlMissions, TheLawyersEmitterFollowsBone7OfAMovedTurnedActor)
     emitter->GetRootTM(m, p);
     for (int k = 0; k < 3; ++k)
         EXPECT_NEAR(p[k], want[k], 1e-3f) << "axis " << k;
+    // The burning wife's emitters take the same bone and offset.
+    kvntest::STestLevelControl<ZTK3LevelControlM05> holder("LevelControlM05");
+    emitter->SetRootTM(kMissionsTurn, kMissionsAt);
+    holder->SetEmitterPosDir(lawyer, emitter, 7);
+    emitter->GetRootTM(m, p);
+    for (int k = 0; k < 3; ++k)
+        EXPECT_NEAR(p[k], want[k], 1e-3f) << "M05, axis " << k;
+    const float identity[9] = {0, 0, 1, 0, 1, 0, 1, 0, 0};
+    for (int k = 0; k < 9; ++k)
+        EXPECT_EQ(m[k], identity[k]) << "M05, the emitter stands unturned";
 }
 
 TEST_F(LevelControlMissions, AnEasterPropSitsAtItsBoneOfAMovedTurnedActor)
