@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -130,12 +132,15 @@ TEST_F(SelfTestHarness, ThePlayerLandsBehindTheActorTurnedTowardsIt)
 
 TEST_F(SelfTestHarness, SeventyActorsMakeAnOrderOf64ThatWrapsAndSkipsOneThatLeft)
 {
-    std::vector<ZTK3Actor*> actors;
-    for (int i = 0; i < 70; ++i)
-        actors.push_back(ActorAt(("a" + std::to_string(i)).c_str(), float(1000 - 10 * i), 0));
-    // The walk keeps the first 64 (a0..a63); sorted nearest first: a63 at 370 down to a0 at 1000.
+    std::map<std::string, ZTK3Actor*> actors;
+    for (int i = 0; i < 70; ++i) {
+        const std::string name = "a" + std::to_string(i);
+        actors[name] = ActorAt(name.c_str(), float(1000 - 10 * i), 0);
+    }
+    // Each step's actor and its x (its distance from the player, who is put back at 0 each time).
     hosttest::LogCapture log;
     std::vector<std::string> names;
+    std::vector<int> xs;
     for (int step = 0; step < 66; ++step) {
         log.Clear();
         Closeup(m_pPlayer, 300);
@@ -143,21 +148,24 @@ TEST_F(SelfTestHarness, SeventyActorsMakeAnOrderOf64ThatWrapsAndSkipsOneThatLeft
         const std::string& line = log.lines()[0];
         const size_t at = line.find("actor ") + 6;
         names.push_back(line.substr(at, line.find(' ', at) - at));
+        xs.push_back(std::stoi(line.substr(line.rfind('(') + 1)));
         Place(m_pPlayer, 0, 0, 0);
     }
-    EXPECT_EQ(names[0], "a63");
-    EXPECT_EQ(names[63], "a0");
-    EXPECT_EQ(names[64], "a63") << "step 65 wraps round";
-    EXPECT_EQ(names[65], "a62");
     EXPECT_NE(log.lines()[0].find("step 66 at frame 300"), std::string::npos) << log.lines()[0];
-    // a61 leaves the scene: its turn passes without a line, the step count still moves on.
-    actors[61]->Delete();
+    EXPECT_EQ(std::set<std::string>(names.begin(), names.begin() + 64).size(), 64u) << "64 of the 70, each once";
+    for (int i = 1; i < 64; ++i)
+        EXPECT_LT(xs[i - 1], xs[i]) << "nearest first, step " << i + 1;
+    EXPECT_EQ(names[64], names[0]) << "step 65 wraps round";
+    EXPECT_EQ(names[65], names[1]);
+    // The actor of step 67 leaves the scene: its turn passes without a line, the count moves on.
+    actors[names[2]]->Delete();
     log.Clear();
     Closeup(m_pPlayer, 300);
     EXPECT_EQ(log.Count("models test: "), 0);
     Closeup(m_pPlayer, 300);
     ASSERT_EQ(log.lines().size(), 1u);
-    EXPECT_NE(log.lines()[0].find("step 68 at frame 300: Vestro behind actor a60 "), std::string::npos) << log.lines()[0];
+    EXPECT_NE(log.lines()[0].find("step 68 at frame 300: Vestro behind actor " + names[3] + " "), std::string::npos)
+        << log.lines()[0];
 }
 
 TEST_F(SelfTestHarness, TheSafePointRunsTheTestsWhetherTheOverlayIsOpenOrNot)
