@@ -12,6 +12,7 @@
 #include "game/player/tesker3.h"
 #include "host/crashreport.h"
 #include "host/launcher/devtools/savestates.h"
+#include "host/launcher/selftests/selftestharness.h"
 
 #include <SDL3/SDL_log.h>
 #include <SDL3/SDL_stdinc.h>
@@ -279,6 +280,7 @@ void DebugUiActionsReset(bool trace)
     s_Actions.m_bLive = true;
     s_Actions.m_bTrace = trace;
     s_Actions.m_iItemLast = -1;
+    SelfTestsReset();
 }
 
 void DebugUiActionsEnd()
@@ -348,6 +350,7 @@ void DebugUiApplyPending()
     SDebugActions& a = s_Actions;
     if (!a.m_bLive)
         return;
+    SelfTestsFrame();
     const uint32_t n = a.m_lFrame++;
     if (DebugStatePollLoad())
         DebugUiSetStatus("save state loaded");

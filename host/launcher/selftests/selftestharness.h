@@ -1,0 +1,50 @@
+// The scripted in-game self-tests of the desktop build and what they share: each test is
+// switched on by an environment variable, waits until the player is in play, acts on fixed
+// frames and logs what it sees under its own prefix. The overlay host calls the frame
+// functions at the start of every safe point.
+#pragma once
+
+#include <cstdint>
+
+class ZGEOM;
+class ZTesker3;
+
+// The frame functions, called once per main-loop iteration by SelfTestsFrame.
+void ModelsTestFrame();
+// All frame functions in their order.
+void SelfTestsFrame();
+
+// A test's switch: its variable's text kept from the first read (unset counts as empty).
+struct SSelfTestSwitch {
+    bool m_bRead;
+    char m_szValue[64];
+};
+
+// The switch's text, read with SDL_getenv on the first call only.
+const char* SelfTestSwitchRead(SSelfTestSwitch& sw, const char* variable);
+// The player when the game data has a player and a level control and the player's controls
+// are enabled; null otherwise.
+ZTesker3* SelfTestPlayerInPlay();
+// The in-play gate: the frame counter counted up on a frame in play (the first is 1) and set
+// back to 0 otherwise. The player in play, or null.
+ZTesker3* SelfTestGate(uint32_t& frame);
+// The base-record name of a scene object, "<NONAME>" without one.
+const char* SelfTestName(ZGEOM* geom);
+// Visits every scene object in the depth-first walk from the engine's root group until the
+// visitor returns false.
+using PfnSelfTestVisit = bool (*)(ZGEOM* geom, void* context);
+void SelfTestWalkScene(PfnSelfTestVisit visit, void* context);
+// Moves the player to the position `at` with the orientation `matrix` (rows z, y, x): through
+// its placement record for the next movement step and by its root at once.
+void SelfTestPlacePlayer(ZTesker3* player, const float* at, const float* matrix);
+// The next `count` rendered frames are captured.
+void SelfTestRequestCaptures(int32_t count);
+// Forgets every test's switch, counter and remembered values (a new host life; the tests).
+void SelfTestsReset();
+// Each test's own part of SelfTestsReset.
+void ModelsTestReset();
+
+// The close-up order: -1 when the first distance is smaller, 1 when larger, 0 when equal.
+int CompareDistance(const void* a, const void* b);
+// One close-up step on frame `frame`.
+void Closeup(ZTesker3* player, uint32_t frame);
