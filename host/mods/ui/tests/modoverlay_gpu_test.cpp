@@ -168,7 +168,8 @@ TEST_F(ModOverlay, TheWindowOpensByItsKeysOnTheTabAskedFor)
         bool open;
         const char* selected;
     } const cases[] = {{"closed", nullptr, false, "Performance"}, {"1", "7", true, "Performance"},
-                       {"yes", "2", true, "Save states"}, {nullptr, "1", false, "Scenarios"}};
+                       {"yes", "2", true, "Save states"}, {nullptr, "1", false, "Scenarios"},
+                       {"1", "3", true, "Mods"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.ui ? c.ui : "unset");
         hosttest::SetEnv("KELVANE_DEBUG_UI", c.ui);
