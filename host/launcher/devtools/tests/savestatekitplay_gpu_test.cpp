@@ -11,6 +11,7 @@
 #include "tests/support/kitplay.h"
 #include "tests/support/testsupport.h"
 
+#include <SDL3/SDL_stdinc.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -185,6 +186,9 @@ TEST(SaveStateKitPlay, AKitLevelStateOutlivesAFailedResaveAndLoadsBackIntoTheSam
     // What the overlay drew was captured with it.
     EXPECT_FALSE(kvntest::ListDir(dir / "saving").empty());
     EXPECT_FALSE(kvntest::ListDir(dir / "loading").empty());
+    // KELVANE_KEEP_CAPTURES=folder keeps both runs' captures for a look.
+    if (const char* keep = SDL_getenv("KELVANE_KEEP_CAPTURES"))
+        kvntest::RunProcess({"cp", "-r", dir / "saving", dir / "loading", keep});
 }
 
 }  // namespace
