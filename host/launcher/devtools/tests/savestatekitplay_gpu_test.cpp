@@ -5,10 +5,13 @@
 // "a" at step 180, which restarts the engine into the saved scene, and plays on to the same game
 // time. The state's files are the fixed block sizes with zero tails behind what the engine wrote
 // and a six-line record; the restored scene's end-of-run dump is the saving run's. Each run also
-// captures the overlay (Performance in the first, the Save states table in the second).
+// captures the overlay (Performance in the first, the Save states table in the second) and, from
+// step 40, the tab of a fixture mod that both runs carry; the mod gives the player the kit's pen
+// through the overlay's give-item queue at its second frame.
 #include "tests/support/kitplay.h"
 #include "tests/support/testsupport.h"
 
+#include <SDL3/SDL_stdinc.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -19,6 +22,34 @@
 #include <vector>
 
 namespace {
+
+// The folder mod kit.devtab: its overlay tab lists the player's inventory; it gives the kit item
+// template Item_Pen_01 at its second frame, counts the pens it carries before and after the give
+// is carried out, and opens its tab at its 40th frame.
+bool WriteDevTabMod(const kvntest::TempDir& dir)
+{
+    return kvntest::MakeDirs(dir / "mods/devtab/scripts") &&
+           kvntest::WriteFile(dir / "mods/devtab/mod.json", "{\"id\": \"kit.devtab\", \"name\": \"Kit tab\"}") &&
+           kvntest::WriteFile(dir / "mods/devtab/scripts/main.lua",
+                              "local frames = 0\n"
+                              "local function pens()\n"
+                              "  local n = 0\n"
+                              "  for _, item in ipairs(kvn.player.inventory()) do\n"
+                              "    if item.template == 'Item_Pen_01' then n = n + 1 end\n"
+                              "  end\n"
+                              "  return n\n"
+                              "end\n"
+                              "kvn.debug.add_tab('Kit tab', function()\n"
+                              "  kvn.ui.text('Kit tab after ' .. frames .. ' frames')\n"
+                              "  for _, item in ipairs(kvn.player.inventory()) do kvn.ui.text(item.template) end\n"
+                              "end)\n"
+                              "kvn.on('frame', function()\n"
+                              "  frames = frames + 1\n"
+                              "  if frames == 2 then print('pens ' .. pens() .. ', give ' .. tostring(kvn.player.give_item('Item_Pen_01'))) end\n"
+                              "  if frames == 3 then print('pens ' .. pens()) end\n"
+                              "  if frames == 40 then kvn.debug.open('Kit tab') end\n"
+                              "end)\n");
+}
 
 // One traced overlay run of the kit level with the state test `test`, tab `tab` open.
 kvntest::SProcessResult SaveStateKitRun(const kvntest::TempDir& dir, const char* test, const char* tab,
@@ -37,7 +68,8 @@ kvntest::SProcessResult SaveStateKitRun(const kvntest::TempDir& dir, const char*
                                  120};
     return kvntest::PlayKitScene(dir, dir / "pc", "KitLevel/KitLevel",
                                  {"--deterministic", "--frames", frames, "--width", "800", "--height", "600",
-                                  "--capture-dir", captures, "--capture-every", "30"},
+                                  "--capture-dir", captures, "--capture-every", "30", "--mods-dir", dir / "mods",
+                                  "--enable-mod", "kit.devtab"},
                                  play);
 }
 
@@ -78,6 +110,7 @@ TEST(SaveStateKitPlay, AKitLevelStateOutlivesAFailedResaveAndLoadsBackIntoTheSam
     kvntest::TempDir dir;
     const kvntest::SProcessResult made = kvntest::RunKitInstall({"level", dir / "pc"});
     ASSERT_EQ(made.exitCode, 0) << made.err;
+    ASSERT_TRUE(WriteDevTabMod(dir));
 
     const uint64_t before = static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::nanoseconds>(
                                                       std::chrono::system_clock::now().time_since_epoch())
@@ -87,6 +120,11 @@ TEST(SaveStateKitPlay, AKitLevelStateOutlivesAFailedResaveAndLoadsBackIntoTheSam
     const uint64_t after = static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::nanoseconds>(
                                                      std::chrono::system_clock::now().time_since_epoch())
                                                      .count());
+    // The mod's give went through the queue to the next frame: one pen more, and the status line.
+    EXPECT_NE(saving.err.find("[mod:kit.devtab] pens 0, give true\n"), std::string::npos) << saving.err;
+    EXPECT_NE(saving.err.find("debug ui: gave Item_Pen_01\n"), std::string::npos) << saving.err;
+    EXPECT_NE(saving.err.find("[mod:kit.devtab] pens 1\n"), std::string::npos) << saving.err;
+
     std::smatch saved;
     const std::regex savedLine(R"(debug ui: saved state a \(([0-9]+) control, ([0-9]+) data bytes\) in (\S+))");
     ASSERT_TRUE(std::regex_search(saving.err, saved, savedLine)) << saving.err;
@@ -148,6 +186,9 @@ TEST(SaveStateKitPlay, AKitLevelStateOutlivesAFailedResaveAndLoadsBackIntoTheSam
     // What the overlay drew was captured with it.
     EXPECT_FALSE(kvntest::ListDir(dir / "saving").empty());
     EXPECT_FALSE(kvntest::ListDir(dir / "loading").empty());
+    // KELVANE_KEEP_CAPTURES=folder keeps both runs' captures for a look.
+    if (const char* keep = SDL_getenv("KELVANE_KEEP_CAPTURES"))
+        kvntest::RunProcess({"cp", "-r", dir / "saving", dir / "loading", keep});
 }
 
 }  // namespace

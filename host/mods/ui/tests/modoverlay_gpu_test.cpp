@@ -167,10 +167,16 @@ TEST_F(ModOverlay, TheWindowOpensByItsKeysOnTheTabAskedFor)
         const char* tab;
         bool open;
         const char* selected;
-    } const cases[] = {{"closed", nullptr, false, "Performance"}, {"1", "7", true, "Performance"},
-                       {"yes", "2", true, "Save states"}, {nullptr, "1", false, "Scenarios"}};
+        bool mod;  // a running Lua mod, so the Mods tab has a cost row to show
+    } const cases[] = {{"closed", nullptr, false, "Performance", false}, {"1", "7", true, "Performance", false},
+                       {"yes", "2", true, "Save states", false},    {nullptr, "1", false, "Scenarios", false},
+                       {"1", "3", true, "Mods", true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.ui ? c.ui : "unset");
+        if (c.mod) {
+            ASSERT_TRUE(m_Lua.Mod("o.costs", "kvn.on('frame', function() end)"));
+            m_Lua.Start();
+        }
         hosttest::SetEnv("KELVANE_DEBUG_UI", c.ui);
         hosttest::SetEnv("KELVANE_DEBUG_UI_TAB", c.tab);
         hosttest::LogCapture log;
