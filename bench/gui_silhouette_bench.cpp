@@ -98,7 +98,22 @@ void BM_SilhouetteCover(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * int64_t(kTriangles));
 }
 
-// The reference: the same mapping, each triangle's clamped cell box filled row by row.
+// The reference: the same mapping, each triangle's clamped cell box filled row by row, and the
+// count. A function of its own, as Cover is, so that instruction counts can take it alone.
+[[gnu::noinline]] uint32_t SilBenchBoxFill(const SSilBenchMap& map, const std::vector<float>& corners,
+                                           std::vector<uint8_t>& raster)
+{
+    for (uint32_t k = 0; k < kTriangles; ++k) {
+        float x[3], y[3];
+        int box[4];
+        map.Triangle(corners, k, x, y, box);
+        const int x0 = box[0], x1 = box[1], y0 = box[2], y1 = box[3];
+        for (int row = y0; row <= y1; ++row)
+            std::memset(raster.data() + size_t(row) * kSide + size_t(x0), 1, size_t(x1 - x0 + 1));
+    }
+    return SilBenchCovered(raster);
+}
+
 void BM_SilhouetteBoxMemsetReference(benchmark::State& state)
 {
     const std::vector<float>& corners = SilBenchCorners();
@@ -106,15 +121,7 @@ void BM_SilhouetteBoxMemsetReference(benchmark::State& state)
     std::vector<uint8_t> raster(size_t(kSide) * kSide);
     for (auto _ : state) {
         std::memset(raster.data(), 0, raster.size());
-        for (uint32_t k = 0; k < kTriangles; ++k) {
-            float x[3], y[3];
-            int box[4];
-            map.Triangle(corners, k, x, y, box);
-            const int x0 = box[0], x1 = box[1], y0 = box[2], y1 = box[3];
-            for (int row = y0; row <= y1; ++row)
-                std::memset(raster.data() + size_t(row) * kSide + size_t(x0), 1, size_t(x1 - x0 + 1));
-        }
-        benchmark::DoNotOptimize(SilBenchCovered(raster));
+        benchmark::DoNotOptimize(SilBenchBoxFill(map, corners, raster));
     }
     state.SetItemsProcessed(state.iterations() * int64_t(kTriangles));
 }
