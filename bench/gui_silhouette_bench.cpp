@@ -4,8 +4,8 @@
 // cell of the box.
 //
 // Measured in Release (clang -O3), one pinned core, 5 repetitions, medians of CPU time on a
-// loaded machine: Cover 12.7-14.9 ms, the memset box fill 6.8-7.7 ms, about 1.9 times (before
-// the row loop was reworked: Cover 22.8 ms against 5.74 ms, 3.97 times).
+// loaded machine, five runs: Cover 10.2-14.9 ms, the memset box fill 6.8-7.7 ms, 1.5 to 2.2
+// times (before the row loop was reworked: Cover 22.8 ms against 5.74 ms, 3.97 times).
 // Instruction counts (callgrind, one iteration, Cover against SilBenchBoxFill, neither with the
 // raster's clearing): Cover 84.0 M, of which
 //   per-triangle set-up (mapping, area, box, edges, level and upright trims)  ~300 a triangle ~20 M
