@@ -3,19 +3,20 @@
 // cell box with memset rows, the least a per-triangle fill can do, and against testing every
 // cell of the box.
 //
-// Measured in Release (clang -O3), one pinned core, 5 repetitions, medians: Cover 22.8 ms, the
-// memset box fill 5.74 ms, the per-cell fill 156 ms; Cover is 3.97 times the box fill.
-// Instruction counts (callgrind, one iteration each): Cover 204.4 M, of which
-//   per-triangle set-up (mapping, area, box, edge steps)  65,536 x ~245  ~16 M
-//   per-row work (crossings, end searches)                911,440 rows   ~167 M, ~183 a row
-//   span fills (memset, 762,675 spans)                                    9.4 M
-//   the final count of covered cells (16 cells a step)                   11.2 M
-// and the box fill 53.1 M: 28.2 M of memset (911,450 rows, ~31 a row), 24.9 M of mapping, box
-// and the same final count. By instructions Cover is 3.85 times the box fill. The spans cost a
-// third of the box rows; the gap is all in the rows' set-up and end searches. A row needs at
-// least its three crossings and two edge tests at each end (the end cell and the one past it),
-// about 80 instructions, which would put Cover near 2 times the box fill: the row loop, not the
-// steps themselves, is what stands above the limit of 3.
+// Measured in Release (clang -O3), one pinned core, 5 repetitions, medians of CPU time on a
+// loaded machine, five runs: Cover 10.2-14.9 ms, the memset box fill 6.8-7.7 ms, 1.5 to 2.2
+// times (before the row loop was reworked: Cover 22.8 ms against 5.74 ms, 3.97 times).
+// Instruction counts (callgrind, one iteration, Cover against SilBenchBoxFill, neither with the
+// raster's clearing): Cover 84.0 M, of which
+//   per-triangle set-up (mapping, area, box, edges, level and upright trims)  ~300 a triangle ~20 M
+//   rows (845,830 left after the level edges' trims), one sloped edge's term, crossing and
+//   two tests, and the span's stores                                         ~62 a row      ~52 M
+//   the final count of covered cells (16 cells a step)                                      11.2 M
+// and the box fill 36.5 M (911,448 memset rows, mapping and box, the same count): 2.30 times
+// (Cover took 204.9 M before, 5.6 times; an earlier count of 53.1 M for the fill included the
+// raster's clearing, which valgrind counts a byte an instruction). Every triangle here has an
+// upright and a level edge, which cost nothing per row; the same mesh sheared so that no edge is
+// upright or level takes 133 M in Cover (203 M before), three sloped edges a row.
 #include "game/gui/hud/itemsilhouettesteps.h"
 
 #include <benchmark/benchmark.h>
@@ -98,7 +99,22 @@ void BM_SilhouetteCover(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * int64_t(kTriangles));
 }
 
-// The reference: the same mapping, each triangle's clamped cell box filled row by row.
+// The reference: the same mapping, each triangle's clamped cell box filled row by row, and the
+// count. A function of its own, as Cover is, so that instruction counts can take it alone.
+[[gnu::noinline]] uint32_t SilBenchBoxFill(const SSilBenchMap& map, const std::vector<float>& corners,
+                                           std::vector<uint8_t>& raster)
+{
+    for (uint32_t k = 0; k < kTriangles; ++k) {
+        float x[3], y[3];
+        int box[4];
+        map.Triangle(corners, k, x, y, box);
+        const int x0 = box[0], x1 = box[1], y0 = box[2], y1 = box[3];
+        for (int row = y0; row <= y1; ++row)
+            std::memset(raster.data() + size_t(row) * kSide + size_t(x0), 1, size_t(x1 - x0 + 1));
+    }
+    return SilBenchCovered(raster);
+}
+
 void BM_SilhouetteBoxMemsetReference(benchmark::State& state)
 {
     const std::vector<float>& corners = SilBenchCorners();
@@ -106,15 +122,7 @@ void BM_SilhouetteBoxMemsetReference(benchmark::State& state)
     std::vector<uint8_t> raster(size_t(kSide) * kSide);
     for (auto _ : state) {
         std::memset(raster.data(), 0, raster.size());
-        for (uint32_t k = 0; k < kTriangles; ++k) {
-            float x[3], y[3];
-            int box[4];
-            map.Triangle(corners, k, x, y, box);
-            const int x0 = box[0], x1 = box[1], y0 = box[2], y1 = box[3];
-            for (int row = y0; row <= y1; ++row)
-                std::memset(raster.data() + size_t(row) * kSide + size_t(x0), 1, size_t(x1 - x0 + 1));
-        }
-        benchmark::DoNotOptimize(SilBenchCovered(raster));
+        benchmark::DoNotOptimize(SilBenchBoxFill(map, corners, raster));
     }
     state.SetItemsProcessed(state.iterations() * int64_t(kTriangles));
 }

@@ -1,6 +1,9 @@
 // The coverage raster of the item silhouettes: cells whose centre lies inside or on the edges of
-// a triangle, either winding. Each row's covered span starts from the edges' crossings, is
-// settled at each end by the tests of the edges bounding that end, then filled with memset.
+// a triangle, either winding. Each edge that is not level bounds a row's covered span at one end;
+// its end is started from the edge's crossing with the row of centres, stepped from row to row,
+// and settled by the edge's own test, so the span is exact whatever the estimate's rounding. A
+// level edge holds for whole rows: it trims the triangle's rows instead. Spans are filled with
+// memset.
 #include "game/gui/hud/itemsilhouettesteps.h"
 
 #include <cmath>
@@ -8,114 +11,201 @@
 
 namespace {
 
-struct SCoverTriangle {
-    float m_aX[3];
-    float m_aY[3];
-    float m_fSign;
-    float m_aDx[3];   // x and y steps of each edge (corner i to the next)
-    float m_aDy[3];
+// One edge, corner i to the next, with the triangle's sign folded into its steps: a product by
+// +-1 is exact and rounding is symmetric, so the test is the same operations and the same result
+// as (dx (y - yi) - dy (x - xi)) s.
+struct SCoverEdge {
+    float m_fX, m_fY;     // corner i
+    float m_fDx, m_fDy;   // the edge's steps times the sign
+    float m_fSlope;       // x per unit of y along the edge
+    float m_fCross;       // where the span end lies on the current row, by the crossing
+    float m_fTerm;        // dx (y - yi) of the current row
 };
 
-// One row of cell centres: the edges' row terms, so that each cell costs one product per edge.
-struct SCoverRow {
-    float m_fY;
-    float m_aTerm[3];
-};
-
-// The edge from corner i to the next at the cell centre x of the row, with the triangle's sign:
-// inside or on the edge when not negative. The same operations as (dx (y - yi) - dy (x - xi)) s.
-inline float CoverEdge(const SCoverTriangle& t, const SCoverRow& r, int i, float x)
+inline void CoverEdgeRow(SCoverEdge& e, float cy)
 {
-    return (r.m_aTerm[i] - t.m_aDy[i] * (x - t.m_aX[i])) * t.m_fSign;
+    e.m_fTerm = e.m_fDx * (cy - e.m_fY);
 }
 
-// Each edge's test is monotone along a row: edges whose value grows with x (dy s < 0) bound the
-// span on the left, the others (dy s > 0) on the right; an edge with dy = 0 is the same for the
-// whole row. So a cell whose left edges hold has them hold for every cell to its right, and
-// likewise to the left for the right edges: the span is settled at each end by that end's edges.
-inline bool CoverSide(const SCoverTriangle& t, const SCoverRow& r, const int* edges, int count, int x)
+// Inside or on the edge at cell x of the current row. The product is a statement of its own so
+// that it is rounded before the difference is taken (never fused into one multiply-add).
+inline bool CoverHolds(const SCoverEdge& e, int x)
 {
-    const float cx = float(x) + 0.5f;
-    for (int k = 0; k < count; ++k)
-        if (!(CoverEdge(t, r, edges[k], cx) >= 0.0f))
-            return false;
-    return true;
+    const float p = e.m_fDy * ((float(x) + 0.5f) - e.m_fX);
+    return e.m_fTerm - p >= 0.0f;
 }
 
-void CoverTriangle(SCoverTriangle& t, uint8_t* raster, int width, int height)
+// The estimate of an end as a cell of the box (a NaN crossing starts at the box's left cell).
+inline int CoverStart(float cross, float lo, float hi)
 {
-    const float minX = std::fmin(t.m_aX[0], std::fmin(t.m_aX[1], t.m_aX[2]));
-    const float maxX = std::fmax(t.m_aX[0], std::fmax(t.m_aX[1], t.m_aX[2]));
-    const float minY = std::fmin(t.m_aY[0], std::fmin(t.m_aY[1], t.m_aY[2]));
-    const float maxY = std::fmax(t.m_aY[0], std::fmax(t.m_aY[1], t.m_aY[2]));
+    float c = cross > lo ? cross : lo;
+    c = c < hi ? c : hi;
+    return int(c);
+}
+
+// An edge's test is monotone along a row: an edge whose value grows with x (dy s < 0) holds from
+// some cell to the right end, one with dy s > 0 from the left end to some cell. So the first
+// holding cell of a left edge is found from any start by stepping while the test says which way,
+// and likewise the last holding cell of a right edge.
+inline int CoverLeftEnd(const SCoverEdge& e, int a, int x0, int x1)
+{
+    if (CoverHolds(e, a)) {
+        while (a > x0 && CoverHolds(e, a - 1))
+            --a;
+    } else {
+        do
+            ++a;
+        while (a <= x1 && !CoverHolds(e, a));
+    }
+    return a;
+}
+
+inline int CoverRightEnd(const SCoverEdge& e, int b, int x0, int x1)
+{
+    if (CoverHolds(e, b)) {
+        while (b < x1 && CoverHolds(e, b + 1))
+            ++b;
+    } else {
+        do
+            --b;
+        while (b >= x0 && !CoverHolds(e, b));
+    }
+    return b;
+}
+
+// Sets cells [p, p + n) to 1, n > 0. Spans up to 32 cells, most of a small triangle's, are two
+// fixed-size fills that may overlap, which compile to stores: a call would also make the row loop
+// save and reload its state around it.
+inline void CoverSpan(uint8_t* p, size_t n)
+{
+    if (n >= 16) {
+        if (n > 32) {
+            std::memset(p, 1, n);
+            return;
+        }
+        std::memset(p, 1, 16);
+        std::memset(p + n - 16, 1, 16);
+    } else if (n >= 8) {
+        std::memset(p, 1, 8);
+        std::memset(p + n - 8, 1, 8);
+    } else if (n >= 4) {
+        std::memset(p, 1, 4);
+        std::memset(p + n - 4, 1, 4);
+    } else {
+        p[0] = 1;
+        p[n - 1] = 1;
+        p[n / 2] = 1;
+    }
+}
+
+// The rows y0..y1 of a triangle with NL edges bounding the spans on the left and NR on the right.
+template <int NL, int NR>
+void CoverRows(const SCoverEdge* leftEdges, const SCoverEdge* rightEdges, int x0, int x1, int y0, int y1,
+               uint8_t* raster, int width)
+{
+    SCoverEdge left[NL > 0 ? NL : 1], right[NR > 0 ? NR : 1];
+    for (int k = 0; k < NL; ++k)
+        left[k] = leftEdges[k];
+    for (int k = 0; k < NR; ++k)
+        right[k] = rightEdges[k];
+    const float fx0 = float(x0), fx1 = float(x1);
+    for (int y = y0; y <= y1; ++y) {
+        const float cy = float(y) + 0.5f;
+        int a = x0, b = x1;
+        for (int k = 0; k < NL; ++k) {
+            SCoverEdge& e = left[k];
+            CoverEdgeRow(e, cy);
+            const int end = CoverLeftEnd(e, CoverStart(e.m_fCross, fx0, fx1), x0, x1);
+            a = end > a ? end : a;
+            e.m_fCross += e.m_fSlope;
+        }
+        for (int k = 0; k < NR; ++k) {
+            SCoverEdge& e = right[k];
+            CoverEdgeRow(e, cy);
+            const int end = CoverRightEnd(e, CoverStart(e.m_fCross, fx0, fx1), x0, x1);
+            b = end < b ? end : b;
+            e.m_fCross += e.m_fSlope;
+        }
+        if (a <= b)
+            CoverSpan(raster + size_t(y) * size_t(width) + size_t(a), size_t(b - a + 1));
+    }
+}
+
+void CoverTriangle(const float* x, const float* y, float sign, uint8_t* raster, int width, int height)
+{
+    const float minX = std::fmin(x[0], std::fmin(x[1], x[2]));
+    const float maxX = std::fmax(x[0], std::fmax(x[1], x[2]));
+    const float minY = std::fmin(y[0], std::fmin(y[1], y[2]));
+    const float maxY = std::fmax(y[0], std::fmax(y[1], y[2]));
     const float fx0 = std::fmax(std::floor(minX), 0.0f), fx1 = std::fmin(std::ceil(maxX), float(width - 1));
     const float fy0 = std::fmax(std::floor(minY), 0.0f), fy1 = std::fmin(std::ceil(maxY), float(height - 1));
     if (!(fx0 <= fx1) || !(fy0 <= fy1))
         return;
-    const int x0 = int(fx0), x1 = int(fx1), y0 = int(fy0), y1 = int(fy1);
-    // Per edge: its steps, x per unit of y and the end of the span it bounds.
-    float slope[3];
-    int left[3], right[3], lefts = 0, rights = 0;
+    int x0 = int(fx0), x1 = int(fx1), y0 = int(fy0), y1 = int(fy1);
+    SCoverEdge left[2], right[2];
+    int lefts = 0, rights = 0;
+    const float cy0 = float(y0) + 0.5f;
     for (int i = 0; i < 3; ++i) {
         const int j = i == 2 ? 0 : i + 1;
-        t.m_aDx[i] = t.m_aX[j] - t.m_aX[i];
-        t.m_aDy[i] = t.m_aY[j] - t.m_aY[i];
-        slope[i] = t.m_aDy[i] != 0.0f ? t.m_aDx[i] / t.m_aDy[i] : 0.0f;
-        const float dy = t.m_aDy[i] * t.m_fSign;
-        if (dy < 0.0f)
-            left[lefts++] = i;
-        else if (dy > 0.0f)
-            right[rights++] = i;
-    }
-    for (int y = y0; y <= y1; ++y) {
-        SCoverRow r;
-        r.m_fY = float(y) + 0.5f;
-        // The span from the crossings of the three edges with the row of centres (cells whose
-        // centre x + 0.5 lies between them), as estimates to start the end searches from.
-        float lo = float(x0), hi = float(x1);
-        bool empty = false;
-        for (int i = 0; i < 3; ++i) {
-            r.m_aTerm[i] = t.m_aDx[i] * (r.m_fY - t.m_aY[i]);
-            const float dy = t.m_aDy[i] * t.m_fSign;
-            if (dy == 0.0f) {
-                empty = empty || r.m_aTerm[i] * t.m_fSign < 0.0f;
-                continue;
-            }
-            const float cross = t.m_aX[i] + slope[i] * (r.m_fY - t.m_aY[i]) - 0.5f;
-            if (dy < 0.0f)
-                lo = std::fmax(lo, cross);
+        SCoverEdge e;
+        e.m_fX = x[i];
+        e.m_fY = y[i];
+        e.m_fDx = (x[j] - x[i]) * sign;
+        e.m_fDy = (y[j] - y[i]) * sign;
+        if (e.m_fDy == 0.0f) {
+            // A level edge holds or fails for a whole row, and its value is monotone in y: the
+            // rows where it fails lie at one end of the triangle's rows.
+            while (y0 <= y1 && (CoverEdgeRow(e, float(y0) + 0.5f), !CoverHolds(e, x0)))
+                ++y0;
+            while (y1 >= y0 && (CoverEdgeRow(e, float(y1) + 0.5f), !CoverHolds(e, x0)))
+                --y1;
+            continue;
+        }
+        if (e.m_fDx == 0.0f) {
+            // An upright edge's row term is a zero on every row, so its test, and the end of the
+            // spans it bounds, is the same on all rows: it narrows the cells instead.
+            CoverEdgeRow(e, cy0);
+            if (e.m_fDy < 0.0f)
+                x0 = CoverLeftEnd(e, CoverStart(x[i] + 0.5f, float(x0), float(x1)), x0, x1);
             else
-                hi = std::fmin(hi, cross);
-        }
-        if (empty)
+                x1 = CoverRightEnd(e, CoverStart(x[i] - 0.5f, float(x0), float(x1)), x0, x1);
+            if (x0 > x1)
+                return;
             continue;
-        // Whole cells within the box; the edge tests decide both ends exactly, whatever the
-        // estimates' rounding.
-        lo = lo > float(x1) ? float(x1) : lo;
-        hi = hi < float(x0) ? float(x0) : hi > float(x1) ? float(x1) : hi;
-        int a = int(lo), b = int(hi) + 1;
-        b = b > x1 ? x1 : b;
-        if (CoverSide(t, r, left, lefts, a)) {
-            while (a > x0 && CoverSide(t, r, left, lefts, a - 1))
-                --a;
-        } else {
-            do
-                ++a;
-            while (a <= x1 && !CoverSide(t, r, left, lefts, a));
         }
-        if (a > b && a <= x1)
-            b = a;   // the left end lies past the estimate: the right end is at least there
-        if (CoverSide(t, r, right, rights, b)) {
-            while (b < x1 && CoverSide(t, r, right, rights, b + 1))
-                ++b;
+        e.m_fSlope = e.m_fDx / e.m_fDy;
+        // The crossing of the row of centres, less half a cell: the last covered cell of a right
+        // edge is its floor, the first of a left edge the cell after.
+        const float cross = x[i] + e.m_fSlope * (cy0 - y[i]) - 0.5f;
+        if (e.m_fDy < 0.0f) {
+            e.m_fCross = cross + 1.0f;
+            left[lefts++] = e;
         } else {
-            do
-                --b;
-            while (b >= a && !CoverSide(t, r, right, rights, b));
+            e.m_fCross = cross;
+            right[rights++] = e;
         }
-        if (a > b)
-            continue;
-        std::memset(raster + size_t(y) * size_t(width) + size_t(a), 1, size_t(b - a + 1));
+    }
+    if (y0 > y1)
+        return;
+    if (y0 > int(fy0)) {
+        // Rows trimmed at the top: the crossings move to the first row left.
+        const float rows = float(y0 - int(fy0));
+        for (int k = 0; k < lefts; ++k)
+            left[k].m_fCross += left[k].m_fSlope * rows;
+        for (int k = 0; k < rights; ++k)
+            right[k].m_fCross += right[k].m_fSlope * rows;
+    }
+    // A triangle with area has edges going up and edges going down, one or two of each, one of
+    // them at most upright and one level.
+    switch (lefts * 3 + rights) {
+    case 1: CoverRows<0, 1>(left, right, x0, x1, y0, y1, raster, width); break;
+    case 2: CoverRows<0, 2>(left, right, x0, x1, y0, y1, raster, width); break;
+    case 3: CoverRows<1, 0>(left, right, x0, x1, y0, y1, raster, width); break;
+    case 4: CoverRows<1, 1>(left, right, x0, x1, y0, y1, raster, width); break;
+    case 5: CoverRows<1, 2>(left, right, x0, x1, y0, y1, raster, width); break;
+    case 6: CoverRows<2, 0>(left, right, x0, x1, y0, y1, raster, width); break;
+    case 7: CoverRows<2, 1>(left, right, x0, x1, y0, y1, raster, width); break;
+    default: break;
     }
 }
 
@@ -132,16 +222,15 @@ uint32_t Cover(const float* corners, uint32_t n, const float* min, const float* 
     const float s = std::fmin(float(width - 2 * margin) / ex, float(height - 2 * margin) / ey);
     const float ox = (float(width) - ex * s) / 2.0f, oy = (float(height) - ey * s) / 2.0f;
     for (uint32_t k = 0; k < n; ++k) {
-        SCoverTriangle t;
+        float x[3], y[3];
         for (int c = 0; c < 3; ++c) {
-            t.m_aX[c] = ox + (corners[6 * k + 2 * c] - min[0]) * s;
-            t.m_aY[c] = oy + (corners[6 * k + 2 * c + 1] - min[1]) * s;
+            x[c] = ox + (corners[6 * k + 2 * c] - min[0]) * s;
+            y[c] = oy + (corners[6 * k + 2 * c + 1] - min[1]) * s;
         }
-        const float area = (t.m_aX[1] - t.m_aX[0]) * (t.m_aY[2] - t.m_aY[0]) - (t.m_aY[1] - t.m_aY[0]) * (t.m_aX[2] - t.m_aX[0]);
+        const float area = (x[1] - x[0]) * (y[2] - y[0]) - (y[1] - y[0]) * (x[2] - x[0]);
         if (area == 0.0f || !std::isfinite(area))
             continue;
-        t.m_fSign = area > 0.0f ? 1.0f : -1.0f;
-        CoverTriangle(t, raster, width, height);
+        CoverTriangle(x, y, area > 0.0f ? 1.0f : -1.0f, raster, width, height);
     }
     uint32_t covered = 0;
     const size_t cells = size_t(width) * size_t(height);

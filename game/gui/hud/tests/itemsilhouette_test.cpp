@@ -69,14 +69,31 @@ TEST(ItemSilhouetteCover, EqualsTheNumpyRasterOnRandomTriangleSets)
     std::ostringstream input;
     std::vector<std::vector<uint8_t>> ours;
     std::vector<uint32_t> covered;
-    for (int c = 0; c < 200; ++c) {
-        const int w = side(rng), h = side(rng), m = margin(rng), n = count(rng);
+    std::uniform_real_distribution<float> tilt(-0.05f, 0.05f);
+    for (int c = 0; c < 300; ++c) {
+        int w = side(rng), h = side(rng), m = margin(rng), n = count(rng);
         std::vector<float> corners(size_t(n) * 6);
         for (float& v : corners)
             v = coord(rng);
         // Some sets share corners and edges, where the edge rule decides.
         if (c % 4 == 0 && n >= 2)
             std::memcpy(&corners[6], &corners[0], 4 * sizeof(float));
+        // After the 200 random sets: corners on a half-unit grid, whose upright and level edges
+        // bound whole columns and rows, and thin needles whose span ends jump far between rows.
+        if (c >= 200 && c % 2 == 0)
+            for (float& v : corners)
+                v = std::round(v * 2.0f) / 2.0f;
+        if (c >= 200 && c % 2 == 1)
+            for (int t = 0; t < n; ++t)
+                corners[6 * size_t(t) + 3] = corners[6 * size_t(t) + 1] + tilt(rng);
+        // And a far corner in a raster narrower than its margins, whose scale turns negative: the
+        // corners map to huge values, the crossings are many cells off and the ends are found by
+        // long steps.
+        if (c >= 200 && c % 4 == 3) {
+            corners[0] = -1e30f;
+            h = 3;
+            m = 2;
+        }
         float lo[2] = {corners[0], corners[1]}, hi[2] = {corners[0], corners[1]};
         for (int i = 0; i < 3 * n; ++i)
             for (int k = 0; k < 2; ++k) {
