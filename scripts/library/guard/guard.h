@@ -158,6 +158,8 @@ SGuardVars* GdVars(_ScriptState* ctx);
 _STATECONTROLLER* GdState(EGuardState state);
 const char* GdStateName(int state);
 bool GdIsGuard(const _ScriptState* ctx);
+// The state in a place of the instance's class's virtual-state table (the most derived one's).
+_STATECONTROLLER* GdPlace(const _ScriptState* ctx, uint32_t place);
 
 // Whether the distraction filter lets a guard of `profile` investigate at `difficulty`.
 bool GdInvestigatesDistraction(uint32_t difficulty, int32_t profile);

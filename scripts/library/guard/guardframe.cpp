@@ -131,6 +131,19 @@ const char* GdStateName(int state)
     return state >= 0 && state < kGdStates ? kNames[state] : nullptr;
 }
 
+_STATECONTROLLER* GdPlace(const _ScriptState* ctx, uint32_t place)
+{
+    if (place < kCvPlaces)
+        return CvPlace(ctx, place);
+    if (place >= kGdPlaces || !GdIsGuard(ctx))
+        return nullptr;
+    for (const _SCRIPTCREATOR* c = ctx->m_pClass; c; c = c->m_pBase) {
+        if (c->m_ppStates)
+            return c->m_ppStates[place];
+    }
+    return nullptr;
+}
+
 bool GdIsGuard(const _ScriptState* ctx)
 {
     for (const _SCRIPTCREATOR* c = ctx && s_pGuard ? ctx->m_pClass : nullptr; c; c = c->m_pBase) {
@@ -237,7 +250,8 @@ void Alllevels_Guard_ProcessMessage(_ScriptState* ctx, unsigned short id, void* 
             v->m_rGrantedActor = GdRef(payload, 0);
             const uint8_t flag = static_cast<const uint8_t*>(payload)[4];
             v->m_lGuardFlags = (v->m_lGuardFlags & ~kGdAccessGrantFlag) | ((flag & 1u) ? kGdAccessGrantFlag : 0u);
-            KvHandlerChangeState(ctx, CvPlace(ctx, kGdPlaceFriskTesker));
+            if (_STATECONTROLLER* frisk = GdPlace(ctx, kGdPlaceFriskTesker))
+                KvHandlerChangeState(ctx, frisk);
         }
         return;
     default: break;
