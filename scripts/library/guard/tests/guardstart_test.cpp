@@ -219,3 +219,57 @@ TEST_F(GuardStart, TheClassMessagesItTakesAndRefuses)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(GuardStart, ThePerceptionDispatchInItsOrder)
+{
+    struct SCase {
+        const char* m_pWhat;
+        uint32_t m_lKind, m_lLevel, m_lReason;
+        const char* m_pState;  // the state entered (null: none)
+    };
+    const SCase cases[] = {
+        {"view flagged", SeenViewFlagged, 2, ReasonLockpicking, "ApproachHidingClosetState"},
+        {"lock-picking", SeenSuspiciousMovement, 2, ReasonLockpicking, "WarnAboutLockpickingState"},
+        {"running close", SeenSuspiciousMovement, 3, ReasonRunningClose, "ConfrontIntruderState"},
+        {"sneaking close", SeenSuspiciousMovement, 3, ReasonSneakingClose, "ConfrontIntruderState"},
+        {"sneaking close below 3", SeenSuspiciousMovement, 2, ReasonSneakingClose, nullptr},
+        {"climbing", SeenSuspiciousMovement, 3, ReasonSuspiciousMovement, "InvestigateClimbingTeskerState"},
+        {"help request", HeardHelpRequest, 3, ReasonRunningClose, nullptr},
+    };
+    m_pWorld->Word("Zgeom__Getcontroller", 600);
+    int n = 0;
+    for (const SCase& k : cases) {
+        ZScriptC* g = NewGuard(("R" + std::to_string(n++)).c_str(), {500, 1, -1, 700, 1, 0});
+        const size_t from = m_pWorld->m_Trace.size();
+        SCvEventArgs args{Rec(k.m_lKind, k.m_lLevel, 77, k.m_lReason), 0, 0, 0};
+        PcCallSlot<GdReactToPerceivedEvent>(Root(g), args);
+        g->SchedUpdate();
+        bool entered = false;
+        for (size_t i = from; i < m_pWorld->m_Trace.size(); ++i)
+            entered = entered || m_pWorld->m_Trace[i].find(" enter ") != std::string::npos;
+        if (k.m_pState)
+            EXPECT_FALSE(m_pWorld->Lines(G(g) + " enter " + k.m_pState).empty()) << k.m_pWhat;
+        else
+            EXPECT_FALSE(entered) << k.m_pWhat;
+        if (k.m_lKind == SeenViewFlagged)
+            EXPECT_EQ(Stored(g).m_lLevel, 4u);
+    }
+    // The first trespass responder is the guard that saw it first; a second one does not take over.
+    ZScriptC* a = NewGuard("T1", {500, 1, -1, 700, 1, 0});
+    ZScriptC* b = NewGuard("T2", {500, 1, -1, 700, 1, 0});
+    for (ZScriptC* g : {a, b}) {
+        SCvEventArgs args{Rec(SeenInUnallowedZone, 3, 77, ReasonUnallowedZone), 0, 0, 0};
+        PcCallSlot<GdReactToPerceivedEvent>(Root(g), args);
+    }
+    EXPECT_EQ(Gd().m_Statics.savedTrespassResponder, BfOwnGeom(Root(a)));
+    // A reported body: the headset speech and animation.
+    SCvEventArgs args{Rec(DeadBodyReported, 3, 77), 0, 0, 0};
+    const size_t from = m_pWorld->m_Trace.size();
+    PcCallSlot<GdReactToPerceivedEvent>(Root(a), args);
+    EXPECT_EQ(m_pWorld->Lines("Ztk3Actor__Playactorspeech").back(), "Ztk3Actor__Playactorspeech(" + G(a) + ", 71, 0)");
+    EXPECT_FALSE(Rows({"anim"}, from).empty());
+}
+
+}  // namespace
