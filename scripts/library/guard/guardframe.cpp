@@ -347,22 +347,17 @@ float Alllevels_Guard_root_enter(_ScriptState* ctx)
     KVN_END();
 }
 
+// The civilian's choice of the idle state by the path follower, with the guard's walk back to its
+// post in place of the civilian's and the guard's reaction states.
 void Alllevels_Guard_ChooseDefaultStates(_ScriptState* ctx)
 {
-    const uint32_t own = BfOwnGeom(ctx);
-    _STATECONTROLLER* idle = GdState(kGd_WalkToSuitcasePlaceState);
-    if (BF_NATIVE(Scene__Objecthascontroller)(own, "PathFollower")) {
-        const uint32_t follower = BF_NATIVE(Zgeom__Getcontroller)(own, "PathFollower");
-        if (BF_NATIVE(Pathfollower__Ispathfollowervalid)(follower) && BasefuncInUse())
-            idle = &BasefuncInUse()->m_FollowPath.m_State;
-    }
+    Alllevels_Civilian_ChooseIdleStateFromPathFollower(ctx);
     SPerceptionconverterVars* pc = PcVars(ctx);
-    pc->m_pIdleState = idle;
-    pc->m_pStrangeState = CvState(kCv_PerceptionReactionState);
+    if (pc->m_pIdleState == CvState(kCv_WalkToSuitcasePlaceState))
+        pc->m_pIdleState = GdState(kGd_WalkToSuitcasePlaceState);
     pc->m_pSuspiciousState = GdState(kGd_ReactToPerceptionState);
     pc->m_pThreateningState = GdState(kGd_NotorietyResponseState);
     pc->m_pDangerousState = GdState(kGd_UseObjectState);
-    pc->m_pInterestingState = CvState(kCv_ReactToFootstepsState);
 }
 
 float Alllevels_Guard_SetReactionLevels(_ScriptState* ctx)
