@@ -19,5 +19,7 @@ void LibraryUse(SLibraryRecords* records, void* const* imports)
     BirdUse(records ? &records->m_Bird : nullptr, records ? &records->m_Baseboid : nullptr);
     AlligatorUse(records ? &records->m_Alligator : nullptr, records ? &records->m_Baseboid : nullptr);
     RatUse(records ? &records->m_Rat : nullptr, records ? &records->m_Basefunc : nullptr);
+    GuardUse(records ? &records->m_Guard : nullptr, records ? &records->m_Civilian : nullptr,
+             records ? &records->m_Human : nullptr);
     PcClassifyResetLogs();
 }

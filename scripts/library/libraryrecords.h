@@ -16,6 +16,7 @@
 #include "scripts/library/controllers/levelcontrol.h"
 #include "scripts/library/controllers/radio.h"
 #include "scripts/library/controllers/tvcontroller.h"
+#include "scripts/library/guard/guard.h"
 #include "scripts/library/human/human.h"
 #include "scripts/library/human/humaneveryday.h"
 #include "scripts/library/perception/perceptionconverter.h"
@@ -39,6 +40,7 @@ struct SLibraryRecords {
     SAlligatorRecords m_Alligator;
     SRatRecords m_Rat;
     SHumanEverydayRecords m_HumanEveryday;
+    SGuardRecords m_Guard;
 };
 
 void LibraryUse(SLibraryRecords* records, void* const* imports);
@@ -61,4 +63,5 @@ void LibraryUse(SLibraryRecords* records, void* const* imports);
         KVN_BIRD_RECORDS_INIT(name.m_Bird, name.m_Baseboid),                              \
         KVN_ALLIGATOR_RECORDS_INIT(name.m_Alligator, name.m_Baseboid),                    \
         KVN_RAT_RECORDS_INIT(name.m_Rat, name.m_Basefunc),                                \
-        {}}
+        {},                                                                               \
+        KVN_GUARD_RECORDS_INIT(name.m_Guard, name.m_Civilian)}

@@ -659,6 +659,9 @@ float Alllevels_Basefunc_DeadState_enter(_ScriptState* ctx);
 float Alllevels_Basefunc_DeadState_destroy(_ScriptState* ctx);
 // Module functions (basefuncmodule.cpp).
 float Alllevels_Basefunc_SendPerception(_ScriptState* ctx);
+// The same without waiting (for message handlers): the record sent as perception to the own script.
+void Alllevels_Basefunc_SendPerceptionNow(_ScriptState* ctx, uint32_t object, uint32_t detail, uint32_t level,
+                                          uint32_t kind);
 float Alllevels_Basefunc_SendDamagePerception(_ScriptState* ctx);
 float Alllevels_Basefunc_FollowExternalWaypoints(_ScriptState* ctx);
 

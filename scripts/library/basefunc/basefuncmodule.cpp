@@ -15,22 +15,28 @@ uint32_t Player()
 
 }  // namespace
 
+void Alllevels_Basefunc_SendPerceptionNow(_ScriptState* ctx, uint32_t object, uint32_t detail, uint32_t level,
+                                          uint32_t kind)
+{
+    PerceptionRecord r{};
+    r.m_lKind = kind;
+    r.m_lLevel = level;
+    r.m_fDistance = BF_NATIVE(Zgeom__Getdistancetoobject)(BfOwnGeom(ctx), object);
+    BF_NATIVE(Scene__Getobjectposition)(r.m_afPosition, object);
+    r.m_rSource = object;
+    r.m_lSuit = object == Player() ? static_cast<uint32_t>(BF_NATIVE(Silevelcontrol__Getcurrentteskersuit)()) : 0u;
+    r.m_fTime = PcNow();
+    r.m_lReason = detail;
+    ScriptSF::SendScriptCommand(BfOwnGeom(ctx), kScriptMsg_perception, &r, BfOwnGeom(ctx));
+}
+
 float Alllevels_Basefunc_SendPerception(_ScriptState* ctx)
 {
     KVN_BEGIN(SBfSendPerceptionArgs, 0);
     {
         SBfSendPerceptionArgs& a = self->m_Locals;
-        PerceptionRecord& r = a.m_Record;
-        r = {};
-        r.m_lKind = a.m_lKind;
-        r.m_lLevel = a.m_lLevel;
-        r.m_fDistance = BF_NATIVE(Zgeom__Getdistancetoobject)(BfOwnGeom(ctx), a.m_rObject);
-        BF_NATIVE(Scene__Getobjectposition)(r.m_afPosition, a.m_rObject);
-        r.m_rSource = a.m_rObject;
-        r.m_lSuit = a.m_rObject == Player() ? static_cast<uint32_t>(BF_NATIVE(Silevelcontrol__Getcurrentteskersuit)()) : 0u;
-        r.m_fTime = PcNow();
-        r.m_lReason = a.m_lDetail;
-        ScriptSF::SendScriptCommand(BfOwnGeom(ctx), kScriptMsg_perception, &r, BfOwnGeom(ctx));
+        a.m_Record = {};
+        Alllevels_Basefunc_SendPerceptionNow(ctx, a.m_rObject, a.m_lDetail, a.m_lLevel, a.m_lKind);
     }
     KVN_CHECK_TIMEOUT();
     KVN_RETURN();

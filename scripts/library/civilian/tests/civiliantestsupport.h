@@ -220,14 +220,19 @@ protected:
     // A civilian, started: root enter, the yield, IdleState, then its idle state.
     ZScriptC* NewCivilian(const char* geomName = "Civilian", const SCvProps& p = SCvProps{}, int settle = 2)
     {
-        const std::vector<uint8_t> props = PropsBytes(p);
+        return NewCharacter("alllevels_civilian", &Cv().m_Class, geomName, PropsBytes(p), settle);
+    }
+    // A character of a civilian class or one derived from it, started the same way.
+    ZScriptC* NewCharacter(const char* cls, const _SCRIPTCREATOR* expected, const char* geomName,
+                           const std::vector<uint8_t>& props, int settle)
+    {
         STestGeom* geom = Object(m_pRoot, geomName);
         auto* script = ZEventBuffer::m_Instance->NewEvent<ZScriptC>();
         geom->AttachEvent(*script);
         ScriptEngine::AttachSceneScripts(m_pLevel);
         script->m_bAttached = true;
-        script->m_pClass = ZScriptC::FindScript("alllevels_civilian");
-        EXPECT_EQ(script->m_pClass, &Cv().m_Class);
+        script->m_pClass = ZScriptC::FindScript(cls);
+        EXPECT_EQ(script->m_pClass, expected);
         script->m_pInfo = ZScriptC::CreateScript(script->m_pClass, static_cast<uint32_t>(geom->GetRef()));
         ScriptInputBegin(props.data(), static_cast<uint32_t>(props.size()), false);
         script->m_pClass->m_pfnImports(script->m_pInfo->m_pRoot);

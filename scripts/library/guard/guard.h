@@ -1,0 +1,207 @@
+// Alllevels_Guard, the armed characters of the levels: on top of the civilian class they arm
+// themselves at their posts or paths, register with their quarters and the radio, and react to
+// perceptions more firmly. This header holds the class's data: its instance variables, statics,
+// function-table slots, states, virtual places and one module's records.
+//
+// As with the civilian, the code is compiled once; each module places its own copy of the records
+// through KVN_LIBRARY_RECORDS and GuardUse points the code at them.
+#pragma once
+
+#include "engine/script/scriptkit.h"
+#include "scripts/library/civilian/civilian.h"
+
+#include <cstddef>
+#include <cstdint>
+
+// guardFlags bits.
+enum : uint32_t {
+    kGdUsesQuarters = 1u << 0,
+    kGdWeaponAlwaysDrawn = 1u << 1,
+    kGdTeskerHoldsSuitcase = 1u << 2,
+    kGdFriskInProgress = 1u << 3,
+    kGdAccessGrantFlag = 1u << 4,
+    kGdWeaponSurrendered = 1u << 5,
+    kGdLockpickSearchPending = 1u << 6,
+    kGdLoadedBit7 = 1u << 7,
+};
+
+// The class's instance variables, in order after the civilian's.
+struct SGuardVars {
+    SCivilianVars m_Civilian;
+    uint32_t m_lGuardFlags;          // guardFlags
+    int8_t m_cDenyAccessCount;       // denyAccessCount
+    int8_t m_cClothDenyCount;        // clothDenyCount
+    int8_t m_cFriskWarningCount;     // friskWarningCount
+    int32_t m_iGuardRadioChannel;    // guardRadioChannel (-1: none)
+    float m_fLastFriskWarningTime;   // lastFriskWarningTime
+    uint32_t m_rGrantedActor;        // grantedActor
+    uint32_t m_rFriskTarget;         // friskTarget
+    uint32_t m_rCarriedItem;         // carriedItem
+    uint32_t m_rConfiscatedWeapon;   // confiscatedWeapon
+    uint32_t m_rSecurityDevice;      // securityDevice
+    uint32_t m_rSuitcaseAtFriskStart;  // suitcaseAtFriskStart
+    uint32_t m_rSuitcaseToCheck;     // suitcaseToCheck
+    uint32_t m_rQuartersGeom;        // quartersGeom
+    uint32_t m_rWeaponTemplate;      // weaponTemplate
+    _STATECONTROLLER* m_pIdleBeforeRearm;  // idleBeforeRearm
+    _STATECONTROLLER* m_pIdleBeforeTask;   // idleBeforeTask
+    uint32_t m_rQuarterController;   // quarterController (0: none)
+    float m_afFriskAnchor[3];        // friskAnchor
+    int32_t m_iCombatProfile;        // combatProfile
+};
+#define KVN_GD_AT_(rec, field, at, width) static_assert(offsetof(rec, field) == (at) && sizeof(rec::field) == (width))
+KVN_GD_AT_(SGuardVars, m_lGuardFlags, 752, 4);
+KVN_GD_AT_(SGuardVars, m_cDenyAccessCount, 756, 1);
+KVN_GD_AT_(SGuardVars, m_cClothDenyCount, 757, 1);
+KVN_GD_AT_(SGuardVars, m_cFriskWarningCount, 758, 1);
+KVN_GD_AT_(SGuardVars, m_iGuardRadioChannel, 760, 4);
+KVN_GD_AT_(SGuardVars, m_fLastFriskWarningTime, 764, 4);
+KVN_GD_AT_(SGuardVars, m_rGrantedActor, 768, 4);
+KVN_GD_AT_(SGuardVars, m_rFriskTarget, 772, 4);
+KVN_GD_AT_(SGuardVars, m_rCarriedItem, 776, 4);
+KVN_GD_AT_(SGuardVars, m_rConfiscatedWeapon, 780, 4);
+KVN_GD_AT_(SGuardVars, m_rSecurityDevice, 784, 4);
+KVN_GD_AT_(SGuardVars, m_rSuitcaseAtFriskStart, 788, 4);
+KVN_GD_AT_(SGuardVars, m_rSuitcaseToCheck, 792, 4);
+KVN_GD_AT_(SGuardVars, m_rQuartersGeom, 796, 4);
+KVN_GD_AT_(SGuardVars, m_rWeaponTemplate, 800, 4);
+KVN_GD_AT_(SGuardVars, m_pIdleBeforeRearm, 808, 8);
+KVN_GD_AT_(SGuardVars, m_pIdleBeforeTask, 816, 8);
+KVN_GD_AT_(SGuardVars, m_rQuarterController, 824, 4);
+KVN_GD_AT_(SGuardVars, m_afFriskAnchor, 828, 12);
+KVN_GD_AT_(SGuardVars, m_iCombatProfile, 840, 4);
+static_assert(sizeof(SGuardVars) == 848);
+
+// The class statics of one module, in their saved order.
+struct SGuardStatics {
+    uint32_t savedTrespassResponder;
+    uint32_t savedReverseStorageDirection;
+    int32_t savedStorageApproachCount;
+    float savedLastTrespassCheckTime;
+    uint32_t savedBodyToBag;
+};
+KVN_GD_AT_(SGuardStatics, savedBodyToBag, 16, 4);
+static_assert(sizeof(SGuardStatics) == 20);
+#undef KVN_GD_AT_
+
+// The slots the class overrides or adds.
+using GdEnterIdle = KvSlot<3, KvNoLocals>;
+using GdRecoverFromUnconsciousness = KvSlot<64, KvNoLocals>;
+using GdReactToIntrusion = KvSlot<164, KvNoLocals>;
+using GdReactToPerceivedEvent = KvSlot<169, SCvEventArgs>;
+using GdReactToVisibleBody = KvSlot<170, SCvGeomArgs>;
+using GdSpeakWarningForPerceptionLevel = KvSlot<172, SCvSuitReasonArgs>;
+using GdInvestigateDistractionSound = KvSlot<173, KvNoLocals>;
+using GdSetReactionLevels = KvSlot<181, KvNoLocals>;
+using GdRespondToTrespassingTesker = KvSlot<182, SCvEventArgs>;
+inline constexpr uint32_t kGdFirstOwnSlot = 181;
+inline constexpr uint32_t kGdSlots = 204;
+inline constexpr int kGdOverrides = 15;
+
+// The states of the class, in their list's order (root first), each after its parent.
+#define KVN_GUARD_STATES(X)                                                                                        \
+    X(WalkToSuitcasePlaceState) X(FriskSearchState) X(FriskTeskerState) X(SuitcaseCheckState)                     \
+    X(GetWeaponFromStorageState) X(QuartersIdleState) X(PickUpSuitcaseState) X(PickUpConfiscatedWeaponState)      \
+    X(StoreConfiscatedWeaponState) X(StoreHeldWeaponState) X(DeliverItemToStorageState) X(WalkToBodyToBagState)   \
+    X(DragBodyToBagState) X(ReactToPerceptionState) X(NotorietyResponseState) X(KeyholeReactionState)             \
+    X(UseObjectState) X(ConfrontIntruderState) X(InvestigateClimbingTeskerState) X(SoundResponseState)            \
+    X(WarnAboutLockpickingState) X(FightFromCoverState)
+enum EGuardState : int {
+#define KVN_GUARD_STATE_ENUM_(n) kGd_##n,
+    KVN_GUARD_STATES(KVN_GUARD_STATE_ENUM_)
+#undef KVN_GUARD_STATE_ENUM_
+        kGdStates
+};
+
+// The places of the virtual-state table past the civilian's (20 is replaced).
+enum : uint32_t {
+    kGdPlaceWalkToBodyToBag = 24,
+    kGdPlaceDeliverItemToStorage = 25,
+    kGdPlaceStoreHeldWeapon = 26,
+    kGdPlaceWalkToSuitcasePlace = 27,
+    kGdPlaceNotorietyResponse = 28,
+    kGdPlaceFriskSearch = 29,
+    kGdPlaceFriskTesker = 30,
+};
+inline constexpr uint32_t kGdPlaces = 31;
+
+// One state's descriptors.
+struct SGdState {
+    _STATECONTROLLER m_State;
+    _FUNCTIONCONTROLLER m_Run;
+};
+
+// One module's records of the class.
+struct SGuardRecords {
+    _SCRIPTCREATOR m_Class;
+    _STATECONTROLLER m_Root;
+    _FUNCTIONCONTROLLER m_RootRun;
+    _FUNCTIONCONTROLLER m_RootEnter;
+    SGdState m_aStates[kGdStates];
+    _FUNCTIONCONTROLLER m_YieldOneFrame;
+    _FUNCTIONCONTROLLER m_aSlots[kGdSlots - kGdFirstOwnSlot + kGdOverrides];  // 181-203, overrides
+    _FUNCTIONCONTROLLER* m_apFunctions[kGdSlots];
+    _STATECONTROLLER* m_apPlaces[kGdPlaces];
+    uint16_t m_aPointerMap[22 + 3];  // the human's entries, then the two saved idle states
+    uint16_t m_aProperties[13];      // the civilian's, then the guard's six
+    SGuardStatics m_Statics;
+    SPcStaticRow m_aStaticRows[2];
+    char m_szName[24];
+};
+
+// Points the class's code at a module's records and fills its states, table and places from the
+// civilian's records (LibraryUse calls it after the civilian's).
+void GuardUse(SGuardRecords* records, SCivilianRecords* civilian, SHumanRecords* human);
+SGuardRecords* GuardInUse();
+
+SGuardVars* GdVars(_ScriptState* ctx);
+_STATECONTROLLER* GdState(EGuardState state);
+const char* GdStateName(int state);
+bool GdIsGuard(const _ScriptState* ctx);
+// The state in a place of the instance's class's virtual-state table (the most derived one's).
+_STATECONTROLLER* GdPlace(const _ScriptState* ctx, uint32_t place);
+
+// Whether the distraction filter lets a guard of `profile` investigate at `difficulty`.
+bool GdInvestigatesDistraction(uint32_t difficulty, int32_t profile);
+// The rounds a profile-0 guard loads for a draw r in [0, 1).
+int GdStartRounds(float r);
+
+// Class entry points.
+void Alllevels_Guard_Initialize();
+void Alllevels_Guard_Imports(_ScriptState* root);
+void Alllevels_Guard_ProcessMessage(_ScriptState* ctx, unsigned short id, void* payload);
+float Alllevels_Guard_root_run(_ScriptState* ctx);
+float Alllevels_Guard_root_enter(_ScriptState* ctx);
+void Alllevels_Guard_ChooseDefaultStates(_ScriptState* ctx);
+
+float Alllevels_Guard_EnterIdle(_ScriptState* ctx);
+float Alllevels_Guard_RecoverFromUnconsciousness(_ScriptState* ctx);
+float Alllevels_Guard_ReactToIntrusion(_ScriptState* ctx);
+float Alllevels_Guard_ReactToPerceivedEvent(_ScriptState* ctx);
+float Alllevels_Guard_SpeakWarningForPerceptionLevel(_ScriptState* ctx);
+float Alllevels_Guard_InvestigateDistractionSound(_ScriptState* ctx);
+float Alllevels_Guard_SetReactionLevels(_ScriptState* ctx);
+float Alllevels_Guard_YieldOneFrame(_ScriptState* ctx);
+float Alllevels_Guard_GoIdle_run(_ScriptState* ctx);
+
+#define KVN_GD_DESC_(fn, Locals) {&fn, KvFrameSize<Locals>(), 0, 0, nullptr}
+
+// The class's records in a module (states, table, places and pointer map are filled by GuardUse).
+#define KVN_GUARD_RECORDS_INIT(name, cv)                                                                           \
+    {{name.m_szName, sizeof(SGuardVars), sizeof(UCvStateVars), &name.m_Root, &cv.m_Class, name.m_apPlaces,          \
+      &Alllevels_Guard_ProcessMessage, &Alllevels_Guard_Initialize, name.m_aStaticRows, &Alllevels_Guard_Imports,  \
+      nullptr, nullptr, nullptr, name.m_aProperties},                                                              \
+     {&name.m_RootRun, nullptr, nullptr, nullptr, name.m_apFunctions, 1, 5, kGdSlots, nullptr, name.m_aPointerMap}, \
+     KVN_GD_DESC_(Alllevels_Guard_root_run, KvNoLocals),                                                           \
+     KVN_GD_DESC_(Alllevels_Guard_root_enter, KvNoLocals),                                                         \
+     {},                                                                                                           \
+     KVN_GD_DESC_(Alllevels_Guard_YieldOneFrame, KvNoLocals),                                                      \
+     {},                                                                                                           \
+     {},                                                                                                           \
+     {},                                                                                                           \
+     {},                                                                                                           \
+     {(2 << 3) | 0, (1 << 3) | 2, (1 << 3) | 5, (1 << 3) | 2, (1 << 3) | 2, (1 << 3) | 0, (1 << 3) | 5,           \
+      (1 << 3) | 2, (1 << 3) | 2, (1 << 3) | 5, (2 << 3) | 0, 6},                                                   \
+     {},                                                                                                           \
+     {{static_cast<uint32_t>(sizeof(SGuardStatics)) << 8, 0, &name.m_Statics}, {5, 0, nullptr}},                   \
+     "Alllevels_Guard"}
