@@ -18,6 +18,7 @@
 #include "scripts/library/controllers/tvcontroller.h"
 #include "scripts/library/human/human.h"
 #include "scripts/library/human/humaneveryday.h"
+#include "scripts/library/human/humanflight.h"
 #include "scripts/library/perception/perceptionconverter.h"
 #include "scripts/library/useable/useable.h"
 
@@ -39,6 +40,7 @@ struct SLibraryRecords {
     SAlligatorRecords m_Alligator;
     SRatRecords m_Rat;
     SHumanEverydayRecords m_HumanEveryday;
+    SHumanFlightRecords m_HumanFlight;
 };
 
 void LibraryUse(SLibraryRecords* records, void* const* imports);
@@ -61,4 +63,5 @@ void LibraryUse(SLibraryRecords* records, void* const* imports);
         KVN_BIRD_RECORDS_INIT(name.m_Bird, name.m_Baseboid),                              \
         KVN_ALLIGATOR_RECORDS_INIT(name.m_Alligator, name.m_Baseboid),                    \
         KVN_RAT_RECORDS_INIT(name.m_Rat, name.m_Basefunc),                                \
+        {},                                                                               \
         {}}
