@@ -28,6 +28,28 @@ inline float FlightNote_Attach(_ScriptState* ctx)
 }
 KVN_BEHAVE_NOTE(FlightRange, 0)
 
+// The cover search answers covers 5, 6, ... in turn; the run to a cover waits while held.
+inline int32_t g_iFlightNextCover = 5;
+inline bool g_bFlightHoldRun = false;
+inline float FlightNote_FindCover(_ScriptState* ctx)
+{
+    KVN_BEGIN(SBfCoverArgs, 0);
+    kvntest::BehaveNoteLine("FindCover " + std::to_string(g_iFlightNextCover));
+    self->m_Locals.m_Result.m_iIndex = g_iFlightNextCover++;
+    KVN_RETURN();
+    KVN_END();
+}
+inline float FlightNote_RunToCover(_ScriptState* ctx)
+{
+    KVN_BEGIN(SBfFaceArgs, 0);
+    kvntest::BehaveNoteLine("RunToCover");
+    while (g_bFlightHoldRun) {
+        KVN_SLEEP(kBfWaitFrame);
+    }
+    KVN_RETURN();
+    KVN_END();
+}
+
 constexpr uint32_t kFlightPlayer = 4321;
 constexpr uint32_t kFlightGun = 901;
 
@@ -314,6 +336,36 @@ TEST_F(HumanFlight, TheForwardRollLeavesNoLockSetOnAnyWay)
         EXPECT_EQ(Count("Ztk3Actor__Lockubanim(" + G(s) + ", 1)", from), 1u);
         EXPECT_EQ(Root(s)->m_pCurrent != KvLib::Guard155PostState(), c.m_bAttacks);
     }
+}
+
+// A cover gone bad on the way: the reserved cover is released (the state's destroy) before the
+// state, entered anew, seeks the next one.
+TEST_F(HumanFlight, ACoverGoneBadIsReleasedBeforeTheNextIsSought)
+{
+    ZScriptC* s = Guard();
+    Replace(Slot(BfFindBestCoverFromPosition::kIndex), &FlightNote_FindCover);
+    Replace(&Bf().m_RunToPositionAndFace, &FlightNote_RunToCover);
+    const uint32_t list = Bf().m_Statics.m_rCoverList;
+    Bf().m_Statics.m_rCoverList = 31;
+    g_iFlightNextCover = 5;
+    g_bFlightHoldRun = true;
+    m_pWorld->Word("Ztk3Actor__Getvisibleprojectileweapons", 0);
+    const size_t from = m_pWorld->m_Trace.size();
+    ChangeTo(s, St(kHm_FleeFromThreatState), 3);
+    EXPECT_EQ(Root(s)->m_pCurrent, St(kHm_RunToHidingCoverState));
+    EXPECT_EQ(BVars(s)->m_CoverSlot.m_iIndex, 5);
+    s->Command(kScriptMsg_coverbad, nullptr);
+    for (int n = 0; n < 3; ++n)
+        s->SchedUpdate();
+    EXPECT_EQ(Root(s)->m_pCurrent, St(kHm_RunToHidingCoverState));
+    EXPECT_EQ(BVars(s)->m_CoverSlot.m_iIndex, 6);
+    std::vector<std::string> order = Rows({"FindCover", "Coverlist__Releasecover", "RunToCover"}, from);
+    for (std::string& l : order)
+        l = l.substr(0, l.find('('));
+    EXPECT_EQ(order, (std::vector<std::string>{"FindCover 5", "RunToCover", "Coverlist__Releasecover", "FindCover 6",
+                                               "RunToCover"}));
+    g_bFlightHoldRun = false;
+    Bf().m_Statics.m_rCoverList = list;
 }
 
 }  // namespace
