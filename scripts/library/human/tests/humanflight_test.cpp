@@ -368,4 +368,61 @@ TEST_F(HumanFlight, ACoverGoneBadIsReleasedBeforeTheNextIsSought)
     Bf().m_Statics.m_rCoverList = list;
 }
 
+// Hiding where it stands: a professional surrenders and, armed, fights back on the first pass;
+// an amateur crouches and, unarmed, goes for the gun in view; either way the hiding bits are
+// cleared on the way out.
+TEST_F(HumanFlight, HidingInPlaceSurrendersOrCrouchesAndLeavesForAFightOrAGun)
+{
+    NoteAnimations();
+    Replace(Slot(HmAskForHelp::kIndex), &BehaveNote_FlightAskForHelp);
+    Replace(&Hm().m_aStates[kHm_GrabWeaponState].m_Run, &Alllevels_Basefunc_SuspendingRun);
+    Replace(&Hm().m_aStates[kHm_AttackTargetState].m_Run, &Alllevels_Basefunc_SuspendingRun);
+    m_pWorld->Word("Pathfinder__Isvectinside", 1);
+    m_pWorld->Word("Ztk3Actor__Canplayanimpf", 1);
+    m_pWorld->Word("Ztk3Actor__Isholdingitem", 0);
+    m_pWorld->Word("Ztk3Actor__Isobjectvisible", 1);
+    m_pWorld->Word("Silevelcontrol__Getcurrentteskerweapontemplate", 0);
+    m_pWorld->Float("Scene__Getdistancebetweenobjects", 100.0f);
+    m_pWorld->Word("Tk3Weapon__Getprojectilesinmagazine", 8);
+    m_pWorld->Function("Ztk3Actor__Getvisibleprojectileweapons", [](ScriptCall* c) {
+        reinterpret_cast<uint32_t*>(c->m_aWords[1])[0] = kFlightGun;
+        c->m_lWordResult = 1;
+    });
+    m_pWorld->Word("Ztk3Actor__Getweapon", 555);
+    struct SCase {
+        bool m_bProfessional;
+        float m_fDraw;
+        const char* m_pDown;
+        const char* m_pCycle;
+        EHumanState m_eTo;
+        uint32_t m_rChosen;
+    };
+    const SCase cases[] = {
+        {true, 0.9f, "/AI/Surrender_Crouch", "/AI/Surrender", kHm_AttackTargetState, 555},
+        {false, 0.3f, "/Crouch_Rise/Hide_Crouch_Down", "/Crouch_Rise/Hide_Crouch_Cycle", kHm_GrabWeaponState, kFlightGun},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.m_bProfessional);
+        ZScriptC* s = Guard();
+        uint32_t& pf = PcVars(Root(s))->m_lPerceptionFlags;
+        pf = c.m_bProfessional ? (pf | kPcArmed) : (pf & ~kPcArmed);
+        uint32_t& bf = BVars(s)->m_lBaseFlags;
+        bf = c.m_bProfessional ? (bf | kBfHasWeaponSettings) : (bf & ~kBfHasWeaponSettings);
+        PcVars(Root(s))->m_StoredPerception.m_lKind = SeenTesker;
+        PcVars(Root(s))->m_StoredPerception.m_rSource = kFlightPlayer;
+        HVars(s)->m_fLastFightTargetTime = 0.0f;
+        *Flee(s) = {};
+        Flee(s)->m_lFleeFlags = kHmWeaponInSight;
+        m_pWorld->Float("Engine__Random", c.m_fDraw);
+        const size_t from = m_pWorld->m_Trace.size();
+        Drive(s, &Fl().m_F167, SHmHideUntilArgs{m_fNow + 5.0f, 0, {}});
+        for (int n = 0; n < 10 && !InState(s, c.m_eTo); ++n)
+            s->SchedUpdate();
+        EXPECT_TRUE(InState(s, c.m_eTo));
+        EXPECT_EQ(Rows({"anim"}, from), (std::vector<std::string>{"anim " + Id(c.m_pDown) + " 1", "anim " + Id(c.m_pCycle) + " 1"}));
+        EXPECT_EQ(Flee(s)->m_lFleeFlags & (kHmHidingInPlace | kHmCrouching), 0u);
+        EXPECT_EQ(HVars(s)->m_rChosenWeapon, c.m_rChosen);
+    }
+}
+
 }  // namespace
