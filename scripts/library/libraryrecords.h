@@ -19,6 +19,7 @@
 #include "scripts/library/guard/guard.h"
 #include "scripts/library/human/human.h"
 #include "scripts/library/human/humaneveryday.h"
+#include "scripts/library/human/humanflight.h"
 #include "scripts/library/perception/perceptionconverter.h"
 #include "scripts/library/useable/useable.h"
 
@@ -41,6 +42,7 @@ struct SLibraryRecords {
     SRatRecords m_Rat;
     SHumanEverydayRecords m_HumanEveryday;
     SGuardRecords m_Guard;
+    SHumanFlightRecords m_HumanFlight;
 };
 
 void LibraryUse(SLibraryRecords* records, void* const* imports);
@@ -64,4 +66,5 @@ void LibraryUse(SLibraryRecords* records, void* const* imports);
         KVN_ALLIGATOR_RECORDS_INIT(name.m_Alligator, name.m_Baseboid),                    \
         KVN_RAT_RECORDS_INIT(name.m_Rat, name.m_Basefunc),                                \
         {},                                                                               \
-        KVN_GUARD_RECORDS_INIT(name.m_Guard, name.m_Civilian)}
+        KVN_GUARD_RECORDS_INIT(name.m_Guard, name.m_Civilian),                            \
+        {}}

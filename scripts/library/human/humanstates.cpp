@@ -4,6 +4,7 @@
 #include "scripts/library/human/humanstatelist.h"
 
 #include "scripts/library/human/humaneveryday.h"
+#include "scripts/library/human/humanflight.h"
 
 namespace {
 
@@ -146,6 +147,20 @@ ScriptMessageHandler HandlerOf(int state)
         return &Alllevels_Human_SleepingState_messages;
     if (state == kHm_WakeUpState)
         return &Alllevels_Human_WakeUpState_messages;
+    if (state == kHm_FleeFromThreatState)
+        return &Alllevels_Human_FleeFromThreatState_messages;
+    if (state == kHm_HideFromThreatState)
+        return &Alllevels_Human_HideFromThreatState_messages;
+    if (state == kHm_RunToHidingCoverState)
+        return &Alllevels_Human_RunToHidingCoverState_messages;
+    if (state == kHm_GrabWeaponState)
+        return &Alllevels_Human_GrabWeaponState_messages;
+    if (state == kHm_TimedPerceptionCheckState)
+        return &Alllevels_Human_TimedPerceptionCheckState_messages;
+    if (state == kHm_RunToHelperState)
+        return &Alllevels_Human_RunToHelperState_messages;
+    if (state == kHm_ShoutForHelpState)
+        return &Alllevels_Human_ShoutForHelpState_messages;
     return kOwnHandlers[state];
 }
 ScriptFunction RunOf(int state)
@@ -187,6 +202,14 @@ ScriptFunction RunOf(int state)
     case kHm_LieDownState: return &Alllevels_Human_LieDownState_run;
     case kHm_SleepingState: return &Alllevels_Human_SleepingState_run;
     case kHm_WakeUpState: return &Alllevels_Human_WakeUpState_run;
+    case kHm_FleeFromThreatState: return &Alllevels_Human_FleeFromThreatState_run;
+    case kHm_RunToHidingCoverState: return &Alllevels_Human_RunToHidingCoverState_run;
+    case kHm_HideFromThreatState: return &Alllevels_Human_HideFromThreatState_run;
+    case kHm_GrabWeaponState: return &Alllevels_Human_GrabWeaponState_run;
+    case kHm_TimedPerceptionCheckState: return &Alllevels_Human_TimedPerceptionCheckState_run;
+    case kHm_RunToHelperState: return &Alllevels_Human_RunToHelperState_run;
+    case kHm_HelpRequestAcceptedState: return &Alllevels_Human_HelpRequestAcceptedState_run;
+    case kHm_ShoutForHelpState: return &Alllevels_Human_ShoutForHelpState_run;
     default: return &Alllevels_Basefunc_SuspendingRun;
     }
 }
@@ -218,6 +241,11 @@ ScriptFunction EnterOf(int state)
     case kHm_SleepingState: return &Alllevels_Human_SleepingState_enter;
     case kHm_WakeUpState: return &Alllevels_Human_WakeUpState_enter;
     case kHm_NearDeathState: return &Alllevels_Human_NearDeathState_enter;
+    case kHm_FleeFromThreatState: return &Alllevels_Human_FleeFromThreatState_enter;
+    case kHm_RunToHidingCoverState: return &Alllevels_Human_RunToHidingCoverState_enter;
+    case kHm_HideFromThreatState: return &Alllevels_Human_HideFromThreatState_enter;
+    case kHm_HelpRequestAcceptedState: return &Alllevels_Human_HelpRequestAcceptedState_enter;
+    case kHm_ShoutForHelpState: return &Alllevels_Human_ShoutForHelpState_enter;
     default: return &Alllevels_Basefunc_EmptyStateFunction;
     }
 }
@@ -242,6 +270,9 @@ ScriptFunction DestroyOf(int state)
     case kHm_LieDownState: return &Alllevels_Human_LieDownState_destroy;
     case kHm_SleepingState: return &Alllevels_Human_SleepingState_destroy;
     case kHm_WakeUpState: return &Alllevels_Human_WakeUpState_destroy;
+    case kHm_FleeFromThreatState: return &Alllevels_Human_FleeFromThreatState_destroy;
+    case kHm_RunToHidingCoverState:
+    case kHm_HideFromThreatState: return &Alllevels_Human_FleeCoverStates_destroy;
     default: return &Alllevels_Basefunc_EmptyStateFunction;
     }
 }
@@ -252,6 +283,7 @@ uint16_t RunFrameOf(int state)
     case kHm_HuntTargetState: return KvFrameSize<SHmHuntRunLocals>();
     case kHm_ChaseAndFireState: return KvFrameSize<SHmChaseRunLocals>();
     case kHm_ReactInElevatorState: return KvFrameSize<SHmElevatorRunLocals>();
+    case kHm_HideFromThreatState: return KvFrameSize<SHmHideRunLocals>();
     default: return KvFrameSize<KvNoLocals>();
     }
 }

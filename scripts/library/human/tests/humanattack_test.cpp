@@ -103,7 +103,7 @@ TEST_F(HumanAttack, AnUnarmedCharacterFleesAndAnArmedOneReportsOnceEveryFiveSeco
     BVars(unarmed)->m_lBaseFlags &= ~kBfHasWeaponSettings;
     ChangeTo(unarmed, St(kHm_AttackTargetState));
     unarmed->SchedUpdate();
-    EXPECT_EQ(Root(unarmed)->m_pCurrent, St(kHm_FleeFromThreatState));
+    EXPECT_TRUE(InState(unarmed, kHm_FleeFromThreatState));
 
     // The second fighter starts its attack 4.9 s after the first: only the first reports.
     PcStatics().m_lDifficultyLevel = 3;
@@ -233,9 +233,9 @@ TEST_F(HumanAttack, ANonProfessionalStandsAndShootsUntilTheMagazineIsNearlyEmpty
     m_pWorld->Word("Zactor__Isdead", 0);
     m_pWorld->m_Trace.clear();
     ChangeTo(s, St(kHm_AttackTargetState));
-    for (int n = 0; n < 10 && Root(s)->m_pCurrent != St(kHm_FleeFromThreatState); ++n)
+    for (int n = 0; n < 10 && !InState(s, kHm_FleeFromThreatState); ++n)
         s->SchedUpdate();
-    EXPECT_EQ(Root(s)->m_pCurrent, St(kHm_FleeFromThreatState));
+    EXPECT_TRUE(InState(s, kHm_FleeFromThreatState));
     EXPECT_EQ(Rows({"AttackShoot"}).size(), 3u);
     EXPECT_TRUE(Rows({"Ztk3Actor__Playactorspeech"}).empty());
     // Leaving, it lowers the weapon, lets the facing go and forgets the weapon.

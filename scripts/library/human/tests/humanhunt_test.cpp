@@ -178,7 +178,8 @@ TEST_F(HumanHunt, AnAmateurFleesTheStepBackEndsCleanAndNoChannelReportsNothing)
     PcVars(Root(s))->m_lPerceptionFlags &= ~kPcArmed;
     ChangeTo(s, St(kHm_HuntTargetState));
     s->SchedUpdate();
-    EXPECT_EQ(Root(s)->m_pCurrent, HmPlace(Root(s), kHmPlaceFleeFromThreat));
+    EXPECT_EQ(HmPlace(Root(s), kHmPlaceFleeFromThreat), St(kHm_FleeFromThreatState));
+    EXPECT_TRUE(InState(s, kHm_FleeFromThreatState));
 
     ZScriptC* r = Fighter("Retreater");
     const std::string g = G(r);

@@ -60,6 +60,15 @@ protected:
 
     SHumanRecords& Hm() const { return Module().m_pLibrary->m_Human; }
     _STATECONTROLLER* St(EHumanState s) const { return &Hm().m_aStates[s].m_State; }
+    // Whether the character's current state is `group` or one of its children.
+    bool InState(ZScriptC* s, EHumanState group) const
+    {
+        for (const _STATECONTROLLER* c = s->m_pInfo->m_pRoot->m_pCurrent; c; c = c->m_pParent) {
+            if (c == St(group))
+                return true;
+        }
+        return false;
+    }
 
     // A person, started: root enter, the yield, then the class's first state.
     ZScriptC* NewHuman(const char* geomName = "Person", const char* cls = "alllevels_human", int32_t temperament = 0,

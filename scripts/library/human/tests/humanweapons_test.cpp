@@ -98,7 +98,7 @@ TEST_P(HumanWeaponsDraw, WaitsForThePullOrFleesWithoutAWeapon)
         for (; frames < 10 && !g_BfDriver.m_bDone; ++frames)
             s->SchedUpdate();
         if (unarmed) {
-            EXPECT_EQ(Root(s)->m_pCurrent, St(kHm_FleeFromThreatState));
+            EXPECT_TRUE(InState(s, kHm_FleeFromThreatState));
             EXPECT_FALSE(BVars(s)->m_lBaseFlags & kBfHasWeaponSettings);
             EXPECT_FALSE(Flags(s) & kHmWeaponPulled);
             EXPECT_TRUE(m_pWorld->Lines("Ztk3Actor__Pullweapon").empty());
