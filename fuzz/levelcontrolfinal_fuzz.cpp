@@ -6,7 +6,7 @@
 // saved with the packed writer and then has one byte of the stream changed, so the restore sees
 // well-formed streams with any numbers as well as damaged ones. A restore that is taken saves
 // again, and that image reads back into the same image; a level's own unchanged image always
-// reads.
+// reads; a taken restore then runs one frame.
 #include "fuzz/scenefuzzsupport.h"
 #include "game/campaign/tk3levelcontrolm11.h"
 #include "game/campaign/tk3levelcontrolm12.h"
@@ -98,6 +98,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if ((kind & 4) && !flipped && !taken)
         __builtin_trap();
     const std::string again = kvnfuzz::SaveGameImage(*made->get());
+    // A taken restore's numbers drive a frame (clocks, the move, the struggle).
+    if (taken)
+        made->get()->FrameUpdate();
     if (taken) {
         const std::unique_ptr<SFinalFuzzLevel> check = FinalFuzzMake(kind);
         if (!kvnfuzz::RestoreImage(*check->get(), again) || kvnfuzz::SaveGameImage(*check->get()) != again)
