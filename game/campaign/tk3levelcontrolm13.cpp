@@ -2,6 +2,8 @@
 
 #include "engine/foundation/proptemplate.h"
 #include "engine/foundation/serializer.h"
+#include "engine/objects/itemammo.h"
+#include "engine/objects/itemtemplate.h"
 #include "engine/scene/listgroup.h"
 #include "engine/render/zpostfilters.h"
 #include "engine/scene/enginedatabase.h"
@@ -14,6 +16,11 @@
 #include "game/gui/gui.h"
 #include "game/gui/hud/osd.h"
 #include "game/player/cameras/tk3camera.h"
+#include "game/player/items/tk3itemammo.h"
+#include "game/player/items/tk3itemtemplateweapon.h"
+#include "game/player/items/tk3itemtool.h"
+#include "game/player/items/tk3itemweapon.h"
+#include "game/player/items/tk3itemweaponcustom.h"
 #include "game/player/tesker3.h"
 
 #include <cmath>
@@ -168,9 +175,48 @@ void ZTK3LevelControlM13::Init2()
 void ZTK3LevelControlM13::PostInit2()
 {
     ZTK3LevelControl::PostInit2();
-    if (m_rTable.m_rRef)
+    if (m_rTable.m_rRef) {
+        StartDualWeapons();
         m_PodiumController.Setup(this, m_rTable, m_rTrapDoor);
+    }
     SetupPostFilters();
+}
+
+void ZTK3LevelControlM13::StartDualWeapons()
+{
+    ZTesker3* player = LevelMission::Player();
+    ZGEOM* first = m_StartItems.Count() > 0 ? ZGEOM::RefToPtr(m_StartItems.GetRefNr(0)) : nullptr;
+    if (!player || !dynamic_cast<ZTK3ItemTemplateWeapon*>(first))
+        return;
+    const ETK3ItemType kind = ZTK3ItemTool::GetTK3Type(first->GetName() ? first->GetName() : "<NONAME>");
+    auto* item = dynamic_cast<ZTK3ItemWeapon*>(player->GetItemInInventory(kind));
+    if (!item)
+        return;
+    player->DualWeaponsEquip(item->GetRef(), false, true);
+    auto* right = dynamic_cast<ZTK3ItemWeapon*>(player->GetRHandItem());
+    auto* left = dynamic_cast<ZTK3ItemWeapon*>(player->GetLHandItem());
+    if (right && left && ZTesker3::IsDualWeapon(right) && ZTesker3::IsDualWeapon(left)) {
+        for (ZTK3ItemWeapon* weapon : {item, right, left})
+            if (auto* custom = dynamic_cast<ZTK3ItemWeaponCustom*>(weapon))
+                custom->ClearUpgrades();
+        for (ZTK3ItemWeapon* hand : {right, left}) {
+            hand->SetProjectilesInMagazine(hand->GetProjectilesPerMagazine());
+            hand->SetBulletInChamber(true);
+        }
+    }
+    if (ZItemTemplateAmmo* ammoTemplate = item->GetAmmoTemplate()) {
+        if (ZItemAmmo* ammo = player->GetInventoryAmmo(ammoTemplate)) {
+            ammo->SetNrProjectiles(kStartAmmo);
+        } else if (ZItem* made = ammoTemplate->CreateItem(right, 0x4954454D, false, false)) {
+            if (auto* madeAmmo = dynamic_cast<ZItemAmmo*>(made))
+                madeAmmo->SetNrProjectiles(kStartAmmo);
+            unsigned long ref = made->GetRef();
+            LevelMission::Send(nullptr, player->GetRef(), "MSG_ADDITEMTOINVENTORY", &ref);
+            made->Hide(true);
+        }
+    }
+    if (ZOSD* osd = ZOSD::Instance())
+        osd->ActionGetItem(kind);
 }
 
 void ZTK3LevelControlM13::MusicInit()

@@ -80,6 +80,9 @@ public:
     void MissionCompleted2() override;
     bool CanTeskerOperateGenericAction(class ZAction* /*action*/, bool& handled) override { return Unhandled(handled); }
 
+    // The first start item's weapon as dual weapons, full and chambered, with 36 rounds of its
+    // ammunition; nothing unless that item is a weapon template the player carries.
+    void StartDualWeapons();
     void SetupPostFilters();
     void SetBlackPostFilter();
     void TriggerHeartBeat(float now, float maxHitPoints, float hitPoints);
