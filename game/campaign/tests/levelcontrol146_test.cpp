@@ -263,6 +263,8 @@ TEST_F(LevelControl146, M11SwungItemHurtsThePlayerOnceAndTheNextCheckWaitsASecon
     for (const float* point : points) {
         player->m_fHealth = player->m_fMaxHealth = 1000.0f;
         level.DamageTesker(bottle, arranger, point);
+        for (const float v : Player()->m_vLastHitSegment)
+            EXPECT_TRUE(std::isfinite(v)) << "the direction handed to the damage";
         const float lost = 1000.0f - player->m_fHealth;
         EXPECT_TRUE(lost >= 55.0f && lost <= 75.0f) << lost;
         EXPECT_FLOAT_EQ(level.m_fNextColiCheck, float(m_pSys->m_FrameTime.secs) / 1024.0f + 1.0f);
