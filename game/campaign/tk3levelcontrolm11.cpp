@@ -126,9 +126,20 @@ void ZTK3LevelControlM11::SaveObject(IOutputSerializerStream& stream)
         stream.Exchange("ZTK3LevelControlM11::s_Music_PlayKaraoke", s_Music_PlayKaraoke);
 }
 
+ZTK3LevelControlM11::ZTK3LevelControlM11()
+{
+    s_Music_PlayKaraoke = false;
+}
+
 void ZTK3LevelControlM11::LoadObject(IInputSerializerStream& stream)
 {
     ZTK3LevelControl::LoadObject(stream);
+    for (float* clock : {&m_fNextColiCheck, &m_fNextWaterPoll, &m_fKaraokeStartTime})
+        if (!std::isfinite(*clock))
+            *clock = 0.0f;
+    for (float& radius : m_afColiRadius)
+        if (!std::isfinite(radius))
+            radius = 0.0f;
     if (!M11InSaveGame(stream) || stream.IsFailed())
         return;
     bool play = false;

@@ -19,6 +19,9 @@ public:
     // The projector's reels turn this many degrees per game second.
     static constexpr float kReelSpeed = 87.5f;
 
+    // A new level starts without a karaoke request left by an earlier one.
+    ZTK3LevelControlM11();
+    // A restored image's clocks that are not numbers count as due (a gate must not stay shut).
     void LoadObject(IInputSerializerStream& stream) override;
     void SaveObject(IOutputSerializerStream& stream) override;
     const RTP::ZPropertyInfo& GetProperties() const override { return Info; }

@@ -22,6 +22,7 @@
 #include "game/player/items/tk3itemweapon.h"
 #include "game/player/tesker3.h"
 
+#include <cmath>
 #include <cstring>
 
 namespace {
@@ -103,6 +104,27 @@ const char* M12DisguiseName()
 }  // namespace
 
 const RTP::ZPropertyInfo ZTK3LevelControlM12::Info = {&s_M12NoDisarm1, &ZTK3LevelControl::Info, "ZTK3LevelControlM12"};
+
+void ZTK3LevelControlM12::LoadObject(IInputSerializerStream& stream)
+{
+    const bool wasHighNoon = m_bHighNoon;
+    ZTK3LevelControl::LoadObject(stream);
+    bool numbers = std::isfinite(m_fMoveDuration) && std::isfinite(m_fMoveStartTime) && std::isfinite(m_fMoveHeight);
+    for (int i = 0; i < 3; ++i)
+        numbers = numbers && std::isfinite(m_vMoveTarget[i]) && std::isfinite(m_vMoveStart[i]);
+    if (!numbers) {
+        m_rMoveObject = 0;
+        m_fMoveDuration = m_fMoveStartTime = m_fMoveHeight = 0.0f;
+        for (int i = 0; i < 3; ++i)
+            m_vMoveTarget[i] = m_vMoveStart[i] = 0.0f;
+    }
+    if (m_bHighNoon && !wasHighNoon)
+        m_bEventCamerasBefore = ZTK3CameraEventCameraClass::m_bEnabled;
+    if (m_bHighNoon)
+        ZTK3CameraEventCameraClass::m_bEnabled = false;
+    else if (wasHighNoon)
+        ZTK3CameraEventCameraClass::m_bEnabled = m_bEventCamerasBefore;
+}
 
 void ZTK3LevelControlM12::Init()
 {

@@ -32,6 +32,9 @@ public:
     // The record for an object at rest at its root matrix and position.
     static SDropVelocity DropVelocity(const float* matrix, const float* position);
 
+    // A restore during high noon rests the event cameras again and keeps the player's own switch
+    // for its end; a restored move that is not made of numbers ends.
+    void LoadObject(IInputSerializerStream& stream) override;
     const RTP::ZPropertyInfo& GetProperties() const override { return Info; }
     static const RTP::ZPropertyInfo Info;
 

@@ -4,10 +4,12 @@
 #pragma once
 
 #include "engine/actors/tests/actortestsupport.h"
+#include "engine/foundation/collide.h"
 #include "engine/scene/geomcontrol.h"
 #include "engine/script/scriptmsgtrace.h"
 #include "engine/script/tests/scriptlogcapture.h"
 #include "game/actors/tk3actor.h"
+#include "game/actors/tk3actordamage.h"
 #include "game/campaign/tk3gamedata.h"
 #include "game/gui/hud/osd.h"
 #include "game/player/tesker3.h"
@@ -43,8 +45,16 @@ public:
         }
         return ZTesker3::ClassCommand(id, data);
     }
+    // Keeps the direction of the last hit that brought one.
+    void OnZTK3Damage(const ZTK3Damage* damage) override
+    {
+        if (damage && damage->m_pHit)
+            std::memcpy(m_vLastHitSegment, damage->m_pHit->m_vSegment, sizeof m_vLastHitSegment);
+        ZTesker3::OnZTK3Damage(damage);
+    }
 
     std::vector<unsigned short> m_Commands;
+    float m_vLastHitSegment[3] = {};
     // The commands whose data is a geom ref: each with its ref and the ref of that geom's parent
     // when it came (0: none), in order.
     std::vector<unsigned short> m_RefCommandIds;

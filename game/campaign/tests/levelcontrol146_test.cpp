@@ -21,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -133,6 +134,8 @@ TEST_F(LevelControl146, SavesComeBackByteForByteAndTheReelAngleStaysOut)
     EXPECT_FLOAT_EQ(L11::fRotLeft, 123.0f) << "no load touches the reels";
     L11::s_Music_PlayKaraoke = false;
     L11::fRotLeft = 0.0f;
+    // The load during high noon rested the event cameras.
+    ZTK3CameraEventCameraClass::m_bEnabled = true;
 }
 
 TEST_F(LevelControl146, M11ReelsTurnOnTheGameClockAndBurnEmittersPastTheSixthSitOnBone14)
@@ -260,6 +263,8 @@ TEST_F(LevelControl146, M11SwungItemHurtsThePlayerOnceAndTheNextCheckWaitsASecon
     for (const float* point : points) {
         player->m_fHealth = player->m_fMaxHealth = 1000.0f;
         level.DamageTesker(bottle, arranger, point);
+        for (const float v : Player()->m_vLastHitSegment)
+            EXPECT_TRUE(std::isfinite(v)) << "the direction handed to the damage";
         const float lost = 1000.0f - player->m_fHealth;
         EXPECT_TRUE(lost >= 55.0f && lost <= 75.0f) << lost;
         EXPECT_FLOAT_EQ(level.m_fNextColiCheck, float(m_pSys->m_FrameTime.secs) / 1024.0f + 1.0f);
@@ -420,6 +425,48 @@ TEST_F(LevelControl146, M12UncountedVictimChangesNoStatisticsAndAThrownItemReach
     EXPECT_EQ(weapons->m_rTrackObj.m_rRef, 0u) << "a small item is no weapon";
     level.TeskerThrowItem(nullptr);
     EXPECT_EQ(first->m_rTrackObj.m_rRef, cup->GetRef());
+}
+
+TEST_F(LevelControl146, M12LoadedDuringHighNoonRestsTheCamerasAndGivesThePlayersSwitchBack)
+{
+    kvntest::STestLevelControl<L12> saved("LevelControlM12");
+    ASSERT_TRUE(saved);
+    saved->m_bHighNoon = true;
+    const std::string bytes = kvntest::LevelControlSave(*saved);
+    for (const bool option : {true, false}) {
+        ZTK3CameraEventCameraClass::m_bEnabled = option;
+        kvntest::STestLevelControl<L12> back("LevelControlM12");
+        ASSERT_TRUE(back && kvntest::LevelControlLoad(*back, bytes));
+        EXPECT_FALSE(ZTK3CameraEventCameraClass::m_bEnabled) << "resting after the load, option " << option;
+        back->AfterHighNoon();
+        EXPECT_EQ(ZTK3CameraEventCameraClass::m_bEnabled, option) << "the player's own switch back";
+    }
+    ZTK3CameraEventCameraClass::m_bEnabled = true;
+}
+
+// A new M11 forgets an earlier level's karaoke request, and restored clocks that are not numbers
+// count as due; an M12 move restored with such numbers ends instead of placing its object there.
+TEST_F(LevelControl146, RestoredClocksThatAreNotNumbersCountAsDueAndANewLevelForgetsTheKaraoke)
+{
+    L11::s_Music_PlayKaraoke = true;
+    kvntest::STestLevelControl<L11> eleven("LevelControlM11");
+    ASSERT_TRUE(eleven);
+    EXPECT_FALSE(L11::s_Music_PlayKaraoke);
+    eleven->m_fNextColiCheck = std::nanf("");
+    eleven->m_fNextWaterPoll = INFINITY;
+    kvntest::STestLevelControl<L11> elevenBack("LevelControlM11");
+    ASSERT_TRUE(elevenBack && kvntest::LevelControlLoad(*elevenBack, kvntest::LevelControlSave(*eleven)));
+    EXPECT_EQ(elevenBack->m_fNextColiCheck, 0.0f);
+    EXPECT_EQ(elevenBack->m_fNextWaterPoll, 0.0f);
+    kvntest::STestLevelControl<L12> twelve("LevelControlM12");
+    ASSERT_TRUE(twelve);
+    twelve->m_rMoveObject = Object(m_pRoot, "crate")->GetRef();
+    twelve->m_fMoveDuration = 2.0f;
+    twelve->m_fMoveStartTime = std::nanf("");
+    kvntest::STestLevelControl<L12> twelveBack("LevelControlM12");
+    ASSERT_TRUE(twelveBack && kvntest::LevelControlLoad(*twelveBack, kvntest::LevelControlSave(*twelve)));
+    EXPECT_TRUE(twelveBack->MoveObjectReady());
+    EXPECT_TRUE(std::isfinite(twelveBack->m_fMoveStartTime));
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-// The level controls of M11 and M12 as scenes hold them (levelcontrol146scene.py): the routine
+// The level controls of M11, M12 and M13 as scenes hold them (levelcontrol146scene.py): the routine
 // factory makes each on its box primitive, every scene reference reaches the member of its name,
 // the level runs its frames through the event lists, and save, load and save give the same
 // bytes, also when the save is loaded with the scene as the game loads it.
@@ -7,6 +7,7 @@
 #include "game/campaign/tk3gamedata.h"
 #include "game/campaign/tk3levelcontrolm11.h"
 #include "game/campaign/tk3levelcontrolm12.h"
+#include "game/campaign/tk3levelcontrolm13.h"
 
 #include <gtest/gtest.h>
 
@@ -20,6 +21,7 @@ std::vector<kvntest::SLevelControlSceneRef> Scene146References(const std::string
 {
     using L11 = ZTK3LevelControlM11;
     using L12 = ZTK3LevelControlM12;
+    using L13 = ZTK3LevelControlM13;
     std::vector<kvntest::SLevelControlSceneRef> all = kvntest::LevelControlBaseSceneRefs();
     std::vector<kvntest::SLevelControlSceneRef> own;
     if (code == "M11")
@@ -37,6 +39,11 @@ std::vector<kvntest::SLevelControlSceneRef> Scene146References(const std::string
                KV_LEVEL_SCENE_REF(L12, m_rUncountedVictim), KV_LEVEL_SCENE_REF(L12, m_rRelayGeom),
                KV_LEVEL_SCENE_REF(L12, m_RelayMessageId),   KV_LEVEL_SCENE_REF(L12, m_rThrownWeaponBox),
                KV_LEVEL_SCENE_REF(L12, m_rThrownItemBox1),  KV_LEVEL_SCENE_REF(L12, m_rThrownItemBox2)};
+    if (code == "M13")
+        own = {KV_LEVEL_SCENE_REF(L13, m_rTable),           KV_LEVEL_SCENE_REF(L13, m_rTrapDoor),
+               KV_LEVEL_SCENE_REF(L13, m_rTarget),          KV_LEVEL_SCENE_REF(L13, m_rExtraRef1),
+               KV_LEVEL_SCENE_REF(L13, m_rExtraRef2),       KV_LEVEL_SCENE_REF(L13, m_rPriest),
+               KV_LEVEL_SCENE_REF(L13, m_rKillCutReceiver), KV_LEVEL_SCENE_REF(L13, m_rEndCutSequence)};
     all.insert(all.end(), own.begin(), own.end());
     return all;
 }
@@ -64,6 +71,6 @@ TEST_P(LevelControl146KitScene, ASaveLoadedWithItsSceneSavesAgainByteForByte)
     EXPECT_NE(ExpectReloadSavesAgain(GetParam(), 40), nullptr);
 }
 
-INSTANTIATE_TEST_SUITE_P(Missions, LevelControl146KitScene, ::testing::Values("M11", "M12"));
+INSTANTIATE_TEST_SUITE_P(Missions, LevelControl146KitScene, ::testing::Values("M11", "M12", "M13"));
 
 }  // namespace

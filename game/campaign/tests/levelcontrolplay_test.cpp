@@ -2,7 +2,8 @@
 // window: both runs end well and write the same log, and the level control made on its box
 // ran to the end. The tutorial's scene (levelcontrol143scene.py), M04's (levelcontrol144scene.py:
 // its target draw, context actions and frames) and the boat mission's M08 (levelcontrol145scene.py:
-// banks, wheels and splashes moving every frame); the hideout's (levelcontrol143scene.py) once and
+// banks, wheels and splashes moving every frame), the final mission's M13 (levelcontrol146scene.py:
+// the struggle to wake on the table at the console rate); the hideout's (levelcontrol143scene.py) once and
 // briefly.
 #include "tests/support/kitplay.h"
 #include "tests/support/testsupport.h"
@@ -50,6 +51,11 @@ TEST(LevelControl144Play, TheM04SceneRunsThreeHundredFramesTheSameTwice)
 TEST(LevelControl145Play, TheBoatSceneRunsThreeHundredFramesTheSameTwice)
 {
     PlayLevelControlScene("levelcontrol145", "M08", 300, 2);
+}
+
+TEST(LevelControl146Play, TheFinalMissionSceneRunsThreeHundredFramesTheSameTwice)
+{
+    PlayLevelControlScene("levelcontrol146", "M13", 300, 2);
 }
 
 TEST(LevelControlHideoutPlay, TheHideoutSceneRunsAndEndsWell)

@@ -1,0 +1,235 @@
+// The final mission's level control in process: its save with the podium's fields by name, the
+// deaths counted to the kill cut, the heartbeat's boost, the podium's trap door, black frame and
+// scene change (also on a second ending), the end cut's credits and the struggle to wake at 30
+// and 60 frames per second.
+#include "engine/foundation/sysinterface.h"
+#include "engine/scene/enginedatabase.h"
+#include "engine/scene/scene.h"
+#include "engine/scene/tests/geomtestsupport.h"
+#include "game/actors/tests/tk3actortestsupport.h"
+#include "game/campaign/tests/levelcontrolmissiontestsupport.h"
+#include "game/campaign/tk3levelcontrolm13.h"
+#include "host/frametiming.h"
+#include "tests/support/levelcontroltest.h"
+#include "tests/support/testsupport.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace {
+
+using L13 = ZTK3LevelControlM13;
+
+class LevelControl146Final : public kvntest::LevelControlMissionTest {
+protected:
+    void TearDown() override
+    {
+        FrameTimingResetForTests();
+        kvntest::LevelControlMissionTest::TearDown();
+    }
+    // One frame of `fps` on the test's clock and the console-rate helpers.
+    void Frame146(int fps)
+    {
+        Step(int32_t(1024 / fps));
+        FrameRecord(kCyclesPerSecond / uint64_t(fps));
+    }
+};
+
+TEST_F(LevelControl146Final, SaveComesBackByteForByteWithThePodiumByName)
+{
+    kvntest::STestLevelControl<L13> level("LevelControlM13");
+    ASSERT_TRUE(level);
+    level->m_bFirstFrame = false;
+    level->m_bAwake = level->m_bTriggerHumanShield = level->m_bTableMoving = true;
+    level->m_fGetUpTime = 12.5f;
+    level->m_fHeartBeatBoost = 3.25f;
+    level->m_vLastTrackedPos[2] = -1.0f;
+    level->m_iKillCount = 13;
+    level->m_fKillCutTime = 40.0f;
+    ZPodiumController& podium = level->m_PodiumController;
+    podium.m_bMoving = podium.m_bTrapDoorClosed = true;
+    podium.m_fMoveEndTime = 77777;
+    podium.m_vCameraTargetPos[0] = -300.0f;
+    podium.m_vCameraFocusPos[1] = 150.0f;
+    const std::string bytes = kvntest::LevelControlSave(*level);
+    kvntest::STestLevelControl<L13> back("LevelControlM13");
+    ASSERT_TRUE(back);
+    ASSERT_TRUE(kvntest::LevelControlLoad(*back, bytes));
+    EXPECT_EQ(kvntest::LevelControlSave(*back), bytes);
+    EXPECT_EQ(back->m_PodiumController.m_fMoveEndTime, 77777);
+    EXPECT_TRUE(back->m_PodiumController.m_bTrapDoorClosed);
+    EXPECT_EQ(back->m_iKillCount, 13);
+    EXPECT_FLOAT_EQ(back->m_PodiumController.m_vCameraFocusPos[1], 150.0f);
+}
+
+TEST_F(LevelControl146Final, TheThirteenthDeathAndEveryLaterOneStartTheKillCut)
+{
+    kvntest::STestLevelControl<L13> holder("LevelControlM13");
+    L13& level = *holder;
+    level.m_pGeom = Object(m_pRoot, "LevelControl");
+    level.m_rKillCutReceiver = Object(m_pRoot, "killcut")->GetRef();
+    const unsigned long victim = Object(m_pRoot, "victim")->GetRef();
+    for (int death = 1; death <= 14; ++death) {
+        kvntest::STestGeom::Log().clear();
+        level.CharacterKilled(victim);
+        const bool cut = death >= 13;
+        EXPECT_EQ(Got("killcut", "cutsequence_startscene"), cut ? 1 : 0) << death;
+        EXPECT_EQ(level.m_fKillCutTime, cut ? float(m_pSys->m_FrameTime.secs) / 1024.0f + 5.0f : -1.0f) << death;
+        Step(1024);
+    }
+    EXPECT_EQ(level.m_iKillCount, 14);
+}
+
+TEST_F(LevelControl146Final, TheHeartbeatBoostChangesOnlyBelowFourFifthsOfTheHitPoints)
+{
+    kvntest::STestLevelControl<L13> holder("LevelControlM13");
+    L13& level = *holder;
+    const struct {
+        float m_fMax, m_fHp, m_fBoost;
+    } cases[] = {{100.0f, 80.0f, 7.0f}, {100.0f, 100.0f, 7.0f}, {100.0f, 79.0f, 21.0f}, {60.0f, 1.0f, 59.0f},
+                 {0.0f, 1.0f, 7.0f}, {-5.0f, 1.0f, 7.0f}};
+    for (const auto& c : cases) {
+        level.m_fHeartBeatBoost = 7.0f;
+        level.TriggerHeartBeat(3.5f, c.m_fMax, c.m_fHp);
+        EXPECT_FLOAT_EQ(level.m_fHeartBeatBoost, c.m_fBoost) << c.m_fMax << "/" << c.m_fHp;
+        EXPECT_FLOAT_EQ(level.m_fLastHeartBeat, 3.5f);
+    }
+}
+
+TEST_F(LevelControl146Final, ThePodiumClosesTheTrapDoorGoesBlackAndLoadsTheNextSceneOnEachEnding)
+{
+    ASSERT_NE(g_pEngineData, nullptr);
+    ASSERT_NE(g_pEngineData->m_pScene, nullptr);
+    for (int ending = 0; ending < 2; ++ending) {
+        kvntest::STestLevelControl<L13> holder("LevelControlM13");
+        L13& level = *holder;
+        level.m_pGeom = Object(m_pRoot, "LevelControl");
+        level.m_rTable = Object(m_pRoot, "table")->GetRef();
+        level.m_rTrapDoor = Object(m_pRoot, "trapdoor")->GetRef();
+        level.Init();
+        level.m_PodiumController.Setup(&level, level.m_rTable, level.m_rTrapDoor);
+        kvntest::STestGeom::Log().clear();
+        level.Command(Msg("podiumintooven"), nullptr);
+        ZPodiumController& podium = level.m_PodiumController;
+        ASSERT_TRUE(podium.m_bMoving && level.m_bTableMoving) << ending;
+        EXPECT_EQ(Got("table", "activate"), 1);
+        const int32_t end = podium.m_fMoveEndTime;
+        EXPECT_EQ(end, m_pSys->m_FrameTime.secs + 4096);
+        // A second move while this one runs is ignored.
+        level.Command(Msg("lowerpodium"), nullptr);
+        EXPECT_EQ(podium.m_fMoveEndTime, end);
+        m_pSys->SetTime(end - 2560);
+        podium.FrameUpdate();
+        EXPECT_FALSE(podium.m_bTrapDoorClosed) << "not after the exact tick";
+        m_pSys->SetTime(end - 2559);
+        podium.FrameUpdate();
+        EXPECT_TRUE(podium.m_bTrapDoorClosed);
+        EXPECT_EQ(Got("trapdoor", "activate"), 1);
+        m_pSys->SetTime(end - 2047);
+        const std::string before = g_pEngineData->m_pScene->Name() ? g_pEngineData->m_pScene->Name() : "";
+        podium.FrameUpdate();
+        EXPECT_TRUE(podium.m_bEndShown) << "the black frame first, on ending " << ending;
+        EXPECT_EQ(std::string(g_pEngineData->m_pScene->Name() ? g_pEngineData->m_pScene->Name() : ""), before);
+        Step(32);
+        podium.FrameUpdate();
+        EXPECT_STREQ(g_pEngineData->m_pScene->Name(), "TeskerAshentally") << ending;
+        g_pEngineData->m_pScene->Load(before.c_str());
+        m_pSys->SetTime(end + 1);
+        podium.FrameUpdate();
+        EXPECT_FALSE(podium.m_bMoving || level.m_bTableMoving);
+    }
+}
+
+TEST_F(LevelControl146Final, TheEndCutSequenceOpensTheCreditsOnce)
+{
+    kvntest::STestLevelControl<L13> holder("LevelControlM13");
+    L13& level = *holder;
+    level.m_pGeom = Object(m_pRoot, "LevelControl");
+    level.m_rEndCutSequence = Object(m_pRoot, "endcut")->GetRef();
+    level.Command(Msg("CutEnd"), nullptr);
+    EXPECT_EQ(Got("endcut", "CutSequence_StartScene"), 1);
+    EXPECT_EQ(Got("endcut", "SetDisableRender"), 1);
+    EXPECT_FALSE(level.m_bCreditsPending);
+    level.Command(Msg("CutSequence_End"), nullptr);
+    EXPECT_TRUE(level.m_bCreditsPending);
+    level.m_bAwake = true;
+    level.FrameUpdate();
+    EXPECT_FALSE(level.m_bCreditsPending);
+}
+
+// The struggle at both frame rates: never turning keeps him at 1 hit point with beats about a
+// second apart; turning on every tick wakes him exactly at the maximum and starts getting up.
+TEST_F(LevelControl146Final, TheStruggleHoldsItsTimingAtThirtyAndSixtyFramesPerSecond)
+{
+    ZTesker3* player = Player();
+    ASSERT_NE(player, nullptr);
+    const float straight[9] = {0, 0, 1, 0, 1, 0, 1, 0, 0};
+    const float turned[9] = {0, 0, -1, 0, 1, 0, -1, 0, 0};
+    for (const int fps : {30, 60}) {
+        for (const bool turning : {false, true}) {
+            FrameTimingResetForTests();
+            FrameRateSet(uint32_t(fps));
+            m_pSys->SetTime(1024);
+            kvntest::STestLevelControl<L13> holder("LevelControlM13");
+            L13& level = *holder;
+            level.m_fLastHeartBeat = -10.0f;
+            // He lies as he was last tracked: only a turn from there counts.
+            Place(player, 0.0f, 0.0f, 0.0f, straight);
+            std::copy(straight, straight + 3, level.m_vLastTrackedPos);
+            player->m_fMaxHealth = 60.0f;
+            player->m_fHealth = 1.0f;
+            std::vector<float> beats;
+            float last = level.m_fLastHeartBeat;
+            int ticks = 0;
+            for (int frame = 0; frame < fps * 8 && !level.m_bAwake; ++frame) {
+                Frame146(fps);
+                if (turning && PS2FrameTick())
+                    Place(player, 0.0f, 0.0f, 0.0f, (++ticks % 2) ? turned : straight);
+                level.FrameUpdate();
+                if (level.m_fLastHeartBeat != last)
+                    beats.push_back(last = level.m_fLastHeartBeat);
+            }
+            if (!turning) {
+                EXPECT_FALSE(level.m_bAwake) << fps;
+                EXPECT_FLOAT_EQ(player->m_fHealth, 1.0f) << fps;
+                ASSERT_GE(beats.size(), 4u) << fps;
+                for (size_t i = 2; i < beats.size(); ++i)
+                    EXPECT_NEAR(beats[i] - beats[i - 1], 1.0f - 1.0f / 60.0f, 1.5f / float(fps)) << fps << " beat " << i;
+            } else {
+                EXPECT_TRUE(level.m_bAwake) << fps;
+                EXPECT_FLOAT_EQ(player->m_fHealth, 60.0f) << fps;
+                EXPECT_TRUE(level.m_bGetUpStarted) << fps;
+                EXPECT_FALSE(level.m_PodiumController.m_bTeskerOnTable);
+                // About 5 points a tick less the decay: 59 points need 12 to 14 ticks.
+                EXPECT_GE(ticks, 12) << fps;
+                EXPECT_LE(ticks, 14) << fps;
+            }
+        }
+    }
+}
+
+TEST_F(LevelControl146Final, AMaximumOfNoHitPointsWakesThePlayerAtOnce)
+{
+    ZTesker3* player = Player();
+    ASSERT_NE(player, nullptr);
+    kvntest::STestLevelControl<L13> holder("LevelControlM13");
+    L13& level = *holder;
+    player->m_fMaxHealth = 0.0f;
+    player->m_fHealth = 1.0f;
+    // No turn: without a maximum there is no strength to gain, he must not wait for one.
+    const float straight[9] = {0, 0, 1, 0, 1, 0, 1, 0, 0};
+    Place(player, 0.0f, 0.0f, 0.0f, straight);
+    std::copy(straight, straight + 3, level.m_vLastTrackedPos);
+    Step(1024);
+    level.FrameUpdate();
+    EXPECT_TRUE(level.m_bAwake);
+    EXPECT_TRUE(std::isfinite(level.m_fHeartBeatBoost));
+    EXPECT_TRUE(std::isfinite(player->m_fHealth));
+}
+
+}  // namespace
