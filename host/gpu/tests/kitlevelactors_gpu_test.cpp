@@ -1,12 +1,13 @@
 // The behaviour-script library's animals and civilians on the kit level
 // (tests/fixtures/scenekit/kitactors.py): one deterministic run, in a window under Xvfb, with the
-// script call and message traces on and the debug camera looking down at the Store's east corner
-// where the three rats patrol. The condensed trace (tests/fixtures/kitactorstrace.py: every script
-// message, the dispatcher's calls per native and class with the digest of them all, and the rats'
-// and the ten civilians' places at the end) equals the
+// script call and message traces on and the debug camera in the Store looking east across the
+// corner where the three rats patrol and the birds' flight area above it. The condensed trace
+// (tests/fixtures/kitactorstrace.py: every script message, the dispatcher's calls per native and
+// class with the digest of them all, and the places at the end of the rats, the ten civilians,
+// the twelve birds and the alligator) equals the
 // committed golden tests/fixtures/scenekit/kitactors.trace; since the digest covers every call's
 // arguments in order, a second run matching the same golden is the same run. The captures show
-// the rats moving (tests/fixtures/kitshows.py).
+// the rats moving and the flock in the air (tests/fixtures/kitshows.py).
 //
 // To write the golden anew after a deliberate change of what the level's people do, run this
 // test with KELVANE_UPDATE_TRACE=1; it then writes the file in the source tree instead of
@@ -26,11 +27,15 @@ namespace kitlevelactorstest {
 // within it (a drawn frame is the run's main cost under the sanitizers).
 const char* const kActorFrames = "300";
 const char* const kActorEvery = "150";
-// The debug camera: eye, then target (world units), inside the Store by the dividing wall, looking
-// down at the east corner.
-const char* const kStripCamera = "235,260,505,235,0,600";
+// The debug camera: eye, then target (world units), inside the Store west of the middle, looking
+// east at the rats' corner (the right of the picture) and the birds over the floor beyond it.
+const char* const kStripCamera = "-100,240,740,235,60,740";
+// Where the flock hangs in the picture (fractions of its width and height), and its lit colour
+// (no other thing in the view has it).
+const char* const kFlockBox[] = {"0.5", "0.2", "0.8", "0.45"};
+const char* const kFlockLit = "=16495E";
 
-TEST(KitLevelActors, TheLibrarysRatsAndCiviliansWalkTheirPathsAndRunRepeatExactly)
+TEST(KitLevelActors, TheLibrarysAnimalsAndCiviliansMoveAndRunRepeatExactly)
 {
     kvntest::TempDir dir;
     const kvntest::SProcessResult made = kvntest::RunKitInstall({"level", dir / "pc"});
@@ -55,7 +60,7 @@ TEST(KitLevelActors, TheLibrarysRatsAndCiviliansWalkTheirPathsAndRunRepeatExactl
     const std::string log = dir / "run.log";
     ASSERT_TRUE(kvntest::WriteFile(log, run.err));
     const kvntest::SProcessResult condensed =
-        kvntest::RunPython({kvntest::FixturePath("kitactorstrace.py"), log, "Rat", "Civ"});
+        kvntest::RunPython({kvntest::FixturePath("kitactorstrace.py"), log, "Rat", "Civ", "Bird", "Gator"});
     ASSERT_EQ(condensed.exitCode, 0) << condensed.err;
     const std::string golden = kvntest::FixturePath("scenekit/kitactors.trace");
     if (std::getenv("KELVANE_UPDATE_TRACE")) {
@@ -71,6 +76,9 @@ TEST(KitLevelActors, TheLibrarysRatsAndCiviliansWalkTheirPathsAndRunRepeatExactl
     const kvntest::SProcessResult moved =
         kvntest::RunPython({kvntest::FixturePath("kitshows.py"), "moved", first, last, "0", "0", "1", "1", "200"});
     EXPECT_EQ(moved.exitCode, 0) << moved.out << moved.err;
+    const kvntest::SProcessResult flock = kvntest::RunPython({kvntest::FixturePath("kitshows.py"), last, kFlockLit,
+                                                              kFlockBox[0], kFlockBox[1], kFlockBox[2], kFlockBox[3], "500"});
+    EXPECT_EQ(flock.exitCode, 0) << flock.out << flock.err;
 }
 
 }  // namespace kitlevelactorstest
