@@ -80,9 +80,11 @@ void SelfTestRequestCaptures(int32_t count)
 void SelfTestsFrame()
 {
     ModelsTestFrame();
+    PcAnimationsTestFrame();
 }
 
 void SelfTestsReset()
 {
     ModelsTestReset();
+    PcAnimationsTestReset();
 }

@@ -11,6 +11,7 @@ class ZTesker3;
 
 // The frame functions, called once per main-loop iteration by SelfTestsFrame.
 void ModelsTestFrame();
+void PcAnimationsTestFrame();
 // All frame functions in their order.
 void SelfTestsFrame();
 
@@ -43,6 +44,7 @@ void SelfTestRequestCaptures(int32_t count);
 void SelfTestsReset();
 // Each test's own part of SelfTestsReset.
 void ModelsTestReset();
+void PcAnimationsTestReset();
 
 // The close-up order: -1 when the first distance is smaller, 1 when larger, 0 when equal.
 int CompareDistance(const void* a, const void* b);
