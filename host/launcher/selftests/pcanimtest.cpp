@@ -195,7 +195,8 @@ void PcAnimStep(ZTesker3* player, uint32_t frame)
 void PcAnimationsTestFrame()
 {
     SPcAnimTest& t = s_PcAnimTest;
-    if (SDL_strcmp(SelfTestSwitchRead(t.m_Switch, "KELVANE_PCANIM_TEST"), "airrifle") != 0)
+    if (SelfTestSwitchIdle(t.m_Switch) ||
+        SDL_strcmp(SelfTestSwitchRead(t.m_Switch, "KELVANE_PCANIM_TEST"), "airrifle") != 0)
         return;
     if (ZTesker3* player = SelfTestGate(t.m_lFrame))
         PcAnimStep(player, t.m_lFrame);

@@ -1,13 +1,9 @@
 // The PC animations test on a small scene of fake game data, a player and a level control: what
 // it logs without the air rifle, and the reload-state line written only when the state or the
 // reload animation changes.
-#include "host/launcher/selftests/selftestharness.h"
+#include "host/launcher/selftests/tests/selftesttestsupport.h"
 
 #include "engine/animphys/animmanager.h"
-#include "game/actors/tests/tk3actortestsupport.h"
-#include "game/campaign/tk3levelcontrol.h"
-#include "host/tests/hosttestsupport.h"
-#include "tests/support/levelcontroltest.h"
 
 #include <gtest/gtest.h>
 
@@ -35,40 +31,14 @@ namespace {
 
 const bool s_bPcAnimHeroRegistered = ZRegisterGeomClass<SPcAnimHero>();
 
-class PcAnimSelfTest : public TK3ActorTest {
+class PcAnimSelfTest : public SelfTestScene<SPcAnimHero> {
 protected:
+    PcAnimSelfTest() : SelfTestScene("KELVANE_PCANIM_TEST", "airrifle", "pcanim test: ") {}
     void SetUp() override
     {
-        TK3ActorTest::SetUp();
         ASSERT_TRUE(s_bPcAnimHeroRegistered);
-        hosttest::SetEnv("KELVANE_PCANIM_TEST", "airrifle");
-        SelfTestsReset();
-        m_Game.m_pLevelControl = &*m_Level;
-        m_pHero = Make<SPcAnimHero>(3, "hero");
-        ASSERT_NE(m_pHero, nullptr);
-        m_Game.SetPlayer(m_pHero, 0);
+        SelfTestScene::SetUp();
     }
-    void TearDown() override
-    {
-        m_Game.m_pLevelControl = nullptr;
-        hosttest::SetEnv("KELVANE_PCANIM_TEST", nullptr);
-        SelfTestsReset();
-        TK3ActorTest::TearDown();
-    }
-    // The "pcanim test: " lines of `frames` frames, without the prefix.
-    static std::vector<std::string> RunFrames(int frames)
-    {
-        hosttest::LogCapture log;
-        for (int n = 0; n < frames; ++n)
-            PcAnimationsTestFrame();
-        std::vector<std::string> out;
-        for (const std::string& line : log.lines())
-            if (line.rfind("pcanim test: ", 0) == 0)
-                out.push_back(line.substr(13));
-        return out;
-    }
-    kvntest::STestLevelControl<ZTK3LevelControl> m_Level;
-    SPcAnimHero* m_pHero = nullptr;
 };
 
 TEST_F(PcAnimSelfTest, WithoutTheAirRifleItSaysSoAndSkipsWhatNeedsIt)
