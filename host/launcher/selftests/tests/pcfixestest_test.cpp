@@ -6,6 +6,8 @@
 #include "engine/foundation/sysinterface.h"
 #include "engine/objects/zcamera.h"
 #include "engine/render/watermanager.h"
+#include "game/gui/menus/tk3menuelements.h"
+#include "game/gui/xmlmenu/xmlguisystem.h"
 #include "game/player/cameras/tk3camera.h"
 #include "host/settings.h"
 
@@ -18,6 +20,18 @@
 
 namespace kvntest {
 namespace {
+
+// A window system that notes the windows it is asked to open.
+class SPcFixesWindows : public ZXMLGUISystem {
+public:
+    bool OpenWindow(const char* name, bool push, bool reset) override
+    {
+        m_Opened.push_back(std::string(name) + (push ? " push" : "") + (reset ? " reset" : ""));
+        return true;
+    }
+    using ZXMLGUISystem::OpenWindow;
+    std::vector<std::string> m_Opened;
+};
 
 class PcFixesSelfTest : public SelfTestScene<STestTesker> {
 protected:
@@ -46,6 +60,23 @@ protected:
     }
     ZGEOM* m_pEye = nullptr;
 };
+
+TEST_F(PcFixesSelfTest, TheCreditsOpenOnceOnThe300thFrameWithAWindowSystemPlayerOrNot)
+{
+    Scenario("credits");
+    m_pHero->DisableControls(0);   // a front-end scene: nobody in play
+    auto* menus = dynamic_cast<ZTK3MenuElements*>(m_Game.m_pMenuElements);
+    ASSERT_NE(menus, nullptr);
+    ASSERT_EQ(menus->m_pGUISystem, nullptr);
+    EXPECT_TRUE(RunFrames(400).empty()) << "no window system, no count";
+    SPcFixesWindows windows;
+    menus->m_pGUISystem = &windows;
+    EXPECT_TRUE(RunFrames(299).empty());
+    EXPECT_EQ(RunFrames(1), std::vector<std::string>{"opening CreditsMenu"});
+    EXPECT_TRUE(RunFrames(600).empty()) << "once";
+    EXPECT_EQ(windows.m_Opened, std::vector<std::string>{"CreditsMenu push"});
+    menus->m_pGUISystem = nullptr;
+}
 
 TEST_F(PcFixesSelfTest, TheScopeScheduleReportsWhatIsMissing)
 {
