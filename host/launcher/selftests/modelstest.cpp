@@ -100,7 +100,8 @@ void Closeup(ZTesker3* player, uint32_t frame)
 void ModelsTestFrame()
 {
     SModelsTest& t = s_ModelsTest;
-    if (SDL_strcmp(SelfTestSwitchRead(t.m_Switch, "KELVANE_MODELS_TEST"), "closeup") != 0)
+    if (SelfTestSwitchIdle(t.m_Switch) ||
+        SDL_strcmp(SelfTestSwitchRead(t.m_Switch, "KELVANE_MODELS_TEST"), "closeup") != 0)
         return;
     ZTesker3* player = SelfTestGate(t.m_lFrame);
     if (!player) {

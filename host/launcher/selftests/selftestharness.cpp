@@ -79,10 +79,14 @@ void SelfTestRequestCaptures(int32_t count)
 
 void SelfTestsFrame()
 {
+    PcFixesTestFrame();
     ModelsTestFrame();
+    PcAnimationsTestFrame();
 }
 
 void SelfTestsReset()
 {
+    PcFixesTestReset();
     ModelsTestReset();
+    PcAnimationsTestReset();
 }

@@ -10,7 +10,9 @@ class ZGEOM;
 class ZTesker3;
 
 // The frame functions, called once per main-loop iteration by SelfTestsFrame.
+void PcFixesTestFrame();
 void ModelsTestFrame();
+void PcAnimationsTestFrame();
 // All frame functions in their order.
 void SelfTestsFrame();
 
@@ -22,6 +24,11 @@ struct SSelfTestSwitch {
 
 // The switch's text, read with SDL_getenv on the first call only.
 const char* SelfTestSwitchRead(SSelfTestSwitch& sw, const char* variable);
+// Whether the switch was read and found empty: the frame function returns at once.
+inline bool SelfTestSwitchIdle(const SSelfTestSwitch& sw)
+{
+    return sw.m_bRead && sw.m_szValue[0] == '\0';
+}
 // The player when the game data has a player and a level control and the player's controls
 // are enabled; null otherwise.
 ZTesker3* SelfTestPlayerInPlay();
@@ -42,7 +49,9 @@ void SelfTestRequestCaptures(int32_t count);
 // Forgets every test's switch, counter and remembered values (a new host life; the tests).
 void SelfTestsReset();
 // Each test's own part of SelfTestsReset.
+void PcFixesTestReset();
 void ModelsTestReset();
+void PcAnimationsTestReset();
 
 // The close-up order: -1 when the first distance is smaller, 1 when larger, 0 when equal.
 int CompareDistance(const void* a, const void* b);

@@ -1,0 +1,102 @@
+// The PC-fixes test's water scenario: the scene's water patches, the player moved into the
+// water, the frame the game sets the in-water flag, and 150 frames later whether the sniper case
+// may be unpacked there with pc_fixes on and off; then the run ends.
+#include "host/launcher/selftests/pcfixestest.h"
+
+#include "engine/foundation/sysinterface.h"
+#include "engine/render/watermanager.h"
+#include "game/player/tesker3.h"
+#include "host/launcher/selftests/selftestharness.h"
+
+#include <SDL3/SDL_log.h>
+#include <SDL3/SDL_stdinc.h>
+
+#include <cstdio>
+
+namespace {
+
+struct SPcFixesWater {
+    SSelfTestSwitch m_At;
+    uint32_t m_lInWaterFrame;   // 0: not seen yet
+};
+
+SPcFixesWater s_PcFixesWater;
+
+void PcFixesMoveIntoWater(ZTesker3* player)
+{
+    float at[3];
+    if (std::sscanf(SelfTestSwitchRead(s_PcFixesWater.m_At, "KELVANE_PCFIXES_WATER_AT"), "%f,%f,%f", &at[0], &at[1],
+                    &at[2]) != 3)
+        return;
+    SDL_Log("pcfixes test: moving Vestro to (%.0f %.0f %.0f)", double(at[0]), double(at[1]), double(at[2]));
+    float m[9], p[3];
+    player->GetRootTM(m, p);
+    SelfTestPlacePlayer(player, at, m);
+}
+
+void PcFixesLogInWater(ZTesker3* player)
+{
+    float m[9], p[3];
+    player->GetRootTM(m, p);
+    ZWaterManager* water = g_pWaterManager;
+    SWaterPatchInst* below = water ? water->CheckInside(p[0], p[2]) : nullptr;
+    SDL_Log("pcfixes test: Vestro at (%.0f %.0f %.0f), m_bIsInWater %d, %d water patches, %d ripples, patch below at "
+            "height %.0f with %d ripples",
+            double(p[0]), double(p[1]), double(p[2]), int(player->m_bInWater), water ? water->m_iInUse : 0,
+            water ? water->m_iRippleCount : 0, below ? double(below->m_fHeight) : 0.0,
+            below ? int(below->m_lRippleCount) : 0);
+}
+
+void PcFixesUnpackInWater(ZTesker3* player)
+{
+    const bool before = PcFixesSet(true);
+    const bool on = player->CanUnpackSniper(false, false);
+    PcFixesSet(false);
+    const bool off = player->CanUnpackSniper(false, false);
+    PcFixesSet(before);
+    SDL_Log("pcfixes test: CanUnpackSniper with m_bIsInWater %d: pc_fixes=1 %d, pc_fixes=0 %d", int(player->m_bInWater),
+            int(on), int(off));
+    if (g_pSysInterface)
+        g_pSysInterface->m_bQuit = true;
+}
+
+}  // namespace
+
+void LogWaterPatches()
+{
+    ZWaterManager* water = g_pWaterManager;
+    SDL_Log("pcfixes test: water manager %s, %d of %d patches allocated", water ? "present" : "missing",
+            water ? water->m_iInUse : 0, water ? water->m_iCapacity : 0);
+    for (int i = 0; water && i < water->m_iInUse && i < water->m_iCapacity; ++i) {
+        const SWaterPatchInst& patch = *water->m_ppOrder[i];
+        SDL_Log("pcfixes test: water patch %d at (%.0f %.0f %.0f), %d x %d segments of %.0f x %.0f", i,
+                double(patch.m_fOriginX), double(patch.m_fHeight), double(patch.m_fOriginZ), patch.m_iCellsX,
+                patch.m_iCellsZ, double(patch.m_fCellSizeX), double(patch.m_fCellSizeZ));
+    }
+}
+
+void RunWater(ZTesker3* player, uint32_t frame)
+{
+    SPcFixesWater& w = s_PcFixesWater;
+    if (frame == 300) {
+        LogWaterPatches();
+        PcFixesMoveIntoWater(player);
+    }
+    if (frame < 350 || frame > 1800)
+        return;
+    if (frame == 350)
+        w.m_lInWaterFrame = 0;
+    if (w.m_lInWaterFrame == 0 && player->m_bInWater) {
+        w.m_lInWaterFrame = frame;
+        SDL_Log("pcfixes test: m_bIsInWater set by the game at frame %u", frame);
+    }
+    if (frame % 50 == 0)
+        PcFixesLogInWater(player);
+    if (w.m_lInWaterFrame != 0 && frame == w.m_lInWaterFrame + 150)
+        PcFixesUnpackInWater(player);
+}
+
+void PcFixesWaterReset()
+{
+    s_PcFixesWater = SPcFixesWater{};
+}
