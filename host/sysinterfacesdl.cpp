@@ -121,7 +121,8 @@ void ZSysInterfaceSDL::PumpEvents()
 {
     const int reload = SettingsFindAction("reload_mods");
     SDL_Event event;
-    while (SDL_PollEvent(&event)) {
+    // SDL's events, then the key events of the input script's last ticks.
+    while (SDL_PollEvent(&event) || InputScriptTakeKeyEvent(&event)) {
         if (InputScriptDropsEvent(event))
             continue;
         if (event.type == SDL_EVENT_QUIT) {

@@ -99,7 +99,8 @@ void InputHandleEvent(const SDL_Event& event)
     const SDL_JoystickID padId = OpenGamepadId(input);
     if (!seam.m_pfnOverlayOpen()) {
         const bool keyboardOrMouse =
-            (event.type == SDL_EVENT_KEY_DOWN && !event.key.repeat && int(event.key.scancode) != kBackScancode) ||
+            (event.type == SDL_EVENT_KEY_DOWN && !event.key.repeat && int(event.key.scancode) != kBackScancode &&
+             event.key.which != kInputScriptKeyboard) ||   // the script sets its device mode itself
             (event.type == SDL_EVENT_MOUSE_BUTTON_DOWN && event.button.which != SDL_TOUCH_MOUSEID) ||
             (event.type == SDL_EVENT_MOUSE_WHEEL && event.wheel.which != SDL_TOUCH_MOUSEID);
         if (keyboardOrMouse) {

@@ -10,6 +10,7 @@
 #include <SDL3/SDL_keyboard.h>
 #include <SDL3/SDL_log.h>
 #include <SDL3/SDL_stdinc.h>
+#include <SDL3/SDL_video.h>
 
 #include <cmath>
 #include <cstdio>
@@ -158,6 +159,7 @@ void InputScriptLoadOnce()
 
 void InputScriptPlayTick(SInputScriptSDL& s, const SInputScriptPadSDL& pad)
 {
+    std::memcpy(s.m_abKeysBefore, s.m_abKeys, sizeof s.m_abKeys);
     std::memset(s.m_abKeys, 0, sizeof s.m_abKeys);
     s.m_iMouseButtons = 0;
     s.m_afMouseMotion[0] = 0.0f;
@@ -195,6 +197,57 @@ void InputScriptPlayTick(SInputScriptSDL& s, const SInputScriptPadSDL& pad)
         }
     }
     ++s.m_lTick;
+}
+
+int InputScriptKeyEvents(const SInputScriptSDL& s, SDL_WindowID window, SDL_Event* events, int capacity)
+{
+    static constexpr struct {
+        SDL_Scancode m_Key;
+        SDL_Keymod m_Mod;
+    } kModifiers[] = {{SDL_SCANCODE_LSHIFT, SDL_KMOD_LSHIFT}, {SDL_SCANCODE_RSHIFT, SDL_KMOD_RSHIFT},
+                      {SDL_SCANCODE_LCTRL, SDL_KMOD_LCTRL},   {SDL_SCANCODE_RCTRL, SDL_KMOD_RCTRL},
+                      {SDL_SCANCODE_LALT, SDL_KMOD_LALT},     {SDL_SCANCODE_RALT, SDL_KMOD_RALT},
+                      {SDL_SCANCODE_LGUI, SDL_KMOD_LGUI},     {SDL_SCANCODE_RGUI, SDL_KMOD_RGUI}};
+    SDL_Keymod mod = SDL_KMOD_NONE;
+    for (const auto& m : kModifiers)
+        if (s.m_abKeys[m.m_Key])
+            mod |= m.m_Mod;
+    int count = 0;
+    for (int key = 1; key < SInputScriptSDL::kScancodes && count < capacity; ++key) {
+        if (s.m_abKeys[key] == s.m_abKeysBefore[key])
+            continue;
+        SDL_Event& event = events[count++];
+        SDL_zero(event);
+        const bool down = s.m_abKeys[key] != 0;
+        event.type = down ? SDL_EVENT_KEY_DOWN : SDL_EVENT_KEY_UP;
+        event.key.windowID = window;
+        event.key.which = kInputScriptKeyboard;
+        event.key.scancode = SDL_Scancode(key);
+        event.key.key = SDL_GetKeyFromScancode(SDL_Scancode(key), mod, false);
+        event.key.mod = mod;
+        event.key.down = down;
+        event.key.repeat = false;
+    }
+    return count;
+}
+
+void InputScriptQueueKeyEvents()
+{
+    SInputScriptSDL& s = s_Script;
+    SDL_Window* focus = SDL_GetKeyboardFocus();
+    s.m_iPending += InputScriptKeyEvents(s, focus ? SDL_GetWindowID(focus) : 0, s.m_aPending + s.m_iPending,
+                                         SInputScriptSDL::kPendingEvents - s.m_iPending);
+}
+
+bool InputScriptTakeKeyEvent(SDL_Event* event)
+{
+    SInputScriptSDL& s = s_Script;
+    if (s.m_iPending <= 0)
+        return false;
+    *event = s.m_aPending[0];
+    --s.m_iPending;
+    std::memmove(s.m_aPending, s.m_aPending + 1, sizeof(SDL_Event) * size_t(s.m_iPending));
+    return true;
 }
 
 uint32_t InputScriptTick()
@@ -238,5 +291,7 @@ bool InputScriptDropsEvent(const SDL_Event& event)
     // 0x700 (the clipboard starts the next at 0x900); pens 0x1300.
     const bool device = (type >= SDL_EVENT_KEY_DOWN && type < SDL_EVENT_CLIPBOARD_UPDATE) ||
                         (type >= SDL_EVENT_PEN_PROXIMITY_IN && type < SDL_EVENT_CAMERA_DEVICE_ADDED);
-    return device && InputScriptOnly();
+    const bool scripted = (type == SDL_EVENT_KEY_DOWN || type == SDL_EVENT_KEY_UP) &&
+                          event.key.which == kInputScriptKeyboard;
+    return device && !scripted && InputScriptOnly();
 }

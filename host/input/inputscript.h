@@ -35,11 +35,16 @@ struct SInputScriptSDL {
     uint32_t m_lTick = 0;         // the next tick; never reset
     // What the entries of the current tick hold.
     uint8_t m_abKeys[kScancodes] = {};
+    uint8_t m_abKeysBefore[kScancodes] = {};   // what the tick before held
     int32_t m_iMouseButtons = 0;
     float m_afMouseMotion[2] = {};
     float m_afMousePosition[2] = {};
     uint8_t m_bPositionSet = 0;
     float m_fWheel = 0.0f;        // taken by the next input frame
+    // Key events of the ticks played since the main loop last took them (InputScriptTakeKeyEvent).
+    static constexpr int kPendingEvents = 16;
+    SDL_Event m_aPending[kPendingEvents] = {};
+    int32_t m_iPending = 0;
 };
 
 // The program's script player.
@@ -59,6 +64,18 @@ struct SInputScriptPadSDL {
 // Plays the current tick into the pad and the shared script state, then advances the tick.
 void InputScriptPlayTick(SInputScriptSDL& script, const SInputScriptPadSDL& pad);
 
+// The keyboard that the script's key events name (SDL numbers real keyboards from 1 up).
+constexpr SDL_KeyboardID kInputScriptKeyboard = 0xFFFFFFF0u;
+// The key events of the tick just played, so scripted keys also take the event path (the overlay's
+// keys, bindings): a key-down for each key the tick holds and the tick before did not, a key-up for
+// each it let go, with the modifiers the tick holds, never a repeat. At most `capacity`; the count.
+int InputScriptKeyEvents(const SInputScriptSDL& script, SDL_WindowID window, SDL_Event* events, int capacity);
+// Queues the key events of the program's script's tick just played (at most kPendingEvents wait;
+// more are dropped) for the main loop, which handles them as it handles SDL's.
+void InputScriptQueueKeyEvents();
+// Takes the oldest queued key event; false when none waits.
+bool InputScriptTakeKeyEvent(SDL_Event* event);
+
 // The number of the next tick.
 uint32_t InputScriptTick();
 // True when the script holds the key (scancodes 1 to 511).
@@ -73,5 +90,5 @@ bool InputScriptMousePosition(float* x, float* y);
 // pointer moved on a shared display, a key) is left out, so the run repeats.
 bool InputScriptOnly();
 // True when InputScriptOnly() holds and `event` comes from a keyboard, mouse, pad, touch screen
-// or pen: the main loop drops it.
+// or pen, other than the script's own key events: the main loop drops it.
 bool InputScriptDropsEvent(const SDL_Event& event);

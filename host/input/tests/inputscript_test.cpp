@@ -1,5 +1,6 @@
 // Input scripts: parsing and bounds, replay tick by tick through the game controller, and a
 // whole program run that replays a script file.
+#include "host/frametimingstate.h"
 #include "host/hostalloc.h"
 #include "host/input/gamecontroldevicesdl.h"
 #include "host/input/inputprompts.h"
@@ -7,9 +8,11 @@
 #include "host/input/keyboarddevicesdl.h"
 #include "host/input/mousedevicesdl.h"
 #include "host/input/tests/sdlinputsupport.h"
+#include "host/tests/hosttestsupport.h"
 #include "tests/support/kitplay.h"
 #include "tests/support/testsupport.h"
 
+#include <SDL3/SDL_events.h>
 #include <SDL3/SDL_scancode.h>
 
 #include <fstream>
@@ -167,6 +170,42 @@ TEST_F(InputScriptReplay, KeysPadButtonsAxesAndDeviceModes)
     UpdateAt(10102);
     EXPECT_EQ(m_pInput->m_pKeyboard->DigitalState(SDL_SCANCODE_A), 0);
     EXPECT_EQ(m_pInput->m_pGameControl->DigitalState(15), 0);
+}
+
+// A scripted key also takes the event path: a key-down at its first tick with the modifiers the
+// script holds then, never a repeat, and a key-up when it ends. A deterministic run lets these
+// through and still drops a real keyboard's.
+TEST_F(InputScriptReplay, KeysGoingDownAndUpAreAlsoKeyEvents)
+{
+    hosttest::SetEnv("KELVANE_INPUT_SCRIPT", "keys.txt");   // named only: Script() gives the lines
+    hosttest::SetEnv("KELVANE_DETERMINISTIC", "1");
+    g_FrameTiming.m_lDeterministic = -1;
+    ASSERT_TRUE(InputScriptOnly());
+    MakeInput();
+    Script("0 4 lshift\n1 3 f1\n1 2 rctrl\n");
+    const std::vector<std::string> expected = {"0 down 225 mod 1", "1 down 58 mod 129", "1 down 228 mod 129",
+                                               "2 up 228 mod 1",   "3 up 58 mod 1",     "4 up 225 mod 0"};
+    std::vector<std::string> seen;
+    for (int tick = 0; tick < 6; ++tick) {
+        UpdateAt(m_lNow + 34);
+        SDL_Event event;
+        while (InputScriptTakeKeyEvent(&event)) {
+            EXPECT_FALSE(event.key.repeat);
+            EXPECT_EQ(event.key.which, kInputScriptKeyboard);
+            EXPECT_FALSE(InputScriptDropsEvent(event));
+            seen.push_back(std::to_string(tick) + (event.type == SDL_EVENT_KEY_DOWN ? " down " : " up ") +
+                           std::to_string(int(event.key.scancode)) + " mod " + std::to_string(int(event.key.mod)));
+        }
+    }
+    EXPECT_EQ(seen, expected);
+    SDL_Event real{};
+    real.type = SDL_EVENT_KEY_DOWN;
+    real.key.which = 1;
+    real.key.scancode = SDL_SCANCODE_F1;
+    EXPECT_TRUE(InputScriptDropsEvent(real));
+    hosttest::SetEnv("KELVANE_INPUT_SCRIPT", nullptr);
+    hosttest::SetEnv("KELVANE_DETERMINISTIC", nullptr);
+    g_FrameTiming.m_lDeterministic = -1;
 }
 
 TEST_F(InputScriptReplay, MouseButtonsMotionPositionAndWheel)

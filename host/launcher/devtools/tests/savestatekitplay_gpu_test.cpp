@@ -14,6 +14,7 @@
 #include <SDL3/SDL_stdinc.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstring>
@@ -26,7 +27,8 @@ namespace {
 
 // The folder mod kit.devtab: its overlay tab lists the player's inventory; it gives the kit item
 // template Item_Pen_01 at its second frame, counts the pens it carries before and after the give
-// is carried out, and opens its tab at its 40th frame.
+// is carried out, tells whether the overlay is open at its 1st and 39th frames, and opens its tab
+// at its 40th frame.
 bool WriteDevTabMod(const kvntest::TempDir& dir)
 {
     return kvntest::MakeDirs(dir / "mods/devtab/scripts") &&
@@ -48,17 +50,20 @@ bool WriteDevTabMod(const kvntest::TempDir& dir)
                               "  frames = frames + 1\n"
                               "  if frames == 2 then print('pens ' .. pens() .. ', give ' .. tostring(kvn.player.give_item('Item_Pen_01'))) end\n"
                               "  if frames == 3 then print('pens ' .. pens()) end\n"
+                              "  if frames == 1 or frames == 39 then print('open ' .. tostring(kvn.debug.is_open())) end\n"
                               "  if frames == 40 then kvn.debug.open('Kit tab') end\n"
                               "end)\n");
 }
 
-// One traced overlay run of the kit level with the state test `test`, tab `tab` open.
+// One traced overlay run of the kit level with the state test `test`, tab `tab` asked for. The
+// overlay is open from the start, or with `script` the input script of that name opens it.
 kvntest::SProcessResult SaveStateKitRun(const kvntest::TempDir& dir, const char* test, const char* tab,
-                                        const char* frames, const std::string& captures)
+                                        const char* frames, const std::string& captures,
+                                        const std::string& script = "")
 {
     const kvntest::SKitPlay play{{{"SDL_LOGGING", "app=debug"},
                                   {"KELVANE_DUMP_OBJECTS", "1"},
-                                  {"KELVANE_DEBUG_UI", "1"},
+                                  {script.empty() ? "KELVANE_DEBUG_UI" : "KELVANE_INPUT_SCRIPT", script.empty() ? "1" : script},
                                   {"KELVANE_DEBUG_UI_TAB", tab},
                                   {"KELVANE_DEBUG_UI_TRACE", "1"},
                                   {"KELVANE_DEBUG_STATE_TEST", test},
@@ -160,8 +165,15 @@ TEST(SaveStateKitPlay, AKitLevelStateOutlivesAFailedResaveAndLoadsBackIntoTheSam
 
     // The re-save cannot create its data block; the state stays whole and nothing is left over.
     ASSERT_TRUE(kvntest::MakeDirs(dir / "user/pc/mc0/savestates/a.data.tmp"));
-    const kvntest::SProcessResult loading = SaveStateKitRun(dir, "a", "2", "211", dir / "loading");
+    // This run's overlay opens only by the scripted Shift+F1, through the normal key-event path.
+    ASSERT_TRUE(kvntest::WriteFile(dir / "shiftf1.txt", "0 40 rshift\n20 21 f1\n"));
+    const kvntest::SProcessResult loading = SaveStateKitRun(dir, "a", "2", "211", dir / "loading", dir / "shiftf1.txt");
     ASSERT_EQ(loading.exitCode, 0) << loading.err;
+    EXPECT_NE(saving.err.find("[mod:kit.devtab] open true\n"), std::string::npos) << saving.err;
+    // Closed at the mod's first frame, open at its 39th: before the mod opens its own tab.
+    std::vector<std::string> opened = kvntest::LogLines(loading.err, "\\[mod:kit\\.devtab\\] open [a-z]+");
+    opened.resize(std::min<size_t>(opened.size(), 2));
+    EXPECT_EQ(opened, (std::vector<std::string>{"[mod:kit.devtab] open false", "[mod:kit.devtab] open true"}));
     EXPECT_NE(loading.err.find("debug ui: cannot create the save-state files\n"), std::string::npos) << loading.err;
     std::string controlAfter, dataAfter, recordAfter;
     ASSERT_TRUE(kvntest::ReadFile(dir / "user/pc/mc0/savestates/a.control", &controlAfter));

@@ -6,13 +6,17 @@
 #include "host/gpu/gpudevice.h"
 #include "host/launcher/devtools/debugoverlay.h"
 #include "host/launcher/hudfonts.h"
+#include "host/mods/lua/luacost.h"
+#include "host/mods/lua/luastate.h"
 #include "host/mods/lua/tests/luatestsupport.h"
+#include "host/mods/ui/modconsole.h"
 #include "host/mods/ui/modui.h"
 #include "host/tests/hosttestsupport.h"
 #include "tests/support/gpuharness.h"
 #include "tests/support/testsupport.h"
 
 #include <SDL3/SDL_mouse.h>
+#include <SDL3/SDL_stdinc.h>
 #include <gtest/gtest.h>
 #include <imgui.h>
 #include <imgui_internal.h>
@@ -206,6 +210,54 @@ TEST_F(ModOverlay, TheWindowOpensByItsKeysOnTheTabAskedFor)
         EXPECT_FALSE(DebugUiIsOpen());
         DebugUiShutdown();
     }
+}
+
+// Rows of the Mods tab's cost table in the last drawn frame (the header row included), -1 without it.
+static int OverlayCostRows()
+{
+    for (int i = 0; i < GImGui->Tables.GetMapSize(); ++i) {
+        const ImGuiTable* table = GImGui->Tables.TryGetMapData(i);
+        if (table && table->ColumnsCount == 7 && table->LastFrameActive == GImGui->FrameCount &&
+            SDL_strcmp(ImGui::TableGetColumnName(table, 0), "Mod") == 0)
+            return table->CurrentRow + 1;
+    }
+    return -1;
+}
+
+// The console has a row of its own only once it has taken time within the panel's history or has
+// had an error; a row that has gone back to nothing leaves.
+TEST_F(ModOverlay, TheCostPanelShowsTheConsoleOnlyAfterItTookTimeOrFailed)
+{
+    ASSERT_TRUE(m_Lua.Mod("o.costs", "kvn.on('frame', function() end)"));
+    m_Lua.Start();
+    hosttest::SetEnv("KELVANE_DEBUG_UI", "1");
+    hosttest::SetEnv("KELVANE_DEBUG_UI_TAB", "3");
+    Initialize();
+    ASSERT_TRUE(DebugUiIsOpen());
+    Frame("tab.png");
+    Frame("mods.png");
+    const int hidden = OverlayCostRows();
+    ASSERT_EQ(hidden, 4) << "the header, o.costs, the runtime and the total";
+    struct {
+        const char* line;  // run on the console, then the history rolls `rolls` frames
+        int rolls;
+        int rows;
+    } const steps[] = {{nullptr, 1, hidden},
+                       {"return 1 + 1", 1, hidden + 1},
+                       {nullptr, kModLuaHistory, hidden},
+                       {"error('kit console')", kModLuaHistory + 1, hidden + 1}};   // its time gone too
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.line ? step.line : "nothing");
+        if (step.line)
+            ModConsoleSubmit(step.line);
+        for (int i = 0; i < step.rolls; ++i)
+            ModLuaCostRoll();
+        Frame("costs.png");
+        EXPECT_EQ(OverlayCostRows(), step.rows);
+    }
+    if (const char* keep = SDL_getenv("KELVANE_KEEP_CAPTURES"))
+        std::filesystem::copy_file(m_Dir / "costs.png", std::string(keep) + "/overlay_costs_console.png",
+                                   std::filesystem::copy_options::overwrite_existing);
 }
 
 TEST_F(ModOverlay, F12OpensTheConsoleInTheNextFrame)

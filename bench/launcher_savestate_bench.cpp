@@ -1,0 +1,125 @@
+// A save state's files against writing the same bytes with SDL_SaveFile, in the same run.
+// DebugStateWriteFiles over an existing state writes the two blocks of a kit-level scene's saved
+// game through the memory-card streams, pads them to 25,600 and 689,152 bytes in 1,024-byte
+// writes, closes and checks both, writes the record, and renames the three temporary files over
+// the state. The reference writes the padded control block, the padded data block and a record of
+// the same length with one SDL_SaveFile each. "ratio" is ours over the reference.
+#include "host/launcher/devtools/savestates.h"
+#include "host/userdir.h"
+
+#include <benchmark/benchmark.h>
+
+#include <SDL3/SDL_filesystem.h>
+#include <SDL3/SDL_iostream.h>
+#include <SDL3/SDL_stdinc.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace {
+
+// What the engine writes of the kit level's scene before the padding (its save-state run logs
+// "saved state a (16392 control, 16392 data bytes)").
+constexpr size_t kBenchStateControlWritten = 16392;
+constexpr size_t kBenchStateDataWritten = 16392;
+
+struct SBenchStateBlocks {
+    std::vector<unsigned char> m_Control;
+    std::vector<unsigned char> m_Data;
+};
+
+std::vector<unsigned char> BenchStateBytes(size_t n, uint32_t seed)
+{
+    std::vector<unsigned char> bytes(n);
+    for (unsigned char& b : bytes) {
+        seed = seed * 1664525u + 1013904223u;
+        b = static_cast<unsigned char>(seed >> 24);
+    }
+    return bytes;
+}
+
+void BenchStateWriteBlocks(IOutputStream& control, IOutputStream& data, void* user)
+{
+    const auto* blocks = static_cast<const SBenchStateBlocks*>(user);
+    control.Write(blocks->m_Control.data(), blocks->m_Control.size());
+    data.Write(blocks->m_Data.data(), blocks->m_Data.size());
+}
+
+std::string BenchStateRoot()
+{
+    static std::string s_Root = [] {
+        char pattern[] = "/tmp/kvn-savestate-bench-XXXXXX";
+        const char* dir = mkdtemp(pattern);
+        if (!dir)
+            return std::string();
+        UserSetRoot(dir);
+        return std::string(dir) + "/";
+    }();
+    return s_Root;
+}
+
+void BM_DebugStateWriteFiles(benchmark::State& state)
+{
+    using Clock = std::chrono::steady_clock;
+    const std::string root = BenchStateRoot();
+    if (root.empty()) {
+        state.SkipWithError("no folder");
+        return;
+    }
+    DebugStateInitialize();
+    const SBenchStateBlocks blocks{BenchStateBytes(kBenchStateControlWritten, 1),
+                                   BenchStateBytes(kBenchStateDataWritten, 2)};
+    char message[512];
+    const char* scene = "host0:SCENES\\KitLevel\\KitLevel.gms";
+    if (!DebugStateWriteFiles("bench", scene, 58, BenchStateWriteBlocks, const_cast<SBenchStateBlocks*>(&blocks),
+                              message, sizeof(message))) {
+        state.SkipWithError(message);
+        return;
+    }
+    // The reference's bytes: the blocks as padded on disk and the record's length.
+    std::vector<unsigned char> control = blocks.m_Control;
+    control.resize(kDebugStateControlBytes, 0);
+    std::vector<unsigned char> data = blocks.m_Data;
+    data.resize(kDebugStateDataBytes, 0);
+    char record[kDebugStateRecordMax];
+    char recordPath[kUserPathMax];
+    size_t recordBytes = 0;
+    if (UserSavePath("mc0/savestates/bench.txt", recordPath)) {
+        void* text = SDL_LoadFile(recordPath, &recordBytes);
+        if (text && recordBytes <= sizeof(record))
+            SDL_memcpy(record, text, recordBytes);
+        SDL_free(text);
+    }
+    if (recordBytes == 0 || recordBytes > sizeof(record)) {
+        state.SkipWithError("no record");
+        return;
+    }
+    const std::string reference = root + "reference.";
+    double ours = 0;
+    double base = 0;
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        const bool saved = DebugStateWriteFiles("bench", scene, 58, BenchStateWriteBlocks,
+                                                const_cast<SBenchStateBlocks*>(&blocks), message, sizeof(message));
+        const auto t1 = Clock::now();
+        const bool written = SDL_SaveFile((reference + "control").c_str(), control.data(), control.size()) &&
+                             SDL_SaveFile((reference + "data").c_str(), data.data(), data.size()) &&
+                             SDL_SaveFile((reference + "txt").c_str(), record, recordBytes);
+        const auto t2 = Clock::now();
+        if (!saved || !written) {
+            state.SkipWithError("a write failed");
+            break;
+        }
+        ours += std::chrono::duration<double>(t1 - t0).count();
+        base += std::chrono::duration<double>(t2 - t1).count();
+    }
+    DebugStateShutdown();
+    state.counters["ours_ms"] = benchmark::Counter(ours * 1000.0, benchmark::Counter::kAvgIterations);
+    state.counters["reference_ms"] = benchmark::Counter(base * 1000.0, benchmark::Counter::kAvgIterations);
+    state.counters["ratio"] = base > 0 ? ours / base : 0.0;
+}
+BENCHMARK(BM_DebugStateWriteFiles)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+
+}  // namespace
