@@ -27,10 +27,11 @@ void GdFillSlots(SGuardRecords* r, SCivilianRecords* civilian)
         r->m_apFunctions[i] = civilian->m_apFunctions[i];
     const uint16_t none = KvFrameSize<KvNoLocals>();
     const uint16_t any = KvFrameSize<SHmAnyArgs>();
-    // The slots of the frisk, the storage, the bodies and the trespassers are not built yet: they return.
+    // The slots of the frisk steps, the storage, the bodies and the trespassers are not built yet: they return.
     for (uint32_t slot = kGdFirstOwnSlot; slot < kGdSlots; ++slot)
         r->m_aSlots[slot - kGdFirstOwnSlot] = GdDesc(&Alllevels_Human_ZeroSlot, any);
     r->m_aSlots[GdSetReactionLevels::kIndex - kGdFirstOwnSlot] = GdDesc(&Alllevels_Guard_SetReactionLevels, none);
+    GuardFillAccessSlots(r);
     _FUNCTIONCONTROLLER* o = &r->m_aSlots[kGdSlots - kGdFirstOwnSlot];
     for (int i = 0; i < kGdOverrides; ++i) {
         const uint32_t slot = kGdOverrideSlots[i];
