@@ -26,7 +26,7 @@ void GdSpeak(_ScriptState* ctx, int32_t speech, int32_t x = 0)
 
 const char* const kGdDenyAnims[3] = {"/AI/Deny_Access_01", "/AI/Deny_Access_02", "/AI/Deny_Access_03"};
 
-float GdSpeakFriskStart(_ScriptState* ctx)
+float GdSayFriskStart(_ScriptState* ctx)
 {
     KVN_BEGIN(KvNoLocals, 0);
     GdSpeak(ctx, 23);
@@ -34,7 +34,7 @@ float GdSpeakFriskStart(_ScriptState* ctx)
     KVN_END();
 }
 
-float GdSpeakFriskOk(_ScriptState* ctx)
+float GdSayFriskOk(_ScriptState* ctx)
 {
     KVN_BEGIN(KvNoLocals, 0);
     GdSpeak(ctx, 26);
@@ -42,7 +42,7 @@ float GdSpeakFriskOk(_ScriptState* ctx)
     KVN_END();
 }
 
-float GdSpeakFriskConfiscate(_ScriptState* ctx)
+float GdSayFriskConfiscate(_ScriptState* ctx)
 {
     KVN_BEGIN(KvNoLocals, 0);
     GdSpeak(ctx, 25);
@@ -50,7 +50,7 @@ float GdSpeakFriskConfiscate(_ScriptState* ctx)
     KVN_END();
 }
 
-float GdSpeakAttackingPain(_ScriptState* ctx)
+float GdSayAttackingPain(_ScriptState* ctx)
 {
     KVN_BEGIN(KvNoLocals, 0);
     GdSpeak(ctx, 27, 4);
@@ -58,7 +58,7 @@ float GdSpeakAttackingPain(_ScriptState* ctx)
     KVN_END();
 }
 
-float GdSpeakWontStandStill(_ScriptState* ctx)
+float GdSayWontStandStill(_ScriptState* ctx)
 {
     KVN_BEGIN(SGdCountArgs, 0);
     GdSpeak(ctx, GdFriskWontStandStillSpeech(self->m_Locals.m_iCount));
@@ -66,7 +66,7 @@ float GdSpeakWontStandStill(_ScriptState* ctx)
     KVN_END();
 }
 
-float GdSpeakWithGun(_ScriptState* ctx)
+float GdSayWithGun(_ScriptState* ctx)
 {
     KVN_BEGIN(SGdCountArgs, 0);
     GdSpeak(ctx, self->m_Locals.m_iCount == 1 ? 49 : self->m_Locals.m_iCount == 2 ? 50 : 51);
@@ -74,7 +74,7 @@ float GdSpeakWithGun(_ScriptState* ctx)
     KVN_END();
 }
 
-float GdSpeakWithGunAggressive(_ScriptState* ctx)
+float GdSayWithGunAggressive(_ScriptState* ctx)
 {
     KVN_BEGIN(SGdCountArgs, 0);
     GdSpeak(ctx, self->m_Locals.m_iCount == 1 ? 55 : 56);
@@ -82,7 +82,7 @@ float GdSpeakWithGunAggressive(_ScriptState* ctx)
     KVN_END();
 }
 
-float GdSpeakTrespass(_ScriptState* ctx)
+float GdSayTrespass(_ScriptState* ctx)
 {
     KVN_BEGIN(SGdCountArgs, 0);
     GdSpeak(ctx, GdTrespassWarningSpeech(self->m_Locals.m_iCount));
@@ -166,10 +166,10 @@ void GuardFillAccessSlots(SGuardRecords* r)
         ScriptFunction m_pCode;
         uint16_t m_nFrame;
     } rows[] = {
-        {186, &GdSpeakWontStandStill, count},      {187, &GdSpeakFriskStart, none},
-        {188, &GdSpeakFriskOk, none},              {189, &GdSpeakFriskConfiscate, none},
-        {190, &GdSpeakAttackingPain, none},        {191, &GdSpeakWithGun, count},
-        {192, &GdSpeakWithGunAggressive, count},   {193, &GdSpeakTrespass, count},
+        {186, &GdSayWontStandStill, count},      {187, &GdSayFriskStart, none},
+        {188, &GdSayFriskOk, none},              {189, &GdSayFriskConfiscate, none},
+        {190, &GdSayAttackingPain, none},        {191, &GdSayWithGun, count},
+        {192, &GdSayWithGunAggressive, count},   {193, &GdSayTrespass, count},
         {194, &GdAnswerNo, answer},                {203, &Alllevels_Guard_DenyAccess, geom},
     };
     for (const auto& row : rows)

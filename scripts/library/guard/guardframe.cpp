@@ -32,6 +32,7 @@ void GdFillSlots(SGuardRecords* r, SCivilianRecords* civilian)
         r->m_aSlots[slot - kGdFirstOwnSlot] = GdDesc(&Alllevels_Human_ZeroSlot, any);
     r->m_aSlots[GdSetReactionLevels::kIndex - kGdFirstOwnSlot] = GdDesc(&Alllevels_Guard_SetReactionLevels, none);
     GuardFillAccessSlots(r);
+    GuardFillFriskSlots(r);
     _FUNCTIONCONTROLLER* o = &r->m_aSlots[kGdSlots - kGdFirstOwnSlot];
     for (int i = 0; i < kGdOverrides; ++i) {
         const uint32_t slot = kGdOverrideSlots[i];
@@ -61,7 +62,7 @@ void GdFillSlots(SGuardRecords* r, SCivilianRecords* civilian)
 }
 
 // Each state goes idle (its behaviour is not built yet), except the walk back to the post, which
-// is the civilian's.
+// is the civilian's, and the frisk's states.
 void GdFillStates(SGuardRecords* r, SCivilianRecords* civilian)
 {
     static constexpr int kParent[kGdStates] = {
@@ -77,6 +78,7 @@ void GdFillStates(SGuardRecords* r, SCivilianRecords* civilian)
         s.m_State = {&s.m_Run, nullptr, nullptr, nullptr, r->m_apFunctions, static_cast<uint16_t>(parent->m_nDepth + 1),
                      5, kGdSlots, parent, nullptr};
     }
+    GuardFillFriskStates(r);
 }
 
 void GdFillPointerMap(SGuardRecords* r, const SHumanRecords* human)
