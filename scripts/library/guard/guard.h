@@ -94,6 +94,54 @@ using GdSpeakWarningForPerceptionLevel = KvSlot<172, SCvSuitReasonArgs>;
 using GdInvestigateDistractionSound = KvSlot<173, KvNoLocals>;
 using GdSetReactionLevels = KvSlot<181, KvNoLocals>;
 using GdRespondToTrespassingTesker = KvSlot<182, SCvEventArgs>;
+// A warning's step (slots 186, 191-193) and a yes/no answer (slot 194).
+struct SGdCountArgs {
+    int32_t m_iCount;
+};
+struct SGdAnswerArgs {
+    uint32_t m_lResult;
+};
+using GdSpeakFriskWontStandStillWarning = KvSlot<186, SGdCountArgs>;
+using GdSpeakFriskStart = KvSlot<187, KvNoLocals>;
+using GdSpeakFriskOk = KvSlot<188, KvNoLocals>;
+using GdSpeakFriskConfiscate = KvSlot<189, KvNoLocals>;
+using GdSpeakAttackingPain = KvSlot<190, KvNoLocals>;
+using GdSpeakFriskWithGunWarning = KvSlot<191, SGdCountArgs>;
+using GdSpeakFriskWithGunAggressiveWarning = KvSlot<192, SGdCountArgs>;
+using GdSpeakTrespassWarning = KvSlot<193, SGdCountArgs>;
+using GdShouldDenyAccess = KvSlot<194, SGdAnswerArgs>;
+using GdDenyAccess = KvSlot<203, SCvGeomArgs>;
+// The frisk's steps: the denials the box counted (slot 201), the box and whether the weapon was
+// given up (slot 202).
+struct SGdDenialsArgs {
+    int32_t m_iDenials;
+};
+struct SGdBoxArgs {
+    uint32_t m_rBox;
+    uint32_t m_lResult;
+};
+using GdAfterFriskTurn = KvSlot<195, KvNoLocals>;
+using GdPutAwaySecurityDevice = KvSlot<196, KvNoLocals>;
+using GdMoveToWarnedActor = KvSlot<197, SGdAnswerArgs>;
+using GdStartFrisk = KvSlot<198, KvNoLocals>;
+using GdPlayFriskOkAnimation = KvSlot<199, KvNoLocals>;
+using GdOnFriskWeaponWaitFailed = KvSlot<200, KvNoLocals>;
+using GdHandleFriskFailure = KvSlot<201, SGdDenialsArgs>;
+using GdHandleSurrenderWeapon = KvSlot<202, SGdBoxArgs>;
+
+// The level's frisk operation.
+enum EFriskOp : int32_t {
+    eFriskOp_Attack = 0,
+    eFriskOp_DefendAreaNormal = 1,
+    eFriskOp_DefendAreaAggressive = 2,
+    eFriskOp_TakeWeapons = 3,
+};
+// The search's own words in the state variables: the device found a weapon (bit 0), the handle
+// of the device's looping sound.
+struct SGdFriskVars {
+    uint32_t m_lWeaponFound;
+    uint32_t m_hDetectorSound;
+};
 inline constexpr uint32_t kGdFirstOwnSlot = 181;
 inline constexpr uint32_t kGdSlots = 204;
 inline constexpr int kGdOverrides = 15;
@@ -147,6 +195,11 @@ struct SGuardRecords {
     SGuardStatics m_Statics;
     SPcStaticRow m_aStaticRows[2];
     char m_szName[24];
+    // Functions called directly, placed last so the records before them keep their offsets.
+    _FUNCTIONCONTROLLER m_CheckAndDenyAccess;
+    _FUNCTIONCONTROLLER m_AttachSecurityDevice;
+    _FUNCTIONCONTROLLER m_FriskSearchEnter;
+    _FUNCTIONCONTROLLER m_FriskSearchDestroy;
 };
 
 // Points the class's code at a module's records and fills its states, table and places from the
@@ -163,6 +216,12 @@ _STATECONTROLLER* GdPlace(const _ScriptState* ctx, uint32_t place);
 
 // Whether the distraction filter lets a guard of `profile` investigate at `difficulty`.
 bool GdInvestigatesDistraction(uint32_t difficulty, int32_t profile);
+// The speech of a warning step: the trespass warning's 37, 36, 35, the frisk's 54, 52, 53.
+int32_t GdTrespassWarningSpeech(int32_t count);
+int32_t GdFriskWontStandStillSpeech(int32_t count);
+// The step after `count` of the access-denial warnings: 1, 2, 3, 0, 1, ...
+int8_t GdNextDenyCount(int8_t count);
+
 // The rounds a profile-0 guard loads for a draw r in [0, 1).
 int GdStartRounds(float r);
 
@@ -182,6 +241,17 @@ float Alllevels_Guard_SpeakWarningForPerceptionLevel(_ScriptState* ctx);
 float Alllevels_Guard_InvestigateDistractionSound(_ScriptState* ctx);
 float Alllevels_Guard_SetReactionLevels(_ScriptState* ctx);
 float Alllevels_Guard_YieldOneFrame(_ScriptState* ctx);
+float Alllevels_Guard_DenyAccess(_ScriptState* ctx);
+float Alllevels_Guard_CheckAndDenyAccess(_ScriptState* ctx);
+// The speech slots and the do-nothing answers of the access denials and the frisk.
+void GuardFillAccessSlots(SGuardRecords* records);
+// The frisk's slots, its direct functions and its states' run, enter, destroy and messages.
+void GuardFillFriskSlots(SGuardRecords* records);
+void GuardFillFriskStates(SGuardRecords* records);
+SGdFriskVars* GdFriskVars(_ScriptState* ctx);
+// Takes `actor` as the one to frisk unless a frisk is in progress; true when the search (the
+// class's place 29) is to follow.
+bool GdBeginSuitcaseCheck(_ScriptState* ctx, uint32_t actor);
 float Alllevels_Guard_GoIdle_run(_ScriptState* ctx);
 
 #define KVN_GD_DESC_(fn, Locals) {&fn, KvFrameSize<Locals>(), 0, 0, nullptr}
@@ -204,4 +274,8 @@ float Alllevels_Guard_GoIdle_run(_ScriptState* ctx);
       (1 << 3) | 2, (1 << 3) | 2, (1 << 3) | 5, (2 << 3) | 0, 6},                                                   \
      {},                                                                                                           \
      {{static_cast<uint32_t>(sizeof(SGuardStatics)) << 8, 0, &name.m_Statics}, {5, 0, nullptr}},                   \
-     "Alllevels_Guard"}
+     "Alllevels_Guard",                                                                                              \
+     {},                                                                                                           \
+     {},                                                                                                           \
+     {},                                                                                                           \
+     {}}

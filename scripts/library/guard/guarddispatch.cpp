@@ -31,8 +31,18 @@ float Alllevels_Guard_ReactToPerceivedEvent(_ScriptState* ctx)
     if (self->m_Locals.m_Record.m_lReason == ReasonBaggableBody) {
         BF_ARGS(SCvGeomArgs) = {self->m_Locals.m_Record.m_rSource};
         KVN_CALL(*BfSlot<GdReactToVisibleBody>(ctx));
+    } else if (self->m_Locals.m_Record.m_lKind == AccessDenied) {
+        BF_ARGS(SCvGeomArgs) = {self->m_Locals.m_Record.m_rSource};
+        KVN_CALL(*BfSlot<GdDenyAccess>(ctx));
+    } else if (self->m_Locals.m_Record.m_lKind == InvalidClothDenied) {
+        BF_ARGS(SCvGeomArgs) = {self->m_Locals.m_Record.m_rSource};
+        KVN_CALL(GuardInUse()->m_CheckAndDenyAccess);
+    } else if (self->m_Locals.m_Record.m_lKind == FriskInitiated) {
+        if (GdBeginSuitcaseCheck(ctx, self->m_Locals.m_Record.m_rSource)) {
+            KVN_CHANGE_STATE(GdPlace(ctx, kGdPlaceFriskSearch));
+            KVN_RETURN();
+        }
     } else if (self->m_Locals.m_Record.m_lKind == DeadBodyReported) {
-        // The frisk and access kinds (8, 6, 7) lead to checks that are not built yet.
         BF_NATIVE(Ztk3Actor__Playactorspeech)(BfOwnGeom(ctx), 71, 0);
         BF_ARGS(SBfAnimArgs) = {1, static_cast<int16_t>(BF_NATIVE(Zlink__Getanim)(BfOwnGeom(ctx), "/UpperBody/Headset")),
                                 0};

@@ -27,10 +27,12 @@ void GdFillSlots(SGuardRecords* r, SCivilianRecords* civilian)
         r->m_apFunctions[i] = civilian->m_apFunctions[i];
     const uint16_t none = KvFrameSize<KvNoLocals>();
     const uint16_t any = KvFrameSize<SHmAnyArgs>();
-    // The slots of the frisk, the storage, the bodies and the trespassers are not built yet: they return.
+    // The slots of the frisk steps, the storage, the bodies and the trespassers are not built yet: they return.
     for (uint32_t slot = kGdFirstOwnSlot; slot < kGdSlots; ++slot)
         r->m_aSlots[slot - kGdFirstOwnSlot] = GdDesc(&Alllevels_Human_ZeroSlot, any);
     r->m_aSlots[GdSetReactionLevels::kIndex - kGdFirstOwnSlot] = GdDesc(&Alllevels_Guard_SetReactionLevels, none);
+    GuardFillAccessSlots(r);
+    GuardFillFriskSlots(r);
     _FUNCTIONCONTROLLER* o = &r->m_aSlots[kGdSlots - kGdFirstOwnSlot];
     for (int i = 0; i < kGdOverrides; ++i) {
         const uint32_t slot = kGdOverrideSlots[i];
@@ -60,7 +62,7 @@ void GdFillSlots(SGuardRecords* r, SCivilianRecords* civilian)
 }
 
 // Each state goes idle (its behaviour is not built yet), except the walk back to the post, which
-// is the civilian's.
+// is the civilian's, and the frisk's states.
 void GdFillStates(SGuardRecords* r, SCivilianRecords* civilian)
 {
     static constexpr int kParent[kGdStates] = {
@@ -76,6 +78,7 @@ void GdFillStates(SGuardRecords* r, SCivilianRecords* civilian)
         s.m_State = {&s.m_Run, nullptr, nullptr, nullptr, r->m_apFunctions, static_cast<uint16_t>(parent->m_nDepth + 1),
                      5, kGdSlots, parent, nullptr};
     }
+    GuardFillFriskStates(r);
 }
 
 void GdFillPointerMap(SGuardRecords* r, const SHumanRecords* human)

@@ -1,8 +1,7 @@
 // A guard's start: the property bytes, what it does without a weapon template or a quarters
 // controller, arming and the rounds of profile 0, the quarters and the frisk box, the sound
 // levels and default states; the distraction filter; the class messages it takes or refuses.
-#include "scripts/library/civilian/tests/civiliantestsupport.h"
-#include "scripts/library/guard/guard.h"
+#include "scripts/library/guard/tests/guardtestsupport.h"
 
 #include "tests/support/testsupport.h"
 
@@ -10,51 +9,9 @@
 
 namespace {
 
-using kvntest::CivilianBench;
+using kvntest::SGdProps;
 
-struct SGdProps {
-    uint32_t m_rTemplate = 0;
-    int32_t m_iProfile = 1;
-    int32_t m_iChannel = -1;
-    uint32_t m_rQuarters = 0;
-    uint8_t m_nUsesQuarters = 0;
-    uint8_t m_nAlwaysDrawn = 0;
-};
-
-class GuardStart : public CivilianBench {
-protected:
-    void SetUp() override
-    {
-        CivilianBench::SetUp();
-        if (HasFatalFailure())
-            return;
-        for (const char* row : {"Ztk3Actor__Setweapontemplate", "Ztk3Actor__Setammoinweapon", "Ztk3Actor__Setignoredisguise",
-                                "Guardquartercontroller__Initializeweaponstorage", "Guardquartercontroller__Registeractor",
-                                "Guardquartercontroller__Accepttask", "Zlink__Getanim"})
-            m_pWorld->Word(row, 0);
-        m_pWorld->Word("Ztk3Actor__Currentweaponcanbeholstered", 1);
-        m_pWorld->Float("Engine__Random", 0.5f);
-        for (int i = 0; i < kGdStates; ++i)
-            m_pWorld->NameState(&Gd().m_aStates[i].m_State, GdStateName(i));
-        SHumanRecords& h = Hm();
-        Note(&h.m_aSlots[HmLoadWeaponSettings::kIndex - kHmFirstOwnSlot], "LoadWeaponSettings", 0.0f, 3);
-        Note(&h.m_aSlots[HmRegisterRadioChannel::kIndex - kHmFirstOwnSlot], "RegisterRadioChannel", 0.0f, 1);
-    }
-    SGuardRecords& Gd() const { return Module().m_pLibrary->m_Guard; }
-    ZScriptC* NewGuard(const char* geomName, const SGdProps& p, int settle = 2)
-    {
-        std::vector<uint8_t> b = PropsBytes(kvntest::SCvProps{});
-        const uint32_t words[4] = {p.m_rTemplate, static_cast<uint32_t>(p.m_iProfile),
-                                   static_cast<uint32_t>(p.m_iChannel), p.m_rQuarters};
-        for (uint32_t w : words)
-            for (int i = 0; i < 4; ++i)
-                b.push_back(static_cast<uint8_t>(w >> (8 * i)));
-        b.push_back(p.m_nUsesQuarters);
-        b.push_back(p.m_nAlwaysDrawn);
-        return NewCharacter("alllevels_guard", &Gd().m_Class, geomName, b, settle);
-    }
-    static SGuardVars* GVars(ZScriptC* s) { return GdVars(Root(s)); }
-};
+class GuardStart : public kvntest::GuardBench {};
 
 TEST_F(GuardStart, WithoutTemplateOrControllerItOnlyDrags)
 {
