@@ -3,6 +3,8 @@
 // laptop reach, M12's scripted move (no length, delayed, raised after a suitcase) with its drop
 // record against a Python struct oracle, high noon and its event cameras, the uncounted victim
 // and the thrown-item boxes.
+#include "engine/animphys/collisionbase.h"
+#include "engine/animphys/impactinfo.h"
 #include "engine/events/action.h"
 #include "engine/events/checkinside.h"
 #include "engine/foundation/zmathmatrix.h"
@@ -45,6 +47,33 @@ public:
     std::vector<uint64_t> m_Words;
 };
 KVN_GEOM_CLASS_DEFINE(S146Receiver, S146Receiver::kClass, "ZSTDOBJ")
+
+// A world whose line tests all hit one record, noting each line, its mask and the control bit 2
+// of the swinging actors while it is cast.
+class S146SwingWorld : public ZCollisionBase {
+public:
+    struct SCast {
+        float m_vStart[3], m_vSegment[3];
+        unsigned m_lMask;
+        bool m_bArrangerIn, m_bAngelIn;
+    };
+    int CalcLineColi(SExtendedImpactInfo& hit, int, const float* start, const float* dir, bool, unsigned mask, bool,
+                     bool) override
+    {
+        SCast cast{{start[0], start[1], start[2]}, {dir[0], dir[1], dir[2]}, mask,
+                   (m_pArranger->m_pBaseGeom->GetControl() & 2u) != 0, (m_pAngel->m_pBaseGeom->GetControl() & 2u) != 0};
+        m_Casts.push_back(cast);
+        if (!m_pHit)
+            return 0;
+        hit.m_pRecord = m_pHit->m_pBaseGeom;
+        hit.m_fFraction = 0.5f;
+        return 1;
+    }
+    ZGEOM* m_pArranger = nullptr;
+    ZGEOM* m_pAngel = nullptr;
+    ZGEOM* m_pHit = nullptr;
+    std::vector<SCast> m_Casts;
+};
 
 namespace {
 
@@ -270,6 +299,102 @@ TEST_F(LevelControl146, M11SwungItemHurtsThePlayerOnceAndTheNextCheckWaitsASecon
         EXPECT_FLOAT_EQ(level.m_fNextColiCheck, float(m_pSys->m_FrameTime.secs) / 1024.0f + 1.0f);
         Step(1024);
     }
+}
+
+// Through the level's frames: past the gate every slot of an active swinger is tested along its
+// item's axis (the angel's first row from the item back, the arranger's second row from r ahead
+// back to the item), the actor out of the test while its line runs and back as it was after; only
+// a line ending on the player hurts, all three slots in the frame of a hit, and the next test
+// waits a second.
+TEST_F(LevelControl146, M11FramesTestTheSwungItemsAlongTheirAxesAndWaitASecondAfterAHit)
+{
+    kvntest::STestLevelControl<L11> holder("LevelControlM11");
+    L11& level = *holder;
+    Own146(level);
+    auto* player = static_cast<kvntest::STestTesker*>(Player());
+    ASSERT_NE(player, nullptr);
+    player->m_fHealth = player->m_fMaxHealth = 100000.0f;
+    ZTK3Actor* arranger = Actor<ZTK3Actor>("arranger");
+    ZTK3Actor* angel = Actor<ZTK3Actor>("angel");
+    ZTK3Actor* other = Actor<ZTK3Actor>("guest");
+    arranger->m_pBaseGeom->SetControl(2u, 0);   // out of line tests of its own: stays so
+    angel->m_pBaseGeom->SetControl(0, 2u);
+    // Rows z, y, x: the first row (1, 0, 0), the second (0, 1, 0).
+    const float turned[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+    ZTK3Item* bottle = Item146("bottle");
+    ZTK3Item* sword = Item146("sword");
+    ZTK3Item* chair = Item146("chair");
+    ZTK3Item* glass = Item146("glass");
+    Put146(bottle, 10.0f, 20.0f, 30.0f, turned);
+    Put146(sword, -5.0f, 0.0f, 0.0f, turned);
+    Put146(chair, 0.0f, 0.0f, 7.0f, turned);
+    level.m_pArranger = arranger;
+    level.m_pAngel = angel;
+    level.m_bArrangerColiActive = level.m_bAngelColiActive = true;
+    level.AddItemForColiCheck(bottle->GetRef(), arranger, 50.0f);
+    level.AddItemForColiCheck(sword->GetRef(), angel, 80.0f);
+    level.AddItemForColiCheck(chair->GetRef(), arranger, 30.0f);
+    level.AddItemForColiCheck(glass->GetRef(), other, 40.0f);   // a fourth slot: there are three
+    S146SwingWorld world;
+    world.m_pArranger = arranger;
+    world.m_pAngel = angel;
+    ZCollisionBase* before = ZCollisionBase::s_pCollisionBase;
+    ZCollisionBase::s_pCollisionBase = &world;
+
+    // A line ending on someone else: tested, nobody hurt, the next frame tests again.
+    world.m_pHit = other;
+    Step(32);
+    level.FrameUpdate();
+    ASSERT_EQ(world.m_Casts.size(), 3u);
+    const struct {
+        float m_vStart[3], m_vSegment[3];
+        bool m_bArranger;
+    } lines[] = {{{10.0f, 70.0f, 30.0f}, {0.0f, -50.0f, 0.0f}, true},
+                 {{-5.0f, 0.0f, 0.0f}, {-80.0f, 0.0f, 0.0f}, false},
+                 {{0.0f, 30.0f, 7.0f}, {0.0f, -30.0f, 0.0f}, true}};
+    for (size_t i = 0; i < 3; ++i) {
+        const S146SwingWorld::SCast& cast = world.m_Casts[i];
+        for (int k = 0; k < 3; ++k) {
+            EXPECT_NEAR(cast.m_vStart[k], lines[i].m_vStart[k], 1e-4f) << "slot " << i << " start " << k;
+            EXPECT_NEAR(cast.m_vSegment[k], lines[i].m_vSegment[k], 1e-4f) << "slot " << i << " segment " << k;
+        }
+        EXPECT_EQ(cast.m_lMask, 2u);
+        EXPECT_FALSE(lines[i].m_bArranger ? cast.m_bArrangerIn : cast.m_bAngelIn) << "slot " << i;
+    }
+    EXPECT_TRUE(arranger->m_pBaseGeom->GetControl() & 2u);
+    EXPECT_FALSE(angel->m_pBaseGeom->GetControl() & 2u);
+    EXPECT_TRUE(player->m_DamageWeapons.empty());
+    Step(32);
+    level.FrameUpdate();
+    EXPECT_EQ(world.m_Casts.size(), 6u);
+
+    // Lines ending on the player: all three slots hurt him in that frame.
+    world.m_pHit = player;
+    world.m_Casts.clear();
+    Step(32);
+    level.FrameUpdate();
+    const float hitAt = float(m_pSys->m_FrameTime.secs) / 1024.0f;
+    EXPECT_EQ(world.m_Casts.size(), 3u);
+    EXPECT_EQ(player->m_DamageWeapons,
+              (std::vector<unsigned long>{bottle->GetRef(), sword->GetRef(), chair->GetRef()}));
+    EXPECT_FLOAT_EQ(level.m_fNextColiCheck, hitAt + 1.0f);
+    // Nothing is tested until a second has passed, then all again.
+    for (int frame = 0; frame < 31; ++frame) {
+        Step(32);
+        level.FrameUpdate();
+    }
+    EXPECT_EQ(world.m_Casts.size(), 3u) << "within the second";
+    Step(32);
+    level.FrameUpdate();
+    EXPECT_EQ(world.m_Casts.size(), 6u) << "a second after the hit";
+    EXPECT_EQ(player->m_DamageWeapons.size(), 6u);
+
+    // Switched off, the slots rest.
+    level.m_bArrangerColiActive = level.m_bAngelColiActive = false;
+    Step(2048);
+    level.FrameUpdate();
+    EXPECT_EQ(world.m_Casts.size(), 6u);
+    ZCollisionBase::s_pCollisionBase = before;
 }
 
 TEST_F(LevelControl146, M11MessagesSetTheSpitterAndTheBurnAndEndTheMission)
