@@ -10,10 +10,12 @@
 #include "engine/foundation/zmathvector.h"
 #include "engine/scene/geomproperty.h"
 #include "engine/scene/messageresolver.h"
+#include "engine/scene/zgroup.h"
 #include "engine/scene/zroom.h"
 #include "engine/sound/dllsound.h"
 #include "game/actors/tk3actordamage.h"
 #include "game/campaign/tk3levelcontrolmissionstate.h"
+#include "engine/objects/itemenums.h"
 #include "engine/objects/itemweapon.h"
 #include "engine/objects/weaponenums.h"
 #include "engine/objects/zboxprimwater.h"
@@ -457,28 +459,31 @@ bool ZTK3LevelControlM11::CanTeskerOperateGenericAction(ZAction* action, bool& h
 void ZTK3LevelControlM11::ThrowKnife(unsigned long knife)
 {
     ZGEOM* geom = knife ? ZGEOM::RefToPtr(knife) : nullptr;
-    auto* weapon = geom && geom->IsA<ZTK3ItemWeapon>() ? static_cast<ZTK3ItemWeapon*>(geom) : nullptr;
+    auto* weapon = geom && geom->IsA<ZItemWeapon>() ? static_cast<ZItemWeapon*>(geom) : nullptr;
     ZItemTemplateWeapon* weaponTemplate = weapon ? weapon->GetWeaponTemplate() : nullptr;
     if (!weaponTemplate || weaponTemplate->GetWeaponType() != WT_KNIFE)
         return;
     ZGEOM* owner = weapon->GetItemOwner();
     auto* actor = owner && owner->IsA<ZTK3Actor>() ? static_cast<ZTK3Actor*>(owner) : nullptr;
-    const auto* data = dynamic_cast<const ZTK3GameData*>(g_pGameData);
-    ZTesker3* player = data ? data->m_pTesker : nullptr;
+    ZTesker3* player = LevelMission::Player();
     if (!actor || !player)
+        return;
+    auto* routine = dynamic_cast<ZKnifeThrower*>(weapon->AddEvent("ZGEOM_KnifeThrower"));
+    if (!routine)
         return;
     float point[3] = {};
     player->GetRootPoint(point);
     point[1] += 100.0f;
-    auto* routine = dynamic_cast<ZKnifeThrower*>(weapon->AddEvent("ZGEOM_KnifeThrower"));
-    if (!routine)
-        return;
-    if (actor->GetRHandItem() == weapon)
-        actor->SlipRHandItem();
-    else if (actor->GetLHandItem() == weapon)
-        actor->SlipLHandItem();
-    routine->m_rOwner = actor->GetRef();
+    // Out of the hand where it is now, loose in the thrower's own group.
+    float m[9], at[3];
+    weapon->GetMainItemRootTM(m, at);
+    actor->AttachRHandItem(0);
+    ZGEOM* parent = actor->ParentGroup();
+    weapon->SetItemOwner(0, parent && parent->IsA<ZGROUP>() ? static_cast<ZGROUP*>(parent) : nullptr, true, true);
+    weapon->SetState(IS_NORMAL, nullptr);
+    weapon->SetWorldPosition(at);
     routine->SetTarget(point);
+    routine->m_rOwner = actor->GetRef();
 }
 
 void ZTK3LevelControlM11::RemoveFromWaterBox(unsigned long ref)
