@@ -27,6 +27,8 @@
 #include "game/actors/tk3actor.h"
 #include "game/campaign/tk3gamedata.h"
 #include "game/objects/knifethrower.h"
+#include "game/player/items/tk3itemcontainer.h"
+#include "game/player/items/tk3itemtool.h"
 #include "game/player/items/tk3itemweapon.h"
 #include "game/player/tesker3.h"
 #include "game/campaign/tk3levelcontrolmissionutil.h"
@@ -454,6 +456,42 @@ bool ZTK3LevelControlM11::CanTeskerOperateGenericAction(ZAction* action, bool& h
     geom->GetLocalPoint(inGeom);
     player->GetLocalPoint(inPlayer);
     return inGeom[2] < 0.0f && inPlayer[2] < 0.0f;
+}
+
+void ZTK3LevelControlM11::CompleteObjective(int index, bool tickOff)
+{
+    ZTK3LevelControl::CompleteObjective(index, tickOff);
+    if (index == 3)
+        m_MusicController.EventMusic(ZMusicController::EType(53), 1);
+}
+
+bool ZTK3LevelControlM11::CanTKPutItemIntoElevator(ZGEOM* /*geom*/)
+{
+    ZTesker3* player = LevelMission::Player();
+    if (!player)
+        return false;
+    for (ZItem* item : {player->GetLHandItem(), player->GetRHandItem()})
+        if (item && item->IsA<ZTK3ItemContainer>() && ZTK3ItemTool::GetTK3Type(item) == ETK3ItemType(99))
+            return true;
+    return false;
+}
+
+void ZTK3LevelControlM11::OnActorDropItemsInHand(unsigned long actorRef)
+{
+    if (!actorRef || actorRef != m_rArranger.m_rRef)
+        return;
+    auto* actor = dynamic_cast<ZTK3Actor*>(LevelMission::Geom(actorRef));
+    auto* held = dynamic_cast<ZItem*>(LevelMission::Geom(m_rArrangerHeldItem));
+    auto* swap = dynamic_cast<ZItem*>(LevelMission::Geom(m_rArrangerSwapItem));
+    if (!actor || !held || actor->GetLHandItem() != held)
+        return;
+    actor->AttachRHandItem(0);
+    held->SetState(IS_HIDE, nullptr);
+    if (!swap)
+        return;
+    swap->Hide(false);
+    swap->m_pBaseGeom->MakeActive();
+    actor->ForceLHandItem(swap, false);
 }
 
 void ZTK3LevelControlM11::ThrowKnife(unsigned long knife)

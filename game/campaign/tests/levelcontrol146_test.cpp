@@ -18,6 +18,9 @@
 #include "game/campaign/tk3levelcontrolm12.h"
 #include "game/player/cameras/tk3eventcamera.h"
 #include "game/player/items/tk3item.h"
+#include "game/player/items/tk3itemcontainer.h"
+#include "game/player/items/tk3itemtemplate.h"
+#include "engine/objects/itemstate.h"
 #include "tests/support/levelcontroltest.h"
 #include "tests/support/testsupport.h"
 
@@ -87,6 +90,18 @@ protected:
     ZTK3Item* Item146(const char* name)
     {
         return static_cast<ZTK3Item*>(m_pRoot->CreateGeom(name, ZTK3Item::kClass, false));
+    }
+    // An item made from a hidden template of class T named `name` whose items can be shown and
+    // hidden.
+    template <class T>
+    ZItem* FromTemplate146(const char* name)
+    {
+        auto* t = static_cast<T*>(m_pRoot->CreateGeom(name, T::kClass, false));
+        t->m_pBaseGeom->MakeInactive();
+        auto* state = static_cast<ZItemState*>(t->CreateGeom("Model", kvntest::STestGeom::kClass, false)->AddEvent("ItemState"));
+        state->m_States.m_lBits = IS_NORMAL | IS_HIDE | IS_SHOW;
+        state->Init();
+        return t->CreateItem(m_pRoot, 'ITEM', false, false);
     }
     template <class T>
     void Own146(T& level)
@@ -395,6 +410,92 @@ TEST_F(LevelControl146, M11FramesTestTheSwungItemsAlongTheirAxesAndWaitASecondAf
     level.FrameUpdate();
     EXPECT_EQ(world.m_Casts.size(), 6u);
     ZCollisionBase::s_pCollisionBase = before;
+}
+
+// The elevator takes an item only while the player holds the kitchen crate (a container of that
+// kind) in either hand.
+TEST_F(LevelControl146, M11ElevatorTakesItemsOnlyWithTheKitchenCrateInAHand)
+{
+    kvntest::STestLevelControl<L11> holder("LevelControlM11");
+    L11& level = *holder;
+    ZTesker3* player = Player();
+    ASSERT_NE(player, nullptr);
+    enum EHeld { kCrate, kOtherContainer, kCrateNamedItem, kNone };
+    auto make = [&](EHeld held) -> ZItem* {
+        switch (held) {
+        case kCrate:
+            return FromTemplate146<ZTK3ItemTemplateContainer>("Container_CrateKitchen_01");
+        case kOtherContainer:
+            return FromTemplate146<ZTK3ItemTemplateContainer>("Container_Briefcase_01");
+        case kCrateNamedItem:
+            return Item146("Container_CrateKitchen_01");
+        default:
+            return nullptr;
+        }
+    };
+    const struct {
+        EHeld left, right;
+        bool allowed;
+    } rows[] = {{kCrate, kNone, true},           {kNone, kCrate, true},   {kOtherContainer, kNone, false},
+                {kCrateNamedItem, kNone, false}, {kNone, kNone, false}, {kOtherContainer, kCrate, true}};
+    ZGEOM* cargo = Object(m_pRoot, "cargo");
+    for (const auto& row : rows) {
+        player->ForceLHandItem(make(row.left), true);
+        player->ForceRHandItem(make(row.right), true);
+        EXPECT_EQ(level.CanTKPutItemIntoElevator(cargo), row.allowed) << row.left << "/" << row.right;
+    }
+    player->ForceLHandItem(nullptr, true);
+    player->ForceRHandItem(nullptr, true);
+}
+
+// The arranger letting go of his held item: it is hidden, the right hand emptied and the swap
+// item, shown and active, forced into his left hand; for anyone else, or another item in his
+// left hand, nothing changes.
+TEST_F(LevelControl146, M11ArrangerDroppingHisHeldItemTakesTheSwapItem)
+{
+    const struct {
+        const char* label;
+        bool arranger;    // the hook is about the arranger
+        bool heldInLeft;  // his left hand holds the held item (else another)
+        bool swapped;
+    } rows[] = {{"the arranger", true, true, true},
+                {"another actor", false, true, false},
+                {"another item in his hand", true, false, false}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.label);
+        kvntest::STestLevelControl<L11> holder("LevelControlM11");
+        L11& level = *holder;
+        ZTK3Actor* arranger = Actor<ZTK3Actor>("arranger");
+        ZTK3Actor* other = Actor<ZTK3Actor>("guest");
+        ZItem* held = FromTemplate146<ZTK3ItemTemplate>("Item_Glass_01");
+        ZTK3Item* swap = Item146("torch");
+        ZTK3Item* right = Item146("napkin");
+        swap->Hide(true);
+        swap->m_pBaseGeom->MakeInactive();
+        level.m_rArranger = arranger->GetRef();
+        level.m_rArrangerHeldItem = held->GetRef();
+        level.m_rArrangerSwapItem = swap->GetRef();
+        arranger->ForceLHandItem(row.heldInLeft ? held : Item146("cup"), true);
+        arranger->ForceRHandItem(right, true);
+        level.OnActorDropItemsInHand(row.arranger ? arranger->GetRef() : other->GetRef());
+        EXPECT_EQ(arranger->GetLHandItem() == swap, row.swapped);
+        EXPECT_EQ(arranger->GetRHandItem() == nullptr, row.swapped);
+        EXPECT_EQ(held->GetState() == IS_HIDE, row.swapped);
+        EXPECT_EQ((swap->m_pBaseGeom->GetControl() & (ZBaseGeom::kControlHidden | ZBaseGeom::kControlInactive)) == 0,
+                  row.swapped);
+    }
+}
+
+// Completing objective 3 queues event music 53; the other objectives play nothing.
+TEST_F(LevelControl146, M11ThirdObjectivePlaysItsMusic)
+{
+    for (int objective = 1; objective <= 4; ++objective) {
+        kvntest::STestLevelControl<L11> holder("LevelControlM11");
+        L11& level = *holder;
+        Quiet(level.m_MusicController);
+        level.CompleteObjective(objective, true);
+        EXPECT_EQ(Queued(level.m_MusicController), objective == 3 ? 53 : -1) << objective;
+    }
 }
 
 TEST_F(LevelControl146, M11MessagesSetTheSpitterAndTheBurnAndEndTheMission)
