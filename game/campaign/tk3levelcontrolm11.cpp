@@ -364,7 +364,7 @@ void ZTK3LevelControlM11::PollWaterBox()
         return;
     if (const unsigned long actor = LevelMission::FirstActorInWaterBox(m_rWaterBox)) {
         uint64_t data = actor;
-        LevelMission::Send(m_pGeom, m_rWaterBoxReceiver, s_msgM11DinnerIsServed.Id(), &data);
+        LevelMission::Send(nullptr, m_rWaterBoxReceiver, s_msgM11DinnerIsServed.Id(), &data);
     }
 }
 
@@ -526,8 +526,8 @@ void ZTK3LevelControlM11::ThrowKnife(unsigned long knife)
 
 void ZTK3LevelControlM11::RemoveFromWaterBox(unsigned long ref)
 {
-    ZGEOM* geom = ref ? ZGEOM::RefToPtr(ref) : nullptr;
-    auto* box = geom ? dynamic_cast<ZWaterBox*>(LevelMission::Geom(m_rWaterBox)) : nullptr;
+    // Also a ref whose geom has gone: it leaves the box's list.
+    auto* box = ref ? dynamic_cast<ZWaterBox*>(LevelMission::Geom(m_rWaterBox)) : nullptr;
     if (box)
         box->Remove(ref);
 }

@@ -241,6 +241,47 @@ TEST_F(LevelControl146, M11WaterBoxReportsTheFirstActorOncePerThreeSeconds)
         EXPECT_EQ(word, first->GetRef());
 }
 
+// A geom taken out of the water box leaves its list, also one that has gone meanwhile.
+TEST_F(LevelControl146, M11RemovedFromTheWaterBoxAlsoWhenItsGeomHasGone)
+{
+    kvntest::STestLevelControl<L11> holder("LevelControlM11");
+    L11& level = *holder;
+    auto* box = static_cast<ZWaterBox*>(m_pRoot->CreateGeom("Pool", ZWaterBox::m_OldClassInfo.m_lKey, false));
+    ASSERT_NE(box, nullptr);
+    level.m_rWaterBox = box->GetRef();
+    ZGEOM* kept = Object(m_pRoot, "kept");
+    ZGEOM* swimmer = Object(m_pRoot, "swimmer");
+    ZGEOM* gone = Object(m_pRoot, "gone");
+    const unsigned long goneRef = gone->GetRef();
+    for (ZGEOM* geom : {kept, swimmer, gone})
+        box->m_GeomsInside.Add(geom->GetRef());
+    gone->Delete();
+    ASSERT_EQ(ZGEOM::RefToPtr(goneRef), nullptr);
+    level.RemoveFromWaterBox(swimmer->GetRef());
+    level.RemoveFromWaterBox(goneRef);
+    level.RemoveFromWaterBox(0);
+    EXPECT_FALSE(box->m_GeomsInside.Exists(swimmer->GetRef()));
+    EXPECT_FALSE(box->m_GeomsInside.Exists(goneRef));
+    EXPECT_TRUE(box->m_GeomsInside.Exists(kept->GetRef()));
+}
+
+// M12's recursive activation: the geom named by the data is activated, and the camera flash goes
+// off with it, also when no geom came.
+TEST_F(LevelControl146, M12RecursiveActivationAlsoSetsOffTheFlashWithoutData)
+{
+    for (const bool withData : {true, false}) {
+        kvntest::STestLevelControl<L12> holder("LevelControlM12");
+        L12& level = *holder;
+        Own146(level);
+        level.m_pCameraFlash = Object(m_pRoot, "flash");
+        uint32_t door = uint32_t(Object(m_pRoot, "door")->GetRef());
+        kvntest::STestGeom::Log().clear();
+        level.Command(Msg("m12_sendacticaterecursive"), withData ? &door : nullptr);
+        EXPECT_EQ(Got("door", "Activate"), withData ? 1 : 0) << withData;
+        EXPECT_EQ(Got("flash", "Activate"), 1) << withData;
+    }
+}
+
 TEST_F(LevelControl146, M11DisguiseMusicMatchesTheCiaGuestOnlyInItsOwnCase)
 {
     kvntest::STestLevelControl<L11> holder("LevelControlM11");
