@@ -5,6 +5,7 @@
 // and the thrown-item boxes.
 #include "engine/animphys/collisionbase.h"
 #include "engine/animphys/impactinfo.h"
+#include "engine/animphys/rigidbody.h"
 #include "engine/events/action.h"
 #include "engine/events/checkinside.h"
 #include "engine/foundation/zmathmatrix.h"
@@ -607,7 +608,17 @@ TEST_F(LevelControl146, M12MoveLandsDropsAndIsRaisedAfterASuitcase)
         object->GetPos(p);
         EXPECT_FLOAT_EQ(p[0], 100.0f) << "ends at the target";
         EXPECT_FLOAT_EQ(p[1], 10.0f + mv.m_fHeight);
-        EXPECT_TRUE(object->FindEvent("QRigidBody") || object->FindEvent("ZGEOM_QRigidBody")) << "dropped";
+        // Dropped as a rigid body that got the drop's velocity: each particle's last position
+        // lies 0.035 further along x than its position.
+        auto* body = dynamic_cast<CRigidBody*>(object->FindEvent("QRigidBody"));
+        ASSERT_NE(body, nullptr) << "dropped";
+        ASSERT_GT(body->m_Particles.m_iNumParticles, 0);
+        for (int i = 0; i < body->m_Particles.m_iNumParticles; ++i) {
+            const auto& particle = body->m_Particles.particles[i];
+            EXPECT_NEAR(particle.oldx[0] - particle.x[0], 0.035f, 1e-4f) << i;
+            EXPECT_NEAR(particle.oldx[1] - particle.x[1], 0.0f, 1e-4f) << i;
+            EXPECT_NEAR(particle.oldx[2] - particle.x[2], 0.0f, 1e-4f) << i;
+        }
     }
 }
 
