@@ -10,6 +10,7 @@
 #include "engine/events/checkinside.h"
 #include "engine/foundation/zmathmatrix.h"
 #include "engine/objects/itemtemplate.h"
+#include "engine/objects/itemweapon.h"
 #include "engine/objects/zboxprim.h"
 #include "engine/objects/zboxprimwater.h"
 #include "engine/scene/tests/geomtestsupport.h"
@@ -281,6 +282,37 @@ TEST_F(LevelControl146, M12RecursiveActivationAlsoSetsOffTheFlashWithoutData)
         EXPECT_EQ(Got("door", "Activate"), withData ? 1 : 0) << withData;
         EXPECT_EQ(Got("flash", "Activate"), 1) << withData;
     }
+}
+
+// A remote bomb is a weapon of type 8; anything else, or nothing, is not. An exploding bomb is
+// reported to the level's own geom and queues event music 60.
+TEST_F(LevelControl146, M12RemoteBombsAreWeaponsOfTypeEightAndAnExplosionIsReported)
+{
+    auto weaponOf = [&](const char* name, int type) {
+        auto* kind = static_cast<ZItemTemplateWeapon*>(
+            m_pRoot->CreateGeom(name, ZItemTemplateWeapon::m_OldClassInfo.m_lKey, false));
+        auto* weapon = static_cast<ZItemWeapon*>(m_pRoot->CreateGeom(name, ZItemWeapon::m_OldClassInfo.m_lKey, false));
+        kind->m_pBaseGeom->MakeInactive();
+        kind->m_eWeaponType = type;
+        weapon->SetItemTemplate(kind->GetRef());
+        return weapon->GetRef();
+    };
+    const struct {
+        unsigned long ref;
+        bool bomb;
+    } rows[] = {{weaponOf("remote", 8), true}, {weaponOf("pistol", 0), false}, {weaponOf("rifle", 9), false},
+                {Item146("clock")->GetRef(), false}, {0, false}};
+    for (const auto& row : rows)
+        EXPECT_EQ(L12::IsWeaponRemoteBomb(row.ref), row.bomb) << row.ref;
+
+    kvntest::STestLevelControl<L12> holder("LevelControlM12");
+    L12& level = *holder;
+    Own146(level);
+    Quiet(level.m_MusicController);
+    kvntest::STestGeom::Log().clear();
+    level.BombExploded(Item146("bomb"));
+    EXPECT_EQ(Got("LevelControl", "m12_bombexploded"), 1);
+    EXPECT_EQ(Queued(level.m_MusicController), 60);
 }
 
 TEST_F(LevelControl146, M11DisguiseMusicMatchesTheCiaGuestOnlyInItsOwnCase)
