@@ -10,10 +10,12 @@
 #include "engine/foundation/zmathvector.h"
 #include "engine/scene/geomproperty.h"
 #include "engine/scene/messageresolver.h"
+#include "engine/scene/zgroup.h"
 #include "engine/scene/zroom.h"
 #include "engine/sound/dllsound.h"
 #include "game/actors/tk3actordamage.h"
 #include "game/campaign/tk3levelcontrolmissionstate.h"
+#include "engine/objects/itemenums.h"
 #include "engine/objects/itemweapon.h"
 #include "engine/objects/weaponenums.h"
 #include "engine/objects/zboxprimwater.h"
@@ -25,6 +27,8 @@
 #include "game/actors/tk3actor.h"
 #include "game/campaign/tk3gamedata.h"
 #include "game/objects/knifethrower.h"
+#include "game/player/items/tk3itemcontainer.h"
+#include "game/player/items/tk3itemtool.h"
 #include "game/player/items/tk3itemweapon.h"
 #include "game/player/tesker3.h"
 #include "game/campaign/tk3levelcontrolmissionutil.h"
@@ -360,7 +364,7 @@ void ZTK3LevelControlM11::PollWaterBox()
         return;
     if (const unsigned long actor = LevelMission::FirstActorInWaterBox(m_rWaterBox)) {
         uint64_t data = actor;
-        LevelMission::Send(m_pGeom, m_rWaterBoxReceiver, s_msgM11DinnerIsServed.Id(), &data);
+        LevelMission::Send(nullptr, m_rWaterBoxReceiver, s_msgM11DinnerIsServed.Id(), &data);
     }
 }
 
@@ -454,37 +458,76 @@ bool ZTK3LevelControlM11::CanTeskerOperateGenericAction(ZAction* action, bool& h
     return inGeom[2] < 0.0f && inPlayer[2] < 0.0f;
 }
 
+void ZTK3LevelControlM11::CompleteObjective(int index, bool tickOff)
+{
+    ZTK3LevelControl::CompleteObjective(index, tickOff);
+    if (index == 3)
+        m_MusicController.EventMusic(ZMusicController::EType(53), 1);
+}
+
+bool ZTK3LevelControlM11::CanTKPutItemIntoElevator(ZGEOM* /*geom*/)
+{
+    ZTesker3* player = LevelMission::Player();
+    if (!player)
+        return false;
+    for (ZItem* item : {player->GetLHandItem(), player->GetRHandItem()})
+        if (item && item->IsA<ZTK3ItemContainer>() && ZTK3ItemTool::GetTK3Type(item) == ETK3ItemType(99))
+            return true;
+    return false;
+}
+
+void ZTK3LevelControlM11::OnActorDropItemsInHand(unsigned long actorRef)
+{
+    if (!actorRef || actorRef != m_rArranger.m_rRef)
+        return;
+    auto* actor = dynamic_cast<ZTK3Actor*>(LevelMission::Geom(actorRef));
+    auto* held = dynamic_cast<ZItem*>(LevelMission::Geom(m_rArrangerHeldItem));
+    auto* swap = dynamic_cast<ZItem*>(LevelMission::Geom(m_rArrangerSwapItem));
+    if (!actor || !held || actor->GetLHandItem() != held)
+        return;
+    actor->AttachRHandItem(0);
+    held->SetState(IS_HIDE, nullptr);
+    if (!swap)
+        return;
+    swap->Hide(false);
+    swap->m_pBaseGeom->MakeActive();
+    actor->ForceLHandItem(swap, false);
+}
+
 void ZTK3LevelControlM11::ThrowKnife(unsigned long knife)
 {
     ZGEOM* geom = knife ? ZGEOM::RefToPtr(knife) : nullptr;
-    auto* weapon = geom && geom->IsA<ZTK3ItemWeapon>() ? static_cast<ZTK3ItemWeapon*>(geom) : nullptr;
+    auto* weapon = geom && geom->IsA<ZItemWeapon>() ? static_cast<ZItemWeapon*>(geom) : nullptr;
     ZItemTemplateWeapon* weaponTemplate = weapon ? weapon->GetWeaponTemplate() : nullptr;
     if (!weaponTemplate || weaponTemplate->GetWeaponType() != WT_KNIFE)
         return;
     ZGEOM* owner = weapon->GetItemOwner();
     auto* actor = owner && owner->IsA<ZTK3Actor>() ? static_cast<ZTK3Actor*>(owner) : nullptr;
-    const auto* data = dynamic_cast<const ZTK3GameData*>(g_pGameData);
-    ZTesker3* player = data ? data->m_pTesker : nullptr;
+    ZTesker3* player = LevelMission::Player();
     if (!actor || !player)
+        return;
+    auto* routine = dynamic_cast<ZKnifeThrower*>(weapon->AddEvent("ZGEOM_KnifeThrower"));
+    if (!routine)
         return;
     float point[3] = {};
     player->GetRootPoint(point);
     point[1] += 100.0f;
-    auto* routine = dynamic_cast<ZKnifeThrower*>(weapon->AddEvent("ZGEOM_KnifeThrower"));
-    if (!routine)
-        return;
-    if (actor->GetRHandItem() == weapon)
-        actor->SlipRHandItem();
-    else if (actor->GetLHandItem() == weapon)
-        actor->SlipLHandItem();
-    routine->m_rOwner = actor->GetRef();
+    // Out of the hand where it is now, loose in the thrower's own group.
+    float m[9], at[3];
+    weapon->GetMainItemRootTM(m, at);
+    actor->AttachRHandItem(0);
+    ZGEOM* parent = actor->ParentGroup();
+    weapon->SetItemOwner(0, parent && parent->IsA<ZGROUP>() ? static_cast<ZGROUP*>(parent) : nullptr, true, true);
+    weapon->SetState(IS_NORMAL, nullptr);
+    weapon->SetWorldPosition(at);
     routine->SetTarget(point);
+    routine->m_rOwner = actor->GetRef();
 }
 
 void ZTK3LevelControlM11::RemoveFromWaterBox(unsigned long ref)
 {
-    ZGEOM* geom = ref ? ZGEOM::RefToPtr(ref) : nullptr;
-    auto* box = geom ? dynamic_cast<ZWaterBox*>(LevelMission::Geom(m_rWaterBox)) : nullptr;
+    // Also a ref whose geom has gone: it leaves the box's list.
+    auto* box = ref ? dynamic_cast<ZWaterBox*>(LevelMission::Geom(m_rWaterBox)) : nullptr;
     if (box)
         box->Remove(ref);
 }

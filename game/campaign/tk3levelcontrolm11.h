@@ -42,6 +42,12 @@ public:
     bool OnTeskerMayDisarmTarget(ZTK3Actor* actor) override;
     void DisguiseUsed(unsigned long ref) override;
     bool CanTeskerOperateGenericAction(class ZAction* action, bool& handled) override;
+    // The base; objective 3 plays event music 53.
+    void CompleteObjective(int index, bool tickOff) override;
+    // Only with the kitchen crate in one of the player's hands.
+    bool CanTKPutItemIntoElevator(class ZGEOM* geom) override;
+    // The arranger letting go of his held item takes the swap item into his left hand instead.
+    void OnActorDropItemsInHand(unsigned long actor) override;
 
     // The crowd m_rCrowd names when it is the dancing crowd, else null.
     ZHFlowM11* GetCrowd() const;

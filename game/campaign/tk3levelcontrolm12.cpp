@@ -189,12 +189,15 @@ int ZTK3LevelControlM12::Command(unsigned short msg, void* data)
         m_bHighNoonSilenced = true;
     } else if (msg == s_msgM12SilenceOff.Id()) {
         m_bHighNoonSilenced = false;
-    } else if (msg == s_msgM12ActivateRecursive.Id() && data) {
+    } else if (msg == s_msgM12ActivateRecursive.Id()) {
+        // The camera flash goes off with the activated geom, also when none came with it.
         unsigned long ref = 0;
-        std::memcpy(&ref, data, sizeof(uint32_t));
-        LevelMission::SendRecursive(m_pGeom, ref, s_msgM12Activate.Id());
+        if (data)
+            std::memcpy(&ref, data, sizeof(uint32_t));
+        if (ref)
+            LevelMission::SendRecursive(m_pGeom, ref, s_msgM12Activate.Id());
         if (m_pCameraFlash)
-            LevelMission::Send(m_pGeom, m_pCameraFlash->GetRef(), s_msgM12Activate.Id());
+            LevelMission::Send(nullptr, m_pCameraFlash->GetRef(), s_msgM12Activate.Id());
     }
     return 0;
 }
@@ -346,7 +349,7 @@ void ZTK3LevelControlM12::BombExploded(ZItem* bomb)
 {
     if (m_pGeom) {
         uint32_t ref = bomb ? uint32_t(bomb->GetRef()) : 0;
-        LevelMission::Send(m_pGeom, m_pGeom->GetRef(), s_msgM12BombExploded.Id(), &ref);
+        LevelMission::Send(nullptr, m_pGeom->GetRef(), s_msgM12BombExploded.Id(), &ref);
     }
     M12Event(m_MusicController, 60, 0);
 }

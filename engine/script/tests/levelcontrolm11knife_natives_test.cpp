@@ -1,6 +1,7 @@
 // M11's knife throw through its adapter: a knife in a game actor's hand leaves the hand with the
 // thrower routine on it, owned by the actor and aimed 100 above the player's root point; a
 // weapon that is no knife, or a knife nobody holds, is not thrown.
+#include "engine/objects/itemenums.h"
 #include "engine/objects/itemweapon.h"
 #include "engine/objects/weaponenums.h"
 #include "engine/script/natives/m11levelcontrol.h"
@@ -19,13 +20,13 @@ namespace {
 
 class M11KnifeNatives : public kvntest::TeskerTest {
 protected:
-    // A game weapon of a template of the given weapon type.
-    ZTK3ItemWeapon* KnifeRowWeapon(const char* name, int type)
+    // A weapon (the game's, or the engine's plain one) of a template of the given weapon type.
+    template <class W = ZTK3ItemWeapon>
+    W* KnifeRowWeapon(const char* name, int type)
     {
         auto* kind = static_cast<ZItemTemplateWeapon*>(
             m_pRoot->CreateGeom(name, ZItemTemplateWeapon::m_OldClassInfo.m_lKey, false));
-        auto* weapon =
-            static_cast<ZTK3ItemWeapon*>(m_pRoot->CreateGeom(name, ZTK3ItemWeapon::m_OldClassInfo.m_lKey, false));
+        auto* weapon = static_cast<W*>(m_pRoot->CreateGeom(name, W::m_OldClassInfo.m_lKey, false));
         if (!kind || !weapon)
             return nullptr;
         kind->m_pBaseGeom->MakeInactive();
@@ -73,6 +74,35 @@ TEST_F(M11KnifeNatives, AHeldKnifeLeavesTheHandAimedAboveThePlayer)
     EXPECT_FLOAT_EQ(routine->m_vTarget[0], point[0]);
     EXPECT_FLOAT_EQ(routine->m_vTarget[1], point[1] + 100.0f);
     EXPECT_FLOAT_EQ(routine->m_vTarget[2], point[2]);
+}
+
+// Any weapon of the knife type flies, the engine's plain weapon too: it leaves the hand loose in
+// the thrower's own group, in its normal state, where the hand held it.
+TEST_F(M11KnifeNatives, AThrownKnifeIsLooseInTheThrowersGroupWhereTheHandHeldIt)
+{
+    ASSERT_NE(Hero(), nullptr);
+    ZTK3Actor* thrower = Actor<ZTK3Actor>("thrower");
+    ASSERT_NE(thrower, nullptr);
+    const float at[3] = {-60.0f, 0.0f, 25.0f};
+    thrower->SetPos(at);
+    ZItemWeapon* knife = KnifeRowWeapon<ZItemWeapon>("plainknife", WT_KNIFE);
+    ASSERT_NE(knife, nullptr);
+    thrower->AttachRHandItem(knife->GetRef());
+    ASSERT_EQ(knife->GetItemOwner(), thrower);
+    float m[9], held[3];
+    knife->GetMainItemRootTM(m, held);
+    kvntest::STestLevelControl<ZTK3LevelControlM11> level("LevelControlM11");
+    ASSERT_TRUE(level);
+    level->ThrowKnife(knife->GetRef());
+    ASSERT_NE(knife->FindEvent("KnifeThrower"), nullptr);
+    EXPECT_EQ(thrower->GetRHandItem(), nullptr);
+    EXPECT_EQ(knife->GetItemOwner(), nullptr);
+    EXPECT_EQ(knife->ParentGroup(), thrower->ParentGroup());
+    EXPECT_EQ(knife->GetState(), IS_NORMAL);
+    float p[3] = {};
+    knife->GetRootPoint(p);
+    for (int k = 0; k < 3; ++k)
+        EXPECT_NEAR(p[k], held[k], 1e-3f) << k;
 }
 
 }  // namespace

@@ -50,11 +50,14 @@ public:
     {
         if (damage && damage->m_pHit)
             std::memcpy(m_vLastHitSegment, damage->m_pHit->m_vSegment, sizeof m_vLastHitSegment);
+        if (damage)
+            m_DamageWeapons.push_back(damage->m_rWeapon);
         ZTesker3::OnZTK3Damage(damage);
     }
 
     std::vector<unsigned short> m_Commands;
     float m_vLastHitSegment[3] = {};
+    std::vector<unsigned long> m_DamageWeapons;  // the weapon of every damage record, in order
     // The commands whose data is a geom ref: each with its ref and the ref of that geom's parent
     // when it came (0: none), in order.
     std::vector<unsigned short> m_RefCommandIds;

@@ -3,10 +3,14 @@
 // laptop reach, M12's scripted move (no length, delayed, raised after a suitcase) with its drop
 // record against a Python struct oracle, high noon and its event cameras, the uncounted victim
 // and the thrown-item boxes.
+#include "engine/animphys/collisionbase.h"
+#include "engine/animphys/impactinfo.h"
+#include "engine/animphys/rigidbody.h"
 #include "engine/events/action.h"
 #include "engine/events/checkinside.h"
 #include "engine/foundation/zmathmatrix.h"
 #include "engine/objects/itemtemplate.h"
+#include "engine/objects/itemweapon.h"
 #include "engine/objects/zboxprim.h"
 #include "engine/objects/zboxprimwater.h"
 #include "engine/scene/tests/geomtestsupport.h"
@@ -16,6 +20,9 @@
 #include "game/campaign/tk3levelcontrolm12.h"
 #include "game/player/cameras/tk3eventcamera.h"
 #include "game/player/items/tk3item.h"
+#include "game/player/items/tk3itemcontainer.h"
+#include "game/player/items/tk3itemtemplate.h"
+#include "engine/objects/itemstate.h"
 #include "tests/support/levelcontroltest.h"
 #include "tests/support/testsupport.h"
 
@@ -46,6 +53,33 @@ public:
 };
 KVN_GEOM_CLASS_DEFINE(S146Receiver, S146Receiver::kClass, "ZSTDOBJ")
 
+// A world whose line tests all hit one record, noting each line, its mask and the control bit 2
+// of the swinging actors while it is cast.
+class S146SwingWorld : public ZCollisionBase {
+public:
+    struct SCast {
+        float m_vStart[3], m_vSegment[3];
+        unsigned m_lMask;
+        bool m_bArrangerIn, m_bAngelIn;
+    };
+    int CalcLineColi(SExtendedImpactInfo& hit, int, const float* start, const float* dir, bool, unsigned mask, bool,
+                     bool) override
+    {
+        SCast cast{{start[0], start[1], start[2]}, {dir[0], dir[1], dir[2]}, mask,
+                   (m_pArranger->m_pBaseGeom->GetControl() & 2u) != 0, (m_pAngel->m_pBaseGeom->GetControl() & 2u) != 0};
+        m_Casts.push_back(cast);
+        if (!m_pHit)
+            return 0;
+        hit.m_pRecord = m_pHit->m_pBaseGeom;
+        hit.m_fFraction = 0.5f;
+        return 1;
+    }
+    ZGEOM* m_pArranger = nullptr;
+    ZGEOM* m_pAngel = nullptr;
+    ZGEOM* m_pHit = nullptr;
+    std::vector<SCast> m_Casts;
+};
+
 namespace {
 
 const bool s_b146ReceiverRegistered = ZRegisterGeomClass<S146Receiver>();
@@ -58,6 +92,18 @@ protected:
     ZTK3Item* Item146(const char* name)
     {
         return static_cast<ZTK3Item*>(m_pRoot->CreateGeom(name, ZTK3Item::kClass, false));
+    }
+    // An item made from a hidden template of class T named `name` whose items can be shown and
+    // hidden.
+    template <class T>
+    ZItem* FromTemplate146(const char* name)
+    {
+        auto* t = static_cast<T*>(m_pRoot->CreateGeom(name, T::kClass, false));
+        t->m_pBaseGeom->MakeInactive();
+        auto* state = static_cast<ZItemState*>(t->CreateGeom("Model", kvntest::STestGeom::kClass, false)->AddEvent("ItemState"));
+        state->m_States.m_lBits = IS_NORMAL | IS_HIDE | IS_SHOW;
+        state->Init();
+        return t->CreateItem(m_pRoot, 'ITEM', false, false);
     }
     template <class T>
     void Own146(T& level)
@@ -197,6 +243,78 @@ TEST_F(LevelControl146, M11WaterBoxReportsTheFirstActorOncePerThreeSeconds)
         EXPECT_EQ(word, first->GetRef());
 }
 
+// A geom taken out of the water box leaves its list, also one that has gone meanwhile.
+TEST_F(LevelControl146, M11RemovedFromTheWaterBoxAlsoWhenItsGeomHasGone)
+{
+    kvntest::STestLevelControl<L11> holder("LevelControlM11");
+    L11& level = *holder;
+    auto* box = static_cast<ZWaterBox*>(m_pRoot->CreateGeom("Pool", ZWaterBox::m_OldClassInfo.m_lKey, false));
+    ASSERT_NE(box, nullptr);
+    level.m_rWaterBox = box->GetRef();
+    ZGEOM* kept = Object(m_pRoot, "kept");
+    ZGEOM* swimmer = Object(m_pRoot, "swimmer");
+    ZGEOM* gone = Object(m_pRoot, "gone");
+    const unsigned long goneRef = gone->GetRef();
+    for (ZGEOM* geom : {kept, swimmer, gone})
+        box->m_GeomsInside.Add(geom->GetRef());
+    gone->Delete();
+    ASSERT_EQ(ZGEOM::RefToPtr(goneRef), nullptr);
+    level.RemoveFromWaterBox(swimmer->GetRef());
+    level.RemoveFromWaterBox(goneRef);
+    level.RemoveFromWaterBox(0);
+    EXPECT_FALSE(box->m_GeomsInside.Exists(swimmer->GetRef()));
+    EXPECT_FALSE(box->m_GeomsInside.Exists(goneRef));
+    EXPECT_TRUE(box->m_GeomsInside.Exists(kept->GetRef()));
+}
+
+// M12's recursive activation: the geom named by the data is activated, and the camera flash goes
+// off with it, also when no geom came.
+TEST_F(LevelControl146, M12RecursiveActivationAlsoSetsOffTheFlashWithoutData)
+{
+    for (const bool withData : {true, false}) {
+        kvntest::STestLevelControl<L12> holder("LevelControlM12");
+        L12& level = *holder;
+        Own146(level);
+        level.m_pCameraFlash = Object(m_pRoot, "flash");
+        uint32_t door = uint32_t(Object(m_pRoot, "door")->GetRef());
+        kvntest::STestGeom::Log().clear();
+        level.Command(Msg("m12_sendacticaterecursive"), withData ? &door : nullptr);
+        EXPECT_EQ(Got("door", "Activate"), withData ? 1 : 0) << withData;
+        EXPECT_EQ(Got("flash", "Activate"), 1) << withData;
+    }
+}
+
+// A remote bomb is a weapon of type 8; anything else, or nothing, is not. An exploding bomb is
+// reported to the level's own geom and queues event music 60.
+TEST_F(LevelControl146, M12RemoteBombsAreWeaponsOfTypeEightAndAnExplosionIsReported)
+{
+    auto weaponOf = [&](const char* name, int type) {
+        auto* kind = static_cast<ZItemTemplateWeapon*>(
+            m_pRoot->CreateGeom(name, ZItemTemplateWeapon::m_OldClassInfo.m_lKey, false));
+        auto* weapon = static_cast<ZItemWeapon*>(m_pRoot->CreateGeom(name, ZItemWeapon::m_OldClassInfo.m_lKey, false));
+        kind->m_pBaseGeom->MakeInactive();
+        kind->m_eWeaponType = type;
+        weapon->SetItemTemplate(kind->GetRef());
+        return weapon->GetRef();
+    };
+    const struct {
+        unsigned long ref;
+        bool bomb;
+    } rows[] = {{weaponOf("remote", 8), true}, {weaponOf("pistol", 0), false}, {weaponOf("rifle", 9), false},
+                {Item146("clock")->GetRef(), false}, {0, false}};
+    for (const auto& row : rows)
+        EXPECT_EQ(L12::IsWeaponRemoteBomb(row.ref), row.bomb) << row.ref;
+
+    kvntest::STestLevelControl<L12> holder("LevelControlM12");
+    L12& level = *holder;
+    Own146(level);
+    Quiet(level.m_MusicController);
+    kvntest::STestGeom::Log().clear();
+    level.BombExploded(Item146("bomb"));
+    EXPECT_EQ(Got("LevelControl", "m12_bombexploded"), 1);
+    EXPECT_EQ(Queued(level.m_MusicController), 60);
+}
+
 TEST_F(LevelControl146, M11DisguiseMusicMatchesTheCiaGuestOnlyInItsOwnCase)
 {
     kvntest::STestLevelControl<L11> holder("LevelControlM11");
@@ -272,6 +390,188 @@ TEST_F(LevelControl146, M11SwungItemHurtsThePlayerOnceAndTheNextCheckWaitsASecon
     }
 }
 
+// Through the level's frames: past the gate every slot of an active swinger is tested along its
+// item's axis (the angel's first row from the item back, the arranger's second row from r ahead
+// back to the item), the actor out of the test while its line runs and back as it was after; only
+// a line ending on the player hurts, all three slots in the frame of a hit, and the next test
+// waits a second.
+TEST_F(LevelControl146, M11FramesTestTheSwungItemsAlongTheirAxesAndWaitASecondAfterAHit)
+{
+    kvntest::STestLevelControl<L11> holder("LevelControlM11");
+    L11& level = *holder;
+    Own146(level);
+    auto* player = static_cast<kvntest::STestTesker*>(Player());
+    ASSERT_NE(player, nullptr);
+    player->m_fHealth = player->m_fMaxHealth = 100000.0f;
+    ZTK3Actor* arranger = Actor<ZTK3Actor>("arranger");
+    ZTK3Actor* angel = Actor<ZTK3Actor>("angel");
+    ZTK3Actor* other = Actor<ZTK3Actor>("guest");
+    arranger->m_pBaseGeom->SetControl(2u, 0);   // out of line tests of its own: stays so
+    angel->m_pBaseGeom->SetControl(0, 2u);
+    // Rows z, y, x: the first row (1, 0, 0), the second (0, 1, 0).
+    const float turned[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+    ZTK3Item* bottle = Item146("bottle");
+    ZTK3Item* sword = Item146("sword");
+    ZTK3Item* chair = Item146("chair");
+    ZTK3Item* glass = Item146("glass");
+    Put146(bottle, 10.0f, 20.0f, 30.0f, turned);
+    Put146(sword, -5.0f, 0.0f, 0.0f, turned);
+    Put146(chair, 0.0f, 0.0f, 7.0f, turned);
+    level.m_pArranger = arranger;
+    level.m_pAngel = angel;
+    level.m_bArrangerColiActive = level.m_bAngelColiActive = true;
+    level.AddItemForColiCheck(bottle->GetRef(), arranger, 50.0f);
+    level.AddItemForColiCheck(sword->GetRef(), angel, 80.0f);
+    level.AddItemForColiCheck(chair->GetRef(), arranger, 30.0f);
+    level.AddItemForColiCheck(glass->GetRef(), other, 40.0f);   // a fourth slot: there are three
+    S146SwingWorld world;
+    world.m_pArranger = arranger;
+    world.m_pAngel = angel;
+    ZCollisionBase* before = ZCollisionBase::s_pCollisionBase;
+    ZCollisionBase::s_pCollisionBase = &world;
+
+    // A line ending on someone else: tested, nobody hurt, the next frame tests again.
+    world.m_pHit = other;
+    Step(32);
+    level.FrameUpdate();
+    ASSERT_EQ(world.m_Casts.size(), 3u);
+    const struct {
+        float m_vStart[3], m_vSegment[3];
+        bool m_bArranger;
+    } lines[] = {{{10.0f, 70.0f, 30.0f}, {0.0f, -50.0f, 0.0f}, true},
+                 {{-5.0f, 0.0f, 0.0f}, {-80.0f, 0.0f, 0.0f}, false},
+                 {{0.0f, 30.0f, 7.0f}, {0.0f, -30.0f, 0.0f}, true}};
+    for (size_t i = 0; i < 3; ++i) {
+        const S146SwingWorld::SCast& cast = world.m_Casts[i];
+        for (int k = 0; k < 3; ++k) {
+            EXPECT_NEAR(cast.m_vStart[k], lines[i].m_vStart[k], 1e-4f) << "slot " << i << " start " << k;
+            EXPECT_NEAR(cast.m_vSegment[k], lines[i].m_vSegment[k], 1e-4f) << "slot " << i << " segment " << k;
+        }
+        EXPECT_EQ(cast.m_lMask, 2u);
+        EXPECT_FALSE(lines[i].m_bArranger ? cast.m_bArrangerIn : cast.m_bAngelIn) << "slot " << i;
+    }
+    EXPECT_TRUE(arranger->m_pBaseGeom->GetControl() & 2u);
+    EXPECT_FALSE(angel->m_pBaseGeom->GetControl() & 2u);
+    EXPECT_TRUE(player->m_DamageWeapons.empty());
+    Step(32);
+    level.FrameUpdate();
+    EXPECT_EQ(world.m_Casts.size(), 6u);
+
+    // Lines ending on the player: all three slots hurt him in that frame.
+    world.m_pHit = player;
+    world.m_Casts.clear();
+    Step(32);
+    level.FrameUpdate();
+    const float hitAt = float(m_pSys->m_FrameTime.secs) / 1024.0f;
+    EXPECT_EQ(world.m_Casts.size(), 3u);
+    EXPECT_EQ(player->m_DamageWeapons,
+              (std::vector<unsigned long>{bottle->GetRef(), sword->GetRef(), chair->GetRef()}));
+    EXPECT_FLOAT_EQ(level.m_fNextColiCheck, hitAt + 1.0f);
+    // Nothing is tested until a second has passed, then all again.
+    for (int frame = 0; frame < 31; ++frame) {
+        Step(32);
+        level.FrameUpdate();
+    }
+    EXPECT_EQ(world.m_Casts.size(), 3u) << "within the second";
+    Step(32);
+    level.FrameUpdate();
+    EXPECT_EQ(world.m_Casts.size(), 6u) << "a second after the hit";
+    EXPECT_EQ(player->m_DamageWeapons.size(), 6u);
+
+    // Switched off, the slots rest.
+    level.m_bArrangerColiActive = level.m_bAngelColiActive = false;
+    Step(2048);
+    level.FrameUpdate();
+    EXPECT_EQ(world.m_Casts.size(), 6u);
+    ZCollisionBase::s_pCollisionBase = before;
+}
+
+// The elevator takes an item only while the player holds the kitchen crate (a container of that
+// kind) in either hand.
+TEST_F(LevelControl146, M11ElevatorTakesItemsOnlyWithTheKitchenCrateInAHand)
+{
+    kvntest::STestLevelControl<L11> holder("LevelControlM11");
+    L11& level = *holder;
+    ZTesker3* player = Player();
+    ASSERT_NE(player, nullptr);
+    enum EHeld { kCrate, kOtherContainer, kCrateNamedItem, kNone };
+    auto make = [&](EHeld held) -> ZItem* {
+        switch (held) {
+        case kCrate:
+            return FromTemplate146<ZTK3ItemTemplateContainer>("Container_CrateKitchen_01");
+        case kOtherContainer:
+            return FromTemplate146<ZTK3ItemTemplateContainer>("Container_Briefcase_01");
+        case kCrateNamedItem:
+            return Item146("Container_CrateKitchen_01");
+        default:
+            return nullptr;
+        }
+    };
+    const struct {
+        EHeld left, right;
+        bool allowed;
+    } rows[] = {{kCrate, kNone, true},           {kNone, kCrate, true},   {kOtherContainer, kNone, false},
+                {kCrateNamedItem, kNone, false}, {kNone, kNone, false}, {kOtherContainer, kCrate, true}};
+    ZGEOM* cargo = Object(m_pRoot, "cargo");
+    for (const auto& row : rows) {
+        player->ForceLHandItem(make(row.left), true);
+        player->ForceRHandItem(make(row.right), true);
+        EXPECT_EQ(level.CanTKPutItemIntoElevator(cargo), row.allowed) << row.left << "/" << row.right;
+    }
+    player->ForceLHandItem(nullptr, true);
+    player->ForceRHandItem(nullptr, true);
+}
+
+// The arranger letting go of his held item: it is hidden, the right hand emptied and the swap
+// item, shown and active, forced into his left hand; for anyone else, or another item in his
+// left hand, nothing changes.
+TEST_F(LevelControl146, M11ArrangerDroppingHisHeldItemTakesTheSwapItem)
+{
+    const struct {
+        const char* label;
+        bool arranger;    // the hook is about the arranger
+        bool heldInLeft;  // his left hand holds the held item (else another)
+        bool swapped;
+    } rows[] = {{"the arranger", true, true, true},
+                {"another actor", false, true, false},
+                {"another item in his hand", true, false, false}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.label);
+        kvntest::STestLevelControl<L11> holder("LevelControlM11");
+        L11& level = *holder;
+        ZTK3Actor* arranger = Actor<ZTK3Actor>("arranger");
+        ZTK3Actor* other = Actor<ZTK3Actor>("guest");
+        ZItem* held = FromTemplate146<ZTK3ItemTemplate>("Item_Glass_01");
+        ZTK3Item* swap = Item146("torch");
+        ZTK3Item* right = Item146("napkin");
+        swap->Hide(true);
+        swap->m_pBaseGeom->MakeInactive();
+        level.m_rArranger = arranger->GetRef();
+        level.m_rArrangerHeldItem = held->GetRef();
+        level.m_rArrangerSwapItem = swap->GetRef();
+        arranger->ForceLHandItem(row.heldInLeft ? held : Item146("cup"), true);
+        arranger->ForceRHandItem(right, true);
+        level.OnActorDropItemsInHand(row.arranger ? arranger->GetRef() : other->GetRef());
+        EXPECT_EQ(arranger->GetLHandItem() == swap, row.swapped);
+        EXPECT_EQ(arranger->GetRHandItem() == nullptr, row.swapped);
+        EXPECT_EQ(held->GetState() == IS_HIDE, row.swapped);
+        EXPECT_EQ((swap->m_pBaseGeom->GetControl() & (ZBaseGeom::kControlHidden | ZBaseGeom::kControlInactive)) == 0,
+                  row.swapped);
+    }
+}
+
+// Completing objective 3 queues event music 53; the other objectives play nothing.
+TEST_F(LevelControl146, M11ThirdObjectivePlaysItsMusic)
+{
+    for (int objective = 1; objective <= 4; ++objective) {
+        kvntest::STestLevelControl<L11> holder("LevelControlM11");
+        L11& level = *holder;
+        Quiet(level.m_MusicController);
+        level.CompleteObjective(objective, true);
+        EXPECT_EQ(Queued(level.m_MusicController), objective == 3 ? 53 : -1) << objective;
+    }
+}
+
 TEST_F(LevelControl146, M11MessagesSetTheSpitterAndTheBurnAndEndTheMission)
 {
     const struct {
@@ -340,7 +640,17 @@ TEST_F(LevelControl146, M12MoveLandsDropsAndIsRaisedAfterASuitcase)
         object->GetPos(p);
         EXPECT_FLOAT_EQ(p[0], 100.0f) << "ends at the target";
         EXPECT_FLOAT_EQ(p[1], 10.0f + mv.m_fHeight);
-        EXPECT_TRUE(object->FindEvent("QRigidBody") || object->FindEvent("ZGEOM_QRigidBody")) << "dropped";
+        // Dropped as a rigid body that got the drop's velocity: each particle's last position
+        // lies 0.035 further along x than its position.
+        auto* body = dynamic_cast<CRigidBody*>(object->FindEvent("QRigidBody"));
+        ASSERT_NE(body, nullptr) << "dropped";
+        ASSERT_GT(body->m_Particles.m_iNumParticles, 0);
+        for (int i = 0; i < body->m_Particles.m_iNumParticles; ++i) {
+            const auto& particle = body->m_Particles.particles[i];
+            EXPECT_NEAR(particle.oldx[0] - particle.x[0], 0.035f, 1e-4f) << i;
+            EXPECT_NEAR(particle.oldx[1] - particle.x[1], 0.0f, 1e-4f) << i;
+            EXPECT_NEAR(particle.oldx[2] - particle.x[2], 0.0f, 1e-4f) << i;
+        }
     }
 }
 

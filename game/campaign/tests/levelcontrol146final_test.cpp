@@ -9,6 +9,8 @@
 #include "game/actors/tests/tk3actortestsupport.h"
 #include "game/campaign/tests/levelcontrolmissiontestsupport.h"
 #include "game/campaign/tk3levelcontrolm13.h"
+#include "game/gui/xmlmenu/tests/menuwindowdefs.h"
+#include "game/gui/xmlmenu/xmlguisystem.h"
 #include "host/frametiming.h"
 #include "tests/support/levelcontroltest.h"
 #include "tests/support/testsupport.h"
@@ -160,6 +162,62 @@ TEST_F(LevelControl146Final, TheEndCutSequenceOpensTheCreditsOnce)
     level.m_bAwake = true;
     level.FrameUpdate();
     EXPECT_FALSE(level.m_bCreditsPending);
+}
+
+// With the game's menu system: an open window on the TRC layer holds the frame after the base's
+// (the first frame's credits wait), and with the closing credits pending it holds the base's
+// frame too (its fade stands still); once the window closes the closing credits open.
+TEST_F(LevelControl146Final, ABusyMenuHoldsTheFrameAndPendingCreditsEvenTheBase)
+{
+    kvntest::SMenuWindowDefs defs;
+    for (const char* name : {"CreditsMenu", "CreditsEndMenu"})
+        defs.Add(name);
+    defs.Add("Busy", false, true);
+    kvntest::SMenuSystem menus(&defs);
+    ASSERT_EQ(defs.m_pGUISystem, menus.Get());
+    const struct {
+        bool busy, pending;
+        bool baseRuns;
+        const char* top;  // the window on top after the frame
+    } rows[] = {
+        {true, true, false, "Busy"},
+        {true, false, true, "Busy"},
+        {false, true, true, "CreditsMenu"},
+        {false, false, true, "CreditsMenu"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(testing::Message() << "busy " << row.busy << " pending " << row.pending);
+        while (menus->OpenWindowCount() > 0)
+            menus->CloseWindow(false);
+        kvntest::STestLevelControl<L13> holder("LevelControlM13");
+        L13& level = *holder;
+        level.m_pGeom = Object(m_pRoot, "LevelControl");
+        level.m_bAwake = true;
+        level.m_bCreditsPending = row.pending;
+        level.m_eFadeState = 1;
+        level.m_fFadeBlend = 100.0f;
+        if (row.busy)
+            ASSERT_TRUE(menus->OpenWindow("Busy", true, false));
+        ASSERT_EQ(L13::GuiBusy(), row.busy);
+        Step(64);
+        level.FrameUpdate();
+        EXPECT_EQ(level.m_fFadeBlend < 100.0f, row.baseRuns);
+        EXPECT_EQ(level.m_bCreditsPending, row.pending && row.busy);
+        EXPECT_EQ(level.m_bFirstFrame, row.busy);
+        EXPECT_EQ(menus->IsOnStack("CreditsEndMenu"), row.pending && !row.busy);
+        ASSERT_NE(menus->GetTopWindow(), nullptr);
+        EXPECT_STREQ(menus->GetTopWindow()->GetName(), row.top);
+        if (!row.busy)
+            continue;
+        // The window closes: the next frame does what was held.
+        menus->CloseWindow(false);
+        Step(64);
+        level.FrameUpdate();
+        EXPECT_FALSE(level.m_bCreditsPending);
+        EXPECT_FALSE(level.m_bFirstFrame);
+        EXPECT_EQ(menus->IsOnStack("CreditsEndMenu"), row.pending);
+        EXPECT_TRUE(menus->IsOnStack("CreditsMenu"));
+    }
 }
 
 // The struggle at both frame rates: never turning keeps him at 1 hit point with beats about a

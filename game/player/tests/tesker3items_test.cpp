@@ -24,6 +24,7 @@
 #include "game/campaign/levellinking.h"
 #include "game/campaign/tk3gamedata.h"
 #include "game/campaign/tk3levelcontrol.h"
+#include "game/campaign/tk3levelcontrolm13.h"
 #include "game/objects/explosioncontroller.h"
 #include "game/objects/inventory.h"
 #include "game/player/items/tk3item.h"
@@ -615,6 +616,7 @@ protected:
         m_pAmmo->m_lProjectilesPerMagazine = 6;
         auto* pair = Template<ZTK3ItemTemplateWeapon>("Custom_Pistol", IH_ONEHANDED, ITEMSIZE_SMALL, weapons);
         auto* pickup = Template<ZTK3ItemTemplateWeapon>("Custom_Pistol_PICKUP", IH_ONEHANDED, ITEMSIZE_SMALL, weapons);
+        m_pPickupTemplate = pickup;
         for (ZTK3ItemTemplateWeapon* t : {pair, pickup})
             t->m_AmmoTemplates.Add(REF(m_pAmmo->GetRef()));
         m_pHero->ZTK3Inventory::Init2();
@@ -627,6 +629,7 @@ protected:
     ZItemWeapon* L() { return m_pHero->GetLHandWeapon(); }
 
     ZTK3ItemTemplateAmmo* m_pAmmo = nullptr;
+    ZTK3ItemTemplateWeapon* m_pPickupTemplate = nullptr;
     ZTK3ItemWeapon* m_pPickup = nullptr;
 };
 
@@ -822,6 +825,38 @@ TEST_F(TeskerDual, RandomFiringTakingDownAndEquippingNeverMakesOrLosesARound)
         ASSERT_EQ(total(), 17) << "step " << step;
     }
     EXPECT_GT(fired, 0);
+}
+
+// The final mission's start: the first start item's weapon as the pair, both magazines full and
+// a round chambered, and 36 rounds of its ammunition in a hidden carried item; a first start item
+// that is not a weapon template equips nothing.
+TEST_F(TeskerDual, TheFinalMissionStartsWithThePairFullChamberedAndThirtySixRounds)
+{
+    STestLevelControl<ZTK3LevelControlM13> level;
+    ASSERT_TRUE(level);
+    level->m_StartItems.Add(Template<ZTK3ItemTemplate>("Item_Key_01")->GetRef());
+    level->StartDualWeapons();
+    EXPECT_FALSE(m_pHero->IsDualWeaponsEquipped());
+    EXPECT_EQ(Carried(), nullptr);
+
+    level->m_StartItems.Clear();
+    level->m_StartItems.Add(m_pPickupTemplate->GetRef());
+    level->StartDualWeapons();
+    ASSERT_TRUE(m_pHero->IsDualWeaponInBothHands());
+    for (ZItemWeapon* hand : {R(), L()}) {
+        EXPECT_GT(hand->GetProjectilesPerMagazine(), 0);
+        EXPECT_EQ(hand->GetProjectilesInMagazine(), hand->GetProjectilesPerMagazine());
+        EXPECT_TRUE(hand->GetBulletInChamber());
+    }
+    ASSERT_NE(Carried(), nullptr);
+    EXPECT_EQ(CarriedRounds(), 36);
+    EXPECT_TRUE(Carried()->m_pBaseGeom->GetControl() & ZBaseGeom::kControlHidden) << "the new item is hidden";
+
+    // Started again with rounds carried: they are set to 36, not added to.
+    Carried()->SetNrProjectiles(5);
+    ASSERT_TRUE(m_pHero->DualWeaponsUnEquip(true));
+    level->StartDualWeapons();
+    EXPECT_EQ(CarriedRounds(), 36);
 }
 
 TEST_F(TeskerItems, TheInventoryFindsCreatesAndRemovesItemsFromTheLevelsGroups)
