@@ -29,6 +29,8 @@ enum EUseableClass : int {
     kUseAmbientub,
     kUseLookaround,
     kUseWaypointnotify,
+    kUsePlayoneliner,
+    kUseLightswitch,
     kUseClasses
 };
 
@@ -46,6 +48,12 @@ struct SUseResultArgs {  // slots 1, 2, 5
 };
 // Slot 3: the caller's first word is not read; the use point's geom comes back in the second.
 using SUseObjectArgs = SUseUserArgs;
+struct SUseLineArgs {  // slot 7 PlayOneLiner (Playoneliner)
+    uint32_t m_rUser;
+    int32_t m_iIndex;
+    // The function's own.
+    uint32_t m_hSound;
+};
 struct SUseInterpolatedArgs {  // slot 7 PlayInterpolatedAnimation (Playanim, Riflestandguard)
     uint32_t m_rUser;
     int16_t m_nAnim;
@@ -85,6 +93,12 @@ enum : uint32_t {
     kPickupReserved = 1u << 0,
     kWaitReserved = 1u << 0,
     kTurnToPoint = 1u << 0,
+    kLineInterruptSpeech = 1u << 0,
+    kLineReserved = 1u << 1,
+    kLineRandom = 1u << 2,
+    kLineCharacterSpeech = 1u << 3,
+    kLightWantOn = 1u << 0,
+    kLightReserved = 1u << 1,
 };
 
 // The instance variables of each class (the base class has none).
@@ -145,6 +159,16 @@ struct SUseLookaroundVars {
 struct SUseWaypointnotifyVars {
     int32_t m_iNotifyCode;
 };
+struct SUsePlayonelinerVars {
+    uint32_t m_lUseFlags;
+    int32_t m_iVolume;                 // 0-100; any other value leaves a sound's volume as it is
+    int32_t m_iSpeakChance;            // percent
+    const char* m_apLine[4];           // line1-4
+    const char* m_apAvailableLines[4]; // the set lines, in order, filled at each use
+};
+struct SUseLightswitchVars {  // one byte of flags: wantLightOn, reserved
+    uint8_t m_nUseFlags;
+};
 #define KVN_USE_AT_(rec, field, at) static_assert(offsetof(rec, field) == (at))
 KVN_USE_AT_(SUseSitdownVars, m_pSeatedUpperBodyAnimationName, 8);
 KVN_USE_AT_(SUseSitdownVars, m_iSitSide, 16);
@@ -160,6 +184,9 @@ KVN_USE_AT_(SUsePickupVars, m_apAnimName, 24);
 KVN_USE_AT_(SUseWaitVars, m_fWaitDuration, 16);
 KVN_USE_AT_(SUseWaitVars, m_apAnimName, 24);
 KVN_USE_AT_(SUseWaitVars, m_anAnim, 48);
+KVN_USE_AT_(SUsePlayonelinerVars, m_apLine, 16);
+KVN_USE_AT_(SUsePlayonelinerVars, m_apAvailableLines, 48);
+static_assert(sizeof(SUseLightswitchVars) == 1);
 #undef KVN_USE_AT_
 
 // The class statics of one module: each class's animation ids, 0 after its Initialize.
@@ -274,6 +301,10 @@ float Alllevels_Useable_Useable_Ambientub_UseObject(_ScriptState* ctx);
 float Alllevels_Useable_Useable_Lookaround_UseObject(_ScriptState* ctx);
 float Alllevels_Useable_Useable_Waypointnotify_TryReserveUsePoint(_ScriptState* ctx);
 float Alllevels_Useable_Useable_Waypointnotify_UseObject(_ScriptState* ctx);
+float Alllevels_Useable_Useable_Playoneliner_UseObject(_ScriptState* ctx);
+float Alllevels_Useable_Useable_Playoneliner_PlayOneLiner(_ScriptState* ctx);
+float Alllevels_Useable_Useable_Lightswitch_UseObject(_ScriptState* ctx);
+bool Alllevels_Useable_Useable_Playoneliner_IsVolumeInRange(const SUsePlayonelinerVars* v);
 
 // Imports of each class (useableimports.cpp).
 void Alllevels_Useable_Useable_Object_Imports(_ScriptState* root);
@@ -288,6 +319,8 @@ void Alllevels_Useable_Useable_Wait_Imports(_ScriptState* root);
 void Alllevels_Useable_Useable_Ambientub_Imports(_ScriptState* root);
 void Alllevels_Useable_Useable_Lookaround_Imports(_ScriptState* root);
 void Alllevels_Useable_Useable_Waypointnotify_Imports(_ScriptState* root);
+void Alllevels_Useable_Useable_Playoneliner_Imports(_ScriptState* root);
+void Alllevels_Useable_Useable_Lightswitch_Imports(_ScriptState* root);
 
 // The reserved bit of a class (0 for the classes that do not reserve) and whether reserving
 // moves its point.
@@ -295,8 +328,12 @@ uint32_t UseReservedBit(const _SCRIPTCREATOR* c);
 bool UseMovesOnReserve(const _SCRIPTCREATOR* c);
 // The class of an instance, among the module's records (kUseClasses when none).
 EUseableClass UseClassOf(const _SCRIPTCREATOR* c);
-// An object's useFlags (null for the classes without them).
+// An object's 32-bit useFlags (null for the classes without them or with narrower ones).
 uint32_t* UseFlags(_ScriptState* ctx);
+// The reserved bit of an instance, in its useFlags whatever their width (false, no effect, for
+// the classes that do not reserve).
+bool UseIsReservedNow(_ScriptState* ctx);
+void UseSetReserved(_ScriptState* ctx, bool on);
 // Clears the reserved bit and unlocks the point: the release every reserving use ends with.
 void UseReleaseNow(_ScriptState* ctx);
 

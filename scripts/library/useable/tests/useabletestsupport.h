@@ -31,13 +31,11 @@ struct SUsePropBlock {
 
 // A recorder for a state's enter: notes "enter <name>" and whether the point it watches is
 // reserved at that moment.
-inline const uint32_t* g_pUseWatchedFlags = nullptr;
-inline uint32_t g_lUseWatchedBit = 0;
+inline _ScriptState* g_pUseWatchedPoint = nullptr;
 inline float UseNoteEnter(_ScriptState* ctx)
 {
     KVN_BEGIN(KvNoLocals, 0);
-    BehaveNoteLine(std::string("enter ") +
-                   (g_pUseWatchedFlags && (*g_pUseWatchedFlags & g_lUseWatchedBit) ? "reserved" : "free"));
+    BehaveNoteLine(std::string("enter ") + (g_pUseWatchedPoint && UseIsReservedNow(g_pUseWatchedPoint) ? "reserved" : "free"));
     KVN_RETURN();
     KVN_END();
 }
@@ -57,7 +55,7 @@ protected:
     void SetUp() override
     {
         BehaveBench::SetUp();
-        g_pUseWatchedFlags = nullptr;
+        g_pUseWatchedPoint = nullptr;
         m_pWorld->Word("Scene__Objecthascontroller", 1);
         m_pWorld->Word("Zusepoint__Lock", 0);
         m_pWorld->Word("Zusepoint__Unlock", 0);
@@ -98,6 +96,8 @@ protected:
     }
     static uint32_t PointGeom(ZScriptC* p) { return Root(p)->m_rGeom; }
     static uint32_t* PointFlags(ZScriptC* p) { return reinterpret_cast<uint32_t*>(Root(p)->m_pInstanceVars); }
+    // Whether the point is reserved now, whatever the width of its flags.
+    static bool PointReserved(ZScriptC* p) { return UseIsReservedNow(Root(p)); }
     template <class V>
     static V* PointVars(ZScriptC* p)
     {
