@@ -31,12 +31,13 @@ enum EUseableClass : int {
     kUseWaypointnotify,
     kUsePlayoneliner,
     kUseLightswitch,
+    kUseSmoking,
     kUseClasses
 };
 
 // The interface slots every class keeps; a class's own functions follow from 7.
 inline constexpr uint32_t kUseSlots = 7;
-inline constexpr uint32_t kUseMaxSlots = 8;
+inline constexpr uint32_t kUseMaxSlots = 11;
 
 // The argument and result records of the slots.
 struct SUseUserArgs {  // slot 0 (would-be user's base-function script), slot 6 (user's root script)
@@ -53,6 +54,18 @@ struct SUseLineArgs {  // slot 7 PlayOneLiner (Playoneliner)
     int32_t m_iIndex;
     // The function's own.
     uint32_t m_hSound;
+};
+struct SUsePuffArgs {  // slot 8 TakePuff (Smoking); slots 7 and 9 take the user alone
+    uint32_t m_rUser;
+    // The function's own.
+    int32_t m_iWait;
+};
+struct SUseRemoveArgs {  // slot 10 RemoveCigarette (Smoking)
+    uint32_t m_rCigarette;
+    uint32_t m_rParent;
+    uint32_t m_rEmitter;
+    uint32_t m_rSmoker;
+    uint32_t m_rSource;
 };
 struct SUseInterpolatedArgs {  // slot 7 PlayInterpolatedAnimation (Playanim, Riflestandguard)
     uint32_t m_rUser;
@@ -99,6 +112,9 @@ enum : uint32_t {
     kLineCharacterSpeech = 1u << 3,
     kLightWantOn = 1u << 0,
     kLightReserved = 1u << 1,
+    kSmokeHoldOff = 1u << 0,
+    kSmokeUseRightHand = 1u << 1,
+    kSmokeWithRightHand = 1u << 2,
 };
 
 // The instance variables of each class (the base class has none).
@@ -169,6 +185,12 @@ struct SUsePlayonelinerVars {
 struct SUseLightswitchVars {  // one byte of flags: wantLightOn, reserved
     uint8_t m_nUseFlags;
 };
+struct SUseSmokingVars {
+    uint32_t m_lUseFlags;
+    int32_t m_iIdleTimeRange;  // seconds
+    int32_t m_iPuffCount;
+    uint32_t m_rCigaretteSource;
+};
 #define KVN_USE_AT_(rec, field, at) static_assert(offsetof(rec, field) == (at))
 KVN_USE_AT_(SUseSitdownVars, m_pSeatedUpperBodyAnimationName, 8);
 KVN_USE_AT_(SUseSitdownVars, m_iSitSide, 16);
@@ -206,6 +228,8 @@ struct SUseableStatics {
     int16_t savedAnim_UpperBody_Yawn;
     int16_t savedAnim_UpperBody_ShrugShoulder;
     int16_t savedAnim_UpperBody_HeadLook;          // Lookaround
+    int16_t savedAnim_Ambient_02_Smoking;          // Smoking
+    int16_t savedSmokingStandRelaxed;              // and its savedAnim_Movement_Ambient_Stand_Relaxed
 };
 
 // One class's records in a module (filled by UseableUse at attach).
@@ -304,6 +328,12 @@ float Alllevels_Useable_Useable_Waypointnotify_UseObject(_ScriptState* ctx);
 float Alllevels_Useable_Useable_Playoneliner_UseObject(_ScriptState* ctx);
 float Alllevels_Useable_Useable_Playoneliner_PlayOneLiner(_ScriptState* ctx);
 float Alllevels_Useable_Useable_Lightswitch_UseObject(_ScriptState* ctx);
+float Alllevels_Useable_Useable_Smoking_UseObject(_ScriptState* ctx);
+float Alllevels_Useable_Useable_Smoking_BeginSmoking(_ScriptState* ctx);
+float Alllevels_Useable_Useable_Smoking_TakePuff(_ScriptState* ctx);
+float Alllevels_Useable_Useable_Smoking_EndSmoking(_ScriptState* ctx);
+float Alllevels_Useable_Useable_Smoking_RemoveCigarette(_ScriptState* ctx);
+bool Alllevels_Useable_Useable_Smoking_AttachCigaretteToHand(_ScriptState* ctx, uint32_t smoker, uint32_t cigarette);
 bool Alllevels_Useable_Useable_Playoneliner_IsVolumeInRange(const SUsePlayonelinerVars* v);
 
 // Imports of each class (useableimports.cpp).
@@ -321,6 +351,7 @@ void Alllevels_Useable_Useable_Lookaround_Imports(_ScriptState* root);
 void Alllevels_Useable_Useable_Waypointnotify_Imports(_ScriptState* root);
 void Alllevels_Useable_Useable_Playoneliner_Imports(_ScriptState* root);
 void Alllevels_Useable_Useable_Lightswitch_Imports(_ScriptState* root);
+void Alllevels_Useable_Useable_Smoking_Imports(_ScriptState* root);
 
 // The reserved bit of a class (0 for the classes that do not reserve) and whether reserving
 // moves its point.

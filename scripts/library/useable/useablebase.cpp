@@ -118,6 +118,13 @@ const SUseClassRow kRows[kUseClasses] = {
     {"Alllevels_Useable_Useable_Lightswitch", sizeof(SUseLightswitchVars), false, kLightReserved, false,
      &Alllevels_Useable_Useable_Lightswitch_Imports, {P(1, kPBool), P(0, kPEnd)}, {0},
      {KVN_USE_RESERVING_, {6, &Alllevels_Useable_Useable_Lightswitch_UseObject, F<SUseFrame>()}}},
+    {"Alllevels_Useable_Useable_Smoking", sizeof(SUseSmokingVars), false, 0, false,
+     &Alllevels_Useable_Useable_Smoking_Imports, {P(1, kPInt), P(1, kPGeom), P(1, kPInt), P(2, kPBool), P(0, kPEnd)}, {0},
+     {{6, &Alllevels_Useable_Useable_Smoking_UseObject, F<SUseSmokeFrame>()},
+      {7, &Alllevels_Useable_Useable_Smoking_BeginSmoking, F<SUseUserArgs>()},
+      {8, &Alllevels_Useable_Useable_Smoking_TakePuff, F<SUsePuffArgs>()},
+      {9, &Alllevels_Useable_Useable_Smoking_EndSmoking, F<SUseUserArgs>()},
+      {10, &Alllevels_Useable_Useable_Smoking_RemoveCigarette, F<SUseRemoveArgs>()}}},
 };
 #undef KVN_USE_RESERVING_
 
@@ -340,6 +347,11 @@ void RootEnter(_ScriptState* ctx)
         auto* v = reinterpret_cast<SUseWaitVars*>(vars);
         v->m_anAnim[0] = v->m_anAnim[1] = v->m_anAnim[2] = 0;
         v->m_lUseFlags &= ~kWaitReserved;
+        break;
+    }
+    case kUseSmoking: {
+        auto* v = reinterpret_cast<SUseSmokingVars*>(vars);
+        v->m_lUseFlags = (v->m_lUseFlags & ~kSmokeWithRightHand) | ((v->m_lUseFlags & kSmokeUseRightHand) ? kSmokeWithRightHand : 0u);
         break;
     }
     case kUsePlayoneliner:

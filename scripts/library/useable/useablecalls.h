@@ -25,6 +25,12 @@ int UseFitCall(_ScriptState* ctx, ScriptFrame* frame, const _FUNCTIONCONTROLLER*
 struct SUseFrame {
     SUseLocals m_Use;
 };
+// Smoking's: also the cigarette, the parent it had when taken and its smoke emitter.
+struct SUseSmokeFrame : SUseFrame {
+    uint32_t m_rCigarette;
+    uint32_t m_rParent;
+    uint32_t m_rEmitter;
+};
 
 // Calls a function in the user's state by alien call: `entry` (looked up again when the call is
 // retried), the record of type L filled from the rest. A user without the function skips the

@@ -197,3 +197,16 @@ void Alllevels_Useable_Useable_Lightswitch_Imports(_ScriptState* root)
         v.m_nUseFlags = static_cast<uint8_t>((v.m_nUseFlags & ~kLightWantOn) | ReadBit(kLightWantOn));
     });
 }
+
+// puffCount, cigaretteSource, idleTimeRange, useRightHand, holdAnimationsOff.
+void Alllevels_Useable_Useable_Smoking_Imports(_ScriptState* root)
+{
+    Import<SUseSmokingVars>(root, [](SUseSmokingVars& v) {
+        v.m_iPuffCount = ReadInt();
+        v.m_rCigaretteSource = ReadGeom();
+        v.m_iIdleTimeRange = ReadInt();
+        v.m_lUseFlags &= ~(kSmokeUseRightHand | kSmokeHoldOff);
+        v.m_lUseFlags |= ReadBit(kSmokeUseRightHand);
+        v.m_lUseFlags |= ReadBit(kSmokeHoldOff);
+    });
+}

@@ -45,6 +45,7 @@ std::vector<SUseRow> UseRows()
         {kUsePlayoneliner, true, true,
          SUsePropBlock().Text("/Speech/A").Text("").Text("").Text("").Bool(false).Bool(false).Bool(false).Int(50).Int(100)},
         {kUseLightswitch, true, false, SUsePropBlock().Bool(true)},
+        {kUseSmoking, false, false, SUsePropBlock().Int(3).Geom(0).Int(0).Bool(false).Bool(false)},
     };
 }
 
