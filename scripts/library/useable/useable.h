@@ -29,12 +29,15 @@ enum EUseableClass : int {
     kUseAmbientub,
     kUseLookaround,
     kUseWaypointnotify,
+    kUsePlayoneliner,
+    kUseLightswitch,
+    kUseSmoking,
     kUseClasses
 };
 
 // The interface slots every class keeps; a class's own functions follow from 7.
 inline constexpr uint32_t kUseSlots = 7;
-inline constexpr uint32_t kUseMaxSlots = 8;
+inline constexpr uint32_t kUseMaxSlots = 11;
 
 // The argument and result records of the slots.
 struct SUseUserArgs {  // slot 0 (would-be user's base-function script), slot 6 (user's root script)
@@ -46,6 +49,24 @@ struct SUseResultArgs {  // slots 1, 2, 5
 };
 // Slot 3: the caller's first word is not read; the use point's geom comes back in the second.
 using SUseObjectArgs = SUseUserArgs;
+struct SUseLineArgs {  // slot 7 PlayOneLiner (Playoneliner)
+    uint32_t m_rUser;
+    int32_t m_iIndex;
+    // The function's own.
+    uint32_t m_hSound;
+};
+struct SUsePuffArgs {  // slot 8 TakePuff (Smoking); slots 7 and 9 take the user alone
+    uint32_t m_rUser;
+    // The function's own.
+    int32_t m_iWait;
+};
+struct SUseRemoveArgs {  // slot 10 RemoveCigarette (Smoking)
+    uint32_t m_rCigarette;
+    uint32_t m_rParent;
+    uint32_t m_rEmitter;
+    uint32_t m_rSmoker;
+    uint32_t m_rSource;
+};
 struct SUseInterpolatedArgs {  // slot 7 PlayInterpolatedAnimation (Playanim, Riflestandguard)
     uint32_t m_rUser;
     int16_t m_nAnim;
@@ -85,6 +106,15 @@ enum : uint32_t {
     kPickupReserved = 1u << 0,
     kWaitReserved = 1u << 0,
     kTurnToPoint = 1u << 0,
+    kLineInterruptSpeech = 1u << 0,
+    kLineReserved = 1u << 1,
+    kLineRandom = 1u << 2,
+    kLineCharacterSpeech = 1u << 3,
+    kLightWantOn = 1u << 0,
+    kLightReserved = 1u << 1,
+    kSmokeHoldOff = 1u << 0,
+    kSmokeUseRightHand = 1u << 1,
+    kSmokeWithRightHand = 1u << 2,
 };
 
 // The instance variables of each class (the base class has none).
@@ -145,6 +175,22 @@ struct SUseLookaroundVars {
 struct SUseWaypointnotifyVars {
     int32_t m_iNotifyCode;
 };
+struct SUsePlayonelinerVars {
+    uint32_t m_lUseFlags;
+    int32_t m_iVolume;                 // 0-100; any other value leaves a sound's volume as it is
+    int32_t m_iSpeakChance;            // percent
+    const char* m_apLine[4];           // line1-4
+    const char* m_apAvailableLines[4]; // the set lines, in order, filled at each use
+};
+struct SUseLightswitchVars {  // one byte of flags: wantLightOn, reserved
+    uint8_t m_nUseFlags;
+};
+struct SUseSmokingVars {
+    uint32_t m_lUseFlags;
+    int32_t m_iIdleTimeRange;  // seconds
+    int32_t m_iPuffCount;
+    uint32_t m_rCigaretteSource;
+};
 #define KVN_USE_AT_(rec, field, at) static_assert(offsetof(rec, field) == (at))
 KVN_USE_AT_(SUseSitdownVars, m_pSeatedUpperBodyAnimationName, 8);
 KVN_USE_AT_(SUseSitdownVars, m_iSitSide, 16);
@@ -160,6 +206,9 @@ KVN_USE_AT_(SUsePickupVars, m_apAnimName, 24);
 KVN_USE_AT_(SUseWaitVars, m_fWaitDuration, 16);
 KVN_USE_AT_(SUseWaitVars, m_apAnimName, 24);
 KVN_USE_AT_(SUseWaitVars, m_anAnim, 48);
+KVN_USE_AT_(SUsePlayonelinerVars, m_apLine, 16);
+KVN_USE_AT_(SUsePlayonelinerVars, m_apAvailableLines, 48);
+static_assert(sizeof(SUseLightswitchVars) == 1);
 #undef KVN_USE_AT_
 
 // The class statics of one module: each class's animation ids, 0 after its Initialize.
@@ -179,6 +228,8 @@ struct SUseableStatics {
     int16_t savedAnim_UpperBody_Yawn;
     int16_t savedAnim_UpperBody_ShrugShoulder;
     int16_t savedAnim_UpperBody_HeadLook;          // Lookaround
+    int16_t savedAnim_Ambient_02_Smoking;          // Smoking
+    int16_t savedSmokingStandRelaxed;              // and its savedAnim_Movement_Ambient_Stand_Relaxed
 };
 
 // One class's records in a module (filled by UseableUse at attach).
@@ -274,6 +325,16 @@ float Alllevels_Useable_Useable_Ambientub_UseObject(_ScriptState* ctx);
 float Alllevels_Useable_Useable_Lookaround_UseObject(_ScriptState* ctx);
 float Alllevels_Useable_Useable_Waypointnotify_TryReserveUsePoint(_ScriptState* ctx);
 float Alllevels_Useable_Useable_Waypointnotify_UseObject(_ScriptState* ctx);
+float Alllevels_Useable_Useable_Playoneliner_UseObject(_ScriptState* ctx);
+float Alllevels_Useable_Useable_Playoneliner_PlayOneLiner(_ScriptState* ctx);
+float Alllevels_Useable_Useable_Lightswitch_UseObject(_ScriptState* ctx);
+float Alllevels_Useable_Useable_Smoking_UseObject(_ScriptState* ctx);
+float Alllevels_Useable_Useable_Smoking_BeginSmoking(_ScriptState* ctx);
+float Alllevels_Useable_Useable_Smoking_TakePuff(_ScriptState* ctx);
+float Alllevels_Useable_Useable_Smoking_EndSmoking(_ScriptState* ctx);
+float Alllevels_Useable_Useable_Smoking_RemoveCigarette(_ScriptState* ctx);
+bool Alllevels_Useable_Useable_Smoking_AttachCigaretteToHand(_ScriptState* ctx, uint32_t smoker, uint32_t cigarette);
+bool Alllevels_Useable_Useable_Playoneliner_IsVolumeInRange(const SUsePlayonelinerVars* v);
 
 // Imports of each class (useableimports.cpp).
 void Alllevels_Useable_Useable_Object_Imports(_ScriptState* root);
@@ -288,6 +349,9 @@ void Alllevels_Useable_Useable_Wait_Imports(_ScriptState* root);
 void Alllevels_Useable_Useable_Ambientub_Imports(_ScriptState* root);
 void Alllevels_Useable_Useable_Lookaround_Imports(_ScriptState* root);
 void Alllevels_Useable_Useable_Waypointnotify_Imports(_ScriptState* root);
+void Alllevels_Useable_Useable_Playoneliner_Imports(_ScriptState* root);
+void Alllevels_Useable_Useable_Lightswitch_Imports(_ScriptState* root);
+void Alllevels_Useable_Useable_Smoking_Imports(_ScriptState* root);
 
 // The reserved bit of a class (0 for the classes that do not reserve) and whether reserving
 // moves its point.
@@ -295,8 +359,12 @@ uint32_t UseReservedBit(const _SCRIPTCREATOR* c);
 bool UseMovesOnReserve(const _SCRIPTCREATOR* c);
 // The class of an instance, among the module's records (kUseClasses when none).
 EUseableClass UseClassOf(const _SCRIPTCREATOR* c);
-// An object's useFlags (null for the classes without them).
+// An object's 32-bit useFlags (null for the classes without them or with narrower ones).
 uint32_t* UseFlags(_ScriptState* ctx);
+// The reserved bit of an instance, in its useFlags whatever their width (false, no effect, for
+// the classes that do not reserve).
+bool UseIsReservedNow(_ScriptState* ctx);
+void UseSetReserved(_ScriptState* ctx, bool on);
 // Clears the reserved bit and unlocks the point: the release every reserving use ends with.
 void UseReleaseNow(_ScriptState* ctx);
 

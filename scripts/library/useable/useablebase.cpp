@@ -110,6 +110,21 @@ const SUseClassRow kRows[kUseClasses] = {
      &Alllevels_Useable_Useable_Waypointnotify_Imports, {P(1, kPInt), P(0, kPEnd)}, {0},
      {{0, &Alllevels_Useable_Useable_Waypointnotify_TryReserveUsePoint, F<SUseUserArgs>()},
       {6, &Alllevels_Useable_Useable_Waypointnotify_UseObject, F<SUseFrame>()}}},
+    {"Alllevels_Useable_Useable_Playoneliner", sizeof(SUsePlayonelinerVars), true, kLineReserved, true,
+     &Alllevels_Useable_Useable_Playoneliner_Imports, {P(4, kPText), P(3, kPBool), P(2, kPInt), P(0, kPEnd)},
+     {1, 16, 80, 0},
+     {KVN_USE_RESERVING_, {6, &Alllevels_Useable_Useable_Playoneliner_UseObject, F<SUseFrame>()},
+      {7, &Alllevels_Useable_Useable_Playoneliner_PlayOneLiner, F<SUseLineArgs>()}}},
+    {"Alllevels_Useable_Useable_Lightswitch", sizeof(SUseLightswitchVars), false, kLightReserved, false,
+     &Alllevels_Useable_Useable_Lightswitch_Imports, {P(1, kPBool), P(0, kPEnd)}, {0},
+     {KVN_USE_RESERVING_, {6, &Alllevels_Useable_Useable_Lightswitch_UseObject, F<SUseFrame>()}}},
+    {"Alllevels_Useable_Useable_Smoking", sizeof(SUseSmokingVars), false, 0, false,
+     &Alllevels_Useable_Useable_Smoking_Imports, {P(1, kPInt), P(1, kPGeom), P(1, kPInt), P(2, kPBool), P(0, kPEnd)}, {0},
+     {{6, &Alllevels_Useable_Useable_Smoking_UseObject, F<SUseSmokeFrame>()},
+      {7, &Alllevels_Useable_Useable_Smoking_BeginSmoking, F<SUseUserArgs>()},
+      {8, &Alllevels_Useable_Useable_Smoking_TakePuff, F<SUsePuffArgs>()},
+      {9, &Alllevels_Useable_Useable_Smoking_EndSmoking, F<SUseUserArgs>()},
+      {10, &Alllevels_Useable_Useable_Smoking_RemoveCigarette, F<SUseRemoveArgs>()}}},
 };
 #undef KVN_USE_RESERVING_
 
@@ -225,15 +240,35 @@ bool UseMovesOnReserve(const _SCRIPTCREATOR* c)
 uint32_t* UseFlags(_ScriptState* ctx)
 {
     const EUseableClass k = UseClassOf(ctx->m_pClass);
-    if (k == kUseObject || k == kUseWaypointnotify || k == kUseClasses || !ctx->m_pInstanceVars)
+    if (k == kUseObject || k == kUseWaypointnotify || k == kUseLightswitch || k == kUseClasses || !ctx->m_pInstanceVars)
         return nullptr;
     return reinterpret_cast<uint32_t*>(ctx->m_pInstanceVars);
 }
 
+bool UseIsReservedNow(_ScriptState* ctx)
+{
+    const uint32_t bit = UseReservedBit(ctx->m_pClass);
+    if (const uint32_t* flags = UseFlags(ctx))
+        return (*flags & bit) != 0;
+    if (UseClassOf(ctx->m_pClass) == kUseLightswitch && ctx->m_pInstanceVars)
+        return (*ctx->m_pInstanceVars & bit) != 0;
+    return false;
+}
+
+void UseSetReserved(_ScriptState* ctx, bool on)
+{
+    const uint32_t bit = UseReservedBit(ctx->m_pClass);
+    if (uint32_t* flags = UseFlags(ctx)) {
+        *flags = on ? (*flags | bit) : (*flags & ~bit);
+    } else if (UseClassOf(ctx->m_pClass) == kUseLightswitch && ctx->m_pInstanceVars) {
+        uint8_t* flags8 = ctx->m_pInstanceVars;
+        *flags8 = static_cast<uint8_t>(on ? (*flags8 | bit) : (*flags8 & ~bit));
+    }
+}
+
 void UseReleaseNow(_ScriptState* ctx)
 {
-    if (uint32_t* flags = UseFlags(ctx))
-        *flags &= ~UseReservedBit(ctx->m_pClass);
+    UseSetReserved(ctx, false);
     USE_NATIVE(Zusepoint__Unlock)(ctx->m_rGeom);
 }
 
@@ -314,6 +349,15 @@ void RootEnter(_ScriptState* ctx)
         v->m_lUseFlags &= ~kWaitReserved;
         break;
     }
+    case kUseSmoking: {
+        auto* v = reinterpret_cast<SUseSmokingVars*>(vars);
+        v->m_lUseFlags = (v->m_lUseFlags & ~kSmokeWithRightHand) | ((v->m_lUseFlags & kSmokeUseRightHand) ? kSmokeWithRightHand : 0u);
+        break;
+    }
+    case kUsePlayoneliner:
+    case kUseLightswitch:
+        UseSetReserved(ctx, false);
+        break;
     default:
         break;
     }
@@ -413,12 +457,10 @@ float Alllevels_Useable_Useable_Reserving_TryReserveUsePoint(_ScriptState* ctx)
 {
     KVN_BEGIN(SUseUserArgs, 0);
     {
-        uint32_t* flags = UseFlags(ctx);
-        const uint32_t bit = UseReservedBit(ctx->m_pClass);
-        if (!flags || (*flags & bit)) {
+        if (!UseReservedBit(ctx->m_pClass) || UseIsReservedNow(ctx)) {
             self->m_Locals.m_lResult = 0;
         } else {
-            *flags |= bit;
+            UseSetReserved(ctx, true);
             USE_NATIVE(Zusepoint__Lock)(ctx->m_rGeom);
             if (UseMovesOnReserve(ctx->m_pClass))
                 USE_NATIVE(Zusepoint__Relocate)(ctx->m_rGeom);
@@ -433,9 +475,7 @@ float Alllevels_Useable_Useable_Reserving_ReleaseUsePoint(_ScriptState* ctx)
 {
     KVN_BEGIN(SUseResultArgs, 0);
     {
-        uint32_t* flags = UseFlags(ctx);
-        const uint32_t bit = UseReservedBit(ctx->m_pClass);
-        self->m_Locals.m_lResult = flags && (*flags & bit) ? 1u : 0u;
+        self->m_Locals.m_lResult = UseIsReservedNow(ctx) ? 1u : 0u;
         if (self->m_Locals.m_lResult)
             UseReleaseNow(ctx);
     }
@@ -446,10 +486,7 @@ float Alllevels_Useable_Useable_Reserving_ReleaseUsePoint(_ScriptState* ctx)
 float Alllevels_Useable_Useable_Reserving_IsReserved(_ScriptState* ctx)
 {
     KVN_BEGIN(SUseResultArgs, 0);
-    {
-        uint32_t* flags = UseFlags(ctx);
-        self->m_Locals.m_lResult = flags && (*flags & UseReservedBit(ctx->m_pClass)) ? 1u : 0u;
-    }
+    self->m_Locals.m_lResult = UseIsReservedNow(ctx) ? 1u : 0u;
     KVN_RETURN();
     KVN_END();
 }

@@ -25,18 +25,26 @@ int UseFitCall(_ScriptState* ctx, ScriptFrame* frame, const _FUNCTIONCONTROLLER*
 struct SUseFrame {
     SUseLocals m_Use;
 };
+// Smoking's: also the cigarette, the parent it had when taken and its smoke emitter.
+struct SUseSmokeFrame : SUseFrame {
+    uint32_t m_rCigarette;
+    uint32_t m_rParent;
+    uint32_t m_rEmitter;
+};
 
 // Calls a function in the user's state by alien call: `entry` (looked up again when the call is
 // retried), the record of type L filled from the rest. A user without the function skips the
 // call; without memory for the callee's frame the step returns 0 and runs again at the next
 // schedule, as does the alien call itself. One wait point: one use per line.
-#define USE_USER_CALL(entry, L, ...)                                                              \
+#define USE_USER_CALL(entry, L, ...) USE_CALL_IN(self->m_Locals.m_Use.m_Args.m_rUser, entry, L, __VA_ARGS__)
+// As USE_USER_CALL, in the state of the script `user` (a function of the object's own with the
+// user among its arguments).
+#define USE_CALL_IN(user, entry, L, ...)                                                          \
     case 2 * __LINE__ - 1:                                                                        \
         switch (UseFitCall(ctx, &self->m_Header, (entry))) {                                      \
         case 1:                                                                                   \
             USE_ARGS(L) = L{__VA_ARGS__};                                                         \
-            return __kv_rt_alien_call(ctx, self->m_Locals.m_Use.m_Args.m_rUser, &self->m_Header,  \
-                                      KVN_LABEL_, (entry));                                       \
+            return __kv_rt_alien_call(ctx, (user), &self->m_Header, KVN_LABEL_, (entry));         \
         case -1:                                                                                  \
             self->m_Header.m_nLabel = static_cast<uint16_t>(KVN_LABEL_ - 1);                      \
             return 0.0f;                                                                          \

@@ -174,3 +174,39 @@ void Alllevels_Useable_Useable_Waypointnotify_Imports(_ScriptState* root)
 {
     Import<SUseWaypointnotifyVars>(root, [](SUseWaypointnotifyVars& v) { v.m_iNotifyCode = ReadInt(); });
 }
+
+// line1-4, randomLine, interruptSpeech, characterSpeech, volume, speakChance.
+void Alllevels_Useable_Useable_Playoneliner_Imports(_ScriptState* root)
+{
+    Import<SUsePlayonelinerVars>(root, [](SUsePlayonelinerVars& v) {
+        for (const char*& line : v.m_apLine)
+            line = ReadText();
+        v.m_lUseFlags &= ~(kLineRandom | kLineInterruptSpeech | kLineCharacterSpeech);
+        v.m_lUseFlags |= ReadBit(kLineRandom);
+        v.m_lUseFlags |= ReadBit(kLineInterruptSpeech);
+        v.m_lUseFlags |= ReadBit(kLineCharacterSpeech);
+        v.m_iVolume = ReadInt();
+        v.m_iSpeakChance = ReadInt();
+    });
+}
+
+// wantLightOn, one byte.
+void Alllevels_Useable_Useable_Lightswitch_Imports(_ScriptState* root)
+{
+    Import<SUseLightswitchVars>(root, [](SUseLightswitchVars& v) {
+        v.m_nUseFlags = static_cast<uint8_t>((v.m_nUseFlags & ~kLightWantOn) | ReadBit(kLightWantOn));
+    });
+}
+
+// puffCount, cigaretteSource, idleTimeRange, useRightHand, holdAnimationsOff.
+void Alllevels_Useable_Useable_Smoking_Imports(_ScriptState* root)
+{
+    Import<SUseSmokingVars>(root, [](SUseSmokingVars& v) {
+        v.m_iPuffCount = ReadInt();
+        v.m_rCigaretteSource = ReadGeom();
+        v.m_iIdleTimeRange = ReadInt();
+        v.m_lUseFlags &= ~(kSmokeUseRightHand | kSmokeHoldOff);
+        v.m_lUseFlags |= ReadBit(kSmokeUseRightHand);
+        v.m_lUseFlags |= ReadBit(kSmokeHoldOff);
+    });
+}

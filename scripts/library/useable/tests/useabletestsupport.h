@@ -31,13 +31,11 @@ struct SUsePropBlock {
 
 // A recorder for a state's enter: notes "enter <name>" and whether the point it watches is
 // reserved at that moment.
-inline const uint32_t* g_pUseWatchedFlags = nullptr;
-inline uint32_t g_lUseWatchedBit = 0;
+inline _ScriptState* g_pUseWatchedPoint = nullptr;
 inline float UseNoteEnter(_ScriptState* ctx)
 {
     KVN_BEGIN(KvNoLocals, 0);
-    BehaveNoteLine(std::string("enter ") +
-                   (g_pUseWatchedFlags && (*g_pUseWatchedFlags & g_lUseWatchedBit) ? "reserved" : "free"));
+    BehaveNoteLine(std::string("enter ") + (g_pUseWatchedPoint && UseIsReservedNow(g_pUseWatchedPoint) ? "reserved" : "free"));
     KVN_RETURN();
     KVN_END();
 }
@@ -57,7 +55,7 @@ protected:
     void SetUp() override
     {
         BehaveBench::SetUp();
-        g_pUseWatchedFlags = nullptr;
+        g_pUseWatchedPoint = nullptr;
         m_pWorld->Word("Scene__Objecthascontroller", 1);
         m_pWorld->Word("Zusepoint__Lock", 0);
         m_pWorld->Word("Zusepoint__Unlock", 0);
@@ -96,8 +94,40 @@ protected:
         m_apScripts.push_back(script);
         return script;
     }
+    // A civilian (gender 0, no flags), started; Drivable then makes its current state's run the
+    // bench's driver (after the last attach, which fills the records again).
+    ZScriptC* NewDrivenCivilian(const char* name, uint32_t gender = 0)
+    {
+        STestGeom* geom = Object(m_pRoot, name);
+        auto* script = ZEventBuffer::m_Instance->NewEvent<ZScriptC>();
+        geom->AttachEvent(*script);
+        ScriptEngine::AttachSceneScripts(m_pLevel);
+        script->m_bAttached = true;
+        script->m_pClass = ZScriptC::FindScript("alllevels_civilian");
+        EXPECT_NE(script->m_pClass, nullptr);
+        script->m_pInfo = ZScriptC::CreateScript(script->m_pClass, static_cast<uint32_t>(geom->GetRef()));
+        std::vector<uint8_t> props(19, 0);  // the human's 14 bytes, gender, the flag byte
+        std::memcpy(props.data() + 14, &gender, 4);
+        ScriptInputBegin(props.data(), static_cast<uint32_t>(props.size()), false);
+        script->m_pClass->m_pfnImports(script->m_pInfo->m_pRoot);
+        ScriptInputEnd();
+        script->m_pScheduled = new ZScheduledScript(script->m_rEvent);
+        script->Init2();
+        for (int n = 0; n < 30 && Root(script)->m_pCurrent == script->m_pClass->m_pRootState; ++n)
+            script->SchedUpdate();
+        m_apScripts.push_back(script);
+        return script;
+    }
+    void Drivable(ZScriptC* civilian)
+    {
+        Bf().m_State11.m_State.m_pRun = KvLib::BasefuncDriverRun();
+        ChangeTo(civilian, &Bf().m_State11.m_State, 1);
+        NoteAnimations();
+    }
     static uint32_t PointGeom(ZScriptC* p) { return Root(p)->m_rGeom; }
     static uint32_t* PointFlags(ZScriptC* p) { return reinterpret_cast<uint32_t*>(Root(p)->m_pInstanceVars); }
+    // Whether the point is reserved now, whatever the width of its flags.
+    static bool PointReserved(ZScriptC* p) { return UseIsReservedNow(Root(p)); }
     template <class V>
     static V* PointVars(ZScriptC* p)
     {

@@ -42,6 +42,10 @@ std::vector<SUseRow> UseRows()
         {kUseAmbientub, false, false, SUsePropBlock().Bool(false)},
         {kUseLookaround, false, false, SUsePropBlock().Int(1).Bool(false)},
         {kUseWaypointnotify, false, false, SUsePropBlock().Int(5)},
+        {kUsePlayoneliner, true, true,
+         SUsePropBlock().Text("/Speech/A").Text("").Text("").Text("").Bool(false).Bool(false).Bool(false).Int(50).Int(100)},
+        {kUseLightswitch, true, false, SUsePropBlock().Bool(true)},
+        {kUseSmoking, false, false, SUsePropBlock().Int(3).Geom(0).Int(0).Bool(false).Bool(false)},
     };
 }
 
@@ -87,8 +91,7 @@ TEST_F(UseableUse, TheReservationTableOverEveryClass)
         if (row.m_bMoves)
             EXPECT_LT(Index(Line("Zusepoint__Relocate", point)), Index("Zactor__Movetolocationq(")) << cls;
         EXPECT_EQ(Count("Zusepoint__Unlock", point), row.m_bReserves ? 1 : 0) << cls << " after the failed walk";
-        if (const uint32_t bit = UseReservedBit(&Cls(row.m_eClass).m_Class))
-            EXPECT_EQ(*PointFlags(point) & bit, 0u) << cls;
+        EXPECT_FALSE(PointReserved(point)) << cls;
 
         // Another user holds it: the guard is refused (3) and does not walk.
         const SUseUserArgs first = CallSlot(point, 0, SUseUserArgs{4242, 0});
@@ -129,7 +132,7 @@ TEST_F(UseableUse, AUserKilledInMidUseFreesThePointBeforeItsNextStateIsEntered)
 {
     int n = 0;
     for (const SUseRow& row : UseRows()) {
-        if (!row.m_bReserves)
+        if (!row.m_bReserves || row.m_eClass == kUseLightswitch)  // the light switch's use never waits
             continue;
         const std::string name = "Point" + std::to_string(n);
         const std::string user = "User" + std::to_string(n++);
@@ -140,12 +143,12 @@ TEST_F(UseableUse, AUserKilledInMidUseFreesThePointBeforeItsNextStateIsEntered)
         // Every attach fills the records again: the stand-ins go in after the last one.
         Replace(&Use().m_SitDownWithAnimations, &kvntest::UseSleepForever);
         Replace(Bf().m_Dead.m_State.m_pEnter, &kvntest::UseNoteEnter);
-        kvntest::g_pUseWatchedFlags = PointFlags(point);
-        kvntest::g_lUseWatchedBit = UseReservedBit(&Cls(row.m_eClass).m_Class);
+        kvntest::g_pUseWatchedPoint = Root(point);
         m_pWorld->Word("Zactor__Movetolocationq", 1);
+        m_pWorld->Word("Ztk3Actor__Isspeechplaying", 1);  // a one-liner waits for the user's speech
         m_pWorld->m_Trace.clear();
         ASSERT_FALSE(WalkAndUse(guard, point, true, nullptr)) << cls << ": the use goes on" << ::testing::PrintToString(m_pWorld->m_Trace);
-        ASSERT_TRUE(*PointFlags(point) & kvntest::g_lUseWatchedBit) << cls << ::testing::PrintToString(m_pWorld->m_Trace);
+        ASSERT_TRUE(PointReserved(point)) << cls << ::testing::PrintToString(m_pWorld->m_Trace);
         ASSERT_NE(Root(guard)->m_pAlien, nullptr) << cls << ": inside the object's function";
         EXPECT_EQ(Count("Zusepoint__Unlock", point), 0) << cls;
         guard->Command(kScriptMsg_actordead, nullptr);
@@ -157,7 +160,7 @@ TEST_F(UseableUse, AUserKilledInMidUseFreesThePointBeforeItsNextStateIsEntered)
         EXPECT_EQ(m_pWorld->Lines("enter free").size(), 1u) << cls << ": released before the enter";
         EXPECT_EQ(Count("Zusepoint__Unlock", point), 1) << cls;
         EXPECT_FALSE(kvntest::g_BfDriver.m_bDone) << cls << ": the guard's own call was abandoned too";
-        kvntest::g_pUseWatchedFlags = nullptr;
+        kvntest::g_pUseWatchedPoint = nullptr;
     }
 }
 
@@ -177,9 +180,9 @@ TEST_F(UseableUse, AUseCutOffBeforeItsFirstStepStillFreesThePoint)
         const char* cls = Cls(row.m_eClass).m_szName;
         Replace(&Use().m_SitDownWithAnimations, &kvntest::UseSleepForever);
         Replace(Bf().m_Dead.m_State.m_pEnter, &kvntest::UseNoteEnter);
-        kvntest::g_pUseWatchedFlags = PointFlags(point);
-        kvntest::g_lUseWatchedBit = UseReservedBit(&Cls(row.m_eClass).m_Class);
+        kvntest::g_pUseWatchedPoint = Root(point);
         m_pWorld->Word("Zactor__Movetolocationq", 1);
+        m_pWorld->Word("Ztk3Actor__Isspeechplaying", 1);  // a one-liner waits for the user's speech
         m_pWorld->m_Trace.clear();
         Drive(guard, Hm().m_apFunctions[BfF22::kIndex], SBfF22Frame{{PointGeom(point), 0, nullptr, 0, 0}, {}});
         guard->Command(kScriptMsg_pathfinished, nullptr);
@@ -195,7 +198,7 @@ TEST_F(UseableUse, AUseCutOffBeforeItsFirstStepStillFreesThePoint)
         g_pSysInterface = before;
         ASSERT_NE(Root(guard)->m_pAlien, nullptr) << cls << ::testing::PrintToString(m_pWorld->m_Trace);
         ASSERT_EQ(reinterpret_cast<ScriptFrame*>(Root(guard)->m_pAlien->m_pFrame)->m_nLabel & 0x7FFF, 0) << cls;
-        ASSERT_TRUE(*PointFlags(point) & kvntest::g_lUseWatchedBit) << cls;
+        ASSERT_TRUE(PointReserved(point)) << cls;
         guard->Command(kScriptMsg_actordead, nullptr);
         for (int i = 0; i < 3; ++i)
             guard->SchedUpdate();
@@ -203,8 +206,8 @@ TEST_F(UseableUse, AUseCutOffBeforeItsFirstStepStillFreesThePoint)
         EXPECT_EQ(Root(guard)->m_pAlien, nullptr) << cls;
         EXPECT_EQ(m_pWorld->Lines("enter free").size(), 1u) << cls << ": released before the enter";
         EXPECT_EQ(Count("Zusepoint__Unlock", point), 1) << cls;
-        EXPECT_EQ(*PointFlags(point) & kvntest::g_lUseWatchedBit, 0u) << cls;
-        kvntest::g_pUseWatchedFlags = nullptr;
+        EXPECT_FALSE(PointReserved(point)) << cls;
+        kvntest::g_pUseWatchedPoint = nullptr;
     }
 }
 
