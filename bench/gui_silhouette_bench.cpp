@@ -32,35 +32,60 @@ namespace {
 constexpr int kSide = 3072;
 constexpr uint32_t kTriangles = 65536;
 
-// A grid of 128 x 256 jittered quads over the unit square, two triangles each, both windings.
-const std::vector<float>& SilBenchCorners()
+// A grid of 128 x 256 jittered quads over the unit square, two triangles each, both windings,
+// turned by a number of degrees about the square's centre, and the corners' bounds as Cover is
+// given them. Unturned, every triangle has an upright and a level edge.
+struct SSilBenchMesh {
+    std::vector<float> corners;
+    float lo[2], hi[2];
+};
+
+SSilBenchMesh SilBenchMakeMesh(int degrees)
 {
-    static std::vector<float> v = [] {
-        std::mt19937 rng(137);
-        std::uniform_real_distribution<float> jitter(-0.3f, 0.3f);
-        std::vector<float> c;
-        c.reserve(size_t(kTriangles) * 6);
-        const int cols = 128, rows = 256;
-        for (int j = 0; j < rows; ++j)
-            for (int i = 0; i < cols; ++i) {
-                const float x0 = (float(i) + jitter(rng)) / cols, x1 = (float(i + 1) + jitter(rng)) / cols;
-                const float y0 = (float(j) + jitter(rng)) / rows, y1 = (float(j + 1) + jitter(rng)) / rows;
-                const float a[12] = {x0, y0, x1, y0, x1, y1, x0, y0, x0, y1, x1, y1};
-                c.insert(c.end(), a, a + 12);
-            }
-        return c;
-    }();
-    return v;
+    std::mt19937 rng(137);
+    std::uniform_real_distribution<float> jitter(-0.3f, 0.3f);
+    SSilBenchMesh m;
+    m.corners.reserve(size_t(kTriangles) * 6);
+    const int cols = 128, rows = 256;
+    for (int j = 0; j < rows; ++j)
+        for (int i = 0; i < cols; ++i) {
+            const float x0 = (float(i) + jitter(rng)) / cols, x1 = (float(i + 1) + jitter(rng)) / cols;
+            const float y0 = (float(j) + jitter(rng)) / rows, y1 = (float(j + 1) + jitter(rng)) / rows;
+            const float a[12] = {x0, y0, x1, y0, x1, y1, x0, y0, x0, y1, x1, y1};
+            m.corners.insert(m.corners.end(), a, a + 12);
+        }
+    if (degrees != 0) {
+        const double r = double(degrees) * 3.14159265358979323846 / 180.0;
+        const double c = std::cos(r), s = std::sin(r);
+        for (size_t i = 0; i < m.corners.size(); i += 2) {
+            const double x = double(m.corners[i]) - 0.5, y = double(m.corners[i + 1]) - 0.5;
+            m.corners[i] = float(0.5 + c * x - s * y);
+            m.corners[i + 1] = float(0.5 + s * x + c * y);
+        }
+    }
+    for (int k = 0; k < 2; ++k) {
+        m.lo[k] = m.corners[size_t(k)];
+        m.hi[k] = m.corners[size_t(k)];
+    }
+    for (size_t i = 0; i < m.corners.size(); ++i) {
+        m.lo[i & 1] = std::min(m.lo[i & 1], m.corners[i]);
+        m.hi[i & 1] = std::max(m.hi[i & 1], m.corners[i]);
+    }
+    return m;
 }
 
-// The corners' bounds as Cover is given them, and the mapping into the raster both references use.
-constexpr float kLo[2] = {-0.3f / 128, -0.3f / 256};
-constexpr float kHi[2] = {1.0f + 0.3f / 128, 1.0f + 0.3f / 256};
+const SSilBenchMesh& SilBenchMesh(int degrees)
+{
+    static const SSilBenchMesh straight = SilBenchMakeMesh(0), by10 = SilBenchMakeMesh(10),
+                               by45 = SilBenchMakeMesh(45);
+    return degrees == 45 ? by45 : degrees == 10 ? by10 : straight;
+}
 
+// The mapping into the raster both references use, Cover's own.
 struct SSilBenchMap {
-    SSilBenchMap()
+    explicit SSilBenchMap(const SSilBenchMesh& mesh) : lo{mesh.lo[0], mesh.lo[1]}
     {
-        const float ex = kHi[0] - kLo[0], ey = kHi[1] - kLo[1];
+        const float ex = mesh.hi[0] - lo[0], ey = mesh.hi[1] - lo[1];
         s = std::fmin(float(kSide - 8) / ex, float(kSide - 8) / ey);
         ox = (float(kSide) - ex * s) / 2.0f;
         oy = (float(kSide) - ey * s) / 2.0f;
@@ -69,15 +94,15 @@ struct SSilBenchMap {
     void Triangle(const std::vector<float>& corners, uint32_t k, float x[3], float y[3], int box[4]) const
     {
         for (int c = 0; c < 3; ++c) {
-            x[c] = ox + (corners[6 * k + 2 * c] - kLo[0]) * s;
-            y[c] = oy + (corners[6 * k + 2 * c + 1] - kLo[1]) * s;
+            x[c] = ox + (corners[6 * k + 2 * c] - lo[0]) * s;
+            y[c] = oy + (corners[6 * k + 2 * c + 1] - lo[1]) * s;
         }
         box[0] = std::max(int(std::floor(std::min({x[0], x[1], x[2]}))), 0);
         box[1] = std::min(int(std::ceil(std::max({x[0], x[1], x[2]}))), kSide - 1);
         box[2] = std::max(int(std::floor(std::min({y[0], y[1], y[2]}))), 0);
         box[3] = std::min(int(std::ceil(std::max({y[0], y[1], y[2]}))), kSide - 1);
     }
-    float s, ox, oy;
+    float lo[2], s, ox, oy;
 };
 
 uint32_t SilBenchCovered(const std::vector<uint8_t>& raster)
@@ -90,11 +115,12 @@ uint32_t SilBenchCovered(const std::vector<uint8_t>& raster)
 
 void BM_SilhouetteCover(benchmark::State& state)
 {
-    const std::vector<float>& corners = SilBenchCorners();
+    const SSilBenchMesh& mesh = SilBenchMesh(int(state.range(0)));
     std::vector<uint8_t> raster(size_t(kSide) * kSide);
     for (auto _ : state) {
         std::memset(raster.data(), 0, raster.size());
-        benchmark::DoNotOptimize(Cover(corners.data(), kTriangles, kLo, kHi, raster.data(), kSide, kSide, 4));
+        benchmark::DoNotOptimize(
+            Cover(mesh.corners.data(), kTriangles, mesh.lo, mesh.hi, raster.data(), kSide, kSide, 4));
     }
     state.SetItemsProcessed(state.iterations() * int64_t(kTriangles));
 }
@@ -117,12 +143,12 @@ void BM_SilhouetteCover(benchmark::State& state)
 
 void BM_SilhouetteBoxMemsetReference(benchmark::State& state)
 {
-    const std::vector<float>& corners = SilBenchCorners();
-    const SSilBenchMap map;
+    const SSilBenchMesh& mesh = SilBenchMesh(int(state.range(0)));
+    const SSilBenchMap map(mesh);
     std::vector<uint8_t> raster(size_t(kSide) * kSide);
     for (auto _ : state) {
         std::memset(raster.data(), 0, raster.size());
-        benchmark::DoNotOptimize(SilBenchBoxFill(map, corners, raster));
+        benchmark::DoNotOptimize(SilBenchBoxFill(map, mesh.corners, raster));
     }
     state.SetItemsProcessed(state.iterations() * int64_t(kTriangles));
 }
@@ -131,8 +157,9 @@ void BM_SilhouetteBoxMemsetReference(benchmark::State& state)
 // fill, the cost the span search is measured against.
 void BM_SilhouettePerCellFill(benchmark::State& state)
 {
-    const std::vector<float>& corners = SilBenchCorners();
-    const SSilBenchMap map;
+    const SSilBenchMesh& mesh = SilBenchMesh(int(state.range(0)));
+    const std::vector<float>& corners = mesh.corners;
+    const SSilBenchMap map(mesh);
     std::vector<uint8_t> raster(size_t(kSide) * kSide);
     for (auto _ : state) {
         std::memset(raster.data(), 0, raster.size());
@@ -162,8 +189,10 @@ void BM_SilhouettePerCellFill(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * int64_t(kTriangles));
 }
 
-BENCHMARK(BM_SilhouetteCover)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SilhouetteBoxMemsetReference)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SilhouettePerCellFill)->Unit(benchmark::kMillisecond);
+// The argument turns the mesh by that many degrees: 0 is the best case of the row loop, with
+// one sloped edge a row, 10 and 45 a general mesh, with two or three.
+BENCHMARK(BM_SilhouetteCover)->Arg(0)->Arg(10)->Arg(45)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SilhouetteBoxMemsetReference)->Arg(0)->Arg(10)->Arg(45)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SilhouettePerCellFill)->Arg(0)->Unit(benchmark::kMillisecond);
 
 }  // namespace
