@@ -3,20 +3,36 @@
 // cell box with memset rows, the least a per-triangle fill can do, and against testing every
 // cell of the box.
 //
-// Measured in Release (clang -O3), one pinned core, 5 repetitions, medians of CPU time on a
-// loaded machine, five runs: Cover 10.2-14.9 ms, the memset box fill 6.8-7.7 ms, 1.5 to 2.2
-// times (before the row loop was reworked: Cover 22.8 ms against 5.74 ms, 3.97 times).
-// Instruction counts (callgrind, one iteration, Cover against SilBenchBoxFill, neither with the
-// raster's clearing): Cover 84.0 M, of which
-//   per-triangle set-up (mapping, area, box, edges, level and upright trims)  ~300 a triangle ~20 M
-//   rows (845,830 left after the level edges' trims), one sloped edge's term, crossing and
-//   two tests, and the span's stores                                         ~62 a row      ~52 M
-//   the final count of covered cells (16 cells a step)                                      11.2 M
-// and the box fill 36.5 M (911,448 memset rows, mapping and box, the same count): 2.30 times
-// (Cover took 204.9 M before, 5.6 times; an earlier count of 53.1 M for the fill included the
-// raster's clearing, which valgrind counts a byte an instruction). Every triangle here has an
-// upright and a level edge, which cost nothing per row; the same mesh sheared so that no edge is
-// upright or level takes 133 M in Cover (203 M before), three sloped edges a row.
+// The mesh is the same grid as it is and turned by 10 and 45 degrees (the argument). Unturned,
+// every triangle has an upright and a level edge, which the row loop takes out of its rows: one
+// sloped edge a row, its best case. Turned, no edge is upright or level: three sloped edges a row,
+// the general case. Each mesh has its own box fill.
+//
+// Instruction counts (callgrind, Release, one iteration; Cover against SilBenchBoxFill, neither
+// with the raster's clearing):
+//   turned  0: Cover  84.1 M, box fill 36.7 M: 2.29 times
+//   turned 10: Cover 175.0 M, box fill 39.2 M: 4.47 times
+//   turned 45: Cover 212.5 M, box fill 46.1 M: 4.61 times
+// Time (Release, one pinned core, 5 repetitions, medians of CPU time, three runs on a machine
+// loaded 28 to 37): turned 0 1.7 to 2.1 times (Cover 9.5-15.4 ms), turned 10 2.2 to 3.1 times
+// (20.9-27.1 ms), turned 45 2.5 to 3.5 times (19.4-26.3 ms).
+//
+// Where the general mesh's instructions go, counted line by line on the mesh turned by 10
+// (1,032,662 rows, 3 sloped edges on each):
+//   each sloped edge a row, ~38: its row term 3, the estimate clamped to the box 3, two tests
+//     (the estimate's cell and its neighbour, ~6.6 each) 13, the walk's bounds and branches 11,
+//     the end's min or max 2, the crossing's step and the rest 5
+//   each row, ~27: its centre and loop 10, the span's stores and their branches 17
+//   so ~140 a row, 144 M in all; the set-up ~300 a triangle, ~20 M; the final count 11.2 M
+// The box fill's row is one short memset, ~23 instructions, and its set-up and count ~15 M.
+// The bound per row: an exact end takes the edge's test at a holding cell and at its failing
+// neighbour, so each sloped edge costs its term and two tests, ~16, before any walking; with three
+// a row and the row's ~27 that is ~75 a row against 23, 3.3 times for the rows alone. Taking the
+// upper or the lower of a side's two edges first, by the middle corner, and testing the other
+// once at its end, saved only 2 % (175.0 to 171.2 M), since that edge still needs its term and
+// a test, and was left out. The unturned mesh's rows cost ~62 (one sloped edge).
+// Before the row loop was reworked, Cover took 204.9 M on the unturned mesh (5.6 times; an
+// earlier 53.1 M for the fill included the raster's clearing, counted a byte an instruction).
 #include "game/gui/hud/itemsilhouettesteps.h"
 
 #include <benchmark/benchmark.h>

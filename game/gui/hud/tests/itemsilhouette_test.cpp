@@ -112,10 +112,10 @@ TEST(ItemSilhouetteCover, EqualsTheNumpyRasterOnRandomTriangleSets)
         addSet(w, h, m, corners, lo, hi);
     }
     // Cells mapped one to one (bounds 0 to the raster's sides, no margin) with one corner far out.
-    // Rows through a finite corner meet the far edges at an exact zero row term, so their spans
-    // end at a cell the crossing estimate misses by the whole box: each end is found by walking
-    // the edge's test, forward or back, to the box's bound or past it. Infinite and NaN corners
-    // have no finite area and cover nothing, beside a finite triangle that still does.
+    // A far edge's crossing estimate misses by the whole box, and on a row through a finite
+    // corner set on a cell centre its row term is an exact zero, so the span ends at a cell the
+    // edge's own test finds by walking, forward or back, to the box's bound or past it. Infinite
+    // and NaN corners have no finite area and cover nothing, beside a finite triangle that does.
     const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
     static const struct {
         int w, h;
