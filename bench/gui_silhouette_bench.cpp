@@ -3,20 +3,36 @@
 // cell box with memset rows, the least a per-triangle fill can do, and against testing every
 // cell of the box.
 //
-// Measured in Release (clang -O3), one pinned core, 5 repetitions, medians of CPU time on a
-// loaded machine, five runs: Cover 10.2-14.9 ms, the memset box fill 6.8-7.7 ms, 1.5 to 2.2
-// times (before the row loop was reworked: Cover 22.8 ms against 5.74 ms, 3.97 times).
-// Instruction counts (callgrind, one iteration, Cover against SilBenchBoxFill, neither with the
-// raster's clearing): Cover 84.0 M, of which
-//   per-triangle set-up (mapping, area, box, edges, level and upright trims)  ~300 a triangle ~20 M
-//   rows (845,830 left after the level edges' trims), one sloped edge's term, crossing and
-//   two tests, and the span's stores                                         ~62 a row      ~52 M
-//   the final count of covered cells (16 cells a step)                                      11.2 M
-// and the box fill 36.5 M (911,448 memset rows, mapping and box, the same count): 2.30 times
-// (Cover took 204.9 M before, 5.6 times; an earlier count of 53.1 M for the fill included the
-// raster's clearing, which valgrind counts a byte an instruction). Every triangle here has an
-// upright and a level edge, which cost nothing per row; the same mesh sheared so that no edge is
-// upright or level takes 133 M in Cover (203 M before), three sloped edges a row.
+// The mesh is the same grid as it is and turned by 10 and 45 degrees (the argument). Unturned,
+// every triangle has an upright and a level edge, which the row loop takes out of its rows: one
+// sloped edge a row, its best case. Turned, no edge is upright or level: three sloped edges a row,
+// the general case. Each mesh has its own box fill.
+//
+// Instruction counts (callgrind, Release, one iteration; Cover against SilBenchBoxFill, neither
+// with the raster's clearing):
+//   turned  0: Cover  84.1 M, box fill 36.7 M: 2.29 times
+//   turned 10: Cover 175.0 M, box fill 39.2 M: 4.47 times
+//   turned 45: Cover 212.5 M, box fill 46.1 M: 4.61 times
+// Time (Release, one pinned core, 5 repetitions, medians of CPU time, three runs on a machine
+// loaded 28 to 37): turned 0 1.7 to 2.1 times (Cover 9.5-15.4 ms), turned 10 2.2 to 3.1 times
+// (20.9-27.1 ms), turned 45 2.5 to 3.5 times (19.4-26.3 ms).
+//
+// Where the general mesh's instructions go, counted line by line on the mesh turned by 10
+// (1,032,662 rows, 3 sloped edges on each):
+//   each sloped edge a row, ~38: its row term 3, the estimate clamped to the box 3, two tests
+//     (the estimate's cell and its neighbour, ~6.6 each) 13, the walk's bounds and branches 11,
+//     the end's min or max 2, the crossing's step and the rest 5
+//   each row, ~27: its centre and loop 10, the span's stores and their branches 17
+//   so ~140 a row, 144 M in all; the set-up ~300 a triangle, ~20 M; the final count 11.2 M
+// The box fill's row is one short memset, ~23 instructions, and its set-up and count ~15 M.
+// The bound per row: an exact end takes the edge's test at a holding cell and at its failing
+// neighbour, so each sloped edge costs its term and two tests, ~16, before any walking; with three
+// a row and the row's ~27 that is ~75 a row against 23, 3.3 times for the rows alone. Taking the
+// upper or the lower of a side's two edges first, by the middle corner, and testing the other
+// once at its end, saved only 2 % (175.0 to 171.2 M), since that edge still needs its term and
+// a test, and was left out. The unturned mesh's rows cost ~62 (one sloped edge).
+// Before the row loop was reworked, Cover took 204.9 M on the unturned mesh (5.6 times; an
+// earlier 53.1 M for the fill included the raster's clearing, counted a byte an instruction).
 #include "game/gui/hud/itemsilhouettesteps.h"
 
 #include <benchmark/benchmark.h>
@@ -32,35 +48,60 @@ namespace {
 constexpr int kSide = 3072;
 constexpr uint32_t kTriangles = 65536;
 
-// A grid of 128 x 256 jittered quads over the unit square, two triangles each, both windings.
-const std::vector<float>& SilBenchCorners()
+// A grid of 128 x 256 jittered quads over the unit square, two triangles each, both windings,
+// turned by a number of degrees about the square's centre, and the corners' bounds as Cover is
+// given them. Unturned, every triangle has an upright and a level edge.
+struct SSilBenchMesh {
+    std::vector<float> corners;
+    float lo[2], hi[2];
+};
+
+SSilBenchMesh SilBenchMakeMesh(int degrees)
 {
-    static std::vector<float> v = [] {
-        std::mt19937 rng(137);
-        std::uniform_real_distribution<float> jitter(-0.3f, 0.3f);
-        std::vector<float> c;
-        c.reserve(size_t(kTriangles) * 6);
-        const int cols = 128, rows = 256;
-        for (int j = 0; j < rows; ++j)
-            for (int i = 0; i < cols; ++i) {
-                const float x0 = (float(i) + jitter(rng)) / cols, x1 = (float(i + 1) + jitter(rng)) / cols;
-                const float y0 = (float(j) + jitter(rng)) / rows, y1 = (float(j + 1) + jitter(rng)) / rows;
-                const float a[12] = {x0, y0, x1, y0, x1, y1, x0, y0, x0, y1, x1, y1};
-                c.insert(c.end(), a, a + 12);
-            }
-        return c;
-    }();
-    return v;
+    std::mt19937 rng(137);
+    std::uniform_real_distribution<float> jitter(-0.3f, 0.3f);
+    SSilBenchMesh m;
+    m.corners.reserve(size_t(kTriangles) * 6);
+    const int cols = 128, rows = 256;
+    for (int j = 0; j < rows; ++j)
+        for (int i = 0; i < cols; ++i) {
+            const float x0 = (float(i) + jitter(rng)) / cols, x1 = (float(i + 1) + jitter(rng)) / cols;
+            const float y0 = (float(j) + jitter(rng)) / rows, y1 = (float(j + 1) + jitter(rng)) / rows;
+            const float a[12] = {x0, y0, x1, y0, x1, y1, x0, y0, x0, y1, x1, y1};
+            m.corners.insert(m.corners.end(), a, a + 12);
+        }
+    if (degrees != 0) {
+        const double r = double(degrees) * 3.14159265358979323846 / 180.0;
+        const double c = std::cos(r), s = std::sin(r);
+        for (size_t i = 0; i < m.corners.size(); i += 2) {
+            const double x = double(m.corners[i]) - 0.5, y = double(m.corners[i + 1]) - 0.5;
+            m.corners[i] = float(0.5 + c * x - s * y);
+            m.corners[i + 1] = float(0.5 + s * x + c * y);
+        }
+    }
+    for (int k = 0; k < 2; ++k) {
+        m.lo[k] = m.corners[size_t(k)];
+        m.hi[k] = m.corners[size_t(k)];
+    }
+    for (size_t i = 0; i < m.corners.size(); ++i) {
+        m.lo[i & 1] = std::min(m.lo[i & 1], m.corners[i]);
+        m.hi[i & 1] = std::max(m.hi[i & 1], m.corners[i]);
+    }
+    return m;
 }
 
-// The corners' bounds as Cover is given them, and the mapping into the raster both references use.
-constexpr float kLo[2] = {-0.3f / 128, -0.3f / 256};
-constexpr float kHi[2] = {1.0f + 0.3f / 128, 1.0f + 0.3f / 256};
+const SSilBenchMesh& SilBenchMesh(int degrees)
+{
+    static const SSilBenchMesh straight = SilBenchMakeMesh(0), by10 = SilBenchMakeMesh(10),
+                               by45 = SilBenchMakeMesh(45);
+    return degrees == 45 ? by45 : degrees == 10 ? by10 : straight;
+}
 
+// The mapping into the raster both references use, Cover's own.
 struct SSilBenchMap {
-    SSilBenchMap()
+    explicit SSilBenchMap(const SSilBenchMesh& mesh) : lo{mesh.lo[0], mesh.lo[1]}
     {
-        const float ex = kHi[0] - kLo[0], ey = kHi[1] - kLo[1];
+        const float ex = mesh.hi[0] - lo[0], ey = mesh.hi[1] - lo[1];
         s = std::fmin(float(kSide - 8) / ex, float(kSide - 8) / ey);
         ox = (float(kSide) - ex * s) / 2.0f;
         oy = (float(kSide) - ey * s) / 2.0f;
@@ -69,15 +110,15 @@ struct SSilBenchMap {
     void Triangle(const std::vector<float>& corners, uint32_t k, float x[3], float y[3], int box[4]) const
     {
         for (int c = 0; c < 3; ++c) {
-            x[c] = ox + (corners[6 * k + 2 * c] - kLo[0]) * s;
-            y[c] = oy + (corners[6 * k + 2 * c + 1] - kLo[1]) * s;
+            x[c] = ox + (corners[6 * k + 2 * c] - lo[0]) * s;
+            y[c] = oy + (corners[6 * k + 2 * c + 1] - lo[1]) * s;
         }
         box[0] = std::max(int(std::floor(std::min({x[0], x[1], x[2]}))), 0);
         box[1] = std::min(int(std::ceil(std::max({x[0], x[1], x[2]}))), kSide - 1);
         box[2] = std::max(int(std::floor(std::min({y[0], y[1], y[2]}))), 0);
         box[3] = std::min(int(std::ceil(std::max({y[0], y[1], y[2]}))), kSide - 1);
     }
-    float s, ox, oy;
+    float lo[2], s, ox, oy;
 };
 
 uint32_t SilBenchCovered(const std::vector<uint8_t>& raster)
@@ -90,11 +131,12 @@ uint32_t SilBenchCovered(const std::vector<uint8_t>& raster)
 
 void BM_SilhouetteCover(benchmark::State& state)
 {
-    const std::vector<float>& corners = SilBenchCorners();
+    const SSilBenchMesh& mesh = SilBenchMesh(int(state.range(0)));
     std::vector<uint8_t> raster(size_t(kSide) * kSide);
     for (auto _ : state) {
         std::memset(raster.data(), 0, raster.size());
-        benchmark::DoNotOptimize(Cover(corners.data(), kTriangles, kLo, kHi, raster.data(), kSide, kSide, 4));
+        benchmark::DoNotOptimize(
+            Cover(mesh.corners.data(), kTriangles, mesh.lo, mesh.hi, raster.data(), kSide, kSide, 4));
     }
     state.SetItemsProcessed(state.iterations() * int64_t(kTriangles));
 }
@@ -117,12 +159,12 @@ void BM_SilhouetteCover(benchmark::State& state)
 
 void BM_SilhouetteBoxMemsetReference(benchmark::State& state)
 {
-    const std::vector<float>& corners = SilBenchCorners();
-    const SSilBenchMap map;
+    const SSilBenchMesh& mesh = SilBenchMesh(int(state.range(0)));
+    const SSilBenchMap map(mesh);
     std::vector<uint8_t> raster(size_t(kSide) * kSide);
     for (auto _ : state) {
         std::memset(raster.data(), 0, raster.size());
-        benchmark::DoNotOptimize(SilBenchBoxFill(map, corners, raster));
+        benchmark::DoNotOptimize(SilBenchBoxFill(map, mesh.corners, raster));
     }
     state.SetItemsProcessed(state.iterations() * int64_t(kTriangles));
 }
@@ -131,8 +173,9 @@ void BM_SilhouetteBoxMemsetReference(benchmark::State& state)
 // fill, the cost the span search is measured against.
 void BM_SilhouettePerCellFill(benchmark::State& state)
 {
-    const std::vector<float>& corners = SilBenchCorners();
-    const SSilBenchMap map;
+    const SSilBenchMesh& mesh = SilBenchMesh(int(state.range(0)));
+    const std::vector<float>& corners = mesh.corners;
+    const SSilBenchMap map(mesh);
     std::vector<uint8_t> raster(size_t(kSide) * kSide);
     for (auto _ : state) {
         std::memset(raster.data(), 0, raster.size());
@@ -162,8 +205,10 @@ void BM_SilhouettePerCellFill(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * int64_t(kTriangles));
 }
 
-BENCHMARK(BM_SilhouetteCover)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SilhouetteBoxMemsetReference)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SilhouettePerCellFill)->Unit(benchmark::kMillisecond);
+// The argument turns the mesh by that many degrees: 0 is the best case of the row loop, with
+// one sloped edge a row, 10 and 45 a general mesh, with two or three.
+BENCHMARK(BM_SilhouetteCover)->Arg(0)->Arg(10)->Arg(45)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SilhouetteBoxMemsetReference)->Arg(0)->Arg(10)->Arg(45)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SilhouettePerCellFill)->Arg(0)->Unit(benchmark::kMillisecond);
 
 }  // namespace

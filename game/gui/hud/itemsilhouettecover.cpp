@@ -219,15 +219,22 @@ uint32_t Cover(const float* corners, uint32_t n, const float* min, const float* 
     const float ex = max[0] - min[0], ey = max[1] - min[1];
     if (!(ex > 0.0f) || !(ey > 0.0f))
         return 0;
+    // Every product below is a statement of its own, as in the edge test, so that none is fused
+    // with the sum after it: each step rounds once, on every target.
     const float s = std::fmin(float(width - 2 * margin) / ex, float(height - 2 * margin) / ey);
-    const float ox = (float(width) - ex * s) / 2.0f, oy = (float(height) - ey * s) / 2.0f;
+    const float sx = ex * s, sy = ey * s;
+    const float ox = (float(width) - sx) / 2.0f, oy = (float(height) - sy) / 2.0f;
     for (uint32_t k = 0; k < n; ++k) {
         float x[3], y[3];
         for (int c = 0; c < 3; ++c) {
-            x[c] = ox + (corners[6 * k + 2 * c] - min[0]) * s;
-            y[c] = oy + (corners[6 * k + 2 * c + 1] - min[1]) * s;
+            const float px = (corners[6 * k + 2 * c] - min[0]) * s;
+            const float py = (corners[6 * k + 2 * c + 1] - min[1]) * s;
+            x[c] = ox + px;
+            y[c] = oy + py;
         }
-        const float area = (x[1] - x[0]) * (y[2] - y[0]) - (y[1] - y[0]) * (x[2] - x[0]);
+        const float ax = (x[1] - x[0]) * (y[2] - y[0]);
+        const float ay = (y[1] - y[0]) * (x[2] - x[0]);
+        const float area = ax - ay;
         if (area == 0.0f || !std::isfinite(area))
             continue;
         CoverTriangle(x, y, area > 0.0f ? 1.0f : -1.0f, raster, width, height);

@@ -14,6 +14,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <random>
 #include <sstream>
 #include <string>
@@ -70,6 +71,14 @@ TEST(ItemSilhouetteCover, EqualsTheNumpyRasterOnRandomTriangleSets)
     std::vector<std::vector<uint8_t>> ours;
     std::vector<uint32_t> covered;
     std::uniform_real_distribution<float> tilt(-0.05f, 0.05f);
+    auto addSet = [&](int w, int h, int m, const std::vector<float>& corners, const float* lo, const float* hi) {
+        std::vector<uint8_t> raster(size_t(w) * size_t(h));
+        covered.push_back(Cover(corners.data(), uint32_t(corners.size() / 6), lo, hi, raster.data(), w, h, m));
+        ours.push_back(raster);
+        input << "{\"w\": " << w << ", \"h\": " << h << ", \"margin\": " << m << ", \"corners\": \""
+              << SilHex(corners.data(), corners.size() * 4) << "\", \"min\": \"" << SilHex(lo, 8) << "\", \"max\": \""
+              << SilHex(hi, 8) << "\"}\n";
+    };
     for (int c = 0; c < 300; ++c) {
         int w = side(rng), h = side(rng), m = margin(rng), n = count(rng);
         std::vector<float> corners(size_t(n) * 6);
@@ -100,12 +109,31 @@ TEST(ItemSilhouetteCover, EqualsTheNumpyRasterOnRandomTriangleSets)
                 lo[k] = std::min(lo[k], corners[2 * i + k]);
                 hi[k] = std::max(hi[k], corners[2 * i + k]);
             }
-        std::vector<uint8_t> raster(size_t(w) * size_t(h));
-        covered.push_back(Cover(corners.data(), uint32_t(n), lo, hi, raster.data(), w, h, m));
-        ours.push_back(raster);
-        input << "{\"w\": " << w << ", \"h\": " << h << ", \"margin\": " << m << ", \"corners\": \""
-              << SilHex(corners.data(), corners.size() * 4) << "\", \"min\": \"" << SilHex(lo, 8) << "\", \"max\": \""
-              << SilHex(hi, 8) << "\"}\n";
+        addSet(w, h, m, corners, lo, hi);
+    }
+    // Cells mapped one to one (bounds 0 to the raster's sides, no margin) with one corner far out.
+    // A far edge's crossing estimate misses by the whole box, and on a row through a finite
+    // corner set on a cell centre its row term is an exact zero, so the span ends at a cell the
+    // edge's own test finds by walking, forward or back, to the box's bound or past it. Infinite
+    // and NaN corners have no finite area and cover nothing, beside a finite triangle that does.
+    const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
+    static const struct {
+        int w, h;
+        std::vector<float> corners;
+    } farSets[] = {
+        {3, 5, {1.5f, 0.5f, -0.5f, 4.5f, 1e30f, 1.0f}},
+        {4, 4, {0.0f, 2.5f, 5.0f, 2.5f, 3e38f, 3.0f}},
+        {3, 3, {2.5f, 0.5f, -3e38f, 2.0f, 2.0f, 0.0f}},
+        {3, 3, {2.5f, -0.5f, 1.5f, 0.5f, 3e38f, 2.0f}},
+        {3, 9, {3.0f, 0.0f, -1e30f, 1.0f, 3.5f, 6.5f}},
+        {3, 4, {1.0f, 0.5f, 3.5f, 0.5f, -3e38f, 1.0f}},
+        {5, 5, {inf, 1.0f, 0.5f, 4.5f, 4.5f, 2.5f, 0.5f, 0.5f, 4.5f, 0.5f, 0.5f, 4.5f}},
+        {5, 5, {1.0f, -inf, 4.5f, 4.5f, 0.5f, 2.5f, 1.5f, 1.5f, 3.5f, 1.5f, 1.5f, 3.5f}},
+        {5, 5, {1.0f, 1.0f, nan, 4.5f, 4.5f, 2.5f, 4.5f, 4.5f, 0.5f, 4.5f, 4.5f, 0.5f}},
+    };
+    for (const auto& f : farSets) {
+        const float lo[2] = {0.0f, 0.0f}, hi[2] = {float(f.w), float(f.h)};
+        addSet(f.w, f.h, 0, f.corners, lo, hi);
     }
     kvntest::SProcessOptions options;
     options.input = input.str();
