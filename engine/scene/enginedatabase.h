@@ -309,6 +309,10 @@ public:
     uint32_t m_lBoundTreesSize = 0;
     uint8_t* m_pBoundTrees = nullptr;
     int m_iNoDrawFrames = 3;
+    // Set when a saved game was applied while the no-draw countdown runs: the frames of the
+    // countdown then advance the frame count as drawn frames do, so that the restored count
+    // goes on as it did in the run that saved (which drew those frames).
+    bool m_bCountUndrawnFrames = false;
     bool m_bPaused = false;
     bool m_bFreezeUpdates = false;
     uint8_t m_bMovie = 0;  // a movie plays: the sound module gets no per-frame update

@@ -86,9 +86,13 @@ void ZEngineDataBase::MainLoop(bool draw)
     if (m_iNoDrawFrames > 0) {
         --m_iNoDrawFrames;
         drawThisFrame = false;
+        // Where a draw would have begun the scene.
+        if (m_bCountUndrawnFrames)
+            ++sys->m_lFrameCount;
     }
     if (m_iNoDrawFrames == 0) {
         m_iNoDrawFrames = -1;
+        m_bCountUndrawnFrames = false;
         EngineNotifyGameFirstFrameUpdate();
     }
     if (drawThisFrame) {

@@ -217,6 +217,10 @@ bool ZEngineDataBase::ApplySavedGame()
     if (result != EApply::Applied) {
         MarkLoadGameFailed();
         m_bRestoringGame = false;
+    } else {
+        // The saved frame count was taken in a drawn frame; the first frames after this load are
+        // not drawn, yet they are frames of the restored game.
+        m_bCountUndrawnFrames = m_iNoDrawFrames > 0;
     }
     return result == EApply::Applied;
 }

@@ -15,6 +15,7 @@
 #include <limits>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -80,6 +81,30 @@ TEST_F(SceneEngineFrame, TheFirstThreeFramesDrawNothingAndTheThirdIsTheFirstFram
     m_pDb->MainLoop(true);
     EXPECT_EQ(SceneTrace(), drawn);
     EXPECT_EQ(m_pDb->m_iNoDrawFrames, -1);
+}
+
+// The frame count the updates see over the countdown and two drawn frames, from a count of 58
+// (this render does not count its frames, so the drawn ones stay). After a saved game was applied
+// the undrawn frames count as the saving run's drawn frames did; at a fresh start they do not.
+TEST_F(SceneEngineFrame, AfterARestoredGameTheUndrawnFramesAdvanceTheFrameCount)
+{
+    kvntest::STraceEvent* event = Raise(ZEventBase::kFrameUpdate, "e");
+    std::vector<uint32_t> seen;
+    event->m_OnFrame = [&](kvntest::STraceEvent&) { seen.push_back(m_pSys->m_lFrameCount); };
+    const struct {
+        bool restored;
+        std::vector<uint32_t> counts;
+    } cases[] = {{true, {58, 59, 60, 61, 61}}, {false, {58, 58, 58, 58, 58}}};
+    for (const auto& c : cases) {
+        m_pDb->m_iNoDrawFrames = 3;
+        m_pDb->m_bCountUndrawnFrames = c.restored;
+        m_pSys->m_lFrameCount = 58;
+        seen.clear();
+        for (int frame = 0; frame < 5; ++frame)
+            m_pDb->MainLoop(true);
+        EXPECT_EQ(seen, c.counts) << (c.restored ? "restored" : "fresh");
+        EXPECT_FALSE(m_pDb->m_bCountUndrawnFrames) << "a later countdown (a movie's) counts nothing";
+    }
 }
 
 TEST_F(SceneEngineFrame, FrozenUpdatesStillDraw)

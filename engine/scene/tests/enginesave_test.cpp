@@ -109,6 +109,9 @@ TEST_F(SceneEngineSave, ChangedOrFreshSceneComesBackToTheSavedDump)
     EXPECT_EQ(Dump(), before);
     EXPECT_EQ(m_pSys->m_FrameTime.secs, 5000);
     EXPECT_EQ(m_pSys->m_lFrameCount, 77u);
+    // The frames the load leaves undrawn go on from the restored count.
+    EXPECT_GT(m_pDb->m_iNoDrawFrames, 0);
+    EXPECT_TRUE(m_pDb->m_bCountUndrawnFrames);
     EXPECT_FALSE(LoadFailed());
     const SImage again = SaveImage();
     EXPECT_TRUE(again.control == image.control && again.data == image.data)
@@ -182,6 +185,7 @@ TEST_F(SceneEngineSave, DamagedImagesSetTheFailureFlagAndLeaveTheSceneAlone)
         ClearLoadFailed();
         EXPECT_FALSE(RestoreImage(*m_pDb, c.image)) << c.what;
         EXPECT_TRUE(LoadFailed()) << c.what;
+        EXPECT_FALSE(m_pDb->m_bCountUndrawnFrames) << c.what;
         EXPECT_EQ(Dump(), before) << c.what;
         EXPECT_EQ(m_pDb->m_pSavedControl, nullptr) << c.what;
     }

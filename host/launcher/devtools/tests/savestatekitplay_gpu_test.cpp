@@ -79,11 +79,12 @@ kvntest::SProcessResult SaveStateKitRun(const kvntest::TempDir& dir, const char*
                                  play);
 }
 
-// The end dump without the lamp and the library's walkers. The lamp's sway phase is not part of a
-// saved game and starts over with every scene load. The civilians and rats that walk the Store's
-// paths, and the birds and the alligator steering in their areas, come back a few units off the saving run's course
-// after a load (their scripts restore, the rest of their walk or steering does not yet), so only
-// the objects that hold still or follow the saved game exactly are compared.
+// The end dump without the lamp and most of the library's walkers. The lamp's sway phase is not
+// part of a saved game and starts over with every scene load. The civilians and rats that walk
+// the Store's paths and the flock of birds steer by whether they are on screen; the first frames
+// after a load are not drawn, so their on-screen marks stay as the save left them, while the
+// saving run drew those frames and marked them anew: they come back a little off the saving run's
+// course. The alligator, never on screen, follows the saved game exactly and is compared.
 bool SaveStateDumpCompared(const std::string& line)
 {
     if (line.find(" Lamp ZOMNILIGHT ") != std::string::npos)
@@ -91,7 +92,7 @@ bool SaveStateDumpCompared(const std::string& line)
     const size_t at = line.find_first_not_of(' ', line.find(':') + 1);
     if (at == std::string::npos)
         return true;
-    for (const char* walker : {"Civ", "Rat", "Bird", "Gator"}) {
+    for (const char* walker : {"Civ", "Rat", "Bird"}) {
         if (line.compare(at, std::strlen(walker), walker) == 0)
             return false;
     }
