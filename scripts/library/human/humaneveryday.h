@@ -248,5 +248,12 @@ float Alllevels_Human_WakeUpState_enter(_ScriptState* ctx);
 float Alllevels_Human_WakeUpState_run(_ScriptState* ctx);
 float Alllevels_Human_WakeUpState_destroy(_ScriptState* ctx);
 float Alllevels_Human_NearDeathState_enter(_ScriptState* ctx);
+float Alllevels_Human_NearDeathState_run(_ScriptState* ctx);
+// The class's own reactions to damage (the base's slots 58, 60, 62 and 68).
+int16_t HmSedatedAnimation(uint8_t bodyPosition);
+float Alllevels_Human_ReactToDamageStatus(_ScriptState* ctx);
+float Alllevels_Human_EnterNearDeathState(_ScriptState* ctx);
+float Alllevels_Human_PlayHitReaction(_ScriptState* ctx);
+float Alllevels_Human_StartHurtReaction(_ScriptState* ctx);
 void Alllevels_Human_SleepingState_messages(_ScriptState* ctx, unsigned short id, void* payload);
 void Alllevels_Human_WakeUpState_messages(_ScriptState* ctx, unsigned short id, void* payload);

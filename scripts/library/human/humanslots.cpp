@@ -145,6 +145,10 @@ void HmFillSlots(SHumanRecords* r, SBasefuncRecords* base)
     _FUNCTIONCONTROLLER* overrides = &r->m_aSlots[kHmSlots - kHmFirstOwnSlot];
     overrides[0] = Desc(&Alllevels_Human_PlayWaitingIdle, KvFrameSize<SHmIdleLocals>());
     overrides[1] = Desc(&Alllevels_Human_CopyActorToReference, KvFrameSize<SBfCopyArgs>());
+    overrides[2] = Desc(&Alllevels_Human_ReactToDamageStatus, KvFrameSize<KvNoLocals>());
+    overrides[3] = Desc(&Alllevels_Human_EnterNearDeathState, KvFrameSize<KvNoLocals>());
+    overrides[4] = Desc(&Alllevels_Human_PlayHitReaction, KvFrameSize<SBfGeomArgs>());
+    overrides[5] = Desc(&Alllevels_Human_StartHurtReaction, KvFrameSize<SBfHurtArgs>());
     for (int i = 0; i < kHmOverrides; ++i)
         r->m_apFunctions[kOverrides[i]] = &overrides[i];
     for (uint32_t slot = kHmFirstOwnSlot; slot < kHmSlots; ++slot)

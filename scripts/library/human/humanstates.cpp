@@ -210,6 +210,7 @@ ScriptFunction RunOf(int state)
     case kHm_RunToHelperState: return &Alllevels_Human_RunToHelperState_run;
     case kHm_HelpRequestAcceptedState: return &Alllevels_Human_HelpRequestAcceptedState_run;
     case kHm_ShoutForHelpState: return &Alllevels_Human_ShoutForHelpState_run;
+    case kHm_NearDeathState: return &Alllevels_Human_NearDeathState_run;
     default: return &Alllevels_Basefunc_SuspendingRun;
     }
 }
