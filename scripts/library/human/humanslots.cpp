@@ -117,6 +117,7 @@ void HmFillSlots(SHumanRecords* r, SBasefuncRecords* base)
     own(HmTurnByAngle::kIndex) = Desc(&Alllevels_Human_TurnByAngle, KvFrameSize<SHmTurnArgs>());
     own(HmPlaySeatedAnimation::kIndex) = Desc(&Alllevels_Human_PlaySeatedAnimation, KvFrameSize<SHmAnyArgs>());
     own(HmAskForHelp::kIndex) = Desc(&Alllevels_Human_AskForHelp, KvFrameSize<KvNoLocals>());
+    own(HmPlayIdleSpeech::kIndex) = Desc(&Alllevels_Human_PlayIdleSpeech, KvFrameSize<SHmAnyArgs>());
     own(HmStartDialogue::kIndex) = Desc(&Alllevels_Human_StartDialogue, KvFrameSize<SHmDialogueArgs>());
     own(HmPlayRandomSpeechLine::kIndex) = Desc(&Alllevels_Human_PlayRandomSpeechLine, KvFrameSize<SHmLineArgs>());
     own(HmPlayRelaxedStandAnimation::kIndex) =
