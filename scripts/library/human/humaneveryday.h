@@ -140,6 +140,20 @@ struct SHmNearDeathVars {
 static_assert(sizeof(SHmSleepVars) <= sizeof(SBasefuncStateVars) &&
               sizeof(SHmSittingIdleVars) <= sizeof(SBasefuncStateVars) &&
               sizeof(SHmNearDeathVars) <= sizeof(SBasefuncStateVars));
+// The turn-taking of a dialogue (its flags: this one ran out of lines, a gesture played during
+// the partner's line, the partner handed the turn over).
+enum : uint32_t {
+    kHmDialogueEnded = 1u << 0,
+    kHmDialogueGesturePlayed = 1u << 1,
+    kHmDialogueMyTurn = 1u << 2,
+};
+struct SHmDialogueVars {
+    uint32_t m_lFlags;
+    int32_t m_iLineNumber;
+    int32_t m_iSavedMinInterestLevel;
+};
+static_assert(sizeof(SHmDialogueVars) <= sizeof(SBasefuncStateVars));
+SHmDialogueVars* HmDialogueVars(_ScriptState* ctx);
 SHmSleepVars* HmSleepVars(_ScriptState* ctx);
 SHmNearDeathVars* HmNearDeathVars(_ScriptState* ctx);
 
@@ -248,5 +262,20 @@ float Alllevels_Human_WakeUpState_enter(_ScriptState* ctx);
 float Alllevels_Human_WakeUpState_run(_ScriptState* ctx);
 float Alllevels_Human_WakeUpState_destroy(_ScriptState* ctx);
 float Alllevels_Human_NearDeathState_enter(_ScriptState* ctx);
+float Alllevels_Human_NearDeathState_run(_ScriptState* ctx);
+float Alllevels_Human_PlayIdleSpeech(_ScriptState* ctx);
+float Alllevels_Human_DialogueReadyState_enter(_ScriptState* ctx);
+float Alllevels_Human_DialogueReadyState_run(_ScriptState* ctx);
+void Alllevels_Human_DialogueReadyState_messages(_ScriptState* ctx, unsigned short id, void* payload);
+float Alllevels_Human_DialogueState_enter(_ScriptState* ctx);
+float Alllevels_Human_DialogueState_run(_ScriptState* ctx);
+float Alllevels_Human_DialogueState_destroy(_ScriptState* ctx);
+void Alllevels_Human_DialogueState_messages(_ScriptState* ctx, unsigned short id, void* payload);
+// The class's own reactions to damage (the base's slots 58, 60, 62 and 68).
+int16_t HmSedatedAnimation(uint8_t bodyPosition);
+float Alllevels_Human_ReactToDamageStatus(_ScriptState* ctx);
+float Alllevels_Human_EnterNearDeathState(_ScriptState* ctx);
+float Alllevels_Human_PlayHitReaction(_ScriptState* ctx);
+float Alllevels_Human_StartHurtReaction(_ScriptState* ctx);
 void Alllevels_Human_SleepingState_messages(_ScriptState* ctx, unsigned short id, void* payload);
 void Alllevels_Human_WakeUpState_messages(_ScriptState* ctx, unsigned short id, void* payload);

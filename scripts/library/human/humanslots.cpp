@@ -117,6 +117,7 @@ void HmFillSlots(SHumanRecords* r, SBasefuncRecords* base)
     own(HmTurnByAngle::kIndex) = Desc(&Alllevels_Human_TurnByAngle, KvFrameSize<SHmTurnArgs>());
     own(HmPlaySeatedAnimation::kIndex) = Desc(&Alllevels_Human_PlaySeatedAnimation, KvFrameSize<SHmAnyArgs>());
     own(HmAskForHelp::kIndex) = Desc(&Alllevels_Human_AskForHelp, KvFrameSize<KvNoLocals>());
+    own(HmPlayIdleSpeech::kIndex) = Desc(&Alllevels_Human_PlayIdleSpeech, KvFrameSize<SHmAnyArgs>());
     own(HmStartDialogue::kIndex) = Desc(&Alllevels_Human_StartDialogue, KvFrameSize<SHmDialogueArgs>());
     own(HmPlayRandomSpeechLine::kIndex) = Desc(&Alllevels_Human_PlayRandomSpeechLine, KvFrameSize<SHmLineArgs>());
     own(HmPlayRelaxedStandAnimation::kIndex) =
@@ -145,6 +146,10 @@ void HmFillSlots(SHumanRecords* r, SBasefuncRecords* base)
     _FUNCTIONCONTROLLER* overrides = &r->m_aSlots[kHmSlots - kHmFirstOwnSlot];
     overrides[0] = Desc(&Alllevels_Human_PlayWaitingIdle, KvFrameSize<SHmIdleLocals>());
     overrides[1] = Desc(&Alllevels_Human_CopyActorToReference, KvFrameSize<SBfCopyArgs>());
+    overrides[2] = Desc(&Alllevels_Human_ReactToDamageStatus, KvFrameSize<KvNoLocals>());
+    overrides[3] = Desc(&Alllevels_Human_EnterNearDeathState, KvFrameSize<KvNoLocals>());
+    overrides[4] = Desc(&Alllevels_Human_PlayHitReaction, KvFrameSize<SBfGeomArgs>());
+    overrides[5] = Desc(&Alllevels_Human_StartHurtReaction, KvFrameSize<SBfHurtArgs>());
     for (int i = 0; i < kHmOverrides; ++i)
         r->m_apFunctions[kOverrides[i]] = &overrides[i];
     for (uint32_t slot = kHmFirstOwnSlot; slot < kHmSlots; ++slot)

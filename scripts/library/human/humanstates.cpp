@@ -161,6 +161,10 @@ ScriptMessageHandler HandlerOf(int state)
         return &Alllevels_Human_RunToHelperState_messages;
     if (state == kHm_ShoutForHelpState)
         return &Alllevels_Human_ShoutForHelpState_messages;
+    if (state == kHm_DialogueState)
+        return &Alllevels_Human_DialogueState_messages;
+    if (state == kHm_DialogueReadyState)
+        return &Alllevels_Human_DialogueReadyState_messages;
     return kOwnHandlers[state];
 }
 ScriptFunction RunOf(int state)
@@ -210,6 +214,9 @@ ScriptFunction RunOf(int state)
     case kHm_RunToHelperState: return &Alllevels_Human_RunToHelperState_run;
     case kHm_HelpRequestAcceptedState: return &Alllevels_Human_HelpRequestAcceptedState_run;
     case kHm_ShoutForHelpState: return &Alllevels_Human_ShoutForHelpState_run;
+    case kHm_NearDeathState: return &Alllevels_Human_NearDeathState_run;
+    case kHm_DialogueState: return &Alllevels_Human_DialogueState_run;
+    case kHm_DialogueReadyState: return &Alllevels_Human_DialogueReadyState_run;
     default: return &Alllevels_Basefunc_SuspendingRun;
     }
 }
@@ -246,6 +253,8 @@ ScriptFunction EnterOf(int state)
     case kHm_HideFromThreatState: return &Alllevels_Human_HideFromThreatState_enter;
     case kHm_HelpRequestAcceptedState: return &Alllevels_Human_HelpRequestAcceptedState_enter;
     case kHm_ShoutForHelpState: return &Alllevels_Human_ShoutForHelpState_enter;
+    case kHm_DialogueState: return &Alllevels_Human_DialogueState_enter;
+    case kHm_DialogueReadyState: return &Alllevels_Human_DialogueReadyState_enter;
     default: return &Alllevels_Basefunc_EmptyStateFunction;
     }
 }
@@ -271,6 +280,7 @@ ScriptFunction DestroyOf(int state)
     case kHm_SleepingState: return &Alllevels_Human_SleepingState_destroy;
     case kHm_WakeUpState: return &Alllevels_Human_WakeUpState_destroy;
     case kHm_FleeFromThreatState: return &Alllevels_Human_FleeFromThreatState_destroy;
+    case kHm_DialogueState: return &Alllevels_Human_DialogueState_destroy;
     case kHm_RunToHidingCoverState:
     case kHm_HideFromThreatState: return &Alllevels_Human_FleeCoverStates_destroy;
     default: return &Alllevels_Basefunc_EmptyStateFunction;

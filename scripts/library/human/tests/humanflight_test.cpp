@@ -425,4 +425,42 @@ TEST_F(HumanFlight, HidingInPlaceSurrendersOrCrouchesAndLeavesForAFightOrAGun)
     }
 }
 
+TEST_F(HumanFlight, HidingFromWhereThePlayerLooksNeedsTheDrawAboveNotorietyAndTheSameDirection)
+{
+    ZScriptC* s = Guard();
+    const int32_t notoriety = PcStatics().m_iNotoriety;
+    const float target[3] = {0.0f, 0.0f, 100.0f};
+    struct SCase {
+        const char* m_pName;
+        int32_t m_iNotoriety;
+        float m_fDraw, m_fDot, m_fDistance;
+        uint32_t m_lLevel, m_lOnCamera;
+        bool m_bWant;
+    };
+    const SCase cases[] = {
+        {"every condition met", 0, 0.11f, 0.7f, 799.0f, 4, 1, true},
+        {"draw below the share", 0, 0.09f, 0.7f, 799.0f, 4, 1, false},
+        {"notoriety 90: no draw is above 1", 90, 0.9999f, 1.0f, 100.0f, 4, 1, false},
+        {"notoriety 50, draw above 0.6", 50, 0.61f, 0.9f, 100.0f, 4, 1, true},
+        {"another direction", 0, 0.5f, 0.69f, 100.0f, 4, 1, false},
+        {"at 800", 0, 0.5f, 0.9f, 800.0f, 4, 1, false},
+        {"level 3", 0, 0.5f, 0.9f, 100.0f, 3, 1, false},
+        {"off camera", 0, 0.5f, 0.9f, 100.0f, 4, 0, false},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.m_pName);
+        PcStatics().m_iNotoriety = c.m_iNotoriety;
+        m_pWorld->Float("Engine__Random", c.m_fDraw);
+        m_pWorld->Float("Math__Vdot", c.m_fDot);
+        m_pWorld->Float("Zgeom__Getdistancetoobject", c.m_fDistance);
+        PerceptionRecord& p = PcVars(Root(s))->m_StoredPerception;
+        p.m_rSource = kFlightPlayer;
+        p.m_lLevel = c.m_lLevel;
+        uint32_t& pf = PcVars(Root(s))->m_lPerceptionFlags;
+        pf = c.m_lOnCamera ? (pf | kPcInEventCamera) : (pf & ~kPcInEventCamera);
+        EXPECT_EQ(Alllevels_Human_CheckPerceptionDirection(Root(s), target), c.m_bWant);
+    }
+    PcStatics().m_iNotoriety = notoriety;
+}
+
 }  // namespace

@@ -1,6 +1,7 @@
 // A save taken while one person waits for its chair to be pushed back as it stands up, another
 // is in the middle of a turn, a third sits with its chair out, a fourth sleeps and a fifth is in
-// the middle of a bite in its eating thread, its look-at let go: restored, it saves again byte for byte, and the next
+// the middle of a bite in its eating thread, its look-at let go, and a sixth lies bleeding out:
+// restored, it saves again byte for byte, and the next
 // 300 frames trace as they did in the run that went on without the load. The save is also the
 // script-save fuzz target's seed of the humans' road.
 #include "scripts/library/human/humaneveryday.h"
@@ -32,13 +33,20 @@ protected:
     }
 };
 
-TEST_F(HumanSeatSave, ChairsOutATurnAMealAndASleepRestoreSaveAgainAndRunOnAsBefore)
+TEST_F(HumanSeatSave, ChairsOutATurnAMealASleepAndABleedingOutRestoreSaveAgainAndRunOnAsBefore)
 {
     int frame = 0;
     m_pWorld->Function("Engine__Gettime", [&](ScriptCall* c) { c->m_fFloatResult = 0.05f * static_cast<float>(frame); });
     m_pWorld->Word("Zlink__Playaniminterpolated", 77);
     bool turning = true;
-    m_pWorld->Function("Zlink__Checkanimrunning", [&](ScriptCall* c) { c->m_lWordResult = turning ? 1 : 0; });
+    uint32_t dyingGeom = 0;
+    // The dying one's fall is over at once; only it may play it.
+    m_pWorld->Function("Zlink__Checkanimrunning", [&](ScriptCall* c) {
+        c->m_lWordResult = turning && static_cast<uint32_t>(c->m_aWords[0]) != dyingGeom ? 1 : 0;
+    });
+    m_pWorld->Function("Ztk3Actor__Canplayanimpf", [&](ScriptCall* c) {
+        c->m_lWordResult = static_cast<uint32_t>(c->m_aWords[0]) == dyingGeom ? 1 : 0;
+    });
     m_pWorld->Word("Zlink__Playanimsegment", 0);
     m_pWorld->Float("Zgeom__Getangletoobject", 120.0f);
     m_pWorld->Function("Zgeom__Getposdir", [](ScriptCall* c) {
@@ -54,7 +62,13 @@ TEST_F(HumanSeatSave, ChairsOutATurnAMealAndASleepRestoreSaveAgainAndRunOnAsBefo
     ZScriptC* seated = NewHuman("Seated", "kvlib_guard155");
     ZScriptC* sleeper = NewHuman("Sleeper", "kvlib_guard155");
     ZScriptC* eater = NewHuman("Eater", "kvlib_guard155");
-    const std::vector<ZScriptC*> all = {sitter, turner, seated, sleeper, eater};
+    ZScriptC* dying = NewHuman("Dying", "kvlib_guard155");
+    dyingGeom = Root(dying)->m_rGeom;
+    const std::vector<ZScriptC*> all = {sitter, turner, seated, sleeper, eater, dying};
+    const float bleed = PcStatics().m_DifficultySettings.BleedToDeathTime;
+    // The dying one has until 7.5 s: it moans through the first half of the run and dies.
+    PcStatics().m_DifficultySettings.BleedToDeathTime = 7.5f;
+    ChangeTo(dying, St(kHm_NearDeathState));
 
     // The sitter stands up from a mirrored seat with its chair out: it waits for the chair.
     Flags(sitter) |= kHmChairPulledIn | kHmSitMirrored;
@@ -71,6 +85,7 @@ TEST_F(HumanSeatSave, ChairsOutATurnAMealAndASleepRestoreSaveAgainAndRunOnAsBefo
         for (ZScriptC* s : all)
             s->SchedUpdate();
     }
+    PcStatics().m_DifficultySettings.BleedToDeathTime = bleed;
     HmSleepVars(Root(sleeper))->m_nLieStage = kHmLyingFlat | kHmOnRestSpot;
     // The eater takes two of its item's five bites, 3 s apart, in a thread of its own; each bite's
     // animation plays until the test ends it.
@@ -99,6 +114,8 @@ TEST_F(HumanSeatSave, ChairsOutATurnAMealAndASleepRestoreSaveAgainAndRunOnAsBefo
     ASSERT_EQ(Root(sitter)->m_pCurrent, St(kHm_StandUpState));
     ASSERT_TRUE(Flags(sitter) & kHmChairPulledIn);
     ASSERT_FALSE(kvntest::g_BfDriver.m_bDone);
+    ASSERT_EQ(Root(dying)->m_pCurrent, St(kHm_NearDeathState));
+    ASSERT_EQ(HmNearDeathVars(Root(dying))->m_fDeathTime, 7.5f);
 
     auto save = [&] { return kvntest::ScriptSaveBytes(all); };
     // 300 frames: the chair reports its end at frame 40, the turn at frame 90, the bites' animations
@@ -144,6 +161,7 @@ TEST_F(HumanSeatSave, ChairsOutATurnAMealAndASleepRestoreSaveAgainAndRunOnAsBefo
         EXPECT_EQ(bites, 2);
         const std::string lookAt = "Zactor__Lookat(" + G(eater) + ", 66)";
         EXPECT_EQ(std::count(m_pWorld->m_Trace.begin(), m_pWorld->m_Trace.end(), lookAt), 2);
+        EXPECT_EQ(Root(dying)->m_pCurrent, HmPlace(Root(dying), kBfPlaceDead));
     };
     const std::vector<std::string> unsaved = run();
     ended();
@@ -169,6 +187,7 @@ TEST_F(HumanSeatSave, ChairsOutATurnAMealAndASleepRestoreSaveAgainAndRunOnAsBefo
     EXPECT_EQ(Root(sleeper)->m_pCurrent, St(kHm_SleepingState));
     EXPECT_EQ(HVars(eater)->m_cBitesLeft, 2);
     EXPECT_NE(BVars(eater)->m_hWaitedUbAnim, 0u);
+    EXPECT_EQ(Root(dying)->m_pCurrent, St(kHm_NearDeathState));
     EXPECT_TRUE(save() == saved) << "the restored scripts save as they were saved";
     EXPECT_EQ(run(), unsaved);
     ended();
