@@ -16,22 +16,20 @@ namespace {
 // frame and prints the rating at its 20th.
 bool WriteRatingTabMod(const kvntest::TempDir& dir)
 {
-    return kvntest::MakeDirs(dir / "mods/ratingtab/scripts") &&
-           kvntest::WriteFile(dir / "mods/ratingtab/mod.json", "{\"id\": \"kit.ratingtab\", \"name\": \"Rating tab\"}") &&
-           kvntest::WriteFile(dir / "mods/ratingtab/scripts/main.lua",
-                              "local frames = 0\n"
-                              "local function rating()\n"
-                              "  local live = kvn.rating.live()\n"
-                              "  return live and live.rating or 'no level control'\n"
-                              "end\n"
-                              "kvn.debug.add_tab('Rating tab', function()\n"
-                              "  kvn.ui.text('Live rating: ' .. rating())\n"
-                              "end)\n"
-                              "kvn.on('frame', function()\n"
-                              "  frames = frames + 1\n"
-                              "  if frames == 1 then kvn.debug.open('Rating tab') end\n"
-                              "  if frames == 20 then print('rating ' .. rating()) end\n"
-                              "end)\n");
+    return kvntest::WriteKitFolderMod(dir, "ratingtab", "kit.ratingtab", "Rating tab",
+                                      "local frames = 0\n"
+                                      "local function rating()\n"
+                                      "  local live = kvn.rating.live()\n"
+                                      "  return live and live.rating or 'no level control'\n"
+                                      "end\n"
+                                      "kvn.debug.add_tab('Rating tab', function()\n"
+                                      "  kvn.ui.text('Live rating: ' .. rating())\n"
+                                      "end)\n"
+                                      "kvn.on('frame', function()\n"
+                                      "  frames = frames + 1\n"
+                                      "  if frames == 1 then kvn.debug.open('Rating tab') end\n"
+                                      "  if frames == 20 then print('rating ' .. rating()) end\n"
+                                      "end)\n");
 }
 
 TEST(DebugRatingKitPlay, AMainSceneOfTheKitLevelShowsANewsRatingNameInCapitals)
