@@ -12,6 +12,15 @@ SProcessResult RunKitInstall(const std::vector<std::string>& args)
     return RunPython(argv);
 }
 
+bool WriteKitFolderMod(const TempDir& home, const std::string& folder, const std::string& id, const std::string& name,
+                       const std::string& lua)
+{
+    const std::string root = home / ("mods/" + folder);
+    return MakeDirs(root + "/scripts") &&
+           WriteFile(root + "/mod.json", "{\"id\": \"" + id + "\", \"name\": \"" + name + "\"}") &&
+           WriteFile(root + "/scripts/main.lua", lua);
+}
+
 SKitPlay KitDiskAudioPlay(const std::string& disk, const std::vector<std::string>& unset)
 {
     SKitPlay play{{{"SDL_VIDEO_DRIVER", "dummy"},

@@ -31,6 +31,11 @@ SKitPlay KitDiskAudioPlay(const std::string& disk, const std::vector<std::string
 SProcessResult PlayKitScene(const TempDir& home, const std::string& install, const std::string& scene,
                             const std::vector<std::string>& args, const SKitPlay& play);
 
+// A folder mod for a kit run, <home>/mods/<folder>: a manifest of `id` and `name` and the script
+// scripts/main.lua holding `lua`.
+bool WriteKitFolderMod(const TempDir& home, const std::string& folder, const std::string& id, const std::string& name,
+                       const std::string& lua);
+
 // The parts of a run's log that match the regular expression `pattern`, in order.
 std::vector<std::string> LogLines(const std::string& log, const std::string& pattern);
 

@@ -39,14 +39,12 @@ std::vector<int> MessageFrames(const std::string& log, const std::string& what)
 // sends the bell's message itself.
 bool WriteRulesMod(const kvntest::TempDir& dir)
 {
-    return kvntest::MakeDirs(dir / "mods/rules/scripts") &&
-           kvntest::WriteFile(dir / "mods/rules/mod.json", "{\"id\": \"kit.rules\", \"name\": \"Kit rules\"}") &&
-           kvntest::WriteFile(dir / "mods/rules/scripts/main.lua",
-                              "kvn.scripts.replace('Kvtest_Sender', {run = function(self)\n"
-                              "  self:wait(1)\n"
-                              "  kvn.log('sender ' .. self.script .. ' rings ' .. self.imports[2] .. ': ' ..\n"
-                              "          tostring(kvn.scripts.send(self.imports[2], 'scarysound', self.ref)))\n"
-                              "end})\n");
+    return kvntest::WriteKitFolderMod(dir, "rules", "kit.rules", "Kit rules",
+                                      "kvn.scripts.replace('Kvtest_Sender', {run = function(self)\n"
+                                      "  self:wait(1)\n"
+                                      "  kvn.log('sender ' .. self.script .. ' rings ' .. self.imports[2] .. ': ' ..\n"
+                                      "          tostring(kvn.scripts.send(self.imports[2], 'scarysound', self.ref)))\n"
+                                      "end})\n");
 }
 
 TEST(KitLevelScriptMod, AReplacedSenderRingsTheBellEarly)
@@ -81,10 +79,8 @@ TEST(KitLevelScriptMod, AHookOnTheSendersClockMovesTheBellAndStopsTheLift)
     kvntest::TempDir dir;
     const kvntest::SProcessResult made = kvntest::RunKitInstall({"level", dir / "pc"});
     ASSERT_EQ(made.exitCode, 0) << made.err;
-    ASSERT_TRUE(kvntest::MakeDirs(dir / "mods/clock/scripts"));
-    ASSERT_TRUE(kvntest::WriteFile(dir / "mods/clock/mod.json", "{\"id\": \"kit.clock\", \"name\": \"Kit clock\"}"));
-    ASSERT_TRUE(kvntest::WriteFile(
-        dir / "mods/clock/scripts/main.lua",
+    ASSERT_TRUE(kvntest::WriteKitFolderMod(
+        dir, "clock", "kit.clock", "Kit clock",
         "kvn.scripts.hook_api('Engine__Gettime', {script = 'Kvtest_Walker'}, function(c)\n"
         "  kvn.log('clock read by ' .. c.script)\n"
         "  return 1000\n"

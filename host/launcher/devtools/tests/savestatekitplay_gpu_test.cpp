@@ -31,28 +31,26 @@ namespace {
 // at its 40th frame.
 bool WriteDevTabMod(const kvntest::TempDir& dir)
 {
-    return kvntest::MakeDirs(dir / "mods/devtab/scripts") &&
-           kvntest::WriteFile(dir / "mods/devtab/mod.json", "{\"id\": \"kit.devtab\", \"name\": \"Kit tab\"}") &&
-           kvntest::WriteFile(dir / "mods/devtab/scripts/main.lua",
-                              "local frames = 0\n"
-                              "local function pens()\n"
-                              "  local n = 0\n"
-                              "  for _, item in ipairs(kvn.player.inventory()) do\n"
-                              "    if item.template == 'Item_Pen_01' then n = n + 1 end\n"
-                              "  end\n"
-                              "  return n\n"
-                              "end\n"
-                              "kvn.debug.add_tab('Kit tab', function()\n"
-                              "  kvn.ui.text('Kit tab after ' .. frames .. ' frames')\n"
-                              "  for _, item in ipairs(kvn.player.inventory()) do kvn.ui.text(item.template) end\n"
-                              "end)\n"
-                              "kvn.on('frame', function()\n"
-                              "  frames = frames + 1\n"
-                              "  if frames == 2 then print('pens ' .. pens() .. ', give ' .. tostring(kvn.player.give_item('Item_Pen_01'))) end\n"
-                              "  if frames == 3 then print('pens ' .. pens()) end\n"
-                              "  if frames == 1 or frames == 39 then print('open ' .. tostring(kvn.debug.is_open())) end\n"
-                              "  if frames == 40 then kvn.debug.open('Kit tab') end\n"
-                              "end)\n");
+    return kvntest::WriteKitFolderMod(dir, "devtab", "kit.devtab", "Kit tab",
+                                      "local frames = 0\n"
+                                      "local function pens()\n"
+                                      "  local n = 0\n"
+                                      "  for _, item in ipairs(kvn.player.inventory()) do\n"
+                                      "    if item.template == 'Item_Pen_01' then n = n + 1 end\n"
+                                      "  end\n"
+                                      "  return n\n"
+                                      "end\n"
+                                      "kvn.debug.add_tab('Kit tab', function()\n"
+                                      "  kvn.ui.text('Kit tab after ' .. frames .. ' frames')\n"
+                                      "  for _, item in ipairs(kvn.player.inventory()) do kvn.ui.text(item.template) end\n"
+                                      "end)\n"
+                                      "kvn.on('frame', function()\n"
+                                      "  frames = frames + 1\n"
+                                      "  if frames == 2 then print('pens ' .. pens() .. ', give ' .. tostring(kvn.player.give_item('Item_Pen_01'))) end\n"
+                                      "  if frames == 3 then print('pens ' .. pens()) end\n"
+                                      "  if frames == 1 or frames == 39 then print('open ' .. tostring(kvn.debug.is_open())) end\n"
+                                      "  if frames == 40 then kvn.debug.open('Kit tab') end\n"
+                                      "end)\n");
 }
 
 // One traced overlay run of the kit level with the state test `test`, tab `tab` asked for. The
