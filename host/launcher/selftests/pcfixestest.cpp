@@ -170,6 +170,12 @@ void PcFixesCreditsFrame()
     gui->OpenWindow("CreditsMenu", true, false);
 }
 
+void PcFixesLogicFrame(ZTesker3* player, uint32_t frame)
+{
+    if (frame == 300)
+        RunLogic(player);
+}
+
 void PcFixesTestFrame()
 {
     SPcFixesTest& t = s_PcFixesTest;
@@ -181,7 +187,11 @@ void PcFixesTestFrame()
         return;
     }
     void (*run)(ZTesker3*, uint32_t) = nullptr;
-    if (SDL_strcmp(scenario, "scope") == 0)
+    if (SDL_strcmp(scenario, "logic") == 0)
+        run = PcFixesLogicFrame;
+    else if (SDL_strcmp(scenario, "garage") == 0)
+        run = RunGarage;
+    else if (SDL_strcmp(scenario, "scope") == 0)
         run = RunScope;
     else if (SDL_strcmp(scenario, "mouse") == 0)
         run = RunMouse;

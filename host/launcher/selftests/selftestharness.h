@@ -4,9 +4,13 @@
 // functions at the start of every safe point.
 #pragma once
 
+#include "game/player/items/tk3itemtype.h"
+
 #include <cstdint>
 
 class ZGEOM;
+class ZItem;
+class ZItemTemplate;
 class ZTesker3;
 
 // The frame functions, called once per main-loop iteration by SelfTestsFrame.
@@ -44,6 +48,15 @@ void SelfTestWalkScene(PfnSelfTestVisit visit, void* context);
 // Moves the player to the position `at` with the orientation `matrix` (rows z, y, x): through
 // its placement record for the next movement step and by its root at once.
 void SelfTestPlacePlayer(ZTesker3* player, const float* at, const float* matrix);
+// The id of items the tests make: "ITEM", its first character in the highest byte.
+constexpr unsigned kSelfTestItemId = (unsigned('I') << 24) | (unsigned('T') << 16) | (unsigned('E') << 8) | 'M';
+// The first entry of the game data's item-template table whose name is of `kind`, or null.
+ZItemTemplate* SelfTestTemplateOfKind(ETK3ItemType kind);
+// An item made from the template under the engine's root group, put 100 units along x from
+// the player's root point and made active; null when none was made.
+ZItem* SelfTestCreateNextToPlayer(ZItemTemplate* itemTemplate, ZTesker3* player);
+// The current level code, empty without game data or level.
+const char* SelfTestLevelName();
 // The next `count` rendered frames are captured.
 void SelfTestRequestCaptures(int32_t count);
 // Forgets every test's switch, counter and remembered values (a new host life; the tests).
