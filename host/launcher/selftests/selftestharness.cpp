@@ -123,6 +123,7 @@ void SelfTestsFrame()
 {
     PcFixesTestFrame();
     ModelsTestFrame();
+    PcTextTestFrame();
     PcAnimationsTestFrame();
 }
 
@@ -131,4 +132,5 @@ void SelfTestsReset()
     PcFixesTestReset();
     ModelsTestReset();
     PcAnimationsTestReset();
+    PcTextTestReset();
 }

@@ -17,6 +17,7 @@ class ZTesker3;
 void PcFixesTestFrame();
 void ModelsTestFrame();
 void PcAnimationsTestFrame();
+void PcTextTestFrame();
 // All frame functions in their order.
 void SelfTestsFrame();
 
@@ -65,6 +66,7 @@ void SelfTestsReset();
 void PcFixesTestReset();
 void ModelsTestReset();
 void PcAnimationsTestReset();
+void PcTextTestReset();
 
 // The close-up order: -1 when the first distance is smaller, 1 when larger, 0 when equal.
 int CompareDistance(const void* a, const void* b);
