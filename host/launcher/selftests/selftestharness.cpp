@@ -125,6 +125,7 @@ void SelfTestsFrame()
     ModelsTestFrame();
     PcTextTestFrame();
     PcAnimationsTestFrame();
+    PcLayoutTestFrame();
 }
 
 void SelfTestsReset()
@@ -133,4 +134,5 @@ void SelfTestsReset()
     ModelsTestReset();
     PcAnimationsTestReset();
     PcTextTestReset();
+    PcLayoutTestReset();
 }

@@ -18,6 +18,7 @@ void PcFixesTestFrame();
 void ModelsTestFrame();
 void PcAnimationsTestFrame();
 void PcTextTestFrame();
+void PcLayoutTestFrame();
 // All frame functions in their order.
 void SelfTestsFrame();
 
@@ -67,6 +68,11 @@ void PcFixesTestReset();
 void ModelsTestReset();
 void PcAnimationsTestReset();
 void PcTextTestReset();
+void PcLayoutTestReset();
+
+// The player's gun: the first inventory item of the first shooting-weapon kind in the list
+// (each item logged on the way), or null.
+ZItem* FindGun(ZTesker3* player);
 
 // The close-up order: -1 when the first distance is smaller, 1 when larger, 0 when equal.
 int CompareDistance(const void* a, const void* b);
