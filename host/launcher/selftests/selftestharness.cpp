@@ -126,6 +126,7 @@ void SelfTestsFrame()
     PcTextTestFrame();
     PcAnimationsTestFrame();
     PcLayoutTestFrame();
+    PcTuningTestFrame();
 }
 
 void SelfTestsReset()
@@ -135,4 +136,5 @@ void SelfTestsReset()
     PcAnimationsTestReset();
     PcTextTestReset();
     PcLayoutTestReset();
+    PcTuningTestReset();
 }

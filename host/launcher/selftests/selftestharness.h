@@ -19,6 +19,7 @@ void ModelsTestFrame();
 void PcAnimationsTestFrame();
 void PcTextTestFrame();
 void PcLayoutTestFrame();
+void PcTuningTestFrame();
 // All frame functions in their order.
 void SelfTestsFrame();
 
@@ -69,6 +70,7 @@ void ModelsTestReset();
 void PcAnimationsTestReset();
 void PcTextTestReset();
 void PcLayoutTestReset();
+void PcTuningTestReset();
 
 // The player's gun: the first inventory item of the first shooting-weapon kind in the list
 // (each item logged on the way), or null.

@@ -1,0 +1,129 @@
+// The PC tuning test on a small scene: the window guides set up with pc_tuning off and on and
+// the switch left as found, the player put before a chosen guide, a skip count beyond the guides,
+// and the binoculars schedule without binoculars.
+#include "host/launcher/selftests/tests/selftesttestsupport.h"
+
+#include "game/player/movement/tk3teskermovementguide.h"
+#include "host/launcher/devtools/debugoverlay.h"
+#include "host/settings.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace kvntest {
+namespace {
+
+class PcTuningSelfTest : public SelfTestScene<STestTesker> {
+protected:
+    PcTuningSelfTest() : SelfTestScene("KELVANE_PCTUNING_TEST", "window", "pctuning test: ") {}
+    void SetUp() override
+    {
+        SelfTestScene::SetUp();
+        m_bPcTuningBefore = Settings()->m_bPcTuning;
+    }
+    void TearDown() override
+    {
+        Settings()->m_bPcTuning = m_bPcTuningBefore;
+        g_lCaptureBurst = 0;
+        for (const char* name : {"KELVANE_PCTUNING_CLIMB_GUIDE", "KELVANE_PCTUNING_CLIMB_Y"})
+            hosttest::SetEnv(name, nullptr);
+        SelfTestScene::TearDown();
+    }
+    void Scenario(const char* name, bool pcTuning)
+    {
+        hosttest::SetEnv("KELVANE_PCTUNING_TEST", name);
+        Settings()->m_bPcTuning = pcTuning;
+        SelfTestsReset();
+    }
+    // A guide of the kind, set up, with the box of centre (0, 100, 0) and half size (60, 100, 15), at `x`.
+    ZTK3TeskerMovementGuide* Guide(const char* name, float x, ZTK3TeskerMovementGuide::ETK3GuideType kind)
+    {
+        ZGEOM* geom = m_pRoot->CreateGeom(name, ZTK3TeskerMovementGuide::kClass, false);
+        if (!geom || !geom->IsA<ZTK3TeskerMovementGuide>())
+            return nullptr;
+        auto* guide = static_cast<ZTK3TeskerMovementGuide*>(geom);
+        const float centre[3] = {0.0f, 100.0f, 0.0f}, half[3] = {60.0f, 100.0f, 15.0f}, at[3] = {x, 0.0f, 0.0f};
+        guide->SetCen(centre);
+        guide->SetSize(half);
+        guide->m_pBaseGeom->SetRootPos(at);
+        guide->m_eGuideType = kind;
+        guide->Initialize();   // as the scene's load does
+        return guide;
+    }
+    bool m_bPcTuningBefore = false;
+};
+
+TEST_F(PcTuningSelfTest, TheWindowGuidesAreSetUpWithTheSwitchOffAndOnAndItIsLeftAsFound)
+{
+    ZTK3TeskerMovementGuide* first = Guide("Window_30", 0, ZTK3TeskerMovementGuide::eWindow);
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(Guide("Ledge", 300, ZTK3TeskerMovementGuide::eLedge), nullptr);
+    ASSERT_NE(Guide("Window_B", 500, ZTK3TeskerMovementGuide::eWindow), nullptr);
+    const std::vector<std::string> expected = {
+        "window Window_30 at (0.0 0.0 0.0), size (60.0 100.0 15.0)",
+        "window Window_30 pc_tuning=0: A (-30.0 0.0 -35.0) B (30.0 0.0 35.0)",
+        "window Window_30 pc_tuning=1: A (0.0 0.0 -15.0) B (0.0 0.0 15.0)",
+        "window Window_B at (500.0 0.0 0.0), size (60.0 100.0 15.0)",
+        "window Window_B pc_tuning=0: A (470.0 0.0 -35.0) B (530.0 0.0 35.0)",
+        "window Window_B pc_tuning=1: A (500.0 0.0 -15.0) B (500.0 0.0 15.0)",
+        "2 climb-through-window guides",
+    };
+    for (const bool pcTuning : {false, true}) {
+        Scenario("window", pcTuning);
+        EXPECT_TRUE(RunFrames(99).empty());
+        EXPECT_EQ(RunFrames(1), expected);
+        EXPECT_EQ(Settings()->m_bPcTuning, pcTuning) << "the switch as it was";
+        // The guide is set up once more with the switch as found.
+        EXPECT_FLOAT_EQ(first->m_vCenterPos[0], pcTuning ? 0.0f : -30.0f);
+        EXPECT_TRUE(RunFrames(200).empty());
+    }
+}
+
+TEST_F(PcTuningSelfTest, TheClimbPutsThePlayerBeforeTheChosenGuideAndASkipBeyondThemSaysSo)
+{
+    ASSERT_NE(Guide("Window_B", 0, ZTK3TeskerMovementGuide::eWindow), nullptr);
+    ASSERT_NE(Guide("Window_30", 500, ZTK3TeskerMovementGuide::eWindow), nullptr);
+    hosttest::SetEnv("KELVANE_PCTUNING_CLIMB_GUIDE", "2");
+    Scenario("climb", true);
+    EXPECT_EQ(RunFrames(400), std::vector<std::string>{"no climb-through-window guide"});
+    // The second guide: 90 in front of its top (its direction is -z), below it by twice its
+    // height and the drop of 30 its name gives.
+    hosttest::SetEnv("KELVANE_PCTUNING_CLIMB_GUIDE", "1");
+    Scenario("climb", true);
+    std::vector<std::string> lines = RunFrames(100);
+    EXPECT_EQ(lines, std::vector<std::string>{"Vestro at (500.0 -30.0 90.0) before Window_30, pc_tuning=1"});
+    float m[9], p[3];
+    m_pHero->GetRootTM(m, p);
+    EXPECT_FLOAT_EQ(p[0], 500.0f);
+    EXPECT_FLOAT_EQ(p[2], 90.0f);
+    lines = RunFrames(400);
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(), [](const std::string& l) { return l.rfind("capture at frame", 0) == 0; }),
+              7);
+    EXPECT_EQ(lines.back().rfind("frame 400 movement", 0), 0u) << lines.back();
+    EXPECT_EQ(g_lCaptureBurst, 1);
+    // KELVANE_PCTUNING_CLIMB_Y replaces the height.
+    hosttest::SetEnv("KELVANE_PCTUNING_CLIMB_Y", "12.5");
+    Scenario("climb", false);
+    lines = RunFrames(100);
+    EXPECT_EQ(lines, std::vector<std::string>{"Vestro at (500.0 12.5 90.0) before Window_30, pc_tuning=0"});
+}
+
+TEST_F(PcTuningSelfTest, TheBinocularsScheduleWithoutBinoculars)
+{
+    Scenario("binoculars", true);
+    const std::vector<std::string> expected = {
+        "binoculars missing, pc_tuning=1, GUI disabled 0",
+        "in binocular mode 0, GUI disabled 0, menus closed 0",
+        "capture at frame 350",
+        "binoculars off",
+        "in binocular mode 0, GUI disabled 0",
+    };
+    EXPECT_EQ(RunFrames(700), expected);
+    EXPECT_EQ(g_lCaptureBurst, 1);
+}
+
+}  // namespace
+}  // namespace kvntest
