@@ -3,6 +3,7 @@
 #include "host/launcher/selftests/pctuningtest.h"
 
 #include "engine/objects/zitem.h"
+#include "game/campaign/tk3gamedata.h"
 #include "game/gui/gui.h"
 #include "game/player/cameras/tk3camera.h"
 #include "game/player/tesker3.h"
@@ -32,6 +33,13 @@ void PcTuningCapture(uint32_t frame)
 {
     SDL_Log("pctuning test: capture at frame %u", frame);
     SelfTestRequestCaptures(1);
+}
+
+ZTesker3* PcTuningPlayerWithLevel()
+{
+    auto* game = dynamic_cast<ZTK3GameData*>(g_pGameData);
+    ZPlayer* player = game && game->GetLevelControl() ? game->GetPlayer(0) : nullptr;
+    return player && player->IsA<ZTesker3>() ? static_cast<ZTesker3*>(player) : nullptr;
 }
 
 }  // namespace
@@ -86,9 +94,19 @@ void PcTuningTestFrame()
         run = PcTuningWindowFrame;
     else if (SDL_strcmp(scenario, "climb") == 0)
         run = RunClimb;
+    else if (SDL_strcmp(scenario, "pip") == 0)
+        run = RunPip;
+    else if (SDL_strcmp(scenario, "map") == 0)
+        run = RunMap;
     if (!run)
         return;
-    if (ZTesker3* player = SelfTestGate(t.m_lFrame))
+    ZTesker3* player = SelfTestPlayerInPlay();
+    // The map window disables the controls: once 200 frames are counted, a player and a level
+    // control suffice.
+    if (!player && run == RunMap && t.m_lFrame >= 200)
+        player = PcTuningPlayerWithLevel();
+    t.m_lFrame = player ? t.m_lFrame + 1 : 0;
+    if (player)
         run(player, t.m_lFrame);
 }
 

@@ -10,5 +10,7 @@ class ZTesker3;
 bool PcTuningSet(bool on);
 void RunBinoculars(ZTesker3* player, uint32_t frame);
 void RunWindow();
+void RunMap(ZTesker3* player, uint32_t frame);
+void RunPip(ZTesker3* player, uint32_t frame);
 void RunClimb(ZTesker3* player, uint32_t frame);
 void PcTuningClimbReset();

@@ -3,6 +3,7 @@
 // and the binoculars schedule without binoculars.
 #include "host/launcher/selftests/tests/selftesttestsupport.h"
 
+#include "game/player/items/tk3itembomb.h"
 #include "game/player/movement/tk3teskermovementguide.h"
 #include "host/launcher/devtools/debugoverlay.h"
 #include "host/settings.h"
@@ -122,6 +123,42 @@ TEST_F(PcTuningSelfTest, TheBinocularsScheduleWithoutBinoculars)
         "in binocular mode 0, GUI disabled 0",
     };
     EXPECT_EQ(RunFrames(700), expected);
+    EXPECT_EQ(g_lCaptureBurst, 1);
+}
+
+TEST_F(PcTuningSelfTest, TheMapKeepsCountingWhileTheMapDisablesTheControlsOnlyAfterFrame200)
+{
+    Scenario("map", false);
+    EXPECT_TRUE(RunFrames(150).empty());
+    m_pHero->DisableControls(0);   // before 200: the count starts again
+    EXPECT_TRUE(RunFrames(10).empty());
+    m_pHero->EnableControls();
+    EXPECT_TRUE(RunFrames(199).empty());
+    EXPECT_EQ(RunFrames(1), std::vector<std::string>{"map missing, pc_tuning=0"}) << "200 frames after controls came back";
+    m_pHero->DisableControls(0);   // the map window's doing: the count goes on
+    EXPECT_TRUE(RunFrames(400).empty()) << "without a map nothing else";
+    m_Game.m_pLevelControl = nullptr;   // no level control: the count starts again
+    EXPECT_TRUE(RunFrames(5).empty());
+    m_Game.m_pLevelControl = &*m_Level;
+    m_pHero->EnableControls();
+    EXPECT_EQ(RunFrames(200), std::vector<std::string>{"map missing, pc_tuning=0"});
+}
+
+TEST_F(PcTuningSelfTest, ThePipShotsAreAskedForEightBombsAtMost)
+{
+    for (int i = 0; i < 9; ++i)
+        ASSERT_NE(m_pRoot->CreateGeom(("Bomb" + std::to_string(i)).c_str(), ZTK3ItemBomb::kClass, false), nullptr);
+    Scenario("pip", true);
+    EXPECT_TRUE(RunFrames(199).empty());
+    const std::vector<std::string> lines = RunFrames(1);
+    ASSERT_EQ(lines.size(), 1u + 8u);
+    EXPECT_EQ(lines[0], "level -1 pc_tuning=1 exclamation mark after PIPTriedToStartUp: 0.0") << "no level";
+    // The walk meets the newest first: the first bomb made is the ninth and left out.
+    for (int i = 0; i < 8; ++i)
+        EXPECT_EQ(lines[size_t(i) + 1].rfind("bomb Bomb" + std::to_string(8 - i) + " in the root room 1: PushEvent ", 0),
+                  0u)
+            << lines[size_t(i) + 1];
+    EXPECT_EQ(RunFrames(30), std::vector<std::string>{"capture at frame 230"});
     EXPECT_EQ(g_lCaptureBurst, 1);
 }
 
