@@ -94,6 +94,8 @@ void PcTuningTestFrame()
         run = PcTuningWindowFrame;
     else if (SDL_strcmp(scenario, "climb") == 0)
         run = RunClimb;
+    else if (SDL_strcmp(scenario, "laser") == 0)
+        run = RunLaser;
     else if (SDL_strcmp(scenario, "pip") == 0)
         run = RunPip;
     else if (SDL_strcmp(scenario, "map") == 0)

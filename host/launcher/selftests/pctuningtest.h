@@ -12,5 +12,6 @@ void RunBinoculars(ZTesker3* player, uint32_t frame);
 void RunWindow();
 void RunMap(ZTesker3* player, uint32_t frame);
 void RunPip(ZTesker3* player, uint32_t frame);
+void RunLaser(ZTesker3* player, uint32_t frame);
 void RunClimb(ZTesker3* player, uint32_t frame);
 void PcTuningClimbReset();

@@ -3,6 +3,11 @@
 // and the binoculars schedule without binoculars.
 #include "host/launcher/selftests/tests/selftesttestsupport.h"
 
+#include "engine/foundation/sharedcom.h"
+#include "engine/objects/zcamera.h"
+#include "engine/scene/enginedatabase.h"
+#include "game/player/cameras/tk3camera.h"
+#include "game/player/items/laseraim.h"
 #include "game/player/items/tk3itembomb.h"
 #include "game/player/movement/tk3teskermovementguide.h"
 #include "host/launcher/devtools/debugoverlay.h"
@@ -160,6 +165,52 @@ TEST_F(PcTuningSelfTest, ThePipShotsAreAskedForEightBombsAtMost)
             << lines[size_t(i) + 1];
     EXPECT_EQ(RunFrames(30), std::vector<std::string>{"capture at frame 230"});
     EXPECT_EQ(g_lCaptureBurst, 1);
+}
+
+TEST_F(PcTuningSelfTest, WithoutALaserAimTheLaserSaysSoOnceAndCapturesNothing)
+{
+    Scenario("laser", false);
+    EXPECT_EQ(RunFrames(700), std::vector<std::string>{"the scene has no laser aim"});
+    EXPECT_EQ(g_lCaptureBurst, 0);
+}
+
+TEST_F(PcTuningSelfTest, TheLaserAimsFromTheCameraAndReportsWhatTheLinesHit)
+{
+    auto* laser = static_cast<ZLaserAim*>(m_pRoot->CreateGeom("LaserAim", ZLaserAim::kClass, false));
+    ASSERT_NE(laser, nullptr);
+    ASSERT_TRUE(laser->IsA<ZLaserAim>());
+    g_pEngineData->GetSceneCom()->SetVal("rLaserAim", int(laser->GetRef()), eCOMTypeRef);
+    // The camera at (10, 170, 20), turned a quarter round the vertical: its z runs along world x,
+    // its x along world -z.
+    ZGEOM* eye = m_pRoot->CreateGeom("eye", ZCAMERA::kClass, false);
+    ASSERT_NE(eye, nullptr);
+    const float m[9] = {1, 0, 0, 0, 1, 0, 0, 0, -1}, at[3] = {10, 170, 20};   // rows z, y, x
+    eye->SetRootTM(m, at);
+    ZTK3Camera camera;
+    camera.m_pGeom = eye;
+    m_pHero->m_pCameraController = &camera;
+    Scenario("laser", true);
+    EXPECT_TRUE(RunFrames(199).empty());
+    EXPECT_EQ(RunFrames(1), (std::vector<std::string>{"frame 200 aim 0 hit nothing", "frame 200 aim 1 hit nothing"}));
+    // This frame's two lines start at the camera and end at its local points turned to the world.
+    ASSERT_GE(laser->m_lAims, 2);
+    float local[3] = {-900, -700, 4000};
+    eye->GetRootPoint(local);
+    for (int k = 0; k < 3; ++k) {
+        EXPECT_FLOAT_EQ(laser->m_avAimStart[0][k], at[k]);
+        EXPECT_FLOAT_EQ(laser->m_avAimEnd[0][k], local[k]);
+    }
+    // (700, 100, 4000) in the view: 4000 along world x, 700 along world -z.
+    EXPECT_NEAR(laser->m_avAimEnd[1][0], 4010.0f, 1e-2f);
+    EXPECT_NEAR(laser->m_avAimEnd[1][1], 270.0f, 1e-2f);
+    EXPECT_NEAR(laser->m_avAimEnd[1][2], -680.0f, 1e-2f);
+    const std::vector<std::string> lines = RunFrames(500);
+    EXPECT_EQ(lines.size(), 4u * 2u + 2u);
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "capture at frame 300"), 1);
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "capture at frame 500"), 1);
+    EXPECT_EQ(lines.back(), "frame 600 aim 1 hit nothing");
+    m_pHero->m_pCameraController = nullptr;
+    g_pEngineData->GetSceneCom()->SetVal("rLaserAim", 0, eCOMTypeRef);
 }
 
 }  // namespace
