@@ -176,11 +176,11 @@ void PcFixesLogicFrame(ZTesker3* player, uint32_t frame)
         RunLogic(player);
 }
 
-void PcFixesTestFrame()
+// The frame function past the idle check, kept out of line so that an idle frame costs a call
+// and a flag read.
+[[gnu::noinline]] static void PcFixesTestStep()
 {
     SPcFixesTest& t = s_PcFixesTest;
-    if (SelfTestSwitchIdle(t.m_Switch))
-        return;
     const char* scenario = SelfTestSwitchRead(t.m_Switch, "KELVANE_PCFIXES_TEST");
     if (SDL_strcmp(scenario, "credits") == 0) {
         PcFixesCreditsFrame();
@@ -201,6 +201,12 @@ void PcFixesTestFrame()
         return;
     if (ZTesker3* player = SelfTestGate(t.m_lFrame))
         run(player, t.m_lFrame);
+}
+
+void PcFixesTestFrame()
+{
+    if (!SelfTestSwitchIdle(s_PcFixesTest.m_Switch))
+        PcFixesTestStep();
 }
 
 void PcFixesTestReset()

@@ -182,11 +182,11 @@ ZItem* FindGun(ZTesker3* player)
     return nullptr;
 }
 
-void PcLayoutTestFrame()
+// The frame function past the idle check, kept out of line so that an idle frame costs a call
+// and a flag read.
+[[gnu::noinline]] static void PcLayoutTestStep()
 {
     SPcLayoutTest& t = s_PcLayoutTest;
-    if (SelfTestSwitchIdle(t.m_Switch))
-        return;
     if (SDL_strcmp(SelfTestSwitchRead(t.m_Switch, "KELVANE_PCLAYOUT_TEST"), "hud") != 0)
         return;
     ZTesker3* player = SelfTestGate(t.m_lFrame);
@@ -218,6 +218,12 @@ void PcLayoutTestFrame()
     } else if (frame >= kPcLayoutFirstWindow && (frame - kPcLayoutFirstWindow) % kPcLayoutWindowStep == 0) {
         PcLayoutOpenWindow((frame - kPcLayoutFirstWindow) / kPcLayoutWindowStep);
     }
+}
+
+void PcLayoutTestFrame()
+{
+    if (!SelfTestSwitchIdle(s_PcLayoutTest.m_Switch))
+        PcLayoutTestStep();
 }
 
 void PcLayoutTestReset()

@@ -96,17 +96,23 @@ void PcTextNews(ZTK3LevelControl* level)
 
 }  // namespace
 
-void PcTextTestFrame()
+// The frame function past the idle check, kept out of line so that an idle frame costs a call
+// and a flag read.
+[[gnu::noinline]] static void PcTextTestStep()
 {
     SPcTextTest& t = s_PcTextTest;
-    if (SelfTestSwitchIdle(t.m_Switch))
-        return;
     if (SDL_strcmp(SelfTestSwitchRead(t.m_Switch, "KELVANE_PCTEXT_TEST"), "news") != 0)
         return;
     if (SelfTestGate(t.m_lFrame) && t.m_lFrame == 300) {
         auto* game = static_cast<ZTK3GameData*>(g_pGameData);
         PcTextNews(game->GetLevelControl());
     }
+}
+
+void PcTextTestFrame()
+{
+    if (!SelfTestSwitchIdle(s_PcTextTest.m_Switch))
+        PcTextTestStep();
 }
 
 void PcTextTestReset()

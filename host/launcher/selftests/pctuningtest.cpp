@@ -81,11 +81,11 @@ void PcTuningWindowFrame(ZTesker3*, uint32_t frame)
         RunWindow();
 }
 
-void PcTuningTestFrame()
+// The frame function past the idle check, kept out of line so that an idle frame costs a call
+// and a flag read.
+[[gnu::noinline]] static void PcTuningTestStep()
 {
     SPcTuningTest& t = s_PcTuningTest;
-    if (SelfTestSwitchIdle(t.m_Switch))
-        return;
     const char* scenario = SelfTestSwitchRead(t.m_Switch, "KELVANE_PCTUNING_TEST");
     void (*run)(ZTesker3*, uint32_t) = nullptr;
     if (SDL_strcmp(scenario, "binoculars") == 0)
@@ -110,6 +110,12 @@ void PcTuningTestFrame()
     t.m_lFrame = player ? t.m_lFrame + 1 : 0;
     if (player)
         run(player, t.m_lFrame);
+}
+
+void PcTuningTestFrame()
+{
+    if (!SelfTestSwitchIdle(s_PcTuningTest.m_Switch))
+        PcTuningTestStep();
 }
 
 void PcTuningTestReset()

@@ -21,6 +21,7 @@ const char* SelfTestSwitchRead(SSelfTestSwitch& sw, const char* variable)
         sw.m_bRead = true;
         const char* text = SDL_getenv(variable);
         SDL_strlcpy(sw.m_szValue, text ? text : "", sizeof(sw.m_szValue));
+        sw.m_bIdle = sw.m_szValue[0] == '\0';
     }
     return sw.m_szValue;
 }

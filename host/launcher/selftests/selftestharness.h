@@ -6,6 +6,8 @@
 
 #include "game/player/items/tk3itemtype.h"
 
+#include <SDL3/SDL_stdinc.h>
+
 #include <cstdint>
 
 class ZGEOM;
@@ -26,15 +28,17 @@ void SelfTestsFrame();
 // A test's switch: its variable's text kept from the first read (unset counts as empty).
 struct SSelfTestSwitch {
     bool m_bRead;
+    bool m_bIdle;   // read and found empty
     char m_szValue[64];
 };
 
 // The switch's text, read with SDL_getenv on the first call only.
 const char* SelfTestSwitchRead(SSelfTestSwitch& sw, const char* variable);
 // Whether the switch was read and found empty: the frame function returns at once.
-inline bool SelfTestSwitchIdle(const SSelfTestSwitch& sw)
+// Forced inline: it is all an idle frame function does, in every build.
+SDL_FORCE_INLINE bool SelfTestSwitchIdle(const SSelfTestSwitch& sw)
 {
-    return sw.m_bRead && sw.m_szValue[0] == '\0';
+    return sw.m_bIdle;
 }
 // The player when the game data has a player and a level control and the player's controls
 // are enabled; null otherwise.
