@@ -213,5 +213,37 @@ TEST_F(PcTuningSelfTest, TheLaserAimsFromTheCameraAndReportsWhatTheLinesHit)
     g_pEngineData->GetSceneCom()->SetVal("rLaserAim", 0, eCOMTypeRef);
 }
 
+TEST_F(PcTuningSelfTest, EveryScenarioLeavesPcFixesAndPcTuningAsItFoundThem)
+{
+    const struct {
+        const char* variable;
+        const char* value;
+    } scenarios[] = {
+        {"KELVANE_PCFIXES_TEST", "logic"},       {"KELVANE_PCFIXES_TEST", "scope"},
+        {"KELVANE_PCFIXES_TEST", "mouse"},       {"KELVANE_PCFIXES_TEST", "water"},
+        {"KELVANE_PCFIXES_TEST", "garage"},      {"KELVANE_PCLAYOUT_TEST", "hud"},
+        {"KELVANE_PCTEXT_TEST", "news"},         {"KELVANE_PCANIM_TEST", "airrifle"},
+        {"KELVANE_PCTUNING_TEST", "binoculars"}, {"KELVANE_PCTUNING_TEST", "window"},
+        {"KELVANE_PCTUNING_TEST", "climb"},      {"KELVANE_PCTUNING_TEST", "laser"},
+        {"KELVANE_PCTUNING_TEST", "map"},        {"KELVANE_PCTUNING_TEST", "pip"},
+    };
+    const bool fixesBefore = Settings()->m_bPcFixes;
+    ASSERT_NE(Guide("Window_30", 0, ZTK3TeskerMovementGuide::eWindow), nullptr);
+    hosttest::SetEnv("KELVANE_PCTUNING_TEST", nullptr);
+    for (const auto& scenario : scenarios) {
+        for (const int held : {0, 1, 2, 3}) {
+            hosttest::SetEnv(scenario.variable, scenario.value);
+            Settings()->m_bPcFixes = (held & 1) != 0;
+            Settings()->m_bPcTuning = (held & 2) != 0;
+            SelfTestsReset();
+            RunFrames(650);
+            EXPECT_EQ(Settings()->m_bPcFixes, (held & 1) != 0) << scenario.value;
+            EXPECT_EQ(Settings()->m_bPcTuning, (held & 2) != 0) << scenario.value;
+            hosttest::SetEnv(scenario.variable, nullptr);
+        }
+    }
+    Settings()->m_bPcFixes = fixesBefore;
+}
+
 }  // namespace
 }  // namespace kvntest
