@@ -8,8 +8,6 @@
 
 namespace {
 
-constexpr uint32_t kWaterSegmentsX = 56, kWaterSegmentsZ = 60, kWaterSizeX = 64, kWaterSizeZ = 68;
-constexpr uint32_t kWaterOffsetX = 72, kWaterOffsetZ = 80, kWaterFlags = 84, kWaterWaves = 88;
 constexpr uint32_t kWaterGroup = 168, kWaterFresnelBase = 172, kWaterReflectDistortion = 180;
 constexpr uint32_t kWaterCopyScale = 184, kWaterColour1 = 188, kWaterColour2 = 192;
 constexpr float kTwoPi = 6.2831855f;

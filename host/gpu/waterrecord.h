@@ -12,6 +12,9 @@ constexpr uint32_t kWaterRecordBytes = 196;
 constexpr uint32_t kWaterPcExtensionAt = 196;
 constexpr uint32_t kWaterPcExtensionBytes = 132;
 constexpr uint32_t kWaterSegmentsMax = 255;
+// The record's grid fields: segment counts, sizes, x and z offsets, flags, then the waves.
+constexpr uint32_t kWaterSegmentsX = 56, kWaterSegmentsZ = 60, kWaterSizeX = 64, kWaterSizeZ = 68;
+constexpr uint32_t kWaterOffsetX = 72, kWaterOffsetZ = 80, kWaterFlags = 84, kWaterWaves = 88;
 
 // One travelling wave of a patch: wave numbers along x and z (k times the direction, k = 2 pi /
 // length) and its amplitude; its phase and speed live in the water manager's patch.

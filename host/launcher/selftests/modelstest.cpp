@@ -97,11 +97,12 @@ void Closeup(ZTesker3* player, uint32_t frame)
             double(a[1]), double(a[2]));
 }
 
-void ModelsTestFrame()
+// The frame function past the idle check, kept out of line so that an idle frame costs a call
+// and a flag read.
+[[gnu::noinline]] static void ModelsTestStep()
 {
     SModelsTest& t = s_ModelsTest;
-    if (SelfTestSwitchIdle(t.m_Switch) ||
-        SDL_strcmp(SelfTestSwitchRead(t.m_Switch, "KELVANE_MODELS_TEST"), "closeup") != 0)
+    if (SDL_strcmp(SelfTestSwitchRead(t.m_Switch, "KELVANE_MODELS_TEST"), "closeup") != 0)
         return;
     ZTesker3* player = SelfTestGate(t.m_lFrame);
     if (!player) {
@@ -111,6 +112,12 @@ void ModelsTestFrame()
     }
     if (t.m_lFrame >= 300 && (t.m_lFrame - 300) % 200 == 0)
         Closeup(player, t.m_lFrame);
+}
+
+void ModelsTestFrame()
+{
+    if (!SelfTestSwitchIdle(s_ModelsTest.m_Switch))
+        ModelsTestStep();
 }
 
 void ModelsTestReset()

@@ -192,14 +192,21 @@ void PcAnimStep(ZTesker3* player, uint32_t frame)
 
 }  // namespace
 
-void PcAnimationsTestFrame()
+// The frame function past the idle check, kept out of line so that an idle frame costs a call
+// and a flag read.
+[[gnu::noinline]] static void PcAnimationsTestStep()
 {
     SPcAnimTest& t = s_PcAnimTest;
-    if (SelfTestSwitchIdle(t.m_Switch) ||
-        SDL_strcmp(SelfTestSwitchRead(t.m_Switch, "KELVANE_PCANIM_TEST"), "airrifle") != 0)
+    if (SDL_strcmp(SelfTestSwitchRead(t.m_Switch, "KELVANE_PCANIM_TEST"), "airrifle") != 0)
         return;
     if (ZTesker3* player = SelfTestGate(t.m_lFrame))
         PcAnimStep(player, t.m_lFrame);
+}
+
+void PcAnimationsTestFrame()
+{
+    if (!SelfTestSwitchIdle(s_PcAnimTest.m_Switch))
+        PcAnimationsTestStep();
 }
 
 void PcAnimationsTestReset()

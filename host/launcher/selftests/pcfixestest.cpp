@@ -170,18 +170,28 @@ void PcFixesCreditsFrame()
     gui->OpenWindow("CreditsMenu", true, false);
 }
 
-void PcFixesTestFrame()
+void PcFixesLogicFrame(ZTesker3* player, uint32_t frame)
+{
+    if (frame == 300)
+        RunLogic(player);
+}
+
+// The frame function past the idle check, kept out of line so that an idle frame costs a call
+// and a flag read.
+[[gnu::noinline]] static void PcFixesTestStep()
 {
     SPcFixesTest& t = s_PcFixesTest;
-    if (SelfTestSwitchIdle(t.m_Switch))
-        return;
     const char* scenario = SelfTestSwitchRead(t.m_Switch, "KELVANE_PCFIXES_TEST");
     if (SDL_strcmp(scenario, "credits") == 0) {
         PcFixesCreditsFrame();
         return;
     }
     void (*run)(ZTesker3*, uint32_t) = nullptr;
-    if (SDL_strcmp(scenario, "scope") == 0)
+    if (SDL_strcmp(scenario, "logic") == 0)
+        run = PcFixesLogicFrame;
+    else if (SDL_strcmp(scenario, "garage") == 0)
+        run = RunGarage;
+    else if (SDL_strcmp(scenario, "scope") == 0)
         run = RunScope;
     else if (SDL_strcmp(scenario, "mouse") == 0)
         run = RunMouse;
@@ -191,6 +201,12 @@ void PcFixesTestFrame()
         return;
     if (ZTesker3* player = SelfTestGate(t.m_lFrame))
         run(player, t.m_lFrame);
+}
+
+void PcFixesTestFrame()
+{
+    if (!SelfTestSwitchIdle(s_PcFixesTest.m_Switch))
+        PcFixesTestStep();
 }
 
 void PcFixesTestReset()

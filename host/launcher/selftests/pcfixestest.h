@@ -12,6 +12,10 @@ bool PcFixesSet(bool on);
 void PcFixesPushScope(ZTesker3* player);
 void PcFixesPopCamera(ZTesker3* player);
 
+void RunLogic(ZTesker3* player);
+// The suburb level's garage door checks; nothing on another level.
+void TestGarageNames();
+void RunGarage(ZTesker3* player, uint32_t frame);
 void RunScope(ZTesker3* player, uint32_t frame);
 void RunMouse(ZTesker3* player, uint32_t frame);
 void RunWater(ZTesker3* player, uint32_t frame);

@@ -4,8 +4,16 @@
 #include "host/launcher/selftests/pcfixestest.h"
 
 #include "engine/foundation/sysinterface.h"
+#include "engine/render/drawprimfields.h"
+#include "engine/render/primhandles.h"
 #include "engine/render/watermanager.h"
+#include "engine/scene/basegeom.h"
+#include "engine/scene/enginedatabase.h"
+#include "engine/scene/geom.h"
+#include "engine/scene/zroom.h"
+#include "engine/scene/zstdobj.h"
 #include "game/player/tesker3.h"
+#include "host/gpu/waterrecord.h"
 #include "host/launcher/selftests/selftestharness.h"
 
 #include <SDL3/SDL_log.h>
@@ -21,6 +29,71 @@ struct SPcFixesWater {
 };
 
 SPcFixesWater s_PcFixesWater;
+
+constexpr int kPcFixesGeomsLogged = 80;
+constexpr int kPcFixesChainPrims = 12;
+constexpr uint16_t kPcFixesWaterPrim = 11;
+
+// " %u" for each prim kind of the geom's chain, at most 12 prims and 159 characters.
+void PcFixesPrimKinds(const ZBaseGeom* record, char (&text)[160])
+{
+    text[0] = '\0';
+    uint32_t handle = record->m_lPrim;
+    for (int n = 0; handle && n < kPcFixesChainPrims; ++n) {
+        uint32_t size = 0;
+        const unsigned char* prim = PrimBlock(handle, &size);
+        if (!prim)
+            break;
+        const size_t used = SDL_strlen(text);
+        SDL_snprintf(text + used, sizeof(text) - used, " %u", unsigned(BlockField<uint16_t>(prim, size, kPrimKind)));
+        handle = BlockField<uint32_t>(prim, size, kPrimNext);
+    }
+}
+
+void PcFixesLogWaterPrim(const ZBaseGeom* record)
+{
+    uint32_t size = 0;
+    const unsigned char* prim = PrimBlock(record->m_lPrim, &size);
+    if (!prim || BlockField<uint16_t>(prim, size, kPrimKind) != kPcFixesWaterPrim)
+        return;
+    float m[9], p[3];
+    record->GetRootTM(m, p);
+    SDL_Log("pcfixes test:   patch from (%.0f %.0f), %.0f x %.0f in %d x %d segments, flags %x, control %x",
+            double(p[0] + BlockField<float>(prim, size, kWaterOffsetX)),
+            double(p[2] + BlockField<float>(prim, size, kWaterOffsetZ)), double(BlockField<float>(prim, size, kWaterSizeX)),
+            double(BlockField<float>(prim, size, kWaterSizeZ)), BlockField<int32_t>(prim, size, kWaterSegmentsX),
+            BlockField<int32_t>(prim, size, kWaterSegmentsZ), BlockField<uint32_t>(prim, size, kWaterFlags),
+            record->GetControl());
+}
+
+// The scene's base geoms that hold a water prim or are named as a water patch.
+void PcFixesLogWaterGeoms()
+{
+    ZROOM* root = g_pEngineData ? g_pEngineData->m_pRoot : nullptr;
+    if (!root || !root->m_pBaseGeom)
+        return;
+    int logged = 0;
+    const ZBaseGeom* cursor = root->m_pBaseGeom;
+    for (ZBaseGeom* record = root->m_pBaseGeom; record && logged < kPcFixesGeomsLogged;
+         record = root->RecurGetNext(&cursor)) {
+        char kinds[160];
+        PcFixesPrimKinds(record, kinds);
+        const char* name = record->GetName();
+        const bool water = SDL_strstr(kinds, " 11") != nullptr;
+        if (!water && !(name && SDL_strcasestr(name, "waterpatch")))
+            continue;
+        ++logged;
+        float m[9], p[3] = {};
+        ZGEOM* object = record->m_pGeom;
+        if (object)
+            object->GetRootTM(m, p);
+        const bool stdobj = object ? object->IsA<ZSTDOBJ>() : record->IsDerivedFromStdObj(ZSTDOBJ::m_Id);
+        SDL_Log("pcfixes test: geom %s at (%.0f %.0f %.0f), stdobj %d, prims%s", name ? name : "<NONAME>", double(p[0]),
+                double(p[1]), double(p[2]), int(stdobj), kinds);
+        if (water)
+            PcFixesLogWaterPrim(record);
+    }
+}
 
 void PcFixesMoveIntoWater(ZTesker3* player)
 {
@@ -80,6 +153,7 @@ void RunWater(ZTesker3* player, uint32_t frame)
     SPcFixesWater& w = s_PcFixesWater;
     if (frame == 300) {
         LogWaterPatches();
+        PcFixesLogWaterGeoms();
         PcFixesMoveIntoWater(player);
     }
     if (frame < 350 || frame > 1800)

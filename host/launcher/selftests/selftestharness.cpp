@@ -2,11 +2,14 @@
 // placement of the player and capture requests.
 #include "host/launcher/selftests/selftestharness.h"
 
+#include "engine/objects/itemtemplate.h"
+#include "engine/objects/zitem.h"
 #include "engine/scene/basegeom.h"
 #include "engine/scene/enginedatabase.h"
 #include "engine/scene/geom.h"
 #include "engine/scene/zroom.h"
 #include "game/campaign/tk3gamedata.h"
+#include "game/player/items/tk3itemtool.h"
 #include "game/player/tesker3.h"
 #include "host/launcher/devtools/debugoverlay.h"
 
@@ -18,6 +21,7 @@ const char* SelfTestSwitchRead(SSelfTestSwitch& sw, const char* variable)
         sw.m_bRead = true;
         const char* text = SDL_getenv(variable);
         SDL_strlcpy(sw.m_szValue, text ? text : "", sizeof(sw.m_szValue));
+        sw.m_bIdle = sw.m_szValue[0] == '\0';
     }
     return sw.m_szValue;
 }
@@ -72,6 +76,45 @@ void SelfTestPlacePlayer(ZTesker3* player, const float* at, const float* matrix)
     player->SetRootTMParent(matrix, root);
 }
 
+ZItemTemplate* SelfTestTemplateOfKind(ETK3ItemType kind)
+{
+    auto* game = dynamic_cast<ZTK3GameData*>(g_pGameData);
+    if (!game)
+        return nullptr;
+    const REFTAB& templates = game->GetItemTemplates();
+    for (int i = 0; i < templates.Count(); ++i) {
+        const unsigned long ref = templates.GetRefNr(i);
+        ZGEOM* geom = ref ? ZGEOM::RefToPtr(ref) : nullptr;
+        if (!geom || !geom->IsA<ZItemTemplate>() || !geom->m_pBaseGeom)
+            continue;
+        const char* name = geom->m_pBaseGeom->GetName();
+        if (name && ZTK3ItemTool::GetTK3Type(name) == kind)
+            return static_cast<ZItemTemplate*>(geom);
+    }
+    return nullptr;
+}
+
+ZItem* SelfTestCreateNextToPlayer(ZItemTemplate* itemTemplate, ZTesker3* player)
+{
+    ZROOM* root = g_pEngineData ? g_pEngineData->m_pRoot : nullptr;
+    ZItem* item = itemTemplate && root ? itemTemplate->CreateItem(root, kSelfTestItemId, true, true) : nullptr;
+    if (!item)
+        return nullptr;
+    float m[9], p[3];
+    player->GetRootTM(m, p);
+    p[0] += 100.0f;
+    item->SetWorldPosition(p);
+    item->MakeActive();
+    return item;
+}
+
+const char* SelfTestLevelName()
+{
+    auto* game = dynamic_cast<ZTK3GameData*>(g_pGameData);
+    const char* name = game ? game->m_LevelLinking.GetCurrentLevelName() : nullptr;
+    return name ? name : "";
+}
+
 void SelfTestRequestCaptures(int32_t count)
 {
     g_lCaptureBurst = count;
@@ -81,7 +124,10 @@ void SelfTestsFrame()
 {
     PcFixesTestFrame();
     ModelsTestFrame();
+    PcTextTestFrame();
     PcAnimationsTestFrame();
+    PcLayoutTestFrame();
+    PcTuningTestFrame();
 }
 
 void SelfTestsReset()
@@ -89,4 +135,7 @@ void SelfTestsReset()
     PcFixesTestReset();
     ModelsTestReset();
     PcAnimationsTestReset();
+    PcTextTestReset();
+    PcLayoutTestReset();
+    PcTuningTestReset();
 }
