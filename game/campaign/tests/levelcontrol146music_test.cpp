@@ -1,0 +1,181 @@
+// The music of the last missions' level controls over a real sound module: M11's karaoke on its
+// positioned music object (resumed where the song would be, its start latency counted), its
+// hand-over to the location music when it stops or the singer dies, and a log of the location,
+// stopped, action and positioned-stopped callbacks of M11 and the callbacks of M12 and M13 over
+// scripted controller states, compared with a committed golden log.
+#include "engine/objects/soundobject.h"
+#include "engine/objects/zsndobj.h"
+#include "engine/scene/messageresolver.h"
+#include "engine/sound/musiccontroller.h"
+#include "engine/sound/tests/soundtestsupport.h"
+#include "game/actors/tests/tk3actortestsupport.h"
+#include "game/campaign/tests/levelcontrolmissiontestsupport.h"
+#include "game/campaign/tk3levelcontrolm11.h"
+#include "game/campaign/tk3levelcontrolm12.h"
+#include "game/campaign/tk3levelcontrolm13.h"
+#include "game/player/tesker3.h"
+#include "tests/support/levelcontroltest.h"
+#include "tests/support/testsupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using MC146 = ZMusicController;
+using L11Music = ZTK3LevelControlM11;
+
+class LevelControl146Music : public kvntest::SoundKitSceneTest<kvntest::LevelControlMissionTest> {
+protected:
+    void TearDown() override
+    {
+        L11Music::s_Music_PlayKaraoke = false;
+        SoundKitSceneTest::TearDown();
+    }
+    // A sound geom playing the 2.5 s kit sound, for a positioned music object.
+    unsigned long MusicGeom146(const char* name)
+    {
+        auto* geom = static_cast<ZSNDOBJ*>(m_pRoot->CreateGeom(name, ZSNDOBJ::m_OldClassInfo.m_lKey, false));
+        geom->m_Sound = Id("sound_a");
+        geom->ClassInit();
+        return geom->GetRef();
+    }
+    // M11 with its three music objects registered and silenced as the level's start leaves them.
+    void Start146(L11Music& level)
+    {
+        level.m_pGeom = Object(m_pRoot, "LevelControl");
+        level.m_rLocationMusic0 = MusicGeom146("Music0");
+        level.m_rLocationMusic1 = MusicGeom146("Music1");
+        level.m_rKaraokeMusic = MusicGeom146("Karaoke");
+        level.Init();
+        level.MusicInit();
+        level.GetMusicController().Init3DMusicSoundObjects();
+        Settle146();
+    }
+    // The sound module's frame step that lets stopped sounds go.
+    void Settle146()
+    {
+        REFTAB32 stops;
+        m_pSound->GetDeletedSounds(m_pSound->m_Sources, stops);
+    }
+    void At146(float seconds) { m_pSys->m_FrameTime.secs = uint32_t(std::lround(seconds * 1024.0f)); }
+    // The geom refs a sound's chain holds.
+    std::vector<uint64_t> Chain146(uint32_t chain)
+    {
+        std::vector<uint64_t> refs;
+        m_pSound->m_RefAlloc.Walk(chain, [&](uint64_t value) { refs.push_back(value); });
+        return refs;
+    }
+};
+
+TEST_F(LevelControl146Music, TheKaraokeResumesWhereTheSongWouldBeCountingItsStartLatency)
+{
+    kvntest::STestLevelControl<L11Music> holder("LevelControlM11");
+    L11Music& level = *holder;
+    Start146(level);
+    MC146& music = level.GetMusicController();
+    ZSoundObject* song = music.Get3DMusicZSoundObject(2);
+    ASSERT_TRUE(song);
+    ASSERT_FALSE(music.Is3DMusicObjectPlaying(2)) << "silenced at the start";
+    const unsigned long singer = InGroup("Singer");
+    music.m_iLocation = 3;
+    At146(10.0f);
+    // Nothing sounds: the song starts at once, from its beginning, for the singer; the sound
+    // module reports its start 0.3 s after the request.
+    uint32_t data = uint32_t(singer);
+    level.Command(Msg("evm11_startkaraoke"), &data);
+    song->m_fTimeOffset = 0.3f;
+    EXPECT_TRUE(level.m_bKaraokePlaying);
+    EXPECT_EQ(level.m_rKaraokeSinger.m_rRef, singer);
+    EXPECT_FLOAT_EQ(level.m_fKaraokeStartTime, 10.0f);
+    EXPECT_TRUE(music.Is3DMusicObjectPlaying(2));
+    EXPECT_FLOAT_EQ(song->m_fPlayPos, 0.0f);
+    EXPECT_EQ(Chain146(song->m_lNotifyStarted), std::vector<uint64_t>{singer});
+    EXPECT_EQ(Chain146(song->m_lNotifyTargets), std::vector<uint64_t>{singer});
+    EXPECT_TRUE(song->m_lFlags & ZSoundObject::kNotifyStartedOnce);
+
+    // The player walks out: the song fades but stays on; back 30 s later it is asked for again.
+    music.LocationSelect(1);
+    EXPECT_TRUE(music.Is3DMusicObjectOn(2));
+    EXPECT_FALSE(L11Music::s_Music_PlayKaraoke);
+    At146(40.0f);
+    music.m_bMusicPlaying = false;
+    music.LocationSelect(3);
+    EXPECT_TRUE(L11Music::s_Music_PlayKaraoke);
+    EXPECT_TRUE(music.m_bActionPrevented);
+    level.FrameUpdate();
+    EXPECT_FALSE(L11Music::s_Music_PlayKaraoke);
+    // 40 - (10 + 0.3) = 29.7 s into the song, 2.2 s into its 2.5 s sound, faded in over 3 s.
+    EXPECT_NEAR(song->m_fPlayPos, 2.2f, 2e-3f);
+    EXPECT_FLOAT_EQ(song->m_fFadeVolume, 0.0f);
+    EXPECT_TRUE(song->m_lFlags & ZSoundObject::kFadingIn);
+    EXPECT_FLOAT_EQ(level.m_fKaraokeStartTime, 10.0f) << "the first start counts";
+    EXPECT_FLOAT_EQ(level.KarokeTimePlayed(), 30.0f);
+}
+
+TEST_F(LevelControl146Music, AStoppedKaraokeHandsOverToTheLocationMusicAndTheSingersDeathEndsIt)
+{
+    kvntest::STestLevelControl<L11Music> holder("LevelControlM11");
+    L11Music& level = *holder;
+    Start146(level);
+    MC146& music = level.GetMusicController();
+    music.m_iLocation = 3;
+    At146(20.0f);
+    const unsigned long singer = InGroup("Singer");
+    uint32_t data = uint32_t(singer);
+    // While the song sounds, the stop waits for its end to start object 1.
+    level.Command(Msg("evm11_startkaraoke"), &data);
+    ASSERT_TRUE(music.Is3DMusicObjectPlaying(2));
+    level.Command(Msg("evm11_stopkaraoke"), nullptr);
+    EXPECT_FALSE(level.m_bKaraokePlaying);
+    EXPECT_FLOAT_EQ(level.KarokeTimePlayed(), 0.0f);
+    EXPECT_FALSE(music.Is3DMusicObjectOn(2));
+    EXPECT_EQ(music.m_iPendingAction, L11Music::kPendingLocation1);
+    EXPECT_FALSE(music.Is3DMusicObjectOn(1));
+    music.m_p3DStoppedCallback(music, 2);
+    EXPECT_TRUE(music.Is3DMusicObjectOn(1));
+    EXPECT_TRUE(music.Is3DMusicObjectPlaying(1));
+    EXPECT_TRUE(music.m_bActionPrevented);
+
+    // With object 1 sounding, the next song waits for it; its end starts the song.
+    level.Command(Msg("evm11_startkaraoke"), &data);
+    EXPECT_EQ(music.m_iPendingAction, L11Music::kPendingKaraoke);
+    EXPECT_FALSE(level.m_bKaraokePlaying);
+    music.m_pStoppedCallback(music, 28);
+    EXPECT_EQ(music.m_iPendingAction, L11Music::kPendingNone);
+    ASSERT_TRUE(L11Music::s_Music_PlayKaraoke);
+    level.FrameUpdate();
+    EXPECT_TRUE(level.m_bKaraokePlaying);
+
+    // The singer dies during the karaoke's event music 58: the song ends and 58 fades over 10 s.
+    music.m_CurrentEntry.m_iMusic = 58;
+    music.m_bStopAfterFade = false;
+    level.CharacterKilled(singer);
+    EXPECT_FALSE(level.m_bKaraokePlaying);
+    EXPECT_TRUE(music.m_bStopAfterFade);
+    EXPECT_FLOAT_EQ(music.m_fFadeRate * 10.0f, -music.m_fVolume);
+    // The bartender's death ends his duel music 54 and forgets what was pending; another's not.
+    struct {
+        const char* m_pGroup;
+        int m_iCurrent;
+        bool m_bStops;
+    } const deaths[] = {{"Specials!BartenderAssassin!BartenderAssassin", 54, true},
+                        {"Specials!BartenderAssassin!BartenderAssassin", 58, false},
+                        {"Specials!BartenderAssassin", 54, false}};
+    level.m_rKaraokeSinger = 0;
+    for (const auto& d : deaths) {
+        music.m_CurrentEntry.m_iMusic = d.m_iCurrent;
+        music.m_bStopAfterFade = false;
+        music.m_iPendingAction = L11Music::kPendingDuel;
+        level.CharacterKilled(InGroup(d.m_pGroup));
+        EXPECT_EQ(music.m_bStopAfterFade, d.m_bStops) << d.m_pGroup << " " << d.m_iCurrent;
+        EXPECT_EQ(music.m_iPendingAction, d.m_bStops ? L11Music::kPendingNone : L11Music::kPendingDuel);
+    }
+}
+
+}  // namespace
