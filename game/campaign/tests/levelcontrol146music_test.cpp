@@ -178,4 +178,124 @@ TEST_F(LevelControl146Music, AStoppedKaraokeHandsOverToTheLocationMusicAndTheSin
     }
 }
 
+// One golden-log line's tail: the queue, the pending action, the karaoke request, each music
+// object (on, sounding, its place), the action switch, the mode and a stop under way.
+std::string Describe146(const MC146& music)
+{
+    std::ostringstream out;
+    out << kvntest::DescribeMusicQueue(music, true) << " pend=" << music.m_iPendingAction
+        << " kar=" << L11Music::s_Music_PlayKaraoke << " obj=";
+    for (int k = 0; k < MC146::kSlots; ++k) {
+        const ZSoundObject* sound = music.Get3DMusicZSoundObject(k);
+        out << (k ? "," : "") << music.Is3DMusicObjectOn(k) << music.Is3DMusicObjectPlaying(k) << "/"
+            << (sound ? std::lround(sound->m_fPlayPos * 100.0f) : -1);
+    }
+    out << " prevent=" << music.m_bActionPrevented << " mode=" << int(music.m_eMode) << " loc=" << music.m_iLocation
+        << " stop=" << music.m_bStopAfterFade << "/" << music.m_fFadeRate << " idle=" << music.m_bIdleEnabled << "/"
+        << music.m_fIdleDelay;
+    return out.str();
+}
+
+TEST_F(LevelControl146Music, TheCallbacksDecisionsMatchTheGoldenLog)
+{
+    struct SState : kvntest::SMusicCallbackState {
+        int m_iFrom;          // the location being left
+        unsigned m_lOn;       // music objects marked on, bit k for object k
+        unsigned m_lSounds;   // music objects sounding
+        int m_iPending;
+        bool m_bPlayedBefore = false;       // every music id has played twice
+        const char* m_pOutfit = nullptr;   // the player's disguise
+    } const states[] = {
+        {{"quiet", MC146::eLocation, false, 0}, 0, 0, 0, 0},
+        {{"playing", MC146::eLocation, true, 28}, 0, 0, 0, 0, true},
+        {{"in2", MC146::eLocation, false, 0}, 2, 1, 1, 0},
+        {{"in6duel", MC146::eLocation, true, 54}, 6, 1, 0, 54},
+        {{"in3", MC146::eLocation, false, 0}, 3, 2, 2, 5},
+        {{"karaoke7", MC146::eLocation, true, 58}, 7, 6, 4, 41},
+        {{"karaokeoff", MC146::eLocation, false, 0}, 7, 4, 0, 53},
+        {{"action", MC146::eAction, true, 58}, 1, 1, 1, 6, true},
+        {{"staff23", MC146::eLocation, true, 23}, 0, 0, 0, 0, false, "TKAS_MuseumStaffMale_01"},
+        {{"idle", MC146::eIdle, false, 10}, 3, 0, 0, 0, true},
+    };
+    kvntest::STestLevelControl<L11Music> elevenHolder("LevelControlM11");
+    L11Music& eleven = *elevenHolder;
+    Start146(eleven);
+    kvntest::STestLevelControl<ZTK3LevelControlM12> twelve("LevelControlM12");
+    kvntest::STestLevelControl<ZTK3LevelControlM13> thirteen("LevelControlM13");
+    kvntest::STestTesker* player = Player();
+    ZGEOM* outfit = Object(m_pRoot, "TKAS_MuseumStaffMale_01");
+    At146(100.5f);
+    std::ostringstream log;
+    for (const SState& st : states) {
+        // The state, with the objects' sounds stopped and started again as it says.
+        auto prepare = [&](ZTK3LevelControl& level, int location) -> MC146& {
+            MC146& music = level.GetMusicController();
+            st.Apply(music);
+            music.m_iLocation = music.m_iPrevLocation = location;
+            music.m_iPendingAction = st.m_iPending;
+            music.m_bActionPrevented = music.m_bStopAfterFade = music.m_bIdleEnabled = false;
+            music.m_fFadeRate = 0.0f;
+            music.m_fIdleDelay = 2.0f;
+            music.m_fVolume = 60.0f;
+            for (MC146::SMusic& row : music.m_aMusic)
+                row.m_iTimesPlayed = st.m_bPlayedBefore ? 2 : 0;
+            for (int k = 0; k < MC146::kSlots; ++k)
+                if (ZSoundObject* sound = music.Get3DMusicZSoundObject(k))
+                    sound->Stop();
+            Settle146();
+            for (int k = 0; k < MC146::kSlots; ++k) {
+                music.m_ab3DOn[k] = st.m_lOn & (1u << k);
+                if (ZSoundObject* sound = (st.m_lSounds & (1u << k)) ? music.Get3DMusicZSoundObject(k) : nullptr)
+                    sound->Start();
+            }
+            L11Music::s_Music_PlayKaraoke = false;
+            player->m_pCurrentOutfit = st.m_pOutfit ? outfit : nullptr;
+            return music;
+        };
+        const std::string what = std::string(" ") + st.m_pName;
+        // M11: its location callback as called, then as the controller asks it (the answer taken).
+        kvntest::LogMusicCallbacks(
+            log, "M11" + what, [&](unsigned) -> MC146& { return prepare(eleven, st.m_iFrom); }, Describe146,
+            &L11Music::MusicCallBackLocation11, nullptr, {});
+        for (unsigned at : {1u, 2u, 3u, 6u, 7u}) {
+            MC146& music = prepare(eleven, st.m_iFrom);
+            music.LocationSelect(at);
+            log << "M11" << what << " select " << at << Describe146(music) << "\n";
+        }
+        for (int at : {2, 3, 5}) {
+            for (int id : {0, 28, 54}) {
+                MC146& music = prepare(eleven, at);
+                L11Music::MusicCallBackStopped11(music, id);
+                log << "M11" << what << " at " << at << " stopped " << id << Describe146(music) << "\n";
+            }
+            for (int object : {0, 1, 2}) {
+                MC146& music = prepare(eleven, at);
+                L11Music::Music3dCallBackStopped11(music, object);
+                log << "M11" << what << " at " << at << " object stopped " << object << Describe146(music) << "\n";
+            }
+            MC146& music = prepare(eleven, at);
+            MC146::SPlayListEntry entry;
+            L11Music::MusicCallBackAction11(music, &entry);
+            log << "M11" << what << " at " << at << " action" << Describe146(music) << "\n";
+        }
+        // M12 and M13: location and stopped callbacks; M12's idle callback at 1 and 3.
+        const kvntest::SMusicCallbackClass classes[] = {
+            {"M12", &*twelve, &ZTK3LevelControlM12::MusicCallBackLocation12, &ZTK3LevelControlM12::MusicCallBackStopped12},
+            {"M13", &*thirteen, &ZTK3LevelControlM13::MusicCallBackLocation13,
+             &ZTK3LevelControlM13::MusicCallBackStopped13},
+        };
+        for (const kvntest::SMusicCallbackClass& c : classes)
+            kvntest::LogMusicCallbacks(
+                log, c.m_pCode + what, [&](unsigned) -> MC146& { return prepare(*c.m_pLevel, st.m_iFrom); },
+                Describe146, c.m_pfnLocation, c.m_pfnStopped, {0, 9, 23});
+        for (int at : {1, 3}) {
+            MC146& music = prepare(*twelve, at);
+            const int answer = ZTK3LevelControlM12::MusicCallBackIdle12(music);
+            log << "M12" << what << " idle at " << at << " -> " << answer << Describe146(music) << "\n";
+        }
+    }
+    player->m_pCurrentOutfit = nullptr;
+    kvntest::ExpectGoldenLog(log.str(), "campaign/levelcontrol146music.log");
+}
+
 }  // namespace
