@@ -178,6 +178,34 @@ TEST_F(LevelControl146Music, AStoppedKaraokeHandsOverToTheLocationMusicAndTheSin
     }
 }
 
+// M12's disguises queue their location music by a part of the name in any case, the first
+// match winning; other disguises queue nothing.
+TEST_F(LevelControl146Music, M12DisguisesQueueTheirLocationMusicByNamePart)
+{
+    kvntest::STestLevelControl<ZTK3LevelControlM12> holder("LevelControlM12");
+    MC146& music = holder->GetMusicController();
+    struct {
+        const char* m_pName;
+        int m_iMusic;   // -1: nothing queued
+    } const disguises[] = {{"TKAS_Carpenter_01", 11},       {"tkas_museumstaffmale_02", 4},
+                           {"SOLDIERUSMARINE", 10},         {"BodyguardSecretService_01", 9},
+                           {"SoldierUSMarine_Carpenter", 11}, {"TKAS_Tourist_01", -1}};
+    for (const auto& d : disguises) {
+        Quiet(music);
+        holder->DisguiseUsed(Object(m_pRoot, d.m_pName)->GetRef());
+        ASSERT_EQ(music.m_iLocationCount, d.m_iMusic < 0 ? 0 : 1) << d.m_pName;
+        if (d.m_iMusic < 0)
+            continue;
+        const MC146::SPlayListEntry& e = music.m_aLocationList[0];
+        EXPECT_EQ(e.m_iMusic, d.m_iMusic) << d.m_pName;
+        EXPECT_EQ(e.m_cPriority, 0);
+        EXPECT_EQ(e.m_fFadeIn, 0.0f);
+        EXPECT_EQ(e.m_fFadeOut, 2.0f);
+        EXPECT_EQ(e.m_fStartDelay, 0.0f);
+        EXPECT_EQ(e.m_lFlags, 0x40020000u);
+    }
+}
+
 // One golden-log line's tail: the queue, the pending action, the karaoke request, each music
 // object (on, sounding, its place), the action switch, the mode and a stop under way.
 std::string Describe146(const MC146& music)
