@@ -178,6 +178,49 @@ TEST_F(LevelControl146Music, AStoppedKaraokeHandsOverToTheLocationMusicAndTheSin
     }
 }
 
+// The duel's music waits for the location music 0 to end; the assassin's attack music plays
+// only while no music object sounds.
+TEST_F(LevelControl146Music, TheDuelAndTheAttackMusicGiveWayToASoundingMusicObject)
+{
+    kvntest::STestLevelControl<L11Music> holder("LevelControlM11");
+    L11Music& level = *holder;
+    Start146(level);
+    MC146& music = level.GetMusicController();
+    music.m_iLocation = 2;
+    At146(30.0f);
+    struct {
+        const char* m_pMessage;
+        bool m_bObject0Sounds;
+        int m_iQueued;    // -1: nothing
+        int m_iPending;
+    } const rows[] = {{"evm11_startduelmusic", true, -1, L11Music::kPendingDuel},
+                      {"evm11_startduelmusic", false, 54, L11Music::kPendingNone},
+                      {"evm11_femaleassassinattacking", true, -1, L11Music::kPendingNone},
+                      {"evm11_femaleassassinattacking", false, 58, L11Music::kPendingNone}};
+    for (const auto& r : rows) {
+        Quiet(music);
+        music.m_iPendingAction = L11Music::kPendingNone;
+        music.m_bMusicPlaying = false;
+        music.m_CurrentEntry = MC146::SPlayListEntry();
+        music.Stop3DMusicObject(0, 0.0f);
+        music.End3DMusicObject(0);
+        Settle146();
+        if (r.m_bObject0Sounds) {
+            music.Start3DMusicObject(0, 0.0f, 0.0f, 0.0f);
+            music.Begin3DMusicObject(0);
+            ASSERT_TRUE(music.Is3DMusicObjectPlaying(0));
+        }
+        level.Command(Msg(r.m_pMessage), nullptr);
+        const std::string what = std::string(r.m_pMessage) + (r.m_bObject0Sounds ? " over object 0" : "");
+        EXPECT_EQ(Queued(music), r.m_iQueued) << what;
+        if (r.m_iQueued > 0)
+            EXPECT_EQ(music.m_EventSlot.m_cPriority, 3) << what;
+        EXPECT_EQ(music.m_iPendingAction, r.m_iPending) << what;
+        if (r.m_iPending == L11Music::kPendingDuel)
+            EXPECT_FALSE(music.Is3DMusicObjectOn(0)) << what;
+    }
+}
+
 // M12's disguises queue their location music by a part of the name in any case, the first
 // match winning; other disguises queue nothing.
 TEST_F(LevelControl146Music, M12DisguisesQueueTheirLocationMusicByNamePart)
