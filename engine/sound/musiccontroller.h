@@ -277,6 +277,9 @@ public:
     bool m_ab3DStopReported[kSlots] = {true, true, true};
     int32_t m_iLevelValue = 0;
     bool m_bEventReached = false;
+    // What a mission does once the current music has ended; only mission code reads it, and
+    // it is neither used nor saved here (a loaded game starts with 0).
+    int32_t m_iPendingAction = 0;
 
 private:
     SPlayListEntry* List(EMode mode, int32_t*& count, int32_t*& index);

@@ -55,6 +55,10 @@ ZMessageResolver s_msgM11ActivateRecursive("m11_sendacticaterecursive");
 ZMessageResolver s_msgM11SpittingPerson("m11_spittingperson");
 ZMessageResolver s_msgM11BurnArranger("evm11_burnarranger");
 ZMessageResolver s_msgM11DeathCut("msgDeathCutM11");
+ZMessageResolver s_msgM11StartKaraoke("evm11_startkaraoke");
+ZMessageResolver s_msgM11StopKaraoke("evm11_stopkaraoke");
+ZMessageResolver s_msgM11AssassinAttacking("evm11_femaleassassinattacking");
+ZMessageResolver s_msgM11StartDuelMusic("evm11_startduelmusic");
 
 void GetM11SoundSet(C11& c, uint32_t& v) { v = c.m_SoundOwner.m_lSet; }
 void SetM11SoundSet(C11& c, const uint32_t& v) { c.m_SoundOwner.m_lSet = v; }
@@ -133,6 +137,7 @@ void ZTK3LevelControlM11::SaveObject(IOutputSerializerStream& stream)
 ZTK3LevelControlM11::ZTK3LevelControlM11()
 {
     s_Music_PlayKaraoke = false;
+    m_MusicController.m_iPendingAction = kPendingNone;
 }
 
 void ZTK3LevelControlM11::LoadObject(IInputSerializerStream& stream)
@@ -168,6 +173,13 @@ void ZTK3LevelControlM11::Init2()
         sound->SetMaxGraphReflections(1);
     int crowd = 0;
     m_rCrowd = g_pEngineData && g_pEngineData->GetSceneCom()->GetVal("rCrowd", &crowd) ? unsigned(crowd) : 0;
+}
+
+void ZTK3LevelControlM11::PostInit2()
+{
+    ZTK3LevelControl::PostInit2();
+    if (Audio::Module())
+        m_MusicController.Init3DMusicSoundObjects();
 }
 
 ZHFlowM11* ZTK3LevelControlM11::GetCrowd() const
@@ -380,6 +392,8 @@ void ZTK3LevelControlM11::FrameUpdate()
     BurnArranger();
     ProjectorFrameupdate();
     PollWaterBox();
+    if (s_Music_PlayKaraoke)
+        PlayKaraokeMusic();
 }
 
 int ZTK3LevelControlM11::Command(unsigned short msg, void* data)
@@ -394,11 +408,62 @@ int ZTK3LevelControlM11::Command(unsigned short msg, void* data)
         m_rSpittingPerson = ref;
     else if (msg == s_msgM11BurnArranger.Id())
         m_bBurnArranger = true;
+    else if (msg == s_msgM11StartKaraoke.Id())
+        StartKaraokeRequest(ref);
+    else if (msg == s_msgM11StopKaraoke.Id())
+        StopKaraoke();
+    else if (msg == s_msgM11AssassinAttacking.Id()) {
+        if (!m_MusicController.IsAny3DMusicObjectPlaying())
+            m_MusicController.EventMusic(ZMusicController::EType(58), 3);
+    } else if (msg == s_msgM11StartDuelMusic.Id())
+        StartDuelMusic();
     else if (msg == s_msgM11DeathCut.Id())
         MissionFailed("/AllLevels/Interface/MissionFailed/TeskerDied");
     else if (m_msgEscapeCutEnd && msg == m_msgEscapeCutEnd)
         MissionCompleted();
     return 0;
+}
+
+void ZTK3LevelControlM11::StartKaraokeRequest(unsigned long singer)
+{
+    ZMusicController& music = m_MusicController;
+    m_rKaraokeSinger = singer;
+    if (music.Is3DMusicObjectPlaying(1)) {
+        music.Stop3DMusicObject(1, 1.0f);
+        music.m_iPendingAction = kPendingKaraoke;
+    } else if (music.m_bMusicPlaying) {
+        music.StopCurrentMusic(2.0f);
+        music.m_iPendingAction = kPendingKaraoke;
+    } else {
+        PlayKaraokeMusic();
+    }
+}
+
+void ZTK3LevelControlM11::StartDuelMusic()
+{
+    ZMusicController& music = m_MusicController;
+    if (music.Is3DMusicObjectPlaying(0)) {
+        music.Stop3DMusicObject(0, 0.0f);
+        music.End3DMusicObject(0);
+        music.m_iPendingAction = kPendingDuel;
+    } else {
+        music.EventMusic(ZMusicController::EType(54), 3);
+    }
+}
+
+void ZTK3LevelControlM11::CharacterKilled(unsigned long ref)
+{
+    ZTK3LevelControl::CharacterKilled(ref);
+    ZMusicController& music = m_MusicController;
+    if (ref && ref == m_rKaraokeSinger.m_rRef) {
+        StopKaraoke();
+        if (music.GetCurrentMusic() == 58)
+            music.StopCurrentMusic(10.0f);
+    } else if (std::strcmp(LevelMission::ParentName(ref), "Specials!BartenderAssassin!BartenderAssassin") == 0 &&
+               music.GetCurrentMusic() == 54) {
+        music.StopCurrentMusic(10.0f);
+        music.m_iPendingAction = kPendingNone;
+    }
 }
 
 bool ZTK3LevelControlM11::OnTeskerMayDisarmTarget(ZTK3Actor* actor)

@@ -2,7 +2,8 @@
 // emitters kept on actors' bones (an emitter carrier, a spitting person, the burning arranger),
 // the projector's two turning reels, swung items of the arranger and the angel checked against
 // the player, a thrown knife, a water box that reports the first actor in it, the karaoke's
-// start time, the crowd's frame update and the disguise, disarm and generic-action answers.
+// song over the music controller's three positioned music objects (0 and 1 the location music,
+// 2 the karaoke), the crowd's frame update and the disguise, disarm and generic-action answers.
 #pragma once
 
 #include "engine/scene/zgeomref.h"
@@ -34,11 +35,18 @@ public:
     // The base stage, one sound reflection, then m_rCrowd := the scene value "rCrowd" (0 when
     // absent).
     void Init2() override;
+    // The base stage, then the positioned music objects not marked on fall silent.
+    void PostInit2() override;
     // The base, the swung items, the carrier's and the spitter's emitters on bone 7, the burn,
-    // the projector and the water box.
+    // the projector, the water box and a karaoke song asked for.
     void FrameUpdate() override;
-    // The mission's messages (not yet: the karaoke's and the duel's music rows); answers 0.
+    // The mission's messages; answers 0.
     int Command(unsigned short msg, void* data) override;
+    // The base music, the action music 58, the five callbacks and the three positioned music
+    // objects (location music 0 and 1, the karaoke 2).
+    void MusicInit() override;
+    // The singer's death ends the karaoke; the bartender's ends the duel music.
+    void CharacterKilled(unsigned long ref) override;
     bool OnTeskerMayDisarmTarget(ZTK3Actor* actor) override;
     void DisguiseUsed(unsigned long ref) override;
     bool CanTeskerOperateGenericAction(class ZAction* action, bool& handled) override;
@@ -79,6 +87,31 @@ public:
     void RemoveFromWaterBox(unsigned long geom);
     // Game seconds since the karaoke started; 0 while none runs.
     float KarokeTimePlayed() const;
+    // The karaoke object marked on (its begin time kept from the first start); in the karaoke
+    // locations its song starts where it would be had it played since it began.
+    void PlayKaraokeMusic();
+    // The song ends: the location music 1 follows at once, or after the playing song is over.
+    void StopKaraoke();
+    // "evm11_startkaraoke": the singer kept; the song starts now or once the music sounding
+    // has ended.
+    void StartKaraokeRequest(unsigned long singer);
+    // "evm11_startduelmusic": the duel's music 54 now, or after the location music 0.
+    void StartDuelMusic();
+
+    // What the music does once the current music has ended (the controller's pending action).
+    enum : int32_t {
+        kPendingNone = 0,
+        kPendingLocation1 = 5,
+        kPendingLocation0 = 6,
+        kPendingKaraoke = 41,
+        kPendingEvent53 = 53,
+        kPendingDuel = 54,
+    };
+    static ZMusicController::eLocationCallBack MusicCallBackLocation11(ZMusicController& music, unsigned location);
+    static void MusicCallBackEvent11(ZMusicController& music, ZMusicController::SPlayListEntry* entry, int location);
+    static void MusicCallBackStopped11(ZMusicController& music, int id);
+    static void MusicCallBackAction11(ZMusicController& music, ZMusicController::SPlayListEntry* entry);
+    static void Music3dCallBackStopped11(ZMusicController& music, int object);
     // The crowd's class frame update off (true) or on.
     void DisableCrowdFrameupdate(bool off);
 

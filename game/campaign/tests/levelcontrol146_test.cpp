@@ -284,6 +284,37 @@ TEST_F(LevelControl146, M12RecursiveActivationAlsoSetsOffTheFlashWithoutData)
     }
 }
 
+// Each frame the flash sits on the camera item, turned half round its y axis (the camera's x
+// and z axes reversed); without an item for a camera it stays where it is.
+TEST_F(LevelControl146, M12FlashFollowsTheCameraItemTurnedHalfRound)
+{
+    kvntest::STestLevelControl<L12> holder("LevelControlM12");
+    L12& level = *holder;
+    Own146(level);
+    ZTK3Item* camera = Item146("Camera_01");
+    ZGEOM* flash = Object(m_pRoot, "flash");
+    float m[9];
+    mrotaxis(30.0f, 0.0f, 1.0f, 0.0f, m);
+    Put146(camera, 10.0f, 20.0f, 30.0f, m);
+    Put146(flash, 0.0f, 0.0f, 0.0f);
+    level.m_pCamera = Object(m_pRoot, "NotAnItem");
+    level.m_pCameraFlash = flash;
+    level.FrameUpdate();
+    float fm[9], fp[3];
+    flash->GetRootTM(fm, fp);
+    EXPECT_EQ(fp[0], 0.0f) << "a camera that is no item moves nothing";
+    level.m_pCamera = camera;
+    level.FrameUpdate();
+    EngineGeomControl.UpdateMovedGeoms();
+    flash->GetRootTM(fm, fp);
+    const float sign[3] = {-1.0f, 1.0f, -1.0f};
+    for (int i = 0; i < 9; ++i)
+        EXPECT_NEAR(fm[i], m[i] * sign[i % 3], 1e-5f) << i;
+    EXPECT_NEAR(fp[0], 10.0f, 1e-4f);
+    EXPECT_NEAR(fp[1], 20.0f, 1e-4f);
+    EXPECT_NEAR(fp[2], 30.0f, 1e-4f);
+}
+
 // A remote bomb is a weapon of type 8; anything else, or nothing, is not. An exploding bomb is
 // reported to the level's own geom and queues event music 60.
 TEST_F(LevelControl146, M12RemoteBombsAreWeaponsOfTypeEightAndAnExplosionIsReported)
