@@ -15,6 +15,8 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
+#include <system_error>
 #include <string>
 #include <vector>
 
@@ -47,23 +49,30 @@ void BenchStateWriteBlocks(IOutputStream& control, IOutputStream& data, void* us
     data.Write(blocks->m_Data.data(), blocks->m_Data.size());
 }
 
+// A scratch save root of the run's own; the run removes it at its end.
 std::string BenchStateRoot()
 {
-    static std::string s_Root = [] {
-        char pattern[] = "/tmp/kvn-savestate-bench-XXXXXX";
-        const char* dir = mkdtemp(pattern);
-        if (!dir)
-            return std::string();
-        UserSetRoot(dir);
-        return std::string(dir) + "/";
-    }();
-    return s_Root;
+    char pattern[] = "/tmp/kvn-savestate-bench-XXXXXX";
+    const char* dir = mkdtemp(pattern);
+    if (!dir)
+        return std::string();
+    UserSetRoot(dir);
+    return std::string(dir) + "/";
 }
 
 void BM_DebugStateWriteFiles(benchmark::State& state)
 {
     using Clock = std::chrono::steady_clock;
     const std::string root = BenchStateRoot();
+    struct SBenchStateScratch {
+        const std::string& m_Root;
+        ~SBenchStateScratch()
+        {
+            std::error_code ignored;
+            if (!m_Root.empty())
+                std::filesystem::remove_all(m_Root, ignored);
+        }
+    } const scratch{root};
     if (root.empty()) {
         state.SkipWithError("no folder");
         return;
@@ -99,21 +108,36 @@ void BM_DebugStateWriteFiles(benchmark::State& state)
     const std::string reference = root + "reference.";
     double ours = 0;
     double base = 0;
-    for (auto _ : state) {
+    const auto timeOurs = [&](bool* ok) {
         const auto t0 = Clock::now();
-        const bool saved = DebugStateWriteFiles("bench", scene, 58, BenchStateWriteBlocks,
-                                                const_cast<SBenchStateBlocks*>(&blocks), message, sizeof(message));
-        const auto t1 = Clock::now();
-        const bool written = SDL_SaveFile((reference + "control").c_str(), control.data(), control.size()) &&
-                             SDL_SaveFile((reference + "data").c_str(), data.data(), data.size()) &&
-                             SDL_SaveFile((reference + "txt").c_str(), record, recordBytes);
-        const auto t2 = Clock::now();
+        *ok = DebugStateWriteFiles("bench", scene, 58, BenchStateWriteBlocks, const_cast<SBenchStateBlocks*>(&blocks),
+                                   message, sizeof(message));
+        return std::chrono::duration<double>(Clock::now() - t0).count();
+    };
+    const auto timeReference = [&](bool* ok) {
+        const auto t0 = Clock::now();
+        *ok = SDL_SaveFile((reference + "control").c_str(), control.data(), control.size()) &&
+              SDL_SaveFile((reference + "data").c_str(), data.data(), data.size()) &&
+              SDL_SaveFile((reference + "txt").c_str(), record, recordBytes);
+        return std::chrono::duration<double>(Clock::now() - t0).count();
+    };
+    // The side that runs first alternates, so neither always meets the other's dirty pages.
+    bool oursFirst = true;
+    for (auto _ : state) {
+        bool saved = false;
+        bool written = false;
+        if (oursFirst) {
+            ours += timeOurs(&saved);
+            base += timeReference(&written);
+        } else {
+            base += timeReference(&written);
+            ours += timeOurs(&saved);
+        }
+        oursFirst = !oursFirst;
         if (!saved || !written) {
             state.SkipWithError("a write failed");
             break;
         }
-        ours += std::chrono::duration<double>(t1 - t0).count();
-        base += std::chrono::duration<double>(t2 - t1).count();
     }
     DebugStateShutdown();
     state.counters["ours_ms"] = benchmark::Counter(ours * 1000.0, benchmark::Counter::kAvgIterations);

@@ -34,6 +34,7 @@ ZSysInterfaceSDL::ZSysInterfaceSDL(int argument) : ZSysInterface(argument)
 
 ZSysInterfaceSDL::~ZSysInterfaceSDL()
 {
+    InputScriptDropKeyEvents();   // scripted keys of this run never reach the next one
     if (g_pSysInterface == this)
         g_pSysInterface = nullptr;
 }

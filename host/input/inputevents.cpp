@@ -89,10 +89,15 @@ void InputHandleEvent(const SDL_Event& event)
         return;
     }
 
+    // The script sets its device mode itself: its own key events never switch it.
+    const bool scriptKey = (event.type == SDL_EVENT_KEY_DOWN || event.type == SDL_EVENT_KEY_UP) &&
+                           event.key.which == kInputScriptKeyboard;
     if (!seam.m_pfnOverlayWantsKeyboard() && MenuTextInputHandleEvent(event)) {
-        TouchControlsNotifyExternalInput();
-        if (!TouchControlsActive())
-            SetGamepadActive(false);
+        if (!scriptKey) {
+            TouchControlsNotifyExternalInput();
+            if (!TouchControlsActive())
+                SetGamepadActive(false);
+        }
         return;
     }
 
@@ -100,7 +105,7 @@ void InputHandleEvent(const SDL_Event& event)
     if (!seam.m_pfnOverlayOpen()) {
         const bool keyboardOrMouse =
             (event.type == SDL_EVENT_KEY_DOWN && !event.key.repeat && int(event.key.scancode) != kBackScancode &&
-             event.key.which != kInputScriptKeyboard) ||   // the script sets its device mode itself
+             !scriptKey) ||
             (event.type == SDL_EVENT_MOUSE_BUTTON_DOWN && event.button.which != SDL_TOUCH_MOUSEID) ||
             (event.type == SDL_EVENT_MOUSE_WHEEL && event.wheel.which != SDL_TOUCH_MOUSEID);
         if (keyboardOrMouse) {

@@ -223,7 +223,7 @@ int InputScriptKeyEvents(const SInputScriptSDL& s, SDL_WindowID window, SDL_Even
         event.key.windowID = window;
         event.key.which = kInputScriptKeyboard;
         event.key.scancode = SDL_Scancode(key);
-        event.key.key = SDL_GetKeyFromScancode(SDL_Scancode(key), mod, false);
+        event.key.key = SDL_GetKeyFromScancode(SDL_Scancode(key), mod, true);   // as SDL's key events carry it
         event.key.mod = mod;
         event.key.down = down;
         event.key.repeat = false;
@@ -234,9 +234,23 @@ int InputScriptKeyEvents(const SInputScriptSDL& s, SDL_WindowID window, SDL_Even
 void InputScriptQueueKeyEvents()
 {
     SInputScriptSDL& s = s_Script;
+    // Like SDL's own key events, each names the window that has the keyboard focus when it happens.
     SDL_Window* focus = SDL_GetKeyboardFocus();
-    s.m_iPending += InputScriptKeyEvents(s, focus ? SDL_GetWindowID(focus) : 0, s.m_aPending + s.m_iPending,
-                                         SInputScriptSDL::kPendingEvents - s.m_iPending);
+    const SDL_WindowID window = focus ? SDL_GetWindowID(focus) : 0;
+    SDL_Event events[SInputScriptSDL::kPendingEvents];
+    const int count = InputScriptKeyEvents(s, window, events, SInputScriptSDL::kPendingEvents);
+    const int room = SInputScriptSDL::kPendingEvents - s.m_iPending;
+    if (count > room)
+        SDL_Log("input script: %d key events dropped at tick %u, %d wait already", count - room,
+                unsigned(s.m_lTick - 1), int(s.m_iPending));
+    const int kept = SDL_min(count, room);
+    std::memcpy(s.m_aPending + s.m_iPending, events, sizeof(SDL_Event) * size_t(kept));
+    s.m_iPending += kept;
+}
+
+void InputScriptDropKeyEvents()
+{
+    s_Script.m_iPending = 0;
 }
 
 bool InputScriptTakeKeyEvent(SDL_Event* event)

@@ -71,8 +71,10 @@ constexpr SDL_KeyboardID kInputScriptKeyboard = 0xFFFFFFF0u;
 // each it let go, with the modifiers the tick holds, never a repeat. At most `capacity`; the count.
 int InputScriptKeyEvents(const SInputScriptSDL& script, SDL_WindowID window, SDL_Event* events, int capacity);
 // Queues the key events of the program's script's tick just played (at most kPendingEvents wait;
-// more are dropped) for the main loop, which handles them as it handles SDL's.
+// more are dropped with a log line) for the main loop, which handles them as it handles SDL's.
 void InputScriptQueueKeyEvents();
+// Drops the key events still waiting (an engine run ends; the next one starts with none).
+void InputScriptDropKeyEvents();
 // Takes the oldest queued key event; false when none waits.
 bool InputScriptTakeKeyEvent(SDL_Event* event);
 

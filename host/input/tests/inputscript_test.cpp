@@ -4,18 +4,22 @@
 #include "host/hostalloc.h"
 #include "host/input/gamecontroldevicesdl.h"
 #include "host/input/inputprompts.h"
+#include "host/input/sysinputsdl.h"
 #include "host/input/inputscript.h"
 #include "host/input/keyboarddevicesdl.h"
 #include "host/input/mousedevicesdl.h"
 #include "host/input/tests/sdlinputsupport.h"
+#include "host/sysinterfacesdl.h"
 #include "host/tests/hosttestsupport.h"
 #include "tests/support/kitplay.h"
 #include "tests/support/testsupport.h"
 
 #include <SDL3/SDL_events.h>
+#include <SDL3/SDL_keycode.h>
 #include <SDL3/SDL_scancode.h>
 
 #include <fstream>
+#include <optional>
 #include <regex>
 #include <string>
 #include <vector>
@@ -182,9 +186,14 @@ TEST_F(InputScriptReplay, KeysGoingDownAndUpAreAlsoKeyEvents)
     g_FrameTiming.m_lDeterministic = -1;
     ASSERT_TRUE(InputScriptOnly());
     MakeInput();
-    Script("0 4 lshift\n1 3 f1\n1 2 rctrl\n");
+    Script("0 4 lshift\n1 3 f1\n1 2 rctrl\n3 4 a\n");
     const std::vector<std::string> expected = {"0 down 225 mod 1", "1 down 58 mod 129", "1 down 228 mod 129",
-                                               "2 up 228 mod 1",   "3 up 58 mod 1",     "4 up 225 mod 0"};
+                                               "2 up 228 mod 1",   "3 down 4 mod 1",    "3 up 58 mod 1",
+                                               "4 up 4 mod 0",     "4 up 225 mod 0"};
+    // Keycodes as SDL's key events carry them: the unshifted key, whatever modifier is held.
+    const std::vector<SDL_Keycode> keycodes = {SDLK_LSHIFT, SDLK_F1, SDLK_RCTRL, SDLK_RCTRL,
+                                               SDLK_A,      SDLK_F1, SDLK_A,     SDLK_LSHIFT};
+    std::vector<SDL_Keycode> seenKeys;
     std::vector<std::string> seen;
     for (int tick = 0; tick < 6; ++tick) {
         UpdateAt(m_lNow + 34);
@@ -193,11 +202,13 @@ TEST_F(InputScriptReplay, KeysGoingDownAndUpAreAlsoKeyEvents)
             EXPECT_FALSE(event.key.repeat);
             EXPECT_EQ(event.key.which, kInputScriptKeyboard);
             EXPECT_FALSE(InputScriptDropsEvent(event));
+            seenKeys.push_back(event.key.key);
             seen.push_back(std::to_string(tick) + (event.type == SDL_EVENT_KEY_DOWN ? " down " : " up ") +
                            std::to_string(int(event.key.scancode)) + " mod " + std::to_string(int(event.key.mod)));
         }
     }
     EXPECT_EQ(seen, expected);
+    EXPECT_EQ(seenKeys, keycodes);
     SDL_Event real{};
     real.type = SDL_EVENT_KEY_DOWN;
     real.key.which = 1;
@@ -206,6 +217,52 @@ TEST_F(InputScriptReplay, KeysGoingDownAndUpAreAlsoKeyEvents)
     hosttest::SetEnv("KELVANE_INPUT_SCRIPT", nullptr);
     hosttest::SetEnv("KELVANE_DETERMINISTIC", nullptr);
     g_FrameTiming.m_lDeterministic = -1;
+}
+
+// A pad-mode script keeps its mode when its own keys take the event path; a real key switches.
+TEST_F(InputScriptReplay, TheScriptsOwnKeyEventsNeverSwitchTheDeviceMode)
+{
+    const struct {
+        SDL_KeyboardID which;
+        int gamepadAfter;
+    } rows[] = {{kInputScriptKeyboard, 1}, {1, 0}};
+    MakeInput();
+    for (const auto& row : rows) {
+        Script("0 1000 pad\n");
+        UpdateAt(m_lNow + 34);
+        ASSERT_EQ(m_System.m_bGamepadActive, 1);
+        SDL_Event key{};
+        key.type = SDL_EVENT_KEY_DOWN;
+        key.key.which = row.which;
+        key.key.scancode = SDL_SCANCODE_RETURN;
+        key.key.down = true;
+        InputHandleEvent(key);
+        EXPECT_EQ(m_System.m_bGamepadActive, row.gamepadAfter) << row.which;
+    }
+}
+
+// Key events the main loop has not taken: more than the queue holds are dropped with a log line,
+// and those still waiting when an engine run ends never reach the next run.
+TEST_F(InputScriptReplay, AFullQueueLogsWhatItDropsAndARunsEndDropsWhatWaits)
+{
+    MakeInput();
+    std::string lines;
+    for (const char* key : {"a", "b", "c", "d", "e", "f", "g", "h", "i", "j"})
+        lines += std::string("0 1 ") + key + "\n";
+    Script(lines.c_str());
+    hosttest::LogCapture log;
+    UpdateAt(m_lNow + 34);   // ten downs
+    UpdateAt(m_lNow + 34);   // ten ups, of which six fit
+    EXPECT_EQ(log.Count("input script: 4 key events dropped at tick 1, 10 wait already"), 1) << log.All();
+    SDL_Event event;
+    ASSERT_TRUE(InputScriptTakeKeyEvent(&event));
+    EXPECT_EQ(event.type, SDL_EVENT_KEY_DOWN);
+    {
+        std::optional<ZSysInterfaceSDL> run;
+        run.emplace(0);
+    }
+    EXPECT_FALSE(InputScriptTakeKeyEvent(&event));
+    g_pSysInterface = &m_System;
 }
 
 TEST_F(InputScriptReplay, MouseButtonsMotionPositionAndWheel)

@@ -8,6 +8,12 @@
 #include "game/gui/xmlmenu/textedit.h"
 #include "game/gui/xmlmenu/virtualkeyboard.h"
 #include "game/gui/xmlmenu/tests/menuscene.h"
+#include "host/hostalloc.h"
+#include "host/input/inputscript.h"
+#include "host/input/inputseam.h"
+#include "host/input/sysinputsdl.h"
+#include "host/input/tests/sdlinputsupport.h"
+#include "host/settings.h"
 
 #include <gtest/gtest.h>
 
@@ -176,6 +182,36 @@ TEST_F(MenuTextInput, SixtyFiveEventsKeepSixtyFour)
     uint32_t queued[80];
     EXPECT_EQ(MenuTextInputQueued(queued, 80), 64);
     EXPECT_EQ(queued[63], uint32_t('x'));
+}
+
+// Return taken by the name entry through the input system's event path: a real keyboard's switches
+// a pad-mode player to keyboard prompts, the input script's own key events leave the mode alone.
+TEST_F(MenuTextInput, AScriptedReturnKeepsThePadModeARealOneSwitchesIt)
+{
+    SettingsDefaults(Settings());
+    inputtest::InstallFakeSeam();
+    inputtest::ResetInputState();
+    ZSysInputSDL* input = HostNew<ZSysInputSDL>();
+    SysInput::instance = input;
+    Open("EnterProfileNameMenu");
+    const struct {
+        SDL_KeyboardID which;
+        int gamepadAfter;
+    } rows[] = {{kInputScriptKeyboard, 1}, {1, 0}};
+    for (const auto& row : rows) {
+        m_pSys->m_bGamepadActive = 1;
+        SDL_Event key = Key(SDL_SCANCODE_RETURN);
+        key.key.which = row.which;
+        InputHandleEvent(key);
+        EXPECT_EQ(m_pSys->m_bGamepadActive, row.gamepadAfter) << row.which;
+    }
+    uint32_t queued[4];
+    EXPECT_EQ(MenuTextInputQueued(queued, 4), 2) << "the entry took both";
+    SysInput::instance = nullptr;
+    HostDelete(input);
+    inputtest::ResetInputState();
+    InputSeamReset();
+    SettingsDefaults(Settings());
 }
 
 TEST_F(MenuTextInput, TheNameSurvivesTheSwapToThePadEntryAndBack)

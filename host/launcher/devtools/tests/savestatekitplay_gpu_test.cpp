@@ -66,7 +66,8 @@ kvntest::SProcessResult SaveStateKitRun(const kvntest::TempDir& dir, const char*
                                   {"KELVANE_DEBUG_UI_TRACE", "1"},
                                   {"KELVANE_DEBUG_STATE_TEST", test},
                                   {"KELVANE_CAPTURE_OVERLAY", "1"}},
-                                 {"KELVANE_CAMERA", "KELVANE_HIDE_ENTRY", "KELVANE_MODS_DIR", "KELVANE_BUILTIN_MODS_DIR",
+                                 {script.empty() ? "KELVANE_INPUT_SCRIPT" : "KELVANE_DEBUG_UI", "KELVANE_CAMERA",
+                                  "KELVANE_HIDE_ENTRY", "KELVANE_MODS_DIR", "KELVANE_BUILTIN_MODS_DIR",
                                   "KELVANE_NO_MODS", "KELVANE_ENABLE_MOD", "KELVANE_ONLY_MODS", "KELVANE_DEBUG_SCENE_TEST",
                                   "KELVANE_DEBUG_ITEM_TEST", "KELVANE_DEBUG_WEAPON_TEST", "KELVANE_PERF_LOG"},
                                  120};

@@ -164,6 +164,18 @@ TEST_F(ModOverlay, SwitchedOffWithAModTheContextIsMadeButTheWindowNeverOpens)
     EXPECT_EQ(ImGui::FindWindowByName("Kelvane Debug"), nullptr);
 }
 
+// Rows of the Mods tab's cost table in the last drawn frame (the header row included), -1 without it.
+static int OverlayCostRows()
+{
+    for (int i = 0; i < GImGui->Tables.GetMapSize(); ++i) {
+        const ImGuiTable* table = GImGui->Tables.TryGetMapData(i);
+        if (table && table->ColumnsCount == 7 && table->LastFrameActive == GImGui->FrameCount &&
+            SDL_strcmp(ImGui::TableGetColumnName(table, 0), "Mod") == 0)
+            return table->CurrentRow + 1;
+    }
+    return -1;
+}
+
 TEST_F(ModOverlay, TheWindowOpensByItsKeysOnTheTabAskedFor)
 {
     struct {
@@ -201,6 +213,8 @@ TEST_F(ModOverlay, TheWindowOpensByItsKeysOnTheTabAskedFor)
         EXPECT_EQ(Lit(pixels, 0, 0, 20, 480), 0);
         Frame("again.png");
         EXPECT_EQ(OverlaySelectedTab(), c.selected) << "ImGui's tab bar lays the choice out at its next frame";
+        // The Mods tab lists the running mod: the header, o.costs, the runtime and the total.
+        EXPECT_EQ(OverlayCostRows(), c.mod ? 4 : -1);
         if (const char* keep = SDL_getenv("KELVANE_KEEP_CAPTURES"))
             std::filesystem::copy_file(m_Dir / "again.png", std::string(keep) + "/overlay_window_" + c.selected + ".png",
                                        std::filesystem::copy_options::overwrite_existing);
@@ -210,18 +224,6 @@ TEST_F(ModOverlay, TheWindowOpensByItsKeysOnTheTabAskedFor)
         EXPECT_FALSE(DebugUiIsOpen());
         DebugUiShutdown();
     }
-}
-
-// Rows of the Mods tab's cost table in the last drawn frame (the header row included), -1 without it.
-static int OverlayCostRows()
-{
-    for (int i = 0; i < GImGui->Tables.GetMapSize(); ++i) {
-        const ImGuiTable* table = GImGui->Tables.TryGetMapData(i);
-        if (table && table->ColumnsCount == 7 && table->LastFrameActive == GImGui->FrameCount &&
-            SDL_strcmp(ImGui::TableGetColumnName(table, 0), "Mod") == 0)
-            return table->CurrentRow + 1;
-    }
-    return -1;
 }
 
 // The console has a row of its own only once it has taken time within the panel's history or has
