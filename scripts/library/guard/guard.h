@@ -200,6 +200,10 @@ struct SGuardRecords {
     _FUNCTIONCONTROLLER m_AttachSecurityDevice;
     _FUNCTIONCONTROLLER m_FriskSearchEnter;
     _FUNCTIONCONTROLLER m_FriskSearchDestroy;
+    _FUNCTIONCONTROLLER m_ReactToDroppedWeapon;
+    _FUNCTIONCONTROLLER m_HandleItemPickedUp;
+    _FUNCTIONCONTROLLER m_DeliverEnter;
+    _FUNCTIONCONTROLLER m_DeliverDestroy;
 };
 
 // Points the class's code at a module's records and fills its states, table and places from the
@@ -249,6 +253,9 @@ void GuardFillAccessSlots(SGuardRecords* records);
 void GuardFillFriskSlots(SGuardRecords* records);
 void GuardFillFriskStates(SGuardRecords* records);
 SGdFriskVars* GdFriskVars(_ScriptState* ctx);
+// The storage's slots (127, 130) and the delivery state's run, enter and destroy.
+void GuardFillStorageSlots(SGuardRecords* records);
+void GuardFillStorageStates(SGuardRecords* records);
 // Takes `actor` as the one to frisk unless a frisk is in progress; true when the search (the
 // class's place 29) is to follow.
 bool GdBeginSuitcaseCheck(_ScriptState* ctx, uint32_t actor);
@@ -275,6 +282,9 @@ float Alllevels_Guard_GoIdle_run(_ScriptState* ctx);
      {},                                                                                                           \
      {{static_cast<uint32_t>(sizeof(SGuardStatics)) << 8, 0, &name.m_Statics}, {5, 0, nullptr}},                   \
      "Alllevels_Guard",                                                                                              \
+     {},                                                                                                           \
+     {},                                                                                                           \
+     {},                                                                                                           \
      {},                                                                                                           \
      {},                                                                                                           \
      {},                                                                                                           \
