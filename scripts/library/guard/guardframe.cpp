@@ -239,7 +239,8 @@ void Alllevels_Guard_ProcessMessage(_ScriptState* ctx, unsigned short id, void* 
         ScriptTask task{};
         std::memcpy(&task, payload, sizeof task);
         BF_NATIVE(Guardquartercontroller__Accepttask)(v->m_rQuarterController, task);
-        // The carrying of the task is not built yet: the guard stays in its idle state.
+        if (GdStartQuartersTask(ctx, static_cast<int32_t>(task.m_lFirst), task.m_lSecond))
+            KvHandlerChangeState(ctx, pc->m_pIdleState);
         return;
     }
     case kScriptMsg_initiatefrisk:

@@ -1,5 +1,5 @@
-// The guard's part in the quarters' storage: a dropped weapon reported to the quarters, a picked-up
-// item carried to the storage (or to the post for a guard outside the quarters) and put down on a
+// The guard's part in the quarters' storage: a dropped weapon reported to the quarters, a suitcase
+// fetched for the quarters, a picked-up item carried to the storage (or to the post for a guard outside the quarters) and put down on a
 // free side of the guard.
 #include "scripts/library/guard/guard.h"
 
@@ -187,13 +187,67 @@ float Alllevels_Guard_DeliverItemToStorageState_run(_ScriptState* ctx)
     KVN_END_RUN();
 }
 
+// Slot 183, while the guard runs to the suitcase: someone took it first, the task is over.
+float Alllevels_Guard_FinishQuartersTask(_ScriptState* ctx)
+{
+    KVN_BEGIN(KvNoLocals, kBfCallee);
+    if (!BF_NATIVE(Item__Getowner)(GdVars(ctx)->m_rCarriedItem)) {
+        KVN_RETURN();
+    }
+    KVN_CALL(*BfSlot<BfStopMovement>(ctx));
+    PcVars(ctx)->m_pIdleState = GdVars(ctx)->m_pIdleBeforeTask;
+    BF_NATIVE(Guardquartercontroller__Taskdone)(GdVars(ctx)->m_rQuarterController, BfOwnGeom(ctx));
+    KVN_CALL(*BfSlot<GdEnterIdle>(ctx));
+    KVN_RETURN();
+    KVN_END();
+}
+
+// The quarters' task of a suitcase: the guard runs to it, picks it up and carries it off.
+float Alllevels_Guard_PickUpSuitcaseState_run(_ScriptState* ctx)
+{
+    KVN_BEGIN(KvNoLocals, kBfCallee);
+    BF_NATIVE(Zactor__Setstopdistance)(BfOwnGeom(ctx), -50.0f);
+    BF_ARGS(SBfWaypointArgs) = {GdVars(ctx)->m_rCarriedItem, 0,
+                                &GuardInUse()->m_aSlots[GdFinishQuartersTask::kIndex - kGdFirstOwnSlot], 0, 0};
+    KVN_CALL(BasefuncInUse()->m_RunToWaypoint);
+    if (!BF_NATIVE(Item__Getowner)(GdVars(ctx)->m_rCarriedItem)) {
+        BF_NATIVE(Ztk3Actor__Playactorspeech)(BfOwnGeom(ctx), 64, 0);
+        BF_ARGS(SHmPickUpArgs) = {GdVars(ctx)->m_rCarriedItem, 0};
+        KVN_CALL(*BfSlot<HmPickUpItemLeftHandDefaultAnimation>(ctx));
+    }
+    HmFlags(ctx) |= kGdCarryingItem;
+    PcVars(ctx)->m_pIdleState = GdVars(ctx)->m_pIdleBeforeTask;
+    if (BF_NATIVE(Item__Getowner)(GdVars(ctx)->m_rCarriedItem) == BfOwnGeom(ctx)) {
+        BF_ARGS(SHmAnyArgs) = {{GdVars(ctx)->m_rCarriedItem}};
+        KVN_CALL(*BfSlot<HmHandleItemPickedUp>(ctx));
+    }
+    BF_NATIVE(Guardquartercontroller__Taskdone)(GdVars(ctx)->m_rQuarterController, BfOwnGeom(ctx));
+    KVN_CALL(*BfSlot<GdEnterIdle>(ctx));
+    KVN_SLEEP(-1.0f);
+    KVN_END_RUN();
+}
+
 }  // namespace
+
+bool GdStartQuartersTask(_ScriptState* ctx, int32_t type, uint32_t item)
+{
+    if (type != 3)
+        return false;
+    SGuardVars* v = GdVars(ctx);
+    v->m_rCarriedItem = item;
+    Alllevels_Perceptionconverter_StorePerception(ctx, item, 0, 2, SeenSuspiciousContainer);
+    v->m_pIdleBeforeTask = PcVars(ctx)->m_pIdleState;
+    PcVars(ctx)->m_pIdleState = GdState(kGd_PickUpSuitcaseState);
+    return true;
+}
 
 void GuardFillStorageSlots(SGuardRecords* r)
 {
     const uint16_t any = KvFrameSize<SHmAnyArgs>();
     r->m_ReactToDroppedWeapon = GdStorageDesc(&Alllevels_Guard_ReactToDroppedWeapon, any);
     r->m_HandleItemPickedUp = GdStorageDesc(&Alllevels_Guard_HandleItemPickedUp, any);
+    r->m_aSlots[GdFinishQuartersTask::kIndex - kGdFirstOwnSlot] =
+        GdStorageDesc(&Alllevels_Guard_FinishQuartersTask, KvFrameSize<KvNoLocals>());
     r->m_DeliverEnter = GdStorageDesc(&Alllevels_Guard_DeliverItemToStorageState_enter, KvFrameSize<KvNoLocals>());
     r->m_DeliverDestroy = GdStorageDesc(&Alllevels_Guard_DeliverItemToStorageState_destroy, KvFrameSize<KvNoLocals>());
 }
@@ -204,4 +258,6 @@ void GuardFillStorageStates(SGuardRecords* r)
     deliver.m_Run = GdStorageDesc(&Alllevels_Guard_DeliverItemToStorageState_run, KvFrameSize<SGdDeliverLocals>());
     deliver.m_State.m_pEnter = &r->m_DeliverEnter;
     deliver.m_State.m_pExit = &r->m_DeliverDestroy;
+    r->m_aStates[kGd_PickUpSuitcaseState].m_Run =
+        GdStorageDesc(&Alllevels_Guard_PickUpSuitcaseState_run, KvFrameSize<KvNoLocals>());
 }

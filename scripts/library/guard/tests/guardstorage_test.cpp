@@ -184,6 +184,42 @@ TEST_F(GuardStorage, AnInterruptedCarryDropsTheItemAndFreesTheGuard)
     EXPECT_EQ(PcVars(Root(g))->m_lMinInterestLevel, 0u);
 }
 
+TEST_F(GuardStorage, AQuartersGuardFetchesAnOfferedSuitcaseUnlessSomeoneHasItFirst)
+{
+    struct SCase {
+        std::vector<uint64_t> m_Owner;  // the suitcase's owner at each look
+        size_t m_lSpoken, m_lDelivered;
+    };
+    ZScriptC* g = NewGuard("Fetcher", {500, 1, -1, 700, 1, 0});
+    Note(&Bf().m_RunToWaypoint, "RunToWaypoint", 0.0f, 1);
+    Note(&Hm().m_aSlots[HmPickUpItemLeftHandDefaultAnimation::kIndex - kHmFirstOwnSlot], "PickUpLeft", 0.0f, 1);
+    const SCase cases[] = {{{0, Geom(g)}, 1, 1}, {{55}, 0, 0}};
+    for (const SCase& k : cases) {
+        ASSERT_EQ(Current(g), GdState(kGd_WalkToSuitcasePlaceState));
+        m_pWorld->Words("Item__Getowner", k.m_Owner);
+        const size_t from = m_pWorld->m_Trace.size();
+        const uint64_t task[2] = {3, 4500};
+        g->Command(kScriptMsg_gqcoffertask, const_cast<uint64_t*>(task));
+        EXPECT_EQ(PcVars(Root(g))->m_pIdleState, GdState(kGd_PickUpSuitcaseState));
+        EXPECT_EQ(Stored(g).m_lKind, static_cast<uint32_t>(SeenSuspiciousContainer));
+        Frames(g, 30);
+        EXPECT_EQ(Rows({"RunToWaypoint 4500"}, from).size(), 1u);
+        EXPECT_EQ(Rows({"Ztk3Actor__Playactorspeech"}, from).size(), k.m_lSpoken);
+        EXPECT_EQ(Rows({"PickUpLeft 4500"}, from).size(), k.m_lSpoken);
+        EXPECT_EQ(Rows({"DetachItemFromLeftHand"}, from).size(), k.m_lDelivered);
+        // The task ends at the controller once, and the guard is back at its post.
+        EXPECT_EQ(Rows({"Guardquartercontroller__Taskdone"}, from).size(), 1u);
+        EXPECT_EQ(PcVars(Root(g))->m_pIdleState, GdState(kGd_WalkToSuitcasePlaceState));
+        EXPECT_EQ(Current(g), GdState(kGd_WalkToSuitcasePlaceState));
+        if (k.m_lDelivered)
+            EXPECT_EQ(GVars(g)->m_rCarriedItem, 0u);
+    }
+    // A task of another type is accepted at the controller but not started here.
+    const uint64_t other[2] = {7, 4600};
+    g->Command(kScriptMsg_gqcoffertask, const_cast<uint64_t*>(other));
+    EXPECT_EQ(Current(g), GdState(kGd_WalkToSuitcasePlaceState));
+}
+
 TEST_F(GuardStorage, ADroppedWeaponReportLetsTheNextReporterInEvenWhenCutShort)
 {
     struct SCase {
