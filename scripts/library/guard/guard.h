@@ -111,6 +111,7 @@ using GdSpeakFriskWithGunAggressiveWarning = KvSlot<192, SGdCountArgs>;
 using GdSpeakTrespassWarning = KvSlot<193, SGdCountArgs>;
 using GdShouldDenyAccess = KvSlot<194, SGdAnswerArgs>;
 using GdDenyAccess = KvSlot<203, SCvGeomArgs>;
+using GdFinishQuartersTask = KvSlot<183, KvNoLocals>;
 // The frisk's steps: the denials the box counted (slot 201), the box and whether the weapon was
 // given up (slot 202).
 struct SGdDenialsArgs {
@@ -200,6 +201,10 @@ struct SGuardRecords {
     _FUNCTIONCONTROLLER m_AttachSecurityDevice;
     _FUNCTIONCONTROLLER m_FriskSearchEnter;
     _FUNCTIONCONTROLLER m_FriskSearchDestroy;
+    _FUNCTIONCONTROLLER m_ReactToDroppedWeapon;
+    _FUNCTIONCONTROLLER m_HandleItemPickedUp;
+    _FUNCTIONCONTROLLER m_DeliverEnter;
+    _FUNCTIONCONTROLLER m_DeliverDestroy;
 };
 
 // Points the class's code at a module's records and fills its states, table and places from the
@@ -249,6 +254,12 @@ void GuardFillAccessSlots(SGuardRecords* records);
 void GuardFillFriskSlots(SGuardRecords* records);
 void GuardFillFriskStates(SGuardRecords* records);
 SGdFriskVars* GdFriskVars(_ScriptState* ctx);
+// The storage's slots (127, 130) and the delivery state's run, enter and destroy.
+void GuardFillStorageSlots(SGuardRecords* records);
+void GuardFillStorageStates(SGuardRecords* records);
+// Takes an accepted quarter task (type 3, a suitcase: true, the idle state is now its fetch);
+// other types are not built and are ignored.
+bool GdStartQuartersTask(_ScriptState* ctx, int32_t type, uint32_t item);
 // Takes `actor` as the one to frisk unless a frisk is in progress; true when the search (the
 // class's place 29) is to follow.
 bool GdBeginSuitcaseCheck(_ScriptState* ctx, uint32_t actor);
@@ -275,6 +286,9 @@ float Alllevels_Guard_GoIdle_run(_ScriptState* ctx);
      {},                                                                                                           \
      {{static_cast<uint32_t>(sizeof(SGuardStatics)) << 8, 0, &name.m_Statics}, {5, 0, nullptr}},                   \
      "Alllevels_Guard",                                                                                              \
+     {},                                                                                                           \
+     {},                                                                                                           \
+     {},                                                                                                           \
      {},                                                                                                           \
      {},                                                                                                           \
      {},                                                                                                           \

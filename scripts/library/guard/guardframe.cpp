@@ -33,6 +33,7 @@ void GdFillSlots(SGuardRecords* r, SCivilianRecords* civilian)
     r->m_aSlots[GdSetReactionLevels::kIndex - kGdFirstOwnSlot] = GdDesc(&Alllevels_Guard_SetReactionLevels, none);
     GuardFillAccessSlots(r);
     GuardFillFriskSlots(r);
+    GuardFillStorageSlots(r);
     _FUNCTIONCONTROLLER* o = &r->m_aSlots[kGdSlots - kGdFirstOwnSlot];
     for (int i = 0; i < kGdOverrides; ++i) {
         const uint32_t slot = kGdOverrideSlots[i];
@@ -53,6 +54,8 @@ void GdFillSlots(SGuardRecords* r, SCivilianRecords* civilian)
         case GdInvestigateDistractionSound::kIndex:
             o[i] = GdDesc(&Alllevels_Guard_InvestigateDistractionSound, none);
             break;
+        case 127: o[i] = r->m_ReactToDroppedWeapon; break;
+        case 130: o[i] = r->m_HandleItemPickedUp; break;
         default: break;
         }
         r->m_apFunctions[slot] = &o[i];
@@ -79,6 +82,7 @@ void GdFillStates(SGuardRecords* r, SCivilianRecords* civilian)
                      5, kGdSlots, parent, nullptr};
     }
     GuardFillFriskStates(r);
+    GuardFillStorageStates(r);
 }
 
 void GdFillPointerMap(SGuardRecords* r, const SHumanRecords* human)
@@ -235,7 +239,8 @@ void Alllevels_Guard_ProcessMessage(_ScriptState* ctx, unsigned short id, void* 
         ScriptTask task{};
         std::memcpy(&task, payload, sizeof task);
         BF_NATIVE(Guardquartercontroller__Accepttask)(v->m_rQuarterController, task);
-        // The carrying of the task is not built yet: the guard stays in its idle state.
+        if (GdStartQuartersTask(ctx, static_cast<int32_t>(task.m_lFirst), task.m_lSecond))
+            KvHandlerChangeState(ctx, pc->m_pIdleState);
         return;
     }
     case kScriptMsg_initiatefrisk:
