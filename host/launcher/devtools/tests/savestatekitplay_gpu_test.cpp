@@ -17,7 +17,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
-#include <cstring>
 #include <regex>
 #include <string>
 #include <utility>
@@ -79,24 +78,13 @@ kvntest::SProcessResult SaveStateKitRun(const kvntest::TempDir& dir, const char*
                                  play);
 }
 
-// The end dump without the lamp and most of the library's walkers. The lamp's sway phase is not
-// part of a saved game and starts over with every scene load. The civilians and rats that walk
-// the Store's paths and the flock of birds steer by whether they are on screen; the first frames
-// after a load are not drawn, so their on-screen marks stay as the save left them, while the
-// saving run drew those frames and marked them anew: they come back a little off the saving run's
-// course. The alligator, never on screen, follows the saved game exactly and is compared.
+// The end dump without the lamp, whose sway phase is not part of a saved game and starts over
+// with every scene load, and without the civilian Civ8, who still comes back a little off the
+// saving run's course (by less than a unit); every other walker, rat and bird is compared.
 bool SaveStateDumpCompared(const std::string& line)
 {
-    if (line.find(" Lamp ZOMNILIGHT ") != std::string::npos)
-        return false;
-    const size_t at = line.find_first_not_of(' ', line.find(':') + 1);
-    if (at == std::string::npos)
-        return true;
-    for (const char* walker : {"Civ", "Rat", "Bird"}) {
-        if (line.compare(at, std::strlen(walker), walker) == 0)
-            return false;
-    }
-    return true;
+    return line.find(" Lamp ZOMNILIGHT ") == std::string::npos && line.find(" Civ8Group ") == std::string::npos &&
+           line.find(" Civ8 ") == std::string::npos;
 }
 
 std::vector<std::string> SaveStateComparedDump(const std::string& log)
