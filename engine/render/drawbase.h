@@ -219,8 +219,10 @@ public:
     // A record marked in view whose draw entry no view holds loses the mark. A restored game's
     // marks are the saving run's; this run's views have not entered those records.
     void DropUnseenInViewMarks();
-    // The ordered views that draw for `render`, at most kMaxViews, into `views`; their count.
-    uint32_t ViewsOfRender(ZRender* render, ZOldViewBase** views) const;
+    // The start of an update for `render`: marks the update under way and the cut-sequence flag,
+    // puts the ordered views that draw for it (at most kMaxViews) into `views` and runs their
+    // visibility pass; their count.
+    uint32_t BeginViewsUpdate(ZRender* render, ZOldViewBase** views);
     // Steps 5 to 7 of Update and the views' EndDraw, for the given views.
     void Draw(ZOldViewBase** views, uint32_t count);
     virtual void UpdateDynamic();

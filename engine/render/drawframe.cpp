@@ -53,13 +53,17 @@ void ZOldDrawBase::UpdateDynamic()
         static_cast<ZOldViewBase*>(m_apOrdered[i])->UpdateDynamic();
 }
 
-uint32_t ZOldDrawBase::ViewsOfRender(ZRender* render, ZOldViewBase** views) const
+uint32_t ZOldDrawBase::BeginViewsUpdate(ZRender* render, ZOldViewBase** views)
 {
+    m_bUpdating = 1;
+    m_bCutSequence = render && render->m_lCutSequenceCount != 0 ? 1 : 0;
     uint32_t count = 0;
     for (uint32_t i = 0; i < m_lViewCount && count < kMaxViews; ++i) {
         if (m_apOrdered[i]->Render() == render)
             views[count++] = static_cast<ZOldViewBase*>(m_apOrdered[i]);
     }
+    for (uint32_t i = 0; i < count; ++i)
+        views[i]->GetVisible();
     return count;
 }
 
@@ -67,12 +71,8 @@ void ZOldDrawBase::UpdateVisible(ZRender* render)
 {
     if (!m_bInitialised)
         return;
-    m_bUpdating = 1;
-    m_bCutSequence = render && render->m_lCutSequenceCount != 0 ? 1 : 0;
     ZOldViewBase* views[kMaxViews];
-    const uint32_t count = ViewsOfRender(render, views);
-    for (uint32_t i = 0; i < count; ++i)
-        views[i]->GetVisible();
+    const uint32_t count = BeginViewsUpdate(render, views);
     for (uint32_t i = 0; i < count; ++i)
         views[i]->Update();
     m_bUpdating = 0;
@@ -100,12 +100,8 @@ void ZOldDrawBase::Update(ZRender* render)
 {
     if (!m_bInitialised)
         return;
-    m_bUpdating = 1;
-    m_bCutSequence = render && render->m_lCutSequenceCount != 0 ? 1 : 0;
     ZOldViewBase* views[kMaxViews];
-    const uint32_t count = ViewsOfRender(render, views);
-    for (uint32_t i = 0; i < count; ++i)
-        views[i]->GetVisible();
+    const uint32_t count = BeginViewsUpdate(render, views);
     m_Decals.Update();
     for (uint32_t i = 0; i < count; ++i)
         views[i]->Update();
