@@ -86,9 +86,6 @@ public:
     void End() override;
     void Flush() override { m_bValid = 1; }
     virtual void Update(ZRender* /*render*/) {}
-    // The visibility passes of Update alone: what the render's views see is entered and marked
-    // in view, what they no longer see leaves; nothing is drawn.
-    virtual void UpdateVisible(ZRender* /*render*/) {}
     virtual void BeginFrame() {}
     virtual void EndFrame() {}
     void Invalidate() override { m_bValid = 0; }
@@ -215,14 +212,6 @@ public:
     void BeginFrame() override;
     void EndFrame() override;
     void Update(ZRender* render) override;
-    void UpdateVisible(ZRender* render) override;
-    // A record marked in view whose draw entry no view holds loses the mark. A restored game's
-    // marks are the saving run's; this run's views have not entered those records.
-    void DropUnseenInViewMarks();
-    // The start of an update for `render`: marks the update under way and the cut-sequence flag,
-    // puts the ordered views that draw for it (at most kMaxViews) into `views` and runs their
-    // visibility pass; their count.
-    uint32_t BeginViewsUpdate(ZRender* render, ZOldViewBase** views);
     // Steps 5 to 7 of Update and the views' EndDraw, for the given views.
     void Draw(ZOldViewBase** views, uint32_t count);
     virtual void UpdateDynamic();

@@ -9,9 +9,6 @@
 #include "engine/render/oldview.h"
 #include "engine/render/render.h"
 #include "engine/render/watermanager.h"
-#include "engine/scene/basegeom.h"
-#include "engine/scene/enginedatabase.h"
-#include "engine/scene/geombuffer.h"
 
 #include <SDL3/SDL_log.h>
 
@@ -53,55 +50,20 @@ void ZOldDrawBase::UpdateDynamic()
         static_cast<ZOldViewBase*>(m_apOrdered[i])->UpdateDynamic();
 }
 
-uint32_t ZOldDrawBase::BeginViewsUpdate(ZRender* render, ZOldViewBase** views)
+void ZOldDrawBase::Update(ZRender* render)
 {
+    if (!m_bInitialised)
+        return;
     m_bUpdating = 1;
     m_bCutSequence = render && render->m_lCutSequenceCount != 0 ? 1 : 0;
+    ZOldViewBase* views[kMaxViews];
     uint32_t count = 0;
-    for (uint32_t i = 0; i < m_lViewCount && count < kMaxViews; ++i) {
+    for (uint32_t i = 0; i < m_lViewCount; ++i) {
         if (m_apOrdered[i]->Render() == render)
             views[count++] = static_cast<ZOldViewBase*>(m_apOrdered[i]);
     }
     for (uint32_t i = 0; i < count; ++i)
         views[i]->GetVisible();
-    return count;
-}
-
-void ZOldDrawBase::UpdateVisible(ZRender* render)
-{
-    if (!m_bInitialised)
-        return;
-    ZOldViewBase* views[kMaxViews];
-    const uint32_t count = BeginViewsUpdate(render, views);
-    for (uint32_t i = 0; i < count; ++i)
-        views[i]->Update();
-    m_bUpdating = 0;
-    DropUnseenInViewMarks();
-}
-
-void ZOldDrawBase::DropUnseenInViewMarks()
-{
-    ZGeomBuffer* buffer = g_pEngineData ? g_pEngineData->m_pGeomBuffer : nullptr;
-    if (!buffer)
-        return;
-    for (unsigned slot = 0; slot < buffer->Slots(); ++slot) {
-        if (!buffer->SlotUsed(slot))
-            continue;
-        ZBaseGeom* record = buffer->Record(slot);
-        if (!record || !(record->m_lControl & ZBaseGeom::kControlInView))
-            continue;
-        const ZOldDrawResource* entry = record->m_nDrawId ? GetDrawIdEntry(record->m_nDrawId) : nullptr;
-        if (!entry || !entry->InUse())
-            record->m_lControl &= ~uint32_t(ZBaseGeom::kControlInView);
-    }
-}
-
-void ZOldDrawBase::Update(ZRender* render)
-{
-    if (!m_bInitialised)
-        return;
-    ZOldViewBase* views[kMaxViews];
-    const uint32_t count = BeginViewsUpdate(render, views);
     m_Decals.Update();
     for (uint32_t i = 0; i < count; ++i)
         views[i]->Update();

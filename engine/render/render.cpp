@@ -336,19 +336,6 @@ void ZRender::Update()
         Flip();
 }
 
-void ZRender::UpdateVisibility()
-{
-    ZSysInterface* system = g_pSysInterface;
-    if (!system || !system->m_bStarted || m_bOpen != 1 || !g_pRenderDll || !g_pRenderDll->m_pPrimBuffer ||
-        !m_pDrawBase)
-        return;
-    if (m_pDrawBase->ShouldFlush())
-        m_pDrawBase->Flush();
-    m_pDrawBase->BeginFrame();
-    m_pDrawBase->UpdateVisible(this);
-    m_pDrawBase->EndFrame();
-}
-
 void ZRender::PixelAspectXY(float* x, float* y)
 {
     const unsigned sy = GetSizeY();

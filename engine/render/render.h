@@ -75,10 +75,6 @@ public:
     // One frame (once per frame for each render of the system's list).
     virtual void Update();
     virtual void UpdateCameras();
-    // A frame that is not drawn but sees: the draw database's visibility passes mark what the
-    // views see, as a drawn frame would, and nothing is presented. The frame count is the
-    // caller's.
-    virtual void UpdateVisibility();
     virtual void HandleShadows() {}
     virtual unsigned GetSizeX() { return m_lSizeX; }
     virtual unsigned GetSizeY() { return m_lSizeY; }

@@ -86,13 +86,9 @@ void ZEngineDataBase::MainLoop(bool draw)
     if (m_iNoDrawFrames > 0) {
         --m_iNoDrawFrames;
         drawThisFrame = false;
-        // A restored game's frame goes on as the saving run's drawn frame did: it counts, and
-        // what is in view is marked anew (on-screen objects steer and update by that mark).
-        if (m_bCountUndrawnFrames) {
+        // Where a draw would have begun the scene.
+        if (m_bCountUndrawnFrames)
             ++sys->m_lFrameCount;
-            for (ZRender* render = sys->m_pRenderList; render; render = render->m_pNext)
-                render->UpdateVisibility();
-        }
     }
     if (m_iNoDrawFrames == 0) {
         m_iNoDrawFrames = -1;

@@ -112,7 +112,6 @@ public:
     ZBaseGeom* Record(unsigned slot) const;
     unsigned SlotOf(const ZBaseGeom* record) const;
     bool SlotUsed(unsigned slot) const;
-    unsigned Slots() const { return m_nSlots; }
     unsigned UsedRecords() const;
 
     // Scene objects.

@@ -1177,41 +1177,4 @@ TEST_F(ViewCollect, ACameraOutsideEveryRoomStillTestsTheRootGroupsDynamics)
     EXPECT_FALSE(ahead->m_pBaseGeom->m_lControl & ZBaseGeom::kControlCollected);
 }
 
-// A frame that sees but is not drawn (the frames a restored game leaves undrawn): what the view
-// reaches is marked in view and leaves the mark when no longer reached; a mark no view holds, as
-// a saved game brings it, is dropped; nothing is presented.
-TEST_F(ViewEntries, AFrameThatOnlySeesMarksWhatTheViewReachesAndDropsMarksNoViewHolds)
-{
-    STestGeom* seen = Plain("Seen", Prim(0));
-    STestGeom* saved = Plain("Saved", Prim(0));
-    saved->m_pBaseGeom->m_lControl |= ZBaseGeom::kControlInView;
-    bool reach = true;
-    m_pView->AddCamera(Camera("Cam", 0, true));
-    m_pView->m_Reach = [&](ZOldViewBase* view) {
-        if (reach)
-            view->OnGeomNotify(nullptr, seen->m_pBaseGeom, false);
-    };
-    unsigned char primBuffer[16] = {};
-    m_pModule->m_pPrimBuffer = primBuffer;
-    m_pSys->m_bStarted = true;
-    auto inView = [](STestGeom* g) { return (g->m_pBaseGeom->m_lControl & ZBaseGeom::kControlInView) != 0; };
-
-    m_pRender->UpdateVisibility();
-    EXPECT_TRUE(inView(seen));
-    EXPECT_FALSE(inView(saved)) << "marked by the save, entered by no view";
-    EXPECT_EQ(m_pRender->m_iFlips, 0);
-    EXPECT_EQ(m_pRender->m_lFramesRendered, 0u);
-    EXPECT_EQ(m_pDraw->m_iGeomCreates, 1);
-
-    reach = false;
-    NextFrame();
-    m_pRender->UpdateVisibility();
-    EXPECT_FALSE(inView(seen)) << "no longer reached: it left";
-
-    m_pSys->m_bStarted = false;
-    m_pModule->m_pPrimBuffer = nullptr;
-    m_pView->m_Reach = nullptr;
-    m_pView->RemoveCameras();
-}
-
 }  // namespace

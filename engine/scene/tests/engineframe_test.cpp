@@ -26,7 +26,6 @@ using Trace = std::vector<std::string>;
 class SRender : public ZRender {
 public:
     void Update() override { SceneTrace().push_back("draw"); }
-    void UpdateVisibility() override { SceneTrace().push_back("see"); }
     void Flip() override {}
     void DrawMouse(int) override {}
 };
@@ -85,10 +84,9 @@ TEST_F(SceneEngineFrame, TheFirstThreeFramesDrawNothingAndTheThirdIsTheFirstFram
 }
 
 // The frame count the updates see over the countdown and two drawn frames, from a count of 58
-// (this render does not count its frames, so the drawn ones stay), and what the render is asked
-// to do. After a saved game was applied the undrawn frames count and see what is in view, as the
-// saving run's drawn frames did; at a fresh start they do neither.
-TEST_F(SceneEngineFrame, AfterARestoredGameTheUndrawnFramesAdvanceTheFrameCountAndSee)
+// (this render does not count its frames, so the drawn ones stay). After a saved game was applied
+// the undrawn frames count as the saving run's drawn frames did; at a fresh start they do not.
+TEST_F(SceneEngineFrame, AfterARestoredGameTheUndrawnFramesAdvanceTheFrameCount)
 {
     kvntest::STraceEvent* event = Raise(ZEventBase::kFrameUpdate, "e");
     std::vector<uint32_t> seen;
@@ -96,23 +94,15 @@ TEST_F(SceneEngineFrame, AfterARestoredGameTheUndrawnFramesAdvanceTheFrameCountA
     const struct {
         bool restored;
         std::vector<uint32_t> counts;
-        Trace render;
-    } cases[] = {{true, {58, 59, 60, 61, 61}, {"see", "see", "see", "draw", "draw"}},
-                 {false, {58, 58, 58, 58, 58}, {"draw", "draw"}}};
+    } cases[] = {{true, {58, 59, 60, 61, 61}}, {false, {58, 58, 58, 58, 58}}};
     for (const auto& c : cases) {
         m_pDb->m_iNoDrawFrames = 3;
         m_pDb->m_bCountUndrawnFrames = c.restored;
         m_pSys->m_lFrameCount = 58;
         seen.clear();
-        SceneTrace().clear();
         for (int frame = 0; frame < 5; ++frame)
             m_pDb->MainLoop(true);
-        Trace render;
-        for (const std::string& step : SceneTrace())
-            if (step == "see" || step == "draw")
-                render.push_back(step);
         EXPECT_EQ(seen, c.counts) << (c.restored ? "restored" : "fresh");
-        EXPECT_EQ(render, c.render) << (c.restored ? "restored" : "fresh");
         EXPECT_FALSE(m_pDb->m_bCountUndrawnFrames) << "a later countdown (a movie's) counts nothing";
     }
 }
