@@ -4,10 +4,11 @@
 // corner where the three rats patrol and the birds' flight area above it. The condensed trace
 // (tests/fixtures/kitactorstrace.py: every script message, the dispatcher's calls per native and
 // class with the digest of them all, and the places at the end of the rats, the ten civilians,
-// the twelve birds and the alligator) equals the
+// the twelve birds, the alligator and the television with its screens) equals the
 // committed golden tests/fixtures/scenekit/kitactors.trace; since the digest covers every call's
 // arguments in order, a second run matching the same golden is the same run. The captures show
-// the rats moving and the flock in the air (tests/fixtures/kitshows.py).
+// the rats moving, the flock in the air and the television's first channel on, its second
+// hidden (tests/fixtures/kitshows.py).
 //
 // To write the golden anew after a deliberate change of what the level's people do, run this
 // test with KELVANE_UPDATE_TRACE=1; it then writes the file in the source tree instead of
@@ -34,6 +35,12 @@ const char* const kStripCamera = "-100,240,740,235,60,740";
 // (no other thing in the view has it).
 const char* const kFlockBox[] = {"0.5", "0.2", "0.8", "0.45"};
 const char* const kFlockLit = "=16495E";
+// Where the television's screens stand in the picture, and their lit colours: channel 0's must
+// show and channel 1's (in front of it, so it would cover it) must not, for the controller hides
+// every channel screen but the one it shows.
+const char* const kScreenBox[] = {"0.0", "0.55", "0.25", "0.72"};
+const char* const kChannelOnLit = "=2F071A";
+const char* const kChannelOffLit = "=1A2F06";
 
 TEST(KitLevelActors, TheLibrarysAnimalsAndCiviliansMoveAndRunRepeatExactly)
 {
@@ -60,8 +67,10 @@ TEST(KitLevelActors, TheLibrarysAnimalsAndCiviliansMoveAndRunRepeatExactly)
     const std::string log = dir / "run.log";
     ASSERT_TRUE(kvntest::WriteFile(log, run.err));
     const kvntest::SProcessResult condensed =
-        kvntest::RunPython({kvntest::FixturePath("kitactorstrace.py"), log, "Rat", "Civ", "Bird", "Gator"});
+        kvntest::RunPython({kvntest::FixturePath("kitactorstrace.py"), log, "Rat", "Civ", "Bird", "Gator", "Tv"});
     ASSERT_EQ(condensed.exitCode, 0) << condensed.err;
+    // The television's start hides both channel screens and shows the first one.
+    EXPECT_NE(condensed.out.find("calls Zgeom__Hide Alllevels_Tvcontroller 3\n"), std::string::npos);
     const std::string golden = kvntest::FixturePath("scenekit/kitactors.trace");
     if (std::getenv("KELVANE_UPDATE_TRACE")) {
         std::ofstream(golden, std::ios::binary) << condensed.out;
@@ -79,6 +88,15 @@ TEST(KitLevelActors, TheLibrarysAnimalsAndCiviliansMoveAndRunRepeatExactly)
     const kvntest::SProcessResult flock = kvntest::RunPython({kvntest::FixturePath("kitshows.py"), last, kFlockLit,
                                                               kFlockBox[0], kFlockBox[1], kFlockBox[2], kFlockBox[3], "500"});
     EXPECT_EQ(flock.exitCode, 0) << flock.out << flock.err;
+    for (const std::string& frame : {first, last}) {
+        const kvntest::SProcessResult on = kvntest::RunPython({kvntest::FixturePath("kitshows.py"), frame, kChannelOnLit,
+                                                               kScreenBox[0], kScreenBox[1], kScreenBox[2], kScreenBox[3], "2000"});
+        EXPECT_EQ(on.exitCode, 0) << frame << ": " << on.out << on.err;
+        const kvntest::SProcessResult off =
+            kvntest::RunPython({kvntest::FixturePath("kitshows.py"), "none", frame, kChannelOffLit, kScreenBox[0],
+                                kScreenBox[1], kScreenBox[2], kScreenBox[3], "0"});
+        EXPECT_EQ(off.exitCode, 0) << frame << ": " << off.out << off.err;
+    }
 }
 
 }  // namespace kitlevelactorstest
