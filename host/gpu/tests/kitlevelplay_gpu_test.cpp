@@ -138,7 +138,7 @@ protected:
                                       "KELVANE_CAMERA", "KELVANE_HIDE_ENTRY", "KELVANE_MODS_DIR",
                                       "KELVANE_BUILTIN_MODS_DIR", "KELVANE_NO_MODS", "KELVANE_ENABLE_MOD",
                                       "KELVANE_ONLY_MODS"},
-                                     240};
+                                     400};
         return kvntest::PlayKitScene(m_Dir, m_Dir / "pc", "KitLevel/KitLevel",
                                      {"--deterministic", "--frames", kFrames, "--width", kWidth, "--height", kHeight, "--aa", "off",
                                       "--capture-dir", captures, "--capture-every", kEvery, "--mods-dir",

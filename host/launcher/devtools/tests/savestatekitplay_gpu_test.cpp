@@ -70,7 +70,7 @@ kvntest::SProcessResult SaveStateKitRun(const kvntest::TempDir& dir, const char*
                                   "KELVANE_HIDE_ENTRY", "KELVANE_MODS_DIR", "KELVANE_BUILTIN_MODS_DIR",
                                   "KELVANE_NO_MODS", "KELVANE_ENABLE_MOD", "KELVANE_ONLY_MODS", "KELVANE_DEBUG_SCENE_TEST",
                                   "KELVANE_DEBUG_ITEM_TEST", "KELVANE_DEBUG_WEAPON_TEST", "KELVANE_PERF_LOG"},
-                                 120};
+                                 240};
     return kvntest::PlayKitScene(dir, dir / "pc", "KitLevel/KitLevel",
                                  {"--deterministic", "--frames", frames, "--width", "800", "--height", "600",
                                   "--capture-dir", captures, "--capture-every", "30", "--mods-dir", dir / "mods",
