@@ -125,6 +125,13 @@ const SUseClassRow kRows[kUseClasses] = {
       {8, &Alllevels_Useable_Useable_Smoking_TakePuff, F<SUsePuffArgs>()},
       {9, &Alllevels_Useable_Useable_Smoking_EndSmoking, F<SUseUserArgs>()},
       {10, &Alllevels_Useable_Useable_Smoking_RemoveCigarette, F<SUseRemoveArgs>()}}},
+    {"Alllevels_Useable_Useable_Consumeobject", sizeof(SUseConsumeobjectVars), false, kConsumeReserved, true,
+     &Alllevels_Useable_Useable_Consumeobject_Imports,
+     {P(1, kPGeom), P(2, kPInt), P(1, kPText), P(1, kPGeom), P(1, kPBool), P(0, kPEnd)}, {1, 16, 24, 0},
+     {KVN_USE_RESERVING_, {6, &Alllevels_Useable_Useable_Consumeobject_UseObject, F<SUseFrame>()}}},
+    {"Alllevels_Useable_Useable_Piss", sizeof(SUsePissVars), false, kPissReserved, false,
+     &Alllevels_Useable_Useable_Piss_Imports, {P(1, kPInt), P(0, kPEnd)}, {0},
+     {KVN_USE_RESERVING_, {6, &Alllevels_Useable_Useable_Piss_UseObject, F<SUseFrame>()}}},
 };
 #undef KVN_USE_RESERVING_
 
@@ -356,6 +363,8 @@ void RootEnter(_ScriptState* ctx)
     }
     case kUsePlayoneliner:
     case kUseLightswitch:
+    case kUseConsumeobject:
+    case kUsePiss:
         UseSetReserved(ctx, false);
         break;
     default:

@@ -210,3 +210,22 @@ void Alllevels_Useable_Useable_Smoking_Imports(_ScriptState* root)
         v.m_lUseFlags |= ReadBit(kSmokeHoldOff);
     });
 }
+
+// consumedItem, biteCount, biteInterval, consumeAnimationName, itemPlace, returnItemOnAbort.
+void Alllevels_Useable_Useable_Consumeobject_Imports(_ScriptState* root)
+{
+    Import<SUseConsumeobjectVars>(root, [](SUseConsumeobjectVars& v) {
+        v.m_rConsumedItem = ReadGeom();
+        v.m_iBiteCount = ReadInt();
+        v.m_iBiteInterval = ReadInt();
+        v.m_pConsumeAnimationName = ReadText();
+        v.m_rItemPlace = ReadGeom();
+        v.m_lUseFlags = (v.m_lUseFlags & ~kConsumeReturnOnAbort) | ReadBit(kConsumeReturnOnAbort);
+    });
+}
+
+// streamCount.
+void Alllevels_Useable_Useable_Piss_Imports(_ScriptState* root)
+{
+    Import<SUsePissVars>(root, [](SUsePissVars& v) { v.m_iStreamCount = ReadInt(); });
+}
