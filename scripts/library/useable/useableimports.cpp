@@ -229,3 +229,18 @@ void Alllevels_Useable_Useable_Piss_Imports(_ScriptState* root)
 {
     Import<SUsePissVars>(root, [](SUsePissVars& v) { v.m_iStreamCount = ReadInt(); });
 }
+
+// dialogueKey, firstPartner, secondPartner, firstPartnerLines, secondPartnerLines, talkDuration,
+// partnerPoint.
+void Alllevels_Useable_Useable_Talk_Imports(_ScriptState* root)
+{
+    Import<SUseTalkVars>(root, [](SUseTalkVars& v) {
+        v.m_pDialogueKey = ReadText();
+        v.m_rFirstPartner = ReadGeom();
+        v.m_rSecondPartner = ReadGeom();
+        v.m_pFirstPartnerLines = ReadText();
+        v.m_pSecondPartnerLines = ReadText();
+        v.m_fTalkDuration = ReadFloat();
+        v.m_rPartnerPoint = ReadGeom();
+    });
+}
