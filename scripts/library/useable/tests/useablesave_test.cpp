@@ -204,13 +204,13 @@ TEST_F(UseableSave, ASmokerInMidPuffAndAPairInDialogueRestoreSaveAgainAndRunOnAs
     const std::string saved = save();
     if (const char* dir = std::getenv("KELVANE_WRITE_SCRIPTSAVE_CORPUS")) {
         std::ofstream out(std::string(dir) + "/useable_handsvoice", std::ios::binary);
-        out.put('\2');
+        out.put('\10');  // the fuzz target's road of a smoker and a talking pair
         out << saved;
         // The same save with the smoker's pockets naming items that are gone.
         CvVars(Root(smoker))->m_rRightPocketItem = 0x7FFFFFF1u;
         CvVars(Root(smoker))->m_rLeftPocketItem = 0xFFFFFFFFu;
         std::ofstream stale(std::string(dir) + "/useable_stalepockets", std::ios::binary);
-        stale.put('\2');
+        stale.put('\10');
         stale << save();
         CvVars(Root(smoker))->m_rRightPocketItem = 700u;
         CvVars(Root(smoker))->m_rLeftPocketItem = 0;
