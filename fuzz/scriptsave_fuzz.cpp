@@ -5,7 +5,9 @@
 // investigator), read into two; 5, a save of a KVLIB car, radio, television and level control,
 // read into four and sent their messages; 6, a save of a KVLIB bird (with its watcher thread) and an alligator, read
 // into two; 7, a save of six KVLIB people at their chairs, bed and meal (one with its eating
-// thread) and one bleeding out, read into six, which then run a few frames; otherwise even, the rest is the stream as a save holds it; odd, the next bytes
+// thread) and one bleeding out, read into six, which then run a few frames; 8, a save of three
+// KVLIB civilians, one smoking at a smoking point and two talking at a talk point, read into
+// five, which then run a few frames; otherwise even, the rest is the stream as a save holds it; odd, the next bytes
 // make the scripts work (forks, alien calls, queued calls and messages), their save is written
 // and then changed at the places and to the values the remaining bytes say, so the loader sees
 // well-formed streams with hostile contents. After the load the events are deleted, which frees
@@ -187,8 +189,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // save of its animals (a guard dog and a poodle); of 4, of two civilians; of 5, a save of its
     // controllers (a car, a radio, a television and a level control); of 6, of its boids (a
     // perched bird watching for the player, an alligator dragging its prey); of 7, of six of its
-    // people (standing up with the chair out, turning, seated, asleep, eating, bleeding out).
-    if (data[0] >= 2 && data[0] <= 7) {
+    // people (standing up with the chair out, turning, seated, asleep, eating, bleeding out); of
+    // 8, of a smoker in mid-puff and a talking pair with their two points.
+    if (data[0] >= 2 && data[0] <= 8) {
         if (!ScriptEngine::AttachSceneScripts("KVLIB"))
             __builtin_trap();
         const std::vector<const char*> classes =
@@ -199,6 +202,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                                         : data[0] == 5 ? std::vector<const char*>{"alllevels_vehicles_car", "alllevels_radiocontroller",
                                                                    "alllevels_tvcontroller", "alllevels_levelcontrol"}
                                                        : data[0] == 6 ? std::vector<const char*>{"alllevels_bird", "alllevels_alligator"}
+                                                       : data[0] == 8 ? std::vector<const char*>{"alllevels_civilian", "alllevels_civilian",
+                                                                                                 "alllevels_civilian", "alllevels_useable_useable_smoking",
+                                                                                                 "alllevels_useable_useable_talk"}
                                                                       : std::vector<const char*>(6, "kvlib_guard155");
         std::vector<ZScriptC*> scripts;
         for (const char* c : classes)

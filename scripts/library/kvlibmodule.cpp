@@ -112,7 +112,7 @@ KVN_SCRIPT_DATA(KVLIB) _SCRIPTCREATOR s_UseCaller = {s_szUseCaller, sizeof(SUseC
                                                      nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
 struct SCreatorList24 {
     uint64_t m_lTag;
-    _SCRIPTCREATOR* m_apCreators[38];
+    _SCRIPTCREATOR* m_apCreators[41];
 };
 #define KVN_KVLIB_USEABLE_(lib)                                                                        \
     &lib.m_Useable.m_aClasses[kUseObject].m_Class, &lib.m_Useable.m_aClasses[kUseSitdown].m_Class,           \
@@ -122,7 +122,8 @@ struct SCreatorList24 {
         &lib.m_Useable.m_aClasses[kUseWait].m_Class, &lib.m_Useable.m_aClasses[kUseAmbientub].m_Class,         \
         &lib.m_Useable.m_aClasses[kUseLookaround].m_Class, &lib.m_Useable.m_aClasses[kUseWaypointnotify].m_Class, \
         &lib.m_Useable.m_aClasses[kUsePlayoneliner].m_Class, &lib.m_Useable.m_aClasses[kUseLightswitch].m_Class, \
-        &lib.m_Useable.m_aClasses[kUseSmoking].m_Class
+        &lib.m_Useable.m_aClasses[kUseSmoking].m_Class, &lib.m_Useable.m_aClasses[kUseConsumeobject].m_Class,      \
+        &lib.m_Useable.m_aClasses[kUsePiss].m_Class, &lib.m_Useable.m_aClasses[kUseTalk].m_Class
 KVN_SCRIPT_DATA(KVLIB) SCreatorList24 s_Creators = {952,
                                                    {&s_Library.m_Perceptionconverter.m_Class, &s_Library.m_Basefunc.m_Class,
                                                     &s_Feeder, &s_Use, &s_CallSleeper, &g_Walk153Starter,
@@ -152,7 +153,7 @@ KVN_LIBRARY_RECORDS(KVLIB2, s_Library);
 KVN_KVLIB_RECORDERS(KVLIB2, s_aRecorders);
 struct SCreatorList {
     uint64_t m_lTag;
-    _SCRIPTCREATOR* m_apCreators[20];
+    _SCRIPTCREATOR* m_apCreators[23];
 };
 KVN_SCRIPT_DATA(KVLIB2) SCreatorList s_Creators = {
     953, {&s_Library.m_Perceptionconverter.m_Class, &s_Library.m_Basefunc.m_Class, &s_Library.m_Human.m_Class,

@@ -32,6 +32,9 @@ enum EUseableClass : int {
     kUsePlayoneliner,
     kUseLightswitch,
     kUseSmoking,
+    kUseConsumeobject,
+    kUsePiss,
+    kUseTalk,
     kUseClasses
 };
 
@@ -115,6 +118,11 @@ enum : uint32_t {
     kSmokeHoldOff = 1u << 0,
     kSmokeUseRightHand = 1u << 1,
     kSmokeWithRightHand = 1u << 2,
+    kConsumeReturnOnAbort = 1u << 0,
+    kConsumeReserved = 1u << 1,
+    kPissReserved = 1u << 0,
+    kTalkFirstArrived = 1u << 1,
+    kTalkSecondArrived = 1u << 2,
 };
 
 // The instance variables of each class (the base class has none).
@@ -191,6 +199,28 @@ struct SUseSmokingVars {
     int32_t m_iPuffCount;
     uint32_t m_rCigaretteSource;
 };
+struct SUseConsumeobjectVars {
+    uint32_t m_lUseFlags;
+    int32_t m_iBiteCount;                  // 0: the item's own number of bites
+    int32_t m_iBiteInterval;               // seconds between bites
+    uint32_t m_rConsumedItem;
+    const char* m_pConsumeAnimationName;   // may be empty
+    uint32_t m_rItemPlace;                 // a marker of where the item lay
+};
+struct SUsePissVars {
+    uint32_t m_lUseFlags;
+    int32_t m_iStreamCount;  // how many times the start segment plays
+};
+struct SUseTalkVars {
+    uint32_t m_lUseFlags;
+    float m_fTalkDuration;  // seconds each user stays
+    uint32_t m_rFirstPartner;
+    uint32_t m_rSecondPartner;
+    const char* m_pDialogueKey;
+    const char* m_pFirstPartnerLines;
+    const char* m_pSecondPartnerLines;
+    uint32_t m_rPartnerPoint;  // where the second partner stands
+};
 #define KVN_USE_AT_(rec, field, at) static_assert(offsetof(rec, field) == (at))
 KVN_USE_AT_(SUseSitdownVars, m_pSeatedUpperBodyAnimationName, 8);
 KVN_USE_AT_(SUseSitdownVars, m_iSitSide, 16);
@@ -207,6 +237,10 @@ KVN_USE_AT_(SUseWaitVars, m_fWaitDuration, 16);
 KVN_USE_AT_(SUseWaitVars, m_apAnimName, 24);
 KVN_USE_AT_(SUseWaitVars, m_anAnim, 48);
 KVN_USE_AT_(SUsePlayonelinerVars, m_apLine, 16);
+KVN_USE_AT_(SUseConsumeobjectVars, m_pConsumeAnimationName, 16);
+KVN_USE_AT_(SUseConsumeobjectVars, m_rItemPlace, 24);
+KVN_USE_AT_(SUseTalkVars, m_pDialogueKey, 16);
+KVN_USE_AT_(SUseTalkVars, m_rPartnerPoint, 40);
 KVN_USE_AT_(SUsePlayonelinerVars, m_apAvailableLines, 48);
 static_assert(sizeof(SUseLightswitchVars) == 1);
 #undef KVN_USE_AT_
@@ -230,6 +264,8 @@ struct SUseableStatics {
     int16_t savedAnim_UpperBody_HeadLook;          // Lookaround
     int16_t savedAnim_Ambient_02_Smoking;          // Smoking
     int16_t savedSmokingStandRelaxed;              // and its savedAnim_Movement_Ambient_Stand_Relaxed
+    int16_t savedAnim_Piss_Start;                  // Piss
+    int16_t savedAnim_Piss_Stop;
 };
 
 // One class's records in a module (filled by UseableUse at attach).
@@ -334,6 +370,14 @@ float Alllevels_Useable_Useable_Smoking_TakePuff(_ScriptState* ctx);
 float Alllevels_Useable_Useable_Smoking_EndSmoking(_ScriptState* ctx);
 float Alllevels_Useable_Useable_Smoking_RemoveCigarette(_ScriptState* ctx);
 bool Alllevels_Useable_Useable_Smoking_AttachCigaretteToHand(_ScriptState* ctx, uint32_t smoker, uint32_t cigarette);
+float Alllevels_Useable_Useable_Consumeobject_UseObject(_ScriptState* ctx);
+void Alllevels_Useable_Useable_Consumeobject_ReleaseConsumedObject(_ScriptState* ctx, uint32_t user);
+float Alllevels_Useable_Useable_Piss_UseObject(_ScriptState* ctx);
+float Alllevels_Useable_Useable_Talk_TryReserveUsePoint(_ScriptState* ctx);
+float Alllevels_Useable_Useable_Talk_GetUseableObject(_ScriptState* ctx);
+float Alllevels_Useable_Useable_Talk_F4(_ScriptState* ctx);
+float Alllevels_Useable_Useable_Talk_UseObject(_ScriptState* ctx);
+void Alllevels_Useable_Useable_Talk_PlacePartnerPoint(_ScriptState* ctx);
 bool Alllevels_Useable_Useable_Playoneliner_IsVolumeInRange(const SUsePlayonelinerVars* v);
 
 // Imports of each class (useableimports.cpp).
@@ -352,6 +396,9 @@ void Alllevels_Useable_Useable_Waypointnotify_Imports(_ScriptState* root);
 void Alllevels_Useable_Useable_Playoneliner_Imports(_ScriptState* root);
 void Alllevels_Useable_Useable_Lightswitch_Imports(_ScriptState* root);
 void Alllevels_Useable_Useable_Smoking_Imports(_ScriptState* root);
+void Alllevels_Useable_Useable_Consumeobject_Imports(_ScriptState* root);
+void Alllevels_Useable_Useable_Piss_Imports(_ScriptState* root);
+void Alllevels_Useable_Useable_Talk_Imports(_ScriptState* root);
 
 // The reserved bit of a class (0 for the classes that do not reserve) and whether reserving
 // moves its point.

@@ -5,6 +5,8 @@
 #include "scripts/library/human/humaneveryday.h"
 #include "scripts/library/useable/useablecalls.h"
 
+#include "engine/script/scriptruntime.h"
+
 #include <cstring>
 
 namespace {
@@ -125,6 +127,19 @@ const SUseClassRow kRows[kUseClasses] = {
       {8, &Alllevels_Useable_Useable_Smoking_TakePuff, F<SUsePuffArgs>()},
       {9, &Alllevels_Useable_Useable_Smoking_EndSmoking, F<SUseUserArgs>()},
       {10, &Alllevels_Useable_Useable_Smoking_RemoveCigarette, F<SUseRemoveArgs>()}}},
+    {"Alllevels_Useable_Useable_Consumeobject", sizeof(SUseConsumeobjectVars), false, kConsumeReserved, true,
+     &Alllevels_Useable_Useable_Consumeobject_Imports,
+     {P(1, kPGeom), P(2, kPInt), P(1, kPText), P(1, kPGeom), P(1, kPBool), P(0, kPEnd)}, {1, 16, 24, 0},
+     {KVN_USE_RESERVING_, {6, &Alllevels_Useable_Useable_Consumeobject_UseObject, F<SUseFrame>()}}},
+    {"Alllevels_Useable_Useable_Piss", sizeof(SUsePissVars), false, kPissReserved, false,
+     &Alllevels_Useable_Useable_Piss_Imports, {P(1, kPInt), P(0, kPEnd)}, {0},
+     {KVN_USE_RESERVING_, {6, &Alllevels_Useable_Useable_Piss_UseObject, F<SUseFrame>()}}},
+    {"Alllevels_Useable_Useable_Talk", sizeof(SUseTalkVars), false, 0, true, &Alllevels_Useable_Useable_Talk_Imports,
+     {P(1, kPText), P(2, kPGeom), P(2, kPText), P(1, kPFloat), P(1, kPGeom), P(0, kPEnd)}, {1, 16, 40, 0},
+     {{0, &Alllevels_Useable_Useable_Talk_TryReserveUsePoint, F<SUseUserArgs>()},
+      {3, &Alllevels_Useable_Useable_Talk_GetUseableObject, F<SUseObjectArgs>()},
+      {4, &Alllevels_Useable_Useable_Talk_F4, F<KvNoLocals>()},
+      {6, &Alllevels_Useable_Useable_Talk_UseObject, F<SUseTalkFrame>()}}},
 };
 #undef KVN_USE_RESERVING_
 
@@ -356,7 +371,12 @@ void RootEnter(_ScriptState* ctx)
     }
     case kUsePlayoneliner:
     case kUseLightswitch:
+    case kUseConsumeobject:
+    case kUsePiss:
         UseSetReserved(ctx, false);
+        break;
+    case kUseTalk:
+        reinterpret_cast<SUseTalkVars*>(vars)->m_lUseFlags &= ~(kTalkFirstArrived | kTalkSecondArrived);
         break;
     default:
         break;
@@ -375,6 +395,10 @@ float Alllevels_Useable_Useable_Object_root_run(_ScriptState* ctx)
     }
     ctx->m_ppFunctions = s_pUseable->m_aClasses[UseClassOf(ctx->m_pClass)].m_apFunctions;
     RootEnter(ctx);
+    // A talk point without its partner point can never be used: it ends itself.
+    if (UseClassOf(ctx->m_pClass) == kUseTalk && !reinterpret_cast<SUseTalkVars*>(ctx->m_pInstanceVars)->m_rPartnerPoint) {
+        KVN_CHANGE_STATE(ScriptRuntimeRecordsInUse()->m_pTerminate);
+    }
     KVN_CHANGE_STATE(&s_pUseable->m_aClasses[UseClassOf(ctx->m_pClass)].m_Idle);
     KVN_SLEEP(-2.0f);
     KVN_END_RUN();

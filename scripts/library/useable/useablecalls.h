@@ -31,6 +31,11 @@ struct SUseSmokeFrame : SUseFrame {
     uint32_t m_rParent;
     uint32_t m_rEmitter;
 };
+// Talk's: the two partners' human scripts when the dialogue starts.
+struct SUseTalkFrame : SUseFrame {
+    uint32_t m_rFirst;
+    uint32_t m_rSecond;
+};
 
 // Calls a function in the user's state by alien call: `entry` (looked up again when the call is
 // retried), the record of type L filled from the rest. A user without the function skips the

@@ -17,3 +17,8 @@ inline SCivilianVars* UseUserCivilian(const SUseFrame& f)
 bool UseFreeHand(const SUseFrame& f, bool right);
 // Takes the hand's pocketed item back once; the pocket variable is cleared either way.
 void UsePullBack(const SUseFrame& f, bool right);
+// The tries a retried pull makes before the item is given up (the civilian's idle bound).
+inline constexpr int32_t kUsePocketTries = 50;
+// One try of a retried pull: true when nothing is left to pull (pulled, none noted, or given up
+// with one line once the user no longer owns it or `tries` reached kUsePocketTries).
+bool UsePullBackBounded(const SUseFrame& f, bool right, int32_t& tries);

@@ -210,3 +210,37 @@ void Alllevels_Useable_Useable_Smoking_Imports(_ScriptState* root)
         v.m_lUseFlags |= ReadBit(kSmokeHoldOff);
     });
 }
+
+// consumedItem, biteCount, biteInterval, consumeAnimationName, itemPlace, returnItemOnAbort.
+void Alllevels_Useable_Useable_Consumeobject_Imports(_ScriptState* root)
+{
+    Import<SUseConsumeobjectVars>(root, [](SUseConsumeobjectVars& v) {
+        v.m_rConsumedItem = ReadGeom();
+        v.m_iBiteCount = ReadInt();
+        v.m_iBiteInterval = ReadInt();
+        v.m_pConsumeAnimationName = ReadText();
+        v.m_rItemPlace = ReadGeom();
+        v.m_lUseFlags = (v.m_lUseFlags & ~kConsumeReturnOnAbort) | ReadBit(kConsumeReturnOnAbort);
+    });
+}
+
+// streamCount.
+void Alllevels_Useable_Useable_Piss_Imports(_ScriptState* root)
+{
+    Import<SUsePissVars>(root, [](SUsePissVars& v) { v.m_iStreamCount = ReadInt(); });
+}
+
+// dialogueKey, firstPartner, secondPartner, firstPartnerLines, secondPartnerLines, talkDuration,
+// partnerPoint.
+void Alllevels_Useable_Useable_Talk_Imports(_ScriptState* root)
+{
+    Import<SUseTalkVars>(root, [](SUseTalkVars& v) {
+        v.m_pDialogueKey = ReadText();
+        v.m_rFirstPartner = ReadGeom();
+        v.m_rSecondPartner = ReadGeom();
+        v.m_pFirstPartnerLines = ReadText();
+        v.m_pSecondPartnerLines = ReadText();
+        v.m_fTalkDuration = ReadFloat();
+        v.m_rPartnerPoint = ReadGeom();
+    });
+}

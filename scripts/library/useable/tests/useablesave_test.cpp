@@ -1,9 +1,10 @@
-// A save taken while one user sits down on a seat and another is in Playanim's second phase:
-// restored, it saves again byte for byte, and the next 150 frames trace as in the run that went
-// on without the load.
+// Saves taken in mid-use: one user sitting down on a seat and another in Playanim's second phase;
+// a smoker in mid-puff and a pair in dialogue. Restored, each saves again byte for byte, and the
+// frames after trace as in the run that went on without the load.
 #include "scripts/library/useable/tests/useabletestsupport.h"
 
 #include "engine/script/scriptsave.h"
+#include "scripts/library/civilian/civilian.h"
 #include "tests/support/scriptsavebytes.h"
 
 #include <cstdlib>
@@ -115,6 +116,117 @@ TEST_F(UseableSave, ASeatedUserAndOneInPlayanimsSecondPhaseRestoreSaveAgainAndRu
     EXPECT_EQ(*PointFlags(seat) & (kSitReserved | kSitFirstUse), 0u);
     EXPECT_EQ(*PointFlags(stage) & kPlayReserved, 0u);
     EXPECT_EQ(Root(player)->m_pAlien, nullptr);
+}
+
+// An animation that lasts ten runs of its caller (its count kept in its frame, so in a save).
+float UseAnimTenRuns(_ScriptState* ctx)
+{
+    KVN_BEGIN(SBfAnimArgs, 0);
+    for (self->m_Locals.m_lResult = 0; self->m_Locals.m_lResult < 10; ++self->m_Locals.m_lResult) {
+        KVN_SLEEP(0.0f);
+    }
+    KVN_RETURN();
+    KVN_END();
+}
+KVN_BEHAVE_NOTE(SaveWalk, 1)
+KVN_BEHAVE_NOTE(SaveTurn, 3)
+float UseDialogueOpened(_ScriptState* ctx)
+{
+    KVN_BEGIN(SHmDialogueArgs, 0);
+    self->m_Locals.m_lResult = 1;
+    KVN_RETURN();
+    KVN_END();
+}
+
+// A civilian in mid-puff with its hand item in its pocket, and a pair at a talk point in their
+// dialogue: restored, they save again byte for byte and the next 200 frames trace as the run
+// that went on without the load.
+TEST_F(UseableSave, ASmokerInMidPuffAndAPairInDialogueRestoreSaveAgainAndRunOnAsBefore)
+{
+    int frame = 0;
+    m_pWorld->Function("Engine__Gettime", [&](ScriptCall* c) { c->m_fFloatResult = 0.05f * static_cast<float>(frame); });
+    m_pWorld->Word("Zactor__Movetolocationq", 1);
+    m_pWorld->Word("Item__Getrhanditem", 700);
+    m_pWorld->Word("Item__Getlhanditem", 0);
+    m_pWorld->Word("Item__Isitemlarge", 0);
+    m_pWorld->Word("Item__Getowner", 0);
+    m_pWorld->Word("Item__Setowner", 1);
+    m_pWorld->Word("Item__Attachrhand", 1);
+    m_pWorld->Function("Cigs__Getcig", [](ScriptCall* c) {
+        c->m_lWordResult = 800;
+        *reinterpret_cast<uint32_t*>(c->m_aWords[1]) = 900;
+    });
+    kvntest::g_BfDriver = {};
+    ZScriptC* smoker = NewDrivenCivilian("Smoker");
+    ZScriptC* first = NewDrivenCivilian("First");
+    ZScriptC* second = NewDrivenCivilian("Second");
+    ZScriptC* ashtray = NewPoint(kUseSmoking, SUsePropBlock().Int(3).Geom(555).Int(0).Bool(true).Bool(false), "Ashtray");
+    ZScriptC* corner = NewPoint(kUseTalk,
+                                SUsePropBlock().Text("Dlg_Bar").Geom(Root(first)->m_rGeom).Geom(Root(second)->m_rGeom).Text("A").Text("B").Float(5.0f).Geom(990),
+                                "Corner");
+    const std::vector<ZScriptC*> all = {smoker, first, second, ashtray, corner};
+    for (ZScriptC* c : {smoker, first, second})
+        Drivable(c);
+    Replace(Bf().m_apFunctions[BfPlayAnimationSegmentAndWait::kIndex], &UseAnimTenRuns);
+    Replace(Hm().m_apFunctions[HmStartDialogue::kIndex], &UseDialogueOpened);
+    Replace(&Bf().m_WalkToWaypoint, &BehaveNote_SaveWalk);
+    Replace(Hm().m_apFunctions[kUseHumanTurnSlot], &BehaveNote_SaveTurn);
+    ASSERT_FALSE(WalkAndUse(smoker, ashtray, true, nullptr, 14));
+    ASSERT_FALSE(WalkAndUse(first, corner, true, nullptr));
+    ASSERT_FALSE(WalkAndUse(second, corner, true, nullptr));
+    kvntest::g_BfDriver.m_pCall = nullptr;  // the drivers call nothing more once their use is over
+    for (int n = 0; n < 3; ++n) {
+        for (ZScriptC* s : all)
+            s->SchedUpdate();
+    }
+    ASSERT_EQ(m_pWorld->Lines("Item__Showitem(800)").size(), 1u) << "the cigarette in hand";
+    ASSERT_TRUE(m_pWorld->Lines("Cigs__Freecig").empty()) << "still smoking";
+    ASSERT_EQ(CvVars(Root(smoker))->m_rRightPocketItem, 700u);
+    ASSERT_EQ(*PointFlags(corner) & (kTalkFirstArrived | kTalkSecondArrived), kTalkFirstArrived | kTalkSecondArrived);
+    for (ZScriptC* s : {smoker, first, second})
+        ASSERT_NE(Root(s)->m_pAlien, nullptr);
+
+    auto save = [&] { return kvntest::ScriptSaveBytes(all); };
+    // 200 frames (10 s): the puffs end within 30, the talk at 5 s.
+    auto run = [&] {
+        m_pWorld->m_Trace.clear();
+        for (frame = 1; frame <= 200; ++frame) {
+            for (ZScriptC* s : all)
+                s->SchedUpdate();
+        }
+        std::vector<std::string> out;
+        for (const std::string& l : m_pWorld->m_Trace) {
+            if (l.find("__") != std::string::npos || l.rfind("send", 0) == 0)
+                out.push_back(l);
+        }
+        return out;
+    };
+    const std::string saved = save();
+    if (const char* dir = std::getenv("KELVANE_WRITE_SCRIPTSAVE_CORPUS")) {
+        std::ofstream out(std::string(dir) + "/useable_handsvoice", std::ios::binary);
+        out.put('\10');  // the fuzz target's road of a smoker and a talking pair
+        out << saved;
+        // The same save with the smoker's pockets naming items that are gone.
+        CvVars(Root(smoker))->m_rRightPocketItem = 0x7FFFFFF1u;
+        CvVars(Root(smoker))->m_rLeftPocketItem = 0xFFFFFFFFu;
+        std::ofstream stale(std::string(dir) + "/useable_stalepockets", std::ios::binary);
+        stale.put('\10');
+        stale << save();
+        CvVars(Root(smoker))->m_rRightPocketItem = 700u;
+        CvVars(Root(smoker))->m_rLeftPocketItem = 0;
+    }
+    const std::vector<std::string> unsaved = run();
+    for (ZScriptC* s : {smoker, first, second})
+        EXPECT_EQ(Root(s)->m_pAlien, nullptr);
+    EXPECT_EQ(m_pWorld->Lines("Cigs__Freecig(555, 800)").size(), 1u);
+    EXPECT_EQ(m_pWorld->Lines("Zusepoint__Unlock(").size(), 2u);
+    EXPECT_EQ(CvVars(Root(smoker))->m_rRightPocketItem, 0u);
+
+    ASSERT_TRUE(kvntest::ScriptLoadBytes(saved, all));
+    EXPECT_EQ(CvVars(Root(smoker))->m_rRightPocketItem, 700u);
+    EXPECT_TRUE(save() == saved) << "the restored scripts save as they were saved";
+    EXPECT_EQ(run(), unsaved);
+    EXPECT_EQ(*PointFlags(corner) & (kTalkFirstArrived | kTalkSecondArrived), 0u);
 }
 
 // A save whose Playanim frame names a phase past the three (a damaged or crafted file): once

@@ -46,6 +46,8 @@ std::vector<SUseRow> UseRows()
          SUsePropBlock().Text("/Speech/A").Text("").Text("").Text("").Bool(false).Bool(false).Bool(false).Int(50).Int(100)},
         {kUseLightswitch, true, false, SUsePropBlock().Bool(true)},
         {kUseSmoking, false, false, SUsePropBlock().Int(3).Geom(0).Int(0).Bool(false).Bool(false)},
+        {kUseConsumeobject, true, true, SUsePropBlock().Geom(0).Int(0).Int(0).Text("").Geom(0).Bool(false)},
+        {kUsePiss, true, false, SUsePropBlock().Int(3)},
     };
 }
 
@@ -132,7 +134,8 @@ TEST_F(UseableUse, AUserKilledInMidUseFreesThePointBeforeItsNextStateIsEntered)
 {
     int n = 0;
     for (const SUseRow& row : UseRows()) {
-        if (!row.m_bReserves || row.m_eClass == kUseLightswitch)  // the light switch's use never waits
+        // The light switch's use never waits; the urinal's user is a civilian (its own test).
+        if (!row.m_bReserves || row.m_eClass == kUseLightswitch || row.m_eClass == kUsePiss)
             continue;
         const std::string name = "Point" + std::to_string(n);
         const std::string user = "User" + std::to_string(n++);
