@@ -1,5 +1,7 @@
 // The scene-effects test's position hold, walk and position log on a player in a fake scene.
+#include "engine/scene/zroom.h"
 #include "game/player/tesker3.h"
+#include "host/gpu/staticshadowsample.h"
 #include "host/launcher/devtools/debugoverlay.h"
 #include "host/launcher/selftests/selftestharness.h"
 #include "host/launcher/selftests/tests/selftesttestsupport.h"
@@ -8,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -104,6 +107,33 @@ TEST_F(ScenefxSelfTest, ThePositionLineEvery100FramesWithoutACamera)
     hosttest::SetEnv("KELVANE_SCENEFX_LOG", "");
     EXPECT_EQ(RunFrames(250), (std::vector<std::string>{"frame 100 Vestro at (0 0 0), camera yaw 0.00 pitch 0.00",
                                                          "frame 200 Vestro at (0 0 0), camera yaw 0.00 pitch 0.00"}));
+}
+
+TEST_F(ScenefxSelfTest, TheShadowDumpReadsTheSwitchAfreshAndKeepsToTheRoomData)
+{
+    // Five blocks announced, two in the data: one without a grid, one with a 3 x 2 grid of four set
+    // cells and no projection record. A second room has no data.
+    std::vector<unsigned char> data(8 + 2 * sizeof(ZStaticShadowSample) + 5);
+    const uint32_t header[2] = {5, 0};
+    std::memcpy(data.data(), header, sizeof(header));
+    ZStaticShadowSample blocks[2] = {{{0, 0, 0}, {10, 10, 10}, 0, {}, 0x02, 9},
+                                     {{0, 0, 0}, {100, 50, 100}, 72, {}, 0x08, 200}};
+    std::memcpy(data.data() + 8, blocks, sizeof(blocks));
+    const unsigned char grid[5] = {3, 0, 2, 0, 0x2B};
+    std::memcpy(data.data() + 72, grid, sizeof(grid));
+    auto* room = static_cast<ZROOM*>(m_pRoot->CreateGeom("Yard", ZROOM::m_OldClassInfo.m_lKey, false));
+    ASSERT_NE(room, nullptr);
+    room->m_StaticShadowSamples.m_pData = data.data();
+    room->m_StaticShadowSamples.m_lSize = uint32_t(data.size());
+    m_pRoot->CreateGeom("Cellar", ZROOM::m_OldClassInfo.m_lKey, false);
+    EXPECT_TRUE(RunFrames(5).empty());
+    hosttest::SetEnv("KELVANE_SCENEFX_TEST", "shadowdata");
+    EXPECT_EQ(RunFrames(10),
+              (std::vector<std::string>{
+                  "  block 1 flags 08 alpha 200, box (0 0 0) to (100 50 100), grid 3 x 2 (4 set), no projection",
+                  "room Yard, 77 bytes of sample data, 5 blocks, grid at 0, flags 02:1 08:1",
+                  "2 rooms, 1 with static shadow sample data, block flags 02:1 08:1"}));
+    room->m_StaticShadowSamples = ZRawData{};
 }
 
 }  // namespace
