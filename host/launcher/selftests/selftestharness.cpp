@@ -128,6 +128,7 @@ void SelfTestsFrame()
     PcAnimationsTestFrame();
     PcLayoutTestFrame();
     PcTuningTestFrame();
+    ScenefxTestFrame();
 }
 
 void SelfTestsReset()
@@ -138,4 +139,5 @@ void SelfTestsReset()
     PcTextTestReset();
     PcLayoutTestReset();
     PcTuningTestReset();
+    ScenefxTestReset();
 }

@@ -22,6 +22,7 @@ void PcAnimationsTestFrame();
 void PcTextTestFrame();
 void PcLayoutTestFrame();
 void PcTuningTestFrame();
+void ScenefxTestFrame();
 // All frame functions in their order.
 void SelfTestsFrame();
 
@@ -75,6 +76,11 @@ void PcAnimationsTestReset();
 void PcTextTestReset();
 void PcLayoutTestReset();
 void PcTuningTestReset();
+void ScenefxTestReset();
+// The scene-effects test's shadow-data dump (frame 10 of "shadowdata") and its list of
+// textures already described.
+void ScenefxDumpShadowData();
+void ScenefxShadowReset();
 
 // The player's gun: the first inventory item of the first shooting-weapon kind in the list
 // (each item logged on the way), or null.
