@@ -322,6 +322,32 @@ TEST_F(LevelControl146Final, ATurnShowsTheHudAboveTwoHitPointsAndWakingGetsUpOnl
     }
 }
 
+TEST_F(LevelControl146Final, AfterGettingUpTheGameSpeedsUpOverFourAndAHalfSeconds)
+{
+    kvntest::STestLevelControl<L13> holder("LevelControlM13");
+    L13& level = *holder;
+    level.m_bAwake = true;
+    const struct {
+        int32_t m_iTicksAfter;
+        float m_fMultiplier, m_fGetUpTimeAfter;
+    } cases[] = {{0, 0.3f, 10.0f}, {2304, 0.65f, 10.0f}, {4608, 1.0f, -10.0f}};
+    for (const auto& c : cases) {
+        level.m_fGetUpTime = 10.0f;
+        m_pSys->Set_TimeMultiplier(0.05f);
+        m_pSys->SetTime(10 * 1024 + c.m_iTicksAfter);
+        level.FrameUpdate();
+        EXPECT_NEAR(m_pSys->Get_TimeMultiplier(), c.m_fMultiplier, 1e-4f) << c.m_iTicksAfter;
+        EXPECT_EQ(level.m_fGetUpTime, c.m_fGetUpTimeAfter) << c.m_iTicksAfter;
+    }
+    // Five seconds on the ramp is over and leaves the speed alone.
+    level.m_fGetUpTime = 10.0f;
+    m_pSys->Set_TimeMultiplier(0.05f);
+    m_pSys->SetTime(15 * 1024);
+    level.FrameUpdate();
+    EXPECT_FLOAT_EQ(m_pSys->Get_TimeMultiplier(), 0.05f);
+    m_pSys->Set_TimeMultiplier(1.0f);
+}
+
 TEST_F(LevelControl146Final, TheEndCutSequenceOpensTheCreditsOnce)
 {
     kvntest::STestLevelControl<L13> holder("LevelControlM13");
