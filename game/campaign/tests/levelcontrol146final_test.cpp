@@ -354,9 +354,13 @@ TEST_F(LevelControl146Final, TheEndCutSequenceOpensTheCreditsOnce)
     L13& level = *holder;
     level.m_pGeom = Object(m_pRoot, "LevelControl");
     level.m_rEndCutSequence = Object(m_pRoot, "endcut")->GetRef();
+    ZTesker3* player = Player();
+    ASSERT_NE(player, nullptr);
+    player->m_bCameraModeSwitchAllowed = true;
     level.Command(Msg("CutEnd"), nullptr);
     EXPECT_EQ(Got("endcut", "CutSequence_StartScene"), 1);
     EXPECT_EQ(Got("endcut", "SetDisableRender"), 1);
+    EXPECT_FALSE(player->m_bCameraModeSwitchAllowed) << "no view switch during the end cut";
     EXPECT_FALSE(level.m_bCreditsPending);
     level.Command(Msg("CutSequence_End"), nullptr);
     EXPECT_TRUE(level.m_bCreditsPending);
