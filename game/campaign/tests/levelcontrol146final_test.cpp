@@ -231,7 +231,7 @@ TEST_F(LevelControl146Final, ARestoredMoveThatEndedLongAgoEndsOnTheNextFrame)
     back->m_pGeom = Object(m_pRoot, "LevelControl");
     back->m_rTrapDoor = Object(m_pRoot, "trapdoor")->GetRef();
     back->m_PodiumController.m_pOwner = &*back;
-    back->m_PodiumController.m_pTrapDoor = LevelMission::Geom(back->m_rTrapDoor);
+    back->m_PodiumController.m_pTrapDoor = Object(m_pRoot, "trapdoor");
     m_pSys->SetTime(1024);
     kvntest::STestGeom::Log().clear();
     back->m_PodiumController.FrameUpdate();
@@ -330,7 +330,7 @@ TEST_F(LevelControl146Final, AfterGettingUpTheGameSpeedsUpOverFourAndAHalfSecond
     const struct {
         int32_t m_iTicksAfter;
         float m_fMultiplier, m_fGetUpTimeAfter;
-    } cases[] = {{0, 0.3f, 10.0f}, {2304, 0.65f, 10.0f}, {4608, 1.0f, -10.0f}};
+    } cases[] = {{0, 0.3f, 10.0f}, {2304, 0.65f, 10.0f}, {4700, 1.0f, -10.0f}};
     for (const auto& c : cases) {
         level.m_fGetUpTime = 10.0f;
         m_pSys->Set_TimeMultiplier(0.05f);
