@@ -330,7 +330,7 @@ TEST_F(LevelControl146Final, AfterGettingUpTheGameSpeedsUpOverFourAndAHalfSecond
     const struct {
         int32_t m_iTicksAfter;
         float m_fMultiplier, m_fGetUpTimeAfter;
-    } cases[] = {{0, 0.3f, 10.0f}, {2304, 0.65f, 10.0f}, {4700, 1.0f, -10.0f}};
+    } cases[] = {{-4096, 0.3f, 10.0f}, {0, 0.3f, 10.0f}, {2304, 0.65f, 10.0f}, {4700, 1.0f, -10.0f}};
     for (const auto& c : cases) {
         level.m_fGetUpTime = 10.0f;
         m_pSys->Set_TimeMultiplier(0.05f);
