@@ -72,6 +72,8 @@ std::string FinalFuzzFilled(int kind, const uint8_t* data, size_t size, bool& fl
         podium.m_bTeskerOnTable = in.Byte() & 1;
         for (float& v : podium.m_vCameraTargetPos)
             v = in.Float();
+        m13->m_bTableMoving = in.Byte() & 1;
+        podium.m_bTrapDoorClosed = in.Byte() & 1;
     }
     const uint32_t flip = in.Word();
     std::string bytes = kvnfuzz::SaveGameImage(*made->get());

@@ -9,6 +9,7 @@
 #include "engine/scene/enginedatabase.h"
 #include "engine/scene/geom.h"
 #include "engine/scene/messageresolver.h"
+#include "engine/scene/zgroup.h"
 #include "engine/sound/dllsound.h"
 #include "game/campaign/tk3levelcontrolmissionstate.h"
 #include "game/campaign/tk3levelcontrolmissionutil.h"
@@ -24,6 +25,7 @@
 #include "game/player/tesker3.h"
 
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -298,7 +300,11 @@ int ZTK3LevelControlM13::Command(unsigned short msg, void* data)
 void ZTK3LevelControlM13::CharacterKilled(unsigned long actor)
 {
     ZTK3LevelControl::CharacterKilled(actor);
-    if (m_iKillCount++ < kKillsBeforeCut)
+    const int32_t before = m_iKillCount;
+    // A restored count may already sit at the top of its range.
+    if (m_iKillCount < std::numeric_limits<int32_t>::max())
+        ++m_iKillCount;
+    if (before < kKillsBeforeCut)
         return;
     CompleteObjective(1, true);
     m_fKillCutTime = float(LevelMission::NowTicks()) / 1024.0f + 5.0f;
@@ -310,12 +316,13 @@ void ZTK3LevelControlM13::TriggerHeartBeat(float now, float maxHitPoints, float 
 {
     m_fLastHeartBeat = now;
     ZTesker3* player = LevelMission::Player();
-    if (m_aHeartBeatSound && player)
-        if (ZDllSound* sound = Audio::Module()) {
-            float m[9], p[3];
-            player->GetRootTM(m, p);
-            sound->AddSound3d(player, int(m_aHeartBeatSound), m, p);
-        }
+    // The beat plays in the player's group, at his place within it.
+    ZGEOM* parent = player ? player->ParentGroup() : nullptr;
+    if (m_aHeartBeatSound && parent && parent->IsA<ZGROUP>()) {
+        float m[9], p[3];
+        player->GetMatPos(m, p);
+        static_cast<ZGROUP*>(parent)->AddSound3d(m, p, int(m_aHeartBeatSound), 0, 0, 0);
+    }
     // A maximum of 0 or less has no share to compare; the wake-up handles it.
     if (maxHitPoints > 0.0f && hitPoints / maxHitPoints < kBoostBelow)
         m_fHeartBeatBoost = maxHitPoints - hitPoints;
@@ -398,11 +405,13 @@ void ZPodiumController::FrameUpdate()
 {
     if (!m_bMoving)
         return;
-    const int32_t now = LevelMission::NowTicks();
-    if (now > m_fMoveEndTime - kTrapDoorTicks && !m_bTrapDoorClosed)
+    // In 64 bits: a restored end time may lie anywhere in its range.
+    const int64_t now = LevelMission::NowTicks();
+    const int64_t end = m_fMoveEndTime;
+    if (now > end - kTrapDoorTicks && !m_bTrapDoorClosed)
         CloseTrapDoor();
     ZTesker3* player = LevelMission::Player();
-    if (now > m_fMoveEndTime - kEndTicks) {
+    if (now > end - kEndTicks) {
         if (m_bTeskerOnTable) {
             if (m_bEndShown) {
                 if (g_pEngineData) {

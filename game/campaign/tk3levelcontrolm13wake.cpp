@@ -96,7 +96,8 @@ void ZTK3LevelControlM13::FrameUpdate()
         if (!m_bAwake)
             return;
     } else if (m_fGetUpTime > 0.0f && now < m_fGetUpTime + 5.0f) {
-        float t = (now - m_fGetUpTime) / 4.5f;
+        // A restored get-up time ahead of the clock must not make the speed negative.
+        float t = std::max((now - m_fGetUpTime) / 4.5f, 0.0f);
         if (t > 1.0f) {
             t = 1.0f;
             m_fGetUpTime = -10.0f;

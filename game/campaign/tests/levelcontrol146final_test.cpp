@@ -5,10 +5,12 @@
 #include "engine/foundation/sysinterface.h"
 #include "engine/scene/enginedatabase.h"
 #include "engine/scene/scene.h"
+#include "engine/sound/dllsound.h"
 #include "engine/scene/tests/geomtestsupport.h"
 #include "game/actors/tests/tk3actortestsupport.h"
 #include "game/campaign/tests/levelcontrolmissiontestsupport.h"
 #include "game/campaign/tk3levelcontrolm13.h"
+#include "game/gui/hud/osd.h"
 #include "game/gui/xmlmenu/tests/menuwindowdefs.h"
 #include "game/gui/xmlmenu/xmlguisystem.h"
 #include "host/frametiming.h"
@@ -19,6 +21,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <climits>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -69,12 +72,25 @@ TEST_F(LevelControl146Final, SaveComesBackByteForByteWithThePodiumByName)
     EXPECT_FLOAT_EQ(back->m_PodiumController.m_vCameraFocusPos[1], 150.0f);
 }
 
+// The final mission's first objective, as the briefing reads it from the texts.
+constexpr const char* k146FinalTexts = R"(
+import sys
+sys.path.insert(0, sys.argv[1])
+import scenekit
+sys.stdout.write(scenekit.loc_node({'M13': {'MissionObjectives': {'1': {'Type': 'T'}}}}).hex())
+)";
+
 TEST_F(LevelControl146Final, TheThirteenthDeathAndEveryLaterOneStartTheKillCut)
 {
+    kvntest::SKitTexts texts;
+    ASSERT_TRUE(texts.Use(k146FinalTexts));
     kvntest::STestLevelControl<L13> holder("LevelControlM13");
     L13& level = *holder;
     level.m_pGeom = Object(m_pRoot, "LevelControl");
     level.m_rKillCutReceiver = Object(m_pRoot, "killcut")->GetRef();
+    level.Init();
+    level.m_fKillCutTime = -1.0f;
+    ASSERT_TRUE(level.ObjectiveExists(1, true));
     const unsigned long victim = Object(m_pRoot, "victim")->GetRef();
     for (int death = 1; death <= 14; ++death) {
         kvntest::STestGeom::Log().clear();
@@ -82,9 +98,60 @@ TEST_F(LevelControl146Final, TheThirteenthDeathAndEveryLaterOneStartTheKillCut)
         const bool cut = death >= 13;
         EXPECT_EQ(Got("killcut", "cutsequence_startscene"), cut ? 1 : 0) << death;
         EXPECT_EQ(level.m_fKillCutTime, cut ? float(m_pSys->m_FrameTime.secs) / 1024.0f + 5.0f : -1.0f) << death;
+        EXPECT_EQ(level.IsObjectiveCompleted(1), cut) << death;
         Step(1024);
     }
     EXPECT_EQ(level.m_iKillCount, 14);
+    // A restored count at the top of its range stays there and every death still cuts.
+    level.m_iKillCount = INT32_MAX;
+    for (int death = 0; death < 2; ++death) {
+        kvntest::STestGeom::Log().clear();
+        level.CharacterKilled(victim);
+        EXPECT_EQ(level.m_iKillCount, INT32_MAX);
+        EXPECT_EQ(Got("killcut", "cutsequence_startscene"), 1) << death;
+    }
+}
+
+// Records where each 3-D sound is started: the geom it hangs on and its point there.
+class S146HeartSound : public ZDllSound {
+public:
+    uint32_t AddSound3d(ZGEOM* geom, int soundIndex, const float*, const float* pos) override
+    {
+        m_iSound = soundIndex;
+        m_pGeom = geom;
+        std::copy(pos, pos + 3, m_vPos);
+        return 1u;
+    }
+    int m_iSound = 0;
+    ZGEOM* m_pGeom = nullptr;
+    float m_vPos[3] = {};
+};
+
+TEST_F(LevelControl146Final, TheHeartbeatSoundsWhereThePlayerLies)
+{
+    ZTesker3* player = Player();
+    ASSERT_NE(player, nullptr);
+    S146HeartSound sound;
+    ZDllSound* const oldSound = m_pSys->m_pSoundModule;
+    m_pSys->m_pSoundModule = &sound;
+    kvntest::STestLevelControl<L13> holder("LevelControlM13");
+    L13& level = *holder;
+    level.m_aHeartBeatSound = 23;
+    // Away from the origin and turned a quarter round.
+    const float turned[9] = {1, 0, 0, 0, 1, 0, 0, 0, -1};
+    Place(player, 500.0f, 20.0f, -300.0f, turned);
+    level.TriggerHeartBeat(2.0f, 60.0f, 10.0f);
+    m_pSys->m_pSoundModule = oldSound;
+    EXPECT_EQ(sound.m_iSound, 23);
+    ASSERT_NE(sound.m_pGeom, nullptr);
+    EXPECT_EQ(sound.m_pGeom, player->ParentGroup());
+    // The sound module places the point within its geom, as the audibility pass does.
+    float heard[3] = {sound.m_vPos[0], sound.m_vPos[1], sound.m_vPos[2]};
+    sound.m_pGeom->GetRootPoint(heard);
+    float m[9], at[3];
+    player->GetRootTM(m, at);
+    for (int k = 0; k < 3; ++k)
+        EXPECT_NEAR(heard[k], at[k], 1e-3f) << "axis " << k;
 }
 
 TEST_F(LevelControl146Final, TheHeartbeatBoostChangesOnlyBelowFourFifthsOfTheHitPoints)
@@ -147,15 +214,153 @@ TEST_F(LevelControl146Final, ThePodiumClosesTheTrapDoorGoesBlackAndLoadsTheNextS
     }
 }
 
+TEST_F(LevelControl146Final, ARestoredMoveThatEndedLongAgoEndsOnTheNextFrame)
+{
+    kvntest::STestLevelControl<L13> saved("LevelControlM13");
+    ASSERT_TRUE(saved);
+    saved->m_bTableMoving = true;
+    ZPodiumController& moving = saved->m_PodiumController;
+    moving.m_bMoving = moving.m_bTeskerOnTable = true;
+    moving.m_bTrapDoorClosed = false;
+    // The lowest end time a save can hold: the trap door's and the end's offsets reach below it.
+    moving.m_fMoveEndTime = INT32_MIN + 1;
+    const std::string bytes = kvntest::LevelControlSave(*saved);
+    kvntest::STestLevelControl<L13> back("LevelControlM13");
+    ASSERT_TRUE(back);
+    ASSERT_TRUE(kvntest::LevelControlLoad(*back, bytes));
+    back->m_pGeom = Object(m_pRoot, "LevelControl");
+    back->m_rTrapDoor = Object(m_pRoot, "trapdoor")->GetRef();
+    back->m_PodiumController.m_pOwner = &*back;
+    back->m_PodiumController.m_pTrapDoor = Object(m_pRoot, "trapdoor");
+    m_pSys->SetTime(1024);
+    kvntest::STestGeom::Log().clear();
+    back->m_PodiumController.FrameUpdate();
+    EXPECT_TRUE(back->m_PodiumController.m_bTrapDoorClosed);
+    EXPECT_EQ(Got("trapdoor", "activate"), 1);
+    EXPECT_TRUE(back->m_PodiumController.m_bEndShown);
+}
+
+TEST_F(LevelControl146Final, TheStruggleDecaysByConsoleFramesAndGainsByConsoleTicks)
+{
+    ZTesker3* player = Player();
+    ASSERT_NE(player, nullptr);
+    // Three headings, each far from the other two: whichever frames are ticks, each tick sees a turn.
+    const float headings[3][9] = {
+        {0, 0, 1, 0, 1, 0, 1, 0, 0}, {1, 0, 0, 0, 1, 0, 0, 0, -1}, {0, 0, -1, 0, 1, 0, -1, 0, 0}};
+    float wakeSeconds[2] = {};
+    for (int rate = 0; rate < 2; ++rate) {
+        const int fps = rate ? 60 : 30;
+        for (const bool turning : {false, true}) {
+            FrameTimingResetForTests();
+            FrameRateSet(uint32_t(fps));
+            m_pSys->SetTime(1024);
+            kvntest::STestLevelControl<L13> holder("LevelControlM13");
+            L13& level = *holder;
+            Place(player, 0.0f, 0.0f, 0.0f, headings[0]);
+            std::copy(headings[0], headings[0] + 3, level.m_vLastTrackedPos);
+            player->m_fMaxHealth = 100.0f;
+            player->m_fHealth = turning ? 1.0f : 50.0f;
+            // No beat due in this second: the boost only decays.
+            level.m_fLastHeartBeat = turning ? -10.0f : 1000.0f;
+            level.m_fHeartBeatBoost = turning ? 0.0f : 10.0f;
+            int frame = 0;
+            for (; frame < (turning ? fps * 20 : fps) && !level.m_bAwake; ++frame) {
+                Frame146(fps);
+                if (turning)
+                    Place(player, 0.0f, 0.0f, 0.0f, headings[(frame + 1) % 3]);
+                level.FrameUpdate();
+            }
+            if (!turning) {
+                EXPECT_NEAR(player->m_fHealth, 50.0f * std::pow(0.995f, 30.0f), 0.01f) << fps;
+                EXPECT_NEAR(level.m_fHeartBeatBoost, 10.0f * std::pow(0.9f, 30.0f), 0.01f) << fps;
+            } else {
+                EXPECT_TRUE(level.m_bAwake) << fps;
+                wakeSeconds[rate] = float(frame) / float(fps);
+            }
+        }
+    }
+    // A turn on every frame counts only on ticks: he wakes after the same time at either rate.
+    EXPECT_GT(wakeSeconds[0], 0.0f);
+    EXPECT_NEAR(wakeSeconds[1], wakeSeconds[0], 1.5f / 30.0f);
+}
+
+TEST_F(LevelControl146Final, ATurnShowsTheHudAboveTwoHitPointsAndWakingGetsUpOnlyOffAMovingPodium)
+{
+    ZTesker3* player = Player();
+    ZOSD* osd = ZOSD::Instance();
+    ASSERT_NE(player, nullptr);
+    ASSERT_NE(osd, nullptr);
+    const float straight[9] = {0, 0, 1, 0, 1, 0, 1, 0, 0};
+    const float turned[9] = {0, 0, -1, 0, 1, 0, -1, 0, 0};
+    const struct {
+        float m_fHp;
+        bool m_bPodiumMoving, m_bHud, m_bAwake, m_bGetUp;
+    } cases[] = {{2.0f, false, false, false, false},
+                 {3.0f, false, true, false, false},
+                 {99.0f, false, true, true, true},
+                 {99.0f, true, true, true, false}};
+    for (const auto& c : cases) {
+        FrameTimingResetForTests();
+        FrameRateSet(30);
+        m_pSys->SetTime(1024);
+        kvntest::STestLevelControl<L13> holder("LevelControlM13");
+        L13& level = *holder;
+        level.m_PodiumController.m_bMoving = c.m_bPodiumMoving;
+        level.m_PodiumController.m_bTeskerOnTable = true;
+        Place(player, 0.0f, 0.0f, 0.0f, turned);
+        std::copy(straight, straight + 3, level.m_vLastTrackedPos);
+        player->m_fMaxHealth = 100.0f;
+        player->m_fHealth = c.m_fHp;
+        osd->DrawOSD(false, false, false);
+        Frame146(30);
+        ASSERT_TRUE(PS2FrameTick());
+        level.FrameUpdate();
+        EXPECT_EQ(osd->m_bDrawOSD, c.m_bHud) << c.m_fHp << " moving " << c.m_bPodiumMoving;
+        EXPECT_EQ(level.m_bAwake, c.m_bAwake) << c.m_fHp << " moving " << c.m_bPodiumMoving;
+        EXPECT_EQ(level.m_bGetUpStarted, c.m_bGetUp) << c.m_fHp << " moving " << c.m_bPodiumMoving;
+        EXPECT_EQ(level.m_PodiumController.m_bTeskerOnTable, !c.m_bGetUp) << c.m_fHp;
+    }
+}
+
+TEST_F(LevelControl146Final, AfterGettingUpTheGameSpeedsUpOverFourAndAHalfSeconds)
+{
+    kvntest::STestLevelControl<L13> holder("LevelControlM13");
+    L13& level = *holder;
+    level.m_bAwake = true;
+    const struct {
+        int32_t m_iTicksAfter;
+        float m_fMultiplier, m_fGetUpTimeAfter;
+    } cases[] = {{-4096, 0.3f, 10.0f}, {0, 0.3f, 10.0f}, {2304, 0.65f, 10.0f}, {4700, 1.0f, -10.0f}};
+    for (const auto& c : cases) {
+        level.m_fGetUpTime = 10.0f;
+        m_pSys->Set_TimeMultiplier(0.05f);
+        m_pSys->SetTime(10 * 1024 + c.m_iTicksAfter);
+        level.FrameUpdate();
+        EXPECT_NEAR(m_pSys->Get_TimeMultiplier(), c.m_fMultiplier, 1e-4f) << c.m_iTicksAfter;
+        EXPECT_EQ(level.m_fGetUpTime, c.m_fGetUpTimeAfter) << c.m_iTicksAfter;
+    }
+    // Five seconds on the ramp is over and leaves the speed alone.
+    level.m_fGetUpTime = 10.0f;
+    m_pSys->Set_TimeMultiplier(0.05f);
+    m_pSys->SetTime(15 * 1024);
+    level.FrameUpdate();
+    EXPECT_FLOAT_EQ(m_pSys->Get_TimeMultiplier(), 0.05f);
+    m_pSys->Set_TimeMultiplier(1.0f);
+}
+
 TEST_F(LevelControl146Final, TheEndCutSequenceOpensTheCreditsOnce)
 {
     kvntest::STestLevelControl<L13> holder("LevelControlM13");
     L13& level = *holder;
     level.m_pGeom = Object(m_pRoot, "LevelControl");
     level.m_rEndCutSequence = Object(m_pRoot, "endcut")->GetRef();
+    ZTesker3* player = Player();
+    ASSERT_NE(player, nullptr);
+    player->m_bCameraModeSwitchAllowed = true;
     level.Command(Msg("CutEnd"), nullptr);
     EXPECT_EQ(Got("endcut", "CutSequence_StartScene"), 1);
     EXPECT_EQ(Got("endcut", "SetDisableRender"), 1);
+    EXPECT_FALSE(player->m_bCameraModeSwitchAllowed) << "no view switch during the end cut";
     EXPECT_FALSE(level.m_bCreditsPending);
     level.Command(Msg("CutSequence_End"), nullptr);
     EXPECT_TRUE(level.m_bCreditsPending);
