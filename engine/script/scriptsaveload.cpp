@@ -54,6 +54,26 @@ void Refuse(const char* format, ...)
     SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, "Scripts: the saved game's script state is refused: %s", text);
 }
 
+// Calls `each(data, size)` for every kind-0 static row of a class (its data and byte count),
+// up to the end row (kind 5); stops early when `each` answers false.
+template <class F>
+void ForEachStaticRow(const _SCRIPTCREATOR* creator, F each)
+{
+    const auto* row = static_cast<const uint8_t*>(creator->m_pStatics);
+    for (uint32_t n = 0; row && n < kMaxStaticRows; ++n, row += 16) {
+        uint32_t word;
+        std::memcpy(&word, row, 4);
+        if ((word & 0xFF) == 5)
+            return;
+        uint8_t* data;
+        std::memcpy(&data, row + 8, 8);
+        if ((word & 0xFF) != 0 || !data)
+            continue;
+        if (!each(data, word >> 8))
+            return;
+    }
+}
+
 // Resolves and checks the words of the blocks of one table; the first fault is logged and
 // sticks.
 class SFixer {
@@ -257,20 +277,14 @@ public:
             (at - base) % 8 != 0)
             return false;
         _SCRIPTCREATOR** creators = ScriptEngine::GetSceneCreators();
-        for (_SCRIPTCREATOR** c = creators ? creators + 1 : nullptr; c && *c; ++c) {
-            const auto* row = static_cast<const uint8_t*>((*c)->m_pStatics);
-            for (uint32_t n = 0; row && n < kMaxStaticRows; ++n, row += 16) {
-                uint32_t word;
-                std::memcpy(&word, row, 4);
-                if ((word & 0xFF) == 5)
-                    break;
-                const uint8_t* data;
-                std::memcpy(&data, row + 8, 8);
-                if ((word & 0xFF) == 0 && data && at < data + (word >> 8) && data < at + bytes)
-                    return false;
-            }
+        bool outside = true;
+        for (_SCRIPTCREATOR** c = creators ? creators + 1 : nullptr; outside && c && *c; ++c) {
+            ForEachStaticRow(*c, [&](const uint8_t* data, uint32_t size) {
+                outside = !(at < data + size && data < at + bytes);
+                return outside;
+            });
         }
-        return true;
+        return outside;
     }
 
     // True when `state` is a state controller of the module: a record whose run descriptor is
@@ -686,28 +700,19 @@ bool ScriptLoadTable(IScriptSaveSource& source)
     std::vector<std::pair<uint8_t*, std::vector<uint8_t>>> statics;
     _SCRIPTCREATOR** creators = ScriptEngine::GetSceneCreators();
     for (_SCRIPTCREATOR** c = creators ? creators + 1 : nullptr; ok && c && *c; ++c) {
-        const auto* row = static_cast<const uint8_t*>((*c)->m_pStatics);
-        for (uint32_t n = 0; ok && row && n < kMaxStaticRows; ++n, row += 16) {
-            uint32_t word;
-            std::memcpy(&word, row, 4);
-            if ((word & 0xFF) == 5)
-                break;
-            uint8_t* data;
-            std::memcpy(&data, row + 8, 8);
-            const uint32_t size = word >> 8;
-            if ((word & 0xFF) != 0 || !data)
-                continue;
+        ForEachStaticRow(*c, [&](uint8_t* data, uint32_t size) {
             if (!ScriptEngine::IsScriptCode(data) || !ScriptEngine::IsScriptCode(data + (size ? size - 1 : 0))) {
                 Refuse("a static of %s lies outside the module's data", (*c)->m_pName ? (*c)->m_pName : "?");
                 ok = false;
-                break;
+                return false;
             }
             statics.emplace_back(data, std::vector<uint8_t>(size));
             if (size && !source.Get(statics.back().second.data(), size)) {
                 Refuse("the stream ends in the statics of %s", (*c)->m_pName ? (*c)->m_pName : "?");
                 ok = false;
             }
-        }
+            return ok;
+        });
     }
     if (!ok) {
         FreeBlocks(entries);
