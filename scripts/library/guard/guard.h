@@ -112,6 +112,15 @@ using GdSpeakTrespassWarning = KvSlot<193, SGdCountArgs>;
 using GdShouldDenyAccess = KvSlot<194, SGdAnswerArgs>;
 using GdDenyAccess = KvSlot<203, SCvGeomArgs>;
 using GdFinishQuartersTask = KvSlot<183, KvNoLocals>;
+// The weapon put away at the storage (slot 184) and a stored weapon taken: the weapon, the
+// storage reference (slot 184 only), then the function's own.
+struct SGdWeaponArgs {
+    uint32_t m_rWeapon;
+    uint32_t m_rStorageRef;
+    int32_t m_iKey;
+    uint32_t m_rTemplate;
+};
+using GdStoreConfiscatedWeapon = KvSlot<184, SGdWeaponArgs>;
 // The frisk's steps: the denials the box counted (slot 201), the box and whether the weapon was
 // given up (slot 202).
 struct SGdDenialsArgs {
@@ -205,6 +214,14 @@ struct SGuardRecords {
     _FUNCTIONCONTROLLER m_HandleItemPickedUp;
     _FUNCTIONCONTROLLER m_DeliverEnter;
     _FUNCTIONCONTROLLER m_DeliverDestroy;
+    _FUNCTIONCONTROLLER m_HandlePickedUpWeapon;
+    _FUNCTIONCONTROLLER m_HandlePickedUpProjectileWeapon;
+    _FUNCTIONCONTROLLER m_StoreConfiscatedDestroy;
+    _FUNCTIONCONTROLLER m_GetWeaponFromStorage;
+    _FUNCTIONCONTROLLER m_RetrieveStoredWeapon;
+    _FUNCTIONCONTROLLER m_QuartersIdleEnter;
+    _FUNCTIONCONTROLLER m_FollowTargetWithOffset;
+    _FUNCTIONCONTROLLER m_WarnActor;
 };
 
 // Points the class's code at a module's records and fills its states, table and places from the
@@ -257,9 +274,17 @@ SGdFriskVars* GdFriskVars(_ScriptState* ctx);
 // The storage's slots (127, 130) and the delivery state's run, enter and destroy.
 void GuardFillStorageSlots(SGuardRecords* records);
 void GuardFillStorageStates(SGuardRecords* records);
-// Takes an accepted quarter task (type 3, a suitcase: true, the idle state is now its fetch);
-// other types are not built and are ignored.
+// Takes an accepted quarter task (type 1, a weapon, or 3, a suitcase: true, the idle state is now
+// its fetch); other types are ignored.
 bool GdStartQuartersTask(_ScriptState* ctx, int32_t type, uint32_t item);
+// A guard of the quarters: usesQuarters and quartersGeom set.
+bool GdQuartersGuard(_ScriptState* ctx);
+// The weapon routes (slots 125, 128, 184 and their states) and the rearming (GetWeaponFromStorage,
+// its states and RetrieveStoredWeapon).
+void GuardFillWeaponSlots(SGuardRecords* records);
+void GuardFillWeaponStates(SGuardRecords* records);
+void GuardFillRearmSlots(SGuardRecords* records);
+void GuardFillRearmStates(SGuardRecords* records);
 // Takes `actor` as the one to frisk unless a frisk is in progress; true when the search (the
 // class's place 29) is to follow.
 bool GdBeginSuitcaseCheck(_ScriptState* ctx, uint32_t actor);
@@ -292,4 +317,4 @@ float Alllevels_Guard_GoIdle_run(_ScriptState* ctx);
      {},                                                                                                           \
      {},                                                                                                           \
      {},                                                                                                           \
-     {}}
+     {}, {}, {}, {}, {}, {}, {}, {}, {}, {}}

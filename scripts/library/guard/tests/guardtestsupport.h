@@ -11,6 +11,14 @@
 
 namespace kvntest {
 
+// The bench's LoadWeaponSettings: noted, and the guard is armed as the real one leaves it.
+inline float GdBenchLoadWeaponSettings(_ScriptState* ctx)
+{
+    if (ctx && ctx->m_pInstanceVars)
+        BfVars(ctx)->m_lBaseFlags |= kBfHasWeaponSettings;
+    return CvNoteCall(ctx);
+}
+
 struct SGdProps {
     uint32_t m_rTemplate = 0;
     int32_t m_iProfile = 1;
@@ -37,6 +45,7 @@ protected:
             m_pWorld->NameState(&Gd().m_aStates[i].m_State, GdStateName(i));
         SHumanRecords& h = Hm();
         Note(&h.m_aSlots[HmLoadWeaponSettings::kIndex - kHmFirstOwnSlot], "LoadWeaponSettings", 0.0f, 3);
+        h.m_aSlots[HmLoadWeaponSettings::kIndex - kHmFirstOwnSlot].m_pfnCode = &GdBenchLoadWeaponSettings;
         Note(&h.m_aSlots[HmRegisterRadioChannel::kIndex - kHmFirstOwnSlot], "RegisterRadioChannel", 0.0f, 1);
     }
     SGuardRecords& Gd() const { return Module().m_pLibrary->m_Guard; }
