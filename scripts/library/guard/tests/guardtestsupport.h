@@ -28,6 +28,17 @@ struct SGdProps {
     uint8_t m_nAlwaysDrawn = 0;
 };
 
+// A walk or an animation that does not end while the test runs.
+inline float GdBenchGoOn(_ScriptState* ctx)
+{
+    KVN_BEGIN(SHmAnyArgs, 0);
+    while (true) {
+        KVN_SLEEP(kBfWaitFrame);
+    }
+    KVN_RETURN();
+    KVN_END();
+}
+
 class GuardBench : public CivilianBench {
 protected:
     void SetUp() override
@@ -48,6 +59,38 @@ protected:
         h.m_aSlots[HmLoadWeaponSettings::kIndex - kHmFirstOwnSlot].m_pfnCode = &GdBenchLoadWeaponSettings;
         Note(&h.m_aSlots[HmRegisterRadioChannel::kIndex - kHmFirstOwnSlot], "RegisterRadioChannel", 0.0f, 1);
     }
+    // The quarters of a storage task: controller 600 answering the storage at (100, 0, 200)
+    // facing (0.6, 0, 0.8) with reference `storageRef`, the guard's pose (10, 2, -5) facing
+    // (0.28, 0, -0.96), and the walks and turns noted.
+    void StorageAnswers(uint32_t storageRef = 0)
+    {
+        m_pWorld->Word("Zgeom__Getcontroller", 600);
+        for (const char* row : {"Zactor__Lockmovement", "Zactor__Unlockmovement", "Zactor__Setstopdistance",
+                                "Ztk3Actor__Lockubanim", "Ztk3Actor__Makeiteminvisible", "Guardquartercontroller__Taskdone",
+                                "Guardquartercontroller__Delegatetask", "Guardquartercontroller__Actornotavailable",
+                                "Item__Sliplefthanditemnoevent", "Zgeom__Getobjectrelpos"})
+            m_pWorld->Word(row, 0);
+        HumanAnswers();
+        m_pWorld->Function("Guardquartercontroller__Getstorageposdirref", [storageRef](ScriptCall* c) {
+            float* p = reinterpret_cast<float*>(c->m_aWords[1]);
+            float* d = reinterpret_cast<float*>(c->m_aWords[2]);
+            p[0] = 100.0f, p[1] = 0.0f, p[2] = 200.0f;
+            d[0] = 0.6f, d[1] = 0.0f, d[2] = 0.8f;
+            if (storageRef)
+                *reinterpret_cast<uint32_t*>(c->m_aWords[3]) = storageRef;
+        });
+        m_pWorld->Function("Zgeom__Getposdir", [](ScriptCall* c) {
+            float* p = reinterpret_cast<float*>(c->m_aWords[1]);
+            float* d = reinterpret_cast<float*>(c->m_aWords[2]);
+            p[0] = 10.0f, p[1] = 2.0f, p[2] = -5.0f;
+            d[0] = 0.28f, d[1] = 0.0f, d[2] = -0.96f;
+        });
+        Note(&Bf().m_WalkToWaypoint, "WalkToWaypoint", 0.0f, 1);
+        Note(&Bf().m_WalkToPositionWithFollowUp, "WalkToPositionWithFollowUp", 0.0f, 3);
+        Note(&Hm().m_aSlots[HmTurnToFaceDirection::kIndex - kHmFirstOwnSlot], "TurnToFaceDirection", 0.0f, 5);
+        Note(&Hm().m_aSlots[HmDetachItemFromLeftHand::kIndex - kHmFirstOwnSlot], "DetachItemFromLeftHand", 0.0f, 2);
+    }
+    static uint32_t Geom(ZScriptC* g) { return BfOwnGeom(Root(g)); }
     SGuardRecords& Gd() const { return Module().m_pLibrary->m_Guard; }
     ZScriptC* NewGuard(const char* geomName, const SGdProps& p, int settle = 2)
     {
