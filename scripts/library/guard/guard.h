@@ -129,7 +129,14 @@ struct SGdDenialsArgs {
 struct SGdBoxArgs {
     uint32_t m_rBox;
     uint32_t m_lResult;
+    float m_fStart;  // the function's own
 };
+// The frisk another script starts (slot 185): the actor and the level's frisk operation.
+struct SGdFriskOpArgs {
+    uint32_t m_rActor;
+    int32_t m_iOperation;
+};
+using GdSetupFriskOperation = KvSlot<185, SGdFriskOpArgs>;
 using GdAfterFriskTurn = KvSlot<195, KvNoLocals>;
 using GdPutAwaySecurityDevice = KvSlot<196, KvNoLocals>;
 using GdMoveToWarnedActor = KvSlot<197, SGdAnswerArgs>;
@@ -222,6 +229,8 @@ struct SGuardRecords {
     _FUNCTIONCONTROLLER m_QuartersIdleEnter;
     _FUNCTIONCONTROLLER m_FollowTargetWithOffset;
     _FUNCTIONCONTROLLER m_WarnActor;
+    _FUNCTIONCONTROLLER m_SuitcaseCheckEnter;
+    _FUNCTIONCONTROLLER m_FriskTeskerDestroy;
 };
 
 // Points the class's code at a module's records and fills its states, table and places from the
@@ -271,6 +280,15 @@ void GuardFillAccessSlots(SGuardRecords* records);
 void GuardFillFriskSlots(SGuardRecords* records);
 void GuardFillFriskStates(SGuardRecords* records);
 SGdFriskVars* GdFriskVars(_ScriptState* ctx);
+// The frisk's messages: to the own geom without payload, to the frisk box with the frisked actor.
+void GdTellSelf(_ScriptState* ctx, unsigned short id);
+void GdTellBox(_ScriptState* ctx, uint32_t box, unsigned short id);
+int16_t GdAnim(_ScriptState* ctx, const char* name);
+// The frisk's approach (slot 197 and the follow with its warnings), the surrender (slot 202), the
+// frisk other scripts start (slot 185) and the suitcase check.
+void GuardFillApproachSlots(SGuardRecords* records);
+void GuardFillSuitcaseSlots(SGuardRecords* records);
+void GuardFillSuitcaseStates(SGuardRecords* records);
 // The storage's slots (127, 130) and the delivery state's run, enter and destroy.
 void GuardFillStorageSlots(SGuardRecords* records);
 void GuardFillStorageStates(SGuardRecords* records);
@@ -317,4 +335,4 @@ float Alllevels_Guard_GoIdle_run(_ScriptState* ctx);
      {},                                                                                                           \
      {},                                                                                                           \
      {},                                                                                                           \
-     {}, {}, {}, {}, {}, {}, {}, {}, {}, {}}
+     {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}}

@@ -36,6 +36,8 @@ void GdFillSlots(SGuardRecords* r, SCivilianRecords* civilian)
     GuardFillStorageSlots(r);
     GuardFillWeaponSlots(r);
     GuardFillRearmSlots(r);
+    GuardFillApproachSlots(r);
+    GuardFillSuitcaseSlots(r);
     _FUNCTIONCONTROLLER* o = &r->m_aSlots[kGdSlots - kGdFirstOwnSlot];
     for (int i = 0; i < kGdOverrides; ++i) {
         const uint32_t slot = kGdOverrideSlots[i];
@@ -89,6 +91,7 @@ void GdFillStates(SGuardRecords* r, SCivilianRecords* civilian)
     GuardFillStorageStates(r);
     GuardFillWeaponStates(r);
     GuardFillRearmStates(r);
+    GuardFillSuitcaseStates(r);
 }
 
 void GdFillPointerMap(SGuardRecords* r, const SHumanRecords* human)

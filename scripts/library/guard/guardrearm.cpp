@@ -4,6 +4,7 @@
 #include "scripts/library/guard/guard.h"
 
 #include "scripts/library/basefunc/basefuncnatives.h"
+#include "scripts/library/human/humaneveryday.h"
 #include "scripts/library/human/humanslots.h"
 
 #include <cstdint>
@@ -140,7 +141,7 @@ float Alllevels_Guard_GetWeaponFromStorageState_run(_ScriptState* ctx)
         BF_NATIVE(Zactor__Setstopdistance)(BfOwnGeom(ctx), -50.0f);
         BF_ARGS(SBfWaypointArgs) = {self->m_Locals.m_rWeapon, 0, nullptr, 0, 0};
         KVN_CALL(BasefuncInUse()->m_WalkToWaypoint);
-        BF_ARGS(SHmPickUpArgs) = {self->m_Locals.m_rWeapon, 0};
+        BF_ARGS(SHmPickUpArgs) = {self->m_Locals.m_rWeapon, 0, 0, 0, 0};
         KVN_CALL(HumanInUse()->m_PickUpItemWithDistanceAnimationDirect);
         if (BF_ARGS(SHmPickUpArgs).m_lResult) {
             GD_TAKE_WEAPON(self->m_Locals.m_rWeapon, self->m_Locals.m_rTemplate);

@@ -206,7 +206,7 @@ float Alllevels_Guard_PickUpSuitcaseState_run(_ScriptState* ctx)
     KVN_CALL(BasefuncInUse()->m_RunToWaypoint);
     if (!BF_NATIVE(Item__Getowner)(GdVars(ctx)->m_rCarriedItem)) {
         BF_NATIVE(Ztk3Actor__Playactorspeech)(BfOwnGeom(ctx), 64, 0);
-        BF_ARGS(SHmPickUpArgs) = {GdVars(ctx)->m_rCarriedItem, 0};
+        BF_ARGS(SHmPickUpArgs) = {GdVars(ctx)->m_rCarriedItem, 0, 0, 0, 0};
         KVN_CALL(*BfSlot<HmPickUpItemLeftHandDefaultAnimation>(ctx));
     }
     HmFlags(ctx) |= kGdCarryingItem;

@@ -5,6 +5,7 @@
 #include "scripts/library/guard/guard.h"
 
 #include "scripts/library/basefunc/basefuncnatives.h"
+#include "scripts/library/human/humaneveryday.h"
 #include "scripts/library/human/humanslots.h"
 
 #include <cstdint>
@@ -136,7 +137,7 @@ float Alllevels_Guard_PickUpConfiscatedWeaponState_run(_ScriptState* ctx)
     BF_ARGS(SBfWaypointArgs) = {GdVars(ctx)->m_rConfiscatedWeapon, 0, nullptr, 0, 0};
     KVN_CALL(BasefuncInUse()->m_RunToWaypoint);
     if (!BF_NATIVE(Item__Getowner)(GdVars(ctx)->m_rConfiscatedWeapon)) {
-        BF_ARGS(SHmPickUpArgs) = {GdVars(ctx)->m_rConfiscatedWeapon, 0};
+        BF_ARGS(SHmPickUpArgs) = {GdVars(ctx)->m_rConfiscatedWeapon, 0, 0, 0, 0};
         KVN_CALL(*BfSlot<HmPickUpItemWithDistanceAnimation>(ctx));
     }
     HmFlags(ctx) |= kGdWeaponCarried;
