@@ -146,6 +146,23 @@ using GdOnFriskWeaponWaitFailed = KvSlot<200, KvNoLocals>;
 using GdHandleFriskFailure = KvSlot<201, SGdDenialsArgs>;
 using GdHandleSurrenderWeapon = KvSlot<202, SGdBoxArgs>;
 
+// FollowTargetWithOffset: run beyond the run distance to the offset point in the target's frame,
+// calling the while-waiting function between looks; the result (1 no move, 2 close enough,
+// else the path status).
+struct SGdFollowArgs {
+    float m_fRunDistance;
+    float m_afOffset[3];
+    uint32_t m_rTarget;
+    BfFollowUp m_pWhileWaiting;
+    int32_t m_iResult;
+    // The function's own.
+    float m_afGoal[3];
+    float m_afNew[3];
+    float m_fStop;
+    uint32_t m_lMove;   // a move is to be started
+    uint32_t m_lMoved;  // the goal moved this round: the wait follows at once
+};
+
 // The level's frisk operation.
 enum EFriskOp : int32_t {
     eFriskOp_Attack = 0,

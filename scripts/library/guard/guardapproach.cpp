@@ -12,20 +12,6 @@
 
 namespace {
 
-struct SGdFollowArgs {
-    float m_fRunDistance;
-    float m_afOffset[3];
-    uint32_t m_rTarget;
-    BfFollowUp m_pWhileWaiting;
-    int32_t m_iResult;
-    // The function's own.
-    float m_afGoal[3];
-    float m_afNew[3];
-    float m_fStop;
-    uint32_t m_lMove;   // a move is to be started
-    uint32_t m_lMoved;  // the goal moved this round: the wait follows at once
-};
-
 _FUNCTIONCONTROLLER GdApproachDesc(ScriptFunction code, uint16_t frame)
 {
     return {code, frame, 0, 0, nullptr};
