@@ -262,7 +262,7 @@ TEST_F(GuardFrisk, TheFollowGoesToTheOffsetPointOrToTheVisitorWhenThePointIsUnus
         g_GdFkFollowResult = -1;
         const size_t from = m_pWorld->m_Trace.size();
         PcVars(Root(g))->m_lPathStatus = 6;
-        KvHandlerChangeState(Root(g), GdState(kGd_SoundResponseState));
+        HandlerChangeState(g, GdState(kGd_SoundResponseState));
         Frames(g, 5);
         EXPECT_EQ(g_GdFkFollowResult, k.m_iResult) << what;
         EXPECT_EQ(Since("walk", from), std::string(k.m_pMove) == "walk" ? "walk;" : "") << what;

@@ -142,7 +142,7 @@ TEST_F(GuardStorage, AnInterruptedCarryDropsTheItemAndFreesTheGuard)
     ASSERT_EQ(Current(g), GdState(kGd_DeliverItemToStorageState));
     EXPECT_EQ(PcVars(Root(g))->m_lMinInterestLevel, 2u);
     const size_t from = m_pWorld->m_Trace.size();
-    KvHandlerChangeState(Root(g), CvState(kCv_IdleState));
+    HandlerChangeState(g, CvState(kCv_IdleState));
     Frames(g, 2);
     EXPECT_EQ(Rows({"Item__Sliplefthanditemnoevent", "Guardquartercontroller__Taskdone"}, from).size(), 2u);
     EXPECT_EQ(GVars(g)->m_rCarriedItem, 0u);
@@ -205,7 +205,7 @@ TEST_F(GuardStorage, ADroppedWeaponReportLetsTheNextReporterInEvenWhenCutShort)
             Note(headset, "headset", 0.0f, 1);
         reporter = k.m_rReporter;
         const size_t from = m_pWorld->m_Trace.size();
-        KvHandlerChangeState(Root(g), GdState(kGd_SoundResponseState));
+        HandlerChangeState(g, GdState(kGd_SoundResponseState));
         Frames(g, 5);
         if (k.m_bCutShort) {
             EXPECT_EQ(reporter, Geom(g));

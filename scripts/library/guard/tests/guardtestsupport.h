@@ -91,6 +91,16 @@ protected:
         Note(&Hm().m_aSlots[HmDetachItemFromLeftHand::kIndex - kHmFirstOwnSlot], "DetachItemFromLeftHand", 0.0f, 2);
     }
     static uint32_t Geom(ZScriptC* g) { return BfOwnGeom(Root(g)); }
+    // A state change as a message handler asks for it (the change's frame lives on the stack:
+    // asked outside a handler, the thread would keep it).
+    static void HandlerChangeState(ZScriptC* g, _STATECONTROLLER* target)
+    {
+        _ScriptState* ctx = Root(g);
+        const uint16_t flags = ctx->m_nFlags;
+        ctx->m_nFlags = static_cast<uint16_t>(flags | _ScriptState::kHandler);
+        KvHandlerChangeState(ctx, target);
+        ctx->m_nFlags = static_cast<uint16_t>((ctx->m_nFlags & ~_ScriptState::kHandler) | (flags & _ScriptState::kHandler));
+    }
     SGuardRecords& Gd() const { return Module().m_pLibrary->m_Guard; }
     ZScriptC* NewGuard(const char* geomName, const SGdProps& p, int settle = 2)
     {
