@@ -163,7 +163,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 }
             }
         } else if (pick & 8u) {
-            guard->Command(kGuardIds[pick % (sizeof kGuardIds / sizeof kGuardIds[0])], payload);
+            // The engine's form of the guard messages: each field in a 64-bit word, references
+            // within 32 bits as the engine holds them.
+            alignas(8) uint64_t words[6] = {};
+            for (size_t i = 0; i < 6; ++i) {
+                uint32_t w = 0;
+                std::memcpy(&w, payload + 4 * i, 4);
+                words[i] = w;
+            }
+            guard->Command(kGuardIds[pick % (sizeof kGuardIds / sizeof kGuardIds[0])], words);
         } else {
             script->Command(kOtherIds[pick % (sizeof kOtherIds / sizeof kOtherIds[0])], payload);
         }
