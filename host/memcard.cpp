@@ -15,14 +15,14 @@
 
 namespace {
 SDL_IOStream* s_apFiles[kMcMaxHandles];
-char* s_apWriteBuffers[kMcMaxHandles];
+char* s_apMcWriteBuffers[kMcMaxHandles];
 int s_iLastResult = 0;
 
 // Card files are written in small pieces (saves pad in words, save states in 1 KiB blocks); the C
 // library's 4 KiB file buffer would make a write call of each 4 KiB. A buffer of 64 KiB makes few.
 constexpr size_t kMcWriteBuffer = 64 * 1024;
 
-void BufferWrites(int handle, SDL_IOStream* stream)
+void McBufferWrites(int handle, SDL_IOStream* stream)
 {
     auto* file = static_cast<FILE*>(
         SDL_GetPointerProperty(SDL_GetIOProperties(stream), SDL_PROP_IOSTREAM_STDIO_FILE_POINTER, nullptr));
@@ -31,7 +31,7 @@ void BufferWrites(int handle, SDL_IOStream* stream)
         SDL_free(buffer);
         buffer = nullptr;
     }
-    s_apWriteBuffers[handle] = buffer;
+    s_apMcWriteBuffers[handle] = buffer;
 }
 
 SDL_IOStream* Stream(int handle)
@@ -76,7 +76,7 @@ int McOpen(int port, const char* name, bool write)
         return -1;
     s_apFiles[handle] = stream;
     if (write)
-        BufferWrites(handle, stream);
+        McBufferWrites(handle, stream);
     return handle;
 }
 
@@ -103,8 +103,8 @@ bool McClose(int handle)
         return false;
     s_apFiles[handle] = nullptr;
     const bool closed = SDL_CloseIO(stream);
-    SDL_free(s_apWriteBuffers[handle]);   // the file's buffer until it closed
-    s_apWriteBuffers[handle] = nullptr;
+    SDL_free(s_apMcWriteBuffers[handle]);   // the file's buffer until it closed
+    s_apMcWriteBuffers[handle] = nullptr;
     return closed;
 }
 
