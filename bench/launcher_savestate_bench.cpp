@@ -3,7 +3,20 @@
 // game through the memory-card streams, pads them to 25,600 and 689,152 bytes in 1,024-byte
 // writes, closes and checks both, writes the record, and renames the three temporary files over
 // the state. The reference writes the padded control block, the padded data block and a record of
-// the same length with one SDL_SaveFile each. "ratio" is ours over the reference.
+// the same length with one SDL_SaveFile each. "ratio" is ours over the reference (limit 1.5).
+//
+// The bound from the steps. Of what ours does beyond the reference's bytes only the number of
+// write calls is large: with the C library's 4 KiB file buffer the three files took about 171 write
+// calls a save against the reference's 5, and a write call more cost 4.4-4.9 us (timed alone on the
+// same core, medians of 400; 17-20 us while the disk was busy): 0.76 ms. The rest, about 18 path
+// checks (1.8 us each), 3 existing folders (1.4 us) and 3 new files instead of truncated ones (5 us
+// more), is 0.06 ms. The 1,024-byte padding writes are copies into the file buffer. The renames
+// stand for the reference's truncation: ext4 allocates a replaced file's new blocks at the rename
+// for ours and at the truncated file's close for the reference. So 0.82 ms over a 1.65 ms
+// reference, a bound of 1.50; measured (Release, taskset -c 14, 7 repetitions of 1 s) median 1.59,
+// 1.35-1.74. Card files are written through a 64 KiB buffer: about 13 write calls, a bound of 1.06
+// (0.10 ms over 1.65 ms); measured median 1.11 (2.04 against 1.84 ms), 1.02-1.15, and while the
+// disk was busy median 1.00 (11.1 against 11.2 ms).
 #include "host/launcher/devtools/savestates.h"
 #include "host/userdir.h"
 

@@ -8,11 +8,31 @@
 
 #include <SDL3/SDL_filesystem.h>
 #include <SDL3/SDL_iostream.h>
+#include <SDL3/SDL_properties.h>
 #include <SDL3/SDL_stdinc.h>
+
+#include <cstdio>
 
 namespace {
 SDL_IOStream* s_apFiles[kMcMaxHandles];
+char* s_apMcWriteBuffers[kMcMaxHandles];
 int s_iLastResult = 0;
+
+// Card files are written in small pieces (saves pad in words, save states in 1 KiB blocks); the C
+// library's 4 KiB file buffer would make a write call of each 4 KiB. A buffer of 64 KiB makes few.
+constexpr size_t kMcWriteBuffer = 64 * 1024;
+
+void McBufferWrites(int handle, SDL_IOStream* stream)
+{
+    auto* file = static_cast<FILE*>(
+        SDL_GetPointerProperty(SDL_GetIOProperties(stream), SDL_PROP_IOSTREAM_STDIO_FILE_POINTER, nullptr));
+    char* buffer = file ? static_cast<char*>(SDL_malloc(kMcWriteBuffer)) : nullptr;
+    if (buffer && setvbuf(file, buffer, _IOFBF, kMcWriteBuffer) != 0) {
+        SDL_free(buffer);
+        buffer = nullptr;
+    }
+    s_apMcWriteBuffers[handle] = buffer;
+}
 
 SDL_IOStream* Stream(int handle)
 {
@@ -55,6 +75,8 @@ int McOpen(int port, const char* name, bool write)
     if (!stream)
         return -1;
     s_apFiles[handle] = stream;
+    if (write)
+        McBufferWrites(handle, stream);
     return handle;
 }
 
@@ -80,7 +102,10 @@ bool McClose(int handle)
     if (!stream)
         return false;
     s_apFiles[handle] = nullptr;
-    return SDL_CloseIO(stream);
+    const bool closed = SDL_CloseIO(stream);
+    SDL_free(s_apMcWriteBuffers[handle]);   // the file's buffer until it closed
+    s_apMcWriteBuffers[handle] = nullptr;
+    return closed;
 }
 
 int32_t McFileSize(int port, const char* name)

@@ -1,7 +1,8 @@
 // The live rating on the kit level placed as a main mission scene ("KitLevel_Main", with the
 // first mission's level control): a fixture mod reads kvn.rating.live() and shows the rating in
 // its overlay tab. The name comes from the news archive of the kit (kitinstall.py news_archive),
-// in capitals.
+// in capitals. The overlay opens on the Scenarios tab, which lists the kit's scenes, before the mod
+// opens its own tab.
 #include "tests/support/kitplay.h"
 #include "tests/support/testsupport.h"
 
@@ -9,11 +10,12 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
-// The folder mod kit.ratingtab: its tab shows the live rating; it opens the tab at its first
-// frame and prints the rating at its 20th.
+// The folder mod kit.ratingtab: its tab shows the live rating; it prints the rating and opens the
+// tab at its 20th frame.
 bool WriteRatingTabMod(const kvntest::TempDir& dir)
 {
     return kvntest::WriteKitFolderMod(dir, "ratingtab", "kit.ratingtab", "Rating tab",
@@ -27,8 +29,10 @@ bool WriteRatingTabMod(const kvntest::TempDir& dir)
                                       "end)\n"
                                       "kvn.on('frame', function()\n"
                                       "  frames = frames + 1\n"
-                                      "  if frames == 1 then kvn.debug.open('Rating tab') end\n"
-                                      "  if frames == 20 then print('rating ' .. rating()) end\n"
+                                      "  if frames == 20 then\n"
+                                      "    print('rating ' .. rating())\n"
+                                      "    kvn.debug.open('Rating tab')\n"
+                                      "  end\n"
                                       "end)\n");
 }
 
@@ -38,21 +42,30 @@ TEST(DebugRatingKitPlay, AMainSceneOfTheKitLevelShowsANewsRatingNameInCapitals)
     const kvntest::SProcessResult made = kvntest::RunKitInstall({"mainlevel", dir / "pc"});
     ASSERT_EQ(made.exitCode, 0) << made.err;
     ASSERT_TRUE(WriteRatingTabMod(dir));
-    const kvntest::SKitPlay play{{{"SDL_LOGGING", "app=debug"}, {"KELVANE_DEBUG_UI", "1"}, {"KELVANE_CAPTURE_OVERLAY", "1"}},
+    const kvntest::SKitPlay play{{{"SDL_LOGGING", "app=debug"},
+                                  {"KELVANE_DEBUG_UI", "1"},
+                                  {"KELVANE_DEBUG_UI_TAB", "1"},
+                                  {"KELVANE_DEBUG_UI_TRACE", "1"},
+                                  {"KELVANE_CAPTURE_OVERLAY", "1"}},
                                  {"KELVANE_INPUT_SCRIPT", "KELVANE_CAMERA", "KELVANE_HIDE_ENTRY", "KELVANE_MODS_DIR",
                                   "KELVANE_BUILTIN_MODS_DIR", "KELVANE_NO_MODS", "KELVANE_ENABLE_MOD", "KELVANE_ONLY_MODS",
-                                  "KELVANE_DEBUG_UI_TAB", "KELVANE_DEBUG_UI_TRACE", "KELVANE_DEBUG_SCENE_TEST",
+                                  "KELVANE_DEBUG_SCENE_TEST",
                                   "KELVANE_DEBUG_STATE_TEST", "KELVANE_DEBUG_ITEM_TEST", "KELVANE_DEBUG_WEAPON_TEST",
                                   "KELVANE_PERF_LOG"},
                                  60};
     const kvntest::SProcessResult run = kvntest::PlayKitScene(
         dir, dir / "pc", "KitLevel/KitLevel_Main",
         {"--deterministic", "--frames", "30", "--width", "640", "--height", "480", "--capture-dir", dir / "captures",
-         "--capture-every", "30", "--mods-dir", dir / "mods", "--enable-mod", "kit.ratingtab"},
+         "--capture-every", "15", "--mods-dir", dir / "mods", "--enable-mod", "kit.ratingtab"},
         play);
     ASSERT_EQ(run.exitCode, 0) << run.err;
     // Nothing happened in 30 frames: the quietest name, not "RATING UNAVAILABLE" nor "N/A".
     EXPECT_NE(run.err.find("[mod:kit.ratingtab] rating SILENT COURIER\n"), std::string::npos) << run.err;
+    // The Scenarios tab listed the kit's disc once, by the names inside the scene archives.
+    EXPECT_EQ(kvntest::LogLines(run.err, "debug ui scene [0-9]+: \\S+"),
+              (std::vector<std::string>{"debug ui scene 0: KITLEVEL/KitLevel_Main", "debug ui scene 1: KITSCENE/KitScene",
+                                        "debug ui scene 2: M01/M01_Main", "debug ui scene 3: TeskerAshenTally"}))
+        << run.err;
     EXPECT_FALSE(kvntest::ListDir(dir / "captures").empty());
     // KELVANE_KEEP_CAPTURES=folder keeps the captures for a look.
     if (const char* keep = SDL_getenv("KELVANE_KEEP_CAPTURES"))
