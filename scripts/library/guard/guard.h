@@ -248,6 +248,7 @@ struct SGuardRecords {
     _FUNCTIONCONTROLLER m_WarnActor;
     _FUNCTIONCONTROLLER m_SuitcaseCheckEnter;
     _FUNCTIONCONTROLLER m_FriskTeskerDestroy;
+    _FUNCTIONCONTROLLER m_WalkToSuitcasePlaceEnter;
 };
 
 // Points the class's code at a module's records and fills its states, table and places from the

@@ -517,4 +517,37 @@ TEST_F(GuardFrisk, ThePlayerSeenCarryingTheTakenSuitcaseIsTurnedOn)
     }
 }
 
+// Told to stop following mid-frisk, the guard goes back through EnterIdle: its alert level too is 0.
+TEST_F(GuardFrisk, AStoppedFriskReturnsThroughTheIdleEntry)
+{
+    m_pWorld->Word("Silevelcontrol__Getguardsfriskbox", 900);
+    m_pWorld->Word("Ztk3Actor__Isweaponfoundattesker", 0);
+    ZScriptC* g = NewGuard("Stop", {500, 1, -1, 700, 0, 0});
+    uint64_t actor = 99;
+    g->Command(kScriptMsg_initiatefrisk, &actor);
+    for (int i = 0; i < 60 && Current(g) != GdState(kGd_FriskSearchState); ++i)
+        Frames(g, 1);
+    ASSERT_EQ(Current(g), GdState(kGd_FriskSearchState));
+    PcVars(Root(g))->m_lAlertLevel = 3;
+    g->Command(kScriptMsg_stopfollowfrisktarget, &actor);
+    Frames(g, 3);
+    EXPECT_EQ(static_cast<int>(PcVars(Root(g))->m_lAlertLevel), 0);
+    EXPECT_EQ(Stored(g).m_lLevel, 0u);
+    EXPECT_EQ(Current(g), PcVars(Root(g))->m_pIdleState);
+    EXPECT_EQ(GVars(g)->m_lGuardFlags & kGdFriskInProgress, 0u);
+}
+
+// Sent straight to the walk back to the post (a handler's change, a restored save), the guard
+// forgets what it last perceived as it would going there through the idle entry.
+TEST_F(GuardFrisk, TheWalkBackToThePostStartsAtStoredLevelZero)
+{
+    ZScriptC* g = NewGuard("Walk", {500, 1, -1, 700, 0, 0});
+    Frames(g, 2);
+    Stored(g).m_lLevel = 2;
+    HandlerChangeState(g, GdState(kGd_WalkToSuitcasePlaceState));
+    Frames(g, 1);
+    EXPECT_EQ(Current(g), GdState(kGd_WalkToSuitcasePlaceState));
+    EXPECT_EQ(Stored(g).m_lLevel, 0u);
+}
+
 }  // namespace
