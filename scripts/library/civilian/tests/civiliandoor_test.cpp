@@ -5,8 +5,12 @@
 #include "engine/scene/tests/geomtestsupport.h"
 #include "scripts/library/civilian/tests/civiliantestsupport.h"
 
+#include "engine/script/scriptsave.h"
+#include "tests/support/scriptsavebytes.h"
 #include "tests/support/testsupport.h"
 
+#include <cctype>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -221,6 +225,66 @@ TEST_F(CivilianDoor, CallingForHelpAndAcceptingAHelpRequest)
     Frames(helper, 3);
     EXPECT_EQ(Rows({"send SendCommand 2378 to " + std::to_string(callerRef & 0xFFFFu)}, from).size(), 1u);
     EXPECT_EQ(Current(helper), CvSt(kCv_WalkToSuitcasePlaceState));
+}
+
+// A save in the middle of a trespass warning (after its first warning, the token taken) and of
+// a lock-picking round: both restore, save again byte for byte and run on as they did unsaved.
+TEST_F(CivilianDoor, ASaveMidWarningRestoresSavesAgainAndRunsOn)
+{
+    kvntest::STestGeom* door = Object(m_pRoot, "Door");
+    m_pWorld->Word("Silevelcontrol__Getdoorpickedbytk", static_cast<uint32_t>(door->GetRef()));
+    m_pWorld->Float("Zgeom__Getdistancetoobject", 800.0f);
+    ZScriptC* warner = NewWarner("Warner");
+    ZScriptC* picker = NewCivilian("Watcher");
+    React(warner, Zone(6));
+    React(picker, Rec(SeenTesker, Suspicious, m_rTesker, ReasonLockpicking));
+    All({warner, picker}, 12);
+    ASSERT_EQ(CVars(warner)->m_cTrespassWarningCount, 1);
+    ASSERT_EQ(Warner(), Root(warner)->m_rGeom);
+    ASSERT_EQ(Current(picker), CvSt(kCv_WarnAboutLockpickingState));
+
+    const SCivilianVars warnerBefore = *CVars(warner);
+    const SCvDoorVars roundBefore = CvStateVars(Root(picker))->m_Door;
+    auto save = [&] { return kvntest::ScriptSaveBytes({warner, picker}); };
+    const std::string saved = save();
+    kvntest::WriteScriptSaveSeed("civilians_midwarning", '\4', saved);
+    const float savedAt = m_fNow;
+    auto run = [&] {
+        m_fNow = savedAt;
+        const size_t trace = m_pWorld->m_Trace.size();
+        All({warner, picker}, 200);
+        std::vector<std::string> out;
+        for (size_t i = trace; i < m_pWorld->m_Trace.size(); ++i) {
+            const std::string& l = m_pWorld->m_Trace[i];
+            if (!l.empty() && !std::isdigit(static_cast<unsigned char>(l[0])))
+                out.push_back(l);
+        }
+        return out;
+    };
+    auto hidings = [&](ZScriptC* c) { return m_pWorld->Lines(G(c) + " enter HideFromThreatState").size(); };
+    const std::vector<std::string> unsaved = run();
+    EXPECT_EQ(hidings(warner), 1u) << "after its third warning";
+    EXPECT_EQ(hidings(picker), 1u) << "after the fourth round";
+    EXPECT_EQ(Warner(), 0u);
+    ASSERT_TRUE(kvntest::ScriptLoadBytes(saved, {warner, picker}));
+    EXPECT_EQ(std::memcmp(CVars(warner), &warnerBefore, sizeof warnerBefore), 0);
+    EXPECT_EQ(std::memcmp(&CvStateVars(Root(picker))->m_Door, &roundBefore, sizeof roundBefore), 0);
+    EXPECT_EQ(Warner(), Root(warner)->m_rGeom) << "the token comes back with the save";
+    EXPECT_TRUE(save() == saved) << "the restored scripts save as they were saved";
+    EXPECT_EQ(run(), unsaved);
+    EXPECT_EQ(hidings(warner), 2u);
+    EXPECT_EQ(hidings(picker), 2u);
+    EXPECT_EQ(Warner(), 0u);
+
+    // The script-save fuzz target's seed with counts and tokens a save should never hold: a
+    // negative and a large warning count, tokens naming geoms that are gone.
+    ASSERT_TRUE(kvntest::ScriptLoadBytes(saved, {warner, picker}));
+    CVars(warner)->m_cTrespassWarningCount = -100;
+    CVars(picker)->m_cTrespassWarningCount = 127;
+    Cv().m_Statics.savedTrespassWarner = 0xFFFFFFu;
+    Cv().m_Statics.savedLockpickingWarner = 0xFFFFFEu;
+    CVars(picker)->m_rProtectedDoor = 0xFFFFFDu;
+    kvntest::WriteScriptSaveSeed("civilians_stalewarning", '\4', save());
 }
 
 }  // namespace
