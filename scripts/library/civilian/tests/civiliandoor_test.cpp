@@ -7,10 +7,12 @@
 
 #include "engine/script/scriptsave.h"
 #include "tests/support/scriptsavebytes.h"
+#include "tests/support/testsysinterface.h"
 #include "tests/support/testsupport.h"
 
 #include <cctype>
 #include <cstring>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -285,6 +287,39 @@ TEST_F(CivilianDoor, ASaveMidWarningRestoresSavesAgainAndRunsOn)
     Cv().m_Statics.savedLockpickingWarner = 0xFFFFFEu;
     CVars(picker)->m_rProtectedDoor = 0xFFFFFDu;
     kvntest::WriteScriptSaveSeed("civilians_stalewarning", '\4', save());
+}
+
+// With every move ending at once and every animation missing, a staying trespasser and a
+// picker: no instance spends its whole run's budget three runs running.
+TEST_F(CivilianDoor, NoWarningLoopSpinsWhenEveryMoveEndsAtOnce)
+{
+    m_pWorld->Word("Zlink__Getanim", 0);
+    for (auto& [name, seconds] : kvntest::g_CvNotes.m_Seconds)
+        seconds = 0.0f;
+    kvntest::STestGeom* door = Object(m_pRoot, "Door");
+    m_pWorld->Word("Silevelcontrol__Getdoorpickedbytk", static_cast<uint32_t>(door->GetRef()));
+    m_pWorld->Float("Zgeom__Getdistancetoobject", 450.0f);
+    const std::vector<ZScriptC*> all = {NewWarner("Warner"), NewCivilian("Picker"), NewCivilian("Caller")};
+    React(all[0], Zone(6));
+    React(all[1], Rec(SeenTesker, Suspicious, m_rTesker, ReasonLockpicking));
+    React(all[2], Rec(SeenTesker, Suspicious, m_rTesker, ReasonSneakingClose));
+    kvntest::TestSysInterface sys;
+    sys.m_lCyclesPerRead = 1;
+    ZSysInterface* before = g_pSysInterface;
+    g_pSysInterface = &sys;
+    std::map<ZScriptC*, int> running;
+    int spins = 0;
+    for (int frame = 0; frame < 600; ++frame) {
+        for (ZScriptC* c : all) {
+            m_pWorld->m_Trace.clear();
+            Frames(c, 1);
+            running[c] = m_pWorld->m_Trace.size() > 200 ? running[c] + 1 : 0;
+            spins += running[c] >= 3;
+        }
+    }
+    g_pSysInterface = before;
+    EXPECT_EQ(spins, 0);
+    EXPECT_EQ(CVars(all[0])->m_cTrespassWarningCount, 3) << "the warnings ran their course";
 }
 
 }  // namespace
