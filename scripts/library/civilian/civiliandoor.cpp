@@ -292,15 +292,11 @@ float Alllevels_Civilian_WarnAboutLockpickingState_run(_ScriptState* ctx)
             }
             if (CV_NATIVE(Zgeom__Getdistancetoobject)(BfOwnGeom(ctx), CvPlayer()) < 400.0f) {
                 CvSpeak(ctx, 68);
-                BF_ARGS(SBfAnimArgs) = {1,
-                                        BF_NATIVE(Engine__Random)() > 0.5f
-                                            ? HumanInUse()->m_Statics.savedAnim_AI_Deny_Access_03
-                                            : HumanInUse()->m_Statics.savedAnim_AI_Deny_Access_04,
-                                        0};
+                BF_ARGS(SBfAnimArgs) = CvDenyAccessArgs();
                 KVN_CALL(*BfSlot<BfPlayAnimationSegmentAndWait>(ctx));
             }
         }
-        BF_ARGS(SBfAnimArgs) = {1, BasefuncInUse()->m_Statics.m_nAnimStandRelaxed, 0};
+        BF_ARGS(SBfAnimArgs) = CvStandRelaxedArgs();
         KVN_CALL(*BfSlot<BfPlayIdleAnimationSegment>(ctx));
         KVN_SLEEP(0.5f);
     }

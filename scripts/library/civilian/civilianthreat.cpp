@@ -48,6 +48,14 @@ void CvSpeakWithEvent(_ScriptState* ctx, uint32_t speech, uint32_t event)
         CV_NATIVE(Ztk3Actor__Playactorspeech)(BfOwnGeom(ctx), speech, event);
 }
 
+// The speech of a table for the stored reason.
+void CvSpeakForStoredReason(_ScriptState* ctx, uint32_t (*table)(uint32_t, uint32_t*))
+{
+    uint32_t event = 0;
+    const uint32_t speech = table(PcVars(ctx)->m_StoredPerception.m_lReason, &event);
+    CvSpeakWithEvent(ctx, speech, event);
+}
+
 }  // namespace
 
 uint32_t CvSuspiciousSpeech(uint32_t reason, uint32_t* event)
@@ -68,11 +76,7 @@ uint32_t CvTrespassSpeech(uint32_t warning)
 float Alllevels_Civilian_SpeakSuspiciousTeskerBehavior(_ScriptState* ctx)
 {
     KVN_BEGIN(SHmAnyArgs, 0);
-    {
-        uint32_t event = 0;
-        const uint32_t speech = CvSuspiciousSpeech(PcVars(ctx)->m_StoredPerception.m_lReason, &event);
-        CvSpeakWithEvent(ctx, speech, event);
-    }
+    CvSpeakForStoredReason(ctx, &CvSuspiciousSpeech);
     KVN_RETURN();
     KVN_END();
 }
@@ -85,11 +89,7 @@ float Alllevels_Civilian_SpeakThreateningTeskerBehavior(_ScriptState* ctx)
         KVN_CALL(*BfSlot<CvReactToIntrusion>(ctx));
         KVN_RETURN();
     }
-    {
-        uint32_t event = 0;
-        const uint32_t speech = CvThreateningSpeech(PcVars(ctx)->m_StoredPerception.m_lReason, &event);
-        CvSpeakWithEvent(ctx, speech, event);
-    }
+    CvSpeakForStoredReason(ctx, &CvThreateningSpeech);
     KVN_RETURN();
     KVN_END();
 }

@@ -7,12 +7,9 @@
 
 #include "engine/script/scriptsave.h"
 #include "tests/support/scriptsavebytes.h"
-#include "tests/support/testsysinterface.h"
 #include "tests/support/testsupport.h"
 
-#include <cctype>
 #include <cstring>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -255,13 +252,7 @@ TEST_F(CivilianDoor, ASaveMidWarningRestoresSavesAgainAndRunsOn)
         m_fNow = savedAt;
         const size_t trace = m_pWorld->m_Trace.size();
         All({warner, picker}, 200);
-        std::vector<std::string> out;
-        for (size_t i = trace; i < m_pWorld->m_Trace.size(); ++i) {
-            const std::string& l = m_pWorld->m_Trace[i];
-            if (!l.empty() && !std::isdigit(static_cast<unsigned char>(l[0])))
-                out.push_back(l);
-        }
-        return out;
+        return NativeLines(trace);
     };
     auto hidings = [&](ZScriptC* c) { return m_pWorld->Lines(G(c) + " enter HideFromThreatState").size(); };
     const std::vector<std::string> unsaved = run();
@@ -303,22 +294,7 @@ TEST_F(CivilianDoor, NoWarningLoopSpinsWhenEveryMoveEndsAtOnce)
     React(all[0], Zone(6));
     React(all[1], Rec(SeenTesker, Suspicious, m_rTesker, ReasonLockpicking));
     React(all[2], Rec(SeenTesker, Suspicious, m_rTesker, ReasonSneakingClose));
-    kvntest::TestSysInterface sys;
-    sys.m_lCyclesPerRead = 1;
-    ZSysInterface* before = g_pSysInterface;
-    g_pSysInterface = &sys;
-    std::map<ZScriptC*, int> running;
-    int spins = 0;
-    for (int frame = 0; frame < 600; ++frame) {
-        for (ZScriptC* c : all) {
-            m_pWorld->m_Trace.clear();
-            Frames(c, 1);
-            running[c] = m_pWorld->m_Trace.size() > 200 ? running[c] + 1 : 0;
-            spins += running[c] >= 3;
-        }
-    }
-    g_pSysInterface = before;
-    EXPECT_EQ(spins, 0);
+    EXPECT_EQ(Spins(all, 600), 0);
     EXPECT_EQ(CVars(all[0])->m_cTrespassWarningCount, 3) << "the warnings ran their course";
 }
 
