@@ -6,9 +6,12 @@
 #include "scripts/library/civilian/tests/civiliantestsupport.h"
 
 #include "engine/script/scriptsave.h"
+#include "engine/script/scriptservices.h"
+#include "scripts/library/human/humanmsgrecords.h"
 #include "tests/support/scriptsavebytes.h"
 #include "tests/support/testsupport.h"
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -58,6 +61,13 @@ protected:
         for (const std::string& l : Rows({"Ztk3Actor__Playactorspeech(" + G(c) + ","}, from))
             out.push_back(l.substr(l.find(',') + 2, l.size() - l.find(',') - 3));
         return out;
+    }
+    // The trace's line of a message sent with the payload `body` of `size` bytes.
+    static std::string Sent(unsigned id, uint32_t to, const void* body, int size)
+    {
+        char hash[16];
+        std::snprintf(hash, sizeof hash, "%08x", ScriptPayloadHash(body, size));
+        return "send SendCommand " + std::to_string(id) + " to " + std::to_string(to & 0xFFFFu) + " #" + hash;
     }
     PerceptionRecord Zone(uint32_t suit) const { return Rec(SeenInUnallowedZone, Suspicious, m_rTesker, ReasonUnallowedZone, suit); }
     uint32_t& Warner() const { return Cv().m_Statics.savedTrespassWarner; }
@@ -142,6 +152,12 @@ TEST_F(CivilianDoor, LockPickingRoundsOneSpeakerAllHideAndEveryProtectIsAnswered
         EXPECT_TRUE(InState(c, kHm_HideFromThreatState)) << G(c);
     }
     EXPECT_EQ(Rows({"send SendCommand 2088 to " + std::to_string(doorRef & 0xFFFFu)}, from).size(), 3u);
+    for (ZScriptC* c : all) {
+        // Each protector names itself in both messages.
+        const SCvDoorProtectMsg me{Root(c)->m_rGeom};
+        EXPECT_EQ(Rows({Sent(2087, doorRef, &me, 4)}, from).size(), 1u) << G(c);
+        EXPECT_EQ(Rows({Sent(2088, doorRef, &me, 4)}, from).size(), 1u) << G(c);
+    }
     EXPECT_EQ(Cv().m_Statics.savedLockpickingWarner, 0u);
 
     // No door picked: nothing is protected, but the warning is still spoken.
@@ -222,7 +238,8 @@ TEST_F(CivilianDoor, CallingForHelpAndAcceptingAHelpRequest)
     from = m_pWorld->m_Trace.size();
     React(helper, Rec(HeardHelpRequest, Suspicious, callerRef, ReasonNone));
     Frames(helper, 3);
-    EXPECT_EQ(Rows({"send SendCommand 2378 to " + std::to_string(callerRef & 0xFFFFu)}, from).size(), 1u);
+    const SHmHelpAcceptedMsg accepted{Root(helper)->m_rGeom, 0};
+    EXPECT_EQ(Rows({Sent(2378, callerRef, &accepted, 8)}, from).size(), 1u) << "the helper, then a zero";
     EXPECT_EQ(Current(helper), CvSt(kCv_WalkToSuitcasePlaceState));
 }
 
