@@ -3,6 +3,7 @@
 #include "engine/render/primhandles.h"
 #include "engine/render/renderbasedll.h"
 #include "engine/scene/zroom.h"
+#include "game/player/cameras/tk3camera.h"
 #include "game/player/tesker3.h"
 #include "host/gpu/staticshadowsample.h"
 #include "host/gpu/texturedecode.h"
@@ -140,6 +141,36 @@ TEST_F(ScenefxSelfTest, TheShadowDumpReadsTheSwitchAfreshAndKeepsToTheRoomData)
                   "room Yard, 77 bytes of sample data, 5 blocks, grid at 0, flags 02:1 08:1",
                   "2 rooms, 1 with static shadow sample data, block flags 02:1 08:1"}));
     room->m_StaticShadowSamples = ZRawData{};
+}
+
+TEST_F(ScenefxSelfTest, FirstPersonAsksForAGunCapturesAroundTheModeAndPopsItAt300)
+{
+    hosttest::SetEnv("KELVANE_SCENEFX_TEST", "firstperson");
+    EXPECT_TRUE(RunFrames(400).empty()) << "without a player camera nothing happens";
+    SelfTestsReset();
+    ZTK3Camera camera;
+    m_pHero->m_pCameraController = &camera;
+    const int mode = camera.GetCameraMode();
+    ASSERT_NE(mode, ZTK3Camera::eFirstPerson);
+    EXPECT_TRUE(RunFrames(149).empty());
+    EXPECT_EQ(RunFrames(1), std::vector<std::string>{"gun missing"}) << "no pistol, no gun template";
+    g_lCaptureBurst = 0;
+    RunFrames(45);
+    EXPECT_EQ(g_lCaptureBurst, 0);
+    RunFrames(1);
+    EXPECT_EQ(g_lCaptureBurst, 12) << "frame 196";
+    g_lCaptureBurst = 0;
+    EXPECT_TRUE(RunFrames(3).empty());
+    EXPECT_EQ(RunFrames(1), std::vector<std::string>{"first person on"});
+    const int pushed = camera.GetCameraMode();
+    RunFrames(96);
+    EXPECT_EQ(g_lCaptureBurst, 12) << "frame 296";
+    EXPECT_EQ(RunFrames(4), std::vector<std::string>{"first person off"});
+    EXPECT_TRUE(RunFrames(200).empty());
+    m_pHero->m_pCameraController = nullptr;
+    // The first-person mode was pushed on 200 and popped again on 300.
+    EXPECT_EQ(pushed, ZTK3Camera::eFirstPerson);
+    EXPECT_EQ(camera.GetCameraMode(), mode);
 }
 
 // The render module of the shadow checks: one texture under one id.
