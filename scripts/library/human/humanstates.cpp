@@ -7,6 +7,7 @@
 #include "scripts/library/human/humancars.h"
 #include "scripts/library/human/humanflight.h"
 #include "scripts/library/human/humanoutofcontrol.h"
+#include "scripts/library/human/humanrestmessages.h"
 
 namespace {
 
@@ -169,6 +170,16 @@ ScriptMessageHandler HandlerOf(int state)
         return &Alllevels_Human_DialogueReadyState_messages;
     if (state == kHm_UnconsciousState)
         return &Alllevels_Human_UnconsciousState_messages;
+    if (state == kHm_SitState)
+        return &Alllevels_Human_SitState_messages;
+    if (state == kHm_SittingIdleState)
+        return &Alllevels_Human_SittingIdleState_messages;
+    if (state == kHm_ReactToBrokenLightState)
+        return &Alllevels_Human_ReactToBrokenLightState_messages;
+    if (state == kHm_ToggleLightOnEnterRoomState)
+        return &Alllevels_Human_ToggleLightOnEnterRoomState_messages;
+    if (state == kHm_ReactToLightSwitchChangedState)
+        return &Alllevels_Human_ReactToLightSwitchChangedState_messages;
     if (state == kHm_EnterCarState)
         return &Alllevels_Human_EnterCarState_messages;
     if (state == kHm_SeatedInCarState)
