@@ -1,6 +1,7 @@
 // The messages of a person at rest and at the lights: head hits seated and asleep (the
 // anaesthetic one spared), damage while getting up or waking, the footsteps a sitter lets pass,
 // the stronger perception kept while getting up, and the light states' switch reports and toggles.
+#include "game/actors/tk3actordamage.h"
 #include "scripts/library/human/humanmsgrecords.h"
 #include "scripts/library/human/tests/humanbehavetestsupport.h"
 
@@ -31,15 +32,14 @@ protected:
         KvLib::g_Guard155.m_iCalls = 0;
         return s;
     }
+    // The engine's damage record, as the actor sends it (the script sees amount, zone and kind).
     static void Hit(ZScriptC* s, uint32_t zone, int32_t amount, int32_t type)
     {
-        uint8_t buffer[kScriptLayoutSize_actordamage] = {};
-        SHmDamageMsg m{};
-        m.m_iAmount = amount;
-        m.m_lHitZone = zone;
-        m.m_lDamageType = static_cast<uint32_t>(type);
-        std::memcpy(buffer, &m, sizeof m);
-        s->Command(kScriptMsg_actordamage, buffer);
+        SActorDamage hit{};
+        hit.m_iDamage = amount;
+        hit.m_iBone = static_cast<int32_t>(zone);
+        hit.m_iKind = type;
+        s->Command(kScriptMsg_actordamage, &hit);
     }
     static int ClassMessages(unsigned short id)
     {
