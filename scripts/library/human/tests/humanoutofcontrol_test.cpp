@@ -2,9 +2,15 @@
 // interval over a seeded run, a guard reviver taking up the fight, the seated wake-up), the
 // ragdoll that dies only once it rests and not before the 20th second, the shield pleading with
 // the hurt animation it was given, the zombie's rise, and the visible types hidden.
+#include "scripts/library/controllers/car.h"
+#include "scripts/library/human/humancars.h"
 #include "scripts/library/human/humanoutofcontrol.h"
 #include "scripts/library/human/tests/humanbehavetestsupport.h"
 
+#include "engine/script/scriptsave.h"
+#include "tests/support/scriptsavebytes.h"
+
+#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
@@ -12,6 +18,8 @@
 namespace {
 
 using kvntest::BehaveBench;
+
+KVN_BEHAVE_NOTE(OocWalk, 2)
 
 class HumanOutOfControl : public BehaveBench {
 protected:
@@ -256,6 +264,82 @@ TEST_F(HumanOutOfControl, HidingVisibleTypesTakesOutOnlyThoseOfTheSet)
         EXPECT_EQ(Rows({"Ztk3Actor__Setvisibletypes"}),
                   (std::vector<std::string>{"Ztk3Actor__Setvisibletypes(" + g + ", " + std::to_string(left) + ") -> 0"}));
     }
+}
+
+// A save while one rides in a car, one lies knocked out with its moan half counted, and a zombie
+// rises: restored, it saves again byte for byte, and the next 300 frames (a revive at frame 10,
+// the rise, the ride going on) trace as in the run that went on without the load.
+TEST_F(HumanOutOfControl, ARiderAKnockedOutOneAndARisingZombieRestoreSaveAgainAndRunOnAsBefore)
+{
+    int frame = 0;
+    m_pWorld->Function("Engine__Gettime", [&](ScriptCall* c) { c->m_fFloatResult = 0.05f * static_cast<float>(frame); });
+    m_pWorld->Word("Ztk3Actor__Isonback", 1);
+    Replace(&Bf().m_WalkToWaypoint, &BehaveNote_OocWalk);
+    Replace(KvLib::Guard155Recorder(3), &kvntest::BehaveIdleToPost);
+    ZScriptC* car = NewHuman("Car", "alllevels_vehicles_car", 0, false);
+    for (int n = 0; n < 3; ++n)
+        car->SchedUpdate();
+    ZScriptC* rider = NewHuman("Rider", "kvlib_guard155");
+    ZScriptC* knocked = NewHuman("Knocked", "kvlib_guard155");
+    ZScriptC* zombie = NewHuman("Zombie", "kvlib_guard155");
+    const std::vector<ZScriptC*> all = {car, rider, knocked, zombie};
+
+    HVars(rider)->m_rCarScript = ScriptSF::FindScriptStateByRef(Root(car)->m_rGeom, "alllevels.vehicles.car");
+    HVars(rider)->m_cCarSeat = 2;
+    HVars(rider)->m_nCarSeatedAnimation = 90;
+    ChangeTo(rider, St(kHm_WalkToCarState));
+    BVars(knocked)->m_rKnockoutCulprit = m_rTesker;
+    BVars(knocked)->m_iKnockoutCulpritDress = 4;
+    ChangeTo(knocked, St(kHm_UnconsciousState));
+    ChangeTo(zombie, St(kHm_ZombieState), 1);
+    HmZombieVars(Root(zombie))->m_iZombieHealth = 20;
+    ChangeTo(zombie, St(kHm_ZombieRiseState));
+    for (int n = 0; n < 6; ++n) {
+        for (ZScriptC* s : all)
+            s->SchedUpdate();
+    }
+    ASSERT_EQ(Root(rider)->m_pCurrent, St(kHm_SeatedInCarState));
+    ASSERT_EQ(CarVars(Root(car))->m_anSeatTaken[2], 1);
+    ASSERT_EQ(Root(knocked)->m_pCurrent, St(kHm_UnconsciousState));
+    ASSERT_EQ(Root(zombie)->m_pCurrent, St(kHm_ZombieRiseState));
+    ASSERT_LT(HmZombieVars(Root(zombie))->m_iZombieHealth, kHmZombieFullHealth);
+
+    auto save = [&] { return kvntest::ScriptSaveBytes(all); };
+    auto run = [&] {
+        m_pWorld->m_Trace.clear();
+        for (frame = 1; frame <= 300; ++frame) {
+            if (frame == 10) {
+                uint32_t reviver = 0;
+                knocked->Command(kScriptMsg_revive, &reviver);
+            }
+            for (ZScriptC* s : all)
+                s->SchedUpdate();
+        }
+        std::vector<std::string> out;
+        for (const std::string& l : m_pWorld->m_Trace) {
+            if (l.find("__") != std::string::npos || l.rfind("send", 0) == 0)
+                out.push_back(l);
+        }
+        return out;
+    };
+    const std::string saved = save();
+    const std::vector<std::string> unsaved = run();
+    auto ended = [&] {
+        EXPECT_EQ(Root(rider)->m_pCurrent, St(kHm_SeatedInCarState));
+        EXPECT_EQ(Root(knocked)->m_pCurrent, KvLib::Guard155PostState());
+        EXPECT_TRUE(InState(zombie, kHm_ZombieState));
+        EXPECT_NE(Root(zombie)->m_pCurrent, St(kHm_ZombieRiseState));
+        EXPECT_EQ(std::count(m_pWorld->m_Trace.begin(), m_pWorld->m_Trace.end(), "Zactor__Setawake(" + G(knocked) + ")"), 1);
+    };
+    ended();
+
+    ASSERT_TRUE(kvntest::ScriptLoadBytes(saved, all));
+    EXPECT_EQ(Root(rider)->m_pCurrent, St(kHm_SeatedInCarState));
+    EXPECT_EQ(Root(knocked)->m_pCurrent, St(kHm_UnconsciousState));
+    EXPECT_EQ(Root(zombie)->m_pCurrent, St(kHm_ZombieRiseState));
+    EXPECT_TRUE(save() == saved) << "the restored scripts save as they were saved";
+    EXPECT_EQ(run(), unsaved);
+    ended();
 }
 
 }  // namespace
