@@ -83,11 +83,7 @@ float Alllevels_Human_UnconsciousState_run(_ScriptState* ctx)
     self->m_Locals.m_fMoanCounter = 0.0f;
     while (!(HmUnconsciousVars(ctx)->m_lUnconsciousFlags & kHmReviveRequested)) {
         KVN_SLEEP(0.5f);
-        self->m_Locals.m_fMoanCounter += BF_NATIVE(Engine__Random)();
-        if (self->m_Locals.m_fMoanCounter > 20.0f) {
-            self->m_Locals.m_fMoanCounter = 0.0f;
-            BF_NATIVE(Ztk3Actor__Playactorspeech)(BfOwnGeom(ctx), 46, 18);
-        }
+        Alllevels_Basefunc_UnconsciousMoanStep(ctx, &self->m_Locals.m_fMoanCounter);
         if (BF_NATIVE(Silevelcontrol__Isactorinwaterbox)(BfOwnGeom(ctx))) {
             BF_NATIVE(Silevelcontrol__Incaccidentkill)(BfOwnGeom(ctx));
             KVN_CHANGE_STATE(HmPlace(ctx, kBfPlaceDead));
