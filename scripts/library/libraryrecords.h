@@ -18,6 +18,7 @@
 #include "scripts/library/controllers/tvcontroller.h"
 #include "scripts/library/guard/guard.h"
 #include "scripts/library/human/human.h"
+#include "scripts/library/human/humancars.h"
 #include "scripts/library/human/humaneveryday.h"
 #include "scripts/library/human/humanflight.h"
 #include "scripts/library/perception/perceptionconverter.h"
@@ -43,6 +44,7 @@ struct SLibraryRecords {
     SHumanEverydayRecords m_HumanEveryday;
     SGuardRecords m_Guard;
     SHumanFlightRecords m_HumanFlight;
+    SHumanCarRecords m_HumanCar;
 };
 
 void LibraryUse(SLibraryRecords* records, void* const* imports);
@@ -67,4 +69,5 @@ void LibraryUse(SLibraryRecords* records, void* const* imports);
         KVN_RAT_RECORDS_INIT(name.m_Rat, name.m_Basefunc),                                \
         {},                                                                               \
         KVN_GUARD_RECORDS_INIT(name.m_Guard, name.m_Civilian),                            \
+        {},                                                                               \
         {}}

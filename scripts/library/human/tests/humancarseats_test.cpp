@@ -2,6 +2,7 @@
 // its seat with the idle mirrored on the right; seats outside 0-3 are refused with the car's
 // record untouched; a car without a script ends the calling thread.
 #include "scripts/library/controllers/car.h"
+#include "scripts/library/human/humancars.h"
 #include "scripts/library/human/tests/humanbehavetestsupport.h"
 
 #include <cstring>
@@ -10,6 +11,18 @@ namespace {
 
 using kvntest::BehaveBench;
 using kvntest::STestGeom;
+
+KVN_BEHAVE_NOTE(CarWalk, 2)
+KVN_BEHAVE_NOTE(CarRun, 2)
+
+// The wait for the get-in's end, a frame long.
+inline float CarSeatWaitAFrame(_ScriptState* ctx)
+{
+    KVN_BEGIN(SBfWaitArgs, 0);
+    KVN_SLEEP(kBfWaitFrame);
+    KVN_RETURN();
+    KVN_END();
+}
 
 class HumanCarSeats : public BehaveBench {
 protected:
@@ -21,6 +34,47 @@ protected:
         return car;
     }
     static SCarVars* Car(ZScriptC* car) { return CarVars(Root(car)); }
+    SHumanCarRecords& Ride() const { return Module().m_pLibrary->m_HumanCar; }
+    _STATECONTROLLER* Current(ZScriptC* s) const { return Root(s)->m_pCurrent; }
+    // A person given a seat of the car (as StartWalkingToCar leaves it) and sent walking to it.
+    ZScriptC* Walking(ZScriptC* car, int8_t seat, _STATECONTROLLER* after, const char* name = "Rider")
+    {
+        kvntest::g_BfDriver.m_pCall = nullptr;  // a new guard's driver would run the last call
+        if (!m_bWalksNoted) {
+            Replace(&Bf().m_WalkToWaypoint, &BehaveNote_CarWalk);
+            Replace(&Bf().m_RunToWaypoint, &BehaveNote_CarRun);
+            m_bWalksNoted = true;
+        }
+        ZScriptC* s = NewDrivenGuard(name);
+        HVars(s)->m_rCarScript = ScriptSF::FindScriptStateByRef(Root(car)->m_rGeom, "alllevels.vehicles.car");
+        HVars(s)->m_cCarSeat = seat;
+        HVars(s)->m_pAfterCarState = after;
+        HVars(s)->m_nCarSeatedAnimation = 90;
+        ChangeTo(s, St(kHm_WalkToCarState));
+        return s;
+    }
+    // Schedules until the person is in `state` (at most `frames`).
+    bool RunUntil(ZScriptC* s, _STATECONTROLLER* state, int frames = 20)
+    {
+        for (int n = 0; n < frames && Current(s) != state; ++n)
+            s->SchedUpdate();
+        return Current(s) == state;
+    }
+    // The get-in, get-out and idle animations played, as "anim mode".
+    std::vector<std::string> Played(ZScriptC* s, size_t from = 0) const
+    {
+        std::vector<std::string> out;
+        const std::string head = "Zlink__Playanimsegment(" + G(s) + ", ";
+        for (const std::string& l : Rows({"Zlink__Playanimsegment"}, from)) {
+            if (l.rfind(head, 0) != 0)
+                continue;
+            const std::string rest = l.substr(head.size());
+            const size_t second = rest.find(',', rest.find(',') + 1);
+            out.push_back(rest.substr(0, second));
+        }
+        return out;
+    }
+    bool m_bWalksNoted = false;
 };
 
 TEST_F(HumanCarSeats, FiveReserversGetTheFourSeatsInOrderThenMinusOne)
@@ -125,6 +179,128 @@ TEST_F(HumanCarSeats, WithoutACarClassReservingAndEnteringEndTheThread)
         EXPECT_EQ(std::memcmp(&before, Car(car), sizeof before), 0);
     }
     CarUse(records);
+}
+
+// The by-name reservation: four people get the seats 0-3 and are sent walking; the fifth, with the
+// car full, keeps its idle state and no seat.
+TEST_F(HumanCarSeats, ReservingByNameSendsFourToTheirSeatsAndLeavesTheFifth)
+{
+    ZScriptC* car = NewCar();
+    std::vector<ZScriptC*> people;
+    for (int i = 0; i < 5; ++i)
+        people.push_back(NewDrivenGuard(("R" + std::to_string(i)).c_str()));
+    for (int i = 0; i < 5; ++i) {
+        SCOPED_TRACE(i);
+        ZScriptC* s = people[i];
+        _STATECONTROLLER* idle = PcVars(Root(s))->m_pIdleState;
+        ASSERT_TRUE(DriveToEnd(s, &Ride().m_ReserveSeatAndEnterCar, SHmReserveSeatArgs{1, Root(car)->m_rGeom, St(kHm_SitState), 0}));
+        if (i == 4) {
+            EXPECT_EQ(HVars(s)->m_cCarSeat, -1);
+            EXPECT_EQ(PcVars(Root(s))->m_pIdleState, idle);
+            EXPECT_EQ(HVars(s)->m_rCarScript, 0u);
+            continue;
+        }
+        EXPECT_EQ(HVars(s)->m_cCarSeat, i);
+        EXPECT_EQ(PcVars(Root(s))->m_pIdleState, St(kHm_WalkToCarState));
+        EXPECT_EQ(HVars(s)->m_pAfterCarState, St(kHm_SitState));
+        EXPECT_TRUE(Flags(s) & kHmRunToCar);
+        EXPECT_EQ(GuardSlots().back(), PcEnterIdle::kIndex);
+        EXPECT_EQ(Car(car)->m_anSeatTaken[i], 1);
+    }
+}
+
+// Seat 3 without animations of its own gets in and out with seat 2's, mirrored; the seated idle
+// is mirrored too; the after-state of the exit replaces the entry's; the seat is free again.
+TEST_F(HumanCarSeats, TheBackRightSeatRidesWithTheBackLeftAnimationsMirrored)
+{
+    ZScriptC* car = NewCar();
+    ZScriptC* s = Walking(car, 3, nullptr);
+    HVars(s)->m_anCarSeatEnterAnimations[2] = 55;
+    HVars(s)->m_anCarSeatExitAnimations[2] = 66;
+    const std::string g = G(s), c = G(car);
+    ASSERT_TRUE(RunUntil(s, St(kHm_SeatedInCarState)));
+    EXPECT_EQ(Car(car)->m_anSeatTaken[3], 1);
+    EXPECT_EQ(Rows({"CarWalk", "CarRun"}), (std::vector<std::string>{"CarWalk " + std::to_string(Car(car)->m_arSeatPoses[3]) + " 1"}));
+    EXPECT_EQ(Played(s), (std::vector<std::string>{"55, 32769", "90, 32769"}));
+    EXPECT_EQ(Rows({"Zcar__Attachactortoseat"}), (std::vector<std::string>{"Zcar__Attachactortoseat(" + c + ", " + g + ", 3)"}));
+    EXPECT_EQ(Root(s)->m_nFlags & kKvHoldFlag, 0);
+
+    // Seated, death is dropped; the exit with its own after-state.
+    s->Command(kScriptMsg_actordead, nullptr);
+    s->SchedUpdate();
+    EXPECT_EQ(Current(s), St(kHm_SeatedInCarState));
+    HVars(s)->m_pAfterCarState = St(kHm_SitState);
+    ChangeTo(s, KvLib::Guard155PostState(), 1);  // the exit is called from the person's own thread
+    ASSERT_TRUE(DriveToEnd(s, &Ride().m_ExitCar, SHmExitCarArgs{St(kHm_SleepState)}));
+    EXPECT_EQ(HVars(s)->m_pAfterCarState, St(kHm_SleepState));
+    EXPECT_EQ(PcVars(Root(s))->m_pIdleState, St(kHm_ExitCarState));
+    const size_t from = m_pWorld->m_Trace.size();
+    ChangeTo(s, St(kHm_ExitCarState), 3);
+    EXPECT_EQ(Played(s, from), (std::vector<std::string>{"66, 32769"}));
+    EXPECT_EQ(Rows({"Zcar__Detachactorfromseat"}), (std::vector<std::string>{"Zcar__Detachactorfromseat(" + c + ", " + g + ", 3)"}));
+    EXPECT_EQ(Car(car)->m_anSeatTaken[3], 0);
+    EXPECT_EQ(HVars(s)->m_cCarSeat, -1);
+    EXPECT_EQ(HVars(s)->m_rCarScript, 0u);
+    EXPECT_EQ(PcVars(Root(s))->m_pIdleState, St(kHm_SleepState));
+    EXPECT_EQ(Rows({"Silevelcontrol__Showonmap"}).back(), "Silevelcontrol__Showonmap(" + g + ", 1)");
+    EXPECT_EQ(Root(s)->m_nFlags & kKvHoldFlag, 0);
+}
+
+// An after-state given with the walk is taken up once seated, instead of the ride; getting in,
+// death still ends it.
+TEST_F(HumanCarSeats, AnAfterStateFollowsTheEntryAndDeathEndsTheGetIn)
+{
+    ZScriptC* car = NewCar();
+    ZScriptC* s = Walking(car, 0, St(kHm_SitState));
+    HVars(s)->m_anCarSeatEnterAnimations[0] = 44;
+    ASSERT_FALSE(RunUntil(s, St(kHm_SeatedInCarState), 12));
+    EXPECT_EQ(Played(s), (std::vector<std::string>{"44, 1", "90, 1"}));
+    EXPECT_EQ(PcVars(Root(s))->m_pIdleState, St(kHm_SitState));
+    EXPECT_EQ(GuardSlots().back(), PcEnterIdle::kIndex);
+
+    Replace(&Bf().m_WaitForIdleAnimation, &CarSeatWaitAFrame);
+    ZScriptC* d = Walking(car, 1, nullptr, "Dying");
+    ASSERT_TRUE(RunUntil(d, St(kHm_EnterCarState)));
+    d->Command(kScriptMsg_actordead, nullptr);
+    d->SchedUpdate();
+    EXPECT_EQ(Current(d), HmPlace(Root(d), kBfPlaceDead));
+}
+
+// ExitCar for someone in no car only goes idle.
+TEST_F(HumanCarSeats, ExitingWithoutACarOnlyGoesIdle)
+{
+    ZScriptC* s = NewDrivenGuard();
+    KvLib::g_Guard155.m_iCalls = 0;
+    m_pWorld->m_Trace.clear();
+    ChangeTo(s, St(kHm_ExitCarState), 2);
+    EXPECT_EQ(GuardSlots(), (std::vector<uint32_t>{PcEnterIdle::kIndex}));
+    EXPECT_TRUE(Natives().empty());
+}
+
+// Seats outside 0-3 (4, -1 and 255 read as -1) write nothing into the car's record, neither
+// when the walk is started nor when a person holding one walks to the car and gets out.
+TEST_F(HumanCarSeats, SeatsOutsideTheFourWriteNothingIntoTheCar)
+{
+    ZScriptC* car = NewCar();
+    SCarVars before;
+    std::memcpy(&before, Car(car), sizeof before);
+    for (int32_t seat : {4, -1, 255}) {
+        SCOPED_TRACE(seat);
+        kvntest::g_BfDriver.m_pCall = nullptr;
+        ZScriptC* s = NewDrivenGuard(("S" + std::to_string(seat)).c_str());
+        ASSERT_TRUE(DriveToEnd(s, Slot(HmStartWalkingToCar::kIndex), SHmWalkToCarArgs{0, Root(car)->m_rGeom, seat, nullptr}));
+        EXPECT_EQ(HVars(s)->m_cCarSeat, -1);
+        EXPECT_EQ(HVars(s)->m_rCarScript, 0u);
+        EXPECT_EQ(std::memcmp(&before, Car(car), sizeof before), 0);
+    }
+    for (int8_t seat : {int8_t{4}, int8_t{-1}, static_cast<int8_t>(255)}) {
+        SCOPED_TRACE(static_cast<int>(seat));
+        ZScriptC* s = Walking(car, seat, nullptr, "Odd");
+        RunUntil(s, St(kHm_SeatedInCarState));
+        EXPECT_EQ(std::memcmp(&before, Car(car), sizeof before), 0);
+        ChangeTo(s, St(kHm_ExitCarState), 3);
+        EXPECT_EQ(std::memcmp(&before, Car(car), sizeof before), 0);
+    }
 }
 
 }  // namespace

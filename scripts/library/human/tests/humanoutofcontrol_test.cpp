@@ -1,0 +1,345 @@
+// A person out of its own control, one schedule per wait: knocked out (drowning, the moan's
+// interval over a seeded run, a guard reviver taking up the fight, the seated wake-up), the
+// ragdoll that dies only once it rests and not before the 20th second, the shield pleading with
+// the hurt animation it was given, the zombie's rise, and the visible types hidden.
+#include "scripts/library/controllers/car.h"
+#include "scripts/library/human/humancars.h"
+#include "scripts/library/human/humanoutofcontrol.h"
+#include "scripts/library/human/tests/humanbehavetestsupport.h"
+
+#include "engine/script/scriptsave.h"
+#include "tests/support/scriptsavebytes.h"
+
+#include <algorithm>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+using kvntest::BehaveBench;
+
+KVN_BEHAVE_NOTE(OocWalk, 2)
+
+class HumanOutOfControl : public BehaveBench {
+protected:
+    void SetUp() override
+    {
+        BehaveBench::SetUp();
+        NoteAnimations();
+    }
+    _STATECONTROLLER* Current(ZScriptC* s) const { return Root(s)->m_pCurrent; }
+    bool Dead(ZScriptC* s) const { return Current(s) == HmPlace(Root(s), kBfPlaceDead); }
+    // A guard knocked out by `culprit` in `suit`, its trace cleared.
+    ZScriptC* KnockedOut(uint32_t culprit = 0, int32_t suit = 0)
+    {
+        ZScriptC* s = NewDrivenGuard("Knocked");
+        BVars(s)->m_rKnockoutCulprit = culprit;
+        BVars(s)->m_iKnockoutCulpritDress = suit;
+        ChangeTo(s, St(kHm_UnconsciousState), 1);
+        m_pWorld->m_Trace.clear();
+        return s;
+    }
+    void Revive(ZScriptC* s, uint32_t reviver)
+    {
+        s->Command(kScriptMsg_revive, &reviver);
+    }
+};
+
+TEST_F(HumanOutOfControl, KnockedOutInAWaterBoxItDrownsAtTheFirstHalfSecond)
+{
+    ZScriptC* s = NewDrivenGuard();
+    BVars(s)->m_lBaseFlags |= kBfHasWeaponSettings;
+    Flags(s) |= kHmWeaponPulled;
+    m_pWorld->Word("Silevelcontrol__Isactorinwaterbox", 1);
+    ChangeTo(s, St(kHm_UnconsciousState), 1);
+    const std::string g = G(s);
+    EXPECT_EQ(Current(s), St(kHm_UnconsciousState));
+    EXPECT_EQ(BVars(s)->m_lBaseFlags & kBfHasWeaponSettings, 0u);  // drawn when knocked out: not carried
+    EXPECT_EQ(Rows({"Zactor__Setunconscious", "Ztk3Actor__Stopspeech", "Ztk3Actor__Setseerblind"}),
+              (std::vector<std::string>{"Zactor__Setunconscious(" + g + ")", "Ztk3Actor__Stopspeech(" + g + ")",
+                                        "Ztk3Actor__Setseerblind(" + g + ", 1)"}));
+    s->SchedUpdate();
+    EXPECT_TRUE(Dead(s));
+    EXPECT_EQ(Rows({"Silevelcontrol__Incaccidentkill"}),
+              (std::vector<std::string>{"Silevelcontrol__Incaccidentkill(" + g + ")"}));
+    EXPECT_EQ(Rows({"Ztk3Actor__Setseerblind"}).back(), "Ztk3Actor__Setseerblind(" + g + ", 0)");
+}
+
+TEST_F(HumanOutOfControl, TheMoanComesAboutEveryTwentySecondsOverASeededRun)
+{
+    std::mt19937 rng(161);
+    std::uniform_real_distribution<float> draw(0.0f, 1.0f);
+    m_pWorld->Function("Engine__Random", [&](ScriptCall* c) { c->m_fFloatResult = draw(rng); });
+    ZScriptC* s = KnockedOut();
+    const std::string moan = "Ztk3Actor__Playactorspeech(" + G(s) + ", 46, 18)";
+    std::vector<int> at;  // in half seconds
+    for (int half = 1; half <= 4000; ++half) {
+        const size_t from = m_pWorld->m_Trace.size();
+        s->SchedUpdate();
+        for (const std::string& l : Rows({"Ztk3Actor__Playactorspeech"}, from)) {
+            EXPECT_EQ(l, moan);
+            at.push_back(half);
+        }
+    }
+    ASSERT_GE(at.size(), 80u);
+    const double mean = (at.back() - at.front()) / 2.0 / static_cast<double>(at.size() - 1);
+    EXPECT_NEAR(mean, 20.0, 2.0);
+    EXPECT_EQ(Current(s), St(kHm_UnconsciousState));
+}
+
+TEST_F(HumanOutOfControl, AGuardReviverTakesUpTheFightAgainstWhoeverKnockedItOut)
+{
+    ZScriptC* guard = NewHuman("GuardReviver", "alllevels_guard");
+    ZScriptC* bystander = NewDrivenGuard("Bystander");
+    struct SCase {
+        const char* m_pName;
+        uint32_t m_rCulprit;
+        ZScriptC* m_pReviver;
+        uint32_t m_rWantTarget;
+    };
+    const uint32_t culprit = m_rTesker;
+    const SCase cases[] = {{"a guard revives", culprit, guard, culprit},
+                           {"no culprit", 0, guard, 0},
+                           {"not a guard", culprit, bystander, 0}};
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.m_pName);
+        PcVars(Root(guard))->m_rFightTarget = 0;
+        ZScriptC* s = KnockedOut(c.m_rCulprit, 6);
+        Revive(s, Root(c.m_pReviver)->m_rGeom);
+        for (int n = 0; n < 4; ++n)
+            s->SchedUpdate();
+        EXPECT_EQ(HmUnconsciousVars(Root(s))->m_rReviver, Root(c.m_pReviver)->m_rGeom);
+        EXPECT_EQ(PcVars(Root(guard))->m_rFightTarget, c.m_pReviver == guard ? c.m_rWantTarget : 0u);
+        EXPECT_EQ(PcVars(Root(s))->m_rFightTarget, c.m_rWantTarget);
+        if (c.m_rWantTarget)
+            EXPECT_EQ(PcVars(Root(guard))->m_lFightTargetSuit, 6u);
+        EXPECT_EQ(Rows({"Zactor__Setawake"}).size(), 1u);
+    }
+}
+
+TEST_F(HumanOutOfControl, AWakeUpSeatedPushesTheChairFirstLyingItRisesByHowItLies)
+{
+    struct SCase {
+        const char* m_pName;
+        uint32_t m_lBody;
+        uint32_t m_lOnBack;
+        std::vector<std::string> m_Want;
+    };
+    const std::string pos = "Ztk3Actor__Getbodyposition";
+    const SCase cases[] = {
+        {"seated", 1, 0, {"chair", "anim " + Id("/Sit/GetUpFront") + " 1", "Ztk3Actor__Situp", "shoot"}},
+        {"on its back", 0, 1, {"shoot", "anim " + Id("/Crouch_Rise/From_Back") + " 1"}},
+        {"on its stomach", 3, 0, {"shoot", "anim " + Id("/Crouch_Rise/From_Stomach") + " 1"}},
+    };
+    m_pWorld->Word("Ztk3Actor__Movechairifapplicable", 1);
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.m_pName);
+        m_pWorld->Word("Ztk3Actor__Getbodyposition", c.m_lBody);
+        m_pWorld->Word("Ztk3Actor__Isonback", c.m_lOnBack);
+        ZScriptC* s = KnockedOut();
+        const std::string g = G(s);
+        Revive(s, 0);
+        for (int n = 0; n < 3; ++n)
+            s->SchedUpdate();
+        if (c.m_lBody == 1) {
+            // The chair's move has not ended: the get-up waits for it.
+            EXPECT_TRUE(Rows({"anim"}).empty());
+            s->Command(kScriptMsg_actionanimfinished, nullptr);
+            for (int n = 0; n < 2; ++n)
+                s->SchedUpdate();
+        }
+        std::vector<std::string> got;
+        for (const std::string& l : Rows({"Ztk3Actor__Movechairifapplicable", "anim", "Ztk3Actor__Situp",
+                                          "Zactor__Setshootintoground"})) {
+            if (l.rfind("Ztk3Actor__Movechair", 0) == 0)
+                got.push_back(l == "Ztk3Actor__Movechairifapplicable(" + g + ", " + Id("/Sit/SitPushChair") + ", 1) -> 1"
+                                  ? "chair"
+                                  : l);
+            else if (l.rfind("Zactor__Setshootintoground", 0) == 0)
+                got.push_back(l == "Zactor__Setshootintoground(" + g + ", 1)" ? "shoot" : l);
+            else if (l.rfind("Ztk3Actor__Situp", 0) == 0)
+                got.push_back("Ztk3Actor__Situp");
+            else
+                got.push_back(l);
+        }
+        EXPECT_EQ(got, c.m_Want);
+    }
+}
+
+TEST_F(HumanOutOfControl, TheRagdollDiesOnlyOnceItRestsAndNotBeforeTheTwentiethSecond)
+{
+    struct SCase {
+        int m_iRestsFrom;  // the second from which the ragdoll no longer moves
+        int m_iDiesAt;
+    };
+    const SCase cases[] = {{0, 20}, {19, 20}, {20, 20}, {26, 26}};
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.m_iRestsFrom);
+        ZScriptC* s = NewDrivenGuard("Ragdoll");
+        int second = 0;
+        m_pWorld->Function("Zactor__Isragdollactive",
+                           [&](ScriptCall* call) { call->m_lWordResult = second < c.m_iRestsFrom ? 1u : 0u; });
+        m_pWorld->Word("Ztk3Actor__Enableubholdanim", 1);
+        ChangeTo(s, St(kHm_RagdollWaitState), 1);
+        EXPECT_EQ(HmRagdollVars(Root(s))->m_nRagdollFlags & kHmHoldAnimationsDisabled, kHmHoldAnimationsDisabled);
+        m_pWorld->m_Trace.clear();
+        while (!Dead(s) && second < 40) {
+            ++second;
+            s->SchedUpdate();
+        }
+        EXPECT_EQ(second, c.m_iDiesAt);
+        // Asked from the 20th second on only; the hold animations back on the way out.
+        EXPECT_EQ(Rows({"Zactor__Isragdollactive"}).size(), static_cast<size_t>(c.m_iDiesAt - 19));
+        EXPECT_EQ(Rows({"Ztk3Actor__Enableubholdanims"}).size(), 1u);
+    }
+}
+
+TEST_F(HumanOutOfControl, HeldAsAShieldItPleadsWithTheHurtAnimationItWasGiven)
+{
+    ZScriptC* s = NewDrivenGuard("Shield");
+    m_pWorld->m_Trace.clear();
+    Drive(s, Slot(BfStartHurtReaction::kIndex), SBfHurtArgs{77});
+    for (int n = 0; n < 2; ++n)
+        s->SchedUpdate();
+    EXPECT_EQ(Current(s), St(kHm_HeldAsHumanShieldState));
+    const PerceptionRecord& p = PcVars(Root(s))->m_StoredPerception;
+    EXPECT_EQ(p.m_rSource, m_rTesker);
+    EXPECT_EQ(p.m_lLevel, 4u);
+    EXPECT_EQ(p.m_lKind, 2u);
+    // Each round pleads, then plays the hurt animation StartHurtReaction kept.
+    const std::vector<std::string> rounds = Rows({"Ztk3Actor__Playactorspeech", "anim"});
+    ASSERT_GE(rounds.size(), 2u);
+    for (size_t i = 0; i < rounds.size(); ++i)
+        EXPECT_EQ(rounds[i], i % 2 ? "anim 77 1" : "Ztk3Actor__Playactorspeech(" + G(s) + ", 70, 20)") << i;
+    // Taken away from it, the hold flag of the stand and the reaction is gone.
+    ChangeTo(s, KvLib::Guard155PostState(), 1);
+    EXPECT_EQ(Root(s)->m_nFlags & kKvHoldFlag, 0);
+}
+
+TEST_F(HumanOutOfControl, TheZombieRisesAPointAQuarterSecondUntilFiftyAndAtOnceFromThere)
+{
+    m_pWorld->Word("Ztk3Actor__Isonback", 1);
+    struct SCase {
+        int32_t m_iHealth;
+        int m_iQuarters;  // schedules spent lying
+    };
+    const SCase cases[] = {{50, 0}, {62, 0}, {46, 4}, {-3, 53}};
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.m_iHealth);
+        ZScriptC* s = NewDrivenGuard("Zombie");
+        ChangeTo(s, St(kHm_ZombieState), 1);
+        ASSERT_TRUE(InState(s, kHm_ZombieState));
+        EXPECT_EQ(HmZombieVars(Root(s))->m_iZombieHealth, kHmZombieFullHealth);
+        EXPECT_EQ(PcVars(Root(s))->m_pThreateningState, St(kHm_ZombieState));
+        EXPECT_EQ(PcVars(Root(s))->m_lPerceptionFlags & (kPcBlind | kPcDeaf), kPcBlind | kPcDeaf);
+        HmZombieVars(Root(s))->m_iZombieHealth = c.m_iHealth;
+        m_pWorld->m_Trace.clear();
+        const int carried = m_Lookups["/UpperBody/CarryBox"];
+        ChangeTo(s, St(kHm_ZombieRiseState), 1);
+        int quarters = 0;
+        while (Rows({"Zactor__Setawake"}).empty() && quarters < 100) {
+            ++quarters;
+            s->SchedUpdate();
+        }
+        EXPECT_EQ(quarters, c.m_iQuarters);
+        EXPECT_EQ(HmZombieVars(Root(s))->m_iZombieHealth, c.m_iHealth < 50 ? 50 : c.m_iHealth);
+        EXPECT_EQ(Rows({"anim"}), (std::vector<std::string>{"anim " + Id("/Crouch_Rise/From_Back") + " 1"}));
+        // Up, it follows the player carrying the box.
+        s->SchedUpdate();
+        EXPECT_GT(m_Lookups["/UpperBody/CarryBox"], carried);
+        EXPECT_FALSE(Rows({"Ztk3Actor__Punch"}).empty());
+        EXPECT_TRUE(InState(s, kHm_ZombieState));
+    }
+}
+
+TEST_F(HumanOutOfControl, HidingVisibleTypesTakesOutOnlyThoseOfTheSet)
+{
+    ZScriptC* s = NewDrivenGuard();
+    m_pWorld->Word("Ztk3Actor__Getvisibletypes", 0xB6);
+    const std::string g = G(s);
+    for (const auto& [types, left] : std::vector<std::pair<uint8_t, int>>{{0, 0xB6}, {255, 0}, {0x06, 0xB0}}) {
+        m_pWorld->m_Trace.clear();
+        Alllevels_Human_HideVisibleTypes(Root(s), types);
+        EXPECT_EQ(Rows({"Ztk3Actor__Setvisibletypes"}),
+                  (std::vector<std::string>{"Ztk3Actor__Setvisibletypes(" + g + ", " + std::to_string(left) + ") -> 0"}));
+    }
+}
+
+// A save while one rides in a car, one lies knocked out with its moan half counted, and a zombie
+// rises: restored, it saves again byte for byte, and the next 300 frames (a revive at frame 10,
+// the rise, the ride going on) trace as in the run that went on without the load.
+TEST_F(HumanOutOfControl, ARiderAKnockedOutOneAndARisingZombieRestoreSaveAgainAndRunOnAsBefore)
+{
+    int frame = 0;
+    m_pWorld->Function("Engine__Gettime", [&](ScriptCall* c) { c->m_fFloatResult = 0.05f * static_cast<float>(frame); });
+    m_pWorld->Word("Ztk3Actor__Isonback", 1);
+    Replace(&Bf().m_WalkToWaypoint, &BehaveNote_OocWalk);
+    Replace(KvLib::Guard155Recorder(3), &kvntest::BehaveIdleToPost);
+    ZScriptC* car = NewHuman("Car", "alllevels_vehicles_car", 0, false);
+    for (int n = 0; n < 3; ++n)
+        car->SchedUpdate();
+    ZScriptC* rider = NewHuman("Rider", "kvlib_guard155");
+    ZScriptC* knocked = NewHuman("Knocked", "kvlib_guard155");
+    ZScriptC* zombie = NewHuman("Zombie", "kvlib_guard155");
+    const std::vector<ZScriptC*> all = {car, rider, knocked, zombie};
+
+    HVars(rider)->m_rCarScript = ScriptSF::FindScriptStateByRef(Root(car)->m_rGeom, "alllevels.vehicles.car");
+    HVars(rider)->m_cCarSeat = 2;
+    HVars(rider)->m_nCarSeatedAnimation = 90;
+    ChangeTo(rider, St(kHm_WalkToCarState));
+    BVars(knocked)->m_rKnockoutCulprit = m_rTesker;
+    BVars(knocked)->m_iKnockoutCulpritDress = 4;
+    ChangeTo(knocked, St(kHm_UnconsciousState));
+    ChangeTo(zombie, St(kHm_ZombieState), 1);
+    HmZombieVars(Root(zombie))->m_iZombieHealth = 20;
+    ChangeTo(zombie, St(kHm_ZombieRiseState));
+    for (int n = 0; n < 6; ++n) {
+        for (ZScriptC* s : all)
+            s->SchedUpdate();
+    }
+    ASSERT_EQ(Root(rider)->m_pCurrent, St(kHm_SeatedInCarState));
+    ASSERT_EQ(CarVars(Root(car))->m_anSeatTaken[2], 1);
+    ASSERT_EQ(Root(knocked)->m_pCurrent, St(kHm_UnconsciousState));
+    ASSERT_EQ(Root(zombie)->m_pCurrent, St(kHm_ZombieRiseState));
+    ASSERT_LT(HmZombieVars(Root(zombie))->m_iZombieHealth, kHmZombieFullHealth);
+
+    auto save = [&] { return kvntest::ScriptSaveBytes(all); };
+    auto run = [&] {
+        m_pWorld->m_Trace.clear();
+        for (frame = 1; frame <= 300; ++frame) {
+            if (frame == 10) {
+                uint32_t reviver = 0;
+                knocked->Command(kScriptMsg_revive, &reviver);
+            }
+            for (ZScriptC* s : all)
+                s->SchedUpdate();
+        }
+        std::vector<std::string> out;
+        for (const std::string& l : m_pWorld->m_Trace) {
+            if (l.find("__") != std::string::npos || l.rfind("send", 0) == 0)
+                out.push_back(l);
+        }
+        return out;
+    };
+    const std::string saved = save();
+    const std::vector<std::string> unsaved = run();
+    auto ended = [&] {
+        EXPECT_EQ(Root(rider)->m_pCurrent, St(kHm_SeatedInCarState));
+        EXPECT_EQ(Root(knocked)->m_pCurrent, KvLib::Guard155PostState());
+        EXPECT_TRUE(InState(zombie, kHm_ZombieState));
+        EXPECT_NE(Root(zombie)->m_pCurrent, St(kHm_ZombieRiseState));
+        EXPECT_EQ(std::count(m_pWorld->m_Trace.begin(), m_pWorld->m_Trace.end(), "Zactor__Setawake(" + G(knocked) + ")"), 1);
+    };
+    ended();
+
+    ASSERT_TRUE(kvntest::ScriptLoadBytes(saved, all));
+    EXPECT_EQ(Root(rider)->m_pCurrent, St(kHm_SeatedInCarState));
+    EXPECT_EQ(Root(knocked)->m_pCurrent, St(kHm_UnconsciousState));
+    EXPECT_EQ(Root(zombie)->m_pCurrent, St(kHm_ZombieRiseState));
+    EXPECT_TRUE(save() == saved) << "the restored scripts save as they were saved";
+    EXPECT_EQ(run(), unsaved);
+    ended();
+}
+
+}  // namespace
