@@ -124,7 +124,7 @@ TEST_F(UseableSmoke, ARangeAboveZeroPausesRelaxedAfterEachPuff)
 // The relaxed pause lasts whole seconds, int(draw x range + 2): 2 s for a range of 1 whatever
 // the draw, 2 to 11 s for a range of 10. The pause is the only sleep of the use here (the walk,
 // the turn, the animations and the idle wait are noted and return at once). One fresh bench per
-// row: on a shared bench the second row's civilian ran the first row's point.
+// row: the bench's driver repeats its last call when the next civilian is made drivable.
 struct SSmokePauseCase {
     int32_t m_iRange;
     std::vector<float> m_aDraws;
