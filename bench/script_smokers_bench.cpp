@@ -24,6 +24,7 @@
 // rounds and the warm-up (154 a frame for 100 smokers) are 73 % clip waits run again within their
 // frame; the smokers themselves sleep through their pauses.
 #include "bench/benchgeomscene.h"
+#include "bench/scriptnativebench.h"
 #include "bench/timeagainstreference.h"
 #include "engine/scene/eventbuffer.h"
 #include "engine/scene/scheduledevent.h"
@@ -87,13 +88,7 @@ SSmokeBenchWorld s_SmokeWorld;
 
 ESmokeBenchAnswer SmokeBenchKind(const ScriptInterface* row)
 {
-    auto it = s_SmokeWorld.m_Kinds.find(row);
-    if (it != s_SmokeWorld.m_Kinds.end())
-        return it->second;
-    static const struct {
-        const char* m_pName;
-        ESmokeBenchAnswer m_eKind;
-    } kRows[] = {
+    static const std::pair<const char*, ESmokeBenchAnswer> kRows[] = {
         {"Engine__Random", kSbaRandom},
         {"Engine__Gettime", kSbaTime},
         {"Zlink__Getanim", kSbaAnim},
@@ -113,13 +108,7 @@ ESmokeBenchAnswer SmokeBenchKind(const ScriptInterface* row)
         {"Ztk3Actor__Gethitpoints", kSbaHitPoints},
         {"Silevelcontrol__Gettesker", kSbaTesker},
     };
-    ESmokeBenchAnswer kind = kSbaZero;
-    for (const auto& r : kRows) {
-        if (row->m_pName && std::strcmp(row->m_pName, r.m_pName) == 0)
-            kind = r.m_eKind;
-    }
-    s_SmokeWorld.m_Kinds.emplace(row, kind);
-    return kind;
+    return kvnbench::ScriptRowKind(s_SmokeWorld.m_Kinds, row, kRows, kSbaZero);
 }
 
 uint32_t SmokeBenchAnswer(const ScriptInterface* row, ScriptCall* call)
@@ -132,10 +121,7 @@ uint32_t SmokeBenchAnswer(const ScriptInterface* row, ScriptCall* call)
     float value = 0.0f;
     switch (SmokeBenchKind(row)) {
     case kSbaOne: result = 1; break;
-    case kSbaRandom:
-        w.m_lLcg = (1103515245u * w.m_lLcg + 12345u) & 0x7FFFFFFFu;
-        value = static_cast<float>(w.m_lLcg) / 2147483648.0f;
-        break;
+    case kSbaRandom: value = kvnbench::ScriptBenchDraw(w.m_lLcg); break;
     case kSbaTime: value = w.m_fNow; break;
     case kSbaAnim: result = 1 + (word(1) & 15u); break;
     case kSbaPlaySegment:
@@ -185,10 +171,7 @@ std::vector<uint8_t> SmokerBenchProps()
 std::vector<uint8_t> SmokingPointBenchProps(uint32_t source)
 {
     std::vector<uint8_t> b;
-    const auto put = [&b](const void* v, size_t n) {
-        const auto* c = static_cast<const uint8_t*>(v);
-        b.insert(b.end(), c, c + n);
-    };
+    const auto put = [&b](const void* v, size_t n) { kvnbench::ScriptBenchPut(b, v, n); };
     const int32_t puffs = 5, range = 3;
     const uint8_t right = 1, holdOff = 0;
     put(&puffs, 4);
@@ -226,19 +209,8 @@ struct SSmokeScene : SBenchGeomScene {
 
     ZScriptC* Start(const char* name, const char* cls, const std::vector<uint8_t>& props)
     {
-        ZGEOM* geom = m_pRoot->CreateGeom(name, ZSTDOBJ::m_OldClassInfo.m_lKey, false);
-        auto* script = ZEventBuffer::m_Instance->NewEvent<ZScriptC>();
-        geom->AttachEvent(*script);
-        script->m_pClass = ZScriptC::FindScript(cls);
-        script->m_pInfo = ZScriptC::CreateScript(script->m_pClass, static_cast<uint32_t>(geom->GetRef()));
-        ScriptInputBegin(props.data(), static_cast<uint32_t>(props.size()), false);
-        script->m_pClass->m_pfnImports(script->m_pInfo->m_pRoot);
-        ScriptInputEnd();
-        script->m_pScheduled = new ZScheduledScript(script->m_rEvent);
-        script->Init2();
-        script->m_eStatus = ZEventBase::eStatusRunning;
-        m_pScheduler->m_RunLists[0].Insert(script->m_pScheduled);
-        return script;
+        return kvnbench::ScriptBenchStart(m_pScheduler, m_pRoot->CreateGeom(name, ZSTDOBJ::m_OldClassInfo.m_lKey, false), cls,
+                                          props);
     }
 
     // One frame: the clock moves on, last frame's walks and clips end, the scheduler runs what is
@@ -272,14 +244,6 @@ struct SSmokeScene : SBenchGeomScene {
         auto it = m_ByGeom.find(geom);
         return it != m_ByGeom.end() && it->second->m_pInfo ? it->second : nullptr;
     }
-    void Replay(const std::vector<const ScriptInterface*>& calls)
-    {
-        ScriptCall call;
-        for (const ScriptInterface* row : calls) {
-            ScriptCallClear(call);
-            ScriptDispatch(row, &call);
-        }
-    }
 
     ZScheduledUpdate* m_pScheduler = nullptr;
     std::unordered_map<uint32_t, ZScriptC*> m_ByGeom;
@@ -310,7 +274,7 @@ struct SSmokersAtPoints {
     {
         // The replay draws and numbers clips as the run did: what it changes is put back after it.
         const uint32_t lcg = s_SmokeWorld.m_lLcg, handles = s_SmokeWorld.m_lHandles;
-        SmokeScene().Replay(m_Calls);
+        kvnbench::ScriptBenchReplay(m_Calls);
         s_SmokeWorld.m_lLcg = lcg;
         s_SmokeWorld.m_lHandles = handles;
     }
