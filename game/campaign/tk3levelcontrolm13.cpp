@@ -280,10 +280,12 @@ int ZTK3LevelControlM13::Command(unsigned short msg, void* data)
             m_pOwnPFSet->SetfPriorityBlend(0.0f);
         m_PodiumController.LowerPodium();
     } else if (msg == s_msgM13CutSequenceEnd.Id()) {
-        unsigned long own = m_pGeom ? m_pGeom->GetRef() : 0;
-        LevelMission::Send(m_pGeom, m_rEndCutSequence, "CutSequence_StartScene", &own);
-        int32_t disable = 1;
-        LevelMission::Send(m_pGeom, m_rEndCutSequence, "SetDisableRender", &disable);
+        // The end movie takes both values as the data itself: the geom it answers
+        // "CutSequence_End" when it ends, and its disable-render value (1: the scene is not
+        // drawn while the movie waits to start).
+        const uintptr_t own = m_pGeom ? m_pGeom->GetRef() : 0;
+        LevelMission::Send(m_pGeom, m_rEndCutSequence, "CutSequence_StartScene", reinterpret_cast<void*>(own));
+        LevelMission::Send(m_pGeom, m_rEndCutSequence, "SetDisableRender", reinterpret_cast<void*>(uintptr_t(1)));
         SetBlackPostFilter();
         if (ZGui::Instance())
             ZGui::Instance()->Disable(false);
@@ -435,7 +437,9 @@ void ZPodiumController::FrameUpdate()
                 f[i] = p[i] + 200.0f * cm[i];
                 f[i] += 0.02f * (m_vCameraFocusPos[i] - f[i]);
             }
-            player->m_pCameraController->SetAndActivatePositionalCamera(p, f);
+            // Moved where it stands: pushing the mode again each frame would crowd the modes
+            // under it off the stack.
+            player->m_pCameraController->SetPositionalCameraPos(p, f);
         }
     }
     if (now > m_fMoveEndTime) {

@@ -14,6 +14,7 @@
 #include "game/campaign/tk3levelcontrolmissionutil.h"
 #include "game/gui/gui.h"
 #include "game/gui/hud/osd.h"
+#include "game/gui/menus/credits.h"
 #include "game/gui/xmlmenu/menuelements.h"
 #include "game/gui/xmlmenu/windowinterface.h"
 #include "game/gui/xmlmenu/xmlguisystem.h"
@@ -31,6 +32,12 @@ ZXMLGUISystem* M13Menus()
 {
     auto* game = dynamic_cast<ZTK3GameData*>(g_pGameData);
     return game && game->m_pMenuElements ? game->m_pMenuElements->m_pGUISystem : nullptr;
+}
+
+IGUIElement* M13MenuElement(const char* name)
+{
+    auto* game = dynamic_cast<ZTK3GameData*>(g_pGameData);
+    return game && game->m_pMenuElements ? game->m_pMenuElements->GetGUIElement(name) : nullptr;
 }
 
 void M13TimeMultiplier(float value)
@@ -88,6 +95,9 @@ void ZTK3LevelControlM13::FrameUpdate()
             M13TimeMultiplier(0.1f);
             m_bFirstFrame = false;
             menus->ActivateMenu("CreditsMenu", true);
+            // The rolling credits tell the priest when they near their end.
+            if (auto* credits = dynamic_cast<ZTextCredits*>(M13MenuElement("CreditsText")))
+                credits->m_pEndTarget = m_rPriest.m_rRef;
         }
     }
     const float now = M13Now();
@@ -163,6 +173,8 @@ void ZTK3LevelControlM13::WakeUp(float now)
     if (osd)
         osd->m_bCrosshairSuppressed = false;
     ZTesker3* player = LevelMission::Player();
+    if (player)
+        player->m_nStateFlags |= ZTesker3::kStateAwake;
     if (ZXMLGUISystem* menus = M13Menus()) {
         const IWindowInterface* top = menus->GetTopWindow();
         if (top && top->GetName() && std::strcmp(top->GetName(), "CreditsMenu") == 0)

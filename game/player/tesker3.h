@@ -996,6 +996,11 @@ public:
     ZTK3MovementGuideList m_GuideList;
     bool m_bForceCrouch = false;
     bool m_bDragPosForced = false;
+    // State flags that missions set on the player; not saved.
+    enum : uint16_t {
+        kStateAwake = 0x2000,  // the final mission's player has struggled awake on the table
+    };
+    uint16_t m_nStateFlags = 0;
     bool m_bLastStateBit = false;                    // P
     bool m_bVisible = true;                          // P
     bool m_bFirstPersonDrawn = false;                // P

@@ -18,9 +18,9 @@
 
 #include <gtest/gtest.h>
 
-#include <utility>
-
+#include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace kvntest {
@@ -39,8 +39,10 @@ public:
         Note(on ? "Activate(1)" : "Activate(0)");
         ZSTDOBJ::Activate(on);
     }
-    int ClassCommand(unsigned short id, void*) override
+    int ClassCommand(unsigned short id, void* data) override
     {
+        if (m_bLogIntData && data)
+            Note("Data(" + std::to_string(id) + ")=" + std::to_string(*static_cast<const int32_t*>(data)));
         Note("ClassCommand(" + std::to_string(id) + ")");
         return 0;
     }
@@ -58,6 +60,9 @@ public:
         return s_Log;
     }
     std::string m_bDeleteIn;
+    // Set by a test whose senders pass a pointer to an int32: each command with data notes that
+    // int first, as "Data(<id>)=<value>".
+    bool m_bLogIntData = false;
     // Draw-buffer control for the renderer's tests: each view's hook call is recorded (buffer,
     // camera space) and answers m_bFillsDrawBuffer.
     bool WantDrawBufferControl() override { return m_bDrawBufferControl; }

@@ -2,18 +2,27 @@
 // deaths counted to the kill cut, the heartbeat's boost, the podium's trap door, black frame and
 // scene change (also on a second ending), the end cut's credits and the struggle to wake at 30
 // and 60 frames per second.
+#include "engine/foundation/sharedcom.h"
 #include "engine/foundation/sysinterface.h"
+#include "engine/render/zpostfilters.h"
 #include "engine/scene/enginedatabase.h"
 #include "engine/scene/scene.h"
+#include "engine/sound/basevideo.h"
 #include "engine/sound/dllsound.h"
+#include "engine/sound/dvdsync.h"
+#include "engine/sound/videoplayer.h"
 #include "engine/scene/tests/geomtestsupport.h"
 #include "game/actors/tests/tk3actortestsupport.h"
 #include "game/campaign/tests/levelcontrolmissiontestsupport.h"
 #include "game/campaign/tk3levelcontrolm13.h"
 #include "game/gui/hud/osd.h"
+#include "game/gui/menus/credits.h"
 #include "game/gui/xmlmenu/tests/menuwindowdefs.h"
 #include "game/gui/xmlmenu/xmlguisystem.h"
+#include "game/player/actions/teskerbodyactions.h"
+#include "game/player/cameras/tk3camera.h"
 #include "host/frametiming.h"
+#include "host/tests/hosttestsupport.h"
 #include "tests/support/levelcontroltest.h"
 #include "tests/support/testsupport.h"
 
@@ -174,24 +183,45 @@ TEST_F(LevelControl146Final, ThePodiumClosesTheTrapDoorGoesBlackAndLoadsTheNextS
 {
     ASSERT_NE(g_pEngineData, nullptr);
     ASSERT_NE(g_pEngineData->m_pScene, nullptr);
+    // Either move with the player on the table ends the same way; each plays its own stretch of
+    // the table's animation.
+    const struct {
+        const char* m_pMove;
+        int32_t m_iStart, m_iEnd;
+    } endings[] = {{"podiumintooven", 100, 200}, {"lowerpodium", 0, 100}};
     for (int ending = 0; ending < 2; ++ending) {
         kvntest::STestLevelControl<L13> holder("LevelControlM13");
         L13& level = *holder;
         level.m_pGeom = Object(m_pRoot, "LevelControl");
-        level.m_rTable = Object(m_pRoot, "table")->GetRef();
+        kvntest::STestGeom* table = Object(m_pRoot, "table");
+        table->m_bLogIntData = true;
+        level.m_rTable = table->GetRef();
         level.m_rTrapDoor = Object(m_pRoot, "trapdoor")->GetRef();
         level.Init();
         level.m_PodiumController.Setup(&level, level.m_rTable, level.m_rTrapDoor);
         kvntest::STestGeom::Log().clear();
-        level.Command(Msg("podiumintooven"), nullptr);
+        level.Command(Msg(endings[ending].m_pMove), nullptr);
         ZPodiumController& podium = level.m_PodiumController;
         ASSERT_TRUE(podium.m_bMoving && level.m_bTableMoving) << ending;
-        EXPECT_EQ(Got("table", "activate"), 1);
+        const std::string startId = std::to_string(Msg("framestart")), endId = std::to_string(Msg("frameend"));
+        std::vector<std::string> sent;
+        for (const std::string& line : kvntest::STestGeom::Log())
+            if (line.rfind("table:", 0) == 0)
+                sent.push_back(line);
+        const std::vector<std::string> want = {
+            "table:Data(" + startId + ")=" + std::to_string(endings[ending].m_iStart),
+            "table:ClassCommand(" + startId + ")",
+            "table:Data(" + endId + ")=" + std::to_string(endings[ending].m_iEnd),
+            "table:ClassCommand(" + endId + ")",
+            "table:ClassCommand(" + std::to_string(Msg("activate")) + ")"};
+        EXPECT_EQ(sent, want) << endings[ending].m_pMove;
         const int32_t end = podium.m_fMoveEndTime;
         EXPECT_EQ(end, m_pSys->m_FrameTime.secs + 4096);
         // A second move while this one runs is ignored.
-        level.Command(Msg("lowerpodium"), nullptr);
+        Step(32);
+        level.Command(Msg(endings[1 - ending].m_pMove), nullptr);
         EXPECT_EQ(podium.m_fMoveEndTime, end);
+        EXPECT_EQ(Got("table", "activate"), 1);
         m_pSys->SetTime(end - 2560);
         podium.FrameUpdate();
         EXPECT_FALSE(podium.m_bTrapDoorClosed) << "not after the exact tick";
@@ -311,12 +341,15 @@ TEST_F(LevelControl146Final, ATurnShowsTheHudAboveTwoHitPointsAndWakingGetsUpOnl
         std::copy(straight, straight + 3, level.m_vLastTrackedPos);
         player->m_fMaxHealth = 100.0f;
         player->m_fHealth = c.m_fHp;
+        player->m_nStateFlags = 0x0001;
         osd->DrawOSD(false, false, false);
         Frame146(30);
         ASSERT_TRUE(PS2FrameTick());
         level.FrameUpdate();
         EXPECT_EQ(osd->m_bDrawOSD, c.m_bHud) << c.m_fHp << " moving " << c.m_bPodiumMoving;
         EXPECT_EQ(level.m_bAwake, c.m_bAwake) << c.m_fHp << " moving " << c.m_bPodiumMoving;
+        // Waking sets the player's awake flag beside what his flags held.
+        EXPECT_EQ(player->m_nStateFlags, c.m_bAwake ? 0x2001 : 0x0001) << c.m_fHp;
         EXPECT_EQ(level.m_bGetUpStarted, c.m_bGetUp) << c.m_fHp << " moving " << c.m_bPodiumMoving;
         EXPECT_EQ(level.m_PodiumController.m_bTeskerOnTable, !c.m_bGetUp) << c.m_fHp;
     }
@@ -348,20 +381,39 @@ TEST_F(LevelControl146Final, AfterGettingUpTheGameSpeedsUpOverFourAndAHalfSecond
     m_pSys->Set_TimeMultiplier(1.0f);
 }
 
+// The end cut is the end movie: started with the level's geom to answer and the scene held
+// back while it waits, it answers the level when it ends, which then opens the closing credits.
 TEST_F(LevelControl146Final, TheEndCutSequenceOpensTheCreditsOnce)
 {
     kvntest::STestLevelControl<L13> holder("LevelControlM13");
     L13& level = *holder;
     level.m_pGeom = Object(m_pRoot, "LevelControl");
-    level.m_rEndCutSequence = Object(m_pRoot, "endcut")->GetRef();
+    kvntest::STestGeom* endCut = Object(m_pRoot, "endcut");
+    level.m_rEndCutSequence = endCut->GetRef();
+    auto* movie = static_cast<ZVideoPlayer*>(endCut->AddEvent("VideoPlayer"));
+    ASSERT_NE(movie, nullptr);
+    hosttest::SetEnv("KELVANE_NO_MOVIES", "1");
+    ZDVDSync::Release();
     ZTesker3* player = Player();
     ASSERT_NE(player, nullptr);
     player->m_bCameraModeSwitchAllowed = true;
     level.Command(Msg("CutEnd"), nullptr);
     EXPECT_EQ(Got("endcut", "CutSequence_StartScene"), 1);
     EXPECT_EQ(Got("endcut", "SetDisableRender"), 1);
+    EXPECT_EQ(movie->m_rSender, level.m_pGeom->GetRef());
+    EXPECT_TRUE(movie->m_bPendingDisableRender);
+    EXPECT_EQ(movie->m_iPendingDisableRender, int32_t(ZVideoPlayer::BEFORE));
     EXPECT_FALSE(player->m_bCameraModeSwitchAllowed) << "no view switch during the end cut";
     EXPECT_FALSE(level.m_bCreditsPending);
+    // Without a movie to show it ends on its first frame and answers the level's geom.
+    kvntest::STestGeom::Log().clear();
+    movie->FrameUpdate();
+    EXPECT_EQ(movie->m_eDisableRender, int32_t(ZVideoPlayer::BEFORE));
+    EXPECT_EQ(Got("LevelControl", "CutSequence_End"), 1);
+    ZDVDSync::Release();
+    hosttest::SetEnv("KELVANE_NO_MOVIES", nullptr);
+    // The movie's end would otherwise cut the next mission's completing fade short.
+    MovieSetLastEndTime(0);
     level.Command(Msg("CutSequence_End"), nullptr);
     EXPECT_TRUE(level.m_bCreditsPending);
     level.m_bAwake = true;
@@ -495,4 +547,223 @@ TEST_F(LevelControl146Final, AMaximumOfNoHitPointsWakesThePlayerAtOnce)
     EXPECT_TRUE(std::isfinite(player->m_fHealth));
 }
 
+// The podium's camera: the move starts it where the player's camera stands, looking along that
+// camera's view; every frame before the last two seconds it moves 2 % of the way from the camera
+// to its mark beside the player and its focus 2 % of the way to the player; the scene change
+// gives back the mode the player had.
+TEST_F(LevelControl146Final, ThePodiumsCameraEasesTwoPercentAFrameAndGivesTheModeBackAtTheEnd)
+{
+    ZTesker3* player = Player();
+    ASSERT_NE(player, nullptr);
+    ASSERT_NE(g_pEngineData->m_pScene, nullptr);
+    const float straight[9] = {0, 0, 1, 0, 1, 0, 1, 0, 0};
+    Place(player, 100.0f, 0.0f, 0.0f, straight);
+    float m[9], root[3];
+    player->GetRootTM(m, root);
+    ZTK3Camera camera;
+    camera.m_pGeom = Object(m_pRoot, "camera");
+    Place(camera.m_pGeom, 0.0f, 0.0f, 0.0f, straight);
+    camera.m_eCameraModeStack[0] = ZTK3Camera::eConsole;
+    player->m_pCameraController = &camera;
+    kvntest::STestLevelControl<L13> holder("LevelControlM13");
+    L13& level = *holder;
+    level.m_pGeom = Object(m_pRoot, "LevelControl");
+    level.Init();
+    level.m_PodiumController.Setup(&level, Object(m_pRoot, "table")->GetRef(), Object(m_pRoot, "trapdoor")->GetRef());
+    level.Command(Msg("podiumintooven"), nullptr);
+    ZPodiumController& podium = level.m_PodiumController;
+    EXPECT_EQ(camera.GetCameraMode(), int(ZTK3Camera::ePositional));
+    EXPECT_EQ(camera.m_eCameraModeStack[1], int(ZTK3Camera::eConsole));
+    const float startFocus[3] = {0.0f, 0.0f, 200.0f};
+    for (int k = 0; k < 3; ++k) {
+        EXPECT_FLOAT_EQ(camera.m_vPositionalPos[k], 0.0f) << k;
+        EXPECT_FLOAT_EQ(camera.m_vPositionalFocus[k], startFocus[k]) << k;
+        EXPECT_FLOAT_EQ(podium.m_vCameraFocusPos[k], root[k]) << k;
+    }
+    EXPECT_FLOAT_EQ(podium.m_vCameraTargetPos[0], root[0] - 300.0f);
+    EXPECT_FLOAT_EQ(podium.m_vCameraTargetPos[1], root[1] + 300.0f);
+    EXPECT_FLOAT_EQ(podium.m_vCameraTargetPos[2], root[2]);
+    // The camera geom stands still here: every frame eases from the same place.
+    ASSERT_FLOAT_EQ(root[0], 100.0f);
+    const float eased[3] = {0.02f * (root[0] - 300.0f), 0.02f * (root[1] + 300.0f), 0.02f * root[2]};
+    const float focus[3] = {eased[0] + 0.02f * (root[0] - eased[0]), eased[1] + 0.02f * (root[1] - eased[1]),
+                            eased[2] + 200.0f + 0.02f * (root[2] - eased[2] - 200.0f)};
+    for (int frame = 0; frame < 8; ++frame) {
+        Step(64);
+        podium.FrameUpdate();
+    }
+    for (int k = 0; k < 3; ++k) {
+        EXPECT_NEAR(camera.m_vPositionalPos[k], eased[k], 1e-4f) << k;
+        EXPECT_NEAR(camera.m_vPositionalFocus[k], focus[k], 1e-4f) << k;
+    }
+    EXPECT_NEAR(camera.m_vPositionalPos[0], -4.0f, 1e-4f);
+    EXPECT_NEAR(camera.m_vPositionalFocus[2], 196.0f - 0.02f * root[2], 1e-3f);
+    // The black frame leaves the camera; the scene change pops the podium's mode.
+    const std::string before = g_pEngineData->m_pScene->Name() ? g_pEngineData->m_pScene->Name() : "";
+    m_pSys->SetTime(podium.m_fMoveEndTime - 2000);
+    podium.FrameUpdate();
+    EXPECT_NEAR(camera.m_vPositionalPos[0], eased[0], 1e-4f);
+    Step(32);
+    podium.FrameUpdate();
+    EXPECT_STREQ(g_pEngineData->m_pScene->Name(), "TeskerAshentally");
+    EXPECT_EQ(camera.GetCameraMode(), int(ZTK3Camera::eConsole));
+    g_pEngineData->m_pScene->Load(before.c_str());
+    player->m_pCameraController = nullptr;
+    camera.m_pGeom = nullptr;
+}
+
+// The mission's own post filter: the inventory set at priority 2, raised to a full black by the
+// end cut, following the player's strength in the struggle (with the game's speed) and dropped
+// when he wakes; without the player's post filter nothing of it is touched.
+TEST_F(LevelControl146Final, TheMissionsPostFilterTakesPriorityTwoAndTheBlackFrameBlendsFully)
+{
+    ZTesker3* player = Player();
+    ASSERT_NE(player, nullptr);
+    ZGEOM* filters = Object(m_pRoot, "filters");
+    ASSERT_NE(filters->AddEvent("PostFilterCollection"), nullptr);
+    auto* set = static_cast<ZPostFilterSetEvent*>(filters->AddEvent("PostFilterSet"));
+    ASSERT_NE(set, nullptr);
+    g_pEngineData->GetSceneCom()->SetVal("InventoryPFCollection", int(filters->GetRef()), eCOMTypeLong);
+    g_pEngineData->GetSceneCom()->SetVal("InventoryPFSet", int(filters->GetRef()), eCOMTypeLong);
+    ZTK3Camera camera;
+    player->m_pCameraController = &camera;
+    for (const bool own : {false, true}) {
+        SCOPED_TRACE(own ? "with the player's post filter" : "without it");
+        ZGEOM* view = Object(m_pRoot, own ? "view" : "bareview");
+        if (own)
+            ASSERT_NE(view->AddEvent("PostFilter"), nullptr);
+        camera.m_pGeom = view;
+        kvntest::STestLevelControl<L13> holder("LevelControlM13");
+        L13& level = *holder;
+        level.m_pGeom = Object(m_pRoot, "LevelControl");
+        set->SetPriority(5);
+        level.SetupPostFilters();
+        ASSERT_EQ(level.m_pOwnPFSet, set);
+        EXPECT_EQ(level.m_pOwnPlayerPostFilter != nullptr, own);
+        EXPECT_EQ(set->m_Contribution.m_ePriority, 2u);
+        set->SetPriority(5);
+        set->SetfPriorityBlend(0.25f);
+        level.Command(Msg("CutEnd"), nullptr);
+        EXPECT_EQ(set->m_Contribution.m_ePriority, own ? 2u : 5u);
+        EXPECT_FLOAT_EQ(set->m_Contribution.m_fBlend, own ? 1.0f : 0.25f);
+        // The struggle: 1 of 100 hit points and no boost leave the picture 99 % dark.
+        FrameTimingResetForTests();
+        FrameRateSet(30);
+        m_pSys->Set_TimeMultiplier(1.0f);
+        level.m_bFirstFrame = false;
+        const float straight[9] = {0, 0, 1, 0, 1, 0, 1, 0, 0};
+        Place(player, 0.0f, 0.0f, 0.0f, straight);
+        std::copy(straight, straight + 3, level.m_vLastTrackedPos);
+        player->m_fMaxHealth = 100.0f;
+        player->m_fHealth = 1.0f;
+        level.m_fLastHeartBeat = float(m_pSys->m_FrameTime.secs) / 1024.0f + 10.0f;
+        Frame146(30);
+        level.FrameUpdate();
+        EXPECT_FLOAT_EQ(set->m_Contribution.m_fBlend, own ? 0.99f : 0.25f);
+        EXPECT_NEAR(m_pSys->Get_TimeMultiplier(), own ? 0.2f + 0.1f * 0.01f : 1.0f, 1e-6f);
+        level.Command(Msg("lowerpodium"), nullptr);
+        EXPECT_FLOAT_EQ(set->m_Contribution.m_fBlend, own ? 0.0f : 0.25f);
+        set->SetfPriorityBlend(0.5f);
+        level.m_PodiumController.m_bMoving = false;
+        level.WakeUp(5.0f);
+        EXPECT_FLOAT_EQ(set->m_Contribution.m_fBlend, own ? 0.0f : 0.5f);
+    }
+    m_pSys->Set_TimeMultiplier(1.0f);
+    player->m_pCameraController = nullptr;
+}
+
+// With the game's menu system: the first frame rolls the credits, hands them the priest, who is
+// told when they near their end, and slows the game to a tenth, once; waking closes them.
+TEST_F(LevelControl146Final, TheFirstFrameRollsTheCreditsForThePriestAtATenthOfTheSpeed)
+{
+    kvntest::SMenuWindowDefs defs;
+    defs.Add("CreditsMenu");
+    auto* credits = new ZTextCredits();
+    credits->SetName("CreditsText");
+    credits->m_bStartCreditsM13 = true;
+    ASSERT_GE(defs.AddGUIBase(credits, ZMenuElements::GUIBASE_Element), 0);
+    kvntest::SMenuSystem menus(&defs);
+    ZTesker3* player = Player();
+    ZOSD* osd = ZOSD::Instance();
+    ASSERT_NE(player, nullptr);
+    ASSERT_NE(osd, nullptr);
+    kvntest::STestLevelControl<L13> holder("LevelControlM13");
+    L13& level = *holder;
+    level.m_pGeom = Object(m_pRoot, "LevelControl");
+    level.m_rPriest = Object(m_pRoot, "priest")->GetRef();
+    player->m_bCameraModeSwitchAllowed = true;
+    player->m_fMaxHealth = 100.0f;
+    player->m_fHealth = 1.0f;
+    osd->DrawOSD(true, false, true);
+    m_pSys->Set_TimeMultiplier(1.0f);
+    level.FrameUpdate();
+    EXPECT_FALSE(level.m_bFirstFrame);
+    EXPECT_FLOAT_EQ(m_pSys->Get_TimeMultiplier(), 0.1f);
+    ASSERT_NE(menus->GetTopWindow(), nullptr);
+    EXPECT_STREQ(menus->GetTopWindow()->GetName(), "CreditsMenu");
+    EXPECT_FALSE(osd->m_bDrawOSD);
+    EXPECT_TRUE(osd->m_bOSDLock);
+    EXPECT_TRUE(osd->m_bCrosshairSuppressed);
+    EXPECT_FALSE(player->m_bCameraModeSwitchAllowed);
+    EXPECT_EQ(credits->m_pEndTarget, level.m_rPriest.m_rRef);
+    // A ten-line roll in thirteen rows is near its end at once: the priest hears it once.
+    credits->m_Formatted = "a\nb\nc\nd\ne\nf\ng\nh\ni\nj";
+    credits->m_iTotal = CreditsLineTable(credits->m_Formatted.c_str(), credits->m_aLines, ZTextLines::kMaxLines, nullptr);
+    credits->m_iVisible = 13;
+    credits->m_fLineDistance = 20.0f;
+    kvntest::STestGeom::Log().clear();
+    for (int frame = 0; frame < 3; ++frame)
+        credits->Step(1.0f / 30.0f, 0.1f);
+    EXPECT_EQ(Got("priest", "CreditsEnd"), 1);
+    // Later frames leave the speed to the struggle and the credits alone.
+    m_pSys->Set_TimeMultiplier(1.0f);
+    Step(64);
+    level.FrameUpdate();
+    EXPECT_FLOAT_EQ(m_pSys->Get_TimeMultiplier(), 1.0f);
+    EXPECT_EQ(menus->OpenWindowCount(), 1);
+    level.m_PodiumController.m_bMoving = true;
+    level.WakeUp(3.0f);
+    EXPECT_EQ(menus->OpenWindowCount(), 0);
+    EXPECT_FALSE(osd->m_bCrosshairSuppressed);
+}
+
+// Once awake, a requested human shield starts on the priest, though not while the player still
+// lies on the table; the request waits for that.
+TEST_F(LevelControl146Final, TheHumanShieldStartsOnThePriestOnlyOffTheTable)
+{
+    ZTesker3* player = Player();
+    ASSERT_NE(player, nullptr);
+    ZTK3Actor* priest = Make<ZTK3Actor>(3, "priest");
+    ASSERT_NE(priest, nullptr);
+    kvntest::STestLevelControl<L13> holder("LevelControlM13");
+    L13& level = *holder;
+    level.m_pGeom = Object(m_pRoot, "LevelControl");
+    level.m_rPriest = priest->GetRef();
+    level.m_bAwake = true;
+    level.Command(Msg("TriggerHumanShield"), nullptr);
+    ASSERT_TRUE(level.m_bTriggerHumanShield);
+    // The player's movements, as loading him from the scene makes them.
+    if (!player->GetMovement(ZTesker3::kMoveOnTable))
+        player->CreateMovements();
+    ASSERT_NE(player->GetMovement(ZTesker3::kMoveOnTable), nullptr);
+    const struct {
+        unsigned m_uMovement;
+        bool m_bStarts;
+    } rows[] = {{ZTesker3::kMoveOnTable, false}, {ZTesker3::kMoveOnTable, false}, {ZTesker3::kMoveStand, true}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.m_uMovement);
+        player->SetActiveMovement(row.m_uMovement);
+        ASSERT_EQ(player->GetActiveMovementType(), row.m_uMovement);
+        player->m_pLastStarted = nullptr;
+        Step(32);
+        level.FrameUpdate();
+        EXPECT_EQ(level.m_bTriggerHumanShield, !row.m_bStarts);
+        auto* grab = dynamic_cast<ZTeskerActionHumanShield*>(player->m_pLastStarted);
+        EXPECT_EQ(grab != nullptr, row.m_bStarts);
+        if (grab)
+            EXPECT_EQ(grab->Victim(), priest);
+    }
+}
+
 }  // namespace
+

@@ -1,6 +1,8 @@
 #include "game/gui/menus/credits.h"
 
 #include "engine/foundation/sysinterface.h"
+#include "engine/scene/geom.h"
+#include "engine/scene/messageresolver.h"
 #include "game/campaign/tk3gamedata.h"
 #include "game/campaign/tk3levelcontrol.h"
 #include "game/gui/menus/menunavigation.h"
@@ -18,6 +20,13 @@
 
 #include <cmath>
 #include <cstring>
+
+namespace {
+
+// Sent to the end target when the roll nears its end.
+ZMessageResolver s_msgCreditsRollEnd("CreditsEnd");
+
+}  // namespace
 
 int CreditsLineTable(const char* text, SCreditsLine* table, int max, bool* dropped)
 {
@@ -192,8 +201,11 @@ bool ZTextCredits::Step(float frameTime, float multiplier)
     m_fFadeIn = SDL_min(1.0f, m_fFadeIn + real / 2.0f);
     const int n = static_cast<int>(std::floor(2.0f * SDL_max(m_fScroll, 0.0f)));
     if (m_bStartCreditsM13 && m_pEndTarget && !m_bEndSignalled &&
-        static_cast<float>(n) > static_cast<float>(m_iTotal) - 4.75f * static_cast<float>(m_iVisible))
+        static_cast<float>(n) > static_cast<float>(m_iTotal) - 4.75f * static_cast<float>(m_iVisible)) {
         m_bEndSignalled = true;
+        if (ZGEOM* target = ZGEOM::RefToPtr(m_pEndTarget))
+            target->SendCommand(s_msgCreditsRollEnd.Id(), nullptr, nullptr);
+    }
     CreditsRows(m_fScroll, m_fFadeIn, m_iTotal, m_iVisible, m_vPos[1], m_fLineDistance, m_Formatted.c_str(), m_aLines,
                 m_aRows);
     for (int k = 0; k < m_iVisible; ++k) {

@@ -91,6 +91,7 @@ public:
     float m_fFadeIn = 0.0f;
     float m_fEndTimer = 0.0f;
     bool m_bEndSignalled = false;
+    // The geom (a ref) told "CreditsEnd" once the roll nears its end, with "StartCreditsM13".
     unsigned long m_pEndTarget = 0;
     SCreditsRow m_aRows[kGroups];
     // For the tests: what the end did (1 mission completed, 2 window closed) and the last alpha.

@@ -147,7 +147,8 @@ ScriptMessageHandler HandlerOf(int state)
         return &Alllevels_Human_SleepingState_messages;
     if (state == kHm_WakeUpState)
         return &Alllevels_Human_WakeUpState_messages;
-    if (state == kHm_FleeFromThreatState)
+    // The flee handler: the flight's root and its calming-down child share it.
+    if (state == kHm_FleeFromThreatState || state == kHm_HelpRequestAcceptedState)
         return &Alllevels_Human_FleeFromThreatState_messages;
     if (state == kHm_HideFromThreatState)
         return &Alllevels_Human_HideFromThreatState_messages;

@@ -1,10 +1,11 @@
 // Two characters talking: the alternation of their numbered lines, the one who runs out first
-// releasing the other, and the partner told (with the perception) only when one leaves with lines
-// left.
+// releasing the other, the partner told (with the perception) only when one leaves with lines
+// left, and a save taken between two lines.
 #include "scripts/library/human/humaneveryday.h"
 #include "scripts/library/human/tests/humanbehavetestsupport.h"
 
 #include "script/scriptmsgids.h"
+#include "tests/support/scriptsavebytes.h"
 
 #include <cstdio>
 #include <set>
@@ -164,6 +165,37 @@ TEST_F(HumanDialogue, LeavingWithLinesLeftTellsThePartnerAndHandsItThePerception
     Talk(1);
     EXPECT_TRUE(Sends(kScriptMsg_enddialog, m_pB).empty());
     EXPECT_TRUE(Sends(kScriptMsg_perception, m_pB).empty());
+}
+
+// Saved between two lines, the pair restores, saves again byte for byte and talks on to the end
+// as it did without the load.
+TEST_F(HumanDialogue, ASaveBetweenTwoLinesRestoresAndTalksOnAsBefore)
+{
+    m_Lines = {"P01S", "P02S", "P03S", "P04S", "P05S", "P06S"};
+    Pair();
+    Talk(5);
+    ASSERT_GE(m_Said.size(), 2u);
+    ASSERT_LT(m_Said.size(), 6u);
+    ASSERT_TRUE(InState(m_pA, kHm_DialogueState));
+    const std::vector<ZScriptC*> pair = {m_pA, m_pB};
+    const std::string saved = kvntest::ScriptSaveBytes(pair);
+    const size_t saidAtSave = m_Said.size();
+    auto run = [&] {
+        m_pWorld->m_Trace.clear();
+        m_Said.resize(saidAtSave);
+        Talk(120);
+        std::vector<std::string> out = m_Said;
+        for (const std::string& l : m_pWorld->m_Trace) {
+            if (l.find("__") != std::string::npos || l.rfind("send", 0) == 0)
+                out.push_back(l);
+        }
+        return out;
+    };
+    const std::vector<std::string> unsaved = run();
+    ASSERT_EQ(m_Said.size(), 6u);
+    ASSERT_TRUE(kvntest::ScriptLoadBytes(saved, pair));
+    EXPECT_TRUE(kvntest::ScriptSaveBytes(pair) == saved) << "the restored pair saves as it was saved";
+    EXPECT_EQ(run(), unsaved);
 }
 
 }  // namespace

@@ -6,9 +6,13 @@
 #include "scripts/library/human/humanmsgrecords.h"
 #include "scripts/library/human/tests/humanbehavetestsupport.h"
 
+#include "game/actors/tk3actordamage.h"
 #include "script/scriptmsgids.h"
+#include "tests/support/scriptsavebytes.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -461,6 +465,447 @@ TEST_F(HumanFlight, HidingFromWhereThePlayerLooksNeedsTheDrawAboveNotorietyAndTh
         EXPECT_EQ(Alllevels_Human_CheckPerceptionDirection(Root(s), target), c.m_bWant);
     }
     PcStatics().m_iNotoriety = notoriety;
+}
+
+}  // namespace
+
+namespace {
+
+// The moves of the flight as notes: a run or follow with a follow-up calls it each frame while
+// the run is held; the others end at once.
+inline bool g_bFlightPlayHold = false;
+KVN_BEHAVE_NOTE(FlightPlayAsk, 0)
+KVN_BEHAVE_NOTE(FlightPlayScared, 0)
+inline float FlightPlayFollow(_ScriptState* ctx)
+{
+    KVN_BEGIN(SBfFollowArgs, kBfCallee);
+    kvntest::BehaveNoteLine("Follow " + std::to_string(self->m_Locals.m_rObject) +
+                            (self->m_Locals.m_pFollowUp ? " +" : ""));
+    while (self->m_Locals.m_pFollowUp && g_bFlightPlayHold) {
+        KVN_CHECK_TIMEOUT();
+        KVN_CALL(*self->m_Locals.m_pFollowUp);
+    }
+    self->m_Locals.m_lResult = 1;
+    KVN_RETURN();
+    KVN_END();
+}
+// The cover search answers the covers of the case in turn, then none.
+inline std::vector<int32_t> g_aFlightPlayCovers;
+inline size_t g_lFlightPlayCoverAt = 0;
+inline float FlightPlayFindCover(_ScriptState* ctx)
+{
+    KVN_BEGIN(SBfCoverArgs, 0);
+    self->m_Locals.m_Result.m_iIndex =
+        g_lFlightPlayCoverAt < g_aFlightPlayCovers.size() ? g_aFlightPlayCovers[g_lFlightPlayCoverAt++] : -1;
+    kvntest::BehaveNoteLine("FindCover " + std::to_string(self->m_Locals.m_Result.m_iIndex));
+    KVN_RETURN();
+    KVN_END();
+}
+inline float FlightPlayRunTo(_ScriptState* ctx)
+{
+    KVN_BEGIN(SBfWaypointArgs, kBfCallee);
+    kvntest::BehaveNoteLine("RunTo " + std::to_string(self->m_Locals.m_rWaypoint));
+    while (g_bFlightPlayHold) {
+        KVN_SLEEP(kBfWaitFrame);
+    }
+    self->m_Locals.m_lResult = 1;
+    KVN_RETURN();
+    KVN_END();
+}
+inline float FlightPlayTurn(_ScriptState* ctx)
+{
+    KVN_BEGIN(SBfCopyArgs, 0);
+    kvntest::BehaveNoteLine("Turn " + std::to_string(self->m_Locals.m_rReference));
+    KVN_RETURN();
+    KVN_END();
+}
+inline float FlightPlayPickUp(_ScriptState* ctx)
+{
+    KVN_BEGIN(SHmPickUpArgs, 0);
+    kvntest::BehaveNoteLine("PickUp " + std::to_string(self->m_Locals.m_rItem));
+    self->m_Locals.m_lResult = 1;
+    KVN_RETURN();
+    KVN_END();
+}
+inline float FlightPlayRange(_ScriptState* ctx)
+{
+    KVN_BEGIN(SBfAnimRangeArgs, 0);
+    kvntest::BehaveNoteLine("range " + std::to_string(static_cast<int>(self->m_Locals.m_fFirst)) + "-" +
+                            std::to_string(static_cast<int>(self->m_Locals.m_fLast)));
+    KVN_RETURN();
+    KVN_END();
+}
+
+constexpr uint32_t kFlightProtector = 808;
+
+// The flight played frame by frame on a small world: the player (seen, unarmed, at level 4) is
+// the threat, a protector may stand near by, covers are answered in turn, and the moves are notes.
+class HumanFlightPlay : public HumanFlight {
+protected:
+    static std::vector<std::string> Then(std::vector<std::string> first, const std::vector<std::string>& rest)
+    {
+        first.insert(first.end(), rest.begin(), rest.end());
+        return first;
+    }
+    void SetUp() override
+    {
+        HumanFlight::SetUp();
+        NoteAnimations();
+        Replace(Slot(BfFindBestCoverFromPosition::kIndex), &FlightPlayFindCover);
+        Replace(&Bf().m_RunToPositionAndFace, &FlightNote_RunToCover);
+        Replace(&Bf().m_RunToWaypoint, &FlightPlayRunTo);
+        Replace(Slot(BfFollowObjectRunning::kIndex), &FlightPlayFollow);
+        Replace(Slot(BfPlayAnimationRangeAndWait::kIndex), &FlightPlayRange);
+        Replace(Slot(HmAskForHelp::kIndex), &BehaveNote_FlightPlayAsk);
+        Replace(Slot(HmPlayScaredStandAnimation::kIndex), &BehaveNote_FlightPlayScared);
+        Replace(&Hm().m_TurnToFaceObject, &FlightPlayTurn);
+        Replace(&Hm().m_AttachItemToRightHand, &FlightNote_Attach);
+        Replace(&HumanEverydayInUse()->m_PickUpItemWithRightHand, &FlightPlayPickUp);
+        Replace(KvLib::Guard155Recorder(3), &kvntest::BehaveIdleToPost);
+        Replace(&Hm().m_aStates[kHm_AttackTargetState].m_Run, &Alllevels_Basefunc_SuspendingRun);
+        m_lCoverList = Bf().m_Statics.m_rCoverList;
+        m_fHideTime = PcStatics().m_DifficultySettings.CivilianHideTime;
+        g_lFlightAttachResult = 1;
+        g_aFlightPlayCovers.clear();
+        g_lFlightPlayCoverAt = 0;
+        g_bFlightHoldRun = false;
+        g_bFlightPlayHold = false;
+        const struct {
+            EHumanState m_eState;
+            const char* m_pName;
+        } names[] = {{kHm_FleeFromThreatState, "Flee"},         {kHm_RunToHidingCoverState, "RunToCover"},
+                     {kHm_HideFromThreatState, "Hide"},         {kHm_GrabWeaponState, "GrabWeapon"},
+                     {kHm_RunToHelperState, "RunToHelper"},     {kHm_HelpRequestAcceptedState, "Calm"},
+                     {kHm_TimedPerceptionCheckState, "Timed"}, {kHm_AttackTargetState, "Attack"}};
+        for (const auto& n : names)
+            m_pWorld->NameState(St(n.m_eState), n.m_pName);
+        m_pWorld->NameState(KvLib::Guard155PostState(), "Post");
+        // The world: nobody fights, the player is in view, unarmed, 100 from everything.
+        m_pWorld->Word("Fightcontroller__Iscombathappening", 0);
+        m_pWorld->Word("Ztk3Actor__Isholdingitem", 0);
+        m_pWorld->Word("Ztk3Actor__Isobjectvisible", 1);
+        m_pWorld->Word("Silevelcontrol__Getcurrentteskerweapontemplate", 0);
+        m_pWorld->Float("Scene__Getdistancebetweenobjects", 100.0f);
+        m_pWorld->Word("Tk3Weapon__Getprojectilesinmagazine", 8);
+        m_pWorld->Word("Pathfinder__Isvectinside", 1);
+        m_pWorld->Word("Ztk3Actor__Canplayanimpf", 1);
+        m_pWorld->Word("Ztk3Actor__Getvisibleprojectileweapons", 0);
+        m_pWorld->Word("Ztk3Actor__Findclosestcharactertype", 0);
+        m_pWorld->Float("Ztk3Actor__Gettension", 0.0f);
+        m_pWorld->Float("Zgeom__Getdistancetoobject", 500.0f);
+        m_pWorld->Word("Item__Getowner", 0);
+        m_pWorld->Word("Ztk3Actor__Getweapon", 555);
+        m_pWorld->Word("Ztk3Actor__Getweapontemplate", 0);
+    }
+    void TearDown() override
+    {
+        g_bFlightHoldRun = false;
+        g_bFlightPlayHold = false;
+        Bf().m_Statics.m_rCoverList = m_lCoverList;
+        PcStatics().m_DifficultySettings.CivilianHideTime = m_fHideTime;
+        HumanFlight::TearDown();
+    }
+    // A fleeing guard: it saw the player at level 4, long after its last fight.
+    ZScriptC* Flier(bool professional, bool settings)
+    {
+        ZScriptC* s = Guard();
+        // The level's cover list and the time a civilian hides at a cover (both read at the
+        // level's start).
+        Bf().m_Statics.m_rCoverList = 31;
+        PcStatics().m_DifficultySettings.CivilianHideTime = 5.0f;
+        PerceptionRecord& p = PcVars(Root(s))->m_StoredPerception;
+        p.m_lKind = SeenTesker;
+        p.m_rSource = kFlightPlayer;
+        p.m_lLevel = 4;
+        p.m_fTime = m_fNow;
+        HVars(s)->m_fLastFightTargetTime = 0.0f;
+        uint32_t& pf = PcVars(Root(s))->m_lPerceptionFlags;
+        pf = professional ? (pf | kPcArmed) : (pf & ~kPcArmed);
+        uint32_t& bf = BVars(s)->m_lBaseFlags;
+        bf = settings ? (bf | kBfHasWeaponSettings) : (bf & ~kBfHasWeaponSettings);
+        return s;
+    }
+    // Frames of `dt` s.
+    void Frames(ZScriptC* s, int n, float dt = 0.1f)
+    {
+        for (int i = 0; i < n; ++i) {
+            m_fNow += dt;
+            s->SchedUpdate();
+        }
+    }
+    // The rows a flight's golden trace shows, with the script's geom written as "g".
+    std::vector<std::string> FlightRows(ZScriptC* s, size_t from) const
+    {
+        static const std::vector<std::string> rows = {
+            "FindCover", "RunToCover", "RunTo", "Follow", "FlightPlayAsk", "FlightPlayScared", "Turn", "PickUp",
+            "range", "attach", "anim", "EnterIdle", "Coverlist__Releasecover", "Zactor__Stopmovementatdistance",
+            "Zactor__Setpathnotify", "Zactor__Setstopdistance", "Zactor__Lockmovement", "Zactor__Unlockmovement",
+            "Ztk3Actor__Lockubanim", "Ztk3Actor__Setweapon", "send SendCommand"};
+        const std::string g = G(s);
+        std::vector<std::string> out;
+        for (size_t i = from; i < m_pWorld->m_Trace.size(); ++i) {
+            std::string l = m_pWorld->m_Trace[i];
+            bool take = l.rfind(g + " enter ", 0) == 0;
+            for (const std::string& r : rows)
+                take = take || l.rfind(r + "(", 0) == 0 || l.rfind(r + " ", 0) == 0 || l == r;
+            if (!take)
+                continue;
+            for (const char* end : {",", ")", " enter "}) {
+                const std::string own = (std::string(end) == " enter " ? "" : "(") + g + end;
+                if (const size_t at = l.find(own); at != std::string::npos)
+                    l.replace(at, own.size(), std::string(end) == " enter " ? "g enter " : "(g" + std::string(end));
+            }
+            if (const size_t hex = l.find(" #"); hex != std::string::npos)
+                l.resize(hex);
+            // An animation by its path.
+            if (l.rfind("anim ", 0) == 0) {
+                for (const auto& [path, count] : m_Lookups) {
+                    const std::string id = Id(path.c_str());
+                    if (l.compare(5, id.size() + 1, id + " ") == 0)
+                        l = "anim " + path + l.substr(5 + id.size());
+                }
+            }
+            out.push_back(l);
+        }
+        return out;
+    }
+
+    uint32_t m_lCoverList = 0;
+    float m_fHideTime = 0.0f;
+};
+
+// The golden traces of the flight: each case starts the flight, runs its steps (frames, a
+// message, a change of the world) and compares the trace with the one written out here.
+TEST_F(HumanFlightPlay, TheFlightsWaysTraceAsWrittenDown)
+{
+    struct SStep {
+        int m_iFrames;
+        std::function<void(ZScriptC*)> m_Do;
+    };
+    auto send = [](unsigned short id, auto payload) {
+        return [id, payload](ZScriptC* s) mutable { s->Command(id, &payload); };
+    };
+    auto release = [](ZScriptC*) { g_bFlightPlayHold = g_bFlightHoldRun = false; };
+    const std::string toldProtector = "send SendCommand " + std::to_string(kScriptMsg_perception) + " to 808";
+    struct SCase {
+        const char* m_pName;
+        bool m_bProfessional, m_bSettings;
+        std::vector<int32_t> m_aCovers;
+        uint32_t m_rProtector;
+        bool m_bGunInView;
+        float m_fDraw;
+        bool m_bHold;
+        std::vector<SStep> m_aSteps;
+        std::vector<std::string> m_Golden;
+    };
+    // No cover: hiding by the protector, who answers "come to me" while the flier runs to it and
+    // calls for help (2 s after the first call); the flier joins it, tells it what it saw and
+    // calms down. The protector turns tense on the way: the run stops within 70 and the hiding
+    // starts anew, now where it stands (an amateur surrenders to the player on a draw of 0.5 or
+    // more). At a cover for the hiding time: a professional with weapon settings fights back at
+    // the unarmed player; an amateur crouches and goes for the gun in view; a professional
+    // without settings rolls to it once the path notice 60 short of the gun comes (a draw below
+    // 0.2). A cover gone bad on the way is released before the next is sought.
+    // The opening: the flight, its first call for help and the run to a cover, none found (the
+    // hiding by the protector) or the first.
+    const std::vector<std::string> byProtector = {"g enter root", "g enter Flee", "FlightPlayAsk",
+                                                  "g enter RunToCover", "FindCover -1",
+                                                  "Coverlist__Releasecover(31, (0 0 0))", "g enter Hide",
+                                                  "Follow 808 +"};
+    const std::vector<std::string> atCover = {"g enter root", "g enter Flee", "FlightPlayAsk", "g enter RunToCover",
+                                              "FindCover 5", "RunToCover"};
+    const SCase cases[] = {
+        {"flee, hide by a protector, help comes, calm", false, false, {-1}, kFlightProtector, false, 0.5f, true,
+         {{22, nullptr}, {8, send(kScriptMsg_helprequestaccepted, SHmHelpAcceptedMsg{kFlightProtector, 1})}},
+         Then(byProtector, {"FlightPlayAsk", "Coverlist__Releasecover(31, (0 0 0))", "g enter RunToHelper",
+                            "Follow 808", "Turn 4321", toldProtector, "anim /AI/Point_Direction 1", "g enter Calm",
+                            "FlightPlayScared", "EnterIdle"})},
+        {"a protector turning tense", false, false, {-1}, kFlightProtector, false, 0.5f, true,
+         {{4, nullptr},
+          {4,
+           [this](ZScriptC*) {
+               m_pWorld->Float("Ztk3Actor__Gettension", 60.0f);
+               m_pWorld->Word("Ztk3Actor__Findclosestcharactertype", 0);
+           }}},
+         Then(byProtector, {"Zactor__Stopmovementatdistance(g, 70)", "Coverlist__Releasecover(31, (0 0 0))",
+                            "FindCover -1", "anim /AI/Surrender_Crouch 1", "anim /AI/Surrender 1", "anim /AI/Surrender 1",
+                            "anim /AI/Surrender 1"})},
+        {"surrender and fight back", true, true, {5}, 0, false, 0.5f, false, {{12, nullptr}},
+         Then(atCover, {"anim /AI/Surrender_Crouch 1", "anim /AI/Surrender 1", "Coverlist__Releasecover(31, (0 0 0))",
+                        "g enter Attack"})},
+        {"crouch and grab a gun", false, false, {5}, 0, true, 0.3f, false, {{14, nullptr}},
+         Then(atCover, {"anim /Crouch_Rise/Hide_Crouch_Down 1", "anim /Crouch_Rise/Hide_Crouch_Cycle 1",
+                        "Coverlist__Releasecover(31, (0 0 0))", "g enter GrabWeapon",
+                        "Zactor__Setstopdistance(g, -50)", "RunTo 901", "PickUp 901", "Ztk3Actor__Setweapon(g, 901)",
+                        "g enter Attack"})},
+        {"surrender and roll to a gun", true, false, {5}, 0, true, 0.1f, false,
+         {{10, [](ZScriptC*) { g_bFlightPlayHold = true; }}, {4, send(kScriptMsg_pathnotify, uint64_t{0})},
+          {6, release}},
+         Then(atCover, {"anim /AI/Surrender_Crouch 1", "anim /AI/Surrender 1", "Coverlist__Releasecover(31, (0 0 0))",
+                        "g enter GrabWeapon", "Zactor__Setpathnotify(g, -60)", "Zactor__Setstopdistance(g, -50)",
+                        "RunTo 901", "Zactor__Lockmovement(g)", "Ztk3Actor__Lockubanim(g, 0)", "range 0-3",
+                        "attach 901", "range 3-21", "Zactor__Unlockmovement(g)", "Ztk3Actor__Lockubanim(g, 1)",
+                        "Ztk3Actor__Setweapon(g, 901)", "g enter Attack"})},
+        {"a cover gone bad on the way", false, false, {5, 6}, 0, false, 0.5f, true,
+         {{3, nullptr}, {3, send(kScriptMsg_coverbad, uint64_t{0})}},
+         Then(atCover, {"Coverlist__Releasecover(31, (0 0 0))", "FindCover 6", "RunToCover"})},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.m_pName);
+        ZScriptC* s = Flier(c.m_bProfessional, c.m_bSettings);
+        g_aFlightPlayCovers = c.m_aCovers;
+        g_lFlightPlayCoverAt = 0;
+        m_pWorld->Word("Ztk3Actor__Findclosestcharactertype", c.m_rProtector);
+        m_pWorld->Float("Ztk3Actor__Gettension", 0.0f);
+        m_pWorld->Float("Engine__Random", c.m_fDraw);
+        if (c.m_bGunInView) {
+            m_pWorld->Function("Ztk3Actor__Getvisibleprojectileweapons", [](ScriptCall* call) {
+                reinterpret_cast<uint32_t*>(call->m_aWords[1])[0] = kFlightGun;
+                call->m_lWordResult = 1;
+            });
+        } else {
+            m_pWorld->Word("Ztk3Actor__Getvisibleprojectileweapons", 0);
+        }
+        g_bFlightPlayHold = g_bFlightHoldRun = c.m_bHold;
+        const size_t from = m_pWorld->m_Trace.size();
+        ChangeTo(s, St(kHm_FleeFromThreatState));
+        for (const SStep& step : c.m_aSteps) {
+            if (step.m_Do)
+                step.m_Do(s);
+            Frames(s, step.m_iFrames);
+        }
+        g_bFlightPlayHold = g_bFlightHoldRun = false;
+        const std::vector<std::string> got = FlightRows(s, from);
+        EXPECT_EQ(got, c.m_Golden);
+    }
+}
+
+// The engine's damage report to a character hiding where it stands: the crouch hit written into
+// the report's name comes back in the engine's record and is the animation the hit looks up;
+// only the crouch turns a shot in the exposed zones into a head shot.
+TEST_F(HumanFlightPlay, TheCrouchHitNameReachesTheEnginesReport)
+{
+    m_pWorld->Float("Ztk3Actor__Takedamage", 50.0f);
+    struct SCase {
+        const char* m_pName;
+        bool m_bProfessional;
+        int32_t m_iZone;
+        uint32_t m_lFlags;
+        int32_t m_iZoneBack;
+        int m_iHeadShots;
+    };
+    const SCase cases[] = {
+        {"crouched, zone 17", false, 17, kHmHidingInPlace | kHmCrouching, 1, 1},
+        {"surrendered, zone 21", true, 21, kHmHidingInPlace, 21, 0},
+    };
+    static const char* const kStanding = "/Hit/Standing";
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.m_pName);
+        ZScriptC* s = Flier(c.m_bProfessional, false);
+        g_aFlightPlayCovers = {5};
+        g_lFlightPlayCoverAt = 0;
+        m_pWorld->Float("Engine__Random", 0.3f);
+        ChangeTo(s, St(kHm_FleeFromThreatState));
+        Frames(s, 8);
+        ASSERT_EQ(Flee(s)->m_lFleeFlags & (kHmHidingInPlace | kHmCrouching), c.m_lFlags);
+        SActorDamage report{};
+        report.m_iDamage = 10;
+        report.m_rAttacker = kFlightPlayer;
+        report.m_pHitAnimName = kStanding;
+        report.m_iBone = c.m_iZone;
+        report.m_iKind = 1;
+        const size_t from = m_pWorld->m_Trace.size();
+        m_Lookups.clear();
+        s->Command(kScriptMsg_actordamage, &report);
+        EXPECT_STREQ(report.m_pHitAnimName, "/Hit/Right_Crouch");
+        EXPECT_EQ(report.m_iBone, c.m_iZoneBack);
+        EXPECT_EQ(m_Lookups["/Hit/Right_Crouch"], 1);
+        EXPECT_EQ(m_Lookups[kStanding], 0);
+        EXPECT_EQ(static_cast<int>(Count("Silevelcontrol__Incheadshots", from)), c.m_iHeadShots);
+    }
+}
+
+// Help answers as the helper's message brings them: come to me sends the flier to its helper;
+// an answer without the come-to-me passes the perception on only for a fresh threat of the
+// player, and only to the helper.
+TEST_F(HumanFlightPlay, HelpAnswersByMessage)
+{
+    struct SCase {
+        const char* m_pName;
+        uint32_t m_lComeToMe, m_lReason;
+        float m_fAge;
+        bool m_bToHelper;
+        size_t m_nForwarded;
+    };
+    const SCase cases[] = {
+        {"come to me: told on arrival", 1, 0, 0.0f, true, 1},
+        {"come-to-me word's low byte only", 0x100, 0, 0.0f, false, 1},
+        {"no, but a fresh threat", 0, 0, 5.0f, false, 1},
+        {"no, the player only heard", 0, 4, 5.0f, false, 0},
+        {"no, 30 s old", 0, 0, 30.0f, false, 0},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.m_pName);
+        ZScriptC* s = Flier(false, false);
+        g_aFlightPlayCovers = {};
+        g_bFlightPlayHold = true;
+        m_pWorld->Word("Ztk3Actor__Findclosestcharactertype", kFlightProtector);
+        ChangeTo(s, St(kHm_FleeFromThreatState));
+        Frames(s, 4);
+        ASSERT_TRUE(InState(s, kHm_HideFromThreatState));
+        PerceptionRecord& p = PcVars(Root(s))->m_StoredPerception;
+        p.m_lReason = c.m_lReason;
+        p.m_fTime = m_fNow - c.m_fAge;
+        const size_t from = m_pWorld->m_Trace.size();
+        SHmHelpAcceptedMsg m{kFlightProtector, c.m_lComeToMe};
+        s->Command(kScriptMsg_helprequestaccepted, &m);
+        Frames(s, 1);
+        g_bFlightPlayHold = false;
+        EXPECT_EQ(Count(G(s) + " enter RunToHelper", from), c.m_bToHelper ? 1u : 0u);
+        EXPECT_EQ(Count("send SendCommand " + std::to_string(kScriptMsg_perception) + " to " +
+                            std::to_string(kFlightProtector) + " ",
+                        from),
+                  c.m_nForwarded);
+    }
+}
+
+// A save taken while the character crouches where it hides: restored, it saves again byte for
+// byte, and the next 300 frames (the hiding's end, the hiding anew, the calm) trace as without
+// the load.
+TEST_F(HumanFlightPlay, ASaveWhileHidingRestoresAndHidesOnAsBefore)
+{
+    ZScriptC* s = Flier(false, false);
+    g_aFlightPlayCovers = {5};
+    m_pWorld->Float("Engine__Random", 0.3f);
+    ChangeTo(s, St(kHm_FleeFromThreatState));
+    Frames(s, 8);
+    ASSERT_EQ(Flee(s)->m_lFleeFlags & (kHmHidingInPlace | kHmCrouching), kHmHidingInPlace | kHmCrouching);
+    const std::vector<ZScriptC*> all = {s};
+    const std::string saved = kvntest::ScriptSaveBytes(all);
+    const float at = m_fNow;
+    const size_t coverAt = g_lFlightPlayCoverAt;
+    auto run = [&] {
+        m_pWorld->m_Trace.clear();
+        m_fNow = at;
+        g_lFlightPlayCoverAt = coverAt;
+        Frames(s, 300, 0.2f);
+        std::vector<std::string> out;
+        for (const std::string& l : m_pWorld->m_Trace) {
+            if (l.find("__") != std::string::npos || l.rfind("send", 0) == 0 || l.rfind("anim ", 0) == 0 ||
+                l.rfind("FindCover", 0) == 0 || l == "EnterIdle")
+                out.push_back(l);
+        }
+        return out;
+    };
+    const std::vector<std::string> unsaved = run();
+    // The hiding at the cover ends, the character hides anew where it stands until its time is
+    // up, rises and calms down.
+    EXPECT_EQ(Root(s)->m_pCurrent, KvLib::Guard155PostState());
+    EXPECT_EQ(std::count(unsaved.begin(), unsaved.end(), "anim " + Id("/Crouch_Rise/Hide_Crouch_Up") + " 1"), 2);
+    EXPECT_EQ(std::count(unsaved.begin(), unsaved.end(), "EnterIdle"), 1);
+    ASSERT_TRUE(kvntest::ScriptLoadBytes(saved, all));
+    EXPECT_TRUE(kvntest::ScriptSaveBytes(all) == saved) << "the restored flier saves as it was saved";
+    EXPECT_EQ(run(), unsaved);
 }
 
 }  // namespace
