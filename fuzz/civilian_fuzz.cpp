@@ -7,8 +7,10 @@
 // class's other messages with payload bytes from the input. The step byte's low three bits pick
 // the record's source: the input's word (0-3), none, a second civilian (a body when the input
 // says so: its own script finds it, calls the finder back and reports it), a usable object (its
-// use entry runs in its own script) or the civilian itself. After each step every thread of the
-// three scripts runs once (forked looks too).
+// use entry runs in its own script) or the civilian itself. A guard (of the quarters when the
+// third byte's bit 0 says so) takes the guard class's messages: the quarters' task offer and the
+// frisk box's and frisk's messages, with payload bytes from the input. After each step every
+// thread of the four scripts runs once (forked looks too).
 #include "engine/foundation/tests/systestobject.h"
 #include "engine/scene/enginedatabase.h"
 #include "engine/scene/eventbase.h"
@@ -27,6 +29,7 @@
 #include "fuzz/scriptinstancefuzz.h"
 #include "script/scriptmsgids.h"
 #include "scripts/library/civilian/civilian.h"
+#include "scripts/library/guard/guard.h"
 
 #include <SDL3/SDL_log.h>
 
@@ -39,7 +42,7 @@ namespace {
 using namespace scriptanswerfuzz;
 using namespace scriptinstancefuzz;
 
-// The geoms the scripts sit on: the civilian, the second civilian and the usable object.
+// The geoms the scripts sit on: the civilian, the second civilian, the usable object and the guard.
 struct SCivilianFuzzScene {
     SCivilianFuzzScene()
     {
@@ -51,12 +54,12 @@ struct SCivilianFuzzScene {
         EngineGeomControl.m_bEnabled = false;
         auto* root = static_cast<ZROOM*>(buffer->AllocGeom("ROOT", ZROOM::m_OldClassInfo.m_lKey, nullptr)->m_pGeom);
         db->m_pRoot = root;
-        for (int i = 0; i < 3; ++i)
-            m_apGeoms[i] = root->CreateGeom(i == 2 ? "Chair" : "Civilian", ZSTDOBJ::m_OldClassInfo.m_lKey, false);
+        for (int i = 0; i < 4; ++i)
+            m_apGeoms[i] = root->CreateGeom(i == 2 ? "Chair" : i == 3 ? "Guard" : "Civilian", ZSTDOBJ::m_OldClassInfo.m_lKey, false);
         ScriptEngine::InstallScriptMessages(&ZScriptC_ZMessages, Uniques);
         SDL_SetLogPriorities(SDL_LOG_PRIORITY_CRITICAL);
     }
-    ZGEOM* m_apGeoms[3] = {};
+    ZGEOM* m_apGeoms[4] = {};
 };
 
 ZScriptC* CivilianFuzzScript(ZGEOM* geom, const char* cls)
@@ -69,6 +72,12 @@ ZScriptC* CivilianFuzzScript(ZGEOM* geom, const char* cls)
 constexpr unsigned short kOtherIds[] = {
     kScriptMsg_actordead, kScriptMsg_actorunconscious, kScriptMsg_lnkanimend, kScriptMsg_scriptlnkubanimend,
     kScriptMsg_pathfinished, kScriptMsg_patherror, kScriptMsg_resumescript, 2053, 2054, 2056, 2057,
+};
+constexpr unsigned short kGuardIds[] = {
+    kScriptMsg_gqcoffertask,       kScriptMsg_initiatefrisk,  kScriptMsg_friskaccessgranted,
+    kScriptMsg_accessdenied,       kScriptMsg_invalidclothdenymsg, kScriptMsg_accessgranted,
+    kScriptMsg_surrendweapon,      kScriptMsg_hidesurrendweaponaction, kScriptMsg_showsurrendweaponaction,
+    kScriptMsg_stopfollowfrisktarget,
 };
 
 // Every live thread of the script once, as the ring stood before the first ran.
@@ -99,7 +108,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     ZScriptC* script = CivilianFuzzScript(scene.m_apGeoms[0], "alllevels_civilian");
     ZScriptC* other = CivilianFuzzScript(scene.m_apGeoms[1], "alllevels_civilian");
     ZScriptC* useable = CivilianFuzzScript(scene.m_apGeoms[2], "alllevels_useable_useable_sitdown");
-    ZScriptC* const all[3] = {script, other, useable};
+    ZScriptC* guard = CivilianFuzzScript(scene.m_apGeoms[3], "alllevels_guard");
+    // Armed from a template and, by the input, one of the quarters (its start asks for the
+    // controller like any native).
+    if (_ScriptState* g = guard->m_pInfo ? guard->m_pInfo->m_pRoot : nullptr; g && g->m_pInstanceVars) {
+        GdVars(g)->m_rWeaponTemplate = 500;
+        GdVars(g)->m_rQuartersGeom = static_cast<uint32_t>(scene.m_apGeoms[1]->GetRef());
+        GdVars(g)->m_lGuardFlags = data[2] & 1u;
+    }
+    ZScriptC* const all[4] = {script, other, useable, guard};
     for (int n = 0; n < 4; ++n) {
         for (ZScriptC* s : all)
             s->SchedUpdate();
@@ -145,6 +162,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 default: PcCallSlot<PcEnterIdle>(root); break;
                 }
             }
+        } else if (pick & 8u) {
+            // The engine's form of the guard messages: each field in a 64-bit word, references
+            // within 32 bits as the engine holds them.
+            alignas(8) uint64_t words[6] = {};
+            for (size_t i = 0; i < 6; ++i) {
+                uint32_t w = 0;
+                std::memcpy(&w, payload + 4 * i, 4);
+                words[i] = w;
+            }
+            guard->Command(kGuardIds[pick % (sizeof kGuardIds / sizeof kGuardIds[0])], words);
         } else {
             script->Command(kOtherIds[pick % (sizeof kOtherIds / sizeof kOtherIds[0])], payload);
         }

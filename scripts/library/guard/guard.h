@@ -112,6 +112,15 @@ using GdSpeakTrespassWarning = KvSlot<193, SGdCountArgs>;
 using GdShouldDenyAccess = KvSlot<194, SGdAnswerArgs>;
 using GdDenyAccess = KvSlot<203, SCvGeomArgs>;
 using GdFinishQuartersTask = KvSlot<183, KvNoLocals>;
+// The weapon put away at the storage (slot 184) and a stored weapon taken: the weapon, the
+// storage reference (slot 184 only), then the function's own.
+struct SGdWeaponArgs {
+    uint32_t m_rWeapon;
+    uint32_t m_rStorageRef;
+    int32_t m_iKey;
+    uint32_t m_rTemplate;
+};
+using GdStoreConfiscatedWeapon = KvSlot<184, SGdWeaponArgs>;
 // The frisk's steps: the denials the box counted (slot 201), the box and whether the weapon was
 // given up (slot 202).
 struct SGdDenialsArgs {
@@ -120,7 +129,14 @@ struct SGdDenialsArgs {
 struct SGdBoxArgs {
     uint32_t m_rBox;
     uint32_t m_lResult;
+    float m_fStart;  // the function's own
 };
+// The frisk another script starts (slot 185): the actor and the level's frisk operation.
+struct SGdFriskOpArgs {
+    uint32_t m_rActor;
+    int32_t m_iOperation;
+};
+using GdSetupFriskOperation = KvSlot<185, SGdFriskOpArgs>;
 using GdAfterFriskTurn = KvSlot<195, KvNoLocals>;
 using GdPutAwaySecurityDevice = KvSlot<196, KvNoLocals>;
 using GdMoveToWarnedActor = KvSlot<197, SGdAnswerArgs>;
@@ -129,6 +145,23 @@ using GdPlayFriskOkAnimation = KvSlot<199, KvNoLocals>;
 using GdOnFriskWeaponWaitFailed = KvSlot<200, KvNoLocals>;
 using GdHandleFriskFailure = KvSlot<201, SGdDenialsArgs>;
 using GdHandleSurrenderWeapon = KvSlot<202, SGdBoxArgs>;
+
+// FollowTargetWithOffset: run beyond the run distance to the offset point in the target's frame,
+// calling the while-waiting function between looks; the result (1 no move, 2 close enough,
+// else the path status).
+struct SGdFollowArgs {
+    float m_fRunDistance;
+    float m_afOffset[3];
+    uint32_t m_rTarget;
+    BfFollowUp m_pWhileWaiting;
+    int32_t m_iResult;
+    // The function's own.
+    float m_afGoal[3];
+    float m_afNew[3];
+    float m_fStop;
+    uint32_t m_lMove;   // a move is to be started
+    uint32_t m_lMoved;  // the goal moved this round: the wait follows at once
+};
 
 // The level's frisk operation.
 enum EFriskOp : int32_t {
@@ -205,6 +238,16 @@ struct SGuardRecords {
     _FUNCTIONCONTROLLER m_HandleItemPickedUp;
     _FUNCTIONCONTROLLER m_DeliverEnter;
     _FUNCTIONCONTROLLER m_DeliverDestroy;
+    _FUNCTIONCONTROLLER m_HandlePickedUpWeapon;
+    _FUNCTIONCONTROLLER m_HandlePickedUpProjectileWeapon;
+    _FUNCTIONCONTROLLER m_StoreConfiscatedDestroy;
+    _FUNCTIONCONTROLLER m_GetWeaponFromStorage;
+    _FUNCTIONCONTROLLER m_RetrieveStoredWeapon;
+    _FUNCTIONCONTROLLER m_QuartersIdleEnter;
+    _FUNCTIONCONTROLLER m_FollowTargetWithOffset;
+    _FUNCTIONCONTROLLER m_WarnActor;
+    _FUNCTIONCONTROLLER m_SuitcaseCheckEnter;
+    _FUNCTIONCONTROLLER m_FriskTeskerDestroy;
 };
 
 // Points the class's code at a module's records and fills its states, table and places from the
@@ -254,12 +297,29 @@ void GuardFillAccessSlots(SGuardRecords* records);
 void GuardFillFriskSlots(SGuardRecords* records);
 void GuardFillFriskStates(SGuardRecords* records);
 SGdFriskVars* GdFriskVars(_ScriptState* ctx);
+// The frisk's messages: to the own geom without payload, to the frisk box with the frisked actor.
+void GdTellSelf(_ScriptState* ctx, unsigned short id);
+void GdTellBox(_ScriptState* ctx, uint32_t box, unsigned short id);
+int16_t GdAnim(_ScriptState* ctx, const char* name);
+// The frisk's approach (slot 197 and the follow with its warnings), the surrender (slot 202), the
+// frisk other scripts start (slot 185) and the suitcase check.
+void GuardFillApproachSlots(SGuardRecords* records);
+void GuardFillSuitcaseSlots(SGuardRecords* records);
+void GuardFillSuitcaseStates(SGuardRecords* records);
 // The storage's slots (127, 130) and the delivery state's run, enter and destroy.
 void GuardFillStorageSlots(SGuardRecords* records);
 void GuardFillStorageStates(SGuardRecords* records);
-// Takes an accepted quarter task (type 3, a suitcase: true, the idle state is now its fetch);
-// other types are not built and are ignored.
+// Takes an accepted quarter task (type 1, a weapon, or 3, a suitcase: true, the idle state is now
+// its fetch); other types are ignored.
 bool GdStartQuartersTask(_ScriptState* ctx, int32_t type, uint32_t item);
+// A guard of the quarters: usesQuarters and quartersGeom set.
+bool GdQuartersGuard(_ScriptState* ctx);
+// The weapon routes (slots 125, 128, 184 and their states) and the rearming (GetWeaponFromStorage,
+// its states and RetrieveStoredWeapon).
+void GuardFillWeaponSlots(SGuardRecords* records);
+void GuardFillWeaponStates(SGuardRecords* records);
+void GuardFillRearmSlots(SGuardRecords* records);
+void GuardFillRearmStates(SGuardRecords* records);
 // Takes `actor` as the one to frisk unless a frisk is in progress; true when the search (the
 // class's place 29) is to follow.
 bool GdBeginSuitcaseCheck(_ScriptState* ctx, uint32_t actor);
@@ -292,4 +352,4 @@ float Alllevels_Guard_GoIdle_run(_ScriptState* ctx);
      {},                                                                                                           \
      {},                                                                                                           \
      {},                                                                                                           \
-     {}}
+     {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}}

@@ -34,6 +34,10 @@ void GdFillSlots(SGuardRecords* r, SCivilianRecords* civilian)
     GuardFillAccessSlots(r);
     GuardFillFriskSlots(r);
     GuardFillStorageSlots(r);
+    GuardFillWeaponSlots(r);
+    GuardFillRearmSlots(r);
+    GuardFillApproachSlots(r);
+    GuardFillSuitcaseSlots(r);
     _FUNCTIONCONTROLLER* o = &r->m_aSlots[kGdSlots - kGdFirstOwnSlot];
     for (int i = 0; i < kGdOverrides; ++i) {
         const uint32_t slot = kGdOverrideSlots[i];
@@ -54,7 +58,9 @@ void GdFillSlots(SGuardRecords* r, SCivilianRecords* civilian)
         case GdInvestigateDistractionSound::kIndex:
             o[i] = GdDesc(&Alllevels_Guard_InvestigateDistractionSound, none);
             break;
+        case 125: o[i] = r->m_HandlePickedUpWeapon; break;
         case 127: o[i] = r->m_ReactToDroppedWeapon; break;
+        case 128: o[i] = r->m_HandlePickedUpProjectileWeapon; break;
         case 130: o[i] = r->m_HandleItemPickedUp; break;
         default: break;
         }
@@ -83,6 +89,9 @@ void GdFillStates(SGuardRecords* r, SCivilianRecords* civilian)
     }
     GuardFillFriskStates(r);
     GuardFillStorageStates(r);
+    GuardFillWeaponStates(r);
+    GuardFillRearmStates(r);
+    GuardFillSuitcaseStates(r);
 }
 
 void GdFillPointerMap(SGuardRecords* r, const SHumanRecords* human)
@@ -382,13 +391,14 @@ float Alllevels_Guard_SetReactionLevels(_ScriptState* ctx)
     KVN_END();
 }
 
-// The weapon fetch of an unarmed guard comes first here once the storage is built.
+// An unarmed guard fetches a weapon first.
 float Alllevels_Guard_EnterIdle(_ScriptState* ctx)
 {
     KVN_BEGIN(KvNoLocals, kBfCallee);
     if (!PcVars(ctx)->m_pIdleState) {
         KVN_RETURN();
     }
+    KVN_CALL_ANY(s_pGuard->m_GetWeaponFromStorage);
     PcVars(ctx)->m_StoredPerception.m_lLevel = 0;
     BF_ARGS(SPcLevelArgs) = {0};
     KVN_CALL(*BfSlot<PcSetAlertLevel>(ctx));

@@ -26,22 +26,6 @@ _FUNCTIONCONTROLLER GdFriskDesc(ScriptFunction code, uint16_t frame)
     return {code, frame, 0, 0, nullptr};
 }
 
-int16_t GdAnim(_ScriptState* ctx, const char* name)
-{
-    return static_cast<int16_t>(BF_NATIVE(Zlink__Getanim)(BfOwnGeom(ctx), name));
-}
-
-void GdTellSelf(_ScriptState* ctx, unsigned short id)
-{
-    ScriptSF::SendCommand(BfOwnGeom(ctx), id, nullptr, BfOwnGeom(ctx));
-}
-
-void GdTellBox(_ScriptState* ctx, uint32_t box, unsigned short id)
-{
-    uint32_t target = GdVars(ctx)->m_rFriskTarget;
-    ScriptSF::SendCommand(box, id, &target, BfOwnGeom(ctx));
-}
-
 bool GdOwnsDevice(_ScriptState* ctx)
 {
     const uint32_t device = GdVars(ctx)->m_rSecurityDevice;
@@ -235,7 +219,7 @@ float Alllevels_Guard_FriskSearchState_run(_ScriptState* ctx)
                                                                self->m_Locals.m_rBox, GdVars(ctx)->m_rFriskTarget)
                                                          : 1000};
         KVN_CALL(*BfSlot<GdHandleFriskFailure>(ctx));
-        BF_ARGS(SGdBoxArgs) = {self->m_Locals.m_rBox, 0};
+        BF_ARGS(SGdBoxArgs) = {self->m_Locals.m_rBox, 0, 0.0f};
         KVN_CALL(*BfSlot<GdHandleSurrenderWeapon>(ctx));
         self->m_Locals.m_lSurrendered = BF_ARGS(SGdBoxArgs).m_lResult ? 1u : 0u;
         if (!self->m_Locals.m_lSurrendered) {
@@ -348,17 +332,6 @@ float Alllevels_Guard_FriskTeskerState_destroy(_ScriptState* ctx)
     KVN_END();
 }
 
-// The least form of the suitcase check: the guard gives the suitcase up and goes back to its post.
-float Alllevels_Guard_SuitcaseCheckState_run(_ScriptState* ctx)
-{
-    KVN_BEGIN(KvNoLocals, kBfCallee);
-    PcVars(ctx)->m_pIdleState = GdState(kGd_WalkToSuitcasePlaceState);
-    GdVars(ctx)->m_rSuitcaseToCheck = 0;
-    KVN_CALL(*BfSlot<GdEnterIdle>(ctx));
-    KVN_SLEEP(-1.0f);
-    KVN_END_RUN();
-}
-
 // The least form of the suspicious reaction: the frisk and access kinds go to the dispatch, the
 // guard goes idle.
 float Alllevels_Guard_ReactToPerceptionState_run(_ScriptState* ctx)
@@ -381,6 +354,22 @@ float Alllevels_Guard_ReactToPerceptionState_run(_ScriptState* ctx)
 }
 
 }  // namespace
+
+void GdTellSelf(_ScriptState* ctx, unsigned short id)
+{
+    ScriptSF::SendCommand(BfOwnGeom(ctx), id, nullptr, BfOwnGeom(ctx));
+}
+
+void GdTellBox(_ScriptState* ctx, uint32_t box, unsigned short id)
+{
+    uint32_t target = GdVars(ctx)->m_rFriskTarget;
+    ScriptSF::SendCommand(box, id, &target, BfOwnGeom(ctx));
+}
+
+int16_t GdAnim(_ScriptState* ctx, const char* name)
+{
+    return static_cast<int16_t>(BF_NATIVE(Zlink__Getanim)(BfOwnGeom(ctx), name));
+}
 
 SGdFriskVars* GdFriskVars(_ScriptState* ctx)
 {
@@ -409,6 +398,7 @@ void GuardFillFriskSlots(SGuardRecords* r)
     r->m_AttachSecurityDevice = GdFriskDesc(&Alllevels_Guard_AttachSecurityDevice, none);
     r->m_FriskSearchEnter = GdFriskDesc(&Alllevels_Guard_FriskSearchState_enter, none);
     r->m_FriskSearchDestroy = GdFriskDesc(&Alllevels_Guard_FriskSearchState_destroy, none);
+    r->m_FriskTeskerDestroy = GdFriskDesc(&Alllevels_Guard_FriskTeskerState_destroy, none);
 }
 
 void GuardFillFriskStates(SGuardRecords* r)
@@ -418,8 +408,9 @@ void GuardFillFriskStates(SGuardRecords* r)
     search.m_State.m_pEnter = &r->m_FriskSearchEnter;
     search.m_State.m_pExit = &r->m_FriskSearchDestroy;
     search.m_State.m_pfnHandler = &Alllevels_Guard_FriskSearchState_messages;
-    r->m_aStates[kGd_FriskTeskerState].m_Run = GdFriskDesc(&Alllevels_Guard_FriskTeskerState_run, KvFrameSize<KvNoLocals>());
-    r->m_aStates[kGd_SuitcaseCheckState].m_Run = GdFriskDesc(&Alllevels_Guard_SuitcaseCheckState_run, KvFrameSize<KvNoLocals>());
+    SGdState& tesker = r->m_aStates[kGd_FriskTeskerState];
+    tesker.m_Run = GdFriskDesc(&Alllevels_Guard_FriskTeskerState_run, KvFrameSize<KvNoLocals>());
+    tesker.m_State.m_pExit = &r->m_FriskTeskerDestroy;
     r->m_aStates[kGd_ReactToPerceptionState].m_Run =
         GdFriskDesc(&Alllevels_Guard_ReactToPerceptionState_run, KvFrameSize<KvNoLocals>());
 }

@@ -1,6 +1,6 @@
 // The guard's part in the quarters' storage: a dropped weapon reported to the quarters, a suitcase
-// fetched for the quarters, a picked-up item carried to the storage (or to the post for a guard outside the quarters) and put down on a
-// free side of the guard.
+// fetched for the quarters, a picked-up item carried to the storage (or to the post for a guard
+// outside the quarters) and put down on a free side of the guard.
 #include "scripts/library/guard/guard.h"
 
 #include "scripts/library/basefunc/basefuncnatives.h"
@@ -24,12 +24,6 @@ struct SGdDeliverLocals {
 _FUNCTIONCONTROLLER GdStorageDesc(ScriptFunction code, uint16_t frame)
 {
     return {code, frame, 0, 0, nullptr};
-}
-
-bool GdQuartersGuard(_ScriptState* ctx)
-{
-    const SGuardVars* v = GdVars(ctx);
-    return (v->m_lGuardFlags & kGdUsesQuarters) && v->m_rQuartersGeom;
 }
 
 uint32_t& GdWeaponPickupActor()
@@ -212,7 +206,7 @@ float Alllevels_Guard_PickUpSuitcaseState_run(_ScriptState* ctx)
     KVN_CALL(BasefuncInUse()->m_RunToWaypoint);
     if (!BF_NATIVE(Item__Getowner)(GdVars(ctx)->m_rCarriedItem)) {
         BF_NATIVE(Ztk3Actor__Playactorspeech)(BfOwnGeom(ctx), 64, 0);
-        BF_ARGS(SHmPickUpArgs) = {GdVars(ctx)->m_rCarriedItem, 0};
+        BF_ARGS(SHmPickUpArgs) = {GdVars(ctx)->m_rCarriedItem, 0, 0, 0, 0};
         KVN_CALL(*BfSlot<HmPickUpItemLeftHandDefaultAnimation>(ctx));
     }
     HmFlags(ctx) |= kGdCarryingItem;
@@ -229,15 +223,24 @@ float Alllevels_Guard_PickUpSuitcaseState_run(_ScriptState* ctx)
 
 }  // namespace
 
+bool GdQuartersGuard(_ScriptState* ctx)
+{
+    const SGuardVars* v = GdVars(ctx);
+    return (v->m_lGuardFlags & kGdUsesQuarters) && v->m_rQuartersGeom;
+}
+
 bool GdStartQuartersTask(_ScriptState* ctx, int32_t type, uint32_t item)
 {
-    if (type != 3)
+    if (type != 1 && type != 3)
         return false;
     SGuardVars* v = GdVars(ctx);
-    v->m_rCarriedItem = item;
-    Alllevels_Perceptionconverter_StorePerception(ctx, item, 0, 2, SeenSuspiciousContainer);
+    if (type == 1)
+        v->m_rConfiscatedWeapon = item;
+    else
+        v->m_rCarriedItem = item;
+    Alllevels_Perceptionconverter_StorePerception(ctx, item, 0, 2, type == 1 ? SeenWeapon : SeenSuspiciousContainer);
     v->m_pIdleBeforeTask = PcVars(ctx)->m_pIdleState;
-    PcVars(ctx)->m_pIdleState = GdState(kGd_PickUpSuitcaseState);
+    PcVars(ctx)->m_pIdleState = GdState(type == 1 ? kGd_PickUpConfiscatedWeaponState : kGd_PickUpSuitcaseState);
     return true;
 }
 

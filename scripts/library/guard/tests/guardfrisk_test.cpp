@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -23,6 +25,39 @@ float GdTestIdleSegment(_ScriptState* ctx)
     BfVars(ctx)->m_lBaseFlags &= ~kBfIdleAnimEnded;
     KVN_RETURN();
     KVN_END();
+}
+
+// Walk and run to a position: noted, and started unless the test says otherwise.
+uint32_t g_GdFkMoveStarted = 1;
+float GdFkWalk(_ScriptState* ctx)
+{
+    KVN_BEGIN(SBfPositionArgs, 0);
+    kvntest::g_CvNotes.m_pWorld->Note("walk");
+    self->m_Locals.m_lResult = g_GdFkMoveStarted;
+    KVN_RETURN();
+    KVN_END();
+}
+float GdFkRun(_ScriptState* ctx)
+{
+    KVN_BEGIN(SBfPositionArgs, 0);
+    kvntest::g_CvNotes.m_pWorld->Note("run");
+    self->m_Locals.m_lResult = g_GdFkMoveStarted;
+    KVN_RETURN();
+    KVN_END();
+}
+
+// A state run that follows actor 99 at the offset (0, 0, -80) and keeps the result.
+int32_t g_GdFkFollowResult = -1;
+float GdFkFollowRun(_ScriptState* ctx)
+{
+    KVN_BEGIN(KvNoLocals, kBfCallee);
+    BF_ARGS(SGdFollowArgs) = {500.0f, {0.0f, 0.0f, -80.0f}, 99, nullptr, 0, {}, {}, 0.0f, 0, 0};
+    KVN_CALL(GuardInUse()->m_FollowTargetWithOffset);
+    g_GdFkFollowResult = BF_ARGS(SGdFollowArgs).m_iResult;
+    while (true) {
+        KVN_SLEEP(kBfWaitFrame);
+    }
+    KVN_END_RUN();
 }
 
 class GuardFrisk : public kvntest::GuardBench {
@@ -51,6 +86,21 @@ protected:
         Note(&Hm().m_aSlots[HmMakeActorVisible::kIndex - kHmFirstOwnSlot], "turn on", 0.0f, 1);
         Replace(&Bf().m_aSlots[BfPlayIdleAnimationSegment::kIndex - kPcSlots], &GdTestIdleSegment);
         m_hSearchAnim = 9;
+        m_pWorld->Word("Friskbox__Issurrendweaponenabled", 0);
+    }
+    // The follow's world: the visitor at (40, 0, 40), the offset point at (5, 0, -75), no walls,
+    // and the moves noted.
+    void FollowAnswers()
+    {
+        m_pWorld->Vec3("Zgeom__Getobjectrelpos", 5.0f, 0.0f, -75.0f);
+        m_pWorld->Vec3("Scene__Getobjectposition", 40.0f, 0.0f, 40.0f);
+        for (const char* row : {"Zactor__Ignorereservations", "Zactor__Usereservations", "Pathfinder__Iswallbetweenpoints",
+                                "Ztk3Actor__Ispointinsideelevatorarea", "Ztk3Actor__Increasetension"})
+            m_pWorld->Word(row, 0);
+        m_pWorld->Word("Pathfinder__Isvectinside", 1);
+        Replace(Bf().m_apFunctions[BfWalkToPosition::kIndex], &GdFkWalk);
+        Replace(Bf().m_apFunctions[BfRunToPosition::kIndex], &GdFkRun);
+        Replace(Bf().m_apFunctions[BfPlayScriptUbAnimation::kIndex], &kvntest::CvNoteUb);
     }
     uint32_t& m_hSearchAnim = g_GdSearchAnimHandle;
     // A frisk-box guard asked to frisk actor 99; `endAfter` frames into the search its animation ends.
@@ -178,6 +228,262 @@ TEST_F(GuardFrisk, ASearchWhoseAnimationNeverStartsEndsTheFrisk)
     g->Command(kScriptMsg_initiatefrisk, &other);
     Frames(g, 3);
     EXPECT_EQ(GVars(g)->m_rFriskTarget, 99u);
+}
+
+TEST_F(GuardFrisk, TheFollowGoesToTheOffsetPointOrToTheVisitorWhenThePointIsUnusable)
+{
+    struct SCase {
+        uint64_t m_lWall, m_lElevator, m_lOnMesh;
+        float m_fOwnToGoal;        // the guard's distance to the goal
+        uint32_t m_lMoveStarted;   // what the move answers
+        const char* m_pMove;       // "walk", "run" or "" (none)
+        std::string m_Goal;        // where the move goes
+        int32_t m_iResult;
+    };
+    const std::string point = "(5 0 -75)", visitor = "(40 0 40)";
+    const SCase cases[] = {
+        {0, 0, 1, 300.0f, 1, "walk", point, 6}, {0, 0, 1, 600.0f, 1, "run", point, 6},
+        {1, 0, 1, 99.0f, 1, "", visitor, 2},    {0, 1, 1, 101.0f, 1, "walk", visitor, 6},
+        {0, 0, 0, 99.0f, 1, "", visitor, 2},    {0, 0, 1, 300.0f, 0, "walk", point, 1},
+    };
+    FollowAnswers();
+    Replace(&Gd().m_aStates[kGd_SoundResponseState].m_Run, &GdFkFollowRun);
+    int n = 0;
+    for (const SCase& k : cases) {
+        const std::string what = "case " + std::to_string(n);
+        ZScriptC* g = NewGuard(("F" + std::to_string(n++)).c_str(), {500, 1, -1, 700, 0, 0});
+        m_pWorld->Word("Pathfinder__Iswallbetweenpoints", k.m_lWall);
+        m_pWorld->Word("Ztk3Actor__Ispointinsideelevatorarea", k.m_lElevator);
+        m_pWorld->Word("Pathfinder__Isvectinside", k.m_lOnMesh);
+        m_pWorld->Float("Scene__Getdistbetweenobjectandpos", k.m_fOwnToGoal);
+        // Arrived at once: within the stop of 15 (the offset point) or 80 + 20 (the visitor).
+        m_pWorld->Float("Scene__Getdistbetweenobjectandpos2D", 14.0f);
+        g_GdFkMoveStarted = k.m_lMoveStarted;
+        g_GdFkFollowResult = -1;
+        const size_t from = m_pWorld->m_Trace.size();
+        PcVars(Root(g))->m_lPathStatus = 6;
+        HandlerChangeState(g, GdState(kGd_SoundResponseState));
+        Frames(g, 5);
+        EXPECT_EQ(g_GdFkFollowResult, k.m_iResult) << what;
+        EXPECT_EQ(Since("walk", from), std::string(k.m_pMove) == "walk" ? "walk;" : "") << what;
+        EXPECT_EQ(Since("run;", from), std::string(k.m_pMove) == "run" ? "run;" : "") << what;
+        const std::string rel = Since("Scene__Getdistbetweenobjectandpos(", from);
+        EXPECT_NE(rel.find(", " + k.m_Goal + ")"), std::string::npos) << what << " " << rel;
+        EXPECT_EQ(Since("Zactor__Ignorereservations(", from), "Zactor__Ignorereservations(" + G(g) + ");") << what;
+        EXPECT_EQ(Since("Zactor__Usereservations(", from), "Zactor__Usereservations(" + G(g) + ");") << what;
+    }
+    g_GdFkMoveStarted = 1;
+}
+
+TEST_F(GuardFrisk, AVisitorWhoWalksOffIsWarnedAtMostEveryThreeSecondsThenTurnedOn)
+{
+    FollowAnswers();
+    m_pWorld->Word("Silevelcontrol__Getguardsfriskbox", 900);
+    m_pWorld->Word("Ztk3Actor__Isweaponfoundattesker", 0);
+    ZScriptC* g = NewGuard("Walker", {500, 1, -1, 700, 0, 0});
+    // Far at the request (the guard follows), then beside the guard for the search.
+    m_pWorld->Floats("Scene__Getdistancebetweenobjects", {200.0f, 60.0f});
+    // The visitor stays 150 from where he was last warned; the guard is 300 from its goal and
+    // gets there 14 s into the follow.
+    float arrive = 0.0f;
+    m_pWorld->Function("Scene__Getdistbetweenobjectandpos", [](ScriptCall* c) {
+        c->m_fFloatResult = c->m_aWords[0] == 99 ? 150.0f : 300.0f;
+    });
+    m_pWorld->Function("Scene__Getdistbetweenobjectandpos2D", [this, &arrive](ScriptCall* c) {
+        c->m_fFloatResult = m_fNow >= arrive ? 10.0f : 100.0f;
+    });
+    std::vector<std::pair<float, std::string>> said;
+    m_pWorld->Function("Ztk3Actor__Playactorspeech", [this, &said](ScriptCall* c) {
+        said.push_back({m_fNow, std::to_string(c->m_aWords[1])});
+    });
+    arrive = m_fNow + 14.0f;
+    const size_t from = m_pWorld->m_Trace.size();
+    uint64_t actor = 99;
+    g->Command(kScriptMsg_initiatefrisk, &actor);
+    Frames(g, 200);
+    BfVars(Root(g))->m_lBaseFlags |= kBfIdleAnimEnded;
+    Frames(g, 40);
+    std::vector<std::string> speech;
+    std::vector<float> at;
+    for (const auto& [t, id] : said) {
+        if (id == "23" || id == "26")
+            continue;  // the frisk's start and the search done
+        speech.push_back(id);
+        at.push_back(t);
+    }
+    ASSERT_EQ(speech, (std::vector<std::string>{"54", "52", "53"}));
+    for (size_t i = 1; i < at.size(); ++i)
+        EXPECT_GE(at[i] - at[i - 1], 3.0f - 1e-3f) << i;
+    // Each warning greets him and moves the anchor; the fourth occasion turns the guard on him.
+    const std::string greetings = Since("ub " + std::to_string(AnimId("/Ambient_02/UB_Greeting_02")) + " 0", from);
+    EXPECT_EQ(std::count(greetings.begin(), greetings.end(), ';'), 3);
+    EXPECT_EQ(Since("turn on", from), "turn on 99;");
+    EXPECT_EQ(GVars(g)->m_cFriskWarningCount, 4);
+    // The search follows the approach and grants access.
+    EXPECT_FALSE(m_pWorld->Lines("send SendCommand 2119 to 900").empty());
+    EXPECT_EQ(Current(g), GdState(kGd_WalkToSuitcasePlaceState));
+}
+
+TEST_F(GuardFrisk, AFoundWeaponWaitsForTheSurrenderWhereTheBoxAllowsIt)
+{
+    struct SCase {
+        bool m_bEnabled;
+        int m_iSurrenderAfter;  // frames into the wait (-1: never)
+        float m_fAngle;         // of the player from the guard's facing
+        bool m_bGranted;
+        size_t m_lTurns;        // turns to the player (he is behind)
+    };
+    const SCase cases[] = {{false, -1, 0.0f, false, 0}, {true, 20, -30.0f, true, 0}, {true, 20, -100.0f, true, 1},
+                           {true, -1, 0.0f, false, 0}};
+    m_pWorld->Word("Ztk3Actor__Isweaponfoundattesker", 1);
+    m_pWorld->Word("Silevelcontrol__Getguardsfriskbox", 900);
+    m_pWorld->Word("Silevelcontrol__Getfriskoperation", 1);
+    m_pWorld->Word("Scene__Getnumofaccessdenies", 1);
+    Note(&Hm().m_TurnToFaceObject, "turnto", 0.0f, 3);
+    Note(&Gd().m_aSlots[GdOnFriskWeaponWaitFailed::kIndex - kGdFirstOwnSlot], "waitfailed", 0.0f, 0);
+    int n = 0;
+    for (const SCase& k : cases) {
+        const std::string what = "case " + std::to_string(n);
+        m_pWorld->Word("Friskbox__Issurrendweaponenabled", k.m_bEnabled ? 1 : 0);
+        m_pWorld->Float("Zgeom__Getangletoobject", k.m_fAngle);
+        ZScriptC* g = NewGuard(("S" + std::to_string(n++)).c_str(), {500, 1, -1, 700, 0, 0});
+        PerceptionconverterInUse()->m_Statics.m_rTesker = 98;
+        const size_t from = m_pWorld->m_Trace.size();
+        uint64_t actor = 99;
+        g->Command(kScriptMsg_initiatefrisk, &actor);
+        for (int i = 0; i < 60 && Current(g) != GdState(kGd_FriskSearchState); ++i)
+            Frames(g, 1);
+        Frames(g, 3);
+        BfVars(Root(g))->m_lBaseFlags |= kBfIdleAnimEnded;
+        Frames(g, 10);
+        const std::string self = G(g);
+        EXPECT_EQ(Since("send SendCommand 2125 to " + self, from).empty(), !k.m_bEnabled) << what;
+        if (k.m_iSurrenderAfter >= 0) {
+            Frames(g, k.m_iSurrenderAfter);
+            g->Command(kScriptMsg_surrendweapon, &actor);
+        }
+        // Sixty seconds and a little more.
+        Frames(g, 62, 1.0f);
+        Frames(g, 10);
+        EXPECT_EQ(Since("send SendCommand 2119 to 900", from).empty(), !k.m_bGranted) << what;
+        // The found weapon's warning takes nothing; a surrender hands the weapons over.
+        EXPECT_EQ(Since("Ztk3Actor__Transferteskerweaponstoactor(", from).empty(), !k.m_bGranted) << what;
+        EXPECT_EQ(Since("waitfailed", from).empty(), k.m_bGranted) << what;
+        const std::string turns = Since("turnto 1 1092616192 98", from);
+        EXPECT_EQ(std::count(turns.begin(), turns.end(), ';') > 0, k.m_lTurns > 0) << what;
+        // The surrender action is hidden again whenever the wait ends; and with the frisk state.
+        const std::string hidden = Since("send SendCommand 2124 to " + self, from);
+        EXPECT_GE(std::count(hidden.begin(), hidden.end(), ';'), k.m_bEnabled ? 2 : 1) << what;
+        EXPECT_EQ(Current(g), GdState(kGd_WalkToSuitcasePlaceState)) << what;
+        EXPECT_EQ(GVars(g)->m_lGuardFlags & (kGdFriskInProgress | kGdWeaponSurrendered), 0u) << what;
+    }
+}
+
+TEST_F(GuardFrisk, ASuitcasePutDownBeforeTheSearchIsCheckedAndDecidesTheAccess)
+{
+    struct SCase {
+        std::vector<uint64_t> m_Owner;  // the suitcase's owner at each look
+        const char* m_pAnswer;          // the box's answer, "" for none
+        bool m_bPlaced, m_bDenied;
+    };
+    const SCase cases[] = {{{0, 0, 1}, "2119", true, false}, {{0, 0, 55}, "2120", false, true}, {{55}, "", false, false}};
+    m_pWorld->Word("Silevelcontrol__Getguardsfriskbox", 900);
+    m_pWorld->Word("Ztk3Actor__Isweaponfoundattesker", 0);
+    for (const char* row : {"Friskbox__Setsuitcaseplaced", "Ztk3Actor__Lockubanim", "Item__Sliplefthanditemnoevent",
+                            "Ztk3Actor__Makeiteminvisible", "Zactor__Setstopdistance"})
+        m_pWorld->Word(row, 0);
+    Note(&Bf().m_SendPerception, "SendPerception", 0.0f, 4);
+    Note(&Hm().m_aSlots[HmPickUpItemLeftHandDefaultAnimation::kIndex - kHmFirstOwnSlot], "pickupleft", 0.0f, 1);
+    int n = 0;
+    for (const SCase& k : cases) {
+        const std::string what = "case " + std::to_string(n);
+        ZScriptC* g = NewGuard(("K" + std::to_string(n++)).c_str(), {500, 1, -1, 700, 0, 0});
+        // The owner rows: the device's owner is nobody; the suitcase's (1 stands for the guard).
+        size_t look = 0;
+        const uint32_t self = Geom(g);
+        std::vector<uint64_t> owners = k.m_Owner;
+        m_pWorld->Function("Item__Getowner", [&look, owners, self](ScriptCall* c) {
+            if (c->m_aWords[0] != 4600) {
+                c->m_lWordResult = 0;
+                return;
+            }
+            const uint64_t o = owners[std::min(look++, owners.size() - 1)];
+            c->m_lWordResult = o == 1 ? self : o;
+        });
+        // He held the suitcase when asked, none at the search.
+        m_pWorld->Words("Silevelcontrol__Getsuitcaseinteskershand", {4600, 0});
+        const size_t from = m_pWorld->m_Trace.size();
+        uint64_t actor = 99;
+        g->Command(kScriptMsg_initiatefrisk, &actor);
+        for (int i = 0; i < 60 && Current(g) != GdState(kGd_FriskSearchState); ++i)
+            Frames(g, 1);
+        Frames(g, 3);
+        BfVars(Root(g))->m_lBaseFlags |= kBfIdleAnimEnded;
+        Frames(g, 40);
+        for (const char* id : {"2119", "2120"}) {
+            const std::string sent = Since("send SendCommand " + std::string(id) + " to 900", from);
+            EXPECT_EQ(std::count(sent.begin(), sent.end(), ';'), std::string(id) == k.m_pAnswer ? 1 : 0) << what << " " << id;
+        }
+        EXPECT_EQ(Since("Friskbox__Setsuitcaseplaced(900, 4600)", from).empty(), !k.m_bPlaced) << what;
+        EXPECT_EQ(Since("SendPerception 99 0 3 " + std::to_string(AccessDenied), from).empty(), !k.m_bDenied) << what;
+        EXPECT_EQ(Since("runwaypoint 4600", from).empty(), !*k.m_pAnswer) << what;
+        // A suitcase put down at the post or held by someone is done with; one the guard could
+        // not get stays named until the next check.
+        EXPECT_EQ(GVars(g)->m_rSuitcaseToCheck, k.m_bDenied ? 4600u : 0u) << what;
+        EXPECT_EQ(PcVars(Root(g))->m_pIdleState, GdState(kGd_WalkToSuitcasePlaceState)) << what;
+        EXPECT_EQ(Current(g), GdState(kGd_WalkToSuitcasePlaceState)) << what;
+    }
+}
+
+TEST_F(GuardFrisk, AFriskStartedByAnotherScriptSetsTheOperationOnce)
+{
+    m_pWorld->Word("Silevelcontrol__Setfriskoperation", 0);
+    struct SCase {
+        uint32_t m_rActor;
+        bool m_bPlayer;
+    };
+    const SCase cases[] = {{98, true}, {99, false}};
+    int n = 0;
+    for (const SCase& k : cases) {
+        ZScriptC* g = NewGuard(("O" + std::to_string(n++)).c_str(), {500, 1, -1, 700, 0, 0});
+        PerceptionconverterInUse()->m_Statics.m_rTesker = 98;
+        const size_t from = m_pWorld->m_Trace.size();
+        SGdFriskOpArgs args{k.m_rActor, 2};
+        PcCallSlot<GdSetupFriskOperation>(Root(g), args);
+        Frames(g, 2);
+        ASSERT_EQ(Current(g), GdState(kGd_FriskSearchState)) << k.m_rActor;
+        EXPECT_EQ(GVars(g)->m_rFriskTarget, k.m_rActor);
+        SGdFriskOpArgs again{97, 3};
+        PcCallSlot<GdSetupFriskOperation>(Root(g), again);
+        Frames(g, 2);
+        EXPECT_EQ(Since("Silevelcontrol__Setfriskoperation(", from), "Silevelcontrol__Setfriskoperation(2);") << k.m_rActor;
+        EXPECT_EQ(Since("Silevelcontrol__Setactorfriskingtk(" + G(g), from).empty(), !k.m_bPlayer) << k.m_rActor;
+        EXPECT_EQ(GVars(g)->m_rFriskTarget, k.m_rActor);
+    }
+}
+
+TEST_F(GuardFrisk, ASpecialActionOfThePlayerDuringTheSearchCountsAsThreatening)
+{
+    m_pWorld->Word("Silevelcontrol__Getguardsfriskbox", 900);
+    m_pWorld->Word("Ztk3Actor__Isweaponfoundattesker", 0);
+    struct SCase {
+        uint32_t m_rSource, m_lReason, m_lLevel;
+    };
+    const SCase cases[] = {{98, ReasonSpecialAction, 4}, {97, ReasonSpecialAction, 2}, {98, 0, 2}};
+    int n = 0;
+    for (const SCase& k : cases) {
+        ZScriptC* g = NewGuard(("P" + std::to_string(n++)).c_str(), {500, 1, -1, 700, 0, 0});
+        PerceptionconverterInUse()->m_Statics.m_rTesker = 98;
+        uint64_t actor = 99;
+        g->Command(kScriptMsg_initiatefrisk, &actor);
+        for (int i = 0; i < 60 && Current(g) != GdState(kGd_FriskSearchState); ++i)
+            Frames(g, 1);
+        ASSERT_EQ(Current(g), GdState(kGd_FriskSearchState));
+        Stored(g).m_lLevel = 0;
+        PerceptionRecord r = Rec(SeenSuspiciousContainer, 2, k.m_rSource, k.m_lReason);
+        g->Command(kScriptMsg_perception, &r);
+        EXPECT_EQ(Stored(g).m_lLevel, k.m_lLevel) << k.m_rSource << " " << k.m_lReason;
+    }
 }
 
 }  // namespace

@@ -138,8 +138,9 @@ TEST_F(GuardStart, TheClassMessagesItTakesAndRefuses)
     ZScriptC* g = NewGuard("M", {500, 1, -1, 700, 1, 0});
     SGuardVars* v = GVars(g);
     ASSERT_EQ(Current(g), GdState(kGd_WalkToSuitcasePlaceState));
-    // A task offer in the idle state is taken; outside it, it is left to the next guard.
-    const uint64_t task[2] = {1, 800};
+    // A task offer in the idle state is taken; outside it, it is left to the next guard. (Type 7
+    // is taken at the controller but starts nothing, so the guard stays where the rows put it.)
+    const uint64_t task[2] = {7, 800};
     g->Command(kScriptMsg_gqcoffertask, const_cast<uint64_t*>(task));
     EXPECT_EQ(m_pWorld->Count("Guardquartercontroller__Accepttask"), 1);
     Root(g)->m_pCurrent = GdState(kGd_ReactToPerceptionState);

@@ -24,17 +24,6 @@ std::string GdStWords(const char* name, std::initializer_list<float> words)
     return line;
 }
 
-// A walk or an animation that does not end while the test runs.
-float GdStGoOn(_ScriptState* ctx)
-{
-    KVN_BEGIN(SHmAnyArgs, 0);
-    while (true) {
-        KVN_SLEEP(kBfWaitFrame);
-    }
-    KVN_RETURN();
-    KVN_END();
-}
-
 // A state run that reports weapon 4400 as dropped (slot 127), as the weapon sighting does.
 float GdStReportRun(_ScriptState* ctx)
 {
@@ -54,34 +43,12 @@ protected:
         GuardBench::SetUp();
         if (HasFatalFailure())
             return;
-        m_pWorld->Word("Zgeom__Getcontroller", 600);
-        for (const char* row : {"Zactor__Lockmovement", "Zactor__Unlockmovement", "Zactor__Setstopdistance",
-                                "Ztk3Actor__Lockubanim", "Ztk3Actor__Makeiteminvisible", "Guardquartercontroller__Taskdone",
-                                "Guardquartercontroller__Delegatetask", "Guardquartercontroller__Actornotavailable",
-                                "Item__Sliplefthanditemnoevent", "Zgeom__Getobjectrelpos"})
-            m_pWorld->Word(row, 0);
-        HumanAnswers();
-        m_pWorld->Function("Guardquartercontroller__Getstorageposdirref", [](ScriptCall* c) {
-            float* p = reinterpret_cast<float*>(c->m_aWords[1]);
-            float* d = reinterpret_cast<float*>(c->m_aWords[2]);
-            p[0] = 100.0f, p[1] = 0.0f, p[2] = 200.0f;
-            d[0] = 0.6f, d[1] = 0.0f, d[2] = 0.8f;
-        });
-        m_pWorld->Function("Zgeom__Getposdir", [](ScriptCall* c) {
-            float* p = reinterpret_cast<float*>(c->m_aWords[1]);
-            float* d = reinterpret_cast<float*>(c->m_aWords[2]);
-            p[0] = 10.0f, p[1] = 2.0f, p[2] = -5.0f;
-            d[0] = 0.28f, d[1] = 0.0f, d[2] = -0.96f;
-        });
+        StorageAnswers();
         m_pWorld->Function("Zgeom__Setposdir", [this](ScriptCall* c) {
             const float* p = reinterpret_cast<const float*>(c->m_aWords[1]);
             const float* d = reinterpret_cast<const float*>(c->m_aWords[2]);
             m_Drops.push_back({p[0], p[1], p[2], d[0], d[1], d[2]});
         });
-        Note(&Bf().m_WalkToWaypoint, "WalkToWaypoint", 0.0f, 1);
-        Note(&Bf().m_WalkToPositionWithFollowUp, "WalkToPositionWithFollowUp", 0.0f, 3);
-        Note(&Hm().m_aSlots[HmTurnToFaceDirection::kIndex - kHmFirstOwnSlot], "TurnToFaceDirection", 0.0f, 5);
-        Note(&Hm().m_aSlots[HmDetachItemFromLeftHand::kIndex - kHmFirstOwnSlot], "DetachItemFromLeftHand", 0.0f, 2);
     }
     // A guard handed `item` it now holds (slot 130), run until it is idle again; `from` is where the
     // trace stood at the hand-over.
@@ -95,7 +62,6 @@ protected:
         Frames(g, 30);
         return g;
     }
-    static uint32_t Geom(ZScriptC* g) { return BfOwnGeom(Root(g)); }
     std::vector<std::vector<float>> m_Drops;
 };
 
@@ -168,7 +134,7 @@ TEST_F(GuardStorage, AnInterruptedCarryDropsTheItemAndFreesTheGuard)
 {
     m_pWorld->Word("Item__Getowner", 0);
     ZScriptC* g = NewGuard("Carrier", {500, 1, -1, 700, 1, 0});
-    Replace(&Bf().m_WalkToPositionWithFollowUp, &GdStGoOn);
+    Replace(&Bf().m_WalkToPositionWithFollowUp, &kvntest::GdBenchGoOn);
     SHmAnyArgs args{{4300}};
     PcCallSlot<HmHandleItemPickedUp>(Root(g), args);
     HmFlags(Root(g)) |= 1u << 6;
@@ -176,7 +142,7 @@ TEST_F(GuardStorage, AnInterruptedCarryDropsTheItemAndFreesTheGuard)
     ASSERT_EQ(Current(g), GdState(kGd_DeliverItemToStorageState));
     EXPECT_EQ(PcVars(Root(g))->m_lMinInterestLevel, 2u);
     const size_t from = m_pWorld->m_Trace.size();
-    KvHandlerChangeState(Root(g), CvState(kCv_IdleState));
+    HandlerChangeState(g, CvState(kCv_IdleState));
     Frames(g, 2);
     EXPECT_EQ(Rows({"Item__Sliplefthanditemnoevent", "Guardquartercontroller__Taskdone"}, from).size(), 2u);
     EXPECT_EQ(GVars(g)->m_rCarriedItem, 0u);
@@ -234,12 +200,12 @@ TEST_F(GuardStorage, ADroppedWeaponReportLetsTheNextReporterInEvenWhenCutShort)
     for (const SCase& k : cases) {
         _FUNCTIONCONTROLLER* headset = &Bf().m_aSlots[BfPlayAnimationSegmentAndWait::kIndex - kPcSlots];
         if (k.m_bCutShort)
-            Replace(headset, &GdStGoOn);
+            Replace(headset, &kvntest::GdBenchGoOn);
         else
             Note(headset, "headset", 0.0f, 1);
         reporter = k.m_rReporter;
         const size_t from = m_pWorld->m_Trace.size();
-        KvHandlerChangeState(Root(g), GdState(kGd_SoundResponseState));
+        HandlerChangeState(g, GdState(kGd_SoundResponseState));
         Frames(g, 5);
         if (k.m_bCutShort) {
             EXPECT_EQ(reporter, Geom(g));
