@@ -110,8 +110,42 @@ TEST(InputScriptParse, KeepsAtMost128EntriesAndCutsNamesAt31Characters)
     EXPECT_EQ(two[1].m_iPadButton, 14);
 }
 
+// A key-down (Return) or a left button press from the keyboard or mouse `which`.
+SDL_Event InputScriptTestPress(SDL_EventType type, uint32_t which)
+{
+    SDL_Event event{};
+    event.type = type;
+    if (type == SDL_EVENT_KEY_DOWN) {
+        event.key.which = which;
+        event.key.scancode = SDL_SCANCODE_RETURN;
+        event.key.down = true;
+    } else {
+        event.button.which = which;
+        event.button.button = SDL_BUTTON_LEFT;
+        event.button.down = true;
+    }
+    return event;
+}
+
 class InputScriptReplay : public DesktopInputTest {
 protected:
+    // A deterministic run that plays a script: only the script's input counts. The file is named
+    // only; Script() gives the lines.
+    void BeginScriptOnly()
+    {
+        hosttest::SetEnv("KELVANE_INPUT_SCRIPT", "script.txt");
+        hosttest::SetEnv("KELVANE_DETERMINISTIC", "1");
+        g_FrameTiming.m_lDeterministic = -1;
+        ASSERT_TRUE(InputScriptOnly());
+        MakeInput();
+    }
+    void EndScriptOnly()
+    {
+        hosttest::SetEnv("KELVANE_INPUT_SCRIPT", nullptr);
+        hosttest::SetEnv("KELVANE_DETERMINISTIC", nullptr);
+        g_FrameTiming.m_lDeterministic = -1;
+    }
+
     // Control `control` of the game controller over ticks 0 .. n-1, one update per tick.
     std::string Run(int n, int control)
     {
@@ -182,11 +216,7 @@ TEST_F(InputScriptReplay, KeysPadButtonsAxesAndDeviceModes)
 // through and still drops a real keyboard's.
 TEST_F(InputScriptReplay, KeysGoingDownAndUpAreAlsoKeyEvents)
 {
-    hosttest::SetEnv("KELVANE_INPUT_SCRIPT", "keys.txt");   // named only: Script() gives the lines
-    hosttest::SetEnv("KELVANE_DETERMINISTIC", "1");
-    g_FrameTiming.m_lDeterministic = -1;
-    ASSERT_TRUE(InputScriptOnly());
-    MakeInput();
+    ASSERT_NO_FATAL_FAILURE(BeginScriptOnly());
     Script("0 4 lshift\n1 3 f1\n1 2 rctrl\n3 4 a\n");
     const std::vector<std::string> expected = {"0 down 225 mod 1", "1 down 58 mod 129", "1 down 228 mod 129",
                                                "2 up 228 mod 1",   "3 down 4 mod 1",    "3 up 58 mod 1",
@@ -210,14 +240,8 @@ TEST_F(InputScriptReplay, KeysGoingDownAndUpAreAlsoKeyEvents)
     }
     EXPECT_EQ(seen, expected);
     EXPECT_EQ(seenKeys, keycodes);
-    SDL_Event real{};
-    real.type = SDL_EVENT_KEY_DOWN;
-    real.key.which = 1;
-    real.key.scancode = SDL_SCANCODE_F1;
-    EXPECT_TRUE(InputScriptDropsEvent(real));
-    hosttest::SetEnv("KELVANE_INPUT_SCRIPT", nullptr);
-    hosttest::SetEnv("KELVANE_DETERMINISTIC", nullptr);
-    g_FrameTiming.m_lDeterministic = -1;
+    EXPECT_TRUE(InputScriptDropsEvent(InputScriptTestPress(SDL_EVENT_KEY_DOWN, 1)));
+    EndScriptOnly();
 }
 
 // A pad-mode script keeps its mode when its own keys and buttons take the event path; a real key
@@ -237,18 +261,7 @@ TEST_F(InputScriptReplay, TheScriptsOwnKeyEventsNeverSwitchTheDeviceMode)
         Script("0 1000 pad\n");
         UpdateAt(m_lNow + 34);
         ASSERT_EQ(m_System.m_bGamepadActive, 1);
-        SDL_Event event{};
-        event.type = row.type;
-        if (row.type == SDL_EVENT_KEY_DOWN) {
-            event.key.which = row.which;
-            event.key.scancode = SDL_SCANCODE_RETURN;
-            event.key.down = true;
-        } else {
-            event.button.which = row.which;
-            event.button.button = SDL_BUTTON_LEFT;
-            event.button.down = true;
-        }
-        InputHandleEvent(event);
+        InputHandleEvent(InputScriptTestPress(row.type, row.which));
         EXPECT_EQ(m_System.m_bGamepadActive, row.gamepadAfter) << row.type << " " << row.which;
     }
 }
@@ -258,11 +271,7 @@ TEST_F(InputScriptReplay, TheScriptsOwnKeyEventsNeverSwitchTheDeviceMode)
 // where the script points. A deterministic run lets these through and still drops a real mouse's.
 TEST_F(InputScriptReplay, PositionsAndButtonsAreAlsoMouseEvents)
 {
-    hosttest::SetEnv("KELVANE_INPUT_SCRIPT", "mouse.txt");   // named only: Script() gives the lines
-    hosttest::SetEnv("KELVANE_DETERMINISTIC", "1");
-    g_FrameTiming.m_lDeterministic = -1;
-    ASSERT_TRUE(InputScriptOnly());
-    MakeInput();
+    ASSERT_NO_FATAL_FAILURE(BeginScriptOnly());
     SDL_Event event;
     while (InputScriptTakeEvent(&event)) {
     }
@@ -291,15 +300,10 @@ TEST_F(InputScriptReplay, PositionsAndButtonsAreAlsoMouseEvents)
         }
     }
     EXPECT_EQ(seen, expected);
-    SDL_Event real{};
-    real.type = SDL_EVENT_MOUSE_BUTTON_DOWN;
-    real.button.which = 1;
-    real.button.button = SDL_BUTTON_LEFT;
+    const SDL_Event real = InputScriptTestPress(SDL_EVENT_MOUSE_BUTTON_DOWN, 1);
     EXPECT_FALSE(InputScriptEventIsOwn(real));
     EXPECT_TRUE(InputScriptDropsEvent(real));
-    hosttest::SetEnv("KELVANE_INPUT_SCRIPT", nullptr);
-    hosttest::SetEnv("KELVANE_DETERMINISTIC", nullptr);
-    g_FrameTiming.m_lDeterministic = -1;
+    EndScriptOnly();
 }
 
 // Key events the main loop has not taken: more than the queue holds are dropped with a log line,
