@@ -4,6 +4,7 @@
 // import table.
 #pragma once
 
+#include "scripts/library/librarymodulefnrecords.h"
 #include "scripts/library/animals/alligator.h"
 #include "scripts/library/animals/baseboid.h"
 #include "scripts/library/animals/bird.h"
@@ -45,6 +46,7 @@ struct SLibraryRecords {
     SGuardRecords m_Guard;
     SHumanFlightRecords m_HumanFlight;
     SHumanCarRecords m_HumanCar;
+    SLibraryModuleFnRecords m_ModuleFns;
 };
 
 void LibraryUse(SLibraryRecords* records, void* const* imports);
@@ -69,5 +71,6 @@ void LibraryUse(SLibraryRecords* records, void* const* imports);
         KVN_RAT_RECORDS_INIT(name.m_Rat, name.m_Basefunc),                                \
         {},                                                                               \
         KVN_GUARD_RECORDS_INIT(name.m_Guard, name.m_Civilian),                            \
+        {},                                                                               \
         {},                                                                               \
         {}}
