@@ -53,6 +53,13 @@ void OocmStoreThreat(_ScriptState* ctx)
         Alllevels_Perceptionconverter_StorePerception(ctx, PcStatics().m_rTesker, 0, 4, SeenTesker);
 }
 
+// The idle animation through the class's own slot (a subclass may play it otherwise).
+void OocmPlayIdle(_ScriptState* ctx, int16_t anim)
+{
+    SBfAnimArgs play{1, anim, 0};
+    PcCallSlot<BfPlayIdleAnimationSegment>(ctx, play);
+}
+
 bool OocmWasIn(_STATECONTROLLER* previous, std::initializer_list<EHumanState> states)
 {
     for (EHumanState s : states) {
@@ -79,7 +86,7 @@ void OocmResumeFromZombie(_ScriptState* ctx)
         HmVars(ctx)->m_pStateAfterStandUp = PcVars(ctx)->m_pThreateningState;
         OocmChange(ctx, getUp);
     }
-    Alllevels_Basefunc_PlayIdleAnimationSegmentNow(ctx, 1, BasefuncInUse()->m_Statics.m_nAnimStandRelaxed);
+    OocmPlayIdle(ctx, BasefuncInUse()->m_Statics.m_nAnimStandRelaxed);
     SPcRecordArgs threat{&PcVars(ctx)->m_StoredPerception};
     PcCallSlot<PcReactToThreateningPerception>(ctx, threat);
 }
@@ -144,7 +151,7 @@ void Alllevels_Human_ZombieState_messages(_ScriptState* ctx, unsigned short id, 
     z->m_iZombieHealth -= m.m_iAmount;
     if (m.m_pHitAnim) {
         const auto hit = static_cast<int16_t>(BF_NATIVE(Zlink__Getanim)(BfOwnGeom(ctx), m.m_pHitAnim));
-        Alllevels_Basefunc_PlayIdleAnimationSegmentNow(ctx, 1, hit);
+        OocmPlayIdle(ctx, hit);
     }
     if (m.m_lHitZone == 1)
         OocmDie(ctx);
