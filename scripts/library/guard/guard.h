@@ -248,6 +248,14 @@ struct SGuardRecords {
     _FUNCTIONCONTROLLER m_WarnActor;
     _FUNCTIONCONTROLLER m_SuitcaseCheckEnter;
     _FUNCTIONCONTROLLER m_FriskTeskerDestroy;
+    _FUNCTIONCONTROLLER m_ReactToVisibleBody;
+    _FUNCTIONCONTROLLER m_ReportDeadBody;
+    _FUNCTIONCONTROLLER m_ReportCorpseVisible;
+    _FUNCTIONCONTROLLER m_PlayLookWatchAnimation;
+    _FUNCTIONCONTROLLER m_WalkToBodyEnter;
+    _FUNCTIONCONTROLLER m_WalkToBodyDestroy;
+    _FUNCTIONCONTROLLER m_DragBodyEnter;
+    _FUNCTIONCONTROLLER m_DragBodyDestroy;
 };
 
 // Points the class's code at a module's records and fills its states, table and places from the
@@ -309,6 +317,10 @@ void GuardFillSuitcaseStates(SGuardRecords* records);
 // The storage's slots (127, 130) and the delivery state's run, enter and destroy.
 void GuardFillStorageSlots(SGuardRecords* records);
 void GuardFillStorageStates(SGuardRecords* records);
+// The bodies: slots 135, 136 and 170, the bagging's states and the mood of its bag change.
+void GuardFillBodySlots(SGuardRecords* records);
+void GuardFillBodyStates(SGuardRecords* records);
+void Alllevels_Guard_SetRandomDisgustMood(_ScriptState* ctx);
 // Takes an accepted quarter task (type 1, a weapon, or 3, a suitcase: true, the idle state is now
 // its fetch); other types are ignored.
 bool GdStartQuartersTask(_ScriptState* ctx, int32_t type, uint32_t item);
