@@ -93,7 +93,17 @@ using GdReactToVisibleBody = KvSlot<170, SCvGeomArgs>;
 using GdSpeakWarningForPerceptionLevel = KvSlot<172, SCvSuitReasonArgs>;
 using GdInvestigateDistractionSound = KvSlot<173, KvNoLocals>;
 using GdSetReactionLevels = KvSlot<181, KvNoLocals>;
-using GdRespondToTrespassingTesker = KvSlot<182, SCvEventArgs>;
+// The trespass answer (slot 182) and the shadowing: the perception, then the function's own.
+struct SGdTrespassArgs {
+    PerceptionRecord m_Record;
+    int32_t m_iWarning;
+    float m_fInterval;
+    float m_fDeadline;
+    float m_fLastMove;
+    float m_afAnchor[3];
+    float m_fDistance;
+};
+using GdRespondToTrespassingTesker = KvSlot<182, SGdTrespassArgs>;
 // A warning's step (slots 186, 191-193) and a yes/no answer (slot 194).
 struct SGdCountArgs {
     int32_t m_iCount;
@@ -256,6 +266,8 @@ struct SGuardRecords {
     _FUNCTIONCONTROLLER m_WalkToBodyDestroy;
     _FUNCTIONCONTROLLER m_DragBodyEnter;
     _FUNCTIONCONTROLLER m_DragBodyDestroy;
+    _FUNCTIONCONTROLLER m_ApproachTrespasser;
+    _FUNCTIONCONTROLLER m_CheckTrespassPeriodically;
 };
 
 // Points the class's code at a module's records and fills its states, table and places from the
@@ -321,6 +333,8 @@ void GuardFillStorageStates(SGuardRecords* records);
 void GuardFillBodySlots(SGuardRecords* records);
 void GuardFillBodyStates(SGuardRecords* records);
 void Alllevels_Guard_SetRandomDisgustMood(_ScriptState* ctx);
+// The trespass answer (slot 182), the shadowing and the follow's check.
+void GuardFillTrespassSlots(SGuardRecords* records);
 // Takes an accepted quarter task (type 1, a weapon, or 3, a suitcase: true, the idle state is now
 // its fetch); other types are ignored.
 bool GdStartQuartersTask(_ScriptState* ctx, int32_t type, uint32_t item);

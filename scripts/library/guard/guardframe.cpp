@@ -39,6 +39,7 @@ void GdFillSlots(SGuardRecords* r, SCivilianRecords* civilian)
     GuardFillApproachSlots(r);
     GuardFillSuitcaseSlots(r);
     GuardFillBodySlots(r);
+    GuardFillTrespassSlots(r);
     _FUNCTIONCONTROLLER* o = &r->m_aSlots[kGdSlots - kGdFirstOwnSlot];
     for (int i = 0; i < kGdOverrides; ++i) {
         const uint32_t slot = kGdOverrideSlots[i];
