@@ -268,6 +268,7 @@ struct SGuardRecords {
     _FUNCTIONCONTROLLER m_DragBodyDestroy;
     _FUNCTIONCONTROLLER m_ApproachTrespasser;
     _FUNCTIONCONTROLLER m_CheckTrespassPeriodically;
+    _FUNCTIONCONTROLLER m_ReactToPerceptionDestroy;
 };
 
 // Points the class's code at a module's records and fills its states, table and places from the
@@ -335,6 +336,8 @@ void GuardFillBodyStates(SGuardRecords* records);
 void Alllevels_Guard_SetRandomDisgustMood(_ScriptState* ctx);
 // The trespass answer (slot 182), the shadowing and the follow's check.
 void GuardFillTrespassSlots(SGuardRecords* records);
+// The suspicious level's state: its run, destroy and messages.
+void GuardFillSuspiciousStates(SGuardRecords* records);
 // Takes an accepted quarter task (type 1, a weapon, or 3, a suitcase: true, the idle state is now
 // its fetch); other types are ignored.
 bool GdStartQuartersTask(_ScriptState* ctx, int32_t type, uint32_t item);

@@ -98,6 +98,7 @@ void GdFillStates(SGuardRecords* r, SCivilianRecords* civilian)
     GuardFillRearmStates(r);
     GuardFillSuitcaseStates(r);
     GuardFillBodyStates(r);
+    GuardFillSuspiciousStates(r);
 }
 
 void GdFillPointerMap(SGuardRecords* r, const SHumanRecords* human)

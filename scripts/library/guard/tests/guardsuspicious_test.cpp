@@ -1,0 +1,92 @@
+// The guard's suspicious level: a picked door at status 0 or 2 sends the guard at the player, any
+// other status only puts it under protection (one un-protect when the state is left); a call for
+// help is accepted with the come-to-me byte and the stored level 2; denials and frisks never draw.
+#include "scripts/library/guard/tests/guardtestsupport.h"
+
+#include "script/scriptmsgids.h"
+#include "scripts/library/civilian/civiliancalls.h"
+#include "scripts/library/human/humanmsgrecords.h"
+#include "tests/support/testsupport.h"
+
+#include <bit>
+#include <string>
+
+namespace {
+
+constexpr uint32_t kGdSuDoor = 900;
+
+bool GdKindGoesOn(uint32_t kind)
+{
+    return kind != AccessDenied && kind != InvalidClothDenied && kind != FriskInitiated;
+}
+
+class GuardSuspicious : public kvntest::GuardBench {
+protected:
+    void SetUp() override
+    {
+        GuardBench::SetUp();
+        if (HasFatalFailure())
+            return;
+        HumanAnswers();
+        m_pWorld->Word("Silevelcontrol__Isteskerlockpicking", 1);
+        m_pWorld->Word("Ztk3Actor__Isteskervisible", 1);
+        m_pWorld->Word("Silevelcontrol__Getdoorpickedbytk", kGdSuDoor);
+        m_pWorld->Word("Pathfinder__Getposaroundpos", 0);
+        Note(&Hm().m_aSlots[HmMakeActorVisible::kIndex - kHmFirstOwnSlot], "attack", 0.0f, 1);
+        Note(&Hm().m_ConsiderJoiningFight, "joinfight", 0.0f, 0);
+    }
+};
+
+TEST_F(GuardSuspicious, APickedDoorAtStatusZeroOrTwoIsAnAttackAnyOtherOnlyProtected)
+{
+    for (const int status : {0, 1, 2, 3}) {
+        m_pWorld->Word("Scene__Getdoorstatus", static_cast<uint64_t>(status));
+        ZScriptC* g = NewGuard(("Door" + std::to_string(status)).c_str(), {500, 1, -1, 0, 0, 0});
+        const size_t from = m_pWorld->m_Trace.size();
+        React(g, Rec(SeenSuspiciousMovement, Suspicious, CvPlayer(), ReasonLockpicking));
+        Frames(g, 2);
+        const SCvDoorProtectMsg me{BfOwnGeom(Root(g))};
+        EXPECT_EQ(Rows({"attack " + std::to_string(CvPlayer())}, from).size(), status == 0 || status == 2 ? 1u : 0u)
+            << status;
+        EXPECT_EQ(Rows({Sent(kScriptMsg_doorprotect, kGdSuDoor, &me, 4)}, from).size(), 1u) << status;
+        EXPECT_EQ(GVars(g)->m_lGuardFlags & kGdLockpickSearchPending, 0u) << status;
+        // Whatever comes of it, leaving the state un-protects the door once.
+        HandlerChangeState(g, CvState(kCv_IdleState));
+        Frames(g, 2);
+        EXPECT_EQ(Rows({Sent(kScriptMsg_doorunprotect, kGdSuDoor, &me, 4)}, from).size(), 1u) << status;
+    }
+}
+
+TEST_F(GuardSuspicious, HelpIsAcceptedWithTheByteSetAndDenialsNeverDraw)
+{
+    kvntest::STestGeom* caller = Object(m_pRoot, "Caller");
+    const uint32_t callerRef = static_cast<uint32_t>(caller->GetRef());
+    struct SCase {
+        uint32_t m_lKind;
+        size_t m_lDraws;
+    };
+    const SCase cases[] = {{HeardHelpRequest, 1},  {AccessDenied, 0}, {InvalidClothDenied, 0},
+                           {FriskInitiated, 0},    {SeenSuspiciousMovement, 1}};
+    for (const SCase& k : cases) {
+        ZScriptC* g = NewGuard(("Kind" + std::to_string(k.m_lKind)).c_str(), {500, 1, -1, 0, 0, 0});
+        const size_t from = m_pWorld->m_Trace.size();
+        React(g, Rec(k.m_lKind, Suspicious, callerRef, ReasonNone));
+        Frames(g, 1);
+        const bool help = k.m_lKind == HeardHelpRequest;
+        const SHmHelpAcceptedMsg accepted{BfOwnGeom(Root(g)), 1};
+        EXPECT_EQ(Rows({Sent(kScriptMsg_helprequestaccepted, callerRef, &accepted, 8)}, from).size(), help ? 1u : 0u)
+            << k.m_lKind;
+        if (help)
+            EXPECT_EQ(Stored(g).m_lLevel, 2u);
+        EXPECT_EQ(Rows({"draw"}, from).size(), k.m_lDraws) << k.m_lKind;
+        Frames(g, 20);
+        // Denials and frisks are taken over by the dispatch; the others look 200 around the spot.
+        const size_t back = GdKindGoesOn(k.m_lKind) ? 1u : 0u;
+        EXPECT_EQ(Rows({"joinfight"}, from).size(), back) << k.m_lKind;
+        EXPECT_EQ(Rows({"walkorrun " + std::to_string(std::bit_cast<uint32_t>(1000.0f))}, from).size(), back)
+            << k.m_lKind;
+        EXPECT_NE(Current(g), GdState(kGd_ReactToPerceptionState)) << k.m_lKind;
+    }
+}
+
+}  // namespace
