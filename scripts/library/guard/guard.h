@@ -338,6 +338,8 @@ void Alllevels_Guard_SetRandomDisgustMood(_ScriptState* ctx);
 void GuardFillTrespassSlots(SGuardRecords* records);
 // The suspicious level's state: its run, destroy and messages.
 void GuardFillSuspiciousStates(SGuardRecords* records);
+// The threatening level's state (the attack) and the dangerous level's (the source object used).
+void GuardFillThreatStates(SGuardRecords* records);
 // Takes an accepted quarter task (type 1, a weapon, or 3, a suitcase: true, the idle state is now
 // its fetch); other types are ignored.
 bool GdStartQuartersTask(_ScriptState* ctx, int32_t type, uint32_t item);

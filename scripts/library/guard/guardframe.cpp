@@ -99,6 +99,7 @@ void GdFillStates(SGuardRecords* r, SCivilianRecords* civilian)
     GuardFillSuitcaseStates(r);
     GuardFillBodyStates(r);
     GuardFillSuspiciousStates(r);
+    GuardFillThreatStates(r);
 }
 
 void GdFillPointerMap(SGuardRecords* r, const SHumanRecords* human)

@@ -1,6 +1,8 @@
 // The guard's suspicious level: a picked door at status 0 or 2 sends the guard at the player, any
 // other status only puts it under protection (one un-protect when the state is left); a call for
 // help is accepted with the come-to-me byte and the stored level 2; denials and frisks never draw.
+// At the threatening level a known source is attacked, no source sends the guard back to idle and
+// a sound sends it into cover; at the dangerous level a source without a usable object only idles.
 #include "scripts/library/guard/tests/guardtestsupport.h"
 
 #include "script/scriptmsgids.h"
@@ -86,6 +88,40 @@ TEST_F(GuardSuspicious, HelpIsAcceptedWithTheByteSetAndDenialsNeverDraw)
         EXPECT_EQ(Rows({"walkorrun " + std::to_string(std::bit_cast<uint32_t>(1000.0f))}, from).size(), back)
             << k.m_lKind;
         EXPECT_NE(Current(g), GdState(kGd_ReactToPerceptionState)) << k.m_lKind;
+    }
+}
+
+TEST_F(GuardSuspicious, ThreatsAreAttackedOrAnsweredFromCoverAndObjectlessDangerIdles)
+{
+    m_pWorld->Word("Scene__Objecthascontroller", 0);
+    struct SCase {
+        const char* m_pWhat;
+        uint32_t m_lKind, m_lLevel;
+        bool m_bSource;
+        const char* m_pEntered;  // the state entered, "" for the idle state
+    };
+    const SCase cases[] = {
+        {"seen player", SeenTesker, Threatening, true, "attack"},
+        {"no source", SeenTesker, Threatening, false, ""},
+        {"a shot", HeardShot, Threatening, true, "FightFromCoverState"},
+        {"dangerous without an object", SeenTesker, 5, true, ""},
+    };
+    int n = 0;
+    for (const SCase& k : cases) {
+        ZScriptC* g = NewGuard(("Threat" + std::to_string(n++)).c_str(), {500, 1, -1, 0, 0, 0});
+        React(g, Rec(k.m_lKind, k.m_lLevel, k.m_bSource ? CvPlayer() : 0u, ReasonNone));
+        Frames(g, 2);
+        const std::string what = k.m_pWhat;
+        if (std::string(k.m_pEntered) == "attack") {
+            // The human's attack (virtual place 8).
+            EXPECT_FALSE(m_pWorld->Lines(G(g) + " enter AttackTargetState").empty()) << what;
+            EXPECT_EQ(PcVars(Root(g))->m_rFightTarget, CvPlayer()) << what;
+        } else if (*k.m_pEntered) {
+            EXPECT_FALSE(m_pWorld->Lines(G(g) + " enter " + k.m_pEntered).empty()) << what;
+        } else {
+            Frames(g, 10);
+            EXPECT_EQ(Current(g), PcVars(Root(g))->m_pIdleState) << what;
+        }
     }
 }
 
