@@ -246,4 +246,21 @@ TEST_F(GuardTrespass, APlayerLeavingTheZoneStopsTheFollowWithinASecond)
     EXPECT_EQ(Rows({"stop"}).size(), 1u);
 }
 
+TEST_F(GuardTrespass, NoGuardSpinsWhileATrespasserStays)
+{
+    // The player stays close in the zone; every move and gesture ends at once. Over 600 frames the
+    // responder goes through its warnings into the threat rounds, and the shadows follow him.
+    m_pWorld->Float("Zgeom__Getdistancetoobject", 250.0f);
+    ZScriptC* responder = Guard("Responder");
+    Sees(responder);
+    Frames(responder, 2);
+    std::vector<ZScriptC*> all{responder};
+    for (const char* name : {"Shadow1", "Shadow2"}) {
+        all.push_back(Guard(name));
+        Sees(all.back());
+    }
+    EXPECT_EQ(Spins(all, 600), 0);
+    EXPECT_EQ(Gd().m_Statics.savedTrespassResponder, Geom(responder));
+}
+
 }  // namespace
