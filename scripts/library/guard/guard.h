@@ -269,6 +269,8 @@ struct SGuardRecords {
     _FUNCTIONCONTROLLER m_ApproachTrespasser;
     _FUNCTIONCONTROLLER m_CheckTrespassPeriodically;
     _FUNCTIONCONTROLLER m_ReactToPerceptionDestroy;
+    _FUNCTIONCONTROLLER m_ConfrontEnter;
+    _FUNCTIONCONTROLLER m_ConfrontDestroy;
 };
 
 // Points the class's code at a module's records and fills its states, table and places from the
@@ -336,7 +338,7 @@ void GuardFillBodyStates(SGuardRecords* records);
 void Alllevels_Guard_SetRandomDisgustMood(_ScriptState* ctx);
 // The trespass answer (slot 182), the shadowing and the follow's check.
 void GuardFillTrespassSlots(SGuardRecords* records);
-// The suspicious level's state: its run, destroy and messages.
+// The suspicious level's state (its run, destroy and messages) and the intruder's confrontation.
 void GuardFillSuspiciousStates(SGuardRecords* records);
 // The threatening level's state (the attack) and the dangerous level's (the source object used).
 void GuardFillThreatStates(SGuardRecords* records);

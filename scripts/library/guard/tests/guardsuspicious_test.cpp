@@ -125,4 +125,37 @@ TEST_F(GuardSuspicious, ThreatsAreAttackedOrAnsweredFromCoverAndObjectlessDanger
     }
 }
 
+TEST_F(GuardSuspicious, AnIntruderIsWarnedWhileHeMovesAndLeftAloneWhenStill)
+{
+    Note(&Hm().m_aSlots[HmHolsterWeapon::kIndex - kHmFirstOwnSlot], "holster", 0.0f, 1);
+    Note(&Hm().m_FaceTargetAndSpeak, "face", 0.0f, 1);
+    for (const bool moving : {false, true}) {
+        ZScriptC* g = NewGuard(moving ? "Moving" : "Still", {500, 1, -1, 0, 0, 0});
+        const size_t from = m_pWorld->m_Trace.size();
+        React(g, Rec(SeenTesker, Suspicious, CvPlayer(), ReasonSneakingClose));
+        PcVars(Root(g))->m_lLastTeskerFlags = moving ? 1u << 9 : 0u;
+        const PerceptionRecord seen = Rec(SeenTesker, Suspicious, CvPlayer());
+        // Frames of a second; a moving intruder is seen moving every frame.
+        for (int i = 0; i < 12 && (!moving || Rows({"attack"}, from).empty()); ++i) {
+            if (moving)
+                g->Command(kScriptMsg_perception, const_cast<PerceptionRecord*>(&seen));
+            Frames(g, 1, 1.0f);
+        }
+        const std::string what = moving ? "moving" : "still";
+        const size_t warnings = Rows({"face"}, from).size();
+        if (moving) {
+            // Warnings 0, 1, 2 with speech 21; the fourth round turns on him.
+            EXPECT_EQ(Rows({"face 0", "face 1", "face 2"}, from).size(), 3u) << what;
+            EXPECT_EQ(Rows({"attack " + std::to_string(CvPlayer())}, from).size(), 1u) << what;
+            EXPECT_TRUE(Rows({"holster"}, from).empty()) << what;
+        } else {
+            EXPECT_EQ(warnings, 1u) << what;
+            EXPECT_TRUE(Rows({"attack"}, from).empty()) << what;
+            EXPECT_EQ(Rows({"holster 1"}, from).size(), 1u) << what;
+            EXPECT_EQ(Current(g), PcVars(Root(g))->m_pIdleState) << what;
+        }
+        EXPECT_EQ(Rows({"Ztk3Actor__Playactorspeech(" + G(g) + ", 21, 0)"}, from).size(), moving ? 4u : 1u) << what;
+    }
+}
+
 }  // namespace
