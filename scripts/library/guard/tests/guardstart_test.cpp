@@ -214,9 +214,12 @@ TEST_F(GuardStart, ThePerceptionDispatchInItsOrder)
         if (k.m_lKind == SeenViewFlagged)
             EXPECT_EQ(Stored(g).m_lLevel, 4u);
     }
-    // The first trespass responder is the guard that saw it first; a second one does not take over.
+    // The first trespass responder is the guard that saw it first; a second one does not take over
+    // while the first answers (the player stays in the zone).
+    m_pWorld->Word("Silevelcontrol__Isteskertrespassing", 1);
     ZScriptC* a = NewGuard("T1", {500, 1, -1, 700, 1, 0});
     ZScriptC* b = NewGuard("T2", {500, 1, -1, 700, 1, 0});
+    PcVars(Root(a))->m_lLastTeskerFlags |= 1u << 27;
     for (ZScriptC* g : {a, b}) {
         SCvEventArgs args{Rec(SeenInUnallowedZone, 3, 77, ReasonUnallowedZone), 0, 0, 0};
         PcCallSlot<GdReactToPerceivedEvent>(Root(g), args);
