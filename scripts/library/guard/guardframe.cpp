@@ -191,7 +191,9 @@ bool GdInvestigatesDistraction(uint32_t difficulty, int32_t profile)
 
 int GdStartRounds(float r)
 {
-    return static_cast<int>(2.0f * r + 1.5f);
+    // (a draw outside [0, 1) or no number at all still loads one to three rounds)
+    const float rounds = 2.0f * r + 1.5f;
+    return rounds >= 3.0f ? 3 : (rounds > 1.0f ? static_cast<int>(rounds) : 1);
 }
 
 void GuardUse(SGuardRecords* records, SCivilianRecords* civilian, SHumanRecords* human)

@@ -5,6 +5,7 @@
 
 #include "tests/support/testsupport.h"
 
+#include <limits>
 #include <random>
 
 namespace {
@@ -95,7 +96,11 @@ TEST_F(GuardStart, ArmsRegistersAndKeepsOrClearsItsQuarters)
 
 TEST_F(GuardStart, ProfileZeroLoadsOneToThreeRounds)
 {
-    const std::pair<float, int> draws[] = {{0.0f, 1}, {0.2499f, 1}, {0.25f, 2}, {0.7499f, 2}, {0.75f, 3}, {0.9999f, 3}};
+    // The last rows: draws a native cannot give (the message fuzz target answers any float) still
+    // load one to three rounds, without an out-of-range conversion.
+    const std::pair<float, int> draws[] = {{0.0f, 1},   {0.2499f, 1}, {0.25f, 2},
+                                           {0.7499f, 2}, {0.75f, 3},  {0.9999f, 3},
+                                           {1e30f, 3},  {-1e30f, 1}, {std::numeric_limits<float>::quiet_NaN(), 1}};
     m_pWorld->Word("Zgeom__Getcontroller", 600);
     int n = 0;
     for (auto [r, rounds] : draws) {
