@@ -497,6 +497,13 @@ void Alllevels_Human_GrabWeaponState_messages(_ScriptState* ctx, unsigned short 
         }
         return;
     }
+    // A gun seen on the way to the chosen one does not start the run over.
+    if (id == kScriptMsg_perception && payload) {
+        PerceptionRecord r{};
+        std::memcpy(&r, payload, sizeof r);
+        if (r.m_lKind == SeenWeapon)
+            return;
+    }
     KvPassOn(ctx, HmState(kHm_GrabWeaponState), id, payload);
 }
 
@@ -524,9 +531,12 @@ void Alllevels_Human_RunToHelperState_messages(_ScriptState* ctx, unsigned short
 
 void Alllevels_Human_ShoutForHelpState_messages(_ScriptState* ctx, unsigned short id, void* payload)
 {
-    if (id == kScriptMsg_firealarm && payload && static_cast<const uint8_t*>(payload)[0] == 0) {
-        Alllevels_Human_StopMovingAtDistance(ctx, 70.0f);
-        Alllevels_Perceptionconverter_CallEnterIdle(ctx);
+    // The alarm stopped: the run ends where the character is; an alarm going on changes nothing.
+    if (id == kScriptMsg_firealarm && payload) {
+        if (static_cast<const uint8_t*>(payload)[0] == 0) {
+            Alllevels_Human_StopMovingAtDistance(ctx, 70.0f);
+            Alllevels_Perceptionconverter_CallEnterIdle(ctx);
+        }
         return;
     }
     KvPassOn(ctx, HmState(kHm_ShoutForHelpState), id, payload);
