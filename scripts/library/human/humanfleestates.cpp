@@ -296,19 +296,8 @@ float Alllevels_Human_HideFromThreatState_run(_ScriptState* ctx)
         }
         if (BF_NATIVE(Fightcontroller__Iscombathappening)() && !BF_NATIVE(Zgeom__Isinview)(BfOwnGeom(ctx))) {
             // Hiding without fighting back until the time runs out or the camera finds it.
-            BF_ARGS(SHmAnyArgs) = {};
-            KVN_CALL(*BfSlot<HmHolsterWeaponBeforeMovingToHide>(ctx));
-            HmFleeVars(ctx)->m_lFleeFlags |= kHmHidingInPlace | kHmCrouching;
-            BF_ARGS(SBfAnimArgs) = {1, HumanInUse()->m_Statics.savedAnim_Crouch_Rise_Hide_Crouch_Down, 0};
-            KVN_CALL(*BfSlot<BfPlayAnimationSegmentAndWait>(ctx));
-            while (HmFleeVars(ctx)->m_fHideUntilTime > PcNow() && !BF_NATIVE(Zgeom__Isinview)(BfOwnGeom(ctx))) {
-                KVN_CHECK_TIMEOUT();
-                BF_ARGS(SBfAnimArgs) = {1, HumanInUse()->m_Statics.savedAnim_Crouch_Rise_Hide_Crouch_Cycle, 0};
-                KVN_CALL(*BfSlot<BfPlayAnimationSegmentAndWait>(ctx));
-            }
-            HmFleeVars(ctx)->m_lFleeFlags &= ~(kHmHidingInPlace | kHmCrouching);
-            BF_ARGS(SBfAnimArgs) = {1, HumanInUse()->m_Statics.savedAnim_Crouch_Rise_Hide_Crouch_Up, 0};
-            KVN_CALL(*BfSlot<BfPlayAnimationSegmentAndWait>(ctx));
+            BF_ARGS(SHmHideUntilArgs) = {HmFleeVars(ctx)->m_fHideUntilTime, 1, 0, {}};
+            KVN_CALL(HumanFlightInUse()->m_F167);
         }
     }
     KVN_END_RUN();

@@ -715,16 +715,23 @@ TEST_F(HumanFlightPlay, TheFlightsWaysTraceAsWrittenDown)
     // calms down. The protector turns tense on the way: the run stops within 70 and the hiding
     // starts anew, now where it stands (an amateur surrenders to the player on a draw of 0.5 or
     // more). At a cover for the hiding time: a professional with weapon settings fights back at
-    // the unarmed player, an amateur with them crouches and fights back too; an amateur without
-    // them crouches and goes for the gun in view, and a second gun seen on the way does not turn
-    // it from the first; a professional without settings rolls to it once the path notice 60 short of the gun comes (a draw below
-    // 0.2). A cover gone bad on the way is released before the next is sought.
+    // the unarmed player, and an amateur with them crouches and fights back too; an amateur
+    // without them crouches and goes for the gun in view, and a second gun seen on the way does
+    // not turn it from the first; a professional without settings rolls to the gun once the path
+    // notice 60 short of it comes (a draw below 0.2). Out of the camera's view while a fight goes
+    // on, a cover reached is followed by the same pose where the character stands, only hiding
+    // (no call, no watch) until the camera finds it; it rises and hides on, watching again. A
+    // cover gone bad on the way is released before the next is sought.
     // The opening: the flight, its first call for help and the run to a cover, none found (the
     // hiding by the protector) or the first.
     const std::vector<std::string> byProtector = {"g enter root", "g enter Flee", "FlightPlayAsk",
                                                   "g enter RunToCover", "FindCover -1",
                                                   "Coverlist__Releasecover(31, (0 0 0))", "g enter Hide",
                                                   "Follow 808 +"};
+    const std::vector<std::string> byCoverSix = {"g enter root", "g enter Flee", "FlightPlayAsk", "g enter RunToCover",
+                                                 "FindCover -1", "Coverlist__Releasecover(31, (0 0 0))",
+                                                 "g enter Hide", "FindCover 6", "RunToCover",
+                                                 "Coverlist__Releasecover(31, (0 0 0))"};
     const std::vector<std::string> atCover = {"g enter root", "g enter Flee", "FlightPlayAsk", "g enter RunToCover",
                                               "FindCover 5", "RunToCover"};
     const SCase cases[] = {
@@ -770,6 +777,15 @@ TEST_F(HumanFlightPlay, TheFlightsWaysTraceAsWrittenDown)
                         "RunTo 901", "Zactor__Lockmovement(g)", "Ztk3Actor__Lockubanim(g, 0)", "range 0-3",
                         "attach 901", "range 3-21", "Zactor__Unlockmovement(g)", "Ztk3Actor__Lockubanim(g, 1)",
                         "Ztk3Actor__Setweapon(g, 901)", "g enter Attack"})},
+        {"out of view while a fight goes on", true, false, {-1, 6}, 0, false, 0.5f, false,
+         {{10,
+           [this](ZScriptC*) {
+               m_pWorld->Word("Fightcontroller__Iscombathappening", 1);
+               m_pWorld->Words("Zgeom__Isinview", {0, 0, 0, 1});
+           }}},
+         Then(Then(byCoverSix, {"anim /AI/Surrender_Crouch 1", "anim /AI/Surrender 1", "anim /AI/Surrender 1",
+                                "anim /Crouch_Rise/Hide_Crouch_Up 1", "FindCover -1", "anim /AI/Surrender_Crouch 1"}),
+              std::vector<std::string>(8, "anim /AI/Surrender 1"))},
         {"a cover gone bad on the way", false, false, {5, 6}, 0, false, 0.5f, true,
          {{3, nullptr}, {3, send(kScriptMsg_coverbad, uint64_t{0})}},
          Then(atCover, {"Coverlist__Releasecover(31, (0 0 0))", "FindCover 6", "RunToCover"})},
