@@ -237,6 +237,47 @@ TEST_F(HumanFlight, HelpIsCalledEveryTwoSecondsUntilTheProtectorTurnsTense)
     EXPECT_GE(Flee(s)->m_fHideUntilTime, 140.0f);
 }
 
+// The shout on the run to the alarm: once the last is 2 s old, one draw in five shouts, half of
+// them spoken (speech 4, 15), the others as a sound the others hear (event 15).
+TEST_F(HumanFlight, TheShoutToTheAlarmIsDrawnAtMostEveryTwoSeconds)
+{
+    ZScriptC* s = Guard();
+    auto* shout = reinterpret_cast<SHmShoutVars*>(Root(s)->m_pStateVars);
+    const std::string g = G(s);
+    struct SCase {
+        const char* m_pName;
+        float m_fNextShout;
+        std::vector<float> m_afDraws;
+        const char* m_pHeard;  // the row the shout leaves, or none
+        float m_fNextAfter;
+    };
+    const SCase cases[] = {
+        {"spoken", 99.9f, {0.19f, 0.51f}, "Ztk3Actor__Playactorspeech", 102.0f},
+        {"a sound", 99.9f, {0.19f, 0.5f}, "Ztk3Actor__Generateaudioevent", 102.0f},
+        {"no shout this time", 99.9f, {0.2f}, nullptr, 99.9f},
+        {"the last is not 2 s old", 100.0f, {0.0f, 0.9f}, nullptr, 100.0f},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.m_pName);
+        shout->m_fNextShoutTime = c.m_fNextShout;
+        m_pWorld->Floats("Engine__Random", c.m_afDraws);
+        const size_t from = m_pWorld->m_Trace.size();
+        ASSERT_TRUE(DriveToEnd(s, &Fl().m_ShoutForHelp, KvNoLocals{}));
+        const std::vector<std::string> heard = Rows({"Ztk3Actor__Playactorspeech", "Ztk3Actor__Generateaudioevent"}, from);
+        if (c.m_pHeard) {
+            ASSERT_EQ(heard.size(), 1u);
+            EXPECT_EQ(heard[0].rfind(std::string(c.m_pHeard) + "(" + g + ", " +
+                                         (std::string(c.m_pHeard) == "Ztk3Actor__Playactorspeech" ? "4, 15)" : "15)"),
+                                     0),
+                      0u)
+                << heard[0];
+        } else {
+            EXPECT_TRUE(heard.empty());
+        }
+        EXPECT_FLOAT_EQ(shout->m_fNextShoutTime, c.m_fNextAfter);
+    }
+}
+
 TEST_F(HumanFlight, AHidingCharacterIsHitInTheCrouchAndOnlyTheCrouchCountsAHeadShot)
 {
     struct SCase {
