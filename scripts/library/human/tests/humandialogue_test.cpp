@@ -225,6 +225,8 @@ TEST_F(HumanDialogue, ASaveBetweenTwoLinesRestoresAndTalksOnAsBefore)
     ASSERT_TRUE(InState(m_pA, kHm_DialogueState));
     const std::vector<ZScriptC*> pair = {m_pA, m_pB};
     const std::string saved = kvntest::ScriptSaveBytes(pair);
+    // The script-save fuzz target's seed of the talking pair's road (its first byte 11).
+    kvntest::WriteScriptSaveSeed("dialogue_midline", '\x0b', saved);
     const size_t saidAtSave = m_Said.size();
     auto run = [&] {
         m_pWorld->m_Trace.clear();

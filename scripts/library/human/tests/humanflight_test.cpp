@@ -1048,6 +1048,8 @@ TEST_F(HumanFlightPlay, ASaveWhileHidingRestoresAndHidesOnAsBefore)
     ASSERT_EQ(Flee(s)->m_lFleeFlags & (kHmHidingInPlace | kHmCrouching), kHmHidingInPlace | kHmCrouching);
     const std::vector<ZScriptC*> all = {s};
     const std::string saved = kvntest::ScriptSaveBytes(all);
+    // The script-save fuzz target's seed of the hiding guard's road (its first byte 10).
+    kvntest::WriteScriptSaveSeed("flight_hiding", '\x0a', saved);
     const float at = m_fNow;
     const size_t coverAt = g_lFlightPlayCoverAt;
     auto run = [&] {
