@@ -23,5 +23,6 @@ void LibraryUse(SLibraryRecords* records, void* const* imports)
     RatUse(records ? &records->m_Rat : nullptr, records ? &records->m_Basefunc : nullptr);
     GuardUse(records ? &records->m_Guard : nullptr, records ? &records->m_Civilian : nullptr,
              records ? &records->m_Human : nullptr);
+    ArmedUse(records ? &records->m_Armed : nullptr, records ? &records->m_Civilian : nullptr);
     PcClassifyResetLogs();
 }

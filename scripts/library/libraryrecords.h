@@ -11,6 +11,7 @@
 #include "scripts/library/animals/poodle.h"
 #include "scripts/library/animals/rat.h"
 #include "scripts/library/basefunc/basefunc.h"
+#include "scripts/library/civilian/armed.h"
 #include "scripts/library/civilian/civilian.h"
 #include "scripts/library/controllers/car.h"
 #include "scripts/library/controllers/levelcontrol.h"
@@ -45,6 +46,7 @@ struct SLibraryRecords {
     SGuardRecords m_Guard;
     SHumanFlightRecords m_HumanFlight;
     SHumanCarRecords m_HumanCar;
+    SArmedRecords m_Armed;
 };
 
 void LibraryUse(SLibraryRecords* records, void* const* imports);
@@ -70,4 +72,5 @@ void LibraryUse(SLibraryRecords* records, void* const* imports);
         {},                                                                               \
         KVN_GUARD_RECORDS_INIT(name.m_Guard, name.m_Civilian),                            \
         {},                                                                               \
-        {}}
+        {},                                                                               \
+        KVN_ARMED_RECORDS_INIT(name.m_Armed, name.m_Civilian, name.m_Human)}
