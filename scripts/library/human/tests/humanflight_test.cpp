@@ -761,8 +761,10 @@ TEST_F(HumanFlightPlay, TheFlightsWaysTraceAsWrittenDown)
     // not turn it from the first; a professional without settings rolls to the gun once the path
     // notice 60 short of it comes (a draw below 0.2). Out of the camera's view while a fight goes
     // on, a cover reached is followed by the same pose where the character stands, only hiding
-    // (no call, no watch) until the camera finds it; it rises and hides on, watching again. A
-    // cover gone bad on the way is released before the next is sought.
+    // (no call, no watch) until the camera finds it; it rises and hides on, watching again. When
+    // the way to the cover leads toward the player, who has it in the camera, it hides where it
+    // stands until the camera leaves it, then hides anew. A cover gone bad on the way is released
+    // before the next is sought.
     // The opening: the flight, its first call for help and the run to a cover, none found (the
     // hiding by the protector) or the first.
     const std::vector<std::string> byProtector = {"g enter root", "g enter Flee", "FlightPlayAsk",
@@ -827,6 +829,19 @@ TEST_F(HumanFlightPlay, TheFlightsWaysTraceAsWrittenDown)
          Then(Then(byCoverSix, {"anim /AI/Surrender_Crouch 1", "anim /AI/Surrender 1", "anim /AI/Surrender 1",
                                 "anim /Crouch_Rise/Hide_Crouch_Up 1", "FindCover -1", "anim /AI/Surrender_Crouch 1"}),
               std::vector<std::string>(8, "anim /AI/Surrender 1"))},
+        {"the way to the cover leads toward the player", false, false, {5}, 0, false, 0.3f, false,
+         {{4,
+           [this](ZScriptC* s) {
+               PcVars(Root(s))->m_lPerceptionFlags |= kPcInEventCamera;
+               m_pWorld->Float("Math__Vdot", 0.7f);
+           }},
+          {3, send(kScriptMsg_cam_leavecamera, uint64_t{0})}},
+         {"g enter root", "g enter Flee", "FlightPlayAsk", "g enter RunToCover", "FindCover 5",
+          "Coverlist__Releasecover(31, (0 0 0))", "g enter Timed", "anim /Crouch_Rise/Hide_Crouch_Down 1",
+          "anim /Crouch_Rise/Hide_Crouch_Cycle 1", "anim /Crouch_Rise/Hide_Crouch_Cycle 1",
+          "anim /Crouch_Rise/Hide_Crouch_Cycle 1", "g enter Hide", "FindCover -1",
+          "anim /Crouch_Rise/Hide_Crouch_Down 1", "anim /Crouch_Rise/Hide_Crouch_Cycle 1",
+          "anim /Crouch_Rise/Hide_Crouch_Cycle 1"}},
         {"a cover gone bad on the way", false, false, {5, 6}, 0, false, 0.5f, true,
          {{3, nullptr}, {3, send(kScriptMsg_coverbad, uint64_t{0})}},
          Then(atCover, {"Coverlist__Releasecover(31, (0 0 0))", "FindCover 6", "RunToCover"})},
@@ -858,6 +873,7 @@ TEST_F(HumanFlightPlay, TheFlightsWaysTraceAsWrittenDown)
         g_bFlightPlayHold = g_bFlightHoldRun = false;
         const std::vector<std::string> got = FlightRows(s, from);
         EXPECT_EQ(got, c.m_Golden);
+        m_pWorld->Float("Math__Vdot", 0.0f);  // the next flier's way leads elsewhere
     }
 }
 
