@@ -5,6 +5,7 @@
 #include "engine/script/scriptsection.h"
 #include "script/scriptimports.h"
 #include "script/scriptmsgids.h"
+#include "scripts/library/librarymanifest.h"
 
 #include <cstring>
 
@@ -197,6 +198,8 @@ ScriptLibraryTables* KelvaneScriptLibrary()
     Guard155Use(&One::s_Library.m_Human);
     Mission163Use(&One::s_Library.m_Levelcontrol);
     s_pRecordersInUse = One::s_aRecorders;
+    static const bool s_bChecked = LibraryManifestCheck(kLibModKvlib, One::s_Library, One::s_Creators.m_apCreators);
+    (void)s_bChecked;
     return &One::s_Tables;
 }
 
@@ -207,6 +210,8 @@ ScriptLibraryTables* KelvaneScriptLibrary2()
     ScriptRuntimeUse(&Two::__kv_rt_records);
     LibraryUse(&Two::s_Library, Two::s_apImports);
     s_pRecordersInUse = Two::s_aRecorders;
+    static const bool s_bChecked = LibraryManifestCheck(kLibModKvlib2, Two::s_Library, Two::s_Creators.m_apCreators);
+    (void)s_bChecked;
     return &Two::s_Tables;
 }
 

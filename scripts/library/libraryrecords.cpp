@@ -8,6 +8,7 @@ void LibraryUse(SLibraryRecords* records, void* const* imports)
     HumanEverydayUse(records ? &records->m_HumanEveryday : nullptr);
     HumanFlightUse(records ? &records->m_HumanFlight : nullptr);
     HumanCarUse(records ? &records->m_HumanCar : nullptr);
+    LibraryModuleFnsUse(records ? &records->m_ModuleFns : nullptr);
     CarUse(records ? &records->m_Car : nullptr);
     DogUse(records ? &records->m_Dog : nullptr, records ? &records->m_Basefunc : nullptr);
     PoodleUse(records ? &records->m_Poodle : nullptr, records ? &records->m_Basefunc : nullptr);

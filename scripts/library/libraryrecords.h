@@ -4,6 +4,7 @@
 // import table.
 #pragma once
 
+#include "scripts/library/librarymodulefnrecords.h"
 #include "scripts/library/animals/alligator.h"
 #include "scripts/library/animals/baseboid.h"
 #include "scripts/library/animals/bird.h"
@@ -47,6 +48,7 @@ struct SLibraryRecords {
     SHumanFlightRecords m_HumanFlight;
     SHumanCarRecords m_HumanCar;
     SArmedRecords m_Armed;
+    SLibraryModuleFnRecords m_ModuleFns;
 };
 
 void LibraryUse(SLibraryRecords* records, void* const* imports);
@@ -73,4 +75,5 @@ void LibraryUse(SLibraryRecords* records, void* const* imports);
         KVN_GUARD_RECORDS_INIT(name.m_Guard, name.m_Civilian),                            \
         {},                                                                               \
         {},                                                                               \
-        KVN_ARMED_RECORDS_INIT(name.m_Armed, name.m_Civilian, name.m_Human)}
+        KVN_ARMED_RECORDS_INIT(name.m_Armed, name.m_Civilian, name.m_Human),              \
+        {}}
