@@ -44,17 +44,20 @@ protected:
     {
         s->Command(kScriptMsg_revive, &reviver);
     }
+    // What is left of the person's wait, in 1/1024 s.
+    int32_t WaitLeft(ZScriptC* s) const { return Sleep(s) - static_cast<int32_t>(m_pSys->m_FrameTime.secs); }
 };
 
 TEST_F(HumanOutOfControl, KnockedOutInAWaterBoxItDrownsAtTheFirstHalfSecond)
 {
     ZScriptC* s = NewDrivenGuard();
-    BVars(s)->m_lBaseFlags |= kBfHasWeaponSettings;
+    BVars(s)->m_lBaseFlags |= kBfHasWeaponSettings | kBfSedated;
     Flags(s) |= kHmWeaponPulled;
     m_pWorld->Word("Silevelcontrol__Isactorinwaterbox", 1);
     ChangeTo(s, St(kHm_UnconsciousState), 1);
     const std::string g = G(s);
     EXPECT_EQ(Current(s), St(kHm_UnconsciousState));
+    EXPECT_EQ(WaitLeft(s), 512);  // the water is looked at after the first half second
     EXPECT_EQ(BVars(s)->m_lBaseFlags & kBfHasWeaponSettings, 0u);  // drawn when knocked out: not carried
     EXPECT_EQ(Rows({"Zactor__Setunconscious", "Ztk3Actor__Stopspeech", "Ztk3Actor__Setseerblind"}),
               (std::vector<std::string>{"Zactor__Setunconscious(" + g + ")", "Ztk3Actor__Stopspeech(" + g + ")",
@@ -64,6 +67,7 @@ TEST_F(HumanOutOfControl, KnockedOutInAWaterBoxItDrownsAtTheFirstHalfSecond)
     EXPECT_EQ(Rows({"Silevelcontrol__Incaccidentkill"}),
               (std::vector<std::string>{"Silevelcontrol__Incaccidentkill(" + g + ")"}));
     EXPECT_EQ(Rows({"Ztk3Actor__Setseerblind"}).back(), "Ztk3Actor__Setseerblind(" + g + ", 0)");
+    EXPECT_EQ(BVars(s)->m_lBaseFlags & kBfSedated, 0u);
 }
 
 TEST_F(HumanOutOfControl, TheMoanComesAboutEveryTwentySecondsOverASeededRun)
@@ -73,15 +77,18 @@ TEST_F(HumanOutOfControl, TheMoanComesAboutEveryTwentySecondsOverASeededRun)
     m_pWorld->Function("Engine__Random", [&](ScriptCall* c) { c->m_fFloatResult = draw(rng); });
     ZScriptC* s = KnockedOut();
     const std::string moan = "Ztk3Actor__Playactorspeech(" + G(s) + ", 46, 18)";
-    std::vector<int> at;  // in half seconds
+    std::vector<int> at;  // in half seconds: every wait is one
+    int otherWaits = 0;
     for (int half = 1; half <= 4000; ++half) {
         const size_t from = m_pWorld->m_Trace.size();
+        otherWaits += WaitLeft(s) != 512;
         s->SchedUpdate();
         for (const std::string& l : Rows({"Ztk3Actor__Playactorspeech"}, from)) {
             EXPECT_EQ(l, moan);
             at.push_back(half);
         }
     }
+    EXPECT_EQ(otherWaits, 0);
     ASSERT_GE(at.size(), 80u);
     const double mean = (at.back() - at.front()) / 2.0 / static_cast<double>(at.size() - 1);
     EXPECT_NEAR(mean, 20.0, 2.0);
@@ -183,12 +190,18 @@ TEST_F(HumanOutOfControl, TheRagdollDiesOnlyOnceItRestsAndNotBeforeTheTwentiethS
         m_pWorld->Word("Ztk3Actor__Enableubholdanim", 1);
         ChangeTo(s, St(kHm_RagdollWaitState), 1);
         EXPECT_EQ(HmRagdollVars(Root(s))->m_nRagdollFlags & kHmHoldAnimationsDisabled, kHmHoldAnimationsDisabled);
+        const std::string weight = "Zactor__Setmovepoolweight(" + G(s) + ", ";
+        EXPECT_EQ(m_pWorld->Lines(weight), (std::vector<std::string>{weight + "2)"}));
         m_pWorld->m_Trace.clear();
+        int otherWaits = 0;
         while (!Dead(s) && second < 40) {
+            otherWaits += WaitLeft(s) != 1024;
             ++second;
             s->SchedUpdate();
         }
+        EXPECT_EQ(otherWaits, 0);  // each step a second
         EXPECT_EQ(second, c.m_iDiesAt);
+        EXPECT_EQ(m_pWorld->Lines(weight), (std::vector<std::string>{weight + "1)"}));
         // Asked from the 20th second on only; the hold animations back on the way out.
         EXPECT_EQ(Rows({"Zactor__Isragdollactive"}).size(), static_cast<size_t>(c.m_iDiesAt - 19));
         EXPECT_EQ(Rows({"Ztk3Actor__Enableubholdanims"}).size(), 1u);
@@ -223,25 +236,34 @@ TEST_F(HumanOutOfControl, TheZombieRisesAPointAQuarterSecondUntilFiftyAndAtOnceF
     struct SCase {
         int32_t m_iHealth;
         int m_iQuarters;  // schedules spent lying
+        float m_fDraw;    // the move set's draw
+        uint32_t m_lMoveSet;
     };
-    const SCase cases[] = {{50, 0}, {62, 0}, {46, 4}, {-3, 53}};
+    const SCase cases[] = {{50, 0, 0.79f, 2}, {62, 0, 0.81f, 5}, {46, 4, 0.0f, 2}, {-3, 53, 0.99f, 5}};
     for (const SCase& c : cases) {
         SCOPED_TRACE(c.m_iHealth);
+        m_pWorld->Float("Engine__Random", c.m_fDraw);
         ZScriptC* s = NewDrivenGuard("Zombie");
         ChangeTo(s, St(kHm_ZombieState), 1);
         ASSERT_TRUE(InState(s, kHm_ZombieState));
         EXPECT_EQ(HmZombieVars(Root(s))->m_iZombieHealth, kHmZombieFullHealth);
-        EXPECT_EQ(PcVars(Root(s))->m_pThreateningState, St(kHm_ZombieState));
+        EXPECT_EQ(PcVars(Root(s))->m_lMoveSet, c.m_lMoveSet);
+        const SPerceptionconverterVars* pc = PcVars(Root(s));
+        for (_STATECONTROLLER* reaction : {pc->m_pInterestingState, pc->m_pStrangeState, pc->m_pSuspiciousState,
+                                           pc->m_pThreateningState, pc->m_pDangerousState, pc->m_pIdleState})
+            EXPECT_EQ(reaction, St(kHm_ZombieState));
         EXPECT_EQ(PcVars(Root(s))->m_lPerceptionFlags & (kPcBlind | kPcDeaf), kPcBlind | kPcDeaf);
         HmZombieVars(Root(s))->m_iZombieHealth = c.m_iHealth;
         m_pWorld->m_Trace.clear();
         const int carried = m_Lookups["/UpperBody/CarryBox"];
         ChangeTo(s, St(kHm_ZombieRiseState), 1);
-        int quarters = 0;
+        int quarters = 0, otherWaits = 0;
         while (Rows({"Zactor__Setawake"}).empty() && quarters < 100) {
+            otherWaits += WaitLeft(s) != 256;
             ++quarters;
             s->SchedUpdate();
         }
+        EXPECT_EQ(otherWaits, 0);  // a point every quarter second
         EXPECT_EQ(quarters, c.m_iQuarters);
         EXPECT_EQ(HmZombieVars(Root(s))->m_iZombieHealth, c.m_iHealth < 50 ? 50 : c.m_iHealth);
         EXPECT_EQ(Rows({"anim"}), (std::vector<std::string>{"anim " + Id("/Crouch_Rise/From_Back") + " 1"}));
@@ -266,9 +288,24 @@ TEST_F(HumanOutOfControl, HidingVisibleTypesTakesOutOnlyThoseOfTheSet)
     }
 }
 
-// A save while one rides in a car, one lies knocked out with its moan half counted, and a zombie
-// rises: restored, it saves again byte for byte, and the next 300 frames (a revive at frame 10,
-// the rise, the ride going on) trace as in the run that went on without the load.
+// Called by name, it goes back to the state before the present one, and without one stays.
+TEST_F(HumanOutOfControl, ReturningToThePreviousStateTakesItUpOrStaysWithoutOne)
+{
+    _FUNCTIONCONTROLLER* back = &Module().m_pLibrary->m_HumanCar.m_ReturnToPreviousState;
+    for (bool hasPrevious : {true, false}) {
+        SCOPED_TRACE(hasPrevious);
+        ZScriptC* s = NewDrivenGuard(hasPrevious ? "Back" : "Stay");
+        Root(s)->m_pPrevious = hasPrevious ? St(kHm_SitState) : nullptr;  // the runtime's previous-state word
+        Drive(s, back, KvNoLocals{});
+        s->SchedUpdate();
+        EXPECT_EQ(Current(s), hasPrevious ? St(kHm_SitState) : KvLib::Guard155PostState());
+        EXPECT_EQ(kvntest::g_BfDriver.m_bDone, !hasPrevious);
+    }
+}
+
+// A save while one rides in a car, one lies knocked out with a revive asked for but not yet taken
+// up, and a zombie rises: restored, it saves again byte for byte, and the next 300 frames (the
+// wake-up, the rise, the ride going on) trace as in the run that went on without the load.
 TEST_F(HumanOutOfControl, ARiderAKnockedOutOneAndARisingZombieRestoreSaveAgainAndRunOnAsBefore)
 {
     int frame = 0;
@@ -303,15 +340,16 @@ TEST_F(HumanOutOfControl, ARiderAKnockedOutOneAndARisingZombieRestoreSaveAgainAn
     ASSERT_EQ(Root(knocked)->m_pCurrent, St(kHm_UnconsciousState));
     ASSERT_EQ(Root(zombie)->m_pCurrent, St(kHm_ZombieRiseState));
     ASSERT_LT(HmZombieVars(Root(zombie))->m_iZombieHealth, kHmZombieFullHealth);
+    const uint32_t reviver = Root(rider)->m_rGeom;
+    Revive(knocked, reviver);
+    ASSERT_TRUE(HmUnconsciousVars(Root(knocked))->m_lUnconsciousFlags & kHmReviveRequested);
+    ASSERT_EQ(HmUnconsciousVars(Root(knocked))->m_rReviver, reviver);
+    ASSERT_TRUE(Rows({"Zactor__Setawake(" + G(knocked) + ")"}).empty());
 
     auto save = [&] { return kvntest::ScriptSaveBytes(all); };
     auto run = [&] {
         m_pWorld->m_Trace.clear();
         for (frame = 1; frame <= 300; ++frame) {
-            if (frame == 10) {
-                uint32_t reviver = 0;
-                knocked->Command(kScriptMsg_revive, &reviver);
-            }
             for (ZScriptC* s : all)
                 s->SchedUpdate();
         }
@@ -337,6 +375,8 @@ TEST_F(HumanOutOfControl, ARiderAKnockedOutOneAndARisingZombieRestoreSaveAgainAn
     EXPECT_EQ(Root(rider)->m_pCurrent, St(kHm_SeatedInCarState));
     EXPECT_EQ(Root(knocked)->m_pCurrent, St(kHm_UnconsciousState));
     EXPECT_EQ(Root(zombie)->m_pCurrent, St(kHm_ZombieRiseState));
+    EXPECT_TRUE(HmUnconsciousVars(Root(knocked))->m_lUnconsciousFlags & kHmReviveRequested);
+    EXPECT_EQ(HmUnconsciousVars(Root(knocked))->m_rReviver, reviver);
     EXPECT_TRUE(save() == saved) << "the restored scripts save as they were saved";
     EXPECT_EQ(run(), unsaved);
     ended();
