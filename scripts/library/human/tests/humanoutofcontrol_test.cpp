@@ -51,7 +51,7 @@ protected:
 TEST_F(HumanOutOfControl, KnockedOutInAWaterBoxItDrownsAtTheFirstHalfSecond)
 {
     ZScriptC* s = NewDrivenGuard();
-    BVars(s)->m_lBaseFlags |= kBfHasWeaponSettings | kBfSedated;
+    BVars(s)->m_lBaseFlags |= kBfHasWeaponSettings;
     Flags(s) |= kHmWeaponPulled;
     m_pWorld->Word("Silevelcontrol__Isactorinwaterbox", 1);
     ChangeTo(s, St(kHm_UnconsciousState), 1);
@@ -67,7 +67,6 @@ TEST_F(HumanOutOfControl, KnockedOutInAWaterBoxItDrownsAtTheFirstHalfSecond)
     EXPECT_EQ(Rows({"Silevelcontrol__Incaccidentkill"}),
               (std::vector<std::string>{"Silevelcontrol__Incaccidentkill(" + g + ")"}));
     EXPECT_EQ(Rows({"Ztk3Actor__Setseerblind"}).back(), "Ztk3Actor__Setseerblind(" + g + ", 0)");
-    EXPECT_EQ(BVars(s)->m_lBaseFlags & kBfSedated, 0u);
 }
 
 TEST_F(HumanOutOfControl, TheMoanComesAboutEveryTwentySecondsOverASeededRun)
@@ -109,10 +108,12 @@ TEST_F(HumanOutOfControl, AGuardReviverTakesUpTheFightAgainstWhoeverKnockedItOut
     const SCase cases[] = {{"a guard revives", culprit, guard, culprit},
                            {"no culprit", 0, guard, 0},
                            {"not a guard", culprit, bystander, 0}};
+    Replace(KvLib::Guard155Recorder(3), &kvntest::BehaveIdleToPost);  // awake, it leaves the state
     for (const SCase& c : cases) {
         SCOPED_TRACE(c.m_pName);
         PcVars(Root(guard))->m_rFightTarget = 0;
         ZScriptC* s = KnockedOut(c.m_rCulprit, 6);
+        BVars(s)->m_lBaseFlags |= kBfSedated;
         Revive(s, Root(c.m_pReviver)->m_rGeom);
         for (int n = 0; n < 4; ++n)
             s->SchedUpdate();
@@ -122,6 +123,8 @@ TEST_F(HumanOutOfControl, AGuardReviverTakesUpTheFightAgainstWhoeverKnockedItOut
         if (c.m_rWantTarget)
             EXPECT_EQ(PcVars(Root(guard))->m_lFightTargetSuit, 6u);
         EXPECT_EQ(Rows({"Zactor__Setawake"}).size(), 1u);
+        EXPECT_EQ(Current(s), KvLib::Guard155PostState());
+        EXPECT_EQ(BVars(s)->m_lBaseFlags & kBfSedated, 0u);  // cleared on the way out
     }
 }
 
