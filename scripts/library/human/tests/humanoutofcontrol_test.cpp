@@ -21,6 +21,25 @@ using kvntest::BehaveBench;
 
 KVN_BEHAVE_NOTE(OocWalk, 2)
 
+// The reaction to the threat: "hold react 1" when called under the hold flag.
+inline float OocNoteReaction(_ScriptState* ctx)
+{
+    KVN_BEGIN(SPcRecordArgs, 0);
+    kvntest::BehaveNoteLine(std::string("hold react ") + ((ctx->m_nFlags & kKvHoldFlag) ? "1" : "0"));
+    KVN_RETURN();
+    KVN_END();
+}
+
+// The follow: "follow <stop distance> <object>", returning at once.
+inline float OocNoteFollow(_ScriptState* ctx)
+{
+    KVN_BEGIN(SBfFollowArgs, 0);
+    kvntest::BehaveNoteLine("follow " + std::to_string(static_cast<int>(self->m_Locals.m_fStop)) + " " +
+                            std::to_string(self->m_Locals.m_rObject));
+    KVN_RETURN();
+    KVN_END();
+}
+
 class HumanOutOfControl : public BehaveBench {
 protected:
     void SetUp() override
@@ -135,10 +154,12 @@ TEST_F(HumanOutOfControl, AWakeUpSeatedPushesTheChairFirstLyingItRisesByHowItLie
         uint32_t m_lBody;
         uint32_t m_lOnBack;
         std::vector<std::string> m_Want;
+        uint16_t m_nCutShort = 0;  // runtime flags that end the chair's wait instead of its end
     };
-    const std::string pos = "Ztk3Actor__Getbodyposition";
+    const std::vector<std::string> seated = {"chair", "anim " + Id("/Sit/GetUpFront") + " 1", "Ztk3Actor__Situp", "shoot"};
     const SCase cases[] = {
-        {"seated", 1, 0, {"chair", "anim " + Id("/Sit/GetUpFront") + " 1", "Ztk3Actor__Situp", "shoot"}},
+        {"seated", 1, 0, seated},
+        {"seated, no messages", 1, 0, seated, _ScriptState::kNoMessages},
         {"on its back", 0, 1, {"shoot", "anim " + Id("/Crouch_Rise/From_Back") + " 1"}},
         {"on its stomach", 3, 0, {"shoot", "anim " + Id("/Crouch_Rise/From_Stomach") + " 1"}},
     };
@@ -155,9 +176,14 @@ TEST_F(HumanOutOfControl, AWakeUpSeatedPushesTheChairFirstLyingItRisesByHowItLie
         if (c.m_lBody == 1) {
             // The chair's move has not ended: the get-up waits for it.
             EXPECT_TRUE(Rows({"anim"}).empty());
-            s->Command(kScriptMsg_actionanimfinished, nullptr);
+            const uint16_t flags = Root(s)->m_nFlags;
+            if (c.m_nCutShort)
+                Root(s)->m_nFlags |= c.m_nCutShort;
+            else
+                s->Command(kScriptMsg_actionanimfinished, nullptr);
             for (int n = 0; n < 2; ++n)
                 s->SchedUpdate();
+            Root(s)->m_nFlags = flags;
         }
         std::vector<std::string> got;
         for (const std::string& l : Rows({"Ztk3Actor__Movechairifapplicable", "anim", "Ztk3Actor__Situp",
@@ -214,6 +240,10 @@ TEST_F(HumanOutOfControl, TheRagdollDiesOnlyOnceItRestsAndNotBeforeTheTwentiethS
 TEST_F(HumanOutOfControl, HeldAsAShieldItPleadsWithTheHurtAnimationItWasGiven)
 {
     ZScriptC* s = NewDrivenGuard("Shield");
+    m_pWorld->Function("Zlink__Playanimsegment", [&](ScriptCall*) {
+        m_pWorld->Note(std::string("hold stand ") + ((Root(s)->m_nFlags & kKvHoldFlag) ? "1" : "0"));
+    });
+    Replace(Slot(PcReactToThreateningPerception::kIndex), &OocNoteReaction);
     m_pWorld->m_Trace.clear();
     Drive(s, Slot(BfStartHurtReaction::kIndex), SBfHurtArgs{77});
     for (int n = 0; n < 2; ++n)
@@ -228,6 +258,11 @@ TEST_F(HumanOutOfControl, HeldAsAShieldItPleadsWithTheHurtAnimationItWasGiven)
     ASSERT_GE(rounds.size(), 2u);
     for (size_t i = 0; i < rounds.size(); ++i)
         EXPECT_EQ(rounds[i], i % 2 ? "anim 77 1" : "Ztk3Actor__Playactorspeech(" + G(s) + ", 70, 20)") << i;
+    // Then, held, the relaxed stand and the reaction to the threat, every round.
+    const std::vector<std::string> held = Rows({"hold"});
+    ASSERT_GE(held.size(), 2u);
+    for (size_t i = 0; i < held.size(); ++i)
+        EXPECT_EQ(held[i], i % 2 ? "hold react 1" : "hold stand 1") << i;
     // Taken away from it, the hold flag of the stand and the reaction is gone.
     ChangeTo(s, KvLib::Guard155PostState(), 1);
     EXPECT_EQ(Root(s)->m_nFlags & kKvHoldFlag, 0);
@@ -275,6 +310,33 @@ TEST_F(HumanOutOfControl, TheZombieRisesAPointAQuarterSecondUntilFiftyAndAtOnceF
         EXPECT_GT(m_Lookups["/UpperBody/CarryBox"], carried);
         EXPECT_FALSE(Rows({"Ztk3Actor__Punch"}).empty());
         EXPECT_TRUE(InState(s, kHm_ZombieState));
+    }
+}
+
+// Standing drunk, the zombie looks for the player every 2 s and follows one nearer than 1000,
+// stopping 100 short of it.
+TEST_F(HumanOutOfControl, TheZombieFollowsThePlayerOnlyWithinAThousand)
+{
+    Replace(Slot(BfFollowObjectWalking::kIndex), &OocNoteFollow);
+    for (float distance : {999.0f, 1000.0f}) {
+        SCOPED_TRACE(distance);
+        m_pWorld->Float("Zgeom__Getdistancetoobject", distance);
+        ZScriptC* s = NewDrivenGuard("Drunk");
+        ChangeTo(s, St(kHm_ZombieState));
+        for (int n = 0; n < 4 && Current(s) != St(kHm_DrunkStandState); ++n)
+            s->SchedUpdate();
+        ASSERT_EQ(Current(s), St(kHm_DrunkStandState));
+        EXPECT_EQ(WaitLeft(s), 2048);
+        m_pWorld->m_Trace.clear();
+        for (int n = 0; n < 3; ++n)
+            s->SchedUpdate();
+        if (distance < 1000.0f) {
+            ASSERT_FALSE(Rows({"follow"}).empty());
+            EXPECT_EQ(Rows({"follow"})[0], "follow -100 " + std::to_string(m_rTesker));
+        } else {
+            EXPECT_EQ(Current(s), St(kHm_DrunkStandState));
+            EXPECT_TRUE(Rows({"follow"}).empty());
+        }
     }
 }
 
