@@ -426,6 +426,7 @@ TEST_F(HumanOutOfControl, ARiderAKnockedOutOneAndARisingZombieRestoreSaveAgainAn
         return out;
     };
     const std::string saved = save();
+    kvntest::WriteScriptSaveSeed("humans_outofcontrol", '\12', saved);
     const std::vector<std::string> unsaved = run();
     auto ended = [&] {
         EXPECT_EQ(Root(rider)->m_pCurrent, St(kHm_SeatedInCarState));
