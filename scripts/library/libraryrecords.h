@@ -4,6 +4,7 @@
 // import table.
 #pragma once
 
+#include "scripts/library/librarymodulefnrecords.h"
 #include "scripts/library/animals/alligator.h"
 #include "scripts/library/animals/baseboid.h"
 #include "scripts/library/animals/bird.h"
@@ -11,6 +12,7 @@
 #include "scripts/library/animals/poodle.h"
 #include "scripts/library/animals/rat.h"
 #include "scripts/library/basefunc/basefunc.h"
+#include "scripts/library/civilian/armed.h"
 #include "scripts/library/civilian/civilian.h"
 #include "scripts/library/controllers/car.h"
 #include "scripts/library/controllers/levelcontrol.h"
@@ -45,6 +47,8 @@ struct SLibraryRecords {
     SGuardRecords m_Guard;
     SHumanFlightRecords m_HumanFlight;
     SHumanCarRecords m_HumanCar;
+    SArmedRecords m_Armed;
+    SLibraryModuleFnRecords m_ModuleFns;
 };
 
 void LibraryUse(SLibraryRecords* records, void* const* imports);
@@ -70,4 +74,6 @@ void LibraryUse(SLibraryRecords* records, void* const* imports);
         {},                                                                               \
         KVN_GUARD_RECORDS_INIT(name.m_Guard, name.m_Civilian),                            \
         {},                                                                               \
+        {},                                                                               \
+        KVN_ARMED_RECORDS_INIT(name.m_Armed, name.m_Civilian, name.m_Human),              \
         {}}

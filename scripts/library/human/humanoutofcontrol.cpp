@@ -143,20 +143,6 @@ float Alllevels_Human_UnconsciousState_destroy(_ScriptState* ctx)
     KVN_END();
 }
 
-// The revive names the reviver; the end of the chair's move is noted for the wake-up; the rest
-// goes on.
-void Alllevels_Human_UnconsciousState_messages(_ScriptState* ctx, unsigned short id, void* payload)
-{
-    if (id == kScriptMsg_actionanimfinished)
-        HmFlags(ctx) |= kHmActionAnimFinished;
-    if (id == kScriptMsg_revive) {
-        HmUnconsciousVars(ctx)->m_lUnconsciousFlags |= kHmReviveRequested;
-        HmUnconsciousVars(ctx)->m_rReviver = payload ? *static_cast<const uint32_t*>(payload) : 0u;
-        return;
-    }
-    KvPassOn(ctx, HmState(kHm_UnconsciousState), id, payload);
-}
-
 float Alllevels_Human_RagdollWaitState_enter(_ScriptState* ctx)
 {
     KVN_BEGIN(KvNoLocals, 0);

@@ -59,6 +59,15 @@ float Alllevels_Human_PunchTargetState_run(_ScriptState* ctx);
 float Alllevels_Human_ZombieRiseState_enter(_ScriptState* ctx);
 float Alllevels_Human_ZombieRiseState_run(_ScriptState* ctx);
 
+// Their messages (humanoutofcontrolmessages.cpp): the knocked-out, the dying, the ragdoll and
+// the shield drop what they do not list; the zombie states pass the rest on.
+void Alllevels_Human_NearDeathState_messages(_ScriptState* ctx, unsigned short id, void* payload);
+void Alllevels_Human_ZombieState_messages(_ScriptState* ctx, unsigned short id, void* payload);
+void Alllevels_Human_ZombieRiseState_messages(_ScriptState* ctx, unsigned short id, void* payload);
+void Alllevels_Human_DrunkStandState_messages(_ScriptState* ctx, unsigned short id, void* payload);
+void Alllevels_Human_RagdollWaitState_messages(_ScriptState* ctx, unsigned short id, void* payload);
+void Alllevels_Human_HeldAsHumanShieldState_messages(_ScriptState* ctx, unsigned short id, void* payload);
+
 // Takes the types of the set out of what the actor sees (old AND (255 - types)).
 void Alllevels_Human_HideVisibleTypes(_ScriptState* ctx, uint8_t types);
 // Called by name: back to the state the instance was in before the present one (the

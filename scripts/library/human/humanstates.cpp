@@ -171,6 +171,18 @@ ScriptMessageHandler HandlerOf(int state)
         return &Alllevels_Human_DialogueReadyState_messages;
     if (state == kHm_UnconsciousState)
         return &Alllevels_Human_UnconsciousState_messages;
+    if (state == kHm_NearDeathState)
+        return &Alllevels_Human_NearDeathState_messages;
+    if (state == kHm_ZombieState)
+        return &Alllevels_Human_ZombieState_messages;
+    if (state == kHm_ZombieRiseState)
+        return &Alllevels_Human_ZombieRiseState_messages;
+    if (state == kHm_DrunkStandState)
+        return &Alllevels_Human_DrunkStandState_messages;
+    if (state == kHm_RagdollWaitState)
+        return &Alllevels_Human_RagdollWaitState_messages;
+    if (state == kHm_HeldAsHumanShieldState)
+        return &Alllevels_Human_HeldAsHumanShieldState_messages;
     if (state == kHm_SitState)
         return &Alllevels_Human_SitState_messages;
     if (state == kHm_SittingIdleState)

@@ -2,8 +2,10 @@
 // interval over a seeded run, a guard reviver taking up the fight, the seated wake-up), the
 // ragdoll that dies only once it rests and not before the 20th second, the shield pleading with
 // the hurt animation it was given, the zombie's rise, and the visible types hidden.
+#include "game/actors/tk3actordamage.h"
 #include "scripts/library/controllers/car.h"
 #include "scripts/library/human/humancars.h"
+#include "scripts/library/human/humanmsgrecords.h"
 #include "scripts/library/human/humanoutofcontrol.h"
 #include "scripts/library/human/tests/humanbehavetestsupport.h"
 
@@ -11,6 +13,7 @@
 #include "tests/support/scriptsavebytes.h"
 
 #include <algorithm>
+#include <initializer_list>
 #include <random>
 #include <string>
 #include <vector>
@@ -20,6 +23,7 @@ namespace {
 using kvntest::BehaveBench;
 
 KVN_BEHAVE_NOTE(OocWalk, 2)
+KVN_BEHAVE_NOTE(OocThreat, 1)
 
 // The reaction to the threat: "hold react 1" when called under the hold flag.
 inline float OocNoteReaction(_ScriptState* ctx)
@@ -65,6 +69,57 @@ protected:
     }
     // What is left of the person's wait, in 1/1024 s.
     int32_t WaitLeft(ZScriptC* s) const { return Sleep(s) - static_cast<int32_t>(m_pSys->m_FrameTime.secs); }
+    // A guard put straight into `state` (its handler takes what follows), `before` the state it
+    // was in before; the class handler's notes and the trace cleared.
+    ZScriptC* Placed(EHumanState state, _STATECONTROLLER* before = nullptr)
+    {
+        ZScriptC* s = NewDrivenGuard("Placed");
+        Root(s)->m_pCurrent = St(state);
+        Root(s)->m_pPrevious = before;
+        m_pWorld->m_Trace.clear();
+        KvLib::g_Guard155.m_iClassMessages = 0;
+        return s;
+    }
+    static void Damage(ZScriptC* s, int32_t amount, int32_t zone, int32_t type, const char* anim = nullptr)
+    {
+        SActorDamage hit{};
+        hit.m_iDamage = amount;
+        hit.m_iBone = zone;
+        hit.m_iKind = type;
+        hit.m_pHitAnimName = anim;
+        s->Command(kScriptMsg_actordamage, &hit);
+    }
+    static bool ToClass(unsigned short id)
+    {
+        for (int i = 0; i < KvLib::g_Guard155.m_iClassMessages; ++i) {
+            if (KvLib::g_Guard155.m_anClassMessages[i] == id)
+                return true;
+        }
+        return false;
+    }
+    // The state the queued change leads to (the states' own runs replaced by suspending ones).
+    _STATECONTROLLER* After(ZScriptC* s)
+    {
+        s->SchedUpdate();
+        return Current(s);
+    }
+    // The state's run only suspends (its enter stays: a zombie's rise started over shows).
+    void Suspend(std::initializer_list<EHumanState> states)
+    {
+        for (EHumanState state : states)
+            Replace(&Hm().m_aStates[state].m_Run, &Alllevels_Basefunc_SuspendingRun);
+    }
+    std::string Played(ZScriptC* s, int16_t anim) const
+    {
+        return "Zlink__Playanimsegment(" + G(s) + ", " + std::to_string(anim) + ", 1,";
+    }
+    size_t Plays(ZScriptC* s, int16_t anim) const
+    {
+        size_t n = 0;
+        for (const std::string& l : Rows({"Zlink__Playanimsegment"}))
+            n += l.rfind(Played(s, anim), 0) == 0;
+        return n;
+    }
 };
 
 TEST_F(HumanOutOfControl, KnockedOutInAWaterBoxItDrownsAtTheFirstHalfSecond)
@@ -446,6 +501,214 @@ TEST_F(HumanOutOfControl, ARiderAKnockedOutOneAndARisingZombieRestoreSaveAgainAn
     EXPECT_TRUE(save() == saved) << "the restored scripts save as they were saved";
     EXPECT_EQ(run(), unsaved);
     ended();
+}
+
+// Knocked out, only the anaesthetic spares it; water is an accident; the animation ends and the
+// cameras go on to the class, everything else not listed is dropped.
+TEST_F(HumanOutOfControl, KnockedOutEveryHitButTheAnaestheticKillsAndOnlyListedMessagesGoOn)
+{
+    const SBasefuncStatics& k = Bf().m_Statics;
+    struct SCase {
+        unsigned short m_nId;
+        int32_t m_iType;  // the damage kind of an actordamage
+        bool m_bDies;
+        size_t m_nCloseCombat;
+        size_t m_nAccidents;
+        bool m_bToClass;
+    };
+    const SCase cases[] = {
+        {kScriptMsg_actordamage, k.m_iDamageAnesthetic, false, 0, 0, false},
+        {kScriptMsg_actordamage, k.m_iDamageExplosive, true, 0, 0, false},
+        {kScriptMsg_actordamage, k.m_iDamageCloseCombat, true, 1, 0, false},
+        {kScriptMsg_actordamage, k.m_iDamageCutThroat, true, 1, 0, false},
+        {kScriptMsg_actordamage, k.m_iDamageStrangulate, true, 1, 0, false},
+        {kScriptMsg_actordamage, k.m_iDamageStrangleInElevator, true, 1, 0, false},
+        {kScriptMsg_actordamage, k.m_iDamageUnarmed, true, 1, 0, false},
+        {kScriptMsg_ragdollinwater, 0, true, 0, 1, false},
+        {kScriptMsg_actordead, 0, true, 0, 0, false},
+        {kScriptMsg_perception, 0, false, 0, 0, false},
+        {kScriptMsg_actorpushed, 0, false, 0, 0, false},
+        {kScriptMsg_lnkanimend, 0, false, 0, 0, true},
+        {kScriptMsg_cam_entercamera, 0, false, 0, 0, true},
+        {kScriptMsg_updatescriptpriority, 0, false, 0, 0, true},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(std::to_string(c.m_nId) + " kind " + std::to_string(c.m_iType));
+        ZScriptC* s = Placed(kHm_UnconsciousState);
+        if (c.m_nId == kScriptMsg_actordamage) {
+            Damage(s, 0, 2, c.m_iType);
+        } else {
+            uint8_t payload[64] = {};
+            s->Command(c.m_nId, payload);
+        }
+        EXPECT_EQ(ToClass(c.m_nId), c.m_bToClass);
+        EXPECT_EQ(After(s) == HmPlace(Root(s), kBfPlaceDead), c.m_bDies);
+        EXPECT_EQ(Rows({"Silevelcontrol__Incclosecombatkill"}).size(), c.m_nCloseCombat);
+        EXPECT_EQ(Rows({"Silevelcontrol__Incaccidentkill"}).size(), c.m_nAccidents);
+    }
+}
+
+TEST_F(HumanOutOfControl, DyingSlowlyAnyDamageEndsItAndTheRestIsDroppedButTheListed)
+{
+    ZScriptC* s = Placed(kHm_NearDeathState);
+    s->Command(kScriptMsg_perception, nullptr);
+    uint32_t word = 0;
+    s->Command(kScriptMsg_cam_leavecamera, &word);
+    EXPECT_FALSE(ToClass(kScriptMsg_perception));
+    EXPECT_TRUE(ToClass(kScriptMsg_cam_leavecamera));
+    Damage(s, 0, 2, Bf().m_Statics.m_iDamageAnesthetic);
+    EXPECT_FALSE(ToClass(kScriptMsg_actordamage));
+    EXPECT_EQ(After(s), HmPlace(Root(s), kBfPlaceDead));
+}
+
+// The zombie's own health takes the hits: the head kills, below 0 it goes down to rise again
+// (the follow and the punch share the handler); lying, it is hit without an animation and the
+// rise is not started over.
+TEST_F(HumanOutOfControl, AZombieHitLowersItsHealthTheHeadKillsAndBelowZeroItGoesDown)
+{
+    Suspend({kHm_ZombieState, kHm_ZombieRiseState, kHm_DrunkStandState, kHm_FollowTeskerCarryingBoxState,
+             kHm_PunchTargetState});
+    const char* hitAnim = "/Hit/Zombie";
+    const int16_t hit = static_cast<int16_t>(AnimId(hitAnim));
+    struct SCase {
+        EHumanState m_eState;
+        int32_t m_iHealth;
+        int32_t m_iAmount;
+        int32_t m_iZone;
+        int32_t m_iHealthAfter;
+        int m_iEnds;  // 0 stays, 1 dead, 2 down to rise
+        size_t m_nHitAnims;
+    };
+    const SCase cases[] = {
+        {kHm_ZombieState, 5, 5, 2, 0, 0, 1},
+        {kHm_ZombieState, 5, 6, 2, -1, 2, 1},
+        {kHm_ZombieState, 50, 1, 1, 49, 1, 1},
+        {kHm_FollowTeskerCarryingBoxState, 10, 30, 3, -20, 2, 1},
+        {kHm_PunchTargetState, 0, 0, 2, 0, 0, 1},
+        {kHm_DrunkStandState, 3, 4, 2, -1, 2, 1},
+        {kHm_ZombieRiseState, -5, 10, 2, -15, 0, 0},
+        {kHm_ZombieRiseState, 20, 10, 1, 10, 1, 0},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(std::to_string(c.m_eState) + " health " + std::to_string(c.m_iHealth) + " amount " +
+                     std::to_string(c.m_iAmount) + " zone " + std::to_string(c.m_iZone));
+        ZScriptC* s = Placed(c.m_eState);
+        HmZombieVars(Root(s))->m_iZombieHealth = c.m_iHealth;
+        Damage(s, c.m_iAmount, c.m_iZone, Bf().m_Statics.m_iDamageExplosive, hitAnim);
+        EXPECT_EQ(HmZombieVars(Root(s))->m_iZombieHealth, c.m_iHealthAfter);
+        EXPECT_EQ(Plays(s, hit), c.m_nHitAnims);
+        EXPECT_FALSE(ToClass(kScriptMsg_actordamage));
+        _STATECONTROLLER* want = c.m_iEnds == 1   ? HmPlace(Root(s), kBfPlaceDead)
+                                 : c.m_iEnds == 2 ? St(kHm_ZombieRiseState)
+                                                  : St(c.m_eState);
+        EXPECT_EQ(After(s), want);
+        // Only a change into the rise enters it (a rise is never started over).
+        EXPECT_EQ(Rows({"Zactor__Setunconscious"}).size(), c.m_iEnds == 2 ? 1u : 0u);
+    }
+}
+
+TEST_F(HumanOutOfControl, AStaggeringZombieFollowsThePlayerOnSightAndDropsPerceptions)
+{
+    for (uint32_t seen : {m_rTesker, m_rTesker + 1000}) {
+        SCOPED_TRACE(seen);
+        Suspend({kHm_DrunkStandState, kHm_FollowTeskerCarryingBoxState});
+        ZScriptC* s = Placed(kHm_DrunkStandState);
+        uint32_t sighting[16] = {seen};  // the seen geom first
+        s->Command(kScriptMsg_objectvisible, sighting);
+        EXPECT_TRUE(ToClass(kScriptMsg_objectvisible));  // handed on whoever it is
+        PerceptionRecord r{};
+        r.m_lLevel = 5;
+        s->Command(kScriptMsg_perception, &r);
+        EXPECT_FALSE(ToClass(kScriptMsg_perception));
+        EXPECT_EQ(After(s), seen == m_rTesker ? St(kHm_FollowTeskerCarryingBoxState) : St(kHm_DrunkStandState));
+    }
+}
+
+// The ragdoll: a hit of 1 or more kills, 0 does nothing; pushes and falls keep a threatening
+// sighting of the player unless a stronger perception is held; knocked out, hurt into the
+// shield, disarmed; the rest is dropped.
+TEST_F(HumanOutOfControl, TheRagdollDiesOfARealHitIsPushedFallsAndIsHeldAsAShield)
+{
+    Suspend({kHm_RagdollWaitState, kHm_HeldAsHumanShieldState, kHm_UnconsciousState});
+    for (_FUNCTIONCONTROLLER* run : {&Bf().m_Falling.m_Run, &Bf().m_WaitForPushEnd.m_Run, &Bf().m_HeldAsHumanShield.m_Run})
+        Replace(run, &Alllevels_Basefunc_SuspendingRun);
+    for (int32_t amount : {0, 1}) {
+        ZScriptC* s = Placed(kHm_RagdollWaitState);
+        Damage(s, amount, 2, Bf().m_Statics.m_iDamageExplosive);
+        EXPECT_EQ(After(s), amount ? HmPlace(Root(s), kBfPlaceDead) : St(kHm_RagdollWaitState)) << amount;
+    }
+    for (unsigned short id : {kScriptMsg_actorpushed, kScriptMsg_actorpushedfalling}) {
+        for (uint32_t level : {3u, 5u}) {
+            SCOPED_TRACE(std::to_string(id) + " level " + std::to_string(level));
+            ZScriptC* s = Placed(kHm_RagdollWaitState);
+            PcVars(Root(s))->m_StoredPerception = {};
+            PcVars(Root(s))->m_StoredPerception.m_lLevel = level;
+            s->Command(id, nullptr);
+            const PerceptionRecord& p = PcVars(Root(s))->m_StoredPerception;
+            EXPECT_EQ(p.m_lLevel, level <= 3 ? 4u : level);
+            EXPECT_EQ(p.m_rSource, level <= 3 ? m_rTesker : 0u);
+            EXPECT_EQ(p.m_lKind, level <= 3 ? uint32_t{SeenTesker} : 0u);
+            EXPECT_EQ(After(s), id == kScriptMsg_actorpushed ? HmPlace(Root(s), kBfPlacePush) : &Bf().m_Falling.m_State);
+        }
+    }
+    {
+        ZScriptC* s = Placed(kHm_RagdollWaitState);
+        s->Command(kScriptMsg_actorunconscious, nullptr);
+        EXPECT_EQ(After(s), St(kHm_UnconsciousState));
+        EXPECT_EQ(BVars(s)->m_rKnockoutCulprit, 0u);
+    }
+    {
+        ZScriptC* s = Placed(kHm_RagdollWaitState);
+        BVars(s)->m_lBaseFlags |= kBfHasWeaponSettings;
+        s->Command(kScriptMsg_disarm, nullptr);
+        EXPECT_EQ(BVars(s)->m_lBaseFlags & kBfHasWeaponSettings, 0u);
+        uint8_t payload[64] = {};
+        s->Command(kScriptMsg_perception, payload);
+        s->Command(kScriptMsg_lnkanimend, payload);
+        EXPECT_FALSE(ToClass(kScriptMsg_perception));
+        EXPECT_TRUE(ToClass(kScriptMsg_lnkanimend));
+        SHmHurtMsg hurt{"/Hurt/Shield"};
+        s->Command(kScriptMsg_actorhurt, &hurt);
+        EXPECT_EQ(HVars(s)->m_nHeldAsShieldAnim, static_cast<int16_t>(AnimId("/Hurt/Shield")));
+        EXPECT_EQ(After(s), St(kHm_HeldAsHumanShieldState));
+        // Held as a shield, the real hold goes to the base functions' own state; the rest to the
+        // ragdoll's handler.
+        s->Command(kScriptMsg_actordamage, nullptr);
+        EXPECT_EQ(After(s), St(kHm_HeldAsHumanShieldState));
+        s->Command(kScriptMsg_enterhumanshieldstate, nullptr);
+        EXPECT_EQ(After(s), &Bf().m_HeldAsHumanShield.m_State);
+    }
+}
+
+// Back from the zombie state it gets up alert from a seat or a bed only when it was in one of
+// the six sit and sleep states before; the relaxed stand and the threat reaction follow always.
+TEST_F(HumanOutOfControl, ResumingFromTheZombieStateRestoresTheSeatOrBedOnlyAfterTheSix)
+{
+    Suspend({kHm_RagdollWaitState, kHm_StandUpState, kHm_WakeUpState});
+    Replace(Slot(PcReactToThreateningPerception::kIndex), &BehaveNote_OocThreat);
+    struct SCase {
+        EHumanState m_eBefore;
+        EHumanState m_eTo;  // the ragdoll's own state for none
+    };
+    const SCase cases[] = {{kHm_StandUpState, kHm_StandUpState},       {kHm_SitDownState, kHm_StandUpState},
+                           {kHm_SittingIdleState, kHm_StandUpState},   {kHm_WakeUpState, kHm_WakeUpState},
+                           {kHm_LieDownState, kHm_WakeUpState},        {kHm_SleepingState, kHm_WakeUpState},
+                           {kHm_SitState, kHm_RagdollWaitState},       {kHm_DrunkStandState, kHm_RagdollWaitState},
+                           {kHm_RagdollWaitState, kHm_RagdollWaitState}};
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.m_eBefore);
+        ZScriptC* s = Placed(kHm_RagdollWaitState, St(c.m_eBefore));
+        PcVars(Root(s))->m_lAlertLevel = 0;
+        HVars(s)->m_pStateAfterStandUp = nullptr;
+        s->Command(kScriptMsg_resumefromzombie, nullptr);
+        const bool getsUp = c.m_eTo != kHm_RagdollWaitState;
+        EXPECT_EQ(PcVars(Root(s))->m_lAlertLevel, getsUp ? 3u : 0u);
+        EXPECT_EQ(HVars(s)->m_pStateAfterStandUp, getsUp ? PcVars(Root(s))->m_pThreateningState : nullptr);
+        EXPECT_EQ(Plays(s, Bf().m_Statics.m_nAnimStandRelaxed), 1u);
+        EXPECT_EQ(Rows({"OocThreat"}).size(), 1u);
+        EXPECT_EQ(PcVars(Root(s))->m_StoredPerception.m_lLevel, 4u);
+        EXPECT_EQ(After(s), St(c.m_eTo));
+    }
 }
 
 }  // namespace
