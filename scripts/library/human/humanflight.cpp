@@ -100,12 +100,14 @@ bool Alllevels_Human_ChooseRandomProjectileWeapon(_ScriptState* ctx)
     f->m_iVisibleWeaponCount = n < 0 ? 0 : (n > kHmVisibleWeapons ? kHmVisibleWeapons : n);
     if (f->m_iVisibleWeaponCount == 0)
         return false;
-    int index = static_cast<int>(BF_NATIVE(Engine__Random)() * static_cast<float>(f->m_iVisibleWeaponCount));
-    // A draw is below 1; a native that answers 1 still picks the last weapon.
-    if (index >= f->m_iVisibleWeaponCount)
+    // A draw is below 1; a native that answers 1 or more (or no number) still picks a weapon of the
+    // list, clamped before the conversion so it stays in an int's range.
+    const float at = BF_NATIVE(Engine__Random)() * static_cast<float>(f->m_iVisibleWeaponCount);
+    int index = 0;
+    if (at >= static_cast<float>(f->m_iVisibleWeaponCount))
         index = f->m_iVisibleWeaponCount - 1;
-    if (index < 0)
-        index = 0;
+    else if (at > 0.0f)
+        index = static_cast<int>(at);
     v->m_rChosenWeapon = f->m_arVisibleWeapons[index];
     return true;
 }

@@ -108,14 +108,15 @@ TEST(LibraryManifest, ALevelModulesListIsBuiltFromItsColumn)
                                            "Alllevels_Radiocontroller",
                                            "Alllevels_Baseboid",
                                            "Alllevels_Alligator",
-                                           "Alllevels_Guard"};
+                                           "Alllevels_Guard",
+                                           "Alllevels_Armed"};
     EXPECT_EQ(m09, want);
     // The hideout has no radio, no dog and no usable objects; the animals it has.
     const std::vector<std::string> hideout = LmtNames(kLibModHideout, lib);
     EXPECT_EQ(hideout, (std::vector<std::string>{"Alllevels_Perceptionconverter", "Alllevels_Basefunc",
                                                  "Alllevels_Human", "Alllevels_Vehicles_Car", "Alllevels_Civilian",
                                                  "Alllevels_Levelcontrol", "Alllevels_Baseboid", "Alllevels_Bird",
-                                                 "Alllevels_Rat", "Alllevels_Guard"}));
+                                                 "Alllevels_Rat", "Alllevels_Guard", "Alllevels_Armed"}));
 }
 
 using kvntest::BasefuncBench;

@@ -23,6 +23,8 @@
 #include <string>
 #include <vector>
 
+using luatest::LuaRuntime;
+
 namespace {
 
 class DebugRating : public kvntest::GeomTest {

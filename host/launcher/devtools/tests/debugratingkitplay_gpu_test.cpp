@@ -75,7 +75,7 @@ TEST(DebugRatingKitPlay, AMainSceneOfTheKitLevelShowsANewsRatingNameInCapitals)
          "--capture-every", "30", "--mods-dir", dir / "mods", "--enable-mod", "kit.ratingtab"},
         play);
     ASSERT_EQ(run.exitCode, 0) << run.err;
-    // Nothing happened in 30 frames: the quietest name, not "RATING UNAVAILABLE" nor "N/A".
+    // Nothing happened by the mod's 20th frame: the quietest name, not "RATING UNAVAILABLE" nor "N/A".
     EXPECT_NE(run.err.find("[mod:kit.ratingtab] rating SILENT COURIER\n"), std::string::npos) << run.err;
     // The Scenarios tab listed the kit's disc once, by the names inside the scene archives.
     EXPECT_EQ(kvntest::LogLines(run.err, "debug ui scene [0-9]+: \\S+"),

@@ -63,12 +63,6 @@ protected:
         return out;
     }
     // The trace's line of a message sent with the payload `body` of `size` bytes.
-    static std::string Sent(unsigned id, uint32_t to, const void* body, int size)
-    {
-        char hash[16];
-        std::snprintf(hash, sizeof hash, "%08x", ScriptPayloadHash(body, size));
-        return "send SendCommand " + std::to_string(id) + " to " + std::to_string(to & 0xFFFFu) + " #" + hash;
-    }
     PerceptionRecord Zone(uint32_t suit) const { return Rec(SeenInUnallowedZone, Suspicious, m_rTesker, ReasonUnallowedZone, suit); }
     uint32_t& Warner() const { return Cv().m_Statics.savedTrespassWarner; }
 };

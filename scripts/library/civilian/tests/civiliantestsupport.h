@@ -5,6 +5,7 @@
 // civilian's reactions run frame by frame without a world. Put back after each test.
 #pragma once
 
+#include "engine/script/scriptservices.h"
 #include "engine/script/tests/scriptlogcapture.h"
 #include "scripts/library/basefunc/basefuncnatives.h"
 #include "scripts/library/civilian/civilian.h"
@@ -300,6 +301,13 @@ protected:
         return out;
     }
     static std::string Id(int16_t anim) { return std::to_string(anim); }
+    // The trace line of a command sent to `to` with the payload `body` of `size` bytes.
+    static std::string Sent(unsigned id, uint32_t to, const void* body, int size)
+    {
+        char hash[16];
+        std::snprintf(hash, sizeof hash, "%08x", ScriptPayloadHash(body, size));
+        return "send SendCommand " + std::to_string(id) + " to " + std::to_string(to & 0xFFFFu) + " #" + hash;
+    }
     // The natives and notes of the trace from `from` on: not the state lines a load rebuilds.
     std::vector<std::string> NativeLines(size_t from) const
     {
