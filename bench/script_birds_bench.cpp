@@ -24,6 +24,7 @@
 // clips' end messages 44M. Even one run a bird and frame, which a bird waiting on a clip asks for,
 // costs 441 against the replay's 99 (4.5x): the limit would leave under half a run a bird frame.
 #include "bench/benchgeomscene.h"
+#include "bench/scriptnativebench.h"
 #include "bench/timeagainstreference.h"
 #include "engine/scene/eventbuffer.h"
 #include "engine/scene/scheduledevent.h"
@@ -94,13 +95,7 @@ SBirdBenchWorld s_BirdWorld;
 
 EBirdBenchAnswer BirdBenchKind(const ScriptInterface* row)
 {
-    auto it = s_BirdWorld.m_Kinds.find(row);
-    if (it != s_BirdWorld.m_Kinds.end())
-        return it->second;
-    static const struct {
-        const char* m_pName;
-        EBirdBenchAnswer m_eKind;
-    } kRows[] = {
+    static const std::pair<const char*, EBirdBenchAnswer> kRows[] = {
         {"Engine__Random", kBbaRandom},
         {"Engine__Gettime", kBbaTime},
         {"Zlink__Getanim", kBbaAnim},
@@ -118,13 +113,7 @@ EBirdBenchAnswer BirdBenchKind(const ScriptInterface* row)
         {"Zlist__Remove", kBbaRemove},
         {"Silevelcontrol__Gettesker", kBbaTesker},
     };
-    EBirdBenchAnswer kind = kBbaZero;
-    for (const auto& r : kRows) {
-        if (row->m_pName && std::strcmp(row->m_pName, r.m_pName) == 0)
-            kind = r.m_eKind;
-    }
-    s_BirdWorld.m_Kinds.emplace(row, kind);
-    return kind;
+    return kvnbench::ScriptRowKind(s_BirdWorld.m_Kinds, row, kRows, kBbaZero);
 }
 
 bool BirdBenchIsBox(uint32_t spot)
@@ -149,10 +138,7 @@ uint32_t BirdBenchAnswer(const ScriptInterface* row, ScriptCall* call)
     uint64_t result = 0;
     float value = 0.0f;
     switch (BirdBenchKind(row)) {
-    case kBbaRandom:
-        w.m_lLcg = (1103515245u * w.m_lLcg + 12345u) & 0x7FFFFFFFu;
-        value = static_cast<float>(w.m_lLcg) / 2147483648.0f;
-        break;
+    case kBbaRandom: value = kvnbench::ScriptBenchDraw(w.m_lLcg); break;
     case kBbaTime: value = w.m_fNow; break;
     case kBbaAnim: result = 1 + (word(1) & 15u); break;
     case kBbaPlaySegment:
@@ -205,10 +191,7 @@ uint32_t BirdBenchAnswer(const ScriptInterface* row, ScriptCall* call)
 std::vector<uint8_t> BirdBenchProps()
 {
     std::vector<uint8_t> b;
-    const auto put = [&b](const void* v, size_t n) {
-        const auto* c = static_cast<const uint8_t*>(v);
-        b.insert(b.end(), c, c + n);
-    };
+    const auto put = [&b](const void* v, size_t n) { kvnbench::ScriptBenchPut(b, v, n); };
     const uint32_t area = kBirdArea, reserved = 0, spots = kBirdSpotList, none = 0;
     const uint8_t yes = 1;
     const float minSpeed = 100.0f, maxSpeed = 300.0f, maxForce = 40.0f;
@@ -240,17 +223,7 @@ struct SBirdScene : SBenchGeomScene {
         const std::vector<uint8_t> props = BirdBenchProps();
         for (int i = 0; i < kBirds; ++i) {
             ZGEOM* geom = m_pRoot->CreateGeom("Bird", ZSTDOBJ::m_OldClassInfo.m_lKey, false);
-            auto* script = ZEventBuffer::m_Instance->NewEvent<ZScriptC>();
-            geom->AttachEvent(*script);
-            script->m_pClass = ZScriptC::FindScript("alllevels_bird");
-            script->m_pInfo = ZScriptC::CreateScript(script->m_pClass, static_cast<uint32_t>(geom->GetRef()));
-            ScriptInputBegin(props.data(), static_cast<uint32_t>(props.size()), false);
-            script->m_pClass->m_pfnImports(script->m_pInfo->m_pRoot);
-            ScriptInputEnd();
-            script->m_pScheduled = new ZScheduledScript(script->m_rEvent);
-            script->Init2();
-            script->m_eStatus = ZEventBase::eStatusRunning;
-            m_pScheduler->m_RunLists[0].Insert(script->m_pScheduled);
+            ZScriptC* script = kvnbench::ScriptBenchStart(m_pScheduler, geom, "alllevels_bird", props);
             m_ByGeom.emplace(static_cast<uint32_t>(geom->GetRef()), script);
             m_apBirds.push_back(script);
         }
@@ -280,14 +253,6 @@ struct SBirdScene : SBenchGeomScene {
             }
         }
         m_pDb->ScheduledUpdate();
-    }
-    void Replay(const std::vector<const ScriptInterface*>& calls)
-    {
-        ScriptCall call;
-        for (const ScriptInterface* row : calls) {
-            ScriptCallClear(call);
-            ScriptDispatch(row, &call);
-        }
     }
     // Samples which birds are on the ground: the count, and how many of those seen there at the
     // last sample have left since.
@@ -354,7 +319,7 @@ struct SBirdsInLevel {
         const std::unordered_map<uint32_t, float> distances = w.m_SpotDistance;
         const uint32_t lcg = w.m_lLcg, handles = w.m_lHandles, picks = w.m_lPicks;
         const uint64_t touchdowns = w.m_lTouchdowns;
-        BirdScene().Replay(m_Calls);
+        kvnbench::ScriptBenchReplay(m_Calls);
         w.m_Spots = spots;
         w.m_SpotDistance = distances;
         w.m_lLcg = lcg, w.m_lHandles = handles, w.m_lPicks = picks, w.m_lTouchdowns = touchdowns;

@@ -1,8 +1,10 @@
 // The fight messages delivered to an Alllevels_Human instance of the KVLIB module in one of the
-// states of its attack subtree, every native answered from the input. The first byte picks the
+// states of its attack subtree or of its flight (the alarm run too), every native answered from
+// the input. The first byte picks the
 // state, the second the difficulty, the fight target (the player or another) and the burst limit.
 // Each message is one byte choosing its id (hits, shots, cover positions, attack styles, cover
-// fire, new positions, perceptions, the camera's entry and exit, reloads, damage) and whether it
+// fire, new positions, perceptions, the camera's entry and exit, reloads, damage, the flight's
+// help answers, path notices and fire alarms) and whether it
 // carries a payload of bytes from the input (a perception of a small kind and a source that is
 // the player, the target or another for some); after each one every thread of the script runs
 // once. The module's flanker counts must then count the instance while it flanks, and nothing
@@ -36,6 +38,8 @@ constexpr EHumanState kFightStates[] = {
     kHm_BlindFireFromCoverState, kHm_WaitInCoverState,  kHm_AimWhileInCoverState,  kHm_RunToCoverState,
     kHm_FindCoverState,      kHm_FlankTargetState,      kHm_HuntTargetState,       kHm_SearchForTargetState,
     kHm_ChaseAndFireState,   kHm_ReactInElevatorState,
+    kHm_FleeFromThreatState, kHm_RunToHidingCoverState, kHm_HideFromThreatState,   kHm_GrabWeaponState,
+    kHm_TimedPerceptionCheckState, kHm_RunToHelperState, kHm_HelpRequestAcceptedState, kHm_ShoutForHelpState,
 };
 constexpr unsigned short kFightIds[] = {
     kScriptMsg_tk3hitobject,   kScriptMsg_tk3underfire,  kScriptMsg_coverupdatepos,
@@ -44,6 +48,7 @@ constexpr unsigned short kFightIds[] = {
     kScriptMsg_perception,     kScriptMsg_perception,    kScriptMsg_cam_entercamera,
     kScriptMsg_cam_leavecamera, kScriptMsg_reload,       kScriptMsg_reloaddone,
     kScriptMsg_objectnotvisible, kScriptMsg_coverbad,    kScriptMsg_fightcontroller_backuprequested,
+    kScriptMsg_helprequestaccepted, kScriptMsg_pathnotify, kScriptMsg_firealarm,
 };
 
 void ChangeTo(_ScriptState* root, _STATECONTROLLER* state)

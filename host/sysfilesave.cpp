@@ -74,8 +74,9 @@ int32_t ZSysFileSDL::CreateSaveGame(int port, int, const char* name, const void*
     if (handle < 0)
         return -1;
     const int32_t written = McWrite(handle, data, size);
-    McClose(handle);
-    return written == size ? size : -1;
+    // The card file is buffered: a write that fails only as it reaches the disk fails the close.
+    const bool closed = McClose(handle);
+    return written == size && closed ? size : -1;
 }
 
 int32_t ZSysFileSDL::LoadSaveGame(int port, int, const char* name, void* buffer, int32_t size)

@@ -34,7 +34,7 @@ ZSysInterfaceSDL::ZSysInterfaceSDL(int argument) : ZSysInterface(argument)
 
 ZSysInterfaceSDL::~ZSysInterfaceSDL()
 {
-    InputScriptDropKeyEvents();   // scripted keys of this run never reach the next one
+    InputScriptDropEvents();   // scripted events of this run never reach the next one
     if (g_pSysInterface == this)
         g_pSysInterface = nullptr;
 }
@@ -123,7 +123,7 @@ void ZSysInterfaceSDL::PumpEvents()
     const int reload = SettingsFindAction("reload_mods");
     SDL_Event event;
     // SDL's events, then the key events of the input script's last ticks.
-    while (SDL_PollEvent(&event) || InputScriptTakeKeyEvent(&event)) {
+    while (SDL_PollEvent(&event) || InputScriptTakeEvent(&event)) {
         if (InputScriptDropsEvent(event))
             continue;
         if (event.type == SDL_EVENT_QUIT) {

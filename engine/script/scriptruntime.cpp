@@ -7,6 +7,8 @@
 #include "engine/script/scriptkit.h"
 #include "engine/script/scriptservices.h"
 
+#include <SDL3/SDL_log.h>
+
 #include <cstring>
 
 const uint16_t g_aScriptTransitionMap[4] = {6, 0, 64, 0};
@@ -17,6 +19,19 @@ ScriptRuntimeRecords* s_pRecords = nullptr;
 
 // More queued calls than this keep a state change from being queued.
 constexpr int kQueuedCallsForChange = 16;
+
+// A call through an empty slot (a restored thread whose class table is shorter than the caller
+// expects, or a slot a class leaves unset) goes on past the call, as a function that returned at
+// once with its result record untouched.
+bool SkipsMissingFunction(ScriptFrame* frame, uint16_t label, const _FUNCTIONCONTROLLER* descriptor)
+{
+    if (descriptor)
+        return false;
+    if (frame)
+        frame->m_nLabel = label;
+    SDL_LogWarn(SDL_LOG_CATEGORY_APPLICATION, "Scripts: a call through an empty function slot was skipped");
+    return true;
+}
 
 ScriptRuntimeRecords& Records()
 {
@@ -211,6 +226,10 @@ void __kv_rt_call(_ScriptState* ctx, ScriptFrame* frame, uint16_t label, _FUNCTI
         ScriptFrame* current = StateFrame(ctx);
         if (current && !(current->m_nLabel & 0x8000))
             current->m_nLabel = label;
+        if (!descriptor) {
+            SkipsMissingFunction(nullptr, label, descriptor);
+            return;
+        }
         auto* callee = reinterpret_cast<ScriptFrame*>(CalleeRecord(frame));
         StartFrame(callee, nullptr, descriptor);
         uint8_t* saved = ctx->m_pFrame;
@@ -219,6 +238,8 @@ void __kv_rt_call(_ScriptState* ctx, ScriptFrame* frame, uint16_t label, _FUNCTI
         ctx->m_pFrame = saved;
         return;
     }
+    if (SkipsMissingFunction(frame, label, descriptor))
+        return;
     frame->m_nLabel = label;
     if (!frame->m_pCallee)
         ZFatalTrap("scripts: a compiled function called without a callee buffer");
@@ -237,6 +258,8 @@ void __kv_rt_call_any(_ScriptState* ctx, ScriptFrame* frame, uint16_t label, _FU
 
 void __kv_rt_queue_call(_ScriptState* ctx, ScriptFrame* frame, uint16_t label, _FUNCTIONCONTROLLER* descriptor)
 {
+    if (SkipsMissingFunction(frame, label, descriptor))
+        return;
     frame->m_nLabel = label;
     bool change = s_pRecords && descriptor == s_pRecords->m_pChangeState;
     if (change && (ScriptChangeQueued(ctx) || QueuedCallCount(ctx) > kQueuedCallsForChange))
@@ -431,8 +454,9 @@ float __kv_rt_alien_call(_ScriptState* ctx, uint32_t eventRef, ScriptFrame* fram
     frame->m_nLabel = label;
     // Refused in a message handler (and in what it runs) and while this state's own alien call
     // runs: the caller goes on past the call with a zero result record. A function of a chain
-    // may call further: the new state hangs below it.
-    if ((ctx->m_nFlags & _ScriptState::kHandler) || ctx->m_pAlien) {
+    // may call further: the new state hangs below it. An empty slot of the other's table is
+    // skipped the same way.
+    if ((ctx->m_nFlags & _ScriptState::kHandler) || ctx->m_pAlien || SkipsMissingFunction(frame, label, descriptor)) {
         if (frame->m_pCallee)
             std::memset(frame->m_pCallee, 0, ScriptCalleeSize(frame));
         return -3.0f;

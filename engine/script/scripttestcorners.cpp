@@ -262,6 +262,10 @@ float Play(_ScriptState* ctx)
                 if (g_iHandles < 4)
                     g_alHandles[g_iHandles++] = handle;
             }
+        } else if (Step().m_eOp == kEmptySlot) {
+            // (as KVN_CALL, with the slot's null descriptor)
+            __kv_rt_call(ctx, &self->m_Header, KVN_LABEL_, nullptr); return -3.0f; case 2 * __LINE__:
+            Note("empty-back", ctx);
         } else if (Step().m_eOp == kHoldChange) {
             KvHold(ctx, true);
             KVN_CHANGE_STATE(Step().m_pState);
@@ -517,6 +521,11 @@ void CornersMessages(_ScriptState* ctx, unsigned short id, void* payload)
         return;
     case kMsgQueueHolder:
         KvHandlerCallAny(ctx, &Holder_fc);
+        return;
+    case kMsgEmptySlot:
+        KvHandlerCall(ctx, nullptr);
+        KvHandlerCallAny(ctx, nullptr);
+        Note("empty-back", ctx);
         return;
     case kMsgUnwind:
         __kv_rt_unwind(ctx);

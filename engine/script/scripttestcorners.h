@@ -23,6 +23,7 @@ enum EOp : uint8_t {
     kHoldChange,   // sets the hold flag and changes to m_pState
     kDelayed,      // a delayed command: message m_lIndex to REF m_lRef after m_fValue seconds;
                    // its thread's handle goes to g_alHandles
+    kEmptySlot,    // a call through an empty function slot; notes "empty-back"
 };
 
 struct SStep {
@@ -47,6 +48,7 @@ enum : unsigned short {
     kMsgChange = 2709,     // changes to g_pHandlerTarget
     kMsgSlot9 = 2710,      // calls the state's slot 9 with level 3 for kinds 5 and 22; notes both
     kMsgQueueAlien = 2711, // queues QueuedAlien (an alien call of g_rAlienRef's slot 0)
+    kMsgEmptySlot = 2712,  // runs, then queues, a call through an empty slot; notes "empty-back"
     // Routing: 2600 + 2k and 2601 + 2k are taken by handler k (Inner, Middle, Outer, the three
     // classes from the instance's down); others go through all of them and are dropped.
     kMsgRouteFirst = 2600,

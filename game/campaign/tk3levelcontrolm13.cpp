@@ -24,6 +24,8 @@
 #include "game/player/items/tk3itemweaponcustom.h"
 #include "game/player/tesker3.h"
 
+#include <SDL3/SDL_log.h>
+
 #include <cmath>
 #include <limits>
 
@@ -106,6 +108,35 @@ void M13SendInt(ZGEOM* target, unsigned short id, int32_t value)
         target->SendCommand(id, &value, nullptr);
 }
 
+// The dual pair from the carried start weapon: both hands full and chambered, and the start
+// ammunition set (not added to).
+void M13EquipDualPair(ZTesker3* player, ZTK3ItemWeapon* item)
+{
+    player->DualWeaponsEquip(item->GetRef(), false, true);
+    auto* right = dynamic_cast<ZTK3ItemWeapon*>(player->GetRHandItem());
+    auto* left = dynamic_cast<ZTK3ItemWeapon*>(player->GetLHandItem());
+    if (right && left && ZTesker3::IsDualWeapon(right) && ZTesker3::IsDualWeapon(left)) {
+        for (ZTK3ItemWeapon* weapon : {item, right, left})
+            if (auto* custom = dynamic_cast<ZTK3ItemWeaponCustom*>(weapon))
+                custom->ClearUpgrades();
+        for (ZTK3ItemWeapon* hand : {right, left}) {
+            hand->SetProjectilesInMagazine(hand->GetProjectilesPerMagazine());
+            hand->SetBulletInChamber(true);
+        }
+    }
+    if (ZItemTemplateAmmo* ammoTemplate = item->GetAmmoTemplate()) {
+        if (ZItemAmmo* ammo = player->GetInventoryAmmo(ammoTemplate)) {
+            ammo->SetNrProjectiles(ZTK3LevelControlM13::kStartAmmo);
+        } else if (ZItem* made = ammoTemplate->CreateItem(right, 0x4954454D, false, false)) {
+            if (auto* madeAmmo = dynamic_cast<ZItemAmmo*>(made))
+                madeAmmo->SetNrProjectiles(ZTK3LevelControlM13::kStartAmmo);
+            unsigned long ref = made->GetRef();
+            LevelMission::Send(nullptr, player->GetRef(), "MSG_ADDITEMTOINVENTORY", &ref);
+            made->Hide(true);
+        }
+    }
+}
+
 }  // namespace
 
 const RTP::ZPropertyInfo ZTK3LevelControlM13::Info = {&s_M13Start, &ZTK3LevelControl::Info, "ZTK3LevelControlM13"};
@@ -158,8 +189,8 @@ void ZTK3LevelControlM13::Init()
     if (auto* game = dynamic_cast<ZTK3GameData*>(g_pGameData))
         game->m_LevelLinking.ClearSuitcase();
     if (g_pEngineData && g_pEngineData->GetSceneCom()) {
-        g_pEngineData->GetSceneCom()->SetVal("M13Table", int(m_rTable.m_rRef), eCOMTypeGRef);
-        g_pEngineData->GetSceneCom()->SetVal("M13Priest", int(m_rPriest.m_rRef), eCOMTypeGRef);
+        g_pEngineData->GetSceneCom()->SetVal("M13Table", int(m_rTable.m_rRef), eCOMTypeLong);
+        g_pEngineData->GetSceneCom()->SetVal("M13Priest", int(m_rPriest.m_rRef), eCOMTypeLong);
     }
     m_fHeartBeatBoost = 0.0f;
     m_bTableMoving = false;
@@ -191,32 +222,9 @@ void ZTK3LevelControlM13::StartDualWeapons()
     if (!player || !dynamic_cast<ZTK3ItemTemplateWeapon*>(first))
         return;
     const ETK3ItemType kind = ZTK3ItemTool::GetTK3Type(first->GetName() ? first->GetName() : "<NONAME>");
-    auto* item = dynamic_cast<ZTK3ItemWeapon*>(player->GetItemInInventory(kind));
-    if (!item)
-        return;
-    player->DualWeaponsEquip(item->GetRef(), false, true);
-    auto* right = dynamic_cast<ZTK3ItemWeapon*>(player->GetRHandItem());
-    auto* left = dynamic_cast<ZTK3ItemWeapon*>(player->GetLHandItem());
-    if (right && left && ZTesker3::IsDualWeapon(right) && ZTesker3::IsDualWeapon(left)) {
-        for (ZTK3ItemWeapon* weapon : {item, right, left})
-            if (auto* custom = dynamic_cast<ZTK3ItemWeaponCustom*>(weapon))
-                custom->ClearUpgrades();
-        for (ZTK3ItemWeapon* hand : {right, left}) {
-            hand->SetProjectilesInMagazine(hand->GetProjectilesPerMagazine());
-            hand->SetBulletInChamber(true);
-        }
-    }
-    if (ZItemTemplateAmmo* ammoTemplate = item->GetAmmoTemplate()) {
-        if (ZItemAmmo* ammo = player->GetInventoryAmmo(ammoTemplate)) {
-            ammo->SetNrProjectiles(kStartAmmo);
-        } else if (ZItem* made = ammoTemplate->CreateItem(right, 0x4954454D, false, false)) {
-            if (auto* madeAmmo = dynamic_cast<ZItemAmmo*>(made))
-                madeAmmo->SetNrProjectiles(kStartAmmo);
-            unsigned long ref = made->GetRef();
-            LevelMission::Send(nullptr, player->GetRef(), "MSG_ADDITEMTOINVENTORY", &ref);
-            made->Hide(true);
-        }
-    }
+    // The display shows the start weapon's kind whether or not he carries one.
+    if (auto* item = dynamic_cast<ZTK3ItemWeapon*>(player->GetItemInInventory(kind)))
+        M13EquipDualPair(player, item);
     if (ZOSD* osd = ZOSD::Instance())
         osd->ActionGetItem(kind);
 }
@@ -317,6 +325,8 @@ void ZTK3LevelControlM13::CharacterKilled(unsigned long actor)
 void ZTK3LevelControlM13::TriggerHeartBeat(float now, float maxHitPoints, float hitPoints)
 {
     m_fLastHeartBeat = now;
+    SDL_LogDebug(SDL_LOG_CATEGORY_APPLICATION, "campaign: M13 heartbeat at %.3f s, %.2f of %.0f hit points", double(now),
+                 double(hitPoints), double(maxHitPoints));
     ZTesker3* player = LevelMission::Player();
     // The beat plays in the player's group, at his place within it.
     ZGEOM* parent = player ? player->ParentGroup() : nullptr;

@@ -282,8 +282,11 @@ void ZTesker3::PostClassInit()
     // A loaded saved game brings what the player carried; a fresh start takes the suitcase.
     if (!g_pEngineData || !g_pEngineData->m_bRestoringGame)
         InitializeLevelLinking();
-    // Seers see the player from now on, unless it hides in a closet.
-    if (ZCheckVisible* visibility = ZCheckVisible::m_pCheckVisible; visibility && !(m_iStatus & kStatusInCloset))
+    // Seers see the player from now on, unless it hides in a closet. A loaded saved game brings
+    // whether he was seen (the seers' list and his place in it), also when something hid him.
+    const bool restoring = g_pEngineData && g_pEngineData->m_bRestoringGame;
+    if (ZCheckVisible* visibility = ZCheckVisible::m_pCheckVisible;
+        visibility && !restoring && !(m_iStatus & kStatusInCloset))
         visibility->AddSeeableActor(this, ZCheckVisible::kPlayer);
     const char* disable = nullptr;
     if (g_pSysInterface && g_pSysInterface->GetOption("DisableAutoCrouch", &disable) && disable &&

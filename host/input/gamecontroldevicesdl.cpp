@@ -210,7 +210,7 @@ void ZGameControlDeviceSDL::Update()
 
     InputScriptLoadOnce();
     InputScriptPlayTick(InputScript(), SInputScriptPadSDL{buttons, axes});
-    InputScriptQueueKeyEvents();
+    InputScriptQueueEvents();
 
     const float moveLimit = SDL_max(settings->m_fDeadZone, 0.15f);
     const bool stickMoving = std::fabs(axes[0]) > moveLimit || std::fabs(axes[1]) > moveLimit;

@@ -89,11 +89,10 @@ void InputHandleEvent(const SDL_Event& event)
         return;
     }
 
-    // The script sets its device mode itself: its own key events never switch it.
-    const bool scriptKey = (event.type == SDL_EVENT_KEY_DOWN || event.type == SDL_EVENT_KEY_UP) &&
-                           event.key.which == kInputScriptKeyboard;
+    // The script sets its device mode itself: its own key and mouse events never switch it.
+    const bool scripted = InputScriptEventIsOwn(event);
     if (!seam.m_pfnOverlayWantsKeyboard() && MenuTextInputHandleEvent(event)) {
-        if (!scriptKey) {
+        if (!scripted) {
             TouchControlsNotifyExternalInput();
             if (!TouchControlsActive())
                 SetGamepadActive(false);
@@ -105,8 +104,8 @@ void InputHandleEvent(const SDL_Event& event)
     if (!seam.m_pfnOverlayOpen()) {
         const bool keyboardOrMouse =
             (event.type == SDL_EVENT_KEY_DOWN && !event.key.repeat && int(event.key.scancode) != kBackScancode &&
-             !scriptKey) ||
-            (event.type == SDL_EVENT_MOUSE_BUTTON_DOWN && event.button.which != SDL_TOUCH_MOUSEID) ||
+             !scripted) ||
+            (event.type == SDL_EVENT_MOUSE_BUTTON_DOWN && event.button.which != SDL_TOUCH_MOUSEID && !scripted) ||
             (event.type == SDL_EVENT_MOUSE_WHEEL && event.wheel.which != SDL_TOUCH_MOUSEID);
         if (keyboardOrMouse) {
             TouchControlsNotifyExternalInput();

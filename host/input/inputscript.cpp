@@ -3,12 +3,14 @@
 #include "engine/foundation/envswitch.h"
 #include "engine/foundation/sysinterface.h"
 #include "host/frametiming.h"
+#include "host/gpu/gpuwindow.h"
 #include "host/input/keyboarddevicesdl.h"
 #include "host/input/padnames.h"
 
 #include <SDL3/SDL_iostream.h>
 #include <SDL3/SDL_keyboard.h>
 #include <SDL3/SDL_log.h>
+#include <SDL3/SDL_mouse.h>
 #include <SDL3/SDL_stdinc.h>
 #include <SDL3/SDL_video.h>
 
@@ -161,6 +163,10 @@ void InputScriptPlayTick(SInputScriptSDL& s, const SInputScriptPadSDL& pad)
 {
     std::memcpy(s.m_abKeysBefore, s.m_abKeys, sizeof s.m_abKeys);
     std::memset(s.m_abKeys, 0, sizeof s.m_abKeys);
+    s.m_iMouseButtonsBefore = s.m_iMouseButtons;
+    s.m_afMousePositionBefore[0] = s.m_afMousePosition[0];
+    s.m_afMousePositionBefore[1] = s.m_afMousePosition[1];
+    s.m_bPositionThisTick = 0;
     s.m_iMouseButtons = 0;
     s.m_afMouseMotion[0] = 0.0f;
     s.m_afMouseMotion[1] = 0.0f;
@@ -179,6 +185,7 @@ void InputScriptPlayTick(SInputScriptSDL& s, const SInputScriptPadSDL& pad)
         } else if (e.m_iMousePositionAxis >= 1 && e.m_iMousePositionAxis <= 2) {
             s.m_afMousePosition[e.m_iMousePositionAxis - 1] = e.m_fValue;
             s.m_bPositionSet = 1;
+            s.m_bPositionThisTick = 1;
         } else if (e.m_bWheel) {
             s.m_fWheel += e.m_fValue;
         } else if (e.m_iMouseMotionAxis >= 1 && e.m_iMouseMotionAxis <= 2) {
@@ -231,29 +238,79 @@ int InputScriptKeyEvents(const SInputScriptSDL& s, SDL_WindowID window, SDL_Even
     return count;
 }
 
-void InputScriptQueueKeyEvents()
+int InputScriptMouseEvents(const SInputScriptSDL& s, SDL_WindowID window, SDL_Event* events, int capacity)
+{
+    static constexpr struct {
+        int32_t m_iBit;
+        uint8_t m_Button;
+        SDL_MouseButtonFlags m_Flag;
+    } kButtons[] = {{1, SDL_BUTTON_LEFT, SDL_BUTTON_LMASK},
+                    {2, SDL_BUTTON_MIDDLE, SDL_BUTTON_MMASK},
+                    {4, SDL_BUTTON_RIGHT, SDL_BUTTON_RMASK}};
+    SDL_MouseButtonFlags held = 0;
+    for (const auto& b : kButtons)
+        if (s.m_iMouseButtons & b.m_iBit)
+            held |= b.m_Flag;
+    const float x = s.m_afMousePosition[0];
+    const float y = s.m_afMousePosition[1];
+    int count = 0;
+    if (s.m_bPositionThisTick && count < capacity) {
+        SDL_Event& event = events[count++];
+        SDL_zero(event);
+        event.type = SDL_EVENT_MOUSE_MOTION;
+        event.motion.windowID = window;
+        event.motion.which = kInputScriptMouse;
+        event.motion.state = held;
+        event.motion.x = x;
+        event.motion.y = y;
+        event.motion.xrel = x - s.m_afMousePositionBefore[0];
+        event.motion.yrel = y - s.m_afMousePositionBefore[1];
+    }
+    for (const auto& b : kButtons) {
+        const bool down = (s.m_iMouseButtons & b.m_iBit) != 0;
+        if (down == ((s.m_iMouseButtonsBefore & b.m_iBit) != 0) || count >= capacity)
+            continue;
+        SDL_Event& event = events[count++];
+        SDL_zero(event);
+        event.type = down ? SDL_EVENT_MOUSE_BUTTON_DOWN : SDL_EVENT_MOUSE_BUTTON_UP;
+        event.button.windowID = window;
+        event.button.which = kInputScriptMouse;
+        event.button.button = b.m_Button;
+        event.button.down = down;
+        event.button.clicks = 1;
+        event.button.x = x;
+        event.button.y = y;
+    }
+    return count;
+}
+
+void InputScriptQueueEvents()
 {
     SInputScriptSDL& s = s_Script;
-    // Like SDL's own key events, each names the window that has the keyboard focus when it happens.
+    // Like SDL's own events, key events name the window that has the keyboard focus; the scripted
+    // pointer is always over the game's window.
     SDL_Window* focus = SDL_GetKeyboardFocus();
     const SDL_WindowID window = focus ? SDL_GetWindowID(focus) : 0;
+    SDL_Window* game = GpuWindow();
+    const SDL_WindowID pointer = game ? SDL_GetWindowID(game) : window;
     SDL_Event events[SInputScriptSDL::kPendingEvents];
-    const int count = InputScriptKeyEvents(s, window, events, SInputScriptSDL::kPendingEvents);
+    int count = InputScriptKeyEvents(s, window, events, SInputScriptSDL::kPendingEvents);
+    count += InputScriptMouseEvents(s, pointer, events + count, SInputScriptSDL::kPendingEvents - count);
     const int room = SInputScriptSDL::kPendingEvents - s.m_iPending;
     if (count > room)
-        SDL_Log("input script: %d key events dropped at tick %u, %d wait already", count - room,
+        SDL_Log("input script: %d events dropped at tick %u, %d wait already", count - room,
                 unsigned(s.m_lTick - 1), int(s.m_iPending));
     const int kept = SDL_min(count, room);
     std::memcpy(s.m_aPending + s.m_iPending, events, sizeof(SDL_Event) * size_t(kept));
     s.m_iPending += kept;
 }
 
-void InputScriptDropKeyEvents()
+void InputScriptDropEvents()
 {
     s_Script.m_iPending = 0;
 }
 
-bool InputScriptTakeKeyEvent(SDL_Event* event)
+bool InputScriptTakeEvent(SDL_Event* event)
 {
     SInputScriptSDL& s = s_Script;
     if (s.m_iPending <= 0)
@@ -290,6 +347,22 @@ bool InputScriptMousePosition(float* x, float* y)
     return true;
 }
 
+bool InputScriptEventIsOwn(const SDL_Event& event)
+{
+    switch (event.type) {
+    case SDL_EVENT_KEY_DOWN:
+    case SDL_EVENT_KEY_UP:
+        return event.key.which == kInputScriptKeyboard;
+    case SDL_EVENT_MOUSE_MOTION:
+        return event.motion.which == kInputScriptMouse;
+    case SDL_EVENT_MOUSE_BUTTON_DOWN:
+    case SDL_EVENT_MOUSE_BUTTON_UP:
+        return event.button.which == kInputScriptMouse;
+    default:
+        return false;
+    }
+}
+
 bool InputScriptOnly()
 {
     if (!DeterministicSDL())
@@ -305,7 +378,6 @@ bool InputScriptDropsEvent(const SDL_Event& event)
     // 0x700 (the clipboard starts the next at 0x900); pens 0x1300.
     const bool device = (type >= SDL_EVENT_KEY_DOWN && type < SDL_EVENT_CLIPBOARD_UPDATE) ||
                         (type >= SDL_EVENT_PEN_PROXIMITY_IN && type < SDL_EVENT_CAMERA_DEVICE_ADDED);
-    const bool scripted = (type == SDL_EVENT_KEY_DOWN || type == SDL_EVENT_KEY_UP) &&
-                          event.key.which == kInputScriptKeyboard;
+    const bool scripted = InputScriptEventIsOwn(event);
     return device && !scripted && InputScriptOnly();
 }

@@ -37,11 +37,14 @@ struct SInputScriptSDL {
     uint8_t m_abKeys[kScancodes] = {};
     uint8_t m_abKeysBefore[kScancodes] = {};   // what the tick before held
     int32_t m_iMouseButtons = 0;
+    int32_t m_iMouseButtonsBefore = 0;
     float m_afMouseMotion[2] = {};
     float m_afMousePosition[2] = {};
+    float m_afMousePositionBefore[2] = {};
     uint8_t m_bPositionSet = 0;
+    uint8_t m_bPositionThisTick = 0;   // an entry of the current tick set the position
     float m_fWheel = 0.0f;        // taken by the next input frame
-    // Key events of the ticks played since the main loop last took them (InputScriptTakeKeyEvent).
+    // Key and mouse events of the ticks played since the main loop last took them (InputScriptTakeEvent).
     static constexpr int kPendingEvents = 16;
     SDL_Event m_aPending[kPendingEvents] = {};
     int32_t m_iPending = 0;
@@ -64,19 +67,26 @@ struct SInputScriptPadSDL {
 // Plays the current tick into the pad and the shared script state, then advances the tick.
 void InputScriptPlayTick(SInputScriptSDL& script, const SInputScriptPadSDL& pad);
 
-// The keyboard that the script's key events name (SDL numbers real keyboards from 1 up).
+// The keyboard and the mouse that the script's events name (SDL numbers real ones from 1 up).
 constexpr SDL_KeyboardID kInputScriptKeyboard = 0xFFFFFFF0u;
+constexpr SDL_MouseID kInputScriptMouse = 0xFFFFFFF0u;
 // The key events of the tick just played, so scripted keys also take the event path (the overlay's
 // keys, bindings): a key-down for each key the tick holds and the tick before did not, a key-up for
 // each it let go, with the modifiers the tick holds, never a repeat. At most `capacity`; the count.
 int InputScriptKeyEvents(const SInputScriptSDL& script, SDL_WindowID window, SDL_Event* events, int capacity);
-// Queues the key events of the program's script's tick just played (at most kPendingEvents wait;
-// more are dropped with a log line) for the main loop, which handles them as it handles SDL's.
-void InputScriptQueueKeyEvents();
-// Drops the key events still waiting (an engine run ends; the next one starts with none).
-void InputScriptDropKeyEvents();
-// Takes the oldest queued key event; false when none waits.
-bool InputScriptTakeKeyEvent(SDL_Event* event);
+// The mouse events of the tick just played, so the scripted pointer reaches what reads SDL's mouse
+// events (the overlay): a motion to the position when an entry of the tick sets it, then a
+// button-down or button-up for each button the tick changed, at the position. At most `capacity`;
+// the count. Motion and wheel entries stay with the game's mouse device only.
+int InputScriptMouseEvents(const SInputScriptSDL& script, SDL_WindowID window, SDL_Event* events, int capacity);
+// Queues the key and mouse events of the program's script's tick just played (at most
+// kPendingEvents wait; more are dropped with a log line) for the main loop, which handles them as
+// it handles SDL's.
+void InputScriptQueueEvents();
+// Drops the events still waiting (an engine run ends; the next one starts with none).
+void InputScriptDropEvents();
+// Takes the oldest queued event; false when none waits.
+bool InputScriptTakeEvent(SDL_Event* event);
 
 // The number of the next tick.
 uint32_t InputScriptTick();
@@ -87,10 +97,13 @@ int InputScriptMouseButtons();
 // False until an entry has set a position; then the last position set.
 bool InputScriptMousePosition(float* x, float* y);
 
+// True for the key and mouse events the script queued itself.
+bool InputScriptEventIsOwn(const SDL_Event& event);
+
 // True in a deterministic run that plays an input script (KELVANE_INPUT_SCRIPT): only the
 // script's input counts, and whatever real keyboards, mice, pads and touch screens report (the
 // pointer moved on a shared display, a key) is left out, so the run repeats.
 bool InputScriptOnly();
 // True when InputScriptOnly() holds and `event` comes from a keyboard, mouse, pad, touch screen
-// or pen, other than the script's own key events: the main loop drops it.
+// or pen, other than the script's own key and mouse events: the main loop drops it.
 bool InputScriptDropsEvent(const SDL_Event& event);

@@ -13,8 +13,13 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <string>
 #include <vector>
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -262,6 +267,26 @@ TEST_F(HostSysFile, WrittenFilesAndSaves)
     EXPECT_TRUE(m_Files.DeleteSaveGame(0, 0, "GAME/data"));
     EXPECT_FALSE(m_Files.McFileExists(0, 0, "GAME/data"));
     EXPECT_EQ(m_Files.CreateSaveGame(0, 0, "../GAME", "card", 4, nullptr), -1);
+}
+
+// A card file is buffered, so a disk that cannot take its last bytes fails it only as it closes:
+// the save reports that. A file-size limit short of the data does it for real (in a child, so
+// the limit stays there).
+TEST_F(HostSysFile, ACardFileThatFailsAsItClosesIsNotASave)
+{
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit = {3, 3};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        _exit(m_Files.CreateSaveGame(0, 0, "GAME/full", "card", 4, nullptr) == -1 ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "a short write at the close was reported as a save";
+    EXPECT_EQ(m_Files.CreateSaveGame(0, 0, "GAME/full", "card", 4, nullptr), 4);
 }
 
 // Writing archives is limited to their two end records, which read back as an empty archive.

@@ -7,6 +7,8 @@ void LibraryUse(SLibraryRecords* records, void* const* imports)
     HumanUse(records ? &records->m_Human : nullptr, records ? &records->m_Basefunc : nullptr);
     HumanEverydayUse(records ? &records->m_HumanEveryday : nullptr);
     HumanFlightUse(records ? &records->m_HumanFlight : nullptr);
+    HumanCarUse(records ? &records->m_HumanCar : nullptr);
+    LibraryModuleFnsUse(records ? &records->m_ModuleFns : nullptr);
     CarUse(records ? &records->m_Car : nullptr);
     DogUse(records ? &records->m_Dog : nullptr, records ? &records->m_Basefunc : nullptr);
     PoodleUse(records ? &records->m_Poodle : nullptr, records ? &records->m_Basefunc : nullptr);
@@ -22,5 +24,6 @@ void LibraryUse(SLibraryRecords* records, void* const* imports)
     RatUse(records ? &records->m_Rat : nullptr, records ? &records->m_Basefunc : nullptr);
     GuardUse(records ? &records->m_Guard : nullptr, records ? &records->m_Civilian : nullptr,
              records ? &records->m_Human : nullptr);
+    ArmedUse(records ? &records->m_Armed : nullptr, records ? &records->m_Civilian : nullptr);
     PcClassifyResetLogs();
 }

@@ -4,6 +4,7 @@
 // import table.
 #pragma once
 
+#include "scripts/library/librarymodulefnrecords.h"
 #include "scripts/library/animals/alligator.h"
 #include "scripts/library/animals/baseboid.h"
 #include "scripts/library/animals/bird.h"
@@ -11,6 +12,7 @@
 #include "scripts/library/animals/poodle.h"
 #include "scripts/library/animals/rat.h"
 #include "scripts/library/basefunc/basefunc.h"
+#include "scripts/library/civilian/armed.h"
 #include "scripts/library/civilian/civilian.h"
 #include "scripts/library/controllers/car.h"
 #include "scripts/library/controllers/levelcontrol.h"
@@ -18,6 +20,7 @@
 #include "scripts/library/controllers/tvcontroller.h"
 #include "scripts/library/guard/guard.h"
 #include "scripts/library/human/human.h"
+#include "scripts/library/human/humancars.h"
 #include "scripts/library/human/humaneveryday.h"
 #include "scripts/library/human/humanflight.h"
 #include "scripts/library/perception/perceptionconverter.h"
@@ -43,6 +46,9 @@ struct SLibraryRecords {
     SHumanEverydayRecords m_HumanEveryday;
     SGuardRecords m_Guard;
     SHumanFlightRecords m_HumanFlight;
+    SHumanCarRecords m_HumanCar;
+    SArmedRecords m_Armed;
+    SLibraryModuleFnRecords m_ModuleFns;
 };
 
 void LibraryUse(SLibraryRecords* records, void* const* imports);
@@ -67,4 +73,7 @@ void LibraryUse(SLibraryRecords* records, void* const* imports);
         KVN_RAT_RECORDS_INIT(name.m_Rat, name.m_Basefunc),                                \
         {},                                                                               \
         KVN_GUARD_RECORDS_INIT(name.m_Guard, name.m_Civilian),                            \
+        {},                                                                               \
+        {},                                                                               \
+        KVN_ARMED_RECORDS_INIT(name.m_Armed, name.m_Civilian, name.m_Human),              \
         {}}

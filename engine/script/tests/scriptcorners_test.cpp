@@ -396,6 +396,23 @@ TEST_F(ScriptCorners, TheHoldFlagKeepsARunGoingAndAChangeClearsIt)
     EXPECT_EQ(Root(changer)->m_nFlags & (kKvHoldFlag | 0x0200), 0) << "every change clears 0x0600";
 }
 
+// A restored thread can hold a class whose function table is shorter than its caller expects:
+// a call through the empty slot goes on past it (run, handler and queued), with one line each.
+TEST_F(ScriptCorners, ACallThroughAnEmptySlotGoesOnPastItWithOneLine)
+{
+    kvntest::ScriptLogCapture log;
+    Program({{kEmptySlot, 0, nullptr, 0, 0}, {kSleep, 0.5f, nullptr, 0, 0}});
+    ZScriptC* script = NewScript("Empty");
+    EXPECT_EQ(Run(script), 512) << "the sleep after the call ends the run";
+    EXPECT_EQ(Notes(), (VS{"root-run:Root", "enter:Outer prev=-", "run:Outer", "empty-back:Outer"}));
+    script->Command(kMsgEmptySlot, nullptr);
+    EXPECT_EQ(Notes(), (VS{"h-outer:Outer/2712", "empty-back:Outer"}));
+    int lines = 0;
+    for (const auto& [priority, text] : log.m_Lines)
+        lines += text == "Scripts: a call through an empty function slot was skipped";
+    EXPECT_EQ(lines, 3);
+}
+
 TEST_F(ScriptCorners, KillthreadEndsOnlyTheDelayedCommandItNamesAlsoWhenQueued)
 {
     g_pStart = &g_Sit;

@@ -39,6 +39,13 @@ namespace {
 
 using L13 = ZTK3LevelControlM13;
 
+// Hands the fixture player's camera controller back (to none) when a test leaves its scope, also
+// through a failed assertion, so that teardown never meets a camera that is gone.
+struct SFinalCameraLent {
+    ZTesker3* m_pPlayer;
+    ~SFinalCameraLent() { m_pPlayer->m_pCameraController = nullptr; }
+};
+
 class LevelControl146Final : public kvntest::LevelControlMissionTest {
 protected:
     void TearDown() override
@@ -565,6 +572,7 @@ TEST_F(LevelControl146Final, ThePodiumsCameraEasesTwoPercentAFrameAndGivesTheMod
     Place(camera.m_pGeom, 0.0f, 0.0f, 0.0f, straight);
     camera.m_eCameraModeStack[0] = ZTK3Camera::eConsole;
     player->m_pCameraController = &camera;
+    const SFinalCameraLent lent{player};
     kvntest::STestLevelControl<L13> holder("LevelControlM13");
     L13& level = *holder;
     level.m_pGeom = Object(m_pRoot, "LevelControl");
@@ -608,7 +616,6 @@ TEST_F(LevelControl146Final, ThePodiumsCameraEasesTwoPercentAFrameAndGivesTheMod
     EXPECT_STREQ(g_pEngineData->m_pScene->Name(), "TeskerAshentally");
     EXPECT_EQ(camera.GetCameraMode(), int(ZTK3Camera::eConsole));
     g_pEngineData->m_pScene->Load(before.c_str());
-    player->m_pCameraController = nullptr;
     camera.m_pGeom = nullptr;
 }
 
@@ -627,6 +634,7 @@ TEST_F(LevelControl146Final, TheMissionsPostFilterTakesPriorityTwoAndTheBlackFra
     g_pEngineData->GetSceneCom()->SetVal("InventoryPFSet", int(filters->GetRef()), eCOMTypeLong);
     ZTK3Camera camera;
     player->m_pCameraController = &camera;
+    const SFinalCameraLent lent{player};
     for (const bool own : {false, true}) {
         SCOPED_TRACE(own ? "with the player's post filter" : "without it");
         ZGEOM* view = Object(m_pRoot, own ? "view" : "bareview");
@@ -669,7 +677,6 @@ TEST_F(LevelControl146Final, TheMissionsPostFilterTakesPriorityTwoAndTheBlackFra
         EXPECT_FLOAT_EQ(set->m_Contribution.m_fBlend, own ? 0.0f : 0.5f);
     }
     m_pSys->Set_TimeMultiplier(1.0f);
-    player->m_pCameraController = nullptr;
 }
 
 // With the game's menu system: the first frame rolls the credits, hands them the priest, who is

@@ -1,16 +1,22 @@
 // The level controls of M11, M12 and M13 as scenes hold them (levelcontrol146scene.py): the routine
 // factory makes each on its box primitive, every scene reference reaches the member of its name,
 // the level runs its frames through the event lists, and save, load and save give the same
-// bytes, also when the save is loaded with the scene as the game loads it.
+// bytes, also when the save is loaded with the scene as the game loads it. M13's scene holds the
+// kit's player, who struggles to wake on the table from its first frame, at 30 and 60 fps alike.
+#include "engine/foundation/sharedcom.h"
+#include "engine/scene/enginedatabase.h"
 #include "engine/scene/tests/saveimagesupport.h"
 #include "game/campaign/tests/levelcontrolkitscenesupport.h"
 #include "game/campaign/tk3gamedata.h"
 #include "game/campaign/tk3levelcontrolm11.h"
 #include "game/campaign/tk3levelcontrolm12.h"
 #include "game/campaign/tk3levelcontrolm13.h"
+#include "game/player/tesker3.h"
+#include "host/frametiming.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -50,8 +56,16 @@ std::vector<kvntest::SLevelControlSceneRef> Scene146References(const std::string
 
 class LevelControl146KitScene : public kvntest::LevelControlKitSceneTest {
 protected:
-    LevelControl146KitScene() : LevelControlKitSceneTest("levelcontrol146scene.py") {}
+    // M13's player is put on the table, as a frame's drawing settles him.
+    LevelControl146KitScene() : LevelControlKitSceneTest("levelcontrol146scene.py") { m_bSettleMoved = true; }
+    void TearDown() override
+    {
+        FrameTimingResetForTests();
+        kvntest::LevelControlKitSceneTest::TearDown();
+    }
 };
+
+class FinalMissionKitStruggle : public LevelControl146KitScene {};
 
 TEST_P(LevelControl146KitScene, EverySceneReferenceReachesTheMemberOfItsName)
 {
@@ -72,5 +86,50 @@ TEST_P(LevelControl146KitScene, ASaveLoadedWithItsSceneSavesAgainByteForByte)
 }
 
 INSTANTIATE_TEST_SUITE_P(Missions, LevelControl146KitScene, ::testing::Values("M11", "M12", "M13"));
+
+// Lying still on the table he stays at 1 hit point and his heart beats about once a second of game
+// time, whether the frames come at 30 or at 60 a second: the beats follow the game clock, the
+// strength the console ticks and frames.
+TEST_P(FinalMissionKitStruggle, LyingStillHeStaysAtOneHitPointWithBeatsASecondApartAtThirtyAndSixty)
+{
+    for (const int fps : {30, 60}) {
+        SCOPED_TRACE(fps);
+        if (fps != 30)
+            ASSERT_TRUE(Open(GetParam()));
+        FrameTimingResetForTests();
+        FrameRateSet(uint32_t(fps));
+        auto* level = dynamic_cast<ZTK3LevelControlM13*>(Level(GetParam()));
+        ASSERT_NE(level, nullptr);
+        ZTesker3* player = m_Game.m_pTesker;
+        ASSERT_NE(player, nullptr);
+        ASSERT_GT(player->m_fMaxHealth, 1.0f);
+        // The table and the priest are in the scene store as long values, for the table movement.
+        for (const char* name : {"Table", "Priest"}) {
+            const std::string key = std::string("M13") + name;
+            const ComValueInfo* value = g_pEngineData->GetSceneCom()->GetpVal(key.c_str(), 0);
+            ASSERT_NE(value, nullptr) << key;
+            EXPECT_EQ(value->m_pTypeCast->m_eType, eCOMTypeLong) << key;
+            int ref = 0;
+            EXPECT_GT(g_pEngineData->GetSceneCom()->GetVal(key.c_str(), &ref), 0) << key;
+            EXPECT_EQ(static_cast<unsigned long>(static_cast<uint32_t>(ref)), Ref(name)) << key;
+        }
+        std::vector<float> beats;
+        for (int frame = 0; frame < 4 * fps; ++frame) {
+            const float last = level->m_fLastHeartBeat;
+            FramesAt(1, fps, true);
+            if (level->m_fLastHeartBeat != last)
+                beats.push_back(level->m_fLastHeartBeat);
+        }
+        EXPECT_FALSE(level->m_bAwake);
+        EXPECT_FLOAT_EQ(player->m_fHealth, 1.0f);
+        // The first beat comes with the first frame, then one a second less the 1/60 he holds.
+        ASSERT_EQ(beats.size(), 4u);
+        EXPECT_LE(beats[0], 1.0f / float(fps) + 1e-4f);
+        for (size_t i = 1; i < beats.size(); ++i)
+            EXPECT_NEAR(beats[i] - beats[i - 1], 1.0f - 1.0f / player->m_fMaxHealth, 1.5f / float(fps)) << "beat " << i;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Missions, FinalMissionKitStruggle, ::testing::Values("M13"));
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "engine/scene/tests/saveimagesupport.h"
 #include "game/campaign/tk3gamedata.h"
 #include "game/campaign/tk3levelcontrol.h"
+#include "host/frametiming.h"
 
 #include <gtest/gtest.h>
 
@@ -107,13 +108,19 @@ protected:
     }
     // Engine frames of 1/30 s; with m_bSettleMoved, what the frames moved is settled after them, as
     // the drawing of a frame does.
-    void Frames(int n)
+    void Frames(int n) { FramesAt(n, 30, false); }
+    // Engine frames at `fps` (1024 / fps ticks of 1/1024 s each); with `console`, each frame is also
+    // recorded for the console-rate helpers, as the program's frame loop does.
+    void FramesAt(int n, int fps, bool console)
     {
+        const int ticks = 1024 / fps;
         for (int f = 0; f < n; ++f) {
-            m_iTicks += 34;
+            m_iTicks += ticks;
             m_System.SetTime(m_iTicks);
-            m_System.m_fDeltaFrameTime = 34.0f / 1024.0f;
+            m_System.m_fDeltaFrameTime = float(ticks) / 1024.0f;
             m_System.m_lFrameCount += 1;
+            if (console)
+                FrameRecord(kCyclesPerSecond / uint64_t(fps));
             m_pDb->FrameUpdate();
         }
         if (m_bSettleMoved)

@@ -3,18 +3,22 @@
 // ran to the end. The tutorial's scene (levelcontrol143scene.py), M04's (levelcontrol144scene.py:
 // its target draw, context actions and frames) and the boat mission's M08 (levelcontrol145scene.py:
 // banks, wheels and splashes moving every frame), the final mission's M13 (levelcontrol146scene.py:
-// the struggle to wake on the table at the console rate); the hideout's (levelcontrol143scene.py) once and
-// briefly.
+// the kit's player lies on the table and struggles to wake, his heartbeats in the log); the
+// hideout's (levelcontrol143scene.py) once and briefly.
 #include "tests/support/kitplay.h"
 #include "tests/support/testsupport.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
+#include <vector>
 
 namespace {
 
-void PlayLevelControlScene(const std::string& kit, const std::string& code, int frames, int runs)
+// Plays the scene `runs` times; the first run's log goes to *first when it is given.
+void PlayLevelControlScene(const std::string& kit, const std::string& code, int frames, int runs,
+                           std::string* first = nullptr)
 {
     kvntest::TempDir home;
     const kvntest::SProcessResult made = kvntest::RunKitInstall({kit, home / "pc", code});
@@ -36,6 +40,8 @@ void PlayLevelControlScene(const std::string& kit, const std::string& code, int 
         EXPECT_TRUE(logs[0] == logs[1]) << logs[0] << "\n-----\n" << logs[1];
     EXPECT_EQ(kvntest::LogLines(logs[0], "object events at end: +Control[^\n]*" + scene).size(), 1u) << logs[0];
     EXPECT_EQ(kvntest::LogLines(logs[0], "main loop: engine run ended after [0-9]+ frames").size(), 1u) << logs[0];
+    if (first)
+        *first = logs[0];
 }
 
 TEST(LevelControlPlay, TheTutorialSceneRunsThreeHundredFramesTheSameTwice)
@@ -53,9 +59,27 @@ TEST(LevelControl145Play, TheBoatSceneRunsThreeHundredFramesTheSameTwice)
     PlayLevelControlScene("levelcontrol145", "M08", 300, 2);
 }
 
+// Lying still on the table for the run's five seconds of game time (60 frames a second), the
+// player keeps 1 hit point and his heart beats on the first frame and then about once a second.
 TEST(LevelControl146Play, TheFinalMissionSceneRunsThreeHundredFramesTheSameTwice)
 {
-    PlayLevelControlScene("levelcontrol146", "M13", 300, 2);
+    std::string log;
+    PlayLevelControlScene("levelcontrol146", "M13", 300, 2, &log);
+    const std::vector<std::string> beats =
+        kvntest::LogLines(log, "campaign: M13 heartbeat at [0-9.]+ s, [0-9.]+ of [0-9]+ hit points");
+    ASSERT_EQ(beats.size(), 6u) << log;
+    float last = 0.0f;
+    for (size_t i = 0; i < beats.size(); ++i) {
+        SCOPED_TRACE(beats[i]);
+        const size_t at = beats[i].find(" at ") + 4;
+        const float when = std::strtof(beats[i].c_str() + at, nullptr);
+        EXPECT_NE(beats[i].find(", 1.00 of 60 hit points"), std::string::npos);
+        if (i == 0)
+            EXPECT_LT(when, 0.05f);
+        else
+            EXPECT_NEAR(when - last, 1.0f - 1.0f / 60.0f, 1.5f / 60.0f);
+        last = when;
+    }
 }
 
 TEST(LevelControlHideoutPlay, TheHideoutSceneRunsAndEndsWell)

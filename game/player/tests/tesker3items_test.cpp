@@ -829,7 +829,7 @@ TEST_F(TeskerDual, RandomFiringTakingDownAndEquippingNeverMakesOrLosesARound)
 
 // The final mission's start: the first start item's weapon as the pair, both magazines full and
 // a round chambered, and 36 rounds of its ammunition in a hidden carried item; a first start item
-// that is not a weapon template equips nothing.
+// that is not a weapon template equips nothing, nor does a weapon he does not carry.
 TEST_F(TeskerDual, TheFinalMissionStartsWithThePairFullChamberedAndThirtySixRounds)
 {
     STestLevelControl<ZTK3LevelControlM13> level;
@@ -838,6 +838,15 @@ TEST_F(TeskerDual, TheFinalMissionStartsWithThePairFullChamberedAndThirtySixRoun
     level->StartDualWeapons();
     EXPECT_FALSE(m_pHero->IsDualWeaponsEquipped());
     EXPECT_EQ(Carried(), nullptr);
+
+    // A start weapon he does not carry equips nothing, yet the display still shows its kind.
+    m_pHud->Take();
+    level->m_StartItems.Clear();
+    level->m_StartItems.Add(Template<ZTK3ItemTemplateWeapon>("Gun_HKusp_01")->GetRef());
+    level->StartDualWeapons();
+    EXPECT_FALSE(m_pHero->IsDualWeaponsEquipped());
+    EXPECT_EQ(Carried(), nullptr);
+    EXPECT_EQ(m_pHud->Take(), std::vector<std::string>{"ActionGetItem(" + std::to_string(Gun_HKusp_01) + ")"});
 
     level->m_StartItems.Clear();
     level->m_StartItems.Add(m_pPickupTemplate->GetRef());

@@ -16,6 +16,7 @@
 
 #include <SDL3/SDL_events.h>
 #include <SDL3/SDL_keycode.h>
+#include <SDL3/SDL_mouse.h>
 #include <SDL3/SDL_scancode.h>
 
 #include <fstream>
@@ -109,8 +110,42 @@ TEST(InputScriptParse, KeepsAtMost128EntriesAndCutsNamesAt31Characters)
     EXPECT_EQ(two[1].m_iPadButton, 14);
 }
 
+// A key-down (Return) or a left button press from the keyboard or mouse `which`.
+SDL_Event InputScriptTestPress(SDL_EventType type, uint32_t which)
+{
+    SDL_Event event{};
+    event.type = type;
+    if (type == SDL_EVENT_KEY_DOWN) {
+        event.key.which = which;
+        event.key.scancode = SDL_SCANCODE_RETURN;
+        event.key.down = true;
+    } else {
+        event.button.which = which;
+        event.button.button = SDL_BUTTON_LEFT;
+        event.button.down = true;
+    }
+    return event;
+}
+
 class InputScriptReplay : public DesktopInputTest {
 protected:
+    // A deterministic run that plays a script: only the script's input counts. The file is named
+    // only; Script() gives the lines.
+    void BeginScriptOnly()
+    {
+        hosttest::SetEnv("KELVANE_INPUT_SCRIPT", "script.txt");
+        hosttest::SetEnv("KELVANE_DETERMINISTIC", "1");
+        g_FrameTiming.m_lDeterministic = -1;
+        ASSERT_TRUE(InputScriptOnly());
+        MakeInput();
+    }
+    void EndScriptOnly()
+    {
+        hosttest::SetEnv("KELVANE_INPUT_SCRIPT", nullptr);
+        hosttest::SetEnv("KELVANE_DETERMINISTIC", nullptr);
+        g_FrameTiming.m_lDeterministic = -1;
+    }
+
     // Control `control` of the game controller over ticks 0 .. n-1, one update per tick.
     std::string Run(int n, int control)
     {
@@ -181,11 +216,7 @@ TEST_F(InputScriptReplay, KeysPadButtonsAxesAndDeviceModes)
 // through and still drops a real keyboard's.
 TEST_F(InputScriptReplay, KeysGoingDownAndUpAreAlsoKeyEvents)
 {
-    hosttest::SetEnv("KELVANE_INPUT_SCRIPT", "keys.txt");   // named only: Script() gives the lines
-    hosttest::SetEnv("KELVANE_DETERMINISTIC", "1");
-    g_FrameTiming.m_lDeterministic = -1;
-    ASSERT_TRUE(InputScriptOnly());
-    MakeInput();
+    ASSERT_NO_FATAL_FAILURE(BeginScriptOnly());
     Script("0 4 lshift\n1 3 f1\n1 2 rctrl\n3 4 a\n");
     const std::vector<std::string> expected = {"0 down 225 mod 1", "1 down 58 mod 129", "1 down 228 mod 129",
                                                "2 up 228 mod 1",   "3 down 4 mod 1",    "3 up 58 mod 1",
@@ -198,7 +229,7 @@ TEST_F(InputScriptReplay, KeysGoingDownAndUpAreAlsoKeyEvents)
     for (int tick = 0; tick < 6; ++tick) {
         UpdateAt(m_lNow + 34);
         SDL_Event event;
-        while (InputScriptTakeKeyEvent(&event)) {
+        while (InputScriptTakeEvent(&event)) {
             EXPECT_FALSE(event.key.repeat);
             EXPECT_EQ(event.key.which, kInputScriptKeyboard);
             EXPECT_FALSE(InputScriptDropsEvent(event));
@@ -209,36 +240,70 @@ TEST_F(InputScriptReplay, KeysGoingDownAndUpAreAlsoKeyEvents)
     }
     EXPECT_EQ(seen, expected);
     EXPECT_EQ(seenKeys, keycodes);
-    SDL_Event real{};
-    real.type = SDL_EVENT_KEY_DOWN;
-    real.key.which = 1;
-    real.key.scancode = SDL_SCANCODE_F1;
-    EXPECT_TRUE(InputScriptDropsEvent(real));
-    hosttest::SetEnv("KELVANE_INPUT_SCRIPT", nullptr);
-    hosttest::SetEnv("KELVANE_DETERMINISTIC", nullptr);
-    g_FrameTiming.m_lDeterministic = -1;
+    EXPECT_TRUE(InputScriptDropsEvent(InputScriptTestPress(SDL_EVENT_KEY_DOWN, 1)));
+    EndScriptOnly();
 }
 
-// A pad-mode script keeps its mode when its own keys take the event path; a real key switches.
+// A pad-mode script keeps its mode when its own keys and buttons take the event path; a real key
+// or mouse button switches.
 TEST_F(InputScriptReplay, TheScriptsOwnKeyEventsNeverSwitchTheDeviceMode)
 {
     const struct {
-        SDL_KeyboardID which;
+        SDL_EventType type;
+        uint32_t which;
         int gamepadAfter;
-    } rows[] = {{kInputScriptKeyboard, 1}, {1, 0}};
+    } rows[] = {{SDL_EVENT_KEY_DOWN, kInputScriptKeyboard, 1},
+                {SDL_EVENT_KEY_DOWN, 1, 0},
+                {SDL_EVENT_MOUSE_BUTTON_DOWN, kInputScriptMouse, 1},
+                {SDL_EVENT_MOUSE_BUTTON_DOWN, 1, 0}};
     MakeInput();
     for (const auto& row : rows) {
         Script("0 1000 pad\n");
         UpdateAt(m_lNow + 34);
         ASSERT_EQ(m_System.m_bGamepadActive, 1);
-        SDL_Event key{};
-        key.type = SDL_EVENT_KEY_DOWN;
-        key.key.which = row.which;
-        key.key.scancode = SDL_SCANCODE_RETURN;
-        key.key.down = true;
-        InputHandleEvent(key);
-        EXPECT_EQ(m_System.m_bGamepadActive, row.gamepadAfter) << row.which;
+        InputHandleEvent(InputScriptTestPress(row.type, row.which));
+        EXPECT_EQ(m_System.m_bGamepadActive, row.gamepadAfter) << row.type << " " << row.which;
     }
+}
+
+// The scripted pointer takes the event path too: a motion at every tick that sets the position,
+// then a press or release for every button that changed, at the position, so that a click lands
+// where the script points. A deterministic run lets these through and still drops a real mouse's.
+TEST_F(InputScriptReplay, PositionsAndButtonsAreAlsoMouseEvents)
+{
+    ASSERT_NO_FATAL_FAILURE(BeginScriptOnly());
+    SDL_Event event;
+    while (InputScriptTakeEvent(&event)) {
+    }
+    Script("0 3 mouseposx 320\n0 3 mouseposy 200\n1 3 mouseleft\n2 4 mouseright\n1 2 mousewheel 1\n"
+           "1 2 mousex 5\n4 5 mouseposx 10\n");
+    const std::vector<std::string> expected = {"0 motion 320,200 held 0", "1 motion 320,200 held 1",
+                                               "1 down 1 at 320,200",     "2 motion 320,200 held 5",
+                                               "2 down 3 at 320,200",     "3 up 1 at 320,200",
+                                               "4 motion 10,200 held 0",  "4 up 3 at 10,200"};
+    std::vector<std::string> seen;
+    for (int tick = 0; tick < 6; ++tick) {
+        UpdateAt(m_lNow + 34);
+        while (InputScriptTakeEvent(&event)) {
+            EXPECT_TRUE(InputScriptEventIsOwn(event)) << event.type;
+            EXPECT_FALSE(InputScriptDropsEvent(event));
+            const std::string at = std::to_string(tick) + " ";
+            if (event.type == SDL_EVENT_MOUSE_MOTION) {
+                seen.push_back(at + "motion " + std::to_string(int(event.motion.x)) + "," +
+                               std::to_string(int(event.motion.y)) + " held " + std::to_string(int(event.motion.state)));
+            } else {
+                ASSERT_TRUE(event.type == SDL_EVENT_MOUSE_BUTTON_DOWN || event.type == SDL_EVENT_MOUSE_BUTTON_UP);
+                EXPECT_EQ(event.button.down, event.type == SDL_EVENT_MOUSE_BUTTON_DOWN);
+                seen.push_back(at + (event.button.down ? "down " : "up ") + std::to_string(int(event.button.button)) +
+                               " at " + std::to_string(int(event.button.x)) + "," + std::to_string(int(event.button.y)));
+            }
+        }
+    }
+    EXPECT_EQ(seen, expected);
+    const SDL_Event real = InputScriptTestPress(SDL_EVENT_MOUSE_BUTTON_DOWN, 1);
+    EXPECT_FALSE(InputScriptEventIsOwn(real));
+    EXPECT_TRUE(InputScriptDropsEvent(real));
+    EndScriptOnly();
 }
 
 // Key events the main loop has not taken: more than the queue holds are dropped with a log line,
@@ -253,15 +318,15 @@ TEST_F(InputScriptReplay, AFullQueueLogsWhatItDropsAndARunsEndDropsWhatWaits)
     hosttest::LogCapture log;
     UpdateAt(m_lNow + 34);   // ten downs
     UpdateAt(m_lNow + 34);   // ten ups, of which six fit
-    EXPECT_EQ(log.Count("input script: 4 key events dropped at tick 1, 10 wait already"), 1) << log.All();
+    EXPECT_EQ(log.Count("input script: 4 events dropped at tick 1, 10 wait already"), 1) << log.All();
     SDL_Event event;
-    ASSERT_TRUE(InputScriptTakeKeyEvent(&event));
+    ASSERT_TRUE(InputScriptTakeEvent(&event));
     EXPECT_EQ(event.type, SDL_EVENT_KEY_DOWN);
     {
         std::optional<ZSysInterfaceSDL> run;
         run.emplace(0);
     }
-    EXPECT_FALSE(InputScriptTakeKeyEvent(&event));
+    EXPECT_FALSE(InputScriptTakeEvent(&event));
     g_pSysInterface = &m_System;
 }
 

@@ -3,6 +3,7 @@
 #include "host/launcher/devtools/savestates.h"
 
 #include "engine/foundation/sysmem.h"
+#include "host/input/inputscript.h"
 #include "host/input/touchcontrols.h"
 #include "host/input/touchdraw.h"
 #include "host/launcher/hudfonts.h"
@@ -22,6 +23,8 @@
 #include <imgui.h>
 #include <imgui_impl_sdl3.h>
 #include <imgui_impl_sdlgpu3.h>
+
+#include <cfloat>
 
 int32_t g_lCaptureBurst = 0;
 
@@ -195,6 +198,18 @@ void OverlayCursorFollow()
         io.ConfigFlags |= ImGuiConfigFlags_NoMouseCursorChange;
 }
 
+// While the window has the focus and no button is down, the platform backend also reads the
+// pointer's place from the display. A run that plays an input script leaves the real mouse out:
+// the script's pointer (or none, before it set one) stands after that read.
+void OverlayScriptPointer()
+{
+    if (!InputScriptOnly())
+        return;
+    float x = -FLT_MAX, y = -FLT_MAX;
+    InputScriptMousePosition(&x, &y);
+    ImGui::GetIO().AddMousePosEvent(x, y);
+}
+
 ImGuiTabItemFlags TabFlags(int tab)
 {
     return s_Ui.m_iRequestedTab == tab ? ImGuiTabItemFlags_SetSelected : ImGuiTabItemFlags_None;
@@ -259,6 +274,7 @@ void DebugUiBeginFrame(SDrawListSDL* gameList)
         ImGui_ImplSDLGPU3_NewFrame();
         OverlayCursorFollow();
         ImGui_ImplSDL3_NewFrame();
+        OverlayScriptPointer();
         ImGui::NewFrame();
     }
     g_pModLuaFrameDrawList = gameList;

@@ -177,6 +177,8 @@ void ScenefxFirstPerson(ZTesker3* player, uint32_t n)
         scenario = "";
     if (n == 10 && SDL_strcmp(scenario, "shadowdata") == 0)
         ScenefxDumpShadowData();
+    if (n == 10 && SDL_strcmp(scenario, "lights") == 0)
+        ScenefxDumpEnvironments();
     if (SDL_strcmp(scenario, "firstperson") == 0)
         ScenefxFirstPerson(player, n);
     ScenefxHold(t, player, n);

@@ -81,6 +81,8 @@ void ScenefxTestReset();
 // textures already described.
 void ScenefxDumpShadowData();
 void ScenefxShadowReset();
+// The scene-effects test's environment lights (frame 10 of "lights").
+void ScenefxDumpEnvironments();
 
 // The player's gun: the first inventory item of the first shooting-weapon kind in the list
 // (each item logged on the way), or null.

@@ -634,6 +634,9 @@ float Alllevels_Basefunc_SendDamagePerceptionAfterAnimation(_ScriptState* ctx);
 float Alllevels_Basefunc_StartInfectionCountdown(_ScriptState* ctx);
 float Alllevels_Basefunc_BeginInfectionCountdown(_ScriptState* ctx);
 float Alllevels_Basefunc_SetFightTargetCall(_ScriptState* ctx);
+// Half a second of lying knocked out: a draw of 0 to 1 added to the counter; past 20 the moan
+// (speech 46) and the count starts over.
+void Alllevels_Basefunc_UnconsciousMoanStep(_ScriptState* ctx, float* counter);
 void Alllevels_Basefunc_SetAlertTargetVars(_ScriptState* ctx, uint32_t culprit);
 #define KVN_BF_STATE_DECL_(st)                                                                                    \
     float Alllevels_Basefunc_##st##_run(_ScriptState* ctx);                                                         \

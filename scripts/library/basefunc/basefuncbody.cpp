@@ -145,6 +145,15 @@ float Alllevels_Basefunc_UnconsciousState_destroy(_ScriptState* ctx)
     KVN_END();
 }
 
+void Alllevels_Basefunc_UnconsciousMoanStep(_ScriptState* ctx, float* counter)
+{
+    *counter += BF_NATIVE(Engine__Random)();
+    if (*counter > 20.0f) {
+        *counter = 0.0f;
+        BF_NATIVE(Ztk3Actor__Playactorspeech)(BfOwnGeom(ctx), 46, 18);
+    }
+}
+
 // Moans now and then, drowns in a water box; revived, wakes and goes idle.
 float Alllevels_Basefunc_UnconsciousState_run(_ScriptState* ctx)
 {
@@ -157,11 +166,7 @@ float Alllevels_Basefunc_UnconsciousState_run(_ScriptState* ctx)
            !(reinterpret_cast<SBasefuncStateVars*>(ctx->m_pStateVars)->m_lReviveFlags & kBfReviveRequested)) {
         KVN_CHECK_TIMEOUT();
         KVN_SLEEP(0.5f);
-        self->m_Locals.m_fMoanCounter += BF_NATIVE(Engine__Random)();
-        if (self->m_Locals.m_fMoanCounter > 20.0f) {
-            self->m_Locals.m_fMoanCounter = 0.0f;
-            BF_NATIVE(Ztk3Actor__Playactorspeech)(BfOwnGeom(ctx), 46, 18);
-        }
+        Alllevels_Basefunc_UnconsciousMoanStep(ctx, &self->m_Locals.m_fMoanCounter);
         if (BF_NATIVE(Silevelcontrol__Isactorinwaterbox)(BfOwnGeom(ctx))) {
             KVN_CHANGE_STATE(BfPlace(ctx, kBfPlaceDead));
         }

@@ -75,10 +75,19 @@ struct SCvTrailVars {  // FollowBloodTrailState
     uint32_t m_rTrailPoint;
     uint32_t m_lMoveSetBeforeTrail;
 };
+// The block of the door states: CallForHelpState's and WarnAboutLockpickingState's own.
+struct SCvDoorVars {
+    uint32_t m_lCallForHelpFlags;  // bit 0 set at enter
+    float m_fLastMovementSeenTime;
+    float m_fNextWarning;
+    int32_t m_iWarningCount;
+    float m_fNextRebuke;
+};
 union UCvStateVars {
     SBasefuncStateVars m_Base;
     SCvFootstepVars m_Footsteps;
     SCvTrailVars m_Trail;
+    SCvDoorVars m_Door;
 };
 static_assert(sizeof(UCvStateVars) == sizeof(SBasefuncStateVars));
 #undef KVN_CV_AT_
@@ -124,6 +133,42 @@ struct SCvPocketLocals {  // PullItemsFromPockets's own
 struct SCvPassLocals {  // the runs whose loops wait on animations
     float m_fPassStart;
 };
+struct SCvRunWord {  // the threat states' runs: a script ref or a choice
+    uint32_t m_lWord;
+};
+struct SCvRecordArgs {  // slot 177 ReactToPerceivedThreat
+    PerceptionRecord m_Record;
+};
+struct SCvWarningArgs {  // slot 166 SpeakTrespassWarning
+    uint32_t m_lWarning;
+};
+struct SCvPosterArgs {  // slot 179 ReactToPoster's own
+    uint32_t m_rPoster;
+    float m_afPosition[3];
+};
+struct SCvTrespassArgs {  // slot 174 WarnAboutTrespassing
+    PerceptionRecord m_Record;
+    // The function's own.
+    float m_fInterval;
+    float m_fDeadline;
+    float m_fNext;
+    uint32_t m_lStillTrespassing;
+    float m_fDistance;
+    uint32_t m_lVisible;
+    float m_fPassStart;
+};
+struct SCvDoorArgs {  // F181
+    uint32_t m_rDoor;
+};
+// doorprotect, doorunprotect: the protector.
+struct SCvDoorProtectMsg {
+    uint32_t m_rProtector;
+};
+// doorprotectopen: the door, then who opened it.
+struct SCvDoorOpenMsg {
+    uint32_t m_rDoor;
+    uint32_t m_rOpener;
+};
 
 // The slots the class fills or overrides (the others are the human's).
 using CvEnterIdle = KvSlot<3, KvNoLocals>;
@@ -134,7 +179,7 @@ using CvSpeakSuspiciousTeskerBehavior = KvSlot<162, SHmAnyArgs>;
 using CvSpeakThreateningTeskerBehavior = KvSlot<163, SHmAnyArgs>;
 using CvReactToIntrusion = KvSlot<164, KvNoLocals>;
 using CvSpeakStandDown = KvSlot<165, SCvLevelArgs>;
-using CvSpeakTrespassWarning = KvSlot<166, SHmAnyArgs>;
+using CvSpeakTrespassWarning = KvSlot<166, SCvWarningArgs>;
 using CvReactToBodyFound = KvSlot<167, SCvBodyFoundArgs>;
 using CvShouldReactToVisibleWeapon = KvSlot<168, SHmResultArgs>;
 using CvReactToPerceivedEvent = KvSlot<169, SCvEventArgs>;
@@ -142,13 +187,13 @@ using CvReactToVisibleBody = KvSlot<170, SCvGeomArgs>;
 using CvRespondToSuspiciousSound = KvSlot<171, SCvSuitReasonArgs>;
 using CvSpeakWarningForPerceptionLevel = KvSlot<172, SCvSuitReasonArgs>;
 using CvInvestigateDistractionSound = KvSlot<173, KvNoLocals>;
-using CvWarnAboutTrespassing = KvSlot<174, SHmAnyArgs>;
+using CvWarnAboutTrespassing = KvSlot<174, SCvTrespassArgs>;
 using CvF175 = KvSlot<175, KvNoLocals>;
 using CvReactToInterestingNotoriety = KvSlot<176, KvNoLocals>;
-using CvReactToPerceivedThreat = KvSlot<177, SHmAnyArgs>;
+using CvReactToPerceivedThreat = KvSlot<177, SCvRecordArgs>;
 using CvPlayHandGesture = KvSlot<178, SHmResultArgs>;
-using CvReactToPoster = KvSlot<179, SHmAnyArgs>;
-using CvRespondToNotoriety = KvSlot<180, SHmAnyArgs>;
+using CvReactToPoster = KvSlot<179, SCvPosterArgs>;
+using CvRespondToNotoriety = KvSlot<180, KvNoLocals>;
 inline constexpr uint32_t kCvFirstOwnSlot = 161;
 inline constexpr uint32_t kCvSlots = 181;
 inline constexpr int kCvOverrides = 8;  // 3-8, 134, 154
@@ -201,6 +246,8 @@ struct SCivilianRecords {
     SPcStaticRow m_aStaticRows[2];
     char m_szName[24];
     bool m_bTrailOutsideLogged;  // one line a level for trail numbers without an entry (not saved)
+    // The follow-up of the trespass warning's walking follow (filled by CivilianUse).
+    _FUNCTIONCONTROLLER m_ApproachTeskerIfFar;
 };
 
 // Points the class's code at a module's records and fills its states, table and places from the
@@ -235,6 +282,15 @@ uint32_t CvStandDownSpeech(uint32_t level);
 // The rebuke test of the footstep investigation and the throwing warning: at time t, with the
 // next rebuke time and the score.
 bool CvRebukeDue(float t, float next, float score);
+// The speech of SpeakSuspiciousTeskerBehavior and SpeakThreateningTeskerBehavior for a stored
+// reason (0: none; `event` gets the audio event), and of SpeakTrespassWarning for a number.
+uint32_t CvSuspiciousSpeech(uint32_t reason, uint32_t* event);
+uint32_t CvThreateningSpeech(uint32_t reason, uint32_t* event);
+uint32_t CvTrespassSpeech(uint32_t warning);
+// Whether a poster check raises the level: draws once.
+bool Alllevels_Civilian_PosterRaises(_ScriptState* ctx);
+// Whether the doorprotectopen record is the player opening this civilian's protected door.
+bool CvPlayerOpensProtectedDoor(_ScriptState* ctx, const void* payload);
 // The blood-trail entry of a trail number; null for a number outside the five entries.
 SPcBloodTrail* CvBloodTrail(int32_t trail);
 
@@ -259,6 +315,14 @@ float Alllevels_Civilian_InvestigateBody(_ScriptState* ctx);
 float Alllevels_Civilian_ReportDeadBody(_ScriptState* ctx);
 float Alllevels_Civilian_ReactToSeeingBlood(_ScriptState* ctx);
 float Alllevels_Civilian_SpeakSeeCorpse(_ScriptState* ctx);
+float Alllevels_Civilian_SpeakSuspiciousTeskerBehavior(_ScriptState* ctx);
+float Alllevels_Civilian_SpeakThreateningTeskerBehavior(_ScriptState* ctx);
+float Alllevels_Civilian_SpeakTrespassWarning(_ScriptState* ctx);
+float Alllevels_Civilian_ReactToPerceivedThreat(_ScriptState* ctx);
+float Alllevels_Civilian_RespondToNotoriety(_ScriptState* ctx);
+float Alllevels_Civilian_ReactToPoster(_ScriptState* ctx);
+float Alllevels_Civilian_WarnAboutTrespassing(_ScriptState* ctx);
+float Alllevels_Civilian_ApproachTeskerIfFar(_ScriptState* ctx);
 
 // The states' functions and handlers (civilianstates.cpp maps them to the list).
 ScriptFunction CvRunOf(int state);
@@ -290,4 +354,6 @@ uint16_t CvRunFrame(int state);
      {(2 << 3) | 0, (1 << 3) | 2, (1 << 3) | 5, (1 << 3) | 2, (1 << 3) | 2, (1 << 3) | 0, 6},                      \
      {},                                                                                                           \
      {{static_cast<uint32_t>(sizeof(SCivilianStatics)) << 8, 0, &name.m_Statics}, {5, 0, nullptr}},                \
-     "Alllevels_Civilian"}
+     "Alllevels_Civilian",                                                                                        \
+     false,                                                                                                       \
+     {}}

@@ -43,6 +43,19 @@ inline bool CvPickupAllowed(_ScriptState* ctx)
     return !box || CV_NATIVE(Friskbox__Canpickupweaponsitems)(box) != 0;
 }
 
+// The rebuke's gesture, one of two by a draw, and the relaxed stand between rebukes.
+inline SBfAnimArgs CvDenyAccessArgs()
+{
+    return {1,
+            CV_NATIVE(Engine__Random)() > 0.5f ? HumanInUse()->m_Statics.savedAnim_AI_Deny_Access_03
+                                               : HumanInUse()->m_Statics.savedAnim_AI_Deny_Access_04,
+            0};
+}
+inline SBfAnimArgs CvStandRelaxedArgs()
+{
+    return {1, BasefuncInUse()->m_Statics.m_nAnimStandRelaxed, 0};
+}
+
 // Asks for the free hand once and fills the gesture's record; false with both hands full.
 inline bool CvGestureArgs(_ScriptState* ctx, SBfUbArgs& args, int16_t anim)
 {

@@ -56,7 +56,6 @@ void CvFillSlots(SCivilianRecords* r, SHumanRecords* human)
     auto own = [&](uint32_t slot) -> _FUNCTIONCONTROLLER& { return r->m_aSlots[slot - kCvFirstOwnSlot]; };
     const uint16_t none = KvFrameSize<KvNoLocals>();
     const uint16_t any = KvFrameSize<SHmAnyArgs>();
-    // The threat, trespass, notoriety and poster slots are not built yet: they return.
     for (uint32_t slot = kCvFirstOwnSlot; slot < kCvSlots; ++slot)
         own(slot) = CvDesc(&Alllevels_Human_ZeroSlot, any);
     own(CvSpeakWarning::kIndex) = CvDesc(&Alllevels_Civilian_SpeakWarning, KvFrameSize<SCvLevelArgs>());
@@ -75,6 +74,16 @@ void CvFillSlots(SCivilianRecords* r, SHumanRecords* human)
     own(CvF175::kIndex) = CvDesc(&Alllevels_Civilian_EmptySlot, none);
     own(CvReactToInterestingNotoriety::kIndex) = CvDesc(&Alllevels_Civilian_ReactToInterestingNotoriety, none);
     own(CvPlayHandGesture::kIndex) = CvDesc(&Alllevels_Civilian_PlayHandGesture, KvFrameSize<SHmResultArgs>());
+    own(CvSpeakSuspiciousTeskerBehavior::kIndex) = CvDesc(&Alllevels_Civilian_SpeakSuspiciousTeskerBehavior, any);
+    own(CvSpeakThreateningTeskerBehavior::kIndex) = CvDesc(&Alllevels_Civilian_SpeakThreateningTeskerBehavior, any);
+    own(CvSpeakTrespassWarning::kIndex) =
+        CvDesc(&Alllevels_Civilian_SpeakTrespassWarning, KvFrameSize<SCvWarningArgs>());
+    own(CvWarnAboutTrespassing::kIndex) =
+        CvDesc(&Alllevels_Civilian_WarnAboutTrespassing, KvFrameSize<SCvTrespassArgs>());
+    own(CvReactToPerceivedThreat::kIndex) =
+        CvDesc(&Alllevels_Civilian_ReactToPerceivedThreat, KvFrameSize<SCvRecordArgs>());
+    own(CvReactToPoster::kIndex) = CvDesc(&Alllevels_Civilian_ReactToPoster, KvFrameSize<SCvPosterArgs>());
+    own(CvRespondToNotoriety::kIndex) = CvDesc(&Alllevels_Civilian_RespondToNotoriety, none);
     _FUNCTIONCONTROLLER* o = &r->m_aSlots[kCvSlots - kCvFirstOwnSlot];
     o[0] = CvDesc(&Alllevels_Civilian_EnterIdle, none);
     for (int i = 1; i <= 5; ++i)
@@ -85,7 +94,8 @@ void CvFillSlots(SCivilianRecords* r, SHumanRecords* human)
         r->m_apFunctions[kCvOverrideSlots[i]] = &o[i];
     for (uint32_t slot = kCvFirstOwnSlot; slot < kCvSlots; ++slot)
         r->m_apFunctions[slot] = &own(slot);
-    r->m_F181 = CvDesc(&Alllevels_Civilian_F181, any);
+    r->m_F181 = CvDesc(&Alllevels_Civilian_F181, KvFrameSize<SCvDoorArgs>());
+    r->m_ApproachTeskerIfFar = CvDesc(&Alllevels_Civilian_ApproachTeskerIfFar, none);
 }
 
 // Slots 4-8: the level of the slot the frame runs for (0 outside them).
@@ -436,7 +446,7 @@ float Alllevels_Civilian_LookAtTargetState_run(_ScriptState* ctx)
     KVN_END_RUN();
 }
 
-// The least form of the threat, door-protection and warning states: the character goes idle.
+// A state without a run of its own: the character goes idle.
 float Alllevels_Civilian_GoIdle_run(_ScriptState* ctx)
 {
     KVN_BEGIN(KvNoLocals, kBfCallee);
@@ -464,14 +474,6 @@ float Alllevels_Civilian_TrueSlot(_ScriptState* ctx)
 float Alllevels_Civilian_EmptySlot(_ScriptState* ctx)
 {
     KVN_BEGIN(KvNoLocals, 0);
-    KVN_RETURN();
-    KVN_END();
-}
-
-// The door check of the threat and door states (called by name); it does nothing yet.
-float Alllevels_Civilian_F181(_ScriptState* ctx)
-{
-    KVN_BEGIN(SHmAnyArgs, 0);
     KVN_RETURN();
     KVN_END();
 }

@@ -158,14 +158,10 @@ float Alllevels_Civilian_InvestigateFootstepsState_run(_ScriptState* ctx)
                 KVN_SLEEP(0.01f);
             }
             CvSpeak(ctx, 21);
-            BF_ARGS(SBfAnimArgs) = {1,
-                                    CV_NATIVE(Engine__Random)() > 0.5f
-                                        ? HumanInUse()->m_Statics.savedAnim_AI_Deny_Access_03
-                                        : HumanInUse()->m_Statics.savedAnim_AI_Deny_Access_04,
-                                    0};
+            BF_ARGS(SBfAnimArgs) = CvDenyAccessArgs();
             KVN_CALL(*BfSlot<BfPlayAnimationSegmentAndWait>(ctx));
         }
-        BF_ARGS(SBfAnimArgs) = {1, BasefuncInUse()->m_Statics.m_nAnimStandRelaxed, 0};
+        BF_ARGS(SBfAnimArgs) = CvStandRelaxedArgs();
         KVN_CALL(*BfSlot<BfPlayIdleAnimationSegment>(ctx));
         KVN_SLEEP(0.5f);
     }

@@ -1,6 +1,4 @@
 // The civilian's state list and what each state runs, enters, destroys and how it takes messages.
-// The threat, door-protection and warning states are least forms that go idle; they do not
-// protect doors, threaten or warn yet.
 #include "scripts/library/civilian/civilianstates.h"
 
 namespace {
@@ -9,11 +7,10 @@ constexpr int kCvRoot = -1;
 constexpr int kCvClass = -1;
 constexpr uint8_t kCvER = kCvEnter | kCvRun;
 constexpr uint8_t kCvERD = kCvEnter | kCvRun | kCvDestroy;
-constexpr uint8_t kCvThreat = kCvRun;
 
 #define R_(st, parent, has, as) {kCv_##st, parent, has, as, #st}
 constexpr SCvStateRow kCvRows[kCvStates] = {
-    R_(TurnToFaceDisturbanceState, kCvRoot, kCvThreat, kCvClass),
+    R_(TurnToFaceDisturbanceState, kCvRoot, kCvRun, kCvClass),
     R_(RunToDisturbanceState, kCvRoot, kCvRun, kCvClass),
     R_(RunToPositionThenFollowUpState, kCvRoot, kCvRun, kCvClass),
     R_(FollowBloodTrailState, kCvRoot, kCvERD, kCvClass),
@@ -23,14 +20,14 @@ constexpr SCvStateRow kCvRows[kCvStates] = {
     R_(LookAtTargetState, kCvRoot, kCvRun, kCvClass),
     R_(IdleState, kCvRoot, kCvRun, kCvClass),
     R_(PerceptionReactionState, kCvRoot, kCvRun, kCvClass),
-    R_(ProtectDoorState, kCvRoot, kCvThreat, kCvClass),
-    R_(ThreatReactionState, kCvRoot, kCvThreat, kCvClass),
+    R_(ProtectDoorState, kCvRoot, kCvRun | kCvDestroy, kCv_ProtectDoorState),
+    R_(ThreatReactionState, kCvRoot, kCvRun, kCvClass),
     R_(InvestigateFootstepsState, kCv_ReactToFootstepsState, kCvERD, kCv_InvestigateFootstepsState),
     R_(WalkToPuzzlingSourceState, kCv_PerceptionReactionState, kCvERD, kCvClass),
     R_(SoundResponseState, kCv_PerceptionReactionState, kCvRun, kCv_SoundResponseState),
     R_(WarnTeskerState, kCv_PerceptionReactionState, kCvER, kCvClass),
-    R_(CallForHelpState, kCv_ProtectDoorState, kCvThreat, kCvClass),
-    R_(WarnAboutLockpickingState, kCv_ProtectDoorState, kCvThreat, kCvClass),
+    R_(CallForHelpState, kCv_ProtectDoorState, kCvERD, kCv_CallForHelpState),
+    R_(WarnAboutLockpickingState, kCv_ProtectDoorState, kCvERD, kCv_WarnAboutLockpickingState),
 };
 #undef R_
 
@@ -83,6 +80,11 @@ ScriptFunction CvRunOf(int state)
     case kCv_WalkToPuzzlingSourceState: return &Alllevels_Civilian_WalkToPuzzlingSourceState_run;
     case kCv_SoundResponseState: return &Alllevels_Civilian_SoundResponseState_run;
     case kCv_WarnTeskerState: return &Alllevels_Civilian_WarnTeskerState_run;
+    case kCv_TurnToFaceDisturbanceState: return &Alllevels_Civilian_TurnToFaceDisturbanceState_run;
+    case kCv_ThreatReactionState: return &Alllevels_Civilian_ThreatReactionState_run;
+    case kCv_ProtectDoorState: return &Alllevels_Civilian_ProtectDoorState_run;
+    case kCv_CallForHelpState: return &Alllevels_Civilian_CallForHelpState_run;
+    case kCv_WarnAboutLockpickingState: return &Alllevels_Civilian_WarnAboutLockpickingState_run;
     default: return &Alllevels_Civilian_GoIdle_run;
     }
 }
@@ -94,6 +96,8 @@ ScriptFunction CvEnterOf(int state)
     case kCv_InvestigateFootstepsState: return &Alllevels_Civilian_InvestigateFootstepsState_enter;
     case kCv_WalkToPuzzlingSourceState: return &Alllevels_Civilian_WalkToPuzzlingSourceState_enter;
     case kCv_WarnTeskerState: return &Alllevels_Civilian_WarnTeskerState_enter;
+    case kCv_CallForHelpState: return &Alllevels_Civilian_CallForHelpState_enter;
+    case kCv_WarnAboutLockpickingState: return &Alllevels_Civilian_WarnAboutLockpickingState_enter;
     default: return &Alllevels_Basefunc_EmptyStateFunction;
     }
 }
@@ -104,6 +108,9 @@ ScriptFunction CvDestroyOf(int state)
     case kCv_FollowBloodTrailState: return &Alllevels_Civilian_FollowBloodTrailState_destroy;
     case kCv_InvestigateFootstepsState: return &Alllevels_Civilian_InvestigateFootstepsState_destroy;
     case kCv_WalkToPuzzlingSourceState: return &Alllevels_Civilian_WalkToPuzzlingSourceState_destroy;
+    case kCv_ProtectDoorState: return &Alllevels_Civilian_ProtectDoorState_destroy;
+    case kCv_CallForHelpState: return &Alllevels_Civilian_CallForHelpState_destroy;
+    case kCv_WarnAboutLockpickingState: return &Alllevels_Civilian_WarnAboutLockpickingState_destroy;
     default: return &Alllevels_Basefunc_EmptyStateFunction;
     }
 }
@@ -113,6 +120,9 @@ ScriptMessageHandler CvHandlerOf(int state)
     switch (state) {
     case kCv_InvestigateFootstepsState: return &Alllevels_Civilian_InvestigateFootstepsState_messages;
     case kCv_SoundResponseState: return &Alllevels_Civilian_SoundResponseState_messages;
+    case kCv_ProtectDoorState: return &Alllevels_Civilian_ProtectDoorState_messages;
+    case kCv_CallForHelpState: return &Alllevels_Civilian_CallForHelpState_messages;
+    case kCv_WarnAboutLockpickingState: return &Alllevels_Civilian_WarnAboutLockpickingState_messages;
     default: return nullptr;
     }
 }

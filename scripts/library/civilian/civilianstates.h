@@ -24,7 +24,7 @@ void CvFillStates(SCivilianRecords* records);
 float Alllevels_Civilian_IdleState_run(_ScriptState* ctx);
 float Alllevels_Civilian_WalkToSuitcasePlaceState_run(_ScriptState* ctx);
 float Alllevels_Civilian_LookAtTargetState_run(_ScriptState* ctx);
-float Alllevels_Civilian_GoIdle_run(_ScriptState* ctx);  // the least form of the threat states
+float Alllevels_Civilian_GoIdle_run(_ScriptState* ctx);  // a state without a run of its own
 float Alllevels_Civilian_PerceptionReactionState_run(_ScriptState* ctx);
 float Alllevels_Civilian_SoundResponseState_run(_ScriptState* ctx);
 float Alllevels_Civilian_WalkToPuzzlingSourceState_enter(_ScriptState* ctx);
@@ -43,6 +43,20 @@ float Alllevels_Civilian_FollowBloodTrailState_enter(_ScriptState* ctx);
 float Alllevels_Civilian_FollowBloodTrailState_run(_ScriptState* ctx);
 float Alllevels_Civilian_FollowBloodTrailState_destroy(_ScriptState* ctx);
 
+float Alllevels_Civilian_TurnToFaceDisturbanceState_run(_ScriptState* ctx);
+float Alllevels_Civilian_ThreatReactionState_run(_ScriptState* ctx);
+float Alllevels_Civilian_ProtectDoorState_run(_ScriptState* ctx);
+float Alllevels_Civilian_ProtectDoorState_destroy(_ScriptState* ctx);
+float Alllevels_Civilian_CallForHelpState_enter(_ScriptState* ctx);
+float Alllevels_Civilian_CallForHelpState_run(_ScriptState* ctx);
+float Alllevels_Civilian_CallForHelpState_destroy(_ScriptState* ctx);
+float Alllevels_Civilian_WarnAboutLockpickingState_enter(_ScriptState* ctx);
+float Alllevels_Civilian_WarnAboutLockpickingState_run(_ScriptState* ctx);
+float Alllevels_Civilian_WarnAboutLockpickingState_destroy(_ScriptState* ctx);
+
+void Alllevels_Civilian_ProtectDoorState_messages(_ScriptState* ctx, unsigned short id, void* payload);
+void Alllevels_Civilian_CallForHelpState_messages(_ScriptState* ctx, unsigned short id, void* payload);
+void Alllevels_Civilian_WarnAboutLockpickingState_messages(_ScriptState* ctx, unsigned short id, void* payload);
 void Alllevels_Civilian_SoundResponseState_messages(_ScriptState* ctx, unsigned short id, void* payload);
 void Alllevels_Civilian_InvestigateFootstepsState_messages(_ScriptState* ctx, unsigned short id, void* payload);
 

@@ -93,7 +93,17 @@ using GdReactToVisibleBody = KvSlot<170, SCvGeomArgs>;
 using GdSpeakWarningForPerceptionLevel = KvSlot<172, SCvSuitReasonArgs>;
 using GdInvestigateDistractionSound = KvSlot<173, KvNoLocals>;
 using GdSetReactionLevels = KvSlot<181, KvNoLocals>;
-using GdRespondToTrespassingTesker = KvSlot<182, SCvEventArgs>;
+// The trespass answer (slot 182) and the shadowing: the perception, then the function's own.
+struct SGdTrespassArgs {
+    PerceptionRecord m_Record;
+    int32_t m_iWarning;
+    float m_fInterval;
+    float m_fDeadline;
+    float m_fLastMove;
+    float m_afAnchor[3];
+    float m_fDistance;
+};
+using GdRespondToTrespassingTesker = KvSlot<182, SGdTrespassArgs>;
 // A warning's step (slots 186, 191-193) and a yes/no answer (slot 194).
 struct SGdCountArgs {
     int32_t m_iCount;
@@ -248,6 +258,19 @@ struct SGuardRecords {
     _FUNCTIONCONTROLLER m_WarnActor;
     _FUNCTIONCONTROLLER m_SuitcaseCheckEnter;
     _FUNCTIONCONTROLLER m_FriskTeskerDestroy;
+    _FUNCTIONCONTROLLER m_ReactToVisibleBody;
+    _FUNCTIONCONTROLLER m_ReportDeadBody;
+    _FUNCTIONCONTROLLER m_ReportCorpseVisible;
+    _FUNCTIONCONTROLLER m_PlayLookWatchAnimation;
+    _FUNCTIONCONTROLLER m_WalkToBodyEnter;
+    _FUNCTIONCONTROLLER m_WalkToBodyDestroy;
+    _FUNCTIONCONTROLLER m_DragBodyEnter;
+    _FUNCTIONCONTROLLER m_DragBodyDestroy;
+    _FUNCTIONCONTROLLER m_ApproachTrespasser;
+    _FUNCTIONCONTROLLER m_CheckTrespassPeriodically;
+    _FUNCTIONCONTROLLER m_ReactToPerceptionDestroy;
+    _FUNCTIONCONTROLLER m_ConfrontEnter;
+    _FUNCTIONCONTROLLER m_ConfrontDestroy;
     _FUNCTIONCONTROLLER m_WalkToSuitcasePlaceEnter;
 };
 
@@ -310,6 +333,16 @@ void GuardFillSuitcaseStates(SGuardRecords* records);
 // The storage's slots (127, 130) and the delivery state's run, enter and destroy.
 void GuardFillStorageSlots(SGuardRecords* records);
 void GuardFillStorageStates(SGuardRecords* records);
+// The bodies: slots 135, 136 and 170, the bagging's states and the mood of its bag change.
+void GuardFillBodySlots(SGuardRecords* records);
+void GuardFillBodyStates(SGuardRecords* records);
+void Alllevels_Guard_SetRandomDisgustMood(_ScriptState* ctx);
+// The trespass answer (slot 182), the shadowing and the follow's check.
+void GuardFillTrespassSlots(SGuardRecords* records);
+// The suspicious level's state (its run, destroy and messages) and the intruder's confrontation.
+void GuardFillSuspiciousStates(SGuardRecords* records);
+// The threatening level's state (the attack) and the dangerous level's (the source object used).
+void GuardFillThreatStates(SGuardRecords* records);
 // Takes an accepted quarter task (type 1, a weapon, or 3, a suitcase: true, the idle state is now
 // its fetch); other types are ignored.
 bool GdStartQuartersTask(_ScriptState* ctx, int32_t type, uint32_t item);

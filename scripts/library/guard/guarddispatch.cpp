@@ -53,10 +53,12 @@ float Alllevels_Guard_ReactToPerceivedEvent(_ScriptState* ctx)
     }
     if (self->m_Locals.m_Record.m_lKind == SeenInUnallowedZone &&
         self->m_Locals.m_Record.m_lReason == ReasonUnallowedZone) {
-        // The approach of a second responder and the response itself are not built yet.
-        if (!GuardInUse()->m_Statics.savedTrespassResponder) {
+        if (GuardInUse()->m_Statics.savedTrespassResponder) {
+            BF_ARGS(SGdTrespassArgs) = {self->m_Locals.m_Record, 0, 0.0f, 0.0f, 0.0f, {}, 0.0f};
+            KVN_CALL(GuardInUse()->m_ApproachTrespasser);
+        } else {
             GuardInUse()->m_Statics.savedTrespassResponder = BfOwnGeom(ctx);
-            BF_ARGS(SCvEventArgs) = {self->m_Locals.m_Record, 0, 0, 0};
+            BF_ARGS(SGdTrespassArgs) = {self->m_Locals.m_Record, 0, 0.0f, 0.0f, 0.0f, {}, 0.0f};
             KVN_CALL(*BfSlot<GdRespondToTrespassingTesker>(ctx));
         }
         KVN_RETURN();

@@ -38,6 +38,8 @@ void GdFillSlots(SGuardRecords* r, SCivilianRecords* civilian)
     GuardFillRearmSlots(r);
     GuardFillApproachSlots(r);
     GuardFillSuitcaseSlots(r);
+    GuardFillBodySlots(r);
+    GuardFillTrespassSlots(r);
     _FUNCTIONCONTROLLER* o = &r->m_aSlots[kGdSlots - kGdFirstOwnSlot];
     for (int i = 0; i < kGdOverrides; ++i) {
         const uint32_t slot = kGdOverrideSlots[i];
@@ -62,6 +64,9 @@ void GdFillSlots(SGuardRecords* r, SCivilianRecords* civilian)
         case 127: o[i] = r->m_ReactToDroppedWeapon; break;
         case 128: o[i] = r->m_HandlePickedUpProjectileWeapon; break;
         case 130: o[i] = r->m_HandleItemPickedUp; break;
+        case HmReportDeadBody::kIndex: o[i] = r->m_ReportDeadBody; break;
+        case HmReportCorpseVisible::kIndex: o[i] = r->m_ReportCorpseVisible; break;
+        case GdReactToVisibleBody::kIndex: o[i] = r->m_ReactToVisibleBody; break;
         default: break;
         }
         r->m_apFunctions[slot] = &o[i];
@@ -92,6 +97,9 @@ void GdFillStates(SGuardRecords* r, SCivilianRecords* civilian)
     GuardFillWeaponStates(r);
     GuardFillRearmStates(r);
     GuardFillSuitcaseStates(r);
+    GuardFillBodyStates(r);
+    GuardFillSuspiciousStates(r);
+    GuardFillThreatStates(r);
 }
 
 void GdFillPointerMap(SGuardRecords* r, const SHumanRecords* human)
@@ -183,7 +191,9 @@ bool GdInvestigatesDistraction(uint32_t difficulty, int32_t profile)
 
 int GdStartRounds(float r)
 {
-    return static_cast<int>(2.0f * r + 1.5f);
+    // (a draw outside [0, 1) or no number at all still loads one to three rounds)
+    const float rounds = 2.0f * r + 1.5f;
+    return rounds >= 3.0f ? 3 : (rounds > 1.0f ? static_cast<int>(rounds) : 1);
 }
 
 void GuardUse(SGuardRecords* records, SCivilianRecords* civilian, SHumanRecords* human)

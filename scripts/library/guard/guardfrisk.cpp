@@ -331,27 +331,6 @@ float Alllevels_Guard_FriskTeskerState_destroy(_ScriptState* ctx)
     KVN_END();
 }
 
-// The least form of the suspicious reaction: the frisk and access kinds go to the dispatch, the
-// guard goes idle.
-float Alllevels_Guard_ReactToPerceptionState_run(_ScriptState* ctx)
-{
-    KVN_BEGIN(KvNoLocals, kBfCallee);
-    {
-        const uint32_t kind = PcVars(ctx)->m_StoredPerception.m_lKind;
-        if (kind == AccessDenied || kind == InvalidClothDenied || kind == FriskInitiated) {
-            BF_ARGS(SCvEventArgs) = {PcVars(ctx)->m_StoredPerception, 0, 0, 0};
-        } else {
-            BF_ARGS(SCvEventArgs) = {};
-        }
-    }
-    if (BF_ARGS(SCvEventArgs).m_Record.m_lKind != 0) {
-        KVN_CALL(*BfSlot<GdReactToPerceivedEvent>(ctx));
-    }
-    KVN_CALL(*BfSlot<GdEnterIdle>(ctx));
-    KVN_SLEEP(-1.0f);
-    KVN_END_RUN();
-}
-
 }  // namespace
 
 void GdTellSelf(_ScriptState* ctx, unsigned short id)
@@ -410,6 +389,4 @@ void GuardFillFriskStates(SGuardRecords* r)
     SGdState& tesker = r->m_aStates[kGd_FriskTeskerState];
     tesker.m_Run = GdFriskDesc(&Alllevels_Guard_FriskTeskerState_run, KvFrameSize<KvNoLocals>());
     tesker.m_State.m_pExit = &r->m_FriskTeskerDestroy;
-    r->m_aStates[kGd_ReactToPerceptionState].m_Run =
-        GdFriskDesc(&Alllevels_Guard_ReactToPerceptionState_run, KvFrameSize<KvNoLocals>());
 }

@@ -128,9 +128,9 @@ enum : uint8_t { kHmLyingFlat = 1u << 0, kHmOnRestSpot = 1u << 1 };
 struct SHmSleepVars {
     uint8_t m_nLieStage;
 };
-struct SHmSittingIdleVars {
-    uint8_t m_nFlags;
-    float m_fEntryTime;
+struct SHmSittingIdleVars {  // the footsteps let pass since the first of them, and its time
+    int8_t m_cDisturbCount;
+    float m_fDisturbTime;
 };
 struct SHmNearDeathVars {
     float m_fDeathTime;

@@ -296,19 +296,8 @@ float Alllevels_Human_HideFromThreatState_run(_ScriptState* ctx)
         }
         if (BF_NATIVE(Fightcontroller__Iscombathappening)() && !BF_NATIVE(Zgeom__Isinview)(BfOwnGeom(ctx))) {
             // Hiding without fighting back until the time runs out or the camera finds it.
-            BF_ARGS(SHmAnyArgs) = {};
-            KVN_CALL(*BfSlot<HmHolsterWeaponBeforeMovingToHide>(ctx));
-            HmFleeVars(ctx)->m_lFleeFlags |= kHmHidingInPlace | kHmCrouching;
-            BF_ARGS(SBfAnimArgs) = {1, HumanInUse()->m_Statics.savedAnim_Crouch_Rise_Hide_Crouch_Down, 0};
-            KVN_CALL(*BfSlot<BfPlayAnimationSegmentAndWait>(ctx));
-            while (HmFleeVars(ctx)->m_fHideUntilTime > PcNow() && !BF_NATIVE(Zgeom__Isinview)(BfOwnGeom(ctx))) {
-                KVN_CHECK_TIMEOUT();
-                BF_ARGS(SBfAnimArgs) = {1, HumanInUse()->m_Statics.savedAnim_Crouch_Rise_Hide_Crouch_Cycle, 0};
-                KVN_CALL(*BfSlot<BfPlayAnimationSegmentAndWait>(ctx));
-            }
-            HmFleeVars(ctx)->m_lFleeFlags &= ~(kHmHidingInPlace | kHmCrouching);
-            BF_ARGS(SBfAnimArgs) = {1, HumanInUse()->m_Statics.savedAnim_Crouch_Rise_Hide_Crouch_Up, 0};
-            KVN_CALL(*BfSlot<BfPlayAnimationSegmentAndWait>(ctx));
+            BF_ARGS(SHmHideUntilArgs) = {HmFleeVars(ctx)->m_fHideUntilTime, 1, 0, {}};
+            KVN_CALL(HumanFlightInUse()->m_F167);
         }
     }
     KVN_END_RUN();
@@ -497,6 +486,13 @@ void Alllevels_Human_GrabWeaponState_messages(_ScriptState* ctx, unsigned short 
         }
         return;
     }
+    // A gun seen on the way to the chosen one does not start the run over.
+    if (id == kScriptMsg_perception && payload) {
+        PerceptionRecord r{};
+        std::memcpy(&r, payload, sizeof r);
+        if (r.m_lKind == SeenWeapon)
+            return;
+    }
     KvPassOn(ctx, HmState(kHm_GrabWeaponState), id, payload);
 }
 
@@ -524,9 +520,12 @@ void Alllevels_Human_RunToHelperState_messages(_ScriptState* ctx, unsigned short
 
 void Alllevels_Human_ShoutForHelpState_messages(_ScriptState* ctx, unsigned short id, void* payload)
 {
-    if (id == kScriptMsg_firealarm && payload && static_cast<const uint8_t*>(payload)[0] == 0) {
-        Alllevels_Human_StopMovingAtDistance(ctx, 70.0f);
-        Alllevels_Perceptionconverter_CallEnterIdle(ctx);
+    // The alarm stopped: the run ends where the character is; an alarm going on changes nothing.
+    if (id == kScriptMsg_firealarm && payload) {
+        if (static_cast<const uint8_t*>(payload)[0] == 0) {
+            Alllevels_Human_StopMovingAtDistance(ctx, 70.0f);
+            Alllevels_Perceptionconverter_CallEnterIdle(ctx);
+        }
         return;
     }
     KvPassOn(ctx, HmState(kHm_ShoutForHelpState), id, payload);

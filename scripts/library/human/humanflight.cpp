@@ -100,12 +100,14 @@ bool Alllevels_Human_ChooseRandomProjectileWeapon(_ScriptState* ctx)
     f->m_iVisibleWeaponCount = n < 0 ? 0 : (n > kHmVisibleWeapons ? kHmVisibleWeapons : n);
     if (f->m_iVisibleWeaponCount == 0)
         return false;
-    int index = static_cast<int>(BF_NATIVE(Engine__Random)() * static_cast<float>(f->m_iVisibleWeaponCount));
-    // A draw is below 1; a native that answers 1 still picks the last weapon.
-    if (index >= f->m_iVisibleWeaponCount)
+    // A draw is below 1; a native that answers 1 or more (or no number) still picks a weapon of the
+    // list, clamped before the conversion so it stays in an int's range.
+    const float at = BF_NATIVE(Engine__Random)() * static_cast<float>(f->m_iVisibleWeaponCount);
+    int index = 0;
+    if (at >= static_cast<float>(f->m_iVisibleWeaponCount))
         index = f->m_iVisibleWeaponCount - 1;
-    if (index < 0)
-        index = 0;
+    else if (at > 0.0f)
+        index = static_cast<int>(at);
     v->m_rChosenWeapon = f->m_arVisibleWeapons[index];
     return true;
 }
@@ -166,12 +168,17 @@ float Alllevels_Human_state26_F166(_ScriptState* ctx)
 
 // Hiding where the character stands until the time given: off the navigation mesh it first runs
 // to a reachable point near by; it surrenders or crouches, and on each pass of the hiding
-// animation calls for help and watches for a chance to fight back or to grab a gun.
+// animation calls for help and watches for a chance to fight back or to grab a gun. Without
+// fighting back it only plays the hiding animation, and the camera finding it ends the hiding.
 float Alllevels_Human_state26_F167(_ScriptState* ctx)
 {
     KVN_BEGIN(SHmHideUntilArgs, kBfCallee);
     BF_ARGS(SHmAnyArgs) = {};
-    KVN_CALL(*BfSlot<HmHolsterWeaponBeforeHiding>(ctx));
+    if (self->m_Locals.m_lWithoutFightingBack) {
+        KVN_CALL(*BfSlot<HmHolsterWeaponBeforeMovingToHide>(ctx));
+    } else {
+        KVN_CALL(*BfSlot<HmHolsterWeaponBeforeHiding>(ctx));
+    }
     BF_NATIVE(Zgeom__Getposition)(self->m_Locals.m_afPosition, BfOwnGeom(ctx));
     KVN_SLEEP(0.1f);
     self->m_Locals.m_lSurrender = 0;
@@ -197,7 +204,8 @@ float Alllevels_Human_state26_F167(_ScriptState* ctx)
         BF_ARGS(SBfAnimArgs) = {1, surrender ? s.savedAnim_AI_Surrender_Crouch : s.savedAnim_Crouch_Rise_Hide_Crouch_Down, 0};
     }
     KVN_CALL(*BfSlot<BfPlayAnimationSegmentAndWait>(ctx));
-    while (self->m_Locals.m_fHideUntil > PcNow()) {
+    while (self->m_Locals.m_fHideUntil > PcNow() &&
+           !(self->m_Locals.m_lWithoutFightingBack && BF_NATIVE(Zgeom__Isinview)(BfOwnGeom(ctx)))) {
         KVN_CHECK_TIMEOUT();
         {
             const SHumanStatics& s = HumanInUse()->m_Statics;
@@ -205,6 +213,8 @@ float Alllevels_Human_state26_F167(_ScriptState* ctx)
                                                                   : s.savedAnim_Crouch_Rise_Hide_Crouch_Cycle, 0};
         }
         KVN_CALL(*BfSlot<BfPlayAnimationSegmentAndWait>(ctx));
+        if (self->m_Locals.m_lWithoutFightingBack)
+            continue;
         KVN_CALL(s_pFlight->m_F165);
         if (BfVars(ctx)->m_lBaseFlags & kBfHasWeaponSettings) {
             BF_ARGS(SHmFightBackArgs) = {0, 0};

@@ -47,8 +47,11 @@ struct SHmFightBackArgs {  // state26_F166
     uint32_t m_rWeapon;  // 0: the character's own weapon
     uint32_t m_lResult;
 };
-struct SHmHideUntilArgs {  // state26_F167
+struct SHmHideUntilArgs {  // state26_F167, and MoveToHidingPosition with the watch off
     float m_fHideUntil;
+    // Non-zero: hiding without fighting back (MoveToHidingPosition), while a fight goes on out
+    // of the camera's view.
+    uint32_t m_lWithoutFightingBack;
     // The function's own.
     uint32_t m_lSurrender;
     float m_afPosition[3];
@@ -75,6 +78,9 @@ SHumanFlightRecords* HumanFlightInUse();
 bool Alllevels_Human_ChooseRandomProjectileWeapon(_ScriptState* ctx);
 float Alllevels_Human_state26_F165(_ScriptState* ctx);
 float Alllevels_Human_state26_F166(_ScriptState* ctx);
+// Hiding where one stands until the time given; with m_lWithoutFightingBack it is
+// MoveToHidingPosition: the same position, off-mesh run and pose, but only the hiding animation
+// until the time is up or the camera finds the character.
 float Alllevels_Human_state26_F167(_ScriptState* ctx);
 float Alllevels_Human_EquipWeaponFromItem(_ScriptState* ctx);
 float Alllevels_Human_ShoutForHelp(_ScriptState* ctx);

@@ -248,8 +248,8 @@ float Alllevels_Human_SittingIdleState_enter(_ScriptState* ctx)
     KVN_BEGIN(KvNoLocals, 0);
     {
         auto* s = reinterpret_cast<SHmSittingIdleVars*>(ctx->m_pStateVars);
-        s->m_nFlags = 0;
-        s->m_fEntryTime = PcNow();
+        s->m_cDisturbCount = 0;
+        s->m_fDisturbTime = PcNow();
         const SHumanVars* v = HmVars(ctx);
         if (HmAnimPresent(v, v->m_nSittingUbIdleAnim))
             Alllevels_Basefunc_PlayScriptUbAnimationLooped(ctx, v->m_nSittingUbIdleAnim, 0);
@@ -286,21 +286,3 @@ float Alllevels_Human_SittingIdleState_destroy(_ScriptState* ctx)
     KVN_END();
 }
 
-// SitDownState and StandUpState: the chair's move reports its end.
-namespace {
-void HmChairMoveEnded(_ScriptState* ctx, _STATECONTROLLER* state, unsigned short id, void* payload)
-{
-    if (id == kScriptMsg_actionanimfinished && ctx->m_pInstanceVars)
-        HmFlags(ctx) |= kHmActionAnimFinished;
-    KvPassOn(ctx, state, id, payload);
-}
-}  // namespace
-
-void Alllevels_Human_SitDownState_messages(_ScriptState* ctx, unsigned short id, void* payload)
-{
-    HmChairMoveEnded(ctx, HmState(kHm_SitDownState), id, payload);
-}
-void Alllevels_Human_StandUpState_messages(_ScriptState* ctx, unsigned short id, void* payload)
-{
-    HmChairMoveEnded(ctx, HmState(kHm_StandUpState), id, payload);
-}

@@ -7,6 +7,7 @@
 #include "script/scriptmsgids.h"
 #include "scripts/library/basefunc/basefuncnatives.h"
 #include "scripts/library/human/humanmsgrecords.h"
+#include "scripts/library/human/humanrestmessages.h"
 
 #include <cstring>
 
@@ -46,13 +47,6 @@ void HmToDeadState(_ScriptState* ctx)
 {
     if (_STATECONTROLLER* dead = HmPlace(ctx, kBfPlaceDead))
         KvHandlerChangeState(ctx, dead);
-}
-
-bool HmCloseCombatKind(int32_t kind)
-{
-    const SBasefuncStatics& s = BasefuncInUse()->m_Statics;
-    return kind == s.m_iDamageUnarmed || kind == s.m_iDamageStrangulate || kind == s.m_iDamageCutThroat ||
-           kind == s.m_iDamageCloseCombat || kind == s.m_iDamageStrangleInElevator;
 }
 
 }  // namespace
@@ -286,24 +280,7 @@ void Alllevels_Human_SleepingState_messages(_ScriptState* ctx, unsigned short id
     case kScriptMsg_actorpushedfalling:
     case kScriptMsg_actordead:
     case kScriptMsg_actorhurt: HmFlags(ctx) |= kHmGetUpFast; break;
-    case kScriptMsg_actordamage: {
-        HmFlags(ctx) |= kHmGetUpFast;
-        SHmDamageMsg m{};
-        if (payload)
-            std::memcpy(&m, payload, sizeof m);
-        int32_t amount = m.m_iAmount;
-        if (m.m_lHitZone == 1 && amount >= 1 &&
-            static_cast<int32_t>(m.m_lDamageType) != BasefuncInUse()->m_Statics.m_iDamageAnesthetic)
-            amount = 1000;
-        if (BF_NATIVE(Ztk3Actor__Takedamage)(BfOwnGeom(ctx), static_cast<float>(amount)) < 0.0f) {
-            HmToDeadState(ctx);
-        } else {
-            SBfDamagePerceptionArgs a{};
-            a.m_rAttacker = m.m_rAttacker;
-            BfCallNow(ctx, &BasefuncInUse()->m_SendDamagePerception, a);
-        }
-        return;
-    }
+    case kScriptMsg_actordamage: Alllevels_Human_TakeDamageAtRest(ctx, payload); return;
     default: break;
     }
     KvPassOn(ctx, HmState(kHm_SleepState), id, payload);
@@ -313,15 +290,7 @@ void Alllevels_Human_SleepingState_messages(_ScriptState* ctx, unsigned short id
 void Alllevels_Human_WakeUpState_messages(_ScriptState* ctx, unsigned short id, void* payload)
 {
     switch (id) {
-    case kScriptMsg_actordamage: {
-        SHmDamageMsg m{};
-        if (payload)
-            std::memcpy(&m, payload, sizeof m);
-        if (BasefuncInUse() && HmCloseCombatKind(static_cast<int32_t>(m.m_lDamageType)))
-            BF_NATIVE(Silevelcontrol__Incclosecombatkill)();
-        HmToDeadState(ctx);
-        return;
-    }
+    case kScriptMsg_actordamage: Alllevels_Human_DieGettingUp(ctx, payload); return;
     case kScriptMsg_actordead: HmToDeadState(ctx); return;
     case kScriptMsg_lnkanimend:
     case kScriptMsg_scriptlnkubanimend: KvPassOn(ctx, HmState(kHm_SleepState), id, payload); return;

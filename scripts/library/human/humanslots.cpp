@@ -5,6 +5,7 @@
 #include "scripts/library/basefunc/basefuncnatives.h"
 #include "scripts/library/human/humanstatelist.h"
 
+#include "scripts/library/human/humancars.h"
 #include "scripts/library/human/humaneveryday.h"
 
 namespace {
@@ -101,6 +102,7 @@ void HmFillSlots(SHumanRecords* r, SBasefuncRecords* base)
     own(HmPlayTalkingAnimation::kIndex) = Desc(&Alllevels_Human_PlayTalkingAnimation, KvFrameSize<KvNoLocals>());
     own(HmPlayRandomTalkGesture::kIndex) = Desc(&Alllevels_Human_PlayRandomTalkGesture, KvFrameSize<KvNoLocals>());
     own(HmReserveCarSeatAndEnter::kIndex) = Desc(&Alllevels_Human_ReserveCarSeatAndEnter, KvFrameSize<SHmCarArgs>());
+    own(HmStartWalkingToCar::kIndex) = Desc(&Alllevels_Human_StartWalkingToCar, KvFrameSize<SHmWalkToCarArgs>());
     own(HmEnterCarSeat::kIndex) = Desc(&Alllevels_Human_EnterCarSeat, KvFrameSize<SHmEnterCarArgs>());
     own(HmRegisterRadioChannel::kIndex) = Desc(&Alllevels_Human_RegisterRadioChannel, KvFrameSize<SHmChannelArgs>());
     own(HmLoadWeaponSettings::kIndex) =

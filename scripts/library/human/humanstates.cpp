@@ -4,7 +4,10 @@
 #include "scripts/library/human/humanstatelist.h"
 
 #include "scripts/library/human/humaneveryday.h"
+#include "scripts/library/human/humancars.h"
 #include "scripts/library/human/humanflight.h"
+#include "scripts/library/human/humanoutofcontrol.h"
+#include "scripts/library/human/humanrestmessages.h"
 
 namespace {
 
@@ -166,6 +169,36 @@ ScriptMessageHandler HandlerOf(int state)
         return &Alllevels_Human_DialogueState_messages;
     if (state == kHm_DialogueReadyState)
         return &Alllevels_Human_DialogueReadyState_messages;
+    if (state == kHm_UnconsciousState)
+        return &Alllevels_Human_UnconsciousState_messages;
+    if (state == kHm_NearDeathState)
+        return &Alllevels_Human_NearDeathState_messages;
+    if (state == kHm_ZombieState)
+        return &Alllevels_Human_ZombieState_messages;
+    if (state == kHm_ZombieRiseState)
+        return &Alllevels_Human_ZombieRiseState_messages;
+    if (state == kHm_DrunkStandState)
+        return &Alllevels_Human_DrunkStandState_messages;
+    if (state == kHm_RagdollWaitState)
+        return &Alllevels_Human_RagdollWaitState_messages;
+    if (state == kHm_HeldAsHumanShieldState)
+        return &Alllevels_Human_HeldAsHumanShieldState_messages;
+    if (state == kHm_SitState)
+        return &Alllevels_Human_SitState_messages;
+    if (state == kHm_SittingIdleState)
+        return &Alllevels_Human_SittingIdleState_messages;
+    if (state == kHm_ReactToBrokenLightState)
+        return &Alllevels_Human_ReactToBrokenLightState_messages;
+    if (state == kHm_ToggleLightOnEnterRoomState)
+        return &Alllevels_Human_ToggleLightOnEnterRoomState_messages;
+    if (state == kHm_ReactToLightSwitchChangedState)
+        return &Alllevels_Human_ReactToLightSwitchChangedState_messages;
+    if (state == kHm_EnterCarState)
+        return &Alllevels_Human_EnterCarState_messages;
+    if (state == kHm_SeatedInCarState)
+        return &Alllevels_Human_SeatedInCarState_messages;
+    if (state == kHm_ExitCarState)
+        return &Alllevels_Human_ExitCarState_messages;
     return kOwnHandlers[state];
 }
 ScriptFunction RunOf(int state)
@@ -218,6 +251,17 @@ ScriptFunction RunOf(int state)
     case kHm_NearDeathState: return &Alllevels_Human_NearDeathState_run;
     case kHm_DialogueState: return &Alllevels_Human_DialogueState_run;
     case kHm_DialogueReadyState: return &Alllevels_Human_DialogueReadyState_run;
+    case kHm_UnconsciousState: return &Alllevels_Human_UnconsciousState_run;
+    case kHm_WalkToCarState: return &Alllevels_Human_WalkToCarState_run;
+    case kHm_EnterCarState: return &Alllevels_Human_EnterCarState_run;
+    case kHm_ExitCarState: return &Alllevels_Human_ExitCarState_run;
+    case kHm_RagdollWaitState: return &Alllevels_Human_RagdollWaitState_run;
+    case kHm_HeldAsHumanShieldState: return &Alllevels_Human_HeldAsHumanShieldState_run;
+    case kHm_ZombieState: return &Alllevels_Human_ZombieState_run;
+    case kHm_DrunkStandState: return &Alllevels_Human_DrunkStandState_run;
+    case kHm_FollowTeskerCarryingBoxState: return &Alllevels_Human_FollowTeskerCarryingBoxState_run;
+    case kHm_PunchTargetState: return &Alllevels_Human_PunchTargetState_run;
+    case kHm_ZombieRiseState: return &Alllevels_Human_ZombieRiseState_run;
     default: return &Alllevels_Basefunc_SuspendingRun;
     }
 }
@@ -256,6 +300,13 @@ ScriptFunction EnterOf(int state)
     case kHm_ShoutForHelpState: return &Alllevels_Human_ShoutForHelpState_enter;
     case kHm_DialogueState: return &Alllevels_Human_DialogueState_enter;
     case kHm_DialogueReadyState: return &Alllevels_Human_DialogueReadyState_enter;
+    case kHm_UnconsciousState: return &Alllevels_Human_UnconsciousState_enter;
+    case kHm_RagdollWaitState: return &Alllevels_Human_RagdollWaitState_enter;
+    case kHm_HeldAsHumanShieldState: return &Alllevels_Human_HeldAsHumanShieldState_enter;
+    case kHm_ZombieState: return &Alllevels_Human_ZombieState_enter;
+    case kHm_DrunkStandState: return &Alllevels_Human_DrunkStandState_enter;
+    case kHm_FollowTeskerCarryingBoxState: return &Alllevels_Human_FollowTeskerCarryingBoxState_enter;
+    case kHm_ZombieRiseState: return &Alllevels_Human_ZombieRiseState_enter;
     default: return &Alllevels_Basefunc_EmptyStateFunction;
     }
 }
@@ -282,6 +333,8 @@ ScriptFunction DestroyOf(int state)
     case kHm_WakeUpState: return &Alllevels_Human_WakeUpState_destroy;
     case kHm_FleeFromThreatState: return &Alllevels_Human_FleeFromThreatState_destroy;
     case kHm_DialogueState: return &Alllevels_Human_DialogueState_destroy;
+    case kHm_UnconsciousState: return &Alllevels_Human_UnconsciousState_destroy;
+    case kHm_RagdollWaitState: return &Alllevels_Human_RagdollWaitState_destroy;
     case kHm_RunToHidingCoverState:
     case kHm_HideFromThreatState: return &Alllevels_Human_FleeCoverStates_destroy;
     default: return &Alllevels_Basefunc_EmptyStateFunction;
@@ -295,6 +348,10 @@ uint16_t RunFrameOf(int state)
     case kHm_ChaseAndFireState: return KvFrameSize<SHmChaseRunLocals>();
     case kHm_ReactInElevatorState: return KvFrameSize<SHmElevatorRunLocals>();
     case kHm_HideFromThreatState: return KvFrameSize<SHmHideRunLocals>();
+    case kHm_UnconsciousState: return KvFrameSize<SHmUnconsciousRunLocals>();
+    case kHm_WalkToCarState:
+    case kHm_ExitCarState: return KvFrameSize<SHmCarRunLocals>();
+    case kHm_RagdollWaitState: return KvFrameSize<SHmRagdollRunLocals>();
     default: return KvFrameSize<KvNoLocals>();
     }
 }

@@ -23,6 +23,8 @@
 #include <string>
 #include <vector>
 
+using luatest::LuaRuntime;
+
 namespace {
 
 class DebugRating : public kvntest::GeomTest {
@@ -77,7 +79,7 @@ protected:
     kvntest::STestLevelControl<ZTK3LevelControl> m_LevelHolder;
     ZTesker3* m_pHero = nullptr;
     ZGameData* m_pBefore = nullptr;
-    std::unique_ptr<LuaRuntime> m_Lua;
+    std::unique_ptr<luatest::LuaRuntime> m_Lua;
 };
 
 // The grades pick the name: violence, then noise, and a special rating over both.
@@ -109,15 +111,15 @@ TEST_F(DebugRating, TheStatisticsPickTheNewsNameInCapitals)
 // A mod reads the same name; the player out of its own suit is a suit lost.
 TEST_F(DebugRating, AModsLiveRatingReportsTheNameAndTheSuit)
 {
-    m_Lua = std::make_unique<LuaRuntime>();
+    m_Lua = std::make_unique<luatest::LuaRuntime>();
     ASSERT_TRUE(m_Lua->Mod("rating.mod", "-- nothing at load"));
     m_Lua->Start();
     const char* read = "local r = kvn.rating.live() live = r.rating .. ':' .. tostring(r.suit_lost)";
-    ASSERT_EQ(LuaRuntime::Call("rating.mod", read), "");
-    EXPECT_EQ(LuaRuntime::Global("rating.mod", "live"), "SILENT COURIER:false");
+    ASSERT_EQ(luatest::LuaRuntime::Call("rating.mod", read), "");
+    EXPECT_EQ(luatest::LuaRuntime::Global("rating.mod", "live"), "SILENT COURIER:false");
     m_pHero->m_pCurrentOutfit = m_pHero;
-    ASSERT_EQ(LuaRuntime::Call("rating.mod", read), "");
-    EXPECT_EQ(LuaRuntime::Global("rating.mod", "live"), "SILENT COURIER:true");
+    ASSERT_EQ(luatest::LuaRuntime::Call("rating.mod", read), "");
+    EXPECT_EQ(luatest::LuaRuntime::Global("rating.mod", "live"), "SILENT COURIER:true");
     m_pHero->m_pCurrentOutfit = nullptr;
 }
 

@@ -7,7 +7,9 @@
 // and a six-line record; the restored scene's end-of-run dump is the saving run's. Each run also
 // captures the overlay (Performance in the first, the Save states table in the second) and, from
 // step 40, the tab of a fixture mod that both runs carry; the mod gives the player the kit's pen
-// through the overlay's give-item queue at its second frame.
+// through the overlay's give-item queue at its second frame. The second run's input script then
+// clicks the Mods tab and, on the Scenarios tab, the pen's Give button, through the mouse events
+// a real mouse would send.
 #include "tests/support/kitplay.h"
 #include "tests/support/testsupport.h"
 
@@ -27,12 +29,12 @@ namespace {
 
 // The folder mod kit.devtab: its overlay tab lists the player's inventory; it gives the kit item
 // template Item_Pen_01 at its second frame, counts the pens it carries before and after the give
-// is carried out, tells whether the overlay is open at its 1st and 39th frames, and opens its tab
-// at its 40th frame.
+// is carried out, tells whether the overlay is open at its 1st and 39th frames, opens its tab
+// at its 40th frame and from then on prints the pens it carries whenever their number changes.
 bool WriteDevTabMod(const kvntest::TempDir& dir)
 {
     return kvntest::WriteKitFolderMod(dir, "devtab", "kit.devtab", "Kit tab",
-                                      "local frames = 0\n"
+                                      "local frames, carried = 0, 1\n"
                                       "local function pens()\n"
                                       "  local n = 0\n"
                                       "  for _, item in ipairs(kvn.player.inventory()) do\n"
@@ -50,6 +52,7 @@ bool WriteDevTabMod(const kvntest::TempDir& dir)
                                       "  if frames == 3 then print('pens ' .. pens()) end\n"
                                       "  if frames == 1 or frames == 39 then print('open ' .. tostring(kvn.debug.is_open())) end\n"
                                       "  if frames == 40 then kvn.debug.open('Kit tab') end\n"
+                                      "  if frames > 40 and pens() ~= carried then carried = pens(); print('pens ' .. carried) end\n"
                                       "end)\n");
 }
 
@@ -166,7 +169,16 @@ TEST(SaveStateKitPlay, AKitLevelStateOutlivesAFailedResaveAndLoadsBackIntoTheSam
     // The re-save cannot create its data block; the state stays whole and nothing is left over.
     ASSERT_TRUE(kvntest::MakeDirs(dir / "user/pc/mc0/savestates/a.data.tmp"));
     // This run's overlay opens only by the scripted Shift+F1, through the normal key-event path.
-    ASSERT_TRUE(kvntest::WriteFile(dir / "shiftf1.txt", "0 40 rshift\n20 21 f1\n"));
+    // Its scripted pointer then clicks, through the same mouse events, the Mods tab after the mod
+    // opened its own (captured at step 90), the Scenarios tab, folds the Scene and Player sections
+    // (captured at step 120) and presses the Give button of the first item template, the pen.
+    ASSERT_TRUE(kvntest::WriteFile(dir / "shiftf1.txt",
+                                   "0 40 rshift\n20 21 f1\n"
+                                   "140 141 mouseposx 367\n140 141 mouseposy 80\n142 143 mouseleft\n"
+                                   "245 246 mouseposx 156\n247 248 mouseleft\n"
+                                   "255 256 mouseposx 200\n255 256 mouseposy 102\n257 258 mouseleft\n"
+                                   "265 266 mouseposy 125\n267 268 mouseleft\n"
+                                   "320 321 mouseposx 50\n320 321 mouseposy 215\n322 323 mouseleft\n"));
     const kvntest::SProcessResult loading = SaveStateKitRun(dir, "a", "2", "211", dir / "loading", dir / "shiftf1.txt");
     ASSERT_EQ(loading.exitCode, 0) << loading.err;
     EXPECT_NE(saving.err.find("[mod:kit.devtab] open true\n"), std::string::npos) << saving.err;
@@ -175,6 +187,16 @@ TEST(SaveStateKitPlay, AKitLevelStateOutlivesAFailedResaveAndLoadsBackIntoTheSam
     opened.resize(std::min<size_t>(opened.size(), 2));
     EXPECT_EQ(opened, (std::vector<std::string>{"[mod:kit.devtab] open false", "[mod:kit.devtab] open true"}));
     EXPECT_NE(loading.err.find("debug ui: cannot create the save-state files\n"), std::string::npos) << loading.err;
+    // The scripted Give was carried out at the next frame: the mod's first look after the status
+    // line finds the second pen.
+    const std::vector<std::string> gives =
+        kvntest::LogLines(loading.err, "debug ui: gave \\S+|\\[mod:kit\\.devtab\\] pens [0-9]+");
+    const std::vector<std::string> expectedGives = {"[mod:kit.devtab] pens 0", "debug ui: gave Item_Pen_01",
+                                                    "[mod:kit.devtab] pens 1", "debug ui: gave Item_Pen_01",
+                                                    "[mod:kit.devtab] pens 2"};
+    EXPECT_TRUE(gives.size() >= expectedGives.size() &&
+                std::equal(expectedGives.begin(), expectedGives.end(), gives.begin()))
+        << loading.err;
     std::string controlAfter, dataAfter, recordAfter;
     ASSERT_TRUE(kvntest::ReadFile(dir / "user/pc/mc0/savestates/a.control", &controlAfter));
     ASSERT_TRUE(kvntest::ReadFile(dir / "user/pc/mc0/savestates/a.data", &dataAfter));

@@ -13,6 +13,8 @@
 #include "game/campaign/tk3levelcontrolm05.h"
 #include "game/gui/menus/tk3menuelements.h"
 #include "game/objects/cuiaction.h"
+#include "game/player/items/tk3item.h"
+#include "game/player/items/tk3itemtemplate.h"
 #include "game/gui/menus/tk3options.h"
 #include "host/settings.h"
 #include "tests/support/testsysinterface.h"
@@ -165,6 +167,26 @@ TEST_F(PcFixesLogicSelfTest, TheOptionsRoundTripAndTheSniperCaseMadeFromItsTempl
     EXPECT_EQ(kSelfTestItemId, 0x4954454Du) << "I in the highest byte";
     EXPECT_FALSE(Settings()->m_bPcFixes);
     sys->m_pConfiguration = before;
+}
+
+TEST_F(PcFixesLogicSelfTest, TheTapeOfTheSceneIsAskedWithTheSwitchOffThenOn)
+{
+    // The tape is drawn only without the desktop fixes; it is asked once per switch value.
+    auto* tape = static_cast<ZItemTemplate*>(m_pRoot->CreateGeom("Item_VHSCassette_01", ZTK3ItemTemplate::kClass, false));
+    auto* cassette = static_cast<ZTK3Item*>(m_pRoot->CreateGeom("Cassette", ZTK3Item::kClass, false));
+    ASSERT_TRUE(tape && cassette);
+    cassette->m_rTemplate = tape->GetRef();
+    for (const bool found : {false, true}) {
+        SCOPED_TRACE(found);
+        Scenario(found);
+        std::vector<std::string> asked;
+        for (const std::string& line : RunFrames(300))
+            if (line.find("CanPullOutFromInventory") != std::string::npos)
+                asked.push_back(line);
+        EXPECT_EQ(asked, (std::vector<std::string>{"pc_fixes=0 CanPullOutFromInventory(Cassette) = 1",
+                                                   "pc_fixes=1 CanPullOutFromInventory(Cassette) = 0"}));
+        EXPECT_EQ(Settings()->m_bPcFixes, found) << "the switch as it was";
+    }
 }
 
 TEST_F(PcFixesLogicSelfTest, TheWaterRunListsPatchGeomsOnFrame300)

@@ -359,23 +359,7 @@ TEST_F(CivilianInvestigate, NoLoopSpinsWithEveryAnimationMissing)
     ZScriptC* listener = NewCivilian("Listener");
     React(finder, Rec(SeenBody, Strange, Root(body)->m_rGeom));
     React(listener, Rec(HeardFootsteps, Interesting, m_rTesker));
-    kvntest::TestSysInterface sys;
-    sys.m_lCyclesPerRead = 1;
-    ZSysInterface* before = g_pSysInterface;
-    g_pSysInterface = &sys;
-    std::map<ZScriptC*, int> running;
-    int spins = 0;
-    for (int frame = 0; frame < 600; ++frame) {
-        for (ZScriptC* s : {idle, finder, listener, body}) {
-            m_pWorld->m_Trace.clear();
-            Frames(s, 1);
-            const bool spent = m_pWorld->m_Trace.size() > 200;
-            running[s] = spent ? running[s] + 1 : 0;
-            spins += running[s] >= 3;
-        }
-    }
-    g_pSysInterface = before;
-    EXPECT_EQ(spins, 0);
+    EXPECT_EQ(Spins({idle, finder, listener, body}, 600), 0);
 }
 
 }  // namespace

@@ -6,7 +6,6 @@
 #include "engine/script/scriptsave.h"
 #include "tests/support/scriptsavebytes.h"
 
-#include <cctype>
 #include <cstddef>
 #include <cstring>
 #include <string>
@@ -55,14 +54,8 @@ TEST_F(CivilianSave, ATrailFollowerAndAFootstepInvestigatorRestoreSaveAgainAndRu
             for (ZScriptC* s : {follower, listener})
                 s->SchedUpdate();
         }
-        std::vector<std::string> out;
-        for (size_t i = trace; i < m_pWorld->m_Trace.size(); ++i) {
-            // Natives and notes; not the states a load rebuilds and notes.
-            const std::string& l = m_pWorld->m_Trace[i];
-            if (!l.empty() && !std::isdigit(static_cast<unsigned char>(l[0])))
-                out.push_back(l);
-        }
-        return out;
+        // Natives and notes; not the states a load rebuilds and notes.
+        return NativeLines(trace);
     };
     const std::vector<std::string> unsaved = run();
     _STATECONTROLLER* const followerAfter = Current(follower);

@@ -162,7 +162,7 @@ TEST_F(CivilianStart, APocketPullThatNeverSucceedsEndsWithOneLine)
     kvntest::ScriptLogCapture log;
     CVars(c)->m_rLeftPocketItem = 31;
     CVars(c)->m_rRightPocketItem = 32;
-    React(c, Rec(SeenSuspiciousMovement, 5, 77));  // the least threat state goes idle at once
+    React(c, Rec(SeenSuspiciousMovement, Strange, 77));  // a grumble, then idle
     Frames(c, 200, 0.1f);
     EXPECT_EQ(m_pWorld->Count("Ztk3Actor__Pullitemfromleftpocket"), 50);
     EXPECT_EQ(m_pWorld->Count("Ztk3Actor__Pullitemfromrightpocket"), 1);
@@ -177,7 +177,7 @@ TEST_F(CivilianStart, APocketPullThatNeverSucceedsEndsWithOneLine)
     m_pWorld->Word("Item__Getowner", 0);
     CVars(c)->m_rLeftPocketItem = 33;
     const int before = m_pWorld->Count("Ztk3Actor__Pullitemfromleftpocket");
-    React(c, Rec(SeenSuspiciousMovement, 5, 77));
+    React(c, Rec(SeenSuspiciousMovement, Strange, 77));
     Frames(c, 5);
     EXPECT_EQ(m_pWorld->Count("Ztk3Actor__Pullitemfromleftpocket"), before + 1);
     EXPECT_EQ(CVars(c)->m_rLeftPocketItem, 0u);

@@ -5,13 +5,16 @@
 // civilian's reactions run frame by frame without a world. Put back after each test.
 #pragma once
 
+#include "engine/script/scriptservices.h"
 #include "engine/script/tests/scriptlogcapture.h"
 #include "scripts/library/basefunc/basefuncnatives.h"
 #include "scripts/library/civilian/civilian.h"
 #include "scripts/library/civilian/civilianstates.h"
 #include "scripts/library/human/humanstatelist.h"
 #include "scripts/library/human/tests/humantestsupport.h"
+#include "tests/support/testsysinterface.h"
 
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -298,6 +301,45 @@ protected:
         return out;
     }
     static std::string Id(int16_t anim) { return std::to_string(anim); }
+    // The trace line of a command sent to `to` with the payload `body` of `size` bytes.
+    static std::string Sent(unsigned id, uint32_t to, const void* body, int size)
+    {
+        char hash[16];
+        std::snprintf(hash, sizeof hash, "%08x", ScriptPayloadHash(body, size));
+        return "send SendCommand " + std::to_string(id) + " to " + std::to_string(to & 0xFFFFu) + " #" + hash;
+    }
+    // The natives and notes of the trace from `from` on: not the state lines a load rebuilds.
+    std::vector<std::string> NativeLines(size_t from) const
+    {
+        std::vector<std::string> out;
+        for (size_t i = from; i < m_pWorld->m_Trace.size(); ++i) {
+            const std::string& l = m_pWorld->m_Trace[i];
+            if (!l.empty() && !std::isdigit(static_cast<unsigned char>(l[0])))
+                out.push_back(l);
+        }
+        return out;
+    }
+    // Runs `all` frame by frame and counts spins: an instance that spends its whole run's budget
+    // (natives called on and on within one run, far more than any pass makes) three runs running.
+    int Spins(const std::vector<ZScriptC*>& all, int frames)
+    {
+        TestSysInterface sys;
+        sys.m_lCyclesPerRead = 1;
+        ZSysInterface* before = g_pSysInterface;
+        g_pSysInterface = &sys;
+        std::map<ZScriptC*, int> running;
+        int spins = 0;
+        for (int frame = 0; frame < frames; ++frame) {
+            for (ZScriptC* s : all) {
+                m_pWorld->m_Trace.clear();
+                Frames(s, 1);
+                running[s] = m_pWorld->m_Trace.size() > 200 ? running[s] + 1 : 0;
+                spins += running[s] >= 3;
+            }
+        }
+        g_pSysInterface = before;
+        return spins;
+    }
 
     std::vector<std::pair<_FUNCTIONCONTROLLER*, _FUNCTIONCONTROLLER>> m_aSaved;
 };

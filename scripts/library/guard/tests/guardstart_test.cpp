@@ -5,6 +5,7 @@
 
 #include "tests/support/testsupport.h"
 
+#include <limits>
 #include <random>
 
 namespace {
@@ -95,7 +96,11 @@ TEST_F(GuardStart, ArmsRegistersAndKeepsOrClearsItsQuarters)
 
 TEST_F(GuardStart, ProfileZeroLoadsOneToThreeRounds)
 {
-    const std::pair<float, int> draws[] = {{0.0f, 1}, {0.2499f, 1}, {0.25f, 2}, {0.7499f, 2}, {0.75f, 3}, {0.9999f, 3}};
+    // The last rows: draws a native cannot give (the message fuzz target answers any float) still
+    // load one to three rounds, without an out-of-range conversion.
+    const std::pair<float, int> draws[] = {{0.0f, 1},   {0.2499f, 1}, {0.25f, 2},
+                                           {0.7499f, 2}, {0.75f, 3},  {0.9999f, 3},
+                                           {1e30f, 3},  {-1e30f, 1}, {std::numeric_limits<float>::quiet_NaN(), 1}};
     m_pWorld->Word("Zgeom__Getcontroller", 600);
     int n = 0;
     for (auto [r, rounds] : draws) {
@@ -214,9 +219,12 @@ TEST_F(GuardStart, ThePerceptionDispatchInItsOrder)
         if (k.m_lKind == SeenViewFlagged)
             EXPECT_EQ(Stored(g).m_lLevel, 4u);
     }
-    // The first trespass responder is the guard that saw it first; a second one does not take over.
+    // The first trespass responder is the guard that saw it first; a second one does not take over
+    // while the first answers (the player stays in the zone).
+    m_pWorld->Word("Silevelcontrol__Isteskertrespassing", 1);
     ZScriptC* a = NewGuard("T1", {500, 1, -1, 700, 1, 0});
     ZScriptC* b = NewGuard("T2", {500, 1, -1, 700, 1, 0});
+    PcVars(Root(a))->m_lLastTeskerFlags |= 1u << 27;
     for (ZScriptC* g : {a, b}) {
         SCvEventArgs args{Rec(SeenInUnallowedZone, 3, 77, ReasonUnallowedZone), 0, 0, 0};
         PcCallSlot<GdReactToPerceivedEvent>(Root(g), args);

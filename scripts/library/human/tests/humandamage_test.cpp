@@ -4,6 +4,8 @@
 #include "scripts/library/human/humaneveryday.h"
 #include "scripts/library/human/tests/humanbehavetestsupport.h"
 
+#include "script/scriptmsgids.h"
+
 #include <string>
 #include <vector>
 
@@ -128,6 +130,13 @@ TEST_F(HumanDamage, TheSedatedReactionFollowsTheBodyPositionAfterBothHandsLetGo)
                         "ub", "Ztk3Actor__Disableragdollanddieanim"}),
                   (std::vector<std::string>{"Item__Sliplefthanditem(" + g + ") -> 0", "Item__Sliprighthanditem(" + g + ") -> 0",
                                             "Ztk3Actor__Generateaudioevent(" + g + ", 15)", c.m_Reaction}));
+        // A drink or a bite under way is cut short first.
+        const std::vector<std::string> first = Rows({"send SendCommand", "Item__Sliplefthanditem"});
+        ASSERT_FALSE(first.empty());
+        EXPECT_EQ(first.front().rfind("send SendCommand " + std::to_string(kScriptMsg_consumeobjectthreadinterrupted) +
+                                          " to " + g + " ", 0),
+                  0u)
+            << first.front();
     }
 }
 

@@ -7,6 +7,7 @@
 #include "script/scriptmsgids.h"
 #include "tests/support/scriptsavebytes.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <set>
 #include <string>
@@ -15,6 +16,17 @@
 namespace {
 
 using kvntest::BehaveBench;
+
+// A gesture lasts a frame, as the class's own does.
+inline float DialogueNoteGesture(_ScriptState* ctx)
+{
+    KVN_BEGIN(KvNoLocals, 0);
+    kvntest::BehaveNoteLine("DialogueGesture");
+    KVN_SLEEP(kBfWaitFrame);
+    KVN_RETURN();
+    KVN_END();
+}
+KVN_BEHAVE_NOTE(DialogueDispatch, 0)
 
 class HumanDialogue : public BehaveBench {
 protected:
@@ -114,6 +126,7 @@ TEST_F(HumanDialogue, TheOpenerSaysTheOddLinesAndWhoeverRunsOutFirstReleasesTheO
         {"the opener runs out after 3", {1, 2, 3, 4, 6, 8}, {2, 4, 6, 8}},
         {"the other runs out after 2", {1, 2, 3, 5, 7}, {2}},
     };
+    Replace(Slot(HmPlayRandomTalkGesture::kIndex), &DialogueNoteGesture);
     for (const SCase& c : cases) {
         SCOPED_TRACE(c.m_pName);
         m_Lines.clear();
@@ -124,7 +137,17 @@ TEST_F(HumanDialogue, TheOpenerSaysTheOddLinesAndWhoeverRunsOutFirstReleasesTheO
             m_Lines.insert(name);
         }
         Pair();
+        m_pWorld->m_Trace.clear();
         Talk(120);
+        // One gesture a wait: the other's wait for the first line and one for each turn handed
+        // over (with the lines run out, the two go on handing over empty turns); the last turn
+        // handed over is not yet read when the frames end.
+        size_t turns = 0, gestures = 0;
+        for (const std::string& l : m_pWorld->m_Trace) {
+            turns += l.find(" message nextdialog") != std::string::npos;
+            gestures += l == "DialogueGesture";
+        }
+        EXPECT_EQ(gestures, turns + 2);
         std::vector<std::string> want;
         for (int n : c.m_aLines)
             want.push_back(Line(std::count(c.m_aSaidByB.begin(), c.m_aSaidByB.end(), n) ? m_pB : m_pA, n));
@@ -167,8 +190,31 @@ TEST_F(HumanDialogue, LeavingWithLinesLeftTellsThePartnerAndHandsItThePerception
     EXPECT_TRUE(Sends(kScriptMsg_perception, m_pB).empty());
 }
 
+// In the talk the character listens from interest 2 up and gets its own level back on leaving;
+// it enters with what it last perceived handled anew, unless that was nothing (level 0).
+TEST_F(HumanDialogue, TheTalkListensFromInterestTwoAndEntersQuietlyAtLevelZero)
+{
+    Replace(Slot(PcDispatchPerceptionToHandler::kIndex), &BehaveNote_DialogueDispatch);
+    m_Lines = {"P01S", "P02S", "P03S", "P04S", "P05S", "P06S"};
+    for (const uint32_t level : {0u, 1u}) {
+        SCOPED_TRACE(level);
+        Pair();
+        for (ZScriptC* s : {m_pA, m_pB}) {
+            PcVars(Root(s))->m_lMinInterestLevel = 4;
+            PcVars(Root(s))->m_StoredPerception.m_lLevel = s == m_pA ? level : 0u;
+        }
+        m_pWorld->m_Trace.clear();
+        Talk(2);
+        ASSERT_TRUE(InState(m_pA, kHm_DialogueState));
+        EXPECT_EQ(PcVars(Root(m_pA))->m_lMinInterestLevel, 2u);
+        EXPECT_EQ(std::count(m_pWorld->m_Trace.begin(), m_pWorld->m_Trace.end(), "DialogueDispatch"), level ? 1 : 0);
+        ChangeTo(m_pA, St(kHm_ShoutForHelpState), 1);
+        EXPECT_EQ(PcVars(Root(m_pA))->m_lMinInterestLevel, 4u);
+    }
+}
+
 // Saved between two lines, the pair restores, saves again byte for byte and talks on to the end
-// as it did without the load.
+// as it did without the load, over the next 300 frames.
 TEST_F(HumanDialogue, ASaveBetweenTwoLinesRestoresAndTalksOnAsBefore)
 {
     m_Lines = {"P01S", "P02S", "P03S", "P04S", "P05S", "P06S"};
@@ -179,11 +225,13 @@ TEST_F(HumanDialogue, ASaveBetweenTwoLinesRestoresAndTalksOnAsBefore)
     ASSERT_TRUE(InState(m_pA, kHm_DialogueState));
     const std::vector<ZScriptC*> pair = {m_pA, m_pB};
     const std::string saved = kvntest::ScriptSaveBytes(pair);
+    // The script-save fuzz target's seed of the talking pair's road (its first byte 11).
+    kvntest::WriteScriptSaveSeed("dialogue_midline", '\x0b', saved);
     const size_t saidAtSave = m_Said.size();
     auto run = [&] {
         m_pWorld->m_Trace.clear();
         m_Said.resize(saidAtSave);
-        Talk(120);
+        Talk(300);
         std::vector<std::string> out = m_Said;
         for (const std::string& l : m_pWorld->m_Trace) {
             if (l.find("__") != std::string::npos || l.rfind("send", 0) == 0)

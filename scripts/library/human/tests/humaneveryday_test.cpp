@@ -5,6 +5,7 @@
 // seated character sent away (standing up first, or at once when killed), eating bite by bite in a
 // thread of its own (the countdown once, the look-at given back, the eat animation kept), seat and
 // bed traces, a character up from the bed with nowhere to go, and the near-death pair.
+#include "scripts/library/librarymodulefns.h"
 #include "scripts/library/human/humaneveryday.h"
 #include "scripts/library/human/tests/humanbehavetestsupport.h"
 
@@ -149,15 +150,18 @@ TEST_F(HumanEveryday, TheReachFollowsTheHeightAndTheRightHandMirrorsIt)
     const SCase cases[] = {
         {39.9f, &SHumanVars::m_nPickUpAnim, "0-25 25-45"},   {40.0f, &SHumanVars::m_nPickUpAnim75, "0-21 21-38"},
         {88.0f, &SHumanVars::m_nPickUpAnim100, "0-17 17-33"}, {110.0f, &SHumanVars::m_nPickUpAnim120, "0-19 19-39"},
-        {-5.0f, &SHumanVars::m_nPickUpAnim, "0-25 25-45"},
+        {-5.0f, &SHumanVars::m_nPickUpAnim, "0-25 25-45"},   {151.0f, &SHumanVars::m_nPickUpAnim120, "0-19 19-39"},
     };
     for (const SCase& c : cases) {
         for (bool right : {false, true}) {
             SCOPED_TRACE(testing::Message() << c.m_fHeight << (right ? " right" : " left"));
             m_fItemHeight = c.m_fHeight;
             m_pWorld->m_Trace.clear();
-            _FUNCTIONCONTROLLER* call = right ? &HumanEverydayInUse()->m_PickUpItemWithRightHand
+            // The right hand as a level module that carries its own copy asks for it.
+            _FUNCTIONCONTROLLER* call = right ? LibraryModuleFunction(kLibModM00, *Module().m_pLibrary,
+                                                                      "PickUpItemWithRightHand")
                                               : Slot(HmPickUpItemWithLeftHand::kIndex);
+            ASSERT_NE(call, nullptr);
             ASSERT_TRUE(DriveToEnd(s, call, SHmPickUpArgs{kItem, 0, 0, 0, 0}));
             EXPECT_EQ(Result<SHmPickUpArgs>().m_lResult, 1u);
             const std::string mode = right ? " 32769 " : " 1 ";
@@ -182,7 +186,10 @@ TEST_F(HumanEveryday, TheReachFollowsTheHeightAndTheRightHandMirrorsIt)
             SCOPED_TRACE(testing::Message() << "probe " << p.m_fHeight << (right ? " right" : " left"));
             m_pWorld->Float("Ztk3Actor__Chkcolibeforeactor", p.m_fHeight);
             m_pWorld->m_Trace.clear();
-            _FUNCTIONCONTROLLER* call = right ? &HumanEverydayInUse()->m_PlaceRightHandItem : Slot(HmPlaceLeftHandItem::kIndex);
+            _FUNCTIONCONTROLLER* call = right ? LibraryModuleFunction(kLibModM00, *Module().m_pLibrary,
+                                                                      "SelectDropAnimationByReach")
+                                              : Slot(HmPlaceLeftHandItem::kIndex);
+            ASSERT_NE(call, nullptr);
             ASSERT_TRUE(DriveToEnd(s, call, SHmPlaceArgs{kItem, 0, {}}));
             const std::string segments = cases[p.m_iCase].m_pSegments;
             const std::string range = "range " + Anim(cases[p.m_iCase].m_pAnim, s) + (right ? " 32769 " : " 1 ");

@@ -7,12 +7,14 @@
 #include "scripts/library/human/tests/humanbehavetestsupport.h"
 
 #include "game/actors/tk3actordamage.h"
+#include "engine/script/scriptservices.h"
 #include "script/scriptmsgids.h"
 #include "tests/support/scriptsavebytes.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -194,14 +196,18 @@ TEST_F(HumanFlight, TheGunDrawnAmongThoseInViewAndNoneKeepsTheChosenOne)
     const struct {
         float m_fDraw;
         uint32_t m_rWant;
-    } draws[] = {{0.0f, 11}, {0.34f, 12}, {0.9999f, 13}, {1.0f, 13}};
+    } draws[] = {{0.0f, 11}, {0.34f, 12},
+                 // draws no native gives (the message fuzz target answers any float): no
+                 // out-of-range conversion, still a weapon of the list
+                 {-1e30f, 11}, {std::numeric_limits<float>::quiet_NaN(), 11}, {1e30f, 13},
+                 {0.9999f, 13}, {1.0f, 13}};
     for (const auto& d : draws) {
         m_pWorld->Float("Engine__Random", d.m_fDraw);
         EXPECT_TRUE(Alllevels_Human_ChooseRandomProjectileWeapon(Root(s)));
         EXPECT_EQ(HVars(s)->m_rChosenWeapon, d.m_rWant) << d.m_fDraw;
     }
     // The chosen one is left out of the search.
-    EXPECT_EQ(Count("Ztk3Actor__Getvisibleprojectileweapons(" + G(s) + ", "), 5u);
+    EXPECT_EQ(Count("Ztk3Actor__Getvisibleprojectileweapons(" + G(s) + ", "), 8u);
     const auto last = std::find_if(m_pWorld->m_Trace.rbegin(), m_pWorld->m_Trace.rend(), [](const std::string& l) {
         return l.rfind("Ztk3Actor__Getvisibleprojectileweapons(", 0) == 0;
     });
@@ -234,6 +240,47 @@ TEST_F(HumanFlight, HelpIsCalledEveryTwoSecondsUntilTheProtectorTurnsTense)
     ASSERT_FALSE(order.empty());
     EXPECT_EQ(order.front(), "Zactor__Stopmovementatdistance(" + G(s) + ", 70)");
     EXPECT_GE(Flee(s)->m_fHideUntilTime, 140.0f);
+}
+
+// The shout on the run to the alarm: once the last is 2 s old, one draw in five shouts, half of
+// them spoken (speech 4, 15), the others as a sound the others hear (event 15).
+TEST_F(HumanFlight, TheShoutToTheAlarmIsDrawnAtMostEveryTwoSeconds)
+{
+    ZScriptC* s = Guard();
+    auto* shout = reinterpret_cast<SHmShoutVars*>(Root(s)->m_pStateVars);
+    const std::string g = G(s);
+    struct SCase {
+        const char* m_pName;
+        float m_fNextShout;
+        std::vector<float> m_afDraws;
+        const char* m_pHeard;  // the row the shout leaves, or none
+        float m_fNextAfter;
+    };
+    const SCase cases[] = {
+        {"spoken", 99.9f, {0.19f, 0.51f}, "Ztk3Actor__Playactorspeech", 102.0f},
+        {"a sound", 99.9f, {0.19f, 0.5f}, "Ztk3Actor__Generateaudioevent", 102.0f},
+        {"no shout this time", 99.9f, {0.2f}, nullptr, 99.9f},
+        {"the last is not 2 s old", 100.0f, {0.0f, 0.9f}, nullptr, 100.0f},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.m_pName);
+        shout->m_fNextShoutTime = c.m_fNextShout;
+        m_pWorld->Floats("Engine__Random", c.m_afDraws);
+        const size_t from = m_pWorld->m_Trace.size();
+        ASSERT_TRUE(DriveToEnd(s, &Fl().m_ShoutForHelp, KvNoLocals{}));
+        const std::vector<std::string> heard = Rows({"Ztk3Actor__Playactorspeech", "Ztk3Actor__Generateaudioevent"}, from);
+        if (c.m_pHeard) {
+            ASSERT_EQ(heard.size(), 1u);
+            EXPECT_EQ(heard[0].rfind(std::string(c.m_pHeard) + "(" + g + ", " +
+                                         (std::string(c.m_pHeard) == "Ztk3Actor__Playactorspeech" ? "4, 15)" : "15)"),
+                                     0),
+                      0u)
+                << heard[0];
+        } else {
+            EXPECT_TRUE(heard.empty());
+        }
+        EXPECT_FLOAT_EQ(shout->m_fNextShoutTime, c.m_fNextAfter);
+    }
 }
 
 TEST_F(HumanFlight, AHidingCharacterIsHitInTheCrouchAndOnlyTheCrouchCountsAHeadShot)
@@ -538,6 +585,17 @@ inline float FlightPlayRange(_ScriptState* ctx)
 
 constexpr uint32_t kFlightProtector = 808;
 
+// A gun lying about, seen.
+inline PerceptionRecord FlightGunSeen(uint32_t gun)
+{
+    PerceptionRecord r{};
+    r.m_lKind = SeenWeapon;
+    r.m_lReason = 21;
+    r.m_rSource = gun;
+    r.m_lLevel = 1;
+    return r;
+}
+
 // The flight played frame by frame on a small world: the player (seen, unarmed, at level 4) is
 // the threat, a protector may stand near by, covers are answered in turn, and the moves are notes.
 class HumanFlightPlay : public HumanFlight {
@@ -703,15 +761,25 @@ TEST_F(HumanFlightPlay, TheFlightsWaysTraceAsWrittenDown)
     // calms down. The protector turns tense on the way: the run stops within 70 and the hiding
     // starts anew, now where it stands (an amateur surrenders to the player on a draw of 0.5 or
     // more). At a cover for the hiding time: a professional with weapon settings fights back at
-    // the unarmed player; an amateur crouches and goes for the gun in view; a professional
-    // without settings rolls to it once the path notice 60 short of the gun comes (a draw below
-    // 0.2). A cover gone bad on the way is released before the next is sought.
+    // the unarmed player, and an amateur with them crouches and fights back too; an amateur
+    // without them crouches and goes for the gun in view, and a second gun seen on the way does
+    // not turn it from the first; a professional without settings rolls to the gun once the path
+    // notice 60 short of it comes (a draw below 0.2). Out of the camera's view while a fight goes
+    // on, a cover reached is followed by the same pose where the character stands, only hiding
+    // (no call, no watch) until the camera finds it; it rises and hides on, watching again. When
+    // the way to the cover leads toward the player, who has it in the camera, it hides where it
+    // stands until the camera leaves it, then hides anew. A cover gone bad on the way is released
+    // before the next is sought.
     // The opening: the flight, its first call for help and the run to a cover, none found (the
     // hiding by the protector) or the first.
     const std::vector<std::string> byProtector = {"g enter root", "g enter Flee", "FlightPlayAsk",
                                                   "g enter RunToCover", "FindCover -1",
                                                   "Coverlist__Releasecover(31, (0 0 0))", "g enter Hide",
                                                   "Follow 808 +"};
+    const std::vector<std::string> byCoverSix = {"g enter root", "g enter Flee", "FlightPlayAsk", "g enter RunToCover",
+                                                 "FindCover -1", "Coverlist__Releasecover(31, (0 0 0))",
+                                                 "g enter Hide", "FindCover 6", "RunToCover",
+                                                 "Coverlist__Releasecover(31, (0 0 0))"};
     const std::vector<std::string> atCover = {"g enter root", "g enter Flee", "FlightPlayAsk", "g enter RunToCover",
                                               "FindCover 5", "RunToCover"};
     const SCase cases[] = {
@@ -738,6 +806,17 @@ TEST_F(HumanFlightPlay, TheFlightsWaysTraceAsWrittenDown)
                         "Coverlist__Releasecover(31, (0 0 0))", "g enter GrabWeapon",
                         "Zactor__Setstopdistance(g, -50)", "RunTo 901", "PickUp 901", "Ztk3Actor__Setweapon(g, 901)",
                         "g enter Attack"})},
+        {"crouch and fight back", false, true, {5}, 0, false, 0.3f, false, {{12, nullptr}},
+         Then(atCover, {"anim /Crouch_Rise/Hide_Crouch_Down 1", "anim /Crouch_Rise/Hide_Crouch_Cycle 1",
+                        "Coverlist__Releasecover(31, (0 0 0))", "g enter Attack"})},
+        {"a second gun seen on the way to the first", false, false, {5}, 0, true, 0.3f, false,
+         {{10, [](ZScriptC*) { g_bFlightPlayHold = true; }},
+          {2, send(kScriptMsg_perception, FlightGunSeen(kFlightGun + 1))},
+          {4, release}},
+         Then(atCover, {"anim /Crouch_Rise/Hide_Crouch_Down 1", "anim /Crouch_Rise/Hide_Crouch_Cycle 1",
+                        "Coverlist__Releasecover(31, (0 0 0))", "g enter GrabWeapon",
+                        "Zactor__Setstopdistance(g, -50)", "RunTo 901", "PickUp 901", "Ztk3Actor__Setweapon(g, 901)",
+                        "g enter Attack"})},
         {"surrender and roll to a gun", true, false, {5}, 0, true, 0.1f, false,
          {{10, [](ZScriptC*) { g_bFlightPlayHold = true; }}, {4, send(kScriptMsg_pathnotify, uint64_t{0})},
           {6, release}},
@@ -746,6 +825,28 @@ TEST_F(HumanFlightPlay, TheFlightsWaysTraceAsWrittenDown)
                         "RunTo 901", "Zactor__Lockmovement(g)", "Ztk3Actor__Lockubanim(g, 0)", "range 0-3",
                         "attach 901", "range 3-21", "Zactor__Unlockmovement(g)", "Ztk3Actor__Lockubanim(g, 1)",
                         "Ztk3Actor__Setweapon(g, 901)", "g enter Attack"})},
+        {"out of view while a fight goes on", true, false, {-1, 6}, 0, false, 0.5f, false,
+         {{10,
+           [this](ZScriptC*) {
+               m_pWorld->Word("Fightcontroller__Iscombathappening", 1);
+               m_pWorld->Words("Zgeom__Isinview", {0, 0, 0, 1});
+           }}},
+         Then(Then(byCoverSix, {"anim /AI/Surrender_Crouch 1", "anim /AI/Surrender 1", "anim /AI/Surrender 1",
+                                "anim /Crouch_Rise/Hide_Crouch_Up 1", "FindCover -1", "anim /AI/Surrender_Crouch 1"}),
+              std::vector<std::string>(8, "anim /AI/Surrender 1"))},
+        {"the way to the cover leads toward the player", false, false, {5}, 0, false, 0.3f, false,
+         {{4,
+           [this](ZScriptC* s) {
+               PcVars(Root(s))->m_lPerceptionFlags |= kPcInEventCamera;
+               m_pWorld->Float("Math__Vdot", 0.7f);
+           }},
+          {3, send(kScriptMsg_cam_leavecamera, uint64_t{0})}},
+         {"g enter root", "g enter Flee", "FlightPlayAsk", "g enter RunToCover", "FindCover 5",
+          "Coverlist__Releasecover(31, (0 0 0))", "g enter Timed", "anim /Crouch_Rise/Hide_Crouch_Down 1",
+          "anim /Crouch_Rise/Hide_Crouch_Cycle 1", "anim /Crouch_Rise/Hide_Crouch_Cycle 1",
+          "anim /Crouch_Rise/Hide_Crouch_Cycle 1", "g enter Hide", "FindCover -1",
+          "anim /Crouch_Rise/Hide_Crouch_Down 1", "anim /Crouch_Rise/Hide_Crouch_Cycle 1",
+          "anim /Crouch_Rise/Hide_Crouch_Cycle 1"}},
         {"a cover gone bad on the way", false, false, {5, 6}, 0, false, 0.5f, true,
          {{3, nullptr}, {3, send(kScriptMsg_coverbad, uint64_t{0})}},
          Then(atCover, {"Coverlist__Releasecover(31, (0 0 0))", "FindCover 6", "RunToCover"})},
@@ -777,6 +878,7 @@ TEST_F(HumanFlightPlay, TheFlightsWaysTraceAsWrittenDown)
         g_bFlightPlayHold = g_bFlightHoldRun = false;
         const std::vector<std::string> got = FlightRows(s, from);
         EXPECT_EQ(got, c.m_Golden);
+        m_pWorld->Float("Math__Vdot", 0.0f);  // the next flier's way leads elsewhere
     }
 }
 
@@ -827,22 +929,26 @@ TEST_F(HumanFlightPlay, TheCrouchHitNameReachesTheEnginesReport)
 
 // Help answers as the helper's message brings them: come to me sends the flier to its helper;
 // an answer without the come-to-me passes the perception on only for a fresh threat of the
-// player, and only to the helper.
+// player, and only to the helper. What goes out is the stored perception with a reason of 0
+// made 14, and at level 3 when it was a shot, an impact, damage or the known player seen.
 TEST_F(HumanFlightPlay, HelpAnswersByMessage)
 {
     struct SCase {
         const char* m_pName;
-        uint32_t m_lComeToMe, m_lReason;
+        uint32_t m_lComeToMe, m_lKind, m_lReason;
         float m_fAge;
         bool m_bToHelper;
         size_t m_nForwarded;
+        uint32_t m_lSentLevel, m_lSentReason;
     };
     const SCase cases[] = {
-        {"come to me: told on arrival", 1, 0, 0.0f, true, 1},
-        {"come-to-me word's low byte only", 0x100, 0, 0.0f, false, 1},
-        {"no, but a fresh threat", 0, 0, 5.0f, false, 1},
-        {"no, the player only heard", 0, 4, 5.0f, false, 0},
-        {"no, 30 s old", 0, 0, 30.0f, false, 0},
+        {"come to me: told on arrival", 1, SeenTesker, 0, 0.0f, true, 1, 4, 14},
+        {"come-to-me word's low byte only", 0x100, SeenTesker, 0, 0.0f, false, 1, 4, 14},
+        {"no, but a fresh threat", 0, SeenTesker, 7, 5.0f, false, 1, 4, 7},
+        {"no, but a shot of the player", 0, HeardShot, 0, 5.0f, false, 1, 3, 14},
+        {"no, but the known player seen", 0, SeenKnownSuspect, 0, 5.0f, false, 1, 3, 14},
+        {"no, the player only heard", 0, SeenTesker, 4, 5.0f, false, 0, 0, 0},
+        {"no, 30 s old", 0, SeenTesker, 0, 30.0f, false, 0, 0, 0},
     };
     for (const SCase& c : cases) {
         SCOPED_TRACE(c.m_pName);
@@ -854,18 +960,99 @@ TEST_F(HumanFlightPlay, HelpAnswersByMessage)
         Frames(s, 4);
         ASSERT_TRUE(InState(s, kHm_HideFromThreatState));
         PerceptionRecord& p = PcVars(Root(s))->m_StoredPerception;
+        p.m_lKind = c.m_lKind;
         p.m_lReason = c.m_lReason;
         p.m_fTime = m_fNow - c.m_fAge;
+        PerceptionRecord want = p;
+        want.m_lLevel = c.m_lSentLevel;
+        want.m_lReason = c.m_lSentReason;
         const size_t from = m_pWorld->m_Trace.size();
         SHmHelpAcceptedMsg m{kFlightProtector, c.m_lComeToMe};
         s->Command(kScriptMsg_helprequestaccepted, &m);
         Frames(s, 1);
         g_bFlightPlayHold = false;
         EXPECT_EQ(Count(G(s) + " enter RunToHelper", from), c.m_bToHelper ? 1u : 0u);
-        EXPECT_EQ(Count("send SendCommand " + std::to_string(kScriptMsg_perception) + " to " +
-                            std::to_string(kFlightProtector) + " ",
-                        from),
-                  c.m_nForwarded);
+        const std::string toHelper =
+            "send SendCommand " + std::to_string(kScriptMsg_perception) + " to " + std::to_string(kFlightProtector) + " ";
+        EXPECT_EQ(Count(toHelper, from), c.m_nForwarded);
+        if (c.m_nForwarded) {
+            char hash[16];
+            std::snprintf(hash, sizeof hash, "#%08x", static_cast<unsigned>(ScriptPayloadHash(&want, sizeof want)));
+            EXPECT_EQ(Count(toHelper + hash, from), 1u) << "the perception sent";
+        }
+    }
+}
+
+// The flight takes the visible types 52 out of what the character perceives on its way in and
+// gives all back on its way out; while hiding, a new perception of the threat it hides from keeps
+// it hidden 10 to 30 s from now, one of anything else leaves the time as it was.
+TEST_F(HumanFlightPlay, TheFlightHidesTypesAndASightOfTheSameThreatRenewsTheHiding)
+{
+    m_pWorld->Word("Ztk3Actor__Getvisibletypes", 255);
+    ZScriptC* s = Flier(false, false);
+    g_aFlightPlayCovers = {};
+    g_bFlightPlayHold = true;
+    m_pWorld->Word("Ztk3Actor__Findclosestcharactertype", kFlightProtector);
+    m_pWorld->Float("Engine__Random", 0.5f);
+    const size_t from = m_pWorld->m_Trace.size();
+    ChangeTo(s, St(kHm_FleeFromThreatState));
+    Frames(s, 4);
+    ASSERT_TRUE(InState(s, kHm_HideFromThreatState));
+    const std::string g = G(s);
+    const std::vector<std::string> entering = Rows({"Ztk3Actor__Setvisibletypes", g + " enter"}, from);
+    ASSERT_GE(entering.size(), 3u);
+    EXPECT_EQ(entering[1], g + " enter Flee");
+    EXPECT_EQ(entering[2].rfind("Ztk3Actor__Setvisibletypes(" + g + ", 203)", 0), 0u)
+        << entering[2] << ": before the run to a cover";
+    const struct {
+        uint32_t m_rSource;
+        bool m_bRenews;
+    } sightings[] = {{55, false}, {kFlightPlayer, true}};
+    for (const auto& c : sightings) {
+        SCOPED_TRACE(c.m_rSource);
+        const float before = Flee(s)->m_fHideUntilTime;
+        ASSERT_GT(before, m_fNow + 20.5f);
+        PerceptionRecord r = PcVars(Root(s))->m_StoredPerception;
+        r.m_rSource = c.m_rSource;
+        r.m_fTime = m_fNow;
+        s->Command(kScriptMsg_perception, &r);
+        EXPECT_FLOAT_EQ(Flee(s)->m_fHideUntilTime, c.m_bRenews ? m_fNow + 20.0f : before);
+    }
+    g_bFlightPlayHold = false;
+    const size_t leaving = m_pWorld->m_Trace.size();
+    ChangeTo(s, KvLib::Guard155PostState(), 1);
+    EXPECT_EQ(Count("Ztk3Actor__Setvisibletypes(" + g + ", 255)", leaving), 1u);
+}
+
+// The run to raise the alarm: it shouts at level 3 about the alarm (kind 22); the alarm stopping
+// ends the run where the character is and sends it to idle, while news of an alarm going on
+// changes nothing, not even at a level the class would answer an alarm at.
+TEST_F(HumanFlightPlay, TheAlarmRunEndsOnlyWhenTheAlarmStops)
+{
+    for (const uint8_t on : {uint8_t{0}, uint8_t{1}}) {
+        SCOPED_TRACE(static_cast<int>(on));
+        ZScriptC* s = Flier(false, false);
+        HVars(s)->m_rAlarmWaypoint = 66;
+        g_bFlightPlayHold = true;
+        ChangeTo(s, St(kHm_ShoutForHelpState));
+        Frames(s, 2);
+        ASSERT_TRUE(InState(s, kHm_ShoutForHelpState));
+        PerceptionRecord& p = PcVars(Root(s))->m_StoredPerception;
+        EXPECT_EQ(p.m_lLevel, 3u);
+        EXPECT_EQ(p.m_lKind, 22u);
+        p.m_lLevel = 2;
+        const size_t from = m_pWorld->m_Trace.size();
+        struct {
+            uint8_t m_nOn;
+            uint64_t m_rSource;
+        } m{on, 77};  // the engine's layout
+        s->Command(kScriptMsg_firealarm, &m);
+        Frames(s, 1);
+        g_bFlightPlayHold = false;
+        EXPECT_EQ(Count("Zactor__Stopmovementatdistance(" + G(s) + ", 70)", from), on ? 0u : 1u);
+        EXPECT_EQ(Count("EnterIdle", from), on ? 0u : 1u);
+        EXPECT_EQ(HVars(s)->m_rAlarmWaypoint, 66u) << "the run is not started anew";
+        EXPECT_EQ(Count("RunTo 77", from), 0u);
     }
 }
 
@@ -882,6 +1069,8 @@ TEST_F(HumanFlightPlay, ASaveWhileHidingRestoresAndHidesOnAsBefore)
     ASSERT_EQ(Flee(s)->m_lFleeFlags & (kHmHidingInPlace | kHmCrouching), kHmHidingInPlace | kHmCrouching);
     const std::vector<ZScriptC*> all = {s};
     const std::string saved = kvntest::ScriptSaveBytes(all);
+    // The script-save fuzz target's seed of the hiding guard's road (its first byte 10).
+    kvntest::WriteScriptSaveSeed("flight_hiding", '\x0a', saved);
     const float at = m_fNow;
     const size_t coverAt = g_lFlightPlayCoverAt;
     auto run = [&] {

@@ -87,7 +87,7 @@ TEST_F(HumanRouting, TheStateRequestsOfTheClassHandler)
         EHumanState m_eState;
     };
     const SCase cases[] = {{kScriptMsg_enterzombiestate, kHm_RagdollWaitState},
-                           {kScriptMsg_cheatzombie, kHm_ZombieState},
+                           {kScriptMsg_cheatzombie, kHm_DrunkStandState},
                            {kScriptMsg_sitdown, kHm_SitDownState},
                            {kScriptMsg_liedown, kHm_LieDownState},
                            {kScriptMsg_enterdialog, kHm_DialogueReadyState}};

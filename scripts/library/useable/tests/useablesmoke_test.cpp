@@ -1,6 +1,7 @@
 // Smoking at a point by a civilian: the hand item pocketed and taken back, the cigarette from
 // its source at the hand with the emitter at the mouth, activated before each puff, the relaxed
-// pauses (none for range 0, 2 s for 1, 2 to 11 s for 10), the stand-in without a cigarette, and
+// pauses (none for range 0, 2 s for 1, 2 to 11 s for 10, read from the sleep the thread leaves
+// the scheduler), the stand-in without a cigarette, and
 // a use broken off in mid-puff that frees the cigarette and takes the emitter off.
 #include "scripts/library/useable/tests/useabletestsupport.h"
 
@@ -8,6 +9,8 @@
 #include "script/scriptmsgids.h"
 
 #include <cstring>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -42,16 +45,28 @@ protected:
             *reinterpret_cast<uint32_t*>(c->m_aWords[1]) = 900;
         });
     }
-    // The use by the civilian's F22, run to its end.
+    // The use by the civilian's F22, run to its end. Each turn the bench gives the thread is one
+    // the scheduler would give it once the sleep the last turn left has passed; those sleeps (in
+    // the scheduler's 1/1024 s) are kept in m_aSleeps.
     void Smoke(ZScriptC* civilian, ZScriptC* point, int frames = 60)
     {
         m_pWorld->m_Trace.clear();
+        m_aSleeps.clear();
         Drive(civilian, Hm().m_apFunctions[BfF22::kIndex], SBfF22Frame{{PointGeom(point), 0, nullptr, 0, 0}, {}});
+        KeepSleep(civilian);
         civilian->Command(kScriptMsg_pathfinished, nullptr);
-        for (int n = 0; n < frames && !kvntest::g_BfDriver.m_bDone; ++n)
+        for (int n = 0; n < frames && !kvntest::g_BfDriver.m_bDone; ++n) {
             civilian->SchedUpdate();
+            KeepSleep(civilian);
+        }
         EXPECT_TRUE(kvntest::g_BfDriver.m_bDone);
     }
+    void KeepSleep(ZScriptC* civilian)
+    {
+        if (civilian->m_pScheduled && civilian->m_pScheduled->m_tSleep > 0)
+            m_aSleeps.push_back(civilian->m_pScheduled->m_tSleep);
+    }
+    std::vector<int32_t> m_aSleeps;
     // The civilian drivable, its walk, turn and idle wait noted instead of run.
     void Ready(ZScriptC* civilian)
     {
@@ -105,6 +120,37 @@ TEST_F(UseableSmoke, ARangeAboveZeroPausesRelaxedAfterEachPuff)
                                         "Zlink__Playanimsegment(" + U(civ) + ", " + Id("/Movement/Ambient/Stand_Relaxed") + ", 5, 0, -1, 1) -> 77",
                                         "SmokeIdleWait", "Ztk3Actor__Pullitemfromrightpocket(" + U(civ) + ", 700) -> 1"}));
 }
+
+// The relaxed pause lasts whole seconds, int(draw x range + 2): 2 s for a range of 1 whatever
+// the draw, 2 to 11 s for a range of 10. The pause is the only sleep of the use here (the walk,
+// the turn, the animations and the idle wait are noted and return at once). One fresh bench per
+// row: the bench's driver repeats its last call when the next civilian is made drivable.
+struct SSmokePauseCase {
+    int32_t m_iRange;
+    std::vector<float> m_aDraws;
+    std::vector<int32_t> m_aSeconds;
+};
+
+class UseableSmokePause : public UseableSmoke, public ::testing::WithParamInterface<SSmokePauseCase> {};
+
+TEST_P(UseableSmokePause, ThePauseAfterAPuffLastsTheDrawnWholeSeconds)
+{
+    const SSmokePauseCase& c = GetParam();
+    ZScriptC* point = NewPoint(kUseSmoking, Smoking(static_cast<int32_t>(c.m_aDraws.size()), 555, c.m_iRange), "Smoke");
+    ZScriptC* civ = NewDrivenCivilian("Smoker");
+    Ready(civ);
+    m_pWorld->Floats("Engine__Random", c.m_aDraws);
+    Smoke(civ, point);
+    std::vector<int32_t> want;
+    for (int32_t s : c.m_aSeconds)
+        want.push_back(s * 1024);
+    EXPECT_EQ(m_aSleeps, want);
+    EXPECT_EQ(m_pWorld->Lines("SmokeIdleWait").size(), c.m_aDraws.size());
+}
+
+INSTANTIATE_TEST_SUITE_P(Ranges, UseableSmokePause,
+                         ::testing::Values(SSmokePauseCase{1, {0.0f, 0.999f}, {2, 2}},
+                                           SSmokePauseCase{10, {0.0f, 0.45f, 0.5f, 0.999f}, {2, 6, 7, 11}}));
 
 // Without a source (or a cigarette from it) the smoker stands relaxed as many times as it would
 // have puffed, and still pockets its item and takes it back.

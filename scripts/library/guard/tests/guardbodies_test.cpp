@@ -1,0 +1,181 @@
+// Bodies found by a quarters guard: the bagging table (ragdolls at sight and at the body, off the
+// mesh, already bagged, in water, a guard that may not bag), a drag restarted by the engine and one
+// cut short after a path error, and the reports with and without a radio channel and the wake-up of
+// a dressed unconscious body.
+#include "scripts/library/guard/tests/guardtestsupport.h"
+
+#include "script/scriptmsgids.h"
+#include "tests/support/testsupport.h"
+
+#include <bit>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr uint32_t kGdBdBody = 4700;
+constexpr uint32_t kGdBdBox = 4800;
+
+class GuardBodies : public kvntest::GuardBench {
+protected:
+    void SetUp() override
+    {
+        GuardBench::SetUp();
+        if (HasFatalFailure())
+            return;
+        StorageAnswers();
+        for (const char* row : {"Ztk3Actor__Makeactorinvisible", "Ztk3Actor__Makeactorvisible", "Ztk3Actor__Dragbody",
+                                "Ztk3Actor__Disablepickupclothes", "Ztk3Actor__Enablepickupclothes",
+                                "Ztk3Actor__Changeintobodybag", "Ztk3Actor__Setmood", "Ztk3Actor__Getbodycheckposdir",
+                                "Silevelcontrol__Isactorinwaterbox", "Ztk3Actor__Isbodybag",
+                                "Guardquartercontroller__Decreasebodybagboxcapacity", "Ztk3Actor__Setsuspectedsuit",
+                                "Ztk3Actor__Getoriginalsuit", "Scene__Getobjectposition"})
+            m_pWorld->Word(row, 0);
+        m_pWorld->Word("Zactor__Isdead", 1);
+        m_pWorld->Word("Ztk3Actor__Maybebodybagged", 1);
+        m_pWorld->Word("Ztk3Actor__Isactor", 1);
+        m_pWorld->Word("Pathfinder__Isposinside", 1);
+        m_pWorld->Word("Ztk3Actor__Getnumberofavailableragdolls", 4);
+        m_pWorld->Word("Guardquartercontroller__Getclosestbodybagbox", kGdBdBox);
+        m_pWorld->Word("Zlink__Getmetakeyframenr", static_cast<uint64_t>(-1));
+    }
+    ZScriptC* Bagger(const char* name, bool quarters = true)
+    {
+        return NewGuard(name, {500, 1, -1, 700, static_cast<uint8_t>(quarters ? 1 : 0), 0});
+    }
+    void SeeBody(ZScriptC* g)
+    {
+        SCvGeomArgs args{kGdBdBody};
+        PcCallSlot<GdReactToVisibleBody>(Root(g), args);
+    }
+    size_t Count(const std::string& row, size_t from) const { return Rows({row}, from).size(); }
+};
+
+TEST_F(GuardBodies, BaggingTable)
+{
+    struct SCase {
+        const char* m_pWhat;
+        bool m_bQuarters;
+        std::vector<uint64_t> m_Ragdolls;  // at sight, at the body
+        uint64_t m_lOnMesh, m_lBagged, m_lInWater;
+        bool m_bStarts;     // the token taken and the walk state entered
+        size_t m_lDragged;  // the box walk, the drag and the capacity used
+        size_t m_lChanged;  // speech 62 and the bag change
+        size_t m_lClothes;  // the clothes animation
+        size_t m_lShownAgain;
+    };
+    const SCase cases[] = {
+        {"3 ragdolls at sight", true, {3}, 1, 0, 0, false, 0, 0, 0, 0},
+        {"3 ragdolls at the body", true, {4, 3}, 1, 0, 0, true, 0, 0, 0, 1},
+        {"off the mesh", true, {4}, 0, 0, 0, true, 0, 0, 0, 0},
+        {"already bagged", true, {4}, 1, 1, 0, true, 1, 0, 0, 0},
+        {"bagged here", true, {4}, 1, 0, 0, true, 1, 1, 1, 0},
+        {"in water", true, {4}, 1, 0, 1, true, 1, 1, 0, 0},
+        {"not a quarters guard", false, {4}, 1, 0, 0, false, 0, 0, 0, 0},
+    };
+    int n = 0;
+    for (const SCase& k : cases) {
+        ZScriptC* g = Bagger(("B" + std::to_string(n++)).c_str(), k.m_bQuarters);
+        m_pWorld->Words("Ztk3Actor__Getnumberofavailableragdolls", k.m_Ragdolls);
+        m_pWorld->Word("Pathfinder__Isposinside", k.m_lOnMesh);
+        m_pWorld->Word("Ztk3Actor__Isbodybag", k.m_lBagged);
+        m_pWorld->Word("Silevelcontrol__Isactorinwaterbox", k.m_lInWater);
+        const size_t from = m_pWorld->m_Trace.size();
+        SeeBody(g);
+        EXPECT_EQ(Gd().m_Statics.savedBodyToBag, k.m_bStarts ? kGdBdBody : 0u) << k.m_pWhat;
+        Frames(g, 30);
+        const std::string body = std::to_string(kGdBdBody);
+        EXPECT_EQ(Count("WalkToWaypoint " + body, from), k.m_bStarts && k.m_lOnMesh ? 1u : 0u) << k.m_pWhat;
+        EXPECT_EQ(Count("WalkToWaypoint " + std::to_string(kGdBdBox), from), k.m_lDragged) << k.m_pWhat;
+        EXPECT_EQ(Count("Guardquartercontroller__Decreasebodybagboxcapacity", from), k.m_lDragged) << k.m_pWhat;
+        EXPECT_EQ(Count("Ztk3Actor__Changeintobodybag", from), k.m_lChanged) << k.m_pWhat;
+        EXPECT_EQ(Count("Ztk3Actor__Playactorspeech", from), k.m_lChanged) << k.m_pWhat;
+        EXPECT_EQ(Count("anim " + Id(static_cast<int16_t>(AnimId("/Movement/Ambient/ChangeClothes"))), from), k.m_lClothes) << k.m_pWhat;
+        // The short pick motion to frame 25 (no meta key) only for a body already in a bag.
+        EXPECT_EQ(Count("anim " + Id(HmVars(Root(g))->m_nPickUpAnim), from), k.m_lBagged) << k.m_pWhat;
+        // The body is hidden at the drag or when found off the mesh; shown again only when the guard
+        // gave up before the box.
+        const size_t hidden = k.m_bStarts && (!k.m_lOnMesh || k.m_lDragged) ? 1u : 0u;
+        EXPECT_EQ(Count("Ztk3Actor__Makeactorinvisible", from), hidden) << k.m_pWhat;
+        EXPECT_EQ(Count("Ztk3Actor__Makeactorvisible", from), k.m_lShownAgain) << k.m_pWhat;
+        EXPECT_EQ(Gd().m_Statics.savedBodyToBag, 0u) << k.m_pWhat;
+        EXPECT_EQ(PcVars(Root(g))->m_lMoveSet, 0u) << k.m_pWhat;
+        EXPECT_NE(Current(g), GdState(kGd_DragBodyToBagState)) << k.m_pWhat;
+        EXPECT_NE(Current(g), GdState(kGd_WalkToBodyToBagState)) << k.m_pWhat;
+    }
+    // A body being bagged by another guard is left alone.
+    Gd().m_Statics.savedBodyToBag = 99;
+    ZScriptC* g = Bagger("Other");
+    const size_t from = m_pWorld->m_Trace.size();
+    SeeBody(g);
+    Frames(g, 5);
+    EXPECT_EQ(Count("WalkToWaypoint " + std::to_string(kGdBdBody), from), 0u);
+    EXPECT_EQ(Gd().m_Statics.savedBodyToBag, 99u);
+}
+
+TEST_F(GuardBodies, ADragRestartsOnInterruptionAndShowsTheBodyAgainWhenCutShort)
+{
+    ZScriptC* g = Bagger("Dragger");
+    // The box walk goes on; the walk to the body ends at once.
+    m_pWorld->Function("Guardquartercontroller__Getclosestbodybagbox", [this](ScriptCall* c) {
+        Replace(&Bf().m_WalkToWaypoint, &kvntest::GdBenchGoOn);
+        c->m_lWordResult = kGdBdBox;
+    });
+    const size_t from = m_pWorld->m_Trace.size();
+    SeeBody(g);
+    Frames(g, 10);
+    ASSERT_EQ(Current(g), GdState(kGd_DragBodyToBagState));
+    EXPECT_EQ(PcVars(Root(g))->m_lMoveSet, 5u);
+    EXPECT_EQ(Gd().m_Statics.savedBodyToBag, kGdBdBody);
+    const uint64_t none[2] = {};
+    // The engine lost the body on the way: the drag starts over from the body.
+    Note(&Bf().m_WalkToWaypoint, "WalkToWaypoint", 0.0f, 1);
+    g->Command(kScriptMsg_draginterrupted, const_cast<uint64_t*>(none));
+    Frames(g, 10);
+    EXPECT_EQ(Count("WalkToWaypoint " + std::to_string(kGdBdBody), from), 2u);
+    EXPECT_EQ(Count("Ztk3Actor__Dragbody", from), 3u);  // drag, let go at the restart, drag
+    EXPECT_EQ(Gd().m_Statics.savedBodyToBag, kGdBdBody);
+    // A path error, then the guard is called away: the body is let go and can be seen again.
+    ASSERT_EQ(Current(g), GdState(kGd_DragBodyToBagState));
+    g->Command(kScriptMsg_patherror, const_cast<uint64_t*>(none));
+    const size_t cut = m_pWorld->m_Trace.size();
+    HandlerChangeState(g, CvState(kCv_IdleState));
+    Frames(g, 2);
+    EXPECT_EQ(Count("Ztk3Actor__Makeactorvisible", cut), 1u);
+    EXPECT_EQ(Count("Ztk3Actor__Enablepickupclothes", cut), 1u);
+    EXPECT_EQ(Gd().m_Statics.savedBodyToBag, 0u);
+    EXPECT_EQ(PcVars(Root(g))->m_lMoveSet, 0u);
+}
+
+TEST_F(GuardBodies, ReportsRadioOnlyWithAChannelAndWakeADressedBody)
+{
+    Note(&Hm().m_SendRadioMessage, "radio", 0.0f, 1);
+    Note(&Hm().m_FindSearchPosition, "search", 0.0f, 3);
+    struct SCase {
+        int32_t m_iChannel;
+        size_t m_lRadio;
+    };
+    for (const SCase& k : {SCase{-1, 0}, SCase{3, 1}}) {
+        ZScriptC* g = NewGuard(("R" + std::to_string(k.m_iChannel)).c_str(), {500, 1, k.m_iChannel, 0, 0, 0});
+        HmVars(Root(g))->m_nRadioChannel = static_cast<int16_t>(k.m_iChannel);
+        const size_t from = m_pWorld->m_Trace.size();
+        SHmBodyArgs args{kGdBdBody, {}};
+        PcCallSlot<HmReportDeadBody>(Root(g), args);
+        Frames(g, 5);
+        EXPECT_EQ(Count("Ztk3Actor__Registerdeadbody", from), 1u) << k.m_iChannel;
+        EXPECT_EQ(Count("radio " + std::to_string(kScriptMsg_perception), from), k.m_lRadio) << k.m_iChannel;
+        // Walking, 3 positions, radius 250.
+        EXPECT_EQ(Count("search 0 3 " + std::to_string(std::bit_cast<uint32_t>(250.0f)), from), 1u) << k.m_iChannel;
+    }
+    ZScriptC* g = NewGuard("Waker", {500, 1, -1, 0, 0, 0});
+    const size_t from = m_pWorld->m_Trace.size();
+    SHmBodyArgs args{kGdBdBody, {}};
+    PcCallSlot<HmReportCorpseVisible>(Root(g), args);
+    Frames(g, 5);
+    const std::vector<std::string> sent = Rows({"send SendScriptCommand " + std::to_string(kScriptMsg_revive)}, from);
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_NE(sent[0].find("to " + std::to_string(kGdBdBody)), std::string::npos) << sent[0];
+    EXPECT_EQ(Count("search 0 3", from), 1u);
+}
+
+}  // namespace
