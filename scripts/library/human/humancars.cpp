@@ -51,11 +51,6 @@ int16_t CarRideSeatAnimation(_ScriptState* ctx, const int16_t* anims)
     return 0;
 }
 
-void CarRideToDead(_ScriptState* ctx)
-{
-    if (_STATECONTROLLER* dead = HmPlace(ctx, kBfPlaceDead))
-        KvHandlerChangeState(ctx, dead);
-}
 
 bool CarRideAnimEnd(unsigned short id)
 {
@@ -277,7 +272,7 @@ float Alllevels_Human_ExitCarState_run(_ScriptState* ctx)
 void Alllevels_Human_EnterCarState_messages(_ScriptState* ctx, unsigned short id, void* payload)
 {
     if (id == kScriptMsg_actordead) {
-        CarRideToDead(ctx);
+        HmToDeadState(ctx);
         return;
     }
     if (CarRideAnimEnd(id))
@@ -294,7 +289,7 @@ void Alllevels_Human_SeatedInCarState_messages(_ScriptState* ctx, unsigned short
 void Alllevels_Human_ExitCarState_messages(_ScriptState* ctx, unsigned short id, void* payload)
 {
     if (id == kScriptMsg_actordead) {
-        CarRideToDead(ctx);
+        HmToDeadState(ctx);
         return;
     }
     if (CarRideAnimEnd(id))
