@@ -100,6 +100,12 @@ TEST_F(GuardStorage, DeliveriesFaceAwayThenAlongThenGoToTheQuartersWaypoint)
         ASSERT_FALSE(rows.empty()) << what;
         EXPECT_EQ(rows[0].rfind("TurnToFaceDirection", 0) == 0 ? rows[0] : "", k.m_Face) << what;
         EXPECT_EQ(Rows({std::string("Guardquartercontroller__") + k.m_pHandOver}, from).size(), 1u) << what;
+        // A guard outside the quarters hands the quarters a suitcase task (type 3) for the item.
+        if (!k.m_bQuarters)
+            EXPECT_EQ(Rows({"Guardquartercontroller__Delegatetask"}, from),
+                      std::vector<std::string>{"Guardquartercontroller__Delegatetask(600, event " +
+                                               std::to_string((uint64_t(4100 + n - 1) << 32) | 3u) + ")"})
+                << what;
         EXPECT_EQ(Rows({"DetachItemFromLeftHand"}, from).size(), 1u) << what;
         EXPECT_EQ(GVars(g)->m_rCarriedItem, 0u) << what;
         EXPECT_NE(Current(g), GdState(kGd_DeliverItemToStorageState)) << what;

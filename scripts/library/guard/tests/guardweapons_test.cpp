@@ -107,6 +107,12 @@ TEST_F(GuardWeapons, APickedUpWeaponGoesToTheStorageToThePostOrStaysByWhoAndHowB
                   k.m_lStored + k.m_lDropped)
             << what;
         EXPECT_EQ(Count("Guardquartercontroller__Actornotavailable", from), k.m_bQuarters ? 1u : 0u) << what;
+        // The weapon left at the post becomes the quarters' weapon task (type 1).
+        if (std::string(k.m_pHandOver) == "Delegatetask")
+            EXPECT_EQ(Rows({"Guardquartercontroller__Delegatetask"}, from),
+                      std::vector<std::string>{"Guardquartercontroller__Delegatetask(600, event " +
+                                               std::to_string((uint64_t(4700) << 32) | 1u) + ")"})
+                << what;
         for (const char* call : {"Taskdone", "Delegatetask"})
             EXPECT_EQ(Count(std::string("Guardquartercontroller__") + call, from), std::string(call) == k.m_pHandOver ? 1u : 0u)
                 << what << " " << call;
