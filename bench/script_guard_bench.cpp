@@ -9,12 +9,13 @@
 // they make.
 //
 // Where the limit of 3x stands (Release, callgrind, instructions over the three rounds of 50,000
-// guard frames): 76.1M against 10.2M (7.4x; timed 10.9x): 507 instructions a guard frame against
-// the replay's 68 (0.55 natives a frame). Each guard frame is one resume of the guard in the
-// wait its walk or path follow asks for (it tests and waits a frame); the resume's machinery alone
-// is some 277 of them (the scheduler's entry and filing 168, the frame check 47, the check scope
-// 22, the run's frame 16, the timeout check 13, the trace hook 11), 4.1x of the replay before the
-// guard does anything: the one resume a frame bounds the ratio above 3x, as for the civilians.
+// guard frames): 76.1M against 10.2M (7.4x; timed 6.3x, 10.9x on a loaded machine): 507
+// instructions a guard frame against the replay's 68 (0.55 natives a frame). Each guard frame is
+// one resume of the guard in the wait its walk or path follow asks for (it tests and waits a
+// frame); the resume's machinery alone is some 277 of them (the scheduler's entry and filing 168,
+// the frame check 47, the check scope 22, the run's frame 16, the timeout check 13, the trace
+// hook 11), 4.1x of the replay before the guard does anything: the one resume a frame bounds the
+// ratio above 3x, as for the civilians.
 #include "bench/benchgeomscene.h"
 #include "bench/scriptnativebench.h"
 #include "bench/timeagainstreference.h"
@@ -127,15 +128,7 @@ struct SGuardScene : SBenchGeomScene {
             ZGEOM* geom = m_pRoot->CreateGeom("Guard", ZSTDOBJ::m_OldClassInfo.m_lKey, false);
             if (i % 2)
                 s_GdOnPaths.insert(static_cast<uint32_t>(geom->GetRef()));
-            auto* script = ZEventBuffer::m_Instance->NewEvent<ZScriptC>();
-            geom->AttachEvent(*script);
-            script->m_pClass = ZScriptC::FindScript("alllevels_guard");
-            script->m_pInfo = ZScriptC::CreateScript(script->m_pClass, static_cast<uint32_t>(geom->GetRef()));
-            ScriptInputBegin(props.data(), static_cast<uint32_t>(props.size()), false);
-            script->m_pClass->m_pfnImports(script->m_pInfo->m_pRoot);
-            ScriptInputEnd();
-            script->m_pScheduled = new ZScheduledScript(script->m_rEvent);
-            script->Init2();
+            ZScriptC* script = kvnbench::ScriptBenchCreate(geom, "alllevels_guard", props);
             for (int n = 0; n < 30 && script->m_pInfo->m_pRoot->m_pCurrent == script->m_pClass->m_pRootState; ++n)
                 script->SchedUpdate();
             for (int n = 0; n < 3; ++n)
@@ -149,14 +142,8 @@ struct SGuardScene : SBenchGeomScene {
     {
         s_fGdBenchNow += 1.0f / 30.0f;
         ++m_iFrame;
-        for (size_t i = 0; i < m_apGuards.size(); ++i) {
-            if ((m_iFrame + static_cast<int>(i)) % kGuardAnimFrames != 0)
-                continue;
-            _ScriptState* root = m_apGuards[i]->m_pInfo->m_pRoot;
-            uint32_t handle = BfVars(root)->m_hWaitedAnim;
-            if (handle)
-                m_apGuards[i]->Command(kScriptMsg_lnkanimend, &handle);
-        }
+        kvnbench::ScriptBenchEndAnimations(m_apGuards, m_iFrame, kGuardAnimFrames,
+                                           [](ZScriptC* s) { return BfVars(s->m_pInfo->m_pRoot)->m_hWaitedAnim; });
         for (ZScriptC* s : m_apGuards)
             s->SchedUpdate();
     }
