@@ -42,8 +42,8 @@ uint32_t CrowdAnswerAnims(const ScriptInterface* row, ScriptCall* call)
     return 1;
 }
 
-struct SCrowdScene : SBenchGeomScene {
-    SCrowdScene() : SBenchGeomScene(1024, 1u << 20, 0x8000, 8u << 20)
+struct SHumanCrowdScene : SBenchGeomScene {
+    SHumanCrowdScene() : SBenchGeomScene(1024, 1u << 20, 0x8000, 8u << 20)
     {
         // The clock that measures the runs replaces the scene's.
         m_pClock = new kvntest::RunBudgetClock();
@@ -104,7 +104,7 @@ struct SCrowdScene : SBenchGeomScene {
 
 void BM_ScriptHumanCrowd(benchmark::State& state)
 {
-    static SCrowdScene s_Scene;
+    static SHumanCrowdScene s_Scene;
     kvnbench::TimeAgainstReference(state, s_Scene, double(kCrowdFrames) * kCrowdPeople, "person-frame");
     state.counters["us/person-frame"] = state.counters["ns/person-frame"] / 1000.0;
     // The worst run of the measured frames (the reference's sleepers run far below it).

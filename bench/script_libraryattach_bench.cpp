@@ -56,6 +56,6 @@ void BM_ScriptLibraryAttach(benchmark::State& state)
     kvnbench::TimeAgainstReference(state, s_Scene, kAttaches, "attach");
     state.counters["section bytes"] = double(s_Scene.m_Copy.size());
 }
-BENCHMARK(BM_ScriptLibraryAttach)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_ScriptLibraryAttach)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(100);
 
 }  // namespace

@@ -1,5 +1,6 @@
 // A crowd of the human class left to itself for a thousand frames: 200 people of the test module
-// scheduled by the engine's own scheduler, their animation set lacking every third path (the
+// scheduled by the engine's own scheduler, most sent on one errand each (sitting, lying down, a
+// zombie, knocked out, pushed, disarmed ...), their animation set lacking every third path (the
 // engine answers -1 for those), the other natives running their real bodies on plain geoms. No
 // one's run spends the whole run budget three runs in a row (a loop whose only wait ends at once
 // would, every frame); two runs from the same start are alike; a save in the middle restores and
@@ -29,6 +30,22 @@ constexpr int kSoakSaveFrame = 500;
 constexpr int kSoakStartFrames = 10;
 constexpr int32_t kSoakTicksPerFrame = 34;
 
+// What sends people away from the home stand, one kind of errand per person by turns (0: none);
+// each person gets its own at a frame of its own in the first half.
+const unsigned short kSoakErrands[] = {0,
+                                       kScriptMsg_sitdown,
+                                       kScriptMsg_liedown,
+                                       kScriptMsg_enterzombiestate,
+                                       kScriptMsg_actorunconscious,
+                                       kScriptMsg_actorpushed,
+                                       kScriptMsg_actorpushedfalling,
+                                       kScriptMsg_goneutral,
+                                       kScriptMsg_reload,
+                                       kScriptMsg_dizzybyinfection,
+                                       kScriptMsg_enterhumanshieldstate,
+                                       kScriptMsg_disarm};
+constexpr int kSoakErrandKinds = int(sizeof kSoakErrands / sizeof kSoakErrands[0]);
+
 // What a soak leaves: the budget spinners, the runs, the natives called and the saved scripts.
 struct SSoakResult {
     std::vector<std::string> spinners;
@@ -36,6 +53,8 @@ struct SSoakResult {
     uint64_t spent = 0;
     uint64_t natives = 0;
     uint64_t worst = 0;
+    // The people not at the home stand at the end.
+    int away = 0;
     std::string atSave;
     std::string resaved;
     std::string atEnd;
@@ -118,6 +137,10 @@ protected:
                 m_pClock->m_InRow.clear();
                 m_pClock->m_Spinners.clear();
             }
+            for (int i = 0; i < kSoakPeople; ++i) {
+                if (kSoakErrands[i % kSoakErrandKinds] && f == 50 + (i * 7) % 400)
+                    m_apScripts[size_t(i)]->Command(kSoakErrands[i % kSoakErrandKinds], nullptr);
+            }
             m_pScheduler->ScheduleEvents();
             if (f == kSoakSaveFrame) {
                 out.atSave = kvntest::ScriptSaveBytes(m_apScripts);
@@ -126,6 +149,8 @@ protected:
             }
         }
         out.atEnd = kvntest::ScriptSaveBytes(m_apScripts);
+        for (ZScriptC* s : m_apScripts)
+            out.away += InState(s, kHm_WalkToSuitcasePlaceState) ? 0 : 1;
         out.spinners = m_pClock->m_Spinners;
         out.runs = m_pClock->m_lRuns;
         out.spent = m_pClock->m_lSpent;
@@ -146,6 +171,8 @@ TEST_F(HumanCrowdSoak, TwoHundredPeopleRunAThousandFramesWithoutSpinningTheSameT
     // Everyone ran on (far more runs than people), and the crowd did something with its natives.
     EXPECT_GT(first.runs, uint64_t(kSoakPeople) * 10);
     EXPECT_GT(first.natives, uint64_t(kSoakPeople) * 10);
+    // The errands took most people away from the home stand (the guard-like half has a post).
+    EXPECT_GT(first.away, kSoakPeople / 2);
     ASSERT_FALSE(first.atSave.empty());
     EXPECT_TRUE(first.resaved == first.atSave) << "the restored crowd saves as it was saved";
 
@@ -156,6 +183,7 @@ TEST_F(HumanCrowdSoak, TwoHundredPeopleRunAThousandFramesWithoutSpinningTheSameT
     EXPECT_EQ(second.runs, first.runs);
     EXPECT_EQ(second.spent, first.spent);
     EXPECT_EQ(second.natives, first.natives);
+    EXPECT_EQ(second.away, first.away);
     EXPECT_TRUE(second.atSave == first.atSave) << "the saves at the middle frame differ";
     EXPECT_TRUE(second.atEnd == first.atEnd) << "the saves at the last frame differ";
 }
