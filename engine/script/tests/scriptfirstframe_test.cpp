@@ -45,6 +45,20 @@ int Count(const std::vector<std::string>& notes, const char* note)
     return static_cast<int>(std::count(notes.begin(), notes.end(), note));
 }
 
+// Builds the one-guard kit scene into `db` and answers the guard's script event (null when the
+// scene could not be made).
+ZScriptC* FirstFrameGuardScript(ZEngineDataBase& db, kvntest::SKitBuild& kit)
+{
+    if (!kvntest::CreateKitGeoms(db, kit))
+        return nullptr;
+    db.Init();
+    db.PostInit();
+    db.PostInit2();
+    db.m_iNoDrawFrames = -1;
+    ZGEOM* guard = db.m_pRoot->FindGeom("Guard");
+    return guard ? static_cast<ZScriptC*>(guard->FindEvent("ScriptC")) : nullptr;
+}
+
 TEST(ScriptFirstFrame, TheFirstRunHappensOnceAndASleepItReturnsHolds)
 {
     kvntest::SKitBuild kit;
@@ -69,13 +83,7 @@ TEST(ScriptFirstFrame, TheFirstRunHappensOnceAndASleepItReturnsHolds)
             KvProto::g_iSteps = 2;
             {
                 ZScriptCComponent component;
-                ASSERT_TRUE(kvntest::CreateKitGeoms(db, kit));
-                db.Init();
-                db.PostInit();
-                db.PostInit2();
-                db.m_iNoDrawFrames = -1;
-                ZGEOM* guard = db.m_pRoot->FindGeom("Guard");
-                auto* script = guard ? static_cast<ZScriptC*>(guard->FindEvent("ScriptC")) : nullptr;
+                ZScriptC* script = FirstFrameGuardScript(db, kit);
                 ASSERT_NE(script, nullptr);
                 ASSERT_NE(script->m_pInfo, nullptr);
                 ZScheduledUpdate* scheduler = db.GetEventScheduler();
@@ -124,6 +132,48 @@ TEST(ScriptFirstFrame, TheFirstRunHappensOnceAndASleepItReturnsHolds)
             EngineGeomControl.Clear();
         }
     }
+}
+
+// A thread that waits a frame at a time takes one turn per frame, however much of the frame's
+// budget is left after it.
+TEST(ScriptFirstFrame, AOneFrameWaitResumesOnTheNextFrameOnly)
+{
+    kvntest::SKitBuild kit;
+    ASSERT_TRUE(kvntest::BuildKitScene(kOneGuard, kit));
+    kvntest::TestSysInterface sys;
+    ZEngineDataBase db("test");
+    ZEventBase::m_DefaultStatus = 0;
+    ZGEOM::m_PreferedStatus = 0;
+    EngineGeomControl.Clear();
+    EngineGeomControl.m_bEnabled = false;
+    ScriptEngine::InstallScriptMessages(&ZScriptC_ZMessages, Uniques);
+    KvProto::Reset();
+    KvProto::g_aSteps[0] = {KvProto::kSleep, -7.0f, nullptr, 0};
+    KvProto::g_aSteps[1] = {KvProto::kRepeat, 0.0f, nullptr, 0};
+    KvProto::g_iSteps = 2;
+    {
+        ZScriptCComponent component;
+        ZScriptC* script = FirstFrameGuardScript(db, kit);
+        ASSERT_NE(script, nullptr);
+        ZScheduledUpdate::m_lMaxCyclesToRun = 1000000;
+        sys.m_fDeltaFrameTime = 34.0f / 1024.0f;
+        int32_t now = 100000;
+        std::vector<int> wakes;
+        for (int frame = 0; frame < 5; ++frame) {
+            sys.SetTime(now);
+            db.MainLoop(false);
+            now += 34;
+            wakes.push_back(Count(TakeNotes(), "woke:Idle"));
+        }
+        // The first frame's run starts the wait; each later frame ends one wait and starts the next.
+        EXPECT_EQ(wakes, (std::vector<int>{0, 1, 1, 1, 1}));
+        kvntest::DeleteLoadedScene(db);
+    }
+    KvProto::Reset();
+    ScriptEngine::DestroyScriptMessages();
+    db.m_pStaticBuffer = nullptr;
+    db.m_lStaticSize = 0;
+    EngineGeomControl.Clear();
 }
 
 }  // namespace
