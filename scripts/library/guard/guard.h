@@ -271,6 +271,7 @@ struct SGuardRecords {
     _FUNCTIONCONTROLLER m_ReactToPerceptionDestroy;
     _FUNCTIONCONTROLLER m_ConfrontEnter;
     _FUNCTIONCONTROLLER m_ConfrontDestroy;
+    _FUNCTIONCONTROLLER m_WalkToSuitcasePlaceEnter;
 };
 
 // Points the class's code at a module's records and fills its states, table and places from the

@@ -281,6 +281,22 @@ void Alllevels_Guard_ProcessMessage(_ScriptState* ctx, unsigned short id, void* 
                 KvHandlerChangeState(ctx, frisk);
         }
         return;
+    case kScriptMsg_perception: {
+        // The visitor seen carrying a suitcase the frisk box took from him is turned on.
+        PerceptionRecord r;
+        std::memcpy(&r, payload, sizeof r);
+        const uint32_t player = PerceptionconverterInUse() ? PcStatics().m_rTesker : 0;
+        if (player != 0 && r.m_rSource == player && PerceptionIsVisual(r.m_lKind)) {
+            const uint32_t box = BF_NATIVE(Silevelcontrol__Getguardsfriskbox)(BfOwnGeom(ctx));
+            _FUNCTIONCONTROLLER* turnOn = BfSlot<HmMakeActorVisible>(ctx);
+            if (turnOn && box != 0 && BF_NATIVE(Friskbox__Isteskercarryingconfsuitcase)(box)) {
+                KvHandlerArgs<SHmActorArgs> call(KvFunctionOf<SHmActorArgs>{turnOn});
+                call->m_rActor = player;
+                call.Queue(ctx);
+            }
+        }
+        break;
+    }
     default: break;
     }
     KvPassToClass(ctx, id, payload);

@@ -286,9 +286,8 @@ void Alllevels_Guard_FriskSearchState_messages(_ScriptState* ctx, unsigned short
         if (id == kScriptMsg_stopfollowfrisktarget) {
             if (v->m_lGuardFlags & kGdFriskInProgress) {
                 v->m_lGuardFlags &= ~kGdFriskInProgress;
-                PcVars(ctx)->m_StoredPerception.m_lLevel = 0;
-                if (PcVars(ctx)->m_pIdleState)
-                    KvHandlerChangeState(ctx, PcVars(ctx)->m_pIdleState);
+                if (_FUNCTIONCONTROLLER* enterIdle = BfSlot<GdEnterIdle>(ctx))
+                    KvHandlerCallAny(ctx, enterIdle);
             }
             return;
         }

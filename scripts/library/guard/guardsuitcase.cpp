@@ -128,6 +128,15 @@ float Alllevels_Guard_SuitcaseCheckState_run(_ScriptState* ctx)
     KVN_END_RUN();
 }
 
+// The walk back to the post starts calm, however the guard came into it.
+float GdWalkToSuitcasePlaceEnter(_ScriptState* ctx)
+{
+    KVN_BEGIN(KvNoLocals, 0);
+    PcVars(ctx)->m_StoredPerception.m_lLevel = 0;
+    KVN_RETURN();
+    KVN_END();
+}
+
 }  // namespace
 
 void GuardFillSuitcaseSlots(SGuardRecords* r)
@@ -135,6 +144,7 @@ void GuardFillSuitcaseSlots(SGuardRecords* r)
     r->m_aSlots[GdSetupFriskOperation::kIndex - kGdFirstOwnSlot] =
         GdSuitcaseDesc(&Alllevels_Guard_SetupFriskOperation, KvFrameSize<SGdFriskOpArgs>());
     r->m_SuitcaseCheckEnter = GdSuitcaseDesc(&Alllevels_Guard_SuitcaseCheckState_enter, KvFrameSize<KvNoLocals>());
+    r->m_WalkToSuitcasePlaceEnter = GdSuitcaseDesc(&GdWalkToSuitcasePlaceEnter, KvFrameSize<KvNoLocals>());
 }
 
 void GuardFillSuitcaseStates(SGuardRecords* r)
@@ -142,4 +152,5 @@ void GuardFillSuitcaseStates(SGuardRecords* r)
     SGdState& check = r->m_aStates[kGd_SuitcaseCheckState];
     check.m_Run = GdSuitcaseDesc(&Alllevels_Guard_SuitcaseCheckState_run, KvFrameSize<KvNoLocals>());
     check.m_State.m_pEnter = &r->m_SuitcaseCheckEnter;
+    r->m_aStates[kGd_WalkToSuitcasePlaceState].m_State.m_pEnter = &r->m_WalkToSuitcasePlaceEnter;
 }

@@ -686,6 +686,8 @@ inline uint32_t& HmFlags(_ScriptState* ctx)
 _STATECONTROLLER* HmState(EHumanState state);
 // The state in a place of the instance's class's virtual-state table.
 _STATECONTROLLER* HmPlace(const _ScriptState* ctx, uint32_t place);
+// From a message handler: the change to the class's dead place (nothing when it has none).
+void HmToDeadState(_ScriptState* ctx);
 
 // Class entry points.
 void Alllevels_Human_Initialize();

@@ -4,6 +4,7 @@
 // person's animations or the car's seat bytes. A car whose script is gone while the person walks
 // to it or gets out ends the person's thread.
 #include "scripts/library/human/humancars.h"
+#include "scripts/library/human/humanoutofcontrol.h"
 
 #include "script/scriptmsgids.h"
 #include "scripts/library/basefunc/basefuncnatives.h"
@@ -50,11 +51,6 @@ int16_t CarRideSeatAnimation(_ScriptState* ctx, const int16_t* anims)
     return 0;
 }
 
-void CarRideToDead(_ScriptState* ctx)
-{
-    if (_STATECONTROLLER* dead = HmPlace(ctx, kBfPlaceDead))
-        KvHandlerChangeState(ctx, dead);
-}
 
 bool CarRideAnimEnd(unsigned short id)
 {
@@ -66,6 +62,14 @@ bool CarRideAnimEnd(unsigned short id)
 int HmCarSeatIndex(int32_t seat)
 {
     return seat >= 0 && seat < kCarSeats ? static_cast<int>(seat) : -1;
+}
+
+bool HmCarReserveRefused(const _ScriptState* ctx)
+{
+    if (!(ctx->m_nFlags & _ScriptState::kHandler) && !ctx->m_pAlien)
+        return false;
+    SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, "Scripts: a car seat cannot be reserved from a message handler");
+    return true;
 }
 
 SHumanCarRecords* HumanCarInUse()
@@ -83,13 +87,16 @@ void HumanCarUse(SHumanCarRecords* r)
     r->m_ReturnToPreviousState = CarRideDesc(&Alllevels_Human_ReturnToPreviousState, KvFrameSize<KvNoLocals>());
 }
 
-// A full car (-1) does nothing more. Without a car class in the module the thread ends.
+// A full car (-1) or a refused call does nothing more. Without a car class in the module the thread ends.
 float Alllevels_Human_ReserveSeatAndEnterCar(_ScriptState* ctx)
 {
     KVN_BEGIN(SHmReserveSeatArgs, kBfCallee);
     self->m_Locals.m_iSeat = -1;
     if (!CarInUse()) {
         KVN_CHANGE_STATE(ScriptRuntimeRecordsInUse()->m_pTerminate);
+    }
+    if (HmCarReserveRefused(ctx)) {
+        KVN_RETURN();
     }
     BF_ARGS(SCarReserveArgs) = {-1};
     KVN_ALIEN_CALL(CarRideScript(self->m_Locals.m_rCar), &CarInUse()->m_ReserveCarSeat);
@@ -134,17 +141,6 @@ float Alllevels_Human_ExitCar(_ScriptState* ctx)
     PcVars(ctx)->m_pIdleState = HmState(kHm_ExitCarState);
     if (BfSlot<PcEnterIdle>(ctx)) {
         KVN_CALL(*BfSlot<PcEnterIdle>(ctx));
-    }
-    KVN_RETURN();
-    KVN_END();
-}
-
-// Back to the state the instance was in before the present one; nothing without one.
-float Alllevels_Human_ReturnToPreviousState(_ScriptState* ctx)
-{
-    KVN_BEGIN(KvNoLocals, kKvMinCallee);
-    if (KvPreviousState(ctx)) {
-        KVN_CHANGE_STATE(KvPreviousState(ctx));
     }
     KVN_RETURN();
     KVN_END();
@@ -276,7 +272,7 @@ float Alllevels_Human_ExitCarState_run(_ScriptState* ctx)
 void Alllevels_Human_EnterCarState_messages(_ScriptState* ctx, unsigned short id, void* payload)
 {
     if (id == kScriptMsg_actordead) {
-        CarRideToDead(ctx);
+        HmToDeadState(ctx);
         return;
     }
     if (CarRideAnimEnd(id))
@@ -293,7 +289,7 @@ void Alllevels_Human_SeatedInCarState_messages(_ScriptState* ctx, unsigned short
 void Alllevels_Human_ExitCarState_messages(_ScriptState* ctx, unsigned short id, void* payload)
 {
     if (id == kScriptMsg_actordead) {
-        CarRideToDead(ctx);
+        HmToDeadState(ctx);
         return;
     }
     if (CarRideAnimEnd(id))

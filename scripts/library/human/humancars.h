@@ -14,11 +14,11 @@ struct SHmWalkToCarArgs {  // slot 82 StartWalkingToCar
     int32_t m_iSeat;
     _STATECONTROLLER* m_pAfterState;
 };
-struct SHmReserveSeatArgs {  // ReserveSeatAndEnterCar
+struct SHmReserveSeatArgs {  // ReserveSeatAndEnterCar: StartWalkingToCar's record, the seat its own
     uint32_t m_lRun;
     uint32_t m_rCar;
+    int32_t m_iSeat;  // not read: the seat the car gives, or -1
     _STATECONTROLLER* m_pAfterState;
-    int32_t m_iSeat;  // the function's own: the seat the car gave
 };
 struct SHmExitCarArgs {  // ExitCar
     _STATECONTROLLER* m_pAfterState;
@@ -31,7 +31,7 @@ using HmStartWalkingToCar = KvSlot<82, SHmWalkToCarArgs>;
 struct SHumanCarRecords {
     _FUNCTIONCONTROLLER m_ReserveSeatAndEnterCar;
     _FUNCTIONCONTROLLER m_ExitCar;
-    _FUNCTIONCONTROLLER m_ReturnToPreviousState;
+    _FUNCTIONCONTROLLER m_ReturnToPreviousState;  // a state helper (humanoutofcontrol.h) called by name
 };
 // Fills a module's descriptors and points the class's code at them (LibraryUse, after HumanUse).
 void HumanCarUse(SHumanCarRecords* records);
@@ -39,11 +39,13 @@ SHumanCarRecords* HumanCarInUse();
 
 // The seat a person holds when it can index the car's four seats, else -1.
 int HmCarSeatIndex(int32_t seat);
+// A reservation asked from a message handler (or while the thread's own alien call runs) is
+// refused by the runtime with a zeroed result, which would read as seat 0: true, with a log line.
+bool HmCarReserveRefused(const _ScriptState* ctx);
 
 float Alllevels_Human_ReserveSeatAndEnterCar(_ScriptState* ctx);
 float Alllevels_Human_StartWalkingToCar(_ScriptState* ctx);
 float Alllevels_Human_ExitCar(_ScriptState* ctx);
-float Alllevels_Human_ReturnToPreviousState(_ScriptState* ctx);
 float Alllevels_Human_WalkToCarState_run(_ScriptState* ctx);
 float Alllevels_Human_EnterCarState_run(_ScriptState* ctx);
 float Alllevels_Human_ExitCarState_run(_ScriptState* ctx);

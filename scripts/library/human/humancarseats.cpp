@@ -1,6 +1,7 @@
 // A person's side of the car seats: a seat reserved in the car's script and entered at once,
 // the person attached to it and seated with its idle (mirrored on the right-hand seats).
 #include "scripts/library/human/human.h"
+#include "scripts/library/human/humancars.h"
 
 #include "scripts/library/basefunc/basefuncnatives.h"
 #include "scripts/library/controllers/car.h"
@@ -29,6 +30,9 @@ float Alllevels_Human_ReserveCarSeatAndEnter(_ScriptState* ctx)
     self->m_Locals.m_iResult = -1;
     if (!CarInUse()) {
         KVN_CHANGE_STATE(ScriptRuntimeRecordsInUse()->m_pTerminate);
+    }
+    if (HmCarReserveRefused(ctx)) {
+        KVN_RETURN();
     }
     BF_ARGS(SCarReserveArgs) = {-1};
     KVN_ALIEN_CALL(CarScript(self->m_Locals.m_rCar), &CarInUse()->m_ReserveCarSeat);

@@ -47,9 +47,14 @@ void Alllevels_Human_HideVisibleTypes(_ScriptState* ctx, uint8_t types)
     BF_NATIVE(Ztk3Actor__Setvisibletypes)(BfOwnGeom(ctx), old & (255 - types));
 }
 
-_STATECONTROLLER* Alllevels_Human_PreviousState(const _ScriptState* ctx)
+float Alllevels_Human_ReturnToPreviousState(_ScriptState* ctx)
 {
-    return KvPreviousState(ctx);
+    KVN_BEGIN(KvNoLocals, kKvMinCallee);
+    if (KvPreviousState(ctx)) {
+        KVN_CHANGE_STATE(KvPreviousState(ctx));
+    }
+    KVN_RETURN();
+    KVN_END();
 }
 
 // A weapon drawn when the blow came is no longer carried.

@@ -70,5 +70,6 @@ void Alllevels_Human_HeldAsHumanShieldState_messages(_ScriptState* ctx, unsigned
 
 // Takes the types of the set out of what the actor sees (old AND (255 - types)).
 void Alllevels_Human_HideVisibleTypes(_ScriptState* ctx, uint8_t types);
-// The state the instance was in before the present one (the previous-state word), or null.
-_STATECONTROLLER* Alllevels_Human_PreviousState(const _ScriptState* ctx);
+// Called by name: back to the state the instance was in before the present one (the
+// previous-state word); nothing without one.
+float Alllevels_Human_ReturnToPreviousState(_ScriptState* ctx);

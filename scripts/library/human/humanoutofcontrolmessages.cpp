@@ -74,7 +74,7 @@ bool OocmWasIn(_STATECONTROLLER* previous, std::initializer_list<EHumanState> st
 void OocmResumeFromZombie(_ScriptState* ctx)
 {
     OocmStoreThreat(ctx);
-    _STATECONTROLLER* previous = Alllevels_Human_PreviousState(ctx);
+    _STATECONTROLLER* previous = KvPreviousState(ctx);
     _STATECONTROLLER* getUp = nullptr;
     if (OocmWasIn(previous, {kHm_StandUpState, kHm_SitDownState, kHm_SittingIdleState}))
         getUp = HmState(kHm_StandUpState);

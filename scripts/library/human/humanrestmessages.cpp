@@ -10,12 +10,6 @@
 
 namespace {
 
-void RestToDead(_ScriptState* ctx)
-{
-    if (_STATECONTROLLER* dead = HmPlace(ctx, kBfPlaceDead))
-        KvHandlerChangeState(ctx, dead);
-}
-
 bool RestCloseCombatKind(int32_t kind)
 {
     const SBasefuncStatics& s = BasefuncInUse()->m_Statics;
@@ -66,7 +60,7 @@ void Alllevels_Human_TakeDamageAtRest(_ScriptState* ctx, void* payload)
                         sizeof m.m_iAmount);
     }
     if (BF_NATIVE(Ztk3Actor__Takedamage)(BfOwnGeom(ctx), static_cast<float>(m.m_iAmount)) < 0.0f) {
-        RestToDead(ctx);
+        HmToDeadState(ctx);
         return;
     }
     SBfDamagePerceptionArgs a{};
@@ -81,7 +75,7 @@ void Alllevels_Human_DieGettingUp(_ScriptState* ctx, const void* payload)
         std::memcpy(&m, payload, sizeof m);
     if (BasefuncInUse() && RestCloseCombatKind(static_cast<int32_t>(m.m_lDamageType)))
         BF_NATIVE(Silevelcontrol__Incclosecombatkill)();
-    RestToDead(ctx);
+    HmToDeadState(ctx);
 }
 
 void Alllevels_Human_SitState_messages(_ScriptState* ctx, unsigned short id, void* payload)
@@ -156,7 +150,7 @@ void Alllevels_Human_StandUpState_messages(_ScriptState* ctx, unsigned short id,
         return;
     }
     case kScriptMsg_actordamage: Alllevels_Human_DieGettingUp(ctx, payload); return;
-    case kScriptMsg_actordead: RestToDead(ctx); return;
+    case kScriptMsg_actordead: HmToDeadState(ctx); return;
     default: return;
     }
 }

@@ -43,11 +43,6 @@ SBfAnimRangeArgs HmWholeAt(_ScriptState* ctx, int16_t anim, float speed)
     return {HmLieMode(ctx), anim, 0.0f, -1.0f, speed, 0};
 }
 
-void HmToDeadState(_ScriptState* ctx)
-{
-    if (_STATECONTROLLER* dead = HmPlace(ctx, kBfPlaceDead))
-        KvHandlerChangeState(ctx, dead);
-}
 
 }  // namespace
 
@@ -321,4 +316,10 @@ float Alllevels_Human_NearDeathState_enter(_ScriptState* ctx)
     }
     KVN_RETURN();
     KVN_END();
+}
+
+void HmToDeadState(_ScriptState* ctx)
+{
+    if (_STATECONTROLLER* dead = HmPlace(ctx, kBfPlaceDead))
+        KvHandlerChangeState(ctx, dead);
 }

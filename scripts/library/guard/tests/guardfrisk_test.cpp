@@ -486,4 +486,68 @@ TEST_F(GuardFrisk, ASpecialActionOfThePlayerDuringTheSearchCountsAsThreatening)
     }
 }
 
+// Seen by a frisk-box guard with the suitcase the box took from him, the player is turned on; the
+// record still reaches the civilian's handler, which stores it, in every row.
+TEST_F(GuardFrisk, ThePlayerSeenCarryingTheTakenSuitcaseIsTurnedOn)
+{
+    struct SCase {
+        uint32_t m_rSource, m_lKind, m_rBox;
+        int m_bCarrying;
+        bool m_bTurns;
+    };
+    const SCase cases[] = {{98, SeenSuspiciousContainer, 900, 1, true},  {97, SeenSuspiciousContainer, 900, 1, false},
+                           {98, HeardShot, 900, 1, false},              {98, SeenSuspiciousContainer, 0, 1, false},
+                           {98, SeenSuspiciousContainer, 900, 0, false}};
+    int n = 0;
+    for (const SCase& k : cases) {
+        m_pWorld->Word("Silevelcontrol__Getguardsfriskbox", k.m_rBox);
+        m_pWorld->Word("Friskbox__Isteskercarryingconfsuitcase", k.m_bCarrying);
+        ZScriptC* g = NewGuard(("S" + std::to_string(n++)).c_str(), {500, 1, -1, 700, 0, 0});
+        Frames(g, 2);
+        PerceptionconverterInUse()->m_Statics.m_rTesker = 98;
+        Stored(g).m_lLevel = 0;
+        const size_t from = m_pWorld->m_Trace.size();
+        PerceptionRecord r = Rec(k.m_lKind, 2, k.m_rSource, 0);
+        g->Command(kScriptMsg_perception, &r);
+        Frames(g, 2);
+        const std::string what = std::to_string(k.m_rSource) + " " + std::to_string(k.m_lKind) + " " +
+                                 std::to_string(k.m_rBox) + " " + std::to_string(k.m_bCarrying);
+        EXPECT_EQ(Since("turn on", from), k.m_bTurns ? "turn on 98;" : "") << what;
+        EXPECT_EQ(Stored(g).m_rSource, k.m_rSource) << what;
+    }
+}
+
+// Told to stop following mid-frisk, the guard goes back through EnterIdle: its alert level too is 0.
+TEST_F(GuardFrisk, AStoppedFriskReturnsThroughTheIdleEntry)
+{
+    m_pWorld->Word("Silevelcontrol__Getguardsfriskbox", 900);
+    m_pWorld->Word("Ztk3Actor__Isweaponfoundattesker", 0);
+    ZScriptC* g = NewGuard("Stop", {500, 1, -1, 700, 0, 0});
+    uint64_t actor = 99;
+    g->Command(kScriptMsg_initiatefrisk, &actor);
+    for (int i = 0; i < 60 && Current(g) != GdState(kGd_FriskSearchState); ++i)
+        Frames(g, 1);
+    ASSERT_EQ(Current(g), GdState(kGd_FriskSearchState));
+    PcVars(Root(g))->m_lAlertLevel = 3;
+    g->Command(kScriptMsg_stopfollowfrisktarget, &actor);
+    Frames(g, 3);
+    EXPECT_EQ(static_cast<int>(PcVars(Root(g))->m_lAlertLevel), 0);
+    EXPECT_EQ(Stored(g).m_lLevel, 0u);
+    EXPECT_EQ(Current(g), PcVars(Root(g))->m_pIdleState);
+    EXPECT_EQ(GVars(g)->m_lGuardFlags & kGdFriskInProgress, 0u);
+}
+
+// Sent straight to the walk back to the post (a handler's change, a restored save), the guard
+// forgets what it last perceived as it would going there through the idle entry.
+TEST_F(GuardFrisk, TheWalkBackToThePostStartsAtStoredLevelZero)
+{
+    ZScriptC* g = NewGuard("Walk", {500, 1, -1, 700, 0, 0});
+    Frames(g, 2);
+    Stored(g).m_lLevel = 2;
+    HandlerChangeState(g, GdState(kGd_WalkToSuitcasePlaceState));
+    Frames(g, 1);
+    EXPECT_EQ(Current(g), GdState(kGd_WalkToSuitcasePlaceState));
+    EXPECT_EQ(Stored(g).m_lLevel, 0u);
+}
+
 }  // namespace

@@ -24,8 +24,28 @@ inline float CarSeatWaitAFrame(_ScriptState* ctx)
     KVN_END();
 }
 
+// The same wait, noting whether the hold flag is up while it waits.
+inline float CarSeatWaitNotingHold(_ScriptState* ctx)
+{
+    KVN_BEGIN(SBfWaitArgs, 0);
+    kvntest::BehaveNoteLine(std::string("hold wait ") + ((ctx->m_nFlags & kKvHoldFlag) ? "1" : "0"));
+    KVN_SLEEP(kBfWaitFrame);
+    KVN_RETURN();
+    KVN_END();
+}
+
 class HumanCarSeats : public BehaveBench {
 protected:
+    // Each call of the rows notes "hold <row> 1" when the person's hold flag is up at the call.
+    void NoteHoldAt(ZScriptC* s, const std::vector<const char*>& rows)
+    {
+        for (const char* row : rows) {
+            m_pWorld->Function(row, [this, s, name = std::string(row)](ScriptCall*) {
+                m_pWorld->Note("hold " + name + ((Root(s)->m_nFlags & kKvHoldFlag) ? " 1" : " 0"));
+            });
+        }
+        Replace(&Bf().m_WaitForIdleAnimation, &CarSeatWaitNotingHold);
+    }
     ZScriptC* NewCar()
     {
         ZScriptC* car = NewHuman("Car", "alllevels_vehicles_car", 0, false);
@@ -193,7 +213,7 @@ TEST_F(HumanCarSeats, ReservingByNameSendsFourToTheirSeatsAndLeavesTheFifth)
         SCOPED_TRACE(i);
         ZScriptC* s = people[i];
         _STATECONTROLLER* idle = PcVars(Root(s))->m_pIdleState;
-        ASSERT_TRUE(DriveToEnd(s, &Ride().m_ReserveSeatAndEnterCar, SHmReserveSeatArgs{1, Root(car)->m_rGeom, St(kHm_SitState), 0}));
+        ASSERT_TRUE(DriveToEnd(s, &Ride().m_ReserveSeatAndEnterCar, SHmReserveSeatArgs{1, Root(car)->m_rGeom, 0, St(kHm_SitState)}));
         if (i == 4) {
             EXPECT_EQ(HVars(s)->m_cCarSeat, -1);
             EXPECT_EQ(PcVars(Root(s))->m_pIdleState, idle);
@@ -218,7 +238,12 @@ TEST_F(HumanCarSeats, TheBackRightSeatRidesWithTheBackLeftAnimationsMirrored)
     HVars(s)->m_anCarSeatEnterAnimations[2] = 55;
     HVars(s)->m_anCarSeatExitAnimations[2] = 66;
     const std::string g = G(s), c = G(car);
+    NoteHoldAt(s, {"Zlink__Playanimsegment", "Zcar__Attachactortoseat", "Zcar__Detachactorfromseat"});
     ASSERT_TRUE(RunUntil(s, St(kHm_SeatedInCarState)));
+    // Held through the door and the get-in, free while it waits, held again for the seat and idle.
+    EXPECT_EQ(Rows({"hold"}), (std::vector<std::string>{"hold Zlink__Playanimsegment 1", "hold Zlink__Playanimsegment 1",
+                                                         "hold wait 0", "hold Zcar__Attachactortoseat 1",
+                                                         "hold Zlink__Playanimsegment 1"}));
     EXPECT_EQ(Car(car)->m_anSeatTaken[3], 1);
     EXPECT_EQ(Rows({"CarWalk", "CarRun"}), (std::vector<std::string>{"CarWalk " + std::to_string(Car(car)->m_arSeatPoses[3]) + " 1"}));
     EXPECT_EQ(Played(s), (std::vector<std::string>{"55, 32769", "90, 32769"}));
@@ -237,6 +262,8 @@ TEST_F(HumanCarSeats, TheBackRightSeatRidesWithTheBackLeftAnimationsMirrored)
     const size_t from = m_pWorld->m_Trace.size();
     ChangeTo(s, St(kHm_ExitCarState), 3);
     EXPECT_EQ(Played(s, from), (std::vector<std::string>{"66, 32769"}));
+    EXPECT_EQ(Rows({"hold"}, from), (std::vector<std::string>{"hold Zcar__Detachactorfromseat 1", "hold Zlink__Playanimsegment 1",
+                                                               "hold Zlink__Playanimsegment 1", "hold wait 0"}));
     EXPECT_EQ(Rows({"Zcar__Detachactorfromseat"}), (std::vector<std::string>{"Zcar__Detachactorfromseat(" + c + ", " + g + ", 3)"}));
     EXPECT_EQ(Car(car)->m_anSeatTaken[3], 0);
     EXPECT_EQ(HVars(s)->m_cCarSeat, -1);
@@ -246,9 +273,9 @@ TEST_F(HumanCarSeats, TheBackRightSeatRidesWithTheBackLeftAnimationsMirrored)
     EXPECT_EQ(Root(s)->m_nFlags & kKvHoldFlag, 0);
 }
 
-// An after-state given with the walk is taken up once seated, instead of the ride; getting in,
-// death still ends it.
-TEST_F(HumanCarSeats, AnAfterStateFollowsTheEntryAndDeathEndsTheGetIn)
+// An after-state given with the walk is taken up once seated, instead of the ride; getting in or
+// out, death still ends it.
+TEST_F(HumanCarSeats, AnAfterStateFollowsTheEntryAndDeathEndsTheGetInAndTheGetOut)
 {
     ZScriptC* car = NewCar();
     ZScriptC* s = Walking(car, 0, St(kHm_SitState));
@@ -259,11 +286,63 @@ TEST_F(HumanCarSeats, AnAfterStateFollowsTheEntryAndDeathEndsTheGetIn)
     EXPECT_EQ(GuardSlots().back(), PcEnterIdle::kIndex);
 
     Replace(&Bf().m_WaitForIdleAnimation, &CarSeatWaitAFrame);
-    ZScriptC* d = Walking(car, 1, nullptr, "Dying");
-    ASSERT_TRUE(RunUntil(d, St(kHm_EnterCarState)));
-    d->Command(kScriptMsg_actordead, nullptr);
-    d->SchedUpdate();
-    EXPECT_EQ(Current(d), HmPlace(Root(d), kBfPlaceDead));
+    for (int getOut = 0; getOut < 2; ++getOut) {
+        SCOPED_TRACE(getOut ? "getting out" : "getting in");
+        ZScriptC* d = Walking(car, 1, nullptr, getOut ? "DyingOut" : "DyingIn");
+        ASSERT_TRUE(RunUntil(d, St(getOut ? kHm_SeatedInCarState : kHm_EnterCarState)));
+        if (getOut)
+            ChangeTo(d, St(kHm_ExitCarState), 1);
+        d->Command(kScriptMsg_actordead, nullptr);
+        d->SchedUpdate();
+        EXPECT_EQ(Current(d), HmPlace(Root(d), kBfPlaceDead));
+    }
+}
+
+// The car's script gone while the person walks to it or gets out: the person's thread ends, and
+// the seat it held is written nowhere.
+TEST_F(HumanCarSeats, ACarWhoseScriptIsGoneEndsTheWalkAndTheGetOut)
+{
+    Replace(&Bf().m_WaitForIdleAnimation, &CarSeatWaitAFrame);
+    for (int getOut = 0; getOut < 2; ++getOut) {
+        SCOPED_TRACE(getOut ? "getting out" : "walking");
+        ZScriptC* car = NewCar();
+        ZScriptC* s = Walking(car, 2, nullptr, getOut ? "Out" : "Walk");
+        if (getOut) {
+            ASSERT_TRUE(RunUntil(s, St(kHm_SeatedInCarState)));
+            ChangeTo(s, St(kHm_ExitCarState), 1);  // waiting for the get-out's end
+        }
+        ZScheduledEvent* thread = s->m_pScheduled;
+        car->TerminateScript();
+        m_pWorld->m_Trace.clear();
+        for (int n = 0; n < 6 && s->m_pInfo; ++n)
+            s->SchedUpdate();
+        EXPECT_EQ(thread->m_tSleep, ZScheduledEvent::kTerminated);
+        EXPECT_TRUE(Rows({"CarWalk", "CarRun", "Zcar__Attachactortoseat"}).empty());
+    }
+}
+
+// A reservation asked from a message handler is refused by the runtime with a zeroed answer:
+// it must not read as seat 0 (nothing reserved in the car, nobody sent walking).
+TEST_F(HumanCarSeats, AReservationFromAMessageHandlerIsNoSeat)
+{
+    ZScriptC* car = NewCar();
+    ZScriptC* s = NewDrivenGuard();
+    _STATECONTROLLER* idle = PcVars(Root(s))->m_pIdleState;
+    const uint16_t flags = Root(s)->m_nFlags;
+    Root(s)->m_nFlags |= _ScriptState::kHandler;
+    KvHandlerArgs<SHmReserveSeatArgs> byName(KvFunctionOf<SHmReserveSeatArgs>{&Ride().m_ReserveSeatAndEnterCar});
+    byName.Locals() = {0, Root(car)->m_rGeom, 0, St(kHm_SitState)};
+    byName.Call(Root(s));
+    KvHandlerArgs<SHmCarArgs> bySlot(KvFunctionOf<SHmCarArgs>{Slot(HmReserveCarSeatAndEnter::kIndex)});
+    bySlot.Locals() = {Root(car)->m_rGeom, 9};
+    bySlot.Call(Root(s));
+    Root(s)->m_nFlags = flags;
+    EXPECT_EQ(byName->m_iSeat, -1);
+    EXPECT_EQ(bySlot->m_iResult, -1);
+    for (int i = 0; i < kCarSeats; ++i)
+        EXPECT_EQ(Car(car)->m_anSeatTaken[i], 0) << i;
+    EXPECT_EQ(HVars(s)->m_cCarSeat, -1);
+    EXPECT_EQ(PcVars(Root(s))->m_pIdleState, idle);
 }
 
 // ExitCar for someone in no car only goes idle.

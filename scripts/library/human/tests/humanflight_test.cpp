@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -195,14 +196,18 @@ TEST_F(HumanFlight, TheGunDrawnAmongThoseInViewAndNoneKeepsTheChosenOne)
     const struct {
         float m_fDraw;
         uint32_t m_rWant;
-    } draws[] = {{0.0f, 11}, {0.34f, 12}, {0.9999f, 13}, {1.0f, 13}};
+    } draws[] = {{0.0f, 11}, {0.34f, 12},
+                 // draws no native gives (the message fuzz target answers any float): no
+                 // out-of-range conversion, still a weapon of the list
+                 {-1e30f, 11}, {std::numeric_limits<float>::quiet_NaN(), 11}, {1e30f, 13},
+                 {0.9999f, 13}, {1.0f, 13}};
     for (const auto& d : draws) {
         m_pWorld->Float("Engine__Random", d.m_fDraw);
         EXPECT_TRUE(Alllevels_Human_ChooseRandomProjectileWeapon(Root(s)));
         EXPECT_EQ(HVars(s)->m_rChosenWeapon, d.m_rWant) << d.m_fDraw;
     }
     // The chosen one is left out of the search.
-    EXPECT_EQ(Count("Ztk3Actor__Getvisibleprojectileweapons(" + G(s) + ", "), 5u);
+    EXPECT_EQ(Count("Ztk3Actor__Getvisibleprojectileweapons(" + G(s) + ", "), 8u);
     const auto last = std::find_if(m_pWorld->m_Trace.rbegin(), m_pWorld->m_Trace.rend(), [](const std::string& l) {
         return l.rfind("Ztk3Actor__Getvisibleprojectileweapons(", 0) == 0;
     });

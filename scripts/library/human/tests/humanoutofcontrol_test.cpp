@@ -25,6 +25,25 @@ using kvntest::BehaveBench;
 KVN_BEHAVE_NOTE(OocWalk, 2)
 KVN_BEHAVE_NOTE(OocThreat, 1)
 
+// The reaction to the threat: "hold react 1" when called under the hold flag.
+inline float OocNoteReaction(_ScriptState* ctx)
+{
+    KVN_BEGIN(SPcRecordArgs, 0);
+    kvntest::BehaveNoteLine(std::string("hold react ") + ((ctx->m_nFlags & kKvHoldFlag) ? "1" : "0"));
+    KVN_RETURN();
+    KVN_END();
+}
+
+// The follow: "follow <stop distance> <object>", returning at once.
+inline float OocNoteFollow(_ScriptState* ctx)
+{
+    KVN_BEGIN(SBfFollowArgs, 0);
+    kvntest::BehaveNoteLine("follow " + std::to_string(static_cast<int>(self->m_Locals.m_fStop)) + " " +
+                            std::to_string(self->m_Locals.m_rObject));
+    KVN_RETURN();
+    KVN_END();
+}
+
 class HumanOutOfControl : public BehaveBench {
 protected:
     void SetUp() override
@@ -48,6 +67,8 @@ protected:
     {
         s->Command(kScriptMsg_revive, &reviver);
     }
+    // What is left of the person's wait, in 1/1024 s.
+    int32_t WaitLeft(ZScriptC* s) const { return Sleep(s) - static_cast<int32_t>(m_pSys->m_FrameTime.secs); }
     // A guard put straight into `state` (its handler takes what follows), `before` the state it
     // was in before; the class handler's notes and the trace cleared.
     ZScriptC* Placed(EHumanState state, _STATECONTROLLER* before = nullptr)
@@ -110,6 +131,7 @@ TEST_F(HumanOutOfControl, KnockedOutInAWaterBoxItDrownsAtTheFirstHalfSecond)
     ChangeTo(s, St(kHm_UnconsciousState), 1);
     const std::string g = G(s);
     EXPECT_EQ(Current(s), St(kHm_UnconsciousState));
+    EXPECT_EQ(WaitLeft(s), 512);  // the water is looked at after the first half second
     EXPECT_EQ(BVars(s)->m_lBaseFlags & kBfHasWeaponSettings, 0u);  // drawn when knocked out: not carried
     EXPECT_EQ(Rows({"Zactor__Setunconscious", "Ztk3Actor__Stopspeech", "Ztk3Actor__Setseerblind"}),
               (std::vector<std::string>{"Zactor__Setunconscious(" + g + ")", "Ztk3Actor__Stopspeech(" + g + ")",
@@ -128,15 +150,18 @@ TEST_F(HumanOutOfControl, TheMoanComesAboutEveryTwentySecondsOverASeededRun)
     m_pWorld->Function("Engine__Random", [&](ScriptCall* c) { c->m_fFloatResult = draw(rng); });
     ZScriptC* s = KnockedOut();
     const std::string moan = "Ztk3Actor__Playactorspeech(" + G(s) + ", 46, 18)";
-    std::vector<int> at;  // in half seconds
+    std::vector<int> at;  // in half seconds: every wait is one
+    int otherWaits = 0;
     for (int half = 1; half <= 4000; ++half) {
         const size_t from = m_pWorld->m_Trace.size();
+        otherWaits += WaitLeft(s) != 512;
         s->SchedUpdate();
         for (const std::string& l : Rows({"Ztk3Actor__Playactorspeech"}, from)) {
             EXPECT_EQ(l, moan);
             at.push_back(half);
         }
     }
+    EXPECT_EQ(otherWaits, 0);
     ASSERT_GE(at.size(), 80u);
     const double mean = (at.back() - at.front()) / 2.0 / static_cast<double>(at.size() - 1);
     EXPECT_NEAR(mean, 20.0, 2.0);
@@ -157,10 +182,12 @@ TEST_F(HumanOutOfControl, AGuardReviverTakesUpTheFightAgainstWhoeverKnockedItOut
     const SCase cases[] = {{"a guard revives", culprit, guard, culprit},
                            {"no culprit", 0, guard, 0},
                            {"not a guard", culprit, bystander, 0}};
+    Replace(KvLib::Guard155Recorder(3), &kvntest::BehaveIdleToPost);  // awake, it leaves the state
     for (const SCase& c : cases) {
         SCOPED_TRACE(c.m_pName);
         PcVars(Root(guard))->m_rFightTarget = 0;
         ZScriptC* s = KnockedOut(c.m_rCulprit, 6);
+        BVars(s)->m_lBaseFlags |= kBfSedated;
         Revive(s, Root(c.m_pReviver)->m_rGeom);
         for (int n = 0; n < 4; ++n)
             s->SchedUpdate();
@@ -170,6 +197,8 @@ TEST_F(HumanOutOfControl, AGuardReviverTakesUpTheFightAgainstWhoeverKnockedItOut
         if (c.m_rWantTarget)
             EXPECT_EQ(PcVars(Root(guard))->m_lFightTargetSuit, 6u);
         EXPECT_EQ(Rows({"Zactor__Setawake"}).size(), 1u);
+        EXPECT_EQ(Current(s), KvLib::Guard155PostState());
+        EXPECT_EQ(BVars(s)->m_lBaseFlags & kBfSedated, 0u);  // cleared on the way out
     }
 }
 
@@ -180,10 +209,12 @@ TEST_F(HumanOutOfControl, AWakeUpSeatedPushesTheChairFirstLyingItRisesByHowItLie
         uint32_t m_lBody;
         uint32_t m_lOnBack;
         std::vector<std::string> m_Want;
+        uint16_t m_nCutShort = 0;  // runtime flags that end the chair's wait instead of its end
     };
-    const std::string pos = "Ztk3Actor__Getbodyposition";
+    const std::vector<std::string> seated = {"chair", "anim " + Id("/Sit/GetUpFront") + " 1", "Ztk3Actor__Situp", "shoot"};
     const SCase cases[] = {
-        {"seated", 1, 0, {"chair", "anim " + Id("/Sit/GetUpFront") + " 1", "Ztk3Actor__Situp", "shoot"}},
+        {"seated", 1, 0, seated},
+        {"seated, no messages", 1, 0, seated, _ScriptState::kNoMessages},
         {"on its back", 0, 1, {"shoot", "anim " + Id("/Crouch_Rise/From_Back") + " 1"}},
         {"on its stomach", 3, 0, {"shoot", "anim " + Id("/Crouch_Rise/From_Stomach") + " 1"}},
     };
@@ -200,9 +231,14 @@ TEST_F(HumanOutOfControl, AWakeUpSeatedPushesTheChairFirstLyingItRisesByHowItLie
         if (c.m_lBody == 1) {
             // The chair's move has not ended: the get-up waits for it.
             EXPECT_TRUE(Rows({"anim"}).empty());
-            s->Command(kScriptMsg_actionanimfinished, nullptr);
+            const uint16_t flags = Root(s)->m_nFlags;
+            if (c.m_nCutShort)
+                Root(s)->m_nFlags |= c.m_nCutShort;
+            else
+                s->Command(kScriptMsg_actionanimfinished, nullptr);
             for (int n = 0; n < 2; ++n)
                 s->SchedUpdate();
+            Root(s)->m_nFlags = flags;
         }
         std::vector<std::string> got;
         for (const std::string& l : Rows({"Ztk3Actor__Movechairifapplicable", "anim", "Ztk3Actor__Situp",
@@ -238,12 +274,18 @@ TEST_F(HumanOutOfControl, TheRagdollDiesOnlyOnceItRestsAndNotBeforeTheTwentiethS
         m_pWorld->Word("Ztk3Actor__Enableubholdanim", 1);
         ChangeTo(s, St(kHm_RagdollWaitState), 1);
         EXPECT_EQ(HmRagdollVars(Root(s))->m_nRagdollFlags & kHmHoldAnimationsDisabled, kHmHoldAnimationsDisabled);
+        const std::string weight = "Zactor__Setmovepoolweight(" + G(s) + ", ";
+        EXPECT_EQ(m_pWorld->Lines(weight), (std::vector<std::string>{weight + "2)"}));
         m_pWorld->m_Trace.clear();
+        int otherWaits = 0;
         while (!Dead(s) && second < 40) {
+            otherWaits += WaitLeft(s) != 1024;
             ++second;
             s->SchedUpdate();
         }
+        EXPECT_EQ(otherWaits, 0);  // each step a second
         EXPECT_EQ(second, c.m_iDiesAt);
+        EXPECT_EQ(m_pWorld->Lines(weight), (std::vector<std::string>{weight + "1)"}));
         // Asked from the 20th second on only; the hold animations back on the way out.
         EXPECT_EQ(Rows({"Zactor__Isragdollactive"}).size(), static_cast<size_t>(c.m_iDiesAt - 19));
         EXPECT_EQ(Rows({"Ztk3Actor__Enableubholdanims"}).size(), 1u);
@@ -253,6 +295,10 @@ TEST_F(HumanOutOfControl, TheRagdollDiesOnlyOnceItRestsAndNotBeforeTheTwentiethS
 TEST_F(HumanOutOfControl, HeldAsAShieldItPleadsWithTheHurtAnimationItWasGiven)
 {
     ZScriptC* s = NewDrivenGuard("Shield");
+    m_pWorld->Function("Zlink__Playanimsegment", [&](ScriptCall*) {
+        m_pWorld->Note(std::string("hold stand ") + ((Root(s)->m_nFlags & kKvHoldFlag) ? "1" : "0"));
+    });
+    Replace(Slot(PcReactToThreateningPerception::kIndex), &OocNoteReaction);
     m_pWorld->m_Trace.clear();
     Drive(s, Slot(BfStartHurtReaction::kIndex), SBfHurtArgs{77});
     for (int n = 0; n < 2; ++n)
@@ -267,6 +313,11 @@ TEST_F(HumanOutOfControl, HeldAsAShieldItPleadsWithTheHurtAnimationItWasGiven)
     ASSERT_GE(rounds.size(), 2u);
     for (size_t i = 0; i < rounds.size(); ++i)
         EXPECT_EQ(rounds[i], i % 2 ? "anim 77 1" : "Ztk3Actor__Playactorspeech(" + G(s) + ", 70, 20)") << i;
+    // Then, held, the relaxed stand and the reaction to the threat, every round.
+    const std::vector<std::string> held = Rows({"hold"});
+    ASSERT_GE(held.size(), 2u);
+    for (size_t i = 0; i < held.size(); ++i)
+        EXPECT_EQ(held[i], i % 2 ? "hold react 1" : "hold stand 1") << i;
     // Taken away from it, the hold flag of the stand and the reaction is gone.
     ChangeTo(s, KvLib::Guard155PostState(), 1);
     EXPECT_EQ(Root(s)->m_nFlags & kKvHoldFlag, 0);
@@ -278,25 +329,34 @@ TEST_F(HumanOutOfControl, TheZombieRisesAPointAQuarterSecondUntilFiftyAndAtOnceF
     struct SCase {
         int32_t m_iHealth;
         int m_iQuarters;  // schedules spent lying
+        float m_fDraw;    // the move set's draw
+        uint32_t m_lMoveSet;
     };
-    const SCase cases[] = {{50, 0}, {62, 0}, {46, 4}, {-3, 53}};
+    const SCase cases[] = {{50, 0, 0.79f, 2}, {62, 0, 0.81f, 5}, {46, 4, 0.0f, 2}, {-3, 53, 0.99f, 5}};
     for (const SCase& c : cases) {
         SCOPED_TRACE(c.m_iHealth);
+        m_pWorld->Float("Engine__Random", c.m_fDraw);
         ZScriptC* s = NewDrivenGuard("Zombie");
         ChangeTo(s, St(kHm_ZombieState), 1);
         ASSERT_TRUE(InState(s, kHm_ZombieState));
         EXPECT_EQ(HmZombieVars(Root(s))->m_iZombieHealth, kHmZombieFullHealth);
-        EXPECT_EQ(PcVars(Root(s))->m_pThreateningState, St(kHm_ZombieState));
+        EXPECT_EQ(PcVars(Root(s))->m_lMoveSet, c.m_lMoveSet);
+        const SPerceptionconverterVars* pc = PcVars(Root(s));
+        for (_STATECONTROLLER* reaction : {pc->m_pInterestingState, pc->m_pStrangeState, pc->m_pSuspiciousState,
+                                           pc->m_pThreateningState, pc->m_pDangerousState, pc->m_pIdleState})
+            EXPECT_EQ(reaction, St(kHm_ZombieState));
         EXPECT_EQ(PcVars(Root(s))->m_lPerceptionFlags & (kPcBlind | kPcDeaf), kPcBlind | kPcDeaf);
         HmZombieVars(Root(s))->m_iZombieHealth = c.m_iHealth;
         m_pWorld->m_Trace.clear();
         const int carried = m_Lookups["/UpperBody/CarryBox"];
         ChangeTo(s, St(kHm_ZombieRiseState), 1);
-        int quarters = 0;
+        int quarters = 0, otherWaits = 0;
         while (Rows({"Zactor__Setawake"}).empty() && quarters < 100) {
+            otherWaits += WaitLeft(s) != 256;
             ++quarters;
             s->SchedUpdate();
         }
+        EXPECT_EQ(otherWaits, 0);  // a point every quarter second
         EXPECT_EQ(quarters, c.m_iQuarters);
         EXPECT_EQ(HmZombieVars(Root(s))->m_iZombieHealth, c.m_iHealth < 50 ? 50 : c.m_iHealth);
         EXPECT_EQ(Rows({"anim"}), (std::vector<std::string>{"anim " + Id("/Crouch_Rise/From_Back") + " 1"}));
@@ -305,6 +365,33 @@ TEST_F(HumanOutOfControl, TheZombieRisesAPointAQuarterSecondUntilFiftyAndAtOnceF
         EXPECT_GT(m_Lookups["/UpperBody/CarryBox"], carried);
         EXPECT_FALSE(Rows({"Ztk3Actor__Punch"}).empty());
         EXPECT_TRUE(InState(s, kHm_ZombieState));
+    }
+}
+
+// Standing drunk, the zombie looks for the player every 2 s and follows one nearer than 1000,
+// stopping 100 short of it.
+TEST_F(HumanOutOfControl, TheZombieFollowsThePlayerOnlyWithinAThousand)
+{
+    Replace(Slot(BfFollowObjectWalking::kIndex), &OocNoteFollow);
+    for (float distance : {999.0f, 1000.0f}) {
+        SCOPED_TRACE(distance);
+        m_pWorld->Float("Zgeom__Getdistancetoobject", distance);
+        ZScriptC* s = NewDrivenGuard("Drunk");
+        ChangeTo(s, St(kHm_ZombieState));
+        for (int n = 0; n < 4 && Current(s) != St(kHm_DrunkStandState); ++n)
+            s->SchedUpdate();
+        ASSERT_EQ(Current(s), St(kHm_DrunkStandState));
+        EXPECT_EQ(WaitLeft(s), 2048);
+        m_pWorld->m_Trace.clear();
+        for (int n = 0; n < 3; ++n)
+            s->SchedUpdate();
+        if (distance < 1000.0f) {
+            ASSERT_FALSE(Rows({"follow"}).empty());
+            EXPECT_EQ(Rows({"follow"})[0], "follow -100 " + std::to_string(m_rTesker));
+        } else {
+            EXPECT_EQ(Current(s), St(kHm_DrunkStandState));
+            EXPECT_TRUE(Rows({"follow"}).empty());
+        }
     }
 }
 
@@ -321,9 +408,24 @@ TEST_F(HumanOutOfControl, HidingVisibleTypesTakesOutOnlyThoseOfTheSet)
     }
 }
 
-// A save while one rides in a car, one lies knocked out with its moan half counted, and a zombie
-// rises: restored, it saves again byte for byte, and the next 300 frames (a revive at frame 10,
-// the rise, the ride going on) trace as in the run that went on without the load.
+// Called by name, it goes back to the state before the present one, and without one stays.
+TEST_F(HumanOutOfControl, ReturningToThePreviousStateTakesItUpOrStaysWithoutOne)
+{
+    _FUNCTIONCONTROLLER* back = &Module().m_pLibrary->m_HumanCar.m_ReturnToPreviousState;
+    for (bool hasPrevious : {true, false}) {
+        SCOPED_TRACE(hasPrevious);
+        ZScriptC* s = NewDrivenGuard(hasPrevious ? "Back" : "Stay");
+        Root(s)->m_pPrevious = hasPrevious ? St(kHm_SitState) : nullptr;  // the runtime's previous-state word
+        Drive(s, back, KvNoLocals{});
+        s->SchedUpdate();
+        EXPECT_EQ(Current(s), hasPrevious ? St(kHm_SitState) : KvLib::Guard155PostState());
+        EXPECT_EQ(kvntest::g_BfDriver.m_bDone, !hasPrevious);
+    }
+}
+
+// A save while one rides in a car, one lies knocked out with a revive asked for but not yet taken
+// up, and a zombie rises: restored, it saves again byte for byte, and the next 300 frames (the
+// wake-up, the rise, the ride going on) trace as in the run that went on without the load.
 TEST_F(HumanOutOfControl, ARiderAKnockedOutOneAndARisingZombieRestoreSaveAgainAndRunOnAsBefore)
 {
     int frame = 0;
@@ -358,15 +460,16 @@ TEST_F(HumanOutOfControl, ARiderAKnockedOutOneAndARisingZombieRestoreSaveAgainAn
     ASSERT_EQ(Root(knocked)->m_pCurrent, St(kHm_UnconsciousState));
     ASSERT_EQ(Root(zombie)->m_pCurrent, St(kHm_ZombieRiseState));
     ASSERT_LT(HmZombieVars(Root(zombie))->m_iZombieHealth, kHmZombieFullHealth);
+    const uint32_t reviver = Root(rider)->m_rGeom;
+    Revive(knocked, reviver);
+    ASSERT_TRUE(HmUnconsciousVars(Root(knocked))->m_lUnconsciousFlags & kHmReviveRequested);
+    ASSERT_EQ(HmUnconsciousVars(Root(knocked))->m_rReviver, reviver);
+    ASSERT_TRUE(Rows({"Zactor__Setawake(" + G(knocked) + ")"}).empty());
 
     auto save = [&] { return kvntest::ScriptSaveBytes(all); };
     auto run = [&] {
         m_pWorld->m_Trace.clear();
         for (frame = 1; frame <= 300; ++frame) {
-            if (frame == 10) {
-                uint32_t reviver = 0;
-                knocked->Command(kScriptMsg_revive, &reviver);
-            }
             for (ZScriptC* s : all)
                 s->SchedUpdate();
         }
@@ -378,6 +481,7 @@ TEST_F(HumanOutOfControl, ARiderAKnockedOutOneAndARisingZombieRestoreSaveAgainAn
         return out;
     };
     const std::string saved = save();
+    kvntest::WriteScriptSaveSeed("humans_outofcontrol", '\x0c', saved);
     const std::vector<std::string> unsaved = run();
     auto ended = [&] {
         EXPECT_EQ(Root(rider)->m_pCurrent, St(kHm_SeatedInCarState));
@@ -392,6 +496,8 @@ TEST_F(HumanOutOfControl, ARiderAKnockedOutOneAndARisingZombieRestoreSaveAgainAn
     EXPECT_EQ(Root(rider)->m_pCurrent, St(kHm_SeatedInCarState));
     EXPECT_EQ(Root(knocked)->m_pCurrent, St(kHm_UnconsciousState));
     EXPECT_EQ(Root(zombie)->m_pCurrent, St(kHm_ZombieRiseState));
+    EXPECT_TRUE(HmUnconsciousVars(Root(knocked))->m_lUnconsciousFlags & kHmReviveRequested);
+    EXPECT_EQ(HmUnconsciousVars(Root(knocked))->m_rReviver, reviver);
     EXPECT_TRUE(save() == saved) << "the restored scripts save as they were saved";
     EXPECT_EQ(run(), unsaved);
     ended();

@@ -32,14 +32,16 @@ protected:
         KvLib::g_Guard155.m_iCalls = 0;
         return s;
     }
-    // The engine's damage record, as the actor sends it (the script sees amount, zone and kind).
-    static void Hit(ZScriptC* s, uint32_t zone, int32_t amount, int32_t type)
+    // The engine's damage record, as the actor sends it (the script sees amount, zone and kind);
+    // given back as the handlers left it.
+    static SActorDamage Hit(ZScriptC* s, uint32_t zone, int32_t amount, int32_t type)
     {
         SActorDamage hit{};
         hit.m_iDamage = amount;
         hit.m_iBone = static_cast<int32_t>(zone);
         hit.m_iKind = type;
         s->Command(kScriptMsg_actordamage, &hit);
+        return hit;
     }
     static int ClassMessages(unsigned short id)
     {
@@ -80,7 +82,7 @@ TEST_F(HumanRestMessages, AHeadHitKillsASitterOrASleeperUnlessItIsTheAnaesthetic
                          std::to_string(c.m_iAmount) + " type " + std::to_string(c.m_iType));
             ZScriptC* s = In(state);
             m_pWorld->Float("Ztk3Actor__Takedamage", 10.0f);
-            Hit(s, c.m_lZone, c.m_iAmount, c.m_iType);
+            EXPECT_EQ(Hit(s, c.m_lZone, c.m_iAmount, c.m_iType).m_iDamage, c.m_iTaken);  // the record says so too
             EXPECT_EQ(Rows({"Ztk3Actor__Takedamage"}),
                       (std::vector<std::string>{"Ztk3Actor__Takedamage(" + G(s) + ", " + std::to_string(c.m_iTaken) +
                                                 ") -> 10"}));
