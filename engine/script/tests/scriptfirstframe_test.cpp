@@ -135,7 +135,8 @@ TEST(ScriptFirstFrame, TheFirstRunHappensOnceAndASleepItReturnsHolds)
 }
 
 // A thread that waits a frame at a time takes one turn per frame, however much of the frame's
-// budget is left after it.
+// budget is left after it and however little the clock moved (a frame shorter than a tick, or
+// one that does not move it at all).
 TEST(ScriptFirstFrame, AOneFrameWaitResumesOnTheNextFrameOnly)
 {
     kvntest::SKitBuild kit;
@@ -159,14 +160,14 @@ TEST(ScriptFirstFrame, AOneFrameWaitResumesOnTheNextFrameOnly)
         sys.m_fDeltaFrameTime = 34.0f / 1024.0f;
         int32_t now = 100000;
         std::vector<int> wakes;
-        for (int frame = 0; frame < 5; ++frame) {
+        for (int32_t step : {34, 0, 34, 0, 0, 1}) {
+            now += step;
             sys.SetTime(now);
             db.MainLoop(false);
-            now += 34;
             wakes.push_back(Count(TakeNotes(), "woke:Idle"));
         }
         // The first frame's run starts the wait; each later frame ends one wait and starts the next.
-        EXPECT_EQ(wakes, (std::vector<int>{0, 1, 1, 1, 1}));
+        EXPECT_EQ(wakes, (std::vector<int>{0, 1, 1, 1, 1, 1}));
         kvntest::DeleteLoadedScene(db);
     }
     KvProto::Reset();
