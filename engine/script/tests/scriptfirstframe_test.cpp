@@ -45,6 +45,27 @@ int Count(const std::vector<std::string>& notes, const char* note)
     return static_cast<int>(std::count(notes.begin(), notes.end(), note));
 }
 
+// The engine's statics as a scene of this file starts (no geom control, the script messages, the
+// prototype script's steps cleared), and back after it.
+void FirstFrameStaticsBegin()
+{
+    ZEventBase::m_DefaultStatus = 0;
+    ZGEOM::m_PreferedStatus = 0;
+    EngineGeomControl.Clear();
+    EngineGeomControl.m_bEnabled = false;
+    ScriptEngine::InstallScriptMessages(&ZScriptC_ZMessages, Uniques);
+    KvProto::Reset();
+}
+
+void FirstFrameStaticsEnd(ZEngineDataBase& db)
+{
+    KvProto::Reset();
+    ScriptEngine::DestroyScriptMessages();
+    db.m_pStaticBuffer = nullptr;
+    db.m_lStaticSize = 0;
+    EngineGeomControl.Clear();
+}
+
 // Builds the one-guard kit scene into `db` and answers the guard's script event (null when the
 // scene could not be made).
 ZScriptC* FirstFrameGuardScript(ZEngineDataBase& db, kvntest::SKitBuild& kit)
@@ -71,12 +92,7 @@ TEST(ScriptFirstFrame, TheFirstRunHappensOnceAndASleepItReturnsHolds)
                          std::to_string(step));
             kvntest::TestSysInterface sys;
             ZEngineDataBase db("test");
-            ZEventBase::m_DefaultStatus = 0;
-            ZGEOM::m_PreferedStatus = 0;
-            EngineGeomControl.Clear();
-            EngineGeomControl.m_bEnabled = false;
-            ScriptEngine::InstallScriptMessages(&ZScriptC_ZMessages, Uniques);
-            KvProto::Reset();
+            FirstFrameStaticsBegin();
             // Sleep a second, then stop for good.
             KvProto::g_aSteps[0] = {KvProto::kSleep, 1.0f, nullptr, 0};
             KvProto::g_aSteps[1] = {KvProto::kSleep, -1.0f, nullptr, 0};
@@ -125,11 +141,7 @@ TEST(ScriptFirstFrame, TheFirstRunHappensOnceAndASleepItReturnsHolds)
                 EXPECT_EQ(scheduler->m_Sleepers.Count() + scheduler->m_RunLists[0].Count(), 0);
                 kvntest::DeleteLoadedScene(db);
             }
-            KvProto::Reset();
-            ScriptEngine::DestroyScriptMessages();
-            db.m_pStaticBuffer = nullptr;
-            db.m_lStaticSize = 0;
-            EngineGeomControl.Clear();
+            FirstFrameStaticsEnd(db);
         }
     }
 }
@@ -143,12 +155,7 @@ TEST(ScriptFirstFrame, AOneFrameWaitResumesOnTheNextFrameOnly)
     ASSERT_TRUE(kvntest::BuildKitScene(kOneGuard, kit));
     kvntest::TestSysInterface sys;
     ZEngineDataBase db("test");
-    ZEventBase::m_DefaultStatus = 0;
-    ZGEOM::m_PreferedStatus = 0;
-    EngineGeomControl.Clear();
-    EngineGeomControl.m_bEnabled = false;
-    ScriptEngine::InstallScriptMessages(&ZScriptC_ZMessages, Uniques);
-    KvProto::Reset();
+    FirstFrameStaticsBegin();
     KvProto::g_aSteps[0] = {KvProto::kSleep, -7.0f, nullptr, 0};
     KvProto::g_aSteps[1] = {KvProto::kRepeat, 0.0f, nullptr, 0};
     KvProto::g_iSteps = 2;
@@ -170,11 +177,7 @@ TEST(ScriptFirstFrame, AOneFrameWaitResumesOnTheNextFrameOnly)
         EXPECT_EQ(wakes, (std::vector<int>{0, 1, 1, 1, 1, 1}));
         kvntest::DeleteLoadedScene(db);
     }
-    KvProto::Reset();
-    ScriptEngine::DestroyScriptMessages();
-    db.m_pStaticBuffer = nullptr;
-    db.m_lStaticSize = 0;
-    EngineGeomControl.Clear();
+    FirstFrameStaticsEnd(db);
 }
 
 }  // namespace
