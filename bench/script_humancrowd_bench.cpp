@@ -1,11 +1,13 @@
 // 200 people of the human class left idle for 1,000 frames under the engine's scheduler (at home,
 // facing their direction, the relaxed stand again and again; the animation look-ups answered
-// with an id, every other native running its real body on a plain geom), against 200 threads of
+// with an id, the plays with a handle whose end comes 3 s later, every other native running its
+// real body on a plain geom), against 200 threads of
 // the test module that call an empty function and sleep 0, under a scheduler of their own.
 // "ratio" is the crowd's frames over the reference frames; "us/person-frame" the crowd's time
 // per person and frame; "worst run/budget" the costliest single run of a person after the
 // starts, on the test clock, against the run's budget.
 #include "bench/benchgeomscene.h"
+#include "bench/scriptnativebench.h"
 #include "bench/timeagainstreference.h"
 #include "engine/scene/eventbuffer.h"
 #include "engine/scene/scheduledevent.h"
@@ -22,6 +24,8 @@
 #include <benchmark/benchmark.h>
 
 #include <cstring>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -30,16 +34,25 @@ constexpr int kCrowdPeople = 200;
 constexpr int kCrowdFrames = 1000;
 constexpr int32_t kCrowdTicks = 34;
 
-const ScriptInterface* s_pCrowdAnimRow = nullptr;
-uint32_t CrowdAnswerAnims(const ScriptInterface* row, ScriptCall* call)
+constexpr int kCrowdAnimFrames = 90;  // 3 s at 30 frames a second
+
+enum EHcBenchAnswer : uint8_t { kHcAnswerBody, kHcAnswerAnim, kHcAnswerHandle };
+constexpr std::pair<const char*, EHcBenchAnswer> kHcBenchRows[] = {
+    {"Zlink__Getanim", kHcAnswerAnim},
+    {"Zlink__Playanimsegment", kHcAnswerHandle},
+    {"Zlink__Playaniminterpolated", kHcAnswerHandle},
+};
+uint32_t s_lHcBenchHandle = 0;
+
+// The animation rows are answered (an id, a new handle); every other row runs its real body.
+uint32_t HcBenchAnswer(const ScriptInterface* row, ScriptCall* call)
 {
-    if (row != s_pCrowdAnimRow) {
-        if (s_pCrowdAnimRow || std::strcmp(row->m_pName, "Zlink__Getanim") != 0)
-            return 0;
-        s_pCrowdAnimRow = row;
+    static std::unordered_map<const ScriptInterface*, EHcBenchAnswer> s_Kinds;
+    switch (kvnbench::ScriptRowKind(s_Kinds, row, kHcBenchRows, kHcAnswerBody)) {
+    case kHcAnswerAnim: call->m_lWordResult = 17; return 1;
+    case kHcAnswerHandle: call->m_lWordResult = ++s_lHcBenchHandle; return 1;
+    default: return 0;
     }
-    call->m_lWordResult = 17;
-    return 1;
 }
 
 struct SHumanCrowdScene : SBenchGeomScene {
@@ -50,11 +63,12 @@ struct SHumanCrowdScene : SBenchGeomScene {
         ScriptEngine::InstallScriptMessages(&ZScriptC_ZMessages, Uniques);
         ScriptEngine::AttachSceneScripts("KVLIB");
         ScriptHeapCreate(32u << 20);
-        g_pScriptCallHook = &CrowdAnswerAnims;
+        g_pScriptCallHook = &HcBenchAnswer;
         Alllevels_Human_Initialize();
         for (int i = 0; i < kCrowdPeople; ++i) {
-            m_Crowd.push_back(Make(&m_CrowdScheduler, "alllevels_human", "Person"));
-            m_Reference.push_back(Make(&m_ReferenceScheduler, "kvlib_callsleeper", "Sleeper"));
+            m_Crowd.push_back(kvnbench::ScriptBenchStart(&m_CrowdScheduler, Geom("Person"), "alllevels_human", {}));
+            m_Reference.push_back(
+                kvnbench::ScriptBenchStart(&m_ReferenceScheduler, Geom("Sleeper"), "kvlib_callsleeper", {}));
         }
         // Everyone started: the crowd's starts resolve the class's animations over a few frames.
         Frames(&m_CrowdScheduler, 10);
@@ -66,24 +80,17 @@ struct SHumanCrowdScene : SBenchGeomScene {
         m_pClock->m_lWorst = 0;
     }
 
-    ZScriptC* Make(ZScheduledUpdate* scheduler, const char* cls, const char* name)
-    {
-        ZGEOM* geom = m_pRoot->CreateGeom(name, ZSTDOBJ::m_OldClassInfo.m_lKey, false);
-        auto* script = ZEventBuffer::m_Instance->NewEvent<ZScriptC>();
-        geom->AttachEvent(*script);
-        script->m_eStatus = ZEventBase::eStatusRunning;
-        script->m_pClass = ZScriptC::FindScript(cls);
-        script->m_pInfo = ZScriptC::CreateScript(script->m_pClass, static_cast<uint32_t>(geom->GetRef()));
-        script->m_pScheduled = new ZScheduledScript(script->m_rEvent);
-        script->Init2();
-        scheduler->m_RunLists[0].Insert(script->m_pScheduled);
-        return script;
-    }
+    ZGEOM* Geom(const char* name) { return m_pRoot->CreateGeom(name, ZSTDOBJ::m_OldClassInfo.m_lKey, false); }
 
+    // Frames of one scheduler; the crowd's animations end 3 s after they began.
     void Frames(ZScheduledUpdate* scheduler, int n)
     {
         ZScheduledUpdate::s_pScheduler = scheduler;
         for (int f = 0; f < n; ++f) {
+            if (scheduler == &m_CrowdScheduler)
+                kvnbench::ScriptBenchEndAnimations(m_Crowd, ++m_iCrowdFrame, kCrowdAnimFrames, [](ZScriptC* s) {
+                    return BfVars(s->m_pInfo->m_pRoot)->m_hWaitedAnim;
+                });
             m_iTicks += kCrowdTicks;
             m_pClock->SetTime(m_iTicks);
             m_pClock->m_fDeltaFrameTime = float(kCrowdTicks) / 1024.0f;
@@ -100,6 +107,7 @@ struct SHumanCrowdScene : SBenchGeomScene {
     std::vector<ZScriptC*> m_Crowd;
     std::vector<ZScriptC*> m_Reference;
     int32_t m_iTicks = 10 * 1024;
+    int m_iCrowdFrame = 0;
 };
 
 void BM_ScriptHumanCrowd(benchmark::State& state)

@@ -365,8 +365,9 @@ float Alllevels_Human_WalkToSuitcasePlaceState_run(_ScriptState* ctx)
         // waits for the next frame instead of running again in this one.
         if (!BfVars(ctx)->m_hWaitedAnim) {
             KVN_SLEEP(kBfWaitFrame);
+        } else {
+            KVN_CHECK_TIMEOUT();
         }
-        KVN_CHECK_TIMEOUT();
     }
     KVN_END_RUN();
 }
