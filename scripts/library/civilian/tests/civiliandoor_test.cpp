@@ -167,6 +167,44 @@ TEST_F(CivilianDoor, LockPickingRoundsOneSpeakerAllHideAndEveryProtectIsAnswered
     EXPECT_TRUE(Rows({"send SendCommand 208"}, later).empty());
 }
 
+// The watch phase lowers the stored level, so a suspicious sighting of the picking brings the
+// converter back from the warning to the door state, whose run starts again without leaving it:
+// a door told already is not told again; a door given up for another (or for none) is released
+// before the next is told. Every doorprotect is answered once, in order.
+TEST_F(CivilianDoor, BackFromTheWarningEveryProtectIsAnsweredOnceAndInOrder)
+{
+    const uint32_t first = static_cast<uint32_t>(Object(m_pRoot, "Door")->GetRef());
+    const uint32_t second = static_cast<uint32_t>(Object(m_pRoot, "OtherDoor")->GetRef());
+    m_pWorld->Float("Scene__Getdistancebetweenobjects", 300.0f);  // straight to the watch phase
+    m_pWorld->Float("Zgeom__Getdistancetoobject", 350.0f);
+    m_Missing = {"/Movement/Ambient/Stand_Relaxed", "/AI/Deny_Access_03", "/AI/Deny_Access_04"};
+    struct SRow {
+        const char* m_pName;
+        uint32_t m_rPickedAgain;
+    };
+    for (const SRow& row : {SRow{"SameDoor", first}, SRow{"NewDoor", second}, SRow{"NoDoor", 0}}) {
+        m_pWorld->Word("Silevelcontrol__Getdoorpickedbytk", first);
+        ZScriptC* c = NewCivilian(row.m_pName);
+        const size_t from = m_pWorld->m_Trace.size();
+        React(c, Rec(SeenTesker, Suspicious, m_rTesker, ReasonLockpicking));
+        Frames(c, 5);
+        ASSERT_EQ(Current(c), CvSt(kCv_WarnAboutLockpickingState)) << row.m_pName;
+        ASSERT_EQ(Stored(c).m_lLevel, uint32_t(Strange)) << row.m_pName;
+        m_pWorld->Word("Silevelcontrol__Getdoorpickedbytk", row.m_rPickedAgain);
+        Perceive(c, Rec(SeenTesker, Suspicious, m_rTesker, ReasonLockpicking));
+        Frames(c, 5);
+        EXPECT_EQ(CVars(c)->m_rProtectedDoor, row.m_rPickedAgain) << row.m_pName;
+        React(c, Rec(SeenTesker, Dangerous, 77));
+        Frames(c, 3);
+        ASSERT_TRUE(InState(c, kHm_HideFromThreatState)) << row.m_pName;
+        const SCvDoorProtectMsg me{Root(c)->m_rGeom};
+        std::vector<std::string> expected = {Sent(2087, first, &me, 4), Sent(2088, first, &me, 4)};
+        if (row.m_rPickedAgain == second)
+            expected.insert(expected.end(), {Sent(2087, second, &me, 4), Sent(2088, second, &me, 4)});
+        EXPECT_EQ(Rows({"send SendCommand 2087", "send SendCommand 2088"}, from), expected) << row.m_pName;
+    }
+}
+
 // The player leaves the door: the watch phase at level 2, in which only the warner stays and
 // rebukes within 400 every 10 s; the player opening the protected door sends it into hiding.
 TEST_F(CivilianDoor, TheWatchPhaseAndTheOpenedDoor)
