@@ -20,6 +20,20 @@ namespace {
 
 using kvntest::CivilianBench;
 
+// The walking follow as far as its follow-up: noted, then the follow-up once.
+float CvDoorTestWalkThenFollowUp(_ScriptState* ctx)
+{
+    KVN_BEGIN(SBfFollowArgs, kBfCallee);
+    if (kvntest::g_CvNotes.m_pWorld)
+        kvntest::g_CvNotes.m_pWorld->Note("followwalk");
+    if (self->m_Locals.m_pFollowUp) {
+        KVN_CALL(*self->m_Locals.m_pFollowUp);
+    }
+    KVN_SLEEP(kBfWaitFrame);
+    KVN_RETURN();
+    KVN_END();
+}
+
 class CivilianDoor : public CivilianBench {
 protected:
     void SetUp() override
@@ -121,6 +135,44 @@ TEST_F(CivilianDoor, OneTrespassWarnerAtATimeAndItsTokenOutlivesNoAbort)
     React(first, Rec(SeenTesker, Dangerous, 77));
     Frames(first, 2);
     EXPECT_EQ(Warner(), 0u);
+}
+
+// Between warnings the warner keeps after the trespasser: walking below 600 (and running once
+// beyond 500, the walk's follow-up), running from 600, to the player's place when unseen.
+TEST_F(CivilianDoor, TheWarnerFollowsByDistanceAndSight)
+{
+    Replace(&Bf().m_aSlots[BfFollowObjectWalking::kIndex - 16], &CvDoorTestWalkThenFollowUp);
+    Note(&Bf().m_RunToWaypoint, "towaypoint", 1.0f);
+    struct SFollow {
+        float m_fDistance;
+        bool m_bVisible;
+        bool m_bWalks, m_bRuns, m_bToWaypoint;
+    };
+    const SFollow rows[] = {
+        {450.0f, true, true, false, false},
+        {550.0f, true, true, true, false},
+        {800.0f, true, false, true, false},
+        {450.0f, false, false, false, true},
+    };
+    int n = 0;
+    for (const SFollow& r : rows) {
+        m_pWorld->Float("Zgeom__Getdistancetoobject", r.m_fDistance);
+        m_pWorld->Word("Ztk3Actor__Isteskervisible", 1);
+        ZScriptC* c = NewWarner(("Follower" + std::to_string(n++)).c_str());
+        React(c, Zone(6));
+        Frames(c, 2);
+        // Warned once; the player is out of sight from here on in the last row.
+        m_pWorld->Word("Ztk3Actor__Isteskervisible", r.m_bVisible ? 1 : 0);
+        const size_t from = m_pWorld->m_Trace.size();
+        Frames(c, 6);
+        const std::string what = std::to_string(r.m_fDistance) + (r.m_bVisible ? " seen" : " unseen");
+        EXPECT_EQ(!Rows({"followwalk"}, from).empty(), r.m_bWalks) << what;
+        EXPECT_EQ(!Rows({"followrun"}, from).empty(), r.m_bRuns) << what;
+        EXPECT_EQ(!Rows({"towaypoint"}, from).empty(), r.m_bToWaypoint) << what;
+        React(c, Rec(SeenTesker, Dangerous, 77));
+        Frames(c, 2);
+        ASSERT_EQ(Warner(), 0u) << what;
+    }
 }
 
 // Three civilians see the player pick a door: each tells the door, only the first speaks the
