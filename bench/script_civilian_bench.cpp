@@ -25,12 +25,12 @@
 //
 // "lock-pick rounds" and "trespass warning": 50 civilians each, over 1,000 frames of 1/60 s, run
 // as the scheduler runs them (only when their waits are over), every move arriving the frame
-// after it was asked for. Instructions over three rounds: the rounds 40.2M against 3.6M (11x,
-// 6-7x by time): 30,205 runs of 1,091 against 0.89 natives (134 each replayed) a run; the
-// trespass warning 32.6M against 4.5M (7.2x, 6-7x by time): 10,916 runs of 2,275 against 3.2
+// after it was asked for. Instructions over three rounds: the rounds 40.1M against 3.6M (11x,
+// 6-7x by time): 30,205 runs of 1,087 against 0.89 natives (134 each replayed) a run; the
+// trespass warning 32.9M against 4.5M (7.3x, 5-7x by time): 10,916 runs of 2,300 against 3.2
 // natives. Both loops turn to the player on every pass (each 0.2 s, each 0.25 s), and that call
-// alone is 876 (888) instructions against its one native; with the resume (400, see "idle") a
-// pass of either loop is at least 1,550 against its three natives' 400: the steps bound both at
+// alone is 866 (915) instructions against its one native; with the resume (400, see "idle") a
+// pass of either loop is at least 1,530 against its three natives' 400: the steps bound both at
 // 3.8x, so the limit of 3x cannot hold for them. The script heap's allocation and freeing of the
 // calls' frames and callee buffers is 27% (25%) of the rest, the frame checks 12% (9%).
 #include "bench/benchgeomscene.h"
@@ -293,6 +293,13 @@ struct SThreatLoop {
     {
         s_bLiving = true;
         s_bThreat = true;
+        // The last round's batch ends: its threads go back to the pool, their memory to the heap.
+        for (ZScriptC* c : m_apBatch) {
+            ZScheduledEvent* thread = c->m_pScheduled;
+            c->TerminateScript();
+            c->m_pScheduled = nullptr;
+            delete thread;
+        }
         m_apBatch.clear();
         PerceptionRecord r{};
         r.m_lKind = m_bLockpicking ? SeenTesker : SeenInUnallowedZone;
@@ -342,7 +349,7 @@ struct SThreatLoop {
     bool m_bLockpicking = true;
 };
 
-void CivilianThreat(benchmark::State& state, bool lockpicking)
+void BM_ScriptCivilianThreat(benchmark::State& state, bool lockpicking)
 {
     static SThreatLoop s_Loop;
     s_Loop.m_bLockpicking = lockpicking;
@@ -390,19 +397,12 @@ void BM_ScriptCivilianPerception(benchmark::State& state)
 }
 BENCHMARK(BM_ScriptCivilianPerception)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 
-// The lock-pick rounds: the rounds of 3.5 s, the fourth ending in hiding at 14 s of the 16.7.
-void BM_ScriptCivilianLockpickRounds(benchmark::State& state)
-{
-    CivilianThreat(state, true);
-}
-BENCHMARK(BM_ScriptCivilianLockpickRounds)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
-
-// The trespass warning: the tense watch of a player within 300, a pass every 0.25 s, and the
+// The lock-pick rounds: the rounds of 3.5 s, the fourth ending in hiding at 14 s of the 16.7. The
+// trespass warning: the tense watch of a player within 300, a pass every 0.25 s, and the
 // warnings at 0 and 10 s.
-void BM_ScriptCivilianTrespassWarning(benchmark::State& state)
-{
-    CivilianThreat(state, false);
-}
-BENCHMARK(BM_ScriptCivilianTrespassWarning)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(BM_ScriptCivilianThreat, LockpickRounds, true)
+    ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(BM_ScriptCivilianThreat, TrespassWarning, false)
+    ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
