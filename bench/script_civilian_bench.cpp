@@ -48,6 +48,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <unordered_map>
@@ -349,14 +350,21 @@ struct SThreatLoop {
     bool m_bLockpicking = true;
 };
 
+// Times `frames` frames of `civilians` civilians against their replay, with the natives a frame.
+template <class TLoop>
+void CvTimeFrames(benchmark::State& state, TLoop& loop, int civilians, int frames, size_t calls)
+{
+    loop.m_Calls.reserve(calls);
+    Scene();
+    kvnbench::TimeAgainstReference(state, loop, double(civilians) * frames, "civilian frame");
+    state.counters["natives/frame"] = double(loop.m_Calls.size()) / (double(civilians) * frames);
+}
+
 void BM_ScriptCivilianThreat(benchmark::State& state, bool lockpicking)
 {
     static SThreatLoop s_Loop;
     s_Loop.m_bLockpicking = lockpicking;
-    s_Loop.m_Calls.reserve(4u << 20);
-    Scene();
-    kvnbench::TimeAgainstReference(state, s_Loop, double(kThreatCivilians) * kThreatFrames, "civilian frame");
-    state.counters["natives/frame"] = double(s_Loop.m_Calls.size()) / (double(kThreatCivilians) * kThreatFrames);
+    CvTimeFrames(state, s_Loop, kThreatCivilians, kThreatFrames, 4u << 20);
     // The runs of one civilian over the last round's frames: how often its waits ended.
     state.counters["runs/civilian"] = double(Scene().m_iPacedRuns - s_Loop.m_iRunsBefore) / kThreatCivilians;
     // Where the last batch ended: still in its loop's state, or hiding.
@@ -370,11 +378,8 @@ void CivilianIdle(benchmark::State& state, bool living)
 {
     static SIdle s_Idle;
     s_Idle.m_bLiving = living;
-    s_Idle.m_Calls.reserve(8u << 20);
-    Scene();
-    kvnbench::TimeAgainstReference(state, s_Idle, double(kCivilians) * kIdleFrames, "civilian frame");
+    CvTimeFrames(state, s_Idle, kCivilians, kIdleFrames, 8u << 20);
     s_bLiving = true;
-    state.counters["natives/frame"] = double(s_Idle.m_Calls.size()) / (double(kCivilians) * kIdleFrames);
 }
 // The degenerate case runs first: after it the living idle finds its stands again.
 void BM_ScriptCivilianIdleEveryAnimationMissing(benchmark::State& state)
