@@ -34,6 +34,7 @@
 // 3.8x, so the limit of 3x cannot hold for them. The script heap's allocation and freeing of the
 // calls' frames and callee buffers is 27% (25%) of the rest, the frame checks 12% (9%).
 #include "bench/benchgeomscene.h"
+#include "bench/scriptnativebench.h"
 #include "bench/timeagainstreference.h"
 #include "engine/scene/eventbuffer.h"
 #include "engine/scene/scheduledevent.h"
@@ -174,15 +175,9 @@ struct SCivilianScene : SBenchGeomScene {
     {
         s_fBenchNow += step;
         ++m_iFrame;
-        for (size_t i = 0; i < all.size(); ++i) {
-            // Without animations only a stand begun before (at the start-up) is ended.
-            if (s_bLiving && (m_iFrame + static_cast<int>(i)) % kStandFrames != 0)
-                continue;
-            _ScriptState* root = all[i]->m_pInfo->m_pRoot;
-            uint32_t handle = BfVars(root)->m_hWaitedAnim;
-            if (handle)
-                all[i]->Command(kScriptMsg_lnkanimend, &handle);
-        }
+        // Without animations only a stand begun before (at the start-up) is ended.
+        kvnbench::ScriptBenchEndAnimations(all, m_iFrame, s_bLiving ? kStandFrames : 1,
+                                           [](ZScriptC* s) { return BfVars(s->m_pInfo->m_pRoot)->m_hWaitedAnim; });
         for (ZScriptC* s : all)
             s->SchedUpdate();
     }
@@ -194,15 +189,11 @@ struct SCivilianScene : SBenchGeomScene {
         s_fBenchNow += step;
         ++m_iFrame;
         const auto now = static_cast<int64_t>(s_fBenchNow * 1024.0f);
-        for (size_t i = 0; i < all.size(); ++i) {
-            if ((m_iFrame + static_cast<int>(i)) % kStandFrames != 0)
-                continue;
-            // The waited animation and the idle's segment both last 3 s.
-            for (uint32_t handle : {BfVars(all[i]->m_pInfo->m_pRoot)->m_hWaitedAnim, BfVars(all[i]->m_pInfo->m_pRoot)->m_hIdleAnim}) {
-                if (handle)
-                    all[i]->Command(kScriptMsg_lnkanimend, &handle);
-            }
-        }
+        // The waited animation and the idle's segment both last 3 s.
+        kvnbench::ScriptBenchEndAnimations(all, m_iFrame, kStandFrames,
+                                           [](ZScriptC* s) { return BfVars(s->m_pInfo->m_pRoot)->m_hWaitedAnim; });
+        kvnbench::ScriptBenchEndAnimations(all, m_iFrame, kStandFrames,
+                                           [](ZScriptC* s) { return BfVars(s->m_pInfo->m_pRoot)->m_hIdleAnim; });
         // A move asked for last frame has arrived.
         for (ZScriptC* c : all) {
             if (PcVars(c->m_pInfo->m_pRoot)->m_lPathStatus == 0)
