@@ -206,7 +206,13 @@ struct SCivilianScene : SBenchGeomScene {
             all[i]->SchedUpdate();
             ++m_iPacedRuns;
             const int32_t sleep = thread->m_tSleep;
-            wake[i] = sleep > 0 ? now + sleep : sleep == 0 ? now : INT64_MAX;
+            // A wait for the next frame ends at the next frame; a stopped or ended one never.
+            if (sleep > 0)
+                wake[i] = now + sleep;
+            else if (sleep == 0 || sleep == ZScheduledEvent::kNextFrame)
+                wake[i] = now;
+            else
+                wake[i] = INT64_MAX;
         }
     }
     void Perceive()
