@@ -74,7 +74,7 @@ TEST_F(GuardSave, AGuardMidSearchAndTwoMidStorageRestoreSaveAgainAndRunOn)
     SHmAnyArgs weapon{{4700}};
     PcCallSlot<HmHandlePickedUpWeapon>(Root(carrier), weapon);
     BfVars(Root(waiter))->m_lBaseFlags &= ~kBfHasWeaponSettings;
-    HandlerChangeState(waiter, GdState(kGd_SoundResponseState));
+    HandlerChangeState(waiter, GdState(kGd_UseObjectState));
     Gd().m_Statics.savedStorageApproachCount = 1;
     Gd().m_Statics.savedReverseStorageDirection = 1;
     for (int n = 0; n < 2; ++n) {
