@@ -106,18 +106,6 @@ uint32_t GtAnswer(const ScriptInterface* row, ScriptCall* call)
     return 1;
 }
 
-// The civilian's 19 property bytes, then template 500, profile 1, no channel, the quarters (not
-// used for tasks).
-std::vector<uint8_t> GtGuardProps()
-{
-    std::vector<uint8_t> props(19, 0);
-    for (uint32_t w : {500u, 1u, 0xFFFFFFFFu, kGtQuarters})
-        kvnbench::ScriptBenchPut(props, &w, 4);
-    props.push_back(0);
-    props.push_back(0);
-    return props;
-}
-
 struct SGtScene : SBenchGeomScene {
     SGtScene() : SBenchGeomScene(256, 1u << 20, 0x8000, 4u << 20)
     {
@@ -125,12 +113,12 @@ struct SGtScene : SBenchGeomScene {
         ScriptEngine::AttachSceneScripts("KVLIB");
         ScriptHeapCreate(8u << 20);
         g_pScriptCallHook = &GtAnswer;
-        m_pScheduler = m_pDb->GetEventScheduler();
         s_GtWorld.m_rTesker = static_cast<uint32_t>(m_pRoot->CreateGeom("Player", ZSTDOBJ::m_OldClassInfo.m_lKey, false)->GetRef());
-        const std::vector<uint8_t> props = GtGuardProps();
+        // Template 500, the quarters (not used for tasks).
+        const std::vector<uint8_t> props = kvnbench::ScriptBenchGuardProps(500, kGtQuarters, 0);
         for (int i = 0; i < kGtGuards; ++i) {
-            ZScriptC* g = kvnbench::ScriptBenchStart(
-                m_pScheduler, m_pRoot->CreateGeom("Guard", ZSTDOBJ::m_OldClassInfo.m_lKey, false), "alllevels_guard", props);
+            ZScriptC* g = kvnbench::ScriptBenchCreate(m_pRoot->CreateGeom("Guard", ZSTDOBJ::m_OldClassInfo.m_lKey, false),
+                                                      "alllevels_guard", props);
             m_ByGeom.emplace(g->m_pInfo->m_pRoot->m_rGeom, g);
             m_apGuards.push_back(g);
         }
@@ -191,7 +179,6 @@ struct SGtScene : SBenchGeomScene {
         return it != m_ByGeom.end() && it->second->m_pInfo ? it->second : nullptr;
     }
 
-    ZScheduledUpdate* m_pScheduler = nullptr;
     std::unordered_map<uint32_t, ZScriptC*> m_ByGeom;
     std::vector<ZScriptC*> m_apGuards;
 };
