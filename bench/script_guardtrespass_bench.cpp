@@ -6,8 +6,8 @@
 // with a cleared record, as an adapter builds it), answered by the same hook without recording.
 // "ratio" is the guards over the replay: what the scripts cost on top of the calls they make.
 //
-// Where the limit of 3x stands (Release, callgrind, instructions over three rounds): 187.2M
-// against 63.3M (2.96x), 3.1k against 1.1k a guard frame for its 7.9 natives; the answering hook
+// Where the limit of 3x stands (Release, callgrind, instructions over three rounds): 188.3M
+// against 63.3M (2.97x), 3.1k against 1.1k a guard frame for its 7.9 natives; the answering hook
 // both sides share is a third of the guards' count. Wall time on the shared machine swung
 // between 1.8x and 3.8x over runs: the instruction counts are the figure to go by.
 #include "bench/benchgeomscene.h"
