@@ -102,19 +102,6 @@ uint32_t GdBenchAnswer(const ScriptInterface* row, ScriptCall* call)
     return 1;
 }
 
-// The guard's property block: the civilian's 19 bytes, then its weapon template, combat
-// profile, radio channel (none) and quarters geom, and the quarters and always-drawn bytes.
-std::vector<uint8_t> GdBenchProps(uint32_t quartersGeom)
-{
-    std::vector<uint8_t> b(19, 0);
-    const uint32_t words[4] = {kGuardTemplate, 1, 0xFFFFFFFFu, quartersGeom};
-    for (uint32_t w : words)
-        kvnbench::ScriptBenchPut(b, &w, 4);
-    b.push_back(1);
-    b.push_back(0);
-    return b;
-}
-
 struct SGuardScene : SBenchGeomScene {
     SGuardScene() : SBenchGeomScene(1024, 1u << 20, 0x8000, 8u << 20)
     {
@@ -123,7 +110,7 @@ struct SGuardScene : SBenchGeomScene {
         ScriptHeapCreate(16u << 20);
         g_pScriptCallHook = &GdBenchAnswer;
         ZGEOM* quarters = m_pRoot->CreateGeom("Quarters", ZSTDOBJ::m_OldClassInfo.m_lKey, false);
-        const std::vector<uint8_t> props = GdBenchProps(static_cast<uint32_t>(quarters->GetRef()));
+        const std::vector<uint8_t> props = kvnbench::ScriptBenchGuardProps(kGuardTemplate, static_cast<uint32_t>(quarters->GetRef()), 1);
         for (int i = 0; i < kGuards; ++i) {
             ZGEOM* geom = m_pRoot->CreateGeom("Guard", ZSTDOBJ::m_OldClassInfo.m_lKey, false);
             if (i % 2)

@@ -219,22 +219,7 @@ struct SSmokeScene : SBenchGeomScene {
         w.m_fNow += kSmokeFrame;
         m_pSystem->SetTime(static_cast<int32_t>(w.m_fNow * 1024.0f + 0.5f));
         m_pSystem->m_fDeltaFrameTime = kSmokeFrame;
-        std::vector<uint32_t> arrivals;
-        arrivals.swap(w.m_Arrivals);
-        for (uint32_t geom : arrivals) {
-            if (ZScriptC* s = Live(geom)) {
-                s->Command(kScriptMsg_pathnotify, nullptr);
-                s->Command(kScriptMsg_pathfinished, nullptr);
-            }
-        }
-        std::vector<std::pair<uint32_t, uint32_t>> ends;
-        ends.swap(w.m_ClipEnds);
-        for (auto& [geom, handle] : ends) {
-            if (ZScriptC* s = Live(geom)) {
-                int32_t id = static_cast<int32_t>(handle);
-                s->Command(kScriptMsg_lnkanimend, &id);
-            }
-        }
+        kvnbench::ScriptBenchDeliverEnds(w.m_Arrivals, w.m_ClipEnds, [this](uint32_t geom) { return Live(geom); });
         m_pDb->ScheduledUpdate();
     }
     ZScriptC* Live(uint32_t geom) const

@@ -1,7 +1,8 @@
 // What the script benches that answer every native through one hook share: the answer kind of
 // a row found once by its name and kept, the test LCG, the replay of recorded rows through the
-// dispatcher, a property block written value by value, and a KVLIB script started on a geom
-// with its properties and filed in the scheduler's first run list.
+// dispatcher, a property block written value by value (a guard's whole), a KVLIB script started
+// on a geom with its properties (by hand or filed in the scheduler's first run list), and the
+// ends of last frame's moves and clips delivered.
 #pragma once
 
 #include "engine/scene/basegeom.h"
@@ -62,6 +63,19 @@ inline void ScriptBenchPut(std::vector<uint8_t>& block, const void* value, size_
     block.insert(block.end(), c, c + size);
 }
 
+// A guard's property block: the civilian's 19 bytes, then its weapon template, combat profile 1,
+// radio channel (none) and quarters geom, and the quarters and always-drawn bytes.
+inline std::vector<uint8_t> ScriptBenchGuardProps(uint32_t weaponTemplate, uint32_t quartersGeom, uint8_t usesQuarters)
+{
+    std::vector<uint8_t> b(19, 0);
+    const uint32_t words[4] = {weaponTemplate, 1, 0xFFFFFFFFu, quartersGeom};
+    for (uint32_t w : words)
+        ScriptBenchPut(b, &w, 4);
+    b.push_back(usesQuarters);
+    b.push_back(0);
+    return b;
+}
+
 // A script of class `cls` on `geom`, its properties imported (a class may import none), set up to
 // be updated by hand.
 inline ZScriptC* ScriptBenchCreate(ZGEOM* geom, const char* cls, const std::vector<uint8_t>& props)
@@ -91,6 +105,30 @@ void ScriptBenchEndAnimations(const std::vector<ZScriptC*>& scripts, int frame, 
         uint32_t handle = waited(scripts[i]);
         if (handle)
             scripts[i]->Command(kScriptMsg_lnkanimend, &handle);
+    }
+}
+
+// Last frame's moves arrive (path notify and finished) and its clips end, each at the script
+// `live(geom)` gives (null: gone); both lists are emptied.
+template <class TLive>
+void ScriptBenchDeliverEnds(std::vector<uint32_t>& arrivals, std::vector<std::pair<uint32_t, uint32_t>>& clipEnds,
+                            TLive live)
+{
+    std::vector<uint32_t> moved;
+    moved.swap(arrivals);
+    for (uint32_t geom : moved) {
+        if (ZScriptC* s = live(geom)) {
+            s->Command(kScriptMsg_pathnotify, nullptr);
+            s->Command(kScriptMsg_pathfinished, nullptr);
+        }
+    }
+    std::vector<std::pair<uint32_t, uint32_t>> ends;
+    ends.swap(clipEnds);
+    for (auto& [geom, handle] : ends) {
+        if (ZScriptC* s = live(geom)) {
+            int32_t id = static_cast<int32_t>(handle);
+            s->Command(kScriptMsg_lnkanimend, &id);
+        }
     }
 }
 

@@ -196,8 +196,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // controllers (a car, a radio, a television and a level control); of 6, of its boids (a
     // perched bird watching for the player, an alligator dragging its prey); of 7, of six of its
     // people (standing up with the chair out, turning, seated, asleep, eating, bleeding out); of
-    // 8, of a smoker in mid-puff and a talking pair with their two points; of 9, of three guards
-    // mid-search and mid-storage; of 10, of a guard hiding in its flight; of 11, of a talking pair;
+    // 8, of a smoker in mid-puff and a talking pair with their two points; of 9, of four guards
+    // mid-search, mid-storage and mid-drag; of 10, of a guard hiding in its flight; of 11, of a talking pair;
     // of 12, of a car and three people out of their own control.
     if (data[0] >= 2 && data[0] <= 12) {
         if (!ScriptEngine::AttachSceneScripts("KVLIB"))
@@ -213,7 +213,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                                                        : data[0] == 8 ? std::vector<const char*>{"alllevels_civilian", "alllevels_civilian",
                                                                                                  "alllevels_civilian", "alllevels_useable_useable_smoking",
                                                                                                  "alllevels_useable_useable_talk"}
-                                                       : data[0] == 9 ? std::vector<const char*>(3, "alllevels_guard")
+                                                       : data[0] == 9 ? std::vector<const char*>(4, "alllevels_guard")
                                                        : data[0] == 10 ? std::vector<const char*>{"kvlib_guard155"}
                                                        : data[0] == 11 ? std::vector<const char*>(2, "alllevels_human")
                                                        : data[0] == 12 ? std::vector<const char*>{"alllevels_vehicles_car", "kvlib_guard155",

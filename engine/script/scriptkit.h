@@ -165,11 +165,37 @@ void KvStateTable(_STATECONTROLLER* (&table)[N], std::initializer_list<KvStatePl
     }
 }
 
+// Whether a frame resumes inside its body at a step after a call: past its start, and not to its
+// clean-up step (which calls nothing, and may come before the start ever ran) or its end (0x7FFF,
+// which frees the buffer without reading it).
+inline bool KvResumedMidBody(uint16_t label)
+{
+    const uint16_t at = label & 0x7FFF;
+    return at != 0 && at != kKvCleanupLabel && at != 0x7FFF;
+}
+// A frame resumed past its start without the callee buffer its body allocates there (only a
+// restored frame can be so: a saved game is outside data) gets a fresh, zeroed one of `size`
+// bytes, so the steps after a call read zero results instead of a missing or short buffer;
+// false when there is no memory (the step runs again at the next schedule).
+inline bool KvRenewCallee(ScriptFrame* frame, uint16_t size)
+{
+    auto* fresh = static_cast<uint8_t*>(ScriptAlloc(size));
+    if (!fresh)
+        return false;
+    ScriptFree(frame->m_pCallee);
+    frame->m_pCallee = fresh;
+    frame->m_nCalleeSize = size;
+    return true;
+}
+
 // The start of a function's body: its frame, the jump to its resume label, and on the first
 // entry the callee buffer (`callee` bytes, 0 for none; at least kKvMinCallee when it calls).
 #define KVN_BEGIN(Locals, callee)                                                                  \
     static_assert((callee) == 0 || (callee) >= kKvMinCallee, "a callee buffer holds at least 64 bytes"); \
     auto* self = reinterpret_cast<KvFrame<Locals>*>(__kv_rt_frame(ctx));                          \
+    if ((callee) && KvResumedMidBody(self->m_Header.m_nLabel) && self->m_Header.m_nCalleeSize < (callee) &&    \
+        !KvRenewCallee(&self->m_Header, (callee)))                                                  \
+        return 0.0f;                                                                                \
     switch (self->m_Header.m_nLabel & 0x7FFF) {                                                     \
     case 0:                                                                                         \
         if ((callee) && !self->m_Header.m_pCallee) {                                                \

@@ -39,7 +39,7 @@ union UArStateVars {
 };
 static_assert(sizeof(UArStateVars) == sizeof(UCvStateVars));
 
-// FightFromCoverState's own.
+// MoveIntoCoverFromShot's own.
 struct SArCoverLocals {
     int32_t m_iTries;  // runs to the cover that did not reach it
     float m_afPosition[3];
@@ -101,6 +101,8 @@ struct SArmedRecords {
     uint16_t m_aProperties[10];  // the civilian's, then the armed civilian's three
     SPcStaticRow m_aStaticRows[1];
     char m_szName[24];
+    // The cover move after a shot (the guard's fight from cover takes it too).
+    _FUNCTIONCONTROLLER m_MoveIntoCover;
 };
 
 // Points the class's code at a module's records and fills its states, table and places from the
@@ -132,6 +134,7 @@ float Alllevels_Armed_AfterInterestResponse(_ScriptState* ctx);
 
 float Alllevels_Armed_PickUpDroppedWeaponState_run(_ScriptState* ctx);
 float Alllevels_Armed_FightFromCoverState_run(_ScriptState* ctx);
+float Alllevels_Armed_MoveIntoCoverFromShot(_ScriptState* ctx);
 float Alllevels_Armed_FightFromCoverState_destroy(_ScriptState* ctx);
 float Alllevels_Armed_HolsterAfterCombatState_enter(_ScriptState* ctx);
 float Alllevels_Armed_HolsterAfterCombatState_run(_ScriptState* ctx);
@@ -156,4 +159,5 @@ float Alllevels_Armed_InterestResponseState_run(_ScriptState* ctx);
      {(2 << 3) | 0, (1 << 3) | 2, (1 << 3) | 5, (1 << 3) | 2, (1 << 3) | 2, (1 << 3) | 0, (1 << 3) | 2,           \
       (1 << 3) | 0, (1 << 3) | 2, 6},                                                                             \
      {{5, 0, nullptr}},                                                                                           \
-     "Alllevels_Armed"}
+     "Alllevels_Armed",                                                                                           \
+     KVN_AR_DESC_(Alllevels_Armed_MoveIntoCoverFromShot, SArCoverLocals)}

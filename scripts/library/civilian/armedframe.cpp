@@ -51,7 +51,7 @@ void ArFillStates(SArmedRecords* r)
     const SRow rows[kArStates] = {
         {&Alllevels_Armed_PickUpDroppedWeaponState_run, nullptr, nullptr, KvFrameSize<KvNoLocals>()},
         {&Alllevels_Armed_FightFromCoverState_run, nullptr, &Alllevels_Armed_FightFromCoverState_destroy,
-         KvFrameSize<SArCoverLocals>()},
+         KvFrameSize<KvNoLocals>()},
         {&Alllevels_Armed_HolsterAfterCombatState_run, &Alllevels_Armed_HolsterAfterCombatState_enter, nullptr,
          KvFrameSize<KvNoLocals>()},
         {&Alllevels_Armed_InterestResponseState_run, nullptr, nullptr, KvFrameSize<SCvRunWord>()},

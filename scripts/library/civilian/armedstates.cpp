@@ -103,22 +103,13 @@ float Alllevels_Armed_InterestResponseState_run(_ScriptState* ctx)
     KVN_END_RUN();
 }
 
-// After a shot: to the best cover near it, weapon drawn, the sidestep into the shooting spot, then
-// holstered and idle. A cover the character fails to reach kArCoverTries times running is given
-// up (its runs would otherwise be repeated for ever): it acts as without a cover, a startle.
-float Alllevels_Armed_FightFromCoverState_run(_ScriptState* ctx)
+// To the best cover near the stored perception's spot, weapon drawn, the sidestep into the
+// shooting spot, the cover given back. A cover the character fails to reach kArCoverTries times
+// running is given up (its runs would otherwise be repeated for ever): it acts as without a
+// cover, a startle and a turn to the source.
+float Alllevels_Armed_MoveIntoCoverFromShot(_ScriptState* ctx)
 {
     KVN_BEGIN(SArCoverLocals, kBfCallee);
-    Alllevels_Human_SetRandomDistressedMood(ctx);
-    {
-        const PerceptionRecord& s = PcVars(ctx)->m_StoredPerception;
-        if ((s.m_lKind == HeardSilencedShot || s.m_lKind == HeardShot) && s.m_rSource != CvPlayer() &&
-            s.m_fDistance < ArVars(ctx)->m_fTargetQueryRange) {
-            const uint32_t t = BF_NATIVE(Fightcontroller__Querytargetclose)(s.m_rSource);
-            if (t == CvPlayer() && t != 0)
-                Alllevels_Basefunc_SendPerceptionNow(ctx, CvPlayer(), 0, Threatening, SeenTesker);
-        }
-    }
     {
         const PerceptionRecord& s = PcVars(ctx)->m_StoredPerception;
         BF_ARGS(SBfCoverArgs) = {1000.0f, 4, {s.m_afPosition[0], s.m_afPosition[1], s.m_afPosition[2]}, {}};
@@ -166,6 +157,25 @@ float Alllevels_Armed_FightFromCoverState_run(_ScriptState* ctx)
         }
         BF_NATIVE(Coverlist__Releasecover)(ArCoverList(), &BfVars(ctx)->m_CoverSlot);
     }
+    KVN_RETURN();
+    KVN_END();
+}
+
+// After a shot: into cover (or a startle), then holstered and idle.
+float Alllevels_Armed_FightFromCoverState_run(_ScriptState* ctx)
+{
+    KVN_BEGIN(KvNoLocals, kBfCallee);
+    Alllevels_Human_SetRandomDistressedMood(ctx);
+    {
+        const PerceptionRecord& s = PcVars(ctx)->m_StoredPerception;
+        if ((s.m_lKind == HeardSilencedShot || s.m_lKind == HeardShot) && s.m_rSource != CvPlayer() &&
+            s.m_fDistance < ArVars(ctx)->m_fTargetQueryRange) {
+            const uint32_t t = BF_NATIVE(Fightcontroller__Querytargetclose)(s.m_rSource);
+            if (t == CvPlayer() && t != 0)
+                Alllevels_Basefunc_SendPerceptionNow(ctx, CvPlayer(), 0, Threatening, SeenTesker);
+        }
+    }
+    KVN_CALL(ArmedInUse()->m_MoveIntoCover);
     BF_ARGS(SHmDurationArgs) = {0, 0.0f, 0};
     KVN_CALL(HumanInUse()->m_PlayStandAnimationByTension);
     BF_ARGS(SHmWaitArgs) = {1};

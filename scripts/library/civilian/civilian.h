@@ -291,6 +291,22 @@ uint32_t CvTrespassSpeech(uint32_t warning);
 bool Alllevels_Civilian_PosterRaises(_ScriptState* ctx);
 // Whether the doorprotectopen record is the player opening this civilian's protected door.
 bool CvPlayerOpensProtectedDoor(_ScriptState* ctx, const void* payload);
+// The lock-pick warnings, shared by every class that warns a lock-picker: one warner of the
+// module (taken when free, given back only by its holder) speaks 66 at the second round and 67
+// at the third; rounds are kCvLockpickRound seconds long.
+inline constexpr float kCvLockpickRound = 3.5f;
+bool CvIsLockpickingWarner(_ScriptState* ctx);
+void CvTakeLockpickingWarner(_ScriptState* ctx);
+void CvReleaseLockpickingWarner(_ScriptState* ctx);
+void CvSpeakLockpickRound(_ScriptState* ctx, int32_t round);
+// Tells protectedDoor that this character protects it (civilianFlags bit 5 set).
+void CvSendDoorProtect(_ScriptState* ctx);
+// A lock-picking perception while no door is told yet: the picked door becomes protectedDoor and
+// is told.
+void CvProtectDoorOnLockpickPerception(_ScriptState* ctx, const void* payload);
+// A sound perception of the stored level more than 200 from the stored spot: it replaces the
+// stored perception (keeping the level); true when the sound response is to start again.
+bool CvTakeSoundElsewhere(_ScriptState* ctx, const void* payload);
 // The blood-trail entry of a trail number; null for a number outside the five entries.
 SPcBloodTrail* CvBloodTrail(int32_t trail);
 

@@ -13,25 +13,9 @@
 
 namespace {
 
-constexpr float kCvLockpickRound = 3.5f;
-
 bool CvDoorTeskerVisible(_ScriptState* ctx)
 {
     return CV_NATIVE(Ztk3Actor__Isteskervisible)(BfOwnGeom(ctx)) != 0;
-}
-
-bool CvIsLockpickingWarner(_ScriptState* ctx)
-{
-    return CivilianInUse()->m_Statics.savedLockpickingWarner == BfOwnGeom(ctx);
-}
-
-// Tells the protected door that this civilian protects it.
-void CvSendDoorProtect(_ScriptState* ctx)
-{
-    SCivilianVars* v = CvVars(ctx);
-    v->m_nCivilianFlags |= kCvDoorProtectSent;
-    SCvDoorProtectMsg m{BfOwnGeom(ctx)};
-    ScriptSF::SendCommand(v->m_rProtectedDoor, kScriptMsg_doorprotect, &m, BfOwnGeom(ctx));
 }
 
 // Tells the protected door that this civilian no longer protects it, once for its doorprotect.
@@ -64,6 +48,50 @@ bool CvHelperNear(_ScriptState* ctx)
 }
 
 }  // namespace
+
+bool CvIsLockpickingWarner(_ScriptState* ctx)
+{
+    return CivilianInUse()->m_Statics.savedLockpickingWarner == BfOwnGeom(ctx);
+}
+
+void CvTakeLockpickingWarner(_ScriptState* ctx)
+{
+    if (CivilianInUse()->m_Statics.savedLockpickingWarner == 0)
+        CivilianInUse()->m_Statics.savedLockpickingWarner = BfOwnGeom(ctx);
+}
+
+void CvReleaseLockpickingWarner(_ScriptState* ctx)
+{
+    if (CvIsLockpickingWarner(ctx))
+        CivilianInUse()->m_Statics.savedLockpickingWarner = 0;
+}
+
+void CvSpeakLockpickRound(_ScriptState* ctx, int32_t round)
+{
+    if (CvIsLockpickingWarner(ctx) && (round == 2 || round == 3))
+        CvSpeak(ctx, round == 2 ? 66u : 67u);
+}
+
+void CvSendDoorProtect(_ScriptState* ctx)
+{
+    SCivilianVars* v = CvVars(ctx);
+    v->m_nCivilianFlags |= kCvDoorProtectSent;
+    SCvDoorProtectMsg m{BfOwnGeom(ctx)};
+    ScriptSF::SendCommand(v->m_rProtectedDoor, kScriptMsg_doorprotect, &m, BfOwnGeom(ctx));
+}
+
+void CvProtectDoorOnLockpickPerception(_ScriptState* ctx, const void* payload)
+{
+    if (!payload || !ctx || !ctx->m_pInstanceVars)
+        return;
+    PerceptionRecord r;
+    std::memcpy(&r, payload, sizeof r);
+    if (r.m_lReason == ReasonLockpicking && !(CvVars(ctx)->m_nCivilianFlags & kCvDoorProtectSent)) {
+        CvVars(ctx)->m_rProtectedDoor = CV_NATIVE(Silevelcontrol__Getdoorpickedbytk)();
+        if (CvVars(ctx)->m_rProtectedDoor)
+            CvSendDoorProtect(ctx);
+    }
+}
 
 bool CvPlayerOpensProtectedDoor(_ScriptState* ctx, const void* payload)
 {
@@ -216,8 +244,7 @@ void Alllevels_Civilian_CallForHelpState_messages(_ScriptState* ctx, unsigned sh
 float Alllevels_Civilian_WarnAboutLockpickingState_enter(_ScriptState* ctx)
 {
     KVN_BEGIN(KvNoLocals, 0);
-    if (CivilianInUse()->m_Statics.savedLockpickingWarner == 0)
-        CivilianInUse()->m_Statics.savedLockpickingWarner = BfOwnGeom(ctx);
+    CvTakeLockpickingWarner(ctx);
     KVN_RETURN();
     KVN_END();
 }
@@ -225,23 +252,15 @@ float Alllevels_Civilian_WarnAboutLockpickingState_enter(_ScriptState* ctx)
 float Alllevels_Civilian_WarnAboutLockpickingState_destroy(_ScriptState* ctx)
 {
     KVN_BEGIN(KvNoLocals, 0);
-    if (CvIsLockpickingWarner(ctx))
-        CivilianInUse()->m_Statics.savedLockpickingWarner = 0;
+    CvReleaseLockpickingWarner(ctx);
     KVN_RETURN();
     KVN_END();
 }
 
 void Alllevels_Civilian_WarnAboutLockpickingState_messages(_ScriptState* ctx, unsigned short id, void* payload)
 {
-    if (id == kScriptMsg_perception && payload && ctx && ctx->m_pInstanceVars) {
-        PerceptionRecord r;
-        std::memcpy(&r, payload, sizeof r);
-        if (r.m_lReason == ReasonLockpicking && !(CvVars(ctx)->m_nCivilianFlags & kCvDoorProtectSent)) {
-            CvVars(ctx)->m_rProtectedDoor = CV_NATIVE(Silevelcontrol__Getdoorpickedbytk)();
-            if (CvVars(ctx)->m_rProtectedDoor)
-                CvSendDoorProtect(ctx);
-        }
-    }
+    if (id == kScriptMsg_perception)
+        CvProtectDoorOnLockpickPerception(ctx, payload);
     KvPassOn(ctx, CvState(kCv_WarnAboutLockpickingState), id, payload);
 }
 
@@ -282,8 +301,7 @@ float Alllevels_Civilian_WarnAboutLockpickingState_run(_ScriptState* ctx)
                 SCvDoorVars& d = CvStateVars(ctx)->m_Door;
                 d.m_fNextWarning = PcNow() + kCvLockpickRound;
                 d.m_iWarningCount += 1;
-                if (CvIsLockpickingWarner(ctx) && (d.m_iWarningCount == 2 || d.m_iWarningCount == 3))
-                    CvSpeak(ctx, d.m_iWarningCount == 2 ? 66u : 67u);
+                CvSpeakLockpickRound(ctx, d.m_iWarningCount);
             }
             KVN_SLEEP(0.2f);
         }

@@ -232,21 +232,27 @@ float Alllevels_Civilian_SoundResponseState_run(_ScriptState* ctx)
 
 // A new sound of the stored level more than 200 from the stored position replaces the stored
 // perception and starts the response again.
+bool CvTakeSoundElsewhere(_ScriptState* ctx, const void* payload)
+{
+    if (!payload || !ctx || !ctx->m_pInstanceVars)
+        return false;
+    PerceptionRecord r;
+    std::memcpy(&r, payload, sizeof r);
+    PerceptionRecord& stored = PcVars(ctx)->m_StoredPerception;
+    if (!PerceptionIsSound(r.m_lKind) || Alllevels_Perceptionconverter_ClassifySoundPerception(ctx, r) != stored.m_lLevel ||
+        !(CV_NATIVE(Math__Vdist)(r.m_afPosition, stored.m_afPosition) > 200.0f))
+        return false;
+    const uint32_t level = stored.m_lLevel;
+    stored = r;
+    stored.m_lLevel = level;
+    return true;
+}
+
 void Alllevels_Civilian_SoundResponseState_messages(_ScriptState* ctx, unsigned short id, void* payload)
 {
-    if (id == kScriptMsg_perception && payload && ctx && ctx->m_pInstanceVars) {
-        PerceptionRecord r;
-        std::memcpy(&r, payload, sizeof r);
-        PerceptionRecord& stored = PcVars(ctx)->m_StoredPerception;
-        if (PerceptionIsSound(r.m_lKind) &&
-            Alllevels_Perceptionconverter_ClassifySoundPerception(ctx, r) == stored.m_lLevel &&
-            CV_NATIVE(Math__Vdist)(r.m_afPosition, stored.m_afPosition) > 200.0f) {
-            const uint32_t level = stored.m_lLevel;
-            stored = r;
-            stored.m_lLevel = level;
-            KvHandlerChangeState(ctx, CvState(kCv_SoundResponseState));
-            return;
-        }
+    if (id == kScriptMsg_perception && CvTakeSoundElsewhere(ctx, payload)) {
+        KvHandlerChangeState(ctx, CvState(kCv_SoundResponseState));
+        return;
     }
     KvPassOn(ctx, CvState(kCv_SoundResponseState), id, payload);
 }

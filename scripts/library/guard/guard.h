@@ -272,6 +272,12 @@ struct SGuardRecords {
     _FUNCTIONCONTROLLER m_ConfrontEnter;
     _FUNCTIONCONTROLLER m_ConfrontDestroy;
     _FUNCTIONCONTROLLER m_WalkToSuitcasePlaceEnter;
+    _FUNCTIONCONTROLLER m_ApproachTeskerGrumbling;
+    _FUNCTIONCONTROLLER m_InvestigateClimbingDestroy;
+    _FUNCTIONCONTROLLER m_WarnAboutLockpickingEnter;
+    _FUNCTIONCONTROLLER m_WarnAboutLockpickingDestroy;
+    _FUNCTIONCONTROLLER m_WarnInRounds;
+    _FUNCTIONCONTROLLER m_FightFromCoverDestroy;
 };
 
 // Points the class's code at a module's records and fills its states, table and places from the
@@ -341,8 +347,23 @@ void Alllevels_Guard_SetRandomDisgustMood(_ScriptState* ctx);
 void GuardFillTrespassSlots(SGuardRecords* records);
 // The suspicious level's state (its run, destroy and messages) and the intruder's confrontation.
 void GuardFillSuspiciousStates(SGuardRecords* records);
-// The threatening level's state (the attack) and the dangerous level's (the source object used).
+// The threatening level's state (the attack), its fight from cover and the dangerous level's
+// (the source object used).
 void GuardFillThreatStates(SGuardRecords* records);
+// The suspicious level's children: the climber's investigation, the sound's answer (with the
+// grumbling approach) and the lock-picker's warning; and the keyhole watch.
+void GuardFillClimberStates(SGuardRecords* records);
+void GuardFillSoundStates(SGuardRecords* records);
+void GuardFillLockpickStates(SGuardRecords* records);
+// The picked door (the level's) becomes protectedDoor and is told; true when its status (0 or 2)
+// sends the guard at the player.
+bool GdProtectPickedDoor(_ScriptState* ctx);
+// The deny gesture between the hold animations being turned off and on again.
+#define GD_DENY_GESTURE()                                                                    \
+    BF_NATIVE(Ztk3Actor__Disableubholdanims)(BfOwnGeom(ctx));                                \
+    BF_ARGS(SBfAnimArgs) = CvDenyAccessArgs();                                               \
+    KVN_CALL(*BfSlot<BfPlayAnimationSegmentAndWait>(ctx));                                   \
+    BF_NATIVE(Ztk3Actor__Enableubholdanims)(BfOwnGeom(ctx))
 // Takes an accepted quarter task (type 1, a weapon, or 3, a suitcase: true, the idle state is now
 // its fetch); other types are ignored.
 bool GdStartQuartersTask(_ScriptState* ctx, int32_t type, uint32_t item);
@@ -390,4 +411,4 @@ float Alllevels_Guard_GoIdle_run(_ScriptState* ctx);
      {},                                                                                                           \
      {},                                                                                                           \
      {},                                                                                                           \
-     {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}}
+     {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}}

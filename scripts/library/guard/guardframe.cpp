@@ -77,8 +77,8 @@ void GdFillSlots(SGuardRecords* r, SCivilianRecords* civilian)
         r->m_apFunctions[slot] = &r->m_aSlots[slot - kGdFirstOwnSlot];
 }
 
-// Each state goes idle (its behaviour is not built yet), except the walk back to the post, which
-// is the civilian's, and the frisk's states.
+// Each state starts as one that goes idle, then takes its own run (the walk back to the post is
+// the civilian's).
 void GdFillStates(SGuardRecords* r, SCivilianRecords* civilian)
 {
     static constexpr int kParent[kGdStates] = {
@@ -101,6 +101,9 @@ void GdFillStates(SGuardRecords* r, SCivilianRecords* civilian)
     GuardFillSuitcaseStates(r);
     GuardFillBodyStates(r);
     GuardFillSuspiciousStates(r);
+    GuardFillClimberStates(r);
+    GuardFillSoundStates(r);
+    GuardFillLockpickStates(r);
     GuardFillThreatStates(r);
 }
 

@@ -29,22 +29,6 @@ bool GdKeepsWeaponAway(uint32_t kind)
     return kind == AccessDenied || kind == InvalidClothDenied || kind == FriskInitiated;
 }
 
-// The picked door protected; true when its status (0 or 2) sends the guard at the player first.
-bool GdProtectPickedDoor(_ScriptState* ctx)
-{
-    SGuardVars* v = GdVars(ctx);
-    const uint32_t door = BF_NATIVE(Silevelcontrol__Getdoorpickedbytk)();
-    v->m_Civilian.m_rProtectedDoor = door;
-    if (!door)
-        return false;
-    const int status = BF_NATIVE(Scene__Getdoorstatus)(door);
-    v->m_lGuardFlags &= ~kGdLockpickSearchPending;
-    v->m_Civilian.m_nCivilianFlags |= kCvDoorProtectSent;
-    SCvDoorProtectMsg m{BfOwnGeom(ctx)};
-    ScriptSF::SendCommand(door, kScriptMsg_doorprotect, &m, BfOwnGeom(ctx));
-    return status == 0 || status == 2;
-}
-
 float Alllevels_Guard_ReactToPerceptionState_run(_ScriptState* ctx)
 {
     KVN_BEGIN(KvNoLocals, kBfCallee);
@@ -208,6 +192,19 @@ _FUNCTIONCONTROLLER GdSuspiciousDesc(ScriptFunction code, uint16_t frame)
 }
 
 }  // namespace
+
+bool GdProtectPickedDoor(_ScriptState* ctx)
+{
+    SGuardVars* v = GdVars(ctx);
+    const uint32_t door = BF_NATIVE(Silevelcontrol__Getdoorpickedbytk)();
+    v->m_Civilian.m_rProtectedDoor = door;
+    if (!door)
+        return false;
+    const int status = BF_NATIVE(Scene__Getdoorstatus)(door);
+    v->m_lGuardFlags &= ~kGdLockpickSearchPending;
+    CvSendDoorProtect(ctx);
+    return status == 0 || status == 2;
+}
 
 void GuardFillSuspiciousStates(SGuardRecords* r)
 {

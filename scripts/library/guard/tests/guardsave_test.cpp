@@ -1,7 +1,8 @@
-// A saved game with three guards: one searching a visitor with the device in its hand, one
-// carrying a small weapon to the storage, one unarmed waiting at the storage for a weapon. Their
-// variables, saved idle states, state variables, states and the class statics restore, save again
-// byte for byte and run on as the three did unsaved.
+// A saved game with four guards: one searching a visitor with the device in its hand, one
+// carrying a small weapon to the storage, one unarmed waiting at the storage for a weapon, one
+// dragging a body to the body-bag box. Their variables, saved idle states, state variables,
+// states and the class statics (the bagger's token among them) restore, save again byte for byte
+// and run on as the four did unsaved.
 #include "scripts/library/guard/tests/guardtestsupport.h"
 
 #include "engine/script/scriptsave.h"
@@ -26,9 +27,33 @@ float GdSvIdleSegment(_ScriptState* ctx)
     KVN_END();
 }
 
+constexpr uint32_t kGdSvBody = 4750;
+constexpr uint32_t kGdSvBox = 4850;
+// When the walk to the body-bag box arrives.
+float g_fGdSvBoxWalkEnd = 0.0f;
+
+// Walks to a waypoint: to the body-bag box until its arrival time, anywhere else in a second.
+float GdSvWalkToWaypoint(_ScriptState* ctx)
+{
+    KVN_BEGIN(SBfWaypointArgs, 0);
+    if (kvntest::g_CvNotes.m_pWorld)
+        kvntest::g_CvNotes.m_pWorld->Note("WalkToWaypoint " + std::to_string(self->m_Locals.m_rWaypoint));
+    if (self->m_Locals.m_rWaypoint != kGdSvBox) {
+        if (kvntest::g_CvNotes.m_pNow)
+            *kvntest::g_CvNotes.m_pNow += 1.0f;
+        KVN_SLEEP(kBfWaitFrame);
+        KVN_RETURN();
+    }
+    while (PcNow() < g_fGdSvBoxWalkEnd) {
+        KVN_SLEEP(kBfWaitFrame);
+    }
+    KVN_RETURN();
+    KVN_END();
+}
+
 class GuardSave : public kvntest::GuardBench {};
 
-TEST_F(GuardSave, AGuardMidSearchAndTwoMidStorageRestoreSaveAgainAndRunOn)
+TEST_F(GuardSave, GuardsMidSearchMidStorageAndMidDragRestoreSaveAgainAndRunOn)
 {
     StorageAnswers(650);
     for (const char* row : {"Silevelcontrol__Setactorfriskingtk", "Ztk3Actor__Disableubholdanims",
@@ -55,11 +80,25 @@ TEST_F(GuardSave, AGuardMidSearchAndTwoMidStorageRestoreSaveAgainAndRunOn)
     Replace(&Bf().m_aSlots[BfPlayIdleAnimationSegment::kIndex - kPcSlots], &GdSvIdleSegment);
     Note(Bf().m_apFunctions[BfWalkToPositionAndFace::kIndex], "WalkToPositionAndFace", 1.0f, 3);
     Note(&Bf().m_RunToPositionWithFollowUp, "RunToPositionWithFollowUp", 0.0f, 3);
-    Note(&Bf().m_WalkToWaypoint, "WalkToWaypoint", 1.0f, 1);
+    Replace(&Bf().m_WalkToWaypoint, &GdSvWalkToWaypoint);
+    g_fGdSvBoxWalkEnd = 1.0e9f;
+    // The body: dead, baggable, on the mesh, four ragdolls free; the box has room.
+    for (const char* row : {"Ztk3Actor__Makeactorinvisible", "Ztk3Actor__Makeactorvisible", "Ztk3Actor__Dragbody",
+                            "Ztk3Actor__Disablepickupclothes", "Ztk3Actor__Enablepickupclothes", "Ztk3Actor__Changeintobodybag",
+                            "Ztk3Actor__Setmood", "Ztk3Actor__Isbodybag", "Silevelcontrol__Isactorinwaterbox",
+                            "Guardquartercontroller__Decreasebodybagboxcapacity", "Ztk3Actor__Getbodycheckposdir",
+                            "Ztk3Actor__Setsuspectedsuit", "Ztk3Actor__Getoriginalsuit", "Scene__Getobjectposition"})
+        m_pWorld->Word(row, 0);
+    for (const char* row : {"Zactor__Isdead", "Ztk3Actor__Maybebodybagged", "Ztk3Actor__Isactor"}) {
+        m_pWorld->Function(row, [](ScriptCall* c) { c->m_lWordResult = c->m_aWords[0] == kGdSvBody || c->m_aWords[1] == kGdSvBody ? 1 : 0; });
+    }
+    m_pWorld->Word("Ztk3Actor__Getnumberofavailableragdolls", 4);
+    m_pWorld->Word("Guardquartercontroller__Getclosestbodybagbox", kGdSvBox);
     ZScriptC* searcher = NewGuard("Searcher", {500, 1, -1, 0, 0, 0});
     ZScriptC* carrier = NewGuard("Carrier", {500, 1, -1, 700, 1, 0});
     ZScriptC* waiter = NewGuard("Waiter", {500, 1, -1, 700, 1, 0});
-    const std::vector<ZScriptC*> guards = {searcher, carrier, waiter};
+    ZScriptC* dragger = NewGuard("Dragger", {500, 1, -1, 700, 1, 0});
+    const std::vector<ZScriptC*> guards = {searcher, carrier, waiter, dragger};
     // The device and the small weapon are in the hands of their guards.
     m_pWorld->Function("Item__Getowner", [s = Geom(searcher), c = Geom(carrier)](ScriptCall* call) {
         call->m_lWordResult = call->m_aWords[0] == 4400 ? s : call->m_aWords[0] == 4700 ? c : 0;
@@ -74,9 +113,13 @@ TEST_F(GuardSave, AGuardMidSearchAndTwoMidStorageRestoreSaveAgainAndRunOn)
     SHmAnyArgs weapon{{4700}};
     PcCallSlot<HmHandlePickedUpWeapon>(Root(carrier), weapon);
     BfVars(Root(waiter))->m_lBaseFlags &= ~kBfHasWeaponSettings;
-    HandlerChangeState(waiter, GdState(kGd_SoundResponseState));
+    HandlerChangeState(waiter, GdState(kGd_UseObjectState));
+    SCvGeomArgs body{kGdSvBody};
+    PcCallSlot<GdReactToVisibleBody>(Root(dragger), body);
     Gd().m_Statics.savedStorageApproachCount = 1;
     Gd().m_Statics.savedReverseStorageDirection = 1;
+    for (int n = 0; n < 8 && Rows({"WalkToWaypoint " + std::to_string(kGdSvBox)}).empty(); ++n)
+        Frames(dragger, 1);
     for (int n = 0; n < 2; ++n) {
         m_fNow += 0.1f;
         for (ZScriptC* s : guards)
@@ -89,6 +132,11 @@ TEST_F(GuardSave, AGuardMidSearchAndTwoMidStorageRestoreSaveAgainAndRunOn)
     ASSERT_EQ(GVars(carrier)->m_pIdleBeforeTask, GdState(kGd_WalkToSuitcasePlaceState));
     ASSERT_EQ(Current(waiter), GdState(kGd_QuartersIdleState));
     ASSERT_EQ(GVars(waiter)->m_pIdleBeforeRearm, GdState(kGd_WalkToSuitcasePlaceState));
+    // On the way to the box with the body: its token held, move set 5, the drag bit set.
+    ASSERT_EQ(Current(dragger), GdState(kGd_DragBodyToBagState));
+    ASSERT_EQ(Gd().m_Statics.savedBodyToBag, kGdSvBody);
+    ASSERT_EQ(PcVars(Root(dragger))->m_lMoveSet, 5u);
+    ASSERT_NE(reinterpret_cast<const uint8_t*>(CvStateVars(Root(dragger)))[0] & 1u, 0u);
 
     std::vector<SGuardVars> before;
     std::vector<UCvStateVars> stateBefore;
@@ -118,6 +166,7 @@ TEST_F(GuardSave, AGuardMidSearchAndTwoMidStorageRestoreSaveAgainAndRunOn)
     const float savedAt = m_fNow;
     auto run = [&] {
         m_fNow = savedAt;
+        g_fGdSvBoxWalkEnd = savedAt + 2.0f;
         m_pWorld->Lcg("Engine__Random", 4242);
         const size_t trace = m_pWorld->m_Trace.size();
         for (int n = 0; n < 60; ++n) {
@@ -137,11 +186,21 @@ TEST_F(GuardSave, AGuardMidSearchAndTwoMidStorageRestoreSaveAgainAndRunOn)
         return out;
     };
     const std::vector<std::string> unsaved = run();
-    _STATECONTROLLER* const after[3] = {Current(searcher), Current(carrier), Current(waiter)};
-    // Run on: the search ended with the found weapon's sound, the weapon was stored.
+    _STATECONTROLLER* const after[4] = {Current(searcher), Current(carrier), Current(waiter), Current(dragger)};
+    // Run on: the search ended with the found weapon's sound, the weapon was stored, the bag was
+    // delivered to the box (its token given back).
     EXPECT_EQ(after[0], GdState(kGd_WalkToSuitcasePlaceState));
     EXPECT_EQ(after[1], GdState(kGd_WalkToSuitcasePlaceState));
     EXPECT_EQ(after[2], GdState(kGd_QuartersIdleState));
+    EXPECT_NE(after[3], GdState(kGd_DragBodyToBagState));
+    EXPECT_EQ(Gd().m_Statics.savedBodyToBag, 0u);
+    auto delivered = [&](const std::vector<std::string>& lines) {
+        size_t n = 0;
+        for (const std::string& l : lines)
+            n += l.rfind("Guardquartercontroller__Decreasebodybagboxcapacity(", 0) == 0;
+        return n;
+    };
+    EXPECT_EQ(delivered(unsaved), 1u);
     ASSERT_FALSE(unsaved.empty());
     // The game goes on before the load.
     Gd().m_Statics = {};
@@ -156,11 +215,12 @@ TEST_F(GuardSave, AGuardMidSearchAndTwoMidStorageRestoreSaveAgainAndRunOn)
     EXPECT_EQ(Current(searcher), GdState(kGd_FriskSearchState));
     EXPECT_EQ(Current(carrier), GdState(kGd_StoreHeldWeaponState));
     EXPECT_EQ(Current(waiter), GdState(kGd_QuartersIdleState));
+    EXPECT_EQ(Current(dragger), GdState(kGd_DragBodyToBagState));
+    EXPECT_EQ(Gd().m_Statics.savedBodyToBag, kGdSvBody);
     EXPECT_TRUE(save() == saved) << "the restored scripts save as they were saved";
     EXPECT_EQ(run(), unsaved);
-    EXPECT_EQ(Current(searcher), after[0]);
-    EXPECT_EQ(Current(carrier), after[1]);
-    EXPECT_EQ(Current(waiter), after[2]);
+    for (size_t i = 0; i < guards.size(); ++i)
+        EXPECT_EQ(Current(guards[i]), after[i]) << i;
 
     // Restored from the hostile save, with a weapon in the storage for the waiter: the carrier
     // and the waiter end their tasks at their posts, not in what their saved idle states named.
@@ -172,6 +232,17 @@ TEST_F(GuardSave, AGuardMidSearchAndTwoMidStorageRestoreSaveAgainAndRunOn)
         EXPECT_EQ(PcVars(Root(g))->m_pIdleState, GdState(kGd_WalkToSuitcasePlaceState)) << G(g);
         EXPECT_EQ(Current(g), GdState(kGd_WalkToSuitcasePlaceState)) << G(g);
     }
+
+    // The script-save fuzz target's seed with what a save should never hold: the module's tokens
+    // naming geoms that are gone, and the dragger's state-local bits (dragging, delivered,
+    // stretched and the rest) all set.
+    ASSERT_TRUE(kvntest::ScriptLoadBytes(saved, guards));
+    Gd().m_Statics.savedBodyToBag = 0xFFFFFEu;
+    Gd().m_Statics.savedTrespassResponder = 0xFFFFFDu;
+    Cv().m_Statics.savedLockpickingWarner = 0xFFFFFCu;
+    GVars(dragger)->m_Civilian.m_rProtectedDoor = 0xFFFFFBu;
+    std::memset(CvStateVars(Root(dragger)), 0xFF, 2);
+    kvntest::WriteScriptSaveSeed("guards_staletokens", '\11', save());
 }
 
 }  // namespace

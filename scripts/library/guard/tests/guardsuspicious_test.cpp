@@ -2,7 +2,9 @@
 // other status only puts it under protection (one un-protect when the state is left); a call for
 // help is accepted with the come-to-me byte and the stored level 2; denials and frisks never draw.
 // At the threatening level a known source is attacked, no source sends the guard back to idle and
-// a sound sends it into cover; at the dangerous level a source without a usable object only idles.
+// a sound sends it into cover, after asking whom the shooter fights (by radio channel beyond
+// 1000); a cover out of reach is given up after three runs; a shot within 10 s leads on to the
+// sound's answer. At the dangerous level a source without a usable object only idles.
 #include "scripts/library/guard/tests/guardtestsupport.h"
 
 #include "script/scriptmsgids.h"
@@ -11,11 +13,73 @@
 #include "tests/support/testsupport.h"
 
 #include <bit>
+#include <cstdio>
 #include <string>
+#include <vector>
 
 namespace {
 
 constexpr uint32_t kGdSuDoor = 900;
+constexpr uint32_t kGdSuShooter = 620;
+constexpr uint32_t kGdSuLastShooter = 630;
+
+// The cover the search finds (index -1: none) with its side, and the path status a run to it
+// leaves (2: reached); whether a run takes a frame.
+int32_t g_GdSuCoverIndex = -1;
+int32_t g_GdSuCoverSide = 0;
+uint32_t g_GdSuPathStatus = 2;
+bool g_GdSuRunTakesAFrame = true;
+
+void GdSuNote(const std::string& line)
+{
+    if (kvntest::g_CvNotes.m_pWorld)
+        kvntest::g_CvNotes.m_pWorld->Note(line);
+}
+
+float GdSuFindCover(_ScriptState* ctx)
+{
+    KVN_BEGIN(SBfCoverArgs, 0);
+    GdSuNote("findcover " + std::to_string(std::bit_cast<uint32_t>(self->m_Locals.m_fRange)) + " " +
+             std::to_string(self->m_Locals.m_iDirection));
+    self->m_Locals.m_Result = {};
+    self->m_Locals.m_Result.m_iIndex = g_GdSuCoverIndex;
+    self->m_Locals.m_Result.m_iCode = g_GdSuCoverSide;
+    KVN_RETURN();
+    KVN_END();
+}
+
+float GdSuRunToCover(_ScriptState* ctx)
+{
+    KVN_BEGIN(SBfFaceArgs, 0);
+    GdSuNote("runtocover");
+    PcVars(ctx)->m_lPathStatus = g_GdSuPathStatus;
+    if (g_GdSuRunTakesAFrame) {
+        KVN_SLEEP(kBfWaitFrame);
+    }
+    KVN_RETURN();
+    KVN_END();
+}
+
+float GdSuRange(_ScriptState* ctx)
+{
+    KVN_BEGIN(SBfAnimRangeArgs, 0);
+    {
+        char line[96];
+        std::snprintf(line, sizeof line, "range %d %u %g %g", self->m_Locals.m_nAnim, self->m_Locals.m_lMode,
+                      static_cast<double>(self->m_Locals.m_fFirst), static_cast<double>(self->m_Locals.m_fLast));
+        GdSuNote(line);
+    }
+    KVN_RETURN();
+    KVN_END();
+}
+
+float GdSuStep(_ScriptState* ctx)
+{
+    KVN_BEGIN(SBfInterpolatedArgs, 0);
+    GdSuNote("step " + std::to_string(self->m_Locals.m_lMode) + " " + std::to_string(self->m_Locals.m_nAnim));
+    KVN_RETURN();
+    KVN_END();
+}
 
 bool GdKindGoesOn(uint32_t kind)
 {
@@ -36,6 +100,40 @@ protected:
         m_pWorld->Word("Pathfinder__Getposaroundpos", 0);
         Note(&Hm().m_aSlots[HmMakeActorVisible::kIndex - kHmFirstOwnSlot], "attack", 0.0f, 1);
         Note(&Hm().m_ConsiderJoiningFight, "joinfight", 0.0f, 0);
+    }
+    // A guard that heard a sound of `kind` from `source`, `distance` away, at the threatening
+    // level; a shot `shotAgo` seconds before (none when negative). The cover stand-ins in place.
+    ZScriptC* HearsAtThreat(const char* name, uint32_t kind, uint32_t source, float distance, float shotAgo)
+    {
+        g_GdSuCoverIndex = -1;
+        g_GdSuCoverSide = 0;
+        g_GdSuPathStatus = 2;
+        g_GdSuRunTakesAFrame = true;
+        Replace(Bf().m_apFunctions[BfFindBestCoverFromPosition::kIndex], &GdSuFindCover);
+        Replace(&Bf().m_RunToPositionAndFace, &GdSuRunToCover);
+        Replace(Bf().m_apFunctions[BfPlayAnimationRangeAndWait::kIndex], &GdSuRange);
+        Replace(Bf().m_apFunctions[BfPlayInterpolatedAnimationAndWait::kIndex], &GdSuStep);
+        Note(&Hm().m_aSlots[HmHolsterWeapon::kIndex - kHmFirstOwnSlot], "holster", 0.0f, 1);
+        for (const char* row : {"Coverlist__Getcoverposdir_Pos", "Coverlist__Getshootposdir_Pos", "Coverlist__Releasecover",
+                                "Scene__Getobjectposition", "Silevelcontrol__Getcurrentteskersuit"})
+            m_pWorld->Word(row, 0);
+        m_pWorld->Function("Pathfinder__Getposaroundpos", [](ScriptCall* c) {
+            float* p = reinterpret_cast<float*>(c->m_aWords[0]);
+            p[0] = 5.0f, p[1] = 6.0f, p[2] = 7.0f;
+        });
+        ZScriptC* g = NewGuard(name, {500, 1, 3, 0, 0, 0});
+        HmVars(Root(g))->m_nRadioChannel = 3;
+        PerceptionRecord heard = Rec(kind, Threatening, source);
+        heard.m_fDistance = distance;
+        if (shotAgo >= 0.0f) {
+            PcVars(Root(g))->m_LastShotPerception = Rec(HeardShot, Threatening, kGdSuLastShooter);
+            PcVars(Root(g))->m_LastShotPerception.m_fTime = m_fNow - shotAgo;
+            PcVars(Root(g))->m_LastShotPerception.m_afPosition[0] = 40.0f;
+        } else {
+            PcVars(Root(g))->m_LastShotPerception.m_fTime = -100.0f;
+        }
+        React(g, heard);
+        return g;
     }
 };
 
@@ -156,6 +254,117 @@ TEST_F(GuardSuspicious, AnIntruderIsWarnedWhileHeMovesAndLeftAloneWhenStill)
         }
         EXPECT_EQ(Rows({"Ztk3Actor__Playactorspeech(" + G(g) + ", 21, 0)"}, from).size(), moving ? 4u : 1u) << what;
     }
+}
+
+TEST_F(GuardSuspicious, FromCoverTheShootersTargetIsAskedByChannelBeyond1000)
+{
+    struct SCase {
+        const char* m_pWhat;
+        uint32_t m_lKind;
+        bool m_bPlayerShot;
+        float m_fDistance, m_fShotAgo;
+        uint64_t m_lAnswer;  // the fight controller's answer (1: the player)
+        std::vector<std::string> m_Asked;
+        bool m_bSeen;  // the player made a threatening sighting
+    };
+    const std::string close = "Fightcontroller__Querytargetclose(" + std::to_string(kGdSuShooter) + ")";
+    const std::string far = "Fightcontroller__Querytarget(" + std::to_string(kGdSuShooter) + ", 3)";
+    const std::string last = "Fightcontroller__Querytarget(" + std::to_string(kGdSuLastShooter) + ", 3)";
+    const SCase cases[] = {
+        {"a shot at 1000", HeardShot, false, 1000.0f, -1.0f, 1, {close}, true},
+        {"a shot at 1000.01", HeardShot, false, 1000.01f, -1.0f, 1, {far}, true},
+        {"a silenced shot at another", HeardSilencedShot, false, 50.0f, -1.0f, 77, {close}, false},
+        {"the player's shot", HeardShot, true, 50.0f, -1.0f, 1, {}, false},
+        {"footsteps", HeardFootsteps, false, 50.0f, -1.0f, 1, {}, false},
+        {"footsteps, a shot 1.5 s before", HeardFootsteps, false, 50.0f, 1.5f, 1, {last}, true},
+        {"footsteps, a shot 2.5 s before", HeardFootsteps, false, 50.0f, 2.5f, 1, {}, false},
+    };
+    int n = 0;
+    for (const SCase& k : cases) {
+        ZScriptC* g = HearsAtThreat(("Ask" + std::to_string(n++)).c_str(), k.m_lKind, k.m_bPlayerShot ? CvPlayer() : kGdSuShooter,
+                                    k.m_fDistance, k.m_fShotAgo);
+        const uint64_t answer = k.m_lAnswer == 1 ? CvPlayer() : k.m_lAnswer;
+        m_pWorld->Word("Fightcontroller__Querytarget", answer);
+        m_pWorld->Word("Fightcontroller__Querytargetclose", answer);
+        const size_t from = m_pWorld->m_Trace.size() - 1;
+        Frames(g, 4);
+        std::vector<std::string> asked;
+        for (const std::string& l : Rows({"Fightcontroller__Querytarget", "Fightcontroller__Querytargetclose"}, from))
+            asked.push_back(l.substr(0, l.find(" ->")));
+        EXPECT_EQ(asked, k.m_Asked) << k.m_pWhat;
+        EXPECT_EQ(Rows({"send SendScriptCommand " + std::to_string(kScriptMsg_perception) + " to " + G(g)}, from).size(),
+                  k.m_bSeen ? 1u : 0u)
+            << k.m_pWhat;
+        // The player seen fought is attacked at once; otherwise the guard looks for cover.
+        EXPECT_EQ(m_pWorld->Lines(G(g) + " enter AttackTargetState").size(), k.m_bSeen ? 1u : 0u) << k.m_pWhat;
+        EXPECT_EQ(Rows({"findcover " + std::to_string(std::bit_cast<uint32_t>(1000.0f)) + " 4"}, from).size(),
+                  k.m_bSeen ? 0u : 1u)
+            << k.m_pWhat;
+    }
+}
+
+TEST_F(GuardSuspicious, TheMoveIntoCoverItsSidestepAndWhatFollows)
+{
+    struct SCase {
+        const char* m_pWhat;
+        int32_t m_iCover, m_iSide;
+        uint32_t m_lStatus;
+        float m_fShotAgo;
+        size_t m_lRuns;
+        bool m_bStartle;
+        const char* m_pStep;  // the sidestep's mode ("": none)
+        bool m_bAnswersTheShot;
+    };
+    const SCase cases[] = {
+        {"no cover", -1, 0, 2, -1.0f, 0, true, "", false},
+        {"a cover, side 0", 4, 0, 2, -1.0f, 1, false, "1", false},
+        {"a cover, side 1", 4, 1, 2, -1.0f, 1, false, "32769", false},
+        {"a cover, side 2", 4, 2, 2, -1.0f, 1, false, "", false},
+        {"a cover out of reach", 4, 0, 3, -1.0f, 3, true, "", false},
+        {"a cover, a shot 9 s before", 4, 0, 2, 9.0f, 1, false, "1", true},
+        {"no cover, a shot 9 s before", -1, 0, 2, 9.0f, 0, true, "", true},
+    };
+    const int16_t startle = static_cast<int16_t>(AnimId("/Ambient_02/Startle"));
+    const int16_t walk = static_cast<int16_t>(AnimId("/Movement/Walk/Left"));
+    int n = 0;
+    for (const SCase& k : cases) {
+        ZScriptC* g = HearsAtThreat(("Cover" + std::to_string(n++)).c_str(), HeardFootsteps, kGdSuShooter, 50.0f, k.m_fShotAgo);
+        g_GdSuCoverIndex = k.m_iCover;
+        g_GdSuCoverSide = k.m_iSide;
+        g_GdSuPathStatus = k.m_lStatus;
+        const size_t from = m_pWorld->m_Trace.size() - 1;
+        Frames(g, 30);
+        const std::string what = k.m_pWhat;
+        // A cover out of reach is run to three times, then the guard acts as without one.
+        EXPECT_EQ(Rows({"runtocover"}, from).size(), k.m_lRuns) << what;
+        // The startle: frames 0 to 2 + 10 r (r = 0.5), then a turn to the source.
+        EXPECT_EQ(Rows({"range " + Id(startle) + " 1 0 7"}, from).size(), k.m_bStartle ? 1u : 0u) << what;
+        const std::string step = k.m_pStep;
+        EXPECT_EQ(Rows({"step " + step + " " + Id(walk)}, from).size(), step.empty() ? 0u : 1u) << what;
+        if (step.empty())
+            EXPECT_TRUE(Rows({"step"}, from).empty()) << what;
+        EXPECT_EQ(Rows({"Coverlist__Getshootposdir_Pos"}, from).size(), k.m_iCover >= 0 && k.m_lRuns == 1 ? 1u : 0u)
+            << what;
+        if (k.m_iCover >= 0)
+            EXPECT_FALSE(Rows({"Coverlist__Releasecover"}, from).empty()) << what;
+        if (k.m_bAnswersTheShot) {
+            // The last shot becomes the stored perception, 300 around where it was heard.
+            EXPECT_FALSE(m_pWorld->Lines(G(g) + " enter SoundResponseState").empty()) << what;
+            EXPECT_EQ(Stored(g).m_rSource, kGdSuLastShooter) << what;
+            EXPECT_EQ(Stored(g).m_afPosition[0], 5.0f) << what;
+        } else {
+            EXPECT_TRUE(m_pWorld->Lines(G(g) + " enter SoundResponseState").empty()) << what;
+            EXPECT_EQ(Rows({"holster 1"}, from).size(), 1u) << what;
+            EXPECT_EQ(Current(g), PcVars(Root(g))->m_pIdleState) << what;
+        }
+    }
+    // Every run to the cover ending at once, out of reach: no spin, and the guard gives up.
+    ZScriptC* g = HearsAtThreat("Spinner", HeardFootsteps, kGdSuShooter, 50.0f, -1.0f);
+    g_GdSuCoverIndex = 4;
+    g_GdSuPathStatus = 3;
+    g_GdSuRunTakesAFrame = false;
+    EXPECT_EQ(Spins({g}, 600), 0);
+    EXPECT_EQ(Current(g), PcVars(Root(g))->m_pIdleState);
 }
 
 }  // namespace

@@ -52,7 +52,7 @@ protected:
     }
     size_t Count(const std::string& row, size_t from) const { return Rows({row}, from).size(); }
     // Sends the guard off on a reaction whose state goes idle again.
-    static void Interrupt(ZScriptC* g) { HandlerChangeState(g, GdState(kGd_SoundResponseState)); }
+    static void Interrupt(ZScriptC* g) { HandlerChangeState(g, GdState(kGd_UseObjectState)); }
     static void Disarm(ZScriptC* g) { BfVars(Root(g))->m_lBaseFlags &= ~kBfHasWeaponSettings; }
     static bool Armed(ZScriptC* g) { return (BfVars(Root(g))->m_lBaseFlags & kBfHasWeaponSettings) != 0; }
 };
