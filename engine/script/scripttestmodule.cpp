@@ -54,7 +54,7 @@ KVN_LIBRARY_RECORDS(KVTEST, s_KvTestLibrary);
 // The creator list: a leading word the host does not read, the classes, a null end.
 struct SCreatorList {
     uint64_t m_lTag;
-    _SCRIPTCREATOR* m_apCreators[48];
+    _SCRIPTCREATOR* m_apCreators[56];
 };
 KVN_SCRIPT_DATA(KVTEST) SCreatorList s_Creators = {948,
                                                    {&KvTest::g_Base, &KvTest::g_Derived, &KvProto::g_Class,
@@ -78,6 +78,14 @@ KVN_SCRIPT_DATA(KVTEST) SCreatorList s_Creators = {948,
                                                    &s_KvTestLibrary.m_Radio.m_Class, &s_KvTestLibrary.m_Tv.m_Class,
                                                    &s_KvTestLibrary.m_Baseboid.m_Class, &s_KvTestLibrary.m_Bird.m_Class,
                                                    &s_KvTestLibrary.m_Alligator.m_Class, &s_KvTestLibrary.m_Rat.m_Class,
+                                                   // The use points for the hands and the voice.
+                                                   &s_KvTestLibrary.m_Useable.m_aClasses[kUseObject].m_Class,
+                                                   &s_KvTestLibrary.m_Useable.m_aClasses[kUsePlayoneliner].m_Class,
+                                                   &s_KvTestLibrary.m_Useable.m_aClasses[kUseLightswitch].m_Class,
+                                                   &s_KvTestLibrary.m_Useable.m_aClasses[kUseSmoking].m_Class,
+                                                   &s_KvTestLibrary.m_Useable.m_aClasses[kUseConsumeobject].m_Class,
+                                                   &s_KvTestLibrary.m_Useable.m_aClasses[kUsePiss].m_Class,
+                                                   &s_KvTestLibrary.m_Useable.m_aClasses[kUseTalk].m_Class,
                                                    nullptr}};
 KVN_SCRIPT_DATA(KVTEST) void* s_apImports[716];
 KVN_SCRIPT_DATA(KVTEST) void* s_apServices[27];

@@ -4,11 +4,12 @@
 // corner where the three rats patrol and the birds' flight area above it. The condensed trace
 // (tests/fixtures/kitactorstrace.py: every script message, the dispatcher's calls per native and
 // class with the digest of them all, and the places at the end of the rats, the ten civilians,
-// the twelve birds, the alligator and the television with its screens) equals the
+// the twelve birds, the alligator, the television with its screens, and the use points with their
+// civilians, tests/fixtures/scenekit/kitusepoints.py) equals the
 // committed golden tests/fixtures/scenekit/kitactors.trace; since the digest covers every call's
 // arguments in order, a second run matching the same golden is the same run. The captures show
-// the rats moving, the flock in the air and the television's first channel on, its second
-// hidden (tests/fixtures/kitshows.py).
+// the rats moving, the flock in the air, the television's first channel on, its second hidden,
+// and the use points' two civilians at their points (tests/fixtures/kitshows.py).
 //
 // To write the golden anew after a deliberate change of what the level's people do, run this
 // test with KELVANE_UPDATE_TRACE=1; it then writes the file in the source tree instead of
@@ -41,6 +42,11 @@ const char* const kFlockLit = "=16495E";
 const char* const kScreenBox[] = {"0.0", "0.55", "0.25", "0.72"};
 const char* const kChannelOnLit = "=2F071A";
 const char* const kChannelOffLit = "=1A2F06";
+// The use points' civilians (a body of their own): the visitor on its round of points left of
+// the smoker, who stands at the smoking point by the right edge; their lit colour.
+const char* const kVisitorBox[] = {"0.62", "0.2", "0.82", "1.0"};
+const char* const kSmokerBox[] = {"0.82", "0.2", "1.0", "1.0"};
+const char* const kUserLit = "=565656";
 
 TEST(KitLevelActors, TheLibrarysAnimalsAndCiviliansMoveAndRunRepeatExactly)
 {
@@ -67,10 +73,15 @@ TEST(KitLevelActors, TheLibrarysAnimalsAndCiviliansMoveAndRunRepeatExactly)
     const std::string log = dir / "run.log";
     ASSERT_TRUE(kvntest::WriteFile(log, run.err));
     const kvntest::SProcessResult condensed =
-        kvntest::RunPython({kvntest::FixturePath("kitactorstrace.py"), log, "Rat", "Civ", "Bird", "Gator", "Tv"});
+        kvntest::RunPython({kvntest::FixturePath("kitactorstrace.py"), log, "Rat", "Civ", "Bird", "Gator", "Tv", "Use"});
     ASSERT_EQ(condensed.exitCode, 0) << condensed.err;
     // The television's start hides both channel screens and shows the first one.
     EXPECT_NE(condensed.out.find("calls Zgeom__Hide Alllevels_Tvcontroller 3\n"), std::string::npos);
+    // The use points' civilians at work: the smoker takes a cigarette from the pool and its smoke
+    // is started before each puff; the visitor drinks at the first point of its round.
+    for (const char* used : {"calls Cigs__Getcig Alllevels_Civilian ", "calls Ztk3Actor__Addmouthemitter Alllevels_Civilian ",
+                             " UseCig1_smoke activate ", "calls Ztk3Actor__Restoreitembites Alllevels_Civilian "})
+        EXPECT_NE(condensed.out.find(used), std::string::npos) << used;
     const std::string golden = kvntest::FixturePath("scenekit/kitactors.trace");
     if (std::getenv("KELVANE_UPDATE_TRACE")) {
         std::ofstream(golden, std::ios::binary) << condensed.out;
@@ -96,6 +107,11 @@ TEST(KitLevelActors, TheLibrarysAnimalsAndCiviliansMoveAndRunRepeatExactly)
             kvntest::RunPython({kvntest::FixturePath("kitshows.py"), "none", frame, kChannelOffLit, kScreenBox[0],
                                 kScreenBox[1], kScreenBox[2], kScreenBox[3], "0"});
         EXPECT_EQ(off.exitCode, 0) << frame << ": " << off.out << off.err;
+        for (const char* const* box : {kVisitorBox, kSmokerBox}) {
+            const kvntest::SProcessResult user = kvntest::RunPython(
+                {kvntest::FixturePath("kitshows.py"), frame, kUserLit, box[0], box[1], box[2], box[3], "3000"});
+            EXPECT_EQ(user.exitCode, 0) << frame << ": " << user.out << user.err;
+        }
     }
 }
 
