@@ -25,5 +25,6 @@ void LibraryUse(SLibraryRecords* records, void* const* imports)
     GuardUse(records ? &records->m_Guard : nullptr, records ? &records->m_Civilian : nullptr,
              records ? &records->m_Human : nullptr);
     ArmedUse(records ? &records->m_Armed : nullptr, records ? &records->m_Civilian : nullptr);
+    CameraguardUse(records ? &records->m_Cameraguard : nullptr, records ? &records->m_Guard : nullptr);
     PcClassifyResetLogs();
 }

@@ -18,6 +18,7 @@
 #include "scripts/library/controllers/levelcontrol.h"
 #include "scripts/library/controllers/radio.h"
 #include "scripts/library/controllers/tvcontroller.h"
+#include "scripts/library/guard/cameraguard.h"
 #include "scripts/library/guard/guard.h"
 #include "scripts/library/human/human.h"
 #include "scripts/library/human/humancars.h"
@@ -49,6 +50,7 @@ struct SLibraryRecords {
     SHumanCarRecords m_HumanCar;
     SArmedRecords m_Armed;
     SLibraryModuleFnRecords m_ModuleFns;
+    SCameraguardRecords m_Cameraguard;
 };
 
 void LibraryUse(SLibraryRecords* records, void* const* imports);
@@ -76,4 +78,5 @@ void LibraryUse(SLibraryRecords* records, void* const* imports);
         {},                                                                               \
         {},                                                                               \
         KVN_ARMED_RECORDS_INIT(name.m_Armed, name.m_Civilian, name.m_Human),              \
-        {}}
+        {},                                                                               \
+        KVN_CAMERAGUARD_RECORDS_INIT(name.m_Cameraguard, name.m_Guard)}
