@@ -5,10 +5,13 @@
 #include "scripts/library/guard/cameraguard.h"
 #include "scripts/library/guard/tests/guardtestsupport.h"
 
+#include "engine/script/scriptsave.h"
 #include "script/scriptmsgids.h"
+#include "tests/support/scriptsavebytes.h"
 #include "tests/support/testsupport.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <sstream>
 
@@ -296,6 +299,52 @@ TEST_F(Cameraguard, ChangeIdleStateStartsTheNewIdleOnlyFromTheOld)
             EXPECT_EQ(Current(g), &Bf().m_DragAmbient.m_State);
         }
     }
+}
+
+// A saved game with one guard watching at its post and one on its way to its chair: variables,
+// states and the walk restore, save again byte for byte and run on as the two did unsaved.
+TEST_F(Cameraguard, AGuardWatchingAndOneOnItsWayToTheChairRestoreSaveAgainAndRunOn)
+{
+    Note(&Bf().m_WalkToWaypoint, "walkwaypoint", 1.0f, 2);
+    ZScriptC* watcher = NewCameraguard("SavedWatcher", {0, 0x0201, 0, 0, 1, 0}, 6);
+    ZScriptC* walker = NewCameraguard("SavedWalker", {0x0301, 0, 0, 0, 0, 0x0302}, 0);
+    for (int i = 0; i < 40 && Current(walker) != &Cg().m_aStates[kCg_SitDownState].m_State; ++i)
+        Frames(walker, 1);
+    const std::vector<ZScriptC*> guards = {watcher, walker};
+    ASSERT_EQ(Current(watcher), &Cg().m_aStates[kCg_MonitorCameraState].m_State);
+    ASSERT_EQ(Current(walker), &Cg().m_aStates[kCg_SitDownState].m_State);
+    std::vector<SCameraguardVars> before;
+    for (ZScriptC* g : guards)
+        before.push_back(*CVs(g));
+    const std::string saved = kvntest::ScriptSaveBytes(guards);
+    // The script-save fuzz target's seed of the camera guards' road (its first byte 13).
+    kvntest::WriteScriptSaveSeed("cameraguards_watching", '\15', saved);
+    const float savedAt = m_fNow;
+    auto run = [&] {
+        m_fNow = savedAt;
+        const size_t trace = m_pWorld->m_Trace.size();
+        for (int n = 0; n < 20; ++n) {
+            m_fNow += 0.1f;
+            for (ZScriptC* g : guards)
+                g->SchedUpdate();
+        }
+        return NativeLines(trace);
+    };
+    const std::vector<std::string> unsaved = run();
+    ASSERT_FALSE(unsaved.empty());
+    _STATECONTROLLER* const after[2] = {Current(watcher), Current(walker)};
+    // The game goes on before the load.
+    CVs(watcher)->m_lCameraGuardFlags = 0;
+    PcVars(Root(walker))->m_pIdleState = nullptr;
+    ASSERT_TRUE(kvntest::ScriptLoadBytes(saved, guards));
+    for (size_t i = 0; i < guards.size(); ++i)
+        EXPECT_EQ(std::memcmp(CVs(guards[i]), &before[i], sizeof before[i]), 0) << i;
+    EXPECT_EQ(Current(watcher), &Cg().m_aStates[kCg_MonitorCameraState].m_State);
+    EXPECT_EQ(Current(walker), &Cg().m_aStates[kCg_SitDownState].m_State);
+    EXPECT_TRUE(kvntest::ScriptSaveBytes(guards) == saved) << "the restored scripts save as they were saved";
+    EXPECT_EQ(run(), unsaved);
+    EXPECT_EQ(Current(watcher), after[0]);
+    EXPECT_EQ(Current(walker), after[1]);
 }
 
 }  // namespace
