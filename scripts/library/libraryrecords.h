@@ -14,6 +14,7 @@
 #include "scripts/library/basefunc/basefunc.h"
 #include "scripts/library/civilian/armed.h"
 #include "scripts/library/civilian/civilian.h"
+#include "scripts/library/civilian/kissingcouple.h"
 #include "scripts/library/controllers/car.h"
 #include "scripts/library/controllers/levelcontrol.h"
 #include "scripts/library/controllers/radio.h"
@@ -51,6 +52,7 @@ struct SLibraryRecords {
     SArmedRecords m_Armed;
     SLibraryModuleFnRecords m_ModuleFns;
     SCameraguardRecords m_Cameraguard;
+    SKissingcoupleRecords m_Kissingcouple;
 };
 
 void LibraryUse(SLibraryRecords* records, void* const* imports);
@@ -79,4 +81,5 @@ void LibraryUse(SLibraryRecords* records, void* const* imports);
         {},                                                                               \
         KVN_ARMED_RECORDS_INIT(name.m_Armed, name.m_Civilian, name.m_Human),              \
         {},                                                                               \
-        KVN_CAMERAGUARD_RECORDS_INIT(name.m_Cameraguard, name.m_Guard)}
+        KVN_CAMERAGUARD_RECORDS_INIT(name.m_Cameraguard, name.m_Guard),                   \
+        KVN_KISSINGCOUPLE_RECORDS_INIT(name.m_Kissingcouple, name.m_Civilian)}

@@ -53,7 +53,7 @@ void CgFillStates(SCameraguardRecords* r)
         s.m_Enter = CgDesc(rows[i].m_pEnter, none);
         s.m_Destroy = rows[i].m_pDestroy ? CgDesc(rows[i].m_pDestroy, none) : _FUNCTIONCONTROLLER{};
         s.m_State = {&s.m_Run, &s.m_Enter, rows[i].m_pDestroy ? &s.m_Destroy : nullptr, nullptr, r->m_apFunctions,
-                     2, 5, kCgSlots, &r->m_Root, nullptr};
+                     2, 6, kCgSlots, &r->m_Root, nullptr};
     }
 }
 

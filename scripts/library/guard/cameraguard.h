@@ -150,7 +150,7 @@ float Alllevels_Cameraguard_MonitorCameraState_destroy(_ScriptState* ctx);
     {{name.m_szName, sizeof(SCameraguardVars), sizeof(UCvStateVars), &name.m_Root, &gd.m_Class, name.m_apPlaces,    \
       &Alllevels_Cameraguard_ProcessMessage, &Alllevels_Cameraguard_Initialize, name.m_aStaticRows,                \
       &Alllevels_Cameraguard_Imports, nullptr, nullptr, nullptr, name.m_aProperties},                              \
-     {&name.m_RootRun, nullptr, nullptr, nullptr, name.m_apFunctions, 1, 5, kCgSlots, nullptr, gd.m_aPointerMap},   \
+     {&name.m_RootRun, nullptr, nullptr, nullptr, name.m_apFunctions, 1, 6, kCgSlots, nullptr, gd.m_aPointerMap},   \
      KVN_CG_DESC_(Alllevels_Cameraguard_root_run, KvNoLocals),                                                     \
      KVN_CG_DESC_(Alllevels_Cameraguard_root_enter, KvNoLocals),                                                   \
      {},                                                                                                           \

@@ -125,6 +125,9 @@ TEST_F(Cameraguard, StartsAtTheMonitorsOrItsStandingPost)
     const size_t stands = Rows({"stand"}).size();
     Frames(g, 4);
     EXPECT_GT(Rows({"stand"}).size(), stands);
+    // In any of the guard's states the class's own table answers (its slots 144-146 and 204).
+    for (int i = 0; i < kGdStates; ++i)
+        EXPECT_EQ(ScriptFunctionTableFor(Root(g), GdState(static_cast<EGuardState>(i))), Cg().m_apFunctions) << i;
     // Getting up (slot 146) ends the watch; sitting down (slot 145) starts it.
     SHmAnyArgs none{};
     PcCallSlot<CgOnStandUp>(Root(g), none);
