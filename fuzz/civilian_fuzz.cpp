@@ -11,8 +11,10 @@
 // third byte's bit 0 says so) takes the guard class's messages: the quarters' task offer and the
 // frisk box's and frisk's messages, with payload bytes from the input; when the third byte's bit
 // 1 says so the guard is a camera guard, which also takes the cameras' sightings, shut-downs and
-// camera perceptions and the perceptions it may leave to others. After each step every thread of
-// the four scripts runs once (forked looks too).
+// camera perceptions and the perceptions it may leave to others; when its bit 3 says so the two
+// civilians are a kissing couple (the first leading, kissLoops from the input, negative too), which
+// also take the couple's signals and waypoint notes. After each step every thread of the four
+// scripts runs once (forked looks too).
 #include "engine/foundation/tests/systestobject.h"
 #include "engine/scene/enginedatabase.h"
 #include "engine/scene/eventbase.h"
@@ -31,6 +33,7 @@
 #include "fuzz/scriptinstancefuzz.h"
 #include "script/scriptmsgids.h"
 #include "scripts/library/civilian/civilian.h"
+#include "scripts/library/civilian/kissingcouple.h"
 #include "scripts/library/guard/cameraguard.h"
 #include "scripts/library/guard/guard.h"
 
@@ -82,6 +85,10 @@ constexpr unsigned short kGuardIds[] = {
     kScriptMsg_surrendweapon,      kScriptMsg_hidesurrendweaponaction, kScriptMsg_showsurrendweaponaction,
     kScriptMsg_stopfollowfrisktarget,
 };
+constexpr unsigned short kKissIds[] = {
+    kScriptMsg_evkissgo, kScriptMsg_evkissinterrupt, kScriptMsg_evkisspathfollow, kScriptMsg_evkissgoonpathfollow,
+    kScriptMsg_waypointnotify,
+};
 constexpr unsigned short kCameraIds[] = {
     kScriptMsg_securitycamera_objectvisible, kScriptMsg_securitycamera_objectnotvisible,
     kScriptMsg_securitycamera_objectvisibleupdate, kScriptMsg_securitycamera_activate,
@@ -113,8 +120,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     g_pScriptCallHook = &AnswerFromInput;
     s_pData = data + 3;
     s_lLeft = size - 3;
-    ZScriptC* script = CivilianFuzzScript(scene.m_apGeoms[0], "alllevels_civilian");
-    ZScriptC* other = CivilianFuzzScript(scene.m_apGeoms[1], "alllevels_civilian");
+    const bool couple = (data[2] & 8u) != 0;
+    const char* civilianClass = couple ? "alllevels_kissingcouple" : "alllevels_civilian";
+    ZScriptC* script = CivilianFuzzScript(scene.m_apGeoms[0], civilianClass);
+    ZScriptC* other = CivilianFuzzScript(scene.m_apGeoms[1], civilianClass);
+    if (couple) {
+        // Partners of each other before their start; the first leads and places the second's point.
+        ZScriptC* const pair[2] = {script, other};
+        for (int i = 0; i < 2; ++i) {
+            _ScriptState* m = pair[i]->m_pInfo ? pair[i]->m_pInfo->m_pRoot : nullptr;
+            if (!m || !m->m_pInstanceVars)
+                continue;
+            SKissingcoupleVars* v = KcVars(m);
+            v->m_rPartner = static_cast<uint32_t>(scene.m_apGeoms[1 - i]->GetRef());
+            v->m_rKissPoint = static_cast<uint32_t>(scene.m_apGeoms[2]->GetRef());
+            v->m_rPartnerKissPoint = i == 0 ? static_cast<uint32_t>(scene.m_apGeoms[3]->GetRef()) : 0u;
+            v->m_iKissLoops = static_cast<int8_t>(data[1]);
+            v->m_lKissPlacement = data[0] % 3u;
+        }
+    }
     ZScriptC* useable = CivilianFuzzScript(scene.m_apGeoms[2], "alllevels_useable_useable_sitdown");
     const bool camera = (data[2] & 2u) != 0;
     ZScriptC* guard = CivilianFuzzScript(scene.m_apGeoms[3], camera ? "alllevels_cameraguard" : "alllevels_guard");
@@ -190,6 +214,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             } else {
                 guard->Command(kGuardIds[pick % (sizeof kGuardIds / sizeof kGuardIds[0])], words);
             }
+        } else if (couple && (pick & 16u)) {
+            (pick & 4u ? other : script)->Command(kKissIds[pick % (sizeof kKissIds / sizeof kKissIds[0])], payload);
         } else {
             script->Command(kOtherIds[pick % (sizeof kOtherIds / sizeof kOtherIds[0])], payload);
         }

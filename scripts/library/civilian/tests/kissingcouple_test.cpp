@@ -6,7 +6,9 @@
 #include "scripts/library/civilian/kissingcouple.h"
 #include "scripts/library/civilian/tests/civiliantestsupport.h"
 
+#include "engine/script/scriptsave.h"
 #include "script/scriptmsgids.h"
+#include "tests/support/scriptsavebytes.h"
 #include "tests/support/testsupport.h"
 
 #include <cmath>
@@ -276,6 +278,58 @@ TEST_F(Kissingcouple, FootstepsAtLevelOneAreNotHeard)
         PcCallSlot<KvAdjustSoundPerceptionLevel>(Root(leader), a);
         EXPECT_EQ(a.m_lResult, k.m_lWant) << k.m_lKind << " " << k.m_lLevel;
     }
+}
+
+// A couple saved mid-kiss (two cycles in, a limit of four): variables, the resume state, the
+// cycle counts and the kiss restore, save again byte for byte and run on to the same end as
+// unsaved. The seeds of the script-save fuzz target: this save, and one whose led member has a
+// negative limit and a partner script that names nobody.
+TEST_F(Kissingcouple, ACoupleMidKissRestoresSavesAgainAndRunsOn)
+{
+    const auto pair = NewCouple("Saved", 4);
+    ZScriptC* leader = pair.first;
+    ZScriptC* led = pair.second;
+    ToTheKiss(leader, led);
+    Both(leader, led, 2, kKcLoopSeconds);
+    const std::vector<ZScriptC*> couple = {leader, led};
+    ASSERT_EQ(Current(leader), St(kKc_KissingState));
+    ASSERT_EQ(KcKissVars(Root(leader))->m_iKissCycles, 2);
+    std::vector<SKissingcoupleVars> before;
+    std::vector<SKcKissVars> cycles;
+    for (ZScriptC* s : couple) {
+        before.push_back(*KVs(s));
+        cycles.push_back(*KcKissVars(Root(s)));
+    }
+    const std::string saved = kvntest::ScriptSaveBytes(couple);
+    kvntest::WriteScriptSaveSeed("couple_midkiss", '\16', saved);
+    const float savedAt = m_fNow;
+    auto run = [&] {
+        m_fNow = savedAt;
+        const size_t trace = m_pWorld->m_Trace.size();
+        Both(leader, led, 4, kKcLoopSeconds);
+        return NativeLines(trace);
+    };
+    const std::vector<std::string> unsaved = run();
+    ASSERT_EQ(Sends(kScriptMsg_evkisspathfollow, led, 0), 1u);
+    _STATECONTROLLER* const after[2] = {Current(leader), Current(led)};
+    // The game goes on before the load.
+    KVs(leader)->m_pResumeState = nullptr;
+    KcKissVars(Root(led))->m_iKissCycles = 9;
+    ASSERT_TRUE(kvntest::ScriptLoadBytes(saved, couple));
+    for (size_t i = 0; i < couple.size(); ++i) {
+        EXPECT_EQ(std::memcmp(KVs(couple[i]), &before[i], sizeof before[i]), 0) << i;
+        EXPECT_EQ(KcKissVars(Root(couple[i]))->m_iKissCycles, cycles[i].m_iKissCycles) << i;
+        EXPECT_EQ(Current(couple[i]), St(kKc_KissingState)) << i;
+    }
+    EXPECT_TRUE(kvntest::ScriptSaveBytes(couple) == saved) << "the restored scripts save as they were saved";
+    EXPECT_EQ(run(), unsaved);
+    EXPECT_EQ(Current(leader), after[0]);
+    EXPECT_EQ(Current(led), after[1]);
+
+    ASSERT_TRUE(kvntest::ScriptLoadBytes(saved, couple));
+    KVs(led)->m_iKissLoops = -100;
+    KVs(led)->m_hPartnerScript = 0xBAD0u;
+    kvntest::WriteScriptSaveSeed("couple_stale", '\16', kvntest::ScriptSaveBytes(couple));
 }
 
 }  // namespace
