@@ -138,7 +138,7 @@ KVN_SCRIPT_DATA(KVLIB) SCreatorList24 s_Creators = {952,
                                                     &s_Library.m_Alligator.m_Class, &s_Library.m_Rat.m_Class,
                                                     &s_Library.m_Guard.m_Class, &s_Library.m_Armed.m_Class,
                                                     &s_Library.m_Cameraguard.m_Class, &s_Library.m_Kissingcouple.m_Class,
-                                                    nullptr}};
+                                                    &s_Library.m_Armedbartender.m_Class, nullptr}};
 KVN_SCRIPT_DATA(KVLIB) void* s_apServices[27];
 KVN_SCRIPT_DATA(KVLIB) ScriptLibraryTables s_Tables = {716, 27, nullptr, s_apImports, s_apServices, nullptr, 0};
 // The patch rows every module carries; only the perception converter's applies to this module.

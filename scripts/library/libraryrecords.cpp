@@ -28,5 +28,6 @@ void LibraryUse(SLibraryRecords* records, void* const* imports)
     CameraguardUse(records ? &records->m_Cameraguard : nullptr, records ? &records->m_Guard : nullptr);
     KissingcoupleUse(records ? &records->m_Kissingcouple : nullptr, records ? &records->m_Civilian : nullptr,
                      records ? &records->m_Human : nullptr);
+    ArmedbartenderUse(records ? &records->m_Armedbartender : nullptr, records ? &records->m_Armed : nullptr);
     PcClassifyResetLogs();
 }

@@ -13,6 +13,7 @@
 #include "scripts/library/animals/rat.h"
 #include "scripts/library/basefunc/basefunc.h"
 #include "scripts/library/civilian/armed.h"
+#include "scripts/library/civilian/armedbartender.h"
 #include "scripts/library/civilian/civilian.h"
 #include "scripts/library/civilian/kissingcouple.h"
 #include "scripts/library/controllers/car.h"
@@ -53,6 +54,7 @@ struct SLibraryRecords {
     SLibraryModuleFnRecords m_ModuleFns;
     SCameraguardRecords m_Cameraguard;
     SKissingcoupleRecords m_Kissingcouple;
+    SArmedbartenderRecords m_Armedbartender;
 };
 
 void LibraryUse(SLibraryRecords* records, void* const* imports);
@@ -82,4 +84,5 @@ void LibraryUse(SLibraryRecords* records, void* const* imports);
         KVN_ARMED_RECORDS_INIT(name.m_Armed, name.m_Civilian, name.m_Human),              \
         {},                                                                               \
         KVN_CAMERAGUARD_RECORDS_INIT(name.m_Cameraguard, name.m_Guard),                   \
-        KVN_KISSINGCOUPLE_RECORDS_INIT(name.m_Kissingcouple, name.m_Civilian)}
+        KVN_KISSINGCOUPLE_RECORDS_INIT(name.m_Kissingcouple, name.m_Civilian),             \
+        KVN_ARMEDBARTENDER_RECORDS_INIT(name.m_Armedbartender, name.m_Armed, name.m_Human)}
