@@ -13,8 +13,9 @@
 // 1 says so the guard is a camera guard, which also takes the cameras' sightings, shut-downs and
 // camera perceptions and the perceptions it may leave to others; when its bit 3 says so the two
 // civilians are a kissing couple (the first leading, kissLoops from the input, negative too), which
-// also take the couple's signals and waypoint notes. After each step every thread of the four
-// scripts runs once (forked looks too).
+// also take the couple's signals and waypoint notes; otherwise, when its bit 4 says so, the
+// second civilian is an armed bartender, which also takes the guest spot's readiness, requests
+// and withdrawals. After each step every thread of the four scripts runs once (forked looks too).
 #include "engine/foundation/tests/systestobject.h"
 #include "engine/scene/enginedatabase.h"
 #include "engine/scene/eventbase.h"
@@ -32,6 +33,7 @@
 #include "fuzz/scriptanswerfuzz.h"
 #include "fuzz/scriptinstancefuzz.h"
 #include "script/scriptmsgids.h"
+#include "scripts/library/civilian/armedbartender.h"
 #include "scripts/library/civilian/civilian.h"
 #include "scripts/library/civilian/kissingcouple.h"
 #include "scripts/library/guard/cameraguard.h"
@@ -89,6 +91,10 @@ constexpr unsigned short kKissIds[] = {
     kScriptMsg_evkissgo, kScriptMsg_evkissinterrupt, kScriptMsg_evkisspathfollow, kScriptMsg_evkissgoonpathfollow,
     kScriptMsg_waypointnotify,
 };
+constexpr unsigned short kBarIds[] = {
+    kScriptMsg_ev_bartenderallready, kScriptMsg_evguestleavingbar, kScriptMsg_ev_takedrink, kScriptMsg_evswitchtoidle,
+    kScriptMsg_ev_giveglass,
+};
 constexpr unsigned short kCameraIds[] = {
     kScriptMsg_securitycamera_objectvisible, kScriptMsg_securitycamera_objectnotvisible,
     kScriptMsg_securitycamera_objectvisibleupdate, kScriptMsg_securitycamera_activate,
@@ -123,7 +129,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const bool couple = (data[2] & 8u) != 0;
     const char* civilianClass = couple ? "alllevels_kissingcouple" : "alllevels_civilian";
     ZScriptC* script = CivilianFuzzScript(scene.m_apGeoms[0], civilianClass);
-    ZScriptC* other = CivilianFuzzScript(scene.m_apGeoms[1], civilianClass);
+    const bool bartender = !couple && (data[2] & 16u) != 0;
+    ZScriptC* other = CivilianFuzzScript(scene.m_apGeoms[1], bartender ? "alllevels_armedbartender" : civilianClass);
     if (couple) {
         // Partners of each other before their start; the first leads and places the second's point.
         ZScriptC* const pair[2] = {script, other};
@@ -214,6 +221,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             } else {
                 guard->Command(kGuardIds[pick % (sizeof kGuardIds / sizeof kGuardIds[0])], words);
             }
+        } else if (bartender && (pick & 16u)) {
+            other->Command(kBarIds[pick % (sizeof kBarIds / sizeof kBarIds[0])], payload);
         } else if (couple && (pick & 16u)) {
             (pick & 4u ? other : script)->Command(kKissIds[pick % (sizeof kKissIds / sizeof kKissIds[0])], payload);
         } else {
