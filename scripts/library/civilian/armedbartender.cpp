@@ -6,6 +6,7 @@
 
 #include "script/scriptmsgids.h"
 #include "scripts/library/basefunc/basefuncnatives.h"
+#include "scripts/library/civilian/civiliansubclass.h"
 #include "scripts/library/human/humaneveryday.h"
 #include "scripts/library/human/humanslots.h"
 
@@ -52,9 +53,8 @@ void BtFill(SArmedbartenderRecords* r, SArmedRecords* armed)
     r->m_CleanTableWithCloth = BtDesc(&Alllevels_Armedbartender_CleanTableWithCloth, KvFrameSize<SBtTableLocals>());
     r->m_ServeDrinkToGuest = BtDesc(&Alllevels_Armedbartender_ServeDrinkToGuest, KvFrameSize<SBtRequestArgs>());
     r->m_SignalGuestTrigger = BtDesc(&Alllevels_Armedbartender_SignalGuestTrigger, none);
-    SBfState& s = r->m_aStates[kBt_RunBartenderRoutineState];
-    s.m_Run = BtDesc(&Alllevels_Armedbartender_RunBartenderRoutineState_run, none);
-    s.m_State = {&s.m_Run, nullptr, nullptr, nullptr, r->m_apFunctions, 2, 6, kBtSlots, &r->m_Root, nullptr};
+    const SCvSubclassStateRow rows[kBtStates] = {{&Alllevels_Armedbartender_RunBartenderRoutineState_run, nullptr, nullptr, none}};
+    CvFillStateRows(r->m_aStates, rows, kBtStates, r->m_apFunctions, 6, kBtSlots, &r->m_Root);
 }
 
 uint8_t& BtFlags(_ScriptState* ctx)
@@ -74,6 +74,11 @@ void BtTellSpot(_ScriptState* ctx, unsigned short id, void* payload)
 #define KVN_BT_HAND_(descriptor, item)                         \
     BF_ARGS(SHmItemArgs) = {BfOwnGeom(ctx), (item), 0};        \
     KVN_CALL(descriptor)
+
+_FUNCTIONCONTROLLER* ArmedbartenderRootEnter()
+{
+    return s_pBartender ? &s_pBartender->m_RootEnter : nullptr;
+}
 
 }  // namespace
 
@@ -199,20 +204,7 @@ void Alllevels_Armedbartender_ProcessMessage(_ScriptState* ctx, unsigned short i
 
 float Alllevels_Armedbartender_root_run(_ScriptState* ctx)
 {
-    KVN_BEGIN(KvNoLocals, kBfCallee);
-    if (!s_pBartender || !ArmedInUse()) {
-        KVN_SLEEP(-1.0f);
-    }
-    if (ctx->m_pClass && ctx->m_pClass->m_pRootState)
-        ctx->m_ppFunctions = ctx->m_pClass->m_pRootState->m_ppFunctions;
-    KVN_CALL(s_pBartender->m_RootEnter);
-    KVN_SLEEP(0.0f);
-    KVN_CHANGE_STATE(CvState(kCv_IdleState));
-    ScriptFree(self->m_Header.m_pCallee);
-    self->m_Header.m_pCallee = nullptr;
-    self->m_Header.m_nCalleeSize = 0;
-    return -2.0f;
-    KVN_END_RUN();
+    return CvSubclassRootRun<&ArmedbartenderRootEnter>(ctx);
 }
 
 float Alllevels_Armedbartender_root_enter(_ScriptState* ctx)

@@ -7,6 +7,7 @@
 #include "engine/script/scriptruntime.h"
 #include "script/scriptmsgids.h"
 #include "scripts/library/basefunc/basefuncnatives.h"
+#include "scripts/library/civilian/civiliansubclass.h"
 #include "scripts/library/human/humanslots.h"
 #include "scripts/library/perception/perceptionnatives.h"
 
@@ -16,11 +17,6 @@
 namespace {
 
 SKissingcoupleRecords* s_pCouple = nullptr;
-
-_FUNCTIONCONTROLLER KcDesc(ScriptFunction code, uint16_t frame)
-{
-    return {code, frame, 0, 0, nullptr};
-}
 
 float Alllevels_Kissingcouple_WalkToKissPointState_run(_ScriptState* ctx);
 float Alllevels_Kissingcouple_WalkToKissPointState_enter(_ScriptState* ctx);
@@ -39,12 +35,8 @@ float Alllevels_Kissingcouple_WaitForKissGoState_enter(_ScriptState* ctx);
 
 void KcFillStates(SKissingcoupleRecords* r)
 {
-    struct SRow {
-        ScriptFunction m_pRun, m_pEnter, m_pDestroy;
-        uint16_t m_nRunFrame;
-    };
     const uint16_t none = KvFrameSize<KvNoLocals>();
-    const SRow rows[kKcStates] = {
+    const SCvSubclassStateRow rows[kKcStates] = {
         {&Alllevels_Kissingcouple_WalkToKissPointState_run, &Alllevels_Kissingcouple_WalkToKissPointState_enter, nullptr,
          none},
         {&Alllevels_Kissingcouple_TurnToTeskerState_run, nullptr, nullptr, none},
@@ -57,14 +49,7 @@ void KcFillStates(SKissingcoupleRecords* r)
         {&Alllevels_Kissingcouple_WaitForKissGoState_run, &Alllevels_Kissingcouple_WaitForKissGoState_enter,
          &Alllevels_Kissingcouple_ClearWaitingFlag_destroy, none},
     };
-    for (int i = 0; i < kKcStates; ++i) {
-        SBfState& s = r->m_aStates[i];
-        s.m_Run = KcDesc(rows[i].m_pRun, rows[i].m_nRunFrame);
-        s.m_Enter = rows[i].m_pEnter ? KcDesc(rows[i].m_pEnter, none) : _FUNCTIONCONTROLLER{};
-        s.m_Destroy = rows[i].m_pDestroy ? KcDesc(rows[i].m_pDestroy, none) : _FUNCTIONCONTROLLER{};
-        s.m_State = {&s.m_Run, rows[i].m_pEnter ? &s.m_Enter : nullptr, rows[i].m_pDestroy ? &s.m_Destroy : nullptr,
-                     nullptr, r->m_apFunctions, 2, 5, kCvSlots, &r->m_Root, nullptr};
-    }
+    CvFillStateRows(r->m_aStates, rows, kKcStates, r->m_apFunctions, 5, kCvSlots, &r->m_Root);
 }
 
 void KcFillPointerMap(SKissingcoupleRecords* r, const SHumanRecords* human)
@@ -132,6 +117,11 @@ uint32_t KcWord(const void* payload, size_t at)
     uint32_t w = 0;
     std::memcpy(&w, static_cast<const uint8_t*>(payload) + at, 4);
     return w;
+}
+
+_FUNCTIONCONTROLLER* KissingcoupleRootEnter()
+{
+    return s_pCouple ? &s_pCouple->m_RootEnter : nullptr;
 }
 
 }  // namespace
@@ -281,20 +271,7 @@ void Alllevels_Kissingcouple_ProcessMessage(_ScriptState* ctx, unsigned short id
 
 float Alllevels_Kissingcouple_root_run(_ScriptState* ctx)
 {
-    KVN_BEGIN(KvNoLocals, kBfCallee);
-    if (!s_pCouple || !CivilianInUse()) {
-        KVN_SLEEP(-1.0f);
-    }
-    if (ctx->m_pClass && ctx->m_pClass->m_pRootState)
-        ctx->m_ppFunctions = ctx->m_pClass->m_pRootState->m_ppFunctions;
-    KVN_CALL(s_pCouple->m_RootEnter);
-    KVN_SLEEP(0.0f);
-    KVN_CHANGE_STATE(CvState(kCv_IdleState));
-    ScriptFree(self->m_Header.m_pCallee);
-    self->m_Header.m_pCallee = nullptr;
-    self->m_Header.m_nCalleeSize = 0;
-    return -2.0f;
-    KVN_END_RUN();
+    return CvSubclassRootRun<&KissingcoupleRootEnter>(ctx);
 }
 
 float Alllevels_Kissingcouple_root_enter(_ScriptState* ctx)

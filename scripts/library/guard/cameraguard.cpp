@@ -5,6 +5,7 @@
 
 #include "script/scriptmsgids.h"
 #include "scripts/library/basefunc/basefuncnatives.h"
+#include "scripts/library/civilian/civiliansubclass.h"
 #include "scripts/library/human/humaneveryday.h"
 #include "scripts/library/human/humanslots.h"
 #include "scripts/library/perception/perceptionnatives.h"
@@ -38,23 +39,13 @@ void CgFillSlots(SCameraguardRecords* r, SGuardRecords* guard)
 
 void CgFillStates(SCameraguardRecords* r)
 {
-    struct SRow {
-        ScriptFunction m_pRun, m_pEnter, m_pDestroy;
-    };
-    const SRow rows[kCgStates] = {
-        {&Alllevels_Cameraguard_SitDownState_run, &Alllevels_Cameraguard_SitDownState_enter, nullptr},
+    const SCvSubclassStateRow rows[kCgStates] = {
+        {&Alllevels_Cameraguard_SitDownState_run, &Alllevels_Cameraguard_SitDownState_enter, nullptr,
+         KvFrameSize<SHmSitDownArgs>()},
         {&Alllevels_Cameraguard_MonitorCameraState_run, &Alllevels_Cameraguard_MonitorCameraState_enter,
-         &Alllevels_Cameraguard_MonitorCameraState_destroy},
+         &Alllevels_Cameraguard_MonitorCameraState_destroy, KvFrameSize<KvNoLocals>()},
     };
-    const uint16_t none = KvFrameSize<KvNoLocals>();
-    for (int i = 0; i < kCgStates; ++i) {
-        SCgState& s = r->m_aStates[i];
-        s.m_Run = CgDesc(rows[i].m_pRun, i == kCg_SitDownState ? KvFrameSize<SHmSitDownArgs>() : none);
-        s.m_Enter = CgDesc(rows[i].m_pEnter, none);
-        s.m_Destroy = rows[i].m_pDestroy ? CgDesc(rows[i].m_pDestroy, none) : _FUNCTIONCONTROLLER{};
-        s.m_State = {&s.m_Run, &s.m_Enter, rows[i].m_pDestroy ? &s.m_Destroy : nullptr, nullptr, r->m_apFunctions,
-                     2, 6, kCgSlots, &r->m_Root, nullptr};
-    }
+    CvFillStateRows(r->m_aStates, rows, kCgStates, r->m_apFunctions, 6, kCgSlots, &r->m_Root);
 }
 
 uint32_t& CgFlags(_ScriptState* ctx)
@@ -91,6 +82,11 @@ void CgSendReport(_ScriptState* ctx, uint32_t camera, PerceptionRecord& report)
 #define KVN_CG_HUMAN_SLOT_(Slot)                                  \
     BF_ARGS(SHmAnyArgs) = self->m_Locals;                         \
     KVN_CALL(*HumanInUse()->m_apFunctions[Slot::kIndex])
+
+_FUNCTIONCONTROLLER* CameraguardRootEnter()
+{
+    return s_pCameraguard ? &s_pCameraguard->m_RootEnter : nullptr;
+}
 
 }  // namespace
 
@@ -245,20 +241,7 @@ void Alllevels_Cameraguard_ProcessMessage(_ScriptState* ctx, unsigned short id, 
 
 float Alllevels_Cameraguard_root_run(_ScriptState* ctx)
 {
-    KVN_BEGIN(KvNoLocals, kBfCallee);
-    if (!s_pCameraguard || !CivilianInUse()) {
-        KVN_SLEEP(-1.0f);
-    }
-    if (ctx->m_pClass && ctx->m_pClass->m_pRootState)
-        ctx->m_ppFunctions = ctx->m_pClass->m_pRootState->m_ppFunctions;
-    KVN_CALL(s_pCameraguard->m_RootEnter);
-    KVN_SLEEP(0.0f);
-    KVN_CHANGE_STATE(CvState(kCv_IdleState));
-    ScriptFree(self->m_Header.m_pCallee);
-    self->m_Header.m_pCallee = nullptr;
-    self->m_Header.m_nCalleeSize = 0;
-    return -2.0f;
-    KVN_END_RUN();
+    return CvSubclassRootRun<&CameraguardRootEnter>(ctx);
 }
 
 float Alllevels_Cameraguard_root_enter(_ScriptState* ctx)

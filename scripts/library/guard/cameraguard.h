@@ -85,20 +85,13 @@ enum ECameraguardState : int {
 inline constexpr uint32_t kCgPlaceMonitorCamera = 31;
 inline constexpr uint32_t kCgPlaces = 32;
 
-struct SCgState {
-    _STATECONTROLLER m_State;
-    _FUNCTIONCONTROLLER m_Run;
-    _FUNCTIONCONTROLLER m_Enter;
-    _FUNCTIONCONTROLLER m_Destroy;
-};
-
 // One module's records of the class.
 struct SCameraguardRecords {
     _SCRIPTCREATOR m_Class;
     _STATECONTROLLER m_Root;
     _FUNCTIONCONTROLLER m_RootRun;
     _FUNCTIONCONTROLLER m_RootEnter;
-    SCgState m_aStates[kCgStates];
+    SBfState m_aStates[kCgStates];
     _FUNCTIONCONTROLLER m_ChangeIdleState;
     _FUNCTIONCONTROLLER m_aSlots[1 + kCgOverrides];  // 204, then 144-146
     _FUNCTIONCONTROLLER* m_apFunctions[kCgSlots];

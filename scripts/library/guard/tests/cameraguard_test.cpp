@@ -4,6 +4,7 @@
 // the others, the idle-state change and the seat hooks.
 #include "scripts/library/guard/cameraguard.h"
 #include "scripts/library/guard/tests/guardtestsupport.h"
+#include "scripts/library/human/humaneveryday.h"
 
 #include "engine/script/scriptsave.h"
 #include "script/scriptmsgids.h"
@@ -96,6 +97,25 @@ protected:
     std::vector<SRadio> m_aRadio;
 };
 
+// The sit-downs' answer: a seat found or not (the plain one says so; the one with animations
+// sets the stand-up time when it found one).
+bool g_bCgtSeatFound = false;
+float CgtPlainSitDown(_ScriptState* ctx)
+{
+    KVN_BEGIN(SHmSitDownArgs, 0);
+    self->m_Locals.m_lResult = g_bCgtSeatFound;
+    KVN_RETURN();
+    KVN_END();
+}
+float CgtSitDownWithAnimations(_ScriptState* ctx)
+{
+    KVN_BEGIN(SHmSitWithAnimsArgs, 0);
+    if (g_bCgtSeatFound)
+        HmVars(ctx)->m_nStandUpTime = -1;
+    KVN_RETURN();
+    KVN_END();
+}
+
 // The 18 property bytes after the guard's, the animations resolved, the seat state as the idle
 // state; without a chair the post is taken and watched from MonitorCameraState.
 TEST_F(Cameraguard, StartsAtTheMonitorsOrItsStandingPost)
@@ -135,6 +155,31 @@ TEST_F(Cameraguard, StartsAtTheMonitorsOrItsStandingPost)
     PcCallSlot<CgDisableUpperBodyHoldAnimations>(Root(g), none);
     EXPECT_EQ(v->m_lCameraGuardFlags & (kCgAtPost | kCgMonitoring | kCgSeatedAtMonitors),
               kCgAtPost | kCgMonitoring | kCgSeatedAtMonitors);
+}
+
+// With a chair: the walk to the chair waypoint aligned, then the plain sit-down or the one with
+// animations at the chair; a seat found leaves the sitting to the human's states (the run tries
+// again a frame later while it still runs), none found sends the guard to watch standing.
+TEST_F(Cameraguard, AtTheChairItSitsDownOrWatchesStandingWithoutASeat)
+{
+    Replace(&Hm().m_aSlots[HmSitDown::kIndex - kHmFirstOwnSlot], &CgtPlainSitDown);
+    Replace(&HumanEverydayInUse()->m_SitDownWithAnimations, &CgtSitDownWithAnimations);
+    int n = 0;
+    for (uint8_t plain : {0, 1}) {
+        for (bool found : {false, true}) {
+            SCOPED_TRACE(testing::Message() << "plain " << int(plain) << " found " << found);
+            g_bCgtSeatFound = found;
+            const size_t from = m_pWorld->m_Trace.size();
+            ZScriptC* g = NewCameraguard(("Chair" + std::to_string(n++)).c_str(), {0x0501, 0x0201, 0, plain, 0, 0x0502}, 6);
+            const std::vector<std::string> walks = Rows({"walkwaypoint"}, from);
+            ASSERT_FALSE(walks.empty());
+            EXPECT_EQ(walks[0], "walkwaypoint " + std::to_string(0x0501) + " 1");
+            EXPECT_EQ(Current(g), found ? &Cg().m_aStates[kCg_SitDownState].m_State
+                                        : &Cg().m_aStates[kCg_MonitorCameraState].m_State);
+            EXPECT_EQ(walks.size() > 1, found);
+        }
+    }
+    g_bCgtSeatFound = false;
 }
 
 // cameraperception and securitycamera_deactivate: ignored while alerted or not watching and below
