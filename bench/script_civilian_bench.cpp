@@ -23,6 +23,7 @@
 // frames, callee buffers and transition records those calls and changes take is 25.8k of it
 // (38%), and without any of it the rest is still 4.7x.
 #include "bench/benchgeomscene.h"
+#include "bench/scriptnativebench.h"
 #include "bench/timeagainstreference.h"
 #include "engine/scene/eventbuffer.h"
 #include "engine/scene/scheduledevent.h"
@@ -118,15 +119,9 @@ struct SCivilianScene : SBenchGeomScene {
     {
         s_fBenchNow += 1.0f / 30.0f;
         ++m_iFrame;
-        for (size_t i = 0; i < m_apCivilians.size(); ++i) {
-            // Without animations only a stand begun before (at the start-up) is ended.
-            if (s_bLiving && (m_iFrame + static_cast<int>(i)) % kStandFrames != 0)
-                continue;
-            _ScriptState* root = m_apCivilians[i]->m_pInfo->m_pRoot;
-            uint32_t handle = BfVars(root)->m_hWaitedAnim;
-            if (handle)
-                m_apCivilians[i]->Command(kScriptMsg_lnkanimend, &handle);
-        }
+        // Without animations only a stand begun before (at the start-up) is ended.
+        kvnbench::ScriptBenchEndAnimations(m_apCivilians, m_iFrame, s_bLiving ? kStandFrames : 1,
+                                           [](ZScriptC* s) { return BfVars(s->m_pInfo->m_pRoot)->m_hWaitedAnim; });
         for (ZScriptC* s : m_apCivilians)
             s->SchedUpdate();
     }

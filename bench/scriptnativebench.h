@@ -12,6 +12,7 @@
 #include "engine/script/scriptc.h"
 #include "engine/script/scriptcall.h"
 #include "engine/script/scriptservices.h"
+#include "script/scriptmsgids.h"
 
 #include <cstdint>
 #include <cstring>
@@ -61,9 +62,8 @@ inline void ScriptBenchPut(std::vector<uint8_t>& block, const void* value, size_
     block.insert(block.end(), c, c + size);
 }
 
-// A script of class `cls` on `geom`, its properties imported, started and runnable.
-inline ZScriptC* ScriptBenchStart(ZScheduledUpdate* scheduler, ZGEOM* geom, const char* cls,
-                                  const std::vector<uint8_t>& props)
+// A script of class `cls` on `geom`, its properties imported, set up to be updated by hand.
+inline ZScriptC* ScriptBenchCreate(ZGEOM* geom, const char* cls, const std::vector<uint8_t>& props)
 {
     auto* script = ZEventBuffer::m_Instance->NewEvent<ZScriptC>();
     geom->AttachEvent(*script);
@@ -74,6 +74,28 @@ inline ZScriptC* ScriptBenchStart(ZScheduledUpdate* scheduler, ZGEOM* geom, cons
     ScriptInputEnd();
     script->m_pScheduled = new ZScheduledScript(script->m_rEvent);
     script->Init2();
+    return script;
+}
+
+// Ends the animation each script waits for (`waited(script)`, 0: none) every `every` frames, the
+// ends spread over the scripts by their place in the list.
+template <class TWaited>
+void ScriptBenchEndAnimations(const std::vector<ZScriptC*>& scripts, int frame, int every, TWaited waited)
+{
+    for (size_t i = 0; i < scripts.size(); ++i) {
+        if ((frame + static_cast<int>(i)) % every != 0)
+            continue;
+        uint32_t handle = waited(scripts[i]);
+        if (handle)
+            scripts[i]->Command(kScriptMsg_lnkanimend, &handle);
+    }
+}
+
+// A script of class `cls` on `geom`, its properties imported, started and runnable.
+inline ZScriptC* ScriptBenchStart(ZScheduledUpdate* scheduler, ZGEOM* geom, const char* cls,
+                                  const std::vector<uint8_t>& props)
+{
+    ZScriptC* script = ScriptBenchCreate(geom, cls, props);
     script->m_eStatus = ZEventBase::eStatusRunning;
     scheduler->m_RunLists[0].Insert(script->m_pScheduled);
     return script;

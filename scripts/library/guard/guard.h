@@ -346,6 +346,10 @@ void GuardFillThreatStates(SGuardRecords* records);
 // Takes an accepted quarter task (type 1, a weapon, or 3, a suitcase: true, the idle state is now
 // its fetch); other types are ignored.
 bool GdStartQuartersTask(_ScriptState* ctx, int32_t type, uint32_t item);
+// The idle state saved before a task or a weapon fetch, to go back to: a state of the guard, the
+// civilian, the human or the path follow; anything else (a save may name any module data) is
+// replaced by the idle state the start would choose. Null stays null.
+_STATECONTROLLER* GdSavedIdle(_ScriptState* ctx, _STATECONTROLLER* saved);
 // A guard of the quarters: usesQuarters and quartersGeom set.
 bool GdQuartersGuard(_ScriptState* ctx);
 // The weapon routes (slots 125, 128, 184 and their states) and the rearming (GetWeaponFromStorage,

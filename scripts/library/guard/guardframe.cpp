@@ -7,6 +7,8 @@
 #include "scripts/library/basefunc/basefuncnatives.h"
 #include "scripts/library/human/humanslots.h"
 
+#include <SDL3/SDL_log.h>
+
 #include <cstring>
 #include <iterator>
 
@@ -401,6 +403,39 @@ void Alllevels_Guard_ChooseDefaultStates(_ScriptState* ctx)
     pc->m_pSuspiciousState = GdState(kGd_ReactToPerceptionState);
     pc->m_pThreateningState = GdState(kGd_NotorietyResponseState);
     pc->m_pDangerousState = GdState(kGd_UseObjectState);
+}
+
+_STATECONTROLLER* GdSavedIdle(_ScriptState* ctx, _STATECONTROLLER* saved)
+{
+    if (!saved || !s_pGuard)
+        return saved;
+    for (const SGdState& s : s_pGuard->m_aStates) {
+        if (saved == &s.m_State)
+            return saved;
+    }
+    if (const SCivilianRecords* c = CivilianInUse()) {
+        for (const SBfState& s : c->m_aStates) {
+            if (saved == &s.m_State)
+                return saved;
+        }
+    }
+    if (const SHumanRecords* h = HumanInUse()) {
+        for (const SBfState& s : h->m_aStates) {
+            if (saved == &s.m_State)
+                return saved;
+        }
+    }
+    if (BasefuncInUse() && saved == &BasefuncInUse()->m_FollowPath.m_State)
+        return saved;
+    SDL_LogWarn(SDL_LOG_CATEGORY_APPLICATION, "Scripts: guard %u saved an idle state that is no state; its start's is taken",
+                BfOwnGeom(ctx));
+    // The start's choice, the other reaction states kept.
+    SPerceptionconverterVars* pc = PcVars(ctx);
+    const SPerceptionconverterVars kept = *pc;
+    Alllevels_Guard_ChooseDefaultStates(ctx);
+    _STATECONTROLLER* const idle = pc->m_pIdleState;
+    *pc = kept;
+    return idle;
 }
 
 float Alllevels_Guard_SetReactionLevels(_ScriptState* ctx)

@@ -72,7 +72,7 @@ void GdRearmFaceArgs(SBfFaceArgs& a, const SGdRearmLocals& l)
     }
 
 #define GD_BACK_TO_IDLE()                                                                               \
-    PcVars(ctx)->m_pIdleState = GdVars(ctx)->m_pIdleBeforeRearm;                                        \
+    PcVars(ctx)->m_pIdleState = GdSavedIdle(ctx, GdVars(ctx)->m_pIdleBeforeRearm);                      \
     KVN_CALL(*BfSlot<GdEnterIdle>(ctx))
 
 // Called by every EnterIdle: holsters after a failed holster, empties the pockets, and sends an

@@ -190,7 +190,7 @@ float Alllevels_Guard_FinishQuartersTask(_ScriptState* ctx)
         KVN_RETURN();
     }
     KVN_CALL(*BfSlot<BfStopMovement>(ctx));
-    PcVars(ctx)->m_pIdleState = GdVars(ctx)->m_pIdleBeforeTask;
+    PcVars(ctx)->m_pIdleState = GdSavedIdle(ctx, GdVars(ctx)->m_pIdleBeforeTask);
     BF_NATIVE(Guardquartercontroller__Taskdone)(GdVars(ctx)->m_rQuarterController, BfOwnGeom(ctx));
     KVN_CALL(*BfSlot<GdEnterIdle>(ctx));
     KVN_RETURN();
@@ -202,8 +202,7 @@ float Alllevels_Guard_PickUpSuitcaseState_run(_ScriptState* ctx)
 {
     KVN_BEGIN(KvNoLocals, kBfCallee);
     BF_NATIVE(Zactor__Setstopdistance)(BfOwnGeom(ctx), -50.0f);
-    BF_ARGS(SBfWaypointArgs) = {GdVars(ctx)->m_rCarriedItem, 0,
-                                &GuardInUse()->m_aSlots[GdFinishQuartersTask::kIndex - kGdFirstOwnSlot], 0, 0};
+    BF_ARGS(SBfWaypointArgs) = {GdVars(ctx)->m_rCarriedItem, 0, BfSlot<GdFinishQuartersTask>(ctx), 0, 0};
     KVN_CALL(BasefuncInUse()->m_RunToWaypoint);
     if (!BF_NATIVE(Item__Getowner)(GdVars(ctx)->m_rCarriedItem)) {
         BF_NATIVE(Ztk3Actor__Playactorspeech)(BfOwnGeom(ctx), 64, 0);
@@ -211,7 +210,7 @@ float Alllevels_Guard_PickUpSuitcaseState_run(_ScriptState* ctx)
         KVN_CALL(*BfSlot<HmPickUpItemLeftHandDefaultAnimation>(ctx));
     }
     HmFlags(ctx) |= kGdCarryingItem;
-    PcVars(ctx)->m_pIdleState = GdVars(ctx)->m_pIdleBeforeTask;
+    PcVars(ctx)->m_pIdleState = GdSavedIdle(ctx, GdVars(ctx)->m_pIdleBeforeTask);
     if (BF_NATIVE(Item__Getowner)(GdVars(ctx)->m_rCarriedItem) == BfOwnGeom(ctx)) {
         BF_ARGS(SHmAnyArgs) = {{GdVars(ctx)->m_rCarriedItem}};
         KVN_CALL(*BfSlot<HmHandleItemPickedUp>(ctx));

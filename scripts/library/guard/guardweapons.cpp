@@ -141,7 +141,7 @@ float Alllevels_Guard_PickUpConfiscatedWeaponState_run(_ScriptState* ctx)
         KVN_CALL(*BfSlot<HmPickUpItemWithDistanceAnimation>(ctx));
     }
     HmFlags(ctx) |= kGdWeaponCarried;
-    PcVars(ctx)->m_pIdleState = GdVars(ctx)->m_pIdleBeforeTask;
+    PcVars(ctx)->m_pIdleState = GdSavedIdle(ctx, GdVars(ctx)->m_pIdleBeforeTask);
     if (GdHoldsConfiscated(ctx)) {
         BF_ARGS(SHmAnyArgs) = {{GdVars(ctx)->m_rConfiscatedWeapon}};
         KVN_CALL(*BfSlot<HmHandlePickedUpWeapon>(ctx));
@@ -232,7 +232,7 @@ float Alllevels_Guard_StoreHeldWeaponState_run(_ScriptState* ctx)
     GdEndWeaponTask(ctx);
     GdVars(ctx)->m_rConfiscatedWeapon = 0;
     HmFlags(ctx) &= ~kGdWeaponCarried;
-    PcVars(ctx)->m_pIdleState = GdVars(ctx)->m_pIdleBeforeTask;
+    PcVars(ctx)->m_pIdleState = GdSavedIdle(ctx, GdVars(ctx)->m_pIdleBeforeTask);
     KVN_CALL(*BfSlot<GdEnterIdle>(ctx));
     KVN_SLEEP(-1.0f);
     KVN_END_RUN();

@@ -16,11 +16,14 @@ namespace {
 using kvntest::SGdProps;
 
 uint32_t g_GdSearchAnimHandle = 9;
+float g_GdSearchStartedAt = -1.0f;
 
 // The idle segment stand-in: the handle the test chose (0: the animation did not start).
 float GdTestIdleSegment(_ScriptState* ctx)
 {
     KVN_BEGIN(SBfAnimArgs, 0);
+    if (kvntest::g_CvNotes.m_pNow)
+        g_GdSearchStartedAt = *kvntest::g_CvNotes.m_pNow;
     BfVars(ctx)->m_hIdleAnim = g_GdSearchAnimHandle;
     BfVars(ctx)->m_lBaseFlags &= ~kBfIdleAnimEnded;
     KVN_RETURN();
@@ -177,18 +180,37 @@ TEST_F(GuardFrisk, ACleanSearchGrantsAccessAndTheFoundSoundPlaysOnce)
         bool m_bWeapon;
         float m_fDistance;
         bool m_bGranted, m_bTurns;
+        bool m_bMirrored;  // the box wants the search-done animation mirrored
     };
-    const SCase cases[] = {{false, 60.0f, true, false},
-                           {true, 60.0f, false, false},
-                           {false, 150.0f, true, false},
-                           {false, 150.01f, true, true}};
+    const SCase cases[] = {{false, 60.0f, true, false, false},
+                           {true, 60.0f, false, false, false},
+                           {false, 150.0f, true, false, true},
+                           {false, 150.01f, true, true, false}};
     m_pWorld->Word("Silevelcontrol__Getguardsfriskbox", 900);
     m_pWorld->Word("Silevelcontrol__Getfriskoperation", 1);
     m_pWorld->Word("Scene__Getnumofaccessdenies", 1);
+    // The device test runs under the runtime flag 0x400, and only it.
+    std::vector<uint16_t> flagsAt;  // at the test, then at the looping sound's lookup
+    auto flags = [this, &flagsAt] { flagsAt.push_back(Root(m_apScripts.back())->m_nFlags & 0x0400); };
+    m_pWorld->Function("Ztk3Actor__Getsecuritydeviceloopingsound", [flags](ScriptCall* c) {
+        flags();
+        c->m_lWordResult = 501;
+    });
+    float foundAt = -1.0f;
+    m_pWorld->Function("Ztk3Actor__Getsecuritydeviceweaponfoundsound", [this, &foundAt](ScriptCall* c) {
+        foundAt = m_fNow;
+        c->m_lWordResult = 502;
+    });
     int n = 0;
     for (const SCase& k : cases) {
-        m_pWorld->Word("Ztk3Actor__Isweaponfoundattesker", k.m_bWeapon ? 1 : 0);
+        m_pWorld->Function("Ztk3Actor__Isweaponfoundattesker", [flags, &k](ScriptCall* c) {
+            flags();
+            c->m_lWordResult = k.m_bWeapon ? 1 : 0;
+        });
         m_pWorld->Float("Scene__Getdistancebetweenobjects", k.m_fDistance);
+        m_pWorld->Word("Friskbox__Playfriskokanimmirrored", k.m_bMirrored ? 1 : 0);
+        flagsAt.clear();
+        foundAt = -1.0f;
         const size_t from = m_pWorld->m_Trace.size();
         // Thirty frames of search: three seconds.
         ZScriptC* g = Frisk(("C" + std::to_string(n++)).c_str(), 30);
@@ -196,11 +218,35 @@ TEST_F(GuardFrisk, ACleanSearchGrantsAccessAndTheFoundSoundPlaysOnce)
         EXPECT_EQ(Since("send SendCommand 2119 to 900", from).empty(), !k.m_bGranted) << what;
         const std::string found = Since("Ztk3Actor__Getsecuritydeviceweaponfoundsound(", from);
         EXPECT_EQ(std::count(found.begin(), found.end(), ';'), k.m_bWeapon ? 1 : 0) << what;
+        // A second into the search (the loop looks every frame and 0.04 s).
+        if (k.m_bWeapon) {
+            EXPECT_GT(foundAt - g_GdSearchStartedAt, 1.0f) << what;
+            EXPECT_LT(foundAt - g_GdSearchStartedAt, 1.3f) << what;
+        }
+        EXPECT_EQ(flagsAt, (std::vector<uint16_t>{0x0400, 0})) << what;
         EXPECT_EQ(Since("turn on", from).empty(), !k.m_bTurns) << what;
-        // The device was made once, put away (state 2) at the end; the frisk is over.
+        // The device was made once, put down in its carried state 2 before it is drawn (state 1).
         EXPECT_EQ(Since("Silevelcontrol__Createsecuritydevicefromtemplate(", from),
                   "Silevelcontrol__Createsecuritydevicefromtemplate() -> 4400;")
             << what;
+        const std::vector<std::string> states = Rows({"Item__Setitemstate"}, from);
+        ASSERT_GE(states.size(), 2u) << what;
+        EXPECT_EQ(states[0], "Item__Setitemstate(4400, 2)") << what;
+        EXPECT_EQ(states[1], "Item__Setitemstate(4400, 1)") << what;
+        // The start shows the guard in an event camera; the box learns the visitor had no suitcase.
+        EXPECT_EQ(Since("camera ", from), "camera 1 1077936128 0 " + G(g) + " 4;") << what;
+        EXPECT_EQ(Since("Friskbox__Setteskerssuitcasechecked(", from), "Friskbox__Setteskerssuitcasechecked(900, 0);")
+            << what;
+        // The search done, the guard may move again and the level forgets who frisks the player.
+        const std::string unlock = Since("Zactor__Unlockmovement(" + G(g) + ")", from);
+        if (!k.m_bTurns)
+            EXPECT_EQ(unlock, "Zactor__Unlockmovement(" + G(g) + ");") << what;
+        EXPECT_EQ(Since("Silevelcontrol__Setactorfriskingtk(0)", from), "Silevelcontrol__Setactorfriskingtk(0);") << what;
+        if (k.m_bGranted) {
+            const std::string ok = std::to_string(AnimId("/FriskSearch/SearchOKShort"));
+            EXPECT_EQ(Since("range 32768 0 -1", from).empty(), !k.m_bMirrored) << what;
+            EXPECT_FALSE(Since("anim " + ok + ";", from).empty()) << what;
+        }
         EXPECT_EQ(Current(g), GdState(kGd_WalkToSuitcasePlaceState)) << what;
         EXPECT_EQ(GVars(g)->m_lGuardFlags & kGdFriskInProgress, 0u) << what;
     }
@@ -225,9 +271,13 @@ TEST_F(GuardFrisk, ASearchWhoseAnimationNeverStartsEndsTheFrisk)
     Frames(g, 3);
     ASSERT_EQ(Current(g), GdState(kGd_FriskSearchState));
     uint64_t other = 98;
+    const size_t second = m_pWorld->m_Trace.size();
     g->Command(kScriptMsg_initiatefrisk, &other);
     Frames(g, 3);
     EXPECT_EQ(GVars(g)->m_rFriskTarget, 99u);
+    // It is not even perceived: the search goes on undisturbed.
+    EXPECT_EQ(Since("send SendScriptCommand 2335", second), "");
+    EXPECT_EQ(Current(g), GdState(kGd_FriskSearchState));
 }
 
 TEST_F(GuardFrisk, TheFollowGoesToTheOffsetPointOrToTheVisitorWhenThePointIsUnusable)
@@ -239,12 +289,16 @@ TEST_F(GuardFrisk, TheFollowGoesToTheOffsetPointOrToTheVisitorWhenThePointIsUnus
         const char* m_pMove;       // "walk", "run" or "" (none)
         std::string m_Goal;        // where the move goes
         int32_t m_iResult;
+        float m_fGoalMoved = -1.0f;  // how far the goal moved at the first look (-1: arrived at once)
+        int m_iMoves = 1;
     };
     const std::string point = "(5 0 -75)", visitor = "(40 0 40)";
     const SCase cases[] = {
         {0, 0, 1, 300.0f, 1, "walk", point, 6}, {0, 0, 1, 600.0f, 1, "run", point, 6},
         {1, 0, 1, 99.0f, 1, "", visitor, 2},    {0, 1, 1, 101.0f, 1, "walk", visitor, 6},
         {0, 0, 0, 99.0f, 1, "", visitor, 2},    {0, 0, 1, 300.0f, 0, "walk", point, 1},
+        // A goal that moved more than 15 is walked to anew.
+        {0, 0, 1, 300.0f, 1, "walk", point, 6, 15.0f, 1}, {0, 0, 1, 300.0f, 1, "walk", point, 6, 15.01f, 2},
     };
     FollowAnswers();
     Replace(&Gd().m_aStates[kGd_SoundResponseState].m_Run, &GdFkFollowRun);
@@ -257,7 +311,11 @@ TEST_F(GuardFrisk, TheFollowGoesToTheOffsetPointOrToTheVisitorWhenThePointIsUnus
         m_pWorld->Word("Pathfinder__Isvectinside", k.m_lOnMesh);
         m_pWorld->Float("Scene__Getdistbetweenobjectandpos", k.m_fOwnToGoal);
         // Arrived at once: within the stop of 15 (the offset point) or 80 + 20 (the visitor).
-        m_pWorld->Float("Scene__Getdistbetweenobjectandpos2D", 14.0f);
+        if (k.m_fGoalMoved < 0.0f)
+            m_pWorld->Float("Scene__Getdistbetweenobjectandpos2D", 14.0f);
+        else
+            m_pWorld->Floats("Scene__Getdistbetweenobjectandpos2D", {100.0f, 14.0f});
+        m_pWorld->Float("Math__Vdist", std::max(k.m_fGoalMoved, 0.0f));
         g_GdFkMoveStarted = k.m_lMoveStarted;
         g_GdFkFollowResult = -1;
         const size_t from = m_pWorld->m_Trace.size();
@@ -265,7 +323,10 @@ TEST_F(GuardFrisk, TheFollowGoesToTheOffsetPointOrToTheVisitorWhenThePointIsUnus
         HandlerChangeState(g, GdState(kGd_SoundResponseState));
         Frames(g, 5);
         EXPECT_EQ(g_GdFkFollowResult, k.m_iResult) << what;
-        EXPECT_EQ(Since("walk", from), std::string(k.m_pMove) == "walk" ? "walk;" : "") << what;
+        std::string walks;
+        for (int i = 0; std::string(k.m_pMove) == "walk" && i < k.m_iMoves; ++i)
+            walks += "walk;";
+        EXPECT_EQ(Since("walk", from), walks) << what;
         EXPECT_EQ(Since("run;", from), std::string(k.m_pMove) == "run" ? "run;" : "") << what;
         const std::string rel = Since("Scene__Getdistbetweenobjectandpos(", from);
         EXPECT_NE(rel.find(", " + k.m_Goal + ")"), std::string::npos) << what << " " << rel;
@@ -280,65 +341,91 @@ TEST_F(GuardFrisk, AVisitorWhoWalksOffIsWarnedAtMostEveryThreeSecondsThenTurnedO
     FollowAnswers();
     m_pWorld->Word("Silevelcontrol__Getguardsfriskbox", 900);
     m_pWorld->Word("Ztk3Actor__Isweaponfoundattesker", 0);
-    ZScriptC* g = NewGuard("Walker", {500, 1, -1, 700, 0, 0});
-    // Far at the request (the guard follows), then beside the guard for the search.
-    m_pWorld->Floats("Scene__Getdistancebetweenobjects", {200.0f, 60.0f});
-    // The visitor stays 150 from where he was last warned; the guard is 300 from its goal and
-    // gets there 14 s into the follow.
-    float arrive = 0.0f;
-    m_pWorld->Function("Scene__Getdistbetweenobjectandpos", [](ScriptCall* c) {
-        c->m_fFloatResult = c->m_aWords[0] == 99 ? 150.0f : 300.0f;
-    });
-    m_pWorld->Function("Scene__Getdistbetweenobjectandpos2D", [this, &arrive](ScriptCall* c) {
-        c->m_fFloatResult = m_fNow >= arrive ? 10.0f : 100.0f;
-    });
-    std::vector<std::pair<float, std::string>> said;
-    m_pWorld->Function("Ztk3Actor__Playactorspeech", [this, &said](ScriptCall* c) {
-        said.push_back({m_fNow, std::to_string(c->m_aWords[1])});
-    });
-    arrive = m_fNow + 14.0f;
-    const size_t from = m_pWorld->m_Trace.size();
-    uint64_t actor = 99;
-    g->Command(kScriptMsg_initiatefrisk, &actor);
-    Frames(g, 200);
-    BfVars(Root(g))->m_lBaseFlags |= kBfIdleAnimEnded;
-    Frames(g, 40);
-    std::vector<std::string> speech;
-    std::vector<float> at;
-    for (const auto& [t, id] : said) {
-        if (id == "23" || id == "26")
-            continue;  // the frisk's start and the search done
-        speech.push_back(id);
-        at.push_back(t);
+    // The visitor stays this far from where he was last warned: beyond 100 he is warned.
+    for (const float away : {150.0f, 100.0f}) {
+        const bool warned = away > 100.0f;
+        const std::string what = std::to_string(away);
+        ZScriptC* g = NewGuard(warned ? "Walker" : "Stayer", {500, 1, -1, 700, 0, 0});
+        // Far at the request (the guard follows), then beside the guard for the search.
+        m_pWorld->Floats("Scene__Getdistancebetweenobjects", {200.0f, 60.0f});
+        // The guard is 300 from its goal and gets there 14 s into the follow.
+        float arrive = 0.0f;
+        m_pWorld->Function("Scene__Getdistbetweenobjectandpos", [away](ScriptCall* c) {
+            c->m_fFloatResult = c->m_aWords[0] == 99 ? away : 300.0f;
+        });
+        m_pWorld->Function("Scene__Getdistbetweenobjectandpos2D", [this, &arrive](ScriptCall* c) {
+            c->m_fFloatResult = m_fNow >= arrive ? 10.0f : 100.0f;
+        });
+        std::vector<std::pair<float, std::string>> said;
+        m_pWorld->Function("Ztk3Actor__Playactorspeech", [this, &said](ScriptCall* c) {
+            said.push_back({m_fNow, std::to_string(c->m_aWords[1])});
+        });
+        arrive = m_fNow + 14.0f;
+        const size_t from = m_pWorld->m_Trace.size();
+        uint64_t actor = 99;
+        g->Command(kScriptMsg_initiatefrisk, &actor);
+        Frames(g, 200);
+        BfVars(Root(g))->m_lBaseFlags |= kBfIdleAnimEnded;
+        Frames(g, 40);
+        std::vector<std::string> speech;
+        std::vector<float> at;
+        for (const auto& [t, id] : said) {
+            if (id == "23" || id == "26")
+                continue;  // the frisk's start and the search done
+            speech.push_back(id);
+            at.push_back(t);
+        }
+        ASSERT_EQ(speech, warned ? (std::vector<std::string>{"54", "52", "53"}) : std::vector<std::string>{}) << what;
+        for (size_t i = 1; i < at.size(); ++i)
+            EXPECT_GE(at[i] - at[i - 1], 3.0f - 1e-3f) << i;
+        // Each warning greets him and moves the anchor; the fourth occasion turns the guard on him.
+        const std::string greetings = Since("ub " + std::to_string(AnimId("/Ambient_02/UB_Greeting_02")) + " 0", from);
+        EXPECT_EQ(std::count(greetings.begin(), greetings.end(), ';'), warned ? 3 : 0) << what;
+        EXPECT_EQ(Since("turn on", from), warned ? "turn on 99;" : "") << what;
+        EXPECT_EQ(GVars(g)->m_cFriskWarningCount, warned ? 4 : 0) << what;
+        // The search follows the approach and grants access.
+        EXPECT_FALSE(Since("send SendCommand 2119 to 900", from).empty()) << what;
+        EXPECT_EQ(Current(g), GdState(kGd_WalkToSuitcasePlaceState)) << what;
     }
-    ASSERT_EQ(speech, (std::vector<std::string>{"54", "52", "53"}));
-    for (size_t i = 1; i < at.size(); ++i)
-        EXPECT_GE(at[i] - at[i - 1], 3.0f - 1e-3f) << i;
-    // Each warning greets him and moves the anchor; the fourth occasion turns the guard on him.
-    const std::string greetings = Since("ub " + std::to_string(AnimId("/Ambient_02/UB_Greeting_02")) + " 0", from);
-    EXPECT_EQ(std::count(greetings.begin(), greetings.end(), ';'), 3);
-    EXPECT_EQ(Since("turn on", from), "turn on 99;");
-    EXPECT_EQ(GVars(g)->m_cFriskWarningCount, 4);
-    // The search follows the approach and grants access.
-    EXPECT_FALSE(m_pWorld->Lines("send SendCommand 2119 to 900").empty());
-    EXPECT_EQ(Current(g), GdState(kGd_WalkToSuitcasePlaceState));
 }
 
 TEST_F(GuardFrisk, AFoundWeaponWaitsForTheSurrenderWhereTheBoxAllowsIt)
 {
     struct SCase {
         bool m_bEnabled;
-        int m_iSurrenderAfter;  // frames into the wait (-1: never)
-        float m_fAngle;         // of the player from the guard's facing
+        float m_fSurrenderAfter;  // seconds into the wait (-1: never)
+        float m_fAngle;           // of the player from the guard's facing
         bool m_bGranted;
-        size_t m_lTurns;        // turns to the player (he is behind)
+        size_t m_lTurns;          // turns to the player (he is behind; the suitcase check turns too)
+        std::vector<uint64_t> m_Hand;  // the suitcase in his hand at the request, the search, the surrender
+        uint64_t m_rHandedOver;        // what the weapons' transfer hands the guard
+        uint32_t m_rChecked;           // the suitcase checked after the surrender (0: none)
     };
-    const SCase cases[] = {{false, -1, 0.0f, false, 0}, {true, 20, -30.0f, true, 0}, {true, 20, -100.0f, true, 1},
-                           {true, -1, 0.0f, false, 0}};
+    const SCase cases[] = {
+        {false, -1.0f, 0.0f, false, 0, {0}, 0, 0},
+        {true, 2.0f, -30.0f, true, 0, {0}, 0, 0},
+        {true, 2.0f, -100.0f, true, 1, {0}, 0, 0},
+        {true, 2.0f, -50.0f, true, 1, {0}, 0, 0},
+        {true, 2.0f, 50.0f, true, 1, {0}, 0, 0},
+        {true, 2.0f, 44.0f, true, 0, {0}, 0, 0},
+        {true, -1.0f, 0.0f, false, 0, {0}, 0, 0},
+        // The wait lasts 60 s: given up late in it still counts, after it no longer.
+        {true, 55.0f, 0.0f, true, 0, {0}, 0, 0},
+        {true, 64.0f, 0.0f, false, 0, {0}, 0, 0},
+        // He put the suitcase he held at the search down with his weapon: it is checked.
+        {true, 2.0f, 0.0f, true, 1, {4600, 4600, 0}, 0, 4600},
+        // The transfer hands over a suitcase: checked after the access is granted.
+        {true, 2.0f, 0.0f, true, 1, {0}, 4700, 4700},
+    };
     m_pWorld->Word("Ztk3Actor__Isweaponfoundattesker", 1);
     m_pWorld->Word("Silevelcontrol__Getguardsfriskbox", 900);
     m_pWorld->Word("Silevelcontrol__Getfriskoperation", 1);
     m_pWorld->Word("Scene__Getnumofaccessdenies", 1);
+    for (const char* row : {"Friskbox__Setsuitcaseplaced", "Ztk3Actor__Lockubanim", "Item__Sliplefthanditemnoevent",
+                            "Ztk3Actor__Makeiteminvisible", "Zactor__Setstopdistance"})
+        m_pWorld->Word(row, 0);
+    Note(&Bf().m_SendPerception, "SendPerception", 0.0f, 4);
+    Note(&Hm().m_aSlots[HmPickUpItemLeftHandDefaultAnimation::kIndex - kHmFirstOwnSlot], "pickupleft", 0.0f, 1);
     Note(&Hm().m_TurnToFaceObject, "turnto", 0.0f, 3);
     Note(&Gd().m_aSlots[GdOnFriskWeaponWaitFailed::kIndex - kGdFirstOwnSlot], "waitfailed", 0.0f, 0);
     int n = 0;
@@ -346,6 +433,8 @@ TEST_F(GuardFrisk, AFoundWeaponWaitsForTheSurrenderWhereTheBoxAllowsIt)
         const std::string what = "case " + std::to_string(n);
         m_pWorld->Word("Friskbox__Issurrendweaponenabled", k.m_bEnabled ? 1 : 0);
         m_pWorld->Float("Zgeom__Getangletoobject", k.m_fAngle);
+        m_pWorld->Words("Silevelcontrol__Getsuitcaseinteskershand", k.m_Hand);
+        m_pWorld->Word("Ztk3Actor__Transferteskerweaponstoactor", k.m_rHandedOver);
         ZScriptC* g = NewGuard(("S" + std::to_string(n++)).c_str(), {500, 1, -1, 700, 0, 0});
         PerceptionconverterInUse()->m_Statics.m_rTesker = 98;
         const size_t from = m_pWorld->m_Trace.size();
@@ -355,17 +444,28 @@ TEST_F(GuardFrisk, AFoundWeaponWaitsForTheSurrenderWhereTheBoxAllowsIt)
             Frames(g, 1);
         Frames(g, 3);
         BfVars(Root(g))->m_lBaseFlags |= kBfIdleAnimEnded;
-        Frames(g, 10);
+        // Into the wait: the surrender action shown.
+        float waitFrom = -1.0f;
+        for (int i = 0; i < 20 && waitFrom < 0.0f; ++i) {
+            Frames(g, 1);
+            if (!Since("send SendCommand 2125 to " + G(g), from).empty())
+                waitFrom = m_fNow;
+        }
         const std::string self = G(g);
-        EXPECT_EQ(Since("send SendCommand 2125 to " + self, from).empty(), !k.m_bEnabled) << what;
-        if (k.m_iSurrenderAfter >= 0) {
-            Frames(g, k.m_iSurrenderAfter);
+        EXPECT_EQ(waitFrom >= 0.0f, k.m_bEnabled) << what;
+        if (k.m_fSurrenderAfter >= 0.0f) {
+            while (m_fNow < waitFrom + k.m_fSurrenderAfter)
+                Frames(g, 1, 0.5f);
             g->Command(kScriptMsg_surrendweapon, &actor);
         }
-        // Sixty seconds and a little more.
-        Frames(g, 62, 1.0f);
+        const size_t after = m_pWorld->m_Trace.size();
+        // Past the wait's end, and a little more.
+        Frames(g, 70, 1.0f);
         Frames(g, 10);
-        EXPECT_EQ(Since("send SendCommand 2119 to 900", from).empty(), !k.m_bGranted) << what;
+        // (A suitcase put down is checked instead; this one the guard never gets hold of.)
+        const bool checkDecides = k.m_rChecked == 4600;
+        EXPECT_EQ(Since("send SendCommand 2119 to 900", from).empty(), !k.m_bGranted || checkDecides) << what;
+        EXPECT_EQ(Since("send SendCommand 2120 to 900", from).empty(), !k.m_rChecked) << what;
         // The found weapon's warning takes nothing; a surrender hands the weapons over.
         EXPECT_EQ(Since("Ztk3Actor__Transferteskerweaponstoactor(", from).empty(), !k.m_bGranted) << what;
         EXPECT_EQ(Since("waitfailed", from).empty(), k.m_bGranted) << what;
@@ -374,6 +474,12 @@ TEST_F(GuardFrisk, AFoundWeaponWaitsForTheSurrenderWhereTheBoxAllowsIt)
         // The surrender action is hidden again whenever the wait ends; and with the frisk state.
         const std::string hidden = Since("send SendCommand 2124 to " + self, from);
         EXPECT_GE(std::count(hidden.begin(), hidden.end(), ';'), k.m_bEnabled ? 2 : 1) << what;
+        // The suitcase check fetches the suitcase; the box is told the suitcase is no longer in hand.
+        EXPECT_EQ(Since("runwaypoint 4600", from).empty(), k.m_rChecked != 4600) << what;
+        EXPECT_EQ(Since("runwaypoint 4700", from).empty(), k.m_rChecked != 4700) << what;
+        const std::vector<std::string> told = Rows({"Friskbox__Setteskerssuitcasechecked"}, after);
+        if (k.m_rChecked == 4600)
+            EXPECT_EQ(told.empty() ? "" : told[0], "Friskbox__Setteskerssuitcasechecked(900, 0)") << what;
         EXPECT_EQ(Current(g), GdState(kGd_WalkToSuitcasePlaceState)) << what;
         EXPECT_EQ(GVars(g)->m_lGuardFlags & (kGdFriskInProgress | kGdWeaponSurrendered), 0u) << what;
     }
@@ -427,6 +533,13 @@ TEST_F(GuardFrisk, ASuitcasePutDownBeforeTheSearchIsCheckedAndDecidesTheAccess)
         EXPECT_EQ(Since("Friskbox__Setsuitcaseplaced(900, 4600)", from).empty(), !k.m_bPlaced) << what;
         EXPECT_EQ(Since("SendPerception 99 0 3 " + std::to_string(AccessDenied), from).empty(), !k.m_bDenied) << what;
         EXPECT_EQ(Since("runwaypoint 4600", from).empty(), !*k.m_pAnswer) << what;
+        // The box learns whether the suitcase was checked: the check's word is the last.
+        const std::vector<std::string> told = Rows({"Friskbox__Setteskerssuitcasechecked"}, from);
+        if (*k.m_pAnswer) {
+            ASSERT_FALSE(told.empty()) << what;
+            EXPECT_EQ(told.back(), std::string("Friskbox__Setteskerssuitcasechecked(900, ") + (k.m_bDenied ? "0)" : "1)"))
+                << what;
+        }
         // A suitcase put down at the post or held by someone is done with; one the guard could
         // not get stays named until the next check.
         EXPECT_EQ(GVars(g)->m_rSuitcaseToCheck, k.m_bDenied ? 4600u : 0u) << what;

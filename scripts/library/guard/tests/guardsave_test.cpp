@@ -101,6 +101,20 @@ TEST_F(GuardSave, AGuardMidSearchAndTwoMidStorageRestoreSaveAgainAndRunOn)
     const std::string saved = save();
     // The script-save fuzz target's seed of the guards' road (its first byte 9).
     kvntest::WriteScriptSaveSeed("guards_midstate", '\11', saved);
+    // The same save made hostile: the saved idle states point into module data that is no state
+    // (the class statics, the middle of the class's name), the counters stand at +-127.
+    for (size_t i = 0; i < guards.size(); ++i) {
+        SGuardVars* v = GVars(guards[i]);
+        v->m_cDenyAccessCount = 127;
+        v->m_cClothDenyCount = -127;
+        v->m_cFriskWarningCount = static_cast<int8_t>(i == 0 ? -127 : 127);
+    }
+    GVars(carrier)->m_pIdleBeforeTask = reinterpret_cast<_STATECONTROLLER*>(&Gd().m_Statics);
+    GVars(waiter)->m_pIdleBeforeRearm = reinterpret_cast<_STATECONTROLLER*>(Gd().m_szName + 3);
+    const std::string hostile = save();
+    kvntest::WriteScriptSaveSeed("guards_hostile", '\11', hostile);
+    for (size_t i = 0; i < guards.size(); ++i)
+        *GVars(guards[i]) = before[i];
     const float savedAt = m_fNow;
     auto run = [&] {
         m_fNow = savedAt;
@@ -147,6 +161,17 @@ TEST_F(GuardSave, AGuardMidSearchAndTwoMidStorageRestoreSaveAgainAndRunOn)
     EXPECT_EQ(Current(searcher), after[0]);
     EXPECT_EQ(Current(carrier), after[1]);
     EXPECT_EQ(Current(waiter), after[2]);
+
+    // Restored from the hostile save, with a weapon in the storage for the waiter: the carrier
+    // and the waiter end their tasks at their posts, not in what their saved idle states named.
+    ASSERT_TRUE(kvntest::ScriptLoadBytes(hostile, guards));
+    m_pWorld->Word("Guardquartercontroller__Isweaponinstorage", 1);
+    m_pWorld->Word("Guardquartercontroller__Getweaponreffromstorage", 4950);
+    run();
+    for (ZScriptC* g : {carrier, waiter}) {
+        EXPECT_EQ(PcVars(Root(g))->m_pIdleState, GdState(kGd_WalkToSuitcasePlaceState)) << G(g);
+        EXPECT_EQ(Current(g), GdState(kGd_WalkToSuitcasePlaceState)) << G(g);
+    }
 }
 
 }  // namespace

@@ -123,23 +123,92 @@ TEST_F(GuardStart, ProfileZeroLoadsOneToThreeRounds)
     EXPECT_NEAR(counts[3] / 10000.0, 0.25, 0.01);
 }
 
+// Whether a guard investigates a distraction. Rows: difficulty 0-4; columns: profile 0-3, then -1
+// (compared unsigned: never below 3).
+const bool kGdStDistraction[5][5] = {{true, true, true, true, true},
+                                     {true, true, true, false, false},
+                                     {true, true, false, false, false},
+                                     {true, false, false, false, false},
+                                     {false, false, false, false, false}};
+const int32_t kGdStProfiles[5] = {0, 1, 2, 3, -1};
+
 TEST(GuardDistraction, ByDifficultyAndProfile)
 {
-    // Rows: difficulty 0-4; columns: profile 0-3, then -1 (compared unsigned: never below 3).
-    const bool expected[5][5] = {{true, true, true, true, true},
-                                 {true, true, true, false, false},
-                                 {true, true, false, false, false},
-                                 {true, false, false, false, false},
-                                 {false, false, false, false, false}};
-    const int32_t profiles[5] = {0, 1, 2, 3, -1};
     for (uint32_t d = 0; d < 5; ++d)
         for (int p = 0; p < 5; ++p)
-            EXPECT_EQ(GdInvestigatesDistraction(d, profiles[p]), expected[d][p]) << d << " " << profiles[p];
+            EXPECT_EQ(GdInvestigatesDistraction(d, kGdStProfiles[p]), kGdStDistraction[d][p]) << d << " " << kGdStProfiles[p];
+}
+
+// The filter stands before the civilian's investigation in the guard's slot.
+TEST_F(GuardStart, ADistractionReachesTheCivilianInvestigationOnlyThroughTheFilter)
+{
+    m_pWorld->Word("Zgeom__Getcontroller", 600);
+    Note(&Cv().m_aSlots[CvInvestigateDistractionSound::kIndex - kCvFirstOwnSlot], "investigate", 0.0f, 0);
+    const uint32_t difficulty = PerceptionconverterInUse()->m_Statics.m_lDifficultyLevel;
+    for (int p = 0; p < 5; ++p) {
+        ZScriptC* g = NewGuard(("I" + std::to_string(p)).c_str(), {500, kGdStProfiles[p], -1, 700, 1, 0});
+        for (uint32_t d = 0; d < 5; ++d) {
+            PerceptionconverterInUse()->m_Statics.m_lDifficultyLevel = d;
+            const size_t from = m_pWorld->m_Trace.size();
+            PcCallSlot<GdInvestigateDistractionSound>(Root(g));
+            EXPECT_EQ(Rows({"investigate"}, from).size(), kGdStDistraction[d][p] ? 1u : 0u) << d << " " << kGdStProfiles[p];
+        }
+    }
+    PerceptionconverterInUse()->m_Statics.m_lDifficultyLevel = difficulty;
+}
+
+// The slots the guard answers for the civilian: back from unconsciousness it fetches a weapon, an
+// intrusion is answered by speech 48, a warning for a perception level is its sound reaction, a
+// projectile weapon picked up by speech 14.
+TEST_F(GuardStart, TheCivilianSlotsItAnswersItself)
+{
+    m_pWorld->Word("Zgeom__Getcontroller", 600);
+    struct SCase {
+        const char* m_pWhat;
+        void (*m_pCall)(_ScriptState*);
+        const char* m_pState;   // entered (null: none)
+        const char* m_pSpeech;  // said (null: nothing)
+    };
+    const SCase cases[] = {
+        {"64", [](_ScriptState* c) { PcCallSlot<GdRecoverFromUnconsciousness>(c); }, "GetWeaponFromStorageState", nullptr},
+        {"164", [](_ScriptState* c) { PcCallSlot<GdReactToIntrusion>(c); }, nullptr, "48"},
+        {"172",
+         [](_ScriptState* c) {
+             SCvSuitReasonArgs a{};
+             PcCallSlot<GdSpeakWarningForPerceptionLevel>(c, a);
+         },
+         "SoundResponseState", nullptr},
+        {"128",
+         [](_ScriptState* c) {
+             SHmAnyArgs a{{4700}};
+             PcCallSlot<HmHandlePickedUpProjectileWeapon>(c, a);
+         },
+         nullptr, "14"},
+    };
+    int n = 0;
+    for (const SCase& k : cases) {
+        ZScriptC* g = NewGuard(("V" + std::to_string(n++)).c_str(), {500, 1, -1, 700, 1, 0});
+        const size_t from = m_pWorld->m_Trace.size();
+        k.m_pCall(Root(g));
+        g->SchedUpdate();
+        EXPECT_EQ(Rows({"Ztk3Actor__Playactorspeech"}, from),
+                  k.m_pSpeech ? std::vector<std::string>{"Ztk3Actor__Playactorspeech(" + G(g) + ", " + k.m_pSpeech + ", 0)"}
+                              : std::vector<std::string>{})
+            << k.m_pWhat;
+        bool entered = false;
+        for (size_t i = from; i < m_pWorld->m_Trace.size(); ++i)
+            entered = entered || m_pWorld->m_Trace[i].find(" enter ") != std::string::npos;
+        if (k.m_pState)
+            EXPECT_FALSE(Rows({G(g) + " enter " + k.m_pState}, from).empty()) << k.m_pWhat;
+        else
+            EXPECT_FALSE(entered) << k.m_pWhat;
+    }
 }
 
 TEST_F(GuardStart, TheClassMessagesItTakesAndRefuses)
 {
     m_pWorld->Word("Zgeom__Getcontroller", 600);
+    Note(&Gd().m_aSlots[GdAfterFriskTurn::kIndex - kGdFirstOwnSlot], "afterturn", 0.0f, 0);
     ZScriptC* g = NewGuard("M", {500, 1, -1, 700, 1, 0});
     SGuardVars* v = GVars(g);
     ASSERT_EQ(Current(g), GdState(kGd_WalkToSuitcasePlaceState));
@@ -165,19 +234,47 @@ TEST_F(GuardStart, TheClassMessagesItTakesAndRefuses)
     const SGrant grants[] = {{2, 0, false}, {5, 0, false}, {1, 0, true}, {0, 1, true}};
     // The actor comes as an event ref: the guard's own script event stands in for the visitor.
     const auto actor = static_cast<uint32_t>(g->m_rEvent);
+    HumanAnswers();  // animations by their ids
     for (const SGrant& k : grants) {
         Stored(g).m_lLevel = k.m_lLevel;
         v->m_rGrantedActor = 0;
+        const bool mirrored = k.m_nFlag == 1;
+        m_pWorld->Word("Friskbox__Playfriskokanimmirrored", mirrored ? 1 : 0);
+        const size_t from = m_pWorld->m_Trace.size();
         const uint64_t payload[2] = {actor, k.m_nFlag};
         g->Command(kScriptMsg_accessgranted, const_cast<uint64_t*>(payload));
         EXPECT_EQ(v->m_rGrantedActor, k.m_bTaken ? actor : 0u) << k.m_lLevel;
         if (!k.m_bTaken)
             continue;
         EXPECT_EQ((v->m_lGuardFlags & kGdAccessGrantFlag) != 0, k.m_nFlag == 1) << k.m_lLevel;
-        // Into the frisk state of the class's place 30 (which goes idle again).
+        // Into the frisk state of the class's place 30: the guard turns to the visitor, nods him
+        // on (mirrored where the box says so) and goes idle, the grant's flag set again.
         g->SchedUpdate();
         EXPECT_FALSE(m_pWorld->Lines(G(g) + " enter FriskTeskerState").empty());
         EXPECT_EQ(GdPlace(Root(g), kGdPlaceFriskTesker), GdState(kGd_FriskTeskerState));
+        Frames(g, 20);
+        EXPECT_EQ(Rows({"afterturn"}, from).size(), 1u) << k.m_lLevel;
+        const std::string ok = "anim " + std::to_string(AnimId("/FriskSearch/SearchOKShort"));
+        EXPECT_EQ(Rows({ok}, from).size(), 1u) << k.m_lLevel;
+        EXPECT_EQ(Rows({"range 32768 0 -1"}, from).size(), mirrored ? 1u : 0u) << k.m_lLevel;
+        EXPECT_EQ(Current(g), GdState(kGd_WalkToSuitcasePlaceState)) << k.m_lLevel;
+        EXPECT_EQ(v->m_rGrantedActor, 0u) << k.m_lLevel;
+        EXPECT_NE(v->m_lGuardFlags & kGdAccessGrantFlag, 0u) << k.m_lLevel;
+    }
+
+    // A denial and a clothes denial are perceived as their own kinds, from the visitor (the
+    // denial then goes idle: the stored level is 0 again).
+    ZScriptC* d = NewGuard("MD", {500, 1, -1, 700, 1, 0});
+    const auto visitor = static_cast<uint32_t>(d->m_rEvent);
+    const std::pair<unsigned short, uint32_t> denials[] = {{kScriptMsg_accessdenied, AccessDenied},
+                                                           {kScriptMsg_invalidclothdenymsg, InvalidClothDenied}};
+    for (auto [id, kind] : denials) {
+        Stored(d) = {};
+        const uint64_t payload[2] = {visitor, 0};
+        d->Command(id, const_cast<uint64_t*>(payload));
+        Frames(d, 2);
+        EXPECT_EQ(Stored(d).m_lKind, kind) << id;
+        EXPECT_EQ(Stored(d).m_rSource, visitor) << id;
     }
 }
 
@@ -236,6 +333,16 @@ TEST_F(GuardStart, ThePerceptionDispatchInItsOrder)
     PcCallSlot<GdReactToPerceivedEvent>(Root(a), args);
     EXPECT_EQ(m_pWorld->Lines("Ztk3Actor__Playactorspeech").back(), "Ztk3Actor__Playactorspeech(" + G(a) + ", 71, 0)");
     EXPECT_FALSE(Rows({"anim"}, from).empty());
+    // A body to bag is looked at in place of the kind's own step (here a denial), and the record
+    // then goes on to the civilian's dispatch.
+    Note(Gd().m_apFunctions[GdReactToVisibleBody::kIndex], "body", 0.0f, 1);
+    Note(&Cv().m_aSlots[CvReactToPerceivedEvent::kIndex - kCvFirstOwnSlot], "civilian", 0.0f, 1);
+    ZScriptC* c = NewGuard("B1", {500, 1, -1, 700, 1, 0});
+    const size_t bagged = m_pWorld->m_Trace.size();
+    SCvEventArgs body{Rec(AccessDenied, 2, 77, ReasonBaggableBody), 0, 0, 0};
+    PcCallSlot<GdReactToPerceivedEvent>(Root(c), body);
+    EXPECT_EQ(Rows({"body", "civilian", "Ztk3Actor__Playactorspeech"}, bagged),
+              (std::vector<std::string>{"body 77", "civilian " + std::to_string(AccessDenied)}));
 }
 
 }  // namespace

@@ -100,6 +100,12 @@ TEST_F(GuardStorage, DeliveriesFaceAwayThenAlongThenGoToTheQuartersWaypoint)
         ASSERT_FALSE(rows.empty()) << what;
         EXPECT_EQ(rows[0].rfind("TurnToFaceDirection", 0) == 0 ? rows[0] : "", k.m_Face) << what;
         EXPECT_EQ(Rows({std::string("Guardquartercontroller__") + k.m_pHandOver}, from).size(), 1u) << what;
+        // A guard outside the quarters hands the quarters a suitcase task (type 3) for the item.
+        if (!k.m_bQuarters)
+            EXPECT_EQ(Rows({"Guardquartercontroller__Delegatetask"}, from),
+                      std::vector<std::string>{"Guardquartercontroller__Delegatetask(600, event " +
+                                               std::to_string((uint64_t(4100 + n - 1) << 32) | 3u) + ")"})
+                << what;
         EXPECT_EQ(Rows({"DetachItemFromLeftHand"}, from).size(), 1u) << what;
         EXPECT_EQ(GVars(g)->m_rCarriedItem, 0u) << what;
         EXPECT_NE(Current(g), GdState(kGd_DeliverItemToStorageState)) << what;
@@ -224,4 +230,39 @@ TEST_F(GuardStorage, ADroppedWeaponReportLetsTheNextReporterInEvenWhenCutShort)
     }
 }
 
+// Asked while running to the suitcase of a task, the guard gives the task up only when someone
+// already holds the suitcase: it stops, reports the task done and goes back to its post.
+TEST_F(GuardStorage, AQuartersTaskEndsWhenSomeoneElseHoldsTheSuitcase)
+{
+    struct SCase {
+        uint64_t m_rOwner;
+        bool m_bEnds;
+    };
+    const SCase cases[] = {{0, false}, {55, true}};
+    Replace(&Bf().m_RunToWaypoint, &kvntest::GdBenchGoOn);
+    Note(Bf().m_apFunctions[BfStopMovement::kIndex], "StopMovement", 0.0f, 0);
+    int n = 0;
+    for (const SCase& k : cases) {
+        const std::string what = std::to_string(k.m_rOwner);
+        ZScriptC* g = NewGuard(("Q" + std::to_string(n++)).c_str(), {500, 1, -1, 700, 1, 0});
+        m_pWorld->Word("Item__Getowner", 0);
+        const uint64_t task[2] = {3, 4500};
+        g->Command(kScriptMsg_gqcoffertask, const_cast<uint64_t*>(task));
+        Frames(g, 3);
+        ASSERT_EQ(Current(g), GdState(kGd_PickUpSuitcaseState)) << what;
+        m_pWorld->Word("Item__Getowner", k.m_rOwner);
+        const size_t from = m_pWorld->m_Trace.size();
+        PcCallSlot<GdFinishQuartersTask>(Root(g));
+        Frames(g, 3);
+        EXPECT_EQ(Rows({"StopMovement", "Guardquartercontroller__Taskdone"}, from),
+                  k.m_bEnds ? (std::vector<std::string>{"StopMovement", "Guardquartercontroller__Taskdone(600, " + G(g) + ")"})
+                            : std::vector<std::string>{})
+            << what;
+        const EGuardState state = k.m_bEnds ? kGd_WalkToSuitcasePlaceState : kGd_PickUpSuitcaseState;
+        EXPECT_EQ(PcVars(Root(g))->m_pIdleState, GdState(state)) << what;
+        EXPECT_EQ(Current(g), GdState(state)) << what;
+    }
+}
+
 }  // namespace
+

@@ -28,6 +28,25 @@ struct SGdProps {
     uint8_t m_nAlwaysDrawn = 0;
 };
 
+// An animation range: noted as an animation, then by its mode and frames ("range 32769 0 25").
+inline float GdBenchNoteRange(_ScriptState* ctx)
+{
+    KVN_BEGIN(SBfAnimRangeArgs, 0);
+    if (g_CvNotes.m_pWorld) {
+        g_CvNotes.m_pWorld->Note("anim " + std::to_string(self->m_Locals.m_nAnim));
+        g_CvNotes.m_pWorld->Note("range " + std::to_string(self->m_Locals.m_lMode) + " " +
+                                 std::to_string(static_cast<int>(self->m_Locals.m_fFirst)) + " " +
+                                 std::to_string(static_cast<int>(self->m_Locals.m_fLast)));
+    }
+    if (self->m_Locals.m_nAnim != 0) {
+        if (g_CvNotes.m_pNow)
+            *g_CvNotes.m_pNow += 1.0f;
+        KVN_SLEEP(kBfWaitFrame);
+    }
+    KVN_RETURN();
+    KVN_END();
+}
+
 // A walk or an animation that does not end while the test runs.
 inline float GdBenchGoOn(_ScriptState* ctx)
 {
@@ -58,6 +77,7 @@ protected:
         Note(&h.m_aSlots[HmLoadWeaponSettings::kIndex - kHmFirstOwnSlot], "LoadWeaponSettings", 0.0f, 3);
         h.m_aSlots[HmLoadWeaponSettings::kIndex - kHmFirstOwnSlot].m_pfnCode = &GdBenchLoadWeaponSettings;
         Note(&h.m_aSlots[HmRegisterRadioChannel::kIndex - kHmFirstOwnSlot], "RegisterRadioChannel", 0.0f, 1);
+        Replace(Bf().m_apFunctions[BfPlayAnimationRangeAndWait::kIndex], &GdBenchNoteRange);
     }
     // The quarters of a storage task: controller 600 answering the storage at (100, 0, 200)
     // facing (0.6, 0, 0.8) with reference `storageRef`, the guard's pose (10, 2, -5) facing

@@ -95,6 +95,9 @@ TEST_F(GuardWeapons, APickedUpWeaponGoesToTheStorageToThePostOrStaysByWhoAndHowB
         // Stored: out of the hand and unseen; into the storage where the quarters named a storage
         // reference (at a post the guard itself is the reference).
         EXPECT_EQ(Count("DetachItemFromLeftHand", from), k.m_lStored) << what;
+        // The put-down's two halves meet at the pick-up's key frame (25 where it has none).
+        EXPECT_EQ(Count("range 1 0 25", from), k.m_lStored) << what;
+        EXPECT_EQ(Count("range 1 25 45", from), k.m_lStored) << what;
         EXPECT_EQ(Count("Guardquartercontroller__Placeweaponinstorage(600, 4700)", from),
                   k.m_bQuarters ? k.m_lStored : 0u)
             << what;
@@ -104,6 +107,12 @@ TEST_F(GuardWeapons, APickedUpWeaponGoesToTheStorageToThePostOrStaysByWhoAndHowB
                   k.m_lStored + k.m_lDropped)
             << what;
         EXPECT_EQ(Count("Guardquartercontroller__Actornotavailable", from), k.m_bQuarters ? 1u : 0u) << what;
+        // The weapon left at the post becomes the quarters' weapon task (type 1).
+        if (std::string(k.m_pHandOver) == "Delegatetask")
+            EXPECT_EQ(Rows({"Guardquartercontroller__Delegatetask"}, from),
+                      std::vector<std::string>{"Guardquartercontroller__Delegatetask(600, event " +
+                                               std::to_string((uint64_t(4700) << 32) | 1u) + ")"})
+                << what;
         for (const char* call : {"Taskdone", "Delegatetask"})
             EXPECT_EQ(Count(std::string("Guardquartercontroller__") + call, from), std::string(call) == k.m_pHandOver ? 1u : 0u)
                 << what << " " << call;
@@ -150,13 +159,21 @@ TEST_F(GuardWeapons, AnUnarmedGuardTakesItsOwnWeaponNearbyElseOneFromTheStorage)
         uint32_t m_lPickedUp;  // what the pick-up answers
         bool m_bOwnWeapon;     // armed with it; else with the stored 4950
     };
-    const SCase cases[] = {{499.9f, 0, 1, true}, {500.0f, 0, 1, false}, {100.0f, 77, 1, false}, {100.0f, 0, 0, false}};
+    struct SDraw {
+        float m_fDraw;       // the stop's draw
+        const char* m_pStop;  // the stop distance short of the storage: -(100 r + 50)
+    };
+    const SCase cases[] = {{499.9f, 0, 1, true}, {500.0f, 0, 1, false}, {100.0f, 77, 1, false}, {100.0f, 0, 0, false},
+                           {100.0f, 0, 0, false}, {100.0f, 0, 0, false}};
+    const SDraw draws[] = {{0.5f, "-100"}, {0.5f, "-100"}, {0.5f, "-100"}, {0.5f, "-100"}, {0.125f, "-62.5"}, {0.25f, "-75"}};
     int n = 0;
     for (const SCase& k : cases) {
         const std::string what = "case " + std::to_string(n);
+        const SDraw& draw = draws[n];
         ZScriptC* g = NewGuard(("R" + std::to_string(n++)).c_str(), {500, 1, -1, 700, 1, 0});
         ASSERT_TRUE(Armed(g)) << what;
         Disarm(g);
+        m_pWorld->Float("Engine__Random", draw.m_fDraw);
         g_GdWpPickUpResult = k.m_lPickedUp;
         m_pWorld->Word("Ztk3Actor__Getweapon", 4900);
         m_pWorld->Word("Item__Getowner", k.m_lOwner);
@@ -178,6 +195,7 @@ TEST_F(GuardWeapons, AnUnarmedGuardTakesItsOwnWeaponNearbyElseOneFromTheStorage)
             << what;
         EXPECT_EQ(Count("LoadWeaponSettings 1 500 1", from), 1u) << what;
         EXPECT_EQ(Count("HolsterWeapon 1", from), 1u) << what;
+        m_pWorld->Float("Engine__Random", 0.5f);
         if (k.m_bOwnWeapon) {
             EXPECT_EQ(Count("pickupdirect 4900", from), 1u) << what;
             EXPECT_EQ(Count("Guardquartercontroller__Isweaponinstorage", from), 0u) << what;
@@ -188,7 +206,11 @@ TEST_F(GuardWeapons, AnUnarmedGuardTakesItsOwnWeaponNearbyElseOneFromTheStorage)
         const std::vector<std::string> asks = Rows({"Guardquartercontroller__Isweaponinstorage"}, from);
         ASSERT_EQ(asks.size(), 4u) << what;
         EXPECT_EQ(asks[0].rfind("Guardquartercontroller__Isweaponinstorage(600, 0)", 0), 0u) << what;
-        EXPECT_EQ(Count("Zactor__Setstopdistance(" + std::to_string(Geom(g)) + ", -100)", from), 1u) << what;
+        EXPECT_EQ(Count("Zactor__Setstopdistance(" + std::to_string(Geom(g)) + ", " + draw.m_pStop + ")", from), 1u)
+            << what;
+        // Taken out of the storage by the pick-up's two halves, mirrored, meeting at frame 25.
+        EXPECT_EQ(Count("range 32769 0 25", from), 1u) << what;
+        EXPECT_EQ(Count("range 32769 25 45", from), 1u) << what;
         EXPECT_EQ(Count("RunToPositionWithFollowUp", from), 1u) << what;
         EXPECT_EQ(Count("RunToPositionAndFace", from), 1u) << what;
         EXPECT_EQ(Count("AttachItemToRightHand " + std::to_string(Geom(g)) + " 4950", from), 1u) << what;
@@ -218,6 +240,21 @@ TEST_F(GuardWeapons, AWaitAtTheStorageInterruptedKeepsTheIdleStateFromBeforeTheF
     EXPECT_TRUE(Armed(g));
     EXPECT_EQ(Current(g), GdState(kGd_WalkToSuitcasePlaceState));
     EXPECT_EQ(PcVars(Root(g))->m_pIdleState, GdState(kGd_WalkToSuitcasePlaceState));
+}
+
+// A guard whose weapon stayed drawn after a failed holster puts it away on its way idle, unless it
+// always keeps it drawn.
+TEST_F(GuardWeapons, AWeaponLeftDrawnIsHolsteredOnTheWayIdle)
+{
+    for (const uint8_t drawn : {uint8_t(0), uint8_t(1)}) {
+        ZScriptC* g = NewGuard(drawn ? "Drawn" : "Pulled", {500, 1, -1, 700, 1, drawn});
+        HmFlags(Root(g)) |= kHmWeaponPulled;
+        const size_t from = m_pWorld->m_Trace.size();
+        Interrupt(g);
+        Frames(g, 5);
+        EXPECT_EQ(Count("HolsterWeapon 1", from), drawn ? 0u : 1u) << int(drawn);
+        EXPECT_EQ(Current(g), GdState(kGd_WalkToSuitcasePlaceState)) << int(drawn);
+    }
 }
 
 }  // namespace
