@@ -6,9 +6,12 @@
 #include "scripts/library/civilian/armedbartender.h"
 #include "scripts/library/civilian/tests/civiliantestsupport.h"
 
+#include "engine/script/scriptsave.h"
 #include "script/scriptmsgids.h"
+#include "tests/support/scriptsavebytes.h"
 #include "tests/support/testsupport.h"
 
+#include <cctype>
 #include <cmath>
 #include <cstring>
 #include <sstream>
@@ -255,6 +258,38 @@ TEST_F(Armedbartender, TheDrawChoosesThePolishOrTheWipeAndAPendingRequestIsServe
                                             " to " + std::to_string(kBttSpot & 0xFFFFu) + " #" + hash}));
         EXPECT_EQ(v->m_nBartenderFlags & (kBtServing | kBtRequestPending), 0);
     }
+}
+
+// A bartender saved mid-pour (the bottle taken, a request pending) restores, saves again byte for
+// byte and runs on to the same served drink as unsaved; the script-save fuzz target's seed.
+TEST_F(Armedbartender, ABartenderMidPourRestoresSavesAgainAndRunsOn)
+{
+    ZScriptC* b = NewBartender("Pourer", 0);
+    GiveGlass(b, 301, 3);
+    for (int n = 0; n < 60 && !(BVs(b)->m_nBartenderFlags & kBtServing); ++n)
+        Frames(b, 1);
+    Frames(b, 3);
+    ASSERT_EQ(BVs(b)->m_nBartenderFlags & (kBtServing | kBtRequestPending), kBtServing | kBtRequestPending);
+    const std::vector<ZScriptC*> one = {b};
+    const SArmedbartenderVars before = *BVs(b);
+    const std::string saved = kvntest::ScriptSaveBytes(one);
+    kvntest::WriteScriptSaveSeed("bartender_midpour", '\17', saved);
+    const float savedAt = m_fNow;
+    auto run = [&] {
+        m_fNow = savedAt;
+        const size_t trace = m_pWorld->m_Trace.size();
+        Frames(b, 20);
+        return NativeLines(trace);
+    };
+    const std::vector<std::string> unsaved = run();
+    EXPECT_EQ(Rows({"send SendScriptCommand " + std::to_string(kScriptMsg_ev_takedrink)}).size(), 1u);
+    _STATECONTROLLER* const after = Current(b);
+    BVs(b)->m_nBartenderFlags = 0;
+    ASSERT_TRUE(kvntest::ScriptLoadBytes(saved, one));
+    EXPECT_EQ(std::memcmp(BVs(b), &before, sizeof before), 0);
+    EXPECT_TRUE(kvntest::ScriptSaveBytes(one) == saved) << "the restored script saves as it was saved";
+    EXPECT_EQ(run(), unsaved);
+    EXPECT_EQ(Current(b), after);
 }
 
 }  // namespace
