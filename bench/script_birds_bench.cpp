@@ -14,15 +14,14 @@
 // covers the ground states and not only the flight.
 //
 // Where the limit of 2x stands (Release, callgrind, instructions over three rounds of 200 birds x
-// 1,000 frames): the birds 1,866M, the replay 59.5M, 31x; 3,110 against 99 a bird frame (0.57
-// natives of 174). The scheduler ran 609 runs a frame for the birds' 237 threads: it runs every
-// runnable thread again and again until its budget is spent (1,000,000 cycles, 100 a read of the
-// deterministic clock, so some 10,000 steps a frame), and a bird waiting for the end of a clip
-// stays runnable, as the base class writes its waits (one frame at a time until the end comes).
-// Of the birds' figure the scheduler's own walk over the priority lists is 662M, the runs 805M
-// (441 a run: the run's entry and filing, the frame check, the resume, the wait's own test), the
-// clips' end messages 44M. Even one run a bird and frame, which a bird waiting on a clip asks for,
-// costs 441 against the replay's 99 (4.5x): the limit would leave under half a run a bird frame.
+// 1,000 frames): the birds 413M, the replay 54.7M, 7.6x (7.4x by the clock); 689 against 91 a bird
+// frame. A bird waiting for the end of a clip waits one frame at a time, as the base class writes
+// its waits; each such wait takes the thread out of the run lists until the next frame's pass, so
+// it runs once a frame (before, it stayed runnable and the scheduler ran it again and again until
+// its budget of 1,000,000 cycles was spent: 609 runs a frame for the birds' 237 threads, 31x). One
+// run a bird and frame, which a bird waiting on a clip asks for, costs some 441 instructions (the
+// run's entry and filing, the frame check, the resume, the wait's own test) against the replay's 91
+// a bird frame (4.8x): the limit would leave under half a run a bird frame.
 #include "bench/benchgeomscene.h"
 #include "bench/scriptnativebench.h"
 #include "bench/timeagainstreference.h"

@@ -11,18 +11,16 @@
 // that the run covers the puff cycle and not only the walk.
 //
 // Where the limit of 2x stands (Release, callgrind, instructions over three rounds of 100 smokers
-// x 1,000 frames): the smokers 516.9M, the replay 4.8M, 108x (130x by the clock). A cigarette
+// x 1,000 frames): the smokers 61.4M, the replay 4.8M, 12.8x (12.0x by the clock). A cigarette
 // makes 52 native calls (0.118 a smoker frame; 136 instructions each in the replay, 7.1k a
 // cigarette), and its steps wait at least 13 times: the path's walk to the point and the use's
 // own walk (each until the next frame's arrival), the turn, and per puff the clip (until its
 // lnkanimend) and the pause. A run of a waiting thread costs 610 (the run's entry and filing, the
 // frame check, the resume, the wait's own test), so even one run per wait is 7.9k a cigarette and
-// the bound from the steps is (7.9k + 7.1k) / 7.1k = 2.1x. What the run costs beyond that is the
-// scheduler's: a wait for the next frame (a clip's end, a walk's arrival) leaves the thread
-// runnable, and the scheduler runs every runnable thread again and again until its budget is
-// spent (1,000,000 cycles, 100 a read of the deterministic clock), so the 509k runs of the three
-// rounds and the warm-up (154 a frame for 100 smokers) are 73 % clip waits run again within their
-// frame; the smokers themselves sleep through their pauses.
+// the bound from the steps is (7.9k + 7.1k) / 7.1k = 2.1x. A wait for the next frame (a clip's
+// end, a walk's arrival) takes the thread out of the run lists until the next frame's pass, so it
+// runs once a frame while it waits (before, it stayed runnable and the scheduler ran it again and
+// again until its budget was spent: 108x); the smokers sleep through their pauses.
 #include "bench/benchgeomscene.h"
 #include "bench/scriptnativebench.h"
 #include "bench/timeagainstreference.h"

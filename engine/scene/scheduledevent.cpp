@@ -108,6 +108,9 @@ unsigned ZScheduledEvent::SetPriority(unsigned priority)
 
 float ZScheduledEvent::GetSleepTimeLeft() const
 {
+    // A wait for the next frame has no time left to tell: the thread is due at the next pass.
+    if (m_tSleep == kNextFrame)
+        return 0.0f;
     if (m_tSleep < 0 || IsPending())
         return static_cast<float>(m_tSleep) / 1024.0f;
     float left = static_cast<float>(m_tSleep - g_pSysInterface->m_FrameTime.secs) / 1024.0f;

@@ -17,9 +17,11 @@ public:
         kRunning = 0x40000000u,
         kPending = 0x80000000u,   // the entry's list must be recomputed
     };
-    // m_tSleep: 0 runnable, above 0 a sleep, these two marks otherwise.
+    // m_tSleep: 0 runnable, above 0 a sleep, these marks otherwise.
     static constexpr int32_t kStopped = -1024;
     static constexpr int32_t kTerminated = -2048;
+    // Waits for the scheduler's next pass (the next frame), however little the clock moved.
+    static constexpr int32_t kNextFrame = -3072;
 
     explicit ZScheduledEvent(uint32_t eventRef);
     virtual ~ZScheduledEvent() = default;

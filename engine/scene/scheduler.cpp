@@ -40,10 +40,13 @@ ZScheduledUpdate::~ZScheduledUpdate()
     // Pending entries are filed first: a thread stopped meanwhile leaves the lists, one that
     // changed its list is reaped from the new one.
     FilePending(m_Sleepers, false, -1);
+    FilePending(m_NextFrame, false, -1);
     for (ZScheduledEventList& list : m_RunLists)
         FilePending(list, false, -1);
     while (!m_Sleepers.IsEmpty())
         Reap(m_Sleepers.RemoveFront());
+    while (!m_NextFrame.IsEmpty())
+        Reap(m_NextFrame.RemoveFront());
     for (ZScheduledEventList& list : m_RunLists) {
         while (!list.IsEmpty())
             Reap(list.RemoveFront());
@@ -113,6 +116,8 @@ void ZScheduledUpdate::AttachEvent(ZScheduledEvent* entry)
         m_RunLists[entry->GetPriority()].Insert(entry);
     else if (entry->m_tSleep > 0)
         m_Sleepers.InsertSorted(entry, FrameTimeNow());
+    else if (entry->m_tSleep == ZScheduledEvent::kNextFrame)
+        m_NextFrame.Insert(entry);
     else if (entry->m_tSleep == ZScheduledEvent::kTerminated)
         Reap(entry);
     // Stopped: in no list until Sleep files it again.
@@ -183,6 +188,32 @@ void ZScheduledUpdate::WakeSleepingThreads(int32_t now)
     }
 }
 
+void ZScheduledUpdate::WakeNextFrameThreads()
+{
+    // The list is taken whole first: an entry filed again below may come back into it.
+    ZScheduledEvent* last = m_NextFrame.m_pLast;
+    m_NextFrame.m_pLast = nullptr;
+    if (!last)
+        return;
+    ZScheduledEvent* entry = last->m_pNext;
+    for (;;) {
+        ZScheduledEvent* next = entry->m_pNext;
+        const bool end = entry == last;
+        entry->m_pNext = nullptr;
+        if (entry->m_tSleep == ZScheduledEvent::kNextFrame) {
+            entry->m_lFlags &= ~ZScheduledEvent::kPending;
+            entry->m_tSleep = 0;
+            m_RunLists[entry->GetPriority()].Insert(entry);
+        } else {
+            entry->m_lFlags |= ZScheduledEvent::kPending;
+            AttachEvent(entry);
+        }
+        if (end)
+            break;
+        entry = next;
+    }
+}
+
 void ZScheduledUpdate::AdvancePriority()
 {
     if (++m_iPriority >= kPriorities) {
@@ -224,6 +255,8 @@ void ZScheduledUpdate::AfterRun(ZScheduledEvent* entry, int listPriority, int32_
         m_RunLists[entry->GetPriority()].Insert(entry);
     else if (sleep > 0)
         m_Sleepers.InsertSorted(entry, now);
+    else if (sleep == ZScheduledEvent::kNextFrame)
+        m_NextFrame.Insert(entry);
     else if (sleep == ZScheduledEvent::kTerminated)
         Reap(entry);
 }
@@ -239,6 +272,7 @@ void ZScheduledUpdate::ScheduleEvents()
         return;
     int32_t now = FrameTimeNow();
     uint64_t start = CycleCounter();
+    WakeNextFrameThreads();
     WakeSleepingThreads(now);
     if (CycleCounter() - start >= m_lMaxCyclesToRun)
         return;

@@ -1,6 +1,6 @@
 // ZScheduledUpdate: the script scheduler. It runs the cooperative threads of events that asked
 // for scheduled updates: once per engine frame it wakes the sleepers whose time has come and
-// then runs threads from sixteen priority lists, the k-th non-empty list (counting from
+// then runs threads from sixteen priority lists (after the threads that waited for this pass), the k-th non-empty list (counting from
 // priority 0) receiving 256 >> k credit per pass, until a budget of processor cycles is spent.
 // Created by the scene database on first use, reached through ZScheduledUpdate::s_pScheduler.
 #pragma once
@@ -31,6 +31,9 @@ public:
     // Files a pending entry by its m_tSleep; an entry without the pending bit is left alone.
     void AttachEvent(ZScheduledEvent* entry);
     void WakeSleepingThreads(int32_t now);
+    // Makes the threads that waited for this pass runnable; one told otherwise meanwhile is filed
+    // by its new state.
+    void WakeNextFrameThreads();
     // Files an entry that was given a turn outside ScheduleEvents (it waited in the run list of
     // `priority`) by what the turn left in m_tSleep, as after a scheduled run.
     void FileAfterTurn(ZScheduledEvent* entry, int priority);
@@ -41,6 +44,8 @@ public:
 
     ZScheduledEventList m_RunLists[kPriorities];
     ZScheduledEventList m_Sleepers;
+    // Threads that wait for the next pass: they become runnable when it begins.
+    ZScheduledEventList m_NextFrame;
     uint16_t m_Credits[kPriorities] = {};
     int m_iPriority = 0;
     int m_iCredit = kFullCredit;

@@ -598,7 +598,9 @@ void ZScriptC::SchedUpdate()
                 // number) never reaches the conversion.
                 int code = (value > -8.0f && value < 1.0f) ? static_cast<int>(value) : 0;
                 if (code == -7) {
-                    thread->m_tSleep = 0;
+                    // A one-frame wait: the thread leaves the run lists and takes its next turn
+                    // in the next frame's pass, not further turns in this one.
+                    thread->m_tSleep = ZScheduledEvent::kNextFrame;
                     break;
                 }
                 if (code == -6) {

@@ -5,6 +5,7 @@
 #include "engine/script/scriptengine.h"
 #include "engine/script/scriptheap.h"
 #include "engine/script/scriptkit.h"
+#include "engine/script/scriptrecordcheck.h"
 #include "engine/script/scriptservices.h"
 
 #include <SDL3/SDL_log.h>
@@ -30,6 +31,28 @@ bool SkipsMissingFunction(ScriptFrame* frame, uint16_t label, const _FUNCTIONCON
     if (frame)
         frame->m_nLabel = label;
     SDL_LogWarn(SDL_LOG_CATEGORY_APPLICATION, "Scripts: a call through an empty function slot was skipped");
+    return true;
+}
+
+// True when a change's target is a state of the attached module. Targets come from variables
+// and frames a saved game may have set to any record of the module; the states found sound are
+// remembered for the module in use, so the walk runs once per state.
+bool TargetIsModuleState(const _STATECONTROLLER* target)
+{
+    static const uint8_t* s_pCheckedModule = nullptr;
+    static const _STATECONTROLLER* s_apChecked[64] = {};
+    static uint32_t s_lChecked = 0;
+    if (s_pCheckedModule != ScriptEngine::GetScriptBaseAddress()) {
+        s_pCheckedModule = ScriptEngine::GetScriptBaseAddress();
+        s_lChecked = 0;
+    }
+    for (uint32_t i = 0; i < s_lChecked && i < 64; ++i) {
+        if (s_apChecked[i] == target)
+            return true;
+    }
+    if (!ScriptIsModuleState(target))
+        return false;
+    s_apChecked[s_lChecked++ % 64] = target;
     return true;
 }
 
@@ -557,6 +580,10 @@ float __kv_rt_transition_function(_ScriptState* ctx)
     for (;;) {
         switch (self->m_nLabel & 0x7FFF) {
         case 0: {
+            if (t->m_pTarget && !TargetIsModuleState(t->m_pTarget)) {
+                SDL_LogWarn(SDL_LOG_CATEGORY_APPLICATION, "Scripts: a state change to a record that is no state was dropped");
+                t->m_pTarget = nullptr;
+            }
             if (!t->m_pTarget)
                 return -2.0f;
             int exits = 0;

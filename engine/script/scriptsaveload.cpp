@@ -6,6 +6,7 @@
 #include "engine/script/scriptengine.h"
 #include "engine/script/scriptheap.h"
 #include "engine/script/scriptpayload.h"
+#include "engine/script/scriptrecordcheck.h"
 #include "engine/script/scriptsave.h"
 #include "engine/script/scriptsavemaps.h"
 
@@ -24,7 +25,6 @@ namespace {
 
 constexpr uint32_t kMaxLoadEntries = 1u << 20;
 constexpr uint32_t kMaxLoadThreads = 256;
-constexpr uint32_t kMaxStaticRows = 4096;
 
 struct SLoadEntry {
     uint8_t* m_pBlock;
@@ -52,26 +52,6 @@ void Refuse(const char* format, ...)
     std::vsnprintf(text, sizeof text, format, args);
     va_end(args);
     SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, "Scripts: the saved game's script state is refused: %s", text);
-}
-
-// Calls `each(data, size)` for every kind-0 static row of a class (its data and byte count),
-// up to the end row (kind 5); stops early when `each` answers false.
-template <class F>
-void ForEachStaticRow(const _SCRIPTCREATOR* creator, F each)
-{
-    const auto* row = static_cast<const uint8_t*>(creator->m_pStatics);
-    for (uint32_t n = 0; row && n < kMaxStaticRows; ++n, row += 16) {
-        uint32_t word;
-        std::memcpy(&word, row, 4);
-        if ((word & 0xFF) == 5)
-            return;
-        uint8_t* data;
-        std::memcpy(&data, row + 8, 8);
-        if ((word & 0xFF) != 0 || !data)
-            continue;
-        if (!each(data, word >> 8))
-            return;
-    }
 }
 
 // Resolves and checks the words of the blocks of one table; the first fault is logged and
@@ -145,10 +125,33 @@ public:
     }
     static void Set(uint8_t* at, const void* p) { std::memcpy(at, &p, 8); }
 
+    // A function descriptor of the module by its saved offset (0: null; the fork-free function
+    // passes as itself).
+    _FUNCTIONCONTROLLER* Function(uint64_t value, uint32_t from)
+    {
+        auto* function = static_cast<_FUNCTIONCONTROLLER*>(Code(value, sizeof(_FUNCTIONCONTROLLER), from));
+        if (function && function != g_pForkStateFree && !ScriptIsModuleFunction(function)) {
+            Fail("entry %u names a record that is no function", from);
+            return nullptr;
+        }
+        return function;
+    }
+
+    // A state controller of the module by its saved offset (0: null).
+    _STATECONTROLLER* State(uint64_t value, uint32_t from)
+    {
+        auto* state = static_cast<_STATECONTROLLER*>(Code(value, sizeof(_STATECONTROLLER), from));
+        if (state && (reinterpret_cast<void*>(state) == g_pForkStateFree || !ScriptIsModuleState(state))) {
+            Fail("entry %u names a record that is no state", from);
+            return nullptr;
+        }
+        return state;
+    }
+
     void FixTransition(uint32_t index, uint8_t* at, bool header)
     {
         if (header) {
-            Set(at, Code(Get64(at), sizeof(_FUNCTIONCONTROLLER), index));
+            Set(at, Function(Get64(at), index));
             Set(at + 8, Block(Get64(at + 8), kSaveFrame, index, true));
             Set(at + 16, Block(Get64(at + 16), kSaveFrame, index));
         }
@@ -159,8 +162,8 @@ public:
         if (enter && enters * 8u > m_rEntries[enterIndex].m_lSize)
             Fail("entry %u enters %u states from a list of %u bytes", index, enters, m_rEntries[enterIndex].m_lSize);
         Set(at + 32, enter);
-        Set(at + 48, Code(Get64(at + 48), sizeof(_STATECONTROLLER), index));
-        Set(at + 56, Code(Get64(at + 56), sizeof(_STATECONTROLLER), index));
+        Set(at + 48, State(Get64(at + 48), index));
+        Set(at + 56, State(Get64(at + 56), index));
     }
 
     // The words a map names in block `index`; `done` marks words already fixed.
@@ -227,7 +230,7 @@ public:
     {
         SLoadEntry& e = m_rEntries[index];
         std::vector<uint8_t> done(e.m_lSize / 8 + 1, 0);
-        auto* function = static_cast<_FUNCTIONCONTROLLER*>(Code(Get64(e.m_pBlock), sizeof(_FUNCTIONCONTROLLER), index));
+        _FUNCTIONCONTROLLER* function = Function(Get64(e.m_pBlock), index);
         const uint64_t calleeIndex = Get64(e.m_pBlock + 8);
         uint8_t* callee = Block(calleeIndex, kSaveFrame, index, true);
         uint8_t* caller = Block(Get64(e.m_pBlock + 16), kSaveFrame, index);
@@ -263,46 +266,6 @@ public:
         for (int n = 0; creators && creators[n + 1] && n < 4096; ++n) {
             if (creators[n + 1] == p)
                 return true;
-        }
-        return false;
-    }
-
-    // True when the `bytes` at `p` are module records: inside the module's data, aligned, and in
-    // no class's statics (the only module bytes a saved game writes).
-    static bool IsModuleRecord(const void* p, uint32_t bytes)
-    {
-        const uint8_t* base = ScriptEngine::GetScriptBaseAddress();
-        const auto* at = static_cast<const uint8_t*>(p);
-        if (!base || at < base || static_cast<uint64_t>(at - base) + bytes > ScriptEngine::GetScriptSize() ||
-            (at - base) % 8 != 0)
-            return false;
-        _SCRIPTCREATOR** creators = ScriptEngine::GetSceneCreators();
-        bool outside = true;
-        for (_SCRIPTCREATOR** c = creators ? creators + 1 : nullptr; outside && c && *c; ++c) {
-            ForEachStaticRow(*c, [&](const uint8_t* data, uint32_t size) {
-                outside = !(at < data + size && data < at + bytes);
-                return outside;
-            });
-        }
-        return outside;
-    }
-
-    // True when `state` is a state controller of the module: a record whose run descriptor is
-    // one, whose parents are records of one depth less each down to a root (depth 1) or a state
-    // of its own (depth 0). A saved offset can name any record of the module; only a state may
-    // run.
-    static bool IsModuleState(const _STATECONTROLLER* state)
-    {
-        for (int steps = 0; steps < 256; ++steps) {
-            if (!IsModuleRecord(state, sizeof(_STATECONTROLLER)) || !state->m_pRun ||
-                !IsModuleRecord(state->m_pRun, sizeof(_FUNCTIONCONTROLLER)))
-                return false;
-            if (state->m_nDepth <= 1)
-                return true;
-            const _STATECONTROLLER* parent = state->m_pParent;
-            if (!parent || !IsModuleRecord(parent, sizeof(_STATECONTROLLER)) || parent->m_nDepth + 1 != state->m_nDepth)
-                return false;
-            state = parent;
         }
         return false;
     }
@@ -343,7 +306,7 @@ public:
             return;
         }
         for (const _STATECONTROLLER* named : {s.m_pCurrent, s.m_pPrevious, s.m_pNext}) {
-            if (named && !IsModuleState(named)) {
+            if (named && !ScriptIsModuleState(named)) {
                 Fail("entry %u: a running state names a record that is no state", index);
                 return;
             }
@@ -352,6 +315,8 @@ public:
         // and its state.
         const SLoadEntry* iv = s.m_pInstanceVars ? &m_rEntries[ivIndex] : nullptr;
         const SLoadEntry* sv = s.m_pStateVars ? &m_rEntries[svIndex] : nullptr;
+        // (An alien call's state runs on another's variables and has none of its own: the
+        // threads' roots are checked for theirs.)
         if ((s.m_pClass->m_lInstanceSize && (!iv || iv->m_lSize < s.m_pClass->m_lInstanceSize)) ||
             (s.m_pClass->m_lStateSize && sv && sv->m_lSize < s.m_pClass->m_lStateSize)) {
             Fail("entry %u: variable blocks smaller than its class's", index);
@@ -421,12 +386,8 @@ public:
             Set(e.m_pBlock + 16, Block(Get64(e.m_pBlock + 16), kSaveFrame, index));
             break;
         case kSaveCodeArray:
-            for (uint32_t at = 0; at + 8 <= e.m_lSize && !m_bBad; at += 8) {
-                void* p = Code(Get64(e.m_pBlock + at), sizeof(_STATECONTROLLER), index);
-                if (p == g_pForkStateFree)
-                    Fail("entry %u: a state list names the fork-free function", index);
-                Set(e.m_pBlock + at, p);
-            }
+            for (uint32_t at = 0; at + 8 <= e.m_lSize && !m_bBad; at += 8)
+                Set(e.m_pBlock + at, State(Get64(e.m_pBlock + at), index));
             break;
         case kSaveMessage:
             FixMessage(index);
@@ -700,7 +661,7 @@ bool ScriptLoadTable(IScriptSaveSource& source)
     std::vector<std::pair<uint8_t*, std::vector<uint8_t>>> statics;
     _SCRIPTCREATOR** creators = ScriptEngine::GetSceneCreators();
     for (_SCRIPTCREATOR** c = creators ? creators + 1 : nullptr; ok && c && *c; ++c) {
-        ForEachStaticRow(*c, [&](uint8_t* data, uint32_t size) {
+        ScriptForEachStaticRow(*c, [&](uint8_t* data, uint32_t size) {
             if (!ScriptEngine::IsScriptCode(data) || !ScriptEngine::IsScriptCode(data + (size ? size - 1 : 0))) {
                 Refuse("a static of %s lies outside the module's data", (*c)->m_pName ? (*c)->m_pName : "?");
                 ok = false;
@@ -771,6 +732,12 @@ bool ScriptLoadThreads(ZScriptC& event, IScriptSaveSource& source)
         if (!r.m_pRoot || !inChain || r.m_lPriority > 15 || !std::isfinite(r.m_fSleep) || r.m_fSleep > 1.0e6f ||
             entries[r.m_lRootIndex].m_bBound) {
             Refuse("thread %u of a script event cannot be taken", i);
+            return false;
+        }
+        // A thread's root state is made with the state variables its class declares; its
+        // states use them unchecked.
+        if (r.m_pRoot->m_pClass->m_lStateSize && !r.m_pRoot->m_pStateVars) {
+            Refuse("thread %u of a script event has no state variables", i);
             return false;
         }
         auto owner = s_pTable->m_IvOwners.find(r.m_pRoot->m_pInstanceVars);

@@ -50,7 +50,22 @@ ScriptThreadInfo* InfoOf(ZScheduledEvent* thread)
     return thread ? static_cast<ScriptThreadInfo*>(thread->m_pThreadState) : nullptr;
 }
 
-// The event's threads with a script, from its running thread around the ring.
+// The thread that holds the event's own info (the instance's first thread); the event's
+// current thread when none of the ring does.
+ZScheduledEvent* SaveInstanceThread(ZScriptC& event)
+{
+    ZScheduledEvent* t = event.m_pScheduled;
+    do {
+        if (event.m_pInfo && InfoOf(t) == event.m_pInfo)
+            return t;
+        t = t->GetNextThread();
+    } while (t && t != event.m_pScheduled);
+    return event.m_pScheduled;
+}
+
+// The event's threads with a script, around the ring from the one holding the event's own info:
+// a load gives the first record's thread that info, so the order may not hang on which thread
+// happened to run last.
 template <class F>
 void ForEachThread(ZScriptC& event, F&& f)
 {
@@ -59,12 +74,13 @@ void ForEachThread(ZScriptC& event, F&& f)
             f(static_cast<ZScheduledEvent*>(nullptr), event.m_pInfo);
         return;
     }
-    ZScheduledEvent* t = event.m_pScheduled;
+    ZScheduledEvent* first = SaveInstanceThread(event);
+    ZScheduledEvent* t = first;
     do {
         if (ScriptThreadInfo* info = InfoOf(t))
             f(t, info);
         t = t->GetNextThread();
-    } while (t && t != event.m_pScheduled);
+    } while (t && t != first);
 }
 
 uint32_t Find(const void* p)

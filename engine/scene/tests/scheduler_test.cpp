@@ -285,6 +285,36 @@ TEST_F(SceneScheduler, SleepTimeLeftCountsFromTheWakeTime)
     EXPECT_FLOAT_EQ(thread->GetSleepTimeLeft(), 0.0f);
 }
 
+// A thread that waits for the next frame leaves the run lists until the next pass, whatever the
+// budget left and whether or not the clock moved; what it was told while it waited decides where
+// it goes then: removed it is reaped, told to sleep it goes to the sleep list, and a changed
+// priority takes it to that list.
+TEST_F(SceneScheduler, AWaitForTheNextFrameEndsAtTheNextPassAsItWasToldMeanwhile)
+{
+    SScript* waits[4] = {Script("a"), Script("b"), Script("c"), Script("d")};
+    for (SScript* s : waits)
+        s->m_OnRun = [](SScript&, ZScheduledEvent* thread) { thread->m_tSleep = ZScheduledEvent::kNextFrame; };
+    StepsPerFrame(16 * 40);
+    Frame();
+    Trace ran = SceneTrace();  // each once, in the run list's order
+    std::sort(ran.begin(), ran.end());
+    EXPECT_EQ(ran, (Trace{"a", "b", "c", "d"}));
+    EXPECT_EQ(Scheduler().m_NextFrame.Count(), 4);
+    ZScheduledEvent* sleeper = waits[1]->m_pScheduled;
+    EXPECT_FLOAT_EQ(sleeper->GetSleepTimeLeft(), 0.0f);  // due at the next pass, saved as runnable
+    waits[0]->DeactivateScheduleUpdate();
+    sleeper->Sleep(1.0f);
+    waits[2]->m_pScheduled->SetPriority(1);
+    SceneTrace().clear();
+    m_pDb->ScheduledUpdate();  // the next pass, with the clock where it stood
+    ran = SceneTrace();
+    std::sort(ran.begin(), ran.end());
+    EXPECT_EQ(ran, (Trace{"c", "d"}));
+    EXPECT_EQ(Scheduler().m_Sleepers.Count(), 1);
+    EXPECT_EQ(Scheduler().m_NextFrame.Count(), 2);
+    EXPECT_EQ(waits[0]->m_pScheduled, nullptr);
+}
+
 // A removed thread at the tail of the sleep list holds its mark (-2048), not a wake time: a new
 // sleeper still goes before the first later wake time.
 TEST_F(SceneScheduler, ARemovedSleeperAtTheTailDoesNotHoldBackANewSleeper)

@@ -45,6 +45,41 @@ int Count(const std::vector<std::string>& notes, const char* note)
     return static_cast<int>(std::count(notes.begin(), notes.end(), note));
 }
 
+// The engine's statics as a scene of this file starts (no geom control, the script messages, the
+// prototype script's steps cleared), and back after it.
+void FirstFrameStaticsBegin()
+{
+    ZEventBase::m_DefaultStatus = 0;
+    ZGEOM::m_PreferedStatus = 0;
+    EngineGeomControl.Clear();
+    EngineGeomControl.m_bEnabled = false;
+    ScriptEngine::InstallScriptMessages(&ZScriptC_ZMessages, Uniques);
+    KvProto::Reset();
+}
+
+void FirstFrameStaticsEnd(ZEngineDataBase& db)
+{
+    KvProto::Reset();
+    ScriptEngine::DestroyScriptMessages();
+    db.m_pStaticBuffer = nullptr;
+    db.m_lStaticSize = 0;
+    EngineGeomControl.Clear();
+}
+
+// Builds the one-guard kit scene into `db` and answers the guard's script event (null when the
+// scene could not be made).
+ZScriptC* FirstFrameGuardScript(ZEngineDataBase& db, kvntest::SKitBuild& kit)
+{
+    if (!kvntest::CreateKitGeoms(db, kit))
+        return nullptr;
+    db.Init();
+    db.PostInit();
+    db.PostInit2();
+    db.m_iNoDrawFrames = -1;
+    ZGEOM* guard = db.m_pRoot->FindGeom("Guard");
+    return guard ? static_cast<ZScriptC*>(guard->FindEvent("ScriptC")) : nullptr;
+}
+
 TEST(ScriptFirstFrame, TheFirstRunHappensOnceAndASleepItReturnsHolds)
 {
     kvntest::SKitBuild kit;
@@ -57,25 +92,14 @@ TEST(ScriptFirstFrame, TheFirstRunHappensOnceAndASleepItReturnsHolds)
                          std::to_string(step));
             kvntest::TestSysInterface sys;
             ZEngineDataBase db("test");
-            ZEventBase::m_DefaultStatus = 0;
-            ZGEOM::m_PreferedStatus = 0;
-            EngineGeomControl.Clear();
-            EngineGeomControl.m_bEnabled = false;
-            ScriptEngine::InstallScriptMessages(&ZScriptC_ZMessages, Uniques);
-            KvProto::Reset();
+            FirstFrameStaticsBegin();
             // Sleep a second, then stop for good.
             KvProto::g_aSteps[0] = {KvProto::kSleep, 1.0f, nullptr, 0};
             KvProto::g_aSteps[1] = {KvProto::kSleep, -1.0f, nullptr, 0};
             KvProto::g_iSteps = 2;
             {
                 ZScriptCComponent component;
-                ASSERT_TRUE(kvntest::CreateKitGeoms(db, kit));
-                db.Init();
-                db.PostInit();
-                db.PostInit2();
-                db.m_iNoDrawFrames = -1;
-                ZGEOM* guard = db.m_pRoot->FindGeom("Guard");
-                auto* script = guard ? static_cast<ZScriptC*>(guard->FindEvent("ScriptC")) : nullptr;
+                ZScriptC* script = FirstFrameGuardScript(db, kit);
                 ASSERT_NE(script, nullptr);
                 ASSERT_NE(script->m_pInfo, nullptr);
                 ZScheduledUpdate* scheduler = db.GetEventScheduler();
@@ -117,13 +141,43 @@ TEST(ScriptFirstFrame, TheFirstRunHappensOnceAndASleepItReturnsHolds)
                 EXPECT_EQ(scheduler->m_Sleepers.Count() + scheduler->m_RunLists[0].Count(), 0);
                 kvntest::DeleteLoadedScene(db);
             }
-            KvProto::Reset();
-            ScriptEngine::DestroyScriptMessages();
-            db.m_pStaticBuffer = nullptr;
-            db.m_lStaticSize = 0;
-            EngineGeomControl.Clear();
+            FirstFrameStaticsEnd(db);
         }
     }
+}
+
+// A thread that waits a frame at a time takes one turn per frame, however much of the frame's
+// budget is left after it and however little the clock moved (a frame shorter than a tick, or
+// one that does not move it at all).
+TEST(ScriptFirstFrame, AOneFrameWaitResumesOnTheNextFrameOnly)
+{
+    kvntest::SKitBuild kit;
+    ASSERT_TRUE(kvntest::BuildKitScene(kOneGuard, kit));
+    kvntest::TestSysInterface sys;
+    ZEngineDataBase db("test");
+    FirstFrameStaticsBegin();
+    KvProto::g_aSteps[0] = {KvProto::kSleep, -7.0f, nullptr, 0};
+    KvProto::g_aSteps[1] = {KvProto::kRepeat, 0.0f, nullptr, 0};
+    KvProto::g_iSteps = 2;
+    {
+        ZScriptCComponent component;
+        ZScriptC* script = FirstFrameGuardScript(db, kit);
+        ASSERT_NE(script, nullptr);
+        ZScheduledUpdate::m_lMaxCyclesToRun = 1000000;
+        sys.m_fDeltaFrameTime = 34.0f / 1024.0f;
+        int32_t now = 100000;
+        std::vector<int> wakes;
+        for (int32_t step : {34, 0, 34, 0, 0, 1}) {
+            now += step;
+            sys.SetTime(now);
+            db.MainLoop(false);
+            wakes.push_back(Count(TakeNotes(), "woke:Idle"));
+        }
+        // The first frame's run starts the wait; each later frame ends one wait and starts the next.
+        EXPECT_EQ(wakes, (std::vector<int>{0, 1, 1, 1, 1, 1}));
+        kvntest::DeleteLoadedScene(db);
+    }
+    FirstFrameStaticsEnd(db);
 }
 
 }  // namespace

@@ -122,7 +122,7 @@ TEST_F(ScriptRuntime, ReturnCodesDriveTheThread)
     };
     const SCase cases[] = {
         {2.5f, 2560, true}, {0.0f, 0, true}, {-1.0f, ZScheduledEvent::kStopped, true},
-        {-7.0f, 0, true},   {-2.5f, ZScheduledEvent::kTerminated, false}, {-9.0f, ZScheduledEvent::kStopped, true},
+        {-7.0f, ZScheduledEvent::kNextFrame, true}, {-2.5f, ZScheduledEvent::kTerminated, false}, {-9.0f, ZScheduledEvent::kStopped, true},
     };
     for (const SCase& c : cases) {
         ZScriptC* script = NewScript("Case");

@@ -15,6 +15,7 @@
 #include "engine/script/scriptmessages.h"
 #include "engine/script/scriptprotomodule.h"
 #include "engine/script/scriptsave.h"
+#include "engine/script/scriptrecordcheck.h"
 #include "engine/script/scriptsection.h"
 #include "engine/script/tests/scriptlogcapture.h"
 #include "tests/support/testsupport.h"
@@ -38,6 +39,9 @@ float SaveProbeRun(_ScriptState*)
 }
 KVN_SCRIPT_DATA(KVTEST) uint16_t s_aSaveProbeMap[7] = {1, 32, 40, 4, 48, 64, 0};
 KVN_SCRIPT_DATA(KVTEST) _FUNCTIONCONTROLLER s_SaveProbe = {&SaveProbeRun, 64, 0, 0, s_aSaveProbeMap};
+// A frame holding a transition record in its first 64 bytes (as the runtime's own).
+KVN_SCRIPT_DATA(KVTEST) uint16_t s_aSaveTransitionProbeMap[4] = {6, 0, 64, 0};
+KVN_SCRIPT_DATA(KVTEST) _FUNCTIONCONTROLLER s_SaveTransitionProbe = {&SaveProbeRun, 64, 0, 0, s_aSaveTransitionProbeMap};
 
 class SStringSink final : public IScriptSaveSink {
 public:
@@ -374,7 +378,15 @@ TEST_F(ScriptSave, DamagedStreamsAreRefusedWholeWithOneLineEach)
     uint8_t* inside = run->m_pCallee + 40;
     std::memcpy(run->m_pCallee + 56, &inside, 8);
     const std::string good = Save();
-    reinterpret_cast<ScriptFrame*>(run->m_pCallee)->m_pFunction = nullptr;
+    // The callee frame saved again holding a transition to another state.
+    auto* calleeFrame = reinterpret_cast<ScriptFrame*>(run->m_pCallee);
+    auto* transition = reinterpret_cast<ScriptTransitionFrame*>(calleeFrame);
+    calleeFrame->m_pFunction = &s_SaveTransitionProbe;
+    std::memset(run->m_pCallee + 32, 0, 32);
+    transition->m_pTarget = &g_Other;
+    const std::string withTransition = Save();
+    std::memset(run->m_pCallee + 32, 0, 32);
+    calleeFrame->m_pFunction = nullptr;
     uint32_t n;
     std::memcpy(&n, good.data(), 4);
     // Where the entries are, and the first of each kind.
@@ -390,18 +402,21 @@ TEST_F(ScriptSave, DamagedStreamsAreRefusedWholeWithOneLineEach)
     };
     auto put32 = [](std::string& s, size_t at, uint32_t v) { std::memcpy(&s[at], &v, 4); };
     auto put64 = [](std::string& s, size_t at, uint64_t v) { std::memcpy(&s[at], &v, 8); };
-    // The bytes of the first block of a kind.
-    auto blockAt = [&](uint32_t index) {
-        size_t at = row(n);
+    // The bytes of a block by its index, in a stream of the good one's table or another.
+    auto blockIn = [&](const std::string& bytes, uint32_t index) {
+        uint32_t count;
+        std::memcpy(&count, bytes.data(), 4);
+        size_t at = row(count);
         for (uint32_t i = 1; i < index; ++i) {
             uint32_t size, k;
-            std::memcpy(&size, good.data() + row(i), 4);
-            std::memcpy(&k, good.data() + row(i) + 4, 4);
+            std::memcpy(&size, bytes.data() + row(i), 4);
+            std::memcpy(&k, bytes.data() + row(i) + 4, 4);
             if (k != kSaveInterior)
                 at += size;
         }
         return at;
     };
+    auto blockAt = [&](uint32_t index) { return blockIn(good, index); };
     const uint32_t interior = firstOf(kSaveInterior), state = firstOf(kSaveState), frame = firstOf(kSaveFrame);
     ASSERT_NE(interior, 0u);
     ASSERT_NE(state, 0u);
@@ -410,11 +425,12 @@ TEST_F(ScriptSave, DamagedStreamsAreRefusedWholeWithOneLineEach)
         std::string m_Bytes;
     };
     std::vector<SCase> cases;
-    auto add = [&](const char* name, auto change) {
-        std::string s = good;
+    auto addTo = [&](const std::string& base, const char* name, auto change) {
+        std::string s = base;
         change(s);
         cases.push_back({name, s});
     };
+    auto add = [&](const char* name, auto change) { addTo(good, name, change); };
     add("N huge", [&](std::string& s) { put32(s, 0, 0x7FFFFFFF); });
     add("size past the heap", [&](std::string& s) { put32(s, row(frame), ScriptHeapBytes() + 8); });
     add("index past N", [&](std::string& s) { put64(s, blockAt(state) + 24, n); });
@@ -426,6 +442,52 @@ TEST_F(ScriptSave, DamagedStreamsAreRefusedWholeWithOneLineEach)
     add("a current state that is no state", [&](std::string& s) { put64(s, blockAt(state) + 40, classOffset); });
     add("a previous state that is no state", [&](std::string& s) { put64(s, blockAt(state) + 48, classOffset); });
     add("a next state that is no state", [&](std::string& s) { put64(s, blockAt(state) + 56, classOffset); });
+    add("a state without the state variables its class declares", [&](std::string& s) { put64(s, blockAt(state) + 32, 0); });
+    // A class's statics are bytes of the module that the stream itself fills: a descriptor made
+    // there, like the run frame's own but for its code, is no function of the module.
+    // The stream holds the statics after the blocks, row after row in the classes' order.
+    uint8_t* statics = nullptr;
+    size_t staticsAt = blockIn(good, n);
+    for (_SCRIPTCREATOR** c = ScriptEngine::GetSceneCreators() + 1; *c && !statics; ++c) {
+        ScriptForEachStaticRow(*c, [&](uint8_t* data, uint32_t size) {
+            if (size >= sizeof(_FUNCTIONCONTROLLER) && (data - ScriptEngine::GetScriptBaseAddress()) % 8 == 0)
+                statics = data;
+            else
+                staticsAt += size;
+            return !statics;
+        });
+    }
+    ASSERT_NE(statics, nullptr);
+    ASSERT_EQ(std::memcmp(good.data() + staticsAt, statics, sizeof(_FUNCTIONCONTROLLER)), 0);
+    // Made to fit the frame's block and its pointer map as the table gives them.
+    uint32_t frameBytes;
+    uint64_t frameMap;
+    std::memcpy(&frameBytes, good.data() + row(frame), 4);
+    std::memcpy(&frameMap, good.data() + row(frame) + 8, 8);
+    const _FUNCTIONCONTROLLER made = {
+        reinterpret_cast<ScriptFunction>(uintptr_t{0x1727df0327606ebu}), static_cast<uint16_t>(frameBytes), 0, 0,
+        frameMap ? reinterpret_cast<const uint16_t*>(ScriptEngine::GetScriptBaseAddress() + (frameMap & 0x7FFFFFFFu))
+                 : nullptr};
+    add("a frame whose function lies in a class's statics", [&](std::string& s) {
+        std::memcpy(&s[staticsAt], &made, sizeof made);
+        put64(s, blockAt(frame), 0x80000000u | static_cast<uint32_t>(statics - ScriptEngine::GetScriptBaseAddress()));
+    });
+    // The callee frame is the run frame's callee buffer; its transition's target and the state
+    // it left must be states.
+    uint32_t runIndex = 0;
+    for (uint32_t i = 1; !runIndex; ++i) {
+        uint32_t k;
+        std::memcpy(&k, withTransition.data() + row(i) + 4, 4);
+        runIndex = k == kSaveFrame ? i : 0;
+    }
+    uint64_t calleeIndex;
+    std::memcpy(&calleeIndex, withTransition.data() + blockIn(withTransition, runIndex) + 8, 8);
+    ASSERT_NE(calleeIndex, 0u);
+    const size_t transitionAt = blockIn(withTransition, static_cast<uint32_t>(calleeIndex));
+    addTo(withTransition, "a transition to a record that is no state",
+          [&](std::string& s) { put64(s, transitionAt + 48, classOffset); });
+    addTo(withTransition, "a transition from a record that is no state",
+          [&](std::string& s) { put64(s, transitionAt + 56, classOffset); });
     add("kind 9 offset past its owner", [&](std::string& s) { put32(s, row(interior), 4096); });
     add("kind 10", [&](std::string& s) { put32(s, row(state) + 4, 10); });
     add("cut short", [&](std::string& s) { s.resize(s.size() / 2); });
@@ -455,14 +517,21 @@ TEST_F(ScriptSave, DamagedStreamsAreRefusedWholeWithOneLineEach)
         [&](std::string& s) { put64(s, s.size() - 2 * 24 + 8, forked); });
     _ScriptState* before = Root(a);
     for (const SCase& c : cases) {
+        // The statics hold the made descriptor already, as an earlier load of such a stream
+        // leaves them (a load writes its statics after its checks); the last load puts them back.
+        std::memcpy(statics, &made, sizeof made);
         kvntest::ScriptLogCapture log;
         EXPECT_FALSE(Load(c.m_Bytes)) << c.m_pName;
         ScriptLoadForget();
-        ASSERT_EQ(log.m_Lines.size(), 1u) << c.m_pName;
+        EXPECT_EQ(log.m_Lines.size(), 1u) << c.m_pName;
+        if (log.m_Lines.empty())
+            continue;
         EXPECT_NE(log.m_Lines[0].second.find("Scripts: the saved game's script state is refused: "), std::string::npos)
             << log.m_Lines[0].second;
         EXPECT_EQ(Root(a), before) << c.m_pName;
     }
+    EXPECT_TRUE(Load(withTransition));
+    ScriptLoadForget();
     EXPECT_TRUE(Load(good));
 }
 

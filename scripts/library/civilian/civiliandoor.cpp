@@ -34,6 +34,28 @@ void CvSendDoorProtect(_ScriptState* ctx)
     ScriptSF::SendCommand(v->m_rProtectedDoor, kScriptMsg_doorprotect, &m, BfOwnGeom(ctx));
 }
 
+// Tells the protected door that this civilian no longer protects it, once for its doorprotect.
+void CvSendDoorUnprotect(_ScriptState* ctx)
+{
+    SCivilianVars* v = CvVars(ctx);
+    if (v->m_rProtectedDoor && (v->m_nCivilianFlags & kCvDoorProtectSent)) {
+        SCvDoorProtectMsg m{BfOwnGeom(ctx)};
+        ScriptSF::SendCommand(v->m_rProtectedDoor, kScriptMsg_doorunprotect, &m, BfOwnGeom(ctx));
+    }
+    v->m_nCivilianFlags &= static_cast<uint8_t>(~kCvDoorProtectSent);
+}
+
+// The door being picked becomes the protected one. The run starts again without leaving the
+// state when a child state is left for it: a door told already is not told again, and a door
+// given up for another one is told first.
+void CvProtectPickedDoor(_ScriptState* ctx, uint32_t door)
+{
+    SCivilianVars* v = CvVars(ctx);
+    if (v->m_rProtectedDoor != door)
+        CvSendDoorUnprotect(ctx);
+    v->m_rProtectedDoor = door;
+}
+
 // A guard (type 1) or police officer (type 5) within 1500.
 bool CvHelperNear(_ScriptState* ctx)
 {
@@ -74,11 +96,12 @@ float Alllevels_Civilian_ProtectDoorState_run(_ScriptState* ctx)
         Alllevels_Human_SetRandomAnxiousMood(ctx);
         if (PcVars(ctx)->m_StoredPerception.m_lReason == ReasonLockpicking &&
             CV_NATIVE(Silevelcontrol__Isteskerlockpicking)() && CvDoorTeskerVisible(ctx)) {
-            CvVars(ctx)->m_rProtectedDoor = CV_NATIVE(Silevelcontrol__Getdoorpickedbytk)();
+            CvProtectPickedDoor(ctx, CV_NATIVE(Silevelcontrol__Getdoorpickedbytk)());
             if (CvVars(ctx)->m_rProtectedDoor) {
                 BF_ARGS(SCvDoorArgs) = {CvVars(ctx)->m_rProtectedDoor};
                 KVN_CALL(CivilianInUse()->m_F181);
-                CvSendDoorProtect(ctx);
+                if (!(CvVars(ctx)->m_nCivilianFlags & kCvDoorProtectSent))
+                    CvSendDoorProtect(ctx);
             }
             KVN_CALL(*BfSlot<CvSpeakSuspiciousTeskerBehavior>(ctx));
             KVN_CHANGE_STATE(CvState(kCv_WarnAboutLockpickingState));
@@ -118,14 +141,7 @@ float Alllevels_Civilian_ProtectDoorState_run(_ScriptState* ctx)
 float Alllevels_Civilian_ProtectDoorState_destroy(_ScriptState* ctx)
 {
     KVN_BEGIN(KvNoLocals, 0);
-    {
-        SCivilianVars* v = CvVars(ctx);
-        if (v->m_rProtectedDoor && (v->m_nCivilianFlags & kCvDoorProtectSent)) {
-            SCvDoorProtectMsg m{BfOwnGeom(ctx)};
-            ScriptSF::SendCommand(v->m_rProtectedDoor, kScriptMsg_doorunprotect, &m, BfOwnGeom(ctx));
-        }
-        v->m_nCivilianFlags &= static_cast<uint8_t>(~kCvDoorProtectSent);
-    }
+    CvSendDoorUnprotect(ctx);
     KVN_RETURN();
     KVN_END();
 }

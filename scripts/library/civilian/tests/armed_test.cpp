@@ -405,6 +405,56 @@ TEST_F(Armed, AStayingTrespasserGetsTheAlarmEveryQuarterSecondAfterTheThirdWarni
     EXPECT_EQ(Cv().m_Statics.savedTrespassWarner, 0u);
 }
 
+// The confronting warning's ways in: a trespasser confronted a fourth time (same player, same
+// suit) gets the alarm before any warning; one out of sight is run to where it was seen; one no
+// longer seen in the zone (no bit 27) gets the guard stand, the holster and idle, and the token
+// goes back at once.
+TEST_F(Armed, TheConfrontingWarningsWaysIn)
+{
+    Note(&Bf().m_RunToPositionWithFollowUp, "runpos", 0.0f);
+    struct SWayIn {
+        const char* m_pWhat;
+        int8_t m_cCountBefore;
+        bool m_bVisible;
+        bool m_bBit27;
+        bool m_bAlarm, m_bWarns, m_bRunsToPosition, m_bStandsDown;
+    };
+    const SWayIn ways[] = {
+        {"first confrontation", 0, true, true, false, true, false, false},
+        {"confronted a fourth time", 2, true, true, true, true, false, false},
+        {"out of sight", 0, false, true, false, true, true, false},
+        {"no longer in the zone", 0, true, false, false, false, false, true},
+    };
+    int n = 0;
+    for (const SWayIn& w : ways) {
+        m_pWorld->Word("Ztk3Actor__Isteskervisible", w.m_bVisible ? 1 : 0);
+        ZScriptC* c = NewArmed(("Way" + std::to_string(n++)).c_str(), {9, 1, 0});
+        if (w.m_bBit27)
+            PcVars(Root(c))->m_lLastTeskerFlags |= 1u << 27;
+        Root(c)->m_nFlags |= _ScriptState::kNoMessages;
+        if (w.m_cCountBefore) {
+            CVars(c)->m_rWarnedTrespasser = m_rTesker;
+            CVars(c)->m_lWarnedTrespasserSuit = 3;
+            CVars(c)->m_cTrespassWarningCount = w.m_cCountBefore;
+        }
+        const size_t from = m_pWorld->m_Trace.size();
+        React(c, Rec(SeenInUnallowedZone, Suspicious, m_rTesker, ReasonUnallowedZone, 3));
+        Frames(c, 3);
+        EXPECT_EQ(!Rows({Alarm()}, from).empty(), w.m_bAlarm) << w.m_pWhat;
+        // The warning proper: the first warning faced and spoken.
+        EXPECT_EQ(!Rows({"facespeak"}, from).empty(), w.m_bWarns) << w.m_pWhat;
+        EXPECT_EQ(!Rows({"runpos"}, from).empty(), w.m_bRunsToPosition) << w.m_pWhat;
+        EXPECT_EQ(Rows({"followrun"}, from).empty(), !w.m_bVisible) << w.m_pWhat;
+        EXPECT_EQ(!Rows({"holster 1"}, from).empty(), w.m_bStandsDown) << w.m_pWhat;
+        if (w.m_bStandsDown) {
+            EXPECT_EQ(Current(c), CvSt(kCv_WalkToSuitcasePlaceState)) << w.m_pWhat;
+            EXPECT_EQ(Cv().m_Statics.savedTrespassWarner, 0u) << w.m_pWhat;
+        }
+        React(c, Rec(SeenTesker, Dangerous, 77));
+        Frames(c, 2);
+    }
+}
+
 // A save with one character running to a cover it cannot reach and one waiting to holster:
 // restores, saves again byte for byte and runs on as unsaved.
 TEST_F(Armed, ASaveMidFightRestoresSavesAgainAndRunsOn)

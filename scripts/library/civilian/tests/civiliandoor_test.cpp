@@ -20,6 +20,20 @@ namespace {
 
 using kvntest::CivilianBench;
 
+// The walking follow as far as its follow-up: noted, then the follow-up once.
+float CvDoorTestWalkThenFollowUp(_ScriptState* ctx)
+{
+    KVN_BEGIN(SBfFollowArgs, kBfCallee);
+    if (kvntest::g_CvNotes.m_pWorld)
+        kvntest::g_CvNotes.m_pWorld->Note("followwalk");
+    if (self->m_Locals.m_pFollowUp) {
+        KVN_CALL(*self->m_Locals.m_pFollowUp);
+    }
+    KVN_SLEEP(kBfWaitFrame);
+    KVN_RETURN();
+    KVN_END();
+}
+
 class CivilianDoor : public CivilianBench {
 protected:
     void SetUp() override
@@ -123,6 +137,44 @@ TEST_F(CivilianDoor, OneTrespassWarnerAtATimeAndItsTokenOutlivesNoAbort)
     EXPECT_EQ(Warner(), 0u);
 }
 
+// Between warnings the warner keeps after the trespasser: walking below 600 (and running once
+// beyond 500, the walk's follow-up), running from 600, to the player's place when unseen.
+TEST_F(CivilianDoor, TheWarnerFollowsByDistanceAndSight)
+{
+    Replace(&Bf().m_aSlots[BfFollowObjectWalking::kIndex - 16], &CvDoorTestWalkThenFollowUp);
+    Note(&Bf().m_RunToWaypoint, "towaypoint", 1.0f);
+    struct SFollow {
+        float m_fDistance;
+        bool m_bVisible;
+        bool m_bWalks, m_bRuns, m_bToWaypoint;
+    };
+    const SFollow rows[] = {
+        {450.0f, true, true, false, false},
+        {550.0f, true, true, true, false},
+        {800.0f, true, false, true, false},
+        {450.0f, false, false, false, true},
+    };
+    int n = 0;
+    for (const SFollow& r : rows) {
+        m_pWorld->Float("Zgeom__Getdistancetoobject", r.m_fDistance);
+        m_pWorld->Word("Ztk3Actor__Isteskervisible", 1);
+        ZScriptC* c = NewWarner(("Follower" + std::to_string(n++)).c_str());
+        React(c, Zone(6));
+        Frames(c, 2);
+        // Warned once; the player is out of sight from here on in the last row.
+        m_pWorld->Word("Ztk3Actor__Isteskervisible", r.m_bVisible ? 1 : 0);
+        const size_t from = m_pWorld->m_Trace.size();
+        Frames(c, 6);
+        const std::string what = std::to_string(r.m_fDistance) + (r.m_bVisible ? " seen" : " unseen");
+        EXPECT_EQ(!Rows({"followwalk"}, from).empty(), r.m_bWalks) << what;
+        EXPECT_EQ(!Rows({"followrun"}, from).empty(), r.m_bRuns) << what;
+        EXPECT_EQ(!Rows({"towaypoint"}, from).empty(), r.m_bToWaypoint) << what;
+        React(c, Rec(SeenTesker, Dangerous, 77));
+        Frames(c, 2);
+        ASSERT_EQ(Warner(), 0u) << what;
+    }
+}
+
 // Three civilians see the player pick a door: each tells the door, only the first speaks the
 // rounds' warnings, all three hide after the fourth round, and each doorprotect is answered.
 TEST_F(CivilianDoor, LockPickingRoundsOneSpeakerAllHideAndEveryProtectIsAnswered)
@@ -165,6 +217,44 @@ TEST_F(CivilianDoor, LockPickingRoundsOneSpeakerAllHideAndEveryProtectIsAnswered
     React(c, Rec(SeenTesker, Dangerous, 77));
     Frames(c, 2);
     EXPECT_TRUE(Rows({"send SendCommand 208"}, later).empty());
+}
+
+// The watch phase lowers the stored level, so a suspicious sighting of the picking brings the
+// converter back from the warning to the door state, whose run starts again without leaving it:
+// a door told already is not told again; a door given up for another (or for none) is released
+// before the next is told. Every doorprotect is answered once, in order.
+TEST_F(CivilianDoor, BackFromTheWarningEveryProtectIsAnsweredOnceAndInOrder)
+{
+    const uint32_t first = static_cast<uint32_t>(Object(m_pRoot, "Door")->GetRef());
+    const uint32_t second = static_cast<uint32_t>(Object(m_pRoot, "OtherDoor")->GetRef());
+    m_pWorld->Float("Scene__Getdistancebetweenobjects", 300.0f);  // straight to the watch phase
+    m_pWorld->Float("Zgeom__Getdistancetoobject", 350.0f);
+    m_Missing = {"/Movement/Ambient/Stand_Relaxed", "/AI/Deny_Access_03", "/AI/Deny_Access_04"};
+    struct SRow {
+        const char* m_pName;
+        uint32_t m_rPickedAgain;
+    };
+    for (const SRow& row : {SRow{"SameDoor", first}, SRow{"NewDoor", second}, SRow{"NoDoor", 0}}) {
+        m_pWorld->Word("Silevelcontrol__Getdoorpickedbytk", first);
+        ZScriptC* c = NewCivilian(row.m_pName);
+        const size_t from = m_pWorld->m_Trace.size();
+        React(c, Rec(SeenTesker, Suspicious, m_rTesker, ReasonLockpicking));
+        Frames(c, 5);
+        ASSERT_EQ(Current(c), CvSt(kCv_WarnAboutLockpickingState)) << row.m_pName;
+        ASSERT_EQ(Stored(c).m_lLevel, uint32_t(Strange)) << row.m_pName;
+        m_pWorld->Word("Silevelcontrol__Getdoorpickedbytk", row.m_rPickedAgain);
+        Perceive(c, Rec(SeenTesker, Suspicious, m_rTesker, ReasonLockpicking));
+        Frames(c, 5);
+        EXPECT_EQ(CVars(c)->m_rProtectedDoor, row.m_rPickedAgain) << row.m_pName;
+        React(c, Rec(SeenTesker, Dangerous, 77));
+        Frames(c, 3);
+        ASSERT_TRUE(InState(c, kHm_HideFromThreatState)) << row.m_pName;
+        const SCvDoorProtectMsg me{Root(c)->m_rGeom};
+        std::vector<std::string> expected = {Sent(2087, first, &me, 4), Sent(2088, first, &me, 4)};
+        if (row.m_rPickedAgain == second)
+            expected.insert(expected.end(), {Sent(2087, second, &me, 4), Sent(2088, second, &me, 4)});
+        EXPECT_EQ(Rows({"send SendCommand 2087", "send SendCommand 2088"}, from), expected) << row.m_pName;
+    }
 }
 
 // The player leaves the door: the watch phase at level 2, in which only the warner stays and

@@ -49,7 +49,9 @@ TEST_F(CivilianThreat, AnArmedCivilianAttacksWhenLuckyAndAnyoneElseFlees)
         {"unarmed, hears the player", false, false, 0.0f, HeardShot, true, "FleeFromThreatState", HeardShot, false},
         {"unarmed, sees someone else", false, false, 0.0f, SeenTesker, false, "FleeFromThreatState", SeenTesker, false},
         {"armed, draw below the chance", true, false, 0.05f, SeenTesker, true, "AttackTargetState", SeenTesker, true},
-        {"armed, draw at the chance", true, false, 0.1f, SeenTesker, true, "FleeFromThreatState", SeenKnownSuspect, true},
+        {"armed, draw above the default chance, below this one", true, false, 0.2f, SeenTesker, true, "AttackTargetState",
+         SeenTesker, true},
+        {"armed, draw at the chance", true, false, 0.35f, SeenTesker, true, "FleeFromThreatState", SeenKnownSuspect, true},
         {"armed, hurt, weapon drawn", true, true, 0.9f, Damaged, true, "AttackTargetState", Damaged, true},
         {"armed, hurt, holstered", true, false, 0.9f, Damaged, true, "FleeFromThreatState", Damaged, false},
         {"armed and drawn, someone else", true, true, 0.0f, SeenTesker, false, "FleeFromThreatState", SeenTesker, false},
@@ -57,8 +59,8 @@ TEST_F(CivilianThreat, AnArmedCivilianAttacksWhenLuckyAndAnyoneElseFlees)
     int n = 0;
     for (const SThreatCase& k : cases) {
         ZScriptC* c = NewCivilian(("T" + std::to_string(n++)).c_str());
-        // The difficulty record's chance (read at the first start).
-        PerceptionconverterInUse()->m_Statics.m_DifficultySettings.CivilianAttackTKPercentage = 0.1f;
+        // The difficulty record's chance (read at the first start), not its default of 0.1.
+        PerceptionconverterInUse()->m_Statics.m_DifficultySettings.CivilianAttackTKPercentage = 0.35f;
         if (k.m_bArmed)
             BaseFlags(c) |= kBfHasWeaponSettings;
         if (k.m_bDrawn)
