@@ -22,6 +22,17 @@
 // behaviour, the stand by tension, the turn) run again; the heap's allocation and freeing of the
 // frames, callee buffers and transition records those calls and changes take is 25.8k of it
 // (38%), and without any of it the rest is still 4.7x.
+//
+// "lock-pick rounds" and "trespass warning": 50 civilians each, over 1,000 frames of 1/60 s, run
+// as the scheduler runs them (only when their waits are over), every move arriving the frame
+// after it was asked for. Instructions over three rounds: the rounds 40.1M against 3.6M (11x,
+// 6-7x by time): 30,205 runs of 1,087 against 0.89 natives (134 each replayed) a run; the
+// trespass warning 32.9M against 4.5M (7.3x, 5-7x by time): 10,916 runs of 2,300 against 3.2
+// natives. Both loops turn to the player on every pass (each 0.2 s, each 0.25 s), and that call
+// alone is 866 (915) instructions against its one native; with the resume (400, see "idle") a
+// pass of either loop is at least 1,530 against its three natives' 400: the steps bound both at
+// 3.8x, so the limit of 3x cannot hold for them. The script heap's allocation and freeing of the
+// calls' frames and callee buffers is 27% (25%) of the rest, the frame checks 12% (9%).
 #include "bench/benchgeomscene.h"
 #include "bench/scriptnativebench.h"
 #include "bench/timeagainstreference.h"
@@ -38,8 +49,11 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -52,11 +66,28 @@ constexpr int kStandFrames = 90;  // 3 s at 30 frames a second
 using SCvRecorded = const ScriptInterface*;
 std::vector<SCvRecorded>* s_pRecording = nullptr;
 
-// The natives a living idle needs answered; the others answer 0.
-enum ECvBenchAnswer : uint8_t { kCvAnswerZero, kCvAnswerTime, kCvAnswerAnim, kCvAnswerHandle };
+// The natives a living idle needs answered; the others answer 0. In the threat loops the player
+// also stands in sight, picking the door kCvBenchDoor (its status 1: closed, neither open nor
+// broken) or trespassing, 50 from where he was seen, 100 from that door and kThreatDistance from
+// each civilian.
+enum ECvBenchAnswer : uint8_t {
+    kCvAnswerZero,
+    kCvAnswerTime,
+    kCvAnswerAnim,
+    kCvAnswerHandle,
+    kCvAnswerYes,
+    kCvAnswerDoor,
+    kCvAnswerToPosition,
+    kCvAnswerBetween,
+    kCvAnswerToObject
+};
 bool s_bLiving = true;      // false: every native answers 0
+bool s_bThreat = false;     // the player is seen picking the door or trespassing
 float s_fBenchNow = 0.0f;   // the level's clock
 uint32_t s_lBenchHandle = 0;
+constexpr uint32_t kCvBenchDoor = 0x4343;
+// Within 300 of a trespass warner: it stands tense and watches him, the loop's every pass.
+constexpr float kThreatDistance = 250.0f;
 
 ECvBenchAnswer CvBenchKind(const ScriptInterface* row)
 {
@@ -65,10 +96,24 @@ ECvBenchAnswer CvBenchKind(const ScriptInterface* row)
     if (it != s_Kinds.end())
         return it->second;
     const char* n = row->m_pName ? row->m_pName : "";
+    static const std::pair<const char*, ECvBenchAnswer> kThreatRows[] = {
+        {"Ztk3Actor__Isteskervisible", kCvAnswerYes},          {"Silevelcontrol__Isteskerlockpicking", kCvAnswerYes},
+        {"Silevelcontrol__Isteskertrespassing", kCvAnswerYes}, {"Scene__Getdoorstatus", kCvAnswerYes},
+        {"Silevelcontrol__Getdoorpickedbytk", kCvAnswerDoor},  {"Zgeom__Getdistancetopos", kCvAnswerToPosition},
+        {"Scene__Getdistancebetweenobjects", kCvAnswerBetween}, {"Zgeom__Getdistancetoobject", kCvAnswerToObject},
+        {"Zactor__Movetolocationq", kCvAnswerYes}, {"Zactor__Movetoposq", kCvAnswerYes}};
     const ECvBenchAnswer kind = !std::strcmp(n, "Engine__Gettime")           ? kCvAnswerTime
                                 : !std::strcmp(n, "Zlink__Getanim")          ? kCvAnswerAnim
                                 : !std::strncmp(n, "Zlink__Playanim", 15)    ? kCvAnswerHandle
                                                                              : kCvAnswerZero;
+    if (kind == kCvAnswerZero) {
+        for (const auto& r : kThreatRows) {
+            if (!std::strcmp(n, r.first)) {
+                s_Kinds.emplace(row, r.second);
+                return r.second;
+            }
+        }
+    }
     s_Kinds.emplace(row, kind);
     return kind;
 }
@@ -86,6 +131,11 @@ uint32_t CvBenchAnswer(const ScriptInterface* row, ScriptCall* call)
     case kCvAnswerTime: call->m_fFloatResult = s_fBenchNow; break;
     case kCvAnswerAnim: call->m_lWordResult = 1; break;
     case kCvAnswerHandle: call->m_lWordResult = ++s_lBenchHandle; break;
+    case kCvAnswerYes: call->m_lWordResult = s_bThreat ? 1 : 0; break;
+    case kCvAnswerDoor: call->m_lWordResult = s_bThreat ? kCvBenchDoor : 0; break;
+    case kCvAnswerToPosition: call->m_fFloatResult = s_bThreat ? 50.0f : 0.0f; break;
+    case kCvAnswerBetween: call->m_fFloatResult = s_bThreat ? 100.0f : 0.0f; break;
+    case kCvAnswerToObject: call->m_fFloatResult = s_bThreat ? kThreatDistance : 0.0f; break;
     default: break;
     }
     return 1;
@@ -98,32 +148,72 @@ struct SCivilianScene : SBenchGeomScene {
         ScriptEngine::AttachSceneScripts("KVLIB");
         ScriptHeapCreate(16u << 20);
         g_pScriptCallHook = &CvBenchAnswer;
-        for (int i = 0; i < kCivilians; ++i) {
-            ZGEOM* geom = m_pRoot->CreateGeom("Civilian", ZSTDOBJ::m_OldClassInfo.m_lKey, false);
-            auto* script = ZEventBuffer::m_Instance->NewEvent<ZScriptC>();
-            geom->AttachEvent(*script);
-            script->m_pClass = ZScriptC::FindScript("alllevels_civilian");
-            script->m_pInfo = ZScriptC::CreateScript(script->m_pClass, static_cast<uint32_t>(geom->GetRef()));
-            script->m_pScheduled = new ZScheduledScript(script->m_rEvent);
-            script->Init2();
-            for (int n = 0; n < 30 && script->m_pInfo->m_pRoot->m_pCurrent == script->m_pClass->m_pRootState; ++n)
-                script->SchedUpdate();
-            for (int n = 0; n < 3; ++n)
-                script->SchedUpdate();
-            m_apCivilians.push_back(script);
-        }
+        for (int i = 0; i < kCivilians; ++i)
+            m_apCivilians.push_back(NewCivilian());
     }
 
-    // One frame: the clock runs on, the stands that began 3 s ago end, every civilian runs.
-    void Frame()
+    // A civilian started and past its root state into its idle.
+    ZScriptC* NewCivilian()
     {
-        s_fBenchNow += 1.0f / 30.0f;
+        ZGEOM* geom = m_pRoot->CreateGeom("Civilian", ZSTDOBJ::m_OldClassInfo.m_lKey, false);
+        auto* script = ZEventBuffer::m_Instance->NewEvent<ZScriptC>();
+        geom->AttachEvent(*script);
+        script->m_pClass = ZScriptC::FindScript("alllevels_civilian");
+        script->m_pInfo = ZScriptC::CreateScript(script->m_pClass, static_cast<uint32_t>(geom->GetRef()));
+        script->m_pScheduled = new ZScheduledScript(script->m_rEvent);
+        script->Init2();
+        for (int n = 0; n < 30 && script->m_pInfo->m_pRoot->m_pCurrent == script->m_pClass->m_pRootState; ++n)
+            script->SchedUpdate();
+        for (int n = 0; n < 3; ++n)
+            script->SchedUpdate();
+        return script;
+    }
+
+    // One frame of `step` s: the clock runs on, the stands that began 3 s ago end, every civilian
+    // of `all` runs.
+    void Frame(const std::vector<ZScriptC*>& all, float step)
+    {
+        s_fBenchNow += step;
         ++m_iFrame;
         // Without animations only a stand begun before (at the start-up) is ended.
-        kvnbench::ScriptBenchEndAnimations(m_apCivilians, m_iFrame, s_bLiving ? kStandFrames : 1,
+        kvnbench::ScriptBenchEndAnimations(all, m_iFrame, s_bLiving ? kStandFrames : 1,
                                            [](ZScriptC* s) { return BfVars(s->m_pInfo->m_pRoot)->m_hWaitedAnim; });
-        for (ZScriptC* s : m_apCivilians)
+        for (ZScriptC* s : all)
             s->SchedUpdate();
+    }
+    void Frame() { Frame(m_apCivilians, 1.0f / 30.0f); }
+    // As Frame, but a civilian runs only once its wait is over, as the scheduler wakes it (its
+    // time in `wake`, in the scheduler's 1/1024 s), or when a message made it runnable.
+    void PacedFrame(const std::vector<ZScriptC*>& all, std::vector<int64_t>& wake, float step)
+    {
+        s_fBenchNow += step;
+        ++m_iFrame;
+        const auto now = static_cast<int64_t>(s_fBenchNow * 1024.0f);
+        // The waited animation and the idle's segment both last 3 s.
+        kvnbench::ScriptBenchEndAnimations(all, m_iFrame, kStandFrames,
+                                           [](ZScriptC* s) { return BfVars(s->m_pInfo->m_pRoot)->m_hWaitedAnim; });
+        kvnbench::ScriptBenchEndAnimations(all, m_iFrame, kStandFrames,
+                                           [](ZScriptC* s) { return BfVars(s->m_pInfo->m_pRoot)->m_hIdleAnim; });
+        // A move asked for last frame has arrived.
+        for (ZScriptC* c : all) {
+            if (PcVars(c->m_pInfo->m_pRoot)->m_lPathStatus == 0)
+                c->Command(kScriptMsg_pathfinished, nullptr);
+        }
+        for (size_t i = 0; i < all.size(); ++i) {
+            ZScheduledEvent* thread = all[i]->m_pScheduled;
+            if (thread->m_tSleep != 0 && now < wake[i])
+                continue;
+            all[i]->SchedUpdate();
+            ++m_iPacedRuns;
+            const int32_t sleep = thread->m_tSleep;
+            // A wait for the next frame ends at the next frame; a stopped or ended one never.
+            if (sleep > 0)
+                wake[i] = now + sleep;
+            else if (sleep == 0 || sleep == ZScheduledEvent::kNextFrame)
+                wake[i] = now;
+            else
+                wake[i] = INT64_MAX;
+        }
     }
     void Perceive()
     {
@@ -151,6 +241,7 @@ struct SCivilianScene : SBenchGeomScene {
 
     std::vector<ZScriptC*> m_apCivilians;
     int m_iFrame = 0;
+    int64_t m_iPacedRuns = 0;  // the civilians' runs in paced frames
 };
 
 SCivilianScene& Scene()
@@ -188,15 +279,104 @@ struct SPerception {
     std::vector<SCvRecorded> m_Calls;
 };
 
+// 50 fresh civilians a round, each seeing the player at the suspicious level: picking the door
+// (all of them in the lock-pick rounds) or trespassing (each a trespass warner: the token is given
+// to each in turn, as though each were the module's only warner). Their start is made before the
+// timing; what is timed is the 1,000 frames of 1/60 s that follow.
+constexpr int kThreatCivilians = 50;
+constexpr int kThreatFrames = 1000;
+
+struct SThreatLoop {
+    void Prepare()
+    {
+        s_bLiving = true;
+        s_bThreat = true;
+        // The last round's batch ends: its threads go back to the pool, their memory to the heap.
+        for (ZScriptC* c : m_apBatch) {
+            ZScheduledEvent* thread = c->m_pScheduled;
+            c->TerminateScript();
+            c->m_pScheduled = nullptr;
+            delete thread;
+        }
+        m_apBatch.clear();
+        PerceptionRecord r{};
+        r.m_lKind = m_bLockpicking ? SeenTesker : SeenInUnallowedZone;
+        r.m_lLevel = Suspicious;
+        r.m_rSource = m_bLockpicking ? 0x4242 : 0;
+        r.m_lReason = m_bLockpicking ? ReasonLockpicking : ReasonUnallowedZone;
+        r.m_lSuit = 6;
+        for (int i = 0; i < kThreatCivilians; ++i) {
+            ZScriptC* c = Scene().NewCivilian();
+            _ScriptState* root = c->m_pInfo->m_pRoot;
+            if (!m_bLockpicking) {
+                CvVars(root)->m_nCivilianFlags |= kCvWarnsTrespassers;
+                CivilianInUse()->m_Statics.savedTrespassWarner = 0;
+            }
+            SPerceptionconverterVars* pc = PcVars(root);
+            pc->m_StoredPerception = r;
+            SPcRecordArgs args{&pc->m_StoredPerception};
+            PcCallSlot<PcReactToSuspiciousPerception>(root, args);
+            for (int n = 0; n < 2; ++n)
+                c->SchedUpdate();
+            m_apBatch.push_back(c);
+        }
+        m_Wake.assign(m_apBatch.size(), 0);
+    }
+    [[gnu::noinline]] void Ours()
+    {
+        m_Calls.clear();
+        s_pRecording = &m_Calls;
+        m_iRunsBefore = Scene().m_iPacedRuns;
+        for (int f = 0; f < kThreatFrames; ++f)
+            Scene().PacedFrame(m_apBatch, m_Wake, 1.0f / 60.0f);
+        s_pRecording = nullptr;
+    }
+    [[gnu::noinline]] void Reference() { Scene().Replay(m_Calls); }
+    // How many of the batch are in `state` now.
+    int In(const _STATECONTROLLER* state) const
+    {
+        int n = 0;
+        for (ZScriptC* c : m_apBatch)
+            n += c->m_pInfo->m_pRoot->m_pCurrent == state ? 1 : 0;
+        return n;
+    }
+    std::vector<ZScriptC*> m_apBatch;
+    std::vector<int64_t> m_Wake;
+    int64_t m_iRunsBefore = 0;
+    std::vector<SCvRecorded> m_Calls;
+    bool m_bLockpicking = true;
+};
+
+// Times `frames` frames of `civilians` civilians against their replay, with the natives a frame.
+template <class TLoop>
+void CvTimeFrames(benchmark::State& state, TLoop& loop, int civilians, int frames, size_t calls)
+{
+    loop.m_Calls.reserve(calls);
+    Scene();
+    kvnbench::TimeAgainstReference(state, loop, double(civilians) * frames, "civilian frame");
+    state.counters["natives/frame"] = double(loop.m_Calls.size()) / (double(civilians) * frames);
+}
+
+void BM_ScriptCivilianThreat(benchmark::State& state, bool lockpicking)
+{
+    static SThreatLoop s_Loop;
+    s_Loop.m_bLockpicking = lockpicking;
+    CvTimeFrames(state, s_Loop, kThreatCivilians, kThreatFrames, 4u << 20);
+    // The runs of one civilian over the last round's frames: how often its waits ended.
+    state.counters["runs/civilian"] = double(Scene().m_iPacedRuns - s_Loop.m_iRunsBefore) / kThreatCivilians;
+    // Where the last batch ended: still in its loop's state, or hiding.
+    state.counters["in loop at end"] =
+        s_Loop.In(CvState(lockpicking ? kCv_WarnAboutLockpickingState : kCv_ProtectDoorState));
+    state.counters["hiding at end"] = s_Loop.In(HmState(kHm_HideFromThreatState));
+    s_bThreat = false;
+}
+
 void CivilianIdle(benchmark::State& state, bool living)
 {
     static SIdle s_Idle;
     s_Idle.m_bLiving = living;
-    s_Idle.m_Calls.reserve(8u << 20);
-    Scene();
-    kvnbench::TimeAgainstReference(state, s_Idle, double(kCivilians) * kIdleFrames, "civilian frame");
+    CvTimeFrames(state, s_Idle, kCivilians, kIdleFrames, 8u << 20);
     s_bLiving = true;
-    state.counters["natives/frame"] = double(s_Idle.m_Calls.size()) / (double(kCivilians) * kIdleFrames);
 }
 // The degenerate case runs first: after it the living idle finds its stands again.
 void BM_ScriptCivilianIdleEveryAnimationMissing(benchmark::State& state)
@@ -218,5 +398,13 @@ void BM_ScriptCivilianPerception(benchmark::State& state)
     state.counters["natives/perception"] = double(s_Perception.m_Calls.size()) / kCivilians;
 }
 BENCHMARK(BM_ScriptCivilianPerception)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// The lock-pick rounds: the rounds of 3.5 s, the fourth ending in hiding at 14 s of the 16.7. The
+// trespass warning: the tense watch of a player within 300, a pass every 0.25 s, and the
+// warnings at 0 and 10 s.
+BENCHMARK_CAPTURE(BM_ScriptCivilianThreat, LockpickRounds, true)
+    ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(BM_ScriptCivilianThreat, TrespassWarning, false)
+    ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace

@@ -1,5 +1,6 @@
 // Times a scene's Ours() and Reference() in every iteration of a benchmark whose manual time is
-// ours, and reports the ratio (ours / reference) and ns per unit of work for both.
+// ours, and reports the ratio (ours / reference) and ns per unit of work for both. A scene with a
+// Prepare() has it called, untimed, before each iteration's Ours().
 #pragma once
 
 #include <benchmark/benchmark.h>
@@ -17,6 +18,11 @@ void TimeAgainstReference(benchmark::State& state, TScene& scene, double units, 
     using Clock = std::chrono::steady_clock;
     double ours = 0.0, reference = 0.0;
     for (auto _ : state) {
+        if constexpr (requires { scene.Prepare(); }) {
+            state.PauseTiming();
+            scene.Prepare();
+            state.ResumeTiming();
+        }
         Clock::time_point start = Clock::now();
         scene.Ours();
         const double a = std::chrono::duration<double>(Clock::now() - start).count();

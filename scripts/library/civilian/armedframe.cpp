@@ -139,20 +139,7 @@ void Alllevels_Armed_Imports(_ScriptState* root)
 // The start of a character whose most derived class is this one (as the civilian's).
 float Alllevels_Armed_root_run(_ScriptState* ctx)
 {
-    KVN_BEGIN(KvNoLocals, kBfCallee);
-    if (!s_pArmed || !CivilianInUse()) {
-        KVN_SLEEP(-1.0f);
-    }
-    if (ctx->m_pClass && ctx->m_pClass->m_pRootState)
-        ctx->m_ppFunctions = ctx->m_pClass->m_pRootState->m_ppFunctions;
-    KVN_CALL(s_pArmed->m_RootEnter);
-    KVN_SLEEP(0.0f);
-    KVN_CHANGE_STATE(CvState(kCv_IdleState));
-    ScriptFree(self->m_Header.m_pCallee);
-    self->m_Header.m_pCallee = nullptr;
-    self->m_Header.m_nCalleeSize = 0;
-    return -2.0f;
-    KVN_END_RUN();
+    return HmRunRoot(ctx, s_pArmed && CivilianInUse() ? &s_pArmed->m_RootEnter : nullptr, CvState(kCv_IdleState));
 }
 
 float Alllevels_Armed_root_enter(_ScriptState* ctx)

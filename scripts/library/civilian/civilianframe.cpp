@@ -251,20 +251,7 @@ void Alllevels_Civilian_ProcessMessage(_ScriptState* ctx, unsigned short id, voi
 // is already pending) ends the thread; the pending change decides where the character is.
 float Alllevels_Civilian_root_run(_ScriptState* ctx)
 {
-    KVN_BEGIN(KvNoLocals, kBfCallee);
-    if (!s_pCivilian) {
-        KVN_SLEEP(-1.0f);
-    }
-    if (ctx->m_pClass && ctx->m_pClass->m_pRootState)
-        ctx->m_ppFunctions = ctx->m_pClass->m_pRootState->m_ppFunctions;
-    KVN_CALL(s_pCivilian->m_RootEnter);
-    KVN_SLEEP(0.0f);
-    KVN_CHANGE_STATE(CvState(kCv_IdleState));
-    ScriptFree(self->m_Header.m_pCallee);
-    self->m_Header.m_pCallee = nullptr;
-    self->m_Header.m_nCalleeSize = 0;
-    return -2.0f;
-    KVN_END_RUN();
+    return HmRunRoot(ctx, s_pCivilian ? &s_pCivilian->m_RootEnter : nullptr, CvState(kCv_IdleState));
 }
 
 float Alllevels_Civilian_root_enter(_ScriptState* ctx)

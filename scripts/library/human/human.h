@@ -695,6 +695,10 @@ void Alllevels_Human_Imports(_ScriptState* root);
 void Alllevels_Human_ProcessMessage(_ScriptState* ctx, unsigned short id, void* payload);
 float Alllevels_Human_root_run(_ScriptState* ctx);
 float Alllevels_Human_root_enter(_ScriptState* ctx);
+// The root run of a human class: the class's root enter (`enter`; null while the class's records
+// are missing, and the thread waits for good), then after a frame the change to `first`. Each
+// class's root run passes its own.
+float HmRunRoot(_ScriptState* ctx, _FUNCTIONCONTROLLER* enter, _STATECONTROLLER* first);
 
 // The small functions that never wait.
 bool Alllevels_Human_IsObjectInFront(_ScriptState* ctx, uint32_t object);

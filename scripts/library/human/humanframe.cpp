@@ -99,15 +99,21 @@ void Alllevels_Human_Imports(_ScriptState* root)
 // is already pending) ends the thread; the pending change decides where the character is.
 float Alllevels_Human_root_run(_ScriptState* ctx)
 {
+    return HmRunRoot(ctx, s_pHuman ? &s_pHuman->m_RootEnter : nullptr, HmState(kHm_WalkToSuitcasePlaceState));
+}
+
+float HmRunRoot(_ScriptState* ctx, _FUNCTIONCONTROLLER* enter, _STATECONTROLLER* first)
+{
     KVN_BEGIN(KvNoLocals, kBfCallee);
-    if (!s_pHuman) {
+    // Without the class's records (its module not attached) the thread waits for good.
+    while (!enter) {
         KVN_SLEEP(-1.0f);
     }
     if (ctx->m_pClass && ctx->m_pClass->m_pRootState)
         ctx->m_ppFunctions = ctx->m_pClass->m_pRootState->m_ppFunctions;
-    KVN_CALL(s_pHuman->m_RootEnter);
+    KVN_CALL(*enter);
     KVN_SLEEP(0.0f);
-    KVN_CHANGE_STATE(HmState(kHm_WalkToSuitcasePlaceState));
+    KVN_CHANGE_STATE(first);
     ScriptFree(self->m_Header.m_pCallee);
     self->m_Header.m_pCallee = nullptr;
     self->m_Header.m_nCalleeSize = 0;
