@@ -9,8 +9,13 @@
 // says so: its own script finds it, calls the finder back and reports it), a usable object (its
 // use entry runs in its own script) or the civilian itself. A guard (of the quarters when the
 // third byte's bit 0 says so) takes the guard class's messages: the quarters' task offer and the
-// frisk box's and frisk's messages, with payload bytes from the input. After each step every
-// thread of the four scripts runs once (forked looks too).
+// frisk box's and frisk's messages, with payload bytes from the input; when the third byte's bit
+// 1 says so the guard is a camera guard, which also takes the cameras' sightings, shut-downs and
+// camera perceptions and the perceptions it may leave to others; when its bit 3 says so the two
+// civilians are a kissing couple (the first leading, kissLoops from the input, negative too), which
+// also take the couple's signals and waypoint notes; otherwise, when its bit 4 says so, the
+// second civilian is an armed bartender, which also takes the guest spot's readiness, requests
+// and withdrawals. After each step every thread of the four scripts runs once (forked looks too).
 #include "engine/foundation/tests/systestobject.h"
 #include "engine/scene/enginedatabase.h"
 #include "engine/scene/eventbase.h"
@@ -28,7 +33,10 @@
 #include "fuzz/scriptanswerfuzz.h"
 #include "fuzz/scriptinstancefuzz.h"
 #include "script/scriptmsgids.h"
+#include "scripts/library/civilian/armedbartender.h"
 #include "scripts/library/civilian/civilian.h"
+#include "scripts/library/civilian/kissingcouple.h"
+#include "scripts/library/guard/cameraguard.h"
 #include "scripts/library/guard/guard.h"
 
 #include <SDL3/SDL_log.h>
@@ -79,6 +87,19 @@ constexpr unsigned short kGuardIds[] = {
     kScriptMsg_surrendweapon,      kScriptMsg_hidesurrendweaponaction, kScriptMsg_showsurrendweaponaction,
     kScriptMsg_stopfollowfrisktarget,
 };
+constexpr unsigned short kKissIds[] = {
+    kScriptMsg_evkissgo, kScriptMsg_evkissinterrupt, kScriptMsg_evkisspathfollow, kScriptMsg_evkissgoonpathfollow,
+    kScriptMsg_waypointnotify,
+};
+constexpr unsigned short kBarIds[] = {
+    kScriptMsg_ev_bartenderallready, kScriptMsg_evguestleavingbar, kScriptMsg_ev_takedrink, kScriptMsg_evswitchtoidle,
+    kScriptMsg_ev_giveglass,
+};
+constexpr unsigned short kCameraIds[] = {
+    kScriptMsg_securitycamera_objectvisible, kScriptMsg_securitycamera_objectnotvisible,
+    kScriptMsg_securitycamera_objectvisibleupdate, kScriptMsg_securitycamera_activate,
+    kScriptMsg_securitycamera_deactivate, kScriptMsg_cameraperception, kScriptMsg_perception,
+};
 
 // Every live thread of the script once, as the ring stood before the first ran.
 void CivilianRunThreads(ZScriptC* script)
@@ -105,16 +126,37 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     g_pScriptCallHook = &AnswerFromInput;
     s_pData = data + 3;
     s_lLeft = size - 3;
-    ZScriptC* script = CivilianFuzzScript(scene.m_apGeoms[0], "alllevels_civilian");
-    ZScriptC* other = CivilianFuzzScript(scene.m_apGeoms[1], "alllevels_civilian");
+    const bool couple = (data[2] & 8u) != 0;
+    const char* civilianClass = couple ? "alllevels_kissingcouple" : "alllevels_civilian";
+    ZScriptC* script = CivilianFuzzScript(scene.m_apGeoms[0], civilianClass);
+    const bool bartender = !couple && (data[2] & 16u) != 0;
+    ZScriptC* other = CivilianFuzzScript(scene.m_apGeoms[1], bartender ? "alllevels_armedbartender" : civilianClass);
+    if (couple) {
+        // Partners of each other before their start; the first leads and places the second's point.
+        ZScriptC* const pair[2] = {script, other};
+        for (int i = 0; i < 2; ++i) {
+            _ScriptState* m = pair[i]->m_pInfo ? pair[i]->m_pInfo->m_pRoot : nullptr;
+            if (!m || !m->m_pInstanceVars)
+                continue;
+            SKissingcoupleVars* v = KcVars(m);
+            v->m_rPartner = static_cast<uint32_t>(scene.m_apGeoms[1 - i]->GetRef());
+            v->m_rKissPoint = static_cast<uint32_t>(scene.m_apGeoms[2]->GetRef());
+            v->m_rPartnerKissPoint = i == 0 ? static_cast<uint32_t>(scene.m_apGeoms[3]->GetRef()) : 0u;
+            v->m_iKissLoops = static_cast<int8_t>(data[1]);
+            v->m_lKissPlacement = data[0] % 3u;
+        }
+    }
     ZScriptC* useable = CivilianFuzzScript(scene.m_apGeoms[2], "alllevels_useable_useable_sitdown");
-    ZScriptC* guard = CivilianFuzzScript(scene.m_apGeoms[3], "alllevels_guard");
+    const bool camera = (data[2] & 2u) != 0;
+    ZScriptC* guard = CivilianFuzzScript(scene.m_apGeoms[3], camera ? "alllevels_cameraguard" : "alllevels_guard");
     // Armed from a template and, by the input, one of the quarters (its start asks for the
     // controller like any native).
     if (_ScriptState* g = guard->m_pInfo ? guard->m_pInfo->m_pRoot : nullptr; g && g->m_pInstanceVars) {
         GdVars(g)->m_rWeaponTemplate = 500;
         GdVars(g)->m_rQuartersGeom = static_cast<uint32_t>(scene.m_apGeoms[1]->GetRef());
         GdVars(g)->m_lGuardFlags = data[2] & 1u;
+        if (camera)
+            CgVars(g)->m_lCameraGuardFlags |= kCgMonitoring | ((data[2] & 4u) ? kCgReportToSelf : 0u);
     }
     ZScriptC* const all[4] = {script, other, useable, guard};
     for (int n = 0; n < 4; ++n) {
@@ -171,7 +213,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 std::memcpy(&w, payload + 4 * i, 4);
                 words[i] = w;
             }
-            guard->Command(kGuardIds[pick % (sizeof kGuardIds / sizeof kGuardIds[0])], words);
+            if (camera && (pick & 16u)) {
+                // The camera perception and the perception travel as the script holds them.
+                const unsigned short id = kCameraIds[pick % (sizeof kCameraIds / sizeof kCameraIds[0])];
+                const bool raw = id == kScriptMsg_cameraperception || id == kScriptMsg_perception;
+                guard->Command(id, raw ? static_cast<void*>(payload) : static_cast<void*>(words));
+            } else {
+                guard->Command(kGuardIds[pick % (sizeof kGuardIds / sizeof kGuardIds[0])], words);
+            }
+        } else if (bartender && (pick & 16u)) {
+            other->Command(kBarIds[pick % (sizeof kBarIds / sizeof kBarIds[0])], payload);
+        } else if (couple && (pick & 16u)) {
+            (pick & 4u ? other : script)->Command(kKissIds[pick % (sizeof kKissIds / sizeof kKissIds[0])], payload);
         } else {
             script->Command(kOtherIds[pick % (sizeof kOtherIds / sizeof kOtherIds[0])], payload);
         }

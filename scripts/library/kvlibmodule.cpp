@@ -113,7 +113,7 @@ KVN_SCRIPT_DATA(KVLIB) _SCRIPTCREATOR s_UseCaller = {s_szUseCaller, sizeof(SUseC
                                                      nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
 struct SCreatorList24 {
     uint64_t m_lTag;
-    _SCRIPTCREATOR* m_apCreators[42];
+    _SCRIPTCREATOR* m_apCreators[48];
 };
 #define KVN_KVLIB_USEABLE_(lib)                                                                        \
     &lib.m_Useable.m_aClasses[kUseObject].m_Class, &lib.m_Useable.m_aClasses[kUseSitdown].m_Class,           \
@@ -136,7 +136,9 @@ KVN_SCRIPT_DATA(KVLIB) SCreatorList24 s_Creators = {952,
                                                     &s_Library.m_Tv.m_Class, &g_Mission163Class,
                                                     &s_Library.m_Baseboid.m_Class, &s_Library.m_Bird.m_Class,
                                                     &s_Library.m_Alligator.m_Class, &s_Library.m_Rat.m_Class,
-                                                    &s_Library.m_Guard.m_Class, &s_Library.m_Armed.m_Class, nullptr}};
+                                                    &s_Library.m_Guard.m_Class, &s_Library.m_Armed.m_Class,
+                                                    &s_Library.m_Cameraguard.m_Class, &s_Library.m_Kissingcouple.m_Class,
+                                                    &s_Library.m_Armedbartender.m_Class, nullptr}};
 KVN_SCRIPT_DATA(KVLIB) void* s_apServices[27];
 KVN_SCRIPT_DATA(KVLIB) ScriptLibraryTables s_Tables = {716, 27, nullptr, s_apImports, s_apServices, nullptr, 0};
 // The patch rows every module carries; only the perception converter's applies to this module.

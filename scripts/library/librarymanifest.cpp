@@ -73,10 +73,10 @@ const SLibraryManifestRow g_aLibraryManifest[] = {
     {"Alllevels_Rat", LmBits({kLibModHideout, kLibModM03, kLibModM04}) | kLmKvlib},
     {"Alllevels_Guard", kLmAll | kLmKvlib},
     {"Alllevels_Armed", kLmAll | kLmKvlib},
+    {"Alllevels_Cameraguard", LmBits({kLibModM02, kLibModM04, kLibModM05, kLibModM10, kLibModM11}) | kLmKvlib},
+    {"Alllevels_Kissingcouple", LmBits({kLibModM01, kLibModM06, kLibModM10, kLibModM11}) | kLmKvlib},
+    {"Alllevels_Armedbartender", LmBits({kLibModM06, kLibModM11}) | kLmKvlib},
     // Classes the library does not hold yet: their rows stand, the check skips them until then.
-    {"Alllevels_Kissingcouple", LmBits({kLibModM01, kLibModM06, kLibModM10, kLibModM11})},
-    {"Alllevels_Cameraguard", LmBits({kLibModM02, kLibModM04, kLibModM05, kLibModM10, kLibModM11})},
-    {"Alllevels_Armedbartender", LmBits({kLibModM06, kLibModM11})},
     {"Alllevels_Useable_Useable_Barguest", LmBits({kLibModM06, kLibModM11})},
     {"Alllevels_Useable_Useable_Bar_Cleantable", LmBits({kLibModM10})},
 };
@@ -95,7 +95,9 @@ void LmEachCreator(SLibraryRecords& lib, Fn&& fn)
                               &lib.m_Car.m_Class, &lib.m_Dog.m_Class, &lib.m_Poodle.m_Class, &lib.m_Civilian.m_Class,
                               &lib.m_Levelcontrol.m_Class, &lib.m_Radio.m_Class, &lib.m_Tv.m_Class,
                               &lib.m_Baseboid.m_Class, &lib.m_Bird.m_Class, &lib.m_Alligator.m_Class,
-                              &lib.m_Rat.m_Class, &lib.m_Guard.m_Class, &lib.m_Armed.m_Class})
+                              &lib.m_Rat.m_Class, &lib.m_Guard.m_Class, &lib.m_Armed.m_Class,
+                              &lib.m_Cameraguard.m_Class, &lib.m_Kissingcouple.m_Class,
+                              &lib.m_Armedbartender.m_Class})
         fn(c);
     for (int i = 0; i < kUseClasses; ++i)
         fn(&lib.m_Useable.m_aClasses[i].m_Class);

@@ -25,5 +25,9 @@ void LibraryUse(SLibraryRecords* records, void* const* imports)
     GuardUse(records ? &records->m_Guard : nullptr, records ? &records->m_Civilian : nullptr,
              records ? &records->m_Human : nullptr);
     ArmedUse(records ? &records->m_Armed : nullptr, records ? &records->m_Civilian : nullptr);
+    CameraguardUse(records ? &records->m_Cameraguard : nullptr, records ? &records->m_Guard : nullptr);
+    KissingcoupleUse(records ? &records->m_Kissingcouple : nullptr, records ? &records->m_Civilian : nullptr,
+                     records ? &records->m_Human : nullptr);
+    ArmedbartenderUse(records ? &records->m_Armedbartender : nullptr, records ? &records->m_Armed : nullptr);
     PcClassifyResetLogs();
 }

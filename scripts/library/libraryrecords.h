@@ -13,11 +13,14 @@
 #include "scripts/library/animals/rat.h"
 #include "scripts/library/basefunc/basefunc.h"
 #include "scripts/library/civilian/armed.h"
+#include "scripts/library/civilian/armedbartender.h"
 #include "scripts/library/civilian/civilian.h"
+#include "scripts/library/civilian/kissingcouple.h"
 #include "scripts/library/controllers/car.h"
 #include "scripts/library/controllers/levelcontrol.h"
 #include "scripts/library/controllers/radio.h"
 #include "scripts/library/controllers/tvcontroller.h"
+#include "scripts/library/guard/cameraguard.h"
 #include "scripts/library/guard/guard.h"
 #include "scripts/library/human/human.h"
 #include "scripts/library/human/humancars.h"
@@ -49,6 +52,9 @@ struct SLibraryRecords {
     SHumanCarRecords m_HumanCar;
     SArmedRecords m_Armed;
     SLibraryModuleFnRecords m_ModuleFns;
+    SCameraguardRecords m_Cameraguard;
+    SKissingcoupleRecords m_Kissingcouple;
+    SArmedbartenderRecords m_Armedbartender;
 };
 
 void LibraryUse(SLibraryRecords* records, void* const* imports);
@@ -76,4 +82,7 @@ void LibraryUse(SLibraryRecords* records, void* const* imports);
         {},                                                                               \
         {},                                                                               \
         KVN_ARMED_RECORDS_INIT(name.m_Armed, name.m_Civilian, name.m_Human),              \
-        {}}
+        {},                                                                               \
+        KVN_CAMERAGUARD_RECORDS_INIT(name.m_Cameraguard, name.m_Guard),                   \
+        KVN_KISSINGCOUPLE_RECORDS_INIT(name.m_Kissingcouple, name.m_Civilian),             \
+        KVN_ARMEDBARTENDER_RECORDS_INIT(name.m_Armedbartender, name.m_Armed, name.m_Human)}

@@ -4,6 +4,7 @@
 #include "scripts/library/guard/guard.h"
 
 #include "scripts/library/basefunc/basefuncnatives.h"
+#include "scripts/library/human/humaneveryday.h"
 #include "scripts/library/human/humanslots.h"
 
 #include <cstdint>
