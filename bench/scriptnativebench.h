@@ -62,16 +62,19 @@ inline void ScriptBenchPut(std::vector<uint8_t>& block, const void* value, size_
     block.insert(block.end(), c, c + size);
 }
 
-// A script of class `cls` on `geom`, its properties imported, set up to be updated by hand.
+// A script of class `cls` on `geom`, its properties imported (a class may import none), set up to
+// be updated by hand.
 inline ZScriptC* ScriptBenchCreate(ZGEOM* geom, const char* cls, const std::vector<uint8_t>& props)
 {
     auto* script = ZEventBuffer::m_Instance->NewEvent<ZScriptC>();
     geom->AttachEvent(*script);
     script->m_pClass = ZScriptC::FindScript(cls);
     script->m_pInfo = ZScriptC::CreateScript(script->m_pClass, static_cast<uint32_t>(geom->GetRef()));
-    ScriptInputBegin(props.data(), static_cast<uint32_t>(props.size()), false);
-    script->m_pClass->m_pfnImports(script->m_pInfo->m_pRoot);
-    ScriptInputEnd();
+    if (script->m_pClass->m_pfnImports) {
+        ScriptInputBegin(props.data(), static_cast<uint32_t>(props.size()), false);
+        script->m_pClass->m_pfnImports(script->m_pInfo->m_pRoot);
+        ScriptInputEnd();
+    }
     script->m_pScheduled = new ZScheduledScript(script->m_rEvent);
     script->Init2();
     return script;

@@ -361,7 +361,13 @@ float Alllevels_Human_WalkToSuitcasePlaceState_run(_ScriptState* ctx)
         KVN_CALL(*BfSlot<HmTurnToFaceDirection>(ctx));
         BF_ARGS(SBfAnimArgs) = {1, BasefuncInUse()->m_Statics.m_nAnimStandRelaxed, 0};
         KVN_CALL(*BfSlot<BfPlayAnimationSegmentAndWait>(ctx));
-        KVN_CHECK_TIMEOUT();
+        // A stand the body refused (or one its set lacks) ends the wait at once: the next round
+        // waits for the next frame instead of running again in this one.
+        if (!BfVars(ctx)->m_hWaitedAnim) {
+            KVN_SLEEP(kBfWaitFrame);
+        } else {
+            KVN_CHECK_TIMEOUT();
+        }
     }
     KVN_END_RUN();
 }

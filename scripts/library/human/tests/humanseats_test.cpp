@@ -2,6 +2,7 @@
 // down, the seat taken in place, the state asked for after standing), the stands by tension and
 // duration, and the relaxed stand's radio chatter and upper-body idles over 10,000 passes.
 #include "scripts/library/human/tests/humanbehavetestsupport.h"
+#include "engine/scene/scheduledevent.h"
 
 namespace {
 
@@ -343,9 +344,14 @@ TEST_F(HumanSeats, TheHomePlaceWalksBackFromBeyond50FacesTheHomeDirectionAndStan
         ChangeTo(s, St(kHm_WalkToSuitcasePlaceState));
         s->SchedUpdate();
         EXPECT_EQ(Rows({"WalkHome", "interpolated", "anim"}), c.m_Want);
-        // The state lasts: the same round again, the next frame.
+        // The noted stand gives no handle, as a stand the body refuses: the round waits for the
+        // next frame instead of starting again in this run.
+        EXPECT_EQ(s->m_pScheduled->m_tSleep, ZScheduledEvent::kNextFrame);
+        // The state lasts: the same round again in a later frame (the first wait after the
+        // change takes the change's turn too).
         m_pWorld->m_Trace.clear();
-        s->SchedUpdate();
+        for (int n = 0; n < 3 && Rows({"anim"}).empty(); ++n)
+            s->SchedUpdate();
         EXPECT_EQ(Rows({"WalkHome", "interpolated", "anim"}), c.m_Want);
         EXPECT_EQ(Root(s)->m_pCurrent, St(kHm_WalkToSuitcasePlaceState));
     }
