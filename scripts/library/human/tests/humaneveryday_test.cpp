@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -41,6 +42,10 @@ KVN_BEHAVE_NOTE(Countdown, 1)
 KVN_BEHAVE_NOTE(EverydayWalk, 0)
 KVN_BEHAVE_NOTE(EverydayTurn, 0)
 KVN_BEHAVE_NOTE(EverydayWaypoint, 1)
+KVN_BEHAVE_NOTE(PlaceAtDefault, 3)
+KVN_BEHAVE_NOTE(PlaceAt75, 3)
+KVN_BEHAVE_NOTE(PlaceAt100, 3)
+KVN_BEHAVE_NOTE(PlaceAt120, 3)
 // An animation that waits until the test lets it go (one a state change cuts short).
 inline bool g_bEverydayHold = false;
 template <class Args>
@@ -138,6 +143,32 @@ protected:
     float m_fNow = 100.0f;
     uint32_t m_lBar = 0;
 };
+
+// A module's own copy of the left-hand placing at an object: the target's height over the
+// character picks the member (40, 88 and 110 take the higher one, past 150 the highest), which is
+// handed the direction flag, the item and the target.
+TEST_F(HumanEveryday, TheLeftHandPlacingAtAnObjectFollowsTheTargetsHeight)
+{
+    ZScriptC* s = NewDrivenGuard();
+    const char* members[] = {"PlaceAtDefault", "PlaceAt75", "PlaceAt100", "PlaceAt120"};
+    Replace(Slot(kHmFirstPlaceAtObjectSlot), &BehaveNote_PlaceAtDefault);
+    Replace(Slot(kHmFirstPlaceAtObjectSlot + 1), &BehaveNote_PlaceAt75);
+    Replace(Slot(kHmFirstPlaceAtObjectSlot + 2), &BehaveNote_PlaceAt100);
+    Replace(Slot(kHmFirstPlaceAtObjectSlot + 3), &BehaveNote_PlaceAt120);
+    _FUNCTIONCONTROLLER* call = LibraryModuleFunction(kLibModM03, *Module().m_pLibrary, "PlaceLeftHandItemAtObject");
+    ASSERT_NE(call, nullptr);
+    constexpr uint32_t kShelfItem = 901;
+    for (const auto& [height, member] : {std::pair{39.9f, 0}, std::pair{40.0f, 1}, std::pair{88.0f, 2},
+                                         std::pair{110.0f, 3}, std::pair{151.0f, 3}}) {
+        SCOPED_TRACE(height);
+        m_fItemHeight = height;
+        m_pWorld->m_Trace.clear();
+        ASSERT_TRUE(DriveToEnd(s, call, SHmPlaceAtArgs{1, kShelfItem, kItem, 0}));
+        EXPECT_EQ(Rows({members[0], members[1], members[2], members[3]}),
+                  (std::vector<std::string>{std::string(members[member]) + " 1 " + std::to_string(kShelfItem) + " " +
+                                            std::to_string(kItem)}));
+    }
+}
 
 TEST_F(HumanEveryday, TheReachFollowsTheHeightAndTheRightHandMirrorsIt)
 {

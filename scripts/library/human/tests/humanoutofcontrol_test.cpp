@@ -13,6 +13,7 @@
 #include "tests/support/scriptsavebytes.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <initializer_list>
 #include <random>
 #include <string>
@@ -588,6 +589,9 @@ TEST_F(HumanOutOfControl, AZombieHitLowersItsHealthTheHeadKillsAndBelowZeroItGoe
         {kHm_DrunkStandState, 3, 4, 2, -1, 2, 1},
         {kHm_ZombieRiseState, -5, 10, 2, -15, 0, 0},
         {kHm_ZombieRiseState, 20, 10, 1, 10, 1, 0},
+        // A health restored from a save may be anything: the hit wraps instead of overflowing.
+        {kHm_ZombieState, INT32_MIN, 1, 2, INT32_MAX, 0, 1},
+        {kHm_ZombieRiseState, INT32_MIN, 1, 2, INT32_MAX, 0, 0},
     };
     for (const SCase& c : cases) {
         SCOPED_TRACE(std::to_string(c.m_eState) + " health " + std::to_string(c.m_iHealth) + " amount " +
