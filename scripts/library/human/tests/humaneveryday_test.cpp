@@ -109,7 +109,7 @@ protected:
     void SetUpFurniture(bool idleToPost = true)
     {
         if (idleToPost)
-            Replace(KvLib::Guard155Recorder(3), &kvntest::BehaveIdleToPost);
+            Replace(KvLib::TestGuardRecorder(3), &kvntest::BehaveIdleToPost);
         Replace(Slot(PcDispatchPerceptionToHandler::kIndex), &kvntest::BehaveIdleToPost);
         Replace(Bf().m_apFunctions[BfPlayAnimationSegmentAndWait::kIndex], &EverydayNote_Segment);
         Replace(Bf().m_apFunctions[BfPlayScriptUbAnimationAndWait::kIndex], &EverydayNote_Ub);
@@ -360,7 +360,7 @@ TEST_F(HumanEveryday, ASitterAndASleeperGetUpOnTimeAcrossTheWrap)
             m_pWorld->m_Trace.clear();
             FurnitureFrames(s, 8);
             const bool up = sleeper ? step.m_bSleeperUp : step.m_bSitterUp;
-            EXPECT_EQ(Root(s)->m_pCurrent, up ? KvLib::Guard155PostState() : resting);
+            EXPECT_EQ(Root(s)->m_pCurrent, up ? KvLib::TestGuardPostState() : resting);
             EXPECT_EQ(Rows({"Ztk3Actor__Situp"}).size(), up ? 1u : 0u);
             if (up)
                 break;
@@ -370,9 +370,9 @@ TEST_F(HumanEveryday, ASitterAndASleeperGetUpOnTimeAcrossTheWrap)
 
 TEST_F(HumanEveryday, ASeatedCharacterStandsUpBeforeGoingOnButDiesAtOnce)
 {
-    Replace(KvLib::Guard155Recorder(3), &kvntest::BehaveIdleToPost);
+    Replace(KvLib::TestGuardRecorder(3), &kvntest::BehaveIdleToPost);
     Replace(Slot(PcDispatchPerceptionToHandler::kIndex), &kvntest::BehaveIdleToPost);
-    ZScriptC* s = NewHuman("Sitter", "kvlib_guard155");
+    ZScriptC* s = NewHuman("Sitter", "kvlib_testguard");
     HVars(s)->m_nStandUpTime = -1;
     auto change = [&](_STATECONTROLLER* to) { ChangeTo(s, to, 6); };
     struct SCase {
@@ -523,7 +523,7 @@ TEST_F(HumanEveryday, ABiteCutShortGivesTheLookAtBack)
                   (std::vector<std::string>{"Zactor__Lookat(" + G(s) + ", 0)", "Zactor__Lookat(" + G(s) + ", 555)"}));
         EXPECT_EQ((pf & kPcLookAtPerceived) != 0, autoLookAt);
         // Back to the driver for the next case.
-        ChangeTo(s, KvLib::Guard155PostState(), 1);
+        ChangeTo(s, KvLib::TestGuardPostState(), 1);
     }
 }
 
@@ -584,9 +584,9 @@ TEST_F(HumanEveryday, SeatAndBedTraces)
         Drive(s, Slot(HmSitDown::kIndex), SHmSitDownArgs{0, c.m_iSide, 1, 0});
         frames(4);
         EXPECT_EQ(Root(s)->m_pCurrent, St(kHm_SittingIdleState));
-        changeTo(KvLib::Guard155PostState());
+        changeTo(KvLib::TestGuardPostState());
         frames(6);
-        EXPECT_EQ(Root(s)->m_pCurrent, KvLib::Guard155PostState());
+        EXPECT_EQ(Root(s)->m_pCurrent, KvLib::TestGuardPostState());
         EXPECT_EQ(trace(), c.m_Golden);
     }
     // The bed: lain on, slept on, and the get-up the case shows, then the idle.
@@ -637,7 +637,7 @@ TEST_F(HumanEveryday, SeatAndBedTraces)
             uint8_t payload[64] = {};
             s->Command(kScriptMsg_actorpushed, payload);
         } else if (c.m_eWake == kSentAway) {
-            changeTo(KvLib::Guard155PostState());
+            changeTo(KvLib::TestGuardPostState());
         } else {
             m_fNow += 10.0f;  // past the stand-up time in mid-pass: the pass ends first
             frames(3);
@@ -645,7 +645,7 @@ TEST_F(HumanEveryday, SeatAndBedTraces)
         }
         g_bEverydayHold = false;
         frames(8);
-        EXPECT_EQ(Root(s)->m_pCurrent, KvLib::Guard155PostState());
+        EXPECT_EQ(Root(s)->m_pCurrent, KvLib::TestGuardPostState());
         EXPECT_EQ(trace(), c.m_Golden);
     }
 }
@@ -679,11 +679,11 @@ TEST_F(HumanEveryday, UpFromTheBedWithNowhereToGoItStaysUp)
 // gets up for: the script ends from where it is, nothing played.
 TEST_F(HumanEveryday, EndingTheScriptDoesNotGetASitterOrSleeperUp)
 {
-    Replace(KvLib::Guard155Recorder(3), &kvntest::BehaveIdleToPost);
+    Replace(KvLib::TestGuardRecorder(3), &kvntest::BehaveIdleToPost);
     Replace(Slot(PcDispatchPerceptionToHandler::kIndex), &kvntest::BehaveIdleToPost);
     for (EHumanState from : {kHm_SittingIdleState, kHm_SleepingState}) {
         SCOPED_TRACE(from);
-        ZScriptC* s = NewHuman(from == kHm_SleepingState ? "Sleeper" : "Sitter", "kvlib_guard155");
+        ZScriptC* s = NewHuman(from == kHm_SleepingState ? "Sleeper" : "Sitter", "kvlib_testguard");
         HVars(s)->m_nStandUpTime = -1;
         ChangeTo(s, St(from), 4);
         ASSERT_EQ(Root(s)->m_pCurrent, St(from));
