@@ -117,8 +117,12 @@ void ZRenderSDL::Init()
             GpuClose(m_pGpu);
     }
     m_bGpuAvailable = s_bGpuOpen;
-    if (!m_bGpuAvailable)
+    if (!m_bGpuAvailable) {
         SDL_Log("GPU unavailable, frames are not drawn");
+        // Without an overlay to draw the host still runs its safe point (queued actions, the
+        // scripted self-tests) every frame, as an undrawn run needs them.
+        DebugUiInitialize(nullptr, nullptr, SDL_GPU_TEXTUREFORMAT_INVALID);
+    }
     if (ZSysInterface* system = g_pSysInterface) {
         system->m_alScreenSize[0] = 512;
         system->m_alScreenSize[1] = 448;

@@ -59,6 +59,23 @@ std::vector<std::string> LogLines(const std::string& log, const std::string& pat
     return lines;
 }
 
+std::vector<std::string> SelfTestLines(const std::string& log)
+{
+    return LogLines(log, "(models|pcanim|pcfixes|pclayout|pctext|pctuning|scenefx) test: [^\n]*");
+}
+
+std::vector<std::string> FixtureLines(const std::string& rel)
+{
+    std::string text;
+    std::vector<std::string> lines;
+    if (!ReadFile(FixturePath(rel), &text))
+        return lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
+}
+
 std::vector<std::vector<double>> DumpedBones(const std::string& log, const std::string& name)
 {
     std::vector<std::vector<double>> bones;

@@ -39,6 +39,14 @@ bool WriteKitFolderMod(const TempDir& home, const std::string& folder, const std
 // The parts of a run's log that match the regular expression `pattern`, in order.
 std::vector<std::string> LogLines(const std::string& log, const std::string& pattern);
 
+// The scripted self-tests' lines of a run's log, each from its test's prefix ("models test: ",
+// "pcanim test: ", "pcfixes test: ", "pclayout test: ", "pctext test: ", "pctuning test: ",
+// "scenefx test: ") to its end, in order.
+std::vector<std::string> SelfTestLines(const std::string& log);
+
+// The lines of the committed fixture tests/fixtures/`rel`, in order; empty when it cannot be read.
+std::vector<std::string> FixtureLines(const std::string& rel);
+
 // The drawn bones of object `name` in a run's object dump (KELVANE_DUMP_OBJECTS=1): its "bones at
 // end" lines in order, twelve floats a bone (the matrix, then the position); empty when the lines
 // are missing or out of order.

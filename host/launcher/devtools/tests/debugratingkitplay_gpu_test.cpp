@@ -12,8 +12,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <regex>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -85,16 +83,9 @@ TEST(DebugRatingKitPlay, AMainSceneOfTheKitLevelShowsANewsRatingNameInCapitals)
     const std::vector<std::string> captures = kvntest::ListDir(dir / "captures");
     EXPECT_FALSE(captures.empty());
 
-    std::vector<std::string> lines;
-    const std::regex prefixed("(models|pcanim|pcfixes|pclayout|pctext|pctuning|scenefx) test: [^\n]*");
-    for (auto it = std::sregex_iterator(run.err.begin(), run.err.end(), prefixed); it != std::sregex_iterator(); ++it)
-        lines.push_back(it->str());
-    std::string golden;
-    ASSERT_TRUE(kvntest::ReadFile(kvntest::FixturePath("scenekit/kitselftests.log"), &golden));
-    std::vector<std::string> expected;
-    std::istringstream in(golden);
-    for (std::string line; std::getline(in, line);)
-        expected.push_back(line);
+    const std::vector<std::string> lines = kvntest::SelfTestLines(run.err);
+    const std::vector<std::string> expected = kvntest::FixtureLines("scenekit/kitselftests.log");
+    ASSERT_FALSE(expected.empty());
     std::string got;
     for (const std::string& line : lines)
         got += line + "\n";
