@@ -76,9 +76,9 @@ const SLibraryManifestRow g_aLibraryManifest[] = {
     {"Alllevels_Cameraguard", LmBits({kLibModM02, kLibModM04, kLibModM05, kLibModM10, kLibModM11}) | kLmKvlib},
     {"Alllevels_Kissingcouple", LmBits({kLibModM01, kLibModM06, kLibModM10, kLibModM11}) | kLmKvlib},
     {"Alllevels_Armedbartender", LmBits({kLibModM06, kLibModM11}) | kLmKvlib},
+    {"Alllevels_Useable_Useable_Bar_Cleantable", LmBits({kLibModM10}) | kLmBoth},
     // Classes the library does not hold yet: their rows stand, the check skips them until then.
     {"Alllevels_Useable_Useable_Barguest", LmBits({kLibModM06, kLibModM11})},
-    {"Alllevels_Useable_Useable_Bar_Cleantable", LmBits({kLibModM10})},
 };
 const size_t g_nLibraryManifestRows = sizeof g_aLibraryManifest / sizeof g_aLibraryManifest[0];
 
@@ -100,7 +100,7 @@ void LmEachCreator(SLibraryRecords& lib, Fn&& fn)
                               &lib.m_Armedbartender.m_Class})
         fn(c);
     for (int i = 0; i < kUseClasses; ++i)
-        fn(&lib.m_Useable.m_aClasses[i].m_Class);
+        fn(i < kUseHeldClasses ? &lib.m_Useable.m_aClasses[i].m_Class : &lib.m_UseCleantable.m_Class);
 }
 
 _SCRIPTCREATOR* LmHeld(SLibraryRecords& lib, const char* className)

@@ -35,8 +35,13 @@ enum EUseableClass : int {
     kUseConsumeobject,
     kUsePiss,
     kUseTalk,
+    kUseBarCleantable,
     kUseClasses
 };
+
+// The classes whose records sit in SUseableRecords; the later ones' records are appended at the
+// end of the library's records, so the records laid out after these keep their places.
+inline constexpr int kUseHeldClasses = kUseBarCleantable;
 
 // The interface slots every class keeps; a class's own functions follow from 7.
 inline constexpr uint32_t kUseSlots = 7;
@@ -286,17 +291,22 @@ struct SUseClassRecords {
 // The module's records of all the classes, and the descriptors of the user's side that the
 // objects call (the human class's sit-down at a seat and right-hand pick-up).
 struct SUseableRecords {
-    SUseClassRecords m_aClasses[kUseClasses];
+    SUseClassRecords m_aClasses[kUseHeldClasses];
     _FUNCTIONCONTROLLER m_SitDownWithAnimations;
     _FUNCTIONCONTROLLER m_PickUpItemWithRightHand;
     SUseableStatics m_Statics;
+    // Bar_Cleantable's animation, kept outside the saved block: after a restore the next use
+    // resolves it again from its user.
+    int16_t savedAnim_Special_Clean_Table;
 };
 
-void UseableUse(SUseableRecords* records);
+void UseableUse(SUseableRecords* records, SUseClassRecords* cleantable);
 SUseableRecords* UseableInUse();
+// A class's records in the module in use (the held ones or the appended ones).
+SUseClassRecords* UseRecordsOf(SUseableRecords* records, int c);
 inline SUseClassRecords* UseClass(EUseableClass c)
 {
-    return UseableInUse() ? &UseableInUse()->m_aClasses[c] : nullptr;
+    return UseableInUse() ? UseRecordsOf(UseableInUse(), c) : nullptr;
 }
 
 // The records of the user's side that the objects call.
@@ -373,6 +383,7 @@ bool Alllevels_Useable_Useable_Smoking_AttachCigaretteToHand(_ScriptState* ctx, 
 float Alllevels_Useable_Useable_Consumeobject_UseObject(_ScriptState* ctx);
 void Alllevels_Useable_Useable_Consumeobject_ReleaseConsumedObject(_ScriptState* ctx, uint32_t user);
 float Alllevels_Useable_Useable_Piss_UseObject(_ScriptState* ctx);
+float Alllevels_Useable_Useable_Bar_Cleantable_UseObject(_ScriptState* ctx);
 float Alllevels_Useable_Useable_Talk_TryReserveUsePoint(_ScriptState* ctx);
 float Alllevels_Useable_Useable_Talk_GetUseableObject(_ScriptState* ctx);
 float Alllevels_Useable_Useable_Talk_F4(_ScriptState* ctx);

@@ -66,7 +66,7 @@ int32_t UseNoAnimation(const SUseFrame& f)
 _FUNCTIONCONTROLLER* OwnSlot7(_ScriptState* ctx)
 {
     const EUseableClass k = UseClassOf(ctx->m_pClass);
-    return k == kUseClasses ? nullptr : UseableInUse()->m_aClasses[k].m_apFunctions[7];
+    return k == kUseClasses ? nullptr : UseRecordsOf(UseableInUse(), k)->m_apFunctions[7];
 }
 
 _FUNCTIONCONTROLLER* StandByTension()

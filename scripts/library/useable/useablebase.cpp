@@ -12,6 +12,7 @@
 namespace {
 
 SUseableRecords* s_pUseable = nullptr;
+SUseClassRecords* s_pUseCleantable = nullptr;
 
 // Property kinds of the scene's stream: bool, int, float, text, geom; the list's end.
 enum : uint16_t { kPBool = 0, kPInt = 2, kPFloat = 3, kPText = 4, kPGeom = 5, kPEnd = 6 };
@@ -140,6 +141,8 @@ const SUseClassRow kRows[kUseClasses] = {
       {3, &Alllevels_Useable_Useable_Talk_GetUseableObject, F<SUseObjectArgs>()},
       {4, &Alllevels_Useable_Useable_Talk_F4, F<KvNoLocals>()},
       {6, &Alllevels_Useable_Useable_Talk_UseObject, F<SUseTalkFrame>()}}},
+    {"Alllevels_Useable_Useable_Bar_Cleantable", 0, true, 0, false, &Alllevels_Useable_Useable_Object_Imports,
+     {P(0, kPEnd)}, {0}, {{6, &Alllevels_Useable_Useable_Bar_Cleantable_UseObject, F<SUseFrame>()}}},
 };
 #undef KVN_USE_RESERVING_
 
@@ -205,16 +208,17 @@ void FillClass(SUseClassRecords& r, const SUseClassRow& row, SUseClassRecords* b
 
 }  // namespace
 
-void UseableUse(SUseableRecords* records)
+void UseableUse(SUseableRecords* records, SUseClassRecords* cleantable)
 {
     s_pUseable = records;
+    s_pUseCleantable = cleantable;
     if (!records)
         return;
     // The statics keep their values across attaches (a save restores them).
     SUseableStatics statics = records->m_Statics;
     FillClass(records->m_aClasses[kUseObject], kRows[kUseObject], nullptr, records);
     for (int c = kUseObject + 1; c < kUseClasses; ++c)
-        FillClass(records->m_aClasses[c], kRows[c], &records->m_aClasses[kUseObject], records);
+        FillClass(*UseRecordsOf(records, c), kRows[c], &records->m_aClasses[kUseObject], records);
     // The user's sit-down at a seat and right-hand pick-up are the human class's own.
     records->m_SitDownWithAnimations =
         Desc(&Alllevels_Human_SitDownWithAnimations, KvFrameSize<SHmSitWithAnimsArgs>());
@@ -227,13 +231,18 @@ SUseableRecords* UseableInUse()
     return s_pUseable;
 }
 
+SUseClassRecords* UseRecordsOf(SUseableRecords* records, int c)
+{
+    return c < kUseHeldClasses ? &records->m_aClasses[c] : s_pUseCleantable;
+}
+
 EUseableClass UseClassOf(const _SCRIPTCREATOR* c)
 {
     if (!s_pUseable)
         return kUseClasses;
     for (const _SCRIPTCREATOR* k = c; k; k = k->m_pBase) {
         for (int i = 0; i < kUseClasses; ++i) {
-            if (k == &s_pUseable->m_aClasses[i].m_Class)
+            if (k == &UseRecordsOf(s_pUseable, i)->m_Class)
                 return static_cast<EUseableClass>(i);
         }
     }
@@ -255,7 +264,7 @@ bool UseMovesOnReserve(const _SCRIPTCREATOR* c)
 uint32_t* UseFlags(_ScriptState* ctx)
 {
     const EUseableClass k = UseClassOf(ctx->m_pClass);
-    if (k == kUseObject || k == kUseWaypointnotify || k == kUseLightswitch || k == kUseClasses || !ctx->m_pInstanceVars)
+    if (k == kUseObject || k == kUseWaypointnotify || k == kUseLightswitch || k == kUseBarCleantable || k == kUseClasses || !ctx->m_pInstanceVars)
         return nullptr;
     return reinterpret_cast<uint32_t*>(ctx->m_pInstanceVars);
 }
@@ -393,13 +402,13 @@ float Alllevels_Useable_Useable_Object_root_run(_ScriptState* ctx)
     if (UseClassOf(ctx->m_pClass) == kUseClasses || !s_pUseable) {
         KVN_SLEEP(-2.0f);
     }
-    ctx->m_ppFunctions = s_pUseable->m_aClasses[UseClassOf(ctx->m_pClass)].m_apFunctions;
+    ctx->m_ppFunctions = UseRecordsOf(s_pUseable, UseClassOf(ctx->m_pClass))->m_apFunctions;
     RootEnter(ctx);
     // A talk point without its partner point can never be used: it ends itself.
     if (UseClassOf(ctx->m_pClass) == kUseTalk && !reinterpret_cast<SUseTalkVars*>(ctx->m_pInstanceVars)->m_rPartnerPoint) {
         KVN_CHANGE_STATE(ScriptRuntimeRecordsInUse()->m_pTerminate);
     }
-    KVN_CHANGE_STATE(&s_pUseable->m_aClasses[UseClassOf(ctx->m_pClass)].m_Idle);
+    KVN_CHANGE_STATE(&UseRecordsOf(s_pUseable, UseClassOf(ctx->m_pClass))->m_Idle);
     KVN_SLEEP(-2.0f);
     KVN_END_RUN();
 }

@@ -56,7 +56,8 @@ float UseNoteUb(_ScriptState* ctx)
 float UseNoteWalk(_ScriptState* ctx)
 {
     KVN_BEGIN(SBfWaypointArgs, 0);
-    BehaveNoteLine("walk " + std::to_string(self->m_Locals.m_rWaypoint));
+    // An aligned walk is marked; a plain one is the waypoint alone.
+    BehaveNoteLine("walk " + std::to_string(self->m_Locals.m_rWaypoint) + ((self->m_Locals.m_lOption & 1u) ? " aligned" : ""));
     KVN_RETURN();
     KVN_END();
 }
@@ -284,6 +285,25 @@ TEST_F(UseableBehave, AmbientubWalksThereAndPlaysOneFidgetOfFiveBandsAndWaypoint
     std::snprintf(want, sizeof want, "send SendCommand 2387 to %u #%08x", static_cast<unsigned>(Root(guard)->m_rGeom & 0xFFFFu),
                   static_cast<unsigned>(ScriptPayloadHash(payload, sizeof payload)));
     EXPECT_EQ(sent.back(), want);
+}
+
+// The table point walks its user there lined up and has it wipe once; it never locks.
+TEST_F(UseableBehave, CleantableWalksThereAlignedAndWipesOnce)
+{
+    kvntest::g_BfDriver = {};
+    ZScriptC* guard = NewDrivenGuard();
+    ZScriptC* table = NewPoint(kUseBarCleantable, SUsePropBlock(), "Table");
+    StandIns();
+    for (int use = 0; use < 2; ++use) {
+        m_pWorld->m_Trace.clear();
+        EXPECT_EQ(CallSlot(table, 0, SUseUserArgs{1, 0}).m_lResult, 1u);
+        ASSERT_TRUE(UseIt(guard, table)) << use;
+        const std::string at = std::to_string(PointGeom(table));
+        EXPECT_EQ(Notes({"walk", "anim", "ub", "turn"}),
+                  (std::vector<std::string>{"walk " + at, "walk " + at + " aligned", "anim " + Id("/_Special/Clean_Table") + " 1"}))
+            << use;
+        EXPECT_EQ(m_pWorld->Lines("Zusepoint__").size(), 0u) << use;
+    }
 }
 
 // Playanim_Pickup puts the item it had the user pick up down at its target with the user's

@@ -113,7 +113,8 @@ TEST_F(UseableProps, EveryClassReadsItsStreamAsTheStructOracleWritesIt)
         }
         EXPECT_EQ(ToHex(vars.data(), vars.size()), varsHex) << name;
     }
-    EXPECT_EQ(classes, kUseClasses - 1) << "every class with properties";
+    // Every class but the base and the table point, which have none.
+    EXPECT_EQ(classes, kUseClasses - 2) << "every class with properties";
 }
 
 }  // namespace

@@ -68,7 +68,7 @@ protected:
         m_pWorld->Word("Ztk3Actor__Gettension", 0);
     }
     SUseableRecords& Use() const { return Module().m_pLibrary->m_Useable; }
-    SUseClassRecords& Cls(EUseableClass c) const { return Use().m_aClasses[c]; }
+    SUseClassRecords& Cls(EUseableClass c) const { return *UseRecordsOf(&Use(), c); }
 
     // A use point of a class with its properties, started (root run, then its idle state).
     ZScriptC* NewPoint(EUseableClass c, const SUsePropBlock& props, const char* name = "Point")

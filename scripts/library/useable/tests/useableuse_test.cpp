@@ -48,6 +48,7 @@ std::vector<SUseRow> UseRows()
         {kUseSmoking, false, false, SUsePropBlock().Int(3).Geom(0).Int(0).Bool(false).Bool(false)},
         {kUseConsumeobject, true, true, SUsePropBlock().Geom(0).Int(0).Int(0).Text("").Geom(0).Bool(false)},
         {kUsePiss, true, false, SUsePropBlock().Int(3)},
+        {kUseBarCleantable, false, false, none},
     };
 }
 
