@@ -13,10 +13,13 @@
 namespace {
 
 // The bagging's bits in the state block: byte 0 dragging (bit 0) and delivered (bit 1), byte 1
-// stretched (bit 0).
+// stretched (bit 0); then the body this guard bags, so that the shared token is released only
+// while it still names that body.
 struct SGdBagVars {
     uint8_t m_nDrag;
     uint8_t m_nStretch;
+    uint8_t m_anPad[2];
+    uint32_t m_rBody;
 };
 constexpr uint8_t kGdBagDragging = 1u << 0;
 constexpr uint8_t kGdBagDelivered = 1u << 1;
@@ -44,6 +47,13 @@ uint32_t& GdBodyToBag()
 bool GdRagdollsLeft(_ScriptState* ctx)
 {
     return static_cast<uint32_t>(BF_NATIVE(Ztk3Actor__Getnumberofavailableragdolls)(BfOwnGeom(ctx))) >= kGdMinRagdolls;
+}
+
+// A waypoint walk just returned: did it end at its goal? A walk that never started answers 1 and
+// leaves the path status of the walk before it.
+bool GdWalkArrived(_ScriptState* ctx, uint32_t walkResult)
+{
+    return PcVars(ctx)->m_lPathStatus == 2 && walkResult != 1;
 }
 
 _FUNCTIONCONTROLLER GdBodyDesc(ScriptFunction code, uint16_t frame)
@@ -81,6 +91,7 @@ float Alllevels_Guard_WalkToBodyToBagState_enter(_ScriptState* ctx)
 {
     KVN_BEGIN(KvNoLocals, 0);
     GdBag(ctx)->m_nDrag &= static_cast<uint8_t>(~(kGdBagDragging | kGdBagDelivered));
+    GdBag(ctx)->m_rBody = GdBodyToBag();
     KVN_RETURN();
     KVN_END();
 }
@@ -111,8 +122,9 @@ float Alllevels_Guard_WalkToBodyToBagState_destroy(_ScriptState* ctx)
 {
     KVN_BEGIN(KvNoLocals, 0);
     if (!(GdBag(ctx)->m_nDrag & kGdBagDelivered))
-        BF_NATIVE(Ztk3Actor__Makeactorvisible)(BfOwnGeom(ctx), GdBodyToBag());
-    GdBodyToBag() = 0;
+        BF_NATIVE(Ztk3Actor__Makeactorvisible)(BfOwnGeom(ctx), GdBag(ctx)->m_rBody);
+    if (GdBodyToBag() == GdBag(ctx)->m_rBody)
+        GdBodyToBag() = 0;
     KVN_RETURN();
     KVN_END();
 }
@@ -138,13 +150,14 @@ float Alllevels_Guard_DragBodyToBagState_run(_ScriptState* ctx)
     KVN_BEGIN(SGdDragLocals, kBfCallee);
     if (!GdBodyToBag())
         GdBodyToBag() = PcVars(ctx)->m_StoredPerception.m_rSource;
+    GdBag(ctx)->m_rBody = GdBodyToBag();
     if (!BF_NATIVE(Ztk3Actor__Isactor)(BfOwnGeom(ctx), GdBodyToBag())) {
         KVN_CALL(*BfSlot<GdEnterIdle>(ctx));
     }
     BF_NATIVE(Zactor__Setstopdistance)(BfOwnGeom(ctx), -50.0f);
     BF_ARGS(SBfWaypointArgs) = {GdBodyToBag(), 0, nullptr, 0, 0};
     KVN_CALL(BasefuncInUse()->m_WalkToWaypoint);
-    if (!GdRagdollsLeft(ctx)) {
+    if (!GdWalkArrived(ctx, BF_ARGS(SBfWaypointArgs).m_lResult) || !GdRagdollsLeft(ctx)) {
         KVN_CALL(*BfSlot<GdEnterIdle>(ctx));
     }
     if (BF_NATIVE(Ztk3Actor__Isbodybag)(BfOwnGeom(ctx), GdBodyToBag())) {
@@ -177,9 +190,12 @@ float Alllevels_Guard_DragBodyToBagState_run(_ScriptState* ctx)
     GdBag(ctx)->m_nDrag |= kGdBagDragging;
     BF_ARGS(SBfWaypointArgs) = {self->m_Locals.m_rBox, 0, &GuardInUse()->m_PlayLookWatchAnimation, 0, 0};
     KVN_CALL(BasefuncInUse()->m_WalkToWaypoint);
-    GdBag(ctx)->m_nDrag |= kGdBagDelivered;
-    BF_NATIVE(Guardquartercontroller__Decreasebodybagboxcapacity)(GdVars(ctx)->m_rQuarterController,
-                                                                   self->m_Locals.m_rBox);
+    // Short of the box the body stays undelivered: shown again when the states end.
+    if (GdWalkArrived(ctx, BF_ARGS(SBfWaypointArgs).m_lResult)) {
+        GdBag(ctx)->m_nDrag |= kGdBagDelivered;
+        BF_NATIVE(Guardquartercontroller__Decreasebodybagboxcapacity)(GdVars(ctx)->m_rQuarterController,
+                                                                       self->m_Locals.m_rBox);
+    }
     KVN_CALL(*BfSlot<GdEnterIdle>(ctx));
     KVN_SLEEP(-1.0f);
     KVN_END_RUN();

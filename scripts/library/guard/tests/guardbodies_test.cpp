@@ -1,7 +1,9 @@
 // Bodies found by a quarters guard: the bagging table (ragdolls at sight and at the body, off the
-// mesh, already bagged, in water, a guard that may not bag), a drag restarted by the engine and one
-// cut short after a path error, and the reports with and without a radio channel and the wake-up of
-// a dressed unconscious body.
+// mesh, already bagged, in water, a guard that may not bag), unconscious bodies dressed and not, a
+// drag restarted by the engine and one cut short after a path error, walks that end short of the
+// body or the box, the shared token kept while it names another body, the looks at the watch on
+// stretches, and the reports with and without a radio channel and the wake-up of a dressed
+// unconscious body.
 #include "scripts/library/guard/tests/guardtestsupport.h"
 
 #include "script/scriptmsgids.h"
@@ -15,6 +17,46 @@ namespace {
 
 constexpr uint32_t kGdBdBody = 4700;
 constexpr uint32_t kGdBdBox = 4800;
+
+// A waypoint walk ended short of its goal: `s_lGdBdStatus` is the path status it leaves (1 error,
+// 3 canceled); 0 stands for a walk that never started (result 1, the status of the walk before).
+uint32_t s_lGdBdStatus = 1;
+float GdBdWalkFails(_ScriptState* ctx)
+{
+    KVN_BEGIN(SBfWaypointArgs, 0);
+    if (s_lGdBdStatus)
+        PcVars(ctx)->m_lPathStatus = s_lGdBdStatus;
+    self->m_Locals.m_lResult = 1;
+    KVN_RETURN();
+    KVN_END();
+}
+
+// A waypoint walk, noted, that goes on, running its follow-up every frame.
+float GdBdWalkWithFollowUp(_ScriptState* ctx)
+{
+    KVN_BEGIN(SBfWaypointArgs, kBfCallee);
+    if (kvntest::g_CvNotes.m_pWorld)
+        kvntest::g_CvNotes.m_pWorld->Note("WalkToWaypoint " + std::to_string(self->m_Locals.m_rWaypoint));
+    while (true) {
+        if (self->m_Locals.m_pFollowUp) {
+            KVN_CALL(*self->m_Locals.m_pFollowUp);
+        }
+        KVN_SLEEP(kBfWaitFrame);
+    }
+    KVN_RETURN();
+    KVN_END();
+}
+
+// The radio's record as the report handed it over.
+PerceptionRecord s_GdBdRadioed{};
+float GdBdKeepRadio(_ScriptState* ctx)
+{
+    KVN_BEGIN(SHmRadioArgs, 0);
+    if (self->m_Locals.m_lMessage == kScriptMsg_perception && self->m_Locals.m_pPayload)
+        s_GdBdRadioed = *static_cast<const PerceptionRecord*>(self->m_Locals.m_pPayload);
+    KVN_RETURN();
+    KVN_END();
+}
 
 class GuardBodies : public kvntest::GuardBench {
 protected:
@@ -90,6 +132,8 @@ TEST_F(GuardBodies, BaggingTable)
         EXPECT_EQ(Count("Guardquartercontroller__Decreasebodybagboxcapacity", from), k.m_lDragged) << k.m_pWhat;
         EXPECT_EQ(Count("Ztk3Actor__Changeintobodybag", from), k.m_lChanged) << k.m_pWhat;
         EXPECT_EQ(Count("Ztk3Actor__Playactorspeech", from), k.m_lChanged) << k.m_pWhat;
+        EXPECT_EQ(Count("Ztk3Actor__Playactorspeech(" + std::to_string(Geom(g)) + ", 62, 0)", from), k.m_lChanged)
+            << k.m_pWhat;
         EXPECT_EQ(Count("anim " + Id(static_cast<int16_t>(AnimId("/Movement/Ambient/ChangeClothes"))), from), k.m_lClothes) << k.m_pWhat;
         // The short pick motion to frame 25 (no meta key) only for a body already in a bag.
         EXPECT_EQ(Count("anim " + Id(HmVars(Root(g))->m_nPickUpAnim), from), k.m_lBagged) << k.m_pWhat;
@@ -147,6 +191,115 @@ TEST_F(GuardBodies, ADragRestartsOnInterruptionAndShowsTheBodyAgainWhenCutShort)
     EXPECT_EQ(PcVars(Root(g))->m_lMoveSet, 0u);
 }
 
+TEST_F(GuardBodies, AWalkEndedShortLeavesTheBodyUndeliveredAndTheBoxUnused)
+{
+    struct SCase {
+        const char* m_pWhat;
+        bool m_bBoxWalk;  // which walk ends short: the one to the box or the one to the body
+        uint32_t m_lStatus;
+    };
+    const SCase cases[] = {
+        {"path error to the box", true, 1},
+        {"canceled to the box", true, 3},
+        {"never started to the box", true, 0},
+        {"path error to the body", false, 1},
+        {"never started to the body", false, 0},
+    };
+    int n = 0;
+    for (const SCase& k : cases) {
+        ZScriptC* g = Bagger(("S" + std::to_string(n++)).c_str());
+        s_lGdBdStatus = k.m_lStatus;
+        if (k.m_bBoxWalk) {
+            Note(&Bf().m_WalkToWaypoint, "WalkToWaypoint", 0.0f, 1);
+            m_pWorld->Function("Guardquartercontroller__Getclosestbodybagbox", [this](ScriptCall* c) {
+                Replace(&Bf().m_WalkToWaypoint, &GdBdWalkFails);
+                c->m_lWordResult = kGdBdBox;
+            });
+        } else {
+            Replace(&Bf().m_WalkToWaypoint, &GdBdWalkFails);
+        }
+        PcVars(Root(g))->m_lPathStatus = 2;  // the walk before this one arrived
+        const size_t from = m_pWorld->m_Trace.size();
+        SeeBody(g);
+        Frames(g, 30);
+        EXPECT_EQ(Count("Ztk3Actor__Makeactorvisible(" + std::to_string(Geom(g)) + ", " + std::to_string(kGdBdBody) + ")", from), 1u)
+            << k.m_pWhat;
+        EXPECT_EQ(Count("Guardquartercontroller__Decreasebodybagboxcapacity", from), 0u) << k.m_pWhat;
+        EXPECT_EQ(Count("Ztk3Actor__Changeintobodybag", from), k.m_bBoxWalk ? 1u : 0u) << k.m_pWhat;
+        EXPECT_EQ(Count("Ztk3Actor__Dragbody(" + std::to_string(Geom(g)) + ", " + std::to_string(kGdBdBody) + ")", from),
+                  k.m_bBoxWalk ? 1u : 0u)
+            << k.m_pWhat;
+        EXPECT_EQ(Gd().m_Statics.savedBodyToBag, 0u) << k.m_pWhat;
+        EXPECT_NE(Current(g), GdState(kGd_DragBodyToBagState)) << k.m_pWhat;
+        EXPECT_NE(Current(g), GdState(kGd_WalkToBodyToBagState)) << k.m_pWhat;
+    }
+}
+
+TEST_F(GuardBodies, TheTokenIsReleasedOnlyWhileItNamesThisGuardsBody)
+{
+    ZScriptC* g = Bagger("Holder");
+    Replace(&Bf().m_WalkToWaypoint, &kvntest::GdBenchGoOn);
+    SeeBody(g);
+    Frames(g, 3);
+    ASSERT_EQ(Current(g), GdState(kGd_DragBodyToBagState));
+    // Another guard's body holds the token by now (a restored save): this guard's end leaves it.
+    Gd().m_Statics.savedBodyToBag = 99;
+    const size_t from = m_pWorld->m_Trace.size();
+    HandlerChangeState(g, CvState(kCv_IdleState));
+    Frames(g, 2);
+    EXPECT_EQ(Gd().m_Statics.savedBodyToBag, 99u);
+    EXPECT_EQ(Count("Ztk3Actor__Makeactorvisible(" + std::to_string(Geom(g)) + ", " + std::to_string(kGdBdBody) + ")", from), 1u);
+}
+
+TEST_F(GuardBodies, OnlyAnUndressedUnconsciousBodyIsBagged)
+{
+    m_pWorld->Word("Zactor__Isdead", 0);
+    m_pWorld->Word("Zactor__Isunconscious", 1);
+    for (uint64_t dressed : {1u, 0u}) {
+        ZScriptC* g = Bagger(("U" + std::to_string(dressed)).c_str());
+        m_pWorld->Word("Ztk3Actor__Iswearingclothes", dressed);
+        Gd().m_Statics.savedBodyToBag = 0;
+        const size_t from = m_pWorld->m_Trace.size();
+        SeeBody(g);
+        EXPECT_EQ(Gd().m_Statics.savedBodyToBag, dressed ? 0u : kGdBdBody) << dressed;
+        Frames(g, 3);
+        EXPECT_EQ(Count("WalkToWaypoint " + std::to_string(kGdBdBody), from), dressed ? 0u : 1u) << dressed;
+        }
+}
+
+TEST_F(GuardBodies, StretchesBringOneLookEachAndARestartWaitsOnDelivery)
+{
+    ZScriptC* g = Bagger("Stretcher");
+    Replace(Bf().m_apFunctions[BfPlayScriptUbAnimation::kIndex], &kvntest::CvNoteUb);
+    m_pWorld->Function("Guardquartercontroller__Getclosestbodybagbox", [this](ScriptCall* c) {
+        Replace(&Bf().m_WalkToWaypoint, &GdBdWalkWithFollowUp);
+        c->m_lWordResult = kGdBdBox;
+    });
+    const size_t from = m_pWorld->m_Trace.size();
+    SeeBody(g);
+    Frames(g, 5);
+    ASSERT_EQ(Current(g), GdState(kGd_DragBodyToBagState));
+    const std::string look = "ub " + Id(static_cast<int16_t>(AnimId("/UpperBody/LookWatch")));
+    EXPECT_EQ(Count(look, from), 0u);
+    const uint64_t none[2] = {};
+    for (size_t n = 1; n <= 2; ++n) {
+        g->Command(kScriptMsg_dragstretched, const_cast<uint64_t*>(none));
+        Frames(g, 5);
+        EXPECT_EQ(Count(look, from), n);
+    }
+    // A body counted delivered (as a save may hold it) is not fetched again on an interruption.
+    const std::string toBody = "WalkToWaypoint " + std::to_string(kGdBdBody);
+    uint8_t* bits = reinterpret_cast<uint8_t*>(CvStateVars(Root(g)));
+    bits[0] |= 2u;
+    g->Command(kScriptMsg_draginterrupted, const_cast<uint64_t*>(none));
+    Frames(g, 10);
+    EXPECT_EQ(Count(toBody, from), 1u);
+    bits[0] &= static_cast<uint8_t>(~2u);
+    g->Command(kScriptMsg_draginterrupted, const_cast<uint64_t*>(none));
+    Frames(g, 10);
+    EXPECT_EQ(Count(toBody, from), 2u);
+}
+
 TEST_F(GuardBodies, ReportsRadioOnlyWithAChannelAndWakeADressedBody)
 {
     Note(&Hm().m_SendRadioMessage, "radio", 0.0f, 1);
@@ -167,14 +320,31 @@ TEST_F(GuardBodies, ReportsRadioOnlyWithAChannelAndWakeADressedBody)
         // Walking, 3 positions, radius 250.
         EXPECT_EQ(Count("search 0 3 " + std::to_string(std::bit_cast<uint32_t>(250.0f)), from), 1u) << k.m_iChannel;
     }
+    // The record the radio carries: a body found undressed names its suit.
+    Replace(&Hm().m_SendRadioMessage, &GdBdKeepRadio);
+    m_pWorld->Word("Ztk3Actor__Iswearingclothes", 0);
+    m_pWorld->Word("Ztk3Actor__Getoriginalsuit", 7);
+    ZScriptC* r = NewGuard("Radioer", {500, 1, 3, 0, 0, 0});
+    HmVars(Root(r))->m_nRadioChannel = 3;
+    s_GdBdRadioed = {};
+    SHmBodyArgs report{kGdBdBody, {}};
+    PcCallSlot<HmReportDeadBody>(Root(r), report);
+    Frames(r, 5);
+    EXPECT_EQ(s_GdBdRadioed.m_lKind, 37u);
+    EXPECT_EQ(s_GdBdRadioed.m_lLevel, 2u);
+    EXPECT_EQ(s_GdBdRadioed.m_rSource, kGdBdBody);
+    EXPECT_EQ(s_GdBdRadioed.m_lSuit, 7u);
+
     ZScriptC* g = NewGuard("Waker", {500, 1, -1, 0, 0, 0});
     const size_t from = m_pWorld->m_Trace.size();
     SHmBodyArgs args{kGdBdBody, {}};
     PcCallSlot<HmReportCorpseVisible>(Root(g), args);
     Frames(g, 5);
-    const std::vector<std::string> sent = Rows({"send SendScriptCommand " + std::to_string(kScriptMsg_revive)}, from);
-    ASSERT_EQ(sent.size(), 1u);
-    EXPECT_NE(sent[0].find("to " + std::to_string(kGdBdBody)), std::string::npos) << sent[0];
+    // `revive` to the body, carrying the waker's geom.
+    const uint32_t own = Geom(g);
+    std::string revive = Sent(kScriptMsg_revive, kGdBdBody, &own, 4);
+    revive.replace(0, std::string("send SendCommand").size(), "send SendScriptCommand");
+    EXPECT_EQ(Rows({"send SendScriptCommand " + std::to_string(kScriptMsg_revive)}, from), std::vector<std::string>{revive});
     EXPECT_EQ(Count("search 0 3", from), 1u);
 }
 

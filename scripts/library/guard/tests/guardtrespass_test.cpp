@@ -1,7 +1,8 @@
 // Guards answering a trespasser: the responder's warning schedule as a timed trace, the threat
 // raised every round once the warnings are out, the repeat offender, shadows keeping 200-500 short
 // and taking over a freed token, the token given back when the responder is knocked out mid-warning
-// or the player leaves, and the follow stopped within about a second of his leaving.
+// or the player leaves, and the follow stopped within about a second of his leaving; a player close
+// by is threatened while in a closet and, standing still, warned sooner.
 #include "scripts/library/guard/tests/guardtestsupport.h"
 
 #include "scripts/library/civilian/civiliancalls.h"
@@ -134,6 +135,40 @@ TEST_F(GuardTrespass, WarningsComeTenSecondsApartThenTheThreatEveryRound)
     const size_t threats = m_pWorld->m_Trace.size();
     Frames(g, 12, 0.25f);
     EXPECT_EQ(Threats(threats), 12u);
+}
+
+TEST_F(GuardTrespass, APlayerCloseByIsThreatenedInAClosetAndWarnedSoonerWhenStill)
+{
+    struct SCase {
+        float m_fDistance;
+        uint64_t m_lInCloset;
+        size_t m_lClosetThreats;  // over 1 s after the first warning: one a round (the stand, then 0.25 s)
+        bool m_bSecondBy8s;       // the second warning within 8 s of the first
+    };
+    const SCase cases[] = {
+        {250.0f, 1, 2, true},
+        {450.0f, 1, 0, false},
+        {250.0f, 0, 0, true},
+        {350.0f, 0, 0, false},
+    };
+    int n = 0;
+    for (const SCase& k : cases) {
+        Gd().m_Statics.savedTrespassResponder = 0;
+        ZScriptC* g = Guard(("Near" + std::to_string(n++)).c_str());
+        m_pWorld->Float("Zgeom__Getdistancetoobject", k.m_fDistance);
+        m_pWorld->Word("Silevelcontrol__Isteskerincloset", k.m_lInCloset);
+        Sees(g);
+        Frames(g, 5);
+        const std::string closet = "perceive " + std::to_string(CvPlayer()) + " 15 4 0";
+        const size_t rounds = m_pWorld->m_Trace.size();
+        Frames(g, 4, 0.25f);
+        EXPECT_EQ(Rows({closet}, rounds).size(), k.m_lClosetThreats) << k.m_fDistance << " " << k.m_lInCloset;
+        const size_t second = m_pWorld->m_Trace.size();
+        Frames(g, 70);  // 8 s after the first warning in all
+        EXPECT_EQ(Speech(second) == std::vector<int>{35}, k.m_bSecondBy8s) << k.m_fDistance << " " << k.m_lInCloset;
+        HandlerChangeState(g, CvState(kCv_IdleState));
+        Frames(g, 2);
+    }
 }
 
 TEST_F(GuardTrespass, ARepeatOffenderInTheSameSuitIsAThreatAtOnce)
