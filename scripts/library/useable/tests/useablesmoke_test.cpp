@@ -22,9 +22,9 @@ KVN_BEHAVE_NOTE(SmokeWalk, 1)
 KVN_BEHAVE_NOTE(SmokeTurn, 3)
 KVN_BEHAVE_NOTE(SmokeIdleWait, 0)
 
-SUsePropBlock Smoking(int32_t puffs, uint32_t source, int32_t range, bool right = true)
+SUsePropBlock Smoking(int32_t puffs, uint32_t source, int32_t range, bool right = true, bool holdOff = false)
 {
-    return SUsePropBlock().Int(puffs).Geom(source).Int(range).Bool(right).Bool(false);
+    return SUsePropBlock().Int(puffs).Geom(source).Int(range).Bool(right).Bool(holdOff);
 }
 
 class UseableSmoke : public UseableBench {
@@ -105,6 +105,38 @@ TEST_F(UseableSmoke, ASmokerPocketsItsItemSmokesEachPuffWithTheEmitterAndPutsAll
         EXPECT_EQ(order[3 * puff + 2], "anim " + Id("/Ambient_02/Smoking") + " 32769");
     }
     EXPECT_EQ(CvVars(Root(civ))->m_rRightPocketItem, 0u);
+}
+
+// Smoking with the left hand and the hold animations off: the left hand's item into the left
+// pocket, the cigarette at the left hand, the puff played with the left hand's flags, and at the
+// end the item back from the left pocket, the cigarette off the left hand and the hold
+// animations on again.
+TEST_F(UseableSmoke, TheLeftHandSmokesWithItsOwnPocketAndTheHoldAnimationsComeBackOn)
+{
+    m_pWorld->Word("Item__Getrhanditem", 0);
+    m_pWorld->Word("Item__Getlhanditem", 701);
+    m_pWorld->Word("Item__Attachlhand", 1);
+    ZScriptC* point = NewPoint(kUseSmoking, Smoking(1, 555, 0, false, true), "Smoke");
+    ZScriptC* civ = NewDrivenCivilian("Smoker");
+    Ready(civ);
+    Smoke(civ, point);
+    const std::string u = U(civ);
+    const std::vector<std::string> rows =
+        Rows({"Ztk3Actor__Disableubholdanims", "Ztk3Actor__Enableubholdanims", "Ztk3Actor__Putiteminleftpocket",
+              "Ztk3Actor__Putiteminrightpocket", "Item__Attachlhand", "Item__Attachrhand", "anim",
+              "Ztk3Actor__Pullitemfromleftpocket", "Ztk3Actor__Pullitemfromrightpocket", "Item__Detachlhand",
+              "Item__Detachrhand"});
+    const std::vector<std::string> want = {"Ztk3Actor__Disableubholdanims(" + u + ")",
+                                           "Ztk3Actor__Putiteminleftpocket(" + u + ", 701)",
+                                           "Item__Attachlhand(" + u + ", 800)",
+                                           "anim " + Id("/Ambient_02/Smoking") + " 1",
+                                           "Ztk3Actor__Pullitemfromleftpocket(" + u + ", 701)",
+                                           "Item__Detachlhand(" + u + ", 800)",
+                                           "Ztk3Actor__Enableubholdanims(" + u + ")"};
+    ASSERT_EQ(rows.size(), want.size()) << ::testing::PrintToString(rows);
+    for (size_t i = 0; i < want.size(); ++i)
+        EXPECT_EQ(rows[i].rfind(want[i], 0), 0u) << rows[i] << " is not " << want[i];
+    EXPECT_EQ(CvVars(Root(civ))->m_rLeftPocketItem, 0u);
 }
 
 // A range above 0 pauses relaxed after the puff, then waits for the idle animation.
