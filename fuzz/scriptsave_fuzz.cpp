@@ -208,8 +208,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (!ScriptEngine::AttachSceneScripts("KVLIB"))
             __builtin_trap();
         const std::vector<const char*> classes =
-            data[0] == 2 ? std::vector<const char*>{"kvlib_guard155", "alllevels_useable_useable_sitdown",
-                                                    "kvlib_guard155", "alllevels_useable_useable_playanim"}
+            data[0] == 2 ? std::vector<const char*>{"kvlib_testguard", "alllevels_useable_useable_sitdown",
+                                                    "kvlib_testguard", "alllevels_useable_useable_playanim"}
                          : data[0] == 3 ? std::vector<const char*>{"alllevels_dog", "alllevels_poodle"}
                          : data[0] == 4 ? std::vector<const char*>{"alllevels_civilian", "alllevels_civilian"}
                                         : data[0] == 5 ? std::vector<const char*>{"alllevels_vehicles_car", "alllevels_radiocontroller",
@@ -219,14 +219,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                                                                                                  "alllevels_civilian", "alllevels_useable_useable_smoking",
                                                                                                  "alllevels_useable_useable_talk"}
                                                        : data[0] == 9 ? std::vector<const char*>(4, "alllevels_guard")
-                                                       : data[0] == 10 ? std::vector<const char*>{"kvlib_guard155"}
+                                                       : data[0] == 10 ? std::vector<const char*>{"kvlib_testguard"}
                                                        : data[0] == 11 ? std::vector<const char*>(2, "alllevels_human")
-                                                       : data[0] == 12 ? std::vector<const char*>{"alllevels_vehicles_car", "kvlib_guard155",
-                                                                                                  "kvlib_guard155", "kvlib_guard155"}
+                                                       : data[0] == 12 ? std::vector<const char*>{"alllevels_vehicles_car", "kvlib_testguard",
+                                                                                                  "kvlib_testguard", "kvlib_testguard"}
                                                        : data[0] == 13 ? std::vector<const char*>(2, "alllevels_cameraguard")
                                                        : data[0] == 14 ? std::vector<const char*>(2, "alllevels_kissingcouple")
                                                        : data[0] == 15 ? std::vector<const char*>{"alllevels_armedbartender"}
-                                                                      : std::vector<const char*>(6, "kvlib_guard155");
+                                                                      : std::vector<const char*>(6, "kvlib_testguard");
         std::vector<ZScriptC*> scripts;
         for (const char* c : classes)
             scripts.push_back(NewFuzzScript("KVLIB", c));

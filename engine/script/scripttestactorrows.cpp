@@ -175,7 +175,7 @@ KVN_DECLARE(ActorRowsRootRun);
 KVN_DESCRIPTOR(KVTEST, ActorRowsRootRun, KvNoLocals, 0);
 KVN_SCRIPT_DATA(KVTEST) _STATECONTROLLER s_ActorRowsRoot = {
     &ActorRowsRootRun_fc, nullptr, nullptr, nullptr, nullptr, 1, 1, 0, nullptr, nullptr};
-KVN_SCRIPT_DATA(KVTEST) char s_szActorRows[] = "Kvtest_Nat147Rows";
+KVN_SCRIPT_DATA(KVTEST) char s_szActorRows[] = "Kvtest_ActorRows";
 // One REF: 4 bytes.
 KVN_SCRIPT_DATA(KVTEST) uint16_t s_aActorRowsProperties[] = {1 * 8 + 5, 6};
 
@@ -191,6 +191,6 @@ float ActorRowsRootRun(_ScriptState* ctx)
 
 }  // namespace
 
-KVN_SCRIPT_DATA(KVTEST) _SCRIPTCREATOR KvTest::g_Nat147Rows = {
+KVN_SCRIPT_DATA(KVTEST) _SCRIPTCREATOR KvTest::g_ActorRows = {
     s_szActorRows, sizeof(SActorRowsVars), 0, &s_ActorRowsRoot, nullptr, nullptr, nullptr, nullptr, nullptr,
     &KvTest::ActorRowsImports, nullptr, nullptr, nullptr, s_aActorRowsProperties};

@@ -1,4 +1,4 @@
-// Kvtest_Nat147Rows: a class of the KVTEST module that calls the game actor's natives of state,
+// Kvtest_ActorRows: a class of the KVTEST module that calls the game actor's natives of state,
 // mood and perception, of animation, posture and movement, and of damage, blood, ragdolls and
 // bodies (116 rows) once each, in row order, through the module's import slots as a compiled
 // behaviour script does, on its own geom and a second REF (its one import, "other"). Its root
@@ -43,6 +43,6 @@ void ActorRowsImports(_ScriptState* root);
 void ActorRowsCall(const _ScriptState* ctx, const SActorRowCall* rows, int count, SActorRowAnswer* answers,
                    int* called);
 
-extern _SCRIPTCREATOR g_Nat147Rows;
+extern _SCRIPTCREATOR g_ActorRows;
 
 }  // namespace KvTest

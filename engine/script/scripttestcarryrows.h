@@ -1,4 +1,4 @@
-// Kvtest_Nat148Rows: a class of the KVTEST module that calls the game actor's natives for
+// Kvtest_CarryRows: a class of the KVTEST module that calls the game actor's natives for
 // speech, sound, messages and surroundings, for weapons, items, inventory and clothes (82 rows)
 // and the item natives (44 rows) once each, in row order, through the module's import slots as
 // a compiled behaviour script does, on its own geom and a second REF (its one import, "other").
@@ -18,6 +18,6 @@ extern SActorRowAnswer g_aCarryRows[kCarryRows];
 // Rows called since the last reset; the answers of one run, in row order.
 extern int g_iCarryRows;
 
-extern _SCRIPTCREATOR g_Nat148Rows;
+extern _SCRIPTCREATOR g_CarryRows;
 
 }  // namespace KvTest

@@ -8,20 +8,20 @@
 
 namespace {
 
-KVN_DECLARE(Flock109RootRun);
-KVN_DESCRIPTOR(KVTEST, Flock109RootRun, KvNoLocals, 0);
-KVN_SCRIPT_DATA(KVTEST) _STATECONTROLLER s_Flock109Root = {
-    &Flock109RootRun_fc, nullptr, nullptr, nullptr, nullptr, 1, 1, 0, nullptr, nullptr};
-KVN_SCRIPT_DATA(KVTEST) char s_szFlock109[] = "Kvtest_Flock109";
+KVN_DECLARE(FlockCueRootRun);
+KVN_DESCRIPTOR(KVTEST, FlockCueRootRun, KvNoLocals, 0);
+KVN_SCRIPT_DATA(KVTEST) _STATECONTROLLER s_FlockCueRoot = {
+    &FlockCueRootRun_fc, nullptr, nullptr, nullptr, nullptr, 1, 1, 0, nullptr, nullptr};
+KVN_SCRIPT_DATA(KVTEST) char s_szFlockCue[] = "Kvtest_FlockCue";
 // A REF, a float, a REF and a float: 16 bytes.
-KVN_SCRIPT_DATA(KVTEST) uint16_t s_aFlock109Properties[] = {1 * 8 + 5, 1 * 8 + 3, 1 * 8 + 5, 1 * 8 + 3, 6};
+KVN_SCRIPT_DATA(KVTEST) uint16_t s_aFlockCueProperties[] = {1 * 8 + 5, 1 * 8 + 3, 1 * 8 + 5, 1 * 8 + 3, 6};
 
 const KvTest::SFlockVars* Vars(const _ScriptState* ctx)
 {
     return reinterpret_cast<const KvTest::SFlockVars*>(ctx->m_pInstanceVars);
 }
 
-void Flock109Imports(_ScriptState* root)
+void FlockCueImports(_ScriptState* root)
 {
     ScriptSF::PortScriptInput(root->m_pInstanceVars, sizeof(KvTest::SFlockVars));
 }
@@ -43,7 +43,7 @@ void StartFlock(const KvTest::SFlockVars& v)
     }
 }
 
-float Flock109RootRun(_ScriptState* ctx)
+float FlockCueRootRun(_ScriptState* ctx)
 {
     KVN_BEGIN(KvNoLocals, 64);
     StartFlock(*Vars(ctx));
@@ -55,6 +55,6 @@ float Flock109RootRun(_ScriptState* ctx)
 
 }  // namespace
 
-KVN_SCRIPT_DATA(KVTEST) _SCRIPTCREATOR KvTest::g_Flock109 = {
-    s_szFlock109, sizeof(SFlockVars), 0, &s_Flock109Root, nullptr, nullptr, nullptr, nullptr, nullptr,
-    &Flock109Imports, nullptr, nullptr, nullptr, s_aFlock109Properties};
+KVN_SCRIPT_DATA(KVTEST) _SCRIPTCREATOR KvTest::g_FlockCue = {
+    s_szFlockCue, sizeof(SFlockVars), 0, &s_FlockCueRoot, nullptr, nullptr, nullptr, nullptr, nullptr,
+    &FlockCueImports, nullptr, nullptr, nullptr, s_aFlockCueProperties};

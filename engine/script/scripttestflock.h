@@ -1,4 +1,4 @@
-// Kvtest_Flock109: a class of the KVTEST module that makes a flock of birds fly, as a level's
+// Kvtest_FlockCue: a class of the KVTEST module that makes a flock of birds fly, as a level's
 // bird script does. Its imports are a REF (the flock, a list of the birds), a float (the
 // separation distance), a REF (the centre the flock keeps to) and a float (the radius about
 // it); its root state switches separation, cohesion, alignment and the stay-in-sphere behaviour
@@ -20,6 +20,6 @@ struct SFlockVars {
 };
 #pragma pack(pop)
 
-extern _SCRIPTCREATOR g_Flock109;
+extern _SCRIPTCREATOR g_FlockCue;
 
 }  // namespace KvTest

@@ -17,14 +17,14 @@
 #include "engine/script/scripttestflock.h"
 #include "engine/script/scripttestgunshot.h"
 #include "engine/script/scripttestsender.h"
-#include "engine/script/scripttestseq102.h"
+#include "engine/script/scripttestrepairattime.h"
 #include "engine/script/scripttestplacer.h"
 #include "engine/script/scripttestsightguard.h"
 #include "engine/script/scripttestspeechline.h"
 #include "engine/script/scripttestwalker.h"
-#include "engine/script/scripttestnat149rows.h"
-#include "engine/script/scripttestnat150rows.h"
-#include "engine/script/scripttestheard122.h"
+#include "engine/script/scripttestlevelrows.h"
+#include "engine/script/scripttestworldrows.h"
+#include "engine/script/scripttestheardlog.h"
 #include "scripts/library/basefunc/basefuncdelayed.h"
 #include "scripts/library/libraryrecords.h"
 
@@ -64,13 +64,13 @@ KVN_SCRIPT_DATA(KVTEST) SCreatorList s_Creators = {948,
                                                     &KvTest::g_Walker, &KvTest::g_MainCamera, &KvTest::g_Gunshot,
                                                     &KvCorners::g_Class, &KvTest::g_DoorWalker, &KvTest::g_ArmedAim,
                                                     &KvTest::g_Speechline,
-                                                    &KvTest::g_Nat147Rows, &KvTest::g_Nat147Guard,
-                                                    &KvTest::g_Nat147Placer,
-                                                    &KvTest::g_Nat148Rows,
-                                                    &KvTest::g_Seq102Repair, &KvTest::g_Flock109,
-                                                   &KvTest::g_Nat150Rows,
-                                                   &KvTest::g_Heard122,
-                                                   &KvTest::g_Nat149Rows, &KvTest::g_Nat149Mission,
+                                                    &KvTest::g_ActorRows, &KvTest::g_SightGuard,
+                                                    &KvTest::g_Placer,
+                                                    &KvTest::g_CarryRows,
+                                                    &KvTest::g_RepairAtTime, &KvTest::g_FlockCue,
+                                                   &KvTest::g_WorldRows,
+                                                   &KvTest::g_HeardLog,
+                                                   &KvTest::g_LevelRows, &KvTest::g_MissionScript,
                                                    &s_KvTestLibrary.m_Perceptionconverter.m_Class,
                                                    &s_KvTestLibrary.m_Basefunc.m_Class, &s_KvTestLibrary.m_Human.m_Class,
                                                    &s_KvTestLibrary.m_Civilian.m_Class, &s_KvTestLibrary.m_Car.m_Class,

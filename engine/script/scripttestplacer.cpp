@@ -15,7 +15,7 @@ KVN_SCRIPT_DATA(KVTEST) _STATECONTROLLER s_PlacerRoot = {
     &PlacerRootRun_fc, nullptr, nullptr, nullptr, nullptr, 1, 1, 0, nullptr, nullptr};
 KVN_SCRIPT_DATA(KVTEST) _STATECONTROLLER s_PlacerWait = {
     &PlacerWaitRun_fc, nullptr, nullptr, nullptr, nullptr, 2, 1, 0, &s_PlacerRoot, nullptr};
-KVN_SCRIPT_DATA(KVTEST) char s_szPlacer[] = "Kvtest_Nat147Placer";
+KVN_SCRIPT_DATA(KVTEST) char s_szPlacer[] = "Kvtest_Placer";
 // A float, a REF and three floats: 20 bytes.
 KVN_SCRIPT_DATA(KVTEST) uint16_t s_aPlacerProperties[] = {1 * 8 + 3, 1 * 8 + 5, 1 * 8 + 3, 1 * 8 + 3, 1 * 8 + 3, 6};
 
@@ -61,6 +61,6 @@ float PlacerWaitRun(_ScriptState* ctx)
 
 }  // namespace
 
-KVN_SCRIPT_DATA(KVTEST) _SCRIPTCREATOR KvTest::g_Nat147Placer = {
+KVN_SCRIPT_DATA(KVTEST) _SCRIPTCREATOR KvTest::g_Placer = {
     s_szPlacer, sizeof(SPlacerVars), 0, &s_PlacerRoot, nullptr, nullptr, nullptr, nullptr, nullptr,
     &PlacerImports, nullptr, nullptr, nullptr, s_aPlacerProperties};

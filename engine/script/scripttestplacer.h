@@ -1,4 +1,4 @@
-// Kvtest_Nat147Placer: a class of the KVTEST module that moves one geom at a set time. Its
+// Kvtest_Placer: a class of the KVTEST module that moves one geom at a set time. Its
 // imports are a float (the game time in seconds), a REF (the geom) and three floats (the world
 // position); its root state enters a state that waits until the game clock reaches that time,
 // sets the geom's world position (Zgeom__Setposition through the module's import table, so the
@@ -19,6 +19,6 @@ struct SPlacerVars {
 };
 #pragma pack(pop)
 
-extern _SCRIPTCREATOR g_Nat147Placer;
+extern _SCRIPTCREATOR g_Placer;
 
 }  // namespace KvTest

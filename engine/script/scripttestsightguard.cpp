@@ -16,7 +16,7 @@ KVN_SCRIPT_DATA(KVTEST) _STATECONTROLLER s_SightGuardRoot = {
     &SightGuardRootRun_fc, nullptr, nullptr, nullptr, nullptr, 1, 1, 0, nullptr, nullptr};
 KVN_SCRIPT_DATA(KVTEST) _STATECONTROLLER s_SightGuardWatch = {
     &SightGuardWatchRun_fc, nullptr, nullptr, nullptr, nullptr, 2, 1, 0, &s_SightGuardRoot, nullptr};
-KVN_SCRIPT_DATA(KVTEST) char s_szSightGuard[] = "Kvtest_Nat147Guard";
+KVN_SCRIPT_DATA(KVTEST) char s_szSightGuard[] = "Kvtest_SightGuard";
 
 // The root state enables the guard's vision and gives him his relaxed and alert vision, as the
 // behaviour scripts' guards start, and enters the watching state (the instance takes messages
@@ -50,6 +50,6 @@ void SightGuardMessages(_ScriptState* ctx, unsigned short id, void*)
 
 }  // namespace
 
-KVN_SCRIPT_DATA(KVTEST) _SCRIPTCREATOR KvTest::g_Nat147Guard = {
+KVN_SCRIPT_DATA(KVTEST) _SCRIPTCREATOR KvTest::g_SightGuard = {
     s_szSightGuard, 8, 0, &s_SightGuardRoot, nullptr, nullptr, &SightGuardMessages, nullptr, nullptr, nullptr,
     nullptr, nullptr, nullptr, nullptr};

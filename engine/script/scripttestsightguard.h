@@ -1,4 +1,4 @@
-// Kvtest_Nat147Guard: a class of the KVTEST module, a guard that reacts to what it sees as the
+// Kvtest_SightGuard: a class of the KVTEST module, a guard that reacts to what it sees as the
 // behaviour scripts do. Its compiled handler takes "objectvisible": it asks through the module's
 // import slots whether the player is in its view (Ztk3Actor__Isteskervisible) and, while he is,
 // sets its mood to kSightMood for kSightMoodSeconds (Ztk3Actor__Setmood). Its root state enables
@@ -22,6 +22,6 @@ constexpr float kSightFov = 90.0f;
 constexpr float kSightAlertRange = 3000.0f;
 constexpr float kSightAlertFov = 120.0f;
 
-extern _SCRIPTCREATOR g_Nat147Guard;
+extern _SCRIPTCREATOR g_SightGuard;
 
 }  // namespace KvTest

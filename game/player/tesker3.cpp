@@ -50,6 +50,7 @@ int g_iEnableFirstPersonMode = 1;
 float g_fTeskerPelvisOffsetUp = -35.0f;
 float g_fTeskerPelvisOffsetFront = -10.0f;
 float g_fTeskerPelvisOffsetSide = 4.0f;
+float g_1PPelvis = -23.0f;
 float ZTesker3::s_vLastRoomCheck[3] = {};
 TIMETYPE ZTesker3::s_tLastWaterCheck;
 

@@ -56,6 +56,15 @@ extern int g_iEnableFirstPersonMode;
 extern float g_fTeskerPelvisOffsetUp;
 extern float g_fTeskerPelvisOffsetFront;
 extern float g_fTeskerPelvisOffsetSide;
+// The pelvis offset of the first-person view (-23 at start).
+extern float g_1PPelvis;
+
+// Where the pelvis is held while the player is placed: its height offset and how much of it
+// is taken (0 to 1).
+struct SPelvisPlacement {
+    float m_fOffsetY = 0.0f;
+    float m_fWeight = 0.0f;
+};
 
 // An accessory of the worn disguise: its geom and the bone it is attached to, as the player keeps
 // and saves it (as the record "SAccessoryGeom"; the bundle's own SAccessoryGeom holds a ref).
@@ -930,6 +939,8 @@ public:
     uint32_t m_aSentVisibleFlags[2] = {};
     bool m_bInWater = false;
     float m_vPelvisOffset[3] = {};
+    // The pelvis placement in force, or null (not owned).
+    SPelvisPlacement* m_pPelvisPlacement = nullptr;
     ZGEOM* m_pFootPrintsGeom = nullptr;
     ZGEOM* m_pBloodTrails = nullptr;
     float m_fDragPosForcedTime = 0.0f;               // P

@@ -127,13 +127,13 @@ struct SCreatorList24 {
         &lib.m_Useable.m_aClasses[kUsePiss].m_Class, &lib.m_Useable.m_aClasses[kUseTalk].m_Class
 KVN_SCRIPT_DATA(KVLIB) SCreatorList24 s_Creators = {952,
                                                    {&s_Library.m_Perceptionconverter.m_Class, &s_Library.m_Basefunc.m_Class,
-                                                    &s_Feeder, &s_Use, &s_CallSleeper, &g_Walk153Starter,
-                                                    &s_Library.m_Human.m_Class, &g_Guard155Class,
+                                                    &s_Feeder, &s_Use, &s_CallSleeper, &g_WalkStarter,
+                                                    &s_Library.m_Human.m_Class, &g_TestGuardClass,
                                                     &s_Library.m_Car.m_Class, &s_Library.m_Dog.m_Class,
                                                     &s_Library.m_Poodle.m_Class, KVN_KVLIB_USEABLE_(s_Library), &s_UseCaller,
                                                     &s_Library.m_Civilian.m_Class,
                                                     &s_Library.m_Levelcontrol.m_Class, &s_Library.m_Radio.m_Class,
-                                                    &s_Library.m_Tv.m_Class, &g_Mission163Class,
+                                                    &s_Library.m_Tv.m_Class, &g_TestMissionClass,
                                                     &s_Library.m_Baseboid.m_Class, &s_Library.m_Bird.m_Class,
                                                     &s_Library.m_Alligator.m_Class, &s_Library.m_Rat.m_Class,
                                                     &s_Library.m_Guard.m_Class, &s_Library.m_Armed.m_Class,
@@ -197,8 +197,8 @@ ScriptLibraryTables* KelvaneScriptLibrary()
     ScriptRuntimeUse(&One::__kv_rt_records);
     ScriptPatchesUse(&One::__kv_patches, One::s_apImports);
     LibraryUse(&One::s_Library, One::s_apImports);
-    Guard155Use(&One::s_Library.m_Human);
-    Mission163Use(&One::s_Library.m_Levelcontrol);
+    TestGuardUse(&One::s_Library.m_Human);
+    TestMissionUse(&One::s_Library.m_Levelcontrol);
     s_pRecordersInUse = One::s_aRecorders;
     static const bool s_bChecked = LibraryManifestCheck(kLibModKvlib, One::s_Library, One::s_Creators.m_apCreators);
     (void)s_bChecked;

@@ -57,11 +57,11 @@ extern SBasefuncDriver g_BasefuncDriver;
 _FUNCTIONCONTROLLER* BasefuncDriverRun();
 _FUNCTIONCONTROLLER* HandAction();
 
-// Kvlib_Walk153Starter (KVLIB only, kvlibwalkstarter.cpp): its values are kWalk153Walkers
+// Kvlib_WalkStarter (KVLIB only, kvlibwalkstarter.cpp): its values are kStreetWalkers
 // characters of the base-function class and as many waypoint lists; at 0.5 s of game time each
 // character follows its list through FollowExternalWaypoints.
-constexpr int kWalk153Walkers = 20;
-extern _SCRIPTCREATOR g_Walk153Starter;
+constexpr int kStreetWalkers = 20;
+extern _SCRIPTCREATOR g_WalkStarter;
 
 // Kvlib_Usecaller (KVLIB only): the benches' user of a use point; every run calls slot 6 of the
 // point's script m_rPoint, by alien call or, with m_lOwnThread, in its own thread, and sleeps 0.
@@ -70,10 +70,10 @@ struct SUseCallerVars {
     uint32_t m_lOwnThread;
 };
 
-// Kvlib_Guard155 (KVLIB only, kvlibguard155.cpp): a guard-like class derived from the human
+// Kvlib_TestGuard (KVLIB only, kvlibtestguard.cpp): a guard-like class derived from the human
 // class. Its post state takes only reloaddone, its class handler notes every message and takes
 // only reload; slots 3, 123 and 138-140 of its table are recorders (139 answers m_alVisible).
-struct SGuard155Hooks {
+struct STestGuardHooks {
     uint32_t m_alCalls[64];  // the recorded slots, in call order
     int m_iCalls;
     uint32_t m_alVisible[16];
@@ -82,11 +82,11 @@ struct SGuard155Hooks {
     int m_iClassMessages;
     int m_iPostTook;
 };
-extern SGuard155Hooks g_Guard155;
-extern _SCRIPTCREATOR g_Guard155Class;
-_STATECONTROLLER* Guard155PostState();
-_FUNCTIONCONTROLLER* Guard155Recorder(uint32_t slot);
-void Guard155Use(SHumanRecords* human);
+extern STestGuardHooks g_TestGuard;
+extern _SCRIPTCREATOR g_TestGuardClass;
+_STATECONTROLLER* TestGuardPostState();
+_FUNCTIONCONTROLLER* TestGuardRecorder(uint32_t slot);
+void TestGuardUse(SHumanRecords* human);
 
 // The reactions noted since the last clear (at most 64).
 extern SReactionNote g_aNotes[64];
@@ -96,22 +96,22 @@ extern int g_iNotes;
 
 namespace KvLib {
 
-// Kvlib_Mission163 (KVLIB only, kvlibtestmission163.cpp): a mission controller derived from the
+// Kvlib_TestMission (KVLIB only, kvlibtestmission.cpp): a mission controller derived from the
 // level-control base class; its own state counts its runs in m_lRuns.
-struct SMission163Vars {
+struct STestMissionVars {
     SLevelcontrolVars m_Base;
     uint32_t m_lRuns;
 };
-extern _SCRIPTCREATOR g_Mission163Class;
-void Mission163Use(SLevelcontrolRecords* base);
+extern _SCRIPTCREATOR g_TestMissionClass;
+void TestMissionUse(SLevelcontrolRecords* base);
 
 // A call the controllers' tests run from a person's thread (the base-function driver's m_pCall):
 // m_aRecord becomes the arguments of m_pFunction, run in the script m_hScript by alien call.
-struct SCarCall163 {
+struct STestCarCall {
     uint32_t m_hScript;
     _FUNCTIONCONTROLLER* m_pFunction;
     uint8_t m_aRecord[16];
 };
-_FUNCTIONCONTROLLER* CarCaller163();
+_FUNCTIONCONTROLLER* TestCarCaller();
 
 }  // namespace KvLib

@@ -1,4 +1,4 @@
-// Kvlib_Walk153Starter (KVLIB): sends twenty characters of the base-function class along their
+// Kvlib_WalkStarter (KVLIB): sends twenty characters of the base-function class along their
 // waypoint lists. Its values are twenty character REFs, then twenty list REFs; at 0.5 s of game
 // time it runs each character's FollowExternalWaypoints on its list from that character's own
 // script, as a level's own class would, with the class's idle state (state11) to return to when
@@ -21,8 +21,8 @@ namespace {
 constexpr float kSetOff = 0.5f;
 
 struct SStarterVars {
-    uint32_t m_arWalkers[kWalk153Walkers];
-    uint32_t m_arLists[kWalk153Walkers];
+    uint32_t m_arWalkers[kStreetWalkers];
+    uint32_t m_arLists[kStreetWalkers];
 };
 
 float StarterRootRun(_ScriptState* ctx);
@@ -33,8 +33,8 @@ KVN_SCRIPT_DATA(KVLIB) _FUNCTIONCONTROLLER s_StarterRootRun = {&StarterRootRun, 
 KVN_SCRIPT_DATA(KVLIB) _FUNCTIONCONTROLLER s_StarterRun = {&StarterRun, KvFrameSize<KvNoLocals>(), 0, 0, nullptr};
 KVN_SCRIPT_DATA(KVLIB) _STATECONTROLLER s_StarterRoot = {&s_StarterRootRun, nullptr, nullptr, nullptr, nullptr, 1, 1, 0, nullptr, nullptr};
 KVN_SCRIPT_DATA(KVLIB) _STATECONTROLLER s_StarterWork = {&s_StarterRun, nullptr, nullptr, nullptr, nullptr, 2, 1, 0, &s_StarterRoot, nullptr};
-KVN_SCRIPT_DATA(KVLIB) uint16_t s_aStarterProperties[2] = {(2 * kWalk153Walkers << 3) | 5, 6};
-KVN_SCRIPT_DATA(KVLIB) char s_szStarter[] = "Kvlib_Walk153Starter";
+KVN_SCRIPT_DATA(KVLIB) uint16_t s_aStarterProperties[2] = {(2 * kStreetWalkers << 3) | 5, 6};
+KVN_SCRIPT_DATA(KVLIB) char s_szStarter[] = "Kvlib_WalkStarter";
 
 void StarterImports(_ScriptState* root)
 {
@@ -62,7 +62,7 @@ float StarterRun(_ScriptState* ctx)
     if (ctx->m_pInstanceVars && BasefuncInUse()) {
         SStarterVars v;
         std::memcpy(&v, ctx->m_pInstanceVars, sizeof v);
-        for (int i = 0; i < kWalk153Walkers; ++i) {
+        for (int i = 0; i < kStreetWalkers; ++i) {
             const uint32_t found = ScriptSF::FindScriptStateByRef(v.m_arWalkers[i], "alllevels.basefunc");
             _ScriptState* walker = found ? ScriptSF::GetAlienScriptState(found) : nullptr;
             if (!walker)
@@ -85,7 +85,7 @@ float StarterRun(_ScriptState* ctx)
 
 }  // namespace
 
-KVN_SCRIPT_DATA(KVLIB) _SCRIPTCREATOR g_Walk153Starter = {s_szStarter, sizeof(SStarterVars), 0, &s_StarterRoot, nullptr,
+KVN_SCRIPT_DATA(KVLIB) _SCRIPTCREATOR g_WalkStarter = {s_szStarter, sizeof(SStarterVars), 0, &s_StarterRoot, nullptr,
                                                           nullptr, nullptr, nullptr, nullptr, &StarterImports, nullptr,
                                                           nullptr, nullptr, s_aStarterProperties};
 

@@ -2,6 +2,7 @@
 #include "scripts/library/librarymodulefns.h"
 
 #include "engine/script/scriptkit.h"
+#include "engine/script/scriptrecords.h"
 #include "scripts/library/basefunc/basefuncnatives.h"
 
 #include <cstring>
@@ -25,6 +26,12 @@ void LmBeforeStart(_ScriptState* ctx)
 {
     LmWords(ctx)[2] = 0;
     LmWords(ctx)[0] &= ~kLmAwaitedAnimEnded;
+}
+
+// The caller's class must hold the three words the helpers use.
+bool LmCallerFits(const _ScriptState* ctx)
+{
+    return ctx->m_pInstanceVars && ctx->m_pClass && ctx->m_pClass->m_lInstanceSize >= 3 * sizeof(uint32_t);
 }
 
 bool LmAwaiting(_ScriptState* ctx)
@@ -52,6 +59,8 @@ constexpr uint32_t LmOf(std::initializer_list<ELibraryModule> modules)
 const SLmFunctionRow kLmFunctions[] = {
     {"FollowWaypointListOnce", LmOf({kLibModM01, kLibModM04, kLibModM12}),
      [](SLibraryRecords& lib) { return &lib.m_Basefunc.m_FollowExternalWaypoints; }},
+    {"WaitForMovementToFinish", LmOf({kLibModM01}),
+     [](SLibraryRecords& lib) { return &lib.m_Basefunc.m_WaitForMovementToFinish; }},
     {"MoveToPositionWaitingForElevator", LmOf({kLibModM04}),
      [](SLibraryRecords& lib) { return &lib.m_Basefunc.m_MoveToPositionWaitingForElevator; }},
     {"WalkToWaypoint", LmOf({kLibModM02}), [](SLibraryRecords& lib) { return &lib.m_Basefunc.m_WalkToWaypoint; }},
@@ -75,7 +84,7 @@ const SLmFunctionRow kLmFunctions[] = {
 float Alllevels_Module_PlayAnimationSegment(_ScriptState* ctx)
 {
     KVN_BEGIN(SLmSegmentArgs, 0);
-    if (!ctx->m_pInstanceVars) {
+    if (!LmCallerFits(ctx)) {
         KVN_RETURN();
     }
     LmBeforeStart(ctx);
@@ -90,7 +99,7 @@ float Alllevels_Module_PlayAnimationSegment(_ScriptState* ctx)
 float Alllevels_Module_PlayInterpolatedAnimation(_ScriptState* ctx)
 {
     KVN_BEGIN(SLmInterpolatedArgs, 0);
-    if (!ctx->m_pInstanceVars) {
+    if (!LmCallerFits(ctx)) {
         KVN_RETURN();
     }
     LmBeforeStart(ctx);

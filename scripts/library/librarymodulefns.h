@@ -25,7 +25,8 @@ struct SLmWaitArgs {
     float m_fSeconds;
     float m_fEnd;  // the game time the wait ends
 };
-// The caller's first instance word holds these flags, its third the running animation.
+// The caller's first instance word holds these flags, its third the running animation; a caller
+// whose class holds fewer than three words gets nothing started.
 enum : uint32_t { kLmAwaitedAnimEnded = 1u << 1 };
 
 float Alllevels_Module_PlayAnimationSegment(_ScriptState* ctx);

@@ -21,7 +21,7 @@
 namespace {
 
 // Notes every hint line the display is given.
-class SHintOsd149 : public ZOSD {
+class SHintOsd : public ZOSD {
 public:
     void AddHint(const char* text, bool queued, bool unused, int element, bool sound, const char* key) override
     {
@@ -152,7 +152,7 @@ TEST_F(LevelMissionNatives, M12IgnoresAMoveWhileOneRunsAndASuitcaseRaisesTheMove
 TEST_F(LevelMissionNatives, TheHappySubtitleShowsItsSecondsWithTwoDecimals)
 {
     delete m_pOsd;
-    auto* osd = new SHintOsd149();
+    auto* osd = new SHintOsd();
     m_pOsd = osd;
     ScriptAdapter_Holevelcontrol__Showhappysubtitle("Time", 12.5f);
     ASSERT_EQ(osd->m_Hints.size(), 1u) << "needs no level control";

@@ -23,7 +23,7 @@
 namespace kvntest {
 
 // A geom that answers "RequestDoorInfo" as an opening, locked door would, without a door routine.
-class SDoorLike149 : public ZTK3Actor {
+class SDoorLike : public ZTK3Actor {
 public:
     using ZTK3Actor::ZTK3Actor;
     KVN_GEOM_CLASS_IDENTITY()
@@ -42,13 +42,13 @@ public:
 
 }  // namespace kvntest
 
-KVN_GEOM_CLASS_DEFINE(kvntest::SDoorLike149, kvntest::SDoorLike149::kClass, "ZTK3Actor")
+KVN_GEOM_CLASS_DEFINE(kvntest::SDoorLike, kvntest::SDoorLike::kClass, "ZTK3Actor")
 
 namespace {
 
-using kvntest::SDoorLike149;
+using kvntest::SDoorLike;
 
-const bool s_bDoorLike149Registered = ZRegisterGeomClass<SDoorLike149>();
+const bool s_bDoorLikeRegistered = ZRegisterGeomClass<SDoorLike>();
 
 class LevelSceneNatives : public kvntest::TeskerTest {
 protected:
@@ -163,7 +163,7 @@ TEST_F(LevelSceneNatives, ADoorIsOpenUnlessClosedAndOnlyWithADoorRoutine)
         EXPECT_EQ(ScriptAdapter_Silevelcontrol__Isdooropen(ref), c.open) << int(c.state);
     }
     // A geom that answers the message but carries no door routine.
-    auto* other = static_cast<SDoorLike149*>(m_pRoot->CreateGeom("notadoor", SDoorLike149::kClass, false));
+    auto* other = static_cast<SDoorLike*>(m_pRoot->CreateGeom("notadoor", SDoorLike::kClass, false));
     ASSERT_NE(other, nullptr);
     EXPECT_EQ(ScriptAdapter_Silevelcontrol__Isdooropen(uint32_t(other->GetRef())), 0);
     EXPECT_EQ(ScriptAdapter_Silevelcontrol__Isdoorlocked(uint32_t(other->GetRef())), 1) << "the lock needs no routine";

@@ -469,7 +469,7 @@ TEST_F(ScriptPatches, TheM03LevelControlShowsTheExitAndKillsALivingSingerAtTheEx
 }
 
 // The game data's level control hears the objectives it is given.
-class SObjectiveLevel149 : public ZTK3LevelControl {
+class SPatchObjectiveLevel : public ZTK3LevelControl {
 public:
     void CompleteObjective(int index, bool tickOff) override { m_Completed.push_back(index * 10 + (tickOff ? 1 : 0)); }
     std::vector<int> m_Completed;
@@ -488,9 +488,9 @@ TEST_F(ScriptPatches, WithoutACallHookTheM03PatchCompletesObjectiveOneThroughThe
     {
         ZTK3GameData game;
         g_pGameData = &game;
-        kvntest::STestLevelControl<SObjectiveLevel149> levelHolder;
+        kvntest::STestLevelControl<SPatchObjectiveLevel> levelHolder;
         ASSERT_TRUE(levelHolder);
-        SObjectiveLevel149& level = *levelHolder;
+        SPatchObjectiveLevel& level = *levelHolder;
         ASSERT_EQ(game.GetLevelControl(), &level);
         ASSERT_EQ(g_pScriptCallHook, nullptr);
         script->Command(2544, nullptr);

@@ -30,7 +30,7 @@
 namespace kvntest {
 
 // A game actor of a set combat strength that counts the messages it gets.
-class SRadioActor104 : public ZTK3Actor {
+class SRadioActor : public ZTK3Actor {
 public:
     using ZTK3Actor::ZTK3Actor;
     KVN_GEOM_CLASS_IDENTITY()
@@ -70,16 +70,16 @@ public:
 
 }  // namespace kvntest
 
-KVN_GEOM_CLASS_DEFINE(kvntest::SRadioActor104, kvntest::SRadioActor104::kClass, "ZTK3Actor")
+KVN_GEOM_CLASS_DEFINE(kvntest::SRadioActor, kvntest::SRadioActor::kClass, "ZTK3Actor")
 
 namespace {
 
-using kvntest::SRadioActor104;
+using kvntest::SRadioActor;
 
-const bool s_bRadioActor104Registered = ZRegisterGeomClass<SRadioActor104>();
-constexpr unsigned short kMsg = SRadioActor104::kMsg;
+const bool s_bRadioActorRegistered = ZRegisterGeomClass<SRadioActor>();
+constexpr unsigned short kMsg = SRadioActor::kMsg;
 
-class ActorCommunication104 : public kvntest::TK3ActorTest {
+class ActorCommunicationRadio : public kvntest::TK3ActorTest {
 protected:
     void SetUp() override
     {
@@ -87,17 +87,17 @@ protected:
         ZGEOM* box = m_pRoot->CreateGeom("Relay", ZBoxPrimitive::m_OldClassInfo.m_lKey, false);
         m_pRelay = dynamic_cast<ZActorCommunication*>(box->AddEvent("ActorCommunication"));
     }
-    SRadioActor104* Radio(const char* name, float x, float strength = 1.0f, float z = 0.0f)
+    SRadioActor* Radio(const char* name, float x, float strength = 1.0f, float z = 0.0f)
     {
-        auto* a = Actor<SRadioActor104>(name);
+        auto* a = Actor<SRadioActor>(name);
         Place(a, x, 0.0f, z);
         a->m_fStrength = strength;
         return a;
     }
-    static std::vector<int> Heard(const std::vector<SRadioActor104*>& actors)
+    static std::vector<int> Heard(const std::vector<SRadioActor*>& actors)
     {
         std::vector<int> out;
-        for (SRadioActor104* a : actors) {
+        for (SRadioActor* a : actors) {
             out.push_back(a->m_iHeard);
             a->m_iHeard = 0;
         }
@@ -109,17 +109,17 @@ protected:
 // Needed force 10 over users of strength 0, 4 and 7, nearest first: the first is passed over,
 // the other two are called and 11 is summoned. Of two at the same distance the first registered
 // is called; nearest N beyond the candidates calls each once.
-TEST_F(ActorCommunication104, NeededForceAndNearestNCallTheNearestFirst)
+TEST_F(ActorCommunicationRadio, NeededForceAndNearestNCallTheNearestFirst)
 {
     ASSERT_NE(m_pRelay, nullptr);
-    SRadioActor104* sender = Radio("Sender", 0.0f, 5.0f);
-    SRadioActor104* weak = Radio("Weak", 100.0f, 0.0f);
-    SRadioActor104* four = Radio("Four", 200.0f, 4.0f);
-    SRadioActor104* seven = Radio("Seven", 300.0f, 7.0f);
-    SRadioActor104* far = Radio("Far", 400.0f, 9.0f);
-    for (SRadioActor104* a : {sender, weak, four, seven, far})
+    SRadioActor* sender = Radio("Sender", 0.0f, 5.0f);
+    SRadioActor* weak = Radio("Weak", 100.0f, 0.0f);
+    SRadioActor* four = Radio("Four", 200.0f, 4.0f);
+    SRadioActor* seven = Radio("Seven", 300.0f, 7.0f);
+    SRadioActor* far = Radio("Far", 400.0f, 9.0f);
+    for (SRadioActor* a : {sender, weak, four, seven, far})
         m_pRelay->RegisterRadioUser(a->GetRef(), 2);
-    const std::vector<SRadioActor104*> all = {sender, weak, four, seven, far};
+    const std::vector<SRadioActor*> all = {sender, weak, four, seven, far};
     EXPECT_FLOAT_EQ(m_pRelay->SendRadioMessageToNeededForce(sender->GetRef(), 2, 10.0f, kMsg, nullptr), 11.0f);
     EXPECT_EQ(Heard(all), (std::vector<int>{0, 0, 1, 1, 0}));
     EXPECT_FLOAT_EQ(m_pRelay->SendRadioMessageToNeededForce(sender->GetRef(), 2, 0.0f, kMsg, nullptr), 0.0f);
@@ -131,8 +131,8 @@ TEST_F(ActorCommunication104, NeededForceAndNearestNCallTheNearestFirst)
     EXPECT_EQ(Heard(all), (std::vector<int>{0, 1, 1, 1, 1})) << "each candidate once";
 
     // Two at the same distance on the other side: the first registered wins.
-    SRadioActor104* tieA = Radio("TieA", -50.0f, 3.0f);
-    SRadioActor104* tieB = Radio("TieB", 0.0f, 3.0f, 50.0f);
+    SRadioActor* tieA = Radio("TieA", -50.0f, 3.0f);
+    SRadioActor* tieB = Radio("TieB", 0.0f, 3.0f, 50.0f);
     m_pRelay->RegisterRadioUser(tieB->GetRef(), 5);
     m_pRelay->RegisterRadioUser(tieA->GetRef(), 5);
     m_pRelay->RegisterRadioUser(sender->GetRef(), 5);
@@ -145,19 +145,19 @@ TEST_F(ActorCommunication104, NeededForceAndNearestNCallTheNearestFirst)
 // Channel 3 does not hear channel 4 but hears the global message; the sender hears neither its
 // channel's nor the global nor the ranged message; dead users are passed over; a channel outside
 // a byte reaches nobody. A member exactly at the range is not reached, one inside is.
-TEST_F(ActorCommunication104, ChannelsGlobalAndRangedMessages)
+TEST_F(ActorCommunicationRadio, ChannelsGlobalAndRangedMessages)
 {
-    SRadioActor104* sender = Radio("Sender", 0.0f);
-    SRadioActor104* three = Radio("Three", 100.0f);
-    SRadioActor104* four = Radio("Four", 150.0f);
-    SRadioActor104* dead = Radio("Dead", 50.0f);
-    SRadioActor104* edge = Radio("Edge", 0.0f, 1.0f, 200.0f);
+    SRadioActor* sender = Radio("Sender", 0.0f);
+    SRadioActor* three = Radio("Three", 100.0f);
+    SRadioActor* four = Radio("Four", 150.0f);
+    SRadioActor* dead = Radio("Dead", 50.0f);
+    SRadioActor* edge = Radio("Edge", 0.0f, 1.0f, 200.0f);
     m_pRelay->RegisterRadioUser(sender->GetRef(), 4);
     m_pRelay->RegisterRadioUser(three->GetRef(), 3);
     m_pRelay->RegisterRadioUser(four->GetRef(), 4);
     m_pRelay->RegisterRadioUser(dead->GetRef(), 4);
     dead->m_ActorState = ZActor::ACTORSTATE_DEAD;
-    const std::vector<SRadioActor104*> all = {sender, three, four, dead, edge};
+    const std::vector<SRadioActor*> all = {sender, three, four, dead, edge};
     m_pRelay->SendRadioMessage(sender->GetRef(), 4, kMsg, nullptr);
     EXPECT_EQ(Heard(all), (std::vector<int>{0, 0, 1, 0, 0}));
     m_pRelay->SendRadioMessage(sender->GetRef(), 4 + 256, kMsg, nullptr);
@@ -191,25 +191,25 @@ TEST_F(ActorCommunication104, ChannelsGlobalAndRangedMessages)
 // the message once, the dead one too; one outside it (though within the search radius) and
 // nodes of other kinds get nothing. A receiver sending its own box message meanwhile leaves the
 // first walk as it was.
-TEST_F(ActorCommunication104, TheBoxCallReachesTrackedBodiesInsideOnceEachEvenWhenNested)
+TEST_F(ActorCommunicationRadio, TheBoxCallReachesTrackedBodiesInsideOnceEachEvenWhenNested)
 {
     std::unique_ptr<PF4RunTime::ZData> nav = kvntest::NavRuntimeOf("grid");
     auto tracker = std::make_unique<ZEntityTracker>(nav.get());
-    std::vector<SRadioActor104*> all;
+    std::vector<SRadioActor*> all;
     // The scene goes after this test's navigation: its nodes and the tracker go first.
     struct SUntrack {
         ~SUntrack()
         {
-            for (SRadioActor104* a : *m_pAll)
+            for (SRadioActor* a : *m_pAll)
                 m_pNav->RemoveNode(&a->m_EntityNode);
             *m_ppTracker = nullptr;
         }
-        std::vector<SRadioActor104*>* m_pAll;
+        std::vector<SRadioActor*>* m_pAll;
         PF4RunTime::ZData* m_pNav;
         ZEntityTracker** m_ppTracker;
     } untrack{&all, nav.get(), &m_pDb->m_pEntityTracker};
     m_pDb->m_pEntityTracker = tracker.get();
-    auto track = [&](SRadioActor104* a, float x, float z, int set) {
+    auto track = [&](SRadioActor* a, float x, float z, int set) {
         Place(a, x, 0.0f, z);
         nav->RemoveNode(&a->m_EntityNode);
         a->m_EntityNode.m_lOwner = reinterpret_cast<uintptr_t>(a);
@@ -231,12 +231,12 @@ TEST_F(ActorCommunication104, TheBoxCallReachesTrackedBodiesInsideOnceEachEvenWh
     };
     const unsigned long first = box("First", 300.0f, 300.0f);
     const unsigned long second = box("Second", 600.0f, 300.0f);
-    SRadioActor104* a = track(Radio("InA", 0.0f), 250.0f, 300.0f, 0);
-    SRadioActor104* b = track(Radio("InB", 0.0f), 340.0f, 320.0f, 0);
-    SRadioActor104* dead = track(Radio("InDead", 0.0f), 300.0f, 260.0f, 0);
-    SRadioActor104* hero = track(Radio("InHero", 0.0f), 320.0f, 350.0f, 1);
-    SRadioActor104* other = track(Radio("InOtherKind", 0.0f), 280.0f, 280.0f, 2);
-    SRadioActor104* corner = track(Radio("Corner", 0.0f), 300.0f, 395.0f, 0);  // within the radius, outside the box
+    SRadioActor* a = track(Radio("InA", 0.0f), 250.0f, 300.0f, 0);
+    SRadioActor* b = track(Radio("InB", 0.0f), 340.0f, 320.0f, 0);
+    SRadioActor* dead = track(Radio("InDead", 0.0f), 300.0f, 260.0f, 0);
+    SRadioActor* hero = track(Radio("InHero", 0.0f), 320.0f, 350.0f, 1);
+    SRadioActor* other = track(Radio("InOtherKind", 0.0f), 280.0f, 280.0f, 2);
+    SRadioActor* corner = track(Radio("Corner", 0.0f), 300.0f, 395.0f, 0);  // within the radius, outside the box
     dead->m_ActorState = ZActor::ACTORSTATE_DEAD;
     all = {a, b, dead, hero, other, corner};
     // Six in the second box: its walk finds more than the first box's walk has looked at.
@@ -247,12 +247,12 @@ TEST_F(ActorCommunication104, TheBoxCallReachesTrackedBodiesInsideOnceEachEvenWh
     const std::vector<int> inFirst = {1, 1, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0};
     ZActorCommunication::SendEventToActorsInBox(first, kMsg, nullptr);
     EXPECT_EQ(Heard(all), inFirst);
-    for (SRadioActor104* r : {a, b, dead, hero})
+    for (SRadioActor* r : {a, b, dead, hero})
         r->m_rRelayBox = second;
     ZActorCommunication::SendEventToActorsInBox(first, kMsg, nullptr);
     EXPECT_EQ(Heard(all), inFirst) << "the nested calls left the walk alone";
     std::vector<int> relayed;
-    for (SRadioActor104* r : all)
+    for (SRadioActor* r : all)
         relayed.push_back(r->m_iRelayed);
     EXPECT_EQ(relayed, (std::vector<int>{0, 0, 0, 0, 0, 0, 4, 4, 4, 4, 4, 4})) << "each of the four sent its own";
     // The native needs no relay; a REF that is no box sends nothing.
@@ -265,13 +265,13 @@ TEST_F(ActorCommunication104, TheBoxCallReachesTrackedBodiesInsideOnceEachEvenWh
 // layout and its answer reaches the sending script's payload ("audioevent": a word, two REFs and
 // three floats; the second REF is at 8 for the script, at 16 for the engine). The relay is taken
 // from the game data on every call: one that is gone is never used.
-TEST_F(ActorCommunication104, PayloadsGoBothWaysAndAGoneRelayIsNeverUsed)
+TEST_F(ActorCommunicationRadio, PayloadsGoBothWaysAndAGoneRelayIsNeverUsed)
 {
     ASSERT_NE(m_pRelay, nullptr);
     ScriptEngine::InstallScriptMessages(&ZScriptC_ZMessages, Uniques);
     constexpr unsigned short kAudioEvent = 2052;
-    SRadioActor104* sender = Radio("Sender", 0.0f, 5.0f);
-    SRadioActor104* hearer = Radio("Hearer", 100.0f, 9.0f);
+    SRadioActor* sender = Radio("Sender", 0.0f, 5.0f);
+    SRadioActor* hearer = Radio("Hearer", 100.0f, 9.0f);
     hearer->m_nAnswerId = kAudioEvent;
     hearer->m_nAnswerAt = 16;
     m_pRelay->RegisterRadioUser(sender->GetRef(), 6);
@@ -330,10 +330,10 @@ TEST_F(ActorCommunication104, PayloadsGoBothWaysAndAGoneRelayIsNeverUsed)
 
 // The users come back from a saved game; a saved count above 100 is cut with one line and a
 // stream cut short keeps the users read whole.
-TEST_F(ActorCommunication104, SavedUsersComeBackWithinBounds)
+TEST_F(ActorCommunicationRadio, SavedUsersComeBackWithinBounds)
 {
-    SRadioActor104* a = Radio("A", 0.0f);
-    SRadioActor104* b = Radio("B", 10.0f);
+    SRadioActor* a = Radio("A", 0.0f);
+    SRadioActor* b = Radio("B", 10.0f);
     m_pRelay->RegisterRadioUser(a->GetRef(), -7);
     m_pRelay->RegisterRadioUser(b->GetRef(), 120);
     for (int i = 0; i < 200; ++i)

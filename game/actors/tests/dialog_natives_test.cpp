@@ -19,7 +19,7 @@
 namespace kvntest {
 
 // A game actor that notes the speech it is asked to say.
-class SLineActor150 : public ZTK3Actor {
+class SDialogLineActor : public ZTK3Actor {
 public:
     using ZTK3Actor::ZTK3Actor;
     KVN_GEOM_CLASS_IDENTITY()
@@ -37,24 +37,24 @@ public:
 
 }  // namespace kvntest
 
-KVN_GEOM_CLASS_DEFINE(kvntest::SLineActor150, kvntest::SLineActor150::kClass, "ZTK3Actor")
+KVN_GEOM_CLASS_DEFINE(kvntest::SDialogLineActor, kvntest::SDialogLineActor::kClass, "ZTK3Actor")
 
 namespace {
 
-const bool s_bLineActor150Registered = ZRegisterGeomClass<kvntest::SLineActor150>();
+const bool s_bDialogLineActorRegistered = ZRegisterGeomClass<kvntest::SDialogLineActor>();
 
 uint32_t Ref(const ZGEOM* g)
 {
     return g ? uint32_t(g->GetRef()) : 0u;
 }
 
-class DialogNatives150 : public kvntest::TK3SpeechTest {
+class DialogNatives : public kvntest::TK3SpeechTest {
 protected:
     void SetUp() override
     {
         TK3SpeechTest::SetUp();
-        ASSERT_TRUE(s_bLineActor150Registered);
-        m_pSpeaker = Actor<kvntest::SLineActor150>("speaker");
+        ASSERT_TRUE(s_bDialogLineActorRegistered);
+        m_pSpeaker = Actor<kvntest::SDialogLineActor>("speaker");
         ASSERT_TRUE(m_pSpeaker);
         m_pSpeaker->SetActorState(ZActor::ACTORSTATE_AWAKE);
     }
@@ -77,14 +77,14 @@ protected:
         ASSERT_TRUE(kvntest::ReadFile(m_Dir / "lines.loc", &data));
         ASSERT_TRUE(m_Texts.SetTable(data.data(), static_cast<uint32_t>(data.size())));
     }
-    kvntest::SLineActor150* m_pSpeaker = nullptr;
+    kvntest::SDialogLineActor* m_pSpeaker = nullptr;
     uint32_t m_lSoundA = 0, m_lSoundC = 0;
 };
 
 // The key is prefix, number as at least two digits, suffix; a key no resource has answers 0,
 // an existing one 1 whether or not anything is said; the actor says the resource's sound and is
 // the sound's notify target.
-TEST_F(DialogNatives150, TheNextLineIsLookedUpByItsJoinedKey)
+TEST_F(DialogNatives, TheNextLineIsLookedUpByItsJoinedKey)
 {
     LoadLines();
     const std::string longPrefix(300, 'K');
@@ -129,7 +129,7 @@ TEST_F(DialogNatives150, TheNextLineIsLookedUpByItsJoinedKey)
 }
 
 // Starting, stopping and the controller's settings, row by row.
-TEST_F(DialogNatives150, ConversationRowsDriveTheDialogueControl)
+TEST_F(DialogNatives, ConversationRowsDriveTheDialogueControl)
 {
     const uint32_t a = Ref(m_pA), b = Ref(m_pB);
     // Idle: nothing plays and stopping does nothing.
@@ -204,7 +204,7 @@ TEST_F(DialogNatives150, ConversationRowsDriveTheDialogueControl)
 }
 
 // The dialogue camera goes on the player's camera controller and comes off again.
-TEST_F(DialogNatives150, TheDialogueCameraIsPushedAndPopped)
+TEST_F(DialogNatives, TheDialogueCameraIsPushedAndPopped)
 {
     ScriptAdapter_Dialog__Pushdialogcamera(Ref(m_pA), Ref(m_pB));  // no player: nothing
     kvntest::STestTesker* hero = Player();

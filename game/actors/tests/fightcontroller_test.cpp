@@ -28,7 +28,7 @@
 namespace kvntest {
 
 // A game actor of a set combat strength that counts the perception messages it gets.
-class SFighter104 : public ZTK3Actor {
+class SFightControllerFighter : public ZTK3Actor {
 public:
     using ZTK3Actor::ZTK3Actor;
     KVN_GEOM_CLASS_IDENTITY()
@@ -47,16 +47,16 @@ public:
 
 }  // namespace kvntest
 
-KVN_GEOM_CLASS_DEFINE(kvntest::SFighter104, kvntest::SFighter104::kClass, "ZTK3Actor")
+KVN_GEOM_CLASS_DEFINE(kvntest::SFightControllerFighter, kvntest::SFightControllerFighter::kClass, "ZTK3Actor")
 
 namespace {
 
-using kvntest::SFighter104;
+using kvntest::SFightControllerFighter;
 using FC = ZFightController;
 
-const bool s_bFighter104Registered = ZRegisterGeomClass<SFighter104>();
+const bool s_bFightControllerFighterRegistered = ZRegisterGeomClass<SFightControllerFighter>();
 
-class FightController104 : public kvntest::TK3ActorTest {
+class FightControllerFights : public kvntest::TK3ActorTest {
 protected:
     void SetUp() override
     {
@@ -71,9 +71,9 @@ protected:
         m_pNav.reset();
         TK3ActorTest::TearDown();
     }
-    SFighter104* Fighter(const char* name, float strength, float x = 0.0f, float z = 0.0f)
+    SFightControllerFighter* Fighter(const char* name, float strength, float x = 0.0f, float z = 0.0f)
     {
-        auto* a = Actor<SFighter104>(name);
+        auto* a = Actor<SFightControllerFighter>(name);
         Place(a, x, 0.0f, z);
         a->m_fStrength = strength;
         return a;
@@ -96,15 +96,15 @@ protected:
 // the style goes to the attacking records whose style differs. A target of strength 0 counts 1
 // for the style and 5 for the should-attack question; a target that is gone is not to be
 // attacked.
-TEST_F(FightController104, StylesFollowTheStrengthRatio)
+TEST_F(FightControllerFights, StylesFollowTheStrengthRatio)
 {
     ASSERT_NE(m_pFight, nullptr);
     EXPECT_EQ(FC::GetAttackStyle(1.0f), eStyleStrong);
     EXPECT_EQ(FC::GetAttackStyle(0.5f), eStyleWeak);
     EXPECT_EQ(FC::GetAttackStyle(0.51f), eStyleEven);
-    SFighter104* target = Fighter("Target", 4.0f);
-    SFighter104* a = Fighter("Alpha", 2.0f, 100.0f);
-    SFighter104* b = Fighter("Bravo", 2.0f, 200.0f);
+    SFightControllerFighter* target = Fighter("Target", 4.0f);
+    SFightControllerFighter* a = Fighter("Alpha", 2.0f, 100.0f);
+    SFightControllerFighter* b = Fighter("Bravo", 2.0f, 200.0f);
     Messages();
     EXPECT_EQ(m_pFight->AttackingTarget(a->GetRef(), 1, target->GetRef()), eStyleWeak) << "2 against 4";
     EXPECT_EQ(StyleChanges(), (std::vector<std::string>{"Alpha 00"}));
@@ -116,8 +116,8 @@ TEST_F(FightController104, StylesFollowTheStrengthRatio)
     EXPECT_EQ(m_pFight->m_aAttackers[m_pFight->IsActorInList(a->GetRef())].m_rTarget, target->GetRef());
     EXPECT_EQ(m_pFight->m_aAttackers[m_pFight->IsActorInList(a->GetRef())].m_eStyle, eStyleStrong);
 
-    SFighter104* unarmed = Fighter("Unarmed", 0.0f, 500.0f);
-    SFighter104* c = Fighter("Charlie", 1.0f, 300.0f);
+    SFightControllerFighter* unarmed = Fighter("Unarmed", 0.0f, 500.0f);
+    SFightControllerFighter* c = Fighter("Charlie", 1.0f, 300.0f);
     EXPECT_EQ(m_pFight->BalanceCombatStrength(c->GetRef(), 1, unarmed->GetRef()), eStyleWeak) << "nobody yet: 0";
     m_pFight->AddActor(c->GetRef(), 1, FC::eAttacking, unarmed->GetRef());
     EXPECT_EQ(m_pFight->BalanceCombatStrength(c->GetRef(), 1, unarmed->GetRef()), eStyleStrong) << "1 against 1";
@@ -139,12 +139,12 @@ TEST_F(FightController104, StylesFollowTheStrengthRatio)
 // A weak attack calls the standby record (now hunting, with a perception of kind 17 of the
 // target) and the attackers hear that backup was requested; a second balance within 5 s calls
 // nobody, one after 5 s calls again.
-TEST_F(FightController104, AssistanceIsCalledAtMostOnceInFiveSeconds)
+TEST_F(FightControllerFights, AssistanceIsCalledAtMostOnceInFiveSeconds)
 {
-    SFighter104* target = Fighter("Target", 10.0f, 0.0f, 0.0f);
-    SFighter104* a = Fighter("Alpha", 1.0f, 300.0f);
-    SFighter104* spare = Fighter("Spare", 1.0f, 600.0f);
-    SFighter104* spare2 = Fighter("Spare2", 1.0f, 700.0f);
+    SFightControllerFighter* target = Fighter("Target", 10.0f, 0.0f, 0.0f);
+    SFightControllerFighter* a = Fighter("Alpha", 1.0f, 300.0f);
+    SFightControllerFighter* spare = Fighter("Spare", 1.0f, 600.0f);
+    SFightControllerFighter* spare2 = Fighter("Spare2", 1.0f, 700.0f);
     Step(6000);
     m_pFight->Standby(spare->GetRef(), 1, target->GetRef());
     m_pFight->Standby(spare2->GetRef(), 1, target->GetRef());
@@ -178,7 +178,7 @@ TEST_F(FightController104, AssistanceIsCalledAtMostOnceInFiveSeconds)
 // Without standby records the relay calls the channel's users for the force still needed, with
 // the whole perception record (the player's position, his disguise, the game time); what it
 // summoned counts, so the attackers hear of backup. A relay that summons nothing tells nobody.
-TEST_F(FightController104, AssistanceGoesThroughTheRelayForWhatIsStillNeeded)
+TEST_F(FightControllerFights, AssistanceGoesThroughTheRelayForWhatIsStillNeeded)
 {
     ZGEOM* box = m_pRoot->CreateGeom("Relay", ZBoxPrimitive::m_OldClassInfo.m_lKey, false);
     auto* relay = dynamic_cast<ZActorCommunication*>(box->AddEvent("ActorCommunication"));
@@ -189,9 +189,9 @@ TEST_F(FightController104, AssistanceGoesThroughTheRelayForWhatIsStillNeeded)
     Place(hero, 100.0f, 0.0f, 50.0f);
     ZGEOM* suit = m_pRoot->CreateGeom("Suit", kvntest::STestGeom::kClass, false);
     hero->m_pCurrentOutfit = suit;
-    SFighter104* a = Fighter("Alpha", 1.0f, 100.0f, 350.0f);
-    SFighter104* helper = Fighter("Helper", 7.0f, 400.0f, 350.0f);
-    SFighter104* deaf = Fighter("OtherChannel", 7.0f, 150.0f, 350.0f);
+    SFightControllerFighter* a = Fighter("Alpha", 1.0f, 100.0f, 350.0f);
+    SFightControllerFighter* helper = Fighter("Helper", 7.0f, 400.0f, 350.0f);
+    SFightControllerFighter* deaf = Fighter("OtherChannel", 7.0f, 150.0f, 350.0f);
     relay->RegisterRadioUser(a->GetRef(), 3);
     relay->RegisterRadioUser(helper->GetRef(), 3);
     relay->RegisterRadioUser(deaf->GetRef(), 4);
@@ -227,7 +227,7 @@ TEST_F(FightController104, AssistanceGoesThroughTheRelayForWhatIsStillNeeded)
 }
 
 // The slice search: +1, -1, +2, -2 and "no better slice", by the counters around the asker's.
-TEST_F(FightController104, TheSliceTableOfThePositionSearch)
+TEST_F(FightControllerFights, TheSliceTableOfThePositionSearch)
 {
     struct SCase {
         int counters[5];  // slices h-2, h-1, h, h+1, h+2
@@ -251,7 +251,7 @@ TEST_F(FightController104, TheSliceTableOfThePositionSearch)
 // On a navigation grid the proposal for a crowded attacker turns one slice;
 // a wall within 300 of the target along the new direction cancels it (250), one further away
 // shortens it to the wall's distance (400).
-TEST_F(FightController104, WallsCancelOrShortenTheProposedPosition)
+TEST_F(FightControllerFights, WallsCancelOrShortenTheProposedPosition)
 {
     m_pNav = kvntest::NavRuntimeOf("grid");
     m_pTracker = new ZEntityTracker(m_pNav.get());
@@ -297,9 +297,9 @@ TEST_F(FightController104, WallsCancelOrShortenTheProposedPosition)
         float at0[3], at1[3];
         askerAt(x, 500.0f, 0.01f, at0);
         askerAt(x, 400.0f, 0.02f, at1);
-        SFighter104* target = Fighter("Target", 5.0f, x, 300.0f);
-        SFighter104* asker = Fighter("Asker", 1.0f, at0[0], at0[2]);
-        SFighter104* crowd = Fighter("Crowd", 1.0f, at1[0], at1[2]);
+        SFightControllerFighter* target = Fighter("Target", 5.0f, x, 300.0f);
+        SFightControllerFighter* asker = Fighter("Asker", 1.0f, at0[0], at0[2]);
+        SFightControllerFighter* crowd = Fighter("Crowd", 1.0f, at1[0], at1[2]);
         m_pFight->AddActor(asker->GetRef(), 1, FC::eAttacking, target->GetRef());
         m_pFight->AddActor(crowd->GetRef(), 1, FC::eHunting, target->GetRef());
         Messages();
@@ -324,9 +324,9 @@ TEST_F(FightController104, WallsCancelOrShortenTheProposedPosition)
             EXPECT_NEAR(std::hypot(at[0] - x, at[2] - 300.0f), d, 0.5f) << "shortened to the wall";
             EXPECT_NEAR(at[2], 300.0f, 10.0f) << "along +x";
         }
-        for (SFighter104* f : {asker, crowd})
+        for (SFightControllerFighter* f : {asker, crowd})
             m_pFight->SignOff(f->GetRef());
-        for (SFighter104* f : {target, asker, crowd})
+        for (SFightControllerFighter* f : {target, asker, crowd})
             f->Delete();
     }
 }
@@ -334,7 +334,7 @@ TEST_F(FightController104, WallsCancelOrShortenTheProposedPosition)
 // The wall decision at its edge, with a probe that meets a wall at a set distance: at exactly
 // 300 the proposal is given up, just beyond it is shortened to the wall, without a wall the
 // proposal keeps its full length.
-TEST_F(FightController104, AWallAtThreeHundredCancelsJustBeyondItShortens)
+TEST_F(FightControllerFights, AWallAtThreeHundredCancelsJustBeyondItShortens)
 {
     struct SWallAt : PF4RunTime::ZData {
         bool MapLocation(const float*, PF4::ZLocation&) override { return true; }
@@ -350,9 +350,9 @@ TEST_F(FightController104, AWallAtThreeHundredCancelsJustBeyondItShortens)
     m_pTracker = new ZEntityTracker(&probe);
     m_pDb->m_pEntityTracker = m_pTracker;
     // The asker 500 from the target and a crowd in its slice: the proposal turns one slice.
-    SFighter104* target = Fighter("Target", 5.0f, 0.0f, 0.0f);
-    SFighter104* asker = Fighter("Asker", 1.0f, 500.0f, 10.0f);
-    SFighter104* crowd = Fighter("Crowd", 1.0f, 400.0f, 12.0f);
+    SFightControllerFighter* target = Fighter("Target", 5.0f, 0.0f, 0.0f);
+    SFightControllerFighter* asker = Fighter("Asker", 1.0f, 500.0f, 10.0f);
+    SFightControllerFighter* crowd = Fighter("Crowd", 1.0f, 400.0f, 12.0f);
     m_pFight->AddActor(asker->GetRef(), 1, FC::eAttacking, target->GetRef());
     m_pFight->AddActor(crowd->GetRef(), 1, FC::eHunting, target->GetRef());
     struct SCase {
@@ -391,10 +391,10 @@ TEST_F(FightController104, AWallAtThreeHundredCancelsJustBeyondItShortens)
 // out with one line and AddActor answers -1; the time update sets the HUD's disguise flag every
 // 2048 ticks while nobody attacks the player in the disguise he wears, and clears it when the
 // table is empty.
-TEST_F(FightController104, RemovalOrderTheFullTableAndTheDisguiseFlag)
+TEST_F(FightControllerFights, RemovalOrderTheFullTableAndTheDisguiseFlag)
 {
-    SFighter104* target = Fighter("Target", 5.0f);
-    std::vector<SFighter104*> f;
+    SFightControllerFighter* target = Fighter("Target", 5.0f);
+    std::vector<SFightControllerFighter*> f;
     for (int i = 0; i < 3; ++i)
         f.push_back(Fighter(("F" + std::to_string(i)).c_str(), 1.0f, 100.0f * float(i + 1)));
     m_pFight->AddActor(f[0]->GetRef(), 1, FC::eAttacking, target->GetRef());
@@ -444,7 +444,7 @@ TEST_F(FightController104, RemovalOrderTheFullTableAndTheDisguiseFlag)
     m_pFight->TimeUpdate();
     EXPECT_FALSE(m_pOsd->m_bFightCap) << "attacked in the disguise he wears";
     EXPECT_EQ(Fightcontroller__Iscombathappening(), 1);
-    for (SFighter104* x : f)
+    for (SFightControllerFighter* x : f)
         m_pFight->SignOff(x->GetRef());
     m_pFight->SignOff(f[2]->GetRef());
     m_pFight->m_nAttackers = 0;
@@ -458,16 +458,16 @@ TEST_F(FightController104, RemovalOrderTheFullTableAndTheDisguiseFlag)
 // Through the script's slots: the close query is the query of any style; the controller is
 // taken from the game data on every call, and one that is gone (or none) is never used: attack
 // 1, combat 0, no target, no registration.
-TEST_F(FightController104, TheRowsAskTheLevelsControllerEveryCall)
+TEST_F(FightControllerFights, TheRowsAskTheLevelsControllerEveryCall)
 {
     ASSERT_NE(m_pFight, nullptr);
-    SFighter104* target = Fighter("Target", 5.0f);
-    SFighter104* a = Fighter("A", 1.0f, 100.0f);
-    SFighter104* b = Fighter("B", 1.0f, 200.0f);
-    SFighter104* idle = Fighter("Idle", 1.0f, 300.0f);
+    SFightControllerFighter* target = Fighter("Target", 5.0f);
+    SFightControllerFighter* a = Fighter("A", 1.0f, 100.0f);
+    SFightControllerFighter* b = Fighter("B", 1.0f, 200.0f);
+    SFightControllerFighter* idle = Fighter("Idle", 1.0f, 300.0f);
     m_pFight->AddActor(a->GetRef(), 4, FC::eAttacking, target->GetRef());
     m_pFight->AddActor(b->GetRef(), -2, FC::eHunting, idle->GetRef());
-    for (SFighter104* x : {a, b, idle, target}) {
+    for (SFightControllerFighter* x : {a, b, idle, target}) {
         const uint32_t r = uint32_t(x->GetRef());
         EXPECT_EQ(ScriptAdapter_Fightcontroller__Querytargetclose(r), ScriptAdapter_Fightcontroller__Querytarget(r, -999))
             << x->GetName();
@@ -499,10 +499,10 @@ TEST_F(FightController104, TheRowsAskTheLevelsControllerEveryCall)
 
 // The table comes back from a saved game; a count above 50 is cut with one line, and a status or
 // style out of range stands by.
-TEST_F(FightController104, SavedAttackersComeBackWithinBounds)
+TEST_F(FightControllerFights, SavedAttackersComeBackWithinBounds)
 {
-    SFighter104* target = Fighter("Target", 5.0f);
-    SFighter104* a = Fighter("A", 1.0f, 100.0f);
+    SFightControllerFighter* target = Fighter("Target", 5.0f);
+    SFightControllerFighter* a = Fighter("A", 1.0f, 100.0f);
     m_pFight->AddActor(a->GetRef(), -5, FC::eHunting, target->GetRef());
     m_pFight->UpdateTargetInfo(a->GetRef(), target->GetRef(), 99);
     m_pFight->m_eCurrentAttackStyle = eStyleEven;

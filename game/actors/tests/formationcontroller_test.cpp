@@ -21,7 +21,7 @@
 namespace kvntest {
 
 // A follower that notes the targets it is sent and the formation messages.
-class SFollower104 : public ZTK3Actor {
+class SFormationFollower : public ZTK3Actor {
 public:
     using ZTK3Actor::ZTK3Actor;
     KVN_GEOM_CLASS_IDENTITY()
@@ -46,28 +46,28 @@ public:
 
 }  // namespace kvntest
 
-KVN_GEOM_CLASS_DEFINE(kvntest::SFollower104, kvntest::SFollower104::kClass, "ZTK3Actor")
+KVN_GEOM_CLASS_DEFINE(kvntest::SFormationFollower, kvntest::SFormationFollower::kClass, "ZTK3Actor")
 
 namespace {
 
-using kvntest::SFollower104;
+using kvntest::SFormationFollower;
 using CF = CFormationController;
 
-const bool s_bFollower104Registered = ZRegisterGeomClass<SFollower104>();
+const bool s_bFormationFollowerRegistered = ZRegisterGeomClass<SFormationFollower>();
 
-class Formation104 : public kvntest::TK3ActorTest {
+class FormationControllerFollow : public kvntest::TK3ActorTest {
 protected:
     // A leader at the origin facing +z, with a formation of `n` followers standing behind it.
     CF* Formation(CF::eFormation shape, int n, float lateral, float depth, bool waitForAll)
     {
-        m_pLeader = Actor<SFollower104>("Leader");
+        m_pLeader = Actor<SFormationFollower>("Leader");
         float m[9];
         mreset(m);
         Place(m_pLeader, 0.0f, 0.0f, 0.0f, m);
         m_Followers.clear();
         REFTAB32 refs;
         for (int i = 0; i < n; ++i) {
-            auto* f = Actor<SFollower104>(("F" + std::to_string(i)).c_str());
+            auto* f = Actor<SFormationFollower>(("F" + std::to_string(i)).c_str());
             Place(f, 10.0f * float(i), 0.0f, -150.0f * float(i + 1));
             m_Followers.push_back(f);
             refs.Add(f->GetRef());
@@ -85,11 +85,11 @@ protected:
         c->SetFollowers(refs);
         return static_cast<CF*>(ZEventBase::DoInit(c));
     }
-    SFollower104* m_pLeader = nullptr;
-    std::vector<SFollower104*> m_Followers;
+    SFormationFollower* m_pLeader = nullptr;
+    std::vector<SFormationFollower*> m_Followers;
 };
 
-TEST_F(Formation104, ColumnAndArrowPlaces)
+TEST_F(FormationControllerFollow, ColumnAndArrowPlaces)
 {
     CF* column = Formation(CF::eColumn, 3, 50.0f, 100.0f, false);
     ASSERT_NE(column, nullptr);
@@ -111,7 +111,7 @@ TEST_F(Formation104, ColumnAndArrowPlaces)
 // Without wait-for-all the first frame after "activate" sets the formation up (places, targets,
 // "standformation") and tells the leader to move. A column follows 100, 200, 300 behind the
 // leader along its way; an arrow's side follower stands sideways of it.
-TEST_F(Formation104, TheFirstFrameSetsUpAndStartsWithoutWaiting)
+TEST_F(FormationControllerFollow, TheFirstFrameSetsUpAndStartsWithoutWaiting)
 {
     CF* c = Formation(CF::eArrow, 3, 50.0f, 100.0f, false);
     ASSERT_NE(c, nullptr);
@@ -121,7 +121,7 @@ TEST_F(Formation104, TheFirstFrameSetsUpAndStartsWithoutWaiting)
     c->FrameUpdate();
     EXPECT_TRUE(c->m_bFormationSetUp);
     EXPECT_EQ(m_pLeader->m_iStart, 1);
-    for (SFollower104* f : m_Followers) {
+    for (SFormationFollower* f : m_Followers) {
         EXPECT_EQ(f->m_iStand, 1);
         ASSERT_EQ(f->m_Targets.size(), 1u);
     }
@@ -136,7 +136,7 @@ TEST_F(Formation104, TheFirstFrameSetsUpAndStartsWithoutWaiting)
         if (f.m_vPlace[0] == 0.0f)
             continue;
         ++sides;
-        for (SFollower104* actor : m_Followers)
+        for (SFormationFollower* actor : m_Followers)
             if (actor->GetRef() == f.m_rActor) {
                 const auto& side = actor->m_Targets[0];
                 EXPECT_NEAR(side[0], f.m_vPlace[0], 1e-2f) << "sideways of the way, though the leader has no path";
@@ -151,14 +151,14 @@ TEST_F(Formation104, TheFirstFrameSetsUpAndStartsWithoutWaiting)
 // With wait-for-all the leader waits until every awake follower reported; a re-activation asks
 // them all again. A follower far from its target is re-targeted only once a second; one near it
 // at every frame.
-TEST_F(Formation104, WaitingReportsAndRetargeting)
+TEST_F(FormationControllerFollow, WaitingReportsAndRetargeting)
 {
     CF* c = Formation(CF::eColumn, 2, 0.0f, 100.0f, true);
     ASSERT_NE(c, nullptr);
     c->Command(CF::kMsgActivate, nullptr);
     c->FrameUpdate();
     EXPECT_EQ(m_pLeader->m_iStart, 0);
-    for (SFollower104* f : m_Followers) {
+    for (SFormationFollower* f : m_Followers) {
         uint64_t ref = f->GetRef();
         c->Command(CF::kMsgOnFormation, &ref);
     }
@@ -191,7 +191,7 @@ TEST_F(Formation104, WaitingReportsAndRetargeting)
 // On the navigation grid (its outer edge at x = 0) a target beyond the edge is pulled back along
 // the line from the leader to where the probe meets the wall: the side follower's as the one
 // behind on the centre line.
-TEST_F(Formation104, TargetsBeyondAWallArePulledBackTowardsTheLeader)
+TEST_F(FormationControllerFollow, TargetsBeyondAWallArePulledBackTowardsTheLeader)
 {
     std::unique_ptr<PF4RunTime::ZData> nav = kvntest::NavRuntimeOf("grid");
     auto tracker = std::make_unique<ZEntityTracker>(nav.get());
@@ -232,7 +232,7 @@ TEST_F(Formation104, TargetsBeyondAWallArePulledBackTowardsTheLeader)
 }
 
 // The follower list holds ten; the eleventh is kept out with one line.
-TEST_F(Formation104, AnEleventhFollowerIsKeptOut)
+TEST_F(FormationControllerFollow, AnEleventhFollowerIsKeptOut)
 {
     m_pCapture->m_Lines.clear();
     CF* c = Formation(CF::eColumn, 11, 0.0f, 100.0f, false);

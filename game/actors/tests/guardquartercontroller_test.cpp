@@ -37,7 +37,7 @@
 namespace kvntest {
 
 // A guard who notes the task offers he gets and takes those of the kind he wants.
-class SGuard104 : public STestGeom {
+class SQuartersGuard : public STestGeom {
 public:
     using STestGeom::STestGeom;
     KVN_GEOM_CLASS_IDENTITY()
@@ -62,16 +62,16 @@ public:
 
 }  // namespace kvntest
 
-KVN_GEOM_CLASS_DEFINE(kvntest::SGuard104, kvntest::SGuard104::kClass, "ZSTDOBJ")
+KVN_GEOM_CLASS_DEFINE(kvntest::SQuartersGuard, kvntest::SQuartersGuard::kClass, "ZSTDOBJ")
 
 namespace {
 
-using kvntest::SGuard104;
+using kvntest::SQuartersGuard;
 using kvntest::STestGeom;
 
-const bool s_bGuard104Registered = ZRegisterGeomClass<SGuard104>();
+const bool s_bQuartersGuardRegistered = ZRegisterGeomClass<SQuartersGuard>();
 
-class GuardQuarters104 : public kvntest::WeaponStorageTest {
+class GuardQuarters : public kvntest::WeaponStorageTest {
 protected:
     void SetUp() override
     {
@@ -108,7 +108,7 @@ protected:
 // numpy turns and moves the rack and gives each place: long guns along x from -40 every 80/13,
 // one unit along z and 20 up; other weapons 17 along z. The weapons' axes follow the rack's y,
 // -z and -x.
-TEST_F(GuardQuarters104, WeaponsLieInTwoRowsOnATurnedRackAsNumpySays)
+TEST_F(GuardQuarters, WeaponsLieInTwoRowsOnATurnedRackAsNumpySays)
 {
     const char* script = R"(
 import numpy as np
@@ -158,7 +158,7 @@ print(' '.join('%.9g' % v for r in rows for v in r))
 
 // Each row holds 14: with 14 other weapons a long gun is still taken and another weapon not;
 // with 14 long guns the reverse. A weapon that cannot fire is never taken.
-TEST_F(GuardQuarters104, EachRowIsRefusedOnlyWhenItIsFull)
+TEST_F(GuardQuarters, EachRowIsRefusedOnlyWhenItIsFull)
 {
     for (bool fillLong : {false, true}) {
         ZWeaponStorage* rack = Rack();
@@ -180,7 +180,7 @@ TEST_F(GuardQuarters104, EachRowIsRefusedOnlyWhenItIsFull)
 // Through the quarters: three calls with one template make two weapons; a rack full of 28 makes
 // none (no weapon is left lying outside it). A weapon a guard carried off leaves the list at the
 // next update and the rest close the gap.
-TEST_F(GuardQuarters104, TemplatesMakeTwoOfAKindAndAFullRackMakesNone)
+TEST_F(GuardQuarters, TemplatesMakeTwoOfAKindAndAFullRackMakesNone)
 {
     ZWeaponStorage* rack = Rack();
     ZGuardQuarterController* quarters = Quarters(rack);
@@ -229,14 +229,14 @@ TEST_F(GuardQuarters104, TemplatesMakeTwoOfAKindAndAFullRackMakesNone)
 // Ten guards: each keeps its own flag (the ninth and tenth too). Offers go in registration order
 // to the free guards only, until one takes the task; the taker becomes busy. With every guard
 // busy nothing is sent.
-TEST_F(GuardQuarters104, TasksGoToTheFirstFreeGuardAndEveryGuardKeepsItsFlag)
+TEST_F(GuardQuarters, TasksGoToTheFirstFreeGuardAndEveryGuardKeepsItsFlag)
 {
     ZGuardQuarterController* quarters = Quarters(nullptr);
     ASSERT_NE(quarters, nullptr);
-    std::vector<SGuard104*> guards;
+    std::vector<SQuartersGuard*> guards;
     for (int i = 0; i < 10; ++i) {
-        auto* g = static_cast<SGuard104*>(m_pRoot->CreateGeom(("Guard" + std::to_string(i)).c_str(),
-                                                              SGuard104::kClass, false));
+        auto* g = static_cast<SQuartersGuard*>(m_pRoot->CreateGeom(("Guard" + std::to_string(i)).c_str(),
+                                                              SQuartersGuard::kClass, false));
         g->m_pQuarters = quarters;
         guards.push_back(g);
         quarters->RegisterActor(g->GetRef());
@@ -259,7 +259,7 @@ TEST_F(GuardQuarters104, TasksGoToTheFirstFreeGuardAndEveryGuardKeepsItsFlag)
     EXPECT_TRUE(quarters->IsAvailable(3));
     quarters->ActorNotAvailable(guards[3]->GetRef());
     quarters->DelegateTask({3, 78});
-    for (SGuard104* g : guards)
+    for (SQuartersGuard* g : guards)
         EXPECT_LE(g->m_Offers.size(), 1u) << "all busy: nothing sent";
 
     // A 33rd registration is ignored.
@@ -271,7 +271,7 @@ TEST_F(GuardQuarters104, TasksGoToTheFirstFreeGuardAndEveryGuardKeepsItsFlag)
 
 // The natives find the quarters by their event REF: a task offered through them reaches the
 // guard, the rack's place comes back with the rack's REF, and a REF of no quarters does nothing.
-TEST_F(GuardQuarters104, TheNativesReachTheQuartersByTheirEventRef)
+TEST_F(GuardQuarters, TheNativesReachTheQuartersByTheirEventRef)
 {
     ZWeaponStorage* rack = Rack();
     ZGEOM* stand = m_pRoot->CreateGeom("Stand", STestGeom::kClass, false);
@@ -283,7 +283,7 @@ TEST_F(GuardQuarters104, TheNativesReachTheQuartersByTheirEventRef)
     rack->m_rStorageDirection = stand->GetRef();
     ZGuardQuarterController* quarters = Quarters(rack);
     ASSERT_NE(quarters, nullptr);
-    auto* guard = static_cast<SGuard104*>(m_pRoot->CreateGeom("Guard", SGuard104::kClass, false));
+    auto* guard = static_cast<SQuartersGuard*>(m_pRoot->CreateGeom("Guard", SQuartersGuard::kClass, false));
     guard->m_pQuarters = quarters;
     guard->m_lWants = 3;
     const REF q = quarters->m_rEvent;
@@ -310,12 +310,12 @@ TEST_F(GuardQuarters104, TheNativesReachTheQuartersByTheirEventRef)
 // word slot the script passes; a controller REF of 0, or the REF of another routine, leaves the
 // script's REF and vectors as they were, and a guard-quarter REF handed to a cover-list row is
 // no cover list.
-TEST_F(GuardQuarters104, TaskFieldsArriveInOrderAndOtherRoutinesAreNoQuarters)
+TEST_F(GuardQuarters, TaskFieldsArriveInOrderAndOtherRoutinesAreNoQuarters)
 {
     ZWeaponStorage* rack = Rack();
     ZGuardQuarterController* quarters = Quarters(rack);
     ASSERT_NE(quarters, nullptr);
-    auto* guard = static_cast<SGuard104*>(m_pRoot->CreateGeom("Guard", SGuard104::kClass, false));
+    auto* guard = static_cast<SQuartersGuard*>(m_pRoot->CreateGeom("Guard", SQuartersGuard::kClass, false));
     guard->m_pQuarters = quarters;
     guard->m_lWants = 7;
     const uint32_t q = uint32_t(quarters->m_rEvent);
@@ -360,12 +360,12 @@ TEST_F(GuardQuarters104, TaskFieldsArriveInOrderAndOtherRoutinesAreNoQuarters)
 // another geom), answers its failure value in full (the whole cover record, or the argument it
 // echoes) and writes through none of the script's pointers; the real quarters and rack are left
 // as they were.
-TEST_F(GuardQuarters104, EveryRowGivenARefOfAnotherClassAnswersItsFailureValue)
+TEST_F(GuardQuarters, EveryRowGivenARefOfAnotherClassAnswersItsFailureValue)
 {
     ZWeaponStorage* rack = Rack();
     ZGuardQuarterController* quarters = Quarters(rack);
     ASSERT_NE(quarters, nullptr);
-    auto* guard = static_cast<SGuard104*>(m_pRoot->CreateGeom("Guard", SGuard104::kClass, false));
+    auto* guard = static_cast<SQuartersGuard*>(m_pRoot->CreateGeom("Guard", SQuartersGuard::kClass, false));
     ASSERT_NE(guard, nullptr);
     const uint32_t quartersRoutine = uint32_t(quarters->m_rEvent);
     const uint32_t rackRoutine = uint32_t(rack->m_rEvent);
@@ -458,7 +458,7 @@ TEST_F(GuardQuarters104, EveryRowGivenARefOfAnotherClassAnswersItsFailureValue)
 // Body-bag boxes on the navigation grid: the nearest with room is named, a full one never, of
 // two at the same distance the first the tracker finds; a guard somewhat off the mesh still
 // searches from its nearest part, one far from any gets the quarters' own geom.
-TEST_F(GuardQuarters104, TheClosestBodyBagBoxWithRoomIsNamed)
+TEST_F(GuardQuarters, TheClosestBodyBagBoxWithRoomIsNamed)
 {
     std::unique_ptr<PF4RunTime::ZData> nav = kvntest::NavRuntimeOf("grid");
     auto tracker = std::make_unique<ZEntityTracker>(nav.get());
@@ -521,7 +521,7 @@ TEST_F(GuardQuarters104, TheClosestBodyBagBoxWithRoomIsNamed)
 
 // Saved quarters come back; a saved guard count above the table's (or above 32) is cut with one
 // line, and flags past the count are dropped.
-TEST_F(GuardQuarters104, SavedGuardCountsAreHeldToTheTable)
+TEST_F(GuardQuarters, SavedGuardCountsAreHeldToTheTable)
 {
     ZWeaponStorage* rack = Rack();
     ZGuardQuarterController* quarters = Quarters(rack);
@@ -571,7 +571,7 @@ TEST_F(GuardQuarters104, SavedGuardCountsAreHeldToTheTable)
     for (const auto& line : m_pCapture->m_Lines)
         lines += line.second.find("guard quarters:") == 0;
     EXPECT_EQ(lines, 1);
-    auto* newcomer = static_cast<SGuard104*>(m_pRoot->CreateGeom("Newcomer", SGuard104::kClass, false));
+    auto* newcomer = static_cast<SQuartersGuard*>(m_pRoot->CreateGeom("Newcomer", SQuartersGuard::kClass, false));
     newcomer->m_pQuarters = shorter;
     newcomer->m_lWants = 5;
     shorter->ActorNotAvailable(shorter->m_Guards.GetRefNr(0));

@@ -1,4 +1,4 @@
-// The whole program plays the kit's Club108Show scene (the dancing crowd ahead of the default
+// The whole program plays the kit's ClubDanceShow scene (the dancing crowd ahead of the default
 // camera under three spot lights on keyed animations) under Xvfb for 80 deterministic frames:
 // in the last capture some dancers are lit and some are not, and from the capture before it
 // pixels change only on the crowd and enough of them to show the beams passing over the
@@ -17,12 +17,12 @@ TEST(HFlowClubShowPlay, TheBeamsLightTheDancersTheyPassOver)
 {
     kvntest::TempDir dir;
     const std::string install = dir / "pc", captures = dir / "captures";
-    const kvntest::SProcessResult made = kvntest::RunKitInstall({"club108show", install});
+    const kvntest::SProcessResult made = kvntest::RunKitInstall({"clubdanceshow", install});
     ASSERT_EQ(made.exitCode, 0) << made.err;
     const kvntest::SKitPlay play{
         {}, {"KELVANE_CAPTURE_DIR", "KELVANE_CAPTURE_EVERY", "SDL_VIDEO_DRIVER", "KELVANE_CAMERA", "KELVANE_HIDE_ENTRY"}, 240};
     const kvntest::SProcessResult r = kvntest::PlayKitScene(
-        dir, install, "Club108Show/Club108Show",
+        dir, install, "ClubDanceShow/ClubDanceShow",
         {"--deterministic", "--frames", "80", "--width", "320", "--height", "240", "--aa", "off", "--capture-dir",
          captures, "--capture-every", "40"},
         play);

@@ -1,4 +1,4 @@
-// Whole-program runs of the two special crowds' kit scenes (parade108scene.py), without a
+// Whole-program runs of the two special crowds' kit scenes (specialcrowdscene.py), without a
 // window: two deterministic runs of 300 frames each end with the same object dump. The
 // carnival's two floats stay parked on their first corner (no level control lets them move);
 // the carnival crowd lies on the ground and holds both floats with their footprints; the dancing
@@ -36,7 +36,7 @@ std::string PlayTwice(const char* kit, const std::string& scene, std::vector<std
 TEST(HFlowParadeClubPlay, TheCarnivalsFloatsStayParkedAndRunsRepeat)
 {
     std::vector<std::string> dump;
-    const std::string log = PlayTwice("parade108", "Parade108/Parade108", dump);
+    const std::string log = PlayTwice("carnivalparade", "CarnivalParade/CarnivalParade", dump);
     EXPECT_EQ(kvntest::LogLines(log, "objects at end:     FloatA ZMardiGrassFloat \\(0, 0, 0\\)").size(), 1u) << log;
     EXPECT_EQ(kvntest::LogLines(log, "objects at end:     FloatB ZMardiGrassFloat \\(-2000, 0, -1000\\)").size(), 1u)
         << log;
@@ -55,7 +55,7 @@ TEST(HFlowParadeClubPlay, TheCarnivalsFloatsStayParkedAndRunsRepeat)
 TEST(HFlowParadeClubPlay, TheClubsSpotLightsMoveAndRunsRepeat)
 {
     std::vector<std::string> dump;
-    const std::string log = PlayTwice("club108", "Club108/Club108", dump);
+    const std::string log = PlayTwice("clubdance", "ClubDance/ClubDance", dump);
     const auto start = kvntest::LogLines(log, "objects:     Spot[0-9] ZSPOTLIGHT [^\n]*");
     const auto end = kvntest::LogLines(log, "objects at end:     Spot[0-9] ZSPOTLIGHT [^\n]*");
     ASSERT_EQ(start.size(), 3u) << log;

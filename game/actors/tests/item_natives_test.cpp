@@ -29,17 +29,17 @@
 namespace kvntest {
 
 // One command a dropped item's rigid body got: its name and payload bytes.
-struct SSlipCommand148 {
+struct SItemSlipCommand {
     std::string name;
     std::vector<unsigned char> bytes;
 };
-std::vector<SSlipCommand148>* g_pSlipLog148 = nullptr;
+std::vector<SItemSlipCommand>* g_pItemSlipLog = nullptr;
 
 // Stands in for the rigid body while a test runs: notes the commands and their payloads.
-struct SSlipBody148 : ZBaseConRout {
+struct SItemSlipBody : ZBaseConRout {
     int Command(unsigned short id, void* data) override
     {
-        if (!g_pSlipLog148 || !g_pEngineData)
+        if (!g_pItemSlipLog || !g_pEngineData)
             return 0;
         const struct {
             const char* name;
@@ -49,17 +49,17 @@ struct SSlipBody148 : ZBaseConRout {
         for (const auto& k : known) {
             if (g_pEngineData->RegisterZMsg(k.name, 0, nullptr, 0) != id)
                 continue;
-            SSlipCommand148 c{k.name, {}};
+            SItemSlipCommand c{k.name, {}};
             if (data)
                 c.bytes.assign(static_cast<unsigned char*>(data), static_cast<unsigned char*>(data) + k.size);
-            g_pSlipLog148->push_back(c);
+            g_pItemSlipLog->push_back(c);
         }
         return 0;
     }
 };
 
 // A game item that notes the states it is given.
-class SStateItem148 : public ZTK3Item {
+class SNativeStateItem : public ZTK3Item {
 public:
     using ZTK3Item::ZTK3Item;
     KVN_GEOM_CLASS_IDENTITY()
@@ -74,11 +74,11 @@ public:
 
 }  // namespace kvntest
 
-KVN_GEOM_CLASS_DEFINE(kvntest::SStateItem148, kvntest::SStateItem148::kClass, "ZTK3Item")
+KVN_GEOM_CLASS_DEFINE(kvntest::SNativeStateItem, kvntest::SNativeStateItem::kClass, "ZTK3Item")
 
 namespace {
 
-const bool s_bStateItemRegistered = ZRegisterGeomClass<kvntest::SStateItem148>();
+const bool s_bStateItemRegistered = ZRegisterGeomClass<kvntest::SNativeStateItem>();
 
 uint32_t ItemRow(const char* name, std::initializer_list<uint64_t> words)
 {
@@ -110,21 +110,21 @@ protected:
         m_pRigid = ZBaseConRout::GetFactory().Find("ZGEOM_QRigidBody");
         ASSERT_TRUE(m_pRigid);
         m_pRealRigid = m_pRigid->m_pfnCreate;
-        m_pRigid->m_pfnCreate = &ZFactoryProducer<kvntest::SSlipBody148>::Create;
-        kvntest::g_pSlipLog148 = &m_Log;
+        m_pRigid->m_pfnCreate = &ZFactoryProducer<kvntest::SItemSlipBody>::Create;
+        kvntest::g_pItemSlipLog = &m_Log;
     }
     void TearDown() override
     {
-        kvntest::g_pSlipLog148 = nullptr;
+        kvntest::g_pItemSlipLog = nullptr;
         m_pRigid->m_pfnCreate = m_pRealRigid;
         ZMessageResolver::GetResolvers()->ClearAll();
         TK3ActorTest::TearDown();
     }
     // A game item of a template of its own (material 77, impact events as told), owned by the
     // owner; none for a null template.
-    kvntest::SStateItem148* MakeItem(const std::string& name, ZGEOM* owner, bool impacts = true, bool withTemplate = true)
+    kvntest::SNativeStateItem* MakeItem(const std::string& name, ZGEOM* owner, bool impacts = true, bool withTemplate = true)
     {
-        auto* item = static_cast<kvntest::SStateItem148*>(m_pRoot->CreateGeom(name.c_str(), kvntest::SStateItem148::kClass, false));
+        auto* item = static_cast<kvntest::SNativeStateItem*>(m_pRoot->CreateGeom(name.c_str(), kvntest::SNativeStateItem::kClass, false));
         if (!item)
             return nullptr;
         if (withTemplate) {
@@ -152,14 +152,14 @@ protected:
     unsigned long m_lBody = 0;
     ZROUTCLASSINFO* m_pRigid = nullptr;
     FnRoutCreate m_pRealRigid = nullptr;
-    std::vector<kvntest::SSlipCommand148> m_Log;
+    std::vector<kvntest::SItemSlipCommand> m_Log;
 };
 
 // Attaching needs the body (or its group) as the owner; detaching needs that hand to hold
 // exactly the item.
 TEST_F(ItemNatives, AttachAndDetachByOwnerAndHand)
 {
-    kvntest::SStateItem148* cup = MakeItem("cup", m_pOther);
+    kvntest::SNativeStateItem* cup = MakeItem("cup", m_pOther);
     EXPECT_EQ(ItemRow("Item__Attachlhand", {m_lBody, cup->GetRef()}), 0u) << "owned by another";
     EXPECT_EQ(m_pBody->GetLHandItem(), nullptr);
     EXPECT_EQ(m_pBody->GetRHandItem(), nullptr);
@@ -199,7 +199,7 @@ TEST_F(ItemNatives, SlipsSendTheRigidBodyItsCommands)
     };
     int n = 0;
     for (const auto& c : cases) {
-        kvntest::SStateItem148* item = MakeItem("drop" + std::to_string(n++), m_pBody, c.impacts, c.withTemplate);
+        kvntest::SNativeStateItem* item = MakeItem("drop" + std::to_string(n++), m_pBody, c.impacts, c.withTemplate);
         if (c.right)
             m_pBody->ForceRHandItem(item, true);
         else
@@ -225,14 +225,14 @@ TEST_F(ItemNatives, SlipsSendTheRigidBodyItsCommands)
 // The same cigarette moved under a plain group falls like any item.
 TEST_F(ItemNatives, APoolCigaretteOnlyLeavesTheHand)
 {
-    ZGROUP* sets = static_cast<ZGROUP*>(m_pRoot->CreateGeom("CigSets148", ZGROUP::m_OldClassInfo.m_lKey, false));
-    auto* set = static_cast<ZCigs*>(sets->CreateGeom("CigSet148", ZCigs::kClass, false));
+    ZGROUP* sets = static_cast<ZGROUP*>(m_pRoot->CreateGeom("CigSetsNatives", ZGROUP::m_OldClassInfo.m_lKey, false));
+    auto* set = static_cast<ZCigs*>(sets->CreateGeom("CigSetNatives", ZCigs::kClass, false));
     ASSERT_TRUE(set);
     set->m_bMember = true;
-    auto* made = static_cast<kvntest::SStateItem148*>(set->CreateGeom("cig148", kvntest::SStateItem148::kClass, false));
+    auto* made = static_cast<kvntest::SNativeStateItem*>(set->CreateGeom("cignative", kvntest::SNativeStateItem::kClass, false));
     ASSERT_TRUE(made);
     set->ClassInit2();
-    auto* pool = static_cast<ZCigs*>(m_pRoot->CreateGeom("Cigs148", ZCigs::kClass, false));
+    auto* pool = static_cast<ZCigs*>(m_pRoot->CreateGeom("CigsNatives", ZCigs::kClass, false));
     pool->m_nPoolSize = 1;
     pool->m_Template = sets->GetRef();
     pool->ClassInit2();
@@ -240,12 +240,12 @@ TEST_F(ItemNatives, APoolCigaretteOnlyLeavesTheHand)
     unsigned long smoke = 0;
     const unsigned long handedOut = pool->GetCig(smoke);
     ASSERT_EQ(handedOut, made->GetRef());
-    auto* cig = static_cast<kvntest::SStateItem148*>(ZGEOM::RefToPtr(handedOut));
-    auto* kind = static_cast<ZTK3ItemTemplate*>(m_pRoot->CreateGeom("cig148kind", ZTK3ItemTemplate::kClass, false));
+    auto* cig = static_cast<kvntest::SNativeStateItem*>(ZGEOM::RefToPtr(handedOut));
+    auto* kind = static_cast<ZTK3ItemTemplate*>(m_pRoot->CreateGeom("cignativekind", ZTK3ItemTemplate::kClass, false));
     kind->m_pBaseGeom->MakeInactive();
     kind->m_bSendImpactEvent = false;
     cig->m_rTemplate = kind->GetRef();
-    ZGROUP* tray = static_cast<ZGROUP*>(m_pRoot->CreateGeom("tray148", ZGROUP::m_OldClassInfo.m_lKey, false));
+    ZGROUP* tray = static_cast<ZGROUP*>(m_pRoot->CreateGeom("traynative", ZGROUP::m_OldClassInfo.m_lKey, false));
     const struct {
         ZGROUP* under;
         std::vector<std::string> sent;
@@ -268,8 +268,8 @@ TEST_F(ItemNatives, APoolCigaretteOnlyLeavesTheHand)
 // is passed as given, so the item stays where it is; a living owner becomes the owner.
 TEST_F(ItemNatives, SetOwnerMovesTheItemOnlyForRefZero)
 {
-    ZGROUP* shelf = static_cast<ZGROUP*>(m_pRoot->CreateGeom("shelf148", ZGROUP::m_OldClassInfo.m_lKey, false));
-    ZGEOM* gone = m_pRoot->CreateGeom("gone148", ZGROUP::m_OldClassInfo.m_lKey, false);
+    ZGROUP* shelf = static_cast<ZGROUP*>(m_pRoot->CreateGeom("shelfnative", ZGROUP::m_OldClassInfo.m_lKey, false));
+    ZGEOM* gone = m_pRoot->CreateGeom("gonenative", ZGROUP::m_OldClassInfo.m_lKey, false);
     const unsigned long stale = gone->GetRef();
     gone->Delete();
     ASSERT_EQ(ZGEOM::RefToPtr(stale), nullptr);
@@ -284,8 +284,8 @@ TEST_F(ItemNatives, SetOwnerMovesTheItemOnlyForRefZero)
                  {"another actor", m_pOther->GetRef(), nullptr, m_pOther}};
     int n = 0;
     for (const auto& c : cases) {
-        auto* item = static_cast<kvntest::SStateItem148*>(shelf->CreateGeom(("owned" + std::to_string(n++)).c_str(),
-                                                                            kvntest::SStateItem148::kClass, false));
+        auto* item = static_cast<kvntest::SNativeStateItem*>(shelf->CreateGeom(("owned" + std::to_string(n++)).c_str(),
+                                                                            kvntest::SNativeStateItem::kClass, false));
         item->SetItemOwner(m_lBody, shelf, false, true);
         ASSERT_EQ(item->ParentGroup(), static_cast<ZGEOM*>(shelf));
         EXPECT_EQ(ItemRow("Item__Setowner", {c.owner, item->GetRef()}), 1u) << c.what;
@@ -299,7 +299,7 @@ TEST_F(ItemNatives, SetOwnerMovesTheItemOnlyForRefZero)
 // bytes equal those Python's struct packs for the same values.
 TEST_F(ItemNatives, TheFallRecordMatchesTheStructOracle)
 {
-    kvntest::SStateItem148* cup = MakeItem("falling", m_pBody);
+    kvntest::SNativeStateItem* cup = MakeItem("falling", m_pBody);
     m_pBody->ForceRHandItem(cup, true);
     float matrix[9], position[3];
     cup->GetRootTM(matrix, position);
@@ -307,7 +307,7 @@ TEST_F(ItemNatives, TheFallRecordMatchesTheStructOracle)
     m_pSys->m_PrevFrameTime.secs = 5000;
     m_pSys->m_FrameTime.secs = 5040;
     ASSERT_EQ(ItemRow("Item__Sliprighthanditem", {m_lBody}), cup->GetRef());
-    const kvntest::SSlipCommand148* fall = nullptr;
+    const kvntest::SItemSlipCommand* fall = nullptr;
     for (const auto& c : m_Log)
         if (c.name == "SetVelocity")
             fall = &c;
@@ -346,7 +346,7 @@ TEST_F(ItemNatives, TheFallRecordMatchesTheStructOracle)
 // template's name in any case.
 TEST_F(ItemNatives, ContainersAndTheirContents)
 {
-    kvntest::SStateItem148* loose = MakeItem("loose", nullptr);
+    kvntest::SNativeStateItem* loose = MakeItem("loose", nullptr);
     EXPECT_EQ(ItemRow("Item__Iscontainerisempty", {loose->GetRef()}), 1u) << "no container";
     EXPECT_EQ(ItemRow("Item__Iscontainerisempty", {0}), 0u);
     EXPECT_EQ(ItemRow("Item__Isitemcontainer", {loose->GetRef()}), 0u);
@@ -364,7 +364,7 @@ TEST_F(ItemNatives, OnTopOfAnElevatorIsStrictlyAbove150)
     auto* car = static_cast<ZGROUP*>(m_pRoot->CreateGeom("car", ZGROUP::m_OldClassInfo.m_lKey, false));
     car->SetGroupControl(ZTK3GameData::kElevatorGroupFlag, 0);
     m_Game.AddElevator(car->GetRef());
-    auto* box = static_cast<kvntest::SStateItem148*>(car->CreateGeom("crate", kvntest::SStateItem148::kClass, false));
+    auto* box = static_cast<kvntest::SNativeStateItem*>(car->CreateGeom("crate", kvntest::SNativeStateItem::kClass, false));
     ASSERT_TRUE(box);
     const float carAt[3] = {0.0f, 20.0f, 0.0f};
     car->SetWorldPosition(carAt);
@@ -373,14 +373,14 @@ TEST_F(ItemNatives, OnTopOfAnElevatorIsStrictlyAbove150)
         box->SetWorldPosition(at);
         EXPECT_EQ(ItemRow("Item__Isitemontopofelevator", {box->GetRef()}), c.second) << c.first;
     }
-    kvntest::SStateItem148* outside = MakeItem("outside", nullptr);
+    kvntest::SNativeStateItem* outside = MakeItem("outside", nullptr);
     EXPECT_EQ(ItemRow("Item__Isitemontopofelevator", {outside->GetRef()}), 0u);
 }
 
 // Showing passes state 4 before 1; hiding is state 2.
 TEST_F(ItemNatives, ShowPassesStateFourBeforeOne)
 {
-    kvntest::SStateItem148* vase = MakeItem("vase", nullptr);
+    kvntest::SNativeStateItem* vase = MakeItem("vase", nullptr);
     ItemRow("Item__Hideitem", {vase->GetRef()});
     ItemRow("Item__Showitem", {vase->GetRef()});
     EXPECT_EQ(vase->m_States, (std::vector<int>{2, 4, 1}));

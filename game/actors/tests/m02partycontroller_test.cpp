@@ -21,7 +21,7 @@
 namespace kvntest {
 
 // A guest that notes the party messages it gets by name.
-class SGuest104 : public ZTK3Actor {
+class SGuest : public ZTK3Actor {
 public:
     using ZTK3Actor::ZTK3Actor;
     KVN_GEOM_CLASS_IDENTITY()
@@ -48,16 +48,16 @@ public:
 
 }  // namespace kvntest
 
-KVN_GEOM_CLASS_DEFINE(kvntest::SGuest104, kvntest::SGuest104::kClass, "ZTK3Actor")
+KVN_GEOM_CLASS_DEFINE(kvntest::SGuest, kvntest::SGuest::kClass, "ZTK3Actor")
 
 namespace {
 
-using kvntest::SGuest104;
+using kvntest::SGuest;
 using PC = ZM02_PartyController;
 
-const bool s_bGuest104Registered = ZRegisterGeomClass<SGuest104>();
+const bool s_bGuestRegistered = ZRegisterGeomClass<SGuest>();
 
-class Party104 : public kvntest::TK3ActorTest {
+class PartyController : public kvntest::TK3ActorTest {
 protected:
     void SetUp() override
     {
@@ -70,9 +70,9 @@ protected:
         Place(g, x, 0.0f, z);
         return g;
     }
-    SGuest104* Guest(const char* name, float x, float z)
+    SGuest* Guest(const char* name, float x, float z)
     {
-        auto* g = Actor<SGuest104>(name);
+        auto* g = Actor<SGuest>(name);
         Place(g, x, 0.0f, z);
         return g;
     }
@@ -94,10 +94,10 @@ protected:
 
 // After N ticks of growth: drink 0.008 a tick (0.005 for hostesses), smoke 0.003, toilet 0.001,
 // flirt and the fifth need 0.0005, talk 0.05 (these four for guests only).
-TEST_F(Party104, NeedsGrowByTheirRatesPerTick)
+TEST_F(PartyController, NeedsGrowByTheirRatesPerTick)
 {
-    SGuest104* hostess = Guest("Hostess", 0, 0);
-    SGuest104* guest = Guest("Guest", 10, 0);
+    SGuest* hostess = Guest("Hostess", 0, 0);
+    SGuest* guest = Guest("Guest", 10, 0);
     PC* p = Party([&](PC& c) {
         c.m_List1.Add(hostess->GetRef());
         c.m_List5.Add(guest->GetRef());
@@ -128,11 +128,11 @@ TEST_F(Party104, NeedsGrowByTheirRatesPerTick)
 
 // A kind-1 guest on the pier without thirst walks back to the party through the free exit;
 // while another holds the exit, the first guest idling at the party is controlled instead.
-TEST_F(Party104, ThePierExitFreeAndTaken)
+TEST_F(PartyController, ThePierExitFreeAndTaken)
 {
-    SGuest104* pier = Guest("Pier", 0, 0);
-    SGuest104* other = Guest("Other", 0, 50);
-    SGuest104* party = Guest("AtParty", 500, 0);
+    SGuest* pier = Guest("Pier", 0, 0);
+    SGuest* other = Guest("Other", 0, 50);
+    SGuest* party = Guest("AtParty", 500, 0);
     ZGEOM* exit = Spot("Exit", 0, 100);
     ZGEOM* entrance = Spot("Entrance", 300, 100);
     ZGEOM* stand = Spot("Stand", 500, 50);
@@ -154,9 +154,9 @@ TEST_F(Party104, ThePierExitFreeAndTaken)
 }
 
 // Three drinks make a guest drunk once; a fourth does not tell again.
-TEST_F(Party104, DrunkExactlyOnceAfterThreeDrinks)
+TEST_F(PartyController, DrunkExactlyOnceAfterThreeDrinks)
 {
-    SGuest104* guest = Guest("Guest", 0, 0);
+    SGuest* guest = Guest("Guest", 0, 0);
     ZGEOM* bar = Spot("Bar", 50, 0);
     PC* p = Party([&](PC& c) {
         c.m_List5.Add(guest->GetRef());
@@ -183,11 +183,11 @@ TEST_F(Party104, DrunkExactlyOnceAfterThreeDrinks)
 
 // Two guests talk; one dies: the cleanup frees its spot, drops it (actor 0) and finishes its
 // partner's talk. A dropped guest first among the idle ones is looked past.
-TEST_F(Party104, ADeadGuestsPartnerIsReleasedAndDroppedGuestsAreLookedPast)
+TEST_F(PartyController, ADeadGuestsPartnerIsReleasedAndDroppedGuestsAreLookedPast)
 {
-    SGuest104* a = Guest("A", 0, 0);
-    SGuest104* b = Guest("B", 20, 0);
-    SGuest104* c = Guest("C", 40, 0);
+    SGuest* a = Guest("A", 0, 0);
+    SGuest* b = Guest("B", 20, 0);
+    SGuest* c = Guest("C", 40, 0);
     ZGEOM* talk = Spot("Talk", 10, 0);
     ZGEOM* stand = Spot("Stand2", 60, 0);
     PC* p = Party([&](PC& pc) {
@@ -227,7 +227,7 @@ TEST_F(Party104, ADeadGuestsPartnerIsReleasedAndDroppedGuestsAreLookedPast)
 // hostess at the second post, the lap dance to the second place, and idle guests stand at the
 // second, first and third stand spot (an order that draws from the spots left in list order would
 // give the first post, then the fourth stand).
-TEST_F(Party104, TheRandomDrawsChooseSpotsInTheirOrder)
+TEST_F(PartyController, TheRandomDrawsChooseSpotsInTheirOrder)
 {
     std::vector<ZGEOM*> stands, places, posts;
     for (int i = 0; i < 4; ++i)
@@ -236,15 +236,15 @@ TEST_F(Party104, TheRandomDrawsChooseSpotsInTheirOrder)
         places.push_back(Spot(("L" + std::to_string(i)).c_str(), 100.0f * float(i), 400.0f));
     for (int i = 0; i < 2; ++i)
         posts.push_back(Spot(("P" + std::to_string(i)).c_str(), 100.0f * float(i), 600.0f));
-    SGuest104* h0 = Guest("H0", 0, 600);
-    SGuest104* h1 = Guest("H1", 100, 600);
-    SGuest104* g0 = Guest("G0", 0, 0);
-    SGuest104* g1 = Guest("G1", 20, 0);
-    SGuest104* g2 = Guest("G2", 40, 0);
+    SGuest* h0 = Guest("H0", 0, 600);
+    SGuest* h1 = Guest("H1", 100, 600);
+    SGuest* g0 = Guest("G0", 0, 0);
+    SGuest* g1 = Guest("G1", 20, 0);
+    SGuest* g2 = Guest("G2", 40, 0);
     PC* p = Party([&](PC& c) {
         c.m_List1.Add(h0->GetRef());
         c.m_List1.Add(h1->GetRef());
-        for (SGuest104* g : {g0, g1, g2})
+        for (SGuest* g : {g0, g1, g2})
             c.m_List5.Add(g->GetRef());
         for (ZGEOM* s : stands)
             c.m_List8.Add(s->GetRef());
@@ -307,10 +307,10 @@ TEST_F(Party104, TheRandomDrawsChooseSpotsInTheirOrder)
 
 // Saved guests and spots come back with partners and users as indices; an index outside the
 // guests is taken as none with one line, a count beyond the bound is refused.
-TEST_F(Party104, SavedPartnersAndUsersAreIndicesWithinBounds)
+TEST_F(PartyController, SavedPartnersAndUsersAreIndicesWithinBounds)
 {
-    SGuest104* a = Guest("A", 0, 0);
-    SGuest104* b = Guest("B", 20, 0);
+    SGuest* a = Guest("A", 0, 0);
+    SGuest* b = Guest("B", 20, 0);
     ZGEOM* talk = Spot("Talk", 10, 0);
     PC* p = Party([&](PC& pc) {
         pc.m_List5.Add(a->GetRef());

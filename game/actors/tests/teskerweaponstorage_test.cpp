@@ -31,7 +31,7 @@ namespace {
 
 using kvntest::STestGeom;
 
-class TeskerWeaponStorage104 : public kvntest::WeaponStorageTest {
+class TeskerWeaponStorageObject : public kvntest::WeaponStorageTest {
 protected:
     void SetUp() override
     {
@@ -94,7 +94,7 @@ protected:
 // of layer 0, the third no longer fits there and takes row 1. Every box centre lands on its
 // cell's centre; numpy turns the weapons' axes (all nine elements): x the box's -x, then tilted
 // by -120 degrees about it.
-TEST_F(TeskerWeaponStorage104, WeaponsFillTheGridInOrderOnATurnedBoxAsNumpySays)
+TEST_F(TeskerWeaponStorageObject, WeaponsFillTheGridInOrderOnATurnedBoxAsNumpySays)
 {
     const char* script = R"(
 import numpy as np
@@ -155,7 +155,7 @@ print(' '.join('%.9g' % x for r in rows for x in r))
 // left in each. A weapon of extent 20 would lie in three (20 / 8 + 0.9) but is asked for four
 // (20 / 4.625 + 0.5): refused, though placed anyway it lies in row 0's last three cells. One of
 // extent 12 asks for three and is offered.
-TEST_F(TeskerWeaponStorage104, TheCapacityQuestionAsksMoreCellsThanTheLayoutTakes)
+TEST_F(TeskerWeaponStorageObject, TheCapacityQuestionAsksMoreCellsThanTheLayoutTakes)
 {
     ZTeskerWeaponStorage* storage = Storage();
     ASSERT_NE(storage, nullptr);
@@ -186,7 +186,7 @@ TEST_F(TeskerWeaponStorage104, TheCapacityQuestionAsksMoreCellsThanTheLayoutTake
 // Refusals: a second weapon of a stored kind, anything while dual weapons are held, a kind the
 // campaign does not take as available (but a custom weapon is); a weapon that cannot fire is
 // not the storage's question (the player asks that before).
-TEST_F(TeskerWeaponStorage104, RefusesASecondOfAKindDualWeaponsAndKindsNotAvailable)
+TEST_F(TeskerWeaponStorageObject, RefusesASecondOfAKindDualWeaponsAndKindsNotAvailable)
 {
     ZTeskerWeaponStorage* storage = Storage();
     ASSERT_NE(storage, nullptr);
@@ -208,7 +208,7 @@ TEST_F(TeskerWeaponStorage104, RefusesASecondOfAKindDualWeaponsAndKindsNotAvaila
 // unit past the half size; a weapon just inside stays. The last weapon moves into the freed
 // place (and waits for the next walk to be looked at) and the others are laid out again: the
 // gap closes.
-TEST_F(TeskerWeaponStorage104, HousekeepingForgetsTakenHiddenAndMovedWeaponsAndClosesTheGap)
+TEST_F(TeskerWeaponStorageObject, HousekeepingForgetsTakenHiddenAndMovedWeaponsAndClosesTheGap)
 {
     ZTeskerWeaponStorage* storage = Storage();
     ASSERT_NE(storage, nullptr);
@@ -244,7 +244,7 @@ TEST_F(TeskerWeaponStorage104, HousekeepingForgetsTakenHiddenAndMovedWeaponsAndC
 // The capacity question walks the storage at most once a second of game time: a stored weapon
 // carried out of the box still counts (a second of its kind is refused) until more than 1024
 // ticks have passed since the last walk.
-TEST_F(TeskerWeaponStorage104, TheCapacityQuestionLooksAfterTheStorageOnceASecond)
+TEST_F(TeskerWeaponStorageObject, TheCapacityQuestionLooksAfterTheStorageOnceASecond)
 {
     ZTeskerWeaponStorage* storage = Storage();
     ASSERT_NE(storage, nullptr);
@@ -268,7 +268,7 @@ TEST_F(TeskerWeaponStorage104, TheCapacityQuestionLooksAfterTheStorageOnceASecon
 
 // The map icon: type 26 for a NORMAL box whatever the difficulty, type 2 for a SMUGGLE box on
 // difficulties 0 and 1 and none from 2 on.
-TEST_F(TeskerWeaponStorage104, MapIconsByBoxTypeAndDifficulty)
+TEST_F(TeskerWeaponStorageObject, MapIconsByBoxTypeAndDifficulty)
 {
     // The map is an event of the scene's root.
     m_pMap = static_cast<CIngameMap*>(m_pRoot->AddEvent("IngameMap"));
@@ -301,7 +301,7 @@ TEST_F(TeskerWeaponStorage104, MapIconsByBoxTypeAndDifficulty)
 
 // A saved storage comes back with its weapons; a saved list with a weapon that is gone, a weapon
 // named twice and counts that disagree is packed and counted again.
-TEST_F(TeskerWeaponStorage104, SavedListsComeBackPackedAndCountedAgain)
+TEST_F(TeskerWeaponStorageObject, SavedListsComeBackPackedAndCountedAgain)
 {
     ZTeskerWeaponStorage* storage = Storage();
     ASSERT_NE(storage, nullptr);
@@ -362,7 +362,7 @@ TEST_F(TeskerWeaponStorage104, SavedListsComeBackPackedAndCountedAgain)
 // weapon goes into it instead of the hand. At the mission's end the storages and the inventory
 // hand their weapons to the available items; the storage keeps its list, so a second emptying
 // hands the same weapons out again (merged into the campaign's entries).
-TEST_F(TeskerWeaponStorage104, TheLevelControlsStoragesTakeStartWeaponsAndEmptyIntoTheCampaign)
+TEST_F(TeskerWeaponStorageObject, TheLevelControlsStoragesTakeStartWeaponsAndEmptyIntoTheCampaign)
 {
     ZTK3LevelControl* level = Level();
     ZTeskerWeaponStorage* normal = Storage(ZTeskerWeaponStorage::NORMAL, nullptr, nullptr, "Normal");

@@ -31,7 +31,7 @@
 namespace kvntest {
 
 // A game item that notes every state it is given.
-class SFood148 : public ZTK3Item {
+class SCarryFood : public ZTK3Item {
 public:
     using ZTK3Item::ZTK3Item;
     KVN_GEOM_CLASS_IDENTITY()
@@ -45,7 +45,7 @@ public:
 };
 
 // A game actor that notes the messages it gets.
-class SDresser148 : public ZTK3Actor {
+class SCarryDresser : public ZTK3Actor {
 public:
     using ZTK3Actor::ZTK3Actor;
     KVN_GEOM_CLASS_IDENTITY()
@@ -60,13 +60,13 @@ public:
 
 }  // namespace kvntest
 
-KVN_GEOM_CLASS_DEFINE(kvntest::SFood148, kvntest::SFood148::kClass, "ZTK3Item")
-KVN_GEOM_CLASS_DEFINE(kvntest::SDresser148, kvntest::SDresser148::kClass, "ZTK3Actor")
+KVN_GEOM_CLASS_DEFINE(kvntest::SCarryFood, kvntest::SCarryFood::kClass, "ZTK3Item")
+KVN_GEOM_CLASS_DEFINE(kvntest::SCarryDresser, kvntest::SCarryDresser::kClass, "ZTK3Actor")
 
 namespace {
 
-const bool s_bFoodRegistered = ZRegisterGeomClass<kvntest::SFood148>();
-const bool s_bDresserRegistered = ZRegisterGeomClass<kvntest::SDresser148>();
+const bool s_bFoodRegistered = ZRegisterGeomClass<kvntest::SCarryFood>();
+const bool s_bDresserRegistered = ZRegisterGeomClass<kvntest::SCarryDresser>();
 
 uint32_t CarryWord(const char* name, std::initializer_list<uint64_t> words, std::initializer_list<float> floats = {})
 {
@@ -93,7 +93,7 @@ protected:
         TK3ActorTest::SetUp();
         ZMessageResolver::GetResolvers()->ResolveAll();
         ASSERT_TRUE(s_bFoodRegistered && s_bDresserRegistered);
-        m_pGuard = Actor<kvntest::SDresser148>("carrier");
+        m_pGuard = Actor<kvntest::SCarryDresser>("carrier");
         ASSERT_TRUE(m_pGuard);
         m_pGuard->SetActorState(ZActor::ACTORSTATE_AWAKE);
         m_lGuard = m_pGuard->GetRef();
@@ -127,13 +127,13 @@ protected:
         return geom_cast<ZTK3ItemWeapon>(Kind(name, type)->CreateItem(m_pRoot, 'ITEM', false, false));
     }
     // A game item of a template with so many bites, edible or drinkable.
-    kvntest::SFood148* Food(const std::string& name, int bites, bool edible, bool drinkable)
+    kvntest::SCarryFood* Food(const std::string& name, int bites, bool edible, bool drinkable)
     {
         auto* t = Hidden<ZTK3ItemTemplate>(name + "kind", ZTK3ItemTemplate::kClass);
         t->m_nBites = uint8_t(bites);
         t->m_bEdible = edible;
         t->m_bDrinkable = drinkable;
-        auto* item = static_cast<kvntest::SFood148*>(m_pRoot->CreateGeom(name.c_str(), kvntest::SFood148::kClass, false));
+        auto* item = static_cast<kvntest::SCarryFood*>(m_pRoot->CreateGeom(name.c_str(), kvntest::SCarryFood::kClass, false));
         if (item)
             item->m_rTemplate = t->GetRef();
         if (item)
@@ -147,7 +147,7 @@ protected:
         return t ? geom_cast<ZTK3Item>(t->CreateItem(m_pRoot, 'ITEM', false, false)) : nullptr;
     }
 
-    kvntest::SDresser148* m_pGuard = nullptr;
+    kvntest::SCarryDresser* m_pGuard = nullptr;
     unsigned long m_lGuard = 0;
 };
 
@@ -212,7 +212,7 @@ TEST_F(TK3ActorCarryNatives, HolsterAndPocketsDuringLinkActions)
 // hidden and unpickable; then 0. Restoring 0 or too many bites takes none.
 TEST_F(TK3ActorCarryNatives, BitesOfASandwichAndTheirRestore)
 {
-    kvntest::SFood148* sandwich = Food("Sandwich", 3, true, false);
+    kvntest::SCarryFood* sandwich = Food("Sandwich", 3, true, false);
     ASSERT_TRUE(sandwich);
     sandwich->SetItemOwner(m_lGuard, nullptr, true, true);
     m_pGuard->ForceLHandItem(sandwich, true);
@@ -241,7 +241,7 @@ TEST_F(TK3ActorCarryNatives, BitesOfASandwichAndTheirRestore)
     CarryWord("Ztk3Actor__Restoreitembites", {0, ref, 3});
     EXPECT_EQ(sandwich->m_lBitesTaken, 3u);
     // A drink keeps its state on its last sip.
-    kvntest::SFood148* soda = Food("Soda", 1, false, true);
+    kvntest::SCarryFood* soda = Food("Soda", 1, false, true);
     m_pGuard->ForceLHandItem(soda, true);
     soda->m_States.clear();
     EXPECT_EQ(CarryWord("Ztk3Actor__Removeitembite", {m_lGuard, soda->GetRef()}), 0u);

@@ -1,6 +1,6 @@
 // The game actor's natives for speech, sound, messages and surroundings, for weapons, items,
 // inventory and clothes, and the item natives, as a compiled behaviour script reaches them:
-// KVTEST's Kvtest_Nat148Rows, on a game actor, calls each of the 126 rows once through its import
+// KVTEST's Kvtest_CarryRows, on a game actor, calls each of the 126 rows once through its import
 // slot with no call hook in place; the call trace logs every call with the instance's geom and
 // class, in row order.
 #include "game/actors/tests/tk3actortestsupport.h"
@@ -77,8 +77,8 @@ TEST_F(TK3ActorCarryRowsScript, EveryRowIsCalledThroughItsSlotAndTraced)
     kvntest::ScriptLogCapture log;
     m_pScript = ZEventBuffer::m_Instance->NewEvent<ZScriptC>();
     m_pGuard->AttachEvent(*m_pScript);
-    m_pScript->m_pClass = ZScriptC::FindScript("kvtest_nat148rows");
-    ASSERT_EQ(m_pScript->m_pClass, &KvTest::g_Nat148Rows);
+    m_pScript->m_pClass = ZScriptC::FindScript("kvtest_carryrows");
+    ASSERT_EQ(m_pScript->m_pClass, &KvTest::g_CarryRows);
     m_pScript->m_pInfo = ZScriptC::CreateScript(m_pScript->m_pClass, uint32_t(m_pGuard->GetRef()));
     m_pScript->m_pScheduled = new ZScheduledScript(m_pScript->m_rEvent);
     m_pScript->Init2();
@@ -101,7 +101,7 @@ TEST_F(TK3ActorCarryRowsScript, EveryRowIsCalledThroughItsSlotAndTraced)
         const std::string row = text.substr(head.size(), text.find(' ', head.size()) - head.size());
         if (row.rfind("Ztk3Actor__", 0) != 0 && row.rfind("Item__", 0) != 0)
             continue;
-        EXPECT_EQ(text.substr(text.rfind(' ') + 1), "Kvtest_Nat148Rows") << text;
+        EXPECT_EQ(text.substr(text.rfind(' ') + 1), "Kvtest_CarryRows") << text;
         ++traced[row];
         order.push_back(row);
     }

@@ -1,5 +1,5 @@
 // The game actor's natives of state and perception, posture and movement, damage and bodies as a
-// compiled behaviour script reaches them: KVTEST's Kvtest_Nat147Rows, on a game actor, calls each
+// compiled behaviour script reaches them: KVTEST's Kvtest_ActorRows, on a game actor, calls each
 // of the 116 rows once through its import slot, with no call hook in place; the call trace logs
 // every call with the instance's geom and class, the answers come back through the slots, and the
 // rows' real bodies changed the actor.
@@ -82,8 +82,8 @@ protected:
     {
         m_pScript = ZEventBuffer::m_Instance->NewEvent<ZScriptC>();
         m_pGuard->AttachEvent(*m_pScript);
-        m_pScript->m_pClass = ZScriptC::FindScript("kvtest_nat147rows");
-        ASSERT_EQ(m_pScript->m_pClass, &KvTest::g_Nat147Rows);
+        m_pScript->m_pClass = ZScriptC::FindScript("kvtest_actorrows");
+        ASSERT_EQ(m_pScript->m_pClass, &KvTest::g_ActorRows);
         m_pScript->m_pInfo = ZScriptC::CreateScript(m_pScript->m_pClass, uint32_t(m_pGuard->GetRef()));
         m_pScript->m_pScheduled = new ZScheduledScript(m_pScript->m_rEvent);
         m_pScript->Init2();
@@ -119,7 +119,7 @@ TEST_F(TK3ActorRowsScript, EveryRowIsCalledThroughItsSlotAndTraced)
             continue;
         const size_t name = text.find("Ztk3Actor__");
         const std::string row = text.substr(name, text.find(' ', name) - name);
-        EXPECT_EQ(text.substr(text.rfind(' ') + 1), "Kvtest_Nat147Rows") << text;
+        EXPECT_EQ(text.substr(text.rfind(' ') + 1), "Kvtest_ActorRows") << text;
         ++traced[row];
         order.push_back(row);
     }
@@ -141,12 +141,12 @@ TEST_F(TK3ActorRowsScript, EveryRowIsCalledThroughItsSlotAndTraced)
         return std::string();
     };
     EXPECT_EQ(line("Ztk3Actor__Getcharactertype"),
-              std::string("script call ") + guard + " Ztk3Actor__Getcharactertype 0 " + guard + " Kvtest_Nat147Rows");
+              std::string("script call ") + guard + " Ztk3Actor__Getcharactertype 0 " + guard + " Kvtest_ActorRows");
     EXPECT_EQ(line("Ztk3Actor__Increasetension"),
-              std::string("script call ") + guard + " Ztk3Actor__Increasetension " + guard + " 3 25 Kvtest_Nat147Rows");
-    EXPECT_EQ(line("Ztk3Actor__Removedecal"), std::string("script call ") + guard + " Ztk3Actor__Removedecal 0 105 Kvtest_Nat147Rows");
+              std::string("script call ") + guard + " Ztk3Actor__Increasetension " + guard + " 3 25 Kvtest_ActorRows");
+    EXPECT_EQ(line("Ztk3Actor__Removedecal"), std::string("script call ") + guard + " Ztk3Actor__Removedecal 0 105 Kvtest_ActorRows");
     EXPECT_EQ(line("Ztk3Actor__Chkcolibeforeactor"),
-              std::string("script call ") + guard + " Ztk3Actor__Chkcolibeforeactor " + guard + " 100 50 p Kvtest_Nat147Rows");
+              std::string("script call ") + guard + " Ztk3Actor__Chkcolibeforeactor " + guard + " 100 50 p Kvtest_ActorRows");
 }
 
 // The answers the script got back through the slots, and what the rows did to the actor.

@@ -1,5 +1,5 @@
 // A guard of the test module that reacts to seeing the player, as the behaviour scripts do:
-// KVTEST's Kvtest_Nat147Guard on a game actor, the player stepping from behind him into his view
+// KVTEST's Kvtest_SightGuard on a game actor, the player stepping from behind him into his view
 // at frame 4 of a run of deterministic frames, the scene's visibility service deciding what he
 // sees. His "objectvisible" handler asks Ztk3Actor__Isteskervisible and sets his mood with
 // Ztk3Actor__Setmood in that frame; the natives' trace of two runs is the same.
@@ -87,8 +87,8 @@ protected:
         auto* script = ZEventBuffer::m_Instance->NewEvent<ZScriptC>();
         guard->AttachEvent(*script);
         script->m_bAttached = true;
-        script->m_pClass = ZScriptC::FindScript("kvtest_nat147guard");
-        EXPECT_EQ(script->m_pClass, &KvTest::g_Nat147Guard);
+        script->m_pClass = ZScriptC::FindScript("kvtest_sightguard");
+        EXPECT_EQ(script->m_pClass, &KvTest::g_SightGuard);
         script->m_pInfo = ZScriptC::CreateScript(script->m_pClass, uint32_t(guard->GetRef()));
         script->m_pScheduled = new ZScheduledScript(script->m_rEvent);
         script->Init2();

@@ -1,8 +1,8 @@
-// The whole program plays the kit scene "Nat147Sight" (percepscene.py sight_scene) undrawn for 80
-// deterministic frames: the test guard Kvtest_Nat147Guard, a seer from his class init, enables
+// The whole program plays the kit scene "PercepSight" (percepscene.py sight_scene) undrawn for 80
+// deterministic frames: the test guard Kvtest_SightGuard, a seer from his class init, enables
 // his vision and sets his relaxed range in his root state; the player stands ahead of him within
 // his range but outside the visibility service's space, which the scene's "VisionSpaceBox" room
-// alone spans; at 1 s of game time Kvtest_Nat147Placer sets the player's group inside it. The
+// alone spans; at 1 s of game time Kvtest_Placer sets the player's group inside it. The
 // natives' trace (KELVANE_TRACE_SCRIPT_CALLS) shows the guard's "objectvisible" handler asking
 // Ztk3Actor__Isteskervisible and setting mood 9 only after that step, once, and the end dump
 // shows the mood and the player in view; a second run traces and ends alike.
@@ -41,7 +41,7 @@ std::string Word(const std::string& line, size_t n)
     return word;
 }
 
-TEST(Nat147SightPlay, TheGuardSetsHisMoodOnceThePlayerStepsIntoTheVisionSpace)
+TEST(PercepSightPlay, TheGuardSetsHisMoodOnceThePlayerStepsIntoTheVisionSpace)
 {
     kvntest::TempDir dir;
     kvntest::SProcessResult made = kvntest::RunKitInstall({"sightguard", dir / "pc"});
@@ -50,13 +50,13 @@ TEST(Nat147SightPlay, TheGuardSetsHisMoodOnceThePlayerStepsIntoTheVisionSpace)
     play.env = {{"SDL_VIDEO_DRIVER", "dummy"}, {"KELVANE_TRACE_SCRIPT_CALLS", "1"}, {"KELVANE_DUMP_OBJECTS", "1"}};
     play.unsetEnv = {"KELVANE_CAPTURE_DIR", "KELVANE_CAPTURE_EVERY"};
     kvntest::SProcessResult r = kvntest::PlayKitScene(
-        dir, dir / "pc", "Nat147Sight/Nat147Sight",
+        dir, dir / "pc", "PercepSight/PercepSight",
         {"--deterministic", "--frames", "80", "--width", "320", "--height", "240", "--aa", "off"}, play);
     ASSERT_EQ(r.exitCode, 0) << r.err;
     // A second run of the same installation traces the same calls, clock reads included (one per
     // wake of the placer), and ends with the same objects.
     kvntest::SProcessResult again = kvntest::PlayKitScene(
-        dir, dir / "pc", "Nat147Sight/Nat147Sight",
+        dir, dir / "pc", "PercepSight/PercepSight",
         {"--deterministic", "--frames", "80", "--width", "320", "--height", "240", "--aa", "off"}, play);
     ASSERT_EQ(again.exitCode, 0) << again.err;
     const char* traced = "(script call |game actors at end: |objects at end: )[^\n]*";
@@ -73,9 +73,9 @@ TEST(Nat147SightPlay, TheGuardSetsHisMoodOnceThePlayerStepsIntoTheVisionSpace)
     // Before the step nothing but the root state's vision; after it exactly the handler's two
     // calls (a handler runs outside a scheduled run: no running object or class).
     const std::vector<std::string> expected = {
-        "script call " + guard + " Ztk3Actor__Enablevision 0 " + guard + " Kvtest_Nat147Guard",
-        "script call " + guard + " Ztk3Actor__Setvisionrangesandfovs " + guard + " 2000 90 3000 120 Kvtest_Nat147Guard",
-        "script call " + placer + " Zgeom__Setposition " + group + " 400 0 0 Kvtest_Nat147Placer",
+        "script call " + guard + " Ztk3Actor__Enablevision 0 " + guard + " Kvtest_SightGuard",
+        "script call " + guard + " Ztk3Actor__Setvisionrangesandfovs " + guard + " 2000 90 3000 120 Kvtest_SightGuard",
+        "script call " + placer + " Zgeom__Setposition " + group + " 400 0 0 Kvtest_Placer",
         "script call 0 Ztk3Actor__Isteskervisible " + guard + " -",
         "script call 0 Ztk3Actor__Setmood " + guard + " 9 20 -",
     };

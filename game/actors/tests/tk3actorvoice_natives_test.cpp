@@ -33,7 +33,7 @@
 namespace kvntest {
 
 // A game actor that notes the gaps its filtered lines are asked with and the messages it gets.
-class SVoiceActor148 : public ZTK3Actor {
+class SVoiceActor : public ZTK3Actor {
 public:
     using ZTK3Actor::ZTK3Actor;
     KVN_GEOM_CLASS_IDENTITY()
@@ -59,7 +59,7 @@ public:
 };
 
 // Answers a box query with the records it is given.
-class SBoxColi148 : public ZCollisionBase {
+class SVoiceBoxColi : public ZCollisionBase {
 public:
     unsigned GetGeomsInBox(ZBaseGeom** first, ZBaseGeom** last, int, const float*, const float*, const float*,
                            unsigned, bool, bool, bool) override
@@ -77,11 +77,11 @@ public:
 
 }  // namespace kvntest
 
-KVN_GEOM_CLASS_DEFINE(kvntest::SVoiceActor148, kvntest::SVoiceActor148::kClass, "ZTK3Actor")
+KVN_GEOM_CLASS_DEFINE(kvntest::SVoiceActor, kvntest::SVoiceActor::kClass, "ZTK3Actor")
 
 namespace {
 
-const bool s_bVoiceActorRegistered = ZRegisterGeomClass<kvntest::SVoiceActor148>();
+const bool s_bVoiceActorRegistered = ZRegisterGeomClass<kvntest::SVoiceActor>();
 
 ScriptCall VoiceRow(const char* name, std::initializer_list<uint64_t> words, std::initializer_list<float> floats = {},
                     void* payload = nullptr, int payloadSlot = -1)
@@ -115,7 +115,7 @@ protected:
     {
         TK3SpeechTest::SetUp();
         ASSERT_TRUE(s_bVoiceActorRegistered);
-        m_pTalker = Actor<kvntest::SVoiceActor148>("talker");
+        m_pTalker = Actor<kvntest::SVoiceActor>("talker");
         ASSERT_TRUE(m_pTalker);
         m_pTalker->SetActorState(ZActor::ACTORSTATE_AWAKE);
         m_lTalker = m_pTalker->GetRef();
@@ -146,7 +146,7 @@ protected:
 
     kvntest::STestLevelControl<ZTK3LevelControl> m_LevelHolder;
     ZTK3LevelControl& m_Level = *m_LevelHolder;
-    kvntest::SVoiceActor148* m_pTalker = nullptr;
+    kvntest::SVoiceActor* m_pTalker = nullptr;
     unsigned long m_lTalker = 0;
 };
 
@@ -257,18 +257,18 @@ TEST_F(TK3ActorVoiceNatives, LocaleResourcesAndRandomListElements)
 // at most 32 of them, never the sender; records of other geoms are passed over.
 TEST_F(TK3ActorVoiceNatives, ABoxMessageReachesAtMostThirtyTwoCharacters)
 {
-    kvntest::SBoxColi148 coli;
+    kvntest::SVoiceBoxColi coli;
     ZCollisionBase* before = ZCollisionBase::s_pCollisionBase;
     ZCollisionBase::s_pCollisionBase = &coli;
     kvntest::STestTesker* player = Player();
     ASSERT_TRUE(player);
-    std::vector<kvntest::SVoiceActor148*> crowd;
+    std::vector<kvntest::SVoiceActor*> crowd;
     coli.m_Records.push_back(m_pTalker->m_pBaseGeom);
     coli.m_Records.push_back(player->m_pBaseGeom);
     ZGEOM* box = m_pRoot->CreateGeom("box", ZGROUP::m_OldClassInfo.m_lKey, false);
     coli.m_Records.push_back(box->m_pBaseGeom);
     for (int i = 0; i < 40; ++i) {
-        crowd.push_back(Actor<kvntest::SVoiceActor148>(("c" + std::to_string(i)).c_str()));
+        crowd.push_back(Actor<kvntest::SVoiceActor>(("c" + std::to_string(i)).c_str()));
         coli.m_Records.push_back(crowd.back()->m_pBaseGeom);
     }
     const unsigned short id = 2345;
@@ -332,7 +332,7 @@ TEST_F(TK3ActorVoiceNatives, ElevatorStatesHatchAndArea)
         EXPECT_EQ(VoiceWord("Ztk3Actor__Isinorusingelevator", {m_lTalker}), s.using_) << s.state;
     }
     m_pTalker->m_UseElevatorInfo.eAEState = 0;
-    auto* car = Actor<kvntest::SVoiceActor148>("car");
+    auto* car = Actor<kvntest::SVoiceActor>("car");
     const unsigned short hatch = ZTK3Actor::s_msgGetHatchGeom.Id();
     car->m_nAnswerId = hatch;
     car->m_lAnswer = 777;
@@ -393,8 +393,8 @@ TEST_F(TK3ActorVoiceNatives, ElevatorStatesHatchAndArea)
 TEST_F(TK3ActorVoiceNatives, TheElevatorBroadcastSkipsTheCaller)
 {
     auto* car = static_cast<ZGROUP*>(m_pRoot->CreateGeom("carroot", ZGROUP::m_OldClassInfo.m_lKey, false));
-    auto* rider = static_cast<kvntest::SVoiceActor148*>(car->CreateGeom("rider", kvntest::SVoiceActor148::kClass, false));
-    auto* caller = static_cast<kvntest::SVoiceActor148*>(car->CreateGeom("caller", kvntest::SVoiceActor148::kClass, false));
+    auto* rider = static_cast<kvntest::SVoiceActor*>(car->CreateGeom("rider", kvntest::SVoiceActor::kClass, false));
+    auto* caller = static_cast<kvntest::SVoiceActor*>(car->CreateGeom("caller", kvntest::SVoiceActor::kClass, false));
     ASSERT_TRUE(rider && caller);
     const unsigned short id = 2346;
     VoiceRow("Ztk3Actor__Broadcasttoothersinelevator", {caller->GetRef(), car->GetRef(), id}, {}, nullptr, 2);
@@ -417,21 +417,21 @@ TEST_F(TK3ActorVoiceNatives, TheClosestCharacterOfTheMasksTypes)
 {
     std::unique_ptr<PF4RunTime::ZData> nav = kvntest::NavRuntimeOf("grid");
     auto tracker = std::make_unique<ZEntityTracker>(nav.get());
-    std::vector<kvntest::SVoiceActor148*> tracked;
-    struct SUntrack148 {
-        ~SUntrack148()
+    std::vector<kvntest::SVoiceActor*> tracked;
+    struct SVoiceUntrack {
+        ~SVoiceUntrack()
         {
-            for (kvntest::SVoiceActor148* a : *m_pAll)
+            for (kvntest::SVoiceActor* a : *m_pAll)
                 m_pNav->RemoveNode(&a->m_EntityNode);
             *m_ppTracker = nullptr;
         }
-        std::vector<kvntest::SVoiceActor148*>* m_pAll;
+        std::vector<kvntest::SVoiceActor*>* m_pAll;
         PF4RunTime::ZData* m_pNav;
         ZEntityTracker** m_ppTracker;
     } untrack{&tracked, nav.get(), &g_pEngineData->m_pEntityTracker};
     g_pEngineData->m_pEntityTracker = tracker.get();
     auto track = [&](const char* name, float x, float z, uint32_t type) {
-        auto* a = Actor<kvntest::SVoiceActor148>(name);
+        auto* a = Actor<kvntest::SVoiceActor>(name);
         a->SetActorState(ZActor::ACTORSTATE_AWAKE);
         a->m_eCharacterType = type;
         Place(a, x, 0.0f, z);
@@ -442,16 +442,16 @@ TEST_F(TK3ActorVoiceNatives, TheClosestCharacterOfTheMasksTypes)
         tracked.push_back(a);
         return a;
     };
-    kvntest::SVoiceActor148* caller = track("asker", 300.0f, 300.0f, 1);
-    kvntest::SVoiceActor148* guard = track("ahead", 400.0f, 300.0f, 1);
-    kvntest::SVoiceActor148* civilian = track("behind", 250.0f, 300.0f, 0);
-    kvntest::SVoiceActor148* optional = track("near", 310.0f, 300.0f, 6);
+    kvntest::SVoiceActor* caller = track("asker", 300.0f, 300.0f, 1);
+    kvntest::SVoiceActor* guard = track("ahead", 400.0f, 300.0f, 1);
+    kvntest::SVoiceActor* civilian = track("behind", 250.0f, 300.0f, 0);
+    kvntest::SVoiceActor* optional = track("near", 310.0f, 300.0f, 6);
     (void)optional;
     float none[3] = {0.0f, 0.0f, 0.0f}, ahead[3] = {1.0f, 0.0f, 0.0f}, short_[3] = {0.4f, 0.0f, 0.0f};
     const struct {
         int mask;
         float* direction;
-        kvntest::SVoiceActor148* found;
+        kvntest::SVoiceActor* found;
     } cases[] = {{0, none, nullptr},       {1 << 6, none, nullptr},   {1 << 1, none, guard},
                  {3, none, civilian},      {3, ahead, guard},         {3, short_, civilian},
                  {1 << 0, ahead, nullptr}, {0x7F, none, civilian}};  // behind: 50 + 1000, beyond the reach

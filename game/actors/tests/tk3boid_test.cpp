@@ -36,7 +36,7 @@
 #include <string>
 #include <vector>
 
-namespace boid109test {
+namespace boidsteeringtest {
 
 ZMessageResolver s_msgBtHit("ProjectileHit");
 ZMessageResolver s_msgBtSound("Msg_SoundEvent");
@@ -67,9 +67,9 @@ struct SBtWatch : ZBaseConRout {
         return 0;
     }
 };
-const ZRoutineRegistration<SBtWatch> s_BtWatch("ZGEOM_KvnBoidWatch109", "KvnBoidWatch109", "ZGEOM", 32);
+const ZRoutineRegistration<SBtWatch> s_BtWatch("ZGEOM_KvnBoidWatch", "KvnBoidWatch", "ZGEOM", 32);
 
-class Boid109 : public kvntest::TK3ActorTest {
+class TK3BoidSteering : public kvntest::TK3ActorTest {
 protected:
     void SetUp() override
     {
@@ -103,7 +103,7 @@ protected:
     }
     void Watch(ZGEOM* geom)
     {
-        geom->AddEvent("KvnBoidWatch109");
+        geom->AddEvent("KvnBoidWatch");
     }
     ZLIST* List(const char* name)
     {
@@ -119,7 +119,7 @@ protected:
     }
 };
 
-TEST_F(Boid109, ABehaviourSwitchedTwiceCountsOnce)
+TEST_F(TK3BoidSteering, ABehaviourSwitchedTwiceCountsOnce)
 {
     ZTK3Boid* bird = Bird("bird", 0, 0, 0);
     ASSERT_TRUE(bird);
@@ -145,7 +145,7 @@ TEST_F(Boid109, ABehaviourSwitchedTwiceCountsOnce)
     EXPECT_NE(bird->m_lMask & ZTK3Boid::kUpdateLocalSpace, 0u);
 }
 
-TEST_F(Boid109, SeparationOfRadius30With40StartsBelow100)
+TEST_F(TK3BoidSteering, SeparationOfRadius30With40StartsBelow100)
 {
     ZLIST* flock = List("flock");
     ASSERT_TRUE(flock);
@@ -178,7 +178,7 @@ TEST_F(Boid109, SeparationOfRadius30With40StartsBelow100)
     EXPECT_FLOAT_EQ(a->m_vSteering[0], 0.0f);
 }
 
-TEST_F(Boid109, ALookAheadInsideTheBoxGivesNoForce)
+TEST_F(TK3BoidSteering, ALookAheadInsideTheBoxGivesNoForce)
 {
     ZTK3Boid* bird = Bird("bird", 0, 0, 0);
     ZGEOM* geom = m_pRoot->CreateGeom("cage", ZBoxPrimitive::m_OldClassInfo.m_lKey, false);
@@ -202,7 +202,7 @@ TEST_F(Boid109, ALookAheadInsideTheBoxGivesNoForce)
     EXPECT_FLOAT_EQ(bird->m_vSteering[2], bird->m_vImpulse[2]);
 }
 
-TEST_F(Boid109, EndMode2WalksThePathBackwards)
+TEST_F(TK3BoidSteering, EndMode2WalksThePathBackwards)
 {
     ZLIST* path = List("path");
     ASSERT_TRUE(path);
@@ -240,7 +240,7 @@ TEST_F(Boid109, EndMode2WalksThePathBackwards)
     EXPECT_LT(bird->m_vSteering[0], 0.0f);
 }
 
-TEST_F(Boid109, AShotBirdReportsActorDamage10AndScarySoundsScareIt)
+TEST_F(TK3BoidSteering, AShotBirdReportsActorDamage10AndScarySoundsScareIt)
 {
     ZTK3Boid* bird = Bird("bird", 0, 0, 0);
     ASSERT_TRUE(bird);
@@ -295,7 +295,7 @@ public:
 
 // Shot, the bird reports its damage; its script lets it fall, and it lands on the floor with
 // "groundhit", upright, at rest and with every behaviour off.
-TEST_F(Boid109, AShotBirdFallsAndLandsWithGroundHit)
+TEST_F(TK3BoidSteering, AShotBirdFallsAndLandsWithGroundHit)
 {
     SBtFloor floor;
     ZCollisionBase* before = ZCollisionBase::s_pCollisionBase;
@@ -333,7 +333,7 @@ TEST_F(Boid109, AShotBirdFallsAndLandsWithGroundHit)
     EXPECT_EQ(Heard().size(), heard) << "it lands once";
 }
 
-TEST_F(Boid109, NoMassAndFleeingFromItsOwnPlaceStayFinite)
+TEST_F(TK3BoidSteering, NoMassAndFleeingFromItsOwnPlaceStayFinite)
 {
     ZTK3Boid* bird = Bird("bird", 0, 0, 0);
     ZGROUP* cat = Group(m_pRoot, "cat");
@@ -362,7 +362,7 @@ TEST_F(Boid109, NoMassAndFleeingFromItsOwnPlaceStayFinite)
     EXPECT_NEAR(bird->m_vSteering[0], 1000.0f - bird->m_vVelocity[0], 1e-2f);
 }
 
-TEST_F(Boid109, ScriptsSwitchBehavioursOnlyOfBirds)
+TEST_F(TK3BoidSteering, ScriptsSwitchBehavioursOnlyOfBirds)
 {
     ZTK3Boid* bird = Bird("bird", 0, 0, 0);
     ZGROUP* stone = Group(m_pRoot, "stone");
@@ -395,7 +395,7 @@ TEST_F(Boid109, ScriptsSwitchBehavioursOnlyOfBirds)
     EXPECT_EQ(bird->EnabledCount(), 0);
 }
 
-TEST_F(Boid109, AFlockOf8Flies600FramesAlongTheGoldenTrace)
+TEST_F(TK3BoidSteering, AFlockOf8Flies600FramesAlongTheGoldenTrace)
 {
     ZLIST* flock = List("flock");
     ASSERT_TRUE(flock);
@@ -438,7 +438,7 @@ TEST_F(Boid109, AFlockOf8Flies600FramesAlongTheGoldenTrace)
         EXPECT_LT(std::sqrt(r[0] * r[0] + r[1] * r[1] + r[2] * r[2]), 900.0f);
         EXPECT_LE(bird->m_fSpeed, bird->m_fMaxSpeed + 1e-3f);
     }
-    const std::string path = kvntest::FixturePath("boidflock109.trace");
+    const std::string path = kvntest::FixturePath("boidflock.trace");
     if (std::getenv("KELVANE_UPDATE_TRACE")) {
         std::ofstream(path) << trace.str();
         GTEST_SKIP() << "wrote " << path;
@@ -455,7 +455,7 @@ TEST_F(Boid109, AFlockOf8Flies600FramesAlongTheGoldenTrace)
 // flee, stay-in-box and waypoints both ways; a seek or sphere switched on needs its target; a
 // behaviour switched on twice counts once; the half-angle cosine; the two fall rows; the drag
 // release bits; the same distance for every bone.
-TEST_F(Boid109, TheBoidRowsSwitchBehavioursAsTheScriptsWriteThem)
+TEST_F(TK3BoidSteering, TheBoidRowsSwitchBehavioursAsTheScriptsWriteThem)
 {
     ZTK3Boid* bird = Bird("bird", 0, 0, 0);
     ZTK3Boid* twin = Bird("twin", 0, 0, 0);
@@ -544,7 +544,7 @@ TEST_F(Boid109, TheBoidRowsSwitchBehavioursAsTheScriptsWriteThem)
 
 // Switching a behaviour off forgets its target: the pointer is cleared, and a saved game holds no
 // target for it either (loading the save over a boid that still points somewhere clears it).
-TEST_F(Boid109, SwitchingABehaviourOffForgetsItsTargetAlsoInTheSave)
+TEST_F(TK3BoidSteering, SwitchingABehaviourOffForgetsItsTargetAlsoInTheSave)
 {
     ZTK3Boid* bird = Bird("bird", 0, 0, 0);
     ZGEOM* cage = m_pRoot->CreateGeom("cage", ZBoxPrimitive::m_OldClassInfo.m_lKey, false);
@@ -606,4 +606,4 @@ TEST_F(Boid109, SwitchingABehaviourOffForgetsItsTargetAlsoInTheSave)
     }
 }
 
-}  // namespace boid109test
+}  // namespace boidsteeringtest

@@ -20,12 +20,12 @@
 
 namespace {
 
-class SBoidDragGame109 : public ZGameData {
+class SBoidDragGame : public ZGameData {
 public:
     int GetAmmoEnumId(const char*) override { return 0; }
 };
 
-class BoidDrag109 : public kvntest::RagdollKitSceneTest {
+class BoidDrag : public kvntest::RagdollKitSceneTest {
 protected:
     void SetUp() override
     {
@@ -54,12 +54,12 @@ protected:
         ZTK3Boid::StaticReset();
     }
 
-    SBoidDragGame109 m_Game;
+    SBoidDragGame m_Game;
     ZIKLNKOBJ* m_pBody = nullptr;
     ZTK3Boid* m_pBird = nullptr;
 };
 
-TEST_F(BoidDrag109, ABirdHoldsABodyByThreeParticlesAtItsBoneAndLetsItGo)
+TEST_F(BoidDrag, ABirdHoldsABodyByThreeParticlesAtItsBoneAndLetsItGo)
 {
     const float offset[3] = {0.0f, -20.0f, 0.0f};
     m_pBird->SetDragTarget(m_pBody->GetRef(), 0, offset);
@@ -99,7 +99,7 @@ TEST_F(BoidDrag109, ABirdHoldsABodyByThreeParticlesAtItsBoneAndLetsItGo)
 // Turned 0.7 rad about y, the bird holds the body in its bone's frame as the engine turns
 // points (x along the stored x row): an offset along x and the side pin go along the bone's
 // x axis, the up pin along its y axis.
-TEST_F(BoidDrag109, ATurnedBirdPinsTheBodyAlongItsBonesAxes)
+TEST_F(BoidDrag, ATurnedBirdPinsTheBodyAlongItsBonesAxes)
 {
     const float c = std::cos(0.7f), s = std::sin(0.7f);
     const float turned[9] = {s, 0.0f, c, 0.0f, 1.0f, 0.0f, c, 0.0f, -s};  // z, y, x rows
@@ -131,7 +131,7 @@ TEST_F(BoidDrag109, ATurnedBirdPinsTheBodyAlongItsBonesAxes)
 
 // The distance from the drag bone is taken in the world: an object at the bird's own root point
 // is as far as the bone is from that point, not as far as the world origin.
-TEST_F(BoidDrag109, TheDistanceFromTheDragBoneIsTakenInTheWorld)
+TEST_F(BoidDrag, TheDistanceFromTheDragBoneIsTakenInTheWorld)
 {
     int bone = 0;
     float ik[3] = {0.0f, 0.0f, 0.0f};
@@ -153,10 +153,10 @@ TEST_F(BoidDrag109, TheDistanceFromTheDragBoneIsTakenInTheWorld)
 
 // Held, the body leaves the visibility service: it sees no more and nobody sees it; another
 // body the service knows stays in it.
-TEST_F(BoidDrag109, AHeldBodyLeavesTheVisibilityService)
+TEST_F(BoidDrag, AHeldBodyLeavesTheVisibilityService)
 {
     ZGEOM* street = m_pBody->m_pBaseGeom->m_pParent->m_pParent->m_pGeom;
-    auto* list = static_cast<ZLIST*>(static_cast<ZGROUP*>(street)->CreateGeom("Visibility109", ZLIST::m_OldClassInfo.m_lKey, false));
+    auto* list = static_cast<ZLIST*>(static_cast<ZGROUP*>(street)->CreateGeom("BoidVisibility", ZLIST::m_OldClassInfo.m_lKey, false));
     ASSERT_NE(list, nullptr);
     auto* service = static_cast<ZCheckVisible*>(list->AddEvent("ZLIST_CheckVisible"));
     ASSERT_NE(service, nullptr);

@@ -46,7 +46,7 @@
 namespace {
 
 // The base has no routine name: a level's class of the tests' own, counting what reaches it.
-class SLevel141Control : public ZTK3LevelControl {
+class SLevelCountsControl : public ZTK3LevelControl {
 public:
     void MissionFailed(const char* reason) override
     {
@@ -64,13 +64,13 @@ public:
     bool m_bAccount = false;
 };
 
-class LevelControl141 : public kvntest::TK3ActorTest {
+class LevelControlCounts : public kvntest::TK3ActorTest {
 protected:
     void SetUp() override
     {
         TK3ActorTest::SetUp();
         ZMessageResolver::GetResolvers()->ResolveAll();
-        m_pHolder = std::make_unique<kvntest::STestLevelControl<SLevel141Control>>();
+        m_pHolder = std::make_unique<kvntest::STestLevelControl<SLevelCountsControl>>();
         m_pLevel = m_pHolder->get();
         m_pLevel->Init();
     }
@@ -101,11 +101,11 @@ protected:
         }
         return t;
     }
-    std::unique_ptr<kvntest::STestLevelControl<SLevel141Control>> m_pHolder;
-    SLevel141Control* m_pLevel = nullptr;
+    std::unique_ptr<kvntest::STestLevelControl<SLevelCountsControl>> m_pHolder;
+    SLevelCountsControl* m_pLevel = nullptr;
 };
 
-TEST_F(LevelControl141, KillsAndWoundsCountByRoleOnceEach)
+TEST_F(LevelControlCounts, KillsAndWoundsCountByRoleOnceEach)
 {
     sStatStruct& s = ZTK3LevelControl::m_stats;
     ZTK3Actor* guard = Npc("Guard", 1);
@@ -158,7 +158,7 @@ TEST_F(LevelControl141, KillsAndWoundsCountByRoleOnceEach)
 
 // A body put into a body container alive and killed there counts as hidden at its death (the
 // container counts only the bodies that were dead when it took them); a target never does.
-TEST_F(LevelControl141, ABodyHiddenAliveCountsAsHiddenWhenItDies)
+TEST_F(LevelControlCounts, ABodyHiddenAliveCountsAsHiddenWhenItDies)
 {
     sStatStruct& s = ZTK3LevelControl::m_stats;
     const struct {
@@ -185,7 +185,7 @@ TEST_F(LevelControl141, ABodyHiddenAliveCountsAsHiddenWhenItDies)
     }
 }
 
-TEST_F(LevelControl141, DisguisesCountByOutfitNumberAndNeverTheOwnSuit)
+TEST_F(LevelControlCounts, DisguisesCountByOutfitNumberAndNeverTheOwnSuit)
 {
     kvntest::STestTesker* hero = Player();
     m_Game.m_pTesker = hero;
@@ -209,7 +209,7 @@ TEST_F(LevelControl141, DisguisesCountByOutfitNumberAndNeverTheOwnSuit)
     EXPECT_EQ(m_pLevel->m_iNumDisguises, ZTK3LevelControl::kMaxDisguises);
 }
 
-TEST_F(LevelControl141, WeaponsShotsWitnessesAndTheFinishedRecord)
+TEST_F(LevelControlCounts, WeaponsShotsWitnessesAndTheFinishedRecord)
 {
     sStatStruct& s = ZTK3LevelControl::m_stats;
     ZTK3ItemTemplateWeapon* shotgun = WeaponTemplate("Shotgun", ETK3ItemType(20), 8);
@@ -273,7 +273,7 @@ TEST_F(LevelControl141, WeaponsShotsWitnessesAndTheFinishedRecord)
     EXPECT_EQ(s.caught_on_tape, 0u);
 }
 
-TEST_F(LevelControl141, EveryHookGivesItsBaseAnswer)
+TEST_F(LevelControlCounts, EveryHookGivesItsBaseAnswer)
 {
     ZTK3LevelControl& l = *m_pLevel;
     bool handled = true;
@@ -407,9 +407,9 @@ int32_t LoadLevel(ZTK3LevelControl& level, const std::string& bytes)
     return reader.IsFailed() ? -1 : next;
 }
 
-TEST_F(LevelControl141, ASavedLevelControlComesBackByteForByte)
+TEST_F(LevelControlCounts, ASavedLevelControlComesBackByteForByte)
 {
-    SLevel141Control& saved = *m_pLevel;
+    SLevelCountsControl& saved = *m_pLevel;
     saved.m_fPlayerDeathTime = 3.25f;
     for (int i = 0; i < 5; ++i)
         saved.m_arDisguises[i] = 100 + i;
@@ -436,8 +436,8 @@ TEST_F(LevelControl141, ASavedLevelControlComesBackByteForByte)
     const std::string first = SaveLevel(saved);
 
     ZTK3LevelControl::m_stats = {};
-    kvntest::STestLevelControl<SLevel141Control> loadedHolder;
-    SLevel141Control& loaded = *loadedHolder;
+    kvntest::STestLevelControl<SLevelCountsControl> loadedHolder;
+    SLevelCountsControl& loaded = *loadedHolder;
     ASSERT_EQ(LoadLevel(loaded, first), 77);
     EXPECT_EQ(loaded.m_fPlayerDeathTime, 3.25f);
     EXPECT_EQ(loaded.m_iNumDisguises, 5);
@@ -458,18 +458,18 @@ TEST_F(LevelControl141, ASavedLevelControlComesBackByteForByte)
                                  << ": " << kvntest::HexOf(first.substr(560, 80)) << " / " << kvntest::HexOf(second.substr(560, 80));
 
     // A disguise count beyond the table is taken as full.
-    kvntest::STestLevelControl<SLevel141Control> manyHolder;
-    SLevel141Control& many = *manyHolder;
+    kvntest::STestLevelControl<SLevelCountsControl> manyHolder;
+    SLevelCountsControl& many = *manyHolder;
     many.m_iNumDisguises = 1000;
-    kvntest::STestLevelControl<SLevel141Control> clampedHolder;
-    SLevel141Control& clamped = *clampedHolder;
+    kvntest::STestLevelControl<SLevelCountsControl> clampedHolder;
+    SLevelCountsControl& clamped = *clampedHolder;
     ASSERT_EQ(LoadLevel(clamped, SaveLevel(many)), 77);
     EXPECT_EQ(clamped.m_iNumDisguises, ZTK3LevelControl::kMaxDisguises);
 
     // Cut short inside the kill table, the shots table or the music: the restore fails.
     for (size_t length : {first.size() / 2, first.size() - 400, first.size() - 10}) {
-        kvntest::STestLevelControl<SLevel141Control> damagedHolder;
-        SLevel141Control& damaged = *damagedHolder;
+        kvntest::STestLevelControl<SLevelCountsControl> damagedHolder;
+        SLevelCountsControl& damaged = *damagedHolder;
         EXPECT_EQ(LoadLevel(damaged, first.substr(0, length)), -1) << length;
         EXPECT_LE(damaged.m_WeaponsUsedToKill.Count(), 300u);
     }
@@ -478,7 +478,7 @@ TEST_F(LevelControl141, ASavedLevelControlComesBackByteForByte)
 // The saved list read back by a record of its own whose entries are written down in the order
 // a saved game holds them, independent of the level control's list: a pair of entries of one
 // type exchanged by mistake would still round-trip, but not read back here.
-struct SLevel141SavedOrder : RTP::cBase {
+struct SLevelCountsSavedOrder : RTP::cBase {
     const RTP::ZPropertyInfo& GetProperties() const override { return Info; }
     // The list, then what follows it in saved games: the kill table's count, by name.
     void LoadObject(IInputSerializerStream& stream) override
@@ -505,7 +505,7 @@ struct SLevel141SavedOrder : RTP::cBase {
     REFTAB32 boxes;
     ZGEOMREF breathPool;
 };
-using SO = SLevel141SavedOrder;
+using SO = SLevelCountsSavedOrder;
 constexpr unsigned kSaved = RTP::kSaveStream;
 const RTP::ZPropertyBase s_SoPool = {nullptr, nullptr, kSaved, RTP::kMember<&SO::breathPool>};
 const RTP::ZPropertyBase s_SoBoxes = {&s_SoPool, nullptr, kSaved, RTP::kMember<&SO::boxes>};
@@ -532,9 +532,9 @@ const RTP::ZPropertyBase s_SoDisguises = {&s_SoNum, nullptr, kSaved, RTP::kMembe
 const RTP::ZPropertyBase s_SoDeath = {&s_SoDisguises, nullptr, kSaved, RTP::kMember<&SO::deathTime>};
 const RTP::ZPropertyInfo SO::Info = {&s_SoDeath, &RTP::cBase::Info, "ZTK3LevelControl"};
 
-TEST_F(LevelControl141, TheSavedListHoldsItsEntriesInTheirFixedOrder)
+TEST_F(LevelControlCounts, TheSavedListHoldsItsEntriesInTheirFixedOrder)
 {
-    SLevel141Control& l = *m_pLevel;
+    SLevelCountsControl& l = *m_pLevel;
     l.m_fPlayerDeathTime = 1.5f;
     l.m_arDisguises[0] = 51;
     l.m_arDisguises[63] = 52;
@@ -564,7 +564,7 @@ TEST_F(LevelControl141, TheSavedListHoldsItsEntriesInTheirFixedOrder)
     l.m_WeaponsUsedToKill.Put(6u, 2u, true);
     const std::string bytes = SaveLevel(l);
 
-    SLevel141SavedOrder o;
+    SLevelCountsSavedOrder o;
     ZMemoryInputStream in(bytes.data(), static_cast<unsigned>(bytes.size()));
     ZPackedInput reader(in, nullptr);
     reader.Exchange("Object", o);
@@ -617,7 +617,7 @@ long HookSlot(F f)
     return (rep.ptr & 1u) ? long((rep.ptr - 1) / sizeof(void*)) : -1;
 }
 
-TEST_F(LevelControl141, TheSixtyFiveHooksFollowTheEventOperationsInTheirFixedOrder)
+TEST_F(LevelControlCounts, TheSixtyFiveHooksFollowTheEventOperationsInTheirFixedOrder)
 {
     using L = ZTK3LevelControl;
     const long slots[] = {
@@ -654,7 +654,7 @@ TEST_F(LevelControl141, TheSixtyFiveHooksFollowTheEventOperationsInTheirFixedOrd
 }
 #endif
 
-TEST_F(LevelControl141, AccountingAgreesWithTheModelOnRandomMissions)
+TEST_F(LevelControlCounts, AccountingAgreesWithTheModelOnRandomMissions)
 {
     ZLevelLinking& linking = m_Game.m_LevelLinking;
     std::mt19937 rng(141u);
@@ -726,7 +726,7 @@ TEST_F(LevelControl141, AccountingAgreesWithTheModelOnRandomMissions)
     EXPECT_GT(negative, 50) << "expenses above the rewards: the mission's money is 0, not four billion";
 }
 
-TEST_F(LevelControl141, FadesAndTheDeathDelayRunOnTheGameClock)
+TEST_F(LevelControlCounts, FadesAndTheDeathDelayRunOnTheGameClock)
 {
     ZLevelLinking& linking = m_Game.m_LevelLinking;
     linking.Init(1, "Agent", true);
@@ -784,7 +784,7 @@ TEST_F(LevelControl141, FadesAndTheDeathDelayRunOnTheGameClock)
 
 // The end fade runs on the game clock, in level 12 on the time-scaled real clock (its ending
 // holds the game clock).
-TEST_F(LevelControl141, TheEndFadeOfLevelTwelveRunsOnScaledRealTime)
+TEST_F(LevelControlCounts, TheEndFadeOfLevelTwelveRunsOnScaledRealTime)
 {
     ZLevelLinking& linking = m_Game.m_LevelLinking;
     linking.Init(1, "Agent", true);
@@ -804,7 +804,7 @@ TEST_F(LevelControl141, TheEndFadeOfLevelTwelveRunsOnScaledRealTime)
     m_pSys->m_fTimeMultiplier = 1.0f;
 }
 
-TEST_F(LevelControl141, ContainersGoOnlyIntoTheAllowedBoxesAndTheDeviceComesFromItsTemplate)
+TEST_F(LevelControlCounts, ContainersGoOnlyIntoTheAllowedBoxesAndTheDeviceComesFromItsTemplate)
 {
     auto* t = static_cast<ZTK3ItemTemplateContainer*>(
         m_pRoot->CreateGeom("Container_Rifle_01", ZTK3ItemTemplateContainer::kClass, false));
@@ -840,15 +840,15 @@ TEST_F(LevelControl141, ContainersGoOnlyIntoTheAllowedBoxesAndTheDeviceComesFrom
 }
 
 // A render object that only carries the cut-sequence count and the video flag.
-class SLevel141Render : public ZRender {
+class SLevelCountsRender : public ZRender {
 public:
     void Flip() override {}
     void DrawMouse(int) override {}
 };
 
-TEST_F(LevelControl141, TheMusicDucksUnderACutSequenceOrAVideoNotUnderSpeech)
+TEST_F(LevelControlCounts, TheMusicDucksUnderACutSequenceOrAVideoNotUnderSpeech)
 {
-    SLevel141Render render;
+    SLevelCountsRender render;
     ZRender* before = m_pSys->m_pRenderList;
     m_pSys->m_pRenderList = &render;
     m_pLevel->Init2();
@@ -881,7 +881,7 @@ TEST_F(LevelControl141, TheMusicDucksUnderACutSequenceOrAVideoNotUnderSpeech)
 // The music set-up at Init: the controller follows the player, listens for its sounds' start
 // and stop, every music sound tells the level control's geom, and the default action music 58
 // loops.
-TEST_F(LevelControl141, InitSetsTheMusicControllerUpForThePlayerAndTheLevel)
+TEST_F(LevelControlCounts, InitSetsTheMusicControllerUpForThePlayerAndTheLevel)
 {
     kvntest::STestTesker* hero = Player();
     m_Game.m_pTesker = hero;
@@ -917,7 +917,7 @@ TEST_F(LevelControl141, InitSetsTheMusicControllerUpForThePlayerAndTheLevel)
     EXPECT_EQ(music.m_aMusic[58].m_afStartOffsets[0], 0.0f);
 }
 
-TEST_F(LevelControl141, AnEndedLevelControlsMusicIsNoLongerTheLevelsMusic)
+TEST_F(LevelControlCounts, AnEndedLevelControlsMusicIsNoLongerTheLevelsMusic)
 {
     ASSERT_EQ(Audio::GetLevelMusicController(), &m_pLevel->GetMusicController());
     m_pLevel->End();
@@ -930,7 +930,7 @@ TEST_F(LevelControl141, AnEndedLevelControlsMusicIsNoLongerTheLevelsMusic)
     Audio::SetLevelMusicController(nullptr);
 }
 
-TEST_F(LevelControl141, TheStartRebuildsNotorietyFromTheLevelsBefore)
+TEST_F(LevelControlCounts, TheStartRebuildsNotorietyFromTheLevelsBefore)
 {
     ZLevelLinking& linking = m_Game.m_LevelLinking;
     ZNotorietySystem rules(&linking);
@@ -971,7 +971,7 @@ TEST_F(LevelControl141, TheStartRebuildsNotorietyFromTheLevelsBefore)
     m_Game.m_pNotorietySystem = before;
 }
 
-TEST_F(LevelControl141, StartItemsJoinTheInventoryAndTheFirstLargeWeaponTheRightHand)
+TEST_F(LevelControlCounts, StartItemsJoinTheInventoryAndTheFirstLargeWeaponTheRightHand)
 {
     kvntest::STestTesker* hero = Player();
     hero->CreateMovements();

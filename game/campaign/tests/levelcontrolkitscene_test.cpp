@@ -1,4 +1,4 @@
-// The level controls of M00 to M03 as scenes hold them (levelcontrol143scene.py): the routine
+// The level controls of M00 to M03 as scenes hold them (levelcontrolbasescene.py): the routine
 // factory makes each on its box primitive when the scene loads, it takes its scene properties in
 // its own order, registers with the game data, enters its level of the campaign and runs its life
 // cycle and frames through the event lists; save, load and save give the same bytes, also when
@@ -108,7 +108,7 @@ std::vector<kvntest::SLevelControlSceneRef> SceneReferences(const std::string& c
 
 class LevelControlKitScene : public kvntest::LevelControlKitSceneTest {
 protected:
-    LevelControlKitScene() : LevelControlKitSceneTest("levelcontrol143scene.py") {}
+    LevelControlKitScene() : LevelControlKitSceneTest("levelcontrolbasescene.py") {}
     void TearDown() override
     {
         LevelControlKitSceneTest::TearDown();

@@ -57,7 +57,7 @@ inline std::vector<SLevelControlSceneRef> LevelControlBaseSceneRefs()
 
 class LevelControlKitSceneTest : public RenderKitSceneTest, public ::testing::WithParamInterface<const char*> {
 protected:
-    // `script`: the kit script that writes the scenes ("levelcontrol143scene.py").
+    // `script`: the kit script that writes the scenes ("levelcontrolbasescene.py").
     explicit LevelControlKitSceneTest(const char* script) : m_pScript(script) {}
 
     void SetUp() override

@@ -1,10 +1,10 @@
 // The whole program plays a level-control kit scene for 300 deterministic frames without a
 // window: both runs end well and write the same log, and the level control made on its box
-// ran to the end. The tutorial's scene (levelcontrol143scene.py), M04's (levelcontrol144scene.py:
-// its target draw, context actions and frames) and the boat mission's M08 (levelcontrol145scene.py:
-// banks, wheels and splashes moving every frame), the final mission's M13 (levelcontrol146scene.py:
+// ran to the end. The tutorial's scene (levelcontrolbasescene.py), M04's (levelcontrolm04m05m07scene.py:
+// its target draw, context actions and frames) and the boat mission's M08 (levelcontrolm06to10scene.py:
+// banks, wheels and splashes moving every frame), the final mission's M13 (levelcontrolm11to13scene.py:
 // the kit's player lies on the table and struggles to wake, his heartbeats in the log); the
-// hideout's (levelcontrol143scene.py) once and briefly.
+// hideout's (levelcontrolbasescene.py) once and briefly.
 #include "tests/support/kitplay.h"
 #include "tests/support/testsupport.h"
 
@@ -46,25 +46,25 @@ void PlayLevelControlScene(const std::string& kit, const std::string& code, int 
 
 TEST(LevelControlPlay, TheTutorialSceneRunsThreeHundredFramesTheSameTwice)
 {
-    PlayLevelControlScene("levelcontrol143", "M00", 300, 2);
+    PlayLevelControlScene("levelcontrolbase", "M00", 300, 2);
 }
 
-TEST(LevelControl144Play, TheM04SceneRunsThreeHundredFramesTheSameTwice)
+TEST(LevelControlM04M05M07Play, TheM04SceneRunsThreeHundredFramesTheSameTwice)
 {
-    PlayLevelControlScene("levelcontrol144", "M04", 300, 2);
+    PlayLevelControlScene("levelcontrolm04m05m07", "M04", 300, 2);
 }
 
-TEST(LevelControl145Play, TheBoatSceneRunsThreeHundredFramesTheSameTwice)
+TEST(LevelControlM06To10Play, TheBoatSceneRunsThreeHundredFramesTheSameTwice)
 {
-    PlayLevelControlScene("levelcontrol145", "M08", 300, 2);
+    PlayLevelControlScene("levelcontrolm06to10", "M08", 300, 2);
 }
 
 // Lying still on the table for the run's five seconds of game time (60 frames a second), the
 // player keeps 1 hit point and his heart beats on the first frame and then about once a second.
-TEST(LevelControl146Play, TheFinalMissionSceneRunsThreeHundredFramesTheSameTwice)
+TEST(LevelControlM11To13Play, TheFinalMissionSceneRunsThreeHundredFramesTheSameTwice)
 {
     std::string log;
-    PlayLevelControlScene("levelcontrol146", "M13", 300, 2, &log);
+    PlayLevelControlScene("levelcontrolm11to13", "M13", 300, 2, &log);
     const std::vector<std::string> beats =
         kvntest::LogLines(log, "campaign: M13 heartbeat at [0-9.]+ s, [0-9.]+ of [0-9]+ hit points");
     ASSERT_EQ(beats.size(), 6u) << log;
@@ -84,7 +84,7 @@ TEST(LevelControl146Play, TheFinalMissionSceneRunsThreeHundredFramesTheSameTwice
 
 TEST(LevelControlHideoutPlay, TheHideoutSceneRunsAndEndsWell)
 {
-    PlayLevelControlScene("levelcontrol143", "Hideout", 30, 1);
+    PlayLevelControlScene("levelcontrolbase", "Hideout", 30, 1);
 }
 
 }  // namespace

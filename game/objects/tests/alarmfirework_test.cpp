@@ -59,7 +59,7 @@ struct SAfWatch : ZBaseConRout {
         return 0;
     }
 };
-const ZRoutineRegistration<SAfWatch> s_AfWatch("ZGEOM_KvnAlarmWatch109", "KvnAlarmWatch109", "ZGEOM", 32);
+const ZRoutineRegistration<SAfWatch> s_AfWatch("ZGEOM_KvnAlarmWatch", "KvnAlarmWatch", "ZGEOM", 32);
 
 class AlarmFirework : public kvntest::TK3ActorTest {
 protected:
@@ -99,7 +99,7 @@ TEST_F(AlarmFirework, AnAlarmRingsItsDurationOrForGoodWithItsBellsAndBoxes)
     auto* action = static_cast<ZAction*>(ZEventBase::DoInit(box->AddEvent("Action")));
     ASSERT_NE(action, nullptr);
     for (ZGEOM* g : {box, bell, plain})
-        g->AddEvent("KvnAlarmWatch109");
+        g->AddEvent("KvnAlarmWatch");
     auto* alarm = Routine<ZFireAlarm>(alarmGeom, "FireAlarm");
     alarm->m_iDuration = 20;
     ZEventBase::DoInit(alarm);
@@ -192,7 +192,7 @@ TEST_F(AlarmFirework, AGroupWithoutIntervalLaunchesEverySixtySeconds)
 {
     ZGROUP* group = Group(m_pRoot, "Show");
     ZGEOM* child = Object(group, "Box");
-    child->AddEvent("KvnAlarmWatch109");
+    child->AddEvent("KvnAlarmWatch");
     auto* controller = Routine<CFireworkGroupController>(group, "FireworkGroupController");
     ZEventBase::DoInit(controller);
     EXPECT_FLOAT_EQ(controller->m_fInterval, 60.0f);
@@ -219,7 +219,7 @@ TEST_F(AlarmFirework, CollisionDamageFromAStillObjectWithSpeedDamageIsNothing)
 {
     ZGEOM* crate = Object(m_pRoot, "Crate");
     ZGEOM* victim = Object(m_pRoot, "Victim");
-    victim->AddEvent("KvnAlarmWatch109");
+    victim->AddEvent("KvnAlarmWatch");
     auto* damage = Routine<ZCollisionDamage>(crate, "CollisionDamage");
     damage->m_fDamageBase = 5.0f;
     damage->m_fSpeedDamage = 0.25f;

@@ -52,7 +52,7 @@ struct SBlastWatch : ZBaseConRout {
         return 0;
     }
 };
-const ZRoutineRegistration<SBlastWatch> s_BlastWatch("ZGEOM_KvnBlastWatch109", "KvnBlastWatch109", "ZGEOM", 32);
+const ZRoutineRegistration<SBlastWatch> s_BlastWatch("ZGEOM_KvnBlastWatch", "KvnBlastWatch", "ZGEOM", 32);
 
 // The world: the box search answers the geoms given, in their order; a line is stopped by the
 // wall where it crosses the wall's x, else it reaches the geom nearest its end (10 short of it).
@@ -137,7 +137,7 @@ protected:
         charge->m_fOuterRadius = outer;
         charge->m_fHitPoints = hitPoints;
         ZEventBase::DoInit(charge);
-        geom->AddEvent("KvnBlastWatch109");
+        geom->AddEvent("KvnBlastWatch");
         m_World.m_Geoms.push_back(geom);
         return charge;
     }
@@ -152,7 +152,7 @@ protected:
     {
         auto* actor = Actor<kvntest::STestActor>(name.c_str());
         Place(actor, x, 0.0f, z);
-        actor->AddEvent("KvnBlastWatch109");
+        actor->AddEvent("KvnBlastWatch");
         m_World.m_Geoms.push_back(actor);
         return actor;
     }
@@ -165,7 +165,7 @@ protected:
         actor->ClassInit();
         actor->m_nInitStage = 5;
         Place(actor, x, 0.0f, 0.0f);
-        actor->AddEvent("KvnBlastWatch109");
+        actor->AddEvent("KvnBlastWatch");
         m_World.m_Geoms.push_back(actor);
         return actor;
     }
@@ -342,7 +342,7 @@ TEST_F(Explosion, GlassNearTheBlastTakesCandidatePlacesAndReceivesNothing)
         kvntest::STestGeom* pane = Object(hall, name);
         PlaceObject(pane, name[4] == 'F' ? paneAt[2] : paneAt[0]);
         shatter->AddObjectToList(pane);
-        pane->AddEvent("KvnBlastWatch109");
+        pane->AddEvent("KvnBlastWatch");
     }
     charge->m_pGeom->SendCommand(charge->m_msgExplode.m_nId = 80, nullptr, nullptr);
     EXPECT_EQ(charge->m_nVictims, 12u) << "ten characters and the two near panes";

@@ -25,9 +25,9 @@ namespace knifecrowdtest {
 
 // Primitive 21: a root and one bone at (0, 150, 0) whose box reaches 150 up and down and 30
 // across.
-class SKnifeCrowdPrim109 : public ZPrimControlBase {
+class SKnifeCrowdPrim : public ZPrimControlBase {
 public:
-    SKnifeCrowdPrim109()
+    SKnifeCrowdPrim()
     {
         const float half[3] = {30.0f, 150.0f, 30.0f};
         std::memcpy(m_Defs[1] + 16, half, sizeof half);
@@ -43,9 +43,9 @@ public:
     float m_Inverse[2][12] = {};
 };
 
-class SKnifeCrowdBuffer109 : public ZDrawBuffer {
+class SKnifeCrowdBuffer : public ZDrawBuffer {
 public:
-    SKnifeCrowdBuffer109() : ZDrawBuffer(nullptr, nullptr) {}
+    SKnifeCrowdBuffer() : ZDrawBuffer(nullptr, nullptr) {}
     ZPrimInstViewEntry* DrawBonesArray(int32_t, uint32_t* bonesArray) override
     {
         m_lRecords += bonesArray[0];
@@ -57,13 +57,13 @@ public:
 // 20 walkers on a 20 x 20 map, 100 world units a cell, the crowd at the origin unturned (map =
 // world / 100 + 10; the crowd's height is the world's z). The knife's mark stands at world
 // (50, 50), a neighbour at (150, 50), the rest far off along y = -750.
-class KnifeCrowd109 : public kvntest::HFlowTest {
+class KnifeCrowd : public kvntest::HFlowTest {
 protected:
     void SetUp() override
     {
         HFlowTest::SetUp();
         ZMessageResolver::GetResolvers()->ResolveAll();
-        UseRender(new SKnifeCrowdPrim109);
+        UseRender(new SKnifeCrowdPrim);
         m_pSys->SRand(1325, __FILE__, __LINE__);
         const std::string block = kvntest::RawBonesBlock({kvntest::RawTrack("Walk")});
         const auto at = SetStatic({kvntest::CrowdBlocks().at("small.flow"), block});
@@ -90,7 +90,7 @@ protected:
     {
         m_pSys->m_lFrameCount = frame;
         m_Camera.m_Pos[1] = -3000.0f;
-        SKnifeCrowdBuffer109 buffer;
+        SKnifeCrowdBuffer buffer;
         EXPECT_TRUE(m_pCrowd->DrawBufferViewUpdate(&buffer, &m_Camera));
         EXPECT_EQ(buffer.m_lRecords, 20u) << "everyone drawn";
         m_pCrowd->UpdateBones();
@@ -100,9 +100,9 @@ protected:
     ZCameraSpace m_Camera;
 };
 
-TEST_F(KnifeCrowd109, AKnifeFlyingIntoTheCrowdKillsItsMarkPanicsTheNearAndVanishes)
+TEST_F(KnifeCrowd, AKnifeFlyingIntoTheCrowdKillsItsMarkPanicsTheNearAndVanishes)
 {
-    ZGEOM* item = Object(m_pRoot, "Knife109");
+    ZGEOM* item = Object(m_pRoot, "KnifeItem");
     const float m[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1}, from[3] = {-30.0f, 50.0f, 50.0f};
     item->SetRootTM(m, from);
     ZEventBase::DoInit(item->AddEvent("KnifeThrower"));

@@ -27,7 +27,7 @@
 namespace knifehittest {
 
 // A guard that notes the damage records it is sent.
-class SKnifeGuard109 : public kvntest::STraceActor {
+class SKnifeGuard : public kvntest::STraceActor {
 public:
     using STraceActor::STraceActor;
     KVN_GEOM_CLASS_IDENTITY()
@@ -55,13 +55,13 @@ public:
 
 }  // namespace knifehittest
 
-KVN_GEOM_CLASS_DEFINE(knifehittest::SKnifeGuard109, knifehittest::SKnifeGuard109::kClass, "ZTK3Actor")
+KVN_GEOM_CLASS_DEFINE(knifehittest::SKnifeGuard, knifehittest::SKnifeGuard::kClass, "ZTK3Actor")
 
 namespace knifehittest {
 
-const bool s_bKnifeGuardRegistered = ZRegisterGeomClass<SKnifeGuard109>();
+const bool s_bKnifeGuardRegistered = ZRegisterGeomClass<SKnifeGuard>();
 
-class KnifeHit109 : public kvntest::TK3ActorTest {
+class KnifeHit : public kvntest::TK3ActorTest {
 protected:
     void SetUp() override
     {
@@ -102,9 +102,9 @@ protected:
     ZTK3Actor* m_pMaker = nullptr;
 };
 
-TEST_F(KnifeHit109, ALivingGuardTakesTheDamageAndTheKnifeRestsTenBack)
+TEST_F(KnifeHit, ALivingGuardTakesTheDamageAndTheKnifeRestsTenBack)
 {
-    auto* guard = Make<SKnifeGuard109>(3, "guard");
+    auto* guard = Make<SKnifeGuard>(3, "guard");
     ASSERT_NE(guard, nullptr);
     guard->SetHitpoints(100.0f);
     ZKnifeThrower* knife = Thrown("Knife", CC_Knife_Kitchen_01);
@@ -126,9 +126,9 @@ TEST_F(KnifeHit109, ALivingGuardTakesTheDamageAndTheKnifeRestsTenBack)
     EXPECT_GE(knife->m_eStatus, ZEventBase::eStatusEnding);
 }
 
-TEST_F(KnifeHit109, ADeadGuardKeepsTheBladeInTheNearestBone)
+TEST_F(KnifeHit, ADeadGuardKeepsTheBladeInTheNearestBone)
 {
-    auto* guard = Make<SKnifeGuard109>(3, "body");
+    auto* guard = Make<SKnifeGuard>(3, "body");
     ASSERT_NE(guard, nullptr);
     guard->SetHitpoints(0.0f);
     ZKnifeThrower* knife = Thrown("Knife", CC_Knife_Kitchen_01);
@@ -161,9 +161,9 @@ TEST_F(KnifeHit109, ADeadGuardKeepsTheBladeInTheNearestBone)
 // guard stands off the hit line turned 0.7 rad about y: the blade must follow the head by its id
 // and, read back through the body, sit where it struck: its box centre on the hit point, its
 // length along the flight and its up axis up. The spurt comes from the same bone.
-TEST_F(KnifeHit109, TheBladeFollowsTheStruckBoneByItsIdAndKeepsItsPoseOnATurnedBody)
+TEST_F(KnifeHit, TheBladeFollowsTheStruckBoneByItsIdAndKeepsItsPoseOnATurnedBody)
 {
-    auto* guard = Make<SKnifeGuard109>(3, "body");
+    auto* guard = Make<SKnifeGuard>(3, "body");
     ASSERT_NE(guard, nullptr);
     const float c = std::cos(0.7f), s = std::sin(0.7f);
     const float turned[9] = {s, 0.0f, c, 0.0f, 1.0f, 0.0f, c, 0.0f, -s};  // z, y, x rows
@@ -199,7 +199,7 @@ TEST_F(KnifeHit109, TheBladeFollowsTheStruckBoneByItsIdAndKeepsItsPoseOnATurnedB
     EXPECT_NEAR(world[4], 1.0f, 1e-4f) << "its up axis is up";
 }
 
-TEST_F(KnifeHit109, IntoTheCrowdAKnifeVanishesAndAHammerFalls)
+TEST_F(KnifeHit, IntoTheCrowdAKnifeVanishesAndAHammerFalls)
 {
     ZKnifeThrower* knife = Thrown("Knife", CC_Knife_Kitchen_01);
     ZKnifeThrower* hammer = Thrown("Hammer", CC_Hammer_01);
@@ -225,9 +225,9 @@ TEST_F(KnifeHit109, IntoTheCrowdAKnifeVanishesAndAHammerFalls)
 // where the clean one came to rest and falling as a rigid body. A knife is never swapped. In the
 // crowd a clean hammer or screwdriver is swapped too and falls where the player stands; one that
 // is already bloody has no other version and falls as it is.
-TEST_F(KnifeHit109, HammersAndScrewdriversComeOutBloody)
+TEST_F(KnifeHit, HammersAndScrewdriversComeOutBloody)
 {
-    ZGROUP* weapons = Group(m_pRoot, "Weapons109");
+    ZGROUP* weapons = Group(m_pRoot, "KnifeWeapons");
     g_pEngineData->GetSceneCom()->SetVal("WeaponsGroup", int(weapons->GetRef()), eCOMTypeRef);
     std::vector<ZGEOM*> bloodyTemplates;
     for (ETK3ItemType kind : {CC_Hammer_Used_01, CC_Screwdriver_Used_01}) {
@@ -261,7 +261,7 @@ TEST_F(KnifeHit109, HammersAndScrewdriversComeOutBloody)
         return nullptr;
     };
     auto hidden = [](ZGEOM* g) { return (g->m_pBaseGeom->m_lControl & ZBaseGeom::kControlInactive) != 0; };
-    auto* guard = Make<SKnifeGuard109>(3, "guard");
+    auto* guard = Make<SKnifeGuard>(3, "guard");
     ASSERT_NE(guard, nullptr);
     guard->SetHitpoints(100.0f);
     const float previous[3] = {-20.0f, 120.0f, 0.0f};

@@ -34,7 +34,7 @@
 
 namespace levelextrastest {
 
-class LevelExtras109 : public kvntest::TK3ActorTest {
+class LevelExtras : public kvntest::TK3ActorTest {
 protected:
     void SetUp() override
     {
@@ -75,7 +75,7 @@ protected:
     ZTK3LevelControl& m_Level = *m_LevelHolder;
 };
 
-TEST_F(LevelExtras109, APoolOfOneHandsOutItsSetOnceUntilItIsFreed)
+TEST_F(LevelExtras, APoolOfOneHandsOutItsSetOnceUntilItIsFreed)
 {
     ZCigs* pool = CigarettePool(1);
     ASSERT_NE(pool, nullptr);
@@ -105,7 +105,7 @@ TEST_F(LevelExtras109, APoolOfOneHandsOutItsSetOnceUntilItIsFreed)
     EXPECT_EQ(pool->GetCig(emitter), 0u);
 }
 
-TEST_F(LevelExtras109, TheCigaretteNativesWorkOnlyOnAPool)
+TEST_F(LevelExtras, TheCigaretteNativesWorkOnlyOnAPool)
 {
     ZCigs* pool = CigarettePool(2);
     ZGEOM* other = Object(m_pRoot, "NotAPool");
@@ -137,7 +137,7 @@ TEST_F(LevelExtras109, TheCigaretteNativesWorkOnlyOnAPool)
     EXPECT_EQ(Cigs__Getcig(pool->GetRef(), emitter), first);
 }
 
-TEST_F(LevelExtras109, StealingTheTapeForgetsThePlayerOnTapeAndHidesTheAction)
+TEST_F(LevelExtras, StealingTheTapeForgetsThePlayerOnTapeAndHidesTheAction)
 {
     ZGEOM* recorder = Object(m_pRoot, "Recorder");
     auto* vcr = dynamic_cast<ZVCR*>(recorder->AddEvent("VCR"));
@@ -163,7 +163,7 @@ TEST_F(LevelExtras109, StealingTheTapeForgetsThePlayerOnTapeAndHidesTheAction)
 
 // A restored game reads the recorder's action back with its flags and then runs the level's
 // init stages, PostInit2 among them: a stolen tape's action stays hidden for good.
-TEST_F(LevelExtras109, AStolenTapesActionStaysHiddenWhenTheLoadedLevelStartsAgain)
+TEST_F(LevelExtras, AStolenTapesActionStaysHiddenWhenTheLoadedLevelStartsAgain)
 {
     ZGEOM* recorder = Object(m_pRoot, "Recorder");
     auto* vcr = dynamic_cast<ZVCR*>(recorder->AddEvent("VCR"));
@@ -197,7 +197,7 @@ public:
 
 // A poster at the origin facing +x (forward = +x, up = +y): its spot lies 50 up and 100 or
 // 150 back along -x.
-TEST_F(LevelExtras109, APosterRegistersTheFirstViewingSpotThatMaps)
+TEST_F(LevelExtras, APosterRegistersTheFirstViewingSpotThatMaps)
 {
     struct SRow {
         float m_fMin, m_fMax;
@@ -237,7 +237,7 @@ TEST_F(LevelExtras109, APosterRegistersTheFirstViewingSpotThatMaps)
     m_pDb->m_pEntityTracker = nullptr;
 }
 
-TEST_F(LevelExtras109, TheWheelchairFollowsItsActorTiltsWithTheGroundAndCanBeSwitchedOff)
+TEST_F(LevelExtras, TheWheelchairFollowsItsActorTiltsWithTheGroundAndCanBeSwitchedOff)
 {
     ZTK3Actor* rider = Actor<ZTK3Actor>("rider");
     ASSERT_NE(rider, nullptr);
@@ -309,7 +309,7 @@ namespace levelextrastest {
 
 const bool s_bJacuzziGuestRegistered = ZRegisterGeomClass<SJacuzziGuest>();
 
-TEST_F(LevelExtras109, TheJacuzziCrashKillsTheGovernorsSonFirstAndDropsTheRestAsBodies)
+TEST_F(LevelExtras, TheJacuzziCrashKillsTheGovernorsSonFirstAndDropsTheRestAsBodies)
 {
     if (!ZLIST::m_TrackLinkObjectsInstance)
         m_pRoot->CreateGeom("TrackLinkObjects", ZLIST::m_OldClassInfo.m_lKey, false);

@@ -1,5 +1,5 @@
 // The whole program killing the player on the kit's death scenes (tests/fixtures/scenekit/
-// death115scene.py), undrawn and deterministic: a script event sends him "forcedie" one second
+// deathcamscene.py), undrawn and deterministic: a script event sends him "forcedie" one second
 // into the game. On level ground he dies the whole way with the scene's group of death cameras
 // placed on him, the view cutting once 3.24 s of game time after the start at 30 and at 60 frames
 // a second, the end input failing the mission the frame it is pressed, and the normal speed back
@@ -44,7 +44,7 @@ const std::string& Install()
     static const std::string dir = [] {
         static kvntest::TempDir keep;
         const kvntest::SProcessResult made =
-            kvntest::RunPython({kvntest::FixturePath("scenekit/death115scene.py"), "build", keep / "pc"});
+            kvntest::RunPython({kvntest::FixturePath("scenekit/deathcamscene.py"), "build", keep / "pc"});
         EXPECT_EQ(made.exitCode, 0) << made.err;
         EXPECT_TRUE(kvntest::MakeDirs(keep / "mods/clock/scripts"));
         EXPECT_TRUE(kvntest::WriteFile(keep / "mods/clock/mod.json", "{\"id\": \"kit.clock\", \"name\": \"Kit clock\"}"));
@@ -67,7 +67,7 @@ SDeath Play(const std::string& scene, int fps, int frames, const char* script)
     play.timeoutSeconds = 120;
     SDeath run;
     run.result = kvntest::PlayKitScene(
-        home, Install() + "/pc", "DEATH115/" + scene,
+        home, Install() + "/pc", "DEATHCAM/" + scene,
         {"--deterministic", "--fps", std::to_string(fps), "--frames", std::to_string(frames), "--width", "320",
          "--height", "240", "--aa", "off", "--mods-dir", Install() + "/mods", "--enable-mod", "kit.clock",
          "--input-script", input},
@@ -122,7 +122,7 @@ void ExpectView(const std::string& line, const std::vector<double>& want)
         EXPECT_NEAR(got[k], want[k], 0.05) << line << " (number " << k << ")";
 }
 
-// death115scene.py's BOXES placed on the player standing at (0, 0, -300) facing +z (his root
+// deathcamscene.py's BOXES placed on the player standing at (0, 0, -300) facing +z (his root
 // 0.012 above the floor): the first camera, its target, the second camera, its target.
 const std::vector<double> kFirstView = {0.0, 150.012, 100.0, 0.0, 100.012, -300.0};
 const std::vector<double> kSecondView = {300.0, 200.012, -550.0, 0.0, 50.012, -300.0};
@@ -132,7 +132,7 @@ TEST(TeskerDeathPlay, TheWholeDeathCutsOnceAt324SecondsOfGameTimeAndTheEndInputF
     for (const int fps : {30, 60}) {
         SCOPED_TRACE("at " + std::to_string(fps) + " frames a second");
         // Through the animation's end: the cut at about 4.1 s of real time after the death.
-        const SDeath run = Play("Death115Play", fps, fps * 11 / 2, kPressScript);
+        const SDeath run = Play("DeathCamPlay", fps, fps * 11 / 2, kPressScript);
         ASSERT_EQ(run.result.exitCode, 0) << run.result.err;
         const std::vector<SLine> start = Lines(run, "player death start at");
         ASSERT_EQ(start.size(), 1u) << run.result.err;
@@ -171,7 +171,7 @@ TEST(TeskerDeathPlay, TheWholeDeathCutsOnceAt324SecondsOfGameTimeAndTheEndInputF
 TEST(TeskerDeathPlay, OnGroundThatIsNotLevelHeDiesTheShortWayIntoTheRagdoll)
 {
     const int fps = 30;
-    const SDeath run = Play("Death115Stairs", fps, 165, "0 2000 pad\n");
+    const SDeath run = Play("DeathCamStairs", fps, 165, "0 2000 pad\n");
     ASSERT_EQ(run.result.exitCode, 0) << run.result.err;
     const std::vector<SLine> start = Lines(run, "player death start at");
     ASSERT_EQ(start.size(), 1u) << run.result.err;

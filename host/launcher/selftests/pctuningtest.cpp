@@ -88,7 +88,9 @@ void PcTuningWindowFrame(ZTesker3*, uint32_t frame)
     SPcTuningTest& t = s_PcTuningTest;
     const char* scenario = SelfTestSwitchRead(t.m_Switch, "KELVANE_PCTUNING_TEST");
     void (*run)(ZTesker3*, uint32_t) = nullptr;
-    if (SDL_strcmp(scenario, "binoculars") == 0)
+    if (SDL_strcmp(scenario, "firstperson") == 0)
+        run = RunFirstPerson;
+    else if (SDL_strcmp(scenario, "binoculars") == 0)
         run = RunBinoculars;
     else if (SDL_strcmp(scenario, "window") == 0)
         run = PcTuningWindowFrame;

@@ -8,6 +8,7 @@ class ZTesker3;
 
 // Sets the pc_tuning switch; the value it had.
 bool PcTuningSet(bool on);
+void RunFirstPerson(ZTesker3* player, uint32_t frame);
 void RunBinoculars(ZTesker3* player, uint32_t frame);
 void RunWindow();
 void RunMap(ZTesker3* player, uint32_t frame);

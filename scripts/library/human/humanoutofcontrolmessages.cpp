@@ -91,6 +91,13 @@ void OocmResumeFromZombie(_ScriptState* ctx)
     PcCallSlot<PcReactToThreateningPerception>(ctx, threat);
 }
 
+// The health is a restored state word: any value may come back from a save, so the hit wraps
+// instead of overflowing.
+void OocmLowerHealth(SHmZombieVars* z, int32_t amount)
+{
+    z->m_iZombieHealth = static_cast<int32_t>(static_cast<uint32_t>(z->m_iZombieHealth) - static_cast<uint32_t>(amount));
+}
+
 }  // namespace
 
 void Alllevels_Human_UnconsciousState_messages(_ScriptState* ctx, unsigned short id, void* payload)
@@ -148,7 +155,7 @@ void Alllevels_Human_ZombieState_messages(_ScriptState* ctx, unsigned short id, 
         return;
     const SHmDamageMsg m = OocmDamage(payload);
     SHmZombieVars* z = HmZombieVars(ctx);
-    z->m_iZombieHealth -= m.m_iAmount;
+    OocmLowerHealth(z, m.m_iAmount);
     if (m.m_pHitAnim) {
         const auto hit = static_cast<int16_t>(BF_NATIVE(Zlink__Getanim)(BfOwnGeom(ctx), m.m_pHitAnim));
         OocmPlayIdle(ctx, hit);
@@ -167,7 +174,7 @@ void Alllevels_Human_ZombieRiseState_messages(_ScriptState* ctx, unsigned short 
         return;
     }
     const SHmDamageMsg m = OocmDamage(payload);
-    HmZombieVars(ctx)->m_iZombieHealth -= m.m_iAmount;
+    OocmLowerHealth(HmZombieVars(ctx), m.m_iAmount);
     if (m.m_lHitZone == 1)
         OocmDie(ctx);
 }

@@ -2,6 +2,7 @@
 // (a class the table denies, one out of order or one missing fails), a level module's list
 // built from it; and the functions only some modules carry: the waits of the animation helpers
 // on their caller's words, and the timed wait.
+#include "engine/script/tests/scriptlogcapture.h"
 #include "scripts/library/basefunc/tests/basefunctestsupport.h"
 #include "scripts/library/kvlibmodule.h"
 #include "scripts/library/librarymanifest.h"
@@ -10,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -137,6 +139,48 @@ TEST_F(LibraryModuleFunctions, OnlyTheModulesThatCarryAFunctionGetIt)
     EXPECT_EQ(Fn(kLibModM12, "FollowWaypointListOnce"), &Bf().m_FollowExternalWaypoints);
     EXPECT_EQ(Fn(kLibModM00, "FollowWaypointListOnce"), nullptr);
     EXPECT_EQ(Fn(kLibModM11, "NoSuchFunction"), nullptr);
+    // The module copies that are the library's own records, in the module that carries each and
+    // in one that does not.
+    SLibraryRecords& lib = *Module().m_pLibrary;
+    struct SCopy {
+        ELibraryModule m_eModule;
+        ELibraryModule m_eWithout;
+        const char* m_pName;
+        _FUNCTIONCONTROLLER* m_pRecord;
+    };
+    for (const SCopy& c : {SCopy{kLibModM01, kLibModM02, "WaitForMovementToFinish", &Bf().m_WaitForMovementToFinish},
+                           SCopy{kLibModM03, kLibModM00, "PlaceLeftHandItemAtObject",
+                                 &lib.m_HumanEveryday.m_PlaceLeftHandItemAtObject},
+                           SCopy{kLibModM04, kLibModM03, "PlayAnimationIfAllowed", &lib.m_Human.m_PlayAnimationIfAllowed}}) {
+        SCOPED_TRACE(c.m_pName);
+        EXPECT_EQ(Fn(c.m_eModule, c.m_pName), c.m_pRecord);
+        EXPECT_EQ(Fn(c.m_eWithout, c.m_pName), nullptr);
+    }
+}
+
+// A pass sleeps a tenth of a second (102 of the scheduler's 1024ths); a pass that finds the
+// run's budget spent yields first, with no sleep, and sleeps the tenth on its next run.
+TEST_F(LibraryModuleFunctions, WaitSecondsSleepsATenthAPassAndYieldsFirstWhenTheBudgetIsSpent)
+{
+    bool spend = false;
+    m_pWorld->Function("Engine__Gettime", [&](ScriptCall* c) {
+        c->m_fFloatResult = 10.0f;
+        if (spend)
+            m_pSys->m_lCycles += 1000000;  // the run has used its budget by the time it looks
+    });
+    ZScriptC* s = NewCharacter();
+    const auto left = [&] { return Sleep(s) - static_cast<int32_t>(m_pSys->m_FrameTime.secs); };
+    for (bool spent : {false, true}) {
+        SCOPED_TRACE(spent);
+        spend = spent;
+        Drive(s, Fn(kLibModM11, "WaitSeconds"), SLmWaitArgs{1.0f, 0.0f});
+        ASSERT_FALSE(kvntest::g_BfDriver.m_bDone);
+        EXPECT_EQ(left(), spent ? 0 : 102);
+        spend = false;
+        s->SchedUpdate();
+        EXPECT_FALSE(kvntest::g_BfDriver.m_bDone);
+        EXPECT_EQ(left(), 102);
+    }
 }
 
 // The game time steps a tenth of a second a frame: a wait of 0 ends at once, one of 0.25 once
@@ -189,6 +233,71 @@ TEST_F(LibraryModuleFunctions, TheAnimationHelpersWaitForTheCallersEndedBit)
             Words(s)[0] |= kLmAwaitedAnimEnded;
             s->SchedUpdate();
             EXPECT_TRUE(kvntest::g_BfDriver.m_bDone);
+        }
+    }
+}
+
+// The interpolated play hands the placing on as given; inside a message delivery neither helper
+// waits for the animation it started; a caller whose class holds fewer than the three words gets
+// nothing started and nothing written.
+TEST_F(LibraryModuleFunctions, TheAnimationHelpersPassTheirArgumentsWaitOnlyOutsideADeliveryAndFitTheCaller)
+{
+    ZScriptC* s = NewCharacter();
+    m_pWorld->Word("Zlink__Playanimsegment", 77);
+    m_pWorld->Word("Zlink__Playaniminterpolated", 77);
+    const SLmInterpolatedArgs placed{33, {1, 2, 3}, {4, 5, 6}, 7.0f, 8.0f, 9.0f, 10.0f, 11};
+    m_pWorld->m_Trace.clear();
+    Drive(s, Fn(kLibModM09, "PlayInterpolatedAnimation"), placed);
+    EXPECT_EQ(Natives(), (std::vector<std::string>{"Zlink__Playaniminterpolated(" + G(s) +
+                                                   ", 33, (1 2 3), (4 5 6), 7, 8, 9, 10, 11) -> 77"}));
+    Words(s)[0] |= kLmAwaitedAnimEnded;
+    s->SchedUpdate();
+    ASSERT_TRUE(kvntest::g_BfDriver.m_bDone);
+
+    _SCRIPTCREATOR* own = Root(s)->m_pClass;
+    _SCRIPTCREATOR small = *own;
+    small.m_lInstanceSize = 8;
+    for (const char* name : {"PlayAnimationSegment", "PlayInterpolatedAnimation"}) {
+        const bool segment = name[4] == 'A';
+        _FUNCTIONCONTROLLER* record = Fn(segment ? kLibModM11 : kLibModM09, name);
+        // Called from a message handler: started, not waited for (a wait would run into the
+        // handler's bound on its runs).
+        {
+            SCOPED_TRACE(std::string(name) + " in a delivery");
+            kvntest::ScriptLogCapture log;
+            Words(s)[0] &= ~kLmAwaitedAnimEnded;
+            Words(s)[2] = 5;
+            m_pWorld->m_Trace.clear();
+            Root(s)->m_nFlags = static_cast<uint16_t>(Root(s)->m_nFlags | _ScriptState::kHandler);
+            if (segment) {
+                KvHandlerArgs<SLmSegmentArgs> call(KvFunctionOf<SLmSegmentArgs>{record});
+                call->m_nAnim = 33;
+                call.Call(Root(s));
+            } else {
+                KvHandlerArgs<SLmInterpolatedArgs> call(KvFunctionOf<SLmInterpolatedArgs>{record});
+                *call.operator->() = placed;
+                call.Call(Root(s));
+            }
+            Root(s)->m_nFlags = static_cast<uint16_t>(Root(s)->m_nFlags & ~_ScriptState::kHandler);
+            EXPECT_EQ(Words(s)[2], 77u);
+            EXPECT_EQ(Natives().size(), 1u);
+            for (const auto& [priority, text] : log.m_Lines)
+                EXPECT_EQ(text.find("still runs after"), std::string::npos) << text;
+        }
+        // A caller too small for the words.
+        {
+            SCOPED_TRACE(std::string(name) + " small caller");
+            Words(s)[2] = 5;
+            m_pWorld->m_Trace.clear();
+            Root(s)->m_pClass = &small;
+            if (segment)
+                Drive(s, record, SLmSegmentArgs{33});
+            else
+                Drive(s, record, placed);
+            Root(s)->m_pClass = own;
+            EXPECT_TRUE(kvntest::g_BfDriver.m_bDone);
+            EXPECT_EQ(Words(s)[2], 5u);
+            EXPECT_TRUE(Natives().empty());
         }
     }
 }

@@ -146,7 +146,7 @@ TEST_F(MenuMousePlay, AClickChecksTheCheckBox)
 {
     const std::string script = "100 101 mouseposx 130\n100 101 mouseposy 157\n190 196 mouseleft\n";
     const kvntest::SProcessResult r = Play("check", script, 80,
-                                           {{"KELVANE_MENU_TEST_WINDOW", "KitCheck133"}, {"KELVANE_MENU_TEST_FRAME", "30"}});
+                                           {{"KELVANE_MENU_TEST_WINDOW", "KitCheckBox"}, {"KELVANE_MENU_TEST_FRAME", "30"}});
     ASSERT_EQ(r.exitCode, 0) << r.err;
     const char* code =
         "import sys; sys.path.insert(0, sys.argv[1]); import pngfile, numpy as np\n"

@@ -1,4 +1,4 @@
-// The whole program plays the kit's MapPlay (tests/fixtures/scenekit/map134scene.py) under Xvfb,
+// The whole program plays the kit's MapPlay (tests/fixtures/scenekit/mapplayscene.py) under Xvfb,
 // deterministic, 320 x 240, with "--menu map": the display opens the map window, the player's
 // camera goes off and the map's cameras take the picture. An input script then plays the desktop
 // mouse on the open map: a left click at the centre (zoom in about the cursor), a drag with the
@@ -24,7 +24,7 @@ TEST(MapPlay, TheMenuOptionOpensTheMapOnThePlayersGroup)
 {
     kvntest::TempDir dir;
     const kvntest::SProcessResult made = kvntest::RunPython(
-        {kvntest::FixturePath("scenekit/map134scene.py"), "build", dir / "pc", kvntest::FontFace()});
+        {kvntest::FixturePath("scenekit/mapplayscene.py"), "build", dir / "pc", kvntest::FontFace()});
     ASSERT_EQ(made.exitCode, 0) << made.err;
     // Ticks of the input script, three to a frame here: each button is held for two frames.
     const std::string script = dir / "script.txt";

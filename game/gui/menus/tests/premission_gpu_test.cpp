@@ -1,4 +1,4 @@
-// The whole program plays the kit's pre-mission scene (tests/fixtures/scenekit/premission137scene.py)
+// The whole program plays the kit's pre-mission scene (tests/fixtures/scenekit/premissionscene.py)
 // under Xvfb, deterministic: the weapon list comes up with the header "Custom" and the five
 // custom weapons; an input script packs the shotgun and the SMG, opens the SMG's detail view
 // (the model fitted to the view, turning by itself), goes back, where the suitcase lists the two,
@@ -21,7 +21,7 @@ TEST(PremissionPlay, PackingTwoWeaponsTheirDetailsAndTheUpgradeScreen)
 {
     kvntest::TempDir dir;
     const kvntest::SProcessResult made =
-        kvntest::RunKitInstall({"premission137", dir / "pc", kvntest::FontFace()});
+        kvntest::RunKitInstall({"premissionkit", dir / "pc", kvntest::FontFace()});
     ASSERT_EQ(made.exitCode, 0) << made.err;
     const std::string script = dir / "play.txt";
     // Keyboard mode: the input is not pad-style, so the detail buttons show.
@@ -33,7 +33,7 @@ TEST(PremissionPlay, PackingTwoWeaponsTheirDetailsAndTheUpgradeScreen)
                                   "KELVANE_HIDE_ENTRY", "KELVANE_INPUT_SCRIPT", "KELVANE_TRACE_PCMOUSE"},
                                  240};
     const kvntest::SProcessResult r = kvntest::PlayKitScene(
-        dir, dir / "pc", "KitPremission137/KitPremission137",
+        dir, dir / "pc", "KitPremission/KitPremission",
         {"--deterministic", "--frames", "170", "--width", "480", "--height", "420", "--aa", "off", "--capture-dir",
          dir / "cap", "--capture-every", "10", "--input-script", script},
         play);

@@ -26,7 +26,7 @@ using Drop = ZTeskerActionDropDeadBody;
 using Mode = ZTK3ActionControl;
 constexpr uint32_t kDropBodyPrim = 7;
 
-class SDropLevel119 : public SObjectLevel122 {
+class SDropBodyLevel : public SObjectLevel {
 public:
     void TeskerDropDeadBody(unsigned long ref, int how) override
     {
@@ -35,7 +35,7 @@ public:
     std::vector<std::pair<unsigned long, int>> m_Dropped;
 };
 
-class DropDeadBody119 : public TeskerObjectTest {
+class DropDeadBody : public TeskerObjectTest {
 protected:
     void SetUp() override
     {
@@ -91,13 +91,13 @@ protected:
     }
 
     ZTK3Actor* m_pBody = nullptr;
-    STestLevelControl<SDropLevel119> m_DropLevelHolder;
-    SDropLevel119& m_DropLevel = *m_DropLevelHolder;
+    STestLevelControl<SDropBodyLevel> m_DropLevelHolder;
+    SDropBodyLevel& m_DropLevel = *m_DropLevelHolder;
 };
 
 // Each mode's throw, its callback frame, the player's drop pose and the camera; the callback
 // and the end leave player, body and camera stack as they were, and tell the level.
-TEST_F(DropDeadBody119, EachModePlaysItsThrowStandsAtTheMarkerAndGivesEverythingBack)
+TEST_F(DropDeadBody, EachModePlaysItsThrowStandsAtTheMarkerAndGivesEverythingBack)
 {
     struct SRow {
         int m_iMode;
@@ -160,7 +160,7 @@ TEST_F(DropDeadBody119, EachModePlaysItsThrowStandsAtTheMarkerAndGivesEverything
 
 // Onto a table: the side the player stands on picks the pose in the box's frame, turned half
 // a turn from behind; the pose is not raised.
-TEST_F(DropDeadBody119, ATableDropStandsOnThePlayersSideOfTheBox)
+TEST_F(DropDeadBody, ATableDropStandsOnThePlayersSideOfTheBox)
 {
     ZGROUP* target = Target("Table", true);
     ZGEOM* box = target->FindGeom("Table_TableBox_01");
@@ -193,7 +193,7 @@ TEST_F(DropDeadBody119, ATableDropStandsOnThePlayersSideOfTheBox)
 // radius; no positional camera, but the fall's picture-in-picture — except in M08. At the
 // callback a live body counts as an accident and is told it is dead; at the end it leaves a
 // blood trail again.
-TEST_F(DropDeadBody119, OverTheRailingTheFallShowsInTheInsetExceptInM08)
+TEST_F(DropDeadBody, OverTheRailingTheFallShowsInTheInsetExceptInM08)
 {
     for (const char* level : {"M01", "M08"}) {
         SCOPED_TRACE(level);
@@ -247,7 +247,7 @@ TEST_F(DropDeadBody119, OverTheRailingTheFallShowsInTheInsetExceptInM08)
 
 // Removed before its callback, or left by a body deleted meanwhile: the camera, the forced
 // view, the controls and the body's shot flag come back, and nothing is left half done.
-TEST_F(DropDeadBody119, AnEarlyEndOrADeletedBodyGivesEverythingBack)
+TEST_F(DropDeadBody, AnEarlyEndOrADeletedBodyGivesEverythingBack)
 {
     for (const bool deleteBody : {false, true}) {
         SCOPED_TRACE(deleteBody);
@@ -278,7 +278,7 @@ TEST_F(DropDeadBody119, AnEarlyEndOrADeletedBodyGivesEverythingBack)
 }
 
 // A mode outside 2 to 7, no body, or no throw: nothing starts and nothing is touched.
-TEST_F(DropDeadBody119, NoBodyNoModeOrNoThrowStartsNothing)
+TEST_F(DropDeadBody, NoBodyNoModeOrNoThrowStartsNothing)
 {
     const int depth = CameraDepth();
     EXPECT_EQ(Start(nullptr, 1), nullptr);

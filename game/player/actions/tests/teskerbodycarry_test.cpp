@@ -42,7 +42,7 @@
 namespace bodycarrytest {
 
 // An actor that counts the pushes it gets.
-class SPushCountActor120 : public ZTK3Actor {
+class SPushCountActor : public ZTK3Actor {
 public:
     using ZTK3Actor::ZTK3Actor;
     KVN_GEOM_CLASS_IDENTITY()
@@ -53,14 +53,14 @@ public:
 
 }  // namespace bodycarrytest
 
-KVN_GEOM_CLASS_DEFINE(bodycarrytest::SPushCountActor120, bodycarrytest::SPushCountActor120::kClass, "ZTK3Actor")
+KVN_GEOM_CLASS_DEFINE(bodycarrytest::SPushCountActor, bodycarrytest::SPushCountActor::kClass, "ZTK3Actor")
 
 namespace bodycarrytest {
 
-const bool s_bPushActorRegistered = ZRegisterGeomClass<SPushCountActor120>();
+const bool s_bPushActorRegistered = ZRegisterGeomClass<SPushCountActor>();
 
 // A level control that notes the item last put into a container.
-class SPlaceLevel120 : public ZTK3LevelControl {
+class SPlaceLevelCarry : public ZTK3LevelControl {
 public:
     void OnTeskerPlaceItemToContainer(ZItemContainer* container, ZItem* item) override
     {
@@ -73,7 +73,7 @@ public:
 
 // Something below that is not world geometry (an actor, say): only a line test asking for more
 // than the world's mask 0x20 meets it.
-class SActorBelow120 : public kvntest::SItemWall {
+class SActorBelowCarry : public kvntest::SItemWall {
 public:
     int CalcLineColi(SExtendedImpactInfo& hit, int type, const float* start, const float* dir, bool twoSided,
                      unsigned mask, bool a, bool b) override
@@ -88,7 +88,7 @@ public:
 
 constexpr uint32_t kBodyPrim = 7;
 
-class BodyCarry120 : public kvntest::TeskerTest {
+class BodyCarry : public kvntest::TeskerTest {
 protected:
     void SetUp() override
     {
@@ -120,9 +120,9 @@ protected:
         TeskerTest::TearDown();
         ZItem::NukeIt();
     }
-    SPushCountActor120* Actor(const char* name)
+    SPushCountActor* Actor(const char* name)
     {
-        auto* actor = Make<SPushCountActor120>(kBodyPrim, name);
+        auto* actor = Make<SPushCountActor>(kBodyPrim, name);
         if (actor)
             actor->SetActorState(1);
         return actor;
@@ -160,9 +160,9 @@ protected:
     Animation::Header* m_pAnim = nullptr;
 };
 
-TEST_F(BodyCarry120, APushPlaysBothCallbacksAndEachPushKeepsItsOwnToggle)
+TEST_F(BodyCarry, APushPlaysBothCallbacksAndEachPushKeepsItsOwnToggle)
 {
-    SPushCountActor120* target = Actor("guard");
+    SPushCountActor* target = Actor("guard");
     ASSERT_NE(target, nullptr);
     // One removed after its push: the next push still pushes first.
     ZTeskerActionPushActor* first = Push(target);
@@ -187,10 +187,10 @@ TEST_F(BodyCarry120, APushPlaysBothCallbacksAndEachPushKeepsItsOwnToggle)
     Free(second);
 }
 
-TEST_F(BodyCarry120, InLevelEightABarFighterSetsNeitherPushFlag)
+TEST_F(BodyCarry, InLevelEightABarFighterSetsNeitherPushFlag)
 {
-    SPushCountActor120* fighter = Actor("barfighter");
-    SPushCountActor120* guard = Actor("guard");
+    SPushCountActor* fighter = Actor("barfighter");
+    SPushCountActor* guard = Actor("guard");
     ASSERT_TRUE(fighter && guard);
     m_Game.m_iCurrentLevel = ZTeskerActionPushActor::kLevelBarFighters;
     ZTeskerActionPushActor* push = Push(fighter);
@@ -206,9 +206,9 @@ TEST_F(BodyCarry120, InLevelEightABarFighterSetsNeitherPushFlag)
     Free(push);
 }
 
-TEST_F(BodyCarry120, AnAwakeBodyKeepsItsClothes)
+TEST_F(BodyCarry, AnAwakeBodyKeepsItsClothes)
 {
-    SPushCountActor120* body = Actor("body");
+    SPushCountActor* body = Actor("body");
     ASSERT_NE(body, nullptr);
     auto* change = ZLnkAction::Create<ZTeskerActionChangeClothesFromBody>(body, nullptr);
     EXPECT_FALSE(change->Execute());
@@ -224,9 +224,9 @@ TEST_F(BodyCarry120, AnAwakeBodyKeepsItsClothes)
     EXPECT_FALSE(m_pHero->m_bChangingClothes);
 }
 
-TEST_F(BodyCarry120, TheClothesOfABodyBringAtMostThreeAccessories)
+TEST_F(BodyCarry, TheClothesOfABodyBringAtMostThreeAccessories)
 {
-    SPushCountActor120* body = Actor("body");
+    SPushCountActor* body = Actor("body");
     auto* disguise = static_cast<ZTK3TkAs*>(m_pRoot->CreateGeom("Chef", ActorClassIds::kTK3TkAs, false));
     ASSERT_TRUE(body && disguise && disguise->IsA<ZTK3TkAs>());
     body->SetActorState(2);
@@ -256,9 +256,9 @@ TEST_F(BodyCarry120, TheClothesOfABodyBringAtMostThreeAccessories)
     Free(change);
 }
 
-TEST_F(BodyCarry120, AShieldVictimLeavingStateOneDuringTheGrabEndsTheAction)
+TEST_F(BodyCarry, AShieldVictimLeavingStateOneDuringTheGrabEndsTheAction)
 {
-    SPushCountActor120* victim = Actor("victim");
+    SPushCountActor* victim = Actor("victim");
     ASSERT_NE(victim, nullptr);
     auto* grab = ZLnkAction::Create<ZTeskerActionHumanShield>(m_pHero, victim);
     ASSERT_TRUE(grab->Execute());
@@ -271,9 +271,9 @@ TEST_F(BodyCarry120, AShieldVictimLeavingStateOneDuringTheGrabEndsTheAction)
     Free(grab);
 }
 
-TEST_F(BodyCarry120, AGrabRemovedBeforeItsCallbackLetsTheVictimGo)
+TEST_F(BodyCarry, AGrabRemovedBeforeItsCallbackLetsTheVictimGo)
 {
-    SPushCountActor120* victim = Actor("victim");
+    SPushCountActor* victim = Actor("victim");
     ASSERT_NE(victim, nullptr);
     Messages();
     auto* grab = ZLnkAction::Create<ZTeskerActionHumanShield>(m_pHero, victim);
@@ -288,9 +288,9 @@ TEST_F(BodyCarry120, AGrabRemovedBeforeItsCallbackLetsTheVictimGo)
     EXPECT_EQ(resumed, 1);
 }
 
-TEST_F(BodyCarry120, TheShieldMessagesGoOutOnceEach)
+TEST_F(BodyCarry, TheShieldMessagesGoOutOnceEach)
 {
-    SPushCountActor120* victim = Actor("victim");
+    SPushCountActor* victim = Actor("victim");
     ASSERT_NE(victim, nullptr);
     auto heard = [&](const char* name) {
         int n = 0;
@@ -339,9 +339,9 @@ TEST_F(BodyCarry120, TheShieldMessagesGoOutOnceEach)
     EXPECT_EQ(m_pHero->m_pHumanShieldVictim, nullptr);
 }
 
-TEST_F(BodyCarry120, AShieldVictimDeletedWhileHeldEndsTheStateOnTheNextFrame)
+TEST_F(BodyCarry, AShieldVictimDeletedWhileHeldEndsTheStateOnTheNextFrame)
 {
-    SPushCountActor120* victim = Actor("victim");
+    SPushCountActor* victim = Actor("victim");
     ASSERT_NE(victim, nullptr);
     ZTK3MovementHumanShield* shield = m_pHero->GetMovementHumanShield();
     m_pHero->SetHumanShieldTarget(victim);
@@ -358,7 +358,7 @@ TEST_F(BodyCarry120, AShieldVictimDeletedWhileHeldEndsTheStateOnTheNextFrame)
     EXPECT_EQ(m_pHero->m_iStatus & ZTK3MovementHumanShield::kStatusHumanShield, 0u);
 }
 
-TEST_F(BodyCarry120, TheSuitcaseSideChoosesThePickUpAnimation)
+TEST_F(BodyCarry, TheSuitcaseSideChoosesThePickUpAnimation)
 {
     // The player at the origin facing -z; his right is -x.
     auto* pick = ZLnkAction::Create<ZTeskerPickupSuitcase>();
@@ -375,7 +375,7 @@ TEST_F(BodyCarry120, TheSuitcaseSideChoosesThePickUpAnimation)
     EXPECT_STREQ(ZTeskerPickupBox::AnimFor(0.0f, 50.0f), "/PickPut/PickUp_Box");
 }
 
-TEST_F(BodyCarry120, PuttingBurgersDownRaisesTheWeightAndGivesItBackAfterAnEarlyEnd)
+TEST_F(BodyCarry, PuttingBurgersDownRaisesTheWeightAndGivesItBackAfterAnEarlyEnd)
 {
     m_pHero->SetMovePoolWeight(0.5f);
     auto* put = ZLnkAction::Create<ZTeskerPutDownBurgers>();
@@ -397,7 +397,7 @@ TEST_F(BodyCarry120, PuttingBurgersDownRaisesTheWeightAndGivesItBackAfterAnEarly
     EXPECT_FLOAT_EQ(m_pHero->GetMovePoolWeight(), 0.5f);
 }
 
-TEST_F(BodyCarry120, ACrateToALiftWithoutItsSpotLeavesThePlayerWhereHeIs)
+TEST_F(BodyCarry, ACrateToALiftWithoutItsSpotLeavesThePlayerWhereHeIs)
 {
     ZItem* crate = ItemOf(ZItemTemplate::m_OldClassInfo.m_lKey, "Crate");
     ZGROUP* lift = Group(m_pRoot, "LiftNoSpot");
@@ -416,9 +416,9 @@ TEST_F(BodyCarry120, ACrateToALiftWithoutItsSpotLeavesThePlayerWhereHeIs)
     m_pAnim->m_bActorFlags = flags;
 }
 
-TEST_F(BodyCarry120, SteppingOffAnEdgeWithTheShieldPushesTheVictimAway)
+TEST_F(BodyCarry, SteppingOffAnEdgeWithTheShieldPushesTheVictimAway)
 {
-    SPushCountActor120* victim = Actor("victim");
+    SPushCountActor* victim = Actor("victim");
     ASSERT_NE(victim, nullptr);
     ZTK3MovementHumanShield* shield = m_pHero->GetMovementHumanShield();
     ASSERT_NE(shield, nullptr);
@@ -433,7 +433,7 @@ TEST_F(BodyCarry120, SteppingOffAnEdgeWithTheShieldPushesTheVictimAway)
     EXPECT_FALSE(shield->WantControl(m, p, v));
     EXPECT_EQ(victim->m_iPushes, 1);
     // Only something that is not the world below him (the victim, another actor): still an edge.
-    SActorBelow120 below;
+    SActorBelowCarry below;
     below.m_bWall = true;
     below.m_iAxis = 1;
     below.m_fWall = -50.0f;
@@ -448,7 +448,7 @@ TEST_F(BodyCarry120, SteppingOffAnEdgeWithTheShieldPushesTheVictimAway)
     m_pHero->SetHumanShieldTarget(nullptr);
 }
 
-TEST_F(BodyCarry120, ASuitcaseSetDownInALiftRidesItUpright)
+TEST_F(BodyCarry, ASuitcaseSetDownInALiftRidesItUpright)
 {
     ZItem* suitcase = ItemOf(ZItemTemplate::m_OldClassInfo.m_lKey, "Suitcase");
     ZGROUP* lift = Group(m_pRoot, "Lift");
@@ -477,13 +477,13 @@ TEST_F(BodyCarry120, ASuitcaseSetDownInALiftRidesItUpright)
     Free(put);
 }
 
-TEST_F(BodyCarry120, AContainerInTheLeftHandTakesTheItemWithoutAnAnimation)
+TEST_F(BodyCarry, AContainerInTheLeftHandTakesTheItemWithoutAnAnimation)
 {
     ZItem* bag = ItemOf(ZTK3ItemTemplateContainer::m_OldClassInfo.m_lKey, "Bag");
     ZItem* item = ItemOf(ZItemTemplate::m_OldClassInfo.m_lKey, "Key");
     ASSERT_TRUE(bag && bag->IsA<ZItemContainer>() && item);
-    kvntest::STestLevelControl<SPlaceLevel120> levelHolder;
-    SPlaceLevel120& level = *levelHolder;
+    kvntest::STestLevelControl<SPlaceLevelCarry> levelHolder;
+    SPlaceLevelCarry& level = *levelHolder;
     m_Game.m_pLevelControl = &level;
     m_pHero->AttachLHandItem(bag->GetRef());
     m_pHero->AttachRHandItem(item->GetRef());
@@ -498,7 +498,7 @@ TEST_F(BodyCarry120, AContainerInTheLeftHandTakesTheItemWithoutAnAnimation)
     Free(place);
 }
 
-TEST_F(BodyCarry120, ARetrievedSecondPistolGivesItsRoundsToTheCarriedOne)
+TEST_F(BodyCarry, ARetrievedSecondPistolGivesItsRoundsToTheCarriedOne)
 {
     auto* kind = static_cast<ZTK3ItemTemplateWeapon*>(
         m_pRoot->CreateGeom("Gun_Browning_01", ZTK3ItemTemplateWeapon::kClass, false));
@@ -537,7 +537,7 @@ TEST_F(BodyCarry120, ARetrievedSecondPistolGivesItsRoundsToTheCarriedOne)
     Free(retrieve);
 }
 
-TEST_F(BodyCarry120, InLevelSixASuitcaseSpotPlaysTheMirroredPutDown)
+TEST_F(BodyCarry, InLevelSixASuitcaseSpotPlaysTheMirroredPutDown)
 {
     ZItem* briefcase = ItemOf(ZItemTemplate::m_OldClassInfo.m_lKey, "Briefcase_Test");
     ZGEOM* spot = m_pRoot->CreateGeom("Pos_Suitcase", kvntest::STestGeom::kClass, false);
@@ -559,7 +559,7 @@ TEST_F(BodyCarry120, InLevelSixASuitcaseSpotPlaysTheMirroredPutDown)
     }
 }
 
-TEST(ReachBands120, TheHeightPicksTheSegmentAndItsCallback)
+TEST(ReachBands, TheHeightPicksTheSegmentAndItsCallback)
 {
     struct SCase {
         float h, start, end, callback;

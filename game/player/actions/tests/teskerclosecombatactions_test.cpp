@@ -27,7 +27,7 @@
 namespace frontcctest {
 
 // A strangle in a lift whose side probes meet the walls the test lists (front, back, right, left).
-class SWalledLift119 : public ZTeskerStartStrangleInElev {
+class SWalledLift : public ZTeskerStartStrangleInElev {
 public:
     bool ProbeHits(const float*, const float* to) override
     {
@@ -39,7 +39,7 @@ public:
 
 constexpr uint32_t kBodyPrim = 7;
 
-class FrontCombat119 : public kvntest::TeskerTest {
+class FrontCombat : public kvntest::TeskerTest {
 protected:
     void SetUp() override
     {
@@ -114,7 +114,7 @@ protected:
     }
 
     // The stun's line-up: the victim 65 before the player facing him, aligned, blood at bone 7.
-    static void L119Check(const ZTK3MovementKillTargetAnimLineup* lineup)
+    static void LineupCheck(const ZTK3MovementKillTargetAnimLineup* lineup)
     {
         ASSERT_NE(lineup, nullptr);
         EXPECT_FLOAT_EQ(lineup->m_vRelativeTarget[2], 65.0f);
@@ -130,7 +130,7 @@ protected:
     kvntest::SAnimDatabase m_Db;
 };
 
-TEST_F(FrontCombat119, ADisarmInFirstPersonOrInALiftFallsBackAndSendsZombieThenResume)
+TEST_F(FrontCombat, ADisarmInFirstPersonOrInALiftFallsBackAndSendsZombieThenResume)
 {
     for (bool firstPerson : {true, false}) {
         m_pHero->m_bFirstPerson = firstPerson;
@@ -155,7 +155,7 @@ TEST_F(FrontCombat119, ADisarmInFirstPersonOrInALiftFallsBackAndSendsZombieThenR
     m_pHero->m_rElevator = 0;
 }
 
-TEST_F(FrontCombat119, AStunOfABarFighterInLevel8LeavesTheVictimUnset)
+TEST_F(FrontCombat, AStunOfABarFighterInLevel8LeavesTheVictimUnset)
 {
     struct SCase {
         int level;
@@ -172,7 +172,7 @@ TEST_F(FrontCombat119, AStunOfABarFighterInLevel8LeavesTheVictimUnset)
         EXPECT_EQ(m_pHero->m_bPunching, c.punching) << c.level << " " << c.group;
         EXPECT_EQ(m_pHero->CurrentVictim(), c.punching ? m_pTarget : nullptr) << c.level << " " << c.group;
         // The line-up's values for a stun.
-        L119Check(m_pHero->KillLineup());
+        LineupCheck(m_pHero->KillLineup());
         Messages();
         stun->Terminate();
         std::vector<std::string> heard;
@@ -201,7 +201,7 @@ TEST_F(FrontCombat119, AStunOfABarFighterInLevel8LeavesTheVictimUnset)
     }
 }
 
-TEST_F(FrontCombat119, ADisarmedPistolOfACarriedKindGivesItsRoundsToTheCarriedOne)
+TEST_F(FrontCombat, ADisarmedPistolOfACarriedKindGivesItsRoundsToTheCarriedOne)
 {
     ZTK3ItemTemplateWeapon* kind = nullptr;
     ZTK3ItemWeapon* mine = Pistol(&kind, 8);
@@ -225,7 +225,7 @@ TEST_F(FrontCombat119, ADisarmedPistolOfACarriedKindGivesItsRoundsToTheCarriedOn
     delete disarm;
 }
 
-TEST_F(FrontCombat119, TheLiftStrangleStandsOnTheOpenSideOrStaysWhenWalledIn)
+TEST_F(FrontCombat, TheLiftStrangleStandsOnTheOpenSideOrStaysWhenWalledIn)
 {
     ZGEOM* lift = m_pRoot->CreateGeom("lift", kvntest::STestGeom::kClass, false);
     ASSERT_NE(lift, nullptr);
@@ -241,7 +241,7 @@ TEST_F(FrontCombat119, TheLiftStrangleStandsOnTheOpenSideOrStaysWhenWalledIn)
         {{true, true, true, true}, 0, 60},    // walled in: where he stands
     };
     for (const SCase& c : cases) {
-        SWalledLift119 action;
+        SWalledLift action;
         std::copy(std::begin(c.walls), std::end(c.walls), action.m_bWalls);
         action.m_rElevator = lift->GetRef();
         float m[9], p[3];
@@ -251,7 +251,7 @@ TEST_F(FrontCombat119, TheLiftStrangleStandsOnTheOpenSideOrStaysWhenWalledIn)
     }
 }
 
-TEST_F(FrontCombat119, ADragAnimationWithoutMetaKeysCallsBackHalfWay)
+TEST_F(FrontCombat, ADragAnimationWithoutMetaKeysCallsBackHalfWay)
 {
     EXPECT_FLOAT_EQ(ZTeskerActionStartDragBody::CallBackFrame(m_Db.At(0)), 10.0f);
     auto* drag = static_cast<ZTeskerActionStartDragBody*>(m_pHero->CreateLnkAction(ZTeskerActionStartDragBody::kId));
@@ -274,7 +274,7 @@ TEST_F(FrontCombat119, ADragAnimationWithoutMetaKeysCallsBackHalfWay)
     EXPECT_EQ(m_pHero->CurrentLnkActionId(), 0u);
 }
 
-TEST_F(FrontCombat119, ATargetDeletedInTheMiddleOfADisarmEndsItCleanly)
+TEST_F(FrontCombat, ATargetDeletedInTheMiddleOfADisarmEndsItCleanly)
 {
     m_pHero->m_bFirstPerson = true;
     auto* disarm = Front<ZTeskerActionCloseCombatDisarmTarget>(ZTeskerActionCloseCombatDisarmTarget::kId);
@@ -295,7 +295,7 @@ TEST_F(FrontCombat119, ATargetDeletedInTheMiddleOfADisarmEndsItCleanly)
 
 namespace frontcctest {
 
-TEST_F(FrontCombat119, AFallbackWithoutItsAnimationTakesTheGunAtOnceAndLeavesTheHoldFlagAsItWas)
+TEST_F(FrontCombat, AFallbackWithoutItsAnimationTakesTheGunAtOnceAndLeavesTheHoldFlagAsItWas)
 {
     ZTK3ItemTemplateWeapon* kind = nullptr;
     ZTK3ItemWeapon* theirs = Pistol(&kind, 5);

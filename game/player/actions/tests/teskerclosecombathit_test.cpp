@@ -21,7 +21,7 @@
 namespace cchittest {
 
 // A guard that notes the damage records it gets.
-class SHitGuard119 : public ZTK3Actor {
+class SHitGuard : public ZTK3Actor {
 public:
     using ZTK3Actor::ZTK3Actor;
     KVN_GEOM_CLASS_IDENTITY()
@@ -41,17 +41,17 @@ public:
 
 }  // namespace cchittest
 
-KVN_GEOM_CLASS_DEFINE(cchittest::SHitGuard119, cchittest::SHitGuard119::kClass, "ZTK3Actor")
+KVN_GEOM_CLASS_DEFINE(cchittest::SHitGuard, cchittest::SHitGuard::kClass, "ZTK3Actor")
 
 namespace cchittest {
 
-const bool s_bHitGuardRegistered = ZRegisterGeomClass<SHitGuard119>();
+const bool s_bHitGuardRegistered = ZRegisterGeomClass<SHitGuard>();
 
 constexpr uint32_t kGuardPrim = 7;
 constexpr uint32_t kKnife = 0x10000010;
 constexpr uint32_t kHedgeCutter = 0x10000011;
 
-class CloseCombat119 : public kvntest::TeskerTest {
+class CloseCombatHit : public kvntest::TeskerTest {
 protected:
     void SetUp() override
     {
@@ -86,9 +86,9 @@ protected:
         TeskerTest::TearDown();
     }
     // A guard at (x, 0, z) facing along the turned z row (0: facing as the player does).
-    SHitGuard119* Guard(const char* name, float x, float z, float turnDegrees = 180.0f)
+    SHitGuard* Guard(const char* name, float x, float z, float turnDegrees = 180.0f)
     {
-        auto* guard = Make<SHitGuard119>(kGuardPrim, name);
+        auto* guard = Make<SHitGuard>(kGuardPrim, name);
         if (!guard)
             return nullptr;
         float m[9];
@@ -130,7 +130,7 @@ protected:
     kvntest::SBoxQueryCollision m_Boxes;
 };
 
-TEST_F(CloseCombat119, TheWeaponTableGivesEachWeaponItsLineImpactAndBehindKill)
+TEST_F(CloseCombatHit, TheWeaponTableGivesEachWeaponItsLineImpactAndBehindKill)
 {
     struct SRow {
         uint32_t id;
@@ -173,12 +173,12 @@ TEST_F(CloseCombat119, TheWeaponTableGivesEachWeaponItsLineImpactAndBehindKill)
     }
 }
 
-TEST_F(CloseCombat119, TheActorHitEarliestAlongTheLineTakesTheDamageAtTheImpactFrame)
+TEST_F(CloseCombatHit, TheActorHitEarliestAlongTheLineTakesTheDamageAtTheImpactFrame)
 {
     // The far guard comes last in the box query: the nearer one must still be the one hit and
     // the one answered.
-    SHitGuard119* farGuard = Guard("far", 0.0f, -80.0f);
-    SHitGuard119* nearGuard = Guard("near", 0.0f, -40.0f);
+    SHitGuard* farGuard = Guard("far", 0.0f, -80.0f);
+    SHitGuard* nearGuard = Guard("near", 0.0f, -40.0f);
     ASSERT_TRUE(farGuard && nearGuard);
     m_Boxes.m_Records = {nearGuard->m_pBaseGeom, farGuard->m_pBaseGeom};
     ZTeskerActionCloseCombatHit* action = Run(kHedgeCutter, m_Db.At(1));
@@ -215,9 +215,9 @@ TEST_F(CloseCombat119, TheActorHitEarliestAlongTheLineTakesTheDamageAtTheImpactF
     EXPECT_EQ(nearGuard->m_Kinds.size(), 1u) << "one impact";
 }
 
-TEST_F(CloseCombat119, AnImpactAtTheLastFrameEndsTheActionInItsCallback)
+TEST_F(CloseCombatHit, AnImpactAtTheLastFrameEndsTheActionInItsCallback)
 {
-    SHitGuard119* guard = Guard("guard", 0.0f, -40.0f);
+    SHitGuard* guard = Guard("guard", 0.0f, -40.0f);
     ASSERT_NE(guard, nullptr);
     m_Boxes.m_Records = {guard->m_pBaseGeom};
     // Six frames: the impact at 5 is the last frame.
@@ -231,7 +231,7 @@ TEST_F(CloseCombat119, AnImpactAtTheLastFrameEndsTheActionInItsCallback)
     EXPECT_EQ(m_pHero->CurrentLnkActionId(), 0u);
 }
 
-TEST_F(CloseCombat119, AHedgeCutterMissEndsAtOnceWithoutAnAnimation)
+TEST_F(CloseCombatHit, AHedgeCutterMissEndsAtOnceWithoutAnAnimation)
 {
     ZTeskerActionCloseCombatHit* action = Run(kHedgeCutter, m_Db.At(1));
     ASSERT_NE(action, nullptr);
@@ -254,7 +254,7 @@ TEST_F(CloseCombat119, AHedgeCutterMissEndsAtOnceWithoutAnAnimation)
     EXPECT_EQ(m_pHero->CurrentLnkActionId(), 0u);
 }
 
-TEST_F(CloseCombat119, TwoKnifeUsesStabWithStab02AndThenStab01EachOnItsOwnLine)
+TEST_F(CloseCombatHit, TwoKnifeUsesStabWithStab02AndThenStab01EachOnItsOwnLine)
 {
     Animation::Header* seen[2] = {};
     float fromX[2] = {};
@@ -276,7 +276,7 @@ TEST_F(CloseCombat119, TwoKnifeUsesStabWithStab02AndThenStab01EachOnItsOwnLine)
     EXPECT_FLOAT_EQ(fromX[1], -64.0f);
 }
 
-TEST_F(CloseCombat119, OnlyAnActorFacingAwayMoreThanASecondAfterTheStampCanBeKilledFromBehind)
+TEST_F(CloseCombatHit, OnlyAnActorFacingAwayMoreThanASecondAfterTheStampCanBeKilledFromBehind)
 {
     auto* knife = static_cast<ZTeskerActionCloseCombatHit*>(m_pHero->CreateLnkAction(kKnife));
     auto* hammer = static_cast<ZTeskerActionCloseCombatHit*>(m_pHero->CreateLnkAction(0x10000029));
@@ -291,7 +291,7 @@ TEST_F(CloseCombat119, OnlyAnActorFacingAwayMoreThanASecondAfterTheStampCanBeKil
         {180, 0, 4096, false, false},  {0, 1, 4096, true, false},  {0, 2, 4096, true, false},
         {0, 0, 1024, false, false},    {0, 0, 1025, true, true},
     };
-    SHitGuard119* guard = Guard("guard", 0.0f, -60.0f, 0.0f);
+    SHitGuard* guard = Guard("guard", 0.0f, -60.0f, 0.0f);
     ASSERT_NE(guard, nullptr);
     for (const SCase& c : cases) {
         float m[9];

@@ -104,8 +104,8 @@ TEST_F(TeskerDeviceActions, ASwitchEndsAtItsMetaKeyOrWithoutOneWithItsAnimation)
 {
     ZGEOM* lever = Object(m_pRoot, "Lever");
     ZGEOM* light = Object(m_pRoot, "Light");
-    SObjectProbe122::Listen({"SwitchFlipped"});
-    SObjectProbe122* probe = Probe(light);
+    SObjectProbe::Listen({"SwitchFlipped"});
+    SObjectProbe* probe = Probe(light);
     ZAction* action = ZAction::AddAction(lever, "Lever", "Lever", AT_BUTTON,
                                          g_pEngineData->RegisterZMsg("SwitchFlipped", 0, nullptr, 0), light->GetRef(),
                                          100, 0);
@@ -149,16 +149,16 @@ TEST_F(TeskerDeviceActions, ASwitchEndsAtItsMetaKeyOrWithoutOneWithItsAnimation)
 // shows, and again at frame 160; the indicator itself is not started.
 TEST_F(TeskerDeviceActions, TheUtilityBoxStartsItsOpeningPartAtTheStartAndAgainLater)
 {
-    SObjectProbe122::Listen({"Activate"});
+    SObjectProbe::Listen({"Activate"});
     for (const bool withIndicator : {true, false}) {
         ZGROUP* box = Group(m_pRoot, "UtilBox");
         ZGROUP* lid = Group(box, "Lid");
         ZEventBase::m_DefaultStatus = 0;
         ASSERT_NE(lid->AddEvent("MatPosAnim"), nullptr);
         ZEventBase::m_DefaultStatus = 5;
-        SObjectProbe122* opening = Probe(lid);
+        SObjectProbe* opening = Probe(lid);
         ZGEOM* power = Object(lid, "Power");
-        SObjectProbe122* indicator = Probe(power);
+        SObjectProbe* indicator = Probe(power);
         if (!withIndicator)
             power->MakeInactive();
         auto* wreck = new ZTeskerBreakUtilBox(ZTeskerBreakUtilBox::kId);
@@ -280,7 +280,7 @@ TEST_F(TeskerDeviceActions, TheUnlockStandPointIsOnThePlayersSide)
     leaf->m_pBaseGeom->SetSize(size);
     auto* door = static_cast<CDoorBase*>(leaf->AddEvent("SingleDoor"));
     door->SetFlag(CDoorBase::kLocked, true);
-    SObjectProbe122::Listen({"dooropen"});
+    SObjectProbe::Listen({"dooropen"});
     for (const float side : {-300.0f, 300.0f}) {
         const float at[3] = {0.0f, 0.0f, side};
         m_pHero->SetPos(at);
@@ -319,9 +319,9 @@ TEST_F(TeskerDeviceActions, TheGasValveTellsTheActorAndTheSoundAtTheEnd)
     ZGEOM* valve = Object(m_pRoot, "Valve");
     ZGEOM* guard = Object(m_pRoot, "Guard");
     ZGEOM* hiss = Object(m_pRoot, "Hiss");
-    SObjectProbe122::Listen({"GasOpened", "ActivateSound", "DeactivateSound"});
-    SObjectProbe122* heard = Probe(guard);
-    SObjectProbe122* sound = Probe(hiss);
+    SObjectProbe::Listen({"GasOpened", "ActivateSound", "DeactivateSound"});
+    SObjectProbe* heard = Probe(guard);
+    SObjectProbe* sound = Probe(hiss);
     const float at[3] = {0.0f, 0.0f, -100.0f};
     valve->SetPos(at);
     auto* gas = new ZTeskerOpenGas(ZTeskerOpenGas::kId);

@@ -30,7 +30,7 @@
 namespace killtest {
 
 // A fibre wire that notes the messages it is sent.
-class SRecordingWire119 : public ZTK3ItemWeapon {
+class SRecordingWire : public ZTK3ItemWeapon {
 public:
     using ZTK3ItemWeapon::ZTK3ItemWeapon;
     KVN_GEOM_CLASS_IDENTITY()
@@ -45,17 +45,17 @@ public:
 
 }  // namespace killtest
 
-KVN_GEOM_CLASS_DEFINE(killtest::SRecordingWire119, killtest::SRecordingWire119::kClass, "ZTK3ItemWeapon")
+KVN_GEOM_CLASS_DEFINE(killtest::SRecordingWire, killtest::SRecordingWire::kClass, "ZTK3ItemWeapon")
 
 namespace killtest {
 
-const bool s_bWireRegistered = ZRegisterGeomClass<SRecordingWire119>();
+const bool s_bWireRegistered = ZRegisterGeomClass<SRecordingWire>();
 
 constexpr uint32_t kVictimPrim = 7;
 using L = ZTK3MovementKillTargetAnimLineup;
 using S = ZTeskerActionStrangulate;
 
-class KillActions119 : public kvntest::TeskerTest {
+class KillActions : public kvntest::TeskerTest {
 protected:
     void SetUp() override
     {
@@ -91,7 +91,7 @@ protected:
         // In front of the player, facing the way he does: he stands behind.
         Place(m_pVictim, 0.0f, 0.0f, -50.0f);
         m_pHero->m_rCloseCombatTarget = m_pVictim->GetRef();
-        m_pWire = static_cast<SRecordingWire119*>(m_pRoot->CreateGeom("wire", SRecordingWire119::kClass, false));
+        m_pWire = static_cast<SRecordingWire*>(m_pRoot->CreateGeom("wire", SRecordingWire::kClass, false));
         ASSERT_NE(m_pWire, nullptr);
         m_pHero->ForceRHandItem(m_pWire, true);
     }
@@ -137,12 +137,12 @@ protected:
     modtest::ModSandbox m_Mods;
     kvntest::STestTesker* m_pHero = nullptr;
     ZTK3Actor* m_pVictim = nullptr;
-    SRecordingWire119* m_pWire = nullptr;
+    SRecordingWire* m_pWire = nullptr;
     kvntest::SAnimDatabase m_Db;
     kvntest::SAnimNames m_Names;
 };
 
-TEST_F(KillActions119, TheSimpleWireStranglesOnTheFirstFrameAndGivesTheCrouchFlagBack)
+TEST_F(KillActions, TheSimpleWireStranglesOnTheFirstFrameAndGivesTheCrouchFlagBack)
 {
     m_pHero->m_bAutoCrouchFiberWire = false;
     Option("simple_wire", true);
@@ -172,7 +172,7 @@ TEST_F(KillActions119, TheSimpleWireStranglesOnTheFirstFrameAndGivesTheCrouchFla
 
 // The remembered flag belongs to the player it was taken from: a new player (the next level)
 // while the option stays on gets his own flag back when it goes off, not the last one's.
-TEST_F(KillActions119, TheSimpleWireGivesEachPlayerHisOwnCrouchFlagBack)
+TEST_F(KillActions, TheSimpleWireGivesEachPlayerHisOwnCrouchFlagBack)
 {
     m_pHero->m_bAutoCrouchFiberWire = true;
     Option("simple_wire", true);
@@ -187,7 +187,7 @@ TEST_F(KillActions119, TheSimpleWireGivesEachPlayerHisOwnCrouchFlagBack)
     EXPECT_FALSE(next->m_bAutoCrouchFiberWire) << "his own flag from before the option";
 }
 
-TEST_F(KillActions119, WithoutTheSimpleWireItTightensWhileFireIsHeld)
+TEST_F(KillActions, WithoutTheSimpleWireItTightensWhileFireIsHeld)
 {
     Option("simple_wire", false);
     m_pHero->m_lFlags |= ZTK3WeaponsControl::kFireHeld;
@@ -200,7 +200,7 @@ TEST_F(KillActions119, WithoutTheSimpleWireItTightensWhileFireIsHeld)
     EXPECT_EQ(m_pHero->CurrentLnkActionId(), S::kId);
 }
 
-TEST_F(KillActions119, AStrangleWithoutATargetReleasesTheWire)
+TEST_F(KillActions, AStrangleWithoutATargetReleasesTheWire)
 {
     m_pHero->m_rCloseCombatTarget = 0;
     m_pHero->m_nNearEnemies = 0;
@@ -214,7 +214,7 @@ TEST_F(KillActions119, AStrangleWithoutATargetReleasesTheWire)
     EXPECT_FALSE(m_pHero->m_bTighteningFiberWire);
 }
 
-TEST_F(KillActions119, EachStrangleKindStartsItsLineupAtItsOffset)
+TEST_F(KillActions, EachStrangleKindStartsItsLineupAtItsOffset)
 {
     struct SCase {
         const char* what;
@@ -251,7 +251,7 @@ TEST_F(KillActions119, EachStrangleKindStartsItsLineupAtItsOffset)
     }
 }
 
-TEST_F(KillActions119, AVictimFacingThePlayerIsNotStrangled)
+TEST_F(KillActions, AVictimFacingThePlayerIsNotStrangled)
 {
     float m[9] = {0, 0, -1, 0, 1, 0, -1, 0, 0};
     Place(m_pVictim, 0.0f, 0.0f, -50.0f, m);
@@ -262,7 +262,7 @@ TEST_F(KillActions119, AVictimFacingThePlayerIsNotStrangled)
     EXPECT_FALSE(m_pHero->KillLineup()->m_bActive);
 }
 
-TEST_F(KillActions119, AVictimDeletedWhileTheWireTightensLeavesNoVictimBehind)
+TEST_F(KillActions, AVictimDeletedWhileTheWireTightensLeavesNoVictimBehind)
 {
     m_pHero->m_lFlags |= ZTK3WeaponsControl::kFireHeld;
     S* wire = Strangle();
@@ -279,7 +279,7 @@ TEST_F(KillActions119, AVictimDeletedWhileTheWireTightensLeavesNoVictimBehind)
 
 // The player's current victim outlives its action: deleted while the strangle's line-up runs,
 // the player still saves (the field is a ref) and names no victim.
-TEST_F(KillActions119, AVictimDeletedAfterTheStrangleStartedLeavesThePlayerSafeToSave)
+TEST_F(KillActions, AVictimDeletedAfterTheStrangleStartedLeavesThePlayerSafeToSave)
 {
     Option("simple_wire", true);
     VesprinApplyFrameOptions(m_pHero);
@@ -299,7 +299,7 @@ TEST_F(KillActions119, AVictimDeletedAfterTheStrangleStartedLeavesThePlayerSafeT
     VesprinApplyFrameOptions(m_pHero);
 }
 
-TEST_F(KillActions119, ASyringeLeavesOnePoisonBitByItsKindInAnItem)
+TEST_F(KillActions, ASyringeLeavesOnePoisonBitByItsKindInAnItem)
 {
     struct SCase {
         ETK3ItemType kind;

@@ -26,12 +26,12 @@
 
 #include <cstring>
 
-KVN_GEOM_CLASS_DEFINE(kvntest::STeskerObjectHero122, kvntest::STeskerObjectHero122::kClass, "ZTesker3")
+KVN_GEOM_CLASS_DEFINE(kvntest::STeskerObjectHero, kvntest::STeskerObjectHero::kClass, "ZTesker3")
 
 namespace kvntest {
 
-const bool s_bObjectHero122Registered = ZRegisterGeomClass<STeskerObjectHero122>();
-const ZRoutineRegistration<SObjectProbe122> s_ObjectProbe122("ZGEOM_TestObjectProbe122", "TestObjectProbe122", "ZGEOM",
+const bool s_bObjectHeroRegistered = ZRegisterGeomClass<STeskerObjectHero>();
+const ZRoutineRegistration<SObjectProbe> s_ObjectProbe("ZGEOM_TestObjectProbe", "TestObjectProbe", "ZGEOM",
                                                              32);
 
 namespace {
@@ -226,8 +226,8 @@ TEST_F(TeskerObjectActions, AKeyCardAlreadyInHandSkipsTheTwoTakingSteps)
     ZItem* card = Item(Template<ZTK3ItemTemplate>("Keycard_01", ITEMSIZE_SMALL));
     ASSERT_TRUE(gun && card);
     ZGEOM* reader = Object(m_pRoot, "Reader");
-    SObjectProbe122::Listen({"ValidKCUsed", "InvalidKCUsed"});
-    SObjectProbe122* probe = Probe(reader);
+    SObjectProbe::Listen({"ValidKCUsed", "InvalidKCUsed"});
+    SObjectProbe* probe = Probe(reader);
     struct SNames : ZTeskerActionUseKeyCard {
         using ZTeskerActionUseKeyCard::ZTeskerActionUseKeyCard;
         Animation::Header* SwipeAnimation() override { return m_pPlayer->Anim(kSwipe); }
@@ -268,8 +268,8 @@ TEST_F(TeskerObjectActions, AHatchPausesTheLiftUntilTheThirdFrameUnlessItStandsS
     ZGEOM* hatch = Object(car, "Hatch");
     const float up[3] = {20.0f, 240.0f, 10.0f};
     hatch->SetPos(up);
-    SObjectProbe122::Listen({"PauseElevator", "UnPauseElevator", "RequestDeltaY", "GetHatchCameraGeom"});
-    SObjectProbe122* lift = Probe(car);
+    SObjectProbe::Listen({"PauseElevator", "UnPauseElevator", "RequestDeltaY", "GetHatchCameraGeom"});
+    SObjectProbe* lift = Probe(car);
     float deltaY = 0.0f;
     lift->m_Answer = [&](const std::string& name, void* data) {
         if (name == "RequestDeltaY" && data)

@@ -1,5 +1,5 @@
 // The script messages the object actions send, as a compiled behaviour script hears them:
-// KVTEST's Kvtest_Heard122 sits on the door, the phone and the agent and keeps what arrives.
+// KVTEST's Kvtest_HeardLog sits on the door, the phone and the agent and keeps what arrives.
 // Unlocking with the key sends 2095 ("dooropen") with the player's ref in the layout's one REF
 // field; the call on the phone sends 2173, the sedation 2206 and the revival 2210, all three
 // without data. Each once, in the order played, each to its own object.
@@ -11,7 +11,7 @@
 #include "engine/script/scriptc.h"
 #include "engine/script/scriptengine.h"
 #include "engine/script/scriptmessages.h"
-#include "engine/script/scripttestheard122.h"
+#include "engine/script/scripttestheardlog.h"
 #include "game/actors/tk3actor.h"
 #include "game/objects/inventory.h"
 #include "game/player/actions/teskeragentactions.h"
@@ -43,7 +43,7 @@ protected:
         Settings()->m_bPcScripts = false;
         ScriptEngine::InstallScriptMessages(&ZScriptC_ZMessages, Uniques);
         ASSERT_TRUE(ScriptEngine::AttachSceneScripts("KVTEST"));
-        KvTest::g_iHeard122 = 0;
+        KvTest::g_iHeardLog = 0;
     }
     void TearDown() override
     {
@@ -62,8 +62,8 @@ protected:
     {
         auto* script = ZEventBuffer::m_Instance->NewEvent<ZScriptC>();
         geom->AttachEvent(*script);
-        script->m_pClass = ZScriptC::FindScript("kvtest_heard122");
-        ASSERT_EQ(script->m_pClass, &KvTest::g_Heard122);
+        script->m_pClass = ZScriptC::FindScript("kvtest_heardlog");
+        ASSERT_EQ(script->m_pClass, &KvTest::g_HeardLog);
         script->m_pInfo = ZScriptC::CreateScript(script->m_pClass, uint32_t(geom->GetRef()));
         script->m_pScheduled = new ZScheduledScript(script->m_rEvent);
         script->Init2();
@@ -103,20 +103,20 @@ TEST_F(TeskerObjectMessages, EachActionsScriptMessageArrivesOnceInOrderWithItsPa
     auto* agent = Make<ZTK3Actor>(3, "agent");
     ASSERT_TRUE(leaf && ringing && agent);
     // The door says the player holds its key.
-    SObjectProbe122::Listen({"CanTKUnlockDoor"});
-    SObjectProbe122* lock = Probe(leaf);
+    SObjectProbe::Listen({"CanTKUnlockDoor"});
+    SObjectProbe* lock = Probe(leaf);
     lock->m_Answer = [](const std::string&, void* data) { *static_cast<uint8_t*>(data) = 1; };
     for (ZGEOM* geom : {leaf, ringing, static_cast<ZGEOM*>(agent)})
         Listen(geom);
     ASSERT_EQ(m_Scripts.size(), 3u);
-    ASSERT_EQ(KvTest::g_iHeard122, 0) << "nothing heard before the actions";
+    ASSERT_EQ(KvTest::g_iHeardLog, 0) << "nothing heard before the actions";
 
     auto* unlock = new ZTeskerUnlockDoor(ZTeskerUnlockDoor::kId);
     unlock->m_pDoor = leaf;
     unlock->m_pAnim = Named("/Hero_Generic/Unlock_Door");
     ASSERT_TRUE(Run(unlock));
     EXPECT_EQ(unlock->m_bCanUnlock, 1);
-    EXPECT_EQ(KvTest::g_iHeard122, 0) << "the door opens at the callback, not at the start";
+    EXPECT_EQ(KvTest::g_iHeardLog, 0) << "the door opens at the callback, not at the start";
     Reach(Playing(unlock->m_pAnim), 29.0f);
     EXPECT_EQ(m_pHero->CurrentLnkActionId(), 0u);
     m_pHero->StopAllAnims(false);
@@ -152,9 +152,9 @@ TEST_F(TeskerObjectMessages, EachActionsScriptMessageArrivesOnceInOrderWithItsPa
     };
     const SExpected expected[] = {{2095, leaf, true}, {2173, ringing, false}, {2206, agent, false},
                                   {2210, agent, false}};
-    ASSERT_EQ(KvTest::g_iHeard122, 4);
+    ASSERT_EQ(KvTest::g_iHeardLog, 4);
     for (int i = 0; i < 4; ++i) {
-        const KvTest::SHeard122& heard = KvTest::g_aHeard122[i];
+        const KvTest::SHeardLog& heard = KvTest::g_aHeardLog[i];
         EXPECT_EQ(heard.m_nId, expected[i].id) << i;
         EXPECT_EQ(heard.m_rGeom, uint32_t(expected[i].geom->GetRef())) << i;
         EXPECT_EQ(heard.m_bPayload, expected[i].payload) << heard.m_nId;
@@ -163,7 +163,7 @@ TEST_F(TeskerObjectMessages, EachActionsScriptMessageArrivesOnceInOrderWithItsPa
     uint8_t door[16] = {};
     const uint32_t player = uint32_t(m_pHero->GetRef());
     std::memcpy(door, &player, sizeof player);
-    EXPECT_EQ(std::memcmp(KvTest::g_aHeard122[0].m_aBytes, door, sizeof door), 0);
+    EXPECT_EQ(std::memcmp(KvTest::g_aHeardLog[0].m_aBytes, door, sizeof door), 0);
 }
 
 }  // namespace

@@ -110,8 +110,8 @@ TEST_F(TeskerObjectRemoval, EveryActionTakenAwayAtAnyCallBackLeavesThePlayerAsBe
     ZGEOM* thing = Object(m_pRoot, "Thing");
     ZGROUP* car = Group(m_pRoot, "Car");
     ZGEOM* hatch = Object(car, "Hatch");
-    SObjectProbe122::Listen({"RequestDeltaY"});
-    SObjectProbe122* lift = Probe(car);
+    SObjectProbe::Listen({"RequestDeltaY"});
+    SObjectProbe* lift = Probe(car);
     const float moving = 2.0f;
     lift->m_Answer = [&](const std::string& name, void* data) {
         if (name == "RequestDeltaY" && data)
@@ -221,10 +221,10 @@ TEST_F(TeskerObjectRemoval, AnActionWithoutItsAnimationEndsAtOnceAndTellsNoOne)
     ZGEOM* hatch = Object(car, "Hatch");
     ZGEOM* ringing = Object(m_pRoot, "Phone");
     ZItem* phone = Item(Template<ZTK3ItemTemplate>("Equip_MobilePhone_01"));
-    SObjectProbe122::Listen({"PauseElevator", "UnPauseElevator", "RequestDeltaY"});
-    SObjectProbe122::Names().emplace_back("callonphone", ZTeskerUsePhone::kMsgCallOnPhone);
-    SObjectProbe122* lift = Probe(car);
-    SObjectProbe122* line = Probe(ringing);
+    SObjectProbe::Listen({"PauseElevator", "UnPauseElevator", "RequestDeltaY"});
+    SObjectProbe::Names().emplace_back("callonphone", ZTeskerUsePhone::kMsgCallOnPhone);
+    SObjectProbe* lift = Probe(car);
+    SObjectProbe* line = Probe(ringing);
     using FMake = std::function<ZLnkAction*()>;
     const std::vector<std::pair<const char*, FMake>> actions = {
         {"hatch", [&] {

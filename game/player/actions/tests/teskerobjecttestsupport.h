@@ -29,7 +29,7 @@ namespace kvntest {
 
 // Keeps "<message name>" for every message it hears whose id a test registered; an answer hook
 // may fill the message's data.
-class SObjectProbe122 : public ZBaseConRout {
+class SObjectProbe : public ZBaseConRout {
 public:
     int Command(unsigned short id, void* data) override
     {
@@ -65,7 +65,7 @@ public:
     std::function<void(const std::string&, void*)> m_Answer;
 };
 
-class SObjectLevel122 : public ZTK3LevelControl, public SGameCallLog {
+class SObjectLevel : public ZTK3LevelControl, public SGameCallLog {
 public:
     void OnPickLockOpenDoor(ZGEOM*) override { Note("OnPickLockOpenDoor"); }
     void OnOpenedDoorWithKeycard(ZGEOM*) override { Note("OnOpenedDoorWithKeycard"); }
@@ -76,7 +76,7 @@ public:
 };
 
 // A player that keeps the last destination an animation was asked to reach.
-class STeskerObjectHero122 : public STestTesker {
+class STeskerObjectHero : public STestTesker {
 public:
     using STestTesker::STestTesker;
     KVN_GEOM_CLASS_IDENTITY()
@@ -99,7 +99,7 @@ protected:
     {
         TeskerTest::SetUp();
         ZMessageResolver::GetResolvers()->ResolveAll();
-        m_pHero = Hero<STeskerObjectHero122>();
+        m_pHero = Hero<STeskerObjectHero>();
         ASSERT_NE(m_pHero, nullptr);
         m_Game.SetPlayer(m_pHero, 0);
         m_Game.m_pLevelControl = &m_Level;
@@ -165,9 +165,9 @@ protected:
         layer->UpdateCallBacks();
     }
     // A geom with a probe routine.
-    SObjectProbe122* Probe(ZGEOM* geom)
+    SObjectProbe* Probe(ZGEOM* geom)
     {
-        return static_cast<SObjectProbe122*>(geom->AddEvent("TestObjectProbe122"));
+        return static_cast<SObjectProbe*>(geom->AddEvent("TestObjectProbe"));
     }
     void Step(float seconds = 1.0f / 30.0f)
     {
@@ -184,13 +184,13 @@ protected:
         return n;
     }
 
-    STeskerObjectHero122* m_pHero = nullptr;
+    STeskerObjectHero* m_pHero = nullptr;
     // Made in place (the routine classes have no plain `new`).
     std::optional<ZTK3Camera> m_pCamera;
     SAnimDatabase m_Db;
     std::vector<uint32_t> m_MetaWords;
-    kvntest::STestLevelControl<SObjectLevel122> m_LevelHolder;
-    SObjectLevel122& m_Level = *m_LevelHolder;
+    kvntest::STestLevelControl<SObjectLevel> m_LevelHolder;
+    SObjectLevel& m_Level = *m_LevelHolder;
 };
 
 }  // namespace kvntest

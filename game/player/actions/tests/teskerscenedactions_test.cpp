@@ -116,9 +116,9 @@ TEST_F(TeskerScenedActions, APhoneAnsweredWithTheWrongItemEndsAtOnceWithTheContr
     ZItem* other = Item(Template<ZTK3ItemTemplate>("Food_BottleChampagne_01"));
     ZGEOM* ringing = Object(m_pRoot, "Phone");
     // The script message table's fixed id.
-    SObjectProbe122::Listen({});
-    SObjectProbe122::Names().emplace_back("callonphone", ZTeskerUsePhone::kMsgCallOnPhone);
-    SObjectProbe122* probe = Probe(ringing);
+    SObjectProbe::Listen({});
+    SObjectProbe::Names().emplace_back("callonphone", ZTeskerUsePhone::kMsgCallOnPhone);
+    SObjectProbe* probe = Probe(ringing);
     struct SCase {
         ZItem* inHand;
         ZItem* expected;

@@ -14,7 +14,7 @@ namespace {
 
 // A wall in the plane z = m_fZ (m_bZPlane) or x = m_fX, over x (or z) from m_fLo to m_fHi and
 // y ±2000: two triangles.
-class SDialogWall118 : public ZCollisionBase {
+class SDialogPoseWall : public ZCollisionBase {
 public:
     bool GetStripsInsideBox(unsigned* count, char* buffer, unsigned bufferSize, const float* matrix,
                             const float* centre, const float*, unsigned, bool, bool, eGlobalTreeType) override
@@ -53,7 +53,7 @@ public:
     float m_fZ = 0.0f, m_fX = 0.0f, m_fLo = -2000.0f, m_fHi = 2000.0f;
 };
 
-class DialogPoses118 : public ::testing::Test {
+class DialogCameraPoses : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -61,13 +61,13 @@ protected:
         ZCollisionBase::s_pCollisionBase = &m_Wall;
     }
     void TearDown() override { ZCollisionBase::s_pCollisionBase = m_pBefore; }
-    SDialogWall118 m_Wall;
+    SDialogPoseWall m_Wall;
     ZCollisionBase* m_pBefore = nullptr;
 };
 
-constexpr float kFov118 = 67.0f * 0.017453292f;
+constexpr float kDialogPoseFov = 67.0f * 0.017453292f;
 
-TEST_F(DialogPoses118, OneBlockedOffsetLineBlocksTheThickLine)
+TEST_F(DialogCameraPoses, OneBlockedOffsetLineBlocksTheThickLine)
 {
     const float from[3] = {0.0f, 0.0f, 0.0f}, to[3] = {0.0f, 0.0f, 200.0f};
     EXPECT_FLOAT_EQ(DialogCamera::ChkFatLine(from, to, 10.0f), 1.0f) << "nothing there";
@@ -83,16 +83,16 @@ TEST_F(DialogPoses118, OneBlockedOffsetLineBlocksTheThickLine)
     EXPECT_FLOAT_EQ(DialogCamera::ChkFatLine(from, to, 10.0f), 1.0f) << "beside all five lines";
 }
 
-TEST_F(DialogPoses118, InOpenSpaceEveryCandidateScoresOneAndTheSignPicksThePair)
+TEST_F(DialogCameraPoses, InOpenSpaceEveryCandidateScoresOneAndTheSignPicksThePair)
 {
     const float a[3] = {-100.0f, 150.0f, 30.0f}, b[3] = {100.0f, 150.0f, 30.0f};
     float pos[3], mat[9];
     for (int side : {0, 1}) {
-        EXPECT_FLOAT_EQ(DialogCamera::CalcCamPos(pos, mat, a, b, side, kFov118), 1.0f) << side;
-        EXPECT_FLOAT_EQ(DialogCamera::CalcCamPos(pos, mat, b, a, side, kFov118), 1.0f) << side;
+        EXPECT_FLOAT_EQ(DialogCamera::CalcCamPos(pos, mat, a, b, side, kDialogPoseFov), 1.0f) << side;
+        EXPECT_FLOAT_EQ(DialogCamera::CalcCamPos(pos, mat, b, a, side, kDialogPoseFov), 1.0f) << side;
     }
     // Candidate 1: 60 to the side and 40 behind A.
-    DialogCamera::CalcCamPos(pos, mat, a, b, 1, kFov118);
+    DialogCamera::CalcCamPos(pos, mat, a, b, 1, kDialogPoseFov);
     EXPECT_NEAR(std::hypot(pos[0] - a[0], pos[2] - a[2]), std::hypot(60.0f, 40.0f), 1e-3f);
     EXPECT_NEAR(pos[0], a[0] - 40.0f, 1e-3f);
     // The frame along A → B has its x axis along ±z; A's place (z = 30) decides.
@@ -106,22 +106,22 @@ TEST_F(DialogPoses118, InOpenSpaceEveryCandidateScoresOneAndTheSignPicksThePair)
     EXPECT_EQ(DialogCamera::ChoosePair(0.4f, 0.8f, a, x), 1);
 }
 
-TEST_F(DialogPoses118, ACandidateBlockedAtEveryStepEndsFiftyAheadWithNoScore)
+TEST_F(DialogCameraPoses, ACandidateBlockedAtEveryStepEndsFiftyAheadWithNoScore)
 {
     const float a[3] = {0.0f, 0.0f, 0.0f}, b[3] = {0.0f, 0.0f, 200.0f};
     float start[3], mat[9];
-    ASSERT_FLOAT_EQ(DialogCamera::CalcCamPos(start, mat, a, b, 1, kFov118), 1.0f);
+    ASSERT_FLOAT_EQ(DialogCamera::CalcCamPos(start, mat, a, b, 1, kDialogPoseFov), 1.0f);
     // A wall between the candidate's side and both speakers.
     m_Wall.m_bOn = true;
     m_Wall.m_bZPlane = false;
     m_Wall.m_fX = start[0] * 0.4f;
     float pos[3], view[9];
-    EXPECT_FLOAT_EQ(DialogCamera::CalcCamPos(pos, view, a, b, 1, kFov118), 0.0f);
+    EXPECT_FLOAT_EQ(DialogCamera::CalcCamPos(pos, view, a, b, 1, kDialogPoseFov), 0.0f);
     for (int i = 0; i < 3; ++i)
         EXPECT_NEAR(pos[i], start[i] + view[i] * 50.0f, 1e-3f) << i;
     // The wall halfway toward the line lets a later step through only where it is clear.
     m_Wall.m_bOn = false;
-    EXPECT_FLOAT_EQ(DialogCamera::CalcCamPos(pos, view, a, b, 1, kFov118), 1.0f);
+    EXPECT_FLOAT_EQ(DialogCamera::CalcCamPos(pos, view, a, b, 1, kDialogPoseFov), 1.0f);
 }
 
 }  // namespace

@@ -18,7 +18,7 @@ using kvntest::STestGeom;
 using DC = ZTK3CameraDialog;
 
 // Open space: a collision that has nothing in it.
-class SDialogOpenSpace118 : public ZCollisionBase {
+class SDialogOpenSpace : public ZCollisionBase {
 public:
     bool GetStripsInsideBox(unsigned* count, char*, unsigned, const float*, const float*, const float*, unsigned,
                             bool, bool, eGlobalTreeType) override
@@ -28,7 +28,7 @@ public:
     }
 };
 
-class DialogCamera118 : public kvntest::TK3CameraTest {
+class DialogCameraView : public kvntest::TK3CameraTest {
 protected:
     void SetUp() override
     {
@@ -52,7 +52,7 @@ protected:
         return g;
     }
     DC* m_pDialog = nullptr;
-    SDialogOpenSpace118 m_Open;
+    SDialogOpenSpace m_Open;
     ZCollisionBase* m_pBefore = nullptr;
 };
 
@@ -60,7 +60,7 @@ protected:
 // when the first speaker's place has a dot product of zero or more with the line frame's x axis,
 // pair 2 when it is negative. The camera shows the first speaker's side; a switch without
 // recomputing shows the other side's pose, one with recomputing frames the exchanged speakers.
-TEST_F(DialogCamera118, TwoSpeakersInOpenSpaceAreFramedByTheSignRule)
+TEST_F(DialogCameraView, TwoSpeakersInOpenSpaceAreFramedByTheSignRule)
 {
     const float line[3] = {0.6f, 0.0f, 0.8f};
     float frame[9];
@@ -109,7 +109,7 @@ TEST_F(DialogCamera118, TwoSpeakersInOpenSpaceAreFramedByTheSignRule)
 
 // The controller's dialogue calls reach the behaviour, and the mode looks at 81 degrees until
 // it is left. A speaker gone makes no new poses.
-TEST_F(DialogCamera118, TheModeFramesTheControllersSpeakersAt81Degrees)
+TEST_F(DialogCameraView, TheModeFramesTheControllersSpeakersAt81Degrees)
 {
     m_pEye->SetFOV(60.0f);
     const float at[3] = {0.0f, 0.0f, 0.0f}, to[3] = {0.0f, 0.0f, 300.0f};
@@ -140,7 +140,7 @@ TEST_F(DialogCamera118, TheModeFramesTheControllersSpeakersAt81Degrees)
 // The player who looks through its own eyes or sneaks crouched is framed at its fixed point
 // (-1, 154, -1) raised by 10, and its crouch-sneak request is cleared; another speaker is framed
 // at its neck, or its origin when it has none, raised by 10.
-TEST_F(DialogCamera118, ThePlayerCrouchSneakingIsFramedAtItsFixedPoint)
+TEST_F(DialogCameraView, ThePlayerCrouchSneakingIsFramedAtItsFixedPoint)
 {
     float m[9], p[3];
     m_pHero->GetRootTM(m, p);

@@ -17,7 +17,7 @@
 namespace kvntest {
 
 // A body whose camera bone stands where the test puts it (in the body's own space).
-class SPositionalBody118 : public ZIKLNKOBJ {
+class SPositionalBody : public ZIKLNKOBJ {
 public:
     using ZIKLNKOBJ::ZIKLNKOBJ;
     KVN_GEOM_CLASS_IDENTITY()
@@ -37,7 +37,7 @@ public:
 };
 
 // A wall in the plane z = m_fZ: two triangles over x and y ±2000.
-class SPositionalWall118 : public ZCollisionBase {
+class SPositionalWall : public ZCollisionBase {
 public:
     bool GetStripsInsideBox(unsigned* count, char* buffer, unsigned bufferSize, const float* matrix,
                             const float* centre, const float*, unsigned, bool, bool, eGlobalTreeType) override
@@ -65,17 +65,17 @@ public:
 
 }  // namespace kvntest
 
-KVN_GEOM_CLASS_DEFINE(kvntest::SPositionalBody118, kvntest::SPositionalBody118::kClass, "ZIKLNKOBJ")
+KVN_GEOM_CLASS_DEFINE(kvntest::SPositionalBody, kvntest::SPositionalBody::kClass, "ZIKLNKOBJ")
 
 namespace {
 
-using kvntest::SPositionalBody118;
+using kvntest::SPositionalBody;
 using kvntest::STestGeom;
 using PC = ZTK3CameraPositional;
 
-const bool s_bPositionalBodyRegistered = ZRegisterGeomClass<SPositionalBody118>();
+const bool s_bPositionalBodyRegistered = ZRegisterGeomClass<SPositionalBody>();
 
-class PositionalCamera118 : public kvntest::TK3CameraTest {
+class PositionalCamera : public kvntest::TK3CameraTest {
 protected:
     void SetUp() override
     {
@@ -97,16 +97,16 @@ protected:
         geom->SetMatPos(m, pos);
     }
     PC* m_pPositional = nullptr;
-    kvntest::SPositionalWall118 m_Wall;
+    kvntest::SPositionalWall m_Wall;
     ZCollisionBase* m_pBefore = nullptr;
 };
 
 // A camera-bone animation with cuts of kind 7 at frame 0 and kind 8 at frame 40: the camera rides
 // the bone (through the body's place in the world) until frame 40, then holds where it was. The
 // body is drawn regardless of the view while the shot lasts.
-TEST_F(PositionalCamera118, TheCameraRidesTheBoneUntilTheHoldingCut)
+TEST_F(PositionalCamera, TheCameraRidesTheBoneUntilTheHoldingCut)
 {
-    auto* body = static_cast<SPositionalBody118*>(m_pRoot->CreateGeom("Actor", SPositionalBody118::kClass, false));
+    auto* body = static_cast<SPositionalBody*>(m_pRoot->CreateGeom("Actor", SPositionalBody::kClass, false));
     ASSERT_NE(body, nullptr);
     const float at[3] = {500.0f, 0.0f, 0.0f};
     Place(body, at);
@@ -141,7 +141,7 @@ TEST_F(PositionalCamera118, TheCameraRidesTheBoneUntilTheHoldingCut)
 
 // The placements by what the camera has: a position geom alone (its transform and a point of
 // it), position and focus geoms (one looks at the other), a focus geom alone, two points.
-TEST_F(PositionalCamera118, ThePlacementFollowsWhatTheShotHas)
+TEST_F(PositionalCamera, ThePlacementFollowsWhatTheShotHas)
 {
     ZGEOM* post = m_pRoot->CreateGeom("Post", STestGeom::kClass, false);
     ZGEOM* target = m_pRoot->CreateGeom("Target", STestGeom::kClass, false);
@@ -179,7 +179,7 @@ TEST_F(PositionalCamera118, ThePlacementFollowsWhatTheShotHas)
 
 // A wall between the camera and its focus pulls the camera in to the wall, less the probe's
 // radius; with collision off it stays where its geom puts it.
-TEST_F(PositionalCamera118, AWallBetweenPullsTheCameraTowardItsFocus)
+TEST_F(PositionalCamera, AWallBetweenPullsTheCameraTowardItsFocus)
 {
     ZGEOM* post = m_pRoot->CreateGeom("Post", STestGeom::kClass, false);
     ZGEOM* target = m_pRoot->CreateGeom("Target", STestGeom::kClass, false);

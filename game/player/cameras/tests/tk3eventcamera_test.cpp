@@ -36,7 +36,7 @@
 namespace kvntest {
 
 // A guard of a set combat strength.
-class SEvCamFighter118 : public ZTK3Actor {
+class SEventCameraFighter : public ZTK3Actor {
 public:
     using ZTK3Actor::ZTK3Actor;
     KVN_GEOM_CLASS_IDENTITY()
@@ -46,17 +46,17 @@ public:
 
 }  // namespace kvntest
 
-KVN_GEOM_CLASS_DEFINE(kvntest::SEvCamFighter118, kvntest::SEvCamFighter118::kClass, "ZTK3Actor")
+KVN_GEOM_CLASS_DEFINE(kvntest::SEventCameraFighter, kvntest::SEventCameraFighter::kClass, "ZTK3Actor")
 
 namespace {
 
 using EC = ZTK3CameraEventCameraClass;
-using kvntest::SEvCamFighter118;
+using kvntest::SEventCameraFighter;
 using kvntest::STestGeom;
 
-const bool s_bEvCamFighterRegistered = ZRegisterGeomClass<SEvCamFighter118>();
+const bool s_bEvCamFighterRegistered = ZRegisterGeomClass<SEventCameraFighter>();
 
-class EventCamera118 : public kvntest::TK3CameraTest {
+class EventCameraShots : public kvntest::TK3CameraTest {
 protected:
     void SetUp() override
     {
@@ -88,7 +88,7 @@ protected:
     ZGEOM* m_pSubject = nullptr;
 };
 
-TEST_F(EventCamera118, RefusalsFollowTheLevelTheFightAndTheFrameRate)
+TEST_F(EventCameraShots, RefusalsFollowTheLevelTheFightAndTheFrameRate)
 {
     ASSERT_NE(ZOSD::Instance(), nullptr);
     ASSERT_EQ(g_pGameData->GetPlayer(0), m_pHero) << "the player is the fight's target";
@@ -113,7 +113,7 @@ TEST_F(EventCamera118, RefusalsFollowTheLevelTheFightAndTheFrameRate)
     auto* fight = dynamic_cast<ZFightController*>(box->AddEvent("FightController"));
     ASSERT_NE(fight, nullptr);
     fight->Init();
-    auto* guard = Actor<SEvCamFighter118>("guard");
+    auto* guard = Actor<SEventCameraFighter>("guard");
     ASSERT_NE(guard, nullptr);
     fight->AttackingTarget(guard->GetRef(), 1, m_pHero->GetRef());
     ASSERT_GT(fight->GetAttackerStrength(m_pHero->GetRef()), 0.0f);
@@ -144,7 +144,7 @@ TEST_F(EventCamera118, RefusalsFollowTheLevelTheFightAndTheFrameRate)
     EXPECT_NE(EC::PushEvent(m_pSubject->GetRef(), EC::kEventTopView), 0);
 }
 
-TEST_F(EventCamera118, TheNewestShotShowsAndPopsFallBack)
+TEST_F(EventCameraShots, TheNewestShotShowsAndPopsFallBack)
 {
     ZGEOM* b = m_pRoot->CreateGeom("B", STestGeom::kClass, false);
     ZGEOM* c = m_pRoot->CreateGeom("C", STestGeom::kClass, false);
@@ -175,7 +175,7 @@ TEST_F(EventCamera118, TheNewestShotShowsAndPopsFallBack)
 
 // The second geom of a dead-body or look-at shot (the body, the geom looked at) is its subject
 // too: deleted under the shot, the shot pops; a shot pushed without one keeps showing.
-TEST_F(EventCamera118, ADeletedSecondGeomPopsItsShot)
+TEST_F(EventCameraShots, ADeletedSecondGeomPopsItsShot)
 {
     for (const int type : {int(EC::kEventDeadBody), int(EC::kEventAttachedLookAt)}) {
         SCOPED_TRACE(type);
@@ -200,7 +200,7 @@ TEST_F(EventCamera118, ADeletedSecondGeomPopsItsShot)
 // Popping the shot below the shown one leaves the shown shot as it was: its field of view, its
 // secondary overlay, its camera and its rectangle, also for the kinds whose pop restores the
 // base field of view.
-TEST_F(EventCamera118, PoppingTheShotBelowLeavesTheShownShotAsItWas)
+TEST_F(EventCameraShots, PoppingTheShotBelowLeavesTheShownShotAsItWas)
 {
     struct SCase {
         int type;
@@ -243,7 +243,7 @@ TEST_F(EventCamera118, PoppingTheShotBelowLeavesTheShownShotAsItWas)
     }
 }
 
-TEST_F(EventCamera118, HidesNestAndTheEleventhPushIsRefused)
+TEST_F(EventCameraShots, HidesNestAndTheEleventhPushIsRefused)
 {
     EC::HideEventCamera();
     EC::HideEventCamera();
@@ -266,7 +266,7 @@ TEST_F(EventCamera118, HidesNestAndTheEleventhPushIsRefused)
     EXPECT_EQ(EC::TopId(), 10) << "the shots that stand are kept";
 }
 
-TEST_F(EventCamera118, ShotsMoveTowardTheirDistancesAndHold)
+TEST_F(EventCameraShots, ShotsMoveTowardTheirDistancesAndHold)
 {
     ZGEOM* body = Group(m_pRoot, "BodyGroup")->CreateGeom("Body", STestGeom::kClass, false);
     Place(m_pSubject, 0.0f, 0.0f, 0.0f);
@@ -305,7 +305,7 @@ TEST_F(EventCamera118, ShotsMoveTowardTheirDistancesAndHold)
     EXPECT_NEAR(EC::Top()->m_fCurDist, 50.0f, 0.01f);
 }
 
-TEST_F(EventCamera118, TheBombShotFollowsItsScheduleAndEndsAtFourSeconds)
+TEST_F(EventCameraShots, TheBombShotFollowsItsScheduleAndEndsAtFourSeconds)
 {
     struct SStep {
         float t, pitch, yaw, dist;
@@ -335,7 +335,7 @@ TEST_F(EventCamera118, TheBombShotFollowsItsScheduleAndEndsAtFourSeconds)
     EXPECT_FALSE(EC::IsEventCameraRunning()) << "popped at 4 s";
 }
 
-TEST_F(EventCamera118, TheInsetSlidesInFromTheRightOrTheBottom)
+TEST_F(EventCameraShots, TheInsetSlidesInFromTheRightOrTheBottom)
 {
     EC::PushEvent(m_pSubject->GetRef(), EC::kEventTopView);
     EC::FrameUpdate();
@@ -354,7 +354,7 @@ TEST_F(EventCamera118, TheInsetSlidesInFromTheRightOrTheBottom)
     EXPECT_NEAR(EC::ViewRect()[3] - EC::ViewRect()[1], EC::ViewRect()[3] / 3.0f, 1e-3f) << "a band a third high";
 }
 
-TEST_F(EventCamera118, TheLevelRoutineShowsItsShotForItsDuration)
+TEST_F(EventCameraShots, TheLevelRoutineShowsItsShotForItsDuration)
 {
     ZGEOM* post = m_pRoot->CreateGeom("CamPost", STestGeom::kClass, false);
     auto* routine = static_cast<ZEventCameraAtGeom*>(post->AddEvent("EventCameraAtGeom"));
@@ -378,7 +378,7 @@ TEST_F(EventCamera118, TheLevelRoutineShowsItsShotForItsDuration)
 
 // The saved hidden flag comes back as it was stored, also where it and the hide count disagree
 // (outside data); a hide count out of bounds reads 0 and shows the camera.
-TEST_F(EventCamera118, TheSavedHiddenFlagComesBackAsStored)
+TEST_F(EventCameraShots, TheSavedHiddenFlagComesBackAsStored)
 {
     struct SCase {
         int counter;
@@ -410,7 +410,7 @@ TEST_F(EventCamera118, TheSavedHiddenFlagComesBackAsStored)
     }
 }
 
-TEST_F(EventCamera118, TheSavedStackComesBackAndAnOversizedOneIsRefused)
+TEST_F(EventCameraShots, TheSavedStackComesBackAndAnOversizedOneIsRefused)
 {
     EC::PushEvent(m_pSubject->GetRef(), EC::kEventTopView);
     EC::PushEvent(m_pSubject->GetRef(), EC::kEventSecurityCamera);
@@ -461,7 +461,7 @@ TEST_F(EventCamera118, TheSavedStackComesBackAndAnOversizedOneIsRefused)
 // a third of a 1280x720 picture in 0.125 s, it takes the shot's transform and field of view, is
 // drawn only while a shot shows and the camera is not hidden, and its saved game carries the
 // stack.
-TEST_F(EventCamera118, TheEventCameraGeomDrawsTheShotIntoItsInsetView)
+TEST_F(EventCameraShots, TheEventCameraGeomDrawsTheShotIntoItsInsetView)
 {
     kvntest::TestRender render;
     render.SetSize(1280, 720);
@@ -551,7 +551,7 @@ TEST_F(EventCamera118, TheEventCameraGeomDrawsTheShotIntoItsInsetView)
 // A level's main game camera inits before its "TK3EventCamera": the event camera's init leaves
 // the game's view whole, and its shots start from the event camera's own field of view (the
 // scene's, 50 here), which its pops restore and its saved game carries.
-TEST_F(EventCamera118, TheEventCameraKeepsTheMainViewAndUsesItsOwnFieldOfView)
+TEST_F(EventCameraShots, TheEventCameraKeepsTheMainViewAndUsesItsOwnFieldOfView)
 {
     kvntest::TestRender render;
     render.SetSize(1280, 720);
@@ -610,7 +610,7 @@ TEST_F(EventCamera118, TheEventCameraKeepsTheMainViewAndUsesItsOwnFieldOfView)
 
 // At 1280 x 720 the inset slides in over 0.125 s from a 10-pixel strip to a third of the picture:
 // 426 wide at the right, 240 high at the bottom.
-TEST_F(EventCamera118, TheInsetSlidesToAThirdOfA1280By720Picture)
+TEST_F(EventCameraShots, TheInsetSlidesToAThirdOfA1280By720Picture)
 {
     kvntest::TestRender render;
     render.SetSize(1280, 720);
@@ -644,7 +644,7 @@ TEST_F(EventCamera118, TheInsetSlidesToAThirdOfA1280By720Picture)
 // The overlay camera draws the event-camera frame while a shot shows and the camera is not
 // hidden; its border stands on the side the inset comes from, its corner shows while the inset
 // slides in. A security-camera shot carries flag 0x8000000 and the HUD's frame round the inset.
-TEST_F(EventCamera118, TheOverlayFrameAndTheSecurityMarksFollowTheShownShot)
+TEST_F(EventCameraShots, TheOverlayFrameAndTheSecurityMarksFollowTheShownShot)
 {
     kvntest::TestRender render;
     render.SetSize(1280, 720);
@@ -713,7 +713,7 @@ TEST_F(EventCamera118, TheOverlayFrameAndTheSecurityMarksFollowTheShownShot)
 
 // With the desktop's tuning setting a bomb lying in the scene's root room gets no shot (the mark
 // shows for a bomb shot); one in a room of the level, or any other shot of it, is taken.
-TEST_F(EventCamera118, TheTuningSettingRefusesABombShotInTheRootRoom)
+TEST_F(EventCameraShots, TheTuningSettingRefusesABombShotInTheRootRoom)
 {
     SSettingsSDL* settings = Settings();
     ASSERT_NE(settings, nullptr);
@@ -746,7 +746,7 @@ TEST_F(EventCamera118, TheTuningSettingRefusesABombShotInTheRootRoom)
 
 // A ceiling at height m_fY that lines crossing it hit; it notes the subject's collision bits
 // while it is asked.
-class SShotCeiling118 : public ZCollisionBase {
+class SEventShotCeiling : public ZCollisionBase {
 public:
     int CalcLineColi(SExtendedImpactInfo& hit, int, const float* start, const float* dir, bool, unsigned, bool,
                      bool) override
@@ -773,9 +773,9 @@ public:
 // to 0.9 of the way to it; a nearer one moves the camera through the ceiling's plane. The
 // subject does not block its own shot (its bit 2 is off while the line is tested, all of its
 // bits for a bomb) and gets its bits back.
-TEST_F(EventCamera118, AShotUnderACeilingKeepsItsCameraClear)
+TEST_F(EventCameraShots, AShotUnderACeilingKeepsItsCameraClear)
 {
-    SShotCeiling118 ceiling;
+    SEventShotCeiling ceiling;
     ZCollisionBase* before = ZCollisionBase::s_pCollisionBase;
     ZCollisionBase::s_pCollisionBase = &ceiling;
     ceiling.m_pWatched = m_pSubject->m_pBaseGeom;
@@ -812,7 +812,7 @@ TEST_F(EventCamera118, AShotUnderACeilingKeepsItsCameraClear)
 // A camera-bone shot's subject is drawn by the event camera whatever its view leaves out, until
 // the shot pops; the saved game names it first ("m_pCameraAddAlwaysDrawGeom") and a load draws
 // it again.
-TEST_F(EventCamera118, ACameraBoneShotsSubjectIsAlwaysDrawnWhileItShows)
+TEST_F(EventCameraShots, ACameraBoneShotsSubjectIsAlwaysDrawnWhileItShows)
 {
     auto* cam = static_cast<EC*>(m_pRoot->CreateGeom("TK3EventCamera", EC::kClass, false));
     ASSERT_NE(cam, nullptr);
@@ -877,7 +877,7 @@ TEST_F(EventCamera118, ACameraBoneShotsSubjectIsAlwaysDrawnWhileItShows)
 // A camera-bone shot given an animation whose entry carries the camera bone rides bone 57 and
 // pops itself at the animation's last frame, leaving the shot below it shown; one given an
 // animation without the bone (or none) names no bone and waits for its caller's pop.
-TEST_F(EventCamera118, ACameraBoneShotEndsWithItsAnimationsLastFrame)
+TEST_F(EventCameraShots, ACameraBoneShotEndsWithItsAnimationsLastFrame)
 {
     auto* cam = static_cast<EC*>(m_pRoot->CreateGeom("TK3EventCamera", EC::kClass, false));
     ASSERT_NE(cam, nullptr);

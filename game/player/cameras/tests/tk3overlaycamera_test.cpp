@@ -27,7 +27,7 @@
 namespace kvntest {
 
 // A shutter group whose animation answers the frames it is given, one per question; -1 after.
-class SOverlayShutter118 : public ZGROUP {
+class SOverlayShutter : public ZGROUP {
 public:
     using ZGROUP::ZGROUP;
     KVN_GEOM_CLASS_IDENTITY()
@@ -49,15 +49,15 @@ public:
 
 }  // namespace kvntest
 
-KVN_GEOM_CLASS_DEFINE(kvntest::SOverlayShutter118, kvntest::SOverlayShutter118::kClass, "ZGROUP")
+KVN_GEOM_CLASS_DEFINE(kvntest::SOverlayShutter, kvntest::SOverlayShutter::kClass, "ZGROUP")
 
 namespace {
 
 using OC = ZTK3OverlayCameraClass;
-using kvntest::SOverlayShutter118;
+using kvntest::SOverlayShutter;
 using kvntest::STestGeom;
 
-const bool s_bOverlayShutterRegistered = ZRegisterGeomClass<SOverlayShutter118>();
+const bool s_bOverlayShutterRegistered = ZRegisterGeomClass<SOverlayShutter>();
 
 void SetDigitSize(ZGEOM* digit)
 {
@@ -65,7 +65,7 @@ void SetDigitSize(ZGEOM* digit)
     digit->m_pBaseGeom->SetSize(half);
 }
 
-class OverlayCamera118 : public kvntest::TK3CameraTest {
+class OverlayCamera : public kvntest::TK3CameraTest {
 protected:
     void SetUp() override
     {
@@ -86,7 +86,7 @@ protected:
     ZGROUP* MakeOverlayGroup(const char* name)
     {
         auto* group = Group(m_pRoot, name);
-        m_pShutter = static_cast<SOverlayShutter118*>(group->CreateGeom("shutter", SOverlayShutter118::kClass, false));
+        m_pShutter = static_cast<SOverlayShutter*>(group->CreateGeom("shutter", SOverlayShutter::kClass, false));
         m_pDistance = static_cast<ZTK3ScopeNumberDisplay*>(group->CreateGeom("DISTANCE", ZTK3ScopeNumberDisplay::kClass, false));
         for (const char* digit : {"Counter_1", "Counter_10", "Counter_100"}) {
             ZGEOM* d = m_pDistance->CreateGeom(digit, STestGeom::kClass, false);
@@ -106,11 +106,11 @@ protected:
         }
     }
     OC* m_pOverlay = nullptr;
-    SOverlayShutter118* m_pShutter = nullptr;
+    SOverlayShutter* m_pShutter = nullptr;
     ZTK3ScopeNumberDisplay* m_pDistance = nullptr;
 };
 
-TEST_F(OverlayCamera118, TheScopeEasesInUnlessCentredAndAShotKicksItBack)
+TEST_F(OverlayCamera, TheScopeEasesInUnlessCentredAndAShotKicksItBack)
 {
     OC& overlay = *m_pOverlay;
     overlay.StartDistances(OC::eSniper, false);
@@ -144,7 +144,7 @@ TEST_F(OverlayCamera118, TheScopeEasesInUnlessCentredAndAShotKicksItBack)
 // Activation finds the group's parts by their names, hides the two corner borders and puts the
 // camera before the group; each frame moves it in by the ease-in and the kick-back and shows
 // the distance under the crosshair (nothing there here: 999.9). Deactivation lets it all go.
-TEST_F(OverlayCamera118, ActivatingFindsTheGroupsPartsAndTheFrameStandsTheCameraBeforeIt)
+TEST_F(OverlayCamera, ActivatingFindsTheGroupsPartsAndTheFrameStandsTheCameraBeforeIt)
 {
     ZGROUP* sniper = MakeOverlayGroup("SniperOverlay");
     m_pOverlay->m_rSniper = sniper->GetRef();
@@ -194,7 +194,7 @@ TEST_F(OverlayCamera118, ActivatingFindsTheGroupsPartsAndTheFrameStandsTheCamera
 
 // The zoom shutter counts while its animation is at frame 5 or later, up to 2 (the scope takes
 // its new field of view at 1), and ends at the first negative frame.
-TEST_F(OverlayCamera118, TheShutterCountsFromItsFifthFrameAndEndsOnANegativeOne)
+TEST_F(OverlayCamera, TheShutterCountsFromItsFifthFrameAndEndsOnANegativeOne)
 {
     ASSERT_NE(OC::m_msgActivate.Id(), 0);
     ASSERT_NE(OC::m_msgGetMatPosFrameNr.Id(), 0);
@@ -228,7 +228,7 @@ TEST_F(OverlayCamera118, TheShutterCountsFromItsFifthFrameAndEndsOnANegativeOne)
 
 // The digit geoms are found by their names and turned off; their sprites lie where the geoms
 // do, and a number sets each sprite's band of the digit texture.
-TEST_F(OverlayCamera118, TheNumberDisplaysDigitGeomsBecomeSprites)
+TEST_F(OverlayCamera, TheNumberDisplaysDigitGeomsBecomeSprites)
 {
     auto* display = static_cast<ZTK3ScopeNumberDisplay*>(m_pRoot->CreateGeom("DISTANCE", ZTK3ScopeNumberDisplay::kClass, false));
     display->m_pBaseGeom->SetCen(0.0f, 0.0f, 0.0f);
@@ -266,7 +266,7 @@ TEST_F(OverlayCamera118, TheNumberDisplaysDigitGeomsBecomeSprites)
 
 // The inset's border: the top-left corner is shown and hidden only on a change, and the
 // separator stands at the inset's inner edge on the side the inset comes from.
-TEST_F(OverlayCamera118, TheBorderFollowsTheInsetsSide)
+TEST_F(OverlayCamera, TheBorderFollowsTheInsetsSide)
 {
     ZGROUP* frame = MakeOverlayGroup("EventOverlay");
     m_pOverlay->m_rEventCameraOverlay = frame->GetRef();
@@ -300,7 +300,7 @@ TEST_F(OverlayCamera118, TheBorderFollowsTheInsetsSide)
 }
 
 // The saved state comes back as written; values no overlay ever has are bounded on the way in.
-TEST_F(OverlayCamera118, TheSavedStateComesBackAndOutsideValuesAreBounded)
+TEST_F(OverlayCamera, TheSavedStateComesBackAndOutsideValuesAreBounded)
 {
     ZGROUP* sniper = MakeOverlayGroup("SniperOverlay");
     m_pOverlay->m_rSniper = sniper->GetRef();
@@ -362,7 +362,7 @@ TEST_F(OverlayCamera118, TheSavedStateComesBackAndOutsideValuesAreBounded)
 // The controller shows the keyhole and closet overlays with their modes and lets them go when
 // the modes end; in them the overlay camera stands on a sphere round the group by the
 // observation view's turn, looking at the group's origin. Firing kicks the scope's overlay back.
-TEST_F(OverlayCamera118, TheObservationModesShowTheirOverlaysTurningWithTheView)
+TEST_F(OverlayCamera, TheObservationModesShowTheirOverlaysTurningWithTheView)
 {
     ZGROUP* keyhole = MakeOverlayGroup("KeyholeOverlay");
     ZGROUP* closet = Group(m_pRoot, "ClosetOverlay");
@@ -404,7 +404,7 @@ TEST_F(OverlayCamera118, TheObservationModesShowTheirOverlaysTurningWithTheView)
 // The highlight group's turn: its z axis is the direction (-x.x * y.y, x.z / y.y, 0) of the
 // camera's axes, with no z part. A camera looking straight down has y.y = 0, which the division
 // cannot take: the group keeps its last matrix rather than turning to nonsense.
-TEST_F(OverlayCamera118, TheRotateGroupFollowsTheCameraAndKeepsItsLastMatrixWhenItLooksStraightDown)
+TEST_F(OverlayCamera, TheRotateGroupFollowsTheCameraAndKeepsItsLastMatrixWhenItLooksStraightDown)
 {
     const float a = 0.3f, b = 0.4f;  // yaw about y, then pitch about x
     const float ca = std::cos(a), sa = std::sin(a), cb = std::cos(b), sb = std::sin(b);
@@ -440,7 +440,7 @@ TEST_F(OverlayCamera118, TheRotateGroupFollowsTheCameraAndKeepsItsLastMatrixWhen
 // The centred scope renders through a second game camera: the main camera's views include one
 // on layer 50 holding it (whole viewport, switched off until the scope comes up). Without such a
 // camera, or given a geom that is no game camera, there is no layer 50.
-TEST_F(OverlayCamera118, TheScopesOwnCameraWaitsOnLayerFifty)
+TEST_F(OverlayCamera, TheScopesOwnCameraWaitsOnLayerFifty)
 {
     kvntest::TestRender render;
     render.SetSize(640, 480);

@@ -6,7 +6,7 @@
 
 namespace {
 
-TEST(ScopeNumberDisplay118, PlacesComeFromTheNamesTail)
+TEST(ScopeNumberDisplay, PlacesComeFromTheNamesTail)
 {
     struct SCase {
         const char* name;
@@ -19,7 +19,7 @@ TEST(ScopeNumberDisplay118, PlacesComeFromTheNamesTail)
         EXPECT_EQ(ScopeNumberDigits::PlaceOfName(c.name), c.place) << (c.name ? c.name : "null");
 }
 
-TEST(ScopeNumberDisplay118, TheFirstSpriteShowsTheTenthsAndTheRestTheIntegerDigits)
+TEST(ScopeNumberDisplay, TheFirstSpriteShowsTheTenthsAndTheRestTheIntegerDigits)
 {
     ScopeNumberDigits display;
     for (const char* name : {"Counter_100", "Counter_10", "Counter_1"})

@@ -17,7 +17,7 @@ namespace shieldmovetest {
 
 using Shield = ZTK3MovementHumanShield;
 
-class ShieldMove120 : public kvntest::TK3CameraTest {
+class ShieldMove : public kvntest::TK3CameraTest {
 protected:
     void SetUp() override
     {
@@ -37,7 +37,7 @@ protected:
     Shield* m_pShield = nullptr;
 };
 
-TEST_F(ShieldMove120, ASecondReloadIsIgnoredAndEndingMidReloadPopsBothDistances)
+TEST_F(ShieldMove, ASecondReloadIsIgnoredAndEndingMidReloadPopsBothDistances)
 {
     const int base = DistDepth();
     m_pShield->GotControl();
@@ -56,7 +56,7 @@ TEST_F(ShieldMove120, ASecondReloadIsIgnoredAndEndingMidReloadPopsBothDistances)
     EXPECT_FALSE(m_pShield->m_bReloadCameraPushed);
 }
 
-TEST_F(ShieldMove120, TurningOnTheSpotFollowsTheTurnSpeedNotTime)
+TEST_F(ShieldMove, TurningOnTheSpotFollowsTheTurnSpeedNotTime)
 {
     m_pShield->GotControl();
     const float mat[9] = {0, 0, 1, 0, 1, 0, 1, 0, 0}, pos[3] = {};
@@ -84,7 +84,7 @@ TEST_F(ShieldMove120, TurningOnTheSpotFollowsTheTurnSpeedNotTime)
     m_pShield->OverrideFrameTime(0.0f, 0.0f);
 }
 
-TEST_F(ShieldMove120, WalkingBackwardsPairsThePlayersWalkWithTheVictims)
+TEST_F(ShieldMove, WalkingBackwardsPairsThePlayersWalkWithTheVictims)
 {
     kvntest::SBonedPrim& body = m_pPrims->m_Prims[7];
     const float o[3] = {}, pelvis[3] = {0, 90, 0};

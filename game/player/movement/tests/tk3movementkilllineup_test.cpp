@@ -28,7 +28,7 @@
 namespace lineuptest {
 
 // A victim that notes its spurt bones and the named messages it is sent.
-class SLineupVictim119 : public ZTK3Actor {
+class SLineupVictim : public ZTK3Actor {
 public:
     using ZTK3Actor::ZTK3Actor;
     KVN_GEOM_CLASS_IDENTITY()
@@ -57,16 +57,16 @@ public:
 
 }  // namespace lineuptest
 
-KVN_GEOM_CLASS_DEFINE(lineuptest::SLineupVictim119, lineuptest::SLineupVictim119::kClass, "ZTK3Actor")
+KVN_GEOM_CLASS_DEFINE(lineuptest::SLineupVictim, lineuptest::SLineupVictim::kClass, "ZTK3Actor")
 
 namespace lineuptest {
 
-const bool s_bVictimRegistered = ZRegisterGeomClass<SLineupVictim119>();
+const bool s_bVictimRegistered = ZRegisterGeomClass<SLineupVictim>();
 
 constexpr uint32_t kVictimPrim = 7;
 using L = ZTK3MovementKillTargetAnimLineup;
 
-class KillLineup119 : public kvntest::TeskerTest {
+class KillLineupMove : public kvntest::TeskerTest {
 protected:
     void SetUp() override
     {
@@ -87,7 +87,7 @@ protected:
         m_Db.Build({player, victim});
         m_pLineup = m_pHero->KillLineup();
         ASSERT_NE(m_pLineup, nullptr);
-        m_pVictim = Make<SLineupVictim119>(kVictimPrim, "victim");
+        m_pVictim = Make<SLineupVictim>(kVictimPrim, "victim");
         ASSERT_NE(m_pVictim, nullptr);
         m_pVictim->SetActorState(1);
         Place(m_pVictim, 0.0f, 0.0f, -50.0f);
@@ -157,14 +157,14 @@ protected:
     }
 
     kvntest::STestTesker* m_pHero = nullptr;
-    SLineupVictim119* m_pVictim = nullptr;
+    SLineupVictim* m_pVictim = nullptr;
     L* m_pLineup = nullptr;
     kvntest::SAnimDatabase m_Db;
     float m_Time = 0.0f;
     float m_vPlayer[3] = {0.0f, 0.0f, 0.0f};
 };
 
-TEST_F(KillLineup119, ASedativeKnockOutSendsDropEnterZombieAndUnconsciousButNoDamage)
+TEST_F(KillLineupMove, ASedativeKnockOutSendsDropEnterZombieAndUnconsciousButNoDamage)
 {
     m_pLineup->m_bUnconscious = true;
     ASSERT_TRUE(m_pLineup->ActivateMovement(m_Db.At(0), m_pVictim, 0, m_Db.At(1), L::kStandard));
@@ -188,7 +188,7 @@ TEST_F(KillLineup119, ASedativeKnockOutSendsDropEnterZombieAndUnconsciousButNoDa
     EXPECT_NE(std::find(killed.begin(), killed.end(), "actordead"), killed.end());
 }
 
-TEST_F(KillLineup119, WithoutMetaKey14TheAlignmentWindowIsFiveFrames)
+TEST_F(KillLineupMove, WithoutMetaKey14TheAlignmentWindowIsFiveFrames)
 {
     ASSERT_TRUE(m_pLineup->ActivateMovement(m_Db.At(0), m_pVictim, 0, m_Db.At(1), L::kStandard));
     EXPECT_FLOAT_EQ(m_pLineup->m_fAlignFrames, 5.0f);
@@ -198,7 +198,7 @@ TEST_F(KillLineup119, WithoutMetaKey14TheAlignmentWindowIsFiveFrames)
     EXPECT_EQ(m_pLineup->m_iBloodFrame, -1) << "no blood without meta 15 or 5";
 }
 
-TEST_F(KillLineup119, BloodComesAtItsFrameAndAgainByTheBladeRules)
+TEST_F(KillLineupMove, BloodComesAtItsFrameAndAgainByTheBladeRules)
 {
     struct SCase {
         bool knife;
@@ -229,7 +229,7 @@ TEST_F(KillLineup119, BloodComesAtItsFrameAndAgainByTheBladeRules)
     }
 }
 
-TEST_F(KillLineup119, ASeatLowerThan30PlaysTheVictimsKillTwentyFramesShort)
+TEST_F(KillLineupMove, ASeatLowerThan30PlaysTheVictimsKillTwentyFramesShort)
 {
     for (float height : {10.0f, 40.0f}) {
         ZGEOM* seat = m_pRoot->CreateGeom("seat", kvntest::STestGeom::kClass, false);
@@ -251,7 +251,7 @@ TEST_F(KillLineup119, ASeatLowerThan30PlaysTheVictimsKillTwentyFramesShort)
     }
 }
 
-TEST_F(KillLineup119, AlignmentFartherThan30ThatDoesNotCloseBreaksOff)
+TEST_F(KillLineupMove, AlignmentFartherThan30ThatDoesNotCloseBreaksOff)
 {
     m_pLineup->m_bAlign = true;
     m_pLineup->m_vRelativeTarget[2] = -60.0f;
@@ -272,7 +272,7 @@ TEST_F(KillLineup119, AlignmentFartherThan30ThatDoesNotCloseBreaksOff)
     EXPECT_FALSE(HeardDamage()) << "a break-off deals no damage";
 }
 
-TEST_F(KillLineup119, AVictimDeletedInTheMiddleEndsTheLineupWithoutTouchingIt)
+TEST_F(KillLineupMove, AVictimDeletedInTheMiddleEndsTheLineupWithoutTouchingIt)
 {
     ASSERT_TRUE(m_pLineup->ActivateMovement(m_Db.At(0), m_pVictim, 0, m_Db.At(1), L::kQuickStrangle));
     m_pLineup->GotControl();
@@ -287,7 +287,7 @@ TEST_F(KillLineup119, AVictimDeletedInTheMiddleEndsTheLineupWithoutTouchingIt)
     EXPECT_FALSE(m_pHero->m_lStatus & 0x20000u);
 }
 
-TEST_F(KillLineup119, ASixthSpeechCueIsDroppedWithOneLine)
+TEST_F(KillLineupMove, ASixthSpeechCueIsDroppedWithOneLine)
 {
     for (int i = 0; i < 5; ++i)
         EXPECT_TRUE(m_pLineup->AddSpeechCue(0.1f * float(i), 2, i, m_pVictim));
@@ -298,7 +298,7 @@ TEST_F(KillLineup119, ASixthSpeechCueIsDroppedWithOneLine)
 // The kill's messages in their order: the drop and the zombie state at the start, the death when
 // the victim is let go, then at the end the damage record (whole, from the player, kind 4,
 // amount 1) and the death that follows it.
-TEST_F(KillLineup119, AKillSendsItsMessagesInOrderWithTheWholeDamageRecord)
+TEST_F(KillLineupMove, AKillSendsItsMessagesInOrderWithTheWholeDamageRecord)
 {
     ASSERT_TRUE(m_pLineup->ActivateMovement(m_Db.At(0), m_pVictim, 0, m_Db.At(1), L::kStandard));
     m_pLineup->GotControl();
@@ -316,7 +316,7 @@ TEST_F(KillLineup119, AKillSendsItsMessagesInOrderWithTheWholeDamageRecord)
 
 // A victim that dies or falls unconscious ends the line-up on the next frame, also after the
 // line-up has let it go, and the player's longer animation is cut there.
-TEST_F(KillLineup119, AVictimThatDiesOrFallsUnconsciousEndsTheLineupOnTheNextFrame)
+TEST_F(KillLineupMove, AVictimThatDiesOrFallsUnconsciousEndsTheLineupOnTheNextFrame)
 {
     for (int state : {int(ZActor::ACTORSTATE_DEAD), int(ZActor::ACTORSTATE_UNCONSCIOUS)}) {
         m_pVictim->SetActorState(1);
@@ -340,7 +340,7 @@ TEST_F(KillLineup119, AVictimThatDiesOrFallsUnconsciousEndsTheLineupOnTheNextFra
 
 // A start that is refused keeps nothing its caller set: a later line-up without a blood bone
 // spurts no blood, and release, knock-out, alignment and the forced view are back as they start.
-TEST_F(KillLineup119, ARefusedStartLeavesNothingTheCallerSetForTheNextLineup)
+TEST_F(KillLineupMove, ARefusedStartLeavesNothingTheCallerSetForTheNextLineup)
 {
     m_pLineup->m_iBloodBone = 3;
     m_pLineup->m_bReleaseAllowed = false;
@@ -364,7 +364,7 @@ TEST_F(KillLineup119, ARefusedStartLeavesNothingTheCallerSetForTheNextLineup)
 
 // A forced third-person kill begun in first person: the start and the hand-over both ask for
 // the forced view, and the end gives back the first-person view with the stack as it was.
-TEST_F(KillLineup119, AForcedKillBegunInFirstPersonLeavesTheCameraStackAsItFoundIt)
+TEST_F(KillLineupMove, AForcedKillBegunInFirstPersonLeavesTheCameraStackAsItFoundIt)
 {
     ZTK3Camera camera;
     m_pHero->m_pCameraController = &camera;

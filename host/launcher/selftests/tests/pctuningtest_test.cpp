@@ -1,6 +1,6 @@
 // The PC tuning test on a small scene: the window guides set up with pc_tuning off and on and
 // the switch left as found, the player put before a chosen guide, a skip count beyond the guides,
-// and the binoculars schedule without binoculars.
+// the first-person view measured from the player, and the binoculars schedule without binoculars.
 #include "host/launcher/selftests/tests/selftesttestsupport.h"
 
 #include "engine/foundation/sharedcom.h"
@@ -117,6 +117,58 @@ TEST_F(PcTuningSelfTest, TheClimbPutsThePlayerBeforeTheChosenGuideAndASkipBeyond
     EXPECT_EQ(lines, std::vector<std::string>{"Vestro at (500.0 12.5 90.0) before Window_30, pc_tuning=0"});
 }
 
+TEST_F(PcTuningSelfTest, TheFirstPersonViewIsMeasuredFromThePlayersRootWithThePelvisPlacementHeld)
+{
+    // The view at height 170 over a player standing at `rootY`; without a placement record the
+    // pelvis line reads 0 and 0, and an empty pelvis variable keeps the offset as found.
+    const struct {
+        const char* pelvis;
+        bool pcTuning;
+        float rootY;
+        bool placement;
+        const char* on;
+        const char* measured;
+    } cases[] = {
+        {nullptr, false, 0.0f, false, "first person on, pc_tuning=0, g_1PPelvis -23.0",
+         "first person 1 camera 170.00 above Vestro, pelvis placement y 0.00 weight 0.00"},
+        {"", true, 0.0f, false, "first person on, pc_tuning=1, g_1PPelvis -23.0",
+         "first person 1 camera 170.00 above Vestro, pelvis placement y 0.00 weight 0.00"},
+        {"-31.54", true, 30.0f, true, "first person on, pc_tuning=1, g_1PPelvis -31.5",
+         "first person 1 camera 140.00 above Vestro, pelvis placement y -12.50 weight 0.75"},
+    };
+    ZGEOM* eye = m_pRoot->CreateGeom("eye", ZCAMERA::kClass, false);
+    ASSERT_NE(eye, nullptr);
+    const float m[9] = {0, 0, 1, 0, 1, 0, 1, 0, 0}, at[3] = {10, 170, 20};   // rows z, y, x
+    SPelvisPlacement placement{-12.5f, 0.75f};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.measured);
+        eye->SetRootTM(m, at);
+        const float root[3] = {0.0f, c.rootY, 0.0f};
+        m_pHero->SetRootTMParent(m, root);
+        m_pHero->m_pPelvisPlacement = c.placement ? &placement : nullptr;
+        ZTK3Camera camera;
+        camera.m_pGeom = eye;
+        m_pHero->m_pCameraController = &camera;
+        hosttest::SetEnv("KELVANE_PCTUNING_PELVIS", c.pelvis);
+        g_1PPelvis = -23.0f;
+        g_lCaptureBurst = 0;
+        Scenario("firstperson", c.pcTuning);
+        EXPECT_TRUE(RunFrames(99).empty());
+        EXPECT_EQ(RunFrames(1), std::vector<std::string>{"pistol missing"}) << "no pistol, no pistol template";
+        EXPECT_EQ(RunFrames(100), std::vector<std::string>{c.on});
+        EXPECT_EQ(camera.GetCameraMode(), ZTK3Camera::eFirstPerson);
+        const std::string measured = c.measured;
+        EXPECT_EQ(RunFrames(300), (std::vector<std::string>{"frame 300 " + measured, "frame 350 " + measured,
+                                                             "frame 400 " + measured, "capture at frame 400"}));
+        EXPECT_EQ(g_lCaptureBurst, 1);
+        EXPECT_EQ(Settings()->m_bPcTuning, c.pcTuning);
+        m_pHero->m_pCameraController = nullptr;
+    }
+    m_pHero->m_pPelvisPlacement = nullptr;
+    hosttest::SetEnv("KELVANE_PCTUNING_PELVIS", nullptr);
+    g_1PPelvis = -23.0f;
+}
+
 TEST_F(PcTuningSelfTest, TheBinocularsScheduleWithoutBinoculars)
 {
     Scenario("binoculars", true);
@@ -226,6 +278,7 @@ TEST_F(PcTuningSelfTest, EveryScenarioLeavesPcFixesAndPcTuningAsItFoundThem)
         {"KELVANE_PCTUNING_TEST", "binoculars"}, {"KELVANE_PCTUNING_TEST", "window"},
         {"KELVANE_PCTUNING_TEST", "climb"},      {"KELVANE_PCTUNING_TEST", "laser"},
         {"KELVANE_PCTUNING_TEST", "map"},        {"KELVANE_PCTUNING_TEST", "pip"},
+        {"KELVANE_PCTUNING_TEST", "firstperson"},
     };
     const bool fixesBefore = Settings()->m_bPcFixes;
     ASSERT_NE(Guide("Window_30", 0, ZTK3TeskerMovementGuide::eWindow), nullptr);

@@ -30,7 +30,7 @@
 namespace kvntest {
 
 // A game actor that notes the push of its death by force.
-class SBlastActor180 : public ZTK3Actor {
+class SApiBlastActor : public ZTK3Actor {
 public:
     using ZTK3Actor::ZTK3Actor;
     KVN_GEOM_CLASS_IDENTITY()
@@ -62,17 +62,17 @@ public:
 
 }  // namespace kvntest
 
-KVN_GEOM_CLASS_DEFINE(kvntest::SBlastActor180, kvntest::SBlastActor180::kClass, "ZTK3Actor")
+KVN_GEOM_CLASS_DEFINE(kvntest::SApiBlastActor, kvntest::SApiBlastActor::kClass, "ZTK3Actor")
 
 namespace {
 
-const bool s_bBlastActorRegistered = ZRegisterGeomClass<kvntest::SBlastActor180>();
+const bool s_bBlastActorRegistered = ZRegisterGeomClass<kvntest::SApiBlastActor>();
 
-using kvntest::SBlastActor180;
+using kvntest::SApiBlastActor;
 using luatest::LuaRuntime;
 
 // A wall across the ray's path: the plane z = m_fZ, seen from either side, facing -z.
-class SWall180 : public ZCollisionBase {
+class SApiWall : public ZCollisionBase {
 public:
     int CalcLineColi(SExtendedImpactInfo& hit, int, const float* start, const float* dir, bool, unsigned, bool,
                      bool) override
@@ -179,7 +179,7 @@ TEST_F(ModWorldApi, RefsByPathAndByNameInAnyCaseAndFindGeomByPart)
 
 TEST_F(ModWorldApi, ExplodeHurtsByFalloffPushesOneAtThePointAndShakesOnlyWhenItHappens)
 {
-    auto* near = Actor<SBlastActor180>("Near");
+    auto* near = Actor<SApiBlastActor>("Near");
     auto* far = Actor<ZTK3Actor>("Far");
     Player();
     Place(m_pPlayer, 0, 0, 2000);
@@ -211,9 +211,9 @@ TEST_F(ModWorldApi, ExplodeHurtsByFalloffPushesOneAtThePointAndShakesOnlyWhenItH
 
 TEST_F(ModWorldApi, DistractSendsInvestigateToTheLivingWithinItsRadius)
 {
-    auto* near = Actor<SBlastActor180>("Near");
-    auto* far = Actor<SBlastActor180>("Far");
-    auto* dead = Actor<SBlastActor180>("Dead");
+    auto* near = Actor<SApiBlastActor>("Near");
+    auto* far = Actor<SApiBlastActor>("Far");
+    auto* dead = Actor<SApiBlastActor>("Dead");
     Place(near, 0, 0, 700);
     Place(far, 0, 0, 900);
     Place(dead, 0, 0, 100);
@@ -221,7 +221,7 @@ TEST_F(ModWorldApi, DistractSendsInvestigateToTheLivingWithinItsRadius)
     EXPECT_EQ(Eval("kvn.world.distract(0, 0, 0)"), "1");
     const unsigned short investigate = g_pEngineData->RegisterZMsg("Investigate", 0, nullptr, 0);
     ASSERT_NE(investigate, 0);
-    auto heard = [&](const SBlastActor180* actor) {
+    auto heard = [&](const SApiBlastActor* actor) {
         return std::count(actor->m_Heard.begin(), actor->m_Heard.end(), investigate);
     };
     EXPECT_EQ(heard(near), 1);
@@ -234,7 +234,7 @@ TEST_F(ModWorldApi, DistractSendsInvestigateToTheLivingWithinItsRadius)
 TEST_F(ModWorldApi, TheRayTakesTheNearerOfWallAndActorAndSkipsActorsCloserThanTen)
 {
     kvntest::STestGeom* wallGeom = Object(m_pRoot, "Wall");
-    SWall180 wall;
+    SApiWall wall;
     wall.m_fZ = 600.0f;
     wall.m_pRecord = wallGeom->m_pBaseGeom;
     ZCollisionBase::s_pCollisionBase = &wall;
@@ -377,7 +377,7 @@ TEST_F(ModWorldApi, RecordedReadsTheLevelControlsCaughtOnTapeRecord)
 // world, AI and physics calls refuses it, and nothing is changed.
 TEST_F(ModWorldApi, NumbersBeyondFloatRangeRaiseAndChangeNothing)
 {
-    auto* guard = Actor<SBlastActor180>("Guard");
+    auto* guard = Actor<SApiBlastActor>("Guard");
     Player();
     Place(m_pPlayer, 0, 0, 5000);
     Place(guard, 0, 0, 0);

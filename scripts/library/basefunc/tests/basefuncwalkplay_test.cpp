@@ -1,10 +1,10 @@
-// The whole program plays the kit scene "Walk153Walkers" (walk153scene.py): twenty game actors of
+// The whole program plays the kit scene "StreetWalkers" (streetwalkersscene.py): twenty game actors of
 // the base-function class, sent along their one-way waypoint lists at 0.5 s by the test class
-// Kvlib_Walk153Starter through the class's FollowExternalWaypoints, walk on the navigation grid
+// Kvlib_WalkStarter through the class's FollowExternalWaypoints, walk on the navigation grid
 // until their path follower ends the path and they return to the idle state. Two deterministic
 // runs give the same trace (the natives the scripts call, the sends and priorities, the script
 // messages, the end-of-run object dump), and the first equals the committed
-// tests/fixtures/scenekit/walk153play.trace. A third run saves the scene in mid-walk, restores it
+// tests/fixtures/scenekit/streetwalkersplay.trace. A third run saves the scene in mid-walk, restores it
 // and saves it again at once; the restored walkers go on to the end of their paths, and the second
 // save differs from the first only where a restore changes the scene.
 //
@@ -28,7 +28,7 @@
 namespace {
 
 constexpr int kWalkers = 20;
-// The rows' start and the way each walks (walk153scene.py): ten at z 50 along +z, ten at z 550
+// The rows' start and the way each walks (streetwalkersscene.py): ten at z 50 along +z, ten at z 550
 // along -z, in lanes 80 apart.
 constexpr double kNear = 50.0;
 constexpr double kFar = 550.0;
@@ -136,7 +136,7 @@ class BasefuncWalkPlay : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        kvntest::SProcessResult made = kvntest::RunKitInstall({"walk153", m_Home / "pc"});
+        kvntest::SProcessResult made = kvntest::RunKitInstall({"streetwalkers", m_Home / "pc"});
         ASSERT_EQ(made.exitCode, 0) << made.err;
     }
     kvntest::SProcessResult Play(std::vector<std::pair<std::string, std::string>> env = {})
@@ -149,7 +149,7 @@ protected:
         play.env.insert(play.env.end(), env.begin(), env.end());
         play.unsetEnv = {"KELVANE_INPUT_SCRIPT", "KELVANE_SAVE_TEST_FRAME", "KELVANE_SAVE_TEST_RESAVE"};
         play.timeoutSeconds = 240;
-        return kvntest::PlayKitScene(m_Home, m_Home / "pc", "Walk153Walkers/Walk153Walkers",
+        return kvntest::PlayKitScene(m_Home, m_Home / "pc", "StreetWalkers/StreetWalkers",
                                      {"--deterministic", "--frames", "300", "--width", "320", "--height", "240",
                                       "--aa", "off"},
                                      play);
@@ -204,7 +204,7 @@ TEST_F(BasefuncWalkPlay, TwentyWalkersTakeTheSameRoadTwiceAndMatchTheTrace)
         EXPECT_LT(walked, 400.0) << (*it)[1];
     }
     EXPECT_EQ(seen, kWalkers) << t;
-    const std::string path = kvntest::FixturePath("scenekit/walk153play.trace");
+    const std::string path = kvntest::FixturePath("scenekit/streetwalkersplay.trace");
     if (const char* update = std::getenv("KELVANE_UPDATE_TRACE"); update && *update == '1') {
         ASSERT_TRUE(kvntest::WriteFile(path, traces[0]));
         return;

@@ -16,9 +16,9 @@ using kvntest::SPropBytes;
 using VS = std::vector<std::string>;
 
 // A person's call of a car function in the car's script (the record: its arguments).
-KvLib::SCarCall163 CarCall(uint32_t script, _FUNCTIONCONTROLLER* function, SCarMoveArgs move = {})
+KvLib::STestCarCall CarCall(uint32_t script, _FUNCTIONCONTROLLER* function, SCarMoveArgs move = {})
 {
-    KvLib::SCarCall163 c{script, function, {}};
+    KvLib::STestCarCall c{script, function, {}};
     std::memcpy(c.m_aRecord, &move, sizeof move);
     return c;
 }
@@ -169,12 +169,12 @@ TEST_F(CarDrive, TheMoveFunctionsRunInTheCarsScriptAndPassOneZeroOne)
 {
     ZScriptC* car = NewCar();
     const std::string c = G(car);
-    KvLib::Guard155PostState()->m_pRun = KvLib::BasefuncDriverRun();
+    KvLib::TestGuardPostState()->m_pRun = KvLib::BasefuncDriverRun();
     int people = 0;
     // Each call from a person of its own (the driver runs one call per person).
     auto person = [&]() {
         kvntest::g_BfDriver.m_pCall = nullptr;  // its start runs the driver: no call yet
-        return NewHuman(("Driver" + std::to_string(people++)).c_str(), "kvlib_guard155");
+        return NewHuman(("Driver" + std::to_string(people++)).c_str(), "kvlib_testguard");
     };
     const uint32_t script = ScriptSF::FindScriptStateByRef(Root(car)->m_rGeom, "alllevels.vehicles.car");
     ASSERT_NE(script, 0u);
@@ -190,7 +190,7 @@ TEST_F(CarDrive, TheMoveFunctionsRunInTheCarsScriptAndPassOneZeroOne)
         Car(car)->m_nCarFlags |= kCarPathFinished;
         ZScriptC* p = person();
         m_pWorld->m_Trace.clear();
-        Drive(p, KvLib::CarCaller163(), CarCall(script, k.m_pFunction, {{1.0f, 2.0f, 3.0f}}));
+        Drive(p, KvLib::TestCarCaller(), CarCall(script, k.m_pFunction, {{1.0f, 2.0f, 3.0f}}));
         for (int n = 0; n < 5 && !kvntest::g_BfDriver.m_bDone; ++n)
             p->SchedUpdate();
         EXPECT_EQ(Lines({"Zcar__Moveto"}), VS{"Zcar__Moveto(" + c + ", (1 2 3), " + std::to_string(k.m_iStop) + ")"});
@@ -204,14 +204,14 @@ TEST_F(CarDrive, TheMoveFunctionsRunInTheCarsScriptAndPassOneZeroOne)
     // The waits for the car: moving (bit 3 clear) and arrived (set).
     Car(car)->m_nCarFlags |= kCarPathFinished;
     ZScriptC* p = person();
-    Drive(p, KvLib::CarCaller163(), CarCall(script, &d.m_ModuleWaitUntilCarStartsMoving));
+    Drive(p, KvLib::TestCarCaller(), CarCall(script, &d.m_ModuleWaitUntilCarStartsMoving));
     p->SchedUpdate();
     EXPECT_FALSE(kvntest::g_BfDriver.m_bDone);
     Car(car)->m_nCarFlags &= static_cast<uint8_t>(~kCarPathFinished);
     p->SchedUpdate();
     EXPECT_TRUE(kvntest::g_BfDriver.m_bDone);
     p = person();
-    Drive(p, KvLib::CarCaller163(), CarCall(script, &d.m_ModuleWaitUntilCarArrives));
+    Drive(p, KvLib::TestCarCaller(), CarCall(script, &d.m_ModuleWaitUntilCarArrives));
     p->SchedUpdate();
     EXPECT_FALSE(kvntest::g_BfDriver.m_bDone);
     Send(car, kScriptMsg_pathfinished);
@@ -220,11 +220,11 @@ TEST_F(CarDrive, TheMoveFunctionsRunInTheCarsScriptAndPassOneZeroOne)
     // StopCar and ReportCharacterKilled.
     ZScriptC* const last[2] = {person(), person()};
     m_pWorld->m_Trace.clear();
-    Drive(last[0], KvLib::CarCaller163(), CarCall(script, &d.m_ModuleStopCar, {{0.25f, 0.0f, 0.0f}}));
+    Drive(last[0], KvLib::TestCarCaller(), CarCall(script, &d.m_ModuleStopCar, {{0.25f, 0.0f, 0.0f}}));
     SCarMoveArgs killed{};
     const uint32_t victim = 4321;  // the killed character's geom, the record's first word
     std::memcpy(&killed, &victim, sizeof victim);
-    Drive(last[1], KvLib::CarCaller163(), CarCall(script, &d.m_ReportCharacterKilled, killed));
+    Drive(last[1], KvLib::TestCarCaller(), CarCall(script, &d.m_ReportCharacterKilled, killed));
     EXPECT_EQ(Lines({"Zcar__Stop", "Silevelcontrol__Characterkilled"}),
               (VS{"Zcar__Stop(" + c + ", 0.25)", "Silevelcontrol__Characterkilled(4321)"}));
 }

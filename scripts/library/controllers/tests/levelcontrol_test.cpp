@@ -138,9 +138,9 @@ TEST_F(LevelControlLights, AListEndsAtItsFirstZeroGeomOrAfterItsEighthPerson)
 // keeps running and tells the next free person.
 TEST_F(LevelControlLights, AGeomWithoutAHumanScriptIsSkippedAndTheMissionControllerRunsOn)
 {
-    ZScriptC* mission = NewControl("kvlib_mission163");
-    ASSERT_EQ(mission->m_pClass, &KvLib::g_Mission163Class);
-    auto* vars = reinterpret_cast<KvLib::SMission163Vars*>(Root(mission)->m_pInstanceVars);
+    ZScriptC* mission = NewControl("kvlib_testmission");
+    ASSERT_EQ(mission->m_pClass, &KvLib::g_TestMissionClass);
+    auto* vars = reinterpret_cast<KvLib::STestMissionVars*>(Root(mission)->m_pInstanceVars);
     const uint32_t runs = vars->m_lRuns;
     SLcLightSwitchMsg m{};
     m.m_arCharacters[0] = Root(m_apPeople[2])->m_rGeom;

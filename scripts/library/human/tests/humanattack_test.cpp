@@ -194,7 +194,7 @@ TEST_F(HumanAttack, TheStyleChoosesCoverOrTheOpenAndStyleTwoSplitsByTheCoverShar
                                              {1, 0, kHm_EngageTargetState, false}}) {
         SCOPED_TRACE(c.m_iStyle);
         coverFound = c.m_lCover;
-        ChangeTo(s, KvLib::Guard155PostState());
+        ChangeTo(s, KvLib::TestGuardPostState());
         Flags(s) = c.m_bFromCover ? (Flags(s) & ~kHmFightingFromCover) : (Flags(s) | kHmFightingFromCover);
         Drive(s, &Hm().m_ChooseCoverOrAttack, SHmStyleArgs{c.m_iStyle, 0});
         s->SchedUpdate();
@@ -210,7 +210,7 @@ TEST_F(HumanAttack, TheStyleChoosesCoverOrTheOpenAndStyleTwoSplitsByTheCoverShar
     constexpr int kRuns = 10000;
     int cover = 0;
     for (int run = 0; run < kRuns; ++run) {
-        ChangeTo(s, KvLib::Guard155PostState());
+        ChangeTo(s, KvLib::TestGuardPostState());
         Drive(s, &Hm().m_ChooseCoverOrAttack, SHmStyleArgs{2, 0});
         s->SchedUpdate();
         if (Root(s)->m_pCurrent == St(kHm_TakeCoverState))

@@ -65,7 +65,7 @@ inline float BehaveIdleToPost(_ScriptState* ctx)
 {
     KVN_BEGIN(KvNoLocals, kKvMinCallee);
     BehaveNoteLine("EnterIdle");
-    KVN_CHANGE_STATE(KvLib::Guard155PostState());
+    KVN_CHANGE_STATE(KvLib::TestGuardPostState());
     KVN_END();
 }
 
@@ -75,11 +75,11 @@ protected:
     {
         HumanBench::SetUp();
         g_pBehaveWorld = m_pWorld.get();
-        m_pPostRun = KvLib::Guard155PostState()->m_pRun;
+        m_pPostRun = KvLib::TestGuardPostState()->m_pRun;
     }
     void TearDown() override
     {
-        KvLib::Guard155PostState()->m_pRun = m_pPostRun;
+        KvLib::TestGuardPostState()->m_pRun = m_pPostRun;
         for (auto it = m_aSaved.rbegin(); it != m_aSaved.rend(); ++it)
             *it->first = it->second;
         m_aSaved.clear();
@@ -113,8 +113,8 @@ protected:
 
     ZScriptC* NewDrivenGuard(const char* name = "Guard")
     {
-        KvLib::Guard155PostState()->m_pRun = KvLib::BasefuncDriverRun();
-        return NewHuman(name, "kvlib_guard155");
+        KvLib::TestGuardPostState()->m_pRun = KvLib::BasefuncDriverRun();
+        return NewHuman(name, "kvlib_testguard");
     }
     // Runs a call from the guard's thread until it has returned (up to `frames` schedules).
     template <class L>
@@ -127,7 +127,7 @@ protected:
     }
     static std::vector<uint32_t> GuardSlots()
     {
-        const auto& g = KvLib::g_Guard155;
+        const auto& g = KvLib::g_TestGuard;
         return std::vector<uint32_t>(g.m_alCalls, g.m_alCalls + g.m_iCalls);
     }
     // The trace lines of the named rows, from `from` on, in order.

@@ -255,7 +255,7 @@ TEST_F(HumanCarSeats, TheBackRightSeatRidesWithTheBackLeftAnimationsMirrored)
     s->SchedUpdate();
     EXPECT_EQ(Current(s), St(kHm_SeatedInCarState));
     HVars(s)->m_pAfterCarState = St(kHm_SitState);
-    ChangeTo(s, KvLib::Guard155PostState(), 1);  // the exit is called from the person's own thread
+    ChangeTo(s, KvLib::TestGuardPostState(), 1);  // the exit is called from the person's own thread
     ASSERT_TRUE(DriveToEnd(s, &Ride().m_ExitCar, SHmExitCarArgs{St(kHm_SleepState)}));
     EXPECT_EQ(HVars(s)->m_pAfterCarState, St(kHm_SleepState));
     EXPECT_EQ(PcVars(Root(s))->m_pIdleState, St(kHm_ExitCarState));
@@ -349,7 +349,7 @@ TEST_F(HumanCarSeats, AReservationFromAMessageHandlerIsNoSeat)
 TEST_F(HumanCarSeats, ExitingWithoutACarOnlyGoesIdle)
 {
     ZScriptC* s = NewDrivenGuard();
-    KvLib::g_Guard155.m_iCalls = 0;
+    KvLib::g_TestGuard.m_iCalls = 0;
     m_pWorld->m_Trace.clear();
     ChangeTo(s, St(kHm_ExitCarState), 2);
     EXPECT_EQ(GuardSlots(), (std::vector<uint32_t>{PcEnterIdle::kIndex}));

@@ -108,7 +108,7 @@ protected:
         ASSERT_TRUE(ScriptHeapCreate(64u << 20));
         Hm().m_Statics = {};
         Bf().m_Statics = {};
-        KvLib::g_Guard155 = {};
+        KvLib::g_TestGuard = {};
         ZScheduledUpdate::s_bSleeperChanged = false;
         for (bool& changed : ZScheduledUpdate::s_bPriorityChange)
             changed = false;
@@ -119,7 +119,7 @@ protected:
         const uint64_t calls = g_ScriptCallCount;
         for (int i = 0; i < kSoakPeople; ++i) {
             ZScriptC* s =
-                NewHuman(("P" + std::to_string(i)).c_str(), i % 2 ? "kvlib_guard155" : "alllevels_human", i % 3, false);
+                NewHuman(("P" + std::to_string(i)).c_str(), i % 2 ? "kvlib_testguard" : "alllevels_human", i % 3, false);
             // Running, and filed as the scheduler files an event it is given.
             s->m_eStatus = ZEventBase::eStatusRunning;
             m_pScheduler->m_RunLists[0].Insert(s->m_pScheduled);

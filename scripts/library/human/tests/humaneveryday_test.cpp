@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -41,6 +42,10 @@ KVN_BEHAVE_NOTE(Countdown, 1)
 KVN_BEHAVE_NOTE(EverydayWalk, 0)
 KVN_BEHAVE_NOTE(EverydayTurn, 0)
 KVN_BEHAVE_NOTE(EverydayWaypoint, 1)
+KVN_BEHAVE_NOTE(PlaceAtDefault, 3)
+KVN_BEHAVE_NOTE(PlaceAt75, 3)
+KVN_BEHAVE_NOTE(PlaceAt100, 3)
+KVN_BEHAVE_NOTE(PlaceAt120, 3)
 // An animation that waits until the test lets it go (one a state change cuts short).
 inline bool g_bEverydayHold = false;
 template <class Args>
@@ -109,7 +114,7 @@ protected:
     void SetUpFurniture(bool idleToPost = true)
     {
         if (idleToPost)
-            Replace(KvLib::Guard155Recorder(3), &kvntest::BehaveIdleToPost);
+            Replace(KvLib::TestGuardRecorder(3), &kvntest::BehaveIdleToPost);
         Replace(Slot(PcDispatchPerceptionToHandler::kIndex), &kvntest::BehaveIdleToPost);
         Replace(Bf().m_apFunctions[BfPlayAnimationSegmentAndWait::kIndex], &EverydayNote_Segment);
         Replace(Bf().m_apFunctions[BfPlayScriptUbAnimationAndWait::kIndex], &EverydayNote_Ub);
@@ -138,6 +143,32 @@ protected:
     float m_fNow = 100.0f;
     uint32_t m_lBar = 0;
 };
+
+// A module's own copy of the left-hand placing at an object: the target's height over the
+// character picks the member (40, 88 and 110 take the higher one, past 150 the highest), which is
+// handed the direction flag, the item and the target.
+TEST_F(HumanEveryday, TheLeftHandPlacingAtAnObjectFollowsTheTargetsHeight)
+{
+    ZScriptC* s = NewDrivenGuard();
+    const char* members[] = {"PlaceAtDefault", "PlaceAt75", "PlaceAt100", "PlaceAt120"};
+    Replace(Slot(kHmFirstPlaceAtObjectSlot), &BehaveNote_PlaceAtDefault);
+    Replace(Slot(kHmFirstPlaceAtObjectSlot + 1), &BehaveNote_PlaceAt75);
+    Replace(Slot(kHmFirstPlaceAtObjectSlot + 2), &BehaveNote_PlaceAt100);
+    Replace(Slot(kHmFirstPlaceAtObjectSlot + 3), &BehaveNote_PlaceAt120);
+    _FUNCTIONCONTROLLER* call = LibraryModuleFunction(kLibModM03, *Module().m_pLibrary, "PlaceLeftHandItemAtObject");
+    ASSERT_NE(call, nullptr);
+    constexpr uint32_t kShelfItem = 901;
+    for (const auto& [height, member] : {std::pair{39.9f, 0}, std::pair{40.0f, 1}, std::pair{88.0f, 2},
+                                         std::pair{110.0f, 3}, std::pair{151.0f, 3}}) {
+        SCOPED_TRACE(height);
+        m_fItemHeight = height;
+        m_pWorld->m_Trace.clear();
+        ASSERT_TRUE(DriveToEnd(s, call, SHmPlaceAtArgs{1, kShelfItem, kItem, 0}));
+        EXPECT_EQ(Rows({members[0], members[1], members[2], members[3]}),
+                  (std::vector<std::string>{std::string(members[member]) + " 1 " + std::to_string(kShelfItem) + " " +
+                                            std::to_string(kItem)}));
+    }
+}
 
 TEST_F(HumanEveryday, TheReachFollowsTheHeightAndTheRightHandMirrorsIt)
 {
@@ -360,7 +391,7 @@ TEST_F(HumanEveryday, ASitterAndASleeperGetUpOnTimeAcrossTheWrap)
             m_pWorld->m_Trace.clear();
             FurnitureFrames(s, 8);
             const bool up = sleeper ? step.m_bSleeperUp : step.m_bSitterUp;
-            EXPECT_EQ(Root(s)->m_pCurrent, up ? KvLib::Guard155PostState() : resting);
+            EXPECT_EQ(Root(s)->m_pCurrent, up ? KvLib::TestGuardPostState() : resting);
             EXPECT_EQ(Rows({"Ztk3Actor__Situp"}).size(), up ? 1u : 0u);
             if (up)
                 break;
@@ -370,9 +401,9 @@ TEST_F(HumanEveryday, ASitterAndASleeperGetUpOnTimeAcrossTheWrap)
 
 TEST_F(HumanEveryday, ASeatedCharacterStandsUpBeforeGoingOnButDiesAtOnce)
 {
-    Replace(KvLib::Guard155Recorder(3), &kvntest::BehaveIdleToPost);
+    Replace(KvLib::TestGuardRecorder(3), &kvntest::BehaveIdleToPost);
     Replace(Slot(PcDispatchPerceptionToHandler::kIndex), &kvntest::BehaveIdleToPost);
-    ZScriptC* s = NewHuman("Sitter", "kvlib_guard155");
+    ZScriptC* s = NewHuman("Sitter", "kvlib_testguard");
     HVars(s)->m_nStandUpTime = -1;
     auto change = [&](_STATECONTROLLER* to) { ChangeTo(s, to, 6); };
     struct SCase {
@@ -523,7 +554,7 @@ TEST_F(HumanEveryday, ABiteCutShortGivesTheLookAtBack)
                   (std::vector<std::string>{"Zactor__Lookat(" + G(s) + ", 0)", "Zactor__Lookat(" + G(s) + ", 555)"}));
         EXPECT_EQ((pf & kPcLookAtPerceived) != 0, autoLookAt);
         // Back to the driver for the next case.
-        ChangeTo(s, KvLib::Guard155PostState(), 1);
+        ChangeTo(s, KvLib::TestGuardPostState(), 1);
     }
 }
 
@@ -584,9 +615,9 @@ TEST_F(HumanEveryday, SeatAndBedTraces)
         Drive(s, Slot(HmSitDown::kIndex), SHmSitDownArgs{0, c.m_iSide, 1, 0});
         frames(4);
         EXPECT_EQ(Root(s)->m_pCurrent, St(kHm_SittingIdleState));
-        changeTo(KvLib::Guard155PostState());
+        changeTo(KvLib::TestGuardPostState());
         frames(6);
-        EXPECT_EQ(Root(s)->m_pCurrent, KvLib::Guard155PostState());
+        EXPECT_EQ(Root(s)->m_pCurrent, KvLib::TestGuardPostState());
         EXPECT_EQ(trace(), c.m_Golden);
     }
     // The bed: lain on, slept on, and the get-up the case shows, then the idle.
@@ -637,7 +668,7 @@ TEST_F(HumanEveryday, SeatAndBedTraces)
             uint8_t payload[64] = {};
             s->Command(kScriptMsg_actorpushed, payload);
         } else if (c.m_eWake == kSentAway) {
-            changeTo(KvLib::Guard155PostState());
+            changeTo(KvLib::TestGuardPostState());
         } else {
             m_fNow += 10.0f;  // past the stand-up time in mid-pass: the pass ends first
             frames(3);
@@ -645,7 +676,7 @@ TEST_F(HumanEveryday, SeatAndBedTraces)
         }
         g_bEverydayHold = false;
         frames(8);
-        EXPECT_EQ(Root(s)->m_pCurrent, KvLib::Guard155PostState());
+        EXPECT_EQ(Root(s)->m_pCurrent, KvLib::TestGuardPostState());
         EXPECT_EQ(trace(), c.m_Golden);
     }
 }
@@ -679,11 +710,11 @@ TEST_F(HumanEveryday, UpFromTheBedWithNowhereToGoItStaysUp)
 // gets up for: the script ends from where it is, nothing played.
 TEST_F(HumanEveryday, EndingTheScriptDoesNotGetASitterOrSleeperUp)
 {
-    Replace(KvLib::Guard155Recorder(3), &kvntest::BehaveIdleToPost);
+    Replace(KvLib::TestGuardRecorder(3), &kvntest::BehaveIdleToPost);
     Replace(Slot(PcDispatchPerceptionToHandler::kIndex), &kvntest::BehaveIdleToPost);
     for (EHumanState from : {kHm_SittingIdleState, kHm_SleepingState}) {
         SCOPED_TRACE(from);
-        ZScriptC* s = NewHuman(from == kHm_SleepingState ? "Sleeper" : "Sitter", "kvlib_guard155");
+        ZScriptC* s = NewHuman(from == kHm_SleepingState ? "Sleeper" : "Sitter", "kvlib_testguard");
         HVars(s)->m_nStandUpTime = -1;
         ChangeTo(s, St(from), 4);
         ASSERT_EQ(Root(s)->m_pCurrent, St(from));

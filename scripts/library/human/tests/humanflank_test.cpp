@@ -359,7 +359,7 @@ TEST_F(HumanFlank, AFarCharacterStandsByAt2001ButNotAt2000)
         // Standing down for the difficulty's 2 s, then the weapon away and idle (the guard's own
         // EnterIdle, slot 3, is its recorder).
         m_pWorld->m_Trace.clear();
-        KvLib::g_Guard155 = {};
+        KvLib::g_TestGuard = {};
         Step({s}, 19);
         EXPECT_TRUE(Rows({"Holster"}).empty());
         Step({s}, 3);
@@ -384,7 +384,7 @@ TEST_F(HumanFlank, AnActorMadeKnownIsAttackedAndTheStandUpTimeStandsUp)
     m_pWorld->Word("Silevelcontrol__Getcurrentteskersuit", 9);
     for (uint32_t actor : {kPlayer, 620u}) {
         SCOPED_TRACE(actor);
-        ChangeTo(s, KvLib::Guard155PostState());
+        ChangeTo(s, KvLib::TestGuardPostState());
         m_pWorld->m_Trace.clear();
         DriveToEnd(s, Slot(HmMakeActorVisible::kIndex), SHmActorArgs{actor}, 3);
         EXPECT_EQ(Root(s)->m_pCurrent, St(kHm_AttackTargetState));
@@ -401,14 +401,14 @@ TEST_F(HumanFlank, AnActorMadeKnownIsAttackedAndTheStandUpTimeStandsUp)
     for (const SCase& c : {SCase{-1, 500.0f, false}, SCase{100, 100.9f, false}, SCase{100, 101.0f, true},
                            SCase{0, 0.5f, false}, SCase{0, 1.0f, true}}) {
         SCOPED_TRACE(testing::Message() << c.m_nStandUp << " at " << c.m_fNow);
-        ChangeTo(s, KvLib::Guard155PostState());
+        ChangeTo(s, KvLib::TestGuardPostState());
         HVars(s)->m_nStandUpTime = c.m_nStandUp;
         m_fNow = c.m_fNow;
         m_pWorld->m_Trace.clear();
         const bool returned = DriveToEnd(s, Slot(HmSaveInterruptedState::kIndex), SHmStateResultArgs{nullptr}, 3);
         EXPECT_EQ(!m_pWorld->Lines(G(s) + " enter StandUpState").empty(), c.m_bStands);
         if (returned)
-            EXPECT_EQ(Result<SHmStateResultArgs>().m_pResult, KvLib::Guard155PostState());
+            EXPECT_EQ(Result<SHmStateResultArgs>().m_pResult, KvLib::TestGuardPostState());
     }
 }
 

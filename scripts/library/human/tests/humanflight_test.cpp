@@ -372,20 +372,20 @@ TEST_F(HumanFlight, TheForwardRollLeavesNoLockSetOnAnyWay)
     };
     for (const SCase& c : cases) {
         SCOPED_TRACE(c.m_pName);
-        ChangeTo(s, KvLib::Guard155PostState(), 1);
+        ChangeTo(s, KvLib::TestGuardPostState(), 1);
         m_pWorld->Word("Item__Getowner", c.m_rOwner);
         m_pWorld->Word("Ztk3Actor__Getweapontemplate", 0);
         g_lFlightAttachResult = c.m_lAttached;
         const size_t from = m_pWorld->m_Trace.size();
         Drive(s, &Fl().m_EquipWeaponFromItem, SHmEquipArgs{kFlightGun, 0});
-        for (int n = 0; n < 10 && !kvntest::g_BfDriver.m_bDone && Root(s)->m_pCurrent == KvLib::Guard155PostState(); ++n)
+        for (int n = 0; n < 10 && !kvntest::g_BfDriver.m_bDone && Root(s)->m_pCurrent == KvLib::TestGuardPostState(); ++n)
             s->SchedUpdate();
         EXPECT_EQ(Count("FlightRange", from), c.m_nRolls);
         EXPECT_EQ(Count("Zactor__Lockmovement(" + G(s) + ")", from), 1u);
         EXPECT_EQ(Count("Zactor__Unlockmovement(" + G(s) + ")", from), 1u);
         EXPECT_EQ(Count("Ztk3Actor__Lockubanim(" + G(s) + ", 0)", from), 1u);
         EXPECT_EQ(Count("Ztk3Actor__Lockubanim(" + G(s) + ", 1)", from), 1u);
-        EXPECT_EQ(Root(s)->m_pCurrent != KvLib::Guard155PostState(), c.m_bAttacks);
+        EXPECT_EQ(Root(s)->m_pCurrent != KvLib::TestGuardPostState(), c.m_bAttacks);
     }
 }
 
@@ -619,7 +619,7 @@ protected:
         Replace(&Hm().m_TurnToFaceObject, &FlightPlayTurn);
         Replace(&Hm().m_AttachItemToRightHand, &FlightNote_Attach);
         Replace(&HumanEverydayInUse()->m_PickUpItemWithRightHand, &FlightPlayPickUp);
-        Replace(KvLib::Guard155Recorder(3), &kvntest::BehaveIdleToPost);
+        Replace(KvLib::TestGuardRecorder(3), &kvntest::BehaveIdleToPost);
         Replace(&Hm().m_aStates[kHm_AttackTargetState].m_Run, &Alllevels_Basefunc_SuspendingRun);
         m_lCoverList = Bf().m_Statics.m_rCoverList;
         m_fHideTime = PcStatics().m_DifficultySettings.CivilianHideTime;
@@ -637,7 +637,7 @@ protected:
                      {kHm_TimedPerceptionCheckState, "Timed"}, {kHm_AttackTargetState, "Attack"}};
         for (const auto& n : names)
             m_pWorld->NameState(St(n.m_eState), n.m_pName);
-        m_pWorld->NameState(KvLib::Guard155PostState(), "Post");
+        m_pWorld->NameState(KvLib::TestGuardPostState(), "Post");
         // The world: nobody fights, the player is in view, unarmed, 100 from everything.
         m_pWorld->Word("Fightcontroller__Iscombathappening", 0);
         m_pWorld->Word("Ztk3Actor__Isholdingitem", 0);
@@ -1020,7 +1020,7 @@ TEST_F(HumanFlightPlay, TheFlightHidesTypesAndASightOfTheSameThreatRenewsTheHidi
     }
     g_bFlightPlayHold = false;
     const size_t leaving = m_pWorld->m_Trace.size();
-    ChangeTo(s, KvLib::Guard155PostState(), 1);
+    ChangeTo(s, KvLib::TestGuardPostState(), 1);
     EXPECT_EQ(Count("Ztk3Actor__Setvisibletypes(" + g + ", 255)", leaving), 1u);
 }
 
@@ -1089,7 +1089,7 @@ TEST_F(HumanFlightPlay, ASaveWhileHidingRestoresAndHidesOnAsBefore)
     const std::vector<std::string> unsaved = run();
     // The hiding at the cover ends, the character hides anew where it stands until its time is
     // up, rises and calms down.
-    EXPECT_EQ(Root(s)->m_pCurrent, KvLib::Guard155PostState());
+    EXPECT_EQ(Root(s)->m_pCurrent, KvLib::TestGuardPostState());
     EXPECT_EQ(std::count(unsaved.begin(), unsaved.end(), "anim " + Id("/Crouch_Rise/Hide_Crouch_Up") + " 1"), 2);
     EXPECT_EQ(std::count(unsaved.begin(), unsaved.end(), "EnterIdle"), 1);
     ASSERT_TRUE(kvntest::ScriptLoadBytes(saved, all));

@@ -21,7 +21,7 @@ protected:
         m_pWorld->Word("Ztk3Actor__Isteskervisible", 1);
         Replace(&Bf().m_WalkToWaypoint, &BehaveNote_WalkToWaypoint);
         Replace(Slot(HmPressButton::kIndex), &BehaveNote_PressButton);
-        Replace(KvLib::Guard155Recorder(3), &kvntest::BehaveIdleToPost);
+        Replace(KvLib::TestGuardRecorder(3), &kvntest::BehaveIdleToPost);
     }
     static void Send(ZScriptC* s, unsigned short id, uint32_t ref, uint8_t state)
     {
@@ -63,7 +63,7 @@ TEST_F(HumanLights, TheWalkStopsShortTurnsPressesAtTheMetaKeyAndMarksTheOwnToggl
 
 TEST_F(HumanLights, QuickSwitchingInViewComplainsThreeTimesThenSightsThePlayerAndResetsAfter30s)
 {
-    ZScriptC* s = NewHuman("Guard", "kvlib_guard155");
+    ZScriptC* s = NewHuman("Guard", "kvlib_testguard");
     PcStatics().m_rTesker = 4242;
     Flags(s) |= kHmWantsLightOn;
     struct SStep {
@@ -109,11 +109,11 @@ TEST_F(HumanLights, QuickSwitchingInViewComplainsThreeTimesThenSightsThePlayerAn
             PcVars(Root(s))->m_StoredPerception.m_lLevel = 0;
             const uint16_t flags = Root(s)->m_nFlags;
             Root(s)->m_nFlags |= _ScriptState::kHandler;
-            KvHandlerChangeState(Root(s), KvLib::Guard155PostState());
+            KvHandlerChangeState(Root(s), KvLib::TestGuardPostState());
             Root(s)->m_nFlags = flags;
             s->SchedUpdate();
         }
-        EXPECT_EQ(Root(s)->m_pCurrent, KvLib::Guard155PostState());
+        EXPECT_EQ(Root(s)->m_pCurrent, KvLib::TestGuardPostState());
     }
     // A report that the switch is as wanted only goes back to the idle.
     m_pWorld->m_Trace.clear();

@@ -13,6 +13,7 @@
 #include "tests/support/scriptsavebytes.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <initializer_list>
 #include <random>
 #include <string>
@@ -77,7 +78,7 @@ protected:
         Root(s)->m_pCurrent = St(state);
         Root(s)->m_pPrevious = before;
         m_pWorld->m_Trace.clear();
-        KvLib::g_Guard155.m_iClassMessages = 0;
+        KvLib::g_TestGuard.m_iClassMessages = 0;
         return s;
     }
     static void Damage(ZScriptC* s, int32_t amount, int32_t zone, int32_t type, const char* anim = nullptr)
@@ -91,8 +92,8 @@ protected:
     }
     static bool ToClass(unsigned short id)
     {
-        for (int i = 0; i < KvLib::g_Guard155.m_iClassMessages; ++i) {
-            if (KvLib::g_Guard155.m_anClassMessages[i] == id)
+        for (int i = 0; i < KvLib::g_TestGuard.m_iClassMessages; ++i) {
+            if (KvLib::g_TestGuard.m_anClassMessages[i] == id)
                 return true;
         }
         return false;
@@ -182,7 +183,7 @@ TEST_F(HumanOutOfControl, AGuardReviverTakesUpTheFightAgainstWhoeverKnockedItOut
     const SCase cases[] = {{"a guard revives", culprit, guard, culprit},
                            {"no culprit", 0, guard, 0},
                            {"not a guard", culprit, bystander, 0}};
-    Replace(KvLib::Guard155Recorder(3), &kvntest::BehaveIdleToPost);  // awake, it leaves the state
+    Replace(KvLib::TestGuardRecorder(3), &kvntest::BehaveIdleToPost);  // awake, it leaves the state
     for (const SCase& c : cases) {
         SCOPED_TRACE(c.m_pName);
         PcVars(Root(guard))->m_rFightTarget = 0;
@@ -197,7 +198,7 @@ TEST_F(HumanOutOfControl, AGuardReviverTakesUpTheFightAgainstWhoeverKnockedItOut
         if (c.m_rWantTarget)
             EXPECT_EQ(PcVars(Root(guard))->m_lFightTargetSuit, 6u);
         EXPECT_EQ(Rows({"Zactor__Setawake"}).size(), 1u);
-        EXPECT_EQ(Current(s), KvLib::Guard155PostState());
+        EXPECT_EQ(Current(s), KvLib::TestGuardPostState());
         EXPECT_EQ(BVars(s)->m_lBaseFlags & kBfSedated, 0u);  // cleared on the way out
     }
 }
@@ -319,7 +320,7 @@ TEST_F(HumanOutOfControl, HeldAsAShieldItPleadsWithTheHurtAnimationItWasGiven)
     for (size_t i = 0; i < held.size(); ++i)
         EXPECT_EQ(held[i], i % 2 ? "hold react 1" : "hold stand 1") << i;
     // Taken away from it, the hold flag of the stand and the reaction is gone.
-    ChangeTo(s, KvLib::Guard155PostState(), 1);
+    ChangeTo(s, KvLib::TestGuardPostState(), 1);
     EXPECT_EQ(Root(s)->m_nFlags & kKvHoldFlag, 0);
 }
 
@@ -418,7 +419,7 @@ TEST_F(HumanOutOfControl, ReturningToThePreviousStateTakesItUpOrStaysWithoutOne)
         Root(s)->m_pPrevious = hasPrevious ? St(kHm_SitState) : nullptr;  // the runtime's previous-state word
         Drive(s, back, KvNoLocals{});
         s->SchedUpdate();
-        EXPECT_EQ(Current(s), hasPrevious ? St(kHm_SitState) : KvLib::Guard155PostState());
+        EXPECT_EQ(Current(s), hasPrevious ? St(kHm_SitState) : KvLib::TestGuardPostState());
         EXPECT_EQ(kvntest::g_BfDriver.m_bDone, !hasPrevious);
     }
 }
@@ -432,13 +433,13 @@ TEST_F(HumanOutOfControl, ARiderAKnockedOutOneAndARisingZombieRestoreSaveAgainAn
     m_pWorld->Function("Engine__Gettime", [&](ScriptCall* c) { c->m_fFloatResult = 0.05f * static_cast<float>(frame); });
     m_pWorld->Word("Ztk3Actor__Isonback", 1);
     Replace(&Bf().m_WalkToWaypoint, &BehaveNote_OocWalk);
-    Replace(KvLib::Guard155Recorder(3), &kvntest::BehaveIdleToPost);
+    Replace(KvLib::TestGuardRecorder(3), &kvntest::BehaveIdleToPost);
     ZScriptC* car = NewHuman("Car", "alllevels_vehicles_car", 0, false);
     for (int n = 0; n < 3; ++n)
         car->SchedUpdate();
-    ZScriptC* rider = NewHuman("Rider", "kvlib_guard155");
-    ZScriptC* knocked = NewHuman("Knocked", "kvlib_guard155");
-    ZScriptC* zombie = NewHuman("Zombie", "kvlib_guard155");
+    ZScriptC* rider = NewHuman("Rider", "kvlib_testguard");
+    ZScriptC* knocked = NewHuman("Knocked", "kvlib_testguard");
+    ZScriptC* zombie = NewHuman("Zombie", "kvlib_testguard");
     const std::vector<ZScriptC*> all = {car, rider, knocked, zombie};
 
     HVars(rider)->m_rCarScript = ScriptSF::FindScriptStateByRef(Root(car)->m_rGeom, "alllevels.vehicles.car");
@@ -485,7 +486,7 @@ TEST_F(HumanOutOfControl, ARiderAKnockedOutOneAndARisingZombieRestoreSaveAgainAn
     const std::vector<std::string> unsaved = run();
     auto ended = [&] {
         EXPECT_EQ(Root(rider)->m_pCurrent, St(kHm_SeatedInCarState));
-        EXPECT_EQ(Root(knocked)->m_pCurrent, KvLib::Guard155PostState());
+        EXPECT_EQ(Root(knocked)->m_pCurrent, KvLib::TestGuardPostState());
         EXPECT_TRUE(InState(zombie, kHm_ZombieState));
         EXPECT_NE(Root(zombie)->m_pCurrent, St(kHm_ZombieRiseState));
         EXPECT_EQ(std::count(m_pWorld->m_Trace.begin(), m_pWorld->m_Trace.end(), "Zactor__Setawake(" + G(knocked) + ")"), 1);
@@ -588,6 +589,9 @@ TEST_F(HumanOutOfControl, AZombieHitLowersItsHealthTheHeadKillsAndBelowZeroItGoe
         {kHm_DrunkStandState, 3, 4, 2, -1, 2, 1},
         {kHm_ZombieRiseState, -5, 10, 2, -15, 0, 0},
         {kHm_ZombieRiseState, 20, 10, 1, 10, 1, 0},
+        // A health restored from a save may be anything: the hit wraps instead of overflowing.
+        {kHm_ZombieState, INT32_MIN, 1, 2, INT32_MAX, 0, 1},
+        {kHm_ZombieRiseState, INT32_MIN, 1, 2, INT32_MAX, 0, 0},
     };
     for (const SCase& c : cases) {
         SCOPED_TRACE(std::to_string(c.m_eState) + " health " + std::to_string(c.m_iHealth) + " amount " +

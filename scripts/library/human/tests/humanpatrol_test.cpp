@@ -35,7 +35,7 @@ protected:
     {
         HumanBench::SetUp();
         g_aWalks.clear();
-        m_pPostRun = KvLib::Guard155PostState()->m_pRun;
+        m_pPostRun = KvLib::TestGuardPostState()->m_pRun;
         m_pfnWaypoint = Bf().m_WalkToWaypoint.m_pfnCode;
         m_pfnWalkPos = Bf().m_WalkToPositionWithFollowUp.m_pfnCode;
         m_pfnRunPos = Bf().m_RunToPositionWithFollowUp.m_pfnCode;
@@ -45,7 +45,7 @@ protected:
     }
     void TearDown() override
     {
-        KvLib::Guard155PostState()->m_pRun = m_pPostRun;
+        KvLib::TestGuardPostState()->m_pRun = m_pPostRun;
         Bf().m_WalkToWaypoint.m_pfnCode = m_pfnWaypoint;
         Bf().m_WalkToPositionWithFollowUp.m_pfnCode = m_pfnWalkPos;
         Bf().m_RunToPositionWithFollowUp.m_pfnCode = m_pfnRunPos;
@@ -54,8 +54,8 @@ protected:
     // A guard whose post state runs the driver.
     ZScriptC* NewDrivenGuard()
     {
-        KvLib::Guard155PostState()->m_pRun = KvLib::BasefuncDriverRun();
-        return NewHuman("Guard", "kvlib_guard155");
+        KvLib::TestGuardPostState()->m_pRun = KvLib::BasefuncDriverRun();
+        return NewHuman("Guard", "kvlib_testguard");
     }
     template <class L>
     void DriveToEnd(ZScriptC* s, _FUNCTIONCONTROLLER* call, const L& record)
@@ -67,7 +67,7 @@ protected:
     }
     static std::vector<uint32_t> Calls()
     {
-        const auto& g = KvLib::g_Guard155;
+        const auto& g = KvLib::g_TestGuard;
         return std::vector<uint32_t>(g.m_alCalls, g.m_alCalls + g.m_iCalls);
     }
 
@@ -140,10 +140,10 @@ TEST_F(HumanPatrol, APatrolWalksOnWhileThePlayerKeepsUpAndBackWhileHeIsFarAndUns
     for (const SCase& c : cases) {
         ZScriptC* s = NewDrivenGuard();
         g_aWalks.clear();
-        KvLib::g_Guard155.m_iCalls = 0;
-        KvLib::g_Guard155.m_iVisibleAt = 0;
+        KvLib::g_TestGuard.m_iCalls = 0;
+        KvLib::g_TestGuard.m_iVisibleAt = 0;
         for (size_t i = 0; i < 16; ++i)
-            KvLib::g_Guard155.m_alVisible[i] = i < c.m_alVisible.size() ? c.m_alVisible[i] : 0;
+            KvLib::g_TestGuard.m_alVisible[i] = i < c.m_alVisible.size() ? c.m_alVisible[i] : 0;
         auto distances = std::make_shared<std::deque<float>>(c.m_afDistances.begin(), c.m_afDistances.end());
         m_pWorld->Function("Scene__Getdistancebetweenobjects", [distances](ScriptCall* call) {
             call->m_fFloatResult = distances->empty() ? 100.0f : distances->front();

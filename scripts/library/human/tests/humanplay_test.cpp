@@ -1,10 +1,10 @@
-// The whole program plays the kit scene "Human155Crowd" (human155scene.py): twenty people of the
+// The whole program plays the kit scene "HumanCrowd" (humancrowdscene.py): twenty people of the
 // human class start in the same frame and settle at their home places, where each plays the
 // relaxed stand again and again. Each run saves the scene at frame 150, restores it and saves it
 // again on the next frame. Two deterministic runs give the
 // same trace (the natives the scripts call, the sends and priorities, the script messages, the
 // end-of-run object dump) and the same saves, and the first trace equals the committed
-// tests/fixtures/scenekit/human155play.trace.
+// tests/fixtures/scenekit/humancrowdplay.trace.
 //
 // To write the trace anew after a deliberate change of behaviour, run this test with
 // KELVANE_UPDATE_TRACE=1; it then writes the file in the source tree instead of comparing.
@@ -98,7 +98,7 @@ class HumanPlay : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        kvntest::SProcessResult made = kvntest::RunKitInstall({"human155", m_Home / "pc"});
+        kvntest::SProcessResult made = kvntest::RunKitInstall({"humancrowd", m_Home / "pc"});
         ASSERT_EQ(made.exitCode, 0) << made.err;
     }
     kvntest::SProcessResult Play()
@@ -113,7 +113,7 @@ protected:
                     {"KELVANE_SAVE_TEST_RESAVE", "1"}};
         play.unsetEnv = {"KELVANE_INPUT_SCRIPT"};
         play.timeoutSeconds = 240;
-        return kvntest::PlayKitScene(m_Home, m_Home / "pc", "Human155Crowd/Human155Crowd",
+        return kvntest::PlayKitScene(m_Home, m_Home / "pc", "HumanCrowd/HumanCrowd",
                                      {"--deterministic", "--frames", "300", "--width", "320", "--height", "240",
                                       "--aa", "off"},
                                      play);
@@ -197,7 +197,7 @@ TEST_F(HumanPlay, TwentyPeopleStartInOneFrameTheSameTwiceAndSurviveASaveAtFrame1
     int seen = 0;
     for (auto it = std::sregex_iterator(t.begin(), t.end(), at); it != std::sregex_iterator(); ++it, ++seen) {
         const int i = std::stoi((*it)[2]);
-        // human155scene.py START: the near row 70 apart, the far row in its gaps as the camera
+        // humancrowdscene.py START: the near row 70 apart, the far row in its gaps as the camera
         // sees them.
         const double x = i < 10 ? 85.0 + 70.0 * i : 400.0 + (50.0 + 70.0 * (i - 10) - 400.0) * 1.125;
         EXPECT_NEAR(std::stod((*it)[3]), x, 1.0) << (*it)[1];
@@ -225,7 +225,7 @@ TEST_F(HumanPlay, TwentyPeopleStartInOneFrameTheSameTwiceAndSurviveASaveAtFrame1
         expected += "L";
     EXPECT_EQ(changes, expected);
 
-    const std::string path = kvntest::FixturePath("scenekit/human155play.trace");
+    const std::string path = kvntest::FixturePath("scenekit/humancrowdplay.trace");
     if (const char* update = std::getenv("KELVANE_UPDATE_TRACE"); update && *update == '1') {
         ASSERT_TRUE(kvntest::WriteFile(path, traces[0]));
         return;

@@ -28,8 +28,8 @@ protected:
         ZScriptC* s = NewDrivenGuard(name);
         Root(s)->m_pCurrent = St(state);
         m_pWorld->m_Trace.clear();
-        KvLib::g_Guard155.m_iClassMessages = 0;
-        KvLib::g_Guard155.m_iCalls = 0;
+        KvLib::g_TestGuard.m_iClassMessages = 0;
+        KvLib::g_TestGuard.m_iCalls = 0;
         return s;
     }
     // The engine's damage record, as the actor sends it (the script sees amount, zone and kind);
@@ -46,8 +46,8 @@ protected:
     static int ClassMessages(unsigned short id)
     {
         int n = 0;
-        for (int i = 0; i < KvLib::g_Guard155.m_iClassMessages; ++i)
-            n += KvLib::g_Guard155.m_anClassMessages[i] == id;
+        for (int i = 0; i < KvLib::g_TestGuard.m_iClassMessages; ++i)
+            n += KvLib::g_TestGuard.m_anClassMessages[i] == id;
         return n;
     }
     static void Perceive(ZScriptC* s, uint32_t kind, uint32_t level)
@@ -200,12 +200,12 @@ TEST_F(HumanRestMessages, TheLightStatesEndOnceTheSwitchShowsWhatTheyWanted)
     s->Command(kScriptMsg_togglelightswitch, &toggle);
     s->Command(kScriptMsg_togglelightswitchonenterroom, &toggle);
     EXPECT_EQ(Current(s), St(kHm_ToggleLightSwitchState));
-    EXPECT_EQ(KvLib::g_Guard155.m_iClassMessages, 0);
+    EXPECT_EQ(KvLib::g_TestGuard.m_iClassMessages, 0);
     ZScriptC* r = In(kHm_ToggleLightOnEnterRoomState, "Entering");
     Flags(r) &= ~kHmWantsLightOn;
     r->Command(kScriptMsg_togglelightswitchonenterroom, &toggle);
     EXPECT_TRUE(Flags(r) & kHmWantsLightOn);
-    EXPECT_EQ(KvLib::g_Guard155.m_iClassMessages, 0);
+    EXPECT_EQ(KvLib::g_TestGuard.m_iClassMessages, 0);
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-// How a message finds its handler on a guard-like subclass of the human class (Kvlib_Guard155):
+// How a message finds its handler on a guard-like subclass of the human class (Kvlib_TestGuard):
 // through the states, the guard's class handler, then the human class's; the human class's
 // handlers for the light switches, the fire alarm, the end of a line and the state requests;
 // ToggleLightSwitchState's own handler.
@@ -16,8 +16,8 @@ class HumanRouting : public HumanBench {
 protected:
     ZScriptC* NewGuard(const char* name = "Guard")
     {
-        ZScriptC* s = NewHuman(name, "kvlib_guard155");
-        EXPECT_EQ(Root(s)->m_pCurrent, KvLib::Guard155PostState());
+        ZScriptC* s = NewHuman(name, "kvlib_testguard");
+        EXPECT_EQ(Root(s)->m_pCurrent, KvLib::TestGuardPostState());
         return s;
     }
     // Messages are sent in the engine's layout: togglelightswitchonenterroom and lightbroken
@@ -34,13 +34,13 @@ protected:
     static void SetLevel(ZScriptC* s, uint32_t level) { PcVars(Root(s))->m_StoredPerception.m_lLevel = level; }
     static bool ClassSaw(unsigned short id)
     {
-        const auto& g = KvLib::g_Guard155;
+        const auto& g = KvLib::g_TestGuard;
         return std::find(g.m_anClassMessages, g.m_anClassMessages + g.m_iClassMessages, id) !=
                g.m_anClassMessages + g.m_iClassMessages;
     }
     static int SlotCalls(uint32_t slot)
     {
-        const auto& g = KvLib::g_Guard155;
+        const auto& g = KvLib::g_TestGuard;
         return static_cast<int>(std::count(g.m_alCalls, g.m_alCalls + g.m_iCalls, slot));
     }
     // Back to the guard's post state (as its idle behaviour would take it).
@@ -48,7 +48,7 @@ protected:
     {
         const uint16_t flags = Root(s)->m_nFlags;
         Root(s)->m_nFlags |= _ScriptState::kHandler;
-        KvHandlerChangeState(Root(s), KvLib::Guard155PostState());
+        KvHandlerChangeState(Root(s), KvLib::TestGuardPostState());
         Root(s)->m_nFlags = flags;
         s->SchedUpdate();
     }
@@ -61,7 +61,7 @@ TEST_F(HumanRouting, AStateWithoutAHandlerForAMessageLetsItFallThroughToTheClass
     ZScriptC* s = NewGuard();
     s->Command(kScriptMsg_reloaddone, nullptr);  // the post state's own: the classes never see it
     s->Command(kScriptMsg_reload, nullptr);      // the guard class's own
-    EXPECT_EQ(KvLib::g_Guard155.m_iPostTook, 1);
+    EXPECT_EQ(KvLib::g_TestGuard.m_iPostTook, 1);
     EXPECT_FALSE(ClassSaw(kScriptMsg_reloaddone));
     EXPECT_TRUE(ClassSaw(kScriptMsg_reload));
     s->Command(kScriptMsg_sitdown, nullptr);
@@ -100,11 +100,11 @@ TEST_F(HumanRouting, TheStateRequestsOfTheClassHandler)
     }
     // goneutral changes nothing itself: it calls slot 3 of the guard's table.
     BackToPost(s);
-    KvLib::g_Guard155.m_iCalls = 0;
+    KvLib::g_TestGuard.m_iCalls = 0;
     s->Command(kScriptMsg_goneutral, nullptr);
     s->SchedUpdate();
     EXPECT_EQ(SlotCalls(3), 1);
-    EXPECT_EQ(Root(s)->m_pCurrent, KvLib::Guard155PostState());
+    EXPECT_EQ(Root(s)->m_pCurrent, KvLib::TestGuardPostState());
 }
 
 TEST_F(HumanRouting, LightMessagesByAlertLevelAndTheOwnSwitch)
@@ -117,13 +117,13 @@ TEST_F(HumanRouting, LightMessagesByAlertLevelAndTheOwnSwitch)
     Send(s, kScriptMsg_lightswitchchanged, 9, 1);
     EXPECT_EQ(v->m_rChangedLightSwitch, 4u);
     EXPECT_EQ(v->m_rToggledLightSwitch, 9u);
-    EXPECT_EQ(Root(s)->m_pCurrent, KvLib::Guard155PostState());
+    EXPECT_EQ(Root(s)->m_pCurrent, KvLib::TestGuardPostState());
     // Another switch: recorded with its state; a change away from the wanted state is reacted to.
     Flags(s) &= ~kHmWantsLightOn;
     Send(s, kScriptMsg_lightswitchchanged, 8, 0);
     EXPECT_EQ(v->m_rChangedLightSwitch, 8u);
     EXPECT_EQ(v->m_rToggledLightSwitch, 0u);
-    EXPECT_EQ(Root(s)->m_pCurrent, KvLib::Guard155PostState());  // off, as wanted
+    EXPECT_EQ(Root(s)->m_pCurrent, KvLib::TestGuardPostState());  // off, as wanted
     Send(s, kScriptMsg_lightswitchchanged, 8, 1);
     EXPECT_TRUE(Flags(s) & kHmLightSwitchOn);
     EXPECT_EQ(Root(s)->m_pCurrent, St(kHm_ReactToLightSwitchChangedState));
@@ -155,7 +155,7 @@ TEST_F(HumanRouting, LightMessagesByAlertLevelAndTheOwnSwitch)
         SetLevel(s, c.m_lLevel);
         v->m_rToggledLightSwitch = 0;
         Send(s, c.m_nId, 21, c.m_nState);
-        EXPECT_EQ(Root(s)->m_pCurrent, c.m_iState < 0 ? KvLib::Guard155PostState() : St(static_cast<EHumanState>(c.m_iState)))
+        EXPECT_EQ(Root(s)->m_pCurrent, c.m_iState < 0 ? KvLib::TestGuardPostState() : St(static_cast<EHumanState>(c.m_iState)))
             << c.m_nId << " at " << c.m_lLevel;
         EXPECT_EQ(v->m_rChangedLightSwitch, c.m_rChanged) << c.m_nId << " at " << c.m_lLevel;
         if (c.m_iState < 0)
@@ -164,7 +164,7 @@ TEST_F(HumanRouting, LightMessagesByAlertLevelAndTheOwnSwitch)
     }
     // Entering a room: the light wanted on, and the state to come back to kept.
     EXPECT_TRUE(Flags(s) & kHmWantsLightOn);
-    EXPECT_EQ(v->m_pLightStateReturnState, KvLib::Guard155PostState());
+    EXPECT_EQ(v->m_pLightStateReturnState, KvLib::TestGuardPostState());
 }
 
 TEST_F(HumanRouting, TheFireAlarmAndTheEndOfASpokenLine)
@@ -186,7 +186,7 @@ TEST_F(HumanRouting, TheFireAlarmAndTheEndOfASpokenLine)
         } m{c.m_nOn, 66};  // the engine's layout
         s->Command(kScriptMsg_firealarm, &m);
         s->SchedUpdate();
-        EXPECT_EQ(Root(s)->m_pCurrent, c.m_bShouts ? St(kHm_ShoutForHelpState) : KvLib::Guard155PostState())
+        EXPECT_EQ(Root(s)->m_pCurrent, c.m_bShouts ? St(kHm_ShoutForHelpState) : KvLib::TestGuardPostState())
             << int(c.m_nOn) << " " << c.m_lLevel;
         EXPECT_EQ(v->m_rAlarmWaypoint, c.m_bShouts ? 66u : 0u);
     }
@@ -224,7 +224,7 @@ TEST_F(HumanRouting, TheToggleStateWalksToTheSwitchAndDropsNewRequests)
     EXPECT_EQ(v->m_rChangedLightSwitch, 31u);
     EXPECT_TRUE(Flags(s) & kHmWantsLightOn);
     // A report of the unwanted state is dropped (no reaction state); the wanted one calls EnterIdle.
-    KvLib::g_Guard155.m_iCalls = 0;
+    KvLib::g_TestGuard.m_iCalls = 0;
     SHmLightMsg off{31, 0};
     s->Command(kScriptMsg_lightswitchchanged, &off);
     EXPECT_EQ(SlotCalls(3), 0);

@@ -15,7 +15,7 @@ class HumanSave : public kvntest::HumanBench {};
 TEST_F(HumanSave, PeopleInTheirErrandsRestoreAndSaveAgainByteForByte)
 {
     ZScriptC* person = NewHuman("Person");
-    ZScriptC* guard = NewHuman("Guard", "kvlib_guard155");
+    ZScriptC* guard = NewHuman("Guard", "kvlib_testguard");
     uint64_t wide = 41;
     guard->Command(kScriptMsg_togglelightswitchonenterroom, &wide);
     guard->SchedUpdate();
@@ -35,7 +35,7 @@ TEST_F(HumanSave, PeopleInTheirErrandsRestoreAndSaveAgainByteForByte)
     const std::string saved = save();
     // The module pointers are written as references into the module, never as addresses.
     for (const void* p : {static_cast<const void*>(St(kHm_SittingIdleState)), static_cast<const void*>(St(kHm_ExitCarState)),
-                          static_cast<const void*>(KvLib::Guard155PostState()), static_cast<const void*>(Hm().m_szName)}) {
+                          static_cast<const void*>(KvLib::TestGuardPostState()), static_cast<const void*>(Hm().m_szName)}) {
         const std::string raw(reinterpret_cast<const char*>(&p), sizeof p);
         EXPECT_EQ(saved.find(raw), std::string::npos) << p;
     }
@@ -55,7 +55,7 @@ TEST_F(HumanSave, PeopleInTheirErrandsRestoreAndSaveAgainByteForByte)
     EXPECT_EQ(std::memcmp(v, &before, sizeof before), 0);
     EXPECT_EQ(std::memcmp(&Hm().m_Statics, &statics, sizeof statics), 0);
     EXPECT_EQ(Root(guard)->m_pCurrent, St(kHm_ToggleLightOnEnterRoomState));
-    EXPECT_EQ(HVars(guard)->m_pLightStateReturnState, KvLib::Guard155PostState());
+    EXPECT_EQ(HVars(guard)->m_pLightStateReturnState, KvLib::TestGuardPostState());
     EXPECT_EQ(Root(person)->m_pCurrent, St(kHm_WalkToSuitcasePlaceState));
     EXPECT_TRUE(save() == saved) << "the restored scripts save as they were saved";
 }

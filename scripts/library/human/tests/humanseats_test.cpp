@@ -20,7 +20,7 @@ protected:
         BehaveBench::SetUp();
         NoteAnimations();
         Replace(&Bf().m_WalkToPositionWithFollowUp, &BehaveNote_WalkToPosition);
-        Replace(KvLib::Guard155Recorder(3), &kvntest::BehaveIdleToPost);
+        Replace(KvLib::TestGuardRecorder(3), &kvntest::BehaveIdleToPost);
         Replace(Slot(PcDispatchPerceptionToHandler::kIndex), &BehaveNote_Dispatch);
         Replace(Bf().m_apFunctions[BfPlayScriptUbAnimation::kIndex], &BehaveNote_UbAnim);
         Replace(Bf().m_apFunctions[BfStopScriptUbAnimation::kIndex], &BehaveNote_StopUb);
@@ -29,7 +29,7 @@ protected:
     void RunUntilPost(ZScriptC* s, int frames = 20)
     {
         s->SchedUpdate();
-        for (int n = 0; n < frames && Root(s)->m_pCurrent != KvLib::Guard155PostState(); ++n) {
+        for (int n = 0; n < frames && Root(s)->m_pCurrent != KvLib::TestGuardPostState(); ++n) {
             if (n == 3)
                 Flags(s) |= kHmActionAnimFinished;
             s->SchedUpdate();
@@ -46,7 +46,7 @@ protected:
 
 TEST_F(HumanSeats, StandingUpFromAMirroredSeatWithTheChairOutAndWhileStillSittingDown)
 {
-    ZScriptC* s = NewHuman("Guard", "kvlib_guard155");
+    ZScriptC* s = NewHuman("Guard", "kvlib_testguard");
     const std::string g = G(s);
     const std::string getUp = Id("/Sit/GetUpFront");
     const std::string fast = Id("/Sit/GetUpFrontFast");
@@ -90,9 +90,9 @@ TEST_F(HumanSeats, StandingUpFromAMirroredSeatWithTheChairOutAndWhileStillSittin
 
 TEST_F(HumanSeats, StandingUpEndsInTheStateAskedForAfterTheLeadIn)
 {
-    ZScriptC* s = NewHuman("Guard", "kvlib_guard155");
+    ZScriptC* s = NewHuman("Guard", "kvlib_testguard");
     HVars(s)->m_nStandUpLeadInAnim = 321;
-    HVars(s)->m_pStateAfterStandUp = KvLib::Guard155PostState();
+    HVars(s)->m_pStateAfterStandUp = KvLib::TestGuardPostState();
     Flags(s) &= ~(kHmChairPulledIn | kHmGetUpFast | kHmSitMirrored);
     m_pWorld->m_Trace.clear();
     ChangeTo(s, St(kHm_StandUpState));
@@ -101,7 +101,7 @@ TEST_F(HumanSeats, StandingUpEndsInTheStateAskedForAfterTheLeadIn)
     ASSERT_GE(t.size(), 3u);
     EXPECT_EQ(t[1], "anim 321 1");
     EXPECT_EQ(t.back(), "Ztk3Actor__Situp(" + G(s) + ")");
-    EXPECT_EQ(Root(s)->m_pCurrent, KvLib::Guard155PostState());
+    EXPECT_EQ(Root(s)->m_pCurrent, KvLib::TestGuardPostState());
     EXPECT_EQ(HVars(s)->m_pStateAfterStandUp, nullptr);  // the destroy forgets it
     EXPECT_EQ(HVars(s)->m_nStandUpLeadInAnim, 0);
 }
@@ -183,7 +183,7 @@ TEST_F(HumanSeats, TheStandFollowsTheTensionBandsAndTheDuration)
         SCOPED_TRACE(c.m_fTension);
         m_pWorld->Float("Ztk3Actor__Gettension", c.m_fTension);
         m_pWorld->m_Trace.clear();
-        KvLib::g_Guard155.m_iCalls = 0;
+        KvLib::g_TestGuard.m_iCalls = 0;
         ASSERT_TRUE(DriveToEnd(s, &Hm().m_PlayStandAnimationByTension, SHmDurationArgs{0, 0, 0}));
         std::vector<std::string> got = Rows({"anim"});
         for (uint32_t slot : GuardSlots())
@@ -315,7 +315,7 @@ float SeatsNote_FrameStand(_ScriptState* ctx)
 
 TEST_F(HumanSeats, TheHomePlaceWalksBackFromBeyond50FacesTheHomeDirectionAndStandsRelaxed)
 {
-    ZScriptC* s = NewHuman("Guard", "kvlib_guard155");
+    ZScriptC* s = NewHuman("Guard", "kvlib_testguard");
     Replace(&Bf().m_WalkToPositionWithFollowUp, &SeatsNote_WalkHome);
     Replace(Bf().m_apFunctions[BfPlayAnimationSegmentAndWait::kIndex], &SeatsNote_FrameStand);
     const std::string relaxed = "anim " + Id("/Movement/Ambient/Stand_Relaxed") + " 1";

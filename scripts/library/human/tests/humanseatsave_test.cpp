@@ -55,14 +55,14 @@ TEST_F(HumanSeatSave, ChairsOutATurnAMealASleepAndABleedingOutRestoreSaveAgainAn
         pos[0] = 1.0f, pos[1] = 2.0f, pos[2] = 3.0f;
         dir[0] = 0.0f, dir[1] = 0.0f, dir[2] = 1.0f;
     });
-    Replace(KvLib::Guard155Recorder(3), &kvntest::BehaveIdleToPost);
+    Replace(KvLib::TestGuardRecorder(3), &kvntest::BehaveIdleToPost);
     Replace(Slot(PcDispatchPerceptionToHandler::kIndex), &kvntest::BehaveIdleToPost);
-    ZScriptC* sitter = NewHuman("Sitter", "kvlib_guard155");
+    ZScriptC* sitter = NewHuman("Sitter", "kvlib_testguard");
     ZScriptC* turner = NewDrivenGuard("Turner");
-    ZScriptC* seated = NewHuman("Seated", "kvlib_guard155");
-    ZScriptC* sleeper = NewHuman("Sleeper", "kvlib_guard155");
-    ZScriptC* eater = NewHuman("Eater", "kvlib_guard155");
-    ZScriptC* dying = NewHuman("Dying", "kvlib_guard155");
+    ZScriptC* seated = NewHuman("Seated", "kvlib_testguard");
+    ZScriptC* sleeper = NewHuman("Sleeper", "kvlib_testguard");
+    ZScriptC* eater = NewHuman("Eater", "kvlib_testguard");
+    ZScriptC* dying = NewHuman("Dying", "kvlib_testguard");
     dyingGeom = Root(dying)->m_rGeom;
     const std::vector<ZScriptC*> all = {sitter, turner, seated, sleeper, eater, dying};
     const float bleed = PcStatics().m_DifficultySettings.BleedToDeathTime;
@@ -151,9 +151,9 @@ TEST_F(HumanSeatSave, ChairsOutATurnAMealASleepAndABleedingOutRestoreSaveAgainAn
     // By the end the seated one and the sleeper are up at their times, the meal is eaten and the
     // eater looks at what it looked at before.
     auto ended = [&] {
-        EXPECT_EQ(Root(seated)->m_pCurrent, KvLib::Guard155PostState());
+        EXPECT_EQ(Root(seated)->m_pCurrent, KvLib::TestGuardPostState());
         EXPECT_FALSE(Flags(seated) & kHmChairPulledIn);
-        EXPECT_EQ(Root(sleeper)->m_pCurrent, KvLib::Guard155PostState());
+        EXPECT_EQ(Root(sleeper)->m_pCurrent, KvLib::TestGuardPostState());
         EXPECT_EQ(HVars(eater)->m_cBitesLeft, 0);
         int bites = 0;
         for (const std::string& l : m_pWorld->m_Trace)
@@ -165,7 +165,7 @@ TEST_F(HumanSeatSave, ChairsOutATurnAMealASleepAndABleedingOutRestoreSaveAgainAn
     };
     const std::vector<std::string> unsaved = run();
     ended();
-    EXPECT_EQ(Root(sitter)->m_pCurrent, KvLib::Guard155PostState());
+    EXPECT_EQ(Root(sitter)->m_pCurrent, KvLib::TestGuardPostState());
     EXPECT_FALSE(Flags(sitter) & (kHmChairPulledIn | kHmSitMirrored));
     EXPECT_TRUE(kvntest::g_BfDriver.m_bDone);
     auto has = [&](const std::string& row) {
@@ -192,7 +192,7 @@ TEST_F(HumanSeatSave, ChairsOutATurnAMealASleepAndABleedingOutRestoreSaveAgainAn
     EXPECT_EQ(run(), unsaved);
     ended();
     EXPECT_TRUE(kvntest::g_BfDriver.m_bDone);
-    EXPECT_EQ(Root(sitter)->m_pCurrent, KvLib::Guard155PostState());
+    EXPECT_EQ(Root(sitter)->m_pCurrent, KvLib::TestGuardPostState());
     EXPECT_FALSE(Flags(sitter) & (kHmChairPulledIn | kHmSitMirrored));
 }
 

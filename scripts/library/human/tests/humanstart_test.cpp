@@ -151,7 +151,7 @@ TEST_F(HumanStart, ASetWithoutAPathGivesZeroAndTheNextCharacterTriesAgain)
 // subclass's own root.
 TEST_F(HumanStart, ARefusedFirstChangeEndsTheThread)
 {
-    for (const char* cls : {"alllevels_human", "kvlib_guard155"}) {
+    for (const char* cls : {"alllevels_human", "kvlib_testguard"}) {
         ZScriptC* s = NewHuman("Person", cls, 0, false);
         // Root enter's last step: the start's own transition is over and another change has been
         // asked for (the thread busy, not changing), so the root run's request is refused.

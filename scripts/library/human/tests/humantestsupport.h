@@ -1,4 +1,4 @@
-// The human class's test bench: people with an Alllevels_Human (or Kvlib_Guard155) instance of
+// The human class's test bench: people with an Alllevels_Human (or Kvlib_TestGuard) instance of
 // the KVLIB module on the base functions' bench. Animation look-ups answer a fixed id per path
 // (0 for the paths a test takes out of the set) and are counted per path.
 #pragma once
@@ -20,7 +20,7 @@ protected:
         BasefuncBench::SetUp();
         if (HasFatalFailure())
             return;
-        KvLib::g_Guard155 = {};
+        KvLib::g_TestGuard = {};
         m_Lookups.clear();
         m_Missing.clear();
         HumanAnswers();
