@@ -234,11 +234,21 @@ float Alllevels_Basefunc_FollowPathState_enter(_ScriptState* ctx)
     KVN_END();
 }
 
+// A use point reserved for the walk under way and not yet handed to its use is given up: its
+// reservation would otherwise outlive the follower (the use, once begun, releases it itself).
 float Alllevels_Basefunc_FollowPathState_destroy(_ScriptState* ctx)
 {
     KVN_BEGIN(KvNoLocals, kBfCallee);
     KVN_CALL(*BfSlot<BfStopMovement>(ctx));
     BF_NATIVE(Ztk3Actor__Stopspeech)(BfOwnGeom(ctx));
+    if ((Flags(ctx) & kBfUsingPathObject) &&
+        ScriptSF::GetAlienVirtualTableEntry(BfVars(ctx)->m_rPathObjectScript, kReleaseUsePoint)) {
+        Flags(ctx) &= ~kBfUsingPathObject;
+        BF_ARGS(SBfGeomArgs) = {OwnBasefuncScript(ctx), 0};
+        KVN_ALIEN_CALL(BfVars(ctx)->m_rPathObjectScript,
+                       ScriptSF::GetAlienVirtualTableEntry(BfVars(ctx)->m_rPathObjectScript, kReleaseUsePoint));
+    }
+    Flags(ctx) &= ~kBfUsingPathObject;
     KVN_RETURN();
     KVN_END();
 }
@@ -269,13 +279,15 @@ float Alllevels_Basefunc_FollowPathState_run(_ScriptState* ctx)
                     self->m_Locals.m_lGo = 1;
                 } else {
                     BfVars(ctx)->m_rPathObjectScript = script;
-                    Flags(ctx) |= kBfUsingPathObject;
                     BF_ARGS(SBfGeomArgs) = {OwnBasefuncScript(ctx), 0};
                 }
             }
+            // The object's flag stands for a reservation held: set only once the point grants it.
             if (self->m_Locals.m_pEntry) {
                 KVN_ALIEN_CALL(BfVars(ctx)->m_rPathObjectScript, self->m_Locals.m_pEntry);
                 self->m_Locals.m_lGo = BF_ARGS(SBfGeomArgs).m_lResult != 0;
+                if (self->m_Locals.m_lGo)
+                    Flags(ctx) |= kBfUsingPathObject;
             }
         }
         // Walking.
@@ -323,7 +335,19 @@ float Alllevels_Basefunc_FollowPathState_run(_ScriptState* ctx)
             KVN_CALL(*BfSlot<BfUseAtWaypoint>(ctx));
             self->m_Locals.m_pEntry = ScriptSF::GetAlienVirtualTableEntry(BfVars(ctx)->m_rPathObjectScript, kUseObject);
             if (self->m_Locals.m_pEntry) {
+                // From here the use owns the reservation (and releases it in its clean-up).
+                Flags(ctx) &= ~kBfUsingPathObject;
                 BF_ARGS(SBfGeomArgs) = {ScriptSF::GetRootScriptStateRef(), 0};
+                KVN_ALIEN_CALL(BfVars(ctx)->m_rPathObjectScript, self->m_Locals.m_pEntry);
+            }
+        }
+        // A failed walk gives up the point it had reserved, so the point is free for others and
+        // for this follower's next round.
+        if ((Flags(ctx) & kBfPathFailed) && (Flags(ctx) & kBfUsingPathObject)) {
+            Flags(ctx) &= ~kBfUsingPathObject;
+            self->m_Locals.m_pEntry = ScriptSF::GetAlienVirtualTableEntry(BfVars(ctx)->m_rPathObjectScript, kReleaseUsePoint);
+            if (self->m_Locals.m_pEntry) {
+                BF_ARGS(SBfGeomArgs) = {OwnBasefuncScript(ctx), 0};
                 KVN_ALIEN_CALL(BfVars(ctx)->m_rPathObjectScript, self->m_Locals.m_pEntry);
             }
         }

@@ -5,6 +5,8 @@
 
 #include "script/scriptmsgids.h"
 
+#include <cstdint>
+
 namespace {
 
 SUseSmokingVars* SmokeVars(_ScriptState* ctx)
@@ -15,6 +17,20 @@ SUseSmokingVars* SmokeVars(_ScriptState* ctx)
 bool SmokeRight(_ScriptState* ctx)
 {
     return (SmokeVars(ctx)->m_lUseFlags & kSmokeWithRightHand) != 0;
+}
+
+// The relaxed pause in whole seconds, int(draw x range + 2), kept within 2 .. range + 1 before
+// the conversion: a draw outside [0, 1) (or no number at all) neither overflows the int nor
+// reaches the scheduler as one of its negative codes.
+int32_t SmokePauseSeconds(float draw, int32_t range)
+{
+    const int64_t longest = static_cast<int64_t>(range) + 1 > INT32_MAX ? INT32_MAX : static_cast<int64_t>(range) + 1;
+    const float seconds = draw * static_cast<float>(range) + 2.0f;
+    if (!(seconds > 2.0f))
+        return 2;
+    if (seconds >= static_cast<float>(longest))
+        return static_cast<int32_t>(longest);
+    return static_cast<int32_t>(seconds);
 }
 
 _FUNCTIONCONTROLLER* SmokeSlot(_ScriptState* ctx, uint32_t slot)
@@ -99,8 +115,7 @@ float Alllevels_Useable_Useable_Smoking_TakePuff(_ScriptState* ctx)
                 ScriptSF::GetAlienVirtualTableEntry(self->m_Locals.m_rUser, static_cast<int>(4 * BfPlayAnimationSegmentAndWait::kIndex)),
                 SBfAnimArgs, SmokeRight(ctx) ? 0x8001u : 1u, UseableInUse()->m_Statics.savedAnim_Ambient_02_Smoking, 0u);
     if (SmokeVars(ctx)->m_iIdleTimeRange > 0) {
-        self->m_Locals.m_iWait =
-            static_cast<int32_t>(USE_NATIVE(Engine__Random)() * static_cast<float>(SmokeVars(ctx)->m_iIdleTimeRange) + 2.0f);
+        self->m_Locals.m_iWait = SmokePauseSeconds(USE_NATIVE(Engine__Random)(), SmokeVars(ctx)->m_iIdleTimeRange);
         if (_ScriptState* user = ScriptSF::GetAlienScriptState(self->m_Locals.m_rUser))
             Alllevels_Basefunc_StartAnimationSegment(user, 5u, UseableInUse()->m_Statics.savedSmokingStandRelaxed);
         KVN_SLEEP(static_cast<float>(self->m_Locals.m_iWait));
@@ -124,6 +139,10 @@ float Alllevels_Useable_Useable_Smoking_RemoveCigarette(_ScriptState* ctx)
 float Alllevels_Useable_Useable_Smoking_UseObject(_ScriptState* ctx)
 {
     KVN_BEGIN(SUseSmokeFrame, kUseCallee);
+    // The clean-up reads these; a caller's frame need not come zeroed.
+    self->m_Locals.m_rCigarette = 0;
+    self->m_Locals.m_rParent = 0;
+    self->m_Locals.m_rEmitter = 0;
     USE_FETCH_USER();
     if (!UseUserCivilian(self->m_Locals)) {
         ScriptFree(self->m_Header.m_pCallee);
@@ -145,8 +164,6 @@ float Alllevels_Useable_Useable_Smoking_UseObject(_ScriptState* ctx)
     USE_TURN_USER();
     UseFreeHand(self->m_Locals, SmokeRight(ctx));
     SmokeLookAtPerceived(self->m_Locals, false);
-    self->m_Locals.m_rCigarette = 0;
-    self->m_Locals.m_rEmitter = 0;
     if (SmokeVars(ctx)->m_rCigaretteSource)
         self->m_Locals.m_rCigarette = USE_NATIVE(Cigs__Getcig)(SmokeVars(ctx)->m_rCigaretteSource, &self->m_Locals.m_rEmitter);
     if (!self->m_Locals.m_rCigarette) {

@@ -44,6 +44,16 @@ protected:
         m_apScripts.push_back(script);
         return static_cast<uint32_t>(geom->GetRef());
     }
+    // How often the noter at `point` was called at `entry` (with the follower's own script).
+    int PathUseNotes(uint32_t point, uint32_t entry) const
+    {
+        const uint32_t own = ScriptSF::FindScriptStateByRef(Root(m_pChar)->m_rGeom, "alllevels.basefunc");
+        int n = 0;
+        for (int i = 0; i < KvLib::g_iUseNotes; ++i)
+            n += KvLib::g_aUseNotes[i].m_rGeom == point && KvLib::g_aUseNotes[i].m_lEntry == entry &&
+                 (entry != 1 || KvLib::g_aUseNotes[i].m_lArgument == own);
+        return n;
+    }
     ZScriptC* m_pChar = nullptr;
     std::string m_g;
 };
@@ -116,9 +126,32 @@ TEST_F(BasefuncPath, FollowingAPathSkipsARefusedUsePointWalksToTheReservedObject
     m_pChar->SchedUpdate();
     EXPECT_EQ(Root(m_pChar)->m_pCurrent, &Bf().m_DragAmbient.m_State);
     EXPECT_EQ(m_pWorld->Lines("Pathfollower__Setpathtype").back(), "Pathfollower__Setpathtype(900, 1)");
-    // Leaving the state stopped the movement and the speech.
+    // Leaving the state stopped the movement and the speech; the used point was handed to its
+    // use, which releases it itself: the follower gives nothing up.
     EXPECT_EQ(m_pWorld->Lines("Zactor__Stoppath").size(), 1u);
     EXPECT_EQ(m_pWorld->Lines("Ztk3Actor__Stopspeech").size(), 1u);
+    EXPECT_EQ(PathUseNotes(reserved, 1), 0);
+    EXPECT_EQ(PathUseNotes(refused, 1), 0);
+}
+
+// Leaving the state in mid-walk to a reserved point gives the point up (slot 1) once.
+TEST_F(BasefuncPath, LeavingTheStateInMidWalkReleasesTheReservedPoint)
+{
+    const uint32_t chair = UsePoint("Chair", 1, 701);
+    m_pWorld->Words("Pathfollower__Getnextwaypoint", {chair, 56});
+    m_pWorld->Word("Scene__Objecthascontroller", 1);
+    m_pWorld->Word("Pathfollower__Getpathtype", 1);
+    Drive(m_pChar, &Bf().m_FollowExternalWaypoints, SBfExternalWaypointsArgs{600, &Bf().m_DragAmbient.m_State});
+    m_pChar->SchedUpdate();
+    ASSERT_EQ(PathUseNotes(chair, 0), 1);
+    ASSERT_EQ(m_pWorld->Lines("Zactor__Movetolocationq").back().rfind("Zactor__Movetolocationq(" + m_g + ", 701,", 0), 0u);
+    EXPECT_EQ(PathUseNotes(chair, 1), 0);
+    m_pChar->Command(kScriptMsg_pathonewaypathended, nullptr);
+    m_pChar->SchedUpdate();
+    m_pChar->SchedUpdate();
+    ASSERT_EQ(Root(m_pChar)->m_pCurrent, &Bf().m_DragAmbient.m_State);
+    EXPECT_EQ(PathUseNotes(chair, 1), 1);
+    EXPECT_EQ(PathUseNotes(chair, 6), 0);
 }
 
 TEST_F(BasefuncPath, AFailedWalkEndsTheWaitButSkipsTheWaypointsAction)
@@ -134,10 +167,13 @@ TEST_F(BasefuncPath, AFailedWalkEndsTheWaitButSkipsTheWaypointsAction)
     m_pChar->Command(kScriptMsg_patherror, nullptr);
     EXPECT_EQ(Vars(m_pChar)->m_lPathStatus, 1u);  // passed on to the class handler
     m_pChar->SchedUpdate();
-    // No UseObject (entry 6) for the failed walk.
+    // No UseObject (entry 6) for the failed walk, and the reserved point given up (entry 1) once,
+    // free again for the next round.
     for (int i = 0; i < KvLib::g_iUseNotes; ++i)
         EXPECT_NE(KvLib::g_aUseNotes[i].m_lEntry, 6u);
+    EXPECT_EQ(PathUseNotes(chair, 1), 1);
     EXPECT_FALSE(BVars(m_pChar)->m_lBaseFlags & kBfPathFailed);
+    EXPECT_FALSE(BVars(m_pChar)->m_lBaseFlags & kBfUsingPathObject);
 }
 
 TEST_F(BasefuncPath, F22ReturnsThreeForATakenUsePointWithoutWalkingAndReleasesAfterAFailedWalk)

@@ -9,6 +9,7 @@
 #include "script/scriptmsgids.h"
 
 #include <cstring>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -21,9 +22,9 @@ KVN_BEHAVE_NOTE(SmokeWalk, 1)
 KVN_BEHAVE_NOTE(SmokeTurn, 3)
 KVN_BEHAVE_NOTE(SmokeIdleWait, 0)
 
-SUsePropBlock Smoking(int32_t puffs, uint32_t source, int32_t range, bool right = true)
+SUsePropBlock Smoking(int32_t puffs, uint32_t source, int32_t range, bool right = true, bool holdOff = false)
 {
-    return SUsePropBlock().Int(puffs).Geom(source).Int(range).Bool(right).Bool(false);
+    return SUsePropBlock().Int(puffs).Geom(source).Int(range).Bool(right).Bool(holdOff);
 }
 
 class UseableSmoke : public UseableBench {
@@ -106,8 +107,39 @@ TEST_F(UseableSmoke, ASmokerPocketsItsItemSmokesEachPuffWithTheEmitterAndPutsAll
     EXPECT_EQ(CvVars(Root(civ))->m_rRightPocketItem, 0u);
 }
 
-// A range above 0 pauses relaxed after the puff, then waits for the idle animation; the first
-// test's range of 0 has neither.
+// Smoking with the left hand and the hold animations off: the left hand's item into the left
+// pocket, the cigarette at the left hand, the puff played with the left hand's flags, and at the
+// end the item back from the left pocket, the cigarette off the left hand and the hold
+// animations on again.
+TEST_F(UseableSmoke, TheLeftHandSmokesWithItsOwnPocketAndTheHoldAnimationsComeBackOn)
+{
+    m_pWorld->Word("Item__Getrhanditem", 0);
+    m_pWorld->Word("Item__Getlhanditem", 701);
+    m_pWorld->Word("Item__Attachlhand", 1);
+    ZScriptC* point = NewPoint(kUseSmoking, Smoking(1, 555, 0, false, true), "Smoke");
+    ZScriptC* civ = NewDrivenCivilian("Smoker");
+    Ready(civ);
+    Smoke(civ, point);
+    const std::string u = U(civ);
+    const std::vector<std::string> rows =
+        Rows({"Ztk3Actor__Disableubholdanims", "Ztk3Actor__Enableubholdanims", "Ztk3Actor__Putiteminleftpocket",
+              "Ztk3Actor__Putiteminrightpocket", "Item__Attachlhand", "Item__Attachrhand", "anim",
+              "Ztk3Actor__Pullitemfromleftpocket", "Ztk3Actor__Pullitemfromrightpocket", "Item__Detachlhand",
+              "Item__Detachrhand"});
+    const std::vector<std::string> want = {"Ztk3Actor__Disableubholdanims(" + u + ")",
+                                           "Ztk3Actor__Putiteminleftpocket(" + u + ", 701)",
+                                           "Item__Attachlhand(" + u + ", 800)",
+                                           "anim " + Id("/Ambient_02/Smoking") + " 1",
+                                           "Ztk3Actor__Pullitemfromleftpocket(" + u + ", 701)",
+                                           "Item__Detachlhand(" + u + ", 800)",
+                                           "Ztk3Actor__Enableubholdanims(" + u + ")"};
+    ASSERT_EQ(rows.size(), want.size()) << ::testing::PrintToString(rows);
+    for (size_t i = 0; i < want.size(); ++i)
+        EXPECT_EQ(rows[i].rfind(want[i], 0), 0u) << rows[i] << " is not " << want[i];
+    EXPECT_EQ(CvVars(Root(civ))->m_rLeftPocketItem, 0u);
+}
+
+// A range above 0 pauses relaxed after the puff, then waits for the idle animation.
 TEST_F(UseableSmoke, ARangeAboveZeroPausesRelaxedAfterEachPuff)
 {
     ZScriptC* point = NewPoint(kUseSmoking, Smoking(1, 555, 1), "Smoke");
@@ -121,10 +153,12 @@ TEST_F(UseableSmoke, ARangeAboveZeroPausesRelaxedAfterEachPuff)
                                         "SmokeIdleWait", "Ztk3Actor__Pullitemfromrightpocket(" + U(civ) + ", 700) -> 1"}));
 }
 
-// The relaxed pause lasts whole seconds, int(draw x range + 2): 2 s for a range of 1 whatever
-// the draw, 2 to 11 s for a range of 10. The pause is the only sleep of the use here (the walk,
-// the turn, the animations and the idle wait are noted and return at once). One fresh bench per
-// row: the bench's driver repeats its last call when the next civilian is made drivable.
+// The relaxed pause lasts whole seconds, int(draw x range + 2): none for a range of 0 (neither
+// sleep nor idle wait, whatever the draw), 2 s for a range of 1 whatever the draw, 2 to 11 s for
+// a range of 10, and draws a native cannot give (the message fuzz target answers any float)
+// kept within those bounds. The pause is the only sleep of the use here (the walk, the turn, the
+// animations and the idle wait are noted and return at once). One fresh bench per row: the
+// bench's driver repeats its last call when the next civilian is made drivable.
 struct SSmokePauseCase {
     int32_t m_iRange;
     std::vector<float> m_aDraws;
@@ -145,12 +179,16 @@ TEST_P(UseableSmokePause, ThePauseAfterAPuffLastsTheDrawnWholeSeconds)
     for (int32_t s : c.m_aSeconds)
         want.push_back(s * 1024);
     EXPECT_EQ(m_aSleeps, want);
-    EXPECT_EQ(m_pWorld->Lines("SmokeIdleWait").size(), c.m_aDraws.size());
+    EXPECT_EQ(m_pWorld->Lines("SmokeIdleWait").size(), c.m_aSeconds.size());
+    EXPECT_EQ(m_pWorld->Lines("anim " + Id("/Ambient_02/Smoking") + " ").size(), c.m_aDraws.size());
 }
 
 INSTANTIATE_TEST_SUITE_P(Ranges, UseableSmokePause,
-                         ::testing::Values(SSmokePauseCase{1, {0.0f, 0.999f}, {2, 2}},
-                                           SSmokePauseCase{10, {0.0f, 0.45f, 0.5f, 0.999f}, {2, 6, 7, 11}}));
+                         ::testing::Values(SSmokePauseCase{0, {0.5f, 0.999f}, {}}, SSmokePauseCase{1, {0.0f, 0.999f}, {2, 2}},
+                                           SSmokePauseCase{10, {0.0f, 0.45f, 0.5f, 0.999f}, {2, 6, 7, 11}},
+                                           SSmokePauseCase{10,
+                                                           {1e30f, -1e30f, std::numeric_limits<float>::quiet_NaN(), -0.5f},
+                                                           {11, 2, 2, 2}}));
 
 // Without a source (or a cigarette from it) the smoker stands relaxed as many times as it would
 // have puffed, and still pockets its item and takes it back.
