@@ -66,7 +66,8 @@ TEST(DebugRatingKitPlay, AMainSceneOfTheKitLevelShowsANewsRatingNameInCapitals)
                                   "KELVANE_DEBUG_SCENE_TEST",
                                   "KELVANE_DEBUG_STATE_TEST", "KELVANE_DEBUG_ITEM_TEST", "KELVANE_DEBUG_WEAPON_TEST",
                                   "KELVANE_PERF_LOG"},
-                                 60};
+                                 // ~55 s alone on one core; a loaded machine needs several times that.
+                                 240};
     const kvntest::SProcessResult run = kvntest::PlayKitScene(
         dir, dir / "pc", "KitLevel/KitLevel_Main",
         {"--deterministic", "--frames", "156", "--width", "640", "--height", "480", "--capture-dir", dir / "captures",
