@@ -26,7 +26,7 @@ TEST(KitLevelMods, AModsTextureAndRawMemberReplaceTheLevels)
                                  {"KELVANE_CAPTURE_DIR", "KELVANE_CAPTURE_EVERY", "SDL_VIDEO_DRIVER", "KELVANE_CAMERA",
                                   "KELVANE_HIDE_ENTRY", "KELVANE_MODS_DIR", "KELVANE_BUILTIN_MODS_DIR", "KELVANE_NO_MODS",
                                   "KELVANE_ENABLE_MOD", "KELVANE_ONLY_MODS"},
-                                 240};
+                                 500};  // ~1 min alone; a fully loaded machine took over 240 s
     const std::string captures = dir / "captures";
     // The pictures are read inside and outside the objects' rectangles only: the anti-aliasing
     // pass, a quarter of a software-rendered frame, is left out.
