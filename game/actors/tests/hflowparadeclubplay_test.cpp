@@ -1,4 +1,4 @@
-// Whole-program runs of the two special crowds' kit scenes (specialcrowdscene.py), without a
+// Whole-program runs of the two special crowds' kit scenes (paradeclubscene.py), without a
 // window: two deterministic runs of 300 frames each end with the same object dump. The
 // carnival's two floats stay parked on their first corner (no level control lets them move);
 // the carnival crowd lies on the ground and holds both floats with their footprints; the dancing
