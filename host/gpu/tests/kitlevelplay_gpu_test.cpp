@@ -186,10 +186,7 @@ TEST_F(KitLevelPlay, ShowsAndSoundsWhatTheLevelSaysAndRunsRepeatExactly)
     ASSERT_EQ(b.exitCode, 0) << b.err;
 
     const std::vector<std::string> files = kvntest::ListDir(first);
-    std::string names;
-    for (const std::string& f : files)
-        names += f + " ";
-    ASSERT_EQ(files.size(), 13u) << names;
+    ASSERT_EQ(files.size(), 13u);
     ASSERT_EQ(kvntest::ListDir(second), files);
     for (const std::string& f : files)
         EXPECT_TRUE(Read(first + "/" + f) == Read(second + "/" + f)) << f << ": the deterministic runs differ";

@@ -89,10 +89,7 @@ kvntest::SProcessResult SaveStateKitRun(const kvntest::TempDir& dir, const char*
 // they come back a little off the saving run's course. The alligator, never on screen, followed
 // the saved game exactly until the use points' civilians joined the Store; since then it comes
 // back a fraction of a unit off too (most likely through the random generator it shares with the
-// walkers, whose draws they move), so it is left out with them, and so are the people behind the
-// back wall (the resting civilians and the level control's two), who are in the camera's view
-// through the wall. The car, the radio and the television there are compared: the state is saved
-// with the car holding a path request in its stop zone and the television in its arrival program.
+// walkers, whose draws they move), so it is left out with them.
 bool SaveStateDumpCompared(const std::string& line)
 {
     if (line.find(" Lamp ZOMNILIGHT ") != std::string::npos)
@@ -100,7 +97,7 @@ bool SaveStateDumpCompared(const std::string& line)
     const size_t at = line.find_first_not_of(' ', line.find(':') + 1);
     if (at == std::string::npos)
         return true;
-    for (const char* walker : {"Civ", "Rat", "Bird", "UseSmoker", "UseVisitor", "Gator", "Rest", "CtlHuman"}) {
+    for (const char* walker : {"Civ", "Rat", "Bird", "UseSmoker", "UseVisitor", "Gator"}) {
         if (line.compare(at, std::strlen(walker), walker) == 0)
             return false;
     }
