@@ -57,6 +57,19 @@ const char* const kVisitorBox[] = {"0.62", "0.2", "0.82", "1.0"};
 const char* const kSmokerBox[] = {"0.82", "0.2", "1.0", "1.0"};
 const char* const kUserLit = "=565656";
 
+// The condensed trace equals the fixture golden `name`, or (KELVANE_UPDATE_TRACE) is written to it.
+void KitActorsMatchGolden(const std::string& condensed, const std::string& name)
+{
+    const std::string golden = kvntest::FixturePath(name);
+    if (std::getenv("KELVANE_UPDATE_TRACE")) {
+        std::ofstream(golden, std::ios::binary) << condensed;
+        return;
+    }
+    std::string want;
+    ASSERT_TRUE(kvntest::ReadFile(golden, &want)) << golden;
+    EXPECT_EQ(condensed, want);
+}
+
 TEST(KitLevelActors, TheLibrarysAnimalsAndCiviliansMoveAndRunRepeatExactly)
 {
     kvntest::TempDir dir;
@@ -91,14 +104,7 @@ TEST(KitLevelActors, TheLibrarysAnimalsAndCiviliansMoveAndRunRepeatExactly)
     for (const char* used : {"calls Cigs__Getcig Alllevels_Civilian ", "calls Ztk3Actor__Addmouthemitter Alllevels_Civilian ",
                              " UseCig1_smoke activate ", "calls Ztk3Actor__Restoreitembites Alllevels_Civilian "})
         EXPECT_NE(condensed.out.find(used), std::string::npos) << used;
-    const std::string golden = kvntest::FixturePath("scenekit/kitactors.trace");
-    if (std::getenv("KELVANE_UPDATE_TRACE")) {
-        std::ofstream(golden, std::ios::binary) << condensed.out;
-    } else {
-        std::string want;
-        ASSERT_TRUE(kvntest::ReadFile(golden, &want)) << golden;
-        EXPECT_EQ(condensed.out, want);
-    }
+    KitActorsMatchGolden(condensed.out, "scenekit/kitactors.trace");
 
     // The corner changes between the captures: the rats walk.
     const std::string first = captures + "/frame00150.png", last = captures + "/frame00300.png";
@@ -196,17 +202,11 @@ TEST(KitLevelActors, TheControllersAndRestingPeopleBehindTheBackWallRunRepeatExa
              " CtlHuman0 lightswitchchanged 8 bytes ", " CtlHuman1 lightswitchchanged 8 bytes ",
              "calls Debugfunctions__Displaypermanentscriptline Kvtest_Cue 1\n",
              "calls Audio__Playsound3D Alllevels_Radiocontroller ",
-             // a seat taken, and the waypoint notice with its point and code 7
+             // the ground seat taken (the chair seat finds no seat geom at its point and gives it
+             // up), and the waypoint notice with its point and code 7
              " RestSitter sitdown ", " RestGuard waypointnotify 8 bytes "})
         EXPECT_NE(condensed.out.find(told), std::string::npos) << told;
-    const std::string golden = kvntest::FixturePath("scenekit/kitcontrollers.trace");
-    if (std::getenv("KELVANE_UPDATE_TRACE")) {
-        std::ofstream(golden, std::ios::binary) << condensed.out;
-    } else {
-        std::string want;
-        ASSERT_TRUE(kvntest::ReadFile(golden, &want)) << golden;
-        EXPECT_EQ(condensed.out, want);
-    }
+    KitActorsMatchGolden(condensed.out, "scenekit/kitcontrollers.trace");
 }
 
 }  // namespace kitlevelactorstest
