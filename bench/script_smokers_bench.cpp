@@ -21,13 +21,13 @@
 // frame checks 460 (8.4 a run, 4.4M); and each call step takes a callee frame from the script
 // heap and gives it back (34 allocations at 523 and 51 frees at 152 a cigarette: 17.3M, 28% of
 // the run). Those alone, with no step's own code, are (19.1M + 17.3M + 4.8M) / 4.8M = 8.6x; the
-// steps' own code (the path follower's walk, 2.7M of it in looking up the use point's script by
-// class name, the alien calls' set-up, the records cleared) is the rest. The bound the Parts'
-// steps set on this engine is therefore about 8.6x, not 2x, and 12.9x is the measured figure; the
-// header's earlier 2.1x counted a run at 610 instructions, a tenth of what one costs. Bringing it
-// near 2x needs a cheaper script heap and scheduler pass, which every script pays alike. Before
-// the scheduler kept a thread that waits for the next frame out of its run lists until that
-// frame, a waiting thread ran again and again until its budget was spent: 108x.
+// steps' own code (the path follower's walk, 2.7M of it in finding its own and the use point's
+// scripts by class name, the alien calls' set-up, the records cleared) is the rest. The bound
+// these steps set on this engine is therefore about 8.6x, not 2x, and 12.9x is the measured
+// figure; an estimate of 2.1x had counted a run at 610 instructions, a tenth of what one costs.
+// Bringing it near 2x needs a cheaper script heap and scheduler pass, which every script pays
+// alike. Before the scheduler kept a thread that waits for the next frame out of its run lists
+// until that frame, a waiting thread ran again and again until its budget was spent: 108x.
 #include "bench/benchgeomscene.h"
 #include "bench/scriptnativebench.h"
 #include "bench/timeagainstreference.h"
