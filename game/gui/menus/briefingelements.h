@@ -112,6 +112,8 @@ public:
     SLine m_aLines[kObjectives];
     int m_iLines = 0;
     ZWINGROUP* m_apGroups[2 * kObjectives] = {};
+    // The in-game form's completed / not completed arrows.
+    ZWINGROUP* m_apArrows[kObjectives] = {};
     ZResourceManager* m_pResources = nullptr;
 };
 
