@@ -35,13 +35,6 @@ int8_t ZTK3NextPrev::m_iCurrentIdx = 0;
 bool ZTK3NextPrev::m_bNextTakeFocus = false;
 bool ZTK3NextPrev::m_bPrevTakeFocus = false;
 
-namespace {
-
-ZTK3GameData* BriefingGame()
-{
-    return dynamic_cast<ZTK3GameData*>(g_pGameData);
-}
-
 const char* BriefingLevelCode()
 {
     ZLevelLinking* linking = MenuLevelLinking();
@@ -49,11 +42,17 @@ const char* BriefingLevelCode()
     return code ? code : "";
 }
 
-// The text of a key, null when there is none.
 const char* BriefingText(const char* key)
 {
     ResourceCollection* texts = g_pEngineData ? g_pEngineData->m_pResources : nullptr;
     return texts ? texts->GetResourceText(key) : nullptr;
+}
+
+namespace {
+
+ZTK3GameData* BriefingGame()
+{
+    return dynamic_cast<ZTK3GameData*>(g_pGameData);
 }
 
 // An objective's resource under the level's objectives: in the folder of its changed path when

@@ -10,6 +10,11 @@
 #include <cstdint>
 
 
+// The current level's code ("M02"), empty without a campaign level.
+const char* BriefingLevelCode();
+// The scene's text of a key, null when there is none.
+const char* BriefingText(const char* key);
+
 // One objective's target page; shown only for an objective the mission has.
 class ZTK3BriefingDetailButton : public ZOpenSubwindow {
 public:

@@ -1,10 +1,8 @@
 #include "game/gui/menus/briefingpages.h"
 
-#include "engine/scene/enginedatabase.h"
 #include "engine/scene/gamedata.h"
-#include "engine/scene/textres.h"
-#include "game/campaign/levellinking.h"
 #include "game/campaign/tk3gamedata.h"
+#include "game/gui/menus/briefingelements.h"
 #include "game/gui/menus/credits.h"
 #include "game/gui/menus/menunavigation.h"
 #include "game/gui/menus/menutextblocks.h"
@@ -24,19 +22,6 @@
 int ZTK3DetailUpDown::m_iCurrentIdx = ZTK3DetailUpDown::kNoPaging;
 
 namespace {
-
-const char* PagesLevelCode()
-{
-    ZLevelLinking* linking = MenuLevelLinking();
-    const char* code = linking ? linking->GetCurrentLevelName() : nullptr;
-    return code ? code : "";
-}
-
-const char* PagesText(const char* key)
-{
-    ResourceCollection* texts = g_pEngineData ? g_pEngineData->m_pResources : nullptr;
-    return texts ? texts->GetResourceText(key) : nullptr;
-}
 
 IWindowInterface* PagesTopWindow()
 {
@@ -120,8 +105,8 @@ void ZTK3GuiElementContainingTextSlider::ReleaseResources(ZResourceManager* reso
 zstring ZTK3BriefingDetail::AppendDetail(const char* objective, const char* name)
 {
     char key[192];
-    SDL_snprintf(key, sizeof key, "/%s/MissionObjectives/%s/%s", PagesLevelCode(), objective ? objective : "", name);
-    const char* text = PagesText(key);
+    SDL_snprintf(key, sizeof key, "/%s/MissionObjectives/%s/%s", BriefingLevelCode(), objective ? objective : "", name);
+    const char* text = BriefingText(key);
     if (!text)
         return zstring();
     std::string line = MenuLocalText("AllLevels/Interface", name);
@@ -134,7 +119,7 @@ zstring ZTK3BriefingDetail::AppendDetail(const char* objective, const char* name
 zstring ZTK3BriefingDetail::PictureName(int number, const char* objective)
 {
     // In the fourth mission three targets' pictures carry the objective's own name.
-    if (SDL_strcasecmp(PagesLevelCode(), "M04") == 0 && (number == 2 || number == 5 || number == 6))
+    if (SDL_strcasecmp(BriefingLevelCode(), "M04") == 0 && (number == 2 || number == 5 || number == 6))
         return zstring(objective);
     std::string name = objective ? objective : "";
     name += "Picture";
@@ -161,8 +146,8 @@ ZGUIElementLink ZTK3BriefingDetail::Setup(const float* position, ZResourceManage
     const float y = pictureAt[1] + (picture ? 98.0f : 32.0f);
 
     char key[192];
-    SDL_snprintf(key, sizeof key, "%s/MissionObjectives/%s/WhoOrWhat", PagesLevelCode(), m_Objective.c_str());
-    const char* who = PagesText(key);
+    SDL_snprintf(key, sizeof key, "%s/MissionObjectives/%s/WhoOrWhat", BriefingLevelCode(), m_Objective.c_str());
+    const char* who = BriefingText(key);
     m_Name = who ? PagesUpper(who) : zstring();
     if (who && resources) {
         const float at[3] = {x, y - 20.0f, 0.0f};
@@ -172,9 +157,9 @@ ZGUIElementLink ZTK3BriefingDetail::Setup(const float* position, ZResourceManage
             m_pNameGroup->SetText(m_Name.c_str());
     }
 
-    SDL_snprintf(key, sizeof key, "/%s/MissionObjectives/%s/ObjectiveDetail", PagesLevelCode(), m_Objective.c_str());
+    SDL_snprintf(key, sizeof key, "/%s/MissionObjectives/%s/ObjectiveDetail", BriefingLevelCode(), m_Objective.c_str());
     const float sliderAt[3] = {pictureAt[0], y, 0.0f};
-    ShowInSlider(sliderAt, "Yellow", picture ? 9 : 12, PagesText(key), resources, parent);
+    ShowInSlider(sliderAt, "Yellow", picture ? 9 : 12, BriefingText(key), resources, parent);
 
     std::string details;
     for (const char* field : {"Height", "Weight", "Hair", "Age"})

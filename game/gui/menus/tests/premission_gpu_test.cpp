@@ -45,12 +45,14 @@ TEST(PremissionPlay, PackingTwoWeaponsTheirDetailsAndTheUpgradeScreen)
     ASSERT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(r.err.find("menu: weapon details: no template"), std::string::npos) << r.err;
 
-    // The detail view: its cleared background (the menu camera's clear colour) holds the model
-    // (the orange quad, darkened without lights), fitted inside it without touching its edges.
-    const char* code =
+    // Python that reads a capture as an array a of rows of RGB pixels.
+    const std::string readCapture =
         "import sys; sys.path.insert(0, sys.argv[1]); import pngfile, numpy as np\n"
         "w, h, px = pngfile.read(open(sys.argv[2], 'rb').read())\n"
-        "a = np.frombuffer(px, np.uint8).reshape(h, w, -1).astype(int)[:, :, :3]\n"
+        "a = np.frombuffer(px, np.uint8).reshape(h, w, -1).astype(int)[:, :, :3]\n";
+    // The detail view: its cleared background (the menu camera's clear colour) holds the model
+    // (the orange quad, darkened without lights), fitted inside it without touching its edges.
+    const std::string code = readCapture +
         "view = (a[:, :, 0] > 240) & (a[:, :, 1] < 20) & (a[:, :, 2] > 240)\n"
         "vy, vx = np.where(view)\n"
         "box = np.zeros_like(view); box[vy.min():vy.max() + 1, vx.min():vx.max() + 1] = True\n"
@@ -69,10 +71,7 @@ TEST(PremissionPlay, PackingTwoWeaponsTheirDetailsAndTheUpgradeScreen)
 
     // The briefing's named colour sets: the protected person's label in red, the description in
     // yellow (the menus' default colour is a grey).
-    const char* colours =
-        "import sys; sys.path.insert(0, sys.argv[1]); import pngfile, numpy as np\n"
-        "w, h, px = pngfile.read(open(sys.argv[2], 'rb').read())\n"
-        "a = np.frombuffer(px, np.uint8).reshape(h, w, -1).astype(int)[:, :, :3]\n"
+    const std::string colours = readCapture +
         "red = ((a[:, :, 0] > 180) & (a[:, :, 1] < 110) & (a[:, :, 2] < 110)).sum()\n"
         "yellow = ((a[:, :, 0] > 180) & (a[:, :, 1] > 160) & (a[:, :, 2] < 120)).sum()\n"
         "print('red', red, 'yellow', yellow)\n"
