@@ -86,6 +86,8 @@ KVN_SCRIPT_DATA(KVTEST) SCreatorList s_Creators = {948,
                                                    &s_KvTestLibrary.m_Useable.m_aClasses[kUseConsumeobject].m_Class,
                                                    &s_KvTestLibrary.m_Useable.m_aClasses[kUsePiss].m_Class,
                                                    &s_KvTestLibrary.m_Useable.m_aClasses[kUseTalk].m_Class,
+                                                   // The dogs and the poodle.
+                                                   &s_KvTestLibrary.m_Dog.m_Class, &s_KvTestLibrary.m_Poodle.m_Class,
                                                    nullptr}};
 KVN_SCRIPT_DATA(KVTEST) void* s_apImports[716];
 KVN_SCRIPT_DATA(KVTEST) void* s_apServices[27];

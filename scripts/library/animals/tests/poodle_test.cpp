@@ -517,3 +517,89 @@ TEST_F(Poodle, VisualGradingSparesAnOwnerWhoIsThePlayerAndNoticesFood)
 }
 
 }  // namespace
+
+namespace {
+
+// Stand-ins for the idle's helpers that note their name and take no time.
+float PdBandMove(_ScriptState* ctx)
+{
+    KVN_BEGIN(KvNoLocals, 0);
+    kvntest::g_DogNotes.m_Lines.push_back("move");
+    KVN_RETURN();
+    KVN_END();
+}
+float PdBandSit(_ScriptState* ctx)
+{
+    KVN_BEGIN(KvNoLocals, 0);
+    kvntest::g_DogNotes.m_Lines.push_back("sit");
+    KVN_RETURN();
+    KVN_END();
+}
+float PdBandSitOrLie(_ScriptState* ctx)
+{
+    KVN_BEGIN(KvNoLocals, 0);
+    kvntest::g_DogNotes.m_Lines.push_back("sitorlie");
+    KVN_RETURN();
+    KVN_END();
+}
+
+}  // namespace
+
+// 10,000 passes of the idle behaviour drawn from the test LCG: each band of r x 10 comes up as
+// often as its width says, within 1 %. A pass starts with its move around the owner (the turn's
+// and the sniffing walk's own closing moves are not passes) and is told by what it plays first.
+TEST_F(Poodle, TheIdleBandsComeUpAsOftenAsTheirWidths)
+{
+    Stub(Pd().m_MoveRandomlyAroundOwner, &PdBandMove);
+    Stub(Pd().m_PlaySitAnimation, &PdBandSit);
+    Stub(Pd().m_PlaySitOrLieAnimation, &PdBandSitOrLie);
+    m_pWorld->Word("Zlink__Canplayanim", 1);
+    m_pWorld->m_bTrace = false;
+    ZScriptC* dog = NewPoodle();
+    const std::vector<std::string>& notes = kvntest::g_DogNotes.m_Lines;
+    // The bands by their first play: sit or lie and nothing after it (0-1), sit without a yawn
+    // (1-2), sit or lie then lying plays (2-5), a scratch (5-6), sit and yawn (6-7), a turn (7-8),
+    // sniffing walks (8-10).
+    enum { kSleep, kSit, kLying, kScratch, kYawn, kTurn, kSniff, kBands };
+    const double widths[kBands] = {0.1, 0.1, 0.3, 0.1, 0.1, 0.1, 0.2};
+    std::array<int, kBands> seen{};
+    int passes = 0;
+    size_t at = notes.size();
+    auto is = [&](size_t i, const char* line) { return i < notes.size() && notes[i] == line; };
+    while (passes < 10000) {
+        Frames(dog, 50, 2.0f);
+        // Classify every complete pass: one whose next pass has begun.
+        for (;;) {
+            while (at < notes.size() && notes[at] != "move")
+                ++at;
+            size_t next = at + 1;
+            while (next < notes.size() &&
+                   !(notes[next] == "move" && !is(next - 1, "anim /Movement/Wait_Turn") &&
+                     !is(next - 1, "anim /Movement/Walk_Sniff")))
+                ++next;
+            if (next >= notes.size())
+                break;
+            const size_t first = at + 1;
+            int band = kBands;
+            if (is(first, "sitorlie"))
+                band = is(first + 1, "anim /Movement/Wait_LiePlay") || is(first + 1, "anim /Movement/Wait_LieRoll") ? kLying
+                                                                                                                  : kSleep;
+            else if (is(first, "sit"))
+                band = is(first + 1, "anim /Movement/UB_Yawn") ? kYawn : kSit;
+            else if (is(first, "anim /Movement/Wait_Scratch"))
+                band = kScratch;
+            else if (is(first, "anim /Movement/Wait_Turn"))
+                band = kTurn;
+            else if (is(first, "anim /Movement/Walk_Sniff"))
+                band = kSniff;
+            ASSERT_LT(band, kBands) << "an unknown pass at note " << first << ": " << (first < notes.size() ? notes[first] : "");
+            ++seen[band];
+            ++passes;
+            at = next;
+        }
+        ASSERT_EQ(Current(dog), PSt(kPd_WanderNearOwnerState));
+    }
+    m_pWorld->m_bTrace = true;
+    for (int b = 0; b < kBands; ++b)
+        EXPECT_NEAR(seen[b] / double(passes), widths[b], 0.01) << "band " << b;
+}
