@@ -10,6 +10,17 @@
 // top of the calls they make. "clips/round" and "walks/round" show that the run covers the idle
 // cycles (the dogs' stands, sits and lies, the poodles' idle bands and their walks within the
 // leash) and not only waiting.
+//
+// Against the limit of 2x (Release, callgrind, instructions over three rounds of 40 animals x
+// 1,000 frames): the animals 316.6M, the replay 55.2M, 5.7x (4.4x by the clock); 2,638 against 460
+// an animal frame, 3.35 natives an animal frame. The animals run 0.58 times an animal frame (77,033
+// runs in the whole program, the 300 warm-up frames with them), so the resume's own machinery (some
+// 500 instructions a run, see the birds' and smokers' notes) is about 290 an animal frame, 0.63x of
+// the replay: unlike the birds' and the guards', the waits do not bound this run above the limit.
+// What the rest is: the script heap's allocation and freeing of the calls' frames and callee
+// buffers (some 36M), clearing them (memset, 32M with the replay's record clears), the frame checks
+// (17M), the dogs' stand, sit and lie plays and their idle runs (each a call through the table into
+// the base's play and its wait). The limit is not met; no step of the classes forces the excess.
 #include "bench/benchgeomscene.h"
 #include "bench/scriptnativebench.h"
 #include "bench/timeagainstreference.h"
