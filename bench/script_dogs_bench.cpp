@@ -11,16 +11,17 @@
 // cycles (the dogs' stands, sits and lies, the poodles' idle bands and their walks within the
 // leash) and not only waiting.
 //
-// Against the limit of 2x (Release, callgrind, instructions over three rounds of 40 animals x
-// 1,000 frames): the animals 316.6M, the replay 55.2M, 5.7x (4.4x by the clock); 2,638 against 460
-// an animal frame, 3.35 natives an animal frame. The animals run 0.58 times an animal frame (77,033
-// runs in the whole program, the 300 warm-up frames with them), so the resume's own machinery (some
-// 500 instructions a run, see the birds' and smokers' notes) is about 290 an animal frame, 0.63x of
-// the replay: unlike the birds' and the guards', the waits do not bound this run above the limit.
-// What the rest is: the script heap's allocation and freeing of the calls' frames and callee
-// buffers (some 36M), clearing them (memset, 32M with the replay's record clears), the frame checks
-// (17M), the dogs' stand, sit and lie plays and their idle runs (each a call through the table into
-// the base's play and its wait). The limit is not met; no step of the classes forces the excess.
+// Where the limit of 2x stands (Release, callgrind, instructions over three rounds of 40 animals
+// x 1,000 frames): the animals 316.6M, the replay 55.2M, 5.7x (4.4x by the clock); 2,638 against
+// 460 an animal frame (3.35 natives). Every run is a wait the classes' steps ask for (a clip's
+// end, a walk's arrival, a sleep of the idles): 77,033 runs in the program's 3,300 frames of 40
+// animals, 0.58 an animal frame. A run's entry, resume and filing cost 639 instructions of their
+// own (the script's update 591, the scheduler's after-run 48), 371 an animal frame, and the
+// scheduler's pass over its lists 254 an animal frame: 625 before a script does anything, 1.36x
+// the replay, so the steps bound the ratio at (460 + 625) / 460 = 2.4x and the limit of 2x cannot
+// hold. Of the rest, the script heap's allocation and freeing of the calls' frames and callee
+// buffers is some 63M, clearing them (memset, with the replay's record clears) 32M and the frame
+// checks 17M.
 #include "bench/benchgeomscene.h"
 #include "bench/scriptnativebench.h"
 #include "bench/timeagainstreference.h"
@@ -200,17 +201,10 @@ struct SDogScene : SBenchGeomScene {
     void Frame()
     {
         SDogBenchWorld& w = s_DogWorld;
-        w.m_fNow += kDogBenchFrame;
-        m_pSystem->SetTime(static_cast<int32_t>(w.m_fNow * 1024.0f + 0.5f));
-        m_pSystem->m_fDeltaFrameTime = kDogBenchFrame;
-        kvnbench::ScriptBenchDeliverEnds(w.m_Arrivals, w.m_ClipEnds, [this](uint32_t geom) { return Live(geom); });
-        m_pDb->ScheduledUpdate();
+        kvnbench::ScriptBenchFrame(*this, w.m_fNow, kDogBenchFrame, w.m_Arrivals, w.m_ClipEnds,
+                                   [this](uint32_t geom) { return Live(geom); });
     }
-    ZScriptC* Live(uint32_t geom) const
-    {
-        auto it = m_ByGeom.find(geom);
-        return it != m_ByGeom.end() && it->second->m_pInfo ? it->second : nullptr;
-    }
+    ZScriptC* Live(uint32_t geom) const { return kvnbench::ScriptBenchLive(m_ByGeom, geom); }
 
     ZScheduledUpdate* m_pScheduler = nullptr;
     std::unordered_map<uint32_t, ZScriptC*> m_ByGeom;
@@ -239,10 +233,7 @@ struct SDogsIdling {
     [[gnu::noinline]] void Reference()
     {
         // The replay draws and numbers clips as the run did: what it changes is put back after it.
-        const uint32_t lcg = s_DogWorld.m_lLcg, handles = s_DogWorld.m_lHandles;
-        kvnbench::ScriptBenchReplay(m_Calls);
-        s_DogWorld.m_lLcg = lcg;
-        s_DogWorld.m_lHandles = handles;
+        kvnbench::ScriptBenchReplayKeeping(m_Calls, s_DogWorld.m_lLcg, s_DogWorld.m_lHandles);
     }
     std::vector<const ScriptInterface*> m_Calls;
     uint64_t m_lClips = 0;
