@@ -446,6 +446,7 @@ public:
     class ZTK3MovementPrimaryMove* PrimaryMove();
     // One line of the frame trace, when it is on (tesker3trace.cpp).
     void TraceFrame();
+    void TraceFight(unsigned frame);
     uint32_t m_lTracedFrames = 0;
 
     // The player's animations (tesker3anims.cpp): the table of every animation the player plays
