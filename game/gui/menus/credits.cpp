@@ -12,6 +12,7 @@
 #include "game/gui/toolkit/wingroup.h"
 #include "game/gui/toolkit/wininput.h"
 #include "game/gui/xmlmenu/menuattributes.h"
+#include "game/gui/xmlmenu/menuaudio.h"
 #include "game/gui/xmlmenu/resourcemanager.h"
 #include "game/gui/xmlmenu/xmlguisystem.h"
 
@@ -165,6 +166,7 @@ void ZTextCredits::readParams(const char** attributes, ZMenuElements* elements)
 
 ZGUIElementLink ZTextCredits::Setup(const float* position, ZResourceManager* resources, ZWINGROUP* parent)
 {
+    MenuStartCreditsMusic();
     ZXMLGUISystem* system = GameGUISystem();
     if (!system || system->IsOpening()) {
         m_fScroll = -4.0f;
@@ -262,6 +264,7 @@ void ZTextCredits::Click(int event, int, ZXMLGUISystem*)
 void ZTextCredits::ReleaseResources(ZResourceManager* resources)
 {
     ZTextLines::ReleaseResources(resources);
+    MenuEndCreditsMusic();
 }
 
 // --- slider ---
