@@ -1,9 +1,12 @@
 // The player's frame trace (KELVANE_TRACE_PLAYER): one line a frame with the movement status,
 // the control scheme, the player's own status, the speed percentage, the root and the ground movement's animation;
-// while he climbs a wall or hugs a ledge, a second line with that state's id, sub-state and animation.
+// while he climbs a wall or hugs a ledge, a second line with that state's id, sub-state and animation;
+// and a line for each context action the use or pick-up input performs.
 #include "game/player/tesker3.h"
 
+#include "engine/events/action.h"
 #include "engine/foundation/envswitch.h"
+#include "engine/foundation/sysinterface.h"
 #include "game/player/movement/tk3movementclimbwall.h"
 #include "game/player/movement/tk3movementhugwall.h"
 #include "game/player/movement/tk3movementprimary.h"
@@ -37,4 +40,14 @@ void ZTesker3::TraceFrame()
     if (guided)
         SDL_Log("player guide %u: move %u sub %d root %.3f %.3f %.3f prc %.3f anim %s", m_lTracedFrames - 1,
                 unsigned(active->GetTypeID()), sub, double(root[0]), double(root[1]), double(root[2]), double(prc), guided);
+}
+
+void ZTesker3::TraceContextAction(int32_t kind, ZAction* action)
+{
+    if (!EnvSwitchOn("KELVANE_TRACE_PLAYER"))
+        return;
+    ZGEOM* on = action ? action->m_pGeom : nullptr;
+    SDL_Log("player context %d type %d on %s at %d", int(kind), action ? int(action->m_eType) : -1,
+            on && on->GetName() ? on->GetName() : "-",
+            g_pSysInterface ? int(g_pSysInterface->m_FrameTime.secs) : 0);
 }
