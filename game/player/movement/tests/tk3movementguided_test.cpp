@@ -126,6 +126,27 @@ TEST_F(TK3MovementGuided, AGuideToPositionReachesItsTargetAtTheSegmentsEnd)
     }
 }
 
+TEST_F(TK3MovementGuided, AGuideToPositionInControlEndsWithItsAnimationAndCountsAsReached)
+{
+    // Played the way a frame plays it: the body's layer runs out and the body reports the end
+    // with its control word, in which the IK link object has cleared bit 8.
+    ZTesker3* hero = Hero();
+    ASSERT_NE(hero, nullptr);
+    auto* move = static_cast<ToMatPos*>(hero->GetMovement(ZTesker3::kMoveGuideToMatPos));
+    static Animation::Header anim;
+    std::memset(&anim, 0, sizeof anim);
+    anim.m_sFrames = 26;
+    anim.m_bActorFlags = ZLNKOBJ::kHeaderGroundTrack;
+    const float mat[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1}, pos[3] = {10, 0, 20};
+    ASSERT_TRUE(move->GuideToMatPos(mat, pos, &anim, 0.0f));
+    hero->SetActiveMovement(ZTesker3::kMoveGuideToMatPos);
+    ASSERT_EQ(hero->m_pBaseGeom->GetControl() & 8u, 0u);
+    for (int frame = 0; frame < 40 && move->m_bGuideActive; ++frame)
+        hero->UpdateAnimationsAndGroundLink(1.0f / 25.0f);
+    EXPECT_FALSE(move->m_bGuideActive);
+    EXPECT_FALSE(move->WantControl(mat, pos, pos));
+}
+
 TEST_F(TK3MovementGuided, AGuideToPositionSavesItsAnimationByLayer)
 {
     ZTesker3* hero = Hero();
