@@ -1,5 +1,6 @@
 // The scene name of a scene ZIP on the emulated disc, read from arbitrary bytes: the end
 // record, the central directory and its lengths all come from the input.
+#include "fuzz/fuzzdispatch.h"
 #include "host/disc.h"
 #include "host/userdir.h"
 
@@ -24,8 +25,7 @@ bool WriteAll(const std::string& path, const void* data, size_t size)
 
 bool Setup()
 {
-    char pattern[] = "/tmp/kvn-disc-fuzz-XXXXXX";
-    const char* dir = mkdtemp(pattern);
+    const char* dir = FuzzTempFolder();
     if (!dir)
         return false;
     s_Root = std::string(dir) + "/install";

@@ -2,9 +2,14 @@
 // name (fuzz/kvn_fuzz_<name> links to it) or by KVN_FUZZ_TARGET, and every call goes to it.
 #include "fuzz/fuzzdispatch.h"
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <string>
+#include <system_error>
 
 namespace {
 const SFuzzTarget* s_pTarget = nullptr;
@@ -48,4 +53,28 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     return s_pTarget->testOne(data, size);
+}
+
+namespace {
+std::string s_TempFolder;
+
+void RemoveTempFolder()
+{
+    std::error_code ignored;
+    std::filesystem::remove_all(s_TempFolder, ignored);
+}
+}  // namespace
+
+const char* FuzzTempFolder()
+{
+    if (s_TempFolder.empty()) {
+        const char* tmp = std::getenv("TMPDIR");
+        std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/kvn-" + (s_pTarget ? s_pTarget->name : "any") +
+                              "-fuzz-XXXXXX";
+        if (!mkdtemp(pattern.data()))
+            return nullptr;
+        s_TempFolder = pattern;
+        std::atexit(RemoveTempFolder);
+    }
+    return s_TempFolder.c_str();
 }

@@ -12,3 +12,8 @@ struct SFuzzTarget {
 
 extern const SFuzzTarget g_aFuzzTargets[];
 extern const size_t g_nFuzzTargets;
+
+// A folder of the running target's own under $TMPDIR (else /tmp), "kvn-<target>-fuzz-XXXXXX", made
+// on the first call and removed with everything in it when the run exits; null when it cannot be
+// made. A crashing run leaves it behind with the files that crashed it.
+const char* FuzzTempFolder();

@@ -1,5 +1,6 @@
 // Card files with a CRC word from arbitrary bytes: the check reads within the file's size, and a
 // file written through the padding stream always checks valid.
+#include "fuzz/fuzzdispatch.h"
 #include "game/campaign/saves/mccrcstream.h"
 #include "host/userdir.h"
 
@@ -10,8 +11,7 @@ namespace {
 
 bool Setup()
 {
-    char pattern[] = "/tmp/kvn-mccrc-fuzz-XXXXXX";
-    const char* dir = mkdtemp(pattern);
+    const char* dir = FuzzTempFolder();
     if (!dir)
         return false;
     UserSetRoot(dir);

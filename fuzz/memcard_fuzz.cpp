@@ -1,5 +1,6 @@
 // The memory card reading files written from arbitrary bytes: streams read in pieces of sizes
 // taken from the input, whole-file loads and directory entries.
+#include "fuzz/fuzzdispatch.h"
 #include "host/memcard.h"
 #include "host/memcardstream.h"
 #include "host/userdir.h"
@@ -15,8 +16,7 @@
 namespace {
 bool Setup()
 {
-    char pattern[] = "/tmp/kvn-memcard-fuzz-XXXXXX";
-    const char* dir = mkdtemp(pattern);
+    const char* dir = FuzzTempFolder();
     if (!dir)
         return false;
     UserSetRoot(dir);

@@ -1,5 +1,6 @@
 // One contract file on arbitrary bytes: the file is loaded as the store loads it and read into
 // a contract record.
+#include "fuzz/fuzzdispatch.h"
 #include "host/modjson.h"
 #include "host/mods/modcontracts.h"
 #include "host/mods/modmanifest.h"
@@ -18,8 +19,7 @@ const std::string& ContractPath()
 {
     static std::string path;
     if (path.empty()) {
-        char pattern[] = "/tmp/kvn-modcontract-fuzz-XXXXXX";
-        const char* made = mkdtemp(pattern);
+        const char* made = FuzzTempFolder();
         path = std::string(made ? made : "/tmp") + "/contract.json";
     }
     return path;

@@ -1,5 +1,6 @@
 // mod.json on arbitrary bytes: the input is the one file of a folder package whose manifest is
 // parsed into a mod record.
+#include "fuzz/fuzzdispatch.h"
 #include "host/mods/modmanifest.h"
 #include "host/mods/modpackage.h"
 
@@ -17,8 +18,7 @@ const std::string& Folder()
 {
     static std::string path;
     if (path.empty()) {
-        char pattern[] = "/tmp/kvn-modmanifest-fuzz-XXXXXX";
-        const char* made = mkdtemp(pattern);
+        const char* made = FuzzTempFolder();
         path = made ? made : "/tmp";
     }
     return path;

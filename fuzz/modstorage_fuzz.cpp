@@ -1,6 +1,7 @@
 // Any bytes as a mod's storage file: read by kvn.storage.read, written back by
 // kvn.storage.write and read and written again; what the first write stored is a fixed point
 // (the second stores the same value, objects compared without their member order).
+#include "fuzz/fuzzdispatch.h"
 #include "host/modjson.h"
 #include "host/mods/lua/luastorage.h"
 #include "host/userdir.h"
@@ -71,8 +72,8 @@ bool ReadAndWrite(lua_State* L)
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     SDL_SetLogPriorities(SDL_LOG_PRIORITY_CRITICAL);
-    char folder[] = "/tmp/kvn-modstorage-fuzz-XXXXXX";
-    if (!mkdtemp(folder))
+    const char* folder = FuzzTempFolder();
+    if (!folder)
         abort();
     UserSetRoot(folder);
     if (!StorageFilePath("fuzz", "k", s_szFile) || !UserFileMakeParent(s_szFile))

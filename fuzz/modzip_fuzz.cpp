@@ -1,5 +1,6 @@
 // Mod archive packages on arbitrary bytes: the input is written to a file that is opened as a
 // package; every accepted member is sized and read, and a few folders are tested.
+#include "fuzz/fuzzdispatch.h"
 #include "host/mods/modpackage.h"
 
 #include <SDL3/SDL_iostream.h>
@@ -16,8 +17,7 @@ const std::string& ArchivePath()
 {
     static std::string path;
     if (path.empty()) {
-        char pattern[] = "/tmp/kvn-modzip-fuzz-XXXXXX";
-        const char* made = mkdtemp(pattern);
+        const char* made = FuzzTempFolder();
         path = std::string(made ? made : "/tmp") + "/input.kvmod";
     }
     return path;

@@ -4,6 +4,7 @@
 // first byte gives the number of blocks (1-8), the next bytes their lengths (two bytes each,
 // little-endian, at most 2,048); the rest is their contents. A block whose content is short is
 // padded with a tag and a kind so that the lookup gets past its first refusals.
+#include "fuzz/fuzzdispatch.h"
 #include "engine/render/primhandles.h"
 #include "host/disc.h"
 #include "host/gpu/drawuniforms.h"
@@ -45,8 +46,8 @@ float TouchExtension(const SPcMaterialExtension* ext)
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     // A folder with a scene archive counts as a PC installation.
-    char folder[] = "/tmp/kvn_pmfx_fuzz_XXXXXX";
-    if (!mkdtemp(folder))
+    const char* folder = FuzzTempFolder();
+    if (!folder)
         return 0;
     const std::string scenes = std::string(folder) + "/Scenes";
     SDL_CreateDirectory(scenes.c_str());

@@ -2,6 +2,7 @@
 // opened as an installation; when it indexes, its root is listed and every top-level child
 // looked up (files are extracted into a scratch user folder). The same bytes are read as a PC
 // scene archive, one member picked by its name's ending.
+#include "fuzz/fuzzdispatch.h"
 #include "host/pcdata/pczip.h"
 #include "host/sound/pcscenezip.h"
 #include "host/userdir.h"
@@ -21,8 +22,7 @@ std::string Scratch()
 {
     static std::string folder;
     if (folder.empty()) {
-        char pattern[] = "/tmp/kvn-pczip-fuzz-XXXXXX";
-        const char* made = mkdtemp(pattern);
+        const char* made = FuzzTempFolder();
         folder = made ? made : "/tmp";
         UserSetRoot(folder.c_str());
     }

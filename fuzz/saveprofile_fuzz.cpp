@@ -2,6 +2,7 @@
 // migration, the slot checks and the campaign test; what was read, written and read again is a
 // fixed point. Mostly in memory; one input in 64 also goes through the file (backup, list,
 // atomic write).
+#include "fuzz/fuzzdispatch.h"
 #include "game/campaign/saveprofile.h"
 #include "game/campaign/saves/profilefields.h"
 #include "game/campaign/saves/profilefile.h"
@@ -22,8 +23,7 @@ std::string s_Path;
 
 bool Setup()
 {
-    char pattern[] = "/tmp/kvn-saveprofile-fuzz-XXXXXX";
-    const char* dir = mkdtemp(pattern);
+    const char* dir = FuzzTempFolder();
     if (!dir)
         return false;
     UserSetRoot(dir);

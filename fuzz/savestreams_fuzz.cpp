@@ -1,6 +1,7 @@
 // The streams a saved game is restored from: a profile document from the input at the pending
 // load path, opened under a name from the input's first line ("kvnprofile:..." or a card file),
 // and read to its end in pieces.
+#include "fuzz/fuzzdispatch.h"
 #include "game/campaign/saves/profilefile.h"
 #include "game/campaign/saves/savestreams.h"
 #include "host/userdir.h"
@@ -16,8 +17,7 @@ namespace {
 
 bool Setup()
 {
-    char pattern[] = "/tmp/kvn-savestreams-fuzz-XXXXXX";
-    const char* dir = mkdtemp(pattern);
+    const char* dir = FuzzTempFolder();
     if (!dir)
         return false;
     UserSetRoot(dir);

@@ -1,4 +1,5 @@
 // The PC scene archive reader on arbitrary bytes: members are read by a few name endings.
+#include "fuzz/fuzzdispatch.h"
 #include "host/sound/pcscenezip.h"
 
 #include <SDL3/SDL_iostream.h>
@@ -24,8 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static std::string path;
     if (path.empty()) {
-        char pattern[] = "/tmp/kvn-scenezip-fuzz-XXXXXX";
-        const char* made = mkdtemp(pattern);
+        const char* made = FuzzTempFolder();
         path = std::string(made ? made : "/tmp") + "/scene.zip";
     }
     SDL_IOStream* file = SDL_IOFromFile(path.c_str(), "wb");

@@ -2,6 +2,7 @@
 // for the console stream file, and a quiet log.
 #pragma once
 
+#include "fuzz/fuzzdispatch.h"
 #include "host/sound/wavecache.h"
 #include "host/sysfilesdl.h"
 
@@ -39,8 +40,7 @@ inline std::string ScratchStreamFile()
 {
     static std::string path;
     if (path.empty()) {
-        char pattern[] = "/tmp/kvn-soundwave-fuzz-XXXXXX";
-        const char* made = mkdtemp(pattern);
+        const char* made = FuzzTempFolder();
         path = std::string(made ? made : "/tmp") + "/stream.str";
     }
     return path;

@@ -124,8 +124,8 @@ public:
     // Deletes the root object (and with it the tree), then the geom buffer.
     void DeleteAllGeoms();
     // Forgets the scene's class-wide instances (geom and event buffers, shared event-list
-    // buffers, material descriptions, the tracking list), which live in an engine run's memory:
-    // a restart resets that memory without freeing the scene.
+    // buffers, material descriptions, the tracking list, the animation database), which live in
+    // an engine run's memory: a restart resets that memory without freeing the scene.
     static void NukeSceneStatics();
     bool SceneLoadFailed() const { return m_bLoadFailed; }
     // Logs "scene: cannot load <scene>: <reason>" and marks the load failed; returns false.

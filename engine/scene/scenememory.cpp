@@ -54,6 +54,9 @@ void ZEngineDataBase::NukeSceneStatics()
     ZLIST::m_TrackLinkObjectsInstance = nullptr;
     if (g_pGameData)
         g_pGameData->m_pTrackLinkObjects = nullptr;
+    // The scene's animation database goes with the memory too, without its destructor; a next
+    // scene without one of its own must not find it.
+    Animation::manager = nullptr;
 }
 
 void ZEngineDataBase::DeleteAllGeoms()

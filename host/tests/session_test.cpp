@@ -1,7 +1,9 @@
 // A game session's teardown and an engine restart, each run in a child process: they take the
 // session objects down.
+#include "engine/animphys/animmanager.h"
 #include "engine/animphys/rigidbodypool.h"
 #include "engine/animphys/shatter.h"
+#include "engine/render/primskeleton.h"
 #include "engine/scene/eventbase.h"
 #include "engine/scene/geom.h"
 #include "engine/scene/gamedata.h"
@@ -13,6 +15,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
+#include <new>
 
 namespace {
 
@@ -62,6 +66,27 @@ TEST(HostSession, RestartForgetsTheOldGameData)
             g_pGameData = reinterpret_cast<ZGameData*>(s_aOldRun);
             RestoreAndRestart("next.gms");
             std::_Exit(g_pGameData == nullptr ? 0 : 7);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+// The animation database of the old run's scene lives in the memory the restart resets, and no
+// destructor of it runs. The next run's scene may have none of its own (the kit's start scene
+// has none), and its frames update the animation caches: they must find no database, not the
+// old one's leftover bytes.
+TEST(HostSession, RestartForgetsTheOldAnimationDatabase)
+{
+    EXPECT_EXIT(
+        {
+            alignas(Animation::Manager) static unsigned char s_aOldManager[sizeof(Animation::Manager)];
+            Animation::Manager* old = new (s_aOldManager) Animation::Manager();
+            if (Animation::manager != old || !old->CreateStateCache(4))
+                std::_Exit(3);
+            BackupValues("next.gms");
+            // What the reset memory holds once the next run has used it.
+            std::memset(s_aOldManager, 0x27, sizeof s_aOldManager);
+            RenderUpdateAnimationCache();
+            std::_Exit(Animation::manager == nullptr ? 0 : 7);
         },
         ::testing::ExitedWithCode(0), "");
 }

@@ -77,6 +77,12 @@ const SLmFunctionRow kLmFunctions[] = {
     {"PlayAnimationSegment", LmOf({kLibModM11}), [](SLibraryRecords& lib) { return &lib.m_ModuleFns.m_PlayAnimationSegment; }},
     {"WaitSeconds", LmOf({kLibModM11}), [](SLibraryRecords& lib) { return &lib.m_ModuleFns.m_WaitSeconds; }},
     {"NoOpStub1", LmOf({kLibModM01, kLibModM05, kLibModM08, kLibModM12}), [](SLibraryRecords& lib) { return &lib.m_ModuleFns.m_NoOpStub1; }},
+    // The seat reservation of the human class: from a message handler the car's script refuses the
+    // reservation, so the walk to the car that would then run without a break never starts.
+    {"ReserveSeatAndEnterCar", LmOf({kLibModM05}),
+     [](SLibraryRecords& lib) { return &lib.m_HumanCar.m_ReserveSeatAndEnterCar; }},
+    // The module's move that waits for the car's arrival, run in the car's script.
+    {"DriveCarToPosition", LmOf({kLibModM11}), [](SLibraryRecords& lib) { return &lib.m_CarDrive.m_ModuleMoveCarToAndWait; }},
 };
 
 }  // namespace

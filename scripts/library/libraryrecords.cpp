@@ -5,6 +5,7 @@ void LibraryUse(SLibraryRecords* records, void* const* imports)
     PerceptionconverterUse(records ? &records->m_Perceptionconverter : nullptr, imports);
     BasefuncUse(records ? &records->m_Basefunc : nullptr);
     HumanUse(records ? &records->m_Human : nullptr, records ? &records->m_Basefunc : nullptr);
+    HumanFightTableUse(records ? &records->m_HumanFightTable : nullptr);
     HumanEverydayUse(records ? &records->m_HumanEveryday : nullptr);
     HumanFlightUse(records ? &records->m_HumanFlight : nullptr);
     HumanCarUse(records ? &records->m_HumanCar : nullptr);

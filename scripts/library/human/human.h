@@ -575,6 +575,14 @@ using HmSearchAroundCovers = KvSlot<137, SHmCoverSearchArgs>;
 using HmF154 = KvSlot<154, SHmResultArgs>;
 inline constexpr uint32_t kHmFirstOwnSlot = 71;
 inline constexpr uint32_t kHmSlots = 161;
+// The table most states run with: the class's slots, then the four repositioning functions of
+// the open fight at 161-164 (the class's own code calls them by name). Its record sits at the
+// end of the library's records (SHumanFightTable), so the records before it keep their places
+// in a module's data; a subclass's state runs with its own class's table, as the runtime has it.
+inline constexpr uint32_t kHmFightSlots = kHmSlots + 4;
+struct SHumanFightTable {
+    _FUNCTIONCONTROLLER* m_apFunctions[kHmFightSlots];
+};
 
 // The states of the class, in their list's order (root first), with their parents.
 #define KVN_HUMAN_STATES(X)                                                                                        \
@@ -676,6 +684,9 @@ struct SHumanRecords {
 // base's records (LibraryUse calls it after the base's).
 void HumanUse(SHumanRecords* records, SBasefuncRecords* base);
 SHumanRecords* HumanInUse();
+// Fills the fight table from the class's table in use and gives it to the states that run with
+// it (LibraryUse calls it after HumanUse); the others keep the class's table.
+void HumanFightTableUse(SHumanFightTable* table);
 
 SHumanVars* HmVars(_ScriptState* ctx);
 inline uint32_t& HmFlags(_ScriptState* ctx)

@@ -363,6 +363,60 @@ const SHmStateRow* HmStateRows()
     return kRows;
 }
 
+// The states that keep the class's table: the car group and the way out of a car, and the
+// flight, dialogue, near-death, unconscious, zombie and ragdoll states (whose own slots from 161
+// on, the flight's functions, are called by name).
+static bool HmKeepsClassTable(int state)
+{
+    switch (state) {
+    case kHm_state26:
+    case kHm_DialogueState:
+    case kHm_DialogueReadyState:
+    case kHm_ShoutForHelpState:
+    case kHm_FleeFromThreatState:
+    case kHm_HelpRequestAcceptedState:
+    case kHm_HideFromThreatState:
+    case kHm_GrabWeaponState:
+    case kHm_RunToHidingCoverState:
+    case kHm_TimedPerceptionCheckState:
+    case kHm_RunToHelperState:
+    case kHm_state37:
+    case kHm_EnterCarState:
+    case kHm_SeatedInCarState:
+    case kHm_WalkToCarState:
+    case kHm_ExitCarState:
+    case kHm_NearDeathState:
+    case kHm_UnconsciousState:
+    case kHm_ZombieState:
+    case kHm_PunchTargetState:
+    case kHm_ZombieRiseState:
+    case kHm_FollowTeskerCarryingBoxState:
+    case kHm_DrunkStandState:
+    case kHm_RagdollWaitState:
+    case kHm_HeldAsHumanShieldState: return true;
+    default: return false;
+    }
+}
+
+void HumanFightTableUse(SHumanFightTable* t)
+{
+    SHumanRecords* r = HumanInUse();
+    if (!t || !r)
+        return;
+    for (uint32_t slot = 0; slot < kHmSlots; ++slot)
+        t->m_apFunctions[slot] = r->m_apFunctions[slot];
+    t->m_apFunctions[kHmSlots] = &r->m_RepositionAndFireState_F161;
+    t->m_apFunctions[kHmSlots + 1] = &r->m_RepositionAndFireState_F162;
+    t->m_apFunctions[kHmSlots + 2] = &r->m_RepositionAndFireState_F163;
+    t->m_apFunctions[kHmSlots + 3] = &r->m_RepositionAndFireState_F164;
+    for (int i = 0; i < kHmStates; ++i) {
+        if (HmKeepsClassTable(i))
+            continue;
+        r->m_aStates[i].m_State.m_ppFunctions = t->m_apFunctions;
+        r->m_aStates[i].m_State.m_lFunctionCount = kHmFightSlots;
+    }
+}
+
 void HmFillStates(SHumanRecords* r)
 {
     for (int i = 0; i < kHmStates; ++i) {

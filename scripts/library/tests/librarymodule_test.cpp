@@ -151,7 +151,9 @@ TEST_F(LibraryModuleFunctions, OnlyTheModulesThatCarryAFunctionGetIt)
     for (const SCopy& c : {SCopy{kLibModM01, kLibModM02, "WaitForMovementToFinish", &Bf().m_WaitForMovementToFinish},
                            SCopy{kLibModM03, kLibModM00, "PlaceLeftHandItemAtObject",
                                  &lib.m_HumanEveryday.m_PlaceLeftHandItemAtObject},
-                           SCopy{kLibModM04, kLibModM03, "PlayAnimationIfAllowed", &lib.m_Human.m_PlayAnimationIfAllowed}}) {
+                           SCopy{kLibModM04, kLibModM03, "PlayAnimationIfAllowed", &lib.m_Human.m_PlayAnimationIfAllowed},
+                           SCopy{kLibModM05, kLibModM04, "ReserveSeatAndEnterCar", &lib.m_HumanCar.m_ReserveSeatAndEnterCar},
+                           SCopy{kLibModM11, kLibModM05, "DriveCarToPosition", &lib.m_CarDrive.m_ModuleMoveCarToAndWait}}) {
         SCOPED_TRACE(c.m_pName);
         EXPECT_EQ(Fn(c.m_eModule, c.m_pName), c.m_pRecord);
         EXPECT_EQ(Fn(c.m_eWithout, c.m_pName), nullptr);

@@ -5,6 +5,7 @@
 
 #include "engine/script/scriptsave.h"
 #include "script/scriptmsgids.h"
+#include "scripts/library/human/humanstatelist.h"
 
 #include <cstring>
 #include <string>
@@ -173,6 +174,109 @@ TEST_F(HumanCoverFight, WaitingTakesCoverPositionsAndStylesOneAndTwoKeepItInCove
     s->Command(kScriptMsg_fightcontroller_changeattackstyle, &open);
     s->SchedUpdate();
     EXPECT_EQ(Root(s)->m_pCurrent, St(kHm_EngageTargetState));
+}
+
+// The cover cycle as a trace of cover-list calls, shooting poses, volleys and the state each
+// frame ends in: without a cover list one shot and the open; a kneeling shooter whose four
+// volleys in a row fire nothing moves on to the next cover without waiting; a standing one goes
+// down to wait after its volley, ignores a cover position that comes while it moves into its
+// cover, takes the next one and comes up again to shoot from there.
+TEST_F(HumanCoverFight, TheCoverCycleFollowsItsGoldenTrace)
+{
+    m_pWorld->Float("Engine__Random", 0.9f);
+    m_pWorld->Word("Coverlist__Checkcoverfrompos", 0);
+    struct SCase {
+        const char* m_pWhat;
+        uint32_t m_rList;
+        int32_t m_iPose;
+        int m_iFrames;
+        std::vector<std::string> m_Golden;
+    };
+    const std::string best = "Coverlist__Getbestcover(600, ";  // the fighter's geom follows
+    const std::string kneel = "Zlink__Playanimsegment(4, " + Id("/Weapon/ShootPoseRifle_Kneel") + ", 5, 0, -1, 1) -> 0";
+    const std::string stand = "Zlink__Playanimsegment(5, " + Id("/Weapon/ShootPoseRifle") + ", 5, 0, -1, 1) -> 0";
+    // To the spot: the run there, the shooting position, the aim and the pose.
+    auto spot = [&](const std::string& pose) {
+        return std::vector<std::string>{"Coverlist__Getcoverposdir(600, (100 0 0))", "CoverFightRun 1120403456",
+                                        "Coverlist__Getshootposdir(600, (100 0 0), 0)", "CoverFightAim 0 77", pose};
+    };
+    auto join = [](std::vector<std::vector<std::string>> parts) {
+        std::vector<std::string> out;
+        for (const auto& p : parts)
+            out.insert(out.end(), p.begin(), p.end());
+        return out;
+    };
+    const SCase cases[] = {
+        {"no list", 0, 3, 4,
+         {"Coverlist__Releasecover(0, (0 0 0))", "CoverFightAim 0 77",
+          "Zlink__Playanimsegment(3, " + Id("/Weapon/ShootPoseRifle_Kneel") + ", 5, 0, -1, 1) -> 0", "CoverFightShoot 2",
+          "CoverFightAim 0 0", "Coverlist__Releasecover(0, (0 0 0))", "in EngageTargetState"}},
+        {"kneeling, four idle volleys", 600, 3, 12,
+         join({{best + "4, 77, 1000, 4) -> (100 0 0)", "Coverlist__Releasecover(600, (0 0 0))"},
+               spot(kneel),
+               {"CoverFightShoot 2", "in ShootFromCoverState", "CoverFightShoot 2", "CoverFightShoot 2", "CoverFightShoot 2",
+                best + "4, 77, 1000, 4) -> (100 0 0)", "Coverlist__Releasecover(600, (100 0 0))"},
+               spot(kneel)})},
+        {"standing, a position while moving in", 600, 2, 8,
+         join({{best + "5, 77, 1000, 4) -> (100 0 0)", "Coverlist__Releasecover(600, (0 0 0))"},
+               spot(stand),
+               {"CoverFightShoot 2", "Coverlist__Getcoverposdir(600, (100 0 0))", "in WaitInCoverState", "cover at 100", "cover at 70",
+                stand, "Ztk3Actor__Reloadweapon(5, 0) -> 0", "CoverFightAim 0 0",
+                "Coverlist__Getshootposdir(600, (70 8 9), 0)", "CoverFightAim 0 77", stand, "in ShootFromCoverState",
+                "CoverFightShoot 2", "Coverlist__Getcoverposdir(600, (70 8 9))", "in WaitInCoverState", stand,
+                "Ztk3Actor__Reloadweapon(5, 0) -> 0", "Ztk3Actor__Reloadweapon(5, 0) -> 0"}})},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.m_pWhat);
+        ZScriptC* s = Fighter(c.m_pWhat);
+        BasefuncInUse()->m_Statics.m_rCoverList = c.m_rList;
+        m_iPose = c.m_iPose;
+        m_iCovers = 0;
+        m_fNow = 100.0f;
+        PcVars(Root(s))->m_lPathStatus = 2;
+        std::vector<std::string>& trace = m_pWorld->m_Trace;
+        trace.clear();
+        auto cover = [&] { trace.push_back("cover at " + std::to_string(static_cast<int>(BVars(s)->m_CoverSlot.m_vPos[0]))); };
+        ChangeTo(s, St(kHm_TakeCoverState));
+        _STATECONTROLLER* at = nullptr;
+        for (int n = 0; n < c.m_iFrames && m_iCovers < 2; ++n) {
+            s->SchedUpdate();
+            if (Root(s)->m_pCurrent != at) {
+                at = Root(s)->m_pCurrent;
+                for (int i = 0; i < kHmStates; ++i) {
+                    if (at == St(static_cast<EHumanState>(i)))
+                        trace.push_back(std::string("in ") + HmStateRows()[i].m_pName);
+                }
+            }
+            if (c.m_iPose == 2 && at == St(kHm_WaitInCoverState) && m_fNow < 101.0f) {
+                struct SCoverPos {
+                    float m_afPosition[3];
+                    float m_afDirection[3];
+                    int32_t m_iState;
+                    float m_fValue;
+                };
+                SCoverPos pos{{7.0f, 8.0f, 9.0f}, {0.0f, 0.0f, 1.0f}, 2, 0.5f};
+                SHmAttackVars* a = HmAttackVars(Root(s));
+                a->m_alOwn[3] |= 1u << 4;  // moving into the cover
+                s->Command(kScriptMsg_coverupdatepos, &pos);
+                cover();
+                a->m_alOwn[3] &= ~(1u << 4);
+                pos.m_afPosition[0] = 70.0f;
+                s->Command(kScriptMsg_coverupdatepos, &pos);
+                cover();
+                m_fNow = 104.0f;  // past the wait
+            }
+        }
+        std::vector<std::string> t;
+        for (const std::string& l : trace) {
+            for (const char* row : {"Coverlist__", "CoverFight", "Zlink__Playanimsegment", "Ztk3Actor__Reloadweapon",
+                                    "Fightcontroller__", "in ", "cover at "}) {
+                if (l.rfind(row, 0) == 0 && l != "CoverFightMood")
+                    t.push_back(l);
+            }
+        }
+        EXPECT_EQ(t, c.m_Golden);
+    }
 }
 
 class SCoverSaveSink final : public IScriptSaveSink {

@@ -4,6 +4,8 @@
 #include "scripts/library/human/tests/humanbehavetestsupport.h"
 #include "engine/scene/scheduledevent.h"
 
+#include <algorithm>
+
 namespace {
 
 using kvntest::BehaveBench;
@@ -104,6 +106,57 @@ TEST_F(HumanSeats, StandingUpEndsInTheStateAskedForAfterTheLeadIn)
     EXPECT_EQ(Root(s)->m_pCurrent, KvLib::TestGuardPostState());
     EXPECT_EQ(HVars(s)->m_pStateAfterStandUp, nullptr);  // the destroy forgets it
     EXPECT_EQ(HVars(s)->m_nStandUpLeadInAnim, 0);
+}
+
+// An order that comes while the character is still sitting down: the state asked for waits until
+// the fast get-up (at double speed, mirrored for a seat taken from the right) has brought the
+// character up; the seated idle and a death pass at once.
+TEST_F(HumanSeats, AnOrderWhileSittingDownWaitsForTheFastGetUp)
+{
+    m_pWorld->Word("Ztk3Actor__Sitdown", 61);
+    const std::string fast = Id("/Sit/GetUpFrontFast");
+    struct SCase {
+        const char* m_pWhat;
+        uint32_t m_lMirror;
+        EHumanState m_eTo;  // kHmStates: the guard's post
+        bool m_bDead;
+        bool m_bGetsUp;
+    };
+    const SCase cases[] = {
+        {"walk home", 0, kHm_WalkToSuitcasePlaceState, false, true},
+        {"to the post, seated from the right", kHmSitMirrored, kHmStates, false, true},
+        {"the seated idle", 0, kHm_SittingIdleState, false, false},
+        {"killed", 0, kHmStates, true, false},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.m_pWhat);
+        ZScriptC* s = NewHuman(c.m_pWhat, "kvlib_testguard");
+        const std::string g = G(s);
+        HVars(s)->m_cSitSide = 3;
+        HVars(s)->m_nStandUpTime = -1;  // no stand-up by the clock
+        Flags(s) = (Flags(s) & ~(kHmSitMirrored | kHmSitDirect | kHmPullChair | kHmChairPulledIn)) | c.m_lMirror;
+        ChangeTo(s, St(kHm_SitDownState), 3);
+        ASSERT_EQ(Root(s)->m_pCurrent, St(kHm_SitDownState));
+        ASSERT_TRUE(Flags(s) & kHmGetUpFast) << "still taking the seat";
+        _STATECONTROLLER* to = c.m_bDead ? HmPlace(Root(s), kBfPlaceDead)
+                                         : (c.m_eTo == kHmStates ? KvLib::TestGuardPostState() : St(c.m_eTo));
+        m_pWorld->m_Trace.clear();
+        ChangeTo(s, to, 8);
+        EXPECT_EQ(Root(s)->m_pCurrent, to);
+        std::vector<std::string> want;
+        if (c.m_bGetsUp) {
+            want = {"Ztk3Actor__Setbodypositionunknown(" + g + ")", "Ztk3Actor__Setbodypositionunknown(" + g + ")",
+                    "interpolated " + fast + (c.m_lMirror ? " 32769" : " 1") + " x2",
+                    "Zactor__Setshootintoground(" + g + ", 1)", "Ztk3Actor__Setbodypositionnormal(" + g + ")",
+                    "Ztk3Actor__Situp(" + g + ")"};
+        }
+        const std::vector<std::string> t = SeatTrace();
+        EXPECT_EQ(std::vector<std::string>(t.begin(), t.begin() + std::min(t.size(), want.size())), want);
+        EXPECT_TRUE(Rows({"Dispatch", "EnterIdle", "Ztk3Actor__Setbodyposition"}).empty()) << "no handler, no idle";
+        EXPECT_EQ(HVars(s)->m_pStateAfterStandUp, nullptr);
+        if (c.m_bGetsUp)
+            EXPECT_FALSE(Flags(s) & kHmSitMirrored);
+    }
 }
 
 TEST_F(HumanSeats, TakingASeatWalksTurnsSitsPullsTheChairAndPlaysTheFollowUp)

@@ -46,7 +46,8 @@ TEST_F(HumanStart, TheStartSetsItsValuesAndSettlesAtTheHomePlace)
     ZScriptC* s = NewHuman("Person", "alllevels_human", -7);
     SHumanVars* v = HVars(s);
     EXPECT_EQ(Root(s)->m_pCurrent, St(kHm_WalkToSuitcasePlaceState));
-    EXPECT_EQ(Root(s)->m_ppFunctions, Hm().m_apFunctions);
+    // The home place runs with the class's table grown by the fight's four functions.
+    EXPECT_EQ(Root(s)->m_ppFunctions, Module().m_pLibrary->m_HumanFightTable.m_apFunctions);
     EXPECT_EQ(v->m_iTemperament, -7);
     EXPECT_EQ(v->m_cCarSeat, -1);
     EXPECT_EQ(v->m_nRadioChannel, -1);

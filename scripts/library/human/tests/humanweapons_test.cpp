@@ -2,7 +2,9 @@
 // aim delay, and the precision of every shot of single shots and bursts.
 #include "scripts/library/human/tests/humanbehavetestsupport.h"
 
+#include "engine/script/scriptruntime.h"
 #include "scripts/library/human/humanslots.h"
+#include "scripts/library/human/humanstatelist.h"
 
 #include <vector>
 
@@ -73,6 +75,47 @@ TEST_F(HumanWeapons, EverySlotConstantNamesItsSlotInTheTable)
     };
     for (const auto& [slot, name] : slots)
         EXPECT_STREQ(HmSlotName(slot), name) << slot;
+}
+
+// The fight, sitting, sleeping and light states run with the class's table and the four
+// repositioning functions at 161-164; the car and flight states keep the class's 161 slots. A
+// person in such a state finds the first of the four at slot 161; a subclass's person in the
+// same state looks its slots up in its own class's table.
+TEST_F(HumanWeapons, TheFightStatesTableEndsWithTheFourRepositioningFunctions)
+{
+    _FUNCTIONCONTROLLER* const four[] = {&Hm().m_RepositionAndFireState_F161, &Hm().m_RepositionAndFireState_F162,
+                                         &Hm().m_RepositionAndFireState_F163, &Hm().m_RepositionAndFireState_F164};
+    struct SCase {
+        EHumanState m_eState;
+        bool m_bFight;
+    };
+    for (const SCase& c : {SCase{kHm_AttackTargetState, true}, SCase{kHm_WaitInCoverState, true},
+                           SCase{kHm_StandUpState, true}, SCase{kHm_WakeUpState, true},
+                           SCase{kHm_ReactToLightSwitchChangedState, true}, SCase{kHm_WalkToSuitcasePlaceState, true},
+                           SCase{kHm_WalkToCarState, false}, SCase{kHm_ExitCarState, false},
+                           SCase{kHm_FleeFromThreatState, false}, SCase{kHm_RagdollWaitState, false}}) {
+        const _STATECONTROLLER* st = St(c.m_eState);
+        SCOPED_TRACE(HmStateRows()[c.m_eState].m_pName);
+        ASSERT_EQ(st->m_lFunctionCount, c.m_bFight ? kHmFightSlots : kHmSlots);
+        for (uint32_t slot = 0; slot < kHmSlots; ++slot)
+            ASSERT_EQ(st->m_ppFunctions[slot], Hm().m_apFunctions[slot]) << slot;
+        for (uint32_t i = 0; c.m_bFight && i < 4; ++i)
+            EXPECT_EQ(st->m_ppFunctions[kHmSlots + i], four[i]) << kHmSlots + i;
+    }
+    ZScriptC* person = NewHuman("Plain");
+    ZScriptC* guard = NewHuman("Subclassed", "kvlib_testguard");
+    for (ZScriptC* s : {person, guard}) {
+        ChangeTo(s, St(kHm_WalkToSuitcasePlaceState), 2);
+        ASSERT_EQ(Root(s)->m_pCurrent, St(kHm_WalkToSuitcasePlaceState));
+    }
+    // Slot 161 of the table a slot is looked up in while the person runs its state.
+    auto slot161 = [](ZScriptC* s) -> _FUNCTIONCONTROLLER* {
+        _FUNCTIONCONTROLLER** table = ScriptFunctionTableFor(Root(s), Root(s)->m_pCurrent);
+        return table && kHmSlots < ScriptFunctionTableLength(Root(s)) ? table[kHmSlots] : nullptr;
+    };
+    EXPECT_EQ(slot161(person), four[0]);
+    EXPECT_EQ(ScriptFunctionTableFor(Root(guard), Root(guard)->m_pCurrent), Root(guard)->m_pClass->m_pRootState->m_ppFunctions);
+    EXPECT_NE(slot161(guard), four[0]);
 }
 
 // Armed: pulled once, then it waits while the pull runs; pulled already, nothing happens. Without
