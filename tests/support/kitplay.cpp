@@ -94,6 +94,14 @@ std::vector<double> GoldenNumbers(const std::string& line, std::string& shape)
 
 }  // namespace
 
+int FindLine(const std::vector<std::string>& lines, int from, const std::string& text)
+{
+    for (int i = from < 0 ? 0 : from; i < int(lines.size()); ++i)
+        if (lines[i].find(text) != std::string::npos)
+            return i;
+    return -1;
+}
+
 std::string GoldenLinesDiffer(const std::vector<std::string>& lines, const std::string& rel, const std::string& header,
                               double tolerance)
 {

@@ -18,7 +18,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cmath>
 #include <regex>
 #include <string>
@@ -60,15 +59,6 @@ const SActionsRun& ActionsRun()
         return out;
     }();
     return run;
-}
-
-// The index of the first line at or after `from` holding `text`, or -1.
-int ActionLine(const std::vector<std::string>& lines, int from, const std::string& text)
-{
-    for (int i = std::max(from, 0); i < int(lines.size()); ++i)
-        if (lines[i].find(text) != std::string::npos)
-            return i;
-    return -1;
 }
 
 struct SItemAtEnd {
@@ -116,31 +106,31 @@ TEST(TeskerActionsPlay, DoorPistolBottleAndClosetEachStartAndEndInOrderAndEqualT
     const std::vector<std::string>& t = run.trace;
 
     // The lock: picked from the context action on the door, which opens when the lock gives.
-    const int pick = ActionLine(t, 0, "player context 6 type 29 on DoorLeaf");
-    const int pickStart = ActionLine(t, pick, "player action start 0x10000005 ZTeskerActionPickLock");
-    const int opening = ActionLine(t, pickStart, "door: frame");
-    const int pickEnd = ActionLine(t, pickStart, "player action end 0x10000005 ZTeskerActionPickLock");
+    const int pick = kvntest::FindLine(t, 0, "player context 6 type 29 on DoorLeaf");
+    const int pickStart = kvntest::FindLine(t, pick, "player action start 0x10000005 ZTeskerActionPickLock");
+    const int opening = kvntest::FindLine(t, pickStart, "door: frame");
+    const int pickEnd = kvntest::FindLine(t, pickStart, "player action end 0x10000005 ZTeskerActionPickLock");
     ASSERT_GE(pick, 0) << run.result.err;
     ASSERT_GT(pickStart, pick);
     EXPECT_NE(t[opening].find("DoorLeaf opening"), std::string::npos) << t[opening];
     ASSERT_GT(pickEnd, opening);
     // The pistol: into the right hand, cycled, dropped.
-    const int pistol = ActionLine(t, pickEnd, "player context 16 type 0 on Sidearm");
-    const int pistolIn = ActionLine(t, pistol, "player action end 0x4 ZTeskerActionPickupItem");
-    const int cycled = ActionLine(t, pistolIn, "player inventory cycle step 0 of 1: Sidearm");
-    const int dropped = ActionLine(t, cycled, "player action end 0xa ZTeskerActionDropItem");
+    const int pistol = kvntest::FindLine(t, pickEnd, "player context 16 type 0 on Sidearm");
+    const int pistolIn = kvntest::FindLine(t, pistol, "player action end 0x4 ZTeskerActionPickupItem");
+    const int cycled = kvntest::FindLine(t, pistolIn, "player inventory cycle step 0 of 1: Sidearm");
+    const int dropped = kvntest::FindLine(t, cycled, "player action end 0xa ZTeskerActionDropItem");
     ASSERT_GT(pistol, pickEnd) << run.result.err;
     ASSERT_GT(pistolIn, pistol);
     ASSERT_GT(cycled, pistolIn);
     ASSERT_GT(dropped, cycled);
     // The bottle: picked up into the left hand and put away; the first cycle step is the empty
     // one, the second takes it into the right hand; the held throw input drops it.
-    const int bottle = ActionLine(t, dropped, "player context 16 type 0 on Bottle");
-    const int putAway = ActionLine(t, bottle, "player action end 0x5 ZTeskerActionPutItem");
-    const int empty = ActionLine(t, putAway, "player inventory cycle step 1 of 1: empty");
-    const int taken = ActionLine(t, empty, "player inventory cycle step 0 of 1: Bottle");
-    const int inHand = ActionLine(t, taken, "player action end 0x8 ZTeskerActionGetItem");
-    const int let = ActionLine(t, inHand, "player action end 0xa ZTeskerActionDropItem");
+    const int bottle = kvntest::FindLine(t, dropped, "player context 16 type 0 on Bottle");
+    const int putAway = kvntest::FindLine(t, bottle, "player action end 0x5 ZTeskerActionPutItem");
+    const int empty = kvntest::FindLine(t, putAway, "player inventory cycle step 1 of 1: empty");
+    const int taken = kvntest::FindLine(t, empty, "player inventory cycle step 0 of 1: Bottle");
+    const int inHand = kvntest::FindLine(t, taken, "player action end 0x8 ZTeskerActionGetItem");
+    const int let = kvntest::FindLine(t, inHand, "player action end 0xa ZTeskerActionDropItem");
     ASSERT_GT(bottle, dropped) << run.result.err;
     ASSERT_GT(putAway, bottle);
     ASSERT_GT(empty, putAway);
@@ -148,7 +138,7 @@ TEST(TeskerActionsPlay, DoorPistolBottleAndClosetEachStartAndEndInOrderAndEqualT
     ASSERT_GT(inHand, taken);
     ASSERT_GT(let, inHand);
     // The closet.
-    EXPECT_GT(ActionLine(t, let, "player context 25 type 15 on Closet"), let) << run.result.err;
+    EXPECT_GT(kvntest::FindLine(t, let, "player context 25 type 15 on Closet"), let) << run.result.err;
 
     // The end: his hands empty and nothing carried, in the closet; the pistol ownerless on the
     // floor where he dropped it (not carried along in his moving group), the bottle ownerless

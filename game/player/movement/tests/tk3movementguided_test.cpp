@@ -47,6 +47,15 @@ void LoadWith(const std::string& bytes, const std::function<void(IInputSerialize
 
 class TK3MovementGuided : public TeskerTest {
 protected:
+    // An animation of 26 frames that moves the body (it plays on the ground layer).
+    static Animation::Header& GroundAnim()
+    {
+        static Animation::Header anim;
+        std::memset(&anim, 0, sizeof anim);
+        anim.m_sFrames = 26;
+        anim.m_bActorFlags = ZLNKOBJ::kHeaderGroundTrack;
+        return anim;
+    }
     // A wall guide facing -z, x from x0 to x0 + 100, y 0..300, at depth z, in the scene's list.
     Guide* Wall(const char* name, float x0, float z)
     {
@@ -107,10 +116,7 @@ TEST_F(TK3MovementGuided, AGuideToPositionReachesItsTargetAtTheSegmentsEnd)
     ZTesker3* hero = Hero();
     ASSERT_NE(hero, nullptr);
     auto* move = static_cast<ToMatPos*>(hero->GetMovement(ZTesker3::kMoveGuideToMatPos));
-    static Animation::Header anim;
-    std::memset(&anim, 0, sizeof anim);
-    anim.m_sFrames = 26;
-    anim.m_bActorFlags = ZLNKOBJ::kHeaderGroundTrack;  // moves the body: the ground layer
+    Animation::Header& anim = GroundAnim();
     const float mat[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1}, pos[3] = {10, 0, 20};
     // No frame count: the animation's last frame; a count given: that frame. The target is
     // reached where the segment ends, so no root motion past it carries the body on.
@@ -133,10 +139,7 @@ TEST_F(TK3MovementGuided, AGuideToPositionInControlEndsWithItsAnimationAndCounts
     ZTesker3* hero = Hero();
     ASSERT_NE(hero, nullptr);
     auto* move = static_cast<ToMatPos*>(hero->GetMovement(ZTesker3::kMoveGuideToMatPos));
-    static Animation::Header anim;
-    std::memset(&anim, 0, sizeof anim);
-    anim.m_sFrames = 26;
-    anim.m_bActorFlags = ZLNKOBJ::kHeaderGroundTrack;
+    Animation::Header& anim = GroundAnim();
     const float mat[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1}, pos[3] = {10, 0, 20};
     ASSERT_TRUE(move->GuideToMatPos(mat, pos, &anim, 0.0f));
     hero->SetActiveMovement(ZTesker3::kMoveGuideToMatPos);
