@@ -11,16 +11,23 @@
 // that the run covers the puff cycle and not only the walk.
 //
 // Where the limit of 2x stands (Release, callgrind, instructions over three rounds of 100 smokers
-// x 1,000 frames): the smokers 61.4M, the replay 4.8M, 12.8x (12.0x by the clock). A cigarette
-// makes 52 native calls (0.118 a smoker frame; 136 instructions each in the replay, 7.1k a
-// cigarette), and its steps wait at least 13 times: the path's walk to the point and the use's
-// own walk (each until the next frame's arrival), the turn, and per puff the clip (until its
-// lnkanimend) and the pause. A run of a waiting thread costs 610 (the run's entry and filing, the
-// frame check, the resume, the wait's own test), so even one run per wait is 7.9k a cigarette and
-// the bound from the steps is (7.9k + 7.1k) / 7.1k = 2.1x. A wait for the next frame (a clip's
-// end, a walk's arrival) takes the thread out of the run lists until the next frame's pass, so it
-// runs once a frame while it waits (before, it stayed runnable and the scheduler ran it again and
-// again until its budget was spent: 108x); the smokers sleep through their pauses.
+// x 1,000 frames, 678 cigarettes): the smokers 61.8M, the replay 4.8M, 12.9x (12-19x by the clock
+// on a shared machine). A cigarette makes 59 native calls (7.1k instructions in the replay) and
+// its steps wait at least 13 times: the path's walk to the point and the use's own walk (each
+// until the next frame's arrival), the turn, and per puff the clip (until its lnkanimend) and the
+// pause. The threads run 13.9 times a cigarette (9,454 runs): once a wait, nothing to gain there.
+// What a run costs is the engine's, not the steps': the scheduler's pass and filing 720
+// (ScheduleEvents and AfterRun, 6.8M), the event's resume 830 (SchedUpdate itself, 7.9M), the
+// frame checks 460 (8.4 a run, 4.4M); and each call step takes a callee frame from the script
+// heap and gives it back (34 allocations at 523 and 51 frees at 152 a cigarette: 17.3M, 28% of
+// the run). Those alone, with no step's own code, are (19.1M + 17.3M + 4.8M) / 4.8M = 8.6x; the
+// steps' own code (the path follower's walk, 2.7M of it in finding its own and the use point's
+// scripts by class name, the alien calls' set-up, the records cleared) is the rest. The bound
+// these steps set on this engine is therefore about 8.6x, not 2x, and 12.9x is the measured
+// figure; an estimate of 2.1x had counted a run at 610 instructions, a tenth of what one costs.
+// Bringing it near 2x needs a cheaper script heap and scheduler pass, which every script pays
+// alike. Before the scheduler kept a thread that waits for the next frame out of its run lists
+// until that frame, a waiting thread ran again and again until its budget was spent: 108x.
 #include "bench/benchgeomscene.h"
 #include "bench/scriptnativebench.h"
 #include "bench/timeagainstreference.h"

@@ -89,13 +89,16 @@ bool ClassNameMatches(const char* className, const char* name)
     return true;
 }
 
-void TraceSend(const char* service, uint32_t ref, unsigned short id, const void* payload)
+// The first value: the receiver's ref in bits 16-31 and the id in the low half, as the log shows
+// them; the sender's ref in bits 32-47 (not logged) for a hook that checks who sent.
+void TraceSend(const char* service, uint32_t ref, unsigned short id, const void* payload, uint32_t sender)
 {
     if (!g_pScriptServiceCheckHook && !ScriptTracingCalls())
         return;
     int bytes = GetMessageBodySize(id);
     uint32_t hash = ScriptPayloadHash(payload, bytes < 0 ? 0 : bytes);
-    ScriptServiceTrace(service, (static_cast<uint32_t>(ref) << 16) | id, hash);
+    const uint64_t first = (static_cast<uint64_t>(sender & 0xFFFFu) << 32) | ((static_cast<uint32_t>(ref) << 16) | id);
+    ScriptServiceTrace(service, first, hash);
 }
 
 }  // namespace
@@ -174,7 +177,7 @@ bool ScriptSF::CheckTimeout()
 
 void ScriptSF::SendCommand(uint32_t ref, unsigned short id, void* payload, uint32_t sender)
 {
-    TraceSend("SendCommand", ref, id, payload);
+    TraceSend("SendCommand", ref, id, payload, sender);
     ZGEOM* geom = ZGEOM::RefToPtr(ref);
     if (!geom)
         return;
@@ -184,9 +187,9 @@ void ScriptSF::SendCommand(uint32_t ref, unsigned short id, void* payload, uint3
     ScriptPayloadBackToScript(&record);
 }
 
-void ScriptSF::SendScriptCommand(uint32_t ref, unsigned short id, void* payload, uint32_t /*sender*/)
+void ScriptSF::SendScriptCommand(uint32_t ref, unsigned short id, void* payload, uint32_t sender)
 {
-    TraceSend("SendScriptCommand", ref, id, payload);
+    TraceSend("SendScriptCommand", ref, id, payload, sender);
     ZGEOM* geom = ref ? ZGEOM::RefToPtr(ref) : nullptr;
     if (!geom)
         return;

@@ -451,6 +451,7 @@ public:
     void TraceFrame();
     // The trace's line for a context action the input performs (its ETK3Action kind).
     void TraceContextAction(int32_t kind, ZAction* action);
+    void TraceFight(unsigned frame);
     uint32_t m_lTracedFrames = 0;
 
     // The player's animations (tesker3anims.cpp): the table of every animation the player plays

@@ -1,12 +1,22 @@
 // The player's frame trace (KELVANE_TRACE_PLAYER): one line a frame with the movement status,
 // the control scheme, the player's own status, the speed percentage, the root and the ground movement's animation;
 // while he climbs a wall or hugs a ledge, a second line with that state's id, sub-state and animation;
-// and a line for each context action the use or pick-up input performs.
+// while a link action runs or he has someone in hand (a victim, a line-up's, a human shield), a
+// "player fight" line with the action, the movement (and the shield's sub-state), the camera mode
+// and the top of its distance stack, and the other body's name, state, hitpoints and root; and a
+// line for each context action the use or pick-up input performs.
 #include "game/player/tesker3.h"
 
+#include "engine/actors/lnkaction.h"
 #include "engine/events/action.h"
 #include "engine/foundation/envswitch.h"
 #include "engine/foundation/sysinterface.h"
+#include "game/actors/tk3actor.h"
+#include "game/player/actions/teskeractionclosecombathit.h"
+#include "game/player/cameras/tk3camera.h"
+#include "game/player/cameras/tk3cameraconsole.h"
+#include "game/player/movement/tk3movementhumanshield.h"
+#include "game/player/movement/tk3movementkilllineup.h"
 #include "game/player/movement/tk3movementclimbwall.h"
 #include "game/player/movement/tk3movementhugwall.h"
 #include "game/player/movement/tk3movementprimary.h"
@@ -40,6 +50,33 @@ void ZTesker3::TraceFrame()
     if (guided)
         SDL_Log("player guide %u: move %u sub %d root %.3f %.3f %.3f prc %.3f anim %s", m_lTracedFrames - 1,
                 unsigned(active->GetTypeID()), sub, double(root[0]), double(root[1]), double(root[2]), double(prc), guided);
+    TraceFight(m_lTracedFrames - 1);
+}
+
+void ZTesker3::TraceFight(unsigned frame)
+{
+    ZLnkAction* action = GetCurrentLnkAction();
+    ZTK3Actor* victim = m_pHumanShieldVictim ? m_pHumanShieldVictim : CurrentVictim();
+    ZTK3MovementKillTargetAnimLineup* lineup = KillLineup();
+    if (!victim && lineup && lineup->m_bActive)
+        victim = lineup->Victim();
+    if (auto* hit = dynamic_cast<ZTeskerActionCloseCombatHit*>(action); hit && !victim)
+        victim = hit->Target();
+    if (!action && !victim)
+        return;
+    ZMovementBase* active = GetActiveMovement();
+    const ZTK3CameraConsole* console = m_pCameraController ? m_pCameraController->m_pCameraConsole : nullptr;
+    const int depth = console ? console->m_DesiredCameraDist.m_iCount : 0;
+    const float distance = depth > 0 ? console->m_DesiredCameraDist[depth - 1] : 0.0f;
+    float at[3] = {0.0f, 0.0f, 0.0f};
+    if (victim)
+        victim->GetRootPoint(at);
+    auto* shield = dynamic_cast<ZTK3MovementHumanShield*>(active);
+    SDL_Log("player fight %u: action %s move %u sub %d camera %d dist %d %.1f victim %s state %d hp %.3f at %.3f %.3f %.3f",
+            frame, action ? action->Name() : "-", active ? unsigned(active->GetTypeID()) : 0u,
+            shield ? int(shield->m_eStatus) : -1, CameraMode(), depth,
+            double(distance), victim && victim->GetName() ? victim->GetName() : "-", victim ? victim->GetActorState() : -1,
+            victim ? double(victim->GetHealth()) : 0.0, double(at[0]), double(at[1]), double(at[2]));
 }
 
 void ZTesker3::TraceContextAction(int32_t kind, ZAction* action)

@@ -208,9 +208,15 @@ void ScriptWorld::ServiceHook(const char* name, uint64_t first, uint64_t second)
         return;
     char line[96];
     if (send) {
-        // first: the receiver's ref in the high half, the id in the low; second: the payload's hash.
-        std::snprintf(line, sizeof line, "send %s %u to %u #%08x", name, static_cast<unsigned>(first & 0xFFFFu),
-                      static_cast<unsigned>((first >> 16) & 0xFFFFu), static_cast<unsigned>(second));
+        // first: the receiver's ref in bits 16-31, the id in the low half, the sender's ref in
+        // bits 32-47; second: the payload's hash.
+        if (w->m_bTraceSenders)
+            std::snprintf(line, sizeof line, "send %s %u to %u from %u #%08x", name, static_cast<unsigned>(first & 0xFFFFu),
+                          static_cast<unsigned>((first >> 16) & 0xFFFFu), static_cast<unsigned>((first >> 32) & 0xFFFFu),
+                          static_cast<unsigned>(second));
+        else
+            std::snprintf(line, sizeof line, "send %s %u to %u #%08x", name, static_cast<unsigned>(first & 0xFFFFu),
+                          static_cast<unsigned>((first >> 16) & 0xFFFFu), static_cast<unsigned>(second));
     } else {
         std::snprintf(line, sizeof line, "SetPriority(%u)", static_cast<unsigned>(first));
     }

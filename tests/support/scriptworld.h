@@ -56,6 +56,8 @@ public:
     std::vector<std::string> Lines(const std::string& prefix) const;
 
     bool m_bTrace = true;
+    // Message lines name their sender too ("send SendCommand <id> to <ref> from <ref> #<hash>").
+    bool m_bTraceSenders = false;
     std::vector<std::string> m_Trace;
 
 private:

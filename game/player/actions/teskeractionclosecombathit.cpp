@@ -32,6 +32,8 @@ constexpr unsigned kUpperBodyMask = 256;
 constexpr unsigned kBackgroundMask = 0x24;
 constexpr int kLineSpare = 0x200002;
 constexpr int kBoxCapacity = 32;
+// The bodies' bound tree: bodies with hands are standard objects (tree 1 holds the lights).
+constexpr int kBodyBoxTree = 0;
 constexpr uint16_t kCallBackKind = 1;
 
 TIMETYPE HitNow()
@@ -249,7 +251,7 @@ int ZTeskerActionCloseCombatHit::GetListOfActorsWithinBox(ZLNKWHANDS** out, int 
     if (!collision || !out || max <= 0)
         return 0;
     ZBaseGeom* found[kBoxCapacity] = {};
-    unsigned n = collision->GetGeomsInBox(found, found + kBoxCapacity, 1, matrix, centre, halfSize, ~0u, false, true,
+    unsigned n = collision->GetGeomsInBox(found, found + kBoxCapacity, kBodyBoxTree, matrix, centre, halfSize, ~0u, false, true,
                                           true);
     if (n > unsigned(kBoxCapacity))
         n = kBoxCapacity;

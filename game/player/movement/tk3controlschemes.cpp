@@ -7,6 +7,7 @@
 #include "game/player/easeinout.h"
 #include "game/player/tesker3.h"
 #include "game/player/cameras/tk3camera.h"
+#include "game/player/cameras/tk3camerabase.h"
 #include "host/frametiming.h"
 #include "host/input/actionmanager.h"
 #include "host/input/touchcontrols.h"
@@ -71,20 +72,24 @@ float Dot(const float* a, const float* b)
     return a[0] * b[0] + a[1] * b[1] + a[2] * b[2];
 }
 
-// The camera's rotation vector: the z row of the camera object (vertical 0); all zero without a
-// camera routine.
+// The camera's rotation vector: the current camera behaviour's (the console camera's from its
+// angles, the first-person ones' the camera object's z axis), vertical 0; all zero without a
+// camera routine, unchanged while the routine has no behaviour. (The camera object itself looks
+// along its z axis, the way a body's z row points behind it, so its z row is not the vector the
+// facing rules compare the player's z row with.)
 bool CameraRotVector(ZTesker3* player, float (&out)[3])
 {
     ZTK3Camera* camera = player ? player->m_pCameraController : nullptr;
     if (!camera)
         return false;
-    if (!camera->m_pGeom)
+    ZTK3CameraBase* behaviour = camera->m_pCurrentCamera;
+    if (!behaviour)
         return true;
-    float matrix[9], position[3];
-    camera->m_pGeom->GetRootTM(matrix, position);
-    out[0] = matrix[0];
+    float v[3] = {out[0], out[1], out[2]};
+    behaviour->GetCameraRotVector(v);
+    out[0] = v[0];
     out[1] = 0.0f;
-    out[2] = matrix[2];
+    out[2] = v[2];
     return true;
 }
 

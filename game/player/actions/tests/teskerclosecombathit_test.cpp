@@ -180,7 +180,8 @@ TEST_F(CloseCombatHit, TheActorHitEarliestAlongTheLineTakesTheDamageAtTheImpactF
     SHitGuard* farGuard = Guard("far", 0.0f, -80.0f);
     SHitGuard* nearGuard = Guard("near", 0.0f, -40.0f);
     ASSERT_TRUE(farGuard && nearGuard);
-    m_Boxes.m_Records = {nearGuard->m_pBaseGeom, farGuard->m_pBaseGeom};
+    // Bodies are standard objects: the collision module holds them in that bound tree (0).
+    m_Boxes.m_TreeRecords = {{0, {nearGuard->m_pBaseGeom, farGuard->m_pBaseGeom}}};
     ZTeskerActionCloseCombatHit* action = Run(kHedgeCutter, m_Db.At(1));
     ASSERT_NE(action, nullptr);
     m_pHero->ActionQueue()->Update();  // released: the swing

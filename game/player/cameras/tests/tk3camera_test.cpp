@@ -307,7 +307,11 @@ TEST_F(TK3CameraTest, TheCameraInsideAnActorIsMarkedOnIt)
     EXPECT_FALSE(actor->m_bInsideCamera);
 }
 
-TEST_F(TK3CameraTest, TheWalkReadsTheCameraObjectsViewOnTheGround)
+// The walk goes by the camera behaviour's rotation vector: the first-person camera's is its
+// object's z axis, the follow camera's comes from its angles. Behind a player facing +z the follow
+// camera's object looks along +z (its z row) at a yaw of half a turn, whose vector is -z: the
+// player's own z row when he faces the way the camera looks.
+TEST_F(TK3CameraTest, TheWalkReadsTheCameraBehavioursVectorOnTheGround)
 {
     float turned[9];
     const float dir[3] = {0.6f, -0.3f, 0.8f};
@@ -316,11 +320,23 @@ TEST_F(TK3CameraTest, TheWalkReadsTheCameraObjectsViewOnTheGround)
     m_pEye->SetRootTM(turned, at);
     ZTesker3ControlBase* scheme = m_pHero->Scheme(ZTK3MovementControl::kConsole);
     ASSERT_NE(scheme, nullptr);
+    m_pCam->m_pCurrentCamera = m_pCam->m_pCamera1stPerson;
     float out[3] = {9, 9, 9};
     scheme->GetCameraVector(out);
     EXPECT_NEAR(out[0], turned[0], 1e-5f);
     EXPECT_EQ(out[1], 0.0f);
     EXPECT_NEAR(out[2], turned[2], 1e-5f);
+
+    const float behind[3] = {0.0f, -0.382684f, 0.923879f};
+    createmat(turned, behind, nullptr);
+    m_pEye->SetRootTM(turned, at);
+    m_pCam->m_pCurrentCamera = m_pCam->m_pCameraConsole;
+    m_pCam->m_pCameraConsole->m_fAngleYaw = 3.14159265f;
+    m_pCam->m_pCameraConsole->m_fAnglePitch = 0.3927f;
+    scheme->GetCameraVector(out);
+    EXPECT_NEAR(out[0], 0.0f, 1e-5f);
+    EXPECT_EQ(out[1], 0.0f);
+    EXPECT_NEAR(out[2], -0.923879f, 1e-4f) << "the yaw's vector, against the camera object's z row";
 }
 
 TEST_F(TK3CameraTest, ASavedGameSavesAgainToTheSameBytes)

@@ -5,6 +5,7 @@
 #include "engine/foundation/configuration.h"
 #include "game/campaign/portcamera.h"
 #include "game/player/cameras/tk3camera.h"
+#include "game/player/cameras/tk3cameraconsole.h"
 #include "game/player/easeinout.h"
 #include "game/player/movement/tk3controlschemes.h"
 #include "game/player/tests/teskertestsupport.h"
@@ -365,6 +366,49 @@ TEST_F(TK3ControlSchemes, ACameraWithoutItsObjectLeavesTheMoveAlongTheDefaultDir
         hero->m_bStrafeModeActive = 0;
         hero->m_bForceFaceCamera = 0;
     }
+    hero->m_pCameraController = nullptr;
+}
+
+// The vector the schemes face and walk by is the camera behaviour's rotation vector: for the
+// follow camera the one its yaw gives, not the camera object's z axis (which points the way it
+// looks, opposite to a body's z row).
+TEST_F(TK3ControlSchemes, TheFollowCamerasYawGivesTheVectorTheHeroFacesAndWalksBy)
+{
+    ZTesker3* hero = Hero();
+    ASSERT_NE(hero, nullptr);
+    ZTK3Camera camera;
+    ZTK3CameraConsole console(&camera);
+    camera.m_pCurrentCamera = &console;
+    hero->m_pCameraController = &camera;
+    hero->SetMovementControlType(MC::kMovementNormal);
+    ZTesker3ControlBase* mouse = hero->m_pActiveScheme;
+    ASSERT_EQ(hero->ActiveSchemeIndex(), MC::kMouse);
+    // The hero's z row is +z: a yaw of 0 gives it, half a turn gives -z.
+    struct SCase {
+        float yaw;
+        float z;
+        bool turns;
+    };
+    for (const SCase& c : {SCase{0.0f, 1.0f, false}, SCase{kPi, -1.0f, true}}) {
+        SCOPED_TRACE(c.yaw);
+        console.m_fAngleYaw = c.yaw;
+        float v[3] = {};
+        mouse->GetCameraVector(v);
+        EXPECT_NEAR(v[0], 0.0f, 1e-5f);
+        EXPECT_NEAR(v[2], c.z, 1e-5f);
+        mouse->m_fSideInput = 0.0f;
+        mouse->m_fForwardInput = 1.0f;
+        mouse->CalcSetMoveSpeedFromVect();
+        EXPECT_NEAR(hero->m_vMoveVector[2], -c.z, 1e-5f) << "the move is the negated camera vector";
+        mouse->m_fForwardInput = 0.0f;
+        hero->m_bForceFaceCamera = 1;
+        hero->m_lStatus = 0;
+        hero->m_fTurnSpeed = 0.0f;
+        hero->UpdateMovementStatus();
+        EXPECT_EQ(hero->m_fTurnSpeed != 0.0f, c.turns);
+        hero->m_bForceFaceCamera = 0;
+    }
+    camera.m_pCurrentCamera = nullptr;
     hero->m_pCameraController = nullptr;
 }
 

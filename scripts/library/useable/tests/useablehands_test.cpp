@@ -25,13 +25,13 @@ KVN_BEHAVE_NOTE(HandsStand, 0)
 KVN_BEHAVE_NOTE(HandsPickUp, 1)
 KVN_BEHAVE_NOTE(HandsPlace, 3)
 
-// The user's consumeAnimation while it eats.
+// The user's consumeAnimation and minimum interest level while it eats.
 inline float HandsNoteEat(_ScriptState* ctx)
 {
     KVN_BEGIN(SHmConsumeArgs, 0);
     kvntest::BehaveNoteLine("eat " + std::to_string(self->m_Locals.m_lOptions) + " " + std::to_string(self->m_Locals.m_iBiteCount) +
                             " " + std::to_string(self->m_Locals.m_iPause) + " " + std::to_string(self->m_Locals.m_rItem) + " anim " +
-                            std::to_string(HmVars(ctx)->m_nEatAnimation));
+                            std::to_string(HmVars(ctx)->m_nEatAnimation) + " min " + std::to_string(PcVars(ctx)->m_lMinInterestLevel));
     KVN_RETURN();
     KVN_END();
 }
@@ -67,12 +67,13 @@ protected:
         Replace(&HumanEverydayInUse()->m_ConsumeItem, &HandsNoteEat);
         Replace(&HumanEverydayInUse()->m_PlaceLeftHandItemAtObject, &BehaveNote_HandsPlace);
     }
-    // The use from the civilian's F22, run to its end.
+    // The use from the civilian's F22, run to its end; the sleeps its thread left in m_aSleeps.
     void UseToEnd(ZScriptC* civilian, ZScriptC* point, int frames = 80)
     {
         m_pWorld->m_Trace.clear();
-        EXPECT_TRUE(WalkAndUse(civilian, point, true, nullptr, frames)) << ::testing::PrintToString(m_pWorld->m_Trace);
+        EXPECT_TRUE(UseKeepingSleeps(civilian, point, m_aSleeps, frames)) << ::testing::PrintToString(m_pWorld->m_Trace);
     }
+    std::vector<int32_t> m_aSleeps;
     // The use from the civilian's F22, left in its first wait on the user, then the user killed.
     void UseAndKill(ZScriptC* civilian, ZScriptC* point)
     {
@@ -92,7 +93,8 @@ SUsePropBlock Consuming(uint32_t item, const char* anim, bool returnOnAbort)
 }
 
 // Who streams: a man nobody watches; a woman, a user who sees the player, or one with the
-// player in front within 150 only stands. The hand items go away either way and come back.
+// player in front within 150 only stands. The hand items go away either way, each followed by a
+// second's wait, and come back.
 TEST_F(UseableHands, AtTheUrinalOnlyAnUnwatchedManStreams)
 {
     struct SRow {
@@ -130,9 +132,21 @@ TEST_F(UseableHands, AtTheUrinalOnlyAnUnwatchedManStreams)
                         "Ztk3Actor__Pullitemfromleftpocket", "Ztk3Actor__Pullitemfromrightpocket", "Zusepoint__Unlock"}),
                   want)
             << "row " << n - 1;
+        EXPECT_EQ(m_aSleeps, (std::vector<int32_t>{1024, 1024})) << "a second after each item pocketed, row " << n - 1;
         EXPECT_EQ(CvVars(Root(civ))->m_rLeftPocketItem, 0u);
         EXPECT_FALSE(PointReserved(point));
     }
+    // An empty right hand: the one wait after the left item alone.
+    kvntest::g_BfDriver = {};
+    m_pWorld->Word("Item__Getrhanditem", 0);
+    ZScriptC* point = NewPoint(kUsePiss, SUsePropBlock().Int(1), "UrinalLeft");
+    ZScriptC* civ = NewDrivenCivilian("PisserLeft");
+    Ready(civ);
+    m_pWorld->Word("Ztk3Actor__Isteskervisible", 0);
+    m_pWorld->Float("Zgeom__Getdistancetoobject", 1000.0f);
+    UseToEnd(civ, point);
+    EXPECT_EQ(m_aSleeps, (std::vector<int32_t>{1024}));
+    EXPECT_TRUE(m_pWorld->Lines("Ztk3Actor__Putiteminrightpocket").empty());
 }
 
 // A pull the pocket keeps refusing is given up after the civilian's bound with one line, and
@@ -188,6 +202,7 @@ TEST_F(UseableHands, TheConsumedItemIsTakenOnlyWithinReachAndNotFromAnother)
         ZScriptC* civ = NewDrivenCivilian(("Eater" + std::to_string(n++)).c_str());
         Ready(civ);
         HmVars(Root(civ))->m_nEatAnimation = 33;
+        PcVars(Root(civ))->m_lMinInterestLevel = 1;
         m_pWorld->Float("Scene__Getdistancebetweenobjects", r.m_fDistance);
         m_pWorld->Word("Item__Getowner", r.m_rOwner);
         UseToEnd(civ, point);
@@ -196,7 +211,7 @@ TEST_F(UseableHands, TheConsumedItemIsTakenOnlyWithinReachAndNotFromAnother)
         std::vector<std::string> want = {"HandsWalk " + p, "HandsWalk " + p};  // the path's walk, then the point's
         if (r.m_bConsumes) {
             want.insert(want.end(), {"HandsFace 0 1092616192 820", "Zgeom__Copyobjectposdir(810, 820)", "HandsPickUp 820",
-                                     "eat 1 3 2 820 anim " + Id("/Ambient/Drink"), "Ztk3Actor__Restoreitembites(" + u + ", 820, 0)",
+                                     "eat 1 3 2 820 anim " + Id("/Ambient/Drink") + " min 2", "Ztk3Actor__Restoreitembites(" + u + ", 820, 0)",
                                      "HandsTurn 0 1092616192 " + p, "HandsPlace 1 820 810", "HandsStand"});
         }
         want.push_back("Zusepoint__Unlock(" + p + ")");
@@ -205,6 +220,7 @@ TEST_F(UseableHands, TheConsumedItemIsTakenOnlyWithinReachAndNotFromAnother)
                   want)
             << "row " << n - 1;
         EXPECT_EQ(HmVars(Root(civ))->m_nEatAnimation, 33);
+        EXPECT_EQ(PcVars(Root(civ))->m_lMinInterestLevel, 0u) << "2 while eating, 0 after (not the 1 it had)";
         EXPECT_FALSE(PointReserved(point));
         EXPECT_TRUE(PcVars(Root(civ))->m_lPerceptionFlags & kPcLookAtPerceived);
     }
@@ -224,6 +240,7 @@ TEST_F(UseableHands, ABrokenOffMealReturnsOrDropsTheItem)
         HmVars(Root(civ))->m_nEatAnimation = 33;
         m_pWorld->Word("Item__Getowner", Root(civ)->m_rGeom);
         UseAndKill(civ, point);
+        EXPECT_EQ(PcVars(Root(civ))->m_lMinInterestLevel, 0u);
         const std::string u = U(civ);
         const std::vector<std::string> want =
             back ? std::vector<std::string>{"Item__Detachlhand(" + u + ", 820) -> 0", "Item__Setowner(0, 820) -> 0",

@@ -46,26 +46,11 @@ protected:
             *reinterpret_cast<uint32_t*>(c->m_aWords[1]) = 900;
         });
     }
-    // The use by the civilian's F22, run to its end. Each turn the bench gives the thread is one
-    // the scheduler would give it once the sleep the last turn left has passed; those sleeps (in
-    // the scheduler's 1/1024 s) are kept in m_aSleeps.
-    void Smoke(ZScriptC* civilian, ZScriptC* point, int frames = 60)
+    // The use by the civilian's F22, run to its end; the sleeps its thread left in m_aSleeps.
+    void Smoke(ZScriptC* civilian, ZScriptC* point)
     {
         m_pWorld->m_Trace.clear();
-        m_aSleeps.clear();
-        Drive(civilian, Hm().m_apFunctions[BfF22::kIndex], SBfF22Frame{{PointGeom(point), 0, nullptr, 0, 0}, {}});
-        KeepSleep(civilian);
-        civilian->Command(kScriptMsg_pathfinished, nullptr);
-        for (int n = 0; n < frames && !kvntest::g_BfDriver.m_bDone; ++n) {
-            civilian->SchedUpdate();
-            KeepSleep(civilian);
-        }
-        EXPECT_TRUE(kvntest::g_BfDriver.m_bDone);
-    }
-    void KeepSleep(ZScriptC* civilian)
-    {
-        if (civilian->m_pScheduled && civilian->m_pScheduled->m_tSleep > 0)
-            m_aSleeps.push_back(civilian->m_pScheduled->m_tSleep);
+        EXPECT_TRUE(UseKeepingSleeps(civilian, point, m_aSleeps));
     }
     std::vector<int32_t> m_aSleeps;
     // The civilian drivable, its walk, turn and idle wait noted instead of run.
@@ -84,6 +69,7 @@ TEST_F(UseableSmoke, ASmokerPocketsItsItemSmokesEachPuffWithTheEmitterAndPutsAll
     ZScriptC* point = NewPoint(kUseSmoking, Smoking(2, 555, 0), "Smoke");
     ZScriptC* civ = NewDrivenCivilian("Smoker");
     Ready(civ);
+    m_pWorld->m_bTraceSenders = true;
     Smoke(civ, point);
     const std::string u = U(civ);
     const std::string activate = "send SendCommand " + std::to_string(kScriptMsg_activate) + " to 900";
@@ -96,12 +82,14 @@ TEST_F(UseableSmoke, ASmokerPocketsItsItemSmokesEachPuffWithTheEmitterAndPutsAll
                                         "Ztk3Actor__Pullitemfromrightpocket(" + u + ", 700) -> 1", "Item__Detachrhand(" + u + ", 800) -> 0",
                                         "Item__Setownerparent(0, 650, 800) -> 0", "Item__Hideitem(800)", "Cigs__Freecig(555, 800)",
                                         "Zgeom__Hide(900, 1)", "Ztk3Actor__Removemouthemitter(" + u + ", 900)"}));
-    // The emitter activated from the point before each of the two puffs; the pocket noted empty.
+    // The emitter activated before each of the two puffs, the point naming itself as sender; the
+    // pocket noted empty.
     const std::vector<std::string> order = Rows({"Zgeom__Hide", "send SendCommand 2152", "anim"});
     ASSERT_EQ(order.size(), 7u);
     for (int puff = 0; puff < 2; ++puff) {
         EXPECT_EQ(order[3 * puff], "Zgeom__Hide(900, 0)");
-        EXPECT_EQ(order[3 * puff + 1].rfind("send SendCommand 2152 to 900", 0), 0u) << order[3 * puff + 1];
+        EXPECT_EQ(order[3 * puff + 1].rfind("send SendCommand 2152 to 900 from " + std::to_string(PointGeom(point) & 0xFFFFu) + " ", 0), 0u)
+            << order[3 * puff + 1];
         EXPECT_EQ(order[3 * puff + 2], "anim " + Id("/Ambient_02/Smoking") + " 32769");
     }
     EXPECT_EQ(CvVars(Root(civ))->m_rRightPocketItem, 0u);

@@ -113,7 +113,8 @@ TEST_F(UseableTalk, ThePartnerPointStands120BehindFacingTheUsePoint)
     EXPECT_EQ(rows, 4);
 }
 
-// Slot 0 accepts the two partners only and locks nothing; slot 3 sends each to its own point;
+// Slot 0 moves the point, places the partner point, accepts the two partners only and locks
+// nothing; slot 3 sends each to its own point;
 // a point without its partner point ends itself.
 TEST_F(UseableTalk, OnlyTheTwoPartnersAreAcceptedEachAtItsOwnPoint)
 {
@@ -127,6 +128,14 @@ TEST_F(UseableTalk, OnlyTheTwoPartnersAreAcceptedEachAtItsOwnPoint)
     EXPECT_EQ(CallSlot(point, 0, SUseUserArgs{c->m_rEvent, 0}).m_lResult, 0u);
     EXPECT_EQ(PointCalls("Zusepoint__Relocate", point), 3);
     EXPECT_EQ(PointCalls("Zusepoint__Lock", point), 0);
+    // Each call, also the refused one, places the partner point after moving the use point.
+    const std::vector<std::string> placed = Rows({"Zusepoint__Relocate", "Zgeom__Setposition", "Zgeom__Setposdir"});
+    ASSERT_EQ(placed.size(), 9u) << ::testing::PrintToString(placed);
+    for (size_t i = 0; i < placed.size(); i += 3) {
+        EXPECT_EQ(placed[i].rfind("Zusepoint__Relocate(" + std::to_string(PointGeom(point)), 0), 0u) << placed[i];
+        EXPECT_EQ(placed[i + 1].rfind("Zgeom__Setposition(990, 0, 0, 0)", 0), 0u) << placed[i + 1];
+        EXPECT_EQ(placed[i + 2].rfind("Zgeom__Setposdir(990", 0), 0u) << placed[i + 2];
+    }
     EXPECT_EQ(CallSlot(point, 3, SUseObjectArgs{G(a), 7}).m_lResult, PointGeom(point));
     EXPECT_EQ(CallSlot(point, 3, SUseObjectArgs{G(b), 7}).m_lResult, 990u);
     EXPECT_EQ(CallSlot(point, 3, SUseObjectArgs{G(c), 7}).m_lResult, 7u);

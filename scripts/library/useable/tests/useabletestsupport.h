@@ -161,6 +161,25 @@ protected:
             *result = Result<SBfWaypointArgs>().m_lResult;
         return g_BfDriver.m_bDone;
     }
+    // The user's F22 to a point, arrived at once and run to its end (within `frames` turns). Each
+    // turn the bench gives the thread is one the scheduler would give it once the sleep the last
+    // turn left has passed; those sleeps (in the scheduler's 1/1024 s) go to `sleeps`.
+    bool UseKeepingSleeps(ZScriptC* user, ZScriptC* point, std::vector<int32_t>& sleeps, int frames = 60)
+    {
+        sleeps.clear();
+        const auto keep = [&] {
+            if (user->m_pScheduled && user->m_pScheduled->m_tSleep > 0)
+                sleeps.push_back(user->m_pScheduled->m_tSleep);
+        };
+        Drive(user, Hm().m_apFunctions[BfF22::kIndex], SBfF22Frame{{PointGeom(point), 0, nullptr, 0, 0}, {}});
+        keep();
+        user->Command(kScriptMsg_pathfinished, nullptr);
+        for (int n = 0; n < frames && !g_BfDriver.m_bDone; ++n) {
+            user->SchedUpdate();
+            keep();
+        }
+        return g_BfDriver.m_bDone;
+    }
     // The trace lines naming a native with the point as its first argument.
     int PointCalls(const char* native, ZScriptC* point) const
     {

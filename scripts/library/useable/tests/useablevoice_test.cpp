@@ -1,6 +1,7 @@
 // The uses that make the user speak or act on the room: Playoneliner's chance on one draw, its
 // volume range (as unsigned), its lines compacted in order and its random draw (never the last
-// line; none set says nothing); Lightswitch's message only when the switch is not as wanted.
+// line; none set says nothing), the character's own speech with its turn, stand and waits;
+// Lightswitch's message, from the point, only when the switch is not as wanted.
 #include "scripts/library/useable/tests/useabletestsupport.h"
 
 #include "scripts/library/human/humanmsgrecords.h"
@@ -14,9 +15,22 @@ namespace {
 using kvntest::SUsePropBlock;
 using kvntest::UseableBench;
 
-SUsePropBlock OneLiner(const char* l1, const char* l2, const char* l3, bool random, int32_t volume, int32_t chance)
+SUsePropBlock OneLiner(const char* l1, const char* l2, const char* l3, bool random, int32_t volume, int32_t chance,
+                       bool interrupt = false, bool character = false)
 {
-    return SUsePropBlock().Text(l1).Text(l2).Text(l3).Text("").Bool(random).Bool(false).Bool(false).Int(volume).Int(chance);
+    return SUsePropBlock().Text(l1).Text(l2).Text(l3).Text("").Bool(random).Bool(interrupt).Bool(character).Int(volume).Int(chance);
+}
+
+KVN_BEHAVE_NOTE(VoiceTurn, 3)
+
+// The user's own PlaySpeechLine: the line noted, sound 66 back.
+inline float VoiceNoteSpeechLine(_ScriptState* ctx)
+{
+    KVN_BEGIN(SHmLineArgs, 0);
+    kvntest::BehaveNoteLine(std::string("speech ") + (self->m_Locals.m_pName ? self->m_Locals.m_pName : "-"));
+    self->m_Locals.m_hResult = 66;
+    KVN_RETURN();
+    KVN_END();
 }
 
 class UseableVoice : public UseableBench {
@@ -114,6 +128,62 @@ TEST_F(UseableVoice, OneLinerSaysTheSetLinesInOrderAndItsRandomDrawNeverReachesT
     EXPECT_TRUE(m_pWorld->Lines("Engine__Randomrange(").empty());
 }
 
+// What a use does around its lines, as the speech-playing answers go: the user waits out its
+// current speech before each line unless the point interrupts; with the character's own speech
+// it turns to the point first, says the line through its PlaySpeechLine (whose sound takes the
+// volume) and waits the line out before the next; two lines or the character's speech start the
+// relaxed stand, one plain line does not.
+TEST_F(UseableVoice, OneLinerTurnsStandsAndWaitsAsItsFlagsSay)
+{
+    struct SRow {
+        const char* m_pSecond;
+        bool m_bInterrupt;
+        bool m_bCharacter;
+        std::vector<uint64_t> m_aSpeaking;
+        std::vector<std::string> m_aWant;  // T turn, S stand, 1/0 a speech check's answer, A/B a line said
+    };
+    const SRow rows[] = {
+        {"", false, false, {1, 0}, {"1", "0", "A"}},
+        {"", true, false, {1}, {"A"}},
+        {"/Speech/B", false, false, {0}, {"S", "0", "A", "0", "B"}},
+        {"", false, true, {1, 0, 1, 0}, {"T", "S", "1", "0", "A", "1", "0"}},
+        {"/Speech/B", true, true, {1, 0, 0}, {"T", "S", "A", "1", "0", "B", "0"}},
+    };
+    Replace(Hm().m_apFunctions[kUseHumanTurnSlot], &BehaveNote_VoiceTurn);
+    Replace(&Hm().m_PlaySpeechLine, &VoiceNoteSpeechLine);
+    m_pWorld->Float("Engine__Random", 0.0f);
+    const std::string g = std::to_string(Root(m_pGuard)->m_rGeom);
+    int n = 0;
+    for (const SRow& r : rows) {
+        ZScriptC* point = NewPoint(kUsePlayoneliner, OneLiner("/Speech/A", r.m_pSecond, "", false, 50, 100, r.m_bInterrupt, r.m_bCharacter),
+                                   ("Voice" + std::to_string(n++)).c_str());
+        m_pWorld->Words("Ztk3Actor__Isspeechplaying", r.m_aSpeaking);
+        m_pWorld->m_Trace.clear();
+        ASSERT_TRUE(WalkAndUse(m_pGuard, point, true, nullptr, 40)) << n - 1;
+        const std::string p = std::to_string(PointGeom(point));
+        const std::string sound = r.m_bCharacter ? "66" : "55";
+        std::vector<std::string> want;
+        for (const std::string& w : r.m_aWant) {
+            if (w == "T")
+                want.push_back("VoiceTurn 0 1092616192 " + p);
+            else if (w == "S")
+                want.push_back("Zlink__Playanimsegment(" + g + ", " + std::to_string(Bf().m_Statics.m_nAnimStandRelaxed) + ", 5");
+            else if (w == "0" || w == "1")
+                want.push_back("Ztk3Actor__Isspeechplaying(" + g + ") -> " + w);
+            else {
+                const std::string line = "/Speech/" + w;
+                want.push_back(r.m_bCharacter ? "speech " + line : "Ztk3Actor__Playlocaleresourceasspeech(" + g + ", \"" + line + "\") -> 55");
+                want.push_back("Audio__Setvolume(" + sound + ", 50");
+            }
+        }
+        const std::vector<std::string> got = Rows({"VoiceTurn", "Zlink__Playanimsegment", "Ztk3Actor__Isspeechplaying", "speech",
+                                                   "Ztk3Actor__Playlocaleresourceasspeech", "Audio__Setvolume"});
+        ASSERT_EQ(got.size(), want.size()) << "row " << n - 1 << " " << ::testing::PrintToString(got);
+        for (size_t i = 0; i < want.size(); ++i)
+            EXPECT_EQ(got[i].rfind(want[i], 0), 0u) << "row " << n - 1 << ": " << got[i] << " is not " << want[i];
+    }
+}
+
 TEST_F(UseableVoice, LightswitchTellsTheUserOnlyWhenTheSwitchIsNotAsWanted)
 {
     struct SRow {
@@ -130,7 +200,9 @@ TEST_F(UseableVoice, LightswitchTellsTheUserOnlyWhenTheSwitchIsNotAsWanted)
         m_pWorld->Word("Ztk3Actor__Findlightswitch", r.m_lSwitch);
         m_pWorld->Word("Ztk3Actor__Getlightswitchstate", r.m_lState);
         m_pWorld->m_Trace.clear();
+        m_pWorld->m_bTraceSenders = true;
         ASSERT_TRUE(WalkAndUse(m_pGuard, point, true, nullptr));
+        m_pWorld->m_bTraceSenders = false;
         EXPECT_EQ(PointCalls("Zusepoint__Unlock", point), 1);
         EXPECT_EQ(*Root(point)->m_pInstanceVars & kLightReserved, 0u);
         const std::vector<std::string> sent = m_pWorld->Lines("send SendCommand 2138");
@@ -142,8 +214,8 @@ TEST_F(UseableVoice, LightswitchTellsTheUserOnlyWhenTheSwitchIsNotAsWanted)
         m.m_rSwitch = static_cast<uint32_t>(r.m_lSwitch);
         m.m_nState = r.m_bWantOn ? 1 : 0;
         char want[96];
-        std::snprintf(want, sizeof want, "send SendCommand 2138 to %u #%08x", static_cast<unsigned>(Root(m_pGuard)->m_rGeom & 0xFFFFu),
-                      static_cast<unsigned>(ScriptPayloadHash(&m, sizeof m)));
+        std::snprintf(want, sizeof want, "send SendCommand 2138 to %u from %u #%08x", static_cast<unsigned>(Root(m_pGuard)->m_rGeom & 0xFFFFu),
+                      static_cast<unsigned>(PointGeom(point) & 0xFFFFu), static_cast<unsigned>(ScriptPayloadHash(&m, sizeof m)));
         EXPECT_EQ(sent[0], want);
     }
 }
