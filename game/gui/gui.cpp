@@ -21,9 +21,6 @@ bool ZGui::s_bPrevEsc = false;
 
 const RTP::ZPropertyInfo ZGui::Info = {nullptr, &ZSTDOBJ::Info, "ZGui"};
 
-// The game's own world (guigameworld.cpp).
-ZGuiWorld& GuiGameWorld();
-
 namespace {
 
 constexpr float kMenuGuard = 0.4f;

@@ -19,6 +19,7 @@
 #include "game/gui/hud/actionmenu.h"
 #include "game/gui/hud/containermenu.h"
 #include "game/gui/hud/osd.h"
+#include "game/gui/menus/inventorymenu.h"
 #include "game/gui/xmlmenu/menuaudio.h"
 #include "game/gui/xmlmenu/windowinterface.h"
 #include "game/gui/xmlmenu/xmlguisystem.h"
@@ -325,6 +326,24 @@ public:
     {
         if (ZXMLGUISystem* gui = ZXMLGUISystem::Instance())
             gui->CloseWindow(all);
+    }
+
+    // The inventory menu element made last: the holster key acts through it, and closing the menu
+    // by a request from the GUI manager closes it as cancelled.
+    void Holster() override
+    {
+        if (ZTK3InventoryMenu* menu = ZTK3InventoryMenu::Instance())
+            menu->Holster();
+    }
+    bool InventoryCloseRequest() override
+    {
+        const ZTK3InventoryMenu* menu = ZTK3InventoryMenu::Instance();
+        return menu && menu->m_bCancelRequested;
+    }
+    void SetInventoryCloseRequest() override
+    {
+        if (ZTK3InventoryMenu* menu = ZTK3InventoryMenu::Instance())
+            menu->m_bCancelRequested = true;
     }
 
     int BriefingMenu() override

@@ -138,3 +138,6 @@ public:
     virtual void SetPriorityBlend(float) {}
     virtual void CameraPostFilterUpdate() {}
 };
+
+// The world of the running game, which the GUI manager uses unless it is given another.
+ZGuiWorld& GuiGameWorld();

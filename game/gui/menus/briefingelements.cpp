@@ -1,4 +1,5 @@
 #include "game/gui/menus/briefingelements.h"
+#include "game/gui/menus/briefingpages.h"
 
 #include "engine/foundation/globalcom.h"
 #include "engine/foundation/sharedcom.h"
@@ -34,13 +35,6 @@ int8_t ZTK3NextPrev::m_iCurrentIdx = 0;
 bool ZTK3NextPrev::m_bNextTakeFocus = false;
 bool ZTK3NextPrev::m_bPrevTakeFocus = false;
 
-namespace {
-
-ZTK3GameData* BriefingGame()
-{
-    return dynamic_cast<ZTK3GameData*>(g_pGameData);
-}
-
 const char* BriefingLevelCode()
 {
     ZLevelLinking* linking = MenuLevelLinking();
@@ -48,11 +42,17 @@ const char* BriefingLevelCode()
     return code ? code : "";
 }
 
-// The text of a key, null when there is none.
 const char* BriefingText(const char* key)
 {
     ResourceCollection* texts = g_pEngineData ? g_pEngineData->m_pResources : nullptr;
     return texts ? texts->GetResourceText(key) : nullptr;
+}
+
+namespace {
+
+ZTK3GameData* BriefingGame()
+{
+    return dynamic_cast<ZTK3GameData*>(g_pGameData);
 }
 
 // An objective's resource under the level's objectives: in the folder of its changed path when
@@ -153,13 +153,26 @@ void ZTK3BriefingDetailButton::SetText()
         linking->m_iCurrentObjectiveKind = kind;
     ForceSetText(("%" + std::string(m_Label.c_str())).c_str());
     ZNavigator::SetText();
+    if (m_pButton) {
+        SetLineSpace(m_pButton, -8);
+        ChangeColorSet(m_pButton, MenuNamedColorSet(m_bRed ? "Red" : "Green", m_pColorSet));
+    }
 }
 
 void ZTK3BriefingDetailButton::Click(int event, int subId, ZXMLGUISystem* system)
 {
-    // Opening the target page is the button's own work; turning the page's text over on select
-    // needs the target page element, which is not built yet.
     ZOpenSubwindow::Click(event, subId, system);
+    if (!Selected(*this, event))
+        return;
+    // Select again on an open target page turns its description over.
+    ZXMLGUISystem* gui = GameGUISystem();
+    IWindowInterface* top = gui ? gui->GetTopWindow() : nullptr;
+    IWindowInterface* sub = top ? top->GetTopSubWindow() : nullptr;
+    int count = 0;
+    IGUIElement* const* elements = sub ? sub->GetCurrentElements(&count) : nullptr;
+    for (int i = 0; elements && i < count; ++i)
+        if (auto* page = dynamic_cast<ZTK3BriefingDetail*>(elements[i]))
+            page->FlipPage();
 }
 
 bool ZTK3HintButton::Use()
@@ -193,6 +206,10 @@ void ZTK3HintButton::SetText()
     }
     ForceSetText(("%" + std::string(m_Label.c_str())).c_str());
     ZNavigator::SetText();
+    if (m_pButton) {
+        SetLineSpace(m_pButton, -5);
+        ChangeColorSet(m_pButton, MenuNamedColorSet("Green", m_pColorSet));
+    }
 }
 
 void ZTK3HintButton::Click(int event, int subId, ZXMLGUISystem* system)
@@ -420,9 +437,10 @@ ZGUIElementLink ZTK3ObjectivesBrief::Setup(const float* position, ZResourceManag
     ZGUIElementLink link = ZNavigator::Setup(position, resources, parent);
     m_pResources = resources;
     BuildLines(position, false);
+    ZColorSet* green = MenuNamedColorSet("Green", m_pColorSet);
     for (int i = 0; resources && i < m_iLines; ++i) {
         const float at[3] = {m_aLines[i].m_vPosition[0], m_aLines[i].m_vPosition[1], 0.0f};
-        m_apGroups[i] = resources->GetTextGroup(at, m_pColorSet, parent, 0x80, FONT_Menu, m_bShadow, 2);
+        m_apGroups[i] = resources->GetTextGroup(at, green, parent, 0x80, FONT_Menu, m_bShadow, 2);
         if (m_apGroups[i])
             m_apGroups[i]->SetText(m_aLines[i].m_Text.c_str());
     }
@@ -435,11 +453,17 @@ ZGUIElementLink ZTK3Objectives::Setup(const float* position, ZResourceManager* r
     m_pResources = resources;
     BuildLines(position, true);
     const float statusX = PortPcLayout() ? 220.0f : 205.0f;
+    ZColorSet* green = MenuNamedColorSet("Green", m_pColorSet);
+    ZColorSet* white = MenuNamedColorSet("White", m_pColorSet);
     for (int i = 0; resources && i < m_iLines; ++i) {
         const float at[3] = {m_aLines[i].m_vPosition[0], m_aLines[i].m_vPosition[1], 0.0f};
         const float status[3] = {at[0] + statusX, at[1], 0.0f};
-        m_apGroups[2 * i] = resources->GetTextGroup(at, m_pColorSet, parent, 0x80, FONT_Menu, m_bShadow, 1);
-        m_apGroups[2 * i + 1] = resources->GetTextGroup(status, m_pColorSet, parent, 0x80, FONT_Menu, m_bShadow, 1);
+        const float arrow[3] = {status[0] - 20.0f, status[1] - 12.0f, 0.0f};
+        m_apGroups[2 * i] = resources->GetTextGroup(at, green, parent, 0x80, FONT_Menu, m_bShadow, 1);
+        m_apGroups[2 * i + 1] = resources->GetTextGroup(status, white, parent, 0x80, FONT_Menu, m_bShadow, 1);
+        m_apArrows[i] = resources->GetGraphic(
+            arrow, white, parent, m_aLines[i].m_bCompleted ? "BriefingCompletedArrow*" : "BriefingNotCompletedArrow*",
+            1, -1);
         if (m_apGroups[2 * i])
             m_apGroups[2 * i]->SetText(m_aLines[i].m_Text.c_str());
         if (m_apGroups[2 * i + 1])
@@ -450,6 +474,11 @@ ZGUIElementLink ZTK3Objectives::Setup(const float* position, ZResourceManager* r
 
 void ZTK3ObjectivesBrief::ReleaseResources(ZResourceManager* resources)
 {
+    for (ZWINGROUP*& arrow : m_apArrows) {
+        if (arrow && resources)
+            resources->ReleaseGraphic(arrow);
+        arrow = nullptr;
+    }
     for (ZWINGROUP*& group : m_apGroups) {
         if (group && resources)
             resources->ReleaseTextGroup(group);
@@ -511,6 +540,11 @@ void ZTK3TrainingInfo::Invalidate()
     const ZInfoDisplay::sInfoStruct* message = m_iShown >= 0 ? Message(m_iShown) : nullptr;
     if (!message)
         return;
+    ZTK3GameData* game = BriefingGame();
+    if (ZInfoDisplay* info = game && game->m_pOSD ? game->m_pOSD->GetInfoDisplay() : nullptr) {
+        info->ShowExclamationMark(false, 10.0f, false);
+        info->ShowTickoffMark(false, 10.0f);
+    }
     if (message->m_iSoundId != 0)
         m_cDelay = kDialogDelay;
     m_iPendingSound = message->m_iSoundId;
@@ -523,16 +557,20 @@ void ZTK3TrainingInfo::Invalidate()
     m_Body = body;
     if (!m_pResources)
         return;
+    ZColorSet* white = MenuNamedColorSet("White", m_pColorSet);
     if (!m_Header.empty()) {
         const float at[3] = {m_vPosition[0] + 18.0f, m_vPosition[1] - 24.0f, 0.0f};
-        m_pHeaderGroup = m_pResources->GetTextGroup(at, m_pColorSet, m_pParent, 0x80, FONT_Menu, m_bShadow, 1);
-        if (m_pHeaderGroup)
+        m_pHeaderGroup = m_pResources->GetTextGroup(at, white, m_pParent, 0x80, FONT_Menu, m_bShadow, 1);
+        if (m_pHeaderGroup) {
+            SetLineSpace(m_pHeaderGroup, -7);
             m_pHeaderGroup->SetText(m_Header.c_str());
+        }
     }
     const float at[3] = {m_vPosition[0], m_vPosition[1], 0.0f};
-    m_pBodyGroup = m_pResources->GetTextGroup(at, m_pColorSet, m_pParent, 0x80, FONT_Menu, m_bShadow, 1);
+    m_pBodyGroup = m_pResources->GetTextGroup(at, white, m_pParent, 0x80, FONT_Menu, m_bShadow, 1);
     if (m_pBodyGroup) {
         SetLineWidth(m_pBodyGroup, 480);
+        SetLineSpace(m_pBodyGroup, -7);
         m_pBodyGroup->SetText(m_Body.c_str());
     }
 }
@@ -597,7 +635,8 @@ ZGUIElementLink ZTK3HintDetail::Setup(const float* position, ZResourceManager* r
     IWindowInterface* sub = top ? top->GetTopSubWindow() : nullptr;
     m_Shown = TextFor(sub ? sub->GetName() : "");
     const float at[3] = {position[0] + 2.0f, position[1] + 5.0f, 0.0f};
-    m_pGroup = resources ? resources->GetTextGroup(at, m_pColorSet, parent, 0x80, FONT_Text, m_bShadow, 1) : nullptr;
+    ZColorSet* yellow = MenuNamedColorSet("Yellow", m_pColorSet);
+    m_pGroup = resources ? resources->GetTextGroup(at, yellow, parent, 0x80, FONT_Text, m_bShadow, 1) : nullptr;
     if (m_pGroup) {
         SetLineWidth(m_pGroup, 200);
         SetLineSpace(m_pGroup, -5);

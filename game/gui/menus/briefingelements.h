@@ -10,6 +10,11 @@
 #include <cstdint>
 
 
+// The current level's code ("M02"), empty without a campaign level.
+const char* BriefingLevelCode();
+// The scene's text of a key, null when there is none.
+const char* BriefingText(const char* key);
+
 // One objective's target page; shown only for an objective the mission has.
 class ZTK3BriefingDetailButton : public ZOpenSubwindow {
 public:
@@ -112,6 +117,8 @@ public:
     SLine m_aLines[kObjectives];
     int m_iLines = 0;
     ZWINGROUP* m_apGroups[2 * kObjectives] = {};
+    // The in-game form's completed / not completed arrows.
+    ZWINGROUP* m_apArrows[kObjectives] = {};
     ZResourceManager* m_pResources = nullptr;
 };
 

@@ -1,6 +1,8 @@
 #include "game/gui/menus/inventorymenu.h"
 
 #include "engine/foundation/sysinterface.h"
+#include "engine/foundation/reftab.h"
+#include "engine/objects/itemcontainer.h"
 #include "engine/objects/zitem.h"
 #include "engine/scene/enginedatabase.h"
 #include "engine/scene/gamedata.h"
@@ -43,6 +45,13 @@ Ring::SItem RingItemOf(ZItem* item)
 }
 
 }  // namespace
+
+bool ContainerHolds(ZItem* item)
+{
+    auto* container = dynamic_cast<ZItemContainer*>(item);
+    REFTAB* items = container ? container->GetContainedItems() : nullptr;
+    return items && items->Count() > 0;
+}
 
 float ZTK3InventoryMenu::Now()
 {
@@ -134,6 +143,7 @@ ZGUIElementLink ZTK3InventoryMenu::Setup(const float* position, ZResourceManager
     m_vPosition[0] = position[0];
     m_vPosition[1] = position[1];
     m_fOpenTime = Now();
+    m_bInputGuard = true;
     if (resources) {
         const float name[3] = {position[0] + 84.0f, position[1] + 12.0f, 0.0f};
         const float use[3] = {position[0] + 178.0f, position[1] + 12.0f, 0.0f};
@@ -164,7 +174,9 @@ void ZTK3InventoryMenu::UpdateItemInfo()
                 m_aRows[1] = MenuLocalText("AllLevels/Interface", "Use");
                 break;
             case Ring::kUnpack:
-                m_aRows[1] = MenuLocalText("AllLevels/Interface", "Unpack");
+                // An empty container has nothing to unpack; it shows its type instead.
+                m_aRows[1] = ContainerHolds(front->m_pItem) ? MenuLocalText("AllLevels/Interface", "Unpack")
+                                                            : InventoryItemText(front->m_eItemType, "Type");
                 break;
             case Ring::kHeld:
                 m_aRows[1] = MenuLocalText("AllLevels/Interface", "Holster");
@@ -210,9 +222,12 @@ void ZTK3InventoryMenu::Click(int event, int, ZXMLGUISystem*)
 {
     if (!m_bActive)
         return;
-    if (m_fOpenTime != 0.0f) {
+    // A flag of its own, not the open time: a clock that reads 0 at the opening must not lift the
+    // guard.
+    if (m_bInputGuard) {
         if (Now() - m_fOpenTime < kInputGuard)
             return;
+        m_bInputGuard = false;
         m_fOpenTime = 0.0f;
     }
     if (event == ZW_LEFT || event == ZW_MWHEELUP)
@@ -272,7 +287,7 @@ void ZTK3InventoryMenu::ReleaseResources(ZResourceManager* resources)
 void ZTK3InventoryMenu::Holster()
 {
     ZTesker3* player = Player();
-    if (!player)
+    if (!player || player->IsOnMovementGuide())
         return;
     if (ZItem* hand = player->GetRHandItem()) {
         m_Ring.m_iRememberedKind = int32_t(ZTK3ItemTool::GetTK3Type(hand));

@@ -56,6 +56,8 @@ public:
     bool m_bActive = false;
     bool m_bCancelRequested = false;
     float m_fOpenTime = 0.0f;
+    // Input waits kInputGuard seconds after the opening.
+    bool m_bInputGuard = false;
     // Row 0 (the name), row 1 (what selecting does) and the description the panel shows.
     zstring m_aRows[2];
     zstring m_Description;
@@ -71,5 +73,7 @@ public:
 const char* InventoryItemText(int kind, const char* field);
 // Row 0 of the panel: the kind's "Shortname", else its "Longname"; "Cancel" for the cancel entry.
 void InventoryItemName(zstring& out, int kind, bool cancel);
+// Whether an item is a container holding something.
+bool ContainerHolds(ZItem* item);
 // The desktop quick key for the coin.
 void PortAddCoin(ZTK3InventoryMenu* menu);

@@ -12,6 +12,7 @@
 #include "game/gui/menus/tk3menuelements.h"
 #include "game/gui/toolkit/wingroup.h"
 #include "game/gui/xmlmenu/menuattributes.h"
+#include "game/gui/xmlmenu/menuelements.h"
 #include "game/gui/xmlmenu/windowinterface.h"
 #include "game/gui/xmlmenu/xmlguisystem.h"
 #include "game/player/items/tk3itemtool.h"
@@ -47,6 +48,13 @@ bool IsItemUpgradeOrDefault(int kind)
         if (kind == standard)
             return true;
     return false;
+}
+
+ZColorSet* MenuNamedColorSet(const char* name, ZColorSet* fallback)
+{
+    ZMenuElements* definitions = g_pGameData ? g_pGameData->m_pMenuElements : nullptr;
+    ZColorSet* set = definitions && name ? definitions->GetColorSet(name) : nullptr;
+    return set ? set : fallback;
 }
 
 const char* MenuLocalText(const char* folder, const char* key)

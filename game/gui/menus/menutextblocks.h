@@ -7,6 +7,7 @@
 #include "engine/foundation/zstring.h"
 #include "game/gui/xmlmenu/displayelements.h"
 
+class ZColorSet;
 struct sStatStruct;
 
 // The standard equipment every mission packs (lock pick, bombs, fibre wire, syringes, suitcase,
@@ -14,6 +15,9 @@ struct sStatStruct;
 bool IsItemUpgradeOrDefault(int kind);
 // The localized text of a key under a folder; empty when there is none.
 const char* MenuLocalText(const char* folder, const char* key);
+// The colour set of that name in the game's menu definitions ("Green", "Yellow", "Info" ...);
+// the fallback when there is none of that name.
+ZColorSet* MenuNamedColorSet(const char* name, ZColorSet* fallback);
 // The text of statistic id of a level's statistics; "<Invalid Stat.ValueString>" for an id
 // outside 0 to 10.
 void MenuStatValueText(zstring& out, int id, const sStatStruct& stats);

@@ -9,14 +9,17 @@
 #include "game/campaign/saves/profilenameentry.h"
 #include "game/campaign/saves/profilesteps.h"
 #include "game/gui/menus/briefingelements.h"
+#include "game/gui/menus/briefingpages.h"
 #include "game/gui/menus/buttonconfig.h"
 #include "game/gui/menus/credits.h"
+#include "game/gui/menus/infolist.h"
 #include "game/gui/menus/inventorymenu.h"
 #include "game/gui/menus/listbox.h"
 #include "game/gui/menus/menunavigation.h"
 #include "game/gui/menus/menutextblocks.h"
 #include "game/gui/menus/postmission.h"
 #include "game/gui/menus/showvar.h"
+#include "game/gui/menus/toggleoption.h"
 #include "game/gui/menus/upgradeinfo.h"
 #include "game/gui/menus/upgradeselector.h"
 #include "game/gui/menus/weapondetails.h"
@@ -52,16 +55,16 @@ const STK3MenuElementRow g_aTK3MenuElementRows[kTK3MenuElementCount] = {
     {"LoadScene", &MakeMenuElement<ZLoadScene>},
     {"Objectives", &MakeMenuElement<ZTK3Objectives>},
     {"ObjectivesBrief", &MakeMenuElement<ZTK3ObjectivesBrief>},
-    {"InfoList", nullptr},
+    {"InfoList", &MakeMenuElement<ZTK3InfoList>},
     {"BriefingDetailButton", &MakeMenuElement<ZTK3BriefingDetailButton>},
-    {"BriefingDetail", nullptr},
-    {"DetailDown", nullptr},
-    {"DetailUp", nullptr},
+    {"BriefingDetail", &MakeMenuElement<ZTK3BriefingDetail>},
+    {"DetailDown", &MakeMenuElement<ZTK3DetailDown>},
+    {"DetailUp", &MakeMenuElement<ZTK3DetailUp>},
     {"TrainingInfo", &MakeMenuElement<ZTK3TrainingInfo>},
     {"HintButton", &MakeMenuElement<ZTK3HintButton>},
     {"HintDetail", &MakeMenuElement<ZTK3HintDetail>},
     {"OpenHint", &MakeMenuElement<ZTK3OpenHint>},
-    {"VelisseSpeech", nullptr},
+    {"VelisseSpeech", &MakeMenuElement<ZTK3VelisseSpeech>},
     {"Inventory", &MakeMenuElement<ZTK3InventoryMenu>},
     {"TrainingNext", &MakeMenuElement<ZTK3TrainingNext>},
     {"TrainingPrev", &MakeMenuElement<ZTK3TrainingPrev>},
@@ -128,7 +131,7 @@ const STK3MenuElementRow g_aTK3MenuElementRows[kTK3MenuElementCount] = {
     {"ResetActiveController", &MakeMenuElement<ZResetActiveController>},
     {"FadeGraphic", &MakeMenuElement<ZFadeGraphic>},
     {"CompleteMission", &MakeMenuElement<ZCompleteMission>},
-    {"TK3ToggleOption", nullptr},
+    {"TK3ToggleOption", &MakeMenuElement<ZTK3ToggleOption>},
     {"LaunchDemo", &MakeMenuElement<ZLaunchDemo>},
 };
 

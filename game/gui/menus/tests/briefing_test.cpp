@@ -8,7 +8,11 @@
 #include "engine/sound/sdowner.h"
 #include "game/campaign/saves/savedevice.h"
 #include "game/gui/menus/bootcheck.h"
+#include "game/gui/desktop/pclayout.h"
 #include "game/gui/menus/briefingelements.h"
+#include "game/gui/menus/briefingpages.h"
+#include "game/gui/menus/credits.h"
+#include "game/gui/menus/infolist.h"
 #include "game/gui/menus/inventorymenu.h"
 #include "game/gui/menus/listbox.h"
 #include "game/gui/menus/missingwindows.h"
@@ -23,6 +27,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -326,19 +331,23 @@ TEST_F(MenuBriefing, TrainingTextsSplitAtALineFeedWithinSixtyThreeCharacters)
     }
 }
 
-class STrainingInfo : public ZTK3TrainingInfo {
+// An element over messages of its own instead of the info display's.
+template <class T>
+class SWithMessages : public T {
 public:
     int MessageCount() override { return int(m_Messages.size()); }
     const ZInfoDisplay::sInfoStruct* Message(int i) override { return &m_Messages.at(size_t(i)); }
-    void Add(const std::string& text, int sound)
+    void Add(const std::string& text, int sound, int kind = ZInfoDisplay::kInfo)
     {
         ZInfoDisplay::sInfoStruct m{};
         SDL_strlcpy(m.m_szText, text.c_str(), sizeof m.m_szText);
         m.m_iSoundId = sound;
+        m.m_iInfoType = kind;
         m_Messages.push_back(m);
     }
     std::vector<ZInfoDisplay::sInfoStruct> m_Messages;
 };
+using STrainingInfo = SWithMessages<ZTK3TrainingInfo>;
 
 TEST_F(MenuBriefing, TrainingInfoShowsThePageClampedAndItsDialogAfterFiveUpdates)
 {
@@ -393,9 +402,11 @@ TEST_F(MenuBriefing, TheInventoryIgnoresInputAtFirstAndNamesFallBackToTheLongNam
     EXPECT_STREQ(menu.m_aRows[1].c_str(), "Tool");
     EXPECT_STREQ(menu.m_Description.c_str(), "Fibre wire");
 
+    // Opened as the clock reads 0: the guard holds all the same.
     menu.m_bActive = true;
-    m_pSys->m_SystemTime.secs = 4096;
+    m_pSys->m_SystemTime.secs = 0;
     menu.m_fOpenTime = ZTK3InventoryMenu::Now();
+    menu.m_bInputGuard = true;
     const int front = menu.m_Ring.m_iSelected;
     m_pSys->m_SystemTime.secs += 100;  // under 0.1 s
     menu.Click(ZW_RIGHT, 0, m_pSystem);
@@ -540,3 +551,210 @@ TEST_F(MenuBriefing, ALostCableWaitsForTheControllerWindowAndOpensOnce)
 }
 
 }  // namespace
+
+// A top window holding some elements, with a top sub-window named like a target page holding
+// others.
+class SPagesWindow : public IWindowInterface {
+public:
+    IWindowInterface* GetTopSubWindow() override { return m_pSub; }
+    IGUIElement* const* GetCurrentElements(int* count) const override
+    {
+        *count = int(m_Elements.size());
+        return m_Elements.data();
+    }
+    IWindowInterface* m_pSub = nullptr;
+    std::vector<IGUIElement*> m_Elements;
+};
+
+class SPagesGuiSystem : public ZXMLGUISystem {
+public:
+    IWindowInterface* GetTopWindow() override { return &m_Top; }
+    SPagesWindow m_Top;
+    SPagesWindow m_Sub;
+};
+
+class MenuBriefingPages : public MenuBriefing {
+protected:
+    void SetUp() override
+    {
+        MenuBriefing::SetUp();
+        // Made once the scene stands: a GUI system registers itself with the scene.
+        m_pPages = ZEventBuffer::m_Instance->NewEvent<SPagesGuiSystem>();
+        m_pPages->m_Sub.SetName("1");
+        m_pPages->m_Top.m_pSub = &m_pPages->m_Sub;
+        m_pOldSystem = m_pGame->m_pMenuElements->m_pGUISystem;
+        m_pGame->m_pMenuElements->m_pGUISystem = m_pPages;
+    }
+    void TearDown() override
+    {
+        m_pGame->m_pMenuElements->m_pGUISystem = m_pOldSystem;
+        ZEventBase::Delete(m_pPages);
+        MenuBriefing::TearDown();
+    }
+    // The level's texts: objective 1's page with a description of `lines` lines, two spoken parts.
+    void UsePageTexts(int lines)
+    {
+        std::string detail;
+        for (int i = 0; i < lines; ++i)
+            detail += (i ? "\\n" : "") + std::string("line ") + std::to_string(i);
+        UseTexts("{'AllLevels': {'Interface': {'Height': {'text': 'Height'}, 'Age': {'text': 'Age'}}}, "
+                 "'M02': {'MissionObjectives': {'1': {'Type': {'text': 'T'}, 'WhoOrWhat': {'text': 'the Count'}, "
+                 "'Height': {'text': '1.80 m'}, 'Age': {'text': '54'}, 'ObjectiveDetail': {'text': '" + detail + "'}}}, "
+                 "'MissionBriefing': {'M02_MB_01D': {'text': 'Good evening.'}, 'M02_MB_02D': {'text': 'Be quick.'}}}}");
+    }
+    SPagesGuiSystem* m_pPages = nullptr;
+    ZXMLGUISystem* m_pOldSystem = nullptr;
+};
+
+TEST_F(MenuBriefingPages, ATargetPageShowsItsDetailsAndTheArrowsPageItsDescription)
+{
+    UsePageTexts(20);
+    ZTK3BriefingDetail page;
+    ZTextSlider slider;
+    page.addElement("GuiElement", &slider);
+    ZTextSlider second;
+    page.addElement("GuiElement", &second);
+    ASSERT_EQ(page.m_pSlider, &slider) << "the first nested slider is the page's";
+    m_pPages->m_Sub.m_Elements = {&page};
+    const float at[3] = {10.0f, 20.0f, 0.0f};
+    page.Setup(at, nullptr, nullptr);
+    EXPECT_STREQ(page.m_Name.c_str(), "THE COUNT");
+    EXPECT_STREQ(page.m_Details.c_str(), "HEIGHT 1.80 M\nAGE 54\n") << "fields in their order, the missing ones left out";
+    EXPECT_EQ(slider.m_iVisible, 12) << "a page without a picture shows 12 lines";
+    EXPECT_EQ(slider.GetTotalNumOfLines(), 20);
+
+    ZTK3DetailDown down;
+    ZTK3DetailUp up;
+    down.m_TargetName = up.m_TargetName = "BriefingDetail";
+    down.Setup(at, nullptr, nullptr);
+    up.Setup(at, nullptr, nullptr);
+    EXPECT_EQ(down.m_pTarget, &page);
+    EXPECT_TRUE(down.m_bShown);
+    EXPECT_FALSE(up.m_bShown);
+    EXPECT_EQ(ZTK3DetailUpDown::m_iCurrentIdx, ZTK3DetailUpDown::kPagingDown);
+
+    // Down pages to the end; the arrows change places after the next update.
+    BriefingSounds().clear();
+    down.Click(ZW_SELECT, 0, nullptr);
+    EXPECT_EQ(BriefingSounds(), std::vector<int>{5});
+    EXPECT_EQ(slider.m_iFirstLine, 12);
+    EXPECT_EQ(page.m_iDirection, ZTK3GuiElementContainingTextSlider::kUpwards);
+    down.Update(false);
+    up.Update(false);
+    EXPECT_FALSE(down.m_bShown);
+    EXPECT_TRUE(up.m_bShown);
+    EXPECT_EQ(ZTK3DetailUpDown::m_iCurrentIdx, ZTK3DetailUpDown::kPagingUp);
+    down.Click(ZW_SELECT, 0, nullptr);
+    EXPECT_EQ(slider.m_iFirstLine, 12) << "a hidden arrow does nothing";
+    up.Click(ZW_SELECT, 0, nullptr);
+    EXPECT_EQ(slider.m_iFirstLine, 0);
+    up.Update(false);
+    down.Update(false);
+    EXPECT_TRUE(down.m_bShown);
+    EXPECT_FALSE(up.m_bShown);
+
+    // Select on the target's button turns the open page over too.
+    UseBriefingTexts();
+    ZTK3BriefingDetailButton button;
+    ASSERT_TRUE(button.Use());
+    button.Click(ZW_SELECT, 0, m_pPages);
+    EXPECT_EQ(slider.m_iFirstLine, 12);
+
+    // A description that fits shows no arrows and does not page.
+    UsePageTexts(5);
+    ZTK3BriefingDetail small;
+    ZTextSlider smallSlider;
+    small.addElement("GuiElement", &smallSlider);
+    m_pPages->m_Sub.m_Elements = {&small};
+    small.Setup(at, nullptr, nullptr);
+    down.Setup(at, nullptr, nullptr);
+    EXPECT_FALSE(down.m_bShown);
+    EXPECT_EQ(ZTK3DetailUpDown::m_iCurrentIdx, ZTK3DetailUpDown::kNoPaging);
+    small.FlipPage();
+    EXPECT_EQ(smallSlider.m_iFirstLine, 0);
+    EXPECT_EQ(small.m_iDirection, ZTK3GuiElementContainingTextSlider::kDownwards);
+    page.ReleaseResources(nullptr);
+    small.ReleaseResources(nullptr);
+}
+
+TEST_F(MenuBriefingPages, PicturesAndTheSpokenBriefingsSubtitles)
+{
+    UsePageTexts(3);
+    struct SPicture {
+        const char* level;
+        int number;
+        const char* name;
+    } pictures[] = {{"M02", 2, "2Picture"}, {"M04", 2, "2"}, {"M04", 5, "5"}, {"M04", 6, "6"}, {"M04", 3, "3Picture"}};
+    for (const SPicture& p : pictures) {
+        ASSERT_NE(Linking().SetCurrentLevel(p.level), -1);
+        EXPECT_STREQ(ZTK3BriefingDetail::PictureName(p.number, std::to_string(p.number).c_str()).c_str(), p.name)
+            << p.level << " " << p.number;
+    }
+    ASSERT_NE(Linking().SetCurrentLevel("M02"), -1);
+
+    ZTK3VelisseSpeech speech;
+    ZTextSlider slider;
+    speech.addElement("GuiElement", &slider);
+    m_pPages->m_Top.m_Elements = {&speech};
+    const float at[3] = {0.0f, 0.0f, 0.0f};
+    speech.Setup(at, nullptr, nullptr);
+    EXPECT_STREQ(speech.m_Speech.c_str(), "Good evening. Be quick. ");
+    EXPECT_TRUE(m_pGame->m_BriefingControl.m_bSpoken) << "opening the subtitles plays the speech";
+    ZTK3DetailUp up;
+    up.m_TargetName = "VelisseSpeech";
+    up.SetupMembers();
+    EXPECT_EQ(up.m_pTarget, &speech);
+    up.m_TargetName = "Speech";
+    up.SetupMembers();
+    EXPECT_EQ(up.m_pTarget, nullptr);
+    speech.ReleaseResources(nullptr);
+}
+
+TEST_F(MenuBriefing, TheInfoListsShowTheMessagesThatFitInTheirKindsColours)
+{
+    struct SStep {
+        bool shortList;
+        int count, lines, next;
+        bool clear;
+    } steps[] = {{false, 0, 1, 1, false}, {false, 0, 3, 3, false}, {false, 5, 4, 9, false}, {true, 0, 3, 3, false},
+                 {true, 1, 3, 4, false},  {true, 2, 3, 5, true},   {true, 3, 2, 5, true},   {true, 0, 5, 1, false}};
+    for (const SStep& step : steps) {
+        bool clear = !step.clear;
+        EXPECT_EQ(ZTK3InfoList::NextLine(step.shortList, step.count, step.lines, &clear), step.next)
+            << step.shortList << " " << step.count << " " << step.lines;
+        EXPECT_EQ(clear, step.clear) << step.shortList << " " << step.count << " " << step.lines;
+    }
+    EXPECT_STREQ(ZTK3InfoList::KindColors(ZInfoDisplay::kInfo), "Info");
+    EXPECT_STREQ(ZTK3InfoList::KindColors(ZInfoDisplay::kHint), "Hint");
+    EXPECT_STREQ(ZTK3InfoList::KindColors(ZInfoDisplay::kWarning), "Warning");
+    EXPECT_STREQ(ZTK3InfoList::KindColors(7), "Warning");
+
+    const float at[3] = {100.0f, 200.0f, 0.0f};
+    const bool pc = PortPcLayout();
+    for (bool shortList : {true, false}) {
+        SWithMessages<ZTK3InfoList> list;
+        const char* attributes[] = {"ShortList", shortList ? "True" : "False", nullptr};
+        list.readParams(attributes, m_pGame->m_pMenuElements);
+        EXPECT_EQ(list.m_bShortList, shortList);
+        for (int i = 0; i < 15; ++i)
+            list.Add("message " + std::to_string(i), 0, i % 3);
+        list.Setup(at, nullptr, nullptr);
+        EXPECT_EQ(list.m_iShown, shortList ? 4 : 13);
+        EXPECT_STREQ(list.m_aTexts[1].c_str(), "MESSAGE 1");
+        const float top = 200.0f + (shortList ? (pc ? -46.0f : -45.0f) : -55.0f);
+        EXPECT_FLOAT_EQ(list.m_afY[0], top);
+        EXPECT_FLOAT_EQ(list.m_afY[3], top + 3.0f * (pc ? 18.0f : 16.0f));
+        // The full list only silences the click; the short one opens its window.
+        g_GlobalCom.Clear();
+        list.m_Window = "MainMenu";
+        const size_t before = Stack().size();
+        list.Click(ZW_SELECT, 0, m_pSystem);
+        bool silent = false;
+        g_GlobalCom.GetVal("bNoButtonSound", &silent);
+        EXPECT_EQ(silent, !shortList);
+        EXPECT_EQ(Stack().size(), before + (shortList ? 1 : 0));
+        list.ReleaseResources(nullptr);
+        m_pSystem->CloseWindow(true);
+    }
+}
+

@@ -6,10 +6,13 @@
 #include "game/campaign/portweapons.h"
 #include "game/campaign/tk3gamedata.h"
 #include "game/gui/gui.h"
+#include "game/gui/hud/guiworld.h"
 #include "game/gui/menus/inventorymenu.h"
 #include "game/gui/xmlmenu/menuaudio.h"
 #include "game/objects/inventory.h"
+#include "engine/objects/itemcontainer.h"
 #include "game/player/items/tk3itemtemplate.h"
+#include "game/player/items/tk3itemcontainer.h"
 #include "game/player/items/tk3itemtemplateweapon.h"
 #include "game/player/items/tk3itemtool.h"
 #include "game/player/tests/teskertestsupport.h"
@@ -178,6 +181,42 @@ TEST_F(InventoryMenuTest, HolsterPutsAwayAndDrawsTheRememberedKindAgain)
     menu.Holster();
     EXPECT_EQ(menu.m_Ring.m_iRememberedKind, ZTK3InventoryRing::kFiberWire);
     EXPECT_EQ(m_pHero->m_Used.back(), wire);
+}
+
+TEST_F(InventoryMenuTest, TheGuiManagersHolsterKeyAndCloseRequestReachTheMenu)
+{
+    ZItem* rifle = Carried<ZTK3ItemTemplateWeapon>("Custom_SniperRifle");
+    ASSERT_NE(rifle, nullptr);
+    m_pHero->ForceRHandItem(rifle, true);
+    ZGuiWorld& world = GuiGameWorld();
+    world.Holster();
+    EXPECT_TRUE(m_pHero->m_Used.empty()) << "no inventory menu, no holstering";
+    ZTK3InventoryMenu menu;
+    world.Holster();
+    EXPECT_EQ(m_pHero->m_Used, (std::vector<ZItem*>{nullptr}));
+    EXPECT_EQ(menu.m_Ring.m_iRememberedKind, 4);
+    EXPECT_FALSE(world.InventoryCloseRequest());
+    world.SetInventoryCloseRequest();
+    EXPECT_TRUE(menu.m_bCancelRequested);
+    EXPECT_TRUE(world.InventoryCloseRequest());
+    menu.CloseInventoryMenu();
+    EXPECT_FALSE(world.InventoryCloseRequest()) << "the request ends with the closing";
+}
+
+TEST_F(InventoryMenuTest, OnlyAContainerHoldingSomethingOffersToUnpack)
+{
+    ZItem* box = Loose<ZTK3ItemTemplateContainer>("Container_Briefcase_01");
+    ZItem* wire = Loose<ZTK3ItemTemplate>("CC_FiberWire_01");
+    ASSERT_TRUE(box && wire);
+    auto* container = dynamic_cast<ZItemContainer*>(box);
+    ASSERT_NE(container, nullptr);
+    EXPECT_FALSE(ContainerHolds(box));
+    // The test's items have no model to be put in place by; the wire goes on the list directly.
+    ASSERT_NE(container->GetContainedItems(), nullptr);
+    container->GetContainedItems()->AddUnique(wire->GetRef());
+    EXPECT_TRUE(ContainerHolds(box));
+    EXPECT_FALSE(ContainerHolds(wire)) << "not a container";
+    EXPECT_FALSE(ContainerHolds(nullptr));
 }
 
 TEST_F(InventoryMenuTest, ARememberedCoinWhoseSlotNowHoldsAnotherItemIsNotGivenBack)

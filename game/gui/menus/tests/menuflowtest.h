@@ -110,7 +110,9 @@ protected:
         std::string data;
         ASSERT_TRUE(kvntest::ReadFile(m_Dir / "t.loc", &data));
         ASSERT_TRUE(m_Texts.SetTable(data.data(), uint32_t(data.size())));
-        m_pOldTexts = g_pEngineData->m_pResources;
+        // A second tree replaces the first; the scene's own texts come back at the end.
+        if (!m_pOldTexts)
+            m_pOldTexts = g_pEngineData->m_pResources;
         g_pEngineData->m_pResources = &m_Texts;
     }
     static bool Updating(const ZEventBase* e) { return (e->m_lEventFlags & ZEventBase::kFrameUpdate) != 0; }

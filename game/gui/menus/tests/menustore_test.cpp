@@ -69,14 +69,14 @@ TEST(TK3MenuFactory, TheVocabularyIsTheNinetySevenNamesInTheirOrder)
 TEST(TK3MenuFactory, NamesAreComparedExactlyAndEachMakerMakesItsOwnKind)
 {
     ZTK3MenuFactory factory;
-    // Every row whose class exists makes a fresh object; the others answer null until then.
+    // Every row makes a fresh object of its own kind.
     int made = 0;
     for (const STK3MenuElementRow& row : g_aTK3MenuElementRows) {
         std::unique_ptr<IGUIElement> element(factory.GUIElementFactory(row.m_pName));
         EXPECT_EQ(element != nullptr, row.m_pMake != nullptr) << row.m_pName;
         made += element != nullptr;
     }
-    EXPECT_EQ(made, 91);
+    EXPECT_EQ(made, kTK3MenuElementCount);
     std::unique_ptr<IGUIElement> header(factory.GUIElementFactory("Header"));
     EXPECT_NE(dynamic_cast<ZHeader*>(header.get()), nullptr);
     std::unique_ptr<IGUIElement> stat(factory.GUIElementFactory("Stat.ValueString"));

@@ -3,9 +3,13 @@
 // custom weapons; an input script packs the shotgun and the SMG, opens the SMG's detail view
 // (the model fitted to the view, turning by itself), goes back, where the suitcase lists the two,
 // moves right to "Upgrades" and opens the equipment upgrade screen (the carousel round the
-// painkillers, the main button, the information panel with the turning model). Captures match
-// golden pictures; the detail capture is also checked for the model inside its cleared view and
-// the view inside the window's frame (both drawn at the window manager's UI scale in width).
+// painkillers, the main button, the information panel with the turning model), after which the
+// mission's briefing opens: the objectives upper-cased, the first target's page with its picture,
+// who it is, its details and its description, and the buttons of the target, the protected person
+// and the hint in their colours. Captures match golden pictures; the detail capture is also
+// checked for the model inside its cleared view and the view inside the window's frame (both
+// drawn at the window manager's UI scale in width). The run plays a fresh profile, so that the
+// campaign stands at its first mission, whose texts the briefing shows.
 #include "game/gui/toolkit/tests/fonttestsupport.h"
 #include "tests/support/kitplay.h"
 #include "tests/support/testsupport.h"
@@ -34,18 +38,21 @@ TEST(PremissionPlay, PackingTwoWeaponsTheirDetailsAndTheUpgradeScreen)
                                  240};
     const kvntest::SProcessResult r = kvntest::PlayKitScene(
         dir, dir / "pc", "KitPremission/KitPremission",
-        {"--deterministic", "--frames", "170", "--width", "480", "--height", "420", "--aa", "off", "--capture-dir",
-         dir / "cap", "--capture-every", "10", "--input-script", script},
+        {"--deterministic", "--frames", "215", "--width", "480", "--height", "420", "--aa", "off", "--capture-dir",
+         dir / "cap", "--capture-every", "10", "--capture-limit", "30", "--input-script", script, "--profile", "Kit",
+         "--create-profile"},
         play);
     ASSERT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(r.err.find("menu: weapon details: no template"), std::string::npos) << r.err;
 
-    // The detail view: its cleared background (the menu camera's clear colour) holds the model
-    // (the orange quad, darkened without lights), fitted inside it without touching its edges.
-    const char* code =
+    // Python that reads a capture as an array a of rows of RGB pixels.
+    const std::string readCapture =
         "import sys; sys.path.insert(0, sys.argv[1]); import pngfile, numpy as np\n"
         "w, h, px = pngfile.read(open(sys.argv[2], 'rb').read())\n"
-        "a = np.frombuffer(px, np.uint8).reshape(h, w, -1).astype(int)[:, :, :3]\n"
+        "a = np.frombuffer(px, np.uint8).reshape(h, w, -1).astype(int)[:, :, :3]\n";
+    // The detail view: its cleared background (the menu camera's clear colour) holds the model
+    // (the orange quad, darkened without lights), fitted inside it without touching its edges.
+    const std::string code = readCapture +
         "view = (a[:, :, 0] > 240) & (a[:, :, 1] < 20) & (a[:, :, 2] > 240)\n"
         "vy, vx = np.where(view)\n"
         "box = np.zeros_like(view); box[vy.min():vy.max() + 1, vx.min():vx.max() + 1] = True\n"
@@ -62,9 +69,21 @@ TEST(PremissionPlay, PackingTwoWeaponsTheirDetailsAndTheUpgradeScreen)
         kvntest::RunPython({"-c", code, kvntest::SourceDir() + "/tests/fixtures", dir / "cap/frame00110.png"});
     EXPECT_EQ(seen.exitCode, 0) << seen.out << seen.err;
 
+    // The briefing's named colour sets: the protected person's label in red, the description in
+    // yellow (the menus' default colour is a grey).
+    const std::string colours = readCapture +
+        "red = ((a[:, :, 0] > 180) & (a[:, :, 1] < 110) & (a[:, :, 2] < 110)).sum()\n"
+        "yellow = ((a[:, :, 0] > 180) & (a[:, :, 1] > 160) & (a[:, :, 2] < 120)).sum()\n"
+        "print('red', red, 'yellow', yellow)\n"
+        "sys.exit(0 if red > 20 and yellow > 200 else 1)\n";
+    const kvntest::SProcessResult briefing =
+        kvntest::RunPython({"-c", colours, kvntest::SourceDir() + "/tests/fixtures", dir / "cap/frame00260.png"});
+    EXPECT_EQ(briefing.exitCode, 0) << briefing.out << briefing.err;
+
     for (const auto& [frame, golden] : {std::pair<const char*, const char*>{"frame00110.png", "premission_details.png"},
                                         {"frame00130.png", "premission_suitcase.png"},
-                                        {"frame00170.png", "premission_upgrades.png"}}) {
+                                        {"frame00170.png", "premission_upgrades.png"},
+                                        {"frame00260.png", "premission_briefing.png"}}) {
         const std::string capture = dir / "cap" + "/" + frame;
         const kvntest::SProcessResult same = kvntest::RunPython(
             {kvntest::FixturePath("pngcompare.py"), capture,

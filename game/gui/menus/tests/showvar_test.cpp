@@ -7,6 +7,7 @@
 #include "game/gui/menus/showvar.h"
 #include "game/gui/menus/tk3menufactory.h"
 #include "game/gui/menus/tk3menuelements.h"
+#include "game/player/items/tk3weaponupgrade.h"
 #include "game/player/items/tk3itemtool.h"
 
 #include <gtest/gtest.h>
@@ -173,4 +174,64 @@ TEST_F(ShowVarFlow, NonConcealableNamesTheFirstLargeWeaponButTheSniperRifle)
     EXPECT_EQ(Shown("NonConcealable"), "");
 }
 
+// The equip dialog names the upgrade and the ones it needs that are not bought, in a sentence,
+// and the total price; with the requirements bought the list is empty.
+TEST_F(ShowVarFlow, EquipDialogListsTheRequiredUpgradesNotBoughtAndTheTotal)
+{
+    const std::string pistol = ZTK3ItemTool::GetTK3ItemName(Custom_Pistol);
+    const auto upgradeName = [](int kind) { return std::string(ZWeaponUpgradeUtils::UpgradeTypeToName(kind)); };
+    UseTexts("{'AllLevels': {'Interface': {'EquipUpgrade': {'text': 'Equip the %s with'}, 'and': {'text': 'and'}, "
+             "'TotalUpgradePrice': {'text': 'Total $%s'}}, 'Upgrades': {'" + pistol + "': {"
+             "'" + upgradeName(UT_ScopeType2) + "': {'Name': {'text': 'Scope'}}, "
+             "'" + upgradeName(UT_RailMount) + "': {'Name': {'text': 'Rail'}}, "
+             "'" + upgradeName(UT_CarbonBarrel) + "': {'Name': {'text': 'Barrel'}}, "
+             "'" + upgradeName(UT_PistolGrip) + "': {'Name': {'text': 'Grip'}}}}}}");
+    auto* control = static_cast<ZTK3WeaponUpgradeControl*>(
+        m_pRoot->CreateGeom("Upgrades", ZTK3WeaponUpgradeControl::kClass, false));
+    auto* list = static_cast<ZTK3WeaponUpgradeWeapon*>(control->CreateGeom("Pistol", ZTK3WeaponUpgradeWeapon::kClass, false));
+    control->m_apWeapons[ePistol] = list;
+    ASSERT_EQ(ZTK3WeaponUpgradeControl::Get(), control);
+    std::vector<ZTK3WeaponUpgrade*> made;
+    for (auto [kind, tier] : {std::pair{UT_ScopeType2, UPGRADE_TIER3}, {UT_RailMount, UPGRADE_TIER1},
+                              {UT_CarbonBarrel, UPGRADE_TIER2}, {UT_PistolGrip, UPGRADE_TIER1}}) {
+        auto* upgrade = static_cast<ZTK3WeaponUpgrade*>(list->CreateGeom("Upgrade", ZTK3WeaponUpgrade::kClass, false));
+        upgrade->m_eType = kind;
+        upgrade->m_eTier = EUpgradeTier(tier);
+        made.push_back(upgrade);
+    }
+    // The scope needs the rail and the barrel; the rail needs the grip.
+    made[0]->m_RequiredUpgrades.Add(made[1]->GetRef());
+    made[0]->m_RequiredUpgrades.Add(made[2]->GetRef());
+    made[1]->m_RequiredUpgrades.Add(made[3]->GetRef());
+    int tier = 0;
+    for (int price : {100, 200, 400, 800, 1600})
+        m_pGame->m_pMoneySystem->m_Prices.UpgradePrices[tier++] = price;
+    sSuitcaseItem item{};
+    item.item_type = Custom_Pistol;
+    Linking().RemoveAvailableItem(Custom_Pistol);
+    ASSERT_TRUE(Linking().AddAvailableItem(item, true));
+
+    ZWeaponUpgradeUtils& utils = *m_pGame->m_pWeaponUpgradeUtils;
+    utils.Clear(Custom_Pistol);
+    struct SCase {
+        int upgrade;
+        uint64_t bought;
+        const char* shown;
+    } cases[] = {
+        {UT_ScopeType2, 0, "Equip the Scope with Rail, Grip and Barrel.\nTotal $800 (400)"},
+        {UT_RailMount, 0, "Equip the Rail with Grip.\nTotal $200 (100)"},
+        {UT_ScopeType2, uint64_t(1) << UT_RailMount | uint64_t(1) << UT_CarbonBarrel, "Equip the Scope with.\nTotal $400"},
+    };
+    for (const SCase& c : cases) {
+        Linking().RemoveAvailableItem(Custom_Pistol);
+        item.upgrades_available = c.bought;
+        ASSERT_TRUE(Linking().AddAvailableItem(item, true));
+        utils.Clear(Custom_Pistol);
+        utils.m_iPendingUpgrade = c.upgrade;
+        EXPECT_EQ(Shown("EquipDialog"), c.shown) << c.upgrade << " " << c.bought;
+    }
+    ZGEOM::Delete(control);
+}
+
 }  // namespace
+

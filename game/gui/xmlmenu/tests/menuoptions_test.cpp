@@ -9,6 +9,7 @@
 #include "engine/scene/textres.h"
 #include "engine/script/tests/scriptlogcapture.h"
 #include "game/gui/menus/tk3options.h"
+#include "game/gui/menus/toggleoption.h"
 #include "game/gui/toolkit/wininput.h"
 #include "game/gui/xmlmenu/defaultoptions.h"
 #include "game/gui/xmlmenu/displayelements.h"
@@ -378,6 +379,39 @@ TEST_F(MenuOptionElements, TogglesWrapBothWaysAndShowTheirValue)
     choice->m_iLocalValue = 9;   // outside the choices
     choice->OptionChanged();
     EXPECT_EQ(Shown("Choice"), "");
+}
+
+TEST_F(MenuOptionElements, AGameOptionToggleShowsItsChoiceOnLinesSetOffToTheRight)
+{
+    ZTK3ToggleOption option;
+    const char* attributes[] = {"OptionOffset", "120", nullptr};
+    option.readParams(attributes, nullptr);
+    EXPECT_FLOAT_EQ(option.m_fOptionOffset, 120.0f);
+    option.m_Text = "%Vibration";
+    for (const char* key : {"%Off", "%On"}) {
+        ZToggleTextItem item;
+        item.m_Text = key;
+        option.addElement("ToggleTextItem", &item);
+    }
+    float at[2] = {40.0f, 60.0f};
+    option.Setup(at, Resources(), m_pLayer);
+    ASSERT_NE(option.m_pButton, nullptr);
+    ASSERT_NE(option.m_apLabelLines[0], nullptr);
+    ASSERT_NE(option.m_apValueLines[0], nullptr);
+    // The label alone on the button's lines, the choice alone on the added ones at the offset.
+    EXPECT_EQ(Text(option.m_pButton), "Vibration");
+    EXPECT_STREQ(option.m_apValueLines[0]->GetText(), "Off");
+    EXPECT_FLOAT_EQ(option.m_apValueLines[0]->m_pBaseGeom->m_Pos[0] - option.m_apLabelLines[0]->m_pBaseGeom->m_Pos[0],
+                    120.0f);
+    option.Click(ZW_RIGHT, 0, m_pSystem);
+    EXPECT_EQ(option.GetOptionValue(), 1);
+    for (ZLINEOBJ* line : option.m_apValueLines)
+        if (line)
+            EXPECT_STREQ(line->GetText(), "On");
+    EXPECT_EQ(Text(option.m_pButton), "Vibration");
+    const int free = Resources()->NumberOfFreeLineObjects();
+    option.ReleaseResources(Resources());
+    EXPECT_GT(Resources()->NumberOfFreeLineObjects(), free) << "the value lines go back with the button";
 }
 
 TEST_F(MenuOptionElements, OneTextResourceGivesOneChoicePerLine)
