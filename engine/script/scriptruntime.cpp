@@ -514,8 +514,11 @@ float __kv_rt_alien_call(_ScriptState* ctx, uint32_t eventRef, ScriptFrame* fram
     alien->m_pInstanceVars = other->m_pInstanceVars;
     alien->m_pClass = other->m_pClass;
     alien->m_rGeom = other->m_rGeom;
-    alien->m_ppFunctions = other->m_ppFunctions;
-    alien->m_lFunctionCount = ScriptFunctionTableLength(other);
+    // The call looks slots up as the other's own thread does (in the table of its current state,
+    // also while that one is being entered or left) and keeps that table's length: it has no
+    // current state to own it.
+    alien->m_ppFunctions = other->m_pCurrent ? ScriptFunctionTableFor(other, other->m_pCurrent) : other->m_ppFunctions;
+    alien->m_lFunctionCount = ScriptFunctionTableLengthOf(other, alien->m_ppFunctions);
     alien->m_pThread = ctx->m_pThread;
     auto* callee = reinterpret_cast<ScriptFrame*>(frame->m_pCallee);
     // The chain keeps the buffer's size (in the alien state's reserved word) so the splice gives
