@@ -223,6 +223,16 @@ inline bool KvRenewCallee(ScriptFrame* frame, uint16_t size)
     return static_cast<float>(seconds);                                       \
     case 2 * __LINE__:
 
+// A delay that came from a caller, as a sleep: below zero or undefined it is no delay, for the
+// runtime reads a negative sleep as a control code (-1 waits for ever, -2 ends the script).
+inline float KvDelaySeconds(float seconds)
+{
+    return seconds >= 0.0f ? seconds : 0.0f;
+}
+
+// Sleeps a caller's delay (KvDelaySeconds) and resumes here.
+#define KVN_SLEEP_DELAY(seconds) KVN_SLEEP(KvDelaySeconds(seconds))
+
 // Yields when the run's time is up (or a state change asked for it) and resumes here.
 #define KVN_CHECK_TIMEOUT()                                                   \
     if (__kv_rt_check_timeout(ctx, KVN_LABEL_))                               \

@@ -54,7 +54,7 @@ KVN_LIBRARY_RECORDS(KVTEST, s_KvTestLibrary);
 // The creator list: a leading word the host does not read, the classes, a null end.
 struct SCreatorList {
     uint64_t m_lTag;
-    _SCRIPTCREATOR* m_apCreators[56];
+    _SCRIPTCREATOR* m_apCreators[68];
 };
 KVN_SCRIPT_DATA(KVTEST) SCreatorList s_Creators = {948,
                                                    {&KvTest::g_Base, &KvTest::g_Derived, &KvProto::g_Class,
@@ -86,6 +86,23 @@ KVN_SCRIPT_DATA(KVTEST) SCreatorList s_Creators = {948,
                                                    &s_KvTestLibrary.m_Useable.m_aClasses[kUseConsumeobject].m_Class,
                                                    &s_KvTestLibrary.m_Useable.m_aClasses[kUsePiss].m_Class,
                                                    &s_KvTestLibrary.m_Useable.m_aClasses[kUseTalk].m_Class,
+                                                   // The seats, beds, animation players, waiting spots, ambient
+                                                   // idles and waypoint notices, and the cue that feeds the
+                                                   // level's controllers their messages.
+                                                   &s_KvTestLibrary.m_Useable.m_aClasses[kUseSitdown].m_Class,
+                                                   &s_KvTestLibrary.m_Useable.m_aClasses[kUseSitdownground].m_Class,
+                                                   &s_KvTestLibrary.m_Useable.m_aClasses[kUseLiedown].m_Class,
+                                                   &s_KvTestLibrary.m_Useable.m_aClasses[kUsePlayanim].m_Class,
+                                                   &s_KvTestLibrary.m_Useable.m_aClasses[kUseRiflestandguard].m_Class,
+                                                   &s_KvTestLibrary.m_Useable.m_aClasses[kUsePlayubanim].m_Class,
+                                                   &s_KvTestLibrary.m_Useable.m_aClasses[kUsePlayanimPickup].m_Class,
+                                                   &s_KvTestLibrary.m_Useable.m_aClasses[kUseWait].m_Class,
+                                                   &s_KvTestLibrary.m_Useable.m_aClasses[kUseAmbientub].m_Class,
+                                                   &s_KvTestLibrary.m_Useable.m_aClasses[kUseLookaround].m_Class,
+                                                   &s_KvTestLibrary.m_Useable.m_aClasses[kUseWaypointnotify].m_Class,
+                                                   &KvTest::g_Cue,
+                                                   // The dogs and the poodle.
+                                                   &s_KvTestLibrary.m_Dog.m_Class, &s_KvTestLibrary.m_Poodle.m_Class,
                                                    nullptr}};
 KVN_SCRIPT_DATA(KVTEST) void* s_apImports[716];
 KVN_SCRIPT_DATA(KVTEST) void* s_apServices[27];

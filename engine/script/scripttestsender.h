@@ -21,4 +21,21 @@ struct SSenderVars {
 
 extern _SCRIPTCREATOR g_Sender;
 
+// Kvtest_Cue: as Kvtest_Sender, but the message carries a body made from its further imports
+// (three REFs, a float and a 32-bit word), laid out as its receiver reads that message: a car's
+// path request {first, value, word, second}, a light-switch notice naming the characters first
+// and second, each with the switch third, and the mode word; any other message the word alone.
+#pragma pack(push, 1)
+struct SCueVars {
+    float m_fDelay;
+    uint32_t m_rReceiver;
+    uint16_t m_nMessage;
+    uint32_t m_arRefs[3];
+    float m_fValue;
+    uint32_t m_lWord;
+};
+#pragma pack(pop)
+
+extern _SCRIPTCREATOR g_Cue;
+
 }  // namespace KvTest

@@ -4,14 +4,23 @@
 // corner where the three rats patrol and the birds' flight area above it. The condensed trace
 // (tests/fixtures/kitactorstrace.py: every script message, the dispatcher's calls per native and
 // class with the digest of them all, and the places at the end of the rats, the ten civilians,
-// the twelve birds, the alligator, the television with its screens, and the use points with their
-// civilians, tests/fixtures/scenekit/kitusepoints.py) equals the
+// the twelve birds, the alligator, the television with its screens, the use points with their
+// civilians, tests/fixtures/scenekit/kitusepoints.py, and the dogs, the poodle and its owner,
+// tests/fixtures/scenekit/kitdogs.py) equals the
 // committed golden tests/fixtures/scenekit/kitactors.trace; since the digest covers every call's
 // arguments in order, a second run matching the same golden is the same run. The captures show
 // the rats moving, the flock in the air, the television's first channel on, its second hidden,
-// and the use points' two civilians at their points (tests/fixtures/kitshows.py).
+// the use points' two civilians at their points and the dogs on their yard
+// (tests/fixtures/kitshows.py).
 //
-// To write the golden anew after a deliberate change of what the level's people do, run this
+// The level's "controllers" variant (tests/fixtures/scenekit/kitcontrollers.py: a car with two
+// roads, a radio, a second television, a level control with two people, the test module's cues
+// that tell them, and four civilians resting at one point of each kind of seat, bed, animation
+// player, waiting spot, idle and notice, behind the Store's back wall) has a run of its own,
+// undrawn: its objects add loading-bar frames, which would move the numbered captures of the
+// level's play run. Its condensed trace equals tests/fixtures/scenekit/kitcontrollers.trace.
+//
+// To write the goldens anew after a deliberate change of what the level's people do, run this
 // test with KELVANE_UPDATE_TRACE=1; it then writes the file in the source tree instead of
 // comparing, and the change is reviewed like code.
 #include "tests/support/kitplay.h"
@@ -21,7 +30,9 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <regex>
 #include <string>
+#include <vector>
 
 namespace kitlevelactorstest {
 
@@ -47,6 +58,24 @@ const char* const kChannelOffLit = "=1A2F06";
 const char* const kVisitorBox[] = {"0.62", "0.2", "0.82", "1.0"};
 const char* const kSmokerBox[] = {"0.82", "0.2", "1.0", "1.0"};
 const char* const kUserLit = "=565656";
+// The dogs' yard right of the middle, left of the rats' corner: the guard dog in its area, the
+// ordinary dog, the poodle and its owner, all four in the walker's body (its lit colour; the rats,
+// in it too, stand further right).
+const char* const kDogYardBox[] = {"0.52", "0.22", "0.68", "0.62"};
+const char* const kWalkerLit = "=5C5C2C";
+
+// The condensed trace equals the fixture golden `name`, or (KELVANE_UPDATE_TRACE) is written to it.
+void KitActorsMatchGolden(const std::string& condensed, const std::string& name)
+{
+    const std::string golden = kvntest::FixturePath(name);
+    if (std::getenv("KELVANE_UPDATE_TRACE")) {
+        std::ofstream(golden, std::ios::binary) << condensed;
+        return;
+    }
+    std::string want;
+    ASSERT_TRUE(kvntest::ReadFile(golden, &want)) << golden;
+    EXPECT_EQ(condensed, want);
+}
 
 TEST(KitLevelActors, TheLibrarysAnimalsAndCiviliansMoveAndRunRepeatExactly)
 {
@@ -73,7 +102,7 @@ TEST(KitLevelActors, TheLibrarysAnimalsAndCiviliansMoveAndRunRepeatExactly)
     const std::string log = dir / "run.log";
     ASSERT_TRUE(kvntest::WriteFile(log, run.err));
     const kvntest::SProcessResult condensed =
-        kvntest::RunPython({kvntest::FixturePath("kitactorstrace.py"), log, "Rat", "Civ", "Bird", "Gator", "Tv", "Use"});
+        kvntest::RunPython({kvntest::FixturePath("kitactorstrace.py"), log, "Rat", "Civ", "Bird", "Gator", "Tv", "Use", "Dog"});
     ASSERT_EQ(condensed.exitCode, 0) << condensed.err;
     // The television's start hides both channel screens and shows the first one.
     EXPECT_NE(condensed.out.find("calls Zgeom__Hide Alllevels_Tvcontroller 3\n"), std::string::npos);
@@ -82,14 +111,7 @@ TEST(KitLevelActors, TheLibrarysAnimalsAndCiviliansMoveAndRunRepeatExactly)
     for (const char* used : {"calls Cigs__Getcig Alllevels_Civilian ", "calls Ztk3Actor__Addmouthemitter Alllevels_Civilian ",
                              " UseCig1_smoke activate ", "calls Ztk3Actor__Restoreitembites Alllevels_Civilian "})
         EXPECT_NE(condensed.out.find(used), std::string::npos) << used;
-    const std::string golden = kvntest::FixturePath("scenekit/kitactors.trace");
-    if (std::getenv("KELVANE_UPDATE_TRACE")) {
-        std::ofstream(golden, std::ios::binary) << condensed.out;
-    } else {
-        std::string want;
-        ASSERT_TRUE(kvntest::ReadFile(golden, &want)) << golden;
-        EXPECT_EQ(condensed.out, want);
-    }
+    KitActorsMatchGolden(condensed.out, "scenekit/kitactors.trace");
 
     // The corner changes between the captures: the rats walk.
     const std::string first = captures + "/frame00150.png", last = captures + "/frame00300.png";
@@ -107,12 +129,95 @@ TEST(KitLevelActors, TheLibrarysAnimalsAndCiviliansMoveAndRunRepeatExactly)
             kvntest::RunPython({kvntest::FixturePath("kitshows.py"), "none", frame, kChannelOffLit, kScreenBox[0],
                                 kScreenBox[1], kScreenBox[2], kScreenBox[3], "0"});
         EXPECT_EQ(off.exitCode, 0) << frame << ": " << off.out << off.err;
+        const kvntest::SProcessResult dogs = kvntest::RunPython({kvntest::FixturePath("kitshows.py"), frame, kWalkerLit,
+                                                                 kDogYardBox[0], kDogYardBox[1], kDogYardBox[2],
+                                                                 kDogYardBox[3], "8000"});
+        EXPECT_EQ(dogs.exitCode, 0) << frame << ": " << dogs.out << dogs.err;
         for (const char* const* box : {kVisitorBox, kSmokerBox}) {
             const kvntest::SProcessResult user = kvntest::RunPython(
                 {kvntest::FixturePath("kitshows.py"), frame, kUserLit, box[0], box[1], box[2], box[3], "3000"});
             EXPECT_EQ(user.exitCode, 0) << frame << ": " << user.out << user.err;
         }
     }
+}
+
+// The frames at which the condensed trace's messages matching `what` (a receiver and a message
+// name) were delivered, in order.
+std::vector<int> KitActorsMessageFrames(const std::string& condensed, const std::string& what)
+{
+    std::vector<int> frames;
+    const std::regex line("script message: frame ([0-9]+) " + what + " ");
+    for (std::sregex_iterator it(condensed.begin(), condensed.end(), line), end; it != end; ++it)
+        frames.push_back(std::stoi((*it)[1].str()));
+    return frames;
+}
+
+// The run's length: the car drives both roads and the people use their first points within it.
+const char* const kControllerFrames = "300";
+// The kit's in-play save (the overlay's state test) is taken at this frame.
+const int kKitSaveFrame = 60;
+
+TEST(KitLevelActors, TheControllersAndRestingPeopleBehindTheBackWallRunRepeatExactly)
+{
+    kvntest::TempDir dir;
+    const kvntest::SProcessResult made = kvntest::RunKitInstall({"controllerlevel", dir / "pc"});
+    ASSERT_EQ(made.exitCode, 0) << made.err;
+    const kvntest::SKitPlay play{{{"SDL_VIDEO_DRIVER", "dummy"},
+                                  {"SDL_LOGGING", "app=debug"},
+                                  {"KELVANE_DUMP_OBJECTS", "1"},
+                                  {"KELVANE_TRACE_SCRIPT_CALLS", "1"},
+                                  {"KELVANE_TRACE_SCRIPT_MESSAGES", "1"}},
+                                 {"KELVANE_CAPTURE_DIR", "KELVANE_CAPTURE_EVERY", "KELVANE_CAMERA", "KELVANE_HIDE_ENTRY",
+                                  "KELVANE_MODS_DIR", "KELVANE_BUILTIN_MODS_DIR", "KELVANE_NO_MODS", "KELVANE_ENABLE_MOD",
+                                  "KELVANE_ONLY_MODS"},
+                                 600};
+    const kvntest::SProcessResult run =
+        kvntest::PlayKitScene(dir, dir / "pc", "KitLevel/KitLevel", {"--deterministic", "--frames", kControllerFrames}, play);
+    ASSERT_EQ(run.exitCode, 0) << run.err.substr(0, 4000);
+    const std::string log = dir / "run.log";
+    ASSERT_TRUE(kvntest::WriteFile(log, run.err));
+    const kvntest::SProcessResult condensed =
+        kvntest::RunPython({kvntest::FixturePath("kitactorstrace.py"), log, "Ctl", "Rest"});
+    ASSERT_EQ(condensed.exitCode, 0) << condensed.err;
+
+    // The car finishes its short road, keeps the long one asked for in the stop zone until the
+    // zone's exit and then drives it to the end: at the in-play save's frame it holds the
+    // request, and the television shows its arrival program (its hold lasts past the run).
+    const std::vector<int> asked = KitActorsMessageFrames(condensed.out, "CtlCar car_follow_path");
+    const std::vector<int> finished = KitActorsMessageFrames(condensed.out, "CtlCarWatch car_path_finished");
+    const std::vector<int> entered = KitActorsMessageFrames(condensed.out, "CtlCar tesker_stop_box_enter");
+    const std::vector<int> left = KitActorsMessageFrames(condensed.out, "CtlCar tesker_stop_box_exit");
+    const std::vector<int> arrived = KitActorsMessageFrames(condensed.out, "CtlTv tvcontroller_tkarriving");
+    ASSERT_EQ(asked.size(), 2u) << condensed.out;
+    ASSERT_EQ(finished.size(), 2u);
+    ASSERT_EQ(entered.size(), 1u);
+    ASSERT_EQ(left.size(), 1u);
+    ASSERT_EQ(arrived.size(), 1u);
+    EXPECT_LT(finished[0], entered[0]);
+    EXPECT_LT(entered[0], asked[1]);
+    EXPECT_LT(asked[1], kKitSaveFrame);
+    EXPECT_LT(arrived[0], kKitSaveFrame);
+    EXPECT_GT(left[0], kKitSaveFrame);
+    EXPECT_GT(finished[1], left[0]);
+    for (const char* told : {
+             // the car's drive: both roads set, slowed in the slow zone and back to full speed
+             "calls Zcar__Setpath Alllevels_Vehicles_Car 2\n", "calls Zcar__Settargetspeedmultiplier Kvtest_Cue 2\n",
+             // the warning sound of the slow zone's entry (the stop zone's came after the road's end)
+             "calls Audio__Playsound3D Kvtest_Cue 1\n",
+             // this television's start hides its two channel screens and shows the first, and for
+             // the arrival hides them again and shows the arrival screen (6; the Store's own
+             // television's start 3 more); its emitters, read from its properties by name, are
+             // silenced at the start
+             "calls Zgeom__Hide Alllevels_Tvcontroller 9\n", " CtlTvSound0 deactivate ", " CtlTvSound1 deactivate ",
+             // the level control tells both people of the switch, mode 1, and makes its debug line
+             " CtlHuman0 lightswitchchanged 8 bytes ", " CtlHuman1 lightswitchchanged 8 bytes ",
+             "calls Debugfunctions__Displaypermanentscriptline Kvtest_Cue 1\n",
+             "calls Audio__Playsound3D Alllevels_Radiocontroller ",
+             // the ground seat taken (the chair seat finds no seat geom at its point and gives it
+             // up), and the waypoint notice with its point and code 7
+             " RestSitter sitdown ", " RestGuard waypointnotify 8 bytes "})
+        EXPECT_NE(condensed.out.find(told), std::string::npos) << told;
+    KitActorsMatchGolden(condensed.out, "scenekit/kitcontrollers.trace");
 }
 
 }  // namespace kitlevelactorstest

@@ -439,7 +439,7 @@ float Alllevels_Basefunc_PlayAnimationSegmentWithRagdoll(_ScriptState* ctx)
 {
     KVN_BEGIN(SBfRagdollArgs, 0);
     StartWaited(ctx, self->m_Locals.m_lMode, self->m_Locals.m_nAnim, 0.0f, -1.0f, 1.0f);
-    KVN_SLEEP(self->m_Locals.m_fDelay);
+    KVN_SLEEP_DELAY(self->m_Locals.m_fDelay);
     BF_NATIVE(Ztk3Actor__Activateragdollnextframe)(BfOwnGeom(ctx));
     if (BfVars(ctx)->m_hWaitedAnim) {
         while (!WaitedEnded(ctx)) {

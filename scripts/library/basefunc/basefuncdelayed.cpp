@@ -120,7 +120,7 @@ float Alllevels_Basefunc_DelayedCommandState_destroy(_ScriptState* ctx)
 float Alllevels_Basefunc_DelayedCommandState_run(_ScriptState* ctx)
 {
     KVN_BEGIN(SBasefuncDelayedCommand, 64);
-    KVN_SLEEP(self->m_Locals.m_fDelay);
+    KVN_SLEEP_DELAY(self->m_Locals.m_fDelay);
     ScriptSF::SendCommand(self->m_Locals.m_rTarget, self->m_Locals.m_Message.m_nId,
                           self->m_Locals.m_nPayloadSize ? self->m_Locals.m_aPayload : nullptr, ctx->m_rGeom);
     KVN_CHECK_TIMEOUT();

@@ -5,6 +5,7 @@
 #include "engine/script/scriptservices.h"
 #include "script/scriptmsgids.h"
 
+#include <limits>
 #include <memory>
 
 namespace {
@@ -83,6 +84,23 @@ TEST_F(BasefuncDelayed, TwoInARowSendAfterTheirOwnDelaysAndTheCountComesBack)
     EXPECT_EQ(m_pWorld->Lines("send SendCommand"),
               (VS{Sent(kScriptMsg_pathfinished, nullptr, 0), Sent(kScriptMsg_patherror, nullptr, 0)}));
     EXPECT_EQ(v->m_iDelayedCommandCount, 3);
+}
+
+// A caller's delay below zero or undefined is no delay: the command goes at the thread's next run
+// (the runtime would read -1 as waiting for ever and -2 as the end of the script).
+TEST_F(BasefuncDelayed, ADelayBelowZeroOrUndefinedSendsAtTheNextRun)
+{
+    for (const float delay : {-1.0f, -2.0f, -0.5f, std::numeric_limits<float>::quiet_NaN()}) {
+        m_pWorld->m_Trace.clear();
+        _ScriptState* forked = Send(delay, kScriptMsg_pathfinished, nullptr);
+        ASSERT_NE(forked, nullptr) << delay;
+        Run(forked);
+        EXPECT_EQ(Wakes(forked), 0) << delay;
+        Run(forked);
+        EXPECT_EQ(m_pWorld->Lines("send SendCommand"), VS{Sent(kScriptMsg_pathfinished, nullptr, 0)}) << delay;
+        Run(forked);
+    }
+    EXPECT_EQ(BVars(m_pChar)->m_iDelayedCommandCount, 0);
 }
 
 TEST_F(BasefuncDelayed, KillingOneByItsHandleLeavesTheOther)
