@@ -43,6 +43,7 @@ struct SM00Hud : ZOSD {
         m_Lines.push_back(std::string(key ? key : text ? text : "") + "|" + (queued ? "T" : "H") + "|" +
                           std::to_string(element) + "|" + (sound ? "s" : "q"));
     }
+    void ForceBriefing() override { m_Lines.push_back("briefing"); }
     std::vector<std::string> m_Lines;
 };
 
@@ -413,6 +414,39 @@ TEST_F(LevelControlM00, TheFirstBriefingShowsSevenSplashesOrEightWithPcTuning)
         EXPECT_EQ(level.State().m_iBriefingSplashes, 0);
     }
     settings->m_bPcTuning = before;
+}
+
+// The briefing opens when the intro cut ends (unless the load-error menu already showed in this
+// level) and on the frame after the GUI asked for it, the request taken once.
+TEST_F(LevelControlM00, TheBriefingOpensAfterTheIntroCutAndOnTheGuisRequest)
+{
+    struct SCase {
+        const char* name;
+        bool loadFailed, request, introCut;
+        int briefings;
+    } const cases[] = {
+        {"a plain frame", false, false, false, 0},
+        {"the intro cut ends", false, false, true, 1},
+        {"the intro cut ends after a failed load", true, false, true, 0},
+        {"the GUI's request", true, true, false, 1},
+        {"both", false, true, true, 2},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_Hud.m_Lines.clear();
+        m_Game.m_bLoadFailedInFirstLevel = c.loadFailed;
+        m_Game.m_bForceBriefing = c.request;
+        if (c.introCut)
+            Send("IntroCutFinished");
+        m_pLevel->FrameUpdate();
+        EXPECT_FALSE(m_Game.m_bForceBriefing) << "taken";
+        m_pLevel->FrameUpdate();
+        int briefings = 0;
+        for (const std::string& line : m_Hud.m_Lines)
+            briefings += line == "briefing";
+        EXPECT_EQ(briefings, c.briefings);
+    }
+    m_Game.m_bLoadFailedInFirstLevel = false;
 }
 
 // Each bonus weapon's first pick-up gives the player a box of its rounds (or fills the box he

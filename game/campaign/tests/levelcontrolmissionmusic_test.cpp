@@ -21,6 +21,7 @@
 #include "game/campaign/tk3levelcontrolm00.h"
 #include "game/campaign/tk3levelcontrolm01.h"
 #include "game/campaign/tk3levelcontrolm02.h"
+#include "game/player/actions/teskerdeviceactions.h"
 #include "game/campaign/tk3levelcontrolm03.h"
 #include "game/player/items/tk3item.h"
 #include "game/player/items/tk3itemtemplate.h"
@@ -419,6 +420,17 @@ TEST_F(LevelControlMissionMusic, M02APoisonedGlassAnswersHandledAndFalse)
     handled = false;
     EXPECT_TRUE(level.CanTeskerOperateGenericAction(&action, handled));
     EXPECT_TRUE(handled);
+
+    // The aphrodisiac bottle in hand: the player pours it into the drink, and the drink is gone.
+    level.m_rAphroDrink = drink->GetRef();
+    hero->AttachRHandItem(aphro->GetRef());
+    hero->m_pLastStarted = nullptr;
+    level.Command(Msg("M02_UseAphrodisiac"), nullptr);
+    auto* pour = dynamic_cast<ZTeskerActionPoisonBottle*>(hero->m_pLastStarted);
+    ASSERT_NE(pour, nullptr) << "the pour started";
+    EXPECT_EQ(pour->m_pTarget, drink);
+    EXPECT_TRUE(level.m_bAphroDrunk);
+    EXPECT_EQ(Got("AphroListener", "m02_drinkaphro"), 1);
 }
 
 TEST_F(LevelControlMissionMusic, M03OperaCueAndTheAmbassadorsMusicAcrossASave)
