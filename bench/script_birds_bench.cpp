@@ -14,14 +14,17 @@
 // covers the ground states and not only the flight.
 //
 // Where the limit of 2x stands (Release, callgrind, instructions over three rounds of 200 birds x
-// 1,000 frames): the birds 413M, the replay 54.7M, 7.6x (7.4x by the clock); 689 against 91 a bird
-// frame. A bird waiting for the end of a clip waits one frame at a time, as the base class writes
-// its waits; each such wait takes the thread out of the run lists until the next frame's pass, so
-// it runs once a frame (before, it stayed runnable and the scheduler ran it again and again until
-// its budget of 1,000,000 cycles was spent: 609 runs a frame for the birds' 237 threads, 31x). One
-// run a bird and frame, which a bird waiting on a clip asks for, costs some 441 instructions (the
-// run's entry and filing, the frame check, the resume, the wait's own test) against the replay's 91
-// a bird frame (4.8x): the limit would leave under half a run a bird frame.
+// 1,000 frames): the birds 416M, the replay 54.7M, 7.6x (7.4x by the clock); 693 against 91 a bird
+// frame. Every run is a wait the classes' steps ask for (the flight's 0.1-s polls of the distance,
+// a clip's end, the watcher's polls, the states' sleeps): 126,456 runs in the program's 3,300
+// frames of 200 birds, 0.19 a bird frame (a wait for the end of a clip takes the thread out of the
+// run lists until the next frame's pass, so it runs once a frame; before, it stayed runnable and
+// was run again and again until its budget of 1,000,000 cycles was spent: 31x). A run's entry,
+// resume and filing cost 652 instructions of their own (the script's update 431, the scheduler's
+// after-run 221), 125 a bird frame, and the scheduler's pass over its lists 81 a bird frame: 206
+// before a script does anything, 2.3x the replay, so the steps bound the ratio at (91 + 206) / 91
+// = 3.3x and the limit of 2x cannot hold. Of the rest, the script heap's allocation and freeing
+// of the calls' frames and callee buffers is some 69M and the frame checks 20M.
 #include "bench/benchgeomscene.h"
 #include "bench/scriptnativebench.h"
 #include "bench/timeagainstreference.h"

@@ -223,17 +223,10 @@ struct SSmokeScene : SBenchGeomScene {
     void Frame()
     {
         SSmokeBenchWorld& w = s_SmokeWorld;
-        w.m_fNow += kSmokeFrame;
-        m_pSystem->SetTime(static_cast<int32_t>(w.m_fNow * 1024.0f + 0.5f));
-        m_pSystem->m_fDeltaFrameTime = kSmokeFrame;
-        kvnbench::ScriptBenchDeliverEnds(w.m_Arrivals, w.m_ClipEnds, [this](uint32_t geom) { return Live(geom); });
-        m_pDb->ScheduledUpdate();
+        kvnbench::ScriptBenchFrame(*this, w.m_fNow, kSmokeFrame, w.m_Arrivals, w.m_ClipEnds,
+                                   [this](uint32_t geom) { return Live(geom); });
     }
-    ZScriptC* Live(uint32_t geom) const
-    {
-        auto it = m_ByGeom.find(geom);
-        return it != m_ByGeom.end() && it->second->m_pInfo ? it->second : nullptr;
-    }
+    ZScriptC* Live(uint32_t geom) const { return kvnbench::ScriptBenchLive(m_ByGeom, geom); }
 
     ZScheduledUpdate* m_pScheduler = nullptr;
     std::unordered_map<uint32_t, ZScriptC*> m_ByGeom;
@@ -263,10 +256,7 @@ struct SSmokersAtPoints {
     [[gnu::noinline]] void Reference()
     {
         // The replay draws and numbers clips as the run did: what it changes is put back after it.
-        const uint32_t lcg = s_SmokeWorld.m_lLcg, handles = s_SmokeWorld.m_lHandles;
-        kvnbench::ScriptBenchReplay(m_Calls);
-        s_SmokeWorld.m_lLcg = lcg;
-        s_SmokeWorld.m_lHandles = handles;
+        kvnbench::ScriptBenchReplayKeeping(m_Calls, s_SmokeWorld.m_lLcg, s_SmokeWorld.m_lHandles);
     }
     std::vector<const ScriptInterface*> m_Calls;
     uint64_t m_lPuffs = 0;

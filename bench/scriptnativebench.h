@@ -1,8 +1,8 @@
 // What the script benches that answer every native through one hook share: the answer kind of
 // a row found once by its name and kept, the test LCG, the replay of recorded rows through the
 // dispatcher, a property block written value by value (a guard's whole), a KVLIB script started
-// on a geom with its properties (by hand or filed in the scheduler's first run list), and the
-// ends of last frame's moves and clips delivered.
+// on a geom with its properties (by hand or filed in the scheduler's first run list), the ends of
+// last frame's moves and clips delivered, and a frame under the scheduler.
 #pragma once
 
 #include "engine/scene/basegeom.h"
@@ -130,6 +130,36 @@ void ScriptBenchDeliverEnds(std::vector<uint32_t>& arrivals, std::vector<std::pa
             s->Command(kScriptMsg_lnkanimend, &id);
         }
     }
+}
+
+// One frame of a scene under the scheduler: the clock (`now`) moves on by `step`, last frame's
+// moves arrive and clips end (ScriptBenchDeliverEnds), the scheduler runs what is due.
+template <class TScene, class TLive>
+void ScriptBenchFrame(TScene& scene, float& now, float step, std::vector<uint32_t>& arrivals,
+                      std::vector<std::pair<uint32_t, uint32_t>>& clipEnds, TLive live)
+{
+    now += step;
+    scene.m_pSystem->SetTime(static_cast<int32_t>(now * 1024.0f + 0.5f));
+    scene.m_pSystem->m_fDeltaFrameTime = step;
+    ScriptBenchDeliverEnds(arrivals, clipEnds, live);
+    scene.m_pDb->ScheduledUpdate();
+}
+
+// The script on `geom` among `byGeom` while it lives, else null.
+inline ZScriptC* ScriptBenchLive(const std::unordered_map<uint32_t, ZScriptC*>& byGeom, uint32_t geom)
+{
+    auto it = byGeom.find(geom);
+    return it != byGeom.end() && it->second->m_pInfo ? it->second : nullptr;
+}
+
+// The replay, with the draws (`lcg`) and clip numbers (`handles`) its answers move put back after
+// it, so that the next round goes on from where the scripts left them.
+inline void ScriptBenchReplayKeeping(const std::vector<const ScriptInterface*>& calls, uint32_t& lcg, uint32_t& handles)
+{
+    const uint32_t keptLcg = lcg, keptHandles = handles;
+    ScriptBenchReplay(calls);
+    lcg = keptLcg;
+    handles = keptHandles;
 }
 
 // A script of class `cls` on `geom`, its properties imported, started and runnable.

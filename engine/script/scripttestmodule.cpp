@@ -101,6 +101,8 @@ KVN_SCRIPT_DATA(KVTEST) SCreatorList s_Creators = {948,
                                                    &s_KvTestLibrary.m_Useable.m_aClasses[kUseLookaround].m_Class,
                                                    &s_KvTestLibrary.m_Useable.m_aClasses[kUseWaypointnotify].m_Class,
                                                    &KvTest::g_Cue,
+                                                   // The dogs and the poodle.
+                                                   &s_KvTestLibrary.m_Dog.m_Class, &s_KvTestLibrary.m_Poodle.m_Class,
                                                    nullptr}};
 KVN_SCRIPT_DATA(KVTEST) void* s_apImports[716];
 KVN_SCRIPT_DATA(KVTEST) void* s_apServices[27];

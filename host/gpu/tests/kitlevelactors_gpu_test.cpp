@@ -4,12 +4,14 @@
 // corner where the three rats patrol and the birds' flight area above it. The condensed trace
 // (tests/fixtures/kitactorstrace.py: every script message, the dispatcher's calls per native and
 // class with the digest of them all, and the places at the end of the rats, the ten civilians,
-// the twelve birds, the alligator, the television with its screens, and the use points with their
-// civilians, tests/fixtures/scenekit/kitusepoints.py) equals the
+// the twelve birds, the alligator, the television with its screens, the use points with their
+// civilians, tests/fixtures/scenekit/kitusepoints.py, and the dogs, the poodle and its owner,
+// tests/fixtures/scenekit/kitdogs.py) equals the
 // committed golden tests/fixtures/scenekit/kitactors.trace; since the digest covers every call's
 // arguments in order, a second run matching the same golden is the same run. The captures show
 // the rats moving, the flock in the air, the television's first channel on, its second hidden,
-// and the use points' two civilians at their points (tests/fixtures/kitshows.py).
+// the use points' two civilians at their points and the dogs on their yard
+// (tests/fixtures/kitshows.py).
 //
 // The level's "controllers" variant (tests/fixtures/scenekit/kitcontrollers.py: a car with two
 // roads, a radio, a second television, a level control with two people, the test module's cues
@@ -56,6 +58,11 @@ const char* const kChannelOffLit = "=1A2F06";
 const char* const kVisitorBox[] = {"0.62", "0.2", "0.82", "1.0"};
 const char* const kSmokerBox[] = {"0.82", "0.2", "1.0", "1.0"};
 const char* const kUserLit = "=565656";
+// The dogs' yard right of the middle, left of the rats' corner: the guard dog in its area, the
+// ordinary dog, the poodle and its owner, all four in the walker's body (its lit colour; the rats,
+// in it too, stand further right).
+const char* const kDogYardBox[] = {"0.52", "0.22", "0.68", "0.62"};
+const char* const kWalkerLit = "=5C5C2C";
 
 // The condensed trace equals the fixture golden `name`, or (KELVANE_UPDATE_TRACE) is written to it.
 void KitActorsMatchGolden(const std::string& condensed, const std::string& name)
@@ -95,7 +102,7 @@ TEST(KitLevelActors, TheLibrarysAnimalsAndCiviliansMoveAndRunRepeatExactly)
     const std::string log = dir / "run.log";
     ASSERT_TRUE(kvntest::WriteFile(log, run.err));
     const kvntest::SProcessResult condensed =
-        kvntest::RunPython({kvntest::FixturePath("kitactorstrace.py"), log, "Rat", "Civ", "Bird", "Gator", "Tv", "Use"});
+        kvntest::RunPython({kvntest::FixturePath("kitactorstrace.py"), log, "Rat", "Civ", "Bird", "Gator", "Tv", "Use", "Dog"});
     ASSERT_EQ(condensed.exitCode, 0) << condensed.err;
     // The television's start hides both channel screens and shows the first one.
     EXPECT_NE(condensed.out.find("calls Zgeom__Hide Alllevels_Tvcontroller 3\n"), std::string::npos);
@@ -122,6 +129,10 @@ TEST(KitLevelActors, TheLibrarysAnimalsAndCiviliansMoveAndRunRepeatExactly)
             kvntest::RunPython({kvntest::FixturePath("kitshows.py"), "none", frame, kChannelOffLit, kScreenBox[0],
                                 kScreenBox[1], kScreenBox[2], kScreenBox[3], "0"});
         EXPECT_EQ(off.exitCode, 0) << frame << ": " << off.out << off.err;
+        const kvntest::SProcessResult dogs = kvntest::RunPython({kvntest::FixturePath("kitshows.py"), frame, kWalkerLit,
+                                                                 kDogYardBox[0], kDogYardBox[1], kDogYardBox[2],
+                                                                 kDogYardBox[3], "8000"});
+        EXPECT_EQ(dogs.exitCode, 0) << frame << ": " << dogs.out << dogs.err;
         for (const char* const* box : {kVisitorBox, kSmokerBox}) {
             const kvntest::SProcessResult user = kvntest::RunPython(
                 {kvntest::FixturePath("kitshows.py"), frame, kUserLit, box[0], box[1], box[2], box[3], "3000"});

@@ -416,3 +416,49 @@ TEST_F(BirdFlight, AShotBirdFallsAndIsSwitchedOffOnTheGroundOrAfterTenSeconds)
 }
 
 }  // namespace
+
+// The glide's mark and the touchdown's facing at their edges: the glide starts at the first
+// distance below 400 (not at 400); a point spot's direction is reversed when the bird's own
+// heading is within 90 degrees of it either way (not at 90).
+TEST_F(BirdFlight, TheGlideStartsBelow400AndThePerchIsFacedAwayWithin90Degrees)
+{
+    m_pWorld->Vec3("Scene__Getobjectposition", 100.0f, 20.0f, 300.0f);
+    const struct {
+        std::vector<float> m_Distances;
+        float m_fAngle;
+        size_t m_lGlidePoll;  // the poll (from 1) whose answer starts the glide
+        size_t m_lReversed;
+    } rows[] = {
+        {{1000.0f, 400.0f, 300.0f, 250.0f}, 89.9f, 3, 1},
+        {{1000.0f, 399.9f, 300.0f, 250.0f}, 90.0f, 2, 0},
+        {{1000.0f, 600.0f, 390.0f, 250.0f}, -89.9f, 3, 1},
+        {{1000.0f, 600.0f, 390.0f, 250.0f}, -90.0f, 3, 0},
+    };
+    int n = 0;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.m_fAngle);
+        m_Lists[700] = {710};
+        m_pWorld->Float("Zgeom__Getangletodir", row.m_fAngle);
+        SBirdProps p;
+        p.m_rSpots = 700;
+        p.m_rArea = 720;
+        ZScriptC* bird = NewBird(p, ("Edge" + std::to_string(n++)).c_str());
+        size_t next = 0;
+        m_SpotDistance = [&](uint32_t) { return row.m_Distances[std::min(next++, row.m_Distances.size() - 1)]; };
+        m_lPicks = 0;
+        const size_t from = m_pWorld->m_Trace.size();
+        ChangeTo(bird, Bs(kBird_FlyToLandingSpotState));
+        ASSERT_TRUE(RunUntil(bird, Bs(kBird_StandingIdleState), 30));
+        std::vector<long> polls;
+        for (size_t i = from; i < m_pWorld->m_Trace.size(); ++i) {
+            if (m_pWorld->m_Trace[i].rfind("Scene__Getdistbetweenobjectandpos", 0) == 0)
+                polls.push_back(static_cast<long>(i));
+        }
+        ASSERT_GE(polls.size(), row.m_lGlidePoll);
+        const long glide = FirstTraced("Ztk3Boid__Enableseekpos(" + Gs(bird) + ", (100 20 300)", from);
+        EXPECT_GT(glide, polls[row.m_lGlidePoll - 1]);
+        if (row.m_lGlidePoll < polls.size())
+            EXPECT_LT(glide, polls[row.m_lGlidePoll]);
+        EXPECT_EQ(Traced("Math__Vneg", from).size(), row.m_lReversed);
+    }
+}

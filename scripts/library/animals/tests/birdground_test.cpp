@@ -233,3 +233,44 @@ TEST_F(BirdGround, WithoutAnyAnimationNoLoopSpinsWithinAFrame)
 }
 
 }  // namespace
+
+namespace {
+
+bool g_bBirdPecksDone = false;
+
+// A standing bird's run that pecks at the ground once, as a level's bird asks it, then rests.
+float BirdGroundPeckCaller(_ScriptState* ctx)
+{
+    KVN_BEGIN(KvNoLocals, kKvMinCallee);
+    KVN_CALL(BirdInUse()->m_PeckAtGroundRandomly);
+    g_bBirdPecksDone = true;
+    for (;;) {
+        KVN_SLEEP(-1.0f);
+    }
+    KVN_END_RUN();
+}
+
+}  // namespace
+
+// Pecking at the ground repeats while a fresh draw is below 0.8: none for a first draw at 0.8.
+TEST_F(BirdGround, PeckingAtTheGroundGoesOnWhileTheDrawIsBelowFourFifths)
+{
+    Stub(Birds().m_aStates[kBird_StandingIdleState].m_Run, &BirdGroundPeckCaller);
+    const struct {
+        std::vector<float> m_Draws;
+        size_t m_lPecks;
+    } rows[] = {{{0.9f}, 0}, {{0.8f}, 0}, {{0.79f, 0.0f, 0.8f}, 2}, {{0.1f, 0.2f, 0.3f, 0.5f, 0.95f}, 4}};
+    int n = 0;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.m_lPecks);
+        ZScriptC* bird = NewBird(SBirdProps{}, ("Pecker" + std::to_string(n++)).c_str());
+        g_bBirdPecksDone = false;
+        m_pWorld->Floats("Engine__Random", row.m_Draws);
+        m_Played.clear();
+        ChangeTo(bird, Bs(kBird_StandingIdleState));
+        Run(bird, 10);
+        EXPECT_TRUE(g_bBirdPecksDone);
+        EXPECT_EQ(static_cast<size_t>(std::count(m_Played.begin(), m_Played.end(), "play /Movement/Stand_Pecking")),
+                  row.m_lPecks);
+    }
+}

@@ -517,3 +517,299 @@ TEST_F(Poodle, VisualGradingSparesAnOwnerWhoIsThePlayerAndNoticesFood)
 }
 
 }  // namespace
+
+namespace {
+
+// Stand-ins for the idle's helpers that note their name and take no time.
+float PdBandMove(_ScriptState* ctx)
+{
+    KVN_BEGIN(KvNoLocals, 0);
+    kvntest::g_DogNotes.m_Lines.push_back("move");
+    KVN_RETURN();
+    KVN_END();
+}
+float PdBandSit(_ScriptState* ctx)
+{
+    KVN_BEGIN(KvNoLocals, 0);
+    kvntest::g_DogNotes.m_Lines.push_back("sit");
+    KVN_RETURN();
+    KVN_END();
+}
+float PdBandSitOrLie(_ScriptState* ctx)
+{
+    KVN_BEGIN(KvNoLocals, 0);
+    kvntest::g_DogNotes.m_Lines.push_back("sitorlie");
+    KVN_RETURN();
+    KVN_END();
+}
+
+}  // namespace
+
+// 10,000 passes of the idle behaviour drawn from the test LCG: each band of r x 10 comes up as
+// often as its width says, within 1 %. A pass starts with its move around the owner (the turn's
+// and the sniffing walk's own closing moves are not passes) and is told by what it plays first.
+TEST_F(Poodle, TheIdleBandsComeUpAsOftenAsTheirWidths)
+{
+    Stub(Pd().m_MoveRandomlyAroundOwner, &PdBandMove);
+    Stub(Pd().m_PlaySitAnimation, &PdBandSit);
+    Stub(Pd().m_PlaySitOrLieAnimation, &PdBandSitOrLie);
+    m_pWorld->Word("Zlink__Canplayanim", 1);
+    m_pWorld->m_bTrace = false;
+    ZScriptC* dog = NewPoodle();
+    const std::vector<std::string>& notes = kvntest::g_DogNotes.m_Lines;
+    // The bands by their first play: sit or lie and nothing after it (0-1), sit without a yawn
+    // (1-2), sit or lie then lying plays (2-5), a scratch (5-6), sit and yawn (6-7), a turn (7-8),
+    // sniffing walks (8-10).
+    enum { kSleep, kSit, kLying, kScratch, kYawn, kTurn, kSniff, kBands };
+    const double widths[kBands] = {0.1, 0.1, 0.3, 0.1, 0.1, 0.1, 0.2};
+    std::array<int, kBands> seen{};
+    int passes = 0;
+    size_t at = notes.size();
+    auto is = [&](size_t i, const char* line) { return i < notes.size() && notes[i] == line; };
+    while (passes < 10000) {
+        Frames(dog, 50, 2.0f);
+        // Classify every complete pass: one whose next pass has begun.
+        for (;;) {
+            while (at < notes.size() && notes[at] != "move")
+                ++at;
+            size_t next = at + 1;
+            while (next < notes.size() &&
+                   !(notes[next] == "move" && !is(next - 1, "anim /Movement/Wait_Turn") &&
+                     !is(next - 1, "anim /Movement/Walk_Sniff")))
+                ++next;
+            if (next >= notes.size())
+                break;
+            const size_t first = at + 1;
+            int band = kBands;
+            if (is(first, "sitorlie"))
+                band = is(first + 1, "anim /Movement/Wait_LiePlay") || is(first + 1, "anim /Movement/Wait_LieRoll") ? kLying
+                                                                                                                  : kSleep;
+            else if (is(first, "sit"))
+                band = is(first + 1, "anim /Movement/UB_Yawn") ? kYawn : kSit;
+            else if (is(first, "anim /Movement/Wait_Scratch"))
+                band = kScratch;
+            else if (is(first, "anim /Movement/Wait_Turn"))
+                band = kTurn;
+            else if (is(first, "anim /Movement/Walk_Sniff"))
+                band = kSniff;
+            ASSERT_LT(band, kBands) << "an unknown pass at note " << first << ": " << (first < notes.size() ? notes[first] : "");
+            ++seen[band];
+            ++passes;
+            at = next;
+        }
+        ASSERT_EQ(Current(dog), PSt(kPd_WanderNearOwnerState));
+    }
+    m_pWorld->m_bTrace = true;
+    for (int b = 0; b < kBands; ++b)
+        EXPECT_NEAR(seen[b] / double(passes), widths[b], 0.01) << "band " << b;
+}
+
+// The poodle's own functions called from its thread: its wander runs the base's test driver
+// (put back in the tear-down), which calls what Drive names and keeps its record.
+class PoodleCalls : public Poodle {
+protected:
+    ZScriptC* DrivenPoodle(const char* geomName = "Poodle")
+    {
+        Stub(Pd().m_aStates[kPd_WanderNearOwnerState].m_Run, KvLib::BasefuncDriverRun()->m_pfnCode);
+        ZScriptC* dog = NewPoodle(600, 3, 0, geomName);
+        PdFlags_(dog) &= ~kPdPlaysIdleBehavior;
+        Frames(dog, 2);
+        EXPECT_EQ(Current(dog), PSt(kPd_WanderNearOwnerState));
+        return dog;
+    }
+    // Calls `f` with `record` and lets it run out; the record as it came back.
+    template <class L>
+    L Call(ZScriptC* dog, _FUNCTIONCONTROLLER* f, const L& record, int frames = 12)
+    {
+        // The driver's thread runs on every update: the call is made once, then it is left alone.
+        Drive(dog, f, record);
+        for (int i = 0; i < frames && !kvntest::g_BfDriver.m_bDone; ++i)
+            Frames(dog, 1);
+        EXPECT_TRUE(kvntest::g_BfDriver.m_bDone);
+        return Result<L>();
+    }
+};
+
+// The angle to the object, a negative one taken round to 0-360, turns the poodle only outside the
+// front band (22.5 .. 337.5, both open); no object counts as 10 degrees; the quick flag reaches
+// the turn table.
+TEST_F(PoodleCalls, TurningTowardsAnObjectTurnsOnlyOutsideTheFrontBand)
+{
+    ZScriptC* dog = DrivenPoodle();
+    const struct {
+        uint32_t m_rObject;
+        float m_fAngle;
+        uint32_t m_lQuick;
+        const char* m_pTurn;
+    } rows[] = {
+        {0, 300.0f, 0, nullptr},           {700, 22.5f, 0, nullptr},          {700, 22.6f, 0, "/Turn/Right_45"},
+        {700, -22.5f, 0, nullptr},         {700, -22.6f, 0, "/Turn/Left_45"}, {700, 90.0f, 0, "/Turn/Right_90"},
+        {700, 90.0f, 1, "/Turn/Right_90_Quick"}, {700, -90.0f, 1, "/Turn/Left_90_Quick"},
+        {700, -180.0f, 1, "/Turn/Left_180_Quick"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.m_fAngle);
+        m_pWorld->Float("Zgeom__Getangletoobject", row.m_fAngle);
+        const size_t notes = kvntest::g_DogNotes.m_Lines.size();
+        const int asked = m_pWorld->Count("Zgeom__Getangletoobject");
+        const SPdTurnTowardsArgs out = Call(dog, &Pd().m_TurnTowardsObject, SPdTurnTowardsArgs{row.m_lQuick, row.m_rObject, 7});
+        EXPECT_EQ(out.m_lResult, row.m_pTurn ? 1u : 0u);
+        EXPECT_EQ(Noted("anim ", notes),
+                  row.m_pTurn ? std::vector<std::string>{std::string("anim ") + row.m_pTurn} : std::vector<std::string>{});
+        EXPECT_EQ(m_pWorld->Count("Zgeom__Getangletoobject") - asked, row.m_rObject ? 1 : 0);
+    }
+}
+
+// The five hurt plays, each only where the body may play it.
+TEST_F(PoodleCalls, TheDamageReactionPlaysOnlyWhatTheBodyMayPlay)
+{
+    ZScriptC* dog = DrivenPoodle();
+    const int16_t roll = PVars(dog)->m_nAnimWaitLieRoll;
+    const struct {
+        bool m_bRollOnly;  // the body may play the roll and nothing else
+        bool m_bNoRoll;    // everything but the roll
+        std::vector<std::string> m_Played;
+    } rows[] = {
+        {false, false, {"anim /Movement/Wait_Turn", "anim /Movement/Wait_Turn", "anim /Movement/Follow_Wait",
+                        "anim /Movement/Wait_LieRoll", "anim /Movement/Wait_Turn"}},
+        {false, true, {"anim /Movement/Wait_Turn", "anim /Movement/Wait_Turn", "anim /Movement/Follow_Wait",
+                       "anim /Movement/Wait_Turn"}},
+        {true, false, {"anim /Movement/Wait_LieRoll"}},
+    };
+    for (const auto& row : rows) {
+        m_pWorld->Function("Zlink__Canplayanim", [&](ScriptCall* c) {
+            const bool isRoll = static_cast<int16_t>(c->m_aWords[1]) == roll;
+            c->m_lWordResult = row.m_bRollOnly ? isRoll : !(row.m_bNoRoll && isRoll);
+        });
+        const size_t notes = kvntest::g_DogNotes.m_Lines.size();
+        Call(dog, Pd().m_apFunctions[58], KvNoLocals{});
+        EXPECT_EQ(Noted("anim ", notes), row.m_Played) << row.m_bRollOnly << row.m_bNoRoll;
+    }
+}
+
+// Following the owner (need 4 over 80): a standing owner is waited for int(r + 5) times, a
+// walking one followed int(2r + 1) times more, closer; an owner on stairs only the first time;
+// then the idle again.
+TEST_F(Poodle, FollowingTheOwnerWaitsForAStandingOneAndKeepsUpWithAWalkingOne)
+{
+    const std::string first = "follow 600 -100";
+    const struct {
+        const char* m_pName;
+        uint32_t m_lStairs;
+        float m_fSpeed;
+        float m_fDraw;
+        std::vector<std::string> m_Round;
+    } rows[] = {
+        {"Standing", 0, 0.0f, 0.5f, {first, "anim /Movement/Follow_Wait", "anim /Movement/Follow_Wait",
+                                     "anim /Movement/Follow_Wait", "anim /Movement/Follow_Wait", "anim /Movement/Follow_Wait"}},
+        {"Walking", 0, 50.0f, 0.6f, {first, "anim /Movement/Follow_Forward", "follow 600 -150", "anim /Movement/Follow_Forward",
+                                    "follow 600 -150"}},
+        {"OnStairs", 1, 50.0f, 0.6f, {first}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.m_pName);
+        m_pWorld->Word("Zactor__Isonstairs", row.m_lStairs);
+        m_pWorld->Float("Zactor__Getboidspeed", row.m_fSpeed);
+        m_pWorld->Float("Engine__Random", row.m_fDraw);
+        m_afNeeds = {};
+        ZScriptC* dog = NewPoodle(600, 3, 0, row.m_pName);
+        PdFlags_(dog) &= ~kPdPlaysIdleBehavior;
+        const size_t notes = kvntest::g_DogNotes.m_Lines.size();
+        m_afNeeds = {0, 0, 0, 100};
+        Frames(dog, 40);
+        // The need is served (set back to 0): one round, then the idle.
+        EXPECT_EQ(Noted("", notes), row.m_Round);
+        EXPECT_EQ(m_afNeeds[3], 0.0f);
+        EXPECT_EQ(Current(dog), PSt(kPd_WanderNearOwnerState));
+    }
+}
+
+// The owner walking through a door: the poodle runs to the wall point nearest to 300 behind its
+// owner; a poisoned poodle stays where it is.
+TEST_F(Poodle, TheOwnerThroughADoorIsFollowedToAPointBehindHimUnlessPoisoned)
+{
+    m_pWorld->Vec3("Pathfinder__Getclosestwallpos", 40.0f, 0.0f, 50.0f);
+    for (bool poisoned : {false, true}) {
+        SCOPED_TRACE(poisoned);
+        ZScriptC* dog = NewPoodle(600, 3, 0, poisoned ? "Poisoned" : "Healthy");
+        PdFlags_(dog) &= ~kPdPlaysIdleBehavior;
+        if (poisoned)
+            PdFlags_(dog) |= kPdPoisoned;
+        Frames(dog, 2);
+        _STATECONTROLLER* const before = Current(dog);
+        const size_t from = m_pWorld->m_Trace.size();
+        const size_t notes = kvntest::g_DogNotes.m_Lines.size();
+        dog->Command(kScriptMsg_evsmdog_ownerwalksdoor, nullptr);
+        Frames(dog, 1);
+        if (poisoned) {
+            EXPECT_EQ(Current(dog), before);
+            EXPECT_TRUE(Noted("run ", notes).empty());
+            continue;
+        }
+        EXPECT_EQ(Current(dog), PSt(kPd_FollowOwnerThroughDoorState));
+        const std::vector<std::string> asked = Natives(from);
+        const auto behind = std::find_if(asked.begin(), asked.end(),
+                                         [](const std::string& l) { return l.rfind("Zgeom__Getobjectrelpos", 0) == 0; });
+        ASSERT_NE(behind, asked.end());
+        EXPECT_NE(behind->find("600, 0, 0, -300"), std::string::npos) << *behind;
+        Frames(dog, 2);
+        EXPECT_EQ(Noted("run ", notes).at(0), "run 40 50");
+    }
+}
+
+// A reaction to something interesting: a sound is inspected (run to where it was heard, then to
+// its source, sniffing and barking within 150 for 5 + 10r s); a sight is chased (followed to 200
+// while beyond 500, unless a closed door blocks the path, barking for 5 + 5r s); both end in the
+// idle. Moves and plays take no time here, so each pass waits a frame of 0.1 s.
+TEST_F(Poodle, ASoundIsInspectedAndASightIsChasedUntilTheirTimeIsUp)
+{
+    m_pWorld->Float("Engine__Random", 0.0f);
+    kvntest::g_DogNotes.m_fMoveSeconds = 0.0f;
+    kvntest::g_DogNotes.m_fAnimSeconds = 0.0f;
+    const struct {
+        const char* m_pName;
+        uint32_t m_lKind;
+        float m_fDistance;
+        bool m_bDoorClosed;
+        _STATECONTROLLER* m_pState;
+        std::vector<std::string> m_Moves;
+    } rows[] = {
+        {"Inspects", HeardDistraction, 100.0f, false, PSt(kPd_InspectItemState), {"run 30 70", "waypoint 900 0"}},
+        {"Chases", SeenWeapon, 600.0f, false, PSt(kPd_ChaseTargetState), {"follow 900 -200"}},
+        {"Blocked", SeenWeapon, 600.0f, true, PSt(kPd_ChaseTargetState), {}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.m_pName);
+        m_pWorld->Float("Zgeom__Getdistancetoobject", row.m_fDistance);
+        ZScriptC* dog = NewPoodle(600, 9, 0, row.m_pName);
+        PdFlags_(dog) &= ~kPdPlaysIdleBehavior;
+        Frames(dog, 2);
+        PerceptionRecord& r = PcVars(Root(dog))->m_StoredPerception;
+        r = {};
+        r.m_lKind = row.m_lKind;
+        r.m_rSource = 900;
+        r.m_afPosition[0] = 30.0f;
+        r.m_afPosition[2] = 70.0f;
+        SPcRecordArgs args{&r};
+        const size_t start = kvntest::g_DogNotes.m_Lines.size();
+        PcCallSlot<PcReactToInterestingPerception>(Root(dog), args);
+        Frames(dog, 1);
+        EXPECT_EQ(Current(dog), row.m_pState);
+        if (row.m_bDoorClosed)
+            dog->Command(kScriptMsg_pathcloseddoor, nullptr);
+        const size_t notes = kvntest::g_DogNotes.m_Lines.size();
+        // Its time is 5 s with every draw 0: still at it after 4 s, back in the idle after 6.
+        Frames(dog, 40);
+        EXPECT_EQ(Current(dog), row.m_pState);
+        Frames(dog, 20);
+        EXPECT_EQ(Current(dog)->m_pParent, PSt(kPd_StayWithOwnerState));
+        // Its moves: from the reaction's start, or past the closed door.
+        std::vector<std::string> moves;
+        for (const std::string& l : Noted("", row.m_bDoorClosed ? notes : start)) {
+            if (l.rfind("anim ", 0) != 0 && moves.size() < std::max<size_t>(row.m_Moves.size(), 1))
+                moves.push_back(l);
+        }
+        EXPECT_EQ(moves, row.m_bDoorClosed ? std::vector<std::string>{} : row.m_Moves);
+        EXPECT_FALSE(Noted("anim /Movement/UB_Bark", notes).empty());
+    }
+}
