@@ -19,6 +19,7 @@
 #include "engine/sound/dllsound.h"
 #include "game/actors/hflowdump.h"
 #include "game/actors/tk3actordump.h"
+#include "game/player/tesker3dump.h"
 #include "game/campaign/saveprofile.h"
 #include "game/campaign/savesystemfile.h"
 #include "host/campaigndump.h"
@@ -64,6 +65,7 @@ void LogRunEnd()
         DumpSceneObjects(*g_pEngineData, "objects at end: ");
         HFlowDumpCrowds(*g_pEngineData, "objects at end: ");
         TK3ActorDumpAtEnd(*g_pEngineData);
+        TeskerDumpAtEnd(*g_pEngineData);
     }
     CampaignDumpAtEnd();
 }

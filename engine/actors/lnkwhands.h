@@ -177,6 +177,9 @@ public:
     // Releases the item into the world at the farthest collision-free spot between the body's
     // centre and where the item is, and gives it a rigid body when `physics` is set.
     virtual void PerformDrop(ZItem* item, bool physics, bool extra);
+    // The group a dropped item lies in: the nearest group around the body that does not move
+    // (the body's own moving group would carry the item along with him), else its parent.
+    ZGROUP* DropGroup() const;
     // The axis-aligned box around the half-size box at two poses: its centre and half size.
     static void CreateAAColiBox(const float* matrixA, const float* positionA, const float* matrixB,
                                 const float* positionB, const float* halfSize, float* outCentre, float* outHalfSize);

@@ -12,6 +12,7 @@
 #include "engine/objects/itemtemplate.h"
 #include "engine/objects/zitem.h"
 #include "engine/scene/basegeom.h"
+#include "engine/scene/zgroup.h"
 #include "engine/scene/enginedatabase.h"
 #include "engine/scene/eventbase.h"
 
@@ -97,6 +98,18 @@ void ZLNKWHANDS::CreateAAColiBox(const float* matrixA, const float* positionA, c
     }
 }
 
+ZGROUP* ZLNKWHANDS::DropGroup() const
+{
+    ZGEOM* parent = ParentGroup();
+    ZGROUP* first = parent && parent->IsA<ZGROUP>() ? static_cast<ZGROUP*>(parent) : nullptr;
+    constexpr uint32_t kMoving = ZBaseGeom::kControlDynamic | ZBaseGeom::kControlDynamicParent;
+    for (ZGEOM* g = parent; g && g->IsA<ZGROUP>(); g = g->ParentGroup()) {
+        if (g->m_pBaseGeom && !(g->m_pBaseGeom->GetControl() & kMoving))
+            return static_cast<ZGROUP*>(g);
+    }
+    return first;
+}
+
 void ZLNKWHANDS::PerformDrop(ZItem* item, bool physics, bool /*extra*/)
 {
     if (!item || !item->m_pBaseGeom)
@@ -143,9 +156,7 @@ void ZLNKWHANDS::PerformDrop(ZItem* item, bool physics, bool /*extra*/)
 
     float matrix[9], position[3];
     BlendPose(matrix, position, startMatrix, startPosition, endMatrix, endPosition, kept);
-    ZGEOM* parent = ParentGroup();
-    ZGROUP* ownerGroup = parent && parent->IsA<ZGROUP>() ? static_cast<ZGROUP*>(parent) : nullptr;
-    item->SetItemOwner(0, ownerGroup, true, true);
+    item->SetItemOwner(0, DropGroup(), true, true);
     vmmul(offset, centre, matrix);
     for (int i = 0; i < 3; ++i)
         position[i] -= offset[i];

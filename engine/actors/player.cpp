@@ -283,7 +283,12 @@ void ZPlayer::SetDialog(bool on)
 void ZPlayer::AnimEnd(Animation::ActiveAnimation* layer, uint32_t flags)
 {
     ZLNKWHANDS::AnimEnd(layer, flags);
-    if (m_pActiveMovement && (flags & 8))
+    // The movement modes hear the end of the animations that moved the body (started with
+    // movement control) as well: the IK link object clears control bit 8 when it sets up, so
+    // without that no mode would ever learn that its animation ended. Each mode checks that
+    // the layer is its own.
+    const bool moved = layer && (layer->Mode & kModeMoveControl) != 0;
+    if (m_pActiveMovement && ((flags & 8) || moved))
         m_pActiveMovement->AnimEnd(layer);
 }
 

@@ -287,6 +287,9 @@ public:
     // cosine of its direction from the player's facing times its priority over its distance,
     // the first of equal scores kept; pick-ups and clothes are the menus' (null when none).
     ZAction* GetNearestActionObject();
+    // The best pick-up action within reach by the same score, of items he does not carry
+    // (null when none): what the pick-up input takes without the on-screen display's menu.
+    ZAction* GetNearestPickupAction();
     // The score of one action object's geom centre seen from the root centre (matrix, point).
     static float ScoreActionObject(const float* rootMatrix, const float* root, const float* centre, int priority);
     void ActOnAction(ZAction* action);
@@ -447,6 +450,8 @@ public:
     class ZTK3MovementPrimaryMove* PrimaryMove();
     // One line of the frame trace, when it is on (tesker3trace.cpp).
     void TraceFrame();
+    // The trace's line for a context action the input performs (its ETK3Action kind).
+    void TraceContextAction(int32_t kind, ZAction* action);
     void TraceFight(unsigned frame);
     uint32_t m_lTracedFrames = 0;
 
@@ -1172,6 +1177,7 @@ private:
     void FrameTargets() { UpdateTargets(); }
     void FrameRequestPair();
     void FrameContextAction();
+    ZAction* NearestNearAction(bool pickups);
     void FrameBreath();
     void FrameVisibility();
     void FrameSendVisibility();

@@ -50,8 +50,7 @@ void ZTesker3::DetachItemFromTesker(ZItem* item)
         return;
     // A bomb joins the carried ones, the level hears of the drop and the zone is tested again.
     OnReleaseItemFromHands(item);
-    ZGEOM* parent = ParentGroup();
-    item->SetItemOwner(0, parent && parent->IsA<ZGROUP>() ? static_cast<ZGROUP*>(parent) : nullptr, true, true);
+    item->SetItemOwner(0, DropGroup(), true, true);
     item->SetState(IS_NORMAL, nullptr);
     if (ZOSD* osd = ZOSD::Instance())
         osd->ActionDropItem(item);

@@ -80,6 +80,16 @@ float ZTesker3::ScoreActionObject(const float* rootMatrix, const float* root, co
 
 ZAction* ZTesker3::GetNearestActionObject()
 {
+    return NearestNearAction(false);
+}
+
+ZAction* ZTesker3::GetNearestPickupAction()
+{
+    return NearestNearAction(true);
+}
+
+ZAction* ZTesker3::NearestNearAction(bool pickups)
+{
     REFTAB* near = GetNearItems();
     if (!near)
         return nullptr;
@@ -93,6 +103,9 @@ ZAction* ZTesker3::GetNearestActionObject()
         ZGEOM* geom = ZGEOM::RefToPtr((*near)[i]);
         if (!geom || geom == right || geom == left || IsHiddenGeom(geom))
             continue;
+        // What he carries is no pick-up.
+        if (pickups && geom->IsA<ZItem>() && static_cast<ZItem*>(geom)->m_rOwner.m_rRef == GetRef())
+            continue;
         SActionList* list = nullptr;
         geom->SendCommand(geom, ZAction::s_msgGetActionList.Id(), &list);
         if (!list || list->m_iCount <= 0)
@@ -102,7 +115,12 @@ ZAction* ZTesker3::GetNearestActionObject()
         const int count = list->m_iCount < SActionList::kCapacity ? list->m_iCount : SActionList::kCapacity;
         for (int k = 0; k < count; ++k) {
             ZAction* a = list->m_apActions[k];
-            if (!a || (a->m_lFlags & 7u) || a->m_eType == AT_PICKUP || a->m_eType == AT_CLOTHES)
+            if (!a || (a->m_lFlags & 7u))
+                continue;
+            // The context actions leave pick-ups and clothes to the pick-up input, which takes
+            // only the pick-ups within reach.
+            const bool pickup = a->m_eType == AT_PICKUP;
+            if (pickups ? !pickup || !CanOperateObject(a) : pickup || a->m_eType == AT_CLOTHES)
                 continue;
             const float score = ScoreActionObject(rm, root, centre, a->m_iPriority);
             if (score > bestScore) {

@@ -419,9 +419,20 @@ void ZTesker3::FrameContextAction()
     if ((m_lStatus & kStatusDead) || m_bCutSequence || GetDialog())
         return;
     UpdateActionControl();
-    // Without the on-screen display the use input performs the context action itself.
-    if (ZOSD::Instance() || !m_eCurrentAction || !m_bActive || !ControlsEnabled() || !m_aContextActions[kUseAction])
+    // Without the on-screen display the use input performs the context action itself, and the
+    // pick-up input takes the nearest pick-up (the pick-up menu's first entry).
+    if (ZOSD::Instance() || !m_bActive || !ControlsEnabled())
         return;
+    if (m_aContextActions[kPickupItem] && CurrentLnkActionId() == 0 && !IsDoingItemActions()) {
+        if (ZAction* pickup = GetNearestPickupAction()) {
+            TraceContextAction(eActionPickup, pickup);
+            OperateObject(pickup);
+        }
+        return;
+    }
+    if (!m_eCurrentAction || !m_aContextActions[kUseAction])
+        return;
+    TraceContextAction(m_eCurrentAction, m_pCurrentAction);
     if (!ActOnCurrentAction() && m_pCurrentAction)
         OperateObject(m_pCurrentAction);
 }

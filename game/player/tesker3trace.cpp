@@ -3,11 +3,14 @@
 // while he climbs a wall or hugs a ledge, a second line with that state's id, sub-state and animation;
 // while a link action runs or he has someone in hand (a victim, a line-up's, a human shield), a
 // "player fight" line with the action, the movement (and the shield's sub-state), the camera mode
-// and the top of its distance stack, and the other body's name, state, hitpoints and root.
+// and the top of its distance stack, and the other body's name, state, hitpoints and root; and a
+// line for each context action the use or pick-up input performs.
 #include "game/player/tesker3.h"
 
 #include "engine/actors/lnkaction.h"
+#include "engine/events/action.h"
 #include "engine/foundation/envswitch.h"
+#include "engine/foundation/sysinterface.h"
 #include "game/actors/tk3actor.h"
 #include "game/player/actions/teskeractionclosecombathit.h"
 #include "game/player/cameras/tk3camera.h"
@@ -74,4 +77,14 @@ void ZTesker3::TraceFight(unsigned frame)
             shield ? int(shield->m_eStatus) : -1, CameraMode(), depth,
             double(distance), victim && victim->GetName() ? victim->GetName() : "-", victim ? victim->GetActorState() : -1,
             victim ? double(victim->GetHealth()) : 0.0, double(at[0]), double(at[1]), double(at[2]));
+}
+
+void ZTesker3::TraceContextAction(int32_t kind, ZAction* action)
+{
+    if (!EnvSwitchOn("KELVANE_TRACE_PLAYER"))
+        return;
+    ZGEOM* on = action ? action->m_pGeom : nullptr;
+    SDL_Log("player context %d type %d on %s at %d", int(kind), action ? int(action->m_eType) : -1,
+            on && on->GetName() ? on->GetName() : "-",
+            g_pSysInterface ? int(g_pSysInterface->m_FrameTime.secs) : 0);
 }

@@ -1,5 +1,7 @@
 #include "game/player/tk3inventory.h"
 
+#include "engine/foundation/envswitch.h"
+
 #include "engine/foundation/reftab.h"
 #include "engine/objects/itemammo.h"
 #include "engine/objects/itemtemplate.h"
@@ -18,6 +20,7 @@
 #include "game/player/tesker3.h"
 #include "host/input/actionmanager.h"
 
+#include <SDL3/SDL_log.h>
 #include <SDL3/SDL_stdinc.h>
 
 static_assert(ZTK3Inventory::kNoType == int(NoType) && ZTK3Inventory::kCustomPistol == int(Custom_Pistol) &&
@@ -276,12 +279,18 @@ void ZTK3Inventory::CycleInventoryStep()
     int& next = InventoryNum();
     const int count = m_pItemList->Count();
     // Items that left while the cycle ran leave the counter past the end: that is the empty step.
+    const bool traced = EnvSwitchOn("KELVANE_TRACE_PLAYER");
     if (next >= count) {
+        if (traced)
+            SDL_Log("player inventory cycle step %d of %d: empty", next, count);
         player->EmptyRHand(false);
         next = 0;
         return;
     }
     ZGEOM* geom = GeomOf(m_pItemList->GetRefNr(next));
+    if (traced)
+        SDL_Log("player inventory cycle step %d of %d: %s", next, count,
+                geom && geom->GetName() ? geom->GetName() : "-");
     if (geom && geom->IsA<ZItem>())
         player->UseItem(static_cast<ZItem*>(geom));
     ++next;

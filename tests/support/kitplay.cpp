@@ -1,5 +1,8 @@
 #include "tests/support/kitplay.h"
 
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
 #include <regex>
 #include <sstream>
 
@@ -74,6 +77,62 @@ std::vector<std::string> FixtureLines(const std::string& rel)
     for (std::string line; std::getline(in, line);)
         lines.push_back(line);
     return lines;
+}
+
+namespace {
+
+// The decimal numbers of a line, and the line with each of them replaced by '#'.
+std::vector<double> GoldenNumbers(const std::string& line, std::string& shape)
+{
+    static const std::regex number(R"(-?[0-9]+\.[0-9]+)");
+    std::vector<double> out;
+    for (auto it = std::sregex_iterator(line.begin(), line.end(), number); it != std::sregex_iterator(); ++it)
+        out.push_back(std::stod(it->str()));
+    shape = std::regex_replace(line, number, "#");
+    return out;
+}
+
+}  // namespace
+
+int FindLine(const std::vector<std::string>& lines, int from, const std::string& text)
+{
+    for (int i = from < 0 ? 0 : from; i < int(lines.size()); ++i)
+        if (lines[i].find(text) != std::string::npos)
+            return i;
+    return -1;
+}
+
+std::string GoldenLinesDiffer(const std::vector<std::string>& lines, const std::string& rel, const std::string& header,
+                              double tolerance)
+{
+    const char* update = std::getenv("KELVANE_UPDATE_TRACE");
+    if (update && update[0] && update[0] != '0') {
+        std::ofstream out(FixturePath(rel), std::ios::binary);
+        out << header;
+        for (const std::string& line : lines)
+            out << line << '\n';
+        return out ? "" : "cannot write " + rel;
+    }
+    std::vector<std::string> golden;
+    for (const std::string& line : FixtureLines(rel))
+        if (!line.empty() && line[0] != '#')
+            golden.push_back(line);
+    if (golden.empty())
+        return "no lines in " + rel;
+    for (size_t i = 0; i < golden.size() || i < lines.size(); ++i) {
+        if (i >= golden.size())
+            return "line " + std::to_string(i) + " is not in " + rel + ": " + lines[i];
+        if (i >= lines.size())
+            return "line " + std::to_string(i) + " of " + rel + " is missing: " + golden[i];
+        std::string a, b;
+        const std::vector<double> x = GoldenNumbers(lines[i], a), y = GoldenNumbers(golden[i], b);
+        bool same = a == b && x.size() == y.size();
+        for (size_t k = 0; same && k < x.size(); ++k)
+            same = std::fabs(x[k] - y[k]) <= tolerance;
+        if (!same)
+            return "line " + std::to_string(i) + ": " + lines[i] + "\n  golden: " + golden[i];
+    }
+    return "";
 }
 
 std::vector<std::vector<double>> DumpedBones(const std::string& log, const std::string& name)

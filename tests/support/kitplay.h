@@ -47,6 +47,17 @@ std::vector<std::string> SelfTestLines(const std::string& log);
 // The lines of the committed fixture tests/fixtures/`rel`, in order; empty when it cannot be read.
 std::vector<std::string> FixtureLines(const std::string& rel);
 
+// The index of the first of `lines` at or after `from` that holds `text`, or -1.
+int FindLine(const std::vector<std::string>& lines, int from, const std::string& text);
+
+// Checks `lines` against the committed fixture tests/fixtures/`rel` (its lines that do not begin
+// with '#'): the same count, each line the same text once every decimal number in it is set
+// aside, and each number within `tolerance`. Answers "" when they agree, else what differs
+// first. With KELVANE_UPDATE_TRACE set (not "0") it writes `header` (comment lines) and the lines
+// into the source tree instead and answers "".
+std::string GoldenLinesDiffer(const std::vector<std::string>& lines, const std::string& rel, const std::string& header,
+                              double tolerance);
+
 // The drawn bones of object `name` in a run's object dump (KELVANE_DUMP_OBJECTS=1): its "bones at
 // end" lines in order, twelve floats a bone (the matrix, then the position); empty when the lines
 // are missing or out of order.

@@ -13,8 +13,10 @@
 #include "engine/animphys/collisionbox.h"
 #include "engine/foundation/zmathmatrix.h"
 #include "engine/foundation/zmathvector.h"
+#include "engine/scene/basegeom.h"
 #include "engine/scene/classregistry.h"
 #include "engine/scene/tests/kitscenetest.h"
+#include "engine/scene/zgroup.h"
 #include "engine/sound/tests/soundtestsupport.h"
 #include "game/player/items/tk3itemweapon.h"
 
@@ -376,6 +378,31 @@ TEST_F(HandActions, ADropAgainstAWallLandsClearOfIt)
         EXPECT_LE(at[0] + 5.0f, c.wallX);
         EXPECT_EQ(vase->GetItemOwner(), nullptr);
     }
+}
+
+TEST_F(HandActions, ADroppedItemLiesInTheRoomAndStaysWhenTheBodysMovingGroupWalksOn)
+{
+    // The body stands in a moving group of its own inside a still one, as a walking body does.
+    auto* room = static_cast<ZGROUP*>(m_pRoot->CreateGeom("Room", ZGROUP::m_OldClassInfo.m_lKey, false));
+    ASSERT_NE(room, nullptr);
+    auto* walking = static_cast<ZGROUP*>(room->CreateGeom("Walking", ZGROUP::m_OldClassInfo.m_lKey, false));
+    ASSERT_NE(walking, nullptr);
+    walking->m_pBaseGeom->SetControl(ZBaseGeom::kControlDynamic, 0);
+    walking->AttachGeom(m_pBody, true);
+    ASSERT_EQ(m_pBody->ParentGroup(), walking);
+    auto* vase = ItemOfClass<handtest::SBoxItem>("VaseItem", Template("Vase"));
+    Place(vase, 100.0f, 115.0f, 0.0f);
+    m_pBody->PerformDrop(vase, false, false);
+    EXPECT_EQ(vase->GetItemOwner(), nullptr);
+    EXPECT_EQ(vase->ParentGroup(), room);
+    float before[3] = {0.0f, 0.0f, 0.0f};
+    vase->GetWorldPosition(before);
+    const float away[3] = {500.0f, 0.0f, 300.0f};
+    walking->SetPos(away);
+    float after[3] = {0.0f, 0.0f, 0.0f};
+    vase->GetWorldPosition(after);
+    for (int k = 0; k < 3; ++k)
+        EXPECT_FLOAT_EQ(after[k], before[k]) << k;
 }
 
 }  // namespace handactionstest

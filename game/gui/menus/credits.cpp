@@ -5,15 +5,19 @@
 #include "engine/scene/messageresolver.h"
 #include "game/campaign/tk3gamedata.h"
 #include "game/campaign/tk3levelcontrol.h"
+#include "game/gui/desktop/hudlayout.h"
 #include "game/gui/menus/menunavigation.h"
 #include "game/gui/menus/menutextblocks.h"
 #include "game/gui/toolkit/font.h"
 #include "game/gui/toolkit/lineobj.h"
+#include "game/gui/toolkit/scaletextgroup.h"
 #include "game/gui/toolkit/wingroup.h"
 #include "game/gui/toolkit/wininput.h"
 #include "game/gui/xmlmenu/menuattributes.h"
+#include "game/gui/xmlmenu/menuaudio.h"
 #include "game/gui/xmlmenu/resourcemanager.h"
 #include "game/gui/xmlmenu/xmlguisystem.h"
+#include "host/gpu/gpudevice.h"
 
 #include <SDL3/SDL_log.h>
 #include <SDL3/SDL_stdinc.h>
@@ -75,8 +79,47 @@ void CreditsRows(float scroll, float fadeIn, int total, int visible, float y, fl
             factor = f;
         row.m_fFactor = factor * fadeIn;
         row.m_iColour = static_cast<int>(static_cast<float>(row.m_iGrey) * row.m_fFactor);
-        row.m_iY = static_cast<int>(std::lround(y + (static_cast<float>(k) + 1.0f - f) * distance));
+        row.m_fDrop = (static_cast<float>(k) + 1.0f - f) * distance;
+        row.m_iY = static_cast<int>(std::lround(y + row.m_fDrop));
     }
+}
+
+SCreditsHudPlacement CreditsHudPlacement(float hudWidth, float pixelWidth, float pixelHeight, float menuScaleX,
+                                         float menuScaleY)
+{
+    SCreditsHudPlacement p;
+    p.m_vScale[0] = hudWidth / pixelWidth;
+    p.m_vScale[1] = 448.0f / pixelHeight;
+    const bool scaled = menuScaleX > 0.0f && menuScaleY > 0.0f;
+    if (scaled) {
+        p.m_vScale[0] /= menuScaleX;
+        p.m_vScale[1] /= menuScaleY;
+        p.m_vOffset[0] = (1.0f - 1.0f / menuScaleX) * 256.0f;
+        p.m_vOffset[1] = (1.0f - 1.0f / menuScaleY) * 224.0f;
+    }
+    p.m_vOrigin[0] = std::floor((512.0f * pixelWidth / hudWidth - 1024.0f) / 2.0f) + 512.0f;
+    p.m_vOrigin[1] = std::floor((pixelHeight - 768.0f) / 2.0f) + 155.0f;
+    return p;
+}
+
+bool CreditsHudArea(SCreditsHudPlacement* placement)
+{
+    float x0 = 0.0f, width = 0.0f, pixelWidth = 0.0f, pixelHeight = 0.0f;
+    if (!PortPcHudSize() || !GpuHudArea(&x0, &width, &pixelWidth, &pixelHeight) || !(width > 0.0f) ||
+        !(pixelWidth > 0.0f) || !(pixelHeight > 0.0f))
+        return false;
+    float mx = 0.0f, my = 0.0f;
+    if (!PortPcMenuScale(&mx, &my))
+        mx = my = 0.0f;
+    *placement = CreditsHudPlacement(width, pixelWidth, pixelHeight, mx, my);
+    return true;
+}
+
+void CreditsHudRowPos(const SCreditsHudPlacement& p, float halfWidth, float drop, float out[3])
+{
+    out[0] = std::trunc(p.m_vOrigin[0] - halfWidth / p.m_vScale[0]) * p.m_vScale[0] + p.m_vOffset[0];
+    out[1] = std::trunc(p.m_vOrigin[1] + drop) * p.m_vScale[1] + p.m_vOffset[1];
+    out[2] = 0.0f;
 }
 
 // --- shared lines ---
@@ -165,6 +208,7 @@ void ZTextCredits::readParams(const char** attributes, ZMenuElements* elements)
 
 ZGUIElementLink ZTextCredits::Setup(const float* position, ZResourceManager* resources, ZWINGROUP* parent)
 {
+    MenuStartCreditsMusic();
     ZXMLGUISystem* system = GameGUISystem();
     if (!system || system->IsOpening()) {
         m_fScroll = -4.0f;
@@ -208,6 +252,8 @@ bool ZTextCredits::Step(float frameTime, float multiplier)
     }
     CreditsRows(m_fScroll, m_fFadeIn, m_iTotal, m_iVisible, m_vPos[1], m_fLineDistance, m_Formatted.c_str(), m_aLines,
                 m_aRows);
+    SCreditsHudPlacement hud;
+    const bool onHud = CreditsHudArea(&hud);
     for (int k = 0; k < m_iVisible; ++k) {
         const SCreditsRow& row = m_aRows[k];
         if (row.m_iLine < 0) {
@@ -220,7 +266,11 @@ bool ZTextCredits::Step(float frameTime, float multiplier)
         if (ZWINGROUP* group = m_apGroups[k]) {
             const unsigned c = static_cast<unsigned>(row.m_iColour);
             SetColor(0xFF000000u | (c << 16) | (c << 8) | c, group, 0xFFFFFFFFu);
-            const float pos[3] = {m_vPos[0] - m_fWidth / 2.0f, static_cast<float>(row.m_iY), 0.0f};
+            float pos[3] = {m_vPos[0] - m_fWidth / 2.0f, static_cast<float>(row.m_iY), 0.0f};
+            if (onHud) {
+                ScaleTextGroup(group, hud.m_vScale[0], hud.m_vScale[1]);
+                CreditsHudRowPos(hud, m_fWidth / 2.0f, row.m_fDrop, pos);
+            }
             group->SetPos(pos);
         }
     }
@@ -261,7 +311,10 @@ void ZTextCredits::Click(int event, int, ZXMLGUISystem*)
 
 void ZTextCredits::ReleaseResources(ZResourceManager* resources)
 {
+    for (ZWINGROUP* group : m_apGroups)
+        ScaleTextGroup(group, 1.0f, 1.0f);
     ZTextLines::ReleaseResources(resources);
+    MenuEndCreditsMusic();
 }
 
 // --- slider ---

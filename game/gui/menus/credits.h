@@ -29,6 +29,7 @@ struct SCreditsRow {
     float m_fFactor = 0.0f;  // brightness factor (fade-in included)
     int m_iColour = 0;       // the grey times the factor, whole
     int m_iY = 0;            // the row's y, rounded
+    float m_fDrop = 0.0f;    // (k + 1 - f) line distances below the element, not rounded
 };
 
 // The rows of a roll scrolled by `scroll` seconds (negative: still waiting) with fade-in
@@ -36,6 +37,21 @@ struct SCreditsRow {
 // is empty; lines at or past `total` are not shown.
 void CreditsRows(float scroll, float fadeIn, int total, int visible, float y, float distance,
                  const char* text, const SCreditsLine* table, SCreditsRow* rows);
+
+// Where the credits' rows go on the desktop HUD: the scale of their text, the pixel origin of
+// the roll's centre line and the menu scale's offset. For a HUD area W HUD units wide of
+// Pw x Ph pixels and the menu scale (mx, my) (no scale unless both are above 0).
+struct SCreditsHudPlacement {
+    float m_vScale[2] = {1.0f, 1.0f};
+    float m_vOrigin[2] = {0.0f, 0.0f};
+    float m_vOffset[2] = {0.0f, 0.0f};
+};
+SCreditsHudPlacement CreditsHudPlacement(float hudWidth, float pixelWidth, float pixelHeight, float menuScaleX,
+                                         float menuScaleY);
+// The window's HUD placement; false without the desktop HUD size or a HUD area.
+bool CreditsHudArea(SCreditsHudPlacement* placement);
+// The position of a row `halfWidth` wide on each side of the centre, `drop` below the origin.
+void CreditsHudRowPos(const SCreditsHudPlacement& placement, float halfWidth, float drop, float out[3]);
 
 class ZTextLines : public IGUIElement {
 public:

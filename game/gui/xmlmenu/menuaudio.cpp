@@ -8,6 +8,9 @@
 #include "engine/scene/geom.h"
 #include "engine/sound/dllsound.h"
 #include "engine/sound/sdowner.h"
+#include "engine/sound/soundticks.h"
+#include "engine/sound/updaters.h"
+#include "engine/foundation/sysinterface.h"
 #include "host/input/actionmanager.h"
 
 #include <cstdint>
@@ -135,6 +138,50 @@ void MenuUnPauseSpecificAudio()
         if (!(title->m_lFlags & ZSoundObject::kFadingOut))
             title->SetFadeIn(3.0f, 0.0f, 1.0f);
     }
+}
+
+void MenuStartCreditsMusic()
+{
+    if (ZSoundObject* title = GeomSound("TitleMusic"); title && title->IsPlaying()) {
+        title->m_lFlags &= ~ZSoundObject::kFreeWhenStopped;
+        title->SetFadeTo(3.0f, 0.0f, 0.0f);
+        const int32_t now = g_pSysInterface ? g_pSysInterface->m_FrameTime.secs : 0;
+        const float position =
+            title->m_fPlayPos + float(int64_t(now) - int64_t(title->m_tStart.secs)) / 1024.0f - title->m_fTimeOffset;
+        if (g_pEngineData)
+            g_pEngineData->GetSceneCom()->SetVal("TitleMusic_PausedTime", position, eCOMTypeFloat);
+    }
+    const uint32_t ref = SceneRef("CreditsMusic");
+    ZGEOM* geom = ref ? ZGEOM::RefToPtr(ref) : nullptr;
+    if (!geom || !geom->IsA<ZSNDOBJ>())
+        return;
+    auto* emitter = static_cast<ZSNDOBJ*>(geom);
+    emitter->Start(0.0f);
+    if (ZSoundObject* credits = emitter->GetSoundObject()) {
+        credits->m_fPlayPos = 0.0f;
+        credits->Start();
+        credits->m_lFlags &= ~ZSoundObject::kPaused;
+        credits->SetFadeIn(1.0f, 2.0f, 1.0f);
+    }
+}
+
+void MenuEndCreditsMusic()
+{
+    if (ZSoundObject* credits = GeomSound("CreditsMusic")) {
+        credits->m_lFlags &= ~ZSoundObject::kFreeWhenStopped;
+        credits->SetFadeOut(3.0f, 0.0f, 0.0f);
+    }
+    ZSoundObject* title = GeomSound("TitleMusic");
+    if (!title)
+        return;
+    float paused = 0.0f;
+    if (g_pEngineData)
+        g_pEngineData->GetSceneCom()->GetVal("TitleMusic_PausedTime", &paused);
+    title->Start();
+    title->m_fPlayPos = AudioUpdaters::WrapStart(paused, AudioUpdaters::WaveLength(*title));
+    title->m_tStart.secs -= Audio::SecondsToTicks(paused);
+    title->m_lFlags &= ~ZSoundObject::kPaused;
+    title->SetFadeIn(3.0f, 0.0f, 1.0f);
 }
 
 void MenuDestroySound(const char* value)

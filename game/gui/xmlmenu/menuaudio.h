@@ -23,6 +23,13 @@ void MenuHoldMusic(bool hold);
 // The music that plays on under a paused menu: its pause flags cleared, the title music made
 // active and faded in.
 void MenuUnPauseSpecificAudio();
+// The credits' music at their opening: the playing title music kept (not freed when it stops),
+// faded out over 3 s and its play position in seconds stored as the scene value
+// "TitleMusic_PausedTime"; the credits music started from its beginning and faded in after 2 s.
+void MenuStartCreditsMusic();
+// At the credits' end: the credits music faded out over 3 s; the title music started again at the
+// stored position (modulo its wave's length) and faded in over 3 s.
+void MenuEndCreditsMusic();
 // Destroys the sound object whose ref the scene value holds.
 void MenuDestroySound(const char* value);
 // Keeps the input actions from firing for that many seconds.

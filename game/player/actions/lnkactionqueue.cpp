@@ -1,6 +1,8 @@
 #include "game/player/actions/lnkactionqueue.h"
 
 #include "engine/actors/iklnkobj.h"
+#include "engine/foundation/envswitch.h"
+#include "engine/foundation/sysinterface.h"
 #include "engine/foundation/linkreftab.h"
 #include "engine/foundation/packed.h"
 #include "engine/foundation/serializer.h"
@@ -24,6 +26,16 @@ void QueueStreamDamaged(ISerializerStream& stream)
 const char* QueueOwnerName(const ZIKLNKOBJ* owner)
 {
     return owner && owner->GetName() ? owner->GetName() : "<NONAME>";
+}
+
+// With the player's trace (KELVANE_TRACE_PLAYER) every action's start and end is one line with
+// its id, its name and the game time in ticks.
+void QueueTraceAction(const char* what, const ZLnkAction* action)
+{
+    if (!action || !EnvSwitchOn("KELVANE_TRACE_PLAYER"))
+        return;
+    SDL_Log("player action %s 0x%x %s at %d", what, unsigned(action->GetActionId()), action->Name(),
+            g_pSysInterface ? int(g_pSysInterface->m_FrameTime.secs) : 0);
 }
 
 }  // namespace
@@ -72,6 +84,7 @@ bool ZLnkActionQueue::Update()
         if (ZLnkAction* first = QueueAction(m_pQueue->FirstEntry())) {
             if (m_pActiveWord)
                 *m_pActiveWord |= first->GetActionId();
+            QueueTraceAction("start", first);
             // A refused start removes the action again at once.
             ZActionDispatcher::Execute(first);
         }
@@ -86,6 +99,7 @@ void ZLnkActionQueue::RemoveCurrentAction()
     if (!action || !m_pQueue || QueueAction(m_pQueue->FirstEntry()) != action)
         return;
     action->Terminate();
+    QueueTraceAction("end", action);
     if (m_pActiveWord)
         *m_pActiveWord &= ~action->GetActionId();
     m_pQueue->DelRefPtr(m_pQueue->FirstEntry());

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -77,6 +78,43 @@ TEST(CreditsRoll, RowsMatchTheModelAtZeroFourAndSixPointThreeSeconds)
             EXPECT_NEAR(row.m_iColour, colour, 1) << "t " << times[t] << " row " << k;
             EXPECT_EQ(row.m_iY, y) << "t " << times[t] << " row " << k;
         }
+}
+
+// On the desktop HUD the rows are placed in pixels. Worked by hand: a 2x area (512 units on
+// 1024 x 896 pixels) scales the text by half and centres the roll on x 512 with its top at
+// 64 + 155; a 16:9 area (683 units on 1920 x 1080) has its centre 207 pixels further right and
+// its top at 156 + 155; a menu scale of one half doubles the text scale and shifts everything by
+// -(256, 224).
+TEST(CreditsRoll, OnTheDesktopHudTheRowsArePlacedInPixels)
+{
+    struct SCase {
+        float w, pw, ph, mx, my;
+        float sx, sy, ox, oy, offx, offy;
+        float x, y;  // a row 400 wide, 30 below the top
+    };
+    const SCase cases[] = {
+        {512.0f, 1024.0f, 896.0f, 0.0f, 0.0f, 0.5f, 0.5f, 512.0f, 219.0f, 0.0f, 0.0f, 56.0f, 124.5f},
+        {683.0f, 1920.0f, 1080.0f, 0.0f, 0.0f, 683.0f / 1920.0f, 448.0f / 1080.0f, 719.0f, 311.0f, 0.0f, 0.0f,
+         std::trunc(719.0f - 200.0f * 1920.0f / 683.0f) * 683.0f / 1920.0f, 341.0f * 448.0f / 1080.0f},
+        {512.0f, 1024.0f, 896.0f, 0.5f, 0.5f, 1.0f, 1.0f, 512.0f, 219.0f, -256.0f, -224.0f, 312.0f - 256.0f,
+         249.0f - 224.0f},
+        // One factor of the menu scale missing: no menu scale.
+        {512.0f, 1024.0f, 896.0f, 0.5f, 0.0f, 0.5f, 0.5f, 512.0f, 219.0f, 0.0f, 0.0f, 56.0f, 124.5f},
+    };
+    for (const SCase& c : cases) {
+        const SCreditsHudPlacement p = CreditsHudPlacement(c.w, c.pw, c.ph, c.mx, c.my);
+        EXPECT_FLOAT_EQ(p.m_vScale[0], c.sx) << c.pw;
+        EXPECT_FLOAT_EQ(p.m_vScale[1], c.sy) << c.pw;
+        EXPECT_EQ(p.m_vOrigin[0], c.ox) << c.pw;
+        EXPECT_EQ(p.m_vOrigin[1], c.oy) << c.pw;
+        EXPECT_EQ(p.m_vOffset[0], c.offx) << c.pw;
+        EXPECT_EQ(p.m_vOffset[1], c.offy) << c.pw;
+        float pos[3] = {-1.0f, -1.0f, -1.0f};
+        CreditsHudRowPos(p, 200.0f, 30.0f, pos);
+        EXPECT_NEAR(pos[0], c.x, 1e-3f) << c.pw;
+        EXPECT_NEAR(pos[1], c.y, 1e-3f) << c.pw;
+        EXPECT_EQ(pos[2], 0.0f);
+    }
 }
 
 TEST(CreditsRoll, TenLinesInThirteenRowsAndTheGreys)

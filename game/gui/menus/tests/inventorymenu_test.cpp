@@ -183,6 +183,32 @@ TEST_F(InventoryMenuTest, HolsterPutsAwayAndDrawsTheRememberedKindAgain)
     EXPECT_EQ(m_pHero->m_Used.back(), wire);
 }
 
+TEST_F(InventoryMenuTest, HolsterDoesNothingWhileTheMovementBlocksTheHands)
+{
+    ZItem* rifle = Carried<ZTK3ItemTemplateWeapon>("Custom_SniperRifle");
+    ASSERT_NE(rifle, nullptr);
+    ZTK3InventoryMenu menu;
+    // Guides, ladders, pipes, walls and the other movements that keep the hands busy.
+    int checked = 0;
+    for (unsigned id : {10u, 11u, 12u, 13u, 14u, 15u, 17u, 18u, 23u}) {
+        m_pHero->SetActiveMovement(id);
+        if (!m_pHero->GetActiveMovement())
+            continue;
+        ++checked;
+        m_pHero->ForceRHandItem(rifle, true);
+        menu.Holster();
+        m_pHero->ForceRHandItem(nullptr, true);
+        menu.Holster();
+        EXPECT_TRUE(m_pHero->m_Used.empty()) << "movement " << id;
+    }
+    EXPECT_GE(checked, 5);
+    // Walking again: the key holsters.
+    m_pHero->SetActiveMovement(0);
+    m_pHero->ForceRHandItem(rifle, true);
+    menu.Holster();
+    EXPECT_EQ(m_pHero->m_Used, (std::vector<ZItem*>{nullptr}));
+}
+
 TEST_F(InventoryMenuTest, TheGuiManagersHolsterKeyAndCloseRequestReachTheMenu)
 {
     ZItem* rifle = Carried<ZTK3ItemTemplateWeapon>("Custom_SniperRifle");

@@ -6,7 +6,9 @@
 // painkillers, the main button, the information panel with the turning model), after which the
 // mission's briefing opens: the objectives upper-cased, the first target's page with its picture,
 // who it is, its details and its description, and the buttons of the target, the protected person
-// and the hint in their colours. Captures match golden pictures; the detail capture is also
+// and the hint in their colours; a "down" then moves the focus to the protected person, whose page
+// (her picture, who she is, her hair, her description) replaces the target's. Captures match
+// golden pictures; the detail capture is also
 // checked for the model inside its cleared view and the view inside the window's frame (both
 // drawn at the window manager's UI scale in width). The run plays a fresh profile, so that the
 // campaign stands at its first mission, whose texts the briefing shows.
@@ -31,14 +33,19 @@ TEST(PremissionPlay, PackingTwoWeaponsTheirDetailsAndTheUpgradeScreen)
     // Keyboard mode: the input is not pad-style, so the detail buttons show.
     std::ofstream(script) << "0 1000 keyboard\n50 54 down\n70 74 cross\n90 94 down\n110 114 cross\n"
                              "130 134 right\n150 154 cross\n200 204 triangle\n230 234 right\n250 254 right\n"
-                             "270 274 cross\n";
+                             "270 274 cross\n"
+                             // The briefing opens 0.9 s of menu time after the upgrade screen
+                             // (opened at tick 273); the script's ticks run about three to a
+                             // menu frame, so it stands from about tick 440 on. A press that
+                             // begins earlier lands on the upgrade screen, held or not.
+                             "620 624 down\n";
     const kvntest::SKitPlay play{{{"SDL_LOGGING", "app=debug"}},
                                  {"KELVANE_CAPTURE_DIR", "KELVANE_CAPTURE_EVERY", "SDL_VIDEO_DRIVER", "KELVANE_CAMERA",
                                   "KELVANE_HIDE_ENTRY", "KELVANE_INPUT_SCRIPT", "KELVANE_TRACE_PCMOUSE"},
                                  240};
     const kvntest::SProcessResult r = kvntest::PlayKitScene(
         dir, dir / "pc", "KitPremission/KitPremission",
-        {"--deterministic", "--frames", "215", "--width", "480", "--height", "420", "--aa", "off", "--capture-dir",
+        {"--deterministic", "--frames", "235", "--width", "480", "--height", "420", "--aa", "off", "--capture-dir",
          dir / "cap", "--capture-every", "10", "--capture-limit", "30", "--input-script", script, "--profile", "Kit",
          "--create-profile"},
         play);
@@ -77,13 +84,26 @@ TEST(PremissionPlay, PackingTwoWeaponsTheirDetailsAndTheUpgradeScreen)
         "print('red', red, 'yellow', yellow)\n"
         "sys.exit(0 if red > 20 and yellow > 200 else 1)\n";
     const kvntest::SProcessResult briefing =
-        kvntest::RunPython({"-c", colours, kvntest::SourceDir() + "/tests/fixtures", dir / "cap/frame00260.png"});
+        kvntest::RunPython({"-c", colours, kvntest::SourceDir() + "/tests/fixtures", dir / "cap/frame00240.png"});
     EXPECT_EQ(briefing.exitCode, 0) << briefing.out << briefing.err;
+
+    // The focus moved down: the protected person's picture (cyan) in place of the target's (orange).
+    const std::string pages = readCapture +
+        "cyan = ((a[:, :, 0] < 60) & (a[:, :, 1] > 130) & (a[:, :, 2] > 150)).sum()\n"
+        "orange = ((a[:, :, 0] > 160) & (a[:, :, 1] > 90) & (a[:, :, 1] < 160) & (a[:, :, 2] < 60)).sum()\n"
+        "print('cyan', cyan, 'orange', orange)\n"
+        "sys.exit(0 if cyan > 5000 and orange < 50 else 1)\n";
+    for (const auto& [frame, wanted] : {std::pair<const char*, int>{"frame00240.png", 1}, {"frame00270.png", 0}}) {
+        const kvntest::SProcessResult page =
+            kvntest::RunPython({"-c", pages, kvntest::SourceDir() + "/tests/fixtures", dir / "cap" + "/" + frame});
+        EXPECT_EQ(page.exitCode, wanted) << frame << "\n" << page.out << page.err;
+    }
 
     for (const auto& [frame, golden] : {std::pair<const char*, const char*>{"frame00110.png", "premission_details.png"},
                                         {"frame00130.png", "premission_suitcase.png"},
                                         {"frame00170.png", "premission_upgrades.png"},
-                                        {"frame00260.png", "premission_briefing.png"}}) {
+                                        {"frame00240.png", "premission_briefing.png"},
+                                        {"frame00270.png", "premission_briefing_pilot.png"}}) {
         const std::string capture = dir / "cap" + "/" + frame;
         const kvntest::SProcessResult same = kvntest::RunPython(
             {kvntest::FixturePath("pngcompare.py"), capture,

@@ -49,7 +49,7 @@ protected:
         auto* t = static_cast<ZTK3ItemTemplate*>(m_pWeapons->CreateGeom(name, ZTK3ItemTemplate::kClass, false));
         t->m_pBaseGeom->MakeInactive();
         t->SetItemHands(IH_ONEHANDED);
-        ZGEOM* model = t->CreateGeom("Model", STestGeom::kClass, false);
+        ZGEOM* model = t->CreateGeom("Model", kvntest::STestGeom::kClass, false);
         auto* state = static_cast<ZItemState*>(model->AddEvent("ItemState"));
         state->m_States.m_lBits = IS_NORMAL;
         state->Init();

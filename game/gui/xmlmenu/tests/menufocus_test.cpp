@@ -13,7 +13,9 @@
 #include "engine/objects/soundobject.h"
 #include "engine/objects/zsndobj.h"
 #include "engine/sound/sdowner.h"
+#include "engine/sound/soundticks.h"
 #include "engine/sound/tests/soundtestsupport.h"
+#include "engine/sound/updaters.h"
 #include "game/gui/xmlmenu/menuaudio.h"
 #include "game/gui/xmlmenu/resourcemanager.h"
 #include "game/gui/xmlmenu/tests/menuwindowdefs.h"
@@ -457,6 +459,56 @@ TEST_F(MenuAudio, FadingOutTitleMusicIsNotFadedIn)
     ASSERT_TRUE(m_pSystem->ActivateMenu("Main", true));
     EXPECT_FALSE(Title()->m_lFlags & ZSoundObject::kFadingIn);
     EXPECT_FALSE(Title()->m_lFlags & ZSoundObject::kPaused);
+}
+
+}  // namespace
+
+namespace {
+
+// The credits' music: the title music fades out and is kept with its position; the credits music
+// plays from its start and fades in after 2 s; at the end they swap back and the title music goes
+// on from where it stood (modulo its length).
+TEST_F(MenuAudio, TheCreditsMusicTakesOverAndTheTitleMusicGoesOnWhereItStood)
+{
+    ZSoundObject* title = Title();
+    ZSoundObject* credits = m_Geoms[0]->GetSoundObject();
+    const float length = AudioUpdaters::WaveLength(*title);
+    ASSERT_GT(length, 0.0f);
+    // The title music has played 1.5 lengths: 0.25 s were its start offset.
+    const float played = 1.5f * length;
+    title->m_fPlayPos = 0.25f;
+    title->m_fTimeOffset = 0.0f;
+    title->m_tStart.secs = m_pSys->m_FrameTime.secs - Audio::SecondsToTicks(played - 0.25f);
+    title->m_lFlags |= ZSoundObject::kFreeWhenStopped;
+    credits->m_fPlayPos = 3.0f;
+    credits->m_fFadeVolume = 0.0f;
+    credits->m_lFlags |= ZSoundObject::kPaused;
+
+    MenuStartCreditsMusic();
+    float stored = 0.0f;
+    ASSERT_TRUE(m_pDb->GetSceneCom()->GetVal("TitleMusic_PausedTime", &stored));
+    EXPECT_NEAR(stored, played, 2.0f / 1024.0f);
+    EXPECT_FALSE(title->m_lFlags & ZSoundObject::kFreeWhenStopped);
+    EXPECT_TRUE(title->m_lFlags & ZSoundObject::kFadingOut);
+    EXPECT_FLOAT_EQ(title->m_fFadeTarget, 0.0f);
+    EXPECT_EQ(credits->m_fPlayPos, 0.0f);
+    EXPECT_FALSE(credits->m_lFlags & ZSoundObject::kPaused);
+    EXPECT_TRUE(credits->m_lFlags & ZSoundObject::kFadingIn);
+    EXPECT_FLOAT_EQ(credits->m_fFadeTarget, 1.0f);
+    EXPECT_NEAR(credits->m_fFadeStart, float(m_pSys->m_FrameTime.secs) / 1024.0f + 2.0f, 2.0f / 1024.0f);
+
+    title->m_fFadeVolume = 0.0f;
+    title->m_lFlags |= ZSoundObject::kPaused;
+    credits->m_fFadeVolume = 1.0f;
+    const int32_t before = title->m_tStart.secs;
+    MenuEndCreditsMusic();
+    EXPECT_FALSE(credits->m_lFlags & ZSoundObject::kFreeWhenStopped);
+    EXPECT_TRUE(credits->m_lFlags & ZSoundObject::kFadingOut);
+    EXPECT_NEAR(title->m_fPlayPos, 0.5f * length, 2.0f / 1024.0f);
+    EXPECT_EQ(title->m_tStart.secs, before - Audio::SecondsToTicks(stored));
+    EXPECT_FALSE(title->m_lFlags & ZSoundObject::kPaused);
+    EXPECT_TRUE(title->m_lFlags & ZSoundObject::kFadingIn);
+    EXPECT_FLOAT_EQ(title->m_fFadeTarget, 1.0f);
 }
 
 }  // namespace

@@ -14,9 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdlib>
 #include <fstream>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -50,62 +48,25 @@ std::vector<std::string> ClimbPlay(std::string& err, int& exitCode)
     return kvntest::LogLines(r.err, "player (trace|guide) [^\n]*");
 }
 
-// The numbers of a line, and the line with each number replaced by '#'.
-std::vector<double> ClimbNumbers(const std::string& line, std::string& shape)
-{
-    static const std::regex number(R"(-?[0-9]+\.[0-9]+)");
-    std::vector<double> out;
-    for (auto it = std::sregex_iterator(line.begin(), line.end(), number); it != std::sregex_iterator(); ++it)
-        out.push_back(std::stod(it->str()));
-    shape = std::regex_replace(line, number, "#");
-    return out;
-}
-
-// The index of the first line at or after `from` that holds `text`, or -1.
-int ClimbFind(const std::vector<std::string>& lines, int from, const std::string& text)
-{
-    for (int i = std::max(from, 0); i < int(lines.size()); ++i)
-        if (lines[i].find(text) != std::string::npos)
-            return i;
-    return -1;
-}
-
 TEST(ClimbWallPlay, MountClimbHandOverHugAlongAndDropOffTheEndEqualTheCommittedTrace)
 {
     std::string err;
     int exitCode = -1;
     const std::vector<std::string> lines = ClimbPlay(err, exitCode);
     ASSERT_EQ(exitCode, 0) << err;
-    const std::string path = kvntest::FixturePath("scenekit/climbwallplay.trace");
-    const char* update = std::getenv("KELVANE_UPDATE_TRACE");
-    if (update && update[0] && update[0] != '0') {
-        std::ofstream out(path);
-        out << "# The player's frame trace with its guide lines on the kit's ClimbWall scene at 30 frames a\n"
-               "# second (game/player/movement/tests/climbwallplay_test.cpp). Written by the test with\n"
-               "# KELVANE_UPDATE_TRACE=1.\n";
-        for (const std::string& line : lines)
-            out << line << '\n';
-    } else {
-        std::ifstream in(path);
-        ASSERT_TRUE(in) << path;
-        std::vector<std::string> golden;
-        for (std::string line; std::getline(in, line);)
-            if (!line.empty() && line[0] != '#')
-                golden.push_back(line);
-        ASSERT_EQ(lines.size(), golden.size()) << err;
-        for (size_t i = 0; i < golden.size(); ++i) {
-            std::string a, b;
-            const std::vector<double> x = ClimbNumbers(lines[i], a), y = ClimbNumbers(golden[i], b);
-            ASSERT_EQ(a, b) << "line " << i;
-            for (size_t k = 0; k < x.size(); ++k)
-                EXPECT_NEAR(x[k], y[k], 1e-3) << lines[i];
-        }
-    }
+    EXPECT_EQ(kvntest::GoldenLinesDiffer(
+                  lines, "scenekit/climbwallplay.trace",
+                  "# The player's frame trace with its guide lines on the kit's ClimbWall scene at 30 frames a\n"
+                  "# second (game/player/movement/tests/climbwallplay_test.cpp). Written by the test with\n"
+                  "# KELVANE_UPDATE_TRACE=1.\n",
+                  1e-3),
+              "")
+        << err;
     // What the run shows, in order: the front mount is decided under the walk and the climbing
     // state (10) holds him from the next frame; up the wall; handed over to the ledge (11);
     // shuffling along it; off its end, the drop-off ending at 45 %; on the floor again, walking.
-    const int walk = ClimbFind(lines, 0, "anim /Movement/Walk/Forward");
-    const int climb = ClimbFind(lines, walk, "move 10 sub 91 ");
+    const int walk = kvntest::FindLine(lines, 0, "anim /Movement/Walk/Forward");
+    const int climb = kvntest::FindLine(lines, walk, "move 10 sub 91 ");
     ASSERT_GT(walk, 0) << err;
     ASSERT_GT(climb, walk) << err;
     EXPECT_NE(lines[climb].find("anim /Climb/FenceUp"), std::string::npos) << lines[climb];
@@ -113,17 +74,17 @@ TEST(ClimbWallPlay, MountClimbHandOverHugAlongAndDropOffTheEndEqualTheCommittedT
         << "on the guide from the frame the climbing state takes control: " << lines[climb - 1];
     EXPECT_NE(lines[climb - 2].find("anim /Movement/Walk/Forward"), std::string::npos)
         << "the frame before, the mount is decided under the walk: " << lines[climb - 2];
-    const int hug = ClimbFind(lines, climb, "move 11 sub 1 ");
-    const int along = ClimbFind(lines, hug, "anim /Climb/LedgeLeft");
-    const int off = ClimbFind(lines, along, "move 11 sub 5 ");
-    const int end = ClimbFind(lines, off, "move 11 sub 0 ");
+    const int hug = kvntest::FindLine(lines, climb, "move 11 sub 1 ");
+    const int along = kvntest::FindLine(lines, hug, "anim /Climb/LedgeLeft");
+    const int off = kvntest::FindLine(lines, along, "move 11 sub 5 ");
+    const int end = kvntest::FindLine(lines, off, "move 11 sub 0 ");
     ASSERT_GT(hug, climb) << err;
     ASSERT_GT(along, hug) << err;
     ASSERT_GT(off, along) << err;
     ASSERT_GT(end, off) << err;
     EXPECT_NE(lines[off].find("anim /Climb/Ledge_Off_Left"), std::string::npos) << lines[off];
     EXPECT_NE(lines[end - 2].find("prc 0.450 anim /Climb/Ledge_Off_Left"), std::string::npos) << lines[end - 2];
-    const int landed = ClimbFind(lines, end, "0.012 43.450 facing");
+    const int landed = kvntest::FindLine(lines, end, "0.012 43.450 facing");
     ASSERT_GT(landed, end) << "back on the floor";
     EXPECT_NE(lines.back().find("anim /Movement/Walk/Forward"), std::string::npos) << lines.back();
 }

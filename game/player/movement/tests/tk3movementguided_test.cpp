@@ -47,6 +47,15 @@ void LoadWith(const std::string& bytes, const std::function<void(IInputSerialize
 
 class TK3MovementGuided : public TeskerTest {
 protected:
+    // An animation of 26 frames that moves the body (it plays on the ground layer).
+    static Animation::Header& GroundAnim()
+    {
+        static Animation::Header anim;
+        std::memset(&anim, 0, sizeof anim);
+        anim.m_sFrames = 26;
+        anim.m_bActorFlags = ZLNKOBJ::kHeaderGroundTrack;
+        return anim;
+    }
     // A wall guide facing -z, x from x0 to x0 + 100, y 0..300, at depth z, in the scene's list.
     Guide* Wall(const char* name, float x0, float z)
     {
@@ -107,10 +116,7 @@ TEST_F(TK3MovementGuided, AGuideToPositionReachesItsTargetAtTheSegmentsEnd)
     ZTesker3* hero = Hero();
     ASSERT_NE(hero, nullptr);
     auto* move = static_cast<ToMatPos*>(hero->GetMovement(ZTesker3::kMoveGuideToMatPos));
-    static Animation::Header anim;
-    std::memset(&anim, 0, sizeof anim);
-    anim.m_sFrames = 26;
-    anim.m_bActorFlags = ZLNKOBJ::kHeaderGroundTrack;  // moves the body: the ground layer
+    Animation::Header& anim = GroundAnim();
     const float mat[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1}, pos[3] = {10, 0, 20};
     // No frame count: the animation's last frame; a count given: that frame. The target is
     // reached where the segment ends, so no root motion past it carries the body on.
@@ -124,6 +130,24 @@ TEST_F(TK3MovementGuided, AGuideToPositionReachesItsTargetAtTheSegmentsEnd)
         EXPECT_FLOAT_EQ(ground->EndFrame, end) << given;
         EXPECT_FLOAT_EQ(hero->m_GroundAnimDestEndFrame, end) << given;
     }
+}
+
+TEST_F(TK3MovementGuided, AGuideToPositionInControlEndsWithItsAnimationAndCountsAsReached)
+{
+    // Played the way a frame plays it: the body's layer runs out and the body reports the end
+    // with its control word, in which the IK link object has cleared bit 8.
+    ZTesker3* hero = Hero();
+    ASSERT_NE(hero, nullptr);
+    auto* move = static_cast<ToMatPos*>(hero->GetMovement(ZTesker3::kMoveGuideToMatPos));
+    Animation::Header& anim = GroundAnim();
+    const float mat[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1}, pos[3] = {10, 0, 20};
+    ASSERT_TRUE(move->GuideToMatPos(mat, pos, &anim, 0.0f));
+    hero->SetActiveMovement(ZTesker3::kMoveGuideToMatPos);
+    ASSERT_EQ(hero->m_pBaseGeom->GetControl() & 8u, 0u);
+    for (int frame = 0; frame < 40 && move->m_bGuideActive; ++frame)
+        hero->UpdateAnimationsAndGroundLink(1.0f / 25.0f);
+    EXPECT_FALSE(move->m_bGuideActive);
+    EXPECT_FALSE(move->WantControl(mat, pos, pos));
 }
 
 TEST_F(TK3MovementGuided, AGuideToPositionSavesItsAnimationByLayer)

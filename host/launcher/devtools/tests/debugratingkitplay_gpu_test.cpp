@@ -66,11 +66,12 @@ TEST(DebugRatingKitPlay, AMainSceneOfTheKitLevelShowsANewsRatingNameInCapitals)
                                   "KELVANE_DEBUG_SCENE_TEST",
                                   "KELVANE_DEBUG_STATE_TEST", "KELVANE_DEBUG_ITEM_TEST", "KELVANE_DEBUG_WEAPON_TEST",
                                   "KELVANE_PERF_LOG"},
-                                 // ~55 s alone on one core; a loaded machine needs several times that.
-                                 240};
+                                 // ~21 s alone at 320x240, ~240 s on a loaded two-core machine at 640x480;
+                                 // the checks read log lines and capture names only.
+                                 480};
     const kvntest::SProcessResult run = kvntest::PlayKitScene(
         dir, dir / "pc", "KitLevel/KitLevel_Main",
-        {"--deterministic", "--frames", "156", "--width", "640", "--height", "480", "--capture-dir", dir / "captures",
+        {"--deterministic", "--frames", "156", "--width", "320", "--height", "240", "--capture-dir", dir / "captures",
          "--capture-every", "30", "--mods-dir", dir / "mods", "--enable-mod", "kit.ratingtab"},
         play);
     ASSERT_EQ(run.exitCode, 0) << run.err;
