@@ -9,12 +9,13 @@
 // scripts cost on top of the calls they make. "natives/run" counts the natives of one fighter's
 // run and "shots/run" the shots fired.
 //
-// Release, callgrind, three rounds: the fighters 648.2M instructions, the replay 160.6M (4.0x, the
-// limit 5x): 4,321 against 1,071 a fighter run. By time the replay's tight loop over its record
-// runs more instructions a cycle than the fighters' runs over their frames and the heap: on a
-// loaded machine five runs read 3.7x to 13.6x, the fastest of each side 535 against 87 ns a run
-// (6.2x). 30 % of the fighters' instructions (192M) are the heap's allocation, clearing and freeing
-// of the callee buffers that the turn, the aim and the fire functions take at each call.
+// Release, callgrind, three rounds, the fighters' states running with the fight states' table of
+// 165 slots: the fighters 657.8M instructions, the replay 160.6M (4.1x, the limit 5x): 4,385
+// against 1,071 a fighter run. By time the replay's tight loop over its record runs more
+// instructions a cycle than the fighters' runs over their frames and the heap: on a loaded machine
+// runs read 3.7x to 13.6x, the fastest of each side 535 against 87 ns a run (6.2x). 29 % of the
+// fighters' instructions (193M) are the heap's allocation, clearing and freeing of the callee
+// buffers that the turn, the aim and the fire functions take at each call.
 #include "bench/benchgeomscene.h"
 #include "bench/timeagainstreference.h"
 #include "engine/scene/eventbuffer.h"

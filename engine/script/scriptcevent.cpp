@@ -513,8 +513,9 @@ void ZScriptC::SchedUpdate()
                 ScriptFreeNM(m);
                 goto time_check;
             }
+            // No frame (a loaded state may come without one) is run as a finished one.
             auto* frame = reinterpret_cast<ScriptFrame*>(runner->m_pFrame);
-            if (!frame->m_pFunction) {
+            if (!frame || !frame->m_pFunction) {
                 _FUNCTIONCONTROLLER* run = runner->m_pCurrent ? runner->m_pCurrent->m_pRun : nullptr;
                 if (!run) {
                     thread->m_tSleep = ZScheduledEvent::kTerminated;

@@ -122,10 +122,7 @@ KvFunctionOf<typename Slot::Args> KvSlotFunction(_FUNCTIONCONTROLLER* entry)
 template <class Slot>
 KvFunctionOf<typename Slot::Args> KvOwnSlot(const _ScriptState* ctx)
 {
-    _FUNCTIONCONTROLLER** table = ScriptFunctionTableFor(ctx, ctx->m_pCurrent);
-    if (!table || Slot::kIndex >= ScriptFunctionTableLength(ctx))
-        return {nullptr};
-    return {table[Slot::kIndex]};
+    return {ScriptOwnFunction(ctx, Slot::kIndex)};
 }
 
 // The entries of a function table, from its array: a controller's length word is written with it.

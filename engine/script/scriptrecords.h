@@ -77,7 +77,7 @@ struct _ScriptState {
     uint8_t* m_pInstanceVars;
     _SCRIPTCREATOR* m_pClass;
     uint32_t m_rGeom;
-    uint32_t m_lReserved;
+    uint32_t m_lFunctionCount;  // an alien call's state (no current state): entries of the table it was given
     uint8_t* m_pFrame;  // begins with its _FUNCTIONCONTROLLER*, null when the function finished
     uint8_t* m_pStateVars;
     _STATECONTROLLER* m_pCurrent;
@@ -158,6 +158,7 @@ static_assert(sizeof(_STATECONTROLLER) == 64 && offsetof(_STATECONTROLLER, m_ppF
 static_assert(sizeof(_SCRIPTCREATOR) == 104 && offsetof(_SCRIPTCREATOR, m_pfnInitialize) == 48 &&
               offsetof(_SCRIPTCREATOR, m_pProperties) == 96);
 static_assert(sizeof(_ScriptState) == 128 && offsetof(_ScriptState, m_rGeom) == 16 &&
+              offsetof(_ScriptState, m_lFunctionCount) == 20 &&
               offsetof(_ScriptState, m_nFlags) == 66 && offsetof(_ScriptState, m_pFirstCall) == 72 &&
               offsetof(_ScriptState, m_pHandlerChain) == 88 && offsetof(_ScriptState, m_ppFunctions) == 104 &&
               offsetof(_ScriptState, m_pThread) == 112);

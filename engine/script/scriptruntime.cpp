@@ -215,16 +215,35 @@ uint16_t ScriptCalleeSize(const ScriptFrame* frame)
     return static_cast<uint16_t>(block < 0x7FFF ? block : 0x7FFF);
 }
 
-uint32_t ScriptFunctionTableLength(const _ScriptState* state)
+uint32_t ScriptFunctionTableLengthOf(const _ScriptState* state, _FUNCTIONCONTROLLER* const* table)
 {
-    if (!state || !state->m_ppFunctions)
+    if (!state || !table)
         return 0;
     const _STATECONTROLLER* root = state->m_pClass ? state->m_pClass->m_pRootState : nullptr;
-    if (state->m_pCurrent && state->m_pCurrent->m_ppFunctions == state->m_ppFunctions)
+    if (state->m_pCurrent && state->m_pCurrent->m_ppFunctions == table)
         return state->m_pCurrent->m_lFunctionCount;
-    if (root && root->m_ppFunctions == state->m_ppFunctions)
+    if (root && root->m_ppFunctions == table)
         return root->m_lFunctionCount;
+    // An alien call's state has no current state to own its table: it keeps the count of the
+    // table it was given.
+    if (!state->m_pCurrent && state->m_ppFunctions == table)
+        return state->m_lFunctionCount;
     return 0;
+}
+
+uint32_t ScriptFunctionTableLength(const _ScriptState* state)
+{
+    return state ? ScriptFunctionTableLengthOf(state, state->m_ppFunctions) : 0;
+}
+
+_FUNCTIONCONTROLLER* ScriptOwnFunction(const _ScriptState* ctx, uint32_t index)
+{
+    if (!ctx)
+        return nullptr;
+    // The state running now decides (during a transition, the one being entered or left); an
+    // alien call's state runs with the table it was given.
+    _FUNCTIONCONTROLLER** table = ctx->m_pCurrent ? ScriptFunctionTableFor(ctx, ctx->m_pCurrent) : ctx->m_ppFunctions;
+    return index < ScriptFunctionTableLengthOf(ctx, table) ? table[index] : nullptr;
 }
 
 bool ScriptChangeQueued(const _ScriptState* ctx)
@@ -495,7 +514,11 @@ float __kv_rt_alien_call(_ScriptState* ctx, uint32_t eventRef, ScriptFrame* fram
     alien->m_pInstanceVars = other->m_pInstanceVars;
     alien->m_pClass = other->m_pClass;
     alien->m_rGeom = other->m_rGeom;
-    alien->m_ppFunctions = other->m_ppFunctions;
+    // The call looks slots up as the other's own thread does (in the table of its current state,
+    // also while that one is being entered or left) and keeps that table's length: it has no
+    // current state to own it.
+    alien->m_ppFunctions = other->m_pCurrent ? ScriptFunctionTableFor(other, other->m_pCurrent) : other->m_ppFunctions;
+    alien->m_lFunctionCount = ScriptFunctionTableLengthOf(other, alien->m_ppFunctions);
     alien->m_pThread = ctx->m_pThread;
     auto* callee = reinterpret_cast<ScriptFrame*>(frame->m_pCallee);
     // The chain keeps the buffer's size (in the alien state's reserved word) so the splice gives

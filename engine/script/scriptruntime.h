@@ -54,6 +54,11 @@ _FUNCTIONCONTROLLER** ScriptFunctionTableFor(const _ScriptState* ctx, const _STA
 // The entries of the function table in force on a state: the count its owner (the current
 // controller or the class's root state) records, 0 when neither owns it.
 uint32_t ScriptFunctionTableLength(const _ScriptState* state);
+// The entries of `table` as the state may use them: the count of the controller that owns it
+// (the current one or the class's root state), or an alien call's own count; 0 otherwise.
+uint32_t ScriptFunctionTableLengthOf(const _ScriptState* state, _FUNCTIONCONTROLLER* const* table);
+// Entry `index` of the table a state's own calls look up (null past its length).
+_FUNCTIONCONTROLLER* ScriptOwnFunction(const _ScriptState* ctx, uint32_t index);
 // The bytes of a frame's callee buffer: its size word, or the block's size where the word is 0.
 uint16_t ScriptCalleeSize(const ScriptFrame* frame);
 // True when the first queued call of the state is a state change.

@@ -25,6 +25,7 @@ namespace {
 
 constexpr uint32_t kMaxLoadEntries = 1u << 20;
 constexpr uint32_t kMaxLoadThreads = 256;
+constexpr uint32_t kMaxSavedTableLength = 4096;  // entries of one function table a save may count
 
 struct SLoadEntry {
     uint8_t* m_pBlock;
@@ -304,6 +305,22 @@ public:
             s.m_pClass == reinterpret_cast<_SCRIPTCREATOR*>(g_pForkStateFree)) {
             Fail("entry %u: a running state names the fork-free function as a record", index);
             return;
+        }
+        // An alien call's state counts the entries of the table it was given: each of them must be
+        // a function of the module or empty.
+        if (!s.m_pCurrent && s.m_lFunctionCount) {
+            const uint64_t tableAt = Get64(b + 104);
+            if (s.m_lFunctionCount > kMaxSavedTableLength || !Code(tableAt, 8 * s.m_lFunctionCount, index)) {
+                Fail("entry %u: an alien call's table of %u entries outside the module", index, s.m_lFunctionCount);
+                return;
+            }
+            for (uint32_t i = 0; i < s.m_lFunctionCount; ++i) {
+                const _FUNCTIONCONTROLLER* entry = s.m_ppFunctions[i];
+                if (entry && !ScriptIsModuleFunction(entry)) {
+                    Fail("entry %u: an alien call's table names a record that is no function", index);
+                    return;
+                }
+            }
         }
         for (const _STATECONTROLLER* named : {s.m_pCurrent, s.m_pPrevious, s.m_pNext}) {
             if (named && !ScriptIsModuleState(named)) {

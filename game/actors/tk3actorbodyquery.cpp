@@ -14,8 +14,9 @@ namespace {
 constexpr int kBodyCheckBone = 3;
 // How far beside the body the checker stands.
 constexpr float kBodyCheckDistance = 100.0f;
-// The tree of bodies, and only the geoms that move.
-constexpr int kBodyTree = 2;
+// The bound tree bodies are in (standard objects: a body with hands is one), and only the geoms
+// that move.
+constexpr int kBodyTree = 0;
 
 }  // namespace
 

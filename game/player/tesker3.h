@@ -454,6 +454,8 @@ public:
     void TraceContextAction(int32_t kind, ZAction* action);
     void TraceFight(unsigned frame);
     uint32_t m_lTracedFrames = 0;
+    // The other body of the last fight line: traced once more the frame the fight is over.
+    unsigned long m_rTracedFightBody = 0;
 
     // The player's animations (tesker3anims.cpp): the table of every animation the player plays
     // by name, looked up once per animation setup; a missing one leaves its slot null.

@@ -3,8 +3,9 @@
 // while he climbs a wall or hugs a ledge, a second line with that state's id, sub-state and animation;
 // while a link action runs or he has someone in hand (a victim, a line-up's, a human shield), a
 // "player fight" line with the action, the movement (and the shield's sub-state), the camera mode
-// and the top of its distance stack, and the other body's name, state, hitpoints and root; and a
-// line for each context action the use or pick-up input performs.
+// and the top of its distance stack, and the other body's name, state, hitpoints and root; the
+// frame after a fight, one more line with the other body as the fight left it; and a line for each
+// context action the use or pick-up input performs.
 #include "game/player/tesker3.h"
 
 #include "engine/actors/lnkaction.h"
@@ -62,8 +63,18 @@ void ZTesker3::TraceFight(unsigned frame)
         victim = lineup->Victim();
     if (auto* hit = dynamic_cast<ZTeskerActionCloseCombatHit*>(action); hit && !victim)
         victim = hit->Target();
-    if (!action && !victim)
-        return;
+    if (!action && !victim) {
+        // The fight is over: the other body while the line-up still holds the player (its end
+        // deals the blow), then once more as the fight left it.
+        ZGEOM* last = m_rTracedFightBody ? ZGEOM::RefToPtr(m_rTracedFightBody) : nullptr;
+        if (!lineup || GetActiveMovement() != lineup)
+            m_rTracedFightBody = 0;
+        if (!last || !last->IsA<ZTK3Actor>())
+            return;
+        victim = static_cast<ZTK3Actor*>(last);
+    } else {
+        m_rTracedFightBody = victim ? victim->GetRef() : 0;
+    }
     ZMovementBase* active = GetActiveMovement();
     const ZTK3CameraConsole* console = m_pCameraController ? m_pCameraController->m_pCameraConsole : nullptr;
     const int depth = console ? console->m_DesiredCameraDist.m_iCount : 0;

@@ -16,6 +16,7 @@
 #include "engine/script/scriptprotomodule.h"
 #include "engine/script/scriptsave.h"
 #include "engine/script/scriptrecordcheck.h"
+#include "engine/script/scriptruntime.h"
 #include "engine/script/scriptsection.h"
 #include "engine/script/tests/scriptlogcapture.h"
 #include "tests/support/testsupport.h"
@@ -265,6 +266,41 @@ TEST_F(ScriptSave, ScriptsLoadedIntoTheirEventsRunOnAsIfNeverSaved)
     }
     EXPECT_EQ(loaded, unsaved);
     EXPECT_GT(unsaved.size(), 200u);
+}
+
+// An alien call's state keeps the length of the table it was given through a save; a count that
+// would reach past the module's data, or over records that are no functions, is refused.
+TEST_F(ScriptSave, AnAlienCallKeepsItsTablesLengthAndASaveCannotStretchIt)
+{
+    for (uint32_t stretched : {0u, 4096u, 1u << 20}) {
+        SCOPED_TRACE(stretched);
+        ClearScripts();
+        Reset();
+        MakeScene();
+        ZScriptC* target = m_apScripts[0];
+        ZScriptC* guard = m_apScripts[1];
+        ASSERT_NE(Root(guard)->m_pAlien, nullptr);
+        const uint32_t length = ScriptFunctionTableLength(Root(target));
+        ASSERT_GT(length, 0u);
+        EXPECT_EQ(Root(guard)->m_pAlien->m_ppFunctions, Root(target)->m_ppFunctions);
+        EXPECT_EQ(ScriptFunctionTableLength(Root(guard)->m_pAlien), length);
+        if (stretched)
+            Root(guard)->m_pAlien->m_lFunctionCount = stretched;
+        const std::string bytes = Save();
+        kvntest::ScriptLogCapture log;
+        const bool loaded = Load(bytes);
+        ScriptLoadForget();
+        EXPECT_EQ(loaded, stretched == 0);
+        if (!stretched) {
+            ASSERT_NE(Root(guard)->m_pAlien, nullptr);
+            EXPECT_EQ(ScriptFunctionTableLength(Root(guard)->m_pAlien), length);
+        } else {
+            ASSERT_EQ(log.m_Lines.size(), 1u);
+            EXPECT_NE(log.m_Lines[0].second.find("an alien call's table"),
+                      std::string::npos)
+                << log.m_Lines[0].second;
+        }
+    }
 }
 
 TEST_F(ScriptSave, SleepLeftTextsInteriorPointersAndTheForkFreeDescriptorAsTheReaderSeesThem)

@@ -11,6 +11,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <initializer_list>
 #include <memory>
 #include <vector>
 
@@ -120,13 +121,14 @@ TEST_F(TK3BodyQuery, TheBoxKeepsTheBodiesWithHandsInPlace)
     SBoxQueryCollision collision;
     ZCollisionBase* previous = ZCollisionBase::s_pCollisionBase;
     ZCollisionBase::s_pCollisionBase = &collision;
-    collision.m_Records = {ik->m_pBaseGeom, a->m_pBaseGeom, m_pRoot->m_pBaseGeom, b->m_pBaseGeom};
+    // Each record under the bound tree its class belongs in, as the collision module holds them.
+    for (ZBaseGeom* r : {ik->m_pBaseGeom, a->m_pBaseGeom, m_pRoot->m_pBaseGeom, b->m_pBaseGeom})
+        collision.m_TreeRecords[r->GetBoundTreeType()].push_back(r);
     const float m[9] = {0, 0, 1, 0, 1, 0, 1, 0, 0}, p[3] = {}, s[3] = {100, 100, 100};
     ZBaseGeom* out[4] = {};
     EXPECT_EQ(ZTK3Actor::GetListOfActorsWithinBox(out, out + 4, p, m, s), 2);
     EXPECT_EQ(out[0], a->m_pBaseGeom);
     EXPECT_EQ(out[1], b->m_pBaseGeom);
-    EXPECT_EQ(collision.m_iTree, 2);
     EXPECT_FALSE(collision.m_bStatic);
     EXPECT_TRUE(collision.m_bDynamic);
     // The query fills the array first: two places hold the other body and the first actor.

@@ -411,12 +411,16 @@ bool ZTK3MovementKillTargetAnimLineup::Move(const float* mat, const float* pos, 
         ((m_eKillType == kStandard && m_fProgress > m_fHalfAlignFraction) || m_eKillType == kSeated)) {
         float vm[9], vp[3];
         victim->GetRootTM(vm, vp);
-        float target[3], targetMat[9];
-        vmmul(target, m_vRelativeTarget, vm);
+        // The relative target is the victim's place in the player's frame (as the victim's own
+        // placement below reads it): the player's place is its inverse in the victim's frame.
+        float target[3], targetMat[9], fromVictim[3];
+        float turnBack[9];
+        tmat(turnBack, m_mRelativeTarget);
+        mmmul(targetMat, turnBack, vm);
+        vmmul(fromVictim, m_vRelativeTarget, targetMat);
         for (int i = 0; i < 3; ++i)
-            target[i] += vp[i];
+            target[i] = vp[i] - fromVictim[i];
         AddCenterHeight(target);
-        mmmul(targetMat, m_mRelativeTarget, vm);
         const float d[3] = {target[0] - newPos[0], target[1] - newPos[1], target[2] - newPos[2]};
         const float distance = vlen(d);
         if (distance > 1.0f) {

@@ -1,6 +1,7 @@
 // The whole program playing the kit level's close-combat variant (tests/fixtures/scenekit/
 // kitcombatlevel.py, written by `kitinstall.py combatlevel`), undrawn and deterministic, under its
-// input script: the player walks up behind "Mark" with the knife and stabs, then takes the pistol,
+// input script: the player walks up behind "Mark" with the knife and stabs, the stab becoming the
+// knife kill lined up behind him, then takes the pistol,
 // walks up behind "Hostage", grabs him as a human shield, walks with him, asks for a reload and
 // lets him go. The player's frame trace and its fight lines (KELVANE_TRACE_PLAYER: the action,
 // movement, shield state, camera mode and distance, and the other body) equal the golden
@@ -13,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <regex>
@@ -112,6 +114,29 @@ TEST(TeskerCombatPlay, HeStabsFromBehindThenTakesAShieldWalksWithHimAndLetsHimGo
     EXPECT_LT(pose.root[2], -90.0 - 30.0) << "behind him";
     EXPECT_GT(pose.root[2], -90.0 - 70.0) << "within the knife's reach";
     EXPECT_LT(pose.facing[1], -0.99) << "facing as he does";
+
+    // The stab finds Mark where he stands, and the knife kill lines the player up behind him:
+    // 60 back along Mark's facing (the knife's victim offset), facing as he does, until the
+    // line-up's end deals the blow; the frame after, Mark once more.
+    int lineup = -1, lineupEnd = -1;
+    for (const SFight& f : fights) {
+        if (f.movement == 20 && f.victim == "Mark") {
+            if (lineup < 0)
+                lineup = f.frame;
+            lineupEnd = f.frame;
+            EXPECT_NEAR(f.at[0], 230.0, 0.01) << f.frame;
+            EXPECT_NEAR(f.at[2], -90.0, 0.01) << f.frame;
+        }
+    }
+    ASSERT_GT(lineup, knife) << "the stab hits Mark";
+    ASSERT_TRUE(Pose(lines, lineupEnd, &pose));
+    EXPECT_NEAR(pose.root[0], 230.0, 0.5);
+    EXPECT_NEAR(pose.root[2], -90.0 - 60.0, 0.5) << "lined up behind him";
+    EXPECT_LT(pose.facing[1], -0.99);
+    const auto after = std::find_if(fights.begin(), fights.end(), [&](const SFight& f) { return f.frame == lineupEnd + 1; });
+    ASSERT_NE(after, fights.end());
+    EXPECT_EQ(after->victim, "Mark");
+    EXPECT_NE(after->movement, 20) << "the line-up is over";
 
     // The shield: the grab, then the shield's movement holding him at the player's root with the
     // camera pushed to the shield's distance, walking forward with him (+z) without turning round

@@ -225,8 +225,7 @@ SHumanEverydayRecords* s_pEveryday = nullptr;
 
 _FUNCTIONCONTROLLER* HmTableSlot(const _ScriptState* ctx, uint32_t slot)
 {
-    _FUNCTIONCONTROLLER** table = ScriptFunctionTableFor(ctx, ctx->m_pCurrent);
-    return table && slot < ScriptFunctionTableLength(ctx) ? table[slot] : nullptr;
+    return ScriptOwnFunction(ctx, slot);
 }
 
 int HmPickHeightClass(float height)

@@ -251,6 +251,51 @@ TEST_F(KillLineupMove, ASeatLowerThan30PlaysTheVictimsKillTwentyFramesShort)
     }
 }
 
+TEST_F(KillLineupMove, ThePlayerLinesUpWhereTheVictimStandsAtTheRelativeTargetBeforeHim)
+{
+    // The relative target is the victim's place in the player's frame: lined up behind him, the
+    // victim stands that far ahead of the player, both facing the same way (a body faces along
+    // minus its z row), however the victim is turned and wherever he stands.
+    struct STurn {
+        float facing[3];
+        float at[3];
+    };
+    const STurn turns[] = {{{0.0f, 0.0f, 1.0f}, {0.0f, 0.0f, -50.0f}}, {{0.6f, 0.0f, -0.8f}, {140.0f, 0.0f, 75.0f}}};
+    for (const STurn& t : turns) {
+        const float back[3] = {-t.facing[0], 0.0f, -t.facing[2]};
+        float vm[9];
+        createmat(vm, back, nullptr);
+        m_pVictim->SetMatPos(vm, t.at);
+        float rm[9], at[3];
+        m_pVictim->GetRootTM(rm, at);
+        m_pLineup->m_bAlign = true;
+        m_pLineup->m_vRelativeTarget[2] = -60.0f;
+        ASSERT_TRUE(m_pLineup->ActivateMovement(m_Db.At(0), m_pVictim, 0, m_Db.At(1), L::kStandard));
+        m_pLineup->GotControl();
+        float mat[9] = {0, 0, 1, 0, 1, 0, 1, 0, 0};
+        float pos[3] = {at[0] - 70.0f * t.facing[0], 0.0f, at[2] - 70.0f * t.facing[2]};
+        for (int frame = 0; frame < 10; ++frame) {
+            m_Time += 0.04f;
+            m_pSys->m_FrameTime.secs = int32_t(m_Time * 1024.0f);
+            m_pLineup->OverrideFrameTime(m_Time, 0.04f);
+            Animation::Header* anim = nullptr;
+            int variant = 0;
+            m_pLineup->GetActiveAnim(&anim, mat, pos, mat, pos, variant);
+            m_pVictim->m_fFrameNow = m_pLineup->m_fProgress * 80.0f;
+            float newMat[9], newPos[3], speed[3] = {};
+            m_pLineup->Move(mat, pos, newMat, newPos, speed);
+            std::memcpy(mat, newMat, sizeof mat);
+            std::memcpy(pos, newPos, sizeof pos);
+        }
+        EXPECT_NEAR(pos[0], at[0] - 60.0f * t.facing[0], 0.5f) << t.facing[0];
+        EXPECT_NEAR(pos[2], at[2] - 60.0f * t.facing[2], 0.5f) << t.facing[0];
+        EXPECT_NEAR(mat[0], rm[0], 1e-3f);
+        EXPECT_NEAR(mat[2], rm[2], 1e-3f);
+        m_pLineup->RemoveControl();
+        Messages();
+    }
+}
+
 TEST_F(KillLineupMove, AlignmentFartherThan30ThatDoesNotCloseBreaksOff)
 {
     m_pLineup->m_bAlign = true;

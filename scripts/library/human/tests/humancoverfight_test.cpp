@@ -21,6 +21,21 @@ KVN_BEHAVE_NOTE(CoverFightShoot, 1)
 KVN_BEHAVE_NOTE(CoverFightRun, 1)
 KVN_BEHAVE_NOTE(CoverFightMood, 0)
 
+// A step of the cover walk: noted with its mode, its goal and its frames, and a frame long.
+bool g_bCoverFightStepping = false;
+float CoverFightStep(_ScriptState* ctx)
+{
+    KVN_BEGIN(SBfInterpolatedArgs, 0);
+    kvntest::BehaveNoteLine("step " + std::to_string(self->m_Locals.m_lMode) + " to " +
+                            std::to_string(static_cast<int>(self->m_Locals.m_afPosition[0])) + " over " +
+                            std::to_string(static_cast<int>(self->m_Locals.m_fArrival)));
+    g_bCoverFightStepping = true;
+    KVN_SLEEP(kBfWaitFrame);
+    g_bCoverFightStepping = false;
+    KVN_RETURN();
+    KVN_END();
+}
+
 class HumanCoverFight : public BehaveBench {
 protected:
     void SetUp() override
@@ -145,6 +160,7 @@ TEST_F(HumanCoverFight, WaitingTakesCoverPositionsAndStylesOneAndTwoKeepItInCove
     PcVars(Root(s))->m_lPathStatus = 2;
     m_pWorld->Float("Engine__Random", 0.9f);
     m_pWorld->Word("Coverlist__Checkcoverfrompos", 0);
+    Replace(Bf().m_apFunctions[BfPlayInterpolatedAnimationAndWait::kIndex], &CoverFightStep);
     ChangeTo(s, St(kHm_TakeCoverState));
     for (int n = 0; n < 8 && Root(s)->m_pCurrent != St(kHm_WaitInCoverState); ++n)
         s->SchedUpdate();
@@ -178,13 +194,14 @@ TEST_F(HumanCoverFight, WaitingTakesCoverPositionsAndStylesOneAndTwoKeepItInCove
 
 // The cover cycle as a trace of cover-list calls, shooting poses, volleys and the state each
 // frame ends in: without a cover list one shot and the open; a kneeling shooter whose four
-// volleys in a row fire nothing moves on to the next cover without waiting; a standing one goes
-// down to wait after its volley, ignores a cover position that comes while it moves into its
-// cover, takes the next one and comes up again to shoot from there.
+// volleys in a row fire nothing moves on to the next cover without waiting; one at a side cover
+// goes down to wait after its volley, ignores a cover position that comes while it steps into its
+// cover, takes the next one and steps out again to shoot from there.
 TEST_F(HumanCoverFight, TheCoverCycleFollowsItsGoldenTrace)
 {
     m_pWorld->Float("Engine__Random", 0.9f);
     m_pWorld->Word("Coverlist__Checkcoverfrompos", 0);
+    Replace(Bf().m_apFunctions[BfPlayInterpolatedAnimationAndWait::kIndex], &CoverFightStep);
     struct SCase {
         const char* m_pWhat;
         uint32_t m_rList;
@@ -194,11 +211,19 @@ TEST_F(HumanCoverFight, TheCoverCycleFollowsItsGoldenTrace)
     };
     const std::string best = "Coverlist__Getbestcover(600, ";  // the fighter's geom follows
     const std::string kneel = "Zlink__Playanimsegment(4, " + Id("/Weapon/ShootPoseRifle_Kneel") + ", 5, 0, -1, 1) -> 0";
-    const std::string stand = "Zlink__Playanimsegment(5, " + Id("/Weapon/ShootPoseRifle") + ", 5, 0, -1, 1) -> 0";
+    // Out of a side cover the rifle's pose is drawn: at r = 0.9 the kneeling one.
+    const std::string side = "Zlink__Playanimsegment(5, " + Id("/Weapon/ShootPoseRifle_Kneel") + ", 5, 0, -1, 1) -> 0";
     // To the spot: the run there, the shooting position, the aim and the pose.
     auto spot = [&](const std::string& pose) {
         return std::vector<std::string>{"Coverlist__Getcoverposdir(600, (100 0 0))", "CoverFightRun 1120403456",
                                         "Coverlist__Getshootposdir(600, (100 0 0), 0)", "CoverFightAim 0 77", pose};
+    };
+    // A step into a side cover (mode 1, over 14 frames): the character stays where it is, so the
+    // walk ends after one.
+    auto walk = [](const std::string& at, int x) {
+        return std::vector<std::string>{"Coverlist__Getintermediateposition(600, (" + at + "), (0 0 0), (" + at + "), 70) -> (" +
+                                            at + ")",
+                                        "step 1 to " + std::to_string(x) + " over 14"};
     };
     auto join = [](std::vector<std::vector<std::string>> parts) {
         std::vector<std::string> out;
@@ -217,14 +242,20 @@ TEST_F(HumanCoverFight, TheCoverCycleFollowsItsGoldenTrace)
                {"CoverFightShoot 2", "in ShootFromCoverState", "CoverFightShoot 2", "CoverFightShoot 2", "CoverFightShoot 2",
                 best + "4, 77, 1000, 4) -> (100 0 0)", "Coverlist__Releasecover(600, (100 0 0))"},
                spot(kneel)})},
-        {"standing, a position while moving in", 600, 2, 8,
-         join({{best + "5, 77, 1000, 4) -> (100 0 0)", "Coverlist__Releasecover(600, (0 0 0))"},
-               spot(stand),
-               {"CoverFightShoot 2", "Coverlist__Getcoverposdir(600, (100 0 0))", "in WaitInCoverState", "cover at 100", "cover at 70",
-                stand, "Ztk3Actor__Reloadweapon(5, 0) -> 0", "CoverFightAim 0 0",
-                "Coverlist__Getshootposdir(600, (70 8 9), 0)", "CoverFightAim 0 77", stand, "in ShootFromCoverState",
-                "CoverFightShoot 2", "Coverlist__Getcoverposdir(600, (70 8 9))", "in WaitInCoverState", stand,
-                "Ztk3Actor__Reloadweapon(5, 0) -> 0", "Ztk3Actor__Reloadweapon(5, 0) -> 0"}})},
+        {"a side cover, a position while stepping in", 600, 0, 8,
+         join({{best + "5, 77, 1000, 4) -> (100 0 0)", "Coverlist__Releasecover(600, (0 0 0))",
+                "Coverlist__Getcoverposdir(600, (100 0 0))", "CoverFightRun 1120403456",
+                "Coverlist__Getshootposdir(600, (100 0 0), 0)", "CoverFightAim 0 77"},
+               walk("100 0 0", 100),
+               {side, "in ShootFromCoverState", "CoverFightShoot 2", "Coverlist__Getcoverposdir(600, (100 0 0))",
+                "in WaitInCoverState"},
+               walk("100 0 0", 100),
+               {"cover at 100", "Ztk3Actor__Reloadweapon(5, 0) -> 0", "cover at 70", "CoverFightAim 0 0",
+                "Coverlist__Getshootposdir(600, (70 8 9), 0)", "CoverFightAim 0 77"},
+               walk("70 8 9", 70),
+               {"in ShootFromCoverState", side, "CoverFightShoot 2", "Coverlist__Getcoverposdir(600, (70 8 9))",
+                "in WaitInCoverState"},
+               walk("70 8 9", 70)})},
     };
     for (const SCase& c : cases) {
         SCOPED_TRACE(c.m_pWhat);
@@ -239,6 +270,8 @@ TEST_F(HumanCoverFight, TheCoverCycleFollowsItsGoldenTrace)
         auto cover = [&] { trace.push_back("cover at " + std::to_string(static_cast<int>(BVars(s)->m_CoverSlot.m_vPos[0]))); };
         ChangeTo(s, St(kHm_TakeCoverState));
         _STATECONTROLLER* at = nullptr;
+        bool sent = false;
+        g_bCoverFightStepping = false;
         for (int n = 0; n < c.m_iFrames && m_iCovers < 2; ++n) {
             s->SchedUpdate();
             if (Root(s)->m_pCurrent != at) {
@@ -248,29 +281,27 @@ TEST_F(HumanCoverFight, TheCoverCycleFollowsItsGoldenTrace)
                         trace.push_back(std::string("in ") + HmStateRows()[i].m_pName);
                 }
             }
-            if (c.m_iPose == 2 && at == St(kHm_WaitInCoverState) && m_fNow < 101.0f) {
+            // Waiting at the side cover: a new position while it steps into the cover, then one
+            // once it stands there.
+            if (c.m_iPose == 0 && at == St(kHm_WaitInCoverState) && m_fNow < 101.0f && g_bCoverFightStepping == !sent) {
                 struct SCoverPos {
                     float m_afPosition[3];
                     float m_afDirection[3];
                     int32_t m_iState;
                     float m_fValue;
                 };
-                SCoverPos pos{{7.0f, 8.0f, 9.0f}, {0.0f, 0.0f, 1.0f}, 2, 0.5f};
-                SHmAttackVars* a = HmAttackVars(Root(s));
-                a->m_alOwn[3] |= 1u << 4;  // moving into the cover
+                SCoverPos pos{{sent ? 70.0f : 7.0f, 8.0f, 9.0f}, {0.0f, 0.0f, 1.0f}, 0, 0.5f};
                 s->Command(kScriptMsg_coverupdatepos, &pos);
                 cover();
-                a->m_alOwn[3] &= ~(1u << 4);
-                pos.m_afPosition[0] = 70.0f;
-                s->Command(kScriptMsg_coverupdatepos, &pos);
-                cover();
-                m_fNow = 104.0f;  // past the wait
+                if (sent)
+                    m_fNow = 104.0f;  // past the wait
+                sent = true;
             }
         }
         std::vector<std::string> t;
         for (const std::string& l : trace) {
             for (const char* row : {"Coverlist__", "CoverFight", "Zlink__Playanimsegment", "Ztk3Actor__Reloadweapon",
-                                    "Fightcontroller__", "in ", "cover at "}) {
+                                    "Fightcontroller__", "in ", "cover at ", "step "}) {
                 if (l.rfind(row, 0) == 0 && l != "CoverFightMood")
                     t.push_back(l);
             }

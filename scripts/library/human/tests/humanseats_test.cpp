@@ -152,6 +152,9 @@ TEST_F(HumanSeats, AnOrderWhileSittingDownWaitsForTheFastGetUp)
         }
         const std::vector<std::string> t = SeatTrace();
         EXPECT_EQ(std::vector<std::string>(t.begin(), t.begin() + std::min(t.size(), want.size())), want);
+        if (!c.m_bGetsUp)
+            EXPECT_TRUE(Rows({"interpolated", "Ztk3Actor__Setbodypositionunknown", "Ztk3Actor__Situp"}).empty())
+                << "no get-up";
         EXPECT_TRUE(Rows({"Dispatch", "EnterIdle", "Ztk3Actor__Setbodyposition"}).empty()) << "no handler, no idle";
         EXPECT_EQ(HVars(s)->m_pStateAfterStandUp, nullptr);
         if (c.m_bGetsUp)

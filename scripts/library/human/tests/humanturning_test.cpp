@@ -1,10 +1,18 @@
 // Turning by an angle against tests/fixtures/turn_oracle.py over 0-360 degrees in half-degree
 // steps, the facing threshold, and FaceTargetAndSpeak's levels as a table.
+#include "engine/script/scriptservices.h"
+#include "scripts/library/human/humaneveryday.h"
+#include "scripts/library/human/humanstatelist.h"
 #include "scripts/library/human/tests/humanbehavetestsupport.h"
 
 #include "tests/support/testsupport.h"
 
+#include <algorithm>
+#include <cstddef>
+#include <cstring>
 #include <sstream>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -17,6 +25,37 @@ KVN_BEHAVE_NOTE(AfterSpeaking, 1)
 KVN_BEHAVE_NOTE(TurnByAngle, 2)
 
 class HumanTurning : public BehaveBench {};
+
+// What a person's own look-ups find where the measure runs: every entry of slots 0-169.
+std::vector<_FUNCTIONCONTROLLER*> g_TurningSeenSlots;
+float TurningMeasureSlots(_ScriptState* ctx)
+{
+    KVN_BEGIN(KvNoLocals, 0);
+    g_TurningSeenSlots.clear();
+    for (uint32_t slot = 0; slot < 170; ++slot)
+        g_TurningSeenSlots.push_back(HmTableSlot(ctx, slot));
+    KVN_RETURN();
+    KVN_END();
+}
+
+// From another script's thread (both functions stand in for module functions the bench does not
+// call otherwise): the measure, then slot 50 (turn to face a reference), both run
+// in the person's state by alien call; the turn's record comes back in m_Copy.
+struct STurningAlienLocals {
+    uint32_t m_rPerson;
+    SBfCopyArgs m_Copy;
+};
+float TurningCallIntoPerson(_ScriptState* ctx)
+{
+    KVN_BEGIN(STurningAlienLocals, 1024);
+    KVN_ALIEN_CALL(self->m_Locals.m_rPerson, KvLib::HandAction());
+    std::memcpy(self->m_Header.m_pCallee + sizeof(ScriptFrame), &self->m_Locals.m_Copy, sizeof(SBfCopyArgs));
+    KVN_ALIEN_CALL(self->m_Locals.m_rPerson,
+                   ScriptSF::GetAlienVirtualTableEntry(self->m_Locals.m_rPerson, 4 * HmCopyActorToReference::kIndex));
+    std::memcpy(&self->m_Locals.m_Copy, self->m_Header.m_pCallee + sizeof(ScriptFrame), sizeof(SBfCopyArgs));
+    KVN_RETURN();
+    KVN_END();
+}
 
 TEST_F(HumanTurning, EveryHalfDegreeTakesTheOraclesRowMirroringAndSpeed)
 {
@@ -188,6 +227,68 @@ TEST_F(HumanTurning, TheHoldAnimationsComeBackWhenTheGestureIsCutShort)
     EXPECT_EQ(Root(s)->m_pCurrent, St(kHm_WalkToSuitcasePlaceState));
     EXPECT_EQ(Rows({"Ztk3Actor__Enableubholdanims"}),
               (std::vector<std::string>{"Ztk3Actor__Enableubholdanims(" + G(s) + ")"}));
+}
+
+// Another script turns a person by calling slot 50 in its state: a plain person at home, whose
+// state runs with the fight states' longer table, a subclass's person there, and a plain person in
+// a state with the class's table. Inside the call every slot is the one the person's own thread
+// finds, and the turn runs.
+TEST_F(HumanTurning, AnotherScriptsCallFindsThePersonsOwnSlots)
+{
+    Replace(Slot(HmTurnByAngle::kIndex), &BehaveNote_TurnByAngle);
+    Replace(KvLib::HandAction(), &TurningMeasureSlots);
+    _FUNCTIONCONTROLLER* callIn = &Hm().m_FaceTargetAndSpeak;
+    Replace(callIn, &TurningCallIntoPerson);
+    callIn->m_nFrameSize = KvFrameSize<STurningAlienLocals>();
+    m_pWorld->Float("Zgeom__Getangletogeomdir", 90.0f);
+    ZScriptC* caller = NewDrivenGuard("Caller");
+    struct SCase {
+        const char* m_pName;
+        const char* m_pClass;
+        EHumanState m_eState;
+        uint32_t m_lLength;
+    };
+    for (const SCase& c : {SCase{"AtHome", "alllevels_human", kHm_WalkToSuitcasePlaceState, kHmFightSlots},
+                           SCase{"GuardAtHome", "kvlib_testguard", kHm_WalkToSuitcasePlaceState, kHmSlots},
+                           SCase{"ByACar", "alllevels_human", kHm_state37, kHmSlots}}) {
+        SCOPED_TRACE(std::string(c.m_pClass) + " in " + HmStateRows()[c.m_eState].m_pName);
+        ZScriptC* person = NewHuman(c.m_pName, c.m_pClass);
+        ChangeTo(person, St(c.m_eState), 2);
+        ASSERT_EQ(Root(person)->m_pCurrent, St(c.m_eState));
+        std::vector<_FUNCTIONCONTROLLER*> own;
+        for (uint32_t slot = 0; slot < 170; ++slot)
+            own.push_back(HmTableSlot(Root(person), slot));
+        ASSERT_EQ(std::count(own.begin(), own.end(), nullptr), static_cast<std::ptrdiff_t>(170 - c.m_lLength));
+        ASSERT_NE(own[c.m_lLength - 1], nullptr);
+        m_pWorld->m_Trace.clear();
+        g_TurningSeenSlots.clear();
+        ASSERT_TRUE(DriveToEnd(caller, callIn,
+                               STurningAlienLocals{person->m_rEvent, SBfCopyArgs{0, 10.0f, 77, 9}}));
+        EXPECT_EQ(g_TurningSeenSlots, own);
+        EXPECT_EQ(Result<STurningAlienLocals>().m_Copy.m_lResult, 1u);
+        uint32_t bits = 0;
+        const float angle = 90.0f;
+        std::memcpy(&bits, &angle, 4);
+        EXPECT_EQ(Rows({"TurnByAngle"}), (std::vector<std::string>{"TurnByAngle 0 " + std::to_string(bits)}));
+    }
+}
+
+// The enter function of a state with the class's table, entered from one with the fight states'
+// table, looks its slots up in the table of the state it enters.
+TEST_F(HumanTurning, AStateEnteredFromAnotherTableFindsItsOwnSlots)
+{
+    ZScriptC* person = NewHuman("Person");
+    ChangeTo(person, St(kHm_WalkToSuitcasePlaceState), 2);
+    ASSERT_EQ(St(kHm_WalkToSuitcasePlaceState)->m_lFunctionCount, kHmFightSlots);
+    _STATECONTROLLER* to = St(kHm_FleeFromThreatState);
+    ASSERT_NE(to->m_pEnter, nullptr);
+    ASSERT_EQ(to->m_lFunctionCount, kHmSlots);
+    Replace(to->m_pEnter, &TurningMeasureSlots);
+    g_TurningSeenSlots.clear();
+    ChangeTo(person, to, 1);
+    std::vector<_FUNCTIONCONTROLLER*> want(to->m_ppFunctions, to->m_ppFunctions + kHmSlots);
+    want.resize(170, nullptr);
+    EXPECT_EQ(g_TurningSeenSlots, want);
 }
 
 }  // namespace
