@@ -92,6 +92,7 @@ void ZTK3GameData::Init()
         g_pGlobalCom->SetVal("bLoadGameFailed", false, eCOMTypeBool);
     }
     m_bLoadFailedInFirstLevel = false;
+    m_bForceBriefing = false;
 }
 
 void ZTK3GameData::OnLevelChangeBegin()

@@ -150,9 +150,11 @@ public:
     float m_fTensionJump = 0.0f;
     SHeartbeat m_Heartbeat;
     // "bLoadGameFailed" as the scene found it (consumed in Init), and whether the load-error menu
-    // was shown in level 0.
+    // was shown in level 0; then the request that the tutorial's level control have the HUD open
+    // the briefing (taken and cleared by it on its next frame).
     bool m_bLoadGameFailed = false;
     bool m_bLoadFailedInFirstLevel = false;
+    bool m_bForceBriefing = false;
 
     int m_iDifficulty = 0;
     SDifficultySettings m_DifficultySettings;

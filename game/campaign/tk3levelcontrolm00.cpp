@@ -259,7 +259,12 @@ void ZTK3LevelControlM00::MissionCompleted()
 void ZTK3LevelControlM00::FrameUpdate()
 {
     ZTK3LevelControl::FrameUpdate();
-    // The force-briefing request of the in-game menus is not taken here yet.
+    auto* game = dynamic_cast<ZTK3GameData*>(g_pGameData);
+    if (game && game->m_bForceBriefing) {
+        game->m_bForceBriefing = false;
+        if (ZOSD* hud = M00Hud())
+            hud->ForceBriefing();
+    }
     if (m_bShowPierHint && !(ZGui::Instance() && !ZGui::Instance()->MenusClosed())) {
         m_bShowPierHint = false;
         Hint("H01_GetToPier");

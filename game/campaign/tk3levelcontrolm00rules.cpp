@@ -17,6 +17,7 @@
 #include "game/actors/tk3tkas.h"
 #include "game/campaign/tk3gamedata.h"
 #include "game/campaign/tk3levelcontrolmissionutil.h"
+#include "game/gui/hud/osd.h"
 #include "game/player/items/tk3item.h"
 #include "game/player/items/tk3itemammo.h"
 #include "game/player/items/tk3itemcontainer.h"
@@ -257,7 +258,12 @@ int ZTK3LevelControlM00::Command(unsigned short msg, void* data)
     } else if (msg == s_msgM00PsychoBobUnconscious.Id()) {
         PsychoBobDown();
     }
-    // "IntroCutFinished": the HUD's forced briefing is not there yet.
+    if (msg == s.m_aMsgIds[5]) {
+        // "IntroCutFinished": the briefing opens, unless a failed load already showed its menu.
+        auto* game = dynamic_cast<ZTK3GameData*>(g_pGameData);
+        if (game && game->m_pOSD && !game->m_bLoadFailedInFirstLevel)
+            game->m_pOSD->ForceBriefing();
+    }
     ZTK3LevelControl::Command(msg, data);
     return 0;
 }

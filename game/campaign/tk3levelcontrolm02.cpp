@@ -7,6 +7,7 @@
 #include "engine/foundation/serializer.h"
 #include "engine/objects/itemtemplate.h"
 #include "engine/objects/zitem.h"
+#include "engine/render/zpostfilters.h"
 #include "engine/scene/enginedatabase.h"
 #include "engine/scene/geom.h"
 #include "engine/scene/geomproperty.h"
@@ -15,6 +16,7 @@
 #include "game/campaign/tk3gamedata.h"
 #include "game/campaign/tk3levelcontrolmissionutil.h"
 #include "game/campaign/tk3levelcontrolregistry.h"
+#include "game/player/cameras/tk3camera.h"
 #include "game/player/cameras/tk3eventcamera.h"
 #include "game/player/items/tk3item.h"
 #include "game/player/tesker3.h"
@@ -209,7 +211,16 @@ void ZTK3LevelControlM02::Init2()
                              "M02_UseAphrodisiacAlternative", "M02_PourChampagne", "M02_JacuzziCrash", "M02_ExitBoxPier",
                              "M02_ExitBoxHelipad", "M02_HeliKeyCheck", "M02_CompleteLevelHelipad"})
         LevelMission::MessageId(name);
-    // The camera post filter of "M02PFCollection" is not taken over yet.
+    // The mission's look: the player's camera filter becomes the scene collection's first.
+    ZGEOM* holder = LevelMission::Geom(LevelMission::SceneRef("M02PFCollection"));
+    auto* collection = holder ? dynamic_cast<ZPostFilterCollectionEvent*>(holder->FindEvent("PostFilterCollection")) : nullptr;
+    ZTesker3* player = M02Player();
+    ZGEOM* camera = player && player->m_pCameraController ? player->m_pCameraController->m_pGeom : nullptr;
+    auto* filter = camera ? dynamic_cast<ZPostFilterEvent*>(camera->FindEvent("PostFilter")) : nullptr;
+    if (collection && filter) {
+        const unsigned handle = collection->GetPostfilterIndex(0);
+        filter->SetiPrim(handle);
+    }
     SetTargetNum(m_rTarget1, 1);
     SetTargetNum(m_rTarget2, 2);
     LevelMission::Send(m_pGeom, m_rExitMarkerA, "ActionHide");
@@ -258,7 +269,8 @@ int ZTK3LevelControlM02::Command(unsigned short msg, void* data)
         return 0;
     const bool allMet = m_bTarget1Killed && m_bTarget2Killed && m_bHasCassette;
     if (msg == s_msgJumpBalcony.Id()) {
-        // The balcony jump is the player's action; it is started from there.
+        if (ZTesker3* player = M02Player())
+            player->StartActionBalconyJump(nullptr);
     } else if (msg == s_msgM02_ExitBoxPier.Id()) {
         if (allMet)
             MissionCompleted();
@@ -289,7 +301,7 @@ int ZTK3LevelControlM02::Command(unsigned short msg, void* data)
                 bottle = champagne;
         }
         if (dynamic_cast<ZTK3Item*>(bottle)) {
-            // The pour action itself is the player's; the level's consequences follow here.
+            player->StartActionPoisonBottle(bottle, LevelMission::Geom(m_rAphroDrink));
             LevelMission::Send(m_pGeom, m_rAphroListener, s_msgM02DrinkAphro.Id());
             LevelMission::Send(m_pGeom, m_rAphroDrink, "ActionHide");
             LevelMission::Send(m_pGeom, m_rTarget2, "M02_DrinkAphro");

@@ -350,7 +350,7 @@ public:
     bool StartActionPlayAnim(Animation::Header* anim, uint32_t mode);
     // The mission scripts' starters (tesker3missionstarts.cpp): the agent's sedation and revival
     // with the heart-attack syringe, the call to the handler, the gas valve, the dropped weight,
-    // knocking on a door and pouring a fluid over a device.
+    // knocking on a door, pouring a fluid over a device and poisoning a drink from a bottle.
     bool StartActionSedateCIAAgent(class ZTK3Actor* agent, ZItem* syringe);
     bool StartActionReviveCIAAgent(class ZTK3Actor* agent, ZItem* syringe);
     bool StartActionTKPhoningToVelisse(ZItem* phone);
@@ -359,6 +359,7 @@ public:
     bool StartActionDropWeigth(class ZTK3Actor* victim, ZItem* weight);
     bool StartActionKnockOnDoor(Animation::Header* anim, ZGEOM* door);
     bool StartActionPourFluidOverDevice(ZItem* bottle, ZGEOM* device);
+    bool StartActionPoisonBottle(ZItem* poison, ZGEOM* target);
     // The lock-pick action (0x10000005) is in the action queue.
     static constexpr uint32_t kActionPickLock = 0x10000005;
     bool IsLockpicking() const;
@@ -1154,6 +1155,11 @@ public:
     static constexpr unsigned kClass = 0x2003E8;
 
 private:
+    // The two bottle starts: none while a link action runs, and a bottle not in the right hand is
+    // drawn into it after the right hand made way; the action runs and the bottle is put away
+    // again afterwards.
+    bool DrawBottleForAction(ZItem* bottle);
+    bool RunBottleAction(ZLnkAction* action);
     // Frame steps without a name of their own.
     void FrameForcedPosition();
     void FrameDeathSequence() { UpdateDeathSequence(); }

@@ -101,26 +101,49 @@ bool ZTesker3::StartActionKnockOnDoor(Animation::Header* anim, ZGEOM* door)
     return RunLnkAction(action);
 }
 
-bool ZTesker3::StartActionPourFluidOverDevice(ZItem* bottle, ZGEOM* device)
+bool ZTesker3::DrawBottleForAction(ZItem* bottle)
 {
     if (CurrentLnkActionId() != 0)
         return false;
-    // A bottle not in the right hand is drawn into it, after the right hand made way.
     if (bottle && bottle != GetRHandItem()) {
         if (!EmptyRHand(false))
             return false;
         QueueHandAction(kHandGetRight, bottle->GetRef());
     }
-    auto* action = MissionAction<ZTeskerActionPourFluidOverDevice>(*this, "pour-fluid");
-    if (!action)
-        return false;
-    action->m_pAnim = Anim("/_Special/Barbecue");
-    action->m_pDevice = device;
-    action->m_pFluid = bottle;
+    return true;
+}
+
+bool ZTesker3::RunBottleAction(ZLnkAction* action)
+{
     m_pLastStarted = action;
     if (!RunLnkAction(action))
         return false;
     // The bottle is put away again afterwards (behind any put-away the emptying queued).
     AddAction(kHandPutRight, 0);
     return true;
+}
+
+bool ZTesker3::StartActionPourFluidOverDevice(ZItem* bottle, ZGEOM* device)
+{
+    if (!DrawBottleForAction(bottle))
+        return false;
+    auto* action = MissionAction<ZTeskerActionPourFluidOverDevice>(*this, "pour-fluid");
+    if (!action)
+        return false;
+    action->m_pAnim = Anim("/_Special/Barbecue");
+    action->m_pDevice = device;
+    action->m_pFluid = bottle;
+    return RunBottleAction(action);
+}
+
+bool ZTesker3::StartActionPoisonBottle(ZItem* poison, ZGEOM* target)
+{
+    if (!DrawBottleForAction(poison))
+        return false;
+    auto* action = MissionAction<ZTeskerActionPoisonBottle>(*this, "poison-bottle");
+    if (!action)
+        return false;
+    action->m_pAnim = Anim("/_Special/Poison_Martini");
+    action->m_pTarget = target;
+    return RunBottleAction(action);
 }

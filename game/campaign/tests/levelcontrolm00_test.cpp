@@ -15,6 +15,9 @@
 #include "game/campaign/tk3levelcontrolm00.h"
 #include "game/gui/hud/osd.h"
 #include "game/player/items/tk3item.h"
+#include "game/player/items/tk3itemammo.h"
+#include "engine/objects/itemammo.h"
+#include "engine/objects/itemweapon.h"
 #include "game/player/items/tk3itemcontainer.h"
 #include "host/settings.h"
 #include "tests/support/levelcontroltest.h"
@@ -26,6 +29,7 @@
 #include <memory>
 #include <new>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -39,6 +43,7 @@ struct SM00Hud : ZOSD {
         m_Lines.push_back(std::string(key ? key : text ? text : "") + "|" + (queued ? "T" : "H") + "|" +
                           std::to_string(element) + "|" + (sound ? "s" : "q"));
     }
+    void ForceBriefing() override { m_Lines.push_back("briefing"); }
     std::vector<std::string> m_Lines;
 };
 
@@ -411,15 +416,103 @@ TEST_F(LevelControlM00, TheFirstBriefingShowsSevenSplashesOrEightWithPcTuning)
     settings->m_bPcTuning = before;
 }
 
-TEST_F(LevelControlM00, TheShotgunBonusIsTakenOnce)
+// The briefing opens when the intro cut ends (unless the load-error menu already showed in this
+// level) and on the frame after the GUI asked for it, the request taken once.
+TEST_F(LevelControlM00, TheBriefingOpensAfterTheIntroCutAndOnTheGuisRequest)
 {
-    auto* shotgun = static_cast<ZItem*>(m_pRoot->CreateGeom("Gun_Shotgun_01", ZTK3Item::kClass, false));
-    ASSERT_NE(shotgun, nullptr);
-    EXPECT_EQ(m_pLevel->State().m_bShotgunBonus, 1);
-    m_pLevel->TeskerPickupItem(shotgun);
-    EXPECT_EQ(m_pLevel->State().m_bShotgunBonus, 0);
-    EXPECT_EQ(m_pLevel->State().m_bGangsterBonus, 1) << "each bonus has its own byte";
-    m_pLevel->TeskerPickupItem(shotgun);
+    struct SCase {
+        const char* name;
+        bool loadFailed, request, introCut;
+        int briefings;
+    } const cases[] = {
+        {"a plain frame", false, false, false, 0},
+        {"the intro cut ends", false, false, true, 1},
+        {"the intro cut ends after a failed load", true, false, true, 0},
+        {"the GUI's request", true, true, false, 1},
+        {"both", false, true, true, 2},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_Hud.m_Lines.clear();
+        m_Game.m_bLoadFailedInFirstLevel = c.loadFailed;
+        m_Game.m_bForceBriefing = c.request;
+        if (c.introCut)
+            Send("IntroCutFinished");
+        m_pLevel->FrameUpdate();
+        EXPECT_FALSE(m_Game.m_bForceBriefing) << "taken";
+        m_pLevel->FrameUpdate();
+        int briefings = 0;
+        for (const std::string& line : m_Hud.m_Lines)
+            briefings += line == "briefing";
+        EXPECT_EQ(briefings, c.briefings);
+    }
+    m_Game.m_bLoadFailedInFirstLevel = false;
+}
+
+// Each bonus weapon's first pick-up gives the player a box of its rounds (or fills the box he
+// carries to that count); a second pick-up gives nothing and leaves his rounds as they are.
+TEST_F(LevelControlM00, EachWeaponBonusIsGivenOnce)
+{
+    kvntest::STestTesker* player = Player();
+    ASSERT_NE(player, nullptr);
+    player->ZTK3Inventory::Init2();
+    ASSERT_NE(player->InventoryList(), nullptr);
+    const unsigned short add = Msg("MSG_ADDITEMTOINVENTORY");
+    player->m_RefCommandIds = {add};
+    struct SBonus {
+        const char* weapon;
+        uint8_t M00::STutorialState::*pending;
+        int rounds;
+    };
+    const SBonus bonuses[] = {{"Gun_Shotgun_01", &M00::STutorialState::m_bShotgunBonus, 20},
+                              {"PissingGangstersWeapon", &M00::STutorialState::m_bGangsterBonus, 30},
+                              {"SecretPowerUpGun", &M00::STutorialState::m_bSecretGunBonus, 666}};
+    for (const SBonus& b : bonuses) {
+        SCOPED_TRACE(b.weapon);
+        auto* ammo = static_cast<ZTK3ItemTemplateAmmo*>(
+            m_pRoot->CreateGeom((std::string(b.weapon) + "_Rounds").c_str(), ZTK3ItemTemplateAmmo::kClass, false));
+        ASSERT_NE(ammo, nullptr);
+        ammo->m_pBaseGeom->MakeInactive();
+        auto* gun = static_cast<ZItemWeapon*>(m_pRoot->CreateGeom(b.weapon, ZItemWeapon::m_OldClassInfo.m_lKey, false));
+        ASSERT_NE(gun, nullptr);
+        gun->m_rAmmoTemplate = ammo->GetRef();
+        EXPECT_EQ(m_pLevel->State().*b.pending, 1);
+        player->m_CommandRefs.clear();
+        m_pLevel->TeskerPickupItem(gun);
+        EXPECT_EQ(m_pLevel->State().*b.pending, 0);
+        ASSERT_EQ(player->m_CommandRefs.size(), 1u) << "one box given";
+        auto* box = dynamic_cast<ZItemAmmo*>(ZGEOM::RefToPtr(std::get<1>(player->m_CommandRefs[0])));
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(box->GetItemTemplate(), ammo);
+        EXPECT_EQ(box->GetNrProjectiles(), b.rounds);
+        EXPECT_TRUE(box->m_pBaseGeom->GetControl() & ZBaseGeom::kControlHidden);
+        // Carried and spent down to 3: a second pick-up neither gives nor fills.
+        if (!player->GetInventoryAmmo(ammo))
+            player->InventoryList()->Add(REF(box->GetRef()));
+        ZTK3ItemAmmo* carried = player->GetInventoryAmmo(ammo);
+        ASSERT_NE(carried, nullptr);
+        carried->SetNrProjectiles(3);
+        player->m_CommandRefs.clear();
+        m_pLevel->TeskerPickupItem(gun);
+        EXPECT_TRUE(player->m_CommandRefs.empty());
+        EXPECT_EQ(carried->GetNrProjectiles(), 3);
+    }
+    // A pending bonus with the rounds already carried fills them to the bonus's count.
+    auto* ammo = static_cast<ZTK3ItemTemplateAmmo*>(m_pRoot->CreateGeom("Shells", ZTK3ItemTemplateAmmo::kClass, false));
+    ammo->m_pBaseGeom->MakeInactive();
+    auto* gun = static_cast<ZItemWeapon*>(m_pRoot->CreateGeom("Gun_Shotgun_02", ZItemWeapon::m_OldClassInfo.m_lKey, false));
+    gun->m_rAmmoTemplate = ammo->GetRef();
+    ZItem* shells = ammo->CreateItem(m_pRoot, 'ITEM', false, false);
+    ASSERT_NE(dynamic_cast<ZItemAmmo*>(shells), nullptr);
+    player->InventoryList()->Add(REF(shells->GetRef()));
+    ZTK3ItemAmmo* carried = player->GetInventoryAmmo(ammo);
+    ASSERT_NE(carried, nullptr);
+    carried->SetNrProjectiles(2);
+    m_pLevel->State().m_bShotgunBonus = 1;
+    player->m_CommandRefs.clear();
+    m_pLevel->TeskerPickupItem(gun);
+    EXPECT_EQ(carried->GetNrProjectiles(), 20);
+    EXPECT_TRUE(player->m_CommandRefs.empty());
     EXPECT_EQ(m_Hud.m_Lines, std::vector<std::string>{"09_CrouchDoor|T|6|s"}) << "the crouch tutorial once";
 }
 

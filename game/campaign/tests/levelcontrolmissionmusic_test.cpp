@@ -20,7 +20,15 @@
 #include "game/campaign/tk3gamedata.h"
 #include "game/campaign/tk3levelcontrolm00.h"
 #include "game/campaign/tk3levelcontrolm01.h"
+#include "engine/render/postfilterdata.h"
+#include "engine/render/primhandles.h"
+#include "engine/render/renderbasedll.h"
+#include "engine/render/tests/primtestsupport.h"
+#include "engine/render/zpostfilters.h"
 #include "game/campaign/tk3levelcontrolm02.h"
+#include "game/player/cameras/tk3camera.h"
+#include "host/gpu/primcontrolsdl.h"
+#include "game/player/actions/teskerdeviceactions.h"
 #include "game/campaign/tk3levelcontrolm03.h"
 #include "game/player/items/tk3item.h"
 #include "game/player/items/tk3itemtemplate.h"
@@ -419,6 +427,69 @@ TEST_F(LevelControlMissionMusic, M02APoisonedGlassAnswersHandledAndFalse)
     handled = false;
     EXPECT_TRUE(level.CanTeskerOperateGenericAction(&action, handled));
     EXPECT_TRUE(handled);
+
+    // The aphrodisiac bottle in hand: the player pours it into the drink, and the drink is gone.
+    level.m_rAphroDrink = drink->GetRef();
+    hero->AttachRHandItem(aphro->GetRef());
+    hero->m_pLastStarted = nullptr;
+    level.Command(Msg("M02_UseAphrodisiac"), nullptr);
+    auto* pour = dynamic_cast<ZTeskerActionPoisonBottle*>(hero->m_pLastStarted);
+    ASSERT_NE(pour, nullptr) << "the pour started";
+    EXPECT_EQ(pour->m_pTarget, drink);
+    EXPECT_TRUE(level.m_bAphroDrunk);
+    EXPECT_EQ(Got("AphroListener", "m02_drinkaphro"), 1);
+}
+
+// The mission's start gives the player's camera filter the first post filter of the scene's
+// collection "M02PFCollection".
+TEST_F(LevelControlMissionMusic, M02StartsWithTheCollectionsFirstPostFilterOnThePlayersCamera)
+{
+    // A desktop render module with the kit's prim buffer, lent for the test.
+    struct SLentRender {
+        ZRenderBaseDll* before = g_pRenderDll;
+        ZRenderBaseDll* module = new ZRenderBaseDll();
+        ~SLentRender()
+        {
+            g_pRenderDll = before;
+            delete module;
+        }
+    } lent;
+    ZPrimControlSDL* store = new ZPrimControlSDL();
+    lent.module->m_pPrimControl = store;
+    g_pRenderDll = lent.module;
+    const std::string& file = kvntest::KitSamplePrims().data;
+    auto* block = new unsigned char[file.size() + kPrimRunTimeArea]();
+    std::memcpy(block, file.data(), file.size());
+    const unsigned used = lent.module->CompactPrimBuffer(block, unsigned(file.size()));
+    ASSERT_TRUE(lent.module->InstallPrimBuffer(block, used + kPrimRunTimeArea));
+    uint32_t handles[2] = {};
+    for (uint32_t& handle : handles) {
+        ZPostFilterData record;
+        record.SetNone();
+        record.m_fLastAmount = float(&handle - handles) + 0.5f;  // two records, two handles
+        handle = store->AddPrimDataUnique(&record, sizeof record, true);
+    }
+    ASSERT_NE(handles[0], handles[1]);
+    ZGEOM* holder = Object(m_pRoot, "Filters");
+    auto* collection = static_cast<ZPostFilterCollectionEvent*>(holder->AddEvent("PostFilterCollection"));
+    ASSERT_NE(collection, nullptr);
+    for (uint32_t handle : handles)
+        collection->m_List.Add(handle);
+    g_pEngineData->GetSceneCom()->SetVal("M02PFCollection", int(holder->GetRef()), eCOMTypeGRef);
+    kvntest::STestTesker* hero = Player();
+    ZTK3Camera camera;
+    camera.m_pGeom = Object(m_pRoot, "View");
+    auto* filter = static_cast<ZPostFilterEvent*>(camera.m_pGeom->AddEvent("PostFilter"));
+    ASSERT_NE(filter, nullptr);
+    hero->m_pCameraController = &camera;
+    kvntest::STestLevelControl<M02> levelHolder("LevelControlM02");
+    M02& level = *levelHolder;
+    level.Init();
+    level.Init2();
+    EXPECT_NE(filter->m_pData, nullptr);
+    EXPECT_EQ(filter->m_pData, PostFilterDataOfPrim(handles[0]));
+    hero->m_pCameraController = nullptr;
+    g_pEngineData->GetSceneCom()->SetVal("M02PFCollection", 0, eCOMTypeGRef);
 }
 
 TEST_F(LevelControlMissionMusic, M03OperaCueAndTheAmbassadorsMusicAcrossASave)

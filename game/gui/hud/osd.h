@@ -186,6 +186,9 @@ public:
     void AddWarning(const char* key, bool sound);
     virtual void AddHint(const char* text, bool queued, bool unused, int element, bool sound, const char* tutorialKey);
     void AddTickoffMark();
+    // Opens the briefing once per level (the training briefing on its page 6 in the tutorial, the
+    // mission briefing elsewhere), as a menu the GUI manager knows open; later calls do nothing.
+    virtual void ForceBriefing();
     void UpdateWeaponBullets(int rounds, int clips);
     void ClearWeapon();
     const char* LastInfo() const { return m_szInfo; }

@@ -1,13 +1,18 @@
-// ZOSD: its HUD menus: switching them on and off, opening and closing them, drawing them, and
-// the records of their entries that the mods and the input state read.
+// ZOSD: its HUD menus: switching them on and off, opening and closing them, drawing them, the
+// records of their entries that the mods and the input state read, and the forced briefing.
 #include "game/gui/hud/osd.h"
 
 #include "engine/events/action.h"
+#include "game/campaign/tk3gamedata.h"
+#include "game/gui/gui.h"
 #include "game/gui/hud/actionmenu.h"
 #include "game/gui/hud/containermenu.h"
+#include "game/gui/hud/guiworld.h"
 #include "game/gui/toolkit/lineobj.h"
 
 #include <SDL3/SDL_stdinc.h>
+
+#include <cstring>
 
 namespace {
 
@@ -135,4 +140,24 @@ void ZOSD::DrawMenus(ZDrawBuffer* buffer, ZCameraSpace* space)
         drop->Draw(buffer, space, kIdentity, nullptr);
     if (ZContainerMenu* container = m_bContainerMenuShown ? GetContainerMenu() : nullptr)
         container->Draw(buffer, space, kIdentity, nullptr);
+}
+
+void ZOSD::ForceBriefing()
+{
+    if (m_bForcedBriefingIsOver)
+        return;
+    ZGui* gui = ZGui::Instance();
+    ZGuiWorld& world = gui ? *gui->World() : GuiGameWorld();
+    world.ResetTables(true);
+    const char* level = world.LevelName();
+    if (level && std::strcmp(level, "M00") == 0) {
+        if (auto* data = dynamic_cast<ZTK3GameData*>(g_pGameData))
+            data->m_cTrainingPage = 6;
+        world.ActivateMenu("TrainingBriefing");
+    } else {
+        world.ActivateMenu("MissionBriefing");
+    }
+    if (gui)
+        gui->MenuOpened(true, 0);
+    m_bForcedBriefingIsOver = true;
 }

@@ -116,7 +116,9 @@ protected:
     int Count() const { return m_pHero->ActionQueue() ? m_pHero->ActionQueue()->Count() : 0; }
     // The queue holds the hand actions `before`, then the pour of `bottle` over `device` with its
     // animation, then the put-away of the right hand.
-    void ExpectPour(ZItem* bottle, ZGEOM* device, std::vector<uint32_t> before)
+    // A bottle's action (pouring a fluid, or poisoning from it when `poison`) between the hand
+    // actions `before` and the bottle's put-away.
+    void ExpectPour(ZItem* bottle, ZGEOM* device, std::vector<uint32_t> before, bool poison = false)
     {
         ZLnkActionQueue* q = m_pHero->ActionQueue();
         ASSERT_NE(q, nullptr);
@@ -124,9 +126,16 @@ protected:
         for (int i = 0; i < q->Count(); ++i)
             ids.push_back(q->Entry(i)->m_lActionId);
         std::vector<uint32_t> want = before;
-        want.push_back(ZTeskerActionPourFluidOverDevice::kId);
+        want.push_back(poison ? ZTeskerActionPoisonBottle::kId : ZTeskerActionPourFluidOverDevice::kId);
         want.push_back(kHandPutRight);
         ASSERT_EQ(ids, want) << "hand actions around the pour";
+        if (poison) {
+            auto* pour = dynamic_cast<ZTeskerActionPoisonBottle*>(q->Entry(int(before.size())));
+            ASSERT_NE(pour, nullptr);
+            EXPECT_EQ(pour->m_pAnim, A("/_Special/Poison_Martini"));
+            EXPECT_EQ(pour->m_pTarget, device);
+            return;
+        }
         auto* pour = static_cast<ZTeskerActionPourFluidOverDevice*>(q->Entry(int(before.size())));
         EXPECT_EQ(pour->m_pAnim, A("/_Special/Barbecue"));
         EXPECT_EQ(pour->m_pDevice, device);
@@ -251,6 +260,11 @@ TEST_F(TeskerStarts, EachStartMakesItsActionWithItsFieldsAndRefusesAsItsRowSays)
         {"pour, another small item in the right hand", [&] { m_pHero->AttachRHandItem(tray->GetRef()); },
          [&] { return m_pHero->StartActionPourFluidOverDevice(loose, spot); }, nullptr, false, true, nullptr,
          [&](ZLnkAction*) { ExpectPour(loose, spot, {kHandPutRight, kHandGetRight}); }},
+        {"poison, bottle in no hand", nullptr, [&] { return m_pHero->StartActionPoisonBottle(loose, spot); }, nullptr,
+         false, true, nullptr, [&](ZLnkAction*) { ExpectPour(loose, spot, {kHandGetRight}, true); }},
+        {"poison, another small item in the right hand", [&] { m_pHero->AttachRHandItem(tray->GetRef()); },
+         [&] { return m_pHero->StartActionPoisonBottle(loose, spot); }, nullptr, false, true, nullptr,
+         [&](ZLnkAction*) { ExpectPour(loose, spot, {kHandPutRight, kHandGetRight}, true); }},
         {"human shield, small item in the left hand", [&] { m_pHero->AttachLHandItem(loose->GetRef()); },
          [&] { return m_pHero->StartActionHumanShield(victim); },
          [&] { return m_pHero->StartActionHumanShield(nullptr); }, false, true, "ZTeskerActionHumanShield",

@@ -1,9 +1,11 @@
 // The in-game GUI manager's frames on a recording world with its own clocks: which menus open
 // and close, the guards on the game clock and the frame clock, death, movement types that block
 // menus, the disabled GUI at a keyhole, the empty-weapon inventory, the hideout's map and the
-// post-filter fade.
+// post-filter fade; the HUD's forced briefing.
+#include "game/campaign/tk3gamedata.h"
 #include "game/gui/gui.h"
 #include "game/gui/hud/guiworld.h"
+#include "game/gui/hud/osd.h"
 #include "game/gui/menus/tk3menuelements.h"
 #include "game/gui/xmlmenu/tests/menuwindowdefs.h"
 
@@ -136,7 +138,10 @@ public:
         m_iWindows = std::max(0, m_iWindows - 1);
     }
     int BriefingMenu() override { return 1; }
-    const char* LevelName() override { return "M02"; }
+    const char* m_pLevelName = "M02";
+    const char* LevelName() override { return m_pLevelName; }
+    int m_iTableResets = 0;
+    void ResetTables(bool states) override { m_iTableResets += states; }
     void MissionFailed(const char* why) override { Note(std::string("MissionFailed(") + why + ")"); }
     bool HasPostFilterSet() override { return m_bPostFilters; }
     bool HasCameraPostFilter() override { return m_bPostFilters; }
@@ -505,6 +510,43 @@ TEST_F(GuiFrames, ATrcWindowLeavesTheModernRequests)
     m_World.Step(m_Gui);
     EXPECT_EQ(m_World.m_lRequests, 0u);
     EXPECT_EQ(m_World.m_Calls, (std::vector<std::string>{"Sound(12)", "ShowActionMenu(0)"}));
+}
+
+// The HUD's forced briefing opens the tutorial's training briefing on its page 6 and every other
+// level's mission briefing, with the input tables reset and the briefing known open; once.
+TEST_F(GuiFrames, TheForcedBriefingOpensTheLevelsBriefingOnce)
+{
+    ZTK3GameData data;
+    ZGameData* before = g_pGameData;
+    g_pGameData = &data;
+    struct SCase {
+        const char* level;
+        const char* menu;
+        int page;
+    } const cases[] = {{"M00", "Activate(TrainingBriefing)", 6}, {"M02", "Activate(MissionBriefing)", 0},
+                       {nullptr, "Activate(MissionBriefing)", 0}};
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.level ? c.level : "no level");
+        ZOSD osd;
+        data.m_cTrainingPage = 0;
+        m_World.m_pLevelName = c.level;
+        m_World.m_Calls.clear();
+        m_World.m_iTableResets = 0;
+        m_Gui.m_sUIState = 0;
+        osd.ForceBriefing();
+        ASSERT_FALSE(m_World.m_Calls.empty());
+        EXPECT_EQ(m_World.m_Calls[0], c.menu) << "then the GUI's briefing opening";
+        EXPECT_TRUE(m_World.Called("DrawOsd(0)"));
+        const size_t calls = m_World.m_Calls.size();
+        EXPECT_EQ(m_World.m_iTableResets, 1);
+        EXPECT_EQ(data.m_cTrainingPage, c.page);
+        EXPECT_EQ(m_Gui.m_sUIState & ZGui::kBriefing, ZGui::kBriefing);
+        EXPECT_TRUE(osd.m_bForcedBriefingIsOver);
+        osd.ForceBriefing();
+        EXPECT_EQ(m_World.m_Calls.size(), calls) << "over";
+        EXPECT_EQ(m_World.m_iTableResets, 1);
+    }
+    g_pGameData = before;
 }
 
 }  // namespace
