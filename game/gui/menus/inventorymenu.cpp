@@ -3,12 +3,14 @@
 #include "engine/foundation/sysinterface.h"
 #include "engine/foundation/reftab.h"
 #include "engine/objects/itemcontainer.h"
+#include "engine/objects/zcamera.h"
 #include "engine/objects/zitem.h"
 #include "engine/scene/enginedatabase.h"
 #include "engine/scene/gamedata.h"
 #include "engine/scene/textres.h"
 #include "game/campaign/tk3gamedata.h"
 #include "game/gui/menus/menutextblocks.h"
+#include "game/gui/toolkit/guiscene.h"
 #include "game/gui/toolkit/wingroup.h"
 #include "game/gui/toolkit/wininput.h"
 #include "game/gui/xmlmenu/menuaudio.h"
@@ -16,6 +18,7 @@
 #include "game/gui/xmlmenu/xmlguisystem.h"
 #include "game/player/items/tk3itemcontainer.h"
 #include "game/player/items/tk3itemtool.h"
+#include "game/player/items/tk3itemweapon.h"
 #include "game/player/tesker3.h"
 
 #include <SDL3/SDL_stdinc.h>
@@ -103,14 +106,33 @@ bool ZTK3InventoryMenu::PutBack(ZItem* coin)
     return player && coin && player->AddItemToInventory(coin->GetRef()) != nullptr;
 }
 
+// The item the ring shows as held: the one in hand, or with the pistol pair in the hands the
+// pair's own inventory item, of which the pistols in the hands are copies.
+static ZItem* RingHeldItem(ZTesker3* player)
+{
+    if (!player)
+        return nullptr;
+    if (player->IsDualWeaponsEquipped())
+        return player->m_pDualWeaponsMaster;
+    return player->GetRHandItem();
+}
+
 void ZTK3InventoryMenu::InitInventoryList()
 {
+    if (m_bFirstOpen) {
+        ZGEOM* group = GuiSceneGeom("ItemViewGroup");
+        ZGEOM* camera = GuiSceneGeom("ItemViewCamera");
+        m_rItemViewGroup = group && group->IsA<ZGROUP>() ? uint32_t(group->GetRef()) : 0;
+        m_rItemViewCamera = camera && camera->IsA<ZCAMERA>() ? uint32_t(camera->GetRef()) : 0;
+        if (ZCAMERA* view = ItemViewCamera())
+            view->DeactivateCam();
+    }
     ZTesker3* player = Player();
     Ring::SItem held;
     Ring::SItem suitcase;
     std::vector<Ring::SItem> items;
     if (player) {
-        held = RingItemOf(player->GetRHandItem());
+        held = RingItemOf(RingHeldItem(player));
         REFTAB* list = player->InventoryList();
         if (list) {
             RefRun run;
@@ -130,7 +152,7 @@ void ZTK3InventoryMenu::InitInventoryList()
     }
     m_Ring.Build(held.m_pItem ? &held : nullptr, suitcase.m_pItem ? &suitcase : nullptr, items.data(),
                  int(items.size()), this);
-    m_Ring.Place();
+    ShowItemView();
 }
 
 ZGUIElementLink ZTK3InventoryMenu::Setup(const float* position, ZResourceManager* resources, ZWINGROUP* parent)
@@ -144,60 +166,12 @@ ZGUIElementLink ZTK3InventoryMenu::Setup(const float* position, ZResourceManager
     m_vPosition[1] = position[1];
     m_fOpenTime = Now();
     m_bInputGuard = true;
-    if (resources) {
-        const float name[3] = {position[0] + 84.0f, position[1] + 12.0f, 0.0f};
-        const float use[3] = {position[0] + 178.0f, position[1] + 12.0f, 0.0f};
-        const float description[3] = {position[0] + 76.0f, position[1] + 36.0f, 0.0f};
-        m_apRowGroups[0] = resources->GetTextGroup(name, m_pColorSet, parent, 0x80, m_eFont, m_bShadow, 1);
-        m_apRowGroups[1] = resources->GetTextGroup(use, m_pColorSet, parent, 0x80, m_eFont, m_bShadow, 1);
-        m_pDescriptionGroup = resources->GetTextGroup(description, m_pColorSet, parent, 0x80, m_eFont, m_bShadow, 1);
-    }
+    InventoryPanelSetup(resources, parent);
     InitInventoryList();
     UpdateItemInfo();
     m_bActive = true;
     MenuPlaySound(9);
     return ZNavigator::Setup(position, resources, parent);
-}
-
-void ZTK3InventoryMenu::UpdateItemInfo()
-{
-    m_aRows[0] = "";
-    m_aRows[1] = "";
-    m_Description = "";
-    const Ring::sInventoryEntry* front = m_Ring.Front();
-    if (front) {
-        const bool cancel = front->m_eEntryKind == Ring::kCancel;
-        InventoryItemName(m_aRows[0], front->m_eItemType, cancel);
-        if (!cancel) {
-            switch (front->m_eEntryKind) {
-            case Ring::kUse:
-                m_aRows[1] = MenuLocalText("AllLevels/Interface", "Use");
-                break;
-            case Ring::kUnpack:
-                // An empty container has nothing to unpack; it shows its type instead.
-                m_aRows[1] = ContainerHolds(front->m_pItem) ? MenuLocalText("AllLevels/Interface", "Unpack")
-                                                            : InventoryItemText(front->m_eItemType, "Type");
-                break;
-            case Ring::kHeld:
-                m_aRows[1] = MenuLocalText("AllLevels/Interface", "Holster");
-                break;
-            default:
-                m_aRows[1] = InventoryItemText(front->m_eItemType, "Type");
-                break;
-            }
-            const char* description = InventoryItemText(front->m_eItemType, "Description");
-            // A shooting weapon without a description shows its rows of figures instead.
-            if (*description)
-                m_Description = description;
-            else if (!ZTK3ItemTool::IsShootingWeapon(ETK3ItemType(front->m_eItemType)))
-                m_Description = InventoryItemText(front->m_eItemType, "Longname");
-        }
-    }
-    for (int i = 0; i < 2; ++i)
-        if (m_apRowGroups[i])
-            m_apRowGroups[i]->SetText(m_aRows[i].c_str());
-    if (m_pDescriptionGroup)
-        m_pDescriptionGroup->SetText(m_Description.c_str());
 }
 
 bool ZTK3InventoryMenu::TurnLeft(int n)
@@ -238,8 +212,10 @@ void ZTK3InventoryMenu::Click(int event, int, ZXMLGUISystem*)
 
 void ZTK3InventoryMenu::Update(bool)
 {
-    if (m_bActive)
-        m_Ring.Frame(Now());
+    if (!m_bActive)
+        return;
+    m_Ring.Frame(Now());
+    UpdateItemView();
 }
 
 void ZTK3InventoryMenu::CloseInventoryMenu()
@@ -272,15 +248,8 @@ void ZTK3InventoryMenu::ReleaseResources(ZResourceManager* resources)
     if (ZXMLGUISystem* gui = GameGUISystem())
         gui->RemoveRecieveAllInput(this);
     CloseInventoryMenu();
-    m_Ring.m_aEntries.Clear();
-    for (ZWINGROUP*& group : m_apRowGroups) {
-        if (group && resources)
-            resources->ReleaseTextGroup(group);
-        group = nullptr;
-    }
-    if (m_pDescriptionGroup && resources)
-        resources->ReleaseTextGroup(m_pDescriptionGroup);
-    m_pDescriptionGroup = nullptr;
+    CloseItemView();
+    InventoryPanelRelease(resources);
     ZNavigator::ReleaseResources(resources);
 }
 
@@ -290,7 +259,9 @@ void ZTK3InventoryMenu::Holster()
     if (!player || player->IsOnMovementGuide())
         return;
     if (ZItem* hand = player->GetRHandItem()) {
-        m_Ring.m_iRememberedKind = int32_t(ZTK3ItemTool::GetTK3Type(hand));
+        // With the pistol pair in the hands, the kind remembered is the pair's.
+        ZItem* kind = player->IsDualWeaponsEquipped() && player->m_pDualWeaponsMaster ? player->m_pDualWeaponsMaster : hand;
+        m_Ring.m_iRememberedKind = int32_t(ZTK3ItemTool::GetTK3Type(kind));
         if (ZTK3ItemTool::GetTK3ItemTemplateWeapon(hand))
             hand->SetState(ITEMSTATE(1), nullptr);  // holstered
         player->UseItem(nullptr);

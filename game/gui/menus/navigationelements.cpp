@@ -4,6 +4,7 @@
 #include "engine/foundation/globalcom.h"
 #include "engine/foundation/sysinterface.h"
 #include "engine/scene/enginedatabase.h"
+#include "engine/scene/textres.h"
 #include "engine/sound/dllsound.h"
 #include "game/campaign/levellinking.h"
 #include "game/campaign/tk3gamedata.h"

@@ -30,6 +30,8 @@ public:
         ZItem* m_pItem = nullptr;
         ZGEOM* m_pGeom = nullptr;
         float m_vPosition[3] = {};
+        // The view geom's centre of geometry about its origin, taken off its place on the ring.
+        float m_vCentre[3] = {};
         float m_fTargetAngle = 0.0f;
         float m_fAngle = 0.0f;
     };

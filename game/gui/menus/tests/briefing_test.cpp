@@ -20,6 +20,7 @@
 #include "game/gui/xmlmenu/guigroup.h"
 #include "game/gui/xmlmenu/menuaudio.h"
 #include "game/player/items/tk3itemtool.h"
+#include "game/player/items/tk3itemtemplateweapon.h"
 #include "host/input/sysinput.h"
 #include "host/input/tests/inputtestdevices.h"
 
@@ -429,9 +430,14 @@ TEST_F(MenuBriefing, TheInventoryIgnoresInputAtFirstAndNamesFallBackToTheLongNam
     menu.m_bActive = false;
 
     // A shooting weapon without a description shows no Longname in the description.
+    // (A real weapon: the panel reads its figures from the item.)
+    auto* gunTemplate = static_cast<ZTK3ItemTemplateWeapon*>(
+        m_pRoot->CreateGeom(pistol, ZTK3ItemTemplateWeapon::kClass, false));
+    gunTemplate->m_pBaseGeom->MakeInactive();
     ZTK3InventoryMenu armed;
     ZTK3InventoryRing::SItem gun;
-    gun.m_pItem = reinterpret_cast<ZItem*>(uintptr_t(0x4080));
+    gun.m_pItem = gunTemplate->CreateItem(m_pRoot, 'ITEM', false, false);
+    ASSERT_NE(gun.m_pItem, nullptr);
     gun.m_eItemType = 2;
     gun.m_eRule = ZTK3InventoryRing::kWeapon;
     armed.m_Ring.Build(nullptr, nullptr, &gun, 1, nullptr);
