@@ -266,10 +266,13 @@ bool ZTextCredits::Step(float frameTime, float multiplier)
         if (ZWINGROUP* group = m_apGroups[k]) {
             const unsigned c = static_cast<unsigned>(row.m_iColour);
             SetColor(0xFF000000u | (c << 16) | (c << 8) | c, group, 0xFFFFFFFFu);
-            float pos[3] = {m_vPos[0] - m_fWidth / 2.0f, static_cast<float>(row.m_iY), 0.0f};
+            // A centred line stands centred on its position: the row goes to the element's x
+            // (on the desktop HUD to the origin's), so no half width is taken off. Placed at
+            // x - Width / 2, every row stood half the wrap width left of the centre.
+            float pos[3] = {m_vPos[0], static_cast<float>(row.m_iY), 0.0f};
             if (onHud) {
                 ScaleTextGroup(group, hud.m_vScale[0], hud.m_vScale[1]);
-                CreditsHudRowPos(hud, m_fWidth / 2.0f, row.m_fDrop, pos);
+                CreditsHudRowPos(hud, 0.0f, row.m_fDrop, pos);
             }
             group->SetPos(pos);
         }
