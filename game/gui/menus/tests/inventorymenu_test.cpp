@@ -1,6 +1,12 @@
 // The inventory menu over a real player: the ring built from what he holds and carries, and what
 // closing the menu makes him use.
+#include "engine/foundation/sysinterface.h"
+#include "engine/foundation/zmathmatrix.h"
 #include "engine/objects/itemstate.h"
+#include "engine/objects/zcamera.h"
+#include "game/gui/toolkit/guiscene.h"
+#include "game/gui/toolkit/wininput.h"
+#include "game/player/items/tk3itemweapon.h"
 #include "engine/scene/messageresolver.h"
 #include "engine/sound/sdowner.h"
 #include "game/campaign/portweapons.h"
@@ -20,6 +26,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 namespace kvntest {
@@ -328,6 +335,181 @@ TEST_F(InventoryMenuTest, TheCategoryKeyGetsPastATypeCarriedTwice)
     EXPECT_EQ(chosen, (std::vector<int>{10, 11, 10}));
     settings->m_bWeaponHotkeys = before;
     gui->Delete();
+}
+
+
+// The item view: a copy of each entry's item in the scene's item-view group, turned -55 degrees
+// about the vertical axis, on its ring place with its centre of geometry; the camera switched off
+// at the first opening and on, placed and aimed, by the first frame; two turns to the right move
+// every copy to its place two entries on; closing deletes the copies.
+TEST_F(InventoryMenuTest, TheItemViewStandsACopyOfEachItemOnTheRingForItsCamera)
+{
+    ZItem* browning = Carried<ZTK3ItemTemplateWeapon>("Gun_Browning_01");
+    ZItem* eagle = Carried<ZTK3ItemTemplateWeapon>("Gun_DesertEagle_01");
+    ZItem* wire = Carried<ZTK3ItemTemplate>("CC_FiberWire_01");
+    ASSERT_TRUE(browning && eagle && wire);
+    auto* group = static_cast<ZGROUP*>(m_pRoot->CreateGeom("ItemView", ZGROUP::m_OldClassInfo.m_lKey, false));
+    ASSERT_NE(group, nullptr);
+    auto* camera = static_cast<ZCAMERA*>(group->CreateGeom("ItemCam", ZCAMERA::kClass, false));
+    ASSERT_NE(camera, nullptr);
+    SetGuiSceneGeom("ItemViewGroup", group);
+    SetGuiSceneGeom("ItemViewCamera", camera);
+    camera->ActivateCam();
+
+    ZTK3InventoryMenu menu;
+    menu.InitInventoryList();
+    EXPECT_FALSE(camera->IsActive()) << "switched off at the first opening";
+    ZTK3InventoryRing& ring = menu.m_Ring;
+    // The weapons at the front, the cancel entry after them (nothing held: it follows the first
+    // item of the remembered kind, the wire), the wire at the back and in front.
+    ASSERT_EQ(ring.Count(), 4);
+    EXPECT_EQ(ring.Entry(2).m_eEntryKind, ZTK3InventoryRing::kCancel);
+    EXPECT_EQ(ring.Front()->m_pItem, wire);
+    float turned[9];
+    mrotaxis(-55.0f, 0.0f, 1.0f, 0.0f, turned);
+    const float radius = 17.0f * 4.0f + 10.0f;
+    // Each entry at j places from the front: a = 2 pi j / 4 + pi / 2.
+    auto expectPlaces = [&](const char* when) {
+        for (int j = 0; j < ring.Count(); ++j) {
+            const ZTK3InventoryRing::sInventoryEntry& entry = ring.Entry((ring.m_iSelected + j) % ring.Count());
+            SCOPED_TRACE(std::string(when) + ", entry " + std::to_string(j) + " from the front");
+            if (entry.m_eEntryKind == ZTK3InventoryRing::kCancel) {
+                EXPECT_EQ(entry.m_pGeom, nullptr) << "the cancel entry has no geom";
+                continue;
+            }
+            ASSERT_NE(entry.m_pGeom, nullptr);
+            EXPECT_EQ(entry.m_pGeom->ParentGroup(), group);
+            ASSERT_TRUE(entry.m_pGeom->IsA<ZItem>());
+            EXPECT_EQ(static_cast<ZItem*>(entry.m_pGeom)->GetItemTemplate(), entry.m_pItem->GetItemTemplate());
+            EXPECT_NE(entry.m_pGeom, entry.m_pItem) << "a copy, not the carried item";
+            const float a = 6.28318531f / 4.0f * float(j) + 1.57079633f;
+            const float want[3] = {0.6f * radius * std::cos(a), 0.0f, -(2.0f * radius + 2.0f * radius * std::sin(-a))};
+            float at[3];
+            entry.m_pGeom->GetPos(at);
+            for (int k = 0; k < 3; ++k)
+                EXPECT_NEAR(at[k] + entry.m_vCentre[k], want[k], 1e-3f) << k;
+        }
+    };
+    expectPlaces("opened");
+    for (int j = 0; j < 4; ++j) {
+        const ZTK3InventoryRing::sInventoryEntry& entry = ring.Entry(j);
+        if (!entry.m_pGeom || &entry == ring.Front())
+            continue;
+        float m[9];
+        entry.m_pGeom->GetMatrix(m);
+        for (int k = 0; k < 9; ++k)
+            EXPECT_NEAR(m[k], turned[k], 1e-5f) << "entry " << j << ", element " << k;
+    }
+
+    // The first frame: the camera on at (0, 50, 140), looking along (0, -55, -140), 50 degrees.
+    menu.m_bActive = true;
+    menu.Update(false);
+    EXPECT_TRUE(camera->IsActive());
+    float at[3], aim[9];
+    camera->GetPos(at);
+    EXPECT_NEAR(at[0], 0.0f, 1e-4f);
+    EXPECT_NEAR(at[1], 50.0f, 1e-4f);
+    EXPECT_NEAR(at[2], 140.0f, 1e-4f);
+    camera->GetMatrix(aim);
+    // Its forward axis along the look, its side axis level (x of the scene turned about); a
+    // matrix keeps its z row first and its x row last.
+    const float* forward = aim;
+    const float* side = aim + 6;
+    const float length = std::sqrt(55.0f * 55.0f + 140.0f * 140.0f);
+    EXPECT_NEAR(forward[0], 0.0f, 1e-4f);
+    EXPECT_NEAR(forward[1], -55.0f / length, 1e-4f);
+    EXPECT_NEAR(forward[2], -140.0f / length, 1e-4f);
+    EXPECT_NEAR(side[0], -1.0f, 1e-4f);
+    EXPECT_NEAR(side[1], 0.0f, 1e-4f);
+    EXPECT_NEAR(camera->GetFOV(), 50.0f, 1e-3f);
+
+    // Two turns to the right, the second queued behind the first; the frames run the spins out.
+    menu.m_bInputGuard = false;
+    const int front = ring.m_iSelected;
+    menu.Click(ZW_RIGHT, 0, nullptr);
+    menu.Click(ZW_RIGHT, 0, nullptr);
+    EXPECT_EQ(ring.m_iSelected, (front + 2) % 4);
+    for (int frame = 0; frame < 300 && (ring.m_bSpinning || ring.m_iPendingSteps != 0); ++frame) {
+        g_pSysInterface->m_SystemTime.secs += 34;  // a 30th of a second
+        menu.Update(false);
+    }
+    EXPECT_FALSE(ring.m_bSpinning);
+    EXPECT_EQ(ring.m_iPendingSteps, 0);
+    expectPlaces("turned twice");
+
+    std::vector<unsigned long> copies;
+    for (int j = 0; j < ring.Count(); ++j)
+        if (ring.Entry(j).m_pGeom)
+            copies.push_back(ring.Entry(j).m_pGeom->GetRef());
+    EXPECT_EQ(copies.size(), 3u);
+    menu.CloseItemView();
+    EXPECT_FALSE(camera->IsActive());
+    EXPECT_EQ(ring.Count(), 0);
+    for (unsigned long ref : copies)
+        EXPECT_EQ(ZGEOM::RefToPtr(ref), nullptr) << "the copies are deleted";
+    EXPECT_TRUE(InInventory(browning) && InInventory(eagle) && InInventory(wire)) << "the carried items stay";
+    RemoveGuiSceneGeom("ItemViewGroup");
+    RemoveGuiSceneGeom("ItemViewCamera");
+}
+
+// The pistol pair: in the hands two pistols made from the pair, in the inventory the pair's own
+// item. The ring holds the pair's item as the held one, its rounds count both pistols, and the
+// holster key remembers the pair's kind.
+TEST_F(InventoryMenuTest, WithThePistolPairInHandTheRingHoldsThePairAndCountsBothPistols)
+{
+    ZItem* pair = Carried<ZTK3ItemTemplateWeapon>("Custom_Pistol_PICKUP");
+    ZItem* right = Loose<ZTK3ItemTemplateWeapon>("Custom_Pistol");
+    ZItem* left = Loose<ZTK3ItemTemplateWeapon>("Custom_Pistol");
+    ZItem* wire = Carried<ZTK3ItemTemplate>("CC_FiberWire_01");
+    ASSERT_TRUE(pair && right && left && wire);
+    ASSERT_TRUE(pair->IsA<ZTK3ItemWeapon>() && right->IsA<ZTK3ItemWeapon>() && left->IsA<ZTK3ItemWeapon>());
+    static_cast<ZTK3ItemWeapon*>(pair)->SetProjectilesInMagazine(2);
+    static_cast<ZTK3ItemWeapon*>(right)->SetProjectilesInMagazine(5);
+    static_cast<ZTK3ItemWeapon*>(left)->SetProjectilesInMagazine(4);
+    m_pHero->m_pDualWeaponsMaster = static_cast<ZTK3ItemWeapon*>(pair);
+    m_pHero->ForceRHandItem(right, true);
+    m_pHero->ForceLHandItem(left, true);
+
+    ZTK3InventoryMenu menu;
+    menu.InitInventoryList();
+    const ZTK3InventoryRing::sInventoryEntry* front = menu.m_Ring.Front();
+    ASSERT_NE(front, nullptr);
+    EXPECT_EQ(front->m_pItem, pair);
+    EXPECT_EQ(front->m_eEntryKind, ZTK3InventoryRing::kHeld);
+    EXPECT_EQ(front->m_eItemType, 3);
+    EXPECT_EQ(menu.m_Ring.m_iRememberedKind, 3);
+    int held = 0;
+    for (int i = 0; i < menu.m_Ring.Count(); ++i)
+        held += menu.m_Ring.Entry(i).m_pItem == pair ? 1 : 0;
+    EXPECT_EQ(held, 1) << "the pair's item is on the ring once";
+    menu.UpdateItemInfo();
+    EXPECT_STREQ(menu.m_aRows[2].c_str(), "11") << "the pair's own rounds and both pistols'";
+
+    menu.m_Ring.m_iRememberedKind = ZTK3InventoryRing::kFiberWire;
+    menu.Holster();
+    EXPECT_EQ(menu.m_Ring.m_iRememberedKind, 3) << "the pair's kind, not a hand pistol's";
+    EXPECT_EQ(m_pHero->m_Used, (std::vector<ZItem*>{nullptr}));
+    m_pHero->m_pDualWeaponsMaster = nullptr;
+    m_pHero->ForceLHandItem(nullptr, true);
+    m_pHero->ForceRHandItem(nullptr, true);
+}
+
+// The panel's rows 2 to 8 of a shooting weapon and none for other items.
+TEST_F(InventoryMenuTest, AShootingWeaponShowsItsFiguresAndOtherItemsNone)
+{
+    ZItem* rifle = Carried<ZTK3ItemTemplateWeapon>("Rifle_M14_01");
+    ZItem* wire = Carried<ZTK3ItemTemplate>("CC_FiberWire_01");
+    ASSERT_TRUE(rifle && wire);
+    static_cast<ZTK3ItemWeapon*>(rifle)->SetProjectilesInMagazine(7);
+    zstring rows[ZTK3InventoryMenu::kRows];
+    InventoryWeaponRows(rows, rifle, int(ZTK3ItemTool::GetTK3Type(rifle)), 0);
+    EXPECT_STREQ(rows[2].c_str(), "7") << "no ammunition carried: the magazine's";
+    EXPECT_STREQ(rows[4].c_str(), "") << "no ammunition kind, no capacity";
+    InventoryWeaponRows(rows, rifle, int(ZTK3ItemTool::GetTK3Type(rifle)), 3);
+    EXPECT_STREQ(rows[2].c_str(), "10") << "a second weapon's rounds join";
+    InventoryWeaponRows(rows, wire, int(ZTK3ItemTool::GetTK3Type(wire)), 0);
+    for (int row = 2; row < ZTK3InventoryMenu::kRows; ++row)
+        EXPECT_STREQ(rows[row].c_str(), "") << row;
 }
 
 }  // namespace
