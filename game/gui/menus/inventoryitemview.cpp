@@ -49,12 +49,24 @@ void ApplyFittedUpgrades(ZItem* item, int kind)
     weapon->ApplyUpgrades(false);
 }
 
+bool Below(ZGEOM* geom, ZGEOM* ancestor)
+{
+    for (ZGEOM* g = geom; g; g = g->ParentGroup())
+        if (g == ancestor)
+            return true;
+    return false;
+}
+
 // The view item's centre of geometry about its origin, in the group's axes: the box of its main
-// geom, or of its first child with a box when the item is its own main geom.
+// geom, or of its first child with a box when the item is its own main geom. A main geom outside
+// the copy (a template's ground object, which a plain item names as its main) says nothing of
+// where the copy's geometry stands, so it is not used.
 void ViewCentre(ZItem* item, float* out)
 {
-    float centre[3], half[3];
-    ZGUITool::GetCenSize(item, centre, half);
+    float centre[3] = {}, half[3] = {};
+    ZGEOM* main = item->GetMain();
+    if (main && main != item && Below(main, item))
+        ZGUITool::GetCenSize(main, centre, half);
     for (ZBaseGeom* r = item->m_pFirstChild; r && half[0] == 0.0f && half[1] == 0.0f && half[2] == 0.0f; r = r->Next())
         if (r->m_pGeom)
             ZGUITool::GetCenSize(r->m_pGeom, centre, half);
