@@ -6,7 +6,8 @@
 // first box, the pad's start (the installation's binding of the death's end input) failing the
 // mission the frame it is pressed, the cut to the second box 3.24 s of game time after the start,
 // and the normal speed back once the death is over. The player's trace lines (KELVANE_TRACE_PLAYER)
-// and three captures are read: the first view with him in the middle, held, then the second.
+// and three captures are read: the first view with him in the middle, held, then the view after
+// the cut.
 //
 // A folder mod runs the clock four times as fast, so that the 15 s come within the run's frames
 // (the blow, the last stand and the cut are reckoned in game time either way).
@@ -138,8 +139,8 @@ TEST(TeskerLastStandPlay, AFatalBlowSlowsTheGameThenHeDiesUnderTheDeathCamerasAn
     EXPECT_NE(over[0].text.find("multiplier 1.000"), std::string::npos) << over[0].text;
 
     // The pictures: the first view (frames 210 and 280, between the start and the cut) shows him
-    // (the kit suit's purple) in the picture's middle and holds; the second (frame 350) shows him
-    // in the middle again from elsewhere.
+    // (the kit suit's purple) in the picture's middle and holds; after the cut (frame 350) he is
+    // in the middle again and the rest of the picture has changed.
     ASSERT_LT(start[0].frame, 210);
     ASSERT_LT(280, cut[0].frame);
     ASSERT_GT(350, cut[0].frame);
@@ -156,7 +157,7 @@ TEST(TeskerLastStandPlay, AFatalBlowSlowsTheGameThenHeDiesUnderTheDeathCamerasAn
     };
     EXPECT_NE(moved("210", "280").exitCode, 0) << "the first view holds";
     const kvntest::SProcessResult cutShows = moved("280", "350");
-    EXPECT_EQ(cutShows.exitCode, 0) << "the cut changes the view\n" << cutShows.out << cutShows.err;
+    EXPECT_EQ(cutShows.exitCode, 0) << "the view after the cut differs\n" << cutShows.out << cutShows.err;
 }
 
 }  // namespace teskerlaststandplaytest
