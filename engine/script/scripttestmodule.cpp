@@ -4,6 +4,8 @@
 #include "engine/script/scriptpatchkit.h"
 #include "engine/script/scriptprotomodule.h"
 #include "engine/script/scripttestcorners.h"
+#include "engine/script/scripttestdamage.h"
+#include "engine/script/scripttestmortal.h"
 #include "engine/script/scriptruntime.h"
 #include "engine/script/scriptsection.h"
 #include "engine/script/scripttestlibrary.h"
@@ -103,6 +105,8 @@ KVN_SCRIPT_DATA(KVTEST) SCreatorList s_Creators = {948,
                                                    &KvTest::g_Cue,
                                                    // The dogs and the poodle.
                                                    &s_KvTestLibrary.m_Dog.m_Class, &s_KvTestLibrary.m_Poodle.m_Class,
+                                                   // A body that dies when told and a blow at a set time.
+                                                   &KvTest::g_Mortal, &KvTest::g_Damage,
                                                    nullptr}};
 KVN_SCRIPT_DATA(KVTEST) void* s_apImports[716];
 KVN_SCRIPT_DATA(KVTEST) void* s_apServices[27];

@@ -453,9 +453,16 @@ public:
     // The trace's line for a context action the input performs (its ETK3Action kind).
     void TraceContextAction(int32_t kind, ZAction* action);
     void TraceFight(unsigned frame);
+    // The last stand's line at its start and at its end ("start", "died", "survived").
+    void TraceLastStand(const char* what);
     uint32_t m_lTracedFrames = 0;
     // The other body of the last fight line: traced once more the frame the fight is over.
     unsigned long m_rTracedFightBody = 0;
+    // The first body a fight leaves dead: its death traced from the frame it is dead while its
+    // die animation plays, and once after (state 0 watching the last fight body, 1 tracing, 2 done).
+    void TraceDeadBody(unsigned frame);
+    unsigned long m_rTracedDeadBody = 0;
+    int m_iTracedDeadBodyState = 0;
 
     // The player's animations (tesker3anims.cpp): the table of every animation the player plays
     // by name, looked up once per animation setup; a missing one leaves its slot null.

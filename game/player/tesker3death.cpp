@@ -82,6 +82,7 @@ void ZTesker3::ActivateDeathSequence()
             m_bDeathSequenceTimeLocked = true;
         }
     }
+    TraceLastStand("start");
 }
 
 void ZTesker3::UpdateDeathSequence()
@@ -109,6 +110,7 @@ void ZTesker3::UpdateDeathSequence()
         ReleaseDeathSequenceTime();
         Die(true, false);
         m_bDeathSequence = false;
+        TraceLastStand("died");
     }
 }
 
@@ -132,6 +134,7 @@ void ZTesker3::AbortDeathSequence()
     ZTK3CameraEventCameraClass::ShowEventCamera();
     SetMenusEnabled(true);
     ShowHitpoints();
+    TraceLastStand("survived");
 }
 
 void ZTesker3::ActivateDeathSequencePostFilter()

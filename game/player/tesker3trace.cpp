@@ -9,9 +9,12 @@
 #include "game/player/tesker3.h"
 
 #include "engine/actors/lnkaction.h"
+#include "engine/animphys/activeanimation.h"
+#include "engine/animphys/animmanager.h"
 #include "engine/events/action.h"
 #include "engine/foundation/envswitch.h"
 #include "engine/foundation/sysinterface.h"
+#include "engine/objects/itemweapon.h"
 #include "game/actors/tk3actor.h"
 #include "game/player/actions/teskeractionclosecombathit.h"
 #include "game/player/cameras/tk3camera.h"
@@ -52,6 +55,7 @@ void ZTesker3::TraceFrame()
         SDL_Log("player guide %u: move %u sub %d root %.3f %.3f %.3f prc %.3f anim %s", m_lTracedFrames - 1,
                 unsigned(active->GetTypeID()), sub, double(root[0]), double(root[1]), double(root[2]), double(prc), guided);
     TraceFight(m_lTracedFrames - 1);
+    TraceDeadBody(m_lTracedFrames - 1);
 }
 
 void ZTesker3::TraceFight(unsigned frame)
@@ -74,6 +78,8 @@ void ZTesker3::TraceFight(unsigned frame)
         victim = static_cast<ZTK3Actor*>(last);
     } else {
         m_rTracedFightBody = victim ? victim->GetRef() : 0;
+        if (victim && m_iTracedDeadBodyState == 0)
+            m_rTracedDeadBody = victim->GetRef();
     }
     ZMovementBase* active = GetActiveMovement();
     const ZTK3CameraConsole* console = m_pCameraController ? m_pCameraController->m_pCameraConsole : nullptr;
@@ -83,11 +89,51 @@ void ZTesker3::TraceFight(unsigned frame)
     if (victim)
         victim->GetRootPoint(at);
     auto* shield = dynamic_cast<ZTK3MovementHumanShield*>(active);
-    SDL_Log("player fight %u: action %s move %u sub %d camera %d dist %d %.1f victim %s state %d hp %.3f at %.3f %.3f %.3f",
+    // The right hand's magazine (-1 without a weapon) and the weapons control's flag word.
+    ZItem* hand = GetRHandItem();
+    const int rounds = hand && hand->IsA<ZItemWeapon>() ? static_cast<ZItemWeapon*>(hand)->GetProjectilesInMagazine() : -1;
+    SDL_Log("player fight %u: action %s move %u sub %d camera %d dist %d %.1f rounds %d weapons %04x victim %s state %d hp "
+            "%.3f at %.3f %.3f %.3f",
             frame, action ? action->Name() : "-", active ? unsigned(active->GetTypeID()) : 0u,
-            shield ? int(shield->m_eStatus) : -1, CameraMode(), depth,
-            double(distance), victim && victim->GetName() ? victim->GetName() : "-", victim ? victim->GetActorState() : -1,
-            victim ? double(victim->GetHealth()) : 0.0, double(at[0]), double(at[1]), double(at[2]));
+            shield ? int(shield->m_eStatus) : -1, CameraMode(), depth, double(distance), rounds,
+            unsigned(ZTK3WeaponsControl::m_lFlags), victim && victim->GetName() ? victim->GetName() : "-",
+            victim ? victim->GetActorState() : -1, victim ? double(victim->GetHealth()) : 0.0, double(at[0]), double(at[1]),
+            double(at[2]));
+}
+
+void ZTesker3::TraceDeadBody(unsigned frame)
+{
+    if (!m_rTracedDeadBody || m_iTracedDeadBodyState == 2)
+        return;
+    ZGEOM* geom = ZGEOM::RefToPtr(m_rTracedDeadBody);
+    if (!geom || !geom->IsA<ZTK3Actor>()) {
+        m_rTracedDeadBody = 0;
+        return;
+    }
+    auto* body = static_cast<ZTK3Actor*>(geom);
+    if (!body->IsDead())
+        return;
+    m_iTracedDeadBodyState = 1;
+    float at[3] = {0.0f, 0.0f, 0.0f};
+    body->GetRootPoint(at);
+    const Animation::ActiveAnimation* die = body->m_pDieAnim;
+    const char* name = die && die->header && die->header->m_pName ? die->header->m_pName : "-";
+    SDL_Log("player body %u: %s state %d die %s frame %.2f at %.3f %.3f %.3f", frame,
+            body->GetName() ? body->GetName() : "-", body->GetActorState(), name, die ? double(die->Frame) : -1.0,
+            double(at[0]), double(at[1]), double(at[2]));
+    // Once the animation is over (or when there was none) the line after it is the last.
+    if (!die)
+        m_iTracedDeadBodyState = 2;
+}
+
+void ZTesker3::TraceLastStand(const char* what)
+{
+    if (!EnvSwitchOn("KELVANE_TRACE_PLAYER"))
+        return;
+    const ZSysInterface* sys = g_pSysInterface;
+    SDL_Log("player last stand %s at %d: health %.3f kills %.0f multiplier %.3f locked %d", what,
+            sys ? int(sys->m_FrameTime.secs) : 0, double(m_fHealth), double(m_aDeathSequenceTuning[kTuneKills]),
+            sys ? double(sys->Get_TimeMultiplier()) : 1.0, sys ? int(sys->m_nTimeMultiplierLock) : 0);
 }
 
 void ZTesker3::TraceContextAction(int32_t kind, ZAction* action)

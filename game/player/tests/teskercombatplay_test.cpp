@@ -1,10 +1,14 @@
 // The whole program playing the kit level's close-combat variant (tests/fixtures/scenekit/
 // kitcombatlevel.py, written by `kitinstall.py combatlevel`), undrawn and deterministic, under its
 // input script: the player walks up behind "Mark" with the knife and stabs, the stab becoming the
-// knife kill lined up behind him, then takes the pistol,
-// walks up behind "Hostage", grabs him as a human shield, walks with him, asks for a reload and
-// lets him go. The player's frame trace and its fight lines (KELVANE_TRACE_PLAYER: the action,
-// movement, shield state, camera mode and distance, and the other body) equal the golden
+// knife kill lined up behind him, and Mark (his script the KVTEST class that dies when told)
+// dies where he stands; then the player takes the pistol, walks up behind "Hostage", grabs him as
+// a human shield, walks with him, fires a round over his shoulder, reloads behind him and lets him
+// go. Dying actors play their death animation (the engine option "AlwaysUseDieAnims": the kit
+// walker's body carries no ragdoll). The player's frame trace, its fight lines
+// (KELVANE_TRACE_PLAYER: the action, movement, shield state, camera mode and distance, the
+// right hand's magazine, the weapons control's flags and the other body) and the dead body's lines
+// (its state, die animation and place) equal the golden
 // tests/fixtures/scenekit/kitcombatlevel.trace frame by frame (a second run, compared across
 // time); the rows below say what the golden must show.
 //
@@ -25,7 +29,7 @@
 namespace teskercombatplaytest {
 
 // kitcombatlevel.FRAMES.
-const char* const kFrames = "720";
+const char* const kFrames = "870";
 
 struct SFight {
     int frame;
@@ -34,6 +38,7 @@ struct SFight {
     int sub;
     int depth;
     double distance;
+    int rounds;
     std::string victim;
     double at[3];
 };
@@ -42,14 +47,38 @@ std::vector<SFight> Fights(const std::vector<std::string>& lines)
 {
     static const std::regex fight(
         R"(player fight ([0-9]+): action (\S+) move ([0-9]+) sub (-?[0-9]+) camera -?[0-9]+ dist ([0-9]+) ([-0-9.]+) )"
-        R"(victim (\S+) state -?[0-9]+ hp [-0-9.]+ at ([-0-9.]+) ([-0-9.]+) ([-0-9.]+))");
+        R"(rounds (-?[0-9]+) weapons [0-9a-f]+ victim (\S+) state -?[0-9]+ hp [-0-9.]+ at ([-0-9.]+) ([-0-9.]+) ([-0-9.]+))");
     std::vector<SFight> out;
     for (const std::string& line : lines) {
         std::smatch m;
         if (!std::regex_match(line, m, fight))
             continue;
         out.push_back({std::stoi(m[1]), m[2], std::stoi(m[3]), std::stoi(m[4]), std::stoi(m[5]), std::stod(m[6]),
-                       m[7], {std::stod(m[8]), std::stod(m[9]), std::stod(m[10])}});
+                       std::stoi(m[7]), m[8], {std::stod(m[9]), std::stod(m[10]), std::stod(m[11])}});
+    }
+    return out;
+}
+
+// The dead body's lines: its state, die animation and frame, and where it is.
+struct SBody {
+    int frame;
+    std::string name;
+    int state;
+    std::string die;
+    double dieFrame;
+    double at[3];
+};
+
+std::vector<SBody> Bodies(const std::vector<std::string>& lines)
+{
+    static const std::regex body(
+        R"(player body ([0-9]+): (\S+) state (-?[0-9]+) die (\S+) frame ([-0-9.]+) at ([-0-9.]+) ([-0-9.]+) ([-0-9.]+))");
+    std::vector<SBody> out;
+    for (const std::string& line : lines) {
+        std::smatch m;
+        if (std::regex_match(line, m, body))
+            out.push_back({std::stoi(m[1]), m[2], std::stoi(m[3]), m[4], std::stod(m[5]),
+                           {std::stod(m[6]), std::stod(m[7]), std::stod(m[8])}});
     }
     return out;
 }
@@ -74,7 +103,7 @@ bool Pose(const std::vector<std::string>& lines, int frame, SPose* pose)
     return false;
 }
 
-TEST(TeskerCombatPlay, HeStabsFromBehindThenTakesAShieldWalksWithHimAndLetsHimGo)
+TEST(TeskerCombatPlay, HeKillsFromBehindThenTakesAShieldWalksFiresReloadsAndLetsHimGo)
 {
     kvntest::TempDir dir;
     const kvntest::SProcessResult made = kvntest::RunKitInstall({"combatlevel", dir / "pc"});
@@ -87,10 +116,10 @@ TEST(TeskerCombatPlay, HeStabsFromBehindThenTakesAShieldWalksWithHimAndLetsHimGo
     const kvntest::SProcessResult r = kvntest::PlayKitScene(
         dir, dir / "pc", "KITCOMBATLEVEL/KitCombatLevel",
         {"--deterministic", "--frames", kFrames, "--width", "320", "--height", "240", "--aa", "off",
-         "--input-script", dir / "pc/combat.txt"},
+         "--input-script", dir / "pc/combat.txt", "AlwaysUseDieAnims=1"},
         play);
     ASSERT_EQ(r.exitCode, 0) << r.err;
-    const std::vector<std::string> lines = kvntest::LogLines(r.err, "player (trace|fight) [^\n]*");
+    const std::vector<std::string> lines = kvntest::LogLines(r.err, "player (trace|fight|body) [^\n]*");
     const std::vector<SFight> fights = Fights(lines);
     ASSERT_FALSE(fights.empty()) << r.err;
 
@@ -138,8 +167,32 @@ TEST(TeskerCombatPlay, HeStabsFromBehindThenTakesAShieldWalksWithHimAndLetsHimGo
     EXPECT_EQ(after->victim, "Mark");
     EXPECT_NE(after->movement, 20) << "the line-up is over";
 
+    // Mark dies of the blow: dead from the frame after the line-up, his death animation played
+    // from its start to its end (the kit walker's "/Die/Die_OnSpot", 25 frames) where he stood,
+    // and one line after it.
+    const std::vector<SBody> bodies = Bodies(lines);
+    ASSERT_GE(bodies.size(), 3u);
+    EXPECT_EQ(bodies.front().frame, lineupEnd + 2) << "the death request is taken at his next frame";
+    double dieFrame = -1.0;
+    for (size_t k = 0; k < bodies.size(); ++k) {
+        const SBody& b = bodies[k];
+        SCOPED_TRACE("body frame " + std::to_string(b.frame));
+        EXPECT_EQ(b.name, "Mark");
+        EXPECT_EQ(b.state, 0) << "dead";
+        EXPECT_NEAR(b.at[0], 230.0, 0.01);
+        EXPECT_NEAR(b.at[2], -90.0, 0.01);
+        if (k + 1 < bodies.size()) {
+            EXPECT_EQ(b.die, "Kit_Die");
+            EXPECT_GT(b.dieFrame, dieFrame);
+            dieFrame = b.dieFrame;
+        } else {
+            EXPECT_EQ(b.die, "-") << "the animation is over";
+        }
+    }
+    EXPECT_DOUBLE_EQ(dieFrame, 24.0) << "played to its last frame";
+
     // The shield: the grab, then the shield's movement holding him at the player's root with the
-    // camera pushed to the shield's distance, walking forward with him (+z) without turning round
+    // camera pushed to the shield's distance (outside the reload), walking forward with him (+z) without turning round
     // to the camera, then the release.
     ASSERT_GE(grab, 0);
     ASSERT_GT(shield, grab);
@@ -152,8 +205,10 @@ TEST(TeskerCombatPlay, HeStabsFromBehindThenTakesAShieldWalksWithHimAndLetsHimGo
         SCOPED_TRACE("frame " + std::to_string(f.frame));
         EXPECT_EQ(f.movement, 9);
         EXPECT_EQ(f.victim, "Hostage");
-        EXPECT_EQ(f.depth, 2);
-        EXPECT_DOUBLE_EQ(f.distance, 100.0);
+        if (f.sub == 0) {
+            EXPECT_EQ(f.depth, 2);
+            EXPECT_DOUBLE_EQ(f.distance, 100.0);
+        }
         ASSERT_TRUE(Pose(lines, f.frame, &pose));
         EXPECT_NEAR(f.at[0], pose.root[0], 0.01);
         EXPECT_NEAR(f.at[2], pose.root[2], 0.01);
@@ -164,6 +219,37 @@ TEST(TeskerCombatPlay, HeStabsFromBehindThenTakesAShieldWalksWithHimAndLetsHimGo
         lastZ = pose.root[2];
     }
     EXPECT_GT(lastZ - firstZ, 30.0) << "walked forward with him";
+
+    // Behind him he fires one round (12 to 11), then reloads: the gun lowered (7) with the
+    // camera's reload distance 150 pushed on the hold's 100, reloaded (8; the magazine full
+    // again), raised (9), and walking again (0) with the reload distance popped.
+    int fired = -1, lowered = -1, reloaded = -1, raised = -1, again = -1;
+    for (const SFight& f : fights) {
+        if (f.frame < shield || f.frame >= release)
+            continue;
+        if (fired < 0 && f.rounds == 11 && f.sub == 0)
+            fired = f.frame;
+        if (fired >= 0 && lowered < 0 && f.sub == 7)
+            lowered = f.frame;
+        if (lowered >= 0 && reloaded < 0 && f.sub == 8)
+            reloaded = f.frame;
+        if (reloaded >= 0 && raised < 0 && f.sub == 9)
+            raised = f.frame;
+        if (raised >= 0 && again < 0 && f.sub == 0)
+            again = f.frame;
+        if (f.sub >= 7) {
+            EXPECT_EQ(f.depth, 3) << f.frame;
+            EXPECT_DOUBLE_EQ(f.distance, 150.0) << f.frame;
+        }
+    }
+    ASSERT_GT(fired, shield) << "a round fired from behind the shield";
+    ASSERT_GT(lowered, fired);
+    ASSERT_GT(reloaded, lowered);
+    ASSERT_GT(raised, reloaded);
+    ASSERT_GT(again, raised) << "the reload is over within the hold";
+    for (const SFight& f : fights)
+        if (f.frame >= reloaded && f.frame < release)
+            EXPECT_EQ(f.rounds, 12) << f.frame;
     // The release ends within the run: nobody is in hand after it.
     EXPECT_LT(fights.back().frame, std::atoi(kFrames) - 1) << "the release ended within the run";
 

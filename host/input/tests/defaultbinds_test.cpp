@@ -3,6 +3,7 @@
 #include "engine/foundation/inifile.h"
 #include "host/input/portbindings.h"
 #include "host/input/tests/actiontestsupport.h"
+#include "host/pcdata/pcpad.h"
 #include "host/sysfilesdl.h"
 #include "tests/support/testsupport.h"
 
@@ -283,6 +284,31 @@ TEST_F(InputPadBindingFile, OtherAssignmentsReplaceTheDefault)
     // A pad binding whose default reads no key or mouse button, and a key binding.
     EXPECT_EQ(DumpTree(Binding("TKControl", "Stick1h")), "Stick1h kind=3 device=0 control=6 flags=0x00\n");
     EXPECT_EQ(DumpTree(Binding("TKControl", "Run")), "Run kind=3 device=2 control=229 flags=0x00\n");
+}
+
+// The death's end input: the player actions' default taps Escape; a PC installation's pad file
+// binds the block anew to the pad's start, and as an assignment outside TKControl it replaces
+// the default outright, so Escape no longer ends the death there and the start does.
+TEST_F(InputPadBindingFile, TheDeathsEndIsEscapeUntilThePcPadFileBindsTheStartInstead)
+{
+    enum : int { kEscape = 41, kStart = 11 };
+    Action::ZHandle end("EndDeathSequence");
+    Press(m_Input.m_pKeyboard, kEscape, true, 30000);
+    Press(m_Input.m_pKeyboard, kEscape, false, 30050);
+    EXPECT_TRUE(Fires(end, 30060)) << "Escape without a pad file";
+
+    size_t length = 0;
+    const char* pad = PcPadBindingsText(&length);
+    ASSERT_NE(pad, nullptr);
+    ASSERT_TRUE(Load(std::string(pad, length).c_str()));
+    EXPECT_EQ(DumpTree(Binding("DeathSequenceInput", "EndDeathSequence")),
+              "EndDeathSequence kind=4 device=0 control=11 flags=0x00\n");
+    Press(m_Input.m_pKeyboard, kEscape, true, 31000);
+    Press(m_Input.m_pKeyboard, kEscape, false, 31050);
+    EXPECT_FALSE(Fires(end, 31060)) << "Escape after the PC pad file";
+    Press(m_Input.m_pPad, kStart, true, 32000);
+    Press(m_Input.m_pPad, kStart, false, 32050);
+    EXPECT_TRUE(Fires(end, 32060)) << "the pad's start";
 }
 
 TEST_F(InputPadBindingFile, FixedAdditions)

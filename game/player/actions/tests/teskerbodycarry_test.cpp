@@ -15,6 +15,7 @@
 #include "game/player/actions/teskerbodyactions.h"
 #include "game/player/actions/teskercarryactions.h"
 #include "game/player/actions/teskercontaineractions.h"
+#include "game/player/cameras/tk3camera.h"
 #include "game/objects/inventory.h"
 #include "game/player/items/tk3itemammo.h"
 #include "game/player/items/tk3itemcontainer.h"
@@ -35,6 +36,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -475,6 +477,35 @@ TEST_F(BodyCarry, ASuitcaseSetDownInALiftRidesItUpright)
     EXPECT_FALSE(put->CallBack()) << "the last frame ends it";
     m_pHero->m_rElevator = 0;
     Free(put);
+}
+
+// A suitcase barely tilted in the hand (its y row's y above 0.99) is set down as it is, but
+// through the scope (a first-person mode) it is set upright whatever its tilt.
+TEST_F(BodyCarry, ThroughTheScopeASuitcaseIsSetDownUprightWhateverItsTilt)
+{
+    ZItem* suitcase = ItemOf(ZItemTemplate::m_OldClassInfo.m_lKey, "Suitcase");
+    ASSERT_NE(suitcase, nullptr);
+    const float c = 0.995f, s = std::sqrt(1.0f - c * c);
+    const float tilted[9] = {0, s, c, 0, c, -s, 1, 0, 0}, at[3] = {10, 30, 0};
+    ZTK3Camera camera;
+    for (const bool scope : {false, true}) {
+        SCOPED_TRACE(scope ? "through the scope" : "in third person");
+        m_pHero->m_pCameraController = scope ? &camera : nullptr;
+        camera.m_eCameraModeStack[0] = ZTesker3::kCameraModeScope;
+        m_pHero->AttachLHandItem(suitcase->GetRef());
+        ASSERT_EQ(m_pHero->GetLHandItem(), suitcase);
+        auto* put = ZLnkAction::Create<ZTeskerPutDownSuitcase>();
+        ASSERT_TRUE(put->Execute());
+        suitcase->SetRootTM(tilted, at);
+        EXPECT_TRUE(put->CallBack());
+        float mat[9], pos[3];
+        suitcase->GetRootTM(mat, pos);
+        EXPECT_NEAR(mat[4], scope ? 1.0f : c, 1e-4f);
+        EXPECT_NEAR(mat[5], scope ? 0.0f : -s, 1e-4f);
+        EXPECT_NEAR(mat[1], scope ? 0.0f : s, 1e-4f);
+        m_pHero->m_pCameraController = nullptr;
+        Free(put);
+    }
 }
 
 TEST_F(BodyCarry, AContainerInTheLeftHandTakesTheItemWithoutAnAnimation)
