@@ -14,6 +14,7 @@
 #include "game/player/actions/teskeractiondropdeadbody.h"
 #include "game/player/actions/teskerbodyactions.h"
 #include "game/player/actions/teskeractionpicklock.h"
+#include "game/player/actions/teskeragentactions.h"
 #include "game/player/actions/teskerclosecombatactions.h"
 #include "game/player/tesker3level.h"
 
@@ -252,9 +253,20 @@ bool ZTesker3::StartActionDropDeadBody(EDropBodyMode mode, unsigned long body, Z
     return RunLnkAction(drop);
 }
 
+// A null balcony (a level's own scripted jump) still jumps: the animation carries the player
+// from where he stands, with no landing point to align to.
 bool ZTesker3::StartActionBalconyJump(ZGEOM* balcony)
 {
-    if (!balcony || !StartActionPrologue())
+    if (!StartActionPrologue())
         return false;
-    return Queue(*this, 0x1000001B, "balcony-jump");
+    auto* jump = static_cast<ZTeskerActionBalconyJump*>(CreateLnkAction(ZTeskerActionBalconyJump::kId));
+    if (!jump) {
+        SDL_Log("player: no balcony-jump action (%#x) to start", unsigned(ZTeskerActionBalconyJump::kId));
+        m_pLastStarted = nullptr;
+        return false;
+    }
+    jump->m_pTarget = balcony;
+    jump->m_bInPlace = balcony == nullptr;
+    m_pLastStarted = jump;
+    return RunLnkAction(jump);
 }
