@@ -28,6 +28,7 @@
 #include "game/campaign/tk3levelcontrolm02.h"
 #include "game/player/cameras/tk3camera.h"
 #include "host/gpu/primcontrolsdl.h"
+#include "host/sound/dllsoundsdl.h"
 #include "game/player/actions/teskeragentactions.h"
 #include "game/player/actions/teskerdeviceactions.h"
 #include "game/campaign/tk3levelcontrolm03.h"
@@ -664,9 +665,10 @@ TEST_F(LevelControlMissionMusic, TheCallbacksDecisionsMatchTheGoldenLog)
     kvntest::ExpectGoldenLog(log, "campaign/levelcontrolmusic.log");
 }
 
-// The same table with the engine's sound module up (its mixer on a test synthesizer): the
-// controller takes its music from the module, and every decision is the same.
-class LevelControlMissionMusicWithSound : public kvntest::SoundKitSceneTest<kvntest::LevelControlMissionTest> {
+// The same table with the desktop sound module up (its mixer on SDL's audio, the tests' dummy
+// driver): the controller takes its music from the module, and every decision is the same.
+class LevelControlMissionMusicWithSound
+    : public kvntest::SoundKitSceneTest<kvntest::LevelControlMissionTest, ZDllSoundSDL> {
 protected:
     void TearDown() override
     {
