@@ -1,5 +1,5 @@
-// The starts of the context actions: each checks, makes way in the hands and queues its action
-// by id. An action the factory cannot make yet is refused with one log line.
+// The starts of the context actions: each checks, makes way in the hands, fills its action and
+// queues it. An action the factory cannot make is refused with one log line.
 #include "game/player/tesker3.h"
 
 #include "engine/actors/handactions.h"
@@ -14,6 +14,8 @@
 #include "game/player/actions/teskeractiondropdeadbody.h"
 #include "game/player/actions/teskerbodyactions.h"
 #include "game/player/actions/teskeractionpicklock.h"
+#include "game/player/actions/teskeragentactions.h"
+#include "game/player/actions/teskerdeviceactions.h"
 #include "game/player/actions/teskerclosecombatactions.h"
 #include "game/player/tesker3level.h"
 
@@ -23,14 +25,22 @@ namespace {
 
 ZMessageResolver s_msgStartCutSequence("CutSequence_StartScene");
 
-bool Queue(ZTesker3& hero, uint32_t id, const char* what)
+// The action of T's id from the player's factory, to be filled by its start; null (one log line)
+// when it cannot be made.
+template <class T>
+T* MakeAction(ZTesker3& hero, const char* what)
 {
-    ZLnkAction* action = hero.CreateLnkAction(id);
+    ZLnkAction* action = hero.CreateLnkAction(T::kId);
     if (!action) {
-        SDL_Log("player: no %s action (%#x) to start", what, unsigned(id));
+        SDL_Log("player: no %s action (%#x) to start", what, unsigned(T::kId));
         hero.m_pLastStarted = nullptr;
-        return false;
+        return nullptr;
     }
+    return static_cast<T*>(action);
+}
+
+bool RunStarted(ZTesker3& hero, ZLnkAction* action)
+{
     hero.m_pLastStarted = action;
     return hero.RunLnkAction(action);
 }
@@ -54,7 +64,12 @@ bool ZTesker3::StartActionUnlockDoor(ZGEOM* door)
         return false;
     if (GetRHandItem() && !EmptyRHand(true))
         return false;
-    return Queue(*this, 0x1000002A, "unlock-door");
+    auto* unlock = MakeAction<ZTeskerUnlockDoor>(*this, "unlock-door");
+    if (!unlock)
+        return false;
+    unlock->m_pDoor = door;
+    unlock->m_pAnim = Anim("/Hero_Generic/Unlock_Door");
+    return RunStarted(*this, unlock);
 }
 
 bool ZTesker3::PickLockInitialize(ZGEOM* door)
@@ -201,7 +216,7 @@ bool ZTesker3::StartActionKill(ZAction* action)
     return true;
 }
 
-bool ZTesker3::StartActionUseSwitch(ZGEOM* sw, ETK3Action kind, bool)
+bool ZTesker3::StartActionUseSwitch(ZGEOM* sw, ETK3Action kind, bool operate)
 {
     if (kind != eActionUseSwitch && kind != eActionToggleLight && kind != eActionFireAlarm) {
         SDL_Log("player: a switch is not used as action kind %d", int(kind));
@@ -211,7 +226,13 @@ bool ZTesker3::StartActionUseSwitch(ZGEOM* sw, ETK3Action kind, bool)
         return false;
     if (GetLHandItem() && !EmptyLHand(GetRHandItem() == nullptr, false))
         return false;
-    return Queue(*this, 0x10000024, "use-switch");
+    auto* use = MakeAction<ZTeskerActionUseSwitch>(*this, "use-switch");
+    if (!use)
+        return false;
+    use->m_pTarget = sw;
+    use->m_bOperate = operate;
+    use->SetupForKind(kind);
+    return RunStarted(*this, use);
 }
 
 bool ZTesker3::StartActionHideBodyOnTable(ZAction* action)
@@ -252,9 +273,16 @@ bool ZTesker3::StartActionDropDeadBody(EDropBodyMode mode, unsigned long body, Z
     return RunLnkAction(drop);
 }
 
+// A null balcony (a level's own scripted jump) still jumps: the animation carries the player
+// from where he stands, with no landing point to align to.
 bool ZTesker3::StartActionBalconyJump(ZGEOM* balcony)
 {
-    if (!balcony || !StartActionPrologue())
+    if (!StartActionPrologue())
         return false;
-    return Queue(*this, 0x1000001B, "balcony-jump");
+    auto* jump = MakeAction<ZTeskerActionBalconyJump>(*this, "balcony-jump");
+    if (!jump)
+        return false;
+    jump->m_pTarget = balcony;
+    jump->m_bInPlace = balcony == nullptr;
+    return RunStarted(*this, jump);
 }

@@ -10,6 +10,7 @@
 #include "engine/scene/tests/kitscenetest.h"
 #include "engine/scene/tests/saveimagesupport.h"
 #include "game/campaign/tests/levelcontrolkitscenesupport.h"
+#include "game/campaign/tests/levelcontrolmissiontestsupport.h"
 #include "game/campaign/tk3gamedata.h"
 #include "game/campaign/tk3levelcontrolhideout.h"
 #include "game/campaign/tk3levelcontrolm00.h"
@@ -24,6 +25,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -242,11 +245,25 @@ TEST_P(LevelControlKitScene, AGameInProgressKeepsItsCampaign)
     EXPECT_STREQ(linking.GetCurrentLevelName(), code);
 }
 
+// With KELVANE_WRITE_LEVELCONTROL_CORPUS set to a folder: the level control's own save stream
+// after the scene's frames, as the missions' restore fuzz target's seed "kit-<code>" (the class
+// byte, M00 to M03 being 0 to 3, then the stream).
+void WriteLevelControlSeed(const char* code, ZTK3LevelControl& level)
+{
+    const char* dir = std::getenv("KELVANE_WRITE_LEVELCONTROL_CORPUS");
+    if (!dir)
+        return;
+    std::ofstream out(std::string(dir) + "/kit-m" + (code + 1), std::ios::binary);
+    out.put(char(code[2] - '0'));
+    out << kvntest::LevelControlSave(level);
+}
+
 TEST_P(LevelControlKitScene, ASaveLoadsAndSavesAgainByteForByte)
 {
     Frames(40);
     ZTK3LevelControl* level = Level(GetParam());
     ASSERT_NE(level, nullptr);
+    WriteLevelControlSeed(GetParam(), *level);
     ExpectRestoreSavesAgain(level);
 }
 

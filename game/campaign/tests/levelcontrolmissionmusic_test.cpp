@@ -28,6 +28,8 @@
 #include "game/campaign/tk3levelcontrolm02.h"
 #include "game/player/cameras/tk3camera.h"
 #include "host/gpu/primcontrolsdl.h"
+#include "host/sound/dllsoundsdl.h"
+#include "game/player/actions/teskeragentactions.h"
 #include "game/player/actions/teskerdeviceactions.h"
 #include "game/campaign/tk3levelcontrolm03.h"
 #include "game/player/items/tk3item.h"
@@ -440,6 +442,22 @@ TEST_F(LevelControlMissionMusic, M02APoisonedGlassAnswersHandledAndFalse)
     EXPECT_EQ(Got("AphroListener", "m02_drinkaphro"), 1);
 }
 
+// "msgBalconyJump" starts the player's balcony jump without a balcony: the jump is queued.
+TEST_F(LevelControlMissionMusic, M02BalconyMessageStartsThePlayersJump)
+{
+    kvntest::STestLevelControl<M02> levelHolder("LevelControlM02");
+    M02& level = *levelHolder;
+    level.Init();
+    kvntest::STestTesker* hero = Player();
+    hero->m_pLastStarted = nullptr;
+    level.Command(Msg("msgBalconyJump"), nullptr);
+    auto* jump = dynamic_cast<ZTeskerActionBalconyJump*>(hero->m_pLastStarted);
+    ASSERT_NE(jump, nullptr) << "the jump started";
+    EXPECT_EQ(jump->m_pTarget, nullptr);
+    EXPECT_TRUE(jump->m_bInPlace);
+    EXPECT_TRUE(hero->CheckActionQueueForId(ZTeskerActionBalconyJump::kId));
+}
+
 // The mission's start gives the player's camera filter the first post filter of the scene's
 // collection "M02PFCollection".
 TEST_F(LevelControlMissionMusic, M02StartsWithTheCollectionsFirstPostFilterOnThePlayersCamera)
@@ -563,17 +581,24 @@ TEST_F(LevelControlMissionMusic, M03AnOpenContainerHidesThePlayerUntilItClosesOr
 }
 
 // One line per callback call: the class, the state, the argument, the answer and what the
-// controller holds after it.
+// controller holds after it: the queue, the current entry (volume, mix target, flags, fade-out)
+// and the cello's may-start flag.
 std::string Describe(const MC& music)
 {
     std::ostringstream out;
     out << kvntest::DescribeMusicQueue(music, false);
     out << " cur=" << music.m_CurrentEntry.m_fVolume << "/" << music.m_CurrentEntry.m_fMixTarget << "/" << std::hex
-        << music.m_CurrentEntry.m_lFlags << std::dec << " prevent=" << music.m_bActionPrevented;
+        << music.m_CurrentEntry.m_lFlags << std::dec << "/fo" << music.m_CurrentEntry.m_fFadeOut
+        << " prevent=" << music.m_bActionPrevented;
+    const ZSNDOBJ* cello = M01::Cello();
+    out << " cello=" << (cello ? int(cello->m_bMayStart) : -1);
     return out.str();
 }
 
-TEST_F(LevelControlMissionMusic, TheCallbacksDecisionsMatchTheGoldenLog)
+// The golden log's table: the four classes' location and stopped callbacks in scripted states of
+// the controller, with the scene's cello `cello` (M01's "CelloMusic"); the same table with and
+// without a sound module.
+std::string MusicCallbacksLog(ZSNDOBJ* cello)
 {
     struct SState : kvntest::SMusicCallbackState {
         bool m_bPlayedBefore;   // every music id has played once
@@ -599,6 +624,7 @@ TEST_F(LevelControlMissionMusic, TheCallbacksDecisionsMatchTheGoldenLog)
             M03::s_Music_OperaSingerKilled = M03::s_Music_AmbassadorKilled = st.m_bDeaths;
             M03::s_Music_AmbZoneStarted = M03::s_Music_ApocalypseStarted = false;
             g_MusicControllerM01__Event__DonRoom = false;
+            cello->m_bMayStart = 1;
             return music;
         };
         kvntest::STestLevelControl<ZTK3LevelControlM00> m00Holder("LevelControlM00");
@@ -620,7 +646,44 @@ TEST_F(LevelControlMissionMusic, TheCallbacksDecisionsMatchTheGoldenLog)
                 log, std::string(c.m_pCode) + " " + st.m_pName, [&](unsigned) -> MC& { return prepare(*c.m_pLevel); },
                 Describe, c.m_pfnLocation, c.m_pfnStopped, {4, 9, 19, 21, 22, 35, 60});
     }
-    kvntest::ExpectGoldenLog(log.str(), "campaign/levelcontrolmusic.log");
+    return log.str();
+}
+
+// A sound geom that plays nothing, named by the scene value "CelloMusic" while it lives.
+ZSNDOBJ* MakeCello(ZROOM* root)
+{
+    auto* cello = static_cast<ZSNDOBJ*>(root->CreateGeom("Cello", ZSNDOBJ::m_OldClassInfo.m_lKey, false));
+    g_pEngineData->GetSceneCom()->SetVal("CelloMusic", int(cello->GetRef()), eCOMTypeGRef);
+    return cello;
+}
+
+TEST_F(LevelControlMissionMusic, TheCallbacksDecisionsMatchTheGoldenLog)
+{
+    ZSNDOBJ* cello = MakeCello(m_pRoot);
+    const std::string log = MusicCallbacksLog(cello);
+    g_pEngineData->GetSceneCom()->SetVal("CelloMusic", 0, eCOMTypeGRef);
+    kvntest::ExpectGoldenLog(log, "campaign/levelcontrolmusic.log");
+}
+
+// The same table with the desktop sound module up (its mixer on SDL's audio, the tests' dummy
+// driver): the controller takes its music from the module, and every decision is the same.
+class LevelControlMissionMusicWithSound
+    : public kvntest::SoundKitSceneTest<kvntest::LevelControlMissionTest, ZDllSoundSDL> {
+protected:
+    void TearDown() override
+    {
+        g_pEngineData->GetSceneCom()->SetVal("CelloMusic", 0, eCOMTypeGRef);
+        SoundKitSceneTest::TearDown();
+    }
+};
+
+TEST_F(LevelControlMissionMusicWithSound, TheCallbacksDecisionsMatchTheGoldenLog)
+{
+    ASSERT_NE(Audio::Module(), nullptr);
+    const std::string log = MusicCallbacksLog(MakeCello(m_pRoot));
+    if (std::getenv("KELVANE_UPDATE_TRACE"))
+        GTEST_SKIP() << "the golden log is written by the run without a sound module";
+    kvntest::ExpectGoldenLog(log, "campaign/levelcontrolmusic.log");
 }
 
 }  // namespace

@@ -203,11 +203,18 @@ ZTeskerActionBalconyJump::ZTeskerActionBalconyJump(uint32_t id) : ZTeskerAction(
 
 bool ZTeskerActionBalconyJump::Execute()
 {
-    if (!m_pTesker || !m_pTarget || !m_pAnim)
+    if (!m_pTesker || !m_pAnim || (!m_pTarget && !m_bInPlace))
         return false;
     m_bExecuted = true;
     m_pTesker->DisableControls(0);
     m_pTesker->DisableCollision();
+    const float last = float(m_pAnim->m_sFrames - 1);
+    if (!m_pTarget) {
+        // No balcony: the jump's animation moves the player on its own, aligned to nothing.
+        m_pCurrentAnim = m_pTesker->ActivateAnimSegment(m_pAnim, 1, 0.0f, last, 1.0f);
+        AddCallBack(last, 1);
+        return true;
+    }
     float matrix[9], root[3];
     m_pTarget->GetRootTM(matrix, root);
     root[0] = root[1] = root[2] = 0.0f;
@@ -216,7 +223,6 @@ bool ZTeskerActionBalconyJump::Execute()
     if (!TeskerObjectTools::WorldLineHit(root, down, 16, -1, m_vLanding))
         for (int k = 0; k < 3; ++k)
             m_vLanding[k] = root[k];
-    const float last = float(m_pAnim->m_sFrames - 1);
     m_pCurrentAnim = m_pTesker->ActivateAnimSegment(m_pAnim, 1, 0.0f, last, 1.0f);
     AddCallBack(last, 1);
     m_pTesker->SetActiveAnimDestination(matrix, m_vLanding, 0.0f);

@@ -78,7 +78,9 @@ private:
 };
 
 // ZTeskerActionBalconyJump (0x1000001b): the jump across to a balcony, landing on the floor
-// under the target point (or at the point with no floor within 100).
+// under the target point (or at the point with no floor within 100). A jump started without a
+// balcony (m_bInPlace) plays from where the player stands, aligned to nothing; one made from its
+// id alone (a restored game) has neither and ends at once.
 class ZTeskerActionBalconyJump : public ZTeskerAction {
 public:
     static constexpr uint32_t kId = 0x1000001b;
@@ -91,6 +93,7 @@ public:
     Animation::Header* m_pAnim = nullptr;
     ZTesker3* m_pTesker;
     ZGEOM* m_pTarget = nullptr;
+    bool m_bInPlace = false;
     float m_vLanding[3] = {};
 
 private:

@@ -1,7 +1,8 @@
 // The device and object actions: where each brings the player and when each ends (a knock one
 // unit before the door at its animation's end, the laptop's short form at frame 69, a switch
 // with and without its meta key 5, the weight let go at its second callback), the utility box's
-// indicator children, and the key-less door's stand point on the player's side.
+// indicator children, the key-less door's stand point on the player's side, and what the
+// player's unlock and switch starts give their actions.
 #include "game/player/actions/tests/teskerobjecttestsupport.h"
 
 #include "engine/events/action.h"
@@ -294,6 +295,48 @@ TEST_F(TeskerDeviceActions, TheUnlockStandPointIsOnThePlayersSide)
         EXPECT_NEAR(position[2], key[2] + (side < 0 ? -55.0f : 55.0f), 1e-3f) << side;
         EXPECT_NEAR(position[0], key[0], 1e-3f);
         EXPECT_NEAR(matrix[2], side < 0 ? -1.0f : 1.0f, 1e-5f) << "z row from the keyhole out to him";
+    }
+}
+
+// The player's starts give their actions what they act on: the unlock its door and animation,
+// the switch its geom, its flag and its kind's animation and distance; each then runs.
+TEST_F(TeskerDeviceActions, TheStartsHandTheirDoorAndSwitchToTheirActions)
+{
+    ZGEOM* door = Object(m_pRoot, "Door");
+    m_pHero->m_pLastStarted = nullptr;
+    ASSERT_TRUE(m_pHero->StartActionUnlockDoor(door));
+    auto* unlock = dynamic_cast<ZTeskerUnlockDoor*>(m_pHero->m_pLastStarted);
+    ASSERT_NE(unlock, nullptr);
+    EXPECT_EQ(unlock->m_pDoor, door);
+    EXPECT_EQ(unlock->m_pAnim, Named("/Hero_Generic/Unlock_Door"));
+    m_pHero->ActionQueue()->Update();
+    EXPECT_EQ(m_pHero->CurrentLnkActionId(), ZTeskerUnlockDoor::kId);
+    m_pHero->RemoveAllActions();
+    m_pHero->StopAllAnims(false);
+
+    ZGEOM* lever = Object(m_pRoot, "Lever");
+    struct SCase {
+        ETK3Action kind;
+        bool operate;
+        const char* anim;
+        float distance;
+    };
+    for (const SCase& c : {SCase{eActionFireAlarm, true, "/Hero_Generic/Pull_Lever", 75.0f},
+                           SCase{eActionToggleLight, true, "/Hero_Generic/PushButtonLeft", 55.0f},
+                           SCase{eActionUseSwitch, false, "/Hero_Generic/PushButtonLeft", 45.0f}}) {
+        SCOPED_TRACE(c.kind);
+        m_pHero->m_pLastStarted = nullptr;
+        ASSERT_TRUE(m_pHero->StartActionUseSwitch(lever, c.kind, c.operate));
+        auto* use = dynamic_cast<ZTeskerActionUseSwitch*>(m_pHero->m_pLastStarted);
+        ASSERT_NE(use, nullptr);
+        EXPECT_EQ(use->m_pTarget, lever);
+        EXPECT_EQ(use->m_bOperate, c.operate);
+        EXPECT_EQ(use->m_pAnim, Named(c.anim));
+        EXPECT_EQ(use->m_fDistance, c.distance);
+        m_pHero->ActionQueue()->Update();
+        EXPECT_EQ(m_pHero->CurrentLnkActionId(), ZTeskerActionUseSwitch::kId);
+        m_pHero->RemoveAllActions();
+        m_pHero->StopAllAnims(false);
     }
 }
 

@@ -2,7 +2,7 @@
 // the speech stopped when its animation is shorter, a wrong phone item refused at once with the
 // controls back, the agent's move-pool weight after a sedation and a revival (and the busy flag
 // cleared on removal, a missing syringe refused), a mirrored bomb placed at its callback, and
-// the balcony landing at the target point without a floor.
+// the balcony landing at the target point without a floor, started with or without a balcony.
 #include "game/player/actions/tests/teskerobjecttestsupport.h"
 
 #include "engine/objects/itemenums.h"
@@ -261,6 +261,42 @@ TEST_F(TeskerScenedActions, TheBalconyJumpLandsAtTheTargetPointWithoutAFloor)
     EXPECT_EQ(m_pHero->CurrentLnkActionId(), 0u);
     EXPECT_FALSE(m_pHero->CollisionDisabled());
     EXPECT_TRUE(ControlsOn());
+}
+
+// The player's start hands the balcony to the jump; a start without a balcony (a level's own
+// scripted jump) still jumps, from where the player stands and aligned to nothing; a start
+// while another action runs is refused.
+TEST_F(TeskerScenedActions, TheBalconyStartJumpsToItsBalconyOrWithoutOneFromWhereThePlayerStands)
+{
+    ZGEOM* balcony = Object(m_pRoot, "Balcony");
+    const float at[3] = {40.0f, 300.0f, -90.0f};
+    balcony->SetPos(at);
+    for (ZGEOM* target : {balcony, static_cast<ZGEOM*>(nullptr)}) {
+        SCOPED_TRACE(target ? "a balcony" : "no balcony");
+        m_pHero->m_fDestFrames = -1.0f;
+        m_pHero->m_pLastStarted = nullptr;
+        ASSERT_TRUE(m_pHero->StartActionBalconyJump(target));
+        auto* jump = dynamic_cast<ZTeskerActionBalconyJump*>(m_pHero->m_pLastStarted);
+        ASSERT_NE(jump, nullptr);
+        EXPECT_EQ(jump->m_pTarget, target);
+        EXPECT_EQ(jump->m_bInPlace, target == nullptr);
+        m_pHero->ActionQueue()->Update();
+        ASSERT_EQ(m_pHero->CurrentLnkActionId(), ZTeskerActionBalconyJump::kId);
+        EXPECT_TRUE(m_pHero->CollisionDisabled());
+        EXPECT_FALSE(ControlsOn());
+        if (target) {
+            for (int k = 0; k < 3; ++k)
+                EXPECT_NEAR(m_pHero->m_vDest[k], at[k], 1e-3f);
+            EXPECT_EQ(m_pHero->m_fDestFrames, 0.0f);
+        } else {
+            EXPECT_EQ(m_pHero->m_fDestFrames, -1.0f) << "no landing point to align to";
+        }
+        EXPECT_FALSE(m_pHero->StartActionBalconyJump(balcony)) << "refused while the jump runs";
+        Reach(Playing(jump->m_pAnim), 49.0f);
+        EXPECT_EQ(m_pHero->CurrentLnkActionId(), 0u);
+        EXPECT_FALSE(m_pHero->CollisionDisabled());
+        EXPECT_TRUE(ControlsOn());
+    }
 }
 
 TEST_F(TeskerScenedActions, TheRifleCaseEndsPackedInTheHandOrOpenOnTheGroundWithTheRifleInHand)
