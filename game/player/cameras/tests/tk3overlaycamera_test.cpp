@@ -448,6 +448,37 @@ TEST_F(OverlayCamera, TheObservationModesShowTheirOverlaysTurningWithTheView)
     EXPECT_FLOAT_EQ(m_pOverlay->m_fKickBack, 25.0f);
 }
 
+// The keyhole's view turns at most 10 degrees in any direction; the closet's 20 of yaw and 25 of
+// pitch: a turn past them stops there on both sides.
+TEST_F(OverlayCamera, TheKeyholeTurnsTenDegreesAndTheClosetTwentyAcrossAndTwentyFiveUpAndDown)
+{
+    const float deg = 3.14159265f / 180.0f;
+    const struct {
+        int mode;
+        float yaw, pitch;
+    } cases[] = {{ZTK3Camera::eKeyhole, 10.0f, 10.0f}, {ZTK3Camera::eCloset, 20.0f, 25.0f}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mode);
+        m_pCam->PushCameraMode(c.mode);
+        ASSERT_EQ(m_pCam->GetCameraMode(), c.mode);
+        ZTK3CameraObservation* view = m_pCam->m_pCameraObservation;
+        ASSERT_NE(view, nullptr);
+        for (const float sign : {1.0f, -1.0f}) {
+            view->m_fAngleYaw = sign * 1.0f;
+            view->m_fAnglePitch = -sign * 1.0f;
+            view->UpdateInput();
+            EXPECT_NEAR(view->m_fAngleYaw, sign * c.yaw * deg, 1e-5f);
+            EXPECT_NEAR(view->m_fAnglePitch, -sign * c.pitch * deg, 1e-5f);
+            view->m_fAngleYaw = sign * (c.yaw - 1.0f) * deg;
+            view->m_fAnglePitch = sign * (c.pitch - 1.0f) * deg;
+            view->UpdateInput();
+            EXPECT_NEAR(view->m_fAngleYaw, sign * (c.yaw - 1.0f) * deg, 1e-5f) << "inside: kept";
+            EXPECT_NEAR(view->m_fAnglePitch, sign * (c.pitch - 1.0f) * deg, 1e-5f) << "inside: kept";
+        }
+        m_pCam->PopCameraMode(c.mode);
+    }
+}
+
 // The highlight group's turn: its z axis is the direction (-x.x * y.y, x.z / y.y, 0) of the
 // camera's axes, with no z part. A camera looking straight down has y.y = 0, which the division
 // cannot take: the group keeps its last matrix rather than turning to nonsense.
