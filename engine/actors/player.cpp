@@ -284,10 +284,12 @@ void ZPlayer::AnimEnd(Animation::ActiveAnimation* layer, uint32_t flags)
 {
     ZLNKWHANDS::AnimEnd(layer, flags);
     // The movement modes hear the end of the animations that moved the body (started with
-    // movement control) as well: the IK link object clears control bit 8 when it sets up, so
-    // without that no mode would ever learn that its animation ended. Each mode checks that
+    // movement control) and of those they start for themselves (start flag 0x1000: the climbing
+    // states' animations, which lead the body) as well: the IK link object clears control bit 8
+    // when it sets up, so without that no mode would ever learn that its animation ended, and a
+    // box, obstacle, window or wall climb would hold the player for good. Each mode checks that
     // the layer is its own.
-    const bool moved = layer && (layer->Mode & kModeMoveControl) != 0;
+    const bool moved = layer && (layer->Mode & (kModeMoveControl | kModeFlag1000)) != 0;
     if (m_pActiveMovement && ((flags & 8) || moved))
         m_pActiveMovement->AnimEnd(layer);
 }

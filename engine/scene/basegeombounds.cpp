@@ -7,6 +7,7 @@
 #include "engine/scene/basegeom.h"
 #include "engine/scene/basegeomscene.h"
 #include "engine/scene/geom.h"
+#include "engine/scene/standinbounds.h"
 #include "engine/scene/zgroup.h"
 #include "engine/scene/zstdobj.h"
 #include "engine/scene/ztreegroup.h"
@@ -48,8 +49,8 @@ void ZBaseGeom::CalcCenSize(bool primOnly)
     } else {
         m_Cen[0] = m_Cen[1] = m_Cen[2] = 0.0f;
         if (!m_pGeom || ObjectIs(ZSTDOBJ::m_Id, ZSTDOBJ::m_Mask)) {
-            m_Size[0] = m_Size[1] = m_Size[2] = 50.0f;
-            m_fRadius = 51.0f;
+            m_Size[0] = m_Size[1] = m_Size[2] = kStandInHalfSize;
+            m_fRadius = kStandInRadius;
         } else {
             m_Size[0] = m_Size[1] = m_Size[2] = kMinSize;
             m_fRadius = 0.0f;

@@ -1,6 +1,7 @@
 // The player's frame trace (KELVANE_TRACE_PLAYER): one line a frame with the movement status,
 // the control scheme, the player's own status, the speed percentage, the root and the ground movement's animation;
-// while he climbs a wall or hugs a ledge, a second line with that state's id, sub-state and animation;
+// while he climbs a wall, hugs a ledge or climbs onto a box, over an obstacle, through a window or
+// up a scaled wall, a second line with that state's id, sub-state and animation;
 // while a link action runs or he has someone in hand (a victim, a line-up's, a human shield), a
 // "player fight" line with the action, the movement (and the shield's sub-state), the camera mode
 // and the top of its distance stack, and the other body's name, state, hitpoints and root; the
@@ -21,7 +22,11 @@
 #include "game/player/cameras/tk3cameraconsole.h"
 #include "game/player/movement/tk3movementhumanshield.h"
 #include "game/player/movement/tk3movementkilllineup.h"
+#include "game/player/movement/tk3movementpassobstacle.h"
+#include "game/player/movement/tk3movementscalewall.h"
+#include "game/player/movement/tk3movementclimbbox.h"
 #include "game/player/movement/tk3movementclimbwall.h"
+#include "game/player/movement/tk3movementclimbwindow.h"
 #include "game/player/movement/tk3movementhugwall.h"
 #include "game/player/movement/tk3movementprimary.h"
 
@@ -50,6 +55,19 @@ void ZTesker3::TraceFrame()
         guided = hug->ActiveAnimName();
         sub = hug->m_eStatus;
         prc = hug->m_fAnimPrc;
+    } else if (auto* box = dynamic_cast<ZTK3MovementClimbBox*>(active)) {
+        guided = box->ChosenAnimName();
+        sub = box->m_bActive ? 1 : 0;
+    } else if (auto* obstacle = dynamic_cast<ZTK3MovementPassObstacle*>(active)) {
+        guided = obstacle->ChosenAnimName();
+        sub = obstacle->m_bActive ? 1 : 0;
+    } else if (auto* window = dynamic_cast<ZTK3MovementClimbThroughWindow*>(active)) {
+        guided = window->ChosenAnimName();
+        sub = window->m_eStatus;
+        prc = window->m_fBlend;
+    } else if (auto* wall = dynamic_cast<ZTK3MovementScaleWall*>(active)) {
+        guided = wall->ChosenAnimName();
+        sub = wall->m_eStatus;
     }
     if (guided)
         SDL_Log("player guide %u: move %u sub %d root %.3f %.3f %.3f prc %.3f anim %s", m_lTracedFrames - 1,

@@ -114,6 +114,9 @@ public:
     void ApplyZoom();
     void UpdatePerturbation(const float* turn);
     void AddPerturbation(float& yaw, float& pitch) const;
+    // Whether the campaign's suitcase record of the binoculars carries the zoom upgrade (bit 1):
+    // the zoom and the overlay's zoom digits need it.
+    static bool ZoomUpgraded();
 
     const RTP::ZPropertyInfo& GetProperties() const override { return Info; }
     static const RTP::ZPropertyInfo Info;

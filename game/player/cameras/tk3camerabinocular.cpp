@@ -84,6 +84,14 @@ void ZTK3CameraBinocular::ApplyZoom()
         player->m_vTurnScale[0] = player->m_vTurnScale[1] = factor;
 }
 
+bool ZTK3CameraBinocular::ZoomUpgraded()
+{
+    sSuitcaseItem record{};
+    const ZTK3GameData* game = dynamic_cast<ZTK3GameData*>(g_pGameData);
+    return game && game->m_LevelLinking.GetSuitcaseItem(int(ETK3ItemType::Equip_Binoculars_01), record) &&
+           (record.upgrade_mask & 2u) != 0;
+}
+
 void ZTK3CameraBinocular::Activate()
 {
     ZTK3Camera1stPerson::Activate();
@@ -98,14 +106,7 @@ void ZTK3CameraBinocular::Activate()
     m_fCurrentFov = m_fWidestFov;
     m_fSway = 1.0f;
     m_fSwaySpeed = 1.0f;
-    // The campaign's suitcase record of the binoculars: its upgrade bit 1 enables the zoom.
-    sSuitcaseItem record{};
-    const ZTK3GameData* game = dynamic_cast<ZTK3GameData*>(g_pGameData);
-    m_iZoomEnable = game &&
-                            game->m_LevelLinking.GetSuitcaseItem(int(ETK3ItemType::Equip_Binoculars_01), record) &&
-                            (record.upgrade_mask & 2u) != 0
-                        ? 3
-                        : 0;
+    m_iZoomEnable = ZoomUpgraded() ? 3 : 0;
     m_fSwayScale = 0.05f;
     ApplyZoom();
     // Using a hand item waits until the binoculars are put away (the frame step clears both).

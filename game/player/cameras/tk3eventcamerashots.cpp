@@ -323,10 +323,20 @@ void ZTK3CameraEventCameraClass::UpdateViewportSize()
         // The border's corner shows while the inset slides in, at its size.
         if (ZTK3OverlayCameraClass* overlay = ZTK3OverlayCameraClass::Instance()) {
             overlay->HideTopLeftBorder(false);
+            overlay->SetupTopLeftBorder(m_afViewRect[2] - m_afViewRect[0], m_afViewRect[3] - m_afViewRect[1]);
             overlay->SetViewSize(m_afViewRect[0], m_afViewRect[1], m_afViewRect[2], m_afViewRect[3]);
         }
-    } else if (t - g_fPIPViewSlideInTime > g_fPIPCameraSlideInTime) {
-        if (ZTK3OverlayCameraClass* overlay = ZTK3OverlayCameraClass::Instance())
+    } else if (ZTK3OverlayCameraClass* overlay = ZTK3OverlayCameraClass::Instance()) {
+        // Once the inset is in, the corner shrinks along the slide, then goes. Its size is the
+        // overlay's to set up; this build's overlay draws the corner at the size its group has.
+        const float after = t - g_fPIPViewSlideInTime;
+        if (after > g_fPIPCameraSlideInTime || !(g_fPIPCameraSlideInTime > 0.0f)) {
             overlay->HideTopLeftBorder(true);
+        } else {
+            const float shrink = 1.0f - std::max(after, 0.0f) / g_fPIPCameraSlideInTime;
+            const float w = m_afViewRect[2] - m_afViewRect[0], h = m_afViewRect[3] - m_afViewRect[1];
+            overlay->SetupTopLeftBorder(m_eViewPosition == kViewBottom ? w : w * shrink,
+                                        m_eViewPosition == kViewBottom ? h * shrink : h);
+        }
     }
 }

@@ -255,10 +255,15 @@ void ZTK3OverlayCameraClass::ActivateOverlay(int type, ZRenderViewBase* view)
             AddAlwaysDrawGeom(distance);
         }
         if (type == eBinoculars) {
+            // The zoom digits show only with the binoculars' zoom upgrade.
             if (auto* zoom = dynamic_cast<ZTK3ScopeNumberDisplay*>(OverlayChild(g, "ZOOM"))) {
-                m_rZoomDisplay = zoom->GetRef();
-                zoom->MakeActive();
-                AddAlwaysDrawGeom(zoom);
+                if (ZTK3CameraBinocular::ZoomUpgraded()) {
+                    m_rZoomDisplay = zoom->GetRef();
+                    zoom->MakeActive();
+                    AddAlwaysDrawGeom(zoom);
+                } else {
+                    zoom->MakeInactive();
+                }
             }
         }
         m_rHighlight = OverlayRefOf(OverlayChild(g, "Hilights_01"));

@@ -96,3 +96,8 @@ void ZTK3MovementClimbBox::AnimEnd(Animation::ActiveAnimation* layer)
     if (layer && layer->SequenceId == m_iSequenceId)
         m_bActive = false;
 }
+
+const char* ZTK3MovementClimbBox::ChosenAnimName() const
+{
+    return m_pChosen && m_pChosen == m_TableOn.m_pHeader ? "/Climb/TableOn" : "-";
+}

@@ -27,6 +27,9 @@ public:
 
     void SetupAnimationAndMatPos(ZTK3TeskerMovementGuide* guide, const float* nearest);
 
+    // The chosen animation's name for traces ("-" for none).
+    const char* ChosenAnimName() const;
+
     bool m_bActive = false;
     float m_mTarget[9] = {0, 0, 1, 0, 1, 0, 1, 0, 0};
     float m_vTarget[3] = {};

@@ -388,3 +388,8 @@ void ZTK3MovementClimbThroughWindow::RemoveControl()
         player->m_pCameraController->PopCameraMode(0);
     player->m_bCameraModeSwitchAllowed = true;
 }
+
+const char* ZTK3MovementClimbThroughWindow::ChosenAnimName() const
+{
+    return Anim(m_iChosen) ? s_apWindowNames[m_iChosen] : "-";
+}

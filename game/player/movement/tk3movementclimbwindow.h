@@ -51,6 +51,8 @@ public:
     float m_vTarget[3] = {};
     float m_vCamera[3] = {};
     float m_vCameraFocus[3] = {};
+    // The chosen animation's name for traces ("-" for none).
+    const char* ChosenAnimName() const;
     int32_t m_iChosen = -1;
     bool m_bLargeWindowSide = false;
     float m_fTurnPrc = 0.0f;

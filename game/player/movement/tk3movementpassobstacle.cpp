@@ -142,3 +142,8 @@ void ZTK3MovementPassObstacle::AnimEnd(Animation::ActiveAnimation* layer)
     if (layer && layer->SequenceId == m_iSequenceId)
         m_bActive = false;
 }
+
+const char* ZTK3MovementPassObstacle::ChosenAnimName() const
+{
+    return Anim(m_iChosen) ? s_apObstacleNames[m_iChosen] : "-";
+}

@@ -30,6 +30,8 @@ public:
     Animation::Header* Anim(int which) const { return which >= 0 && which < kAnims ? m_aAnims[which].m_pHeader : nullptr; }
 
     bool m_bActive = false;
+    // The chosen animation's name for traces ("-" for none).
+    const char* ChosenAnimName() const;
     int32_t m_iChosen = -1;  // the slot of the chosen animation
     ZAnimVariationDefs m_aAnims[kAnims];
     int32_t m_iSequenceId = 0;

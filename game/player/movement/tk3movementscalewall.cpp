@@ -157,3 +157,8 @@ void ZTK3MovementScaleWall::AnimEnd(Animation::ActiveAnimation* layer)
     if (layer && layer->header && layer->header == Anim(m_iChosen))
         m_eStatus = kScaleNone;
 }
+
+const char* ZTK3MovementScaleWall::ChosenAnimName() const
+{
+    return Anim(m_iChosen) ? s_apScaleNames[m_iChosen] : "-";
+}

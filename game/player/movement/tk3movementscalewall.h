@@ -36,6 +36,8 @@ public:
     float m_vStartPos[3] = {};
     float m_mFacing[9] = {0, 0, 1, 0, 1, 0, 1, 0, 0};
     float m_fFramesToContact = 0.0f;
+    // The chosen animation's name for traces ("-" for none).
+    const char* ChosenAnimName() const;
     int32_t m_iChosen = -1;
     ZAnimVariationDefs m_aAnims[kAnims];
 };

@@ -5,6 +5,7 @@
 #include "engine/foundation/zmathmatrix.h"
 #include "engine/foundation/zmathvector.h"
 #include "engine/scene/basegeom.h"
+#include "engine/scene/standinbounds.h"
 
 #include <algorithm>
 #include <cmath>
@@ -34,7 +35,9 @@ struct SGuideVect {
 void ZTK3TeskerMovementGuide::Initialize()
 {
     const bool plane = HasValidCorners();
-    if (plane && m_pBaseGeom->GetRadius() <= 0.0f) {
+    // A guide has no bounds yet while it has none at all or only the stand-in box of an object
+    // without a prim (placed in level data without one): its corners give them.
+    if (plane && (m_pBaseGeom->GetRadius() <= 0.0f || HasStandInBounds(*m_pBaseGeom))) {
         float lo[3], hi[3];
         for (int i = 0; i < 3; ++i)
             lo[i] = hi[i] = m_vCorners[i];

@@ -11,6 +11,8 @@
 #include "engine/render/render.h"
 #include "engine/render/renderview.h"
 #include "fuzz/scenefuzzsupport.h"
+#include "game/campaign/levellinking.h"
+#include "game/campaign/tk3gamedata.h"
 #include "game/player/cameras/tk3camera.h"
 #include "game/player/cameras/tk3cameraclass.h"
 #include "tests/support/testrender.h"
@@ -226,6 +228,51 @@ TEST_F(OverlayCamera, TheShutterCountsFromItsFifthFrameAndEndsOnANegativeOne)
     EXPECT_FALSE(m_pOverlay->m_bShutterRunning);
 }
 
+// The binoculars' "ZOOM" digits are kept and drawn only while the campaign's suitcase record of
+// the binoculars carries the zoom upgrade (bit 1); otherwise they are switched off.
+TEST_F(OverlayCamera, TheZoomDigitsShowOnlyWithTheBinocularsZoomUpgrade)
+{
+    auto* game = dynamic_cast<ZTK3GameData*>(g_pGameData);
+    ASSERT_NE(game, nullptr);
+    ZGROUP* binoculars = MakeOverlayGroup("BinocularOverlay");
+    auto* zoom = static_cast<ZTK3ScopeNumberDisplay*>(binoculars->CreateGeom("ZOOM", ZTK3ScopeNumberDisplay::kClass, false));
+    for (const char* digit : {"Counter_1", "Counter_10"})
+        SetDigitSize(zoom->CreateGeom(digit, STestGeom::kClass, false));
+    zoom->ClassInit();
+    m_pOverlay->m_rBinoculars = binoculars->GetRef();
+    const auto inactive = [&] { return (zoom->m_pBaseGeom->GetControl() & ZBaseGeom::kControlInactive) != 0; };
+
+    const struct {
+        bool inSuitcase;
+        uint64_t mask;
+        bool shown;
+    } cases[] = {{false, 0, false}, {true, 0, false}, {true, 1, false}, {true, 2, true}, {true, 3, true}};
+    for (const auto& c : cases) {
+        game->m_LevelLinking.ClearSuitcase();
+        game->m_LevelLinking.RemoveAvailableItem(Equip_Binoculars_01);
+        if (c.inSuitcase) {
+            sSuitcaseItem record{};
+            record.item_type = Equip_Binoculars_01;
+            record.num_ammo = 1;
+            record.upgrade_mask = c.mask;
+            ASSERT_TRUE(game->m_LevelLinking.AddAvailableItem(record, true));
+            ASSERT_TRUE(game->m_LevelLinking.PutItemInSuitcase(Equip_Binoculars_01));
+        }
+        zoom->MakeActive();
+        m_pOverlay->ActivateOverlay(OC::eBinoculars, nullptr);
+        bool drawn = false;
+        for (unsigned i = 0; i < m_pOverlay->AlwaysDrawCount(); ++i)
+            drawn |= m_pOverlay->AlwaysDrawGeom(i) == zoom;
+        EXPECT_EQ(m_pOverlay->ZoomDisplay() == zoom, c.shown) << c.inSuitcase << " " << c.mask;
+        EXPECT_EQ(drawn, c.shown) << c.inSuitcase << " " << c.mask;
+        EXPECT_EQ(inactive(), !c.shown) << c.inSuitcase << " " << c.mask;
+        EXPECT_EQ(m_pOverlay->DistanceDisplay(), m_pDistance) << "the distance shows either way";
+        m_pOverlay->DeactivateOverlay(nullptr);
+    }
+    game->m_LevelLinking.ClearSuitcase();
+    game->m_LevelLinking.RemoveAvailableItem(Equip_Binoculars_01);
+}
+
 // The digit geoms are found by their names and turned off; their sprites lie where the geoms
 // do, and a number sets each sprite's band of the digit texture.
 TEST_F(OverlayCamera, TheNumberDisplaysDigitGeomsBecomeSprites)
@@ -399,6 +446,37 @@ TEST_F(OverlayCamera, TheObservationModesShowTheirOverlaysTurningWithTheView)
     m_pOverlay->StartDistances(OC::eSniper, true);
     m_pCam->BumpOverlayFire();
     EXPECT_FLOAT_EQ(m_pOverlay->m_fKickBack, 25.0f);
+}
+
+// The keyhole's view turns at most 10 degrees in any direction; the closet's 20 of yaw and 25 of
+// pitch: a turn past them stops there on both sides.
+TEST_F(OverlayCamera, TheKeyholeTurnsTenDegreesAndTheClosetTwentyAcrossAndTwentyFiveUpAndDown)
+{
+    const float deg = 3.14159265f / 180.0f;
+    const struct {
+        int mode;
+        float yaw, pitch;
+    } cases[] = {{ZTK3Camera::eKeyhole, 10.0f, 10.0f}, {ZTK3Camera::eCloset, 20.0f, 25.0f}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mode);
+        m_pCam->PushCameraMode(c.mode);
+        ASSERT_EQ(m_pCam->GetCameraMode(), c.mode);
+        ZTK3CameraObservation* view = m_pCam->m_pCameraObservation;
+        ASSERT_NE(view, nullptr);
+        for (const float sign : {1.0f, -1.0f}) {
+            view->m_fAngleYaw = sign * 1.0f;
+            view->m_fAnglePitch = -sign * 1.0f;
+            view->UpdateInput();
+            EXPECT_NEAR(view->m_fAngleYaw, sign * c.yaw * deg, 1e-5f);
+            EXPECT_NEAR(view->m_fAnglePitch, -sign * c.pitch * deg, 1e-5f);
+            view->m_fAngleYaw = sign * (c.yaw - 1.0f) * deg;
+            view->m_fAnglePitch = sign * (c.pitch - 1.0f) * deg;
+            view->UpdateInput();
+            EXPECT_NEAR(view->m_fAngleYaw, sign * (c.yaw - 1.0f) * deg, 1e-5f) << "inside: kept";
+            EXPECT_NEAR(view->m_fAnglePitch, sign * (c.pitch - 1.0f) * deg, 1e-5f) << "inside: kept";
+        }
+        m_pCam->PopCameraMode(c.mode);
+    }
 }
 
 // The highlight group's turn: its z axis is the direction (-x.x * y.y, x.z / y.y, 0) of the

@@ -22,25 +22,33 @@ namespace {
 
 constexpr int kClimbFrames = 96;
 
-std::vector<std::string> ClimbPlay(std::string& err, int& exitCode)
+// The run at `fps` frames a second over the same game time (kClimbFrames at 30).
+std::vector<std::string> ClimbPlay(std::string& err, int& exitCode, int fps = 30)
 {
     kvntest::TempDir dir;
     const std::string install = dir / "pc";
     const kvntest::SProcessResult kit = kvntest::RunKitInstall({"climbwall", install});
     EXPECT_EQ(kit.exitCode, 0) << kit.err;
     // Three ticks a frame: forward from frame 10 to the hand-over onto the ledge (frame 44), then
-    // nothing while he turns his back to the ledge, then the side key from frame 60 on.
+    // nothing while he turns his back to the ledge, then the side key from frame 60 on. The script
+    // counts frames, so at 60 frames a second its ticks double, but for the forward key's end: the
+    // hand-over comes at frame 87 there (43.5 at 30: the finer steps reach the top without the
+    // overshoot) and a released key reaches the movement two frames later instead of one, so the
+    // key goes up at frame 86 (a key still down on the ledge climbs back down onto the wall).
     const std::string script = dir / "climb.txt";
     {
+        const auto tick = [fps](int at30) { return std::to_string(at30 * fps / 30); };
         std::ofstream out(script);
-        out << "0 400 keyboard\n30 133 w\n180 400 d\n";
+        out << "0 " << tick(400) << " keyboard\n"
+            << tick(30) << " " << (fps == 60 ? std::string("258") : tick(133)) << " w\n"
+            << tick(180) << " " << tick(400) << " d\n";
     }
     kvntest::SKitPlay play;
     play.env = {{"KELVANE_TRACE_PLAYER", "1"}, {"SDL_VIDEO_DRIVER", "dummy"}};
     play.timeoutSeconds = 120;
     const kvntest::SProcessResult r = kvntest::PlayKitScene(
         dir, install, "ClimbWall/ClimbWall",
-        {"--deterministic", "--frames", std::to_string(kClimbFrames), "--fps", "30", "--width", "320", "--height",
+        {"--deterministic", "--frames", std::to_string(kClimbFrames * fps / 30), "--fps", std::to_string(fps), "--width", "320", "--height",
          "240", "--aa", "off", "--input-script", script},
         play);
     err = r.err;
@@ -87,6 +95,57 @@ TEST(ClimbWallPlay, MountClimbHandOverHugAlongAndDropOffTheEndEqualTheCommittedT
     const int landed = kvntest::FindLine(lines, end, "0.012 43.450 facing");
     ASSERT_GT(landed, end) << "back on the floor";
     EXPECT_NE(lines.back().find("anim /Movement/Walk/Forward"), std::string::npos) << lines.back();
+}
+
+// The states and sub-states a run's guide lines pass through, each once in the order reached.
+std::vector<std::string> GuideSteps(const std::vector<std::string>& lines)
+{
+    std::vector<std::string> steps;
+    for (const std::string& line : lines) {
+        const size_t at = line.find(": move ");
+        const size_t root = line.find(" root ");
+        if (line.rfind("player guide ", 0) != 0 || at == std::string::npos || root == std::string::npos)
+            continue;
+        std::string step = line.substr(at + 2, root - at - 2);
+        const size_t anim = line.find(" anim ");
+        if (anim != std::string::npos)
+            step += line.substr(anim);
+        if (steps.empty() || steps.back() != step)
+            steps.push_back(step);
+    }
+    return steps;
+}
+
+// The frame of the first guide line of a run whose text holds `what`; -1 when none does.
+int FirstGuideFrame(const std::vector<std::string>& lines, const std::string& what)
+{
+    for (const std::string& line : lines)
+        if (line.rfind("player guide ", 0) == 0 && line.find(what) != std::string::npos)
+            return std::stoi(line.substr(13));
+    return -1;
+}
+
+// The same run at 60 frames a second over the same game time: the same states in the same order
+// (mount, climb, hand-over, hug, along the ledge, the drop-off), with the same animations, each
+// beginning within two frames (at 30) of its time in the run at 30: the mount and the hand-over
+// come two frames sooner there, the key reaching the movement a frame sooner at the start.
+TEST(ClimbWallPlay, AtSixtyFramesASecondTheSameStatesComeInTheSameOrder)
+{
+    std::string err30, err60;
+    int exit30 = -1, exit60 = -1;
+    const std::vector<std::string> at30 = ClimbPlay(err30, exit30, 30);
+    ASSERT_EQ(exit30, 0) << err30;
+    const std::vector<std::string> at60 = ClimbPlay(err60, exit60, 60);
+    ASSERT_EQ(exit60, 0) << err60;
+    const std::vector<std::string> steps30 = GuideSteps(at30);
+    ASSERT_EQ(steps30.size(), 6u) << err30;
+    EXPECT_EQ(GuideSteps(at60), steps30) << err60;
+    for (const char* what : {"move 10 sub 91 ", "move 11 sub 1 ", "anim /Climb/LedgeLeft", "move 11 sub 5 ", "move 11 sub 0 "}) {
+        const int f30 = FirstGuideFrame(at30, what), f60 = FirstGuideFrame(at60, what);
+        ASSERT_GE(f30, 0) << what;
+        ASSERT_GE(f60, 0) << what;
+        EXPECT_NEAR(f60 / 2.0, double(f30), 2.0) << what;
+    }
 }
 
 }  // namespace

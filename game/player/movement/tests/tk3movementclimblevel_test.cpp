@@ -215,8 +215,17 @@ TEST_F(TK3ClimbLevelKit, ABoxIsClimbedFrom45To150AboveTheFeet)
             Animation::ActiveAnimation* layer = m_pHero->GetActiveAnimation(m_pBox->m_TableOn.m_pHeader);
             ASSERT_NE(layer, nullptr) << "\"/Climb/TableOn\" started";
             EXPECT_TRUE(m_pBox->WantControl(m_mBody, pos, m_pHero->m_vMoveSpeed)) << "held while it runs";
-            m_pBox->AnimEnd(layer);
+            // The end reaches the state through the player, as the body reports it: the layer
+            // started with 0x1001 leads the body without movement control.
+            m_pHero->SetActiveMovement(ZTesker3::kMoveClimbBox);
+            ASSERT_EQ(m_pHero->GetActiveMovement(), m_pBox);
+            Animation::ActiveAnimation other = *layer;
+            other.SequenceId = layer->SequenceId + 1;
+            m_pHero->AnimEnd(&other, 0);
+            EXPECT_TRUE(m_pBox->m_bActive) << "another layer's end is not the climb's";
+            m_pHero->AnimEnd(layer, 0);
             EXPECT_FALSE(m_pBox->m_bActive);
+            m_pHero->SetActiveMovement(ZMovementBase::kStand);
             m_pBox->RemoveControl();
         }
         ZTK3MovementGuideTools::StaticReset();

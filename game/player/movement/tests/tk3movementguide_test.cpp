@@ -5,6 +5,7 @@
 #include "engine/animphys/collisionbase.h"
 #include "engine/foundation/zmathvector.h"
 #include "engine/scene/listgroup.h"
+#include "engine/scene/standinbounds.h"
 #include "engine/scene/tests/geomtestsupport.h"
 #include "engine/scene/tests/kitscenetest.h"
 #include "game/player/movement/tk3teskermovementguide.h"
@@ -393,6 +394,50 @@ TEST_F(MovementGuide, AWindowGuideKeepsItsPointsThroughClassInit)
     EXPECT_NEAR(window->m_vCenterPos[1], 0.0f, 1e-4f);
     EXPECT_NEAR(window->m_mGuide[2], -1.0f, 1e-6f);
     EXPECT_NEAR(window->m_vOrigin[1], 200.0f, 1e-4f);
+}
+
+// A guide placed without a prim carries only the stand-in box of such objects (±50 about its
+// origin) when it is set up: that is no bounds of its own, so its corners give them. A window far
+// from the guide's origin is found where its corners are, not 50 about the origin; a box whose
+// bounds are its own keeps them.
+TEST_F(MovementGuide, AGuideWithOnlyTheStandInBoxTakesItsBoundsFromItsCorners)
+{
+    const float c[12] = {-280, 40, -310, -280, 140, -310, -220, 40, -310, -220, 140, -310};
+    Guide* window = MakeGuide(m_pRoot, "FarWindow", Guide::eWindow, c);
+    ASSERT_NE(window, nullptr);
+    window->m_pBaseGeom->CalcCenSize(true);
+    ASSERT_TRUE(HasStandInBounds(*window->m_pBaseGeom)) << "what a prim-less object loads with";
+    window->ClassInit();
+    window->ClassInit2();
+    EXPECT_FALSE(HasStandInBounds(*window->m_pBaseGeom));
+    float cen[3], half[3];
+    window->m_pBaseGeom->GetCen(cen);
+    window->m_pBaseGeom->GetSize(half);
+    const float wantCen[3] = {-250.0f, 90.0f, -310.0f}, wantHalf[3] = {30.0f, 50.0f, 0.0f};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_NEAR(cen[i], wantCen[i], 1e-4f) << i;
+        EXPECT_NEAR(half[i], wantHalf[i], 2e-4f) << i;  // a flat side keeps the least size, 2^-13
+    }
+    EXPECT_NEAR(window->m_vOrigin[0], -250.0f, 1e-4f);
+    EXPECT_NEAR(window->m_vOrigin[1], 140.0f, 1e-4f) << "the top of the opening";
+    EXPECT_NEAR(window->m_vOrigin[2], -310.0f, 1e-4f);
+    // The guide list reaches it from beside the window, not from the guide's origin.
+    EXPECT_NEAR(window->m_vReachCentre[0], -250.0f, 1e-4f);
+    EXPECT_NEAR(window->m_vReachCentre[2], -310.0f, 1e-4f);
+
+    // Bounds of its own (a box 60 high whose corners lie on its top face) are kept.
+    const float top[12] = {-20, 60, -20, -20, 60, 20, 20, 60, -20, 20, 60, 20};
+    Guide* box = MakeGuide(m_pRoot, "OwnBox", Guide::eClimbBox, top);
+    ASSERT_NE(box, nullptr);
+    const float boxCen[3] = {0.0f, 30.0f, 0.0f}, boxHalf[3] = {20.0f, 30.0f, 20.0f};
+    box->m_pBaseGeom->SetCen(boxCen);
+    box->m_pBaseGeom->SetSize(boxHalf);
+    box->m_pBaseGeom->SetRadius(vlen(boxHalf) + 1.0f);
+    box->ClassInit();
+    box->ClassInit2();
+    box->m_pBaseGeom->GetSize(half);
+    EXPECT_NEAR(half[1], 30.0f, 1e-4f);
+    EXPECT_NEAR(box->m_vOrigin[1], 60.0f, 1e-4f);
 }
 
 // Mount flags from rays on the kit's Yard: the floor at y = 0, the wall at x = 0 (z 510..590,
