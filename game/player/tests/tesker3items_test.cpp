@@ -1694,5 +1694,72 @@ TEST_F(TeskerItems, ThePickUpInputTakesTheNearestPickUpInReachWithoutTheDisplay)
     EXPECT_EQ(Queued(), (std::vector<uint32_t>{kHandPickupLeft, kHandPutLeft}));
 }
 
+// Sight lines for the reach test: a line starting above `m_fBlockedAbove` (the eye) hits
+// `m_pHit`, lower ones (the chest) hit what `m_pLowHit` names, or nothing.
+class SReachLines : public ZCollisionBase {
+public:
+    int CalcLineColi(SExtendedImpactInfo& hit, int, const float* start, const float*, bool, unsigned mask, bool,
+                     bool) override
+    {
+        m_Masks.push_back(mask);
+        ZGEOM* geom = start[1] > m_fBlockedAbove ? m_pHit : m_pLowHit;
+        if (!geom)
+            return 0;
+        hit.m_fFraction = 0.5f;
+        hit.m_pRecord = geom->m_pBaseGeom;
+        return 1;
+    }
+    float m_fBlockedAbove = 1e30f;
+    ZGEOM* m_pHit = nullptr;
+    ZGEOM* m_pLowHit = nullptr;
+    std::vector<unsigned> m_Masks;
+};
+
+// An item in reach must be in sight: a wall between his eye and it is looked past from his
+// chest; the item itself in the way is no obstacle; walls before both lines put it out of reach.
+// Below his centre it is out of reach from 120 down, whatever the range.
+TEST_F(TeskerItems, AnItemInReachMustBeSeenFromTheEyeOrTheChestAndNotTooFarBelowHisCentre)
+{
+    ZItem* bottle = Thing("Food_BottleEmpty_01");
+    ZGEOM* wall = m_pRoot->CreateGeom("Wall", STestGeom::kClass, false);
+    ASSERT_TRUE(bottle && wall);
+    float bone[9], pelvis[3], head[3];
+    m_pHero->GetRootCenter(bone, pelvis);
+    ASSERT_TRUE(m_pHero->GetBoneMatPos(bone, head, m_pHero->HeadBoneIndex()));
+    ASSERT_GT(head[1], pelvis[1]);
+    float centre[3];
+    bottle->m_pBaseGeom->GetCen(centre);
+    PlaceItem(bottle, 0.0f, pelvis[1] - centre[1], -50.0f);
+    ZAction* pickup = bottle->GetAction(0);
+    ASSERT_NE(pickup, nullptr);
+
+    SReachLines lines;
+    ZCollisionBase* before = ZCollisionBase::s_pCollisionBase;
+    ZCollisionBase::s_pCollisionBase = &lines;
+    lines.m_fBlockedAbove = (head[1] + pelvis[1]) * 0.5f;
+    const struct {
+        ZGEOM* eye;
+        ZGEOM* chest;
+        bool seen;
+    } cases[] = {{nullptr, nullptr, true}, {wall, nullptr, true},   {wall, wall, false},
+                 {bottle, wall, true},     {wall, bottle, true}};
+    for (const auto& c : cases) {
+        lines.m_pHit = c.eye;
+        lines.m_pLowHit = c.chest;
+        EXPECT_EQ(m_pHero->IsItemActionInRange(pickup, 80), c.seen)
+            << (c.eye ? c.eye->GetName() : "-") << " " << (c.chest ? c.chest->GetName() : "-");
+    }
+    for (unsigned mask : lines.m_Masks)
+        EXPECT_EQ(mask, 32u);
+    lines.m_pHit = lines.m_pLowHit = nullptr;
+    // Far below his centre: 119 is in reach, 121 is not, whatever the range.
+    PlaceItem(bottle, 0.0f, pelvis[1] - 119.0f - centre[1], -50.0f);
+    EXPECT_TRUE(m_pHero->IsItemActionInRange(pickup, 80));
+    PlaceItem(bottle, 0.0f, pelvis[1] - 121.0f - centre[1], -50.0f);
+    EXPECT_FALSE(m_pHero->IsItemActionInRange(pickup, 80));
+    EXPECT_FALSE(m_pHero->IsItemActionInRange(pickup, 10000));
+    ZCollisionBase::s_pCollisionBase = before;
+}
+
 }  // namespace
 }  // namespace kvntest
