@@ -6,7 +6,10 @@
 // his last stand, the adrenaline drain and the weapons' input each frame; 3: as 0 for a player
 // who carries things: a pistol in the right hand, a briefcase holding a second weapon in the
 // left, a bottle and a knife in the inventory and two armed bombs waiting for the trigger, whose
-// inventory, hands, armed bombs and case then answer and count down. Loaded over a fresh scene, the player must keep
+// inventory, hands, armed bombs and case then answer and count down; 4: as 0 in a context
+// scene, action objects around the player (a door's, a closet's, a generic one, a body drop and
+// an out-of-table type, and an item's pick-up), whose loaded actions are scored, checked and
+// offered by the context control. Loaded over a fresh scene, the player must keep
 // its counts within their arrays, its zones valid and its queue bounded, run its queue and its
 // visibility words, and give every action's pool memory back; its movement speed, turn-to-walk
 // angle and ground movement state stay valid and run a frame of the body control. The saved
@@ -19,6 +22,9 @@
 #include "engine/foundation/sharedcom.h"
 #include "engine/foundation/zstream.h"
 #include "fuzz/scenefuzzsupport.h"
+#include "engine/events/action.h"
+#include "engine/foundation/reftab.h"
+#include "engine/scene/messageresolver.h"
 #include "engine/objects/itemcontainer.h"
 #include "engine/objects/zitem.h"
 #include "game/player/actions/lnkactionqueue.h"
@@ -58,8 +64,12 @@ void QuietTeskerLog(void*, int, SDL_LogPriority, const char*) {}
 struct STeskerScene : kvnfuzz::SFuzzScene {
     // `carrying`: the player's inventory routine and the things he may carry, in the same order
     // in every scene, so that a saved game's refs name them again.
-    explicit STeskerScene(bool carrying = false) : kvnfuzz::SFuzzScene(kvnfuzz::kFuzzSlots + (carrying ? 24 : 0))
+    explicit STeskerScene(bool carrying = false, bool context = false)
+        : kvnfuzz::SFuzzScene(kvnfuzz::kFuzzSlots + (carrying || context ? 24 : 0))
     {
+        // The message names resolved in this scene's database, as a loaded scene has them (the
+        // actions answer their lists).
+        ZMessageResolver::GetResolvers()->ResolveAll();
         auto* group = static_cast<ZGROUP*>(m_pRoot->CreateGeom("Hero", ZGROUP::m_OldClassInfo.m_lKey, false));
         ZGEOM* geom = group ? group->CreateGeom("Player", ZTesker3::kClass, false) : nullptr;
         if (!geom || !geom->IsA<ZTesker3>())
@@ -69,8 +79,47 @@ struct STeskerScene : kvnfuzz::SFuzzScene {
         auto* player = static_cast<ZTesker3*>(geom);
         player->CreateMovements();
         player->CreateActionDispatcher();
-        if (carrying)
+        if (carrying || context)
             MakeCarried(*group, *player);
+        if (context)
+            MakeActionObjects();
+    }
+    // Objects with one action each around the player, ahead of him within a few metres.
+    void MakeActionObjects()
+    {
+        const struct {
+            const char* name;
+            EActionType type;
+            float x, z;
+        } objects[] = {{"Door", AT_OPERATEDOOR, 0.0f, -90.0f},   {"Closet", AT_HIDECLOSET, 40.0f, -60.0f},
+                       {"Lever", AT_GENERIC, -30.0f, -40.0f},    {"Drop", AT_DROPBODY, 0.0f, -30.0f},
+                       {"Odd", EActionType(0x7FFF), 10.0f, -20.0f}};
+        int i = 0;
+        for (const auto& o : objects) {
+            ZGEOM* geom = m_pRoot->CreateGeom(o.name, 0x200002u, false);
+            if (!geom)
+                continue;
+            const float m[9] = {0, 0, 1, 0, 1, 0, 1, 0, 0}, at[3] = {o.x, 0.0f, o.z};
+            geom->SetRootTM(m, at);
+            // Set up as the scene's load sets up its events, and in range.
+            if (ZAction* action = ZAction::AddAction(geom, o.name, o.name, o.type, 0, geom->GetRef(), 1 + i, 0)) {
+                action->Init();
+                action->m_eStatus = ZEventBase::eStatusRunning;
+                action->m_lFlags = 0;
+            }
+            m_arActionObjects[i++] = geom->GetRef();
+        }
+        if (ZItem* bottle = Carried(kBottle)) {
+            const float m[9] = {0, 0, 1, 0, 1, 0, 1, 0, 0}, at[3] = {0.0f, 60.0f, -40.0f};
+            bottle->SetRootTM(m, at);
+            bottle->InitPickup();
+            if (ZAction* pickup = bottle->GetAction(0)) {
+                pickup->Init();
+                pickup->m_eStatus = ZEventBase::eStatusRunning;
+                pickup->m_lFlags = 0;
+            }
+            m_arActionObjects[i++] = bottle->GetRef();
+        }
     }
     void MakeCarried(ZGROUP& group, ZTesker3& player)
     {
@@ -128,6 +177,7 @@ struct STeskerScene : kvnfuzz::SFuzzScene {
     unsigned long m_rPlayer = 0;
     enum { kPistol, kKnife, kCased, kBottle, kCase, kBombA, kBombB, kCarried };
     unsigned long m_arCarried[kCarried] = {};
+    unsigned long m_arActionObjects[8] = {};
 };
 
 // Carrying: the pistol in the right hand, the case with the second weapon in the left, the
@@ -461,6 +511,37 @@ void Run(ZTesker3& p)
     }
 }
 
+// The context control over the loaded action objects: the player's near list names them (by
+// ref: a loaded game may have put anything there), each action is checked and kinded, the
+// nearest is scored and offered, and the pick-up input's look-up answers.
+void RunContext(ZTesker3& p, STeskerScene& s)
+{
+    auto* near = new REFTAB(8, 0);
+    for (unsigned long ref : s.m_arActionObjects)
+        if (ref && ZGEOM::RefToPtr(ref))
+            near->Add(ref);
+    delete p.m_pNearItems;
+    p.m_pNearItems = near;
+    for (int i = 0; i < near->Count(); ++i) {
+        ZGEOM* geom = ZGEOM::RefToPtr((*near)[i]);
+        SActionList* list = nullptr;
+        if (geom)
+            geom->SendCommand(geom, ZAction::s_msgGetActionList.Id(), &list);
+        const int count = list ? (list->m_iCount < SActionList::kCapacity ? list->m_iCount : SActionList::kCapacity) : 0;
+        for (int k = 0; k < count; ++k)
+            if (ZAction* a = list->m_apActions[k]) {
+                p.CanOperateObject(a);
+                p.GetActionEnumType(a->m_eType, a, false);
+            }
+    }
+    p.GetNearestActionObject();
+    p.GetNearestPickupAction();
+    p.UpdateActionControl();
+    p.UpdateActionControl();
+    p.m_pNearItems = nullptr;
+    delete near;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -471,7 +552,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     s_pSys->m_fDeltaFrameTime = 1.0f / 30.0f;
     if (size < 1)
         return 0;
-    const int road = data[0] % 4;
+    const int road = data[0] % 5;
     ++data, --size;
     const uint32_t before = ZLnkAction::s_LinkActionPool.m_lUsed;
     if (road == 1) {
@@ -489,9 +570,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         Run(*player);
     } else {
         std::string saved;
-        const bool carrying = road == 3;
+        const bool carrying = road == 3, context = road == 4;
         {
-            STeskerScene scene(carrying);
+            STeskerScene scene(carrying, context);
             ZTesker3* player = scene.Player();
             if (!player)
                 return 0;
@@ -507,12 +588,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             const size_t at = (size_t(data[i]) << 8 | size_t(data[i + 1])) % saved.size();
             saved[at] = char(data[i + 2]);
         }
-        STeskerScene scene(carrying);
+        STeskerScene scene(carrying, context);
         scene.LoadGame(reinterpret_cast<const uint8_t*>(saved.data()), saved.size());
         if (ZTesker3* player = scene.Player()) {
             Check(*player);
             if (carrying)
                 RunCarrying(*player, scene);
+            if (context)
+                RunContext(*player, scene);
             Run(*player);
         }
     }
