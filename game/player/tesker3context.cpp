@@ -142,7 +142,8 @@ ZAction* ZTesker3::NearestNearAction(bool pickups)
         const int count = list->m_iCount < SActionList::kCapacity ? list->m_iCount : SActionList::kCapacity;
         for (int k = 0; k < count; ++k) {
             ZAction* a = list->m_apActions[k];
-            if (!a || (a->m_lFlags & 7u))
+            // A type outside the table (level data) is no action: it must not shadow real ones.
+            if (!a || (a->m_lFlags & 7u) || a->m_eType < AT_PICKUP || a->m_eType > AT_LAST)
                 continue;
             // The context actions leave pick-ups and clothes to the pick-up input, which takes
             // only the pick-ups within reach.
@@ -436,7 +437,7 @@ void ZTesker3::ForceCloseLastTeskerDoor()
 
 bool ZTesker3::CanOperateObject(ZAction* action)
 {
-    if (!action)
+    if (!action || action->m_eType < AT_PICKUP || action->m_eType > AT_LAST)
         return false;
     const EActionType type = action->m_eType;
     // Holding a shield, or looking through a scope or binoculars, only doors and elevator buttons.

@@ -108,6 +108,15 @@ TEST_F(TeskerContext, TheNearestActionIsChosenByAnglePriorityAndDistanceTheFirst
     EXPECT_EQ(m_pHero->GetNearestActionObject(), high);
     high->Hide();
     EXPECT_EQ(m_pHero->GetNearestActionObject(), nullptr);
+    // A type outside the table (level data) is no action: never chosen, never operable, and it
+    // does not shadow a real one behind it.
+    ZAction* odd = Near("odd", EActionType(AT_LAST + 1), 50, 0.0f, 0.0f, -30.0f);
+    low->m_eType = AT_GENERIC;
+    EXPECT_EQ(m_pHero->GetNearestActionObject(), low);
+    EXPECT_FALSE(m_pHero->CanOperateObject(odd));
+    odd->m_eType = EActionType(-1);
+    EXPECT_EQ(m_pHero->GetNearestActionObject(), low);
+    EXPECT_FALSE(m_pHero->CanOperateObject(odd));
 }
 
 TEST_F(TeskerContext, AScopeOrAShieldLeavesOnlyDoorsAndElevatorButtons)
