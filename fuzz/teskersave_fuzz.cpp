@@ -3,7 +3,13 @@
 // members set and seven hand actions in its queue, the first running; 1: the rest is the queue's
 // own saved record, read by the player's queue; 2: as 0 for an armed player near death (low
 // health and adrenaline, fire held and a shot waiting, the in-game death queued), who then runs
-// his last stand, the adrenaline drain and the weapons' input each frame. Loaded over a fresh scene, the player must keep
+// his last stand, the adrenaline drain and the weapons' input each frame; 3: as 0 for a player
+// who carries things: a pistol in the right hand, a briefcase holding a second weapon in the
+// left, a bottle and a knife in the inventory and two armed bombs waiting for the trigger, whose
+// inventory, hands, armed bombs and case then answer and count down; 4: as 0 in a context
+// scene, action objects around the player (a door's, a closet's, a generic one, a body drop and
+// an out-of-table type, and an item's pick-up), whose loaded actions are scored, checked and
+// offered by the context control. Loaded over a fresh scene, the player must keep
 // its counts within their arrays, its zones valid and its queue bounded, run its queue and its
 // visibility words, and give every action's pool memory back; its movement speed, turn-to-walk
 // angle and ground movement state stay valid and run a frame of the body control. The saved
@@ -16,7 +22,16 @@
 #include "engine/foundation/sharedcom.h"
 #include "engine/foundation/zstream.h"
 #include "fuzz/scenefuzzsupport.h"
+#include "engine/events/action.h"
+#include "engine/foundation/reftab.h"
+#include "engine/scene/messageresolver.h"
+#include "engine/objects/itemcontainer.h"
+#include "engine/objects/zitem.h"
 #include "game/player/actions/lnkactionqueue.h"
+#include "game/player/items/tk3itembomb.h"
+#include "game/player/items/tk3itemcontainer.h"
+#include "game/player/items/tk3itemtemplate.h"
+#include "game/player/items/tk3itemtemplateweapon.h"
 #include "game/player/movement/tk3movementclimbwall.h"
 #include "game/player/movement/tk3movementfall.h"
 #include "game/player/movement/tk3movementguided.h"
@@ -47,8 +62,14 @@ namespace {
 void QuietTeskerLog(void*, int, SDL_LogPriority, const char*) {}
 
 struct STeskerScene : kvnfuzz::SFuzzScene {
-    STeskerScene()
+    // `carrying`: the player's inventory routine and the things he may carry, in the same order
+    // in every scene, so that a saved game's refs name them again.
+    explicit STeskerScene(bool carrying = false, bool context = false)
+        : kvnfuzz::SFuzzScene(kvnfuzz::kFuzzSlots + (carrying || context ? 24 : 0))
     {
+        // The message names resolved in this scene's database, as a loaded scene has them (the
+        // actions answer their lists).
+        ZMessageResolver::GetResolvers()->ResolveAll();
         auto* group = static_cast<ZGROUP*>(m_pRoot->CreateGeom("Hero", ZGROUP::m_OldClassInfo.m_lKey, false));
         ZGEOM* geom = group ? group->CreateGeom("Player", ZTesker3::kClass, false) : nullptr;
         if (!geom || !geom->IsA<ZTesker3>())
@@ -58,6 +79,89 @@ struct STeskerScene : kvnfuzz::SFuzzScene {
         auto* player = static_cast<ZTesker3*>(geom);
         player->CreateMovements();
         player->CreateActionDispatcher();
+        if (carrying || context)
+            MakeCarried(*group, *player);
+        if (context)
+            MakeActionObjects();
+    }
+    // Objects with one action each around the player, ahead of him within a few metres.
+    void MakeActionObjects()
+    {
+        const struct {
+            const char* name;
+            EActionType type;
+            float x, z;
+        } objects[] = {{"Door", AT_OPERATEDOOR, 0.0f, -90.0f},   {"Closet", AT_HIDECLOSET, 40.0f, -60.0f},
+                       {"Lever", AT_GENERIC, -30.0f, -40.0f},    {"Drop", AT_DROPBODY, 0.0f, -30.0f},
+                       {"Odd", EActionType(0x7FFF), 10.0f, -20.0f}};
+        int i = 0;
+        for (const auto& o : objects) {
+            ZGEOM* geom = m_pRoot->CreateGeom(o.name, 0x200002u, false);
+            if (!geom)
+                continue;
+            const float m[9] = {0, 0, 1, 0, 1, 0, 1, 0, 0}, at[3] = {o.x, 0.0f, o.z};
+            geom->SetRootTM(m, at);
+            // Set up as the scene's load sets up its events, and in range.
+            if (ZAction* action = ZAction::AddAction(geom, o.name, o.name, o.type, 0, geom->GetRef(), 1 + i, 0)) {
+                action->Init();
+                action->m_eStatus = ZEventBase::eStatusRunning;
+                action->m_lFlags = 0;
+            }
+            m_arActionObjects[i++] = geom->GetRef();
+        }
+        if (ZItem* bottle = Carried(kBottle)) {
+            const float m[9] = {0, 0, 1, 0, 1, 0, 1, 0, 0}, at[3] = {0.0f, 60.0f, -40.0f};
+            bottle->SetRootTM(m, at);
+            bottle->InitPickup();
+            if (ZAction* pickup = bottle->GetAction(0)) {
+                pickup->Init();
+                pickup->m_eStatus = ZEventBase::eStatusRunning;
+                pickup->m_lFlags = 0;
+            }
+            m_arActionObjects[i++] = bottle->GetRef();
+        }
+    }
+    void MakeCarried(ZGROUP& group, ZTesker3& player)
+    {
+        player.Init2();
+        auto make = [&](ZItemTemplate* t) -> ZItem* {
+            if (!t)
+                return nullptr;
+            t->m_pBaseGeom->MakeInactive();
+            t->SetItemHands(IH_ONEHANDED);
+            ZItem* item = t->CreateItem(&group, 'ITEM', false, false);
+            return item;
+        };
+        auto weapon = [&](const char* kind) {
+            return make(static_cast<ZItemTemplate*>(group.CreateGeom(kind, ZTK3ItemTemplateWeapon::kClass, false)));
+        };
+        ZItem* made[kCarried] = {};
+        made[kPistol] = weapon("Custom_Pistol");
+        made[kKnife] = weapon("CC_Knife_01");
+        made[kCased] = weapon("Custom_SMG");
+        made[kBottle] =
+            make(static_cast<ZItemTemplate*>(group.CreateGeom("Food_BottleEmpty_01", ZTK3ItemTemplate::kClass, false)));
+        made[kCase] = make(static_cast<ZItemTemplate*>(
+            group.CreateGeom("Container_Briefcase_01", ZTK3ItemTemplateContainer::kClass, false)));
+        auto* bombs = static_cast<ZTK3ItemTemplateBomb*>(
+            group.CreateGeom("Equip_Bomb_01", ZTK3ItemTemplateBomb::kClass, false));
+        if (bombs) {
+            bombs->m_fDamage = 100.0f;
+            bombs->m_fInnerRadius = 200.0f;
+            bombs->m_fOuterRadius = 600.0f;
+            bombs->m_fDelay = 1.0f;
+        }
+        made[kBombA] = make(bombs);
+        made[kBombB] = make(bombs);
+        for (int i = 0; i < kCarried; ++i)
+            m_arCarried[i] = made[i] ? made[i]->GetRef() : 0;
+    }
+    // A carried thing by its ref (a loaded game may have put anything there): null unless it is
+    // a live item.
+    ZItem* Carried(int which) const
+    {
+        ZGEOM* geom = m_arCarried[which] ? ZGEOM::RefToPtr(m_arCarried[which]) : nullptr;
+        return geom && geom->IsA<ZItem>() ? static_cast<ZItem*>(geom) : nullptr;
     }
     ~STeskerScene()
     {
@@ -71,7 +175,68 @@ struct STeskerScene : kvnfuzz::SFuzzScene {
     }
     unsigned long m_rGroup = 0;
     unsigned long m_rPlayer = 0;
+    enum { kPistol, kKnife, kCased, kBottle, kCase, kBombA, kBombB, kCarried };
+    unsigned long m_arCarried[kCarried] = {};
+    unsigned long m_arActionObjects[8] = {};
 };
+
+// Carrying: the pistol in the right hand, the case with the second weapon in the left, the
+// bottle and the knife in the inventory, both bombs armed.
+void MarkCarrying(ZTesker3& p, STeskerScene& s)
+{
+    for (int which : {int(STeskerScene::kBottle), int(STeskerScene::kKnife)})
+        if (ZItem* item = s.Carried(which))
+            p.AddItemToInventory(item->GetRef());
+    if (ZItem* pistol = s.Carried(STeskerScene::kPistol)) {
+        p.AddItemToInventory(pistol->GetRef());
+        p.AttachRHandItem(pistol->GetRef());
+    }
+    if (ZItem* suitcase = s.Carried(STeskerScene::kCase); suitcase && suitcase->IsA<ZItemContainer>()) {
+        if (ZItem* cased = s.Carried(STeskerScene::kCased))
+            static_cast<ZItemContainer*>(suitcase)->InsertItem(cased->GetRef(), true);
+        p.AddItemToInventory(suitcase->GetRef());
+        p.AttachLHandItem(suitcase->GetRef());
+    }
+    for (int which : {int(STeskerScene::kBombA), int(STeskerScene::kBombB)})
+        if (ZItem* bomb = s.Carried(which); bomb && bomb->IsA<ZTK3ItemBomb>()) {
+            static_cast<ZTK3ItemBomb*>(bomb)->Arm();
+            p.ArmBomb(static_cast<ZTK3ItemBomb*>(bomb));
+        }
+}
+
+// What he carries answers after the load: the inventory's look-ups and cycle, the hands, the
+// armed bombs (each a live bomb) and the case's contents; the bombs count down.
+void RunCarrying(ZTesker3& p, STeskerScene& s)
+{
+    for (int i = 0; i < p.m_aCarriedBombs.Count(); ++i) {
+        ZTK3ItemBomb* bomb = p.m_aCarriedBombs[i];
+        if (bomb && ZGEOM::RefToPtr(bomb->GetRef()) != bomb)
+            std::abort();
+    }
+    if (REFTAB* list = p.InventoryList())
+        for (int i = 0; i < list->Count(); ++i)
+            (void)ZGEOM::RefToPtr((*list)[i]);
+    for (int kind = 0; kind < 321; kind += 7)
+        p.GetItemInInventory(ETK3ItemType(kind));
+    p.IsDualWeaponsEquipped();
+    p.IsThereAnyPlantedBomb();
+    if (ZItem* suitcase = s.Carried(STeskerScene::kCase); suitcase && suitcase->IsA<ZItemContainer>()) {
+        auto* container = static_cast<ZItemContainer*>(suitcase);
+        if (REFTAB* inside = container->GetContainedItems())
+            for (int i = 0; i < inside->Count(); ++i)
+                (void)ZGEOM::RefToPtr((*inside)[i]);
+        if (ZItem* knife = s.Carried(STeskerScene::kKnife))
+            container->CanContainItem(knife);
+    }
+    p.CycleInventoryStep();
+    for (int frame = 0; frame < 4; ++frame) {
+        if (g_pSysInterface)
+            static_cast<kvntest::TestSysInterface*>(g_pSysInterface)->SetTime(2048 + frame * 512);
+        for (int which : {int(STeskerScene::kBombA), int(STeskerScene::kBombB)})
+            if (ZItem* bomb = s.Carried(which))
+                bomb->ClassFrameUpdate();
+    }
+}
 
 void Mark(ZTesker3& p)
 {
@@ -346,6 +511,37 @@ void Run(ZTesker3& p)
     }
 }
 
+// The context control over the loaded action objects: the player's near list names them (by
+// ref: a loaded game may have put anything there), each action is checked and kinded, the
+// nearest is scored and offered, and the pick-up input's look-up answers.
+void RunContext(ZTesker3& p, STeskerScene& s)
+{
+    auto* near = new REFTAB(8, 0);
+    for (unsigned long ref : s.m_arActionObjects)
+        if (ref && ZGEOM::RefToPtr(ref))
+            near->Add(ref);
+    delete p.m_pNearItems;
+    p.m_pNearItems = near;
+    for (int i = 0; i < near->Count(); ++i) {
+        ZGEOM* geom = ZGEOM::RefToPtr((*near)[i]);
+        SActionList* list = nullptr;
+        if (geom)
+            geom->SendCommand(geom, ZAction::s_msgGetActionList.Id(), &list);
+        const int count = list ? (list->m_iCount < SActionList::kCapacity ? list->m_iCount : SActionList::kCapacity) : 0;
+        for (int k = 0; k < count; ++k)
+            if (ZAction* a = list->m_apActions[k]) {
+                p.CanOperateObject(a);
+                p.GetActionEnumType(a->m_eType, a, false);
+            }
+    }
+    p.GetNearestActionObject();
+    p.GetNearestPickupAction();
+    p.UpdateActionControl();
+    p.UpdateActionControl();
+    p.m_pNearItems = nullptr;
+    delete near;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -356,7 +552,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     s_pSys->m_fDeltaFrameTime = 1.0f / 30.0f;
     if (size < 1)
         return 0;
-    const int road = data[0] % 3;
+    const int road = data[0] % 5;
     ++data, --size;
     const uint32_t before = ZLnkAction::s_LinkActionPool.m_lUsed;
     if (road == 1) {
@@ -374,14 +570,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         Run(*player);
     } else {
         std::string saved;
+        const bool carrying = road == 3, context = road == 4;
         {
-            STeskerScene scene;
+            STeskerScene scene(carrying, context);
             ZTesker3* player = scene.Player();
             if (!player)
                 return 0;
             Mark(*player);
             if (road == 2)
                 MarkArmedDying(*player);
+            if (carrying)
+                MarkCarrying(*player, scene);
             saved = scene.SaveGame();
             player->RemoveAllActions();
         }
@@ -389,10 +588,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             const size_t at = (size_t(data[i]) << 8 | size_t(data[i + 1])) % saved.size();
             saved[at] = char(data[i + 2]);
         }
-        STeskerScene scene;
+        STeskerScene scene(carrying, context);
         scene.LoadGame(reinterpret_cast<const uint8_t*>(saved.data()), saved.size());
         if (ZTesker3* player = scene.Player()) {
             Check(*player);
+            if (carrying)
+                RunCarrying(*player, scene);
+            if (context)
+                RunContext(*player, scene);
             Run(*player);
         }
     }

@@ -145,6 +145,9 @@ public:
     virtual void SetHitAnimHandle(ZAnimVariationHandle handle) { m_HitAnimHandle = handle; }
     // 0 the right foot, 1 the left foot, anything else the body itself (with foot dust).
     virtual void PlayFootStep(int side);
+    // A material descriptor's "SoundMaterial" (the database reads descriptors 0 and 1 from its
+    // first row, n from row n - 1), or 0.
+    static int32_t FootStepSoundMaterial(uint32_t descriptor);
     // The class-wide multiplier of a body part (0 to 9); the default one for any other part.
     static float GetDamageMultForBone(int part);
 

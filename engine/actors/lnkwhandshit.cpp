@@ -79,6 +79,16 @@ const char* ZLNKWHANDS::GetAnimNameFromCollision(SIKBoneCollision* collision, bo
     return name;
 }
 
+int32_t ZLNKWHANDS::FootStepSoundMaterial(uint32_t descriptor)
+{
+    const BS_Runtime::ZMaterialDescriptionDB* materials = BS_Runtime::ZMaterialDescriptionDB::m_Instance;
+    const int property = materials ? materials->GetPropertyId("SoundMaterial") : -1;
+    int32_t value = 0;
+    if (property < 0 || !materials->GetPropertyValue(descriptor, property, &value))
+        return 0;
+    return value;
+}
+
 void ZLNKWHANDS::PlayFootStep(int side)
 {
     ZDllSound* module = Audio::Module();

@@ -26,17 +26,6 @@ float NowSeconds()
     return g_pSysInterface ? float(g_pSysInterface->m_FrameTime.secs) / 1024.0f : 0.0f;
 }
 
-// A material descriptor's "SoundMaterial", or 0 (the database reads descriptors 0 and 1 from
-// its first row, n from row n - 1).
-int32_t SoundMaterialOf(uint32_t descriptor, int property)
-{
-    const BS_Runtime::ZMaterialDescriptionDB* materials = BS_Runtime::ZMaterialDescriptionDB::m_Instance;
-    int32_t value = 0;
-    if (!materials || !materials->GetPropertyValue(descriptor, property, &value))
-        return 0;
-    return value;
-}
-
 }  // namespace
 
 bool ZTK3Actor::FootStepIsFar(const float* local)
@@ -94,11 +83,11 @@ void ZTK3Actor::PlayFootStep(int side)
     if (hitGround) {
         if (m_AudioRef == 0 || property < 1)
             return;
-        material = hit.m_lMaterial ? SoundMaterialOf(hit.m_lMaterial, property) : 0;
+        material = hit.m_lMaterial ? FootStepSoundMaterial(hit.m_lMaterial) : 0;
     } else {
         // The remembered ground is kept one below its descriptor, as the hands keep it.
         material = property >= 0 && m_ContactMaterialDescID > 0
-                       ? SoundMaterialOf(uint32_t(m_ContactMaterialDescID) - 1, property)
+                       ? FootStepSoundMaterial(uint32_t(m_ContactMaterialDescID) - 1)
                        : 0;
     }
     const uint32_t sound = m_AudioRef ? module->GetMapping(m_AudioRef, uint32_t(material)) : 0;

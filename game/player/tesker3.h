@@ -607,7 +607,7 @@ public:
     void UpdateDragBody();
     void UpdateActorAimOffset();
     void UpdateTeskerSounds();
-    void UpdatePackUnpackSuitcase() {}
+    void UpdatePackUnpackSuitcase();
     void UpdateHumanShield() {}
     void HandleTieState() {}
     void UpdateActionControl();
@@ -809,8 +809,11 @@ public:
     virtual bool StartActionPickUpBurgers(ZItem* tray);
     virtual bool StartActionPickupSuitcase(ZItem* suitcase);
     virtual bool StartActionPackUnpackSuitcase(ZTK3ItemContainer* suitcase, ZItem* weapon, bool pack);
-    // Whether the rifle may be packed or unpacked here (no room rules yet: always).
-    virtual bool CanUnpackSniper(bool /*small*/, bool /*worldDirections*/) { return true; }
+    // Whether the rifle may be packed or unpacked here (tesker3unpack.cpp): not in a cut
+    // sequence, a lift, on stairs or (desktop fixes on) in water; ground under him and room
+    // ahead in one of eight directions (his frame, then the world's). Turns him to a free
+    // direction, at once with the pickup flag, else by a guided turn that starts the pack.
+    virtual bool CanUnpackSniper(bool small, bool worldDirections);
     // A small item leaves its hand at once without animation (hidden, in the inventory): false
     // for an empty hand or a large item, true when done or when the hand was already emptied.
     virtual bool HideRHItemFast();

@@ -21,10 +21,13 @@
 #include "game/player/items/tk3itemtemplateweapon.h"
 #include "game/player/items/tk3itemtool.h"
 #include "engine/objects/weaponenums.h"
+#include "engine/scene/enginedatabase.h"
 #include "engine/scene/zgroup.h"
+#include "engine/scene/zroom.h"
 #include "game/player/tesker3level.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -67,6 +70,30 @@ float Distance(const float* a, const float* b)
 }
 
 bool IsHiddenGeom(ZGEOM* geom) { return (geom->m_pBaseGeom->GetControl() & ZBaseGeom::kControlHidden) != 0; }
+
+// Whether a sight line (collision class 32) from `from` to 5 short of `to` meets nothing, or
+// only `seen` or a geom inside it.
+bool ItemActionInSight(const float* from, const float* to, ZGEOM* seen)
+{
+    ZROOM* scene = g_pEngineData ? g_pEngineData->m_pRoot : nullptr;
+    if (!scene)
+        return true;
+    float d[3] = {to[0] - from[0], to[1] - from[1], to[2] - from[2]};
+    const float length = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+    const float kept = std::fmax(length - 5.0f, 1.0f / 8192.0f);
+    COLI query;
+    for (int k = 0; k < 3; ++k) {
+        query.m_vStart[k] = from[k];
+        query.m_vSegment[k] = length > 0.0f ? d[k] * kept / length : 0.0f;
+    }
+    if (!scene->ChkLineColi(&query, 0, 32, -1, true, true))
+        return true;
+    for (ZGEOM* g = query.m_rGeom ? ZGEOM::RefToPtr(static_cast<unsigned long>(query.m_rGeom)) : nullptr; g;
+         g = g->ParentGroup())
+        if (g == seen)
+            return true;
+    return false;
+}
 
 }  // namespace
 
@@ -115,7 +142,8 @@ ZAction* ZTesker3::NearestNearAction(bool pickups)
         const int count = list->m_iCount < SActionList::kCapacity ? list->m_iCount : SActionList::kCapacity;
         for (int k = 0; k < count; ++k) {
             ZAction* a = list->m_apActions[k];
-            if (!a || (a->m_lFlags & 7u))
+            // A type outside the table (level data) is no action: it must not shadow real ones.
+            if (!a || (a->m_lFlags & 7u) || a->m_eType < AT_PICKUP || a->m_eType > AT_LAST)
                 continue;
             // The context actions leave pick-ups and clothes to the pick-up input, which takes
             // only the pick-ups within reach.
@@ -198,10 +226,14 @@ bool ZTesker3::IsItemActionInRange(ZAction* action, int range)
     } else {
         WorldCentre(owner, target);
     }
-    // Seen from the pelvis: the root centre here.
+    // Seen from the root centre (in first person the camera): the kit body's pelvis sits 130
+    // above its feet, which would put everything on the floor out of reach.
     float rm[9], ref[3], root[3], m[9];
     GetRootCenter(rm, ref);
     GetRootMatPos(m, root);
+    const bool firstPerson = IsFirstPersonCamera() && m_pCameraController;
+    if (firstPerson)
+        GetCameraOrientation(m, ref);
     // The target moves 10 towards the player.
     float toward[3] = {root[0] - target[0], 0.0f, root[2] - target[2]};
     const float lt = std::sqrt(toward[0] * toward[0] + toward[2] * toward[2]);
@@ -209,7 +241,21 @@ bool ZTesker3::IsItemActionInRange(ZAction* action, int range)
         for (int i : {0, 2})
             target[i] += toward[i] / lt * 10.0f;
     const float up = target[1] - ref[1];
-    return up > -120.0f && up < 155.0f && HorizontalDistance(target, ref) < float(range);
+    if (!(up > -120.0f && up < 155.0f && HorizontalDistance(target, ref) < float(range)))
+        return false;
+    // In sight: from the eye, else from the chest, nothing but the object itself in the way.
+    float eye[3], chest[3], bone[9];
+    if (firstPerson) {
+        eye[0] = chest[0] = root[0], eye[2] = chest[2] = root[2];
+        eye[1] = root[1] + 2.0f * m_vHalfExtents[1] - 20.0f;
+        chest[1] = root[1] + m_vHalfExtents[1];
+    } else {
+        if (!GetBoneMatPos(bone, eye, HeadBoneIndex()))
+            eye[0] = ref[0], eye[1] = root[1] + 2.0f * m_vHalfExtents[1] - 20.0f, eye[2] = ref[2];
+        std::memcpy(chest, ref, sizeof chest);
+    }
+    ZGEOM* seen = item ? item : owner;
+    return ItemActionInSight(eye, target, seen) || ItemActionInSight(chest, target, seen);
 }
 
 bool ZTesker3::IsDoorPartInRange(ZGEOM* part, float scale)
@@ -391,7 +437,7 @@ void ZTesker3::ForceCloseLastTeskerDoor()
 
 bool ZTesker3::CanOperateObject(ZAction* action)
 {
-    if (!action)
+    if (!action || action->m_eType < AT_PICKUP || action->m_eType > AT_LAST)
         return false;
     const EActionType type = action->m_eType;
     // Holding a shield, or looking through a scope or binoculars, only doors and elevator buttons.

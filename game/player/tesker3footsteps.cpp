@@ -1,9 +1,13 @@
-// The player's footsteps (silent while sneaking or crouching) and the blood trail a dragged
-// bleeding body leaves, and the drag itself.
+// The player's footsteps (silent while sneaking or crouching; the sound of the material under
+// him, else of his own ground), the blood trail a dragged bleeding body leaves, and the drag.
+#include "engine/foundation/collide.h"
 #include "engine/foundation/sysinterface.h"
 #include "engine/objects/bloodmarks.h"
 #include "engine/scene/basegeom.h"
+#include "engine/scene/enginedatabase.h"
+#include "engine/scene/zroom.h"
 #include "engine/scene/zgroup.h"
+#include "engine/sound/dllsound.h"
 #include "game/actors/tk3actor.h"
 #include "game/campaign/tk3gamedata.h"
 #include "game/objects/triggerline.h"
@@ -14,6 +18,11 @@
 #include <cmath>
 
 namespace {
+
+constexpr float kFootStepReach = 10.0f;
+constexpr float kFootStepRise = 20.0f;
+constexpr float kFootStepDrop = 50.0f;
+constexpr unsigned kFootStepColiClass = 7;
 
 int32_t TrailNow() { return g_pSysInterface ? g_pSysInterface->m_FrameTime.secs : 0; }
 
@@ -113,7 +122,47 @@ void ZTesker3::PlayFootStep(int side)
     if ((m_iStatus & (kStatusCrouchForced | kStatusCrouching | kStatusCrouchSneak | kStatusSneakForced)) ||
         (m_lStatus & kStatusSneaking))
         return;
-    // The step of the hands' body; the player's own choice by the material under the toe is not
-    // made yet.
-    ZLNKWHANDS::PlayFootStep(side);
+    ZDllSound* module = Audio::Module();
+    if (!module || !m_pBaseGeom)
+        return;
+    float matrix[9], position[3] = {0.0f, 0.0f, 0.0f};
+    if (side == 0 || side == 1) {
+        if (!GetIKBoneMatPos(side == 0 ? RToeBoneIndex() : LToeBoneIndex(), matrix, position))
+            return;
+        // The rig's bones are in the body's own frame.
+        m_pBaseGeom->GetRootMatPos(matrix, position);
+    } else {
+        GetRootTM(matrix, position);
+    }
+    // Ten units along the matrix's z row (stored first).
+    for (int k = 0; k < 3; ++k)
+        position[k] += kFootStepReach * matrix[k];
+
+    // The ground under the body: from the root raised by 20, 50 down.
+    float rootMatrix[9], root[3];
+    GetRootTM(rootMatrix, root);
+    COLI query;
+    query.m_vStart[0] = root[0], query.m_vStart[1] = root[1] + kFootStepRise, query.m_vStart[2] = root[2];
+    query.m_vSegment[0] = 0.0f, query.m_vSegment[1] = -kFootStepDrop, query.m_vSegment[2] = 0.0f;
+    ZROOM* scene = g_pEngineData ? g_pEngineData->m_pRoot : nullptr;
+    int32_t material = 0;
+    if (scene && scene->ChkLineColi(&query, 0, kFootStepColiClass, -1, true, true)) {
+        if (m_AudioRef == 0)
+            return;
+        material = query.m_iMaterial > 0 ? FootStepSoundMaterial(uint32_t(query.m_iMaterial)) : 0;
+    } else if (m_ContactMaterialDescID > 0) {
+        // The body's own ground is kept one below its descriptor.
+        material = FootStepSoundMaterial(uint32_t(m_ContactMaterialDescID) - 1);
+    }
+    const uint32_t sound = m_AudioRef ? module->GetMapping(m_AudioRef, uint32_t(material)) : 0;
+    if (!sound)
+        return;
+    ZGEOM* group = ParentGroup();
+    if (!group || !group->IsA<ZGROUP>())
+        return;
+    // The group places its sounds in its own frame.
+    group->m_pBaseGeom->GetLocalMatPos(matrix, position);
+    const int kind = m_bFootStepEventsEnabled ? int(m_lFootStepEvent) : 0;
+    static_cast<ZGROUP*>(group)->AddSound3d(matrix, position, m_bFootStepSoundsEnabled ? int(sound) : 0, kind,
+                                            int(GetRef()), 0);
 }

@@ -1,6 +1,6 @@
 // A game actor's footstep on a hit surface: the sound of the hit's own material, played at the
 // foot in the actor's group with the sound and the audio-event kind each behind its switch.
-#include "engine/scene/matdesc.h"
+#include "game/actors/tests/footmaterialstestsupport.h"
 #include "game/actors/tests/tk3actorspeechtestsupport.h"
 
 #include <gtest/gtest.h>
@@ -10,58 +10,6 @@
 #include <vector>
 
 namespace {
-
-// A material description block of three descriptors with properties "Pad" (0) and
-// "SoundMaterial" (1): descriptor n holds the sound material 11 * n.
-class SFootMaterials {
-public:
-    SFootMaterials()
-    {
-        const std::vector<std::string> texts = {"Pad", "SoundMaterial", "Stone", "Wood", "Metal"};
-        const uint32_t descAt = 24, propAt = descAt + 4 + 3 * 8, enumAt = propAt + 4 + 2 * 16, stringAt = enumAt + 4,
-                       textAt = stringAt + 4 + 4 * uint32_t(texts.size());
-        uint32_t recordsAt = textAt;
-        for (const std::string& t : texts)
-            recordsAt += uint32_t(t.size()) + 1;
-        recordsAt = (recordsAt + 3) & ~3u;
-        m_Block.assign(recordsAt + 3 * 8, 0);
-        const int32_t header[6] = {int32_t(descAt), int32_t(propAt), int32_t(enumAt), 8, int32_t(stringAt),
-                                   int32_t(recordsAt)};
-        std::memcpy(m_Block.data(), header, sizeof header);
-        Put(descAt, 3);
-        for (int i = 0; i < 3; ++i) {
-            Put(descAt + 4 + 8 * i, 2 + i);
-            Put(descAt + 8 + 8 * i, i + 1);
-            Put(recordsAt + 8 * i + 4, 11 * (i + 1));
-        }
-        Put(propAt, 2);
-        const int32_t props[2][4] = {{0, 1, 0, -1}, {1, 1, 4, -1}};
-        for (int p = 0; p < 2; ++p)
-            for (int k = 0; k < 4; ++k)
-                Put(propAt + 4 + 16 * p + 4 * k, props[p][k]);
-        Put(enumAt, 0);
-        Put(stringAt, int32_t(texts.size()));
-        uint32_t at = textAt;
-        for (size_t i = 0; i < texts.size(); ++i) {
-            Put(stringAt + 4 + 4 * uint32_t(i), int32_t(at));
-            std::memcpy(m_Block.data() + at, texts[i].c_str(), texts[i].size() + 1);
-            at += uint32_t(texts[i].size()) + 1;
-        }
-    }
-    ~SFootMaterials() { BS_Runtime::ZMaterialDescriptionDB::m_Instance = nullptr; }
-    bool Install()
-    {
-        if (!m_Db.Init(m_Block.data(), uint32_t(m_Block.size())))
-            return false;
-        BS_Runtime::ZMaterialDescriptionDB::m_Instance = &m_Db;
-        return true;
-    }
-
-private:
-    void Put(uint32_t at, int32_t value) { std::memcpy(m_Block.data() + at, &value, 4); }
-    std::vector<unsigned char> m_Block;
-    BS_Runtime::ZMaterialDescriptionDB m_Db;
-};
 
 // A sound module that notes the 3-D sounds its groups start.
 class TK3Footsteps : public kvntest::TK3SpeechTest {
@@ -79,7 +27,7 @@ protected:
         TK3SpeechTest::TearDown();
     }
     kvntest::SFootRays m_Rays;
-    SFootMaterials m_Materials;
+    kvntest::SFootMaterials m_Materials;
     ZCollisionBase* m_pRaysBefore = nullptr;
 };
 

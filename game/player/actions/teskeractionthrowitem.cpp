@@ -264,8 +264,8 @@ void ZTeskerActionThrowItem::ReleaseItem(float speed)
         velocity[k] = direction[k] * speed * 10.0f;
     m_pPlayer->OnReleaseItemFromHands(item);
     m_pPlayer->AttachRHandItem(0);
-    ZGEOM* parent = m_pPlayer->ParentGroup();
-    item->SetItemOwner(0, parent && parent->IsA<ZGROUP>() ? static_cast<ZGROUP*>(parent) : nullptr, true, true);
+    // Into the room, as a dropped item goes: not the thrower's own moving group.
+    item->SetItemOwner(0, m_pPlayer->DropGroup(), true, true);
     item->SetState(IS_NORMAL, nullptr);
     float bone[9], hand[3], matrix[9], itemRoot[3];
     item->GetRootTM(matrix, itemRoot);

@@ -1,6 +1,7 @@
 // The starts of the body, shield, carrying, placing and pouring actions: one row per start with the
 // action it makes, the fields it gives it, what it does with the hands, and its refusals
 // (while another action runs, without its object, and the start prologue's flags).
+#include "game/player/actions/teskeractionclosecombathit.h"
 #include "game/player/tests/teskertestsupport.h"
 
 #include "engine/actors/handactions.h"
@@ -47,6 +48,7 @@ const char* const kStartsAnims[] = {
     "/_Special/Crate_From_Elevator",  "/_Special/Crate_To_Elevator",     "/_Special/Burger_Plate_Up",
     "/_Special/Burger_Plade_Down",    "/Human_Shield/Grab",              "/Human_Shield/KnockOut",
     "/Movement/Ambient/ChangeClothes", "/_Special/Barbecue",
+    "/CloseCombat/UB_TightenKnife",   "/CloseCombat/Stab_01",            "/CloseCombat/Stab_02",
 };
 
 class TeskerStarts : public kvntest::TeskerTest {
@@ -345,6 +347,27 @@ TEST_F(TeskerStarts, EachStartMakesItsActionWithItsFieldsAndRefusesAsItsRowSays)
             EXPECT_STREQ(made->Name(), row.made);
         row.fields(made);
     }
+}
+
+// The knife's stabs take turns: "/CloseCombat/Stab_02" first, then "Stab_01", then 02 again;
+// a start refused while another action runs does not turn the counter.
+TEST_F(TeskerStarts, TheKnifesStabsTakeTurnsBeginningWithTheSecond)
+{
+    std::vector<Animation::Header*> stabs;
+    for (int use = 0; use < 3; ++use) {
+        ASSERT_TRUE(m_pHero->StartActionCloseCombatKnife()) << use;
+        auto* hit = dynamic_cast<ZTeskerActionCloseCombatHit*>(Last());
+        ASSERT_NE(hit, nullptr);
+        EXPECT_EQ(hit->GetChargeHitTightenAnim(), A("/CloseCombat/UB_TightenKnife"));
+        stabs.push_back(hit->GetChargeHitAnim());
+        m_pHero->ActionQueue()->RemoveAllActions();
+    }
+    EXPECT_EQ(stabs, (std::vector<Animation::Header*>{A("/CloseCombat/Stab_02"), A("/CloseCombat/Stab_01"),
+                                                      A("/CloseCombat/Stab_02")}));
+    ASSERT_NE(A("/CloseCombat/Stab_01"), A("/CloseCombat/Stab_02"));
+    Busy();
+    EXPECT_FALSE(m_pHero->StartActionCloseCombatKnife());
+    EXPECT_EQ(m_pHero->m_iKnifeStabCounter, 1) << "the next is still Stab_01";
 }
 
 TEST_F(TeskerStarts, APushIsRefusedWithoutTheCloseCombatCheck)

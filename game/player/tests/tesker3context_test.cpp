@@ -3,6 +3,7 @@
 // the texts of the kinds and the starts' refusals.
 #include "engine/events/action.h"
 #include "engine/foundation/reftab.h"
+#include "engine/objects/weaponenums.h"
 #include "engine/scene/baseconrout.h"
 #include "engine/scene/messageresolver.h"
 #include "engine/scene/tests/geomtestsupport.h"
@@ -15,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstring>
 
 namespace {
@@ -106,6 +108,15 @@ TEST_F(TeskerContext, TheNearestActionIsChosenByAnglePriorityAndDistanceTheFirst
     EXPECT_EQ(m_pHero->GetNearestActionObject(), high);
     high->Hide();
     EXPECT_EQ(m_pHero->GetNearestActionObject(), nullptr);
+    // A type outside the table (level data) is no action: never chosen, never operable, and it
+    // does not shadow a real one behind it.
+    ZAction* odd = Near("odd", EActionType(AT_LAST + 1), 50, 0.0f, 0.0f, -30.0f);
+    low->m_eType = AT_GENERIC;
+    EXPECT_EQ(m_pHero->GetNearestActionObject(), low);
+    EXPECT_FALSE(m_pHero->CanOperateObject(odd));
+    odd->m_eType = EActionType(-1);
+    EXPECT_EQ(m_pHero->GetNearestActionObject(), low);
+    EXPECT_FALSE(m_pHero->CanOperateObject(odd));
 }
 
 TEST_F(TeskerContext, AScopeOrAShieldLeavesOnlyDoorsAndElevatorButtons)
@@ -233,6 +244,65 @@ TEST_F(TeskerContext, TheDoorsKindFollowsItsStateLockAndReaders)
     m_pHero->ZTK3ActionControl::Update(door);
     EXPECT_EQ(m_pHero->m_eCurrentAction, eActionOpenDoor);
     EXPECT_EQ(m_pHero->m_pCurrentGeom, geom);
+}
+
+// A guard's back with a pistol in the right hand offers the human shield (19) over the door he
+// stands before; his face, a rifle or a guard who cannot be interrupted leave the door's own
+// kind. Looking through the keyhole of a closed door, its exit (51) comes first of all.
+TEST_F(TeskerContext, AGuardsBackWithAPistolOffersTheShieldOverTheDoorAndTheKeyholeItsExit)
+{
+    ZAction* door = Near("door", AT_OPERATEDOOR, 1, 0.0f, 0.0f, -200.0f);
+    ZGEOM* geom = ZGEOM::RefToPtr(door->m_rTarget.m_rRef);
+    ASSERT_NE(geom->AddEvent("CtxTestDoor"), nullptr);
+    SCtxTestDoor::s_Info.m_eDoorState = 1;
+    auto* t = static_cast<ZTK3ItemTemplateWeapon*>(
+        m_pRoot->CreateGeom("Gun_Ctx_02", ZTK3ItemTemplateWeapon::kClass, false));
+    ASSERT_NE(t, nullptr);
+    t->m_pBaseGeom->MakeInactive();
+    t->DoInit();
+    ZItem* gun = t->CreateItem(m_pRoot, 'ITEM', false, false);
+    ASSERT_NE(gun, nullptr);
+    m_pHero->m_RightHand.m_rItem = gun->GetRef();
+    m_pHero->m_RightHand.m_bIKItemEnabled = true;
+    ZTK3Actor* guard = Make<ZTK3Actor>(3, "guard");
+    ASSERT_NE(guard, nullptr);
+    guard->SetActorState(1);
+    guard->SetInterruptable(true);
+    m_pHero->m_aNearEnemies[0] = {guard, 60.0f, 0.0f, true};
+    m_pHero->m_nNearEnemies = 1;
+    // The guard 60 ahead; facing -z, his back is to the player.
+    const float back[9] = {0, 0, 1, 0, 1, 0, 1, 0, 0}, face[9] = {0, 0, -1, 0, 1, 0, -1, 0, 0};
+    const struct {
+        const float* turn;
+        int32_t weaponType;
+        bool interruptable;
+        int32_t kind;
+    } rows[] = {{back, WT_PISTOL, true, eActionHumanShield},  {back, WT_REVOLVER, true, eActionHumanShield},
+                {face, WT_PISTOL, true, eActionOpenDoor},     {back, WT_RIFLE, true, eActionOpenDoor},
+                {back, WT_PISTOL, false, eActionOpenDoor}};
+    for (const auto& r : rows) {
+        const float at[3] = {0.0f, 0.0f, -60.0f};
+        guard->SetRootTM(r.turn, at);
+        EngineGeomControl.UpdateMovedGeoms();
+        t->m_eWeaponType = r.weaponType;
+        guard->SetInterruptable(r.interruptable);
+        m_pHero->ZTK3ActionControl::Update(door);
+        EXPECT_EQ(m_pHero->m_eCurrentAction, r.kind) << r.weaponType << " " << r.interruptable;
+        EXPECT_EQ(m_pHero->m_pCurrentGeom, r.kind == eActionHumanShield ? static_cast<ZGEOM*>(guard) : geom);
+    }
+    // At the keyhole: its exit over the shield and the door.
+    guard->SetRootTM(back, std::array<float, 3>{0.0f, 0.0f, -60.0f}.data());
+    t->m_eWeaponType = WT_PISTOL;
+    guard->SetInterruptable(true);
+    ZTK3Camera camera;
+    m_pHero->m_pCameraController = &camera;
+    camera.m_eCameraModeStack[0] = ZTesker3::kCameraModeKeyhole;
+    m_pHero->ZTK3ActionControl::Update(door);
+    EXPECT_EQ(m_pHero->m_eCurrentAction, eActionExitKeyhole);
+    EXPECT_EQ(m_pHero->m_eCurrentAction, 51);
+    m_pHero->m_pCameraController = nullptr;
+    m_pHero->m_nNearEnemies = 0;
+    m_pHero->m_RightHand.m_rItem = 0;
 }
 
 TEST_F(TeskerContext, TheKindsOfTheActionTypesAndTheHudsOwnClothesMenu)

@@ -1,9 +1,13 @@
-// The blood trail of a dragged body: five drops of shrinking size, the first after 2 to 5 s,
-// later ones a second apart and only after the body moved more than 40; none for a body that
-// does not bleed; without a blood-decal store the places are still recorded (decal 0).
+// The player's footsteps: the sound of the material under him (a line from 20 above his root 50
+// down), of his own ground when the line finds none, silent while sneaking or crouching. The
+// blood trail of a dragged body: five drops of shrinking size, the first after 2 to 5 s, later
+// ones a second apart and only after the body moved more than 40; none for a body that does not
+// bleed; without a blood-decal store the places are still recorded (decal 0).
 #include "engine/animphys/collisionbase.h"
 #include "engine/animphys/impactinfo.h"
 #include "engine/foundation/sysinterface.h"
+#include "engine/sound/tests/soundtestsupport.h"
+#include "game/actors/tests/footmaterialstestsupport.h"
 #include "game/campaign/tk3gamedata.h"
 #include "game/objects/triggerline.h"
 #include "game/player/tests/teskertestsupport.h"
@@ -13,6 +17,151 @@
 #include <vector>
 
 namespace {
+
+// The footstep line's answer: a hit on a chosen material descriptor, or none; the last line kept.
+class SStepGround : public ZCollisionBase {
+public:
+    int CalcLineColi(SExtendedImpactInfo& hit, int, const float* start, const float* dir, bool, unsigned mask, bool,
+                     bool) override
+    {
+        ++m_iLines;
+        m_lMask = mask;
+        for (int k = 0; k < 3; ++k)
+            m_vStart[k] = start[k], m_vDir[k] = dir[k];
+        if (!m_bHit)
+            return 0;
+        hit.m_fFraction = 0.4f;
+        hit.m_lMaterial = m_lMaterial;
+        return 1;
+    }
+    bool m_bHit = false;
+    uint32_t m_lMaterial = 0;
+    int m_iLines = 0;
+    unsigned m_lMask = 0;
+    float m_vStart[3] = {}, m_vDir[3] = {};
+};
+
+// A sound module whose footstep sound of (group, material) is group * 100 + material, and that
+// notes the 3-D sounds started.
+class SStepSounds : public kvntest::TestSynthSound {
+public:
+    uint32_t GetMapping(uint32_t group, uint32_t material) const override
+    {
+        return group ? group * 100u + material : 0u;
+    }
+    uint32_t AddSound3d(ZGEOM* geom, int sound, const float*, const float* pos) override
+    {
+        m_Sounds.push_back(sound);
+        m_pGeom = geom;
+        for (int k = 0; k < 3; ++k)
+            m_vAt[k] = pos ? pos[k] : 0.0f;
+        return 0;
+    }
+    std::vector<int> m_Sounds;
+    ZGEOM* m_pGeom = nullptr;
+    float m_vAt[3] = {};
+};
+
+class TeskerFootsteps : public kvntest::TeskerTest {
+protected:
+    void SetUp() override
+    {
+        TeskerTest::SetUp();
+        m_pRaysBefore = ZCollisionBase::s_pCollisionBase;
+        ZCollisionBase::s_pCollisionBase = &m_Ground;
+        ASSERT_TRUE(m_Materials.Install());
+        m_pSys->m_pSoundModule = &m_Sound;
+        m_pHero = Hero();
+        ASSERT_NE(m_pHero, nullptr);
+        m_pHero->m_AudioRef = 4;
+        m_pHero->m_bFootStepSoundsEnabled = true;
+    }
+    void TearDown() override
+    {
+        m_pSys->m_pSoundModule = nullptr;
+        ZCollisionBase::s_pCollisionBase = m_pRaysBefore;
+        TeskerTest::TearDown();
+    }
+    SStepGround m_Ground;
+    SStepSounds m_Sound;
+    kvntest::SFootMaterials m_Materials;
+    ZCollisionBase* m_pRaysBefore = nullptr;
+    ZTesker3* m_pHero = nullptr;
+};
+
+// The surface under him chooses the step: descriptor 2 sounds material 22, 3 sounds 33 and a
+// surface without a descriptor material 0; with no surface within the line, his own ground
+// (kept one below its descriptor). A hit without a footstep sound group sounds nothing.
+TEST_F(TeskerFootsteps, TheMaterialUnderHimChoosesTheStep)
+{
+    Place(m_pHero, 30.0f, 5.0f, -20.0f);
+    const struct {
+        bool hit;
+        uint32_t descriptor;
+        int32_t ownGround;
+        int sound;
+    } cases[] = {{true, 2, 1, 422}, {true, 3, 1, 433}, {true, 0, 3, 400}, {false, 0, 3, 422}, {false, 0, 0, 400}};
+    for (const auto& c : cases) {
+        m_Ground.m_bHit = c.hit;
+        m_Ground.m_lMaterial = c.descriptor;
+        m_pHero->m_ContactMaterialDescID = c.ownGround;
+        m_Sound.m_Sounds.clear();
+        m_pHero->PlayFootStep(2);
+        EXPECT_EQ(m_Sound.m_Sounds, std::vector<int>{c.sound}) << c.hit << " " << c.descriptor << " " << c.ownGround;
+    }
+    // The line: from 20 above his root, 50 straight down, of collision class 7.
+    float m[9], root[3];
+    m_pHero->GetRootTM(m, root);
+    EXPECT_FLOAT_EQ(m_Ground.m_vStart[0], root[0]);
+    EXPECT_FLOAT_EQ(m_Ground.m_vStart[1], root[1] + 20.0f);
+    EXPECT_FLOAT_EQ(m_Ground.m_vStart[2], root[2]);
+    EXPECT_EQ(m_Ground.m_vDir[0], 0.0f);
+    EXPECT_EQ(m_Ground.m_vDir[1], -50.0f);
+    EXPECT_EQ(m_Ground.m_vDir[2], 0.0f);
+    EXPECT_EQ(m_Ground.m_lMask, 7u);
+    // The step sounds 10 ahead of the body along its matrix's z row, in his group.
+    EXPECT_EQ(m_Sound.m_pGeom, m_pHero->ParentGroup());
+    float at[3] = {root[0] + 10.0f * m[0], root[1] + 10.0f * m[1], root[2] + 10.0f * m[2]};
+    m_pHero->ParentGroup()->m_pBaseGeom->GetLocalPoint(at);
+    for (int k = 0; k < 3; ++k)
+        EXPECT_NEAR(m_Sound.m_vAt[k], at[k], 1e-3f) << k;
+
+    m_pHero->m_AudioRef = 0;
+    m_Ground.m_bHit = true;
+    m_Sound.m_Sounds.clear();
+    m_pHero->PlayFootStep(2);
+    EXPECT_TRUE(m_Sound.m_Sounds.empty());
+}
+
+// Sneaking, crouching, crouch-sneaking and forced crouch or sneak make no step at all; the
+// sound switch off keeps the step silent too.
+TEST_F(TeskerFootsteps, SneakingOrCrouchingIsSilent)
+{
+    m_Ground.m_bHit = true;
+    m_Ground.m_lMaterial = 2;
+    const struct {
+        uint32_t status, flags;
+    } quiet[] = {{ZTesker3::kStatusCrouching, 0},
+                 {ZTesker3::kStatusCrouchSneak, 0},
+                 {ZTesker3::kStatusCrouchForced, 0},
+                 {ZTesker3::kStatusSneakForced, 0},
+                 {0, ZPlayer::kStatusSneaking}};
+    for (const auto& q : quiet) {
+        m_pHero->m_iStatus = q.status;
+        m_pHero->m_lStatus = q.flags;
+        m_pHero->PlayFootStep(2);
+        EXPECT_EQ(m_Ground.m_iLines, 0) << std::hex << q.status << " " << q.flags;
+    }
+    EXPECT_TRUE(m_Sound.m_Sounds.empty());
+    m_pHero->m_iStatus = 0;
+    m_pHero->m_lStatus = 0;
+    m_pHero->PlayFootStep(2);
+    EXPECT_EQ(m_Sound.m_Sounds, std::vector<int>{422});
+    m_pHero->m_bFootStepSoundsEnabled = false;
+    m_Sound.m_Sounds.clear();
+    m_pHero->PlayFootStep(2);
+    EXPECT_TRUE(m_Sound.m_Sounds.empty());
+}
 
 // The ground y = 0 everywhere, for the drops' downward test.
 class STrailGround : public ZCollisionBase {

@@ -1625,5 +1625,141 @@ TEST_F(TeskerItems, ASecondBombIsPickedUpAndASecondWeaponWithoutMagazinesIsLeft)
     EXPECT_FALSE(second->m_pBaseGeom->GetControl() & ZBaseGeom::kControlInactive);
 }
 
+// The pick-up input without the on-screen display's menu takes the best pick-up within reach
+// (the menu's first entry): the nearer of two ahead, never what he carries, nothing behind him
+// or out of reach; the context actions never offer a pick-up. With the display up the input is
+// the menu's and the frame picks up nothing itself.
+ZTesker3* s_pPickupKeyHero = nullptr;
+void PressPickupAtTheContextStep(const char* step)
+{
+    if (s_pPickupKeyHero && std::strcmp(step, "ContextAction") == 0)
+        s_pPickupKeyHero->m_aContextActions[ZTK3InputControl::kPickupItem] = 1;
+}
+
+TEST_F(TeskerItems, ThePickUpInputTakesTheNearestPickUpInReachWithoutTheDisplay)
+{
+    auto* nearItems = new REFTAB(8, 0);
+    REFTAB& near = *nearItems;
+    m_pHero->m_pNearItems = nearItems;
+    ZTK3ItemWeapon* pistol = Weapon("Custom_Pistol");
+    ZItem* bottle = Thing("Food_BottleEmpty_01");
+    ASSERT_TRUE(pistol && bottle);
+    // At the height of his root centre, so that distance and priority alone decide.
+    float rm[9], centre[3];
+    m_pHero->GetRootCenter(rm, centre);
+    const float y = centre[1];
+    PlaceItem(pistol, 0.0f, y, -40.0f);
+    PlaceItem(bottle, 0.0f, y, -60.0f);
+    near.Add(pistol->GetRef());
+    near.Add(bottle->GetRef());
+    ZAction* pistolPickup = pistol->GetAction(0);
+    ZAction* bottlePickup = bottle->GetAction(0);
+    ASSERT_TRUE(pistolPickup && bottlePickup);
+    ASSERT_EQ(pistolPickup->m_eType, AT_PICKUP);
+    // The action controller has them in range.
+    pistolPickup->m_lFlags = bottlePickup->m_lFlags = 0;
+    EXPECT_EQ(m_pHero->GetNearestPickupAction(), pistolPickup);
+    EXPECT_EQ(m_pHero->GetNearestActionObject(), nullptr) << "pick-ups are the pick-up input's";
+    PlaceItem(pistol, 0.0f, y, -80.0f);
+    EXPECT_EQ(m_pHero->GetNearestPickupAction(), bottlePickup) << "the nearer one";
+    const struct {
+        float z;
+        bool found;
+    } places[] = {{40.0f, false}, {-300.0f, false}, {-50.0f, true}};
+    PlaceItem(pistol, 0.0f, y, 300.0f);
+    for (const auto& p : places) {
+        PlaceItem(bottle, 0.0f, y, p.z);
+        EXPECT_EQ(m_pHero->GetNearestPickupAction(), p.found ? bottlePickup : nullptr) << p.z;
+    }
+    // What he carries is no pick-up, wherever it lies.
+    bottle->m_rOwner.m_rRef = m_pHero->GetRef();
+    EXPECT_EQ(m_pHero->GetNearestPickupAction(), nullptr);
+    bottle->m_rOwner.m_rRef = 0;
+
+    // The input through the frame: with the display up nothing is picked up, without it the
+    // bottle is, into the hand the decision gives.
+    s_pPickupKeyHero = m_pHero;
+    ZTesker3::s_pFrameStepTrace = PressPickupAtTheContextStep;
+    m_pHero->ClassFrameUpdate();
+    EXPECT_EQ(Queued(), std::vector<uint32_t>{}) << "the display's menu";
+    delete m_pHud;
+    m_pHud = nullptr;
+    m_pOsd = nullptr;
+    ASSERT_EQ(ZOSD::Instance(), nullptr);
+    m_pHero->m_aContextActions[ZTK3InputControl::kPickupItem] = 0;
+    m_pHero->ClassFrameUpdate();
+    ZTesker3::s_pFrameStepTrace = nullptr;
+    s_pPickupKeyHero = nullptr;
+    // The bottle (the pistol lies behind him) into the left hand and on into the inventory.
+    EXPECT_EQ(Queued(), (std::vector<uint32_t>{kHandPickupLeft, kHandPutLeft}));
+}
+
+// Sight lines for the reach test: a line starting above `m_fBlockedAbove` (the eye) hits
+// `m_pHit`, lower ones (the chest) hit what `m_pLowHit` names, or nothing.
+class SReachLines : public ZCollisionBase {
+public:
+    int CalcLineColi(SExtendedImpactInfo& hit, int, const float* start, const float*, bool, unsigned mask, bool,
+                     bool) override
+    {
+        m_Masks.push_back(mask);
+        ZGEOM* geom = start[1] > m_fBlockedAbove ? m_pHit : m_pLowHit;
+        if (!geom)
+            return 0;
+        hit.m_fFraction = 0.5f;
+        hit.m_pRecord = geom->m_pBaseGeom;
+        return 1;
+    }
+    float m_fBlockedAbove = 1e30f;
+    ZGEOM* m_pHit = nullptr;
+    ZGEOM* m_pLowHit = nullptr;
+    std::vector<unsigned> m_Masks;
+};
+
+// An item in reach must be in sight: a wall between his eye and it is looked past from his
+// chest; the item itself in the way is no obstacle; walls before both lines put it out of reach.
+// Below his centre it is out of reach from 120 down, whatever the range.
+TEST_F(TeskerItems, AnItemInReachMustBeSeenFromTheEyeOrTheChestAndNotTooFarBelowHisCentre)
+{
+    ZItem* bottle = Thing("Food_BottleEmpty_01");
+    ZGEOM* wall = m_pRoot->CreateGeom("Wall", STestGeom::kClass, false);
+    ASSERT_TRUE(bottle && wall);
+    float bone[9], pelvis[3], head[3];
+    m_pHero->GetRootCenter(bone, pelvis);
+    ASSERT_TRUE(m_pHero->GetBoneMatPos(bone, head, m_pHero->HeadBoneIndex()));
+    ASSERT_GT(head[1], pelvis[1]);
+    float centre[3];
+    bottle->m_pBaseGeom->GetCen(centre);
+    PlaceItem(bottle, 0.0f, pelvis[1] - centre[1], -50.0f);
+    ZAction* pickup = bottle->GetAction(0);
+    ASSERT_NE(pickup, nullptr);
+
+    SReachLines lines;
+    ZCollisionBase* before = ZCollisionBase::s_pCollisionBase;
+    ZCollisionBase::s_pCollisionBase = &lines;
+    lines.m_fBlockedAbove = (head[1] + pelvis[1]) * 0.5f;
+    const struct {
+        ZGEOM* eye;
+        ZGEOM* chest;
+        bool seen;
+    } cases[] = {{nullptr, nullptr, true}, {wall, nullptr, true},   {wall, wall, false},
+                 {bottle, wall, true},     {wall, bottle, true}};
+    for (const auto& c : cases) {
+        lines.m_pHit = c.eye;
+        lines.m_pLowHit = c.chest;
+        EXPECT_EQ(m_pHero->IsItemActionInRange(pickup, 80), c.seen)
+            << (c.eye ? c.eye->GetName() : "-") << " " << (c.chest ? c.chest->GetName() : "-");
+    }
+    for (unsigned mask : lines.m_Masks)
+        EXPECT_EQ(mask, 32u);
+    lines.m_pHit = lines.m_pLowHit = nullptr;
+    // Far below his centre: 119 is in reach, 121 is not, whatever the range.
+    PlaceItem(bottle, 0.0f, pelvis[1] - 119.0f - centre[1], -50.0f);
+    EXPECT_TRUE(m_pHero->IsItemActionInRange(pickup, 80));
+    PlaceItem(bottle, 0.0f, pelvis[1] - 121.0f - centre[1], -50.0f);
+    EXPECT_FALSE(m_pHero->IsItemActionInRange(pickup, 80));
+    EXPECT_FALSE(m_pHero->IsItemActionInRange(pickup, 10000));
+    ZCollisionBase::s_pCollisionBase = before;
+}
+
 }  // namespace
 }  // namespace kvntest

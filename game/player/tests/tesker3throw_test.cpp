@@ -258,6 +258,36 @@ TEST_F(TeskerThrowTest, AOneFrameTapThrowsWithNoStrengthAndTheItemDropsAtTheHand
     EXPECT_EQ(m_pHud->m_iCrosshairType, 0);
 }
 
+// A thrower who walks in a moving group of his own lets the item go into the room it flies
+// in, as a dropped item goes: it stays where it was released when his group walks on (joined
+// to his group, a thrown item was carried along and, in a level, fell through the floor).
+TEST_F(TeskerThrowTest, AThrownItemFliesInTheRoomNotInTheThrowersMovingGroup)
+{
+    auto* room = static_cast<ZGROUP*>(m_pRoot->CreateGeom("Room", ZGROUP::m_OldClassInfo.m_lKey, false));
+    ASSERT_NE(room, nullptr);
+    auto* walking = static_cast<ZGROUP*>(room->CreateGeom("Walking", ZGROUP::m_OldClassInfo.m_lKey, false));
+    ASSERT_NE(walking, nullptr);
+    walking->m_pBaseGeom->SetControl(ZBaseGeom::kControlDynamic, 0);
+    walking->AttachGeom(m_pHero, true);
+    ASSERT_EQ(m_pHero->ParentGroup(), walking);
+    ZItem* sausage = Thing("Food_Sausage_01");
+    m_pHero->ForceRHandItem(sausage, true);
+    ASSERT_TRUE(m_pHero->StartActionThrowItem(sausage));
+    RunThrow();
+    EXPECT_EQ(m_pHero->GetRHandItem(), nullptr);
+    EXPECT_EQ(sausage->GetItemOwner(), nullptr);
+    EXPECT_EQ(sausage->ParentGroup(), room);
+    EXPECT_NE(sausage->FindEvent("QRigidBody"), nullptr) << "it flies as a rigid body";
+    float before[3] = {0.0f, 0.0f, 0.0f};
+    sausage->GetWorldPosition(before);
+    const float away[3] = {500.0f, 0.0f, 300.0f};
+    walking->SetPos(away);
+    float after[3] = {0.0f, 0.0f, 0.0f};
+    sausage->GetWorldPosition(after);
+    for (int k = 0; k < 3; ++k)
+        EXPECT_FLOAT_EQ(after[k], before[k]) << k;
+}
+
 TEST_F(TeskerThrowTest, AKnifeFliesByItsThrowerAtTheFullReachWithoutAnAimedHit)
 {
     auto* t = Template<ZTK3ItemTemplateWeapon>("CC_Knife_Kitchen_01", IH_ONEHANDED, ITEMSIZE_SMALL);

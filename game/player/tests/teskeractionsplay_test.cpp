@@ -2,10 +2,10 @@
 // scenekit/kitactionlevel.py, written by `kitinstall.py actionlevel`), undrawn and deterministic,
 // under its input script: at the locked door he picks its lock (the door opens itself when the
 // lock gives), walks to the pistol and picks it up, cycles the inventory, drops the pistol, walks
-// on to the bottle and picks it up (a small item goes into the inventory), cycles twice (the
-// pistol's leaving makes the first step the empty one) to take the bottle into his hand, holds
-// and lets go of the throw input (a bottle is no throwable kind, so it is dropped), walks to the
-// closet and hides in it.
+// on to the sausage and picks it up (a small item goes into the inventory), cycles twice (the
+// pistol's leaving makes the first step the empty one) to take the sausage into his hand, holds
+// and lets go of the throw input (a sausage is a throwable kind: it winds up, leaves the hand,
+// flies as a rigid body and lands on the floor), walks to the closet and hides in it.
 //
 // The player's action lines (KELVANE_TRACE_PLAYER: each link action's start and end, each context
 // action the input performs, the inventory's cycle steps) and the door's states
@@ -98,7 +98,7 @@ double Across(const double* a, const std::vector<double>& b)
     return std::hypot(a[0] - b[0], a[2] - b[2]);
 }
 
-TEST(TeskerActionsPlay, DoorPistolBottleAndClosetEachStartAndEndInOrderAndEqualTheCommittedPair)
+TEST(TeskerActionsPlay, DoorPistolSausageThrowAndClosetEachStartAndEndInOrderAndEqualTheCommittedPair)
 {
     const SActionsRun& run = ActionsRun();
     ASSERT_EQ(run.result.exitCode, 0) << run.result.err;
@@ -123,38 +123,42 @@ TEST(TeskerActionsPlay, DoorPistolBottleAndClosetEachStartAndEndInOrderAndEqualT
     ASSERT_GT(pistolIn, pistol);
     ASSERT_GT(cycled, pistolIn);
     ASSERT_GT(dropped, cycled);
-    // The bottle: picked up into the left hand and put away; the first cycle step is the empty
-    // one, the second takes it into the right hand; the held throw input drops it.
-    const int bottle = kvntest::FindLine(t, dropped, "player context 16 type 0 on Bottle");
-    const int putAway = kvntest::FindLine(t, bottle, "player action end 0x5 ZTeskerActionPutItem");
+    // The sausage: picked up into the left hand and put away; the first cycle step is the empty
+    // one, the second takes it into the right hand; the held throw input throws it.
+    const int sausage = kvntest::FindLine(t, dropped, "player context 16 type 0 on Sausage");
+    const int putAway = kvntest::FindLine(t, sausage, "player action end 0x5 ZTeskerActionPutItem");
     const int empty = kvntest::FindLine(t, putAway, "player inventory cycle step 1 of 1: empty");
-    const int taken = kvntest::FindLine(t, empty, "player inventory cycle step 0 of 1: Bottle");
+    const int taken = kvntest::FindLine(t, empty, "player inventory cycle step 0 of 1: Sausage");
     const int inHand = kvntest::FindLine(t, taken, "player action end 0x8 ZTeskerActionGetItem");
-    const int let = kvntest::FindLine(t, inHand, "player action end 0xa ZTeskerActionDropItem");
-    ASSERT_GT(bottle, dropped) << run.result.err;
-    ASSERT_GT(putAway, bottle);
+    const int windUp = kvntest::FindLine(t, inHand, "player action start 0x10000004 ZTeskerActionThrowItem");
+    const int let = kvntest::FindLine(t, windUp, "player action end 0x10000004 ZTeskerActionThrowItem");
+    ASSERT_GT(sausage, dropped) << run.result.err;
+    ASSERT_GT(putAway, sausage);
     ASSERT_GT(empty, putAway);
     ASSERT_GT(taken, empty);
     ASSERT_GT(inHand, taken);
-    ASSERT_GT(let, inHand);
+    ASSERT_GT(windUp, inHand);
+    ASSERT_GT(let, windUp);
     // The closet.
     EXPECT_GT(kvntest::FindLine(t, let, "player context 25 type 15 on Closet"), let) << run.result.err;
 
     // The end: his hands empty and nothing carried, in the closet; the pistol ownerless on the
-    // floor where he dropped it (not carried along in his moving group), the bottle ownerless
-    // and away from him.
+    // floor where he dropped it (not carried along in his moving group), the sausage ownerless,
+    // on the floor (it flew in the room, not in his group) and away from him.
     ASSERT_FALSE(run.dump.empty()) << run.result.err;
     EXPECT_EQ(run.dump[0], "player at end: Hero right - left - closet Closet inventory 0: ");
     const std::vector<double> root = LastRoot(run.result.err);
     ASSERT_EQ(root.size(), 3u) << run.result.err;
-    const SItemAtEnd sidearm = ItemAtEnd(run.dump, "Sidearm"), drink = ItemAtEnd(run.dump, "Bottle");
-    ASSERT_TRUE(sidearm.found && drink.found) << run.result.err;
+    const SItemAtEnd sidearm = ItemAtEnd(run.dump, "Sidearm"), thrown = ItemAtEnd(run.dump, "Sausage");
+    ASSERT_TRUE(sidearm.found && thrown.found) << run.result.err;
     EXPECT_EQ(sidearm.owner, "-");
-    EXPECT_EQ(drink.owner, "-");
+    EXPECT_EQ(thrown.owner, "-");
     EXPECT_GE(sidearm.at[1], 0.0);
     EXPECT_LT(sidearm.at[1], 15.0);
+    EXPECT_GE(thrown.at[1], 0.0);
+    EXPECT_LT(thrown.at[1], 15.0);
     EXPECT_GT(Across(sidearm.at, root), 80.0);
-    EXPECT_GT(Across(drink.at, root), 40.0);
+    EXPECT_GT(Across(thrown.at, root), 40.0);
 
     const std::string trace = kvntest::GoldenLinesDiffer(
         t, "scenekit/kitactionlevel.trace",

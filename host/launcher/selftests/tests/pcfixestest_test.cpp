@@ -3,6 +3,8 @@
 // the game 150 frames after the player is in the water, with pc_fixes left as it was.
 #include "host/launcher/selftests/tests/selftesttestsupport.h"
 
+#include "engine/animphys/collisionbase.h"
+#include "engine/animphys/impactinfo.h"
 #include "engine/foundation/sysinterface.h"
 #include "engine/objects/zcamera.h"
 #include "engine/render/watermanager.h"
@@ -31,6 +33,18 @@ public:
     }
     using ZXMLGUISystem::OpenWindow;
     std::vector<std::string> m_Opened;
+};
+
+// An open floor at the player's feet: lines going down hit it, level lines hit nothing, so the
+// rifle case has room wherever he stands.
+class SPcFixesOpenFloor : public ZCollisionBase {
+public:
+    int CalcLineColi(SExtendedImpactInfo& hit, int, const float*, const float* dir, bool, unsigned, bool,
+                     bool) override
+    {
+        hit.m_fFraction = 0.5f;
+        return dir[1] < 0.0f ? 1 : 0;
+    }
 };
 
 class PcFixesSelfTest : public SelfTestScene<STestTesker> {
@@ -170,8 +184,13 @@ TEST_F(PcFixesSelfTest, TheWaterRunEndsOnly150FramesAfterThePlayerIsInTheWater)
         ASSERT_GE(lines.size(), 2u);
         EXPECT_EQ(lines.front(), "m_bIsInWater set by the game at frame 420");
         EXPECT_FALSE(g_pSysInterface->m_bQuit) << "not before 570";
+        // On open floor only the water refuses, and only with the desktop fixes on.
+        SPcFixesOpenFloor floor;
+        ZCollisionBase* collision = ZCollisionBase::s_pCollisionBase;
+        ZCollisionBase::s_pCollisionBase = &floor;
         lines = RunFrames(1);
-        EXPECT_EQ(lines, std::vector<std::string>{"CanUnpackSniper with m_bIsInWater 1: pc_fixes=1 1, pc_fixes=0 1"});
+        ZCollisionBase::s_pCollisionBase = collision;
+        EXPECT_EQ(lines, std::vector<std::string>{"CanUnpackSniper with m_bIsInWater 1: pc_fixes=1 0, pc_fixes=0 1"});
         EXPECT_TRUE(g_pSysInterface->m_bQuit);
         EXPECT_EQ(Settings()->m_bPcFixes, pcFixes) << "the switch as it was";
     }

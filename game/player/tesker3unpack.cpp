@@ -1,0 +1,121 @@
+// Whether there is room to pack or unpack the rifle case where the player stands: ground under
+// him and a free stretch ahead in one of eight directions, the player turned to it (at once, or
+// by a guided turn after which the pack starts); and the frame step that starts the pending pack.
+#include "engine/foundation/zmathmatrix.h"
+#include "game/player/actions/teskerobjectactiontools.h"
+#include "game/player/movement/tk3movementguided.h"
+#include "game/player/tesker3.h"
+#include "host/settings.h"
+
+namespace {
+
+constexpr unsigned kUnpackColiClass = 33;
+constexpr float kGroundRise = 10.0f, kGroundDrop = 20.0f;
+constexpr float kSideHalf = 40.0f, kLineRise = 7.0f;
+constexpr float kEdgeRise = 32.0f, kEdgeDrop = 50.0f;
+constexpr float kForwardSmall = 55.0f, kForwardLarge = 60.0f;
+
+// The eight directions (x, z) in the order they are tried.
+constexpr float kDirections[8][2] = {{0, -1}, {1, -1}, {1, 0}, {1, 1}, {0, 1}, {-1, 1}, {-1, 0}, {-1, -1}};
+
+bool UnpackLineHits(const float* from, const float* segment)
+{
+    return TeskerObjectTools::WorldLineHit(from, segment, kUnpackColiClass, -1, nullptr);
+}
+
+// Whether the stretch of 2 * forward along the orientation's -z from the root is free: three
+// level lines 7 above the root (centre and both sides) hit nothing, and the ground at its far
+// end is there.
+bool UnpackRoomFree(const float* orientation, const float* root, float forward)
+{
+    // Rows: z first, then y, then x.
+    const float* z = orientation;
+    const float* x = orientation + 6;
+    const float reach = 2.0f * forward;
+    for (float side : {0.0f, kSideHalf, -kSideHalf}) {
+        const float from[3] = {root[0] + side * x[0], root[1] + kLineRise + side * x[1], root[2] + side * x[2]};
+        const float along[3] = {-reach * z[0], -reach * z[1], -reach * z[2]};
+        if (UnpackLineHits(from, along))
+            return false;
+    }
+    const float edge[3] = {root[0] - reach * z[0], root[1] + kEdgeRise - reach * z[1], root[2] - reach * z[2]};
+    const float down[3] = {0.0f, -kEdgeDrop, 0.0f};
+    return UnpackLineHits(edge, down);
+}
+
+}  // namespace
+
+bool ZTesker3::CanUnpackSniper(bool small, bool worldDirections)
+{
+    const SSettingsSDL* settings = Settings();
+    if (IsInCutsequence() || IsInElevator() || m_bAboveElevator || IsOnStairs() ||
+        (m_bInWater && settings && settings->m_bPcFixes))
+        return false;
+    float rm[9], root[3];
+    GetRootTM(rm, root);
+    // Ground under him, his own collision out of the way.
+    DisableCollision();
+    const float from[3] = {root[0], root[1] + kGroundRise, root[2]};
+    const float down[3] = {0.0f, -kGroundDrop, 0.0f};
+    const bool ground = UnpackLineHits(from, down);
+    EnableCollision();
+    if (!ground)
+        return false;
+
+    const float forward = small ? kForwardSmall : kForwardLarge;
+    int chosen = -1;
+    float orientation[9];
+    for (int i = 0; i < 8 && chosen < 0; ++i) {
+        float dir[3] = {kDirections[i][0], 0.0f, kDirections[i][1]};
+        if (!worldDirections) {
+            // Into the root frame (rows z, y, x), negated: the first direction is his facing.
+            const float local[3] = {dir[0], dir[1], dir[2]};
+            for (int k = 0; k < 3; ++k)
+                dir[k] = -(local[0] * rm[6 + k] + local[1] * rm[3 + k] + local[2] * rm[k]);
+        }
+        createmat(orientation, dir, nullptr);
+        if (UnpackRoomFree(orientation, root, forward))
+            chosen = i;
+    }
+    if (chosen < 0)
+        return worldDirections ? false : CanUnpackSniper(small, true);
+
+    auto* guide = static_cast<ZTK3MovementGuideToMatPos*>(GetMovement(kMoveGuideToMatPos));
+    if (chosen == 0 && !worldDirections) {
+        if (!m_bPickupFlag) {
+            if (guide)
+                guide->m_bPosReached = false;
+            m_bPackRequest = true;
+            m_bPackRequestArrived = true;
+        }
+        return true;
+    }
+    if (m_bPickupFlag) {
+        SetRootTM(orientation, root);
+        return true;
+    }
+    Animation::Header* turn = Anim(chosen >= 4 ? "/Turn/Right_90" : "/Turn/Left_90");
+    if (!guide || !guide->GuideToMatPos(orientation, root, turn, 0.0f))
+        return false;
+    // No in-game menu controller holds the input back yet; the controls are off, the input
+    // control's own flag stays on.
+    DisableControls(0);
+    m_bActive = 1;
+    m_bPackRequest = true;
+    return true;
+}
+
+void ZTesker3::UpdatePackUnpackSuitcase()
+{
+    auto* guide = static_cast<ZTK3MovementGuideToMatPos*>(GetMovement(kMoveGuideToMatPos));
+    if (m_bPackRequest && !m_bPackRequestArrived && guide && guide->m_bPosReached) {
+        guide->m_bPosReached = false;
+        m_bPackRequestArrived = true;
+        EnableControls();
+    }
+    if (!m_bPackRequestArrived)
+        return;
+    m_bPackRequest = false;
+    m_bPackRequestArrived = false;
+    StartActionPackUnpackSuitcase(m_pUnpackCase, m_pUnpackRifle, false);
+}
