@@ -14,17 +14,18 @@
 // covers the ground states and not only the flight.
 //
 // Where the limit of 2x stands (Release, callgrind, instructions over three rounds of 200 birds x
-// 1,000 frames): the birds 416M, the replay 54.7M, 7.6x (7.4x by the clock); 693 against 91 a bird
-// frame. Every run is a wait the classes' steps ask for (the flight's 0.1-s polls of the distance,
-// a clip's end, the watcher's polls, the states' sleeps): 126,456 runs in the program's 3,300
-// frames of 200 birds, 0.19 a bird frame (a wait for the end of a clip takes the thread out of the
-// run lists until the next frame's pass, so it runs once a frame; before, it stayed runnable and
-// was run again and again until its budget of 1,000,000 cycles was spent: 31x). A run's entry,
-// resume and filing cost 652 instructions of their own (the script's update 431, the scheduler's
-// after-run 221), 125 a bird frame, and the scheduler's pass over its lists 81 a bird frame: 206
-// before a script does anything, 2.3x the replay, so the steps bound the ratio at (91 + 206) / 91
-// = 3.3x and the limit of 2x cannot hold. Of the rest, the script heap's allocation and freeing
-// of the calls' frames and callee buffers is some 69M and the frame checks 20M.
+// 1,000 frames): the birds 353.6M, the replay 54.7M, 6.5x (416.9M and 7.6x before the script heap
+// kept the small blocks that calls take and give back for their next request, 60M of heap work
+// down to 13M, and before the frame check's fast path, 41M down to about 14M); 589 against 91 a
+// bird frame. Every run is a wait the classes' steps ask for (the flight's 0.1-s polls of the
+// distance, a clip's end, the watcher's polls, the states' sleeps): 126,456 runs in the program's
+// 3,300 frames of 200 birds, 0.19 a bird frame (a wait for the end of a clip takes the thread out
+// of the run lists until the next frame's pass, so it runs once a frame; before, it stayed
+// runnable and was run again and again until its budget of 1,000,000 cycles was spent: 31x). A
+// run's entry, resume and filing cost 652 instructions of their own (the script's update 431, the
+// scheduler's after-run 221), 125 a bird frame, and the scheduler's pass over its lists 81 a bird
+// frame: 206 before a script does anything, 2.3x the replay, so the steps bound the ratio at
+// (91 + 206) / 91 = 3.3x and the limit of 2x cannot hold.
 #include "bench/benchgeomscene.h"
 #include "bench/scriptnativebench.h"
 #include "bench/timeagainstreference.h"

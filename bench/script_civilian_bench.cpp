@@ -9,30 +9,32 @@
 // record, as an adapter builds it), answered by the same hook without recording. "ratio" is the
 // civilians over the replay: what the scripts cost on top of the calls they make.
 //
-// Where the limit of 3x stands (Release, callgrind, instructions over three rounds): "idle"
-// 254.4M against 8.0M (32x): each civilian frame is one resume of the civilian in the place idle's
-// wait for its stand to end (it tests the end and waits a frame), 398 instructions (the run's
-// entry and filing 156, the frame check 88, the check scope 22, the thread and frame lookups 15,
-// the trace and mod hooks 18, the wait's own test 32), against the replay's 13 (0.1 native of
-// 133 a frame): the one resume a frame the wait asks for bounds the idle at 30x, and the wait's
-// own test alone is 2.4x. "every animation missing" 4,018M against 600M (6.7x). "perception"
-// 135.0M against 17.7M over 2,000 perceptions (7.6x): 67.5k against 8.9k for the reaction's 51
-// natives; the reaction is the dispatch, a change into PerceptionReactionState with its exit and
-// enter functions, ReactToPerceivedEvent's rules, the change back and the idle's start (the idle
-// behaviour, the stand by tension, the turn) run again; the heap's allocation and freeing of the
-// frames, callee buffers and transition records those calls and changes take is 25.8k of it
-// (38%), and without any of it the rest is still 4.7x.
+// Where the limit of 3x stands (Release, callgrind, instructions over three rounds; the figures
+// before the script heap kept the small blocks that calls take and give back for their next
+// request, and before the frame check's fast path, in brackets): "idle" 218.3M against 7.9M
+// (27.7x; 253.6M, 32x): each civilian frame is one resume of the civilian in the place idle's
+// wait for its stand to end (it tests the end and waits a frame), 364 instructions all told (398:
+// the run's entry and filing 156, the frame check 88, now about 30, the check scope 22, the
+// thread and frame lookups 15, the trace and mod hooks 18, the wait's own test 32), against the
+// replay's 13 (0.1 native of 133 a frame): the one resume a frame the wait asks for bounds the
+// idle at about 27x, and the wait's own test alone is 2.4x. "every animation missing" 2,668M
+// against 600M (4.4x; 4,068M, 6.8x). "perception" 58.2M against 13.1M (4.5x; 100.9M, 7.7x): the
+// reaction's 51 natives; the reaction is the dispatch, a change into PerceptionReactionState
+// with its exit and enter functions, ReactToPerceivedEvent's rules, the change back and the
+// idle's start (the idle behaviour, the stand by tension, the turn) run again; the heap's
+// allocation and freeing of the frames, callee buffers and transition records those calls and
+// changes take was 38% of it before, and an estimate without any of it had left 4.7x.
 //
 // "lock-pick rounds" and "trespass warning": 50 civilians each, over 1,000 frames of 1/60 s, run
 // as the scheduler runs them (only when their waits are over), every move arriving the frame
-// after it was asked for. Instructions over three rounds: the rounds 40.1M against 3.6M (11x,
-// 6-7x by time): 30,205 runs of 1,087 against 0.89 natives (134 each replayed) a run; the
-// trespass warning 32.9M against 4.5M (7.3x, 5-7x by time): 10,916 runs of 2,300 against 3.2
-// natives. Both loops turn to the player on every pass (each 0.2 s, each 0.25 s), and that call
-// alone is 866 (915) instructions against its one native; with the resume (400, see "idle") a
-// pass of either loop is at least 1,530 against its three natives' 400: the steps bound both at
-// 3.8x, so the limit of 3x cannot hold for them. The script heap's allocation and freeing of the
-// calls' frames and callee buffers is 27% (25%) of the rest, the frame checks 12% (9%).
+// after it was asked for. Instructions over three rounds: the rounds 31.9M against 3.6M (8.8x;
+// 42.1M, 11.7x): about 30,000 runs against 0.89 natives (134 each replayed) a run; the trespass
+// warning 26.8M against 4.5M (5.9x; 34.8M, 7.7x): about 11,000 runs against 3.2 natives. Both
+// loops turn to the player on every pass (each 0.2 s, each 0.25 s), and that call alone is 866
+// (915) instructions against its one native; with the resume (about 360, see "idle") a pass of
+// either loop is at least 1,490 against its three natives' 400: the steps bound both at 3.7x, so
+// the limit of 3x cannot hold for them. The script heap's allocation and freeing of the calls'
+// frames and callee buffers had been 27% (25%) of the rest, the frame checks 12% (9%).
 #include "bench/benchgeomscene.h"
 #include "bench/scriptnativebench.h"
 #include "bench/timeagainstreference.h"

@@ -12,16 +12,18 @@
 // leash) and not only waiting.
 //
 // Where the limit of 2x stands (Release, callgrind, instructions over three rounds of 40 animals
-// x 1,000 frames): the animals 316.6M, the replay 55.2M, 5.7x (4.4x by the clock); 2,638 against
-// 460 an animal frame (3.35 natives). Every run is a wait the classes' steps ask for (a clip's
-// end, a walk's arrival, a sleep of the idles): 77,033 runs in the program's 3,300 frames of 40
-// animals, 0.58 an animal frame. A run's entry, resume and filing cost 639 instructions of their
-// own (the script's update 591, the scheduler's after-run 48), 371 an animal frame, and the
-// scheduler's pass over its lists 254 an animal frame: 625 before a script does anything, 1.36x
-// the replay, so the steps bound the ratio at (460 + 625) / 460 = 2.4x and the limit of 2x cannot
-// hold. Of the rest, the script heap's allocation and freeing of the calls' frames and callee
-// buffers is some 63M, clearing them (memset, with the replay's record clears) 32M and the frame
-// checks 17M.
+// x 1,000 frames): the animals 261.0M, the replay 54.5M, 4.8x (316.6M and 5.7x before the script
+// heap kept the small blocks that calls take and give back for their next request, 54M of heap
+// work down to 12M, and before the frame check's fast path, 35M down to 11M); 2,175 against 454
+// an animal frame (3.26 natives). Every run is a wait the classes' steps ask for (a clip's end, a
+// walk's arrival, a sleep of the idles): 79,931 runs in the program's 3,300 frames of 40 animals,
+// 0.61 an animal frame. A run's entry, resume and filing cost 639 instructions of their own (the
+// script's update 591, the scheduler's after-run 48), 390 an animal frame, and the scheduler's
+// pass over its lists 254 an animal frame: 644 before a script does anything, 1.4x the replay, so
+// the steps bound the ratio at (454 + 644) / 454 = 2.4x and the limit of 2x cannot hold. The
+// script's update's own instructions are 688 a run (55M, the frame check now inlined into it),
+// the scheduler's pass 35M, the classes' own code and their calls' adapters the rest; clearing
+// memory (memset, 32M) is almost all the adapters' record clears, which the replay makes too.
 #include "bench/benchgeomscene.h"
 #include "bench/scriptnativebench.h"
 #include "bench/timeagainstreference.h"

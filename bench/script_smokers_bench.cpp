@@ -11,22 +11,23 @@
 // that the run covers the puff cycle and not only the walk.
 //
 // Where the limit of 2x stands (Release, callgrind, instructions over three rounds of 100 smokers
-// x 1,000 frames, 678 cigarettes): the smokers 61.8M, the replay 4.8M, 12.9x (12-19x by the clock
-// on a shared machine). A cigarette makes 59 native calls (7.1k instructions in the replay) and
-// its steps wait at least 13 times: the path's walk to the point and the use's own walk (each
-// until the next frame's arrival), the turn, and per puff the clip (until its lnkanimend) and the
-// pause. The threads run 13.9 times a cigarette (9,454 runs): once a wait, nothing to gain there.
-// What a run costs is the engine's, not the steps': the scheduler's pass and filing 720
-// (ScheduleEvents and AfterRun, 6.8M), the event's resume 830 (SchedUpdate itself, 7.9M), the
-// frame checks 460 (8.4 a run, 4.4M); and each call step takes a callee frame from the script
-// heap and gives it back (34 allocations at 523 and 51 frees at 152 a cigarette: 17.3M, 28% of
-// the run). Those alone, with no step's own code, are (19.1M + 17.3M + 4.8M) / 4.8M = 8.6x; the
-// steps' own code (the path follower's walk, 2.7M of it in finding its own and the use point's
-// scripts by class name, the alien calls' set-up, the records cleared) is the rest. The bound
-// these steps set on this engine is therefore about 8.6x, not 2x, and 12.9x is the measured
-// figure; an estimate of 2.1x had counted a run at 610 instructions, a tenth of what one costs.
-// Bringing it near 2x needs a cheaper script heap and scheduler pass, which every script pays
-// alike. Before the scheduler kept a thread that waits for the next frame out of its run lists
+// x 1,000 frames, 678 cigarettes): the smokers 47.1M, the replay 4.8M, 9.8x (62.2M and 13.0x
+// before the script heap kept the small blocks that calls take and give back for their next
+// request, and before the frame check's fast path). A cigarette makes 59 native calls (7.1k
+// instructions in the replay) and its steps wait at least 13 times: the path's walk to the point
+// and the use's own walk (each until the next frame's arrival), the turn, and per puff the clip
+// (until its lnkanimend) and the pause. The threads run 13.9 times a cigarette (9,454 runs): once
+// a wait, nothing to gain there. What a run costs is the engine's, not the steps': the
+// scheduler's pass and filing 7.8M (ScheduleEvents 5.1M and AfterRun 2.6M of their own), the
+// event's resume 13.0M (SchedUpdate's own instructions, the frame check's test inlined into it;
+// 11.3M before) and the check's heap and module lookups 2.1M (6.8M for the whole check before);
+// and each call step takes a callee frame from the script heap and gives it back (4.3M now, 19.5M
+// before). Those alone, with no step's own code, are (7.8M + 13.0M + 2.1M + 4.3M + 4.8M) / 4.8M
+// = 6.7x; the steps' own code (the path follower's walk, 2.7M of it in finding its own and the
+// use point's scripts by class name, the alien calls' set-up, the records cleared) is the rest.
+// The bound these steps set on this engine is therefore about 6.7x, not 2x, and 9.8x is the
+// measured figure; an estimate of 2.1x had counted a run at 610 instructions, a tenth of what one
+// costs. Before the scheduler kept a thread that waits for the next frame out of its run lists
 // until that frame, a waiting thread ran again and again until its budget was spent: 108x.
 #include "bench/benchgeomscene.h"
 #include "bench/scriptnativebench.h"

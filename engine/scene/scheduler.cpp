@@ -123,7 +123,8 @@ void ZScheduledUpdate::AttachEvent(ZScheduledEvent* entry)
     // Stopped: in no list until Sleep files it again.
 }
 
-void ZScheduledUpdate::FilePending(ZScheduledEventList& list, bool onlyChangedPriority, int listPriority)
+void ZScheduledUpdate::FilePending(ZScheduledEventList& list, bool onlyChangedPriority, int listPriority,
+                                    bool onlySleepers)
 {
     if (list.IsEmpty())
         return;
@@ -136,7 +137,7 @@ void ZScheduledUpdate::FilePending(ZScheduledEventList& list, bool onlyChangedPr
     while (!list.IsEmpty()) {
         ZScheduledEvent* entry = previous->m_pNext;
         const bool last = entry == list.Last();
-        if (!entry->IsPending()) {
+        if (!entry->IsPending() || (onlySleepers && entry->m_tSleep <= 0)) {
             previous = entry;
         } else if (onlyChangedPriority && entry->m_tSleep == 0 &&
                    static_cast<int>(entry->GetPriority()) == listPriority) {
@@ -186,6 +187,14 @@ void ZScheduledUpdate::WakeSleepingThreads(int32_t now)
         }
         return;
     }
+}
+
+void ZScheduledUpdate::FilePendingSleepers()
+{
+    FilePending(m_Sleepers, false, -1, true);
+    FilePending(m_NextFrame, false, -1, true);
+    for (ZScheduledEventList& list : m_RunLists)
+        FilePending(list, false, -1, true);
 }
 
 void ZScheduledUpdate::WakeNextFrameThreads()

@@ -31,6 +31,10 @@ public:
     // Files a pending entry by its m_tSleep; an entry without the pending bit is left alone.
     void AttachEvent(ZScheduledEvent* entry);
     void WakeSleepingThreads(int32_t now);
+    // Files every pending sleeper of every list now, counting its sleep from the frame time as it
+    // stands. A loaded game's threads are given their time left while the clock is the saving
+    // frame's, so they wake on the frame the saving run would have woken them.
+    void FilePendingSleepers();
     // Makes the threads that waited for this pass runnable; one told otherwise meanwhile is filed
     // by its new state.
     void WakeNextFrameThreads();
@@ -60,7 +64,7 @@ private:
     // Leaves the thread circle, hands the event on to a surviving thread and frees the entry.
     void Reap(ZScheduledEvent* entry);
     // Files every pending entry of a list, moving entries whose list changed.
-    void FilePending(ZScheduledEventList& list, bool onlyChangedPriority, int listPriority);
+    void FilePending(ZScheduledEventList& list, bool onlyChangedPriority, int listPriority, bool onlySleepers = false);
     // Moves m_iPriority on; after 15 comes 0 and the credit starts again.
     void AdvancePriority();
     // What follows a run, by the entry's m_tSleep.

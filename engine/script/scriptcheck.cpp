@@ -376,32 +376,30 @@ void ScriptCheckFree(const void* block, const char* who)
     }
 }
 
-void ScriptCheckFrame(const ScriptFrame* frame, uint32_t needed, const uint8_t* area)
+namespace {
+
+// The frame check's reports, out of the way of the check itself, which runs before every
+// function run.
+[[gnu::noinline]] void ReportFrameController(const ScriptFrame* frame, uint32_t size)
 {
     const auto* p = reinterpret_cast<const uint8_t*>(frame);
-    if (!frame || (area && p >= area && p < area + kScriptMessageAreaSize) || !ScriptHeapHolds(frame))
-        return;
-    const _FUNCTIONCONTROLLER* function = frame->m_pFunction;
-    const uint32_t size = ScriptHeapBlockSize(frame);
-    // The caller's function is only named in a report: looked up then.
-    auto caller = [frame]() -> const _FUNCTIONCONTROLLER* {
-        return frame->m_pCaller && Plausible(frame->m_pCaller) ? frame->m_pCaller->m_pFunction : nullptr;
-    };
-    if (function && function != g_pForkStateFree && !Code(function)) {
-        char words[12 * 9 + 1] = "";
-        const uint32_t count = size / 4 < 12 ? size / 4 : 12;
-        for (uint32_t i = 0; i < count; ++i) {
-            uint32_t w;
-            std::memcpy(&w, p + 4 * i, 4);
-            SDL_snprintf(words + 9 * i, sizeof words - 9 * i, " %08x", w);
-        }
-        SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, "Scripts: frame %p of %u bytes holds controller %p (caller +0x%lx, script %s):%s",
-                     static_cast<const void*>(frame), size, static_cast<const void*>(function),
-                     static_cast<unsigned long>(ImagePosition(caller())), ScriptRunningName(), words);
-        return;
+    const _FUNCTIONCONTROLLER* caller =
+        frame->m_pCaller && Plausible(frame->m_pCaller) ? frame->m_pCaller->m_pFunction : nullptr;
+    char words[12 * 9 + 1] = "";
+    const uint32_t count = size / 4 < 12 ? size / 4 : 12;
+    for (uint32_t i = 0; i < count; ++i) {
+        uint32_t w;
+        std::memcpy(&w, p + 4 * i, 4);
+        SDL_snprintf(words + 9 * i, sizeof words - 9 * i, " %08x", w);
     }
-    if (!function || size >= needed)
-        return;
+    SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, "Scripts: frame %p of %u bytes holds controller %p (caller +0x%lx, script %s):%s",
+                 static_cast<const void*>(frame), size, static_cast<const void*>(frame->m_pFunction),
+                 static_cast<unsigned long>(ImagePosition(caller)), ScriptRunningName(), words);
+}
+
+[[gnu::noinline]] void ReportFrameSize(const ScriptFrame* frame, uint32_t size, uint32_t needed)
+{
+    const _FUNCTIONCONTROLLER* function = frame->m_pFunction;
     for (uint32_t i = 0; i < s_lReportedFrames; ++i) {
         if (s_apReportedFrames[i] == function)
             return;
@@ -409,10 +407,30 @@ void ScriptCheckFrame(const ScriptFrame* frame, uint32_t needed, const uint8_t* 
     if (s_lReportedFrames >= kMaxReportedFrames)
         return;
     s_apReportedFrames[s_lReportedFrames++] = function;
+    const _FUNCTIONCONTROLLER* caller =
+        frame->m_pCaller && Plausible(frame->m_pCaller) ? frame->m_pCaller->m_pFunction : nullptr;
     SDL_LogError(SDL_LOG_CATEGORY_APPLICATION,
                  "Scripts: function at +0x%lx runs in a %u-byte frame but needs %u (caller +0x%lx, script %s)",
                  static_cast<unsigned long>(ImagePosition(function)), size, needed,
-                 static_cast<unsigned long>(ImagePosition(caller())), ScriptRunningName());
+                 static_cast<unsigned long>(ImagePosition(caller)), ScriptRunningName());
+}
+
+}  // namespace
+
+void ScriptCheckFrame(const ScriptFrame* frame, uint32_t needed, const uint8_t* area)
+{
+    const auto* p = reinterpret_cast<const uint8_t*>(frame);
+    if (!frame || (area && p >= area && p < area + kScriptMessageAreaSize))
+        return;
+    // Outside the area only a block of the heap is checked.
+    uint32_t size = 0;
+    if (!ScriptHeapOwnBlock(frame, size))
+        return;
+    const _FUNCTIONCONTROLLER* function = frame->m_pFunction;
+    if (function && function != g_pForkStateFree && !Code(function))
+        ReportFrameController(frame, size);
+    else if (function && size < needed)
+        ReportFrameSize(frame, size, needed);
 }
 
 void ScriptCheckImports(const char* className, int read, int expected)

@@ -58,14 +58,78 @@ uint8_t* AreaAlloc(uint32_t bytes)
     return block + 4;
 }
 
+// Small blocks freed to the heap wait in lists by their length (header included, a multiple of
+// the heap's alignment) and are handed out again for a request of that same length: the frames
+// and callee buffers that calls take and give back run after run are then not searched for and
+// merged anew each time. A block from a list is the block the heap would have cut for the
+// request (the same length, so the same usable size); the lists go back to the heap whenever it
+// cannot serve a request, so they never make it run out sooner.
+// The heap's header size, which is also its alignment (g_ScriptAllocator is made with 8).
+constexpr uint32_t kHeapAlign = 8;
+constexpr uint32_t kPooledLength = 1024;
+uint8_t* s_apPooled[kPooledLength / kHeapAlign + 1] = {};
+uint64_t s_lPooledBytes = 0;
+
+uint32_t HeapLength(uint32_t bytes)
+{
+    return (bytes + 2 * kHeapAlign - 1) & ~(kHeapAlign - 1);
+}
+
+uint32_t StoredLength(const uint8_t* block)
+{
+    uint32_t length;
+    std::memcpy(&length, block - kHeapAlign, sizeof length);
+    return length;
+}
+
+void FlushPooled()
+{
+    for (uint8_t*& list : s_apPooled) {
+        while (list) {
+            uint8_t* block = list;
+            std::memcpy(&list, block, sizeof list);
+            g_ScriptAllocator.Free(block);
+        }
+    }
+    s_lPooledBytes = 0;
+}
+
 uint8_t* HeapAlloc(uint32_t bytes)
 {
+    uint8_t* block = nullptr;
+    // The lists hold lengths up to kPooledLength, header included.
+    if (bytes > 0 && bytes <= kPooledLength - kHeapAlign) {
+        uint8_t*& list = s_apPooled[HeapLength(bytes) / kHeapAlign];
+        if (list) {
+            block = list;
+            std::memcpy(&list, block, sizeof list);
+            s_lPooledBytes -= StoredLength(block);
+        }
+    }
     uint8_t* start = nullptr;
     uint8_t* end = nullptr;
-    auto* block = static_cast<uint8_t*>(g_ScriptAllocator.Alloc(bytes, start, end));
+    if (!block)
+        block = static_cast<uint8_t*>(g_ScriptAllocator.Alloc(bytes, start, end));
+    if (!block && s_lPooledBytes > 0) {
+        FlushPooled();
+        block = static_cast<uint8_t*>(g_ScriptAllocator.Alloc(bytes, start, end));
+    }
     if (block)
         std::memset(block, 0, bytes);
     return block;
+}
+
+void HeapFree(uint8_t* block)
+{
+    const uint32_t length = StoredLength(block);
+    if (length > kPooledLength || length % kHeapAlign != 0) {
+        g_ScriptAllocator.Free(block);
+        return;
+    }
+    uint8_t*& list = s_apPooled[length / kHeapAlign];
+    std::memcpy(block, &list, sizeof list);
+    list = block;
+    s_lPooledBytes += length;
 }
 
 void* AllocBlock(uint32_t size, bool area)
@@ -97,12 +161,14 @@ void FreeBlock(void* block, bool area)
         std::memcpy(&header, p - 4, sizeof header);
         s_pAreaAlloc->Free(static_cast<uint32_t>(p - 4 - s_pArea), AreaSpan(header));
     } else if (InHeap(p)) {
-        g_ScriptAllocator.Free(p);
+        HeapFree(p);
     }
 }
 
 void ResetAllocator()
 {
+    std::memset(s_apPooled, 0, sizeof s_apPooled);
+    s_lPooledBytes = 0;
     g_ScriptAllocator.Reset();
 }
 
@@ -167,6 +233,14 @@ uint32_t ScriptHeapBytes()
     return s_lHeapBytes;
 }
 
+uint64_t ScriptHeapFreeBytes()
+{
+    uint64_t sum = s_lPooledBytes;
+    for (uint32_t i = 0; i < g_ScriptAllocator.Count(); ++i)
+        sum += g_ScriptAllocator.Links()[i].m_lLength;
+    return sum;
+}
+
 uint32_t ScriptHeapBlockSize(const void* block)
 {
     const auto* p = static_cast<const uint8_t*>(block);
@@ -178,6 +252,15 @@ uint32_t ScriptHeapBlockSize(const void* block)
         return length - 4;
     }
     return InHeap(p) ? g_ScriptAllocator.AllocSize(p) : 0;
+}
+
+bool ScriptHeapOwnBlock(const void* block, uint32_t& size)
+{
+    const auto* p = static_cast<const uint8_t*>(block);
+    if (!InHeap(p))
+        return false;
+    size = StoredLength(p) - kHeapAlign;
+    return true;
 }
 
 ScriptMessageAreaScope::ScriptMessageAreaScope()

@@ -1,6 +1,8 @@
 // The script heap: the memory compiled scripts allocate through the runtime services. Between a
 // module's first attach and its last detach one simple block allocator (g_ScriptAllocator) works
-// over one block of twice the level's budget. While a message is delivered to a script, Alloc
+// over one block of twice the level's budget; small blocks given back wait in lists by their
+// length for the next request of that length, and go back to the allocator whenever it cannot
+// serve a request. While a message is delivered to a script, Alloc
 // takes its blocks from a 4096-byte area on the delivering call's stack instead: the first 288
 // bytes hold the area's offset allocator with 32 free-range links, and each block handed out
 // from bytes 292-4091 carries a 32-bit header holding its length plus 4. Every block, of the
@@ -29,12 +31,18 @@ void ScriptFreeNM(void* block);
 
 // The bytes of the heap's block (0 without a heap).
 uint32_t ScriptHeapBytes();
+// The bytes free in the heap's block, headers included: its free ranges and the freed small
+// blocks kept for their next request.
+uint64_t ScriptHeapFreeBytes();
 
 // True when p lies inside the heap's block or the message area in use.
 bool ScriptHeapHolds(const void* p);
 
 // The usable size of a heap or message-area block.
 uint32_t ScriptHeapBlockSize(const void* block);
+// True for an address inside the heap's block (not the message area's), with the usable size of
+// the block there.
+bool ScriptHeapOwnBlock(const void* block, uint32_t& size);
 
 // The message area of one delivery, on the delivering call's stack. The outermost scope lends
 // its bytes to Alloc until it ends; nested scopes only count.

@@ -2,6 +2,7 @@
 // the script heap with its pointers fixed by index, and binds each script event's threads. Every
 // value read is checked before it is used; the first fault refuses the whole script state.
 #include "engine/scene/scheduledevent.h"
+#include "engine/scene/scheduler.h"
 #include "engine/script/scriptc.h"
 #include "engine/script/scriptengine.h"
 #include "engine/script/scriptheap.h"
@@ -827,6 +828,11 @@ bool ScriptLoadThreads(ZScriptC& event, IScriptSaveSource& source)
         t->Sleep(r.m_fSleep);
     }
     event.m_pInfo = count ? infos[0] : nullptr;
+    // The time left counts from the saving frame, whose clock the image has restored before the
+    // scripts: the sleepers are filed by it now, not by the first frame after the load, so each
+    // wakes on the frame the saving run would have woken it.
+    if (ZScheduledUpdate* scheduler = ZScheduledUpdate::s_pScheduler)
+        scheduler->FilePendingSleepers();
     return true;
 }
 

@@ -46,13 +46,22 @@ float Now()
     return ScriptImport::Engine__Gettime(KvTest::Imports())();
 }
 
-// Waits by the game clock rather than by the length of one sleep: a new instance's first run
-// goes on past its sleeps within the run's budget.
+// What is left of the wait until `time`, as a sleep: at least one tick. A sleep is counted in
+// ticks of 1/1024 s, truncated, so less than a tick would be no sleep at all: the thread would
+// take its next turn in the same frame, on the same clock, and read it again and again until
+// the frame's budget was spent.
+float WaitUntil(float time)
+{
+    const float left = time - Now();
+    return left * 1024.0f < 1.0f ? 1.0f / 1024.0f : left;
+}
+
+// Waits by the game clock rather than by the length of one sleep.
 float SenderWaitRun(_ScriptState* ctx)
 {
     KVN_BEGIN(KvNoLocals, 0);
     while (Now() < Vars(ctx)->m_fDelay) {
-        KVN_SLEEP(Vars(ctx)->m_fDelay - Now());
+        KVN_SLEEP(WaitUntil(Vars(ctx)->m_fDelay));
     }
     ScriptSF::SendCommand(Vars(ctx)->m_rReceiver, Vars(ctx)->m_nMessage, nullptr, ctx->m_rGeom);
     for (;;) {
@@ -119,7 +128,7 @@ float CueWaitRun(_ScriptState* ctx)
 {
     KVN_BEGIN(KvNoLocals, 0);
     while (Now() < CueVars(ctx)->m_fDelay) {
-        KVN_SLEEP(CueVars(ctx)->m_fDelay - Now());
+        KVN_SLEEP(WaitUntil(CueVars(ctx)->m_fDelay));
     }
     CueSend(ctx);
     for (;;) {

@@ -3,9 +3,9 @@
 // states and classes, calls from handlers, alien chains and the hold flag.
 #include "engine/scene/scheduledevent.h"
 #include "engine/scene/tests/geomtestsupport.h"
-#include "engine/foundation/zmallocsimple.h"
 #include "engine/script/scriptc.h"
 #include "engine/script/scriptengine.h"
+#include "engine/script/scriptheap.h"
 #include "engine/script/scriptkit.h"
 #include "engine/script/scriptmessages.h"
 #include "engine/script/scriptmodules.h"
@@ -556,10 +556,7 @@ static_assert(KvAdjustSoundPerceptionLevel::kIndex == 9);
 // The free bytes of the script heap.
 uint64_t HeapFree()
 {
-    uint64_t total = 0;
-    for (uint32_t i = 0; i < g_ScriptAllocator.Count(); ++i)
-        total += g_ScriptAllocator.Links()[i].m_lLength;
-    return total;
+    return ScriptHeapFreeBytes();
 }
 
 TEST_F(ScriptCorners, SlotNineTakesTheLevelAndTheRecordAndAnswersTheLevel)

@@ -62,6 +62,36 @@ TEST_F(ScriptHeap, BlocksComeZeroedAndExhaustionIsLoggedByAllocOnly)
     ScriptFreeNM(big);
 }
 
+// A small block given back serves the next request of its length, zeroed; the blocks kept so go
+// back to the heap when it cannot serve a request, so a block as large as the whole free space
+// still fits after the heap was filled with small ones and they were all given back.
+TEST_F(ScriptHeap, SmallBlocksGivenBackServeTheirLengthAgainAndNeverCrowdOutALargeOne)
+{
+    const uint64_t free = ScriptHeapFreeBytes();
+    auto* a = static_cast<uint8_t*>(ScriptAllocNM(60));
+    ASSERT_NE(a, nullptr);
+    std::memset(a, 0xAB, 60);
+    ScriptFreeNM(a);
+    EXPECT_EQ(ScriptHeapFreeBytes(), free);
+    auto* b = static_cast<uint8_t*>(ScriptAllocNM(64));
+    EXPECT_EQ(b, a) << "the same length, the same block";
+    EXPECT_EQ(ScriptEngine::AllocSize(b), 64u);
+    EXPECT_EQ(std::vector<uint8_t>(b, b + 64), std::vector<uint8_t>(64, 0));
+    ScriptFreeNM(b);
+
+    std::vector<void*> blocks;
+    for (uint32_t size = 8; void* p = ScriptAllocNM(size); size = size % 1000 + 24)
+        blocks.push_back(p);
+    ASSERT_GT(blocks.size(), 200u);
+    for (void* p : blocks)
+        ScriptFreeNM(p);
+    EXPECT_EQ(ScriptHeapFreeBytes(), free) << "every block is free again";
+    void* big = ScriptAllocNM(static_cast<uint32_t>(free) - 16);
+    EXPECT_NE(big, nullptr);
+    ScriptFreeNM(big);
+    EXPECT_EQ(ScriptHeapFreeBytes(), free);
+}
+
 TEST_F(ScriptHeap, DeliveriesAllocateInsideTheirAreaAndNeverPastIt)
 {
     EXPECT_EQ(ScriptMessageArea(), nullptr);

@@ -2,13 +2,13 @@
 // scheduled run: return codes, nested calls, state changes (also requested from handlers and
 // from exit and enter functions while a transition runs), forks, alien calls, queued calls and
 // queued messages.
-#include "engine/foundation/zmallocsimple.h"
 #include "engine/scene/messageresolver.h"
 #include "engine/scene/scheduledevent.h"
 #include "engine/scene/scheduler.h"
 #include "engine/scene/tests/geomtestsupport.h"
 #include "engine/script/scriptc.h"
 #include "engine/script/scriptengine.h"
+#include "engine/script/scriptheap.h"
 #include "engine/script/scriptmessages.h"
 #include "engine/script/scriptprotomodule.h"
 #include "engine/script/scriptrecords.h"
@@ -29,10 +29,7 @@ using namespace KvProto;
 
 uint64_t FreeHeapBytes()
 {
-    uint64_t sum = 0;
-    for (uint32_t i = 0; i < g_ScriptAllocator.Count(); ++i)
-        sum += g_ScriptAllocator.Links()[i].m_lLength;
-    return sum;
+    return ScriptHeapFreeBytes();
 }
 
 std::vector<std::string> Notes()

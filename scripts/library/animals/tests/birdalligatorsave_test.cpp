@@ -67,20 +67,29 @@ TEST_F(BirdAlligatorSave, AWatchingPerchedBirdAndADraggingAlligatorRestoreSaveAg
         m_Ends = ends;
         m_Lists = lists;
         m_pWorld->Lcg("Engine__Random", 4242);
-        const size_t trace = m_pWorld->m_Trace.size();
+        std::vector<std::string> out;
+        std::vector<std::string> polls;
         for (int n = 0; n < 30; ++n) {
             tesker = n < 10 ? 1000.0f : 200.0f;
+            const size_t trace = m_pWorld->m_Trace.size();
             Step(boids);
+            // What the two do, in order; and each frame's distance polls. The polls of the two
+            // in one frame may come in another order after a load (the order in which threads
+            // due in the same frame take their turns is no part of a save), the frames they fall
+            // on may not.
+            std::vector<std::string> frame;
+            for (size_t i = trace; i < m_pWorld->m_Trace.size(); ++i) {
+                const std::string& l = m_pWorld->m_Trace[i];
+                if (l.rfind("Zgeom__Getdistancetoobject", 0) == 0)
+                    frame.push_back(l);
+                else if (l.find("__") != std::string::npos || l.rfind("send ", 0) == 0)
+                    out.push_back(l);
+            }
+            std::sort(frame.begin(), frame.end());
+            for (const std::string& l : frame)
+                polls.push_back("frame " + std::to_string(n) + ": " + l);
         }
-        std::vector<std::string> out;
-        for (size_t i = trace; i < m_pWorld->m_Trace.size(); ++i) {
-            const std::string& l = m_pWorld->m_Trace[i];
-            // The distance polls are left out: a restored sleeper is filed again from its load, so
-            // its polls may fall a frame apart; what the two do is compared.
-            if ((l.find("__") != std::string::npos || l.rfind("send ", 0) == 0) &&
-                l.rfind("Zgeom__Getdistancetoobject", 0) != 0)
-                out.push_back(l);
-        }
+        out.insert(out.end(), polls.begin(), polls.end());
         return out;
     };
     m_Distance = [&](uint32_t, uint32_t to) {
@@ -94,6 +103,9 @@ TEST_F(BirdAlligatorSave, AWatchingPerchedBirdAndADraggingAlligatorRestoreSaveAg
     EXPECT_EQ(std::count_if(unsaved.begin(), unsaved.end(),
                             [](const std::string& l) { return l.rfind("send SendCommand 2062 ", 0) == 0; }),
               1);
+    // The image gives the clock back before the scripts: the saving frame's. The sleepers count
+    // their time left from it, so the distance polls fall on the frames they fell on unsaved.
+    m_pSys->SetTime(static_cast<int32_t>(savedAt * 1024.0f + 0.5f));
     ASSERT_TRUE(kvntest::ScriptLoadBytes(saved, boids));
     EXPECT_EQ(Current(bird), Bs(kBird_StandingIdleState));
     EXPECT_EQ(Current(gator), As(kAl_SwimBackToLairState));
