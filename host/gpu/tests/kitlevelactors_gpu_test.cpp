@@ -280,9 +280,9 @@ TEST(KitLevelActors, TheControllersAndRestingPeopleBehindTheBackWallRunRepeatExa
     ASSERT_EQ(restored.exitCode, 0) << restored.err;
     // From the load on the controllers run as in the unsaved run: the car leaves the stop zone,
     // crosses the slow zone and ends its road on the same frames, and every controller ends
-    // where it did. Only the car's height differs: it comes back 1 unit lower than it was saved
-    // (at 1 in the saved image and the unsaved run, 0 after the load): left for the car's save,
-    // its x and z are compared.
+    // where it did. Only the car's height differs: saved at 1, as the unsaved car drives, it
+    // drives at 0 after the load (and a little behind the unsaved car on the way): left for the
+    // car's save, its end's x and z are compared.
     std::vector<std::string> want = KitControllersRunOn(condensed.out, kKitSaveFrame);
     std::vector<std::string> got = KitControllersRunOn(restored.out, kKitSaveFrame);
     const std::regex carHeight("(objects at end: +CtlCar(Group)? \\S+ \\([-0-9.e]+, )[-0-9.e]+(, [-0-9.e]+\\) world \\([-0-9.e]+, )[-0-9.e]+(,.*)");
