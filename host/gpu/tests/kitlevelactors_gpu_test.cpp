@@ -258,6 +258,8 @@ TEST(KitLevelActors, TheControllersAndRestingPeopleBehindTheBackWallRunRepeatExa
     // player every sixth frame, not every sixth turn.
     EXPECT_LT(kvntest::LogLines(condensed.out, "RestSitter lnkanimend 4 bytes 00000000").size(), 400u);
     EXPECT_LT(kvntest::LogLines(condensed.out, "calls Silevelcontrol__Gettesker Alllevels_Civilian [0-9]{3,}").size(), 1u);
+    // The car's waits (for its path's end) yield until the next frame: a turn or two a frame.
+    EXPECT_LT(kvntest::LogLines(run.err, "script run [0-9a-f]+ Alllevels_Vehicles_Car ").size(), 600u);
     KitActorsMatchGolden(condensed.out, "scenekit/kitcontrollers.trace");
 
     // The same run saved at the kit's in-play save frame (the car holding its request in the stop
