@@ -15,7 +15,7 @@
 //
 // The level's "controllers" variant (tests/fixtures/scenekit/kitcontrollers.py: a car with two
 // roads, a radio, a second television, a level control with two people, the test module's cues
-// that tell them, and four civilians resting at one point of each kind of seat, bed, animation
+// that tell them, and five civilians resting at one point of each kind of seat, bed, animation
 // player, waiting spot, idle and notice, behind the Store's back wall) has a run of its own,
 // undrawn: its objects add loading-bar frames, which would move the numbered captures of the
 // level's play run. Its condensed trace equals tests/fixtures/scenekit/kitcontrollers.trace. A
