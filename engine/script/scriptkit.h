@@ -170,11 +170,10 @@ inline bool KvResumedMidBody(uint16_t label)
     const uint16_t at = label & 0x7FFF;
     return at != 0 && at != kKvCleanupLabel && at != 0x7FFF;
 }
-// A frame resumed past its start without the callee buffer its body allocates there, or with a
-// shorter one, or with none but a size (only a restored frame can be so: a saved game is outside
-// data) gets a fresh, zeroed one of `size` bytes, so the steps after a call read zero results
-// instead of a missing or short buffer; false when there is no memory (the step runs again at the
-// next schedule).
+// A frame resumed past its start without the callee buffer its body allocates there (only a
+// restored frame can be so: a saved game is outside data) gets a fresh, zeroed one of `size`
+// bytes, so the steps after a call read zero results instead of a missing or short buffer;
+// false when there is no memory (the step runs again at the next schedule).
 inline bool KvRenewCallee(ScriptFrame* frame, uint16_t size)
 {
     auto* fresh = static_cast<uint8_t*>(ScriptAlloc(size));
@@ -191,8 +190,7 @@ inline bool KvRenewCallee(ScriptFrame* frame, uint16_t size)
 #define KVN_BEGIN(Locals, callee)                                                                  \
     static_assert((callee) == 0 || (callee) >= kKvMinCallee, "a callee buffer holds at least 64 bytes"); \
     auto* self = reinterpret_cast<KvFrame<Locals>*>(__kv_rt_frame(ctx));                          \
-    if ((callee) && KvResumedMidBody(self->m_Header.m_nLabel) &&                                    \
-        (self->m_Header.m_nCalleeSize < (callee) || !self->m_Header.m_pCallee) &&                   \
+    if ((callee) && KvResumedMidBody(self->m_Header.m_nLabel) && self->m_Header.m_nCalleeSize < (callee) &&    \
         !KvRenewCallee(&self->m_Header, (callee)))                                                  \
         return 0.0f;                                                                                \
     switch (self->m_Header.m_nLabel & 0x7FFF) {                                                     \
