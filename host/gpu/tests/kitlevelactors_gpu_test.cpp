@@ -15,10 +15,12 @@
 //
 // The level's "controllers" variant (tests/fixtures/scenekit/kitcontrollers.py: a car with two
 // roads, a radio, a second television, a level control with two people, the test module's cues
-// that tell them, and four civilians resting at one point of each kind of seat, bed, animation
+// that tell them, and five civilians resting at one point of each kind of seat, bed, animation
 // player, waiting spot, idle and notice, behind the Store's back wall) has a run of its own,
 // undrawn: its objects add loading-bar frames, which would move the numbered captures of the
-// level's play run. Its condensed trace equals tests/fixtures/scenekit/kitcontrollers.trace.
+// level's play run. Its condensed trace equals tests/fixtures/scenekit/kitcontrollers.trace. A
+// second run is saved at frame 60, restored at once and saved again; from the load on its
+// controllers run as in the unsaved run.
 //
 // To write the goldens anew after a deliberate change of what the level's people do, run this
 // test with KELVANE_UPDATE_TRACE=1; it then writes the file in the source tree instead of
@@ -31,6 +33,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -152,9 +155,32 @@ std::vector<int> KitActorsMessageFrames(const std::string& condensed, const std:
     return frames;
 }
 
+// The controllers' lines of a condensed trace: the messages to the car, its watch spot, the
+// television, the radio, the level control and the cues from frame `after` on, without the
+// camera's enter and leave messages (they follow the on-screen marks, which a load leaves as
+// the save had them while the saving run's drawn frames set them anew), then their end dump.
+// The level control's two people and the resting users are not among them: every watcher
+// starts seeing nothing after a load and perceives its surroundings anew, so they take other
+// turns from the load on.
+std::vector<std::string> KitControllersRunOn(const std::string& condensed, int after)
+{
+    std::vector<std::string> kept;
+    const std::regex message("script message: frame ([0-9]+) (CtlCar|CtlCarWatch|CtlTv|CtlRadio|CtlLevel|Ctl[A-Za-z]*Cue) (\\S+) .*");
+    const std::regex dumped("objects at end: +(Ctl(Car|Tv|Radio|Level|Switch|Road)\\S*) .*");
+    std::istringstream lines(condensed);
+    for (std::string line; std::getline(lines, line);) {
+        std::smatch m;
+        if (std::regex_match(line, m, message) && std::stoi(m[1].str()) > after && m[3].str().rfind("cam_", 0) != 0)
+            kept.push_back(line);
+        else if (std::regex_match(line, m, dumped))
+            kept.push_back(line);
+    }
+    return kept;
+}
+
 // The run's length: the car drives both roads and the people use their first points within it.
 const char* const kControllerFrames = "300";
-// The kit's in-play save (the overlay's state test) is taken at this frame.
+// The in-play save of the variant's second run (the program's save test) is taken at this frame.
 const int kKitSaveFrame = 60;
 
 TEST(KitLevelActors, TheControllersAndRestingPeopleBehindTheBackWallRunRepeatExactly)
@@ -213,11 +239,60 @@ TEST(KitLevelActors, TheControllersAndRestingPeopleBehindTheBackWallRunRepeatExa
              " CtlHuman0 lightswitchchanged 8 bytes ", " CtlHuman1 lightswitchchanged 8 bytes ",
              "calls Debugfunctions__Displaypermanentscriptline Kvtest_Cue 1\n",
              "calls Audio__Playsound3D Alllevels_Radiocontroller ",
-             // the ground seat taken (the chair seat finds no seat geom at its point and gives it
-             // up), and the waypoint notice with its point and code 7
-             " RestSitter sitdown ", " RestGuard waypointnotify 8 bytes "})
+             // the ground seat taken, and the waypoint notice with its point and code 7
+             " RestDozer sitdown ", " RestGuard waypointnotify 8 bytes ",
+             // the bed's lie-down asks for a bed (the strip lies outside every room, so none is
+             // found and the use ends)
+             "calls Ztk3Actor__Findliedowngeom Alllevels_Civilian "})
         EXPECT_NE(condensed.out.find(told), std::string::npos) << told;
+    // Every kind of seat, bed, waiting spot and idle is used past its start within the run: the
+    // chair seat (its first use instant), the ground seat, the bed, the ambient idle, the
+    // look-about and the waiting spot.
+    for (const char* kind : {"Sitdown", "Sitdownground", "Liedown", "Ambientub", "Lookaround", "Wait"})
+        EXPECT_FALSE(kvntest::LogLines(run.err, std::string("script run [0-9a-f]+ Alllevels_Useable_Useable_") + kind +
+                                                    " [1-9][0-9]*\n")
+                         .empty())
+            << kind;
+    // A seated person whose body lacks the seated animation plays one pass a frame, not one
+    // after another for the rest of the run's budget; the animation player's wait checks the
+    // player every sixth frame, not every sixth turn.
+    EXPECT_LT(kvntest::LogLines(condensed.out, "RestSitter lnkanimend 4 bytes 00000000").size(), 400u);
+    EXPECT_LT(kvntest::LogLines(condensed.out, "calls Silevelcontrol__Gettesker Alllevels_Civilian [0-9]{3,}").size(), 1u);
+    // The car's waits (for its path's end) yield until the next frame: a turn or two a frame.
+    EXPECT_LT(kvntest::LogLines(run.err, "script run [0-9a-f]+ Alllevels_Vehicles_Car ").size(), 600u);
     KitActorsMatchGolden(condensed.out, "scenekit/kitcontrollers.trace");
+
+    // The same run saved at the kit's in-play save frame (the car holding its request in the stop
+    // zone, the television in its arrival program), restored at once and saved again on the
+    // next frame: it plays on to the same end.
+    kvntest::SKitPlay saving = play;
+    saving.env.push_back({"KELVANE_SAVE_TEST_FRAME", std::to_string(kKitSaveFrame)});
+    saving.env.push_back({"KELVANE_SAVE_TEST_RESAVE", "1"});
+    const kvntest::SProcessResult saved =
+        kvntest::PlayKitScene(dir, dir / "pc", "KitLevel/KitLevel", {"--deterministic", "--frames", kControllerFrames}, saving);
+    ASSERT_EQ(saved.exitCode, 0) << saved.err.substr(0, 4000);
+    EXPECT_EQ(kvntest::LogLines(saved.err, "save test: savetest2?\\.control [0-9]+ bytes").size(), 2u);
+    EXPECT_EQ(kvntest::LogLines(saved.err, "engine run ended after " + std::to_string(kKitSaveFrame) + " frames").size(), 1u);
+    EXPECT_EQ(kvntest::LogLines(saved.err, "engine run ended after 300 frames").size(), 1u);
+    const size_t restart = saved.err.find("(restart)\n");
+    ASSERT_NE(restart, std::string::npos) << saved.err.substr(0, 4000);
+    const std::string restoredLog = dir / "restored.log";
+    ASSERT_TRUE(kvntest::WriteFile(restoredLog, saved.err.substr(restart)));
+    const kvntest::SProcessResult restored = kvntest::RunPython({kvntest::FixturePath("kitactorstrace.py"), restoredLog, "Ctl"});
+    ASSERT_EQ(restored.exitCode, 0) << restored.err;
+    // From the load on the controllers run as in the unsaved run: the car leaves the stop zone,
+    // crosses the slow zone and ends its road on the same frames, and every controller ends
+    // where it did. Only the car's height differs: saved at 1, as the unsaved car drives, it
+    // drives at 0 after the load (and a little behind the unsaved car on the way): left for the
+    // car's save, its end's x and z are compared.
+    std::vector<std::string> want = KitControllersRunOn(condensed.out, kKitSaveFrame);
+    std::vector<std::string> got = KitControllersRunOn(restored.out, kKitSaveFrame);
+    const std::regex carHeight("(objects at end: +CtlCar(Group)? \\S+ \\([-0-9.e]+, )[-0-9.e]+(, [-0-9.e]+\\) world \\([-0-9.e]+, )[-0-9.e]+(,.*)");
+    for (std::vector<std::string>* lines : {&want, &got})
+        for (std::string& line : *lines)
+            line = std::regex_replace(line, carHeight, "$1y$3y$4");
+    EXPECT_GT(want.size(), 20u);
+    EXPECT_EQ(got, want);
 }
 
 }  // namespace kitlevelactorstest

@@ -19,6 +19,10 @@ enum : uint8_t {
     kCarAnimationEnded = 1u << 4,
 };
 
+// The waits yield until the next frame (the runtime's one-frame code): a sleep of 0 would resume
+// within the same frame while the run's budget lasts.
+inline constexpr float kCarNextFrame = -7.0f;
+
 inline constexpr int kCarSeats = 4;  // 0 front left, 1 front right, 2 back left, 3 back right
 
 struct SCarVars {

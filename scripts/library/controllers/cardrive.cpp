@@ -174,7 +174,7 @@ float Alllevels_Vehicles_Car_MoveCarToAndWait(_ScriptState* ctx)
     DriveFlags(ctx) &= static_cast<uint8_t>(~kCarPathFinished);
     PC_NATIVE(Zcar__Moveto)(ctx->m_rGeom, self->m_Locals.m_afPosition, 1);
     while (!(DriveFlags(ctx) & kCarPathFinished) && !DriveDelivering(ctx)) {
-        KVN_SLEEP(0.0f);
+        KVN_SLEEP(kCarNextFrame);
     }
     KVN_RETURN();
     KVN_END();
@@ -184,7 +184,7 @@ float Alllevels_Vehicles_Car_WaitUntilCarAnimEnds(_ScriptState* ctx)
 {
     KVN_BEGIN(KvNoLocals, 0);
     while (!(DriveFlags(ctx) & kCarAnimationEnded) && !DriveDelivering(ctx)) {
-        KVN_SLEEP(0.0f);
+        KVN_SLEEP(kCarNextFrame);
     }
     KVN_RETURN();
     KVN_END();

@@ -48,7 +48,7 @@ float Car_MoveCarToAndWait(_ScriptState* ctx)
     ModuleCarFlags(ctx) &= static_cast<uint8_t>(~kCarPathFinished);
     PC_NATIVE(Zcar__Moveto)(ctx->m_rGeom, self->m_Locals.m_afPosition, 0);
     while (!(ModuleCarFlags(ctx) & kCarPathFinished) && !ModuleCarDelivering(ctx)) {
-        KVN_SLEEP(0.0f);
+        KVN_SLEEP(kCarNextFrame);
     }
     KVN_RETURN();
     KVN_END();
@@ -66,7 +66,7 @@ float Car_WaitUntilCarStartsMoving(_ScriptState* ctx)
 {
     KVN_BEGIN(KvNoLocals, 0);
     while (ctx->m_pInstanceVars && (ModuleCarFlags(ctx) & kCarPathFinished) && !ModuleCarDelivering(ctx)) {
-        KVN_SLEEP(0.0f);
+        KVN_SLEEP(kCarNextFrame);
     }
     KVN_RETURN();
     KVN_END();
@@ -76,7 +76,7 @@ float Car_WaitUntilCarArrives(_ScriptState* ctx)
 {
     KVN_BEGIN(KvNoLocals, 0);
     while (ctx->m_pInstanceVars && !(ModuleCarFlags(ctx) & kCarPathFinished) && !ModuleCarDelivering(ctx)) {
-        KVN_SLEEP(0.0f);
+        KVN_SLEEP(kCarNextFrame);
     }
     KVN_RETURN();
     KVN_END();

@@ -267,6 +267,11 @@ float Alllevels_Human_SittingIdleState_run(_ScriptState* ctx)
         KVN_CALL(*BfSlot<HmPlaySeatedAnimation>(ctx));
         BF_ARGS(SHmStateResultArgs) = {nullptr};
         KVN_CALL(*BfSlot<HmSaveInterruptedState>(ctx));
+        // Without a seated animation (a body that lacks it) the pass takes no time: one a frame,
+        // not one after another for the rest of the run's budget.
+        if (!HmAnimPresent(HmVars(ctx), HmVars(ctx)->m_nSittingIdleAnim)) {
+            KVN_SLEEP(kBfWaitFrame);
+        }
         KVN_CHECK_TIMEOUT();
     }
     KVN_END_RUN();

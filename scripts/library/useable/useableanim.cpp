@@ -112,7 +112,9 @@ float Alllevels_Useable_Useable_Playanim_PlayInterpolatedAnimation(_ScriptState*
             if (++self->m_Locals.m_iChecks % 6 == 0 && TeskerCheck(ctx, user->m_rGeom))
                 break;
         }
-        KVN_SLEEP(0.0f);
+        // A frame, not a sleep of 0: that resumes within the same frame while the run's budget
+        // lasts, and the checks would then count turns, several in a frame, instead of frames.
+        KVN_SLEEP(-7.0f);
     }
     KVN_RETURN();
     KVN_END();

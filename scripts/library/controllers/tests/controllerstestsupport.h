@@ -143,13 +143,16 @@ protected:
     void Wake(ZScriptC* s)
     {
         const int32_t sleep = s->m_pScheduled ? s->m_pScheduled->m_tSleep : ZScheduledEvent::kTerminated;
-        m_Due[s] = sleep >= 0 ? m_fNow + static_cast<float>(sleep) / 1024.0f : std::numeric_limits<float>::infinity();
+        // A one-frame wait is due at the next frame.
+        m_Due[s] = sleep == ZScheduledEvent::kNextFrame ? m_fNow
+                   : sleep >= 0                        ? m_fNow + static_cast<float>(sleep) / 1024.0f
+                                                       : std::numeric_limits<float>::infinity();
     }
     // A message to a script; a change of state it asks for wakes the script at once.
     void Send(ZScriptC* s, unsigned short id, const void* payload = nullptr)
     {
         s->Command(id, const_cast<void*>(payload));
-        if (s->m_pScheduled && s->m_pScheduled->m_tSleep == 0)
+        if (s->m_pScheduled && (s->m_pScheduled->m_tSleep == 0 || s->m_pScheduled->m_tSleep == ZScheduledEvent::kNextFrame))
             m_Due[s] = m_fNow;
     }
     // A payload whose first word is `value`, long enough for any of the controllers' messages in
