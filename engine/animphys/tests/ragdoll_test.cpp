@@ -1,5 +1,6 @@
 // Ragdolls on a character: placement on the bones, pacing per frame rate, grabbing, water, the
-// root offset after activation, reading back into bones (missing bones left alone), resting on
+// root offset after activation, reading back into bones (missing bones left alone), a body that is
+// no human figure, resting on
 // a generated floor at several rates, saving, and the container's lending.
 #include "engine/actors/lnkobj.h"
 #include "engine/animphys/collisionbase.h"
@@ -475,3 +476,52 @@ TEST_F(AnimphysRagdoll, TheContainerLendsFourRagdollsAndTheDragRagdoll)
     EXPECT_TRUE(drag->IsActive());
 }
 
+
+// A body that is no human figure (four bones, of the ragdoll's ids only the pelvis and the
+// spine): the ragdoll still takes it, the particles of the bones it lacks start on the root, and
+// over two seconds of falling every particle and every bone stays a finite number; of the bones
+// only the two it names are written.
+TEST_F(AnimphysRagdoll, ABodyLackingMostOfTheFiguresBonesStaysFinite)
+{
+    static const kvntest::SRagdollPrims::SBoneSpec kFour[] = {
+        {-1, 0, "root", {0, 0, 0}},
+        {0, 1, "BODY", {0, 50, 0}},
+        {1, 2, "PELVIS", {0, 130, 0}},
+        {2, 3, "SPINE", {0, 170, 0}},
+    };
+    delete m_pPrims;
+    m_pPrims = new kvntest::SRagdollPrims(kFour);
+    m_Render.m_pPrimControl = m_pPrims;
+    ZLNKOBJ* body = Body("Four", 30.0f);
+    ASSERT_NE(body, nullptr);
+    CRagdoll2 ragdoll(false);
+    Start(ragdoll, body);
+    EXPECT_EQ(ragdoll.m_anBones[CRagdoll2::kPelvis], 2);
+    EXPECT_EQ(ragdoll.m_anBones[CRagdoll2::kHead], CRagdoll2::kNoBone);
+    float head[3];
+    ragdoll.GetParticlePos(head, 0);
+    // (The settling after the placement pulls the piled-up particles apart by a few units.)
+    EXPECT_LT(std::fabs(head[1] - 30.0f), 10.0f) << "a missing bone's particle starts on the root";
+    auto finite = [](const float* v, int n) {
+        for (int k = 0; k < n; ++k)
+            if (!std::isfinite(v[k]))
+                return false;
+        return true;
+    };
+    for (int f = 0; f < 60 && ragdoll.IsActive(); ++f) {
+        SCOPED_TRACE(f);
+        float offset[3] = {};
+        Frame(ragdoll, 30, offset);
+        ASSERT_TRUE(finite(offset, 3));
+        for (int p = 0; p < 16; ++p) {
+            float at[3];
+            ragdoll.GetParticlePos(at, p);
+            ASSERT_TRUE(finite(at, 3)) << "particle " << p;
+        }
+        std::vector<ZBone> bones = m_Bones;
+        ragdoll.HandleCalcMatsMsg(bones.data(), false, int(bones.size()));
+        EXPECT_EQ(std::memcmp(&bones[0], &m_Bones[0], 2 * sizeof(ZBone)), 0) << "the root and bone 1 are left alone";
+        for (int b = 2; b < 4; ++b)
+            ASSERT_TRUE(finite(reinterpret_cast<const float*>(&bones[size_t(b)]), 12)) << "bone " << b;
+    }
+}

@@ -76,6 +76,16 @@ public:
         MakeLocal();
     }
 
+    // A skeleton of the given bones only (ids as the engine numbers them, 0 for none).
+    template <size_t N>
+    explicit SRagdollPrims(const SBoneSpec (&specs)[N])
+    {
+        m_Lookup.fill(255);
+        for (const SBoneSpec& spec : specs)
+            Add(spec.m_iParent, spec.m_nId, spec.m_pName, spec.m_vPos);
+        MakeLocal();
+    }
+
     int Count() const { return int(m_Global.size()); }
     int Bone(uint8_t id) const { return m_Lookup[id] == 255 ? -1 : m_Lookup[id]; }
 
