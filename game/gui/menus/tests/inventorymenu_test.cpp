@@ -437,6 +437,39 @@ TEST_F(InventoryMenuTest, TheItemViewStandsACopyOfEachItemOnTheRingForItsCamera)
     EXPECT_EQ(ring.m_iPendingSteps, 0);
     expectPlaces("turned twice");
 
+    // At rest the front copy turns about the vertical axis by the seconds that pass, in radians:
+    // half a second in two frames turns it half a radian from its placed orientation.
+    ZGEOM* frontCopy = ring.Front()->m_pGeom;
+    ASSERT_NE(frontCopy, nullptr);
+    float placed[9];
+    frontCopy->GetMatrix(placed);
+    for (int k = 0; k < 9; ++k)
+        EXPECT_NEAR(placed[k], turned[k], 1e-5f) << "the new front starts from its placed orientation, element " << k;
+    for (int frame = 0; frame < 2; ++frame) {
+        g_pSysInterface->m_SystemTime.secs += 256;  // a quarter of a second
+        menu.Update(false);
+    }
+    float spun[9];
+    frontCopy->GetMatrix(spun);
+    // The turn between the two: its y row (the middle one) unchanged, its angle from the trace of
+    // placed^T x spun, 1 + 2 cos(angle).
+    float trace = 0.0f;
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c)
+            trace += placed[r * 3 + c] * spun[r * 3 + c];
+    for (int k = 3; k < 6; ++k)
+        EXPECT_NEAR(spun[k], placed[k], 1e-5f) << "about the vertical axis, element " << k;
+    EXPECT_NEAR(std::acos(std::fmin(1.0f, (trace - 1.0f) / 2.0f)), 0.5f, 1e-3f);
+    for (int j = 0; j < ring.Count(); ++j) {
+        const ZTK3InventoryRing::sInventoryEntry& entry = ring.Entry(j);
+        if (!entry.m_pGeom || &entry == ring.Front())
+            continue;
+        float m[9];
+        entry.m_pGeom->GetMatrix(m);
+        for (int k = 0; k < 9; ++k)
+            EXPECT_NEAR(m[k], turned[k], 1e-5f) << "only the front turns: entry " << j << ", element " << k;
+    }
+
     std::vector<unsigned long> copies;
     for (int j = 0; j < ring.Count(); ++j)
         if (ring.Entry(j).m_pGeom)
