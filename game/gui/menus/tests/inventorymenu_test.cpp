@@ -22,7 +22,10 @@
 #include "game/player/items/tk3itemtemplateweapon.h"
 #include "game/player/items/tk3itemtool.h"
 #include "game/player/tests/teskertestsupport.h"
+#include "engine/scene/enginedatabase.h"
+#include "engine/scene/textres.h"
 #include "host/settings.h"
+#include "tests/support/testsupport.h"
 
 #include <gtest/gtest.h>
 
@@ -543,6 +546,62 @@ TEST_F(InventoryMenuTest, AShootingWeaponShowsItsFiguresAndOtherItemsNone)
     InventoryWeaponRows(rows, wire, int(ZTK3ItemTool::GetTK3Type(wire)), 0);
     for (int row = 2; row < ZTK3InventoryMenu::kRows; ++row)
         EXPECT_STREQ(rows[row].c_str(), "") << row;
+}
+
+// The figures read from the item's texts and its template: the calibre, length and weight under
+// "AllLevels/Items/<kind>", concealable for a small template, two hands for a two-handed
+// template or the pistol pair's kind.
+TEST_F(InventoryMenuTest, AShootingWeaponsFiguresComeFromItsTextsAndTemplate)
+{
+    ZItem* rifle = Carried<ZTK3ItemTemplateWeapon>("Rifle_M14_01");
+    ASSERT_NE(rifle, nullptr);
+    ZItemTemplate* from = rifle->GetItemTemplate();
+    ASSERT_NE(from, nullptr);
+    const int kind = int(ZTK3ItemTool::GetTK3Type(rifle));
+    const char* name = ZTK3ItemTool::GetTK3ItemName(ETK3ItemType(kind));
+    ASSERT_NE(name, nullptr);
+    kvntest::TempDir dir;
+    const std::string tree = std::string("{'AllLevels': {'Interface': {'Yes': {'text': 'Y'}, 'No': {'text': 'N'}}, "
+                                         "'Items': {'") + name + "': {'Caliber': {'text': '7.62'}, "
+                                         "'Length': {'text': '112 cm'}, 'Weight': {'text': '4 kg'}}}}}";
+    const std::string script = "import sys; sys.path.insert(0, sys.argv[1]); import scenekit; "
+                               "open(sys.argv[2], 'wb').write(scenekit.loc_node(" + tree + "))";
+    const kvntest::SProcessResult made =
+        kvntest::RunPython({"-c", script, kvntest::FixturePath("scenekit"), dir / "t.loc"});
+    ASSERT_EQ(made.exitCode, 0) << made.err;
+    std::string data;
+    ASSERT_TRUE(kvntest::ReadFile(dir / "t.loc", &data));
+    ResourceCollection texts;
+    ASSERT_TRUE(texts.SetTable(data.data(), uint32_t(data.size())));
+    ResourceCollection* old = g_pEngineData->m_pResources;
+    g_pEngineData->m_pResources = &texts;
+
+    const struct {
+        ITEMSIZE size;
+        ITEMHANDS hands;
+        int kind;
+        const char* concealable;
+        const char* twoHanded;
+    } cases[] = {
+        {ITEMSIZE_SMALL, IH_ONEHANDED, kind, "Y", "N"},
+        {ITEMSIZE_LARGE, IH_TWOHANDED, kind, "N", "Y"},
+        {ITEMSIZE_LARGE, IH_ONEHANDED, 3, "N", "Y"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "size " << int(c.size) << ", hands " << int(c.hands) << ", kind " << c.kind);
+        from->m_eItemSize = c.size;
+        from->SetItemHands(c.hands);
+        zstring rows[ZTK3InventoryMenu::kRows];
+        InventoryWeaponRows(rows, rifle, c.kind, 0);
+        if (c.kind == kind) {
+            EXPECT_STREQ(rows[3].c_str(), "7.62");
+            EXPECT_STREQ(rows[5].c_str(), "112 cm");
+            EXPECT_STREQ(rows[6].c_str(), "4 kg");
+        }
+        EXPECT_STREQ(rows[7].c_str(), c.concealable);
+        EXPECT_STREQ(rows[8].c_str(), c.twoHanded);
+    }
+    g_pEngineData->m_pResources = old;
 }
 
 }  // namespace
