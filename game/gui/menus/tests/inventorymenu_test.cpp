@@ -563,7 +563,9 @@ TEST_F(InventoryMenuTest, AShootingWeaponsFiguresComeFromItsTextsAndTemplate)
     kvntest::TempDir dir;
     const std::string tree = std::string("{'AllLevels': {'Interface': {'Yes': {'text': 'Y'}, 'No': {'text': 'N'}}, "
                                          "'Items': {'") + name + "': {'Caliber': {'text': '7.62'}, "
-                                         "'Length': {'text': '112 cm'}, 'Weight': {'text': '4 kg'}}}}}";
+                                         "'Length': {'text': '112 cm'}, 'Weight': {'text': '4 kg'}}, "
+                                         "'Custom_Pistol': {'Caliber': {'text': '9 mm'}, 'AmmoMagnum': {'text': '.357'}, "
+                                         "'AmmoLowVelocity': {'text': 'subsonic'}}}}}";
     const std::string script = "import sys; sys.path.insert(0, sys.argv[1]); import scenekit; "
                                "open(sys.argv[2], 'wb').write(scenekit.loc_node(" + tree + "))";
     const kvntest::SProcessResult made =
@@ -601,6 +603,15 @@ TEST_F(InventoryMenuTest, AShootingWeaponsFiguresComeFromItsTextsAndTemplate)
         EXPECT_STREQ(rows[7].c_str(), c.concealable);
         EXPECT_STREQ(rows[8].c_str(), c.twoHanded);
     }
+
+    // A custom weapon names the field of its first enabled ammunition upgrade, not its calibre.
+    sSuitcaseItem custom{};
+    custom.item_type = 2;
+    custom.upgrade_mask = (uint64_t(1) << UT_AmmoMagnum) | (uint64_t(1) << UT_AmmoLowVelocity) | (uint64_t(1) << UT_Magazine);
+    ASSERT_TRUE(m_Game.m_LevelLinking.AddAvailableItem(custom, true));
+    zstring rows[ZTK3InventoryMenu::kRows];
+    InventoryWeaponRows(rows, rifle, 2, 0);
+    EXPECT_STREQ(rows[3].c_str(), ".357");
     g_pEngineData->m_pResources = old;
 }
 
