@@ -267,6 +267,9 @@ void ZTK3InventoryMenu::Holster()
         player->UseItem(nullptr);
         return;
     }
+    // An item without a game kind put away leaves nothing to draw again.
+    if (m_Ring.m_iRememberedKind == 0)
+        return;
     if (!player->GetItemInInventory(ETK3ItemType(m_Ring.m_iRememberedKind))) {
         if (m_Ring.m_iRememberedKind == Ring::kCoin)
             AddCoin();

@@ -191,6 +191,12 @@ TEST_F(InventoryMenuTest, HolsterPutsAwayAndDrawsTheRememberedKindAgain)
     menu.Holster();
     EXPECT_EQ(menu.m_Ring.m_iRememberedKind, ZTK3InventoryRing::kFiberWire);
     EXPECT_EQ(m_pHero->m_Used.back(), wire);
+    // No kind remembered: the empty hands stay empty.
+    menu.m_Ring.m_iRememberedKind = 0;
+    const size_t used = m_pHero->m_Used.size();
+    menu.Holster();
+    EXPECT_EQ(m_pHero->m_Used.size(), used);
+    EXPECT_EQ(menu.m_Ring.m_iRememberedKind, 0);
 }
 
 TEST_F(InventoryMenuTest, HolsterDoesNothingWhileTheMovementBlocksTheHands)
