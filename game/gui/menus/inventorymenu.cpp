@@ -222,6 +222,9 @@ void ZTK3InventoryMenu::CloseInventoryMenu()
 {
     const Ring::sInventoryEntry* front = m_Ring.Front();
     ZTesker3* player = Player();
+    // A weapon still firing when the menu closes stops.
+    if (player && player->IsFiringWeapon())
+        player->ResetFireWeapon();
     // A cancel request belongs to this closing only, even one with an empty ring.
     const bool cancelRequested = m_bCancelRequested;
     m_bCancelRequested = false;

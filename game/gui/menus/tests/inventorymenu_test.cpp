@@ -170,6 +170,27 @@ TEST_F(InventoryMenuTest, TheRingTakesTheHeldPistolAndTheCarriedItemsAndClosingU
     EXPECT_FALSE(empty.m_bCancelRequested);
 }
 
+// A weapon still firing as the menu closes stops firing, whatever the front entry does.
+TEST_F(InventoryMenuTest, ClosingStopsAWeaponStillFiring)
+{
+    ZItem* pistol = Carried<ZTK3ItemTemplateWeapon>("Custom_Pistol");
+    ASSERT_NE(pistol, nullptr);
+    m_pHero->ForceRHandItem(pistol, true);
+    ZTK3InventoryMenu menu;
+    menu.InitInventoryList();
+    for (const bool cancel : {true, false}) {
+        SCOPED_TRACE(cancel ? "cancelled" : "put away");
+        ASSERT_TRUE(pistol->SetState(IS_ACTIVATE, nullptr));
+        m_pHero->m_lFlags = uint16_t(m_pHero->m_lFlags | ZTK3WeaponsControl::kFireHeld);
+        ASSERT_TRUE(m_pHero->IsFiringWeapon());
+        menu.m_bCancelRequested = cancel;
+        menu.CloseInventoryMenu();
+        EXPECT_FALSE(m_pHero->IsFiringWeapon());
+        EXPECT_EQ(pistol->GetState(), IS_NORMAL);
+    }
+    m_pHero->ForceRHandItem(nullptr, true);
+}
+
 TEST_F(InventoryMenuTest, HolsterPutsAwayAndDrawsTheRememberedKindAgain)
 {
     ZItem* rifle = Carried<ZTK3ItemTemplateWeapon>("Custom_SniperRifle");
