@@ -222,6 +222,9 @@ void ZTK3InventoryMenu::CloseInventoryMenu()
 {
     const Ring::sInventoryEntry* front = m_Ring.Front();
     ZTesker3* player = Player();
+    // A weapon still firing when the menu closes stops.
+    if (player && player->IsFiringWeapon())
+        player->ResetFireWeapon();
     // A cancel request belongs to this closing only, even one with an empty ring.
     const bool cancelRequested = m_bCancelRequested;
     m_bCancelRequested = false;
@@ -267,6 +270,9 @@ void ZTK3InventoryMenu::Holster()
         player->UseItem(nullptr);
         return;
     }
+    // An item without a game kind put away leaves nothing to draw again.
+    if (m_Ring.m_iRememberedKind == 0)
+        return;
     if (!player->GetItemInInventory(ETK3ItemType(m_Ring.m_iRememberedKind))) {
         if (m_Ring.m_iRememberedKind == Ring::kCoin)
             AddCoin();

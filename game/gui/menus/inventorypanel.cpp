@@ -7,6 +7,10 @@
 #include "engine/objects/itemtemplate.h"
 #include "engine/objects/itemweapon.h"
 #include "engine/objects/zitem.h"
+#include "engine/scene/enginedatabase.h"
+#include "engine/scene/textres.h"
+#include "game/campaign/campaignrecord.h"
+#include "game/campaign/levellinking.h"
 #include "game/campaign/tk3gamedata.h"
 #include "game/campaign/weaponupgradeutils.h"
 #include "game/gui/desktop/pclayout.h"
@@ -61,6 +65,21 @@ int PanelMagazineRounds(ZItem* item)
 {
     ZTK3ItemWeapon* weapon = PanelWeapon(item);
     return weapon ? weapon->GetProjectilesInMagazine() : 0;
+}
+
+// Flag bit 1 of the binoculars' suitcase record: the improved optics bought and packed.
+constexpr uint64_t kImprovedOpticsBit = 0x2;
+
+// The binoculars packed with their improved optics show that upgrade's description, when it has one.
+const char* ImprovedBinocularsDescription()
+{
+    ZLevelLinking* linking = MenuLevelLinking();
+    sSuitcaseItem record{};
+    if (!linking || !linking->GetSuitcaseItem(Ring::kBinoculars, record) || !(record.upgrade_mask & kImprovedOpticsBit))
+        return "";
+    ResourceCollection* texts = g_pEngineData ? g_pEngineData->m_pResources : nullptr;
+    const char* text = texts ? texts->GetResourceText("AllLevels/Items/Equip_ImprovedBinocularOptics/Description") : nullptr;
+    return text ? text : "";
 }
 
 }  // namespace
@@ -171,6 +190,8 @@ void ZTK3InventoryMenu::UpdateItemInfo()
                 break;
             }
             const char* description = InventoryItemText(front->m_eItemType, "Description");
+            if (front->m_eItemType == Ring::kBinoculars && *ImprovedBinocularsDescription())
+                description = ImprovedBinocularsDescription();
             const bool shooting = ZTK3ItemTool::IsShootingWeapon(ETK3ItemType(front->m_eItemType));
             if (*description) {
                 m_Description = description;

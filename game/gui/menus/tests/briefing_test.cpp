@@ -449,6 +449,49 @@ TEST_F(MenuBriefing, TheInventoryIgnoresInputAtFirstAndNamesFallBackToTheLongNam
     EXPECT_STREQ(armed.m_Description.c_str(), "");
 }
 
+// Binoculars packed with the improved optics describe themselves by that upgrade's text; without
+// the optics bit, unpacked, or with no such text, by their own.
+TEST_F(MenuBriefing, TheInventoryDescribesPackedImprovedBinocularsByTheirUpgrade)
+{
+    const char* glasses = ZTK3ItemTool::GetTK3ItemName(ETK3ItemType(ZTK3InventoryRing::kBinoculars));
+    ASSERT_NE(glasses, nullptr);
+    const std::string own = std::string("'") + glasses + "': {'Shortname': {'text': 'Glasses'}, 'Description': {'text': 'See far.'}}";
+    const std::string improved = "'Equip_ImprovedBinocularOptics': {'Description': {'text': 'See farther.'}}";
+    struct {
+        uint64_t mask;
+        bool packed;
+        bool upgradeText;
+        const char* want;
+    } const cases[] = {
+        {0x2, true, true, "See farther."},
+        {0x0, true, true, "See far."},
+        {0x2, false, true, "See far."},
+        {0x2, true, false, "See far."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "mask " << c.mask << (c.packed ? " packed" : " unpacked")
+                                          << (c.upgradeText ? "" : ", no upgrade text"));
+        UseTexts("{'AllLevels': {'Items': {" + own + (c.upgradeText ? ", " + improved : std::string()) + "}}}");
+        sSuitcaseItem record{};
+        record.item_type = ZTK3InventoryRing::kBinoculars;
+        record.upgrade_mask = c.mask;
+        record.in_suitcase = c.packed;
+        ASSERT_TRUE(Linking().AddAvailableItem(record, false));
+        ZTK3InventoryMenu menu;
+        ZTK3InventoryRing::SItem item;
+        item.m_pItem = reinterpret_cast<ZItem*>(uintptr_t(0x4040));
+        item.m_eItemType = ZTK3InventoryRing::kBinoculars;
+        item.m_eRule = ZTK3InventoryRing::kGameItem;
+        menu.m_Ring.Build(nullptr, nullptr, &item, 1, nullptr);
+        menu.m_Ring.Place();
+        ASSERT_NE(menu.m_Ring.Front(), nullptr);
+        ASSERT_EQ(menu.m_Ring.Front()->m_eItemType, ZTK3InventoryRing::kBinoculars);
+        menu.UpdateItemInfo();
+        EXPECT_STREQ(menu.m_aRows[0].c_str(), "Glasses");
+        EXPECT_STREQ(menu.m_Description.c_str(), c.want);
+    }
+}
+
 TEST_F(MenuBriefing, AListBoxOfFiveLinesShowingThreeScrollsTwice)
 {
     ZListBox box;

@@ -22,7 +22,10 @@
 #include "game/player/items/tk3itemtemplateweapon.h"
 #include "game/player/items/tk3itemtool.h"
 #include "game/player/tests/teskertestsupport.h"
+#include "engine/scene/enginedatabase.h"
+#include "engine/scene/textres.h"
 #include "host/settings.h"
+#include "tests/support/testsupport.h"
 
 #include <gtest/gtest.h>
 
@@ -167,6 +170,27 @@ TEST_F(InventoryMenuTest, TheRingTakesTheHeldPistolAndTheCarriedItemsAndClosingU
     EXPECT_FALSE(empty.m_bCancelRequested);
 }
 
+// A weapon still firing as the menu closes stops firing, whatever the front entry does.
+TEST_F(InventoryMenuTest, ClosingStopsAWeaponStillFiring)
+{
+    ZItem* pistol = Carried<ZTK3ItemTemplateWeapon>("Custom_Pistol");
+    ASSERT_NE(pistol, nullptr);
+    m_pHero->ForceRHandItem(pistol, true);
+    ZTK3InventoryMenu menu;
+    menu.InitInventoryList();
+    for (const bool cancel : {true, false}) {
+        SCOPED_TRACE(cancel ? "cancelled" : "put away");
+        ASSERT_TRUE(pistol->SetState(IS_ACTIVATE, nullptr));
+        m_pHero->m_lFlags = uint16_t(m_pHero->m_lFlags | ZTK3WeaponsControl::kFireHeld);
+        ASSERT_TRUE(m_pHero->IsFiringWeapon());
+        menu.m_bCancelRequested = cancel;
+        menu.CloseInventoryMenu();
+        EXPECT_FALSE(m_pHero->IsFiringWeapon());
+        EXPECT_EQ(pistol->GetState(), IS_NORMAL);
+    }
+    m_pHero->ForceRHandItem(nullptr, true);
+}
+
 TEST_F(InventoryMenuTest, HolsterPutsAwayAndDrawsTheRememberedKindAgain)
 {
     ZItem* rifle = Carried<ZTK3ItemTemplateWeapon>("Custom_SniperRifle");
@@ -188,6 +212,12 @@ TEST_F(InventoryMenuTest, HolsterPutsAwayAndDrawsTheRememberedKindAgain)
     menu.Holster();
     EXPECT_EQ(menu.m_Ring.m_iRememberedKind, ZTK3InventoryRing::kFiberWire);
     EXPECT_EQ(m_pHero->m_Used.back(), wire);
+    // No kind remembered: the empty hands stay empty.
+    menu.m_Ring.m_iRememberedKind = 0;
+    const size_t used = m_pHero->m_Used.size();
+    menu.Holster();
+    EXPECT_EQ(m_pHero->m_Used.size(), used);
+    EXPECT_EQ(menu.m_Ring.m_iRememberedKind, 0);
 }
 
 TEST_F(InventoryMenuTest, HolsterDoesNothingWhileTheMovementBlocksTheHands)
@@ -437,6 +467,39 @@ TEST_F(InventoryMenuTest, TheItemViewStandsACopyOfEachItemOnTheRingForItsCamera)
     EXPECT_EQ(ring.m_iPendingSteps, 0);
     expectPlaces("turned twice");
 
+    // At rest the front copy turns about the vertical axis by the seconds that pass, in radians:
+    // half a second in two frames turns it half a radian from its placed orientation.
+    ZGEOM* frontCopy = ring.Front()->m_pGeom;
+    ASSERT_NE(frontCopy, nullptr);
+    float placed[9];
+    frontCopy->GetMatrix(placed);
+    for (int k = 0; k < 9; ++k)
+        EXPECT_NEAR(placed[k], turned[k], 1e-5f) << "the new front starts from its placed orientation, element " << k;
+    for (int frame = 0; frame < 2; ++frame) {
+        g_pSysInterface->m_SystemTime.secs += 256;  // a quarter of a second
+        menu.Update(false);
+    }
+    float spun[9];
+    frontCopy->GetMatrix(spun);
+    // The turn between the two: its y row (the middle one) unchanged, its angle from the trace of
+    // placed^T x spun, 1 + 2 cos(angle).
+    float trace = 0.0f;
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c)
+            trace += placed[r * 3 + c] * spun[r * 3 + c];
+    for (int k = 3; k < 6; ++k)
+        EXPECT_NEAR(spun[k], placed[k], 1e-5f) << "about the vertical axis, element " << k;
+    EXPECT_NEAR(std::acos(std::fmin(1.0f, (trace - 1.0f) / 2.0f)), 0.5f, 1e-3f);
+    for (int j = 0; j < ring.Count(); ++j) {
+        const ZTK3InventoryRing::sInventoryEntry& entry = ring.Entry(j);
+        if (!entry.m_pGeom || &entry == ring.Front())
+            continue;
+        float m[9];
+        entry.m_pGeom->GetMatrix(m);
+        for (int k = 0; k < 9; ++k)
+            EXPECT_NEAR(m[k], turned[k], 1e-5f) << "only the front turns: entry " << j << ", element " << k;
+    }
+
     std::vector<unsigned long> copies;
     for (int j = 0; j < ring.Count(); ++j)
         if (ring.Entry(j).m_pGeom)
@@ -510,6 +573,73 @@ TEST_F(InventoryMenuTest, AShootingWeaponShowsItsFiguresAndOtherItemsNone)
     InventoryWeaponRows(rows, wire, int(ZTK3ItemTool::GetTK3Type(wire)), 0);
     for (int row = 2; row < ZTK3InventoryMenu::kRows; ++row)
         EXPECT_STREQ(rows[row].c_str(), "") << row;
+}
+
+// The figures read from the item's texts and its template: the calibre, length and weight under
+// "AllLevels/Items/<kind>", concealable for a small template, two hands for a two-handed
+// template or the pistol pair's kind.
+TEST_F(InventoryMenuTest, AShootingWeaponsFiguresComeFromItsTextsAndTemplate)
+{
+    ZItem* rifle = Carried<ZTK3ItemTemplateWeapon>("Rifle_M14_01");
+    ASSERT_NE(rifle, nullptr);
+    ZItemTemplate* from = rifle->GetItemTemplate();
+    ASSERT_NE(from, nullptr);
+    const int kind = int(ZTK3ItemTool::GetTK3Type(rifle));
+    const char* name = ZTK3ItemTool::GetTK3ItemName(ETK3ItemType(kind));
+    ASSERT_NE(name, nullptr);
+    kvntest::TempDir dir;
+    const std::string tree = std::string("{'AllLevels': {'Interface': {'Yes': {'text': 'Y'}, 'No': {'text': 'N'}}, "
+                                         "'Items': {'") + name + "': {'Caliber': {'text': '7.62'}, "
+                                         "'Length': {'text': '112 cm'}, 'Weight': {'text': '4 kg'}}, "
+                                         "'Custom_Pistol': {'Caliber': {'text': '9 mm'}, 'AmmoMagnum': {'text': '.357'}, "
+                                         "'AmmoLowVelocity': {'text': 'subsonic'}}}}}";
+    const std::string script = "import sys; sys.path.insert(0, sys.argv[1]); import scenekit; "
+                               "open(sys.argv[2], 'wb').write(scenekit.loc_node(" + tree + "))";
+    const kvntest::SProcessResult made =
+        kvntest::RunPython({"-c", script, kvntest::FixturePath("scenekit"), dir / "t.loc"});
+    ASSERT_EQ(made.exitCode, 0) << made.err;
+    std::string data;
+    ASSERT_TRUE(kvntest::ReadFile(dir / "t.loc", &data));
+    ResourceCollection texts;
+    ASSERT_TRUE(texts.SetTable(data.data(), uint32_t(data.size())));
+    ResourceCollection* old = g_pEngineData->m_pResources;
+    g_pEngineData->m_pResources = &texts;
+
+    const struct {
+        ITEMSIZE size;
+        ITEMHANDS hands;
+        int kind;
+        const char* concealable;
+        const char* twoHanded;
+    } cases[] = {
+        {ITEMSIZE_SMALL, IH_ONEHANDED, kind, "Y", "N"},
+        {ITEMSIZE_LARGE, IH_TWOHANDED, kind, "N", "Y"},
+        {ITEMSIZE_LARGE, IH_ONEHANDED, 3, "N", "Y"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "size " << int(c.size) << ", hands " << int(c.hands) << ", kind " << c.kind);
+        from->m_eItemSize = c.size;
+        from->SetItemHands(c.hands);
+        zstring rows[ZTK3InventoryMenu::kRows];
+        InventoryWeaponRows(rows, rifle, c.kind, 0);
+        if (c.kind == kind) {
+            EXPECT_STREQ(rows[3].c_str(), "7.62");
+            EXPECT_STREQ(rows[5].c_str(), "112 cm");
+            EXPECT_STREQ(rows[6].c_str(), "4 kg");
+        }
+        EXPECT_STREQ(rows[7].c_str(), c.concealable);
+        EXPECT_STREQ(rows[8].c_str(), c.twoHanded);
+    }
+
+    // A custom weapon names the field of its first enabled ammunition upgrade, not its calibre.
+    sSuitcaseItem custom{};
+    custom.item_type = 2;
+    custom.upgrade_mask = (uint64_t(1) << UT_AmmoMagnum) | (uint64_t(1) << UT_AmmoLowVelocity) | (uint64_t(1) << UT_Magazine);
+    ASSERT_TRUE(m_Game.m_LevelLinking.AddAvailableItem(custom, true));
+    zstring rows[ZTK3InventoryMenu::kRows];
+    InventoryWeaponRows(rows, rifle, 2, 0);
+    EXPECT_STREQ(rows[3].c_str(), ".357");
+    g_pEngineData->m_pResources = old;
 }
 
 }  // namespace
