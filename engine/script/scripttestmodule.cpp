@@ -103,6 +103,8 @@ KVN_SCRIPT_DATA(KVTEST) SCreatorList s_Creators = {948,
                                                    &KvTest::g_Cue,
                                                    // The dogs and the poodle.
                                                    &s_KvTestLibrary.m_Dog.m_Class, &s_KvTestLibrary.m_Poodle.m_Class,
+                                                   // The guards.
+                                                   &s_KvTestLibrary.m_Guard.m_Class,
                                                    nullptr}};
 KVN_SCRIPT_DATA(KVTEST) void* s_apImports[716];
 KVN_SCRIPT_DATA(KVTEST) void* s_apServices[27];
