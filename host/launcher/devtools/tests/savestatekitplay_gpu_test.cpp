@@ -106,16 +106,6 @@ bool SaveStateDumpCompared(const std::string& line)
     return true;
 }
 
-// The items made while the level runs (the guards' weapons from their template, the rack's two
-// from the quarters) are children of ROOT, in the order they were made; after a load the rack's
-// come back at the head of ROOT's children. Their lines (and the event lines of objects of their
-// names) are compared as a set, every other line in order.
-bool SaveStateRootItem(const std::string& line)
-{
-    return line.rfind("objects at end:   ", 0) == 0 && line.size() > 18 && line[18] != ' ' &&
-           (line.find(" ZTK3ItemWeapon ") != std::string::npos || line.find(" ZTK3Item ") != std::string::npos);
-}
-
 // The first lines where two dumps part, for a failure's message.
 std::string SaveStateDumpDifference(const std::vector<std::string>& saved, const std::vector<std::string>& restored)
 {
@@ -133,24 +123,10 @@ std::string SaveStateDumpDifference(const std::vector<std::string>& saved, const
 
 std::vector<std::string> SaveStateComparedDump(const std::string& log)
 {
-    const std::string events = "object events at end: ";
-    const std::vector<std::string> dump = kvntest::EndDump(log);
-    std::vector<std::string> names;
-    for (const std::string& line : dump)
-        if (SaveStateRootItem(line))
-            names.push_back(line.substr(18, line.find(' ', 18) - 18));
-    std::vector<std::string> kept, items;
-    for (const std::string& line : dump) {
-        if (!SaveStateDumpCompared(line))
-            continue;
-        const bool itemEvents = line.rfind(events, 0) == 0 &&
-                                std::find(names.begin(), names.end(),
-                                          line.substr(events.size(), line.find(' ', events.size()) - events.size())) !=
-                                    names.end();
-        (SaveStateRootItem(line) || itemEvents ? items : kept).push_back(line);
-    }
-    std::sort(items.begin(), items.end());
-    kept.insert(kept.end(), items.begin(), items.end());
+    std::vector<std::string> kept;
+    for (std::string& line : kvntest::EndDump(log))
+        if (SaveStateDumpCompared(line))
+            kept.push_back(std::move(line));
     return kept;
 }
 
