@@ -136,12 +136,16 @@ void ZItem::SetItemOwner(unsigned long owner, ZGROUP* group, bool sendInventoryM
     ZGEOM* into = group ? static_cast<ZGEOM*>(group) : ParentGroup();
     if (into && into->IsA<ZGROUP>()) {
         auto* target = static_cast<ZGROUP*>(into);
+        // Attaching puts a child at one end of the group's list: while a saved game is restored,
+        // an item already under the group keeps the place the save gave it among its children.
+        const bool stays = RestoringGame() && m_pBaseGeom->m_pParent == target->m_pBaseGeom;
         if (target->m_pBaseGeom->GetControl() & kDynamicGroup) {
             m_pBaseGeom->SetControl(0, kItemRoomFlags);
-            if (!newOwner || !newOwner->IsA<ZLNKOBJ>())
+            if ((!newOwner || !newOwner->IsA<ZLNKOBJ>()) && !stays)
                 target->AttachGeom(this, true);
         } else {
-            target->AttachGeom(this, true);
+            if (!stays)
+                target->AttachGeom(this, true);
             m_pBaseGeom->SetControl(kItemRoomFlags, 0);
         }
     }

@@ -54,6 +54,10 @@ public:
     virtual void Call() = 0;
 };
 
+// Set while the load shows a step through the scene's objects: the frames it presents come and go
+// with the number of objects, so the captures leave them out.
+extern bool g_bLoadObjectStep;
+
 class ZEngineDataBase : public ZSerializable {
 public:
     static constexpr int kMaxMessages = 1024;
@@ -80,6 +84,9 @@ public:
     // mapped into the phase's part of the bar; never moves backwards. Status 6 changes nothing
     // and gives 0. The text is not used.
     virtual float SetAllocSequencePercent(int status, const char* text, float fraction);
+    // The same for a step through the scene's objects (one every so many objects or property
+    // records), with g_bLoadObjectStep set while it runs.
+    float SetObjectStepPercent(int status, float fraction);
     // Shown progress (and the phase target) back to 0 at the start, shown progress at the end.
     void InitAllocSequencePercent();
     void EndAllocSequencePercent();

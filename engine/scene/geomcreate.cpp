@@ -451,7 +451,7 @@ bool CGeomCreator::CreateRecords(REFTAB* created, ZMakeGeomDynamicList* dynamic)
     m_pParent = m_Db.m_pRoot;
     for (uint32_t j = 0; j < m_nEntries; ++j) {
         if (j % 32 == 0)
-            m_Db.SetAllocSequencePercent(3, nullptr, static_cast<float>(j) * 0.2f / static_cast<float>(m_nEntries));
+            m_Db.SetObjectStepPercent(3, static_cast<float>(j) * 0.2f / static_cast<float>(m_nEntries));
         if (!CreateOne(j, created, dynamic))
             return false;
     }

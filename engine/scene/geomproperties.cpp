@@ -106,7 +106,7 @@ bool ZEngineDataBase::LoadPropertiesRecursive(IInputSerializerStream& stream, ZB
     const int progress = ++g_iLoadPropertiesProgress;
     if (progress % 32 == 0 && g_iLoadPropertiesTotal >= 1) {
         float value = static_cast<float>(progress) * 0.7f / static_cast<float>(g_iLoadPropertiesTotal) + 0.2f;
-        SetAllocSequencePercent(3, nullptr, value < 1.0f ? value : 1.0f);
+        SetObjectStepPercent(3, value < 1.0f ? value : 1.0f);
     }
     if (s_iPropertyDepth >= kMaxPropertyDepth) {
         SDL_Log("scene: property stream nests objects deeper than %d levels", kMaxPropertyDepth);

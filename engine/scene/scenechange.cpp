@@ -218,6 +218,16 @@ float ZEngineDataBase::SetAllocSequencePercent(int status, const char*, float fr
     return m_fLoadProgress;
 }
 
+bool g_bLoadObjectStep = false;
+
+float ZEngineDataBase::SetObjectStepPercent(int status, float fraction)
+{
+    g_bLoadObjectStep = true;
+    const float shown = SetAllocSequencePercent(status, nullptr, fraction);
+    g_bLoadObjectStep = false;
+    return shown;
+}
+
 void ZEngineDataBase::LoadScene(const char* name)
 {
     m_pScene->Load(name);

@@ -105,6 +105,8 @@ KVN_SCRIPT_DATA(KVTEST) SCreatorList s_Creators = {948,
                                                    &KvTest::g_Cue,
                                                    // The dogs and the poodle.
                                                    &s_KvTestLibrary.m_Dog.m_Class, &s_KvTestLibrary.m_Poodle.m_Class,
+                                                   // The guards.
+                                                   &s_KvTestLibrary.m_Guard.m_Class,
                                                    // A body that dies when told and a blow at a set time.
                                                    &KvTest::g_Mortal, &KvTest::g_Damage,
                                                    nullptr}};

@@ -43,13 +43,18 @@ void GpuCaptureOpen(SGpuSDL* gpu)
         SDL_Log("captures: %s", SDL_GetError());
 }
 
+uint32_t GpuCaptureNumber(const SGpuSDL* gpu)
+{
+    return gpu->m_lFrameCounter - gpu->m_lObjectStepFrames;
+}
+
 bool GpuCaptureDue(const SGpuSDL* gpu)
 {
-    if (!gpu->m_pCaptureDir)
+    if (!gpu->m_pCaptureDir || gpu->m_bObjectStepFrame)
         return false;
     if (g_lCaptureBurst > 0)
         return true;
-    return gpu->m_lCaptureEvery != 0 && gpu->m_lFrameCounter % gpu->m_lCaptureEvery == 0 &&
+    return gpu->m_lCaptureEvery != 0 && GpuCaptureNumber(gpu) % gpu->m_lCaptureEvery == 0 &&
            (gpu->m_lCaptureRing != 0 || gpu->m_lCaptureWritten < gpu->m_lCaptureLimit);
 }
 
@@ -68,12 +73,13 @@ void GpuCaptureName(const SGpuSDL* gpu, const uint8_t* pixels, uint32_t count, c
             ++white;
     }
     const char* dir = gpu->m_pCaptureDir ? gpu->m_pCaptureDir : ".";
+    const uint32_t number = GpuCaptureNumber(gpu);
     if (white > count / 2 && count > 0)
-        SDL_snprintf(out, size, "%s/flash%05u.png", dir, gpu->m_lFrameCounter);
+        SDL_snprintf(out, size, "%s/flash%05u.png", dir, number);
     else if (gpu->m_lCaptureRing != 0)
-        SDL_snprintf(out, size, "%s/ring%05u.png", dir, gpu->m_lFrameCounter % gpu->m_lCaptureRing);
+        SDL_snprintf(out, size, "%s/ring%05u.png", dir, number % gpu->m_lCaptureRing);
     else
-        SDL_snprintf(out, size, "%s/frame%05u.png", dir, gpu->m_lFrameCounter);
+        SDL_snprintf(out, size, "%s/frame%05u.png", dir, number);
 }
 
 void Capture(SGpuSDL* gpu, SDL_GPUTexture* texture, uint32_t width, uint32_t height, bool bgra)

@@ -27,6 +27,12 @@ struct SGpuSDL {
     SDL_GPUCommandBuffer* m_pFrame;      // null between frames
     bool m_bHasSwapchain;
     uint32_t m_lFrameCounter;            // ended frames
+    // The loading screen's steps through a scene's objects (one frame per so many objects or
+    // property records, g_bLoadObjectStep): how many have ended, and whether the frame under way
+    // is one. Captures neither count nor take them, so a scene's captures keep their numbers
+    // whatever number of objects it loads.
+    uint32_t m_lObjectStepFrames;
+    bool m_bObjectStepFrame;
     // Captures (KELVANE_CAPTURE_*, read at open).
     uint32_t m_lCaptureEvery;
     uint32_t m_lCaptureWritten;
@@ -99,7 +105,10 @@ int GetRenderRightEdge();
 bool GpuWritePNG(const char* path, const void* pixels, uint32_t width, uint32_t height, bool keepAlpha);
 // Reads the capture settings from the environment and creates the directory.
 void GpuCaptureOpen(SGpuSDL* gpu);
-// Whether this frame is captured.
+// The number a capture of the frame under way takes: the frames ended before it, the loading
+// screen's steps through the scene's objects left out.
+uint32_t GpuCaptureNumber(const SGpuSDL* gpu);
+// Whether this frame is captured (never a loading-screen step through the scene's objects).
 bool GpuCaptureDue(const SGpuSDL* gpu);
 // Downloads the texture, writes it and submits the frame command buffer.
 void Capture(SGpuSDL* gpu, SDL_GPUTexture* texture, uint32_t width, uint32_t height, bool bgra);

@@ -2,6 +2,7 @@
 // and present.
 #include "host/gpu/gpudevice.h"
 
+#include "engine/foundation/envswitch.h"
 #include "engine/foundation/sysmem.h"
 #include "host/gpu/enhance.h"
 #include "host/launcher/devtools/debugoverlay.h"
@@ -239,4 +240,10 @@ void GpuEndFrame(SGpuSDL* gpu)
         --g_lCaptureBurst;
     gpu->m_pFrame = nullptr;
     ++gpu->m_lFrameCounter;
+    if (gpu->m_bObjectStepFrame) {
+        ++gpu->m_lObjectStepFrames;
+        if (EnvSwitchOn("KELVANE_TRACE_LOAD_STEPS"))
+            SDL_Log("captures: %u frames of the load's steps through the objects, not numbered",
+                    gpu->m_lObjectStepFrames);
+    }
 }

@@ -2,6 +2,7 @@
 
 #include "engine/foundation/sysinterface.h"
 #include "engine/render/drawbase.h"
+#include "engine/scene/enginedatabase.h"
 #include "host/enginerestart.h"
 #include "host/frametiming.h"
 #include "host/gpu/drawlist.h"
@@ -157,10 +158,12 @@ void ZRenderSDL::Present()
 {
     if (!m_bGpuAvailable)
         return;
+    m_pGpu->m_bObjectStepFrame = g_bLoadObjectStep;
     if (GpuBeginFrame(m_pGpu)) {
         DrawListSubmit(m_pDrawList, m_pGpu->m_pFrame);
         GpuEndFrame(m_pGpu);
     }
+    m_pGpu->m_bObjectStepFrame = false;
 }
 
 void ZRenderSDL::PresentOverlay(unsigned colour, uint8_t alpha, float left, float top, float right, float bottom)

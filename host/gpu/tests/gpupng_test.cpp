@@ -67,6 +67,8 @@ TEST(GpuPng, CapturesAreDueByEveryLimitRingAndBurst)
         uint32_t every, limit, ring, written, frame;
         int32_t burst;
         bool due;
+        uint32_t steps = 0;        // the loading screen's steps through the objects ended before
+        bool step = false;         // the frame under way is one of them
     };
     const SCase cases[] = {
         {false, 30, 20, 0, 0, 0, 5, false},  // no directory: never
@@ -77,6 +79,10 @@ TEST(GpuPng, CapturesAreDueByEveryLimitRingAndBurst)
         {true, 30, 20, 4, 500, 60, 0, true},  // a ring has no limit
         {true, 0, 20, 0, 0, 0, 0, false},     // every 0: bursts only
         {true, 0, 20, 0, 50, 7, 2, true},     // bursts ignore every and limit
+        // Frames of steps through the scene's objects are not counted, nor taken.
+        {true, 30, 20, 0, 0, 52, 0, true, 22},
+        {true, 30, 20, 0, 0, 60, 0, false, 22},
+        {true, 1, 20, 0, 0, 60, 3, false, 22, true},
     };
     for (const SCase& c : cases) {
         SGpuSDL gpu{};
@@ -86,6 +92,8 @@ TEST(GpuPng, CapturesAreDueByEveryLimitRingAndBurst)
         gpu.m_lCaptureRing = c.ring;
         gpu.m_lCaptureWritten = c.written;
         gpu.m_lFrameCounter = c.frame;
+        gpu.m_lObjectStepFrames = c.steps;
+        gpu.m_bObjectStepFrame = c.step;
         g_lCaptureBurst = c.burst;
         EXPECT_EQ(GpuCaptureDue(&gpu), c.due) << "frame " << c.frame << " written " << c.written;
     }
@@ -97,7 +105,8 @@ TEST(GpuPng, CaptureNamesMarkFlashesAndRings)
     char dirName[] = "out";
     SGpuSDL gpu{};
     gpu.m_pCaptureDir = dirName;
-    gpu.m_lFrameCounter = 123;
+    gpu.m_lFrameCounter = 144;
+    gpu.m_lObjectStepFrames = 21;   // left out of the number
     std::vector<uint8_t> pixels(4 * 4, 0);
     char name[1024];
     GpuCaptureName(&gpu, pixels.data(), 4, name, sizeof name);

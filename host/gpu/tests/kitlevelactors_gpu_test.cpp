@@ -5,8 +5,9 @@
 // (tests/fixtures/kitactorstrace.py: every script message, the dispatcher's calls per native and
 // class with the digest of them all, and the places at the end of the rats, the ten civilians,
 // the twelve birds, the alligator, the television with its screens, the use points with their
-// civilians, tests/fixtures/scenekit/kitusepoints.py, and the dogs, the poodle and its owner,
-// tests/fixtures/scenekit/kitdogs.py) equals the
+// civilians, tests/fixtures/scenekit/kitusepoints.py, the dogs, the poodle and its owner,
+// tests/fixtures/scenekit/kitdogs.py, and the guards with their quarters,
+// tests/fixtures/scenekit/kitguards.py) equals the
 // committed golden tests/fixtures/scenekit/kitactors.trace; since the digest covers every call's
 // arguments in order, a second run matching the same golden is the same run. The captures show
 // the rats moving, the flock in the air, the television's first channel on, its second hidden,
@@ -105,10 +106,17 @@ TEST(KitLevelActors, TheLibrarysAnimalsAndCiviliansMoveAndRunRepeatExactly)
     const std::string log = dir / "run.log";
     ASSERT_TRUE(kvntest::WriteFile(log, run.err));
     const kvntest::SProcessResult condensed =
-        kvntest::RunPython({kvntest::FixturePath("kitactorstrace.py"), log, "Rat", "Civ", "Bird", "Gator", "Tv", "Use", "Dog"});
+        kvntest::RunPython({kvntest::FixturePath("kitactorstrace.py"), log, "Rat", "Civ", "Bird", "Gator", "Tv", "Use", "Dog",
+                            "Guard"});
     ASSERT_EQ(condensed.exitCode, 0) << condensed.err;
     // The television's start hides both channel screens and shows the first one.
     EXPECT_NE(condensed.out.find("calls Zgeom__Hide Alllevels_Tvcontroller 3\n"), std::string::npos);
+    // The guards armed from their template and registered with the quarters, whose rack holds two
+    // of its weapons; the lane guard walks his lane.
+    for (const char* armed : {"calls Ztk3Actor__Setweapontemplate Alllevels_Guard 4\n",
+                              "calls Guardquartercontroller__Initializeweaponstorage Alllevels_Guard ",
+                              "calls Guardquartercontroller__Registeractor Alllevels_Guard "})
+        EXPECT_NE(condensed.out.find(armed), std::string::npos) << armed;
     // The use points' civilians at work: the smoker takes a cigarette from the pool and its smoke
     // is started before each puff; the visitor drinks at the first point of its round.
     for (const char* used : {"calls Cigs__Getcig Alllevels_Civilian ", "calls Ztk3Actor__Addmouthemitter Alllevels_Civilian ",

@@ -13,6 +13,7 @@
 #include "tests/support/kitplay.h"
 #include "tests/support/testsupport.h"
 
+#include <SDL3/SDL_stdinc.h>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -27,7 +28,17 @@ struct SShows {
     const char* m_aBox[4];   // fractions of the picture: x0 y0 x1 y1
     const char* m_pszPixels;
     const char* m_pszCheck = "";   // kitshows.py's form: "" something shows, "none", "moved"
+    // Frames of the variant's load stepping through its objects: the captures do not number them,
+    // so frames 10 and 20 of the run are captured under numbers that many lower.
+    int m_iLoadSteps = 0;
 };
+
+std::string CaptureOf(const std::string& captures, int frame)
+{
+    char name[32];
+    SDL_snprintf(name, sizeof name, "/frame%05d.png", frame);
+    return captures + name;
+}
 
 std::vector<std::string> ShowsArgs(const SShows& c, const std::string& captures)
 {
@@ -36,8 +47,8 @@ std::vector<std::string> ShowsArgs(const SShows& c, const std::string& captures)
     if (!check.empty())
         args.push_back(check);
     if (check == "moved")
-        args.push_back(captures + "/frame00010.png");
-    args.push_back(captures + "/frame00020.png");
+        args.push_back(CaptureOf(captures, 10 - c.m_iLoadSteps));
+    args.push_back(CaptureOf(captures, 20 - c.m_iLoadSteps));
     if (check != "moved")
         args.push_back("404040");
     args.insert(args.end(), {c.m_aBox[0], c.m_aBox[1], c.m_aBox[2], c.m_aBox[3], c.m_pszPixels});
@@ -47,9 +58,10 @@ std::vector<std::string> ShowsArgs(const SShows& c, const std::string& captures)
 TEST(KitVariantsPlay, EveryStripPrimScenesObjectsShowAndItsBonedBodiesStandAndMoveInTheirBones)
 {
     const std::vector<SShows> cases = {
-        {"crowd", "CrowdScene/CrowdScene", "the floor", {"0.4", "0.6", "0.9", "0.85"}, "1000"},
-        {"crowd", "CrowdScene/CrowdScene", "the figures above the floor", {"0.55", "0.1", "1.0", "0.5"}, "200"},
-        {"crowd", "CrowdScene/CrowdScene", "the figures stepping apart", {"0.55", "0.1", "1.0", "0.5"}, "1000", "moved"},
+        {"crowd", "CrowdScene/CrowdScene", "the floor", {"0.4", "0.6", "0.9", "0.85"}, "1000", "", 2},
+        {"crowd", "CrowdScene/CrowdScene", "the figures above the floor", {"0.55", "0.1", "1.0", "0.5"}, "200", "", 2},
+        {"crowd", "CrowdScene/CrowdScene", "the figures stepping apart", {"0.55", "0.1", "1.0", "0.5"}, "1000", "moved",
+         2},
         {"spawn", "SpawnScene/SpawnScene", "the floor", {"0.0", "0.6", "1.0", "0.85"}, "1000"},
         {"spawn", "SpawnScene/SpawnScene", "the spawned crates", {"0.4", "0.2", "0.6", "0.4"}, "200"},
         {"startanim", "StartAnimScene/StartAnimScene", "the dancer", {"0.3", "0.0", "0.8", "0.5"}, "500"},
@@ -78,7 +90,7 @@ TEST(KitVariantsPlay, EveryStripPrimScenesObjectsShowAndItsBonedBodiesStandAndMo
             kvntest::SProcessResult r = kvntest::PlayKitScene(
                 dir, install, c.m_pszScene,
                 {"--deterministic", "--frames", "20", "--width", "320", "--height", "240", "--capture-dir", captures,
-                 "--capture-every", "10"},
+                 "--capture-every", "2"},
                 play);
             ASSERT_EQ(r.exitCode, 0) << r.err;
             EXPECT_EQ(r.err.find("query failed or empty"), std::string::npos) << r.err;

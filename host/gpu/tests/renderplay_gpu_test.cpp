@@ -1,6 +1,7 @@
 // The whole program draws: `kelvane --play` on the kit installation opens a window under Xvfb,
-// runs its frames and writes a capture of each; without a display it says once that the GPU is
-// unavailable and runs on.
+// runs its frames and writes a capture of each; a scene with more objects (more frames of the
+// loading screen's steps through them) captures the same frames under the same numbers; without a
+// display it says once that the GPU is unavailable and runs on.
 #include "tests/support/testsupport.h"
 
 #include <gtest/gtest.h>
@@ -18,9 +19,10 @@ protected:
             kvntest::RunPython({kvntest::FixturePath("scenekit/kitinstall.py"), "install", m_Dir / "pc"});
         ASSERT_EQ(r.exitCode, 0) << r.err;
     }
-    kvntest::SProcessResult Play(const std::vector<std::string>& extra, kvntest::SProcessOptions options)
+    kvntest::SProcessResult Play(const std::vector<std::string>& extra, kvntest::SProcessOptions options,
+                                 const std::string& install = "pc")
     {
-        std::vector<std::string> args{"--user-dir", m_Dir / "user", "--play", "--pc-install", m_Dir / "pc",
+        std::vector<std::string> args{"--user-dir", m_Dir / "user", "--play", "--pc-install", m_Dir / install,
                                       "--scene", "KitScene/KitScene", "--deterministic", "--frames", "10"};
         args.insert(args.end(), extra.begin(), extra.end());
         options.env.push_back({"HOME", m_Dir.path()});
@@ -55,6 +57,34 @@ TEST_F(RenderPlay, AWindowOpensAndEveryFrameIsCaptured)
     for (const std::string& f : files) {
         kvntest::SProcessResult check = kvntest::RunProcess({"pngcheck", "-q", captures + "/" + f});
         EXPECT_EQ(check.exitCode, 0) << f << ": " << check.out << check.err;
+    }
+}
+
+TEST_F(RenderPlay, MoreObjectsInTheSceneLeaveTheCapturesAsTheyWere)
+{
+    // The same scene with 640 more objects (no prims: nothing more is drawn): its load steps the
+    // progress bar some forty times more, one frame a step of 32 objects or property records.
+    kvntest::SProcessResult made =
+        kvntest::RunPython({kvntest::FixturePath("scenekit/kitinstall.py"), "install", m_Dir / "big", "640"});
+    ASSERT_EQ(made.exitCode, 0) << made.err;
+    const std::vector<std::string> size{"--width", "320", "--height", "240", "--capture-every", "1"};
+    std::vector<std::string> small = size, big = size;
+    small.insert(small.end(), {"--capture-dir", m_Dir / "small"});
+    big.insert(big.end(), {"--capture-dir", m_Dir / "large"});
+    kvntest::SProcessResult r = Play(small, {});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    r = Play(big, {}, "big");
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    // The same numbers, from the load's first frame on, and frame for frame the same picture.
+    const std::vector<std::string> files = kvntest::ListDir(m_Dir / "small");
+    ASSERT_GE(files.size(), 5u);
+    EXPECT_EQ(files.front(), "frame00000.png");
+    EXPECT_EQ(kvntest::ListDir(m_Dir / "large"), files);
+    for (const std::string& f : files) {
+        std::string a, b;
+        ASSERT_TRUE(kvntest::ReadFile(m_Dir / ("small/" + f), &a)) << f;
+        ASSERT_TRUE(kvntest::ReadFile(m_Dir / ("large/" + f), &b)) << f;
+        EXPECT_TRUE(a == b) << f << " differs";
     }
 }
 

@@ -18,6 +18,9 @@
 
 namespace menumousetest {
 
+// The menu scene's load presents eight frames of steps through its objects.
+constexpr int kLoadObjectSteps = 8;
+
 class MenuMousePlay : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
@@ -33,7 +36,7 @@ protected:
     }
     void SetUp() override { ASSERT_EQ(s_Made.exitCode, 0) << s_Made.err; }
     static std::string Install() { return *s_pKit / "pc"; }
-    // Plays a few frames at 320 x 240 with the input script, capturing every tenth frame.
+    // Plays a few frames at 320 x 240 with the input script, capturing every second frame.
     kvntest::SProcessResult Play(const std::string& captures, const std::string& script, int frames,
                                  std::vector<std::pair<std::string, std::string>> env = {})
     {
@@ -41,7 +44,7 @@ protected:
         std::ofstream(path) << script;
         const std::vector<std::string> args = {"--deterministic", "--frames", std::to_string(frames), "--width", "320",
                                                "--height", "240", "--aa", "off", "--capture-dir", m_Dir / captures,
-                                               "--capture-every", "10", "--input-script", path};
+                                               "--capture-every", "2", "--capture-limit", "200", "--input-script", path};
         env.push_back({"SDL_LOGGING", "app=debug"});
         const kvntest::SKitPlay play{env,
                                      {"KELVANE_CAPTURE_DIR", "KELVANE_CAPTURE_EVERY", "SDL_VIDEO_DRIVER", "KELVANE_CAMERA",
@@ -49,7 +52,16 @@ protected:
                                      240};
         return kvntest::PlayKitScene(m_Dir, Install(), "KitTeskerAshentally/KitTeskerAshentally", args, play);
     }
-    std::string Capture(const std::string& captures, const char* frame) { return m_Dir / captures + "/" + frame; }
+    // The capture of `frame`, a frame of the run as the scene's frames count (from the load's
+    // first frame on, its eight steps through the menu scene's objects included), under the name
+    // the captures give it: the loading screen's steps through the objects are not numbered.
+    std::string Capture(const std::string& captures, const char* frame)
+    {
+        const int number = std::atoi(frame + 5) - kLoadObjectSteps;
+        char name[32];
+        SDL_snprintf(name, sizeof name, "frame%05d.png", number);
+        return m_Dir / captures + "/" + name;
+    }
     // The rows of the capture that show the focus colour (yellow: red well above blue) lie
     // within [top, bottom]: the focused entry's line (KitMain's lines lie at rows 152-161,
     // 183-195 and 214-225 of a 320 x 240 run's capture).

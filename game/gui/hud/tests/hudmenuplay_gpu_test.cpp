@@ -46,7 +46,7 @@ TEST(HudMenuPlay, HoldingEShowsTheActionMenuAndEscapePausesUnderThePauseMenu)
     const kvntest::SProcessResult r = kvntest::PlayKitScene(
         dir, dir / "pc", "HudMenuPlay/HudMenuPlay",
         {"--deterministic", "--frames", "100", "--width", "640", "--height", "480", "--capture-dir", captures,
-         "--capture-every", "50", "--input-script", script},
+         "--capture-every", "2", "--capture-limit", "100", "--input-script", script},
         play);
     ASSERT_EQ(r.exitCode, 0) << r.err;
 
@@ -54,8 +54,9 @@ TEST(HudMenuPlay, HoldingEShowsTheActionMenuAndEscapePausesUnderThePauseMenu)
         const char* m_pszFrame;
         const char* m_pszMenu;
         const char* m_pszGolden;
-    } kShots[] = {{"frame00050.png", "action", "hudmenuplay_action.png"},
-                  {"frame00100.png", "pause", "hudmenuplay_pause.png"}};
+    // Numbered from the load's first frame, its steps through the scene's objects not counted.
+    } kShots[] = {{"frame00042.png", "action", "hudmenuplay_action.png"},
+                  {"frame00092.png", "pause", "hudmenuplay_pause.png"}};
     for (const auto& shot : kShots) {
         SCOPED_TRACE(shot.m_pszMenu);
         const std::string capture = captures + "/" + shot.m_pszFrame;

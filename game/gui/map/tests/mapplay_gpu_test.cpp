@@ -40,7 +40,7 @@ TEST(MapPlay, TheMenuOptionOpensTheMapOnThePlayersGroup)
     const kvntest::SProcessResult r = kvntest::PlayKitScene(
         dir, dir / "pc", "MapPlay/MapPlay",
         {"--deterministic", "--frames", "120", "--width", "320", "--height", "240", "--aa", "off", "--capture-dir",
-         captures, "--capture-every", "30", "--menu", "map", "--input-script", script},
+         captures, "--capture-every", "2", "--capture-limit", "100", "--menu", "map", "--input-script", script},
         play);
     ASSERT_EQ(r.exitCode, 0) << r.err;
     EXPECT_NE(r.err.find("cli: opened in-game map"), std::string::npos) << r.err;
@@ -59,7 +59,9 @@ TEST(MapPlay, TheMenuOptionOpensTheMapOnThePlayersGroup)
         "pc mouse: map drag -80.0 -40.0 from 0.0 -300.0",
         "pc mouse: map zoom 5000.0 to 4000.0 at 20000.0 0.0, cursor -80.0 -40.0"};
     EXPECT_EQ(seen, wanted) << r.err;
-    const char* frames[] = {"frame00030", "frame00060", "frame00090", "frame00120"};
+    // The map open (before the click of frame 20), zoomed, dragged and at the yard (the wheel of
+    // frame 83), numbered from the load's first frame (its steps through the objects not counted).
+    const char* frames[] = {"frame00022", "frame00052", "frame00082", "frame00112"};
     std::vector<std::string> args = {kvntest::FixturePath("mapcapture.py"), dir / "pc/map.json"};
     for (const char* f : frames)
         args.push_back(captures + "/" + f + ".png");

@@ -14,6 +14,7 @@
 
 #include <fstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -39,7 +40,11 @@ TEST(FrontEndPlay, AFreshProfilesStageShowsBehindTheMenuAndPlayChangesTheScene)
     EXPECT_NE(r.err.find("menu: loading scene KitTeskerAshentally/KitTeskerAshentally"), std::string::npos) << r.err;
     EXPECT_EQ(kvntest::LogLines(r.err, "main loop: engine run ended after [0-9]+ frames").size(), 2u) << r.err;
 
-    const std::string front = dir / "cap/frame00020.png", after = dir / "cap/frame00140.png";
+    // The stage before the cross, and the new scene in the run's last capture (the captures are
+    // numbered without the loading screen's steps through the two scenes' objects).
+    const std::vector<std::string> files = kvntest::ListDir(dir / "cap");
+    ASSERT_FALSE(files.empty());
+    const std::string front = dir / "cap/frame00020.png", after = dir / ("cap/" + files.back());
     for (const auto& [capture, check] : {std::pair<std::string, const char*>{front, "front"}, {after, "after"}}) {
         const kvntest::SProcessResult seen = kvntest::RunPython(
             {kvntest::FixturePath("frontendcapture.py"), dir / "pc/front.json", capture, check});

@@ -46,7 +46,7 @@ TEST(PremissionPlay, PackingTwoWeaponsTheirDetailsAndTheUpgradeScreen)
     const kvntest::SProcessResult r = kvntest::PlayKitScene(
         dir, dir / "pc", "KitPremission/KitPremission",
         {"--deterministic", "--frames", "235", "--width", "480", "--height", "420", "--aa", "off", "--capture-dir",
-         dir / "cap", "--capture-every", "10", "--capture-limit", "30", "--input-script", script, "--profile", "Kit",
+         dir / "cap", "--capture-every", "2", "--capture-limit", "300", "--input-script", script, "--profile", "Kit",
          "--create-profile"},
         play);
     ASSERT_EQ(r.exitCode, 0) << r.err;
@@ -73,7 +73,7 @@ TEST(PremissionPlay, PackingTwoWeaponsTheirDetailsAndTheUpgradeScreen)
         "    and fx.min() < vx.min() and vx.max() < fx.max() and fy.min() < vy.min() and vy.max() < fy.max()\n"
         "sys.exit(0 if ok else 1)\n";
     const kvntest::SProcessResult seen =
-        kvntest::RunPython({"-c", code, kvntest::SourceDir() + "/tests/fixtures", dir / "cap/frame00110.png"});
+        kvntest::RunPython({"-c", code, kvntest::SourceDir() + "/tests/fixtures", dir / "cap/frame00068.png"});
     EXPECT_EQ(seen.exitCode, 0) << seen.out << seen.err;
 
     // The briefing's named colour sets: the protected person's label in red, the description in
@@ -84,7 +84,7 @@ TEST(PremissionPlay, PackingTwoWeaponsTheirDetailsAndTheUpgradeScreen)
         "print('red', red, 'yellow', yellow)\n"
         "sys.exit(0 if red > 20 and yellow > 200 else 1)\n";
     const kvntest::SProcessResult briefing =
-        kvntest::RunPython({"-c", colours, kvntest::SourceDir() + "/tests/fixtures", dir / "cap/frame00240.png"});
+        kvntest::RunPython({"-c", colours, kvntest::SourceDir() + "/tests/fixtures", dir / "cap/frame00198.png"});
     EXPECT_EQ(briefing.exitCode, 0) << briefing.out << briefing.err;
 
     // The focus moved down: the protected person's picture (cyan) in place of the target's (orange).
@@ -93,17 +93,17 @@ TEST(PremissionPlay, PackingTwoWeaponsTheirDetailsAndTheUpgradeScreen)
         "orange = ((a[:, :, 0] > 160) & (a[:, :, 1] > 90) & (a[:, :, 1] < 160) & (a[:, :, 2] < 60)).sum()\n"
         "print('cyan', cyan, 'orange', orange)\n"
         "sys.exit(0 if cyan > 5000 and orange < 50 else 1)\n";
-    for (const auto& [frame, wanted] : {std::pair<const char*, int>{"frame00240.png", 1}, {"frame00270.png", 0}}) {
+    for (const auto& [frame, wanted] : {std::pair<const char*, int>{"frame00198.png", 1}, {"frame00228.png", 0}}) {
         const kvntest::SProcessResult page =
             kvntest::RunPython({"-c", pages, kvntest::SourceDir() + "/tests/fixtures", dir / "cap" + "/" + frame});
         EXPECT_EQ(page.exitCode, wanted) << frame << "\n" << page.out << page.err;
     }
 
-    for (const auto& [frame, golden] : {std::pair<const char*, const char*>{"frame00110.png", "premission_details.png"},
-                                        {"frame00130.png", "premission_suitcase.png"},
-                                        {"frame00170.png", "premission_upgrades.png"},
-                                        {"frame00240.png", "premission_briefing.png"},
-                                        {"frame00270.png", "premission_briefing_pilot.png"}}) {
+    for (const auto& [frame, golden] : {std::pair<const char*, const char*>{"frame00068.png", "premission_details.png"},
+                                        {"frame00088.png", "premission_suitcase.png"},
+                                        {"frame00128.png", "premission_upgrades.png"},
+                                        {"frame00198.png", "premission_briefing.png"},
+                                        {"frame00228.png", "premission_briefing_pilot.png"}}) {
         const std::string capture = dir / "cap" + "/" + frame;
         const kvntest::SProcessResult same = kvntest::RunPython(
             {kvntest::FixturePath("pngcompare.py"), capture,

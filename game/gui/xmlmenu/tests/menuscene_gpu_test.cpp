@@ -11,7 +11,10 @@
 #include "tests/support/kitplay.h"
 #include "tests/support/testsupport.h"
 
+#include <SDL3/SDL_stdinc.h>
 #include <gtest/gtest.h>
+
+#include <cstdlib>
 
 #include <fstream>
 #include <regex>
@@ -19,6 +22,9 @@
 #include <vector>
 
 namespace menuscenetest {
+
+// The menu scene's load presents eight frames of steps through its objects.
+constexpr int kLoadObjectSteps = 8;
 
 class MenuScenePlay : public ::testing::Test {
 protected:
@@ -36,13 +42,14 @@ protected:
     }
     void SetUp() override { ASSERT_EQ(s_Made.exitCode, 0) << s_Made.err; }
     static std::string Install() { return *s_pKit / "pc"; }
-    // Plays 150 frames with the input script (none when empty), capturing every tenth frame into
+    // Plays 150 frames with the input script (none when empty), capturing every second frame into
     // <dir>/<captures>.
     kvntest::SProcessResult Play(const std::string& captures, const std::string& script,
                                  std::vector<std::string> more = {})
     {
         std::vector<std::string> args = {"--deterministic", "--frames", "150", "--width", "640", "--height", "480",
-                                         "--capture-dir", m_Dir / captures, "--capture-every", "10"};
+                                         "--capture-dir", m_Dir / captures, "--capture-every", "2",
+                                         "--capture-limit", "200"};
         if (!script.empty()) {
             const std::string path = m_Dir / (captures + ".txt");
             std::ofstream(path) << script;
@@ -55,7 +62,16 @@ protected:
                                      240};
         return kvntest::PlayKitScene(m_Dir, Install(), "KitTeskerAshentally/KitTeskerAshentally", args, play);
     }
-    std::string Capture(const std::string& captures, const char* frame) { return m_Dir / captures + "/" + frame; }
+    // The capture of `frame`, a frame of the run as the scene's frames count (from the load's
+    // first frame on, its eight steps through the menu scene's objects included), under the name
+    // the captures give it: the loading screen's steps through the objects are not numbered.
+    std::string Capture(const std::string& captures, const char* frame)
+    {
+        const int number = std::atoi(frame + 5) - kLoadObjectSteps;
+        char name[32];
+        SDL_snprintf(name, sizeof name, "frame%05d.png", number);
+        return m_Dir / captures + "/" + name;
+    }
     // menucapture.py's check of a capture.
     void ExpectSeen(const std::string& capture, const std::vector<std::string>& check)
     {
