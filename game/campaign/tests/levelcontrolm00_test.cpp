@@ -559,6 +559,31 @@ TEST_F(LevelControlM00, TheBurnWavesTickFromTheMessageAndSlowDownOnceTheLawyerIs
     EXPECT_FLOAT_EQ(m_pLevel->m_fBurnTickInterval, interval);
 }
 
+// The gate's cut scene ends with the player at the exit point: he is moved there as a player is
+// (his group with him), not only his own geom.
+TEST_F(LevelControlM00, AfterTheGateCutThePlayerStandsAtTheExitPoint)
+{
+    kvntest::STestTesker* player = Player();
+    ASSERT_NE(player, nullptr);
+    ZGEOM* group = player->ParentGroup();
+    ASSERT_NE(group, nullptr);
+    ZGEOM* exit = Object(m_pRoot, "GateExitPoint");
+    const float turn[9] = {0, 0, -1, 0, 1, 0, 1, 0, 0};
+    const float at[3] = {320.0f, 0.0f, -180.0f};
+    exit->SetRootTM(turn, at);
+    m_pLevel->m_rGateExitPoint = exit->GetRef();
+    Send("GateCutsceneFinished");
+    float m[9], p[3];
+    group->GetRootTM(m, p);
+    for (int k = 0; k < 3; ++k)
+        EXPECT_NEAR(p[k], at[k], 1e-3f) << "the player's group, axis " << k;
+    for (int k = 0; k < 9; ++k)
+        EXPECT_NEAR(m[k], turn[k], 1e-5f) << "the player's group, element " << k;
+    player->GetRootTM(m, p);
+    for (int k = 0; k < 3; ++k)
+        EXPECT_NEAR(p[k], at[k], 1e-3f) << "the player, axis " << k;
+}
+
 TEST_F(LevelControlM00, TheBurnAndTheGateMessagesNeverReachTheBase)
 {
     ZMusicController& music = m_pLevel->GetMusicController();
