@@ -394,11 +394,13 @@ void ZTK3LevelControlM03::Easter()
     static const float kTurnB1[2][4] = {{1, 90}, {2, -90}};
     static const float kTurnB2[2][4] = {{2, -90}, {0, -30}};
     static const float kTurnB3[1][4] = {{0, -75}};
+    // Each row over all its actors before the next row.
     for (int k = 0; k < m_lstEasterActorsA.Count(); ++k)
-        if (m_lstEasterPropsA.Count() >= 2 * k + 2) {
+        if (m_lstEasterPropsA.Count() >= 2 * k + 2)
             PlaceAtBone(m_lstEasterActorsA[k], m_lstEasterPropsA[2 * k], 20, kA1, 1, kTurnY90);
+    for (int k = 0; k < m_lstEasterActorsA.Count(); ++k)
+        if (m_lstEasterPropsA.Count() >= 2 * k + 2)
             PlaceAtBone(m_lstEasterActorsA[k], m_lstEasterPropsA[2 * k + 1], 25, kA2, 1, kTurnY90);
-        }
     for (int k = 0; k < m_lstEasterActorsB.Count(); ++k)
         if (m_lstEasterPropsB1.Count() > k)
             PlaceAtBone(m_lstEasterActorsB[k], m_lstEasterPropsB1[k], 25, kB1, 2, kTurnB1);

@@ -233,6 +233,39 @@ TEST_F(LevelControlMissions, AnEasterPropSitsAtItsBoneOfAMovedTurnedActor)
         EXPECT_NEAR(m[k], want[k], 1e-4f) << "element " << k;
 }
 
+// Each row of the table runs over all its actors before the next row: a prop named by both of
+// group A's rows ends where the second row puts it.
+TEST_F(LevelControlMissions, EasterRowsRunInTurnEachOverAllActors)
+{
+    kvntest::STestLevelControl<ZTK3LevelControlM03> holder("LevelControlM03");
+    ZTK3LevelControlM03& level = *holder;
+    MissionsAddBones(m_pPrims->m_Prims[3]);
+    ZTK3Actor* first = Actor<ZTK3Actor>("first");
+    ZTK3Actor* second = Actor<ZTK3Actor>("second");
+    ZGEOM* shared = Object(m_pRoot, "SharedProp");
+    ASSERT_TRUE(first && second && shared);
+    first->SetRootTM(kMissionsTurn, kMissionsAt);
+    const float elsewhere[3] = {-200.0f, 0.0f, 400.0f};
+    second->SetRootTM(kMissionsTurn, elsewhere);
+    // Props: the first actor's two, then the second's; the shared one is the first actor's
+    // second (row 2) and the second actor's first (row 1).
+    level.m_lstEasterActorsA.Add(first->GetRef());
+    level.m_lstEasterActorsA.Add(second->GetRef());
+    level.m_lstEasterPropsA.Add(Object(m_pRoot, "PropA1")->GetRef());
+    level.m_lstEasterPropsA.Add(shared->GetRef());
+    level.m_lstEasterPropsA.Add(shared->GetRef());
+    level.m_lstEasterPropsA.Add(Object(m_pRoot, "PropA4")->GetRef());
+    level.m_bEasterActive = true;
+    level.Easter();
+    const float offset[3] = {0.75f, 1.0f, 3.0f};
+    float want[9], at[3];
+    MissionsBoneTarget(first, 25, offset, want, at);
+    float m[9], p[3];
+    shared->GetRootTM(m, p);
+    for (int k = 0; k < 3; ++k)
+        EXPECT_NEAR(p[k], at[k], 1e-3f) << "row 2 over the first actor last, axis " << k;
+}
+
 // Group B's props are turned about the x and z rows of their bone's frame, read as each turn
 // leaves it (rows are stored z, y, x): the row turned about is the one that stays put.
 TEST_F(LevelControlMissions, EasterPropsOfGroupBTurnAboutTheirBonesXAndZRows)
