@@ -119,12 +119,13 @@ int ZTK3LevelControlM00::Command(unsigned short msg, void* data)
         return 0;
     }
     if (msg == s.m_aMsgIds[4]) {
-        // "GateCutsceneFinished": the player stands at the gate's exit point.
+        // "GateCutsceneFinished": the player stands at the gate's exit point (moved as a player
+        // is, his group and his tracker node with him).
         ZGEOM* exit = LevelMission::Geom(m_rGateExitPoint);
         if (ZTesker3* player = M00Player(); exit && player) {
             float m[9], p[3];
             exit->GetRootTM(m, p);
-            player->SetRootTM(m, p);
+            player->MoveToMatPos(m, p);
         }
         return 0;
     }

@@ -3,8 +3,10 @@
 #include "engine/actors/pathfinder.h"
 #include "engine/events/action.h"
 #include "engine/events/checkinside.h"
+#include "engine/foundation/collide.h"
 #include "engine/foundation/proptemplate.h"
 #include "engine/foundation/serializer.h"
+#include "engine/foundation/zmathvector.h"
 #include "engine/objects/itemtemplate.h"
 #include "engine/objects/zitem.h"
 #include "engine/render/zpostfilters.h"
@@ -144,6 +146,26 @@ const char* TemplateName(ZItem* item)
     ZGEOM* t = item ? item->GetItemTemplate() : nullptr;
     const char* name = t ? t->GetName() : nullptr;
     return name ? name : "";
+}
+
+// Whether the player's box (90 by 40 by 90 about his root centre) meets the action geom's box
+// (its size, 20 higher, about its centre turned by its root matrix).
+bool M02InReach(ZTesker3& player, ZGEOM& geom)
+{
+    float pm[9], pc[3];
+    player.GetRootCenter(pm, pc);
+    const float reach[3] = {45.0f, 20.0f, 45.0f};
+    float gm[9], gp[3], size[3], centre[3] = {}, world[3];
+    geom.GetRootTM(gm, gp);
+    geom.GetSize(size);
+    size[1] += 20.0f;
+    if (geom.m_pBaseGeom)
+        for (int k = 0; k < 3; ++k)
+            centre[k] = geom.m_pBaseGeom->m_Cen[k];
+    vmmul(world, centre, gm);
+    for (int k = 0; k < 3; ++k)
+        world[k] += gp[k];
+    return rectBoxColi(pm, pc, reach, gm, world, size);
 }
 
 }  // namespace
@@ -337,7 +359,7 @@ bool ZTK3LevelControlM02::CanTeskerOperateGenericAction(ZAction* action, bool& h
     ZGEOM* geom = action ? LevelMission::Geom(action->m_rActionGeom) : nullptr;
     if (!geom && action)
         geom = action->m_pGeom;
-    if (!geom || !player)
+    if (!geom || !player || !M02InReach(*player, *geom))
         return false;
     if (LevelMission::NameHas(geom->GetName(), "Food_GovenorSonDrink_01")) {
         handled = true;

@@ -388,16 +388,19 @@ void ZTK3LevelControlM03::Easter()
         return;
     static const float kA1[3] = {0, 0, 3}, kA2[3] = {0.75f, 1, 3}, kB1[3] = {0, 4.5f, -3}, kB2[3] = {6, 0, -2},
                        kB3[3] = {5, -3, -1}, kC[3] = {2.5f, 0, 3};
-    // Each turn: the row of the current matrix to turn about (0 x, 1 y, 2 z) and the angle.
+    // Each turn: the stored row of the current matrix to turn about (rows are stored z, y, x:
+    // 0 the z row, 1 the y row, 2 the x row) and the angle.
     static const float kTurnY90[1][4] = {{1, 90}};
-    static const float kTurnB1[2][4] = {{1, 90}, {0, -90}};
-    static const float kTurnB2[2][4] = {{0, -90}, {2, -30}};
-    static const float kTurnB3[1][4] = {{2, -75}};
+    static const float kTurnB1[2][4] = {{1, 90}, {2, -90}};
+    static const float kTurnB2[2][4] = {{2, -90}, {0, -30}};
+    static const float kTurnB3[1][4] = {{0, -75}};
+    // Each row over all its actors before the next row.
     for (int k = 0; k < m_lstEasterActorsA.Count(); ++k)
-        if (m_lstEasterPropsA.Count() >= 2 * k + 2) {
+        if (m_lstEasterPropsA.Count() >= 2 * k + 2)
             PlaceAtBone(m_lstEasterActorsA[k], m_lstEasterPropsA[2 * k], 20, kA1, 1, kTurnY90);
+    for (int k = 0; k < m_lstEasterActorsA.Count(); ++k)
+        if (m_lstEasterPropsA.Count() >= 2 * k + 2)
             PlaceAtBone(m_lstEasterActorsA[k], m_lstEasterPropsA[2 * k + 1], 25, kA2, 1, kTurnY90);
-        }
     for (int k = 0; k < m_lstEasterActorsB.Count(); ++k)
         if (m_lstEasterPropsB1.Count() > k)
             PlaceAtBone(m_lstEasterActorsB[k], m_lstEasterPropsB1[k], 25, kB1, 2, kTurnB1);

@@ -559,6 +559,78 @@ TEST_F(LevelControlM00, TheBurnWavesTickFromTheMessageAndSlowDownOnceTheLawyerIs
     EXPECT_FLOAT_EQ(m_pLevel->m_fBurnTickInterval, interval);
 }
 
+// "m00_itemwatch" at its engine layout: the container's ref in an 8-byte slot, then the event.
+TEST_F(LevelControlM00, TheCratesItemWatchTakesTheEventAfterTheRefsSlot)
+{
+    auto* kind = static_cast<ZTK3ItemTemplateContainer*>(
+        m_pRoot->CreateGeom("Container_CrateBakingSoda_01", ZTK3ItemTemplateContainer::kClass, false));
+    ASSERT_NE(kind, nullptr);
+    auto crate = [&](const char* name, int32_t room) {
+        auto* made = static_cast<ZTK3ItemContainer*>(m_pRoot->CreateGeom(name, ZTK3ItemContainer::kClass, false));
+        if (room >= 0) {
+            made->m_rTemplate = kind->GetRef();
+            kind->m_lMaxItems = room;
+        }
+        return made;
+    };
+    struct SCase {
+        const char* m_pWhat;
+        const char* m_pName;
+        int32_t m_iRoom;   // the kind's room (0: full when empty), -1 no kind (room for one)
+        bool m_bTip;
+        int32_t m_iEvent;
+        std::vector<std::string> m_Lines;
+    } const cases[] = {
+        {"event 0", "Container_CrateBakingSoda_01_A", -1, false, 0, {"M00/Tutorials/H19_EnterGuardedDoor|H|6|s"}},
+        {"event 1, room left, no tip", "Container_CrateBakingSoda_01_B", -1, false, 1, {}},
+        {"event 1, room left", "Container_CrateBakingSoda_01_C", -1, true, 1, {"M00/Tutorials/H21_GoToTopOfElevator|H|6|s"}},
+        {"event 1, full", "Container_CrateBakingSoda_01_D", 0, true, 1,
+         {"M00/Tutorials/H17_RetriveGun|H|6|s", "23_RetrieveConcealedWeapon|T|6|s"}},
+        {"another container", "Container_Suitcase_01", -1, true, 0, {}},
+    };
+    for (const SCase& c : cases) {
+        kvntest::STestLevelControl<M00> levelHolder("LevelControlM00");
+        M00& level = *levelHolder;
+        level.m_pGeom = m_pLevel->m_pGeom;
+        level.Init();
+        level.m_bCrateTipEnabled = c.m_bTip;
+        m_Hud.m_Lines.clear();
+        struct {
+            uint64_t m_rSender;
+            int32_t m_iEvent;
+            int32_t m_iPad;
+        } watch = {crate(c.m_pName, c.m_iRoom)->GetRef(), c.m_iEvent, 0};
+        static_assert(sizeof watch == 16, "the message's engine size");
+        level.Command(Msg("m00_itemwatch"), &watch);
+        EXPECT_EQ(m_Hud.m_Lines, c.m_Lines) << c.m_pWhat;
+    }
+}
+
+// The gate's cut scene ends with the player at the exit point: he is moved there as a player is
+// (his group with him), not only his own geom.
+TEST_F(LevelControlM00, AfterTheGateCutThePlayerStandsAtTheExitPoint)
+{
+    kvntest::STestTesker* player = Player();
+    ASSERT_NE(player, nullptr);
+    ZGEOM* group = player->ParentGroup();
+    ASSERT_NE(group, nullptr);
+    ZGEOM* exit = Object(m_pRoot, "GateExitPoint");
+    const float turn[9] = {0, 0, -1, 0, 1, 0, 1, 0, 0};
+    const float at[3] = {320.0f, 0.0f, -180.0f};
+    exit->SetRootTM(turn, at);
+    m_pLevel->m_rGateExitPoint = exit->GetRef();
+    Send("GateCutsceneFinished");
+    float m[9], p[3];
+    group->GetRootTM(m, p);
+    for (int k = 0; k < 3; ++k)
+        EXPECT_NEAR(p[k], at[k], 1e-3f) << "the player's group, axis " << k;
+    for (int k = 0; k < 9; ++k)
+        EXPECT_NEAR(m[k], turn[k], 1e-5f) << "the player's group, element " << k;
+    player->GetRootTM(m, p);
+    for (int k = 0; k < 3; ++k)
+        EXPECT_NEAR(p[k], at[k], 1e-3f) << "the player, axis " << k;
+}
+
 TEST_F(LevelControlM00, TheBurnAndTheGateMessagesNeverReachTheBase)
 {
     ZMusicController& music = m_pLevel->GetMusicController();

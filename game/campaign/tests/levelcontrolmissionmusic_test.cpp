@@ -389,6 +389,11 @@ TEST_F(LevelControlMissionMusic, M02APoisonedGlassAnswersHandledAndFalse)
     auto* glass = static_cast<ZTK3Item*>(m_pRoot->CreateGeom("Glass", ZTK3Item::kClass, false));
     level.m_rChampagneBottle = bottle->GetRef();
     level.m_rChampagneGlass = glass->GetRef();
+    // The glass and the drink stand within the player's reach (at his centre).
+    float centreMat[9], centre[3];
+    hero->GetRootCenter(centreMat, centre);
+    const float upright[9] = {0, 0, 1, 0, 1, 0, 1, 0, 0};
+    glass->SetRootTM(upright, centre);
     ZAction action;
     action.m_rActionGeom = glass->GetRef();
     bool handled = false;
@@ -409,6 +414,7 @@ TEST_F(LevelControlMissionMusic, M02APoisonedGlassAnswersHandledAndFalse)
     // The aphrodisiac with neither bottle in hand nor carried: the drink is marked, nothing else.
     auto* drink = static_cast<ZTK3Item*>(m_pRoot->CreateGeom("Drink", ZTK3Item::kClass, false));
     auto* aphro = static_cast<ZTK3Item*>(m_pRoot->CreateGeom("AphroBottle", ZTK3Item::kClass, false));
+    drink->SetRootTM(upright, centre);
     level.m_rAphroDrink = drink->GetRef();
     level.m_rAphroBottle = aphro->GetRef();
     level.m_rAphroListener = Object(m_pRoot, "AphroListener")->GetRef();
@@ -440,6 +446,48 @@ TEST_F(LevelControlMissionMusic, M02APoisonedGlassAnswersHandledAndFalse)
     EXPECT_EQ(pour->m_pTarget, drink);
     EXPECT_TRUE(level.m_bAphroDrunk);
     EXPECT_EQ(Got("AphroListener", "m02_drinkaphro"), 1);
+}
+
+// The drink and the glass count only for a player whose box (90 by 40 by 90 about his centre)
+// meets theirs (their size, 20 higher): out of reach the level leaves the action to the player.
+TEST_F(LevelControlMissionMusic, M02DrinkActionsCountOnlyWithinThePlayersReach)
+{
+    kvntest::STestLevelControl<M02> levelHolder("LevelControlM02");
+    M02& level = *levelHolder;
+    level.Init();
+    kvntest::STestTesker* hero = Player();
+    auto* bottle = static_cast<ZTK3Item*>(m_pRoot->CreateGeom("Champagne", ZTK3Item::kClass, false));
+    auto* aphro = static_cast<ZTK3Item*>(m_pRoot->CreateGeom("AphroBottle", ZTK3Item::kClass, false));
+    auto* glass = static_cast<ZTK3Item*>(m_pRoot->CreateGeom("Glass", ZTK3Item::kClass, false));
+    auto* drink = static_cast<ZTK3Item*>(m_pRoot->CreateGeom("Drink", ZTK3Item::kClass, false));
+    level.m_rChampagneBottle = bottle->GetRef();
+    level.m_rAphroBottle = aphro->GetRef();
+    level.m_rChampagneGlass = glass->GetRef();
+    level.m_rAphroDrink = drink->GetRef();
+    hero->AttachRHandItem(bottle->GetRef());
+    bottle->m_rOwner = hero->GetRef();
+    ASSERT_EQ(hero->GetRHandItem(), bottle);
+    ASSERT_EQ(bottle->GetItemOwner(), hero);
+    float m[9], centre[3];
+    hero->GetRootCenter(m, centre);
+    struct SCase {
+        const char* m_pWhat;
+        float m_fAway;   // along x from the player's centre
+        bool m_bCounts;
+    } const cases[] = {{"beside him", 30.0f, true}, {"just out of reach", 60.0f, false}, {"far off", 1000.0f, false}};
+    for (ZTK3Item* target : {glass, drink}) {
+        for (const SCase& c : cases) {
+            const float identity[9] = {0, 0, 1, 0, 1, 0, 1, 0, 0};
+            const float at[3] = {centre[0] + c.m_fAway, centre[1], centre[2]};
+            target->SetRootTM(identity, at);
+            ZAction action;
+            action.m_rActionGeom = target->GetRef();
+            bool handled = !c.m_bCounts;
+            EXPECT_EQ(level.CanTeskerOperateGenericAction(&action, handled), c.m_bCounts)
+                << target->GetName() << " " << c.m_pWhat;
+            EXPECT_EQ(handled, c.m_bCounts) << target->GetName() << " " << c.m_pWhat;
+        }
+    }
 }
 
 // "msgBalconyJump" starts the player's balcony jump without a balcony: the jump is queued.

@@ -27,6 +27,7 @@
 #include <cstring>
 #include <string>
 #include <typeinfo>
+#include <vector>
 
 namespace {
 
@@ -230,6 +231,95 @@ TEST_F(LevelControlMissions, AnEasterPropSitsAtItsBoneOfAMovedTurnedActor)
         EXPECT_NEAR(p[k], at[k], 1e-3f) << "axis " << k;
     for (int k = 0; k < 9; ++k)
         EXPECT_NEAR(m[k], want[k], 1e-4f) << "element " << k;
+}
+
+// Each row of the table runs over all its actors before the next row: a prop named by both of
+// group A's rows ends where the second row puts it.
+TEST_F(LevelControlMissions, EasterRowsRunInTurnEachOverAllActors)
+{
+    kvntest::STestLevelControl<ZTK3LevelControlM03> holder("LevelControlM03");
+    ZTK3LevelControlM03& level = *holder;
+    MissionsAddBones(m_pPrims->m_Prims[3]);
+    ZTK3Actor* first = Actor<ZTK3Actor>("first");
+    ZTK3Actor* second = Actor<ZTK3Actor>("second");
+    ZGEOM* shared = Object(m_pRoot, "SharedProp");
+    ASSERT_TRUE(first && second && shared);
+    first->SetRootTM(kMissionsTurn, kMissionsAt);
+    const float elsewhere[3] = {-200.0f, 0.0f, 400.0f};
+    second->SetRootTM(kMissionsTurn, elsewhere);
+    // Props: the first actor's two, then the second's; the shared one is the first actor's
+    // second (row 2) and the second actor's first (row 1).
+    level.m_lstEasterActorsA.Add(first->GetRef());
+    level.m_lstEasterActorsA.Add(second->GetRef());
+    level.m_lstEasterPropsA.Add(Object(m_pRoot, "PropA1")->GetRef());
+    level.m_lstEasterPropsA.Add(shared->GetRef());
+    level.m_lstEasterPropsA.Add(shared->GetRef());
+    level.m_lstEasterPropsA.Add(Object(m_pRoot, "PropA4")->GetRef());
+    level.m_bEasterActive = true;
+    level.Easter();
+    const float offset[3] = {0.75f, 1.0f, 3.0f};
+    float want[9], at[3];
+    MissionsBoneTarget(first, 25, offset, want, at);
+    float m[9], p[3];
+    shared->GetRootTM(m, p);
+    for (int k = 0; k < 3; ++k)
+        EXPECT_NEAR(p[k], at[k], 1e-3f) << "row 2 over the first actor last, axis " << k;
+}
+
+// Group B's props are turned about the x and z rows of their bone's frame, read as each turn
+// leaves it (rows are stored z, y, x): the row turned about is the one that stays put.
+TEST_F(LevelControlMissions, EasterPropsOfGroupBTurnAboutTheirBonesXAndZRows)
+{
+    kvntest::STestLevelControl<ZTK3LevelControlM03> holder("LevelControlM03");
+    ZTK3LevelControlM03& level = *holder;
+    MissionsAddBones(m_pPrims->m_Prims[3]);
+    ZTK3Actor* carrier = Actor<ZTK3Actor>("carrier");
+    ZGEOM* props[3] = {Object(m_pRoot, "PropB1"), Object(m_pRoot, "PropB2"), Object(m_pRoot, "PropB3")};
+    ASSERT_TRUE(carrier && props[0] && props[1] && props[2]);
+    carrier->SetRootTM(kMissionsTurn, kMissionsAt);
+    level.m_lstEasterActorsB.Add(carrier->GetRef());
+    level.m_lstEasterPropsB1.Add(props[0]->GetRef());
+    level.m_lstEasterPropsB2.Add(props[1]->GetRef());
+    level.m_lstEasterPropsB3.Add(props[2]->GetRef());
+    level.m_bEasterActive = true;
+    level.Easter();
+    constexpr int kX = 6, kY = 3, kZ = 0;   // first element of each stored row
+    struct STurn {
+        int m_iRow;
+        float m_fAngle;
+    };
+    struct SRow {
+        const char* m_pWhat;
+        int m_iBone;
+        float m_vOffset[3];
+        std::vector<STurn> m_Turns;
+    } const rows[] = {
+        {"B1: 90 about y, then -90 about x", 25, {0.0f, 4.5f, -3.0f}, {{kY, 90.0f}, {kX, -90.0f}}},
+        {"B2: -90 about x, then -30 about z", 7, {6.0f, 0.0f, -2.0f}, {{kX, -90.0f}, {kZ, -30.0f}}},
+        {"B3: -75 about z", 7, {5.0f, -3.0f, -1.0f}, {{kZ, -75.0f}}},
+    };
+    for (int r = 0; r < 3; ++r) {
+        const SRow& row = rows[r];
+        float want[9], at[3];
+        MissionsBoneTarget(carrier, row.m_iBone, row.m_vOffset, want, at);
+        float before[9] = {};
+        for (const STurn& turn : row.m_Turns) {
+            std::memcpy(before, want, sizeof before);
+            float rot[9];
+            mrotaxis(turn.m_fAngle, want[turn.m_iRow], want[turn.m_iRow + 1], want[turn.m_iRow + 2], rot);
+            mmmul(want, rot);
+        }
+        float m[9], p[3];
+        props[r]->GetRootTM(m, p);
+        for (int k = 0; k < 3; ++k)
+            EXPECT_NEAR(p[k], at[k], 1e-3f) << row.m_pWhat << ", axis " << k;
+        for (int k = 0; k < 9; ++k)
+            EXPECT_NEAR(m[k], want[k], 1e-4f) << row.m_pWhat << ", element " << k;
+        // The last turn's own axis is where that turn found it.
+        const int last = row.m_Turns.back().m_iRow;
+        for (int k = 0; k < 3; ++k)
+            EXPECT_NEAR(m[last + k], before[last + k], 1e-4f) << row.m_pWhat << ", the axis turned about";
+    }
 }
 
 }  // namespace
