@@ -3,12 +3,15 @@
 // by a guided turn after which the pack starts); the frame step that starts the pending pack, and
 // the start of the pack or unpack itself.
 #include "engine/actors/handactions.h"
+#include "engine/foundation/reftab.h"
 #include "engine/foundation/zmathmatrix.h"
 #include "engine/objects/itemtemplate.h"
 #include "engine/objects/zitem.h"
 #include "game/player/actions/teskeractionpackunpackrifle.h"
 #include "game/player/actions/teskeractionpackunpacksuitcase.h"
 #include "game/player/actions/teskerobjectactiontools.h"
+#include "game/player/items/tk3itemcontainer.h"
+#include "game/player/items/tk3itemweapon.h"
 #include "game/player/movement/tk3movementguided.h"
 #include "game/player/tesker3.h"
 #include "host/settings.h"
@@ -57,6 +60,20 @@ bool UnpackRoomFree(const float* orientation, const float* root, float forward)
     const float edge[3] = {root[0] - reach * z[0], root[1] + kEdgeRise - reach * z[1], root[2] - reach * z[2]};
     const float down[3] = {0.0f, -kEdgeDrop, 0.0f};
     return UnpackLineHits(edge, down);
+}
+
+// Whether the case of a pending unpack is still in his left hand with the rifle in it: either may
+// have gone while he turned. Only pointers are compared until both are known to be live.
+bool UnpackPairStillHeld(ZTesker3& hero, ZTK3ItemContainer* suitcase, ZTK3ItemWeapon* rifle)
+{
+    ZItem* left = hero.GetLHandItem();
+    if (!suitcase || !rifle || !left || left != static_cast<ZItem*>(suitcase))
+        return false;
+    REFTAB* contents = suitcase->GetContainedItems();
+    for (int i = 0; contents && i < contents->Count(); ++i)
+        if (ZGEOM::RefToPtr(contents->GetRefNr(i)) == static_cast<ZGEOM*>(rifle))
+            return true;
+    return false;
 }
 
 }  // namespace
@@ -133,7 +150,8 @@ void ZTesker3::UpdatePackUnpackSuitcase()
         return;
     m_bPackRequest = false;
     m_bPackRequestArrived = false;
-    StartActionPackUnpackSuitcase(m_pUnpackCase, m_pUnpackRifle, false);
+    const bool held = UnpackPairStillHeld(*this, m_pUnpackCase, m_pUnpackRifle);
+    StartActionPackUnpackSuitcase(held ? m_pUnpackCase : nullptr, held ? m_pUnpackRifle : nullptr, false);
 }
 
 bool ZTesker3::StartActionPackUnpackSuitcase(ZTK3ItemContainer* suitcase, ZItem* weapon, bool pack)

@@ -533,6 +533,29 @@ TEST_F(TeskerItems, ThePackStartChoosesTheCasesActionByTheRifleAndFillsIt)
     ClearQueue();
 }
 
+// A pending unpack starts on its frame only while the case is still in his left hand with the
+// rifle in it; a case put down (or a rifle taken out) meanwhile starts nothing.
+TEST_F(TeskerItems, APendingUnpackStartsOnlyWhileTheCaseInHisHandStillHoldsTheRifle)
+{
+    m_pHero->m_bRealActions = true;
+    ZTK3ItemContainer* suitcase = Container("Container_SuitcaseSniper_01");
+    ZTK3ItemWeapon* sniper = Weapon("Custom_SniperRifle", IH_TWOHANDED, ITEMSIZE_LARGE);
+    ASSERT_TRUE(suitcase && sniper);
+    suitcase->InsertItem(sniper->GetRef(), true);
+    for (const bool stillHeld : {true, false}) {
+        ClearQueue();
+        m_pHero->ForceRHandItem(nullptr, true);
+        m_pHero->ForceLHandItem(stillHeld ? static_cast<ZItem*>(suitcase) : nullptr, true);
+        m_pHero->m_pUnpackCase = suitcase;
+        m_pHero->m_pUnpackRifle = sniper;
+        m_pHero->m_bPackRequest = m_pHero->m_bPackRequestArrived = true;
+        m_pHero->UpdatePackUnpackSuitcase();
+        EXPECT_FALSE(m_pHero->m_bPackRequest || m_pHero->m_bPackRequestArrived);
+        EXPECT_EQ(Queued(), stillHeld ? std::vector<uint32_t>{0x1000001A} : std::vector<uint32_t>{}) << stillHeld;
+    }
+    ClearQueue();
+}
+
 // A large item picked up with a large item in the left hand: that one is dropped unless it may
 // go to the right hand, which an item with a hold animation of its own may not (either of the
 // two holds its template assigns), whether or not the new item has one.
