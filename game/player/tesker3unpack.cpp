@@ -181,7 +181,8 @@ bool ZTesker3::StartActionPackUnpackSuitcase(ZTK3ItemContainer* suitcase, ZItem*
         auto* action = dynamic_cast<ZTeskerActionPackUnpackSuitcase*>(created);
         if (!action) {
             SDL_Log("player: no suitcase pack action to start");
-            delete created;
+            if (created && created->DeleteOnExit())
+                delete created;
             return false;
         }
         action->m_pSuitcase = suitcase;
@@ -196,7 +197,8 @@ bool ZTesker3::StartActionPackUnpackSuitcase(ZTK3ItemContainer* suitcase, ZItem*
         auto* action = dynamic_cast<ZTeskerActionPackUnpackRifle*>(created);
         if (!action) {
             SDL_Log("player: no rifle case pack action to start");
-            delete created;
+            if (created && created->DeleteOnExit())
+                delete created;
             return false;
         }
         action->m_pCase = suitcase;
