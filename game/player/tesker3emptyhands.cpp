@@ -87,8 +87,3 @@ bool ZTesker3::EmptyBothHands()
     EmptyRHand(false);
     return EmptyLHand(false, false);
 }
-
-bool ZTesker3::StartActionPackUnpackSuitcase(ZTK3ItemContainer* /*suitcase*/, ZItem* /*weapon*/, bool /*pack*/)
-{
-    return RunGameAction(0x1000001A);
-}

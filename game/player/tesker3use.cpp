@@ -118,10 +118,10 @@ bool ZTesker3::UseFromCarriedSuitcase(ZItem* item, ZItem* right, bool pairTakenD
             EmptyLHand(true, false);
             return AddRetrieveAction(kActionRetrieveRight, content, rifleCase);
         }
-        if (content->IsA<ZTK3ItemWeapon>() && rifleCase->IsA<ZTK3ItemContainer>()) {
-            m_pUnpackRifle = static_cast<ZTK3ItemWeapon*>(content);
-            m_pUnpackCase = static_cast<ZTK3ItemContainer*>(rifleCase);
-        }
+        // The pending unpack's pair (none of an earlier request is kept).
+        const bool pair = content->IsA<ZTK3ItemWeapon>() && rifleCase->IsA<ZTK3ItemContainer>();
+        m_pUnpackRifle = pair ? static_cast<ZTK3ItemWeapon*>(content) : nullptr;
+        m_pUnpackCase = pair ? static_cast<ZTK3ItemContainer*>(rifleCase) : nullptr;
         return true;
     }
     if (IsDualWeaponPickup(item))

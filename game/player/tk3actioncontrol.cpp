@@ -135,7 +135,9 @@ void ZTK3ActionControl::UpdateTeskerActions(ZAction* nearest)
         m_eCurrentAction = eActionRelease;
     } else if (m_pRHandItem && !(p->m_lStatus & ZPlayer::kStatusDragging) && m_pNearActor) {
         ZTK3Actor* a = m_pNearActor;
-        const bool able = a->GetActorState() == 1 && a->IsInInterruptableState() && !a->IsDead();
+        // A human (species 0), awake, interruptible and not limp in its ragdoll.
+        const bool able = a->m_eActorSpecies == 0 && a->GetActorState() == 1 && a->IsInInterruptableState() &&
+                          !a->IsDead() && !a->RagdollActive();
         if (able && m_fAngleFromActor > 140.0f && IsPistolLike(m_pRHandItem)) {
             m_eCurrentAction = eActionHumanShield;
             m_pCurrentGeom = a;
@@ -431,6 +433,7 @@ bool ZTK3ActionControl::ActOnCurrentAction()
         if (geom && nearest)
             p->SendCommand(geom, nearest->m_msgMessage, nullptr);
         return true;
+    case eActionPutItemElevator: p->StartActionBoxToElevator(geom); return true;
     case eActionHumanShield: p->StartActionHumanShield(m_pNearActor); return true;
     case eActionRelease: p->StartActionHumanShieldRelease(); return true;
     case eActionDragBody:

@@ -21,6 +21,7 @@
 #include "game/player/actions/teskercarryactions.h"
 #include "game/player/actions/teskerdeviceactions.h"
 #include "game/player/actions/teskercontaineractions.h"
+#include "game/player/tk3action.h"
 #include "game/player/tk3weaponscontrol.h"
 #include "tests/support/levelcontroltest.h"
 
@@ -368,6 +369,21 @@ TEST_F(TeskerStarts, TheKnifesStabsTakeTurnsBeginningWithTheSecond)
     Busy();
     EXPECT_FALSE(m_pHero->StartActionCloseCombatKnife());
     EXPECT_EQ(m_pHero->m_iKnifeStabCounter, 1) << "the next is still Stab_01";
+}
+
+// The context control's "put into the lift" kind, used, starts the box-to-lift action on the lift
+// the action sits on (the control performs it itself: nothing is left to the object's own run).
+TEST_F(TeskerStarts, UsingThePutIntoTheLiftKindStartsTheBoxToLiftAction)
+{
+    ZGROUP* lift = Group(m_pRoot, "Lift");
+    ASSERT_NE(lift, nullptr);
+    m_pHero->m_eCurrentAction = eActionPutItemElevator;
+    m_pHero->m_pCurrentGeom = lift;
+    EXPECT_TRUE(m_pHero->ActOnCurrentAction());
+    auto* to = dynamic_cast<ZTeskerBoxToElevator*>(Last());
+    ASSERT_NE(to, nullptr);
+    EXPECT_EQ(to->m_pElevator, lift);
+    EXPECT_EQ(Count(), 1);
 }
 
 TEST_F(TeskerStarts, APushIsRefusedWithoutTheCloseCombatCheck)

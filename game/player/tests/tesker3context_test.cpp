@@ -294,6 +294,13 @@ TEST_F(TeskerContext, AGuardsBackWithAPistolOffersTheShieldOverTheDoorAndTheKeyh
     guard->SetRootTM(back, std::array<float, 3>{0.0f, 0.0f, -60.0f}.data());
     t->m_eWeaponType = WT_PISTOL;
     guard->SetInterruptable(true);
+    // Only a human is taken: an animal's back leaves the door's own kind.
+    guard->m_eActorSpecies = 1;
+    m_pHero->ZTK3ActionControl::Update(door);
+    EXPECT_EQ(m_pHero->m_eCurrentAction, eActionOpenDoor);
+    guard->m_eActorSpecies = 0;
+    m_pHero->ZTK3ActionControl::Update(door);
+    EXPECT_EQ(m_pHero->m_eCurrentAction, eActionHumanShield);
     ZTK3Camera camera;
     m_pHero->m_pCameraController = &camera;
     camera.m_eCameraModeStack[0] = ZTesker3::kCameraModeKeyhole;

@@ -35,6 +35,8 @@
 #include "game/player/items/tk3itemtemplateweapon.h"
 #include "game/player/items/tk3itemweapon.h"
 #include "game/player/items/tests/tk3itemsupport.h"
+#include "game/player/actions/teskeractionpackunpackrifle.h"
+#include "game/player/actions/teskeractionpackunpacksuitcase.h"
 #include "game/player/tests/teskertestsupport.h"
 #include "game/player/cameras/tk3eventcamera.h"
 #include "host/input/actionmanager.h"
@@ -356,6 +358,8 @@ TEST_F(TeskerItems, ThePickUpDecisionAnswersAndQueuesByWhatTheHandsHold)
         // case): the left hand is emptied, here nothing to do.
         {kNone, kRemote, kRifleCase, 1, {}},
     };
+    // The pack is made by its own class.
+    m_pHero->m_bRealActions = true;
     int row = 0;
     for (const auto& c : cases) {
         ClearQueue();
@@ -400,7 +404,8 @@ TEST_F(TeskerItems, ThePickUpDecisionAnswersAndQueuesByWhatTheHandsHold)
 TEST_F(TeskerItems, ARifleCaseTakesTheHeldWeaponThatFits)
 {
     enum EHeld { kNone, kPistol, kFits, kLargeRifle, kSmallThing, kRemote };
-    constexpr uint32_t kPack = 0x1000001A, kRight = ZTesker3::kActionPlaceRight, kLeft = ZTesker3::kActionPlaceLeft;
+    // A rifle other than the custom sniper rifle is packed by the flight case's action.
+    constexpr uint32_t kPack = 0x10000044, kRight = ZTesker3::kActionPlaceRight, kLeft = ZTesker3::kActionPlaceLeft;
     const struct {
         EHeld left, right;
         bool unpackHere, full;
@@ -419,6 +424,8 @@ TEST_F(TeskerItems, ARifleCaseTakesTheHeldWeaponThatFits)
         {kPistol, kRemote, false, false, 1, {5}, false},
         {kNone, kFits, false, true, 1, {}, false},
     };
+    // The pack is made by its own class.
+    m_pHero->m_bRealActions = true;
     int row = 0;
     for (const auto& c : cases) {
         ClearQueue();
@@ -458,6 +465,95 @@ TEST_F(TeskerItems, ARifleCaseTakesTheHeldWeaponThatFits)
         EXPECT_EQ(m_pHero->GetRHandItem() == nullptr, c.rightLeftAtOnce || !right) << "row " << row;
         ++row;
     }
+}
+
+// The pack or unpack start: the custom sniper rifle goes to its own suitcase's action, any other
+// rifle to the flight case's, each given the case, the rifle, the direction, its cut-sequence group
+// and the short form; the other hand makes way first; without a case or a rifle nothing starts.
+TEST_F(TeskerItems, ThePackStartChoosesTheCasesActionByTheRifleAndFillsIt)
+{
+    ZGROUP* groups[4] = {Group(m_pRoot, "PackSniper"), Group(m_pRoot, "UnpackSniper"), Group(m_pRoot, "PackFlight"),
+                         Group(m_pRoot, "UnpackFlight")};
+    m_pHero->m_pPackSniperAnimSet = groups[0];
+    m_pHero->m_pUnpackSniperAnimSet = groups[1];
+    m_pHero->m_pPackFlightCaseAnimSet = groups[2];
+    m_pHero->m_pUnpackFlightCaseAnimSet = groups[3];
+    ZTK3ItemContainer* suitcase = Container("Container_SuitcaseSniper_01");
+    ZTK3ItemContainer* flightCase = Container("Container_Rifle_01");
+    ZTK3ItemWeapon* sniper = Weapon("Custom_SniperRifle", IH_TWOHANDED, ITEMSIZE_LARGE);
+    ZTK3ItemWeapon* rifle = Weapon("Rifle_M14_01", IH_TWOHANDED, ITEMSIZE_LARGE);
+    ZItem* key = Thing("Item_KeyBoat_01");
+    ASSERT_TRUE(suitcase && flightCase && sniper && rifle && key);
+    ASSERT_EQ(m_pHero->GetItemType(sniper), 4);
+    m_pHero->m_bRealActions = true;
+
+    ClearQueue();
+    EXPECT_FALSE(m_pHero->StartActionPackUnpackSuitcase(nullptr, sniper, true));
+    EXPECT_FALSE(m_pHero->StartActionPackUnpackSuitcase(suitcase, nullptr, false));
+    EXPECT_TRUE(Queued().empty());
+
+    const struct {
+        ZTK3ItemContainer* container;
+        ZTK3ItemWeapon* weapon;
+        bool pack, crouchSneak;
+        std::vector<uint32_t> queued;
+        ZGROUP* group;
+    } rows[] = {
+        {suitcase, sniper, true, false, {kHandPutLeft, 0x1000001A}, groups[0]},
+        {suitcase, sniper, false, true, {kHandPutRight, 0x1000001A}, groups[1]},
+        {flightCase, rifle, true, true, {kHandPutLeft, 0x10000044}, groups[2]},
+        {flightCase, rifle, false, false, {kHandPutRight, 0x10000044}, groups[3]},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.group->m_pBaseGeom->DisplayName());
+        ClearQueue();
+        // The rifle (packing) or the case (unpacking) in one hand, a small thing in the other.
+        m_pHero->ForceRHandItem(r.pack ? static_cast<ZItem*>(r.weapon) : key, true);
+        m_pHero->ForceLHandItem(r.pack ? key : static_cast<ZItem*>(r.container), true);
+        m_pHero->m_bActive = 1;
+        m_pHero->m_lMovementFlags = r.crouchSneak ? 0x80u : 0u;
+        ASSERT_TRUE(m_pHero->StartActionPackUnpackSuitcase(r.container, r.weapon, r.pack));
+        EXPECT_EQ(Queued(), r.queued);
+        if (auto* a = dynamic_cast<ZTeskerActionPackUnpackSuitcase*>(m_pHero->m_pLastStarted)) {
+            EXPECT_EQ(a->m_pSuitcase, r.container);
+            EXPECT_EQ(a->m_pRifle, r.weapon);
+            EXPECT_EQ(a->m_iPack, r.pack ? 1 : 0);
+            EXPECT_EQ(a->m_pCutsequence, r.group);
+            EXPECT_EQ(a->m_iCrouched, r.crouchSneak ? 1 : 0);
+        } else if (auto* b = dynamic_cast<ZTeskerActionPackUnpackRifle*>(m_pHero->m_pLastStarted)) {
+            EXPECT_EQ(b->m_pCase, r.container);
+            EXPECT_EQ(b->m_pRifle, r.weapon);
+            EXPECT_EQ(b->m_bPack, r.pack);
+            EXPECT_EQ(b->m_pCutsequence, r.group);
+        } else {
+            ADD_FAILURE() << "no pack action started";
+        }
+    }
+    m_pHero->m_lMovementFlags = 0;
+    ClearQueue();
+}
+
+// A pending unpack starts on its frame only while the case is still in his left hand with the
+// rifle in it; a case put down (or a rifle taken out) meanwhile starts nothing.
+TEST_F(TeskerItems, APendingUnpackStartsOnlyWhileTheCaseInHisHandStillHoldsTheRifle)
+{
+    m_pHero->m_bRealActions = true;
+    ZTK3ItemContainer* suitcase = Container("Container_SuitcaseSniper_01");
+    ZTK3ItemWeapon* sniper = Weapon("Custom_SniperRifle", IH_TWOHANDED, ITEMSIZE_LARGE);
+    ASSERT_TRUE(suitcase && sniper);
+    suitcase->InsertItem(sniper->GetRef(), true);
+    for (const bool stillHeld : {true, false}) {
+        ClearQueue();
+        m_pHero->ForceRHandItem(nullptr, true);
+        m_pHero->ForceLHandItem(stillHeld ? static_cast<ZItem*>(suitcase) : nullptr, true);
+        m_pHero->m_pUnpackCase = suitcase;
+        m_pHero->m_pUnpackRifle = sniper;
+        m_pHero->m_bPackRequest = m_pHero->m_bPackRequestArrived = true;
+        m_pHero->UpdatePackUnpackSuitcase();
+        EXPECT_FALSE(m_pHero->m_bPackRequest || m_pHero->m_bPackRequestArrived);
+        EXPECT_EQ(Queued(), stillHeld ? std::vector<uint32_t>{0x1000001A} : std::vector<uint32_t>{}) << stillHeld;
+    }
+    ClearQueue();
 }
 
 // A large item picked up with a large item in the left hand: that one is dropped unless it may
