@@ -499,6 +499,11 @@ public:
     // and 80 from 25 out of the player's middle.
     virtual bool CheckGeometryOnSide(bool left, bool diagonal);
     virtual bool CheckGeometryInFront(bool behind);
+    // Whether the actor can be fought at arm's length (the navigation floor's straight way, and
+    // with `lineTest` a clear line from 50 above the player's root to the actor's).
+    bool CheckCloseCombatPossible(ZTK3Actor* actor, bool lineTest);
+    // A line through the static scene that meets nothing.
+    static bool CloseCombatLineClear(const float* from, const float* to);
     static const char* GetAnimUseSyringe(int kind);
     static const char* GetAnimUseSyringe(bool quick);
     static const char* GetAnimUseSyringeOnItem(float height);

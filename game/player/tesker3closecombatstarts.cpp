@@ -1,9 +1,12 @@
 // The starts of the player's close-combat items: each makes the charge-hit action of its id and
-// gives it its wind-up and strike animations (the knife's two stabs taken in turn). The push,
-// fibre-wire, syringe and tripwire-bomb starts still refuse (silently, as starts do).
+// gives it its wind-up and strike animations (the knife's two stabs taken in turn); the push
+// with its stun and disarm from the front; the fibre wire and the syringe. The tripwire-bomb
+// start still refuses (silently, as starts do).
 #include "game/player/tesker3.h"
 
 #include <SDL3/SDL_log.h>
+
+#include <initializer_list>
 
 #include "game/actors/tk3actor.h"
 #include "engine/objects/itemtemplate.h"
@@ -11,7 +14,10 @@
 #include "game/campaign/tk3gamedata.h"
 #include "game/campaign/tk3levelcontrol.h"
 #include "game/player/actions/teskeractionclosecombathit.h"
+#include "game/player/actions/teskerbodyactions.h"
+#include "game/player/actions/teskerclosecombatactions.h"
 #include "game/player/actions/teskerkillactions.h"
+#include "game/player/items/tk3itembomb.h"
 #include "game/player/items/tk3itemweapon.h"
 #include "game/player/movement/tk3movementkilllineup.h"
 
@@ -64,12 +70,99 @@ Animation::Header* StartAnim(ZTesker3& player, const char* name)
 
 }  // namespace
 
-// The push, stun and disarm need the close-combat possibility check, which is not built yet.
-bool ZTesker3::StartActionPushActor(ZTK3Actor* actor, bool, int, bool)
+namespace {
+
+bool KindOneOf(ZItem* item, std::initializer_list<int> kinds)
 {
-    if (actor)
-        SDL_Log("player: no close-combat check to push an actor with");
+    if (!item || !item->IsA<ZTK3ItemWeapon>())
+        return false;
+    const int kind = int(static_cast<ZTK3ItemWeapon*>(item)->GetTK3ItemType());
+    for (int k : kinds)
+        if (kind == k)
+            return true;
     return false;
+}
+
+bool IsLarge(ZItem* item)
+{
+    ZItemTemplate* t = item ? item->GetItemTemplate() : nullptr;
+    return t && t->GetItemSize() == ITEMSIZE_LARGE;
+}
+
+}  // namespace
+
+// From the front (mode 2) an armed actor is disarmed where the level allows it, an unarmed one
+// stunned (in third person, outside a lift, not the one last handled so); anything else is a
+// push, from the front without `pushOnly` the hit combo.
+bool ZTesker3::StartActionPushActor(ZTK3Actor* actor, bool pushOnly, int mode, bool flag)
+{
+    if (!actor || GetCurrentLnkAction() || !CheckCloseCombatPossible(actor, true) || !actor->IsInInterruptableState())
+        return false;
+    if (m_lStatus & ZPlayer::kStatusDragging)
+        ControlDropBody();
+    if (ZItem* left = GetLHandItem()) {
+        if (IsCarryingSuitcase(false))
+            SlipLeftHandItem(false);
+        else if (!KindOneOf(left, {int(Custom_Pistol)})) {
+            if (IsLarge(left))
+                SlipLeftHandItem(false);
+            else
+                EmptyLHand(false, true);
+        }
+    }
+    if (mode == 2) {
+        ZTK3LevelControl* level = CloseCombatLevelControl();
+        if (actor->GetRHandWeapon() && (!level || level->OnTeskerMayDisarmTarget(actor))) {
+            auto* disarm = static_cast<ZTeskerActionCloseCombatDisarmTarget*>(CreateLnkAction(0x10000031));
+            if (!disarm)
+                return false;
+            disarm->m_rTarget = actor->GetRef();
+            disarm->m_pPlayerAnim = ::StartAnim(*this, "/CloseCombat/Pacify_Front_Take_Gun01");
+            disarm->m_pFallbackAnim = ::StartAnim(*this, "/CloseCombat/UB_Pacify_Front_Take_Gun");
+            disarm->m_pVictimAnim = actor->GetAnimHeaderFromVariation(ZTK3Actor::m_pAnimDisarmTakeGun);
+            disarm->m_pAfterHurtAnim = "/CloseCombat/Pacify_Ambient_01";
+            m_pLastCloseCombatTarget = actor;
+            const bool started = RunLnkAction(disarm);
+            if (ZItem* right = GetRHandItem()) {
+                if (KindOneOf(right, {38, 9}) || right->IsA<ZTK3ItemBomb>())
+                    EmptyRHand(false);
+                else
+                    SlipRightHandItem(false);
+            }
+            return started;
+        }
+        if (!IsFirstPersonCamera() && !IsInElevator() && actor != m_pLastCloseCombatTarget) {
+            auto* stun = static_cast<ZTeskerActionCloseCombatStunTarget*>(CreateLnkAction(0x10000030));
+            if (!stun)
+                return false;
+            stun->m_rTarget = actor->GetRef();
+            stun->m_pPlayerAnim = ::StartAnim(*this, "/CloseCombat/Pacify_Front_01");
+            stun->m_pVictimAnim = actor->GetAnimHeaderFromVariation(ZTK3Actor::m_pAnimStunFront);
+            stun->m_pAfterHurtAnim = "/CloseCombat/Pacify_Ambient_01";
+            m_pLastCloseCombatTarget = actor;
+            const bool started = RunLnkAction(stun);
+            if (IsLarge(GetRHandItem()))
+                SlipRightHandItem(false);
+            return started;
+        }
+    }
+    auto* push = static_cast<ZTeskerActionPushActor*>(CreateLnkAction(ZTeskerActionPushActor::kId));
+    if (!push)
+        return false;
+    push->m_rTarget = actor->GetRef();
+    push->m_bFlag = flag;
+    if (mode == 2 && !pushOnly) {
+        const bool firstPerson = IsFirstPersonCamera();
+        push->m_pAnim = ::StartAnim(*this, firstPerson ? "/FirstPerson/UB_1P_Front_Hit_Combo" : "/CloseCombat/Front_Hit_Combo");
+        if (firstPerson)
+            push->m_fAnimSpeed = 2.0f;
+    } else {
+        push->m_pAnim = ::StartAnim(*this, "/CloseCombat/Push");
+    }
+    const bool started = RunLnkAction(push);
+    if (IsLarge(GetRHandItem()))
+        SlipRightHandItem(false);
+    return started;
 }
 bool ZTesker3::StartActionPlaceTripwireBomb(ZItemWeapon*) { return false; }
 

@@ -612,7 +612,8 @@ float ZTK3MovementKillTargetAnimLineup::GetActiveAnim(Animation::Header** out, c
         m_fProgress += DeltaTime() * 25.0f / frames;
     else if (frames <= 0.0f)
         m_fProgress = 1.0f;
-    if (m_fProgress >= 1.0f) {
+    // A pinned victim holds the progress just below 1: the hold goes on from there.
+    if (m_fProgress >= 1.0f || m_fPinStart >= 0.0f) {
         if (!m_bReleaseAllowed) {
             m_bActive = false;
             m_fProgress = kHeldProgress;

@@ -19,10 +19,16 @@
 #include "game/objects/objectclassids.h"
 #include "game/player/actions/teskerbodyactions.h"
 #include "game/player/actions/teskercarryactions.h"
+#include "game/player/actions/teskerclosecombatactions.h"
 #include "game/player/actions/teskerdeviceactions.h"
 #include "game/player/actions/teskercontaineractions.h"
 #include "game/player/tk3action.h"
+#include "game/player/items/tests/tk3itemwall.h"
+#include "game/player/items/tk3itemtemplateweapon.h"
+#include "game/player/items/tk3itemweapon.h"
 #include "game/player/tk3weaponscontrol.h"
+#include "game/objects/inventory.h"
+#include "engine/objects/itemstate.h"
 #include "tests/support/levelcontroltest.h"
 
 #include <gtest/gtest.h>
@@ -40,6 +46,12 @@ public:
     std::vector<unsigned long> m_Used;
 };
 
+// One that lets nobody be disarmed.
+class SNoDisarmLevel : public SStartsLevel {
+public:
+    bool OnTeskerMayDisarmTarget(ZTK3Actor*) override { return false; }
+};
+
 constexpr uint32_t kStartsBodyPrim = 7;
 constexpr uint32_t kStartsBusyId = 0x7F10;
 
@@ -50,6 +62,8 @@ const char* const kStartsAnims[] = {
     "/_Special/Burger_Plade_Down",    "/Human_Shield/Grab",              "/Human_Shield/KnockOut",
     "/Movement/Ambient/ChangeClothes", "/_Special/Barbecue",
     "/CloseCombat/UB_TightenKnife",   "/CloseCombat/Stab_01",            "/CloseCombat/Stab_02",
+    "/CloseCombat/Push",              "/CloseCombat/Front_Hit_Combo",    "/CloseCombat/Pacify_Front_01",
+    "/CloseCombat/Pacify_Front_Take_Gun01", "/CloseCombat/UB_Pacify_Front_Take_Gun",
 };
 
 class TeskerStarts : public kvntest::TeskerTest {
@@ -386,12 +400,97 @@ TEST_F(TeskerStarts, UsingThePutIntoTheLiftKindStartsTheBoxToLiftAction)
     EXPECT_EQ(Count(), 1);
 }
 
-TEST_F(TeskerStarts, APushIsRefusedWithoutTheCloseCombatCheck)
+// The push start: refused for an actor that cannot be interrupted or behind a wall (the line
+// from 50 above the player's root to the actor's); from the front an armed actor is disarmed,
+// an unarmed one stunned once and pushed with the hit combo after; from elsewhere a push.
+TEST_F(TeskerStarts, APushFromTheFrontDisarmsAnArmedActorStunsAnUnarmedOneOnceAndOtherwisePushes)
 {
+    // The player's set by name where his fixed table has no entry.
+    const auto Named = [this](const char* name) {
+        Animation::Header* anim = A(name);
+        return anim ? anim : m_pHero->LookupAnim(name);
+    };
+    ASSERT_NE(Named("/CloseCombat/Push"), nullptr);
     ZTK3Actor* target = Actor("target");
     ASSERT_NE(target, nullptr);
-    EXPECT_FALSE(m_pHero->StartActionPushActor(target, true, 0, false));
+    const float at[3] = {0.0f, 0.0f, -80.0f};
+    target->SetPos(at);
+    target->m_lMFlagsLoadSaveMask &= ~ZTK3Actor::kFlagInterruptable;
+    EXPECT_FALSE(m_pHero->StartActionPushActor(target, true, 0, false)) << "not interruptible";
+    target->m_lMFlagsLoadSaveMask |= ZTK3Actor::kFlagInterruptable;
+    {
+        kvntest::SItemWallScope wall;
+        wall.m_Wall.m_bWall = true;
+        wall.m_Wall.m_iAxis = 2;
+        wall.m_Wall.m_fWall = -40.0f;
+        EXPECT_FALSE(m_pHero->StartActionPushActor(target, true, 0, false)) << "a wall between";
+        ASSERT_EQ(wall.m_Wall.m_Tests.size(), 1u);
+        float own[3] = {};
+        m_pHero->GetRootPoint(own);
+        EXPECT_FLOAT_EQ(wall.m_Wall.m_Tests[0].m_vStart[1], own[1] + 50.0f);
+        EXPECT_FLOAT_EQ(wall.m_Wall.m_Tests[0].m_vStart[1] + wall.m_Wall.m_Tests[0].m_vDir[1], 0.0f);
+    }
     EXPECT_EQ(Count(), 0);
+    struct SRow {
+        int mode;
+        bool pushOnly;
+        uint32_t id;
+        const char* anim;
+    } rows[] = {
+        {0, true, ZTeskerActionPushActor::kId, "/CloseCombat/Push"},
+        {2, false, ZTeskerActionCloseCombatStunTarget::kId, "/CloseCombat/Pacify_Front_01"},
+        {2, false, ZTeskerActionPushActor::kId, "/CloseCombat/Front_Hit_Combo"},  // the same actor again
+        {2, true, ZTeskerActionPushActor::kId, "/CloseCombat/Push"},
+    };
+    for (const SRow& row : rows) {
+        SCOPED_TRACE(row.anim);
+        m_pHero->StartActionPushActor(target, row.pushOnly, row.mode, false);
+        ZLnkAction* action = Last();
+        ASSERT_NE(action, nullptr);
+        ASSERT_EQ(action->m_lActionId, row.id);
+        if (row.id == ZTeskerActionPushActor::kId) {
+            auto* push = static_cast<ZTeskerActionPushActor*>(action);
+            EXPECT_EQ(push->Target(), target);
+            EXPECT_EQ(push->m_pAnim, Named(row.anim));
+        } else {
+            auto* stun = static_cast<ZTeskerActionCloseCombatStunTarget*>(action);
+            EXPECT_EQ(stun->Target(), target);
+            EXPECT_EQ(stun->m_pPlayerAnim, Named(row.anim));
+            EXPECT_STREQ(stun->m_pAfterHurtAnim, "/CloseCombat/Pacify_Ambient_01");
+            EXPECT_EQ(m_pHero->m_pLastCloseCombatTarget, target);
+        }
+        m_pHero->ActionQueue()->RemoveAllActions();
+    }
+    // Armed: the gun is taken, whoever was handled last.
+    auto* t = static_cast<ZTK3ItemTemplateWeapon*>(
+        m_pRoot->CreateGeom("GunTemplate", ZTK3ItemTemplateWeapon::kClass, false));
+    t->m_pBaseGeom->MakeInactive();
+    t->m_eTK3ItemType = Custom_Pistol;
+    t->SetItemHands(IH_ONEHANDED);
+    ZGEOM* model = t->CreateGeom("Model", kvntest::STestGeom::kClass, false);
+    auto* state = static_cast<ZItemState*>(model->AddEvent("ItemState"));
+    state->m_States.m_lBits = IS_NORMAL | IS_HIDE | IS_SHOW;
+    state->Init();
+    auto* gun = static_cast<ZTK3ItemWeapon*>(t->CreateItem(m_pRoot, CInventory::kItemTag, false, false));
+    ASSERT_NE(gun, nullptr);
+    target->ForceRHandItem(gun, true);
+    ASSERT_EQ(target->GetRHandWeapon(), gun);
+    m_pHero->StartActionPushActor(target, false, 2, false);
+    auto* disarm = dynamic_cast<ZTeskerActionCloseCombatDisarmTarget*>(Last());
+    ASSERT_NE(disarm, nullptr);
+    EXPECT_EQ(disarm->Target(), target);
+    EXPECT_EQ(disarm->m_pPlayerAnim, Named("/CloseCombat/Pacify_Front_Take_Gun01"));
+    EXPECT_EQ(disarm->m_pFallbackAnim, Named("/CloseCombat/UB_Pacify_Front_Take_Gun"));
+    m_pHero->ActionQueue()->RemoveAllActions();
+    // The level control may forbid it: then a push with the combo (the stun is spent on him).
+    kvntest::STestLevelControl<SNoDisarmLevel> noDisarm;
+    m_Game.m_pLevelControl = &*noDisarm;
+    m_pHero->StartActionPushActor(target, false, 2, false);
+    ASSERT_NE(Last(), nullptr);
+    EXPECT_EQ(Last()->m_lActionId, ZTeskerActionPushActor::kId);
+    m_pHero->ActionQueue()->RemoveAllActions();
+    m_Game.m_pLevelControl = &m_Level;
+    target->ForceRHandItem(nullptr, true);
 }
 
 }  // namespace

@@ -22,6 +22,7 @@
 #include "game/player/items/tk3itemtemplateweapon.h"
 #include "game/player/items/tk3itemweapon.h"
 #include "game/player/movement/tk3movementhumanshield.h"
+#include "game/objects/elevator.h"
 #include "game/player/items/tests/tk3itemwall.h"
 #include "engine/actors/lnkobj.h"
 #include "engine/objects/itemcontainer.h"
@@ -477,6 +478,43 @@ TEST_F(BodyCarry, ASuitcaseSetDownInALiftRidesItUpright)
     EXPECT_FALSE(put->CallBack()) << "the last frame ends it";
     m_pHero->m_rElevator = 0;
     Free(put);
+}
+
+// The lift answers how far it moved this frame ("RequestDeltaY"): a suitcase set down in a
+// lift on its way up is placed that much higher, at the floor the lift has reached.
+TEST_F(BodyCarry, ASuitcaseSetDownInAMovingLiftIsRaisedByTheHeightTheLiftReports)
+{
+    ZItem* suitcase = ItemOf(ZItemTemplate::m_OldClassInfo.m_lKey, "Suitcase");
+    ZGROUP* lift = Group(m_pRoot, "Lift");
+    ASSERT_TRUE(suitcase && lift);
+    auto* house = static_cast<CElevatorHouse*>(lift->AddEvent("ZGEOM_ElevatorHouse"));
+    ASSERT_NE(house, nullptr);
+    house->FrameUpdate();
+    m_pHero->m_rElevator = lift->GetRef();
+    const float upright[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1}, at[3] = {10, 30, 0};
+    float heights[2] = {};
+    for (const float rise : {0.0f, 12.0f}) {
+        SCOPED_TRACE(rise);
+        if (rise != 0.0f) {
+            const float up[3] = {0.0f, rise, 0.0f};
+            lift->SetPos(up);
+            house->FrameUpdate();
+        }
+        m_pHero->AttachLHandItem(suitcase->GetRef());
+        ASSERT_EQ(m_pHero->GetLHandItem(), suitcase);
+        auto* put = ZLnkAction::Create<ZTeskerPutDownSuitcase>();
+        ASSERT_TRUE(put->Execute());
+        suitcase->SetRootTM(upright, at);
+        EXPECT_TRUE(put->CallBack());
+        ZBaseGeom* parent = suitcase->m_pBaseGeom->m_pParent;
+        EXPECT_TRUE(parent && parent->m_pGeom == lift) << "a child of the lift";
+        float mat[9], pos[3];
+        suitcase->GetRootTM(mat, pos);
+        heights[rise != 0.0f] = pos[1];
+        Free(put);
+    }
+    EXPECT_NEAR(heights[1] - heights[0], 12.0f, 1e-3f);
+    m_pHero->m_rElevator = 0;
 }
 
 // A suitcase barely tilted in the hand (its y row's y above 0.99) is set down as it is, but

@@ -14,6 +14,7 @@
 #include "game/objects/inventory.h"
 #include "game/player/cameras/tk3camera.h"
 #include "game/player/items/tk3itemtemplateweapon.h"
+#include "game/player/items/tests/tk3itemwall.h"
 #include "game/player/items/tk3itemweapon.h"
 #include "game/player/movement/tk3movementkilllineup.h"
 
@@ -428,5 +429,67 @@ TEST_F(KillLineupMove, AForcedKillBegunInFirstPersonLeavesTheCameraStackAsItFoun
     m_pHero->m_pCameraController = nullptr;
 }
 
+
+// The victim's collision rays: a wall across the ray along his pelvis on the line-up's first
+// frame turns the kill into a quick one (dead at once, the player's animation started again);
+// met later, it pins him at the end for a second of game time before his ragdoll is let go.
+TEST_F(KillLineupMove, AVictimBlockedAtOnceDiesInAQuickKillAndOneBlockedLaterIsPinnedASecond)
+{
+    kvntest::SItemWallScope wall;
+    // The victim's pelvis stands at z -100 and its matrix row points along +z: the plane z = -75
+    // crosses the 50 long ray along it and neither the head's ray down nor the stored point's.
+    wall.m_Wall.m_iAxis = 2;
+    wall.m_Wall.m_fWall = -75.0f;
+    ASSERT_TRUE(m_pLineup->ActivateMovement(m_Db.At(0), m_pVictim, 0, m_Db.At(1), L::kStandard));
+    m_pLineup->GotControl();
+    Messages();
+    wall.m_Wall.m_bWall = true;
+    // The frame moves the body before the animation advances: the first move sees frame 0.
+    const float mat[9] = {0, 0, 1, 0, 1, 0, 1, 0, 0}, pos[3] = {};
+    float newMat[9], newPos[3], speed[3] = {};
+    m_pLineup->OverrideFrameTime(m_Time, 0.04f);
+    m_pLineup->Move(mat, pos, newMat, newPos, speed);
+    ASSERT_FALSE(wall.m_Wall.m_Tests.empty());
+    for (const kvntest::SItemWall::STest& t : wall.m_Wall.m_Tests)
+        EXPECT_EQ(t.m_uMask, 32u);
+    EXPECT_EQ(m_pLineup->m_eKillType, L::kQuick);
+    EXPECT_TRUE(m_pLineup->m_bActive);
+    EXPECT_FALSE(m_pLineup->m_bVictimBlocked);
+    bool restarted = false;
+    for (const Animation::ActiveAnimation& layer : m_pHero->m_AnimModel.m_aLayers)
+        restarted = restarted || layer.header == m_Db.At(0);
+    EXPECT_TRUE(restarted) << "the player's kill animation starts again";
+    EXPECT_TRUE(m_pLineup->WantControl(mat, pos, speed));
+    EXPECT_TRUE(m_pLineup->m_bRagdollReleased);
+    EXPECT_EQ(Named(Messages()), (std::vector<std::string>{"actordead"})) << "dead on the next frame";
+    RunToEnd();
+    EXPECT_TRUE(HeardDamage());
+
+    // Met past the first frame: blocked, and held at the end a second.
+    m_pVictim->m_Commands.clear();
+    m_pVictim->SetActorState(1);
+    wall.m_Wall.m_bWall = false;
+    ASSERT_TRUE(m_pLineup->ActivateMovement(m_Db.At(0), m_pVictim, 0, m_Db.At(1), L::kStandard));
+    m_pLineup->GotControl();
+    Messages();
+    for (int i = 0; i < 10; ++i)
+        ASSERT_TRUE(Frame());
+    EXPECT_FALSE(m_pLineup->m_bVictimBlocked);
+    wall.m_Wall.m_bWall = true;
+    int held = 0, frames = 0;
+    while (frames < 200 && Frame()) {
+        ++frames;
+        if (m_pLineup->m_fProgress == L::kHeldProgress)
+            ++held;
+    }
+    EXPECT_EQ(m_pLineup->m_eKillType, L::kStandard) << "no quick kill after the first frame";
+    EXPECT_TRUE(m_pLineup->m_bVictimBlocked);
+    EXPECT_GE(m_pLineup->m_fPinStart, 0.0f);
+    EXPECT_NEAR(held, 25, 1) << "a second of 1/25 s frames held at the end";
+    EXPECT_EQ(frames, 70 + held) << "the animation's 80 frames, then the hold";
+    m_pLineup->RemoveControl();
+    EXPECT_TRUE(HeardDamage());
+    EXPECT_FALSE(m_pLineup->m_bVictimBlocked);
+}
 
 }  // namespace lineuptest
