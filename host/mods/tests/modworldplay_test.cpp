@@ -109,4 +109,44 @@ TEST(ModWorldPlay, AModListsTheLevelsActorAndCameraAndSwitchesTheCameraOff)
     }
 }
 
+// A mod asks for a scene by a name that climbs out of the installation's scene folder to a copy
+// of the kit level lying there: the disc's open refuses any name with a "." or ".." part, so the
+// copy is never read and the scene is not found (a scene that cannot load ends the run, as any
+// missing scene does).
+TEST(ModWorldPlay, ASceneNameLeavingTheDiscIsNotOpenedEvenWhenTheFileIsThere)
+{
+    kvntest::TempDir dir;
+    const kvntest::SProcessResult made = kvntest::RunKitInstall({"worldlevel", dir / "pc"});
+    ASSERT_EQ(made.exitCode, 0) << made.err;
+    // pc/Scenes/../../outside is the test's own folder "outside".
+    ASSERT_TRUE(kvntest::MakeDirs(dir / "outside"));
+    for (const std::string& name : kvntest::ListDir(dir / "pc/Scenes/KITLEVEL")) {
+        std::string data;
+        ASSERT_TRUE(kvntest::ReadFile(dir / ("pc/Scenes/KITLEVEL/" + name), &data)) << name;
+        ASSERT_TRUE(kvntest::WriteFile(dir / ("outside/" + name), data)) << name;
+    }
+    ASSERT_TRUE(kvntest::MakeDirs(dir / "mods/kit.climb/scripts"));
+    ASSERT_TRUE(kvntest::WriteFile(dir / "mods/kit.climb/mod.json", "{\"id\": \"kit.climb\", \"name\": \"Climb\"}"));
+    ASSERT_TRUE(kvntest::WriteFile(dir / "mods/kit.climb/scripts/main.lua",
+                                   "local frame = 0\n"
+                                   "kvn.on('frame', function()\n"
+                                   "  frame = frame + 1\n"
+                                   "  if frame == 10 then kvn.scene.load('../../outside/KitLevel') end\n"
+                                   "end)\n"));
+    kvntest::SKitPlay play;
+    play.env = {{"SDL_VIDEO_DRIVER", "dummy"}};
+    play.unsetEnv = {"KELVANE_MODS_DIR", "KELVANE_BUILTIN_MODS_DIR", "KELVANE_NO_MODS", "KELVANE_ENABLE_MOD",
+                     "KELVANE_ONLY_MODS", "KELVANE_INPUT_SCRIPT", "KELVANE_CAPTURE_DIR", "KELVANE_CAPTURE_EVERY"};
+    const kvntest::SProcessResult r = kvntest::PlayKitScene(
+        dir, dir / "pc", "KitLevel/KitLevel",
+        {"--deterministic", "--frames", "40", "--width", "320", "--height", "240", "--aa", "off", "--mods-dir",
+         dir / "mods", "--enable-mod", "kit.climb"},
+        play);
+    EXPECT_NE(r.err.find("scene: cannot load host0:SCENES\\..\\..\\outside\\KitLevel: the support file "
+                         "host0:SCENES\\..\\..\\outside\\KitLevel.sup is missing"),
+              std::string::npos)
+        << r.err;
+    EXPECT_NE(r.exitCode, 0) << r.err;
+}
+
 }  // namespace
