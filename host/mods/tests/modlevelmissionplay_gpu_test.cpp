@@ -5,6 +5,8 @@
 // death only from the engine (the level control's "actor_killed"), the exit object is shown, the
 // input script walks the player into the walk-in exit and the mission completes. The mod's log
 // equals the golden tests/fixtures/mods/kitlevelmission.golden (KELVANE_UPDATE_TRACE=1 writes it).
+// The ghost replaying the recorded walk stands at his start in the last capture, left of the
+// picture's middle: its dark body and lit head, colours nothing else in the level has.
 #include "tests/support/kitplay.h"
 #include "tests/support/testsupport.h"
 
@@ -38,14 +40,17 @@ TEST(ModLevelMissionPlay, OnTheKitLevelTheEnginesKillsCountAndTheWalkInExitCompl
         kvntest::RunPython({kvntest::FixturePath("mods/kitlevelmission.py"), dir / "mods", dir / "input.txt"});
     ASSERT_EQ(mod.exitCode, 0) << mod.err;
     kvntest::SKitPlay play;
-    play.env = {{"SDL_VIDEO_DRIVER", "dummy"}, {"KELVANE_CUSTOM_LEVEL", "kit_exit"}};
+    play.env = {{"KELVANE_CUSTOM_LEVEL", "kit_exit"}};
     play.unsetEnv = {"KELVANE_MODS_DIR", "KELVANE_BUILTIN_MODS_DIR", "KELVANE_NO_MODS", "KELVANE_ENABLE_MOD",
-                     "KELVANE_ONLY_MODS", "KELVANE_INPUT_SCRIPT", "KELVANE_CAPTURE_DIR", "KELVANE_CAPTURE_EVERY"};
+                     "KELVANE_ONLY_MODS", "KELVANE_INPUT_SCRIPT", "KELVANE_CAPTURE_DIR", "KELVANE_CAPTURE_EVERY",
+                     "SDL_VIDEO_DRIVER"};
+    const std::string captures = dir / "captures";
     play.timeoutSeconds = 120;
     const kvntest::SProcessResult r = kvntest::PlayKitScene(
         dir, dir / "pc", "KitLevel/KitLevel_Main",
         {"--deterministic", "--frames", "200", "--width", "320", "--height", "240", "--aa", "off", "--mods-dir",
-         dir / "mods", "--enable-mod", "kit.levelmission", "--input-script", dir / "input.txt"},
+         dir / "mods", "--enable-mod", "kit.levelmission", "--input-script", dir / "input.txt", "--capture-dir",
+         captures, "--capture-every", "200"},
         play);
     // 200 frames: the stock completion has begun its fade; after it, the kit (no campaign) has no
     // next scene to load.
@@ -73,6 +78,14 @@ TEST(ModLevelMissionPlay, OnTheKitLevelTheEnginesKillsCountAndTheWalkInExitCompl
     for (const std::string& line : lines)
         engineKills += line.rfind("[mod:kit.levelmission] engine: actor_killed ", 0) == 0;
     EXPECT_EQ(engineKills, 2) << r.err;
+    const std::vector<std::string> files = kvntest::ListDir(captures);
+    ASSERT_FALSE(files.empty());
+    const std::string last = captures + "/" + files.back();
+    for (const char* colour : {"=121418", "=997e6a"}) {
+        const kvntest::SProcessResult shows =
+            kvntest::RunPython({kvntest::FixturePath("kitshows.py"), last, colour, "0.0", "0.3", "0.5", "0.75", "200"});
+        EXPECT_EQ(shows.exitCode, 0) << colour << " " << shows.out << shows.err;
+    }
 }
 
 }  // namespace
