@@ -72,6 +72,12 @@ void ZTK3Actor::DieByForce(const float*, const float*, float, unsigned long)
     DropItemsInHand();
     m_rWeapon = 0;
     ActivateRagdollOrAnim();
+    // A death by force is a death like any other to those who count them: the actor hears it is
+    // dead and the level control counts the kill.
+    SendCommand(this, m_msgActorDie.Id(), nullptr);
+    const auto* data = dynamic_cast<const ZTK3GameData*>(g_pGameData);
+    if (ZTK3LevelControl* level = data ? data->GetLevelControl() : nullptr)
+        level->CharacterKilled(GetRef());
 }
 
 bool ZTK3Actor::ActivateRagdoll(bool on, int a, int b)

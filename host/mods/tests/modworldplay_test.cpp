@@ -6,7 +6,11 @@
 // the file in the source tree instead). The same run sounds the level's fire alarm and siren, locks
 // the door leaf and opens it (an opener that does not resolve leaves it locked), lists the lamp
 // linked to a crate, swaps the two loose items and casts a ray that meets the walker before the
-// wall behind it.
+// wall behind it, one that meets the east wall (given collision in this variant) and one that meets
+// the floor; it lists the window guide, gives the player a pen he holds at the next safe point (a
+// held item swaps with nothing) and spawns an item by its template's name in another case. After
+// the patrol the walker is the player's ally: it closes to within 165 of him and keeps there
+// while the input script walks him 50 units on.
 #include "tests/support/kitplay.h"
 #include "tests/support/testsupport.h"
 
@@ -45,7 +49,7 @@ TEST(ModWorldPlay, AModListsTheLevelsActorAndCameraAndSwitchesTheCameraOff)
     kvntest::TempDir dir;
     const kvntest::SProcessResult made = kvntest::RunKitInstall({"worldlevel", dir / "pc"});
     ASSERT_EQ(made.exitCode, 0) << made.err;
-    const kvntest::SProcessResult mod = kvntest::RunPython({kvntest::FixturePath("mods/kitworld.py"), dir / "mods"});
+    const kvntest::SProcessResult mod = kvntest::RunPython({kvntest::FixturePath("mods/kitworld.py"), dir / "mods", dir / "input.txt"});
     ASSERT_EQ(mod.exitCode, 0) << mod.err;
     kvntest::SKitPlay play;
     play.env = {{"SDL_VIDEO_DRIVER", "dummy"}, {"KELVANE_DUMP_OBJECTS", "1"}};
@@ -53,8 +57,8 @@ TEST(ModWorldPlay, AModListsTheLevelsActorAndCameraAndSwitchesTheCameraOff)
                      "KELVANE_ONLY_MODS", "KELVANE_INPUT_SCRIPT", "KELVANE_CAPTURE_DIR", "KELVANE_CAPTURE_EVERY"};
     const kvntest::SProcessResult r = kvntest::PlayKitScene(
         dir, dir / "pc", "KitLevel/KitLevel",
-        {"--deterministic", "--frames", "72", "--width", "320", "--height", "240", "--aa", "off", "--mods-dir",
-         dir / "mods", "--enable-mod", "kit.world"},
+        {"--deterministic", "--frames", "220", "--width", "320", "--height", "240", "--aa", "off", "--mods-dir",
+         dir / "mods", "--enable-mod", "kit.world", "--input-script", dir / "input.txt"},
         play);
     ASSERT_EQ(r.exitCode, 0) << r.err;
     // The level puts the Walker's group at (0, 0, 200); the patrol runs at 140 units a second
@@ -77,9 +81,22 @@ TEST(ModWorldPlay, AModListsTheLevelsActorAndCameraAndSwitchesTheCameraOff)
         "[mod:kit.world] crate lights Lamp",
         "[mod:kit.world] swap true pen in the sidearm place true",
         "[mod:kit.world] ray Walker actor true",
+        "[mod:kit.world] east ray WallEast at 490",
+        "[mod:kit.world] floor ray HallFloor at 0",
+        "[mod:kit.world] guides window -250 90 490",
+        "[mod:kit.world] give pen true inventory now 0",
+        "[mod:kit.world] spawned at 20 0 100 unknown nil",
+        "[mod:kit.world] held Item_Pen_01 swap false",
+        "[mod:kit.world] spawned item Item_Pen_01 owned false",
         "[mod:kit.world] camera still off true",
         "[mod:kit.world] reached 250 by frame 34",
         "[mod:kit.world] reached 150 by frame 65",
+        // 278 from the player when the patrol ends; 195 a second brings it to 165 by frame 118
+        // (the step stops 140 short and the rule only acts beyond 165).
+        "[mod:kit.world] ally from frame 66 at 278 true",
+        "[mod:kit.world] ally at frame 118: 162",
+        "[mod:kit.world] ally at frame 220: 165",
+        "[mod:kit.world] ally kept 162 to 165; the player walked 50",
     };
     EXPECT_EQ(WorldModLines(r.err), expected) << r.err;
     const std::string golden = kvntest::FixturePath("mods/kitworld.dump");
@@ -91,6 +108,46 @@ TEST(ModWorldPlay, AModListsTheLevelsActorAndCameraAndSwitchesTheCameraOff)
         ASSERT_TRUE(kvntest::ReadFile(golden, &want)) << golden;
         EXPECT_EQ(dump, want) << r.err;
     }
+}
+
+// A mod asks for a scene by a name that climbs out of the installation's scene folder to a copy
+// of the kit level lying there: the disc's open refuses any name with a "." or ".." part, so the
+// copy is never read and the scene is not found (a scene that cannot load ends the run, as any
+// missing scene does).
+TEST(ModWorldPlay, ASceneNameLeavingTheDiscIsNotOpenedEvenWhenTheFileIsThere)
+{
+    kvntest::TempDir dir;
+    const kvntest::SProcessResult made = kvntest::RunKitInstall({"worldlevel", dir / "pc"});
+    ASSERT_EQ(made.exitCode, 0) << made.err;
+    // pc/Scenes/../../outside is the test's own folder "outside".
+    ASSERT_TRUE(kvntest::MakeDirs(dir / "outside"));
+    for (const std::string& name : kvntest::ListDir(dir / "pc/Scenes/KITLEVEL")) {
+        std::string data;
+        ASSERT_TRUE(kvntest::ReadFile(dir / ("pc/Scenes/KITLEVEL/" + name), &data)) << name;
+        ASSERT_TRUE(kvntest::WriteFile(dir / ("outside/" + name), data)) << name;
+    }
+    ASSERT_TRUE(kvntest::MakeDirs(dir / "mods/kit.climb/scripts"));
+    ASSERT_TRUE(kvntest::WriteFile(dir / "mods/kit.climb/mod.json", "{\"id\": \"kit.climb\", \"name\": \"Climb\"}"));
+    ASSERT_TRUE(kvntest::WriteFile(dir / "mods/kit.climb/scripts/main.lua",
+                                   "local frame = 0\n"
+                                   "kvn.on('frame', function()\n"
+                                   "  frame = frame + 1\n"
+                                   "  if frame == 10 then kvn.scene.load('../../outside/KitLevel') end\n"
+                                   "end)\n"));
+    kvntest::SKitPlay play;
+    play.env = {{"SDL_VIDEO_DRIVER", "dummy"}};
+    play.unsetEnv = {"KELVANE_MODS_DIR", "KELVANE_BUILTIN_MODS_DIR", "KELVANE_NO_MODS", "KELVANE_ENABLE_MOD",
+                     "KELVANE_ONLY_MODS", "KELVANE_INPUT_SCRIPT", "KELVANE_CAPTURE_DIR", "KELVANE_CAPTURE_EVERY"};
+    const kvntest::SProcessResult r = kvntest::PlayKitScene(
+        dir, dir / "pc", "KitLevel/KitLevel",
+        {"--deterministic", "--frames", "40", "--width", "320", "--height", "240", "--aa", "off", "--mods-dir",
+         dir / "mods", "--enable-mod", "kit.climb"},
+        play);
+    EXPECT_NE(r.err.find("scene: cannot load host0:SCENES\\..\\..\\outside\\KitLevel: the support file "
+                         "host0:SCENES\\..\\..\\outside\\KitLevel.sup is missing"),
+              std::string::npos)
+        << r.err;
+    EXPECT_NE(r.exitCode, 0) << r.err;
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "host/mods/lua/tests/luatestsupport.h"
 #include "tests/support/levelcontroltest.h"
 
+#include <SDL3/SDL.h>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -91,6 +92,33 @@ TEST_F(ModActorKilled, TheRingThenNoWeaponThenAnAccident)
     m_Level.CharacterKilled(guard->GetRef());
     EXPECT_EQ(Last(), "Guard|false|human|guard|ROOT||accident|CC_FiberWire_01|fiber_wire|true|true");
     EXPECT_EQ(m_Level.m_iKilled, 3);
+}
+
+// A mod's ragdoll and explosion kill by force; the level control hears of each death once, and
+// a second ragdoll of the dead changes nothing.
+TEST_F(ModActorKilled, ADeathByForceIsAKillTheLevelControlHearsOnce)
+{
+    ZTK3Actor* guard = Actor<ZTK3Actor>("Guard");
+    ZTK3Actor* cook = Actor<ZTK3Actor>("Cook");
+    ASSERT_TRUE(guard && cook);
+    const std::string ragdoll = "kvn.physics.ragdoll(" + std::to_string(guard->GetRef()) + ")";
+    ASSERT_EQ(LuaRuntime::Call("kills.mod", "done = " + ragdoll), "");
+    EXPECT_EQ(LuaRuntime::Global("kills.mod", "done"), "true");
+    EXPECT_TRUE(guard->IsDead());
+    EXPECT_EQ(m_Level.m_iKilled, 1);
+    EXPECT_EQ(Last().rfind("Guard|true|", 0), 0u) << Last();
+    ASSERT_EQ(LuaRuntime::Call("kills.mod", ragdoll), "");
+    EXPECT_EQ(m_Level.m_iKilled, 1) << "the dead die once";
+
+    float at[3] = {0.0f, 0.0f, 0.0f};
+    cook->GetRootPoint(at);
+    char blast[160];
+    SDL_snprintf(blast, sizeof(blast), "kvn.world.explode(%.3f, %.3f, %.3f, 1, 100000)", double(at[0]), double(at[1]),
+                 double(at[2]));
+    ASSERT_EQ(LuaRuntime::Call("kills.mod", blast), "");
+    EXPECT_TRUE(cook->IsDead());
+    EXPECT_EQ(m_Level.m_iKilled, 2);
+    EXPECT_EQ(Last().rfind("Cook|true|", 0), 0u) << Last();
 }
 
 TEST_F(ModActorKilled, TheKillInfoNamesThePlayersDisguise)

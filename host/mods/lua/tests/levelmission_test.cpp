@@ -163,6 +163,32 @@ TEST_F(LevelMission, FailuresAreTheLevelModsReports)
     EXPECT_TRUE(log.Has("[mod:lvl.mod] level mission: the mission file is missing from the mod")) << log.All();
 }
 
+// A mod of levels only runs no entry script, so its mission makes the mod's environment; with
+// every environment taken the mission does not load and says why.
+TEST_F(LevelMission, ALevelOnlyModsMissionMakesItsEnvironmentOrReportsThatNoneIsLeft)
+{
+    for (const bool full : {false, true}) {
+        LuaRuntime lua;
+        ASSERT_TRUE(lua.Package("lvl.mod", {{"mod.json", kLevelManifest},
+                                            {"missions/walk.lua", "kvn.log('mission runs')"}}));
+        lua.Start();
+        lua_State* L = g_ModLua.m_pState;
+        ASSERT_NE(L, nullptr);
+        ASSERT_EQ(FindModRecord("lvl.mod"), nullptr) << "no entry script, no environment yet";
+        for (int i = 0; full && g_ModLua.m_iEnvCount < kModLuaMaxEnvs; ++i)
+            ASSERT_NE(ModLuaCreateModEnvironment(L, ("filler" + std::to_string(i)).c_str()), nullptr);
+        hosttest::LogCapture log;
+        ModManagerSetActiveCustomLevel("walk");
+        ModLuaLevelMissionEnsure(true);
+        EXPECT_TRUE(g_ModLua.m_LevelMission.m_bLoaded) << full;
+        EXPECT_EQ(log.Has("[mod:lvl.mod] level mission: too many Lua environments"), full) << log.All();
+        EXPECT_EQ(log.Has("[mod:lvl.mod] mission runs"), !full) << log.All();
+        EXPECT_EQ(FindModRecord("lvl.mod") != nullptr, !full);
+        ModLuaLevelMissionUnload();
+        ModManagerSetActiveCustomLevel(nullptr);
+    }
+}
+
 TEST_F(LevelMission, AMissionThatDoesNotLoadOrRaisesIsReportedAndCountsAsLoaded)
 {
     LuaRuntime lua;

@@ -26,6 +26,11 @@ public:
         more.emplace_back("scripts/main.lua", main);
         return m_Mods.Add(id, id, more);
     }
+    // A mod of only the given members (no entry script unless one is among them).
+    bool Package(const std::string& id, std::vector<modtest::SMember> members)
+    {
+        return m_Mods.Add(id, id, members);
+    }
     // A built-in mod of only its manifest, in the folder `name`.
     bool BuiltIn(const std::string& name, const std::string& id, const std::string& manifest)
     {
