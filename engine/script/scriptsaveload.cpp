@@ -259,6 +259,11 @@ public:
         FixMapped(index, map, done);
         frame->m_pFunction = function;
         frame->m_pCallee = callee;
+        // A frame without a callee buffer records no size: a body resumed past its start then
+        // finds its buffer missing and takes a fresh one, instead of trusting a size that names
+        // nothing.
+        if (!callee)
+            frame->m_nCalleeSize = 0;
         frame->m_pCaller = reinterpret_cast<ScriptFrame*>(caller);
     }
 

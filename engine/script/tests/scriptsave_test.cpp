@@ -23,6 +23,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <sstream>
 #include <string>
@@ -569,6 +570,39 @@ TEST_F(ScriptSave, DamagedStreamsAreRefusedWholeWithOneLineEach)
     EXPECT_TRUE(Load(withTransition));
     ScriptLoadForget();
     EXPECT_TRUE(Load(good));
+}
+
+// A frame saved with a callee size but no callee buffer (a damaged save) comes back with no
+// size, so its body, resumed after the sleep, takes a fresh buffer before its call instead of
+// calling through none.
+TEST_F(ScriptSave, AFrameRestoredWithASizeButNoCalleeBufferTakesAFreshOneBeforeItsCall)
+{
+    ZScriptC* a = NewScript("A");
+    Program({{kSleep, 0.0f, nullptr, 0}, {kCall, 0, nullptr, 0}, {kSleep, -1.0f, nullptr, 0}});
+    a->SchedUpdate();
+    auto* frame = reinterpret_cast<ScriptFrame*>(Root(a)->m_pFrame);
+    ASSERT_NE(frame, nullptr);
+    ASSERT_EQ(frame->m_pCaller, nullptr);
+    ASSERT_NE(frame->m_pCallee, nullptr);
+    ASSERT_NE(frame->m_nLabel & 0x7FFF, 0);
+    ScriptFree(frame->m_pCallee);
+    frame->m_pCallee = nullptr;
+    frame->m_nCalleeSize = 256;
+    const std::string bytes = Save();
+    ASSERT_TRUE(Load(bytes));
+    frame = reinterpret_cast<ScriptFrame*>(Root(a)->m_pFrame);
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(frame->m_pCallee, nullptr);
+    EXPECT_EQ(frame->m_nCalleeSize, 0u);
+    g_iNotes = 0;
+    VS notes;
+    for (int i = 0; i < 4; ++i) {
+        VS f = Frame();
+        notes.insert(notes.end(), f.begin(), f.end());
+    }
+    EXPECT_NE(std::find_if(notes.begin(), notes.end(), [](const std::string& n) { return n.rfind("called:", 0) == 0; }),
+              notes.end())
+        << ::testing::PrintToString(notes);
 }
 
 // Through the event's own stream: a damaged script state fails the packed stream and marks the
