@@ -122,6 +122,18 @@ void CreditsHudRowPos(const SCreditsHudPlacement& p, float halfWidth, float drop
     out[2] = 0.0f;
 }
 
+void CreditsParentScreenOrigin(const ZGEOM* geom, float out[2])
+{
+    out[0] = out[1] = 0.0f;
+    if (!geom || !geom->m_pBaseGeom)
+        return;
+    int depth = 0;
+    for (const ZBaseGeom* r = geom->m_pBaseGeom->m_pParent; r && depth < 256; r = r->m_pParent, ++depth) {
+        out[0] += r->m_Pos[0];
+        out[1] += r->m_Pos[1];
+    }
+}
+
 // --- shared lines ---
 
 void ZTextLines::readParams(const char** attributes, ZMenuElements* elements)
@@ -163,11 +175,11 @@ void ZTextLines::FindLineDistance()
     m_fLineDistance = m_pFont ? static_cast<float>(m_pFont->GetMaxHeight()) : 0.0f;
 }
 
-void ZTextLines::TakeGroups(float x, ZResourceManager* resources, ZWINGROUP* parent)
+void ZTextLines::TakeGroups(ZResourceManager* resources, ZWINGROUP* parent)
 {
     m_pResources = resources;
     for (int i = 0; i < kGroups; ++i) {
-        const float pos[3] = {x, m_vPos[1] + static_cast<float>(i) * m_fLineDistance, 0.0f};
+        const float pos[3] = {m_vPos[0], m_vPos[1] + static_cast<float>(i) * m_fLineDistance, 0.0f};
         m_apGroups[i] = resources ? resources->GetTextGroup(pos, m_pColorSet, parent, 0x80, m_eFont, m_bShadow, m_eAlignment)
                                   : nullptr;
         if (m_apGroups[i])
@@ -225,7 +237,7 @@ ZGUIElementLink ZTextCredits::Setup(const float* position, ZResourceManager* res
     m_vPos[1] = position ? position[1] : 0.0f;
     m_pFont = resources ? resources->m_apFonts[m_eFont >= 0 && m_eFont < 3 ? m_eFont : 1] : nullptr;
     FindLineDistance();
-    TakeGroups(m_vPos[0] - m_fWidth / 2.0f, resources, parent);
+    TakeGroups(resources, parent);
     SetText(MenuLocalText("AllLevels/Interface", m_Text.c_str()));
     const float size[2] = {m_fWidth, static_cast<float>(kGroups) * m_fLineDistance};
     return ZGUIElementLink(size, nullptr);
@@ -273,6 +285,13 @@ bool ZTextCredits::Step(float frameTime, float multiplier)
             if (onHud) {
                 ScaleTextGroup(group, hud.m_vScale[0], hud.m_vScale[1]);
                 CreditsHudRowPos(hud, 0.0f, row.m_fDrop, pos);
+                // The HUD place is a place on the screen, but the row stands in its window: the
+                // window's own place on the screen is taken off, or a window narrower than the
+                // screen would carry the roll along by its offset.
+                float origin[2];
+                CreditsParentScreenOrigin(group, origin);
+                pos[0] -= origin[0];
+                pos[1] -= origin[1];
             }
             group->SetPos(pos);
         }
@@ -331,7 +350,7 @@ ZGUIElementLink ZTextSlider::Setup(const float* position, ZResourceManager* reso
     m_vPos[1] = position ? position[1] : 0.0f;
     m_pFont = resources ? resources->m_apFonts[m_eFont >= 0 && m_eFont < 3 ? m_eFont : 1] : nullptr;
     FindLineDistance();
-    TakeGroups(m_eAlignment == 2 ? m_vPos[0] - m_fWidth / 2.0f : m_vPos[0], resources, parent);
+    TakeGroups(resources, parent);
     SetText(MenuLocalText("AllLevels/Interface", m_Text.c_str()));
     UpdateText();
     return ZGUIElementLink();

@@ -10,6 +10,7 @@
 #include <cstdint>
 
 class ZFONT;
+class ZGEOM;
 
 // The start and length of each line (a line ends at a line feed) of a formatted text.
 struct SCreditsLine {
@@ -52,6 +53,9 @@ SCreditsHudPlacement CreditsHudPlacement(float hudWidth, float pixelWidth, float
 bool CreditsHudArea(SCreditsHudPlacement* placement);
 // The position of a row `halfWidth` wide on each side of the centre, `drop` below the origin.
 void CreditsHudRowPos(const SCreditsHudPlacement& placement, float halfWidth, float drop, float out[3]);
+// Where the origin of a geom's parent lies on the GUI screen: the places of the parent and of
+// every group above it added up (window groups are not turned or scaled).
+void CreditsParentScreenOrigin(const ZGEOM* geom, float out[2]);
 
 class ZTextLines : public IGUIElement {
 public:
@@ -82,8 +86,9 @@ public:
     ZResourceManager* m_pResources = nullptr;
 
 protected:
-    // Takes the 13 line groups at x (centred by the caller) one line distance apart.
-    void TakeGroups(float x, ZResourceManager* resources, ZWINGROUP* parent);
+    // Takes the 13 line groups one line distance apart below the element's position, at its x
+    // whatever the alignment: a centred line stands centred on its position.
+    void TakeGroups(ZResourceManager* resources, ZWINGROUP* parent);
     void FindLineDistance();
     void ShowRow(int row, const char* text, uint32_t length);
 };

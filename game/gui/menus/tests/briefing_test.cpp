@@ -16,6 +16,7 @@
 #include "game/gui/menus/inventorymenu.h"
 #include "game/gui/menus/listbox.h"
 #include "game/gui/menus/missingwindows.h"
+#include "game/gui/menus/tests/menutextpools.h"
 #include "game/gui/toolkit/guiscene.h"
 #include "game/gui/xmlmenu/guigroup.h"
 #include "game/gui/xmlmenu/menuaudio.h"
@@ -23,10 +24,12 @@
 #include "game/player/items/tk3itemtemplateweapon.h"
 #include "host/input/sysinput.h"
 #include "host/input/tests/inputtestdevices.h"
+#include "host/settings.h"
 
 #include <SDL3/SDL_stdinc.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -490,6 +493,81 @@ TEST_F(MenuBriefing, TheInventoryDescribesPackedImprovedBinocularsByTheirUpgrade
         EXPECT_STREQ(menu.m_aRows[0].c_str(), "Glasses");
         EXPECT_STREQ(menu.m_Description.c_str(), c.want);
     }
+}
+
+// The panel's description wraps at 300 units under the PC layout and at 360 without, and its
+// lines stand 4 units closer than the font's. Twelve words of 50 units with 5-unit blanks: five
+// fit in 300 (270), six in 360 (325). The toolkit steps a line down by 1.5 times the font's line
+// height (20 here) plus the spacing.
+TEST_F(MenuBriefing, TheInventoryDescriptionWrapsToThePanelsWidthWithItsLinesCloser)
+{
+    const char* glasses = ZTK3ItemTool::GetTK3ItemName(ETK3ItemType(ZTK3InventoryRing::kBinoculars));
+    ASSERT_NE(glasses, nullptr);
+    std::string words;
+    for (int i = 0; i < 12; ++i)
+        words += std::string(i ? " " : "") + "aaaaa";
+    UseTexts(std::string("{'AllLevels': {'Items': {'") + glasses + "': {'Shortname': {'text': 'Glasses'}, "
+             "'Description': {'text': '" + words + "'}}}}}");
+    // Wrapped at a UI scale of 1, so that the widths are the font's units.
+    ZWINDOWS* windows = ZWINDOWS::SceneWindows();
+    const float scale = windows ? windows->m_fUIScale : 1.0f;
+    if (windows)
+        windows->m_fUIScale = 1.0f;
+    kvntest::SMenuTextPools pools;
+    pools.Make(m_pRoot);
+    ZWINGROUP* window = pools.Child<ZWINGROUP>(m_pRoot, "Window");
+    const auto wrapped = [](int perLine) {
+        std::string out;
+        for (int i = 0; i < 12; ++i)
+            out += std::string(i == 0 ? "" : i % perLine == 0 ? "\n" : " ") + "aaaaa";
+        return out;
+    };
+    const int32_t before = Settings()->m_lPcLayout;
+    struct {
+        int32_t layout;  // 2 on, 1 off
+        int perLine;
+        int lines;
+    } const cases[] = {{2, 5, 3}, {1, 6, 2}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "pc_layout " << c.layout);
+        Settings()->m_lPcLayout = c.layout;
+        ZTK3InventoryMenu menu;
+        menu.m_vPosition[0] = 40.0f;
+        menu.m_vPosition[1] = 50.0f;
+        menu.InventoryPanelSetup(&pools.m_Resources, window);
+        ZTK3InventoryRing::SItem item;
+        item.m_pItem = reinterpret_cast<ZItem*>(uintptr_t(0x4040));
+        item.m_eItemType = ZTK3InventoryRing::kBinoculars;
+        item.m_eRule = ZTK3InventoryRing::kGameItem;
+        menu.m_Ring.Build(nullptr, nullptr, &item, 1, nullptr);
+        menu.m_Ring.Place();
+        ASSERT_NE(menu.m_Ring.Front(), nullptr);
+        menu.UpdateItemInfo();
+        ASSERT_NE(menu.m_pDescriptionGroup, nullptr);
+        float pos[3];
+        menu.m_pDescriptionGroup->GetPos(pos);
+        EXPECT_EQ(pos[0], 40.0f + 76.0f);
+        EXPECT_EQ(pos[1], 50.0f + 36.0f);
+        const std::vector<ZLINEOBJ*> lines = kvntest::SMenuTextPools::Lines(menu.m_pDescriptionGroup);
+        ASSERT_FALSE(lines.empty());
+        for (ZLINEOBJ* line : lines) {
+            EXPECT_EQ(line->m_iLines, c.lines);
+            EXPECT_EQ(std::string(static_cast<const char*>(line->m_Text)), wrapped(c.perLine));
+            // The glyphs' rows, top first (y grows upwards in a window object).
+            std::vector<float> rows;
+            for (int i = 0; i < line->m_nElements; ++i)
+                if (std::find(rows.begin(), rows.end(), line->m_pElements[i].m_vPos[1]) == rows.end())
+                    rows.push_back(line->m_pElements[i].m_vPos[1]);
+            std::sort(rows.rbegin(), rows.rend());
+            EXPECT_EQ(rows.size(), size_t(c.lines));
+            for (size_t i = 1; i < rows.size(); ++i)
+                EXPECT_EQ(rows[i - 1] - rows[i], 1.5f * 20.0f - 4.0f) << "line " << i;
+        }
+        menu.InventoryPanelRelease(&pools.m_Resources);
+    }
+    Settings()->m_lPcLayout = before;
+    if (windows)
+        windows->m_fUIScale = scale;
 }
 
 TEST_F(MenuBriefing, AListBoxOfFiveLinesShowingThreeScrollsTwice)

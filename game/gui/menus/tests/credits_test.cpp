@@ -7,6 +7,7 @@
 #include "game/campaign/moneysystem.h"
 #include "game/gui/menus/credits.h"
 #include "game/gui/menus/listdata.h"
+#include "game/gui/menus/tests/menutextpools.h"
 #include "game/gui/toolkit/wininput.h"
 #include "tests/support/testsupport.h"
 
@@ -271,6 +272,47 @@ TEST(TextSlider, PagesShowTheLastLinesThenBlankRows)
     EXPECT_TRUE(slider.ScrollDown(false));
     EXPECT_STREQ(slider.GetTextLine(19).c_str(), "line 19");
     EXPECT_STREQ(slider.GetTextLine(20).c_str(), "");
+}
+
+class MenuTextSlider : public MenuFlow {};
+
+// A slider's rows stand where the toolkit draws a line of the element's alignment placed at the
+// element's x: a centred row centred on it, a left one starting there, a right one ending there
+// (the toolkit moves a line by its alignment about its own position). Placed at x - Width / 2,
+// a centred row stood half the wrap width left of the element. The element's window stands off
+// the screen's corner, as a centred window does; the rows are placed within it.
+TEST_F(MenuTextSlider, RowsStandAtTheElementsXInItsAlignment)
+{
+    UseTexts("{'AllLevels': {'Interface': {'KitSlider': {'text': 'aaaa aaaa\\nab\\naaaaaaa'}}}}");
+    kvntest::SMenuTextPools pools;
+    pools.Make(m_pRoot);
+    ZWINGROUP* window = pools.Child<ZWINGROUP>(m_pRoot, "Window");
+    const float corner[3] = {56.0f, 64.0f, 0.0f};
+    window->SetPos(corner);
+    enum { kRight = 0, kLeft = 1, kCentre = 2 };
+    for (const int alignment : {kCentre, kLeft, kRight}) {
+        ZTextSlider slider;
+        const char* attributes[] = {"Text", "KitSlider", "Width", "200", "LineSpace", "20", "LineCount", "3", nullptr};
+        slider.readParams(attributes, m_pGame->m_pMenuElements);
+        slider.m_eAlignment = alignment;
+        const float at[2] = {150.0f, 30.0f};
+        slider.Setup(at, &pools.m_Resources, window);
+        ASSERT_EQ(slider.m_iTotal, 3) << alignment;
+        for (int row = 0; row < 3; ++row) {
+            ZWINGROUP* group = slider.m_apGroups[row];
+            ASSERT_NE(group, nullptr) << alignment << " row " << row;
+            float centre[3], size[3], pos[3];
+            group->CalcRealCenSize(centre, size);
+            group->GetPos(pos);
+            ASSERT_GT(size[0], 2.0f) << alignment << " row " << row << ": a row shows its line";
+            const float edge = alignment == kCentre ? centre[0] : alignment == kLeft ? centre[0] - size[0]
+                                                                                      : centre[0] + size[0];
+            // Within the toolkit's whole-unit rounding and the shadow line one unit right.
+            EXPECT_NEAR(pos[0] + edge, 150.0f, 1.5f) << alignment << " row " << row;
+            EXPECT_EQ(pos[1], 30.0f + 20.0f * float(row)) << alignment << " row " << row;
+        }
+        slider.ReleaseResources(&pools.m_Resources);
+    }
 }
 
 class MenuListData : public MenuFlow {};

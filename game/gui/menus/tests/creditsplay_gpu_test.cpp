@@ -5,7 +5,9 @@
 // roll's oracle (tests/fixtures/creditscapture.py: every row's line at its place within 2 pixels,
 // centred on the element's x, headings in grey 176 without their "*", other lines in 246, the top
 // row dimmed by the fraction rolled, nothing below the last line); the resting and rolling
-// captures match their golden pictures.
+// captures match their golden pictures. Run again with pc_hud_size on, the rows stand in pixels of
+// the HUD area: centred on its middle and below its top line whatever the window's own place on
+// the screen (the credits window is narrower than the screen).
 #include "game/gui/toolkit/tests/fonttestsupport.h"
 #include "tests/support/kitplay.h"
 #include "tests/support/testsupport.h"
@@ -13,12 +15,14 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
-TEST(CreditsPlay, TheFrontEndCreditsFadeInWaitAndRollUpInTheirGreys)
+// Builds the kit's CreditsPlay in dir and plays it with the credits open, pc_hud_size as given,
+// capturing every 30th frame into dir/captures; the checker's verdict on frames 60, 180 and 390.
+void PlayCredits(const kvntest::TempDir& dir, bool hudSize)
 {
-    kvntest::TempDir dir;
     const kvntest::SProcessResult made = kvntest::RunPython(
         {kvntest::FixturePath("scenekit/creditsplay.py"), "build", dir / "pc", kvntest::FontFace()});
     ASSERT_EQ(made.exitCode, 0) << made.err;
@@ -27,15 +31,29 @@ TEST(CreditsPlay, TheFrontEndCreditsFadeInWaitAndRollUpInTheirGreys)
     play.timeoutSeconds = 240;
     const kvntest::SProcessResult r = kvntest::PlayKitScene(
         dir, dir / "pc", "KitTeskerAshentally/KitTeskerAshentally",
-        {"--deterministic", "--frames", "420", "--width", "640", "--height", "480", "--set", "pc_hud_size=0",
-         "--capture-dir", captures, "--capture-every", "30", "--menu", "credits"},
+        {"--deterministic", "--frames", "420", "--width", "640", "--height", "480", "--set",
+         hudSize ? "pc_hud_size=1" : "pc_hud_size=0", "--capture-dir", captures, "--capture-every", "30", "--menu",
+         "credits"},
         play);
     ASSERT_EQ(r.exitCode, 0) << r.err;
     EXPECT_NE(r.err.find("cli: opened front-end menu \"CreditsMenu\""), std::string::npos) << r.err;
-    const kvntest::SProcessResult seen = kvntest::RunPython(
-        {kvntest::FixturePath("creditscapture.py"), dir / "pc/credits.json", "60", captures + "/frame00060.png:60",
-         captures + "/frame00180.png:180", captures + "/frame00390.png:390"});
+    std::vector<std::string> args = {kvntest::FixturePath("creditscapture.py")};
+    if (hudSize)
+        args.push_back("--hud");
+    for (const std::string& arg : {dir / "pc/credits.json", std::string("60"), captures + "/frame00060.png:60",
+                                   captures + "/frame00180.png:180", captures + "/frame00390.png:390"})
+        args.push_back(arg);
+    const kvntest::SProcessResult seen = kvntest::RunPython(args);
     EXPECT_EQ(seen.exitCode, 0) << seen.out << seen.err;
+}
+
+TEST(CreditsPlay, TheFrontEndCreditsFadeInWaitAndRollUpInTheirGreys)
+{
+    kvntest::TempDir dir;
+    PlayCredits(dir, false);
+    if (HasFatalFailure())
+        return;
+    const std::string captures = dir / "captures";
     for (const auto& [frame, golden] : {std::pair<const char*, const char*>{"frame00180.png", "creditsplay_rest.png"},
                                         {"frame00390.png", "creditsplay_rolling.png"}}) {
         const std::string capture = captures + "/" + frame;
@@ -44,6 +62,12 @@ TEST(CreditsPlay, TheFrontEndCreditsFadeInWaitAndRollUpInTheirGreys)
              kvntest::SourceDir() + "/game/gui/menus/tests/data/" + golden, capture + ".diff.png"});
         EXPECT_EQ(same.exitCode, 0) << golden << ": " << same.out << same.err;
     }
+}
+
+TEST(CreditsPlay, OnTheDesktopHudTheRollStandsOnTheAreasMiddleWhereverItsWindowIs)
+{
+    kvntest::TempDir dir;
+    PlayCredits(dir, true);
 }
 
 }  // namespace
