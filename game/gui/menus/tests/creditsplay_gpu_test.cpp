@@ -20,7 +20,8 @@
 namespace {
 
 // Builds the kit's CreditsPlay in dir and plays it with the credits open, pc_hud_size as given,
-// capturing every 30th frame into dir/captures; the checker's verdict on frames 60, 180 and 390.
+// capturing every 2nd frame into dir/captures; the checker's verdict on frames 60, 180 and 390
+// (named 52, 172 and 382: the load's eight steps through the scene's objects are not numbered).
 void PlayCredits(const kvntest::TempDir& dir, bool hudSize)
 {
     const kvntest::SProcessResult made = kvntest::RunPython(
@@ -32,7 +33,7 @@ void PlayCredits(const kvntest::TempDir& dir, bool hudSize)
     const kvntest::SProcessResult r = kvntest::PlayKitScene(
         dir, dir / "pc", "KitTeskerAshentally/KitTeskerAshentally",
         {"--deterministic", "--frames", "420", "--width", "640", "--height", "480", "--set",
-         hudSize ? "pc_hud_size=1" : "pc_hud_size=0", "--capture-dir", captures, "--capture-every", "30", "--menu",
+         hudSize ? "pc_hud_size=1" : "pc_hud_size=0", "--capture-dir", captures, "--capture-every", "2", "--capture-limit", "220", "--menu",
          "credits"},
         play);
     ASSERT_EQ(r.exitCode, 0) << r.err;
@@ -40,8 +41,8 @@ void PlayCredits(const kvntest::TempDir& dir, bool hudSize)
     std::vector<std::string> args = {kvntest::FixturePath("creditscapture.py")};
     if (hudSize)
         args.push_back("--hud");
-    for (const std::string& arg : {dir / "pc/credits.json", std::string("60"), captures + "/frame00060.png:60",
-                                   captures + "/frame00180.png:180", captures + "/frame00390.png:390"})
+    for (const std::string& arg : {dir / "pc/credits.json", std::string("60"), captures + "/frame00052.png:60",
+                                   captures + "/frame00172.png:180", captures + "/frame00382.png:390"})
         args.push_back(arg);
     const kvntest::SProcessResult seen = kvntest::RunPython(args);
     EXPECT_EQ(seen.exitCode, 0) << seen.out << seen.err;
@@ -54,8 +55,8 @@ TEST(CreditsPlay, TheFrontEndCreditsFadeInWaitAndRollUpInTheirGreys)
     if (HasFatalFailure())
         return;
     const std::string captures = dir / "captures";
-    for (const auto& [frame, golden] : {std::pair<const char*, const char*>{"frame00180.png", "creditsplay_rest.png"},
-                                        {"frame00390.png", "creditsplay_rolling.png"}}) {
+    for (const auto& [frame, golden] : {std::pair<const char*, const char*>{"frame00172.png", "creditsplay_rest.png"},
+                                        {"frame00382.png", "creditsplay_rolling.png"}}) {
         const std::string capture = captures + "/" + frame;
         const kvntest::SProcessResult same = kvntest::RunPython(
             {kvntest::FixturePath("pngcompare.py"), capture,
