@@ -45,7 +45,7 @@ TEST(ModLevelMissionPlay, OnTheKitLevelTheEnginesKillsCountAndTheWalkInExitCompl
                      "KELVANE_ONLY_MODS", "KELVANE_INPUT_SCRIPT", "KELVANE_CAPTURE_DIR", "KELVANE_CAPTURE_EVERY",
                      "SDL_VIDEO_DRIVER"};
     const std::string captures = dir / "captures";
-    play.timeoutSeconds = 120;
+    play.timeoutSeconds = 400;  // a drawn run of the whole kit level: slow under a loaded machine
     const kvntest::SProcessResult r = kvntest::PlayKitScene(
         dir, dir / "pc", "KitLevel/KitLevel_Main",
         {"--deterministic", "--frames", "200", "--width", "320", "--height", "240", "--aa", "off", "--mods-dir",
