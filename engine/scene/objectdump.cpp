@@ -59,6 +59,25 @@ void DumpSceneObjects(const ZEngineDataBase& database, const char* prefix)
                 info && info->m_pName ? info->m_pName : "-", double(position[0]), double(position[1]),
                 double(position[2]), double(world[0]), double(world[1]), double(world[2]));
     }
+    // At the end, the inactive objects on one line (nothing for none).
+    if (atEnd) {
+        char line[1024];
+        int used = 0;
+        cursor = root->m_pBaseGeom;
+        for (const ZBaseGeom* record = cursor; record; record = root->RecurGetNext(&cursor)) {
+            if (!(record->GetControl() & ZBaseGeom::kControlInactive))
+                continue;
+            const int room = int(sizeof line) - used;
+            const int wrote = SDL_snprintf(line + used, size_t(room), " %s", record->DisplayName());
+            if (wrote < 0 || wrote >= room) {
+                used = int(sizeof line) - 1;
+                break;
+            }
+            used += wrote;
+        }
+        if (used > 0)
+            SDL_Log("objects inactive at end:%s", line);
+    }
     // At the end, the drawn bones of the boned bodies.
     cursor = root->m_pBaseGeom;
     for (const ZBaseGeom* record = cursor; atEnd && record; record = root->RecurGetNext(&cursor))

@@ -20,6 +20,8 @@
 #include "engine/script/scripttestgunshot.h"
 #include "engine/script/scripttestsender.h"
 #include "engine/script/scripttestrepairattime.h"
+#include "engine/script/scripttestgarotteattime.h"
+#include "engine/script/scripttestwardenattime.h"
 #include "engine/script/scripttestplacer.h"
 #include "engine/script/scripttestsightguard.h"
 #include "engine/script/scripttestspeechline.h"
@@ -109,6 +111,10 @@ KVN_SCRIPT_DATA(KVTEST) SCreatorList s_Creators = {948,
                                                    &s_KvTestLibrary.m_Guard.m_Class,
                                                    // A body that dies when told and a blow at a set time.
                                                    &KvTest::g_Mortal, &KvTest::g_Damage,
+                                                   // A strangling in an elevator car at a set time.
+                                                   &KvTest::g_GarotteAtTime,
+                                                   // The warden wheeling a body out at a set time.
+                                                   &KvTest::g_WardenAtTime,
                                                    nullptr}};
 KVN_SCRIPT_DATA(KVTEST) void* s_apImports[716];
 KVN_SCRIPT_DATA(KVTEST) void* s_apServices[27];

@@ -18,6 +18,7 @@
 #include "engine/script/tests/scriptlogcapture.h"
 #include "game/actors/tk3actor.h"
 #include "game/actors/tk3actordamage.h"
+#include "game/actors/tests/tk3actorspeechtestsupport.h"
 #include "game/campaign/tk3gamedata.h"
 #include "game/player/tesker3.h"
 
@@ -340,6 +341,42 @@ TEST_F(TK3ActorBodyPlay, AKilledActorsRagdollComesToRestWithOneBloodPool)
     EXPECT_NEAR(pool.m_vPos[0], root[0], 0.5f);
     EXPECT_NEAR(pool.m_vPos[1], root[1] + 100.0f, 0.5f) << "cast from 100 above the root point";
     pools->m_pDecals = nullptr;
+}
+
+// A killed body's ragdoll takes over its face: the first draw of the system's generator after it
+// goes limp picks one of the four dead faces (16 + draw & 3; a draw of 5 gives face 17, the
+// closed eyes and open jaw), which is written over the morphs the face has and kept through
+// later draws and moods.
+TEST_F(TK3ActorBodyPlay, ALimpBodyDrawsADeadFaceAndKeepsIt)
+{
+    ZTK3Actor::m_MoodBlinkid = 1;
+    ZTK3Actor::m_MoodJawOpenId = 2;
+    ZTK3Actor::m_MoodMouthOpenId = 3;
+    const int16_t slots[4] = {127, 0, 1, 127};  // this face has no open mouth
+    Animation::ZPoseCollection poses;
+    poses.m_pIdToPos = slots;
+    poses.m_nIdToPos = 4;
+    poses.m_nPoses = 3;
+    ASSERT_LT(m_pA->m_eMood, 16);
+    KillA();
+    ASSERT_TRUE(m_pA->RagdollActive());
+    g_pSysInterface->m_lRandSeed = kvntest::SeedBefore(5);
+    float weights[3] = {-1.0f, -1.0f, -1.0f};
+    m_pA->GetPoseEffects(weights, poses);
+    EXPECT_EQ(m_pA->m_eMood, 17);
+    EXPECT_NEAR(weights[0], 0.4f, 1e-6f) << "the eyes closed";
+    EXPECT_NEAR(weights[1], 0.25f, 1e-6f) << "the jaw open";
+    EXPECT_EQ(weights[2], -1.0f);
+    for (int frame = 0; frame < 5; ++frame) {
+        Frame();
+        g_pSysInterface->m_lRandSeed = kvntest::SeedBefore(uint32_t(frame));
+        float again[3] = {-1.0f, -1.0f, -1.0f};
+        m_pA->GetPoseEffects(again, poses);
+        m_pA->SetMood(3, 0.1f);
+        EXPECT_EQ(m_pA->m_eMood, 17) << frame;
+        EXPECT_NEAR(again[0], 0.4f, 1e-6f) << frame;
+        EXPECT_NEAR(again[1], 0.25f, 1e-6f) << frame;
+    }
 }
 
 }  // namespace

@@ -72,6 +72,12 @@ TEST(UtilRepairPlay, TheRepairOpensTheLidAndReportsTheBoxAtItsLastFrame)
 
     EXPECT_EQ(kvntest::LogLines(r.err, "objects at end: +Lid ZGROUP \\(0, 10, 0\\) world \\(0, 10, 150\\)\n").size(), 1u)
         << r.err;
+    // The sign switched at frame 190: the antenna's on sign (inactive in the scene) shows, its off
+    // sign no longer.
+    const std::vector<std::string> inactive = kvntest::LogLines(r.err, "objects inactive at end:[^\n]*");
+    ASSERT_EQ(inactive.size(), 1u) << r.err;
+    EXPECT_NE((inactive[0] + " ").find(" Antenna_OFF "), std::string::npos) << inactive[0];
+    EXPECT_EQ((inactive[0] + " ").find(" Antenna_ON "), std::string::npos) << inactive[0];
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // name patterns and the re-set only on a change.
 #include "game/gui/menus/tests/menuflowtest.h"
 
+#include "game/campaign/moneysystem.h"
 #include "game/campaign/weaponupgradeutils.h"
 #include "game/gui/menus/showvar.h"
 #include "game/gui/menus/tk3menufactory.h"
