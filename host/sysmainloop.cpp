@@ -118,14 +118,15 @@ void ZSysInterfaceSDL::NormalMainLoop(bool render)
 
     if (!m_lRunning)
         return;
+    if (SaveTestFrame())
+        return;
     StepFrameTime();
     if (m_FrameTime.secs < 0) {
         if (m_pEngineData)
             ChangeScene(m_pEngineData->GetSceneName());
         return;
     }
-    if (SaveTestFrame())
-        return;
+    SaveTestFrameStepped();
     if (QuickSaveFrame())
         return;
     SaveProfileFrame();

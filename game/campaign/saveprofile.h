@@ -18,8 +18,11 @@ struct SKvnProfileSummary {
 // Fills at most `max` summaries; returns how many profiles were found.
 int SaveProfileList(SKvnProfileSummary* summaries, int max);
 
-// Per-frame hooks of the main loop; true from the first two ends the frame.
+// Per-frame hooks of the main loop; true from the first two ends the frame. SaveTestFrame runs
+// before the frame's clock step (a save and load there costs no step), SaveTestFrameStepped
+// after it (the second save of the save test, taken before the frame's update).
 bool SaveTestFrame();
+void SaveTestFrameStepped();
 bool QuickSaveFrame();
 void SaveProfileFrame();
 // Whether a quick save may be taken now, and a request for one (or a quick load) at the next

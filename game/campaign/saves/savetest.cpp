@@ -20,6 +20,7 @@ constexpr int32_t kDataFill = 689152;
 bool s_bTargetRead = false;
 int32_t s_lTarget = -1;
 int32_t s_lFrame = 0;
+bool s_bResaveDue = false;
 alignas(ZLoadGameInfoPS2) unsigned char s_aLoadGameInfo[kLoadGameInfoStorage];
 
 void Fill(ZMCOutputStream& stream, int32_t size)
@@ -52,6 +53,7 @@ void SaveTestReset()
 {
     s_bTargetRead = false;
     s_lFrame = 0;
+    s_bResaveDue = false;
 }
 
 void SaveTestWrite(const char* controlName, const char* dataName)
@@ -75,14 +77,24 @@ bool SaveTestFrame()
     if (s_lFrame < INT32_MAX)
         ++s_lFrame;
     if (c == target + 1 && SDL_getenv("KELVANE_SAVE_TEST_RESAVE")) {
-        SaveTestWrite("savetest2.control", "savetest2.data");
+        s_bResaveDue = true;
         return false;
     }
     if (c != target)
         return false;
+    // Taken before the frame's step: the image holds the clock of the last frame that ran, so
+    // the loaded scene's first frame steps to the clock the saving run's next frame had.
     SaveTestWrite("savetest.control", "savetest.data");
     SaveMakeLoadGameInfo(s_aLoadGameInfo, "savetest.control", "savetest.data");
     if (g_pEngineData)
         g_pEngineData->LoadGame();
     return true;
+}
+
+void SaveTestFrameStepped()
+{
+    if (!s_bResaveDue)
+        return;
+    s_bResaveDue = false;
+    SaveTestWrite("savetest2.control", "savetest2.data");
 }

@@ -1,6 +1,8 @@
 // The developer's save self-test: at the frame KELVANE_SAVE_TEST_FRAME names, the running scene
-// is saved into two memory-card files and loaded straight back; with KELVANE_SAVE_TEST_RESAVE it
-// is saved again one frame later, so that both images can be compared.
+// is saved into two memory-card files and loaded straight back, before that frame's clock step
+// (as a save state is), so the loaded scene's first frame runs on the clock the saving run's
+// would have; with KELVANE_SAVE_TEST_RESAVE it is saved again one frame later, after that
+// frame's step and before its update, so that both images can be compared.
 #pragma once
 
 #include <cstdint>

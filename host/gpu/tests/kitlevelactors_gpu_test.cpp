@@ -281,7 +281,13 @@ TEST(KitLevelActors, TheControllersAndRestingPeopleBehindTheBackWallRunRepeatExa
     ASSERT_EQ(saved.exitCode, 0) << saved.err.substr(0, 4000);
     EXPECT_EQ(kvntest::LogLines(saved.err, "save test: savetest2?\\.control [0-9]+ bytes").size(), 2u);
     EXPECT_EQ(kvntest::LogLines(saved.err, "engine run ended after " + std::to_string(kKitSaveFrame) + " frames").size(), 1u);
-    EXPECT_EQ(kvntest::LogLines(saved.err, "engine run ended after 300 frames").size(), 1u);
+    // The save and load take no frame step: the restored run ends on the unsaved run's frame
+    // count and game time.
+    const std::vector<std::string> unsavedEnd = kvntest::LogLines(run.err, "engine run ended after [0-9]+ frames, game time [0-9]+");
+    const std::vector<std::string> savedEnd = kvntest::LogLines(saved.err, "engine run ended after [0-9]+ frames, game time [0-9]+");
+    ASSERT_EQ(unsavedEnd.size(), 1u);
+    ASSERT_EQ(savedEnd.size(), 2u);
+    EXPECT_EQ(savedEnd[1], unsavedEnd[0]);
     const size_t restart = saved.err.find("(restart)\n");
     ASSERT_NE(restart, std::string::npos) << saved.err.substr(0, 4000);
     const std::string restoredLog = dir / "restored.log";

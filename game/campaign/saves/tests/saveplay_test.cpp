@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -110,11 +111,17 @@ TEST_F(SavePlay, TheSaveTestWritesTwoPairsOfCardFilesWithWholeFrames)
         ++n;
     }
     // The second image is one frame later: the same size, and only the system object's clock
-    // words (its first 36 bytes: the frame time moved on by one frame) differ.
+    // words (its first 36 bytes: the frame time moved on by one frame) and its frame delta (the
+    // next 4: the first save is taken before frame 0's step, when no frame has run) differ.
     ASSERT_EQ(inflated[0].size(), inflated[1].size());
-    ASSERT_GT(inflated[0].size(), 36u);
-    EXPECT_EQ(inflated[0].substr(36), inflated[1].substr(36));
+    ASSERT_GT(inflated[0].size(), 40u);
+    EXPECT_EQ(inflated[0].substr(40), inflated[1].substr(40));
     EXPECT_NE(inflated[0].substr(0, 36), inflated[1].substr(0, 36));
+    float delta[2] = {};
+    std::memcpy(&delta[0], inflated[0].data() + 36, 4);
+    std::memcpy(&delta[1], inflated[1].data() + 36, 4);
+    EXPECT_EQ(delta[0], 0.0f);
+    EXPECT_GT(delta[1], 0.0f);
 }
 
 TEST_F(SavePlay, AQuickLoadPutsThePlayerBackWhereTheQuickSaveFoundHim)

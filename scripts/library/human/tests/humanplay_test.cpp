@@ -165,7 +165,8 @@ TEST_F(HumanPlay, TwentyPeopleStartInOneFrameTheSameTwiceAndSurviveASaveAtFrame1
     EXPECT_EQ(kvntest::LogLines(log, "is refused").size(), 0u) << log;
     EXPECT_EQ(kvntest::LogLines(log, "main loop: start scene [^\n]*\\(restart\\)").size(), 1u) << log;
     EXPECT_EQ(kvntest::LogLines(log, "engine run ended after 150 frames").size(), 1u) << log;
-    EXPECT_EQ(kvntest::LogLines(log, "engine run ended after 300 frames").size(), 1u) << log;
+    // The save and load take no frame step: the run ends on an unsaved run's 301 frames.
+    EXPECT_EQ(kvntest::LogLines(log, "engine run ended after 301 frames").size(), 1u) << log;
 
     // Every person starts once (the restore resumes them): guards and civilians by turns, and
     // each looks up its own animations. The first to start resolves the whole class table on its
