@@ -17,6 +17,7 @@ class ZItem;
 class ZItemWeapon;
 class ZItemTemplate;
 class ZSDOwner;
+class ZDllSound;
 class ZLNKWHANDS;
 namespace Animation {
 struct ZPoseCollection;
@@ -148,6 +149,9 @@ public:
     // A material descriptor's "SoundMaterial" (the database reads descriptors 0 and 1 from its
     // first row, n from row n - 1), or 0.
     static int32_t FootStepSoundMaterial(uint32_t descriptor);
+    // The step sound the audio mapping gives `material`, placed by the parent group in its own
+    // frame at the world point (matrix, position), with the step event when it is switched on.
+    void AddFootStepSoundToGroup(ZDllSound* module, int32_t material, float* matrix, float* position);
     // The class-wide multiplier of a body part (0 to 9); the default one for any other part.
     static float GetDamageMultForBone(int part);
 

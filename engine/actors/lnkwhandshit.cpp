@@ -89,6 +89,20 @@ int32_t ZLNKWHANDS::FootStepSoundMaterial(uint32_t descriptor)
     return value;
 }
 
+void ZLNKWHANDS::AddFootStepSoundToGroup(ZDllSound* module, int32_t material, float* matrix, float* position)
+{
+    const uint32_t sound = m_AudioRef ? module->GetMapping(m_AudioRef, uint32_t(material)) : 0;
+    if (!sound)
+        return;
+    ZGEOM* group = ParentGroup();
+    if (!group || !group->IsA<ZGROUP>())
+        return;
+    group->m_pBaseGeom->GetLocalMatPos(matrix, position);
+    const int kind = m_bFootStepEventsEnabled ? int(m_lFootStepEvent) : 0;
+    static_cast<ZGROUP*>(group)->AddSound3d(matrix, position, m_bFootStepSoundsEnabled ? int(sound) : 0, kind,
+                                            int(GetRef()), 0);
+}
+
 void ZLNKWHANDS::PlayFootStep(int side)
 {
     ZDllSound* module = Audio::Module();

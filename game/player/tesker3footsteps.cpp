@@ -154,15 +154,5 @@ void ZTesker3::PlayFootStep(int side)
         // The body's own ground is kept one below its descriptor.
         material = FootStepSoundMaterial(uint32_t(m_ContactMaterialDescID) - 1);
     }
-    const uint32_t sound = m_AudioRef ? module->GetMapping(m_AudioRef, uint32_t(material)) : 0;
-    if (!sound)
-        return;
-    ZGEOM* group = ParentGroup();
-    if (!group || !group->IsA<ZGROUP>())
-        return;
-    // The group places its sounds in its own frame.
-    group->m_pBaseGeom->GetLocalMatPos(matrix, position);
-    const int kind = m_bFootStepEventsEnabled ? int(m_lFootStepEvent) : 0;
-    static_cast<ZGROUP*>(group)->AddSound3d(matrix, position, m_bFootStepSoundsEnabled ? int(sound) : 0, kind,
-                                            int(GetRef()), 0);
+    AddFootStepSoundToGroup(module, material, matrix, position);
 }
