@@ -294,8 +294,9 @@ void ZTK3ActorStrangleInElevator::DropItemInElevator(ZGEOM* geom, bool rightHand
             m_pActor->SlipLHandItem();
     }
     item->SetState(IS_NORMAL, nullptr);
+    // The car owns what falls in it: the item goes with the car, out of the actor's inventory.
     auto* car = static_cast<ZGROUP*>(m_pGroup);
-    car->AttachGeom(item->m_pBaseGeom, true);
+    item->SetItemOwner(car->GetRef(), car, true, true);
     float mat[9], pos[3];
     std::memcpy(mat, rightHand ? m_mRHItemMat : m_mLHItemMat, sizeof mat);
     std::memcpy(pos, rightHand ? m_vRHItemPos : m_vLHItemPos, sizeof pos);

@@ -118,6 +118,8 @@ TEST_F(TK3Strangle, APistolIsKeptARifleFallsAndTheActorDiesAfterTwoSeconds)
     ASSERT_TRUE(m_pActor->UpdateCurrentLnkAction());
     EXPECT_EQ(m_pActor->GetLHandItem(), nullptr) << "0.625 s: dropped";
     EXPECT_EQ(rifle->ParentGroup(), m_pCar) << "onto the car's floor";
+    EXPECT_EQ(rifle->GetItemOwner(), m_pCar) << "the car owns it";
+    EXPECT_EQ(pistol->GetItemOwner(), m_pActor) << "the holstered pistol stays his";
     EXPECT_NE(rifle->FindEvent("QRigidBody"), nullptr);
     EXPECT_EQ(pistol->FindEvent("QRigidBody"), nullptr);
     for (int f = 0; f < 11; ++f)
