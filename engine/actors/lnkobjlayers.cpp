@@ -53,6 +53,9 @@ void ZLNKOBJ::EndLayer(Animation::ActiveAnimation& layer, bool message, bool cal
         AnimEnd(&layer, m_pBaseGeom ? m_pBaseGeom->GetControl() : 0);
     if (message && m_nInitStage == 5)
         SendCommand(kMsgAnimFinished, &id, this);
+    // The layer is free before its callbacks run: one that starts the next animation may take
+    // this layer, and the ended animation is not reported or replaced a second time.
+    layer.Mode = 0;
     layer.Destroy(fire);
 }
 
@@ -266,13 +269,22 @@ void ZLNKOBJ::SetDualFrame(Animation::Header* h1, float f1, Animation::Header* h
 
 void ZLNKOBJ::StopAllAnims(bool fullBodyOnly)
 {
+    // The animations running now are stopped; one that a stopped animation's callback starts
+    // meanwhile plays on.
+    bool stops[kLayers];
+    int32_t ids[kLayers];
+    for (int l = 0; l < kLayers; ++l) {
+        const Animation::ActiveAnimation& layer = m_AnimModel.m_aLayers[l];
+        stops[l] = Running(layer) && (!fullBodyOnly || (layer.Mode & kModeFullBody));
+        ids[l] = layer.SequenceId;
+    }
     for (int l = 0; l < kLayers; ++l) {
         Animation::ActiveAnimation& layer = m_AnimModel.m_aLayers[l];
-        if (!Running(layer) || (fullBodyOnly && !(layer.Mode & kModeFullBody)))
+        if (!stops[l] || !Running(layer) || layer.SequenceId != ids[l])
             continue;
+        const int slot = SoundSlotOf(layer.header);
         EndLayer(layer, true, true, true);
-        layer.Mode = 0;
-        StopAnimSound(SoundSlotOf(layer.header), 0, false);
+        StopAnimSound(slot, 0, false);
     }
 }
 

@@ -205,6 +205,8 @@ void ActiveAnimation::Destroy(bool fire)
     ZPoolAllocLinkSortRefTab* table = callbacks;
     callbacks = nullptr;
     NoteTableDropped(this);
+    const int32_t sequence = SequenceId;
+    const Header* playing = header;
     if (fire) {
         for (REF* entry = table->FirstEntry(); entry; entry = table->GetNextRefPtr(entry)) {
             if (!(Extra(entry)[kType] & kFireOnDestroy))
@@ -217,7 +219,10 @@ void ActiveAnimation::Destroy(bool fire)
     }
     table->~ZPoolAllocLinkSortRefTab();
     s_AnimationCallbackAllocator.Free(table);
-    FreeTable();  // anything a callback added meanwhile
+    // What a callback added meanwhile goes with this animation; when a callback started another
+    // animation in this place, the callbacks are that one's and stay.
+    if (SequenceId == sequence && header == playing)
+        FreeTable();
 }
 
 void ActiveAnimation::LoadSave(ISerializerStream& stream, bool saving)

@@ -18,6 +18,7 @@
 #include "game/actors/tk3actor.h"
 #include "game/campaign/tk3gamedata.h"
 #include "game/campaign/tk3levelcontrol.h"
+#include "game/campaign/tk3levelcontrolm04.h"
 #include "game/gui/hud/osd.h"
 #include "game/player/cameras/tk3eventcamera.h"
 
@@ -73,6 +74,14 @@ void Stand(ZTK3Actor* actor, const float* position, float angle)
     actor->SetActorRootTM(m, position);
     if (actor->m_pBoid)
         actor->m_pBoid->TeleportPosition(position);
+}
+
+// The M04 level control's obstacle around the bed, or null.
+PF4::ZDynamicObstacle* LevelObstacle()
+{
+    auto* game = dynamic_cast<ZTK3GameData*>(g_pGameData);
+    auto* level = game ? dynamic_cast<ZTK3LevelControlM04*>(game->GetLevelControl()) : nullptr;
+    return level ? level->m_pObstacle : nullptr;
 }
 
 void TellDoor(ZGEOM* door, unsigned short id)
@@ -209,20 +218,27 @@ bool ZTK3WardenRemovesCIAAgent::Update()
 
 void ZTK3WardenRemovesCIAAgent::UpdateObstacle()
 {
-    if (!m_pObstacle || !m_pBed)
+    // Without one of its own (after a load it is not restored) the sequence carries the level
+    // control's.
+    PF4::ZDynamicObstacle* obstacle = m_pObstacle ? m_pObstacle : LevelObstacle();
+    if (!obstacle || !m_pBed)
         return;
     float m[9], p[3], size[3];
     m_pBed->GetRootTM(m, p);
     m_pBed->GetSize(size);
     const float half[2] = {size[0] + kObstacleMargin, size[2] + kObstacleMargin};
-    m_pObstacle->CreateHullFromBox(half);
+    obstacle->CreateHullFromBox(half);
     // The obstacle's first axis (the box's z) is the bed's z row in the ground plane: (x, z) = (cos, sin).
     // The z row is the matrix's first row.
     const float len = SDL_sqrtf(m[0] * m[0] + m[2] * m[2]);
-    m_pObstacle->m_fCos = len > 0.0f ? m[0] / len : 1.0f;
-    m_pObstacle->m_fSin = len > 0.0f ? m[2] / len : 0.0f;
+    obstacle->m_fCos = len > 0.0f ? m[0] / len : 1.0f;
+    obstacle->m_fSin = len > 0.0f ? m[2] / len : 0.0f;
     for (int k = 0; k < 3; ++k)
-        m_pObstacle->m_Location.m_vPos[k] = p[k];
+        obstacle->m_Location.m_vPos[k] = p[k];
+    // The navigation keeps an obstacle with the places it covers, so it moves there with the bed.
+    PF4::ZInterface* navigation = g_pEngineData ? g_pEngineData->m_pPathFinder : nullptr;
+    if (navigation)
+        navigation->MoveObstacle(obstacle, p);
 }
 
 void ZTK3WardenRemovesCIAAgent::Terminate()

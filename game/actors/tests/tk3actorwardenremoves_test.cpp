@@ -5,11 +5,13 @@
 // To write the golden anew after a deliberate change, run with KELVANE_UPDATE_TRACE=1.
 #include "engine/actors/humanboid.h"
 #include "engine/actors/pathfinder.h"
+#include "engine/actors/tests/navtestsupport.h"
 #include "engine/foundation/zmathvector.h"
 #include "engine/scene/messageresolver.h"
 #include "engine/scene/enginedatabase.h"
 #include "engine/scene/zgroup.h"
 #include "game/campaign/tk3levelcontrol.h"
+#include "game/campaign/tk3levelcontrolm04.h"
 #include "game/gui/hud/osd.h"
 #include "game/actors/tests/tk3actortestsupport.h"
 #include "game/actors/tk3actorlinkactions.h"
@@ -156,6 +158,37 @@ TEST_F(TK3WardenRemoves, TheM04SequenceTellsItsDoorsInOrder)
     EXPECT_EQ(got, golden);
 }
 
+// Every animation of the agent stopped in the first stage (as a locomotion restart does): its
+// always-callback at 110 fires once and starts the second stage, whose animation takes the freed
+// layer, keeps its three callbacks and plays on to frame 12 (the camera's second point). The
+// ended animation is reported once.
+TEST_F(TK3WardenRemoves, StoppingTheFirstStagesAnimationStartsTheSecondOnceAndItPlaysOn)
+{
+    ZGEOM* bed = Group(m_pRoot, "Bed");
+    ZGEOM* cam1 = Group(m_pRoot, "EvCamPos1");
+    ZGEOM* cam2 = Group(m_pRoot, "EvCamPos2");
+    m_pAgent->StartActionCIARemoved(m_pWarden, bed, nullptr, nullptr, cam1, cam2, nullptr);
+    auto* removal = dynamic_cast<ZTK3WardenRemovesCIAAgent*>(m_pAgent->GetCurrentLnkAction());
+    ASSERT_NE(removal, nullptr);
+    Messages();
+    m_pAgent->StopAllAnims(false);
+    int ended = 0;
+    for (const std::string& m : Messages())
+        ended += m.rfind("agent lnkanimend", 0) == 0;
+    EXPECT_EQ(ended, 1) << "the first animation's end, once";
+    EXPECT_EQ(removal->m_nCounter, 2);
+    const Animation::ActiveAnimation* second = nullptr;
+    for (const Animation::ActiveAnimation& layer : m_pAgent->m_AnimModel.m_aLayers)
+        if ((layer.Mode & 7) != 0 && layer.header == removal->m_pCIAAnim2)
+            second = &layer;
+    ASSERT_NE(second, nullptr) << "the second animation plays";
+    EXPECT_EQ(second->CallBackCount(), 3) << "frames 12, 72 and 199";
+    m_pAgent->UpdateAnimationsAndGroundLink(0.5f);  // frame 12.5
+    EXPECT_EQ(removal->m_nCounter, 3);
+    EXPECT_EQ(ZTK3CameraEventCameraClass::TopGeom(), cam2->GetRef());
+    EXPECT_EQ(m_pAgent->GetCurrentLnkAction(), removal);
+}
+
 // The navigation obstacle lies on the bed as the bed lies: its half-size grown by 30 along the
 // bed's own x and z, wherever the bed is turned. A bed long in z blocks the way along its z row
 // and leaves it free along its x row.
@@ -188,6 +221,47 @@ TEST_F(TK3WardenRemoves, TheObstacleLiesAlongTheBed)
     EXPECT_TRUE(obstacle.IsInside(along(xRow, 35.0f))) << "10 + 30 across it";
     EXPECT_FALSE(obstacle.IsInside(along(xRow, 45.0f)));
     EXPECT_FALSE(obstacle.IsInside(along(xRow, -125.0f)));
+}
+
+// On the navigation the obstacle goes with the bed: from the grid, where the level control put
+// it around the bed, to the agent's place off the grid, where nothing files it; a walker at the
+// bed's old place meets nothing. Without an obstacle of its own the sequence moves the M04 level
+// control's (a loaded game gives it none).
+TEST_F(TK3WardenRemoves, TheObstacleLeavesTheBedsOldPlaceOnTheNavigation)
+{
+    auto nav = kvntest::NavRuntimeOf("grid");
+    g_pEngineData->m_pPathFinder = nav.get();
+    const float old[3] = {100.0f, 0.0f, 100.0f};
+    ZGEOM* bed = Group(m_pRoot, "Bed");
+    Place(bed, old[0], old[1], old[2]);
+    const float half[3] = {30.0f, 10.0f, 30.0f};
+    PF4::ZDynamicObstacle obstacle(half, 1);
+    nav->AddObstacle(&obstacle, old);
+    const auto foundAtOld = [&] {
+        PF4::ZLocation at;
+        PF4::ZDynamicObstacle* found[4];
+        return nav->MapLocation(old, at) && nav->FindObstacles(at, found, 4) == 1 && found[0] == &obstacle;
+    };
+    ASSERT_TRUE(foundAtOld());
+
+    kvntest::STestLevelControl<ZTK3LevelControlM04> levelHolder;
+    levelHolder->m_pObstacle = &obstacle;
+    m_Game.m_pLevelControl = &*levelHolder;
+    m_pAgent->StartActionCIARemoved(m_pWarden, bed, nullptr, nullptr, nullptr, nullptr, nullptr);
+    m_pSys->m_fDeltaFrameTime = 0.1f;
+    ASSERT_TRUE(m_pAgent->UpdateCurrentLnkAction());
+    float m[9], p[3];
+    bed->GetRootTM(m, p);
+    EXPECT_NEAR(obstacle.m_Location.m_vPos[0], p[0], 1e-2f) << "the level control's obstacle is at the bed";
+    EXPECT_NEAR(obstacle.m_Location.m_vPos[2], p[2], 1e-2f);
+    EXPECT_FALSE(foundAtOld()) << "the bed's old place is free";
+    EXPECT_EQ(obstacle.m_iEntries, 0) << "off the grid nothing files it";
+
+    m_pAgent->RemoveCurrentLnkAction();
+    levelHolder->m_pObstacle = nullptr;
+    m_Game.m_pLevelControl = nullptr;
+    nav->RemoveObstacle(&obstacle);
+    g_pEngineData->m_pPathFinder = nullptr;
 }
 
 // Each stage's facings are (0, 0, -1) turned about the vertical and negated: a facing of a degrees
