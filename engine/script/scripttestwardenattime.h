@@ -2,7 +2,9 @@
 // actor on a bed at a set time. Its imports are a float (the game time in seconds) and seven
 // REFs (the removed actor, the warden, the bed, the cell door, the elevator door and the event
 // camera's two points); its root state enters a state that waits until the game clock reaches
-// that time, starts the removal on the actor directly (no navigation obstacle) and then stops.
+// that time and starts the removal on the actor directly, with a navigation obstacle around the
+// bed as the M04 level control gives it (none without navigation). Then it watches the removal
+// and logs one "warden test:" line at each of its stages and at its end, and stops.
 #pragma once
 
 #include "engine/script/scriptrecords.h"
