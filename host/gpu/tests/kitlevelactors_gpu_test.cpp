@@ -20,7 +20,7 @@
 // player, waiting spot, idle and notice, behind the Store's back wall) has a run of its own,
 // undrawn: its objects add loading-bar frames, which would move the numbered captures of the
 // level's play run. Its condensed trace equals tests/fixtures/scenekit/kitcontrollers.trace. A
-// second run is saved at frame 60, restored at once and saved again; from the load on its
+// second run is saved at frame 100, restored at once and saved again; from the load on its
 // controllers run as in the unsaved run.
 //
 // To write the goldens anew after a deliberate change of what the level's people do, run this
@@ -188,8 +188,10 @@ std::vector<std::string> KitControllersRunOn(const std::string& condensed, int a
 
 // The run's length: the car drives both roads and the people use their first points within it.
 const char* const kControllerFrames = "300";
-// The in-play save of the variant's second run (the program's save test) is taken at this frame.
-const int kKitSaveFrame = 60;
+// The in-play save of the variant's second run (the program's save test) is taken at this frame:
+// after the level's opening cut sequence (frames 1-95), which a load starts again (a saved game
+// keeps no cut-sequence flags), so that its camera shows the same things in both runs.
+const int kKitSaveFrame = 100;
 
 TEST(KitLevelActors, TheControllersAndRestingPeopleBehindTheBackWallRunRepeatExactly)
 {
@@ -296,15 +298,11 @@ TEST(KitLevelActors, TheControllersAndRestingPeopleBehindTheBackWallRunRepeatExa
     ASSERT_EQ(restored.exitCode, 0) << restored.err;
     // From the load on the controllers run as in the unsaved run: the car leaves the stop zone,
     // crosses the slow zone and ends its road on the same frames, and every controller ends
-    // where it did. Only the car's height differs: saved at 1, as the unsaved car drives, it
-    // drives at 0 after the load (and a little behind the unsaved car on the way): left for the
-    // car's save, its end's x and z are compared.
+    // where it did, the car at its height on its springs. (Saved within the opening cut
+    // sequence, the car drove on the ground after the load: the sequence, started again, kept
+    // it on screen longer, and a car off screen stands its body on the ground instead.)
     std::vector<std::string> want = KitControllersRunOn(condensed.out, kKitSaveFrame);
     std::vector<std::string> got = KitControllersRunOn(restored.out, kKitSaveFrame);
-    const std::regex carHeight("(objects at end: +CtlCar(Group)? \\S+ \\([-0-9.e]+, )[-0-9.e]+(, [-0-9.e]+\\) world \\([-0-9.e]+, )[-0-9.e]+(,.*)");
-    for (std::vector<std::string>* lines : {&want, &got})
-        for (std::string& line : *lines)
-            line = std::regex_replace(line, carHeight, "$1y$3y$4");
     EXPECT_GT(want.size(), 20u);
     EXPECT_EQ(got, want);
 }
