@@ -274,7 +274,10 @@ void ZItem::PostClassInit()
     ZGROUP::PostClassInit();
     ZItemTemplate* itemTemplate = GetItemTemplate();
     if (!itemTemplate) {
-        MakeInactive();
+        // A restored game's control word already says whether the item is active (a pool's
+        // cigarette in a smoker's hand is).
+        if (!RestoringGame())
+            MakeInactive();
         return;
     }
     // A template of another class is a fault of the scene data: the item is not built from it.

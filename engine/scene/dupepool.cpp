@@ -209,13 +209,17 @@ void ZAllocMany::ExchangePoolOrder(ISerializerStream& stream)
         stream.Exchange("FreeRef", ref);
         if (stream.IsSaving() || !m_ppPool)
             continue;
-        // Only this pool's own members can come back into its order.
+        // Only this pool's own members can come back into its order. A restored scene reads
+        // the pool before its members, whose owner comes with their own records later in the
+        // stream: a member that has no owner yet is this pool's.
         ZGEOM* object = RefToPtr(ref);
         auto* member = object && object->IsA<ZAllocMany>() ? static_cast<ZAllocMany*>(object) : nullptr;
-        if (member && member->m_bMember && member->m_pOwner == this)
+        if (member && member->m_bMember && (member->m_pOwner == this || !member->m_pOwner)) {
+            member->m_pOwner = this;
             m_ppPool[i] = member;
-        else if (ref)
+        } else if (ref) {
             SDL_Log("save: pool '%s' entry %d names no member of it; the entry is kept", m_pBaseGeom->DisplayName(), i);
+        }
     }
 }
 

@@ -314,6 +314,21 @@ TEST_F(Items, OwnersGetInventoryMessagesAndThePickupFollowsTheOwner)
     EXPECT_EQ(ZGEOM::RefToPtr(loadedRef), nullptr);
 }
 
+// An item without a template goes inactive at its init, but not in a restored game, whose
+// saved control word says whether it is active: before, a cigarette handed out from its pool
+// vanished from the smoker's hand after every load.
+TEST_F(Items, AnItemWithoutATemplateGoesInactiveButNotInARestoredGame)
+{
+    for (bool restoring : {false, true}) {
+        ZBaseGeom* record = m_pBuffer->AllocGeom(restoring ? "Restored" : "Fresh", ZItem::m_OldClassInfo.m_lKey, nullptr);
+        m_pRoot->AttachGeom(record, false);
+        m_pDb->m_bRestoringGame = restoring;
+        record->m_pGeom->PostClassInit();
+        m_pDb->m_bRestoringGame = false;
+        EXPECT_EQ((record->m_lControl & ZBaseGeom::kControlInactive) != 0, !restoring) << restoring;
+    }
+}
+
 TEST_F(Items, PickupPrioritiesFollowTheKindHandsAndSize)
 {
     auto* pistol = static_cast<ZItemTemplateWeapon*>(Template("Pistol", ZItemTemplateWeapon::m_OldClassInfo.m_lKey));

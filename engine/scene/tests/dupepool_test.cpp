@@ -155,15 +155,45 @@ TEST_F(SceneDupePool, SavedGamesCarryCountsAndThePoolOrder)
     EXPECT_EQ(m_pPool->m_nFreeCount, 1);
     EXPECT_EQ(m_pPool->m_nNextIndex, 2);
 
-    // A saved entry naming something that is not a member of this pool leaves the entry.
+    // A saved entry naming something that is not a member of this pool leaves the entry: a
+    // member of another pool.
+    ZAllocMany* other = static_cast<ZAllocMany*>(m_pRoot->CreateGeom("O", ZAllocMany::m_OldClassInfo.m_lKey, false));
     ZAllocMany* stranger = static_cast<ZAllocMany*>(m_pRoot->CreateGeom("S", ZAllocMany::m_OldClassInfo.m_lKey, false));
     stranger->m_bMember = true;
+    stranger->m_pOwner = other;
     m_pPool->m_ppPool[1] = stranger;
     const std::string forged =
         WritePropertyStream(ISerializerStream::CONTENT_SAVEGAME, [&](ISerializerStream& out) { SaveProperties(*m_pPool, out); });
     m_pPool->m_ppPool[1] = m_apMembers[2];
     ASSERT_TRUE(ReadPropertyStream(forged, [&](ZPackedInput& in) { LoadProperties(*m_pPool, in); }));
     EXPECT_EQ(Order(), "BCA");
+}
+
+// A restored scene reads the pool's order before the members' own records, which bring their
+// owner: the members, still without one (the scene's pools do not fill again, their fill is
+// saved as done), come back into the order and belong to the pool. Before, the order was
+// refused entry by entry and the pool handed out nothing after a load.
+TEST_F(SceneDupePool, ARestoredOrderTakesMembersWhoseOwnerIsStillToCome)
+{
+    for (int i = 0; i < 2; ++i)
+        m_pPool->AllocOne(m_pTarget, false);
+    m_apMembers[0]->Free(true);
+    ASSERT_EQ(Order(), "BCA");
+    const std::string bytes =
+        WritePropertyStream(ISerializerStream::CONTENT_SAVEGAME, [&](ISerializerStream& out) { SaveProperties(*m_pPool, out); });
+
+    for (int i = 0; i < 3; ++i) {
+        m_pPool->m_ppPool[i] = nullptr;
+        m_apMembers[size_t(i)]->m_pOwner = nullptr;
+    }
+    ASSERT_TRUE(ReadPropertyStream(bytes, [&](ZPackedInput& in) { LoadProperties(*m_pPool, in); }));
+    EXPECT_EQ(m_pPool->m_ppPool[0], m_apMembers[1]);
+    EXPECT_EQ(m_pPool->m_ppPool[1], m_apMembers[2]);
+    EXPECT_EQ(m_pPool->m_ppPool[2], m_apMembers[0]);
+    for (ZAllocMany* member : m_apMembers)
+        EXPECT_EQ(member->m_pOwner, m_pPool);
+    EXPECT_EQ(m_pPool->m_nFreeCount, 2);
+    EXPECT_EQ(m_pPool->AllocOne(m_pTarget, false), m_apMembers[2]);
 }
 
 TEST_F(SceneDupePool, CigarettePoolsHideEverythingButTheirOwnKind)

@@ -20,7 +20,7 @@
 // player, waiting spot, idle and notice, behind the Store's back wall) has a run of its own,
 // undrawn: its objects add loading-bar frames, which would move the numbered captures of the
 // level's play run. Its condensed trace equals tests/fixtures/scenekit/kitcontrollers.trace. A
-// second run is saved at frame 60, restored at once and saved again; from the load on its
+// second run is saved at frame 100, restored at once and saved again; from the load on its
 // controllers run as in the unsaved run.
 //
 // To write the goldens anew after a deliberate change of what the level's people do, run this
@@ -31,7 +31,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <regex>
 #include <sstream>
@@ -186,10 +190,84 @@ std::vector<std::string> KitControllersRunOn(const std::string& condensed, int a
     return kept;
 }
 
+// The inflated data block of a save the program's save test wrote (`stem` "savetest" or
+// "savetest2"), its size read from the save test's log line; empty when it is not whole.
+std::string KitSaveImage(const kvntest::TempDir& dir, const std::string& log, const std::string& stem)
+{
+    const std::vector<std::string> lines = kvntest::LogLines(log, "save test: " + stem + "\\.control [0-9]+ bytes, " + stem + "\\.data [0-9]+ bytes");
+    unsigned control = 0, data = 0;
+    if (lines.size() != 1 || std::sscanf(lines[0].c_str(), ("save test: " + stem + ".control %u bytes, " + stem + ".data %u bytes").c_str(), &control, &data) != 2)
+        return {};
+    std::string file;
+    if (!kvntest::ReadFile(dir / ("user/pc/mc0/" + stem + ".data"), &file) || file.size() < data)
+        return {};
+    const std::string framed = dir / (stem + ".framed");
+    const std::string crc = kvntest::FixturePath("crcframes.py");
+    std::string image;
+    if (!kvntest::WriteFile(framed, file.substr(0, data)) ||
+        kvntest::RunPython({crc, "check", framed, framed + ".content"}).exitCode != 0 ||
+        kvntest::RunPython({crc, "inflate", framed + ".content", framed + ".raw"}).exitCode != 0 ||
+        !kvntest::ReadFile(framed + ".raw", &image))
+        return {};
+    return image;
+}
+
+float KitFloatAt(const std::string& image, size_t at)
+{
+    float f = 0.0f;
+    if (at + 4 <= image.size())
+        std::memcpy(&f, image.data() + at, 4);
+    return f;
+}
+
+// What a restore changed in each differing byte of the second image, one letter each (a
+// four-byte value counts once): 'S' a sleep's time left, shorter by exactly the clock's step
+// between the two saves; 'B' a bounding radius the restore's moved-object update grew from 0;
+// 'Q' a control word's top byte without its moved-object queue mark, 'L' with light-list marks
+// (0x03) added; 'P' a previous move-set entry back to 0; '?' anything else. The clock block's
+// stepped words (system, previous actual, actual, frame and previous frame time) are skipped.
+std::string KitRestoreChanges(const std::string& a, const std::string& b)
+{
+    uint32_t before = 0, after = 0;
+    std::memcpy(&before, a.data(), 4);
+    std::memcpy(&after, b.data(), 4);
+    const float step = static_cast<float>(after - before);
+    std::string out;
+    for (size_t k = 36; k < a.size() && k < b.size(); ++k) {
+        if (a[k] == b[k])
+            continue;
+        bool taken = false;
+        for (size_t at = k >= 3 ? k - 3 : 0; at <= k && !taken; ++at) {
+            const float fa = KitFloatAt(a, at), fb = KitFloatAt(b, at);
+            const char kind = fa != 0.0f && std::fabs(fa) < 1e6f && std::fabs((fa - fb) * 1024.0f - step) < 0.01f ? 'S'
+                              : fa == 0.0f && fb > 0.0f && fb < 1e6f && std::memcmp(a.data() + at, "\0\0\0\0", 4) == 0 ? 'B'
+                                                                                                                      : 0;
+            if (kind) {
+                out += kind;
+                k = at + 3;
+                taken = true;
+            }
+        }
+        if (taken)
+            continue;
+        const uint8_t x = static_cast<uint8_t>(a[k]), y = static_cast<uint8_t>(b[k]);
+        const uint8_t unqueued = (x & 0x20) ? uint8_t(x & ~0x20) : x;
+        if ((y & ~0x03) == (unqueued & ~0x03) && (y & x & 0x03) == (x & 0x03))
+            out += (x & 0x20) ? 'Q' : 'L';
+        else if (y == 0 && (x == 1 || x == 2))
+            out += 'P';
+        else
+            out += '?';
+    }
+    return out;
+}
+
 // The run's length: the car drives both roads and the people use their first points within it.
 const char* const kControllerFrames = "300";
-// The in-play save of the variant's second run (the program's save test) is taken at this frame.
-const int kKitSaveFrame = 60;
+// The in-play save of the variant's second run (the program's save test) is taken at this frame:
+// after the level's opening cut sequence (frames 1-95), which a load starts again (a saved game
+// keeps no cut-sequence flags), so that its camera shows the same things in both runs.
+const int kKitSaveFrame = 100;
 
 TEST(KitLevelActors, TheControllersAndRestingPeopleBehindTheBackWallRunRepeatExactly)
 {
@@ -296,17 +374,27 @@ TEST(KitLevelActors, TheControllersAndRestingPeopleBehindTheBackWallRunRepeatExa
     ASSERT_EQ(restored.exitCode, 0) << restored.err;
     // From the load on the controllers run as in the unsaved run: the car leaves the stop zone,
     // crosses the slow zone and ends its road on the same frames, and every controller ends
-    // where it did. Only the car's height differs: saved at 1, as the unsaved car drives, it
-    // drives at 0 after the load (and a little behind the unsaved car on the way): left for the
-    // car's save, its end's x and z are compared.
+    // where it did, the car at its height on its springs. (Saved within the opening cut
+    // sequence, the car drove on the ground after the load: the sequence, started again, kept
+    // it on screen longer, and a car off screen stands its body on the ground instead.)
     std::vector<std::string> want = KitControllersRunOn(condensed.out, kKitSaveFrame);
     std::vector<std::string> got = KitControllersRunOn(restored.out, kKitSaveFrame);
-    const std::regex carHeight("(objects at end: +CtlCar(Group)? \\S+ \\([-0-9.e]+, )[-0-9.e]+(, [-0-9.e]+\\) world \\([-0-9.e]+, )[-0-9.e]+(,.*)");
-    for (std::vector<std::string>* lines : {&want, &got})
-        for (std::string& line : *lines)
-            line = std::regex_replace(line, carHeight, "$1y$3y$4");
     EXPECT_GT(want.size(), 20u);
     EXPECT_EQ(got, want);
+
+    // The save taken on the frame after the restore holds what the restored one held: beyond the
+    // clock's stepped words, only what every restore changes differs (a restored sleep's time
+    // left counts from the later clock; the restore's marks on control words; the two items'
+    // bounds, which the restore's moved-object update grows from their ground objects while a
+    // scene's own load keeps them locked). Before, the cigarette pool's order came back empty.
+    const std::string first = KitSaveImage(dir, saved.err, "savetest");
+    const std::string second = KitSaveImage(dir, saved.err, "savetest2");
+    ASSERT_GT(first.size(), 36u);
+    ASSERT_EQ(first.size(), second.size());
+    const std::string changes = KitRestoreChanges(first, second);
+    EXPECT_EQ(changes.find('?'), std::string::npos) << changes;
+    EXPECT_EQ(std::count(changes.begin(), changes.end(), 'B'), 2) << changes;
+    EXPECT_GT(std::count(changes.begin(), changes.end(), 'S'), 10) << changes;
 }
 
 }  // namespace kitlevelactorstest

@@ -257,7 +257,7 @@ float Alllevels_Tvcontroller_ChooseNextChannelState_run(_ScriptState* ctx)
         // A pass that played nothing (a silent channel, no channel, a failed random choice)
         // waits a frame before the next: it would otherwise go round within the run for good.
         if (!self->m_Locals.m_lWaited) {
-            KVN_SLEEP(0.0f);
+            KVN_SLEEP(kTvNextFrame);
         }
     }
     KVN_END_RUN();

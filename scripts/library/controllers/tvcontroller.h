@@ -20,6 +20,9 @@ inline constexpr int kTvChannels = 4;
 inline constexpr int32_t kTvArrivalChannel = 99;
 inline constexpr float kTvFirstHoldSeconds = 5.0f;
 inline constexpr float kTvRandomSoundSeconds = 30.0f;
+// A wait of one frame (the runtime's one-frame code): a sleep of 0 would resume within the same
+// frame while the run's budget lasts.
+inline constexpr float kTvNextFrame = -7.0f;
 
 struct STvVars {
     uint32_t m_lTvFlags;                        // tvFlags

@@ -92,6 +92,27 @@ TEST_F(TvController, TheStartSilencesEveryEmitterAndShowsChannelZeroAfterTheFirs
     EXPECT_EQ(Did(mark), (VS{"off E0", "on E0", "off E0", "on E0", "off E0", "on E0"}));
 }
 
+// A channel without an emitter plays nothing: after the first hold each pass waits a frame (the
+// scheduler's one-frame wait), where a sleep of 0 went round again within the frame for as long
+// as the run's budget lasted.
+TEST_F(TvController, ASilentChannelGoesOncePerFrame)
+{
+    SPropBytes p;
+    p.U32(m_arScreens[0]).U32(0);
+    for (int i = 1; i < 5; ++i)
+        p.U32(0).U32(0);
+    ZScriptC* t = NewScript("TvController", "alllevels_tvcontroller", p.U8(0).m_Bytes);
+    Frames(1);
+    Until(V(t)->m_fChannelTime + 5.0f + kStep / 2);
+    for (int frame = 0; frame < 3; ++frame) {
+        Frames(1);
+        EXPECT_STREQ(StateOf(t), "ChooseNextChannelState");
+        ASSERT_NE(t->m_pScheduled, nullptr);
+        EXPECT_EQ(t->m_pScheduled->m_tSleep, ZScheduledEvent::kNextFrame) << frame;
+    }
+    EXPECT_EQ(Did(), (VS{"hide S0", "show S0"}));
+}
+
 TEST_F(TvController, SetsOfOneTwoAndFourChannelsRepeatOrChangeAtRandom)
 {
     struct SCase {
