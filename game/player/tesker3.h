@@ -1200,6 +1200,7 @@ private:
     void FrameSendVisibility();
     void FrameClearance();
     void FrameStateFlags();
+    void FrameWaterCheck();
     void FrameGrab();
     void FrameSeeable();
     void FrameDragBody() { UpdateDragBody(); }

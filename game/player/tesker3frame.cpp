@@ -11,6 +11,9 @@
 #include "game/player/items/tk3itemweapon.h"
 #include "engine/render/drawbase.h"
 #include "engine/objects/zitem.h"
+#include "engine/objects/waterboxmanager.h"
+#include "engine/objects/zboxprimwater.h"
+#include "engine/render/watermanager.h"
 #include "engine/scene/gamedata.h"
 #include "engine/scene/listgroup.h"
 #include "engine/scene/messageresolver.h"
@@ -643,6 +646,50 @@ void ZTesker3::FrameStateFlags()
     std::memmove(m_aStatusHistory, m_aStatusHistory + 1, sizeof m_aStatusHistory - 4);
     m_aMovementFlagsHistory[14] = m_lStatus;
     m_aStatusHistory[14] = m_iStatus;
+    FrameWaterCheck();
+}
+
+// While he moves, the left toe is tested against the water boxes every 0.2 s when running and
+// every 0.8 s otherwise; below the surface (the top) of the box it is in it starts a ripple there.
+// Standing still resets the shared time, so the first step into water is checked at once.
+void ZTesker3::FrameWaterCheck()
+{
+    if (!g_pWaterManager)
+        return;
+    if (!(m_lStatus & kFrameMovingAny)) {
+        s_tLastWaterCheck = TIMETYPE(-1);
+        return;
+    }
+    const int32_t now = FrameNow();
+    const float interval = m_bIsRunning ? 0.2f : 0.8f;
+    if (s_tLastWaterCheck.secs >= 0 && float(now - s_tLastWaterCheck.secs) / 1024.0f <= interval)
+        return;
+    s_tLastWaterCheck = TIMETYPE(now);
+    // The rig's bones are in the body's own frame; a body without a left toe tests its feet.
+    float toe[3] = {0.0f, 0.0f, 0.0f};
+    if (!m_pBaseGeom)
+        return;
+    if (!GetIKBonePos(LToeBoneIndex(), toe))
+        toe[0] = toe[1] = toe[2] = 0.0f;
+    m_pBaseGeom->GetRootPoint(toe);
+    bool below = false;
+    ZWaterBoxManager* boxes = ZWaterBoxManager::Instance();
+    const int count = boxes ? boxes->Count() : 0;
+    for (int i = 0; i < count && !below; ++i) {
+        ZWaterBox* box = boxes->Find(unsigned(i));
+        if (!box || !box->m_pBaseGeom || !box->CheckPointInside(toe, 0.0f))
+            continue;
+        float centre[3], size[3];
+        box->GetCen(centre);
+        box->m_pBaseGeom->GetRootPoint(centre);
+        box->GetSize(size);
+        const float surface = centre[1] + size[1];
+        if (toe[1] < surface) {
+            ZWaterManager::AddDefaultRipple(toe[0], surface, toe[2], 0, false);
+            below = true;
+        }
+    }
+    m_bInWater = below;
 }
 
 void ZTesker3::FrameGrab()

@@ -25,6 +25,9 @@
 #include "game/player/items/tk3item.h"
 #include "game/player/items/tk3itemcontainer.h"
 #include "tests/support/levelcontroltest.h"
+#include "engine/objects/waterboxmanager.h"
+#include "engine/objects/zboxprimwater.h"
+#include "engine/render/watermanager.h"
 
 #include <cstdio>
 #include <string>
@@ -792,3 +795,52 @@ TEST_F(TeskerFrame, DroppingOrPickingUpEndsTheAim)
         EXPECT_EQ(ended, c.ends) << c.id;
     }
 }
+
+namespace {
+
+TEST_F(TeskerFrame, WhileHeMovesTheFeetInAWaterBoxBelowItsTopMarkHimInTheWaterAtTheGaitsInterval)
+{
+    ZTesker3* hero = Hero();
+    ASSERT_NE(hero, nullptr);
+    ZWaterManager* waterBefore = g_pWaterManager;
+    g_pWaterManager = new ZWaterManager(1);
+    ZWaterBoxManagerSingleton boxes;
+    // A box from y -40 to 10 around x, z in [-50, 50]; the hero's body has no toe bones, so his
+    // feet (the root at y 0) are tested.
+    auto* pond = static_cast<ZWaterBox*>(m_pRoot->CreateGeom("Pond", ZWaterBox::m_OldClassInfo.m_lKey, false));
+    ASSERT_NE(pond, nullptr);
+    const float centre[3] = {0.0f, -15.0f, 0.0f}, size[3] = {50.0f, 25.0f, 50.0f};
+    pond->m_pBaseGeom->SetCen(centre);
+    pond->m_pBaseGeom->SetSize(size);
+    ASSERT_TRUE(boxes.Add(pond));
+    auto at = [&](float x, float y) {
+        float m[9], p[3];
+        hero->GetRootTM(m, p);
+        p[0] = x, p[1] = y, p[2] = 0.0f;
+        hero->SetRootTM(m, p);
+    };
+    auto frame = [&](int32_t ticks, uint32_t status, float speed = 0.5f) {
+        m_pSys->m_FrameTime = TIMETYPE(ticks);
+        hero->m_lStatus = status;
+        hero->m_fMovementSpeedPrc = speed;
+        Step(hero, "StateFlags");
+        return hero->m_bInWater;
+    };
+    at(0.0f, 0.0f);
+    EXPECT_FALSE(frame(1000, 0)) << "standing still checks nothing";
+    EXPECT_TRUE(frame(1010, ZPlayer::kStatusWalking)) << "the first step after standing is checked at once";
+    EXPECT_EQ(g_pWaterManager->m_iRippleCount, 1);
+    at(200.0f, 0.0f);
+    EXPECT_TRUE(frame(1010 + 819, ZPlayer::kStatusWalking)) << "walking: not again within 0.8 s";
+    EXPECT_FALSE(frame(1010 + 820, ZPlayer::kStatusWalking)) << "outside every box";
+    at(0.0f, 20.0f);
+    EXPECT_FALSE(frame(1010 + 820 + 206, ZPlayer::kStatusWalking, 1.0f)) << "running: again after 0.2 s; above the top";
+    at(0.0f, 0.0f);
+    EXPECT_FALSE(frame(1010 + 820 + 206 + 204, ZPlayer::kStatusWalking, 1.0f)) << "not within 0.2 s";
+    EXPECT_TRUE(frame(1010 + 820 + 206 + 206, ZPlayer::kStatusWalking, 1.0f));
+    EXPECT_EQ(g_pWaterManager->m_iRippleCount, 2);
+    delete g_pWaterManager;
+    g_pWaterManager = waterBefore;
+}
+
+}  // namespace

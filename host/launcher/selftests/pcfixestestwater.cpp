@@ -13,6 +13,7 @@
 #include "engine/scene/zroom.h"
 #include "engine/scene/zstdobj.h"
 #include "game/player/tesker3.h"
+#include "host/gpu/waterpatches.h"
 #include "host/gpu/waterrecord.h"
 #include "host/launcher/selftests/selftestharness.h"
 
@@ -52,17 +53,25 @@ void PcFixesPrimKinds(const ZBaseGeom* record, char (&text)[160])
 
 void PcFixesLogWaterPrim(const ZBaseGeom* record)
 {
-    uint32_t size = 0;
-    const unsigned char* prim = PrimBlock(record->m_lPrim, &size);
-    if (!prim || BlockField<uint16_t>(prim, size, kPrimKind) != kPcFixesWaterPrim)
+    uint32_t primSize = 0, size = 0;
+    const unsigned char* prim = PrimBlock(record->m_lPrim, &primSize);
+    if (!prim || BlockField<uint16_t>(prim, primSize, kPrimKind) != kPcFixesWaterPrim)
         return;
+    // The patch's grid lives in the water record the prim's data handle names, as the drawing
+    // reads it; a prim without one reads zeros.
+    static const unsigned char kNoRecord[kWaterRecordBytes] = {};
+    const unsigned char* water = WaterDataRecord(reinterpret_cast<const SPrims*>(prim), primSize, &size);
+    if (!water) {
+        water = kNoRecord;
+        size = kWaterRecordBytes;
+    }
     float m[9], p[3];
     record->GetRootTM(m, p);
     SDL_Log("pcfixes test:   patch from (%.0f %.0f), %.0f x %.0f in %d x %d segments, flags %x, control %x",
-            double(p[0] + BlockField<float>(prim, size, kWaterOffsetX)),
-            double(p[2] + BlockField<float>(prim, size, kWaterOffsetZ)), double(BlockField<float>(prim, size, kWaterSizeX)),
-            double(BlockField<float>(prim, size, kWaterSizeZ)), BlockField<int32_t>(prim, size, kWaterSegmentsX),
-            BlockField<int32_t>(prim, size, kWaterSegmentsZ), BlockField<uint32_t>(prim, size, kWaterFlags),
+            double(p[0] + BlockField<float>(water, size, kWaterOffsetX)),
+            double(p[2] + BlockField<float>(water, size, kWaterOffsetZ)), double(BlockField<float>(water, size, kWaterSizeX)),
+            double(BlockField<float>(water, size, kWaterSizeZ)), BlockField<int32_t>(water, size, kWaterSegmentsX),
+            BlockField<int32_t>(water, size, kWaterSegmentsZ), BlockField<uint32_t>(water, size, kWaterFlags),
             record->GetControl());
 }
 

@@ -80,7 +80,8 @@ TEST(DebugRatingKitPlay, AMainSceneOfTheKitLevelShowsANewsRatingNameInCapitals)
     // The Scenarios tab listed the kit's disc once, by the names inside the scene archives.
     EXPECT_EQ(kvntest::LogLines(run.err, "debug ui scene [0-9]+: \\S+"),
               (std::vector<std::string>{"debug ui scene 0: KITLEVEL/KitLevel_Main", "debug ui scene 1: KITSCENE/KitScene",
-                                        "debug ui scene 2: M01/M01_Main", "debug ui scene 3: TeskerAshenTally"}))
+                                        "debug ui scene 2: M01/M01_Main", "debug ui scene 3: M01/M01_news",
+                                        "debug ui scene 4: TeskerAshenTally"}))
         << run.err;
     const std::vector<std::string> captures = kvntest::ListDir(dir / "captures");
     EXPECT_FALSE(captures.empty());

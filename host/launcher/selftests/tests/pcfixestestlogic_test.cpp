@@ -200,14 +200,19 @@ TEST_F(PcFixesLogicSelfTest, TheWaterRunListsPatchGeomsOnFrame300)
     ZSTDOBJ* deep = StdObj("Fountain", deepAt);
     ZSTDOBJ* plain = StdObj("Rock", deepAt);
     ASSERT_TRUE(pond && mark && deep && plain);
-    const uint32_t water = Prim(11);
-    Field(water, 56, int32_t(8));
-    Field(water, 60, int32_t(4));
-    Field(water, 64, 400.0f);
-    Field(water, 68, 200.0f);
-    Field(water, 72, -50.0f);
-    Field(water, 80, 25.0f);
-    Field(water, 84, uint32_t(0x13));
+    // The grid is read from the water record the prim's data handle (byte 24) names, as the
+    // drawing reads it; the same bytes in the prim block itself are not the patch's.
+    const uint32_t water = Prim(11), record = Prim(0);
+    Field(water, 24, record);
+    Field(record, 56, int32_t(8));
+    Field(record, 60, int32_t(4));
+    Field(record, 64, 400.0f);
+    Field(record, 68, 200.0f);
+    Field(record, 72, -50.0f);
+    Field(record, 80, 25.0f);
+    Field(record, 84, uint32_t(0x13));
+    Field(water, 56, int32_t(99));
+    Field(water, 64, 999.0f);
     pond->m_pBaseGeom->SetPrim(water);
     deep->m_pBaseGeom->SetPrim(Prim(0, Prim(11)));   // a water prim inside the chain, not first
     plain->m_pBaseGeom->SetPrim(Prim(6));
