@@ -547,6 +547,32 @@ TEST_F(TeskerContextRows, TheShieldsReleaseWaitsForItsReload)
     m_pHero->m_pHumanShieldVictim = nullptr;
 }
 
+// From behind an awake human with a pistol the shield (19) is offered, but not on one seated on a
+// chair or sofa (body position 1) or a bar chair (2); lying or at a furniture geom does not stop it.
+TEST_F(TeskerContextRows, NoShieldIsTakenOfASeatedActor)
+{
+    ZTK3ItemWeapon* gun = Weapon("Gun_Shield", Custom_Pistol, WT_PISTOL);
+    auto* guard = Make<ZTK3Actor>(3, "seated");
+    ASSERT_TRUE(gun && guard);
+    HoldRight(gun);
+    guard->SetActorState(ZActor::ACTORSTATE_AWAKE);
+    guard->SetInterruptable(true);
+    Place(guard, 0.0f, 0.0f, -60.0f, kAhead);
+    m_pHero->m_aNearEnemies[0] = {guard, 60.0f, 0.0f, true};
+    m_pHero->m_nNearEnemies = 1;
+    const struct {
+        uint32_t pose;
+        int32_t kind;
+    } rows[] = {{0, eActionHumanShield}, {1, eActionNone}, {2, eActionNone}, {3, eActionHumanShield},
+                {4, eActionHumanShield}};
+    for (const auto& r : rows) {
+        guard->m_eBodyPosition = r.pose;
+        m_pHero->ZTK3ActionControl::Update(nullptr);
+        EXPECT_EQ(m_pHero->m_eCurrentAction, r.kind) << r.pose;
+    }
+    m_pHero->m_nNearEnemies = 0;
+}
+
 // The tape: the left hand makes way, then the steal action with the recorder and "/PickPut/Left";
 // nothing while another action runs.
 TEST_F(TeskerContextRows, StealingTheTapeStartsItsActionWithTheRecorder)
