@@ -345,6 +345,11 @@ TEST_F(TeskerContextRows, ContainersTakeWhatFitsAndGiveWhatTheHandsCanHold)
     ZItemTemplate* bottleTemplate = bottle->GetItemTemplate();
     bottleTemplate->m_eItemHands = IH_ONEHANDED;
     EXPECT_TRUE(m_pHero->CanRetrieveItemFromContainer(box));
+    // A case at its limit is full for placing, never for taking out.
+    boxTemplate->m_lMaxItems = 1;
+    EXPECT_TRUE(m_pHero->CanRetrieveItemFromContainer(box)) << "full";
+    EXPECT_FALSE(m_pHero->CanPlaceItemToContainer(box)) << "full";
+    boxTemplate->m_lMaxItems = 2;
     bottle->m_bPickupLocked = true;
     EXPECT_FALSE(m_pHero->CanRetrieveItemFromContainer(box)) << "locked to it";
     bottle->m_bPickupLocked = false;
