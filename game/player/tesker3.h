@@ -329,6 +329,31 @@ public:
     // The right-hand weapon's strength times the share of health left (0 without a maximum).
     float GetCombatStrength() override;
     void ForceCloseLastTeskerDoor();
+    // The checks of single rows (tesker3contextchecks.cpp). A dragged body not wearing clothes
+    // on a table in reach ahead, the player at its axis.
+    bool CanHideBodyOnTable(ZAction* action);
+    // A right-hand weapon that fires, no dual weapons, the storage in reach ahead with room.
+    bool CanUseWeaponStorage(ZAction* action);
+    // The spot's "PlaceBomb" or "PlaceItemToPos" routine lets him place there.
+    bool CanPlaceBomb(ZGEOM* geom);
+    bool CanPlaceItemToPos(ZGEOM* geom);
+    // The button within 100 of his root centre and nothing but the button on the line to it.
+    bool CanTeskerOperateElevatorButton(ZGEOM* button);
+    // The actor within 200, each facing the other, nothing but the actor between their heads.
+    bool CanTalkToActor(ZAction* action);
+    // The tape within 150 up or down and 100 across, ahead of him, and he in front of its geom.
+    bool CanStealTape(ZAction* action);
+    // A container that is not full and takes something he carries (weapons not into a rifle
+    // case); one that holds an item for the hands that is not locked to it.
+    bool CanPlaceItemToContainer(ZItemContainer* container);
+    bool CanRetrieveItemFromContainer(ZItemContainer* container);
+    // The player's enemies are the game's humans.
+    bool IsValidEnemy(ZGEOM* geom) override;
+    // An item a syringe may treat (its template allows it, lying loose or in a container) within
+    // reach; `height` is its top above his root.
+    bool CanSyringe(class ZTK3Item* item, float& height);
+    // A human the level lets him inject with this syringe, from behind unless it is out cold.
+    bool CanSyringe(ZTK3Actor* actor, ZTK3ItemWeapon* syringe);
     // The starts of the context actions (tesker3contextstarts.cpp): refused quietly while a
     // link action runs; the prologue lets a dragged body go and keeps only the drag bit.
     bool StartActionPrologue();

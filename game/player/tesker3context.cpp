@@ -484,13 +484,7 @@ bool ZTesker3::CanOperateObject(ZAction* action)
             return false;
         return IsBodyInReach(owner);
     }
-    case AT_DIALOG: {
-        if (!owner)
-            return false;
-        float om[9], op[3];
-        owner->GetRootTM(om, op);
-        return Distance(op, root) <= 200.0f && IsItemActionInFront(action, 90.0f);
-    }
+    case AT_DIALOG: return CanTalkToActor(action);
     case AT_GENERIC: {
         bool handled = false;
         const bool answer = level ? level->CanTeskerOperateGenericAction(action, handled) : false;
@@ -511,6 +505,8 @@ bool ZTesker3::CanOperateObject(ZAction* action)
                                                    : level->CanTKRetrieveItemFromContainer(container, handled);
         if (handled)
             return answer;
+        if (!(type == AT_PLACEITEM ? CanPlaceItemToContainer(container) : CanRetrieveItemFromContainer(container)))
+            return false;
         if (owner == GetRHandItem() || owner == GetLHandItem())
             return true;
         return IsItemActionInFront(action, 60.0f) && IsItemActionInRange(action, 80);
@@ -542,7 +538,7 @@ bool ZTesker3::CanOperateObject(ZAction* action)
         if (!owner)
             return false;
         owner->GetRootTM(om, op);
-        if (Distance(op, root) > 135.0f)
+        if (Distance(op, root) > 135.0f || !CanPlaceBomb(owner))
             return false;
         m_pPlaceBombGeom = owner;
         return true;
@@ -558,11 +554,7 @@ bool ZTesker3::CanOperateObject(ZAction* action)
         return true;
     case AT_USEKEYCARD: return CanOperateKeyCardReader(owner, action);
     case AT_ELEVATORBUTTON: {
-        float om[9], op[3];
-        if (!owner)
-            return false;
-        owner->GetRootTM(om, op);
-        if (Distance(op, root) >= 100.0f)
+        if (!CanTeskerOperateElevatorButton(owner))
             return false;
         bool handled = false;
         const bool answer = level ? level->CanTKOperateElevatorButton(action, handled) : false;
@@ -573,7 +565,10 @@ bool ZTesker3::CanOperateObject(ZAction* action)
         if (!owner || !IsItemActionInFront(action, 60.0f))
             return false;
         owner->GetRootTM(om, op);
-        return HorizontalDistance(op, root) <= 100.0f;
+        // Not behind him: on his facing's side in his own frame.
+        float local[3] = {op[0], op[1], op[2]};
+        GetLocalPoint(local);
+        return HorizontalDistance(op, root) <= 100.0f && local[2] <= 0.0f && CanPlaceItemToPos(owner);
     }
     case AT_SURRENDWEAPON: {
         float om[9], op[3], pm[9], pp[3];
@@ -583,23 +578,15 @@ bool ZTesker3::CanOperateObject(ZAction* action)
         GetRootMatPos(pm, pp);
         return HorizontalDistance(op, pp) < 200.0f;
     }
-    case AT_STEALTAPE: {
-        float om[9], op[3], pm[9], pp[3];
-        if (!owner)
-            return false;
-        owner->GetRootTM(om, op);
-        GetRootMatPos(pm, pp);
-        return std::fabs(op[1] - pp[1]) <= 150.0f && HorizontalDistance(op, pp) <= 100.0f &&
-               IsItemActionInFront(action, 90.0f);
-    }
+    case AT_STEALTAPE: return CanStealTape(action);
     case AT_LAST: return GetCombineItemInHands(action) && owner && IsBoxTestInRange(owner, 60.0f);
     case AT_OPENLID:
     case AT_CLOSELID:
     case AT_BODYCONTAINER: return CanOperateBodyContainer(owner);
-    case AT_HIDEBODYTABLE:
+    case AT_HIDEBODYTABLE: return CanHideBodyOnTable(action);
+    case AT_TKUSEWEAPONSTORAGE: return CanUseWeaponStorage(action);
     case AT_CLIMBHATCH:
     case AT_STRANGELINELEVATOR:
-    case AT_TKUSEWEAPONSTORAGE:
     case AT_BREAKUTILBOX:
         // Their own checks (table, hatch, lift, storage, box) are not built yet: never offered.
         return false;

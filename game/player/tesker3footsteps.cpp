@@ -32,13 +32,17 @@ ZTrailControl* TrailControl()
     return game ? game->GetTrailControl() : nullptr;
 }
 
+// The dragged body when it bleeds: it should bleed (a weapon that draws no blood clears its
+// marker) and carries the bleed marker (its blood-trail flag, cleared while it is knocked out).
 ZTK3Actor* BleedingBody(ZTesker3& hero)
 {
     ZGEOM* body = hero.m_rDraggedBody ? ZGEOM::RefToPtr(hero.m_rDraggedBody) : nullptr;
     if (!body || !body->IsA<ZTK3Actor>())
         return nullptr;
     auto* actor = static_cast<ZTK3Actor*>(body);
-    return actor->ShouldActorBleed() ? actor : nullptr;
+    if (!actor->ShouldActorBleed())
+        return nullptr;
+    return (actor->m_lMFlagsLoadSaveMask & ZTK3Actor::kFlagBloodTrail) ? actor : nullptr;
 }
 
 }  // namespace

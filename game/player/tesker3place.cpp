@@ -107,10 +107,16 @@ bool ZTesker3::StartActionPlacePlate(ZGEOM* spot)
 
 bool ZTesker3::StartActionUseWeaponStorage(ZAction* action)
 {
-    ZGEOM* storage = action ? action->m_pGeom : nullptr;
+    ZGEOM* storage = !action ? nullptr
+                     : action->m_pGeom ? action->m_pGeom
+                     : action->m_rTarget.m_rRef ? ZGEOM::RefToPtr(action->m_rTarget.m_rRef)
+                                                : nullptr;
     ZItem* weapon = GetRHandWeapon();
     if (!storage || !weapon || !StartActionPrologue())
         return false;
+    // What was taken out or moved away since is forgotten before the weapon goes in.
+    if (auto* routine = dynamic_cast<ZTeskerWeaponStorage*>(storage->FindEvent("ZTeskerWeaponStorage")))
+        routine->UpdateStorage();
     auto* place = static_cast<ZTeskerActionPlaceItemToPos*>(CreateLnkAction(ZTeskerActionPlaceItemToPos::kId));
     if (!place)
         return false;

@@ -3,6 +3,7 @@
 #include "engine/events/action.h"
 #include "engine/foundation/sysinterface.h"
 #include "engine/foundation/zmathvector.h"
+#include "engine/objects/itemammo.h"
 #include "engine/objects/itemcontainer.h"
 #include "engine/objects/itemweapon.h"
 #include "engine/objects/weaponenums.h"
@@ -15,6 +16,7 @@
 #include "game/objects/doorrecords.h"
 #include "game/objects/keycardreader.h"
 #include "game/player/cameras/tk3camera.h"
+#include "game/player/movement/tk3movementhumanshield.h"
 #include "game/player/items/tk3itemcontainer.h"
 #include "game/player/items/tk3itemtool.h"
 #include "game/player/tesker3.h"
@@ -37,6 +39,8 @@ ZMessageResolver s_msgCtlPlaceItemToPos("PlaceItemToPos");
 ZMessageResolver s_msgCtlCanTKUnlockDoor("CanTKUnlockDoor");
 
 constexpr unsigned short kMsgOpenDoor = 2095;
+// The game kind "Suitcase".
+constexpr int kSuitcaseKind = 61;
 constexpr unsigned short kMsgCloseDoor = 2090;
 
 // The text keys under "AllLevels/Actions", by kind; kOwnText where the action names itself.
@@ -123,8 +127,32 @@ void ZTK3ActionControl::Update(ZAction* nearest)
     m_pCurrentAction = nearest;
     m_pCurrentGeom = nullptr;
     m_eCurrentAction = eActionNone;
+    HandleSpecialActionsPreUpdate(nearest);
     UpdateTeskerActions(nearest);
     CompareDecideCurrentAction(nearest);
+}
+
+void ZTK3ActionControl::HandleSpecialActionsPreUpdate(ZAction* nearest)
+{
+    ZTesker3* p = m_pTesker;
+    ZGEOM* owner = OwnerOf(nearest);
+    if (!p || !nearest || nearest->m_eType != AT_PICKUP || !owner || !owner->IsA<ZItemAmmo>())
+        return;
+    // Ammunition goes into his pockets at once, without an action.
+    auto* ammo = static_cast<ZItemAmmo*>(owner);
+    if (ammo->m_rOwner.m_rRef == m_rTesker)
+        return;
+    ammo->FreeEvent("QRigidBody");
+    ammo->SetState(IS_HIDE, nullptr);
+    ammo->SetItemOwner(m_rTesker, nullptr, true, true);
+}
+
+bool ZTK3ActionControl::ShieldReleaseAllowed() const
+{
+    // Not while the shield's reload lowers the gun or reloads it.
+    ZTK3MovementHumanShield* shield = m_pTesker ? m_pTesker->GetMovementHumanShield() : nullptr;
+    return !shield || (shield->m_eStatus != ZTK3MovementHumanShield::kReloadDown &&
+                       shield->m_eStatus != ZTK3MovementHumanShield::kReloading);
 }
 
 void ZTK3ActionControl::UpdateTeskerActions(ZAction* nearest)
@@ -132,12 +160,15 @@ void ZTK3ActionControl::UpdateTeskerActions(ZAction* nearest)
     ZTesker3* p = m_pTesker;
     // The human shield: release while one is held, take one from behind an unaware human.
     if (p->m_pHumanShieldVictim) {
-        m_eCurrentAction = eActionRelease;
+        if (ShieldReleaseAllowed())
+            m_eCurrentAction = eActionRelease;
     } else if (m_pRHandItem && !(p->m_lStatus & ZPlayer::kStatusDragging) && m_pNearActor) {
         ZTK3Actor* a = m_pNearActor;
-        // A human (species 0), awake, interruptible and not limp in its ragdoll.
+        // A human (species 0), awake, interruptible, not seated (body positions 1 and 2) and not
+        // limp in its ragdoll.
         const bool able = a->m_eActorSpecies == 0 && a->GetActorState() == 1 && a->IsInInterruptableState() &&
-                          !a->IsDead() && !a->RagdollActive();
+                          !a->IsDead() && a->m_eBodyPosition != 1 && a->m_eBodyPosition != 2 &&
+                          !a->RagdollActive();
         if (able && m_fAngleFromActor > 140.0f && IsPistolLike(m_pRHandItem)) {
             m_eCurrentAction = eActionHumanShield;
             m_pCurrentGeom = a;
@@ -145,8 +176,9 @@ void ZTK3ActionControl::UpdateTeskerActions(ZAction* nearest)
     }
     // Putting a custom weapon into the carried suitcase.
     ZGEOM* owner = OwnerOf(nearest);
-    if (!m_pRHandItem && nearest && nearest->m_eType == AT_PICKUP && owner && owner->IsA<ZItem>() &&
-        (p->IsItemSuitcase(m_pLHandItem, false)) && p->IsSuitcaseObject(static_cast<ZItem*>(owner))) {
+    const bool suitcase = ZTK3Inventory::GetItemType(m_pLHandItem) == kSuitcaseKind || p->IsItemSuitcase(m_pLHandItem, true);
+    if (!m_pRHandItem && nearest && nearest->m_eType == AT_PICKUP && owner && owner->IsA<ZItem>() && suitcase &&
+        p->IsSuitcaseObject(static_cast<ZItem*>(owner))) {
         m_eCurrentAction = eActionPutInSuitcase;
         m_pCurrentGeom = owner;
     }

@@ -51,7 +51,11 @@ public:
     // The frame's choice: the nearest actor and its angles, the hands, the nearest action; the
     // special kinds first, then the nearest action's kind.
     void Update(ZAction* nearest);
+    // A pick-up of ammunition near takes it at once.
+    void HandleSpecialActionsPreUpdate(ZAction* nearest);
     void UpdateTeskerActions(ZAction* nearest);
+    // The shield may be let go: not while its reload lowers the gun or reloads.
+    bool ShieldReleaseAllowed() const;
     void CompareDecideCurrentAction(ZAction* nearest);
     // Carries out the current kind; false for the kinds the player operates as action objects.
     virtual bool ActOnCurrentAction();

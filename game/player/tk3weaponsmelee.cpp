@@ -312,14 +312,17 @@ bool ZTK3WeaponsControl::ControlItemByKind(ZItemWeapon* weapon, int kind)
     if (!hit)
         return true;
     for (ZGEOM* g = ZGEOM::RefToPtr(static_cast<unsigned long>(line.m_rGeom)); g; g = g->ParentGroup()) {
-        if (g->IsA<ZItem>() && CanUsePoisonOnItem(static_cast<ZItem*>(g), kind)) {
+        float height = 0.0f;
+        if (g->IsA<ZTK3Item>() && CanUsePoisonOnItem(static_cast<ZItem*>(g), kind) &&
+            player->CanSyringe(static_cast<ZTK3Item*>(g), height)) {
             ShowCrosshair(3);
             if (fire && game)
-                player->StartActionSyringeOnItem(game, static_cast<ZItem*>(g), line.m_vHit[1]);
+                player->StartActionSyringeOnItem(game, static_cast<ZItem*>(g), height);
             return true;
         }
         if (g->IsA<ZTK3Actor>()) {
-            if (g->GetRef() == player->m_rNearestEnemy && !(m_lFlags & kFireLock) && since > 1024) {
+            if (g->GetRef() == player->m_rNearestEnemy && !(m_lFlags & kFireLock) && since > 1024 && game &&
+                player->CanSyringe(static_cast<ZTK3Actor*>(g), game)) {
                 ShowCrosshair(3);
                 if (fire && game)
                     player->StartActionFiberwireSyringe(game, static_cast<ZTK3Actor*>(g));

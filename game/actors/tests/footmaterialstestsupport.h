@@ -12,12 +12,13 @@
 namespace kvntest {
 
 // A material description block of three descriptors with properties "Pad" (0) and
-// "SoundMaterial" (1): descriptor n holds the sound material 11 * n.
+// "SoundMaterial" (1): descriptor n holds the sound material 11 * n. Another name for the second
+// property and another first value (descriptor n holds n times it) serve other properties.
 class SFootMaterials {
 public:
-    SFootMaterials()
+    explicit SFootMaterials(const char* property = "SoundMaterial", int32_t first = 11)
     {
-        const std::vector<std::string> texts = {"Pad", "SoundMaterial", "Stone", "Wood", "Metal"};
+        const std::vector<std::string> texts = {"Pad", property, "Stone", "Wood", "Metal"};
         const uint32_t descAt = 24, propAt = descAt + 4 + 3 * 8, enumAt = propAt + 4 + 2 * 16, stringAt = enumAt + 4,
                        textAt = stringAt + 4 + 4 * uint32_t(texts.size());
         uint32_t recordsAt = textAt;
@@ -32,7 +33,7 @@ public:
         for (int i = 0; i < 3; ++i) {
             Put(descAt + 4 + 8 * i, 2 + i);
             Put(descAt + 8 + 8 * i, i + 1);
-            Put(recordsAt + 8 * i + 4, 11 * (i + 1));
+            Put(recordsAt + 8 * i + 4, int32_t(uint32_t(first) * uint32_t(i + 1)));
         }
         Put(propAt, 2);
         const int32_t props[2][4] = {{0, 1, 0, -1}, {1, 1, 4, -1}};

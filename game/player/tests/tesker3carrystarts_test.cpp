@@ -366,6 +366,52 @@ TEST_F(TeskerStarts, EachStartMakesItsActionWithItsFieldsAndRefusesAsItsRowSays)
 
 // The knife's stabs take turns: "/CloseCombat/Stab_02" first, then "Stab_01", then 02 again;
 // a start refused while another action runs does not turn the counter.
+// Picking a lock with a rifle in the right hand and nothing in the left: the rifle goes into the
+// left hand (swap 11) before the pick and comes back (11 again) when the pick ends; a pistol is
+// put away (6) and nothing follows the pick.
+TEST_F(TeskerStarts, PickingALockSwapsARifleAwayAndBackAndPutsAPistolAway)
+{
+    auto weapon = [&](const char* name, ITEMSIZE size) {
+        auto* t = static_cast<ZTK3ItemTemplateWeapon*>(m_pRoot->CreateGeom(name, ZTK3ItemTemplateWeapon::kClass, false));
+        t->m_pBaseGeom->MakeInactive();
+        t->SetItemHands(size == ITEMSIZE_LARGE ? IH_TWOHANDED : IH_ONEHANDED);
+        t->m_eItemSize = size;
+        return t->CreateItem(m_pRoot, 'ITEM', false, false);
+    };
+    ZItem* rifle = weapon("Rifle_Lock", ITEMSIZE_LARGE);
+    ZItem* pistol = weapon("Gun_Lock", ITEMSIZE_SMALL);
+    ZGEOM* door = m_pRoot->CreateGeom("lockdoor", kvntest::STestGeom::kClass, false);
+    ASSERT_TRUE(rifle && pistol && door && rifle->IsA<ZItemWeapon>());
+    auto queued = [&] {
+        std::vector<uint32_t> ids;
+        for (int i = 0; i < Count(); ++i)
+            ids.push_back(m_pHero->ActionQueue()->Entry(i)->m_lActionId);
+        return ids;
+    };
+    const struct {
+        ZItem* held;
+        std::vector<uint32_t> before, after;
+        bool pending;
+    } rows[] = {{rifle, {kHandSwap, ZTesker3::kActionPickLock}, {kHandSwap}, true},
+                {pistol, {kHandPutRight, ZTesker3::kActionPickLock}, {}, false}};
+    for (const auto& r : rows) {
+        m_pHero->ActionQueue()->RemoveAllActions();
+        m_pHero->ForceLHandItem(nullptr, true);
+        m_pHero->ForceRHandItem(r.held, true);
+        EXPECT_TRUE(m_pHero->PickLockInitialize(door));
+        EXPECT_EQ(queued(), r.before) << r.pending;
+        EXPECT_EQ(m_pHero->m_bSwapItemsPending, r.pending);
+        // The pick ends with the hands as the queued hand action left them.
+        m_pHero->ActionQueue()->RemoveAllActions();
+        m_pHero->ForceRHandItem(nullptr, true);
+        m_pHero->ForceLHandItem(r.pending ? r.held : nullptr, true);
+        m_pHero->PickLockEnd();
+        EXPECT_EQ(queued(), r.after) << r.pending;
+        EXPECT_FALSE(m_pHero->m_bSwapItemsPending);
+        m_pHero->ForceLHandItem(nullptr, true);
+    }
+}
+
 TEST_F(TeskerStarts, TheKnifesStabsTakeTurnsBeginningWithTheSecond)
 {
     std::vector<Animation::Header*> stabs;

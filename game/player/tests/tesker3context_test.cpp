@@ -374,6 +374,16 @@ TEST_F(TeskerContext, AStartWhileDraggingLetsTheBodyGoAndKeepsOnlyTheDragBit)
     m_pHero->m_lStatus = ZPlayer::kStatusDragging | 0x5u;
     EXPECT_TRUE(m_pHero->StartActionPrologue());
     EXPECT_EQ(m_pHero->m_lStatus & ~uint32_t(ZPlayer::kStatusDragging), 0u);
+    // A body really dragged is let go.
+    auto* body = Make<ZTK3Actor>(3, "dragged");
+    ASSERT_NE(body, nullptr);
+    body->SetActorState(ZActor::ACTORSTATE_DEAD);
+    m_pHero->DragBody(body);
+    ASSERT_EQ(m_pHero->DraggedBodyRef(), body->GetRef());
+    m_pHero->m_lStatus |= 0x5u;
+    EXPECT_TRUE(m_pHero->StartActionPrologue());
+    EXPECT_EQ(m_pHero->DraggedBodyRef(), 0u);
+    EXPECT_EQ(m_pHero->m_lStatus & ~uint32_t(ZPlayer::kStatusDragging), 0u);
 }
 
 }  // namespace

@@ -10,7 +10,13 @@
 #include "game/actors/tests/footmaterialstestsupport.h"
 #include "game/campaign/tk3gamedata.h"
 #include "game/objects/triggerline.h"
+#include "engine/objects/bloodmarks.h"
+#include "engine/render/geometrydecal.h"
 #include "game/player/tests/teskertestsupport.h"
+#include "host/mods/modsettings.h"
+#include "host/mods/tests/modtestsupport.h"
+#include "host/tests/hosttestsupport.h"
+#include "tests/support/testsupport.h"
 
 #include <gtest/gtest.h>
 
@@ -211,6 +217,8 @@ protected:
 TEST_F(TeskerBloodTrail, FiveShrinkingDropsASecondAndFortyUnitsApart)
 {
     m_pBody->m_bBleeds = true;
+    // An awake actor carries the bleed marker (its blood-trail flag) from its start.
+    ASSERT_NE(m_pBody->m_lMFlagsLoadSaveMask & ZTK3Actor::kFlagBloodTrail, 0u);
     // The delay is 2 s plus three times one draw of the seeded generator.
     ASSERT_NE(g_pSysInterface, nullptr);
     g_pSysInterface->SRand(1234u, __FILE__, __LINE__);
@@ -269,6 +277,91 @@ TEST_F(TeskerBloodTrail, ABodyThatDoesNotBleedLeavesNone)
     Step(6000);
     m_pHero->UpdateBloodTrails();
     EXPECT_EQ(m_Ground.m_iTests, 0);
+}
+
+// A body that should bleed but lost its bleed marker (knocked out, or a weapon that draws no
+// blood) leaves none either; the marker lost during a drag ends the drops.
+TEST_F(TeskerBloodTrail, ABodyWithoutTheBleedMarkerLeavesNone)
+{
+    m_pBody->m_bBleeds = true;
+    m_pBody->m_lMFlagsLoadSaveMask &= ~ZTK3Actor::kFlagBloodTrail;
+    m_pHero->DragBody(m_pBody);
+    EXPECT_EQ(m_pHero->m_BloodTrail.m_iDropsLeft, 0);
+    m_pHero->DragBody(nullptr);
+    m_pBody->m_lMFlagsLoadSaveMask |= ZTK3Actor::kFlagBloodTrail;
+    m_pHero->DragBody(m_pBody);
+    ASSERT_EQ(m_pHero->m_BloodTrail.m_iDropsLeft, 5);
+    m_pBody->m_lMFlagsLoadSaveMask &= ~ZTK3Actor::kFlagBloodTrail;
+    for (int i = 0; i < 8; ++i) {
+        Step(6000);
+        Place(m_pBody, 60.0f * float(i + 1), 10.0f, 0.0f);
+        m_pHero->UpdateBloodTrails();
+    }
+    EXPECT_EQ(m_Ground.m_iTests, 0);
+    EXPECT_EQ(m_pHero->m_BloodTrail.m_iDropsLeft, 5);
+}
+
+// With the scene's blood-trail marks and a floor whose material names a drop object, each drop
+// makes a mark and the trail records its index (0 to 4); with "show_blood" off no mark is made
+// and every drop is recorded with index 0.
+TEST_F(TeskerBloodTrail, ShowBloodOffRecordsEveryDropWithDecalZero)
+{
+    hosttest::SettingsSandbox settings;
+    modtest::ModSandbox mods;
+    std::string manifest;
+    ASSERT_TRUE(
+        kvntest::ReadFile(kvntest::SourceDir() + "/host/mods/builtin_mods/vesprin_graphics/mod.json", &manifest));
+    ASSERT_TRUE(kvntest::MakeDirs(mods.builtIn() / "vesprin_graphics"));
+    ASSERT_TRUE(kvntest::WriteFile(mods.builtIn() / "vesprin_graphics/mod.json", manifest));
+    mods.Start();
+    ZGEOM* drop = m_pRoot->CreateGeom("TrailDrop", kvntest::STestGeom::kClass, false);
+    ASSERT_NE(drop, nullptr);
+    drop->m_pBaseGeom->m_lPrim = 77;
+    kvntest::SFootMaterials materials("BloodTrails", int32_t(drop->GetRef()));
+    ASSERT_TRUE(materials.Install());
+    auto* trails = static_cast<ZBloodTrails*>(m_pRoot->CreateGeom("Trails", ZBloodTrails::kClass, false));
+    ASSERT_TRUE(trails && trails->IsA<ZBloodTrails>());
+    trails->m_lTrailProperty = 1;
+    ZGeometryDecal decals;
+    trails->m_pDecals = &decals;
+    m_pHero->m_pBloodTrails = trails;
+    ZTrailControl* control = m_Game.GetTrailControl();
+    ASSERT_NE(control, nullptr);
+    m_pBody->m_bBleeds = true;
+
+    // Five drops, the body dragged 50 on after each position is taken.
+    auto dragFive = [&](float& x) {
+        m_pHero->DragBody(m_pBody);
+        const int trail = control->m_currentTrail;
+        for (int e = 0; e < ZTrailControl::kElements; ++e)
+            control->m_bDecalIndex[trail][e] = 9;
+        ZTesker3::SBloodTrail& t = m_pHero->m_BloodTrail;
+        for (int drop = 0; drop < 5 && t.m_iDropsLeft > 0; ++drop) {
+            Step(int32_t((t.m_fDelay + 0.1f) * 1024.0f));
+            m_pHero->UpdateBloodTrails();
+            Step(1100);
+            x += 50.0f;
+            Place(m_pBody, x, 10.0f, 0.0f);
+            m_pHero->UpdateBloodTrails();
+        }
+        EXPECT_EQ(t.m_iDropsLeft, 0);
+        m_pHero->DragBody(nullptr);
+        std::vector<int> indices;
+        for (int e = 0; e < ZTrailControl::kElements; ++e)
+            indices.push_back(control->m_bDecalIndex[trail][e]);
+        return indices;
+    };
+    float x = 0.0f;
+    EXPECT_EQ(dragFive(x), (std::vector<int>{0, 1, 2, 3, 4}));
+    EXPECT_EQ(decals.MarksInUse(), 5u);
+    std::vector<float> sizes(trails->m_fTrailMarkSize, trails->m_fTrailMarkSize + 5);
+    EXPECT_EQ(sizes, (std::vector<float>{45.0f, 41.0f, 37.0f, 33.0f, 29.0f}));
+
+    ASSERT_TRUE(ModManagerSetSettingByKey("kelvane.vesprin_graphics", "show_blood", false, 0, nullptr,
+                                          MODSETTINGKIND_BOOL));
+    EXPECT_EQ(dragFive(x), (std::vector<int>{0, 0, 0, 0, 0}));
+    EXPECT_EQ(decals.MarksInUse(), 5u) << "no mark made";
+    m_pHero->m_pBloodTrails = nullptr;
 }
 
 }  // namespace

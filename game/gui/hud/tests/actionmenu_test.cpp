@@ -415,7 +415,8 @@ TEST_F(HudContainerMenus, OneItemToRetrieveIsNamedTwoAreNot)
     EXPECT_EQ(m_pHero->m_eCurrentAction, kRetrieveItem);
 }
 
-// A case carried in the hand offers its place action, unless its template takes both hands.
+// A case carried in the hand offers its place action while something else he carries fits it,
+// unless its template takes both hands.
 TEST_F(HudContainerMenus, ATwoHandedCaseOffersNoPlaceAction)
 {
     auto* menu = Menu<STestActionMenu>("TestActionMenu");
@@ -424,6 +425,10 @@ TEST_F(HudContainerMenus, ATwoHandedCaseOffersNoPlaceAction)
     place->m_lFlags = 0;
     m_pHero->AttachRHandItem(m_pCase->GetRef());
     ASSERT_EQ(m_pHero->GetRHandItem(), m_pCase);
+    EXPECT_FALSE(menu->IsPlaceActionAvailable()) << "nothing carried fits";
+    ZTK3Item* key = Kind("Key", ETK3ItemType(1));
+    ASSERT_NE(m_pHero->InventoryList(), nullptr);
+    m_pHero->InventoryList()->Add(REF(key->GetRef()));
     EXPECT_TRUE(menu->IsPlaceActionAvailable());
     EXPECT_TRUE(menu->IsItemContainerHasPlaceItamAction(m_pCase));
     m_pBox->SetItemHands(IH_TWOHANDED);
