@@ -73,6 +73,8 @@ TEST(ModWorldPlay, AModListsTheLevelsActorAndCameraAndSwitchesTheCameraOff)
         "Civ6 Civ5 Civ4 Civ3 Civ2 Civ1 Civ0 Rat2 Rat1 Rat0 GuardHall GuardFrisk Walker | cameras 1 CameraHead true",
         "[mod:kit.world] camera off true false",
         "[mod:kit.world] walker at 0 0 200",
+        "[mod:kit.world] path true explode 0 0 short ray nil",
+        "[mod:kit.world] refused (finite number expected) (scene path too long)",
         "[mod:kit.world] moved true to 0 0 150",
         "[mod:kit.world] patrol true",
         "[mod:kit.world] alarms 2",
