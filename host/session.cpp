@@ -47,6 +47,7 @@ constexpr uint32_t kGameHeapConsole = 268435456;  // 256 MiB
 
 bool s_bReturnToLauncher = false;
 bool s_bSceneLoadFailed = false;
+bool s_bNoSceneFollows = false;
 const char s_szStartCommandLine[] = "@host0:main.ini";
 
 // The end of an engine run, for automated runs that read the debug log.
@@ -94,6 +95,11 @@ void LauncherRequestReturn()
 void SessionSceneLoadFailed()
 {
     s_bSceneLoadFailed = true;
+}
+
+void SessionNoSceneFollows()
+{
+    s_bNoSceneFollows = true;
 }
 
 int ReadPS2SystemFile()
@@ -180,6 +186,7 @@ int SessionLoop(bool skipLauncher)
     for (;;) {
         s_bReturnToLauncher = false;
         s_bSceneLoadFailed = false;
+        s_bNoSceneFollows = false;
         if (!skipLauncher && !LauncherRun()) {
             exitCode = 0;
             break;
@@ -206,7 +213,7 @@ int SessionLoop(bool skipLauncher)
         SysInput::StartUp();
         RunGame();
         const bool playOnly = skipLauncher && s_bSceneLoadFailed;
-        if (s_bSceneLoadFailed && !playOnly)
+        if ((s_bSceneLoadFailed || s_bNoSceneFollows) && !skipLauncher)
             s_bReturnToLauncher = true;
         if (s_bReturnToLauncher) {
             EndGameSession();

@@ -17,6 +17,10 @@ void LauncherRequestReturn();
 // ends, and the session returns to the launcher, or ends the program with exit code 1 when it
 // was started without the launcher.
 void SessionSceneLoadFailed();
+// The scene was unloaded with no scene to follow (a mission completed outside a campaign): the
+// run ends, and the session returns to the launcher, or ends the program with exit code 0 when
+// it was started without the launcher.
+void SessionNoSceneFollows();
 // Reads the console system file's product code and clears g_bSLUSBuild.
 int ReadPS2SystemFile();
 

@@ -162,6 +162,14 @@ bool ZSysInterfaceSDL::StartUpMain()
     // The progress bar of the boot and attract scenes waits for the render objects, which do
     // not exist yet.
 
+    // A plain unload restarts the engine with no scene named (a mission completed outside a
+    // campaign, a custom level played on its own): there is nothing to load, so the game ends
+    // here instead of failing on an empty scene name.
+    if (m_bRestart && startScene.Length() == 0) {
+        SDL_Log("main loop: the scene was unloaded and no scene follows; the game ends");
+        SessionNoSceneFollows();
+        return false;
+    }
     CrashContextSetScene(startScene.GetText());
     ZEngineDataBase* database = new ZEngineDataBase(startScene.GetText());
     m_pEngineData = database;

@@ -192,10 +192,13 @@ char* ZCollisionPS2::GetStripVerticesFromId(char* strip, const STempStripsUnique
     }
     float* out = reinterpret_cast<float*>(strip + ZRawStrip::kVerticesAt);
     uint32_t triangles = 0;
+    // A sub-strip that begins at an odd vertex of its strip has its first triangle reversed (the
+    // id's winding bit), as the line test reads it: the list keeps every triangle's face the same.
     for (unsigned j = 0; j + 2 < n; ++j) {
         if (code[j] & code[j + 1] & code[j + 2])
             continue;
-        const unsigned order[3] = {j, j % 2 ? j + 2 : j + 1, j % 2 ? j + 1 : j + 2};
+        const bool reversed = (j % 2 != 0) != id.Flipped();
+        const unsigned order[3] = {j, reversed ? j + 2 : j + 1, reversed ? j + 1 : j + 2};
         for (unsigned corner : order) {
             std::memcpy(out, local[corner], 12);
             out += 3;

@@ -195,6 +195,43 @@ TEST(AnimphysCollisionModule, RawStripsKeepTrianglesThatMayMeetTheBox)
     EXPECT_EQ(module.FindMaterialDescriptor(prim), 1u);  // no texture
 }
 
+// A sub-strip that begins at an odd vertex of its strip carries the winding bit: the box gather
+// must give its triangles the faces the line test gives them, or a one-sided test of a rigid
+// body or a particle (which read the gathered list) meets a floor from below and misses it from
+// above. Each sub-strip of a strip of four, at every start: the list's triangle k and the line
+// test's hit of the same triangle from above, one-sided, have the same corners in the same order.
+TEST(AnimphysCollisionModule, RawStripsOfASubStripKeepTheWindingTheLineTestReads)
+{
+    CPrims prims;
+    // A floor strip of four triangles along x, every triangle's face up as the strip winds it.
+    SGroup g{{{0, 0, 10}, {0, 0, 0}, {10, 0, 10}, {10, 0, 0}, {20, 0, 10}, {20, 0, 0}}, false, 1.0f};
+    const uint32_t prim = prims.StripPrim({g}, 0x1);
+    ZCollisionPS2 module;
+    // The box's frame is the world's (its rows z, y, x: the module's order).
+    const float identity[9] = {0, 0, 1, 0, 1, 0, 1, 0, 0};
+    const float origin[3] = {0, 0, 0}, half[3] = {100, 100, 100};
+    for (unsigned first = 0; first < 3; ++first) {
+        const unsigned count = 6 - first;
+        const STempStripsUniqueId id{{count | first << 16 | (first % 2 ? 0x80000000u : 0u), prim}};
+        alignas(8) char buffer[512] = {};
+        ASSERT_NE(module.GetStripVerticesFromId(buffer, id, 1, identity, origin, half), buffer) << first;
+        for (unsigned k = 0; k + 2 < count; ++k) {
+            // Down through the middle of triangle k of the sub-strip.
+            const Vertex& a = g.m_Vertices[first + k];
+            const Vertex& b = g.m_Vertices[first + k + 1];
+            const Vertex& c = g.m_Vertices[first + k + 2];
+            const float s[3] = {float(a[0] + b[0] + c[0]) / 3, 50, float(a[2] + b[2] + c[2]) / 3};
+            const float d[3] = {0, -100, 0};
+            SExtendedImpactInfo hit;
+            ASSERT_EQ(module.CalcLineCollision(hit, id, s, d, false, 0x1), 1) << first << " " << k;
+            float listed[9];
+            std::memcpy(listed, buffer + ZRawStrip::kVerticesAt + 36 * k, sizeof(listed));
+            for (int i = 0; i < 9; ++i)
+                EXPECT_FLOAT_EQ(listed[i], hit.m_Triangle[i]) << first << " " << k << " " << i;
+        }
+    }
+}
+
 namespace {
 
 // Two rooms side by side, each with a wall whose mesh tree is in the oct data; an inside room

@@ -3,7 +3,9 @@
 // (tests/fixtures/mods/kitlevelmission.py): KELVANE_CUSTOM_LEVEL picks the level, its Lua mission
 // loads for the scene, timed reactions ragdoll the two targets and the mission hears of each
 // death only from the engine (the level control's "actor_killed"), the exit object is shown, the
-// input script walks the player into the walk-in exit and the mission completes. The mod's log
+// input script walks the player into the walk-in exit and the mission completes; the stock
+// completion unloads the scene, the level mission goes with it, and with no campaign scene to
+// follow the game ends cleanly. The mod's log
 // equals the golden tests/fixtures/mods/kitlevelmission.golden (KELVANE_UPDATE_TRACE=1 writes it).
 // The ghost replaying the recorded walk stands at his start in the last capture, left of the
 // picture's middle: its dark body and lit head, colours nothing else in the level has.
@@ -48,13 +50,16 @@ TEST(ModLevelMissionPlay, OnTheKitLevelTheEnginesKillsCountAndTheWalkInExitCompl
     play.timeoutSeconds = 400;  // a drawn run of the whole kit level: slow under a loaded machine
     const kvntest::SProcessResult r = kvntest::PlayKitScene(
         dir, dir / "pc", "KitLevel/KitLevel_Main",
-        {"--deterministic", "--frames", "200", "--width", "320", "--height", "240", "--aa", "off", "--mods-dir",
+        {"--deterministic", "--frames", "300", "--width", "320", "--height", "240", "--aa", "off", "--mods-dir",
          dir / "mods", "--enable-mod", "kit.levelmission", "--input-script", dir / "input.txt", "--capture-dir",
          captures, "--capture-every", "200"},
         play);
-    // 200 frames: the stock completion has begun its fade; after it, the kit (no campaign) has no
-    // next scene to load.
+    // The stock completion fades out and unloads the scene; outside a campaign no scene follows,
+    // and the game ends there (before the 300th frame) without trying to load one.
     ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_NE(r.err.find("main loop: the scene was unloaded and no scene follows; the game ends"), std::string::npos)
+        << r.err;
+    EXPECT_EQ(r.err.find("scene: cannot load"), std::string::npos) << r.err;
     const std::string goldenPath = kvntest::FixturePath("mods/kitlevelmission.golden");
     const std::vector<std::string> lines = MissionLines(r.err);
     if (std::getenv("KELVANE_UPDATE_TRACE")) {

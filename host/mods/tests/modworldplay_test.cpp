@@ -7,7 +7,11 @@
 // the door leaf and opens it (an opener that does not resolve leaves it locked), lists the lamp
 // linked to a crate, swaps the two loose items and casts a ray that meets the walker before the
 // wall behind it, one that meets the east wall (given collision in this variant) and one that meets
-// the floor; it lists the window guide, gives the player a pen he holds at the next safe point (a
+// the floor (both report their face's outward normal), finds the walker by its scene path, has an
+// infinite coordinate and a 260-byte scene path refused; it lists the window guide, changes the
+// weapon template's stats through a weapon item and by part of its name (the list has neither
+// near_range nor velocity), gives money down to 0, cannot remove a pen lying on the floor from
+// the inventory, gives the player a pen he holds at the next safe point (a
 // held item swaps with nothing) and spawns an item by its template's name in another case. After
 // the patrol the walker is the player's ally: it closes to within 165 of him and keeps there
 // while the input script walks him 50 units on.
@@ -73,6 +77,8 @@ TEST(ModWorldPlay, AModListsTheLevelsActorAndCameraAndSwitchesTheCameraOff)
         "Civ6 Civ5 Civ4 Civ3 Civ2 Civ1 Civ0 Rat2 Rat1 Rat0 GuardHall GuardFrisk Walker | cameras 1 CameraHead true",
         "[mod:kit.world] camera off true false",
         "[mod:kit.world] walker at 0 0 200",
+        "[mod:kit.world] path true explode 0 0 short ray nil",
+        "[mod:kit.world] refused (finite number expected) (scene path too long)",
         "[mod:kit.world] moved true to 0 0 150",
         "[mod:kit.world] patrol true",
         "[mod:kit.world] alarms 2",
@@ -81,9 +87,13 @@ TEST(ModWorldPlay, AModListsTheLevelsActorAndCameraAndSwitchesTheCameraOff)
         "[mod:kit.world] crate lights Lamp",
         "[mod:kit.world] swap true pen in the sidearm place true",
         "[mod:kit.world] ray Walker actor true",
-        "[mod:kit.world] east ray WallEast at 490",
-        "[mod:kit.world] floor ray HallFloor at 0",
+        "[mod:kit.world] east ray WallEast at 490 normal 0 0 -1",
+        "[mod:kit.world] floor ray HallFloor at 0 normal 0 1 0",
         "[mod:kit.world] guides window -250 90 490",
+        // The level's four guns and its Sidearm are items of one weapon template.
+        "[mod:kit.world] weapons 1 Gun_Browning_01: by item true range 5000, by name true damage 12, near_range nil "
+        "velocity nil",
+        "[mod:kit.world] money 0 remove floor pen false",
         "[mod:kit.world] give pen true inventory now 0",
         "[mod:kit.world] spawned at 20 0 100 unknown nil",
         "[mod:kit.world] held Item_Pen_01 swap false",

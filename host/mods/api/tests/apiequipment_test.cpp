@@ -21,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cmath>
 #include <cstdio>
 
 #include <memory>
@@ -114,6 +115,38 @@ TEST_F(ModEquipment, SpawnItemFindsItsTemplateInAnyCaseAndTurnsItByYaw)
               std::string::npos);
     EXPECT_EQ(Eval("(function() local t = kvn.world.item_templates()[1] return t.name .. tostring(t.is_weapon) end)()"),
               "Cupfalse");
+}
+
+// An item whose template has its ground object (the item's main object) stands where it is
+// spawned, turned by the yaw about the vertical: its rows are (cos a, 0, -sin a), (0, 1, 0),
+// (sin a, 0, cos a); a yaw beyond a turn is the same turn.
+TEST_F(ModEquipment, SpawnItemPlacesItsMainObjectWithTheYawRows)
+{
+    ZItemTemplate* cup = Template("Cup");
+    cup->CreateGeom("Ground_Cup", ZGROUP::m_OldClassInfo.m_lKey, false);
+    const struct {
+        const char* yaw;
+        float degrees;
+    } cases[] = {{"0", 0.0f}, {"90", 90.0f}, {"30", 30.0f}, {"-45", -45.0f}, {"450", 90.0f}};
+    for (const auto& c : cases) {
+        const std::string ref = Eval(std::string("kvn.world.spawn_item('Cup', 10, 20, 30, ") + c.yaw + ")");
+        auto* item = static_cast<ZItem*>(ModRefToGeom(std::stoll(ref)));
+        ASSERT_NE(item, nullptr) << c.yaw;
+        ASSERT_NE(item->GetMain(), nullptr) << c.yaw;
+        float m[9], p[3];
+        item->GetMatPos(m, p);
+        const float a = c.degrees * 0.017453292f;
+        const float want[9] = {std::cos(a), 0, -std::sin(a), 0, 1, 0, std::sin(a), 0, std::cos(a)};
+        for (int i = 0; i < 9; ++i)
+            EXPECT_NEAR(m[i], want[i], 1e-5f) << c.yaw << " " << i;
+        EXPECT_NEAR(p[0], 10.0f, 1e-4f) << c.yaw;
+        EXPECT_NEAR(p[1], 20.0f, 1e-4f) << c.yaw;
+        EXPECT_NEAR(p[2], 30.0f, 1e-4f) << c.yaw;
+        EXPECT_EQ(Eval("(function() for _, i in ipairs(kvn.world.items()) do if i.ref == " + ref +
+                       " then return string.format('%.0f %.0f %.0f', i.x, i.y, i.z) end end end)()"),
+                  "10 20 30")
+            << c.yaw;
+    }
 }
 
 TEST_F(ModEquipment, ANewWeaponTemplateRemakesAnArmedActorsWeaponAndHidesTheOld)
