@@ -557,6 +557,9 @@ bool ZTesker3::CanOperateObject(ZAction* action)
         m_pLastTeskerDoor = owner;
         return true;
     case AT_USEKEYCARD: return CanOperateKeyCardReader(owner, action);
+    case AT_CLIMBHATCH: return CanTeskerClimbHatch(owner);
+    case AT_STRANGELINELEVATOR: return CanTeskerStrangleInElevator(owner);
+    case AT_BREAKUTILBOX: return CanTeskerBreakUtilBox(action);
     case AT_ELEVATORBUTTON: {
         float om[9], op[3];
         if (!owner)
@@ -597,11 +600,8 @@ bool ZTesker3::CanOperateObject(ZAction* action)
     case AT_CLOSELID:
     case AT_BODYCONTAINER: return CanOperateBodyContainer(owner);
     case AT_HIDEBODYTABLE:
-    case AT_CLIMBHATCH:
-    case AT_STRANGELINELEVATOR:
     case AT_TKUSEWEAPONSTORAGE:
-    case AT_BREAKUTILBOX:
-        // Their own checks (table, hatch, lift, storage, box) are not built yet: never offered.
+        // Their own checks (table, storage) are not built yet: never offered.
         return false;
     default: return true;
     }
