@@ -1,8 +1,7 @@
-// The context rules of a lift's hatch and of utility boxes: climbing up through the hatch, the
-// strangle of a standing victim in the lift from under it, and wrecking a box from before its face.
+// The context rules of a lift's hatch: climbing up through it, and the strangle of a standing
+// victim in the lift from under it.
 #include "game/player/tesker3.h"
 
-#include "engine/events/action.h"
 #include "engine/foundation/zmathvector.h"
 #include "engine/scene/basegeom.h"
 #include "game/actors/tk3actor.h"
@@ -17,15 +16,13 @@ constexpr float kStrangleCosine = 0.5f;        // 60 degrees
 constexpr int kStrangleVictimBone = 7;
 constexpr float kStandingBoneHeight = 120.0f;
 constexpr int kStrangleCandidates = 64;
-constexpr float kUtilBoxReach = 110.0f;
-constexpr float kUtilBoxFaceCosine = 0.5f;     // 60 degrees
-constexpr float kTiny = 1.0f / 8192.0f;
+constexpr float kHatchTiny = 1.0f / 8192.0f;
 
 // The cosine of the horizontal angle between a and b; 1 when either has no horizontal length.
-float HorizontalCosine(const float* a, const float* b)
+float HatchHorizontalCosine(const float* a, const float* b)
 {
     const float la = std::sqrt(a[0] * a[0] + a[2] * a[2]), lb = std::sqrt(b[0] * b[0] + b[2] * b[2]);
-    if (la < kTiny || lb < kTiny)
+    if (la < kHatchTiny || lb < kHatchTiny)
         return 1.0f;
     return (a[0] * b[0] + a[2] * b[2]) / (la * lb);
 }
@@ -63,7 +60,7 @@ bool ZTesker3::CanTeskerStrangleInElevator(ZGEOM* hatch)
     float pm[9], pp[3];
     GetRootMatPos(pm, pp);
     const float facing[3] = {-pm[0], 0.0f, -pm[2]};
-    if (HorizontalCosine(facing, toHatch) < kStrangleCosine)
+    if (HatchHorizontalCosine(facing, toHatch) < kStrangleCosine)
         return false;
     // The hatch's box, 30 wider each way and twice the lift's height, holds the victim.
     float hatchSize[3], liftSize[3], hatchCentre[3];
@@ -93,26 +90,4 @@ bool ZTesker3::CanTeskerStrangleInElevator(ZGEOM* hatch)
         }
     }
     return false;
-}
-
-bool ZTesker3::CanTeskerBreakUtilBox(ZAction* action)
-{
-    ZGEOM* box = action ? action->m_pGeom : nullptr;
-    if (!box && action && action->m_rTarget.m_rRef)
-        box = ZGEOM::RefToPtr(action->m_rTarget.m_rRef);
-    if (!box)
-        return false;
-    float bm[9], bp[3], m[9], centre[3];
-    box->GetRootTM(bm, bp);
-    GetRootCenter(m, centre);
-    // Within reach, the box taken at his centre's height.
-    const float toBox[3] = {bp[0] - centre[0], 0.0f, bp[2] - centre[2]};
-    if (std::sqrt(toBox[0] * toBox[0] + toBox[2] * toBox[2]) > kUtilBoxReach)
-        return false;
-    // Before its face: the face looks along the box's negative z row, so the way from the face
-    // back to the box is its z row, and he looks along it at the box.
-    const float backward[3] = {bm[0], bm[1], bm[2]};
-    if (!(HorizontalCosine(backward, toBox) > kUtilBoxFaceCosine))
-        return false;
-    return IsItemActionInFront(action, 60.0f);
 }

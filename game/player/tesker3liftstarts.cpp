@@ -1,4 +1,4 @@
-// The starts of the hatch, lift-strangle and utility-box actions. Each runs the start prologue
+// The starts of the hatch and lift-strangle actions. Each runs the start prologue
 // (nothing while an action runs; the movement flags keep only the drag bit and a dragged body is
 // let go) and refuses an id already queued, so a second use before the first has begun queues
 // nothing more.
@@ -9,10 +9,8 @@
 #include "engine/objects/itemweapon.h"
 #include "engine/objects/zitem.h"
 #include "game/actors/tk3actor.h"
-#include "game/player/actions/lnkactionqueue.h"
 #include "game/player/actions/teskeractionclimbhatch.h"
 #include "game/player/actions/teskerclosecombatactions.h"
-#include "game/player/actions/teskerdeviceactions.h"
 
 #include <SDL3/SDL_log.h>
 
@@ -28,9 +26,12 @@ bool IsTwoHandedNonWeapon(ZItem* item)
 template <class T>
 T* MakeLiftAction(ZTesker3& hero, const char* what)
 {
-    auto* action = dynamic_cast<T*>(hero.CreateLnkAction(T::kId));
-    if (!action)
+    ZLnkAction* made = hero.CreateLnkAction(T::kId);
+    auto* action = dynamic_cast<T*>(made);
+    if (!action) {
+        delete made;
         SDL_Log("player: no %s action (%#x) to start", what, unsigned(T::kId));
+    }
     return action;
 }
 
@@ -84,19 +85,4 @@ bool ZTesker3::StartActionStrangleInElevator(ZGEOM* hatch, ZTK3Actor* victim)
     strangle->m_rElevator = lift ? lift->GetRef() : 0;
     m_pLastStarted = strangle;
     return RunLnkAction(strangle);
-}
-
-bool ZTesker3::StartActionBreakUtilBox(ZGEOM* box)
-{
-    if (!box || CheckActionQueueForId(ZTeskerBreakUtilBox::kId) || !StartActionPrologue())
-        return false;
-    if (!EmptyRHand(false) || !EmptyLHand(false, false))
-        return false;
-    auto* wreck = MakeLiftAction<ZTeskerBreakUtilBox>(*this, "break-utility-box");
-    if (!wreck)
-        return false;
-    wreck->m_pAnim = Anim("/Hero_Generic/BreakSatBox");
-    wreck->m_pBox = box;
-    m_pLastStarted = wreck;
-    return RunLnkAction(wreck);
 }

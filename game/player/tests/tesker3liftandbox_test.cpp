@@ -35,9 +35,9 @@
 namespace kvntest {
 namespace {
 
-constexpr int kStandingPrim = 7;
-constexpr int kCrouchedPrim = 8;
-constexpr int kVictimBone = 7;
+constexpr int kLiftStandingPrim = 7;
+constexpr int kLiftCrouchedPrim = 8;
+constexpr int kLiftVictimBone = 7;
 
 // A collision module whose box query answers the listed bodies whose root lies in the box.
 class SLiftBodies : public ZCollisionBase {
@@ -64,18 +64,18 @@ public:
     int m_iQueries = 0;
 };
 
-void PlaceAt(ZGEOM* geom, const float* matrix, float x, float y, float z)
+void LiftPlaceAt(ZGEOM* geom, const float* matrix, float x, float y, float z)
 {
     const float at[3] = {x, y, z};
     geom->SetRootTM(matrix, at);
     EngineGeomControl.UpdateMovedGeoms();
 }
 
-const float kUnturned[9] = {0, 0, 1, 0, 1, 0, 1, 0, 0};
+const float kLiftUnturned[9] = {0, 0, 1, 0, 1, 0, 1, 0, 0};
 // Turned half round: its z row points along -z.
-const float kTurned[9] = {0, 0, -1, 0, 1, 0, -1, 0, 0};
+const float kLiftTurned[9] = {0, 0, -1, 0, 1, 0, -1, 0, 0};
 // A quarter round: its z row points along +x.
-const float kQuarter[9] = {1, 0, 0, 0, 1, 0, 0, 0, -1};
+const float kLiftQuarter[9] = {1, 0, 0, 0, 1, 0, 0, 0, -1};
 
 class TeskerLiftActions : public TeskerObjectTest {
 protected:
@@ -83,13 +83,13 @@ protected:
     {
         TeskerObjectTest::SetUp();
         // Bodies whose eighth bone stands 150 (standing) or 100 (crouched) over their root.
-        for (const int prim : {kStandingPrim, kCrouchedPrim}) {
+        for (const int prim : {kLiftStandingPrim, kLiftCrouchedPrim}) {
             SBonedPrim& body = m_pPrims->m_Prims[prim];
-            const float o[3] = {}, neck[3] = {0.0f, prim == kStandingPrim ? 150.0f : 100.0f, 0.0f};
+            const float o[3] = {}, neck[3] = {0.0f, prim == kLiftStandingPrim ? 150.0f : 100.0f, 0.0f};
             body.Add(0, 0, "root", o);
-            for (int bone = 1; bone < kVictimBone; ++bone)
+            for (int bone = 1; bone < kLiftVictimBone; ++bone)
                 body.Add(0, uint8_t(bone), "part", o);
-            body.Add(0, uint8_t(kVictimBone), "neck", neck);
+            body.Add(0, uint8_t(kLiftVictimBone), "neck", neck);
         }
         Anims({{"/Climb/Wall230_Up", 40, {}}, {"/Die/Die_Elevator", 50, {}}, {"/Hero_Generic/BreakSatBox", 227, {}}});
         m_pPrevCollision = ZCollisionBase::s_pCollisionBase;
@@ -120,7 +120,7 @@ protected:
     // The hatch at (dx, dy, dz) from his root centre.
     void PlaceHatch(float dx, float dy, float dz)
     {
-        PlaceAt(m_pHatch, kUnturned, m_vCentre[0] + dx, m_vCentre[1] + dy, m_vCentre[2] + dz);
+        LiftPlaceAt(m_pHatch, kLiftUnturned, m_vCentre[0] + dx, m_vCentre[1] + dy, m_vCentre[2] + dz);
     }
     ZAction* ActionOn(ZGEOM* geom, EActionType type)
     {
@@ -135,14 +135,14 @@ protected:
     // from his root centre on the car's floor.
     ZTK3Actor* Victim(bool standing, float dx, float dz)
     {
-        auto* actor = Make<ZTK3Actor>(standing ? kStandingPrim : kCrouchedPrim, standing ? "standing" : "crouched");
+        auto* actor = Make<ZTK3Actor>(standing ? kLiftStandingPrim : kLiftCrouchedPrim, standing ? "standing" : "crouched");
         if (!actor)
             return nullptr;
         actor->SetActorState(ZActor::ACTORSTATE_AWAKE);
         actor->m_rInElevator = m_pCar->GetRef();
         float m[9], root[3];
         m_pHero->GetRootMatPos(m, root);
-        PlaceAt(actor, kUnturned, m_vCentre[0] + dx, root[1], m_vCentre[2] + dz);
+        LiftPlaceAt(actor, kLiftUnturned, m_vCentre[0] + dx, root[1], m_vCentre[2] + dz);
         m_Bodies.m_Bodies.push_back(actor);
         return actor;
     }
@@ -245,7 +245,7 @@ TEST_F(TeskerLiftActions, TheLiftStrangleFindsTheStandingVictimAndEachConditionA
         victim->m_rInElevator = m_pCar->GetRef();
         float m[9], root[3];
         victim->GetRootTM(m, root);
-        PlaceAt(victim, kUnturned, m_vCentre[0], root[1], m_vCentre[2] - 40.0f);
+        LiftPlaceAt(victim, kLiftUnturned, m_vCentre[0], root[1], m_vCentre[2] - 40.0f);
     };
     reset();
     EXPECT_TRUE(m_pHero->CanOperateObject(strangle));
@@ -267,7 +267,7 @@ TEST_F(TeskerLiftActions, TheLiftStrangleFindsTheStandingVictimAndEachConditionA
         {"the victim outside the box", [&] {
              float m[9], root[3];
              victim->GetRootTM(m, root);
-             PlaceAt(victim, kUnturned, m_vCentre[0], root[1], m_vCentre[2] - 20.0f - 71.0f);
+             LiftPlaceAt(victim, kLiftUnturned, m_vCentre[0], root[1], m_vCentre[2] - 20.0f - 71.0f);
          }},
     };
     for (const SCase& c : cases) {
@@ -283,7 +283,7 @@ TEST_F(TeskerLiftActions, TheLiftStrangleFindsTheStandingVictimAndEachConditionA
              PlaceHatch(0.0f, 100.0f, -110.3f);
              float m[9], root[3];
              victim->GetRootTM(m, root);
-             PlaceAt(victim, kUnturned, m_vCentre[0], root[1], m_vCentre[2] - 110.0f);
+             LiftPlaceAt(victim, kLiftUnturned, m_vCentre[0], root[1], m_vCentre[2] - 110.0f);
          }},
         {"the hatch 59 degrees aside", [&] { PlaceHatch(20.0f * std::tan(59.0f * 3.14159265f / 180.0f), 100.0f, -20.0f); }},
     };
@@ -303,7 +303,7 @@ TEST_F(TeskerLiftActions, TheUtilityBoxIsOfferedBeforeItsFaceWithin110AndInFront
     ZGEOM* box = Object(m_pRoot, "UtilBox");
     ZAction* wreck = ActionOn(box, AT_BREAKUTILBOX);
     // Its face looks at him: the box 80 ahead, its z row pointing away from him, 50 over his centre.
-    const auto reset = [&] { PlaceAt(box, kTurned, m_vCentre[0], m_vCentre[1] + 50.0f, m_vCentre[2] - 80.0f); };
+    const auto reset = [&] { LiftPlaceAt(box, kLiftTurned, m_vCentre[0], m_vCentre[1] + 50.0f, m_vCentre[2] - 80.0f); };
     reset();
     EXPECT_TRUE(m_pHero->CanOperateObject(wreck));
     struct SCase {
@@ -312,16 +312,16 @@ TEST_F(TeskerLiftActions, TheUtilityBoxIsOfferedBeforeItsFaceWithin110AndInFront
         bool offered;
     };
     const SCase cases[] = {
-        {"109 away", [&] { PlaceAt(box, kTurned, m_vCentre[0], m_vCentre[1] + 50.0f, m_vCentre[2] - 109.0f); }, true},
-        {"111 away", [&] { PlaceAt(box, kTurned, m_vCentre[0], m_vCentre[1] + 50.0f, m_vCentre[2] - 111.0f); }, false},
-        {"far above still in reach", [&] { PlaceAt(box, kTurned, m_vCentre[0], m_vCentre[1] + 400.0f, m_vCentre[2] - 80.0f); },
+        {"109 away", [&] { LiftPlaceAt(box, kLiftTurned, m_vCentre[0], m_vCentre[1] + 50.0f, m_vCentre[2] - 109.0f); }, true},
+        {"111 away", [&] { LiftPlaceAt(box, kLiftTurned, m_vCentre[0], m_vCentre[1] + 50.0f, m_vCentre[2] - 111.0f); }, false},
+        {"far above still in reach", [&] { LiftPlaceAt(box, kLiftTurned, m_vCentre[0], m_vCentre[1] + 400.0f, m_vCentre[2] - 80.0f); },
          true},
-        {"its back to him", [&] { PlaceAt(box, kUnturned, m_vCentre[0], m_vCentre[1] + 50.0f, m_vCentre[2] - 80.0f); },
+        {"its back to him", [&] { LiftPlaceAt(box, kLiftUnturned, m_vCentre[0], m_vCentre[1] + 50.0f, m_vCentre[2] - 80.0f); },
          false},
-        {"its side to him", [&] { PlaceAt(box, kQuarter, m_vCentre[0], m_vCentre[1] + 50.0f, m_vCentre[2] - 80.0f); },
+        {"its side to him", [&] { LiftPlaceAt(box, kLiftQuarter, m_vCentre[0], m_vCentre[1] + 50.0f, m_vCentre[2] - 80.0f); },
          false},
         {"behind him, its face to him",
-         [&] { PlaceAt(box, kUnturned, m_vCentre[0], m_vCentre[1] + 50.0f, m_vCentre[2] + 80.0f); }, false},
+         [&] { LiftPlaceAt(box, kLiftUnturned, m_vCentre[0], m_vCentre[1] + 50.0f, m_vCentre[2] + 80.0f); }, false},
     };
     for (const SCase& c : cases) {
         reset();
@@ -475,12 +475,12 @@ TEST_F(TeskerLiftActions, TheBoxEmptiesBothHandsFirstAndStopsWhenOneCannot)
     EXPECT_EQ(Queued(), std::vector<uint32_t>{kHandDropRight});
 }
 
-// The frame's context step presses the use input while `s_pUseHero` is set.
-ZTesker3* s_pUseHero = nullptr;
-void PressUseAtTheContextStep(const char* step)
+// The frame's context step presses the use input while `s_pLiftUseHero` is set.
+ZTesker3* s_pLiftUseHero = nullptr;
+void PressUseForTheLift(const char* step)
 {
-    if (s_pUseHero && std::strcmp(step, "ContextAction") == 0)
-        s_pUseHero->m_aContextActions[ZTK3InputControl::kUseAction] = 1;
+    if (s_pLiftUseHero && std::strcmp(step, "ContextAction") == 0)
+        s_pLiftUseHero->m_aContextActions[ZTK3InputControl::kUseAction] = 1;
 }
 
 TEST_F(TeskerLiftActions, EachKindIsOfferedUsedAndPlayedToItsEndThroughTheFrame)
@@ -510,7 +510,7 @@ TEST_F(TeskerLiftActions, EachKindIsOfferedUsedAndPlayedToItsEndThroughTheFrame)
              // Facing him (with his back to him the wire's hold would offer the shield).
              float m[9], root[3];
              victim->GetRootTM(m, root);
-             PlaceAt(victim, kTurned, root[0], root[1], root[2]);
+             LiftPlaceAt(victim, kLiftTurned, root[0], root[1], root[2]);
              m_pHero->AttachRHandItem(wire->GetRef());
              victim->m_Mask1 &= ~ZActor::kMaskProbe;
              return ActionOn(m_pHatch, AT_STRANGELINELEVATOR);
@@ -519,7 +519,7 @@ TEST_F(TeskerLiftActions, EachKindIsOfferedUsedAndPlayedToItsEndThroughTheFrame)
          [&] { EXPECT_NE(victim->m_Mask1 & ZActor::kMaskProbe, 0u) << "the victim's own strangle began"; }},
         {"break the utility box",
          [&] {
-             PlaceAt(box, kTurned, m_vCentre[0], m_vCentre[1] + 50.0f, m_vCentre[2] - 80.0f);
+             LiftPlaceAt(box, kLiftTurned, m_vCentre[0], m_vCentre[1] + 50.0f, m_vCentre[2] - 80.0f);
              return ActionOn(box, AT_BREAKUTILBOX);
          },
          eActionBreakUtilBox, ZTeskerBreakUtilBox::kId, 227,
@@ -527,11 +527,11 @@ TEST_F(TeskerLiftActions, EachKindIsOfferedUsedAndPlayedToItsEndThroughTheFrame)
         {"climb the hatch", [&] { return ActionOn(m_pHatch, AT_CLIMBHATCH); }, eActionClimbHatch,
          ZTeskerActionClimbHatch::kId, 40, [&] { EXPECT_FALSE(m_pHero->m_bClimbingHatch); }},
     };
-    s_pUseHero = m_pHero;
+    s_pLiftUseHero = m_pHero;
     for (const SRun& run : runs) {
         SCOPED_TRACE(run.what);
         // Each from where he first stood (the actions move him).
-        Place(m_pHero, 0.0f, 0.0f, 0.0f, kUnturned);
+        Place(m_pHero, 0.0f, 0.0f, 0.0f, kLiftUnturned);
         m_Near.Clear();
         ZAction* action = run.prep();
         ASSERT_NE(action, nullptr);
@@ -541,7 +541,7 @@ TEST_F(TeskerLiftActions, EachKindIsOfferedUsedAndPlayedToItsEndThroughTheFrame)
             Step();
             // The action object's own frame: in reach or not, by the player's rules.
             action->FrameUpdate(m_pHero);
-            ZTesker3::s_pFrameStepTrace = started ? nullptr : PressUseAtTheContextStep;
+            ZTesker3::s_pFrameStepTrace = started ? nullptr : PressUseForTheLift;
             m_pHero->ClassFrameUpdate();
             m_pHero->m_aContextActions[ZTK3InputControl::kUseAction] = 0;
             if (!started) {
@@ -567,7 +567,7 @@ TEST_F(TeskerLiftActions, EachKindIsOfferedUsedAndPlayedToItsEndThroughTheFrame)
         m_pHero->AttachRHandItem(0);
         m_pHero->StopAllAnims(false);
     }
-    s_pUseHero = nullptr;
+    s_pLiftUseHero = nullptr;
     m_Game.RemoveElevator(m_pCar->GetRef());
 }
 
