@@ -305,6 +305,13 @@ public:
     bool IsDoorInRange(ZGEOM* door, float scale);
     bool IsDoorPartInRange(ZGEOM* part, float scale);
     bool IsBalconyJumpable(ZGEOM* balcony);
+    // The lift's hatch (tesker3liftchecks.cpp): a hatch over him in a lift, within its size and 30
+    // more; the strangle from under the hatch with the fibre wire, which finds the standing
+    // victim in the lift (`m_pElevatorStrangleVictim`). A utility box's face within 110
+    // (tesker3utilbox.cpp).
+    bool CanTeskerClimbHatch(ZGEOM* hatch);
+    bool CanTeskerStrangleInElevator(ZGEOM* hatch);
+    bool CanTeskerBreakUtilBox(ZAction* action);
     bool IsBoxTestInRange(ZGEOM* object, float addHeight);
     bool CanOperateSwitch(ZGEOM* sw, ZAction* action, int type);
     bool CanOperateKeyCardReader(ZGEOM* reader, ZAction* action);
@@ -369,6 +376,13 @@ public:
     bool StartActionDragBody(ZTK3Actor* body);
     bool StartActionKill(ZAction* action);
     bool StartActionUseSwitch(ZGEOM* sw, ETK3Action kind, bool flag);
+    // The hatch and lift-strangle starts (tesker3liftstarts.cpp) and the utility box's
+    // (tesker3utilbox.cpp): the prologue, an id already queued refused; the climb leaves dual
+    // pistols in the hands and puts a small left item away for the climb, drawing it again after;
+    // the box empties both hands first.
+    bool StartActionClimbHatch(ZGEOM* hatch);
+    bool StartActionStrangleInElevator(ZGEOM* hatch, ZTK3Actor* victim);
+    bool StartActionBreakUtilBox(ZGEOM* box);
     // The starts the level scripts make (tesker3scriptstarts.cpp): the use-computer action with
     // the hands emptied first (the full animation or its short form), one animation played once.
     bool StartActionUseComputer(ZGEOM* computer, bool fullAnim);

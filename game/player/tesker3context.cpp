@@ -553,6 +553,9 @@ bool ZTesker3::CanOperateObject(ZAction* action)
         m_pLastTeskerDoor = owner;
         return true;
     case AT_USEKEYCARD: return CanOperateKeyCardReader(owner, action);
+    case AT_CLIMBHATCH: return CanTeskerClimbHatch(owner);
+    case AT_STRANGELINELEVATOR: return CanTeskerStrangleInElevator(owner);
+    case AT_BREAKUTILBOX: return CanTeskerBreakUtilBox(action);
     case AT_ELEVATORBUTTON: {
         if (!CanTeskerOperateElevatorButton(owner))
             return false;
@@ -585,11 +588,6 @@ bool ZTesker3::CanOperateObject(ZAction* action)
     case AT_BODYCONTAINER: return CanOperateBodyContainer(owner);
     case AT_HIDEBODYTABLE: return CanHideBodyOnTable(action);
     case AT_TKUSEWEAPONSTORAGE: return CanUseWeaponStorage(action);
-    case AT_CLIMBHATCH:
-    case AT_STRANGELINELEVATOR:
-    case AT_BREAKUTILBOX:
-        // Their own checks (table, hatch, lift, storage, box) are not built yet: never offered.
-        return false;
     default: return true;
     }
 }

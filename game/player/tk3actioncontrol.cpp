@@ -488,6 +488,14 @@ bool ZTK3ActionControl::ActOnCurrentAction()
         if (geom)
             p->SendCommand(geom, s_msgCtlUseKeyCard.Id(), &self);
         return true;
+    case eActionClimbHatch: p->StartActionClimbHatch(geom); return true;
+    case eActionStrangleInElevator: {
+        ZGEOM* victim = p->m_pElevatorStrangleVictim;
+        p->StartActionStrangleInElevator(geom, victim && victim->IsA<ZTK3Actor>() ? static_cast<ZTK3Actor*>(victim)
+                                                                                   : nullptr);
+        return true;
+    }
+    case eActionBreakUtilBox: p->StartActionBreakUtilBox(geom); return true;
     case eActionPlace:
     case eActionPlace2:
         if (m_pContainer && m_pContainer->IsA<ZItemContainer>() && m_pItem && m_pItem->IsA<ZItem>())

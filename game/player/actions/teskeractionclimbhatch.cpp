@@ -123,7 +123,8 @@ bool ZTeskerActionClimbHatch::Execute()
     if (!m_pPlayer || !m_pHatch)
         return false;
     // Without the climb nothing would end the action: refused before anything changes.
-    m_pClimbAnim = m_pPlayer->Anim(kClimb);
+    if (!m_pClimbAnim)
+        m_pClimbAnim = m_pPlayer->Anim(kClimb);
     if (!m_pClimbAnim)
         return false;
     m_bExecuted = true;
