@@ -1,4 +1,5 @@
 #include "engine/actors/handactions.h"
+#include "engine/objects/zitem.h"
 #include "game/actors/tk3actor.h"
 #include "game/player/actions/teskeragentactions.h"
 #include "game/player/actions/teskerdeviceactions.h"
