@@ -267,4 +267,43 @@ TEST_F(UseableBarguest, TakeDrinkWithoutAGuestIsIgnored)
     EXPECT_EQ(SVs(m_pSpot)->m_lUseFlags & kBarBartenderReady, kBarBartenderReady);
 }
 
+// The guest and the spot saved in the middle of the drink (the spot's thread driving the guest,
+// the guest waiting inside the use) restore, save again byte for byte and run on to the same end
+// as unsaved; the script-save fuzz target's seed. A spot restored alone names a guest that is
+// not there: the seed of a stale guest.
+TEST_F(UseableBarguest, AGuestAndItsSpotMidDrinkRestoreSaveAgainAndRunOn)
+{
+    MakeBar(1);
+    Arrive();
+    for (int n = 0; n < 400 && Rows({"pickupdrink"}).empty(); ++n)
+        Run(1);
+    ASSERT_EQ(Root(m_pSpot)->m_pCurrent, &Spot().m_TakeDrink);
+    ASSERT_NE(Root(m_pGuest)->m_pAlien, nullptr);
+    const std::vector<ZScriptC*> two = {m_pGuest, m_pSpot};
+    const SUseBarguestVars before = *SVs(m_pSpot);
+    const std::string saved = kvntest::ScriptSaveBytes(two);
+    kvntest::WriteScriptSaveSeed("barguest_middrink", '\20', saved);
+    kvntest::WriteScriptSaveSeed("barguest_staleguest", '\21', kvntest::ScriptSaveBytes({m_pSpot}));
+    const float savedAt = m_fNow;
+    auto run = [&] {
+        m_fNow = savedAt;
+        const size_t trace = m_pWorld->m_Trace.size();
+        for (int n = 0; n < 60; ++n) {
+            m_fNow += 0.1f;
+            m_pSpot->SchedUpdate();
+            m_pGuest->SchedUpdate();
+        }
+        return NativeLines(trace);
+    };
+    const std::vector<std::string> unsaved = run();
+    EXPECT_FALSE(Rows({"putdowndrink"}).empty());
+    _STATECONTROLLER* const after = Current(m_pSpot);
+    SVs(m_pSpot)->m_lUseFlags = 0;
+    ASSERT_TRUE(kvntest::ScriptLoadBytes(saved, two));
+    EXPECT_EQ(std::memcmp(SVs(m_pSpot), &before, sizeof before), 0);
+    EXPECT_TRUE(kvntest::ScriptSaveBytes(two) == saved) << "the restored scripts save as they were saved";
+    EXPECT_EQ(run(), unsaved);
+    EXPECT_EQ(Current(m_pSpot), after);
+}
+
 }  // namespace
