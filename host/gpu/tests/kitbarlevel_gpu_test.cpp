@@ -45,10 +45,12 @@ TEST(KitBarLevel, TheBarTheCoupleTheCameraGuardTheSmokerAndTheTalkersRunRepeatEx
     const kvntest::SProcessResult made = kvntest::RunKitInstall({"barlevel", dir / "pc"});
     ASSERT_EQ(made.exitCode, 0) << made.err;
     const std::string first = BarRun(dir, dir / "pc");
-    // The bartender lays its bar out: its guest spot 113 before its waypoint (450, 1200) and 12
-    // to the side; both guests reach their spots; the cameras' sightings reach the camera
+    // The bartender (unarmed: its weapon template, a geom, names nothing) lays its bar out:
+    // bottle, glass and guest spot placed from its waypoint, the markers copied; both guests
+    // reach their spots; the cameras' sightings reach the camera
     // guard's monitor; the talkers' dialogue starts; the second smoker takes a cigarette.
-    for (const char* seen : {"objects at end:     BarSpotA ZSTDOBJ (438, 0, 1087) ",
+    for (const char* seen : {"calls Zgeom__Setposdir Alllevels_Armedbartender 3\n",
+                             "calls Zgeom__Copyobjectposdir Alllevels_Armedbartender ",
                              " BarGuestA pathfinished ", " BarGuestB pathfinished ",
                              " BarDesk securitycamera_objectvisible 16 bytes ", " BarTalkerA enterdialog ",
                              "calls Cigs__Getcig Alllevels_Civilian "})
