@@ -38,6 +38,7 @@
 #include "scripts/library/civilian/kissingcouple.h"
 #include "scripts/library/guard/cameraguard.h"
 #include "scripts/library/guard/guard.h"
+#include "scripts/library/useable/useable.h"
 
 #include <SDL3/SDL_log.h>
 
@@ -146,7 +147,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             v->m_lKissPlacement = data[0] % 3u;
         }
     }
-    ZScriptC* useable = CivilianFuzzScript(scene.m_apGeoms[2], "alllevels_useable_useable_sitdown");
+    // With a bartender, the chair's place holds the bar's guest spot, each naming the other.
+    ZScriptC* useable = CivilianFuzzScript(
+        scene.m_apGeoms[2], bartender ? "alllevels_useable_useable_barguest" : "alllevels_useable_useable_sitdown");
+    if (bartender) {
+        _ScriptState* b = other->m_pInfo ? other->m_pInfo->m_pRoot : nullptr;
+        _ScriptState* spot = useable->m_pInfo ? useable->m_pInfo->m_pRoot : nullptr;
+        if (b && b->m_pInstanceVars)
+            BtVars(b)->m_rGuestSpot = static_cast<uint32_t>(scene.m_apGeoms[2]->GetRef());
+        if (spot && spot->m_pInstanceVars)
+            reinterpret_cast<SUseBarguestVars*>(spot->m_pInstanceVars)->m_rBartender =
+                static_cast<uint32_t>(scene.m_apGeoms[1]->GetRef());
+    }
     const bool camera = (data[2] & 2u) != 0;
     ZScriptC* guard = CivilianFuzzScript(scene.m_apGeoms[3], camera ? "alllevels_cameraguard" : "alllevels_guard");
     // Armed from a template and, by the input, one of the quarters (its start asks for the
@@ -222,7 +234,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 guard->Command(kGuardIds[pick % (sizeof kGuardIds / sizeof kGuardIds[0])], words);
             }
         } else if (bartender && (pick & 16u)) {
-            other->Command(kBarIds[pick % (sizeof kBarIds / sizeof kBarIds[0])], payload);
+            // The bar's messages with any payload, to the bartender or to its guest spot.
+            (pick & 4u ? useable : other)->Command(kBarIds[pick % (sizeof kBarIds / sizeof kBarIds[0])], payload);
         } else if (couple && (pick & 16u)) {
             (pick & 4u ? other : script)->Command(kKissIds[pick % (sizeof kKissIds / sizeof kKissIds[0])], payload);
         } else {

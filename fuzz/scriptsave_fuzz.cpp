@@ -14,8 +14,9 @@
 // read into two; 12, a save of a KVLIB car with a rider seated in it, a person knocked out with a
 // revive pending and a zombie rising, read into four; 13, a save of two KVLIB camera guards (one
 // watching at its post, one on its way to its chair), read into two; 14, a save of a KVLIB kissing
-// couple mid-kiss, read into two; 15, a save of a KVLIB bartender mid-pour, read into one; all
-// then run a few frames;
+// couple mid-kiss, read into two; 15, a save of a KVLIB bartender mid-pour, read into one; 16, a
+// save of a KVLIB civilian drinking at a bar guest spot and the spot, read into two; 17, a save of
+// such a spot alone (its guest gone), read into one; all then run a few frames;
 // otherwise even,
 // the rest is the stream as a save holds it; odd, the next bytes
 // make the scripts work (forks, alien calls, queued calls and messages), their save is written
@@ -148,7 +149,7 @@ void RefuseStaleSeed(uint8_t road, bool loaded, size_t at, size_t size)
                  "scriptsave: a seed of road %u no longer loads whole (%s, %zu of %zu bytes read); the "
                  "library's save records changed since it was written. Write the seeds anew from the build "
                  "folder:\n  KVN_SOURCE_DIR=%s KELVANE_WRITE_SCRIPTSAVE_CORPUS=%s/fuzz/corpus/scriptsave ./kvn_tests "
-                 "--gtest_filter='UseableSave.*:AnimalSave.*:CivilianSave.*:ControllerSave.*:BirdAlligatorSave.*:HumanSeatSave.*:GuardSave.*:CivilianDoor.ASaveMid*:Armed.ASaveMid*:HumanFlightPlay.ASave*:HumanDialogue.ASave*:HumanOutOfControl.ARider*:Cameraguard.AGuard*:Kissingcouple.ACouple*:Armedbartender.ABartender*'\n",
+                 "--gtest_filter='UseableSave.*:AnimalSave.*:CivilianSave.*:ControllerSave.*:BirdAlligatorSave.*:HumanSeatSave.*:GuardSave.*:CivilianDoor.ASaveMid*:Armed.ASaveMid*:HumanFlightPlay.ASave*:HumanDialogue.ASave*:HumanOutOfControl.ARider*:Cameraguard.AGuard*:Kissingcouple.ACouple*:Armedbartender.ABartender*:UseableBarguest.AGuest*'\n",
                  road, loaded ? "taken with bytes left over" : "refused", at, size, root, root);
     std::fflush(stderr);
     std::_Exit(1);
@@ -203,8 +204,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // 8, of a smoker in mid-puff and a talking pair with their two points; of 9, of four guards
     // mid-search, mid-storage and mid-drag; of 10, of a guard hiding in its flight; of 11, of a talking pair;
     // of 12, of a car and three people out of their own control; of 13, of two camera guards; of
-    // 14, of a kissing couple; of 15, of a bartender.
-    if (data[0] >= 2 && data[0] <= 15) {
+    // 14, of a kissing couple; of 15, of a bartender; of 16, of a guest and its bar guest spot; of
+    // 17, of a spot whose guest is gone.
+    if (data[0] >= 2 && data[0] <= 17) {
         if (!ScriptEngine::AttachSceneScripts("KVLIB"))
             __builtin_trap();
         const std::vector<const char*> classes =
@@ -226,6 +228,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                                                        : data[0] == 13 ? std::vector<const char*>(2, "alllevels_cameraguard")
                                                        : data[0] == 14 ? std::vector<const char*>(2, "alllevels_kissingcouple")
                                                        : data[0] == 15 ? std::vector<const char*>{"alllevels_armedbartender"}
+                                                       : data[0] == 16 ? std::vector<const char*>{"alllevels_civilian",
+                                                                                                  "alllevels_useable_useable_barguest"}
+                                                       : data[0] == 17 ? std::vector<const char*>{"alllevels_useable_useable_barguest"}
                                                                       : std::vector<const char*>(6, "kvlib_testguard");
         std::vector<ZScriptC*> scripts;
         for (const char* c : classes)

@@ -58,7 +58,7 @@ KVN_LIBRARY_RECORDS(KVTEST, s_KvTestLibrary);
 // The creator list: a leading word the host does not read, the classes, a null end.
 struct SCreatorList {
     uint64_t m_lTag;
-    _SCRIPTCREATOR* m_apCreators[68];
+    _SCRIPTCREATOR* m_apCreators[72];
 };
 KVN_SCRIPT_DATA(KVTEST) SCreatorList s_Creators = {948,
                                                    {&KvTest::g_Base, &KvTest::g_Derived, &KvProto::g_Class,
@@ -115,6 +115,12 @@ KVN_SCRIPT_DATA(KVTEST) SCreatorList s_Creators = {948,
                                                    &KvTest::g_GarotteAtTime,
                                                    // The warden wheeling a body out at a set time.
                                                    &KvTest::g_WardenAtTime,
+                                                   // The bartender with its guest spots, the couple and the
+                                                   // camera guard.
+                                                   &s_KvTestLibrary.m_Armedbartender.m_Class,
+                                                   &s_KvTestLibrary.m_UseBarguest.m_Use.m_Class,
+                                                   &s_KvTestLibrary.m_Kissingcouple.m_Class,
+                                                   &s_KvTestLibrary.m_Cameraguard.m_Class,
                                                    nullptr}};
 KVN_SCRIPT_DATA(KVTEST) void* s_apImports[716];
 KVN_SCRIPT_DATA(KVTEST) void* s_apServices[27];

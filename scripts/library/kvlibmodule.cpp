@@ -139,7 +139,8 @@ KVN_SCRIPT_DATA(KVLIB) SCreatorList24 s_Creators = {952,
                                                     &s_Library.m_Guard.m_Class, &s_Library.m_Armed.m_Class,
                                                     &s_Library.m_Cameraguard.m_Class, &s_Library.m_Kissingcouple.m_Class,
                                                     &s_Library.m_Armedbartender.m_Class,
-                                                    &s_Library.m_UseCleantable.m_Class, nullptr}};
+                                                    &s_Library.m_UseCleantable.m_Class,
+                                                    &s_Library.m_UseBarguest.m_Use.m_Class, nullptr}};
 KVN_SCRIPT_DATA(KVLIB) void* s_apServices[27];
 KVN_SCRIPT_DATA(KVLIB) ScriptLibraryTables s_Tables = {716, 27, nullptr, s_apImports, s_apServices, nullptr, 0};
 // The patch rows every module carries; only the perception converter's applies to this module.
@@ -157,12 +158,12 @@ KVN_LIBRARY_RECORDS(KVLIB2, s_Library);
 KVN_KVLIB_RECORDERS(KVLIB2, s_aRecorders);
 struct SCreatorList {
     uint64_t m_lTag;
-    _SCRIPTCREATOR* m_apCreators[24];
+    _SCRIPTCREATOR* m_apCreators[25];
 };
 KVN_SCRIPT_DATA(KVLIB2) SCreatorList s_Creators = {
     953, {&s_Library.m_Perceptionconverter.m_Class, &s_Library.m_Basefunc.m_Class, &s_Library.m_Human.m_Class,
           &s_Library.m_Dog.m_Class, KVN_KVLIB_USEABLE_(s_Library),
-          &s_Library.m_UseCleantable.m_Class, nullptr}};
+          &s_Library.m_UseCleantable.m_Class, &s_Library.m_UseBarguest.m_Use.m_Class, nullptr}};
 KVN_SCRIPT_DATA(KVLIB2) void* s_apImports[716];
 KVN_SCRIPT_DATA(KVLIB2) void* s_apServices[27];
 KVN_SCRIPT_DATA(KVLIB2) ScriptLibraryTables s_Tables = {716, 27, nullptr, s_apImports, s_apServices, nullptr, 0};

@@ -77,8 +77,7 @@ const SLibraryManifestRow g_aLibraryManifest[] = {
     {"Alllevels_Kissingcouple", LmBits({kLibModM01, kLibModM06, kLibModM10, kLibModM11}) | kLmKvlib},
     {"Alllevels_Armedbartender", LmBits({kLibModM06, kLibModM11}) | kLmKvlib},
     {"Alllevels_Useable_Useable_Bar_Cleantable", LmBits({kLibModM10}) | kLmBoth},
-    // Classes the library does not hold yet: their rows stand, the check skips them until then.
-    {"Alllevels_Useable_Useable_Barguest", LmBits({kLibModM06, kLibModM11})},
+    {"Alllevels_Useable_Useable_Barguest", LmBits({kLibModM06, kLibModM11}) | kLmBoth},
 };
 const size_t g_nLibraryManifestRows = sizeof g_aLibraryManifest / sizeof g_aLibraryManifest[0];
 
@@ -100,7 +99,9 @@ void LmEachCreator(SLibraryRecords& lib, Fn&& fn)
                               &lib.m_Armedbartender.m_Class})
         fn(c);
     for (int i = 0; i < kUseClasses; ++i)
-        fn(i < kUseHeldClasses ? &lib.m_Useable.m_aClasses[i].m_Class : &lib.m_UseCleantable.m_Class);
+        fn(i < kUseHeldClasses      ? &lib.m_Useable.m_aClasses[i].m_Class
+           : i == kUseBarCleantable ? &lib.m_UseCleantable.m_Class
+                                    : &lib.m_UseBarguest.m_Use.m_Class);
 }
 
 _SCRIPTCREATOR* LmHeld(SLibraryRecords& lib, const char* className)

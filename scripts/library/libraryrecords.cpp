@@ -13,7 +13,8 @@ void LibraryUse(SLibraryRecords* records, void* const* imports)
     CarUse(records ? &records->m_Car : nullptr);
     DogUse(records ? &records->m_Dog : nullptr, records ? &records->m_Basefunc : nullptr);
     PoodleUse(records ? &records->m_Poodle : nullptr, records ? &records->m_Basefunc : nullptr);
-    UseableUse(records ? &records->m_Useable : nullptr, records ? &records->m_UseCleantable : nullptr);
+    UseableUse(records ? &records->m_Useable : nullptr, records ? &records->m_UseCleantable : nullptr,
+               records ? &records->m_UseBarguest : nullptr);
     CivilianUse(records ? &records->m_Civilian : nullptr, records ? &records->m_Human : nullptr);
     CarDriveUse(records ? &records->m_CarDrive : nullptr);
     LevelcontrolUse(records ? &records->m_Levelcontrol : nullptr);

@@ -57,6 +57,7 @@ struct SLibraryRecords {
     SArmedbartenderRecords m_Armedbartender;
     SUseClassRecords m_UseCleantable;  // the table-cleaning point's (filled by UseableUse)
     SHumanFightTable m_HumanFightTable;  // filled by HumanFightTableUse
+    SUseBarguestRecords m_UseBarguest;   // the bar guest spot's (filled by UseableUse)
 };
 
 void LibraryUse(SLibraryRecords* records, void* const* imports);
@@ -88,5 +89,6 @@ void LibraryUse(SLibraryRecords* records, void* const* imports);
         KVN_CAMERAGUARD_RECORDS_INIT(name.m_Cameraguard, name.m_Guard),                   \
         KVN_KISSINGCOUPLE_RECORDS_INIT(name.m_Kissingcouple, name.m_Civilian),             \
         KVN_ARMEDBARTENDER_RECORDS_INIT(name.m_Armedbartender, name.m_Armed, name.m_Human),   \
+        {},                                                                               \
         {},                                                                               \
         {}}

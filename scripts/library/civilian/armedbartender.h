@@ -175,7 +175,7 @@ void Alllevels_Armedbartender_PlaceSubjectRelativeToBarMarker(_ScriptState* ctx,
      {},                                                                                                           \
      {},                                                                                                           \
      {},                                                                                                           \
-     {(2 << 3) | 0, (1 << 3) | 2, (1 << 3) | 5, (1 << 3) | 2, (1 << 3) | 2, (1 << 3) | 0, (1 << 3) | 2,           \
+     {(2 << 3) | 0, (1 << 3) | 2, (1 << 3) | 5, (1 << 3) | 2, (1 << 3) | 2, (1 << 3) | 0, (1 << 3) | 5,           \
       (1 << 3) | 0, (1 << 3) | 2, (8 << 3) | 5, (1 << 3) | 2, 6},                                                  \
      {{5, 0, nullptr}},                                                                                            \
      "Alllevels_Armedbartender"}

@@ -36,6 +36,7 @@ enum EUseableClass : int {
     kUsePiss,
     kUseTalk,
     kUseBarCleantable,
+    kUseBarguest,
     kUseClasses
 };
 
@@ -128,6 +129,9 @@ enum : uint32_t {
     kPissReserved = 1u << 0,
     kTalkFirstArrived = 1u << 1,
     kTalkSecondArrived = 1u << 2,
+    kBarDrinkDone = 1u << 0,
+    kBarBartenderReady = 1u << 1,
+    kBarReserved = 1u << 2,
 };
 
 // The instance variables of each class (the base class has none).
@@ -226,6 +230,15 @@ struct SUseTalkVars {
     const char* m_pSecondPartnerLines;
     uint32_t m_rPartnerPoint;  // where the second partner stands
 };
+// The bar guest spot's; the bartender reads guestScript at its offset (the layout is shared).
+struct SUseBarguestVars {
+    uint32_t m_lUseFlags;
+    uint32_t m_rBartender;    // the only property
+    uint32_t m_rGlass;        // from ev_takedrink
+    uint32_t m_rGlassMarker;
+    uint32_t m_hGuestScript;  // the guest's script while one is at the spot, else 0
+    uint32_t m_lDrinkType;    // 0 a drink, 1 champagne, else a standing drink
+};
 #define KVN_USE_AT_(rec, field, at) static_assert(offsetof(rec, field) == (at))
 KVN_USE_AT_(SUseSitdownVars, m_pSeatedUpperBodyAnimationName, 8);
 KVN_USE_AT_(SUseSitdownVars, m_iSitSide, 16);
@@ -247,6 +260,8 @@ KVN_USE_AT_(SUseConsumeobjectVars, m_rItemPlace, 24);
 KVN_USE_AT_(SUseTalkVars, m_pDialogueKey, 16);
 KVN_USE_AT_(SUseTalkVars, m_rPartnerPoint, 40);
 KVN_USE_AT_(SUsePlayonelinerVars, m_apAvailableLines, 48);
+KVN_USE_AT_(SUseBarguestVars, m_hGuestScript, 16);
+static_assert(sizeof(SUseBarguestVars) == 24);
 static_assert(sizeof(SUseLightswitchVars) == 1);
 #undef KVN_USE_AT_
 
@@ -300,7 +315,24 @@ struct SUseableRecords {
     int16_t savedAnim_Special_Clean_Table;
 };
 
-void UseableUse(SUseableRecords* records, SUseClassRecords* cleantable);
+// TakeDrinkState's run frame (its locals live in useablebarguest.cpp).
+inline constexpr uint16_t kUseTakeDrinkFrame = 48;
+
+// The bar guest spot's records: the class's own (its table, root and WaitForDrinkState in the
+// place of the idle state), TakeDrinkState and the virtual-state table.
+struct SUseBarguestRecords {
+    SUseClassRecords m_Use;
+    _STATECONTROLLER m_TakeDrink;
+    _FUNCTIONCONTROLLER m_TakeDrinkRun;
+    _FUNCTIONCONTROLLER m_TakeDrinkEnter;
+    _FUNCTIONCONTROLLER m_TakeDrinkDestroy;
+    _STATECONTROLLER* m_apStates[1];  // slot 0: WaitForDrinkState
+    // The drink animation of the current glass, resolved again for each drink (not saved).
+    int16_t savedAnim_Eat_Drink_UB_Drink_Drink;
+};
+
+void UseableUse(SUseableRecords* records, SUseClassRecords* cleantable, SUseBarguestRecords* barguest);
+SUseBarguestRecords* UseBarguestInUse();
 SUseableRecords* UseableInUse();
 // A class's records in the module in use (the held ones or the appended ones).
 SUseClassRecords* UseRecordsOf(SUseableRecords* records, int c);
@@ -384,6 +416,15 @@ float Alllevels_Useable_Useable_Consumeobject_UseObject(_ScriptState* ctx);
 void Alllevels_Useable_Useable_Consumeobject_ReleaseConsumedObject(_ScriptState* ctx, uint32_t user);
 float Alllevels_Useable_Useable_Piss_UseObject(_ScriptState* ctx);
 float Alllevels_Useable_Useable_Bar_Cleantable_UseObject(_ScriptState* ctx);
+float Alllevels_Useable_Useable_Barguest_UseObject(_ScriptState* ctx);
+float Alllevels_Useable_Useable_Barguest_GuestHook(_ScriptState* ctx);  // slots 7 and 8
+float Alllevels_Useable_Useable_Barguest_PlayDrinkAnimation(_ScriptState* ctx);
+float Alllevels_Useable_Useable_Barguest_ChooseGlassOption(_ScriptState* ctx);
+float Alllevels_Useable_Useable_Barguest_TakeDrinkState_enter(_ScriptState* ctx);
+float Alllevels_Useable_Useable_Barguest_TakeDrinkState_run(_ScriptState* ctx);
+float Alllevels_Useable_Useable_Barguest_TakeDrinkState_destroy(_ScriptState* ctx);
+void Alllevels_Useable_Useable_Barguest_WaitForDrinkState_messages(_ScriptState* ctx, unsigned short id, void* payload);
+void Alllevels_Useable_Useable_Barguest_TakeDrinkState_messages(_ScriptState* ctx, unsigned short id, void* payload);
 float Alllevels_Useable_Useable_Talk_TryReserveUsePoint(_ScriptState* ctx);
 float Alllevels_Useable_Useable_Talk_GetUseableObject(_ScriptState* ctx);
 float Alllevels_Useable_Useable_Talk_F4(_ScriptState* ctx);
@@ -410,6 +451,7 @@ void Alllevels_Useable_Useable_Smoking_Imports(_ScriptState* root);
 void Alllevels_Useable_Useable_Consumeobject_Imports(_ScriptState* root);
 void Alllevels_Useable_Useable_Piss_Imports(_ScriptState* root);
 void Alllevels_Useable_Useable_Talk_Imports(_ScriptState* root);
+void Alllevels_Useable_Useable_Barguest_Imports(_ScriptState* root);
 
 // The reserved bit of a class (0 for the classes that do not reserve) and whether reserving
 // moves its point.

@@ -13,6 +13,7 @@ namespace {
 
 SUseableRecords* s_pUseable = nullptr;
 SUseClassRecords* s_pUseCleantable = nullptr;
+SUseBarguestRecords* s_pUseBarguest = nullptr;
 
 // Property kinds of the scene's stream: bool, int, float, text, geom; the list's end.
 enum : uint16_t { kPBool = 0, kPInt = 2, kPFloat = 3, kPText = 4, kPGeom = 5, kPEnd = 6 };
@@ -143,6 +144,13 @@ const SUseClassRow kRows[kUseClasses] = {
       {6, &Alllevels_Useable_Useable_Talk_UseObject, F<SUseTalkFrame>()}}},
     {"Alllevels_Useable_Useable_Bar_Cleantable", 0, true, 0, false, &Alllevels_Useable_Useable_Object_Imports,
      {P(0, kPEnd)}, {0}, {{6, &Alllevels_Useable_Useable_Bar_Cleantable_UseObject, F<SUseFrame>()}}},
+    {"Alllevels_Useable_Useable_Barguest", sizeof(SUseBarguestVars), false, kBarReserved, false,
+     &Alllevels_Useable_Useable_Barguest_Imports, {P(1, kPGeom), P(0, kPEnd)}, {0},
+     {KVN_USE_RESERVING_, {6, &Alllevels_Useable_Useable_Barguest_UseObject, F<SUseFrame>()},
+      {7, &Alllevels_Useable_Useable_Barguest_GuestHook, F<SUseUserArgs>()},
+      {8, &Alllevels_Useable_Useable_Barguest_GuestHook, F<SUseUserArgs>()},
+      {9, &Alllevels_Useable_Useable_Barguest_PlayDrinkAnimation, F<SUseUserArgs>()},
+      {10, &Alllevels_Useable_Useable_Barguest_ChooseGlassOption, F<SUseUserArgs>()}}},
 };
 #undef KVN_USE_RESERVING_
 
@@ -206,13 +214,31 @@ void FillClass(SUseClassRecords& r, const SUseClassRow& row, SUseClassRecords* b
                  r.m_aProperties};
 }
 
+// The guest spot's states: WaitForDrinkState in the idle's place with its messages, and
+// TakeDrinkState beside it, both children of the root.
+void BarguestFill(SUseBarguestRecords* b)
+{
+    SUseClassRecords& r = b->m_Use;
+    r.m_Idle.m_pfnHandler = &Alllevels_Useable_Useable_Barguest_WaitForDrinkState_messages;
+    b->m_TakeDrinkRun = Desc(&Alllevels_Useable_Useable_Barguest_TakeDrinkState_run, kUseTakeDrinkFrame);
+    b->m_TakeDrinkEnter = Desc(&Alllevels_Useable_Useable_Barguest_TakeDrinkState_enter, KvFrameSize<KvNoLocals>());
+    b->m_TakeDrinkDestroy = Desc(&Alllevels_Useable_Useable_Barguest_TakeDrinkState_destroy, KvFrameSize<KvNoLocals>());
+    b->m_TakeDrink = {&b->m_TakeDrinkRun, &b->m_TakeDrinkEnter, &b->m_TakeDrinkDestroy,
+                      &Alllevels_Useable_Useable_Barguest_TakeDrinkState_messages, r.m_apFunctions, 2,
+                      r.m_Root.m_nClassLevel, r.m_Root.m_lFunctionCount, &r.m_Root, nullptr};
+    b->m_apStates[0] = &r.m_Idle;
+    r.m_Class.m_ppStates = b->m_apStates;
+    b->savedAnim_Eat_Drink_UB_Drink_Drink = 0;
+}
+
 }  // namespace
 
-void UseableUse(SUseableRecords* records, SUseClassRecords* cleantable)
+void UseableUse(SUseableRecords* records, SUseClassRecords* cleantable, SUseBarguestRecords* barguest)
 {
     s_pUseable = records;
     s_pUseCleantable = cleantable;
-    if (!records)
+    s_pUseBarguest = barguest;
+    if (!records || !cleantable || !barguest)
         return;
     // The statics keep their values across attaches (a save restores them).
     SUseableStatics statics = records->m_Statics;
@@ -224,6 +250,12 @@ void UseableUse(SUseableRecords* records, SUseClassRecords* cleantable)
         Desc(&Alllevels_Human_SitDownWithAnimations, KvFrameSize<SHmSitWithAnimsArgs>());
     records->m_PickUpItemWithRightHand = Desc(&Alllevels_Human_PickUpItemWithRightHand, KvFrameSize<SHmPickUpArgs>());
     records->m_Statics = statics;
+    BarguestFill(barguest);
+}
+
+SUseBarguestRecords* UseBarguestInUse()
+{
+    return s_pUseBarguest;
 }
 
 SUseableRecords* UseableInUse()
@@ -233,7 +265,11 @@ SUseableRecords* UseableInUse()
 
 SUseClassRecords* UseRecordsOf(SUseableRecords* records, int c)
 {
-    return c < kUseHeldClasses ? &records->m_aClasses[c] : s_pUseCleantable;
+    if (c < kUseHeldClasses)
+        return &records->m_aClasses[c];
+    if (c == kUseBarguest)
+        return s_pUseBarguest ? &s_pUseBarguest->m_Use : nullptr;
+    return s_pUseCleantable;
 }
 
 EUseableClass UseClassOf(const _SCRIPTCREATOR* c)
@@ -242,7 +278,8 @@ EUseableClass UseClassOf(const _SCRIPTCREATOR* c)
         return kUseClasses;
     for (const _SCRIPTCREATOR* k = c; k; k = k->m_pBase) {
         for (int i = 0; i < kUseClasses; ++i) {
-            if (k == &UseRecordsOf(s_pUseable, i)->m_Class)
+            const SUseClassRecords* r = UseRecordsOf(s_pUseable, i);
+            if (r && k == &r->m_Class)
                 return static_cast<EUseableClass>(i);
         }
     }
@@ -387,6 +424,12 @@ void RootEnter(_ScriptState* ctx)
     case kUseTalk:
         reinterpret_cast<SUseTalkVars*>(vars)->m_lUseFlags &= ~(kTalkFirstArrived | kTalkSecondArrived);
         break;
+    case kUseBarguest: {
+        auto* v = reinterpret_cast<SUseBarguestVars*>(vars);
+        v->m_hGuestScript = 0;
+        v->m_lUseFlags &= ~(kBarDrinkDone | kBarBartenderReady | kBarReserved);
+        break;
+    }
     default:
         break;
     }

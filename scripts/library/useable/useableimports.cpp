@@ -244,3 +244,8 @@ void Alllevels_Useable_Useable_Talk_Imports(_ScriptState* root)
         v.m_rPartnerPoint = ReadGeom();
     });
 }
+
+void Alllevels_Useable_Useable_Barguest_Imports(_ScriptState* root)
+{
+    Import<SUseBarguestVars>(root, [](SUseBarguestVars& v) { v.m_rBartender = ReadGeom(); });
+}

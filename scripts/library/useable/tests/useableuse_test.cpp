@@ -49,6 +49,7 @@ std::vector<SUseRow> UseRows()
         {kUseConsumeobject, true, true, SUsePropBlock().Geom(0).Int(0).Int(0).Text("").Geom(0).Bool(false)},
         {kUsePiss, true, false, SUsePropBlock().Int(3)},
         {kUseBarCleantable, false, false, none},
+        {kUseBarguest, true, false, SUsePropBlock().Geom(0)},
     };
 }
 
