@@ -87,6 +87,12 @@ TEST(DebugRatingKitPlay, AMainSceneOfTheKitLevelShowsANewsRatingNameInCapitals)
     EXPECT_FALSE(captures.empty());
 
     const std::vector<std::string> lines = kvntest::SelfTestLines(run.err);
+    if (const char* update = std::getenv("KELVANE_UPDATE_TRACE"); update && update[0] && update[0] != '0') {
+        std::string text;
+        for (const std::string& line : lines)
+            text += line + "\n";
+        EXPECT_TRUE(kvntest::WriteFile(kvntest::FixturePath("scenekit/kitselftests.log"), text));
+    }
     const std::vector<std::string> expected = kvntest::FixtureLines("scenekit/kitselftests.log");
     ASSERT_FALSE(expected.empty());
     std::string got;

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -49,8 +50,17 @@ std::vector<std::string> SelfTestRun(const kvntest::TempDir& dir, std::vector<st
     return kvntest::SelfTestLines(run.err);
 }
 
+// The lines against the golden; with KELVANE_UPDATE_TRACE set the golden is written anew.
 void ExpectGolden(const std::vector<std::string>& lines, const char* golden)
 {
+    const char* update = std::getenv("KELVANE_UPDATE_TRACE");
+    if (update && update[0] && update[0] != '0') {
+        std::string text;
+        for (const std::string& line : lines)
+            text += line + "\n";
+        EXPECT_TRUE(kvntest::WriteFile(kvntest::FixturePath(golden), text));
+        return;
+    }
     const std::vector<std::string> expected = kvntest::FixtureLines(golden);
     ASSERT_FALSE(expected.empty());
     std::string got;
