@@ -294,9 +294,10 @@ void ZTK3ActorStrangleInElevator::DropItemInElevator(ZGEOM* geom, bool rightHand
             m_pActor->SlipLHandItem();
     }
     item->SetState(IS_NORMAL, nullptr);
-    // The car owns what falls in it: the item goes with the car, out of the actor's inventory.
+    // What falls lies free in the car: no owner (out of the actor's inventory, offered for pick-up),
+    // under the car's group, so that it rides with the car.
     auto* car = static_cast<ZGROUP*>(m_pGroup);
-    item->SetItemOwner(car->GetRef(), car, true, true);
+    item->SetItemOwner(0, car, true, true);
     float mat[9], pos[3];
     std::memcpy(mat, rightHand ? m_mRHItemMat : m_mLHItemMat, sizeof mat);
     std::memcpy(pos, rightHand ? m_vRHItemPos : m_vLHItemPos, sizeof pos);

@@ -25,8 +25,8 @@ int LiftStrangleFrameOf(const std::string& log, const std::string& pattern)
 // early); its head animation plays frames 15 to 30 at 25 frames a second (0.6 s, 18 frames), the
 // feet animation its 39 frames (1.56 s, 47 frames), then the body goes limp and the guard hears
 // "actordamage" with 1000 at byte 24 once two seconds (60 frames) have passed. The pistol went
-// into his inventory at the start and stays his; the rifle lies in the car with a rigid body, the
-// car its owner.
+// into his inventory at the start and stays his; the rifle lies free in the car (no owner) with a
+// rigid body.
 // (The run is undrawn, so no bone pass carries a held item to the hand: the rifle's place in the
 // car is where it lay before he took it.)
 TEST(LiftStranglePlay, APistolIsKeptARifleFallsInTheCarAndTheGuardDiesTwoSecondsAfterGoingLimp)
@@ -65,10 +65,10 @@ TEST(LiftStranglePlay, APistolIsKeptARifleFallsInTheCarAndTheGuardDiesTwoSeconds
     const std::string record = damage[0].substr(damage[0].find("56 bytes ") + 9);
     EXPECT_EQ(record.substr(48, 8), "e8030000") << "1000 at byte 24: " << damage[0];
 
-    // The pistol holstered (his, hidden, no rigid body), the rifle set down in the car and the car's.
+    // The pistol holstered (his, hidden, no rigid body), the rifle set down in the car, no one's.
     EXPECT_EQ(kvntest::LogLines(r.err, "items at end: Sidearm owner Guard state 2 [^\n]*").size(), 1u) << r.err;
     EXPECT_EQ(kvntest::LogLines(r.err, "object events at end: Sidearm Action\n").size(), 1u) << r.err;
-    EXPECT_EQ(kvntest::LogLines(r.err, "items at end: Longarm owner Car state 1 [^\n]*").size(), 1u) << r.err;
+    EXPECT_EQ(kvntest::LogLines(r.err, "items at end: Longarm owner - state 1 [^\n]*").size(), 1u) << r.err;
     EXPECT_EQ(kvntest::LogLines(r.err, "object events at end: Longarm Action QRigidBody\n").size(), 1u) << r.err;
     EXPECT_EQ(kvntest::LogLines(r.err, "object events at end: Guard - Inventory\n").size(), 1u) << r.err;
     const std::vector<std::string> dump = kvntest::EndDump(r.err);

@@ -9,6 +9,7 @@
 #include "engine/scene/zgroup.h"
 #include "game/actors/tests/tk3actortestsupport.h"
 #include "engine/actors/humanboid.h"
+#include "engine/events/action.h"
 #include "game/actors/tk3actorlinkactions.h"
 #include "game/player/items/tk3itemtemplateweapon.h"
 
@@ -50,6 +51,7 @@ protected:
             return nullptr;
         t->m_pBaseGeom->MakeInactive();
         t->m_eWeaponType = type;
+        t->m_eItemHands = type == 0 ? IH_ONEHANDED : IH_TWOHANDED;
         return t->CreateItem(m_pRoot, 'ITEM', false, false);
     }
     std::vector<std::string> Told()
@@ -118,7 +120,10 @@ TEST_F(TK3Strangle, APistolIsKeptARifleFallsAndTheActorDiesAfterTwoSeconds)
     ASSERT_TRUE(m_pActor->UpdateCurrentLnkAction());
     EXPECT_EQ(m_pActor->GetLHandItem(), nullptr) << "0.625 s: dropped";
     EXPECT_EQ(rifle->ParentGroup(), m_pCar) << "onto the car's floor";
-    EXPECT_EQ(rifle->GetItemOwner(), m_pCar) << "the car owns it";
+    // Lying free in the car: no owner (the guard's inventory lets it go), under the car, offered for pick-up.
+    EXPECT_EQ(rifle->GetItemOwner(), nullptr) << "no one holds it";
+    ASSERT_NE(rifle->GetAction(0), nullptr);
+    EXPECT_FALSE(rifle->GetAction(0)->IsHidden()) << "it can be picked up";
     EXPECT_EQ(pistol->GetItemOwner(), m_pActor) << "the holstered pistol stays his";
     EXPECT_NE(rifle->FindEvent("QRigidBody"), nullptr);
     EXPECT_EQ(pistol->FindEvent("QRigidBody"), nullptr);
