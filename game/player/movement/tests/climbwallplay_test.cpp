@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -92,7 +93,7 @@ TEST(ClimbWallPlay, MountClimbHandOverHugAlongAndDropOffTheEndEqualTheCommittedT
     ASSERT_GT(end, off) << err;
     EXPECT_NE(lines[off].find("anim /Climb/Ledge_Off_Left"), std::string::npos) << lines[off];
     EXPECT_NE(lines[end - 2].find("prc 0.450 anim /Climb/Ledge_Off_Left"), std::string::npos) << lines[end - 2];
-    const int landed = kvntest::FindLine(lines, end, "0.012 43.450 facing");
+    const int landed = kvntest::FindLine(lines, end, "0.012 51.380 facing");
     ASSERT_GT(landed, end) << "back on the floor";
     EXPECT_NE(lines.back().find("anim /Movement/Walk/Forward"), std::string::npos) << lines.back();
 }
@@ -125,6 +126,23 @@ int FirstGuideFrame(const std::vector<std::string>& lines, const std::string& wh
     return -1;
 }
 
+// Where a run first stands on the floor again after the drop-off: the root's x and z of the first
+// trace line past the drop-off's end whose root is at the floor's height; {} when none is.
+std::vector<double> LandedAt(const std::vector<std::string>& lines)
+{
+    const int off = kvntest::FindLine(lines, 0, "move 11 sub 5 ");
+    const int end = off < 0 ? -1 : kvntest::FindLine(lines, off, "move 11 sub 0 ");
+    for (size_t i = end < 0 ? lines.size() : size_t(end); i < lines.size(); ++i) {
+        const size_t at = lines[i].find(" root ");
+        if (lines[i].rfind("player trace ", 0) != 0 || at == std::string::npos)
+            continue;
+        double x = 0.0, y = 0.0, z = 0.0;
+        if (std::sscanf(lines[i].c_str() + at, " root %lf %lf %lf", &x, &y, &z) == 3 && y < 0.1)
+            return {x, z};
+    }
+    return {};
+}
+
 // The same run at 60 frames a second over the same game time: the same states in the same order
 // (mount, climb, hand-over, hug, along the ledge, the drop-off), with the same animations, each
 // beginning within two frames (at 30) of its time in the run at 30: the mount and the hand-over
@@ -146,6 +164,13 @@ TEST(ClimbWallPlay, AtSixtyFramesASecondTheSameStatesComeInTheSameOrder)
         ASSERT_GE(f60, 0) << what;
         EXPECT_NEAR(f60 / 2.0, double(f30), 2.0) << what;
     }
+    // Steered forward through the fall off the ledge's end, he comes down in the same place: the
+    // fall takes the same time at either rate (the landing frame steps 8 at 30, 4 at 60).
+    const std::vector<double> land30 = LandedAt(at30), land60 = LandedAt(at60);
+    ASSERT_EQ(land30.size(), 2u) << err30;
+    ASSERT_EQ(land60.size(), 2u) << err60;
+    EXPECT_LT(std::hypot(land60[0] - land30[0], land60[1] - land30[1]), 4.0)
+        << "30: " << land30[0] << " " << land30[1] << ", 60: " << land60[0] << " " << land60[1];
 }
 
 }  // namespace
