@@ -210,7 +210,7 @@ TEST_F(TK3ClimbLevelKit, ABoxIsClimbedFrom45To150AboveTheFeet)
             EXPECT_NEAR(m_pBox->m_vTarget[0], 0.0f, 1e-3f);
             EXPECT_NEAR(m_pBox->m_vTarget[1], c.top, 1e-3f) << "on the top";
             EXPECT_NEAR(m_pBox->m_vTarget[2], -75.0f, 1e-3f) << "25 beyond the edge";
-            EXPECT_NEAR(m_pBox->m_mTarget[2], -1.0f, 1e-5f) << "facing along the walk";
+            EXPECT_NEAR(m_pBox->m_mTarget[2], 1.0f, 1e-5f) << "facing along the walk (towards -z: the z row +z)";
             m_pBox->GotControl();
             Animation::ActiveAnimation* layer = m_pHero->GetActiveAnimation(m_pBox->m_TableOn.m_pHeader);
             ASSERT_NE(layer, nullptr) << "\"/Climb/TableOn\" started";
@@ -304,7 +304,7 @@ TEST_F(TK3ClimbLevelKit, AScaledWallsAnimationAndStartFollowItsHeight)
             EXPECT_NEAR(Local(wall, m_pWall->m_vStartPos, 1), c.startY, 1e-3f);
             EXPECT_NEAR(m_pWall->m_vStartPos[0], 10.0f, 1e-3f);
             EXPECT_NEAR(m_pWall->m_vStartPos[2], -300.0f + 20.0f + 40.0f, 1e-3f) << "40 out from the clamped side";
-            EXPECT_NEAR(m_pWall->m_mFacing[2], -1.0f, 1e-5f) << "facing the wall";
+            EXPECT_NEAR(m_pWall->m_mFacing[2], 1.0f, 1e-5f) << "facing the wall (towards -z: the z row +z)";
             m_pWall->GotControl();
             Animation::ActiveAnimation* layer = m_pHero->GetActiveAnimation(m_pWall->Anim(c.anim));
             ASSERT_NE(layer, nullptr);
