@@ -174,3 +174,106 @@ TEST(ClimbWallPlay, AtSixtyFramesASecondTheSameStatesComeInTheSameOrder)
 }
 
 }  // namespace
+
+// The whole program on the kit's Traversal scene (traversalscene.py), undrawn: the forward key
+// held from frame 10 walks the player at a box 60 high, which he climbs with "/Climb/TableOn"
+// (its ground track carrying him up), along its top and off its far end, then at an obstacle 60
+// high, which he vaults with "/Climb/PassObstacle_50_Left_Run", and on along the floor.
+namespace {
+
+constexpr int kTraversalFrames = 250;
+
+std::vector<std::string> TraversalPlay(std::string& err, int& exitCode, int fps)
+{
+    kvntest::TempDir dir;
+    const std::string install = dir / "pc";
+    const kvntest::SProcessResult kit = kvntest::RunKitInstall({"traversal", install});
+    EXPECT_EQ(kit.exitCode, 0) << kit.err;
+    // The script counts ticks, three a frame at 30 frames a second and so six at 60: the key
+    // goes down at frame 10 and stays down past the run's end at either rate.
+    const std::string script = dir / "walk.txt";
+    {
+        const auto tick = [fps](int at30) { return std::to_string(at30 * fps / 30); };
+        std::ofstream out(script);
+        out << "0 " << tick(2400) << " keyboard\n" << tick(30) << " " << tick(2400) << " w\n";
+    }
+    kvntest::SKitPlay play;
+    play.env = {{"KELVANE_TRACE_PLAYER", "1"}, {"SDL_VIDEO_DRIVER", "dummy"}};
+    play.timeoutSeconds = 120;
+    const kvntest::SProcessResult r = kvntest::PlayKitScene(
+        dir, install, "Traversal/Traversal",
+        {"--deterministic", "--frames", std::to_string(kTraversalFrames * fps / 30), "--fps", std::to_string(fps),
+         "--width", "320", "--height", "240", "--aa", "off", "--input-script", script},
+        play);
+    err = r.err;
+    exitCode = r.exitCode;
+    return kvntest::LogLines(r.err, "player (trace|guide) [^\n]*");
+}
+
+// The root's height and z on a trace line; false when it has none.
+bool RootOf(const std::string& line, double& y, double& z)
+{
+    const size_t at = line.find(" root ");
+    double x = 0.0;
+    return at != std::string::npos && std::sscanf(line.c_str() + at, " root %lf %lf %lf", &x, &y, &z) == 3;
+}
+
+TEST(TraversalPlay, TheBoxAndTheObstacleAreClimbedInTurnAndTheTraceEqualsTheCommittedOne)
+{
+    std::string err;
+    int exitCode = -1;
+    const std::vector<std::string> lines = TraversalPlay(err, exitCode, 30);
+    ASSERT_EQ(exitCode, 0) << err;
+    EXPECT_EQ(kvntest::GoldenLinesDiffer(
+                  lines, "scenekit/traversalplay.trace",
+                  "# The player's frame trace with its guide lines on the kit's Traversal scene at 30 frames a\n"
+                  "# second (game/player/movement/tests/climbwallplay_test.cpp). Written by the test with\n"
+                  "# KELVANE_UPDATE_TRACE=1.\n",
+                  1e-3),
+              "")
+        << err;
+    const std::vector<std::string> steps = GuideSteps(lines);
+    ASSERT_EQ(steps.size(), 2u) << err;
+    EXPECT_EQ(steps[0], "move 12 sub 1 anim /Climb/TableOn");
+    EXPECT_EQ(steps[1], "move 13 sub 1 anim /Climb/PassObstacle_50_Left_Run");
+    // On the box's top (60) somewhere over it, and past the obstacle (z -290) on the floor at the end.
+    bool onTop = false;
+    for (const std::string& line : lines) {
+        double y = 0.0, z = 0.0;
+        if (line.rfind("player trace ", 0) == 0 && RootOf(line, y, z) && z < -70.0 && z > -150.0)
+            onTop = onTop || std::fabs(y - 60.0) < 0.1;
+    }
+    EXPECT_TRUE(onTop) << err;
+    double y = 0.0, z = 0.0;
+    ASSERT_TRUE(RootOf(lines.back(), y, z)) << lines.back();
+    EXPECT_NEAR(y, 0.0, 0.1) << lines.back();
+    EXPECT_LT(z, -300.0) << lines.back();
+    EXPECT_NE(lines.back().find("anim /Movement/Walk/Forward"), std::string::npos) << lines.back();
+}
+
+// At 60 frames a second the same climbs come in the same order, each within a frame (at 30) of
+// its time at 30, and he walks on from the same place.
+TEST(TraversalPlay, AtSixtyFramesASecondTheSameClimbsComeInTheSameOrder)
+{
+    std::string err30, err60;
+    int exit30 = -1, exit60 = -1;
+    const std::vector<std::string> at30 = TraversalPlay(err30, exit30, 30);
+    ASSERT_EQ(exit30, 0) << err30;
+    const std::vector<std::string> at60 = TraversalPlay(err60, exit60, 60);
+    ASSERT_EQ(exit60, 0) << err60;
+    const std::vector<std::string> steps30 = GuideSteps(at30);
+    ASSERT_EQ(steps30.size(), 2u) << err30;
+    EXPECT_EQ(GuideSteps(at60), steps30) << err60;
+    for (const char* what : {"move 12 sub 1 ", "move 13 sub 1 "}) {
+        const int f30 = FirstGuideFrame(at30, what), f60 = FirstGuideFrame(at60, what);
+        ASSERT_GE(f30, 0) << what;
+        ASSERT_GE(f60, 0) << what;
+        EXPECT_NEAR(f60 / 2.0, double(f30), 1.0) << what;
+    }
+    double y30 = 0.0, z30 = 0.0, y60 = 0.0, z60 = 0.0;
+    ASSERT_TRUE(RootOf(at30.back(), y30, z30));
+    ASSERT_TRUE(RootOf(at60.back(), y60, z60));
+    EXPECT_NEAR(z60, z30, 4.0) << at30.back() << "\n" << at60.back();
+}
+
+}  // namespace
