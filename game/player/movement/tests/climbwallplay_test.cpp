@@ -176,9 +176,11 @@ TEST(ClimbWallPlay, AtSixtyFramesASecondTheSameStatesComeInTheSameOrder)
 }  // namespace
 
 // The whole program on the kit's Traversal scene (traversalscene.py), undrawn: the forward key
-// held from frame 10 walks the player at a box 60 high, which he climbs with "/Climb/TableOn"
-// (its ground track carrying him up), along its top and off its far end, then at an obstacle 60
-// high, which he vaults with "/Climb/PassObstacle_50_Left_Run", and on along the floor.
+// held from frame 10 walks the player at a box 60 high, which he climbs with "/Climb/TableOn",
+// along its top and off its far end; at an obstacle 60 high, which he vaults with
+// "/Climb/PassObstacle_50_Left_Run"; at a wall 100 high, which he climbs over with
+// "/Climb/Climb_Wall100_Over"; and on along the floor. Each climb's destination and then its
+// ground track carry the body.
 namespace {
 
 constexpr int kTraversalFrames = 250;
@@ -218,7 +220,7 @@ bool RootOf(const std::string& line, double& y, double& z)
     return at != std::string::npos && std::sscanf(line.c_str() + at, " root %lf %lf %lf", &x, &y, &z) == 3;
 }
 
-TEST(TraversalPlay, TheBoxAndTheObstacleAreClimbedInTurnAndTheTraceEqualsTheCommittedOne)
+TEST(TraversalPlay, TheBoxTheObstacleAndTheWallAreClimbedInTurnAndTheTraceEqualsTheCommittedOne)
 {
     std::string err;
     int exitCode = -1;
@@ -233,10 +235,11 @@ TEST(TraversalPlay, TheBoxAndTheObstacleAreClimbedInTurnAndTheTraceEqualsTheComm
               "")
         << err;
     const std::vector<std::string> steps = GuideSteps(lines);
-    ASSERT_EQ(steps.size(), 2u) << err;
+    ASSERT_EQ(steps.size(), 3u) << err;
     EXPECT_EQ(steps[0], "move 12 sub 1 anim /Climb/TableOn");
     EXPECT_EQ(steps[1], "move 13 sub 1 anim /Climb/PassObstacle_50_Left_Run");
-    // On the box's top (60) somewhere over it, and past the obstacle (z -290) on the floor at the end.
+    EXPECT_EQ(steps[2], "move 15 sub 1 anim /Climb/Climb_Wall100_Over");
+    // On the box's top (60) somewhere over it, and past the wall (z -430) on the floor at the end.
     bool onTop = false;
     for (const std::string& line : lines) {
         double y = 0.0, z = 0.0;
@@ -247,7 +250,7 @@ TEST(TraversalPlay, TheBoxAndTheObstacleAreClimbedInTurnAndTheTraceEqualsTheComm
     double y = 0.0, z = 0.0;
     ASSERT_TRUE(RootOf(lines.back(), y, z)) << lines.back();
     EXPECT_NEAR(y, 0.0, 0.1) << lines.back();
-    EXPECT_LT(z, -300.0) << lines.back();
+    EXPECT_LT(z, -440.0) << lines.back();
     EXPECT_NE(lines.back().find("anim /Movement/Walk/Forward"), std::string::npos) << lines.back();
 }
 
@@ -262,9 +265,9 @@ TEST(TraversalPlay, AtSixtyFramesASecondTheSameClimbsComeInTheSameOrder)
     const std::vector<std::string> at60 = TraversalPlay(err60, exit60, 60);
     ASSERT_EQ(exit60, 0) << err60;
     const std::vector<std::string> steps30 = GuideSteps(at30);
-    ASSERT_EQ(steps30.size(), 2u) << err30;
+    ASSERT_EQ(steps30.size(), 3u) << err30;
     EXPECT_EQ(GuideSteps(at60), steps30) << err60;
-    for (const char* what : {"move 12 sub 1 ", "move 13 sub 1 "}) {
+    for (const char* what : {"move 12 sub 1 ", "move 13 sub 1 ", "move 15 sub 1 "}) {
         const int f30 = FirstGuideFrame(at30, what), f60 = FirstGuideFrame(at60, what);
         ASSERT_GE(f30, 0) << what;
         ASSERT_GE(f60, 0) << what;

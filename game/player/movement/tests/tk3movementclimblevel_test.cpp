@@ -529,6 +529,30 @@ TEST_F(TK3ClimbLevelKit, ALadderMountedFromBelowMountsOnAWholeRungPair)
     }
 }
 
+// Once a mount the ground at the ladder's foot is asked for the player's footstep surface, by
+// rays that see collision bits 2 and 4 only: the Yard's ground (bits 0x31) has neither, so the
+// surface stays as it was there as over nothing; the check is not repeated.
+TEST_F(TK3ClimbLevelKit, TheLadderAsksForTheFootstepSurfaceOnceAMountWithBitsTwoAndFourOnly)
+{
+    auto* ladder = dynamic_cast<ZTK3MovementClimbLadder*>(m_pHero->GetMovement(ZTesker3::kMoveLadder));
+    ASSERT_NE(ladder, nullptr);
+    LevelGuide* guide = Upright("SurfaceLadder", LevelGuide::eLadder, -20, 20, 0, 250, -600);
+    ASSERT_NE(guide, nullptr);
+    for (const float z : {450.0f, 3000.0f}) {
+        SCOPED_TRACE(z);
+        const float upright[9] = {0, 0, 1, 0, 1, 0, 1, 0, 0}, at[3] = {-200.0f, 0.0f, z};
+        guide->SetRootTM(upright, at);
+        ladder->SetActiveGuide(guide);
+        m_pHero->m_ContactMaterialDescID = 777;
+        ladder->m_bSurfaceCheck = true;
+        ladder->CheckFootstepSurface();
+        EXPECT_FALSE(ladder->m_bSurfaceCheck) << "once";
+        EXPECT_EQ(m_pHero->m_ContactMaterialDescID, 777);
+        ZTK3MovementGuideTools::StaticReset();
+    }
+    guide->Delete();
+}
+
 // With the in-game map open on a ladder nothing moves; closing it climbs to the next rung's stop.
 TEST_F(TK3ClimbLevelKit, ClosingTheMapOnALadderClimbsOneRung)
 {
