@@ -179,11 +179,31 @@ TEST(ClimbWallPlay, AtSixtyFramesASecondTheSameStatesComeInTheSameOrder)
 // held from frame 10 walks the player at a box 60 high, which he climbs with "/Climb/TableOn",
 // along its top and off its far end; at an obstacle 60 high, which he vaults with
 // "/Climb/PassObstacle_50_Left_Run"; at a wall 100 high, which he climbs over with
-// "/Climb/Climb_Wall100_Over"; and on along the floor. Each climb's destination and then its
-// ground track carry the body.
+// "/Climb/Climb_Wall100_Over"; at a ladder (17), which he mounts, climbs rung by rung and leaves
+// at its top onto a roof 250 high, over which he walks and off whose far end he falls; at a
+// drain pipe (18), which he mounts and climbs until the side key (from frame 583, at a height
+// of about 150) steps him onto the ledge beside it, where he hugs it (11) and shuffles along it
+// to its end. Each climb's destination and then its ground track carry the body.
 namespace {
 
-constexpr int kTraversalFrames = 250;
+constexpr int kTraversalFrames = 700;
+
+// The steps of the run, as GuideSteps gives them.
+const std::vector<std::string> kTraversalSteps = {
+    "move 12 sub 1 anim /Climb/TableOn",
+    "move 13 sub 1 anim /Climb/PassObstacle_50_Left_Run",
+    "move 15 sub 1 anim /Climb/Climb_Wall100_Over",
+    "move 17 sub 5 anim ladder",  // mounted from below: the mount animation's destination lifts him
+    "move 17 sub 6 anim ladder",  // climbing
+    "move 17 sub 4 anim ladder",  // leaving at the top
+    "move 17 sub 0 anim ladder",
+    "move 18 sub 1 anim pipe",
+    "move 18 sub 5 anim pipe",
+    "move 18 sub 0 anim pipe",  // the side key: onto the ledge
+    "move 11 sub 0 anim /Climb/LedgeRight",
+    "move 11 sub 0 anim /Movement/Ambient/UB_Look_Left_Right",
+    "move 11 sub 0 anim /Climb/LedgeLeft",
+};
 
 std::vector<std::string> TraversalPlay(std::string& err, int& exitCode, int fps)
 {
@@ -191,17 +211,19 @@ std::vector<std::string> TraversalPlay(std::string& err, int& exitCode, int fps)
     const std::string install = dir / "pc";
     const kvntest::SProcessResult kit = kvntest::RunKitInstall({"traversal", install});
     EXPECT_EQ(kit.exitCode, 0) << kit.err;
-    // The script counts ticks, three a frame at 30 frames a second and so six at 60: the key
-    // goes down at frame 10 and stays down past the run's end at either rate.
+    // The script counts ticks, three a frame at 30 frames a second and so six at 60: the forward
+    // key goes down at frame 10 and the side key at frame 583, both staying down to the end.
     const std::string script = dir / "walk.txt";
     {
         const auto tick = [fps](int at30) { return std::to_string(at30 * fps / 30); };
         std::ofstream out(script);
-        out << "0 " << tick(2400) << " keyboard\n" << tick(30) << " " << tick(2400) << " w\n";
+        out << "0 " << tick(4800) << " keyboard\n"
+            << tick(30) << " " << tick(4800) << " w\n"
+            << tick(1749) << " " << tick(4800) << " d\n";
     }
     kvntest::SKitPlay play;
     play.env = {{"KELVANE_TRACE_PLAYER", "1"}, {"SDL_VIDEO_DRIVER", "dummy"}};
-    play.timeoutSeconds = 120;
+    play.timeoutSeconds = 240;
     const kvntest::SProcessResult r = kvntest::PlayKitScene(
         dir, install, "Traversal/Traversal",
         {"--deterministic", "--frames", std::to_string(kTraversalFrames * fps / 30), "--fps", std::to_string(fps),
@@ -212,15 +234,23 @@ std::vector<std::string> TraversalPlay(std::string& err, int& exitCode, int fps)
     return kvntest::LogLines(r.err, "player (trace|guide) [^\n]*");
 }
 
-// The root's height and z on a trace line; false when it has none.
-bool RootOf(const std::string& line, double& y, double& z)
+// The root on a trace line; false when it has none.
+bool RootOf(const std::string& line, double& x, double& y, double& z)
 {
     const size_t at = line.find(" root ");
-    double x = 0.0;
     return at != std::string::npos && std::sscanf(line.c_str() + at, " root %lf %lf %lf", &x, &y, &z) == 3;
 }
 
-TEST(TraversalPlay, TheBoxTheObstacleAndTheWallAreClimbedInTurnAndTheTraceEqualsTheCommittedOne)
+// The last frame trace line of a run; empty when there is none.
+std::string LastTrace(const std::vector<std::string>& lines)
+{
+    for (auto it = lines.rbegin(); it != lines.rend(); ++it)
+        if (it->rfind("player trace ", 0) == 0)
+            return *it;
+    return {};
+}
+
+TEST(TraversalPlay, TheBoxObstacleWallLadderAndPipeAreClimbedInTurnAndTheTraceEqualsTheCommittedOne)
 {
     std::string err;
     int exitCode = -1;
@@ -234,28 +264,32 @@ TEST(TraversalPlay, TheBoxTheObstacleAndTheWallAreClimbedInTurnAndTheTraceEquals
                   1e-3),
               "")
         << err;
-    const std::vector<std::string> steps = GuideSteps(lines);
-    ASSERT_EQ(steps.size(), 3u) << err;
-    EXPECT_EQ(steps[0], "move 12 sub 1 anim /Climb/TableOn");
-    EXPECT_EQ(steps[1], "move 13 sub 1 anim /Climb/PassObstacle_50_Left_Run");
-    EXPECT_EQ(steps[2], "move 15 sub 1 anim /Climb/Climb_Wall100_Over");
-    // On the box's top (60) somewhere over it, and past the wall (z -430) on the floor at the end.
-    bool onTop = false;
+    EXPECT_EQ(GuideSteps(lines), kTraversalSteps) << err;
+    // On the box's top (60) over it, on the roof (250) after the ladder, and in the end on the
+    // ledge beside the pipe, at its far end.
+    bool onBox = false, onRoof = false;
     for (const std::string& line : lines) {
-        double y = 0.0, z = 0.0;
-        if (line.rfind("player trace ", 0) == 0 && RootOf(line, y, z) && z < -70.0 && z > -150.0)
-            onTop = onTop || std::fabs(y - 60.0) < 0.1;
+        double x = 0.0, y = 0.0, z = 0.0;
+        if (line.rfind("player trace ", 0) != 0 || !RootOf(line, x, y, z))
+            continue;
+        onBox = onBox || (z < -70.0 && z > -150.0 && std::fabs(y - 60.0) < 0.1);
+        onRoof = onRoof || (z < -600.0 && z > -750.0 && std::fabs(y - 250.0) < 0.1);
     }
-    EXPECT_TRUE(onTop) << err;
-    double y = 0.0, z = 0.0;
-    ASSERT_TRUE(RootOf(lines.back(), y, z)) << lines.back();
-    EXPECT_NEAR(y, 0.0, 0.1) << lines.back();
-    EXPECT_LT(z, -440.0) << lines.back();
-    EXPECT_NE(lines.back().find("anim /Movement/Walk/Forward"), std::string::npos) << lines.back();
+    EXPECT_TRUE(onBox) << err;
+    EXPECT_TRUE(onRoof) << err;
+    const std::string last = LastTrace(lines);
+    double x = 0.0, y = 0.0, z = 0.0;
+    ASSERT_TRUE(RootOf(last, x, y, z)) << last;
+    EXPECT_NEAR(x, -210.0, 0.1) << last;
+    EXPECT_GT(y, 140.0) << last;
+    EXPECT_NE(last.find("00410000"), std::string::npos) << "on a guide: " << last;
 }
 
 // At 60 frames a second the same climbs come in the same order, each within a frame (at 30) of
-// its time at 30, and he walks on from the same place.
+// its time at 30 but the pipe's, and he ends at the same end of the ledge. Both leave the ladder
+// in the same frame, but at 60 he walks off the roof's far edge four frames (at 30) sooner (the
+// walk's start after the ladder; not traced further) and keeps that lead to the pipe, so the
+// pipe's steps are held to five frames.
 TEST(TraversalPlay, AtSixtyFramesASecondTheSameClimbsComeInTheSameOrder)
 {
     std::string err30, err60;
@@ -264,19 +298,25 @@ TEST(TraversalPlay, AtSixtyFramesASecondTheSameClimbsComeInTheSameOrder)
     ASSERT_EQ(exit30, 0) << err30;
     const std::vector<std::string> at60 = TraversalPlay(err60, exit60, 60);
     ASSERT_EQ(exit60, 0) << err60;
-    const std::vector<std::string> steps30 = GuideSteps(at30);
-    ASSERT_EQ(steps30.size(), 3u) << err30;
-    EXPECT_EQ(GuideSteps(at60), steps30) << err60;
-    for (const char* what : {"move 12 sub 1 ", "move 13 sub 1 ", "move 15 sub 1 "}) {
-        const int f30 = FirstGuideFrame(at30, what), f60 = FirstGuideFrame(at60, what);
-        ASSERT_GE(f30, 0) << what;
-        ASSERT_GE(f60, 0) << what;
-        EXPECT_NEAR(f60 / 2.0, double(f30), 1.0) << what;
+    ASSERT_EQ(GuideSteps(at30), kTraversalSteps) << err30;
+    EXPECT_EQ(GuideSteps(at60), kTraversalSteps) << err60;
+    const struct {
+        const char* what;
+        double frames;
+    } steps[] = {{"move 12 sub 1 ", 1.0}, {"move 13 sub 1 ", 1.0}, {"move 15 sub 1 ", 1.0}, {"move 17 sub 5 ", 1.0},
+                 {"move 17 sub 4 ", 1.0}, {"move 17 sub 0 ", 1.0}, {"move 18 sub 1 ", 5.0}, {"move 11 sub 0 ", 5.0}};
+    for (const auto& step : steps) {
+        const int f30 = FirstGuideFrame(at30, step.what), f60 = FirstGuideFrame(at60, step.what);
+        ASSERT_GE(f30, 0) << step.what;
+        ASSERT_GE(f60, 0) << step.what;
+        EXPECT_NEAR(f60 / 2.0, double(f30), step.frames) << step.what;
     }
-    double y30 = 0.0, z30 = 0.0, y60 = 0.0, z60 = 0.0;
-    ASSERT_TRUE(RootOf(at30.back(), y30, z30));
-    ASSERT_TRUE(RootOf(at60.back(), y60, z60));
-    EXPECT_NEAR(z60, z30, 4.0) << at30.back() << "\n" << at60.back();
+    const std::string last30 = LastTrace(at30), last60 = LastTrace(at60);
+    double x30 = 0.0, y30 = 0.0, z30 = 0.0, x60 = 0.0, y60 = 0.0, z60 = 0.0;
+    ASSERT_TRUE(RootOf(last30, x30, y30, z30)) << last30;
+    ASSERT_TRUE(RootOf(last60, x60, y60, z60)) << last60;
+    EXPECT_NEAR(x60, x30, 1.0) << last30 << "\n" << last60;
+    EXPECT_NEAR(y60, y30, 4.0) << last30 << "\n" << last60;
 }
 
 }  // namespace
