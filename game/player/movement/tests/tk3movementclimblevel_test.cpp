@@ -372,7 +372,7 @@ TEST_F(TK3ClimbLevelKit, AWindowIsClimbedAfterABlendOfRotationsAndHandsOverToALe
     EXPECT_EQ(m_pWindow->m_iChosen, LevelWindow::kWindowIn);
     EXPECT_EQ(LevelWindow::ActiveGuide(), window);
     EXPECT_GT(Local(window, m_pWindow->m_vTarget, 2) * Local(window, pos, 2), 0.0f) << "the mount point on his side";
-    EXPECT_NEAR(m_pWindow->m_mTarget[2], -1.0f, 1e-5f) << "facing into the window";
+    EXPECT_NEAR(m_pWindow->m_mTarget[2], 1.0f, 1e-5f) << "facing into the window (towards -z: the z row +z)";
     ZOSD* osd = ZOSD::Instance();
     if (osd)
         EXPECT_TRUE(osd->m_bCrosshairSuppressed);
@@ -432,7 +432,7 @@ TEST_F(TK3ClimbLevelKit, AWindowFromALedgeTurnsRoundFirst)
     EXPECT_EQ(LevelWindow::ActiveGuide(), window);
     Animation::Header* turn = m_pWindow->Anim(LevelWindow::kWindowIn180);
     int variant = 0, frames = 0;
-    float last = -1.0f;
+    float last = -1.0f, turned[9] = {};
     while (m_pWindow->m_eStatus == LevelWindow::kWindowTurn && frames < 40) {
         Animation::Header* out = nullptr;
         const float prc = m_pWindow->GetActiveAnim(&out, m_mBody, pos, m_mBody, pos, variant);
@@ -442,8 +442,14 @@ TEST_F(TK3ClimbLevelKit, AWindowFromALedgeTurnsRoundFirst)
         float newMat[9], newPos[3], speed[3];
         m_pWindow->Move(m_mBody, pos, newMat, newPos, speed);
         EXPECT_TRUE(Orthonormal(newMat));
+        if (m_pWindow->m_eStatus == LevelWindow::kWindowTurn)
+            std::memcpy(turned, newMat, sizeof turned);
         ++frames;
     }
+    // Hugging he had his back to the house front (facing +z, the z row -z); turned round, he
+    // faces the window (towards -z).
+    EXPECT_NEAR(m_pWindow->m_mStart[2], -1.0f, 1e-3f);
+    EXPECT_GT(turned[2], 0.9f) << "turned round towards the window";
     EXPECT_GE(frames, 25) << "26 frames at 25 a second";
     EXPECT_LE(frames, 26);
     // The turn ended aligned (blend 1): the same frame's move starts the climb.
@@ -706,7 +712,7 @@ TEST_F(TK3ClimbLevelKit, ABalconyJumpRunsBackWhenLetGoBeforeTakeOffAndPopsItsCam
         float pos[3];
         Centre(pos);
         ASSERT_TRUE(balcony->WantControl(m_mBody, pos, m_pHero->m_vMoveSpeed));
-        EXPECT_NEAR(balcony->m_mTarget[2], -1.0f, 1e-5f) << "facing across the gap";
+        EXPECT_NEAR(balcony->m_mTarget[2], 1.0f, 1e-5f) << "facing across the gap (towards -z: the z row +z)";
         EXPECT_NEAR(balcony->m_vTakeOff[2], -600.0f, 1e-3f) << "the near edge";
         balcony->GotControl();
         EXPECT_EQ(balcony->m_bFirstPersonAtStart, c.firstPerson);
