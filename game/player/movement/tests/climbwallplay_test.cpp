@@ -179,20 +179,24 @@ TEST(ClimbWallPlay, AtSixtyFramesASecondTheSameStatesComeInTheSameOrder)
 // held from frame 10 walks the player at a box 60 high, which he climbs with "/Climb/TableOn",
 // along its top and off its far end; at an obstacle 60 high, which he vaults with
 // "/Climb/PassObstacle_50_Left_Run"; at a wall 100 high, which he climbs over with
-// "/Climb/Climb_Wall100_Over"; at a ladder (17), which he mounts, climbs rung by rung and leaves
-// at its top onto a roof 250 high, over which he walks and off whose far end he falls; at a
-// drain pipe (18), which he mounts and climbs until the side key (from frame 583, at a height
-// of about 150) steps him onto the ledge beside it, where he hugs it (11) and shuffles along it
-// to its end. Each climb's destination and then its ground track carry the body.
+// "/Climb/Climb_Wall100_Over", letting go of the key during it; at a window just beyond, which
+// he climbs through (14: aligning, then "/Climb/WindowIn") when he walks on again from standing
+// (frame 250); at a ladder (17), which he mounts, climbs rung by rung and leaves at its top onto
+// a roof 250 high, over which he walks and off whose far end he falls; at a drain pipe (18),
+// which he mounts and climbs until the side key (from frame 606, at a height of about 150)
+// steps him onto the ledge beside it, where he hugs it (11) and shuffles along it to its end.
+// Each climb's destination and then its ground track carry the body.
 namespace {
 
-constexpr int kTraversalFrames = 700;
+constexpr int kTraversalFrames = 730;
 
 // The steps of the run, as GuideSteps gives them.
 const std::vector<std::string> kTraversalSteps = {
     "move 12 sub 1 anim /Climb/TableOn",
     "move 13 sub 1 anim /Climb/PassObstacle_50_Left_Run",
     "move 15 sub 1 anim /Climb/Climb_Wall100_Over",
+    "move 14 sub 1 anim /Climb/WindowIn",  // aligning to the window
+    "move 14 sub 3 anim /Climb/WindowIn",
     "move 17 sub 5 anim ladder",  // mounted from below: the mount animation's destination lifts him
     "move 17 sub 6 anim ladder",  // climbing
     "move 17 sub 4 anim ladder",  // leaving at the top
@@ -212,14 +216,17 @@ std::vector<std::string> TraversalPlay(std::string& err, int& exitCode, int fps)
     const kvntest::SProcessResult kit = kvntest::RunKitInstall({"traversal", install});
     EXPECT_EQ(kit.exitCode, 0) << kit.err;
     // The script counts ticks, three a frame at 30 frames a second and so six at 60: the forward
-    // key goes down at frame 10 and the side key at frame 583, both staying down to the end.
+    // key goes down at frame 10, up at frame 230 (in the wall's climb) and down again at frame 250
+    // (the window wants a start from standing), the side key down at frame 606, both staying
+    // down to the end.
     const std::string script = dir / "walk.txt";
     {
         const auto tick = [fps](int at30) { return std::to_string(at30 * fps / 30); };
         std::ofstream out(script);
         out << "0 " << tick(4800) << " keyboard\n"
-            << tick(30) << " " << tick(4800) << " w\n"
-            << tick(1749) << " " << tick(4800) << " d\n";
+            << tick(30) << " " << tick(690) << " w\n"
+            << tick(750) << " " << tick(4800) << " w\n"
+            << tick(1818) << " " << tick(4800) << " d\n";
     }
     kvntest::SKitPlay play;
     play.env = {{"KELVANE_TRACE_PLAYER", "1"}, {"SDL_VIDEO_DRIVER", "dummy"}};
@@ -250,7 +257,7 @@ std::string LastTrace(const std::vector<std::string>& lines)
     return {};
 }
 
-TEST(TraversalPlay, TheBoxObstacleWallLadderAndPipeAreClimbedInTurnAndTheTraceEqualsTheCommittedOne)
+TEST(TraversalPlay, TheBoxObstacleWallWindowLadderAndPipeAreClimbedInTurnAndTheTraceEqualsTheCommittedOne)
 {
     std::string err;
     int exitCode = -1;
@@ -285,11 +292,12 @@ TEST(TraversalPlay, TheBoxObstacleWallLadderAndPipeAreClimbedInTurnAndTheTraceEq
     EXPECT_NE(last.find("00410000"), std::string::npos) << "on a guide: " << last;
 }
 
-// At 60 frames a second the same climbs come in the same order, each within a frame (at 30) of
-// its time at 30 but the pipe's, and he ends at the same end of the ledge. Both leave the ladder
-// in the same frame, but at 60 he walks off the roof's far edge four frames (at 30) sooner (the
-// walk's start after the ladder; not traced further) and keeps that lead to the pipe, so the
-// pipe's steps are held to five frames.
+// At 60 frames a second the same climbs come in the same order and he ends at the same end of
+// the ledge. The times drift: the window comes one and a half frames (at 30) sooner at 60 (the
+// key pressed again reaches the movement a frame later at 30), the ladder two, and from the
+// ladder's top onto the roof and off its far edge he gains four more at 60 (the walk's start
+// after the ladder; not traced further) and keeps them to the pipe: each step is held to two
+// frames up to the ladder's top, the pipe's to six.
 TEST(TraversalPlay, AtSixtyFramesASecondTheSameClimbsComeInTheSameOrder)
 {
     std::string err30, err60;
@@ -303,8 +311,9 @@ TEST(TraversalPlay, AtSixtyFramesASecondTheSameClimbsComeInTheSameOrder)
     const struct {
         const char* what;
         double frames;
-    } steps[] = {{"move 12 sub 1 ", 1.0}, {"move 13 sub 1 ", 1.0}, {"move 15 sub 1 ", 1.0}, {"move 17 sub 5 ", 1.0},
-                 {"move 17 sub 4 ", 1.0}, {"move 17 sub 0 ", 1.0}, {"move 18 sub 1 ", 5.0}, {"move 11 sub 0 ", 5.0}};
+    } steps[] = {{"move 12 sub 1 ", 1.0}, {"move 13 sub 1 ", 1.0}, {"move 15 sub 1 ", 1.0}, {"move 14 sub 1 ", 2.0},
+                 {"move 14 sub 3 ", 2.0}, {"move 17 sub 5 ", 2.0}, {"move 17 sub 4 ", 2.0}, {"move 17 sub 0 ", 2.0},
+                 {"move 18 sub 1 ", 6.0}, {"move 11 sub 0 ", 6.0}};
     for (const auto& step : steps) {
         const int f30 = FirstGuideFrame(at30, step.what), f60 = FirstGuideFrame(at60, step.what);
         ASSERT_GE(f30, 0) << step.what;
@@ -316,7 +325,8 @@ TEST(TraversalPlay, AtSixtyFramesASecondTheSameClimbsComeInTheSameOrder)
     ASSERT_TRUE(RootOf(last30, x30, y30, z30)) << last30;
     ASSERT_TRUE(RootOf(last60, x60, y60, z60)) << last60;
     EXPECT_NEAR(x60, x30, 1.0) << last30 << "\n" << last60;
-    EXPECT_NEAR(y60, y30, 4.0) << last30 << "\n" << last60;
+    // He takes the ledge at the height the side key finds him: ahead at 60, a few units higher.
+    EXPECT_NEAR(y60, y30, 6.0) << last30 << "\n" << last60;
 }
 
 }  // namespace
