@@ -25,7 +25,9 @@
 #include "game/player/movement/tk3movementpassobstacle.h"
 #include "game/player/movement/tk3movementscalewall.h"
 #include "game/player/movement/tk3movementclimbbox.h"
+#include "game/player/movement/tk3movementclimbverticalline.h"
 #include "game/player/movement/tk3movementclimbwall.h"
+#include "game/player/movement/tk3teskermovementguide.h"
 #include "game/player/movement/tk3movementclimbwindow.h"
 #include "game/player/movement/tk3movementhugwall.h"
 #include "game/player/movement/tk3movementprimary.h"
@@ -68,6 +70,11 @@ void ZTesker3::TraceFrame()
     } else if (auto* wall = dynamic_cast<ZTK3MovementScaleWall*>(active)) {
         guided = wall->ChosenAnimName();
         sub = wall->m_eStatus;
+    } else if (auto* line = dynamic_cast<ZTK3MovementClimbVerticalLine*>(active)) {
+        // Ladders and pipes play their animations by sub-state: the line's kind stands for them.
+        guided = line->m_eType == ZTK3TeskerMovementGuide::eLadder ? "ladder" : "pipe";
+        sub = line->m_eStatus;
+        prc = line->m_fClimbPrc;
     }
     if (guided)
         SDL_Log("player guide %u: move %u sub %d root %.3f %.3f %.3f prc %.3f anim %s", m_lTracedFrames - 1,

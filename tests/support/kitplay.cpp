@@ -102,6 +102,32 @@ int FindLine(const std::vector<std::string>& lines, int from, const std::string&
     return -1;
 }
 
+std::vector<std::string> GuideSteps(const std::vector<std::string>& lines)
+{
+    std::vector<std::string> steps;
+    for (const std::string& line : lines) {
+        const size_t at = line.find(": move ");
+        const size_t root = line.find(" root ");
+        if (line.rfind("player guide ", 0) != 0 || at == std::string::npos || root == std::string::npos)
+            continue;
+        std::string step = line.substr(at + 2, root - at - 2);
+        const size_t anim = line.find(" anim ");
+        if (anim != std::string::npos)
+            step += line.substr(anim);
+        if (steps.empty() || steps.back() != step)
+            steps.push_back(step);
+    }
+    return steps;
+}
+
+int FirstGuideFrame(const std::vector<std::string>& lines, const std::string& what)
+{
+    for (const std::string& line : lines)
+        if (line.rfind("player guide ", 0) == 0 && line.find(what) != std::string::npos)
+            return std::stoi(line.substr(13));
+    return -1;
+}
+
 std::string GoldenLinesDiffer(const std::vector<std::string>& lines, const std::string& rel, const std::string& header,
                               double tolerance)
 {

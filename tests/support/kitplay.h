@@ -50,6 +50,13 @@ std::vector<std::string> FixtureLines(const std::string& rel);
 // The index of the first of `lines` at or after `from` that holds `text`, or -1.
 int FindLine(const std::vector<std::string>& lines, int from, const std::string& text);
 
+// The movement states and sub-states the "player guide" lines of a player trace pass through
+// ("move M sub S", with " anim NAME" when the line names one), each once in the order reached.
+std::vector<std::string> GuideSteps(const std::vector<std::string>& lines);
+
+// The frame of the first "player guide" line that holds `what`; -1 when none does.
+int FirstGuideFrame(const std::vector<std::string>& lines, const std::string& what);
+
 // Checks `lines` against the committed fixture tests/fixtures/`rel` (its lines that do not begin
 // with '#'): the same count, each line the same text once every decimal number in it is set
 // aside, and each number within `tolerance`. Answers "" when they agree, else what differs

@@ -48,7 +48,9 @@ void ZTK3MovementClimbBox::SetupAnimationAndMatPos(ZTK3TeskerMovementGuide* guid
     const float* v = player->CenterSpeed();
     const float dx = nearest[0] - root[0], dz = nearest[2] - root[2];
     const float distance = std::sqrt(dx * dx + dz * dz);
-    GuideFrames::FacingMatrix(m_mTarget, v);
+    // Facing along the walk: the body faces along its negative z row.
+    const float back[3] = {-v[0], -v[1], -v[2]};
+    GuideFrames::FacingMatrix(m_mTarget, back);
     // Along the walk, 25 beyond the edge, then onto the box.
     float dir[3] = {v[0], 0.0f, v[2]};
     const float len = std::sqrt(dir[0] * dir[0] + dir[2] * dir[2]);

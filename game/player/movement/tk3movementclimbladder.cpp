@@ -3,6 +3,9 @@
 #include "game/player/movement/tk3movementclimbladder.h"
 
 #include "engine/animphys/animmanager.h"
+#include "engine/foundation/collide.h"
+#include "engine/scene/enginedatabase.h"
+#include "engine/scene/zroom.h"
 #include "engine/scene/geomproperty.h"
 #include "engine/foundation/serializer.h"
 #include "game/gui/hud/osd.h"
@@ -17,6 +20,8 @@
 #include <cstring>
 
 namespace {
+
+constexpr unsigned kSurfaceColiClass = 6;
 
 using Ladder = ZTK3MovementClimbLadder;
 using LadderGuide = ZTK3TeskerMovementGuide;
@@ -140,9 +145,32 @@ bool ZTK3MovementClimbLadder::Move(const float* mat, const float* pos, float* ne
             m_eStatus = kLineStill;
         }
     }
-    // The footstep surface is not looked up here (see the note on the issue).
-    m_bSurfaceCheck = false;
+    if (m_bSurfaceCheck && m_eStatus != kLineMountBelow && m_eStatus != kLineMountAbove)
+        CheckFootstepSurface();
     return ZTK3MovementClimbVerticalLine::Move(mat, pos, newMat, newPos, speed);
+}
+
+void ZTK3MovementClimbLadder::CheckFootstepSurface()
+{
+    m_bSurfaceCheck = false;
+    ZTesker3* player = Tesker();
+    ZTK3TeskerMovementGuide* guide = ActiveGuide();
+    ZROOM* scene = g_pEngineData ? g_pEngineData->m_pRoot : nullptr;
+    if (!player || !guide || !scene)
+        return;
+    float mat[9], root[3];
+    guide->GetRootTM(mat, root);
+    const float offsets[2][3] = {{0.0f, 40.0f, -10.0f}, {-3.0f, 40.0f, 0.0f}};
+    for (const auto& offset : offsets) {
+        COLI query;
+        for (int i = 0; i < 3; ++i)
+            query.m_vStart[i] = root[i] + offset[i];
+        query.m_vSegment[0] = 0.0f, query.m_vSegment[1] = -40.0f, query.m_vSegment[2] = 0.0f;
+        if (scene->ChkLineColi(&query, 0, kSurfaceColiClass, -1, true, true)) {
+            player->m_ContactMaterialDescID = query.m_iMaterial < 2 ? 1 : query.m_iMaterial;
+            return;
+        }
+    }
 }
 
 bool ZTK3MovementClimbLadder::MoveMount(const float* mat, const float* pos, float* newMat, float* newPos, float* speed)

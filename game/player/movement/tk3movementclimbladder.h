@@ -33,6 +33,11 @@ public:
     Animation::Header* GetAnimLean() override { return Anim(kLean); }
     Animation::Header* GetAnimFall() override { return Anim(kToFall); }
     Animation::Header* Anim(int which) const { return which >= 0 && which < kAnims ? m_aAnims[which].m_pHeader : nullptr; }
+    // Once a mount: the ground at the ladder's foot gives the player's footstep surface. Two
+    // 40-long rays down (collision class 6) from the guide's root position moved by (0, 40, -10)
+    // and then (-3, 40, 0); the first that hits sets it (materials below 2 count as 1), neither
+    // leaves it.
+    void CheckFootstepSurface();
 
     ZAnimVariationDefs m_aAnims[kAnims];
     float m_fIdlePrc = 0.0f;         // P

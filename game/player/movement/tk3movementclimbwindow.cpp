@@ -168,8 +168,9 @@ void ZTK3MovementClimbThroughWindow::CalcWindowMatPos(WindowGuide* window)
     float local[3] = {root[0], root[1], root[2]};
     window->WorldToGuidePos(local);
     const bool positive = local[2] > 0.0f;
-    // He faces into the window (the way step 4 of the approach measures), upright in its frame.
-    const float sign = positive ? -1.0f : 1.0f;
+    // He faces into the window (the way step 4 of the approach measures), upright in its frame:
+    // the body faces along its negative z row, so on the positive side the z row is the window's.
+    const float sign = positive ? 1.0f : -1.0f;
     const float z[3] = {window->m_mGuide[0] * sign, window->m_mGuide[1] * sign, window->m_mGuide[2] * sign};
     const float* y = window->m_mGuide + 3;
     float x[3] = {y[1] * z[2] - y[2] * z[1], y[2] * z[0] - y[0] * z[2], y[0] * z[1] - y[1] * z[0]};

@@ -145,11 +145,26 @@ void ZTK3MovementFall::CalcNewSpeed(const float* mat, const float*, float* move,
 
 bool ZTK3MovementFall::Move(const float* mat, const float* pos, float* newMat, float* newPos, float* speed)
 {
-    // Frame-rate independent: 0.8 per 1/60 s.
-    const float damping = std::pow(0.8f, DeltaTime() * 60.0f);
-    for (int i = 0; i < 3; ++i)
-        speed[i] *= damping;
+    // In the air the speed decays to 0.8 of itself every 1/60 s while gravity pulls: with t in
+    // 1/60 s, v' = -k v + g, k = -ln 0.8. Taken over the frame as that (not damped once and then
+    // given the whole frame's gravity, which falls farther the longer the frame), a fall takes the
+    // same time at any frame rate. The base step adds g × ticks to the speed and moves by the
+    // speed × ticks, so the speed handed to it is set for the frame's exact fall and the speed at
+    // the frame's end put back after it.
+    const float ticks = DeltaTime() * 60.0f;
+    ZPlayer* player = Owner();
+    const float g = player ? player->m_vGravity[1] : 0.0f;
+    float end = speed[1];
+    if (ticks > 0.0f) {
+        constexpr float kDecay = 0.22314355f;  // -ln 0.8
+        const float decay = std::pow(0.8f, ticks);
+        const float terminal = g / kDecay;
+        const float drop = terminal * ticks + (speed[1] - terminal) * (1.0f - decay) / kDecay;
+        end = terminal + (speed[1] - terminal) * decay;
+        speed[1] = drop / ticks - g * ticks;
+    }
     CalcNewPosAndSpeed(mat, pos, newMat, newPos, speed);
+    speed[1] = end;
     CheckCollision(mat, pos, newMat, newPos, speed);
     return true;
 }

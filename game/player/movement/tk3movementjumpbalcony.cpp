@@ -118,10 +118,11 @@ void ZTK3MovementJumpBalcony::CalcBalconyMatPos(BalconyGuide* guide)
     const float* takeOff = positive ? guide->m_vCenterPos : guide->m_vSecondPos;
     const float* far = positive ? guide->m_vSecondPos : guide->m_vCenterPos;
     std::memcpy(m_vTakeOff, takeOff, sizeof m_vTakeOff);
-    // Facing across the gap, from the take-off point to the far one, upright.
-    const float across[3] = {far[0] - takeOff[0], 0.0f, far[2] - takeOff[2]};
-    if (!GuideFrames::FacingMatrix(m_mTarget, across)) {
-        const float sign = positive ? -1.0f : 1.0f;
+    // Facing across the gap, from the take-off point to the far one, upright: the body faces
+    // along its negative z row, so the z row points back from the far point.
+    const float back[3] = {takeOff[0] - far[0], 0.0f, takeOff[2] - far[2]};
+    if (!GuideFrames::FacingMatrix(m_mTarget, back)) {
+        const float sign = positive ? 1.0f : -1.0f;
         const float z[3] = {guide->m_mGuide[0] * sign, 0.0f, guide->m_mGuide[2] * sign};
         GuideFrames::FacingMatrix(m_mTarget, z);
     }
@@ -213,7 +214,9 @@ bool ZTK3MovementJumpBalcony::Move(const float* mat, const float* pos, float* ne
         return true;
     const float* v = player->CenterSpeed();
     const float len = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
-    m_bContinuing = len >= kStill && (v[0] * m_mTarget[0] + v[1] * m_mTarget[1] + v[2] * m_mTarget[2]) / len >= 0.70710677f;
+    // Still pushing across: within 45 degrees of the way the target faces (its negative z row).
+    m_bContinuing =
+        len >= kStill && -(v[0] * m_mTarget[0] + v[1] * m_mTarget[1] + v[2] * m_mTarget[2]) / len >= 0.70710677f;
     float delta[3];
     GetGroundMovement(m_Jump.m_pHeader, mat, pos, newMat, newPos, delta, false);
     if (m_bContinuing && m_fAnimPrc <= m_fContactPrc) {

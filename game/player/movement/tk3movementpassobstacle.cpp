@@ -83,8 +83,10 @@ void ZTK3MovementPassObstacle::SetupAnimAndDest(ZTK3TeskerMovementGuide* guide, 
     GuideFrames::RootPoint(player, root);
     const float d[3] = {nearest[0] - root[0], 0.0f, nearest[2] - root[2]};
     const float distance = std::sqrt(d[0] * d[0] + d[2] * d[2]);
+    // Facing the nearest point: the body faces along its negative z row.
+    const float back[3] = {-d[0], 0.0f, -d[2]};
     float orientation[9] = {0, 0, 1, 0, 1, 0, 1, 0, 0};
-    GuideFrames::FacingMatrix(orientation, d);
+    GuideFrames::FacingMatrix(orientation, back);
     const float* v = player->CenterSpeed();
     float dir[3] = {v[0], 0.0f, v[2]};
     const float len = std::sqrt(dir[0] * dir[0] + dir[2] * dir[2]);

@@ -100,10 +100,11 @@ void ZTK3MovementScaleWall::CalcStartPos(ZTK3TeskerMovementGuide* guide, const f
     m_vStartPos[1] = m_iChosen == kWall100Over ? -100.0f : -170.0f;
     m_vStartPos[2] = z + axis[2] * 40.0f;
     guide->GuideToWorldPos(m_vStartPos);
-    // He faces the wall: against the outward axis.
-    float inward[3] = {-axis[0], 0.0f, -axis[2]};
-    guide->GuideToWorldVect(inward);
-    GuideFrames::FacingMatrix(m_mFacing, inward);
+    // The facing matrix's z row is the outward axis: the body faces along its negative z row,
+    // so he faces the wall.
+    float outward[3] = {axis[0], 0.0f, axis[2]};
+    guide->GuideToWorldVect(outward);
+    GuideFrames::FacingMatrix(m_mFacing, outward);
 }
 
 void ZTK3MovementScaleWall::GotControl()

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -92,37 +93,26 @@ TEST(ClimbWallPlay, MountClimbHandOverHugAlongAndDropOffTheEndEqualTheCommittedT
     ASSERT_GT(end, off) << err;
     EXPECT_NE(lines[off].find("anim /Climb/Ledge_Off_Left"), std::string::npos) << lines[off];
     EXPECT_NE(lines[end - 2].find("prc 0.450 anim /Climb/Ledge_Off_Left"), std::string::npos) << lines[end - 2];
-    const int landed = kvntest::FindLine(lines, end, "0.012 43.450 facing");
+    const int landed = kvntest::FindLine(lines, end, "0.012 51.380 facing");
     ASSERT_GT(landed, end) << "back on the floor";
     EXPECT_NE(lines.back().find("anim /Movement/Walk/Forward"), std::string::npos) << lines.back();
 }
 
-// The states and sub-states a run's guide lines pass through, each once in the order reached.
-std::vector<std::string> GuideSteps(const std::vector<std::string>& lines)
+// Where a run first stands on the floor again after the drop-off: the root's x and z of the first
+// trace line past the drop-off's end whose root is at the floor's height; {} when none is.
+std::vector<double> LandedAt(const std::vector<std::string>& lines)
 {
-    std::vector<std::string> steps;
-    for (const std::string& line : lines) {
-        const size_t at = line.find(": move ");
-        const size_t root = line.find(" root ");
-        if (line.rfind("player guide ", 0) != 0 || at == std::string::npos || root == std::string::npos)
+    const int off = kvntest::FindLine(lines, 0, "move 11 sub 5 ");
+    const int end = off < 0 ? -1 : kvntest::FindLine(lines, off, "move 11 sub 0 ");
+    for (size_t i = end < 0 ? lines.size() : size_t(end); i < lines.size(); ++i) {
+        const size_t at = lines[i].find(" root ");
+        if (lines[i].rfind("player trace ", 0) != 0 || at == std::string::npos)
             continue;
-        std::string step = line.substr(at + 2, root - at - 2);
-        const size_t anim = line.find(" anim ");
-        if (anim != std::string::npos)
-            step += line.substr(anim);
-        if (steps.empty() || steps.back() != step)
-            steps.push_back(step);
+        double x = 0.0, y = 0.0, z = 0.0;
+        if (std::sscanf(lines[i].c_str() + at, " root %lf %lf %lf", &x, &y, &z) == 3 && y < 0.1)
+            return {x, z};
     }
-    return steps;
-}
-
-// The frame of the first guide line of a run whose text holds `what`; -1 when none does.
-int FirstGuideFrame(const std::vector<std::string>& lines, const std::string& what)
-{
-    for (const std::string& line : lines)
-        if (line.rfind("player guide ", 0) == 0 && line.find(what) != std::string::npos)
-            return std::stoi(line.substr(13));
-    return -1;
+    return {};
 }
 
 // The same run at 60 frames a second over the same game time: the same states in the same order
@@ -137,15 +127,22 @@ TEST(ClimbWallPlay, AtSixtyFramesASecondTheSameStatesComeInTheSameOrder)
     ASSERT_EQ(exit30, 0) << err30;
     const std::vector<std::string> at60 = ClimbPlay(err60, exit60, 60);
     ASSERT_EQ(exit60, 0) << err60;
-    const std::vector<std::string> steps30 = GuideSteps(at30);
+    const std::vector<std::string> steps30 = kvntest::GuideSteps(at30);
     ASSERT_EQ(steps30.size(), 6u) << err30;
-    EXPECT_EQ(GuideSteps(at60), steps30) << err60;
+    EXPECT_EQ(kvntest::GuideSteps(at60), steps30) << err60;
     for (const char* what : {"move 10 sub 91 ", "move 11 sub 1 ", "anim /Climb/LedgeLeft", "move 11 sub 5 ", "move 11 sub 0 "}) {
-        const int f30 = FirstGuideFrame(at30, what), f60 = FirstGuideFrame(at60, what);
+        const int f30 = kvntest::FirstGuideFrame(at30, what), f60 = kvntest::FirstGuideFrame(at60, what);
         ASSERT_GE(f30, 0) << what;
         ASSERT_GE(f60, 0) << what;
         EXPECT_NEAR(f60 / 2.0, double(f30), 2.0) << what;
     }
+    // Steered forward through the fall off the ledge's end, he comes down in the same place: the
+    // fall takes the same time at either rate (the landing frame steps 8 at 30, 4 at 60).
+    const std::vector<double> land30 = LandedAt(at30), land60 = LandedAt(at60);
+    ASSERT_EQ(land30.size(), 2u) << err30;
+    ASSERT_EQ(land60.size(), 2u) << err60;
+    EXPECT_LT(std::hypot(land60[0] - land30[0], land60[1] - land30[1]), 4.0)
+        << "30: " << land30[0] << " " << land30[1] << ", 60: " << land60[0] << " " << land60[1];
 }
 
 }  // namespace

@@ -210,7 +210,7 @@ TEST_F(TK3ClimbLevelKit, ABoxIsClimbedFrom45To150AboveTheFeet)
             EXPECT_NEAR(m_pBox->m_vTarget[0], 0.0f, 1e-3f);
             EXPECT_NEAR(m_pBox->m_vTarget[1], c.top, 1e-3f) << "on the top";
             EXPECT_NEAR(m_pBox->m_vTarget[2], -75.0f, 1e-3f) << "25 beyond the edge";
-            EXPECT_NEAR(m_pBox->m_mTarget[2], -1.0f, 1e-5f) << "facing along the walk";
+            EXPECT_NEAR(m_pBox->m_mTarget[2], 1.0f, 1e-5f) << "facing along the walk (towards -z: the z row +z)";
             m_pBox->GotControl();
             Animation::ActiveAnimation* layer = m_pHero->GetActiveAnimation(m_pBox->m_TableOn.m_pHeader);
             ASSERT_NE(layer, nullptr) << "\"/Climb/TableOn\" started";
@@ -304,7 +304,7 @@ TEST_F(TK3ClimbLevelKit, AScaledWallsAnimationAndStartFollowItsHeight)
             EXPECT_NEAR(Local(wall, m_pWall->m_vStartPos, 1), c.startY, 1e-3f);
             EXPECT_NEAR(m_pWall->m_vStartPos[0], 10.0f, 1e-3f);
             EXPECT_NEAR(m_pWall->m_vStartPos[2], -300.0f + 20.0f + 40.0f, 1e-3f) << "40 out from the clamped side";
-            EXPECT_NEAR(m_pWall->m_mFacing[2], -1.0f, 1e-5f) << "facing the wall";
+            EXPECT_NEAR(m_pWall->m_mFacing[2], 1.0f, 1e-5f) << "facing the wall (towards -z: the z row +z)";
             m_pWall->GotControl();
             Animation::ActiveAnimation* layer = m_pHero->GetActiveAnimation(m_pWall->Anim(c.anim));
             ASSERT_NE(layer, nullptr);
@@ -372,7 +372,7 @@ TEST_F(TK3ClimbLevelKit, AWindowIsClimbedAfterABlendOfRotationsAndHandsOverToALe
     EXPECT_EQ(m_pWindow->m_iChosen, LevelWindow::kWindowIn);
     EXPECT_EQ(LevelWindow::ActiveGuide(), window);
     EXPECT_GT(Local(window, m_pWindow->m_vTarget, 2) * Local(window, pos, 2), 0.0f) << "the mount point on his side";
-    EXPECT_NEAR(m_pWindow->m_mTarget[2], -1.0f, 1e-5f) << "facing into the window";
+    EXPECT_NEAR(m_pWindow->m_mTarget[2], 1.0f, 1e-5f) << "facing into the window (towards -z: the z row +z)";
     ZOSD* osd = ZOSD::Instance();
     if (osd)
         EXPECT_TRUE(osd->m_bCrosshairSuppressed);
@@ -432,7 +432,7 @@ TEST_F(TK3ClimbLevelKit, AWindowFromALedgeTurnsRoundFirst)
     EXPECT_EQ(LevelWindow::ActiveGuide(), window);
     Animation::Header* turn = m_pWindow->Anim(LevelWindow::kWindowIn180);
     int variant = 0, frames = 0;
-    float last = -1.0f;
+    float last = -1.0f, turned[9] = {};
     while (m_pWindow->m_eStatus == LevelWindow::kWindowTurn && frames < 40) {
         Animation::Header* out = nullptr;
         const float prc = m_pWindow->GetActiveAnim(&out, m_mBody, pos, m_mBody, pos, variant);
@@ -442,8 +442,14 @@ TEST_F(TK3ClimbLevelKit, AWindowFromALedgeTurnsRoundFirst)
         float newMat[9], newPos[3], speed[3];
         m_pWindow->Move(m_mBody, pos, newMat, newPos, speed);
         EXPECT_TRUE(Orthonormal(newMat));
+        if (m_pWindow->m_eStatus == LevelWindow::kWindowTurn)
+            std::memcpy(turned, newMat, sizeof turned);
         ++frames;
     }
+    // Hugging he had his back to the house front (facing +z, the z row -z); turned round, he
+    // faces the window (towards -z).
+    EXPECT_NEAR(m_pWindow->m_mStart[2], -1.0f, 1e-3f);
+    EXPECT_GT(turned[2], 0.9f) << "turned round towards the window";
     EXPECT_GE(frames, 25) << "26 frames at 25 a second";
     EXPECT_LE(frames, 26);
     // The turn ended aligned (blend 1): the same frame's move starts the climb.
@@ -527,6 +533,30 @@ TEST_F(TK3ClimbLevelKit, ALadderMountedFromBelowMountsOnAWholeRungPair)
         ladder->m_eStatus = 0;
         guide->Delete();
     }
+}
+
+// Once a mount the ground at the ladder's foot is asked for the player's footstep surface, by
+// rays that see collision bits 2 and 4 only: the Yard's ground (bits 0x31) has neither, so the
+// surface stays as it was there as over nothing; the check is not repeated.
+TEST_F(TK3ClimbLevelKit, TheLadderAsksForTheFootstepSurfaceOnceAMountWithBitsTwoAndFourOnly)
+{
+    auto* ladder = dynamic_cast<ZTK3MovementClimbLadder*>(m_pHero->GetMovement(ZTesker3::kMoveLadder));
+    ASSERT_NE(ladder, nullptr);
+    LevelGuide* guide = Upright("SurfaceLadder", LevelGuide::eLadder, -20, 20, 0, 250, -600);
+    ASSERT_NE(guide, nullptr);
+    for (const float z : {450.0f, 3000.0f}) {
+        SCOPED_TRACE(z);
+        const float upright[9] = {0, 0, 1, 0, 1, 0, 1, 0, 0}, at[3] = {-200.0f, 0.0f, z};
+        guide->SetRootTM(upright, at);
+        ladder->SetActiveGuide(guide);
+        m_pHero->m_ContactMaterialDescID = 777;
+        ladder->m_bSurfaceCheck = true;
+        ladder->CheckFootstepSurface();
+        EXPECT_FALSE(ladder->m_bSurfaceCheck) << "once";
+        EXPECT_EQ(m_pHero->m_ContactMaterialDescID, 777);
+        ZTK3MovementGuideTools::StaticReset();
+    }
+    guide->Delete();
 }
 
 // With the in-game map open on a ladder nothing moves; closing it climbs to the next rung's stop.
@@ -682,7 +712,7 @@ TEST_F(TK3ClimbLevelKit, ABalconyJumpRunsBackWhenLetGoBeforeTakeOffAndPopsItsCam
         float pos[3];
         Centre(pos);
         ASSERT_TRUE(balcony->WantControl(m_mBody, pos, m_pHero->m_vMoveSpeed));
-        EXPECT_NEAR(balcony->m_mTarget[2], -1.0f, 1e-5f) << "facing across the gap";
+        EXPECT_NEAR(balcony->m_mTarget[2], 1.0f, 1e-5f) << "facing across the gap (towards -z: the z row +z)";
         EXPECT_NEAR(balcony->m_vTakeOff[2], -600.0f, 1e-3f) << "the near edge";
         balcony->GotControl();
         EXPECT_EQ(balcony->m_bFirstPersonAtStart, c.firstPerson);

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <string>
 
@@ -113,6 +114,34 @@ TEST_F(TK3MovementFallTest, ThePlayerSteersFallingAndSlowerAfterASoftOrHardLandi
         EXPECT_NEAR(move[2], -c.length, 1e-6f) << c.drop;
         EXPECT_EQ(turn[1], 0.0f);
     }
+}
+
+// The speed decays to 0.8 of itself every 1/60 s while gravity pulls: over the same game time the
+// fall covers the same height and reaches the same speed at 30 and at 60 frames a second (damping
+// once a frame and then adding the whole frame's gravity fell 341 in 0.4 s at 30 and 300 at 60, so a
+// player steering through a fall from a ledge came down 12 units away from where he did at 60).
+TEST_F(TK3MovementFallTest, AFallCoversTheSameHeightInTheSameTimeAtThirtyAndSixtyFramesASecond)
+{
+    const float mat[9] = {0, 0, 1, 0, 1, 0, 1, 0, 0};
+    float heights[2] = {}, speeds[2] = {};
+    const int rates[2] = {30, 60};
+    for (int r = 0; r < 2; ++r) {
+        Fall* fall = Falling(r ? "fall60" : "fall30");
+        ASSERT_NE(fall, nullptr);
+        fall->OverrideFrameTime(0.0f, 1.0f / float(rates[r]));
+        float pos[3] = {0, 1000, 0}, speed[3] = {}, newMat[9], newPos[3];
+        for (int frame = 0; frame < rates[r] * 2 / 5; ++frame) {  // 0.4 s
+            ASSERT_TRUE(fall->Move(mat, pos, newMat, newPos, speed));
+            std::copy(newPos, newPos + 3, pos);
+        }
+        heights[r] = pos[1];
+        speeds[r] = speed[1];
+    }
+    // Gravity 3 a tick against the decay: after 24 ticks 3 / -ln 0.8 × (1 − 0.8^24) a tick downwards.
+    EXPECT_LT(heights[0], 1000.0f - 200.0f);
+    EXPECT_NEAR(heights[0], heights[1], 0.01f) << "30: " << heights[0] << ", 60: " << heights[1];
+    EXPECT_NEAR(speeds[0], speeds[1], 1e-3f);
+    EXPECT_NEAR(speeds[0], -3.0f / 0.22314355f * (1.0f - std::pow(0.8f, 24.0f)), 1e-3f);
 }
 
 TEST_F(TK3MovementFallTest, AFatalLandingDealsItsDamageAfterTheFourthFrameOfDying)
