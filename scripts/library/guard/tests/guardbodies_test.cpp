@@ -10,6 +10,7 @@
 #include "tests/support/testsupport.h"
 
 #include <bit>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -326,14 +327,25 @@ TEST_F(GuardBodies, ReportsRadioOnlyWithAChannelAndWakeADressedBody)
     m_pWorld->Word("Ztk3Actor__Getoriginalsuit", 7);
     ZScriptC* r = NewGuard("Radioer", {500, 1, 3, 0, 0, 0});
     HmVars(Root(r))->m_nRadioChannel = 3;
-    s_GdBdRadioed = {};
+    // The reporter stands at P and the clock reads 42.5 when he reports.
+    m_pWorld->Vec3("Scene__Getobjectposition", 120.5f, 3.0f, -640.25f);
+    m_pWorld->Float("Engine__Gettime", 42.5f);
+    std::memset(&s_GdBdRadioed, 0xA5, sizeof s_GdBdRadioed);
     SHmBodyArgs report{kGdBdBody, {}};
     PcCallSlot<HmReportDeadBody>(Root(r), report);
     Frames(r, 5);
+    // Every field: kind 37, distance 0, the reporter's position, the body, level 2, the suit, the
+    // time of the report, reason 0.
     EXPECT_EQ(s_GdBdRadioed.m_lKind, 37u);
-    EXPECT_EQ(s_GdBdRadioed.m_lLevel, 2u);
+    EXPECT_EQ(s_GdBdRadioed.m_fDistance, 0.0f);
+    EXPECT_EQ(s_GdBdRadioed.m_afPosition[0], 120.5f);
+    EXPECT_EQ(s_GdBdRadioed.m_afPosition[1], 3.0f);
+    EXPECT_EQ(s_GdBdRadioed.m_afPosition[2], -640.25f);
     EXPECT_EQ(s_GdBdRadioed.m_rSource, kGdBdBody);
+    EXPECT_EQ(s_GdBdRadioed.m_lLevel, 2u);
     EXPECT_EQ(s_GdBdRadioed.m_lSuit, 7u);
+    EXPECT_EQ(s_GdBdRadioed.m_fTime, 42.5f);
+    EXPECT_EQ(s_GdBdRadioed.m_lReason, 0u);
 
     ZScriptC* g = NewGuard("Waker", {500, 1, -1, 0, 0, 0});
     const size_t from = m_pWorld->m_Trace.size();
