@@ -48,6 +48,33 @@ float GdBdWalkWithFollowUp(_ScriptState* ctx)
     KVN_END();
 }
 
+// A waypoint walk as the base functions make it: the move asked for (noted), then the base's
+// wait for its outcome with the caller's while-moving function; the path never finishes.
+float GdBdWalkWaitingWithFollowUp(_ScriptState* ctx)
+{
+    KVN_BEGIN(SBfWaypointArgs, kBfCallee);
+    if (kvntest::g_CvNotes.m_pWorld)
+        kvntest::g_CvNotes.m_pWorld->Note("WalkToWaypoint " + std::to_string(self->m_Locals.m_rWaypoint));
+    PcVars(ctx)->m_lPathStatus = 0;
+    BF_ARGS(SBfWaitArgs) = {self->m_Locals.m_pFollowUp, 0};
+    KVN_CALL(BasefuncInUse()->m_WaitForMovementToFinish);
+    self->m_Locals.m_lResult = BF_ARGS(SBfWaitArgs).m_lResult;
+    KVN_RETURN();
+    KVN_END();
+}
+
+// The drag's own look at the watch, counted each time the walk runs it.
+_FUNCTIONCONTROLLER s_GdBdLookWatch{};
+int s_iGdBdLookWatchRuns = 0;
+float GdBdCountLookWatch(_ScriptState* ctx)
+{
+    KVN_BEGIN(KvNoLocals, kBfCallee);
+    ++s_iGdBdLookWatchRuns;
+    KVN_CALL(s_GdBdLookWatch);
+    KVN_RETURN();
+    KVN_END();
+}
+
 // The radio's record as the report handed it over.
 PerceptionRecord s_GdBdRadioed{};
 float GdBdKeepRadio(_ScriptState* ctx)
@@ -299,6 +326,35 @@ TEST_F(GuardBodies, StretchesBringOneLookEachAndARestartWaitsOnDelivery)
     g->Command(kScriptMsg_draginterrupted, const_cast<uint64_t*>(none));
     Frames(g, 10);
     EXPECT_EQ(Count(toBody, from), 2u);
+}
+
+// The walk to the box runs the look at the watch while it waits for the path, once a round:
+// without a stretch to look for, the look yields until the next frame, so the dragging guard
+// does not spend the scheduler's whole budget on every frame of the drag.
+TEST_F(GuardBodies, TheDragsLookAtTheWatchWaitsAFrameARound)
+{
+    ZScriptC* g = Bagger("Dragger");
+    s_GdBdLookWatch = Gd().m_PlayLookWatchAnimation;
+    s_iGdBdLookWatchRuns = 0;
+    Replace(&Gd().m_PlayLookWatchAnimation, &GdBdCountLookWatch);
+    m_pWorld->Function("Guardquartercontroller__Getclosestbodybagbox", [this](ScriptCall* c) {
+        Replace(&Bf().m_WalkToWaypoint, &GdBdWalkWaitingWithFollowUp);
+        c->m_lWordResult = kGdBdBox;
+    });
+    kvntest::TestSysInterface sys;
+    sys.m_lCyclesPerRead = 1;
+    ZSysInterface* before = g_pSysInterface;
+    g_pSysInterface = &sys;
+    SeeBody(g);
+    Frames(g, 5);
+    const bool dragging = Current(g) == GdState(kGd_DragBodyToBagState);
+    const int from = s_iGdBdLookWatchRuns;
+    Frames(g, 10);
+    const int runs = s_iGdBdLookWatchRuns - from;
+    g_pSysInterface = before;
+    ASSERT_TRUE(dragging);
+    EXPECT_GE(runs, 9);
+    EXPECT_LE(runs, 11);
 }
 
 TEST_F(GuardBodies, ReportsRadioOnlyWithAChannelAndWakeADressedBody)
