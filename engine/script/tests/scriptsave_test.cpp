@@ -314,10 +314,14 @@ TEST_F(ScriptSave, AnAlienCallKeepsItsTablesLengthAndASaveCannotStretchIt)
             ASSERT_NE(Root(guard)->m_pAlien, nullptr);
             EXPECT_EQ(ScriptFunctionTableLength(Root(guard)->m_pAlien), length);
         } else {
+            // A table reaching past the module's data is refused by the offset check itself, one
+            // that stays inside it by the table's own (which of the two a count meets depends on
+            // where the linker put the table in the module).
             ASSERT_EQ(log.m_Lines.size(), 1u);
-            EXPECT_NE(log.m_Lines[0].second.find("an alien call's table"),
-                      std::string::npos)
-                << log.m_Lines[0].second;
+            const std::string& line = log.m_Lines[0].second;
+            EXPECT_TRUE(line.find("an alien call's table") != std::string::npos ||
+                        line.find("outside the module's data") != std::string::npos)
+                << line;
         }
     }
 }
