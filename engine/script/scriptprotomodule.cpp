@@ -226,7 +226,7 @@ float IdleRun(_ScriptState* ctx)
         } else if (StepOp(self->m_Locals.m_iStep) == kCallGiven && g_pGivenCallee) {
             KVN_CALL(*g_pGivenCallee);
             // The result as a caller reads it: from the callee's locals in this frame's buffer.
-            Note("call-result", ctx, reinterpret_cast<KvFrame<SStepLocals>*>(self->m_Header.m_pCallee)->m_Locals.m_iStep);
+            Note("call-result", ctx, reinterpret_cast<KvFrame<int32_t>*>(self->m_Header.m_pCallee)->m_Locals);
         }
     }
     Note("idle-done", ctx);
