@@ -14,6 +14,7 @@ float g_fQueuedSleep = 0.0f;
 float g_fQueuedResult = 0.0f;
 ZScriptC* g_pForwardTo = nullptr;
 float g_fHandlerSleep = 0.0f;
+_FUNCTIONCONTROLLER* g_pGivenCallee = nullptr;
 _STATECONTROLLER* g_pExitOf = nullptr;
 _STATECONTROLLER* g_pExitTo = nullptr;
 _STATECONTROLLER* g_pEnterOf = nullptr;
@@ -170,6 +171,7 @@ void Reset()
     g_fQueuedResult = 0.0f;
     g_pForwardTo = nullptr;
     g_fHandlerSleep = 0.0f;
+    g_pGivenCallee = nullptr;
     g_pExitOf = g_pExitTo = g_pEnterOf = g_pEnterTo = g_pThirdTo = nullptr;
     g_iNotes = 0;
 }
@@ -221,6 +223,10 @@ float IdleRun(_ScriptState* ctx)
             ScriptSF::SetForkStateController(reinterpret_cast<void*>(uintptr_t{g_aSteps[self->m_Locals.m_iStep].m_lRef}));
             self->m_Header.m_nLabel = KVN_LABEL_; return -6.0f; case 2 * __LINE__:
             Note("priority", ctx);
+        } else if (StepOp(self->m_Locals.m_iStep) == kCallGiven && g_pGivenCallee) {
+            KVN_CALL(*g_pGivenCallee);
+            // The result as a caller reads it: from the callee's locals in this frame's buffer.
+            Note("call-result", ctx, reinterpret_cast<KvFrame<int32_t>*>(self->m_Header.m_pCallee)->m_Locals);
         }
     }
     Note("idle-done", ctx);

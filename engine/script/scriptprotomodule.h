@@ -22,6 +22,7 @@ enum EOp : uint8_t {
     kAlien,       // calls Alien on the instance of event REF m_lRef
     kPriority,    // returns -6 with m_lRef as the priority
     kRepeat,      // starts the program again
+    kCallGiven,   // calls g_pGivenCallee, then notes "call-result" with the first word of its locals
 };
 
 struct SStep {
@@ -59,6 +60,8 @@ extern float g_fQueuedSleep;
 extern float g_fQueuedResult;
 extern ZScriptC* g_pForwardTo;
 extern float g_fHandlerSleep;
+// The function that kCallGiven calls (a test's own); its first local word is its result.
+extern _FUNCTIONCONTROLLER* g_pGivenCallee;
 // Redirects: the exit (enter) function of g_pExitOf (g_pEnterOf) changes to g_pExitTo (g_pEnterTo),
 // then checks the time-out; with g_pThirdTo set the enter function asks for a third change.
 extern _STATECONTROLLER* g_pExitOf;

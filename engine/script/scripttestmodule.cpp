@@ -6,6 +6,7 @@
 #include "engine/script/scripttestcorners.h"
 #include "engine/script/scripttestdamage.h"
 #include "engine/script/scripttestmortal.h"
+#include "engine/script/scripttestcorpse.h"
 #include "engine/script/scriptruntime.h"
 #include "engine/script/scriptsection.h"
 #include "engine/script/scripttestlibrary.h"
@@ -121,6 +122,8 @@ KVN_SCRIPT_DATA(KVTEST) SCreatorList s_Creators = {948,
                                                    &s_KvTestLibrary.m_UseBarguest.m_Use.m_Class,
                                                    &s_KvTestLibrary.m_Kissingcouple.m_Class,
                                                    &s_KvTestLibrary.m_Cameraguard.m_Class,
+                                                   // A body lying dead from the start, for the guards to bag.
+                                                   &KvTest::g_Corpse,
                                                    nullptr}};
 KVN_SCRIPT_DATA(KVTEST) void* s_apImports[716];
 KVN_SCRIPT_DATA(KVTEST) void* s_apServices[27];

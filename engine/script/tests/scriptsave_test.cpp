@@ -12,6 +12,7 @@
 #include "engine/script/scriptc.h"
 #include "engine/script/scriptengine.h"
 #include "engine/script/scriptheap.h"
+#include "engine/script/scriptkit.h"
 #include "engine/script/scriptmessages.h"
 #include "engine/script/scriptprotomodule.h"
 #include "engine/script/scriptsave.h"
@@ -44,6 +45,23 @@ KVN_SCRIPT_DATA(KVTEST) _FUNCTIONCONTROLLER s_SaveProbe = {&SaveProbeRun, 64, 0,
 // A frame holding a transition record in its first 64 bytes (as the runtime's own).
 KVN_SCRIPT_DATA(KVTEST) uint16_t s_aSaveTransitionProbeMap[4] = {6, 0, 64, 0};
 KVN_SCRIPT_DATA(KVTEST) _FUNCTIONCONTROLLER s_SaveTransitionProbe = {&SaveProbeRun, 64, 0, 0, s_aSaveTransitionProbeMap};
+
+// A callee whose answer its caller reads from the callee buffer after the call: it sleeps once,
+// then writes 7 into its first local word.
+struct SGivenLocals {
+    int32_t m_iResult;
+    int32_t m_iPad;
+};
+float GivenSleepsThenAnswers(_ScriptState* ctx)
+{
+    KVN_BEGIN(SGivenLocals, 0);
+    KVN_SLEEP(0.0f);
+    self->m_Locals.m_iResult = 7;
+    KVN_RETURN();
+    KVN_END();
+}
+KVN_SCRIPT_DATA(KVTEST) _FUNCTIONCONTROLLER s_GivenCallee = {&GivenSleepsThenAnswers, KvFrameSize<SGivenLocals>(), 0, 0,
+                                                            nullptr};
 
 class SStringSink final : public IScriptSaveSink {
 public:
@@ -296,10 +314,14 @@ TEST_F(ScriptSave, AnAlienCallKeepsItsTablesLengthAndASaveCannotStretchIt)
             ASSERT_NE(Root(guard)->m_pAlien, nullptr);
             EXPECT_EQ(ScriptFunctionTableLength(Root(guard)->m_pAlien), length);
         } else {
+            // A table reaching past the module's data is refused by the offset check itself, one
+            // that stays inside it by the table's own (which of the two a count meets depends on
+            // where the linker put the table in the module).
             ASSERT_EQ(log.m_Lines.size(), 1u);
-            EXPECT_NE(log.m_Lines[0].second.find("an alien call's table"),
-                      std::string::npos)
-                << log.m_Lines[0].second;
+            const std::string& line = log.m_Lines[0].second;
+            EXPECT_TRUE(line.find("an alien call's table") != std::string::npos ||
+                        line.find("outside the module's data") != std::string::npos)
+                << line;
         }
     }
 }
@@ -603,6 +625,46 @@ TEST_F(ScriptSave, AFrameRestoredWithASizeButNoCalleeBufferTakesAFreshOneBeforeI
     EXPECT_NE(std::find_if(notes.begin(), notes.end(), [](const std::string& n) { return n.rfind("called:", 0) == 0; }),
               notes.end())
         << ::testing::PrintToString(notes);
+}
+
+// A saved game is outside data: a frame can come back resumed just after a call whose callee and
+// buffer the save left out. The step after the call then reads the callee's answer from a fresh,
+// zeroed buffer (0) instead of through a missing one; the same save with its callee kept answers 7.
+TEST_F(ScriptSave, AFrameRestoredJustAfterACallWithoutItsCalleeBufferReadsAZeroAnswer)
+{
+    for (const bool dropCallee : {false, true}) {
+        ClearScripts();
+        Reset();
+        g_pGivenCallee = &s_GivenCallee;
+        ZScriptC* a = NewScript(dropCallee ? "Dropped" : "Kept");
+        Program({{kCallGiven, 0.0f, nullptr, 0}, {kSleep, -1.0f, nullptr, 0}});
+        a->SchedUpdate();
+        _ScriptState* root = Root(a);
+        auto* callee = reinterpret_cast<ScriptFrame*>(root->m_pFrame);
+        ASSERT_NE(callee, nullptr);
+        ASSERT_EQ(callee->m_pFunction, &s_GivenCallee);
+        ScriptFrame* caller = callee->m_pCaller;
+        ASSERT_NE(caller, nullptr);
+        ASSERT_EQ(caller->m_pCallee, reinterpret_cast<uint8_t*>(callee));
+        if (dropCallee) {
+            // The caller waits at the step after its call, with neither callee nor buffer.
+            root->m_pFrame = reinterpret_cast<uint8_t*>(caller);
+            ScriptFree(caller->m_pCallee);
+            caller->m_pCallee = nullptr;
+            caller->m_nCalleeSize = 0;
+        }
+        const std::string bytes = Save();
+        ASSERT_TRUE(Load(bytes)) << dropCallee;
+        g_iNotes = 0;
+        VS notes;
+        for (int i = 0; i < 3; ++i) {
+            VS f = Frame();
+            notes.insert(notes.end(), f.begin(), f.end());
+        }
+        const std::string want = std::string("call-result:Idle:") + (dropCallee ? "0" : "7");
+        EXPECT_EQ(std::count(notes.begin(), notes.end(), want), 1) << ::testing::PrintToString(notes);
+        EXPECT_NE(std::find(notes.begin(), notes.end(), "idle-done:Idle:0"), notes.end()) << ::testing::PrintToString(notes);
+    }
 }
 
 // Through the event's own stream: a damaged script state fails the packed stream and marks the

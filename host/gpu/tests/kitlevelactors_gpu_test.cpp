@@ -6,8 +6,8 @@
 // class with the digest of them all, and the places at the end of the rats, the ten civilians,
 // the twelve birds, the alligator, the television with its screens, the use points with their
 // civilians, tests/fixtures/scenekit/kitusepoints.py, the dogs, the poodle and its owner,
-// tests/fixtures/scenekit/kitdogs.py, and the guards with their quarters,
-// tests/fixtures/scenekit/kitguards.py) equals the
+// tests/fixtures/scenekit/kitdogs.py, and the guards with their quarters, the body they bag and
+// the box they bring it to, tests/fixtures/scenekit/kitguards.py) equals the
 // committed golden tests/fixtures/scenekit/kitactors.trace; since the digest covers every call's
 // arguments in order, a second run matching the same golden is the same run. The captures show
 // the rats moving, the flock in the air, the television's first channel on, its second hidden,
@@ -45,7 +45,8 @@
 namespace kitlevelactorstest {
 
 // The run's length: the rats set off along their waypoints and the civilians pace their lanes
-// within it (a drawn frame is the run's main cost under the sanitizers).
+// within it, and the quarters' guard delivers the body to the box (a drawn frame is the run's
+// main cost under the sanitizers).
 const char* const kActorFrames = "300";
 const char* const kActorEvery = "150";
 // The debug camera: eye, then target (world units), inside the Store west of the middle, looking
@@ -126,6 +127,11 @@ TEST(KitLevelActors, TheLibrarysAnimalsAndCiviliansMoveAndRunRepeatExactly)
     for (const char* used : {"calls Cigs__Getcig Alllevels_Civilian ", "calls Ztk3Actor__Addmouthemitter Alllevels_Civilian ",
                              " UseCig1_smoke activate ", "calls Ztk3Actor__Restoreitembites Alllevels_Civilian "})
         EXPECT_NE(condensed.out.find(used), std::string::npos) << used;
+    // The quarters' guard bags the body on the strip: it changes the body into a bag, drags it to
+    // the box, uses the box's room and lets go of it.
+    for (const char* bagged : {"calls Ztk3Actor__Changeintobodybag Alllevels_Guard 1\n", "calls Ztk3Actor__Dragbody Alllevels_Guard 2\n",
+                               "calls Guardquartercontroller__Decreasebodybagboxcapacity Alllevels_Guard 1\n"})
+        EXPECT_NE(condensed.out.find(bagged), std::string::npos) << bagged;
     KitActorsMatchGolden(condensed.out, "scenekit/kitactors.trace");
 
     // The corner changes between the captures: the rats walk.
@@ -260,6 +266,85 @@ std::string KitRestoreChanges(const std::string& a, const std::string& b)
             out += '?';
     }
     return out;
+}
+
+// The quarters' guard's drag of the body on the main kit level, undrawn: the run's length (he
+// delivers the body before its end) and the in-play save's frame, while he drags the body to the
+// box after two walks that ended in a path error.
+const char* const kDragFrames = "420";
+const int kDragSaveFrame = 340;
+
+// The calls of the guard of geom `guard` (hex) from the first frame after `after` on (the drag's
+// natives, the box's room, his moves), in order; with `restarted`, those after the load's restart.
+std::vector<std::string> KitDragCalls(const std::string& log, const std::string& guard, int after, bool restarted)
+{
+    std::vector<std::string> calls;
+    const std::regex frame("script message: frame ([0-9]+) .*");
+    const std::regex call("script call ([0-9a-f]+) ((Ztk3Actor__(Dragbody|Makeactorvisible|Makeactorinvisible|Changeintobodybag|"
+                          "Enablepickupclothes|Disablepickupclothes))|Guardquartercontroller__[A-Za-z]*bodybag[A-Za-z]*|"
+                          "Zactor__Move[A-Za-z]*) .* Alllevels_Guard");
+    std::istringstream lines(restarted ? log.substr(log.find("(restart)\n")) : log);
+    bool on = restarted;
+    for (std::string line; std::getline(lines, line);) {
+        std::smatch m;
+        if (!restarted && std::regex_match(line, m, frame))
+            on = std::stoi(m[1].str()) > after;
+        else if (on && std::regex_match(line, m, call) && m[1].str() == guard)
+            calls.push_back(line);
+    }
+    return calls;
+}
+
+TEST(KitLevelActors, TheQuartersGuardSavedMidDragDeliversTheBodyAsUnsaved)
+{
+    kvntest::TempDir dir;
+    const kvntest::SProcessResult made = kvntest::RunKitInstall({"level", dir / "pc"});
+    ASSERT_EQ(made.exitCode, 0) << made.err;
+    const kvntest::SKitPlay play{{{"SDL_VIDEO_DRIVER", "dummy"},
+                                  {"SDL_LOGGING", "app=debug"},
+                                  {"KELVANE_DUMP_OBJECTS", "1"},
+                                  {"KELVANE_TRACE_SCRIPT_CALLS", "1"},
+                                  {"KELVANE_TRACE_SCRIPT_MESSAGES", "1"}},
+                                 {"KELVANE_CAPTURE_DIR", "KELVANE_CAPTURE_EVERY", "KELVANE_CAMERA", "KELVANE_HIDE_ENTRY",
+                                  "KELVANE_MODS_DIR", "KELVANE_BUILTIN_MODS_DIR", "KELVANE_NO_MODS", "KELVANE_ENABLE_MOD",
+                                  "KELVANE_ONLY_MODS"},
+                                 600};
+    const kvntest::SProcessResult run =
+        kvntest::PlayKitScene(dir, dir / "pc", "KitLevel/KitLevel", {"--deterministic", "--frames", kDragFrames}, play);
+    ASSERT_EQ(run.exitCode, 0) << run.err.substr(0, 4000);
+    // Unsaved: at the save's frame the guard drags the body (taken, hidden, the box asked for) and
+    // has not reached the box; after it he uses the box's room once and lets go of the body.
+    std::smatch bagger;
+    ASSERT_TRUE(std::regex_search(run.err, bagger, std::regex("script call ([0-9a-f]+) Ztk3Actor__Changeintobodybag ")));
+    const std::string guard = bagger[1].str();
+    const std::vector<std::string> before = KitDragCalls(run.err.substr(0, run.err.find("script message: frame " +
+                                                                                        std::to_string(kDragSaveFrame + 1) + " ")),
+                                                         guard, 0, false);
+    ASSERT_FALSE(before.empty());
+    EXPECT_NE(before.back().find("Zactor__Movetolocationq"), std::string::npos) << before.back();
+    const std::vector<std::string> want = KitDragCalls(run.err, guard, kDragSaveFrame, false);
+    ASSERT_GE(want.size(), 3u);
+    EXPECT_NE(want[0].find("Guardquartercontroller__Decreasebodybagboxcapacity"), std::string::npos) << want[0];
+    EXPECT_NE(want[1].find("Ztk3Actor__Dragbody"), std::string::npos) << want[1];
+
+    // Saved there, restored at once and saved again on the next frame: the restored guard goes
+    // on with the same calls to the same end (his walk reaches the box a few frames later than
+    // the unsaved one: the actor's path is planned anew after the load, so his own end place is
+    // not compared); the body and the box end as in the unsaved run.
+    kvntest::SKitPlay saving = play;
+    saving.env.push_back({"KELVANE_SAVE_TEST_FRAME", std::to_string(kDragSaveFrame)});
+    saving.env.push_back({"KELVANE_SAVE_TEST_RESAVE", "1"});
+    const kvntest::SProcessResult saved =
+        kvntest::PlayKitScene(dir, dir / "pc", "KitLevel/KitLevel", {"--deterministic", "--frames", kDragFrames}, saving);
+    ASSERT_EQ(saved.exitCode, 0) << saved.err.substr(0, 4000);
+    EXPECT_EQ(kvntest::LogLines(saved.err, "save test: savetest2?\\.control [0-9]+ bytes").size(), 2u);
+    ASSERT_NE(saved.err.find("(restart)\n"), std::string::npos) << saved.err.substr(0, 4000);
+    EXPECT_EQ(KitDragCalls(saved.err, guard, kDragSaveFrame, true), want);
+    const std::vector<std::string> unsavedEnd = kvntest::LogLines(run.err, "objects at end: +(GuardBody|GuardBagBox)[^\n]*");
+    const std::vector<std::string> savedEnd = kvntest::LogLines(saved.err.substr(saved.err.find("(restart)\n")),
+                                                                "objects at end: +(GuardBody|GuardBagBox)[^\n]*");
+    EXPECT_EQ(unsavedEnd.size(), 3u);
+    EXPECT_EQ(savedEnd, unsavedEnd);
 }
 
 // The run's length: the car drives both roads and the people use their first points within it.

@@ -78,11 +78,12 @@ TEST(ModLevelMissionPlay, OnTheKitLevelTheEnginesKillsCountAndTheWalkInExitCompl
                 golden.push_back(line);
     }
     EXPECT_EQ(lines, golden) << r.err;
-    // Each kill is the engine's report, before the reaction that caused it logs its answer.
+    // Each kill is the engine's report, before the reaction that caused it logs its answer: the
+    // two targets', and before them the death of the body the level's guards bag, at the start.
     int engineKills = 0;
     for (const std::string& line : lines)
         engineKills += line.rfind("[mod:kit.levelmission] engine: actor_killed ", 0) == 0;
-    EXPECT_EQ(engineKills, 2) << r.err;
+    EXPECT_EQ(engineKills, 3) << r.err;
     const std::vector<std::string> files = kvntest::ListDir(captures);
     ASSERT_FALSE(files.empty());
     const std::string last = captures + "/" + files.back();

@@ -68,13 +68,13 @@ TEST(ModWorldPlay, AModListsTheLevelsActorAndCameraAndSwitchesTheCameraOff)
     // The level puts the Walker's group at (0, 0, 200); the patrol runs at 140 units a second
     // (60 frames a second), from z = 150 to within 25 of 250, waits 0.1 s, and back to within 25
     // of 150. The level's alarms are FireAlarm_01 and Siren; the lamp lights every mesh. Its
-    // actors are listed last placed first: the guards' two of its Store (the quarters' guard, the
-    // lane guard), the dogs' four (the poodle, its owner, the two dogs), the use points' two
-    // civilians, the ten civilians and three rats of its Store, then the Hall's two guards and the
-    // Walker.
+    // actors are listed last placed first: the guards' body and two guards of its Store (the
+    // quarters' guard, the lane guard), the dogs' four (the poodle, its owner, the two dogs), the
+    // use points' two civilians, the ten civilians and three rats of its Store, then the Hall's
+    // two guards and the Walker.
     const std::vector<std::string> expected = {
-        "[mod:kit.world] actors GuardQuarter GuardLane DogPoodle DogOwner DogStray DogGuard UseVisitor UseSmokerA Civ9 Civ8 Civ7 "
-        "Civ6 Civ5 Civ4 Civ3 Civ2 Civ1 Civ0 Rat2 Rat1 Rat0 GuardHall GuardFrisk Walker | cameras 1 CameraHead true",
+        "[mod:kit.world] actors GuardBody GuardQuarter GuardLane DogPoodle DogOwner DogStray DogGuard UseVisitor UseSmokerA Civ9 "
+        "Civ8 Civ7 Civ6 Civ5 Civ4 Civ3 Civ2 Civ1 Civ0 Rat2 Rat1 Rat0 GuardHall GuardFrisk Walker | cameras 1 CameraHead true",
         "[mod:kit.world] camera off true false",
         "[mod:kit.world] walker at 0 0 200",
         "[mod:kit.world] path true explode 0 0 short ray nil",

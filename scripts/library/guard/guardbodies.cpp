@@ -235,7 +235,9 @@ void Alllevels_Guard_DragBodyToBagState_messages(_ScriptState* ctx, unsigned sho
     Alllevels_Guard_WalkToBodyToBagState_messages(ctx, id, payload);
 }
 
-// While dragging: a look at the watch for each stretch the engine reported.
+// While dragging: a look at the watch for each stretch the engine reported. The walk calls it
+// again as soon as it returns, so it waits for the next frame: a round with nothing to do would
+// otherwise spend the scheduler's whole budget on every frame of the drag.
 float Alllevels_Guard_PlayLookWatchAnimation(_ScriptState* ctx)
 {
     KVN_BEGIN(KvNoLocals, kBfCallee);
@@ -244,6 +246,7 @@ float Alllevels_Guard_PlayLookWatchAnimation(_ScriptState* ctx)
         KVN_CALL(*BfSlot<BfPlayScriptUbAnimation>(ctx));
     }
     GdBag(ctx)->m_nStretch &= static_cast<uint8_t>(~kGdBagStretched);
+    KVN_SLEEP(kBfWaitFrame);
     KVN_RETURN();
     KVN_END();
 }

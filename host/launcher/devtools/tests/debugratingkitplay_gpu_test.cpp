@@ -75,8 +75,10 @@ TEST(DebugRatingKitPlay, AMainSceneOfTheKitLevelShowsANewsRatingNameInCapitals)
          "--capture-every", "30", "--mods-dir", dir / "mods", "--enable-mod", "kit.ratingtab"},
         play);
     ASSERT_EQ(run.exitCode, 0) << run.err;
-    // Nothing happened by the mod's 20th frame: the quietest name, not "RATING UNAVAILABLE" nor "N/A".
-    EXPECT_NE(run.err.find("[mod:kit.ratingtab] rating SILENT COURIER\n"), std::string::npos) << run.err;
+    // By the mod's 20th frame the only thing that happened is the body behind the Store, which the
+    // guards and civilians there found at once: noise class 1, violence class 0 (not "RATING
+    // UNAVAILABLE" nor "N/A").
+    EXPECT_NE(run.err.find("[mod:kit.ratingtab] rating KIT RATING 1 BY 0\n"), std::string::npos) << run.err;
     // The Scenarios tab listed the kit's disc once, by the names inside the scene archives.
     EXPECT_EQ(kvntest::LogLines(run.err, "debug ui scene [0-9]+: \\S+"),
               (std::vector<std::string>{"debug ui scene 0: KITLEVEL/KitLevel_Main", "debug ui scene 1: KITSCENE/KitScene",

@@ -10,6 +10,7 @@
 #include "tests/support/testsupport.h"
 
 #include <bit>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -43,6 +44,33 @@ float GdBdWalkWithFollowUp(_ScriptState* ctx)
         }
         KVN_SLEEP(kBfWaitFrame);
     }
+    KVN_RETURN();
+    KVN_END();
+}
+
+// A waypoint walk as the base functions make it: the move asked for (noted), then the base's
+// wait for its outcome with the caller's while-moving function; the path never finishes.
+float GdBdWalkWaitingWithFollowUp(_ScriptState* ctx)
+{
+    KVN_BEGIN(SBfWaypointArgs, kBfCallee);
+    if (kvntest::g_CvNotes.m_pWorld)
+        kvntest::g_CvNotes.m_pWorld->Note("WalkToWaypoint " + std::to_string(self->m_Locals.m_rWaypoint));
+    PcVars(ctx)->m_lPathStatus = 0;
+    BF_ARGS(SBfWaitArgs) = {self->m_Locals.m_pFollowUp, 0};
+    KVN_CALL(BasefuncInUse()->m_WaitForMovementToFinish);
+    self->m_Locals.m_lResult = BF_ARGS(SBfWaitArgs).m_lResult;
+    KVN_RETURN();
+    KVN_END();
+}
+
+// The drag's own look at the watch, counted each time the walk runs it.
+_FUNCTIONCONTROLLER s_GdBdLookWatch{};
+int s_iGdBdLookWatchRuns = 0;
+float GdBdCountLookWatch(_ScriptState* ctx)
+{
+    KVN_BEGIN(KvNoLocals, kBfCallee);
+    ++s_iGdBdLookWatchRuns;
+    KVN_CALL(s_GdBdLookWatch);
     KVN_RETURN();
     KVN_END();
 }
@@ -300,6 +328,35 @@ TEST_F(GuardBodies, StretchesBringOneLookEachAndARestartWaitsOnDelivery)
     EXPECT_EQ(Count(toBody, from), 2u);
 }
 
+// The walk to the box runs the look at the watch while it waits for the path, once a round:
+// without a stretch to look for, the look yields until the next frame, so the dragging guard
+// does not spend the scheduler's whole budget on every frame of the drag.
+TEST_F(GuardBodies, TheDragsLookAtTheWatchWaitsAFrameARound)
+{
+    ZScriptC* g = Bagger("Dragger");
+    s_GdBdLookWatch = Gd().m_PlayLookWatchAnimation;
+    s_iGdBdLookWatchRuns = 0;
+    Replace(&Gd().m_PlayLookWatchAnimation, &GdBdCountLookWatch);
+    m_pWorld->Function("Guardquartercontroller__Getclosestbodybagbox", [this](ScriptCall* c) {
+        Replace(&Bf().m_WalkToWaypoint, &GdBdWalkWaitingWithFollowUp);
+        c->m_lWordResult = kGdBdBox;
+    });
+    kvntest::TestSysInterface sys;
+    sys.m_lCyclesPerRead = 1;
+    ZSysInterface* before = g_pSysInterface;
+    g_pSysInterface = &sys;
+    SeeBody(g);
+    Frames(g, 5);
+    const bool dragging = Current(g) == GdState(kGd_DragBodyToBagState);
+    const int from = s_iGdBdLookWatchRuns;
+    Frames(g, 10);
+    const int runs = s_iGdBdLookWatchRuns - from;
+    g_pSysInterface = before;
+    ASSERT_TRUE(dragging);
+    EXPECT_GE(runs, 9);
+    EXPECT_LE(runs, 11);
+}
+
 TEST_F(GuardBodies, ReportsRadioOnlyWithAChannelAndWakeADressedBody)
 {
     Note(&Hm().m_SendRadioMessage, "radio", 0.0f, 1);
@@ -326,14 +383,25 @@ TEST_F(GuardBodies, ReportsRadioOnlyWithAChannelAndWakeADressedBody)
     m_pWorld->Word("Ztk3Actor__Getoriginalsuit", 7);
     ZScriptC* r = NewGuard("Radioer", {500, 1, 3, 0, 0, 0});
     HmVars(Root(r))->m_nRadioChannel = 3;
-    s_GdBdRadioed = {};
+    // The reporter stands at P and the clock reads 42.5 when he reports.
+    m_pWorld->Vec3("Scene__Getobjectposition", 120.5f, 3.0f, -640.25f);
+    m_pWorld->Float("Engine__Gettime", 42.5f);
+    std::memset(&s_GdBdRadioed, 0xA5, sizeof s_GdBdRadioed);
     SHmBodyArgs report{kGdBdBody, {}};
     PcCallSlot<HmReportDeadBody>(Root(r), report);
     Frames(r, 5);
+    // Every field: kind 37, distance 0, the reporter's position, the body, level 2, the suit, the
+    // time of the report, reason 0.
     EXPECT_EQ(s_GdBdRadioed.m_lKind, 37u);
-    EXPECT_EQ(s_GdBdRadioed.m_lLevel, 2u);
+    EXPECT_EQ(s_GdBdRadioed.m_fDistance, 0.0f);
+    EXPECT_EQ(s_GdBdRadioed.m_afPosition[0], 120.5f);
+    EXPECT_EQ(s_GdBdRadioed.m_afPosition[1], 3.0f);
+    EXPECT_EQ(s_GdBdRadioed.m_afPosition[2], -640.25f);
     EXPECT_EQ(s_GdBdRadioed.m_rSource, kGdBdBody);
+    EXPECT_EQ(s_GdBdRadioed.m_lLevel, 2u);
     EXPECT_EQ(s_GdBdRadioed.m_lSuit, 7u);
+    EXPECT_EQ(s_GdBdRadioed.m_fTime, 42.5f);
+    EXPECT_EQ(s_GdBdRadioed.m_lReason, 0u);
 
     ZScriptC* g = NewGuard("Waker", {500, 1, -1, 0, 0, 0});
     const size_t from = m_pWorld->m_Trace.size();
