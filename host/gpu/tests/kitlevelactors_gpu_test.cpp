@@ -17,7 +17,8 @@
 // The level's "controllers" variant (tests/fixtures/scenekit/kitcontrollers.py: a car with two
 // roads, a radio, a second television, a level control with two people, the test module's cues
 // that tell them, and five civilians resting at one point of each kind of seat, bed, animation
-// player, waiting spot, idle and notice, behind the Store's back wall) has a run of its own,
+// player, waiting spot, idle and notice, behind the Store's back wall, the bed in a room of its
+// own around its point) has a run of its own,
 // undrawn: its objects add loading-bar frames, which would move the numbered captures of the
 // level's play run. Its condensed trace equals tests/fixtures/scenekit/kitcontrollers.trace. A
 // second run is saved at frame 100, restored at once and saved again; from the load on its
@@ -327,10 +328,28 @@ TEST(KitLevelActors, TheControllersAndRestingPeopleBehindTheBackWallRunRepeatExa
              "calls Audio__Playsound3D Alllevels_Radiocontroller ",
              // the ground seat taken, and the waypoint notice with its point and code 7
              " RestDozer sitdown ", " RestGuard waypointnotify 8 bytes ",
-             // the bed's lie-down asks for a bed (the strip lies outside every room, so none is
-             // found and the use ends)
-             "calls Ztk3Actor__Findliedowngeom Alllevels_Civilian "})
+             // the bed's sleeper lies down on it (the class-wide animation found), falls asleep
+             // and wakes once
+             "calls Ztk3Actor__Liedown Alllevels_Civilian 1\n", "calls Zactor__Setsleeping Alllevels_Civilian 1\n",
+             "calls Zactor__Setawake Alllevels_Civilian 1\n"})
         EXPECT_NE(condensed.out.find(told), std::string::npos) << told;
+    // The bed's lie-down finds the bed in the room its user's point lies in (the bed taken once,
+    // by the first to come: the later one finds it taken), lies down, sleeps and stands up from
+    // it again within the run: it gets up off the bed after it has woken.
+    const std::vector<int> lay = KitActorsMessageFrames(condensed.out, "RestDozer liedown");
+    const std::vector<int> slept = KitActorsMessageFrames(condensed.out, "RestDozer inventoryownerunconsious");
+    const std::vector<int> woke = KitActorsMessageFrames(condensed.out, "RestDozer inventoryownerawake");
+    ASSERT_EQ(lay.size(), 1u) << condensed.out;
+    ASSERT_EQ(slept.size(), 1u);
+    ASSERT_EQ(woke.size(), 1u);
+    EXPECT_TRUE(KitActorsMessageFrames(condensed.out, "RestSitter liedown").empty());
+    EXPECT_LT(lay[0], slept[0]);
+    EXPECT_LT(slept[0], woke[0]);
+    std::smatch wake;
+    ASSERT_TRUE(std::regex_search(run.err, wake, std::regex("script call ([0-9a-f]+) Zactor__Setawake ")));
+    const std::string sleeper = wake[1].str();
+    EXPECT_NE(run.err.find("script call " + sleeper + " Ztk3Actor__Situp " + sleeper + " ", size_t(wake.position(0))),
+              std::string::npos);
     // Every kind of seat, bed, waiting spot and idle is used past its start within the run: the
     // chair seat (its first use instant), the ground seat, the bed, the ambient idle, the
     // look-about and the waiting spot.
