@@ -17,7 +17,8 @@
 // The level's "controllers" variant (tests/fixtures/scenekit/kitcontrollers.py: a car with two
 // roads, a radio, a second television, a level control with two people, the test module's cues
 // that tell them, and five civilians resting at one point of each kind of seat, bed, animation
-// player, waiting spot, idle and notice, behind the Store's back wall) has a run of its own,
+// player, waiting spot, idle and notice, behind the Store's back wall, the bed in a room of its
+// own around its point) has a run of its own,
 // undrawn: its objects add loading-bar frames, which would move the numbered captures of the
 // level's play run. Its condensed trace equals tests/fixtures/scenekit/kitcontrollers.trace. A
 // second run is saved at frame 100, restored at once and saved again; from the load on its
@@ -194,6 +195,50 @@ std::vector<std::string> KitControllersRunOn(const std::string& condensed, int a
             kept.push_back(line);
     }
     return kept;
+}
+
+// The resting user `who`'s lines of a condensed trace: its messages from frame `after` on in order,
+// without their frames and data (an animation's end names its sequence number, which counts the
+// run's animations) and without the camera's enter and leave messages, then its end dump.
+std::vector<std::string> KitRestingUserRunOn(const std::string& condensed, const std::string& who, int after)
+{
+    std::vector<std::string> kept;
+    const std::regex message("script message: frame ([0-9]+) " + who + " (\\S+) .*");
+    const std::regex dumped("objects at end: +" + who + "(Group)? .*");
+    std::istringstream lines(condensed);
+    for (std::string line; std::getline(lines, line);) {
+        std::smatch m;
+        if (std::regex_match(line, m, message) && std::stoi(m[1].str()) > after && m[2].str().rfind("cam_", 0) != 0 &&
+            m[2].str() != "updatescriptpriority" && line.find(" lnkanimend 4 bytes 00000000") == std::string::npos)
+            kept.push_back(m[2].str());
+        else if (std::regex_match(line, m, dumped))
+            kept.push_back(line);
+    }
+    return kept;
+}
+
+// The animation players' plays of a run's log (their slot 7 plays the phase's animation from the
+// point's place: blend 10, from 0 to the end, speed 1, flag 1): the frame of the message before,
+// the user's geom and the animation, in order.
+struct SKitPhasePlay {
+    int frame;
+    std::string user, anim;
+};
+std::vector<SKitPhasePlay> KitPlayanimPlays(const std::string& log)
+{
+    std::vector<SKitPhasePlay> plays;
+    const std::regex frame("^script message: frame ([0-9]+) ");
+    const std::regex play("^script call ([0-9a-f]+) Zlink__Playaniminterpolated ([0-9a-f]+) ([0-9a-f]+) p p 10 0 -1 1 1 ");
+    std::istringstream lines(log);
+    int at = 0;
+    for (std::string line; std::getline(lines, line);) {
+        std::smatch m;
+        if (std::regex_search(line, m, frame))
+            at = std::stoi(m[1].str());
+        else if (std::regex_search(line, m, play) && m[1].str() == m[2].str())
+            plays.push_back({at, m[2].str(), m[3].str()});
+    }
+    return plays;
 }
 
 // The inflated data block of a save the program's save test wrote (`stem` "savetest" or
@@ -412,10 +457,28 @@ TEST(KitLevelActors, TheControllersAndRestingPeopleBehindTheBackWallRunRepeatExa
              "calls Audio__Playsound3D Alllevels_Radiocontroller ",
              // the ground seat taken, and the waypoint notice with its point and code 7
              " RestDozer sitdown ", " RestGuard waypointnotify 8 bytes ",
-             // the bed's lie-down asks for a bed (the strip lies outside every room, so none is
-             // found and the use ends)
-             "calls Ztk3Actor__Findliedowngeom Alllevels_Civilian "})
+             // the bed's sleeper lies down on it (the class-wide animation found), falls asleep
+             // and wakes once
+             "calls Ztk3Actor__Liedown Alllevels_Civilian 1\n", "calls Zactor__Setsleeping Alllevels_Civilian 1\n",
+             "calls Zactor__Setawake Alllevels_Civilian 1\n"})
         EXPECT_NE(condensed.out.find(told), std::string::npos) << told;
+    // The bed's lie-down finds the bed in the room its user's point lies in (the bed taken once,
+    // by the first to come: the later one finds it taken), lies down, sleeps and stands up from
+    // it again within the run: it gets up off the bed after it has woken.
+    const std::vector<int> lay = KitActorsMessageFrames(condensed.out, "RestDozer liedown");
+    const std::vector<int> slept = KitActorsMessageFrames(condensed.out, "RestDozer inventoryownerunconsious");
+    const std::vector<int> woke = KitActorsMessageFrames(condensed.out, "RestDozer inventoryownerawake");
+    ASSERT_EQ(lay.size(), 1u) << condensed.out;
+    ASSERT_EQ(slept.size(), 1u);
+    ASSERT_EQ(woke.size(), 1u);
+    EXPECT_TRUE(KitActorsMessageFrames(condensed.out, "RestSitter liedown").empty());
+    EXPECT_LT(lay[0], slept[0]);
+    EXPECT_LT(slept[0], woke[0]);
+    std::smatch wake;
+    ASSERT_TRUE(std::regex_search(run.err, wake, std::regex("script call ([0-9a-f]+) Zactor__Setawake ")));
+    const std::string sleeper = wake[1].str();
+    EXPECT_NE(run.err.find("script call " + sleeper + " Ztk3Actor__Situp " + sleeper + " ", size_t(wake.position(0))),
+              std::string::npos);
     // Every kind of seat, bed, waiting spot and idle is used past its start within the run: the
     // chair seat (its first use instant), the ground seat, the bed, the ambient idle, the
     // look-about and the waiting spot.
@@ -455,7 +518,8 @@ TEST(KitLevelActors, TheControllersAndRestingPeopleBehindTheBackWallRunRepeatExa
     ASSERT_NE(restart, std::string::npos) << saved.err.substr(0, 4000);
     const std::string restoredLog = dir / "restored.log";
     ASSERT_TRUE(kvntest::WriteFile(restoredLog, saved.err.substr(restart)));
-    const kvntest::SProcessResult restored = kvntest::RunPython({kvntest::FixturePath("kitactorstrace.py"), restoredLog, "Ctl"});
+    const kvntest::SProcessResult restored =
+        kvntest::RunPython({kvntest::FixturePath("kitactorstrace.py"), restoredLog, "Ctl", "Rest"});
     ASSERT_EQ(restored.exitCode, 0) << restored.err;
     // From the load on the controllers run as in the unsaved run: the car leaves the stop zone,
     // crosses the slow zone and ends its road on the same frames, and every controller ends
@@ -466,6 +530,26 @@ TEST(KitLevelActors, TheControllersAndRestingPeopleBehindTheBackWallRunRepeatExa
     std::vector<std::string> got = KitControllersRunOn(restored.out, kKitSaveFrame);
     EXPECT_GT(want.size(), 20u);
     EXPECT_EQ(got, want);
+    // At the save the animation player's user is in its second phase: the brief first phase's one
+    // play has ended and the second's first play is under way. After the load it plays the rest
+    // of the phases as the unsaved run does and ends where it did, a few frames later each: the
+    // load starts the opening cut sequence again, whose camera does not show the user, and a
+    // person off screen steps its animations in half-second slices, so an animation's end is
+    // noticed later.
+    const std::vector<SKitPhasePlay> plays = KitPlayanimPlays(run.err);
+    std::vector<SKitPhasePlay> user;
+    for (const SKitPhasePlay& p : plays)
+        if (!user.empty() ? p.user == user[0].user : p.frame < kKitSaveFrame)
+            user.push_back(p);
+    ASSERT_GE(user.size(), 3u) << condensed.out;
+    EXPECT_LT(user[1].frame, kKitSaveFrame);
+    EXPECT_GT(user[2].frame, kKitSaveFrame);
+    EXPECT_NE(user[0].anim, user[1].anim);
+    EXPECT_EQ(user[1].anim, user[2].anim);
+    const std::vector<std::string> playerWant = KitRestingUserRunOn(condensed.out, "RestPlayer", kKitSaveFrame);
+    const std::vector<std::string> playerGot = KitRestingUserRunOn(restored.out, "RestPlayer", kKitSaveFrame);
+    EXPECT_GE(playerWant.size(), 4u);
+    EXPECT_EQ(playerGot, playerWant);
 
     // The save taken on the frame after the restore holds what the restored one held: beyond the
     // clock's stepped words, only what every restore changes differs (a restored sleep's time
