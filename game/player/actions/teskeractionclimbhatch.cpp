@@ -186,7 +186,12 @@ bool ZTeskerActionClimbHatch::AnimEnd(Animation::ActiveAnimation* layer)
 
 void ZTeskerActionClimbHatch::Terminate()
 {
-    if (!m_pPlayer || !m_bExecuted)
+    if (!m_pPlayer)
+        return;
+    // The start may have held the dual pistols' attachers for the climb: they move again also
+    // when the climb never began.
+    m_pPlayer->m_DontAnimateAttachers = 0;
+    if (!m_bExecuted)
         return;
     m_bExecuted = false;
     m_pPlayer->m_bClimbingHatch = false;
@@ -201,5 +206,4 @@ void ZTeskerActionClimbHatch::Terminate()
     m_bCameraPushed = false;
     m_pPlayer->EnableCollision();
     m_pPlayer->EnableControls();
-    m_pPlayer->m_DontAnimateAttachers = 0;
 }

@@ -451,6 +451,19 @@ TEST_F(TeskerLiftActions, TheClimbKeepsDualPistolsAndPutsASmallLeftItemAwayForTh
     EXPECT_EQ(m_pHero->GetRHandItem(), first);
     EXPECT_EQ(m_pHero->GetLHandItem(), second);
     EXPECT_EQ(m_pHero->m_DontAnimateAttachers, 1);
+    // A climb that cannot begin (no climb animation) ends at once, and the attachers move again.
+    Empty();
+    m_pHero->AttachRHandItem(first->GetRef());
+    m_pHero->AttachLHandItem(second->GetRef());
+    const int slot = ZTesker3::AnimSlot(ZTeskerActionClimbHatch::kClimb);
+    Animation::Header* climbAnim = m_pHero->m_apAnims[slot];
+    m_pHero->m_apAnims[slot] = nullptr;
+    ASSERT_TRUE(m_pHero->StartActionClimbHatch(m_pHatch));
+    EXPECT_EQ(m_pHero->m_DontAnimateAttachers, 1);
+    m_pHero->ActionQueue()->Update();
+    EXPECT_EQ(m_pHero->CurrentLnkActionId(), 0u);
+    EXPECT_EQ(m_pHero->m_DontAnimateAttachers, 0) << "given back by the climb's end";
+    m_pHero->m_apAnims[slot] = climbAnim;
     Empty();
     m_pHero->m_pDualWeaponsMaster = nullptr;
     m_pHero->m_DontAnimateAttachers = 0;

@@ -4,12 +4,15 @@
 // hatch, and the sniper case packed or unpacked, also when the action is cut short.
 #include "game/player/actions/tests/teskerobjecttestsupport.h"
 
+#include "engine/events/action.h"
 #include "engine/objects/itemenums.h"
 #include "engine/objects/itemstate.h"
 #include "engine/objects/zitem.h"
 #include "engine/scene/basegeom.h"
 #include "engine/scene/zgroup.h"
 #include "game/objects/door.h"
+#include "game/objects/elevator.h"
+#include "game/objects/keycardreader.h"
 #include "game/objects/inventory.h"
 #include "game/player/actions/teskeractionclimbhatch.h"
 #include "game/player/actions/teskeractionpackunpacksuitcase.h"
@@ -311,6 +314,110 @@ TEST_F(TeskerObjectActions, AHatchPausesTheLiftUntilTheThirdFrameUnlessItStandsS
         EXPECT_FALSE(m_pHero->CollisionDisabled());
         EXPECT_EQ(m_pHero->GetMovePoolWeight(), 1.0f);
         EXPECT_EQ(m_pHero->m_lStatus & ZPlayer::kStatusControlsDisabled, 0u);
+    }
+}
+
+TEST_F(TeskerObjectActions, AKeyCardSwipedAtARealReaderOpensItsDoorOnlyAtTheReadersStep)
+{
+    ZGEOM* leaf = nullptr;
+    CDoorBase* door = Door(&leaf);
+    door->SetFlag(CDoorBase::kLocked, false);
+    ZGEOM* host = Object(m_pRoot, "Reader");
+    const float at[3] = {-20.0f, 100.0f, 100.0f};
+    host->SetPos(at);
+    auto* reader = static_cast<CKeycardReader*>(host->AddEvent("KeycardReader"));
+    reader->m_rControlledObject = leaf->GetRef();
+    reader->m_msgOperate = 2095;
+    reader->PostInit2();
+    ZItem* card = Item(Template<ZTK3ItemTemplate>("Keycard_01", ITEMSIZE_SMALL));
+    ASSERT_NE(card, nullptr);
+    Animation::Header* swipe = Named(ZTeskerActionUseKeyCard::kSwipe);
+    struct SNames : ZTeskerActionUseKeyCard {
+        using ZTeskerActionUseKeyCard::ZTeskerActionUseKeyCard;
+        Animation::Header* SwipeAnimation() override { return m_pPlayer->Anim(kSwipe); }
+    };
+    // A card the reader takes opens the door at the reader's step (meta key 5, frame 20), and
+    // not before; one it refuses leaves the door shut.
+    for (const bool valid : {true, false}) {
+        door->m_eDoorState = DS_CLOSED;
+        m_pHero->ForceRHandItem(nullptr, true);
+        m_pHero->RunLnkAction(new SNames(card, host, valid));
+        m_pHero->ActionQueue()->Update();
+        ASSERT_EQ(m_pHero->CurrentLnkActionId(), ZTeskerActionUseKeyCard::kId) << valid;
+        Animation::ActiveAnimation* layer = Playing(swipe);
+        ASSERT_NE(layer, nullptr);
+        Reach(layer, 19.0f);
+        EXPECT_EQ(m_pHero->GetRHandItem(), card);
+        EXPECT_EQ(door->m_eDoorState, DS_CLOSED) << valid;
+        Reach(layer, 20.0f);
+        EXPECT_EQ(door->m_eDoorState, valid ? DS_OPENING : DS_CLOSED) << valid;
+        EXPECT_EQ(reader->m_pAction && reader->m_pAction->IsHidden(), valid) << valid;
+        m_pHero->RemoveAllActions();
+        if (reader->m_pAction)
+            reader->m_pAction->Show();
+    }
+}
+
+TEST_F(TeskerObjectActions, AHatchHoldsARealMovingLiftUntilTheThirdFrameAndOneAtRestToTheEnd)
+{
+    for (const bool moving : {true, false}) {
+        SCOPED_TRACE(moving ? "moving" : "at rest");
+        ZGROUP* car = Group(m_pRoot, "Car");
+        const float cen[3] = {0.0f, 100.0f, 0.0f}, size[3] = {100.0f, 100.0f, 100.0f};
+        car->m_pBaseGeom->SetCen(cen);
+        car->m_pBaseGeom->SetSize(size);
+        auto* house = static_cast<CElevatorHouse*>(car->AddEvent("ZGEOM_ElevatorHouse"));
+        house->m_fSpeed = 2.0f;
+        house->m_iSlowDownDistance = 300;
+        house->m_msgMoveTo = g_pEngineData->RegisterZMsg("CallCar", 0, nullptr, 0);
+        ZGEOM* hatch = Object(car, "Hatch");
+        const float roof[3] = {0.0f, 200.0f, 0.0f};
+        hatch->SetPos(roof);
+        ZGEOM* top = Object(m_pRoot, "Top");
+        const float high[3] = {0.0f, 1000.0f, 0.0f};
+        top->SetPos(high);
+        const auto height = [&] {
+            float p[3];
+            car->GetPos(p);
+            return p[1];
+        };
+        const auto frame = [&] {
+            Step();
+            house->FrameUpdate();
+        };
+        if (moving) {
+            house->Command(house->m_msgMoveTo, reinterpret_cast<void*>(uintptr_t(top->GetRef())));
+            for (int n = 0; n < 200 && house->m_eState != ES_MOVING_UP; ++n)
+                frame();
+            ASSERT_EQ(house->m_eState, ES_MOVING_UP);
+        }
+        frame();
+        ASSERT_EQ(house->m_fDeltaY != 0.0f, moving);
+        const EELEVATORSTATE before = house->m_eState;
+        m_pHero->m_rElevator = car->GetRef();
+        auto* action = new ZTeskerActionClimbHatch(hatch);
+        m_pHero->RunLnkAction(action);
+        m_pHero->ActionQueue()->Update();
+        ASSERT_EQ(m_pHero->CurrentLnkActionId(), ZTeskerActionClimbHatch::kId);
+        EXPECT_EQ(house->m_eState, ES_PAUSED);
+        // The first update came with the start; the car stands through the next two frames.
+        for (int updates = 1; updates < 3; ++updates) {
+            const float h = height();
+            frame();
+            EXPECT_EQ(height(), h) << "frame " << updates;
+            m_pHero->ActionQueue()->Update();
+        }
+        EXPECT_EQ(house->m_eState, moving ? before : ES_PAUSED);
+        const float h = height();
+        frame();
+        EXPECT_EQ(height() > h, moving);
+        m_pHero->RemoveAllActions();
+        EXPECT_EQ(house->m_eState == ES_PAUSED, false) << "the climb's end lets the car go";
+        if (!moving)
+            EXPECT_EQ(house->m_eState, before);
+        m_pHero->m_rElevator = 0;
+        car->Delete();
+        top->Delete();
     }
 }
 
