@@ -344,9 +344,12 @@ bool ZTesker3::CanHideCloset(ZGEOM* closet)
     return std::fabs(x) <= size[0] && std::fabs(y) <= size[1] && std::fabs(z) <= 40.0f;
 }
 
-bool ZTesker3::CanOperateSwitch(ZGEOM* sw, ZAction*, int type)
+bool ZTesker3::CanOperateSwitch(ZGEOM* sw, ZAction* action, int type)
 {
     if (!sw)
+        return false;
+    // Within 60 degrees ahead of him.
+    if (action && !IsItemActionInFront(action, 60.0f))
         return false;
     float sm[9], point[3], m[9], root[3];
     sw->GetRootTM(sm, point);
