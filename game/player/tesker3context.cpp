@@ -18,6 +18,7 @@
 #include "game/objects/clothbundle.h"
 #include "game/player/actions/lnkactionqueue.h"
 #include "game/player/cameras/tk3camera.h"
+#include "game/player/items/tk3itembomb.h"
 #include "game/player/items/tk3itemtemplateweapon.h"
 #include "game/player/items/tk3itemtool.h"
 #include "engine/objects/weaponenums.h"
@@ -469,11 +470,12 @@ bool ZTesker3::CanOperateObject(ZAction* action)
         if (!IsItemActionInRange(action, range))
             return false;
         ZGEOM* picked = actor && action->m_rActionGeom.m_rRef ? ZGEOM::RefToPtr(action->m_rActionGeom.m_rRef) : owner;
-        if (picked && picked->IsA<ZItemWeapon>()) {
+        // Bombs are carried by the number; any other weapon without magazines once.
+        if (picked && picked->IsA<ZItemWeapon>() && !picked->IsA<ZTK3ItemBomb>()) {
             ZItemTemplate* t = static_cast<ZItem*>(picked)->GetItemTemplate();
             const int kind = ZTK3Inventory::GetItemType(picked);
             if (t && t->IsA<ZItemTemplateWeapon>() && !static_cast<ZItemTemplateWeapon*>(t)->CanHaveMagazines() &&
-                kind != ZTK3Inventory::kBombRemote && kind >= 0 && GetItemInInventory(ETK3ItemType(kind)) &&
+                kind >= 0 && GetItemInInventory(ETK3ItemType(kind)) &&
                 GetItemInInventory(ETK3ItemType(kind)) != picked)
                 return false;
         }
