@@ -412,6 +412,58 @@ TEST_F(TeskerStarts, PickingALockSwapsARifleAwayAndBackAndPutsAPistolAway)
     }
 }
 
+// Swiping a key card: the right hand makes way unless it holds the card (a rifle is swapped into
+// the left hand and back when the swipe ends, a pistol put away), then the swipe with the card
+// and the reader; nothing while another action runs.
+TEST_F(TeskerStarts, SwipingAKeyCardEmptiesTheRightHandAndSwapsARifleBack)
+{
+    auto item = [&](const char* name, bool weapon, ITEMSIZE size) {
+        auto* t = weapon ? static_cast<ZItemTemplate*>(static_cast<ZTK3ItemTemplateWeapon*>(
+                               m_pRoot->CreateGeom(name, ZTK3ItemTemplateWeapon::kClass, false)))
+                         : static_cast<ZItemTemplate*>(m_pRoot->CreateGeom(name, ZItemTemplate::kClass, false));
+        t->m_pBaseGeom->MakeInactive();
+        t->SetItemHands(size == ITEMSIZE_LARGE ? IH_TWOHANDED : IH_ONEHANDED);
+        t->m_eItemSize = size;
+        return t->CreateItem(m_pRoot, 'ITEM', false, false);
+    };
+    ZItem* rifle = item("Rifle_Card", true, ITEMSIZE_LARGE);
+    ZItem* pistol = item("Gun_Card", true, ITEMSIZE_SMALL);
+    ZItem* card = item("Item_KeyCard_01", false, ITEMSIZE_SMALL);
+    ZGEOM* reader = m_pRoot->CreateGeom("cardreader", kvntest::STestGeom::kClass, false);
+    ASSERT_TRUE(rifle && pistol && card && reader);
+    auto queued = [&] {
+        std::vector<uint32_t> ids;
+        for (int i = 0; i < Count(); ++i)
+            ids.push_back(m_pHero->ActionQueue()->Entry(i)->m_lActionId);
+        return ids;
+    };
+    constexpr uint32_t kSwipe = 0x1000000F;
+    const struct {
+        ZItem* held;
+        std::vector<uint32_t> before;
+        bool pending;
+    } rows[] = {{rifle, {kHandSwap, kSwipe}, true}, {pistol, {kHandPutRight, kSwipe}, false},
+                {card, {kSwipe}, false}, {nullptr, {kSwipe}, false}};
+    for (const auto& r : rows) {
+        m_pHero->ActionQueue()->RemoveAllActions();
+        m_pHero->ForceLHandItem(nullptr, true);
+        m_pHero->ForceRHandItem(r.held, true);
+        m_pHero->m_bSwapItemsPending = !r.pending;
+        m_pHero->StartActionUseKeyCard(card, reader, true);
+        EXPECT_EQ(queued(), r.before) << (r.held ? r.held->GetName() : "empty");
+        EXPECT_EQ(m_pHero->m_bSwapItemsPending, r.pending) << (r.held ? r.held->GetName() : "empty");
+    }
+    // The swipe's end brings the rifle back into the right hand.
+    m_pHero->ActionQueue()->RemoveAllActions();
+    m_pHero->ForceRHandItem(nullptr, true);
+    m_pHero->ForceLHandItem(rifle, true);
+    m_pHero->m_bSwapItemsPending = true;
+    m_pHero->LinkActionEnd();
+    EXPECT_EQ(queued(), std::vector<uint32_t>{kHandSwap});
+    m_pHero->ActionQueue()->RemoveAllActions();
+    m_pHero->ForceLHandItem(nullptr, true);
+}
+
 TEST_F(TeskerStarts, TheKnifesStabsTakeTurnsBeginningWithTheSecond)
 {
     std::vector<Animation::Header*> stabs;
