@@ -464,6 +464,43 @@ TEST_F(TeskerStarts, SwipingAKeyCardEmptiesTheRightHandAndSwapsARifleBack)
     m_pHero->ForceLHandItem(nullptr, true);
 }
 
+// Unlocking a door with a key: the right hand makes way; a weapon swapped into the left hand is
+// swapped back after the unlock, a pistol put away stays away.
+TEST_F(TeskerStarts, UnlockingADoorSwapsARifleAwayAndBackAfterwards)
+{
+    auto weapon = [&](const char* name, ITEMSIZE size) {
+        auto* t = static_cast<ZTK3ItemTemplateWeapon*>(m_pRoot->CreateGeom(name, ZTK3ItemTemplateWeapon::kClass, false));
+        t->m_pBaseGeom->MakeInactive();
+        t->SetItemHands(size == ITEMSIZE_LARGE ? IH_TWOHANDED : IH_ONEHANDED);
+        t->m_eItemSize = size;
+        return t->CreateItem(m_pRoot, 'ITEM', false, false);
+    };
+    ZItem* rifle = weapon("Rifle_Unlock", ITEMSIZE_LARGE);
+    ZItem* pistol = weapon("Gun_Unlock", ITEMSIZE_SMALL);
+    ZGEOM* door = m_pRoot->CreateGeom("keydoor", kvntest::STestGeom::kClass, false);
+    ASSERT_TRUE(rifle && pistol && door);
+    auto queued = [&] {
+        std::vector<uint32_t> ids;
+        for (int i = 0; i < Count(); ++i)
+            ids.push_back(m_pHero->ActionQueue()->Entry(i)->m_lActionId);
+        return ids;
+    };
+    constexpr uint32_t kUnlock = 0x1000002A;
+    const struct {
+        ZItem* held;
+        std::vector<uint32_t> ids;
+    } rows[] = {{rifle, {kHandSwap, kUnlock, kHandSwap}}, {pistol, {kHandPutRight, kUnlock}}, {nullptr, {kUnlock}}};
+    for (const auto& r : rows) {
+        m_pHero->ActionQueue()->RemoveAllActions();
+        m_pHero->ForceLHandItem(nullptr, true);
+        m_pHero->ForceRHandItem(r.held, true);
+        EXPECT_TRUE(m_pHero->StartActionUnlockDoor(door));
+        EXPECT_EQ(queued(), r.ids) << (r.held ? r.held->GetName() : "empty");
+    }
+    m_pHero->ActionQueue()->RemoveAllActions();
+    m_pHero->ForceRHandItem(nullptr, true);
+}
+
 TEST_F(TeskerStarts, TheKnifesStabsTakeTurnsBeginningWithTheSecond)
 {
     std::vector<Animation::Header*> stabs;
