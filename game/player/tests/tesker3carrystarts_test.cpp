@@ -520,6 +520,32 @@ TEST_F(TeskerStarts, TheKnifesStabsTakeTurnsBeginningWithTheSecond)
     EXPECT_EQ(m_pHero->m_iKnifeStabCounter, 1) << "the next is still Stab_01";
 }
 
+// The sword makes no action of its own: its start only empties the left hand and lets a dragged
+// body go, and does nothing while another action runs.
+TEST_F(TeskerStarts, TheSwordsStartEmptiesTheLeftHandAndLetsABodyGo)
+{
+    auto* t = static_cast<ZTK3ItemTemplateWeapon*>(m_pRoot->CreateGeom("Gun_Sword", ZTK3ItemTemplateWeapon::kClass, false));
+    t->m_pBaseGeom->MakeInactive();
+    t->SetItemHands(IH_ONEHANDED);
+    t->m_eItemSize = ITEMSIZE_SMALL;
+    ZItem* pistol = t->CreateItem(m_pRoot, 'ITEM', false, false);
+    auto* body = Make<ZTK3Actor>(3, "swordbody");
+    ASSERT_TRUE(pistol && body);
+    body->SetActorState(ZActor::ACTORSTATE_DEAD);
+    m_pHero->ForceLHandItem(pistol, true);
+    m_pHero->DragBody(body);
+    ASSERT_EQ(m_pHero->DraggedBodyRef(), body->GetRef());
+    EXPECT_TRUE(m_pHero->StartActionCloseCombatSword());
+    EXPECT_EQ(m_pHero->DraggedBodyRef(), 0u);
+    ASSERT_EQ(Count(), 1);
+    EXPECT_EQ(m_pHero->ActionQueue()->Entry(0)->m_lActionId, kHandPutLeft);
+    m_pHero->ActionQueue()->RemoveAllActions();
+    Busy();
+    EXPECT_FALSE(m_pHero->StartActionCloseCombatSword());
+    m_pHero->ActionQueue()->RemoveAllActions();
+    m_pHero->ForceLHandItem(nullptr, true);
+}
+
 // The context control's "put into the lift" kind, used, starts the box-to-lift action on the lift
 // the action sits on (the control performs it itself: nothing is left to the object's own run).
 TEST_F(TeskerStarts, UsingThePutIntoTheLiftKindStartsTheBoxToLiftAction)
