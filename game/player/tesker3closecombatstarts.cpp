@@ -124,9 +124,11 @@ bool ZTesker3::StartActionPushActor(ZTK3Actor* actor, bool pushOnly, int mode, b
             m_pLastCloseCombatTarget = actor;
             const bool started = RunLnkAction(disarm);
             if (ZItem* right = GetRHandItem()) {
-                if (KindOneOf(right, {38, 9}) || right->IsA<ZTK3ItemBomb>())
-                    EmptyRHand(false);
-                else
+                // The wire, a bomb or its trigger goes away at once; anything else slips.
+                if (KindOneOf(right, {38, 9}) || right->IsA<ZTK3ItemBomb>()) {
+                    if (!HideRHItemFast())
+                        EmptyRHand(false);
+                } else
                     SlipRightHandItem(false);
             }
             return started;

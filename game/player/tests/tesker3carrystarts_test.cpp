@@ -643,6 +643,26 @@ TEST_F(TeskerStarts, APushFromTheFrontDisarmsAnArmedActorStunsAnUnarmedOneOnceAn
     EXPECT_EQ(disarm->m_pPlayerAnim, Named("/CloseCombat/Pacify_Front_Take_Gun01"));
     EXPECT_EQ(disarm->m_pFallbackAnim, Named("/CloseCombat/UB_Pacify_Front_Take_Gun"));
     m_pHero->ActionQueue()->RemoveAllActions();
+    // A fibre wire in his hand is put away at once for the disarm, not after it.
+    auto* wires = static_cast<ZTK3ItemTemplateWeapon*>(
+        m_pRoot->CreateGeom("WireTemplate", ZTK3ItemTemplateWeapon::kClass, false));
+    wires->m_pBaseGeom->MakeInactive();
+    wires->m_eTK3ItemType = CC_FiberWire_01;
+    wires->SetItemHands(IH_ONEHANDED);
+    ZGEOM* wireModel = wires->CreateGeom("Model", kvntest::STestGeom::kClass, false);
+    auto* wireState = static_cast<ZItemState*>(wireModel->AddEvent("ItemState"));
+    wireState->m_States.m_lBits = IS_NORMAL | IS_HIDE | IS_SHOW;
+    wireState->Init();
+    ZItem* wire = wires->CreateItem(m_pRoot, CInventory::kItemTag, false, false);
+    ASSERT_NE(wire, nullptr);
+    m_pHero->ForceRHandItem(wire, true);
+    m_pHero->m_bRHandEmptied = false;
+    m_pHero->StartActionPushActor(target, false, 2, false);
+    ASSERT_EQ(Count(), 1);
+    EXPECT_EQ(Last()->m_lActionId, ZTeskerActionCloseCombatDisarmTarget::kId);
+    EXPECT_EQ(m_pHero->GetRHandItem(), nullptr);
+    m_pHero->ActionQueue()->RemoveAllActions();
+    m_pHero->ForceRHandItem(nullptr, true);
     // The level control may forbid it: then a push with the combo (the stun is spent on him).
     kvntest::STestLevelControl<SNoDisarmLevel> noDisarm;
     m_Game.m_pLevelControl = &*noDisarm;
