@@ -124,9 +124,11 @@ bool ZTesker3::StartActionPushActor(ZTK3Actor* actor, bool pushOnly, int mode, b
             m_pLastCloseCombatTarget = actor;
             const bool started = RunLnkAction(disarm);
             if (ZItem* right = GetRHandItem()) {
-                if (KindOneOf(right, {38, 9}) || right->IsA<ZTK3ItemBomb>())
-                    EmptyRHand(false);
-                else
+                // The wire, a bomb or its trigger goes away at once; anything else slips.
+                if (KindOneOf(right, {38, 9}) || right->IsA<ZTK3ItemBomb>()) {
+                    if (!HideRHItemFast())
+                        EmptyRHand(false);
+                } else
                     SlipRightHandItem(false);
             }
             return started;
@@ -256,7 +258,17 @@ bool ZTesker3::StartActionCloseCombatCaneSword() { return StartRow(*this, 0x1000
 bool ZTesker3::StartActionCloseCombatStungun() { return StartRow(*this, 0x1000002b); }
 bool ZTesker3::StartActionCloseCombatHammer() { return StartRow(*this, 0x10000029); }
 bool ZTesker3::StartActionCloseCombatScrewdriver() { return StartRow(*this, 0x1000002f); }
-bool ZTesker3::StartActionCloseCombatSword() { return false; }
+// The sword swings without an action of its own: its start only makes way for it.
+bool ZTesker3::StartActionCloseCombatSword()
+{
+    if (GetCurrentLnkAction())
+        return false;
+    if (GetLHandItem())
+        EmptyLHand(false, false);
+    if (m_lStatus & ZPlayer::kStatusDragging)
+        ControlDropBody();
+    return true;
+}
 
 ZTK3Actor* ZTesker3::CloseCombatTarget()
 {

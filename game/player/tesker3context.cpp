@@ -18,6 +18,7 @@
 #include "game/objects/clothbundle.h"
 #include "game/player/actions/lnkactionqueue.h"
 #include "game/player/cameras/tk3camera.h"
+#include "game/player/items/tk3itembomb.h"
 #include "game/player/items/tk3itemtemplateweapon.h"
 #include "game/player/items/tk3itemtool.h"
 #include "engine/objects/weaponenums.h"
@@ -344,9 +345,12 @@ bool ZTesker3::CanHideCloset(ZGEOM* closet)
     return std::fabs(x) <= size[0] && std::fabs(y) <= size[1] && std::fabs(z) <= 40.0f;
 }
 
-bool ZTesker3::CanOperateSwitch(ZGEOM* sw, ZAction*, int type)
+bool ZTesker3::CanOperateSwitch(ZGEOM* sw, ZAction* action, int type)
 {
     if (!sw)
+        return false;
+    // Within 60 degrees ahead of him.
+    if (action && !IsItemActionInFront(action, 60.0f))
         return false;
     float sm[9], point[3], m[9], root[3];
     sw->GetRootTM(sm, point);
@@ -466,11 +470,12 @@ bool ZTesker3::CanOperateObject(ZAction* action)
         if (!IsItemActionInRange(action, range))
             return false;
         ZGEOM* picked = actor && action->m_rActionGeom.m_rRef ? ZGEOM::RefToPtr(action->m_rActionGeom.m_rRef) : owner;
-        if (picked && picked->IsA<ZItemWeapon>()) {
+        // Bombs are carried by the number; any other weapon without magazines once.
+        if (picked && picked->IsA<ZItemWeapon>() && !picked->IsA<ZTK3ItemBomb>()) {
             ZItemTemplate* t = static_cast<ZItem*>(picked)->GetItemTemplate();
             const int kind = ZTK3Inventory::GetItemType(picked);
             if (t && t->IsA<ZItemTemplateWeapon>() && !static_cast<ZItemTemplateWeapon*>(t)->CanHaveMagazines() &&
-                kind != ZTK3Inventory::kBombRemote && kind >= 0 && GetItemInInventory(ETK3ItemType(kind)) &&
+                kind >= 0 && GetItemInInventory(ETK3ItemType(kind)) &&
                 GetItemInInventory(ETK3ItemType(kind)) != picked)
                 return false;
         }

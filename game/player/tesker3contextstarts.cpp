@@ -62,6 +62,7 @@ bool ZTesker3::StartActionUnlockDoor(ZGEOM* door)
 {
     if (!door || !StartActionPrologue())
         return false;
+    const bool weapon = GetRHandWeapon() != nullptr;
     if (GetRHandItem() && !EmptyRHand(true))
         return false;
     auto* unlock = MakeAction<ZTeskerUnlockDoor>(*this, "unlock-door");
@@ -69,7 +70,13 @@ bool ZTesker3::StartActionUnlockDoor(ZGEOM* door)
         return false;
     unlock->m_pDoor = door;
     unlock->m_pAnim = Anim("/Hero_Generic/Unlock_Door");
-    return RunStarted(*this, unlock);
+    // A weapon swapped into the left hand for the key comes back once the door is unlocked.
+    const bool swappedAway = weapon && CheckActionQueueForId(kHandSwap);
+    if (!RunStarted(*this, unlock))
+        return false;
+    if (swappedAway)
+        AddAction(kHandSwap, 0);
+    return true;
 }
 
 bool ZTesker3::PickLockInitialize(ZGEOM* door)

@@ -58,6 +58,9 @@ void ZTesker3::DragBody(ZGEOM* body)
         return;
     }
     const bool dragging = m_rDraggedBody != 0;
+    // The lift-up forced third person (first person cannot drag): that ends with the drag.
+    if (dragging)
+        OnFirstPersonModeForceThirdPersonModeLeave();
     ZPlayer::DragBody(nullptr);
     if (dragging)
         CleanupBloodTrail();

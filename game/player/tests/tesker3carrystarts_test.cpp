@@ -412,6 +412,95 @@ TEST_F(TeskerStarts, PickingALockSwapsARifleAwayAndBackAndPutsAPistolAway)
     }
 }
 
+// Swiping a key card: the right hand makes way unless it holds the card (a rifle is swapped into
+// the left hand and back when the swipe ends, a pistol put away), then the swipe with the card
+// and the reader; nothing while another action runs.
+TEST_F(TeskerStarts, SwipingAKeyCardEmptiesTheRightHandAndSwapsARifleBack)
+{
+    auto item = [&](const char* name, bool weapon, ITEMSIZE size) {
+        auto* t = weapon ? static_cast<ZItemTemplate*>(static_cast<ZTK3ItemTemplateWeapon*>(
+                               m_pRoot->CreateGeom(name, ZTK3ItemTemplateWeapon::kClass, false)))
+                         : static_cast<ZItemTemplate*>(m_pRoot->CreateGeom(name, ZItemTemplate::kClass, false));
+        t->m_pBaseGeom->MakeInactive();
+        t->SetItemHands(size == ITEMSIZE_LARGE ? IH_TWOHANDED : IH_ONEHANDED);
+        t->m_eItemSize = size;
+        return t->CreateItem(m_pRoot, 'ITEM', false, false);
+    };
+    ZItem* rifle = item("Rifle_Card", true, ITEMSIZE_LARGE);
+    ZItem* pistol = item("Gun_Card", true, ITEMSIZE_SMALL);
+    ZItem* card = item("Item_KeyCard_01", false, ITEMSIZE_SMALL);
+    ZGEOM* reader = m_pRoot->CreateGeom("cardreader", kvntest::STestGeom::kClass, false);
+    ASSERT_TRUE(rifle && pistol && card && reader);
+    auto queued = [&] {
+        std::vector<uint32_t> ids;
+        for (int i = 0; i < Count(); ++i)
+            ids.push_back(m_pHero->ActionQueue()->Entry(i)->m_lActionId);
+        return ids;
+    };
+    constexpr uint32_t kSwipe = 0x1000000F;
+    const struct {
+        ZItem* held;
+        std::vector<uint32_t> before;
+        bool pending;
+    } rows[] = {{rifle, {kHandSwap, kSwipe}, true}, {pistol, {kHandPutRight, kSwipe}, false},
+                {card, {kSwipe}, false}, {nullptr, {kSwipe}, false}};
+    for (const auto& r : rows) {
+        m_pHero->ActionQueue()->RemoveAllActions();
+        m_pHero->ForceLHandItem(nullptr, true);
+        m_pHero->ForceRHandItem(r.held, true);
+        m_pHero->m_bSwapItemsPending = !r.pending;
+        m_pHero->StartActionUseKeyCard(card, reader, true);
+        EXPECT_EQ(queued(), r.before) << (r.held ? r.held->GetName() : "empty");
+        EXPECT_EQ(m_pHero->m_bSwapItemsPending, r.pending) << (r.held ? r.held->GetName() : "empty");
+    }
+    // The swipe's end brings the rifle back into the right hand.
+    m_pHero->ActionQueue()->RemoveAllActions();
+    m_pHero->ForceRHandItem(nullptr, true);
+    m_pHero->ForceLHandItem(rifle, true);
+    m_pHero->m_bSwapItemsPending = true;
+    m_pHero->LinkActionEnd();
+    EXPECT_EQ(queued(), std::vector<uint32_t>{kHandSwap});
+    m_pHero->ActionQueue()->RemoveAllActions();
+    m_pHero->ForceLHandItem(nullptr, true);
+}
+
+// Unlocking a door with a key: the right hand makes way; a weapon swapped into the left hand is
+// swapped back after the unlock, a pistol put away stays away.
+TEST_F(TeskerStarts, UnlockingADoorSwapsARifleAwayAndBackAfterwards)
+{
+    auto weapon = [&](const char* name, ITEMSIZE size) {
+        auto* t = static_cast<ZTK3ItemTemplateWeapon*>(m_pRoot->CreateGeom(name, ZTK3ItemTemplateWeapon::kClass, false));
+        t->m_pBaseGeom->MakeInactive();
+        t->SetItemHands(size == ITEMSIZE_LARGE ? IH_TWOHANDED : IH_ONEHANDED);
+        t->m_eItemSize = size;
+        return t->CreateItem(m_pRoot, 'ITEM', false, false);
+    };
+    ZItem* rifle = weapon("Rifle_Unlock", ITEMSIZE_LARGE);
+    ZItem* pistol = weapon("Gun_Unlock", ITEMSIZE_SMALL);
+    ZGEOM* door = m_pRoot->CreateGeom("keydoor", kvntest::STestGeom::kClass, false);
+    ASSERT_TRUE(rifle && pistol && door);
+    auto queued = [&] {
+        std::vector<uint32_t> ids;
+        for (int i = 0; i < Count(); ++i)
+            ids.push_back(m_pHero->ActionQueue()->Entry(i)->m_lActionId);
+        return ids;
+    };
+    constexpr uint32_t kUnlock = 0x1000002A;
+    const struct {
+        ZItem* held;
+        std::vector<uint32_t> ids;
+    } rows[] = {{rifle, {kHandSwap, kUnlock, kHandSwap}}, {pistol, {kHandPutRight, kUnlock}}, {nullptr, {kUnlock}}};
+    for (const auto& r : rows) {
+        m_pHero->ActionQueue()->RemoveAllActions();
+        m_pHero->ForceLHandItem(nullptr, true);
+        m_pHero->ForceRHandItem(r.held, true);
+        EXPECT_TRUE(m_pHero->StartActionUnlockDoor(door));
+        EXPECT_EQ(queued(), r.ids) << (r.held ? r.held->GetName() : "empty");
+    }
+    m_pHero->ActionQueue()->RemoveAllActions();
+    m_pHero->ForceRHandItem(nullptr, true);
+}
+
 TEST_F(TeskerStarts, TheKnifesStabsTakeTurnsBeginningWithTheSecond)
 {
     std::vector<Animation::Header*> stabs;
@@ -429,6 +518,32 @@ TEST_F(TeskerStarts, TheKnifesStabsTakeTurnsBeginningWithTheSecond)
     Busy();
     EXPECT_FALSE(m_pHero->StartActionCloseCombatKnife());
     EXPECT_EQ(m_pHero->m_iKnifeStabCounter, 1) << "the next is still Stab_01";
+}
+
+// The sword makes no action of its own: its start only empties the left hand and lets a dragged
+// body go, and does nothing while another action runs.
+TEST_F(TeskerStarts, TheSwordsStartEmptiesTheLeftHandAndLetsABodyGo)
+{
+    auto* t = static_cast<ZTK3ItemTemplateWeapon*>(m_pRoot->CreateGeom("Gun_Sword", ZTK3ItemTemplateWeapon::kClass, false));
+    t->m_pBaseGeom->MakeInactive();
+    t->SetItemHands(IH_ONEHANDED);
+    t->m_eItemSize = ITEMSIZE_SMALL;
+    ZItem* pistol = t->CreateItem(m_pRoot, 'ITEM', false, false);
+    auto* body = Make<ZTK3Actor>(3, "swordbody");
+    ASSERT_TRUE(pistol && body);
+    body->SetActorState(ZActor::ACTORSTATE_DEAD);
+    m_pHero->ForceLHandItem(pistol, true);
+    m_pHero->DragBody(body);
+    ASSERT_EQ(m_pHero->DraggedBodyRef(), body->GetRef());
+    EXPECT_TRUE(m_pHero->StartActionCloseCombatSword());
+    EXPECT_EQ(m_pHero->DraggedBodyRef(), 0u);
+    ASSERT_EQ(Count(), 1);
+    EXPECT_EQ(m_pHero->ActionQueue()->Entry(0)->m_lActionId, kHandPutLeft);
+    m_pHero->ActionQueue()->RemoveAllActions();
+    Busy();
+    EXPECT_FALSE(m_pHero->StartActionCloseCombatSword());
+    m_pHero->ActionQueue()->RemoveAllActions();
+    m_pHero->ForceLHandItem(nullptr, true);
 }
 
 // The context control's "put into the lift" kind, used, starts the box-to-lift action on the lift
@@ -528,6 +643,26 @@ TEST_F(TeskerStarts, APushFromTheFrontDisarmsAnArmedActorStunsAnUnarmedOneOnceAn
     EXPECT_EQ(disarm->m_pPlayerAnim, Named("/CloseCombat/Pacify_Front_Take_Gun01"));
     EXPECT_EQ(disarm->m_pFallbackAnim, Named("/CloseCombat/UB_Pacify_Front_Take_Gun"));
     m_pHero->ActionQueue()->RemoveAllActions();
+    // A fibre wire in his hand is put away at once for the disarm, not after it.
+    auto* wires = static_cast<ZTK3ItemTemplateWeapon*>(
+        m_pRoot->CreateGeom("WireTemplate", ZTK3ItemTemplateWeapon::kClass, false));
+    wires->m_pBaseGeom->MakeInactive();
+    wires->m_eTK3ItemType = CC_FiberWire_01;
+    wires->SetItemHands(IH_ONEHANDED);
+    ZGEOM* wireModel = wires->CreateGeom("Model", kvntest::STestGeom::kClass, false);
+    auto* wireState = static_cast<ZItemState*>(wireModel->AddEvent("ItemState"));
+    wireState->m_States.m_lBits = IS_NORMAL | IS_HIDE | IS_SHOW;
+    wireState->Init();
+    ZItem* wire = wires->CreateItem(m_pRoot, CInventory::kItemTag, false, false);
+    ASSERT_NE(wire, nullptr);
+    m_pHero->ForceRHandItem(wire, true);
+    m_pHero->m_bRHandEmptied = false;
+    m_pHero->StartActionPushActor(target, false, 2, false);
+    ASSERT_EQ(Count(), 1);
+    EXPECT_EQ(Last()->m_lActionId, ZTeskerActionCloseCombatDisarmTarget::kId);
+    EXPECT_EQ(m_pHero->GetRHandItem(), nullptr);
+    m_pHero->ActionQueue()->RemoveAllActions();
+    m_pHero->ForceRHandItem(nullptr, true);
     // The level control may forbid it: then a push with the combo (the stun is spent on him).
     kvntest::STestLevelControl<SNoDisarmLevel> noDisarm;
     m_Game.m_pLevelControl = &*noDisarm;

@@ -386,4 +386,36 @@ TEST_F(TeskerContext, AStartWhileDraggingLetsTheBodyGoAndKeepsOnlyTheDragBit)
     EXPECT_EQ(m_pHero->m_lStatus & ~uint32_t(ZPlayer::kStatusDragging), 0u);
 }
 
+// Lifting a body forces third person in first person (the drag start's own push); the drag's end
+// undoes it and lets the camera be switched again, in either view.
+TEST_F(TeskerContext, ADragsEndUndoesTheThirdPersonItsStartForced)
+{
+    auto* body = Make<ZTK3Actor>(3, "lifted");
+    ASSERT_NE(body, nullptr);
+    body->SetActorState(ZActor::ACTORSTATE_DEAD);
+    ZTK3Camera camera;
+    m_pHero->m_pCameraController = &camera;
+    for (int view : {int(ZTK3Camera::eFirstPerson), int(ZTK3Camera::eConsole)}) {
+        camera.m_eCameraModeStack[0] = view;
+        camera.m_eCameraModeStack[1] = 0;
+        m_pHero->m_cForcedThirdPerson = 0;
+        m_pHero->m_bCameraModeSwitchAllowed = true;
+        m_pHero->OnFirstPersonModeForceThirdPersonModeEnter();
+        m_pHero->DragBody(body);
+        ASSERT_EQ(m_pHero->DraggedBodyRef(), body->GetRef());
+        EXPECT_EQ(camera.GetCameraMode(), int(ZTK3Camera::eConsole)) << view;
+        EXPECT_FALSE(m_pHero->m_bCameraModeSwitchAllowed);
+        m_pHero->DragBody(nullptr);
+        EXPECT_EQ(camera.GetCameraMode(), view);
+        EXPECT_EQ(m_pHero->m_cForcedThirdPerson, 0) << view;
+        EXPECT_TRUE(m_pHero->m_bCameraModeSwitchAllowed) << view;
+        // Letting go when nothing is dragged changes nothing.
+        m_pHero->m_bCameraModeSwitchAllowed = false;
+        m_pHero->DragBody(nullptr);
+        EXPECT_FALSE(m_pHero->m_bCameraModeSwitchAllowed) << view;
+    }
+    m_pHero->m_bCameraModeSwitchAllowed = true;
+    m_pHero->m_pCameraController = nullptr;
+}
+
 }  // namespace

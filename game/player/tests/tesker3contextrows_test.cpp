@@ -28,6 +28,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 namespace {
 
 const float kAhead[9] = {0, 0, 1, 0, 1, 0, 1, 0, 0};     // facing -z, as the player does
@@ -593,6 +596,73 @@ TEST_F(TeskerContextRows, StealingTheTapeStartsItsActionWithTheRecorder)
         m_pHero->m_pLastStarted = nullptr;
         EXPECT_FALSE(m_pHero->StartActionStealTape(recorder));
         EXPECT_EQ(m_pHero->m_pLastStarted, nullptr);
+    }
+}
+
+// A geom's turn that faces it along the level direction (dx, dz): its z row is the opposite.
+void RowsFacing(float* m, float dx, float dz)
+{
+    const float l = std::sqrt(dx * dx + dz * dz);
+    const float z[3] = {-dx / l, 0.0f, -dz / l};
+    const float rows[9] = {z[0], 0, z[2], 0, 1, 0, z[2], 0, -z[0]};
+    for (int i = 0; i < 9; ++i)
+        m[i] = rows[i];
+}
+
+// The reach rows of switches, key-card readers, balconies, scripted kills and surrendering, a
+// case per limit: switches within 80 (a fire alarm from 55 higher), within 60 degrees ahead of
+// him and he within 30 degrees of the switch's facing; a reader within 80, ahead and facing him;
+// a balcony ahead within 100; a kill within 200 and 30 degrees; a surrender within 200.
+TEST_F(TeskerContextRows, SwitchesReadersBalconiesKillsAndSurrenderByReachAndFacing)
+{
+    float m[9], centre[3];
+    m_pHero->GetRootCenter(m, centre);
+    const float c = centre[1];
+    float side[9], skew[9], skewFar[9];
+    RowsFacing(side, 50.0f, 20.0f);     // at (-50, -20), facing him
+    RowsFacing(skew, 0.42f, 1.0f);      // at (0, -60), about 23 degrees off him
+    RowsFacing(skewFar, 1.0f, 1.0f);    // at (0, -60), 45 degrees off him
+    const struct {
+        EActionType type;
+        float x, y, z;
+        const float* turn;
+        bool offered;
+        const char* why;
+    } rows[] = {
+        {AT_USESWITCH, 0, c, -60, kTowards, true, "a switch facing him ahead"},
+        {AT_USESWITCH, 0, c, -81, kTowards, false, "a switch beyond 80"},
+        {AT_USESWITCH, 0, c, -60, kAhead, false, "a switch facing away"},
+        {AT_USESWITCH, 0, c, -60, skew, true, "a switch within 30 degrees of facing him"},
+        {AT_USESWITCH, 0, c, -60, skewFar, false, "a switch 45 degrees off facing him"},
+        {AT_USESWITCH, -50, c, -20, side, false, "a switch facing him but 68 degrees to his side"},
+        {AT_USELIGHTSWITCH, -30, c, -40, nullptr, true, "a light switch 37 degrees to his side"},
+        {AT_USELIGHTSWITCH, -50, c, -20, side, false, "a light switch 68 degrees to his side"},
+        {AT_USEFIREALARM, 0, c + 55, -75, kTowards, true, "a fire alarm 55 up, 75 ahead"},
+        {AT_USESWITCH, 0, c + 55, -75, kTowards, false, "a plain switch there is 93 away"},
+        {AT_USEKEYCARD, 0, c, -60, kTowards, true, "a reader facing him ahead"},
+        {AT_USEKEYCARD, 0, c, -81, kTowards, false, "a reader beyond 80"},
+        {AT_USEKEYCARD, 0, c, -60, kAhead, false, "a reader facing away"},
+        {AT_USEKEYCARD, -50, c, -20, side, false, "a reader 68 degrees to his side"},
+        {AT_JUMPBALCONY, 0, 0, -99, kAhead, true, "a balcony ahead"},
+        {AT_JUMPBALCONY, 0, 0, -101, kAhead, false, "a balcony beyond 100"},
+        {AT_JUMPBALCONY, 0, 0, 60, kAhead, false, "a balcony behind"},
+        {AT_ACTIONKILL, 0, c, -199, kAhead, true, "a kill ahead"},
+        {AT_ACTIONKILL, 0, c, -201, kAhead, false, "a kill beyond 200"},
+        {AT_ACTIONKILL, -100, c, -100, kAhead, false, "a kill 45 degrees to his side"},
+        {AT_SURRENDWEAPON, 150, 0, -130, kAhead, true, "a surrender within 200"},
+        {AT_SURRENDWEAPON, 0, 0, 201, kAhead, false, "a surrender beyond 200"},
+    };
+    for (const auto& r : rows) {
+        float turn[9];
+        if (r.turn)
+            std::copy(r.turn, r.turn + 9, turn);
+        else
+            RowsFacing(turn, -r.x, -r.z);
+        ZAction* action = Object("reach", r.type, 0.0f, 0.0f, 0.0f);
+        RowsPutAt(OwnerOf(action), r.x, r.y, r.z, turn);
+        EXPECT_EQ(m_pHero->CanOperateObject(action), r.offered) << r.why;
+        action->Hide();
+        m_Near.Remove(OwnerOf(action)->GetRef());
     }
 }
 

@@ -7,6 +7,7 @@
 #include "game/objects/inventory.h"
 #include "game/player/cameras/tk3camera.h"
 #include "game/player/items/tk3item.h"
+#include "game/player/items/tk3itembomb.h"
 #include "game/player/items/tk3itemtemplate.h"
 #include "game/player/items/tk3itemtemplateweapon.h"
 #include "game/player/items/tk3itemweapon.h"
@@ -319,6 +320,30 @@ TEST_F(TeskerItemUse, ASecondKnifeWithoutMagazinesIsNotOfferedForPickingUp)
         EngineGeomControl.UpdateMovedGeoms();
     }
     EXPECT_FALSE(m_pHero->CanOperateObject(pick));
+
+    // Bombs are carried by the number: a second bomb without magazines is still offered, while a
+    // second bomb trigger, a weapon that is no bomb, is not.
+    for (const char* kind : {"Equip_Bomb_01", "Equip_BombRemote_01"}) {
+        const bool bomb = std::string(kind) == "Equip_Bomb_01";
+        ZItemTemplateWeapon* t =
+            bomb ? static_cast<ZItemTemplateWeapon*>(Template<ZTK3ItemTemplateBomb>(kind, IH_ONEHANDED, ITEMSIZE_SMALL))
+                 : Template<ZTK3ItemTemplateWeapon>(kind, IH_ONEHANDED, ITEMSIZE_SMALL);
+        t->m_bCanHaveMagazines = false;
+        ZItem* have = t->CreateItem(m_pRoot, CInventory::kItemTag, false, false);
+        ZItem* second = t->CreateItem(m_pRoot, CInventory::kItemTag, false, false);
+        ASSERT_TRUE(have && second) << kind;
+        ASSERT_EQ(second->IsA<ZTK3ItemBomb>(), bomb) << kind;
+        float m[9], p[3];
+        second->GetRootTM(m, p);
+        const float at[3] = {0.0f, 0.0f, -50.0f};
+        second->SetRootTM(m, at);
+        EngineGeomControl.UpdateMovedGeoms();
+        ZAction* take = ZAction::AddAction(second, kind, kind, AT_PICKUP, 0, second->GetRef(), 1, 0);
+        ASSERT_NE(take, nullptr);
+        kvntest::CarriedList(m_pHero).Add(have->GetRef());
+        EXPECT_EQ(m_pHero->CanOperateObject(take), bomb) << kind;
+        kvntest::CarriedList(m_pHero).Remove(have->GetRef());
+    }
 }
 
 }  // namespace kvntest
