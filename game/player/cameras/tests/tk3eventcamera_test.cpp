@@ -3,6 +3,7 @@
 // the saved stack.
 #include "game/player/cameras/tests/tk3cameratestsupport.h"
 
+#include "engine/actors/iklnkobj.h"
 #include "engine/actors/tests/lnkobjtestsupport.h"
 #include "engine/animphys/activeanimation.h"
 #include "engine/animphys/animcallbackids.h"
@@ -30,6 +31,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -44,9 +46,30 @@ public:
     float GetCombatStrength() override { return 3.0f; }
 };
 
+// A body whose camera bone stands where the test puts it (in the body's own space).
+class SEventCameraBoned : public ZIKLNKOBJ {
+public:
+    using ZIKLNKOBJ::ZIKLNKOBJ;
+    KVN_GEOM_CLASS_IDENTITY()
+    static constexpr unsigned kClass = 0x201183;  // a class number no other test uses
+    int GetBoneNrFromId(int id) const override { return id == ZTK3CameraEventCameraClass::kCameraBone ? 2 : -1; }
+    bool GetIKBoneMatPos(int bone, float* matrix, float* position) const override
+    {
+        if (bone != 2)
+            return false;
+        std::memcpy(matrix, m_mBone, sizeof m_mBone);
+        std::memcpy(position, m_vBone, sizeof m_vBone);
+        return true;
+    }
+    // Rows z, y, x: the bone's x axis points along +x.
+    float m_mBone[9] = {0, 0, 1, 0, 1, 0, 1, 0, 0};
+    float m_vBone[3] = {};
+};
+
 }  // namespace kvntest
 
 KVN_GEOM_CLASS_DEFINE(kvntest::SEventCameraFighter, kvntest::SEventCameraFighter::kClass, "ZTK3Actor")
+KVN_GEOM_CLASS_DEFINE(kvntest::SEventCameraBoned, kvntest::SEventCameraBoned::kClass, "ZIKLNKOBJ")
 
 namespace {
 
@@ -55,6 +78,7 @@ using kvntest::SEventCameraFighter;
 using kvntest::STestGeom;
 
 const bool s_bEvCamFighterRegistered = ZRegisterGeomClass<SEventCameraFighter>();
+const bool s_bEvCamBonedRegistered = ZRegisterGeomClass<kvntest::SEventCameraBoned>();
 
 class EventCameraShots : public kvntest::TK3CameraTest {
 protected:
@@ -926,4 +950,59 @@ TEST_F(EventCameraShots, ACameraBoneShotEndsWithItsAnimationsLastFrame)
     }
     boned.Destroy(false);
     plain.Destroy(false);
+}
+
+// A camera-bone shot of a body that has the bone rides it: the camera sits at the bone and looks
+// along the bone's x axis, through the body into the world, frame by frame; a body without the
+// bone (or a shot naming none) gives the body's own transform.
+TEST_F(EventCameraShots, ACameraBoneShotRidesTheBoneThroughItsBody)
+{
+    auto* cam = static_cast<EC*>(m_pRoot->CreateGeom("TK3EventCamera", EC::kClass, false));
+    ASSERT_NE(cam, nullptr);
+    std::vector<kvntest::SAnimEntry> entries(1);
+    entries[0].m_iFrames = 60;
+    entries[0].m_Ground = {{0, 0, 0, 1, 0, 0, 0}};
+    entries[0].m_iTrackBone = EC::kCameraBone;
+    kvntest::SAnimDatabase db;
+    db.Build(entries);
+    auto* body = static_cast<kvntest::SEventCameraBoned*>(
+        m_pRoot->CreateGeom("BonedBody", kvntest::SEventCameraBoned::kClass, false));
+    ASSERT_NE(body, nullptr);
+    // The body stands at (500, 0, 0) turned a quarter round: its x axis along world -z.
+    const float turned[9] = {1, 0, 0, 0, 1, 0, 0, 0, -1};
+    const float at[3] = {500.0f, 0.0f, 0.0f};
+    body->SetMatPos(turned, at);
+    Animation::ActiveAnimation boned;
+    boned.header = db.At(0);
+    const int id = EC::PushEvent(body->GetRef(), EC::kEventCameraBone, &boned);
+    ASSERT_NE(id, 0);
+    ASSERT_EQ(EC::Top()->m_iBoneId, EC::kCameraBone);
+    for (const float x : {0.0f, 20.0f, 40.0f}) {
+        body->m_vBone[0] = x;
+        body->m_vBone[1] = 150.0f;
+        Run(1.0f / 64.0f);
+        ASSERT_EQ(EC::TopId(), id);
+        SCOPED_TRACE(x);
+        // The bone's (x, 150, 0) in the body is (500, 150, -x) in the world.
+        EXPECT_NEAR(EC::CameraPosition()[0], 500.0f, 1e-3f);
+        EXPECT_NEAR(EC::CameraPosition()[1], 150.0f, 1e-3f);
+        EXPECT_NEAR(EC::CameraPosition()[2], -x, 1e-3f);
+        // Looking along the bone's x axis, which the body turns onto world -z.
+        EXPECT_NEAR(EC::CameraMatrix()[0], 0.0f, 1e-5f);
+        EXPECT_NEAR(EC::CameraMatrix()[2], -1.0f, 1e-5f);
+        EXPECT_NEAR(EC::CameraMatrix()[4], 1.0f, 1e-5f) << "upright";
+    }
+    EC::PopEvent(id);
+
+    // A shot without the bone takes the body's transform.
+    const int plain = EC::PushEvent(body->GetRef(), EC::kEventCameraBone);
+    ASSERT_NE(plain, 0);
+    Run(1.0f / 64.0f);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_NEAR(EC::CameraPosition()[i], at[i], 1e-3f) << i;
+    for (int i = 0; i < 9; ++i)
+        EXPECT_NEAR(EC::CameraMatrix()[i], turned[i], 1e-5f) << i;
+    EC::PopEvent(plain);
+    boned.Destroy(false);
+    cam->Delete();
 }
