@@ -20,7 +20,10 @@
 #include "game/player/cameras/tk3eventcameraatgeom.h"
 #include "game/player/cameras/tk3overlaycamera.h"
 #include "game/player/items/tk3itembomb.h"
+#include "host/mods/modsettings.h"
+#include "host/mods/tests/modtestsupport.h"
 #include "host/settings.h"
+#include "host/tests/hosttestsupport.h"
 #include "engine/animphys/collisionbase.h"
 #include "engine/animphys/impactinfo.h"
 #include "fuzz/scenefuzzsupport.h"
@@ -1005,4 +1008,31 @@ TEST_F(EventCameraShots, ACameraBoneShotRidesTheBoneThroughItsBody)
     EC::PopEvent(plain);
     boned.Destroy(false);
     cam->Delete();
+}
+
+// The built-in graphics option "pip_cam": absent it lets shots through; switched off it refuses
+// them with the mark, like the option store's switch.
+TEST_F(EventCameraShots, TheGraphicsOptionOffRefusesShotsWithTheMark)
+{
+    EXPECT_NE(EC::PushEvent(m_pSubject->GetRef(), EC::kEventTopView), 0) << "no mod settings: on";
+    EC::RemoveAllEvents();
+    hosttest::SettingsSandbox settings;
+    modtest::ModSandbox mods;
+    std::string manifest;
+    ASSERT_TRUE(
+        kvntest::ReadFile(kvntest::SourceDir() + "/host/mods/builtin_mods/vesprin_graphics/mod.json", &manifest));
+    ASSERT_TRUE(kvntest::MakeDirs(mods.builtIn() / "vesprin_graphics"));
+    ASSERT_TRUE(kvntest::WriteFile(mods.builtIn() / "vesprin_graphics/mod.json", manifest));
+    mods.Start();
+    EXPECT_NE(EC::PushEvent(m_pSubject->GetRef(), EC::kEventTopView), 0) << "on by default";
+    EC::RemoveAllEvents();
+    ASSERT_TRUE(
+        ModManagerSetSettingByKey("kelvane.vesprin_graphics", "pip_cam", false, 0, nullptr, MODSETTINGKIND_BOOL));
+    const int marks = Marks();
+    EXPECT_EQ(EC::PushEvent(m_pSubject->GetRef(), EC::kEventSniper), 0);
+    EXPECT_EQ(Marks(), marks + 1);
+    EXPECT_EQ(ZOSD::Instance()->m_iPipMarkType, EC::kEventSniper);
+    m_Game.m_LevelLinking.SetCurrentLevel("M00");
+    EXPECT_EQ(EC::PushEvent(m_pSubject->GetRef(), EC::kEventSniper), 0);
+    EXPECT_EQ(Marks(), marks + 1) << "the tutorial refuses silently";
 }
