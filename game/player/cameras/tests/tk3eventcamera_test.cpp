@@ -1036,3 +1036,24 @@ TEST_F(EventCameraShots, TheGraphicsOptionOffRefusesShotsWithTheMark)
     EXPECT_EQ(EC::PushEvent(m_pSubject->GetRef(), EC::kEventSniper), 0);
     EXPECT_EQ(Marks(), marks + 1) << "the tutorial refuses silently";
 }
+
+// A fall's shot ends once the subject's centre (not its origin) has come down to 75 above the
+// event's point; the camera stands at that point looking at the centre.
+TEST_F(EventCameraShots, AFallEndsWhenTheSubjectsCentreComesDownNearItsPoint)
+{
+    m_pSubject->m_pBaseGeom->SetCen(0.0f, 50.0f, 0.0f);
+    Place(m_pSubject, 0.0f, 300.0f, 0.0f);
+    const float point[3] = {200.0f, 0.0f, 0.0f};
+    const int id = EC::PushEvent(m_pSubject->GetRef(), EC::kEventActorFall, 0ul, point);
+    ASSERT_NE(id, 0);
+    Run(1.0f / 64.0f);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_NEAR(EC::CameraPosition()[i], point[i], 1e-3f) << i;
+    // Origin 60 up, centre 110: still falling.
+    Place(m_pSubject, 0.0f, 60.0f, 0.0f);
+    Run(1.0f / 64.0f);
+    EXPECT_EQ(EC::TopId(), id) << "the centre is 110 up";
+    Place(m_pSubject, 0.0f, 25.0f, 0.0f);
+    Run(1.0f / 64.0f);
+    EXPECT_EQ(EC::Count(), 0) << "the centre at 75: the shot ends";
+}
