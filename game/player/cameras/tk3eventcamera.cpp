@@ -6,6 +6,7 @@
 #include "engine/animphys/animcallbackids.h"
 #include "engine/animphys/animmanager.h"
 #include "engine/foundation/sysinterface.h"
+#include "engine/foundation/zmathvector.h"
 #include "engine/scene/gamedata.h"
 #include "engine/scene/geom.h"
 #include "game/actors/fightcontroller.h"
@@ -504,13 +505,16 @@ void ZTK3CameraEventCameraClass::FrameUpdate()
     if (!m_bRunning)
         return;
     UpdateCameraPosition(m_aEvents[0]);
-    // A fall ends once its subject came down near the event's height.
+    // A fall ends once its subject's centre came down near the event's height.
     if (m_nEvents > 0 && m_aEvents[0].m_eType == kEventActorFall) {
         const ZGEOM* subject = ZGEOM::RefToPtr(m_aEvents[0].m_rGeom);
-        float mat[9], pos[3];
+        float mat[9], pos[3], cen[3] = {}, turned[3];
         if (subject) {
             subject->GetRootTM(mat, pos);
-            if (pos[1] <= m_aEvents[0].m_vPosition[1] + 75.0f) {
+            if (subject->m_pBaseGeom)
+                subject->m_pBaseGeom->GetCen(cen);
+            vmmul(turned, cen, mat);
+            if (pos[1] + turned[1] <= m_aEvents[0].m_vPosition[1] + 75.0f) {
                 PopEvent(m_aEvents[0].m_iId);
                 return;
             }

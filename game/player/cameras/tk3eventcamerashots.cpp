@@ -155,6 +155,35 @@ void ShotTopView(EventCamera::SCameraEvent& event, const ZGEOM* subject, bool it
     ShotLookAt(mat, pos, from, point);
 }
 
+// The camera-bone shot rides the bone the shot names: it sits at the bone and looks along the
+// bone's x axis, upright, both through the subject into the world. A subject without that bone
+// gives the identity and the origin, so the camera takes the subject's own transform.
+void ShotCameraBone(const EventCamera::SCameraEvent& event, const ZGEOM* subject, float* mat, float* pos)
+{
+    float gm[9], gp[3];
+    subject->GetRootTM(gm, gp);
+    const auto* body = dynamic_cast<const ZIKLNKOBJ*>(subject);
+    const int bone = body && event.m_iBoneId != ZTK3CameraEventCameraClass::kNoBone
+                         ? body->GetBoneNrFromId(event.m_iBoneId)
+                         : -1;
+    float bm[9], bp[3];
+    if (bone < 0 || !body->GetIKBoneMatPos(bone, bm, bp)) {
+        mcpy(mat, gm);
+        std::memcpy(pos, gp, sizeof gp);
+        return;
+    }
+    // Rows z, y, x: the bone's x axis is its third row.
+    float dir[3];
+    vmmul(dir, bm + 6, gm);
+    if (vlen2(dir) < kShotEpsilon * kShotEpsilon) {
+        mcpy(mat, gm);
+    } else {
+        const float up[3] = {0.0f, 1.0f, 0.0f};
+        createmat(mat, dir, up);
+    }
+    ShotToWorld(subject, bp, pos);
+}
+
 }  // namespace
 
 void ZTK3CameraEventCameraClass::UpdateCameraPosition(EventCamera::SCameraEvent& event)
@@ -241,6 +270,8 @@ void ZTK3CameraEventCameraClass::UpdateCameraPosition(EventCamera::SCameraEvent&
         ShotTopView(event, subject, false, mat, pos);
         break;
     case kEventCameraBone:
+        ShotCameraBone(event, subject, mat, pos);
+        break;
     case kEventAttached:
         subject->GetRootTM(mat, pos);
         break;

@@ -3,6 +3,7 @@
 // the saved stack.
 #include "game/player/cameras/tests/tk3cameratestsupport.h"
 
+#include "engine/actors/iklnkobj.h"
 #include "engine/actors/tests/lnkobjtestsupport.h"
 #include "engine/animphys/activeanimation.h"
 #include "engine/animphys/animcallbackids.h"
@@ -19,7 +20,10 @@
 #include "game/player/cameras/tk3eventcameraatgeom.h"
 #include "game/player/cameras/tk3overlaycamera.h"
 #include "game/player/items/tk3itembomb.h"
+#include "host/mods/modsettings.h"
+#include "host/mods/tests/modtestsupport.h"
 #include "host/settings.h"
+#include "host/tests/hosttestsupport.h"
 #include "engine/animphys/collisionbase.h"
 #include "engine/animphys/impactinfo.h"
 #include "fuzz/scenefuzzsupport.h"
@@ -30,6 +34,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -44,9 +49,30 @@ public:
     float GetCombatStrength() override { return 3.0f; }
 };
 
+// A body whose camera bone stands where the test puts it (in the body's own space).
+class SEventCameraBoned : public ZIKLNKOBJ {
+public:
+    using ZIKLNKOBJ::ZIKLNKOBJ;
+    KVN_GEOM_CLASS_IDENTITY()
+    static constexpr unsigned kClass = 0x201183;  // a class number no other test uses
+    int GetBoneNrFromId(int id) const override { return id == ZTK3CameraEventCameraClass::kCameraBone ? 2 : -1; }
+    bool GetIKBoneMatPos(int bone, float* matrix, float* position) const override
+    {
+        if (bone != 2)
+            return false;
+        std::memcpy(matrix, m_mBone, sizeof m_mBone);
+        std::memcpy(position, m_vBone, sizeof m_vBone);
+        return true;
+    }
+    // Rows z, y, x: the bone's x axis points along +x.
+    float m_mBone[9] = {0, 0, 1, 0, 1, 0, 1, 0, 0};
+    float m_vBone[3] = {};
+};
+
 }  // namespace kvntest
 
 KVN_GEOM_CLASS_DEFINE(kvntest::SEventCameraFighter, kvntest::SEventCameraFighter::kClass, "ZTK3Actor")
+KVN_GEOM_CLASS_DEFINE(kvntest::SEventCameraBoned, kvntest::SEventCameraBoned::kClass, "ZIKLNKOBJ")
 
 namespace {
 
@@ -55,6 +81,7 @@ using kvntest::SEventCameraFighter;
 using kvntest::STestGeom;
 
 const bool s_bEvCamFighterRegistered = ZRegisterGeomClass<SEventCameraFighter>();
+const bool s_bEvCamBonedRegistered = ZRegisterGeomClass<kvntest::SEventCameraBoned>();
 
 class EventCameraShots : public kvntest::TK3CameraTest {
 protected:
@@ -926,4 +953,107 @@ TEST_F(EventCameraShots, ACameraBoneShotEndsWithItsAnimationsLastFrame)
     }
     boned.Destroy(false);
     plain.Destroy(false);
+}
+
+// A camera-bone shot of a body that has the bone rides it: the camera sits at the bone and looks
+// along the bone's x axis, through the body into the world, frame by frame; a body without the
+// bone (or a shot naming none) gives the body's own transform.
+TEST_F(EventCameraShots, ACameraBoneShotRidesTheBoneThroughItsBody)
+{
+    auto* cam = static_cast<EC*>(m_pRoot->CreateGeom("TK3EventCamera", EC::kClass, false));
+    ASSERT_NE(cam, nullptr);
+    std::vector<kvntest::SAnimEntry> entries(1);
+    entries[0].m_iFrames = 60;
+    entries[0].m_Ground = {{0, 0, 0, 1, 0, 0, 0}};
+    entries[0].m_iTrackBone = EC::kCameraBone;
+    kvntest::SAnimDatabase db;
+    db.Build(entries);
+    auto* body = static_cast<kvntest::SEventCameraBoned*>(
+        m_pRoot->CreateGeom("BonedBody", kvntest::SEventCameraBoned::kClass, false));
+    ASSERT_NE(body, nullptr);
+    // The body stands at (500, 0, 0) turned a quarter round: its x axis along world -z.
+    const float turned[9] = {1, 0, 0, 0, 1, 0, 0, 0, -1};
+    const float at[3] = {500.0f, 0.0f, 0.0f};
+    body->SetMatPos(turned, at);
+    Animation::ActiveAnimation boned;
+    boned.header = db.At(0);
+    const int id = EC::PushEvent(body->GetRef(), EC::kEventCameraBone, &boned);
+    ASSERT_NE(id, 0);
+    ASSERT_EQ(EC::Top()->m_iBoneId, EC::kCameraBone);
+    for (const float x : {0.0f, 20.0f, 40.0f}) {
+        body->m_vBone[0] = x;
+        body->m_vBone[1] = 150.0f;
+        Run(1.0f / 64.0f);
+        ASSERT_EQ(EC::TopId(), id);
+        SCOPED_TRACE(x);
+        // The bone's (x, 150, 0) in the body is (500, 150, -x) in the world.
+        EXPECT_NEAR(EC::CameraPosition()[0], 500.0f, 1e-3f);
+        EXPECT_NEAR(EC::CameraPosition()[1], 150.0f, 1e-3f);
+        EXPECT_NEAR(EC::CameraPosition()[2], -x, 1e-3f);
+        // Looking along the bone's x axis, which the body turns onto world -z.
+        EXPECT_NEAR(EC::CameraMatrix()[0], 0.0f, 1e-5f);
+        EXPECT_NEAR(EC::CameraMatrix()[2], -1.0f, 1e-5f);
+        EXPECT_NEAR(EC::CameraMatrix()[4], 1.0f, 1e-5f) << "upright";
+    }
+    EC::PopEvent(id);
+
+    // A shot without the bone takes the body's transform.
+    const int plain = EC::PushEvent(body->GetRef(), EC::kEventCameraBone);
+    ASSERT_NE(plain, 0);
+    Run(1.0f / 64.0f);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_NEAR(EC::CameraPosition()[i], at[i], 1e-3f) << i;
+    for (int i = 0; i < 9; ++i)
+        EXPECT_NEAR(EC::CameraMatrix()[i], turned[i], 1e-5f) << i;
+    EC::PopEvent(plain);
+    boned.Destroy(false);
+    cam->Delete();
+}
+
+// The built-in graphics option "pip_cam": absent it lets shots through; switched off it refuses
+// them with the mark, like the option store's switch.
+TEST_F(EventCameraShots, TheGraphicsOptionOffRefusesShotsWithTheMark)
+{
+    EXPECT_NE(EC::PushEvent(m_pSubject->GetRef(), EC::kEventTopView), 0) << "no mod settings: on";
+    EC::RemoveAllEvents();
+    hosttest::SettingsSandbox settings;
+    modtest::ModSandbox mods;
+    std::string manifest;
+    ASSERT_TRUE(
+        kvntest::ReadFile(kvntest::SourceDir() + "/host/mods/builtin_mods/vesprin_graphics/mod.json", &manifest));
+    ASSERT_TRUE(kvntest::MakeDirs(mods.builtIn() / "vesprin_graphics"));
+    ASSERT_TRUE(kvntest::WriteFile(mods.builtIn() / "vesprin_graphics/mod.json", manifest));
+    mods.Start();
+    EXPECT_NE(EC::PushEvent(m_pSubject->GetRef(), EC::kEventTopView), 0) << "on by default";
+    EC::RemoveAllEvents();
+    ASSERT_TRUE(
+        ModManagerSetSettingByKey("kelvane.vesprin_graphics", "pip_cam", false, 0, nullptr, MODSETTINGKIND_BOOL));
+    const int marks = Marks();
+    EXPECT_EQ(EC::PushEvent(m_pSubject->GetRef(), EC::kEventSniper), 0);
+    EXPECT_EQ(Marks(), marks + 1);
+    EXPECT_EQ(ZOSD::Instance()->m_iPipMarkType, EC::kEventSniper);
+    m_Game.m_LevelLinking.SetCurrentLevel("M00");
+    EXPECT_EQ(EC::PushEvent(m_pSubject->GetRef(), EC::kEventSniper), 0);
+    EXPECT_EQ(Marks(), marks + 1) << "the tutorial refuses silently";
+}
+
+// A fall's shot ends once the subject's centre (not its origin) has come down to 75 above the
+// event's point; the camera stands at that point looking at the centre.
+TEST_F(EventCameraShots, AFallEndsWhenTheSubjectsCentreComesDownNearItsPoint)
+{
+    m_pSubject->m_pBaseGeom->SetCen(0.0f, 50.0f, 0.0f);
+    Place(m_pSubject, 0.0f, 300.0f, 0.0f);
+    const float point[3] = {200.0f, 0.0f, 0.0f};
+    const int id = EC::PushEvent(m_pSubject->GetRef(), EC::kEventActorFall, 0ul, point);
+    ASSERT_NE(id, 0);
+    Run(1.0f / 64.0f);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_NEAR(EC::CameraPosition()[i], point[i], 1e-3f) << i;
+    // Origin 60 up, centre 110: still falling.
+    Place(m_pSubject, 0.0f, 60.0f, 0.0f);
+    Run(1.0f / 64.0f);
+    EXPECT_EQ(EC::TopId(), id) << "the centre is 110 up";
+    Place(m_pSubject, 0.0f, 25.0f, 0.0f);
+    Run(1.0f / 64.0f);
+    EXPECT_EQ(EC::Count(), 0) << "the centre at 75: the shot ends";
 }
