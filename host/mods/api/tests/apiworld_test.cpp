@@ -373,6 +373,18 @@ TEST_F(ModWorldApi, RecordedReadsTheLevelControlsCaughtOnTapeRecord)
     ZTK3LevelControl::m_stats.caught_on_tape = 0;
 }
 
+// The table's money is the current difficulty's money to spend: what give_money changes and
+// answers, not the sum the missions earned.
+TEST_F(ModWorldApi, ThePlayersMoneyIsWhatGiveMoneyChanges)
+{
+    Player();
+    // The campaign starts with money of its own: every figure is read against give_money's answers.
+    EXPECT_EQ(Eval("(function() local a = kvn.player.give_money(1500) local b = kvn.world.player().money"
+                   " local c = kvn.player.give_money(-500) local d = kvn.player.get().money"
+                   " return (b - a) .. ' ' .. (d - c) .. ' ' .. (a - c) end)()"),
+              "0 0 500");
+}
+
 // A number beyond float range would reach the engine as an infinity: every float argument of the
 // world, AI and physics calls refuses it, and nothing is changed.
 TEST_F(ModWorldApi, NumbersBeyondFloatRangeRaiseAndChangeNothing)
