@@ -209,6 +209,24 @@ TEST_F(ModWorldApi, ExplodeHurtsByFalloffPushesOneAtThePointAndShakesOnlyWhenItH
     EXPECT_NE(Error("kvn.world.explode(0, 0, 0, 0/0)").find("finite number expected"), std::string::npos);
 }
 
+// Away from the point the push is the horizontal direction from it, lifted by 0.45, with the
+// falloff's share of the force.
+TEST_F(ModWorldApi, ABlastPushesTheKilledAwayFromItsPoint)
+{
+    auto* off = Actor<SApiBlastActor>("Off");
+    Place(off, 130, 20, 240);
+    off->InitializeHitpoints(10.0f);
+    // 30, 20, 40 from the point: 53.85 of 450.
+    EXPECT_EQ(Eval("kvn.world.explode(100, 0, 200)"), "1");
+    ASSERT_EQ(off->m_iDeaths, 1);
+    const float dist = std::sqrt(30.0f * 30.0f + 20.0f * 20.0f + 40.0f * 40.0f);
+    EXPECT_FLOAT_EQ(off->m_vDirection[0], 30.0f / dist);
+    EXPECT_FLOAT_EQ(off->m_vDirection[1], 0.45f);
+    EXPECT_FLOAT_EQ(off->m_vDirection[2], 40.0f / dist);
+    EXPECT_FLOAT_EQ(off->m_fForce, (1.0f - dist / 450.0f + 0.4f) * 35.0f);
+    EXPECT_EQ(off->m_lAttacker, 0u) << "no player";
+}
+
 TEST_F(ModWorldApi, DistractSendsInvestigateToTheLivingWithinItsRadius)
 {
     auto* near = Actor<SApiBlastActor>("Near");
