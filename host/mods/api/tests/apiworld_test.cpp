@@ -227,6 +227,49 @@ TEST_F(ModWorldApi, ABlastPushesTheKilledAwayFromItsPoint)
     EXPECT_EQ(off->m_lAttacker, 0u) << "no player";
 }
 
+// Around the player: named records with a mesh within the radius (1500 by default), at most 64;
+// a position asked for the centre reads the record's stored bounds centre in world space; new
+// hit points are the initial ones too.
+TEST_F(ModWorldApi, NearbyMeshesCentresAndInitialHitPoints)
+{
+    EXPECT_EQ(Eval("#kvn.world.nearby_geoms()"), "0") << "no player";
+    Player();
+    Place(m_pPlayer, 0, 0, 0);
+    auto at = [](ZGEOM* geom, float x, float y, float z, bool mesh) {
+        const float p[3] = {x, y, z};
+        geom->SetWorldPosition(p);
+        geom->m_pBaseGeom->m_lPrim = mesh ? 1u : 0u;
+    };
+    at(Object(m_pRoot, "Near"), 300, 0, 400, true);
+    at(Object(m_pRoot, "Far"), 2000, 0, 0, true);
+    at(Object(m_pRoot, "Bare"), 10, 0, 0, false);
+    EngineGeomControl.UpdateMovedGeoms();
+    const char* list = "(function(r) local s = '' for _, g in ipairs(kvn.world.nearby_geoms(r)) do"
+                       " s = s .. string.format('%s:%.0f:%.0f ', g.name, g.dist, g.z) end return s end)";
+    // The player's own figure is a named mesh too.
+    EXPECT_EQ(Eval(std::string(list) + "()"), "hero:0:0 Near:500:400 ");
+    EXPECT_EQ(Eval(std::string(list) + "(2500)"), "hero:0:0 Near:500:400 Far:2000:0 ");
+    for (int i = 0; i < 70; ++i)
+        at(Object(m_pRoot, ("Crate" + std::to_string(i)).c_str()), 1, 0, 0, true);
+    EngineGeomControl.UpdateMovedGeoms();
+    EXPECT_EQ(Eval("#kvn.world.nearby_geoms()"), "64");
+
+    kvntest::STestGeom* lamp = Object(m_pRoot, "Lamp");
+    at(lamp, 100, 0, 0, false);
+    const float centre[3] = {0.0f, 50.0f, 20.0f};
+    lamp->m_pBaseGeom->SetCenSimple(centre);
+    EngineGeomControl.UpdateMovedGeoms();
+    EXPECT_EQ(Eval("string.format('%.0f %.0f %.0f', kvn.world.get_pos(" + Ref(lamp) + ", true))"), "100 50 20");
+    EXPECT_EQ(Eval("string.format('%.0f %.0f %.0f', kvn.world.get_pos(" + Ref(lamp) + "))"), "100 0 0");
+
+    auto* guard = Actor<ZTK3Actor>("Guard");
+    guard->InitializeHitpoints(200.0f);
+    guard->SetHitpoints(20.0f);
+    EXPECT_EQ(Eval("kvn.world.set_actor_hp(" + Ref(guard) + ", 80)"), "true");
+    EXPECT_FLOAT_EQ(guard->GetHitpoints(), 80.0f);
+    EXPECT_FLOAT_EQ(guard->GetHealth(), 1.0f) << "the initial hit points are 80 too";
+}
+
 TEST_F(ModWorldApi, DistractSendsInvestigateToTheLivingWithinItsRadius)
 {
     auto* near = Actor<SApiBlastActor>("Near");
