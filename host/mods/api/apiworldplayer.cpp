@@ -100,7 +100,8 @@ int LuaWorldPlayer(lua_State* L)
     lua_setfield(L, -2, "ammo_capacity");
     Flag(L, "suit_only", !level || level->m_iNumDisguises == 0);
     Text(L, "outfit", outfit ? Named(outfit) : "");
-    lua_pushinteger(L, game->m_LevelLinking.GetTeskerTotalMoney());
+    // The money to spend (what give_money changes and answers), not the sum the missions earned.
+    lua_pushinteger(L, game->m_LevelLinking.GetMoney());
     lua_setfield(L, -2, "money");
     lua_pushinteger(L, game->GetDifficulty());
     lua_setfield(L, -2, "difficulty");

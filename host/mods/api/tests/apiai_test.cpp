@@ -45,6 +45,12 @@ protected:
         geom->GetRootPoint(p);
         return p[0];
     }
+    static float Y(ZGEOM* geom)
+    {
+        float p[3] = {0.0f, 0.0f, 0.0f};
+        geom->GetRootPoint(p);
+        return p[1];
+    }
     // Frames of the mod runtime's AI steps.
     static void Frames(int count, float dt)
     {
@@ -133,6 +139,49 @@ TEST_F(ModAiApi, AnAllyFollowsInItsRangeAndAnEnforcerGrowsSuspiciousOnlyWhenNotF
     Frames(1, 1.0f);
     EXPECT_FLOAT_EQ(X(buddy), 3000.0f);
     EXPECT_EQ(Eval("string.format('%.2f', kvn.ai.get_suspicion(" + ref + "))"), "0.17");
+}
+
+// The steps' smaller rules: walkers and allies follow the ground's height by min(4 dt, 1) of the
+// difference, an ally stops its step 140 short of the player, an enforcer within 10 of him does
+// not grow suspicious, and a dead actor keeps its tag but neither moves nor changes.
+TEST_F(ModAiApi, StepsFollowTheHeightStopShortAndSkipTheDead)
+{
+    Player();
+    Place(m_pPlayer, 0, 0, 0);
+    auto* walker = Actor<ZTK3Actor>("Walker");
+    Eval("kvn.ai.set_patrol(" + Ref(walker) + ", {{x = 200, y = 100, z = 0, wait = 0}, {x = 0, z = 0}})");
+    auto* ally = Actor<ZTK3Actor>("Ally");
+    Place(ally, 1000, 100, 0);
+    Eval("kvn.ai.make_ally(" + Ref(ally) + ", true)");
+    Frames(1, 0.1f);
+    EXPECT_NEAR(X(walker), 14.0f, 1e-3f);
+    EXPECT_NEAR(Y(walker), 40.0f, 1e-3f);
+    EXPECT_NEAR(X(ally), 1000.0f - 19.5f, 1e-3f);
+    EXPECT_NEAR(Y(ally), 60.0f, 1e-3f);
+    // 200 away with a whole second: 60 of its 195 units, to 140 from the player.
+    Place(ally, 200, 0, 0);
+    Frames(1, 1.0f);
+    EXPECT_NEAR(X(ally), 140.0f, 1e-3f);
+
+    // Facing the player (local z towards -x) but only 5 away: -0.25/s.
+    const float turned[9] = {-1, 0, 0, 0, 1, 0, 0, 0, 1};
+    auto* guard = Actor<ZTK3Actor>("Guard");
+    Place(guard, 5, 0, 0, turned);
+    Eval("kvn.ai.set_enforcer(" + Ref(guard) + ", true)");
+    Eval("kvn.ai.set_suspicion(" + Ref(guard) + ", 0.5)");
+    Frames(1, 1.0f);
+    EXPECT_EQ(Eval("string.format('%.2f', kvn.ai.get_suspicion(" + Ref(guard) + "))"), "0.25");
+
+    // The dead keep their tags and stay as they were.
+    Place(guard, 300, 0, 0, turned);
+    Place(ally, 1000, 0, 0);
+    guard->Die();
+    ally->Die();
+    Frames(2, 1.0f);
+    EXPECT_EQ(Eval("string.format('%.2f', kvn.ai.get_suspicion(" + Ref(guard) + "))"), "0.25");
+    EXPECT_EQ(Eval("kvn.ai.is_enforcer(" + Ref(guard) + ")"), "true");
+    EXPECT_FLOAT_EQ(X(ally), 1000.0f);
+    EXPECT_EQ(Eval("kvn.ai.is_ally(" + Ref(ally) + ")"), "true");
 }
 
 TEST_F(ModAiApi, SuspicionIsClampedTheTableHolds64AndADeadActorsTagIsFreed)

@@ -226,6 +226,30 @@ TEST_F(ModProjectiles, GhostsPlayLoopStandAndFillTheirSixteenSlots)
               std::string::npos);
 }
 
+// Frames without times are a tenth of a second apart; the figure turns towards its motion and
+// strides by 0.06 of it, but neither for a creep of 0.5 or less nor for a jump of 400 or more.
+TEST_F(ModProjectiles, AGhostTurnsAndStridesWithItsMotionOnlyInAWalkersRange)
+{
+    ASSERT_EQ(LuaRuntime::Call("p.mod", "kvn.ghost.play('walker', {{x = 0}, {x = 10}, {x = 1010}}, {loop = false})"
+                                        " kvn.ghost.play('creep', {{z = 0}, {z = 0.3}}, {loop = false})"),
+              "");
+    ModLuaGhostsStep(0.05f);
+    EXPECT_NEAR(Ghost(0).m_fX, 5.0f, 1e-4f);
+    EXPECT_NEAR(Ghost(0).m_fYaw, SDL_PI_F / 2.0f, 1e-5f);
+    EXPECT_NEAR(Ghost(0).m_fPhase, 0.3f, 1e-5f);
+    ModLuaGhostsStep(0.05f);
+    EXPECT_NEAR(Ghost(0).m_fX, 10.0f, 1e-4f);
+    EXPECT_NEAR(Ghost(0).m_fPhase, 0.6f, 1e-5f);
+    EXPECT_NEAR(Ghost(1).m_fZ, 0.3f, 1e-5f);
+    EXPECT_EQ(Ghost(1).m_fPhase, 0.0f);
+    EXPECT_EQ(Ghost(1).m_fYaw, 0.0f);
+    // The jump to 1010 moves the figure but leaves its stride and facing.
+    ModLuaGhostsStep(0.1f);
+    EXPECT_NEAR(Ghost(0).m_fX, 1010.0f, 1e-3f);
+    EXPECT_NEAR(Ghost(0).m_fPhase, 0.6f, 1e-5f);
+    EXPECT_NEAR(Ghost(0).m_fYaw, SDL_PI_F / 2.0f, 1e-5f);
+}
+
 TEST_F(ModProjectiles, GhostFramesReadThroughMetamethodsStayInTheirBlockAndLongNamesFindTheirGhost)
 {
     // A frame's __index that turns later entries into frames on its fifth read (a second pass

@@ -209,6 +209,67 @@ TEST_F(ModWorldApi, ExplodeHurtsByFalloffPushesOneAtThePointAndShakesOnlyWhenItH
     EXPECT_NE(Error("kvn.world.explode(0, 0, 0, 0/0)").find("finite number expected"), std::string::npos);
 }
 
+// Away from the point the push is the horizontal direction from it, lifted by 0.45, with the
+// falloff's share of the force.
+TEST_F(ModWorldApi, ABlastPushesTheKilledAwayFromItsPoint)
+{
+    auto* off = Actor<SApiBlastActor>("Off");
+    Place(off, 130, 20, 240);
+    off->InitializeHitpoints(10.0f);
+    // 30, 20, 40 from the point: 53.85 of 450.
+    EXPECT_EQ(Eval("kvn.world.explode(100, 0, 200)"), "1");
+    ASSERT_EQ(off->m_iDeaths, 1);
+    const float dist = std::sqrt(30.0f * 30.0f + 20.0f * 20.0f + 40.0f * 40.0f);
+    EXPECT_FLOAT_EQ(off->m_vDirection[0], 30.0f / dist);
+    EXPECT_FLOAT_EQ(off->m_vDirection[1], 0.45f);
+    EXPECT_FLOAT_EQ(off->m_vDirection[2], 40.0f / dist);
+    EXPECT_FLOAT_EQ(off->m_fForce, (1.0f - dist / 450.0f + 0.4f) * 35.0f);
+    EXPECT_EQ(off->m_lAttacker, 0u) << "no player";
+}
+
+// Around the player: named records with a mesh within the radius (1500 by default), at most 64;
+// a position asked for the centre reads the record's stored bounds centre in world space; new
+// hit points are the initial ones too.
+TEST_F(ModWorldApi, NearbyMeshesCentresAndInitialHitPoints)
+{
+    EXPECT_EQ(Eval("#kvn.world.nearby_geoms()"), "0") << "no player";
+    Player();
+    Place(m_pPlayer, 0, 0, 0);
+    auto at = [](ZGEOM* geom, float x, float y, float z, bool mesh) {
+        const float p[3] = {x, y, z};
+        geom->SetWorldPosition(p);
+        geom->m_pBaseGeom->m_lPrim = mesh ? 1u : 0u;
+    };
+    at(Object(m_pRoot, "Near"), 300, 0, 400, true);
+    at(Object(m_pRoot, "Far"), 2000, 0, 0, true);
+    at(Object(m_pRoot, "Bare"), 10, 0, 0, false);
+    EngineGeomControl.UpdateMovedGeoms();
+    const char* list = "(function(r) local s = '' for _, g in ipairs(kvn.world.nearby_geoms(r)) do"
+                       " s = s .. string.format('%s:%.0f:%.0f ', g.name, g.dist, g.z) end return s end)";
+    // The player's own figure is a named mesh too.
+    EXPECT_EQ(Eval(std::string(list) + "()"), "hero:0:0 Near:500:400 ");
+    EXPECT_EQ(Eval(std::string(list) + "(2500)"), "hero:0:0 Near:500:400 Far:2000:0 ");
+    for (int i = 0; i < 70; ++i)
+        at(Object(m_pRoot, ("Crate" + std::to_string(i)).c_str()), 1, 0, 0, true);
+    EngineGeomControl.UpdateMovedGeoms();
+    EXPECT_EQ(Eval("#kvn.world.nearby_geoms()"), "64");
+
+    kvntest::STestGeom* lamp = Object(m_pRoot, "Lamp");
+    at(lamp, 100, 0, 0, false);
+    const float centre[3] = {0.0f, 50.0f, 20.0f};
+    lamp->m_pBaseGeom->SetCenSimple(centre);
+    EngineGeomControl.UpdateMovedGeoms();
+    EXPECT_EQ(Eval("string.format('%.0f %.0f %.0f', kvn.world.get_pos(" + Ref(lamp) + ", true))"), "100 50 20");
+    EXPECT_EQ(Eval("string.format('%.0f %.0f %.0f', kvn.world.get_pos(" + Ref(lamp) + "))"), "100 0 0");
+
+    auto* guard = Actor<ZTK3Actor>("Guard");
+    guard->InitializeHitpoints(200.0f);
+    guard->SetHitpoints(20.0f);
+    EXPECT_EQ(Eval("kvn.world.set_actor_hp(" + Ref(guard) + ", 80)"), "true");
+    EXPECT_FLOAT_EQ(guard->GetHitpoints(), 80.0f);
+    EXPECT_FLOAT_EQ(guard->GetHealth(), 1.0f) << "the initial hit points are 80 too";
+}
+
 TEST_F(ModWorldApi, DistractSendsInvestigateToTheLivingWithinItsRadius)
 {
     auto* near = Actor<SApiBlastActor>("Near");
@@ -371,6 +432,18 @@ TEST_F(ModWorldApi, RecordedReadsTheLevelControlsCaughtOnTapeRecord)
         EXPECT_EQ(Eval("tostring(kvn.world.player().recorded)"), tape ? "true" : "false") << tape;
     }
     ZTK3LevelControl::m_stats.caught_on_tape = 0;
+}
+
+// The table's money is the current difficulty's money to spend: what give_money changes and
+// answers, not the sum the missions earned.
+TEST_F(ModWorldApi, ThePlayersMoneyIsWhatGiveMoneyChanges)
+{
+    Player();
+    // The campaign starts with money of its own: every figure is read against give_money's answers.
+    EXPECT_EQ(Eval("(function() local a = kvn.player.give_money(1500) local b = kvn.world.player().money"
+                   " local c = kvn.player.give_money(-500) local d = kvn.player.get().money"
+                   " return (b - a) .. ' ' .. (d - c) .. ' ' .. (a - c) end)()"),
+              "0 0 500");
 }
 
 // A number beyond float range would reach the engine as an infinity: every float argument of the
