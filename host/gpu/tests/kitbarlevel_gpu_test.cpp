@@ -3,7 +3,8 @@
 // cameras, a second smoker and a talking pair, behind the Store's back wall): two undrawn
 // deterministic runs of 2400 frames. The condensed trace (tests/fixtures/kitactorstrace.py) of
 // the first equals the golden tests/fixtures/scenekit/kitbar.trace, and the second's equals the
-// first's (the digest covers every script call's arguments in order). Written anew with
+// first's (the digest covers every script call's arguments in order). The level's own use points
+// are in the run as well, so it holds all seven kinds of hand and voice point. Written anew with
 // KELVANE_UPDATE_TRACE=1.
 //
 // Two more runs are saved in play (the program's save test), restored at once and saved again
@@ -75,6 +76,17 @@ TEST(KitBarLevel, TheBarTheCoupleTheCameraGuardTheSmokerAndTheTalkersRunRepeatEx
                              " BarDesk securitycamera_objectvisible 16 bytes ", " BarTalkerA enterdialog ",
                              "calls Cigs__Getcig Alllevels_Civilian "})
         EXPECT_NE(first.find(seen), std::string::npos) << seen;
+    // The run holds the level's use points too, so every kind of hand and voice point is used in
+    // it: both of the pool's cigarettes are lit (the Store's smoker and the bar's hold one each
+    // while they smoke together), and the Store's visitor drinks (the bites restored), finds the light switch, is checked for
+    // watchers at the urinal and says the one-liner's lines; the talkers meet at the talk point.
+    for (const char* used : {" UseCig0_smoke activate ", " UseCig1_smoke activate ",
+                             "calls Ztk3Actor__Restoreitembites Alllevels_Civilian ",
+                             "calls Ztk3Actor__Findlightswitch Alllevels_Civilian ",
+                             "calls Ztk3Actor__Isteskervisible Alllevels_Civilian ",
+                             "calls Ztk3Actor__Playlocaleresourceasspeech Alllevels_Civilian ",
+                             "calls Dialog__Actorplaynextdialog Alllevels_Civilian "})
+        EXPECT_NE(first.find(used), std::string::npos) << used;
     const std::string golden = kvntest::FixturePath("scenekit/kitbar.trace");
     if (std::getenv("KELVANE_UPDATE_TRACE")) {
         std::ofstream(golden, std::ios::binary) << first;
