@@ -3,40 +3,61 @@
 // cameras, a second smoker and a talking pair, behind the Store's back wall): two undrawn
 // deterministic runs of 2400 frames. The condensed trace (tests/fixtures/kitactorstrace.py) of
 // the first equals the golden tests/fixtures/scenekit/kitbar.trace, and the second's equals the
-// first's (the digest covers every script call's arguments in order). Written anew with
+// first's (the digest covers every script call's arguments in order). The level's own use points
+// are in the run as well, so it holds all seven kinds of hand and voice point. Written anew with
 // KELVANE_UPDATE_TRACE=1.
+//
+// Two more runs are saved in play (the program's save test), restored at once and saved again
+// on the next frame: mid-kiss with the bartender serving its guest, and with the talkers in
+// their dialogue. Each save holds what the restore gave back, apart from the marks every restore
+// leaves, and the restored run ends on the unsaved run's frame and clock; the couple, saved
+// mid-kiss, kisses to the end of its loops and ends as in the unsaved run.
 #include "tests/support/kitplay.h"
+#include "tests/support/kitsave.h"
 #include "tests/support/testsupport.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <sstream>
 #include <string>
+#include <vector>
 
 namespace kitbarleveltest {
 
 const char* const kBarFrames = "2400";
 
-std::string BarRun(const kvntest::TempDir& dir, const std::string& install)
+kvntest::SKitPlay BarPlay()
 {
-    const kvntest::SKitPlay play{{{"SDL_VIDEO_DRIVER", "dummy"},
-                                  {"SDL_LOGGING", "app=debug"},
-                                  {"KELVANE_DUMP_OBJECTS", "1"},
-                                  {"KELVANE_TRACE_SCRIPT_CALLS", "1"},
-                                  {"KELVANE_TRACE_SCRIPT_MESSAGES", "1"}},
-                                 {"KELVANE_CAPTURE_DIR", "KELVANE_CAPTURE_EVERY", "KELVANE_CAMERA", "KELVANE_HIDE_ENTRY",
-                                  "KELVANE_MODS_DIR", "KELVANE_BUILTIN_MODS_DIR", "KELVANE_NO_MODS", "KELVANE_ENABLE_MOD",
-                                  "KELVANE_ONLY_MODS"},
-                                 600};
-    const kvntest::SProcessResult run =
-        kvntest::PlayKitScene(dir, install, "KitLevel/KitLevel", {"--deterministic", "--frames", kBarFrames}, play);
-    EXPECT_EQ(run.exitCode, 0) << run.err.substr(0, 4000);
-    const std::string log = dir / "run.log";
-    EXPECT_TRUE(kvntest::WriteFile(log, run.err));
-    const kvntest::SProcessResult condensed = kvntest::RunPython({kvntest::FixturePath("kitactorstrace.py"), log, "Bar"});
+    return kvntest::SKitPlay{{{"SDL_VIDEO_DRIVER", "dummy"},
+                              {"SDL_LOGGING", "app=debug"},
+                              {"KELVANE_DUMP_OBJECTS", "1"},
+                              {"KELVANE_TRACE_SCRIPT_CALLS", "1"},
+                              {"KELVANE_TRACE_SCRIPT_MESSAGES", "1"}},
+                             {"KELVANE_CAPTURE_DIR", "KELVANE_CAPTURE_EVERY", "KELVANE_CAMERA", "KELVANE_HIDE_ENTRY",
+                              "KELVANE_MODS_DIR", "KELVANE_BUILTIN_MODS_DIR", "KELVANE_NO_MODS", "KELVANE_ENABLE_MOD",
+                              "KELVANE_ONLY_MODS"},
+                             600};
+}
+
+std::string BarCondensed(const kvntest::TempDir& dir, const std::string& log)
+{
+    const std::string file = dir / "run.log";
+    EXPECT_TRUE(kvntest::WriteFile(file, log));
+    const kvntest::SProcessResult condensed = kvntest::RunPython({kvntest::FixturePath("kitactorstrace.py"), file, "Bar"});
     EXPECT_EQ(condensed.exitCode, 0) << condensed.err;
     return condensed.out;
+}
+
+std::string BarRun(const kvntest::TempDir& dir, const std::string& install)
+{
+    const kvntest::SProcessResult run =
+        kvntest::PlayKitScene(dir, install, "KitLevel/KitLevel", {"--deterministic", "--frames", kBarFrames}, BarPlay());
+    EXPECT_EQ(run.exitCode, 0) << run.err.substr(0, 4000);
+    return BarCondensed(dir, run.err);
 }
 
 TEST(KitBarLevel, TheBarTheCoupleTheCameraGuardTheSmokerAndTheTalkersRunRepeatExactly)
@@ -55,6 +76,17 @@ TEST(KitBarLevel, TheBarTheCoupleTheCameraGuardTheSmokerAndTheTalkersRunRepeatEx
                              " BarDesk securitycamera_objectvisible 16 bytes ", " BarTalkerA enterdialog ",
                              "calls Cigs__Getcig Alllevels_Civilian "})
         EXPECT_NE(first.find(seen), std::string::npos) << seen;
+    // The run holds the level's use points too, so every kind of hand and voice point is used in
+    // it: both of the pool's cigarettes are lit (the Store's smoker and the bar's hold one each
+    // while they smoke together), and the Store's visitor drinks (the bites restored), finds the light switch, is checked for
+    // watchers at the urinal and says the one-liner's lines; the talkers meet at the talk point.
+    for (const char* used : {" UseCig0_smoke activate ", " UseCig1_smoke activate ",
+                             "calls Ztk3Actor__Restoreitembites Alllevels_Civilian ",
+                             "calls Ztk3Actor__Findlightswitch Alllevels_Civilian ",
+                             "calls Ztk3Actor__Isteskervisible Alllevels_Civilian ",
+                             "calls Ztk3Actor__Playlocaleresourceasspeech Alllevels_Civilian ",
+                             "calls Dialog__Actorplaynextdialog Alllevels_Civilian "})
+        EXPECT_NE(first.find(used), std::string::npos) << used;
     const std::string golden = kvntest::FixturePath("scenekit/kitbar.trace");
     if (std::getenv("KELVANE_UPDATE_TRACE")) {
         std::ofstream(golden, std::ios::binary) << first;
@@ -65,6 +97,125 @@ TEST(KitBarLevel, TheBarTheCoupleTheCameraGuardTheSmokerAndTheTalkersRunRepeatEx
     }
     kvntest::TempDir again;
     EXPECT_TRUE(BarRun(again, dir / "pc") == first) << "the second run's condensed trace is the first's";
+}
+
+// The script call lines of class `cls` from the frame after `after` on, in order (a call line
+// belongs to the frame of the last message line before it); with `restart` only those after the
+// log's restart line, the load of an in-play save.
+std::vector<std::string> BarCallsAfter(const std::string& log, int after, const std::string& cls, bool restart)
+{
+    std::vector<std::string> calls;
+    const size_t from = restart ? log.find("(restart)\n") : 0;
+    if (from == std::string::npos)
+        return calls;
+    std::istringstream lines(log.substr(from));
+    const std::string message = "script message: frame ";
+    int frame = 0;
+    for (std::string line; std::getline(lines, line);) {
+        const size_t framed = line.find(message);
+        if (framed != std::string::npos)
+            frame = std::atoi(line.c_str() + framed + message.size());
+        const size_t at = line.find("script call ");
+        if (at != std::string::npos && frame > after && line.size() > cls.size() &&
+            line.compare(line.size() - cls.size(), cls.size(), cls) == 0)
+            calls.push_back(line.substr(at));
+    }
+    return calls;
+}
+
+// The end-of-run places of the objects whose names start with `prefix`.
+std::vector<std::string> BarEndPlaces(const std::string& condensed, const std::string& prefix)
+{
+    std::vector<std::string> kept;
+    std::istringstream lines(condensed);
+    const std::string dumped = "objects at end: ";
+    for (std::string line; std::getline(lines, line);) {
+        const size_t name = line.find_first_not_of(' ', dumped.size());
+        if (line.rfind(dumped, 0) == 0 && name != std::string::npos && line.compare(name, prefix.size(), prefix) == 0)
+            kept.push_back(line);
+    }
+    return kept;
+}
+
+// The save test's and the main loop's end lines of a run's log (the regular expressions of the
+// checks then read a few lines, not the whole trace).
+std::string BarNotes(const std::string& log)
+{
+    std::string kept;
+    std::istringstream lines(log);
+    for (std::string line; std::getline(lines, line);)
+        if (line.find("save test: ") != std::string::npos || line.find("engine run ended after ") != std::string::npos)
+            kept += line + "\n";
+    return kept;
+}
+
+// "engine run ended after N frames, game time T": {N, T} of each such line, in order.
+std::vector<std::pair<long, long>> BarRunEnds(const std::string& log)
+{
+    std::vector<std::pair<long, long>> ends;
+    for (const std::string& line : kvntest::LogLines(BarNotes(log), "engine run ended after [0-9]+ frames, game time [0-9]+")) {
+        long frames = 0, ticks = 0;
+        if (std::sscanf(line.c_str(), "engine run ended after %ld frames, game time %ld", &frames, &ticks) == 2)
+            ends.push_back({frames, ticks});
+    }
+    return ends;
+}
+
+// The in-play saves: at frame 250 the couple is in its first kiss loop (frames 173-1496 of the
+// unsaved run), guest A waits at its spot for the drink it asked for (2626 at frame 225) and the
+// bartender holds the request on its way to pour (frame 276); at frame 50 the talkers are in
+// the dialogue states (their exchange runs from frame 38 to 70).
+TEST(KitBarLevel, SavedInPlayMidKissAndMidDialogueTheRestoreSavesAgainAndRunsOn)
+{
+    kvntest::TempDir dir;
+    const kvntest::SProcessResult made = kvntest::RunKitInstall({"barlevel", dir / "pc"});
+    ASSERT_EQ(made.exitCode, 0) << made.err;
+    // The unsaved run: KitBarLevel's first test has it equal the golden.
+    kvntest::TempDir plain;
+    const kvntest::SProcessResult unsaved =
+        kvntest::PlayKitScene(plain, dir / "pc", "KitLevel/KitLevel", {"--deterministic", "--frames", kBarFrames}, BarPlay());
+    ASSERT_EQ(unsaved.exitCode, 0) << unsaved.err.substr(0, 4000);
+    const std::string unsavedTrace = BarCondensed(plain, unsaved.err);
+    const std::vector<std::pair<long, long>> unsavedEnd = BarRunEnds(unsaved.err);
+    ASSERT_EQ(unsavedEnd.size(), 1u);
+    for (const int frame : {250, 50}) {
+        SCOPED_TRACE(frame);
+        kvntest::TempDir home;
+        kvntest::SKitPlay saving = BarPlay();
+        saving.env.push_back({"KELVANE_SAVE_TEST_FRAME", std::to_string(frame)});
+        saving.env.push_back({"KELVANE_SAVE_TEST_RESAVE", "1"});
+        const kvntest::SProcessResult saved =
+            kvntest::PlayKitScene(home, dir / "pc", "KitLevel/KitLevel", {"--deterministic", "--frames", kBarFrames}, saving);
+        ASSERT_EQ(saved.exitCode, 0) << saved.err.substr(0, 4000);
+        const std::string notes = BarNotes(saved.err);
+        EXPECT_EQ(kvntest::LogLines(notes, "save test: savetest2?\\.control [0-9]+ bytes").size(), 2u);
+        // The save and the load take no frame step: the restored run ends on the unsaved run's
+        // frame and clock.
+        const std::vector<std::pair<long, long>> ends = BarRunEnds(notes);
+        ASSERT_EQ(ends.size(), 2u);
+        EXPECT_EQ(ends[0].first, frame);
+        EXPECT_EQ(ends[1], unsavedEnd[0]);
+        // The save taken on the frame after the restore holds what the restored one held, apart
+        // from what every restore changes (kitsave.h).
+        const std::string first = kvntest::KitSaveImage(home, notes, "savetest");
+        const std::string second = kvntest::KitSaveImage(home, notes, "savetest2");
+        ASSERT_GT(first.size(), 36u);
+        ASSERT_EQ(first.size(), second.size());
+        const std::string changes = kvntest::KitRestoreChanges(first, second);
+        EXPECT_EQ(changes.find('?'), std::string::npos) << changes;
+        if (frame != 250)
+            continue;
+        // Saved mid-kiss, the couple makes every call of the unsaved run from the load on, with
+        // the same arguments in the same order (the rest of its loops, the end of the kiss and
+        // the walk after it), and ends where it did.
+        const std::vector<std::string> want = BarCallsAfter(unsaved.err, frame, "Alllevels_Kissingcouple", false);
+        const std::vector<std::string> got = BarCallsAfter(saved.err, frame, "Alllevels_Kissingcouple", true);
+        EXPECT_GT(want.size(), 20u);
+        EXPECT_EQ(got, want);
+        const std::string restored = BarCondensed(home, saved.err.substr(saved.err.find("(restart)\n")));
+        EXPECT_EQ(BarEndPlaces(restored, "BarKiss"), BarEndPlaces(unsavedTrace, "BarKiss"));
+        EXPECT_EQ(BarEndPlaces(restored, "BarKiss").size(), 6u);
+    }
 }
 
 }  // namespace kitbarleveltest

@@ -28,15 +28,13 @@
 // test with KELVANE_UPDATE_TRACE=1; it then writes the file in the source tree instead of
 // comparing, and the change is reviewed like code.
 #include "tests/support/kitplay.h"
+#include "tests/support/kitsave.h"
 #include "tests/support/testsupport.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cmath>
-#include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <fstream>
 #include <regex>
 #include <sstream>
@@ -239,78 +237,6 @@ std::vector<SKitPhasePlay> KitPlayanimPlays(const std::string& log)
             plays.push_back({at, m[2].str(), m[3].str()});
     }
     return plays;
-}
-
-// The inflated data block of a save the program's save test wrote (`stem` "savetest" or
-// "savetest2"), its size read from the save test's log line; empty when it is not whole.
-std::string KitSaveImage(const kvntest::TempDir& dir, const std::string& log, const std::string& stem)
-{
-    const std::vector<std::string> lines = kvntest::LogLines(log, "save test: " + stem + "\\.control [0-9]+ bytes, " + stem + "\\.data [0-9]+ bytes");
-    unsigned control = 0, data = 0;
-    if (lines.size() != 1 || std::sscanf(lines[0].c_str(), ("save test: " + stem + ".control %u bytes, " + stem + ".data %u bytes").c_str(), &control, &data) != 2)
-        return {};
-    std::string file;
-    if (!kvntest::ReadFile(dir / ("user/pc/mc0/" + stem + ".data"), &file) || file.size() < data)
-        return {};
-    const std::string framed = dir / (stem + ".framed");
-    const std::string crc = kvntest::FixturePath("crcframes.py");
-    std::string image;
-    if (!kvntest::WriteFile(framed, file.substr(0, data)) ||
-        kvntest::RunPython({crc, "check", framed, framed + ".content"}).exitCode != 0 ||
-        kvntest::RunPython({crc, "inflate", framed + ".content", framed + ".raw"}).exitCode != 0 ||
-        !kvntest::ReadFile(framed + ".raw", &image))
-        return {};
-    return image;
-}
-
-float KitFloatAt(const std::string& image, size_t at)
-{
-    float f = 0.0f;
-    if (at + 4 <= image.size())
-        std::memcpy(&f, image.data() + at, 4);
-    return f;
-}
-
-// What a restore changed in each differing byte of the second image, one letter each (a
-// four-byte value counts once): 'S' a sleep's time left, shorter by exactly the clock's step
-// between the two saves; 'B' a bounding radius the restore's moved-object update grew from 0;
-// 'Q' a control word's top byte without its moved-object queue mark, 'L' with light-list marks
-// (0x03) added; 'P' a previous move-set entry back to 0; '?' anything else. The clock block's
-// stepped words (system, previous actual, actual, frame and previous frame time) are skipped.
-std::string KitRestoreChanges(const std::string& a, const std::string& b)
-{
-    uint32_t before = 0, after = 0;
-    std::memcpy(&before, a.data(), 4);
-    std::memcpy(&after, b.data(), 4);
-    const float step = static_cast<float>(after - before);
-    std::string out;
-    for (size_t k = 36; k < a.size() && k < b.size(); ++k) {
-        if (a[k] == b[k])
-            continue;
-        bool taken = false;
-        for (size_t at = k >= 3 ? k - 3 : 0; at <= k && !taken; ++at) {
-            const float fa = KitFloatAt(a, at), fb = KitFloatAt(b, at);
-            const char kind = fa != 0.0f && std::fabs(fa) < 1e6f && std::fabs((fa - fb) * 1024.0f - step) < 0.01f ? 'S'
-                              : fa == 0.0f && fb > 0.0f && fb < 1e6f && std::memcmp(a.data() + at, "\0\0\0\0", 4) == 0 ? 'B'
-                                                                                                                      : 0;
-            if (kind) {
-                out += kind;
-                k = at + 3;
-                taken = true;
-            }
-        }
-        if (taken)
-            continue;
-        const uint8_t x = static_cast<uint8_t>(a[k]), y = static_cast<uint8_t>(b[k]);
-        const uint8_t unqueued = (x & 0x20) ? uint8_t(x & ~0x20) : x;
-        if ((y & ~0x03) == (unqueued & ~0x03) && (y & x & 0x03) == (x & 0x03))
-            out += (x & 0x20) ? 'Q' : 'L';
-        else if (y == 0 && (x == 1 || x == 2))
-            out += 'P';
-        else
-            out += '?';
-    }
-    return out;
 }
 
 // The quarters' guard's drag of the body on the main kit level, undrawn: the run's length (he
@@ -556,11 +482,11 @@ TEST(KitLevelActors, TheControllersAndRestingPeopleBehindTheBackWallRunRepeatExa
     // left counts from the later clock; the restore's marks on control words; the two items'
     // bounds, which the restore's moved-object update grows from their ground objects while a
     // scene's own load keeps them locked). Before, the cigarette pool's order came back empty.
-    const std::string first = KitSaveImage(dir, saved.err, "savetest");
-    const std::string second = KitSaveImage(dir, saved.err, "savetest2");
+    const std::string first = kvntest::KitSaveImage(dir, saved.err, "savetest");
+    const std::string second = kvntest::KitSaveImage(dir, saved.err, "savetest2");
     ASSERT_GT(first.size(), 36u);
     ASSERT_EQ(first.size(), second.size());
-    const std::string changes = KitRestoreChanges(first, second);
+    const std::string changes = kvntest::KitRestoreChanges(first, second);
     EXPECT_EQ(changes.find('?'), std::string::npos) << changes;
     EXPECT_EQ(std::count(changes.begin(), changes.end(), 'B'), 2) << changes;
     EXPECT_GT(std::count(changes.begin(), changes.end(), 'S'), 10) << changes;
