@@ -38,6 +38,15 @@ float RadioPauseSeconds(float seconds)
     return std::isfinite(seconds) && seconds >= 0.0f ? seconds : 0.0f;
 }
 
+// The pause after a pass of ChooseNextTrackState. A pass that played nothing waits at least a
+// frame: a sleep of 0 would go round again within the run for as long as its budget lasts.
+float RadioAfterTrackSeconds(_ScriptState* ctx)
+{
+    const SRadioVars* v = RadioVars(ctx);
+    const float pause = RadioPauseSeconds((v->m_lRadioFlags & kRadioArrivalPlaying) ? v->m_fArrivalPause : v->m_fTrackPause);
+    return RadioStateVars(ctx)->m_lSound == 0 && pause == 0.0f ? kRadioNextFrame : pause;
+}
+
 }  // namespace
 
 void RadioUse(SRadioRecords* records)
@@ -222,8 +231,7 @@ float Alllevels_Radiocontroller_ChooseNextTrackState_run(_ScriptState* ctx)
             PC_NATIVE(Audio__Stopsound)(RadioVars(ctx)->m_hCurrentSound);
             RadioVars(ctx)->m_hCurrentSound = 0;
         }
-        KVN_SLEEP(RadioPauseSeconds((RadioVars(ctx)->m_lRadioFlags & kRadioArrivalPlaying) ? RadioVars(ctx)->m_fArrivalPause
-                                                                                           : RadioVars(ctx)->m_fTrackPause));
+        KVN_SLEEP(RadioAfterTrackSeconds(ctx));
         {
             SRadioVars* v = RadioVars(ctx);
             // Past the last index (and from any index outside -1-3) the next entry reads as empty.

@@ -18,6 +18,8 @@ enum : uint32_t {
 };
 inline constexpr int kRadioTracks = 4;
 inline constexpr float kRadioCycleSeconds = 30.0f;
+// A wait of one frame (the runtime's one-frame code).
+inline constexpr float kRadioNextFrame = -7.0f;
 
 struct SRadioVars {
     uint32_t m_lRadioFlags;                          // radioFlags

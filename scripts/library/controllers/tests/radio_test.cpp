@@ -109,6 +109,22 @@ TEST_F(RadioController, ARandomRadioChangesTrackEveryTimeAndNeverDrawsTheFourth)
     }
 }
 
+// A random radio with one track: every pass after it draws ten times, all failing (the only track
+// is the current one), and plays it again without a switch sound.
+TEST_F(RadioController, TenFailedDrawsReplayTheOnlyTrack)
+{
+    ZScriptC* r = NewRadio({11, 0, 0, 0}, {}, true, false);
+    const int before = m_pWorld->Count("Engine__Randomrange");
+    const float start = m_fNow;
+    while (Started(kRadioSwitchSound).size() < 4 && m_fNow < start + 60.0f)
+        Frames(1);
+    ASSERT_EQ(Started(kRadioSwitchSound), (RadioIds{11, 11, 11, 11}));
+    EXPECT_EQ(m_pWorld->Count("Engine__Randomrange") - before, 30);
+    EXPECT_EQ(Started().size(), 5u);  // the start's switch sound only
+    Send(r, kScriptMsg_radiodestroyed);
+    Frames(1);
+}
+
 // Sequential and cycling: a 40-s track is cut at 30 s (checked every 0.5 s), the pause follows,
 // the next track plays to its end; without cycling the same track plays its full 40 s.
 TEST_F(RadioController, TheCycleCapAndThePausesAsATimedTrace)
@@ -233,6 +249,28 @@ TEST_F(RadioController, IndicesOutsideTheListsPlayNothingOutOfRange)
     Send(r, kScriptMsg_radiocontroller_tkarriving);
     Until(m_fNow + 12.0f);
     EXPECT_EQ(First(5, kRadioSwitchSound, mark), (RadioIds{21, 22, 23, 24, 11}));
+}
+
+// A pass that plays nothing (an empty list, an empty or outside entry) with no pause waits a frame:
+// a sleep of 0 went round again within the frame for as long as the run's budget lasted.
+TEST_F(RadioController, ASilentPassWithoutAPauseGoesOncePerFrame)
+{
+    for (const RadioFour& tracks : {RadioFour{0, 0, 0, 0}, RadioFour{11, 12, 0, 0}}) {
+        SCOPED_TRACE(tracks[0]);
+        ZScriptC* r = NewRadio(tracks, {}, false, true, 0.0f, 0.0f);
+        Until(m_fNow + 1.0f);
+        if (tracks[0])
+            SendInt(r, kScriptMsg_radiocontroller_switchchannel, 4);
+        Frames(2);
+        for (int frame = 0; frame < 3; ++frame) {
+            Frames(1);
+            EXPECT_STREQ(StateOf(r), "ChooseNextTrackState");
+            ASSERT_NE(r->m_pScheduled, nullptr);
+            EXPECT_EQ(r->m_pScheduled->m_tSleep, ZScheduledEvent::kNextFrame) << frame;
+        }
+        Send(r, kScriptMsg_radiodestroyed);
+        Frames(1);
+    }
 }
 
 // A pause below zero or undefined, from the properties or restored from a save, counts as none:
