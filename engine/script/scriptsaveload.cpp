@@ -102,6 +102,14 @@ public:
         return e.m_pBlock;
     }
 
+    // A saved module offset names `bytes` of the module's data, aligned for them.
+    static bool CodeFits(uint64_t value, uint64_t bytes)
+    {
+        const uint64_t offset = value & 0x7FFFFFFFu;
+        return (value >> 31) == 1 && offset + bytes <= ScriptEngine::GetScriptSize() &&
+               !(bytes >= 8 && offset % 8 != 0) && !(bytes == 2 && offset % 2 != 0);
+    }
+
     // A module data record of `bytes` by its saved offset (0: null).
     void* Code(uint64_t value, uint32_t bytes, uint32_t from)
     {
@@ -109,14 +117,12 @@ public:
             return nullptr;
         if (value == 0xFFFFFFFFu)
             return g_pForkStateFree;
-        const uint64_t offset = value & 0x7FFFFFFFu;
-        if ((value >> 31) != 1 || offset + bytes > ScriptEngine::GetScriptSize() || (bytes >= 8 && offset % 8 != 0) ||
-            (bytes == 2 && offset % 2 != 0)) {
+        if (!CodeFits(value, bytes)) {
             Fail("entry %u holds the module offset %llx outside the module's data", from,
                  static_cast<unsigned long long>(value));
             return nullptr;
         }
-        return ScriptEngine::GetScriptBaseAddress() + offset;
+        return ScriptEngine::GetScriptBaseAddress() + (value & 0x7FFFFFFFu);
     }
 
     static uint64_t Get64(const uint8_t* at)
@@ -316,7 +322,9 @@ public:
         // a function of the module or empty.
         if (!s.m_pCurrent && s.m_lFunctionCount) {
             const uint64_t tableAt = Get64(b + 104);
-            if (s.m_lFunctionCount > kMaxSavedTableLength || !Code(tableAt, 8 * s.m_lFunctionCount, index)) {
+            // The table's own message, not the offset's: it is the count that reaches too far.
+            if (s.m_lFunctionCount > kMaxSavedTableLength || !CodeFits(tableAt, 8ull * s.m_lFunctionCount) ||
+                !Code(tableAt, 8 * s.m_lFunctionCount, index)) {
                 Fail("entry %u: an alien call's table of %u entries outside the module", index, s.m_lFunctionCount);
                 return;
             }

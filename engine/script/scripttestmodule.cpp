@@ -1,6 +1,7 @@
 #include "engine/script/scripttestmodule.h"
 
 #include "engine/script/scriptcall.h"
+#include "engine/script/scripttestcamerabone.h"
 #include "engine/script/scriptpatchkit.h"
 #include "engine/script/scriptprotomodule.h"
 #include "engine/script/scripttestcorners.h"
@@ -124,6 +125,9 @@ KVN_SCRIPT_DATA(KVTEST) SCreatorList s_Creators = {948,
                                                    &s_KvTestLibrary.m_Cameraguard.m_Class,
                                                    // A body lying dead from the start, for the guards to bag.
                                                    &KvTest::g_Corpse,
+                                                   // The player taken into a cut sequence with his
+                                                   // camera-bone animation at a set time.
+                                                   &KvTest::g_CameraBoneAtTime,
                                                    nullptr}};
 KVN_SCRIPT_DATA(KVTEST) void* s_apImports[716];
 KVN_SCRIPT_DATA(KVTEST) void* s_apServices[27];

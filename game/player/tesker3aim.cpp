@@ -98,8 +98,8 @@ Animation::ActiveAnimation* ZTesker3::ActivateAnimSegmentWithCameraBone(Animatio
 {
     Animation::ActiveAnimation* layer = ActivateAnimSegment(header, flags, start, end, speed);
     if (layer && header && m_pCameraController && header->HasBone(Animation::manager, kCameraBone)) {
-        // (The positional camera's own following of the bone is the camera's.)
-        m_pCameraController->PushCameraMode(kCameraModePositional);
+        // The positional camera rides the camera bone through the animation's cuts.
+        m_pCameraController->SetAndActivatePositionalCameraFollowCameraBone(this, uint32_t(layer->SequenceId));
         m_pCameraBoneAnim = layer;
     }
     return layer;

@@ -1,7 +1,8 @@
 // The player's frame trace (KELVANE_TRACE_PLAYER): one line a frame with the movement status,
 // the control scheme, the player's own status, the speed percentage, the root and the ground movement's animation;
 // while he climbs a wall, hugs a ledge or climbs onto a box, over an obstacle, through a window or
-// up a scaled wall, a second line with that state's id, sub-state and animation;
+// up a scaled wall, a second line with that state's id, sub-state and animation (for a ladder or
+// a pipe its kind; held in a cut sequence, "held");
 // while a link action runs or he has someone in hand (a victim, a line-up's, a human shield), a
 // "player fight" line with the action, the movement (and the shield's sub-state), the camera mode
 // and the top of its distance stack, and the other body's name, state, hitpoints and root; the
@@ -18,6 +19,7 @@
 #include "engine/objects/itemweapon.h"
 #include "game/actors/tk3actor.h"
 #include "game/player/actions/teskeractionclosecombathit.h"
+#include "game/player/movement/tk3movementheld.h"
 #include "game/player/cameras/tk3camera.h"
 #include "game/player/cameras/tk3cameraconsole.h"
 #include "game/player/movement/tk3movementhumanshield.h"
@@ -75,6 +77,8 @@ void ZTesker3::TraceFrame()
         guided = line->m_eType == ZTK3TeskerMovementGuide::eLadder ? "ladder" : "pipe";
         sub = line->m_eStatus;
         prc = line->m_fClimbPrc;
+    } else if (dynamic_cast<ZTK3MovementCutsequence*>(active)) {
+        guided = "held";
     }
     if (guided)
         SDL_Log("player guide %u: move %u sub %d root %.3f %.3f %.3f prc %.3f anim %s", m_lTracedFrames - 1,
