@@ -984,6 +984,8 @@ public:
     void RetrieveItemFromContainer(ZTK3ItemContainer* container, ZItem* item);
     void CombineItems(ZGEOM* target, ZItem* first, ZItem* second);
     ZItem* GetCombineItemInHands(ZAction* action);
+    // The hand item whose template the geom combines with ("GetCombineWithItem"), right first.
+    ZItem* GetCombineItemInHands(ZGEOM* geom);
 
     // Members, in declaration order (P: the save-game property list, S: scene streams only).
     ZTimeMultEffectControl* m_pTimeMultEffect = nullptr;
