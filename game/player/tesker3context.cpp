@@ -564,7 +564,7 @@ bool ZTesker3::CanOperateObject(ZAction* action)
     }
     case AT_DROPBODY: return (m_lStatus & kStatusDragging) != 0;
     case AT_HIDECLOSET: return CanHideCloset(owner);
-    case AT_GRAB: return owner && !m_pGrabbedObject && IsBoxTestInRange(owner, 0.0f);
+    case AT_GRAB: return CanTeskerGrabObject(owner);
     case AT_RELEASE: return m_pGrabbedObject != nullptr;
     case AT_PUTITEMELEVATOR: return level && level->CanTKPutItemIntoElevator(owner) && IsDoorInRange(owner, 1.0f);
     case AT_JUMPBALCONY: return IsBalconyJumpable(owner);
@@ -676,14 +676,8 @@ void ZTesker3::OperateObject(ZAction* action)
             ActionChangeUsingClothbundle(static_cast<ZTK3ClothBundle*>(owner));
         }
         return;
-    case AT_RELEASE:
-        if (m_pGrabbedObject) {
-            SGrab record{};
-            SendCommand(m_pGrabbedObject, Message(kMsgRelease), &record);
-            if (!record.m_bGrabbed)
-                m_pGrabbedObject = nullptr;
-        }
-        return;
+    case AT_GRAB: GrabObject(owner); return;
+    case AT_RELEASE: ReleaseGrabbedObject(); return;
     case AT_LAST: {
         // The combination's geom is the action's value: it names the template and takes the item.
         ZGEOM* target = action->m_rTarget.m_rRef ? ZGEOM::RefToPtr(action->m_rTarget.m_rRef) : nullptr;
