@@ -313,6 +313,13 @@ public:
     bool CanTeskerStrangleInElevator(ZGEOM* hatch);
     bool CanTeskerBreakUtilBox(ZAction* action);
     bool IsBoxTestInRange(ZGEOM* object, float addHeight);
+    // Grabbing (tesker3grab.cpp): "Grab"/"Release" with the receiver's record built from his;
+    // the answer is whether it holds.
+    bool SendGrabMessage(ZGEOM* geom, bool grab);
+    bool GrabBonePosition(float* position);
+    bool CanTeskerGrabObject(ZGEOM* object);
+    void GrabObject(ZGEOM* object);
+    void ReleaseGrabbedObject();
     bool CanOperateSwitch(ZGEOM* sw, ZAction* action, int type);
     bool CanOperateKeyCardReader(ZGEOM* reader, ZAction* action);
     bool CanActionKill(ZAction* action);
@@ -984,6 +991,8 @@ public:
     void RetrieveItemFromContainer(ZTK3ItemContainer* container, ZItem* item);
     void CombineItems(ZGEOM* target, ZItem* first, ZItem* second);
     ZItem* GetCombineItemInHands(ZAction* action);
+    // The hand item whose template the geom combines with ("GetCombineWithItem"), right first.
+    ZItem* GetCombineItemInHands(ZGEOM* geom);
 
     // Members, in declaration order (P: the save-game property list, S: scene streams only).
     ZTimeMultEffectControl* m_pTimeMultEffect = nullptr;
@@ -1037,6 +1046,8 @@ public:
     int8_t m_DontAnimateAttachers = 0;
     ZGEOM* m_pGrabbedObject = nullptr;
     SGrab m_Grab = {};
+    // The particle the grabbed body holds him by (its answer to "Grab"); 0 lets it search.
+    uint16_t m_nGrabParticle = 0;
     int m_iGrabHeadBone = -1;
     ZTK3Actor* m_pEscort = nullptr;                  // P
     bool m_bAimPending = false;                      // P

@@ -27,7 +27,11 @@ void ZTesker3::CombineItems(ZGEOM* target, ZItem* first, ZItem* second)
 
 ZItem* ZTesker3::GetCombineItemInHands(ZAction* action)
 {
-    ZGEOM* geom = action ? action->m_pGeom : nullptr;
+    return GetCombineItemInHands(action ? action->m_pGeom : nullptr);
+}
+
+ZItem* ZTesker3::GetCombineItemInHands(ZGEOM* geom)
+{
     if (!geom)
         return nullptr;
     ZItemTemplate* with = nullptr;

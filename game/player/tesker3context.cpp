@@ -48,6 +48,24 @@ ZGEOM* Owner(const ZAction* action)
     return action->m_rTarget.m_rRef ? ZGEOM::RefToPtr(action->m_rTarget.m_rRef) : nullptr;
 }
 
+// The owner's pelvis bone in world space, with the bone's first axis turned to world space; false
+// for an owner without bones (or without a pelvis).
+bool OwnerPelvis(ZGEOM* owner, float* world, float* axis)
+{
+    if (!owner || !owner->IsA<ZIKLNKOBJ>())
+        return false;
+    auto* body = static_cast<ZIKLNKOBJ*>(owner);
+    float bm[9], bp[3], rm[9], rp[3];
+    if (!body->GetIKBoneMatPos(body->PelvisBoneIndex(), bm, bp))
+        return false;
+    owner->GetRootTM(rm, rp);
+    vmmul(world, bp, rm);
+    vmmul(axis, bm, rm);
+    for (int k = 0; k < 3; ++k)
+        world[k] += rp[k];
+    return true;
+}
+
 void WorldCentre(ZGEOM* geom, float* out)
 {
     float m[9], p[3];
@@ -197,13 +215,26 @@ bool ZTesker3::IsItemActionInsideTKSphere(ZAction* action)
     ZGEOM* item = owner && owner->IsA<ZItem>() ? owner
                   : owner && owner->ParentGroup() && owner->ParentGroup()->IsA<ZItem>() ? owner->ParentGroup()
                                                                                          : nullptr;
-    if (!item)
-        return false;
-    ZItemTemplate* t = static_cast<ZItem*>(item)->GetItemTemplate();
-    if (action->m_eType == AT_PICKUP && (!t || t->GetItemHands() == IH_NONE))
-        return false;
     float point[3];
-    WorldCentre(item, point);
+    if (item) {
+        ZItemTemplate* t = static_cast<ZItem*>(item)->GetItemTemplate();
+        if (action->m_eType == AT_PICKUP && (!t || t->GetItemHands() == IH_NONE))
+            return false;
+        WorldCentre(item, point);
+    } else {
+        // A body holding the item the second value names: its pelvis, raised for one lying down.
+        ZGEOM* held = action->m_rActionGeom.m_rRef ? ZGEOM::RefToPtr(action->m_rActionGeom.m_rRef) : nullptr;
+        float axis[3];
+        if (!held || !OwnerPelvis(owner, point, axis))
+            return false;
+        if (action->m_eType == AT_PICKUP && held->IsA<ZItem>()) {
+            ZItemTemplate* t = static_cast<ZItem*>(held)->GetItemTemplate();
+            if (!t || t->GetItemHands() == IH_NONE)
+                return false;
+        }
+        if (owner->IsA<ZTK3Actor>() && static_cast<ZTK3Actor*>(owner)->m_eBodyPosition == 3)
+            point[1] += 20.0f;
+    }
     GetLocalPoint(point);
     const float height = m_vHalfExtents[1];
     return std::fabs(point[0]) <= 30.0f && std::fabs(point[2]) <= 30.0f && point[1] > 0.0f &&
@@ -533,7 +564,7 @@ bool ZTesker3::CanOperateObject(ZAction* action)
     }
     case AT_DROPBODY: return (m_lStatus & kStatusDragging) != 0;
     case AT_HIDECLOSET: return CanHideCloset(owner);
-    case AT_GRAB: return owner && !m_pGrabbedObject && IsBoxTestInRange(owner, 0.0f);
+    case AT_GRAB: return CanTeskerGrabObject(owner);
     case AT_RELEASE: return m_pGrabbedObject != nullptr;
     case AT_PUTITEMELEVATOR: return level && level->CanTKPutItemIntoElevator(owner) && IsDoorInRange(owner, 1.0f);
     case AT_JUMPBALCONY: return IsBalconyJumpable(owner);
@@ -610,8 +641,22 @@ void ZTesker3::OperateObject(ZAction* action)
     case AT_PICKUP: {
         ZGEOM* item = owner && owner->IsA<ZItem>() ? owner
                       : owner && owner->ParentGroup() && owner->ParentGroup()->IsA<ZItem>() ? owner->ParentGroup()
-                      : action->m_rActionGeom.m_rRef ? ZGEOM::RefToPtr(action->m_rActionGeom.m_rRef)
-                                                     : nullptr;
+                                                                                             : nullptr;
+        if (!item && owner && action->m_rActionGeom.m_rRef) {
+            // An item a body holds: it comes out at the body (40 along its pelvis bone), upright.
+            item = ZGEOM::RefToPtr(action->m_rActionGeom.m_rRef);
+            if (item && item->IsA<ZItem>()) {
+                static const float kIdentity[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+                float at[3], axis[3], om[9];
+                if (OwnerPelvis(owner, at, axis)) {
+                    for (int k = 0; k < 3; ++k)
+                        at[k] += 40.0f * axis[k];
+                } else {
+                    owner->GetRootTM(om, at);
+                }
+                item->SetRootTM(kIdentity, at);
+            }
+        }
         if (item && item->IsA<ZItem>())
             PickupItem(static_cast<ZItem*>(item));
         return;
@@ -631,17 +676,12 @@ void ZTesker3::OperateObject(ZAction* action)
             ActionChangeUsingClothbundle(static_cast<ZTK3ClothBundle*>(owner));
         }
         return;
-    case AT_RELEASE:
-        if (m_pGrabbedObject) {
-            SGrab record{};
-            SendCommand(m_pGrabbedObject, Message(kMsgRelease), &record);
-            if (!record.m_bGrabbed)
-                m_pGrabbedObject = nullptr;
-        }
-        return;
+    case AT_GRAB: GrabObject(owner); return;
+    case AT_RELEASE: ReleaseGrabbedObject(); return;
     case AT_LAST: {
-        ZGEOM* target = action->m_rActionGeom.m_rRef ? ZGEOM::RefToPtr(action->m_rActionGeom.m_rRef) : nullptr;
-        CombineItems(target, GetCombineItemInHands(action), nullptr);
+        // The combination's geom is the action's value: it names the template and takes the item.
+        ZGEOM* target = action->m_rTarget.m_rRef ? ZGEOM::RefToPtr(action->m_rTarget.m_rRef) : nullptr;
+        CombineItems(target, GetCombineItemInHands(target), nullptr);
         return;
     }
     case AT_GENERIC:

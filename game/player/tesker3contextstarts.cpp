@@ -216,7 +216,8 @@ bool ZTesker3::StartActionDragBody(ZTK3Actor* body)
 
 bool ZTesker3::StartActionKill(ZAction* action)
 {
-    ZGEOM* geom = action && action->m_rActionGeom.m_rRef ? ZGEOM::RefToPtr(action->m_rActionGeom.m_rRef) : nullptr;
+    // The scene's geom is the action's value.
+    ZGEOM* geom = action && action->m_rTarget.m_rRef ? ZGEOM::RefToPtr(action->m_rTarget.m_rRef) : nullptr;
     if (!geom)
         return false;
     SendCommand(geom, s_msgStartCutSequence.Id(), nullptr);

@@ -692,26 +692,6 @@ void ZTesker3::FrameWaterCheck()
     m_bInWater = below;
 }
 
-void ZTesker3::FrameGrab()
-{
-    ZGEOM* grabbed = m_pGrabbedObject;
-    if (!grabbed)
-        return;
-    if (m_Grab.m_fReleaseTimer > 0.2f) {
-        SendCommand(grabbed, Message(kMsgRelease), &m_Grab);
-        if (!m_Grab.m_bGrabbed) {
-            m_pGrabbedObject = nullptr;
-            m_Grab.m_Byte = 0;
-            m_Grab.m_fReleaseTimer = 0.0f;
-        }
-        return;
-    }
-    float matrix[9], root[3];
-    GetRootMatPos(matrix, root);
-    std::memcpy(m_Grab.m_vRoot, root, sizeof root);
-    SendCommand(grabbed, Message(kMsgGrab), &m_Grab);
-}
-
 void ZTesker3::FrameSeeable()
 {
     if (m_nSeeableId != ZCheckVisible::kNoId && ZCheckVisible::m_pCheckVisible)

@@ -5,6 +5,7 @@
 // the suitcase, a small weapon into a container) and the shield's release.
 #include "engine/events/action.h"
 #include "engine/foundation/reftab.h"
+#include "engine/scene/enginedatabase.h"
 #include "engine/objects/weaponenums.h"
 #include "engine/scene/messageresolver.h"
 #include "engine/scene/tests/geomtestsupport.h"
@@ -30,6 +31,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -663,6 +666,127 @@ TEST_F(TeskerContextRows, SwitchesReadersBalconiesKillsAndSurrenderByReachAndFac
         EXPECT_EQ(m_pHero->CanOperateObject(action), r.offered) << r.why;
         action->Hide();
         m_Near.Remove(OwnerOf(action)->GetRef());
+    }
+}
+
+// A scripted kill and a combination act on the geom the action's value names, never on its
+// second value: the kill starts that geom's scene, the combination asks it for its template and
+// hands it the item (none here: nothing in his hands matches).
+TEST_F(TeskerContextRows, AKillAndACombinationActOnTheGeomTheValueNames)
+{
+    auto msg = [](const char* name) { return std::to_string(g_pEngineData->RegisterZMsg(name, 0, nullptr, 0)); };
+    const std::string scene = msg("CutSequence_StartScene");
+    const std::string ask = msg("GetCombineWithItem");
+    const std::string combine = msg("CombineItems");
+    const struct {
+        EActionType type;
+        std::vector<std::string> heard;
+    } rows[] = {
+        {AT_ACTIONKILL, {"value:ClassCommand(" + scene + ")"}},
+        {AT_LAST, {"value:ClassCommand(" + ask + ")", "value:ClassCommand(" + combine + ")"}},
+    };
+    for (const auto& r : rows) {
+        ZAction* action = Object("spot", r.type, 0.0f, 0.0f, -50.0f);
+        ZGEOM* value = m_pRoot->CreateGeom("value", kvntest::STestGeom::kClass, false);
+        ZGEOM* second = m_pRoot->CreateGeom("second", kvntest::STestGeom::kClass, false);
+        action->m_rTarget.m_rRef = value->GetRef();
+        action->m_rActionGeom.m_rRef = second->GetRef();
+        kvntest::STestGeom::Log().clear();
+        m_pHero->OperateObject(action);
+        std::vector<std::string> heard;
+        for (const std::string& line : kvntest::STestGeom::Log())
+            if (line.rfind("value:", 0) == 0 || line.rfind("second:", 0) == 0)
+                heard.push_back(line);
+        EXPECT_EQ(heard, r.heard) << int(r.type);
+        action->Hide();
+    }
+}
+
+// An item a body holds (the pick-up's second value) is reached at the body's pelvis, 20 higher
+// for a body lying down (pose 3), and must lie in his column above his feet: the test body's
+// pelvis is at its root, so only a body lying in his place has it there.
+TEST_F(TeskerContextRows, AnItemABodyHoldsIsInHisColumnByTheBodysPelvis)
+{
+    auto* body = Make<ZTK3Actor>(3, "holder");
+    ASSERT_NE(body, nullptr);
+    ZTK3ItemWeapon* pistol = Weapon("held", NoType, 0);
+    ASSERT_NE(pistol, nullptr);
+    RowsPutAt(pistol, 0.0f, 0.0f, -500.0f);
+    ZAction* take = ZAction::AddAction(body, "take", "take", AT_PICKUP, 0, body->GetRef(), 1, pistol->GetRef());
+    ASSERT_NE(take, nullptr);
+    take->m_lFlags = 0;
+    float pm[9], pelvis[3];
+    ASSERT_TRUE(body->GetIKBoneMatPos(body->PelvisBoneIndex(), pm, pelvis));
+    ASSERT_EQ(pelvis[1], 0.0f);
+    const struct {
+        float x, z;
+        uint32_t pose;
+        ITEMHANDS hands;
+        bool second, inside;
+        const char* why;
+    } rows[] = {
+        {0, 0, 3, IH_ONEHANDED, true, true, "lying in his place"},
+        {0, 0, 0, IH_ONEHANDED, true, false, "standing in his place: the pelvis at his feet"},
+        {29, -29, 3, IH_ONEHANDED, true, true, "lying 29 aside and ahead"},
+        {31, 0, 3, IH_ONEHANDED, true, false, "lying 31 aside"},
+        {0, 31, 3, IH_ONEHANDED, true, false, "lying 31 behind"},
+        {0, 0, 3, IH_NONE, true, false, "an item without hands"},
+        {0, 0, 3, IH_ONEHANDED, false, false, "no second value"},
+    };
+    for (const auto& r : rows) {
+        Place(body, r.x, 0.0f, r.z);
+        body->m_eBodyPosition = r.pose;
+        pistol->GetItemTemplate()->m_eItemHands = r.hands;
+        take->m_rActionGeom.m_rRef = r.second ? pistol->GetRef() : 0;
+        EXPECT_EQ(m_pHero->IsItemActionInsideTKSphere(take), r.inside) << r.why;
+    }
+    // Inside his column the pick-up is offered whatever the reach rules say.
+    Place(body, 0.0f, 0.0f, 0.0f);
+    body->m_eBodyPosition = 3;
+    pistol->GetItemTemplate()->m_eItemHands = IH_ONEHANDED;
+    take->m_rActionGeom.m_rRef = pistol->GetRef();
+    EXPECT_TRUE(m_pHero->CanOperateObject(take));
+}
+
+// Taking an item a body holds brings it out at the body first, upright: 40 along the body's
+// pelvis bone (which turns with the body); from an owner without bones, at the owner's root.
+TEST_F(TeskerContextRows, AnItemTakenFromABodyComesOutAtItsPelvis)
+{
+    auto* body = Make<ZTK3Actor>(3, "holder");
+    ASSERT_NE(body, nullptr);
+    ZTK3ItemWeapon* pistol = Weapon("held", NoType, 0);
+    ASSERT_NE(pistol, nullptr);
+    pistol->GetItemTemplate()->m_eItemHands = IH_ONEHANDED;
+    ZAction* fromBody =
+        ZAction::AddAction(body, "take", "take", AT_PICKUP, 0, body->GetRef(), 1, pistol->GetRef());
+    ZAction* fromBox = Object("box", AT_PICKUP, 70.0f, 10.0f, -30.0f);
+    ASSERT_TRUE(fromBody && fromBox);
+    fromBody->m_lFlags = 0;
+    fromBox->m_rActionGeom.m_rRef = pistol->GetRef();
+    float turned[9];
+    RowsFacing(turned, 1.0f, 1.0f);
+    const struct {
+        ZAction* action;
+        const float* bodyTurn;
+        float x, y, z;
+        const char* why;
+    } rows[] = {
+        {fromBody, kAhead, 0, 0, -20, "a body facing away from him"},
+        {fromBody, kTowards, 0, 0, -100, "a body facing him"},
+        {fromBox, kAhead, 70, 10, -30, "an owner without bones"},
+    };
+    for (const auto& r : rows) {
+        Place(body, 0.0f, 0.0f, -60.0f, r.bodyTurn);
+        RowsPutAt(pistol, 300.0f, 0.0f, -500.0f, turned);
+        m_pHero->OperateObject(r.action);
+        float im[9], ip[3];
+        pistol->GetRootTM(im, ip);
+        EXPECT_NEAR(ip[0], r.x, 0.01f) << r.why;
+        EXPECT_NEAR(ip[1], r.y, 0.01f) << r.why;
+        EXPECT_NEAR(ip[2], r.z, 0.01f) << r.why;
+        const float identity[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+        for (int k = 0; k < 9; ++k)
+            EXPECT_NEAR(im[k], identity[k], 1e-5f) << r.why << " matrix " << k;
     }
 }
 
