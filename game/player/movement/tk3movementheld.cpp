@@ -76,14 +76,16 @@ bool ZTK3MovementDead::Move(const float* mat, const float* pos, float* newMat, f
         HeldStay(mat, pos, newMat, newPos, speed);
         return true;
     }
-    std::memcpy(newMat, m, sizeof m);
     for (int i = 0; i < 3; ++i)
         speed[i] = p[i] - pos[i];
+    // The base's position step from where the pelvis leads: gravity and collision still apply.
+    float stepped[3];
+    ZMovementBase::Move(m, p, newMat, stepped, speed);
     // A moving average over this frame and up to two before it.
     if (m_iSmoothing < 0 || m_iSmoothing > 2)
         m_iSmoothing = 0;
     for (int i = 0; i < 3; ++i) {
-        float sum = p[i];
+        float sum = stepped[i];
         if (m_iSmoothing >= 1)
             sum += m_vPrevious1[i];
         if (m_iSmoothing >= 2)
@@ -91,7 +93,7 @@ bool ZTK3MovementDead::Move(const float* mat, const float* pos, float* newMat, f
         newPos[i] = sum / float(m_iSmoothing + 1);
     }
     std::memcpy(m_vPrevious2, m_vPrevious1, sizeof m_vPrevious2);
-    std::memcpy(m_vPrevious1, p, sizeof m_vPrevious1);
+    std::memcpy(m_vPrevious1, stepped, sizeof m_vPrevious1);
     if (m_iSmoothing < 2)
         ++m_iSmoothing;
     return true;

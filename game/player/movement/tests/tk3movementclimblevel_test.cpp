@@ -43,7 +43,7 @@ class TK3ClimbLevelKit : public kvntest::KitSceneTest {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(OpenKitScene("colitrees.py' scene", "ColiScene", "meshes.txt"));
+        ASSERT_TRUE(OpenKitScene(m_sScene, "ColiScene", "meshes.txt"));
         ASSERT_TRUE(m_pDb->AllocSequence(nullptr));
         ASSERT_NE(ZCollisionBase::s_pCollisionBase, nullptr);
         SetKitMeshPrims({"Yard\\"});
@@ -176,6 +176,7 @@ protected:
     ZTK3GameData m_Game;
     ZGameData* m_pBeforeGame = nullptr;
     ZGROUP* m_pGroup = nullptr;
+    const char* m_sScene = "colitrees.py' scene";
     ZTesker3* m_pHero = nullptr;
     LevelBox* m_pBox = nullptr;
     LevelObstacle* m_pObstacle = nullptr;
@@ -559,6 +560,48 @@ TEST_F(TK3ClimbLevelKit, TheLadderAsksForTheFootstepSurfaceOnceAMountWithBitsTwo
     guide->Delete();
 }
 
+// The Yard with a grating whose collision bits add 4: a ladder standing on it takes the grating's
+// material as the footstep surface (values below 2 become 1); beside it, over the floor alone, and
+// beyond the yard the surface stays as it was.
+class TK3ClimbLevelGratingKit : public TK3ClimbLevelKit {
+protected:
+    TK3ClimbLevelGratingKit() { m_sScene = "colitrees.py' gratingscene"; }
+};
+
+TEST_F(TK3ClimbLevelGratingKit, TheLadderTakesTheFootstepSurfaceOfAGroundWithTheBitsItsRaysSee)
+{
+    auto* ladder = dynamic_cast<ZTK3MovementClimbLadder*>(m_pHero->GetMovement(ZTesker3::kMoveLadder));
+    ASSERT_NE(ladder, nullptr);
+    ZGEOM* grating = m_pDb->m_pRoot->FindGeom("Yard\\YardGrating");
+    ASSERT_TRUE(grating && grating->m_pBaseGeom->m_lPrim);
+    const uint32_t material = ZCollisionBase::s_pCollisionBase->FindMaterialDescriptor(grating->m_pBaseGeom->m_lPrim);
+    const int32_t surface = material < 2 ? 1 : int32_t(material);
+    LevelGuide* guide = Upright("GratingLadder", LevelGuide::eLadder, -20, 20, 0, 250, -600);
+    ASSERT_NE(guide, nullptr);
+    const struct {
+        float x, z;
+        int32_t want;
+    } cases[] = {
+        {-200.0f, 610.0f, surface},  // the first ray (z − 10) on the grating
+        {-148.0f, 610.0f, surface},  // the first ray beside it, the second (x − 3) on it
+        {-200.0f, 450.0f, 777},      // the floor alone: bits 0x31
+        {-200.0f, 3000.0f, 777},     // nothing below
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.x << ", " << c.z);
+        const float upright[9] = {0, 0, 1, 0, 1, 0, 1, 0, 0}, at[3] = {c.x, 0.0f, c.z};
+        guide->SetRootTM(upright, at);
+        ladder->SetActiveGuide(guide);
+        m_pHero->m_ContactMaterialDescID = 777;
+        ladder->m_bSurfaceCheck = true;
+        ladder->CheckFootstepSurface();
+        EXPECT_FALSE(ladder->m_bSurfaceCheck);
+        EXPECT_EQ(m_pHero->m_ContactMaterialDescID, c.want);
+        ZTK3MovementGuideTools::StaticReset();
+    }
+    guide->Delete();
+}
+
 // With the in-game map open on a ladder nothing moves; closing it climbs to the next rung's stop.
 TEST_F(TK3ClimbLevelKit, ClosingTheMapOnALadderClimbsOneRung)
 {
@@ -777,12 +820,30 @@ TEST_F(TK3ClimbLevelKit, TheDeadBodyFollowsItsRagdollAveragedOverThreeFrames)
     const float mat[9] = {0, 0, 1, 0, 1, 0, 1, 0, 0};
     float pos[3] = {0.0f, 50.0f, 0.0f};
     const float want[] = {0.0f, 15.0f, 30.0f, 60.0f, 90.0f};  // ragdoll x: 0, 30, 60, 90, 120
+    bool first = true;
     for (float x : want) {
         float newMat[9], newPos[3], speed[3];
         dead.Move(mat, pos, newMat, newPos, speed);
         EXPECT_NEAR(newPos[0], x, 1e-4f);
+        if (first) {
+            // The base's position step runs on the pelvis-led position: from where the body
+            // already is, gravity pulls it below the pelvis.
+            EXPECT_LT(newPos[1], 50.0f);
+            EXPECT_LT(speed[1], 0.0f);
+            first = false;
+        }
         std::memcpy(pos, newPos, sizeof pos);
     }
+    // Without gravity the step leaves the pelvis' height as it is.
+    SRagdollDead level(m_pHero);
+    const float gravity = m_pHero->m_vGravity[1];
+    m_pHero->m_vGravity[1] = 0.0f;
+    {
+        float at[3] = {0.0f, 50.0f, 0.0f}, newMat[9], newPos[3], speed[3];
+        level.Move(mat, at, newMat, newPos, speed);
+        EXPECT_NEAR(newPos[1], 50.0f, 1e-4f);
+    }
+    m_pHero->m_vGravity[1] = gravity;
     dead.m_bRagdoll = false;
     float newMat[9], newPos[3], speed[3];
     dead.Move(mat, pos, newMat, newPos, speed);
