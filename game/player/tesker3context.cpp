@@ -76,18 +76,6 @@ void WorldCentre(ZGEOM* geom, float* out)
         out[i] += p[i];
 }
 
-float HorizontalDistance(const float* a, const float* b)
-{
-    const float dx = a[0] - b[0], dz = a[2] - b[2];
-    return std::sqrt(dx * dx + dz * dz);
-}
-
-float Distance(const float* a, const float* b)
-{
-    const float d[3] = {a[0] - b[0], a[1] - b[1], a[2] - b[2]};
-    return std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
-}
-
 bool IsHiddenGeom(ZGEOM* geom) { return (geom->m_pBaseGeom->GetControl() & ZBaseGeom::kControlHidden) != 0; }
 
 // Whether a sight line (collision class 32) from `from` to 5 short of `to` meets nothing, or
@@ -273,7 +261,7 @@ bool ZTesker3::IsItemActionInRange(ZAction* action, int range)
         for (int i : {0, 2})
             target[i] += toward[i] / lt * 10.0f;
     const float up = target[1] - ref[1];
-    if (!(up > -120.0f && up < 155.0f && HorizontalDistance(target, ref) < float(range)))
+    if (!(up > -120.0f && up < 155.0f && vdist2d(target, ref) < float(range)))
         return false;
     // In sight: from the eye, else from the chest, nothing but the object itself in the way.
     float eye[3], chest[3], bone[9];
@@ -349,7 +337,7 @@ bool ZTesker3::IsBalconyJumpable(ZGEOM* balcony)
     WorldCentre(balcony, centre);
     float m[9], root[3];
     GetRootMatPos(m, root);
-    const float distance = Distance(centre, root);
+    const float distance = vdist(centre, root);
     GetLocalPoint(centre);
     return centre[2] < 0.0f && distance <= 100.0f;
 }
@@ -366,7 +354,7 @@ bool ZTesker3::CanHideCloset(ZGEOM* closet)
     for (int i = 0; i < 3; ++i)
         centre[i] -= cm[i] * (size[2] + 40.0f);
     GetRootCenter(pm, pc);
-    if (Distance(centre, pc) > 300.0f)
+    if (vdist(centre, pc) > 300.0f)
         return false;
     // The player's centre in the closet's frame (rows z, y, x).
     const float d[3] = {pc[0] - centre[0], pc[1] - centre[1], pc[2] - centre[2]};
@@ -390,7 +378,7 @@ bool ZTesker3::CanOperateSwitch(ZGEOM* sw, ZAction* action, int type)
     GetRootCenter(m, root);
     if (type == AT_USEFIREALARM)
         root[1] += 55.0f;
-    if (Distance(point, root) > 80.0f)
+    if (vdist(point, root) > 80.0f)
         return false;
     // The switch faces the player: within 30 degrees of its own negative z row.
     float toPlayer[3] = {root[0] - point[0], 0.0f, root[2] - point[2]};
@@ -410,7 +398,7 @@ bool ZTesker3::CanOperateKeyCardReader(ZGEOM* reader, ZAction* action)
     reader->GetRootTM(rm, rp);
     WorldCentre(reader, centre);
     GetRootCenter(m, ref);
-    if (Distance(ref, rp) > 80.0f || !IsItemActionInFront(action, 60.0f))
+    if (vdist(ref, rp) > 80.0f || !IsItemActionInFront(action, 60.0f))
         return false;
     const float d[3] = {ref[0] - centre[0], ref[1] - centre[1], ref[2] - centre[2]};
     return -(rm[0] * d[0] + rm[1] * d[1] + rm[2] * d[2]) >= 0.0f;
@@ -424,7 +412,7 @@ bool ZTesker3::CanActionKill(ZAction* action)
     float om[9], op[3], m[9], root[3];
     owner->GetRootTM(om, op);
     GetRootCenter(m, root);
-    return Distance(op, root) <= 200.0f && IsItemActionInFront(action, 30.0f);
+    return vdist(op, root) <= 200.0f && IsItemActionInFront(action, 30.0f);
 }
 
 bool ZTesker3::IsSuitcaseObject(ZItem* item)
@@ -574,7 +562,7 @@ bool ZTesker3::CanOperateObject(ZAction* action)
         if (!owner)
             return false;
         owner->GetRootTM(om, op);
-        if (Distance(op, root) > 135.0f || !CanPlaceBomb(owner))
+        if (vdist(op, root) > 135.0f || !CanPlaceBomb(owner))
             return false;
         m_pPlaceBombGeom = owner;
         return true;
@@ -607,7 +595,7 @@ bool ZTesker3::CanOperateObject(ZAction* action)
         // Not behind him: on his facing's side in his own frame.
         float local[3] = {op[0], op[1], op[2]};
         GetLocalPoint(local);
-        return HorizontalDistance(op, root) <= 100.0f && local[2] <= 0.0f && CanPlaceItemToPos(owner);
+        return vdist2d(op, root) <= 100.0f && local[2] <= 0.0f && CanPlaceItemToPos(owner);
     }
     case AT_SURRENDWEAPON: {
         float om[9], op[3], pm[9], pp[3];
@@ -615,7 +603,7 @@ bool ZTesker3::CanOperateObject(ZAction* action)
             return false;
         owner->GetRootTM(om, op);
         GetRootMatPos(pm, pp);
-        return HorizontalDistance(op, pp) < 200.0f;
+        return vdist2d(op, pp) < 200.0f;
     }
     case AT_STEALTAPE: return CanStealTape(action);
     case AT_LAST: return GetCombineItemInHands(action) && owner && IsBoxTestInRange(owner, 60.0f);

@@ -3,6 +3,8 @@
 // actors are his enemies, and what a syringe may treat.
 #include "game/player/tesker3.h"
 
+#include "engine/foundation/zmathvector.h"
+
 #include "engine/events/action.h"
 #include "engine/foundation/collide.h"
 #include "engine/objects/itemcontainer.h"
@@ -32,18 +34,6 @@ ZGEOM* Owner(const ZAction* action)
     if (action->m_pGeom)
         return action->m_pGeom;
     return action->m_rTarget.m_rRef ? ZGEOM::RefToPtr(action->m_rTarget.m_rRef) : nullptr;
-}
-
-float HorizontalDistance(const float* a, const float* b)
-{
-    const float dx = a[0] - b[0], dz = a[2] - b[2];
-    return std::sqrt(dx * dx + dz * dz);
-}
-
-float Distance(const float* a, const float* b)
-{
-    const float d[3] = {a[0] - b[0], a[1] - b[1], a[2] - b[2]};
-    return std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
 }
 
 // Behind the geom: on the positive z side of its own frame (everything faces its negative z).
@@ -106,7 +96,7 @@ bool ZTesker3::CanHideBodyOnTable(ZAction* action)
     float at[3], root[3];
     RootPosition(table, at);
     RootPosition(this, root);
-    if (HorizontalDistance(at, root) > 100.0f || BehindOf(this, at))
+    if (vdist2d(at, root) > 100.0f || BehindOf(this, at))
         return false;
     // He stands at the table's long axis: across it (its x) at most 30 off.
     table->GetLocalPoint(root);
@@ -125,7 +115,7 @@ bool ZTesker3::CanUseWeaponStorage(ZAction* action)
     float at[3], root[3];
     RootPosition(storage, at);
     RootPosition(this, root);
-    if (std::fabs(at[1] - root[1]) > 150.0f || HorizontalDistance(at, root) > 200.0f || BehindOf(this, at))
+    if (std::fabs(at[1] - root[1]) > 150.0f || vdist2d(at, root) > 200.0f || BehindOf(this, at))
         return false;
     auto* routine = dynamic_cast<ZTeskerWeaponStorage*>(storage->FindEvent("ZTeskerWeaponStorage"));
     return routine && routine->CanAddWeaponToStorage(static_cast<ZTK3ItemWeapon*>(weapon));
@@ -152,7 +142,7 @@ bool ZTesker3::CanTeskerOperateElevatorButton(ZGEOM* button)
     float at[3], m[9], from[3];
     RootPosition(button, at);
     GetRootCenter(m, from);
-    return Distance(from, at) <= 100.0f && LineReaches(from, at, button);
+    return vdist(from, at) <= 100.0f && LineReaches(from, at, button);
 }
 
 bool ZTesker3::CanTalkToActor(ZAction* action)
@@ -163,7 +153,7 @@ bool ZTesker3::CanTalkToActor(ZAction* action)
     float at[3], root[3];
     RootPosition(actor, at);
     RootPosition(this, root);
-    if (Distance(at, root) > 200.0f || !IsItemActionInFront(action, 90.0f) || FacingAngle(actor, root) > 90.0f)
+    if (vdist(at, root) > 200.0f || !IsItemActionInFront(action, 90.0f) || FacingAngle(actor, root) > 90.0f)
         return false;
     // Head to head, for actors with bones.
     if (!actor->IsA<ZIKLNKOBJ>())
@@ -183,7 +173,7 @@ bool ZTesker3::CanStealTape(ZAction* action)
     float at[3], root[3];
     RootPosition(tape, at);
     RootPosition(this, root);
-    return std::fabs(at[1] - root[1]) <= 150.0f && HorizontalDistance(at, root) <= 100.0f && !BehindOf(this, at) &&
+    return std::fabs(at[1] - root[1]) <= 150.0f && vdist2d(at, root) <= 100.0f && !BehindOf(this, at) &&
            !BehindOf(tape, root);
 }
 
@@ -245,7 +235,7 @@ bool ZTesker3::CanSyringe(ZTK3Item* item, float& height)
     item->GetSize(size);
     RootPosition(this, root);
     const float top = centre[1] + size[1] - root[1];
-    if (!(top > -10.0f && top < 165.0f) || HorizontalDistance(centre, root) > 150.0f)
+    if (!(top > -10.0f && top < 165.0f) || vdist2d(centre, root) > 150.0f)
         return false;
     height = top;
     return true;
