@@ -1,6 +1,7 @@
 // The player's action objects: the nearest one by angle, priority and distance, the rules of
 // every action type, and what performing one does.
 #include "game/player/tesker3.h"
+#include "game/player/tesker3actionowner.h"
 
 #include "engine/events/action.h"
 #include "engine/foundation/collide.h"
@@ -37,16 +38,6 @@ ZMessageResolver s_msgCtxDoorForceClose("DoorForceClose");
 ZMessageResolver s_msgCtxPickLockRequest("MSG_PICKLOCKREQUEST");
 
 constexpr uint32_t kActionPickLock = 0x10000005;
-
-// The object the action sits on (its target when it sits nowhere).
-ZGEOM* Owner(const ZAction* action)
-{
-    if (!action)
-        return nullptr;
-    if (action->m_pGeom)
-        return action->m_pGeom;
-    return action->m_rTarget.m_rRef ? ZGEOM::RefToPtr(action->m_rTarget.m_rRef) : nullptr;
-}
 
 // The owner's pelvis bone in world space, with the bone's first axis turned to world space; false
 // for an owner without bones (or without a pelvis).
@@ -175,7 +166,7 @@ void ZTesker3::ActOnAction(ZAction* action)
 
 bool ZTesker3::IsItemActionInFront(ZAction* action, float maxDegrees)
 {
-    ZGEOM* owner = Owner(action);
+    ZGEOM* owner = TeskerActionOwner(action);
     if (!owner)
         return false;
     float m[9], p[3], om[9], op[3];
@@ -199,7 +190,7 @@ bool ZTesker3::IsItemActionInFront(ZAction* action, float maxDegrees)
 
 bool ZTesker3::IsItemActionInsideTKSphere(ZAction* action)
 {
-    ZGEOM* owner = Owner(action);
+    ZGEOM* owner = TeskerActionOwner(action);
     ZGEOM* item = owner && owner->IsA<ZItem>() ? owner
                   : owner && owner->ParentGroup() && owner->ParentGroup()->IsA<ZItem>() ? owner->ParentGroup()
                                                                                          : nullptr;
@@ -231,7 +222,7 @@ bool ZTesker3::IsItemActionInsideTKSphere(ZAction* action)
 
 bool ZTesker3::IsItemActionInRange(ZAction* action, int range)
 {
-    ZGEOM* owner = Owner(action);
+    ZGEOM* owner = TeskerActionOwner(action);
     if (!owner)
         return false;
     ZGEOM* item = owner->IsA<ZItem>() ? owner
@@ -406,7 +397,7 @@ bool ZTesker3::CanOperateKeyCardReader(ZGEOM* reader, ZAction* action)
 
 bool ZTesker3::CanActionKill(ZAction* action)
 {
-    ZGEOM* owner = Owner(action);
+    ZGEOM* owner = TeskerActionOwner(action);
     if (!owner)
         return false;
     float om[9], op[3], m[9], root[3];
@@ -466,7 +457,7 @@ bool ZTesker3::CanOperateObject(ZAction* action)
     // Holding a shield, or looking through a scope or binoculars, only doors and elevator buttons.
     if ((m_pHumanShieldVictim || IsInScopeMode()) && type != AT_OPERATEDOOR && type != AT_ELEVATORBUTTON)
         return false;
-    ZGEOM* owner = Owner(action);
+    ZGEOM* owner = TeskerActionOwner(action);
     const unsigned movement = MovementId();
     const bool climbing = movement == kMoveLadder || movement == kMoveDrainPipe;
     ZTK3LevelControl* level = TeskerLevelControl();
@@ -621,7 +612,7 @@ void ZTesker3::OperateObject(ZAction* action)
     m_pLastOperated = action;
     if (!action)
         return;
-    ZGEOM* owner = Owner(action);
+    ZGEOM* owner = TeskerActionOwner(action);
     switch (action->m_eType) {
     case AT_OPENDOOR: case AT_CLOSEDOOR: case AT_PICKDOOR: case AT_PEEKHOLE: case AT_OPERATEDOOR: case AT_DRAG:
         // The context control performs these.

@@ -2,6 +2,7 @@
 // storage, the bomb and item spots, elevator buttons, talking, the tape, containers; which
 // actors are his enemies, and what a syringe may treat.
 #include "game/player/tesker3.h"
+#include "game/player/tesker3actionowner.h"
 
 #include "engine/foundation/zmathvector.h"
 
@@ -25,16 +26,6 @@
 #include <cmath>
 
 namespace {
-
-// The object the action sits on (its target when it sits nowhere).
-ZGEOM* Owner(const ZAction* action)
-{
-    if (!action)
-        return nullptr;
-    if (action->m_pGeom)
-        return action->m_pGeom;
-    return action->m_rTarget.m_rRef ? ZGEOM::RefToPtr(action->m_rTarget.m_rRef) : nullptr;
-}
 
 // Behind the geom: on the positive z side of its own frame (everything faces its negative z).
 bool BehindOf(const ZGEOM* geom, const float* point)
@@ -88,7 +79,7 @@ float FacingAngle(ZGEOM* geom, const float* point)
 
 bool ZTesker3::CanHideBodyOnTable(ZAction* action)
 {
-    ZGEOM* table = Owner(action);
+    ZGEOM* table = TeskerActionOwner(action);
     ZGEOM* body = DraggedBodyRef() ? ZGEOM::RefToPtr(DraggedBodyRef()) : nullptr;
     if (!table || !(m_lStatus & kStatusDragging) || !body || !body->IsA<ZTK3Actor>() ||
         static_cast<ZTK3Actor*>(body)->IsWearingClothes())
@@ -105,7 +96,7 @@ bool ZTesker3::CanHideBodyOnTable(ZAction* action)
 
 bool ZTesker3::CanUseWeaponStorage(ZAction* action)
 {
-    ZGEOM* storage = Owner(action);
+    ZGEOM* storage = TeskerActionOwner(action);
     ZItem* weapon = GetRHandWeapon();
     if (!storage || !weapon || !weapon->IsA<ZTK3ItemWeapon>() || IsDualWeaponsEquipped())
         return false;
@@ -147,7 +138,7 @@ bool ZTesker3::CanTeskerOperateElevatorButton(ZGEOM* button)
 
 bool ZTesker3::CanTalkToActor(ZAction* action)
 {
-    ZGEOM* actor = Owner(action);
+    ZGEOM* actor = TeskerActionOwner(action);
     if (!actor)
         return false;
     float at[3], root[3];
@@ -167,7 +158,7 @@ bool ZTesker3::CanTalkToActor(ZAction* action)
 
 bool ZTesker3::CanStealTape(ZAction* action)
 {
-    ZGEOM* tape = Owner(action);
+    ZGEOM* tape = TeskerActionOwner(action);
     if (!tape)
         return false;
     float at[3], root[3];
