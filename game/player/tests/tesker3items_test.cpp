@@ -260,21 +260,6 @@ protected:
         ZMessageResolver::GetResolvers()->ClearAll();
         ZItem::NukeIt();
     }
-    template <class T>
-    T* Template(const char* name, ITEMHANDS hands = IH_ONEHANDED, ITEMSIZE size = ITEMSIZE_SMALL,
-                ZGROUP* group = nullptr)
-    {
-        ZGROUP* parent = group ? group : m_pRoot;
-        auto* t = static_cast<T*>(parent->CreateGeom(name, T::kClass, false));
-        t->m_pBaseGeom->MakeInactive();
-        t->SetItemHands(hands);
-        t->m_eItemSize = size;
-        ZGEOM* model = t->CreateGeom("Model", STestGeom::kClass, false);
-        auto* state = static_cast<ZItemState*>(model->AddEvent("ItemState"));
-        state->m_States.m_lBits = IS_NORMAL | IS_HIDE | IS_SHOW;
-        state->Init();
-        return t;
-    }
     ZItem* Item(ZItemTemplate* from, const char* name = nullptr)
     {
         ZItem* item = from->CreateItem(m_pRoot, CInventory::kItemTag, false, false);

@@ -146,19 +146,6 @@ protected:
         m_Bodies.m_Bodies.push_back(actor);
         return actor;
     }
-    template <class T>
-    T* Template(const char* name, ITEMHANDS hands, ITEMSIZE size)
-    {
-        auto* t = static_cast<T*>(m_pRoot->CreateGeom(name, T::kClass, false));
-        t->m_pBaseGeom->MakeInactive();
-        t->SetItemHands(hands);
-        t->m_eItemSize = size;
-        ZGEOM* model = t->CreateGeom("Model", STestGeom::kClass, false);
-        auto* state = static_cast<ZItemState*>(model->AddEvent("ItemState"));
-        state->m_States.m_lBits = IS_NORMAL | IS_HIDE | IS_SHOW;
-        state->Init();
-        return t;
-    }
     ZItem* Weapon(const char* kind, ITEMHANDS hands = IH_ONEHANDED, ITEMSIZE size = ITEMSIZE_SMALL)
     {
         return Template<ZTK3ItemTemplateWeapon>(kind, hands, size)->CreateItem(m_pRoot, CInventory::kItemTag, false,

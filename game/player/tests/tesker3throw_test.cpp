@@ -155,19 +155,6 @@ protected:
         ZMessageResolver::GetResolvers()->ClearAll();
         ZItem::NukeIt();
     }
-    template <class T>
-    T* Template(const char* name, ITEMHANDS hands, ITEMSIZE size)
-    {
-        auto* t = static_cast<T*>(m_pRoot->CreateGeom(name, T::kClass, false));
-        t->m_pBaseGeom->MakeInactive();
-        t->SetItemHands(hands);
-        t->m_eItemSize = size;
-        ZGEOM* model = t->CreateGeom("Model", STestGeom::kClass, false);
-        auto* state = static_cast<ZItemState*>(model->AddEvent("ItemState"));
-        state->m_States.m_lBits = IS_NORMAL | IS_HIDE | IS_SHOW;
-        state->Init();
-        return t;
-    }
     ZItem* Thing(const char* kind, ITEMSIZE size = ITEMSIZE_SMALL)
     {
         return Template<ZTK3ItemTemplate>(kind, IH_ONEHANDED, size)

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "engine/actors/lnkaction.h"
+#include "engine/objects/itemstate.h"
 #include "game/actors/tests/tk3actortestsupport.h"
 #include "game/player/actions/lnkactionqueue.h"
 #include "game/player/tesker3.h"
@@ -96,6 +97,24 @@ protected:
         hero->ClassInit2();
         hero->PostClassInit();
         return hero;
+    }
+
+    // An item template of class T under `group` (the root when null), inactive as a scene's
+    // templates are, with a model whose item state may be normal, hidden or shown.
+    template <class T>
+    T* Template(const char* name, ITEMHANDS hands = IH_ONEHANDED, ITEMSIZE size = ITEMSIZE_SMALL,
+                ZGROUP* group = nullptr)
+    {
+        ZGROUP* parent = group ? group : m_pRoot;
+        auto* t = static_cast<T*>(parent->CreateGeom(name, T::kClass, false));
+        t->m_pBaseGeom->MakeInactive();
+        t->SetItemHands(hands);
+        t->m_eItemSize = size;
+        ZGEOM* model = t->CreateGeom("Model", STestGeom::kClass, false);
+        auto* state = static_cast<ZItemState*>(model->AddEvent("ItemState"));
+        state->m_States.m_lBits = IS_NORMAL | IS_HIDE | IS_SHOW;
+        state->Init();
+        return t;
     }
 
     STeskerActionLog m_Log;
