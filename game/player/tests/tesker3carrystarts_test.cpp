@@ -131,6 +131,25 @@ protected:
         return q && q->Count() ? q->Entry(q->Count() - 1) : nullptr;
     }
     int Count() const { return m_pHero->ActionQueue() ? m_pHero->ActionQueue()->Count() : 0; }
+    // The ids of the queued actions, first to last.
+    std::vector<uint32_t> Queued() const
+    {
+        std::vector<uint32_t> ids;
+        for (int i = 0; i < Count(); ++i)
+            ids.push_back(m_pHero->ActionQueue()->Entry(i)->m_lActionId);
+        return ids;
+    }
+    // An item of a bare template (a weapon's when `weapon`): two-handed when large.
+    ZItem* HandItem(const char* name, bool weapon, ITEMSIZE size)
+    {
+        auto* t = weapon ? static_cast<ZItemTemplate*>(static_cast<ZTK3ItemTemplateWeapon*>(
+                               m_pRoot->CreateGeom(name, ZTK3ItemTemplateWeapon::kClass, false)))
+                         : static_cast<ZItemTemplate*>(m_pRoot->CreateGeom(name, ZItemTemplate::kClass, false));
+        t->m_pBaseGeom->MakeInactive();
+        t->SetItemHands(size == ITEMSIZE_LARGE ? IH_TWOHANDED : IH_ONEHANDED);
+        t->m_eItemSize = size;
+        return t->CreateItem(m_pRoot, 'ITEM', false, false);
+    }
     // The queue holds the hand actions `before`, then the pour of `bottle` over `device` with its
     // animation, then the put-away of the right hand.
     // A bottle's action (pouring a fluid, or poisoning from it when `poison`) between the hand
@@ -371,23 +390,10 @@ TEST_F(TeskerStarts, EachStartMakesItsActionWithItsFieldsAndRefusesAsItsRowSays)
 // put away (6) and nothing follows the pick.
 TEST_F(TeskerStarts, PickingALockSwapsARifleAwayAndBackAndPutsAPistolAway)
 {
-    auto weapon = [&](const char* name, ITEMSIZE size) {
-        auto* t = static_cast<ZTK3ItemTemplateWeapon*>(m_pRoot->CreateGeom(name, ZTK3ItemTemplateWeapon::kClass, false));
-        t->m_pBaseGeom->MakeInactive();
-        t->SetItemHands(size == ITEMSIZE_LARGE ? IH_TWOHANDED : IH_ONEHANDED);
-        t->m_eItemSize = size;
-        return t->CreateItem(m_pRoot, 'ITEM', false, false);
-    };
-    ZItem* rifle = weapon("Rifle_Lock", ITEMSIZE_LARGE);
-    ZItem* pistol = weapon("Gun_Lock", ITEMSIZE_SMALL);
+    ZItem* rifle = HandItem("Rifle_Lock", true, ITEMSIZE_LARGE);
+    ZItem* pistol = HandItem("Gun_Lock", true, ITEMSIZE_SMALL);
     ZGEOM* door = m_pRoot->CreateGeom("lockdoor", kvntest::STestGeom::kClass, false);
     ASSERT_TRUE(rifle && pistol && door && rifle->IsA<ZItemWeapon>());
-    auto queued = [&] {
-        std::vector<uint32_t> ids;
-        for (int i = 0; i < Count(); ++i)
-            ids.push_back(m_pHero->ActionQueue()->Entry(i)->m_lActionId);
-        return ids;
-    };
     const struct {
         ZItem* held;
         std::vector<uint32_t> before, after;
@@ -399,14 +405,14 @@ TEST_F(TeskerStarts, PickingALockSwapsARifleAwayAndBackAndPutsAPistolAway)
         m_pHero->ForceLHandItem(nullptr, true);
         m_pHero->ForceRHandItem(r.held, true);
         EXPECT_TRUE(m_pHero->PickLockInitialize(door));
-        EXPECT_EQ(queued(), r.before) << r.pending;
+        EXPECT_EQ(Queued(), r.before) << r.pending;
         EXPECT_EQ(m_pHero->m_bSwapItemsPending, r.pending);
         // The pick ends with the hands as the queued hand action left them.
         m_pHero->ActionQueue()->RemoveAllActions();
         m_pHero->ForceRHandItem(nullptr, true);
         m_pHero->ForceLHandItem(r.pending ? r.held : nullptr, true);
         m_pHero->PickLockEnd();
-        EXPECT_EQ(queued(), r.after) << r.pending;
+        EXPECT_EQ(Queued(), r.after) << r.pending;
         EXPECT_FALSE(m_pHero->m_bSwapItemsPending);
         m_pHero->ForceLHandItem(nullptr, true);
     }
@@ -417,26 +423,11 @@ TEST_F(TeskerStarts, PickingALockSwapsARifleAwayAndBackAndPutsAPistolAway)
 // and the reader; nothing while another action runs.
 TEST_F(TeskerStarts, SwipingAKeyCardEmptiesTheRightHandAndSwapsARifleBack)
 {
-    auto item = [&](const char* name, bool weapon, ITEMSIZE size) {
-        auto* t = weapon ? static_cast<ZItemTemplate*>(static_cast<ZTK3ItemTemplateWeapon*>(
-                               m_pRoot->CreateGeom(name, ZTK3ItemTemplateWeapon::kClass, false)))
-                         : static_cast<ZItemTemplate*>(m_pRoot->CreateGeom(name, ZItemTemplate::kClass, false));
-        t->m_pBaseGeom->MakeInactive();
-        t->SetItemHands(size == ITEMSIZE_LARGE ? IH_TWOHANDED : IH_ONEHANDED);
-        t->m_eItemSize = size;
-        return t->CreateItem(m_pRoot, 'ITEM', false, false);
-    };
-    ZItem* rifle = item("Rifle_Card", true, ITEMSIZE_LARGE);
-    ZItem* pistol = item("Gun_Card", true, ITEMSIZE_SMALL);
-    ZItem* card = item("Item_KeyCard_01", false, ITEMSIZE_SMALL);
+    ZItem* rifle = HandItem("Rifle_Card", true, ITEMSIZE_LARGE);
+    ZItem* pistol = HandItem("Gun_Card", true, ITEMSIZE_SMALL);
+    ZItem* card = HandItem("Item_KeyCard_01", false, ITEMSIZE_SMALL);
     ZGEOM* reader = m_pRoot->CreateGeom("cardreader", kvntest::STestGeom::kClass, false);
     ASSERT_TRUE(rifle && pistol && card && reader);
-    auto queued = [&] {
-        std::vector<uint32_t> ids;
-        for (int i = 0; i < Count(); ++i)
-            ids.push_back(m_pHero->ActionQueue()->Entry(i)->m_lActionId);
-        return ids;
-    };
     constexpr uint32_t kSwipe = 0x1000000F;
     const struct {
         ZItem* held;
@@ -450,7 +441,7 @@ TEST_F(TeskerStarts, SwipingAKeyCardEmptiesTheRightHandAndSwapsARifleBack)
         m_pHero->ForceRHandItem(r.held, true);
         m_pHero->m_bSwapItemsPending = !r.pending;
         m_pHero->StartActionUseKeyCard(card, reader, true);
-        EXPECT_EQ(queued(), r.before) << (r.held ? r.held->GetName() : "empty");
+        EXPECT_EQ(Queued(), r.before) << (r.held ? r.held->GetName() : "empty");
         EXPECT_EQ(m_pHero->m_bSwapItemsPending, r.pending) << (r.held ? r.held->GetName() : "empty");
     }
     // The swipe's end brings the rifle back into the right hand.
@@ -459,7 +450,7 @@ TEST_F(TeskerStarts, SwipingAKeyCardEmptiesTheRightHandAndSwapsARifleBack)
     m_pHero->ForceLHandItem(rifle, true);
     m_pHero->m_bSwapItemsPending = true;
     m_pHero->LinkActionEnd();
-    EXPECT_EQ(queued(), std::vector<uint32_t>{kHandSwap});
+    EXPECT_EQ(Queued(), std::vector<uint32_t>{kHandSwap});
     m_pHero->ActionQueue()->RemoveAllActions();
     m_pHero->ForceLHandItem(nullptr, true);
 }
@@ -468,23 +459,10 @@ TEST_F(TeskerStarts, SwipingAKeyCardEmptiesTheRightHandAndSwapsARifleBack)
 // swapped back after the unlock, a pistol put away stays away.
 TEST_F(TeskerStarts, UnlockingADoorSwapsARifleAwayAndBackAfterwards)
 {
-    auto weapon = [&](const char* name, ITEMSIZE size) {
-        auto* t = static_cast<ZTK3ItemTemplateWeapon*>(m_pRoot->CreateGeom(name, ZTK3ItemTemplateWeapon::kClass, false));
-        t->m_pBaseGeom->MakeInactive();
-        t->SetItemHands(size == ITEMSIZE_LARGE ? IH_TWOHANDED : IH_ONEHANDED);
-        t->m_eItemSize = size;
-        return t->CreateItem(m_pRoot, 'ITEM', false, false);
-    };
-    ZItem* rifle = weapon("Rifle_Unlock", ITEMSIZE_LARGE);
-    ZItem* pistol = weapon("Gun_Unlock", ITEMSIZE_SMALL);
+    ZItem* rifle = HandItem("Rifle_Unlock", true, ITEMSIZE_LARGE);
+    ZItem* pistol = HandItem("Gun_Unlock", true, ITEMSIZE_SMALL);
     ZGEOM* door = m_pRoot->CreateGeom("keydoor", kvntest::STestGeom::kClass, false);
     ASSERT_TRUE(rifle && pistol && door);
-    auto queued = [&] {
-        std::vector<uint32_t> ids;
-        for (int i = 0; i < Count(); ++i)
-            ids.push_back(m_pHero->ActionQueue()->Entry(i)->m_lActionId);
-        return ids;
-    };
     constexpr uint32_t kUnlock = 0x1000002A;
     const struct {
         ZItem* held;
@@ -495,7 +473,7 @@ TEST_F(TeskerStarts, UnlockingADoorSwapsARifleAwayAndBackAfterwards)
         m_pHero->ForceLHandItem(nullptr, true);
         m_pHero->ForceRHandItem(r.held, true);
         EXPECT_TRUE(m_pHero->StartActionUnlockDoor(door));
-        EXPECT_EQ(queued(), r.ids) << (r.held ? r.held->GetName() : "empty");
+        EXPECT_EQ(Queued(), r.ids) << (r.held ? r.held->GetName() : "empty");
     }
     m_pHero->ActionQueue()->RemoveAllActions();
     m_pHero->ForceRHandItem(nullptr, true);
