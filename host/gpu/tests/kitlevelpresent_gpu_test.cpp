@@ -23,7 +23,7 @@ const kvntest::SKitPlay& PicturePlay()
                                          "KELVANE_CAMERA", "KELVANE_HIDE_ENTRY", "KELVANE_MODS_DIR",
                                          "KELVANE_BUILTIN_MODS_DIR", "KELVANE_NO_MODS", "KELVANE_ENABLE_MOD",
                                          "KELVANE_ONLY_MODS"},
-                                        240};
+                                        400};  // as the kit level's other drawn runs: two loaded cores need it
     return play;
 }
 
