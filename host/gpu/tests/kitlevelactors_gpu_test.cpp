@@ -545,7 +545,9 @@ TEST(KitLevelActors, TheControllersAndRestingPeopleBehindTheBackWallRunRepeatExa
     // is still seated and makes the unsaved run's seat, bed, use-point and move calls of the next
     // 300 frames in order (getting up, the walk to the bed, the bed found and its point locked,
     // the walk broken off and the point freed). It gets up 46 frames earlier, and everything
-    // after that comes earlier by as much.
+    // after that comes earlier by as much: on the first frame after the load it sees the player
+    // (every watcher perceives anew after a load), which the unsaved sitter does not from that
+    // seat, and it breaks off its seated idle.
     std::smatch sat;
     const std::string sits = KitLinesWith(run.err, " Ztk3Actor__Sitdowninstant ");
     ASSERT_TRUE(std::regex_search(sits, sat, std::regex("script call ([0-9a-f]+) Ztk3Actor__Sitdowninstant ")));
