@@ -20,7 +20,8 @@ int SaveProfileList(SKvnProfileSummary* summaries, int max);
 
 // Per-frame hooks of the main loop; true from the first two ends the frame. SaveTestFrame runs
 // before the frame's clock step (a save and load there costs no step), SaveTestFrameStepped
-// after it (the second save of the save test, taken before the frame's update).
+// after it (the second save of the save test, taken before the frame's update; the save test's
+// "load" second save is taken in SaveTestFrame).
 bool SaveTestFrame();
 void SaveTestFrameStepped();
 bool QuickSaveFrame();

@@ -56,7 +56,7 @@ std::string KitRestoreChanges(const std::string& a, const std::string& b)
         bool taken = false;
         for (size_t at = k >= 3 ? k - 3 : 0; at <= k && !taken; ++at) {
             const float fa = KitFloatAt(a, at), fb = KitFloatAt(b, at);
-            const char kind = fa != 0.0f && std::fabs(fa) < 1e6f && std::fabs((fa - fb) * 1024.0f - step) < 0.01f ? 'S'
+            const char kind = step != 0.0f && fa != 0.0f && std::fabs(fa) < 1e6f && std::fabs((fa - fb) * 1024.0f - step) < 0.01f ? 'S'
                               : fa == 0.0f && fb > 0.0f && fb < 1e6f && std::memcmp(a.data() + at, "\0\0\0\0", 4) == 0 ? 'B'
                                                                                                                       : 0;
             if (kind) {

@@ -15,10 +15,11 @@ std::string KitSaveImage(const TempDir& dir, const std::string& log, const std::
 
 // What a restore changed in each differing byte of the second image, one letter each (a
 // four-byte value counts once): 'S' a sleep's time left, shorter by exactly the clock's step
-// between the two saves; 'B' a bounding radius the restore's moved-object update grew from 0;
-// 'Q' a control word's top byte without its moved-object queue mark, 'L' with light-list marks
-// (0x03) added; 'P' a previous move-set entry back to 0; '?' anything else. The clock block's
-// stepped words (system, previous actual, actual, frame and previous frame time) are skipped.
+// between the two saves (never between images of one clock); 'B' a bounding radius the
+// restore's moved-object update grew from 0; 'Q' a control word's top byte without its
+// moved-object queue mark, 'L' with light-list marks (0x03) added; 'P' a previous move-set
+// entry back to 0; '?' anything else. The clock block's stepped words (system, previous actual,
+// actual, frame and previous frame time) are skipped.
 std::string KitRestoreChanges(const std::string& a, const std::string& b);
 
 }  // namespace kvntest

@@ -76,8 +76,13 @@ bool SaveTestFrame()
     const int32_t c = s_lFrame;
     if (s_lFrame < INT32_MAX)
         ++s_lFrame;
-    if (c == target + 1 && SDL_getenv("KELVANE_SAVE_TEST_RESAVE")) {
-        s_bResaveDue = true;
+    const char* resave = SDL_getenv("KELVANE_SAVE_TEST_RESAVE");
+    if (c == target + 1 && resave) {
+        // "load": straight after the load, before anything of the restored scene runs.
+        if (SDL_strcmp(resave, "load") == 0)
+            SaveTestWrite("savetest2.control", "savetest2.data");
+        else
+            s_bResaveDue = true;
         return false;
     }
     if (c != target)
