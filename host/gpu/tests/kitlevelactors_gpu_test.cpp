@@ -284,7 +284,10 @@ std::vector<SKitRestCall> KitRestCalls(const std::string& log, const std::string
 
 // The quarters' guard's drag of the body on the main kit level, undrawn: the run's length (he
 // delivers the body before its end) and the in-play save's frame, while he drags the body to the
-// box after two walks that ended in a path error.
+// box after two walks that ended in a path error: the lane guard's reserved goal then lies
+// within 70 of the box, and on the strip, 55 wide, every detour the goal reservation tries meets
+// the strip's edge before its first candidate 50 out, so the search fails; the third walk comes
+// when his goal is elsewhere.
 const char* const kDragFrames = "420";
 const int kDragSaveFrame = 340;
 
