@@ -6,6 +6,7 @@
 // whose digest covers every script call's arguments in order; written anew with
 // KELVANE_UPDATE_TRACE=1.
 #include "tests/support/kitplay.h"
+#include "tests/support/kitsave.h"
 #include "tests/support/testsupport.h"
 
 #include <gtest/gtest.h>
@@ -14,18 +15,37 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace kitdogsleveltest {
 
-// The frame the alligator is served its meal (kitactors.MEAL_SECONDS at 60 frames a second).
+// The frame the alligator is served its meal (kitactors.MEAL_SECONDS at 60 frames a second), and
+// the in-play save's frame, while it drags him to its lair (frames 3009-3114 of the run).
 constexpr int kMealFrame = 3000;
+constexpr int kDragSaveFrame = 3060;
+const char* const kFrames = "3600";
+
+kvntest::SKitPlay DogsPlay()
+{
+    return kvntest::SKitPlay{{{"SDL_VIDEO_DRIVER", "dummy"},
+                              {"SDL_LOGGING", "app=debug"},
+                              {"KELVANE_DUMP_OBJECTS", "1"},
+                              {"KELVANE_TRACE_SCRIPT_CALLS", "1"},
+                              {"KELVANE_TRACE_SCRIPT_MESSAGES", "1"}},
+                             {"KELVANE_CAPTURE_DIR", "KELVANE_CAPTURE_EVERY", "KELVANE_CAMERA", "KELVANE_HIDE_ENTRY",
+                              "KELVANE_MODS_DIR", "KELVANE_BUILTIN_MODS_DIR", "KELVANE_NO_MODS", "KELVANE_ENABLE_MOD",
+                              "KELVANE_ONLY_MODS"},
+                             600};
+}
 
 struct SDogsRun {
     std::string log;        // the whole run's log
     std::string condensed;  // its condensed trace
+    std::string install;    // the variant's installation (kept for the saving run)
     bool ok = false;
 };
 
@@ -33,29 +53,22 @@ const SDogsRun& DogsRun()
 {
     static const SDogsRun run = [] {
         SDogsRun r;
-        kvntest::TempDir dir;
-        const kvntest::SProcessResult made = kvntest::RunKitInstall({"dogs", dir / "pc"});
+        static kvntest::TempDir dir;
+        r.install = dir / "pc";
+        const kvntest::SProcessResult made = kvntest::RunKitInstall({"dogs", r.install});
         if (made.exitCode != 0) {
             ADD_FAILURE() << made.err;
             return r;
         }
-        const kvntest::SKitPlay play{{{"SDL_VIDEO_DRIVER", "dummy"},
-                                      {"SDL_LOGGING", "app=debug"},
-                                      {"KELVANE_DUMP_OBJECTS", "1"},
-                                      {"KELVANE_TRACE_SCRIPT_CALLS", "1"},
-                                      {"KELVANE_TRACE_SCRIPT_MESSAGES", "1"}},
-                                     {"KELVANE_CAPTURE_DIR", "KELVANE_CAPTURE_EVERY", "KELVANE_CAMERA",
-                                      "KELVANE_HIDE_ENTRY", "KELVANE_MODS_DIR", "KELVANE_BUILTIN_MODS_DIR",
-                                      "KELVANE_NO_MODS", "KELVANE_ENABLE_MOD", "KELVANE_ONLY_MODS"},
-                                     600};
+        kvntest::TempDir home;
         const kvntest::SProcessResult played =
-            kvntest::PlayKitScene(dir, dir / "pc", "KitLevel/KitLevel", {"--deterministic", "--frames", "3600"}, play);
+            kvntest::PlayKitScene(home, r.install, "KitLevel/KitLevel", {"--deterministic", "--frames", kFrames}, DogsPlay());
         if (played.exitCode != 0) {
             ADD_FAILURE() << played.err.substr(0, 4000);
             return r;
         }
         r.log = played.err;
-        const std::string file = dir / "run.log";
+        const std::string file = home / "run.log";
         const kvntest::SProcessResult condensed =
             kvntest::WriteFile(file, r.log)
                 ? kvntest::RunPython({kvntest::FixturePath("kitactorstrace.py"), file, "Dog", "Gator"})
@@ -178,6 +191,116 @@ TEST(KitDogsLevel, TheAlligatorDragsItsMealToTheLairAndSendsRemoveFromWaterbox)
     const size_t drag = run.log.find("Ztk3Boid__Setdragtarget ", run.log.find("Gator dinnerisserved"));
     const size_t line = run.log.rfind('\n', drag) + 1;
     EXPECT_NE(run.log.substr(line, run.log.find('\n', line) - line).find(" 6 p Alllevels_Alligator"), std::string::npos);
+}
+
+// The birds' watcher threads: each polls its bird's distance to the player every 0.1 s until the
+// player comes near or it is killed (the birds' flight and landing never ask for that distance).
+// Over the run's 60 s one watcher polls at most 601 times, so a bird's polls beyond twice that,
+// or the flock's beyond twice that for each bird, would be more than two watchers a bird.
+TEST(KitDogsLevel, TheBirdsWatcherThreadsStayWithinTwiceTheBirds)
+{
+    const SDogsRun& run = DogsRun();
+    ASSERT_TRUE(run.ok);
+    std::map<std::string, std::map<std::string, int>> polls;  // target -> bird -> polls
+    std::istringstream lines(run.log);
+    for (std::string line; std::getline(lines, line);) {
+        char bird[16] = {}, target[16] = {}, cls[32] = {};
+        if (line.rfind("script call ", 0) == 0 && line.find(" Zgeom__Getdistancetoobject ") != std::string::npos &&
+            std::sscanf(line.c_str(), "script call %*s Zgeom__Getdistancetoobject %15s %15s %31s", bird, target, cls) == 3 &&
+            std::string(cls) == "Alllevels_Bird")
+            ++polls[target][bird];
+    }
+    // One target, the player, and birds of all twelve watching at some time.
+    ASSERT_EQ(polls.size(), 1u);
+    const std::map<std::string, int>& byBird = polls.begin()->second;
+    EXPECT_EQ(byBird.size(), 12u);
+    int all = 0;
+    for (const auto& [bird, n] : byBird) {
+        EXPECT_LE(n, 2 * 601) << bird;
+        all += n;
+    }
+    EXPECT_LE(all, 2 * 12 * 601);
+    EXPECT_GT(all, 601);
+    // Each bird's watcher ends as it flies off (killthread), so the flock's watchers come and go.
+    size_t killed = 0;
+    for (int i = 0; i < 12; ++i)
+        killed += MessageFrames(run.condensed, "Bird" + std::to_string(i), "killthread").size();
+    EXPECT_GT(killed, 0u);
+}
+
+// The script call lines of class `cls` after the message lines of frame `after`, in order; with
+// `restart` only those after the log's restart line, the load of an in-play save.
+std::vector<std::string> CallsAfter(const std::string& log, int after, const std::string& cls, bool restart)
+{
+    std::vector<std::string> calls;
+    const size_t from = restart ? log.find("(restart)\n") : 0;
+    if (from == std::string::npos)
+        return calls;
+    std::istringstream lines(log.substr(from));
+    const std::string message = "script message: frame ";
+    int frame = 0;
+    for (std::string line; std::getline(lines, line);) {
+        const size_t framed = line.find(message);
+        if (framed != std::string::npos)
+            frame = std::atoi(line.c_str() + framed + message.size());
+        if (frame > after && line.rfind("script call ", 0) == 0 && line.size() > cls.size() &&
+            line.compare(line.size() - cls.size(), cls.size(), cls) == 0)
+            calls.push_back(line);
+    }
+    return calls;
+}
+
+// "engine run ended after N frames, game time T": {N, T} of each such line, in order.
+std::vector<std::pair<long, long>> RunEnds(const std::string& log)
+{
+    std::vector<std::pair<long, long>> ends;
+    for (const std::string& line : kvntest::LogLines(log, "engine run ended after [0-9]+ frames, game time [0-9]+")) {
+        long frames = 0, ticks = 0;
+        if (std::sscanf(line.c_str(), "engine run ended after %ld frames, game time %ld", &frames, &ticks) == 2)
+            ends.push_back({frames, ticks});
+    }
+    return ends;
+}
+
+// Saved in play mid-drag (the program's save test), restored at once and saved again on the next
+// frame: the second save holds what the restore gave back, apart from the marks every restore
+// leaves (kitsave.h); the restored run ends on the unsaved run's frame and clock, and the
+// alligator goes on with the unsaved run's calls to the lair, the release and the removal.
+TEST(KitDogsLevel, SavedMidDragTheRestoreSavesAgainAndRunsOn)
+{
+    const SDogsRun& run = DogsRun();
+    ASSERT_TRUE(run.ok);
+    kvntest::TempDir home;
+    kvntest::SKitPlay saving = DogsPlay();
+    saving.env.push_back({"KELVANE_SAVE_TEST_FRAME", std::to_string(kDragSaveFrame)});
+    saving.env.push_back({"KELVANE_SAVE_TEST_RESAVE", "1"});
+    const kvntest::SProcessResult saved =
+        kvntest::PlayKitScene(home, run.install, "KitLevel/KitLevel", {"--deterministic", "--frames", kFrames}, saving);
+    ASSERT_EQ(saved.exitCode, 0) << saved.err.substr(0, 4000);
+    EXPECT_EQ(kvntest::LogLines(saved.err, "save test: savetest2?\\.control [0-9]+ bytes").size(), 2u);
+    const std::vector<std::pair<long, long>> ends = RunEnds(saved.err), unsavedEnd = RunEnds(run.log);
+    ASSERT_EQ(ends.size(), 2u);
+    ASSERT_EQ(unsavedEnd.size(), 1u);
+    EXPECT_EQ(ends[0].first, kDragSaveFrame);
+    EXPECT_EQ(ends[1], unsavedEnd[0]);
+    const std::string first = kvntest::KitSaveImage(home, saved.err, "savetest");
+    const std::string second = kvntest::KitSaveImage(home, saved.err, "savetest2");
+    ASSERT_GT(first.size(), 36u);
+    ASSERT_EQ(first.size(), second.size());
+    const std::string changes = kvntest::KitRestoreChanges(first, second);
+    EXPECT_EQ(changes.find('?'), std::string::npos) << changes;
+    // The unsaved run drags from before the save's frame to after it.
+    const std::vector<std::string> want = CallsAfter(run.log, kDragSaveFrame, "Alllevels_Alligator", false);
+    const std::vector<std::string> got = CallsAfter(saved.err, kDragSaveFrame, "Alllevels_Alligator", true);
+    auto has = [](const std::vector<std::string>& calls, const char* native) {
+        for (const std::string& c : calls)
+            if (c.find(native) != std::string::npos)
+                return true;
+        return false;
+    };
+    EXPECT_TRUE(has(want, " Ztk3Boid__Releasedragtarget "));
+    EXPECT_FALSE(has(CallsAfter(run.log, kDragSaveFrame, "Alllevels_Alligator", false), " Ztk3Boid__Setdragtarget "));
+    EXPECT_EQ(got, want);
 }
 
 }  // namespace kitdogsleveltest
