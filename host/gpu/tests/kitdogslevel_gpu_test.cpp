@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -299,6 +300,28 @@ TEST(KitDogsLevel, SavedMidDragTheRestoreSavesAgainAndRunsOn)
         return false;
     };
     EXPECT_TRUE(has(want, " Ztk3Boid__Releasedragtarget "));
+    // Birds watch at the save (their watchers poll within the 20 frames before it), and the
+    // restored watchers of those birds poll again after the load.
+    auto watching = [](const std::string& log, int from, int to, bool restart) {
+        std::set<std::string> birds;
+        std::istringstream lines(log.substr(restart ? log.find("(restart)\n") : 0));
+        int frame = 0;
+        char bird[16] = {};
+        for (std::string line; std::getline(lines, line);) {
+            if (line.rfind("script message: frame ", 0) == 0)
+                frame = std::atoi(line.c_str() + 22);
+            else if (frame >= from && frame <= to && line.size() > 15 &&
+                     line.compare(line.size() - 15, 15, " Alllevels_Bird") == 0 &&
+                     std::sscanf(line.c_str(), "script call %*s Zgeom__Getdistancetoobject %15s", bird) == 1)
+                birds.insert(bird);
+        }
+        return birds;
+    };
+    const std::set<std::string> before = watching(run.log, kDragSaveFrame - 20, kDragSaveFrame, false);
+    const std::set<std::string> after = watching(saved.err, kDragSaveFrame, kDragSaveFrame + 20, true);
+    EXPECT_FALSE(before.empty());
+    for (const std::string& bird : before)
+        EXPECT_TRUE(after.count(bird)) << bird;
     EXPECT_FALSE(has(CallsAfter(run.log, kDragSaveFrame, "Alllevels_Alligator", false), " Ztk3Boid__Setdragtarget "));
     EXPECT_EQ(got, want);
 }
