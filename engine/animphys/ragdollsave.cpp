@@ -17,6 +17,10 @@ void CRagdoll2::LoadSave(ISerializerStream& stream, bool saving, const ZBone* bo
         ZGEOM* geom = ref ? ZGEOM::RefToPtr(static_cast<unsigned long>(static_cast<unsigned>(ref))) : nullptr;
         ZLNKOBJ* lnk = geom && geom->IsA<ZLNKOBJ>() ? static_cast<ZLNKOBJ*>(geom) : nullptr;
         const float keep[3] = {m_vGroundToPelvis[0], m_vGroundToPelvis[1], m_vGroundToPelvis[2]};
+        // The figure made here draws its particles' first places at random; the saved places
+        // replace them below, and the game's random sequence, restored before the objects, must
+        // go on from where the saved game left it.
+        const uint32_t seed = g_pSysInterface ? g_pSysInterface->m_lRandSeed : 0;
         // The bones of the character's own modifier unless the caller hands others.
         if (!bones && lnk && lnk->m_pBoneModify)
             bones = lnk->m_pBoneModify->GetBones(lnk);
@@ -30,6 +34,8 @@ void CRagdoll2::LoadSave(ISerializerStream& stream, bool saving, const ZBone* bo
         // A ragdoll without a character still reads the figure's fields, into a figure of its own.
         if (!m_pParticles)
             CreateParticles();
+        if (g_pSysInterface)
+            g_pSysInterface->m_lRandSeed = seed;
     }
     if (m_pParticles)
         m_pParticles->LoadSave(stream, saving);

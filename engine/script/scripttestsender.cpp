@@ -119,6 +119,10 @@ void CueSend(const _ScriptState* ctx)
         body[9] = v->m_arRefs[2];
         body[16] = v->m_lWord;
         break;
+    // A message naming one object: the person served to the alligator, the guard area entered.
+    case kScriptMsg_dinnerisserved:
+    case kScriptMsg_checkinsideenter:
+    case kScriptMsg_checkinsideleave: body[0] = v->m_arRefs[0]; break;
     default: body[0] = v->m_lWord; break;
     }
     ScriptSF::SendCommand(v->m_rReceiver, v->m_nMessage, body, ctx->m_rGeom);

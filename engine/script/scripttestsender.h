@@ -24,7 +24,8 @@ extern _SCRIPTCREATOR g_Sender;
 // Kvtest_Cue: as Kvtest_Sender, but the message carries a body made from its further imports
 // (three REFs, a float and a 32-bit word), laid out as its receiver reads that message: a car's
 // path request {first, value, word, second}, a light-switch notice naming the characters first
-// and second, each with the switch third, and the mode word; any other message the word alone.
+// and second, each with the switch third, and the mode word; a meal served to the alligator and
+// an area entered or left the REF first; any other message the word alone.
 #pragma pack(push, 1)
 struct SCueVars {
     float m_fDelay;

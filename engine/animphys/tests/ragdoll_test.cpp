@@ -430,7 +430,12 @@ TEST_F(AnimphysRagdoll, SavingKeepsTheCharacterThePelvisShiftAndTheFigure)
     kvntest::StringInput source(control.data);
     ZInputStream in(source);
     ZPackedInput reader(in, nullptr);
+    // The figure a load makes draws its particles' random first places, which the saved ones
+    // replace: the game's random sequence goes on from where the loaded game left it.
+    m_pSys->SRand(77, __FILE__, __LINE__);
+    const uint32_t seed = m_pSys->m_lRandSeed;
     loaded.LoadSave(reader, false, m_Bones.data());
+    EXPECT_EQ(m_pSys->m_lRandSeed, seed);
     EXPECT_EQ(loaded.GetLinkObject(), body);
     EXPECT_TRUE(loaded.IsActive());
     for (int k = 0; k < 3; ++k)
