@@ -37,15 +37,17 @@ struct SSelfTestKit {
 
 const SSelfTestKit& SelfTestKit()
 {
-    static const SSelfTestKit* kit = [] {
-        auto* k = new SSelfTestKit;
-        k->made = kvntest::RunKitInstall({"mainlevel", k->dir / "pc"});
-        return k;
+    static SSelfTestKit kit;
+    static const bool installed = [] {
+        kit.made = kvntest::RunKitInstall({"mainlevel", kit.dir / "pc"});
+        return true;
     }();
-    return *kit;
+    (void)installed;
+    return kit;
 }
 
-// The undrawn run of the kit level's main mission scene with `env` set and its exit code.
+// The undrawn run of the kit level's main mission scene with `env` set (the install's result when
+// the level could not be made).
 kvntest::SProcessResult SelfTestRun(std::vector<std::pair<std::string, std::string>> env, const char* frames)
 {
     const SSelfTestKit& kit = SelfTestKit();
