@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -65,7 +66,8 @@ kvntest::SProcessResult SelfTestRun(std::vector<std::pair<std::string, std::stri
     const kvntest::SKitPlay play{env, unset, 90};
     return kvntest::PlayKitScene(
         kit.dir, kit.dir / "pc", "KitLevel/KitLevel_Main",
-        {"--deterministic", "--frames", frames, "--fps", "30", "--width", "320", "--height", "240", "--aa", "off"}, play);
+        {"--deterministic", "--frames", frames, "--fps", "30", "--width", "320", "--height", "240", "--aa", "off"},
+        play);
 }
 
 // The run's lines under any of `prefixes`, in order, after checking that it went as a run should.
@@ -91,9 +93,19 @@ std::string SelfTestInput(const char* name, const char* script)
     return path;
 }
 
+// The folder the shadow dump writes its textures to.
+std::string ShadowDumpDir()
+{
+    const std::string dir = SelfTestKit().dir / "shadowtex";
+    std::error_code error;
+    std::filesystem::create_directories(dir, error);
+    return dir;
+}
+
 // One scenario of each test: the close-ups at 300, 500 and 700 behind the level's actors, the
 // air rifle's steps to 640, the logic checks at 300, the HUD's containers at 300 and 500, the
-// first-person view measured at 300, 350 and 400, the rooms' shadow data at 10.
+// first-person view measured at 300, 350 and 400, the Store's shadow data at 10 with its grids
+// drawn and its textures saved.
 const kvntest::SProcessResult& UndrawnRun()
 {
     static const kvntest::SProcessResult run = SelfTestRun({{"KELVANE_MODELS_TEST", "closeup"},
@@ -101,7 +113,9 @@ const kvntest::SProcessResult& UndrawnRun()
                                                             {"KELVANE_PCFIXES_TEST", "logic"},
                                                             {"KELVANE_PCLAYOUT_TEST", "hud"},
                                                             {"KELVANE_PCTUNING_TEST", "firstperson"},
-                                                            {"KELVANE_SCENEFX_TEST", "shadowdata"}},
+                                                            {"KELVANE_SCENEFX_TEST", "shadowdata"},
+                                                            {"KELVANE_SCENEFX_GRIDART", "1"},
+                                                            {"KELVANE_SCENEFX_DUMP", ShadowDumpDir()}},
                                                            "710");
     return run;
 }
@@ -185,6 +199,43 @@ TEST(SelfTestsKitPlay, UndrawnTheCloseupsLogicChecksFirstPersonAndLateHudAndAirR
     ExpectGolden(RunLines(UndrawnRun(), {"models test: ", "pcanim test: ", "pcfixes test: ", "pclayout test: ",
                                          "pctuning test: ", "scenefx test: "}),
                  "scenekit/kitselftestsundrawn.log");
+}
+
+// Each shadow texture the dump describes is in its folder as a BMP file that Python's struct reads
+// back to the logged size and channel means.
+TEST(SelfTestsKitPlay, TheShadowDumpsTexturesReadBackAsTheirLoggedSizesAndMeans)
+{
+    ASSERT_EQ(SelfTestKit().made.exitCode, 0) << SelfTestKit().made.err;
+    const char* script = R"(
+import re, struct, sys
+found = 0
+for line in sys.stdin:
+    m = re.match(r'scenefx test:   shadow texture (\d+) \S+, (\d+) x (\d+), \d+ levels, '
+                 r'mean rgba (\d+) (\d+) (\d+) (\d+)$', line.strip())
+    if not m:
+        continue
+    found += 1
+    b = open('%s/shadowtex_%s.bmp' % (sys.argv[1], m.group(1)), 'rb').read()
+    off, = struct.unpack_from('<I', b, 10)
+    w, h, planes, bpp, comp = struct.unpack_from('<iiHHI', b, 18)
+    masks = struct.unpack_from('<IIII', b, 54) if comp in (3, 6) else (0xff0000, 0xff00, 0xff, 0xff000000)
+    px = [struct.unpack_from('<I', b, off + 4 * i)[0] for i in range(w * abs(h))]
+    means = [round(sum((p & k) >> ((k & -k).bit_length() - 1) for p in px) / len(px)) for k in masks]
+    got = (w, abs(h), *means)
+    want = tuple(int(g) for g in m.groups()[1:])
+    if got != want:
+        print('texture', m.group(1), 'reads', got, 'logged', want)
+        sys.exit(1)
+print(found)
+)";
+    std::string log;
+    for (const std::string& line : RunLines(UndrawnRun(), {"scenefx test: "}))
+        log += line + "\n";
+    kvntest::SProcessOptions options;
+    options.input = log;
+    const kvntest::SProcessResult read = kvntest::RunPython({"-c", script, ShadowDumpDir()}, options);
+    EXPECT_EQ(read.exitCode, 0) << read.out << read.err;
+    EXPECT_EQ(read.out, "2\n") << "the two textures the level has, each once";
 }
 
 // 150 frames after the game marks him in the water the unpacking check runs with the desktop
