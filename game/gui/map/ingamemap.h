@@ -123,6 +123,9 @@ public:
     bool LegendShown() const { return m_bLegend; }
     bool ListOpen() const { return m_bListOpen; }
     bool IsOpen() const { return m_bOpen; }
+    // The view moves or zooms (the pan and zoom inputs held), as the last view move left them.
+    bool Moving() const { return m_bMoving; }
+    bool Zooming() const { return m_bZooming; }
     bool MouseInside() const { return m_bMouseInside; }
     bool Dragging() const { return m_bDragging; }
     bool DragArmed() const { return m_bDragArmed; }

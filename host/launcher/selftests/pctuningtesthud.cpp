@@ -21,8 +21,6 @@ namespace {
 
 constexpr int kPcTuningBombs = 8;
 constexpr int kPcTuningPipCamera = 8;
-// The map's looping sounds: moving and zooming.
-constexpr int kPcTuningMapMoving = 20, kPcTuningMapZooming = 21;
 
 ZTK3GameData* PcTuningGame()
 {
@@ -32,8 +30,7 @@ ZTK3GameData* PcTuningGame()
 void PcTuningLogMapSounds(uint32_t frame, const char* what, const CIngameMap& map)
 {
     SDL_Log("pctuning test: frame %u map %s: pan pressed %d, zoom pressed %d, moving sound %u", frame, what,
-            int(map.m_iLoopSound == kPcTuningMapMoving), int(map.m_iLoopSound == kPcTuningMapZooming),
-            map.m_lLoopSoundRef);
+            int(map.Moving()), int(map.Zooming()), map.m_lLoopSoundRef);
 }
 
 struct SPcTuningBombs {
@@ -78,8 +75,8 @@ void RunMap(ZTesker3*, uint32_t frame)
     } else if (frame == 250 || (frame >= 350 && frame <= 500 && frame % 50 == 0)) {
         SDL_Log("pctuning test: frame %u map pan pressed %d, zoom pressed %d, moving sound %u, position (%.1f %.1f) scale "
                 "%.3f",
-                frame, int(map->m_iLoopSound == kPcTuningMapMoving), int(map->m_iLoopSound == kPcTuningMapZooming),
-                map->m_lLoopSoundRef, double(map->m_vMapPos[0]), double(map->m_vMapPos[1]), double(map->m_fHeight));
+                frame, int(map->Moving()), int(map->Zooming()), map->m_lLoopSoundRef, double(map->m_vMapPos[0]),
+                double(map->m_vMapPos[1]), double(map->m_fHeight));
     }
 }
 
