@@ -73,6 +73,8 @@ std::string KitRestoreChanges(const std::string& a, const std::string& b)
             out += (x & 0x20) ? 'Q' : 'L';
         else if (y == 0 && (x == 1 || x == 2))
             out += 'P';
+        else if (x == 0xFF && y == 5)
+            out += 'A';
         else
             out += '?';
     }

@@ -18,7 +18,9 @@ std::string KitSaveImage(const TempDir& dir, const std::string& log, const std::
 // between the two saves (never between images of one clock); 'B' a bounding radius the
 // restore's moved-object update grew from 0; 'Q' a control word's top byte without its
 // moved-object queue mark, 'L' with light-list marks (0x03) added; 'P' a previous move-set
-// entry back to 0; '?' anything else. The clock block's stepped words (system, previous actual,
+// entry back to 0; 'A' a byte from 0xFF to 5: an actor's locomotion program in control, none at
+// the save (a path just ended, the next full frame's program selection not yet run), the idle
+// program after the load's own program selection; '?' anything else. The clock block's stepped words (system, previous actual,
 // actual, frame and previous frame time) are skipped.
 std::string KitRestoreChanges(const std::string& a, const std::string& b);
 

@@ -549,8 +549,21 @@ TEST(KitLevelActors, TheControllersAndRestingPeopleBehindTheBackWallRunRepeatExa
     // 300 frames in order (getting up, the walk to the bed, the bed found and its point locked,
     // the walk broken off and the point freed). It gets up 46 frames earlier, and everything
     // after that comes earlier by as much: on the first frame after the load it sees the player
-    // (every watcher perceives anew after a load), which the unsaved sitter does not from that
-    // seat, and it breaks off its seated idle.
+    // and breaks off its seated idle. It sits in the same place with the same facing and seer
+    // values in both runs, but the unsaved sitter is on screen from frame 96, and a drawn body
+    // looks from its head bone, or (the kit's bodies have no bone with the head's id) from its
+    // focus 30 up along its x row, which points along the strip; after the load the opening cut
+    // sequence runs again and keeps it off screen, and a body off screen looks from 170 above its
+    // origin along its facing, which points at the player.
+    const std::vector<int> unsavedInView = KitActorsMessageFrames(condensed.out, "RestSitter cam_entercamera");
+    const std::vector<int> restoredInView = KitActorsMessageFrames(restored.out, "RestSitter cam_entercamera");
+    const std::vector<int> restoredSees = KitActorsMessageFrames(restored.out, "RestSitter objectvisible");
+    ASSERT_FALSE(unsavedInView.empty());
+    ASSERT_FALSE(restoredInView.empty());
+    ASSERT_FALSE(restoredSees.empty());
+    EXPECT_LT(unsavedInView[0], kKitSaveFrame);
+    EXPECT_GT(restoredInView[0], kKitSaveFrame + 90);
+    EXPECT_LE(restoredSees[0], kKitSaveFrame + 1);
     std::smatch sat;
     const std::string sits = KitLinesWith(run.err, " Ztk3Actor__Sitdowninstant ");
     ASSERT_TRUE(std::regex_search(sits, sat, std::regex("script call ([0-9a-f]+) Ztk3Actor__Sitdowninstant ")));
@@ -576,22 +589,23 @@ TEST(KitLevelActors, TheControllersAndRestingPeopleBehindTheBackWallRunRepeatExa
     EXPECT_EQ(sitterGot, sitterWant);
 
     // The save taken straight after the restore, before any frame, holds what the restored one
-    // held: the same clock and every sleep's time left; only the restore's own marks differ (the
+    // held: the same clock and every sleep's time left; only the restore's own steps differ (the
     // moved-object queue's and the light lists' marks on control words, previous move-set
-    // entries, and the two items' bounds, which the restore's moved-object update grows from
-    // their ground objects while a scene's own load keeps them locked). Before, the cigarette
-    // pool's order came back empty.
+    // entries; the two items' bounds, the pen's and the sidearm's, which the restore's pass of
+    // moved objects grows from their ground meshes before the scene takes its bounds lock, while
+    // in a run their radius stays 0 under that lock; and one rat's program in control, none at
+    // the save just after its path ended, which the load's program selection makes the idle
+    // program as the rat's next full frame would). Before, the cigarette pool's order came back
+    // empty.
     const std::string first = kvntest::KitSaveImage(dir, savedNotes, "savetest");
     const std::string second = kvntest::KitSaveImage(dir, savedNotes, "savetest2");
     ASSERT_GT(first.size(), 36u);
     ASSERT_EQ(first.size(), second.size());
     EXPECT_EQ(first.substr(0, 36), second.substr(0, 36));
-    // One byte more differs, saved 0xFF and 5 after the load, since the chair's sitter is seated
-    // at the save: not yet explained.
     const std::string changes = kvntest::KitRestoreChanges(first, second);
-    EXPECT_EQ(changes.find_first_not_of("QLPB?"), std::string::npos) << changes;
-    EXPECT_EQ(std::count(changes.begin(), changes.end(), '?'), 1) << changes;
+    EXPECT_EQ(changes.find_first_not_of("QLPBA"), std::string::npos) << changes;
     EXPECT_EQ(std::count(changes.begin(), changes.end(), 'B'), 2) << changes;
+    EXPECT_EQ(std::count(changes.begin(), changes.end(), 'A'), 1) << changes;
 }
 
 }  // namespace kitlevelactorstest
