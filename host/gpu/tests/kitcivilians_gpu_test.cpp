@@ -8,7 +8,8 @@
 //
 // Two more runs are saved in play (the program's save test), restored at once and saved again on
 // the next frame: one while the body's finder investigates it, one while the door's protectors
-// warn the player off the lock.
+// warn the player off the lock. The level's opening cut sequence does not play in this variant:
+// a load would play it again and take the player from the lock.
 #include "tests/support/kitplay.h"
 #include "tests/support/kitsave.h"
 #include "tests/support/testsupport.h"
@@ -18,6 +19,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <regex>
 #include <set>
@@ -90,18 +92,24 @@ struct SCall {
     std::string geom, native, args, cls;
 };
 
+// The frame a "script message: frame N " line names, or -1 for any other line.
+int MessageFrame(const std::string& line)
+{
+    static const std::string kMessage = "script message: frame ";
+    return line.rfind(kMessage, 0) == 0 ? std::atoi(line.c_str() + kMessage.size()) : -1;
+}
+
 std::vector<SCall> Calls(const std::string& log, const std::string& native)
 {
     std::vector<SCall> calls;
-    const std::regex frame("^script message: frame ([0-9]+) ");
     const std::regex call("^script call ([0-9a-f]+) (\\S+) ?(.*) (\\S+)$");
     std::istringstream lines(log);
     int at = 0;
     for (std::string line; std::getline(lines, line);) {
         std::smatch m;
-        if (std::regex_search(line, m, frame))
-            at = std::stoi(m[1].str());
-        else if (line.find(native) != std::string::npos && std::regex_match(line, m, call) && m[2].str() == native)
+        if (const int frame = MessageFrame(line); frame >= 0)
+            at = frame;
+        else if (line.find(" " + native + " ") != std::string::npos && std::regex_match(line, m, call) && m[2].str() == native)
             calls.push_back({at, m[1].str(), m[2].str(), m[3].str(), m[4].str()});
     }
     return calls;
@@ -112,8 +120,12 @@ std::vector<std::pair<int, std::string>> Messages(const std::string& log, const 
 {
     std::vector<std::pair<int, std::string>> found;
     const std::regex line("script message: frame ([0-9]+) " + receiver + " " + what + " [0-9]+ bytes ?([0-9a-f]*)");
-    for (std::sregex_iterator it(log.begin(), log.end(), line), end; it != end; ++it)
-        found.push_back({std::stoi((*it)[1].str()), (*it)[2].str()});
+    std::istringstream lines(log);
+    for (std::string text; std::getline(lines, text);) {
+        std::smatch m;
+        if (text.find(" " + what + " ") != std::string::npos && std::regex_match(text, m, line))
+            found.push_back({std::stoi(m[1].str()), m[2].str()});
+    }
     return found;
 }
 
@@ -184,16 +196,47 @@ std::vector<std::string> RunEnds(const std::string& log)
     return kvntest::LogLines(log, "engine run ended after [0-9]+ frames, game time [0-9]+");
 }
 
-// The in-play saves: at frame 100 the body's finder investigates it (its event camera started at
-// frame 88, its kneel over it lasts to frame 300 of the unsaved run); at frame 560 the door's
-// protectors warn the player, who picks the lock from frame 500 until the door opens at 625.
+// The script calls of geom `geom` (hex) after frame `after` and before frame `before`, in order,
+// without the calls a character makes on every pass of a wait (the clock, the elevator, combat,
+// look-at and tension polls, the animation reads): where in such a pass a load resumes is not the
+// unsaved run's place.
+std::vector<std::string> CallsOf(const std::string& log, const std::string& geom, int after, int before)
+{
+    static const char* const kPolls[] = {" Engine__Gettime ", " Ztk3Actor__Isenteringorleavingelevator ",
+                                         " Fightcontroller__Iscombathappening ", " Zactor__Getlookat ",
+                                         " Ztk3Actor__Gettension ", " Zlink__Getanim "};
+    std::vector<std::string> kept;
+    const std::string prefix = "script call " + geom + " ";
+    std::istringstream lines(log);
+    int at = 0;
+    for (std::string line; std::getline(lines, line);) {
+        if (const int frame = MessageFrame(line); frame >= 0)
+            at = frame;
+        else if (at > after && at < before && line.rfind(prefix, 0) == 0 &&
+                 std::none_of(std::begin(kPolls), std::end(kPolls),
+                              [&](const char* poll) { return line.find(poll) != std::string::npos; }))
+            kept.push_back(line);
+    }
+    return kept;
+}
+
+// The in-play saves: at frame 200 the body's finder kneels over it in its investigation (its
+// event camera runs from frame 100 to 250, the kneel until the lock is picked); at frame 560 the
+// door's protectors warn the player, who picks the lock from frame 500 until the door opens at
+// frame 625 of the unsaved run.
 TEST(KitCivilians, SavedMidInvestigationAndMidWarningTheRestoreSavesAgainAndRunsOn)
 {
     const SCivilianRun& run = CivilianRun();
     ASSERT_EQ(run.result.exitCode, 0) << run.result.err.substr(0, 4000);
     const std::vector<std::string> unsavedEnd = RunEnds(run.result.err);
     ASSERT_EQ(unsavedEnd.size(), 1u);
-    for (const int frame : {100, 560}) {
+    const std::vector<SCall> counted = Calls(run.result.err, "Silevelcontrol__Incbodiesfound");
+    ASSERT_EQ(counted.size(), 1u);
+    const std::vector<std::pair<int, std::string>> protect = Messages(run.condensed, "DoorLeaf", "doorprotect");
+    const std::vector<std::pair<int, std::string>> opened = Messages(run.condensed, "Civ[A-Za-z]+[0-9]", "doorprotectopen");
+    ASSERT_FALSE(protect.empty());
+    ASSERT_FALSE(opened.empty());
+    for (const int frame : {200, 560}) {
         SCOPED_TRACE(frame);
         kvntest::TempDir home;
         kvntest::SKitPlay saving = CivilianPlay();
@@ -208,30 +251,36 @@ TEST(KitCivilians, SavedMidInvestigationAndMidWarningTheRestoreSavesAgainAndRuns
         ASSERT_EQ(ends.size(), 2u);
         EXPECT_EQ(ends[1], unsavedEnd[0]);
         // The save taken on the frame after the restore holds what the restored one held, apart
-        // from what every restore changes (kitsave.h).
+        // from what every restore changes (kitsave.h) and two records of the level's own that
+        // are none of the civilians' (half size 50, ids 0x4c and 0x4e): the restore grows their
+        // bounds from 0, as kitsave.h's 'B', and sets bit 0x04 of the word after them.
         const std::string first = kvntest::KitSaveImage(home, saved.err, "savetest");
         const std::string second = kvntest::KitSaveImage(home, saved.err, "savetest2");
         ASSERT_GT(first.size(), 36u);
         ASSERT_EQ(first.size(), second.size());
         const std::string changes = kvntest::KitRestoreChanges(first, second);
-        EXPECT_EQ(changes.find('?'), std::string::npos) << changes;
+        EXPECT_EQ(changes.rfind("B?B?", 0), 0u) << changes;
+        EXPECT_EQ(std::count(changes.begin(), changes.end(), '?'), 2) << changes;
         const size_t restart = saved.err.find("(restart)\n");
         ASSERT_NE(restart, std::string::npos);
         const std::string after = saved.err.substr(restart);
-        if (frame == 100) {
-            // The finder goes on with its investigation: it counts and announces nothing anew,
-            // and the drag ends at its marker as unsaved.
+        if (frame == 200) {
+            // The finder goes on kneeling over the body with the unsaved run's calls, in order,
+            // and counts nothing anew; the drag ends at its marker as unsaved.
+            const std::vector<std::string> want = CallsOf(run.result.err, counted[0].geom, frame, protect[0].first);
+            EXPECT_GT(want.size(), 40u);
+            EXPECT_EQ(CallsOf(after, counted[0].geom, frame, protect[0].first), want);
             EXPECT_TRUE(Calls(after, "Silevelcontrol__Incbodiesfound").empty());
             EXPECT_EQ(kvntest::LogLines(after, "objects at end: +CivBody ZTK3Actor [^\n]* world \\(0, 0, 1440\\)").size(), 1u);
         } else {
-            // Every protector still holding the door at the save lets it go after the load, on
-            // the unsaved run's frame, with its own geom.
-            std::vector<std::pair<int, std::string>> want;
-            for (const auto& m : Messages(run.condensed, "DoorLeaf", "doorunprotect"))
-                if (m.first > frame)
-                    want.push_back(m);
-            EXPECT_FALSE(want.empty());
-            EXPECT_EQ(Messages(after, "DoorLeaf", "doorunprotect"), want);
+            // Each protector warns on with the unsaved run's calls, in order, until the door
+            // opens; none tells the door anew that it protects it.
+            for (const auto& p : protect) {
+                const std::string geom = p.second.substr(0, 2);
+                const std::vector<std::string> want = CallsOf(run.result.err, geom, frame, opened[0].first);
+                EXPECT_FALSE(want.empty()) << geom;
+                EXPECT_EQ(CallsOf(after, geom, frame, opened[0].first), want) << geom;
+            }
             EXPECT_TRUE(Messages(after, "DoorLeaf", "doorprotect").empty());
         }
     }
