@@ -8,6 +8,7 @@
 #include "engine/script/scripttestdamage.h"
 #include "engine/script/scripttestmortal.h"
 #include "engine/script/scripttestcorpse.h"
+#include "engine/script/scripttestdrag.h"
 #include "engine/script/scriptruntime.h"
 #include "engine/script/scriptsection.h"
 #include "engine/script/scripttestlibrary.h"
@@ -60,7 +61,7 @@ KVN_LIBRARY_RECORDS(KVTEST, s_KvTestLibrary);
 // The creator list: a leading word the host does not read, the classes, a null end.
 struct SCreatorList {
     uint64_t m_lTag;
-    _SCRIPTCREATOR* m_apCreators[72];
+    _SCRIPTCREATOR* m_apCreators[74];
 };
 KVN_SCRIPT_DATA(KVTEST) SCreatorList s_Creators = {948,
                                                    {&KvTest::g_Base, &KvTest::g_Derived, &KvProto::g_Class,
@@ -128,6 +129,9 @@ KVN_SCRIPT_DATA(KVTEST) SCreatorList s_Creators = {948,
                                                    // The player taken into a cut sequence with his
                                                    // camera-bone animation at a set time.
                                                    &KvTest::g_CameraBoneAtTime,
+                                                   // The armed civilian, and a body dragged along a
+                                                   // line at a set time, leaving a blood trail.
+                                                   &s_KvTestLibrary.m_Armed.m_Class, &KvTest::g_Drag,
                                                    nullptr}};
 KVN_SCRIPT_DATA(KVTEST) void* s_apImports[716];
 KVN_SCRIPT_DATA(KVTEST) void* s_apServices[27];
