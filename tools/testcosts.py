@@ -38,7 +38,8 @@ def main():
                 continue
             time = TEST_TIME.match(line)
             if time and name is not None:
-                if not name.endswith(".*"):
+                # (the fuzz targets' CTest tests are not the test executable's)
+                if not name.endswith(".*") and not name.startswith("fuzz."):
                     costs[name] = float(time.group(1))
                 name = None
     print("# Seconds each suite's tests took in one whole run (tools/testcosts.py); the test")
