@@ -1,4 +1,5 @@
-# cmake -DEXE=<kvn_tests> -DOUT=<list.cmake> -DROOT=<source dir> -DENV=<a=b;c=d> -P KvnDiscoverTests.cmake
+# cmake -DEXE=<kvn_tests> -DOUT=<list.cmake> -DROOT=<source dir> -DENV=<a=b;c=d> [-DCOSTS=<file>]
+#       -P KvnDiscoverTests.cmake
 #
 # Registers the GoogleTest tests with CTest: one CTest test per test suite, run in one process
 # (named "<Suite>.*"; the sanitizers start and check for leaks once per suite), labelled with
@@ -19,9 +20,24 @@
 # share a batch only with each other (their processes also start a Vulkan device, and the leak
 # check at exit symbolizes the driver's leftovers before it suppresses them: about a second a
 # process); tests in their own process stay alone.
+#
+# With -DCOSTS=<file>, each CTest test gets the COST of the seconds its suites took, summed, from
+# that file's "<Suite> <whole seconds>" lines ("<Suite>.<Test> <seconds>" for a test in its own
+# process; '#' starts a comment; what it does not name costs nothing). CTest starts the tests of higher cost
+# first when it has no times of its own from an earlier run in the build folder (a fresh checkout,
+# as in CI): the long ones then do not start last and leave the other cores idle at the end.
 cmake_minimum_required(VERSION 3.25)
 if(NOT DEFINED BATCH OR BATCH STREQUAL "")
   set(BATCH 0)
+endif()
+if(DEFINED COSTS AND NOT COSTS STREQUAL "" AND EXISTS "${COSTS}")
+  file(STRINGS "${COSTS}" cost_lines REGEX "^[^#]")
+  foreach(line IN LISTS cost_lines)
+    if(line MATCHES "^([^ \t]+)[ \t]+([0-9]+)[ \t]*$")
+      string(MAKE_C_IDENTIFIER "${CMAKE_MATCH_1}" cost_id)
+      set(cost_${cost_id} "${CMAKE_MATCH_2}")
+    endif()
+  endforeach()
 endif()
 execute_process(COMMAND ${EXE} --kvn-list-tests
   OUTPUT_VARIABLE listing ERROR_VARIABLE err RESULT_VARIABLE rc)
@@ -121,11 +137,19 @@ endforeach()
 set(env_escaped "${ENV}")
 set(script "")
 
+# Adds the COSTS file's seconds for `key` (a suite, or "<Suite>.<Test>") to the variable `var`.
+macro(kvn_add_cost var key)
+  string(MAKE_C_IDENTIFIER "${key}" cost_key)
+  if(DEFINED cost_${cost_key})
+    math(EXPR ${var} "${${var}} + ${cost_${cost_key}}")
+  endif()
+endmacro()
+
 # Appends one CTest test running the given filter in one process.
-macro(kvn_add_ctest name filter labels timeout)
+macro(kvn_add_ctest name filter labels timeout cost)
   string(APPEND script
     "add_test([==[${name}]==] \"${EXE}\" [==[--gtest_filter=${filter}]==])\n"
-    "set_tests_properties([==[${name}]==] PROPERTIES LABELS \"${labels}\" TIMEOUT ${timeout} ENVIRONMENT \"${env_escaped}\")\n")
+    "set_tests_properties([==[${name}]==] PROPERTIES LABELS \"${labels}\" TIMEOUT ${timeout} COST ${cost} ENVIRONMENT \"${env_escaped}\")\n")
 endmacro()
 
 # The open batch of one folder: its names, positive filters, exclusions and labels.
@@ -134,6 +158,7 @@ set(batch_names "")
 set(batch_filters "")
 set(batch_own "")
 set(batch_labels "")
+set(batch_cost 0)
 macro(kvn_flush_batch)
   list(LENGTH batch_names batch_count)
   if(batch_count GREATER 0)
@@ -145,8 +170,9 @@ macro(kvn_flush_batch)
     endif()
     list(REMOVE_DUPLICATES batch_labels)
     math(EXPR batch_timeout "600 + 60 * (${batch_count} - 1)")
-    kvn_add_ctest("${batch_name}" "${batch_filter}" "${batch_labels}" ${batch_timeout})
+    kvn_add_ctest("${batch_name}" "${batch_filter}" "${batch_labels}" ${batch_timeout} ${batch_cost})
   endif()
+  set(batch_cost 0)
   set(batch_names "")
   set(batch_filters "")
   set(batch_own "")
@@ -194,19 +220,24 @@ foreach(suite_id IN LISTS ordered)
       list(APPEND batch_filters "${suite}.*")
       list(APPEND batch_own ${suite_${suite_id}_own})
       list(APPEND batch_labels ${suite_${suite_id}_labels})
+      kvn_add_cost(batch_cost "${suite}")
     else()
       set(filter "${suite}.*")
       if(suite_${suite_id}_own)
         list(JOIN suite_${suite_id}_own ":" own_names)
         string(APPEND filter "-${own_names}")
       endif()
-      kvn_add_ctest("${suite}.*" "${filter}" "${suite_${suite_id}_labels}" 600)
+      set(suite_cost 0)
+      kvn_add_cost(suite_cost "${suite}")
+      kvn_add_ctest("${suite}.*" "${filter}" "${suite_${suite_id}_labels}" 600 ${suite_cost})
     endif()
   endif()
   foreach(name IN LISTS suite_${suite_id}_own)
     string(LENGTH "${suite}." skip)
     string(SUBSTRING "${name}" ${skip} -1 test)
-    kvn_add_ctest("${name}" "${name}" "${own_${suite_id}_${test}_labels}" 300)
+    set(own_cost 0)
+    kvn_add_cost(own_cost "${name}")
+    kvn_add_ctest("${name}" "${name}" "${own_${suite_id}_${test}_labels}" 300 ${own_cost})
   endforeach()
 endforeach()
 kvn_flush_batch()

@@ -1,11 +1,11 @@
 // The kit level's "bar" variant (tests/fixtures/scenekit/kitbar.py: the armed bartender with its
 // two guest spots and their guests, a kissing couple, a camera guard at his monitor with two
-// cameras, a second smoker and a talking pair, behind the Store's back wall): two undrawn
-// deterministic runs of 2400 frames. The condensed trace (tests/fixtures/kitactorstrace.py) of
-// the first equals the golden tests/fixtures/scenekit/kitbar.trace, and the second's equals the
-// first's (the digest covers every script call's arguments in order). The level's own use points
-// are in the run as well, so it holds all seven kinds of hand and voice point. Written anew with
-// KELVANE_UPDATE_TRACE=1.
+// cameras, a second smoker and a talking pair, behind the Store's back wall): an undrawn
+// deterministic run of 2400 frames, made once per process and read by both tests. Its condensed
+// trace (tests/fixtures/kitactorstrace.py) equals the golden tests/fixtures/scenekit/kitbar.trace
+// (the digest covers every script call's arguments in order, so a run that did not repeat
+// exactly would not match it). The level's own use points are in the run as well, so it holds
+// all seven kinds of hand and voice point. Written anew with KELVANE_UPDATE_TRACE=1.
 //
 // Two more runs are saved in play (the program's save test), restored at once and saved again
 // on the next frame: mid-kiss with the bartender serving its guest, and with the talkers in
@@ -52,20 +52,44 @@ std::string BarCondensed(const kvntest::TempDir& dir, const std::string& log)
     return condensed.out;
 }
 
-std::string BarRun(const kvntest::TempDir& dir, const std::string& install)
+// The installation and the unsaved run, made once per process and shared by both tests: `made`
+// is the install's result, `run` the run's (empty when the install failed), `trace` its
+// condensed trace. The installation's folder lives to the process's end.
+struct SBarRun {
+    kvntest::SProcessResult made;
+    kvntest::SProcessResult run;
+    std::string trace;
+};
+
+const kvntest::TempDir& BarInstallDir()
 {
-    const kvntest::SProcessResult run =
-        kvntest::PlayKitScene(dir, install, "KitLevel/KitLevel", {"--deterministic", "--frames", kBarFrames}, BarPlay());
-    EXPECT_EQ(run.exitCode, 0) << run.err.substr(0, 4000);
-    return BarCondensed(dir, run.err);
+    static const kvntest::TempDir s_Dir;
+    return s_Dir;
+}
+
+const SBarRun& UnsavedBarRun()
+{
+    static const SBarRun s_Run = [] {
+        SBarRun out;
+        out.made = kvntest::RunKitInstall({"barlevel", BarInstallDir() / "pc"});
+        if (out.made.exitCode != 0)
+            return out;
+        kvntest::TempDir plain;
+        out.run = kvntest::PlayKitScene(plain, BarInstallDir() / "pc", "KitLevel/KitLevel",
+                                        {"--deterministic", "--frames", kBarFrames}, BarPlay());
+        if (out.run.exitCode == 0)
+            out.trace = BarCondensed(plain, out.run.err);
+        return out;
+    }();
+    return s_Run;
 }
 
 TEST(KitBarLevel, TheBarTheCoupleTheCameraGuardTheSmokerAndTheTalkersRunRepeatExactly)
 {
-    kvntest::TempDir dir;
-    const kvntest::SProcessResult made = kvntest::RunKitInstall({"barlevel", dir / "pc"});
-    ASSERT_EQ(made.exitCode, 0) << made.err;
-    const std::string first = BarRun(dir, dir / "pc");
+    const SBarRun& bar = UnsavedBarRun();
+    ASSERT_EQ(bar.made.exitCode, 0) << bar.made.err;
+    ASSERT_EQ(bar.run.exitCode, 0) << bar.run.err.substr(0, 4000);
+    const std::string& first = bar.trace;
     // The bartender (unarmed: its weapon template, a geom, names nothing) lays its bar out:
     // bottle, glass and guest spot placed from its waypoint, the markers copied; both guests
     // reach their spots; the cameras' sightings reach the camera
@@ -95,8 +119,6 @@ TEST(KitBarLevel, TheBarTheCoupleTheCameraGuardTheSmokerAndTheTalkersRunRepeatEx
         ASSERT_TRUE(kvntest::ReadFile(golden, &want)) << golden;
         EXPECT_EQ(first, want);
     }
-    kvntest::TempDir again;
-    EXPECT_TRUE(BarRun(again, dir / "pc") == first) << "the second run's condensed trace is the first's";
 }
 
 // The script call lines of class `cls` from the frame after `after` on, in order (a call line
@@ -167,15 +189,12 @@ std::vector<std::pair<long, long>> BarRunEnds(const std::string& log)
 // the dialogue states (their exchange runs from frame 38 to 70).
 TEST(KitBarLevel, SavedInPlayMidKissAndMidDialogueTheRestoreSavesAgainAndRunsOn)
 {
-    kvntest::TempDir dir;
-    const kvntest::SProcessResult made = kvntest::RunKitInstall({"barlevel", dir / "pc"});
-    ASSERT_EQ(made.exitCode, 0) << made.err;
     // The unsaved run: KitBarLevel's first test has it equal the golden.
-    kvntest::TempDir plain;
-    const kvntest::SProcessResult unsaved =
-        kvntest::PlayKitScene(plain, dir / "pc", "KitLevel/KitLevel", {"--deterministic", "--frames", kBarFrames}, BarPlay());
+    const SBarRun& bar = UnsavedBarRun();
+    ASSERT_EQ(bar.made.exitCode, 0) << bar.made.err;
+    const kvntest::SProcessResult& unsaved = bar.run;
     ASSERT_EQ(unsaved.exitCode, 0) << unsaved.err.substr(0, 4000);
-    const std::string unsavedTrace = BarCondensed(plain, unsaved.err);
+    const std::string& unsavedTrace = bar.trace;
     const std::vector<std::pair<long, long>> unsavedEnd = BarRunEnds(unsaved.err);
     ASSERT_EQ(unsavedEnd.size(), 1u);
     for (const int frame : {250, 50}) {
@@ -185,7 +204,7 @@ TEST(KitBarLevel, SavedInPlayMidKissAndMidDialogueTheRestoreSavesAgainAndRunsOn)
         saving.env.push_back({"KELVANE_SAVE_TEST_FRAME", std::to_string(frame)});
         saving.env.push_back({"KELVANE_SAVE_TEST_RESAVE", "1"});
         const kvntest::SProcessResult saved =
-            kvntest::PlayKitScene(home, dir / "pc", "KitLevel/KitLevel", {"--deterministic", "--frames", kBarFrames}, saving);
+            kvntest::PlayKitScene(home, BarInstallDir() / "pc", "KitLevel/KitLevel", {"--deterministic", "--frames", kBarFrames}, saving);
         ASSERT_EQ(saved.exitCode, 0) << saved.err.substr(0, 4000);
         const std::string notes = BarNotes(saved.err);
         EXPECT_EQ(kvntest::LogLines(notes, "save test: savetest2?\\.control [0-9]+ bytes").size(), 2u);

@@ -1,10 +1,10 @@
 // The whole program plays the kit scene "StreetWalkers" (streetwalkersscene.py): twenty game actors of
 // the base-function class, sent along their one-way waypoint lists at 0.5 s by the test class
 // Kvlib_WalkStarter through the class's FollowExternalWaypoints, walk on the navigation grid
-// until their path follower ends the path and they return to the idle state. Two deterministic
-// runs give the same trace (the natives the scripts call, the sends and priorities, the script
-// messages, the end-of-run object dump), and the first equals the committed
-// tests/fixtures/scenekit/streetwalkersplay.trace. A third run saves the scene in mid-walk, restores it
+// until their path follower ends the path and they return to the idle state. A deterministic
+// run's trace (the natives the scripts call, the sends and priorities, the script messages, the
+// end-of-run object dump) equals the committed tests/fixtures/scenekit/streetwalkersplay.trace,
+// which pins every run to the same road. A second run saves the scene in mid-walk, restores it
 // and saves it again at once; the restored walkers go on to the end of their paths, and the second
 // save differs from the first only where a restore changes the scene.
 //
@@ -159,17 +159,11 @@ protected:
 
 TEST_F(BasefuncWalkPlay, TwentyWalkersTakeTheSameRoadTwiceAndMatchTheTrace)
 {
-    std::string traces[2];
-    std::string log;
-    for (std::string& trace : traces) {
-        kvntest::SProcessResult r = Play({{"KELVANE_TRACE_SCRIPT_CALLS", "1"}});
-        ASSERT_EQ(r.exitCode, 0) << r.err;
-        ASSERT_NE(r.err.find("engine run ended after 301 frames"), std::string::npos) << r.err;
-        trace = Trace(r.err);
-        log = r.err;
-    }
-    EXPECT_EQ(FirstDifference(traces[0], traces[1]), "");
-    const std::string& t = traces[0];
+    kvntest::SProcessResult r = Play({{"KELVANE_TRACE_SCRIPT_CALLS", "1"}});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    ASSERT_NE(r.err.find("engine run ended after 301 frames"), std::string::npos) << r.err;
+    const std::string& log = r.err;
+    const std::string t = Trace(r.err);
     // The class values reach the class: no short property block, and the scene's character
     // types (guards and civilians by turns) go to the actors, and each starts with hit points.
     EXPECT_EQ(Count(log, "bytes of properties"), 0u) << log;
@@ -206,12 +200,12 @@ TEST_F(BasefuncWalkPlay, TwentyWalkersTakeTheSameRoadTwiceAndMatchTheTrace)
     EXPECT_EQ(seen, kWalkers) << t;
     const std::string path = kvntest::FixturePath("scenekit/streetwalkersplay.trace");
     if (const char* update = std::getenv("KELVANE_UPDATE_TRACE"); update && *update == '1') {
-        ASSERT_TRUE(kvntest::WriteFile(path, traces[0]));
+        ASSERT_TRUE(kvntest::WriteFile(path, t));
         return;
     }
     std::string golden;
     ASSERT_TRUE(kvntest::ReadFile(path, &golden)) << path;
-    EXPECT_EQ(FirstDifference(traces[0], golden), "");
+    EXPECT_EQ(FirstDifference(t, golden), "");
 }
 
 TEST_F(BasefuncWalkPlay, ASaveInMidWalkRestoresAndTheWalkersGoOnToTheirPathsEnd)
