@@ -11,6 +11,7 @@
 #include <SDL3/SDL_log.h>
 #include <SDL3/SDL_stdinc.h>
 
+#include <cstdint>
 #include <cstdio>
 
 namespace {
@@ -81,7 +82,9 @@ void ScenefxHold(SScenefxTest& t, ZTesker3* player, uint32_t n)
             t.m_vHeld[2] += t.m_vWalk[1];
             ScenefxPlaceKeepingOrientation(player, t.m_vHeld);
             const float interval = t.m_vWalk[3] > 1.0f ? t.m_vWalk[3] : 1.0f;
-            if ((n - 100) % uint32_t(interval) == 0) {
+            // An interval beyond the frame counter's range logs the walk's first frame only.
+            const uint32_t every = interval < 4294967296.0f ? uint32_t(interval) : UINT32_MAX;
+            if ((n - 100) % every == 0) {
                 SDL_Log("scenefx test: walk frame %u, Vestro at (%.0f %.0f %.0f)", n, double(t.m_vHeld[0]),
                         double(t.m_vHeld[1]), double(t.m_vHeld[2]));
                 SelfTestRequestCaptures(1);

@@ -81,6 +81,9 @@ TEST_F(ScenefxSelfTest, AWalkMovesFrom100AndLogsAndCapturesAtEachInterval)
           "walk frame 102, Vestro at (13 0 20)"},
          13.0f},
         {"1,0,3", {"moving Vestro to (10 0 20)"}, 10.0f},
+        // An interval past any frame count logs the walk's first frame only.
+        {"1,0,3,1e10", {"moving Vestro to (10 0 20)", "walk frame 100, Vestro at (11 0 20)"}, 13.0f},
+        {"1,0,3,inf", {"moving Vestro to (10 0 20)", "walk frame 100, Vestro at (11 0 20)"}, 13.0f},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.walk);
