@@ -1,6 +1,8 @@
 // A key pressed on the X server (by xdotool, through the XTEST extension) into a focused SDL
 // window reaches the keyboard device through SDL's own keyboard state, and its event switches
-// prompts to the keyboard.
+// prompts to the keyboard. The keys go to whichever window the server focuses, so the window
+// here stands on an X server of its own: on the one the other tests share, a key could reach
+// another test's window (a launcher capture, a kit run) and change what it shows.
 #include "host/hostalloc.h"
 #include "host/input/inputseam.h"
 #include "host/input/keyboarddevicesdl.h"
@@ -12,11 +14,18 @@
 #include <SDL3/SDL_events.h>
 #include <SDL3/SDL_hints.h>
 #include <SDL3/SDL_init.h>
+#include <SDL3/SDL_stdinc.h>
 #include <SDL3/SDL_keyboard.h>
 #include <SDL3/SDL_timer.h>
 #include <SDL3/SDL_video.h>
 
 #include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
 
 #include <string>
 
@@ -30,6 +39,7 @@ protected:
             GTEST_SKIP() << "no X server";
         if (kvntest::RunProcess({"xdotool", "version"}).exitCode != 0)
             GTEST_SKIP() << "xdotool is not installed";
+        ASSERT_TRUE(StartOwnServer()) << "Xvfb did not start";
         SDL_SetHint(SDL_HINT_VIDEO_DRIVER, "x11");
         ASSERT_TRUE(SDL_InitSubSystem(SDL_INIT_VIDEO)) << SDL_GetError();
         m_pWindow = SDL_CreateWindow("kelvane keyboard test", 320, 240, 0);
@@ -49,6 +59,44 @@ protected:
             SDL_DestroyWindow(m_pWindow);
         if (SDL_WasInit(SDL_INIT_VIDEO))
             SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        if (m_iServer > 0) {
+            kill(m_iServer, SIGTERM);
+            waitpid(m_iServer, nullptr, 0);
+        }
+    }
+    // Xvfb on the first free display, which it writes to the pipe once it takes connections;
+    // DISPLAY names it for SDL and for xdotool (a changed environment: this test runs in a process
+    // of its own).
+    bool StartOwnServer()
+    {
+        int fds[2];
+        if (pipe(fds) != 0)
+            return false;
+        const std::string fd = std::to_string(fds[1]);
+        m_iServer = fork();
+        if (m_iServer == 0) {
+            close(fds[0]);
+            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "640x480x24", "-nolisten", "tcp",
+                   "-noreset", static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(fds[1]);
+        char number[16] = {};
+        size_t got = 0;
+        while (m_iServer > 0 && got + 1 < sizeof(number)) {
+            const ssize_t n = read(fds[0], number + got, 1);
+            if (n <= 0 || number[got] == '\n')
+                break;
+            got += size_t(n);
+        }
+        close(fds[0]);
+        number[got] = '\0';
+        if (m_iServer <= 0 || got == 0)
+            return false;
+        const std::string display = std::string(":") + number;
+        setenv("DISPLAY", display.c_str(), 1);
+        SDL_SetEnvironmentVariable(SDL_GetEnvironment(), "DISPLAY", display.c_str(), true);
+        return true;
     }
     bool Xdotool(std::initializer_list<std::string> args)
     {
@@ -73,8 +121,8 @@ protected:
         return false;
     }
 
-    // Focuses the window and presses or lets go of E on the server until SDL sees it. Other
-    // tests' windows on the same server may take the focus meanwhile, so it tries a few times.
+    // Focuses the window and presses or lets go of E on the server until SDL sees it (a few tries:
+    // the focus is the server's to give).
     bool SetKeyE(bool down)
     {
         const std::string id = std::to_string(m_lXWindow);
@@ -96,6 +144,7 @@ protected:
     SDL_Window* m_pWindow = nullptr;
     long long m_lXWindow = 0;
     ZSysInputSDL* m_pInput = nullptr;
+    pid_t m_iServer = -1;
 };
 
 TEST_F(KeyboardWindow, AKeyPressedOnTheServerReachesTheKeyboardDevice)
