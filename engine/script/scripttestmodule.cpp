@@ -31,6 +31,7 @@
 #include "engine/script/scripttestlevelrows.h"
 #include "engine/script/scripttestworldrows.h"
 #include "engine/script/scripttestheardlog.h"
+#include "engine/script/scripttestheardshot.h"
 #include "scripts/library/basefunc/basefuncdelayed.h"
 #include "scripts/library/libraryrecords.h"
 
@@ -60,7 +61,7 @@ KVN_LIBRARY_RECORDS(KVTEST, s_KvTestLibrary);
 // The creator list: a leading word the host does not read, the classes, a null end.
 struct SCreatorList {
     uint64_t m_lTag;
-    _SCRIPTCREATOR* m_apCreators[72];
+    _SCRIPTCREATOR* m_apCreators[76];
 };
 KVN_SCRIPT_DATA(KVTEST) SCreatorList s_Creators = {948,
                                                    {&KvTest::g_Base, &KvTest::g_Derived, &KvProto::g_Class,
@@ -128,6 +129,8 @@ KVN_SCRIPT_DATA(KVTEST) SCreatorList s_Creators = {948,
                                                    // The player taken into a cut sequence with his
                                                    // camera-bone animation at a set time.
                                                    &KvTest::g_CameraBoneAtTime,
+                                                   // A shot heard by a guard at a set time.
+                                                   &KvTest::g_HeardShotAtTime,
                                                    nullptr}};
 KVN_SCRIPT_DATA(KVTEST) void* s_apImports[716];
 KVN_SCRIPT_DATA(KVTEST) void* s_apServices[27];
