@@ -32,6 +32,7 @@
 #include "engine/script/scripttestlevelrows.h"
 #include "engine/script/scripttestworldrows.h"
 #include "engine/script/scripttestheardlog.h"
+#include "engine/script/scripttestheardshot.h"
 #include "scripts/library/basefunc/basefuncdelayed.h"
 #include "scripts/library/libraryrecords.h"
 
@@ -61,7 +62,7 @@ KVN_LIBRARY_RECORDS(KVTEST, s_KvTestLibrary);
 // The creator list: a leading word the host does not read, the classes, a null end.
 struct SCreatorList {
     uint64_t m_lTag;
-    _SCRIPTCREATOR* m_apCreators[74];
+    _SCRIPTCREATOR* m_apCreators[80];
 };
 KVN_SCRIPT_DATA(KVTEST) SCreatorList s_Creators = {948,
                                                    {&KvTest::g_Base, &KvTest::g_Derived, &KvProto::g_Class,
@@ -132,6 +133,8 @@ KVN_SCRIPT_DATA(KVTEST) SCreatorList s_Creators = {948,
                                                    // The armed civilian, and a body dragged along a
                                                    // line at a set time, leaving a blood trail.
                                                    &s_KvTestLibrary.m_Armed.m_Class, &KvTest::g_Drag,
+                                                   // A shot heard by a guard at a set time.
+                                                   &KvTest::g_HeardShotAtTime,
                                                    nullptr}};
 KVN_SCRIPT_DATA(KVTEST) void* s_apImports[716];
 KVN_SCRIPT_DATA(KVTEST) void* s_apServices[27];

@@ -1,7 +1,7 @@
 // The kit level's "guards" variant (tests/fixtures/scenekit/kitguardlevel.py: six guards, a
-// restricted zone on the player's way, and the variant's own input script walking the player
-// into it at 2 s and out again at 24 s): one undrawn deterministic run of 1800 frames, shared by
-// the tests below. Its condensed trace (tests/fixtures/kitactorstrace.py) equals the golden
+// restricted zone on the player's way, a shot the Hall guard hears at 9 s, and the variant's own
+// input script walking the player into the zone at 2 s, straight out again, in again at 5 s and
+// out at 24 s): one undrawn deterministic run of 1800 frames, shared by the tests below. Its condensed trace (tests/fixtures/kitactorstrace.py) equals the golden
 // tests/fixtures/scenekit/kitguardlevel.trace; since the digest covers every script call's
 // arguments in order, a run matching it is the same run (written anew with
 // KELVANE_UPDATE_TRACE=1). The other tests read the answer to the trespasser from the same log:
@@ -31,6 +31,10 @@ constexpr int kFps = 60;
 constexpr double kZoneSouth = 410.0;
 // The input script's walk out of the zone starts here (24 s).
 constexpr int kWalkOutFrame = 24 * kFps;
+// The player's second walk into the zone starts here (5 s).
+constexpr int kWalkBackFrame = 5 * kFps;
+// The Hall guard hears the shot here (9 s).
+constexpr int kShotFrame = 9 * kFps;
 
 struct SGuardRun {
     bool ran = false;
@@ -79,9 +83,17 @@ struct SCall {
     std::vector<std::string> args;
 };
 
+// One script message of the run: its frame, the receiver and the message's name.
+struct SMessage {
+    int frame;
+    std::string receiver;
+    std::string name;
+};
+
 struct SRunFacts {
-    std::vector<SCall> calls;     // the guards' calls
-    std::map<int, double> rootZ;  // the player's root z by frame
+    std::vector<SCall> calls;        // the guards' calls
+    std::vector<SMessage> messages;  // every script message
+    std::map<int, double> rootZ;     // the player's root z by frame
 };
 
 const SRunFacts& Facts()
@@ -98,6 +110,11 @@ const SRunFacts& Facts()
         size_t at = line.find(message);
         if (at != std::string::npos) {
             frame = std::atoi(line.c_str() + at + message.size());
+            std::istringstream words(line.substr(at + message.size()));
+            SMessage m{frame, {}, {}};
+            int ignored = 0;
+            words >> ignored >> m.receiver >> m.name;
+            facts.messages.push_back(m);
             continue;
         }
         at = line.find(player);
@@ -172,9 +189,9 @@ TEST(KitGuardLevel, TheSixGuardsRunEqualsItsGolden)
 {
     const SGuardRun& run = GuardRun();
     ASSERT_FALSE(run.condensed.empty());
-    // All six guards are placed, with the zone, the body and its box.
+    // All six guards are placed, with the zone, the body and its box, and the shot's spot.
     for (const char* placed : {"GuardFrisk ", "GuardHall ", "GuardWest ", "GuardEast ", "GuardLane ", "GuardQuarter ",
-                               "GuardZone ", "GuardBody ", "GuardBagBox "})
+                               "GuardZone ", "GuardBody ", "GuardBagBox ", "GuardShot "})
         EXPECT_EQ(kvntest::LogLines(run.condensed, std::string("objects at end: +") + placed).size(), 1u) << placed;
     const std::string golden = kvntest::FixturePath("scenekit/kitguardlevel.trace");
     if (std::getenv("KELVANE_UPDATE_TRACE")) {
@@ -196,12 +213,16 @@ TEST(KitGuardLevel, TheResponderWarnsOnScheduleAndTurnsOnTheStayingTrespasser)
 {
     const std::string r = Responder();
     ASSERT_FALSE(r.empty()) << "no guard warned the trespasser";
-    const std::vector<int> first = Frames("Ztk3Actor__Playactorspeech", {r, "24"});
+    // Speech 36 twice: as he follows the player on his first, short walk in (which ends in no
+    // warning, TheFollowStopsWithinASecondOfThePlayerLeaving) and on the second walk in.
+    const std::vector<int> starts = Frames("Ztk3Actor__Playactorspeech", {r, "24"});
     const std::vector<int> second = Frames("Ztk3Actor__Playactorspeech", {r, "25"});
     const std::vector<int> third = Frames("Ztk3Actor__Playactorspeech", {r, "23"});
-    ASSERT_EQ(first.size(), 1u);
+    ASSERT_EQ(starts.size(), 2u);
     ASSERT_EQ(second.size(), 1u);
     ASSERT_EQ(third.size(), 1u);
+    const std::vector<int> first{starts[1]};
+    EXPECT_GT(first[0], kWalkBackFrame);
     // The player is in the zone when he is first warned.
     ASSERT_TRUE(Facts().rootZ.count(first[0]));
     EXPECT_GE(Facts().rootZ.at(first[0]), kZoneSouth);
@@ -238,7 +259,7 @@ TEST(KitGuardLevel, TheShadowsKeepTheirDistanceTakeOverAndStopWhenThePlayerLeave
     ASSERT_FALSE(r.empty());
     const int exit = ExitFrame();
     ASSERT_GT(exit, kWalkOutFrame) << "the player never left the zone";
-    const int warned = Frames("Ztk3Actor__Playactorspeech", {r, "24"}).front();
+    const int warned = Frames("Ztk3Actor__Playactorspeech", {r, "24"}).back();
     const int attack = Attack(r).first;
     ASSERT_GT(attack, warned);
     std::set<std::string> shadows;
@@ -256,7 +277,9 @@ TEST(KitGuardLevel, TheShadowsKeepTheirDistanceTakeOverAndStopWhenThePlayerLeave
         nearest = std::max(nearest, d);
         farthest = std::min(farthest, d);
     }
-    EXPECT_GE(shadows.size(), 2u);
+    // The lane guard shadows from the Store; the quarters' guard stays with the body he bags and
+    // the Hall's other guards do not look towards the zone.
+    EXPECT_GE(shadows.size(), 1u);
     // The stops are drawn over the whole span.
     EXPECT_GT(nearest, -300.0);
     EXPECT_LT(farthest, -400.0);
@@ -282,6 +305,133 @@ TEST(KitGuardLevel, TheShadowsKeepTheirDistanceTakeOverAndStopWhenThePlayerLeave
     }
     for (const int f : Frames("Silevelcontrol__Isteskertrespassing", {}))
         EXPECT_LE(f, exit + kFps);
+}
+
+// The responder sets off after the player on his first, short walk into the zone; the player
+// steps straight out again while the guard runs. The follow's check, at most once a second, sees
+// him inside on its first look and outside on its next, a second later: it stops the guard
+// within a second of the player's leaving, and the answer ends without a warning. When the
+// player comes back, the same guard answers him again from the start.
+TEST(KitGuardLevel, TheFollowStopsWithinASecondOfThePlayerLeaving)
+{
+    const std::string r = Responder();
+    ASSERT_FALSE(r.empty());
+    const int set = Frames("Ztk3Actor__Playactorspeech", {r, "24"}).front();
+    ASSERT_TRUE(Facts().rootZ.count(set));
+    EXPECT_GE(Facts().rootZ.at(set), kZoneSouth) << "the follow starts with the player in the zone";
+    int stop = -1;
+    for (const SCall& c : Facts().calls)
+        if (c.object == r && c.native == "Zactor__Stoppath" && c.frame > set) {
+            stop = c.frame;
+            break;
+        }
+    ASSERT_GT(stop, set) << "the follow never stopped";
+    // The guard ran after the player before the stop.
+    const std::vector<int> runs = Frames("Zactor__Movetoposq", {r});
+    EXPECT_TRUE(std::any_of(runs.begin(), runs.end(), [&](int f) { return f >= set && f < stop; }));
+    // The checks of the follow: the last one before the stop saw the player inside, at least a
+    // second before the one that stops.
+    std::vector<int> checks;
+    for (const SCall& c : Facts().calls)
+        if (c.object == r && c.native == "Silevelcontrol__Isteskertrespassing" && c.frame >= set && c.frame <= stop)
+            checks.push_back(c.frame);
+    ASSERT_GE(checks.size(), 2u);
+    EXPECT_EQ(checks.back(), stop);
+    const int before = checks[checks.size() - 2];
+    EXPECT_GE(stop - before, kFps);
+    int left = -1;
+    for (const auto& [frame, z] : Facts().rootZ)
+        if (frame > set && z < kZoneSouth) {
+            left = frame;
+            break;
+        }
+    ASSERT_GT(left, before) << "the player left the zone before the check that saw him in it";
+    EXPECT_LE(left, stop);
+    EXPECT_LE(stop - left, kFps);
+    // No warning follows the stop until the player is back, and the guard answers him again.
+    const std::vector<int> again = Frames("Ztk3Actor__Playactorspeech", {r, "24"});
+    ASSERT_EQ(again.size(), 2u);
+    EXPECT_GT(again[1], kWalkBackFrame);
+    for (const char* speech : {"25", "23"})
+        for (const int f : Frames("Ztk3Actor__Playactorspeech", {r, speech}))
+            EXPECT_GE(f, again[1]) << speech;
+}
+
+// At 9 s the Hall guard hears a shot from a spot in the Hall's south-east (well within 1000, so
+// the shooter's target is asked with the close query, and, the shot being the last one heard,
+// by radio channel too). He takes the one cover between him and the shot, the low crate south of
+// his post: he runs to it and arrives, faces along it, draws, takes the shooting spot and gives
+// the cover back; with the shot still recent he answers it as a sound (the warning speech), gives
+// the cover back again as that answer ends it, and holsters. The shot's heard place lies on a
+// navigation island of its own, so the answer's walk to it fails and he stays at the cover.
+TEST(KitGuardLevel, TheHallGuardTakesCoverFromAHeardShotAndGivesItUp)
+{
+    std::string guard;
+    for (const SMessage& m : Facts().messages)
+        if (m.receiver == "GuardHall" && m.name == "perception") {
+            EXPECT_EQ(m.frame, kShotFrame);
+            break;
+        }
+    std::vector<SCall> after;
+    for (const SCall& c : Facts().calls)
+        if (c.frame >= kShotFrame && c.native == "Coverlist__Getbestcoverfrompos" && c.args.size() == 6 &&
+            c.args[4] == "1000" && c.args[5] == "4") {
+            guard = c.object;
+            break;
+        }
+    ASSERT_FALSE(guard.empty()) << "no guard looked for a cover after the shot";
+    for (const SCall& c : Facts().calls)
+        if (c.object == guard && c.frame >= kShotFrame)
+            after.push_back(c);
+    // The order of the steps, each found after the one before.
+    const std::vector<std::string> steps = {"Fightcontroller__Querytargetclose", "Fightcontroller__Querytarget",
+                                            "Coverlist__Getbestcoverfrompos", "Coverlist__Getcoverposdir_Pos",
+                                            "Zactor__Movetoposq", "Zactor__Setactorposdir", "Ztk3Actor__Pullweapon",
+                                            "Coverlist__Getshootposdir_Pos", "Coverlist__Releasecover",
+                                            "Fightcontroller__Iscombathappening", "Ztk3Actor__Playactorspeech",
+                                            "Coverlist__Releasecover", "Ztk3Actor__Holsterweapon"};
+    size_t at = 0;
+    std::vector<int> frames;
+    for (const std::string& step : steps) {
+        while (at < after.size() && after[at].native != step)
+            ++at;
+        ASSERT_LT(at, after.size()) << "no " << step << " after the steps before it";
+        frames.push_back(after[at].frame);
+        ++at;
+    }
+    // Both queries ask about the one shooter, the second by the guards' radio channel (none, -1).
+    std::vector<std::vector<std::string>> queries;
+    for (const SCall& c : after)
+        if (c.native.rfind("Fightcontroller__Querytarget", 0) == 0 && queries.size() < 2)
+            queries.push_back(c.args);
+    ASSERT_EQ(queries.size(), 2u);
+    ASSERT_EQ(queries[1].size(), 2u);
+    EXPECT_EQ(queries[0], std::vector<std::string>{queries[1][0]});
+    EXPECT_EQ(queries[1][1], "ffffffff");
+    // The run to the cover ends where it was going: the guard's next path message after the run
+    // is "pathfinished", before he faces along the cover.
+    std::string arrived;
+    for (const SMessage& m : Facts().messages)
+        if (m.receiver == "GuardHall" && m.frame >= frames[4] && m.name.rfind("path", 0) == 0 && m.name != "pathrequest") {
+            arrived = m.name;
+            EXPECT_LE(m.frame, frames[5]);
+            break;
+        }
+    EXPECT_EQ(arrived, "pathfinished");
+    // He stays at the cover's spot: 55 out from the middle of the crate's north face (x 80, z 370).
+    const std::vector<std::string> end = kvntest::LogLines(GuardRun().condensed, "objects at end: +GuardHall ZTK3Actor[^\n]*");
+    ASSERT_EQ(end.size(), 1u);
+    double x = 0, y = 0, z = 0;
+    const size_t world = end[0].find("world (");
+    ASSERT_NE(world, std::string::npos);
+    ASSERT_EQ(std::sscanf(end[0].c_str() + world, "world (%lf, %lf, %lf)", &x, &y, &z), 3) << end[0];
+    EXPECT_NEAR(x, 80.0, 10.0);
+    EXPECT_NEAR(z, 425.0, 10.0);
+    // All within a few seconds of the shot, and no cover asked for again.
+    EXPECT_LE(frames.back() - kShotFrame, 3 * kFps);
+    for (const SCall& c : after)
+        if (c.frame > frames.back())
+            EXPECT_NE(c.native, "Coverlist__Getcoverposdir_Pos") << "frame " << c.frame;
 }
 
 }  // namespace kitguardleveltest
