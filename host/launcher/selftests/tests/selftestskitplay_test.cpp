@@ -1,11 +1,13 @@
 // The scripted self-tests on undrawn runs of the kit level as a main mission scene
-// ("KitLevel_Main", with the first mission's level control): SDL's dummy video driver gives no
+// ("KitLevel_Main", with the first mission's level control and the game's camera controller on
+// its scene camera): SDL's dummy video driver gives no
 // window, so the host runs its safe point without an overlay, and a few hundred deterministic
 // frames cost a few seconds. Each test's prefixed lines equal a golden. One run carries a
 // scenario of each of several tests (their switches differ and what they do does not meet), and
 // each run is made once in the process (the level installed once too) and read by the tests of
 // the scenarios it carries, each by its own prefix. The captures some scenarios request are left
-// to the drawn kit run (debugratingkitplay_gpu_test.cpp); here they go nowhere.
+// to the drawn runs (selftestskitdrawn_gpu_test.cpp, debugratingkitplay_gpu_test.cpp); here they
+// go nowhere.
 #include "tests/support/kitplay.h"
 #include "tests/support/testsupport.h"
 
@@ -30,7 +32,7 @@ const std::vector<std::string> kSelfTestVariables = {
     "KELVANE_PCTUNING_CLIMB_GUIDE", "KELVANE_PCTUNING_CLIMB_DISTANCE", "KELVANE_PCTUNING_CLIMB_Y",
     "KELVANE_PCFIXES_SNIPER"};
 
-// The kit level's mission variant, installed once in the process.
+// The kit level's mission variant with the camera controller, installed once in the process.
 struct SSelfTestKit {
     kvntest::TempDir dir;
     kvntest::SProcessResult made;
@@ -40,7 +42,7 @@ const SSelfTestKit& SelfTestKit()
 {
     static SSelfTestKit kit;
     static const bool installed = [] {
-        kit.made = kvntest::RunKitInstall({"mainlevel", kit.dir / "pc"});
+        kit.made = kvntest::RunKitInstall({"selftestlevel", kit.dir / "pc"});
         return true;
     }();
     (void)installed;
@@ -256,8 +258,8 @@ TEST(SelfTestsKitPlay, TheNewsRunRaisesOneCounterCompletesTheMissionAndOpensItsN
     ExpectGolden(RunLines(NewsRun(), {"pctext test: "}), "scenekit/kitselftestsnews.log");
 }
 
-// The mouse turn logs its headings from 310 to 900 (0: the kit's player has no camera
-// controller) with the scope on at 600, and the climb its no-guide line.
+// The mouse turn logs its headings from 310 to 900 with the scope on at 600, and the climb its
+// no-guide line.
 TEST(SelfTestsKitPlay, TheMouseTurnLogsItsHeadingsAndTheClimbPastTheGuidesSaysSo)
 {
     ASSERT_EQ(SelfTestKit().made.exitCode, 0) << SelfTestKit().made.err;
@@ -277,8 +279,8 @@ TEST(SelfTestsKitPlay, TheScopeRunTakesTheLevelsScopedRifleDrawsItAndSwitchesIts
 }
 
 // The scenarios whose content the kit level lacks (a laser aim, an in-game map, a bomb for the
-// event camera's picture-in-picture, a camera controller for the binoculars' mode, the suburb
-// level's garage) each run their frames and log what they miss, or nothing.
+// event camera's picture-in-picture, the suburb level's garage) each run their frames and log
+// what they miss, or nothing; the binoculars, which it has, are checked with them.
 TEST(SelfTestsKitPlay, TheScenariosMissingTheirContentLogItAndRunTheirFrames)
 {
     ASSERT_EQ(SelfTestKit().made.exitCode, 0) << SelfTestKit().made.err;
