@@ -606,6 +606,10 @@ TEST(KitLevelActors, TheControllersAndRestingPeopleBehindTheBackWallRunRepeatExa
     EXPECT_EQ(changes.find_first_not_of("QLPBA"), std::string::npos) << changes;
     EXPECT_EQ(std::count(changes.begin(), changes.end(), 'B'), 2) << changes;
     EXPECT_EQ(std::count(changes.begin(), changes.end(), 'A'), 1) << changes;
+    // The kinds are read from the bytes' values only, not their places: a byte of 1 or 2 lost
+    // anywhere (a seat taken, a count) reads as a move-set entry and a flag byte that loses 0x20
+    // as a queue mark. The run is deterministic, so the restore's changes are its golden, in order.
+    EXPECT_EQ(changes, "QLPQLPLPQLPQLPLLLPLQLPQLPLPLQQQLPQLPQLPQLPQLPQLPQLPQLPQLPQLPLAPLPLPLLBLBLLQLQLPLQ");
 }
 
 }  // namespace kitlevelactorstest
