@@ -1,6 +1,6 @@
 // The player's saved game on arbitrary bytes; the first byte picks the road. 0: patches
 // (offset high, offset low, value) of the saved game of a small scene whose player has its
-// members set and seven hand actions in its queue, the first running; 1: the rest is the queue's
+// members set and seven hand actions and a lock pick in its queue, the first running; 1: the rest is the queue's
 // own saved record, read by the player's queue; 2: as 0 for an armed player near death (low
 // health and adrenaline, fire held and a shot waiting, the in-game death queued), who then runs
 // his last stand, the adrenaline drain and the weapons' input each frame; 3: as 0 for a player
@@ -28,6 +28,7 @@
 #include "engine/objects/itemcontainer.h"
 #include "engine/objects/zitem.h"
 #include "game/player/actions/lnkactionqueue.h"
+#include "game/player/actions/teskeractionpicklock.h"
 #include "game/player/items/tk3itembomb.h"
 #include "game/player/items/tk3itemcontainer.h"
 #include "game/player/items/tk3itemtemplate.h"
@@ -335,6 +336,13 @@ void Mark(ZTesker3& p)
     // chamber saved with their fields, a left-hand reload by its id alone.
     for (uint32_t id : {9u, 10u, 11u, 4u, 13u, 12u, 14u})
         p.RunLnkAction(p.CreateLnkAction(id));
+    // Behind them a lock pick, saved with the pick in progress (its door, phase and start).
+    if (auto* pick = static_cast<ZTeskerActionPickLock*>(p.CreateLnkAction(ZTeskerActionPickLock::kId))) {
+        pick->m_ePhase = ZTeskerActionPickLock::kPicking;
+        pick->m_tPhaseStart = TIMETYPE(2048);
+        pick->m_bArrived = true;
+        p.RunLnkAction(pick);
+    }
     if (ZLnkActionQueue* queue = p.ActionQueue(); queue && queue->Count() > 0)
         queue->m_pCurrent = queue->Entry(0);
 }

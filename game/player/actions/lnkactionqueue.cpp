@@ -6,6 +6,7 @@
 #include "engine/foundation/linkreftab.h"
 #include "engine/foundation/packed.h"
 #include "engine/foundation/serializer.h"
+#include "game/player/actions/teskeractionpicklock.h"
 
 #include <SDL3/SDL_log.h>
 
@@ -166,7 +167,7 @@ void ZLnkActionQueue::LoadSave(ISerializerStream& stream, bool saving)
             Queue().AddEnd(reinterpret_cast<REF>(action));
             continue;
         }
-        if (id - kFirstGameId < kGameIds) {
+        if (id - kFirstGameId < kGameIds && id != ZTeskerActionPickLock::kId) {
             // A game action's record is its id alone: it is read past and the queue goes on.
             ZLnkAction skipped(id);
             skipped.LoadSave(stream, false);

@@ -31,8 +31,9 @@ public:
 
     // Entries a saved queue may name: more are refused.
     static constexpr unsigned kMaxSavedActions = 64;
-    // The game's own actions, 0x10000001 to 0x10000046: each saves nothing but its id, so a
-    // saved one that cannot be made again is read past (any other id's record cannot be).
+    // The game's own actions, 0x10000001 to 0x10000046: each but the lock pick saves nothing but
+    // its id, so a saved one that cannot be made again is read past (any other id's record, the
+    // lock pick's among them, cannot be).
     static constexpr uint32_t kFirstGameId = 0x10000001;
     static constexpr uint32_t kGameIds = 0x46;
 

@@ -2,7 +2,8 @@
 // A guided walk brings him to the stand point before the keyhole; then the loop animation is
 // posed over its length again and again while the door is asked, in every odd second, whether
 // the lock gave; the stop animation ends it. The door no longer locked, or the player moving,
-// break it off; a suitcase or tool box in the left hand is set aside while he works.
+// break it off; a suitcase or tool box in the left hand is set aside while he works. A saved
+// game keeps the pick in progress.
 #pragma once
 
 #include "game/player/actions/teskeraction.h"
@@ -10,6 +11,7 @@
 
 #include <cstdint>
 
+class ISerializerStream;
 class ZGEOM;
 class ZItem;
 
@@ -26,6 +28,9 @@ public:
     bool Execute() override;
     bool Update() override;
     void Terminate() override;
+    // The pick in progress: the door, the item set aside, the phase and its start (see
+    // teskeractionpicklocksave.cpp).
+    void LoadSave(ISerializerStream& stream, bool saving) override;
 
     // Where the player stands to pick the lock, facing the door; false without a door.
     bool PickLockInitialMatPos(ZGEOM* door, float* matrix, float* position);

@@ -7,8 +7,8 @@
 // covers every script call's arguments in order). Written anew with KELVANE_UPDATE_TRACE=1.
 //
 // Two more runs are saved in play (the program's save test), restored at once and saved again on
-// the next frame: one while the body's finder investigates it, one while the door's protectors
-// warn the player off the lock. The level's opening cut sequence does not play in this variant:
+// the next frame: one while the body's finder watches it in its event camera, one while the
+// door's protectors warn the player off the lock he picks. The level's opening cut sequence does not play in this variant:
 // a load would play it again and take the player from the lock.
 #include "tests/support/kitplay.h"
 #include "tests/support/kitsave.h"
@@ -190,6 +190,19 @@ TEST(KitCivilians, TheDraggedBodyAndThePickedLockRunAsTheGoldenHasThem)
     EXPECT_EQ(run.condensed, want);
 }
 
+// The save test's, the run's end and the end's object lines of a log: a restored run's log is
+// large, and a pattern searched over all of it costs more than the run.
+std::string Summary(const std::string& log)
+{
+    static const char* const kKept[] = {"save test: ", "main loop: engine run ended ", "objects at end: "};
+    std::string kept;
+    std::istringstream lines(log);
+    for (std::string line; std::getline(lines, line);)
+        if (std::any_of(std::begin(kKept), std::end(kKept), [&](const char* k) { return line.rfind(k, 0) == 0; }))
+            kept += line + "\n";
+    return kept;
+}
+
 // "engine run ended after N frames, game time T" lines of a log.
 std::vector<std::string> RunEnds(const std::string& log)
 {
@@ -220,11 +233,10 @@ std::vector<std::string> CallsOf(const std::string& log, const std::string& geom
     return kept;
 }
 
-// The in-play saves: at frame 300 the body's finder kneels over it in its investigation (after its
-// event camera, frames 100 to 281; the kneel goes on until the lock is picked at frame 505); at
-// frame 560 the door's protectors warn the player, who picks the lock from frame 500 until the
-// door opens at frame 625 of the unsaved run. (Saved while the finder's event camera runs, the
-// restored finder never ends the camera and kneels on past the lock: see the notes.)
+// The in-play saves: at frame 200 the body's finder investigates it under its event camera
+// (frames 100 to 281; it kneels on until the lock is picked at frame 505); at frame 560 the
+// door's protectors warn the player, who picks the lock from frame 500 until the door opens at
+// frame 623.
 TEST(KitCivilians, SavedMidInvestigationAndMidWarningTheRestoreSavesAgainAndRunsOn)
 {
     const SCivilianRun& run = CivilianRun();
@@ -237,7 +249,9 @@ TEST(KitCivilians, SavedMidInvestigationAndMidWarningTheRestoreSavesAgainAndRuns
     const std::vector<std::pair<int, std::string>> opened = Messages(run.condensed, "Civ[A-Za-z]+[0-9]", "doorprotectopen");
     ASSERT_FALSE(protect.empty());
     ASSERT_FALSE(opened.empty());
-    for (const int frame : {300, 560}) {
+    const std::vector<SCall> cameraEnd = Calls(run.result.err, "Silevelcontrol__Endeventcamera");
+    ASSERT_EQ(cameraEnd.size(), 1u);
+    for (const int frame : {200, 560}) {
         SCOPED_TRACE(frame);
         kvntest::TempDir home;
         kvntest::SKitPlay saving = CivilianPlay();
@@ -245,54 +259,75 @@ TEST(KitCivilians, SavedMidInvestigationAndMidWarningTheRestoreSavesAgainAndRuns
         saving.env.push_back({"KELVANE_SAVE_TEST_RESAVE", "1"});
         const kvntest::SProcessResult saved = PlayCivilians(home, run.install, saving);
         ASSERT_EQ(saved.exitCode, 0) << saved.err.substr(0, 4000);
-        EXPECT_EQ(kvntest::LogLines(saved.err, "save test: savetest2?\\.control [0-9]+ bytes").size(), 2u);
+        const std::string summary = Summary(saved.err);
+        EXPECT_EQ(kvntest::LogLines(summary, "save test: savetest2?\\.control [0-9]+ bytes").size(), 2u);
         // The save and the load take no frame step: the restored run ends on the unsaved run's
         // frame and clock.
-        const std::vector<std::string> ends = RunEnds(saved.err);
+        const std::vector<std::string> ends = RunEnds(summary);
         ASSERT_EQ(ends.size(), 2u);
         EXPECT_EQ(ends[1], unsavedEnd[0]);
         // The save taken on the frame after the restore holds what the restored one held, apart
         // from what every restore changes (kitsave.h) and what these restores change besides,
         // none of it in the civilians' script blocks: two records of the level's own (half size
         // 50), whose bounds the restore grows from 0 (kitsave.h's 'B') while it sets bit 0x04 of
-        // the word after them, and at frame 300 one actor's program in control (kitsave.h's 'A').
-        const std::string first = kvntest::KitSaveImage(home, saved.err, "savetest");
-        const std::string second = kvntest::KitSaveImage(home, saved.err, "savetest2");
+        // the word after them.
+        const std::string first = kvntest::KitSaveImage(home, summary, "savetest");
+        const std::string second = kvntest::KitSaveImage(home, summary, "savetest2");
         ASSERT_GT(first.size(), 36u);
         ASSERT_EQ(first.size(), second.size());
         const std::string changes = kvntest::KitRestoreChanges(first, second);
         EXPECT_EQ(changes.rfind("B?B?", 0), 0u) << changes;
         EXPECT_EQ(std::count(changes.begin(), changes.end(), '?'), 2) << changes;
-        EXPECT_EQ(std::count(changes.begin(), changes.end(), 'A'), frame == 300 ? 1 : 0) << changes;
         const size_t restart = saved.err.find("(restart)\n");
         ASSERT_NE(restart, std::string::npos);
         const std::string after = saved.err.substr(restart);
-        if (frame == 300) {
-            // The finder goes on kneeling over the body with the unsaved run's calls, in order
-            // (a frame later or earlier each: the restored animation's end is seen on another
-            // frame), until the lock is picked, and counts nothing anew; the drag ends at its
-            // marker as unsaved.
-            // (The frame before the lock's first protection is left out: there the finder draws
-            // the mood it protects the door in, and after a load the run's draws come in another
-            // order, so that mood differs.)
+        if (frame == 200) {
+            // The finder's camera thread ends the camera once, on the unsaved run's frame; the
+            // finder goes on with the unsaved run's calls, in order, until the lock is picked,
+            // and counts nothing anew; the drag ends at its marker as unsaved. (The camera's
+            // end is compared apart: after a load the camera thread runs after the finder's own
+            // in the frame, before it unsaved. The frame before the lock's first protection is
+            // left out: there the finder draws the mood it protects the door in, and after a
+            // load the run's draws come in another order, so that mood differs.)
+            const std::vector<SCall> ended = Calls(after, "Silevelcontrol__Endeventcamera");
+            ASSERT_EQ(ended.size(), 1u);
+            EXPECT_EQ(ended[0].frame, cameraEnd[0].frame);
+            EXPECT_EQ(ended[0].args, cameraEnd[0].args);
             const int before = protect[0].first - 1;
-            const std::vector<std::string> want = CallsOf(run.result.err, counted[0].geom, frame, before);
-            EXPECT_GT(want.size(), 40u);
-            EXPECT_EQ(CallsOf(after, counted[0].geom, frame, before), want);
+            auto finderCalls = [&](const std::string& log) {
+                std::vector<std::string> calls = CallsOf(log, counted[0].geom, frame, before);
+                calls.erase(std::remove_if(calls.begin(), calls.end(),
+                                           [](const std::string& c) {
+                                               return c.find(" Silevelcontrol__Endeventcamera ") != std::string::npos;
+                                           }),
+                            calls.end());
+                return calls;
+            };
+            const std::vector<std::string> want = finderCalls(run.result.err);
+            EXPECT_GT(want.size(), 200u);
+            EXPECT_EQ(finderCalls(after), want);
             EXPECT_TRUE(Calls(after, "Silevelcontrol__Incbodiesfound").empty());
-            EXPECT_EQ(kvntest::LogLines(after, "objects at end: +CivBody ZTK3Actor [^\n]* world \\(0, 0, 1440\\)").size(), 1u);
+            EXPECT_EQ(kvntest::LogLines(Summary(after), "objects at end: +CivBody ZTK3Actor [^\n]* world \\(0, 0, 1440\\)").size(), 1u);
         } else {
-            // Each protector warns on with the unsaved run's calls, in order, up to the frame the
-            // door opens in the unsaved run; none tells the door anew that it protects it. (The
-            // restored run's door does not open: the player's pick that a load restores ends
-            // without opening it, so its protectors hold it to the end.)
+            // Each protector warns on with the unsaved run's calls, in order, up to and with the
+            // frame the picked door opens; none tells the door anew that it protects it. The
+            // restored pick opens the door on the unsaved run's frame: every protector hears of
+            // it and stops protecting the door as unsaved. (Past the opening the protectors draw
+            // their moods, and after a load the run's draws come in another order.)
             for (const auto& p : protect) {
                 const std::string geom = p.second.substr(0, 2);
-                const std::vector<std::string> want = CallsOf(run.result.err, geom, frame, opened[0].first);
+                const std::vector<std::string> want = CallsOf(run.result.err, geom, frame, opened[0].first + 1);
                 EXPECT_FALSE(want.empty()) << geom;
-                EXPECT_EQ(CallsOf(after, geom, frame, opened[0].first), want) << geom;
+                EXPECT_EQ(CallsOf(after, geom, frame, opened[0].first + 1), want) << geom;
             }
             EXPECT_TRUE(Messages(after, "DoorLeaf", "doorprotect").empty());
+            auto sorted = [](std::vector<std::pair<int, std::string>> m) {
+                std::sort(m.begin(), m.end());
+                return m;
+            };
+            EXPECT_EQ(sorted(Messages(after, "Civ[A-Za-z]+[0-9]", "doorprotectopen")), sorted(opened));
+            EXPECT_EQ(sorted(Messages(after, "DoorLeaf", "doorunprotect")),
+                      sorted(Messages(run.condensed, "DoorLeaf", "doorunprotect")));
         }
     }
 }

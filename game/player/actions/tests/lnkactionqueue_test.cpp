@@ -9,6 +9,7 @@
 #include "engine/foundation/poolalloc.h"
 #include "game/player/actions/teskeraction.h"
 #include "game/player/actions/teskeritemactions.h"
+#include "game/player/actions/teskeractionpicklock.h"
 #include "host/input/actionmanager.h"
 #include "engine/objects/itemtemplate.h"
 #include "engine/sound/tests/soundtestsupport.h"
@@ -290,7 +291,10 @@ TEST_F(TeskerActions, DamagedSavedQueuesEndWhereTheyCannotBeRead)
     // Every game id of a save ahead of an action that can be made: left out unless its class
     // is made again (the throw, the weapon hiding and the pair's destruction), and the one
     // behind it runs.
+    // (The lock pick's record holds the pick in progress besides: teskerobjectactions_test.cpp.)
     for (uint32_t id = ZTesker3::kFirstGameAction; id < ZTesker3::kFirstGameAction + ZTesker3::kGameActions; ++id) {
+        if (id == ZTeskerActionPickLock::kId)
+            continue;
         EXPECT_TRUE(kvntest::LoadFromString(record(false, 2, {id, kA + 1}),
                                             [&](IInputSerializerStream& s) { queue->LoadSave(s, false); }))
             << std::hex << id;

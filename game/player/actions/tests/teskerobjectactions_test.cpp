@@ -5,6 +5,8 @@
 #include "game/player/actions/tests/teskerobjecttestsupport.h"
 
 #include "engine/events/action.h"
+#include "engine/foundation/serializer.h"
+#include "engine/sound/tests/soundtestsupport.h"
 #include "engine/objects/itemenums.h"
 #include "engine/objects/itemstate.h"
 #include "engine/objects/zitem.h"
@@ -221,6 +223,47 @@ TEST_F(TeskerObjectActions, TheDoorIsAskedInOddSecondsOnlyAndTheLevelHearsWhenIt
     EXPECT_EQ(action->m_ePhase, ZTeskerActionPickLock::kStopping);
     EXPECT_FALSE(door->Flag(CDoorBase::kLocked));
     EXPECT_EQ(m_Level.Take(), std::vector<std::string>{"OnPickLockOpenDoor"});
+}
+
+// A pick saved half way through its loop comes back as it was (door, phase, its start, the
+// loop playing) and goes on: the door is asked in the same odd seconds, gives and the level hears
+// of it, as it would have without the save; its record saves again unchanged.
+TEST_F(TeskerObjectActions, APickSavedHalfWayGoesOnAfterTheLoadAndOpensTheDoor)
+{
+    ZGEOM* leaf = nullptr;
+    CDoorBase* door = Door(&leaf);
+    ZTeskerActionPickLock* action = StartPicking(leaf);
+    ASSERT_NE(action, nullptr);
+    Arrive();
+    Step();
+    m_pHero->ActionQueue()->Update();
+    ASSERT_EQ(action->m_ePhase, ZTeskerActionPickLock::kPicking);
+    m_pHero->m_fLockPickTimeMultiplier = 1e9f;
+    for (int frame = 0; frame < 40; ++frame) {
+        Step();
+        m_pHero->ActionQueue()->Update();
+    }
+    const TIMETYPE start = action->m_tPhaseStart;
+    ZLnkActionQueue* queue = m_pHero->ActionQueue();
+    const std::string saved = SaveToString([&](ISerializerStream& s) { queue->LoadSave(s, true); });
+    // The load replaces the queue (its pick deleted unended, as a level loaded anew has none).
+    ASSERT_TRUE(LoadFromString(saved, [&](IInputSerializerStream& s) { queue->LoadSave(s, false); }));
+    ASSERT_EQ(m_pHero->CurrentLnkActionId(), ZTeskerActionPickLock::kId);
+    auto* restored = static_cast<ZTeskerActionPickLock*>(queue->Entry(0));
+    EXPECT_EQ(restored->m_pDoor, leaf);
+    EXPECT_EQ(restored->m_ePhase, ZTeskerActionPickLock::kPicking);
+    EXPECT_EQ(restored->m_tPhaseStart.secs, start.secs);
+    EXPECT_EQ(restored->m_pPhaseAnim, Named("/Hero_Generic/PickLockLoop"));
+    EXPECT_EQ(SaveToString([&](ISerializerStream& s) { queue->LoadSave(s, true); }), saved);
+    m_pHero->m_fLockPickTimeMultiplier = 0.0f;
+    for (int frame = 0; frame < 3 * 30 && restored->m_ePhase != ZTeskerActionPickLock::kStopping; ++frame) {
+        Step();
+        m_pHero->ActionQueue()->Update();
+    }
+    EXPECT_EQ(restored->m_ePhase, ZTeskerActionPickLock::kStopping);
+    EXPECT_FALSE(door->Flag(CDoorBase::kLocked));
+    EXPECT_EQ(m_Level.Take(), std::vector<std::string>{"OnPickLockOpenDoor"});
+    m_pHero->RemoveAllActions();
 }
 
 TEST_F(TeskerObjectActions, AKeyCardAlreadyInHandSkipsTheTwoTakingSteps)
