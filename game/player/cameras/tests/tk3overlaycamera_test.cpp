@@ -14,10 +14,14 @@
 #include "game/campaign/levellinking.h"
 #include "game/campaign/tk3gamedata.h"
 #include "game/player/cameras/tk3camera.h"
+#include "game/player/cameras/tk3camera1stperson.h"
 #include "game/player/cameras/tk3cameraclass.h"
 #include "tests/support/testrender.h"
 #include "game/player/cameras/tk3overlaycamera.h"
 #include "game/player/cameras/tk3scopenumberdisplay.h"
+#include "game/player/items/tk3itemweapon.h"
+#include "game/player/items/tk3weaponscope.h"
+#include "game/player/tk3movementcontrol.h"
 
 #include <gtest/gtest.h>
 
@@ -226,6 +230,52 @@ TEST_F(OverlayCamera, TheShutterCountsFromItsFifthFrameAndEndsOnANegativeOne)
     m_pShutter = nullptr;
     Step(1);
     EXPECT_FALSE(m_pOverlay->m_bShutterRunning);
+}
+
+// With a shutter in the scope's overlay a zoom step closes the shutter first: the level moves
+// at once, the view keeps its field of view until the shutter's count reaches 1, no further step
+// is taken while it runs, and the next one waits for it to end.
+TEST_F(OverlayCamera, TheScopesZoomStepWaitsForTheShutter)
+{
+    // The weapon's scope overlay is the group with the shutter (its descriptor allows two steps).
+    ZTK3ItemWeapon* gun = ScopedGun(2);
+    auto* weaponScope = dynamic_cast<ZTK3WeaponScope*>(gun->GetItemTemplate()->FindEvent("ZTK3WeaponScope"));
+    ASSERT_NE(weaponScope, nullptr);
+    ZGROUP* sniper = MakeOverlayGroup("SniperOverlay");
+    auto* descriptor = static_cast<ZTK3ScopeDescriptor*>(sniper->AddEvent("ZTK3ScopeDescriptor"));
+    descriptor->m_fViewport2 = descriptor->m_fViewport3 = 1.0f;
+    descriptor->m_lValue = 2;
+    weaponScope->m_rScopeOverlay = sniper->GetRef();
+    At(10240);
+    m_pCam->PushCameraMode(ZTK3Camera::eScope);
+    ZTK3CameraScope* scope = m_pCam->m_pCameraScope;
+    ASSERT_EQ(m_pCam->GetCameraMode(), ZTK3Camera::eScope);
+    ASSERT_EQ(m_pOverlay->m_rShutter.m_rRef, m_pShutter->GetRef());
+    const float wide = m_pEye->GetFOV();
+    // Two runs of the shutter's animation, one after the other.
+    m_pShutter->m_Frames = {0, 3, 5, 6, 9, -1, 0, 3, 5, 6, -1};
+    std::vector<int> levels, counters;
+    std::vector<float> fovs;
+    for (int i = 0; i < 10; ++i) {
+        At(10240 + 34 * (i + 1));
+        for (uint8_t& a : m_pHero->m_aCameraActions)
+            a = 0;
+        m_pHero->m_aCameraActions[ZTK3InputControl::kCameraZoomIn] = 1;  // held all along
+        m_pCam->FrameUpdate();
+        Step(1);
+        levels.push_back(scope->m_iZoomLevel);
+        counters.push_back(m_pOverlay->m_iShutterCounter);
+        fovs.push_back(m_pEye->GetFOV());
+    }
+    EXPECT_EQ(m_pShutter->m_nStarts, 2) << "one run, then the next once it ended";
+    EXPECT_EQ(levels, (std::vector<int>{1, 1, 1, 1, 1, 1, 2, 2, 2, 2}));
+    EXPECT_EQ(counters, (std::vector<int>{0, 0, 1, 2, 2, 2, 0, 0, 1, 2}));
+    for (int i = 0; i < 10; ++i) {
+        // 30 degrees behind the closed shutter, 10 from the count of 1, 5 from the second's.
+        const float expected = i < 3 ? wide : i < 9 ? wide / 3.0f : wide / 6.0f;
+        EXPECT_NEAR(fovs[size_t(i)], expected, 1e-3f) << "frame " << i;
+    }
+    m_pCam->PopCameraMode(ZTK3Camera::eScope);
 }
 
 // The binoculars' "ZOOM" digits are kept and drawn only while the campaign's suitcase record of
