@@ -2,6 +2,7 @@
 
 #include "engine/script/scriptcall.h"
 #include "engine/script/scripttestcamerabone.h"
+#include "engine/script/scripttestscopeattime.h"
 #include "engine/script/scriptpatchkit.h"
 #include "engine/script/scriptprotomodule.h"
 #include "engine/script/scripttestcorners.h"
@@ -60,7 +61,7 @@ KVN_LIBRARY_RECORDS(KVTEST, s_KvTestLibrary);
 // The creator list: a leading word the host does not read, the classes, a null end.
 struct SCreatorList {
     uint64_t m_lTag;
-    _SCRIPTCREATOR* m_apCreators[72];
+    _SCRIPTCREATOR* m_apCreators[80];
 };
 KVN_SCRIPT_DATA(KVTEST) SCreatorList s_Creators = {948,
                                                    {&KvTest::g_Base, &KvTest::g_Derived, &KvProto::g_Class,
@@ -128,6 +129,9 @@ KVN_SCRIPT_DATA(KVTEST) SCreatorList s_Creators = {948,
                                                    // The player taken into a cut sequence with his
                                                    // camera-bone animation at a set time.
                                                    &KvTest::g_CameraBoneAtTime,
+                                                   // The player looking through his weapon's
+                                                   // scope from a set time.
+                                                   &KvTest::g_ScopeAtTime,
                                                    nullptr}};
 KVN_SCRIPT_DATA(KVTEST) void* s_apImports[716];
 KVN_SCRIPT_DATA(KVTEST) void* s_apServices[27];

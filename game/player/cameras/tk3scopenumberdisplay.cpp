@@ -132,11 +132,12 @@ bool ZTK3ScopeNumberDisplay::DrawBufferViewUpdate(void* drawBuffer, void*)
     m_Header.m_lCount = count;
     m_Header.m_pElements = m_aElements;
     m_Header.m_lPrim = m_lSpritePrim;
-    // The sprites are in world space already.
+    // The sprites are in world space already (not the camera's: the array is not one for the
+    // camera's list).
     const float identity[9] = {0, 0, 1, 0, 1, 0, 1, 0, 0};
     const float zero[3] = {0, 0, 0};
     static_cast<ZDrawBuffer*>(drawBuffer)->DrawSpriteArray(int32_t(m_lSpritePrim), reinterpret_cast<uint32_t*>(&m_Header),
-                                                           identity, zero, 11, true, 0);
+                                                           identity, zero, 11, false, 0);
     return false;
 }
 

@@ -9,8 +9,22 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <vector>
 
 namespace {
+
+// Records besides what is drawn whether the array is one for the camera's list (its positions in
+// camera space).
+class SListRecordingBuffer : public kvntest::SRecordingDrawBuffer {
+public:
+    ZPrimInstViewEntry* DrawSpriteArray(int32_t id, uint32_t* array, const float* rotation, const float* position,
+                                        uint8_t priority, bool forList, uint32_t value) override
+    {
+        m_Lists.push_back(forList);
+        return SRecordingDrawBuffer::DrawSpriteArray(id, array, rotation, position, priority, forList, value);
+    }
+    std::vector<bool> m_Lists;
+};
 
 class ScopeNumberDraw : public kvntest::GuiTest {
 protected:
@@ -43,7 +57,7 @@ protected:
         }
         return display;
     }
-    kvntest::SRecordingDrawBuffer m_Buffer;
+    SListRecordingBuffer m_Buffer;
 };
 
 TEST_F(ScopeNumberDraw, TheDigitsOfTwelvePointThreeFourAreTheSpritesDrawn)
@@ -67,6 +81,10 @@ TEST_F(ScopeNumberDraw, TheDigitsOfTwelvePointThreeFourAreTheSpritesDrawn)
     ASSERT_EQ(m_Buffer.m_Calls.size(), 1u);
     const auto& call = m_Buffer.m_Calls[0];
     EXPECT_EQ(call.id, int32_t(display->SpritePrim()));
+    // In world space: an array for the camera's list would be read in camera space, where the
+    // overlay camera sees nothing of the digits.
+    ASSERT_EQ(m_Buffer.m_Lists.size(), 1u);
+    EXPECT_FALSE(m_Buffer.m_Lists[0]);
     const float identity[9] = {0, 0, 1, 0, 1, 0, 1, 0, 0};
     for (int i = 0; i < 9; ++i)
         EXPECT_EQ(call.rotation[i], identity[i]);
