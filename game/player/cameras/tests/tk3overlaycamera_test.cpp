@@ -27,12 +27,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <vector>
 
 namespace kvntest {
 
-// A shutter group whose animation answers the frames it is given, one per question; -1 after.
+// A shutter group whose animation answers the frames it is given (floats, as the position
+// animation answers), one per question; -1 after.
 class SOverlayShutter : public ZGROUP {
 public:
     using ZGROUP::ZGROUP;
@@ -43,12 +45,13 @@ public:
         if (id == ZTK3OverlayCameraClass::m_msgActivate.Id())
             ++m_nStarts;
         if (id == ZTK3OverlayCameraClass::m_msgGetMatPosFrameNr.Id() && data) {
-            *static_cast<int*>(data) = m_nAsked < int(m_Frames.size()) ? m_Frames[size_t(m_nAsked)] : -1;
+            const float frame = m_nAsked < int(m_Frames.size()) ? m_Frames[size_t(m_nAsked)] : -1.0f;
+            std::memcpy(data, &frame, sizeof frame);
             ++m_nAsked;
         }
         return 0;
     }
-    std::vector<int> m_Frames;
+    std::vector<float> m_Frames;
     int m_nAsked = 0;
     int m_nStarts = 0;
 };
@@ -199,7 +202,8 @@ TEST_F(OverlayCamera, ActivatingFindsTheGroupsPartsAndTheFrameStandsTheCameraBef
 }
 
 // The zoom shutter counts while its animation is at frame 5 or later, up to 2 (the scope takes
-// its new field of view at 1), and ends at the first negative frame.
+// its new field of view at 1), and ends at the first negative frame. The frames are floats: read
+// as whole numbers their bits counted from frame 0.1 on.
 TEST_F(OverlayCamera, TheShutterCountsFromItsFifthFrameAndEndsOnANegativeOne)
 {
     ASSERT_NE(OC::m_msgActivate.Id(), 0);
@@ -208,7 +212,7 @@ TEST_F(OverlayCamera, TheShutterCountsFromItsFifthFrameAndEndsOnANegativeOne)
     ZGROUP* binoculars = MakeOverlayGroup("BinocularOverlay");
     m_pOverlay->m_rBinoculars = binoculars->GetRef();
     m_pOverlay->ActivateOverlay(OC::eBinoculars, nullptr);
-    m_pShutter->m_Frames = {0, 3, 5, 6, 9, 12, -1};
+    m_pShutter->m_Frames = {0.0f, 3.0f, 4.75f, 5.0f, 6.0f, 9.0f, -1.0f};
     m_pOverlay->StartZoomShutter();
     EXPECT_EQ(m_pShutter->m_nStarts, 1) << "\"Activate\" starts its animation";
     EXPECT_TRUE(m_pOverlay->m_bShutterRunning);
@@ -217,7 +221,7 @@ TEST_F(OverlayCamera, TheShutterCountsFromItsFifthFrameAndEndsOnANegativeOne)
         Step(1);
         counters.push_back(m_pOverlay->m_iShutterCounter);
     }
-    EXPECT_EQ(counters, (std::vector<int>{0, 0, 1, 2, 2, 2, 2}));
+    EXPECT_EQ(counters, (std::vector<int>{0, 0, 0, 1, 2, 2, 2}));
     EXPECT_FALSE(m_pOverlay->m_bShutterRunning) << "frame -1 ends it";
     Step(1);
     EXPECT_EQ(m_pShutter->m_nAsked, 7) << "not asked once it ended";
