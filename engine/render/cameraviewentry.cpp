@@ -48,7 +48,10 @@ void ZCameraViewEntry::CalcCameraToView(float* out, const uint32_t* viewport, co
                           (sub[0] + sub[2] / 2.0f - 0.5f) * w;
     const float centreY = float(2048 - int32_t(uint32_t(screenHeight) / 2) + int32_t((y0 + y1) / 2)) +
                           (sub[1] + sub[3] / 2.0f - 0.5f) * h;
-    const float focal = cameraSpace.m_fProjFactor * w;
+    // An orthographic camera (flag 0x1) scales by its x scale whatever the depth; its projection
+    // distance (1/8192) only stands in for the perspective one.
+    const bool orthographic = cameraSpace.m_bFlag1 & 1;
+    const float focal = (orthographic ? cameraSpace.m_fXScale : cameraSpace.m_fProjFactor) * w;
     float aspect = 1.0f;
     if (g_pSysInterface && g_pSysInterface->m_pRenderList) {
         float ax, ay;
@@ -62,8 +65,26 @@ void ZCameraViewEntry::CalcCameraToView(float* out, const uint32_t* viewport, co
     // the near plane's.
     const float depthLow = float(uint32_t(depthRange));
     const float depthHigh = float(uint32_t(depthRange >> 32));
-    qrxFpuViewScreenMatrix(out, focal, scaleX, scaleY, centreX, centreY, depthLow, depthHigh, cameraSpace.m_fNear,
-                           cameraSpace.m_fFar);
+    if (!orthographic) {
+        qrxFpuViewScreenMatrix(out, focal, scaleX, scaleY, centreX, centreY, depthLow, depthHigh, cameraSpace.m_fNear,
+                               cameraSpace.m_fFar);
+        return;
+    }
+    // Every point keeps w at the near distance, as a point on the near plane would have it, so
+    // the depth limits of quads and the fog read an orthographic picture as they read a
+    // perspective one; the depth runs linearly from the near plane to the far plane.
+    const float n = cameraSpace.m_fNear > 0.0f ? cameraSpace.m_fNear : 1.0f;
+    const float span = cameraSpace.m_fFar - cameraSpace.m_fNear;
+    const float slope = span != 0.0f ? (depthLow - depthHigh) / span : 0.0f;
+    for (int i = 0; i < 16; ++i)
+        out[i] = 0.0f;
+    out[0] = n * focal * scaleX;
+    out[5] = n * focal * scaleY;
+    out[10] = n * slope;
+    out[12] = n * centreX;
+    out[13] = n * centreY;
+    out[14] = n * (depthHigh - cameraSpace.m_fNear * slope);
+    out[15] = n;
 }
 
 uint32_t MakeSortKey(uint32_t cameraPosition, uint32_t list, uint32_t packType, uint32_t sortPriority,

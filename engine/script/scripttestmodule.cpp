@@ -2,6 +2,7 @@
 
 #include "engine/script/scriptcall.h"
 #include "engine/script/scripttestcamerabone.h"
+#include "engine/script/scripttestscopeattime.h"
 #include "engine/script/scriptpatchkit.h"
 #include "engine/script/scriptprotomodule.h"
 #include "engine/script/scripttestcorners.h"
@@ -135,6 +136,9 @@ KVN_SCRIPT_DATA(KVTEST) SCreatorList s_Creators = {948,
                                                    &s_KvTestLibrary.m_Armed.m_Class, &KvTest::g_Drag,
                                                    // A shot heard by a guard at a set time.
                                                    &KvTest::g_HeardShotAtTime,
+                                                   // The player looking through his weapon's
+                                                   // scope from a set time.
+                                                   &KvTest::g_ScopeAtTime,
                                                    nullptr}};
 KVN_SCRIPT_DATA(KVTEST) void* s_apImports[716];
 KVN_SCRIPT_DATA(KVTEST) void* s_apServices[27];

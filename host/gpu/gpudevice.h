@@ -100,6 +100,11 @@ void GpuScissorRect(float x0, float y0, float x1, float y1, bool widen, int rect
 float PortHudEdgeShift();
 bool GpuHudArea(float* x, float* width, float* pointWidth, float* pointHeight);
 int GetRenderRightEdge();
+// The drawn picture in the units of a render module of that size (its 512 x 448 logical units
+// stretched over it): the picture's left and right edges (past the render's own on a wide
+// picture) and the size of one of its pixels across and down. False for an empty size.
+bool GpuPictureInRender(float renderWidth, float renderHeight, float* left, float* right, float* pixelX,
+                        float* pixelY);
 
 // Captures and the PNG writer.
 bool GpuWritePNG(const char* path, const void* pixels, uint32_t width, uint32_t height, bool keepAlpha);

@@ -220,3 +220,17 @@ bool GpuLogicalToPoint(float pointWidth, float pointHeight, float pixelWidth, fl
     *y = py * pointHeight / pixelHeight;
     return true;
 }
+
+bool GpuPictureInRender(float renderWidth, float renderHeight, float* left, float* right, float* pixelX,
+                        float* pixelY)
+{
+    const SGpuViewSDL& v = GpuView();
+    if (!(renderWidth > 0.0f && renderHeight > 0.0f) || v.m_lPictureWidth == 0 || v.m_lPictureHeight == 0)
+        return false;
+    const float kx = renderWidth / 512.0f;
+    *left = v.m_fLeft * kx;
+    *right = (v.m_fLeft + v.m_fWidth) * kx;
+    *pixelX = v.m_fWidth * kx / float(v.m_lPictureWidth);
+    *pixelY = renderHeight / float(v.m_lPictureHeight);
+    return true;
+}

@@ -2,6 +2,7 @@
 // sources and precedence, and the session hooks' tables.
 #include "host/sysinterfacesdl.h"
 
+#include "engine/foundation/configuration.h"
 #include "engine/foundation/globalcom.h"
 #include "engine/scene/scheduler.h"
 #include "host/cli.h"
@@ -156,6 +157,30 @@ TEST_F(HostSysInterface, OptionSourcesAndPrecedence)
     EXPECT_STREQ(system.m_ProjectPath.GetText(), "host0:");
     // pc_tuning (on by default) turns auto-aim off unless it was given.
     EXPECT_EQ(Option(system, "AutoAim"), "0");
+}
+
+// KELVANE_PIP=0 turns the picture-in-picture shots off at start: the option store and the
+// configuration both hold "PipCamEnabled" 0 (the event camera reads the store). Unset or 1
+// leaves the option as the configuration has it.
+TEST_F(HostSysInterface, KelvanePipZeroClearsThePipOptionAtStart)
+{
+    struct {
+        const char* env;
+        const char* stored;
+    } const cases[] = {{nullptr, "(absent)"}, {"1", "(absent)"}, {"0", "0"}};
+    for (const auto& c : cases) {
+        g_GlobalCom.Clear();
+        hosttest::SetEnv("KELVANE_PIP", c.env);
+        ZSysInterfaceSDL system(0);
+        system.InitConfiguration();
+        ASSERT_NE(system.m_pConfiguration, nullptr);
+        EXPECT_EQ(Option(system, "PipCamEnabled"), c.stored) << (c.env ? c.env : "unset");
+        EXPECT_EQ(system.m_pConfiguration->GetGenericBool("PipCamEnabled", true), c.env == nullptr || *c.env != '0')
+            << (c.env ? c.env : "unset");
+        delete system.m_pConfiguration;
+        system.m_pConfiguration = nullptr;
+    }
+    hosttest::SetEnv("KELVANE_PIP", nullptr);
 }
 
 TEST_F(HostSysInterface, FrameRateOptionAndSchedulerBudget)

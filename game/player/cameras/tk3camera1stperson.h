@@ -10,6 +10,7 @@
 #include <cstdint>
 
 class ZItem;
+class ZTK3OverlayCameraClass;
 
 class ZTK3Camera1stPerson : public ZTK3CameraBase {
 public:
@@ -57,6 +58,9 @@ public:
     void InitializeWeaponParameters();
     void SetFOV(int level);
     void UpdateActions();
+    // With the overlay's zoom shutter: a step starts the shutter, and the new field of view
+    // comes in behind it (at its count of 1).
+    void UpdateZoom(ZTK3OverlayCameraClass* overlay);
     void UpdateZoomNoShutter();
     void UpdatePerturbation(const float* turn);
     void BumpPerturbationValue(float x);

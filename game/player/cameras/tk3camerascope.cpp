@@ -216,8 +216,40 @@ void ZTK3CameraScope::Update()
 {
     ZTK3Camera1stPerson::Update();
     UpdateActions();
-    if (MainCamera() && MainCamera()->GetCameraMode() == ZTK3Camera::eScope)
+    if (!MainCamera() || MainCamera()->GetCameraMode() != ZTK3Camera::eScope)
+        return;
+    ZTK3OverlayCameraClass* overlay = ZTK3OverlayCameraClass::Instance();
+    if (overlay && ZGEOM::RefToPtr(overlay->m_rShutter))
+        UpdateZoom(overlay);
+    else
         UpdateZoomNoShutter();
+}
+
+void ZTK3CameraScope::UpdateZoom(ZTK3OverlayCameraClass* overlay)
+{
+    if (overlay->m_bShutterRunning) {
+        if (overlay->m_iShutterCounter == 1)
+            SetFOV(m_iZoomLevel);
+        return;
+    }
+    ZTesker3* player = Tesker();
+    if (!player || !static_cast<ZTK3InputControl*>(player)->m_bActive)
+        return;
+    int sound = -1;
+    if (player->m_aCameraActions[ZTK3InputControl::kCameraZoomIn] && m_iZoomLevel < m_iMaxZoomLevel) {
+        ++m_iZoomLevel;
+        sound = kZoomInSound;
+    } else if (player->m_aCameraActions[ZTK3InputControl::kCameraZoomOut] && m_iZoomLevel >= 1) {
+        --m_iZoomLevel;
+        sound = kZoomOutSound;
+    } else if (player->m_aCameraActions[ZTK3InputControl::kCameraZoom]) {
+        m_iZoomLevel = m_iZoomLevel >= m_iMaxZoomLevel ? 0 : m_iZoomLevel + 1;
+    } else {
+        return;
+    }
+    overlay->StartZoomShutter();
+    if (auto* weapon = dynamic_cast<ZTK3ItemWeapon*>(player->GetRHandItem()); weapon && sound >= 0)
+        weapon->PlaySound(sound, 0);
 }
 
 void ZTK3CameraScope::UpdateActions()

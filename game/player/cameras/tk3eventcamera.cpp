@@ -126,9 +126,6 @@ void ReadEnabledOption(bool* enabled)
     *enabled = true;
     if (!g_pSysInterface)
         return;
-    const char* env = SDL_getenv("KELVANE_PIP");
-    if (env && SDL_strcmp(env, "0") == 0)
-        g_pSysInterface->SetOption("PipCamEnabled", "0");
     const char* value = nullptr;
     if (g_pSysInterface->GetOption("PipCamEnabled", &value) && value)
         *enabled = std::atoi(value) != 0;

@@ -167,7 +167,8 @@ public:
     // stored size above the stack's is refused with one line and the stack starts empty.
     static void LoadSaveStack(ISerializerStream& stream, bool save);
 
-    // Clears everything (every engine start; "PipCamEnabled" and KELVANE_PIP are read again).
+    // Clears everything (every engine start; "PipCamEnabled" is read again from the option
+    // store, where the start-up options put KELVANE_PIP).
     static void StaticReset();
 
     // The game time in seconds and the frame-rate estimate the refusals use.

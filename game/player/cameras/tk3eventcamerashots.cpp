@@ -334,22 +334,26 @@ void ZTK3CameraEventCameraClass::UpdateViewportSize()
     const float t = Now() - m_fStartTime;
     if (m_fSlideProgress < 1.0f) {
         m_fSlideProgress = g_fPIPViewSlideInTime > 0.0f ? std::min(std::max(t, 0.0f) / g_fPIPViewSlideInTime, 1.0f) : 1.0f;
+        // The slide is in the drawn picture's pixels: a third of its width or height, never
+        // less than a 10-pixel strip, against its right edge, which on a wide picture lies past
+        // the render's own.
+        float left = 0.0f, right = width, pixelX = 1.0f, pixelY = 1.0f;
+        if (!GpuPictureInRender(width, height, &left, &right, &pixelX, &pixelY)) {
+            left = 0.0f;
+            right = width;
+            pixelX = pixelY = 1.0f;
+        }
         m_afViewRect[0] = 0.0f;
         m_afViewRect[1] = 0.0f;
         m_afViewRect[2] = width;
         m_afViewRect[3] = height;
         if (m_eViewPosition == kViewBottom) {
-            m_afViewRect[1] = height - std::max(height / 3.0f * m_fSlideProgress, 10.0f);
+            const float pixels = height / pixelY;
+            m_afViewRect[1] = height - std::max(pixels / 3.0f * m_fSlideProgress, 10.0f) * pixelY;
         } else {
-            m_afViewRect[0] = width - std::max(width / 3.0f * m_fSlideProgress, 10.0f);
-            // The inset's right edge is the drawn picture's, which is narrower than the window
-            // for wide pictures.
-            const int edge = GetRenderRightEdge();
-            if (edge > 0 && float(edge) < width) {
-                const float shift = width - float(edge);
-                m_afViewRect[0] -= shift;
-                m_afViewRect[2] -= shift;
-            }
+            const float pixels = (right - left) / pixelX;
+            m_afViewRect[0] = right - std::max(pixels / 3.0f * m_fSlideProgress, 10.0f) * pixelX;
+            m_afViewRect[2] = right;
         }
         // The border's corner shows while the inset slides in, at its size.
         if (ZTK3OverlayCameraClass* overlay = ZTK3OverlayCameraClass::Instance()) {

@@ -337,15 +337,16 @@ void ZTK3OverlayCameraClass::UpdateShutter()
     ZGEOM* shutter = ZGEOM::RefToPtr(m_rShutter);
     if (!m_bShutterRunning)
         return;
-    // The shutter's animation answers its frame; a group that does not answer has none left.
-    int frame = -1;
+    // The shutter's animation answers its frame as a float; a group that does not answer has
+    // none left.
+    float frame = -1.0f;
     if (shutter)
         shutter->SendCommandRecursive(m_msgGetMatPosFrameNr.Id(), &frame, this);
-    if (frame < 0) {
+    if (!(frame >= 0.0f)) {
         m_bShutterRunning = false;
         return;
     }
-    if (frame >= 5 && m_iShutterCounter < 2)
+    if (frame >= 5.0f && m_iShutterCounter < 2)
         ++m_iShutterCounter;
 }
 

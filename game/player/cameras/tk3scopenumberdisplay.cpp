@@ -3,6 +3,8 @@
 #include <SDL3/SDL_log.h>
 #include <SDL3/SDL_stdinc.h>
 
+#include "engine/render/drawbuffer.h"
+#include "engine/render/renderbasedll.h"
 #include "engine/scene/basegeom.h"
 #include "engine/scene/classregistry.h"
 
@@ -54,6 +56,27 @@ namespace {
 
 const bool s_bScopeNumberDisplayRegistered = ZRegisterGeomClass<ZTK3ScopeNumberDisplay>();
 
+constexpr uint8_t kSpriteQuadUV = 5;
+
+// A sprite array of quads with their own texture range on the texture (and draw word) of a
+// geom's primitive; 0 without a prim buffer to hold it.
+uint32_t SpritePrimOfGeom(ZBaseGeom* geom)
+{
+    ZPrimControlBase* prims = ZPrimControlBase::Instance();
+    if (!prims || !g_pRenderDll->m_pPrimBuffer)
+        return 0;
+    const unsigned char* record = geom && geom->m_lPrim ? prims->GetPrimData(geom->m_lPrim) : nullptr;
+    uint16_t texture = 0;
+    uint32_t word = 0;
+    if (record) {
+        std::memcpy(&texture, record + 4, 2);
+        std::memcpy(&word, record + 16, 4);
+    } else {
+        SDL_Log("scope digits: the place-0 digit has no primitive, its sprites have no texture");
+    }
+    return prims->CreateSpriteArray(texture, word, kSpriteQuadUV, false);
+}
+
 }  // namespace
 
 void ZTK3ScopeNumberDisplay::ClassInit()
@@ -83,6 +106,39 @@ void ZTK3ScopeNumberDisplay::ClassInit()
         sprite.m_fWidth = size[0] * 2.0f;
         sprite.m_fHeight = size[1] * 2.0f;
     }
+    if (!m_lSpritePrim && m_Digits.HasPlace(0)) {
+        ZGEOM* units = ZGEOM::RefToPtr(m_arDigits[0].m_rRef);
+        m_lSpritePrim = SpritePrimOfGeom(units ? units->m_pBaseGeom : nullptr);
+    }
+}
+
+bool ZTK3ScopeNumberDisplay::DrawBufferViewUpdate(void* drawBuffer, void*)
+{
+    uint32_t count = 0;
+    for (int place = 0; place < ScopeNumberDigits::kMaxPlaces; ++place) {
+        if (!m_Digits.HasPlace(place))
+            continue;
+        const SSprite& sprite = m_aSprites[place];
+        SSpriteArrayElementUV& e = m_aElements[count++];
+        for (int i = 0; i < 3; ++i)
+            e.m_vPos[i] = sprite.m_vCorner[i];
+        e.m_fU0 = sprite.m_fU0, e.m_fU1 = sprite.m_fU1;
+        e.m_fV0 = sprite.m_fV0, e.m_fV1 = sprite.m_fV1;
+        e.m_fWidth = sprite.m_fWidth, e.m_fHeight = sprite.m_fHeight;
+        e.m_lColor = sprite.m_lColour;
+    }
+    if (!drawBuffer || !m_lSpritePrim || count == 0)
+        return false;
+    m_Header.m_lCount = count;
+    m_Header.m_pElements = m_aElements;
+    m_Header.m_lPrim = m_lSpritePrim;
+    // The sprites are in world space already (not the camera's: the array is not one for the
+    // camera's list).
+    const float identity[9] = {0, 0, 1, 0, 1, 0, 1, 0, 0};
+    const float zero[3] = {0, 0, 0};
+    static_cast<ZDrawBuffer*>(drawBuffer)->DrawSpriteArray(int32_t(m_lSpritePrim), reinterpret_cast<uint32_t*>(&m_Header),
+                                                           identity, zero, 11, false, 0);
+    return false;
 }
 
 void ZTK3ScopeNumberDisplay::SetNumber(float x)

@@ -5,6 +5,7 @@
 // place 0, "Counter_10" place 1, "Counter_100" place 2 (ten places at most).
 #pragma once
 
+#include "engine/render/primcontrol.h"
 #include "engine/scene/zgeomref.h"
 #include "engine/scene/zgroup.h"
 #include "game/player/cameras/cameraclassids.h"
@@ -59,8 +60,15 @@ public:
 
     using ZGROUP::ZGROUP;
     KVN_GEOM_CLASS_IDENTITY()
-    // Finds the digits among the children (last to first) and makes their sprites.
+    // Finds the digits among the children (last to first) and makes their sprites, and the
+    // sprite primitive from the texture of the place-0 digit.
     void ClassInit() override;
+    // The digits are drawn as one sprite array, in world space (the identity transform).
+    bool WantDrawBufferControl() override { return true; }
+    using ZGROUP::DrawBufferViewUpdate;
+    bool DrawBufferViewUpdate(void* drawBuffer, void* cameraSpace) override;
+    // The sprite primitive (0 before ClassInit or without a prim control).
+    uint32_t SpritePrim() const { return m_lSpritePrim; }
     void SetNumber(float x);
     const ScopeNumberDigits& Digits() const { return m_Digits; }
     const SSprite& Sprite(int place) const { return m_aSprites[place < 0 || place >= 10 ? 0 : place]; }
@@ -76,4 +84,8 @@ private:
     ZGEOMREF m_arDigits[ScopeNumberDigits::kMaxPlaces];
     SSprite m_aSprites[ScopeNumberDigits::kMaxPlaces];
     float m_fNumber = 0.0f;
+    uint32_t m_lSpritePrim = 0;
+    // What the draw buffer reads: one element per digit, in place order.
+    SSpriteArray m_Header{};
+    SSpriteArrayElementUV m_aElements[ScopeNumberDigits::kMaxPlaces] = {};
 };

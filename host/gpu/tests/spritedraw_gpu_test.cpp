@@ -453,4 +453,86 @@ TEST_F(SpriteDrawGpu, AQuadSpriteThroughTheView)
     EXPECT_TRUE(PixelNear(At(p, 388, 224), black, 2, false));
 }
 
+// Two cameras of one view, a perspective one (the follow camera) and after it an orthographic one
+// (the scope's overlay, flags 0x1), each with its matrices built by the view's camera update from
+// its camera space, draw the same solid quad in camera space. The orthographic camera scales by
+// its x scale whatever the depth: its quad of 100 units at depth 300, 100 units right, is 128
+// logical units wide about x = 384 (from 320 to 448; 112 high from 168 with the render's pixel
+// aspect of 8 / 7) and not a point at the centre, as it was when its 1/8192 projection distance
+// was taken for a perspective one.
+TEST_F(SpriteDrawGpu, ASecondOrthographicCameraShowsItsQuadAtItsScale)
+{
+    std::vector<uint8_t> texels = TextureBuffer(4, 4, 1);
+    const uint8_t green[4] = {0, 255, 0, 255};
+    for (size_t i = 0; i < 16; ++i)
+        std::memcpy(&texels[96 + i * 4], green, 4);
+    m_Texture.Load(texels.data(), texels.data(), uint32_t(texels.size()));
+    m_TextureEntry.m_pTexture = &m_Texture;
+    m_PrimEntry.m_pTexture = &m_TextureEntry;
+    SpritePrim(kSpriteTypeRaw, 1);
+    m_Instance.m_nFlags |= kSpriteInstanceCameraSpace;
+
+    ZCameraSpace follow;
+    follow.m_fProjFactor = 0.5f / std::tan(0.5f * 1.0471976f);
+    ZCameraSpace overlay;
+    overlay.m_bFlag1 = 1;
+    overlay.m_fProjFactor = 0.00012207031f;
+    overlay.m_fXScale = 1.0f / 400.0f;
+    overlay.m_fYScale = 1.0f / 400.0f;
+    for (ZCameraSpace* space : {&follow, &overlay}) {
+        space->m_fNear = 5.0f;
+        space->m_fFar = 20000.0f;
+    }
+    ZCameraViewEntrySDL second;
+    for (ZCameraViewEntrySDL* entry : {&m_Camera, &second}) {
+        mreset(entry->m_InvMat);
+        const int32_t scissor[4] = {0, 511, 0, 447};
+        std::memcpy(entry->m_alScissor, scissor, sizeof scissor);
+    }
+    m_Camera.UpdateMatrices(m_pView, &follow, false);
+    second.UpdateMatrices(m_pView, &overlay, false);
+
+    auto quad = [](float x, float z, float size) {
+        SSpriteRawElement q{};
+        const float corners[4][2] = {{-0.5f, -0.5f}, {0.5f, -0.5f}, {0.5f, 0.5f}, {-0.5f, 0.5f}};
+        for (int k = 0; k < 4; ++k) {
+            q.m_aOffset[k][0] = corners[k][0];
+            q.m_aOffset[k][1] = corners[k][1];
+            q.m_alColour[k] = 0xffffffffu;
+        }
+        q.m_vCentre[0] = x;
+        q.m_vCentre[2] = z;
+        q.m_fScaleX = q.m_fScaleY = size;
+        return q;
+    };
+    // The follow camera's quad: 4 units at depth 16, 2 units left.
+    SSpriteRawElement near = quad(-2.0f, 16.0f, 4.0f);
+    SSpriteArrayHead first = {1, 0, &near};
+    Attach(&first);
+    Draw();
+    EXPECT_EQ(VerticesDrawn(), 6u);
+    SSpriteRawElement far = quad(100.0f, 300.0f, 100.0f);
+    SSpriteArrayHead again = {1, 0, &far};
+    Attach(&again);
+    m_Geom.m_pCamera = &second;
+    m_pView->SetCameraScissor(&second);
+    Draw();
+    EXPECT_EQ(VerticesDrawn(), 6u) << SpriteLastReason();
+    m_Geom.m_pCamera = &m_Camera;
+
+    SPicture p = Frame();
+    ASSERT_FALSE(p.pixels.empty());
+    const uint8_t black[4] = {0, 0, 0, 0};
+    // The follow camera's quad about x = 256 - 2 x 443.4 / 16 = 200.6, 110.9 wide.
+    EXPECT_TRUE(PixelNear(At(p, 200.0f, 224.0f), green, 4, false));
+    EXPECT_TRUE(PixelNear(At(p, 150.0f, 224.0f), green, 4, false));
+    EXPECT_TRUE(PixelNear(At(p, 140.0f, 224.0f), black, 4, false));
+    // The overlay's quad: inside its square and just outside each edge.
+    for (auto [x, y] : {std::pair{384.0f, 224.0f}, std::pair{323.0f, 171.0f}, std::pair{445.0f, 277.0f}})
+        EXPECT_TRUE(PixelNear(At(p, x, y), green, 4, false)) << x << "," << y;
+    for (auto [x, y] : {std::pair{316.0f, 224.0f}, std::pair{452.0f, 224.0f}, std::pair{384.0f, 164.0f},
+                        std::pair{384.0f, 284.0f}})
+        EXPECT_TRUE(PixelNear(At(p, x, y), black, 4, false)) << x << "," << y;
+}
+
 }  // namespace spritedrawgputest

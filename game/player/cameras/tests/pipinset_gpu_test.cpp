@@ -1,10 +1,12 @@
-// The whole program on the kit's PipInset scene under Xvfb (tests/fixtures/scenekit/pipinsetscene.py):
-// a script event sends "Activate" to the scene's "EventCameraAtGeom" routine at 0.25 s, which
-// pushes a shot of the event camera looking at a quad high above the room, where the follow
-// camera never looks, for one second. Every frame is captured and read by
-// tests/fixtures/pipinsetcapture.py: the inset at the right grows from a strip to a third of the
-// picture within 0.125 s of game time (one frame either way), shows the quad, holds for the
-// shot's second, and once the shot has popped the picture is the follow camera's alone again.
+// The whole program on the kit's PipInset scene in a 1280 x 720 window under Xvfb
+// (tests/fixtures/scenekit/pipinsetscene.py): a script event sends "Activate" to the scene's
+// "EventCameraAtGeom" routine at 0.25 s, which pushes a shot of the event camera looking at a
+// quad high above the room, where the follow camera never looks, for one second. Every frame is
+// captured and read by tests/fixtures/pipinsetcapture.py: the inset at the right grows from a
+// 10-pixel strip to a third of the picture (426 pixels) within 0.125 s of game time (one frame
+// either way), shows the quad, holds for the shot's second, and once the shot has popped the
+// picture is the follow camera's alone again. The run has a server of its own, larger than the
+// window (a 1280 x 720 window on the shared 1280 x 1024 server comes out a few pixels smaller).
 #include "tests/support/kitplay.h"
 #include "tests/support/testsupport.h"
 
@@ -17,7 +19,8 @@
 
 namespace {
 
-constexpr int kFrames = 96;
+// The shot shows from frame 21 to 80; a few frames after its pop.
+constexpr int kFrames = 86;
 
 struct SFrame {
     int inset = 0, quad = 0, differ = 0, outside = 0, picture = 0;
@@ -32,15 +35,20 @@ TEST(PipInsetPlay, TheEventCamerasInsetSlidesInShowsItsQuadAndGoesWhenTheShotPop
     ASSERT_EQ(made.exitCode, 0) << made.err;
 
     const std::string captures = dir / "captures";
-    kvntest::SKitPlay play;
-    play.unsetEnv = {"KELVANE_CAPTURE_DIR", "KELVANE_CAPTURE_EVERY", "SDL_VIDEO_DRIVER", "KELVANE_CAMERA", "KELVANE_PIP"};
-    play.timeoutSeconds = 180;
-    const kvntest::SProcessResult run = kvntest::PlayKitScene(
-        dir, install, "PipInset/PipInset",
-        {"--deterministic", "--frames", std::to_string(kFrames), "--width", "320", "--height", "240", "--aa", "off",
+    kvntest::SProcessOptions options;
+    options.env = {{"HOME", dir.path()}};
+    options.unsetEnv = {"KELVANE_USER_DIR", "KELVANE_CONFIG",       "KELVANE_SETTINGS", "KELVANE_FRAMES",
+                        "KELVANE_CAPTURE_DIR", "KELVANE_CAPTURE_EVERY", "SDL_VIDEO_DRIVER", "KELVANE_CAMERA",
+                        "KELVANE_PIP"};
+    options.timeoutSeconds = 180;
+    const kvntest::SProcessResult run = kvntest::RunProcess(
+        {"xvfb-run", "-a", "-s", "-screen 0 1920x1080x24 -nolisten tcp -noreset", kvntest::KelvanePath(),
+         "--user-dir", dir / "user", "--play", "--pc-install", install, "--scene", "PipInset/PipInset",
+         "--deterministic", "--frames", std::to_string(kFrames), "--width", "1280", "--height", "720", "--aa", "off",
          "--capture-dir", captures, "--capture-every", "1", "--capture-limit", std::to_string(kFrames + 4)},
-        play);
+        options);
     ASSERT_EQ(run.exitCode, 0) << run.err;
+    ASSERT_NE(run.err.find("picture 1280 x 720"), std::string::npos) << run.err;
 
     // Frame 10: the follow camera's picture before any shot.
     const kvntest::SProcessResult read = kvntest::RunPython(
@@ -68,9 +76,12 @@ TEST(PipInsetPlay, TheEventCamerasInsetSlidesInShowsItsQuadAndGoesWhenTheShotPop
     for (int i = first; i <= last; ++i)
         if (full < 0 && frames[i].inset == width)
             full = i;
-    // A third of the picture's width once slid in.
-    EXPECT_NEAR(double(width), frames[first].picture / 3.0, 1.5);
-    EXPECT_LE(frames[first].inset, width / 10) << "a strip first";
+    // From a 10-pixel strip to a third of the picture. The inset's rectangle is in the render's
+    // whole units, 1.875 pixels each across a 1280-pixel picture, and the view's scissor takes
+    // its left edge to the unit below: two pixels either way.
+    EXPECT_EQ(frames[first].picture, 1280);
+    EXPECT_NEAR(double(frames[first].inset), 10.0, 2.0) << read.out;
+    EXPECT_NEAR(double(width), 1280.0 / 3.0, 2.0) << read.out;
     // 0.125 s at 60 frames a second is 7.5 frames: full within 7 to 9 frames of the first strip.
     EXPECT_GE(full - first, 7) << read.out;
     EXPECT_LE(full - first, 9) << read.out;

@@ -96,6 +96,9 @@ protected:
     }
     void TearDown() override
     {
+        // The drawn picture as the settings give it, as before.
+        const SSettingsSDL* settings = Settings();
+        GpuViewCompute(0, 0, settings->m_lWindowWidth, settings->m_lWindowHeight, settings->m_lResolutionScale);
         EC::StaticReset();
         g_lDisableEventCamera = 0;
         TK3CameraTest::TearDown();
@@ -103,6 +106,16 @@ protected:
     void Fps(int fps) { m_pSys->m_fDeltaFrameTime = 1.0f / float(fps); }
     int Marks() const { return ZOSD::Instance() ? ZOSD::Instance()->m_nPipMarks : -1; }
     // Game time moves on by `seconds` in frames of 1/64 s, the camera stepping each frame.
+    // The drawn picture of a window of that size: the inset slides in its pixels.
+    static void Picture(int width, int height) { GpuViewCompute(width, height, width, height, 1); }
+    // The pixels of the picture a rectangle of the render's units (x0, y0, x1, y1) covers:
+    // left, top, width, height.
+    static std::array<int, 4> Pixels(float x0, float y0, float x1, float y1)
+    {
+        std::array<int, 4> rect{};
+        GpuScissorRect(x0, y0, x1, y1, true, rect.data());
+        return rect;
+    }
     void Run(float seconds)
     {
         const int frames = int(seconds * 64.0f + 0.5f);
@@ -364,6 +377,7 @@ TEST_F(EventCameraShots, TheBombShotFollowsItsScheduleAndEndsAtFourSeconds)
 
 TEST_F(EventCameraShots, TheInsetSlidesInFromTheRightOrTheBottom)
 {
+    Picture(640, 480);  // no render module: the rectangle is in the picture's own pixels
     EC::PushEvent(m_pSubject->GetRef(), EC::kEventTopView);
     EC::FrameUpdate();
     const float w0 = EC::ViewRect()[2] - EC::ViewRect()[0];
@@ -491,7 +505,8 @@ TEST_F(EventCameraShots, TheSavedStackComesBackAndAnOversizedOneIsRefused)
 TEST_F(EventCameraShots, TheEventCameraGeomDrawsTheShotIntoItsInsetView)
 {
     kvntest::TestRender render;
-    render.SetSize(1280, 720);
+    render.SetSize(512, 448);  // the program's render: 512 x 448 units over the picture
+    Picture(1280, 720);
     render.Attach();
     struct SDetach {
         ZSysInterface* system;
@@ -499,7 +514,7 @@ TEST_F(EventCameraShots, TheEventCameraGeomDrawsTheShotIntoItsInsetView)
     } detach{m_pSys};
     ZRenderViewBase* view = render.CreateView(ZTK3CameraClass::kMainView, 1);
     ASSERT_NE(view, nullptr);
-    const uint32_t whole[4] = {0, 0, 1280, 720};
+    const uint32_t whole[4] = {0, 0, 512, 448};
     view->SetViewport(whole);
     auto* main = static_cast<ZCAMERA*>(m_pRoot->CreateGeom("Main", ZCAMERA::kClass, false));
     view->AddCamera(main);
@@ -520,24 +535,26 @@ TEST_F(EventCameraShots, TheEventCameraGeomDrawsTheShotIntoItsInsetView)
     EXPECT_EQ(old->ViewCamera(0), main);
     EXPECT_EQ(old->ViewCamera(1), cam) << "drawn after the main camera";
     EXPECT_EQ(old->ViewCamera(2), nullptr);
-    EXPECT_EQ(view->Viewport()[2], 1280u) << "the game's view keeps its rectangle";
+    EXPECT_EQ(view->Viewport()[2], 512u) << "the game's view keeps its rectangle";
     EXPECT_TRUE(cam->IsActive());
-    // The picture's right edge (a wide picture is narrower than the window).
-    const int edge = GetRenderRightEdge();
-    const uint32_t right = edge > 0 && edge < 1280 ? uint32_t(edge) : 1280u;
-    const uint32_t* v = cam->ViewPort();  // left, top, width, height
-    EXPECT_EQ(v[2], 10u) << "a strip when the shot starts";
-    EXPECT_EQ(v[0] + v[2], right);
-    EXPECT_EQ(v[3], 720u);
+    // In the pixels of the wide picture: a strip at its right edge, a third of it after 0.125 s.
+    // The rectangle is in whole units of the render (1.875 pixels across here): two pixels
+    // either way.
+    const uint32_t* v = cam->ViewPort();  // left, top, width, height, in the render's units
+    const auto pixels = [v] { return Pixels(float(v[0]), float(v[1]), float(v[0] + v[2]), float(v[1] + v[3])); };
+    EXPECT_NEAR(pixels()[2], 10, 2) << "a strip when the shot starts";
+    EXPECT_EQ(pixels()[0] + pixels()[2], 1280) << "against the picture's right edge, past the render's";
+    EXPECT_EQ(pixels()[1], 0);
+    EXPECT_EQ(pixels()[3], 720);
     Run(0.0625f);
-    EXPECT_NEAR(double(v[2]), 1280.0 / 3.0 / 2.0, 1.0) << "half way after half the slide";
+    EXPECT_NEAR(pixels()[2], 1280.0 / 3.0 / 2.0, 2.0) << "half way after half the slide";
     Run(0.0625f);
-    EXPECT_EQ(v[2], 426u);
-    EXPECT_EQ(v[0] + v[2], right);
+    EXPECT_NEAR(pixels()[2], 1280.0 / 3.0, 2.0);
+    EXPECT_EQ(pixels()[0] + pixels()[2], 1280);
     float share[4];
     cam->GetViewport(share);
-    EXPECT_NEAR(share[0], float(v[0]) / 1280.0f, 1e-6f);
-    EXPECT_NEAR(share[2], 426.0f / 1280.0f, 1e-6f);
+    EXPECT_NEAR(share[0], float(v[0]) / 512.0f, 1e-6f);
+    EXPECT_NEAR(share[2], float(v[2]) / 512.0f, 1e-6f);
     EXPECT_NEAR(share[1], 0.0f, 1e-6f);
     EXPECT_NEAR(share[3], 1.0f, 1e-6f);
     float mat[9], pos[3];
@@ -636,34 +653,38 @@ TEST_F(EventCameraShots, TheEventCameraKeepsTheMainViewAndUsesItsOwnFieldOfView)
 }
 
 // At 1280 x 720 the inset slides in over 0.125 s from a 10-pixel strip to a third of the picture:
-// 426 wide at the right, 240 high at the bottom.
+// 426 wide at the right (against the wide picture's edge, past the render's 512 units), 240 high
+// at the bottom; a 4:3 picture the same in its pixels.
 TEST_F(EventCameraShots, TheInsetSlidesToAThirdOfA1280By720Picture)
 {
     kvntest::TestRender render;
-    render.SetSize(1280, 720);
+    render.SetSize(512, 448);
     render.Attach();
     struct SDetach {
         ZSysInterface* system;
         ~SDetach() { system->m_pRenderList = nullptr; }
     } detach{m_pSys};
     struct SCase {
+        const char* name;
+        int width, height;  // the window
         int position;
         int axis;  // 0: width, 1: height
         float band;
     };
-    for (const SCase& c : {SCase{EC::kViewRight, 0, 1280.0f / 3.0f}, SCase{EC::kViewBottom, 1, 240.0f}}) {
-        SCOPED_TRACE(c.position);
+    for (const SCase& c : {SCase{"right, wide", 1280, 720, EC::kViewRight, 0, 1280.0f / 3.0f},
+                           SCase{"bottom, wide", 1280, 720, EC::kViewBottom, 1, 240.0f},
+                           SCase{"right, 4:3", 640, 480, EC::kViewRight, 0, 640.0f / 3.0f}}) {
+        SCOPED_TRACE(c.name);
+        Picture(c.width, c.height);
         EC::StaticReset();
         EC::PushEvent(m_pSubject->GetRef(), EC::kEventTopView, 0, nullptr, c.position);
         const float* r = EC::ViewRect();
-        EXPECT_NEAR(r[2 + c.axis] - r[c.axis], 10.0f, 1e-3f) << "a strip first";
+        const auto pixels = [r] { return Pixels(r[0], r[1], r[2], r[3]); };
+        EXPECT_NEAR(pixels()[2 + c.axis], 10, 1) << "a strip first";
         Run(0.125f);
-        EXPECT_NEAR(r[2 + c.axis] - r[c.axis], c.band, 1e-3f);
-        // The picture's right edge (a wide picture is narrower than the window).
-        const int edge = GetRenderRightEdge();
-        const float right = edge > 0 && edge < 1280 ? float(edge) : 1280.0f;
-        EXPECT_FLOAT_EQ(r[2 + c.axis], c.axis ? 720.0f : right) << "against the far edge";
-        EXPECT_FLOAT_EQ(r[3 - c.axis] - r[1 - c.axis], c.axis ? 1280.0f : 720.0f) << "the whole other side";
+        EXPECT_NEAR(pixels()[2 + c.axis], c.band, 1.0f);
+        EXPECT_EQ(pixels()[c.axis] + pixels()[2 + c.axis], c.axis ? c.height : c.width) << "against the far edge";
+        EXPECT_EQ(pixels()[3 - c.axis], c.axis ? c.width : c.height) << "the whole other side";
         EC::RemoveAllEvents();
     }
 }
@@ -676,6 +697,7 @@ TEST_F(EventCameraShots, TheOverlayFrameAndTheSecurityMarksFollowTheShownShot)
     kvntest::TestRender render;
     render.SetSize(1280, 720);
     render.Attach();
+    Picture(1280, 960);  // a 4:3 picture 1280 pixels wide: across, the render's units are its pixels
     struct SDetach {
         ZSysInterface* system;
         ~SDetach() { system->m_pRenderList = nullptr; }
@@ -700,8 +722,7 @@ TEST_F(EventCameraShots, TheOverlayFrameAndTheSecurityMarksFollowTheShownShot)
     EXPECT_EQ(overlay->m_eCurrentType, ZTK3OverlayCameraClass::eEventCameraOverlay);
     EXPECT_EQ(overlay->m_eBorderType, ZTK3OverlayCameraClass::eLeft) << "an inset at the right";
     EXPECT_FALSE(hidden(corner)) << "the corner shows while the inset slides in";
-    const int edge = GetRenderRightEdge();
-    const float right = edge > 0 && edge < 1280 ? float(edge) : 1280.0f;
+    const float right = 1280.0f;
     EXPECT_EQ(overlay->m_alViewRect[0], uint32_t(right - 10.0f));
     EXPECT_EQ(overlay->m_alViewRect[2], uint32_t(right));
     Run(0.5f);

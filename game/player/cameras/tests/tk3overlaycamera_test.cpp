@@ -14,21 +14,27 @@
 #include "game/campaign/levellinking.h"
 #include "game/campaign/tk3gamedata.h"
 #include "game/player/cameras/tk3camera.h"
+#include "game/player/cameras/tk3camera1stperson.h"
 #include "game/player/cameras/tk3cameraclass.h"
 #include "tests/support/testrender.h"
 #include "game/player/cameras/tk3overlaycamera.h"
 #include "game/player/cameras/tk3scopenumberdisplay.h"
+#include "game/player/items/tk3itemweapon.h"
+#include "game/player/items/tk3weaponscope.h"
+#include "game/player/tk3movementcontrol.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <vector>
 
 namespace kvntest {
 
-// A shutter group whose animation answers the frames it is given, one per question; -1 after.
+// A shutter group whose animation answers the frames it is given (floats, as the position
+// animation answers), one per question; -1 after.
 class SOverlayShutter : public ZGROUP {
 public:
     using ZGROUP::ZGROUP;
@@ -39,12 +45,13 @@ public:
         if (id == ZTK3OverlayCameraClass::m_msgActivate.Id())
             ++m_nStarts;
         if (id == ZTK3OverlayCameraClass::m_msgGetMatPosFrameNr.Id() && data) {
-            *static_cast<int*>(data) = m_nAsked < int(m_Frames.size()) ? m_Frames[size_t(m_nAsked)] : -1;
+            const float frame = m_nAsked < int(m_Frames.size()) ? m_Frames[size_t(m_nAsked)] : -1.0f;
+            std::memcpy(data, &frame, sizeof frame);
             ++m_nAsked;
         }
         return 0;
     }
-    std::vector<int> m_Frames;
+    std::vector<float> m_Frames;
     int m_nAsked = 0;
     int m_nStarts = 0;
 };
@@ -195,7 +202,8 @@ TEST_F(OverlayCamera, ActivatingFindsTheGroupsPartsAndTheFrameStandsTheCameraBef
 }
 
 // The zoom shutter counts while its animation is at frame 5 or later, up to 2 (the scope takes
-// its new field of view at 1), and ends at the first negative frame.
+// its new field of view at 1), and ends at the first negative frame. The frames are floats: read
+// as whole numbers their bits counted from frame 0.1 on.
 TEST_F(OverlayCamera, TheShutterCountsFromItsFifthFrameAndEndsOnANegativeOne)
 {
     ASSERT_NE(OC::m_msgActivate.Id(), 0);
@@ -204,7 +212,7 @@ TEST_F(OverlayCamera, TheShutterCountsFromItsFifthFrameAndEndsOnANegativeOne)
     ZGROUP* binoculars = MakeOverlayGroup("BinocularOverlay");
     m_pOverlay->m_rBinoculars = binoculars->GetRef();
     m_pOverlay->ActivateOverlay(OC::eBinoculars, nullptr);
-    m_pShutter->m_Frames = {0, 3, 5, 6, 9, 12, -1};
+    m_pShutter->m_Frames = {0.0f, 3.0f, 4.75f, 5.0f, 6.0f, 9.0f, -1.0f};
     m_pOverlay->StartZoomShutter();
     EXPECT_EQ(m_pShutter->m_nStarts, 1) << "\"Activate\" starts its animation";
     EXPECT_TRUE(m_pOverlay->m_bShutterRunning);
@@ -213,7 +221,7 @@ TEST_F(OverlayCamera, TheShutterCountsFromItsFifthFrameAndEndsOnANegativeOne)
         Step(1);
         counters.push_back(m_pOverlay->m_iShutterCounter);
     }
-    EXPECT_EQ(counters, (std::vector<int>{0, 0, 1, 2, 2, 2, 2}));
+    EXPECT_EQ(counters, (std::vector<int>{0, 0, 0, 1, 2, 2, 2}));
     EXPECT_FALSE(m_pOverlay->m_bShutterRunning) << "frame -1 ends it";
     Step(1);
     EXPECT_EQ(m_pShutter->m_nAsked, 7) << "not asked once it ended";
@@ -226,6 +234,52 @@ TEST_F(OverlayCamera, TheShutterCountsFromItsFifthFrameAndEndsOnANegativeOne)
     m_pShutter = nullptr;
     Step(1);
     EXPECT_FALSE(m_pOverlay->m_bShutterRunning);
+}
+
+// With a shutter in the scope's overlay a zoom step closes the shutter first: the level moves
+// at once, the view keeps its field of view until the shutter's count reaches 1, no further step
+// is taken while it runs, and the next one waits for it to end.
+TEST_F(OverlayCamera, TheScopesZoomStepWaitsForTheShutter)
+{
+    // The weapon's scope overlay is the group with the shutter (its descriptor allows two steps).
+    ZTK3ItemWeapon* gun = ScopedGun(2);
+    auto* weaponScope = dynamic_cast<ZTK3WeaponScope*>(gun->GetItemTemplate()->FindEvent("ZTK3WeaponScope"));
+    ASSERT_NE(weaponScope, nullptr);
+    ZGROUP* sniper = MakeOverlayGroup("SniperOverlay");
+    auto* descriptor = static_cast<ZTK3ScopeDescriptor*>(sniper->AddEvent("ZTK3ScopeDescriptor"));
+    descriptor->m_fViewport2 = descriptor->m_fViewport3 = 1.0f;
+    descriptor->m_lValue = 2;
+    weaponScope->m_rScopeOverlay = sniper->GetRef();
+    At(10240);
+    m_pCam->PushCameraMode(ZTK3Camera::eScope);
+    ZTK3CameraScope* scope = m_pCam->m_pCameraScope;
+    ASSERT_EQ(m_pCam->GetCameraMode(), ZTK3Camera::eScope);
+    ASSERT_EQ(m_pOverlay->m_rShutter.m_rRef, m_pShutter->GetRef());
+    const float wide = m_pEye->GetFOV();
+    // Two runs of the shutter's animation, one after the other.
+    m_pShutter->m_Frames = {0, 3, 5, 6, 9, -1, 0, 3, 5, 6, -1};
+    std::vector<int> levels, counters;
+    std::vector<float> fovs;
+    for (int i = 0; i < 10; ++i) {
+        At(10240 + 34 * (i + 1));
+        for (uint8_t& a : m_pHero->m_aCameraActions)
+            a = 0;
+        m_pHero->m_aCameraActions[ZTK3InputControl::kCameraZoomIn] = 1;  // held all along
+        m_pCam->FrameUpdate();
+        Step(1);
+        levels.push_back(scope->m_iZoomLevel);
+        counters.push_back(m_pOverlay->m_iShutterCounter);
+        fovs.push_back(m_pEye->GetFOV());
+    }
+    EXPECT_EQ(m_pShutter->m_nStarts, 2) << "one run, then the next once it ended";
+    EXPECT_EQ(levels, (std::vector<int>{1, 1, 1, 1, 1, 1, 2, 2, 2, 2}));
+    EXPECT_EQ(counters, (std::vector<int>{0, 0, 1, 2, 2, 2, 0, 0, 1, 2}));
+    for (int i = 0; i < 10; ++i) {
+        // 30 degrees behind the closed shutter, 10 from the count of 1, 5 from the second's.
+        const float expected = i < 3 ? wide : i < 9 ? wide / 3.0f : wide / 6.0f;
+        EXPECT_NEAR(fovs[size_t(i)], expected, 1e-3f) << "frame " << i;
+    }
+    m_pCam->PopCameraMode(ZTK3Camera::eScope);
 }
 
 // The binoculars' "ZOOM" digits are kept and drawn only while the campaign's suitcase record of
