@@ -255,15 +255,16 @@ TEST(KitCivilians, SavedMidInvestigationAndMidWarningTheRestoreSavesAgainAndRuns
         // from what every restore changes (kitsave.h) and what these restores change besides,
         // none of it in the civilians' script blocks: two records of the level's own (half size
         // 50), whose bounds the restore grows from 0 (kitsave.h's 'B') while it sets bit 0x04 of
-        // the word after them, and at frame 300 one byte of an actor's engine block (0xff back
-        // as 0x05).
+        // the word after them; at frame 300 one byte of an actor's engine block comes back from
+        // 0xff as 0x05 (kitsave.h's 'A': the locomotion program in control).
         const std::string first = kvntest::KitSaveImage(home, saved.err, "savetest");
         const std::string second = kvntest::KitSaveImage(home, saved.err, "savetest2");
         ASSERT_GT(first.size(), 36u);
         ASSERT_EQ(first.size(), second.size());
         const std::string changes = kvntest::KitRestoreChanges(first, second);
         EXPECT_EQ(changes.rfind("B?B?", 0), 0u) << changes;
-        EXPECT_EQ(std::count(changes.begin(), changes.end(), '?'), frame == 300 ? 3 : 2) << changes;
+        EXPECT_EQ(std::count(changes.begin(), changes.end(), '?'), 2) << changes;
+        EXPECT_EQ(std::count(changes.begin(), changes.end(), 'A'), frame == 300 ? 1 : 0) << changes;
         const size_t restart = saved.err.find("(restart)\n");
         ASSERT_NE(restart, std::string::npos);
         const std::string after = saved.err.substr(restart);
