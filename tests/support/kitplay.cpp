@@ -24,6 +24,19 @@ bool WriteKitFolderMod(const TempDir& home, const std::string& folder, const std
            WriteFile(root + "/scripts/main.lua", lua);
 }
 
+SKitPlay KitScriptTracePlay(int timeoutSeconds)
+{
+    return SKitPlay{{{"SDL_VIDEO_DRIVER", "dummy"},
+                     {"SDL_LOGGING", "app=debug"},
+                     {"KELVANE_DUMP_OBJECTS", "1"},
+                     {"KELVANE_TRACE_SCRIPT_CALLS", "1"},
+                     {"KELVANE_TRACE_SCRIPT_MESSAGES", "1"}},
+                    {"KELVANE_CAPTURE_DIR", "KELVANE_CAPTURE_EVERY", "KELVANE_CAMERA", "KELVANE_HIDE_ENTRY",
+                     "KELVANE_MODS_DIR", "KELVANE_BUILTIN_MODS_DIR", "KELVANE_NO_MODS", "KELVANE_ENABLE_MOD",
+                     "KELVANE_ONLY_MODS"},
+                    timeoutSeconds};
+}
+
 SKitPlay KitDiskAudioPlay(const std::string& disk, const std::vector<std::string>& unset)
 {
     SKitPlay play{{{"SDL_VIDEO_DRIVER", "dummy"},

@@ -22,6 +22,10 @@ struct SKitPlay {
     int timeoutSeconds = 60;
 };
 
+// An undrawn run (SDL's dummy video driver) with the object dump and the script call and message
+// traces, the capture, camera and mod switches unset: the behaviour-script kit runs.
+SKitPlay KitScriptTracePlay(int timeoutSeconds = 600);
+
 // A run on SDL's disk audio driver into `disk` (48 kHz, stereo, signed 16-bit), without a window,
 // deterministic mode (which has no sound module), sound dumps or captures; `unset` names more
 // variables to unset.

@@ -36,15 +36,7 @@ const char* const kBarFrames = "2400";
 
 kvntest::SKitPlay BarPlay()
 {
-    return kvntest::SKitPlay{{{"SDL_VIDEO_DRIVER", "dummy"},
-                              {"SDL_LOGGING", "app=debug"},
-                              {"KELVANE_DUMP_OBJECTS", "1"},
-                              {"KELVANE_TRACE_SCRIPT_CALLS", "1"},
-                              {"KELVANE_TRACE_SCRIPT_MESSAGES", "1"}},
-                             {"KELVANE_CAPTURE_DIR", "KELVANE_CAPTURE_EVERY", "KELVANE_CAMERA", "KELVANE_HIDE_ENTRY",
-                              "KELVANE_MODS_DIR", "KELVANE_BUILTIN_MODS_DIR", "KELVANE_NO_MODS", "KELVANE_ENABLE_MOD",
-                              "KELVANE_ONLY_MODS"},
-                             600};
+    return kvntest::KitScriptTracePlay();
 }
 
 std::string BarCondensed(const kvntest::TempDir& dir, const std::string& log)

@@ -34,15 +34,7 @@ const char* const kScene = "KitCivilianLevel/KitCivilianLevel";
 
 kvntest::SKitPlay CivilianPlay()
 {
-    return kvntest::SKitPlay{{{"SDL_VIDEO_DRIVER", "dummy"},
-                              {"SDL_LOGGING", "app=debug"},
-                              {"KELVANE_DUMP_OBJECTS", "1"},
-                              {"KELVANE_TRACE_SCRIPT_CALLS", "1"},
-                              {"KELVANE_TRACE_SCRIPT_MESSAGES", "1"}},
-                             {"KELVANE_CAPTURE_DIR", "KELVANE_CAPTURE_EVERY", "KELVANE_CAMERA", "KELVANE_HIDE_ENTRY",
-                              "KELVANE_MODS_DIR", "KELVANE_BUILTIN_MODS_DIR", "KELVANE_NO_MODS", "KELVANE_ENABLE_MOD",
-                              "KELVANE_ONLY_MODS"},
-                             600};
+    return kvntest::KitScriptTracePlay();
 }
 
 struct SCivilianRun {

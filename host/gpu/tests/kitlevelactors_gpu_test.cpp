@@ -317,15 +317,7 @@ TEST(KitLevelActors, TheQuartersGuardSavedMidDragDeliversTheBodyAsUnsaved)
     kvntest::TempDir dir;
     const kvntest::SProcessResult made = kvntest::RunKitInstall({"level", dir / "pc"});
     ASSERT_EQ(made.exitCode, 0) << made.err;
-    const kvntest::SKitPlay play{{{"SDL_VIDEO_DRIVER", "dummy"},
-                                  {"SDL_LOGGING", "app=debug"},
-                                  {"KELVANE_DUMP_OBJECTS", "1"},
-                                  {"KELVANE_TRACE_SCRIPT_CALLS", "1"},
-                                  {"KELVANE_TRACE_SCRIPT_MESSAGES", "1"}},
-                                 {"KELVANE_CAPTURE_DIR", "KELVANE_CAPTURE_EVERY", "KELVANE_CAMERA", "KELVANE_HIDE_ENTRY",
-                                  "KELVANE_MODS_DIR", "KELVANE_BUILTIN_MODS_DIR", "KELVANE_NO_MODS", "KELVANE_ENABLE_MOD",
-                                  "KELVANE_ONLY_MODS"},
-                                 600};
+    const kvntest::SKitPlay play = kvntest::KitScriptTracePlay();
     const kvntest::SProcessResult run =
         kvntest::PlayKitScene(dir, dir / "pc", "KitLevel/KitLevel", {"--deterministic", "--frames", kDragFrames}, play);
     ASSERT_EQ(run.exitCode, 0) << run.err.substr(0, 4000);
@@ -377,15 +369,7 @@ TEST(KitLevelActors, TheControllersAndRestingPeopleBehindTheBackWallRunRepeatExa
     kvntest::TempDir dir;
     const kvntest::SProcessResult made = kvntest::RunKitInstall({"controllerlevel", dir / "pc"});
     ASSERT_EQ(made.exitCode, 0) << made.err;
-    const kvntest::SKitPlay play{{{"SDL_VIDEO_DRIVER", "dummy"},
-                                  {"SDL_LOGGING", "app=debug"},
-                                  {"KELVANE_DUMP_OBJECTS", "1"},
-                                  {"KELVANE_TRACE_SCRIPT_CALLS", "1"},
-                                  {"KELVANE_TRACE_SCRIPT_MESSAGES", "1"}},
-                                 {"KELVANE_CAPTURE_DIR", "KELVANE_CAPTURE_EVERY", "KELVANE_CAMERA", "KELVANE_HIDE_ENTRY",
-                                  "KELVANE_MODS_DIR", "KELVANE_BUILTIN_MODS_DIR", "KELVANE_NO_MODS", "KELVANE_ENABLE_MOD",
-                                  "KELVANE_ONLY_MODS"},
-                                 600};
+    const kvntest::SKitPlay play = kvntest::KitScriptTracePlay();
     const kvntest::SProcessResult run =
         kvntest::PlayKitScene(dir, dir / "pc", "KitLevel/KitLevel", {"--deterministic", "--frames", kControllerFrames}, play);
     ASSERT_EQ(run.exitCode, 0) << run.err.substr(0, 4000);
