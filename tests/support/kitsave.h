@@ -17,8 +17,14 @@ std::string KitSaveImage(const TempDir& dir, const std::string& log, const std::
 // four-byte value counts once): 'S' a sleep's time left, shorter by exactly the clock's step
 // between the two saves; 'B' a bounding radius the restore's moved-object update grew from 0;
 // 'Q' a control word's top byte without its moved-object queue mark, 'L' with light-list marks
-// (0x03) added; 'P' a previous move-set entry back to 0; '?' anything else. The clock block's
-// stepped words (system, previous actual, actual, frame and previous frame time) are skipped.
+// (0x03) added; 'P' a previous move-set entry back to 0; 'G' a record's box (centre, half-size,
+// radius) grown to hold the first's, and its control word's bounds-changed bit (0x100000): a
+// restore runs before the scene takes its bounds lock, so every record's moved-object update
+// grows its ancestors' boxes to hold it where it was saved, while in play the lock keeps the
+// load's boxes and a bird may fly beyond its room's; 'A' an actor without a path whose program
+// pair (m_Action0, m_Action1) becomes the wanted program and -1: the load runs the program
+// switch the next full frame would run; '?' anything else. The clock block's stepped words
+// (system, previous actual, actual, frame and previous frame time) are skipped.
 std::string KitRestoreChanges(const std::string& a, const std::string& b);
 
 }  // namespace kvntest
