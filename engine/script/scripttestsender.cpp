@@ -123,6 +123,20 @@ void CueSend(const _ScriptState* ctx)
     case kScriptMsg_dinnerisserved:
     case kScriptMsg_checkinsideenter:
     case kScriptMsg_checkinsideleave: body[0] = v->m_arRefs[0]; break;
+    // A perception record (40 bytes): the kind the word, at the distance the value, perceived
+    // now from the REF first where it stands; level, suit and reason 0.
+    case kScriptMsg_perception: {
+        const float now = Now();
+        float at[3] = {0.0f, 0.0f, 0.0f};
+        if (v->m_arRefs[0])
+            ScriptImport::Zgeom__Getposition(KvTest::Imports())(at, v->m_arRefs[0]);
+        body[0] = v->m_lWord;
+        std::memcpy(&body[1], &v->m_fValue, 4);
+        std::memcpy(&body[2], at, sizeof at);
+        body[5] = v->m_arRefs[0];
+        std::memcpy(&body[8], &now, 4);
+        break;
+    }
     default: body[0] = v->m_lWord; break;
     }
     ScriptSF::SendCommand(v->m_rReceiver, v->m_nMessage, body, ctx->m_rGeom);

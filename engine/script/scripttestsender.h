@@ -25,7 +25,8 @@ extern _SCRIPTCREATOR g_Sender;
 // (three REFs, a float and a 32-bit word), laid out as its receiver reads that message: a car's
 // path request {first, value, word, second}, a light-switch notice naming the characters first
 // and second, each with the switch third, and the mode word; a meal served to the alligator and
-// an area entered or left the REF first; any other message the word alone.
+// an area entered or left the REF first; a perception the record of the kind word perceived
+// now from first where it stands, at the distance value; any other message the word alone.
 #pragma pack(push, 1)
 struct SCueVars {
     float m_fDelay;

@@ -18,10 +18,14 @@ std::string KitSaveImage(const TempDir& dir, const std::string& log, const std::
 // between the two saves (never between images of one clock); 'B' a bounding radius the
 // restore's moved-object update grew from 0; 'Q' a control word's top byte without its
 // moved-object queue mark, 'L' with light-list marks (0x03) added; 'P' a previous move-set
-// entry back to 0; 'A' a byte from 0xFF to 5: an actor's locomotion program in control, none at
-// the save (a path just ended, the next full frame's program selection not yet run), the idle
-// program after the load's own program selection; '?' anything else. The clock block's stepped words (system, previous actual,
-// actual, frame and previous frame time) are skipped.
+// entry back to 0; 'G' a record's box (centre, half-size, radius) grown to hold the first's, and
+// its control word's bounds-changed bit (0x100000): a restore runs before the scene takes its
+// bounds lock, so every record's moved-object update grows its ancestors' boxes to hold it where
+// it was saved, while in play the lock keeps the load's boxes and a bird may fly beyond its
+// room's; 'A' an actor without a path whose program pair (m_Action0, m_Action1) becomes the
+// wanted program and -1 (a path just ended at the save, the next full frame's program selection
+// not yet run): the load runs that program switch itself; '?' anything else. The clock block's
+// stepped words (system, previous actual, actual, frame and previous frame time) are skipped.
 std::string KitRestoreChanges(const std::string& a, const std::string& b);
 
 }  // namespace kvntest

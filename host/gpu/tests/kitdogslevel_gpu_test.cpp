@@ -145,6 +145,62 @@ TEST(KitDogsLevel, TheDogsPlayTheirIdleAndNeedCyclesAndTheGuardDogTakesItsArea)
     EXPECT_EQ(MessageFrames(run.condensed, "DogGuard", "checkinsideenter"), std::vector<int>{118});
 }
 
+// The guard dog hears a distraction from outside its area (the cue "DogIntruderCue", south of
+// it) and guards: each pass tests whether it and the source are inside the area and the door's
+// status, then either (on one side, or the door open) runs after the source (stop distance
+// -150) or (different sides, the door shut) takes the closest point inside the area with the
+// margin 100 and runs there.
+TEST(KitDogsLevel, TheGuardDogGuardsItsAreaAgainstASoundFromOutside)
+{
+    const SDogsRun& run = DogsRun();
+    ASSERT_TRUE(run.ok);
+    const std::vector<int> heard = MessageFrames(run.condensed, "DogGuard", "perception");
+    ASSERT_EQ(heard.size(), 1u);
+    size_t at = run.log.find("script message: frame " + std::to_string(heard[0]) + " DogGuard perception 40 bytes 1e000000");
+    ASSERT_NE(at, std::string::npos);
+    auto lineAt = [&](size_t pos) {
+        const size_t start = run.log.rfind('\n', pos) + 1;
+        return run.log.substr(start, run.log.find('\n', pos) - start);
+    };
+    // The guard dog's geom: the first inside test after the perception is its own.
+    char dog[16] = {};
+    ASSERT_EQ(std::sscanf(lineAt(run.log.find(" Zgeom__Checkworldpointinside ", at)).c_str(), "script call %15s", dog), 1);
+    const std::string calls = "script call " + std::string(dog) + " ", own = std::string(" ") + dog + " ";
+    for (const char* step : {"Zgeom__Checkworldpointinside", "Zgeom__Checkworldpointinside", "Scene__Getdoorstatus"}) {
+        at = run.log.find(calls + step, at);
+        ASSERT_NE(at, std::string::npos) << step;
+        ++at;
+    }
+    const size_t chase = run.log.find(calls + "Zactor__Setstopdistance" + own + "-150 ", at);
+    const size_t closest = run.log.find(calls + "Zgeom__Getclosestposdirinbox" + own, at);
+    ASSERT_TRUE(chase != std::string::npos || closest != std::string::npos);
+    if (closest < chase) {
+        const std::string line = lineAt(closest);
+        EXPECT_EQ(line.substr(line.size() - 22), " 100 p p Alllevels_Dog") << line;
+    }
+    EXPECT_NE(run.log.find(calls + "Zactor__Movetoposq" + own, at), std::string::npos);
+}
+
+// The Store's back wall stops sight: the dogs and the poodle behind it never see the alligator's
+// meal die inside the Store (its ref, the one the alligator takes off the map).
+TEST(KitDogsLevel, TheDogsBehindTheBackWallDoNotSeeTheMealInTheStore)
+{
+    const SDogsRun& run = DogsRun();
+    ASSERT_TRUE(run.ok);
+    const size_t removed = run.log.find(" Ztk3Actor__Removefrommap ");
+    ASSERT_NE(removed, std::string::npos);
+    unsigned meal = 0;
+    ASSERT_EQ(std::sscanf(run.log.c_str() + removed, " Ztk3Actor__Removefrommap %x", &meal), 1);
+    char bytes[9];
+    std::snprintf(bytes, sizeof bytes, "%02x%02x%02x%02x", meal & 0xff, (meal >> 8) & 0xff, (meal >> 16) & 0xff, meal >> 24);
+    std::istringstream lines(run.log);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind("script message: frame ", 0) == 0 && line.find(" objectvisible 12 bytes ") != std::string::npos &&
+            line.find(" Dog") != std::string::npos)
+            EXPECT_EQ(line.find(std::string("12 bytes ") + bytes), std::string::npos) << line;
+    }
+}
+
 // The poodle keeps to its owner: its random walks within the leash finish (none ends in a path
 // error before the alligator's meal, whose body then draws it to the pond off its grid), it plays
 // its own clips, and it ends within its leash (3, 300 units) of its owner.
