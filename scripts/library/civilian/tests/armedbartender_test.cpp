@@ -11,6 +11,7 @@
 #include "tests/support/scriptsavebytes.h"
 #include "tests/support/testsupport.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstring>
@@ -283,6 +284,13 @@ TEST_F(Armedbartender, ABartenderMidPourRestoresSavesAgainAndRunsOn)
     };
     const std::vector<std::string> unsaved = run();
     EXPECT_EQ(Rows({"send SendScriptCommand " + std::to_string(kScriptMsg_ev_takedrink)}).size(), 1u);
+    // Saved before the pour ends: the last range and the drink told come after the save.
+    const auto countAfterSave = [&](const std::string& prefix) {
+        return std::count_if(unsaved.begin(), unsaved.end(),
+                             [&](const std::string& l) { return l.rfind(prefix, 0) == 0; });
+    };
+    EXPECT_EQ(countAfterSave("range " + std::to_string(before.m_nPourAnim) + " 148 180"), 1);
+    EXPECT_EQ(countAfterSave("send SendScriptCommand " + std::to_string(kScriptMsg_ev_takedrink)), 1);
     _STATECONTROLLER* const after = Current(b);
     BVs(b)->m_nBartenderFlags = 0;
     ASSERT_TRUE(kvntest::ScriptLoadBytes(saved, one));

@@ -15,6 +15,7 @@
 #include <cctype>
 #include <cstring>
 #include <sstream>
+#include <utility>
 
 namespace {
 
@@ -295,6 +296,24 @@ TEST_F(Cameraguard, SightingsAndReportsPassOnlyWhereTheyBelong)
         if (!k.m_bClassified)
             EXPECT_TRUE(Rows({"Silevelcontrol__Getcurrentteskersuit"}, from).empty());
     }
+    Stored(g).m_lLevel = 0;
+
+    // A camera going off is reported only while watching: alerted, or away from the monitors,
+    // the guard asks for no foot point and reports nothing.
+    for (const auto& [stored, monitoring] : {std::pair<uint32_t, bool>{1, true}, {3, true}, {0, false}}) {
+        SCOPED_TRACE(testing::Message() << "deactivate, stored " << stored << " monitoring " << monitoring);
+        uint32_t& flags = CVs(g)->m_lCameraGuardFlags;
+        flags = monitoring ? (flags | kCgMonitoring) : (flags & ~kCgMonitoring);
+        Stored(g).m_lLevel = stored;
+        m_aRadio.clear();
+        const size_t from = m_pWorld->m_Trace.size();
+        uint64_t camera = 4321;  // the engine's form: an 8-byte REF
+        g->Command(kScriptMsg_securitycamera_deactivate, &camera);
+        EXPECT_TRUE(Rows({"Ztk3Securitycamera__Getfootpoint"}, from).empty());
+        EXPECT_TRUE(Rows({"send SendCommand " + std::to_string(kScriptMsg_perception)}, from).empty());
+        EXPECT_TRUE(m_aRadio.empty());
+    }
+    CVs(g)->m_lCameraGuardFlags |= kCgMonitoring;
     Stored(g).m_lLevel = 0;
 
     // A radio report and a reported body at level 3 reach the guard's own handling only when the
