@@ -47,15 +47,7 @@ protected:
     template <class T>
     T* Template(const char* name, ITEMSIZE size = ITEMSIZE_SMALL)
     {
-        auto* t = static_cast<T*>(m_pRoot->CreateGeom(name, T::kClass, false));
-        t->m_pBaseGeom->MakeInactive();
-        t->SetItemHands(IH_ONEHANDED);
-        t->m_eItemSize = size;
-        ZGEOM* model = t->CreateGeom("Model", STestGeom::kClass, false);
-        auto* state = static_cast<ZItemState*>(model->AddEvent("ItemState"));
-        state->m_States.m_lBits = IS_NORMAL | IS_HIDE | IS_SHOW;
-        state->Init();
-        return t;
+        return TeskerTest::Template<T>(name, IH_ONEHANDED, size);
     }
     template <class T = ZItem>
     T* Item(ZItemTemplate* from)
