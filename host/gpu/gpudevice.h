@@ -102,7 +102,8 @@ bool GpuHudArea(float* x, float* width, float* pointWidth, float* pointHeight);
 int GetRenderRightEdge();
 // The drawn picture in the units of a render module of that size (its 512 x 448 logical units
 // stretched over it): the picture's left and right edges (past the render's own on a wide
-// picture) and the size of one of its pixels across and down. False for an empty size.
+// picture) and the size of one of its pixels across and down. False, writing nothing, for an
+// empty size or before a picture is set.
 bool GpuPictureInRender(float renderWidth, float renderHeight, float* left, float* right, float* pixelX,
                         float* pixelY);
 

@@ -336,13 +336,9 @@ void ZTK3CameraEventCameraClass::UpdateViewportSize()
         m_fSlideProgress = g_fPIPViewSlideInTime > 0.0f ? std::min(std::max(t, 0.0f) / g_fPIPViewSlideInTime, 1.0f) : 1.0f;
         // The slide is in the drawn picture's pixels: a third of its width or height, never
         // less than a 10-pixel strip, against its right edge, which on a wide picture lies past
-        // the render's own.
+        // the render's own (without a picture, the render's own edges and units).
         float left = 0.0f, right = width, pixelX = 1.0f, pixelY = 1.0f;
-        if (!GpuPictureInRender(width, height, &left, &right, &pixelX, &pixelY)) {
-            left = 0.0f;
-            right = width;
-            pixelX = pixelY = 1.0f;
-        }
+        (void)GpuPictureInRender(width, height, &left, &right, &pixelX, &pixelY);
         m_afViewRect[0] = 0.0f;
         m_afViewRect[1] = 0.0f;
         m_afViewRect[2] = width;
