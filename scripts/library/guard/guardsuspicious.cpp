@@ -17,10 +17,11 @@
 
 namespace {
 
+// The acceptance goes to the caller's script alone, with the come-to-me byte set.
 void GdAcceptHelp(_ScriptState* ctx, uint32_t caller)
 {
     SHmHelpAcceptedMsg m{BfOwnGeom(ctx), 1};
-    ScriptSF::SendCommand(caller, kScriptMsg_helprequestaccepted, &m, BfOwnGeom(ctx));
+    ScriptSF::SendScriptCommand(caller, kScriptMsg_helprequestaccepted, &m, BfOwnGeom(ctx));
 }
 
 // Kinds for which the guard keeps its weapon away: denials and frisks.

@@ -101,6 +101,12 @@ protected:
         Note(&Hm().m_aSlots[HmMakeActorVisible::kIndex - kHmFirstOwnSlot], "attack", 0.0f, 1);
         Note(&Hm().m_ConsiderJoiningFight, "joinfight", 0.0f, 0);
     }
+    // The trace line of a help acceptance sent to `to`'s script.
+    static std::string ScriptSent(unsigned short id, uint32_t to, const SHmHelpAcceptedMsg* m)
+    {
+        std::string line = Sent(id, to, m, static_cast<int>(sizeof *m));
+        return line.replace(0, std::string("send SendCommand").size(), "send SendScriptCommand");
+    }
     // A guard that heard a sound of `kind` from `source`, `distance` away, at the threatening
     // level; a shot `shotAgo` seconds before (none when negative). The cover stand-ins in place.
     ZScriptC* HearsAtThreat(const char* name, uint32_t kind, uint32_t source, float distance, float shotAgo)
@@ -161,20 +167,26 @@ TEST_F(GuardSuspicious, HelpIsAcceptedWithTheByteSetAndDenialsNeverDraw)
 {
     kvntest::STestGeom* caller = Object(m_pRoot, "Caller");
     const uint32_t callerRef = static_cast<uint32_t>(caller->GetRef());
+    const uint32_t secondRef = static_cast<uint32_t>(Object(m_pRoot, "SecondCaller")->GetRef());
     struct SCase {
         uint32_t m_lKind;
         size_t m_lDraws;
+        uint32_t m_lReason = ReasonNone;
     };
-    const SCase cases[] = {{HeardHelpRequest, 1},  {AccessDenied, 0}, {InvalidClothDenied, 0},
-                           {FriskInitiated, 0},    {SeenSuspiciousMovement, 1}};
+    const SCase cases[] = {{HeardHelpRequest, 1},       {AccessDenied, 0},
+                           {InvalidClothDenied, 0},     {FriskInitiated, 0},
+                           {SeenSuspiciousMovement, 1}, {SeenSuspiciousMovement, 1, ReasonCameraReport}};
+    int n = 0;
     for (const SCase& k : cases) {
-        ZScriptC* g = NewGuard(("Kind" + std::to_string(k.m_lKind)).c_str(), {500, 1, -1, 0, 0, 0});
+        ZScriptC* g = NewGuard(("Kind" + std::to_string(n++)).c_str(), {500, 1, -1, 0, 0, 0});
         const size_t from = m_pWorld->m_Trace.size();
-        React(g, Rec(k.m_lKind, Suspicious, callerRef, ReasonNone));
+        React(g, Rec(k.m_lKind, Suspicious, callerRef, k.m_lReason));
         Frames(g, 1);
         const bool help = k.m_lKind == HeardHelpRequest;
         const SHmHelpAcceptedMsg accepted{BfOwnGeom(Root(g)), 1};
-        EXPECT_EQ(Rows({Sent(kScriptMsg_helprequestaccepted, callerRef, &accepted, 8)}, from).size(), help ? 1u : 0u)
+        // To the caller's script alone: a plain command would reach every event of its geom.
+        EXPECT_TRUE(Rows({"send SendCommand " + std::to_string(kScriptMsg_helprequestaccepted)}, from).empty());
+        EXPECT_EQ(Rows({ScriptSent(kScriptMsg_helprequestaccepted, callerRef, &accepted)}, from).size(), help ? 1u : 0u)
             << k.m_lKind;
         if (help)
             EXPECT_EQ(Stored(g).m_lLevel, 2u);
@@ -185,8 +197,22 @@ TEST_F(GuardSuspicious, HelpIsAcceptedWithTheByteSetAndDenialsNeverDraw)
         EXPECT_EQ(Rows({"joinfight"}, from).size(), back) << k.m_lKind;
         EXPECT_EQ(Rows({"walkorrun " + std::to_string(std::bit_cast<uint32_t>(1000.0f))}, from).size(), back)
             << k.m_lKind;
+        // A camera's report is answered with speech 63 at the end of the look around.
+        EXPECT_EQ(Rows({"Ztk3Actor__Playactorspeech(" + G(g) + ", 63, 0)"}, from).size(),
+                  k.m_lReason == ReasonCameraReport ? 1u : 0u)
+            << k.m_lKind;
         EXPECT_NE(Current(g), GdState(kGd_ReactToPerceptionState)) << k.m_lKind;
     }
+    // Another call heard while the guard answers the first is accepted the same way.
+    ZScriptC* g = NewGuard("Helper", {500, 1, -1, 0, 0, 0});
+    React(g, Rec(HeardHelpRequest, Suspicious, callerRef, ReasonNone));
+    Frames(g, 1);
+    ASSERT_EQ(Current(g), GdState(kGd_ReactToPerceptionState));
+    const size_t from = m_pWorld->m_Trace.size();
+    const PerceptionRecord again = Rec(HeardHelpRequest, Suspicious, secondRef, ReasonNone);
+    g->Command(kScriptMsg_perception, const_cast<PerceptionRecord*>(&again));
+    const SHmHelpAcceptedMsg accepted{BfOwnGeom(Root(g)), 1};
+    EXPECT_EQ(Rows({ScriptSent(kScriptMsg_helprequestaccepted, secondRef, &accepted)}, from).size(), 1u);
 }
 
 TEST_F(GuardSuspicious, ThreatsAreAttackedOrAnsweredFromCoverAndObjectlessDangerIdles)
