@@ -207,8 +207,10 @@ TEST_F(GuardBodies, ADragRestartsOnInterruptionAndShowsTheBodyAgainWhenCutShort)
     EXPECT_EQ(Count("WalkToWaypoint " + std::to_string(kGdBdBody), from), 2u);
     EXPECT_EQ(Count("Ztk3Actor__Dragbody", from), 3u);  // drag, let go at the restart, drag
     EXPECT_EQ(Gd().m_Statics.savedBodyToBag, kGdBdBody);
-    // A path error, then the guard is called away: the body is let go and can be seen again.
+    // A path error, then the guard is called away: the body is let go and can be seen again. It
+    // is marked delivered first (as a save may hold it), so only the error's clearing shows it.
     ASSERT_EQ(Current(g), GdState(kGd_DragBodyToBagState));
+    reinterpret_cast<uint8_t*>(CvStateVars(Root(g)))[0] |= 2u;
     g->Command(kScriptMsg_patherror, const_cast<uint64_t*>(none));
     const size_t cut = m_pWorld->m_Trace.size();
     HandlerChangeState(g, CvState(kCv_IdleState));

@@ -198,6 +198,21 @@ TEST_F(GuardTrespass, ARepeatOffenderInTheSameSuitIsAThreatAtOnce)
     }
 }
 
+TEST_F(GuardTrespass, AnUnseenTrespasserGetsNoFirstSpeechAndTheGuardRunsToWhereHeWasSeen)
+{
+    m_pWorld->Word("Ztk3Actor__Isteskervisible", 0);
+    ZScriptC* g = Guard("Runner");
+    const size_t from = m_pWorld->m_Trace.size();
+    Sees(g);
+    g_GdTrRecord.m_afPosition[0] = 77.0f;
+    Frames(g, 20);
+    EXPECT_EQ(Rows({"runto " + std::to_string(std::bit_cast<uint32_t>(77.0f))}, from).size(), 1u);
+    EXPECT_EQ(Rows({"Zactor__Setstopdistance(" + G(g) + ", -150)"}, from).size(), 1u);
+    EXPECT_TRUE(Rows({"follow"}, from).empty());
+    // Last seen in the zone: the warnings start all the same, with 37.
+    EXPECT_EQ(Speech(from), (std::vector<int>{37}));
+}
+
 TEST_F(GuardTrespass, ShadowsKeepTheirDistanceAndTakeOverAFreedToken)
 {
     ZScriptC* responder = Guard("Responder");
