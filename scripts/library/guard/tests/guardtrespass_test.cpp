@@ -44,6 +44,18 @@ float GdTrFollowUntilCanceled(_ScriptState* ctx)
     KVN_END();
 }
 
+// The guard's EnterIdle, noting the trespass token each time it is called.
+_FUNCTIONCONTROLLER s_GdTrEnterIdle{};
+std::vector<uint32_t> s_GdTrTokensAtIdle;
+float GdTrNoteTokenAtIdle(_ScriptState* ctx)
+{
+    KVN_BEGIN(KvNoLocals, kBfCallee);
+    s_GdTrTokensAtIdle.push_back(GuardInUse()->m_Statics.savedTrespassResponder);
+    KVN_CALL(s_GdTrEnterIdle);
+    KVN_RETURN();
+    KVN_END();
+}
+
 class GuardTrespass : public kvntest::GuardBench {
 protected:
     void SetUp() override
@@ -261,10 +273,14 @@ TEST_F(GuardTrespass, TheTokenIsFreeWhenTheAnswerEndsOrBreaksOff)
     const SCase cases[] = {{"not in the zone after all", false, false},
                            {"the player leaves", true, false},
                            {"called away", true, true}};
+    // The idle change does not come back: the token is given back before it.
+    s_GdTrEnterIdle = *Gd().m_apFunctions[GdEnterIdle::kIndex];
+    Replace(Gd().m_apFunctions[GdEnterIdle::kIndex], &GdTrNoteTokenAtIdle);
     for (const SCase& k : cases) {
         m_pWorld->Word("Silevelcontrol__Isteskertrespassing", 1);
         ZScriptC* g = Guard(k.m_pWhat, k.m_bInZone);
         const size_t from = m_pWorld->m_Trace.size();
+        s_GdTrTokensAtIdle.clear();
         Sees(g);
         Frames(g, 5);
         if (k.m_bBreakOff) {
@@ -276,6 +292,10 @@ TEST_F(GuardTrespass, TheTokenIsFreeWhenTheAnswerEndsOrBreaksOff)
         Frames(g, 5);
         EXPECT_EQ(Gd().m_Statics.savedTrespassResponder, 0u) << k.m_pWhat;
         EXPECT_EQ(Rows({"holster 1"}, from).size(), k.m_bBreakOff ? 0u : 1u) << k.m_pWhat;
+        if (!k.m_bBreakOff) {
+            ASSERT_FALSE(s_GdTrTokensAtIdle.empty()) << k.m_pWhat;
+            EXPECT_EQ(s_GdTrTokensAtIdle.front(), 0u) << k.m_pWhat;
+        }
         EXPECT_EQ(Current(g), PcVars(Root(g))->m_pIdleState) << k.m_pWhat;
     }
 }
