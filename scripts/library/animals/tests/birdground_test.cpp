@@ -7,6 +7,8 @@
 #include "engine/scene/scheduledevent.h"
 #include "game/actors/tk3actordamage.h"
 
+#include <map>
+
 namespace {
 
 using kvntest::BoidBench;
@@ -178,7 +180,9 @@ TEST_F(BirdGround, AHitOnTheGroundPlaysTheClipOfItsZoneAndEndsTheBird)
                 {4, 0.2f, "play /Movement/Die_01"}};
     int n = 0;
     for (const auto& row : rows) {
-        ZScriptC* bird = LandedBird(n % 2 == 0, false, ("Hit" + std::to_string(n++)).c_str());
+        // Boxes and perches in turn: the name is made before the count moves on.
+        const std::string name = "Hit" + std::to_string(n);
+        ZScriptC* bird = LandedBird(n++ % 2 == 0, false, name.c_str());
         m_pWorld->Float("Engine__Random", row.m_fDraw);
         const size_t from = m_pWorld->m_Trace.size();
         if (row.m_iZone < 0) {
@@ -217,6 +221,7 @@ TEST_F(BirdGround, WithoutAnyAnimationNoLoopSpinsWithinAFrame)
     // go on until the run's budget is spent.
     m_pSys->m_lCyclesPerRead = 1;
     int worst = 0;
+    std::map<ZScriptC*, int> ran;  // frames in which each script ran at all
     m_pWorld->m_bTrace = false;
     for (int frame = 0; frame < 300; ++frame) {
         m_fNow += 0.1f;
@@ -224,10 +229,14 @@ TEST_F(BirdGround, WithoutAnyAnimationNoLoopSpinsWithinAFrame)
             const int before = m_pWorld->Count("Engine__Random");
             s->SchedUpdate();
             worst = std::max(worst, m_pWorld->Count("Engine__Random") - before);
+            ran[s] += m_pWorld->Count("Engine__Random") > before ? 1 : 0;
         }
     }
     m_pWorld->m_bTrace = true;
     m_pSys->m_lCyclesPerRead = 100;
+    // The bound means something only if every script ran on (nearly) every frame.
+    for (ZScriptC* s : {perched, grounded})
+        EXPECT_GE(ran[s], 225);
     EXPECT_LE(worst, 8);
     EXPECT_EQ(Current(perched), Bs(kBird_StandingIdleState));
 }

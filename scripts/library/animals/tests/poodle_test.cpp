@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <array>
+#include <map>
 #include <sstream>
 
 namespace {
@@ -415,16 +416,21 @@ TEST_F(Poodle, WithoutAnyAnimationItsLifeDoesNotSpinWithinAFrame)
     g_pSysInterface = &sys;
     m_pWorld->m_bTrace = false;
     int worst = 0;
+    std::map<ZScriptC*, int> ran;  // frames in which each script ran at all
     for (int frame = 0; frame < 600; ++frame) {
         m_afNeeds = {frame < 300 ? 0.0f : 100.0f, 0, 0, 0};
         for (ZScriptC* dog : {idling, still}) {
             const int reads = m_pWorld->Count("Engine__Gettime");
             Frames(dog, 1);
             worst = std::max(worst, m_pWorld->Count("Engine__Gettime") - reads);
+            ran[dog] += m_pWorld->Count("Engine__Gettime") > reads ? 1 : 0;
         }
     }
     m_pWorld->m_bTrace = true;
     g_pSysInterface = before;
+    // The bound means something only if every script ran on (nearly) every frame.
+    for (ZScriptC* s : {idling, still})
+        EXPECT_GE(ran[s], 450);
     EXPECT_LE(worst, 40);
     EXPECT_TRUE(Noted("anim ").empty());
 }

@@ -8,6 +8,7 @@
 #include "game/actors/tk3actordamage.h"
 #include "tests/support/testsupport.h"
 
+#include <map>
 #include <sstream>
 
 namespace {
@@ -255,15 +256,20 @@ TEST_F(Rat, WithoutAnyAnimationNoLoopSpinsWithinAFrame)
     g_pSysInterface = &sys;
     m_pWorld->m_bTrace = false;
     int worst = 0;
+    std::map<ZScriptC*, int> ran;  // frames in which each script ran at all
     for (int frame = 0; frame < 300; ++frame) {
         for (ZScriptC* s : {patrol, fleeing}) {
             const int reads = m_pWorld->Count("Engine__Gettime");
             Frames(s, 1);
             worst = std::max(worst, m_pWorld->Count("Engine__Gettime") - reads);
+            ran[s] += m_pWorld->Count("Engine__Gettime") > reads ? 1 : 0;
         }
     }
     m_pWorld->m_bTrace = true;
     g_pSysInterface = before;
+    // The bound means something only if every script ran on (nearly) every frame.
+    for (ZScriptC* s : {patrol, fleeing})
+        EXPECT_GE(ran[s], 225);
     EXPECT_LE(worst, 8);
     EXPECT_EQ(Current(fleeing), Rs(kRat_MoveAwayFromObjectState));
 }
