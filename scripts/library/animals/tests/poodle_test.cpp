@@ -174,8 +174,13 @@ TEST_F(Poodle, LeashThreeReturnsBeyondThreeHundredToAPointWithinOneHundredFifty)
     const size_t notes = kvntest::g_DogNotes.m_Lines.size();
     Frames(dog, 4);
     EXPECT_EQ(m_pWorld->m_Trace.size() - from, Natives(from).size());
-    for (const std::string& l : Natives(from))
+    // The leash was looked at in those frames (the owner's distance asked) and not acted on.
+    size_t asked = 0;
+    for (const std::string& l : Natives(from)) {
+        asked += l.rfind("Zgeom__Getdistancetoobject(", 0) == 0 ? 1 : 0;
         EXPECT_EQ(l.find("Engine__Randomrange"), std::string::npos) << "within the leash at 300";
+    }
+    EXPECT_GE(asked, 4u);
     m_pWorld->Float("Zgeom__Getdistancetoobject", 301.0f);
     Frames(dog, 2);
     std::vector<std::string> ranges;
