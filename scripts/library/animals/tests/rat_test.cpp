@@ -5,9 +5,12 @@
 #include "scripts/library/animals/rat.h"
 #include "scripts/library/animals/tests/dogtestsupport.h"
 
+#include "engine/script/scriptservices.h"
 #include "game/actors/tk3actordamage.h"
 #include "tests/support/testsupport.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <map>
 #include <sstream>
 
@@ -132,6 +135,7 @@ TEST_F(Rat, PropertyBytesFromPythonAndItsStart)
     EXPECT_EQ(pc->m_pInterestingState, Rs(kRat_RareIdleState));
     EXPECT_EQ(pc->m_pStrangeState, Rs(kRat_RareIdleState));
     EXPECT_EQ(pc->m_pSuspiciousState, Rs(kRat_ScaredState));
+    EXPECT_EQ(pc->m_pThreateningState, Rs(kRat_ScaredState));
     EXPECT_EQ(pc->m_pDangerousState, Rs(kRat_ScaredState));
     EXPECT_EQ(Rats().m_apPlaces[kBfPlaceDead], Rs(kRat_DeathState));
     EXPECT_EQ(Rats().m_apPlaces[kRatPlaceRareIdle], Rs(kRat_RareIdleState));
@@ -227,11 +231,17 @@ TEST_F(Rat, AHitKillsItWithTheClipOfItsZone)
         EXPECT_EQ(Current(rat), Rs(kRat_DeathState));
         EXPECT_EQ(Noted("anim /Movement/", notes),
                   std::vector<std::string>{zone == 1 ? "anim /Movement/Hit_HeadShot" : "anim /Movement/Die"});
-        EXPECT_EQ(m_pWorld->Lines("send SendCommand 2142 ").size() >= 1u, true);
+        // killthread {0} to the rat itself, once, from this rat's death.
+        const uint32_t zero = 0;
+        char kill[96];
+        std::snprintf(kill, sizeof kill, "send SendCommand %u to %u #%08x", static_cast<unsigned>(kScriptMsg_killthread),
+                      static_cast<unsigned>(Root(rat)->m_rGeom & 0xFFFFu), ScriptPayloadHash(&zero, 4));
+        EXPECT_EQ(std::count(m_pWorld->m_Trace.begin() + static_cast<long>(from), m_pWorld->m_Trace.end(),
+                             std::string(kill)),
+                  1);
         Frames(rat, 3);
         EXPECT_EQ(Noted("anim /Movement/", notes).size(), 1u);
         EXPECT_EQ(rat->m_pInfo, nullptr) << zone;
-        (void)from;
     }
 }
 
