@@ -5,8 +5,10 @@
 #include "scripts/library/animals/tests/boidtestsupport.h"
 
 #include "engine/scene/scheduledevent.h"
+#include "engine/script/scriptservices.h"
 #include "game/actors/tk3actordamage.h"
 
+#include <cstdio>
 #include <map>
 
 namespace {
@@ -33,6 +35,14 @@ protected:
         ChangeTo(bird, Bs(kBird_FlyToLandingSpotState));
         EXPECT_TRUE(RunUntil(bird, Bs(box ? kBird_LandedWatchState : kBird_StandingIdleState), 20));
         return bird;
+    }
+    // The trace line of a message the bird sends itself, with its payload's hash.
+    static std::string ToItself(ZScriptC* bird, unsigned short id, const void* payload, int bytes)
+    {
+        char line[96];
+        std::snprintf(line, sizeof line, "send SendCommand %u to %u #%08x", static_cast<unsigned>(id),
+                      static_cast<unsigned>(Root(bird)->m_rGeom & 0xFFFFu), ScriptPayloadHash(payload, bytes));
+        return line;
     }
     static int Threads(ZScriptC* s)
     {
@@ -121,7 +131,7 @@ TEST_F(BirdGround, TheWatcherSendsOne2062AndEndsAndLeavingTheBoxSpotEndsIt)
     const size_t from = m_pWorld->m_Trace.size();
     tesker = 300.0f;
     Run(perched, 3);
-    EXPECT_EQ(Traced("send SendCommand 2062 ", from).size(), 1u);
+    EXPECT_EQ(Traced(ToItself(perched, kScriptMsg_stopcheckforteskerthread, nullptr, 0), from).size(), 1u);
     EXPECT_EQ(Traced(" enter FlyToPositionState", from).size(), 1u);
     EXPECT_EQ(Traced("Audio__Playsound3D(98", from).size(), 1u);
     Run(perched, 5);
@@ -136,7 +146,8 @@ TEST_F(BirdGround, TheWatcherSendsOne2062AndEndsAndLeavingTheBoxSpotEndsIt)
     int32_t none = 0;
     grounded->Command(kScriptMsg_scarysound, &none);
     Run(grounded, 3);
-    EXPECT_EQ(Traced("send SendCommand 2142 ", scared).size(), 1u);
+    const int32_t zero = 0;
+    EXPECT_EQ(Traced(ToItself(grounded, kScriptMsg_killthread, &zero, 4), scared).size(), 1u);
     EXPECT_EQ(Threads(grounded), 1);
     tesker = 100.0f;
     Run(grounded, 5);
