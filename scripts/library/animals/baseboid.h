@@ -25,7 +25,7 @@ struct SBaseboidVars {
 static_assert(offsetof(SBaseboidVars, m_iSecondaryAnimId) == 8 && sizeof(SBaseboidVars) == 12);
 
 struct SBaseboidStatics {
-    uint32_t m_rTesker;  // savedTesker: cleared at every attach, asked for by the first boid
+    uint32_t m_rTesker;  // savedTesker: asked for by Initialize at every attach
 };
 
 // The records of the animation functions.

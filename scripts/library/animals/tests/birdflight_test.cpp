@@ -395,7 +395,10 @@ TEST_F(BirdFlight, AShotBirdFallsAndIsSwitchedOffOnTheGroundOrAfterTenSeconds)
         ASSERT_EQ(Current(bird), Bs(kBird_ShotDownFallState)) << ground;
         EXPECT_EQ(Traced("Ztk3Boid__Enablefallbehavior", from),
                   std::vector<std::string>{"Ztk3Boid__Enablefallbehavior(" + g + ", 0, -982, 0, 1)"});
-        EXPECT_EQ(Traced("send SendCommand 2152 ", from).size(), 2u);
+        // Each listed object is switched on, with no payload.
+        EXPECT_EQ(Traced("send SendCommand 2152 ", from),
+                  (std::vector<std::string>{"send SendCommand 2152 to 731 #00000000",
+                                            "send SendCommand 2152 to 732 #00000000"}));
         EXPECT_EQ(Traced("Zgeom__Setposition", from).size(), 2u);
         EXPECT_EQ(m_Played.back(), "play /Movement/Die_Tumble");
         bird->Command(kScriptMsg_actordead, nullptr);  // dropped

@@ -5,7 +5,11 @@
 #include "scripts/library/animals/tests/boidtestsupport.h"
 
 #include "engine/scene/scheduledevent.h"
+#include "engine/script/scriptservices.h"
 #include "game/actors/tk3actordamage.h"
+
+#include <cstdio>
+#include <map>
 
 namespace {
 
@@ -31,6 +35,14 @@ protected:
         ChangeTo(bird, Bs(kBird_FlyToLandingSpotState));
         EXPECT_TRUE(RunUntil(bird, Bs(box ? kBird_LandedWatchState : kBird_StandingIdleState), 20));
         return bird;
+    }
+    // The trace line of a message the bird sends itself, with its payload's hash.
+    static std::string ToItself(ZScriptC* bird, unsigned short id, const void* payload, int bytes)
+    {
+        char line[96];
+        std::snprintf(line, sizeof line, "send SendCommand %u to %u #%08x", static_cast<unsigned>(id),
+                      static_cast<unsigned>(Root(bird)->m_rGeom & 0xFFFFu), ScriptPayloadHash(payload, bytes));
+        return line;
     }
     static int Threads(ZScriptC* s)
     {
@@ -119,7 +131,7 @@ TEST_F(BirdGround, TheWatcherSendsOne2062AndEndsAndLeavingTheBoxSpotEndsIt)
     const size_t from = m_pWorld->m_Trace.size();
     tesker = 300.0f;
     Run(perched, 3);
-    EXPECT_EQ(Traced("send SendCommand 2062 ", from).size(), 1u);
+    EXPECT_EQ(Traced(ToItself(perched, kScriptMsg_stopcheckforteskerthread, nullptr, 0), from).size(), 1u);
     EXPECT_EQ(Traced(" enter FlyToPositionState", from).size(), 1u);
     EXPECT_EQ(Traced("Audio__Playsound3D(98", from).size(), 1u);
     Run(perched, 5);
@@ -134,7 +146,8 @@ TEST_F(BirdGround, TheWatcherSendsOne2062AndEndsAndLeavingTheBoxSpotEndsIt)
     int32_t none = 0;
     grounded->Command(kScriptMsg_scarysound, &none);
     Run(grounded, 3);
-    EXPECT_EQ(Traced("send SendCommand 2142 ", scared).size(), 1u);
+    const int32_t zero = 0;
+    EXPECT_EQ(Traced(ToItself(grounded, kScriptMsg_killthread, &zero, 4), scared).size(), 1u);
     EXPECT_EQ(Threads(grounded), 1);
     tesker = 100.0f;
     Run(grounded, 5);
@@ -178,7 +191,9 @@ TEST_F(BirdGround, AHitOnTheGroundPlaysTheClipOfItsZoneAndEndsTheBird)
                 {4, 0.2f, "play /Movement/Die_01"}};
     int n = 0;
     for (const auto& row : rows) {
-        ZScriptC* bird = LandedBird(n % 2 == 0, false, ("Hit" + std::to_string(n++)).c_str());
+        // Boxes and perches in turn: the name is made before the count moves on.
+        const std::string name = "Hit" + std::to_string(n);
+        ZScriptC* bird = LandedBird(n++ % 2 == 0, false, name.c_str());
         m_pWorld->Float("Engine__Random", row.m_fDraw);
         const size_t from = m_pWorld->m_Trace.size();
         if (row.m_iZone < 0) {
@@ -217,6 +232,7 @@ TEST_F(BirdGround, WithoutAnyAnimationNoLoopSpinsWithinAFrame)
     // go on until the run's budget is spent.
     m_pSys->m_lCyclesPerRead = 1;
     int worst = 0;
+    std::map<ZScriptC*, int> ran;  // frames in which each script ran at all
     m_pWorld->m_bTrace = false;
     for (int frame = 0; frame < 300; ++frame) {
         m_fNow += 0.1f;
@@ -224,10 +240,14 @@ TEST_F(BirdGround, WithoutAnyAnimationNoLoopSpinsWithinAFrame)
             const int before = m_pWorld->Count("Engine__Random");
             s->SchedUpdate();
             worst = std::max(worst, m_pWorld->Count("Engine__Random") - before);
+            ran[s] += m_pWorld->Count("Engine__Random") > before ? 1 : 0;
         }
     }
     m_pWorld->m_bTrace = true;
     m_pSys->m_lCyclesPerRead = 100;
+    // The bound means something only if every script ran on (nearly) every frame.
+    for (ZScriptC* s : {perched, grounded})
+        EXPECT_GE(ran[s], 225);
     EXPECT_LE(worst, 8);
     EXPECT_EQ(Current(perched), Bs(kBird_StandingIdleState));
 }

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <array>
+#include <map>
 #include <sstream>
 
 namespace {
@@ -415,16 +416,21 @@ TEST_F(DogNeeds, WithoutAnyAnimationNoLoopSpinsWithinAFrame)
     g_pSysInterface = &sys;
     m_pWorld->m_bTrace = false;
     int worst = 0;
+    std::map<ZScriptC*, int> ran;  // frames in which each script ran at all
     for (int frame = 0; frame < 600; ++frame) {
         Grow(0.1f);
         for (ZScriptC* s : {idle, body, guard}) {
             const int before = m_pWorld->Count("Engine__Gettime");
             Frames(s, 1);
             worst = std::max(worst, m_pWorld->Count("Engine__Gettime") - before);
+            ran[s] += m_pWorld->Count("Engine__Gettime") > before ? 1 : 0;
         }
     }
     m_pWorld->m_bTrace = true;
     g_pSysInterface = before;
+    // The bound means something only if every script ran on (nearly) every frame.
+    for (ZScriptC* s : {idle, body, guard})
+        EXPECT_GE(ran[s], 450);
     EXPECT_LE(worst, 40);
     EXPECT_TRUE(kvntest::g_DogNotes.m_Lines.empty() || Noted("anim ").empty());
 }

@@ -203,7 +203,8 @@ TEST_F(DogPerception, GuardingFollowsBarksOrRunsToTheClosestPointByCaseInBothSta
         std::vector<std::string> pass = Noted("", from);
         if (!pass.empty() && pass.front() == "pos")
             pass.erase(pass.begin());  // the state's entry
-        if (pass.size() > c.m_Expected.size())
+        // A case that expects nothing looks at every frame: none of them may move or bark.
+        if (!c.m_Expected.empty() && pass.size() > c.m_Expected.size())
             pass.resize(c.m_Expected.size());
         EXPECT_EQ(pass, c.m_Expected);
     }

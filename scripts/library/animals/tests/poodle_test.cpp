@@ -5,11 +5,14 @@
 #include "scripts/library/animals/poodle.h"
 #include "scripts/library/animals/tests/dogtestsupport.h"
 
+#include "engine/script/scriptmessages.h"
+#include "engine/script/scriptservices.h"
 #include "tests/support/testsupport.h"
 #include "tests/support/testsysinterface.h"
 
 #include <algorithm>
 #include <array>
+#include <map>
 #include <sstream>
 
 namespace {
@@ -82,6 +85,28 @@ protected:
         return NewPoodle(FromPython({std::to_string(owner), std::to_string(leash), "0", std::to_string(list), "610"}),
                          geomName);
     }
+    // The trace line of a message the poodle sends: its id, its receiver and its payload's hash.
+    static std::string Sent(unsigned short id, uint32_t to, const void* payload)
+    {
+        const int bytes = GetMessageBodySize(id);
+        char line[96];
+        std::snprintf(line, sizeof line, "send SendScriptCommand %u to %u #%08x", static_cast<unsigned>(id),
+                      static_cast<unsigned>(to & 0xFFFFu), ScriptPayloadHash(payload, bytes < 0 ? 0 : bytes));
+        return line;
+    }
+    // Where the first trace line beginning with `text` is; -1 for none.
+    long TraceAt(const std::string& text) const
+    {
+        for (size_t i = 0; i < m_pWorld->m_Trace.size(); ++i) {
+            if (m_pWorld->m_Trace[i].rfind(text, 0) == 0)
+                return static_cast<long>(i);
+        }
+        return -1;
+    }
+    size_t SentCount(const std::string& line) const
+    {
+        return static_cast<size_t>(std::count(m_pWorld->m_Trace.begin(), m_pWorld->m_Trace.end(), line));
+    }
     static SPoodleVars* PVars(ZScriptC* s) { return PoodleVars(Root(s)); }
     static uint32_t& PdFlags_(ZScriptC* s) { return BfVars(Root(s))->m_lHumanFlags; }
 
@@ -149,8 +174,13 @@ TEST_F(Poodle, LeashThreeReturnsBeyondThreeHundredToAPointWithinOneHundredFifty)
     const size_t notes = kvntest::g_DogNotes.m_Lines.size();
     Frames(dog, 4);
     EXPECT_EQ(m_pWorld->m_Trace.size() - from, Natives(from).size());
-    for (const std::string& l : Natives(from))
+    // The leash was looked at in those frames (the owner's distance asked) and not acted on.
+    size_t asked = 0;
+    for (const std::string& l : Natives(from)) {
+        asked += l.rfind("Zgeom__Getdistancetoobject(", 0) == 0 ? 1 : 0;
         EXPECT_EQ(l.find("Engine__Randomrange"), std::string::npos) << "within the leash at 300";
+    }
+    EXPECT_GE(asked, 4u);
     m_pWorld->Float("Zgeom__Getdistancetoobject", 301.0f);
     Frames(dog, 2);
     std::vector<std::string> ranges;
@@ -205,6 +235,9 @@ TEST_F(Poodle, ThePickUpHandshakeAndItsTwentySecondEnd)
     Frames(dog, 3);
     ASSERT_EQ(Current(dog), PSt(kPd_AskToBePickedUpState));
     EXPECT_TRUE(PdFlags_(dog) & kPdPickUpRequested);
+    // The request goes to the owner with the poodle's geom; the pick-up, later, with nothing.
+    const uint32_t own = Root(dog)->m_rGeom;
+    EXPECT_EQ(SentCount(Sent(2161, 600, &own)), 1u);
     m_afNeeds = {};
     uint32_t answer[2] = {1, 640};  // accepted (its first byte), the carry point
     dog->Command(2162, answer);
@@ -214,6 +247,7 @@ TEST_F(Poodle, ThePickUpHandshakeAndItsTwentySecondEnd)
               (std::vector<std::string>{"waypoint 640 1", "anim /Movement/PickUp_Dog", "anim /Movement/Pat_Dog",
                                         "anim /Movement/PutDown_Dog"}));
     EXPECT_EQ(m_pWorld->Lines("Zactor__Copytoref").size(), 1u);
+    EXPECT_EQ(SentCount(Sent(2164, 600, nullptr)), 1u);
     EXPECT_EQ(m_pWorld->Lines("Zactor__Setshootintoground"),
               (std::vector<std::string>{"Zactor__Setshootintoground(" + G(dog) + ", 0)",
                                         "Zactor__Setshootintoground(" + G(dog) + ", 1)"}));
@@ -305,6 +339,12 @@ TEST_F(Poodle, PoopingWrapsTheDroppingsIndexAtOrPastTheCount)
     EXPECT_EQ(PVars(dog)->m_iDroppingsIndex, 0);
     EXPECT_EQ(m_pWorld->Lines("Zlist__Getref").at(0), "Zlist__Getref(620, 0) -> 700");
     EXPECT_EQ(m_pWorld->Lines("Zgeom__Copyobjectposdir").at(0), "Zgeom__Copyobjectposdir(700, 610)");
+    // The owner hears of it: the poodle's geom before, the dropping after.
+    const uint32_t own = Root(dog)->m_rGeom, dropping = 700;
+    const long start = TraceAt(Sent(2159, 600, &own)), placed = TraceAt("Zgeom__Copyobjectposdir");
+    ASSERT_GE(start, 0);
+    EXPECT_LT(start, placed);
+    EXPECT_GT(TraceAt(Sent(2160, 600, &dropping)), placed);
     // The index runs 0, 1, 2, 0 over the next droppings.
     for (int i = 0; i < 3; ++i) {
         PcCallSlot<PdEnterIdle>(Root(dog));
@@ -389,6 +429,7 @@ TEST_F(Poodle, PoisonedFoodPoisonsThePoodleAndItIgnoresFoodAfterwards)
     EXPECT_EQ(times[4], "Ztk3Actor__Setneedtime(" + G(dog) + ", 1, 500)");
     EXPECT_EQ(times[5], "Ztk3Actor__Setneedtime(" + G(dog) + ", 1, 5)");
     EXPECT_EQ(Noted("waypoint ").at(0), "waypoint 57 0");
+    EXPECT_EQ(SentCount(Sent(2154, 57, nullptr)), 1u);  // the item is told before the poodle runs to it
     EXPECT_EQ(PVars(dog)->m_rTargetFood, 0u);
     Perceive(dog, food);
     Frames(dog, 2);
@@ -415,16 +456,21 @@ TEST_F(Poodle, WithoutAnyAnimationItsLifeDoesNotSpinWithinAFrame)
     g_pSysInterface = &sys;
     m_pWorld->m_bTrace = false;
     int worst = 0;
+    std::map<ZScriptC*, int> ran;  // frames in which each script ran at all
     for (int frame = 0; frame < 600; ++frame) {
         m_afNeeds = {frame < 300 ? 0.0f : 100.0f, 0, 0, 0};
         for (ZScriptC* dog : {idling, still}) {
             const int reads = m_pWorld->Count("Engine__Gettime");
             Frames(dog, 1);
             worst = std::max(worst, m_pWorld->Count("Engine__Gettime") - reads);
+            ran[dog] += m_pWorld->Count("Engine__Gettime") > reads ? 1 : 0;
         }
     }
     m_pWorld->m_bTrace = true;
     g_pSysInterface = before;
+    // The bound means something only if every script ran on (nearly) every frame.
+    for (ZScriptC* s : {idling, still})
+        EXPECT_GE(ran[s], 450);
     EXPECT_LE(worst, 40);
     EXPECT_TRUE(Noted("anim ").empty());
 }

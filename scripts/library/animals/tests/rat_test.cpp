@@ -5,9 +5,13 @@
 #include "scripts/library/animals/rat.h"
 #include "scripts/library/animals/tests/dogtestsupport.h"
 
+#include "engine/script/scriptservices.h"
 #include "game/actors/tk3actordamage.h"
 #include "tests/support/testsupport.h"
 
+#include <algorithm>
+#include <cstdio>
+#include <map>
 #include <sstream>
 
 namespace {
@@ -131,6 +135,7 @@ TEST_F(Rat, PropertyBytesFromPythonAndItsStart)
     EXPECT_EQ(pc->m_pInterestingState, Rs(kRat_RareIdleState));
     EXPECT_EQ(pc->m_pStrangeState, Rs(kRat_RareIdleState));
     EXPECT_EQ(pc->m_pSuspiciousState, Rs(kRat_ScaredState));
+    EXPECT_EQ(pc->m_pThreateningState, Rs(kRat_ScaredState));
     EXPECT_EQ(pc->m_pDangerousState, Rs(kRat_ScaredState));
     EXPECT_EQ(Rats().m_apPlaces[kBfPlaceDead], Rs(kRat_DeathState));
     EXPECT_EQ(Rats().m_apPlaces[kRatPlaceRareIdle], Rs(kRat_RareIdleState));
@@ -226,11 +231,17 @@ TEST_F(Rat, AHitKillsItWithTheClipOfItsZone)
         EXPECT_EQ(Current(rat), Rs(kRat_DeathState));
         EXPECT_EQ(Noted("anim /Movement/", notes),
                   std::vector<std::string>{zone == 1 ? "anim /Movement/Hit_HeadShot" : "anim /Movement/Die"});
-        EXPECT_EQ(m_pWorld->Lines("send SendCommand 2142 ").size() >= 1u, true);
+        // killthread {0} to the rat itself, once, from this rat's death.
+        const uint32_t zero = 0;
+        char kill[96];
+        std::snprintf(kill, sizeof kill, "send SendCommand %u to %u #%08x", static_cast<unsigned>(kScriptMsg_killthread),
+                      static_cast<unsigned>(Root(rat)->m_rGeom & 0xFFFFu), ScriptPayloadHash(&zero, 4));
+        EXPECT_EQ(std::count(m_pWorld->m_Trace.begin() + static_cast<long>(from), m_pWorld->m_Trace.end(),
+                             std::string(kill)),
+                  1);
         Frames(rat, 3);
         EXPECT_EQ(Noted("anim /Movement/", notes).size(), 1u);
         EXPECT_EQ(rat->m_pInfo, nullptr) << zone;
-        (void)from;
     }
 }
 
@@ -255,15 +266,20 @@ TEST_F(Rat, WithoutAnyAnimationNoLoopSpinsWithinAFrame)
     g_pSysInterface = &sys;
     m_pWorld->m_bTrace = false;
     int worst = 0;
+    std::map<ZScriptC*, int> ran;  // frames in which each script ran at all
     for (int frame = 0; frame < 300; ++frame) {
         for (ZScriptC* s : {patrol, fleeing}) {
             const int reads = m_pWorld->Count("Engine__Gettime");
             Frames(s, 1);
             worst = std::max(worst, m_pWorld->Count("Engine__Gettime") - reads);
+            ran[s] += m_pWorld->Count("Engine__Gettime") > reads ? 1 : 0;
         }
     }
     m_pWorld->m_bTrace = true;
     g_pSysInterface = before;
+    // The bound means something only if every script ran on (nearly) every frame.
+    for (ZScriptC* s : {patrol, fleeing})
+        EXPECT_GE(ran[s], 225);
     EXPECT_LE(worst, 8);
     EXPECT_EQ(Current(fleeing), Rs(kRat_MoveAwayFromObjectState));
 }
