@@ -259,8 +259,10 @@ float Alllevels_Bird_FlyToPositionState_enter(_ScriptState* ctx)
     {
         SBirdVars* v = BirdVars(ctx);
         const uint32_t g = ctx->m_rGeom;
+        // A bird with no flight area has nowhere to return to: it makes off from where it is,
+        // rather than for the world's origin that a position of no object would give.
         if (v->m_lBirdFlags & kBirdReturnsToFlightArea)
-            BB_NATIVE(Scene__Getobjectposition)(v->m_afFlyToPosition, v->m_rFlightArea);
+            BB_NATIVE(Scene__Getobjectposition)(v->m_afFlyToPosition, v->m_rFlightArea != 0 ? v->m_rFlightArea : g);
         BB_NATIVE(Ztk3Boid__Disableallbehaviors)(g);
         BB_NATIVE(Ztk3Boid__Resetspeed)(g);
         BB_NATIVE(Ztk3Boid__Enablebanking)(g, 1);

@@ -372,6 +372,29 @@ TEST_F(BirdFlight, AnEmptyListLeavesTheBirdInItsDescent)
     EXPECT_EQ(BirdVars(Root(bird))->m_rLandingSpot, 0u);
 }
 
+// Driven off with no flight area (0 is "none"), the bird makes off from where it is instead of
+// seeking the world's origin, the position of no object.
+TEST_F(BirdFlight, ABirdWithoutAFlightAreaIsDrivenOffFromWhereItIs)
+{
+    m_pWorld->Function("Scene__Getobjectposition", [](ScriptCall* c) {
+        float* out = reinterpret_cast<float*>(c->m_aWords[0]);
+        const bool none = c->m_aWords[1] == 0;
+        if (out) {
+            out[0] = none ? 0.0f : 40.0f;
+            out[1] = none ? 0.0f : 50.0f;
+            out[2] = none ? 0.0f : 60.0f;
+        }
+        c->m_lWordResult = c->m_aWords[0];
+    });
+    ZScriptC* bird = NewBird(SBirdProps{});
+    Run(bird, 2);
+    const size_t from = m_pWorld->m_Trace.size();
+    ChangeTo(bird, Bs(kBird_FlyToPositionState));
+    Run(bird, 1);
+    EXPECT_EQ(Traced("Ztk3Boid__Enableseekpos", from),
+              std::vector<std::string>{"Ztk3Boid__Enableseekpos(" + Gs(bird) + ", (40 50 60), 1)"});
+}
+
 // Hit in flight (any zone, or killed outright) it tumbles under gravity, switches its listed
 // objects on, ignores further hits, and is switched off on touching ground or 10 s later.
 TEST_F(BirdFlight, AShotBirdFallsAndIsSwitchedOffOnTheGroundOrAfterTenSeconds)
