@@ -1,6 +1,7 @@
 // The kit level's "dogs" variant (kitinstall.py dogs: the guard dog, the ordinary dog and the
-// poodle with its owner on the open floor behind the Store's back wall, with clips of their own;
-// the birds; the alligator served a standing civilian late in the run): one undrawn
+// poodle with its owner on the open floor behind the Store's back wall, with clips of their own,
+// the owner's level script played by a test class that has the poodle carried; the birds; the
+// alligator served a standing civilian late in the run): one undrawn
 // deterministic run of 3600 frames, shared by the tests below. Its condensed trace
 // (tests/fixtures/kitactorstrace.py) equals the golden tests/fixtures/scenekit/kitdogs.trace,
 // whose digest covers every script call's arguments in order; written anew with
