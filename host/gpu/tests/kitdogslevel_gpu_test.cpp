@@ -260,7 +260,7 @@ TEST(KitDogsLevel, ThePoodleWalksWithItsOwner)
 
 // The poodle asks its owner to be picked up whenever its owner's script makes it want that
 // (kitdogs.NEED_SECONDS): the first request, before the owner answers any, ends after its 20 s
-// with the poodle back at its owner's side; the second is answered at once (2162 with the carry
+// and the poodle goes back to its life beside its owner; the second is answered at once (2162 with the carry
 // point), and the poodle runs to the carry point, takes its place, tells its owner (2164), is
 // lifted off the ground's hits, plays the pick-up, the pat and the put-down, and is put back.
 TEST(KitDogsLevel, ThePoodleAsksToBeCarriedAndIsCarriedWhenItsOwnerAnswers)
@@ -490,7 +490,7 @@ TEST(KitDogsLevel, SavedMidDragGuardingAndCarryTheRestoreSavesAgainAndRunsOn)
     float x = 0, y = 0, z = 0;
     ASSERT_TRUE(EndPlace(saved.err.substr(0, restart), "GatorMeal", &x, &z, &y));
     EXPECT_GT(y, -20.0f);
-    auto followOn = [&](const std::string& cls, const std::string& last, int* upTo) {
+    auto followOn = [&](const std::string& cls, const std::string& last) {
         const std::vector<std::string> unsaved = ClassCalls(run.log, cls);
         const size_t before = ClassCalls(saved.err.substr(0, restart), cls).size();
         std::vector<std::string> want(unsaved.begin() + std::min(before, unsaved.size()), unsaved.end());
@@ -499,7 +499,6 @@ TEST(KitDogsLevel, SavedMidDragGuardingAndCarryTheRestoreSavesAgainAndRunsOn)
             size_t n = 0;
             while (n < want.size() && want[n].find(last) == std::string::npos)
                 ++n;
-            *upTo = int(n);
             want.resize(std::min(n + 1, want.size()));
             got.resize(std::min(n + 1, got.size()));
         }
@@ -507,11 +506,10 @@ TEST(KitDogsLevel, SavedMidDragGuardingAndCarryTheRestoreSavesAgainAndRunsOn)
         EXPECT_EQ(got, want) << cls;
         return want;
     };
-    int n = 0;
-    followOn("Alllevels_Alligator", "", &n);
-    const std::vector<std::string> carry = followOn("Alllevels_Poodle", " Engine__Random ", &n);
+    followOn("Alllevels_Alligator", "");
+    const std::vector<std::string> carry = followOn("Alllevels_Poodle", " Engine__Random ");
     EXPECT_TRUE(has(carry, " Zactor__Setshootintoground " + poodle + " 1 "));
-    EXPECT_TRUE(has(followOn("Alllevels_Dog", " Zactor__Movetoposq ", &n), " Zactor__Setstopdistance "));
+    EXPECT_TRUE(has(followOn("Alllevels_Dog", " Zactor__Movetoposq "), " Zactor__Setstopdistance "));
     // Birds watch at the save (their watchers poll within the 20 frames before it), and the
     // restored watchers of those birds poll again after the load.
     auto watching = [](const std::string& log, int from, int to, bool restart) {
