@@ -27,6 +27,7 @@
 #include "engine/script/scripttestgarotteattime.h"
 #include "engine/script/scripttestwardenattime.h"
 #include "engine/script/scripttestplacer.h"
+#include "engine/script/scripttestpoodleowner.h"
 #include "engine/script/scripttestsightguard.h"
 #include "engine/script/scripttestspeechline.h"
 #include "engine/script/scripttestwalker.h"
@@ -139,6 +140,8 @@ KVN_SCRIPT_DATA(KVTEST) SCreatorList s_Creators = {948,
                                                    // The player looking through his weapon's
                                                    // scope from a set time.
                                                    &KvTest::g_ScopeAtTime,
+                                                   // What a poodle's owner's level script does.
+                                                   &KvTest::g_PoodleOwner,
                                                    nullptr}};
 KVN_SCRIPT_DATA(KVTEST) void* s_apImports[716];
 KVN_SCRIPT_DATA(KVTEST) void* s_apServices[27];

@@ -1,6 +1,7 @@
 // The kit level's "dogs" variant (kitinstall.py dogs: the guard dog, the ordinary dog and the
-// poodle with its owner on the open floor behind the Store's back wall, with clips of their own;
-// the birds; the alligator served a standing civilian late in the run): one undrawn
+// poodle with its owner on the open floor behind the Store's back wall, with clips of their own,
+// the owner's level script played by a test class that has the poodle carried; the birds; the
+// alligator served a standing civilian late in the run): one undrawn
 // deterministic run of 3600 frames, shared by the tests below. Its condensed trace
 // (tests/fixtures/kitactorstrace.py) equals the golden tests/fixtures/scenekit/kitdogs.trace,
 // whose digest covers every script call's arguments in order; written anew with
@@ -11,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -25,9 +27,15 @@
 namespace kitdogsleveltest {
 
 // The frame the alligator is served its meal (kitactors.MEAL_SECONDS at 60 frames a second), and
-// the in-play save's frame, while it drags him to its lair (frames 3009-3114 of the run).
+// the in-play save's frame: the alligator drags him to its lair (frames 3009-3477 of the run), the
+// guard dog guards its area against the intruder's sound (from frame 3009) and the poodle's
+// owner holds it (its pick-up played, frames 3038-3109, before the pat, 3109-3180).
 constexpr int kMealFrame = 3000;
-constexpr int kDragSaveFrame = 3060;
+constexpr int kSaveFrame = 3140;
+// The poodle's owner's script answers its requests to be picked up from 30 s on
+// (kitdogs.ANSWER_SECONDS); an unanswered request ends after 20 s.
+constexpr int kAnswerFrame = 1800;
+constexpr int kAskFrames = 20 * 60;
 const char* const kFrames = "3600";
 
 kvntest::SKitPlay DogsPlay()
@@ -100,18 +108,50 @@ int CallCount(const std::string& condensed, const std::string& native, const std
     return at == std::string::npos ? 0 : std::atoi(condensed.c_str() + at + 1 + head.size());
 }
 
-// The world position (x, z) of the dumped object `name` at the end of the run.
-bool EndPlace(const std::string& condensed, const std::string& name, float* x, float* z)
+// The world position (x, z, and with `y` its height) of the dumped object `name` at the end of
+// the run.
+bool EndPlace(const std::string& condensed, const std::string& name, float* x, float* z, float* y = nullptr)
 {
     std::istringstream lines(condensed);
     for (std::string line; std::getline(lines, line);) {
         const size_t at = line.find(" " + name + " ");
         const size_t world = line.find(" world (");
-        float y = 0;
+        float height = 0;
         if (line.rfind("objects at end: ", 0) == 0 && at != std::string::npos && world != std::string::npos)
-            return std::sscanf(line.c_str() + world, " world (%f, %f, %f)", x, &y, z) == 3;
+            return std::sscanf(line.c_str() + world, " world (%f, %f, %f)", x, y ? y : &height, z) == 3;
     }
     return false;
+}
+
+// The object (its ref in hex) of the log's first "script call" line of class `cls`; empty when
+// there is none.
+std::string ObjectOf(const std::string& log, const std::string& cls)
+{
+    std::istringstream lines(log);
+    char object[16] = {};
+    for (std::string line; std::getline(lines, line);) {
+        if (line.size() > cls.size() && line.compare(line.size() - cls.size() - 1, cls.size() + 1, " " + cls) == 0 &&
+            std::sscanf(line.c_str(), "script call %15s", object) == 1)
+            return object;
+    }
+    return {};
+}
+
+// The log's "script call" and "script sf" lines of the running object `object`, each with the
+// frame of the message line before it, in order.
+std::vector<std::pair<int, std::string>> ObjectLines(const std::string& log, const std::string& object)
+{
+    std::vector<std::pair<int, std::string>> out;
+    std::istringstream lines(log);
+    const std::string call = "script call " + object + " ", sf = "script sf " + object + " ";
+    int frame = 0;
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind("script message: frame ", 0) == 0)
+            frame = std::atoi(line.c_str() + 22);
+        else if (line.rfind(call, 0) == 0 || line.rfind(sf, 0) == 0)
+            out.push_back({frame, line});
+    }
+    return out;
 }
 
 TEST(KitDogsLevel, TheRunEqualsItsGolden)
@@ -218,6 +258,63 @@ TEST(KitDogsLevel, ThePoodleWalksWithItsOwner)
     EXPECT_LE(std::hypot(px - ox, pz - oz), 300.0f);
 }
 
+// The poodle asks its owner to be picked up whenever its owner's script makes it want that
+// (kitdogs.NEED_SECONDS): the first request, before the owner answers any, ends after its 20 s
+// and the poodle goes back to its life beside its owner; the second is answered at once (2162 with the carry
+// point), and the poodle runs to the carry point, takes its place, tells its owner (2164), is
+// lifted off the ground's hits, plays the pick-up, the pat and the put-down, and is put back.
+TEST(KitDogsLevel, ThePoodleAsksToBeCarriedAndIsCarriedWhenItsOwnerAnswers)
+{
+    const SDogsRun& run = DogsRun();
+    ASSERT_TRUE(run.ok);
+    const std::string poodle = ObjectOf(run.log, "Alllevels_Poodle");
+    const std::string owner = ObjectOf(run.log, "Kvtest_PoodleOwner");
+    ASSERT_FALSE(poodle.empty());
+    ASSERT_FALSE(owner.empty());
+    const std::vector<std::pair<int, std::string>> lines = ObjectLines(run.log, poodle);
+    const std::string ask = "SendScriptCommand " + owner + "0871 ", answer = "SendScriptCommand " + poodle + "0872 ";
+    std::vector<size_t> asks;
+    for (size_t i = 0; i < lines.size(); ++i)
+        if (lines[i].second.find(ask) != std::string::npos)
+            asks.push_back(i);
+    ASSERT_EQ(asks.size(), 2u);
+    // Unanswered: the poodle's next call of its own (after the owner's look at the clock) comes
+    // with its request's end.
+    EXPECT_LT(lines[asks[0]].first, kAnswerFrame);
+    size_t next = asks[0] + 1;
+    while (next < asks[1] && (lines[next].second.find(" Engine__Gettime ") != std::string::npos ||
+                              lines[next].second.rfind("script sf ", 0) == 0))
+        ++next;
+    ASSERT_LT(next, asks[1]);
+    for (size_t i = asks[0]; i < asks[1]; ++i)
+        EXPECT_EQ(lines[i].second.find(answer), std::string::npos) << lines[i].second;
+    const int waited = lines[next].first - lines[asks[0]].first;
+    EXPECT_GE(waited, kAskFrames) << lines[next].second;
+    EXPECT_LE(waited, kAskFrames + 60) << lines[next].second;
+    // Answered: the carry, in order.
+    EXPECT_GT(lines[asks[1]].first, kAnswerFrame);
+    size_t at = asks[1];
+    std::string point;
+    for (const std::string& step : {answer, std::string(" Zactor__Movetolocationq ") + poodle + " ",
+                                    std::string(" Zactor__Copytoref ") + poodle + " ", "SendScriptCommand " + owner + "0874 ",
+                                    std::string(" Zactor__Setshootintoground ") + poodle + " 0 ",
+                                    std::string(" Zlink__Playanimsegment "), std::string(" Zlink__Playanimsegment "),
+                                    std::string(" Zlink__Playanimsegment "),
+                                    std::string(" Zactor__Setshootintoground ") + poodle + " 1 "}) {
+        while (at < lines.size() && lines[at].second.find(step) == std::string::npos)
+            ++at;
+        ASSERT_LT(at, lines.size()) << step;
+        if (step.find("Movetolocationq") != std::string::npos) {
+            char target[16] = {};
+            ASSERT_EQ(std::sscanf(lines[at].second.c_str() + lines[at].second.find(step) + step.size(), "%15s", target), 1);
+            point = target;
+        }
+        if (step.find("Copytoref") != std::string::npos)
+            EXPECT_EQ(lines[at].second.substr(lines[at].second.find(step) + step.size(), point.size() + 1), point + " ");
+        ++at;
+    }
+}
+
 // The alligator's meal: served the civilian standing in its pond, it seizes him (his death as an
 // accident), drags him (target 6), lets go at its lair, hides him, takes him off the map and
 // sends removefromwaterbox (2065, 0x811) with him to the level control, in that order.
@@ -299,6 +396,19 @@ std::vector<std::string> CallsAfter(const std::string& log, int after, const std
     return calls;
 }
 
+// The script call lines of class `cls` in `log`, in order.
+std::vector<std::string> ClassCalls(const std::string& log, const std::string& cls)
+{
+    std::vector<std::string> calls;
+    std::istringstream lines(log);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind("script call ", 0) == 0 && line.size() > cls.size() &&
+            line.compare(line.size() - cls.size() - 1, cls.size() + 1, " " + cls) == 0)
+            calls.push_back(line);
+    }
+    return calls;
+}
+
 // "engine run ended after N frames, game time T": {N, T} of each such line, in order.
 std::vector<std::pair<long, long>> RunEnds(const std::string& log)
 {
@@ -311,17 +421,42 @@ std::vector<std::pair<long, long>> RunEnds(const std::string& log)
     return ends;
 }
 
-// Saved in play mid-drag (the program's save test), restored at once and saved again on the next
-// frame: the second save holds what the restore gave back, apart from the marks every restore
-// leaves (kitsave.h); the restored run ends on the unsaved run's frame and clock, and the
-// alligator goes on with the unsaved run's calls to the lair, the release and the removal.
-TEST(KitDogsLevel, SavedMidDragTheRestoreSavesAgainAndRunsOn)
+// Saved in play (the program's save test) mid-drag, mid-guarding and mid-carry, restored at once
+// and saved again on the next frame: the second save holds what the restore gave back, apart
+// from the marks every restore leaves here (kitsave.h: grown bounding radii and boxes, switched
+// actor programs); the restored run ends on the unsaved run's frame and clock, and the alligator,
+// the dogs and the poodle go on with the unsaved run's calls.
+TEST(KitDogsLevel, SavedMidDragGuardingAndCarryTheRestoreSavesAgainAndRunsOn)
 {
     const SDogsRun& run = DogsRun();
     ASSERT_TRUE(run.ok);
+    // At the save's frame in the unsaved run: the poodle is held (off the ground's hits), and the
+    // guard dog has heard the intruder and still runs after it.
+    const std::string poodle = ObjectOf(run.log, "Alllevels_Poodle");
+    int lifted = 0, putBack = 0;
+    for (const auto& [frame, line] : ObjectLines(run.log, poodle)) {
+        if (line.find(" Zactor__Setshootintoground " + poodle + " 0 ") != std::string::npos)
+            lifted = frame;
+        else if (lifted && !putBack && line.find(" Zactor__Setshootintoground " + poodle + " 1 ") != std::string::npos)
+            putBack = frame;
+    }
+    EXPECT_GT(lifted, 0);
+    EXPECT_LE(lifted, kSaveFrame);
+    EXPECT_GT(putBack, kSaveFrame);
+    const std::vector<int> heard = MessageFrames(run.condensed, "DogGuard", "perception");
+    ASSERT_EQ(heard.size(), 1u);
+    EXPECT_LT(heard[0], kSaveFrame);
+    auto has = [](const std::vector<std::string>& calls, const std::string& native) {
+        for (const std::string& c : calls)
+            if (c.find(native) != std::string::npos)
+                return true;
+        return false;
+    };
+    EXPECT_TRUE(has(CallsAfter(run.log, kSaveFrame, "Alllevels_Dog", false), " Zactor__Setstopdistance "));
+
     kvntest::TempDir home;
     kvntest::SKitPlay saving = DogsPlay();
-    saving.env.push_back({"KELVANE_SAVE_TEST_FRAME", std::to_string(kDragSaveFrame)});
+    saving.env.push_back({"KELVANE_SAVE_TEST_FRAME", std::to_string(kSaveFrame)});
     saving.env.push_back({"KELVANE_SAVE_TEST_RESAVE", "1"});
     const kvntest::SProcessResult saved =
         kvntest::PlayKitScene(home, run.install, "KitLevel/KitLevel", {"--deterministic", "--frames", kFrames}, saving);
@@ -330,7 +465,7 @@ TEST(KitDogsLevel, SavedMidDragTheRestoreSavesAgainAndRunsOn)
     const std::vector<std::pair<long, long>> ends = RunEnds(saved.err), unsavedEnd = RunEnds(run.log);
     ASSERT_EQ(ends.size(), 2u);
     ASSERT_EQ(unsavedEnd.size(), 1u);
-    EXPECT_EQ(ends[0].first, kDragSaveFrame);
+    EXPECT_EQ(ends[0].first, kSaveFrame);
     EXPECT_EQ(ends[1], unsavedEnd[0]);
     const std::string first = kvntest::KitSaveImage(home, saved.err, "savetest");
     const std::string second = kvntest::KitSaveImage(home, saved.err, "savetest2");
@@ -339,15 +474,42 @@ TEST(KitDogsLevel, SavedMidDragTheRestoreSavesAgainAndRunsOn)
     const std::string changes = kvntest::KitRestoreChanges(first, second);
     EXPECT_EQ(changes.find('?'), std::string::npos) << changes;
     // The unsaved run drags from before the save's frame to after it.
-    const std::vector<std::string> want = CallsAfter(run.log, kDragSaveFrame, "Alllevels_Alligator", false);
-    const std::vector<std::string> got = CallsAfter(saved.err, kDragSaveFrame, "Alllevels_Alligator", true);
-    auto has = [](const std::vector<std::string>& calls, const char* native) {
-        for (const std::string& c : calls)
-            if (c.find(native) != std::string::npos)
-                return true;
-        return false;
+    EXPECT_FALSE(has(CallsAfter(run.log, kSaveFrame, "Alllevels_Alligator", false), " Ztk3Boid__Setdragtarget "));
+    EXPECT_TRUE(has(CallsAfter(run.log, kSaveFrame, "Alllevels_Alligator", false), " Ztk3Boid__Releasedragtarget "));
+    // The saving run is the unsaved one up to its save: the restored run's calls of a class follow
+    // on from as many of the unsaved run's as the saving run made before it. The alligator's do
+    // to the end. The restored scheduler takes the threads in another order within a frame than
+    // the saving run's (the first frame after the load: a rat's turn before a bird's second),
+    // so the animals draw the shared random sequence in another order, and a thread that wakes
+    // looks at its path before or after its actor's move: the poodle's calls are the unsaved
+    // run's through the carry's end up to its first draw, the guard dog's through its first
+    // look after the load (its next run after the intruder, with the saved target).
+    const size_t restart = saved.err.find("(restart)\n");
+    ASSERT_NE(restart, std::string::npos);
+    // Mid-drag the pond's floor holds the meal's body up (without it he has fallen 400 by then).
+    float x = 0, y = 0, z = 0;
+    ASSERT_TRUE(EndPlace(saved.err.substr(0, restart), "GatorMeal", &x, &z, &y));
+    EXPECT_GT(y, -20.0f);
+    auto followOn = [&](const std::string& cls, const std::string& last) {
+        const std::vector<std::string> unsaved = ClassCalls(run.log, cls);
+        const size_t before = ClassCalls(saved.err.substr(0, restart), cls).size();
+        std::vector<std::string> want(unsaved.begin() + std::min(before, unsaved.size()), unsaved.end());
+        std::vector<std::string> got = ClassCalls(saved.err.substr(restart), cls);
+        if (!last.empty()) {
+            size_t n = 0;
+            while (n < want.size() && want[n].find(last) == std::string::npos)
+                ++n;
+            want.resize(std::min(n + 1, want.size()));
+            got.resize(std::min(n + 1, got.size()));
+        }
+        EXPECT_FALSE(want.empty()) << cls;
+        EXPECT_EQ(got, want) << cls;
+        return want;
     };
-    EXPECT_TRUE(has(want, " Ztk3Boid__Releasedragtarget "));
+    followOn("Alllevels_Alligator", "");
+    const std::vector<std::string> carry = followOn("Alllevels_Poodle", " Engine__Random ");
+    EXPECT_TRUE(has(carry, " Zactor__Setshootintoground " + poodle + " 1 "));
+    EXPECT_TRUE(has(followOn("Alllevels_Dog", " Zactor__Movetoposq "), " Zactor__Setstopdistance "));
     // Birds watch at the save (their watchers poll within the 20 frames before it), and the
     // restored watchers of those birds poll again after the load.
     auto watching = [](const std::string& log, int from, int to, bool restart) {
@@ -365,13 +527,11 @@ TEST(KitDogsLevel, SavedMidDragTheRestoreSavesAgainAndRunsOn)
         }
         return birds;
     };
-    const std::set<std::string> before = watching(run.log, kDragSaveFrame - 20, kDragSaveFrame, false);
-    const std::set<std::string> after = watching(saved.err, kDragSaveFrame, kDragSaveFrame + 20, true);
+    const std::set<std::string> before = watching(run.log, kSaveFrame - 20, kSaveFrame, false);
+    const std::set<std::string> after = watching(saved.err, kSaveFrame, kSaveFrame + 20, true);
     EXPECT_FALSE(before.empty());
     for (const std::string& bird : before)
         EXPECT_TRUE(after.count(bird)) << bird;
-    EXPECT_FALSE(has(CallsAfter(run.log, kDragSaveFrame, "Alllevels_Alligator", false), " Ztk3Boid__Setdragtarget "));
-    EXPECT_EQ(got, want);
 }
 
 }  // namespace kitdogsleveltest
