@@ -49,7 +49,7 @@ void ArFillStates(SArmedRecords* r)
         uint16_t m_nRunFrame;
     };
     const SRow rows[kArStates] = {
-        {&Alllevels_Armed_PickUpDroppedWeaponState_run, nullptr, nullptr, KvFrameSize<KvNoLocals>()},
+        {&Alllevels_Armed_PickUpDroppedWeaponState_run, nullptr, nullptr, KvFrameSize<SCvRunWord>()},
         {&Alllevels_Armed_FightFromCoverState_run, nullptr, &Alllevels_Armed_FightFromCoverState_destroy,
          KvFrameSize<KvNoLocals>()},
         {&Alllevels_Armed_HolsterAfterCombatState_run, &Alllevels_Armed_HolsterAfterCombatState_enter, nullptr,

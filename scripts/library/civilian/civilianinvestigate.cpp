@@ -487,9 +487,11 @@ float Alllevels_Civilian_InvestigateBody(_ScriptState* ctx)
                 a.m_nAnim = CvKneel();
                 std::memcpy(a.m_afPosition, self->m_Locals.m_afOwn, sizeof a.m_afPosition);
                 std::memcpy(a.m_afDirection, self->m_Locals.m_afDirection, sizeof a.m_afDirection);
+                // Frames 0 to 10 bring it into its place at frame 10; the range below goes on
+                // from frame 11.
                 a.m_fArrival = 10.0f;
-                a.m_fFirst = 10.0f;
-                a.m_fLast = 0.0f;
+                a.m_fFirst = 0.0f;
+                a.m_fLast = 10.0f;
                 a.m_fSpeed = 1.0f;
             }
             KVN_CALL(*BfSlot<BfPlayInterpolatedAnimationAndWait>(ctx));

@@ -344,6 +344,39 @@ TEST_F(CivilianInvestigate, ADressedSedatedBodyIsReportedVisibleNotDead)
     EXPECT_EQ(Has("Ztk3Actor__Playactorspeech(" + G(f) + ", 57, 0)"), 1);
 }
 
+// At a body's check point the finder kneels into its place over the kneel's first ten frames
+// (arriving at frame 10), then plays on from frame 11. The engine plays a segment only when its
+// first frame is not past its last one, so the segment must be 0 to 10, not 10 to 0.
+TEST_F(CivilianInvestigate, AtTheCheckPointTheKneelPlaysFramesZeroToTenIntoThePlace)
+{
+    for (auto& [d, original] : m_aSaved) {
+        if (d == Bf().m_apFunctions[BfPlayInterpolatedAnimationAndWait::kIndex])
+            d->m_pfnCode = original.m_pfnCode;
+    }
+    ZScriptC* body = NewCivilian("Body");
+    Bodies({Root(body)->m_rGeom}, {});
+    // The check point's direction, and the finder standing where it is.
+    m_pWorld->Function("Ztk3Actor__Getbodycheckposdir", [](ScriptCall* c) {
+        const float position[3] = {7.0f, 8.0f, 9.0f}, direction[3] = {0.0f, 0.0f, 1.0f};
+        std::memcpy(reinterpret_cast<float*>(c->m_aWords[2]), position, sizeof position);
+        std::memcpy(reinterpret_cast<float*>(c->m_aWords[3]), direction, sizeof direction);
+        c->m_lWordResult = 1;
+    });
+    m_pWorld->Vec3("Zgeom__Getposition", 1.0f, 2.0f, 3.0f);
+    m_pWorld->Float("Zgeom__Getdistancetoobject", 100.0f);
+    ZScriptC* finder = NewCivilian("Finder");
+    React(finder, Rec(SeenBody, Strange, Root(body)->m_rGeom));
+    UntilIdle(finder);
+    const std::vector<std::string> played = m_pWorld->Lines("Zlink__Playaniminterpolated");
+    ASSERT_EQ(played.size(), 1u);
+    // (own, animation, target position, target direction, arrival, first, last, speed, flags)
+    const std::string& l = played[0];
+    ASSERT_EQ(l.rfind("Zlink__Playaniminterpolated(" + G(finder) + ", ", 0), 0u) << l;
+    EXPECT_NE(l.find(", (1 2 3), (0 0 1), 10, 0, 10, 1, 1)"), std::string::npos) << l;
+    const std::string range = "anim " + Id(static_cast<int16_t>(AnimId("/Ambient_02/Spot_Body_Kneel")));
+    EXPECT_EQ(Has(range), 1) << "frames 11 to 115 follow";
+}
+
 // A spin: an instance that spends its whole run's budget (natives called on and on within one
 // run, far more than any pass makes) three runs running.
 TEST_F(CivilianInvestigate, NoLoopSpinsWithEveryAnimationMissing)

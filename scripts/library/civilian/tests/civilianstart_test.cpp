@@ -149,6 +149,7 @@ TEST_F(CivilianStart, AForwardedKnownBodyNeverReachesTheReactions)
     // Not forwarded, or changed: it goes on to the converter.
     m_pWorld->Word("Ztk3Actor__Isbodyknownandunchanged", 0);
     Perceive(c, r);
+    EXPECT_NE(std::memcmp(&Stored(c), &stored, sizeof stored), 0) << "the converter took it";
     Perceive(c, Rec(SeenBody, 0, 4242, ReasonNone));
     EXPECT_EQ(m_pWorld->Count("Ztk3Actor__Isbodyknownandunchanged"), before + 2);
 }
