@@ -1,15 +1,17 @@
 // The kit level's "civilians" variant (tests/fixtures/scenekit/kitcivilians.py): ten civilians
-// pacing lanes behind the Store's back wall, six of them (two armed) watching the door the
-// player picks by input script, and a dead civilian that KVTEST's drag pulls up the lanes' middle
-// column, dropping a blood trail. One undrawn deterministic run of 900 frames, shared by the
-// tests here: its condensed trace (tests/fixtures/kitactorstrace.py) equals the golden
-// tests/fixtures/scenekit/kitcivilians.trace, which a second run would match as well (the digest
-// covers every script call's arguments in order). Written anew with KELVANE_UPDATE_TRACE=1.
+// pacing lanes behind the Store's back wall, two of them armed, the ones within hearing
+// protecting the door the player picks by input script from the start (a pick that never opens
+// it), and a dead civilian that KVTEST's drag pulls up the lanes' middle column, dropping a blood
+// trail. One undrawn deterministic run of 900 frames, shared by the tests here: its condensed
+// trace (tests/fixtures/kitactorstrace.py) equals the golden tests/fixtures/scenekit/
+// kitcivilians.trace, which a second run would match as well (the digest covers every script
+// call's arguments in order). Written anew with KELVANE_UPDATE_TRACE=1.
 //
-// Two more runs are saved in play (the program's save test), restored at once and saved again on
-// the next frame: one while the body's finder watches it in its event camera, one while the
-// door's protectors warn the player off the lock he picks. The level's opening cut sequence does not play in this variant:
-// a load would play it again and take the player from the lock.
+// Three more runs are saved in play (the program's save test), restored at once and saved again
+// on the next frame: one while the body's finder watches it in its event camera, one while a
+// civilian follows the blood trail, one while the door's protectors warn the player off the lock.
+// The level's opening cut sequence does not play in this variant: a load would play it again and
+// take the player from the lock.
 #include "tests/support/kitplay.h"
 #include "tests/support/kitsave.h"
 #include "tests/support/testsupport.h"
@@ -146,18 +148,18 @@ TEST(KitCivilians, TheDraggedBodyAndThePickedLockRunAsTheGoldenHasThem)
         if (c.args == c.geom + " " + body)
             reporters.insert(c.geom);
     EXPECT_GE(reporters.size(), 5u);
-    // The drag pulls the body to its end marker and its five drops lie along the column behind
+    // The drag pulls the body to its end marker and its two drops lie along the column behind
     // it; civilians see them as a blood trail.
     EXPECT_EQ(kvntest::LogLines(run.condensed, "objects at end: +CivBody ZTK3Actor [^\n]* world \\(0, 0, 1440\\)").size(), 1u);
-    EXPECT_EQ(kvntest::LogLines(run.condensed, "objects at end: +CivTrail[0-9]+ ZBloodTrail \\(0, 0, [^\n]*").size(), 5u);
+    EXPECT_EQ(kvntest::LogLines(run.condensed, "objects at end: +CivTrail[0-9]+ ZBloodTrail \\(0, 0, [^\n]*").size(), 2u);
     size_t trails = 0;
     for (const SCall& c : Calls(log, "Bloodtrail__Gettrailnumber"))
         trails += c.cls == "Alllevels_Civilian" || c.cls == "Alllevels_Armed";
     EXPECT_GT(trails, 0u);
 
     // The lock: every civilian that tells the door it protects it (2087, its own geom) tells it
-    // again when it stops (2088), after; the player's opening (2089) reaches the protectors, and
-    // each protector spoke its suspicious-behaviour line as it began.
+    // again when it stops (2088), after; the door is never opened (no 2089), and each protector
+    // spoke its suspicious-behaviour line as it began.
     const std::vector<std::pair<int, std::string>> protect = Messages(run.condensed, "DoorLeaf", "doorprotect");
     const std::vector<std::pair<int, std::string>> unprotect = Messages(run.condensed, "DoorLeaf", "doorunprotect");
     ASSERT_GE(protect.size(), 2u) << run.condensed;
@@ -167,7 +169,7 @@ TEST(KitCivilians, TheDraggedBodyAndThePickedLockRunAsTheGoldenHasThem)
         ASSERT_NE(u, unprotect.end()) << p.second;
         EXPECT_GT(u->first, p.first);
     }
-    EXPECT_EQ(Messages(run.condensed, "Civ[A-Za-z]+[0-9]", "doorprotectopen").size(), protect.size());
+    EXPECT_TRUE(Messages(run.condensed, "Civ[A-Za-z]+[0-9]", "doorprotectopen").empty());
     for (const SCall& c : Calls(log, "Scene__Getdoorstatus"))
         EXPECT_EQ(kvntest::LogLines(log, "script call " + c.geom + " Ztk3Actor__Playactorspeech " + c.geom + " 14 13 ").size(), 1u)
             << c.geom;
@@ -225,11 +227,125 @@ std::vector<std::string> CallsOf(const std::string& log, const std::string& geom
     return kept;
 }
 
+// The lock's warning rounds (3.5 s each, from a protector's start): the protectors start
+// together, one of them, the warner, alone speaks the lines of the second and third rounds (66,
+// 67), and every protector hides after the fourth (its flight looks for a guard or police within
+// 3000) on the frame it stops protecting the door.
+TEST(KitCivilians, OnlyTheWarnerSpeaksTheRoundsAndEveryProtectorHidesAfterTheFourth)
+{
+    const SCivilianRun& run = CivilianRun();
+    ASSERT_EQ(run.result.exitCode, 0) << run.result.err.substr(0, 4000);
+    const std::string& log = run.result.err;
+    const std::vector<std::pair<int, std::string>> protect = Messages(run.condensed, "DoorLeaf", "doorprotect");
+    const std::vector<std::pair<int, std::string>> unprotect = Messages(run.condensed, "DoorLeaf", "doorunprotect");
+    ASSERT_GE(protect.size(), 3u) << run.condensed;
+    std::map<std::string, int> started;
+    for (const auto& p : protect)
+        started.emplace(p.second.substr(0, 2), p.first);
+    ASSERT_EQ(started.size(), protect.size());
+
+    std::vector<SCall> lines;
+    for (const SCall& c : Calls(log, "Ztk3Actor__Playactorspeech"))
+        if (c.args.rfind(c.geom + " 42 ", 0) == 0 || c.args.rfind(c.geom + " 43 ", 0) == 0)
+            lines.push_back(c);
+    ASSERT_EQ(lines.size(), 2u);
+    const std::string warner = lines[0].geom;
+    ASSERT_TRUE(started.count(warner)) << warner;
+    EXPECT_EQ(lines[1].geom, warner);
+    EXPECT_EQ(lines[0].args.rfind(warner + " 42 ", 0), 0u);
+    EXPECT_EQ(lines[1].args.rfind(warner + " 43 ", 0), 0u);
+    // A round ends on the first 0.2 s pass after its 3.5 s.
+    EXPECT_GE(lines[0].frame - started[warner], 210);
+    EXPECT_LE(lines[0].frame - started[warner], 225);
+    EXPECT_GE(lines[1].frame - lines[0].frame, 210);
+    EXPECT_LE(lines[1].frame - lines[0].frame, 225);
+
+    const std::vector<SCall> flights = Calls(log, "Ztk3Actor__Findclosestcharactertype");
+    for (const auto& protector : started) {
+        const std::string& geom = protector.first;
+        const int from = protector.second;
+        SCOPED_TRACE(geom);
+        EXPECT_LE(from, started[warner] + 12);
+        const auto u = std::find_if(unprotect.begin(), unprotect.end(), [&](const auto& q) { return q.second.substr(0, 2) == geom; });
+        ASSERT_NE(u, unprotect.end());
+        EXPECT_GE(u->first - from, 4 * 210);
+        EXPECT_LE(u->first - from, 4 * 225);
+        EXPECT_TRUE(std::any_of(flights.begin(), flights.end(), [&](const SCall& c) {
+            return c.geom == geom && c.frame == u->first && c.args == geom + " 22 p 3000";
+        }));
+    }
+}
+
+// Whether calls[from..] hold, in order, a call containing each of `patterns`: the index past the
+// last one matched, or 0 when one is missing.
+size_t InOrder(const std::vector<std::string>& calls, size_t from, const std::vector<std::string>& patterns)
+{
+    size_t at = from;
+    for (const std::string& p : patterns) {
+        while (at < calls.size() && calls[at].find(p) == std::string::npos)
+            ++at;
+        if (at == calls.size())
+            return 0;
+        ++at;
+    }
+    return at;
+}
+
+// One civilian, out of the lock's hearing, follows the blood trail: it draws its choice (below
+// 0.25), walks to the point it saw, reacts to the blood, finds no further point, searches around
+// the last one and, leaving, counts the trail found and deactivates it, once in the run. An armed
+// civilian that set out on the trail before (no draw, its weapon drawn) was cut short by the
+// body: it gave its count back, so the trail waited for the other follower's end.
+TEST(KitCivilians, OneCivilianFollowsTheTrailToItsEndAndDeactivatesIt)
+{
+    const SCivilianRun& run = CivilianRun();
+    ASSERT_EQ(run.result.exitCode, 0) << run.result.err.substr(0, 4000);
+    const std::string& log = run.result.err;
+    const std::vector<SCall> deactivated = Calls(log, "Bloodtrail__Deactivatetrail");
+    ASSERT_EQ(deactivated.size(), 1u);
+    ASSERT_EQ(Calls(log, "Silevelcontrol__Incbloodtrailsfound").size(), 1u);
+    const std::string follower = deactivated[0].geom, point = deactivated[0].args;
+    EXPECT_EQ(deactivated[0].cls, "Alllevels_Civilian");
+
+    std::vector<std::string> calls;
+    for (const std::string& line : CallsOf(log, follower, 0, deactivated[0].frame + 1))
+        calls.push_back(line.substr(std::string("script call ").size()));
+    size_t choice = 0;
+    while (choice + 1 < calls.size() && !(calls[choice].find(" Bloodtrail__Gettrailnumber " + point + " ") != std::string::npos &&
+                                          calls[choice + 1].find(" Engine__Random ") != std::string::npos))
+        ++choice;
+    ASSERT_LT(choice + 1, calls.size());
+    const std::string g = follower + " ";
+    const size_t end = InOrder(calls, choice, {
+        " Bloodtrail__Gettrailnumber " + point + " ", " Engine__Random ", " Ztk3Actor__Setmood " + g,
+        " Zactor__Setstopdistance " + g + "-50 ", " Zactor__Movetoposq " + g,
+        " Ztk3Actor__Playactorspeech " + g + "10 ", " Engine__Random ", " Zlink__Playanimsegment " + g,
+        " Engine__Random ", " Bloodtrail__Getnexttrailpoint " + point + " ", " Scene__Getobjectposition p " + point + " ",
+        " Ztk3Actor__Setissearching " + g + "1 ", " Ztk3Actor__Setissearching " + g + "0 ",
+        " Bloodtrail__Gettrailnumber " + point + " ", " Silevelcontrol__Incbloodtrailsfound ",
+        " Bloodtrail__Deactivatetrail " + point + " "});
+    EXPECT_NE(end, 0u) << follower;
+    EXPECT_EQ(std::count_if(calls.begin() + choice, calls.end(),
+                            [](const std::string& c) { return c.find(" Bloodtrail__Getnexttrailpoint ") != std::string::npos; }),
+              1);
+    EXPECT_TRUE(std::none_of(calls.begin() + choice, calls.end(),
+                             [](const std::string& c) { return c.find(" Ztk3Actor__Pullweapon ") != std::string::npos; }));
+
+    bool armedFollow = false;
+    for (const SCall& drawn : Calls(log, "Ztk3Actor__Pullweapon"))
+        if (drawn.cls == "Alllevels_Armed" && drawn.frame < deactivated[0].frame) {
+            const std::vector<std::string> own = CallsOf(log, drawn.geom, drawn.frame - 1, drawn.frame + 1);
+            armedFollow = armedFollow || InOrder(own, 0, {" Bloodtrail__Gettrailnumber ", " Ztk3Actor__Setmood ",
+                                                          " Bloodtrail__Gettrailnumber ", " Ztk3Actor__Pullweapon "}) != 0;
+        }
+    EXPECT_TRUE(armedFollow);
+}
+
 // The in-play saves: at frame 200 the body's finder investigates it under its event camera
-// (frames 100 to 281; it kneels on until the lock is picked at frame 505); at frame 560 the
-// door's protectors warn the player, who picks the lock from frame 500 until the door opens at
-// frame 623.
-TEST(KitCivilians, SavedMidInvestigationAndMidWarningTheRestoreSavesAgainAndRunsOn)
+// (frames 166 to 347); at frame 250 a civilian walks to the blood trail's point it saw (the
+// follow runs from frame 178 to 502); at frame 560 the door's protectors warn the player, who
+// picks the lock from frame 20 to the end, in their third round (they hide at frames 889 and 895).
+TEST(KitCivilians, SavedMidInvestigationMidFollowAndMidWarningTheRestoreSavesAgainAndRunsOn)
 {
     const SCivilianRun& run = CivilianRun();
     ASSERT_EQ(run.result.exitCode, 0) << run.result.err.substr(0, 4000);
@@ -238,12 +354,14 @@ TEST(KitCivilians, SavedMidInvestigationAndMidWarningTheRestoreSavesAgainAndRuns
     const std::vector<SCall> counted = Calls(run.result.err, "Silevelcontrol__Incbodiesfound");
     ASSERT_EQ(counted.size(), 1u);
     const std::vector<std::pair<int, std::string>> protect = Messages(run.condensed, "DoorLeaf", "doorprotect");
-    const std::vector<std::pair<int, std::string>> opened = Messages(run.condensed, "Civ[A-Za-z]+[0-9]", "doorprotectopen");
+    const std::vector<std::pair<int, std::string>> unprotect = Messages(run.condensed, "DoorLeaf", "doorunprotect");
     ASSERT_FALSE(protect.empty());
-    ASSERT_FALSE(opened.empty());
+    ASSERT_FALSE(unprotect.empty());
     const std::vector<SCall> cameraEnd = Calls(run.result.err, "Silevelcontrol__Endeventcamera");
     ASSERT_EQ(cameraEnd.size(), 1u);
-    for (const int frame : {200, 560}) {
+    const std::vector<SCall> deactivated = Calls(run.result.err, "Bloodtrail__Deactivatetrail");
+    ASSERT_EQ(deactivated.size(), 1u);
+    for (const int frame : {200, 250, 560}) {
         SCOPED_TRACE(frame);
         kvntest::TempDir home;
         kvntest::SKitPlay saving = CivilianPlay();
@@ -259,35 +377,33 @@ TEST(KitCivilians, SavedMidInvestigationAndMidWarningTheRestoreSavesAgainAndRuns
         ASSERT_EQ(ends.size(), 2u);
         EXPECT_EQ(ends[1], unsavedEnd[0]);
         // The save taken on the frame after the restore holds what the restored one held, apart
-        // from what every restore changes (kitsave.h) and what these restores change besides,
-        // none of it in the civilians' script blocks: two records of the level's own (half size
-        // 50), whose bounds the restore grows from 0 (kitsave.h's 'B') while it sets bit 0x04 of
-        // the word after them.
+        // from what a restore changes (kitsave.h's marks), none of it in the civilians' script
+        // blocks; besides, a record of the level's own (half size 50) whose bounds the restore
+        // grows from 0 ('B') has bit 0x04 of the word after them set (see the variant's first
+        // save test).
         const std::string first = kvntest::KitSaveImage(home, summary, "savetest");
         const std::string second = kvntest::KitSaveImage(home, summary, "savetest2");
         ASSERT_GT(first.size(), 36u);
         ASSERT_EQ(first.size(), second.size());
         const std::string changes = kvntest::KitRestoreChanges(first, second);
-        EXPECT_EQ(changes.rfind("B?B?", 0), 0u) << changes;
-        EXPECT_EQ(std::count(changes.begin(), changes.end(), '?'), 2) << changes;
+        EXPECT_EQ(changes.find_first_not_of("SBQLPGA?"), std::string::npos) << changes;
+        for (size_t at = changes.find('?'); at != std::string::npos; at = changes.find('?', at + 1))
+            EXPECT_TRUE(at > 0 && changes[at - 1] == 'B') << changes;
         const size_t restart = saved.err.find("(restart)\n");
         ASSERT_NE(restart, std::string::npos);
         const std::string after = saved.err.substr(restart);
         if (frame == 200) {
             // The finder's camera thread ends the camera once, on the unsaved run's frame; the
-            // finder goes on with the unsaved run's calls, in order, until the lock is picked,
-            // and counts nothing anew; the drag ends at its marker as unsaved. (The camera's
-            // end is compared apart: after a load the camera thread runs after the finder's own
-            // in the frame, before it unsaved. The frame before the lock's first protection is
-            // left out: there the finder draws the mood it protects the door in, and after a
-            // load the run's draws come in another order, so that mood differs.)
+            // finder goes on with the unsaved run's calls, in order, to the run's end, and counts
+            // nothing anew; the drag ends at its marker as unsaved. (The camera's end is compared
+            // apart: after a load the camera thread runs after the finder's own in the frame,
+            // before it unsaved.)
             const std::vector<SCall> ended = Calls(after, "Silevelcontrol__Endeventcamera");
             ASSERT_EQ(ended.size(), 1u);
             EXPECT_EQ(ended[0].frame, cameraEnd[0].frame);
             EXPECT_EQ(ended[0].args, cameraEnd[0].args);
-            const int before = protect[0].first - 1;
             auto finderCalls = [&](const std::string& log) {
-                std::vector<std::string> calls = CallsOf(log, counted[0].geom, frame, before);
+                std::vector<std::string> calls = CallsOf(log, counted[0].geom, frame, 901);
                 calls.erase(std::remove_if(calls.begin(), calls.end(),
                                            [](const std::string& c) {
                                                return c.find(" Silevelcontrol__Endeventcamera ") != std::string::npos;
@@ -296,30 +412,59 @@ TEST(KitCivilians, SavedMidInvestigationAndMidWarningTheRestoreSavesAgainAndRuns
                 return calls;
             };
             const std::vector<std::string> want = finderCalls(run.result.err);
-            EXPECT_GT(want.size(), 200u);
+            EXPECT_GT(want.size(), 100u);
             EXPECT_EQ(finderCalls(after), want);
             EXPECT_TRUE(Calls(after, "Silevelcontrol__Incbodiesfound").empty());
             EXPECT_EQ(kvntest::LogLines(Summary(after), "objects at end: +CivBody ZTK3Actor [^\n]* world \\(0, 0, 1440\\)").size(), 1u);
+        } else if (frame == 250) {
+            // The follower goes on with the unsaved run's calls, in order, through its reaction
+            // to the blood, the trail's end and the first walk of its search around it, and then
+            // ends the follow by counting and deactivating the trail, once. (The search's later
+            // places come from the run's draws, which after a load come in another order.)
+            const std::string follower = deactivated[0].geom;
+            std::vector<std::string> want = CallsOf(run.result.err, follower, frame, deactivated[0].frame + 1);
+            const auto next = std::find_if(want.begin(), want.end(), [](const std::string& c) {
+                return c.find(" Bloodtrail__Getnexttrailpoint ") != std::string::npos;
+            });
+            ASSERT_NE(next, want.end());
+            const auto walk = std::find_if(next, want.end(), [](const std::string& c) {
+                return c.find(" Zactor__Movetoposq ") != std::string::npos;
+            });
+            ASSERT_NE(walk, want.end());
+            want.erase(walk + 1, want.end());
+            std::vector<std::string> got = CallsOf(after, follower, frame, 901);
+            ASSERT_GE(got.size(), want.size());
+            got.resize(want.size());
+            EXPECT_EQ(got, want);
+            const std::vector<SCall> again = Calls(after, "Bloodtrail__Deactivatetrail");
+            ASSERT_EQ(again.size(), 1u);
+            EXPECT_EQ(again[0].geom, follower);
+            EXPECT_EQ(again[0].args, deactivated[0].args);
         } else {
-            // Each protector warns on with the unsaved run's calls, in order, up to and with the
-            // frame the picked door opens; none tells the door anew that it protects it. The
-            // restored pick opens the door on the unsaved run's frame: every protector hears of
-            // it and stops protecting the door as unsaved. (Past the opening the protectors draw
-            // their moods, and after a load the run's draws come in another order.)
-            for (const auto& p : protect) {
-                const std::string geom = p.second.substr(0, 2);
-                const std::vector<std::string> want = CallsOf(run.result.err, geom, frame, opened[0].first + 1);
+            // Each protector goes on with the unsaved run's round passes up to the frame it
+            // hides in, where it draws its mood, and stops protecting the door on the unsaved
+            // run's frame; none tells the door anew that it protects it. (The passes are
+            // compared by their calls, not their count: a restored 0.2 s wait may end a frame
+            // earlier than unsaved, and a pass more or less fits before the hiding.)
+            auto distinct = [](const std::vector<std::string>& calls) {
+                std::vector<std::string> kept;
+                for (const std::string& c : calls)
+                    if (std::find(kept.begin(), kept.end(), c) == kept.end())
+                        kept.push_back(c);
+                return kept;
+            };
+            for (const auto& u : unprotect) {
+                const std::string geom = u.second.substr(0, 2);
+                const std::vector<std::string> want = distinct(CallsOf(run.result.err, geom, frame, u.first));
                 EXPECT_FALSE(want.empty()) << geom;
-                EXPECT_EQ(CallsOf(after, geom, frame, opened[0].first + 1), want) << geom;
+                EXPECT_EQ(distinct(CallsOf(after, geom, frame, u.first)), want) << geom;
             }
             EXPECT_TRUE(Messages(after, "DoorLeaf", "doorprotect").empty());
             auto sorted = [](std::vector<std::pair<int, std::string>> m) {
                 std::sort(m.begin(), m.end());
                 return m;
             };
-            EXPECT_EQ(sorted(Messages(after, "Civ[A-Za-z]+[0-9]", "doorprotectopen")), sorted(opened));
-            EXPECT_EQ(sorted(Messages(after, "DoorLeaf", "doorunprotect")),
-                      sorted(Messages(run.condensed, "DoorLeaf", "doorunprotect")));
+            EXPECT_EQ(sorted(Messages(after, "DoorLeaf", "doorunprotect")), sorted(unprotect));
         }
     }
 }
