@@ -5,8 +5,10 @@
 // tests/fixtures/scenekit/kitguardlevel.trace; since the digest covers every script call's
 // arguments in order, a run matching it is the same run (written anew with
 // KELVANE_UPDATE_TRACE=1). The other tests read the answer to the trespasser from the same log:
-// a call belongs to the frame of the last "player trace" or script message line before it.
+// a call belongs to the frame of the last "player trace" or script message line before it. One more
+// run, saving in play mid-drag, restores and saves again at the load.
 #include "tests/support/kitplay.h"
+#include "tests/support/kitsave.h"
 #include "tests/support/testsupport.h"
 
 #include <gtest/gtest.h>
@@ -31,6 +33,8 @@ constexpr int kFps = 60;
 constexpr double kZoneSouth = 410.0;
 // The input script's walk out of the zone starts here (24 s).
 constexpr int kWalkOutFrame = 24 * kFps;
+// ... and ends here (26 s).
+constexpr int kWalkOutEnd = 26 * kFps;
 // The player's second walk into the zone starts here (5 s).
 constexpr int kWalkBackFrame = 5 * kFps;
 // The Hall guard hears the shot here (9 s).
@@ -38,9 +42,33 @@ constexpr int kShotFrame = 9 * kFps;
 
 struct SGuardRun {
     bool ran = false;
+    std::string install;
     std::string log;
     std::string condensed;
 };
+
+// The variant's undrawn traced runs: the script calls and messages, the player and the object dump.
+kvntest::SKitPlay GuardPlay()
+{
+    return kvntest::SKitPlay{{{"SDL_VIDEO_DRIVER", "dummy"},
+                              {"SDL_LOGGING", "app=debug"},
+                              {"KELVANE_DUMP_OBJECTS", "1"},
+                              {"KELVANE_TRACE_PLAYER", "1"},
+                              {"KELVANE_TRACE_SCRIPT_CALLS", "1"},
+                              {"KELVANE_TRACE_SCRIPT_MESSAGES", "1"}},
+                             {"KELVANE_CAPTURE_DIR", "KELVANE_CAPTURE_EVERY", "KELVANE_CAMERA", "KELVANE_HIDE_ENTRY",
+                              "KELVANE_MODS_DIR", "KELVANE_BUILTIN_MODS_DIR", "KELVANE_NO_MODS", "KELVANE_ENABLE_MOD",
+                              "KELVANE_ONLY_MODS", "KELVANE_SAVE_TEST_FRAME", "KELVANE_SAVE_TEST_RESAVE"},
+                             600};
+}
+
+// A run of `frames` frames on the installation with the variant's input script.
+kvntest::SProcessResult PlayGuards(const kvntest::TempDir& home, const std::string& install, const char* frames,
+                                   const kvntest::SKitPlay& play)
+{
+    return kvntest::PlayKitScene(home, install, "KitLevel/KitLevel",
+                                 {"--deterministic", "--frames", frames, "--input-script", install + "/guards.txt"}, play);
+}
 
 // The one run of the variant in this process.
 const SGuardRun& GuardRun()
@@ -50,21 +78,10 @@ const SGuardRun& GuardRun()
         return run;
     run.ran = true;
     static kvntest::TempDir dir;
-    const kvntest::SProcessResult made = kvntest::RunKitInstall({"guards", dir / "pc"});
+    run.install = dir / "pc";
+    const kvntest::SProcessResult made = kvntest::RunKitInstall({"guards", run.install});
     EXPECT_EQ(made.exitCode, 0) << made.err;
-    const kvntest::SKitPlay play{{{"SDL_VIDEO_DRIVER", "dummy"},
-                                  {"SDL_LOGGING", "app=debug"},
-                                  {"KELVANE_DUMP_OBJECTS", "1"},
-                                  {"KELVANE_TRACE_PLAYER", "1"},
-                                  {"KELVANE_TRACE_SCRIPT_CALLS", "1"},
-                                  {"KELVANE_TRACE_SCRIPT_MESSAGES", "1"}},
-                                 {"KELVANE_CAPTURE_DIR", "KELVANE_CAPTURE_EVERY", "KELVANE_CAMERA", "KELVANE_HIDE_ENTRY",
-                                  "KELVANE_MODS_DIR", "KELVANE_BUILTIN_MODS_DIR", "KELVANE_NO_MODS",
-                                  "KELVANE_ENABLE_MOD", "KELVANE_ONLY_MODS"},
-                                 600};
-    const kvntest::SProcessResult played =
-        kvntest::PlayKitScene(dir, dir / "pc", "KitLevel/KitLevel",
-                              {"--deterministic", "--frames", kGuardFrames, "--input-script", dir / "pc/guards.txt"}, play);
+    const kvntest::SProcessResult played = PlayGuards(dir, run.install, kGuardFrames, GuardPlay());
     EXPECT_EQ(played.exitCode, 0) << played.err.substr(0, 4000);
     run.log = played.err;
     const std::string file = dir / "run.log";
@@ -432,6 +449,126 @@ TEST(KitGuardLevel, TheHallGuardTakesCoverFromAHeardShotAndGivesItUp)
     for (const SCall& c : after)
         if (c.frame > frames.back())
             EXPECT_NE(c.native, "Coverlist__Getcoverposdir_Pos") << "frame " << c.frame;
+}
+
+// The responder's attack on the staying player: each round of the attack asks for a cover
+// between him and the player within 1000 from the player's place, and the low crate south of the
+// zone gives one (its south side's spot). He takes it: the cover asked for against the player,
+// the one run to its spot that finishes, facing along it, then the shooting spot from it. When
+// the player walks out past the crate the cover is reported bad and given up for a new search.
+TEST(KitGuardLevel, TheAttackerTakesTheCoverBetweenHimAndThePlayer)
+{
+    const std::string r = Responder();
+    ASSERT_FALSE(r.empty());
+    const auto [attack, player] = Attack(r);
+    ASSERT_GT(attack, 0) << "the responder never attacked";
+    std::vector<SCall> after;
+    for (const SCall& c : Facts().calls)
+        if (c.object == r && c.frame >= attack)
+            after.push_back(c);
+    const std::vector<std::string> steps = {"Fightcontroller__Attackingtarget", "Coverlist__Checkcoverfrompos",
+                                            "Coverlist__Getbestcover",         "Coverlist__Getcoverposdir",
+                                            "Zactor__Movetoposq",              "Zactor__Setactorposdir",
+                                            "Coverlist__Getshootposdir"};
+    size_t at = 0;
+    std::vector<size_t> found;
+    for (const std::string& step : steps) {
+        while (at < after.size() && after[at].native != step)
+            ++at;
+        ASSERT_LT(at, after.size()) << "no " << step << " after the steps before it";
+        found.push_back(at++);
+    }
+    // The round's check and the search: within 1000, between him and the player (4), the search
+    // against the player himself.
+    const std::vector<std::string>& check = after[found[1]].args;
+    ASSERT_EQ(check.size(), 6u);
+    EXPECT_EQ(check[2], r);
+    EXPECT_EQ(check[4], "1000");
+    EXPECT_EQ(check[5], "4");
+    const std::vector<std::string>& search = after[found[2]].args;
+    ASSERT_EQ(search.size(), 6u);
+    EXPECT_EQ(search[3], player);
+    EXPECT_EQ(search[4], "1000");
+    EXPECT_EQ(search[5], "4");
+    // All in the attack's frame but the arrival; one run to the spot, which finishes: no second
+    // look for the spot before the shooting spot, and no other search.
+    for (const size_t k : {found[1], found[2], found[3], found[4]})
+        EXPECT_EQ(after[k].frame, attack) << after[k].native;
+    for (size_t k = found[3] + 1; k < found[6]; ++k) {
+        EXPECT_NE(after[k].native, "Coverlist__Getcoverposdir") << "frame " << after[k].frame;
+        EXPECT_NE(after[k].native, "Coverlist__Getbestcover") << "frame " << after[k].frame;
+    }
+    EXPECT_EQ(after[found[5]].frame, after[found[6]].frame);
+    EXPECT_LE(after[found[5]].frame - attack, 2 * kFps);
+    // The cover turns bad while the player walks out past it, and he searches again.
+    int again = -1;
+    for (size_t k = found[6]; k < after.size() && again < 0; ++k)
+        if (after[k].native == "Coverlist__Getbestcover")
+            again = after[k].frame;
+    ASSERT_GT(again, 0) << "the cover was never given up";
+    EXPECT_GT(again, ExitFrame());
+    EXPECT_LE(again, kWalkOutEnd);
+}
+
+// Saved in play while the lane guard drags the bagged body to the box (the program's save test),
+// restored at once and saved again straight after the load, before anything of the restored
+// scene runs: the second image holds what the first held but for the marks every restore leaves
+// (kitsave.h) and two bytes not told apart yet (a word of a record ahead of the scene's objects
+// gains bits 0x40 and 0x400; a float after the frisk point guard's position, 100 saved, reads 300).
+// The restored guard holds the body as he did at the save: the load's frame ends his drag (see
+// below), and its clean-up lets go of that body and shows it again.
+TEST(KitGuardLevel, SavedMidDragTheRestoreSavesAgainAtTheLoad)
+{
+    const SGuardRun& run = GuardRun();
+    ASSERT_FALSE(run.log.empty());
+    std::vector<SCall> bagged;
+    for (const SCall& c : Facts().calls)
+        if (c.native == "Ztk3Actor__Changeintobodybag" || c.native == "Guardquartercontroller__Decreasebodybagboxcapacity")
+            bagged.push_back(c);
+    ASSERT_EQ(bagged.size(), 2u);
+    ASSERT_EQ(bagged[0].args.size(), 2u);
+    const std::string guard = bagged[0].object, body = bagged[0].args[1];
+    int dragFrom = -1;
+    for (const SCall& c : Facts().calls)
+        if (c.object == guard && c.native == "Ztk3Actor__Dragbody" && c.args.size() == 2 && c.args[1] == body) {
+            dragFrom = c.frame;
+            break;
+        }
+    ASSERT_GT(dragFrom, 0);
+    const int save = (dragFrom + bagged[1].frame) / 2;
+    ASSERT_GT(save, dragFrom);
+    kvntest::TempDir home;
+    kvntest::SKitPlay saving = GuardPlay();
+    saving.env.push_back({"KELVANE_SAVE_TEST_FRAME", std::to_string(save)});
+    saving.env.push_back({"KELVANE_SAVE_TEST_RESAVE", "load"});
+    const std::string frames = std::to_string(save + 10);
+    const kvntest::SProcessResult saved = PlayGuards(home, run.install, frames.c_str(), saving);
+    ASSERT_EQ(saved.exitCode, 0) << saved.err.substr(0, 4000);
+    EXPECT_EQ(kvntest::LogLines(saved.err, "save test: savetest2?\\.control [0-9]+ bytes").size(), 2u);
+    const std::string first = kvntest::KitSaveImage(home, saved.err, "savetest");
+    const std::string second = kvntest::KitSaveImage(home, saved.err, "savetest2");
+    ASSERT_GT(first.size(), 36u);
+    ASSERT_EQ(first.size(), second.size());
+    const std::string changes = kvntest::KitRestoreChanges(first, second);
+    EXPECT_EQ(changes.find_first_not_of("BGALQP?"), std::string::npos) << changes;
+    EXPECT_EQ(std::count(changes.begin(), changes.end(), '?'), 2) << changes;
+    // The save flushes the draw base (it lends the save its memory), so every object leaves the
+    // views and comes back two frames after the load; meanwhile the restored lane guard sees as
+    // an undrawn one does, along his heading instead of his root's x axis, and the player in the
+    // zone is in that view: the trespasser's answer breaks the drag off on the load's frame.
+    const size_t restart = saved.err.find("(restart)\n");
+    ASSERT_NE(restart, std::string::npos);
+    std::vector<std::string> after;
+    std::istringstream lines(saved.err.substr(restart));
+    for (std::string line; std::getline(lines, line) && after.size() < 4;)
+        if (line.rfind("script call " + guard + " Ztk3Actor__", 0) == 0)
+            after.push_back(line.substr(line.find(" Ztk3Actor__") + 1));
+    const std::string tail = " Alllevels_Guard";
+    const std::vector<std::string> want = {"Ztk3Actor__Dragbody " + guard + " 0" + tail,
+                                           "Ztk3Actor__Isactor " + guard + " " + body + tail,
+                                           "Ztk3Actor__Enablepickupclothes " + guard + " " + body + tail,
+                                           "Ztk3Actor__Makeactorvisible " + guard + " " + body + tail};
+    EXPECT_EQ(after, want);
 }
 
 }  // namespace kitguardleveltest
