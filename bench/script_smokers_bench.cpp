@@ -11,24 +11,24 @@
 // that the run covers the puff cycle and not only the walk.
 //
 // Where the limit of 2x stands (Release, callgrind collecting only inside the timed calls,
-// instructions over three rounds of 100 smokers x 1,000 frames, 678 cigarettes): the smokers
-// 39.2M, the replay 3.68M, 10.66x (44.6M and 12.12x before the frame check, the check scopes, the
-// trace switches and the frame lookup were made inline, class names were folded without a library
-// call, the message area's allocator was made only for a delivery that takes a block, and the
-// sleep list's sorted insertion could start at the entry the last one placed). A cigarette makes
-// 59 native calls and its steps wait at least 13 times: the path's walk to the point and the use's
-// own walk (each until the next frame's arrival), the turn, and per puff the clip (until its
+// instructions over three rounds of 100 smokers x 1,000 frames, 678 cigarettes): the smokers 39.2M,
+// the replay 3.68M, 10.66x (44.6M and 12.12x before the frame check, the check scopes, the trace
+// switches and the frame lookup were made inline, class names were folded without a library call,
+// the message area's allocator was made only for a delivery that takes a block, and the sleep
+// list's sorted insertion could start at the entry the last one placed). A cigarette makes 59
+// native calls and its steps wait at least 13 times: the path's walk to the point and the use's own
+// walk (each until the next frame's arrival), the turn, and per puff the clip (until its
 // lnkanimend) and the pause. The threads are resumed 9,454 times (13.9 a cigarette: once a wait)
-// and run 56,683 functions, six a resume. The engine's path around them (the scheduler's pass over its lists, each resume's entry,
-// event call and filing, and SchedUpdate's loop around every function run and alien call, less
-// the functions it runs) is 17.6M, 1,865 a resume: with no step's own code that alone bounds the
-// ratio at (3.68M + 17.6M) / 3.68M = 5.79x, so the limit of 2x cannot hold. Above the bound is
-// the steps' own code: the classes' functions 18.8M with the natives they call (the path
-// follower's walk, its search for its own and the use point's scripts by class name, the alien
-// calls' set-up, the records cleared) and the world's frame, which delivers the walks' and clips'
-// ends through the scripts' handlers, 2.7M.
-// Before the scheduler kept a thread that waits for the next frame out of its run lists until
-// that frame, a waiting thread ran again and again until its budget was spent: 108x.
+// and run 56,683 functions, six a resume. The engine's path around them (the scheduler's pass over
+// its lists, each resume's entry, event call and filing, and SchedUpdate's loop around every
+// function run and alien call, less the functions it runs) is 17.6M, 1,865 a resume: with no step's
+// own code that alone bounds the ratio at (3.68M + 17.6M) / 3.68M = 5.79x, so the limit of 2x
+// cannot hold. Above the bound is the steps' own code: the classes' functions 18.8M with the
+// natives they call (the path follower's walk, its search for its own and the use point's scripts
+// by class name, the alien calls' set-up, the records cleared) and the world's frame, which
+// delivers the walks' and clips' ends through the scripts' handlers, 2.7M. Before the scheduler
+// kept a thread that waits for the next frame out of its run lists until that frame, a waiting
+// thread ran again and again until its budget was spent: 108x.
 #include "bench/benchgeomscene.h"
 #include "bench/scriptnativebench.h"
 #include "bench/timeagainstreference.h"

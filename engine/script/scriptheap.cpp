@@ -28,7 +28,8 @@ static_assert(sizeof(ZOffsetAlloc) + kScriptMessageAreaLinks * sizeof(ZOffsetAll
 
 bool InArea(const uint8_t* p)
 {
-    return g_pScriptMessageArea && p >= g_pScriptMessageArea + kScriptMessageAreaFirst && p < g_pScriptMessageArea + kScriptMessageAreaSize;
+    const uint8_t* area = g_pScriptMessageArea;
+    return area && p >= area + kScriptMessageAreaFirst && p < area + kScriptMessageAreaSize;
 }
 
 bool InHeap(const uint8_t* p)
@@ -238,7 +239,8 @@ void ScriptFreeNM(void* block)
 bool ScriptHeapHolds(const void* p)
 {
     const auto* q = static_cast<const uint8_t*>(p);
-    return InHeap(q) || (g_pScriptMessageArea && q >= g_pScriptMessageArea && q < g_pScriptMessageArea + kScriptMessageAreaSize);
+    const uint8_t* area = g_pScriptMessageArea;
+    return InHeap(q) || (area && q >= area && q < area + kScriptMessageAreaSize);
 }
 
 uint32_t ScriptHeapBytes()
