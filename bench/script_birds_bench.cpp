@@ -13,19 +13,21 @@
 // the ground at once, sampled each second), "left ground/round" and "threads" (the birds' threads, watchers included) show that the run
 // covers the ground states and not only the flight.
 //
-// Where the limit of 2x stands (Release, callgrind, instructions over three rounds of 200 birds x
-// 1,000 frames): the birds 353.6M, the replay 54.7M, 6.5x (416.9M and 7.6x before the script heap
-// kept the small blocks that calls take and give back for their next request, 60M of heap work
-// down to 13M, and before the frame check's fast path, 41M down to about 14M); 589 against 91 a
-// bird frame. Every run is a wait the classes' steps ask for (the flight's 0.1-s polls of the
-// distance, a clip's end, the watcher's polls, the states' sleeps): 126,456 runs in the program's
-// 3,300 frames of 200 birds, 0.19 a bird frame (a wait for the end of a clip takes the thread out
-// of the run lists until the next frame's pass, so it runs once a frame; before, it stayed
-// runnable and was run again and again until its budget of 1,000,000 cycles was spent: 31x). A
-// run's entry, resume and filing cost 652 instructions of their own (the script's update 431, the
-// scheduler's after-run 221), 125 a bird frame, and the scheduler's pass over its lists 81 a bird
-// frame: 206 before a script does anything, 2.3x the replay, so the steps bound the ratio at
-// (91 + 206) / 91 = 3.3x and the limit of 2x cannot hold.
+// Where the limit of 2x stands (Release, callgrind collecting only inside the timed calls,
+// instructions over three rounds of 200 birds x 1,000 frames): the birds 300.2M, the replay
+// 44.6M, 6.73x (343.6M and 7.70x before the frame check, the check scopes, the trace switches and
+// the frame lookup were made inline, the message area's allocator was made only for a delivery
+// that takes a block, and the sleep list's sorted insertion could start at the entry the last one
+// placed: 45,022 insertions walked 120 entries each, 24M). The birds' threads (watchers included)
+// are resumed 126,456 times and run 470,221 functions: every resume is a wait the classes' steps
+// ask for (the flight's 0.1-s polls of the distance, a clip's end, the watcher's polls, the states'
+// sleeps). The engine's path around them (the scheduler's pass over its lists, each resume's
+// entry, event call and filing into the run or sleep lists, and SchedUpdate's loop around every
+// function run, less the functions it runs) is 162.7M, 1,287 a resume: with no step's own code
+// that alone bounds the ratio at (44.6M + 162.7M) / 44.6M = 4.65x, so the limit of 2x cannot
+// hold. Above the bound is the steps' own code: the classes' functions 97.1M with the natives they
+// call, and the world's frame, which delivers the clips' ends through the scripts' handlers,
+// 40.4M.
 #include "bench/benchgeomscene.h"
 #include "bench/scriptnativebench.h"
 #include "bench/timeagainstreference.h"

@@ -9,32 +9,38 @@
 // record, as an adapter builds it), answered by the same hook without recording. "ratio" is the
 // civilians over the replay: what the scripts cost on top of the calls they make.
 //
-// Where the limit of 3x stands (Release, callgrind, instructions over three rounds; the figures
-// before the script heap kept the small blocks that calls take and give back for their next
-// request, and before the frame check's fast path, in brackets): "idle" 218.3M against 7.9M
-// (27.7x; 253.6M, 32x): each civilian frame is one resume of the civilian in the place idle's
-// wait for its stand to end (it tests the end and waits a frame), 364 instructions all told (398:
-// the run's entry and filing 156, the frame check 88, now about 30, the check scope 22, the
-// thread and frame lookups 15, the trace and mod hooks 18, the wait's own test 32), against the
-// replay's 13 (0.1 native of 133 a frame): the one resume a frame the wait asks for bounds the
-// idle at about 27x, and the wait's own test alone is 2.4x. "every animation missing" 2,668M
-// against 600M (4.4x; 4,068M, 6.8x). "perception" 58.2M against 13.1M (4.5x; 100.9M, 7.7x): the
-// reaction's 51 natives; the reaction is the dispatch, a change into PerceptionReactionState
-// with its exit and enter functions, ReactToPerceivedEvent's rules, the change back and the
-// idle's start (the idle behaviour, the stand by tension, the turn) run again; the heap's
-// allocation and freeing of the frames, callee buffers and transition records those calls and
-// changes take was 38% of it before, and an estimate without any of it had left 4.7x.
+// Where the limit of 3x stands (Release, callgrind collecting only inside the timed calls,
+// instructions over three rounds; the figures at the start of this count, before the frame check,
+// the check scopes, the trace switches and the frame lookup were made inline and the message
+// area's allocator was made only for a delivery that takes a block, in brackets). The engine's
+// path is SchedUpdate's entry and its loop around every function run, less the functions it runs
+// (these civilians are resumed directly, without the scheduler's lists). "idle" 165.0M against
+// 6.3M (26.0x; 206.2M, 32.5x): each civilian frame is one resume of the civilian in the place
+// idle's wait for its stand to end (it tests the end and waits a frame), 600,000 resumes running
+// 655,080 functions; the engine's path is 117.2M, 195 a resume, against the replay's 10.6 a
+// civilian frame (0.1 native of 133): the one resume a frame the wait asks for bounds the idle at
+// (6.3M + 117.2M) / 6.3M = 19.5x. Above it: the wait's own test (20.3M with its natives, 34 a
+// resume), the frame loop of the bench 11.0M and the stands' ends delivered, 2.6M. "every
+// animation missing" 2,088M against 432M (4.84x; 2,349M, 5.44x): 600,000 resumes running 5.4M
+// functions, engine's path 725M, bound 2.68x; the classes' functions with their natives, 1,346M,
+// are the rest: there the steps' own code, not the engine's path, is over the limit.
+// "perception" 71.1M against 14.1M (5.04x; 79.0M, 5.60x): the reaction's 51 natives; the reaction
+// is the dispatch, a change into PerceptionReactionState with its exit and enter functions,
+// ReactToPerceivedEvent's rules, the change back and the idle's start (the idle behaviour, the
+// stand by tension, the turn) run again; 9,600 resumes running 165,800 functions, engine's path
+// 22.4M, bound 2.59x; the classes' functions with their natives 38.8M and the sightings'
+// deliveries 9.9M are the rest.
 //
 // "lock-pick rounds" and "trespass warning": 50 civilians each, over 1,000 frames of 1/60 s, run
 // as the scheduler runs them (only when their waits are over), every move arriving the frame
-// after it was asked for. Instructions over three rounds: the rounds 31.9M against 3.6M (8.8x;
-// 42.1M, 11.7x): about 30,000 runs against 0.89 natives (134 each replayed) a run; the trespass
-// warning 26.8M against 4.5M (5.9x; 34.8M, 7.7x): about 11,000 runs against 3.2 natives. Both
-// loops turn to the player on every pass (each 0.2 s, each 0.25 s), and that call alone is 866
-// (915) instructions against its one native; with the resume (about 360, see "idle") a pass of
-// either loop is at least 1,490 against its three natives' 400: the steps bound both at 3.7x, so
-// the limit of 3x cannot hold for them. The script heap's allocation and freeing of the calls'
-// frames and callee buffers had been 27% (25%) of the rest, the frame checks 12% (9%).
+// after it was asked for. The rounds 27.8M against 2.9M (9.62x; 31.1M, 10.76x): 30,205 resumes
+// running 62,181 functions, 0.89 natives a resume; engine's path
+// 9.3M, 309 a resume, bound 4.23x, so the limit of 3x cannot hold for them. The trespass warning
+// 24.1M against 3.6M (6.61x; 26.1M, 7.16x): 10,916 resumes running 36,199 functions, 3.2 natives
+// a resume; engine's path 5.4M, 496 a resume, bound 2.48x. Above the bounds: the classes'
+// functions with their natives (8.9M and 8.8M; both loops turn to the player on every pass, each
+// 0.2 s, each 0.25 s) and the bench's frame, which answers the moves and delivers their ends
+// (9.5M and 9.8M).
 #include "bench/benchgeomscene.h"
 #include "bench/scriptnativebench.h"
 #include "bench/timeagainstreference.h"

@@ -11,19 +11,20 @@
 // cycles (the dogs' stands, sits and lies, the poodles' idle bands and their walks within the
 // leash) and not only waiting.
 //
-// Where the limit of 2x stands (Release, callgrind, instructions over three rounds of 40 animals
-// x 1,000 frames): the animals 261.0M, the replay 54.5M, 4.8x (316.6M and 5.7x before the script
-// heap kept the small blocks that calls take and give back for their next request, 54M of heap
-// work down to 12M, and before the frame check's fast path, 35M down to 11M); 2,175 against 454
-// an animal frame (3.26 natives). Every run is a wait the classes' steps ask for (a clip's end, a
-// walk's arrival, a sleep of the idles): 79,931 runs in the program's 3,300 frames of 40 animals,
-// 0.61 an animal frame. A run's entry, resume and filing cost 639 instructions of their own (the
-// script's update 591, the scheduler's after-run 48), 390 an animal frame, and the scheduler's
-// pass over its lists 254 an animal frame: 644 before a script does anything, 1.4x the replay, so
-// the steps bound the ratio at (454 + 644) / 454 = 2.4x and the limit of 2x cannot hold. The
-// script's update's own instructions are 688 a run (55M, the frame check now inlined into it),
-// the scheduler's pass 35M, the classes' own code and their calls' adapters the rest; clearing
-// memory (memset, 32M) is almost all the adapters' record clears, which the replay makes too.
+// Where the limit of 2x stands (Release, callgrind collecting only inside the timed calls,
+// instructions over three rounds of 40 animals x 1,000 frames): the animals 224.2M, the replay
+// 42.4M, 5.29x (246.5M and 5.82x before the frame check, the check scopes, the trace switches and
+// the frame lookup were made inline, the message area's allocator was made only for a delivery
+// that takes a block and the sleep list's sorted insertion could start at the entry the last one
+// placed). The animals' threads are resumed 77,161 times and run 411,934 functions:
+// every resume is a wait the classes' steps ask for (a clip's end, a walk's arrival, a sleep of the
+// idles). The engine's path around them (the scheduler's pass over its lists, each resume's entry,
+// event call and filing, and SchedUpdate's loop around every function run, less the functions it
+// runs) is 103.8M, 1,346 a resume: with no step's own code that alone bounds the ratio at
+// (42.4M + 103.8M) / 42.4M = 3.45x, so the limit of 2x cannot hold. Above the bound is the steps'
+// own code: the classes' functions 94.9M with the natives they call (the replay's work, the
+// adapters and their record clears among it) and the world's frame, which delivers the clips' and
+// walks' ends through the scripts' handlers, 25.5M.
 #include "bench/benchgeomscene.h"
 #include "bench/scriptnativebench.h"
 #include "bench/timeagainstreference.h"

@@ -6,10 +6,15 @@
 // with a cleared record, as an adapter builds it), answered by the same hook without recording.
 // "ratio" is the guards over the replay: what the scripts cost on top of the calls they make.
 //
-// Where the limit of 3x stands (Release, callgrind, instructions over three rounds): 188.3M
-// against 63.3M (2.97x), 3.1k against 1.1k a guard frame for its 7.9 natives; the answering hook
-// both sides share is a third of the guards' count. Wall time on the shared machine swung
-// between 1.8x and 3.8x over runs: the instruction counts are the figure to go by.
+// Where the limit of 3x stands (Release, callgrind collecting only inside the timed calls,
+// instructions over three rounds): 141.7M against 49.0M (2.89x; 154.9M and 3.16x before the frame
+// check, the check scopes, the trace switches and the frame lookup were made inline and the
+// message area's allocator was made only for a delivery that takes a block), 2.4k against 0.8k a
+// guard frame for its 7.9 natives; the answering hook both sides share is about 30M of each.
+// 60,000 resumes (one a guard frame) run 90,757 functions; the engine's path (SchedUpdate's entry
+// and its loop around every function run, less the functions it runs) is 88.1M, 1,469 a resume,
+// so the steps bound the ratio at (49.0M + 88.1M) / 49.0M = 2.80x. Wall time on the shared machine
+// swung between 1.8x and 3.8x over runs: the instruction counts are the figure to go by.
 #include "bench/benchgeomscene.h"
 #include "bench/scriptnativebench.h"
 #include "bench/timeagainstreference.h"

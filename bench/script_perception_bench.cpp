@@ -2,6 +2,11 @@
 // perception it sends itself, grading, the filter, storing, the priority and the reaction slot),
 // against the delivery of a message the same instance's dispatcher takes and does nothing with.
 // "ratio" is the road over the empty delivery. The natives run their real bodies on plain geoms.
+//
+// Counted (Release, callgrind collecting only inside the timed calls): 5,584 instructions a
+// sighting against the empty delivery's 305, 18.3x (5,661 against 363, 15.6x, before the check
+// scope and the message area's allocator, which both sides pay on every delivery, were made to
+// cost nothing while checks are off and no block is taken: the empty delivery lost a sixth).
 #include "bench/benchgeomscene.h"
 #include "bench/timeagainstreference.h"
 #include "engine/scene/eventbuffer.h"

@@ -10,25 +10,25 @@
 // what the scripts cost on top of the calls they make. "puffs/round" and "cigarettes/round" show
 // that the run covers the puff cycle and not only the walk.
 //
-// Where the limit of 2x stands (Release, callgrind, instructions over three rounds of 100 smokers
-// x 1,000 frames, 678 cigarettes): the smokers 47.1M, the replay 4.8M, 9.8x (62.2M and 13.0x
-// before the script heap kept the small blocks that calls take and give back for their next
-// request, and before the frame check's fast path). A cigarette makes 59 native calls (7.1k
-// instructions in the replay) and its steps wait at least 13 times: the path's walk to the point
-// and the use's own walk (each until the next frame's arrival), the turn, and per puff the clip
-// (until its lnkanimend) and the pause. The threads run 13.9 times a cigarette (9,454 runs): once
-// a wait, nothing to gain there. What a run costs is the engine's, not the steps': the
-// scheduler's pass and filing 7.8M (ScheduleEvents 5.1M and AfterRun 2.6M of their own), the
-// event's resume 13.0M (SchedUpdate's own instructions, the frame check's test inlined into it;
-// 11.3M before) and the check's heap and module lookups 2.1M (6.8M for the whole check before);
-// and each call step takes a callee frame from the script heap and gives it back (4.3M now, 19.5M
-// before). Those alone, with no step's own code, are (7.8M + 13.0M + 2.1M + 4.3M + 4.8M) / 4.8M
-// = 6.7x; the steps' own code (the path follower's walk, 2.7M of it in finding its own and the
-// use point's scripts by class name, the alien calls' set-up, the records cleared) is the rest.
-// The bound these steps set on this engine is therefore about 6.7x, not 2x, and 9.8x is the
-// measured figure; an estimate of 2.1x had counted a run at 610 instructions, a tenth of what one
-// costs. Before the scheduler kept a thread that waits for the next frame out of its run lists
-// until that frame, a waiting thread ran again and again until its budget was spent: 108x.
+// Where the limit of 2x stands (Release, callgrind collecting only inside the timed calls,
+// instructions over three rounds of 100 smokers x 1,000 frames, 678 cigarettes): the smokers 39.2M,
+// the replay 3.68M, 10.66x (44.6M and 12.12x before the frame check, the check scopes, the trace
+// switches and the frame lookup were made inline, class names were folded without a library call,
+// the message area's allocator was made only for a delivery that takes a block, and the sleep
+// list's sorted insertion could start at the entry the last one placed). A cigarette makes 59
+// native calls and its steps wait at least 13 times: the path's walk to the point and the use's own
+// walk (each until the next frame's arrival), the turn, and per puff the clip (until its
+// lnkanimend) and the pause. The threads are resumed 9,454 times (13.9 a cigarette: once a wait)
+// and run 56,683 functions, six a resume. The engine's path around them (the scheduler's pass over
+// its lists, each resume's entry, event call and filing, and SchedUpdate's loop around every
+// function run and alien call, less the functions it runs) is 17.6M, 1,865 a resume: with no step's
+// own code that alone bounds the ratio at (3.68M + 17.6M) / 3.68M = 5.79x, so the limit of 2x
+// cannot hold. Above the bound is the steps' own code: the classes' functions 18.8M with the
+// natives they call (the path follower's walk, its search for its own and the use point's scripts
+// by class name, the alien calls' set-up, the records cleared) and the world's frame, which
+// delivers the walks' and clips' ends through the scripts' handlers, 2.7M. Before the scheduler
+// kept a thread that waits for the next frame out of its run lists until that frame, a waiting
+// thread ran again and again until its budget was spent: 108x.
 #include "bench/benchgeomscene.h"
 #include "bench/scriptnativebench.h"
 #include "bench/timeagainstreference.h"

@@ -131,19 +131,28 @@ void ZScheduledEventList::Insert(ZScheduledEvent* entry)
 void ZScheduledEventList::InsertSorted(ZScheduledEvent* entry, int32_t time)
 {
     entry->m_tSleep += time;
+    const int32_t wake = entry->m_tSleep;
+    ZScheduledEvent* finger = m_pFinger;
+    const bool fromFinger =
+        finger && !finger->IsPending() && finger->m_tSleep == m_tFinger && m_tFinger <= wake;
+    m_pFinger = entry;
+    m_tFinger = wake;
     // Pending entries hold a relative time or a mark, not a wake time: they are passed over, so
-    // an entry removed or re-slept at the tail cannot hold a new sleeper behind later ones.
-    ZScheduledEvent* previous = m_pLast;
-    if (previous) {
-        do {
+    // an entry removed or re-slept at the tail cannot hold a new sleeper behind later ones. The
+    // walk from the front would pass every entry up to a usable finger.
+    if (m_pLast) {
+        ZScheduledEvent* previous = fromFinger ? finger : m_pLast;
+        bool first = !fromFinger;
+        while (first || previous != m_pLast) {
+            first = false;
             ZScheduledEvent* next = previous->m_pNext;
-            if (!next->IsPending() && next->m_tSleep > entry->m_tSleep) {
+            if (!next->IsPending() && next->m_tSleep > wake) {
                 entry->m_pNext = next;
                 previous->m_pNext = entry;
                 return;
             }
             previous = next;
-        } while (previous != m_pLast);
+        }
     }
     Insert(entry);
 }
@@ -151,6 +160,8 @@ void ZScheduledEventList::InsertSorted(ZScheduledEvent* entry, int32_t time)
 ZScheduledEvent* ZScheduledEventList::RemoveEntry(ZScheduledEvent* previous)
 {
     ZScheduledEvent* entry = previous->m_pNext;
+    if (entry == m_pFinger)
+        m_pFinger = nullptr;
     if (entry == previous) {
         m_pLast = nullptr;
     } else {
@@ -164,8 +175,8 @@ ZScheduledEvent* ZScheduledEventList::RemoveEntry(ZScheduledEvent* previous)
 
 void ZScheduledEventList::FilePendingFront()
 {
-    ZScheduledUpdate* scheduler = ZScheduledUpdate::s_pScheduler;
     while (m_pLast && m_pLast->m_pNext->IsPending()) {
+        ZScheduledUpdate* scheduler = ZScheduledUpdate::s_pScheduler;
         ZScheduledEvent* entry = RemoveFront();
         if (scheduler)
             scheduler->AttachEvent(entry);

@@ -104,5 +104,12 @@ public:
     ZScheduledEvent* m_pLast = nullptr;
 
 private:
+    // The entry the last sorted insertion placed and the time it was given; cleared when that
+    // entry leaves the list. While it is there, not pending and still holds that time, no entry
+    // before it that is not pending holds a later time (times change in place only downwards or
+    // with the pending bit), so a later insertion at or past that time can start its walk there.
+    ZScheduledEvent* m_pFinger = nullptr;
+    int32_t m_tFinger = 0;
+
     void FilePendingFront();
 };

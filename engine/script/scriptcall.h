@@ -87,7 +87,12 @@ void ScriptDispatch(const ScriptInterface* row, ScriptCall* call);
 // and "" find nothing.
 const ScriptInterface* ScriptFindInterface(const char* name);
 
-// True when KELVANE_TRACE_SCRIPT_CALLS is set (read once).
-bool ScriptTracingCalls();
+// True when KELVANE_TRACE_SCRIPT_CALLS is set (read once into g_iScriptTraceCalls, -1 until then).
+extern int g_iScriptTraceCalls;
+bool ScriptTracingCallsRead();
+inline bool ScriptTracingCalls()
+{
+    return g_iScriptTraceCalls >= 0 ? g_iScriptTraceCalls != 0 : ScriptTracingCallsRead();
+}
 // For tests: forgets the cached switch, so the next call reads the environment again.
 void ScriptTracingCallsResetForTests();

@@ -36,7 +36,6 @@ struct SRemembered {
     bool m_bReported;
 };
 
-int s_iCheckLevel = -1;
 SRemembered s_aRemembered[kMaxRemembered];
 uint32_t s_lRemembered = 0;
 unsigned long long s_lChecks = 0;
@@ -199,21 +198,23 @@ const char* CheckOne(const _ScriptState* s, const void** value, int alienLevel)
 
 }  // namespace
 
-int ScriptCheckLevel()
+int g_iScriptCheckLevel = -1;
+
+int ScriptCheckLevelRead()
 {
-    if (s_iCheckLevel < 0) {
+    if (g_iScriptCheckLevel < 0) {
         const char* text = EnvSwitchValue("KELVANE_SCRIPT_CHECK");
-        s_iCheckLevel = text ? SDL_atoi(text) : 0;
-        if (s_iCheckLevel < 0)
-            s_iCheckLevel = 0;
+        g_iScriptCheckLevel = text ? SDL_atoi(text) : 0;
+        if (g_iScriptCheckLevel < 0)
+            g_iScriptCheckLevel = 0;
     }
-    return s_iCheckLevel;
+    return g_iScriptCheckLevel;
 }
 
 void ScriptCheckResetForTests()
 {
     EnvSwitchForget();
-    s_iCheckLevel = -1;
+    g_iScriptCheckLevel = -1;
     s_iReports = 0;
     s_iFreeReports = 0;
     s_lReportedFrames = 0;
@@ -233,11 +234,9 @@ unsigned long long ScriptCheckCount()
     return s_lChecks;
 }
 
-ScriptCheckScope::ScriptCheckScope(ZScriptC* event, const char* what)
-    : m_pEvent(event), m_pWhat(what), m_bOn(ScriptCheckLevel() > 0)
+void ScriptCheckScope::Open()
 {
-    if (!m_bOn)
-        return;
+    ZScriptC* event = m_pEvent;
     if (ScriptCheckLevel() > 2) {
         if (!g_pScriptCheckHook)
             g_pScriptCheckHook = &ScriptCheckAfterCall;
@@ -248,14 +247,12 @@ ScriptCheckScope::ScriptCheckScope(ZScriptC* event, const char* what)
         const _SCRIPTCREATOR* c = event->m_pInfo && event->m_pInfo->m_pRoot ? event->m_pInfo->m_pRoot->m_pClass : nullptr;
         ScriptCheckRemember(event->m_rEvent, c && Code(c) ? c->m_pName : nullptr, event->m_pInfo);
     }
-    if (std::strcmp(what, "message") == 0)
+    if (std::strcmp(m_pWhat, "message") == 0)
         ++s_iDelivering;
 }
 
-ScriptCheckScope::~ScriptCheckScope()
+void ScriptCheckScope::Close()
 {
-    if (!m_bOn)
-        return;
     if (std::strcmp(m_pWhat, "message") == 0 && s_iDelivering > 0)
         --s_iDelivering;
     ScriptCheckAll(m_pEvent, m_pWhat, nullptr);
@@ -417,15 +414,8 @@ namespace {
 
 }  // namespace
 
-void ScriptCheckFrame(const ScriptFrame* frame, uint32_t needed, const uint8_t* area)
+void ScriptCheckFrameReport(const ScriptFrame* frame, uint32_t size, uint32_t needed)
 {
-    const auto* p = reinterpret_cast<const uint8_t*>(frame);
-    if (!frame || (area && p >= area && p < area + kScriptMessageAreaSize))
-        return;
-    // Outside the area only a block of the heap is checked.
-    uint32_t size = 0;
-    if (!ScriptHeapOwnBlock(frame, size))
-        return;
     const _FUNCTIONCONTROLLER* function = frame->m_pFunction;
     if (function && function != g_pForkStateFree && !Code(function))
         ReportFrameController(frame, size);

@@ -9,16 +9,21 @@
 // (module records: in the attached module's data). Main thread only.
 #pragma once
 
+#include "engine/script/scriptengine.h"
+#include "engine/script/scriptheap.h"
+#include "engine/script/scriptrecords.h"
+
 #include <cstdint>
 
 class ZScriptC;
-struct _ScriptState;
-struct _FUNCTIONCONTROLLER;
-struct ScriptFrame;
-struct ScriptThreadInfo;
 
-// The check level (cached).
-int ScriptCheckLevel();
+// The check level: read once into g_iScriptCheckLevel (-1 until then).
+extern int g_iScriptCheckLevel;
+int ScriptCheckLevelRead();
+inline int ScriptCheckLevel()
+{
+    return g_iScriptCheckLevel >= 0 ? g_iScriptCheckLevel : ScriptCheckLevelRead();
+}
 // Reads the level again (tests) and forgets the reports made and the frames reported.
 void ScriptCheckResetForTests();
 // The checks made so far.
@@ -29,12 +34,24 @@ unsigned long long ScriptCheckCount();
 // ScriptCheckAll(event, what).
 class ScriptCheckScope {
 public:
-    ScriptCheckScope(ZScriptC* event, const char* what);
-    ~ScriptCheckScope();
+    ScriptCheckScope(ZScriptC* event, const char* what)
+        : m_pEvent(event), m_pWhat(what), m_bOn(ScriptCheckLevel() > 0)
+    {
+        if (m_bOn)
+            Open();
+    }
+    ~ScriptCheckScope()
+    {
+        if (m_bOn)
+            Close();
+    }
     ScriptCheckScope(const ScriptCheckScope&) = delete;
     ScriptCheckScope& operator=(const ScriptCheckScope&) = delete;
 
 private:
+    void Open();
+    void Close();
+
     ZScriptC* m_pEvent;
     const char* m_pWhat;
     bool m_bOn;
@@ -51,15 +68,41 @@ void ScriptCheckFree(const void* block, const char* who);
 void ScriptCheckAll(ZScriptC* event, const char* what, const _FUNCTIONCONTROLLER* function);
 // The first problem of a running state, with the offending value; null when none.
 const char* ScriptCheckState(const _ScriptState* state, const void** value);
-// Before a function runs in `frame`: always on.
-void ScriptCheckFrame(const ScriptFrame* frame, uint32_t needed, const uint8_t* area);
+// Reports a heap frame of `size` usable bytes whose function is no script function, or that is
+// smaller than the `needed` bytes of its function.
+void ScriptCheckFrameReport(const ScriptFrame* frame, uint32_t size, uint32_t needed);
+// Before a function runs in `frame`: always on. Frames in the message area and outside the heap
+// are not checked.
+inline void ScriptCheckFrame(const ScriptFrame* frame, uint32_t needed, const uint8_t* area)
+{
+    const auto* p = reinterpret_cast<const uint8_t*>(frame);
+    if (!frame || (area && p >= area && p < area + kScriptMessageAreaSize))
+        return;
+    uint32_t size = 0;
+    if (!ScriptHeapOwnBlock(frame, size))
+        return;
+    const _FUNCTIONCONTROLLER* function = frame->m_pFunction;
+    if (function && ((function != g_pForkStateFree && !ScriptEngine::IsScriptCode(function)) || size < needed))
+        ScriptCheckFrameReport(frame, size, needed);
+}
 // An import that read another count of property bytes than the class declares.
 void ScriptCheckImports(const char* className, int read, int expected);
 
 // Traces (KELVANE_TRACE_SCRIPT_RUNS, read once): a function run's result, a run without one, a
 // message delivered.
-bool ScriptTracingRuns();
+// The switch is read once into g_iScriptTraceRuns (-1 until then).
+extern int g_iScriptTraceRuns;
+bool ScriptTracingRunsRead();
+inline bool ScriptTracingRuns()
+{
+    return g_iScriptTraceRuns >= 0 ? g_iScriptTraceRuns != 0 : ScriptTracingRunsRead();
+}
 void ScriptTracingRunsResetForTests();
-void ScriptTraceRun(float result);
+void ScriptTraceRunResult(float result);
+inline void ScriptTraceRun(float result)
+{
+    if (ScriptTracingRuns())
+        ScriptTraceRunResult(result);
+}
 void ScriptTraceRun();
 void ScriptTraceMessage(unsigned short id);

@@ -10,11 +10,10 @@
 uint64_t g_ScriptCallCount = 0;
 ScriptCallHook g_pScriptCallHook = nullptr;
 ScriptCheckHook g_pScriptCheckHook = nullptr;
+// -1 until the environment was read, then 0 or 1.
+int g_iScriptTraceCalls = -1;
 
 namespace {
-
-// -1 until the environment was read, then 0 or 1.
-int s_iTraceCalls = -1;
 
 // Logs the running script's variable block, one line per 32-bit word.
 void DumpRunningVariables()
@@ -72,23 +71,23 @@ void TraceCall(const ScriptInterface* row, const ScriptCall* call)
 
 }  // namespace
 
-bool ScriptTracingCalls()
+bool ScriptTracingCallsRead()
 {
-    if (s_iTraceCalls < 0)
-        s_iTraceCalls = EnvSwitchValue("KELVANE_TRACE_SCRIPT_CALLS") ? 1 : 0;
-    return s_iTraceCalls != 0;
+    if (g_iScriptTraceCalls < 0)
+        g_iScriptTraceCalls = EnvSwitchValue("KELVANE_TRACE_SCRIPT_CALLS") ? 1 : 0;
+    return g_iScriptTraceCalls != 0;
 }
 
 void ScriptTracingCallsResetForTests()
 {
     EnvSwitchForget();
-    s_iTraceCalls = -1;
+    g_iScriptTraceCalls = -1;
 }
 
 void ScriptDispatch(const ScriptInterface* row, ScriptCall* call)
 {
     ++g_ScriptCallCount;
-    if (s_iTraceCalls != 0 && ScriptTracingCalls())
+    if (g_iScriptTraceCalls != 0 && ScriptTracingCalls())
         TraceCall(row, call);
     if (g_pScriptCallHook && (g_pScriptCallHook(row, call) & 1u))
         return;

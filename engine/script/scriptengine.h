@@ -39,19 +39,29 @@ public:
     // The attached module's class list (a leading word, then the classes, ended by null).
     static _SCRIPTCREATOR** GetSceneCreators();
 
-    static void SetRunningThread(_ScriptState* state);
-    static _ScriptState* GetRunningThread();
+    static void SetRunningThread(_ScriptState* state) { s_pRunning = state; }
+    static _ScriptState* GetRunningThread() { return s_pRunning; }
 
     static uint8_t* GetScriptBaseAddress();
     static size_t GetScriptSize();
     // True when p lies in the attached module's data section.
-    static bool IsScriptCode(const void* p);
+    static bool IsScriptCode(const void* p)
+    {
+        const auto* q = static_cast<const uint8_t*>(p);
+        return s_pDataStart && q >= s_pDataStart && q < s_pDataStart + s_lDataLength;
+    }
     // A module data address as saves keep it: 0 for null, 0xFFFFFFFF for the fork-free
     // descriptor, else the offset from the data start with bit 31 set; and back.
     static uint32_t GetOffsetInScriptCode(const void* p);
     static void* GetAddressInScriptCode(uint32_t value);
     // The usable size of a script heap block.
     static uint32_t AllocSize(const void* block);
+
+    // The attached module's data section (null and 0 while none is attached).
+    static uint8_t* s_pDataStart;
+    static size_t s_lDataLength;
+    // The state that runs now (null between runs).
+    static _ScriptState* s_pRunning;
 };
 
 // The load address of the program image that holds `address`; 0 when none is found.

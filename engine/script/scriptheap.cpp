@@ -12,13 +12,14 @@
 #include <cstring>
 #include <new>
 
+uint8_t* g_pScriptHeapBlock = nullptr;
+uint32_t g_lScriptHeapBytes = 0;
+uint8_t* g_pScriptMessageArea = nullptr;
+
 namespace {
 
-uint8_t* s_pHeapBlock = nullptr;
-uint32_t s_lHeapBytes = 0;
-// The outermost delivery's area, its allocator (placed in the area's first bytes) and the
-// nesting count of deliveries.
-uint8_t* s_pArea = nullptr;
+// The outermost delivery's allocator (placed in the area's first bytes) and the nesting count
+// of deliveries.
 ZOffsetAlloc* s_pAreaAlloc = nullptr;
 int s_iHeapOnly = 0;
 int s_iAreaDepth = 0;
@@ -27,12 +28,13 @@ static_assert(sizeof(ZOffsetAlloc) + kScriptMessageAreaLinks * sizeof(ZOffsetAll
 
 bool InArea(const uint8_t* p)
 {
-    return s_pArea && p >= s_pArea + kScriptMessageAreaFirst && p < s_pArea + kScriptMessageAreaSize;
+    const uint8_t* area = g_pScriptMessageArea;
+    return area && p >= area + kScriptMessageAreaFirst && p < area + kScriptMessageAreaSize;
 }
 
 bool InHeap(const uint8_t* p)
 {
-    return s_pHeapBlock && p > s_pHeapBlock && p < s_pHeapBlock + s_lHeapBytes;
+    return g_pScriptHeapBlock && p > g_pScriptHeapBlock && p < g_pScriptHeapBlock + g_lScriptHeapBytes;
 }
 
 // The area's bytes behind a block whose header holds `header` (its length plus 4): spans are
@@ -43,16 +45,28 @@ uint32_t AreaSpan(uint32_t header)
     return (header + 7u) & ~7u;
 }
 
+// The area's allocator, made in the area's first bytes when the delivery first needs it: most
+// deliveries take no block.
+ZOffsetAlloc* AreaAllocator()
+{
+    if (!s_pAreaAlloc) {
+        auto* links = reinterpret_cast<ZOffsetAlloc::ZLink*>(g_pScriptMessageArea + sizeof(ZOffsetAlloc));
+        s_pAreaAlloc = new (g_pScriptMessageArea)
+            ZOffsetAlloc(kScriptMessageAreaFirst + 4, kScriptMessageAreaSize - 4, kScriptMessageAreaLinks, links);
+    }
+    return s_pAreaAlloc;
+}
+
 // A zeroed block of `bytes` from the area, or null when it does not fit.
 uint8_t* AreaAlloc(uint32_t bytes)
 {
     if (bytes > kScriptMessageAreaSize)
         return nullptr;
     uint32_t header = bytes + 4u;
-    uint32_t offset = s_pAreaAlloc->Alloc(AreaSpan(header));
+    uint32_t offset = AreaAllocator()->Alloc(AreaSpan(header));
     if (offset == ZOffsetAlloc::kNoRoom)
         return nullptr;
-    uint8_t* block = s_pArea + offset;
+    uint8_t* block = g_pScriptMessageArea + offset;
     std::memcpy(block, &header, sizeof header);
     std::memset(block + 4, 0, bytes);
     return block + 4;
@@ -140,7 +154,7 @@ void* AllocBlock(uint32_t size, bool area)
     uint32_t bytes = redZone ? size + kScriptRedZoneBytes : size;
     uint8_t* block = nullptr;
     // A block that does not fit the area comes from the heap: the area is never overrun.
-    if (area && s_pArea && s_iHeapOnly == 0)
+    if (area && g_pScriptMessageArea && s_iHeapOnly == 0)
         block = AreaAlloc(bytes);
     if (!block)
         block = HeapAlloc(bytes);
@@ -159,7 +173,7 @@ void FreeBlock(void* block, bool area)
     if (area && InArea(p)) {
         uint32_t header;
         std::memcpy(&header, p - 4, sizeof header);
-        s_pAreaAlloc->Free(static_cast<uint32_t>(p - 4 - s_pArea), AreaSpan(header));
+        AreaAllocator()->Free(static_cast<uint32_t>(p - 4 - g_pScriptMessageArea), AreaSpan(header));
     } else if (InHeap(p)) {
         HeapFree(p);
     }
@@ -179,20 +193,20 @@ bool ScriptHeapCreate(uint32_t bytes)
     ScriptHeapDestroy();
     if (bytes == 0)
         return true;
-    s_pHeapBlock = static_cast<uint8_t*>(SDL_malloc(bytes));
-    if (!s_pHeapBlock)
+    g_pScriptHeapBlock = static_cast<uint8_t*>(SDL_malloc(bytes));
+    if (!g_pScriptHeapBlock)
         return false;
-    s_lHeapBytes = bytes;
-    g_ScriptAllocator.AddBlock(s_pHeapBlock, bytes);
+    g_lScriptHeapBytes = bytes;
+    g_ScriptAllocator.AddBlock(g_pScriptHeapBlock, bytes);
     return true;
 }
 
 void ScriptHeapDestroy()
 {
     ResetAllocator();
-    SDL_free(s_pHeapBlock);
-    s_pHeapBlock = nullptr;
-    s_lHeapBytes = 0;
+    SDL_free(g_pScriptHeapBlock);
+    g_pScriptHeapBlock = nullptr;
+    g_lScriptHeapBytes = 0;
 }
 
 void* ScriptAlloc(uint32_t size)
@@ -225,12 +239,13 @@ void ScriptFreeNM(void* block)
 bool ScriptHeapHolds(const void* p)
 {
     const auto* q = static_cast<const uint8_t*>(p);
-    return InHeap(q) || (s_pArea && q >= s_pArea && q < s_pArea + kScriptMessageAreaSize);
+    const uint8_t* area = g_pScriptMessageArea;
+    return InHeap(q) || (area && q >= area && q < area + kScriptMessageAreaSize);
 }
 
 uint32_t ScriptHeapBytes()
 {
-    return s_lHeapBytes;
+    return g_lScriptHeapBytes;
 }
 
 uint64_t ScriptHeapFreeBytes()
@@ -254,32 +269,22 @@ uint32_t ScriptHeapBlockSize(const void* block)
     return InHeap(p) ? g_ScriptAllocator.AllocSize(p) : 0;
 }
 
-bool ScriptHeapOwnBlock(const void* block, uint32_t& size)
-{
-    const auto* p = static_cast<const uint8_t*>(block);
-    if (!InHeap(p))
-        return false;
-    size = StoredLength(p) - kHeapAlign;
-    return true;
-}
-
 ScriptMessageAreaScope::ScriptMessageAreaScope()
 {
     if (s_iAreaDepth++ > 0)
         return;
-    s_pArea = m_aArea;
-    auto* links = reinterpret_cast<ZOffsetAlloc::ZLink*>(m_aArea + sizeof(ZOffsetAlloc));
-    s_pAreaAlloc =
-        new (m_aArea) ZOffsetAlloc(kScriptMessageAreaFirst + 4, kScriptMessageAreaSize - 4, kScriptMessageAreaLinks, links);
+    g_pScriptMessageArea = m_aArea;
+    s_pAreaAlloc = nullptr;
 }
 
 ScriptMessageAreaScope::~ScriptMessageAreaScope()
 {
-    if (--s_iAreaDepth > 0 || s_pArea != m_aArea)
+    if (--s_iAreaDepth > 0 || g_pScriptMessageArea != m_aArea)
         return;
-    s_pAreaAlloc->~ZOffsetAlloc();
+    if (s_pAreaAlloc)
+        s_pAreaAlloc->~ZOffsetAlloc();
     s_pAreaAlloc = nullptr;
-    s_pArea = nullptr;
+    g_pScriptMessageArea = nullptr;
 }
 
 ScriptHeapOnlyScope::ScriptHeapOnlyScope()
@@ -292,7 +297,3 @@ ScriptHeapOnlyScope::~ScriptHeapOnlyScope()
     --s_iHeapOnly;
 }
 
-const uint8_t* ScriptMessageArea()
-{
-    return s_pArea;
-}

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 
 inline constexpr uint32_t kScriptMessageAreaSize = 4096;
 inline constexpr uint32_t kScriptMessageAreaFirst = 288;
@@ -40,9 +41,24 @@ bool ScriptHeapHolds(const void* p);
 
 // The usable size of a heap or message-area block.
 uint32_t ScriptHeapBlockSize(const void* block);
+// The heap's block and its length (null and 0 without a heap), and the message area in use (null
+// outside a delivery): read by the checks that run before every function run.
+extern uint8_t* g_pScriptHeapBlock;
+extern uint32_t g_lScriptHeapBytes;
+extern uint8_t* g_pScriptMessageArea;
+
 // True for an address inside the heap's block (not the message area's), with the usable size of
-// the block there.
-bool ScriptHeapOwnBlock(const void* block, uint32_t& size);
+// the block there: its length, kept in the 8 bytes before it, less those 8.
+inline bool ScriptHeapOwnBlock(const void* block, uint32_t& size)
+{
+    const auto* p = static_cast<const uint8_t*>(block);
+    if (!g_pScriptHeapBlock || p <= g_pScriptHeapBlock || p >= g_pScriptHeapBlock + g_lScriptHeapBytes)
+        return false;
+    uint32_t length;
+    std::memcpy(&length, p - 8, sizeof length);
+    size = length - 8;
+    return true;
+}
 
 // The message area of one delivery, on the delivering call's stack. The outermost scope lends
 // its bytes to Alloc until it ends; nested scopes only count.
@@ -68,4 +84,7 @@ public:
 };
 
 // The area in use now, or null.
-const uint8_t* ScriptMessageArea();
+inline const uint8_t* ScriptMessageArea()
+{
+    return g_pScriptMessageArea;
+}

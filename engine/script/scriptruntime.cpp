@@ -257,11 +257,6 @@ bool ScriptChangeQueued(const _ScriptState* ctx)
     return bottom && bottom->m_pFunction == s_pRecords->m_pChangeState;
 }
 
-ScriptFrame* __kv_rt_frame(_ScriptState* ctx)
-{
-    return RunsQueuedCall(ctx) ? FirstCall(ctx)->m_pFrame : StateFrame(ctx);
-}
-
 void __kv_rt_call(_ScriptState* ctx, ScriptFrame* frame, uint16_t label, _FUNCTIONCONTROLLER* descriptor)
 {
     if (ctx->m_nFlags & _ScriptState::kHandler) {

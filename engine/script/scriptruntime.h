@@ -28,7 +28,14 @@ extern _FUNCTIONCONTROLLER g_ForkStateFreeDescriptor;
 extern const uint16_t g_aScriptTransitionMap[4];
 
 // The current frame: the first queued call's while the state runs one (outside a handler).
-ScriptFrame* __kv_rt_frame(_ScriptState* ctx);
+inline ScriptFrame* __kv_rt_frame(_ScriptState* ctx)
+{
+    const bool queued = (ctx->m_nFlags & (_ScriptState::kQueuedCall | _ScriptState::kHandler)) ==
+                            _ScriptState::kQueuedCall &&
+                        ctx->m_pFirstCall;
+    return queued ? static_cast<ScriptQueuedCall*>(ctx->m_pFirstCall)->m_pFrame
+                  : reinterpret_cast<ScriptFrame*>(ctx->m_pFrame);
+}
 void __kv_rt_call(_ScriptState* ctx, ScriptFrame* frame, uint16_t label, _FUNCTIONCONTROLLER* descriptor);
 void __kv_rt_call_any(_ScriptState* ctx, ScriptFrame* frame, uint16_t label, _FUNCTIONCONTROLLER* descriptor);
 void __kv_rt_queue_call(_ScriptState* ctx, ScriptFrame* frame, uint16_t label, _FUNCTIONCONTROLLER* descriptor);

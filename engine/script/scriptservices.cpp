@@ -74,6 +74,15 @@ uint32_t ScriptRefResult(uint64_t ref)
     return static_cast<uint32_t>(ref);
 }
 
+// One character of a class name as names are compared: ASCII letters in lower case (as
+// SDL_tolower gives them) and "." as "_".
+char ClassNameFold(char c)
+{
+    if (c == '.')
+        return '_';
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
 // A class name matches when it begins `name`, letters compared without regard to case and "."
 // counted as "_".
 bool ClassNameMatches(const char* className, const char* name)
@@ -81,8 +90,8 @@ bool ClassNameMatches(const char* className, const char* name)
     if (!className || !name)
         return false;
     for (; *className; ++className, ++name) {
-        char a = *className == '.' ? '_' : static_cast<char>(SDL_tolower(static_cast<unsigned char>(*className)));
-        char b = *name == '.' ? '_' : static_cast<char>(SDL_tolower(static_cast<unsigned char>(*name)));
+        char a = ClassNameFold(*className);
+        char b = ClassNameFold(*name);
         if (!*name || a != b)
             return false;
     }

@@ -8,29 +8,23 @@
 
 #include <cstring>
 
-namespace {
+int g_iScriptTraceRuns = -1;
 
-int s_iTraceRuns = -1;
-
-}  // namespace
-
-bool ScriptTracingRuns()
+bool ScriptTracingRunsRead()
 {
-    if (s_iTraceRuns < 0)
-        s_iTraceRuns = EnvSwitchValue("KELVANE_TRACE_SCRIPT_RUNS") ? 1 : 0;
-    return s_iTraceRuns != 0;
+    if (g_iScriptTraceRuns < 0)
+        g_iScriptTraceRuns = EnvSwitchValue("KELVANE_TRACE_SCRIPT_RUNS") ? 1 : 0;
+    return g_iScriptTraceRuns != 0;
 }
 
 void ScriptTracingRunsResetForTests()
 {
     EnvSwitchForget();
-    s_iTraceRuns = -1;
+    g_iScriptTraceRuns = -1;
 }
 
-void ScriptTraceRun(float result)
+void ScriptTraceRunResult(float result)
 {
-    if (!ScriptTracingRuns())
-        return;
     uint32_t bits;
     std::memcpy(&bits, &result, 4);
     SDL_Log("script ran %x f %08x", ScriptRunningObject(), bits);

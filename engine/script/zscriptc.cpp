@@ -16,13 +16,14 @@
 
 _FUNCTIONCONTROLLER* g_pForkStateFree = &g_ForkStateFreeDescriptor;
 
+uint8_t* ScriptEngine::s_pDataStart = nullptr;
+size_t ScriptEngine::s_lDataLength = 0;
+_ScriptState* ScriptEngine::s_pRunning = nullptr;
+
 namespace {
 
-uint8_t* s_pDataStart = nullptr;
-size_t s_lDataLength = 0;
 _SCRIPTCREATOR** s_ppCreators = nullptr;
 int s_iAttachCount = 0;
-_ScriptState* s_pRunning = nullptr;
 
 }  // namespace
 
@@ -90,16 +91,6 @@ _SCRIPTCREATOR** ScriptEngine::GetSceneCreators()
     return s_ppCreators;
 }
 
-void ScriptEngine::SetRunningThread(_ScriptState* state)
-{
-    s_pRunning = state;
-}
-
-_ScriptState* ScriptEngine::GetRunningThread()
-{
-    return s_pRunning;
-}
-
 uint8_t* ScriptEngine::GetScriptBaseAddress()
 {
     return s_pDataStart;
@@ -108,12 +99,6 @@ uint8_t* ScriptEngine::GetScriptBaseAddress()
 size_t ScriptEngine::GetScriptSize()
 {
     return s_lDataLength;
-}
-
-bool ScriptEngine::IsScriptCode(const void* p)
-{
-    const auto* q = static_cast<const uint8_t*>(p);
-    return s_pDataStart && q >= s_pDataStart && q < s_pDataStart + s_lDataLength;
 }
 
 uint32_t ScriptEngine::GetOffsetInScriptCode(const void* p)

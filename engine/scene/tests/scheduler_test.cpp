@@ -361,6 +361,39 @@ TEST_F(SceneScheduler, ARemovedSleeperAtTheTailDoesNotHoldBackANewSleeper)
     EXPECT_EQ(Scheduler().m_Sleepers.Last(), sleepers[0]->m_pScheduled);
 }
 
+// A sorted insertion may start its walk at the entry the last one placed, but only while that
+// entry is still in the list: one that has left it for another list, with its time unchanged, is
+// no place to start from.
+TEST_F(SceneScheduler, ASortedInsertionStartsOnlyFromAnEntryStillInTheList)
+{
+    ZScheduledEvent* a = new ZScheduledEvent(0);
+    ZScheduledEvent* b = new ZScheduledEvent(0);
+    ZScheduledEvent* c = new ZScheduledEvent(0);
+    ZScheduledEvent* d = new ZScheduledEvent(0);
+    ZScheduledEvent* e = new ZScheduledEvent(0);
+    ZScheduledEventList sleepers;
+    ZScheduledEventList other;
+    c->m_tSleep = 300;
+    sleepers.InsertSorted(c, 0);
+    a->m_tSleep = 100;
+    sleepers.InsertSorted(a, 0);   // a, c
+    ASSERT_EQ(sleepers.RemoveFront(), a);
+    d->m_tSleep = 500;
+    other.Insert(a);
+    other.Insert(d);
+    b->m_tSleep = 200;
+    sleepers.InsertSorted(b, 0);
+    e->m_tSleep = 250;
+    sleepers.InsertSorted(e, 0);   // from b on
+    std::vector<ZScheduledEvent*> order;
+    for (ZScheduledEvent* x = sleepers.Front(); x; x = x == sleepers.Last() ? nullptr : x->m_pNext)
+        order.push_back(x);
+    EXPECT_EQ(order, (std::vector<ZScheduledEvent*>{b, e, c}));
+    EXPECT_EQ(other.Count(), 2);
+    for (ZScheduledEvent* x : {a, b, c, d, e})
+        delete x;
+}
+
 // Sleeps (from the thread's run and from outside), stops, priority changes, removals and forks
 // in random order over thousands of frames. After every frame the sleep list is ascending by
 // wake time (its pending entries hold no wake time), and every thread that slept from its own
