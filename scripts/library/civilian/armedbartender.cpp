@@ -371,9 +371,11 @@ float Alllevels_Armedbartender_ServeDrinkToGuest(_ScriptState* ctx)
         PcVars(ctx)->m_lPerceptionFlags &= ~kPcLookAtPerceived;
         a.m_lMode = 1;
         a.m_nAnim = BtVars(ctx)->m_nPourAnim;
-        a.m_fArrival = 19.0f;
-        a.m_fFirst = 5.0f;
-        a.m_fLast = 0.0f;
+        // Frames 0 to 19, the bartender brought onto the bar's place by frame 5; the ranges
+        // from 20 on follow.
+        a.m_fArrival = 5.0f;
+        a.m_fFirst = 0.0f;
+        a.m_fLast = 19.0f;
         a.m_fSpeed = 1.0f;
         BF_ARGS(SBfInterpolatedArgs) = a;
     }

@@ -429,9 +429,10 @@ float Alllevels_Kissingcouple_InterpolateToKissPointState_run(_ScriptState* ctx)
         std::memcpy(a.m_afDirection, d, sizeof d);
         Alllevels_Perceptionconverter_LookAtIfNotAlready(ctx, 0);
         BF_NATIVE(Zlink__Getanimendpoint)(BfOwnGeom(ctx), a.m_nAnim, KcVars(ctx)->m_rKissPoint, a.m_afPosition);
+        // The whole start clip, arriving at the kiss point on its last frame.
         a.m_fArrival = -1.0f;
-        a.m_fFirst = -1.0f;
-        a.m_fLast = 0.0f;
+        a.m_fFirst = 0.0f;
+        a.m_fLast = -1.0f;
         a.m_fSpeed = 1.0f;
         BF_ARGS(SBfInterpolatedArgs) = a;
     }

@@ -82,8 +82,8 @@ SBfInterpolatedArgs BarStandOnSpot(_ScriptState* ctx)
     a.m_lMode = 1;
     a.m_nAnim = BarStand();
     a.m_fArrival = 5.0f;
-    a.m_fFirst = 5.0f;
-    a.m_fLast = 0.0f;
+    a.m_fFirst = 0.0f;
+    a.m_fLast = 5.0f;
     a.m_fSpeed = 1.0f;
     return a;
 }

@@ -300,4 +300,25 @@ TEST_F(Armedbartender, ABartenderMidPourRestoresSavesAgainAndRunsOn)
     EXPECT_EQ(Current(b), after);
 }
 
+// The pour's first frames, 0 to 19, bring the bartender onto the bar's place by frame 5; the
+// ranges from frame 20 on follow. The engine refuses a segment that ends before it starts (5 to
+// 0), and the pour would begin at frame 20 wherever the bartender stood.
+TEST_F(Armedbartender, ThePourPlaysFramesZeroToNineteenOntoTheBarsPlace)
+{
+    PlayInterpolatedForReal();
+    ZScriptC* b = NewBartender("Pour", 0);
+    GiveGlass(b, 301, 3);
+    for (int n = 0; n < 60 && !(BVs(b)->m_nBartenderFlags & kBtServing); ++n)
+        Frames(b, 1);
+    Frames(b, 3);
+    ASSERT_EQ(Rows({"range " + std::to_string(BVs(b)->m_nPourAnim) + " 20 34"}).size(), 1u);
+    const std::vector<SInterpolatedPlay> plays = InterpolatedPlays();
+    ASSERT_EQ(plays.size(), 1u);
+    EXPECT_EQ(plays[0].m_rOwn, Root(b)->m_rGeom);
+    EXPECT_EQ(plays[0].m_fArrival, 5.0f);
+    EXPECT_EQ(plays[0].m_fFirst, 0.0f);
+    EXPECT_EQ(plays[0].m_fLast, 19.0f);
+    EXPECT_TRUE(EnginePlays(plays[0]));
+}
+
 }  // namespace

@@ -301,6 +301,41 @@ protected:
         return out;
     }
     static std::string Id(int16_t anim) { return std::to_string(anim); }
+    // The base function's own interpolated play and wait in place of its note, so that the
+    // segment asked of the engine is in the trace.
+    void PlayInterpolatedForReal()
+    {
+        for (auto& [d, original] : m_aSaved) {
+            if (d == Bf().m_apFunctions[BfPlayInterpolatedAnimationAndWait::kIndex])
+                d->m_pfnCode = original.m_pfnCode;
+        }
+    }
+    // An interpolated play asked of the engine: whose, and its arrival, first and last frames.
+    struct SInterpolatedPlay {
+        uint32_t m_rOwn;
+        float m_fArrival, m_fFirst, m_fLast;
+    };
+    std::vector<SInterpolatedPlay> InterpolatedPlays() const
+    {
+        // (own, animation, (position), (direction), arrival, first, last, speed, flags)
+        std::vector<SInterpolatedPlay> out;
+        for (const std::string& l : m_pWorld->Lines("Zlink__Playaniminterpolated")) {
+            SInterpolatedPlay p{};
+            const size_t at = l.rfind("), ");
+            const bool read = std::sscanf(l.c_str(), "Zlink__Playaniminterpolated(%u,", &p.m_rOwn) == 1 &&
+                              at != std::string::npos &&
+                              std::sscanf(l.c_str() + at + 3, "%f, %f, %f", &p.m_fArrival, &p.m_fFirst, &p.m_fLast) == 3;
+            EXPECT_TRUE(read) << l;
+            out.push_back(p);
+        }
+        return out;
+    }
+    // The engine starts a segment only from a frame not below 0 to a frame not before it, or to
+    // the end (-1); any other is refused and the wait for it returns at once.
+    static bool EnginePlays(const SInterpolatedPlay& p)
+    {
+        return p.m_fFirst >= 0.0f && (p.m_fLast == -1.0f || p.m_fLast >= p.m_fFirst);
+    }
     // The trace line of a command sent to `to` with the payload `body` of `size` bytes.
     static std::string Sent(unsigned id, uint32_t to, const void* body, int size)
     {

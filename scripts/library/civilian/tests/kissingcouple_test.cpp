@@ -332,4 +332,25 @@ TEST_F(Kissingcouple, ACoupleMidKissRestoresSavesAgainAndRunsOn)
     kvntest::WriteScriptSaveSeed("couple_stale", '\16', kvntest::ScriptSaveBytes(couple));
 }
 
+// Each member's start clip is played whole into its kiss point, arriving on its last frame: a
+// segment from frame 0 to the end, which the engine starts (from frame -1 it refuses it and the
+// member stands where it was).
+TEST_F(Kissingcouple, TheStartClipIsPlayedWholeIntoTheKissPoint)
+{
+    PlayInterpolatedForReal();
+    auto [leader, led] = NewCouple("Start", 3);
+    ToTheKiss(leader, led);
+    Both(leader, led, 3);
+    const std::vector<SInterpolatedPlay> plays = InterpolatedPlays();
+    ASSERT_EQ(plays.size(), 2u);
+    EXPECT_NE(plays[0].m_rOwn, plays[1].m_rOwn);
+    for (const SInterpolatedPlay& p : plays) {
+        EXPECT_TRUE(p.m_rOwn == Root(leader)->m_rGeom || p.m_rOwn == Root(led)->m_rGeom) << p.m_rOwn;
+        EXPECT_EQ(p.m_fArrival, -1.0f);
+        EXPECT_EQ(p.m_fFirst, 0.0f);
+        EXPECT_EQ(p.m_fLast, -1.0f);
+        EXPECT_TRUE(EnginePlays(p));
+    }
+}
+
 }  // namespace

@@ -306,4 +306,26 @@ TEST_F(UseableBarguest, AGuestAndItsSpotMidDrinkRestoreSaveAgainAndRunOn)
     EXPECT_EQ(Current(m_pSpot), after);
 }
 
+// Both steps onto the spot (before the glass is taken and before the drink) play the stand's
+// frames 0 to 5, arriving on the spot at frame 5. The engine refuses a segment that ends before
+// it starts (5 to 0), and the guest would drink wherever it stood.
+TEST_F(UseableBarguest, TheStepOntoTheSpotPlaysFramesZeroToFiveIntoIt)
+{
+    PlayInterpolatedForReal();
+    MakeBar(0);
+    Arrive();
+    for (int n = 0; n < 400 && !kvntest::g_BfDriver.m_bDone; ++n)
+        Run(1);
+    ASSERT_TRUE(kvntest::g_BfDriver.m_bDone);
+    std::vector<SInterpolatedPlay> plays = InterpolatedPlays();
+    std::erase_if(plays, [this](const SInterpolatedPlay& p) { return p.m_rOwn != Geom(m_pGuest); });
+    ASSERT_EQ(plays.size(), 2u) << "the bartender's pour aside";
+    for (const SInterpolatedPlay& p : plays) {
+        EXPECT_EQ(p.m_fArrival, 5.0f);
+        EXPECT_EQ(p.m_fFirst, 0.0f);
+        EXPECT_EQ(p.m_fLast, 5.0f);
+        EXPECT_TRUE(EnginePlays(p));
+    }
+}
+
 }  // namespace
