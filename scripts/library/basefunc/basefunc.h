@@ -218,6 +218,7 @@ struct SBfFollowPathLocals {  // FollowPathState's run
     uint32_t m_lGo;
     uint32_t m_rTarget;
     _FUNCTIONCONTROLLER* m_pEntry;
+    uint32_t m_lNoticedAtOnce;  // the last walk's notice came with its request
 };
 struct SBfCopyArgs {  // slot 50
     uint32_t m_lRun;

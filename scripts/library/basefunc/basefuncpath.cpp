@@ -311,6 +311,18 @@ float Alllevels_Basefunc_FollowPathState_run(_ScriptState* ctx)
         } else {
             KVN_CALL(*BfSlot<BfRunToLocation>(ctx));
         }
+        // A walk whose notice came with its request (its path shorter than the notify distance)
+        // takes no time; the second such walk in a row waits a frame. Standing within that
+        // distance of the waypoints in turn, the state would otherwise ask for one path after
+        // another within one run until its time is up.
+        if ((Flags(ctx) & (kBfWaypointReached | kBfPathFailed)) == kBfWaypointReached) {
+            if (self->m_Locals.m_lNoticedAtOnce) {
+                KVN_SLEEP(kBfWaitFrame);
+            }
+            self->m_Locals.m_lNoticedAtOnce = 1;
+        } else {
+            self->m_Locals.m_lNoticedAtOnce = 0;
+        }
         BF_ARGS(SBfGeomArgs) = {BfVars(ctx)->m_rCurrentWaypoint, 0};
         KVN_CALL(*BfSlot<BfArriveAtWaypoint>(ctx));
         // Waiting at the waypoint.
