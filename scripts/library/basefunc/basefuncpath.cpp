@@ -260,10 +260,10 @@ float Alllevels_Basefunc_FollowPathState_run(_ScriptState* ctx)
         KVN_SLEEP(-1.0f);
     }
     for (;;) {
-        self->m_Locals.m_lGo = 0;
+        self->m_Locals.m_nGo = 0;
         KVN_CALL(*BfSlot<BfInitializeFollowPath>(ctx));
         // Choosing the waypoint: only once the last walk has ended.
-        while (!self->m_Locals.m_lGo && (Flags(ctx) & kBfWaypointReached)) {
+        while (!self->m_Locals.m_nGo && (Flags(ctx) & kBfWaypointReached)) {
             KVN_CHECK_TIMEOUT();
             Flags(ctx) &= ~kBfUsingPathObject;
             BfVars(ctx)->m_rCurrentWaypoint = BF_NATIVE(Pathfollower__Getnextwaypoint)(StateVars(ctx)->m_rPathFollower);
@@ -276,7 +276,7 @@ float Alllevels_Basefunc_FollowPathState_run(_ScriptState* ctx)
                 const uint32_t script = BF_NATIVE(Scene__Objecthascontroller)(wp, "ScriptC") ? UseableScript(wp) : 0;
                 self->m_Locals.m_pEntry = script ? ScriptSF::GetAlienVirtualTableEntry(script, kTryReserveUsePoint) : nullptr;
                 if (!script) {
-                    self->m_Locals.m_lGo = 1;
+                    self->m_Locals.m_nGo = 1;
                 } else {
                     BfVars(ctx)->m_rPathObjectScript = script;
                     BF_ARGS(SBfGeomArgs) = {OwnBasefuncScript(ctx), 0};
@@ -285,8 +285,8 @@ float Alllevels_Basefunc_FollowPathState_run(_ScriptState* ctx)
             // The object's flag stands for a reservation held: set only once the point grants it.
             if (self->m_Locals.m_pEntry) {
                 KVN_ALIEN_CALL(BfVars(ctx)->m_rPathObjectScript, self->m_Locals.m_pEntry);
-                self->m_Locals.m_lGo = BF_ARGS(SBfGeomArgs).m_lResult != 0;
-                if (self->m_Locals.m_lGo)
+                self->m_Locals.m_nGo = BF_ARGS(SBfGeomArgs).m_lResult != 0 ? 1 : 0;
+                if (self->m_Locals.m_nGo)
                     Flags(ctx) |= kBfUsingPathObject;
             }
         }
@@ -316,12 +316,12 @@ float Alllevels_Basefunc_FollowPathState_run(_ScriptState* ctx)
         // distance of the waypoints in turn, the state would otherwise ask for one path after
         // another within one run until its time is up.
         if ((Flags(ctx) & (kBfWaypointReached | kBfPathFailed)) == kBfWaypointReached) {
-            if (self->m_Locals.m_lNoticedAtOnce) {
+            if (self->m_Locals.m_nNoticedAtOnce) {
                 KVN_SLEEP(kBfWaitFrame);
             }
-            self->m_Locals.m_lNoticedAtOnce = 1;
+            self->m_Locals.m_nNoticedAtOnce = 1;
         } else {
-            self->m_Locals.m_lNoticedAtOnce = 0;
+            self->m_Locals.m_nNoticedAtOnce = 0;
         }
         BF_ARGS(SBfGeomArgs) = {BfVars(ctx)->m_rCurrentWaypoint, 0};
         KVN_CALL(*BfSlot<BfArriveAtWaypoint>(ctx));
