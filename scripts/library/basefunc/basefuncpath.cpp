@@ -311,18 +311,13 @@ float Alllevels_Basefunc_FollowPathState_run(_ScriptState* ctx)
         } else {
             KVN_CALL(*BfSlot<BfRunToLocation>(ctx));
         }
-        // A walk whose notice came with its request (its path shorter than the notify distance)
-        // takes no time; the second such walk in a row waits a frame. Standing within that
-        // distance of the waypoints in turn, the state would otherwise ask for one path after
-        // another within one run until its time is up.
-        if ((Flags(ctx) & (kBfWaypointReached | kBfPathFailed)) == kBfWaypointReached) {
-            if (self->m_Locals.m_nNoticedAtOnce) {
-                KVN_SLEEP(kBfWaitFrame);
-            }
-            self->m_Locals.m_nNoticedAtOnce = 1;
-        } else {
+        // A walk to a plain waypoint whose notice came with its request (its path shorter than
+        // the notify distance) takes no time: counted here, up to two in a row (see the pass's
+        // end). A walk to a useable object goes on to its use, which takes its own time.
+        if ((Flags(ctx) & (kBfWaypointReached | kBfPathFailed | kBfUsingPathObject)) == kBfWaypointReached)
+            self->m_Locals.m_nNoticedAtOnce = self->m_Locals.m_nNoticedAtOnce ? 2 : 1;
+        else
             self->m_Locals.m_nNoticedAtOnce = 0;
-        }
         BF_ARGS(SBfGeomArgs) = {BfVars(ctx)->m_rCurrentWaypoint, 0};
         KVN_CALL(*BfSlot<BfArriveAtWaypoint>(ctx));
         // Waiting at the waypoint.
@@ -367,6 +362,13 @@ float Alllevels_Basefunc_FollowPathState_run(_ScriptState* ctx)
         // be asked for over and over within one run until its time is up.
         if (Flags(ctx) & kBfPathFailed) {
             Flags(ctx) &= ~kBfPathFailed;
+            KVN_SLEEP(kBfWaitFrame);
+        }
+        // So is the second walk in a row whose notice came with its request: standing within the
+        // notify distance of the waypoints in turn, the state would otherwise ask for one path
+        // after another within one run until its time is up.
+        if (self->m_Locals.m_nNoticedAtOnce == 2) {
+            self->m_Locals.m_nNoticedAtOnce = 1;
             KVN_SLEEP(kBfWaitFrame);
         }
         KVN_CHECK_TIMEOUT();
