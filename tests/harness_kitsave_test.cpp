@@ -1,6 +1,7 @@
 // What the kit's save comparison counts as a restore's own change (tests/support/kitsave.h): a
-// record's box grown to hold its old one, with its bounds-changed bit, and an actor's program
-// pair switched by the load; a box that shrank or moved, and a pair with a path, stay unexplained.
+// record's box grown to hold its old one, with its bounds-changed bit, an actor's program pair
+// switched by the load, and a sleep's time left shortened by the clock's step; a box that shrank
+// or moved, a pair with a path, and a time left that ran out before its time stay unexplained.
 #include "tests/support/kitsave.h"
 
 #include <gtest/gtest.h>
@@ -61,6 +62,36 @@ TEST(HarnessKitSave, RestoreChangesNameGrownBoxesAndSwitchedProgramsOnly)
     EXPECT_NE(kvntest::KitRestoreChanges(Image(22.5f, 343.5f, 0, true, 0, 5, 1000), Image(22.5f, 343.5f, 0, true, 5, -1))
                   .find('?'),
               std::string::npos);
+}
+
+// A thread's sleep time left (seconds) at 112 of an image otherwise as Image() makes it; the
+// restored image's clock is 17 ticks on.
+TEST(HarnessKitSave, RestoreChangesNameASleepShortenedByTheClocksStep)
+{
+    auto image = [](float left, uint32_t clock) {
+        std::string i = Image(22.5f, 343.5f, 0x090000B1u, false, 0, 5, clock);
+        PutFloats(i, 112, {left});
+        return i;
+    };
+    struct {
+        const char* what;
+        float saved, restored;
+        char kind;
+    } cases[] = {
+        {"102 ticks left, then 85", 102.0f / 1024.0f, 85.0f / 1024.0f, 'S'},
+        {"8 ticks left, run out within the step", 8.0f / 1024.0f, 0.0f, 'S'},
+        {"17 ticks left, run out with the step", 17.0f / 1024.0f, 0.0f, 'S'},
+        {"40 ticks left, told 0", 40.0f / 1024.0f, 0.0f, '?'},
+        {"8 ticks left, then 2", 8.0f / 1024.0f, 2.0f / 1024.0f, '?'},
+    };
+    for (const auto& c : cases) {
+        const std::string changes = kvntest::KitRestoreChanges(image(c.saved, 1000), image(c.restored, 1017));
+        EXPECT_FALSE(changes.empty()) << c.what;
+        if (c.kind == '?')
+            EXPECT_NE(changes.find('?'), std::string::npos) << c.what << ": " << changes;
+        else
+            EXPECT_EQ(changes, std::string(changes.size(), c.kind)) << c.what;
+    }
 }
 
 }  // namespace

@@ -123,7 +123,11 @@ std::string KitRestoreChanges(const std::string& a, const std::string& b)
         }
         for (size_t at = k >= 3 ? k - 3 : 0; at <= k && !taken; ++at) {
             const float fa = KitFloatAt(a, at), fb = KitFloatAt(b, at);
-            const char kind = step != 0.0f && fa != 0.0f && std::fabs(fa) < 1e6f && std::fabs((fa - fb) * 1024.0f - step) < 0.01f ? 'S'
+            // A time left within the step runs out during it: the second save tells 0 for it.
+            const float ticks = fa * 1024.0f;
+            const bool ranOut = fb == 0.0f && std::memcmp(b.data() + at, "\0\0\0\0", 4) == 0 && ticks >= 1.0f &&
+                                ticks <= step + 0.01f && std::fabs(ticks - std::round(ticks)) < 0.01f;
+            const char kind = step != 0.0f && fa != 0.0f && std::fabs(fa) < 1e6f && (std::fabs((fa - fb) * 1024.0f - step) < 0.01f || ranOut) ? 'S'
                               : fa == 0.0f && fb > 0.0f && fb < 1e6f && std::memcmp(a.data() + at, "\0\0\0\0", 4) == 0 ? 'B'
                                                                                                                       : 0;
             if (kind) {

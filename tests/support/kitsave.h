@@ -15,8 +15,9 @@ std::string KitSaveImage(const TempDir& dir, const std::string& log, const std::
 
 // What a restore changed in each differing byte of the second image, one letter each (a
 // four-byte value counts once): 'S' a sleep's time left, shorter by exactly the clock's step
-// between the two saves (never between images of one clock); 'B' a bounding radius the
-// restore's moved-object update grew from 0; 'Q' a control word's top byte without its
+// between the two saves, or a whole number of ticks within that step told as 0 (the thread is
+// due, its turn still to come in the frame; never between images of one clock); 'B' a bounding
+// radius the restore's moved-object update grew from 0; 'Q' a control word's top byte without its
 // moved-object queue mark, 'L' with light-list marks (0x03) added; 'P' a previous move-set
 // entry back to 0; 'G' a record's box (centre, half-size, radius) grown to hold the first's, and
 // its control word's bounds-changed bit (0x100000): a restore runs before the scene takes its

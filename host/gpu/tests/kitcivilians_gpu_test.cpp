@@ -392,6 +392,15 @@ TEST(KitCivilians, SavedMidInvestigationMidFollowAndMidWarningTheRestoreSavesAga
         const size_t restart = saved.err.find("(restart)\n");
         ASSERT_NE(restart, std::string::npos);
         const std::string after = saved.err.substr(restart);
+        // No civilian asks for one path after another within a frame after the load: one that
+        // stood within its notify distance of both of its waypoints did so about 220 times a
+        // frame (a frame's calls are counted by the message line before them, so two frames
+        // may share a count).
+        std::map<std::string, int> walks;
+        for (const SCall& c : Calls(after, "Zactor__Movetolocationq"))
+            ++walks[c.geom + " at frame " + std::to_string(c.frame)];
+        for (const auto& [where, n] : walks)
+            EXPECT_LE(n, 5) << where;
         if (frame == 200) {
             // The finder's camera thread ends the camera once, on the unsaved run's frame; the
             // finder goes on with the unsaved run's calls, in order, to the run's end, and counts

@@ -511,20 +511,28 @@ TEST(KitDogsLevel, SavedMidDragGuardingAndCarryTheRestoreSavesAgainAndRunsOn)
     EXPECT_TRUE(has(carry, " Zactor__Setshootintoground " + poodle + " 1 "));
     EXPECT_TRUE(has(followOn("Alllevels_Dog", " Zactor__Movetoposq "), " Zactor__Setstopdistance "));
     // Birds watch at the save (their watchers poll within the 20 frames before it), and the
-    // restored watchers of those birds poll again after the load.
+    // restored watchers of those birds poll again after the load. A watcher polls every 0.1 s,
+    // so a bird counts as watching with two polls in the window: a flight state asks the same
+    // distance once, as it begins, for its sound. After the load every call counts up to the
+    // window's end: the restored run's first calls come before its first message line, and its
+    // first messages name frames before the save's.
     auto watching = [](const std::string& log, int from, int to, bool restart) {
-        std::set<std::string> birds;
+        std::map<std::string, int> polls;
         std::istringstream lines(log.substr(restart ? log.find("(restart)\n") : 0));
-        int frame = 0;
+        int frame = restart ? from : 0;
         char bird[16] = {};
         for (std::string line; std::getline(lines, line);) {
             if (line.rfind("script message: frame ", 0) == 0)
                 frame = std::atoi(line.c_str() + 22);
-            else if (frame >= from && frame <= to && line.size() > 15 &&
+            else if ((restart || frame >= from) && frame <= to && line.size() > 15 &&
                      line.compare(line.size() - 15, 15, " Alllevels_Bird") == 0 &&
                      std::sscanf(line.c_str(), "script call %*s Zgeom__Getdistancetoobject %15s", bird) == 1)
-                birds.insert(bird);
+                ++polls[bird];
         }
+        std::set<std::string> birds;
+        for (const auto& [name, n] : polls)
+            if (n >= 2)
+                birds.insert(name);
         return birds;
     };
     const std::set<std::string> before = watching(run.log, kSaveFrame - 20, kSaveFrame, false);

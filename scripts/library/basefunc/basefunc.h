@@ -215,10 +215,12 @@ struct SBfF22Frame {  // slot 22
     SBfUseLocals m_Use;
 };
 struct SBfFollowPathLocals {  // FollowPathState's run
-    uint32_t m_lGo;
+    uint16_t m_nGo;
+    uint16_t m_nNoticedAtOnce;  // the last walk's notice came with its request
     uint32_t m_rTarget;
     _FUNCTIONCONTROLLER* m_pEntry;
 };
+static_assert(sizeof(SBfFollowPathLocals) == 16, "the run's frame keeps its size in saved games");
 struct SBfCopyArgs {  // slot 50
     uint32_t m_lRun;
     float m_fTolerance;

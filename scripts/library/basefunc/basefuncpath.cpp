@@ -260,10 +260,10 @@ float Alllevels_Basefunc_FollowPathState_run(_ScriptState* ctx)
         KVN_SLEEP(-1.0f);
     }
     for (;;) {
-        self->m_Locals.m_lGo = 0;
+        self->m_Locals.m_nGo = 0;
         KVN_CALL(*BfSlot<BfInitializeFollowPath>(ctx));
         // Choosing the waypoint: only once the last walk has ended.
-        while (!self->m_Locals.m_lGo && (Flags(ctx) & kBfWaypointReached)) {
+        while (!self->m_Locals.m_nGo && (Flags(ctx) & kBfWaypointReached)) {
             KVN_CHECK_TIMEOUT();
             Flags(ctx) &= ~kBfUsingPathObject;
             BfVars(ctx)->m_rCurrentWaypoint = BF_NATIVE(Pathfollower__Getnextwaypoint)(StateVars(ctx)->m_rPathFollower);
@@ -276,7 +276,7 @@ float Alllevels_Basefunc_FollowPathState_run(_ScriptState* ctx)
                 const uint32_t script = BF_NATIVE(Scene__Objecthascontroller)(wp, "ScriptC") ? UseableScript(wp) : 0;
                 self->m_Locals.m_pEntry = script ? ScriptSF::GetAlienVirtualTableEntry(script, kTryReserveUsePoint) : nullptr;
                 if (!script) {
-                    self->m_Locals.m_lGo = 1;
+                    self->m_Locals.m_nGo = 1;
                 } else {
                     BfVars(ctx)->m_rPathObjectScript = script;
                     BF_ARGS(SBfGeomArgs) = {OwnBasefuncScript(ctx), 0};
@@ -285,8 +285,8 @@ float Alllevels_Basefunc_FollowPathState_run(_ScriptState* ctx)
             // The object's flag stands for a reservation held: set only once the point grants it.
             if (self->m_Locals.m_pEntry) {
                 KVN_ALIEN_CALL(BfVars(ctx)->m_rPathObjectScript, self->m_Locals.m_pEntry);
-                self->m_Locals.m_lGo = BF_ARGS(SBfGeomArgs).m_lResult != 0;
-                if (self->m_Locals.m_lGo)
+                self->m_Locals.m_nGo = BF_ARGS(SBfGeomArgs).m_lResult != 0 ? 1 : 0;
+                if (self->m_Locals.m_nGo)
                     Flags(ctx) |= kBfUsingPathObject;
             }
         }
@@ -311,6 +311,13 @@ float Alllevels_Basefunc_FollowPathState_run(_ScriptState* ctx)
         } else {
             KVN_CALL(*BfSlot<BfRunToLocation>(ctx));
         }
+        // A walk to a plain waypoint whose notice came with its request (its path shorter than
+        // the notify distance) takes no time: counted here, up to two in a row (see the pass's
+        // end). A walk to a useable object goes on to its use, which takes its own time.
+        if ((Flags(ctx) & (kBfWaypointReached | kBfPathFailed | kBfUsingPathObject)) == kBfWaypointReached)
+            self->m_Locals.m_nNoticedAtOnce = self->m_Locals.m_nNoticedAtOnce ? 2 : 1;
+        else
+            self->m_Locals.m_nNoticedAtOnce = 0;
         BF_ARGS(SBfGeomArgs) = {BfVars(ctx)->m_rCurrentWaypoint, 0};
         KVN_CALL(*BfSlot<BfArriveAtWaypoint>(ctx));
         // Waiting at the waypoint.
@@ -355,6 +362,13 @@ float Alllevels_Basefunc_FollowPathState_run(_ScriptState* ctx)
         // be asked for over and over within one run until its time is up.
         if (Flags(ctx) & kBfPathFailed) {
             Flags(ctx) &= ~kBfPathFailed;
+            KVN_SLEEP(kBfWaitFrame);
+        }
+        // So is the second walk in a row whose notice came with its request: standing within the
+        // notify distance of the waypoints in turn, the state would otherwise ask for one path
+        // after another within one run until its time is up.
+        if (self->m_Locals.m_nNoticedAtOnce == 2) {
+            self->m_Locals.m_nNoticedAtOnce = 1;
             KVN_SLEEP(kBfWaitFrame);
         }
         KVN_CHECK_TIMEOUT();

@@ -258,30 +258,62 @@ TEST_F(BasefuncPath, SkippingEveryWaypointSpinsOnlyUntilTheRunsTimeIsUp)
     EXPECT_EQ(m_pWorld->Count("Scene__Objecthascontroller"), 0);
 }
 
-// A walk whose path fails at once: once the state runs on its own, it tries the next waypoint a
-// frame later, one walk per frame, instead of asking again and again within the run.
-TEST_F(BasefuncPath, AWalkThatFailsAtOnceIsTriedAgainTheNextFrame)
+// A walk whose path fails at once, or whose notice comes with its request (waypoints within the
+// notify distance, one walk after another): once the state runs on its own, it takes the next
+// waypoint a frame later, one walk per frame, instead of asking again and again within the run.
+TEST_F(BasefuncPath, AWalkThatFailsOrIsNoticedAtOnceIsFollowedByTheNextAFrameLater)
+{
+    struct SRow {
+        unsigned short message;
+        uint32_t anims;
+    };
+    const SRow rows[] = {{kScriptMsg_patherror, 0}, {kScriptMsg_pathnotify, 0}, {kScriptMsg_pathnotify, 1}};
+    const char* const names[] = {"Failed", "Noticed", "NoticedIdling"};
+    for (int i = 0; i < 3; ++i) {
+        const SRow row = rows[i];
+        SCOPED_TRACE(names[i]);
+        ZScriptC* walker = NewCharacter(names[i]);
+        m_pWorld->Word("Pathfollower__Getnextwaypoint", 57);
+        m_pWorld->Word("Pathfollower__Getusewalk", 1);
+        m_pWorld->Word("Pathfollower__Getplayanimswhilewalking", row.anims);
+        m_pWorld->Function("Zactor__Movetolocationq", [walker, row](ScriptCall* c) {
+            c->m_lWordResult = 1;
+            walker->Command(row.message, nullptr);
+        });
+        m_pWorld->m_bTrace = false;
+        Drive(walker, &Bf().m_FollowExternalWaypoints, SBfExternalWaypointsArgs{600, nullptr});
+        walker->SchedUpdate();  // the state entered, its first walks made
+        std::vector<int> added;
+        for (int frame = 0, before = m_pWorld->Count("Zactor__Movetolocationq"); frame < 3; ++frame) {
+            walker->SchedUpdate();
+            const int now = m_pWorld->Count("Zactor__Movetolocationq");
+            added.push_back(now - before);
+            before = now;
+        }
+        m_pWorld->m_bTrace = true;
+        EXPECT_EQ(Root(walker)->m_pCurrent, &Bf().m_FollowPath.m_State);
+        EXPECT_EQ(added, (std::vector<int>{1, 1, 1}));
+    }
+}
+
+// One walk noticed at once (a start within the notify distance of the first waypoint) is followed
+// by the walk to the next waypoint in the same run.
+TEST_F(BasefuncPath, OneWalkNoticedAtOnceGoesOnToTheNextWaypointInTheSameRun)
 {
     m_pWorld->Word("Pathfollower__Getnextwaypoint", 57);
     m_pWorld->Word("Pathfollower__Getusewalk", 1);
     m_pWorld->Word("Pathfollower__Getplayanimswhilewalking", 0);
-    m_pWorld->Function("Zactor__Movetolocationq", [this](ScriptCall* c) {
+    int walks = 0;
+    m_pWorld->Function("Zactor__Movetolocationq", [this, &walks](ScriptCall* c) {
         c->m_lWordResult = 1;
-        m_pChar->Command(kScriptMsg_patherror, nullptr);
+        if (++walks == 1)
+            m_pChar->Command(kScriptMsg_pathnotify, nullptr);
     });
-    m_pWorld->m_bTrace = false;
     Drive(m_pChar, &Bf().m_FollowExternalWaypoints, SBfExternalWaypointsArgs{600, nullptr});
-    m_pChar->SchedUpdate();  // the state entered, its first walks made
-    std::vector<int> added;
-    for (int frame = 0, before = m_pWorld->Count("Zactor__Movetolocationq"); frame < 3; ++frame) {
-        m_pChar->SchedUpdate();
-        const int now = m_pWorld->Count("Zactor__Movetolocationq");
-        added.push_back(now - before);
-        before = now;
-    }
-    m_pWorld->m_bTrace = true;
-    EXPECT_EQ(Root(m_pChar)->m_pCurrent, &Bf().m_FollowPath.m_State);
-    EXPECT_EQ(added, (std::vector<int>{1, 1, 1}));
+    m_pChar->SchedUpdate();
+    EXPECT_EQ(walks, 2);
+    m_pChar->SchedUpdate();
+    EXPECT_EQ(walks, 2);
 }
 
 class BasefuncPerceptions : public BasefuncPath {
