@@ -428,8 +428,13 @@ TEST(KitCivilians, SavedMidInvestigationMidFollowAndMidWarningTheRestoreSavesAga
         } else if (frame == 250) {
             // The follower goes on with the unsaved run's calls, in order, through its reaction
             // to the blood, the trail's end and the first walk of its search around it, and then
-            // ends the follow by counting and deactivating the trail, once. (The search's later
-            // places come from the run's draws, which after a load come in another order.)
+            // ends the follow by counting and deactivating the trail, once. The calls come some
+            // 20 frames early: the follower is off screen, and an off-screen actor notices the end
+            // of its walk only at its next update slice; the slice is not saved, so the restored
+            // actor takes a full update on the load's first frame and draws a new interval (its
+            // walk ends on frame 261 in both runs, noticed at 267 after the load, at 288
+            // unsaved). Shifted so, its search meets other sightings, and the run's draws come
+            // in another order after a load: its later places and its end differ.
             const std::string follower = deactivated[0].geom;
             std::vector<std::string> want = CallsOf(run.result.err, follower, frame, deactivated[0].frame + 1);
             const auto next = std::find_if(want.begin(), want.end(), [](const std::string& c) {
