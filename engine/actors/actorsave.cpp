@@ -4,6 +4,7 @@
 
 #include "engine/actors/actorboid.h"
 #include "engine/actors/entitytracker.h"
+#include "engine/actors/humanboid.h"
 #include "engine/actors/locomotionstate.h"
 #include "engine/animphys/animmanager.h"
 #include "engine/foundation/serializer.h"
@@ -178,11 +179,16 @@ void ZActor::LoadSave(ISerializerStream& stream, bool save)
     stream.Exchange("m_VariationMask", m_VariationMask);
 
     // A loaded move set is measured anew (the current row forgotten first, so the tables are
-    // rebuilt), keeping the saved variation; a row the game has not filled stays as saved.
+    // rebuilt), keeping the saved variation; a row the game has not filled stays as saved. The
+    // selection would also reset the boid's speed limit to the set's speed, and the boids step
+    // before the locomotion writes it again, so the limit loaded with the boid is kept.
     if (!saving && m_MoveSetNr != -1 && ZMoveSets::Get(m_MoveSetNr)) {
         const int row = m_MoveSetNr;
+        const float limit = m_pBoid ? m_pBoid->m_fMaxSpeed : 0.0f;
         m_MoveSetNr = -1;
         SetMoveSet(row, m_PreferredState, true);
+        if (m_pBoid)
+            m_pBoid->m_fMaxSpeed = limit;
     }
     LoadSaveAnimations(stream, saving);
     ExchangeAnim(stream, "m_pScriptUBAnimToPlay", m_pScriptUBAnimToPlay);

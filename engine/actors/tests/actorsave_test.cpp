@@ -2,6 +2,7 @@
 // image writes them bring actors back with their flags, state, program queue, path values, move
 // set values, script upper-body animation and head target.
 #include "engine/actors/tests/actortestsupport.h"
+#include "engine/actors/tests/locomotiontestsupport.h"
 
 #include "engine/scene/geomcontrol.h"
 #include "engine/sound/tests/soundtestsupport.h"
@@ -11,6 +12,7 @@
 namespace {
 
 class ActorSave : public kvntest::ActorTest {};
+class ActorMoveSetSave : public kvntest::LocomotionTest {};
 
 TEST_F(ActorSave, ActorsComeBackWithTheirLayout)
 {
@@ -111,6 +113,26 @@ TEST_F(ActorSave, ActorsComeBackWithTheirLayout)
     r->GetActorWorldPosition(pos);
     EXPECT_FLOAT_EQ(pos[0], 30.0f);
     EXPECT_FLOAT_EQ(pos[2], -12.0f);
+}
+
+// The load selects the saved move set anew to rebuild its tables; the boid's speed limit stays
+// the one saved (the speed the locomotion last wanted), not the set's speed.
+TEST_F(ActorMoveSetSave, TheBoidKeepsItsSavedSpeedLimit)
+{
+    LoadKitMoveSet();
+    m_pActor->SetMoveSet(0, 2, false);
+    ASSERT_NEAR(m_pActor->m_pBoid->m_fMaxSpeed, 300.0f, 1e-3f);
+    m_pActor->m_pBoid->m_fMaxSpeed = 100.0f;
+    m_pActor->m_afEntrySpeed[0] = 1234.0f;
+    // The program the actor wants, as every load takes it.
+    m_pActor->CheckForProgramSwitch();
+    SaveScene();
+    const std::string saved = SaveScene();
+    ASSERT_TRUE(LoadScene(saved));
+    EXPECT_FLOAT_EQ(m_pActor->m_pBoid->m_fMaxSpeed, 100.0f);
+    EXPECT_NE(m_pActor->m_afEntrySpeed[0], 1234.0f) << "the tables are measured anew";
+    EXPECT_NEAR(m_pActor->m_fMoveSetSpeed, 300.0f, 1e-3f);
+    EXPECT_TRUE(SaveScene() == saved);
 }
 
 }  // namespace
