@@ -10,37 +10,44 @@
 // civilians over the replay: what the scripts cost on top of the calls they make.
 //
 // Where the limit of 3x stands (Release, callgrind collecting only inside the timed calls,
-// instructions over three rounds; the figures at the start of this count, before the frame check,
-// the check scopes, the trace switches and the frame lookup were made inline and the message
-// area's allocator was made only for a delivery that takes a block, in brackets). The engine's
-// path is SchedUpdate's entry and its loop around every function run, less the functions it runs
-// (these civilians are resumed directly, without the scheduler's lists). "idle" 165.0M against
-// 6.3M (26.0x; 206.2M, 32.5x): each civilian frame is one resume of the civilian in the place
-// idle's wait for its stand to end (it tests the end and waits a frame), 600,000 resumes running
-// 655,080 functions; the engine's path is 117.2M, 195 a resume, against the replay's 10.6 a
-// civilian frame (0.1 native of 133): the one resume a frame the wait asks for bounds the idle at
-// (6.3M + 117.2M) / 6.3M = 19.5x. Above it: the wait's own test (20.3M with its natives, 34 a
-// resume), the frame loop of the bench 11.0M and the stands' ends delivered, 2.6M. "every
-// animation missing" 2,088M against 432M (4.84x; 2,349M, 5.44x): 600,000 resumes running 5.4M
-// functions, engine's path 725M, bound 2.68x; the classes' functions with their natives, 1,346M,
-// are the rest: there the steps' own code, not the engine's path, is over the limit.
-// "perception" 71.1M against 14.1M (5.04x; 79.0M, 5.60x): the reaction's 51 natives; the reaction
-// is the dispatch, a change into PerceptionReactionState with its exit and enter functions,
+// instructions over all rounds; the figures before the heap's trace and free-check hooks, the
+// red-zone switch and the converter's import table were tested inline, in brackets). The engine's
+// path is SchedUpdate's entry and its loop around every function run with its cycle-counter reads,
+// less the functions it runs (these civilians are resumed directly, without the scheduler's lists).
+// "idle" 161.9M against 6.3M (25.5x; 165.0M, 26.0x): each civilian frame is one resume of the
+// civilian in the place idle's wait for its stand to end (it tests the end and waits a frame),
+// 600,000 resumes running 655,080 functions; the engine's path is 117.2M, 195 a resume, against the
+// replay's 10.6 a civilian frame (0.1 native of 133): the one resume a frame the wait asks for
+// bounds the idle at (6.3M + 117.2M) / 6.3M = 19.5x. Above it (parts counted before these cuts):
+// the wait's own test (20.3M with its natives, 34 a resume), the frame loop of the bench 11.0M and
+// the stands' ends delivered, 2.6M. "every animation missing" 2,030M against 432M (4.70x; 2,088M,
+// 4.84x): 600,000 resumes, each one pass of the place idle (the walk-or-stay test, the turn to the
+// place's direction, the stand by tension with the idle behaviour and the segment it plays, each
+// found missing, then a frame's wait), 9 function runs and 10 natives a resume; the replay is 720 a
+// resume (72 a native); the engine's path 727M, 1,212 a resume, bounds it at 2.68x. The rest, 871M
+// (1,452 a resume), is what those steps cost: the functions' own code 306M (510 a resume), their
+// three callee buffers taken, zeroed and given back 263M (146 a buffer), the runtime's calls,
+// returns and time-out checks 222M (370), the natives' adapters 172M (29 a native), the recording
+// of each call 36M, the bench's frame 16M. "perception" 44.9M against 7.3M (6.11x; 71.1M against
+// 14.1M, 5.04x, when the first round also made the scene and the replay answered as a living scene,
+// not as the recorded calls were answered): the reaction's 51 natives; the reaction is the
+// dispatch, a change into PerceptionReactionState with its exit and enter functions,
 // ReactToPerceivedEvent's rules, the change back and the idle's start (the idle behaviour, the
-// stand by tension, the turn) run again; 9,600 resumes running 165,800 functions, engine's path
-// 22.4M, bound 2.59x; the classes' functions with their natives 38.8M and the sightings'
-// deliveries 9.9M are the rest.
+// stand by tension, the turn) run again; 8,000 resumes, engine's path 15.2M (1,894 a resume), which
+// alone bounds it at (7.3M + 15.2M) / 7.3M = 3.06x, so the limit of 3x cannot hold for it. Above
+// the bound: the callee buffers 7.9M, the runtime's calls, returns, transitions and time-out checks
+// 6.5M, the functions' own code 6.4M, the adapters 2.9M.
 //
-// "lock-pick rounds" and "trespass warning": 50 civilians each, over 1,000 frames of 1/60 s, run
-// as the scheduler runs them (only when their waits are over), every move arriving the frame
-// after it was asked for. The rounds 27.8M against 2.9M (9.62x; 31.1M, 10.76x): 30,205 resumes
-// running 62,181 functions, 0.89 natives a resume; engine's path
-// 9.3M, 309 a resume, bound 4.23x, so the limit of 3x cannot hold for them. The trespass warning
-// 24.1M against 3.6M (6.61x; 26.1M, 7.16x): 10,916 resumes running 36,199 functions, 3.2 natives
-// a resume; engine's path 5.4M, 496 a resume, bound 2.48x. Above the bounds: the classes'
-// functions with their natives (8.9M and 8.8M; both loops turn to the player on every pass, each
-// 0.2 s, each 0.25 s) and the bench's frame, which answers the moves and delivers their ends
-// (9.5M and 9.8M).
+// "lock-pick rounds" and "trespass warning": 50 civilians each, over 1,000 frames of 1/60 s, run as
+// the scheduler runs them (only when their waits are over), every move arriving the frame after it
+// was asked for. The rounds 27.4M against 2.9M (9.48x; 27.8M, 9.62x): 30,205 resumes running 62,181
+// functions, 0.89 natives a resume; engine's path 9.3M, 309 a resume, bound 4.23x, so the limit of
+// 3x cannot hold for them. The trespass warning 23.8M against 3.65M (6.52x; 24.1M, 6.61x): 10,916
+// resumes running 36,199 functions, 3.2 natives a resume; engine's path 5.4M, 492 a resume, bound
+// 2.47x. Above the bound (14.8M): the bench's frame 8.9M (54 a civilian frame: the clips' ends and
+// the arrivals looked for and delivered, the wakes tested), the functions' own code 3.2M (both
+// loops turn to the player on every pass, each 0.2 s, each 0.25 s), the callee buffers 1.4M, the
+// adapters 1.0M and the runtime's calls and returns 0.8M.
 #include "bench/benchgeomscene.h"
 #include "bench/scriptnativebench.h"
 #include "bench/timeagainstreference.h"
@@ -283,7 +290,13 @@ struct SPerception {
         s_pRecording = nullptr;
         s_bLiving = true;
     }
-    [[gnu::noinline]] void Reference() { Scene().Replay(m_Calls); }
+    // Answered as the recorded calls were: every native 0.
+    [[gnu::noinline]] void Reference()
+    {
+        s_bLiving = false;
+        Scene().Replay(m_Calls);
+        s_bLiving = true;
+    }
     std::vector<SCvRecorded> m_Calls;
 };
 
@@ -402,6 +415,7 @@ BENCHMARK(BM_ScriptCivilianIdle)->UseManualTime()->Unit(benchmark::kMillisecond)
 void BM_ScriptCivilianPerception(benchmark::State& state)
 {
     static SPerception s_Perception;
+    Scene();  // the scene and its 200 civilians are made before the timing, not in the first round
     kvnbench::TimeAgainstReference(state, s_Perception, kCivilians, "perception");
     state.counters["natives/perception"] = double(s_Perception.m_Calls.size()) / kCivilians;
 }

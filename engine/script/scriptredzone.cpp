@@ -22,7 +22,6 @@ constexpr int kRedZoneReports = 64;
 constexpr uint8_t kGuard = 0xFD;
 
 SRedZoneEntry s_aRedZones[kRedZoneEntries];
-int s_iRedZonesOn = -1;  // -1 until the environment was read
 int s_iRedZoneReports = 0;
 
 uint16_t RedZoneHash(const uint8_t* block)
@@ -53,11 +52,12 @@ uint32_t GuardWord(const uint8_t* guard, int word)
 
 }  // namespace
 
-bool ScriptRedZonesOn()
+int g_iScriptRedZonesOn = -1;
+
+bool ScriptRedZonesRead()
 {
-    if (s_iRedZonesOn < 0)
-        s_iRedZonesOn = EnvSwitchValue("KELVANE_SCRIPT_REDZONE") ? 1 : 0;
-    return s_iRedZonesOn != 0;
+    g_iScriptRedZonesOn = EnvSwitchValue("KELVANE_SCRIPT_REDZONE") ? 1 : 0;
+    return g_iScriptRedZonesOn != 0;
 }
 
 void ScriptRedZoneAdd(uint8_t* block, uint32_t size)
@@ -109,7 +109,7 @@ void ScriptRedZoneCheck(const uint8_t* block)
 void ScriptRedZoneResetForTests()
 {
     EnvSwitchForget();
-    s_iRedZonesOn = -1;
+    g_iScriptRedZonesOn = -1;
     s_iRedZoneReports = 0;
     std::memset(s_aRedZones, 0, sizeof s_aRedZones);
 }

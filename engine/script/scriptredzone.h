@@ -9,8 +9,15 @@
 
 inline constexpr uint32_t kScriptRedZoneBytes = 32;
 
-// True when KELVANE_SCRIPT_REDZONE is set.
-bool ScriptRedZonesOn();
+// The switch: -1 until the environment was read, then 0 or 1.
+extern int g_iScriptRedZonesOn;
+// Reads the environment into the switch; true when KELVANE_SCRIPT_REDZONE is set.
+bool ScriptRedZonesRead();
+// True when KELVANE_SCRIPT_REDZONE is set (every heap block asks, so the cached test is inline).
+inline bool ScriptRedZonesOn()
+{
+    return g_iScriptRedZonesOn < 0 ? ScriptRedZonesRead() : g_iScriptRedZonesOn != 0;
+}
 // Fills the guard bytes after a block of `size` bytes and records the block.
 void ScriptRedZoneAdd(uint8_t* block, uint32_t size);
 // Checks and forgets the block's entry; logs one line when its guard bytes were written.

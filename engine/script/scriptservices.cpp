@@ -123,19 +123,13 @@ uint32_t ScriptPayloadHash(const void* payload, int bytes)
     return hash;
 }
 
-void ScriptServiceTrace(const char* name, uint64_t first, uint64_t second)
+void ScriptServiceTraceReport(const char* name, uint64_t first, uint64_t second)
 {
     if (g_pScriptServiceCheckHook)
         g_pScriptServiceCheckHook(name, first, second);
     if (ScriptTracingCalls())
         SDL_Log("script sf %x %s %x %x", ScriptRunningObject(), name, static_cast<unsigned>(first),
                 static_cast<unsigned>(second));
-}
-
-void ScriptServiceCheckFree(const void* block, const char* what)
-{
-    if (g_pScriptFreeCheckHook)
-        g_pScriptFreeCheckHook(block, what);
 }
 
 void ScriptSF::SetForkStateController(void* controller)

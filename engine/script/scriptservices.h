@@ -4,6 +4,8 @@
 // run, the running script event and the property data being imported. Main thread only.
 #pragma once
 
+#include "engine/script/scriptcall.h"
+
 #include <cstdint>
 
 class ZScheduledEvent;
@@ -69,9 +71,19 @@ extern ScriptServiceCheckHook g_pScriptServiceCheckHook;
 extern ScriptFreeCheckHook g_pScriptFreeCheckHook;
 
 // Traces a service: passes it to the check hook, then logs "script sf %x %s %x %x" when
-// KELVANE_TRACE_SCRIPT_CALLS is set.
-void ScriptServiceTrace(const char* name, uint64_t first, uint64_t second);
-void ScriptServiceCheckFree(const void* block, const char* what);
+// KELVANE_TRACE_SCRIPT_CALLS is set. Every heap block traces, so the tests are inline and only
+// the report is out of line.
+void ScriptServiceTraceReport(const char* name, uint64_t first, uint64_t second);
+inline void ScriptServiceTrace(const char* name, uint64_t first, uint64_t second)
+{
+    if (g_pScriptServiceCheckHook || ScriptTracingCalls())
+        ScriptServiceTraceReport(name, first, second);
+}
+inline void ScriptServiceCheckFree(const void* block, const char* what)
+{
+    if (g_pScriptFreeCheckHook)
+        g_pScriptFreeCheckHook(block, what);
+}
 
 // 32-bit FNV-1a of a payload's bytes (0 for null).
 uint32_t ScriptPayloadHash(const void* payload, int bytes);

@@ -9,7 +9,6 @@
 namespace {
 
 SPerceptionconverterRecords* s_pRecords = nullptr;
-void* const* s_ppImports = nullptr;
 
 constexpr uint32_t kDefaultSoundLevels[14] = {3, 3, 4, 3, 3, 2, 2, 2, 2, 2, 0, 2, 3, 0};
 
@@ -29,20 +28,17 @@ void CallPriority(_ScriptState* ctx)
 
 }  // namespace
 
+void* const* g_ppPerceptionconverterImports = nullptr;
+
 void PerceptionconverterUse(SPerceptionconverterRecords* records, void* const* imports)
 {
     s_pRecords = records;
-    s_ppImports = imports;
+    g_ppPerceptionconverterImports = imports;
 }
 
 SPerceptionconverterRecords* PerceptionconverterInUse()
 {
     return s_pRecords;
-}
-
-void* const* PerceptionconverterImports()
-{
-    return s_ppImports;
 }
 
 SPerceptionconverterVars* PcVars(_ScriptState* ctx)
@@ -82,7 +78,7 @@ void Alllevels_Perceptionconverter_Imports(_ScriptState* root)
 float Alllevels_Perceptionconverter_RootEnter(_ScriptState* ctx)
 {
     KVN_BEGIN(uint32_t, 0);
-    if (!s_pRecords || !s_ppImports || !ctx->m_pInstanceVars) {
+    if (!s_pRecords || !g_ppPerceptionconverterImports || !ctx->m_pInstanceVars) {
         KVN_RETURN();
     }
     {
@@ -110,7 +106,7 @@ float Alllevels_Perceptionconverter_RootEnter(_ScriptState* ctx)
             s_pRecords->m_Statics.m_aBloodTrails[self->m_Locals] = {};
         KVN_CHECK_TIMEOUT();
     }
-    if (!s_pRecords || !s_ppImports) {
+    if (!s_pRecords || !g_ppPerceptionconverterImports) {
         KVN_RETURN();
     }
     {
@@ -167,7 +163,7 @@ float Alllevels_Perceptionconverter_ScriptPausedState_run(_ScriptState* ctx)
 float Alllevels_Perceptionconverter_ScriptPausedState_enter(_ScriptState* ctx)
 {
     KVN_BEGIN(KvNoLocals, 0);
-    if (s_ppImports) {
+    if (g_ppPerceptionconverterImports) {
         PC_NATIVE(Zactor__Setscriptpaused)(PcOwnGeom(ctx), 1);
         PC_NATIVE(Ztk3Actor__Setseerblind)(PcOwnGeom(ctx), 1);
     }
@@ -178,7 +174,7 @@ float Alllevels_Perceptionconverter_ScriptPausedState_enter(_ScriptState* ctx)
 float Alllevels_Perceptionconverter_ScriptPausedState_destroy(_ScriptState* ctx)
 {
     KVN_BEGIN(KvNoLocals, 0);
-    if (s_ppImports) {
+    if (g_ppPerceptionconverterImports) {
         PC_NATIVE(Zactor__Setscriptpaused)(PcOwnGeom(ctx), 0);
         PC_NATIVE(Ztk3Actor__Setseerblind)(PcOwnGeom(ctx), 0);
     }
@@ -207,7 +203,7 @@ float Alllevels_Perceptionconverter_ClassifyVisualPerceptionCall(_ScriptState* c
 
 void Alllevels_Perceptionconverter_ProcessMessage(_ScriptState* ctx, unsigned short id, void* payload)
 {
-    if (!s_pRecords || !s_ppImports || !ctx || !ctx->m_pInstanceVars)
+    if (!s_pRecords || !g_ppPerceptionconverterImports || !ctx || !ctx->m_pInstanceVars)
         return;
     SPerceptionconverterVars* v = PcVars(ctx);
     switch (id) {
@@ -267,7 +263,7 @@ void Alllevels_Perceptionconverter_ProcessMessage(_ScriptState* ctx, unsigned sh
 float Alllevels_Perceptionconverter_SetAlertLevel(_ScriptState* ctx)
 {
     KVN_BEGIN(SPcLevelArgs, 0);
-    if (s_ppImports && ctx->m_pInstanceVars) {
+    if (g_ppPerceptionconverterImports && ctx->m_pInstanceVars) {
         SPerceptionconverterVars* v = PcVars(ctx);
         PC_NATIVE(Ztk3Actor__Releasetension)(PcOwnGeom(ctx), static_cast<int>(v->m_lAlertLevel));
         PC_NATIVE(Ztk3Actor__Settension)(PcOwnGeom(ctx), static_cast<int>(self->m_Locals.m_lLevel));
@@ -362,7 +358,7 @@ bool Alllevels_Perceptionconverter_IsPerceptionStrongerThanStored(_ScriptState* 
 void Alllevels_Perceptionconverter_StorePerception(_ScriptState* ctx, uint32_t source, uint32_t reason, uint32_t level,
                                                    uint32_t kind)
 {
-    if (!s_pRecords || !s_ppImports)
+    if (!s_pRecords || !g_ppPerceptionconverterImports)
         return;
     PerceptionRecord& stored = PcVars(ctx)->m_StoredPerception;
     stored.m_lKind = kind;

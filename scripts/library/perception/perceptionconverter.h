@@ -252,7 +252,12 @@ void PerceptionconverterUse(SPerceptionconverterRecords* records, void* const* i
 SPerceptionconverterRecords* PerceptionconverterInUse();
 // Forgets the once-per-attach log lines of the classification (LibraryUse calls it).
 void PcClassifyResetLogs();
-void* const* PerceptionconverterImports();
+// The import table in use (every native call of the library's classes reads it).
+extern void* const* g_ppPerceptionconverterImports;
+inline void* const* PerceptionconverterImports()
+{
+    return g_ppPerceptionconverterImports;
+}
 
 // Runs a slot of the instance's table at once (a handler's call; from a running thread the
 // frame's label is kept as a delivery keeps it). A slot past the table leaves the record as it is.
