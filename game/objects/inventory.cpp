@@ -518,17 +518,21 @@ CInventory* CInventory::TransferInventoryTo(ZGEOM* target)
     const unsigned long targetRef = target->GetRef();
     while (m_Items.Count() > 0) {
         ZItem* item = nullptr;
+        unsigned long listed = 0;
         while (m_Items.Count() > 0 && !item) {
-            const unsigned long ref = static_cast<unsigned long>(m_Items.GetRefNr(0));
-            item = ItemOf(ref);
+            listed = static_cast<unsigned long>(m_Items.GetRefNr(0));
+            item = ItemOf(listed);
             if (!item)
-                m_Items.Remove(ref);
+                m_Items.Remove(listed);
         }
         if (!item)
             break;
         const unsigned long ref = item->GetRef();
         RemoveItem(ref);
         m_Items.RemoveIfExists(ref);
+        // A damaged save can list the item under another spelling of its ref (a direct ref
+        // pointing inside its slot): that entry goes too, or the list would never empty.
+        m_Items.RemoveIfExists(listed);
         item->SetItemOwner(targetRef, nullptr, true, true);
     }
     return inventory;

@@ -13,6 +13,7 @@
 #include "engine/objects/itemammo.h"
 #include "engine/objects/itemtemplate.h"
 #include "engine/objects/zitem.h"
+#include "engine/scene/geombuffer.h"
 #include "engine/scene/enginedatabase.h"
 #include "engine/scene/messageresolver.h"
 #include "engine/scene/tests/geomtestsupport.h"
@@ -378,6 +379,28 @@ TEST_F(Inventory, TransferMovesEverythingToAGeomWithoutInventory)
     // To itself nothing moves and nothing is lost.
     EXPECT_EQ(target->TransferInventoryTo(crate), target);
     EXPECT_EQ(target->m_Items.Count(), 2);
+}
+
+// A damaged save can list an item by another spelling of its ref (here the direct ref of its
+// record's slot, pointing inside it): the ref still finds the item, and the transfer must still
+// empty the list (it looped on such an entry for ever).
+TEST_F(Inventory, AnItemListedByAnotherSpellingOfItsRefIsTransferredOnce)
+{
+    kvntest::STestGeom* body = Object(m_pRoot, "Body");
+    kvntest::STestGeom* crate = Object(m_pRoot, "Crate");
+    CInventory* inventory = InventoryOn(body);
+    ZItem* key = Make(Plain("Key"));
+    const unsigned slot = static_cast<unsigned>((Ref(key) - 1) % ZGeomBuffer::m_Instance->m_nSlots);
+    const unsigned long inside = ZGeomBuffer::kDirectRefBit | (slot * ZGeomBuffer::kDirectSlotBytes + 1);
+    ASSERT_NE(inside, Ref(key));
+    ASSERT_EQ(ZGEOM::RefToPtr(inside), key);
+    inventory->m_Items.Add(inside);
+    CInventory* target = inventory->TransferInventoryTo(crate);
+    ASSERT_NE(target, nullptr);
+    EXPECT_EQ(inventory->m_Items.Count(), 0);
+    ASSERT_EQ(target->m_Items.Count(), 1);
+    EXPECT_EQ(target->m_Items.GetRefNr(0), Ref(key));
+    EXPECT_EQ(key->GetItemOwner(), crate);
 }
 
 }  // namespace inventorytest
