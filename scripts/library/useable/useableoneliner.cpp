@@ -2,6 +2,8 @@
 // one drawn at random, by chance, at the point's volume.
 #include "scripts/library/useable/useablecalls.h"
 
+#include <SDL3/SDL_log.h>
+
 namespace {
 
 SUsePlayonelinerVars* LineVars(_ScriptState* ctx)
@@ -38,6 +40,13 @@ int LineFill(SUsePlayonelinerVars* v)
     return count;
 }
 
+// Whether the user has the human's PlaySpeechLine; a base-function character (a rat or a dog
+// whose path leads through the point) has no such slot and no speech variables to run it on.
+bool LineUserIsHuman(uint32_t user)
+{
+    return HumanInUse() && UseDerivesFrom(ScriptSF::GetAlienScriptState(user), &HumanInUse()->m_Class);
+}
+
 bool LineSpeaking(uint32_t user)
 {
     _ScriptState* state = ScriptSF::GetAlienScriptState(user);
@@ -71,6 +80,11 @@ float Alllevels_Useable_Useable_Playoneliner_PlayOneLiner(_ScriptState* ctx)
     }
     self->m_Locals.m_hSound = 0;
     if (LineVars(ctx)->m_lUseFlags & kLineCharacterSpeech) {
+        if (!LineUserIsHuman(self->m_Locals.m_rUser)) {
+            SDL_LogWarn(SDL_LOG_CATEGORY_APPLICATION, "Scripts: one-liner point %u: script %u has no speech of its own",
+                        ctx->m_rGeom, self->m_Locals.m_rUser);
+            KVN_RETURN();
+        }
         USE_CALL_IN(self->m_Locals.m_rUser, LineSpeech(), SHmLineArgs, LineAt(LineVars(ctx), self->m_Locals.m_iIndex), 0u);
         if (LineSpeech() && self->m_Header.m_pCallee)
             self->m_Locals.m_hSound = USE_ARGS(SHmLineArgs).m_hResult;

@@ -184,6 +184,30 @@ TEST_F(UseableVoice, OneLinerTurnsStandsAndWaitsAsItsFlagsSay)
     }
 }
 
+// A base-function character (no human: a rat or a dog on a path through the point) has no
+// speech of its own: a point that wants the character's speech says nothing through it, and
+// still turns it, stands it and frees the point.
+TEST_F(UseableVoice, OneLinerWithTheCharactersSpeechSaysNothingThroughAUserWithoutSpeech)
+{
+    Replace(&Hm().m_PlaySpeechLine, &VoiceNoteSpeechLine);
+    Bf().m_State11.m_State.m_pRun = KvLib::BasefuncDriverRun();
+    ZScriptC* rat = NewHuman("Rat", "alllevels_basefunc");
+    ASSERT_EQ(Root(rat)->m_pClass, &Bf().m_Class);
+    ZScriptC* point = NewPoint(kUsePlayoneliner, OneLiner("/Speech/A", "/Speech/B", "", false, 50, 100, false, true), "Mute");
+    m_pWorld->Float("Engine__Random", 0.0f);
+    m_pWorld->m_Trace.clear();
+    Drive(rat, Bf().m_apFunctions[BfF22::kIndex], SBfF22Frame{{PointGeom(point), 0, nullptr, 0, 0}, {}});
+    if (!kvntest::g_BfDriver.m_bDone)
+        rat->Command(kScriptMsg_pathfinished, nullptr);
+    for (int n = 0; n < 20 && !kvntest::g_BfDriver.m_bDone; ++n)
+        rat->SchedUpdate();
+    ASSERT_TRUE(kvntest::g_BfDriver.m_bDone);
+    EXPECT_TRUE(m_pWorld->Lines("speech").empty());
+    EXPECT_TRUE(m_pWorld->Lines("Audio__Setvolume(").empty());
+    EXPECT_EQ(m_pWorld->Lines("Zlink__Playanimsegment(" + std::to_string(Root(rat)->m_rGeom)).size(), 1u) << "the relaxed stand";
+    EXPECT_EQ(PointCalls("Zusepoint__Unlock", point), 1);
+}
+
 TEST_F(UseableVoice, LightswitchTellsTheUserOnlyWhenTheSwitchIsNotAsWanted)
 {
     struct SRow {
