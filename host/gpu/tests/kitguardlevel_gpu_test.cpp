@@ -50,16 +50,11 @@ struct SGuardRun {
 // The variant's undrawn traced runs: the script calls and messages, the player and the object dump.
 kvntest::SKitPlay GuardPlay()
 {
-    return kvntest::SKitPlay{{{"SDL_VIDEO_DRIVER", "dummy"},
-                              {"SDL_LOGGING", "app=debug"},
-                              {"KELVANE_DUMP_OBJECTS", "1"},
-                              {"KELVANE_TRACE_PLAYER", "1"},
-                              {"KELVANE_TRACE_SCRIPT_CALLS", "1"},
-                              {"KELVANE_TRACE_SCRIPT_MESSAGES", "1"}},
-                             {"KELVANE_CAPTURE_DIR", "KELVANE_CAPTURE_EVERY", "KELVANE_CAMERA", "KELVANE_HIDE_ENTRY",
-                              "KELVANE_MODS_DIR", "KELVANE_BUILTIN_MODS_DIR", "KELVANE_NO_MODS", "KELVANE_ENABLE_MOD",
-                              "KELVANE_ONLY_MODS", "KELVANE_SAVE_TEST_FRAME", "KELVANE_SAVE_TEST_RESAVE"},
-                             600};
+    kvntest::SKitPlay play = kvntest::KitScriptTracePlay(600);
+    play.env.push_back({"KELVANE_TRACE_PLAYER", "1"});
+    play.unsetEnv.push_back("KELVANE_SAVE_TEST_FRAME");
+    play.unsetEnv.push_back("KELVANE_SAVE_TEST_RESAVE");
+    return play;
 }
 
 // A run of `frames` frames on the installation with the variant's input script.
