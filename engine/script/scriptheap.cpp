@@ -32,11 +32,6 @@ bool InArea(const uint8_t* p)
     return area && p >= area + kScriptMessageAreaFirst && p < area + kScriptMessageAreaSize;
 }
 
-bool InHeap(const uint8_t* p)
-{
-    return g_pScriptHeapBlock && p > g_pScriptHeapBlock && p < g_pScriptHeapBlock + g_lScriptHeapBytes;
-}
-
 // The area's bytes behind a block whose header holds `header` (its length plus 4): spans are
 // multiples of 8 from an 8-byte boundary plus 4, so every block is 8-byte aligned as the
 // 64-bit records that compiled code keeps in its blocks need.
@@ -174,7 +169,7 @@ void FreeBlock(void* block, bool area)
         uint32_t header;
         std::memcpy(&header, p - 4, sizeof header);
         AreaAllocator()->Free(static_cast<uint32_t>(p - 4 - g_pScriptMessageArea), AreaSpan(header));
-    } else if (InHeap(p)) {
+    } else if (ScriptHeapInBlock(p)) {
         HeapFree(p);
     }
 }
@@ -240,7 +235,7 @@ bool ScriptHeapHolds(const void* p)
 {
     const auto* q = static_cast<const uint8_t*>(p);
     const uint8_t* area = g_pScriptMessageArea;
-    return InHeap(q) || (area && q >= area && q < area + kScriptMessageAreaSize);
+    return ScriptHeapInBlock(q) || (area && q >= area && q < area + kScriptMessageAreaSize);
 }
 
 uint32_t ScriptHeapBytes()
@@ -266,7 +261,7 @@ uint32_t ScriptHeapBlockSize(const void* block)
         std::memcpy(&length, p - 4, sizeof length);
         return length - 4;
     }
-    return InHeap(p) ? g_ScriptAllocator.AllocSize(p) : 0;
+    return ScriptHeapInBlock(p) ? g_ScriptAllocator.AllocSize(p) : 0;
 }
 
 ScriptMessageAreaScope::ScriptMessageAreaScope()

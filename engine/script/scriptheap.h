@@ -47,12 +47,18 @@ extern uint8_t* g_pScriptHeapBlock;
 extern uint32_t g_lScriptHeapBytes;
 extern uint8_t* g_pScriptMessageArea;
 
+// True for an address past the start of the heap's block and inside it.
+inline bool ScriptHeapInBlock(const uint8_t* p)
+{
+    return g_pScriptHeapBlock && p > g_pScriptHeapBlock && p < g_pScriptHeapBlock + g_lScriptHeapBytes;
+}
+
 // True for an address inside the heap's block (not the message area's), with the usable size of
 // the block there: its length, kept in the 8 bytes before it, less those 8.
 inline bool ScriptHeapOwnBlock(const void* block, uint32_t& size)
 {
     const auto* p = static_cast<const uint8_t*>(block);
-    if (!g_pScriptHeapBlock || p <= g_pScriptHeapBlock || p >= g_pScriptHeapBlock + g_lScriptHeapBytes)
+    if (!ScriptHeapInBlock(p))
         return false;
     uint32_t length;
     std::memcpy(&length, p - 8, sizeof length);

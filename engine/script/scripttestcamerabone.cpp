@@ -40,11 +40,6 @@ float CameraBoneAtTimeRootRun(_ScriptState* ctx)
     KVN_END_RUN();
 }
 
-float CameraBoneAtTimeNow()
-{
-    return ScriptImport::Engine__Gettime(KvTest::Imports())();
-}
-
 ZTesker3* CameraBoneAtTimePlayer(const KvTest::SCameraBoneAtTimeVars* v)
 {
     ZGEOM* geom = ZGEOM::RefToPtr(v->m_rPlayer);
@@ -86,8 +81,8 @@ void CameraBoneAtTimeEnd(const KvTest::SCameraBoneAtTimeVars* v)
 float CameraBoneAtTimeWaitRun(_ScriptState* ctx)
 {
     KVN_BEGIN(KvNoLocals, 0);
-    while (CameraBoneAtTimeNow() < CameraBoneAtTimeVars(ctx)->m_fAt) {
-        KVN_SLEEP(CameraBoneAtTimeVars(ctx)->m_fAt - CameraBoneAtTimeNow());
+    while (KvTest::Now() < CameraBoneAtTimeVars(ctx)->m_fAt) {
+        KVN_SLEEP(CameraBoneAtTimeVars(ctx)->m_fAt - KvTest::Now());
     }
     if (CameraBoneAtTimeStart(CameraBoneAtTimeVars(ctx))) {
         while (CameraBoneAtTimeRunning(CameraBoneAtTimeVars(ctx))) {

@@ -41,17 +41,6 @@ void DragImports(_ScriptState* root)
     ScriptSF::PortScriptInput(root->m_pInstanceVars, KvTest::kDragImportBytes);
 }
 
-float Now()
-{
-    return ScriptImport::Engine__Gettime(KvTest::Imports())();
-}
-
-float WaitUntil(float time)
-{
-    const float left = time - Now();
-    return left * 1024.0f < 1.0f ? 1.0f / 1024.0f : left;
-}
-
 float DragRootRun(_ScriptState* ctx)
 {
     KVN_BEGIN(KvNoLocals, 64);
@@ -74,7 +63,7 @@ bool DragStep(KvTest::SDragVars* v)
     to->GetRootTM(turn, end);
     const float dx = end[0] - v->m_afFrom[0], dz = end[2] - v->m_afFrom[2];
     const float length = std::sqrt(dx * dx + dz * dz);
-    const float moved = std::fmin(length, v->m_fSpeed * (Now() - v->m_fAt));
+    const float moved = std::fmin(length, v->m_fSpeed * (KvTest::Now() - v->m_fAt));
     const float k = length > 0.0f && moved > 0.0f ? moved / length : 0.0f;
     const float pos[3] = {v->m_afFrom[0] + dx * k, at[1], v->m_afFrom[2] + dz * k};
     // An actor is moved as a teleport moves it: its own place (and its navigation node) with it.
@@ -96,8 +85,8 @@ bool DragStep(KvTest::SDragVars* v)
 float DragRun(_ScriptState* ctx)
 {
     KVN_BEGIN(KvNoLocals, 0);
-    while (Now() < Vars(ctx)->m_fAt) {
-        KVN_SLEEP(WaitUntil(Vars(ctx)->m_fAt));
+    while (KvTest::Now() < Vars(ctx)->m_fAt) {
+        KVN_SLEEP(KvTest::WaitUntil(Vars(ctx)->m_fAt));
     }
     if (ZGEOM* body = GetGeom(Vars(ctx)->m_rBody); body && Vars(ctx)->m_iDrops == 0) {
         float m[9];

@@ -42,11 +42,6 @@ float GarotteAtTimeRootRun(_ScriptState* ctx)
     KVN_END_RUN();
 }
 
-float GarotteAtTimeNow()
-{
-    return ScriptImport::Engine__Gettime(KvTest::Imports())();
-}
-
 ZTK3Actor* GarotteAtTimeActor(const KvTest::SGarotteAtTimeVars* v)
 {
     ZGEOM* geom = ZGEOM::RefToPtr(v->m_rActor);
@@ -78,8 +73,8 @@ void GarotteAtTimeStart(const KvTest::SGarotteAtTimeVars* v)
 float GarotteAtTimeWaitRun(_ScriptState* ctx)
 {
     KVN_BEGIN(KvNoLocals, 0);
-    while (GarotteAtTimeNow() < GarotteAtTimeVars(ctx)->m_fAt) {
-        KVN_SLEEP(GarotteAtTimeVars(ctx)->m_fAt - GarotteAtTimeNow());
+    while (KvTest::Now() < GarotteAtTimeVars(ctx)->m_fAt) {
+        KVN_SLEEP(GarotteAtTimeVars(ctx)->m_fAt - KvTest::Now());
     }
     GarotteAtTimeStart(GarotteAtTimeVars(ctx));
     for (;;) {

@@ -36,11 +36,6 @@ void HeardShotImports(_ScriptState* root)
     ScriptSF::PortScriptInput(root->m_pInstanceVars, sizeof(KvTest::SHeardShotVars));
 }
 
-float HeardShotNow()
-{
-    return ScriptImport::Engine__Gettime(KvTest::Imports())();
-}
-
 // The record a game actor sends its script for a shot it hears at the spot.
 void HeardShotSend(uint32_t spot, uint32_t listener)
 {
@@ -55,7 +50,7 @@ void HeardShotSend(uint32_t spot, uint32_t listener)
     actor->m_pBaseGeom->GetRootPoint(ear);
     perception.m_fDistance = vdist(ear, perception.m_vPos);
     perception.m_rSource = spot;
-    perception.m_fGameTime = HeardShotNow();
+    perception.m_fGameTime = KvTest::Now();
     ScriptSendCommand(actor, ZTK3Actor::kMsgPerception, &perception);
 }
 
@@ -69,8 +64,8 @@ float HeardShotRootRun(_ScriptState* ctx)
 float HeardShotWaitRun(_ScriptState* ctx)
 {
     KVN_BEGIN(KvNoLocals, 0);
-    while (HeardShotNow() < HeardShotVars(ctx)->m_fAt) {
-        KVN_SLEEP(HeardShotVars(ctx)->m_fAt - HeardShotNow());
+    while (KvTest::Now() < HeardShotVars(ctx)->m_fAt) {
+        KVN_SLEEP(HeardShotVars(ctx)->m_fAt - KvTest::Now());
     }
     HeardShotSend(ctx->m_rGeom, HeardShotVars(ctx)->m_rListener);
     for (;;) {

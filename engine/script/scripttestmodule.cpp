@@ -1,6 +1,7 @@
 #include "engine/script/scripttestmodule.h"
 
 #include "engine/script/scriptcall.h"
+#include "script/scriptimports.h"
 #include "engine/script/scripttestcamerabone.h"
 #include "engine/script/scripttestscopeattime.h"
 #include "engine/script/scriptpatchkit.h"
@@ -170,6 +171,17 @@ KVN_TEST_LIBRARY_RECORDS(KVTEST, KvTest::g_LibCounter);
 void* const* KvTest::Imports()
 {
     return s_apImports;
+}
+
+float KvTest::Now()
+{
+    return ScriptImport::Engine__Gettime(Imports())();
+}
+
+float KvTest::WaitUntil(float time)
+{
+    const float left = time - Now();
+    return left * 1024.0f < 1.0f ? 1.0f / 1024.0f : left;
 }
 
 ScriptLibraryTables* KvTest::KelvaneScriptLibrary()

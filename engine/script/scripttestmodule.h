@@ -14,6 +14,14 @@ namespace KvTest {
 ScriptLibraryTables* KelvaneScriptLibrary();
 // The module's import table: slot i holds native row i's adapter once the module is attached.
 void* const* Imports();
+// The game clock, read through the module's import slot as compiled scripts read it: the call
+// passes the dispatcher, its trace and its hooks.
+float Now();
+// What is left of the wait until `time`, as a sleep: at least one tick. A sleep is counted in
+// ticks of 1/1024 s, truncated, so less than a tick would be no sleep at all: the thread would
+// take its next turn in the same frame, on the same clock, and read it again and again until
+// the frame's budget was spent.
+float WaitUntil(float time);
 
 extern uint32_t g_aStatics[8];
 extern _SCRIPTCREATOR g_Base;

@@ -34,19 +34,6 @@ void OwnerImports(_ScriptState* root)
     ScriptSF::PortScriptInput(root->m_pInstanceVars, KvTest::kPoodleOwnerImports);
 }
 
-// The game clock through the module's import slot, as compiled scripts read it.
-float Now()
-{
-    return ScriptImport::Engine__Gettime(KvTest::Imports())();
-}
-
-// What is left of the wait until `time`, as a sleep of at least one tick (1/1024 s).
-float WaitUntil(float time)
-{
-    const float left = time - Now();
-    return left * 1024.0f < 1.0f ? 1.0f / 1024.0f : left;
-}
-
 float OwnerRootRun(_ScriptState* ctx)
 {
     KVN_BEGIN(KvNoLocals, 64);
@@ -58,8 +45,8 @@ float OwnerWaitRun(_ScriptState* ctx)
 {
     KVN_BEGIN(KvNoLocals, 0);
     while (Vars(ctx)->m_lNeedsSet < 2) {
-        while (Now() < Vars(ctx)->m_afNeedTimes[Vars(ctx)->m_lNeedsSet]) {
-            KVN_SLEEP(WaitUntil(Vars(ctx)->m_afNeedTimes[Vars(ctx)->m_lNeedsSet]));
+        while (KvTest::Now() < Vars(ctx)->m_afNeedTimes[Vars(ctx)->m_lNeedsSet]) {
+            KVN_SLEEP(KvTest::WaitUntil(Vars(ctx)->m_afNeedTimes[Vars(ctx)->m_lNeedsSet]));
         }
         ScriptImport::Ztk3Actor__Setneed(KvTest::Imports())(Vars(ctx)->m_rPoodle, 2, Vars(ctx)->m_fNeedValue);
         ++Vars(ctx)->m_lNeedsSet;
@@ -78,7 +65,7 @@ void OwnerMessages(_ScriptState* ctx, unsigned short id, void* payload)
         return;
     uint32_t poodle = 0;
     std::memcpy(&poodle, payload, 4);
-    if (poodle == 0 || Now() < Vars(ctx)->m_fAnswerFrom)
+    if (poodle == 0 || KvTest::Now() < Vars(ctx)->m_fAnswerFrom)
         return;
     uint32_t answer[2] = {1, Vars(ctx)->m_rCarryPoint};
     ScriptSF::SendScriptCommand(poodle, kScriptMsg_evsmdog_pickupresponse, answer, ctx->m_rGeom);

@@ -39,29 +39,12 @@ float SenderRootRun(_ScriptState* ctx)
     KVN_END_RUN();
 }
 
-// The game clock, read through the module's import slot as compiled scripts read it: the call
-// passes the dispatcher, its trace and its hooks.
-float Now()
-{
-    return ScriptImport::Engine__Gettime(KvTest::Imports())();
-}
-
-// What is left of the wait until `time`, as a sleep: at least one tick. A sleep is counted in
-// ticks of 1/1024 s, truncated, so less than a tick would be no sleep at all: the thread would
-// take its next turn in the same frame, on the same clock, and read it again and again until
-// the frame's budget was spent.
-float WaitUntil(float time)
-{
-    const float left = time - Now();
-    return left * 1024.0f < 1.0f ? 1.0f / 1024.0f : left;
-}
-
 // Waits by the game clock rather than by the length of one sleep.
 float SenderWaitRun(_ScriptState* ctx)
 {
     KVN_BEGIN(KvNoLocals, 0);
-    while (Now() < Vars(ctx)->m_fDelay) {
-        KVN_SLEEP(WaitUntil(Vars(ctx)->m_fDelay));
+    while (KvTest::Now() < Vars(ctx)->m_fDelay) {
+        KVN_SLEEP(KvTest::WaitUntil(Vars(ctx)->m_fDelay));
     }
     ScriptSF::SendCommand(Vars(ctx)->m_rReceiver, Vars(ctx)->m_nMessage, nullptr, ctx->m_rGeom);
     for (;;) {
@@ -126,7 +109,7 @@ void CueSend(const _ScriptState* ctx)
     // A perception record (40 bytes): the kind the word, at the distance the value, perceived
     // now from the REF first where it stands; level, suit and reason 0.
     case kScriptMsg_perception: {
-        const float now = Now();
+        const float now = KvTest::Now();
         float at[3] = {0.0f, 0.0f, 0.0f};
         if (v->m_arRefs[0])
             ScriptImport::Zgeom__Getposition(KvTest::Imports())(at, v->m_arRefs[0]);
@@ -145,8 +128,8 @@ void CueSend(const _ScriptState* ctx)
 float CueWaitRun(_ScriptState* ctx)
 {
     KVN_BEGIN(KvNoLocals, 0);
-    while (Now() < CueVars(ctx)->m_fDelay) {
-        KVN_SLEEP(WaitUntil(CueVars(ctx)->m_fDelay));
+    while (KvTest::Now() < CueVars(ctx)->m_fDelay) {
+        KVN_SLEEP(KvTest::WaitUntil(CueVars(ctx)->m_fDelay));
     }
     CueSend(ctx);
     for (;;) {
