@@ -229,12 +229,13 @@ TEST_F(TeskerFrame, TheDisguiseAndTheLevelAllowTheZone)
         bool levelAllows, allowed;
         std::vector<std::string> asked;
     } cases[] = {
-        {suit, 2, true, true, {"IsTeskerAllowed"}},
-        {suit, 2, false, false, {"IsTeskerAllowed"}},
+        {suit, 2, true, true, {"IsTeskerAllowedHere(2)"}},
+        {suit, 2, false, false, {"IsTeskerAllowedHere(2)"}},
         {suit, 4, true, false, {}},
-        {own, 4, true, true, {"IsTeskerAllowed"}},
-        {own, 4, false, false, {"IsTeskerAllowed"}},
-        {suit, 0, false, true, {"IsTeskerAllowed"}},
+        {own, 4, true, true, {"IsTeskerAllowedHere(4)"}},
+        {own, 4, false, false, {"IsTeskerAllowedHere(4)"}},
+        // Outside every zone the level is asked of zone 1, the least the player reports.
+        {suit, 0, false, true, {"IsTeskerAllowedHere(1)"}},
     };
     for (const SCase& c : cases) {
         hero->m_pCurrentOutfit = c.outfit;
