@@ -271,10 +271,12 @@ bool ZTesker3::StartActionCloseCombatKnife()
     // The stab of the counter (0: Stab_02, 1: Stab_01; the action keeps it), which flips on
     // every call, also one refused: Stab_02 first, then Stab_01.
     const bool one = m_iKnifeStabCounter == 1;
+    const bool started =
+        StartChargeHit(*this, ZTeskerActionChargeHitKnife::kId, "/CloseCombat/UB_TightenKnife",
+                       "/FirstPerson/UB_1P_Tighten_Knife", one ? "/CloseCombat/Stab_01" : "/CloseCombat/Stab_02",
+                       one ? "/FirstPerson/UB_1P_Slash_Knife_01" : "/FirstPerson/UB_1P_Slash_Knife_02", nullptr);
     m_iKnifeStabCounter = one ? 0 : 1;
-    return StartChargeHit(*this, ZTeskerActionChargeHitKnife::kId, "/CloseCombat/UB_TightenKnife",
-                          "/FirstPerson/UB_1P_Tighten_Knife", one ? "/CloseCombat/Stab_01" : "/CloseCombat/Stab_02",
-                          one ? "/FirstPerson/UB_1P_Slash_Knife_01" : "/FirstPerson/UB_1P_Slash_Knife_02", nullptr);
+    return started;
 }
 bool ZTesker3::StartActionCloseCombatHedgeCutter() { return StartRow(*this, 0x10000011); }
 bool ZTesker3::StartActionCloseCombatPickAxe() { return StartRow(*this, 0x10000015); }

@@ -679,11 +679,14 @@ TEST_F(TeskerItems, CarriedRoundsTakeInPickedUpAmmunitionAndASecondWeaponOfACarr
     m_pHero->AddItemToInventory(mine->GetRef());
     auto* second = static_cast<ZItemWeapon*>(Item(pistolTemplate));
     second->SetProjectilesInMagazine(7);
-    // Held, its display shows the carried rounds as they grow.
+    // Held, its display shows the carried rounds as they grow (a pistol fires rounds).
+    pistolTemplate->SetCanFireProjectiles(true);
     ZGEOM* displayGeom = m_pRoot->CreateGeom("WeaponShown", ZSTDOBJ::m_OldClassInfo.m_lKey, false);
     auto* display = static_cast<ZWeaponDisplay*>(displayGeom->AddEvent("WeaponDisplay"));
     ASSERT_NE(display, nullptr);
-    m_pHud->m_rWeaponDisplay = ZGEOMREF(displayGeom->GetRef());
+    ZOSD* osd = ZOSD::Instance();
+    ASSERT_NE(osd, nullptr);
+    osd->m_rWeaponDisplay = ZGEOMREF(displayGeom->GetRef());
     m_pHero->ForceRHandItem(mine, true);
     display->m_iClips = -1;
     EXPECT_EQ(m_pHero->ControlPickup(second), 0);
@@ -692,7 +695,7 @@ TEST_F(TeskerItems, CarriedRoundsTakeInPickedUpAmmunitionAndASecondWeaponOfACarr
         << "the display of the carried weapon is refreshed";
     EXPECT_NE(display->m_iClips, -1);
     m_pHero->ForceRHandItem(nullptr, true);
-    m_pHud->m_rWeaponDisplay = ZGEOMREF();
+    osd->m_rWeaponDisplay = ZGEOMREF();
     EXPECT_EQ(second->GetProjectilesInMagazine(), 0);
     EXPECT_EQ(second->GetState(), IS_HIDE);
     EXPECT_FALSE(m_pHero->IsItemInInventory(second->GetRef()));
