@@ -146,8 +146,12 @@ void ZTK3LevelControlM13::FrameUpdate()
         M13TimeMultiplier(0.2f + 0.1f * (1.0f - blend));
     }
     if (tick) {
+        // The way the movement code has him face on the table (his root's facing elsewhere).
         float heading[9], at[3];
         player->GetRootTM(heading, at);
+        if (auto* table = dynamic_cast<ZTK3MovementOnTable*>(player->GetMovement(ZTesker3::kMoveOnTable));
+            table && player->GetActiveMovementType() == ZTesker3::kMoveOnTable)
+            std::memcpy(heading, table->m_vHeading, sizeof table->m_vHeading);
         const float d[3] = {heading[0] - m_vLastTrackedPos[0], heading[1] - m_vLastTrackedPos[1],
                             heading[2] - m_vLastTrackedPos[2]};
         if (std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]) > 0.5f) {
