@@ -2,6 +2,7 @@
 // credits and slowed time, the podium while it moves, the speed ramp after getting up and the
 // struggle to wake on the table.
 #include "engine/foundation/sysinterface.h"
+#include "engine/objects/soundobject.h"
 #include "engine/render/zpostfilters.h"
 #include "engine/scene/enginedatabase.h"
 #include "engine/scene/geom.h"
@@ -51,13 +52,19 @@ float M13Now()
     return float(LevelMission::NowTicks()) / 1024.0f;
 }
 
-// The closing credits' sound, from the level's sound list, played through to its end.
+// The closing credits' sound, from the level's sound list, played through to its end. It starts
+// as the credits' window opens, which pauses the engine's sound in the same tick: a sound started
+// then is marked paused, and the menus' list of sounds to play on does not hold it, so it plays on
+// by its own mark.
 void M13CreditsSound(const ZSDOwner& sounds)
 {
     ZDllSound* module = Audio::Module();
     const uint32_t sound = sounds.GetSoundFromEnumIndex(62);
-    if (module && sound)
-        module->AddSound2d(int(sound));
+    if (!module || !sound)
+        return;
+    const uint32_t ref = module->AddSound2d(int(sound));
+    if (ZSoundObject* object = ref ? module->SRefToPtr(ref) : nullptr)
+        object->m_lFlags &= ~uint32_t(ZSoundObject::kPaused);
 }
 
 }  // namespace
