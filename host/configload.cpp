@@ -1,10 +1,9 @@
 // Loading kvn.config.json into the settings record: sections of scalars, touch layout and
 // presets, keys and pad controls, version overrides, damaged and newer files.
+#include "host/configread.h"
 #include "host/configstate.h"
 #include "host/userdir.h"
 
-#include <SDL3/SDL_filesystem.h>
-#include <SDL3/SDL_error.h>
 #include <SDL3/SDL_log.h>
 #include <SDL3/SDL_stdinc.h>
 
@@ -234,36 +233,11 @@ void SettingsResetAll()
     ConfigClearState();
 }
 
-bool SettingsLoad()
+bool SettingsLoad(bool leaveDamaged)
 {
     SettingsResetAll();
-    bool result = false;
     char path[kUserPathMax];
-    SDL_PathInfo info;
-    if (UserConfigPath(path) && SDL_GetPathInfo(path, &info)) {
-        SModJson* root = ModJsonLoadFile(path, kConfigFileLimit);
-        if (root && root->m_uKind == MODJSON_OBJECT) {
-            SettingsReadDocument(root);
-            result = true;
-        } else {
-            const char* reason = info.type != SDL_PATHTYPE_FILE   ? "not a regular file"
-                                 : info.size > kConfigFileLimit ? "file exceeds size limit"
-                                 : root                          ? "root value is not a JSON object"
-                                                                 : "invalid JSON";
-            char moved[kUserPathMax];
-            if (UserRenameDamagedFile(path, moved, sizeof moved)) {
-                SDL_LogError(SDL_LOG_CATEGORY_APPLICATION,
-                             "settings: failed to parse %s (%s); kept as %s and starting from defaults", path, reason,
-                             moved);
-            } else {
-                ConfigState()->m_bConfigReadOnly = true;
-                SDL_LogError(SDL_LOG_CATEGORY_APPLICATION,
-                             "settings: failed to parse %s (%s) and could not move it aside (%s); starting from defaults read-only",
-                             path, reason, SDL_GetError());
-            }
-        }
-        ModJsonFree(root);
-    }
+    const bool result = UserConfigPath(path) && ConfigReadFile(path, leaveDamaged);
     ApplyRecordedOverrides();
     CheckWindow();
     SettingsApplyEnvironment();
