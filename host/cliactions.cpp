@@ -76,12 +76,18 @@ void ListProfiles()
         CliPrint("Profiles (%d):\n", count);
         for (int i = 0; i < count; ++i) {
             const SKvnProfileSummary& p = profiles[i];
-            if (p.m_bDamaged) {
+            if (p.m_bDamaged && !p.m_bFromBackup) {
                 CliPrint("  %-20s  [CORRUPT]  %s\n", p.m_szName, p.m_szFile);
                 continue;
             }
             int difficulty = p.m_iDifficulty < 0 ? 0 : p.m_iDifficulty > 3 ? 3 : p.m_iDifficulty;
             const char* code = CliMissionCode(p.m_iLevelIndex);
+            if (p.m_bDamaged) {
+                CliPrint("  %-20s  [CORRUPT]  %s (its .bak reads: %s  level=%s  money=$%u  saves=%d  quick=%s)\n",
+                         p.m_szName, p.m_szFile, kDifficultyNames[difficulty], code ? code : "?", p.m_uMoney,
+                         p.m_iUsedSlots, p.m_bQuickSave ? "yes" : "no");
+                continue;
+            }
             CliPrint("  %-20s  %-12s  level=%-4s  money=$%-8u  saves=%d  quick=%s  %s\n", p.m_szName,
                      kDifficultyNames[difficulty], code ? code : "?", p.m_uMoney, p.m_iUsedSlots,
                      p.m_bQuickSave ? "yes" : "no", p.m_szFile);
