@@ -4,6 +4,7 @@
 #include "host/configstate.h"
 #include "host/userdir.h"
 
+#include <SDL3/SDL_filesystem.h>
 #include <SDL3/SDL_log.h>
 #include <SDL3/SDL_stdinc.h>
 
@@ -237,7 +238,19 @@ bool SettingsLoad(bool leaveDamaged)
 {
     SettingsResetAll();
     char path[kUserPathMax];
-    const bool result = UserConfigPath(path) && ConfigReadFile(path, leaveDamaged);
+    bool found = UserConfigPath(path);
+    if (found && UserConfigInRememberedDirectory() && !SDL_GetPathInfo(path, nullptr)) {
+        // The folder chosen in FILES is gone (deleted, or on a drive not mounted): the copy in the
+        // user directory is read, and saved, for this run.
+        char copy[kUserPathMax];
+        UserSetAsideConfigDirectory();
+        found = UserConfigPath(copy);
+        const bool haveCopy = found && SDL_GetPathInfo(copy, nullptr);
+        SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, "settings: %s is missing; %s%s for this run", path,
+                     haveCopy ? "using the copy in the user directory, " : "starting from defaults, saving to ", copy);
+        SDL_strlcpy(path, copy, sizeof path);
+    }
+    const bool result = found && ConfigReadFile(path, leaveDamaged);
     ApplyRecordedOverrides();
     CheckWindow();
     SettingsApplyEnvironment();

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -110,6 +111,33 @@ TEST_F(HostConfigProgram, ADamagedFileNamesWhereItBrokeAndTheBackupTakesItsPlace
     EXPECT_EQ(Text(path + ".damaged"), broken);
     EXPECT_EQ(Text(path + ".bak"), good);
     EXPECT_NE(Text(path).find("\"brightness\": 120"), std::string::npos);
+}
+
+TEST_F(HostConfigProgram, AChosenSettingsFolderThatIsGoneFallsBackToTheUserDirectorysCopy)
+{
+    const std::string gone = m_Home / "moved";
+    ASSERT_TRUE(kvntest::WriteFile(m_User / "kvn.config-location", gone));
+    ASSERT_TRUE(kvntest::WriteFile(m_User / "kvn.config.json", "{\"display\": {\"brightness\": 120}}"));
+    SProcessResult listed = Run({"--list-config"});
+    EXPECT_EQ(listed.exitCode, 0) << listed.err;
+    EXPECT_NE(listed.err.find("settings: " + gone + "/kvn.config.json is missing; using the copy in the user directory, " +
+                              m_User.path() + "/kvn.config.json for this run\n"),
+              std::string::npos)
+        << listed.err;
+    EXPECT_NE(listed.out.find("\"brightness\": 120"), std::string::npos) << listed.out;
+    // Saving writes the copy; the missing folder is not made again.
+    SProcessResult saved = Run({"--set", "display.brightness=130", "--save-config"});
+    EXPECT_EQ(saved.exitCode, 0) << saved.err;
+    EXPECT_FALSE(kvntest::FileExists(gone));
+    EXPECT_NE(Text(m_User / "kvn.config.json").find("\"brightness\": 130"), std::string::npos);
+    EXPECT_EQ(Text(m_User / "kvn.config-location"), gone);
+    // With no copy either: defaults, and still said.
+    std::remove((m_User / "kvn.config.json").c_str());
+    listed = Run({"--list-config"});
+    EXPECT_NE(listed.err.find("settings: " + gone + "/kvn.config.json is missing; starting from defaults, saving to " +
+                              m_User.path() + "/kvn.config.json for this run\n"),
+              std::string::npos)
+        << listed.err;
 }
 
 }  // namespace
