@@ -1,6 +1,7 @@
 // Loading kvn.config.json into the settings record: sections of scalars, touch layout and
 // presets, keys and pad controls, version overrides, damaged and newer files.
 #include "host/configread.h"
+#include "host/configreport.h"
 #include "host/configstate.h"
 #include "host/userdir.h"
 
@@ -222,6 +223,7 @@ void SettingsReadDocument(const SModJson* root)
     ReadLoadouts(ModJsonGet(ModJsonGet(root, "launcher"), "loadouts"));
     ReadKeys(ModJsonGet(controls, "keys"));
     ReadPad(ModJsonGet(controls, "pad"));
+    ConfigReportReplacedValues(root);
     const SModJson* mods = ModJsonGet(root, "mods");
     ModJsonFree(c->m_pModsJson);
     c->m_pModsJson = (mods && mods->m_uKind == MODJSON_OBJECT) ? ModJsonClone(mods) : nullptr;

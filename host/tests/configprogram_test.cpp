@@ -113,6 +113,34 @@ TEST_F(HostConfigProgram, ADamagedFileNamesWhereItBrokeAndTheBackupTakesItsPlace
     EXPECT_NE(Text(path).find("\"brightness\": 120"), std::string::npos);
 }
 
+TEST_F(HostConfigProgram, EachHandEditedValueNotTakenAsWrittenIsNamedWithTheValueUsed)
+{
+    const std::string path = m_User / "kvn.config.json";
+    struct {
+        const char* file;
+        std::vector<std::string> lines;
+    } const cases[] = {
+        {"{\"controls\": {\"mouse_sensitivity\": \"fast\", \"dead_zone\": 0.333, \"invert_look_y\": \"yes\"},"
+         " \"launcher\": {\"difficulty\": \"hard\"},"
+         " \"display\": {\"brightness\": 500, \"window_mode\": \"bogus\", \"vsync\": 1, \"field_of_view\": \"90\"}}",
+         {"settings: brightness 500 is not a value it takes; using 150",
+          "settings: window_mode \"bogus\" is not a value it takes; using \"windowed\"",
+          "settings: difficulty \"hard\" is not a value it takes; using 0",
+          "settings: mouse_sensitivity \"fast\" is not a value it takes; using 0.1"}},
+        {"{\"launcher\": {\"difficulty\": 9, \"mission\": 4}}", {"settings: difficulty 9 is not a value it takes; using 3"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        ASSERT_TRUE(kvntest::WriteFile(path, c.file));
+        SProcessResult r = Run({"--save-config"});
+        EXPECT_EQ(r.exitCode, 0) << r.err;
+        std::vector<std::string> lines;
+        for (size_t at = r.err.find("settings: "); at != std::string::npos; at = r.err.find("settings: ", at + 1))
+            lines.push_back(r.err.substr(at, r.err.find('\n', at) - at));
+        EXPECT_EQ(lines, c.lines) << r.err;
+    }
+}
+
 TEST_F(HostConfigProgram, AChosenSettingsFolderThatIsGoneFallsBackToTheUserDirectorysCopy)
 {
     const std::string gone = m_Home / "moved";
