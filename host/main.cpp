@@ -69,6 +69,8 @@ int main(int argc, char** argv)
     ModManagerInit(cli->m_bNoMods);
     if (CliHandleImmediateActions(&exitCode))
         return QuitWith(exitCode, true);
+    if (!CliQuickStartValuesKnown())
+        return QuitWith(2, true);
 
     if (cli->m_szMission[0] || cli->m_szContract[0]) {
         int mission = cli->m_szMission[0] ? CliResolveMissionIndex(cli->m_szMission) : -1;

@@ -184,6 +184,47 @@ TEST_F(HostProgram, QuickStartAndGameSourceErrors)
     EXPECT_EQ(launcher.exitCode, 0) << launcher.err;
 }
 
+TEST_F(HostProgram, QuickStartValuesThatNameNothingAreRefused)
+{
+    struct {
+        std::vector<std::string> args;
+        const char* line;
+    } const cases[] = {
+        {{"--contract", "nosuch"}, "cli: unknown contract \"nosuch\" (the launcher's CONTRACTS screen lists them)"},
+        {{"--difficulty", "impossible"},
+         "cli: unknown difficulty \"impossible\" (use rookie, normal, expert, professional or 0..3)"},
+        {{"--difficulty", "7"}, "cli: unknown difficulty \"7\" (use rookie, normal, expert, professional or 0..3)"},
+        {{"--loadout", "9"}, "cli: unknown loadout \"9\" (use a slot 1..3 or a loadout text the launcher saved)"},
+        {{"--loadout", "garbage"},
+         "cli: unknown loadout \"garbage\" (use a slot 1..3 or a loadout text the launcher saved)"},
+        {{"--loadout", "1,9,0,0,0,0,0,0"},
+         "cli: unknown loadout \"1,9,0,0,0,0,0,0\" (use a slot 1..3 or a loadout text the launcher saved)"},
+        {{"--launcher", "nosuchscreen"},
+         "cli: unknown launcher screen \"nosuchscreen\" (use main, missions, contracts, mods, settings, settings:<tab> "
+         "or bindings; tabs: display, graphics, gameplay, controls, buttons, files)"},
+        {{"--launcher", "settings:nosuchtab"},
+         "cli: unknown launcher screen \"settings:nosuchtab\" (use main, missions, contracts, mods, settings, "
+         "settings:<tab> or bindings; tabs: display, graphics, gameplay, controls, buttons, files)"},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args = {"--user-dir", User()};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        SProcessResult r = Run(args);
+        EXPECT_EQ(r.exitCode, 2) << c.args[1] << "\n" << r.err;
+        EXPECT_NE(r.err.find(std::string(c.line) + "\n"), std::string::npos) << r.err;
+    }
+    // Names and texts that are known pass the check (and reach the missing game source).
+    for (const std::vector<std::string>& known :
+         {std::vector<std::string>{"--difficulty", "PRO", "--loadout", "1,3,1200,0,0,0,0,0,8", "--play"},
+          std::vector<std::string>{"--loadout", "2", "--play"}}) {
+        std::vector<std::string> args = {"--user-dir", User()};
+        args.insert(args.end(), known.begin(), known.end());
+        SProcessResult r = Run(args);
+        EXPECT_EQ(r.exitCode, 1) << r.err;
+        EXPECT_EQ(r.err.find("cli: unknown"), std::string::npos) << r.err;
+    }
+}
+
 // A game source that is named but cannot be opened is reported with its path; a good ZIP of a
 // kit installation plays.
 TEST_F(HostProgram, EachNamedGameSourceOpensOrIsReportedByItsPath)
