@@ -71,6 +71,8 @@ TEST_F(HostProgram, CommandLineErrorsExitOne)
     } const cases[] = {
         {{"--bogus"}, "kelvane: unknown option: --bogus (run with --help for usage)"},
         {{"--help", "--bogus"}, "kelvane: unknown option: --bogus (run with --help for usage)"},
+        {{"--pc-install", "--play"}, "kelvane: option --pc-install requires a value"},
+        {{"--config", "--list-config"}, "kelvane: option --config requires a value"},
     };
     for (const auto& c : cases) {
         SProcessResult r = Run(c.args);
