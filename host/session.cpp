@@ -197,8 +197,9 @@ int SessionLoop(bool skipLauncher)
             exitCode = 1;
             break;
         }
-        if (!DiscOpen(source)) {
-            SDL_Log("cannot open the Ashen Tally PC installation at %s", source);
+        const char* reason = nullptr;
+        if (!DiscOpen(source, &reason)) {
+            SDL_Log("cannot open the Ashen Tally PC installation at %s: %s", source, reason ? reason : "");
             exitCode = 1;
             break;
         }

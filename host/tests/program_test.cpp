@@ -227,8 +227,8 @@ TEST_F(HostProgram, QuickStartValuesThatNameNothingAreRefused)
     }
 }
 
-// A game source that is named but cannot be opened is reported with its path; a good ZIP of a
-// kit installation plays.
+// A game source that is named but cannot be opened is reported with its path and the reason; a
+// good ZIP of a kit installation plays.
 TEST_F(HostProgram, EachNamedGameSourceOpensOrIsReportedByItsPath)
 {
     const std::string tree = m_Home / "tree";
@@ -243,11 +243,29 @@ TEST_F(HostProgram, EachNamedGameSourceOpensOrIsReportedByItsPath)
     ASSERT_TRUE(kvntest::WriteFile(m_Home / "trunc.zip", zip.substr(0, 5000)));
     ASSERT_TRUE(kvntest::WriteFile(m_Home / "notzip.zip", "this is not a zip archive\n"));
     ASSERT_TRUE(kvntest::MakeDirs(m_Home / "empty"));
+    ASSERT_TRUE(kvntest::WriteFile(m_Home / "plain.txt", "a file\n"));
+    ASSERT_TRUE(kvntest::MakeDirs(m_Home / "other/Stuff"));
+    ASSERT_TRUE(kvntest::WriteFile(m_Home / "other/Stuff/a.txt", "a file\n"));
+    zipOptions.workDir = m_Home / "other";
+    ASSERT_EQ(kvntest::RunProcess({"zip", "-q", "-r", m_Home / "nogame.zip", "Stuff"}, zipOptions).exitCode, 0);
 
-    for (const char* source : {"missing", "empty", "trunc.zip", "notzip.zip"}) {
+    struct {
+        const char* source;
+        const char* reason;
+    } const failures[] = {
+        {"missing", "nothing is there"},
+        {"empty", "the folder holds no Scenes/TeskerAshenTally.ZIP"},
+        {"plain.txt", "it is a file, neither a folder nor a .zip archive"},
+        {"trunc.zip", "it is not a readable ZIP archive (damaged, cut short or not a ZIP)"},
+        {"notzip.zip", "it is not a readable ZIP archive (damaged, cut short or not a ZIP)"},
+        {"nogame.zip", "it holds no installation (no Scenes/TeskerAshenTally.ZIP)"},
+        {"missing.zip", "nothing is there"},
+    };
+    for (const auto& f : failures) {
+        const std::string source = f.source;
         SProcessResult r = Run({"--user-dir", User(), "--play", "--pc-install", source, "--scene", "KITSCENE/KitScene"});
         EXPECT_EQ(r.exitCode, 1) << source << "\n" << r.err;
-        const std::string line = std::string("cannot open the Ashen Tally PC installation at ") + source + "\n";
+        const std::string line = "cannot open the Ashen Tally PC installation at " + source + ": " + f.reason + "\n";
         EXPECT_GE(r.err.size(), line.size()) << source;
         EXPECT_EQ(r.err.substr(r.err.size() - std::min(r.err.size(), line.size())), line) << source << "\n" << r.err;
     }
