@@ -39,13 +39,16 @@ void ListMods()
 {
     int count = ModManagerCount();
     int builtin = 0;
+    int builtinActive = 0;
     for (int i = 0; i < count; ++i) {
         const SModInfo* mod = ModManagerGet(i);
-        if (mod && mod->m_bBuiltIn)
+        if (mod && mod->m_bBuiltIn) {
             ++builtin;
+            builtinActive += ModManagerIsModActive(mod) ? 1 : 0;
+        }
     }
-    CliPrint("Discovered mods (%d user, %d active, %d built-in):\n", ModManagerUserCount(),
-             ModManagerUserActiveCount(), builtin);
+    CliPrint("Discovered mods (%d user, %d active; %d built-in, %d active):\n", ModManagerUserCount(),
+             ModManagerUserActiveCount(), builtin, builtinActive);
     for (int i = 0; i < count; ++i) {
         const SModInfo* mod = ModManagerGet(i);
         if (!mod)
@@ -54,8 +57,11 @@ void ListMods()
                              : ModManagerIsModActive(mod) ? "ACTIVE"
                              : mod->m_bEnabled            ? "ENABLED"
                                                           : "OFF";
-        CliPrint("  %-7s  %-8s  %-11s  %-28s  %s\n", status, mod->m_bBuiltIn ? "BUILTIN" : "USER",
-                 ModCategoryName(mod->m_eCategory), mod->m_szId, mod->m_szName);
+        // A mod that did not load says why after its name.
+        CliPrint("  %-7s  %-8s  %-11s  %-28s  %s%s%s%s\n", status, mod->m_bBuiltIn ? "BUILTIN" : "USER",
+                 ModCategoryName(mod->m_eCategory), mod->m_szId, mod->m_szName,
+                 mod->m_bErrorEntry && mod->m_szNotice[0] ? "  (" : "", mod->m_bErrorEntry ? mod->m_szNotice : "",
+                 mod->m_bErrorEntry && mod->m_szNotice[0] ? ")" : "");
     }
 }
 

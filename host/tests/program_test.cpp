@@ -147,7 +147,7 @@ TEST_F(HostProgram, Listings)
     SProcessResult mods = Run({"--user-dir", User(), "--list-mods", "--no-run"});
     EXPECT_EQ(mods.exitCode, 0);
     // The seven built-in mods shipped beside the program; those whose toggles are off are OFF.
-    EXPECT_EQ(mods.out, "Discovered mods (0 user, 0 active, 7 built-in):\n"
+    EXPECT_EQ(mods.out, "Discovered mods (0 user, 0 active; 7 built-in, 4 active):\n"
                         "  OFF      BUILTIN   GAMEPLAY     kelvane.aim_slowdown          Aim Assist\n"
                         "  OFF      BUILTIN   UI           kelvane.hud_style             HUD Style\n"
                         "  ACTIVE   BUILTIN   GAMEPLAY     kelvane.instinct              Instinct\n"
