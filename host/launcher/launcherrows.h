@@ -80,7 +80,9 @@ struct SLauncherState {
     // Written by DialogDone (maybe on another thread) before it sets the done flag; the main
     // thread reads the path only after it has seen the flag.
     char m_szDialogPath[1024];
+    char m_szDialogError[256];    // why no dialog could open (SDL's text), or empty
     SDL_AtomicInt m_DialogDone;
+    bool m_bNoDialog;             // a dialog could not open: the main menu says what to do instead
     // The window's run (launcherrun.cpp).
     SDL_GPUDevice* m_pDevice;
     SDL_GPUTextureFormat m_eSwapchainFormat;

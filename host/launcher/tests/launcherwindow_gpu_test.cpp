@@ -188,6 +188,16 @@ TEST_F(LauncherWindow, KeysMoveThroughTheMenusSwitchAndOrderModsAndQuit)
     EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
 }
 
+TEST_F(LauncherWindow, SelectPcZipWithoutAFileDialogNamesTheOptionAndTheSetting)
+{
+    if (!Tools())
+        GTEST_SKIP() << "xdotool or xvfb-run is not installed";
+    if (kvntest::RunProcess({"sh", "-c", "command -v zenity || command -v kdialog"}).exitCode == 0)
+        GTEST_SKIP() << "a file dialog program is installed";
+    const kvntest::SProcessResult r = OwnServer({"nodialog", kvntest::KelvanePath(), m_Dir / "user"});
+    EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
+}
+
 TEST_F(LauncherWindow, TheDisplayTabStoresWhatItShowsAndResizesTheWindowAtOnce)
 {
     if (!Tools())
