@@ -335,11 +335,12 @@ TEST_F(ScenefxShadowTextureTest, TheGridMeetsItsTextureInFourSamplingsAndSmallGr
     const std::vector<std::string> lines = TextureLines();
     const std::string top = "##########..........", middle = "gggggggggg..........",
                       edge = "ggggggggggtttttttttt", bottom = "..........tttttttttt";
+    // The comparison line first, then the grid's art rows.
     std::vector<std::string> expected = {"  shadow texture 7 shadow_yard, 20 x 20, 1 levels, mean rgba 10 96 200 255"};
-    for (int r = 0; r < 20; ++r)
-        expected.push_back("      " + (r < 10 ? top : r < 15 ? middle : r == 15 ? edge : bottom));
     expected.push_back("    grid against texture 7: 400 cells (160 set, 400 inside the texture), agree 290 as sampled, 110 "
                        "mirrored in u, 210 in v, 190 in both; shadow texels on set cells 100/150, 10/150, 60/150, 50/150");
+    for (int r = 0; r < 20; ++r)
+        expected.push_back("      " + (r < 10 ? top : r < 15 ? middle : r == 15 ? edge : bottom));
     ASSERT_EQ(lines.size(), expected.size() + 3);
     EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + long(expected.size())), expected);
     // 21 x 20: the comparison (the 21st column lies outside the texture) and no art; the texture is
@@ -347,9 +348,9 @@ TEST_F(ScenefxShadowTextureTest, TheGridMeetsItsTextureInFourSamplingsAndSmallGr
     EXPECT_EQ(lines[expected.size()].rfind("    grid against texture 7: 420 cells (160 set, 400 inside the texture)", 0),
               0u)
         << lines[expected.size()];
-    EXPECT_EQ(lines[expected.size() + 1], "      ##########" + std::string(110, '.'));
-    EXPECT_EQ(lines[expected.size() + 2].rfind("    grid against texture 7: 150 cells (10 set, 20 inside", 0), 0u)
-        << lines[expected.size() + 2];
+    EXPECT_EQ(lines[expected.size() + 1].rfind("    grid against texture 7: 150 cells (10 set, 20 inside", 0), 0u)
+        << lines[expected.size() + 1];
+    EXPECT_EQ(lines[expected.size() + 2], "      ##########" + std::string(110, '.'));
 }
 
 TEST_F(ScenefxShadowTextureTest, TheDumpedTextureReadsBackAsTheLoggedSizeAndMeans)
