@@ -4,6 +4,7 @@
 #include "engine/render/renderbasedll.h"
 #include "engine/scene/zroom.h"
 #include "game/player/cameras/tk3camera.h"
+#include "game/player/items/tk3itemtemplateweapon.h"
 #include "game/player/tesker3.h"
 #include "host/gpu/staticshadowsample.h"
 #include "host/gpu/texturedecode.h"
@@ -174,6 +175,28 @@ TEST_F(ScenefxSelfTest, FirstPersonAsksForAGunCapturesAroundTheModeAndPopsItAt30
     // The first-person mode was pushed on 200 and popped again on 300.
     EXPECT_EQ(pushed, ZTK3Camera::eFirstPerson);
     EXPECT_EQ(camera.GetCameraMode(), mode);
+}
+
+// Weapon templates live in the scene's weapons group (and the groups inside it), not in the game
+// data's item-template table: the first one whose name says it is a gun is given to the player,
+// after the ones whose names do not.
+TEST_F(ScenefxSelfTest, TheFirstPersonGunComesFromTheWeaponTemplates)
+{
+    hosttest::SetEnv("KELVANE_SCENEFX_TEST", "firstperson");
+    ZTK3Camera camera;
+    m_pHero->m_pCameraController = &camera;
+    ZGROUP* weapons = Group(m_pRoot, "Weapons");
+    ZGROUP* rifles = Group(weapons, "Rifles");
+    ASSERT_TRUE(weapons->CreateGeom("Knife_Kitchen_01", ZTK3ItemTemplateWeapon::kClass, false));
+    ASSERT_TRUE(rifles->CreateGeom("Rifle_M14_01", ZTK3ItemTemplateWeapon::kClass, false));
+    g_pEngineData->GetSceneCom()->SetVal("WeaponsGroup", int(weapons->GetRef()), eCOMTypeRef);
+    EXPECT_TRUE(RunFrames(149).empty());
+    const std::vector<std::string> lines = RunFrames(1);
+    g_pEngineData->GetSceneCom()->RemoveVal("WeaponsGroup", 0);
+    m_pHero->m_pCameraController = nullptr;
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0], "gun missing");
+    EXPECT_NE(lines[0].find("Rifle_M14_01"), std::string::npos) << lines[0];
 }
 
 // The render module of the shadow checks: one texture under one id.
