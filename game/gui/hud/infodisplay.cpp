@@ -223,7 +223,7 @@ void ZInfoDisplay::FrameUpdate()
         return;
     ZSimpleDisplay::FrameUpdate();
     // An emptied hint has faded out.
-    if (m_bHintShown && !m_bQueue && m_sTotalString.empty() && !m_bShow)
+    if (m_bHintShown && m_sTotalString.empty() && !m_bShow)
         m_bHintShown = false;
     if (UpdateFades(m_bTickFadingIn, m_bTickFadingOut, m_fTickDisplayTime, m_fTickShowTime, m_fTickTarget,
                     m_fTickCurrent, false))
