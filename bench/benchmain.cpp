@@ -1,7 +1,8 @@
-// The benchmarks' main: Google Benchmark's own run, with a check after each benchmark that it
-// left the process as it found it. A benchmark that leaves blocks in one of the engine's pools
+// The benchmarks' main: Google Benchmark's own run; after each benchmark the scenes it built
+// through kvnbench::BenchScene end, and a check sees that it left the process as it found it. A benchmark that leaves blocks in one of the engine's pools
 // (script threads in the scheduler's, say) would hand the next ones a fuller pool, or none;
 // the check names the benchmark and the pool, and the run then ends with a failure status.
+#include "bench/benchteardown.h"
 #include "engine/foundation/poolalloc.h"
 
 #include <benchmark/benchmark.h>
@@ -45,6 +46,7 @@ public:
     void ReportRuns(const std::vector<Run>& reports) override
     {
         m_pShown->ReportRuns(reports);
+        kvnbench::EndBenchScenes();
         const std::vector<SPoolUse> now = PoolUse();
         for (const SPoolUse& after : now) {
             uint32_t before = 0;
