@@ -314,13 +314,10 @@ struct SThreatLoop {
     {
         s_bLiving = true;
         s_bThreat = true;
-        // The last round's batch ends: its threads go back to the pool, their memory to the heap.
-        for (ZScriptC* c : m_apBatch) {
-            ZScheduledEvent* thread = c->m_pScheduled;
-            c->TerminateScript();
-            c->m_pScheduled = nullptr;
-            delete thread;
-        }
+        // The last round's batch ends: its threads (a warner's fork too) go back to the pool,
+        // their memory to the heap.
+        for (ZScriptC* c : m_apBatch)
+            kvnbench::DeleteEventAndThreads(c);
         m_apBatch.clear();
         PerceptionRecord r{};
         r.m_lKind = m_bLockpicking ? SeenTesker : SeenInUnallowedZone;
