@@ -11,6 +11,8 @@
 #include "engine/script/scripttestmodule2.h"
 #include "host/mods/modscripts.h"
 #include "scripts/library/kvlibmodule.h"
+#include "scripts/missions/hideout/hideoutmodule.h"
+#include "scripts/missions/m00/m00module.h"
 
 #include <SDL3/SDL_log.h>
 #include <SDL3/SDL_stdinc.h>
@@ -21,9 +23,14 @@ KVN_SCRIPT_SECTION_BOUNDS(KVTEST);
 KVN_SCRIPT_SECTION_BOUNDS(KVTEST2);
 KVN_SCRIPT_SECTION_BOUNDS(KVLIB);
 KVN_SCRIPT_SECTION_BOUNDS(KVLIB2);
+KVN_SCRIPT_SECTION_BOUNDS(HIDEOUT);
+KVN_SCRIPT_SECTION_BOUNDS(M00);
 
-// The game's level modules (HIDEOUT, M00-M06, M08-M13) join this table as they are built.
+// The game's level modules (HIDEOUT, M00-M06, M08-M13) join this table as they are built; their
+// heap budget is the host's for the level (doubled at attach).
 const SScriptLevelRow g_aScriptLevels[] = {
+    {"HIDEOUT", &Hideout::KelvaneScriptLibrary, KVN_SCRIPT_SECTION_START(HIDEOUT), KVN_SCRIPT_SECTION_STOP(HIDEOUT), 0},
+    {"M00", &M00::KelvaneScriptLibrary, KVN_SCRIPT_SECTION_START(M00), KVN_SCRIPT_SECTION_STOP(M00), 0},
     {"KVTEST", &KvTest::KelvaneScriptLibrary, KVN_SCRIPT_SECTION_START(KVTEST), KVN_SCRIPT_SECTION_STOP(KVTEST), 65536},
     {"KVTEST2", &KvTest2::KelvaneScriptLibrary, KVN_SCRIPT_SECTION_START(KVTEST2), KVN_SCRIPT_SECTION_STOP(KVTEST2),
      16384},
