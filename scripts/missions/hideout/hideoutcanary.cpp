@@ -87,9 +87,9 @@ float HoCnIdleOnPerchRun(_ScriptState* ctx)
             BB_ARGS(SBbClipArgs) = {self->m_Locals.m_nAnim};
         }
         KVN_CALL(BaseboidInUse()->m_Anims.m_ClipUntilDone);
-        // A missing clip plays nothing and ends at once: the pass then waits a frame, so that the
-        // loop cannot spin within one run.
-        if (self->m_Locals.m_nAnim <= 0) {
+        // A clip that did not start (a missing animation) ends at once: a pass that waited for
+        // nothing then waits a frame, so that the loop cannot spin within one run.
+        if (BaseboidVars(ctx)->m_iSecondaryAnimId == 0) {
             KVN_SLEEP(kBbWaitFrame);
         }
     }
