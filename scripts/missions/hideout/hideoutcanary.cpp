@@ -118,7 +118,6 @@ void CanaryUse(SLibraryRecords& lib)
     MissionRootFromBase(&c.m_Root, &lib.m_Bird.m_Class);
     c.m_IdleOnPerch.m_ppFunctions = c.m_Root.m_ppFunctions;
     c.m_IdleOnPerch.m_lFunctionCount = c.m_Root.m_lFunctionCount;
-    c.m_IdleOnPerch.m_pPointerMap = c.m_Root.m_pPointerMap;
     const uint16_t own[] = {MissionProp(kMpRef)};
     MissionPropertiesAfter(c.m_aProperties, sizeof c.m_aProperties / sizeof c.m_aProperties[0],
                            lib.m_Bird.m_Class.m_pProperties, own, 1, c.m_Class.m_pName);

@@ -132,7 +132,6 @@ void HappyratUse(SLibraryRecords& lib)
     MissionRootFromBase(&r.m_Root, &lib.m_Rat.m_Class);
     r.m_RunToHappyPlace.m_ppFunctions = r.m_Root.m_ppFunctions;
     r.m_RunToHappyPlace.m_lFunctionCount = r.m_Root.m_lFunctionCount;
-    r.m_RunToHappyPlace.m_pPointerMap = r.m_Root.m_pPointerMap;
     const uint16_t own[] = {MissionProp(kMpRef)};
     MissionPropertiesAfter(r.m_aProperties, sizeof r.m_aProperties / sizeof r.m_aProperties[0],
                            lib.m_Rat.m_Class.m_pProperties, own, 1, r.m_Class.m_pName);

@@ -8,7 +8,9 @@
 
 #include "script/scriptmsgids.h"
 #include "tests/support/missionbench.h"
+#include "tests/support/scriptsavebytes.h"
 
+#include <cstdlib>
 #include <map>
 #include <sstream>
 #include <set>
@@ -261,6 +263,67 @@ TEST_F(HideoutModule, TheKitsPropertyTableIsTheClassesLists)
             table.push_back(k);
         EXPECT_EQ(table, Kinds(c));
     }
+}
+
+}  // namespace
+
+namespace {
+
+// Saved with two rats counted (the timer running), one sent and not yet dead, one never sent,
+// the canary on its perch and the level control idle: the load brings back the rats' statics
+// (1 + 4 + 4 bytes, in the class list's order) and their flags, and the next deaths count on from
+// the saved two. The script-save fuzz target's seed of its HIDEOUT road (first byte 18).
+TEST_F(HideoutModule, ASaveWithTwoRatsCountedLoadsTheirStaticsAndCountsOn)
+{
+    const uint32_t place = Ref("HappyPlace");
+    std::vector<uint8_t> props;
+    Put(props, Ref("ItemsA"));
+    Put(props, Ref("ItemsB"));
+    ZScriptC* control = NewScript("Control", "hideout_hideout_levelcontrol", props);
+    std::vector<uint8_t> bird = BirdBytes(kvntest::SBirdProps{});
+    Put(bird, Ref("Perch"));
+    ZScriptC* canary = NewScript("Canary", "hideout_hideout_canary", bird);
+    std::vector<ZScriptC*> rats;
+    for (const char* name : {"Rat1", "Rat2", "Rat3", "Rat4"})
+        rats.push_back(NewRat(name, place));
+    for (int i = 0; i < 3; ++i)
+        rats[static_cast<size_t>(i)]->Command(kScriptMsg_ho_happyfunness, nullptr);
+    Run(rats[0], 2, 0.0f);
+    m_fNow = 10.0f;
+    Hit(rats[0], kScriptMsg_actordead);
+    m_fNow = 11.5f;
+    Hit(rats[1], kScriptMsg_actordamage);
+    Run(rats[0], 2, 0.0f);
+    const std::vector<ZScriptC*> all = {control, canary, rats[0], rats[1], rats[2], rats[3]};
+    const ::Hideout::SHappyratStatics before = ::Hideout::g_Happyrat.m_Statics;
+    ASSERT_EQ(before.savedRatsCounted, 2);
+    const std::string saved = kvntest::ScriptSaveBytes(all);
+    if (std::getenv("KELVANE_WRITE_SCRIPTSAVE_CORPUS"))
+        kvntest::WriteScriptSaveSeed("hideout_ratscounted", '\x12', saved);
+    // The game goes on before the load: the statics start over, the third rat dies.
+    ::Hideout::g_Happyrat.m_Statics = {};
+    Hit(rats[2], kScriptMsg_actordead);
+    Run(rats[0], 2, 0.0f);
+    ASSERT_TRUE(kvntest::ScriptLoadBytes(saved, all));
+    EXPECT_EQ(::Hideout::g_Happyrat.m_Statics.savedRatsCounted, 2);
+    EXPECT_EQ(::Hideout::g_Happyrat.m_Statics.savedTimerStarted, 1);
+    EXPECT_EQ(::Hideout::g_Happyrat.m_Statics.savedStartTime, 10.0f);
+    const auto* third = reinterpret_cast<const ::Hideout::SHappyratVars*>(Root(rats[2])->m_pInstanceVars);
+    EXPECT_EQ(third->m_bSent, 1);
+    EXPECT_EQ(third->m_bCounted, 0);
+    EXPECT_EQ(Current(rats[2]), &::Hideout::g_Happyrat.m_RunToHappyPlace);
+    EXPECT_EQ(Current(canary), &::Hideout::g_Canary.m_IdleOnPerch);
+    // Two more deaths: the fourth counted shows the line, measured from the saved first death.
+    const size_t from = m_pWorld->m_Trace.size();
+    m_fNow = 20.0f;
+    Hit(rats[2], kScriptMsg_actordead);
+    rats[3]->Command(kScriptMsg_ho_happyfunness, nullptr);
+    Run(rats[3], 2, 0.0f);
+    m_fNow = 25.0f;
+    Hit(rats[3], kScriptMsg_actordead);
+    EXPECT_EQ(::Hideout::g_Happyrat.m_Statics.savedRatsCounted, 4);
+    ASSERT_EQ(From("Holevelcontrol__Showhappysubtitle", from).size(), 1u);
+    EXPECT_NE(From("Holevelcontrol__Showhappysubtitle", from)[0].find(", 15)"), std::string::npos);
 }
 
 }  // namespace

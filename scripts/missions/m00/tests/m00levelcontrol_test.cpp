@@ -9,7 +9,9 @@
 #include "script/scriptmsgids.h"
 #include "scripts/library/human/human.h"
 #include "tests/support/missionbench.h"
+#include "tests/support/scriptsavebytes.h"
 
+#include <cstdlib>
 #include <map>
 #include <set>
 
@@ -354,6 +356,53 @@ TEST_F(M00Module, SitDownOnChairWithoutAPlaceChangesNothingAndAnswersFalse)
         EXPECT_EQ(From("Ztk3Actor__Sitdowninstant", from).size(), found);
         EXPECT_EQ(HmVars(Root(human))->m_nStandUpTime, found ? int16_t{-1} : standUp);
     }
+}
+
+}  // namespace
+
+namespace {
+
+// Saved while the second part plays: the load brings back the briefing's variables (part 3 next,
+// the sound's handle) and its state, and the briefing goes on from there as it would have. The
+// script-save fuzz target's seed of its M00 road (first byte 19).
+TEST_F(M00Module, ASaveMidBriefingLoadsItsVariablesAndTheBriefingGoesOn)
+{
+    m_Handles = {101, 102, 103, 104};
+    ZScriptC* control = NewControl();
+    uint64_t enter[2] = {Ref("Tesker"), Ref("Zone")};
+    control->Command(kScriptMsg_checkinsideenter, enter);
+    Run(control, 1, 0.1f);
+    Stopped(control, 101);
+    for (int i = 0; i < 12; ++i)
+        Run(control, 1, 0.1f);
+    ASSERT_EQ(m_Started.size(), 2u);
+    ASSERT_EQ(Current(control), &M00::g_Levelcontrol.m_Briefing);
+    const M00::SBriefingVars before = *Briefing(control);
+    EXPECT_EQ(before.m_iPart, 3);
+    EXPECT_EQ(before.m_hSound, 102u);
+    const std::string saved = kvntest::ScriptSaveBytes({control});
+    if (std::getenv("KELVANE_WRITE_SCRIPTSAVE_CORPUS"))
+        kvntest::WriteScriptSaveSeed("m00_midbriefing", '\x13', saved);
+    // The game goes on: the part ends, the next starts; then the load.
+    Stopped(control, 102);
+    for (int i = 0; i < 12; ++i)
+        Run(control, 1, 0.1f);
+    ASSERT_EQ(m_Started.size(), 3u);
+    ASSERT_TRUE(kvntest::ScriptLoadBytes(saved, {control}));
+    EXPECT_EQ(Current(control), &M00::g_Levelcontrol.m_Briefing);
+    EXPECT_EQ(std::memcmp(Briefing(control), &before, sizeof before), 0);
+    EXPECT_EQ(reinterpret_cast<const M00::SLevelcontrolVars*>(Root(control)->m_pInstanceVars)->m_bBriefingStarted, 1);
+    // The restored briefing: part 2's end starts part 3, then part 3's starts part 4 and leaves.
+    const size_t from = m_pWorld->m_Trace.size();
+    Stopped(control, 102);
+    for (int i = 0; i < 12; ++i)
+        Run(control, 1, 0.1f);
+    Stopped(control, Briefing(control)->m_hSound);
+    for (int i = 0; i < 12; ++i)
+        Run(control, 1, 0.1f);
+    EXPECT_EQ(From("Audio__Playlocaleresource2D", from).size(), 2u);
+    EXPECT_EQ(Current(control), &M00::g_Levelcontrol.m_Idle);
+    EXPECT_EQ(From("send SendScriptCommand 2390", from).size(), 1u);
 }
 
 }  // namespace
