@@ -11,7 +11,7 @@
 #include "engine/scene/classregistry.h"
 #include "engine/script/scriptcall.h"
 #include "game/actors/tk3actorlinkactions.h"
-#include "script/scriptadaptersgen.h"
+#include "script/scriptgameadaptersgen.h"
 
 #include <gtest/gtest.h>
 

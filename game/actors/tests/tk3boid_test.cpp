@@ -14,7 +14,7 @@
 #include "engine/scene/geomcontrol.h"
 #include "engine/scene/listgroup.h"
 #include "engine/scene/messageresolver.h"
-#include "engine/script/natives/ztk3boid.h"
+#include "game/natives/ztk3boid.h"
 #include "engine/sound/eventcontroller.h"
 #include "game/actors/tests/tk3actortestsupport.h"
 #include "game/actors/tk3actordamage.h"
@@ -22,7 +22,7 @@
 #include "engine/animphys/collisionbase.h"
 #include "engine/animphys/impactinfo.h"
 #include "tests/support/testsupport.h"
-#include "script/scriptadaptersgen.h"
+#include "script/scriptgameadaptersgen.h"
 
 #include <gtest/gtest.h>
 
