@@ -135,8 +135,15 @@ TEST(ScriptGen, GivesTheGameClassesRowsToTheGame)
         ASSERT_TRUE(kvntest::ReadFile(dir / "out/scripttablegen.cpp", &text));
         EXPECT_NE(text.find("{\"Zcar__Moveto\", &ScriptThunk_Zcar__Moveto,"), std::string::npos);
         EXPECT_LT(text.find("&ScriptThunk_Zcar__Moveto,"), text.find("&ScriptThunk_Zcar__Setspeedmultiplier,"));
+        // The engine's rows take in the engine's natives only: their files include the engine's
+        // adapters, whose natives header names no header of the game.
+        EXPECT_EQ(engine.find("script/scriptgame"), std::string::npos);
+        ASSERT_TRUE(kvntest::ReadFile(dir / "out/scriptnativesgen.h", &text));
+        EXPECT_EQ(text.find("game/natives"), std::string::npos);
+        EXPECT_NE(text.find("#include \"engine/script/natives/natives.h\""), std::string::npos);
         ASSERT_TRUE(kvntest::ReadFile(dir / "out/scriptadaptersgen.h", &text));
         EXPECT_EQ(text.find("game/natives"), std::string::npos);
+        EXPECT_EQ(text.find("script/scriptgame"), std::string::npos);
     }
 }
 
