@@ -2,7 +2,7 @@
 // drawn under Xvfb, deterministic: a blow takes all the player's health at half a second of game
 // time, his last stand ends in his death, and the level control's death delay, run from the moment
 // his death wrote, fails the mission: the GUI's top window becomes "MissionFailedMenu"
-// (KELVANE_TRACE_GUI) and the capture of frame 1200 shows its panel with the reason's localized
+// (KELVANE_TRACE_GUI) and the capture of frame 780 shows its panel with the reason's localized
 // line in it, where the first frame's showed no panel (tests/fixtures/missionfailedcapture.py).
 #include "game/gui/toolkit/tests/fonttestsupport.h"
 #include "tests/support/kitplay.h"
@@ -28,8 +28,8 @@ TEST(MissionFailedPlay, APlayerKilledOnTheKitLevelGetsTheFailedMenuWithItsReason
     play.timeoutSeconds = 110;
     const kvntest::SProcessResult r = kvntest::PlayKitScene(
         dir, dir / "pc", "MissionFailedPlay/MissionFailedPlay",
-        {"--deterministic", "--frames", "1300", "--width", "320", "--height", "240", "--aa", "off", "--capture-dir",
-         captures, "--capture-every", "1200", "--capture-limit", "2"},
+        {"--deterministic", "--frames", "800", "--width", "320", "--height", "240", "--aa", "off", "--capture-dir",
+         captures, "--capture-every", "780", "--capture-limit", "2"},
         play);
     ASSERT_EQ(r.exitCode, 0) << r.err;
 
@@ -46,7 +46,7 @@ TEST(MissionFailedPlay, APlayerKilledOnTheKitLevelGetsTheFailedMenuWithItsReason
 
     const kvntest::SProcessResult seen =
         kvntest::RunPython({kvntest::FixturePath("missionfailedcapture.py"), dir / "pc/hudmenu.json",
-                            captures + "/frame00000.png", captures + "/frame01200.png"});
+                            captures + "/frame00000.png", captures + "/frame00780.png"});
     EXPECT_EQ(seen.exitCode, 0) << seen.out << seen.err;
 }
 
