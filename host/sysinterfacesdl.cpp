@@ -181,7 +181,7 @@ bool ZSysInterfaceSDL::StartUpMain()
 
     database->StartUp();
     if (database->SceneLoadFailed()) {
-        SessionSceneLoadFailed();
+        SessionSceneLoadFailed(startScene.GetText(), database->LoadFailure());
         return false;
     }
     ResetTime();

@@ -1,14 +1,23 @@
 #!/usr/bin/env python3
 """Makes the native interface table and the script message tables from the checked-in data.
 
-    scriptgen.py <scriptinterfaces.tsv> <scriptmessages.tsv> <output folder> <row chunks> [<scriptlayouts.tsv>]
+    scriptgen.py [--game <classes.txt> <game row chunks>] <scriptinterfaces.tsv> <scriptmessages.tsv>
+                 <output folder> <row chunks> [<scriptlayouts.tsv>]
+
+The rows of the script classes the classes file names (one a line, the part of a row's name
+before "__") are the game's: their natives are declared in game/natives/natives.h and their
+thunks and adapters compile with the game. Every other row is the engine's.
 
 Writes, into the output folder:
-  scriptnativesgen.h      the natives of every row: the written ones' headers, and a declaration
+  scriptnativesgen.h      the engine rows' natives: the written ones' headers, and a declaration
                           of a body for each row not written yet
-  scriptadaptersgen.h     the adapter and thunk declarations
-  scriptrows<N>.cpp       the bodies, thunks and adapters of one chunk of rows
-  scripttablegen.cpp      g_aScriptInterfaces with the argument codes and signatures
+  scriptadaptersgen.h     the engine rows' adapter and thunk declarations
+  scriptgamenativesgen.h  the same two for the game's rows (with the engine's: every row)
+  scriptgameadaptersgen.h
+  scriptrows<N>.cpp       the bodies, thunks and adapters of one chunk of the engine's rows
+  scriptgamerows<N>.cpp   the same for one chunk of the game's rows
+  scripttablegen.cpp      g_aScriptInterfaces with the argument codes and signatures (every row,
+                          so it compiles with the game)
   scriptfailuresgen.cpp   every row's failure value (g_aScriptFailures)
   scriptimports.h         typed import accessors for compiled scripts
   scriptmsgids.h          the script message ids as constants for compiled scripts
@@ -24,6 +33,7 @@ ROWS = 716
 FIRST_MSG = 2048
 LOG_PRIORITY = {"Print": "SDL_LOG_PRIORITY_INFO", "Warning": "SDL_LOG_PRIORITY_WARN", "Error": "SDL_LOG_PRIORITY_ERROR"}
 NATIVE_HEADER = "engine/script/natives/natives.h"
+GAME_NATIVE_HEADER = "game/natives/natives.h"
 
 
 def fail(text):
@@ -371,37 +381,54 @@ def cxx_string(text):
     return '"' + text.replace("\\", "\\\\").replace('"', '\\"') + '"'
 
 
-def main():
-    if len(sys.argv) not in (5, 6):
-        fail("usage: scriptgen.py <interfaces.tsv> <messages.tsv> <output folder> <chunks> [<layouts.tsv>]")
-    rows = parse_rows(sys.argv[1])
-    msgs = parse_messages(sys.argv[2])
-    out = sys.argv[3]
-    chunks = int(sys.argv[4])
-    os.makedirs(out, exist_ok=True)
+def script_class(name):
+    """The script class of a row: its name up to the two underscores (the whole name without)."""
+    return name.split("__", 1)[0]
 
-    # Natives: written rows come from the natives' headers, the others get a body here.
-    text = [HEAD, "// The native of every row of the interface table.\n#pragma once\n\n",
+
+def read_game_classes(path):
+    classes = []
+    with open(path, encoding="utf-8") as f:
+        for number, line in enumerate(f, 1):
+            line = line.strip()
+            if not line or line.startswith("#"):
+                continue
+            if not re.fullmatch(r"[A-Za-z][A-Za-z0-9_]*", line):
+                fail("%s:%d: bad class name %r" % (path, number, line))
+            classes.append(line)
+    if len(set(classes)) != len(classes):
+        fail("%s: a class stands twice" % path)
+    return set(classes)
+
+
+def natives_header(rows, header, comment):
+    """The natives of a set of rows: the written ones' headers and the bodies not written yet."""
+    text = [HEAD, comment, "#pragma once\n\n",
             '#include "engine/foundation/reftypes.h"\n#include "engine/foundation/zmathtypes.h"\n',
-            '#include "engine/script/scriptcall.h"\n#include "%s"\n\n' % NATIVE_HEADER,
+            '#include "engine/script/scriptcall.h"\n#include "%s"\n\n' % header,
             "// Rows whose natives are not written yet: each returns the row's failure value and\n"
             "// writes nothing.\n"]
     for r in rows:
         if not r.written:
             text.append("%s %s(%s);\n" % (RESULT_TYPE[r.sig[0]], r.name, ", ".join(stub_params(r))))
-    write(out, "scriptnativesgen.h", "".join(text))
+    return "".join(text)
 
-    text = [HEAD, "// Adapters (import slots) and thunks of the native interface table.\n#pragma once\n\n",
-            '#include "script/scriptnativesgen.h"\n#include "engine/script/scriptthunk.h"\n\n']
+
+def adapters_header(rows, includes, comment):
+    text = [HEAD, comment, "#pragma once\n\n"] + ['#include "%s"\n' % i for i in includes] + ["\n"]
     for r in rows:
         text.append("%s;\nvoid ScriptThunk_%s(ScriptCall* call);\n" % (adapter_decl(r), r.name))
-    write(out, "scriptadaptersgen.h", "".join(text))
+    return "".join(text)
 
-    per = (ROWS + chunks - 1) // chunks
+
+def write_chunks(out, rows, chunks, stem, header, what):
+    per = max(1, (len(rows) + chunks - 1) // chunks)
     for c in range(chunks):
-        text = [HEAD, "// Rows %d to %d of the native interface table.\n" % (c * per, min(ROWS, (c + 1) * per) - 1),
-                '#include "script/scriptadaptersgen.h"\n\n#include <SDL3/SDL_log.h>\n\n#include <cstdarg>\n#include <cstdio>\n\n']
-        for r in rows[c * per:(c + 1) * per]:
+        part = rows[c * per:(c + 1) * per]
+        span = "from row %d to row %d" % (part[0].index, part[-1].index) if part else "none"
+        text = [HEAD, "// %s of the native interface table: %s.\n" % (what[0].upper() + what[1:], span),
+                '#include "%s"\n\n#include <SDL3/SDL_log.h>\n\n#include <cstdarg>\n#include <cstdio>\n\n' % header]
+        for r in part:
             if not r.written:
                 params = stub_params(r)
                 value = failure_expr(r)
@@ -426,10 +453,53 @@ def main():
             elif r.sig[0] == "f":
                 body.append("    return call.m_fFloatResult;\n")
             text.append("%s\n{\n%s}\n\n" % (adapter_decl(r), "".join(body)))
-        write(out, "scriptrows%d.cpp" % c, "".join(text))
+        write(out, "%s%d.cpp" % (stem, c), "".join(text))
+
+
+def main():
+    args = sys.argv[1:]
+    game_classes, game_chunks = set(), 0
+    if args[:1] == ["--game"]:
+        if len(args) < 3 or not args[2].isdigit() or int(args[2]) < 1:
+            fail("--game takes the classes file and the number of game row chunks")
+        game_classes, game_chunks = read_game_classes(args[1]), int(args[2])
+        args = args[3:]
+    if len(args) not in (4, 5):
+        fail("usage: scriptgen.py [--game <classes.txt> <game chunks>] <interfaces.tsv> <messages.tsv> "
+             "<output folder> <chunks> [<layouts.tsv>]")
+    rows = parse_rows(args[0])
+    msgs = parse_messages(args[1])
+    out = args[2]
+    chunks = int(args[3])
+    layouts_path = args[4] if len(args) == 5 else None
+    os.makedirs(out, exist_ok=True)
+    named = {script_class(r.name) for r in rows}
+    for c in sorted(game_classes - named):
+        fail("game class %s has no row" % c)
+    engine_rows = [r for r in rows if script_class(r.name) not in game_classes]
+    game_rows = [r for r in rows if script_class(r.name) in game_classes]
+
+    # Natives: written rows come from the natives' headers, the others get a body here. The
+    # engine's rows see the engine's natives only, so a row of an engine class written in the game
+    # does not build.
+    write(out, "scriptnativesgen.h", natives_header(
+        engine_rows, NATIVE_HEADER, "// The native of every row of the engine's script classes.\n"))
+    write(out, "scriptadaptersgen.h", adapters_header(
+        engine_rows, ["script/scriptnativesgen.h", "engine/script/scriptthunk.h"],
+        "// Adapters (import slots) and thunks of the engine's rows of the native interface table.\n"))
+    write(out, "scriptgamenativesgen.h", natives_header(
+        game_rows, GAME_NATIVE_HEADER, "// The native of every row of the game's script classes.\n"))
+    write(out, "scriptgameadaptersgen.h", adapters_header(
+        game_rows, ["script/scriptgamenativesgen.h", "script/scriptadaptersgen.h"],
+        "// Adapters (import slots) and thunks of the game's rows of the native interface table; with\n"
+        "// the engine's, those of every row.\n"))
+    write_chunks(out, engine_rows, chunks, "scriptrows", "script/scriptadaptersgen.h", "the engine's rows")
+    if game_chunks:
+        write_chunks(out, game_rows, game_chunks, "scriptgamerows", "script/scriptgameadaptersgen.h",
+                     "the game's rows")
 
     text = [HEAD, "// The native interface table: row i's adapter is what import slot i of every compiled\n"
-            "// module holds.\n", '#include "script/scriptadaptersgen.h"\n\nnamespace {\n\n']
+            "// module holds.\n", '#include "script/scriptgameadaptersgen.h"\n\nnamespace {\n\n']
     for r in rows:
         if r.codes:
             text.append("const uint8_t kCodes%d[] = {%s};\n" % (r.index, ", ".join(map(str, r.codes))))
@@ -461,7 +531,7 @@ def main():
     write(out, "scriptfailuresgen.cpp", "".join(text))
 
     text = [HEAD, "// Typed import accessors for compiled scripts: slot i of a module's import table holds\n"
-            "// row i's adapter.\n#pragma once\n\n", '#include "script/scriptadaptersgen.h"\n\n',
+            "// row i's adapter.\n#pragma once\n\n", '#include "script/scriptgameadaptersgen.h"\n\n',
             "namespace ScriptImport {\n\n"]
     for r in rows:
         text.append("inline auto %s(void* const* slots)\n{\n    return reinterpret_cast<decltype(&ScriptAdapter_%s)>(slots[%d]);\n}\n"
@@ -469,7 +539,7 @@ def main():
     text.append("\n}  // namespace ScriptImport\n")
     write(out, "scriptimports.h", "".join(text))
 
-    layouts = parse_layouts(sys.argv[5]) if len(sys.argv) == 6 else ([], [])
+    layouts = parse_layouts(layouts_path) if layouts_path else ([], [])
     text = [HEAD, "// The fixed ids of the messages compiled scripts define, and the script-side sizes of\n"
             "// the payload layouts (the records compiled scripts declare for them).\n#pragma once\n\n"]
     for mid, name, _ in msgs:
@@ -504,7 +574,7 @@ def main():
     text.append("};\nconst uint32_t g_lScriptMessageCount = %d;\n" % len(msgs))
     write(out, "scriptmsgtablegen.cpp", "".join(text))
 
-    if len(sys.argv) == 6:
+    if layouts_path:
         write(out, "scriptlayoutsgen.cpp", layouts_source(*layouts))
 
 

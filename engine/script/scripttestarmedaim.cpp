@@ -1,7 +1,7 @@
 #include "engine/script/scripttestarmedaim.h"
 
-#include "engine/script/natives/item.h"
-#include "engine/script/natives/ztk3actorarms.h"
+#include "game/natives/item.h"
+#include "game/natives/ztk3actorarms.h"
 #include "engine/script/scriptkit.h"
 #include "engine/script/scriptservices.h"
 

@@ -1,6 +1,6 @@
 #include "engine/script/scripttestcorpse.h"
 
-#include "engine/script/natives/ztk3actor.h"
+#include "game/natives/ztk3actor.h"
 #include "engine/script/scriptkit.h"
 #include "engine/script/scriptrefs.h"
 #include "game/actors/tk3actor.h"

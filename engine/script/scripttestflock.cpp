@@ -2,7 +2,7 @@
 
 #include "engine/scene/geom.h"
 #include "engine/scene/listgroup.h"
-#include "engine/script/natives/ztk3boid.h"
+#include "game/natives/ztk3boid.h"
 #include "engine/script/scriptkit.h"
 #include "engine/script/scriptservices.h"
 

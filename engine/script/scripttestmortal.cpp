@@ -1,6 +1,6 @@
 #include "engine/script/scripttestmortal.h"
 
-#include "engine/script/natives/ztk3actor.h"
+#include "game/natives/ztk3actor.h"
 #include "engine/script/scriptkit.h"
 #include "script/scriptmsgids.h"
 

@@ -1,7 +1,7 @@
 #include "engine/script/scripttestspeechline.h"
 
 #include "engine/script/natives/engine.h"
-#include "engine/script/natives/ztk3actorspeech.h"
+#include "game/natives/ztk3actorspeech.h"
 #include "engine/script/scriptkit.h"
 #include "engine/script/scriptservices.h"
 

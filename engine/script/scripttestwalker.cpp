@@ -1,7 +1,7 @@
 #include "engine/script/scripttestwalker.h"
 
 #include "engine/script/natives/engine.h"
-#include "engine/script/natives/zactor.h"
+#include "game/natives/zactor.h"
 #include "engine/script/scriptkit.h"
 #include "engine/script/scriptservices.h"
 

@@ -90,4 +90,61 @@ TEST(ScriptGen, RefusesLayoutFieldsOutsideTheirRecords)
     }
 }
 
+// The rows of the classes the game's list names compile with the game and no others: an engine
+// row's file names no native of a game class, and a listed class without rows is refused.
+TEST(ScriptGen, GivesTheGameClassesRowsToTheGame)
+{
+    const std::string src = kvntest::SourceDir() + "/engine/script/";
+    struct {
+        const char* what;
+        std::string classes, error;
+    } const cases[] = {
+        {"split", "# classes\nZcar\nZtk3Boid\n", ""},
+        {"no rows", "Zcar\nZnothing\n", "game class Znothing has no row"},
+        {"twice", "Zcar\nZcar\n", "stands twice"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        kvntest::TempDir dir;
+        ASSERT_TRUE(kvntest::WriteFile(dir / "classes.txt", c.classes));
+        kvntest::SProcessResult r =
+            kvntest::RunPython({src + "scriptgen.py", "--game", dir / "classes.txt", "3", src + "scriptinterfaces.tsv",
+                                src + "scriptmessages.tsv", dir / "out", "2"});
+        if (!c.error.empty()) {
+            EXPECT_NE(r.exitCode, 0);
+            EXPECT_NE(r.err.find(c.error), std::string::npos) << r.err;
+            continue;
+        }
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        std::string engine, game, text;
+        for (const char* name : {"scriptrows0.cpp", "scriptrows1.cpp"}) {
+            ASSERT_TRUE(kvntest::ReadFile(dir / (std::string("out/") + name), &text));
+            engine += text;
+        }
+        for (const char* name : {"scriptgamerows0.cpp", "scriptgamerows1.cpp", "scriptgamerows2.cpp"}) {
+            ASSERT_TRUE(kvntest::ReadFile(dir / (std::string("out/") + name), &text));
+            game += text;
+        }
+        EXPECT_EQ(engine.find("ScriptThunk_Zcar__"), std::string::npos);
+        EXPECT_EQ(engine.find("ScriptThunk_Ztk3Boid__"), std::string::npos);
+        EXPECT_NE(engine.find("ScriptThunk_Ztk3Actor__Setblinking("), std::string::npos);
+        EXPECT_NE(game.find("ScriptThunkRun<0, ScriptRowShape{\"vwpw\", 0, -1, 0}, &Zcar__Moveto>"), std::string::npos);
+        EXPECT_NE(game.find("ScriptThunk_Ztk3Boid__"), std::string::npos);
+        EXPECT_EQ(game.find("ScriptThunk_Ztk3Actor__"), std::string::npos);
+        // The table names every row in its place, whoever compiles it.
+        ASSERT_TRUE(kvntest::ReadFile(dir / "out/scripttablegen.cpp", &text));
+        EXPECT_NE(text.find("{\"Zcar__Moveto\", &ScriptThunk_Zcar__Moveto,"), std::string::npos);
+        EXPECT_LT(text.find("&ScriptThunk_Zcar__Moveto,"), text.find("&ScriptThunk_Zcar__Setspeedmultiplier,"));
+        // The engine's rows take in the engine's natives only: their files include the engine's
+        // adapters, whose natives header names no header of the game.
+        EXPECT_EQ(engine.find("script/scriptgame"), std::string::npos);
+        ASSERT_TRUE(kvntest::ReadFile(dir / "out/scriptnativesgen.h", &text));
+        EXPECT_EQ(text.find("game/natives"), std::string::npos);
+        EXPECT_NE(text.find("#include \"engine/script/natives/natives.h\""), std::string::npos);
+        ASSERT_TRUE(kvntest::ReadFile(dir / "out/scriptadaptersgen.h", &text));
+        EXPECT_EQ(text.find("game/natives"), std::string::npos);
+        EXPECT_EQ(text.find("script/scriptgame"), std::string::npos);
+    }
+}
+
 }  // namespace

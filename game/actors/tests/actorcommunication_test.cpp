@@ -13,12 +13,12 @@
 #include "engine/scene/geomclassinfo.h"
 #include "engine/scene/geomcontrol.h"
 #include "engine/scene/listgroup.h"
-#include "engine/script/natives/actorcommunication.h"
+#include "game/natives/actorcommunication.h"
 #include "game/actors/tests/tk3actortestsupport.h"
 #include "engine/script/scriptc.h"
 #include "engine/script/scriptengine.h"
 #include "engine/script/scriptmessages.h"
-#include "script/scriptadaptersgen.h"
+#include "script/scriptgameadaptersgen.h"
 
 #include <gtest/gtest.h>
 

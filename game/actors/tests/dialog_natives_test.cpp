@@ -8,7 +8,7 @@
 #include "engine/scene/textres.h"
 #include "game/actors/tk3dialogcontrol.h"
 #include "game/player/cameras/tk3camera.h"
-#include "script/scriptadaptersgen.h"
+#include "script/scriptgameadaptersgen.h"
 
 #include <gtest/gtest.h>
 

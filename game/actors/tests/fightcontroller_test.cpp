@@ -12,10 +12,10 @@
 #include "engine/foundation/zmathvector.h"
 #include "engine/objects/zboxprim.h"
 #include "engine/scene/geomclassinfo.h"
-#include "engine/script/natives/fightcontroller.h"
+#include "game/natives/fightcontroller.h"
 #include "game/actors/actorcommunication.h"
 #include "game/actors/tests/tk3actortestsupport.h"
-#include "script/scriptadaptersgen.h"
+#include "script/scriptgameadaptersgen.h"
 
 #include <gtest/gtest.h>
 

@@ -14,14 +14,14 @@
 #include "engine/scene/geomclassinfo.h"
 #include "engine/scene/geomcontrol.h"
 #include "engine/scene/messageresolver.h"
-#include "engine/script/natives/guardquartercontroller.h"
+#include "game/natives/guardquartercontroller.h"
 #include "game/actors/tests/weaponstoragetestsupport.h"
 #include "game/actors/weaponstorage.h"
 #include "game/objects/bodybagbox.h"
-#include "engine/script/natives/coverlist.h"
+#include "game/natives/coverlist.h"
 #include "engine/script/scriptcall.h"
 #include "engine/script/scriptfailures.h"
-#include "script/scriptadaptersgen.h"
+#include "script/scriptgameadaptersgen.h"
 #include "tests/support/testsupport.h"
 
 #include <gtest/gtest.h>

@@ -15,7 +15,7 @@
 #include "game/player/items/tk3itemcontainer.h"
 #include "game/player/items/tk3itemtemplateweapon.h"
 #include "game/player/items/tk3itemweapon.h"
-#include "script/scriptadaptersgen.h"
+#include "script/scriptgameadaptersgen.h"
 #include "tests/support/testsupport.h"
 
 #include <gtest/gtest.h>

@@ -8,7 +8,7 @@
 #include "engine/scene/baseconrout.h"
 #include "engine/scene/enginedatabase.h"
 #include "engine/scene/zgroup.h"
-#include "engine/script/natives/item.h"
+#include "game/natives/item.h"
 #include "engine/script/natives/physics.h"
 #include "engine/script/scriptcall.h"
 #include "engine/script/scriptrefs.h"

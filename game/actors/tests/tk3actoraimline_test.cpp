@@ -10,7 +10,7 @@
 #include "engine/objects/itemammo.h"
 #include "engine/objects/itemweapon.h"
 #include "engine/scene/messageresolver.h"
-#include "engine/script/natives/ztk3actorarms.h"
+#include "game/natives/ztk3actorarms.h"
 #include "game/player/items/tk3itemtemplate.h"
 #include "game/player/items/tk3itemtemplateweapon.h"
 #include "game/player/items/tk3itemweapon.h"

@@ -20,8 +20,8 @@
 #include "game/actors/tk3actorlinkactions.h"
 #include "game/player/items/tk3itemtemplateweapon.h"
 #include "game/player/items/tk3itemweapon.h"
-#include "engine/script/natives/ztk3actorarms.h"
-#include "script/scriptadaptersgen.h"
+#include "game/natives/ztk3actorarms.h"
+#include "script/scriptgameadaptersgen.h"
 #include "tests/support/levelcontroltest.h"
 
 #include <gtest/gtest.h>

@@ -13,7 +13,7 @@
 #include "engine/render/geometrydecal.h"
 #include "engine/scene/basegeom.h"
 #include "engine/scene/geomcontrol.h"
-#include "engine/script/natives/ztk3actorbody.h"
+#include "game/natives/ztk3actorbody.h"
 #include "engine/script/scriptmsgtrace.h"
 #include "engine/script/tests/scriptlogcapture.h"
 #include "game/actors/tk3actor.h"

@@ -5,7 +5,7 @@
 #include "engine/actors/tests/navtestsupport.h"
 #include "engine/animphys/tests/boxcollisionsupport.h"
 #include "engine/scene/classregistry.h"
-#include "script/scriptadaptersgen.h"
+#include "script/scriptgameadaptersgen.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 #include "game/actors/tests/tk3actortestsupport.h"
 
 #include "engine/objects/itemammo.h"
-#include "engine/script/natives/ztk3actorcarry.h"
+#include "game/natives/ztk3actorcarry.h"
 #include "engine/script/scriptcall.h"
 #include "engine/script/scriptrefs.h"
 #include "engine/scene/enginedatabase.h"

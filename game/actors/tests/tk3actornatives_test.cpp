@@ -3,7 +3,7 @@
 #include "game/actors/tests/tk3actortestsupport.h"
 
 #include "engine/events/checkvisible.h"
-#include "script/scriptadaptersgen.h"
+#include "script/scriptgameadaptersgen.h"
 
 #include <gtest/gtest.h>
 

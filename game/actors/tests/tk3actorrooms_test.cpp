@@ -13,7 +13,7 @@
 #include "engine/animphys/collisionbase.h"
 #include "engine/animphys/impactinfo.h"
 #include "engine/foundation/zmathvector.h"
-#include "engine/script/natives/ztk3actorfurniture.h"
+#include "game/natives/ztk3actorfurniture.h"
 #include "game/actors/tk3actorlinkactions.h"
 #include "game/campaign/tk3levelcontrol.h"
 #include "engine/scene/basegeom.h"

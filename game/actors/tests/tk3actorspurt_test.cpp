@@ -16,7 +16,7 @@
 #include "engine/scene/dupepool.h"
 #include "engine/scene/enginedatabase.h"
 #include "engine/scene/messageresolver.h"
-#include "engine/script/natives/ztk3actorarms.h"
+#include "game/natives/ztk3actorarms.h"
 #include "game/actors/tk3actordamage.h"
 #include "game/player/items/tk3itemtemplateweapon.h"
 #include "game/player/items/tk3itemtool.h"

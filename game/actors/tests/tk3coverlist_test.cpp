@@ -11,9 +11,9 @@
 #include "engine/scene/geombuffer.h"
 #include "engine/scene/zgeomref.h"
 #include "game/actors/tests/tk3covertestsupport.h"
-#include "engine/script/natives/coverlist.h"
+#include "game/natives/coverlist.h"
 #include "game/actors/tk3coverlist.h"
-#include "script/scriptadaptersgen.h"
+#include "script/scriptgameadaptersgen.h"
 
 #include <gtest/gtest.h>
 

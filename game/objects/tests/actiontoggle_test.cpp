@@ -8,7 +8,7 @@
 #include "engine/scene/messageresolver.h"
 #include "engine/scene/tests/geomtestsupport.h"
 #include "game/objects/tests/commandwatch.h"
-#include "script/scriptadaptersgen.h"
+#include "script/scriptgameadaptersgen.h"
 
 #include <gtest/gtest.h>
 

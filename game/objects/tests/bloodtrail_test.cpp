@@ -12,7 +12,7 @@
 #include "engine/scene/zgroup.h"
 #include "fuzz/scenefuzzsupport.h"
 #include "game/campaign/tk3gamedata.h"
-#include "script/scriptadaptersgen.h"
+#include "script/scriptgameadaptersgen.h"
 
 #include <gtest/gtest.h>
 

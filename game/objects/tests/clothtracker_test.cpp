@@ -8,7 +8,7 @@
 #include "game/actors/tk3tkas.h"
 #include "game/campaign/tk3levelcontrol.h"
 #include "game/objects/clothtracker.h"
-#include "script/scriptadaptersgen.h"
+#include "script/scriptgameadaptersgen.h"
 #include "tests/support/testsupport.h"
 #include "tests/support/levelcontroltest.h"
 

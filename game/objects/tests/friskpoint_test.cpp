@@ -18,7 +18,7 @@
 #include "game/objects/objectclassids.h"
 #include "game/objects/tests/inventoryprobe.h"
 #include "game/player/items/tk3itemcontainer.h"
-#include "script/scriptadaptersgen.h"
+#include "script/scriptgameadaptersgen.h"
 
 #include <gtest/gtest.h>
 

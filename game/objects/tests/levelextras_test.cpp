@@ -17,12 +17,12 @@
 #include "engine/scene/geomcontrol.h"
 #include "engine/scene/listgroup.h"
 #include "engine/scene/messageresolver.h"
-#include "engine/script/natives/cigs.h"
+#include "game/natives/cigs.h"
 #include "game/actors/tests/tk3actortestsupport.h"
 #include "game/campaign/tk3levelcontrol.h"
 #include "game/player/items/tk3item.h"
 
-#include "script/scriptadaptersgen.h"
+#include "script/scriptgameadaptersgen.h"
 #include "tests/support/levelcontroltest.h"
 
 #include <gtest/gtest.h>

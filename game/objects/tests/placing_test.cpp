@@ -17,7 +17,7 @@
 #include "game/player/actions/lnkactionqueue.h"
 #include "game/player/items/tk3itemcontainer.h"
 #include "game/player/tesker3.h"
-#include "script/scriptadaptersgen.h"
+#include "script/scriptgameadaptersgen.h"
 
 #include <gtest/gtest.h>
 

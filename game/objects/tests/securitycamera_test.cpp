@@ -13,7 +13,7 @@
 #include "game/objects/securitycamera.h"
 #include "game/objects/securityzones.h"
 #include "game/player/cameras/tk3eventcamera.h"
-#include "script/scriptadaptersgen.h"
+#include "script/scriptgameadaptersgen.h"
 #include "tests/support/levelcontroltest.h"
 
 #include <gtest/gtest.h>

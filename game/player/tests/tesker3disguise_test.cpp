@@ -14,7 +14,7 @@
 #include "game/objects/securityzones.h"
 #include "game/player/items/tk3itemtemplateweapon.h"
 #include "game/player/items/tk3itemweapon.h"
-#include "script/scriptadaptersgen.h"
+#include "script/scriptgameadaptersgen.h"
 #include "tests/support/levelcontroltest.h"
 
 #include <gtest/gtest.h>
