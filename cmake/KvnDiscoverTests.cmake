@@ -34,8 +34,8 @@
 # CTest's slots (default 2) and draws with one rasteriser thread (LP_NUM_THREADS=1), about the
 # cores such a process keeps busy. (host/gpu's other files carry the "gpu" label of their folder
 # but do not draw: their tests take one slot.) Most of a drawn run's time on a cold shader cache
-# is the driver compiling shader variants with LLVM (it compiles one for each set of uniform
-# values a shader branches on, several thousand in a run of the kit level); such a test compiles
+# is the driver compiling shader variants with LLVM (over two thousand in 120 frames of the kit
+# level, more as its frames go on; the cache keeps them for later runs); such a test compiles
 # them without LLVM's optimisation passes (GALLIVM_PERF=nopt): half the time cold, the same warm,
 # and the same pixels.
 #
