@@ -20,6 +20,9 @@ int MixerQueuedBytes();
 // A rendered block of `frames` output frames that had no stream to go into: the deviceless
 // clock counts it as queued.
 void MixerDevicelessPut(uint32_t frames);
-// Empties the deviceless clock (the mixer's shutdown). A failed try stays failed for the process
-// until a device is added: a restarted sound module does not try again on its own.
+// Empties the deviceless clock (the stream took over).
 void MixerDevicelessReset();
+// The mixer's shutdown: empties the deviceless clock. A failed try stays failed for the process
+// until a device is added: the next sound module tries again only when SDL now lists a playback
+// device it did not list at the failed try (one added while no game pumped SDL's events).
+void MixerDeviceShutdown();
