@@ -22,6 +22,7 @@
 #include <imgui.h>
 #include <imgui_internal.h>
 
+#include <cstring>
 #include <filesystem>
 
 #include <zlib.h>
@@ -283,8 +284,9 @@ kvn.on("hud_draw", function() kvn.hud.rect(600, 440, 30, 30, 0x20C040, 1) end)
         ASSERT_EQ(f.font->Sources.Size, 1);
         size_t size = 0;
         const unsigned char* data = f.face(&size);
-        EXPECT_EQ(f.font->Sources[0]->FontData, data);
-        EXPECT_EQ(size_t(f.font->Sources[0]->FontDataSize), size);
+        // (The atlas keeps its own copy of the bytes.)
+        ASSERT_EQ(size_t(f.font->Sources[0]->FontDataSize), size);
+        EXPECT_EQ(std::memcmp(f.font->Sources[0]->FontData, data, size), 0);
     }
     EXPECT_FALSE(DebugUiIsOpen());
     const std::vector<uint8_t> before = Frame("before.png");
