@@ -147,6 +147,7 @@ struct SAutoAimScene : SBodyScene {
         // Drawn in an order that has nothing to do with the screen.
         std::shuffle(open.m_Drawn.begin(), open.m_Drawn.end(), rng);
     }
+    ~SAutoAimScene() { EndScene(&m_GameData); }
     // An actor flagged as a target at `at`; its ball is round the neck point the line of sight
     // aims at.
     bool Add(SLayout& layout, const float (&at)[3])
@@ -241,8 +242,7 @@ struct SAutoAimScene : SBodyScene {
 
 SAutoAimScene& Scene()
 {
-    static SAutoAimScene* s_pScene = new SAutoAimScene;  // lives to the end of the run
-    return *s_pScene;
+    return kvnbench::BenchScene<SAutoAimScene>();   // ends with the benchmark
 }
 
 void BM_PlayerAutoAim(benchmark::State& state)
