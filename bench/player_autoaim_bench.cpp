@@ -30,6 +30,7 @@
 #include <cmath>
 #include <cstdio>
 #include <random>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -194,7 +195,7 @@ struct SAutoAimScene : SBodyScene {
     void Ours()
     {
         m_Aim.UpdateFrom(m_pDrawn->data(), uint32_t(m_pDrawn->size()));
-        benchmark::DoNotOptimize(m_Aim.m_pAimTarget);
+        benchmark::DoNotOptimize(std::as_const(m_Aim.m_pAimTarget));
     }
     // The same tests in the same order, but every candidate in the window, in view and in range
     // is ray-tested; then the nearest to the centre that can be seen, the last of equals.
@@ -223,8 +224,10 @@ struct SAutoAimScene : SBodyScene {
                 bestDistance = distance;
             }
         }
+        // DoNotOptimize reads the choice only: its read-write form, on a member just stored to,
+        // makes GCC (12) drop the store, and the choice read afterwards was the one before.
         m_pReferenceChoice = best;
-        benchmark::DoNotOptimize(m_pReferenceChoice);
+        benchmark::DoNotOptimize(std::as_const(m_pReferenceChoice));
     }
 
     ZTK3GameData m_GameData;
