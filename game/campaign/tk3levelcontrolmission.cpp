@@ -138,6 +138,8 @@ void ZTK3LevelControl::AccountMission(ZLevelLinking& linking, int32_t objective,
 void ZTK3LevelControl::MissionCompleted2()
 {
     m_eMissionOutcome = kOutcomeCompleted;
+    // No event camera shot outlives the mission.
+    ZTK3CameraEventCameraClass::Remove_Existing_EventCam();
     ZTK3GameData* game = MissionGameData();
     if (!game)
         return;

@@ -768,6 +768,22 @@ sys.stdout.write(scenekit.loc_node(tree).hex())
     EXPECT_STREQ(menus->GetTopWindow()->GetName(), "MissionFailedMenu");
 }
 
+// The end-of-mission accounting takes the event camera's shots away before it counts.
+TEST_F(LevelControlCounts, TheMissionsAccountingRemovesTheEventCamerasShots)
+{
+    m_Game.m_LevelLinking.Init(1, "Agent", true);
+    m_Game.m_LevelLinking.SetCurrentLevel("M03");
+    ZGEOM* subject = Object(m_pRoot, "Subject");
+    ZTK3CameraEventCameraClass::RemoveAllEvents();
+    ZTK3CameraEventCameraClass::PushEvent(subject->GetRef(), ZTK3CameraEventCameraClass::kEventDeadBody);
+    ASSERT_GT(ZTK3CameraEventCameraClass::Count(), 0);
+    m_pLevel->m_bAccount = true;
+    m_pLevel->MissionCompleted2();
+    m_pLevel->m_bAccount = false;
+    EXPECT_EQ(m_pLevel->m_iCompleted2, 1);
+    EXPECT_EQ(ZTK3CameraEventCameraClass::Count(), 0);
+}
+
 TEST_F(LevelControlCounts, FadesAndTheDeathDelayRunOnTheGameClock)
 {
     ZLevelLinking& linking = m_Game.m_LevelLinking;
