@@ -128,6 +128,7 @@ foreach(line IN LISTS lines)
   if(rel MATCHES "^scripts/missions/")
     set(label "${label};missions")
   endif()
+  list(REMOVE_DUPLICATES label)
 
   # "Inst/Suite.Test/3" and "Suite/0.Test" (parameterised and typed tests) have the source key
   # "Suite.Test".
