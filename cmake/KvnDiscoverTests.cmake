@@ -39,8 +39,8 @@
 # them without LLVM's optimisation passes (GALLIVM_PERF=nopt): half the time cold, the same warm,
 # and the same pixels.
 #
-# Limits: an own-process test 300 s, a suite or batch 300 s or three times its cost, whichever is
-# more (the costs come from a two-core run).
+# Limits: each CTest test (a test in its own process, a suite or a batch) 300 s or three times its
+# cost, whichever is more (the costs come from a two-core run).
 #
 # With -DCOSTS=<file>, each CTest test gets the COST of the seconds its suites took, summed, from
 # that file's "<Suite> <whole seconds>" lines ("<Suite>.<Test> <seconds>" for a test in its own
@@ -128,6 +128,7 @@ foreach(line IN LISTS lines)
   if(rel MATCHES "^scripts/missions/")
     set(label "${label};missions")
   endif()
+  list(REMOVE_DUPLICATES label)
 
   # "Inst/Suite.Test/3" and "Suite/0.Test" (parameterised and typed tests) have the source key
   # "Suite.Test".
