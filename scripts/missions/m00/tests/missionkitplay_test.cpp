@@ -28,7 +28,7 @@ struct SMissionRun {
 
 kvntest::SKitPlay MissionPlay()
 {
-    kvntest::SKitPlay play = kvntest::KitScriptTracePlay(100);
+    kvntest::SKitPlay play = kvntest::KitMissionPlay(100);   // undrawn: the runs check traces and saves
     play.env.push_back({"KELVANE_TRACE_SCRIPT_RUNS", "1"});
     play.unsetEnv.push_back("KELVANE_SAVE_TEST_FRAME");
     play.unsetEnv.push_back("KELVANE_SAVE_TEST_RESAVE");
