@@ -98,6 +98,19 @@ void MissionRootFromBase(_STATECONTROLLER* root, const _SCRIPTCREATOR* base)
     root->m_pParent = nullptr;
 }
 
+void MissionClassFromBase(_SCRIPTCREATOR* c, _STATECONTROLLER* root, std::initializer_list<_STATECONTROLLER*> states,
+                          _SCRIPTCREATOR* base, uint16_t* props, size_t room, const uint16_t* own, size_t owns)
+{
+    c->m_pBase = base;
+    c->m_ppStates = base->m_ppStates;
+    MissionRootFromBase(root, base);
+    for (_STATECONTROLLER* state : states) {
+        state->m_ppFunctions = root->m_ppFunctions;
+        state->m_lFunctionCount = root->m_lFunctionCount;
+    }
+    MissionPropertiesAfter(props, room, base->m_pProperties, own, owns, c->m_pName);
+}
+
 void MissionLeastUse(SMissionLeastForm* form)
 {
     _SCRIPTCREATOR& c = form->m_Class;

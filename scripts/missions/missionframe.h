@@ -77,6 +77,12 @@ void MissionLeastUse(SMissionLeastForm* form);
 // (a level class's own part holds no pointers) and the next class level.
 void MissionRootFromBase(_STATECONTROLLER* root, const _SCRIPTCREATOR* base);
 
+// A level class's records filled from its base at attach: its base and virtual states, its root
+// from the base's root (MissionRootFromBase), each of `states` sharing the root's table, and its
+// property list (`room` codes at `props`) the base's with its `owns` own codes after it.
+void MissionClassFromBase(_SCRIPTCREATOR* c, _STATECONTROLLER* root, std::initializer_list<_STATECONTROLLER*> states,
+                          _SCRIPTCREATOR* base, uint16_t* props, size_t room, const uint16_t* own, size_t owns);
+
 // The class list of `n` classes checked: the header, the null end, each class once, each
 // library class one the manifest gives the module. Unlike the test modules' lists, a level
 // module's library classes stand where the level's own order puts them. False, with one line.
@@ -110,13 +116,13 @@ ScriptLibraryTables* MissionFrameAttach(SMissionFrame& frame,
                                         std::initializer_list<void (*)(SLibraryRecords&)> uses);
 
 // A module's frame records in its section `level` (inside the module's unnamed namespace, after
-// its library records `lib`, KVN_LIBRARY_RECORDS): the runtime records, the import and service
-// tables, the class list of `n` classes given as the remaining arguments (in the level's own
+// its runtime records, KVN_SCRIPT_RUNTIME, and its library records `lib`, KVN_LIBRARY_RECORDS, in
+// the order the module has always had them: the records' order in the section is save format, as
+// a save names records by their place in it): the import and service tables, the class list of `n` classes given as the remaining arguments (in the level's own
 // order; it decides the order of Initialize and of the statics in a save), the module's tables,
 // the patch rows every module carries (only the perception converter's has its class in a
 // level module), and `s_Frame` for MissionFrameAttach. `module` is its row of the library's table.
 #define KVN_MISSION_FRAME(level, module, lib, n, ...)                                                                  \
-    KVN_SCRIPT_RUNTIME(level);                                                                                       \
     KVN_SCRIPT_DATA(level) void* s_apImports[kMissionImportRoom];                                                    \
     KVN_SCRIPT_DATA(level) void* s_apServices[kScriptServiceCount];                                                  \
     KVN_SCRIPT_DATA(level) SMissionClassList<n> s_Classes = {kMissionClassListTag, {__VA_ARGS__, nullptr}};          \

@@ -8,6 +8,7 @@ namespace Hideout {
 
 namespace {
 
+KVN_SCRIPT_RUNTIME(HIDEOUT);
 KVN_LIBRARY_RECORDS(HIDEOUT, s_Library);
 KVN_MISSION_FRAME(HIDEOUT, kLibModHideout, s_Library, kClasses, &s_Library.m_Baseboid.m_Class,
                   &s_Library.m_Bird.m_Class, &s_Library.m_Rat.m_Class, &g_Levelcontrol.m_Class, &g_Canary.m_Class,

@@ -8,6 +8,7 @@ KVN_LIBRARY_RECORDS(M00, g_Library);
 
 namespace {
 
+KVN_SCRIPT_RUNTIME(M00);
 #define KVN_M00_LEAST_(i) &g_aLeastForms[i].m_Class
 KVN_MISSION_FRAME(M00, kLibModM00, g_Library, kClasses,
                   &g_Library.m_Baseboid.m_Class,
