@@ -3,6 +3,7 @@
 // (no paths): each iteration runs 20 frames of each kind, the console tick at 30 a second, first
 // all on screen, then all off screen. Reported per mode are ns per actor for both and their ratio
 // (game / bare); the game actor adds its nineteen steps around the engine's frame.
+#include "bench/benchgamedata.h"
 #include "bench/actorsbodies.h"
 #include "bench/standingactors.h"
 #include "engine/actors/actor.h"
@@ -89,13 +90,14 @@ SGameActorScene& Scene()
 
 void GameActorsFrame(benchmark::State& state, bool onScreen)
 {
+    kvnbench::SGameDataFor gameData;
     SGameActorScene& scene = Scene();
     if (!scene.m_bReady) {
         state.SkipWithError("actors not made");
         return;
     }
     g_pSysInterface = scene.m_pSystem;
-    g_pGameData = &scene.m_GameData;
+    gameData.Use(&scene.m_GameData);
     scene.Show(onScreen);
     double game = 0.0, bare = 0.0;
     for (auto _ : state) {

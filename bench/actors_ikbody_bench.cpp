@@ -31,7 +31,6 @@ struct SScene : SBodyScene {
             m_Plain.push_back(MakeBody(ZLNKOBJ::m_OldClassInfo.m_lKey, i));
             auto* ik = static_cast<ZIKLNKOBJ*>(MakeBody(ZIKLNKOBJ::kClass, i));
             ik->SetFacingTarget(m_pTarget->GetRef(), 0.5f, nullptr);
-            ik->RunLnkAction(ZLnkAction::Create<SKeepGoing>());
             m_Bodies.push_back(ik);
         }
     }
@@ -66,7 +65,13 @@ SScene& Scene()
 
 void BM_IkBodyFrame(benchmark::State& state)
 {
-    TimeBodiesAgainstReference(state, Scene());
+    // The bodies' actions come from the link-action pool: each run starts them and ends them.
+    SScene& scene = Scene();
+    for (ZIKLNKOBJ* body : scene.m_Bodies)
+        body->RunLnkAction(ZLnkAction::Create<SKeepGoing>());
+    TimeBodiesAgainstReference(state, scene);
+    for (ZIKLNKOBJ* body : scene.m_Bodies)
+        body->RemoveCurrentLnkAction();
 }
 BENCHMARK(BM_IkBodyFrame)->UseManualTime()->Unit(benchmark::kMicrosecond);
 

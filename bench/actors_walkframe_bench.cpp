@@ -8,6 +8,7 @@
 // iteration. Reported are ns per actor for both, their ratio (off screen / on screen), and how
 // many path requests the frame budget let through in the frames where more actors asked than
 // it allowed.
+#include "bench/benchgamedata.h"
 #include "bench/actorsbodies.h"
 #include "bench/navblockfixture.h"
 #include "engine/actors/actor.h"
@@ -210,7 +211,9 @@ SWalkScene& Scene()
 
 void BM_WalkingActorsFrame(benchmark::State& state)
 {
+    kvnbench::SGameDataFor gameData;
     SWalkScene& scene = Scene();
+    gameData.Use(&scene.m_GameData);
     if (!scene.m_bReady) {
         state.SkipWithError("no navigation block (python3 and tests/fixtures/navblock.py are needed)");
         return;

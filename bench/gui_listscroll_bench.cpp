@@ -4,6 +4,7 @@
 // scrolling would rebuild, in the same iteration.
 #include <benchmark/benchmark.h>
 
+#include "bench/benchgamedata.h"
 #include "bench/benchgeomscene.h"
 #include "bench/timeagainstreference.h"
 #include "engine/foundation/zstring.h"
@@ -154,7 +155,9 @@ SListScene& Scene()
 
 void BM_GuiListScroll(benchmark::State& state)
 {
+    kvnbench::SGameDataFor gameData;
     SListScene& scene = Scene();
+    gameData.Use(&scene.m_GameData);
     kvnbench::TimeAgainstReference(state, scene, 1, "scroll");
 }
 BENCHMARK(BM_GuiListScroll)->UseManualTime()->Unit(benchmark::kMicrosecond);

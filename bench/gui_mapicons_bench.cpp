@@ -7,6 +7,7 @@
 // sides alike; the reference checks once that it rebuilds the very same list.
 #include <benchmark/benchmark.h>
 
+#include "bench/benchgamedata.h"
 #include "bench/benchgeomscene.h"
 #include "bench/timeagainstreference.h"
 #include "engine/scene/zgroup.h"
@@ -132,7 +133,10 @@ SMapIconsScene& Scene()
 
 void BM_GuiMapIcons(benchmark::State& state)
 {
-    kvnbench::TimeAgainstReference(state, Scene(), double(kMapFrames), "frame");
+    kvnbench::SGameDataFor gameData;
+    SMapIconsScene& scene = Scene();
+    gameData.Use(&scene.m_Game);
+    kvnbench::TimeAgainstReference(state, scene, double(kMapFrames), "frame");
 }
 
 BENCHMARK(BM_GuiMapIcons)->UseManualTime()->Unit(benchmark::kMicrosecond);

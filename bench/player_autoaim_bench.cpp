@@ -10,6 +10,7 @@
 // never the ray. Before timing both must choose the same actor. Reported: ns per pick for both,
 // their ratio (pick / brute force; at most 0.25 is the aim) and the rays each cast per pick (the
 // pick only for candidates that would improve it).
+#include "bench/benchgamedata.h"
 #include "bench/actorsbodies.h"
 #include "bench/standingactors.h"
 #include "bench/timeagainstreference.h"
@@ -246,13 +247,14 @@ SAutoAimScene& Scene()
 
 void BM_PlayerAutoAim(benchmark::State& state)
 {
+    kvnbench::SGameDataFor gameData;
     SAutoAimScene& scene = Scene();
     if (!scene.m_bReady) {
         state.SkipWithError("scene not made");
         return;
     }
     g_pSysInterface = scene.m_pSystem;
-    g_pGameData = &scene.m_GameData;
+    gameData.Use(&scene.m_GameData);
     ZCollisionBase* before = ZCollisionBase::s_pCollisionBase;
     scene.m_Scene.m_bWall = state.range(0) == 1;
     scene.Install(state.range(0) == 2 ? 1 : 0);

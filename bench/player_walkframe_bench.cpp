@@ -5,6 +5,7 @@
 // facing and status rules, the ground movement's speed, collision and blocked test all run. Each
 // iteration is 20 frames of each; reported are the ratio (with / without the player) and the
 // frame times.
+#include "bench/benchgamedata.h"
 #include "bench/actorsbodies.h"
 #include "bench/standingactors.h"
 #include "engine/actors/actor.h"
@@ -130,13 +131,14 @@ SWalkScene& Scene()
 
 void BM_PlayerWalkFrame(benchmark::State& state)
 {
+    kvnbench::SGameDataFor gameData;
     SWalkScene& scene = Scene();
     if (!scene.m_bReady) {
         state.SkipWithError("scene not made");
         return;
     }
     g_pSysInterface = scene.m_pSystem;
-    g_pGameData = &scene.m_GameData;
+    gameData.Use(&scene.m_GameData);
     double with = 0.0, without = 0.0;
     for (auto _ : state) {
         const double a = scene.Frames(true);

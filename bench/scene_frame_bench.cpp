@@ -9,6 +9,7 @@
 // The scene holds 8,050 events: the event ref table has 8,192 slots, so a scene cannot hold
 // 10,000. The counters give nanoseconds per event and per thread run; "ratio" is ours over the
 // reference.
+#include "bench/benchteardown.h"
 #include "engine/foundation/sysinterface.h"
 #include "engine/foundation/tests/systestobject.h"
 #include "engine/scene/baseconrout.h"
@@ -104,6 +105,16 @@ struct SScene {
         m_pRefThread = &m_RefThreads[0];
     }
 
+    ~SScene()
+    {
+        kvnbench::DeleteEventsAndThreads(m_pBuffer);
+        delete m_pBuffer;
+        delete m_pDb;
+        delete m_pSystem;
+        ZEventBase::m_DefaultStatus = m_iDefaultStatusBefore;
+        ZScheduledUpdate::m_lMaxCyclesToRun = m_lMaxCyclesBefore;
+    }
+
     void Step() { m_pSystem->m_FrameTime.secs += kTicksPerFrame; }
 
     void ReferenceEvents()
@@ -128,6 +139,9 @@ struct SScene {
         benchmark::DoNotOptimize(m_pRefThread);
     }
 
+    // What the scene changes of the engine's statics, given back at its end.
+    const decltype(ZEventBase::m_DefaultStatus) m_iDefaultStatusBefore = ZEventBase::m_DefaultStatus;
+    const unsigned long m_lMaxCyclesBefore = ZScheduledUpdate::m_lMaxCyclesToRun;
     kvntest::TestSysInterface* m_pSystem;
     ZEngineDataBase* m_pDb;
     ZEventBuffer* m_pBuffer;
@@ -138,8 +152,7 @@ struct SScene {
 
 SScene& Scene()
 {
-    static SScene s_Scene;
-    return s_Scene;
+    return kvnbench::BenchScene<SScene>();
 }
 
 double Seconds(Clock::time_point from)

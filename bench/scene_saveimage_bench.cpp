@@ -4,6 +4,7 @@
 // into the loaded scene). References in the same run: a plain memcpy of the image's bytes, and
 // zlib (compress2 at level 9, then uncompress) over the image's uncompressed content, which
 // tells how much of the time the compression takes. Costs are per object.
+#include "tests/support/testrender.h"
 #include "tests/support/testsysinterface.h"
 #include <benchmark/benchmark.h>
 
@@ -43,7 +44,9 @@ struct SScene {
     SScene()
     {
         EngineGeomControl.m_bEnabled = false;
-        m_Draw.InitAllocation();
+        // The save's memory comes from the draw memory of the system's render.
+        m_Render.Attach();
+        m_Render.Draw()->InitAllocation();
         // The names, as the scene's static buffer holds them.
         for (int i = 0; i < kObjects; ++i) {
             const std::string name = (i % (kPerGroup + 1) == 0 ? "grp" : "obj") + std::to_string(i);
@@ -82,12 +85,11 @@ struct SScene {
         delete m_pBuffer;
         m_pDb->m_pStaticBuffer = nullptr;
         delete m_pDb;
-        delete m_pSys;
     }
 
-    kvntest::TestSysInterface* m_pSys = new kvntest::TestSysInterface();
+    kvntest::TestSysInterface m_Sys;
     ZEngineDataBase* m_pDb = new ZEngineDataBase("bench");
-    ZOldDrawBase m_Draw;
+    kvntest::TestRender m_Render;
     std::string m_Names;
     ZGeomBuffer* m_pBuffer = nullptr;
     ZROOM* m_pRoot = nullptr;

@@ -5,6 +5,7 @@
 // frame over the reference frame; the counter gives nanoseconds per walker run. The natives run
 // their real bodies on plain geoms, but for the move request, answered as taken.
 #include "bench/benchgeomscene.h"
+#include "bench/benchteardown.h"
 #include "bench/timeagainstreference.h"
 #include "engine/scene/eventbuffer.h"
 #include "engine/scene/scheduledevent.h"
@@ -42,6 +43,7 @@ uint32_t TakeMoves(const ScriptInterface* row, ScriptCall* call)
 }
 
 struct SWalkScene : SBenchGeomScene {
+    ~SWalkScene() { kvnbench::DeleteBenchGeomScene(*this); }
     SWalkScene() : SBenchGeomScene(1024, 1u << 20, 0x8000, 8u << 20)
     {
         ScriptEngine::InstallScriptMessages(&ZScriptC_ZMessages, Uniques);
@@ -107,7 +109,7 @@ struct SWalkScene : SBenchGeomScene {
 
 void BM_ScriptBasefuncWalk(benchmark::State& state)
 {
-    static SWalkScene s_Scene;
+    SWalkScene& s_Scene = kvnbench::BenchScene<SWalkScene>();
     kvnbench::TimeAgainstReference(state, s_Scene, double(kFrames) * kWalkers, "run");
     // The natives a walker's run calls (a whole pass: next waypoint, use-point test, notify
     // distance, elevator test, the move request).

@@ -29,6 +29,7 @@
 // call, and the world's frame, which delivers the clips' ends through the scripts' handlers,
 // 40.4M.
 #include "bench/benchgeomscene.h"
+#include "bench/benchteardown.h"
 #include "bench/scriptnativebench.h"
 #include "bench/timeagainstreference.h"
 #include "engine/scene/eventbuffer.h"
@@ -214,6 +215,7 @@ std::vector<uint8_t> BirdBenchProps()
 }
 
 struct SBirdScene : SBenchGeomScene {
+    ~SBirdScene() { kvnbench::DeleteBenchGeomScene(*this); }
     SBirdScene() : SBenchGeomScene(1024, 1u << 20, 0x8000, 8u << 20)
     {
         ScriptEngine::InstallScriptMessages(&ZScriptC_ZMessages, Uniques);
@@ -294,7 +296,7 @@ struct SBirdScene : SBenchGeomScene {
 
 SBirdScene& BirdScene()
 {
-    static SBirdScene s_Scene;
+    SBirdScene& s_Scene = kvnbench::BenchScene<SBirdScene>();
     return s_Scene;
 }
 
@@ -338,7 +340,7 @@ struct SBirdsInLevel {
 
 void BM_ScriptBirdsInLevel(benchmark::State& state)
 {
-    static SBirdsInLevel s_Birds;
+    SBirdsInLevel& s_Birds = kvnbench::BenchScene<SBirdsInLevel>();
     BirdScene();
     s_Birds.m_Calls.reserve(4u << 20);
     kvnbench::TimeAgainstReference(state, s_Birds, double(kBirds) * kFrames, "bird frame");

@@ -17,6 +17,7 @@
 // the classification with the camera as perceiver; the plain guard's "objectvisible" first passes
 // its class's and the converter's handlers.
 #include "bench/benchgeomscene.h"
+#include "bench/benchteardown.h"
 #include "bench/scriptnativebench.h"
 #include "bench/timeagainstreference.h"
 #include "engine/scene/eventbuffer.h"
@@ -76,6 +77,7 @@ std::vector<uint8_t> CameraBenchGuardProps()
 }
 
 struct SCameraGuardScene : SBenchGeomScene {
+    ~SCameraGuardScene() { kvnbench::DeleteBenchGeomScene(*this); }
     SCameraGuardScene() : SBenchGeomScene(256, 1u << 20, 0x8000, 4u << 20)
     {
         ScriptEngine::InstallScriptMessages(&ZScriptC_ZMessages, Uniques);
@@ -152,7 +154,7 @@ struct SCameraGuardScene : SBenchGeomScene {
 
 void BM_ScriptCameraGuardSightings(benchmark::State& state)
 {
-    static SCameraGuardScene s_Scene;
+    SCameraGuardScene& s_Scene = kvnbench::BenchScene<SCameraGuardScene>();
     const uint64_t ours = s_Scene.m_lOurs, reference = s_Scene.m_lReference;
     const double sightings = double(kCameraBenchCameras) * kCameraBenchFrames;
     kvnbench::TimeAgainstReference(state, s_Scene, sightings, "sighting");

@@ -49,6 +49,7 @@
 // loops turn to the player on every pass, each 0.2 s, each 0.25 s), the callee buffers 1.4M, the
 // adapters 1.0M and the runtime's calls and returns 0.8M.
 #include "bench/benchgeomscene.h"
+#include "bench/benchteardown.h"
 #include "bench/scriptnativebench.h"
 #include "bench/timeagainstreference.h"
 #include "engine/scene/eventbuffer.h"
@@ -157,6 +158,7 @@ uint32_t CvBenchAnswer(const ScriptInterface* row, ScriptCall* call)
 }
 
 struct SCivilianScene : SBenchGeomScene {
+    ~SCivilianScene() { kvnbench::DeleteBenchGeomScene(*this); }
     SCivilianScene() : SBenchGeomScene(1024, 1u << 20, 0x8000, 8u << 20)
     {
         ScriptEngine::InstallScriptMessages(&ZScriptC_ZMessages, Uniques);
@@ -261,7 +263,7 @@ struct SCivilianScene : SBenchGeomScene {
 
 SCivilianScene& Scene()
 {
-    static SCivilianScene s_Scene;
+    SCivilianScene& s_Scene = kvnbench::BenchScene<SCivilianScene>();
     return s_Scene;
 }
 
@@ -312,13 +314,10 @@ struct SThreatLoop {
     {
         s_bLiving = true;
         s_bThreat = true;
-        // The last round's batch ends: its threads go back to the pool, their memory to the heap.
-        for (ZScriptC* c : m_apBatch) {
-            ZScheduledEvent* thread = c->m_pScheduled;
-            c->TerminateScript();
-            c->m_pScheduled = nullptr;
-            delete thread;
-        }
+        // The last round's batch ends: its threads (a warner's fork too) go back to the pool,
+        // their memory to the heap.
+        for (ZScriptC* c : m_apBatch)
+            kvnbench::DeleteEventAndThreads(c);
         m_apBatch.clear();
         PerceptionRecord r{};
         r.m_lKind = m_bLockpicking ? SeenTesker : SeenInUnallowedZone;
@@ -380,7 +379,7 @@ void CvTimeFrames(benchmark::State& state, TLoop& loop, int civilians, int frame
 
 void BM_ScriptCivilianThreat(benchmark::State& state, bool lockpicking)
 {
-    static SThreatLoop s_Loop;
+    SThreatLoop& s_Loop = kvnbench::BenchScene<SThreatLoop>();
     s_Loop.m_bLockpicking = lockpicking;
     CvTimeFrames(state, s_Loop, kThreatCivilians, kThreatFrames, 4u << 20);
     // The runs of one civilian over the last round's frames: how often its waits ended.
@@ -394,7 +393,7 @@ void BM_ScriptCivilianThreat(benchmark::State& state, bool lockpicking)
 
 void CivilianIdle(benchmark::State& state, bool living)
 {
-    static SIdle s_Idle;
+    SIdle& s_Idle = kvnbench::BenchScene<SIdle>();
     s_Idle.m_bLiving = living;
     CvTimeFrames(state, s_Idle, kCivilians, kIdleFrames, 8u << 20);
     s_bLiving = true;
@@ -414,7 +413,7 @@ BENCHMARK(BM_ScriptCivilianIdle)->UseManualTime()->Unit(benchmark::kMillisecond)
 
 void BM_ScriptCivilianPerception(benchmark::State& state)
 {
-    static SPerception s_Perception;
+    SPerception& s_Perception = kvnbench::BenchScene<SPerception>();
     Scene();  // the scene and its 200 civilians are made before the timing, not in the first round
     kvnbench::TimeAgainstReference(state, s_Perception, kCivilians, "perception");
     state.counters["natives/perception"] = double(s_Perception.m_Calls.size()) / kCivilians;

@@ -7,6 +7,7 @@
 // calls: a radio or television waiting in its 0.5-s steps makes one or two calls per run, so each
 // run's scheduling (the run loop, the resume, the sleep) is set against one or two dispatches.
 #include "bench/benchgeomscene.h"
+#include "bench/benchteardown.h"
 #include "bench/timeagainstreference.h"
 #include "engine/scene/eventbuffer.h"
 #include "engine/scene/scheduledevent.h"
@@ -118,7 +119,11 @@ struct SControllersScene : SBenchGeomScene {
         m_World.m_bRecord = false;
         m_lRecordedRuns = m_lRuns;
     }
-    ~SControllersScene() { g_pScriptCallHook = nullptr; }
+    ~SControllersScene()
+    {
+        g_pScriptCallHook = nullptr;
+        kvnbench::DeleteBenchGeomScene(*this);
+    }
 
     ZScriptC* Start(const char* name, const char* cls, const uint8_t* props, uint32_t size)
     {
@@ -168,7 +173,7 @@ struct SControllersScene : SBenchGeomScene {
 
 void BM_ScriptRadiosAndTelevisions(benchmark::State& state)
 {
-    static SControllersScene s_Scene;
+    SControllersScene& s_Scene = kvnbench::BenchScene<SControllersScene>();
     kvnbench::TimeAgainstReference(state, s_Scene, 2.0 * kEach * kFrames, "script-frame");
     // The work of the recorded 1,000 frames: the scripts' runs, and the native calls replayed.
     state.counters["runs"] = double(s_Scene.m_lRecordedRuns);

@@ -26,6 +26,7 @@
 // adapters and their record clears among it) and the world's frame, which delivers the clips' and
 // walks' ends through the scripts' handlers, 25.5M.
 #include "bench/benchgeomscene.h"
+#include "bench/benchteardown.h"
 #include "bench/scriptnativebench.h"
 #include "bench/timeagainstreference.h"
 #include "engine/scene/eventbuffer.h"
@@ -174,6 +175,7 @@ std::vector<uint8_t> PoodleBenchProps(uint32_t owner)
 }
 
 struct SDogScene : SBenchGeomScene {
+    ~SDogScene() { kvnbench::DeleteBenchGeomScene(*this); }
     SDogScene() : SBenchGeomScene(1024, 1u << 20, 0x8000, 8u << 20)
     {
         ScriptEngine::InstallScriptMessages(&ZScriptC_ZMessages, Uniques);
@@ -215,7 +217,7 @@ struct SDogScene : SBenchGeomScene {
 
 SDogScene& DogScene()
 {
-    static SDogScene s_Scene;
+    SDogScene& s_Scene = kvnbench::BenchScene<SDogScene>();
     return s_Scene;
 }
 
@@ -246,7 +248,7 @@ struct SDogsIdling {
 
 void BM_ScriptDogsIdling(benchmark::State& state)
 {
-    static SDogsIdling s_Dogs;
+    SDogsIdling& s_Dogs = kvnbench::BenchScene<SDogsIdling>();
     DogScene();
     s_Dogs.m_Calls.reserve(1u << 20);
     const double animalFrames = double(kDogBenchDogs + kDogBenchPoodles) * kDogBenchFrames;

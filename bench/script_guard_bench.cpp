@@ -17,6 +17,7 @@
 // hook 11), 4.1x of the replay before the guard does anything: the one resume a frame bounds the
 // ratio above 3x, as for the civilians.
 #include "bench/benchgeomscene.h"
+#include "bench/benchteardown.h"
 #include "bench/scriptnativebench.h"
 #include "bench/timeagainstreference.h"
 #include "engine/scene/eventbuffer.h"
@@ -103,6 +104,7 @@ uint32_t GdBenchAnswer(const ScriptInterface* row, ScriptCall* call)
 }
 
 struct SGuardScene : SBenchGeomScene {
+    ~SGuardScene() { kvnbench::DeleteBenchGeomScene(*this); }
     SGuardScene() : SBenchGeomScene(1024, 1u << 20, 0x8000, 8u << 20)
     {
         ScriptEngine::InstallScriptMessages(&ZScriptC_ZMessages, Uniques);
@@ -141,7 +143,7 @@ struct SGuardScene : SBenchGeomScene {
 
 SGuardScene& GuardScene()
 {
-    static SGuardScene s_Scene;
+    SGuardScene& s_Scene = kvnbench::BenchScene<SGuardScene>();
     return s_Scene;
 }
 
@@ -160,7 +162,7 @@ struct SGuardFrames {
 
 void BM_ScriptGuards(benchmark::State& state)
 {
-    static SGuardFrames s_Frames;
+    SGuardFrames& s_Frames = kvnbench::BenchScene<SGuardFrames>();
     s_Frames.m_Calls.reserve(4u << 20);
     SGuardScene& scene = GuardScene();
     kvnbench::TimeAgainstReference(state, s_Frames, double(kGuards) * kGuardFrames, "guard frame");

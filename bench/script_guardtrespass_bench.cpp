@@ -16,6 +16,7 @@
 // so the steps bound the ratio at (49.0M + 88.1M) / 49.0M = 2.80x. Wall time on the shared machine
 // swung between 1.8x and 3.8x over runs: the instruction counts are the figure to go by.
 #include "bench/benchgeomscene.h"
+#include "bench/benchteardown.h"
 #include "bench/scriptnativebench.h"
 #include "bench/timeagainstreference.h"
 #include "engine/script/scriptengine.h"
@@ -112,6 +113,7 @@ uint32_t GtAnswer(const ScriptInterface* row, ScriptCall* call)
 }
 
 struct SGtScene : SBenchGeomScene {
+    ~SGtScene() { kvnbench::DeleteBenchGeomScene(*this); }
     SGtScene() : SBenchGeomScene(256, 1u << 20, 0x8000, 4u << 20)
     {
         ScriptEngine::InstallScriptMessages(&ZScriptC_ZMessages, Uniques);
@@ -175,7 +177,7 @@ struct SGtScene : SBenchGeomScene {
 
 SGtScene& GtScene()
 {
-    static SGtScene s_Scene;
+    SGtScene& s_Scene = kvnbench::BenchScene<SGtScene>();
     return s_Scene;
 }
 
@@ -193,7 +195,7 @@ struct SGtTrespass {
 };
 void BM_ScriptGuardTrespassResponderAndShadows(benchmark::State& state)
 {
-    static SGtTrespass s_Trespass;
+    SGtTrespass& s_Trespass = kvnbench::BenchScene<SGtTrespass>();
     s_Trespass.m_Calls.reserve(4u << 20);
     GtScene();
     kvnbench::TimeAgainstReference(state, s_Trespass, double(kGtGuards) * kGtFrames, "guard frame");

@@ -7,6 +7,7 @@
 // per person and frame; "worst run/budget" the costliest single run of a person after the
 // starts, on the test clock, against the run's budget.
 #include "bench/benchgeomscene.h"
+#include "bench/benchteardown.h"
 #include "bench/scriptnativebench.h"
 #include "bench/timeagainstreference.h"
 #include "engine/scene/eventbuffer.h"
@@ -56,6 +57,7 @@ uint32_t HcBenchAnswer(const ScriptInterface* row, ScriptCall* call)
 }
 
 struct SHumanCrowdScene : SBenchGeomScene {
+    ~SHumanCrowdScene() { kvnbench::DeleteBenchGeomScene(*this); }
     SHumanCrowdScene() : SBenchGeomScene(1024, 1u << 20, 0x8000, 8u << 20)
     {
         // The clock that measures the runs replaces the scene's.
@@ -112,7 +114,7 @@ struct SHumanCrowdScene : SBenchGeomScene {
 
 void BM_ScriptHumanCrowd(benchmark::State& state)
 {
-    static SHumanCrowdScene s_Scene;
+    SHumanCrowdScene& s_Scene = kvnbench::BenchScene<SHumanCrowdScene>();
     kvnbench::TimeAgainstReference(state, s_Scene, double(kCrowdFrames) * kCrowdPeople, "person-frame");
     state.counters["us/person-frame"] = state.counters["ns/person-frame"] / 1000.0;
     // The worst run of the measured frames (the reference's sleepers run far below it).

@@ -17,6 +17,7 @@
 // fighters' instructions (193M) are the heap's allocation, clearing and freeing of the callee
 // buffers that the turn, the aim and the fire functions take at each call.
 #include "bench/benchgeomscene.h"
+#include "bench/benchteardown.h"
 #include "bench/timeagainstreference.h"
 #include "engine/scene/eventbuffer.h"
 #include "engine/scene/scheduledevent.h"
@@ -154,6 +155,12 @@ struct SEngageScene : SBenchGeomScene {
         }
     }
 
+    ~SEngageScene()
+    {
+        g_pScriptCallHook = nullptr;
+        kvnbench::DeleteBenchGeomScene(*this);
+    }
+
     ZScriptC* Start(const char* name)
     {
         ZGEOM* geom = m_pRoot->CreateGeom(name, ZSTDOBJ::m_OldClassInfo.m_lKey, false);
@@ -209,15 +216,15 @@ struct SEngageScene : SBenchGeomScene {
 
 void BM_ScriptHumanEngage(benchmark::State& state)
 {
-    static SEngageScene s_Scene;
-    s_Scene.m_Calls.reserve(4u << 20);
-    kvnbench::TimeAgainstReference(state, s_Scene, double(kFrames) * kFighters, "run");
-    const double runs = double(s_Scene.m_lRounds) * kFrames * kFighters;
-    state.counters["natives/run"] = double(s_Scene.m_lNatives) / runs;
-    state.counters["shots/run"] = double(s_Scene.m_lShots) / runs;
+    SEngageScene scene;
+    scene.m_Calls.reserve(4u << 20);
+    kvnbench::TimeAgainstReference(state, scene, double(kFrames) * kFighters, "run");
+    const double runs = double(scene.m_lRounds) * kFrames * kFighters;
+    state.counters["natives/run"] = double(scene.m_lNatives) / runs;
+    state.counters["shots/run"] = double(scene.m_lShots) / runs;
     // Every fighter still engages at the end (none fled, hunted or stood down).
     int engaged = 0;
-    for (ZScriptC* s : s_Scene.m_Fighters)
+    for (ZScriptC* s : scene.m_Fighters)
         engaged += s->m_pInfo->m_pRoot->m_pCurrent == HmState(kHm_EngageTargetState) ? 1 : 0;
     state.counters["engaged"] = engaged;
 }

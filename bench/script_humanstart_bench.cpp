@@ -9,6 +9,7 @@
 // slot calls through which the class animations are resolved even when every id is already
 // found, so the ratio stays a little above 4.
 #include "bench/benchgeomscene.h"
+#include "bench/benchteardown.h"
 #include "bench/timeagainstreference.h"
 #include "engine/scene/eventbuffer.h"
 #include "engine/scene/scheduledevent.h"
@@ -42,6 +43,7 @@ uint32_t AnswerAnims(const ScriptInterface* row, ScriptCall* call)
 }
 
 struct SStartScene : SBenchGeomScene {
+    ~SStartScene() { kvnbench::DeleteBenchGeomScene(*this); }
     SStartScene() : SBenchGeomScene(1024, 1u << 20, 0x8000, 8u << 20)
     {
         ScriptEngine::InstallScriptMessages(&ZScriptC_ZMessages, Uniques);
@@ -79,7 +81,7 @@ struct SStartScene : SBenchGeomScene {
         m_lNatives += g_ScriptCallCount - calls;
         ++m_lRounds;
         for (ZScriptC* s : started)
-            ZEventBase::Delete(s);
+            kvnbench::DeleteEventAndThreads(s);
     }
     [[gnu::noinline]] void Reference()
     {
@@ -90,7 +92,7 @@ struct SStartScene : SBenchGeomScene {
             started.push_back(s);
         }
         for (ZScriptC* s : started)
-            ZEventBase::Delete(s);
+            kvnbench::DeleteEventAndThreads(s);
     }
 
     std::vector<ZGEOM*> m_apPeople;
@@ -101,7 +103,7 @@ struct SStartScene : SBenchGeomScene {
 
 void BM_ScriptHumanStart(benchmark::State& state)
 {
-    static SStartScene s_Scene;
+    SStartScene& s_Scene = kvnbench::BenchScene<SStartScene>();
     kvnbench::TimeAgainstReference(state, s_Scene, kPeople, "start");
     state.counters["natives/start"] = double(s_Scene.m_lNatives) / (double(s_Scene.m_lRounds) * kPeople);
 }

@@ -8,6 +8,7 @@
 // scope and the message area's allocator, which both sides pay on every delivery, were made to
 // cost nothing while checks are off and no block is taken: the empty delivery lost a sixth).
 #include "bench/benchgeomscene.h"
+#include "bench/benchteardown.h"
 #include "bench/timeagainstreference.h"
 #include "engine/scene/eventbuffer.h"
 #include "engine/scene/scheduledevent.h"
@@ -24,6 +25,7 @@ namespace {
 constexpr int kSightings = 256;
 
 struct SPerceptionScene : SBenchGeomScene {
+    ~SPerceptionScene() { kvnbench::DeleteBenchGeomScene(*this); }
     SPerceptionScene() : SBenchGeomScene(64, 1u << 20, 0x8000, 1u << 20)
     {
         ScriptEngine::InstallScriptMessages(&ZScriptC_ZMessages, Uniques);
@@ -66,7 +68,7 @@ struct SPerceptionScene : SBenchGeomScene {
 
 void BM_ScriptPerceptionRoad(benchmark::State& state)
 {
-    static SPerceptionScene s_Scene;
+    SPerceptionScene& s_Scene = kvnbench::BenchScene<SPerceptionScene>();
     kvnbench::TimeAgainstReference(state, s_Scene, kSightings, "sighting");
 }
 BENCHMARK(BM_ScriptPerceptionRoad)->UseManualTime()->Unit(benchmark::kMicrosecond);

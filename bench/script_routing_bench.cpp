@@ -3,6 +3,7 @@
 // instance's class, its base and the base's base, which takes it), against the same delivery to
 // a state whose own handler does the six handlers' work at once. "ratio" is the routed delivery
 // over the direct one.
+#include "bench/benchteardown.h"
 #include "bench/timeagainstreference.h"
 #include "engine/foundation/tests/systestobject.h"
 #include "engine/scene/enginedatabase.h"
@@ -24,13 +25,21 @@ constexpr unsigned short kRoutedId = KvCorners::kMsgRouteFirst + 11;
 struct SRoutingScene {
     SRoutingScene()
     {
-        new kvntest::TestSysInterface();
-        new ZEngineDataBase("bench");
-        new ZEventBuffer(1u << 20);
+        m_pSystem = new kvntest::TestSysInterface();
+        m_pDb = new ZEngineDataBase("bench");
+        m_pEvents = new ZEventBuffer(1u << 20);
         ScriptEngine::InstallScriptMessages(&ZScriptC_ZMessages, Uniques);
         ScriptEngine::AttachSceneScripts("KVTEST");
         m_pRouted = Make(&KvCorners::g_Leaf);
         m_pDirect = Make(&KvCorners::g_Direct);
+    }
+    ~SRoutingScene()
+    {
+        kvnbench::DeleteEventsAndThreads(m_pEvents);
+        kvnbench::DetachScripts();
+        delete m_pEvents;
+        delete m_pDb;
+        delete m_pSystem;
     }
 
     static ZScriptC* Make(_STATECONTROLLER* start)
@@ -58,14 +67,17 @@ struct SRoutingScene {
     [[gnu::noinline]] void Ours() { Deliver(m_pRouted); }
     [[gnu::noinline]] void Reference() { Deliver(m_pDirect); }
 
+    kvntest::TestSysInterface* m_pSystem = nullptr;
+    ZEngineDataBase* m_pDb = nullptr;
+    ZEventBuffer* m_pEvents = nullptr;
     ZScriptC* m_pRouted = nullptr;
     ZScriptC* m_pDirect = nullptr;
 };
 
 void BM_ScriptMessageRouting(benchmark::State& state)
 {
-    static SRoutingScene s_Scene;
-    kvnbench::TimeAgainstReference(state, s_Scene, kRoutingMessages, "message");
+    SRoutingScene scene;
+    kvnbench::TimeAgainstReference(state, scene, kRoutingMessages, "message");
 }
 BENCHMARK(BM_ScriptMessageRouting)->UseManualTime()->Unit(benchmark::kMicrosecond);
 

@@ -2,6 +2,7 @@
 // whose every run resumes a nested call, returns twice and calls again down to a sleep 0, against
 // the same runs over 500 idle script threads (their run function only sleeps 0). "ratio" is the
 // working frame over the idle one; the counter gives nanoseconds per run.
+#include "bench/benchteardown.h"
 #include "engine/foundation/tests/systestobject.h"
 #include "engine/scene/enginedatabase.h"
 #include "engine/scene/eventbuffer.h"
@@ -25,9 +26,9 @@ constexpr uint32_t kScriptBenchHeapBytes = 4u << 20;
 struct SScriptBenchScene {
     SScriptBenchScene()
     {
-        new kvntest::TestSysInterface();
-        new ZEngineDataBase("bench");
-        new ZEventBuffer(4u << 20);
+        m_pSystem = new kvntest::TestSysInterface();
+        m_pDb = new ZEngineDataBase("bench");
+        m_pEvents = new ZEventBuffer(4u << 20);
         ScriptEngine::AttachSceneScripts("KVTEST");
         // KVTEST's heap holds a few test instances; a thousand need a larger one (its
         // Initialize functions keep nothing on the heap, so the heap can be made anew here).
@@ -38,6 +39,14 @@ struct SScriptBenchScene {
         m_Idle = Make(KvProto::kSleep);
         Frame(m_Working, KvProto::kCall);
         Frame(m_Idle, KvProto::kSleep);
+    }
+    ~SScriptBenchScene()
+    {
+        kvnbench::DeleteEventsAndThreads(m_pEvents);
+        kvnbench::DetachScripts();
+        delete m_pEvents;
+        delete m_pDb;
+        delete m_pSystem;
     }
 
     static std::vector<ZScriptC*> Make(KvProto::EOp op)
@@ -69,19 +78,16 @@ struct SScriptBenchScene {
     [[gnu::noinline]] static void WorkingFrame(std::vector<ZScriptC*>& scripts) { Frame(scripts, KvProto::kCall); }
     [[gnu::noinline]] static void IdleFrame(std::vector<ZScriptC*>& scripts) { Frame(scripts, KvProto::kSleep); }
 
+    kvntest::TestSysInterface* m_pSystem = nullptr;
+    ZEngineDataBase* m_pDb = nullptr;
+    ZEventBuffer* m_pEvents = nullptr;
     std::vector<ZScriptC*> m_Working;
     std::vector<ZScriptC*> m_Idle;
 };
 
-SScriptBenchScene& ScriptBenchScene()
-{
-    static SScriptBenchScene s_Scene;
-    return s_Scene;
-}
-
 void BM_ScriptRuntimeFrame(benchmark::State& state)
 {
-    SScriptBenchScene& scene = ScriptBenchScene();
+    SScriptBenchScene scene;
     double ours = 0, reference = 0;
     for (auto _ : state) {
         auto start = ScriptBenchClock::now();

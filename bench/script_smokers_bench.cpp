@@ -30,6 +30,7 @@
 // kept a thread that waits for the next frame out of its run lists until that frame, a waiting
 // thread ran again and again until its budget was spent: 108x.
 #include "bench/benchgeomscene.h"
+#include "bench/benchteardown.h"
 #include "bench/scriptnativebench.h"
 #include "bench/timeagainstreference.h"
 #include "engine/scene/eventbuffer.h"
@@ -189,6 +190,7 @@ std::vector<uint8_t> SmokingPointBenchProps(uint32_t source)
 }
 
 struct SSmokeScene : SBenchGeomScene {
+    ~SSmokeScene() { kvnbench::DeleteBenchGeomScene(*this); }
     SSmokeScene() : SBenchGeomScene(1024, 1u << 20, 0x8000, 8u << 20)
     {
         ScriptEngine::InstallScriptMessages(&ZScriptC_ZMessages, Uniques);
@@ -236,7 +238,7 @@ struct SSmokeScene : SBenchGeomScene {
 
 SSmokeScene& SmokeScene()
 {
-    static SSmokeScene s_Scene;
+    SSmokeScene& s_Scene = kvnbench::BenchScene<SSmokeScene>();
     return s_Scene;
 }
 
@@ -267,7 +269,7 @@ struct SSmokersAtPoints {
 
 void BM_ScriptSmokersAtPoints(benchmark::State& state)
 {
-    static SSmokersAtPoints s_Smokers;
+    SSmokersAtPoints& s_Smokers = kvnbench::BenchScene<SSmokersAtPoints>();
     SmokeScene();
     s_Smokers.m_Calls.reserve(1u << 20);
     kvnbench::TimeAgainstReference(state, s_Smokers, double(kSmokers) * kSmokeFrames, "smoker frame");

@@ -5,6 +5,7 @@
 // it allocates and the scheduler's splice that gives the frames back (two steps of the run loop
 // against one for a plain call and its return).
 #include "bench/benchgeomscene.h"
+#include "bench/benchteardown.h"
 #include "bench/timeagainstreference.h"
 #include "engine/scene/eventbuffer.h"
 #include "engine/scene/scheduledevent.h"
@@ -24,6 +25,7 @@ namespace {
 constexpr int kUsers = 100;
 
 struct SUseScene : SBenchGeomScene {
+    ~SUseScene() { kvnbench::DeleteBenchGeomScene(*this); }
     SUseScene() : SBenchGeomScene(1024, 1u << 20, 0x8000, 8u << 20)
     {
         ScriptEngine::InstallScriptMessages(&ZScriptC_ZMessages, Uniques);
@@ -73,7 +75,7 @@ struct SUseScene : SBenchGeomScene {
 
 void BM_ScriptUseObjectAlienCall(benchmark::State& state)
 {
-    static SUseScene s_Scene;
+    SUseScene& s_Scene = kvnbench::BenchScene<SUseScene>();
     kvnbench::TimeAgainstReference(state, s_Scene, kUsers, "use");
 }
 BENCHMARK(BM_ScriptUseObjectAlienCall)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(50);

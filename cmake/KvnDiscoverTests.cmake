@@ -3,7 +3,9 @@
 #
 # Registers the GoogleTest tests with CTest: one CTest test per test suite, run in one process
 # (named "<Suite>.*"; the sanitizers start and check for leaks once per suite), labelled with
-# the folder of its source files, plus "gpu" when a file's name says so.
+# the folder of its source files, plus "gpu" when a file's name says so (a GPU file: its tests
+# draw, in their own process or in the program's), plus "missions" for files under
+# scripts/missions/.
 #
 # A test runs in its own process instead (a CTest test named "<Suite>.<Test>") when it must not
 # share one with other tests. The rule, checked in the test's source file:
@@ -11,15 +13,34 @@
 #   - its body (from its TEST line to the next TEST line) contains a death or exit assertion
 #     (EXPECT_DEATH, ASSERT_DEATH, EXPECT_EXIT, ASSERT_EXIT ...), changes the environment
 #     (setenv, unsetenv, putenv and SDL's versions), or says KVN_OWN_PROCESS (write it in a
-#     comment in a test that changes other process-wide state and does not restore it).
+#     comment in a test that changes other process-wide state and does not restore it), or
+#     says KVN_OWN_ENTRY (a comment in a long test that uses nothing its suite's other tests
+#     make once per process: on its own it keeps a second core busy beside the rest).
 #   A marker above the file's first TEST line applies to every test of that file.
 #
 # With -DBATCH=N (N > 1), up to N suites of one folder share one CTest test instead, named by
 # their suites joined with "+" ("<A>.*+<B>.*"): each process start of the sanitized test binary
-# costs about a third of a second, more than most suites take. Suites of files labelled "gpu"
+# costs about a third of a second, more than most suites take. Suites of GPU files
 # share a batch only with each other (their processes also start a Vulkan device, and the leak
 # check at exit symbolizes the driver's leftovers before it suppresses them: about a second a
-# process); tests in their own process stay alone.
+# process); tests in their own process stay alone. With costs (below), a batch also closes before
+# its seconds would pass BATCH_SECONDS (default 30), and a suite of that cost or more stands
+# alone, so that the long ones start first and the cores stay busy to the end.
+#
+# A test of a GPU file draws with Mesa's software Vulkan driver, which starts a rasteriser thread
+# per core in every process, besides the driver's own queue thread and the program's: with CTest
+# running a test per core, drawing processes wait on threads their neighbours keep from running,
+# and a run took five times its time alone. Each such test therefore takes GPU_PROCESSORS of
+# CTest's slots (default 2) and draws with one rasteriser thread (LP_NUM_THREADS=1), about the
+# cores such a process keeps busy. (host/gpu's other files carry the "gpu" label of their folder
+# but do not draw: their tests take one slot.) Most of a drawn run's time on a cold shader cache
+# is the driver compiling shader variants with LLVM (over two thousand in 120 frames of the kit
+# level, more as its frames go on; the cache keeps them for later runs); such a test compiles
+# them without LLVM's optimisation passes (GALLIVM_PERF=nopt): half the time cold, the same warm,
+# and the same pixels.
+#
+# Limits: an own-process test 300 s, a suite or batch 300 s or three times its cost, whichever is
+# more (the costs come from a two-core run).
 #
 # With -DCOSTS=<file>, each CTest test gets the COST of the seconds its suites took, summed, from
 # that file's "<Suite> <whole seconds>" lines ("<Suite>.<Test> <seconds>" for a test in its own
@@ -29,6 +50,12 @@
 cmake_minimum_required(VERSION 3.25)
 if(NOT DEFINED BATCH OR BATCH STREQUAL "")
   set(BATCH 0)
+endif()
+if(NOT DEFINED BATCH_SECONDS OR BATCH_SECONDS STREQUAL "")
+  set(BATCH_SECONDS 30)
+endif()
+if(NOT DEFINED GPU_PROCESSORS OR GPU_PROCESSORS STREQUAL "")
+  set(GPU_PROCESSORS 2)
 endif()
 if(DEFINED COSTS AND NOT COSTS STREQUAL "" AND EXISTS "${COSTS}")
   file(STRINGS "${COSTS}" cost_lines REGEX "^[^#]")
@@ -46,7 +73,7 @@ if(NOT rc EQUAL 0)
 endif()
 
 set(kvn_own_process_regex
-  "(EXPECT|ASSERT)_(DEBUG_)?(DEATH|EXIT)(_IF_SUPPORTED)?\\(|(^|[^A-Za-z0-9_])(SDL_)?(setenv|unsetenv|putenv)(_unsafe)?\\(|KVN_OWN_PROCESS")
+  "(EXPECT|ASSERT)_(DEBUG_)?(DEATH|EXIT)(_IF_SUPPORTED)?\\(|(^|[^A-Za-z0-9_])(SDL_)?(setenv|unsetenv|putenv)(_unsafe)?\\(|KVN_OWN_PROCESS|KVN_OWN_ENTRY")
 set(kvn_test_head_regex
   "\n[ \t]*(TEST|TEST_F|TEST_P|TYPED_TEST|TYPED_TEST_P)\\([ \t\r\n]*[A-Za-z0-9_]+[ \t\r\n]*,[ \t\r\n]*[A-Za-z0-9_]+")
 
@@ -93,8 +120,13 @@ foreach(line IN LISTS lines)
   endif()
   get_filename_component(label "${dir}" NAME)
   get_filename_component(base "${rel}" NAME)
+  set(drawn OFF)
   if(base MATCHES "gpu")
     set(label "${label};gpu")
+    set(drawn ON)
+  endif()
+  if(rel MATCHES "^scripts/missions/")
+    set(label "${label};missions")
   endif()
 
   # "Inst/Suite.Test/3" and "Suite/0.Test" (parameterised and typed tests) have the source key
@@ -122,15 +154,20 @@ foreach(line IN LISTS lines)
     set(suite_${suite_id}_shared 0)
     set(suite_${suite_id}_own "")
     set(suite_${suite_id}_dir "${dir}")
+    set(suite_${suite_id}_drawn OFF)
     list(APPEND suites ${suite_id})
     list(APPEND suite_dirs "${dir}")
   endif()
   if(own)
     list(APPEND suite_${suite_id}_own "${name}")
     set(own_${suite_id}_${test}_labels "${label}")
+    set(own_${suite_id}_${test}_drawn ${drawn})
   else()
     math(EXPR suite_${suite_id}_shared "${suite_${suite_id}_shared} + 1")
     list(APPEND suite_${suite_id}_labels ${label})
+    if(drawn)
+      set(suite_${suite_id}_drawn ON)
+    endif()
   endif()
 endforeach()
 
@@ -145,11 +182,23 @@ macro(kvn_add_cost var key)
   endif()
 endmacro()
 
-# Appends one CTest test running the given filter in one process.
-macro(kvn_add_ctest name filter labels timeout cost)
+# Appends one CTest test running the given filter in one process: its limit grows with its cost,
+# and a GPU-labelled one takes its share of the cores.
+macro(kvn_add_ctest name filter labels timeout cost drawn)
+  set(kvn_timeout ${timeout})
+  math(EXPR kvn_cost_limit "3 * ${cost}")
+  if(kvn_cost_limit GREATER kvn_timeout)
+    set(kvn_timeout ${kvn_cost_limit})
+  endif()
+  set(kvn_env "${env_escaped}")
+  set(kvn_share "")
+  if(${drawn})
+    string(APPEND kvn_env ";LP_NUM_THREADS=1;GALLIVM_PERF=nopt")
+    set(kvn_share " PROCESSORS ${GPU_PROCESSORS}")
+  endif()
   string(APPEND script
     "add_test([==[${name}]==] \"${EXE}\" [==[--gtest_filter=${filter}]==])\n"
-    "set_tests_properties([==[${name}]==] PROPERTIES LABELS \"${labels}\" TIMEOUT ${timeout} COST ${cost} ENVIRONMENT \"${env_escaped}\")\n")
+    "set_tests_properties([==[${name}]==] PROPERTIES LABELS \"${labels}\" TIMEOUT ${kvn_timeout} COST ${cost}${kvn_share} ENVIRONMENT \"${kvn_env}\")\n")
 endmacro()
 
 # The open batch of one folder: its names, positive filters, exclusions and labels.
@@ -159,6 +208,7 @@ set(batch_filters "")
 set(batch_own "")
 set(batch_labels "")
 set(batch_cost 0)
+set(batch_drawn OFF)
 macro(kvn_flush_batch)
   list(LENGTH batch_names batch_count)
   if(batch_count GREATER 0)
@@ -169,10 +219,10 @@ macro(kvn_flush_batch)
       string(APPEND batch_filter "-${batch_own_names}")
     endif()
     list(REMOVE_DUPLICATES batch_labels)
-    math(EXPR batch_timeout "600 + 60 * (${batch_count} - 1)")
-    kvn_add_ctest("${batch_name}" "${batch_filter}" "${batch_labels}" ${batch_timeout} ${batch_cost})
+    kvn_add_ctest("${batch_name}" "${batch_filter}" "${batch_labels}" 300 ${batch_cost} ${batch_drawn})
   endif()
   set(batch_cost 0)
+  set(batch_drawn OFF)
   set(batch_names "")
   set(batch_filters "")
   set(batch_own "")
@@ -188,11 +238,7 @@ if(BATCH GREATER 1)
   foreach(dir IN LISTS suite_dirs)
     foreach(gpu IN ITEMS OFF ON)
       foreach(suite_id IN LISTS suites)
-        set(is_gpu OFF)
-        if("gpu" IN_LIST suite_${suite_id}_labels)
-          set(is_gpu ON)
-        endif()
-        if(suite_${suite_id}_dir STREQUAL dir AND is_gpu STREQUAL gpu)
+        if(suite_${suite_id}_dir STREQUAL dir AND suite_${suite_id}_drawn STREQUAL gpu)
           list(APPEND ordered ${suite_id})
         endif()
       endforeach()
@@ -208,11 +254,15 @@ foreach(suite_id IN LISTS ordered)
     list(REMOVE_DUPLICATES suite_${suite_id}_labels)
     if(BATCH GREATER 1)
       set(key "${suite_${suite_id}_dir}")
-      if("gpu" IN_LIST suite_${suite_id}_labels)
+      if(suite_${suite_id}_drawn)
         string(APPEND key " gpu")
       endif()
+      set(suite_cost 0)
+      kvn_add_cost(suite_cost "${suite}")
+      math(EXPR batch_after "${batch_cost} + ${suite_cost}")
       list(LENGTH batch_names batch_count)
-      if(NOT batch_dir STREQUAL key OR batch_count GREATER_EQUAL BATCH)
+      if(NOT batch_dir STREQUAL key OR batch_count GREATER_EQUAL BATCH OR
+         (batch_count GREATER 0 AND batch_after GREATER BATCH_SECONDS) OR suite_cost GREATER_EQUAL BATCH_SECONDS)
         kvn_flush_batch()
         set(batch_dir "${key}")
       endif()
@@ -221,6 +271,7 @@ foreach(suite_id IN LISTS ordered)
       list(APPEND batch_own ${suite_${suite_id}_own})
       list(APPEND batch_labels ${suite_${suite_id}_labels})
       kvn_add_cost(batch_cost "${suite}")
+      set(batch_drawn ${suite_${suite_id}_drawn})
     else()
       set(filter "${suite}.*")
       if(suite_${suite_id}_own)
@@ -229,7 +280,7 @@ foreach(suite_id IN LISTS ordered)
       endif()
       set(suite_cost 0)
       kvn_add_cost(suite_cost "${suite}")
-      kvn_add_ctest("${suite}.*" "${filter}" "${suite_${suite_id}_labels}" 600 ${suite_cost})
+      kvn_add_ctest("${suite}.*" "${filter}" "${suite_${suite_id}_labels}" 300 ${suite_cost} ${suite_${suite_id}_drawn})
     endif()
   endif()
   foreach(name IN LISTS suite_${suite_id}_own)
@@ -237,7 +288,7 @@ foreach(suite_id IN LISTS ordered)
     string(SUBSTRING "${name}" ${skip} -1 test)
     set(own_cost 0)
     kvn_add_cost(own_cost "${name}")
-    kvn_add_ctest("${name}" "${name}" "${own_${suite_id}_${test}_labels}" 300 ${own_cost})
+    kvn_add_ctest("${name}" "${name}" "${own_${suite_id}_${test}_labels}" 300 ${own_cost} ${own_${suite_id}_${test}_drawn})
   endforeach()
 endforeach()
 kvn_flush_batch()

@@ -17,7 +17,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }();
     (void)s_bQuiet;
     SettingsResetAll();
-    SModJson* root = ModJsonParse(reinterpret_cast<const char*>(data), size);
+    // Where a broken document stopped lies inside it, on a line and column it has.
+    size_t failAt = 0;
+    SModJson* root = ModJsonParseAt(reinterpret_cast<const char*>(data), size, &failAt);
+    if (!root) {
+        int line = 0, column = 0;
+        ModJsonLineColumn(reinterpret_cast<const char*>(data), failAt, &line, &column);
+        if (failAt > size || line < 1 || column < 1 || size_t(line) > size + 1 || size_t(column) > size + 1)
+            abort();
+    }
     if (root && root->m_uKind == MODJSON_OBJECT) {
         SettingsReadDocument(root);
         SSettingsSDL* s = Settings();

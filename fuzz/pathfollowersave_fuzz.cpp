@@ -14,6 +14,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <memory>
 #include <string>
 
 namespace {
@@ -83,10 +84,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     static kvntest::TestSysInterface* s_pSys = new kvntest::TestSysInterface();
     (void)s_pSys;
-    static SPathFollowerFuzz* s_pFuzz = new SPathFollowerFuzz();
-    if (!s_pFuzz->m_pFollower)
+    // Each input starts from the same scene: what a load leaves in the follower (lists it
+    // collected, a cursor) would otherwise reach the next input and pile up from one to the next.
+    const std::unique_ptr<SPathFollowerFuzz> fuzz = std::make_unique<SPathFollowerFuzz>();
+    if (!fuzz->m_pFollower)
         return 0;
-    ZPathFollower& follower = *s_pFuzz->m_pFollower;
+    ZPathFollower& follower = *fuzz->m_pFollower;
     follower.m_iNumLists = follower.m_WaypointLists.Count();
     follower.SetWaypointList(int(data[0] >> 1) % 2);
     if (data[0] % 2 == 0) {

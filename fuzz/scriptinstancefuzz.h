@@ -31,17 +31,18 @@ inline bool ScriptFuzzEngine()
     return true;
 }
 
-// A new instance of the KVLIB module's class `cls` on `geom` (none: object 0), attached and with
-// its main thread, not yet started (Init2 is the caller's, after it points the natives' answers
-// at the input). Each instance holds the module attached until ScriptFuzzEnd.
-inline ZScriptC* ScriptFuzzInstance(const char* cls, ZGEOM* geom = nullptr)
+// A new instance of class `cls` of the module `level` (the KVLIB test module unless named: a
+// level module by its file name, "M00.ps2") on `geom` (none: object 0), attached and with its
+// main thread, not yet started (Init2 is the caller's, after it points the natives' answers at
+// the input). Each instance holds the module attached until ScriptFuzzEnd.
+inline ZScriptC* ScriptFuzzInstance(const char* cls, ZGEOM* geom = nullptr, const char* level = "KVLIB")
 {
     auto* script = ZEventBuffer::m_Instance->NewEvent<ZScriptC>();
     if (!script)
         __builtin_trap();
     if (geom)
         geom->AttachEvent(*script);
-    ScriptEngine::AttachSceneScripts("KVLIB");
+    ScriptEngine::AttachSceneScripts(level);
     script->m_bAttached = true;
     script->m_pClass = ZScriptC::FindScript(cls);
     if (!script->m_pClass)

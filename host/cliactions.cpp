@@ -39,13 +39,16 @@ void ListMods()
 {
     int count = ModManagerCount();
     int builtin = 0;
+    int builtinActive = 0;
     for (int i = 0; i < count; ++i) {
         const SModInfo* mod = ModManagerGet(i);
-        if (mod && mod->m_bBuiltIn)
+        if (mod && mod->m_bBuiltIn) {
             ++builtin;
+            builtinActive += ModManagerIsModActive(mod) ? 1 : 0;
+        }
     }
-    CliPrint("Discovered mods (%d user, %d active, %d built-in):\n", ModManagerUserCount(),
-             ModManagerUserActiveCount(), builtin);
+    CliPrint("Discovered mods (%d user, %d active; %d built-in, %d active):\n", ModManagerUserCount(),
+             ModManagerUserActiveCount(), builtin, builtinActive);
     for (int i = 0; i < count; ++i) {
         const SModInfo* mod = ModManagerGet(i);
         if (!mod)
@@ -54,8 +57,11 @@ void ListMods()
                              : ModManagerIsModActive(mod) ? "ACTIVE"
                              : mod->m_bEnabled            ? "ENABLED"
                                                           : "OFF";
-        CliPrint("  %-7s  %-8s  %-11s  %-28s  %s\n", status, mod->m_bBuiltIn ? "BUILTIN" : "USER",
-                 ModCategoryName(mod->m_eCategory), mod->m_szId, mod->m_szName);
+        // A mod that did not load says why after its name.
+        CliPrint("  %-7s  %-8s  %-11s  %-28s  %s%s%s%s\n", status, mod->m_bBuiltIn ? "BUILTIN" : "USER",
+                 ModCategoryName(mod->m_eCategory), mod->m_szId, mod->m_szName,
+                 mod->m_bErrorEntry && mod->m_szNotice[0] ? "  (" : "", mod->m_bErrorEntry ? mod->m_szNotice : "",
+                 mod->m_bErrorEntry && mod->m_szNotice[0] ? ")" : "");
     }
 }
 
@@ -76,12 +82,18 @@ void ListProfiles()
         CliPrint("Profiles (%d):\n", count);
         for (int i = 0; i < count; ++i) {
             const SKvnProfileSummary& p = profiles[i];
-            if (p.m_bDamaged) {
+            if (p.m_bDamaged && !p.m_bFromBackup) {
                 CliPrint("  %-20s  [CORRUPT]  %s\n", p.m_szName, p.m_szFile);
                 continue;
             }
             int difficulty = p.m_iDifficulty < 0 ? 0 : p.m_iDifficulty > 3 ? 3 : p.m_iDifficulty;
             const char* code = CliMissionCode(p.m_iLevelIndex);
+            if (p.m_bDamaged) {
+                CliPrint("  %-20s  [CORRUPT]  %s (its .bak reads: %s  level=%s  money=$%u  saves=%d  quick=%s)\n",
+                         p.m_szName, p.m_szFile, kDifficultyNames[difficulty], code ? code : "?", p.m_uMoney,
+                         p.m_iUsedSlots, p.m_bQuickSave ? "yes" : "no");
+                continue;
+            }
             CliPrint("  %-20s  %-12s  level=%-4s  money=$%-8u  saves=%d  quick=%s  %s\n", p.m_szName,
                      kDifficultyNames[difficulty], code ? code : "?", p.m_uMoney, p.m_iUsedSlots,
                      p.m_bQuickSave ? "yes" : "no", p.m_szFile);

@@ -94,7 +94,8 @@ void SetEnvironment(const char* name, const char* value)
 }
 
 // An option that takes a value matches as itself (the value is the next argument) or as itself
-// followed by '=' and the value. 0: no match; 1: matched; -1: matched but the value is missing.
+// followed by '=' and the value. 0: no match; 1: matched; -1: matched but the value is missing
+// (no next argument, or one that begins with "--"; "--name=--text" still passes such a value).
 int MatchOption(const char* argument, const char* name, int* index, int argc, char** argv, const char** value)
 {
     size_t length = SDL_strlen(name);
@@ -106,7 +107,8 @@ int MatchOption(const char* argument, const char* name, int* index, int argc, ch
     }
     if (argument[length] != '\0')
         return 0;
-    if (*index + 1 >= argc) {
+    // A next argument that is itself an option means the value was left out (--pc-install --play).
+    if (*index + 1 >= argc || SDL_strncmp(argv[*index + 1], "--", 2) == 0) {
         CliError("option %s requires a value", name);
         return -1;
     }

@@ -10,7 +10,9 @@ constexpr int kConfigSchemaVersion = 1;
 
 using FnBuildModsJson = SModJson* (*)();
 
-bool SettingsLoad();
+// `leaveDamaged`: a run that only looks (listings, --no-run without --save-config) moves no
+// damaged file aside.
+bool SettingsLoad(bool leaveDamaged = false);
 void SettingsResetAll();
 bool SettingsSave();
 bool SaveConfigTo(const char* path);

@@ -1,10 +1,11 @@
 // Loading kvn.config.json into the settings record: sections of scalars, touch layout and
 // presets, keys and pad controls, version overrides, damaged and newer files.
+#include "host/configread.h"
+#include "host/configreport.h"
 #include "host/configstate.h"
 #include "host/userdir.h"
 
 #include <SDL3/SDL_filesystem.h>
-#include <SDL3/SDL_error.h>
 #include <SDL3/SDL_log.h>
 #include <SDL3/SDL_stdinc.h>
 
@@ -222,6 +223,7 @@ void SettingsReadDocument(const SModJson* root)
     ReadLoadouts(ModJsonGet(ModJsonGet(root, "launcher"), "loadouts"));
     ReadKeys(ModJsonGet(controls, "keys"));
     ReadPad(ModJsonGet(controls, "pad"));
+    ConfigReportReplacedValues(root);
     const SModJson* mods = ModJsonGet(root, "mods");
     ModJsonFree(c->m_pModsJson);
     c->m_pModsJson = (mods && mods->m_uKind == MODJSON_OBJECT) ? ModJsonClone(mods) : nullptr;
@@ -234,36 +236,23 @@ void SettingsResetAll()
     ConfigClearState();
 }
 
-bool SettingsLoad()
+bool SettingsLoad(bool leaveDamaged)
 {
     SettingsResetAll();
-    bool result = false;
     char path[kUserPathMax];
-    SDL_PathInfo info;
-    if (UserConfigPath(path) && SDL_GetPathInfo(path, &info)) {
-        SModJson* root = ModJsonLoadFile(path, kConfigFileLimit);
-        if (root && root->m_uKind == MODJSON_OBJECT) {
-            SettingsReadDocument(root);
-            result = true;
-        } else {
-            const char* reason = info.type != SDL_PATHTYPE_FILE   ? "not a regular file"
-                                 : info.size > kConfigFileLimit ? "file exceeds size limit"
-                                 : root                          ? "root value is not a JSON object"
-                                                                 : "invalid JSON";
-            char moved[kUserPathMax];
-            if (UserRenameDamagedFile(path, moved, sizeof moved)) {
-                SDL_LogError(SDL_LOG_CATEGORY_APPLICATION,
-                             "settings: failed to parse %s (%s); kept as %s and starting from defaults", path, reason,
-                             moved);
-            } else {
-                ConfigState()->m_bConfigReadOnly = true;
-                SDL_LogError(SDL_LOG_CATEGORY_APPLICATION,
-                             "settings: failed to parse %s (%s) and could not move it aside (%s); starting from defaults read-only",
-                             path, reason, SDL_GetError());
-            }
-        }
-        ModJsonFree(root);
+    bool found = UserConfigPath(path);
+    if (found && UserConfigInRememberedDirectory() && !SDL_GetPathInfo(path, nullptr)) {
+        // The folder chosen in FILES is gone (deleted, or on a drive not mounted): the copy in the
+        // user directory is read, and saved, for this run.
+        char copy[kUserPathMax];
+        UserSetAsideConfigDirectory();
+        found = UserConfigPath(copy);
+        const bool haveCopy = found && SDL_GetPathInfo(copy, nullptr);
+        SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, "settings: %s is missing; %s%s for this run", path,
+                     haveCopy ? "using the copy in the user directory, " : "starting from defaults, saving to ", copy);
+        SDL_strlcpy(path, copy, sizeof path);
     }
+    const bool result = found && ConfigReadFile(path, leaveDamaged);
     ApplyRecordedOverrides();
     CheckWindow();
     SettingsApplyEnvironment();

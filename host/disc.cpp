@@ -135,24 +135,40 @@ bool HostOpen(const char* root, bool isZip)
     return true;
 }
 
-bool DiscOpen(const char* source)
+bool DiscOpen(const char* source, const char** reason)
 {
+    const char* scratch = nullptr;
+    const char*& why = reason ? *reason : scratch;
+    why = "it cannot be opened";
     DiscClose();
     char resolved[kUserPathMax];
-    if (!UserResolveContainerPath(source, resolved))
+    if (!UserResolveContainerPath(source, resolved)) {
+        why = "the path is empty";
         return false;
+    }
     // The settings hand over a zipped installation by its root in the cache.
     if (PcZipIsRoot(resolved))
         return HostOpen(resolved, true);
     SDL_PathInfo info;
-    if (SDL_GetPathInfo(resolved, &info) && info.type == SDL_PATHTYPE_DIRECTORY)
-        return HostOpen(resolved, false);
+    const bool exists = SDL_GetPathInfo(resolved, &info);
+    if (exists && info.type == SDL_PATHTYPE_DIRECTORY) {
+        if (HostOpen(resolved, false))
+            return true;
+        char path[kUserPathMax];
+        SDL_snprintf(path, sizeof path, "%s/TESKER3.ELF", resolved);
+        why = SDL_GetPathInfo(path, nullptr) ? "the folder holds the console disc (TESKER3.ELF), not the PC installation"
+                                            : "the folder holds no Scenes/TeskerAshenTally.ZIP";
+        return false;
+    }
     if (PcZipSource(resolved)) {
         const char* root = PcZipRoot(resolved);
-        if (!root || !root[0])
+        if (!root || !root[0]) {
+            why = PcZipFailure();
             return false;
+        }
         return HostOpen(root, true);
     }
+    why = !exists ? "nothing is there" : "it is a file, neither a folder nor a .zip archive";
     return false;
 }
 

@@ -19,7 +19,9 @@ constexpr uint32_t kDiscMaxFiles = 2048;
 constexpr uint32_t kOverlayFirstSector = 0x40000000u;
 constexpr uint32_t kOverlayMaxFiles = 64;
 
-bool DiscOpen(const char* source);
+// Opens a folder or a zipped PC installation; on failure `reason` (when given) says why in a short
+// clause ("nothing is there", "the folder holds no Scenes/TeskerAshenTally.ZIP", ...).
+bool DiscOpen(const char* source, const char** reason = nullptr);
 void DiscClose();
 bool DiscIsOpen();
 bool DiscIsPcInstall();

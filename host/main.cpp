@@ -59,7 +59,8 @@ int main(int argc, char** argv)
     if (cli->m_bResetConfig)
         SettingsResetAll();
     else
-        SettingsLoad();
+        SettingsLoad(!cli->m_bSaveConfig && (cli->m_bListConfig || cli->m_bListMissions || cli->m_bListMods ||
+                                             cli->m_bListProfiles || cli->m_bNoRun));
     if (!CliApplyConfigOverrides())
         return QuitWith(1, false);
     if (!Settings()->m_szPcInstall[0])
@@ -68,6 +69,8 @@ int main(int argc, char** argv)
     ModManagerInit(cli->m_bNoMods);
     if (CliHandleImmediateActions(&exitCode))
         return QuitWith(exitCode, true);
+    if (!CliQuickStartValuesKnown())
+        return QuitWith(2, true);
 
     if (cli->m_szMission[0] || cli->m_szContract[0]) {
         int mission = cli->m_szMission[0] ? CliResolveMissionIndex(cli->m_szMission) : -1;

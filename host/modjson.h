@@ -56,6 +56,10 @@ bool ModJsonBool(const SModJson* object, const char* key, bool fallback);
 
 // Parsing: exactly one value, then only white space. Null on any error.
 SModJson* ModJsonParse(const char* text, size_t length);
+// The same, giving on failure the offset of the byte where reading stopped.
+SModJson* ModJsonParseAt(const char* text, size_t length, size_t* failOffset);
+// The 1-based line and column of a byte offset in a text.
+void ModJsonLineColumn(const char* text, size_t offset, int* line, int* column);
 // Reads and parses a regular file of at most `limit` bytes.
 SModJson* ModJsonLoadFile(const char* path, size_t limit);
 

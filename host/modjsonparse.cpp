@@ -372,18 +372,42 @@ SModJson* ParseValue(SJsonParser* p)
 
 SModJson* ModJsonParse(const char* text, size_t length)
 {
+    return ModJsonParseAt(text, length, nullptr);
+}
+
+SModJson* ModJsonParseAt(const char* text, size_t length, size_t* failOffset)
+{
+    if (failOffset)
+        *failOffset = 0;
     if (!text)
         return nullptr;
     SJsonParser p = {text, text + length, 0, 0};
     SModJson* root = ParseValue(&p);
-    if (!root)
-        return nullptr;
-    SkipWhite(&p);
-    if (p.m_pCursor != p.m_pEnd) {
+    if (root) {
+        SkipWhite(&p);
+        if (p.m_pCursor == p.m_pEnd)
+            return root;
         ModJsonFree(root);
-        return nullptr;
     }
-    return root;
+    if (failOffset)
+        *failOffset = size_t(p.m_pCursor - text);
+    return nullptr;
+}
+
+void ModJsonLineColumn(const char* text, size_t offset, int* line, int* column)
+{
+    int l = 1;
+    int c = 1;
+    for (size_t i = 0; text && i < offset; ++i) {
+        if (text[i] == '\n') {
+            ++l;
+            c = 1;
+        } else {
+            ++c;
+        }
+    }
+    *line = l;
+    *column = c;
 }
 
 SModJson* ModJsonLoadFile(const char* path, size_t limit)

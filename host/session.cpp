@@ -48,6 +48,7 @@ constexpr uint32_t kGameHeapConsole = 268435456;  // 256 MiB
 bool s_bReturnToLauncher = false;
 bool s_bSceneLoadFailed = false;
 bool s_bNoSceneFollows = false;
+char s_szLastFailure[320];
 const char s_szStartCommandLine[] = "@host0:main.ini";
 
 // The end of an engine run, for automated runs that read the debug log.
@@ -92,9 +93,21 @@ void LauncherRequestReturn()
     s_bReturnToLauncher = true;
 }
 
-void SessionSceneLoadFailed()
+void SessionSceneLoadFailed(const char* scene, const char* reason)
 {
     s_bSceneLoadFailed = true;
+    SDL_snprintf(s_szLastFailure, sizeof s_szLastFailure, "Cannot load %s: %s.", scene && *scene ? scene : "the scene",
+                 reason && *reason ? reason : "its data is faulty (the log says where)");
+}
+
+const char* SessionLastFailure()
+{
+    return s_szLastFailure;
+}
+
+void SessionForgetFailure()
+{
+    s_szLastFailure[0] = '\0';
 }
 
 void SessionNoSceneFollows()
@@ -185,8 +198,11 @@ int SessionLoop(bool skipLauncher)
     int exitCode = 0;
     for (;;) {
         s_bReturnToLauncher = false;
-        s_bSceneLoadFailed = false;
         s_bNoSceneFollows = false;
+        // The launcher shows why the last run's scene did not load; a new run forgets it.
+        if (!s_bSceneLoadFailed)
+            SessionForgetFailure();
+        s_bSceneLoadFailed = false;
         if (!skipLauncher && !LauncherRun()) {
             exitCode = 0;
             break;
@@ -197,8 +213,9 @@ int SessionLoop(bool skipLauncher)
             exitCode = 1;
             break;
         }
-        if (!DiscOpen(source)) {
-            SDL_Log("cannot open the Ashen Tally PC installation at %s", source);
+        const char* reason = nullptr;
+        if (!DiscOpen(source, &reason)) {
+            SDL_Log("cannot open the Ashen Tally PC installation at %s: %s", source, reason ? reason : "");
             exitCode = 1;
             break;
         }

@@ -16,7 +16,13 @@ void LauncherRequestReturn();
 // The scene of the engine run could not be loaded (the scene database has logged why): the run
 // ends, and the session returns to the launcher, or ends the program with exit code 1 when it
 // was started without the launcher.
-void SessionSceneLoadFailed();
+// `scene` and `reason` (either may be empty) make the text the launcher then shows.
+void SessionSceneLoadFailed(const char* scene = "", const char* reason = "");
+// Why the last game run ended on a scene that did not load ("" when it did not): the launcher's
+// QUICK PLAY screen shows it.
+const char* SessionLastFailure();
+// Forgets that text (at the start of a session that follows a good run).
+void SessionForgetFailure();
 // The scene was unloaded with no scene to follow (a mission completed outside a campaign): the
 // run ends, and the session returns to the launcher, or ends the program with exit code 0 when
 // it was started without the launcher.

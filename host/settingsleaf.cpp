@@ -196,7 +196,7 @@ void ApplySpecial(SSettingsSDL* s, const SLeaf* leaf, const char* text, bool ver
         s->m_lMission = n < 2 ? 1 : n;
     } else if (SDL_strcmp(key, "difficulty") == 0) {
         const int32_t n = SDL_atoi(text);
-        s->m_lDifficulty = n < 1 ? 0 : n;
+        s->m_lDifficulty = n < 1 ? 0 : (n > 3 ? 3 : n);   // the four difficulties
     } else if (SDL_strcmp(key, "loadout_slot") == 0) {
         const int32_t n = SDL_atoi(text);
         s->m_lLoadoutSlot = n < 1 ? 0 : (n > 3 ? 2 : n - 1);

@@ -15,6 +15,7 @@
 #include "host/session.h"
 #include "host/settings.h"
 #include "host/sound/dllsoundsdl.h"
+#include "host/sound/mixerdevice.h"
 
 #include <SDL3/SDL_events.h>
 #include <SDL3/SDL_log.h>
@@ -134,6 +135,8 @@ void ZSysInterfaceSDL::PumpEvents()
         } else if (event.type == SDL_EVENT_GAMEPAD_BUTTON_DOWN) {
             if (SettingsActionMatchesGamepad(reload, int32_t(event.gbutton.button)))
                 ModRuntimeReload();
+        } else if (event.type == SDL_EVENT_AUDIO_DEVICE_ADDED) {
+            MixerDeviceEvent(event);
         }
         InputHandleEvent(event);
     }
@@ -181,7 +184,7 @@ bool ZSysInterfaceSDL::StartUpMain()
 
     database->StartUp();
     if (database->SceneLoadFailed()) {
-        SessionSceneLoadFailed();
+        SessionSceneLoadFailed(startScene.GetText(), database->LoadFailure());
         return false;
     }
     ResetTime();

@@ -92,6 +92,18 @@ bool UserConfigPath(char* out)
     return UserConfigDirectoryPath("", out);
 }
 
+bool UserConfigInRememberedDirectory()
+{
+    const char* env = EnvSwitchValue("KELVANE_CONFIG");
+    return !s_szConfigPath[0] && !s_bConfigPathUnusable && !(env && *env) && UserConfigDirectory()[0];
+}
+
+void UserSetAsideConfigDirectory()
+{
+    UserConfigDirectory();
+    s_szConfigDirectory[0] = '\0';
+}
+
 bool UserRememberConfigDirectory(const char* directory)
 {
     const char* dir = directory ? directory : "";

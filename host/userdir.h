@@ -36,6 +36,10 @@ const char* UserConfigDirectory();
 bool UserConfigDirectoryPath(const char* directory, char* out);
 bool UserConfigPath(char* out);              // false (and empty output) when it does not fit
 bool UserRememberConfigDirectory(const char* directory);
+// True when the configuration path is the remembered directory's (no --config, no KELVANE_CONFIG).
+bool UserConfigInRememberedDirectory();
+// For this run only, the configuration lives in the root again; "kvn.config-location" stays.
+void UserSetAsideConfigDirectory();
 
 // Safe writing.
 bool UserWriteFile(const char* path, const void* data, size_t length);

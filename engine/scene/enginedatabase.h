@@ -135,6 +135,8 @@ public:
     // an engine run's memory: a restart resets that memory without freeing the scene.
     static void NukeSceneStatics();
     bool SceneLoadFailed() const { return m_bLoadFailed; }
+    // The reason LoadFails gave, or "" when the failing reader logged its own.
+    const char* LoadFailure() const { return m_szLoadFailure; }
     // Logs "scene: cannot load <scene>: <reason>" and marks the load failed; returns false.
     bool LoadFails(const char* format, ...) __attribute__((format(printf, 2, 3)));
 
@@ -298,6 +300,7 @@ public:
 
     bool m_bSaving = false;
     bool m_bLoadFailed = false;
+    char m_szLoadFailure[256] = {};
     bool m_bRestoringGame = false;
     ZEndOfFrameCall* m_pEndOfFrameCall = nullptr;
     ZSaveClass* m_pSaveObject = nullptr;

@@ -66,6 +66,7 @@ bool ZEngineDataBase::LoadFails(const char* format, ...)
     SDL_vsnprintf(reason, sizeof reason, format, arguments);
     va_end(arguments);
     SDL_Log("scene: cannot load %s: %s", m_SceneName.GetText(), reason);
+    SDL_strlcpy(m_szLoadFailure, reason, sizeof m_szLoadFailure);
     m_bLoadFailed = true;
     return false;
 }
@@ -134,6 +135,7 @@ void ZEngineDataBase::DoLoadScene()
 {
     ZSysInterface* system = g_pSysInterface;
     m_bLoadFailed = false;
+    m_szLoadFailure[0] = '\0';
     if (g_pGameDataFactory)
         g_pGameDataFactory->CreateGameData();
     PushValues(m_pScene);

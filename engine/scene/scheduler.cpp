@@ -100,8 +100,12 @@ void ZScheduledUpdate::Reap(ZScheduledEvent* entry)
         }
         ZEventBase* event = ZEventBuffer::m_Instance->ConvEventRefToPtr(entry->m_rEvent);
         // The event keeps pointing at a live thread: the reaped one hands it on only when the
-        // event pointed at it (an event may have been given a new thread meanwhile).
-        if (!event || event->m_pScheduled == entry)
+        // event pointed at it (an event may have been given a new thread meanwhile). An event
+        // gone with its last thread (a script that ended in its run removes its event before
+        // the thread is reaped) leaves nothing to hand on; only a thread that goes on running
+        // without its event is worth a word.
+        if (event ? event->m_pScheduled == entry
+                  : predecessor && predecessor->m_tSleep != ZScheduledEvent::kTerminated)
             SetEvent(event, predecessor);
     }
     delete entry;

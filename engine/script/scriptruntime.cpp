@@ -499,8 +499,16 @@ float __kv_rt_alien_call(_ScriptState* ctx, uint32_t eventRef, ScriptFrame* fram
         return -3.0f;
     }
     _ScriptState* other = ScriptSF::GetAlienScriptState(eventRef);
-    if (!other)
-        return -2.0f;
+    if (!other) {
+        // No script there: the caller's script ends through the module's TerminateState, whose
+        // change runs the destroy functions of the states it leaves.
+        const ScriptRuntimeRecords* rt = ScriptRuntimeRecordsInUse();
+        if (!rt || !rt->m_pTerminate || !rt->m_pChangeState)
+            return -2.0f;
+        KvWriteTarget(frame, rt->m_pTerminate);
+        __kv_rt_call_state(ctx, frame, label, rt->m_pChangeState);
+        return -3.0f;
+    }
     auto* alien = static_cast<_ScriptState*>(ScriptAlloc(sizeof(_ScriptState)));
     if (!alien) {
         --frame->m_nLabel;

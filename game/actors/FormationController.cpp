@@ -195,10 +195,10 @@ void CFormationController::CalcNewPosOffsetLine(sFollower& follower, float* out)
     float n = std::sqrt(side[0] * side[0] + side[1] * side[1] + side[2] * side[2]);
     if (!(n > 1e-6f)) {
         // No direction along the path (the leader has none or stands on it): the leader's
-        // facing, backwards, gives it.
+        // facing, backwards, gives it (he faces along minus his z axis, the first stored row).
         float m[9], p[3];
         m_pGeom->GetRootTM(m, p);
-        const float back[3] = {-m[0], -m[1], -m[2]};
+        const float back[3] = {m[0], m[1], m[2]};
         vcross(side, back, up);
         n = std::sqrt(side[0] * side[0] + side[1] * side[1] + side[2] * side[2]);
     }

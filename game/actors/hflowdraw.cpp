@@ -167,6 +167,11 @@ bool ZHFlow::DrawBufferViewUpdate(void* drawBuffer, void* cameraSpace)
     if (!records) {
         VisibleUpdateBegin();
         VisibleUpdateEnd();
+        // Every view takes its share of the frame's bone arrays, also one that draws nobody.
+        if (!instances) {
+            m_pBoneArrays->GetBoneArray(uint32_t(m_nTemplates) * kDetailLevels);
+            m_pBoneArrays->GetBoneArray(kMaxAttachedPrims);
+        }
         return true;
     }
     BlobShadowSetIgnoredBones(HandedResetBones());

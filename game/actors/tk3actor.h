@@ -390,6 +390,9 @@ public:
     // the target position less (0, 30, 0) by the weight, back in rig units; false (b kept) for a
     // rig scale of 0.
     static bool ShieldRootBone(const float* b, float scale, const float* targetPos, float weight, float* out);
+    // The state's root (the rig's root bone) pulled by the weight toward the target position in
+    // the actor's root frame less (0, 30, 0); nothing without a human state.
+    void PullRootBoneToTarget(const float* targetPos, float weight);
     SPlayerRelativeTarget m_PlayerRelativeTarget;
     // The car the actor stands in (tk3actorelevatoruse.cpp): whether it is inside the closest
     // car's box, checked every m_iElevatorCheckDelay steps of 1/128 s (at once with force), and

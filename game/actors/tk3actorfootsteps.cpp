@@ -5,6 +5,7 @@
 #include "engine/animphys/collisionbase.h"
 #include "engine/animphys/impactinfo.h"
 #include "engine/foundation/sysinterface.h"
+#include "engine/foundation/zmathmatrix.h"
 #include "engine/objects/soundobject.h"
 #include "engine/scene/basegeom.h"
 #include "engine/scene/matdesc.h"
@@ -20,6 +21,10 @@ constexpr float kFarSquared = 1000000.0f;
 constexpr float kToeReach = 10.0f;
 constexpr float kRayRise = 20.0f;
 constexpr float kRayLength = 50.0f;
+// The ground query: the default tree, both faces, every collision bit, the static rooms only.
+constexpr int kGroundTree = GLOBALTREE_DEFAULT;
+constexpr bool kGroundTwoSided = true;
+constexpr unsigned kGroundMask = 0xFFFFFFFFu;
 
 float NowSeconds()
 {
@@ -59,9 +64,12 @@ void ZTK3Actor::PlayFootStep(int side)
     const float now = NowSeconds();
     if (side == 0 || side == 1) {
         const int bone = side == 0 ? RToeBoneIndex() : LToeBoneIndex();
-        if (!GetIKBoneMatPos(bone, matrix, position))
-            return;
-        // The rig's bones are in the body's own frame.
+        // The rig's bones are in the body's own frame; a body without that toe steps from its
+        // own origin.
+        if (!GetIKBoneMatPos(bone, matrix, position)) {
+            mreset(matrix);
+            position[0] = position[1] = position[2] = 0.0f;
+        }
         m_pBaseGeom->GetRootMatPos(matrix, position);
         EmitFootDustParticle(now, bone);
     } else {
@@ -77,8 +85,8 @@ void ZTK3Actor::PlayFootStep(int side)
     const float start[3] = {position[0], position[1] + kRayRise, position[2]};
     const float down[3] = {0.0f, -kRayLength, 0.0f};
     SExtendedImpactInfo hit;
-    const bool hitGround = collision && collision->CalcLineColi(hit, ZCollisionBase::kAnyTreeType, start, down, false,
-                                                                ZBaseGeom::kControlColiBits, true, false);
+    const bool hitGround = collision && collision->CalcLineColi(hit, kGroundTree, start, down, kGroundTwoSided,
+                                                                kGroundMask, true, false);
     int32_t material = 0;
     if (hitGround) {
         if (m_AudioRef == 0 || property < 1)

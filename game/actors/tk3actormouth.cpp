@@ -16,7 +16,7 @@
 
 namespace {
 
-// The head (bone id 7, bone 7 of the game's skeletons).
+// Bone 7 (the head of the game's skeletons), read by its number.
 constexpr int kHeadBone = 7;
 constexpr float kMouthOffset[3] = {13.0f, 0.0f, 1.0f};
 // Emitters wait for the first rendered frames of the game.
@@ -71,7 +71,7 @@ void ZTK3Actor::UpdateMouthEmitters()
     for (int i = 0; i < m_pMouthEmitters->Size(); ++i) {
         ZParticleEmitter* emitter = ActiveEmitter(m_pMouthEmitters->GetRefNr(i));
         float m[9], p[3];
-        if (!emitter || !GetBoneMatPos(m, p, GetBoneNrFromId(kHeadBone)))
+        if (!emitter || !GetBoneMatPos(m, p, kHeadBone))
             continue;
         float offset[3];
         vmmul(offset, kMouthOffset, m);

@@ -45,11 +45,11 @@ void ZTK3Actor::GetPosOnPath(unsigned long actorRef, float offset, float* out)
         if ((ahead || behind) && actor->m_Path.PositionAtDistance(travelled + offset, out))
             return;
     }
-    // The root's first stored row is the way it faces.
+    // The root's first stored row is its z axis; an actor faces along minus z.
     float m[9], p[3];
     actor->GetRootTM(m, p);
     for (int k = 0; k < 3; ++k)
-        out[k] = p[k] + m[k] * offset;
+        out[k] = p[k] - m[k] * offset;
 }
 
 float ZTK3Actor::CalculateStopDistanceToAvoidObstacle()

@@ -2,6 +2,8 @@
 // frame, brought into the shield's own root frame, with a blend that rises while the player
 // locks the shield's spine to himself and falls otherwise.
 #include "engine/actors/actorturn.h"
+#include "engine/animphys/animmodel.h"
+#include "engine/animphys/humanstate.h"
 #include "engine/foundation/quat.h"
 #include "engine/foundation/sysinterface.h"
 #include "engine/foundation/zmathmatrix.h"
@@ -64,8 +66,13 @@ void ZTK3Actor::LocalStateIK()
         m_fPlayerIKBlend = 0.0f;
         return;
     }
+    // The player's root bone as drawn, in the player's own frame, taken into the world by his
+    // root matrix; a player without drawn bones gives his root frame itself.
     float boneRot[9], bonePos[3];
-    if (!player->GetIKBoneMatPos(0, boneRot, bonePos))
+    const int root = player->m_AnimModel.BoneIndex(Animation::kBoneRoot);
+    if (root >= 0 && player->GetIKBoneMatPos(root, boneRot, bonePos) && player->m_pBaseGeom)
+        player->m_pBaseGeom->GetRootMatPos(boneRot, bonePos);
+    else
         player->GetRootTM(boneRot, bonePos);
     float actorRot[9], actorPos[3], rot[9], pos[3];
     GetRootTM(actorRot, actorPos);
@@ -75,4 +82,22 @@ void ZTK3Actor::LocalStateIK()
     for (int k = 0; k < 3; ++k)
         target.m_vPosition[k] = pos[k];
     target.m_fBlend = m_fPlayerIKBlend;
+    PullRootBoneToTarget(pos, kHumanShieldPL * m_fPlayerIKBlend);
+}
+
+void ZTK3Actor::PullRootBoneToTarget(const float* targetPos, float weight)
+{
+    // The rig's root bone is the human state's root: its position in leg lengths (the rig's
+    // scale) in the body's own frame. The bone pass saves the state before this step and puts it
+    // back after the fit, so the pull acts on this frame's bones only.
+    Animation::Model& model = m_AnimModel;
+    if (!model.m_pState || !(weight > 0.0f))
+        return;
+    ZHumanState& state = *model.m_pState;
+    const float scale = model.m_fLegLength;
+    float b[3] = {state.Scalar(0), state.Scalar(1), state.Scalar(2)}, out[3];
+    if (!ShieldRootBone(b, scale, targetPos, weight, out))
+        return;
+    for (int k = 0; k < 3; ++k)
+        state.Scalar(k) = out[k];
 }

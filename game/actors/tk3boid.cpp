@@ -2,6 +2,7 @@
 
 #include "engine/animphys/bonemodifier.h"
 #include "engine/events/checkvisible.h"
+#include "engine/events/zprojectile.h"
 #include "engine/animphys/ragdoll.h"
 #include "engine/foundation/collide.h"
 #include "engine/foundation/reftab.h"
@@ -923,10 +924,11 @@ void ZTK3Boid::ProcessProjectileHit(void* data)
 {
     if (!data)
         return;
-    ZTK3Damage record;
+    // The projectile's own record: the hit, the projectile, weapon, shooter and template.
+    SProjectileHit record;
     std::memcpy(&record, data, sizeof record);
     SActorDamage report{};
-    if (const COLI* hit = record.m_pHit) {
+    if (const COLI* hit = record.m_pColi) {
         BdCopy(report.m_vHitPos, hit->m_vHit);
         BdCopy(report.m_vHitDir, hit->m_vSegment);
         BdNormalise(report.m_vHitDir);
@@ -943,7 +945,7 @@ void ZTK3Boid::ProcessProjectileHit(void* data)
         report.m_iBone = part >= 1 && part <= 9 ? kBones[part - 1] : 0;
     }
     report.m_iDamage = 10;
-    report.m_rAttacker = record.m_rAttacker;
+    report.m_rAttacker = record.m_rShooter;
     report.m_pHitAnimName = "";
     report.m_iKind = 1;
     report.m_rWeapon = 0;

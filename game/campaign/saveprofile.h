@@ -13,6 +13,7 @@ struct SKvnProfileSummary {
     int32_t m_iUsedSlots;
     bool m_bQuickSave;
     bool m_bDamaged;
+    bool m_bFromBackup;   // damaged, and the other fields come from its backup
 };
 
 // Fills at most `max` summaries; returns how many profiles were found.

@@ -194,8 +194,8 @@ public:
     virtual class ZParticleEmitter* AllocBreathEmitter(class ZGEOM* group);
     // The particle system a body falling into water sets off (a scene setting; 0: none).
     unsigned long GetWaterSplashParticlesystem() const { return m_rWaterSplashParticleSystem; }
-    // The level's breath switch: whether its characters show their breath (none do yet).
-    virtual bool IsBreathEnabled() { return false; }
+    // The level's breath switch: a level with a pool of breath emitters lends the player one.
+    virtual bool IsBreathEnabled();
 
     // Objectives (the briefing control's); false without one.
     virtual bool ObjectiveExists(int index, bool includeHidden);

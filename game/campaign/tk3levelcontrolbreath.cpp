@@ -8,6 +8,12 @@
 #include "engine/scene/zgroup.h"
 #include "game/campaign/tk3levelcontrol.h"
 
+bool ZTK3LevelControl::IsBreathEnabled()
+{
+    ZGEOM* geom = m_rBreathEmitterPool ? ZGEOM::RefToPtr(m_rBreathEmitterPool) : nullptr;
+    return geom && dynamic_cast<ZAllocMany*>(geom) != nullptr;
+}
+
 ZParticleEmitter* ZTK3LevelControl::AllocBreathEmitter(ZGEOM* group)
 {
     ZGEOM* geom = m_rBreathEmitterPool ? ZGEOM::RefToPtr(m_rBreathEmitterPool) : nullptr;

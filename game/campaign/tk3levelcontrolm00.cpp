@@ -140,8 +140,14 @@ void ZTK3LevelControlM00::LoadSave(ISerializerStream& stream, bool saving)
     ZTK3LevelControl::LoadSave(stream, saving);
     if (LevelMission::StreamFailed(stream))
         return;
+    // The block's message ids are this run's: a load registers them again, so a save writes
+    // the registered ones too, also from a block whose ids were never set (a level control not
+    // yet initialised), and a restored game saved again gives the same bytes.
     STutorialState read = *m_pTutorialState;
-    stream.ExchangeRaw(stream.GetToken("_p"), saving ? m_pTutorialState : &read, sizeof read);
+    if (saving)
+        for (int i = 0; i < 6; ++i)
+            read.m_aMsgIds[i] = LevelMission::MessageId(kM00StateMessages[i]);
+    stream.ExchangeRaw(stream.GetToken("_p"), &read, sizeof read);
     if (saving) {
         int32_t count = int32_t(m_DisplayedTutorials.Count());
         stream.Exchange("NumDisplayedTutorials", count);

@@ -2,6 +2,7 @@
 // credits and slowed time, the podium while it moves, the speed ramp after getting up and the
 // struggle to wake on the table.
 #include "engine/foundation/sysinterface.h"
+#include "engine/objects/soundobject.h"
 #include "engine/render/zpostfilters.h"
 #include "engine/scene/enginedatabase.h"
 #include "engine/scene/geom.h"
@@ -51,13 +52,19 @@ float M13Now()
     return float(LevelMission::NowTicks()) / 1024.0f;
 }
 
-// The closing credits' sound, from the level's sound list, played through to its end.
+// The closing credits' sound, from the level's sound list, played through to its end. It starts
+// as the credits' window opens, which pauses the engine's sound in the same tick: a sound started
+// then is marked paused, and the menus' list of sounds to play on does not hold it, so it plays on
+// by its own mark.
 void M13CreditsSound(const ZSDOwner& sounds)
 {
     ZDllSound* module = Audio::Module();
     const uint32_t sound = sounds.GetSoundFromEnumIndex(62);
-    if (module && sound)
-        module->AddSound2d(int(sound));
+    if (!module || !sound)
+        return;
+    const uint32_t ref = module->AddSound2d(int(sound));
+    if (ZSoundObject* object = ref ? module->SRefToPtr(ref) : nullptr)
+        object->m_lFlags &= ~uint32_t(ZSoundObject::kPaused);
 }
 
 }  // namespace
@@ -146,8 +153,12 @@ void ZTK3LevelControlM13::FrameUpdate()
         M13TimeMultiplier(0.2f + 0.1f * (1.0f - blend));
     }
     if (tick) {
+        // The way the movement code has him face on the table (his root's facing elsewhere).
         float heading[9], at[3];
         player->GetRootTM(heading, at);
+        if (auto* table = dynamic_cast<ZTK3MovementOnTable*>(player->GetMovement(ZTesker3::kMoveOnTable));
+            table && player->GetActiveMovementType() == ZTesker3::kMoveOnTable)
+            std::memcpy(heading, table->m_vHeading, sizeof table->m_vHeading);
         const float d[3] = {heading[0] - m_vLastTrackedPos[0], heading[1] - m_vLastTrackedPos[1],
                             heading[2] - m_vLastTrackedPos[2]};
         if (std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]) > 0.5f) {

@@ -6,6 +6,7 @@
 
 #include "engine/foundation/sysinterface.h"
 #include "engine/scene/enginedatabase.h"
+#include "engine/scene/textres.h"
 #include "engine/sound/basevideo.h"
 #include "engine/sound/dllsound.h"
 #include "game/campaign/moneysystem.h"
@@ -14,6 +15,11 @@
 #include "game/campaign/tk3gamedata.h"
 #include "game/campaign/tk3savebase.h"
 #include "game/gui/hud/osd.h"
+#include "game/gui/xmlmenu/displayelements.h"
+#include "game/gui/xmlmenu/menuelements.h"
+#include "game/gui/xmlmenu/xmlguisystem.h"
+#include "game/player/cameras/tk3eventcamera.h"
+#include "game/player/tesker3.h"
 #include "host/mods/api/apihooks.h"
 
 #include <SDL3/SDL_stdinc.h>
@@ -24,6 +30,8 @@ ZTK3GameData* MissionGameData()
 {
     return dynamic_cast<ZTK3GameData*>(g_pGameData);
 }
+
+void ShowMissionFailedMenu(const char* reason);
 
 }  // namespace
 
@@ -55,9 +63,36 @@ void ZTK3LevelControl::MissionFailed(const char* reason)
     m_fPlayerDeathTime = 0.0f;
     m_eMissionOutcome = kOutcomeFailed;
     SDL_strlcpy(m_szFailedReason, reason ? reason : "", sizeof(m_szFailedReason));
+    ZTK3CameraEventCameraClass::Remove_Existing_EventCam();
+    ZTK3GameData* game = MissionGameData();
+    if (game && game->m_pTesker)
+        game->m_pTesker->StopAudioEffects();
     if (ZDllSound* sound = g_pSysInterface ? g_pSysInterface->m_pSoundModule : nullptr)
         sound->Pause(true, true);
+    ShowMissionFailedMenu(reason);
 }
+
+namespace {
+
+// The failure menu with the reason's text (a key of the localized texts, looked up as given).
+void ShowMissionFailedMenu(const char* reason)
+{
+    ZMenuElements* elements = g_pGameData ? g_pGameData->m_pMenuElements : nullptr;
+    if (!elements)
+        return;
+    if (auto* text = dynamic_cast<ZTextBlock*>(elements->GetGUIElement("MissionFailedReason"))) {
+        ResourceCollection* texts = g_pEngineData ? g_pEngineData->m_pResources : nullptr;
+        const char* key = reason ? reason : "";
+        const char* localized = texts ? texts->GetResourceText("", key) : key;
+        text->m_Text = "%";
+        text->m_Text.append(localized ? localized : "");
+        text->SetText();
+    }
+    if (elements->m_pGUISystem)
+        elements->m_pGUISystem->ActivateMenu("MissionFailedMenu", true);
+}
+
+}  // namespace
 
 void ZTK3LevelControl::AccountMission(ZLevelLinking& linking, int32_t objective, int32_t expenses, uint32_t notoriety)
 {
@@ -103,6 +138,8 @@ void ZTK3LevelControl::AccountMission(ZLevelLinking& linking, int32_t objective,
 void ZTK3LevelControl::MissionCompleted2()
 {
     m_eMissionOutcome = kOutcomeCompleted;
+    // No event camera shot outlives the mission.
+    ZTK3CameraEventCameraClass::Remove_Existing_EventCam();
     ZTK3GameData* game = MissionGameData();
     if (!game)
         return;

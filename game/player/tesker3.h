@@ -408,6 +408,7 @@ public:
     bool StartActionPoisonBottle(ZItem* poison, ZGEOM* target);
     // The lock-pick action (0x10000005) is in the action queue.
     static constexpr uint32_t kActionPickLock = 0x10000005;
+    static constexpr uint32_t kActionFiberWire = 0x10000007;
     bool IsLockpicking() const;
     bool StartActionHideBodyOnTable(ZAction* action);
     bool StartActionDropDeadBody(EDropBodyMode mode, unsigned long body, ZGEOM* target);
@@ -616,6 +617,10 @@ public:
     // In a climbing, guide or kill movement, with the forced-action flag, or while a link action
     // is current.
     bool IsDoingLinkActions();
+    // Whether the current link action has ended as far as a caller waiting on it goes: the body,
+    // hatch, suitcase, balcony and packing actions run on; a lock pick is taken off and counts as
+    // ended; any other action, or none, has ended, but for the climbing and guided movements.
+    bool IsCurrentLnkActionTerminated();
     bool IsMovementGuideAllowed();
     bool IsCloseCombatActive();
     bool IsReloading();
@@ -719,8 +724,8 @@ public:
     bool IsHoldingStunGun();
     // Pistols and revolvers, and the small close-combat kinds.
     virtual bool IsHideableWeapon(ZItem* item);
-    // Whether the fibre wire in hand is pulled tight (never yet).
-    virtual bool IsFiberwireTightened() { return false; }
+    // Whether the fibre wire in hand is pulled tight: its strangle is the current link action.
+    virtual bool IsFiberwireTightened() { return CurrentLnkActionId() == kActionFiberWire; }
     // The right-hand weapon swapped for its bloody version, when it has one (tesker3bloody.cpp).
     void ChangeCurrentWeaponToBloody();
 

@@ -114,6 +114,7 @@ void ZTesker3::TransferAmmoFromPickupableWeapon(ZItem* picked, ZItem* carried)
     ammo->SetNrProjectiles(ammo->GetNrProjectiles() + weapon->GetProjectilesInMagazine());
     // The rounds have left the picked-up weapon.
     weapon->SetProjectilesInMagazine(0);
+    UpdateWeaponInfo(carried);
 }
 
 void ZTesker3::Reload(ZItem* item)
@@ -161,8 +162,11 @@ void ZTesker3::Reload(ZItem* item)
             if (m_pCameraController)
                 m_pCameraController->ActivateCamera(kCameraModeFirstPerson);
         }
-        if (item->IsA<ZTK3ItemWeaponCustom>())
+        if (item->IsA<ZTK3ItemWeaponCustom>()) {
             ++static_cast<ZTK3ItemWeaponCustom*>(item)->m_lReloadCounter;
+            // The next reload variant's animations.
+            UpdateWeaponInfo(m_RHandWeaponInfo, static_cast<ZItemWeapon*>(item));
+        }
         AddAction(kHandReloadRight, item->GetRef());
     } else if (item == left) {
         if (CurrentLnkActionId() == kHandReloadLeft)

@@ -6,6 +6,7 @@
 
 #include <SDL3/SDL_log.h>
 
+#include <cstring>
 #include <initializer_list>
 
 #include "game/actors/tk3actor.h"
@@ -16,9 +17,13 @@
 #include "game/player/actions/teskeractionclosecombathit.h"
 #include "game/player/actions/teskerbodyactions.h"
 #include "game/player/actions/teskerclosecombatactions.h"
+#include "game/player/actions/teskercontaineractions.h"
 #include "game/player/actions/teskerkillactions.h"
 #include "game/player/items/tk3itembomb.h"
 #include "game/player/items/tk3itemweapon.h"
+#include "game/player/items/tk3segmentedlinecoli.h"
+#include "engine/foundation/zmathmatrix.h"
+#include "engine/foundation/zmathvector.h"
 #include "game/player/movement/tk3movementkilllineup.h"
 
 namespace {
@@ -107,7 +112,7 @@ bool ZTesker3::StartActionPushActor(ZTK3Actor* actor, bool pushOnly, int mode, b
             if (IsLarge(left))
                 SlipLeftHandItem(false);
             else
-                EmptyLHand(false, true);
+                HideLHItemFast();
         }
     }
     if (mode == 2) {
@@ -166,7 +171,32 @@ bool ZTesker3::StartActionPushActor(ZTK3Actor* actor, bool pushOnly, int mode, b
         SlipRightHandItem(false);
     return started;
 }
-bool ZTesker3::StartActionPlaceTripwireBomb(ZItemWeapon*) { return false; }
+// The trip-wire bomb goes where the aim line meets a surface, turned to the surface's normal.
+bool ZTesker3::StartActionPlaceTripwireBomb(ZItemWeapon* bomb)
+{
+    if (GetCurrentLnkAction())
+        return false;
+    const ZTK3SegmentedLineColi* line = AimLine();
+    if (!line)
+        return false;
+    float normal[3];
+    std::memcpy(normal, line->GetColiNormal(), sizeof normal);
+    vnorm(normal);
+    float matrix[9];
+    createmat(matrix, normal, nullptr);
+    auto* action = dynamic_cast<ZTeskerActionPlaceItemToPos*>(CreateLnkAction(ZTeskerActionPlaceItemToPos::kId));
+    if (!action)
+        return false;
+    if (bomb && bomb->IsA<ZTK3ItemBomb>())
+        static_cast<ZTK3ItemBomb*>(bomb)->m_rPlacedOn = ZGEOMREF(m_pPlaceBombGeom ? m_pPlaceBombGeom->GetRef() : 0);
+    action->m_pItem = GetRHandItem();
+    std::memcpy(action->m_mStored, matrix, sizeof matrix);
+    std::memcpy(action->m_vStored, line->GetColiPos(), sizeof action->m_vStored);
+    action->m_bUseStored = true;
+    action->m_bEnablePickup = true;
+    m_pLastStarted = action;
+    return RunLnkAction(action);
+}
 
 bool ZTesker3::StartActionFiberwireSyringe(ZTK3ItemWeapon* weapon, ZTK3Actor* actor)
 {
@@ -239,14 +269,14 @@ bool StartRow(ZTesker3& player, uint32_t id)
 bool ZTesker3::StartActionCloseCombatKnife()
 {
     // The stab of the counter (0: Stab_02, 1: Stab_01; the action keeps it), which flips on
-    // every use: Stab_02 first, then Stab_01.
+    // every call, also one refused: Stab_02 first, then Stab_01.
     const bool one = m_iKnifeStabCounter == 1;
-    if (!StartChargeHit(*this, ZTeskerActionChargeHitKnife::kId, "/CloseCombat/UB_TightenKnife",
-                        "/FirstPerson/UB_1P_Tighten_Knife", one ? "/CloseCombat/Stab_01" : "/CloseCombat/Stab_02",
-                        one ? "/FirstPerson/UB_1P_Slash_Knife_01" : "/FirstPerson/UB_1P_Slash_Knife_02", nullptr))
-        return false;
+    const bool started =
+        StartChargeHit(*this, ZTeskerActionChargeHitKnife::kId, "/CloseCombat/UB_TightenKnife",
+                       "/FirstPerson/UB_1P_Tighten_Knife", one ? "/CloseCombat/Stab_01" : "/CloseCombat/Stab_02",
+                       one ? "/FirstPerson/UB_1P_Slash_Knife_01" : "/FirstPerson/UB_1P_Slash_Knife_02", nullptr);
     m_iKnifeStabCounter = one ? 0 : 1;
-    return true;
+    return started;
 }
 bool ZTesker3::StartActionCloseCombatHedgeCutter() { return StartRow(*this, 0x10000011); }
 bool ZTesker3::StartActionCloseCombatPickAxe() { return StartRow(*this, 0x10000015); }

@@ -42,9 +42,19 @@ bool ZTesker3::StartActionPlaceBomb(ZGEOM* host, ZGEOM* target, ZItem* item, Ani
     m_bSwapItemsPending = false;
     if (anim && item) {
         // The place animation sets the bomb down at its release frame; a bomb in the left hand
-        // is swapped into the right one first.
-        if (GetLHandItem() == item && GetRHandItem() != item)
+        // is swapped into the right one first, one in neither hand drawn into it.
+        if (GetLHandItem() == item && GetRHandItem() != item) {
             QueueHandAction(kHandSwap, 0);
+        } else if (GetRHandItem() != item && GetLHandItem() != item) {
+            // From the inventory: drawn into the right hand, whose weapon steps aside into the
+            // left and comes back when the placing ends.
+            const bool weapon = GetRHandWeapon() != nullptr;
+            if (!EmptyRHand(true))
+                return false;
+            QueueHandAction(kHandGetRight, item->GetRef());
+            if (weapon && CheckActionQueueForId(kHandSwap))
+                m_bSwapItemsPending = true;
+        }
         auto* action = static_cast<ZTeskerActionPlaceBomb*>(CreateLnkAction(ZTeskerActionPlaceBomb::kId));
         if (!action)
             return false;

@@ -249,6 +249,30 @@ bool ZTesker3::IsDoingLinkActions()
            CurrentLnkActionId() != 0;
 }
 
+bool ZTesker3::IsCurrentLnkActionTerminated()
+{
+    switch (CurrentLnkActionId()) {
+    case 0: {
+        const unsigned movement = MovementId();
+        if (TeskerOnGuideMovement(movement))
+            return movement == 11 || movement == 23;
+        return true;
+    }
+    case 0x10000009:  // drop body
+    case 0x10000014:  // climb hatch
+    case 0x1000001A:  // pack the sniper rifle
+    case 0x1000001B:  // balcony jump
+    case 0x10000022:  // put down the suitcase
+    case 0x10000044:  // pack a flight case
+        return false;
+    case kActionPickLock:
+        RemoveCurrentLnkAction();
+        return true;
+    default:
+        return true;
+    }
+}
+
 bool ZTesker3::DressPropertyIsWeaponsAllowed()
 {
     ZItem* right = GetRHandItem();

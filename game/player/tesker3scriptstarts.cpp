@@ -7,9 +7,12 @@
 
 bool ZTesker3::StartActionUseComputer(ZGEOM* computer, bool fullAnim)
 {
-    if (!computer || !StartActionPrologue())
+    // No prologue: a dragged body stays in hand. Both hands make way, the left first; the use
+    // waits for neither that cannot.
+    if (!computer || CurrentLnkActionId() != 0)
         return false;
-    EmptyBothHands();
+    if (!EmptyLHand(false, false) || !EmptyRHand(false))
+        return false;
     auto* action = dynamic_cast<ZTeskerUseComputer*>(CreateLnkAction(ZTeskerUseComputer::kId));
     if (!action) {
         SDL_Log("player: no use-computer action to start");

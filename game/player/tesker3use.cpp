@@ -12,11 +12,19 @@
 #include "game/player/items/tk3itemtool.h"
 #include "game/player/items/tk3itemweapon.h"
 #include "game/player/tesker3.h"
+#include "game/player/tesker3level.h"
 #include "host/settings.h"
 
 #include <SDL3/SDL_stdinc.h>
 
 namespace {
+
+// The level hears of every item the player takes into use, before the use acts.
+void TellLevelItemUsed(ZItem* item)
+{
+    if (ZTK3LevelControl* level = TeskerLevelControl())
+        level->TeskerUseItem(item);
+}
 
 constexpr int kUsePainKillers = 265;   // "Equip_PainKillers_01"
 constexpr int kUseBinoculars = 266;    // "Equip_Binoculars_01"
@@ -78,6 +86,7 @@ bool ZTesker3::UseSpecialItem(ZItem* item)
 {
     const int kind = GetItemType(item);
     if (kind == kUseBinoculars) {
+        TellLevelItemUsed(item);
         if (MovementId() == kMovePrimary) {
             if (m_lStatus & kStatusDragging)
                 DragBody(nullptr);
@@ -88,6 +97,7 @@ bool ZTesker3::UseSpecialItem(ZItem* item)
     }
     if (kind != kUsePainKillers && kind != kUseAdrenaline)
         return false;
+    TellLevelItemUsed(item);
     const bool adrenaline = kind == kUseAdrenaline;
     GiveHealth(m_fMaxHealth * (adrenaline ? 0.25f : 0.5f), adrenaline);
     uint64_t ref = item->GetRef();
@@ -152,6 +162,8 @@ bool ZTesker3::ControlUseOneAlone(unsigned long itemRef)
     const bool pairTakenDown = IsDualWeaponsEquipped() && DualWeaponsUnEquip(false);
     if (item && !MayUseItem(item->GetName()))
         return false;
+    if (item)
+        TellLevelItemUsed(item);
     ZItem* left = GetLHandItem();
     const bool dragging = (m_lStatus & kStatusDragging) != 0;
     if (item && IsSuitcaseKind(left))

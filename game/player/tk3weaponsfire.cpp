@@ -350,7 +350,9 @@ void ZTK3WeaponsControl::UpdateWeaponInfo(WeaponInfo& info, ZItemWeapon* weapon)
         return;
     }
     // The template's own names are the body's animations (the player's table holds none of them).
-    if (const char* name = weaponTemplate->GetAnimNameActorReload(0); name && *name)
+    // A custom weapon's reload counter is its variant: the reload animations alternate by it.
+    const int variant = weapon->IsA<ZTK3ItemWeaponCustom>() ? int(static_cast<ZTK3ItemWeaponCustom*>(weapon)->m_lReloadCounter) : 0;
+    if (const char* name = weaponTemplate->GetAnimNameActorReload(variant); name && *name)
         info.m_pReloadAnim = player->LookupAnim(name);
     if (const char* name = weaponTemplate->GetAnimNameActorChamber(); name && *name)
         info.m_pChamberAnim = player->LookupAnim(name);

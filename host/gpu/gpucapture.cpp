@@ -38,9 +38,13 @@ void GpuCaptureOpen(SGpuSDL* gpu)
     const char* dir = std::getenv("KELVANE_CAPTURE_DIR");
     if (!dir || !*dir)
         return;
+    // A folder that cannot be made is said once, with its path; then nothing is captured (rather
+    // than a failed write a frame).
+    if (!SDL_CreateDirectory(dir)) {
+        SDL_Log("captures: cannot make the folder %s (%s); no frames are captured", dir, SDL_GetError());
+        return;
+    }
     gpu->m_pCaptureDir = SDL_strdup(dir);
-    if (!SDL_CreateDirectory(dir))
-        SDL_Log("captures: %s", SDL_GetError());
 }
 
 uint32_t GpuCaptureNumber(const SGpuSDL* gpu)

@@ -107,6 +107,13 @@ void DesktopWindowSizeFor(int configuredWidth, int configuredHeight, float densi
         f = SDL_min(f, bw / w);
     if (h > bh && h > 0.0)
         f = SDL_min(f, bh / h);
+    // A shape far from the display's (a width of 99999) would shrink the other side to a strip:
+    // then each side is bounded on its own.
+    if (f < 1.0 && (w * f < 320.0 || h * f < 240.0)) {
+        w = SDL_min(w, bw);
+        h = SDL_min(h, bh);
+        f = 1.0;
+    }
     w *= f;
     h *= f;
     *width = w < 2.0 ? 1 : int(w);

@@ -7,6 +7,9 @@
 bool LauncherRun();
 // The PC installation chosen in the launcher or configured; an empty text when none is.
 const char* LauncherGameSource();
+// False, after one line naming the value, when --difficulty, --loadout, --contract, --launcher or
+// --launcher-tab names nothing (after the mods are scanned, for the contracts).
+bool CliQuickStartValuesKnown();
 // Arms a quick start from the command line (mission index or -1, difficulty or -1, a loadout text
 // or slot digit, a contract id); applied once by LauncherApplyQuickStart (quickstart.h).
 void LauncherSetCliQuickStart(int mission, int difficulty, const char* loadout, const char* contract);

@@ -176,6 +176,12 @@ void LauncherApplyDialogResult()
         return;
     SDL_SetAtomicInt(&st->m_DialogDone, 0);
     st->m_bDialogOpen = false;
+    if (st->m_szDialogError[0]) {
+        st->m_bNoDialog = true;
+        SDL_Log("launcher: no file dialog could open (%s); name the game's installation with --pc-install <path> or "
+                "game.pc_install in kvn.config.json",
+                st->m_szDialogError);
+    }
     if (!st->m_szDialogPath[0])
         return;
     SSettingsSDL* s = Settings();

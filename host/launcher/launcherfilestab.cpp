@@ -6,6 +6,7 @@
 #include "host/launcher/launcherframe.h"
 #include "host/launcher/launcherrun.h"
 #include "host/launcher/launcherwidgets.h"
+#include "host/pcdata/pczip.h"
 #include "host/settings.h"
 #include "host/userdir.h"
 
@@ -18,6 +19,14 @@ namespace {
 const char* s_pszPathError = nullptr;
 char s_szSaveEdit[kSettingsTextMax];
 char s_szConfigEdit[kSettingsTextMax];
+
+// What a blank save or settings directory stands for: the default user directory.
+const char* DefaultHint()
+{
+    static char s_szHint[kUserPathMax + 16];
+    SDL_snprintf(s_szHint, sizeof s_szHint, "Default: %s", UserRoot());
+    return s_szHint;
+}
 
 }  // namespace
 
@@ -57,7 +66,10 @@ void DrawFilesTab()
     SLauncherState* st = LauncherState();
     FileRow("Browse PC ZIP", "Choose a ZIP of the Steam or retail installation. Delete or Triangle / Y clears the source.",
             s->m_szPcInstall, DIALOG_SOURCE_ZIP);
-    if (ActionRow("Browse PC folder", "Select the Steam or retail installation directory.", nullptr) && !st->m_bDialogOpen) {
+    const bool folderSource = s->m_szPcInstall[0] && !PcZipSource(s->m_szPcInstall);
+    if (ActionRow("Browse PC folder", "Select the Steam or retail installation directory.",
+                  folderSource ? Upper(LauncherPathName(s->m_szPcInstall)) : nullptr) &&
+        !st->m_bDialogOpen) {
         st->m_bDialogOpen = true;
         st->m_iDialogTarget = DIALOG_SOURCE_FOLDER;
         SDL_ShowOpenFolderDialog(DialogDone, st, static_cast<SDL_Window*>(st->m_pWindow),
@@ -71,13 +83,14 @@ void DrawFilesTab()
     if (TextRow("Save directory",
                 "Profiles and saved games use this directory. Paths can be absolute or relative to the default user "
                 "directory. Leave blank for the default.",
-                s->m_szSaveDirectory, kSettingsTextMax - 1, s_szSaveEdit, sizeof s_szSaveEdit, true))
+                s->m_szSaveDirectory, kSettingsTextMax - 1, s_szSaveEdit, sizeof s_szSaveEdit, true, DefaultHint()))
         LauncherCommitSaveDirectory(s_szSaveEdit);
     const bool overridden = UserConfigPathOverridden();
     if (TextRow("Settings directory",
                 overridden ? "The settings file is selected by a startup override."
                            : "Copy the current settings to this directory. Leave blank for the default user directory.",
-                UserConfigDirectory(), kSettingsTextMax - 1, s_szConfigEdit, sizeof s_szConfigEdit, !overridden))
+                UserConfigDirectory(), kSettingsTextMax - 1, s_szConfigEdit, sizeof s_szConfigEdit, !overridden,
+                overridden ? nullptr : DefaultHint()))
         LauncherCommitConfigDirectory(s_szConfigEdit);
     if (s_pszPathError)
         InfoRow(nullptr, s_pszPathError);

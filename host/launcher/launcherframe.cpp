@@ -234,7 +234,8 @@ void LauncherReadNavigation(bool blocked)
     if (blocked)
         return;
     const ImGuiIO& io = ImGui::GetIO();
-    s_Input.m_bMouseMoved = io.MouseDelta.x != 0.0f || io.MouseDelta.y != 0.0f;
+    s_Input.m_bMouseMoved =
+        LauncherPointerMoved(LauncherState()->m_pWindow, io.MouseDelta.x != 0.0f || io.MouseDelta.y != 0.0f);
     if (io.WantTextInput)
         return;
     s_Input.m_bUp = Pressed(ImGuiKey_UpArrow, true) || Pressed(ImGuiKey_GamepadDpadUp, true);

@@ -42,6 +42,9 @@ void DrawFrame();
 // Sets the navigation flags from ImGui's keys (cleared first); `blocked`: no binding capture,
 // dialog, active item or popup allowed input this frame.
 void LauncherReadNavigation(bool blocked);
+// ImGui's "the mouse moved" (`moved`), less the moves that are only the launcher's window resized
+// or moved under a pointer at rest: those count once the pointer itself moves.
+bool LauncherPointerMoved(void* window, bool moved);
 // After a list's rows: clamps the focus, moves it by up and down over focusable rows and stores
 // it in `slot`.
 void LauncherMoveRowFocus(int* slot);

@@ -180,8 +180,10 @@ void DrawMainMenu()
     }
 
     if (!pc) {
-        const char* warning = LauncherSourceSet() ? "Selected source is not a Ashen Tally PC installation."
-                                                  : "No Ashen Tally PC installation found.";
+        const char* warning = st->m_bNoDialog ? "No file dialog could open here. Name the installation with "
+                                                "--pc-install <path> or game.pc_install in kvn.config.json."
+                              : LauncherSourceSet() ? "Selected source is not a Ashen Tally PC installation."
+                                                    : "No Ashen Tally PC installation found.";
         ImFont* bold = LauncherBoldFont();
         const float size = 16.0f * S;
         const ImVec2 box = bold->CalcTextSizeA(size, FLT_MAX, L.m_fLeftWidth, warning);

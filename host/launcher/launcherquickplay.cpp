@@ -11,6 +11,7 @@
 #include "game/campaign/levellinking.h"
 #include "host/mods/modmanager.h"
 #include "host/mods/modsettings.h"
+#include "host/session.h"
 #include "host/settings.h"
 
 #include <SDL3/SDL_stdinc.h>
@@ -288,6 +289,14 @@ void DrawQuickPlayScreen()
     EndScrollList();
 
     const bool enabled = PcGameAvailable();
+    // Why the last start came back here: its scene did not load.
+    if (const char* failure = SessionLastFailure(); failure[0]) {
+        ImFont* bold = LauncherBoldFont();
+        const float size = 16.0f * S;
+        const ImVec2 box = bold->CalcTextSizeA(size, FLT_MAX, L.m_fContentWidth, failure);
+        ImGui::GetWindowDrawList()->AddText(bold, size, ImVec2(L.m_fContentLeft, bottom - 54.0f * S - 10.0f * S - box.y),
+                                            LauncherColour::kRed, failure, nullptr, L.m_fContentWidth);
+    }
     if (StartRow(ImVec2(L.m_fContentLeft, bottom - 54.0f * S), L.m_fContentWidth, enabled) || (s_Input.m_bStart && enabled))
         StartMission();
     LauncherMoveRowFocus(&screens->m_alFocus[LSCREEN_QUICKPLAY]);

@@ -80,7 +80,9 @@ struct SLauncherState {
     // Written by DialogDone (maybe on another thread) before it sets the done flag; the main
     // thread reads the path only after it has seen the flag.
     char m_szDialogPath[1024];
+    char m_szDialogError[256];    // why no dialog could open (SDL's text), or empty
     SDL_AtomicInt m_DialogDone;
+    bool m_bNoDialog;             // a dialog could not open: the main menu says what to do instead
     // The window's run (launcherrun.cpp).
     SDL_GPUDevice* m_pDevice;
     SDL_GPUTextureFormat m_eSwapchainFormat;
@@ -137,12 +139,15 @@ bool IntRow(const char* label, const char* help, int* value, int minimum, int ma
             const char* zeroText, int defaultMark);
 bool FloatRow(const char* label, const char* help, float* value, float minimum, float maximum, float step,
               const char* format, float defaultMark);
+// `hint`: shown greyed while the field is empty (null: none).
 bool TextRow(const char* label, const char* help, const char* current, int maxLength, char* out, size_t outSize,
-             bool enabled);
+             bool enabled, const char* hint = nullptr);
 void InfoRow(const char* label, const char* value);
 bool ActionRow(const char* label, const char* help, const char* value);
-// kind 3: the game source ZIP; any other: a folder.
+// kind 3: the game source ZIP (a folder source shows "NONE" there); any other: a folder.
 void FileRow(const char* label, const char* help, char* path, int kind);
+// The last component of a path without a trailing separator, for a row's value (one static text).
+const char* LauncherPathName(const char* path);
 
 // Texts (launchertext.cpp): four rotating 96-character results each.
 const char* Upper(const char* text);

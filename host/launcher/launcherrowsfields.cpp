@@ -1,6 +1,8 @@
 // Rows that edit text, show a value, act, or pick a file or folder.
 #include "host/launcher/launcherrows.h"
+
 #include "host/launcher/launcherwidgets.h"
+#include "host/pcdata/pczip.h"
 #include "host/settings.h"
 
 #include <SDL3/SDL_dialog.h>
@@ -26,7 +28,7 @@ void RightChevron(ImDrawList* list, const SRow& row)
 }  // namespace
 
 bool TextRow(const char* label, const char* help, const char* current, int maxLength, char* out, size_t outSize,
-             bool enabled)
+             bool enabled, const char* hint)
 {
     const float S = s_Page.m_fScale;
     const ImVec2 start = ImGui::GetCursorScreenPos();
@@ -44,7 +46,11 @@ bool TextRow(const char* label, const char* help, const char* current, int maxLe
                                      start.y + (52.0f * S - ImGui::GetFrameHeight()) / 2.0f));
     ImGui::SetNextItemWidth(250.0f * S);
     ImGui::BeginDisabled(!enabled);
-    ImGui::InputText("##text", shown, size_t(bufferSize));
+    // An empty field shows, greyed, what it stands for (the default directory).
+    if (hint && hint[0])
+        ImGui::InputTextWithHint("##text", hint, shown, size_t(bufferSize));
+    else
+        ImGui::InputText("##text", shown, size_t(bufferSize));
     ImGui::EndDisabled();
     const bool active = ImGui::IsItemActive();
     bool committed = false;
@@ -92,6 +98,22 @@ void InfoRow(const char* label, const char* value)
     ImGui::PopStyleVar();
 }
 
+const char* LauncherPathName(const char* path)
+{
+    // The last component, a trailing separator left out: "/games/Kit/" gives "Kit".
+    static char s_szName[256];
+    size_t end = SDL_strlen(path);
+    while (end > 1 && (path[end - 1] == '/' || path[end - 1] == '\\'))
+        --end;
+    size_t start = end;
+    while (start > 0 && path[start - 1] != '/' && path[start - 1] != '\\')
+        --start;
+    const size_t n = SDL_min(end - start, sizeof s_szName - 1);
+    SDL_memcpy(s_szName, path + start, n);
+    s_szName[n] = '\0';
+    return s_szName;
+}
+
 bool ActionRow(const char* label, const char* help, const char* value)
 {
     const float S = s_Page.m_fScale;
@@ -107,11 +129,9 @@ void FileRow(const char* label, const char* help, char* path, int kind)
 {
     const float S = s_Page.m_fScale;
     const SRow row = BeginRow(label, help, 52.0f * S, 19.0f * S, true);
-    const char* name = path;
-    for (const char* p = path; *p; ++p)
-        if (*p == '/' || *p == '\\')
-            name = p + 1;
-    RowValue(row, path[0] ? Upper(name) : "NONE", -1.0f, false, -1.0f, false, nullptr);
+    // The ZIP row names a ZIP only: a folder source is shown on the folder row.
+    const bool shown = path[0] && (kind != 3 || PcZipSource(path));
+    RowValue(row, shown ? Upper(LauncherPathName(path)) : "NONE", -1.0f, false, -1.0f, false, nullptr);
     RightChevron(ImGui::GetWindowDrawList(), row);
 
     SLauncherState* state = LauncherState();

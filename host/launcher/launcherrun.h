@@ -15,6 +15,9 @@ struct SLauncherStart {
     int m_iRow;
     int m_iMission;         // 1 and up, or 0 when not given
 };
+// True when the command line's launcher screen ("settings:<tab>" included) and tab name a screen
+// and a tab; empty texts are known.
+bool LauncherStartNamesKnown(const char* screen, const char* tab);
 // `screenArg` may carry the tab after a colon; a tab argument replaces that tab; the environment
 // fills what the command line leaves empty.
 SLauncherStart LauncherChooseStart(const char* screenArg, const char* tabArg, bool rowSet, int row, bool touchSupported);

@@ -8,6 +8,8 @@
 
 #include <SDL3/SDL_stdinc.h>
 
+#include <initializer_list>
+
 namespace {
 
 // The settings tab a name selects, or -1.
@@ -32,6 +34,33 @@ int RowValue(const char* text)
 }
 
 }  // namespace
+
+bool LauncherStartNamesKnown(const char* screenArg, const char* tabArg)
+{
+    char screen[64] = {};
+    char tab[32] = {};
+    bool colon = false;
+    if (screenArg)
+        SDL_strlcpy(screen, screenArg, sizeof screen);
+    if (char* at = SDL_strchr(screen, ':')) {
+        *at = '\0';
+        colon = true;
+        SDL_strlcpy(tab, at + 1, sizeof tab);
+    }
+    if (tabArg && *tabArg) {
+        if (TabByName(tabArg, false) < 0)
+            return false;
+    }
+    if (colon && (SDL_strcasecmp(screen, "settings") != 0 || TabByName(tab, true) < 0))
+        return false;
+    if (!screen[0])
+        return true;
+    for (const char* name : {"main", "settings", "quick_start", "missions", "setup", "contracts", "mods", "bindings",
+                             "touch_layout"})
+        if (SDL_strcasecmp(screen, name) == 0)
+            return true;
+    return false;
+}
 
 SLauncherStart LauncherChooseStart(const char* screenArg, const char* tabArg, bool rowSet, int row, bool touchSupported)
 {

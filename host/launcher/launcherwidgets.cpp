@@ -2,6 +2,7 @@
 #include "host/launcher/launchermodel.h"
 #include "host/launcher/launcherframe.h"
 
+#include <SDL3/SDL_error.h>
 #include <SDL3/SDL_stdinc.h>
 #include <imgui_impl_sdlgpu3.h>
 
@@ -189,6 +190,13 @@ void DialogDone(void* user, const char* const* files, int filter)
         SDL_strlcpy(state->m_szDialogPath, files[0], sizeof state->m_szDialogPath);
     else
         state->m_szDialogPath[0] = '\0';
+    // No list at all is a dialog that could not open (a cancelled one gives an empty list); the
+    // error text belongs to this thread.
+    if (!files)
+        SDL_strlcpy(state->m_szDialogError, SDL_GetError()[0] ? SDL_GetError() : "no reason given",
+                    sizeof state->m_szDialogError);
+    else
+        state->m_szDialogError[0] = '\0';
     SDL_SetAtomicInt(&state->m_DialogDone, 1);
 }
 

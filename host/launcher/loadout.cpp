@@ -234,6 +234,29 @@ void LoadoutFromText(const char* text)
     s_Loadout.m_iExtraWeapon = ClampInt(SDL_strtol(end + 1, &end, 10), 0, 21);
 }
 
+bool LoadoutTextValid(const char* text)
+{
+    if (!text || !*text)
+        return false;
+    // carry, long gun, five upgrade masks, equipment, extra weapon: the form LoadoutToText writes.
+    const char* p = text;
+    for (int field = 0; field < 9; ++field) {
+        const bool hex = field >= 2 && field <= 7;
+        char* end = nullptr;
+        const unsigned long long value = hex ? SDL_strtoull(p, &end, 16) : SDL_strtoull(p, &end, 10);
+        if (end == p || *p == '-' || *p == '+' || *p == ' ')
+            return false;
+        if ((field == 0 && value > 1) || (field == 1 && value > 4) || (field == 8 && value > 21))
+            return false;
+        if (*end == '\0')
+            return field >= 1;
+        if (*end != ',')
+            return false;
+        p = end + 1;
+    }
+    return false;
+}
+
 void ApplyLauncherLoadout(ZLevelLinking& campaign)
 {
     if (s_Loadout.m_bCarryBrassling)

@@ -69,6 +69,9 @@ uint64_t LoadoutEquipmentMask();
 void LoadoutToText(char* buffer, size_t size);
 // Replaces the whole loadout; reading stops at the first number not followed by ','.
 void LoadoutFromText(const char* text);
+// True for a text in the form LoadoutToText writes (at least carry and long gun, each number in
+// its range, nothing after).
+bool LoadoutTextValid(const char* text);
 
 // Writes the loadout into the campaign's available items and the suitcase; items the campaign
 // has not got are skipped.

@@ -20,6 +20,34 @@ constexpr const char kScenesTail[] = "Scenes/TeskerAshenTally.zip";
 constexpr size_t kScenesTailLength = sizeof kScenesTail - 1;   // 27
 constexpr const char kConsoleExe[] = "TESKER3.ELF";
 
+// Why the last PcZipRoot gave no root.
+const char* s_pszZipFailure = "";
+
+// True when the file ends with a ZIP's end-of-directory record (within the last 65,557 bytes, its
+// greatest distance from the end, and followed by its comment alone): a ZIP cut short has none,
+// though its first files still read.
+bool HasZipEndRecord(const char* path)
+{
+    SDL_IOStream* io = SDL_IOFromFile(path, "rb");
+    if (!io)
+        return false;
+    static unsigned char s_aTail[65557];
+    const Sint64 size = SDL_GetIOSize(io);
+    const Sint64 start = size > Sint64(sizeof s_aTail) ? size - Sint64(sizeof s_aTail) : 0;
+    size_t got = 0;
+    if (size >= 22 && SDL_SeekIO(io, start, SDL_IO_SEEK_SET) == start)
+        got = SDL_ReadIO(io, s_aTail, size_t(size - start));
+    SDL_CloseIO(io);
+    for (size_t i = got >= 22 ? got - 22 + 1 : 0; i-- > 0;) {
+        // The record ends the file (after its comment): a ZIP stored inside has its own earlier.
+        const size_t comment = size_t(s_aTail[i + 20]) | size_t(s_aTail[i + 21]) << 8;
+        if (s_aTail[i] == 'P' && s_aTail[i + 1] == 'K' && s_aTail[i + 2] == 5 && s_aTail[i + 3] == 6 &&
+            i + 22 + comment == got)
+            return true;
+    }
+    return false;
+}
+
 SDL_InitState s_LockInit;
 SDL_Mutex* s_pLock = nullptr;
 
@@ -144,11 +172,15 @@ bool Index(unzFile zip, unsigned long total, const char* source, char* root, siz
     char normal[kNameMax + 1];
     unsigned long walked = 0;
     for (int rc = unzGoToFirstFile(zip); rc != UNZ_END_OF_LIST_OF_FILE; rc = unzGoToNextFile(zip)) {
-        if (rc != UNZ_OK || walked++ >= total)
+        if (rc != UNZ_OK || walked++ >= total) {
+            s_pszZipFailure = "its list of files is damaged";
             return false;
+        }
         unz_file_info64 info;
-        if (unzGetCurrentFileInfo64(zip, &info, name, sizeof name, nullptr, 0, nullptr, 0) != UNZ_OK)
+        if (unzGetCurrentFileInfo64(zip, &info, name, sizeof name, nullptr, 0, nullptr, 0) != UNZ_OK) {
+            s_pszZipFailure = "its list of files is damaged";
             return false;
+        }
         unz64_file_pos position;
         if (unzGetFilePos64(zip, &position) != UNZ_OK)
             return false;
@@ -180,13 +212,17 @@ bool Index(unzFile zip, unsigned long total, const char* source, char* root, siz
             prefixText[candidate] = '\0';
         }
     }
-    if (!found)
+    if (!found) {
+        s_pszZipFailure = "it holds no installation (no Scenes/TeskerAshenTally.ZIP)";
         return false;
+    }
     char exe[kUserPathMax];
     SDL_snprintf(exe, sizeof exe, "%s%s", prefixText, kConsoleExe);
     for (unsigned long i = 0; i < s_PcZip.lCount; ++i) {
-        if (SDL_strcasecmp(s_PcZip.pEntries[i].pszName, exe) == 0)
+        if (SDL_strcasecmp(s_PcZip.pEntries[i].pszName, exe) == 0) {
+            s_pszZipFailure = "it holds the console disc (TESKER3.ELF), not the PC installation";
             return false;
+        }
     }
     SDL_qsort(s_PcZip.pEntries, s_PcZip.lCount, sizeof(SPcZipEntry), CompareEntries);
     char cache[kUserPathMax];
@@ -247,11 +283,16 @@ const char* PcZipRoot(const char* path)
     CloseAll();
     if (SDL_strlen(source) >= kUserPathMax)
         return s_szEmpty;
-    unzFile zip = PcZipOpenFile(source);
-    if (!zip)
+    s_pszZipFailure = "it cannot be opened";
+    const bool cutShort = described && info.type == SDL_PATHTYPE_FILE && !HasZipEndRecord(source);
+    unzFile zip = cutShort ? nullptr : PcZipOpenFile(source);
+    if (!zip) {
+        s_pszZipFailure = described ? "it is not a readable ZIP archive (damaged, cut short or not a ZIP)" : "nothing is there";
         return s_szEmpty;
+    }
     unz_global_info64 global;
     if (unzGetGlobalInfo64(zip, &global) != UNZ_OK || global.number_entry < 1 || global.number_entry > kMaxEntries) {
+        s_pszZipFailure = "it lists no files, or too many";
         unzClose(zip);
         return s_szEmpty;
     }
@@ -269,6 +310,11 @@ const char* PcZipRoot(const char* path)
     s_PcZip.bSourceInfo = described;
     s_PcZip.SourceInfo = info;
     return s_PcZip.szRoot;
+}
+
+const char* PcZipFailure()
+{
+    return s_pszZipFailure;
 }
 
 bool PcZipIsRoot(const char* path)

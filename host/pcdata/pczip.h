@@ -10,6 +10,8 @@ bool PcZipSource(const char* path);
 // Opens (or keeps open) the zipped installation and returns the folder under the user cache
 // that stands for its root ("pc-zip-cache/%08lx"), or "" with nothing open.
 const char* PcZipRoot(const char* path);
+// Why the last PcZipRoot gave "" (a short clause, such as "it is not a readable ZIP archive").
+const char* PcZipFailure();
 // True when `path` is the root of the open zipped installation (the disc opens it as a ZIP).
 bool PcZipIsRoot(const char* path);
 // Opens any ZIP on the host with minizip over SDL streams (the caller closes it), or null.

@@ -87,33 +87,48 @@ bool Extract(const SPcZipEntry& entry, const char* target)
     if (unzGoToFilePos64(s_PcZip.pZip, &position) != UNZ_OK || unzOpenCurrentFile(s_PcZip.pZip) != UNZ_OK)
         return false;
     bool ok = false;
+    bool readFailed = false;
     SDL_IOStream* file = SDL_IOFromFile(temporary, "wb");
     uint8_t* piece = static_cast<uint8_t*>(SDL_malloc(kPiece));
     if (file && piece) {
         uint64_t total = 0;
         for (;;) {
             const int got = unzReadCurrentFile(s_PcZip.pZip, piece, static_cast<unsigned>(kPiece));
-            if (got < 0)
+            if (got < 0) {
+                readFailed = true;
                 break;
+            }
             if (got == 0) {
                 ok = total == entry.lSize;
+                readFailed = !ok;
                 break;
             }
             total += static_cast<uint64_t>(got);
-            if (total > entry.lSize || SDL_WriteIO(file, piece, static_cast<size_t>(got)) != static_cast<size_t>(got))
+            if (total > entry.lSize) {
+                readFailed = true;
+                break;
+            }
+            if (SDL_WriteIO(file, piece, static_cast<size_t>(got)) != static_cast<size_t>(got))
                 break;
         }
     }
     SDL_free(piece);
-    if (unzCloseCurrentFile(s_PcZip.pZip) != UNZ_OK)
+    // minizip checks the member's checksum as it closes it.
+    if (unzCloseCurrentFile(s_PcZip.pZip) != UNZ_OK) {
+        readFailed = readFailed || ok;
         ok = false;
+    }
     if (file && !SDL_CloseIO(file))
         ok = false;
     if (ok && !SDL_RenamePath(temporary, target))
         ok = false;
     if (!ok) {
         SDL_RemovePath(temporary);
-        SDL_Log("pc zip: cannot read or cache %s", target);
+        if (readFailed)
+            SDL_Log("pc zip: %s in %s is damaged (its data does not match its size or checksum)", entry.pszName,
+                    s_PcZip.szSource);
+        else
+            SDL_Log("pc zip: cannot cache %s of %s as %s: %s", entry.pszName, s_PcZip.szSource, target, SDL_GetError());
     }
     return ok;
 }

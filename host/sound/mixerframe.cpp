@@ -5,12 +5,11 @@
 
 #include "engine/foundation/sysinterface.h"
 #include "host/settings.h"
+#include "host/sound/mixerdevice.h"
 #include "host/sound/mixervoices.h"
 #include "host/sound/reverb.h"
 #include "host/sound/wavecache.h"
 
-#include <SDL3/SDL_audio.h>
-#include <SDL3/SDL_init.h>
 #include <SDL3/SDL_log.h>
 #include <SDL3/SDL_timer.h>
 
@@ -58,26 +57,14 @@ bool ZDllSoundSDL::SendCmdFrameBuffer()
     s_bReverb = Settings() && Settings()->m_lReverb == 1;
     if (s_bReverb)
         ChooseReverbTarget();
-    if (!s_pAudioStream) {
-        if (!SDL_WasInit(SDL_INIT_AUDIO) && !SDL_InitSubSystem(SDL_INIT_AUDIO)) {
-            SDL_Log("sound: %s", SDL_GetError());
-            return true;
-        }
-        const SDL_AudioSpec spec{SDL_AUDIO_S16LE, 2, int(kMixerRate)};
-        SDL_AudioStream* stream = SDL_OpenAudioDeviceStream(SDL_AUDIO_DEVICE_DEFAULT_PLAYBACK, &spec, nullptr, nullptr);
-        if (!stream) {
-            SDL_Log("sound: %s", SDL_GetError());
-            return true;
-        }
-        s_pAudioStream = stream;
-        SDL_ResumeAudioStreamDevice(stream);
-    }
+    // Without a device the mixer goes on by its own clock (MixerOpenDevice tried once).
+    MixerOpenDevice();
     ++s_lClockCalls;
     if (SoundTrace() && SDL_GetTicksNS() - s_lLastClockLog > 2000000000ull) {
         const ZSysInterface* system = g_pSysInterface;
         SDL_Log("clock: calls=%u mult=%.3f realDelta=%.4f engine=%.2f queued=%d", s_lClockCalls,
                 system ? double(system->Get_TimeMultiplier()) : 1.0, system ? double(system->m_fRealTimeDelta) : 0.0,
-                system ? double(system->m_FrameTime.secs) / 1024.0 : 0.0, SDL_GetAudioStreamQueued(s_pAudioStream));
+                system ? double(system->m_FrameTime.secs) / 1024.0 : 0.0, MixerQueuedBytes());
         s_lLastClockLog = SDL_GetTicksNS();
         s_lClockCalls = 0;
     }

@@ -1,6 +1,7 @@
 // The voices and the rendering of one block into the SDL audio stream.
 #include "host/sound/mixervoices.h"
 
+#include "host/sound/mixerdevice.h"
 #include "host/sound/modsound.h"
 #include "host/sound/reverb.h"
 #include "host/sound/wavecache.h"
@@ -150,9 +151,7 @@ void MixerPumpStreams()
 
 void RenderAudio()
 {
-    if (!s_pAudioStream)
-        return;
-    const int queued = SDL_GetAudioStreamQueued(s_pAudioStream);
+    const int queued = MixerQueuedBytes();
     if (queued < 0 || queued / 256 > 44)
         return;
     if (!s_pMixBuffer)
@@ -176,7 +175,10 @@ void RenderAudio()
         const int32_t v = accumulator[i];
         s_pMixBuffer[i] = int16_t(v > 32767 ? 32767 : (v < -32768 ? -32768 : v));
     }
-    SDL_PutAudioStreamData(s_pAudioStream, s_pMixBuffer, int(frames * 4));
+    if (s_pAudioStream)
+        SDL_PutAudioStreamData(s_pAudioStream, s_pMixBuffer, int(frames * 4));
+    else
+        MixerDevicelessPut(frames);
     SoundDumpBlock(s_pMixBuffer, frames);
 }
 
@@ -190,6 +192,7 @@ void MixerUseAudioStream(SDL_AudioStream* stream)
 void MixerShutdown()
 {
     MixerUseAudioStream(nullptr);
+    MixerDevicelessReset();
     SDL_free(s_pMixBuffer);
     s_pMixBuffer = nullptr;
     StreamScratchFree();

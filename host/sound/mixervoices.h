@@ -54,10 +54,11 @@ bool MixerWaveInUse(const SDecodedWave* wave);
 void MixerClearVoices();
 // Pumps the incomplete streamed waves within the frame's budgets.
 void MixerPumpStreams();
-// Renders up to 60 ms into the stream (nothing at or above 11,520 queued bytes).
+// Renders up to 60 ms into the stream (nothing at or above 11,520 queued bytes); without a stream
+// the block goes to the deviceless clock (mixerdevice.h).
 void RenderAudio();
 // Makes the mixer play into `stream` (it takes ownership); null forgets and destroys the current
-// one, so that the next frame opens the default device again.
+// one, so that the next frame opens the default device again (unless a try has failed).
 void MixerUseAudioStream(SDL_AudioStream* stream);
 // Releases the stream, the mix buffer and an open dump.
 void MixerShutdown();

@@ -71,6 +71,8 @@ TEST_F(HostProgram, CommandLineErrorsExitOne)
     } const cases[] = {
         {{"--bogus"}, "kelvane: unknown option: --bogus (run with --help for usage)"},
         {{"--help", "--bogus"}, "kelvane: unknown option: --bogus (run with --help for usage)"},
+        {{"--pc-install", "--play"}, "kelvane: option --pc-install requires a value"},
+        {{"--config", "--list-config"}, "kelvane: option --config requires a value"},
     };
     for (const auto& c : cases) {
         SProcessResult r = Run(c.args);
@@ -145,7 +147,7 @@ TEST_F(HostProgram, Listings)
     SProcessResult mods = Run({"--user-dir", User(), "--list-mods", "--no-run"});
     EXPECT_EQ(mods.exitCode, 0);
     // The seven built-in mods shipped beside the program; those whose toggles are off are OFF.
-    EXPECT_EQ(mods.out, "Discovered mods (0 user, 0 active, 7 built-in):\n"
+    EXPECT_EQ(mods.out, "Discovered mods (0 user, 0 active; 7 built-in, 4 active):\n"
                         "  OFF      BUILTIN   GAMEPLAY     kelvane.aim_slowdown          Aim Assist\n"
                         "  OFF      BUILTIN   UI           kelvane.hud_style             HUD Style\n"
                         "  ACTIVE   BUILTIN   GAMEPLAY     kelvane.instinct              Instinct\n"
@@ -184,8 +186,49 @@ TEST_F(HostProgram, QuickStartAndGameSourceErrors)
     EXPECT_EQ(launcher.exitCode, 0) << launcher.err;
 }
 
-// A game source that is named but cannot be opened is reported with its path; a good ZIP of a
-// kit installation plays.
+TEST_F(HostProgram, QuickStartValuesThatNameNothingAreRefused)
+{
+    struct {
+        std::vector<std::string> args;
+        const char* line;
+    } const cases[] = {
+        {{"--contract", "nosuch"}, "cli: unknown contract \"nosuch\" (the launcher's CONTRACTS screen lists them)"},
+        {{"--difficulty", "impossible"},
+         "cli: unknown difficulty \"impossible\" (use rookie, normal, expert, professional or 0..3)"},
+        {{"--difficulty", "7"}, "cli: unknown difficulty \"7\" (use rookie, normal, expert, professional or 0..3)"},
+        {{"--loadout", "9"}, "cli: unknown loadout \"9\" (use a slot 1..3 or a loadout text the launcher saved)"},
+        {{"--loadout", "garbage"},
+         "cli: unknown loadout \"garbage\" (use a slot 1..3 or a loadout text the launcher saved)"},
+        {{"--loadout", "1,9,0,0,0,0,0,0"},
+         "cli: unknown loadout \"1,9,0,0,0,0,0,0\" (use a slot 1..3 or a loadout text the launcher saved)"},
+        {{"--launcher", "nosuchscreen"},
+         "cli: unknown launcher screen \"nosuchscreen\" (use main, missions, contracts, mods, settings, settings:<tab> "
+         "or bindings; tabs: display, graphics, gameplay, controls, buttons, files)"},
+        {{"--launcher", "settings:nosuchtab"},
+         "cli: unknown launcher screen \"settings:nosuchtab\" (use main, missions, contracts, mods, settings, "
+         "settings:<tab> or bindings; tabs: display, graphics, gameplay, controls, buttons, files)"},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args = {"--user-dir", User()};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        SProcessResult r = Run(args);
+        EXPECT_EQ(r.exitCode, 2) << c.args[1] << "\n" << r.err;
+        EXPECT_NE(r.err.find(std::string(c.line) + "\n"), std::string::npos) << r.err;
+    }
+    // Names and texts that are known pass the check (and reach the missing game source).
+    for (const std::vector<std::string>& known :
+         {std::vector<std::string>{"--difficulty", "PRO", "--loadout", "1,3,1200,0,0,0,0,0,8", "--play"},
+          std::vector<std::string>{"--loadout", "2", "--play"}}) {
+        std::vector<std::string> args = {"--user-dir", User()};
+        args.insert(args.end(), known.begin(), known.end());
+        SProcessResult r = Run(args);
+        EXPECT_EQ(r.exitCode, 1) << r.err;
+        EXPECT_EQ(r.err.find("cli: unknown"), std::string::npos) << r.err;
+    }
+}
+
+// A game source that is named but cannot be opened is reported with its path and the reason; a
+// good ZIP of a kit installation plays.
 TEST_F(HostProgram, EachNamedGameSourceOpensOrIsReportedByItsPath)
 {
     const std::string tree = m_Home / "tree";
@@ -200,11 +243,29 @@ TEST_F(HostProgram, EachNamedGameSourceOpensOrIsReportedByItsPath)
     ASSERT_TRUE(kvntest::WriteFile(m_Home / "trunc.zip", zip.substr(0, 5000)));
     ASSERT_TRUE(kvntest::WriteFile(m_Home / "notzip.zip", "this is not a zip archive\n"));
     ASSERT_TRUE(kvntest::MakeDirs(m_Home / "empty"));
+    ASSERT_TRUE(kvntest::WriteFile(m_Home / "plain.txt", "a file\n"));
+    ASSERT_TRUE(kvntest::MakeDirs(m_Home / "other/Stuff"));
+    ASSERT_TRUE(kvntest::WriteFile(m_Home / "other/Stuff/a.txt", "a file\n"));
+    zipOptions.workDir = m_Home / "other";
+    ASSERT_EQ(kvntest::RunProcess({"zip", "-q", "-r", m_Home / "nogame.zip", "Stuff"}, zipOptions).exitCode, 0);
 
-    for (const char* source : {"missing", "empty", "trunc.zip", "notzip.zip"}) {
+    struct {
+        const char* source;
+        const char* reason;
+    } const failures[] = {
+        {"missing", "nothing is there"},
+        {"empty", "the folder holds no Scenes/TeskerAshenTally.ZIP"},
+        {"plain.txt", "it is a file, neither a folder nor a .zip archive"},
+        {"trunc.zip", "it is not a readable ZIP archive (damaged, cut short or not a ZIP)"},
+        {"notzip.zip", "it is not a readable ZIP archive (damaged, cut short or not a ZIP)"},
+        {"nogame.zip", "it holds no installation (no Scenes/TeskerAshenTally.ZIP)"},
+        {"missing.zip", "nothing is there"},
+    };
+    for (const auto& f : failures) {
+        const std::string source = f.source;
         SProcessResult r = Run({"--user-dir", User(), "--play", "--pc-install", source, "--scene", "KITSCENE/KitScene"});
         EXPECT_EQ(r.exitCode, 1) << source << "\n" << r.err;
-        const std::string line = std::string("cannot open the Ashen Tally PC installation at ") + source + "\n";
+        const std::string line = "cannot open the Ashen Tally PC installation at " + source + ": " + f.reason + "\n";
         EXPECT_GE(r.err.size(), line.size()) << source;
         EXPECT_EQ(r.err.substr(r.err.size() - std::min(r.err.size(), line.size())), line) << source << "\n" << r.err;
     }

@@ -55,10 +55,21 @@ public:
 
 class SRecordingLevelControl : public ZTK3LevelControl, public SGameCallLog {
 public:
-    bool IsTeskerAllowed() override
+    static std::string NameOf(ZGEOM* geom) { return geom && geom->GetName() ? geom->GetName() : ""; }
+    bool IsTeskerAllowedHere(uint32_t zone, ZGEOM* /*disguise*/, ZGEOM* /*geom*/, ZItem* /*left*/,
+                             ZItem* /*right*/) override
     {
-        Note("IsTeskerAllowed");
+        Note("IsTeskerAllowedHere(" + std::to_string(zone) + ")");
         return m_bTeskerAllowed;
+    }
+    void TeskerUseItem(ZItem* item) override { Note("TeskerUseItem(" + NameOf(item) + ")"); }
+    void TeskerDropItem(ZItem* item) override { Note("TeskerDropItem(" + NameOf(item) + ")"); }
+    void TeskerThrowItem(ZItem* item) override { Note("TeskerThrowItem(" + NameOf(item) + ")"); }
+    void OnTeskerCloseInventory() override { Note("OnTeskerCloseInventory"); }
+    void OnOpenedDoorWithKeycard(ZGEOM* reader) override { Note("OnOpenedDoorWithKeycard(" + NameOf(reader) + ")"); }
+    void OnTeskerPutWeaponRightHandItem(ZItem* item) override
+    {
+        Note("OnTeskerPutWeaponRightHandItem(" + NameOf(item) + ")");
     }
     bool IsIgnoredWeapon(ZItem* weapon) override
     {

@@ -37,6 +37,17 @@ SKitPlay KitScriptTracePlay(int timeoutSeconds)
                     timeoutSeconds};
 }
 
+SKitPlay KitMissionPlay(int timeoutSeconds, bool drawn)
+{
+    SKitPlay play = KitScriptTracePlay(timeoutSeconds);
+    if (drawn) {
+        for (auto it = play.env.begin(); it != play.env.end();)
+            it = it->first == "SDL_VIDEO_DRIVER" ? play.env.erase(it) : it + 1;
+        play.unsetEnv.push_back("SDL_VIDEO_DRIVER");
+    }
+    return play;
+}
+
 SKitPlay KitDiskAudioPlay(const std::string& disk, const std::vector<std::string>& unset)
 {
     SKitPlay play{{{"SDL_VIDEO_DRIVER", "dummy"},

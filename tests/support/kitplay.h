@@ -26,6 +26,12 @@ struct SKitPlay {
 // traces, the capture, camera and mod switches unset: the behaviour-script kit runs.
 SKitPlay KitScriptTracePlay(int timeoutSeconds = 600);
 
+// A run of a kit mission variant (kitinstall.py missionlevel): undrawn by default, with the
+// behaviour-script kit runs' traces and dump (KitScriptTracePlay), since such a run checks
+// traces, end dumps and saves. `drawn` gives it a window, for a test that reads a capture: it
+// then sets its capture switches and the smallest window its check needs itself.
+SKitPlay KitMissionPlay(int timeoutSeconds = 600, bool drawn = false);
+
 // A run on SDL's disk audio driver into `disk` (48 kHz, stereo, signed 16-bit), without a window,
 // deterministic mode (which has no sound module), sound dumps or captures; `unset` names more
 // variables to unset.

@@ -100,6 +100,25 @@ protected:
     {
         return Make<T>(3, name);
     }
+    // An actor on prim 4: the skeleton of prim 3 and three more bones, the last of them (bone 7,
+    // id 9) 20 ahead of and 10 above the head, so that bone 7 is not the bone of id 7.
+    template <class T = ZActor>
+    T* EightBoneActor(const char* name = "actor")
+    {
+        SBonedPrim& human = m_pPrims->m_Prims[4];
+        if (human.Count() == 0) {
+            const float o[3] = {0.0f, 0.0f, 0.0f}, head[3] = {0.0f, 150.0f, 0.0f}, mouth[3] = {0.0f, 160.0f, 20.0f};
+            human.Add(0, 0, "root", o);
+            human.Add(0, 2, "pelvis", o);
+            human.Add(1, 7, "head", head);
+            human.Add(1, 20, "lhand", o);
+            human.Add(1, 25, "rhand", o);
+            human.Add(1, 12, "ltoe", o);
+            human.Add(1, 16, "rtoe", o);
+            human.Add(2, 9, "mouth", mouth);
+        }
+        return Make<T>(4, name);
+    }
     static void SetOnScreen(ZGEOM* geom, bool on)
     {
         uint32_t& control = geom->m_pBaseGeom->m_lControl;

@@ -436,6 +436,44 @@ TEST_F(ScriptRuntime, AQueuedCallLeavesAFiledSleeperTheRestOfItsSleep)
     m_pDb->FreeScheduledUpdate();
 }
 
+// A script that ends in a scheduled run: its event goes at once (the run's call removes it) and
+// the scheduler then reaps the thread, the event's last. Nothing outlived the event, and
+// nothing is said. A thread that still runs when its event is destroyed is reported.
+TEST_F(ScriptRuntime, AScriptEndingInItsRunIsReapedWithoutAWord)
+{
+    const auto outlived = [](const kvntest::ScriptLogCapture& capture) {
+        int n = 0;
+        for (const auto& line : capture.m_Lines)
+            n += line.second.find("outlived its event") != std::string::npos;
+        return n;
+    };
+    ZScheduledUpdate::s_bReported = false;
+    kvntest::ScriptLogCapture capture;
+    ZScriptC* ender = NewScript("Ender");
+    ender->m_eStatus = ZEventBase::eStatusRunning;   // the scheduler runs raised events only
+    const uint32_t ref = ender->m_rEvent;
+    m_pDb->GetEventScheduler()->m_RunLists[0].Insert(ender->m_pScheduled);
+    Program({{kSleep, -2.0f, nullptr, 0}});
+    m_pSys->SetTime(100000);
+    m_pDb->ScheduledUpdate();
+    ASSERT_EQ(ZEventBuffer::m_Instance->ConvEventRefToPtr(ref), nullptr) << "the script did not end";
+    m_apScripts.erase(std::find(m_apScripts.begin(), m_apScripts.end(), ender));
+    EXPECT_EQ(m_pDb->GetEventScheduler()->m_RunLists[0].Count(), 0);
+    EXPECT_EQ(outlived(capture), 0);
+
+    // A fork left running in the circle of a thread whose event has gone.
+    ZScheduledUpdate* scheduler = m_pDb->GetEventScheduler();
+    auto* first = new ZScheduledScript(ref);
+    auto* fork = new ZScheduledScript(ref);
+    first->ZScheduledEvent::Fork(fork);
+    first->m_tSleep = ZScheduledEvent::kTerminated;
+    first->m_lFlags |= ZScheduledEvent::kPending;
+    scheduler->m_RunLists[0].Insert(first);
+    m_pDb->ScheduledUpdate();
+    EXPECT_EQ(outlived(capture), 1);
+    m_pDb->FreeScheduledUpdate();
+}
+
 TEST_F(ScriptRuntime, MessagesToABusyStateAreQueuedOnceAndAtMost15)
 {
     // A new instance is busy until its first state entry: what arrives waits.

@@ -57,13 +57,13 @@ const bool s_bFormationFollowerRegistered = ZRegisterGeomClass<SFormationFollowe
 
 class FormationControllerFollow : public kvntest::TK3ActorTest {
 protected:
+    // An actor faces along minus z: turned half about y, it faces +z.
+    static constexpr float kFacingPlusZ[9] = {0, 0, -1, 0, 1, 0, -1, 0, 0};  // rows z, y, x
     // A leader at the origin facing +z, with a formation of `n` followers standing behind it.
     CF* Formation(CF::eFormation shape, int n, float lateral, float depth, bool waitForAll)
     {
         m_pLeader = Actor<SFormationFollower>("Leader");
-        float m[9];
-        mreset(m);
-        Place(m_pLeader, 0.0f, 0.0f, 0.0f, m);
+        Place(m_pLeader, 0.0f, 0.0f, 0.0f, kFacingPlusZ);
         m_Followers.clear();
         REFTAB32 refs;
         for (int i = 0; i < n; ++i) {
@@ -202,9 +202,7 @@ TEST_F(FormationControllerFollow, TargetsBeyondAWallArePulledBackTowardsTheLeade
     m_pDb->m_pEntityTracker = tracker.get();
     CF* c = Formation(CF::eArrow, 3, 100.0f, 100.0f, false);
     ASSERT_NE(c, nullptr);
-    float m[9];
-    mreset(m);
-    Place(m_pLeader, 60.0f, 0.0f, 450.0f, m);
+    Place(m_pLeader, 60.0f, 0.0f, 450.0f, kFacingPlusZ);
     c->Command(CF::kMsgActivate, nullptr);
     c->FrameUpdate();
     const float leader[3] = {60.0f, 0.0f, 450.0f};

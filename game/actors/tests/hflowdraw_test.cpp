@@ -301,6 +301,17 @@ TEST_F(HFlowDraw, EveryTemplatesPeopleDrawTheirOwnAccessory)
     }
 }
 
+// A view that sees nobody draws nothing but still takes its bone arrays (three per template and
+// the accessories' 96) from the frame's store, as every view does.
+TEST_F(HFlowDraw, AViewThatSeesNobodyStillTakesItsBoneArrays)
+{
+    LookNorth(m_Camera, -30000.0f);   // beyond the map's north edge, looking away from it
+    SRecordingBuffer empty;
+    ASSERT_TRUE(m_pCrowd->DrawBufferViewUpdate(&empty, &m_Camera));   // the frame's first view
+    EXPECT_TRUE(empty.m_Drawn.empty());
+    EXPECT_EQ(m_pCrowd->m_pBoneArrays->m_lUsedArrays, uint32_t(m_pCrowd->m_nTemplates) * 3u + 96u);
+}
+
 TEST_F(HFlowDraw, ACrowdWithoutFlowDataDrawsNothing)
 {
     auto* inert = static_cast<ZHFlow*>(m_pRoot->CreateGeom("Inert", ZHFlow::m_OldClassInfo.m_lKey, false));

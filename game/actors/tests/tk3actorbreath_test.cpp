@@ -69,7 +69,7 @@ protected:
 // the member to the pool.
 TEST_F(TK3ActorBreath, ThePoolLendsABreathAndTakesItBack)
 {
-    ZTK3Actor* a = Actor<ZTK3Actor>("alpha");
+    ZTK3Actor* a = EightBoneActor<ZTK3Actor>("alpha");
     ZTK3Actor* b = Actor<ZTK3Actor>("bravo");
     ZTK3Actor* c = Actor<ZTK3Actor>("charlie");
     ASSERT_TRUE(a && b && c);
@@ -94,7 +94,7 @@ TEST_F(TK3ActorBreath, ThePoolLendsABreathAndTakesItBack)
     // x row against the head's z row, as the player's breath.
     Frame(a);
     float head[9], hp[3], em[9], ep[3];
-    ASSERT_TRUE(a->GetBoneMatPos(head, hp, a->GetBoneNrFromId(7)));
+    ASSERT_TRUE(a->GetBoneMatPos(head, hp, 7));
     breath->GetRootTM(em, ep);
     for (int k = 0; k < 3; ++k) {
         EXPECT_NEAR(em[k], head[6 + k], 1e-3f) << "z row " << k;

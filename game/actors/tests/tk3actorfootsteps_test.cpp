@@ -102,4 +102,37 @@ TEST_F(TK3Footsteps, TheStepsSwitchesGateSoundAndKind)
     }
 }
 
+// The ground under either toe is asked of the default tree, both faces, every collision bit and
+// the static rooms only. A body without toe bones still steps, from its own origin: the ray
+// starts 20 above the point 10 along its z axis and the step sounds.
+TEST_F(TK3Footsteps, TheGroundQueryAndABodyWithoutToes)
+{
+    m_pA->m_AudioRef = m_Block.at.at("sound_a");
+    m_pA->m_bFootStepSoundsEnabled = true;
+    m_Rays.m_bHit = true;
+    m_Rays.m_lHitMaterial = 2;
+    Place(m_pA, 40.0f, 0.0f, -25.0f);
+    ASSERT_LT(m_pA->RToeBoneIndex(), 0);
+    ASSERT_LT(m_pA->LToeBoneIndex(), 0);
+    for (int side : {0, 1, 2}) {
+        SCOPED_TRACE(side);
+        m_Sound.m_Pairs.clear();
+        const int casts = m_Rays.m_nCasts;
+        m_pA->PlayFootStep(side);
+        EXPECT_EQ(m_Rays.m_nCasts, casts + 1);
+        EXPECT_EQ(m_Rays.m_iTree, 0);
+        EXPECT_TRUE(m_Rays.m_bTwoSided);
+        EXPECT_EQ(m_Rays.m_lMask, 0xFFFFFFFFu);
+        EXPECT_TRUE(m_Rays.m_bStatic);
+        EXPECT_FALSE(m_Rays.m_bDynamic);
+        float m[9], p[3];
+        m_pA->GetRootTM(m, p);
+        EXPECT_NEAR(m_Rays.m_vStart[0], p[0] + 10.0f * m[0], 1e-3f);
+        EXPECT_NEAR(m_Rays.m_vStart[1], p[1] + 10.0f * m[1] + 20.0f, 1e-3f);
+        EXPECT_NEAR(m_Rays.m_vStart[2], p[2] + 10.0f * m[2], 1e-3f);
+        ASSERT_EQ(m_Sound.m_Pairs.size(), 1u);
+        EXPECT_EQ(m_Sound.m_Pairs[0].second, 22u);
+    }
+}
+
 }  // namespace

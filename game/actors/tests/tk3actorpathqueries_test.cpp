@@ -57,7 +57,7 @@ TEST_F(TK3PathQueries, PointsOnThePathWhereItReachesElseAlongTheFacing)
     ASSERT_NE(m_pOther->m_pBoid, nullptr);
     m_pOther->m_pBoid->m_eState = ZBoid::BOID_INACTIVE;
     m_pOther->m_pBoid->m_PathRemaining = 500.0f;
-    // Turned 0.5 rad about y: the facing (the first row) leaves the path's way.
+    // Turned 0.5 rad about y: the facing (minus the first row) leaves the path's way.
     const float c = std::cos(0.5f), s = std::sin(0.5f);
     const float m[9] = {c, 0, -s, 0, 1, 0, s, 0, c};
     Place(m_pOther, 200.0f, 0.0f, 0.0f, m);
@@ -74,7 +74,8 @@ TEST_F(TK3PathQueries, PointsOnThePathWhereItReachesElseAlongTheFacing)
         SCOPED_TRACE(c.offset);
         float out[3] = {-1, -1, -1};
         m_pActor->GetPosOnPath(m_pOther->GetRef(), c.offset, out);
-        const float facing[3] = {200.0f + m[0] * c.offset, m[1] * c.offset, m[2] * c.offset};
+        // An actor faces along minus its z axis, the first stored row.
+        const float facing[3] = {200.0f - m[0] * c.offset, -m[1] * c.offset, -m[2] * c.offset};
         const float* want = c.onPath ? c.at : facing;
         for (int k = 0; k < 3; ++k)
             EXPECT_NEAR(out[k], want[k], 1e-3f) << k;

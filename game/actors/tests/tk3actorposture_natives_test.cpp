@@ -268,13 +268,14 @@ TEST_F(TK3ActorPostureNatives, PlacementAnglesAndPathPoints)
                     m_pActor->GetAngleToObject(other));
     EXPECT_EQ(Call("Ztk3Actor__Getangletoactor2", {9, m_lActor, m_lStale}).m_fFloatResult, 0.0f);
 
-    // No path: the other actor's root moved along its facing.
+    // No path: the other actor's root moved along its facing (minus its z axis, the first stored
+    // row).
     float out[3] = {};
     Call("Ztk3Actor__Getposonpath", {m_lActor, otherRef, Ptr(out)}, {100.0f});
     float om[9], op[3];
     other->GetRootTM(om, op);
     for (int k = 0; k < 3; ++k)
-        EXPECT_NEAR(out[k], op[k] + 100.0f * om[k], 1e-3f);
+        EXPECT_NEAR(out[k], op[k] - 100.0f * om[k], 1e-3f);
     float kept[3] = {5.0f, 5.0f, 5.0f};
     Call("Ztk3Actor__Getposonpath", {m_lStale, otherRef, Ptr(kept)}, {100.0f});
     EXPECT_EQ(kept[0], 5.0f);

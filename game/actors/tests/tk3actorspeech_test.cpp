@@ -168,15 +168,15 @@ TEST_F(TK3ActorSpeech, IconsCameraBoneAnimationsAndPathPoints)
         EXPECT_EQ(Messages(), std::vector<std::string>{"alpha lnkanimend 00000000"}) << index;
     }
 
-    // Facing along the root's first stored row.
+    // Facing along minus the root's first stored row (its z axis).
     float m[9];
     mreset(m);
     Place(m_pB, 100.0f, 0.0f, 50.0f, m);
     float out[3];
     m_pA->GetPosOnPath(m_pB->GetRef(), 300.0f, out);
-    EXPECT_NEAR(out[0], 100.0f + 300.0f * m[0], 1e-3f);
-    EXPECT_NEAR(out[1], 0.0f + 300.0f * m[1], 1e-3f);
-    EXPECT_NEAR(out[2], 50.0f + 300.0f * m[2], 1e-3f);
+    EXPECT_NEAR(out[0], 100.0f, 1e-3f);
+    EXPECT_NEAR(out[1], 0.0f, 1e-3f);
+    EXPECT_NEAR(out[2], 50.0f - 300.0f, 1e-3f);
 }
 
 // The map icon: {the actor's ref, 1, its normal icon}; nothing without a map. Stairs: the
@@ -217,28 +217,32 @@ TEST_F(TK3ActorSpeech, MapIconsAndStairs)
 // rendered frames, then a running one sits at the head bone; a dead actor lets go of all.
 TEST_F(TK3ActorSpeech, MouthEmittersFollowTheHeadAndGoWithDeath)
 {
+    ZTK3Actor* a = EightBoneActor<ZTK3Actor>("mouthy");
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(a->GetBoneNrFromId(7), 7) << "bone 7 and the bone of id 7 differ";
     ZGEOM* geom = m_pRoot->CreateGeom("Breath", ZParticleEmitter::kClass, false);
     ASSERT_TRUE(geom && geom->IsA<ZParticleEmitter>());
     auto* breath = static_cast<ZParticleEmitter*>(geom);
     breath->SetFlag(ZParticleEmitter::kRunning, true);
-    m_pA->AddMouthEmitter(breath->GetRef());
+    a->AddMouthEmitter(breath->GetRef());
     EXPECT_FALSE(breath->Flag(ZParticleEmitter::kRunning)) << "added running: switched off";
-    ASSERT_TRUE(m_pA->m_pMouthEmitters);
-    EXPECT_EQ(m_pA->m_pMouthEmitters->Count(), 1);
+    ASSERT_TRUE(a->m_pMouthEmitters);
+    EXPECT_EQ(a->m_pMouthEmitters->Count(), 1);
 
     breath->SetFlag(ZParticleEmitter::kRunning, true);
-    Place(m_pA, 300.0f, 0.0f, 0.0f);
+    Place(a, 300.0f, 0.0f, 0.0f);
     float m[9], before[3], after[3];
     breath->GetRootTM(m, before);
     m_pSys->m_lFrameCount = 10;
-    m_pA->UpdateMouthEmitters();
+    a->UpdateMouthEmitters();
     breath->GetRootTM(m, after);
     EXPECT_EQ(after[0], before[0]) << "the first ten frames";
     m_pSys->m_lFrameCount = 11;
-    m_pA->UpdateMouthEmitters();
+    a->UpdateMouthEmitters();
     breath->GetRootTM(m, after);
     float bone[9], head[3];
-    ASSERT_TRUE(m_pA->GetBoneMatPos(bone, head, m_pA->GetBoneNrFromId(7)));
+    // Bone 7 itself, whatever bone the id 7 names.
+    ASSERT_TRUE(a->GetBoneMatPos(bone, head, 7));
     // 13 ahead and 1 up of the head along the head's own rows.
     float ahead[3];
     const float offset[3] = {13.0f, 0.0f, 1.0f};
@@ -246,9 +250,9 @@ TEST_F(TK3ActorSpeech, MouthEmittersFollowTheHeadAndGoWithDeath)
     for (int k = 0; k < 3; ++k)
         EXPECT_NEAR(after[k], head[k] + ahead[k], 1e-3f) << k;
 
-    m_pA->m_ActorState = ZActor::ACTORSTATE_DEAD;
-    m_pA->UpdateMouthEmitters();
-    EXPECT_EQ(m_pA->m_pMouthEmitters->Count(), 0);
+    a->m_ActorState = ZActor::ACTORSTATE_DEAD;
+    a->UpdateMouthEmitters();
+    EXPECT_EQ(a->m_pMouthEmitters->Count(), 0);
     EXPECT_FALSE(breath->Flag(ZParticleEmitter::kRunning));
 }
 

@@ -44,10 +44,15 @@ inline uint32_t SeedBefore(uint32_t value)
 // Counts the ground rays and answers them with no hit, or a hit on a chosen material.
 class SFootRays : public ZCollisionBase {
 public:
-    int CalcLineColi(SExtendedImpactInfo& info, int, const float* start, const float* dir, bool, unsigned, bool,
-                     bool) override
+    int CalcLineColi(SExtendedImpactInfo& info, int tree, const float* start, const float* dir, bool twoSided,
+                     unsigned mask, bool staticRooms, bool dynamic) override
     {
         ++m_nCasts;
+        m_iTree = tree;
+        m_bTwoSided = twoSided;
+        m_lMask = mask;
+        m_bStatic = staticRooms;
+        m_bDynamic = dynamic;
         for (int k = 0; k < 3; ++k) {
             m_vStart[k] = start[k];
             m_vDir[k] = dir[k];
@@ -61,6 +66,12 @@ public:
     bool m_bHit = false;
     uint32_t m_lHitMaterial = 0;
     int m_nCasts = 0;
+    // The last query's values.
+    int m_iTree = -1;
+    bool m_bTwoSided = false;
+    unsigned m_lMask = 0;
+    bool m_bStatic = false;
+    bool m_bDynamic = true;
     float m_vStart[3] = {};
     float m_vDir[3] = {};
 };

@@ -9,6 +9,7 @@
 #include "engine/foundation/reftab.h"
 #include "engine/foundation/tests/streamtestsupport.h"
 #include "engine/foundation/zstream.h"
+#include "engine/events/zprojectile.h"
 #include "engine/objects/zboxprim.h"
 #include "engine/scene/baseconrout.h"
 #include "engine/scene/geomcontrol.h"
@@ -48,6 +49,7 @@ ZMessageResolver s_msgBtReversing("ReversingPath");
 struct SBtHeard {
     unsigned short m_Id;
     int m_iDamage;
+    uint64_t m_rAttacker;
 };
 std::vector<SBtHeard>& Heard()
 {
@@ -60,10 +62,13 @@ struct SBtWatch : ZBaseConRout {
     int Command(unsigned short id, void* data) override
     {
         int damage = 0;
-        if (id == 2337 && data)
+        uint64_t attacker = 0;
+        if (id == 2337 && data) {
             damage = static_cast<SActorDamage*>(data)->m_iDamage;
+            attacker = static_cast<SActorDamage*>(data)->m_rAttacker;
+        }
         if (id != 0)
-            Heard().push_back({id, damage});
+            Heard().push_back({id, damage, attacker});
         return 0;
     }
 };
@@ -252,13 +257,16 @@ TEST_F(TK3BoidSteering, AShotBirdReportsActorDamage10AndScarySoundsScareIt)
     hit.m_vSegment[0] = 1.0f;
     hit.m_vSegment[1] = 0.0f;
     hit.m_vSegment[2] = 0.0f;
-    ZTK3Damage record{};
-    record.m_pHit = &hit;
-    record.m_rAttacker = 77;
+    // The projectile's record, exactly as long as it is: the shooter is the attacker.
+    SProjectileHit record{};
+    record.m_pColi = &hit;
+    record.m_rWeapon = 55;
+    record.m_rShooter = 77;
     bird->ClassCommand(s_msgBtHit.Id(), &record);
     ASSERT_EQ(Heard().size(), 1u);
     EXPECT_EQ(Heard()[0].m_Id, 2337);
     EXPECT_EQ(Heard()[0].m_iDamage, 10);
+    EXPECT_EQ(Heard()[0].m_rAttacker, 77u);
     // Of three heard events, kinds 1 and 17 frighten it, kind 2 does not.
     Heard().clear();
     REFTAB heard(32, 7);

@@ -15,17 +15,29 @@ bool SaveProfileActivate(ZLevelLinking* linking, const char* name, bool create, 
         return false;
     sProfileHeader& record = linking->m_Profile;
     static sProfileHeader s_Read;
-    if (SaveProfileLoadByName(name, s_Read)) {
+    static SProfileRead s_How;
+    if (SaveProfileLoadByName(name, s_Read, &s_How)) {
         record = s_Read;
         record.profile_slot = 0;
         s_bPendingLoadOptions = true;
         linking->WriteGlobals();
-        SDL_Log("save: loaded profile \"%s\" (difficulty %d, level %d)", record.profile_name, record.difficulty,
-                record.difficulties[record.difficulty].current_level);
+        if (s_How.m_bFromBackup)
+            SDL_Log("save: loaded profile \"%s\" (difficulty %d, level %d) from its backup %s.bak: %s does not read "
+                    "as a profile; it is kept aside as damaged at the next save",
+                    record.profile_name, record.difficulty, record.difficulties[record.difficulty].current_level,
+                    s_How.m_szPath, s_How.m_szPath);
+        else
+            SDL_Log("save: loaded profile \"%s\" (difficulty %d, level %d)", record.profile_name, record.difficulty,
+                    record.difficulties[record.difficulty].current_level);
         return true;
     }
     if (!create) {
-        SDL_Log("save: profile \"%s\" not found (pass --create-profile to create it)", name);
+        if (s_How.m_bFileExists)
+            SDL_Log("save: profile \"%s\" is damaged: %s does not read as a profile and has no usable backup "
+                    "(--create-profile keeps it aside and starts a new one)",
+                    name, s_How.m_szPath);
+        else
+            SDL_Log("save: profile \"%s\" not found (pass --create-profile to create it)", name);
         return false;
     }
     difficulty = difficulty < 0 ? 0 : difficulty > 3 ? 3 : difficulty;

@@ -133,10 +133,12 @@ SModJson* ProfileDocFromText(const char* text, size_t size)
     return text && size <= kProfileFileLimit ? Prepared(ModJsonParse(text, size)) : nullptr;
 }
 
-SModJson* LoadProfileHeaderWithBackup(const char* path, sProfileHeader& header, bool* bothMissing)
+SModJson* LoadProfileHeaderWithBackup(const char* path, sProfileHeader& header, bool* bothMissing, bool* fromBackup)
 {
     if (bothMissing)
         *bothMissing = false;
+    if (fromBackup)
+        *fromBackup = false;
     if (!path || !*path)
         return nullptr;
     bool missing = true;
@@ -148,8 +150,11 @@ SModJson* LoadProfileHeaderWithBackup(const char* path, sProfileHeader& header, 
     bool backupMissing = true;
     if (path && BackupPath(path, backup)) {
         doc = LoadProfileDocFromFile(backup, &backupMissing);
-        if (doc && ReadProfileHeaderFields(doc, header))
+        if (doc && ReadProfileHeaderFields(doc, header)) {
+            if (fromBackup)
+                *fromBackup = true;
             return doc;
+        }
         ModJsonFree(doc);
     }
     if (bothMissing)
@@ -201,14 +206,21 @@ SModJson* LoadOrCreateProfileDoc(const char* path, bool* fromBackup)
         ModJsonFree(doc);
         return nullptr;
     }
+    char moved[kProfilePathSize];
     if (doc && HeaderReads(doc)) {
-        SDL_Log("save: %s is damaged; recovered from %s", path, backup);
+        // The damaged file may hold what the backup lacks (a later quick save): it is kept aside,
+        // never written over.
+        if (!UserRenameDamagedFile(path, moved, sizeof moved)) {
+            SDL_Log("save: %s is damaged and could not be moved aside: %s", path, SDL_GetError());
+            ModJsonFree(doc);
+            return nullptr;
+        }
+        SDL_Log("save: %s is damaged; kept as %s and recovered from %s", path, moved, backup);
         if (fromBackup)
             *fromBackup = true;
         return doc;
     }
     ModJsonFree(doc);
-    char moved[kProfilePathSize];
     if (UserRenameDamagedFile(path, moved, sizeof moved)) {
         SDL_Log("save: %s is damaged; moved to %s and starting a new profile", path, moved);
         return NewEmptyProfileDoc();
@@ -286,14 +298,17 @@ bool SaveProfileAddMissingMembers(SModJson* doc)
     return AddMissing(doc);
 }
 
-bool SaveProfileLoadByName(const char* name, sProfileHeader& header)
+bool SaveProfileLoadByName(const char* name, sProfileHeader& header, SProfileRead* read)
 {
+    SProfileRead scratch;
+    SProfileRead& r = read ? *read : scratch;
+    r = SProfileRead{};
     if (!name || !*name)
         return false;
-    char path[kProfilePathSize];
-    if (!SaveProfilePath(name, path))
+    if (!SaveProfilePath(name, r.m_szPath))
         return false;
-    SModJson* doc = LoadProfileHeaderWithBackup(path, header, nullptr);
+    SModJson* doc = LoadProfileHeaderWithBackup(r.m_szPath, header, nullptr, &r.m_bFromBackup);
+    r.m_bFileExists = Exists(r.m_szPath);
     ModJsonFree(doc);
     return doc != nullptr;
 }

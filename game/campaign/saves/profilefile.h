@@ -33,13 +33,22 @@ SModJson* NewEmptyProfileDoc();
 SModJson* LoadProfileDocFromFile(const char* path, bool* missing);
 // The same reading of a profile text already in memory (at most kProfileFileLimit bytes).
 SModJson* ProfileDocFromText(const char* text, size_t size);
-SModJson* LoadProfileHeaderWithBackup(const char* path, sProfileHeader& header, bool* bothMissing);
+// `fromBackup` (optional): the file itself did not read and the backup's document is returned.
+SModJson* LoadProfileHeaderWithBackup(const char* path, sProfileHeader& header, bool* bothMissing,
+                                      bool* fromBackup = nullptr);
 // The document at the path or else its backup (the header need not read): for readers of slots.
 SModJson* LoadProfileDocOrBackup(const char* path);
 SModJson* LoadOrCreateProfileDoc(const char* path, bool* fromBackup);
 bool WriteJsonAtomic(const char* path, const SModJson* document, bool backup);
 bool SaveProfileWriteHeader(const sProfileHeader& header);
-bool SaveProfileLoadByName(const char* name, sProfileHeader& header);
+// How a profile was read by name: its file, whether that file exists and whether the header came
+// from the backup because the file itself did not read.
+struct SProfileRead {
+    char m_szPath[kProfilePathSize] = {};
+    bool m_bFileExists = false;
+    bool m_bFromBackup = false;
+};
+bool SaveProfileLoadByName(const char* name, sProfileHeader& header, SProfileRead* read = nullptr);
 
 // Blocks: zlib at the default level then base64 (SDL_free the text; null on failure); and back,
 // accepted only when the inflated length is exactly `size` (SDL_free the bytes).

@@ -71,8 +71,11 @@ int SaveProfileList(SKvnProfileSummary* summaries, int max)
         if (length < 0 || size_t(length) >= sizeof s.m_szFile)
             continue;
         ++filled;
-        SModJson* doc = LoadProfileHeaderWithBackup(s.m_szFile, s_Header, nullptr);
+        bool fromBackup = false;
+        SModJson* doc = LoadProfileHeaderWithBackup(s.m_szFile, s_Header, nullptr, &fromBackup);
         if (doc) {
+            s.m_bDamaged = fromBackup;
+            s.m_bFromBackup = fromBackup;
             SDL_strlcpy(s.m_szName, s_Header.profile_name, sizeof s.m_szName);
             s.m_iDifficulty = s_Header.difficulty;
             const sDifficultyRecord& d = s_Header.difficulties[s_Header.difficulty];

@@ -160,7 +160,9 @@ int ZTK3SavePS2::EnumerateProfiles(bool check)
     for (int j = 0; j < count; ++j) {
         const SKvnProfileSummary& s = s_Summaries[j];
         RegisterSlot(j, s.m_szName, s.m_szFile);
-        AddProfile(SProfileInfo{s.m_bDamaged ? kDamagedLabel : s.m_szName, j, s.m_bDamaged});
+        // A damaged file whose backup reads is offered by its backup's name.
+        const bool unusable = s.m_bDamaged && !s.m_bFromBackup;
+        AddProfile(SProfileInfo{unusable ? kDamagedLabel : s.m_szName, j, unusable});
     }
     return m_Profiles.empty() ? kSaveNoData : kSaveOk;
 }

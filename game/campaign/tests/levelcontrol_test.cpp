@@ -26,6 +26,10 @@
 #include "game/campaign/notorietysystem.h"
 #include "game/campaign/tk3gamedata.h"
 #include "game/campaign/tk3levelcontrol.h"
+#include "game/campaign/tests/levelcontrolmissiontestsupport.h"
+#include "game/gui/xmlmenu/displayelements.h"
+#include "game/gui/xmlmenu/tests/menuwindowdefs.h"
+#include "game/player/cameras/tk3eventcamera.h"
 #include "game/player/items/tk3itemtemplate.h"
 #include "game/player/items/tk3itemtemplateweapon.h"
 #include "game/player/items/tk3itemweapon.h"
@@ -724,6 +728,60 @@ TEST_F(LevelControlCounts, AccountingAgreesWithTheModelOnRandomMissions)
     }
     EXPECT_EQ(mismatches, 0);
     EXPECT_GT(negative, 50) << "expenses above the rewards: the mission's money is 0, not four billion";
+}
+
+// The death delay's end fails the mission: the event camera goes, the sound pauses, the
+// reason's localized text fills "MissionFailedReason" and "MissionFailedMenu" opens; a mod that
+// takes the outcome over leaves all of it undone.
+TEST_F(LevelControlCounts, TheDeathDelaysEndOpensTheMissionFailedMenuWithTheReasonsText)
+{
+    kvntest::SKitTexts texts;
+    ASSERT_TRUE(texts.Use(R"(
+import sys
+sys.path.insert(0, sys.argv[1])
+import scenekit
+tree = {'AllLevels': {'Interface': {'MissionFailed': {'TeskerDied': 'Killed in action'}}}}
+sys.stdout.write(scenekit.loc_node(tree).hex())
+)"));
+    kvntest::SMenuWindowDefs defs;
+    defs.Add("MissionFailedMenu");
+    auto* reason = new ZTextBlock();
+    reason->SetName("MissionFailedReason");
+    ASSERT_GE(defs.AddGUIBase(reason, ZMenuElements::GUIBASE_Element), 0);
+    kvntest::SMenuSystem menus(&defs);
+    ZGEOM* subject = Object(m_pRoot, "Subject");
+    ZTK3CameraEventCameraClass::RemoveAllEvents();
+    ZTK3CameraEventCameraClass::PushEvent(subject->GetRef(), ZTK3CameraEventCameraClass::kEventDeadBody);
+    const int shots = ZTK3CameraEventCameraClass::Count();
+    ASSERT_GT(shots, 0);
+    m_pLevel->m_fPlayerDeathTime = float(m_pSys->m_FrameTime.secs) / 1024.0f;
+    Step(7 * 1024);
+    m_pLevel->FrameUpdate();
+    EXPECT_EQ(m_pLevel->m_iFailed, 0) << "the delay has not yet run out";
+    EXPECT_EQ(menus->GetTopWindow(), nullptr);
+    Step(1);
+    m_pLevel->FrameUpdate();
+    EXPECT_EQ(m_pLevel->m_iFailed, 1);
+    EXPECT_EQ(ZTK3CameraEventCameraClass::Count(), 0) << "of " << shots << " shots";
+    EXPECT_STREQ(reason->m_Text.c_str(), "%Killed in action");
+    ASSERT_NE(menus->GetTopWindow(), nullptr);
+    EXPECT_STREQ(menus->GetTopWindow()->GetName(), "MissionFailedMenu");
+}
+
+// The end-of-mission accounting takes the event camera's shots away before it counts.
+TEST_F(LevelControlCounts, TheMissionsAccountingRemovesTheEventCamerasShots)
+{
+    m_Game.m_LevelLinking.Init(1, "Agent", true);
+    m_Game.m_LevelLinking.SetCurrentLevel("M03");
+    ZGEOM* subject = Object(m_pRoot, "Subject");
+    ZTK3CameraEventCameraClass::RemoveAllEvents();
+    ZTK3CameraEventCameraClass::PushEvent(subject->GetRef(), ZTK3CameraEventCameraClass::kEventDeadBody);
+    ASSERT_GT(ZTK3CameraEventCameraClass::Count(), 0);
+    m_pLevel->m_bAccount = true;
+    m_pLevel->MissionCompleted2();
+    m_pLevel->m_bAccount = false;
+    EXPECT_EQ(m_pLevel->m_iCompleted2, 1);
+    EXPECT_EQ(ZTK3CameraEventCameraClass::Count(), 0);
 }
 
 TEST_F(LevelControlCounts, FadesAndTheDeathDelayRunOnTheGameClock)

@@ -10,6 +10,8 @@
 #include "engine/sound/basevideo.h"
 #include "engine/sound/dllsound.h"
 #include "engine/sound/dvdsync.h"
+#include "engine/sound/tests/soundtestsupport.h"
+#include "engine/objects/soundobject.h"
 #include "engine/sound/videoplayer.h"
 #include "engine/scene/tests/geomtestsupport.h"
 #include "game/actors/tests/tk3actortestsupport.h"
@@ -482,6 +484,57 @@ TEST_F(LevelControlFinal, ABusyMenuHoldsTheFrameAndPendingCreditsEvenTheBase)
         EXPECT_EQ(menus->IsOnStack("CreditsEndMenu"), row.pending);
         EXPECT_TRUE(menus->IsOnStack("CreditsMenu"));
     }
+}
+
+// The closing credits' sound starts in the tick their window pauses the engine's sound, and the
+// menus' list of sounds to play on does not hold it: it is not left paused, but plays on under the
+// window (and is not made to loop).
+class SCreditsSound : public kvntest::TestSynthSound {
+public:
+    uint32_t AddSound2d(int sound) override
+    {
+        m_rStarted = ZDllSound::AddSound2d(sound);
+        return m_rStarted;
+    }
+    uint32_t m_rStarted = 0;
+};
+
+TEST_F(LevelControlFinal, TheClosingCreditsSoundPlaysOnUnderTheirPausingWindow)
+{
+    SCreditsSound sound;
+    ZDllSound* const oldSound = m_pSys->m_pSoundModule;
+    m_pSys->m_pSoundModule = &sound;
+    sound.Initialize();
+    sound.PushScene("test");
+    kvntest::TempDir dir;
+    const kvntest::SKitBlock block = kvntest::MakeBlock(dir, {"body", "63"});
+    ASSERT_FALSE(block.data.empty());
+    sound.InstallSounds(kvntest::CopyBlock(block.data), unsigned(block.data.size()));
+    kvntest::SMenuWindowDefs defs;
+    defs.Add("CreditsEndMenu")->m_bPauseEngine = true;
+    kvntest::SMenuSystem menus(&defs);
+    {
+        kvntest::STestLevelControl<L13> holder("LevelControlM13");
+        L13& level = *holder;
+        level.m_pGeom = Object(m_pRoot, "LevelControl");
+        level.m_bAwake = true;
+        level.m_bFirstFrame = false;
+        level.m_bCreditsPending = true;
+        level.m_SoundOwner.m_lSet = block.at.at("bodyset");
+        Step(64);
+        level.FrameUpdate();
+        EXPECT_TRUE(menus->IsOnStack("CreditsEndMenu"));
+        EXPECT_TRUE(sound.IsPaused()) << "the credits' window pauses the engine's sound";
+        ZSoundObject* credits = sound.m_rStarted ? sound.SRefToPtr(sound.m_rStarted) : nullptr;
+        ASSERT_NE(credits, nullptr);
+        EXPECT_EQ(credits->m_iOrigSoundIdx, int(block.at.at("body_62")));
+        EXPECT_TRUE(credits->IsPlaying());
+        EXPECT_EQ(credits->m_lFlags & ZSoundObject::kPaused, 0u) << "left paused, it would never be heard";
+        EXPECT_EQ(credits->m_lFlags & ZSoundObject::kLooping, 0u) << "it plays through to its end";
+        level.m_SoundOwner.m_lSet = 0;
+    }
+    sound.PopScene();
+    m_pSys->m_pSoundModule = oldSound;
 }
 
 // The struggle at both frame rates: never turning keeps him at 1 hit point with beats about a

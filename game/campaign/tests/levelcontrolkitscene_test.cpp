@@ -7,6 +7,7 @@
 // that ends with a container open leaves nobody unseen.
 #include "engine/foundation/reftab.h"
 #include "engine/scene/geom.h"
+#include "engine/scene/scene.h"
 #include "engine/scene/tests/kitscenetest.h"
 #include "engine/scene/tests/saveimagesupport.h"
 #include "game/campaign/tests/levelcontrolkitscenesupport.h"

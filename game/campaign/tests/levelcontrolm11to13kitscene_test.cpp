@@ -13,6 +13,8 @@
 #include "game/campaign/tk3levelcontrolm13.h"
 #include "game/player/tesker3.h"
 #include "host/frametiming.h"
+#include "host/input/actionmanager.h"
+#include "host/input/tests/inputtestdevices.h"
 
 #include <gtest/gtest.h>
 
@@ -128,6 +130,41 @@ TEST_P(FinalMissionKitStruggle, LyingStillHeStaysAtOneHitPointWithBeatsASecondAp
         for (size_t i = 1; i < beats.size(); ++i)
             EXPECT_NEAR(beats[i] - beats[i - 1], 1.0f - 1.0f / player->m_fMaxHealth, 1.5f / float(fps)) << "beat " << i;
     }
+}
+
+// Struggling wakes him: the pad's stick pushed left and right in turn (each push a new way for
+// the movement code to face him on the table) wakes him within a bounded number of frames, and
+// the mouse's swings turn him as well; lying still never does (above).
+TEST_P(FinalMissionKitStruggle, PushingTheStickLeftAndRightInTurnWakesHimWithinSecondsOfGameTime)
+{
+    inputtest::StandardInput input;
+    Action::Free();
+    Action::Initialize();
+    FrameTimingResetForTests();
+    FrameRateSet(30);
+    auto* level = dynamic_cast<ZTK3LevelControlM13*>(Level(GetParam()));
+    ASSERT_NE(level, nullptr);
+    ZTesker3* player = m_Game.m_pTesker;
+    ASSERT_NE(player, nullptr);
+    const bool pad = m_System.m_bGamepadActive != 0;
+    m_System.m_bGamepadActive = 1;
+    FramesAt(2, 30, true);
+    ASSERT_EQ(player->GetActiveMovementType(), ZTesker3::kMoveOnTable);
+    int frame = 0;
+    constexpr int kLimit = 30 * 60;
+    for (; frame < kLimit && !level->m_bAwake; ++frame) {
+        // Held a few frames each way, so every console tick sees the other side.
+        const float side = (frame / 4) % 2 ? 1.0f : -1.0f;
+        input.m_pPad->AnalogSample(0, side, TIMETYPE(m_iTicks));
+        FramesAt(1, 30, true);
+    }
+    input.m_pPad->AnalogSample(0, 0.0f, TIMETYPE(m_iTicks));
+    m_System.m_bGamepadActive = pad ? 1 : 0;
+    EXPECT_TRUE(level->m_bAwake) << "still asleep after " << frame << " frames at "
+                                 << player->m_fHealth << " of " << player->m_fMaxHealth;
+    EXPECT_LT(frame, kLimit);
+    EXPECT_TRUE(level->m_bGetUpStarted);
+    Action::Free();
 }
 
 INSTANTIATE_TEST_SUITE_P(Missions, FinalMissionKitStruggle, ::testing::Values("M13"));

@@ -369,6 +369,12 @@ public:
             game->m_BriefingControl.StopSpeech();
     }
 
+    void OnTeskerCloseInventory() override
+    {
+        ZTK3GameData* game = Game();
+        if (ZTK3LevelControl* level = game ? game->GetLevelControl() : nullptr)
+            level->OnTeskerCloseInventory();
+    }
     void MissionFailed(const char* reason) override
     {
         ZTK3GameData* game = Game();

@@ -108,7 +108,9 @@ void ZInfoDisplay::AddHint(const char* text, float time, bool queued, int elemen
         HudMenuSound(19);
     m_bQueue = queued;
     const char* shown = queued ? m_sTotalString.c_str() : text;
-    m_bHintShown = shown && *shown;
+    // An empty hint on the HUD fades the shown one out: it stays drawn until its fade ends.
+    if (queued || (shown && *shown) || !m_bShow)
+        m_bHintShown = shown && *shown;
     Add(m_aLabels[kHint].c_str(), text, time, kHint, element, sound, tutorialKey);
 }
 
@@ -220,6 +222,9 @@ void ZInfoDisplay::FrameUpdate()
     if (!m_bUpdating)
         return;
     ZSimpleDisplay::FrameUpdate();
+    // An emptied hint has faded out.
+    if (m_bHintShown && m_sTotalString.empty() && !m_bShow)
+        m_bHintShown = false;
     if (UpdateFades(m_bTickFadingIn, m_bTickFadingOut, m_fTickDisplayTime, m_fTickShowTime, m_fTickTarget,
                     m_fTickCurrent, false))
         MarkAlpha(m_pTickoffMark, m_fTickCurrent);

@@ -177,8 +177,11 @@ bool ZSimpleDisplay::UpdateFades(bool& fadingIn, bool& fadingOut, float& display
         if (target == 0.0f && ownText) {
             if (m_szTargetText.empty())
                 return false;
+            // The pending text is shown once: kept, it would come back after its own fade.
+            const zstring pending = m_szTargetText;
+            m_szTargetText = "";
             SetColor(m_iTargetColor);
-            SetText(m_szTargetText.c_str(), m_fTargetTime);
+            SetText(pending.c_str(), m_fTargetTime);
             m_fTargetTime = 0.0f;
         }
     }

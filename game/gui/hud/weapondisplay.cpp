@@ -106,6 +106,10 @@ void ZWeaponDisplay::SetModified(bool)
     for (ZLINEOBJ* line : {m_pCurrentTextFront, m_pCurrentTextOutline, m_pBulletInfoFront, m_pBulletInfoOutline})
         if (line)
             line->m_nFlags = uint8_t(line->m_nFlags | 1u);
+    if (m_pFrame && m_pFrame->IsA<ZWINOBJ>()) {
+        auto* frame = static_cast<ZWINOBJ*>(m_pFrame);
+        frame->m_nFlags = uint8_t(frame->m_nFlags | ZWINOBJ::kFlagChanged);
+    }
 }
 
 void ZWeaponDisplay::LoadSave(ISerializerStream& stream, bool save)

@@ -481,8 +481,6 @@ void ZMissionBreakDown::TextOf(const sStatStruct& s, zstring& out) const
         } else {
             out = "0/0";
         }
-    } else if (is("Gross")) {
-        out = "600000";
     } else if (is("TotalPayment")) {
         out = FormatDollar(static_cast<int>(s.money), false);
     } else if (money) {
@@ -490,8 +488,14 @@ void ZMissionBreakDown::TextOf(const sStatStruct& s, zstring& out) const
         if (is("DamageControl")) {
             out = FormatDollar(money->CalculateDamageControlExpense(&s), true);
         } else if (is("PrimaryTargets")) {
-            const int64_t e = int64_t(static_cast<int32_t>(s.money)) + money->CalculateExpenses(&s) - bonus;
-            out = FormatDollar(static_cast<int>(e), false);
+            // The mission's money is stored as 0 when its expenses outweighed its rewards; the
+            // sum no longer gives the objectives' money then, which is taken as it is.
+            const int64_t e = s.money > 0 ? int64_t(static_cast<int32_t>(s.money)) + money->CalculateExpenses(&s) - bonus
+                                          : int64_t(money->CalculateObjectiveMoney(&s));
+            const int64_t magnitude = e < 0 ? -e : e;
+            out = FormatDollar(static_cast<int>(magnitude > INT32_MAX ? INT32_MAX : magnitude), false);
+        } else if (is("Gross")) {
+            out = "600000";
         } else if (is("RatingBonus")) {
             out = FormatDollar(bonus, false);
         } else if (is("SuitRetrieval")) {

@@ -328,7 +328,7 @@ void ZTeskerActionThrowItem::ReleaseItem(float speed)
         }
     }
     if (ZTK3LevelControl* level = TeskerLevelControl())
-        level->TeskerDropItem(item);
+        level->TeskerThrowItem(item);
     if (auto* watch = dynamic_cast<ZItemWatch*>(item->FindEvent("ItemWatch")))
         watch->OnPutdown();
     if (ZOSD* osd = ZOSD::Instance())

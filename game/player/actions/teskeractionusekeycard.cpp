@@ -10,6 +10,7 @@
 #include "engine/objects/itemenums.h"
 #include "game/player/actions/teskerobjectactiontools.h"
 #include "game/player/tesker3.h"
+#include "game/player/tesker3level.h"
 
 #include <cmath>
 
@@ -154,10 +155,12 @@ void ZTeskerActionUseKeyCard::TellReader()
 {
     if (!m_pPlayer || !m_pReader)
         return;
-    if (m_bValid)
+    if (m_bValid) {
         m_pPlayer->SendCommand(m_pReader, s_msgValidKCUsed.Id(),
                                reinterpret_cast<void*>(static_cast<uintptr_t>(m_pPlayer->GetRef())));
-    else
+        if (ZTK3LevelControl* level = TeskerLevelControl())
+            level->OnOpenedDoorWithKeycard(m_pReader);
+    } else
         m_pPlayer->SendCommand(m_pReader, s_msgInvalidKCUsed.Id(), nullptr);
 }
 

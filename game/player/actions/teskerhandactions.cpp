@@ -11,6 +11,7 @@
 #include "game/player/items/tk3itemtool.h"
 #include "game/player/items/tk3itemweapon.h"
 #include "game/player/tesker3.h"
+#include "game/player/tesker3level.h"
 
 #include <cstring>
 
@@ -62,6 +63,8 @@ bool ZTeskerActionPutItem::CallBack()
         if (ZOSD* osd = ZOSD::Instance())
             osd->ActionPutItem(held);
         if (held->IsA<ZTK3ItemWeapon>()) {
+            if (ZTK3LevelControl* level = TeskerLevelControl())
+                level->OnTeskerPutWeaponRightHandItem(held);
             if (ZOSD* osd = ZOSD::Instance())
                 osd->ShowCrosshair(false);
             if (ZGui* gui = ZGui::Instance()) {

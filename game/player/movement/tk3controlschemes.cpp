@@ -161,7 +161,12 @@ void ZTesker3ControlBase::SetTurn(float (&turn)[2])
         }
         m_pOwner->m_pTurnEase->m_bOn = length != 0.0f ? 1 : 0;
     }
-    // (The recoil scale, halved on a controller, is the weapons control's once it adds recoil.)
+    // The held weapons' recoil kicks the turn, at the scheme's scale (half of it on a controller).
+    if (ZTesker3* player = Player()) {
+        const float half = console ? 0.5f : 1.0f;
+        const float scale[2] = {GetRecoilScaleX() * half, GetRecoilScaleY() * half};
+        player->AddRecoil(turn, scale);
+    }
     m_pOwner->SetTurn(turn);
     SetTurnSpeed(std::fabs(turn[0]));
 }

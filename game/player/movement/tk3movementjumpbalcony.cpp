@@ -24,10 +24,23 @@ namespace {
 
 using Balcony = ZTK3MovementJumpBalcony;
 using BalconyGuide = ZTK3TeskerMovementGuide;
+using RTP::kAccessor;
 using RTP::kMember;
 using RTP::kSaveStream;
 
-const RTP::ZPropertyBase s_Balcony10 = {nullptr, nullptr, kSaveStream, kMember<&Balcony::m_fCameraSwitchPrc>};
+// The jump animation by its id in the animation manager (-1: none).
+void GetJumpAnim(Balcony& balcony, int& out)
+{
+    out = balcony.m_Jump.m_pHeader ? Animation::ToIndex(balcony.m_Jump.m_pHeader) : -1;
+}
+void SetJumpAnim(Balcony& balcony, const int& in)
+{
+    balcony.m_Jump.m_pHeader = Animation::FromIndex(in);
+    balcony.m_Jump.SetAnimProperties();
+}
+
+const RTP::ZPropertyBase s_Balcony11 = {nullptr, nullptr, kSaveStream, kAccessor<GetJumpAnim, SetJumpAnim>};
+const RTP::ZPropertyBase s_Balcony10 = {&s_Balcony11, nullptr, kSaveStream, kMember<&Balcony::m_fCameraSwitchPrc>};
 const RTP::ZPropertyBase s_Balcony9 = {&s_Balcony10, nullptr, kSaveStream, kMember<&Balcony::m_fContactPrc>};
 const RTP::ZPropertyBase s_Balcony8 = {&s_Balcony9, nullptr, kSaveStream, kMember<&Balcony::m_fContactFrames>};
 const RTP::ZPropertyBase s_Balcony7 = {&s_Balcony8, nullptr, kSaveStream, kMember<&Balcony::m_ePhase>};

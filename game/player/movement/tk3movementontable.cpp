@@ -48,6 +48,8 @@ void ZTK3MovementOnTable::LoadSave(ISerializerStream& stream, bool saving)
     stream.Exchange("m_bHumanShieldAfter", m_bHumanShieldAfter);
     if (saving)
         return;
+    // The facing comes back with the table's on the next move; his next input turns it.
+    m_bHeadingSet = false;
     m_bWeaponUseTaken = false;
     const bool knownCheck =
         m_iLevelCheck == kLevelUntested || m_iLevelCheck == kLevelOther || m_iLevelCheck == kLevelTable;
@@ -144,7 +146,37 @@ bool ZTK3MovementOnTable::Move(const float* mat, const float* pos, float* newMat
         newMat[3 + i] = m[3 + i];
         newMat[i] = m[6 + i];
     }
+    TurnHeading(newMat);
     return true;
+}
+
+void ZTK3MovementOnTable::TurnHeading(const float* tableFacing)
+{
+    if (!m_bHeadingSet) {
+        std::memcpy(m_vHeading, tableFacing, sizeof m_vHeading);
+        m_bHeadingSet = true;
+    }
+    ZTesker3* player = Tesker();
+    if (!player)
+        return;
+    // Where his movement input points (the move vector is the input turned into the camera's
+    // frame), while he gives any.
+    const float* move = player->m_vMoveVector;
+    const float flat = std::sqrt(move[0] * move[0] + move[2] * move[2]);
+    if (flat > 0.001f) {
+        m_vHeading[0] = move[0] / flat;
+        m_vHeading[1] = 0.0f;
+        m_vHeading[2] = move[2] / flat;
+    }
+    // The turn input turns it about the vertical (the turn speed's measure: a hundredth of a
+    // radian per unit).
+    const float angle = player->m_vTurn[0] * 0.01f;
+    if (angle != 0.0f) {
+        const float c = std::cos(angle), s = std::sin(angle);
+        const float x = m_vHeading[0], z = m_vHeading[2];
+        m_vHeading[0] = c * x + s * z;
+        m_vHeading[2] = -s * x + c * z;
+    }
 }
 
 void ZTK3MovementOnTable::StartGetUp()

@@ -36,6 +36,13 @@ public:
     // Weapon use is taken away (and he is hidden) while the table wants him; not saved: a loaded
     // game takes them away again on its first frame on the table.
     bool m_bWeaponUseTaken = false;
+    // His facing while he lies there: the table's across at first, then the way the player's
+    // movement input points, turned further by his turn input. The final mission counts its
+    // changes as his struggle.
+    float m_vHeading[3] = {0.0f, 0.0f, 1.0f};
+    bool m_bHeadingSet = false;
+    // Follows the input of this frame (the movement control's move vector and turn).
+    void TurnHeading(const float* tableFacing);
     ZAnimVariationDefs m_WakeUp;
     ZAnimVariationDefs m_DoNothing;
 

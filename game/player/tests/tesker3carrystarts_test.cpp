@@ -22,6 +22,8 @@
 #include "game/player/actions/teskerclosecombatactions.h"
 #include "game/player/actions/teskerdeviceactions.h"
 #include "game/player/actions/teskercontaineractions.h"
+#include "game/player/actions/teskeragentactions.h"
+#include "game/player/items/tk3segmentedlinecoli.h"
 #include "game/player/tk3action.h"
 #include "game/player/items/tests/tk3itemwall.h"
 #include "game/player/items/tk3itemtemplateweapon.h"
@@ -33,6 +35,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -384,7 +387,7 @@ TEST_F(TeskerStarts, EachStartMakesItsActionWithItsFieldsAndRefusesAsItsRowSays)
 }
 
 // The knife's stabs take turns: "/CloseCombat/Stab_02" first, then "Stab_01", then 02 again;
-// a start refused while another action runs does not turn the counter.
+// the counter turns on every call, also on one refused while another action runs.
 // Picking a lock with a rifle in the right hand and nothing in the left: the rifle goes into the
 // left hand (swap 11) before the pick and comes back (11 again) when the pick ends; a pistol is
 // put away (6) and nothing follows the pick.
@@ -495,7 +498,142 @@ TEST_F(TeskerStarts, TheKnifesStabsTakeTurnsBeginningWithTheSecond)
     ASSERT_NE(A("/CloseCombat/Stab_01"), A("/CloseCombat/Stab_02"));
     Busy();
     EXPECT_FALSE(m_pHero->StartActionCloseCombatKnife());
-    EXPECT_EQ(m_pHero->m_iKnifeStabCounter, 1) << "the next is still Stab_01";
+    EXPECT_EQ(m_pHero->m_iKnifeStabCounter, 0) << "the refused call took Stab_01's turn";
+}
+
+// The computer: nothing while another action runs; the left hand makes way first, then the
+// right; when the left cannot, nothing more happens; a dragged body stays dragged (no prologue).
+TEST_F(TeskerStarts, UsingAComputerEmptiesTheLeftHandFirstAndStopsWhenAHandCannot)
+{
+    ZGEOM* computer = m_pRoot->CreateGeom("Laptop", kvntest::STestGeom::kClass, false);
+    ZItem* left = HandItem("Book_Left", false, ITEMSIZE_SMALL);
+    ZItem* right = HandItem("Cup_Right", false, ITEMSIZE_SMALL);
+    ASSERT_TRUE(computer && left && right);
+    Busy();
+    EXPECT_FALSE(m_pHero->StartActionUseComputer(computer, true));
+    m_pHero->ActionQueue()->RemoveAllActions();
+    m_pHero->AttachLHandItem(left->GetRef());
+    m_pHero->AttachRHandItem(right->GetRef());
+    m_pHero->m_lStatus = ZPlayer::kStatusDragging | 0x5u;
+    ASSERT_TRUE(m_pHero->StartActionUseComputer(computer, true));
+    EXPECT_EQ(Queued(), (std::vector<uint32_t>{kHandPutLeft, kHandPutRight, ZTeskerUseComputer::kId}));
+    EXPECT_EQ(m_pHero->m_lStatus, ZPlayer::kStatusDragging | 0x5u) << "the body stays, the flags too";
+    m_pHero->ActionQueue()->RemoveAllActions();
+    m_pHero->m_lStatus = 0;
+    // The left hand already being dropped: it cannot make way, and the right is not asked.
+    m_pHero->m_bLHandEmptied = m_pHero->m_bRHandEmptied = false;
+    ASSERT_TRUE(m_pHero->AddAction(kHandDropLeft, 0));
+    const std::vector<uint32_t> before = Queued();
+    EXPECT_FALSE(m_pHero->StartActionUseComputer(computer, true));
+    EXPECT_EQ(Queued(), before);
+}
+
+// A push lets a small left-hand item go at once (put away, hidden), not by a put-away action.
+TEST_F(TeskerStarts, APushPutsASmallLeftHandItemAwayAtOnce)
+{
+    ZTK3Actor* target = Actor("pushed");
+    ZItem* left = HandItem("Book_Push", false, ITEMSIZE_SMALL);
+    ASSERT_TRUE(target && left);
+    const float at[3] = {0.0f, 0.0f, -80.0f};
+    target->SetPos(at);
+    m_pHero->AttachLHandItem(left->GetRef());
+    ASSERT_TRUE(m_pHero->StartActionPushActor(target, true, 0, false));
+    EXPECT_EQ(m_pHero->GetLHandItem(), nullptr) << "gone from the hand at once";
+    EXPECT_EQ(Queued(), (std::vector<uint32_t>{ZTeskerActionPushActor::kId}));
+}
+
+// A bomb carried in the inventory is drawn into the right hand for the placing; a rifle held
+// there steps into the left hand and comes back afterwards, a pistol is put away.
+TEST_F(TeskerStarts, PlacingABombFromTheInventoryDrawsItIntoTheRightHand)
+{
+    ZItem* bomb = HandItem("Equip_Bomb_Placed", true, ITEMSIZE_SMALL);
+    ZItem* rifle = HandItem("Rifle_Bomb", true, ITEMSIZE_LARGE);
+    ZItem* pistol = HandItem("Gun_Bomb", true, ITEMSIZE_SMALL);
+    ZGEOM* spot = m_pRoot->CreateGeom("BombSpot", kvntest::STestGeom::kClass, false);
+    ASSERT_TRUE(bomb && rifle && pistol && spot);
+    const struct {
+        ZItem* held;
+        std::vector<uint32_t> queued;
+        bool pending;
+    } rows[] = {
+        {nullptr, {kHandGetRight, ZTeskerActionPlaceBomb::kId}, false},
+        {rifle, {kHandSwap, kHandGetRight, ZTeskerActionPlaceBomb::kId}, true},
+        {pistol, {kHandPutRight, kHandGetRight, ZTeskerActionPlaceBomb::kId}, false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.held ? row.held->GetName() : "empty");
+        m_pHero->ActionQueue()->RemoveAllActions();
+        m_pHero->AttachLHandItem(0);
+        m_pHero->AttachRHandItem(row.held ? row.held->GetRef() : 0);
+        m_pHero->m_bLHandEmptied = m_pHero->m_bRHandEmptied = false;
+        ASSERT_TRUE(m_pHero->StartActionPlaceBomb(spot, spot, bomb, A("/CloseCombat/Push"), 10, true, false));
+        EXPECT_EQ(Queued(), row.queued);
+        EXPECT_EQ(m_pHero->m_bSwapItemsPending, row.pending);
+    }
+    m_pHero->ActionQueue()->RemoveAllActions();
+    m_pHero->AttachRHandItem(0);
+}
+
+// The trip-wire bomb is set where the aim line meets the surface, turned to its normal, and may
+// be picked up again; the bomb remembers the spot the player stands at.
+TEST_F(TeskerStarts, ATripwireBombIsPlacedWhereTheAimLineMeetsTheSurface)
+{
+    ZItem* bomb = HandItem("Equip_Tripwire", true, ITEMSIZE_SMALL);
+    ZGEOM* spot = m_pRoot->CreateGeom("TripSpot", kvntest::STestGeom::kClass, false);
+    ASSERT_TRUE(bomb && spot);
+    m_pHero->AttachRHandItem(bomb->GetRef());
+    m_pHero->m_pPlaceBombGeom = spot;
+    ZTK3SegmentedLineColi* line = m_pHero->AimLine();
+    ASSERT_NE(line, nullptr);
+    const float hit[3] = {12.0f, 30.0f, -55.0f}, normal[3] = {0.0f, 0.0f, 2.0f};
+    std::memcpy(line->m_vHit, hit, sizeof hit);
+    std::memcpy(line->m_vNormal, normal, sizeof normal);
+    Busy();
+    EXPECT_FALSE(m_pHero->StartActionPlaceTripwireBomb(static_cast<ZItemWeapon*>(bomb)));
+    m_pHero->ActionQueue()->RemoveAllActions();
+    ASSERT_TRUE(m_pHero->StartActionPlaceTripwireBomb(static_cast<ZItemWeapon*>(bomb)));
+    auto* place = dynamic_cast<ZTeskerActionPlaceItemToPos*>(Last());
+    ASSERT_NE(place, nullptr);
+    EXPECT_EQ(place->m_pItem, bomb);
+    EXPECT_TRUE(place->m_bUseStored);
+    EXPECT_TRUE(place->m_bEnablePickup);
+    for (int k = 0; k < 3; ++k) {
+        EXPECT_FLOAT_EQ(place->m_vStored[k], hit[k]) << k;
+        EXPECT_NEAR(place->m_mStored[k], normal[k] / 2.0f, 1e-6f) << "the z row (stored first) is the normal " << k;
+    }
+    m_pHero->m_pPlaceBombGeom = nullptr;
+    m_pHero->ActionQueue()->RemoveAllActions();
+    m_pHero->AttachRHandItem(0);
+}
+
+// What a caller waiting on the current action hears: the body, hatch, packing, balcony and
+// suitcase actions run on; a lock pick is taken off and counts as ended; any other has ended;
+// the fibre wire is tight while its strangle is the current action.
+TEST_F(TeskerStarts, TheCurrentActionsEndAsItsKindSaysAndALockPickIsTakenOff)
+{
+    EXPECT_TRUE(m_pHero->IsCurrentLnkActionTerminated()) << "none";
+    EXPECT_FALSE(m_pHero->ZTesker3::IsFiberwireTightened());
+    const struct {
+        uint32_t id;
+        bool terminated, removed, tight;
+    } rows[] = {
+        {0x10000009, false, false, false}, {0x10000014, false, false, false}, {0x1000001A, false, false, false},
+        {0x1000001B, false, false, false}, {0x10000022, false, false, false}, {0x10000044, false, false, false},
+        {0x10000005, true, true, false},   {0x10000007, true, false, true},   {kStartsBusyId, true, false, false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.id);
+        m_pHero->ActionQueue()->RemoveAllActions();
+        auto* action = ZLnkAction::Create<kvntest::STeskerTestAction>(row.id, &m_Log);
+        action->m_iUpdates = 1000;
+        ASSERT_TRUE(m_pHero->RunLnkAction(action));
+        m_pHero->ActionQueue()->Update();
+        ASSERT_EQ(m_pHero->CurrentLnkActionId(), row.id);
+        EXPECT_EQ(m_pHero->ZTesker3::IsFiberwireTightened(), row.tight);
+        EXPECT_EQ(m_pHero->IsCurrentLnkActionTerminated(), row.terminated);
+        EXPECT_EQ(m_pHero->CurrentLnkActionId(), row.removed ? 0u : row.id);
+    }
+    m_pHero->ActionQueue()->RemoveAllActions();
 }
 
 // The sword makes no action of its own: its start only empties the left hand and lets a dragged

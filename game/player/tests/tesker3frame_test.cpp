@@ -26,6 +26,8 @@
 #include "game/player/items/tk3itemcontainer.h"
 #include "tests/support/levelcontroltest.h"
 #include "engine/objects/waterboxmanager.h"
+#include "engine/objects/particleemitter.h"
+#include "engine/scene/dupepool.h"
 #include "engine/objects/zboxprimwater.h"
 #include "engine/render/watermanager.h"
 
@@ -229,12 +231,13 @@ TEST_F(TeskerFrame, TheDisguiseAndTheLevelAllowTheZone)
         bool levelAllows, allowed;
         std::vector<std::string> asked;
     } cases[] = {
-        {suit, 2, true, true, {"IsTeskerAllowed"}},
-        {suit, 2, false, false, {"IsTeskerAllowed"}},
+        {suit, 2, true, true, {"IsTeskerAllowedHere(2)"}},
+        {suit, 2, false, false, {"IsTeskerAllowedHere(2)"}},
         {suit, 4, true, false, {}},
-        {own, 4, true, true, {"IsTeskerAllowed"}},
-        {own, 4, false, false, {"IsTeskerAllowed"}},
-        {suit, 0, false, true, {"IsTeskerAllowed"}},
+        {own, 4, true, true, {"IsTeskerAllowedHere(4)"}},
+        {own, 4, false, false, {"IsTeskerAllowedHere(4)"}},
+        // Outside every zone the level is asked of zone 1, the least the player reports.
+        {suit, 0, false, true, {"IsTeskerAllowedHere(1)"}},
     };
     for (const SCase& c : cases) {
         hero->m_pCurrentOutfit = c.outfit;
@@ -768,6 +771,44 @@ TEST_F(TeskerFrame, OutdoorsTheLevelLendsABreathEmitterThatIsStartedThenKeptAtTh
     g_pSysInterface->m_lFrameCount = frames;
     hero->m_pCameraController = nullptr;
     hero->m_pBreathEmitter = nullptr;
+}
+
+// A level with a pool of breath emitters has breath: the player outdoors takes a member of the
+// pool into his group; a level without a pool lends none.
+TEST_F(TeskerFrame, ALevelWithABreathPoolLendsThePlayerItsBreath)
+{
+    ZTesker3* hero = Hero();
+    ASSERT_NE(hero, nullptr);
+    ZGROUP* templ = Group(m_pRoot, "BreathTemplate");
+    auto* member = static_cast<ZAllocMany*>(templ->CreateGeom("Puff", ZAllocMany::m_OldClassInfo.m_lKey, false));
+    ASSERT_NE(member, nullptr);
+    member->m_bMember = true;
+    ASSERT_NE(member->CreateGeom("Cloud", ZParticleEmitter::kClass, false), nullptr);
+    member->ClassInit2();
+    auto* pool = static_cast<ZAllocMany*>(m_pRoot->CreateGeom("BreathPool", ZAllocMany::m_OldClassInfo.m_lKey, false));
+    ASSERT_NE(pool, nullptr);
+    pool->m_nPoolSize = 1;
+    pool->m_Template = templ->GetRef();
+    pool->ClassInit2();
+    pool->PostClassInit();
+    ASSERT_EQ(pool->m_nFreeCount, 1);
+    kvntest::STestLevelControl<ZTK3LevelControl> levelHolder;
+    ZTK3LevelControl& level = *levelHolder;
+    m_Game.m_pLevelControl = &level;
+    const uint32_t frames = g_pSysInterface->m_lFrameCount;
+    hero->m_bInOutsideLocation = true;
+    hero->m_pBaseGeom->m_lControl = (hero->m_pBaseGeom->m_lControl & ~0x1800u) | 0x1000u;
+    g_pSysInterface->m_lFrameCount = 11;
+    Step(hero, "VisibleBreath");
+    EXPECT_EQ(hero->m_pBreathEmitter, nullptr) << "no pool, no breath";
+    level.m_rBreathEmitterPool = pool->GetRef();
+    Step(hero, "VisibleBreath");
+    ASSERT_NE(hero->m_pBreathEmitter, nullptr);
+    EXPECT_EQ(pool->m_nFreeCount, 0);
+    EXPECT_EQ(hero->m_pBreathEmitter->ParentGroup()->ParentGroup(), hero->ParentGroup());
+    g_pSysInterface->m_lFrameCount = frames;
+    hero->m_pBreathEmitter = nullptr;
+    m_Game.m_pLevelControl = nullptr;
 }
 
 // A drop or pick-up message ends the player's aim at once; other messages leave it.

@@ -45,6 +45,10 @@
 #include "host/settings.h"
 #include "tests/support/levelcontroltest.h"
 
+#include "game/gui/hud/weapondisplay.h"
+#include "engine/scene/zstdobj.h"
+#include "game/player/tk3inventory.h"
+
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -675,8 +679,23 @@ TEST_F(TeskerItems, CarriedRoundsTakeInPickedUpAmmunitionAndASecondWeaponOfACarr
     m_pHero->AddItemToInventory(mine->GetRef());
     auto* second = static_cast<ZItemWeapon*>(Item(pistolTemplate));
     second->SetProjectilesInMagazine(7);
+    // Held, its display shows the carried rounds as they grow (a pistol fires rounds).
+    pistolTemplate->SetCanFireProjectiles(true);
+    ZGEOM* displayGeom = m_pRoot->CreateGeom("WeaponShown", ZSTDOBJ::m_OldClassInfo.m_lKey, false);
+    auto* display = static_cast<ZWeaponDisplay*>(displayGeom->AddEvent("WeaponDisplay"));
+    ASSERT_NE(display, nullptr);
+    ZOSD* osd = ZOSD::Instance();
+    ASSERT_NE(osd, nullptr);
+    osd->m_rWeaponDisplay = ZGEOMREF(displayGeom->GetRef());
+    m_pHero->ForceRHandItem(mine, true);
+    display->m_iClips = -1;
     EXPECT_EQ(m_pHero->ControlPickup(second), 0);
     EXPECT_EQ(carried->GetNrProjectiles(), 34);
+    EXPECT_EQ(display->m_iClips, static_cast<ZTK3Inventory*>(m_pHero)->GetInventoryAmmo(mine))
+        << "the display of the carried weapon is refreshed";
+    EXPECT_NE(display->m_iClips, -1);
+    m_pHero->ForceRHandItem(nullptr, true);
+    osd->m_rWeaponDisplay = ZGEOMREF();
     EXPECT_EQ(second->GetProjectilesInMagazine(), 0);
     EXPECT_EQ(second->GetState(), IS_HIDE);
     EXPECT_FALSE(m_pHero->IsItemInInventory(second->GetRef()));

@@ -15,6 +15,7 @@
 #include "game/player/tests/teskertestsupport.h"
 #include "engine/events/action.h"
 #include "host/settings.h"
+#include "tests/support/levelcontroltest.h"
 
 #include <gtest/gtest.h>
 
@@ -240,6 +241,32 @@ TEST_F(TeskerItemUse, PainkillersGiveHalfTheMaximumAndAdrenalineAQuarterAndBothA
     EXPECT_FLOAT_EQ(m_pHero->m_fHealth, 55.0f);
     EXPECT_FLOAT_EQ(m_pHero->m_fAdrenaline, 25.0f);
     EXPECT_FALSE(m_pHero->IsItemInInventory(shot->GetRef()));
+}
+
+// The level hears of each item taken into use, a health item's too, and of none that is refused.
+TEST_F(TeskerItemUse, TheLevelHearsOfEveryItemTakenIntoUseAndNoneRefused)
+{
+    STestLevelControl<SRecordingLevelControl> levelHolder;
+    SRecordingLevelControl& level = *levelHolder;
+    m_Game.m_pLevelControl = &level;
+    ZItem* gun = Weapon("Gun_Beretta_01");
+    ZItem* pills = Thing("Equip_PainKillers_01");
+    ZItem* guidance = Thing("Food_BottleChampagne_01");
+    guidance->m_pBaseGeom->SetName("GuidanceSystem");
+    uint64_t ref = pills->GetRef();
+    m_pHero->SendCommand(m_pHero, ZItem::m_msgAddItemToInventory.Id(), &ref);
+    const std::string gunName = gun->GetName(), pillsName = pills->GetName();
+    m_pHero->UseItem(gun);
+    EXPECT_EQ(Queued(), (std::vector<uint32_t>{8}));
+    Clear();
+    m_pHero->UseItem(pills);
+    m_pHero->UseItem(guidance);
+    m_pHero->UseItem(nullptr);
+    m_pHero->m_bUseItemLocked = true;
+    m_pHero->UseItem(gun);
+    m_pHero->m_bUseItemLocked = false;
+    EXPECT_EQ(level.Take(), (std::vector<std::string>{"TeskerUseItem(" + gunName + ")", "TeskerUseItem(" + pillsName + ")"}));
+    m_Game.m_pLevelControl = nullptr;
 }
 
 TEST_F(TeskerItemUse, TheBinocularsAreRaisedOnlyInTheBaseMove)

@@ -14,6 +14,7 @@
 #include "game/player/items/tk3itemtemplateweapon.h"
 #include "game/player/items/tk3itemweapon.h"
 #include "game/player/tests/teskertestsupport.h"
+#include "tests/support/levelcontroltest.h"
 #include "tests/support/testsupport.h"
 
 #include <gtest/gtest.h>
@@ -224,8 +225,12 @@ TEST_F(TeskerThrowTest, TheWindUpAndReleaseAnimationsFollowTheHandAndTheKind)
 
 TEST_F(TeskerThrowTest, AOneFrameTapThrowsWithNoStrengthAndTheItemDropsAtTheHand)
 {
+    kvntest::STestLevelControl<kvntest::SRecordingLevelControl> levelHolder;
+    kvntest::SRecordingLevelControl& level = *levelHolder;
+    m_Game.m_pLevelControl = &level;
     ZItem* bottle = Thing("Food_BottleChampagne_01");
     m_pHero->ForceRHandItem(bottle, true);
+    const std::string name = bottle->GetName();
     float before[9], held[3];
     bottle->GetRootTM(before, held);
     ASSERT_TRUE(m_pHero->StartActionThrowItem(bottle));
@@ -243,6 +248,9 @@ TEST_F(TeskerThrowTest, AOneFrameTapThrowsWithNoStrengthAndTheItemDropsAtTheHand
     for (int k = 0; k < 3; ++k)
         EXPECT_NEAR(at[k], hand[k], 1e-3) << k;
     EXPECT_EQ(m_pHud->m_iCrosshairType, 0);
+    // Leaving the hands is a drop to the level; the release is the throw.
+    EXPECT_EQ(level.Take(), (std::vector<std::string>{"TeskerDropItem(" + name + ")", "TeskerThrowItem(" + name + ")"}));
+    m_Game.m_pLevelControl = nullptr;
 }
 
 // A thrower who walks in a moving group of his own lets the item go into the room it flies

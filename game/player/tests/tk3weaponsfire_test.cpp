@@ -9,11 +9,14 @@
 #include "game/player/items/tk3itemtemplateweapon.h"
 #include "game/player/items/tests/tk3itemwall.h"
 #include "game/player/items/tk3itemweapon.h"
+#include "game/player/items/tk3itemweaponcustom.h"
+#include "game/player/items/tk3itemweaponcustomtemplate.h"
 #include "game/player/tesker3autoaim.h"
 #include "game/player/cameras/tk3camera.h"
 #include "game/player/tests/teskertestsupport.h"
 #include "engine/scene/messageresolver.h"
 #include "host/mods/lua/tests/luatestsupport.h"
+#include "host/mods/modcheats.h"
 #include "host/mods/modsettings.h"
 #include "host/tests/hosttestsupport.h"
 #include "tests/support/testsupport.h"
@@ -69,9 +72,24 @@ public:
     std::map<std::string, Animation::Header> m_Anims;
 };
 
+// A player whose body's animation set holds the names a test gives it; it reloads as the game's.
+class SVariantHero : public ZTesker3 {
+public:
+    using ZTesker3::ZTesker3;
+    KVN_GEOM_CLASS_IDENTITY()
+    static constexpr unsigned kClass = 0x2008F6;  // a class number no other test uses
+    Animation::Header* LookupAnim(const char* name) override
+    {
+        auto found = m_Anims.find(name);
+        return found == m_Anims.end() ? nullptr : &found->second;
+    }
+    std::map<std::string, Animation::Header> m_Anims;
+};
+
 }  // namespace kvntest_weap
 
 KVN_GEOM_CLASS_DEFINE(kvntest_weap::SFireHero, kvntest_weap::SFireHero::kClass, "ZTesker3")
+KVN_GEOM_CLASS_DEFINE(kvntest_weap::SVariantHero, kvntest_weap::SVariantHero::kClass, "ZTesker3")
 
 namespace {
 
@@ -79,6 +97,7 @@ using kvntest_weap::SFireHero;
 using W = ZTK3WeaponsControl;
 
 const bool s_bFireHeroRegistered = ZRegisterGeomClass<kvntest_weap::SFireHero>();
+const bool s_bVariantHeroRegistered = ZRegisterGeomClass<kvntest_weap::SVariantHero>();
 
 class TK3WeaponsFire : public kvntest::TeskerTest {
 protected:
@@ -564,6 +583,37 @@ TEST_F(TK3WeaponsFire, TakingAWeaponIntoAHandRefreshesThatHandsRecord)
     hero->AttachRHandItem(pistol->GetRef());
     EXPECT_EQ(hero->m_RHandWeaponInfo.m_pReloadAnim, &hero->m_Anims["/Reload/Custom_Pistol_LargeClip"]);
     EXPECT_EQ(hero->m_RHandWeaponInfo.m_pChamberAnim, &hero->m_Anims["/Chamber/Custom_Pistol"]);
+    hero->AttachRHandItem(0);
+}
+
+// A custom weapon's reloads take turns between its two reload variants: each reload counts,
+// and the right hand's record then holds the next variant's animation.
+TEST_F(TK3WeaponsFire, ACustomWeaponsReloadsAlternateTheirVariant)
+{
+    auto* hero = Hero<kvntest_weap::SVariantHero>("reloader");
+    ASSERT_NE(hero, nullptr);
+    auto* t = static_cast<ZTK3ItemWeaponCustomTemplate*>(
+        m_pRoot->CreateGeom("Custom_SubMachineGun", ZTK3ItemWeaponCustomTemplate::kClass, false));
+    t->m_pBaseGeom->MakeInactive();
+    t->DoInit();
+    t->AddUpgrade(UT_ReloadBoost);
+    auto* smg = static_cast<ZTK3ItemWeaponCustom*>(t->CreateItem(m_pRoot, 'ITEM', false, false));
+    ASSERT_NE(smg, nullptr);
+    Animation::Header* single = &hero->m_Anims["/Reload/Custom_SMG"];
+    Animation::Header* twin = &hero->m_Anims["/Reload/Custom_SMG_Doubleclip"];
+    hero->AttachRHandItem(smg->GetRef());
+    EXPECT_EQ(hero->m_RHandWeaponInfo.m_pReloadAnim, single) << "no reload yet: variant 0";
+    g_bInfiniteAmmo = true;
+    std::vector<Animation::Header*> seen;
+    for (int reload = 0; reload < 3; ++reload) {
+        hero->RemoveAllActions();
+        hero->Reload(smg);
+        seen.push_back(hero->m_RHandWeaponInfo.m_pReloadAnim);
+    }
+    g_bInfiniteAmmo = false;
+    EXPECT_EQ(smg->m_lReloadCounter, 3);
+    EXPECT_EQ(seen, (std::vector<Animation::Header*>{twin, single, twin}));
+    hero->RemoveAllActions();
     hero->AttachRHandItem(0);
 }
 

@@ -1,7 +1,9 @@
 // Captures of real frames: every 30th frame until 20 files, a ring of 4, flashes, bursts, and
-// alpha always 255; every file passes pngcheck and Python reads its pixels.
+// alpha always 255; every file passes pngcheck and Python reads its pixels; a folder that cannot be
+// made.
 #include "host/gpu/tests/gputestsupport.h"
 #include "host/launcher/devtools/debugoverlay.h"
+#include "host/tests/hosttestsupport.h"
 #include "tests/support/testsupport.h"
 
 #include <SDL3/SDL.h>
@@ -130,6 +132,20 @@ TEST_F(CaptureGpu, FramesRingsFlashesBurstsAndOpaqueAlpha)
     EXPECT_EQ(kvntest::ListDir(tmp / "burst"),
               (std::vector<std::string>{"frame00000.png", "frame00001.png", "frame00002.png"}));
     EXPECT_EQ(g_lCaptureBurst, 0);
+}
+
+// A folder that cannot be made (its parent is a file) is said once with its path, and nothing is
+// captured or tried frame by frame.
+TEST_F(CaptureGpu, AFolderThatCannotBeMadeIsSaidOnceWithItsPath)
+{
+    kvntest::TempDir tmp;
+    ASSERT_TRUE(kvntest::WriteFile(tmp / "file", "not a folder"));
+    hosttest::LogCapture log;
+    Run(tmp / "file/caps", "1", "", "", 5);
+    EXPECT_EQ(m_lWritten, 0u);
+    EXPECT_EQ(log.Count("captures: "), 1) << log.All();
+    EXPECT_EQ(log.Count("captures: cannot make the folder " + (tmp / "file/caps") + " ("), 1) << log.All();
+    EXPECT_EQ(log.Count("); no frames are captured"), 1) << log.All();
 }
 
 }  // namespace

@@ -18,6 +18,8 @@
 #include "engine/render/drawentries.h"
 #include "engine/render/primskeleton.h"
 #include "engine/scene/classregistry.h"
+#include "game/actors/tk3actor.h"
+#include "game/player/tesker3.h"
 #include "host/gpu/drawdatabaseframe.h"
 #include "host/gpu/olddrawsdl.h"
 #include "host/gpu/tests/desktopdrawtest.h"
@@ -854,6 +856,99 @@ TEST_F(BonePass, AFittedFootLandsOnTheStatesTargetInTheBodysFrame)
         EXPECT_NEAR(bones[19].m_Pos[0], -15.0f, 1e-3f);
         EXPECT_NEAR(bones[19].m_Pos[1], 8.0f, 1e-3f);
     }
+}
+
+}  // namespace bonepasstest
+
+namespace bonepasstest {
+
+// kGameHuman with 32 finger bones on the left hand: more than 50 bones, so the pass runs the
+// body's local-state inverse kinematics.
+struct SFingeredHuman {
+    SBoneRow m_aRows[std::size(kGameHuman) + 32];
+};
+const SFingeredHuman& FingeredHuman()
+{
+    static const SFingeredHuman s_Rows = [] {
+        SFingeredHuman f{};
+        std::copy(std::begin(kGameHuman), std::end(kGameHuman), f.m_aRows);
+        for (size_t b = std::size(kGameHuman); b < std::size(f.m_aRows); ++b)
+            f.m_aRows[b] = {int(100 + b), 9, {1, -2, 0}};
+        return f;
+    }();
+    return s_Rows;
+}
+
+// A human shield's drawn pelvis follows the player: with the spine locked the pass pulls the
+// actor's root bone 0.8 of the way to the shield's place in front of the player's drawn pelvis
+// (which stands in his own frame, taken into the world by his root matrix), less 30 in height;
+// the player's step sideways moves the shield's pelvis 0.8 of it; released, it stands where its
+// state puts it.
+TEST_F(BonePass, AHumanShieldsDrawnPelvisFollowsThePlayer)
+{
+    ZGeomDrawEntry* heroEntry = nullptr;
+    ZGeomDrawEntry* entry = nullptr;
+    auto* hero = Body<ZTesker3>("Hero", kGameHuman, &heroEntry, true);
+    auto* hostage = Body<ZTK3Actor>("Hostage", FingeredHuman().m_aRows, &entry);
+    ASSERT_TRUE(hero && hostage && heroEntry && entry);
+    Animation::Model& model = hostage->m_AnimModel;
+    ASSERT_NE(model.m_pState, nullptr);
+    ASSERT_GT(model.m_nBones, 50);
+    ASSERT_EQ(model.BoneIndex(Animation::kBoneRoot), 1);
+    ASSERT_NE(hero->m_AnimModel.m_pState, nullptr);
+    // The player's bone queries read his own modifier (the pass's, lent for the test).
+    struct SLent {
+        ~SLent() { m_pHero->m_pBoneModify = nullptr; }
+        ZTesker3* m_pHero;
+    } lent{hero};
+    hero->m_pBoneModify = Modifier(hero);
+    float unturned[9];
+    mreset(unturned);
+    auto place = [&](ZGEOM* geom, float x, float z) {
+        const float at[3] = {x, 0.0f, z};
+        geom->SetRootTM(unturned, at);
+    };
+    place(hostage, 500.0f, 330.0f);
+    // The drawn pelvis in the world, after one frame of both bodies in their stand.
+    auto pelvis = [&](float* world) {
+        GameHumanStand(*hero->m_AnimModel.m_pState, hero->m_AnimModel.m_fLegLength);
+        GameHumanStand(*model.m_pState, model.m_fLegLength);
+        m_pSdl->UpdateBoneModifiers();
+        const auto* bones = static_cast<const ZBone*>(entry->Bones());
+        float m[9];
+        mreset(m);
+        for (int k = 0; k < 3; ++k)
+            world[k] = bones[1].m_Pos[k];
+        hostage->m_pBaseGeom->GetRootMatPos(m, world);
+    };
+    float free[3];
+    place(hero, 500.0f, 300.0f);
+    pelvis(free);
+    EXPECT_NEAR(free[1], 110.0f, 1e-3f) << "no shield: the state's stand";
+
+    hero->m_pHumanShieldVictim = hostage;
+    hostage->m_lLoadSaveMask |= ZTK3Actor::kTrackHumanShield;
+    hero->m_lFlags |= ZTK3WeaponsControl::kHumanShieldAimModeActive;
+    float held[3], moved[3];
+    pelvis(held);
+    ASSERT_EQ(hostage->m_fPlayerIKBlend, 1.0f) << "a frame of 34/1024 s at 1500 a second";
+    // Where the shield's place is: the target frame's offset from the player's drawn pelvis,
+    // 110 above his feet at (500, 0, 300), unturned.
+    const float place3[3] = {500.0f - 3.314f, 110.0f - 2.996f - 30.0f, 300.0f + 28.991f};
+    for (int k = 0; k < 3; ++k)
+        EXPECT_NEAR(held[k], free[k] * 0.2f + place3[k] * 0.8f, 0.05f) << "axis " << k;
+    place(hero, 600.0f, 300.0f);
+    pelvis(moved);
+    EXPECT_NEAR(moved[0] - held[0], 80.0f, 0.05f) << "the player's step of 100";
+    EXPECT_NEAR(moved[2] - held[2], 0.0f, 0.05f);
+
+    hero->m_pHumanShieldVictim = nullptr;
+    hostage->m_lLoadSaveMask &= ~uint32_t(ZTK3Actor::kTrackHumanShield);
+    float after[3];
+    pelvis(after);
+    for (int k = 0; k < 3; ++k)
+        EXPECT_NEAR(after[k], free[k], 1e-3f) << "released, axis " << k;
+    m_GameData.m_apPlayers[0] = nullptr;
 }
 
 }  // namespace bonepasstest

@@ -248,6 +248,8 @@ TEST_F(GpuViewGeometry, TheDesktopWindowFitsTheDisplayAndNeverGrows)
         {1920, 1080, 0.0f, 2560, 1440, 1920, 1080},  // an unknown density counts as 1
         {800, 600, 1.0f, 10, 10, 1, 1},              // a tiny bound counts as 1
         {1, 1, 1.0f, 1920, 1080, 1, 1},
+        {99999, 1080, 1.0f, 1280, 1024, 1264, 992},  // a strip: each side bounded on its own
+        {640, 99999, 1.0f, 1280, 1024, 640, 992},
     };
     for (const SCase& c : cases) {
         int w = 0, h = 0;

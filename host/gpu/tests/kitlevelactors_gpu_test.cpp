@@ -314,6 +314,7 @@ std::vector<std::string> KitDragCalls(const std::string& log, const std::string&
 
 TEST(KitLevelActors, TheQuartersGuardSavedMidDragDeliversTheBodyAsUnsaved)
 {
+    // KVN_OWN_ENTRY: two undrawn runs of an installation of its own, beside the drawn run.
     kvntest::TempDir dir;
     const kvntest::SProcessResult made = kvntest::RunKitInstall({"level", dir / "pc"});
     ASSERT_EQ(made.exitCode, 0) << made.err;
@@ -366,6 +367,7 @@ const int kKitSaveFrame = 100;
 
 TEST(KitLevelActors, TheControllersAndRestingPeopleBehindTheBackWallRunRepeatExactly)
 {
+    // KVN_OWN_ENTRY: two undrawn runs of an installation of its own, beside the drawn run.
     kvntest::TempDir dir;
     const kvntest::SProcessResult made = kvntest::RunKitInstall({"controllerlevel", dir / "pc"});
     ASSERT_EQ(made.exitCode, 0) << made.err;

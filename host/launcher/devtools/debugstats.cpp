@@ -21,8 +21,12 @@ constexpr uint32_t kRunawayCalls = 100000;
 constexpr uint32_t kRunawayRearm = 20000;
 constexpr double kMegabyte = 1048576.0;
 
+// The ring keeps one slot more than it counts: the open record always has its own, and the
+// 240 closed ones stay whole.
+constexpr uint32_t kRingSlots = kDebugStatsFrames + 1;
+
 struct SDebugStatsRing {
-    SDebugFrameStats m_aFrames[kDebugStatsFrames];
+    SDebugFrameStats m_aFrames[kRingSlots];
     uint32_t m_lWrite;
     uint32_t m_lCount;
     uint64_t m_uLastClose;
@@ -199,7 +203,7 @@ void DebugStatsBeginGameFrame(uint32_t drawCalls, uint32_t vertices, uint32_t in
     s_Stats.m_uLastClose = now;
     if (s_Stats.m_lCount < kDebugStatsFrames)
         ++s_Stats.m_lCount;
-    s_Stats.m_lWrite = (s_Stats.m_lWrite + 1) % kDebugStatsFrames;
+    s_Stats.m_lWrite = (s_Stats.m_lWrite + 1) % kRingSlots;
     OpenRecord() = SDebugFrameStats{};
 
     if (PerfLogInterval() != 0 && frame.m_lDrawCalls > 0 && frame.m_fFrameMs > 0.0f)
@@ -247,7 +251,7 @@ const SDebugFrameStats& DebugStatsAt(uint32_t age)
     // Without a closed frame this is the record before the open one, which is all zero.
     const uint32_t kept = s_Stats.m_lCount ? s_Stats.m_lCount : 1;
     const uint32_t back = (age < kept ? age : kept - 1) + 1;
-    return s_Stats.m_aFrames[(s_Stats.m_lWrite + kDebugStatsFrames - back) % kDebugStatsFrames];
+    return s_Stats.m_aFrames[(s_Stats.m_lWrite + kRingSlots - back) % kRingSlots];
 }
 
 uint32_t DebugStatsCount()

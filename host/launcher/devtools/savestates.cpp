@@ -28,6 +28,12 @@ struct SDebugStateModule {
     char m_szFolder[kStatePathMax];
 };
 
+// The memory-card name of a state's record, with a suffix after ".txt" (empty for the record).
+void StateRecordName(const char* name, const char* suffix, char* out, size_t size)
+{
+    SDL_snprintf(out, size, "savestates/%s.txt%s", name, suffix);
+}
+
 SDebugStateModule s_States;
 alignas(ZLoadGameInfoPS2) unsigned char s_aStateProvider[kLoadGameInfoStorage];
 
@@ -48,21 +54,21 @@ void StateReport(char* message, size_t capacity, const char* format, ...)
     SDL_strlcpy(message, text, capacity);
 }
 
+// The folder of a state's three files, where the memory-card layer keeps the blocks (under the
+// PC data's and the game mode's save folders); taken again each time, as those can change.
 const char* RecordFolder()
 {
-    if (!s_States.m_szFolder[0] && !UserSavePath("mc0/savestates", s_States.m_szFolder))
+    if (!McPath(0, "savestates", s_States.m_szFolder))
         s_States.m_szFolder[0] = '\0';
     return s_States.m_szFolder;
 }
 
-// The record's path under the save root, with a suffix after ".txt" (empty for the record).
+// The record's path beside its blocks, with a suffix after ".txt" (empty for the record).
 bool RecordPath(const char* name, const char* suffix, char* out)
 {
-    char relative[kStatePathMax];
-    const int n = SDL_snprintf(relative, sizeof(relative), "mc0/savestates/%s.txt%s", name, suffix);
-    if (n < 0 || size_t(n) >= sizeof(relative))
-        return false;
-    return UserSavePath(relative, out);
+    char card[160];
+    StateRecordName(name, suffix, card, sizeof(card));
+    return McPath(0, card, out);
 }
 
 // The memory-card name of a block ("control" or "data"), with a suffix.
@@ -388,8 +394,8 @@ bool DebugStateWriteFiles(const char* name, const char* scene, uint32_t frame, D
         StateReport(message, capacity, "%s", failure);
         return false;
     }
-    StateReport(message, capacity, "saved state %s (%d control, %d data bytes) in %s", name, controlBytes, dataBytes,
-                scene);
+    StateReport(message, capacity, "saved state %s (%u control, %u data bytes; the engine wrote %d and %d) in %s", name,
+                BlockFileSize(name, "control"), BlockFileSize(name, "data"), controlBytes, dataBytes, scene);
     return true;
 }
 

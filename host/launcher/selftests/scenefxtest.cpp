@@ -1,7 +1,11 @@
 // The scene-effects test: holds the player at a chosen spot and camera angle, walks him along a
 // line while frames are captured, logs his position every 100 frames and runs the first-person
 // scenario, so that the same view can be captured again and again for comparison.
+#include "engine/objects/itemtemplate.h"
 #include "engine/objects/zitem.h"
+#include "engine/scene/basegeom.h"
+#include "engine/scene/enginedatabase.h"
+#include "engine/scene/zgroup.h"
 #include "game/campaign/tk3gamedata.h"
 #include "game/player/cameras/tk3camera.h"
 #include "game/player/cameras/tk3camerabase.h"
@@ -123,21 +127,50 @@ bool ScenefxIsGunTemplateName(const char* name)
     return SDL_strcasestr(name, "hardballer") || SDL_strcasestr(name, "Gun_") || SDL_strcasestr(name, "Rifle_");
 }
 
+// A template of that name added to the inventory (duplicates allowed), or null.
+ZItem* ScenefxAddGun(ZTesker3* player, ZGEOM* geom)
+{
+    const char* name = geom && geom->IsA<ZItemTemplate>() && geom->m_pBaseGeom ? geom->m_pBaseGeom->GetName() : nullptr;
+    return name && ScenefxIsGunTemplateName(name) ? player->AddItemToInventory(name, true) : nullptr;
+}
+
+// The weapon templates: the scene's weapons group and the groups right inside it, where the
+// inventory finds them by name.
+ZItem* ScenefxFindWeaponTemplate(ZTesker3* player)
+{
+    int ref = 0;
+    if (!g_pEngineData || !g_pEngineData->GetSceneCom()->GetVal("WeaponsGroup", &ref) || ref == 0)
+        return nullptr;
+    ZGEOM* group = ZGEOM::RefToPtr(static_cast<unsigned long>(unsigned(ref)));
+    if (!group || !group->IsA<ZGROUP>())
+        return nullptr;
+    for (ZBaseGeom* child = static_cast<ZGROUP*>(group)->m_pFirstChild; child; child = child->Next()) {
+        if (ZItem* item = ScenefxAddGun(player, child->m_pGeom))
+            return item;
+        if (!child->m_pGeom || !child->m_pGeom->IsA<ZGROUP>() || child->m_pGeom->IsA<ZItemTemplate>())
+            continue;
+        for (ZBaseGeom* inner = static_cast<ZGROUP*>(child->m_pGeom)->m_pFirstChild; inner; inner = inner->Next())
+            if (ZItem* item = ScenefxAddGun(player, inner->m_pGeom))
+                return item;
+    }
+    return nullptr;
+}
+
 ZItem* ScenefxFindGun(ZTesker3* player)
 {
     if (ZItem* pistol = player->GetItemInInventory(ETK3ItemType(2)))
         return pistol;
+    // Weapon templates never enter the game data's item-template table: they are looked for
+    // where they live first, then the table's own templates.
+    if (ZItem* weapon = ScenefxFindWeaponTemplate(player))
+        return weapon;
     auto* game = dynamic_cast<ZTK3GameData*>(g_pGameData);
     if (!game)
         return nullptr;
     const REFTAB& templates = game->GetItemTemplates();
     for (int i = 0; i < templates.Count(); ++i) {
         const unsigned long ref = templates.GetRefNr(i);
-        ZGEOM* geom = ref ? ZGEOM::RefToPtr(ref) : nullptr;
-        const char* name = geom && geom->m_pBaseGeom ? geom->m_pBaseGeom->GetName() : nullptr;
-        if (!name || !ScenefxIsGunTemplateName(name))
-            continue;
-        if (ZItem* item = player->AddItemToInventory(name, true))
+        if (ZItem* item = ScenefxAddGun(player, ref ? ZGEOM::RefToPtr(ref) : nullptr))
             return item;
     }
     return nullptr;

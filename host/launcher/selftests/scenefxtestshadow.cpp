@@ -15,6 +15,8 @@
 
 #include <cmath>
 #include <cstdio>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -156,6 +158,8 @@ void ScenefxCompareGrid(const ZStaticShadowSample* block, const float* m, uint32
     const float x0 = 50.0f * std::ceil(0.02f * block->m_afMin[0]);
     const float z0 = 50.0f * std::ceil(0.02f * block->m_afMin[2]);
     const bool art = width * height <= 400 && height > 0 && SDL_getenv("KELVANE_SCENEFX_GRIDART");
+    // The art rows follow the comparison line: they are kept until it is logged.
+    std::vector<std::string> rows;
     for (uint32_t row = 0; row < height; ++row) {
         char line[121];
         uint32_t chars = 0;
@@ -182,15 +186,15 @@ void ScenefxCompareGrid(const ZStaticShadowSample* block, const float* m, uint32
                 shadow[k] += t;
             }
         }
-        if (art) {
-            line[chars] = '\0';
-            SDL_Log("scenefx test:       %s", line);
-        }
+        if (art)
+            rows.emplace_back(line, chars);
     }
     SDL_Log("scenefx test:     grid against texture %u: %u cells (%u set, %u inside the texture), agree %u as "
             "sampled, %u mirrored in u, %u in v, %u in both; shadow texels on set cells %u/%u, %u/%u, %u/%u, %u/%u",
             id, cells, set, inside, agree[0], agree[1], agree[2], agree[3], setShadow[0], shadow[0], setShadow[1],
             shadow[1], setShadow[2], shadow[2], setShadow[3], shadow[3]);
+    for (const std::string& row : rows)
+        SDL_Log("scenefx test:       %s", row.c_str());
 }
 
 void ScenefxBlock(const unsigned char* data, uint32_t length, const ZStaticShadowSample* block, uint32_t index)

@@ -345,6 +345,33 @@ TEST_F(LauncherButtonsFiles, TheFilesTabShowsTheSourceClearsThePackAndCommitsDir
     EXPECT_STREQ(s->m_szSaveDirectory, "");
 }
 
+// A folder source is named on the folder row, not on the ZIP row; blank directories show the
+// default user directory they stand for.
+TEST_F(LauncherButtonsFiles, TheFilesTabNamesAFolderSourceOnItsRowAndShowsTheDefaults)
+{
+    hosttest::SettingsSandbox settings;
+    modtest::ModSandbox mods;
+    mods.Start();
+    SSettingsSDL* s = Settings();
+    SDL_strlcpy(s->m_szPcInstall, "/games/KitLevel/", sizeof s->m_szPcInstall);
+    Open(5, 0);
+    KeyFrame(ImGuiKey_None);
+    std::vector<launchertest::SDrawnText> texts = DrawnTexts();
+    // A row's label and value read as one line.
+    EXPECT_TRUE(Drawn(texts, "BrowsePCZIPNONE")) << Joined(texts);
+    EXPECT_TRUE(Drawn(texts, "BrowsePCfolderKITLEVEL")) << Joined(texts);
+    EXPECT_EQ(std::count_if(texts.begin(), texts.end(),
+                            [](const launchertest::SDrawnText& t) { return t.m_sText.rfind("Default:", 0) == 0; }),
+              2)
+        << Joined(texts);
+
+    SDL_strlcpy(s->m_szPcInstall, "/games/Kit.zip", sizeof s->m_szPcInstall);
+    KeyFrame(ImGuiKey_None);
+    texts = DrawnTexts();
+    EXPECT_TRUE(Drawn(texts, "BrowsePCZIPKIT.ZIP")) << Joined(texts);
+    EXPECT_FALSE(Drawn(texts, "BrowsePCfolderKIT")) << Joined(texts);
+}
+
 TEST_F(LauncherButtonsFiles, TheSettingsDirectoryRowIsDisabledUnderAnOverride)
 {
     hosttest::SettingsSandbox settings;

@@ -9,6 +9,7 @@
 #include "host/launcher/quickstart.h"
 #include "host/mods/modcontracts.h"
 #include "host/mods/tests/modtestsupport.h"
+#include "host/session.h"
 #include "host/tests/hosttestsupport.h"
 #include "tests/support/testsupport.h"
 
@@ -236,6 +237,29 @@ TEST_F(LauncherQuickPlay, TheGamemodeRowSelectsAModeWhoseSettingsAndPresetShow)
     EXPECT_EQ(ModManagerActiveGamemodeMod(), nullptr);
     KeyFrame(ImGuiKey_None);
     EXPECT_EQ(Drawn(DrawnTexts(), "GAMEMODE"), nullptr);
+}
+
+// A start whose scene did not load comes back to QUICK PLAY with the reason on the screen, not
+// only in the log.
+TEST_F(LauncherQuickPlay, AStartWhoseSceneDidNotLoadShowsWhy)
+{
+    hosttest::SettingsSandbox settings;
+    modtest::ModSandbox mods;
+    mods.Start();
+    Open(LSCREEN_QUICKPLAY, 0);
+    KeyFrame(ImGuiKey_None);
+    EXPECT_EQ(Drawn(DrawnTexts(), "Cannotload"), nullptr);
+    SessionSceneLoadFailed("M01/M01_Main", "the prims file is missing");
+    KeyFrame(ImGuiKey_None);
+    auto texts = DrawnTexts();
+    EXPECT_NE(Drawn(texts, "CannotloadM01/M01_Main:theprimsfileismissing."), nullptr) << Joined(texts);
+    SessionSceneLoadFailed("M01/M01_Main", "");
+    KeyFrame(ImGuiKey_None);
+    texts = DrawnTexts();
+    EXPECT_NE(Drawn(texts, "CannotloadM01/M01_Main:itsdataisfaulty(thelogsayswhere)."), nullptr) << Joined(texts);
+    SessionForgetFailure();
+    KeyFrame(ImGuiKey_None);
+    EXPECT_EQ(Drawn(DrawnTexts(), "Cannotload"), nullptr);
 }
 
 TEST_F(LauncherQuickPlay, ClickingACardTickSelectsThatMissionAndSavesIt)

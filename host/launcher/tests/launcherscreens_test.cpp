@@ -675,7 +675,8 @@ TEST_F(LauncherScreenRows, AZipThatIsNotAnInstallationIsOpenedOnceNotEveryFrame)
             opens += (reinterpret_cast<inotify_event*>(p)->mask & IN_OPEN) ? 1 : 0;
     close(watch);
     EXPECT_FALSE(PcGameAvailable());
-    EXPECT_EQ(opens, 1) << "the answer is kept for the configured path";
+    // Two opens for the one attempt: its end record looked at, then the archive read.
+    EXPECT_EQ(opens, 2) << "the answer is kept for the configured path";
     Settings()->m_szPcInstall[0] = '\0';
 #else
     GTEST_SKIP() << "counts opens with inotify";

@@ -3,7 +3,8 @@
 // pistol, its sight left out, and the model alone), the mods screen with two fixture mods and
 // the settings screen's FILES tab, quick play with and without data, the contracts and the
 // DISPLAY to BUTTONS tabs at 800 x 450 (scale 0.5), each leaving kvn.config.json byte for
-// byte as it was, and the two capture failures' lines; a live window driven by xdotool on a server of its own; and PLAY on the kit
+// byte as it was, and the two capture failures' lines; an oversized window size opening within
+// the display; a live window driven by xdotool on a server of its own; and PLAY on the kit
 // installation starting the kit level in the launcher's window, its captures the same as those
 // of a --play run. The pictures and keys are checked by tests/fixtures/launcherwindow.py.
 #include "tests/support/kitplay.h"
@@ -11,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -120,6 +122,26 @@ TEST_F(LauncherWindow, CapturesShowTheScreensAndLeaveTheConfigurationAsItWas)
     EXPECT_NE(w.err.find("launcher capture: cannot write " + nowhere), std::string::npos) << w.err;
 }
 
+// A window size far beyond the display opens within the display's usable area (the Xvfb screen is
+// 1280 x 1024; the window keeps the 16 x 32 margin), not as a strip.
+TEST_F(LauncherWindow, AnOversizedWindowOpensWithinTheDisplay)
+{
+    const std::string user = m_Dir / "user";
+    ASSERT_TRUE(kvntest::MakeDirs(user));
+    for (const std::vector<std::string>& size : {std::vector<std::string>{"--width", "99999"},
+                                                 std::vector<std::string>{"--set", "display.window_height=99999"}}) {
+        const std::string png = m_Dir / "size.png";
+        std::vector<std::string> args{"--user-dir", user, "--launcher"};
+        args.insert(args.end(), size.begin(), size.end());
+        const kvntest::SProcessResult r = kvntest::RunKelvane(args, Options({{"KELVANE_LAUNCHER_CAPTURE", png}}));
+        EXPECT_EQ(r.exitCode, 0) << r.err;
+        const kvntest::SProcessResult py = kvntest::RunPython(
+            {"-c", "import struct,sys; d=open(sys.argv[1],'rb').read(24); print(*struct.unpack('>II', d[16:24]))", png});
+        EXPECT_EQ(py.out, "1264 992\n") << size[1] << py.err;
+        std::remove(png.c_str());
+    }
+}
+
 // Quick play with the kit installation (the card, START MISSION enabled) and without data (the
 // bar disabled), the contracts of a mod that enables them (the three seeded ones and the first
 // one's card), and the DISPLAY, GRAPHICS, GAMEPLAY and CONTROLS tabs.
@@ -163,6 +185,16 @@ TEST_F(LauncherWindow, KeysMoveThroughTheMenusSwitchAndOrderModsAndQuit)
     const std::string user = m_Dir / "user";
     AddMods(user);
     const kvntest::SProcessResult r = OwnServer({"keys", kvntest::KelvanePath(), user});
+    EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
+}
+
+TEST_F(LauncherWindow, SelectPcZipWithoutAFileDialogNamesTheOptionAndTheSetting)
+{
+    if (!Tools())
+        GTEST_SKIP() << "xdotool or xvfb-run is not installed";
+    if (kvntest::RunProcess({"sh", "-c", "command -v zenity || command -v kdialog"}).exitCode == 0)
+        GTEST_SKIP() << "a file dialog program is installed";
+    const kvntest::SProcessResult r = OwnServer({"nodialog", kvntest::KelvanePath(), m_Dir / "user"});
     EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
 }
 

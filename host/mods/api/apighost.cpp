@@ -153,7 +153,7 @@ int LuaGhostPlay(lua_State* L)
         if (lua_getfield(L, 3, "label") == LUA_TSTRING)
             SDL_strlcpy(label, lua_tostring(L, -1), sizeof(label));
         if (lua_getfield(L, 3, "color") == LUA_TNUMBER && lua_isinteger(L, -1))
-            tie = uint32_t(lua_tointeger(L, -1)) & 0xFFFFFFu;
+            tie = uint32_t(lua_tointeger(L, -1));
         if (lua_getfield(L, 3, "loop") == LUA_TBOOLEAN)
             loop = lua_toboolean(L, -1) != 0;
         lua_getfield(L, 3, "armed");
@@ -214,7 +214,7 @@ int LuaGhostSetPose(lua_State* L)
     ghost->m_fY = y;
     ghost->m_fZ = z;
     SDL_strlcpy(ghost->m_szLabel, label, sizeof(ghost->m_szLabel));
-    ghost->m_uTieColour = uint32_t(colour) & 0xFFFFFFu;
+    ghost->m_uTieColour = uint32_t(colour);
     ghost->m_bArmed = armed ? 1 : 0;
     ghost->m_bPlaying = 0;
     lua_pushboolean(L, 1);

@@ -50,36 +50,68 @@ void Remove(lua_State* L, int slot)
     projectile.m_iOnHit = LUA_NOREF;
 }
 
-// The options table's field as a finite float; absent gives the fallback, anything but a
-// finite number the argument error.
+// A field of the options table (argument 1) that is not what it should be: Lua's own argument
+// error on the table, naming the field.
+int FieldError(lua_State* L, const char* name, const char* problem)
+{
+    return luaL_argerror(L, 1, lua_pushfstring(L, "field '%s': %s", name, problem));
+}
+
+int FieldTypeError(lua_State* L, const char* name, const char* expected)
+{
+    return FieldError(L, name, lua_pushfstring(L, "%s expected, got %s", expected, luaL_typename(L, -1)));
+}
+
+// The options table's field as a finite float, taken as luaL_checknumber takes an argument (a
+// numeric string counts); absent gives the fallback.
 float NumberField(lua_State* L, const char* name, float fallback)
 {
-    const int type = lua_getfield(L, 1, name);
     float value = fallback;
-    if (type != LUA_TNIL) {
-        if (type != LUA_TNUMBER)
-            luaL_error(L, "bad field '%s' (number expected, got %s)", name, luaL_typename(L, -1));
-        const lua_Number number = lua_tonumber(L, -1);
+    if (lua_getfield(L, 1, name) != LUA_TNIL) {
+        int isNumber = 0;
+        const lua_Number number = lua_tonumberx(L, -1, &isNumber);
+        if (!isNumber)
+            FieldTypeError(L, name, "number");
         if (!std::isfinite(number) || !std::isfinite(float(number)))
-            luaL_error(L, "bad field '%s' (finite number expected)", name);
+            FieldError(L, name, "finite number expected");
         value = float(number);
     }
     lua_pop(L, 1);
     return value;
 }
 
-// A text field; a longer one is cut, or with `whole` (a path, which cut would name another file)
-// raises.
+// A text field, taken as luaL_checkstring takes an argument (a number counts); a longer one is
+// cut, or with `whole` (a path, which cut would name another file) raises.
 void TextField(lua_State* L, const char* name, char* buffer, size_t size, const char* fallback, bool whole = false)
 {
-    const int type = lua_getfield(L, 1, name);
-    if (type == LUA_TNIL)
+    if (lua_getfield(L, 1, name) == LUA_TNIL) {
         SDL_strlcpy(buffer, fallback, size);
-    else if (type != LUA_TSTRING)
-        luaL_error(L, "bad field '%s' (string expected, got %s)", name, luaL_typename(L, -1));
-    else if (SDL_strlcpy(buffer, lua_tostring(L, -1), size) >= size && whole)
-        luaL_error(L, "bad field '%s' (at most %d characters)", name, int(size) - 1);
+    } else {
+        const char* text = lua_tostring(L, -1);
+        if (!text)
+            FieldTypeError(L, name, "string");
+        if (SDL_strlcpy(buffer, text, size) >= size && whole)
+            FieldError(L, name, lua_pushfstring(L, "at most %d characters", int(size) - 1));
+    }
     lua_pop(L, 1);
+}
+
+// An integer field, taken as luaL_checkinteger takes an argument (16.0 and "16" count).
+uint32_t IntegerField(lua_State* L, const char* name, uint32_t fallback)
+{
+    uint32_t value = fallback;
+    if (lua_getfield(L, 1, name) != LUA_TNIL) {
+        int isInteger = 0;
+        const lua_Integer integer = lua_tointegerx(L, -1, &isInteger);
+        if (!isInteger) {
+            if (lua_isnumber(L, -1))
+                FieldError(L, name, "number has no integer representation");
+            FieldTypeError(L, name, "number");
+        }
+        value = uint32_t(integer);
+    }
+    lua_pop(L, 1);
+    return value;
 }
 
 int LuaProjectilesSpawn(lua_State* L)
@@ -99,13 +131,7 @@ int LuaProjectilesSpawn(lua_State* L)
     made.m_fBounce = SDL_clamp(NumberField(L, "bounce", kDefaultBounce), 0.0f, kMaxBounce);
     made.m_fRadius = NumberField(L, "radius", kDefaultRadius);
     made.m_fLife = NumberField(L, "life", kDefaultLife);
-    made.m_uColour = kDefaultColour;
-    if (lua_getfield(L, 1, "color") != LUA_TNIL) {
-        if (!lua_isinteger(L, -1))
-            return luaL_error(L, "bad field 'color' (integer expected, got %s)", luaL_typename(L, -1));
-        made.m_uColour = uint32_t(lua_tointeger(L, -1)) & 0xFFFFFFu;
-    }
-    lua_pop(L, 1);
+    made.m_uColour = IntegerField(L, "color", kDefaultColour);
     SDL_strlcpy(made.m_szOwner, g_ModLua.m_szCurrentMod, sizeof(made.m_szOwner));
     // Every field is read (a mod's metamethods may run, even spawning) before a slot is chosen;
     // the callback is referenced only once a slot takes it: a full table keeps nothing.
@@ -211,7 +237,7 @@ void ModLuaProjectilesStep(float dt)
         if (p.m_szModel[0])
             ModProjectilePropId(slot, ownProp, sizeof(ownProp));
         SModRayHit hit;
-        if (!PerformWorldRaycast(from, to, &hit, ownProp[0] ? ownProp : nullptr)) {
+        if (!PerformWorldRaycast(from, to, &hit, ownProp[0] ? ownProp : nullptr, 0.0f)) {
             p.m_fX = to[0];
             p.m_fY = to[1];
             p.m_fZ = to[2];

@@ -26,8 +26,12 @@ struct SModRayHit {
 };
 // The nearest of the world's line test, an actor's chest capsule and a mod prop between the
 // two points; false for a ray shorter than 0.01 or when nothing is met. The prop `skipProp` (when
-// given) is passed through: a projectile's ray starts inside its own.
-bool PerformWorldRaycast(const float* from, const float* to, SModRayHit* hit, const char* skipProp = nullptr);
+// given) is passed through: a projectile's ray starts inside its own. An actor counts from
+// `actorSkip` along the ray: a look from the player's eye passes the first 10 units, a
+// projectile's step of a frame counts all of its length.
+constexpr float kModRayActorSkip = 10.0f;
+bool PerformWorldRaycast(const float* from, const float* to, SModRayHit* hit, const char* skipProp = nullptr,
+                         float actorSkip = kModRayActorSkip);
 
 class ZBaseGeom;
 // The scene walk from the root's first child: every record in walk order until `visit` answers

@@ -14,6 +14,7 @@
 
 #include <SDL3/SDL_stdinc.h>
 
+#include <cfloat>
 #include <cmath>
 
 void MoveGeomWorldPos(ZGEOM* geom, const float* position)
@@ -70,6 +71,7 @@ struct SActorRay {
     const float* m_pDir;
     float m_fBest;
     ZTK3Actor* m_pHit;
+    float m_fSkip;
 };
 
 bool ActorRayVisit(void* context, ZBaseGeom* record)
@@ -84,7 +86,7 @@ bool ActorRayVisit(void* context, ZBaseGeom* record)
     const float* f = ray->m_pFrom;
     const float* u = ray->m_pDir;
     const float p = (a[0] - f[0]) * u[0] + (chest - f[1]) * u[1] + (a[2] - f[2]) * u[2];
-    if (!(p >= 10.0f && p < ray->m_fBest))
+    if (!(p >= ray->m_fSkip && p < ray->m_fBest))
         return true;
     const float c[3] = {f[0] + u[0] * p, f[1] + u[1] * p, f[2] + u[2] * p};
     const float dx = c[0] - a[0];
@@ -99,13 +101,15 @@ bool ActorRayVisit(void* context, ZBaseGeom* record)
 
 }  // namespace
 
-bool PerformWorldRaycast(const float* from, const float* to, SModRayHit* out, const char* skipProp)
+bool PerformWorldRaycast(const float* from, const float* to, SModRayHit* out, const char* skipProp, float actorSkip)
 {
-    const float d[3] = {to[0] - from[0], to[1] - from[1], to[2] - from[2]};
-    const float length = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
-    if (!std::isfinite(length) || length < 0.01f)
+    // In double: the squares of a long ray's float components overflow a float.
+    const double d[3] = {double(to[0]) - from[0], double(to[1]) - from[1], double(to[2]) - from[2]};
+    const double full = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+    if (!std::isfinite(full) || full < 0.01)
         return false;
-    const float u[3] = {d[0] / length, d[1] / length, d[2] / length};
+    const float length = full < double(FLT_MAX) ? float(full) : FLT_MAX;
+    const float u[3] = {float(d[0] / full), float(d[1] / full), float(d[2] / full)};
     SModRayHit hit{};
     bool found = false;
     float best = length;
@@ -137,7 +141,7 @@ bool PerformWorldRaycast(const float* from, const float* to, SModRayHit* out, co
             }
         }
     }
-    SActorRay actors{from, u, best, nullptr};
+    SActorRay actors{from, u, best, nullptr, actorSkip};
     ModWalkScene(ActorRayVisit, &actors);
     if (actors.m_pHit) {
         found = true;

@@ -311,7 +311,8 @@ bool NearbyVisit(void* context, ZBaseGeom* record)
 
 int LuaWorldNearbyGeoms(lua_State* L)
 {
-    const double radius = ModOptFinite(L, 1, 1500.0);
+    // Any number: math.huge takes every mesh, a NaN none.
+    const double radius = luaL_optnumber(L, 1, 1500.0);
     lua_newtable(L);
     ZGEOM* player = ModScenePlayer();
     if (!player || !player->m_pBaseGeom)

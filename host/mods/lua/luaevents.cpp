@@ -15,6 +15,14 @@ namespace {
 
 constexpr const char* kSwitchedOff = "[%s] %s switched off after %d errors (hot reload turns it back on)";
 
+// The switched-off line goes to the console and to the log, where the failures were reported.
+void ReportSwitchedOff(const char* mod, const char* what)
+{
+    ModLuaConsoleAdd(kSwitchedOff, mod, what, kModLuaErrorsToSwitchOff);
+    SDL_LogWarn(SDL_LOG_CATEGORY_APPLICATION, "[mod:%s] %s switched off after %d errors (hot reload turns it back on)", mod,
+                what, kModLuaErrorsToSwitchOff);
+}
+
 bool RefLive(int32_t ref)
 {
     return ref != LUA_NOREF && ref != LUA_REFNIL;
@@ -222,7 +230,7 @@ void FireEvent(const char* name, int argumentCount)
         if (!ok && ++after.m_iErrors >= kModLuaErrorsToSwitchOff) {
             luaL_unref(L, LUA_REGISTRYINDEX, after.m_iRef);
             after.m_iRef = LUA_NOREF;
-            ModLuaConsoleAdd(kSwitchedOff, after.m_szMod, after.m_szEvent, kModLuaErrorsToSwitchOff);
+            ReportSwitchedOff(after.m_szMod, after.m_szEvent);
         }
     }
     lua_pop(L, argumentCount);
@@ -264,7 +272,7 @@ bool CallCallback(lua_State* L, SLuaCallback* callback, int argumentCount, int r
     g_ModLua.m_bLevelMission = savedFlag;
     if (!ok && ++callback->m_iErrors >= kModLuaErrorsToSwitchOff) {
         ReleaseCallback(L, callback);
-        ModLuaConsoleAdd(kSwitchedOff, callback->m_szMod, what ? what : "callback", kModLuaErrorsToSwitchOff);
+        ReportSwitchedOff(callback->m_szMod, what ? what : "callback");
     }
     return ok;
 }

@@ -451,7 +451,7 @@ TEST(ModManagerProgram, ListMods)
                                            "--enable-mod", "tester"};
     kvntest::SProcessResult r = kvntest::RunKelvane(args, options);
     EXPECT_EQ(r.exitCode, 0) << r.err;
-    EXPECT_EQ(r.out, "Discovered mods (1 user, 1 active, 0 built-in):\n"
+    EXPECT_EQ(r.out, "Discovered mods (1 user, 1 active; 0 built-in, 0 active):\n"
                      "  ACTIVE   USER      UI           tester                        Tester\n");
 
     ASSERT_TRUE(kvntest::WriteFile(mods / "broken.zip", "no archive"));
@@ -461,11 +461,13 @@ TEST(ModManagerProgram, ListMods)
     }
     r = kvntest::RunKelvane(args, options);
     EXPECT_EQ(r.exitCode, 0) << r.err;
-    EXPECT_EQ(r.out, "Discovered mods (4 user, 1 active, 0 built-in):\n"
-                     "  ERROR    USER      GAMEPLAY                                   broken.zip\n"
+    EXPECT_EQ(r.out, "Discovered mods (4 user, 1 active; 0 built-in, 0 active):\n"
+                     "  ERROR    USER      GAMEPLAY                                   broken.zip  (Not loaded: not a "
+                     "readable zip archive)\n"
                      "  OFF      USER      GAMEPLAY     twin                          Twin\n"
                      "  ACTIVE   USER      UI           tester                        Tester\n"
-                     "  ERROR    USER      GAMEPLAY     twin                          Twin\n");
+                     "  ERROR    USER      GAMEPLAY     twin                          Twin  (Not loaded: another package "
+                     "already uses the id twin)\n");
     // Listings keep the log quiet; a start shows both reasons.
     std::vector<std::string> start = args;
     start[2] = "--play";

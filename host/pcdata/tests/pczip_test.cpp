@@ -221,7 +221,8 @@ TEST(PcDataZip, LooksUpListsAndExtracts)
     EXPECT_FALSE(PcZipList(root.c_str(), collect, &listed));
 }
 
-// A damaged entry leaves nothing behind in the cache, not even a partial file.
+// A damaged entry leaves nothing behind in the cache, not even a partial file, and is named as the
+// member of the user's ZIP.
 TEST(PcDataZip, FailedExtractionLeavesNothing)
 {
     hosttest::SettingsSandbox sandbox;
@@ -243,7 +244,8 @@ TEST(PcDataZip, FailedExtractionLeavesNothing)
     const std::string root = PcZipRoot(zip.c_str());
     ASSERT_NE(root, "");
     EXPECT_EQ(Find(root, "data.bin"), "-");
-    EXPECT_TRUE(log.Has("pc zip: cannot read or cache " + root + "/data.bin")) << log.All();
+    EXPECT_TRUE(log.Has("pc zip: data.bin in " + zip + " is damaged (its data does not match its size or checksum)"))
+        << log.All();
     EXPECT_EQ(kvntest::ListDir(root), std::vector<std::string>{});
 }
 

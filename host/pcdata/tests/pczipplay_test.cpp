@@ -38,7 +38,7 @@ TEST(PcDataZipPlay, KitSceneRunsFromTheZip)
     EXPECT_EQ(RunProcess({"cmp", root + scene, tree + "/Game" + scene}).exitCode, 0) << r.err;
     for (const std::string& name : kvntest::ListDir(root + "/Scenes/KITSCENE"))
         EXPECT_EQ(name.find(".part"), std::string::npos) << name;
-    EXPECT_EQ(r.err.find("pc zip: cannot read or cache"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("pc zip: "), std::string::npos) << r.err;
 }
 
 }  // namespace

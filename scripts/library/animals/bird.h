@@ -159,6 +159,8 @@ const char* BirdStateName(int state);
 
 void Alllevels_Bird_Imports(_ScriptState* root);
 float Alllevels_Bird_root_run(_ScriptState* ctx);
+// The root entry (it never waits): a derived class's root runs it first.
+void Alllevels_Bird_RootEnter(_ScriptState* ctx);
 
 // The class's functions (birdframe.cpp). Those that never wait are plain calls.
 void Alllevels_Bird_PlayProximitySoundNow(_ScriptState* ctx);

@@ -110,6 +110,11 @@ void BirdRootEnter(_ScriptState* ctx)
 
 }  // namespace
 
+void Alllevels_Bird_RootEnter(_ScriptState* ctx)
+{
+    BirdRootEnter(ctx);
+}
+
 SBirdRecords* BirdInUse()
 {
     return s_pBird;

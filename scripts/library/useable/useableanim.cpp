@@ -238,7 +238,7 @@ float Alllevels_Useable_Useable_Playubanim_UseObject(_ScriptState* ctx)
                  ++self->m_Locals.m_Use.m_iCount) {
                 Alllevels_Basefunc_PlayIdleAnimationRange(
                     UseUser(self->m_Locals), 9u,
-                    static_cast<int16_t>(Own<SUsePlayubanimVars>(ctx)->m_anAnim[self->m_Locals.m_Use.m_iPhase]), 0.0f, 1.0f, -1.0f);
+                    static_cast<int16_t>(Own<SUsePlayubanimVars>(ctx)->m_anAnim[self->m_Locals.m_Use.m_iPhase]), 0.0f, -1.0f, 1.0f);
                 KVN_CHECK_TIMEOUT();
             }
         }

@@ -169,7 +169,8 @@ TEST_F(ProfileFiles, TheListIsSortedCappedAtThirtyTwoAndNamesDamagedFilesByFileN
     EXPECT_TRUE(find("Quick")->m_bQuickSave);
     EXPECT_EQ(find("Legacy")->m_iUsedSlots, 1);
     EXPECT_EQ(find("Dseven")->m_iDifficulty, 3);
-    EXPECT_EQ(find("FromBackup")->m_bDamaged, false) << "read from its backup";
+    EXPECT_TRUE(find("FromBackup")->m_bDamaged);
+    EXPECT_TRUE(find("FromBackup")->m_bFromBackup) << "read from its backup";
     EXPECT_EQ(SaveProfileList(s_Summaries, 3), 3) << "the maximum bounds what is filled";
     EXPECT_EQ(SaveProfileList(nullptr, 40), 0);
 
@@ -277,15 +278,19 @@ TEST_F(ProfileFiles, DamagedFilesAreRecoveredFromTheBackupOrMovedAside)
 {
     SDoc manifest(WriteFixtures());
     hosttest::LogCapture log;
-    // A damaged file with a good backup: rewritten in place from the backup's content, the
+    // A damaged file with a good backup: kept aside, rewritten from the backup's content, the
     // backup left alone.
     const std::string damaged = Path(std::string("withbackup") + kProfileSuffix);
     const std::string backupBefore = ReadText(damaged + ".bak");
+    const std::string damagedBefore = ReadText(damaged);
     bool fromBackup = false;
     SDoc doc(LoadOrCreateProfileDoc(damaged.c_str(), &fromBackup));
     ASSERT_NE(doc.m_p, nullptr);
     EXPECT_TRUE(fromBackup);
-    EXPECT_TRUE(log.Has("save: " + damaged + " is damaged; recovered from " + damaged + ".bak")) << log.All();
+    EXPECT_TRUE(log.Has("save: " + damaged + " is damaged; kept as " + damaged + ".damaged and recovered from " +
+                        damaged + ".bak"))
+        << log.All();
+    EXPECT_EQ(ReadText(damaged + ".damaged"), damagedBefore);
     EXPECT_TRUE(WriteJsonAtomic(damaged.c_str(), doc.m_p, !fromBackup));
     EXPECT_EQ(ReadText(damaged + ".bak"), backupBefore);
     ASSERT_TRUE(ReadProfileHeaderFields(doc.m_p, m_Header));

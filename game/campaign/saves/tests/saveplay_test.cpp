@@ -1,7 +1,8 @@
 // The whole program on kit installations: a profile made and loaded from the command line and
 // listed; the save self-test's two pairs of card files (their frames checked by
 // tests/fixtures/crcframes.py, their inflated data blocks compared); and a quick save and load
-// by key in the walking scene, which puts the player back where he stood at the save.
+// by key in the walking scene, which puts the player back where he stood at the save; a damaged
+// profile, read from its backup and kept aside at the next write.
 #include "tests/support/kitplay.h"
 #include "tests/support/testsupport.h"
 
@@ -165,4 +166,57 @@ TEST_F(SavePlay, AQuickLoadPutsThePlayerBackWhereTheQuickSaveFoundHim)
     EXPECT_NE(place(loadedHero[0]), place(savedHero[0])) << "he walked on after the save";
     EXPECT_EQ(place(loadedHero[1]), place(savedHero[0])) << "and the load put him back";
     EXPECT_NE(place(savedHero[0]).second, 100.0f) << "away from where the scene starts him";
+}
+
+TEST_F(SavePlay, ADamagedProfileSaysWhichFileItReadAndKeepsItsQuickSaveAside)
+{
+    ASSERT_TRUE(Install("walk"));
+    const std::string file = m_Home / "user/q.kvnprofile.json";
+    const std::string save = m_Home / "save.txt";
+    std::ofstream(save) << "2 20 W\n22 24 F5\n";
+    const std::vector<std::string> quickSave = {"--profile", "q", "--create-profile", "--deterministic", "--frames",
+                                                "30", "--set", "controls.keys.quick_save=F5"};
+    const std::vector<std::string> load = {"--profile", "q", "--deterministic", "--frames", "1"};
+    // Made, then quick saved: the backup is the profile from before the quick save.
+    SProcessResult r = Play("WalkScene/WalkScene", {"--profile", "q", "--create-profile", "--deterministic", "--frames", "1"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    r = Play("WalkScene/WalkScene", quickSave, {{"KELVANE_INPUT_SCRIPT", save}});
+    ASSERT_EQ(kvntest::LogLines(r.err, "quick save: saved").size(), 1u) << r.err;
+    ASSERT_TRUE(kvntest::FileExists(file + ".bak"));
+    // The file cut short after the quick save.
+    const std::string whole = ReadText(file);
+    ASSERT_GT(whole.size(), 100u);
+    const std::string cut = whole.substr(0, whole.size() / 2);
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << cut;
+
+    SProcessResult list = kvntest::RunKelvane({"--user-dir", m_Home / "user", "--list-profiles"});
+    EXPECT_NE(list.out.find("[CORRUPT]  " + file + " (its .bak reads: normal  level=M00  money=$75000  saves=0  quick=no)\n"),
+              std::string::npos)
+        << list.out;
+    r = Play("WalkScene/WalkScene", load);
+    EXPECT_EQ(kvntest::LogLines(r.err, "save: loaded profile \"q\" \\(difficulty 1, level 0\\) from its backup " + file +
+                                           ".bak: " + file + " does not read as a profile; it is kept aside as damaged at "
+                                           "the next save")
+                  .size(),
+              1u)
+        << r.err;
+    // The next write keeps the damaged file (and the quick save in it) aside.
+    r = Play("WalkScene/WalkScene", quickSave, {{"KELVANE_INPUT_SCRIPT", save}});
+    EXPECT_EQ(kvntest::LogLines(r.err, "save: " + file + " is damaged; kept as " + file + ".damaged and recovered from " +
+                                           file + ".bak")
+                  .size(),
+              1u)
+        << r.err;
+    EXPECT_EQ(ReadText(file + ".damaged"), cut);
+    // Damaged without a backup: not "not found".
+    std::remove((file + ".bak").c_str());
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << cut;
+    r = Play("WalkScene/WalkScene", load);
+    EXPECT_EQ(kvntest::LogLines(r.err, "save: profile \"q\" is damaged: " + file + " does not read as a profile and has "
+                                           "no usable backup \\(--create-profile keeps it aside and starts a new one\\)")
+                  .size(),
+              1u)
+        << r.err;
+    EXPECT_EQ(kvntest::LogLines(r.err, "not found").size(), 0u);
+    EXPECT_EQ(ReadText(file), cut);
 }

@@ -481,6 +481,14 @@ TEST_F(HudDisplays, TheStartStepsAlignTheLinesAndShowTheFrame)
         EXPECT_EQ(l->GetAlignment(), 2) << l->GetName();
     EXPECT_EQ(frame->m_nAlpha, 254);
     EXPECT_EQ(frame->m_nFlags & 8u, 0u);
+    // Marked changed: the name and bullet lines and the frame, whatever the argument.
+    for (ZLINEOBJ* l : lines)
+        l->m_nFlags = uint8_t(l->m_nFlags & ~1u);
+    frame->m_nFlags = uint8_t(frame->m_nFlags & ~1u);
+    m_pWeapon->SetModified(false);
+    for (ZLINEOBJ* l : lines)
+        EXPECT_EQ(l->m_nFlags & 1u, 1u) << l->GetName();
+    EXPECT_EQ(frame->m_nFlags & 1u, 1u) << "the frame";
 
     ZRender* before = m_pSys->m_pRenderList;
     kvntest::TestRender render;
@@ -606,7 +614,7 @@ TEST_F(HudDisplays, AMarksFadeLeavesTheHintTextAlone)
         m_pInfo->FrameUpdate();
     }
     ASSERT_TRUE(showing());
-    ASSERT_STREQ(m_pInfo->m_szTargetText.c_str(), "B") << "B came as the pending text";
+    ASSERT_STREQ(m_pInfo->m_szTargetText.c_str(), "") << "B came as the pending text, shown once";
     ASSERT_EQ(m_pInfo->m_fCurrentVisibility, 1.0f);
     m_pInfo->ShowExclamationMark(true, 3, false);
     float lowest = 1.0f;
@@ -617,6 +625,60 @@ TEST_F(HudDisplays, AMarksFadeLeavesTheHintTextAlone)
     }
     EXPECT_GT(lowest, 0.0f);
     EXPECT_EQ(m_pInfo->m_fMarkCurrent, 0.0f) << "the mark faded out";
+}
+
+// A timed text that came through ChangeText is shown once: after its display time it fades out
+// and stays out, and the display's update ends. An empty hint fades the shown one out: drawn
+// (the hint-shown flag kept) while its visibility falls, no longer once it is out.
+TEST_F(HudDisplays, AChangedTextIsShownOnceAndAnEmptyHintFadesOut)
+{
+    ZGEOM* front = m_pRoot->CreateGeom("HintText", ZLINEOBJ::kClass, false);
+    ZGEOM* outline = m_pRoot->CreateGeom("HintOutline", ZLINEOBJ::kClass, false);
+    ASSERT_TRUE(front && outline);
+    m_pInfo->m_rText = ZGEOMREF(front->GetRef());
+    m_pInfo->m_rTextOutline = ZGEOMREF(outline->GetRef());
+    m_pInfo->Init2();
+    auto* line = static_cast<ZLINEOBJ*>(front);
+    auto text = [&] { return std::string(line->GetText() ? line->GetText() : ""); };
+    auto frames = [&](int n) {
+        for (int f = 0; f < n; ++f) {
+            Advance(1.0f / 30);
+            m_pInfo->FrameUpdate();
+        }
+    };
+    m_pInfo->AddHint("A", 0, false, 6, false, nullptr);
+    frames(30);
+    ASSERT_EQ(text(), "A");
+    // B for 3 s: it fades in after A has faded out, fades out itself, and does not come back.
+    m_pInfo->AddHint("B", 3.0f, false, 6, false, nullptr);
+    bool shownB = false;
+    float lastSeen = -1.0f;
+    for (int f = 1; f <= 30 * 15; ++f) {
+        frames(1);
+        if (text() == "B" && m_pInfo->m_fCurrentVisibility > 0.0f) {
+            shownB = true;
+            lastSeen = float(f) / 30.0f;
+        }
+    }
+    EXPECT_TRUE(shownB);
+    EXPECT_LT(lastSeen, 8.0f) << "B came back after its fade";
+    EXPECT_EQ(m_pInfo->m_fCurrentVisibility, 0.0f);
+    EXPECT_FALSE(m_pInfo->m_bShow);
+    EXPECT_FALSE(m_pInfo->m_bUpdating) << "nothing left to show";
+
+    m_pInfo->AddHint("C", 0, false, 6, false, nullptr);
+    frames(30);
+    ASSERT_EQ(m_pInfo->m_fCurrentVisibility, 1.0f);
+    m_pInfo->AddHint("", 0, false, 6, true, nullptr);
+    EXPECT_TRUE(m_pInfo->m_bHintShown) << "hidden at once";
+    frames(3);
+    EXPECT_TRUE(m_pInfo->m_bHintShown);
+    EXPECT_GT(m_pInfo->m_fCurrentVisibility, 0.0f);
+    EXPECT_LT(m_pInfo->m_fCurrentVisibility, 1.0f) << "fading";
+    frames(30);
+    EXPECT_EQ(m_pInfo->m_fCurrentVisibility, 0.0f);
+    EXPECT_FALSE(m_pInfo->m_bShow);
+    EXPECT_FALSE(m_pInfo->m_bHintShown) << "out once faded";
 }
 
 }  // namespace

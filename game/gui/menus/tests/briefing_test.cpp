@@ -17,7 +17,10 @@
 #include "game/gui/menus/listbox.h"
 #include "game/gui/menus/missingwindows.h"
 #include "game/gui/menus/tests/menutextpools.h"
+#include "game/gui/toolkit/frame.h"
 #include "game/gui/toolkit/guiscene.h"
+#include "game/gui/toolkit/lineobj.h"
+#include "game/gui/toolkit/window.h"
 #include "game/gui/xmlmenu/guigroup.h"
 #include "game/gui/xmlmenu/menuaudio.h"
 #include "game/player/items/tk3itemtool.h"
@@ -647,6 +650,57 @@ public:
     ZWINDOWS* GetSystem() const override { return m_pWindows; }
     ZWINDOWS* m_pWindows = nullptr;
 };
+
+// Opened by the window manager, each window stands in the middle of the screen by its frame's
+// outer size and shows its message: the cable window the continue prompt in its text line, the
+// controller window the controller-loss text in the scene's message geom.
+TEST_F(MenuBriefing, TheLostCableAndControllerWindowsOpenCentredWithTheirTexts)
+{
+    UseTexts("{'AllLevels': {'Interface': {'Online': {'ActionContinue': {'text': 'Press to go on'}}, "
+             "'Dialog': {'ControllerLossPS2_SCEE': {'text': 'Plug the pad back in'}}}}}");
+    m_pSys->m_alScreenSize[0] = 512;
+    m_pSys->m_alScreenSize[1] = 448;
+    auto frameOf = [&](ZWINDOW* window, int innerW, int innerH) {
+        auto* frame = Make<ZCUSTOMFRAME>(window, "Frame");
+        frame->m_aiHorizontal[0] = 10;
+        frame->m_aiHorizontal[2] = 14;
+        frame->m_aiVertical[0] = 6;
+        frame->m_aiVertical[2] = 4;
+        frame->m_iInnerWidth = innerW;
+        frame->m_iInnerHeight = innerH;
+        return frame;
+    };
+    auto position = [](ZGEOM* g) {
+        float m[9], p[3];
+        g->GetMatPos(m, p);
+        return std::vector<float>{p[0], p[1], p[2]};
+    };
+    auto* cable = Make<ZWINDOW>(m_pWindows, "Cable");
+    ZCUSTOMFRAME* cableFrame = frameOf(cable, 176, 90);  // 200 x 100 outside
+    auto* prompt = Make<ZLINEOBJ>(cable, "Prompt");
+    auto* cableEvent = static_cast<ZNewsPaperMissingCable*>(cable->AddEvent("NewsPaperMissingCable"));
+    ASSERT_NE(cableEvent, nullptr);
+    cableEvent->m_rFrame = cableFrame->GetRef();
+    cableEvent->m_rText = prompt->GetRef();
+    m_pWindows->PushWindow(cable);
+    EXPECT_EQ(position(cable), (std::vector<float>{156.0f, 174.0f, 0.0f}));
+    EXPECT_STREQ(prompt->GetText(), "Press to go on");
+    m_pWindows->PopWindow();
+
+    auto* controller = Make<ZWINDOW>(m_pWindows, "Controller");
+    ZCUSTOMFRAME* controllerFrame = frameOf(controller, 276, 190);  // 300 x 200 outside
+    auto* message = Make<ZLINEOBJ>(controller, "Message");
+    SetGuiSceneGeom("ControllerLossMessage", message);
+    auto* controllerEvent = static_cast<ZNewsPaperMissingController*>(controller->AddEvent("NewsPaperMissingController"));
+    ASSERT_NE(controllerEvent, nullptr);
+    controllerEvent->m_rFrame = controllerFrame->GetRef();
+    m_pWindows->PushWindow(controller);
+    EXPECT_TRUE(controllerEvent->m_bShown);
+    EXPECT_EQ(position(controller), (std::vector<float>{106.0f, 124.0f, 0.0f}));
+    EXPECT_STREQ(message->GetText(), "Plug the pad back in");
+    m_pWindows->PopWindow();
+    SetGuiSceneGeom("ControllerLossMessage", nullptr);
+}
 
 TEST_F(MenuBriefing, ALostCableWaitsForTheControllerWindowAndOpensOnce)
 {

@@ -25,6 +25,7 @@
 #include "engine/scene/enginedatabase.h"
 #include "engine/scene/textres.h"
 #include "host/settings.h"
+#include "tests/support/levelcontroltest.h"
 #include "tests/support/testsupport.h"
 
 #include <gtest/gtest.h>
@@ -264,6 +265,22 @@ TEST_F(InventoryMenuTest, TheGuiManagersHolsterKeyAndCloseRequestReachTheMenu)
     EXPECT_TRUE(world.InventoryCloseRequest());
     menu.CloseInventoryMenu();
     EXPECT_FALSE(world.InventoryCloseRequest()) << "the request ends with the closing";
+}
+
+// The GUI manager closing the inventory menu tells the level control through the game's world.
+TEST_F(InventoryMenuTest, ClosingTheInventoryMenuTellsTheLevel)
+{
+    STestLevelControl<SRecordingLevelControl> levelHolder;
+    SRecordingLevelControl& level = *levelHolder;
+    m_Game.m_pLevelControl = &level;
+    ZGui gui;
+    gui.MenuOpened(true, ZGui::kMenuInventory);
+    EXPECT_TRUE(level.Take().empty()) << "opening says nothing";
+    gui.MenuOpened(false, ZGui::kMenuInventory);
+    EXPECT_EQ(level.Take(), std::vector<std::string>{"OnTeskerCloseInventory"});
+    gui.MenuOpened(false, ZGui::kMenuIngame);
+    EXPECT_TRUE(level.Take().empty());
+    m_Game.m_pLevelControl = nullptr;
 }
 
 TEST_F(InventoryMenuTest, OnlyAContainerHoldingSomethingOffersToUnpack)

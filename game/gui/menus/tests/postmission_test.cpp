@@ -129,6 +129,14 @@ TEST_F(PostMission, BreakdownTexts)
     s.money = 123456;
     EXPECT_EQ(Breakdown("TotalPayment", s), "$123,456");
     EXPECT_EQ(Breakdown("Gross", s), "600000");
+    // Without a money system the money rows keep "FIXME", the gross among them.
+    {
+        ZMoneySystem* kept = m_pGame->m_pMoneySystem;
+        m_pGame->m_pMoneySystem = nullptr;
+        for (const char* row : {"Gross", "PrimaryTargets", "RatingBonus", "DamageControl"})
+            EXPECT_EQ(Breakdown(row, s), "FIXME") << row;
+        m_pGame->m_pMoneySystem = kept;
+    }
     EXPECT_EQ(Breakdown("Objective2", s), "FIXME");
     EXPECT_EQ(Breakdown("Unheard", s), "FIXME");
     Linking().IncNotoriety(30);
@@ -136,6 +144,22 @@ TEST_F(PostMission, BreakdownTexts)
     EXPECT_EQ(ZMissionBreakDown::ObjectiveOf("Objective2"), 2);
     EXPECT_EQ(ZMissionBreakDown::ObjectiveOf("ObjectiveText3"), 3);
     EXPECT_EQ(ZMissionBreakDown::ObjectiveOf("Objective4"), 0);
+}
+
+// The primary targets' money: the payment with the expenses added back and the rating bonus
+// taken off; a payment stored as 0 (the expenses outweighed the rewards) shows the objectives'
+// money itself rather than the bonus less the expenses.
+TEST_F(PostMission, ThePrimaryTargetsRowShowsTheObjectivesMoney)
+{
+    sStatStruct s{};
+    s.innocents_killed = 4;
+    s.suit_left_on_level = 1;
+    const int expenses = m_pMoney->CalculateExpenses(&s);
+    s.money = 200000;   // ratings 0 and 0 bring 150,000
+    EXPECT_EQ(Breakdown("PrimaryTargets", s), FormatDollar(200000 + expenses - 150000, false).c_str());
+    s.money = 0;
+    EXPECT_EQ(Breakdown("PrimaryTargets", s), FormatDollar(m_pMoney->CalculateObjectiveMoney(&s), false).c_str());
+    EXPECT_EQ(Breakdown("PrimaryTargets", s), "$0") << "no objective of this level was met";
 }
 
 TEST_F(PostMission, GaugesFollowTheLevelValue)

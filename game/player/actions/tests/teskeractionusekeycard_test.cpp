@@ -12,6 +12,7 @@
 #include "engine/scene/baseconrout.h"
 #include "engine/scene/enginedatabase.h"
 #include "engine/scene/messageresolver.h"
+#include "tests/support/levelcontroltest.h"
 
 #include <gtest/gtest.h>
 
@@ -74,6 +75,9 @@ TEST_F(TeskerUseKeyCard, TheSwipeTellsTheReaderAtItsThirdCallBackAndEndsWithItsA
 {
     ZTesker3* hero = Hero();
     ASSERT_NE(hero, nullptr);
+    kvntest::STestLevelControl<kvntest::SRecordingLevelControl> levelHolder;
+    kvntest::SRecordingLevelControl& level = *levelHolder;
+    m_Game.m_pLevelControl = &level;
     for (const bool valid : {true, false}) {
         ZGEOM* host = Object(m_pRoot, "Reader");
         auto* reader = static_cast<SListeningReader*>(host->AddEvent("TestListeningReader"));
@@ -90,6 +94,9 @@ TEST_F(TeskerUseKeyCard, TheSwipeTellsTheReaderAtItsThirdCallBackAndEndsWithItsA
         EXPECT_TRUE(swipe.CallBack());
         EXPECT_EQ(reader->m_Heard,
                   std::vector<std::string>{valid ? "valid " + std::to_string(hero->GetRef()) : "invalid"});
+        // A valid card opens the door: the level hears of it with the reader.
+        EXPECT_EQ(level.Take(), valid ? std::vector<std::string>{"OnOpenedDoorWithKeycard(Reader)"}
+                                      : std::vector<std::string>{});
         EXPECT_TRUE(swipe.CallBack());
         EXPECT_FALSE(swipe.CallBack());
         EXPECT_FALSE(swipe.AnimEnd(nullptr));

@@ -29,7 +29,9 @@ namespace {
 class SHandLevel : public ZTK3LevelControl {
 public:
     void TeskerPickupItem(ZItem*) override { ++m_nPickups; }
+    void OnTeskerPutWeaponRightHandItem(ZItem* item) override { m_PutWeapons.push_back(item); }
     int m_nPickups = 0;
+    std::vector<ZItem*> m_PutWeapons;
 };
 
 // A further subclass is not saved under the game class's name.
@@ -153,6 +155,30 @@ TEST_F(TeskerHandActions, APickUpThatLandsElsewhereEndsWithoutNoticeOrBookkeepin
             EXPECT_EQ(said, std::vector<std::string>{"ActionGetItem(" + std::to_string(Gun_HKusp_01) + ")"});
         delete pickup;
     }
+}
+
+// Putting away what the right hand holds: a weapon is reported to the level, anything else not.
+TEST_F(TeskerHandActions, AWeaponPutAwayFromTheRightHandIsReportedToTheLevel)
+{
+    auto* t = static_cast<ZTK3ItemTemplateWeapon*>(m_pRoot->CreateGeom("Gun_HKusp_01", ZTK3ItemTemplateWeapon::kClass, false));
+    t->m_pBaseGeom->MakeInactive();
+    t->SetItemHands(IH_ONEHANDED);
+    ZGEOM* model = t->CreateGeom("Model", STestGeom::kClass, false);
+    auto* state = static_cast<ZItemState*>(model->AddEvent("ItemState"));
+    state->m_States.m_lBits = IS_NORMAL | IS_HIDE | IS_SHOW;
+    state->Init();
+    ZItem* gun = t->CreateItem(m_pRoot, CInventory::kItemTag, false, false);
+    ZItem* bottle = Thing("Food_BottleChampagne_01");
+    ASSERT_TRUE(gun && bottle);
+    for (ZItem* held : {bottle, gun}) {
+        m_pHero->ForceRHandItem(held, true);
+        ASSERT_TRUE(m_pHero->ControlUseOneAlone(0));
+        ASSERT_TRUE(m_pHero->CheckActionQueueForId(kHandPutRight));
+        for (int frame = 0; frame < 20 && m_pHero->ActionQueue()->Count(); ++frame)
+            m_pHero->ActionQueue()->Update();
+        EXPECT_EQ(m_pHero->GetRHandItem(), nullptr);
+    }
+    EXPECT_EQ(m_Level.m_PutWeapons, std::vector<ZItem*>{gun});
 }
 
 TEST_F(TeskerHandActions, AReloadBegunInTheScopeGoesBackToItWhenItEnds)

@@ -7,10 +7,13 @@
 #include "game/player/cameras/tk3camera.h"
 #include "game/player/cameras/tk3cameraconsole.h"
 #include "game/player/easeinout.h"
+#include "game/player/items/tk3itemtemplateweapon.h"
+#include "game/player/items/tk3itemweapon.h"
 #include "game/player/movement/tk3controlschemes.h"
 #include "game/player/tests/teskertestsupport.h"
 
 #include "host/input/actionmanager.h"
+#include "host/frametiming.h"
 #include "host/input/tests/inputtestdevices.h"
 
 #include <cmath>
@@ -425,3 +428,64 @@ TEST_F(TK3ControlSchemes, WithoutAnActiveSchemeAnUpdateDoesNothing)
 }
 
 }  // namespace
+
+// A round fired kicks the turn through whichever scheme is active, at that scheme's recoil scale
+// (the strafe scheme's 5 and 3, the others' 1), half of it on a controller; the kick fades as the
+// player's hands update the weapon's recoil.
+TEST_F(TK3ControlSchemes, AFiredRoundKicksTheTurnAtTheSchemesRecoilScale)
+{
+    ZTesker3* hero = Hero();
+    ASSERT_NE(hero, nullptr);
+    auto* t = static_cast<ZTK3ItemTemplateWeapon*>(
+        m_pRoot->CreateGeom("Gun_Browning_01", ZTK3ItemTemplateWeapon::kClass, false));
+    t->m_pBaseGeom->MakeInactive();
+    t->DoInit();
+    t->m_fRecoilStrengthX = 2.0f;
+    t->m_fRecoilStrengthY = -4.0f;
+    auto* gun = static_cast<ZTK3ItemWeapon*>(t->CreateItem(m_pRoot, 'ITEM', false, false));
+    ASSERT_NE(gun, nullptr);
+    hero->AttachRHandItem(gun->GetRef());
+    const struct {
+        bool pad;
+        MC::EMovementType type;
+        MC::EScheme scheme;
+        float x, y;  // the scale
+    } cases[] = {
+        {false, MC::kMovementNormal, MC::kMouse, 1.0f, 1.0f},
+        {false, MC::kMovementStrafe, MC::kMouseStrafe, 5.0f, 3.0f},
+        {true, MC::kMovementNormal, MC::kConsole, 0.5f, 0.5f},
+    };
+    int32_t now = 8192;
+    for (const auto& c : cases) {
+        m_pSys->m_bGamepadActive = c.pad ? 1 : 0;
+        hero->SetMovementControlType(c.type);
+        ASSERT_EQ(hero->ActiveSchemeIndex(), c.scheme);
+        m_pSys->SetTime(now += 34);
+        hero->ZTK3MovementControl::Update();
+        EXPECT_EQ(hero->m_vTurn[0], 0.0f) << c.scheme << ": no input, no shot, no turn";
+        EXPECT_EQ(hero->m_vTurn[1], 0.0f) << c.scheme;
+        gun->FireRound();
+        float kick[2];
+        gun->GetRecoil(kick);
+        ASSERT_NE(kick[0], 0.0f);
+        m_pSys->SetTime(now += 34);
+        hero->ZTK3MovementControl::Update();
+        const float frames = c.pad ? PS2FrameFraction() : 1.0f;
+        EXPECT_NEAR(hero->m_vTurn[0], kick[0] * c.x * frames, 1e-5f) << c.scheme;
+        EXPECT_NEAR(hero->m_vTurn[1], kick[1] * c.y * frames, 1e-5f) << c.scheme;
+        // The hands' frames let the kick die away.
+        for (int frame = 0; frame < 40; ++frame)
+            hero->ControlRecoil();
+        hero->ZTK3MovementControl::Update();
+        EXPECT_NEAR(hero->m_vTurn[0], 0.0f, 1e-6f) << c.scheme;
+    }
+    // Falling, the weapons add nothing.
+    m_pSys->m_bGamepadActive = 0;
+    hero->SetMovementControlType(MC::kMovementNormal);
+    gun->FireRound();
+    hero->m_iStatus |= ZTesker3::kStatusFalling;
+    hero->ZTK3MovementControl::Update();
+    EXPECT_EQ(hero->m_vTurn[0], 0.0f);
+    hero->m_iStatus &= ~ZTesker3::kStatusFalling;
+    hero->AttachRHandItem(0);
+}

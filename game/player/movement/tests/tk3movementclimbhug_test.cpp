@@ -18,6 +18,8 @@
 #include "game/player/movement/tk3teskermovementguide.h"
 #include "game/player/tests/teskertestsupport.h"
 
+#include "engine/actors/tests/lnkobjtestsupport.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -739,6 +741,29 @@ TEST_F(TK3ClimbHug, AnOutOfRangeLineOrBalconyLoadsInactiveAndLetsGoOfItsGuide)
     }
     ladder->m_eStatus = pipe->m_eStatus = 0;
     balcony->m_ePhase = ZTK3MovementJumpBalcony::kPhaseNone;
+}
+
+// The balcony jump keeps its jump animation in a saved game: the header comes back by its id.
+TEST_F(TK3ClimbHug, TheBalconyJumpsAnimationComesBackFromASave)
+{
+    auto* balcony = dynamic_cast<ZTK3MovementJumpBalcony*>(m_pHero->GetMovement(ZTesker3::kMoveJumpBalcony));
+    ASSERT_NE(balcony, nullptr);
+    kvntest::SAnimDatabase db;
+    kvntest::SAnimEntry a, b;
+    a.m_iFrames = 12;
+    b.m_iFrames = 31;
+    db.Build({a, b});
+    Animation::Header* jump = db.At(1);
+    ASSERT_NE(jump, nullptr);
+    for (Animation::Header* saved : {jump, static_cast<Animation::Header*>(nullptr)}) {
+        balcony->m_Jump.m_pHeader = saved;
+        const std::string bytes = HeroSave();
+        balcony->m_Jump.m_pHeader = db.At(0);
+        HeroLoad(bytes);
+        EXPECT_EQ(balcony->m_Jump.m_pHeader, saved);
+    }
+    EXPECT_EQ(balcony->m_Jump.m_iFrameSpan, 0) << "the values follow the header";
+    balcony->m_Jump.m_pHeader = nullptr;
 }
 
 // The pipe turns strafing on while he is on it (the sideways keys step him off) and gives back

@@ -122,6 +122,25 @@ TEST_F(DebugStats, TheRingAnswersByAgeAndAveragesTheFramesItHas)
     EXPECT_FLOAT_EQ(DebugStatsAverageFrameMs(60), 20.0f);
 }
 
+// A full ring holds 240 closed frames besides the open one: every age up to 239 is a closed
+// frame, so a steady 16 ms reads as 16 ms over all of them.
+TEST_F(DebugStats, AFullRingAnswersEveryAgeWithAClosedFrame)
+{
+    Frame(0);
+    for (int i = 0; i < 600; ++i)
+        Frame(16);
+    ASSERT_EQ(DebugStatsCount(), 240u);
+    for (uint32_t age : {0u, 238u, 239u, 240u, 1000u})
+        EXPECT_FLOAT_EQ(DebugStatsAt(age).m_fFrameMs, 16.0f) << age;
+    EXPECT_FLOAT_EQ(DebugStatsAverageFrameMs(240), 16.0f);
+    EXPECT_FLOAT_EQ(DebugStatsAverageFrameMs(1000), 16.0f);
+    // The open record is not among them: what the main loop adds now shows at age 0 only after
+    // the next close.
+    DebugStatsAddMainLoop(5.0f);
+    for (uint32_t age : {0u, 239u})
+        EXPECT_EQ(DebugStatsAt(age).m_fMainLoopMs, 0.0f) << age;
+}
+
 TEST_F(DebugStats, TheMainLoopAndRenderTimesGoToTheOpenRecord)
 {
     Frame(0);

@@ -162,16 +162,17 @@ TEST(SaveStateKitPlay, AKitLevelStateOutlivesAFailedResaveAndLoadsBackIntoTheSam
     EXPECT_NE(saving.err.find("[mod:kit.devtab] pens 1\n"), std::string::npos) << saving.err;
 
     std::smatch saved;
-    const std::regex savedLine(R"(debug ui: saved state a \(([0-9]+) control, ([0-9]+) data bytes\) in (\S+))");
+    const std::regex savedLine(
+        R"(debug ui: saved state a \(25600 control, 689152 data bytes; the engine wrote ([0-9]+) and ([0-9]+)\) in (\S+))");
     ASSERT_TRUE(std::regex_search(saving.err, saved, savedLine)) << saving.err;
     const std::string scene = saved[3].str();
     EXPECT_EQ(scene, "host0:SCENES\\KitLevel\\KitLevel.gms");
 
-    // The blocks under the PC data's save folder, the record under the save root.
+    // The blocks and the record together, under the PC data's save folder.
     std::string control, data, record;
     ASSERT_TRUE(kvntest::ReadFile(dir / "user/pc/mc0/savestates/a.control", &control));
     ASSERT_TRUE(kvntest::ReadFile(dir / "user/pc/mc0/savestates/a.data", &data));
-    ASSERT_TRUE(kvntest::ReadFile(dir / "user/mc0/savestates/a.txt", &record));
+    ASSERT_TRUE(kvntest::ReadFile(dir / "user/pc/mc0/savestates/a.txt", &record));
     EXPECT_EQ(control.size(), 25600u);
     EXPECT_EQ(data.size(), 689152u);
     const size_t controlWritten = std::stoul(saved[1].str()), dataWritten = std::stoul(saved[2].str());
@@ -223,11 +224,12 @@ TEST(SaveStateKitPlay, AKitLevelStateOutlivesAFailedResaveAndLoadsBackIntoTheSam
     std::string controlAfter, dataAfter, recordAfter;
     ASSERT_TRUE(kvntest::ReadFile(dir / "user/pc/mc0/savestates/a.control", &controlAfter));
     ASSERT_TRUE(kvntest::ReadFile(dir / "user/pc/mc0/savestates/a.data", &dataAfter));
-    ASSERT_TRUE(kvntest::ReadFile(dir / "user/mc0/savestates/a.txt", &recordAfter));
+    ASSERT_TRUE(kvntest::ReadFile(dir / "user/pc/mc0/savestates/a.txt", &recordAfter));
     EXPECT_TRUE(controlAfter == control && dataAfter == data) << "the failed save changed the blocks";
     EXPECT_EQ(recordAfter, record);
-    EXPECT_EQ(kvntest::ListDir(dir / "user/pc/mc0/savestates"), (std::vector<std::string>{"a.control", "a.data"}));
-    EXPECT_EQ(kvntest::ListDir(dir / "user/mc0/savestates"), std::vector<std::string>{"a.txt"});
+    EXPECT_EQ(kvntest::ListDir(dir / "user/pc/mc0/savestates"),
+              (std::vector<std::string>{"a.control", "a.data", "a.txt"}));
+    EXPECT_FALSE(kvntest::FileExists(dir / "user/mc0/savestates"));
     EXPECT_NE(loading.err.find("debug ui: loading state a from " + scene), std::string::npos) << loading.err;
     const size_t loaded = loading.err.find("debug ui: save state loaded\n");
     ASSERT_NE(loaded, std::string::npos) << loading.err;

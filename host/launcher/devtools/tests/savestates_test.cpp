@@ -264,7 +264,7 @@ TEST_F(SaveStates, ASaveWritesPaddedBlocksAndASixLineRecord)
 {
     char message[256];
     ASSERT_TRUE(Save("a", {100, 1000, 'A'}, message, sizeof(message)));
-    EXPECT_STREQ(message, "saved state a (100 control, 1000 data bytes) in S");
+    EXPECT_STREQ(message, "saved state a (25600 control, 689152 data bytes; the engine wrote 100 and 1000) in S");
     const std::vector<std::string> files = Files("a");
     EXPECT_EQ(files[1], std::string(100, 'A') + std::string(kDebugStateControlBytes - 100, '\0'));
     EXPECT_EQ(files[2], std::string(1000, 'A') + std::string(kDebugStateDataBytes - 1000, '\0'));

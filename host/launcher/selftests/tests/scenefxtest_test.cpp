@@ -4,6 +4,7 @@
 #include "engine/render/renderbasedll.h"
 #include "engine/scene/zroom.h"
 #include "game/player/cameras/tk3camera.h"
+#include "game/player/items/tk3itemtemplateweapon.h"
 #include "game/player/tesker3.h"
 #include "host/gpu/staticshadowsample.h"
 #include "host/gpu/texturedecode.h"
@@ -176,6 +177,28 @@ TEST_F(ScenefxSelfTest, FirstPersonAsksForAGunCapturesAroundTheModeAndPopsItAt30
     EXPECT_EQ(camera.GetCameraMode(), mode);
 }
 
+// Weapon templates live in the scene's weapons group (and the groups inside it), not in the game
+// data's item-template table: the first one whose name says it is a gun is given to the player,
+// after the ones whose names do not.
+TEST_F(ScenefxSelfTest, TheFirstPersonGunComesFromTheWeaponTemplates)
+{
+    hosttest::SetEnv("KELVANE_SCENEFX_TEST", "firstperson");
+    ZTK3Camera camera;
+    m_pHero->m_pCameraController = &camera;
+    ZGROUP* weapons = Group(m_pRoot, "Weapons");
+    ZGROUP* rifles = Group(weapons, "Rifles");
+    ASSERT_TRUE(weapons->CreateGeom("Knife_Kitchen_01", ZTK3ItemTemplateWeapon::kClass, false));
+    ASSERT_TRUE(rifles->CreateGeom("Rifle_M14_01", ZTK3ItemTemplateWeapon::kClass, false));
+    g_pEngineData->GetSceneCom()->SetVal("WeaponsGroup", int(weapons->GetRef()), eCOMTypeRef);
+    EXPECT_TRUE(RunFrames(149).empty());
+    const std::vector<std::string> lines = RunFrames(1);
+    g_pEngineData->GetSceneCom()->RemoveVal("WeaponsGroup", 0);
+    m_pHero->m_pCameraController = nullptr;
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0], "gun missing");
+    EXPECT_NE(lines[0].find("Rifle_M14_01"), std::string::npos) << lines[0];
+}
+
 // The render module of the shadow checks: one texture under one id.
 class ScenefxTextureModule : public ZRenderBaseDll {
 public:
@@ -335,11 +358,12 @@ TEST_F(ScenefxShadowTextureTest, TheGridMeetsItsTextureInFourSamplingsAndSmallGr
     const std::vector<std::string> lines = TextureLines();
     const std::string top = "##########..........", middle = "gggggggggg..........",
                       edge = "ggggggggggtttttttttt", bottom = "..........tttttttttt";
+    // The comparison line first, then the grid's art rows.
     std::vector<std::string> expected = {"  shadow texture 7 shadow_yard, 20 x 20, 1 levels, mean rgba 10 96 200 255"};
-    for (int r = 0; r < 20; ++r)
-        expected.push_back("      " + (r < 10 ? top : r < 15 ? middle : r == 15 ? edge : bottom));
     expected.push_back("    grid against texture 7: 400 cells (160 set, 400 inside the texture), agree 290 as sampled, 110 "
                        "mirrored in u, 210 in v, 190 in both; shadow texels on set cells 100/150, 10/150, 60/150, 50/150");
+    for (int r = 0; r < 20; ++r)
+        expected.push_back("      " + (r < 10 ? top : r < 15 ? middle : r == 15 ? edge : bottom));
     ASSERT_EQ(lines.size(), expected.size() + 3);
     EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + long(expected.size())), expected);
     // 21 x 20: the comparison (the 21st column lies outside the texture) and no art; the texture is
@@ -347,9 +371,9 @@ TEST_F(ScenefxShadowTextureTest, TheGridMeetsItsTextureInFourSamplingsAndSmallGr
     EXPECT_EQ(lines[expected.size()].rfind("    grid against texture 7: 420 cells (160 set, 400 inside the texture)", 0),
               0u)
         << lines[expected.size()];
-    EXPECT_EQ(lines[expected.size() + 1], "      ##########" + std::string(110, '.'));
-    EXPECT_EQ(lines[expected.size() + 2].rfind("    grid against texture 7: 150 cells (10 set, 20 inside", 0), 0u)
-        << lines[expected.size() + 2];
+    EXPECT_EQ(lines[expected.size() + 1].rfind("    grid against texture 7: 150 cells (10 set, 20 inside", 0), 0u)
+        << lines[expected.size() + 1];
+    EXPECT_EQ(lines[expected.size() + 2], "      ##########" + std::string(110, '.'));
 }
 
 TEST_F(ScenefxShadowTextureTest, TheDumpedTextureReadsBackAsTheLoggedSizeAndMeans)

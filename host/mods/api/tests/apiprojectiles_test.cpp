@@ -88,11 +88,19 @@ TEST_F(ModProjectiles, TheThirtyThirdSpawnFailsAndKeepsNoReferenceToItsCallback)
                    " local ok = kvn.projectiles.spawn({on_hit = f}) f = nil collectgarbage() collectgarbage()"
                    " return tostring(ok) .. ' ' .. tostring(next(seen) == nil) end)()"),
               "false true");
-    EXPECT_NE(LuaRuntime::Call("p.mod", "kvn.projectiles.spawn({x = 'left'})").find("bad field 'x'"), std::string::npos);
-    EXPECT_NE(LuaRuntime::Call("p.mod", "kvn.projectiles.spawn({vz = 0/0})").find("bad field 'vz' (finite number expected)"),
+    // A wrong field is Lua's argument error on the options table, naming the field.
+    EXPECT_NE(LuaRuntime::Call("p.mod", "kvn.projectiles.spawn({x = 'left'})")
+                  .find("bad argument #1 to 'spawn' (field 'x': number expected, got string)"),
+              std::string::npos);
+    EXPECT_NE(LuaRuntime::Call("p.mod", "kvn.projectiles.spawn({vz = 0/0})").find("(field 'vz': finite number expected)"),
               std::string::npos);
     EXPECT_NE(LuaRuntime::Call("p.mod", "kvn.projectiles.spawn({glb = string.rep('m', 124) .. '.glb'})")
-                  .find("bad field 'glb' (at most 127 characters)"),
+                  .find("(field 'glb': at most 127 characters)"),
+              std::string::npos);
+    EXPECT_NE(LuaRuntime::Call("p.mod", "kvn.projectiles.spawn({color = 1.5})")
+                  .find("(field 'color': number has no integer representation)"),
+              std::string::npos);
+    EXPECT_NE(LuaRuntime::Call("p.mod", "kvn.projectiles.spawn({id = {}})").find("(field 'id': string expected, got table)"),
               std::string::npos);
     LuaRuntime::Call("p.mod", "kvn.projectiles.clear()");
     for (int i = 0; i < kModProjectiles; ++i)
@@ -102,6 +110,37 @@ TEST_F(ModProjectiles, TheThirtyThirdSpawnFailsAndKeepsNoReferenceToItsCallback)
     EXPECT_FLOAT_EQ(Slot(0).m_fGravity, -680.0f);
     EXPECT_EQ(Slot(0).m_uColour, 0xFFAA20u);
     EXPECT_STREQ(Slot(0).m_szOwner, "p.mod");
+
+    // Fields are taken as Lua's own checks take arguments: numeric strings, integral floats and
+    // numbers as texts; the colour keeps all 32 bits.
+    LuaRuntime::Call("p.mod", "kvn.projectiles.clear()");
+    EXPECT_EQ(Eval("kvn.projectiles.spawn({id = 7, x = '5', radius = 16.0, life = ' 2.5 ', color = 16.0})"), "true");
+    EXPECT_STREQ(Slot(0).m_szId, "7");
+    EXPECT_FLOAT_EQ(Slot(0).m_fX, 5.0f);
+    EXPECT_FLOAT_EQ(Slot(0).m_fRadius, 16.0f);
+    EXPECT_FLOAT_EQ(Slot(0).m_fLife, 2.5f);
+    EXPECT_EQ(Slot(0).m_uColour, 16u);
+    EXPECT_EQ(Eval("kvn.projectiles.spawn({color = '0x7F1020FF'})"), "true");
+    EXPECT_EQ(Slot(1).m_uColour, 0x7F1020FFu);
+    EXPECT_EQ(Eval("kvn.projectiles.spawn({color = 0xFF112233})"), "true");
+    EXPECT_EQ(Slot(2).m_uColour, 0xFF112233u);
+}
+
+// A projectile's own ray counts an actor from its very start: a slow one (300 a second at 60
+// frames a second, 5 units a frame) meets the chest it comes to, where the player's look passes
+// the first 10 units.
+TEST_F(ModProjectiles, ASlowProjectileHitsTheActorItReaches)
+{
+    auto* guard = Actor<ZTK3Actor>("Guard");
+    Place(guard, 0, 0, 100);
+    ASSERT_EQ(LuaRuntime::Call("p.mod", "hits = {} kvn.projectiles.spawn({id = 'slow', y = 95, z = 42, vz = 300,"
+                                        " gravity = 0, on_hit = function(h) hits[#hits + 1] = h.name end})"),
+              "");
+    for (int frame = 0; frame < 60 && Slot(0).m_bUsed; ++frame)
+        ModLuaProjectilesStep(1.0f / 60.0f);
+    EXPECT_EQ(Eval("table.concat(hits, ' ')"), "Guard");
+    EXPECT_FALSE(Slot(0).m_bUsed);
+    EXPECT_EQ(Eval("kvn.world.raycast(0, 95, 95, 0, 95, 300).name"), "Wall") << "the look keeps its 10 units";
 }
 
 TEST_F(ModProjectiles, ALowBounceGoesAtItsFirstHitAHigherOneReflectsAndAnActorEndsAny)
@@ -216,6 +255,11 @@ TEST_F(ModProjectiles, GhostsPlayLoopStandAndFillTheirSixteenSlots)
     EXPECT_NEAR(Ghost(3).m_fX, 30.0f, 0.01f);
     EXPECT_STREQ(Ghost(3).m_szLabel, "E");
     EXPECT_EQ(Ghost(3).m_uTieColour, 255u);
+    // Tie colours keep all 32 bits.
+    LuaRuntime::Call("p.mod", "kvn.ghost.play('end', {{x = 0}}, {color = 0x7F38D0FF})");
+    EXPECT_EQ(Ghost(3).m_uTieColour, 0x7F38D0FFu);
+    LuaRuntime::Call("p.mod", "kvn.ghost.set_pose('end', 0, 0, 0, 'E', 0xFF000001)");
+    EXPECT_EQ(Ghost(3).m_uTieColour, 0xFF000001u);
     EXPECT_EQ(Eval("(function() for i = 1, 12 do kvn.ghost.set_pose('g' .. i, i, 0, 0) end"
                    " return tostring(kvn.ghost.set_pose('LOOP', 5, 6, 7)) .. tostring(kvn.ghost.play('full', {})) end)()"),
               "truefalse");

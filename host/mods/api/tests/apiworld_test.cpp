@@ -249,6 +249,10 @@ TEST_F(ModWorldApi, NearbyMeshesCentresAndInitialHitPoints)
     // The player's own figure is a named mesh too.
     EXPECT_EQ(Eval(std::string(list) + "()"), "hero:0:0 Near:500:400 ");
     EXPECT_EQ(Eval(std::string(list) + "(2500)"), "hero:0:0 Near:500:400 Far:2000:0 ");
+    // The radius is any number: an endless one takes every mesh, a NaN none.
+    EXPECT_EQ(Eval(std::string(list) + "(math.huge)"), "hero:0:0 Near:500:400 Far:2000:0 ");
+    EXPECT_EQ(Eval(std::string(list) + "(-math.huge)"), "");
+    EXPECT_EQ(Eval(std::string(list) + "(0/0)"), "");
     for (int i = 0; i < 70; ++i)
         at(Object(m_pRoot, ("Crate" + std::to_string(i)).c_str()), 1, 0, 0, true);
     EngineGeomControl.UpdateMovedGeoms();
@@ -317,6 +321,10 @@ TEST_F(ModWorldApi, TheRayTakesTheNearerOfWallAndActorAndSkipsActorsCloserThanTe
     EXPECT_EQ(Eval("kvn.world.raycast(0, 175, 0, 0, 175, 1000).name"), "Guard");
     EXPECT_EQ(Eval("kvn.world.raycast(0, 195, 0, 0, 195, 1000).name"), "Wall");
     EXPECT_NE(Error("kvn.world.raycast(0, 0, 0, 0/0, 0, 1)").find("finite number expected"), std::string::npos);
+    // A ray whose squared length passes the float range still has its length.
+    for (const char* far : {"2e19", "1e30", "3.4e38"})
+        EXPECT_EQ(Eval(std::string("kvn.world.raycast(0, 95, 0, 0, 95, ") + far + ").name"), "Guard") << far;
+    EXPECT_EQ(Eval("kvn.world.raycast(0, 95, 0, 0, 95, 3.4e38).dist"), "300.0");
 }
 
 TEST_F(ModWorldApi, SwapItemsRefusesAHeldItemAndSwapsTwoLooseOnes)

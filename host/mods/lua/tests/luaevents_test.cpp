@@ -58,8 +58,15 @@ TEST(LuaEvents, ListenersFailOffLoopsStopAndErrorsShowTheirFirstLine)
     EXPECT_EQ(LuaRuntime::Global("ev", "initialised"), "true");
     const int stackTop = lua_gettop(g_ModLua.m_pState);
 
-    for (int i = 0; i < 8; ++i)
-        Fire("fail", i);
+    {
+        LogCapture log;
+        for (int i = 0; i < 8; ++i)
+            Fire("fail", i);
+        const std::string line = "[mod:ev] fail switched off after 5 errors (hot reload turns it back on)\n";
+        const size_t at = log.m_Text.find(line);
+        EXPECT_NE(at, std::string::npos) << log.m_Text;
+        EXPECT_EQ(log.m_Text.find(line, at + 1), std::string::npos) << "once";
+    }
     EXPECT_EQ(LuaRuntime::Global("ev", "failures"), "5");
     EXPECT_TRUE(LuaRuntime::ConsoleHas("[ev] fail switched off after 5 errors (hot reload turns it back on)"));
 

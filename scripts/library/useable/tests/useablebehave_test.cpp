@@ -227,6 +227,26 @@ TEST_F(UseableBehave, PlayanimCountsZeroAndTwoHundredAndSkipsAPhaseTheBodyLacks)
     EXPECT_EQ(PointVars<SUsePlayanimVars>(gone)->m_anAnim[0], 0xFFFFu);
 }
 
+// Playubanim on the whole body plays each repetition of a phase as an idle animation from its
+// first frame to its last, forwards: (first 0, last -1, speed 1), without a turn.
+TEST_F(UseableBehave, PlayubanimOnTheWholeBodyPlaysTheWholeAnimationForwards)
+{
+    kvntest::g_BfDriver = {};
+    ZScriptC* guard = NewDrivenGuard();
+    ZScriptC* point = NewPoint(
+        kUsePlayubanim, SUsePropBlock().Text("/UpperBody/Cough").Int(2).Text("").Int(0).Text("").Int(0).Geom(0).Bool(false),
+        "Cough");
+    StandIns();
+    ASSERT_TRUE(UseIt(guard, point));
+    const std::string head = "Zlink__Playanimsegment(" + std::to_string(Root(guard)->m_rGeom) + ", " +
+                             Id("/UpperBody/Cough") + ", 9, ";
+    const std::vector<std::string> plays = m_pWorld->Lines(head);
+    ASSERT_EQ(plays.size(), 2u);
+    for (const std::string& l : plays)
+        EXPECT_EQ(l.rfind(head + "0, -1, 1)", 0), 0u) << l;
+    EXPECT_TRUE(Notes({"turn"}).empty()) << "the whole body is not turned";
+}
+
 TEST_F(UseableBehave, WaitTakesRisingThresholdsOnOneDrawAndADurationOfZeroOnlyTurns)
 {
     kvntest::g_BfDriver = {};

@@ -112,7 +112,7 @@ TEST(TeskerWalk, TheScriptedWalkEqualsTheCommittedTraceAndKeepsItsEndAtSixtyFram
     if (update && update[0] && update[0] != '0') {
         std::ofstream out(TracePath());
         out << "# The player's frame trace of the scripted walk on the kit's WalkScene at 30 frames a\n"
-               "# second (game/player/tests/teskerwalk_gpu_test.cpp). Written by the test with\n"
+               "# second (game/player/tests/teskerwalk_test.cpp). Written by the test with\n"
                "# KELVANE_UPDATE_TRACE=1.\n";
         for (const std::string& line : at30.lines)
             out << line << '\n';

@@ -1,0 +1,169 @@
+// Every message the level modules' own classes handle, delivered with payload bytes from the
+// input, every native answered from the input. The first byte picks the module: HIDEOUT (its
+// level control, its canary and two happy rats) or M00 (its level control); the instances'
+// property bytes come next, as the scene would give them. Then each step is one byte, the message
+// (from the module's table of handled ids) and the instance it goes to, followed by its payload:
+// as many bytes as the message's engine layout takes, at most 64 (its references within 32 bits,
+// as the engine holds them). After each step every thread of
+// the instances runs once; a list's count is kept within a list geom's 64. A later module adds its instances and its table here.
+#include "engine/foundation/tests/systestobject.h"
+#include "engine/scene/enginedatabase.h"
+#include "engine/scene/eventbuffer.h"
+#include "engine/scene/geombuffer.h"
+#include "engine/scene/geomcontrol.h"
+#include "engine/scene/scheduledevent.h"
+#include "engine/scene/zroom.h"
+#include "engine/scene/zstdobj.h"
+#include "engine/script/scriptc.h"
+#include "engine/script/scriptcall.h"
+#include "engine/script/scriptengine.h"
+#include "engine/script/scriptmessages.h"
+#include "engine/script/scriptpayload.h"
+#include "engine/script/scriptservices.h"
+#include "fuzz/scriptanswerfuzz.h"
+#include "fuzz/scriptinstancefuzz.h"
+#include "script/scriptmsgids.h"
+
+#include <SDL3/SDL_log.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+namespace {
+
+using namespace scriptanswerfuzz;
+using namespace scriptinstancefuzz;
+
+constexpr int kMissionGeoms = 4;
+
+struct SMissionFuzzScene {
+    SMissionFuzzScene()
+    {
+        new kvntest::TestSysInterface();
+        ZEngineDataBase* db = new ZEngineDataBase("fuzz");
+        auto* buffer = new ZGeomBuffer(64 * ZGeomBuffer::kDirectSlotBytes, 1u << 16, 0x2000, 1u << 20);
+        db->m_pGeomBuffer = buffer;
+        EngineGeomControl.Clear();
+        EngineGeomControl.m_bEnabled = false;
+        auto* root = static_cast<ZROOM*>(buffer->AllocGeom("ROOT", ZROOM::m_OldClassInfo.m_lKey, nullptr)->m_pGeom);
+        db->m_pRoot = root;
+        for (int i = 0; i < kMissionGeoms; ++i)
+            m_apGeoms[i] = root->CreateGeom(i == 0 ? "Control" : "Character", ZSTDOBJ::m_OldClassInfo.m_lKey, false);
+        ScriptEngine::InstallScriptMessages(&ZScriptC_ZMessages, Uniques);
+        SDL_SetLogPriorities(SDL_LOG_PRIORITY_CRITICAL);
+    }
+    ZGEOM* m_apGeoms[kMissionGeoms] = {};
+};
+
+struct SMissionModule {
+    const char* m_pLevel;
+    const char* m_apClasses[kMissionGeoms];  // null: no instance on that geom
+    uint32_t m_alPropertyBytes[kMissionGeoms];
+    const unsigned short* m_pIds;
+    size_t m_nIds;
+};
+
+// The ids each module's classes handle themselves (others pass on to the library, whose own
+// targets cover them), and one that none takes.
+constexpr unsigned short kHideoutIds[] = {kScriptMsg_ho_leavehideout, kScriptMsg_ho_happyfunness,
+                                          kScriptMsg_actordamage,     kScriptMsg_actordead,
+                                          kScriptMsg_tk3explodebomb,  kScriptMsg_lnkanimend};
+constexpr unsigned short kM00Ids[] = {
+    kScriptMsg_itemwatch,        kScriptMsg_characterkilled,  kScriptMsg_checkinsideenter,
+    kScriptMsg_breakutilbox,     kScriptMsg_utilboxrepaired,  kScriptMsg_tk3explodebomb,
+    kScriptMsg_m00_tkincontrolroom, kScriptMsg_m00_physicstweak, kScriptMsg_m00_exit,
+    kScriptMsg_msg_soundnotifystopped, kScriptMsg_lightswitchchanged};
+
+// Property bytes: the level controls' refs, the canary's bird values and perch, the rats' base
+// values and happy place.
+const SMissionModule kModules[] = {
+    {"Hideout.ps2",
+     {"hideout_hideout_levelcontrol", "hideout_hideout_canary", "hideout_hideout_happyrat", "hideout_hideout_happyrat"},
+     {8, 46, 18, 18},
+     kHideoutIds,
+     sizeof kHideoutIds / sizeof kHideoutIds[0]},
+    {"M00.ps2", {"m00_m00_levelcontrol", nullptr, nullptr, nullptr}, {32, 0, 0, 0}, kM00Ids,
+     sizeof kM00Ids / sizeof kM00Ids[0]},
+};
+
+// The input's answer, but a list's count within what a list geom of a scene holds.
+uint32_t MissionAnswer(const ScriptInterface* row, ScriptCall* call)
+{
+    AnswerFromInput(row, call);
+    if (row->m_pName && std::strcmp(row->m_pName, "Zlist__Getcount") == 0)
+        call->m_lWordResult %= 64u;
+    return 1;
+}
+
+void MissionRunThreads(ZScriptC* script)
+{
+    ZScheduledEvent* main = script->m_pScheduled;
+    ZScheduledEvent* ring[16];
+    const int count = ScriptFuzzRing(main, ring);
+    for (int i = 0; i < count; ++i) {
+        if (ring[i]->m_tSleep == ZScheduledEvent::kTerminated)
+            continue;
+        script->m_pScheduled = ring[i];
+        script->SchedUpdate();
+        script->m_pScheduled = main;
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    static SMissionFuzzScene scene;
+    if (size < 1)
+        return 0;
+    g_pScriptCallHook = &MissionAnswer;
+    s_pData = data + 1;
+    s_lLeft = size - 1;
+    const SMissionModule& m = kModules[data[0] % (sizeof kModules / sizeof kModules[0])];
+    ZScriptC* scripts[kMissionGeoms] = {};
+    int made = 0;
+    for (int i = 0; i < kMissionGeoms; ++i) {
+        if (!m.m_apClasses[i])
+            continue;
+        ZScriptC* s = ScriptFuzzInstance(m.m_apClasses[i], scene.m_apGeoms[i], m.m_pLevel);
+        uint8_t props[64] = {};
+        const uint32_t want = m.m_alPropertyBytes[i];
+        const size_t n = s_lLeft < want ? s_lLeft : want;
+        std::memcpy(props, s_pData, n);
+        s_pData += n;
+        s_lLeft -= n;
+        ScriptInputBegin(props, want, false);
+        if (s->m_pInfo && s->m_pClass->m_pfnImports)
+            s->m_pClass->m_pfnImports(s->m_pInfo->m_pRoot);
+        ScriptInputEnd();
+        s->Init2();
+        scripts[made++] = s;
+    }
+    for (int n = 0; n < 3; ++n)
+        for (int i = 0; i < made; ++i)
+            scripts[i]->SchedUpdate();
+    for (int steps = 0; s_lLeft > 0 && steps < 64; ++steps) {
+        const uint8_t pick = Take8();
+        const unsigned short id = m.m_pIds[pick % m.m_nIds];
+        ZScriptC* to = scripts[(pick >> 4) % static_cast<unsigned>(made)];
+        alignas(8) uint8_t payload[64] = {};
+        const int engineSize = GetNativeMessageBodySize(id);
+        const size_t want = engineSize > 0 ? static_cast<size_t>(engineSize) : 16u;
+        const size_t n = s_lLeft < want ? s_lLeft : (want < sizeof payload ? want : sizeof payload);
+        std::memcpy(payload, s_pData, n);
+        s_pData += n;
+        s_lLeft -= n;
+        // A message the engine lays out holds its references in 64-bit words, within 32 bits.
+        if (FindScriptMessageLayout(id))
+            for (size_t at = 4; at + 4 <= sizeof payload; at += 8)
+                std::memset(payload + at, 0, 4);
+        to->Command(id, (pick & 8u) ? nullptr : payload);
+        for (int i = 0; i < made; ++i)
+            MissionRunThreads(scripts[i]);
+    }
+    for (int i = 0; i < made; ++i)
+        ScriptFuzzDelete(scripts[i]);
+    ScriptFuzzEnd();
+    return 0;
+}

@@ -1,0 +1,102 @@
+#include "host/sound/mixerdevice.h"
+
+#include "host/sound/mixervoices.h"
+
+#include <SDL3/SDL_audio.h>
+#include <SDL3/SDL_events.h>
+#include <SDL3/SDL_init.h>
+#include <SDL3/SDL_log.h>
+#include <SDL3/SDL_stdinc.h>
+#include <SDL3/SDL_timer.h>
+
+namespace {
+
+bool s_bDeviceFailed = false;
+// The playback devices SDL knew at the failed try. SDL reports the devices it finds at start-up
+// as added only in a later event pump, so an added device counts when it is not one of these.
+constexpr int kKnownDevices = 64;
+SDL_AudioDeviceID s_aKnownDevices[kKnownDevices];
+int s_iKnownDevices = 0;
+// The deviceless clock: output frames mixed and not yet used up, as of s_lClockAt.
+uint64_t s_lDevicelessFrames = 0;
+uint64_t s_lClockAt = 0;
+
+void FailDevice()
+{
+    SDL_Log("sound: %s", SDL_GetError());
+    s_bDeviceFailed = true;
+    s_iKnownDevices = 0;
+    int count = 0;
+    SDL_AudioDeviceID* devices = SDL_WasInit(SDL_INIT_AUDIO) ? SDL_GetAudioPlaybackDevices(&count) : nullptr;
+    for (int i = 0; devices && i < count && s_iKnownDevices < kKnownDevices; ++i)
+        s_aKnownDevices[s_iKnownDevices++] = devices[i];
+    SDL_free(devices);
+}
+
+bool KnownAtFailure(SDL_AudioDeviceID device)
+{
+    for (int i = 0; i < s_iKnownDevices; ++i) {
+        if (s_aKnownDevices[i] == device)
+            return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+bool MixerOpenDevice()
+{
+    if (s_pAudioStream)
+        return true;
+    if (s_bDeviceFailed)
+        return false;
+    if (!SDL_WasInit(SDL_INIT_AUDIO) && !SDL_InitSubSystem(SDL_INIT_AUDIO)) {
+        FailDevice();
+        return false;
+    }
+    const SDL_AudioSpec spec{SDL_AUDIO_S16LE, 2, int(kMixerRate)};
+    SDL_AudioStream* stream = SDL_OpenAudioDeviceStream(SDL_AUDIO_DEVICE_DEFAULT_PLAYBACK, &spec, nullptr, nullptr);
+    if (!stream) {
+        FailDevice();
+        return false;
+    }
+    MixerUseAudioStream(stream);
+    SDL_ResumeAudioStreamDevice(stream);
+    // The stream takes over from the deviceless clock.
+    MixerDevicelessReset();
+    return true;
+}
+
+void MixerDeviceEvent(const SDL_Event& event)
+{
+    if (event.type != SDL_EVENT_AUDIO_DEVICE_ADDED || event.adevice.recording || !s_bDeviceFailed)
+        return;
+    if (KnownAtFailure(event.adevice.which))
+        return;
+    s_bDeviceFailed = false;
+}
+
+int MixerQueuedBytes()
+{
+    if (s_pAudioStream)
+        return SDL_GetAudioStreamQueued(s_pAudioStream);
+    const uint64_t now = SDL_GetTicksNS();
+    const uint64_t played = s_lClockAt ? (now - s_lClockAt) * kMixerRate / 1000000000ull : 0;
+    // The clock moves on by whole frames only, so that no fraction is lost between frames.
+    if (played > 0 || !s_lClockAt) {
+        s_lDevicelessFrames = played < s_lDevicelessFrames ? s_lDevicelessFrames - played : 0;
+        s_lClockAt = s_lClockAt ? s_lClockAt + played * 1000000000ull / kMixerRate : now;
+    }
+    return int(s_lDevicelessFrames * 4);
+}
+
+void MixerDevicelessPut(uint32_t frames)
+{
+    s_lDevicelessFrames += frames;
+}
+
+void MixerDevicelessReset()
+{
+    s_lDevicelessFrames = 0;
+    s_lClockAt = 0;
+}

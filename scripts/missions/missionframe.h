@@ -1,0 +1,78 @@
+// What every level module of the game shares: its entry's work at each attach (runtime records,
+// patch rows, the library pointed at the module's records, the manifest check), the class list's
+// form (a header word 948, the classes in the level's own order, a null end), property lists
+// written as the base's list with the class's own codes after it, and the least form of a level
+// class whose behaviour is not built yet: its record, its base, its Imports reading its own
+// properties after the base's in their order, and a root that suspends. A least form keeps the
+// class list whole (the list is the save format); the class is grown in place later.
+#pragma once
+
+#include "engine/script/scriptkit.h"
+#include "engine/script/scriptrecords.h"
+#include "scripts/library/librarymanifest.h"
+#include "scripts/library/libraryrecords.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <initializer_list>
+
+// The header word of every level module's class list.
+inline constexpr uint64_t kMissionClassListTag = 948;
+// Property codes: a kind in the low 3 bits, a count above.
+constexpr uint16_t MissionProp(uint16_t kind, uint16_t count = 1)
+{
+    return static_cast<uint16_t>((count << 3) | kind);
+}
+enum : uint16_t { kMpFlag = 0, kMpShort = 1, kMpInt = 2, kMpFloat = 3, kMpText = 4, kMpRef = 5, kMpEnd = 6 };
+inline constexpr int kMissionPropertyRoom = 48;
+inline constexpr int kMissionOwnPropertyRoom = 16;
+
+// Writes `base`'s list (to its end code) and then `own` and an end code into `out`; false, with
+// one line, when the room is too small.
+bool MissionPropertiesAfter(uint16_t* out, size_t room, const uint16_t* base, const uint16_t* own, size_t owns,
+                            const char* className);
+// Bytes the codes of a list give (kind 4 is a text reference of 8 bytes); -1 for a kind 7.
+int MissionPropertyBytes(const uint16_t* codes, size_t n);
+
+// A level class in its least form. The class record is the first member, so that the shared
+// Imports finds the record from the instance's class.
+struct SMissionLeastForm {
+    _SCRIPTCREATOR m_Class;
+    _STATECONTROLLER m_Root;
+    _FUNCTIONCONTROLLER m_RootRun;
+    uint16_t m_aOwn[kMissionOwnPropertyRoom];        // the class's own codes, in import order
+    uint16_t m_nOwn;
+    uint16_t m_aProperties[kMissionPropertyRoom];  // the base's list, then the own codes (at attach)
+    uint32_t m_lOwnAt;                             // where its own part starts in the instance
+};
+static_assert(offsetof(SMissionLeastForm, m_Class) == 0);
+
+float MissionLeastRootRun(_ScriptState* ctx);
+void MissionLeastImports(_ScriptState* root);
+
+// The least form's records: its name text (kept in the module), its base class record (null for
+// a root class), its Initialize and statics rows (null without saved statics), its own property
+// codes. The instance size, state size, class level, table, virtual states and pointer map come
+// from the base at every attach (MissionLeastUse).
+#define KVN_MISSION_LEAST_INIT(text, base, initialize, statics, ...)                                                \
+    {{text, 0, 0, nullptr, base, nullptr, nullptr, initialize, statics, &MissionLeastImports, nullptr, nullptr,      \
+      nullptr, nullptr},                                                                                             \
+     {nullptr, nullptr, nullptr, nullptr, nullptr, 1, 1, 0, nullptr, nullptr},                                        \
+     {&MissionLeastRootRun, KvFrameSize<KvNoLocals>(), 0, 0, nullptr},                                               \
+     {__VA_ARGS__},                                                                                                  \
+     static_cast<uint16_t>(std::initializer_list<uint16_t>{__VA_ARGS__}.size()),                                     \
+     {},                                                                                                             \
+     0}
+
+// Fills a least form from its base (which must have been filled first): call from the module's
+// entry at every attach, bases before the classes derived from them.
+void MissionLeastUse(SMissionLeastForm* form);
+
+// The root state fields a class takes from its base's root: its table, table length, pointer map
+// (a level class's own part holds no pointers) and the next class level.
+void MissionRootFromBase(_STATECONTROLLER* root, const _SCRIPTCREATOR* base);
+
+// The class list of `n` classes checked: the header, the null end, each class once, each
+// library class one the manifest gives the module. Unlike the test modules' lists, a level
+// module's library classes stand where the level's own order puts them. False, with one line.
+bool MissionClassListCheck(ELibraryModule module, SLibraryRecords& lib, const uint64_t* list, size_t n);
