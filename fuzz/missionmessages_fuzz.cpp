@@ -3,7 +3,7 @@
 // level control, its canary and two happy rats) or M00 (its level control); the instances'
 // property bytes come next, as the scene would give them. Then each step is one byte, the message
 // (from the module's table of handled ids) and the instance it goes to, followed by its payload:
-// as many bytes as the message's engine layout takes, at most 64 (its references within 32 bits,
+// as many bytes as the message's engine layout takes, at most 128 (its references within 32 bits,
 // as the engine holds them). After each step every thread of
 // the instances runs once; a list's count is kept within a list geom's 64. A later module adds its instances and its table here.
 #include "engine/foundation/tests/systestobject.h"
@@ -147,7 +147,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         const uint8_t pick = Take8();
         const unsigned short id = m.m_pIds[pick % m.m_nIds];
         ZScriptC* to = scripts[(pick >> 4) % static_cast<unsigned>(made)];
-        alignas(8) uint8_t payload[64] = {};
+        // Room for the largest engine body of the tables' ids (actordamage's 80): the delivery reads
+        // a laid-out message's whole engine body.
+        alignas(8) uint8_t payload[128] = {};
         const int engineSize = GetNativeMessageBodySize(id);
         const size_t want = engineSize > 0 ? static_cast<size_t>(engineSize) : 16u;
         const size_t n = s_lLeft < want ? s_lLeft : (want < sizeof payload ? want : sizeof payload);

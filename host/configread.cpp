@@ -97,7 +97,9 @@ bool ConfigReadFile(const char* path, bool leaveDamaged)
         SDL_strlcpy(reason, "file exceeds size limit", sizeof reason);
         ours = ConfigTextLooksLikeSettings(head, ReadConfigHead(path, head, sizeof head));
     } else if (root) {
+        // A number, a word or a quoted text alone parses too, but was never a settings file.
         SDL_strlcpy(reason, "root value is not a JSON object", sizeof reason);
+        ours = ConfigTextLooksLikeSettings(data, length);
     } else {
         int line = 1;
         int column = 1;

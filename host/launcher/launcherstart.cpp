@@ -39,19 +39,17 @@ bool LauncherStartNamesKnown(const char* screenArg, const char* tabArg)
 {
     char screen[64] = {};
     char tab[32] = {};
-    bool colon = false;
     if (screenArg)
         SDL_strlcpy(screen, screenArg, sizeof screen);
     if (char* at = SDL_strchr(screen, ':')) {
         *at = '\0';
-        colon = true;
         SDL_strlcpy(tab, at + 1, sizeof tab);
     }
-    if (tabArg && *tabArg) {
-        if (TabByName(tabArg, false) < 0)
-            return false;
-    }
-    if (colon && (SDL_strcasecmp(screen, "settings") != 0 || TabByName(tab, true) < 0))
+    // A tab given on its own replaces the one after the colon; "enhancements" names a tab only
+    // with the settings screen, as where the launcher opens.
+    if (tabArg && *tabArg)
+        SDL_strlcpy(tab, tabArg, sizeof tab);
+    if (tab[0] && TabByName(tab, SDL_strcasecmp(screen, "settings") == 0) < 0)
         return false;
     if (!screen[0])
         return true;

@@ -21,16 +21,26 @@ int s_iKnownDevices = 0;
 uint64_t s_lDevicelessFrames = 0;
 uint64_t s_lClockAt = 0;
 
-void FailDevice()
+// Set when a sound module ends after a failed try: the devices added while none listened (the
+// launcher's frames between two games pump SDL's events themselves) are looked for at the next
+// start.
+bool s_bLookAtStart = false;
+
+// Taken before the try, so that a device added while it fails is not counted as known.
+void KnowDevices()
 {
-    SDL_Log("sound: %s", SDL_GetError());
-    s_bDeviceFailed = true;
     s_iKnownDevices = 0;
     int count = 0;
     SDL_AudioDeviceID* devices = SDL_WasInit(SDL_INIT_AUDIO) ? SDL_GetAudioPlaybackDevices(&count) : nullptr;
     for (int i = 0; devices && i < count && s_iKnownDevices < kKnownDevices; ++i)
         s_aKnownDevices[s_iKnownDevices++] = devices[i];
     SDL_free(devices);
+}
+
+void FailDevice()
+{
+    SDL_Log("sound: %s", SDL_GetError());
+    s_bDeviceFailed = true;
 }
 
 bool KnownAtFailure(SDL_AudioDeviceID device)
@@ -42,18 +52,35 @@ bool KnownAtFailure(SDL_AudioDeviceID device)
     return false;
 }
 
+bool DeviceAddedSinceFailure()
+{
+    int count = 0;
+    SDL_AudioDeviceID* devices = SDL_WasInit(SDL_INIT_AUDIO) ? SDL_GetAudioPlaybackDevices(&count) : nullptr;
+    bool added = false;
+    for (int i = 0; devices && i < count && !added; ++i)
+        added = !KnownAtFailure(devices[i]);
+    SDL_free(devices);
+    return added;
+}
+
 }  // namespace
 
 bool MixerOpenDevice()
 {
     if (s_pAudioStream)
         return true;
+    if (s_bDeviceFailed && s_bLookAtStart) {
+        s_bLookAtStart = false;
+        s_bDeviceFailed = !DeviceAddedSinceFailure();
+    }
     if (s_bDeviceFailed)
         return false;
     if (!SDL_WasInit(SDL_INIT_AUDIO) && !SDL_InitSubSystem(SDL_INIT_AUDIO)) {
+        s_iKnownDevices = 0;
         FailDevice();
         return false;
     }
+    KnowDevices();
     const SDL_AudioSpec spec{SDL_AUDIO_S16LE, 2, int(kMixerRate)};
     SDL_AudioStream* stream = SDL_OpenAudioDeviceStream(SDL_AUDIO_DEVICE_DEFAULT_PLAYBACK, &spec, nullptr, nullptr);
     if (!stream) {
@@ -99,4 +126,10 @@ void MixerDevicelessReset()
 {
     s_lDevicelessFrames = 0;
     s_lClockAt = 0;
+}
+
+void MixerDeviceShutdown()
+{
+    MixerDevicelessReset();
+    s_bLookAtStart = s_bDeviceFailed;
 }

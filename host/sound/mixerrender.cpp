@@ -192,7 +192,7 @@ void MixerUseAudioStream(SDL_AudioStream* stream)
 void MixerShutdown()
 {
     MixerUseAudioStream(nullptr);
-    MixerDevicelessReset();
+    MixerDeviceShutdown();
     SDL_free(s_pMixBuffer);
     s_pMixBuffer = nullptr;
     StreamScratchFree();

@@ -48,6 +48,9 @@ TEST_F(HostConfigProgram, APathThatHoldsNoSettingsIsNeverMovedOrWritten)
     ASSERT_TRUE(kvntest::WriteFile(folder + "/Data/readme.txt", "kit"));
     const std::string notes = m_Home / "afile.txt";
     ASSERT_TRUE(kvntest::WriteFile(notes, "shopping: bread, milk\n"));
+    // A text that happens to parse as JSON, but not as a document.
+    const std::string year = m_Home / "year.txt";
+    ASSERT_TRUE(kvntest::WriteFile(year, "2024\n"));
     const Strings home = ListDir(m_Home.path());
     const Strings inside = ListDir(folder);
 
@@ -68,6 +71,10 @@ TEST_F(HostConfigProgram, APathThatHoldsNoSettingsIsNeverMovedOrWritten)
          " is not a settings file (invalid JSON at line 1, column 1, and it does not start with a JSON object); left "
          "untouched and starting from defaults read-only",
          1},
+        {{"--config", year, "--save-config"},
+         " is not a settings file (root value is not a JSON object, and it does not start with a JSON object); left "
+         "untouched and starting from defaults read-only",
+         1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.args[1] + " " + c.args[2]);
@@ -77,6 +84,7 @@ TEST_F(HostConfigProgram, APathThatHoldsNoSettingsIsNeverMovedOrWritten)
         EXPECT_EQ(ListDir(m_Home.path()), home);
         EXPECT_EQ(ListDir(folder), inside);
         EXPECT_EQ(Text(notes), "shopping: bread, milk\n");
+        EXPECT_EQ(Text(year), "2024\n");
         if (c.args[2] == "--list-config")
             EXPECT_NE(r.out.find("\"schema_version\": 1"), std::string::npos) << "the defaults are listed";
     }
@@ -128,6 +136,7 @@ TEST_F(HostConfigProgram, EachHandEditedValueNotTakenAsWrittenIsNamedWithTheValu
           "settings: difficulty \"hard\" is not a value it takes; using 0",
           "settings: mouse_sensitivity \"fast\" is not a value it takes; using 0.1"}},
         {"{\"launcher\": {\"difficulty\": 9, \"mission\": 4}}", {"settings: difficulty 9 is not a value it takes; using 3"}},
+        {"{\"display\": {\"window_width\": 100}}", {"settings: window size 100x1080 is below 320x240; using 1920x1080"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);

@@ -197,15 +197,6 @@ TEST_F(LevelControlM00, ASaveComesBackByteForByteAndTextsStayShown)
     uint64_t ref = trigger;
     fresh.Command(Msg("ShowTutorial"), &ref);
     EXPECT_TRUE(m_Hud.m_Lines.empty());
-
-    // Ids saved by a run that registered the names in another order are this run's again.
-    M00::STutorialState& state = m_pLevel->State();
-    const uint16_t show = state.m_aMsgIds[0];
-    state.m_aMsgIds[0] = 9999;
-    kvntest::STestLevelControl<M00> otherHolder("LevelControlM00");
-    M00& other = *otherHolder;
-    ASSERT_TRUE(M00Load(other, M00Save(*m_pLevel)));
-    EXPECT_EQ(other.State().m_aMsgIds[0], show);
 }
 
 // A tutorial level control that saves the name list given: a count, then these names.
@@ -265,6 +256,34 @@ TEST_F(LevelControlM00, ASaveWithACountOrNameTheStreamDoesNotHoldIsRefused)
         if (c.m_bTaken)
             EXPECT_EQ(level.ShownCount(), 2);
     }
+}
+
+// The block's message ids are this run's: a save writes them as this run registers them (also
+// from a block whose ids were never set), and a load puts this run's in place of any saved.
+TEST_F(LevelControlM00, TheSavedMessageIdsAreThisRunsBothWays)
+{
+    const uint16_t show = m_pLevel->State().m_aMsgIds[0];
+    ASSERT_NE(show, 0);
+    kvntest::STestLevelControl<M00> unsetHolder("LevelControlM00");
+    M00& unset = *unsetHolder;
+    ASSERT_EQ(unset.State().m_aMsgIds[0], 0);
+    kvntest::STestLevelControl<M00> readHolder("LevelControlM00");
+    M00& read = *readHolder;
+    const std::string saved = M00Save(unset);
+    ASSERT_TRUE(M00Load(read, saved));
+    EXPECT_EQ(M00Save(read), saved) << "an image saved, read and saved again gave other bytes";
+
+    // Ids saved by a run that registered the names in another order.
+    kvntest::STestLevelControl<SM00Forged> foreignHolder;
+    SM00Forged& foreign = *foreignHolder;
+    foreign.State() = m_pLevel->State();
+    foreign.State().m_aMsgIds[0] = 9999;
+    const std::string forged = M00Save(foreign);
+    ASSERT_NE(forged.find(std::string("\x0f\x27", 2)), std::string::npos) << "the forged block holds 9999";
+    kvntest::STestLevelControl<M00> otherHolder("LevelControlM00");
+    M00& other = *otherHolder;
+    ASSERT_TRUE(M00Load(other, forged));
+    EXPECT_EQ(other.State().m_aMsgIds[0], show);
 }
 
 TEST_F(LevelControlM00, WhatATriggerRecordsComesBackFromItsSave)

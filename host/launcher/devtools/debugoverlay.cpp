@@ -56,9 +56,12 @@ struct SDebugUiHost {
 
 SDebugUiHost s_Ui;
 
-// A font the program holds: the atlas must not free it.
-ImFont* AddHeldFont(const unsigned char* data, size_t size)
+// A font the program holds: the atlas must not free it. The face's data is asked for before its
+// size is read (the getter stores the size).
+ImFont* AddHeldFont(const unsigned char* (*face)(size_t* size))
 {
+    size_t size = 0;
+    const unsigned char* data = face(&size);
     ImFontConfig config;
     config.FontDataOwnedByAtlas = false;
     return ImGui::GetIO().Fonts->AddFontFromMemoryTTF(const_cast<unsigned char*>(data), int(size), 32.0f, &config);
@@ -115,10 +118,9 @@ void DebugUiInitialize(SDL_GPUDevice* device, SDL_Window* window, SDL_GPUTexture
     io.LogFilename = nullptr;
     io.ConfigFlags |= ImGuiConfigFlags_NoMouseCursorChange;   // the game owns the cursor (OverlayCursorFollow)
     io.Fonts->AddFontDefault();
-    size_t size = 0;
-    ImFont* body = AddHeldFont(LauncherFontData(&size), size);
-    ImFont* condensed = AddHeldFont(LauncherCondensedFontData(&size), size);
-    ImFont* heavy = AddHeldFont(LauncherHeavyFontData(&size), size);
+    ImFont* body = AddHeldFont(LauncherFontData);
+    ImFont* condensed = AddHeldFont(LauncherCondensedFontData);
+    ImFont* heavy = AddHeldFont(LauncherHeavyFontData);
     DebugUiSetHudFonts(condensed, body, heavy);
     ImGui::StyleColorsDark();
     ImGuiStyle& style = ImGui::GetStyle();

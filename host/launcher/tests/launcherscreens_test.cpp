@@ -106,6 +106,36 @@ TEST(LauncherStart, ScreenTabRowAndMissionFromTheCommandLineAndEnvironment)
     ClearLauncherEnv();
 }
 
+// The command line's check takes every screen and tab the launcher opens on, and refuses what
+// names none.
+TEST(LauncherStart, TheCommandLinesCheckTakesWhatTheLauncherOpensOn)
+{
+    struct {
+        const char* screen;
+        const char* tab;
+        bool known;
+    } const cases[] = {
+        {"", "", true},
+        {"settings:FILES", "", true},
+        {"Settings", "enhancements", true},
+        {"settings:nosuch", "enhancements", true},   // the tab option replaces the one after the colon
+        {"mods", "DISPLAY", true},
+        {"missions:buttons", "", true},
+        {"main", "controls", true},
+        {"touch_layout", "", true},
+        {"bindings", "", true},
+        {"setup", "", true},
+        {"settings:", "", true},
+        {"main", "enhancements", false},
+        {"settings:nosuch", "", false},
+        {"nosuchscreen", "", false},
+        {"main:nosuch", "", false},
+        {"settings", "nosuch", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(LauncherStartNamesKnown(c.screen, c.tab), c.known) << c.screen << "|" << c.tab;
+}
+
 // The settings tab outlives a launcher run (a return from the game finds SETTINGS where it was
 // left); only a named tab changes it, and a row without a tab is the current tab's.
 TEST(LauncherStart, TheSettingsTabIsKeptAcrossRunsUnlessATabIsNamed)

@@ -50,7 +50,8 @@ void M0PhysicsTweak(_ScriptState* ctx)
 {
     const uint32_t object = M0LcVars(ctx)->m_rPhysicsObject;
     const int32_t n = PC_NATIVE(Engine__Randomrange)(5, 15);
-    const float angle = static_cast<float>(n < 10 ? -n : n);
+    // Turned in float: a draw outside 5..14 (an answer the native never gives) must not overflow.
+    const float angle = n < 10 ? -static_cast<float>(n) : static_cast<float>(n);
     ScriptSF::SendCommand(object, kScriptMsg_activate, nullptr, ctx->m_rGeom);
     float zero[3] = {1.0f, 1.0f, 1.0f};
     PC_NATIVE(Math__Vreset)(zero);

@@ -51,10 +51,10 @@ float M0SitDownOnChair(_ScriptState* ctx)
         }
         if (v->m_nGetUpAnim != s.savedAnim_Sit_GetUpFront && v->m_nGetUpFastAnim == s.savedAnim_Sit_GetUpFrontFast)
             v->m_nGetUpFastAnim = v->m_nGetUpAnim;
+        // In whole seconds of 16 bits, 65535 (-1) for no end; a time that wraps onto that mark is
+        // moved off it, as the library's own sit-down does.
         const int32_t seconds = self->m_Locals.m_iSeconds;
-        v->m_nStandUpTime = seconds != 0
-                                ? static_cast<int16_t>(static_cast<int32_t>(BF_NATIVE(Engine__Gettime)()) + seconds)
-                                : static_cast<int16_t>(-1);  // 65535: no end
+        v->m_nStandUpTime = seconds != 0 ? HmStandUpTimeAfter(BF_NATIVE(Engine__Gettime)(), seconds) : int16_t{-1};
         BfVars(ctx)->m_hWaitedAnim = 0;
         BfVars(ctx)->m_lBaseFlags &= ~kBfWaitedAnimEnded;
         const uint32_t mirror = (HmFlags(ctx) & kHmSitMirrored) ? 1u : 0u;

@@ -153,6 +153,8 @@ TEST(SaveStateKitPlay, AKitLevelStateOutlivesAFailedResaveAndLoadsBackIntoTheSam
                                                       .count());
     const kvntest::SProcessResult saving = SaveStateKitRun(dir, "a", "0", "90", dir / "saving");
     ASSERT_EQ(saving.exitCode, 0) << saving.err;
+    // The overlay's fonts all loaded: ImGui reported no font it could not read.
+    EXPECT_EQ(saving.out.find("[imgui-error]"), std::string::npos) << saving.out;
     const uint64_t after = static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::nanoseconds>(
                                                      std::chrono::system_clock::now().time_since_epoch())
                                                      .count());

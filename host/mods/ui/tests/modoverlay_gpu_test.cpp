@@ -6,6 +6,7 @@
 #include "host/gpu/gpudevice.h"
 #include "host/launcher/devtools/debugoverlay.h"
 #include "host/launcher/hudfonts.h"
+#include "host/launcher/launcherfonts.h"
 #include "host/mods/lua/luacost.h"
 #include "host/mods/lua/luastate.h"
 #include "host/mods/lua/tests/luatestsupport.h"
@@ -21,6 +22,7 @@
 #include <imgui.h>
 #include <imgui_internal.h>
 
+#include <cstring>
 #include <filesystem>
 
 #include <zlib.h>
@@ -270,9 +272,22 @@ kvn.on("hud_draw", function() kvn.hud.rect(600, 440, 30, 30, 0x20C040, 1) end)
     m_Lua.Start();
     Initialize();
     ASSERT_TRUE(DebugUiReady());
-    EXPECT_NE(DebugUiHudFont(), nullptr);
-    EXPECT_NE(DebugUiHudCondensedFont(), nullptr);
-    EXPECT_NE(DebugUiHudHeavyFont(), nullptr);
+    // Each HUD font is read from its whole face (its data and that face's own size).
+    struct {
+        ImFont* font;
+        const unsigned char* (*face)(size_t*);
+    } const fonts[] = {{DebugUiHudFont(), LauncherFontData},
+                       {DebugUiHudCondensedFont(), LauncherCondensedFontData},
+                       {DebugUiHudHeavyFont(), LauncherHeavyFontData}};
+    for (const auto& f : fonts) {
+        ASSERT_NE(f.font, nullptr);
+        ASSERT_EQ(f.font->Sources.Size, 1);
+        size_t size = 0;
+        const unsigned char* data = f.face(&size);
+        // (The atlas keeps its own copy of the bytes.)
+        ASSERT_EQ(size_t(f.font->Sources[0]->FontDataSize), size);
+        EXPECT_EQ(std::memcmp(f.font->Sources[0]->FontData, data, size), 0);
+    }
     EXPECT_FALSE(DebugUiIsOpen());
     const std::vector<uint8_t> before = Frame("before.png");
     ASSERT_FALSE(before.empty());

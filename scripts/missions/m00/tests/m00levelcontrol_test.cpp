@@ -14,6 +14,8 @@
 #include <cstdlib>
 #include <map>
 #include <set>
+#include <tuple>
+#include <vector>
 
 namespace {
 
@@ -356,6 +358,32 @@ TEST_F(M00Module, SitDownOnChairWithoutAPlaceChangesNothingAndAnswersFalse)
         EXPECT_EQ(From("Ztk3Actor__Sitdowninstant", from).size(), found);
         EXPECT_EQ(HmVars(Root(human))->m_nStandUpTime, found ? int16_t{-1} : standUp);
     }
+}
+
+// A stay of some seconds ends at the game time plus those seconds in 16 bits, also where that sum
+// wraps onto 65535, the mark of a stay without end.
+TEST_F(M00Module, SitDownOnChairForSomeSecondsSetsAStandUpTimeThatEnds)
+{
+    ZScriptC* human = NewScript("Sitter", "alllevels_human", PropsOf(&M00::Library().m_Human.m_Class), 3);
+    ASSERT_NE(human->m_pInfo, nullptr);
+    m_pWorld->Word("Ztk3Actor__Findsitdowngeom", 1);
+    m_pWorld->Word("Ztk3Actor__Sitdowninstant", 55);
+    const float before = m_fNow;
+    for (const auto& [now, seconds, want] : std::vector<std::tuple<float, int32_t, int16_t>>{
+             {100.5f, 30, int16_t{130}}, {65530.25f, 5, int16_t{0}}, {65531.5f, 10, int16_t{5}}}) {
+        SCOPED_TRACE(now);
+        m_fNow = now;
+        _ScriptState* ctx = Root(human);
+        const uint16_t flags = ctx->m_nFlags;
+        ctx->m_nFlags = static_cast<uint16_t>(flags | _ScriptState::kHandler);
+        KvHandlerArgs<M00::SSitDownOnChairArgs> call(KvFunctionOf<M00::SSitDownOnChairArgs>{&M00::g_SitDownOnChair});
+        call.Locals() = {Ref("Chair"), seconds, 0};
+        call.Call(ctx);
+        ctx->m_nFlags = flags;
+        EXPECT_EQ(call.Locals().m_lResult, 1u);
+        EXPECT_EQ(HmVars(Root(human))->m_nStandUpTime, want);
+    }
+    m_fNow = before;
 }
 
 }  // namespace
