@@ -3,7 +3,8 @@
 // undrawn, with the player walking on the kit's input script: HIDEOUT (the level control over its
 // item lists, the canary, the kit's rats sent to their happy place when the walk takes the player
 // into a box) and M00 (the briefing started when the walk takes him into the box that tells the
-// level control). Each module attaches as native code; two runs' script traces (runs, messages,
+// level control, and then his picking up a watched pen sends "itemwatch" to it, which it passes
+// on to the game's). Each module attaches as native code; two runs' script traces (runs, messages,
 // calls) are the same, and their condensed form (tests/fixtures/kitactorstrace.py) equals the
 // golden tests/fixtures/scenekit/mission<level>.trace (written anew with KELVANE_UPDATE_TRACE=1).
 // M00 saved mid-briefing restores, saves again byte for byte at the load, and plays the briefing's
@@ -107,19 +108,20 @@ SMissionRun PlayTwiceAgainstGolden(const std::string& level, const std::string& 
     return run;
 }
 
-// The frames of the messages `what` ("GEOM message") in a log, in order.
+// The frames of the messages `what` ("GEOM message", or more of the line: a regular expression)
+// in a log, in order.
 std::vector<int> MessageFrames(const std::string& log, const std::string& what)
 {
     std::vector<int> frames;
-    const std::regex line("script message: frame ([0-9]+) " + what + " ");
+    const std::regex line("script message: frame ([0-9]+) " + what + "(?=[ \n])");
     for (auto it = std::sregex_iterator(log.begin(), log.end(), line); it != std::sregex_iterator(); ++it)
         frames.push_back(std::stoi((*it)[1].str()));
     return frames;
 }
 
 // The player's walk (the input script's key held from 2 s, 120 frames, to 3 s) takes him into the
-// level's box within it.
-constexpr int kWalkFrom = 120, kWalkTo = 180;
+// level's box within it; in M00 he then picks up the watched pen (the key pressed at frame 190).
+constexpr int kWalkFrom = 120, kWalkTo = 180, kPickUp = 190;
 
 size_t Count(const std::string& text, const std::string& what)
 {
@@ -152,12 +154,22 @@ TEST(MissionKitPlay, TheTutorialRunsTheSameTwiceAndEqualsItsGolden)
     EXPECT_GT(entered[0], kWalkFrom);
     EXPECT_LE(entered[0], kWalkTo);
     EXPECT_EQ(Count(run.log, "GateGuard m00_triggergateguardbackup"), 1u);
+    // The pen's watch tells the module's level control, which passes the item and the pick-up
+    // flag on to its own geom as "m00_itemwatch", where the game's level control takes it.
+    std::smatch pen;
+    ASSERT_TRUE(std::regex_search(run.log, pen, std::regex("Control itemwatch 8 bytes ([0-9a-f]{8})00000000\n")));
+    const std::vector<int> watched = MessageFrames(run.log, "Control itemwatch 8 bytes " + pen[1].str() + "00000000");
+    const std::vector<int> passed = MessageFrames(run.log, "Control m00_itemwatch 8 bytes " + pen[1].str() + "00000000");
+    ASSERT_EQ(watched.size(), 1u);
+    EXPECT_GT(watched[0], kPickUp);
+    EXPECT_EQ(passed, watched);
     // The four parts, none of whose sounds the kit has, one a second.
     EXPECT_EQ(Count(run.log, "Audio__Playlocaleresource2D"), 4u);
     EXPECT_EQ(Count(run.log, "Silevelcontrol__Settargetnum"), 1u);
 }
 
-// Saved 1.5 s into the briefing (the walk starts it at frame 166; two parts started), restored
+// Saved 1.5 s into the briefing (the walk starts it at frame 167; two parts started, the pen in
+// the player's hands), restored
 // at once and saved again at the load: the two images are the same bytes, and the restored run
 // starts the last two parts and leaves the briefing, as the unsaved run does after that frame.
 TEST(MissionKitPlay, TheTutorialSavedMidBriefingRestoresSavesAgainAlikeAndRunsOn)
