@@ -47,6 +47,7 @@ struct SGameActorScene : SBodyScene {
         FrameTimingResetForTests();
         FrameRateSet(30);
     }
+    ~SGameActorScene() { EndScene(&m_GameData); }
     template <class T>
     ZActor* Make(int i)
     {
@@ -84,8 +85,7 @@ struct SGameActorScene : SBodyScene {
 
 SGameActorScene& Scene()
 {
-    static SGameActorScene* s_pScene = new SGameActorScene;   // lives to the end of the run
-    return *s_pScene;
+    return kvnbench::BenchScene<SGameActorScene>();   // ends with the benchmark
 }
 
 void GameActorsFrame(benchmark::State& state, bool onScreen)

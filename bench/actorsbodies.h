@@ -1,20 +1,24 @@
 // The scene of the link-body benchmarks: a system object stepping 0.037 s, a database with a
 // geom buffer and a root room, a render module whose prim 7 has two bones, and an animation
 // manager holding one looping 40-frame ground animation with uncompressed keys. Bodies are made
-// in groups of their own and start the animation at staggered frames.
+// in groups of their own and start the animation at staggered frames. A scene that ends (one
+// made through BenchScene) takes its objects, database and render module with it.
 #pragma once
 
 #include "bench/benchgeomscene.h"
+#include "bench/benchteardown.h"
 #include "bench/timeagainstreference.h"
 #include "engine/actors/lnkobj.h"
 #include "engine/animphys/animmanager.h"
 #include "engine/foundation/quat.h"
 #include "engine/foundation/shadowkernel.h"
+#include "engine/foundation/sysinterface.h"
 #include "engine/foundation/zmathmatrix.h"
 #include "engine/foundation/zmathvector.h"
 #include "engine/render/primcontrol.h"
 #include "engine/render/renderbasedll.h"
 #include "engine/scene/enginedatabase.h"
+#include "engine/scene/gamedata.h"
 #include "engine/scene/geombuffer.h"
 #include "engine/scene/geomcontrol.h"
 #include "engine/scene/zgroup.h"
@@ -68,6 +72,30 @@ struct SBodyScene : SBenchGeomScene {
         m_Render.m_pPrimControl = new SBenchPrims;
         g_pRenderDll = &m_Render;
         BuildDatabase();
+    }
+    ~SBodyScene() { EndScene(); }
+
+    // Deletes the scene's events, threads, objects, database and system object (once), with the
+    // process's system, game data and render module pointed at the scene's meanwhile; each of
+    // those pointers goes back to what it was, or to null where that was the scene's. A scene
+    // holding the game data its actors read ends from its own destructor, while that data lives.
+    void EndScene(ZGameData* gameData = nullptr)
+    {
+        if (!m_pDb)
+            return;
+        ZSysInterface* const system = g_pSysInterface;
+        ZGameData* const game = g_pGameData;
+        ZRenderBaseDll* const render = g_pRenderDll;
+        g_pSysInterface = m_pSystem;
+        g_pGameData = gameData;
+        g_pRenderDll = &m_Render;
+        ZSysInterface* const ownSystem = m_pSystem;
+        DeleteBenchGeomScene(*this);
+        m_pDb = nullptr;
+        m_pSystem = nullptr;
+        g_pSysInterface = system == ownSystem ? nullptr : system;
+        g_pGameData = gameData && game == gameData ? nullptr : game;
+        g_pRenderDll = render == &m_Render ? nullptr : render;
     }
 
     // A body of class `classKey` in a group of its own, looping the animation from frame i % 40.

@@ -1,5 +1,6 @@
 // What a benchmark scene stands on: a test system interface, the engine database with a geom
-// buffer of the given sizes and a root room. Scenes live as long as the benchmark process.
+// buffer of the given sizes and a root room. A scene made through kvnbench::BenchScene ends after
+// its benchmark (kvnbench::DeleteBenchGeomScene); others live as long as the benchmark process.
 #pragma once
 
 #include "engine/scene/basegeom.h"

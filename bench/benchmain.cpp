@@ -1,7 +1,8 @@
 // The benchmarks' main: Google Benchmark's own run; after each benchmark the scenes it built
 // through kvnbench::BenchScene end, and a check sees that it left the process as it found it. A benchmark that leaves blocks in one of the engine's pools
 // (script threads in the scheduler's, say) would hand the next ones a fuller pool, or none;
-// the check names the benchmark and the pool, and the run then ends with a failure status.
+// the check names the benchmark and the pool, and the run then ends with a failure status. So
+// does a run in which a benchmark reported an error (its line shows it).
 #include "bench/benchteardown.h"
 #include "engine/foundation/poolalloc.h"
 
@@ -46,6 +47,8 @@ public:
     void ReportRuns(const std::vector<Run>& reports) override
     {
         m_pShown->ReportRuns(reports);
+        for (const Run& run : reports)
+            m_bErrors = m_bErrors || run.error_occurred;
         kvnbench::EndBenchScenes();
         const std::vector<SPoolUse> now = PoolUse();
         for (const SPoolUse& after : now) {
@@ -64,6 +67,7 @@ public:
     }
 
     bool m_bLeftovers = false;
+    bool m_bErrors = false;
 
 private:
     std::unique_ptr<benchmark::BenchmarkReporter> m_pShown;
@@ -84,5 +88,7 @@ int main(int argc, char** argv)
     SLeftoverCheck check(format);
     benchmark::RunSpecifiedBenchmarks(&check);
     benchmark::Shutdown();
-    return check.m_bLeftovers ? 1 : 0;
+    if (check.m_bErrors)
+        std::fprintf(stderr, "bench: a benchmark reported an error\n");
+    return check.m_bLeftovers || check.m_bErrors ? 1 : 0;
 }

@@ -62,6 +62,7 @@ struct SWorldScene : SBodyScene {
             m_pRoot->CreateGeom("prop", ZGROUP::m_OldClassInfo.m_lKey, false);
         }
     }
+    ~SWorldScene() { EndScene(&m_Game); }
     ZTK3GameData m_Game;
     bool m_bReady = true;
 };
@@ -102,8 +103,7 @@ void WalkFloor(lua_State* L, ZROOM* root)
 
 SWorldScene& WorldScene()
 {
-    static SWorldScene* s_pScene = new SWorldScene;   // lives to the end of the run
-    return *s_pScene;
+    return kvnbench::BenchScene<SWorldScene>();   // ends with the benchmark
 }
 
 void BM_ModWorldActors(benchmark::State& state)

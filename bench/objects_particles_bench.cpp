@@ -2,6 +2,7 @@
 // template, long-lived so none dies), against an in-run explicit Euler step of the same number
 // of particles (position and velocity under gravity and drag, plus the same drift draw).
 // Reported: ns per particle for both and their ratio (ours / reference); the goal is at most 2.
+#include "bench/benchteardown.h"
 #include "engine/objects/particlecontroller.h"
 #include "engine/objects/particlemath.h"
 #include "engine/objects/particletemplate.h"
@@ -30,6 +31,7 @@ struct SParticleScene {
         m_pDb = new ZEngineDataBase("bench");
         m_pBuffer = new ZGeomBuffer(64 * ZGeomBuffer::kDirectSlotBytes, 1u << 21, 0x28000, 1u << 20);
         m_pDb->m_pGeomBuffer = m_pBuffer;
+        m_nStatusBefore = ZGEOM::m_PreferedStatus;
         ZGEOM::m_PreferedStatus = 5;
         EngineGeomControl.m_bEnabled = false;
         m_pRoot = static_cast<ZROOM*>(m_pBuffer->AllocGeom("ROOT", ZROOM::m_OldClassInfo.m_lKey, nullptr)->m_pGeom);
@@ -54,6 +56,19 @@ struct SParticleScene {
         m_Ref.resize(kParticles);
         for (int i = 0; i < kParticles; ++i)
             m_Ref[i] = {{float(i % 64), 0.0f, float(i / 64)}, {0.0f, 10.0f, 1.0f}};
+    }
+
+    // The controller and template go with the root room; the status objects are made with goes
+    // back to what it was.
+    ~SParticleScene()
+    {
+        m_pDb->m_pRoot = nullptr;
+        m_pRoot->Delete();
+        m_pDb->m_pGeomBuffer = nullptr;
+        delete m_pBuffer;
+        delete m_pDb;
+        delete m_pSystem;
+        ZGEOM::m_PreferedStatus = m_nStatusBefore;
     }
 
     void Step() { m_pSystem->m_FrameTime.secs += kTicksPerFrame; }
@@ -83,6 +98,7 @@ struct SParticleScene {
     ZROOM* m_pRoot;
     ZParticleController* m_pController;
     std::vector<SRef> m_Ref;
+    decltype(ZGEOM::m_PreferedStatus) m_nStatusBefore;
 };
 
 double Seconds(Clock::time_point from)
@@ -92,15 +108,15 @@ double Seconds(Clock::time_point from)
 
 void BM_ParticleDrawUpdate(benchmark::State& state)
 {
-    static SParticleScene* s_pScene = new SParticleScene();
+    SParticleScene& scene = kvnbench::BenchScene<SParticleScene>();   // ends with the benchmark
     double ours = 0.0, reference = 0.0;
     for (auto _ : state) {
-        s_pScene->Step();
+        scene.Step();
         Clock::time_point t0 = Clock::now();
-        s_pScene->m_pController->DrawUpdate();
+        scene.m_pController->DrawUpdate();
         const double a = Seconds(t0);
         t0 = Clock::now();
-        s_pScene->Reference();
+        scene.Reference();
         const double b = Seconds(t0);
         ours += a;
         reference += b;

@@ -30,6 +30,7 @@
 #include <cmath>
 #include <cstdio>
 #include <random>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -147,6 +148,7 @@ struct SAutoAimScene : SBodyScene {
         // Drawn in an order that has nothing to do with the screen.
         std::shuffle(open.m_Drawn.begin(), open.m_Drawn.end(), rng);
     }
+    ~SAutoAimScene() { EndScene(&m_GameData); }
     // An actor flagged as a target at `at`; its ball is round the neck point the line of sight
     // aims at.
     bool Add(SLayout& layout, const float (&at)[3])
@@ -193,7 +195,7 @@ struct SAutoAimScene : SBodyScene {
     void Ours()
     {
         m_Aim.UpdateFrom(m_pDrawn->data(), uint32_t(m_pDrawn->size()));
-        benchmark::DoNotOptimize(m_Aim.m_pAimTarget);
+        benchmark::DoNotOptimize(std::as_const(m_Aim.m_pAimTarget));
     }
     // The same tests in the same order, but every candidate in the window, in view and in range
     // is ray-tested; then the nearest to the centre that can be seen, the last of equals.
@@ -222,8 +224,10 @@ struct SAutoAimScene : SBodyScene {
                 bestDistance = distance;
             }
         }
+        // DoNotOptimize reads the choice only: its read-write form, on a member just stored to,
+        // makes GCC (12) drop the store, and the choice read afterwards was the one before.
         m_pReferenceChoice = best;
-        benchmark::DoNotOptimize(m_pReferenceChoice);
+        benchmark::DoNotOptimize(std::as_const(m_pReferenceChoice));
     }
 
     ZTK3GameData m_GameData;
@@ -241,8 +245,7 @@ struct SAutoAimScene : SBodyScene {
 
 SAutoAimScene& Scene()
 {
-    static SAutoAimScene* s_pScene = new SAutoAimScene;  // lives to the end of the run
-    return *s_pScene;
+    return kvnbench::BenchScene<SAutoAimScene>();   // ends with the benchmark
 }
 
 void BM_PlayerAutoAim(benchmark::State& state)

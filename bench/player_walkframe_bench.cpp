@@ -69,6 +69,7 @@ struct SWalkScene : SBodyScene {
         FrameTimingResetForTests();
         FrameRateSet(30);
     }
+    ~SWalkScene() { EndScene(&m_GameData); }
     ZActor* MakeActor(int i)
     {
         const float at[3] = {float(i % 5) * 150.0f + 400.0f, 0.0f, float(i / 5) * 150.0f};
@@ -125,8 +126,7 @@ struct SWalkScene : SBodyScene {
 
 SWalkScene& Scene()
 {
-    static SWalkScene* s_pScene = new SWalkScene;   // lives to the end of the run
-    return *s_pScene;
+    return kvnbench::BenchScene<SWalkScene>();   // ends with the benchmark
 }
 
 void BM_PlayerWalkFrame(benchmark::State& state)

@@ -156,6 +156,9 @@ void CheckWindow()
 {
     SSettingsSDL* s = Settings();
     if (s->m_lWindowWidth < 320 || s->m_lWindowHeight < 240) {
+        SDL_LogWarn(SDL_LOG_CATEGORY_APPLICATION,
+                    "settings: window size %dx%d is below 320x240; using 1920x1080", int(s->m_lWindowWidth),
+                    int(s->m_lWindowHeight));
         s->m_lWindowWidth = 1920;
         s->m_lWindowHeight = 1080;
     }

@@ -27,6 +27,8 @@
 #include <cmath>
 #include <cstring>
 
+#include <SDL3/SDL_log.h>
+
 namespace {
 
 ZXMLGUISystem* M13Menus()
@@ -178,6 +180,7 @@ void ZTK3LevelControlM13::FrameUpdate()
 void ZTK3LevelControlM13::WakeUp(float now)
 {
     m_bAwake = true;
+    SDL_LogDebug(SDL_LOG_CATEGORY_APPLICATION, "campaign: M13 awake at %.3f s", double(now));
     if (ZGui* gui = ZGui::Instance())
         gui->Enable();
     ZOSD* osd = ZOSD::Instance();

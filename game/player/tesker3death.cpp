@@ -245,7 +245,10 @@ bool ZTesker3::Die(bool playDeath, bool ragdoll)
         SlipRHandItem();
         LetItemFall(right);
     }
-    if (ZTK3LevelControl* level = DeathLevelControl())
+    if (ZTK3LevelControl* level = DeathLevelControl()) {
+        // The level's death delay runs from this moment of the game clock.
+        level->m_fPlayerDeathTime = g_pSysInterface ? float(g_pSysInterface->m_FrameTime.secs) / 1024.0f : 0.0f;
         level->TeskerDied();
+    }
     return true;
 }

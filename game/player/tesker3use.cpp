@@ -7,6 +7,7 @@
 #include "engine/objects/itemweapon.h"
 #include "engine/objects/zitem.h"
 #include "engine/scene/messageresolver.h"
+#include "game/campaign/levelhooktrace.h"
 #include "game/player/cameras/tk3camera.h"
 #include "game/player/items/tk3itemcontainer.h"
 #include "game/player/items/tk3itemtool.h"
@@ -22,8 +23,10 @@ namespace {
 // The level hears of every item the player takes into use, before the use acts.
 void TellLevelItemUsed(ZItem* item)
 {
-    if (ZTK3LevelControl* level = TeskerLevelControl())
+    if (ZTK3LevelControl* level = TeskerLevelControl()) {
+        LevelHookTrace(9, "TeskerUseItem", item);
         level->TeskerUseItem(item);
+    }
 }
 
 constexpr int kUsePainKillers = 265;   // "Equip_PainKillers_01"

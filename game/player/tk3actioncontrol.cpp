@@ -485,8 +485,9 @@ bool ZTK3ActionControl::ActOnCurrentAction()
                            &self);
         return true;
     case eActionUseKeyCard:
+        // The reader takes the user's reference as the message's data itself.
         if (geom)
-            p->SendCommand(geom, s_msgCtlUseKeyCard.Id(), &self);
+            p->SendCommand(geom, s_msgCtlUseKeyCard.Id(), reinterpret_cast<void*>(static_cast<uintptr_t>(self)));
         return true;
     case eActionClimbHatch: p->StartActionClimbHatch(geom); return true;
     case eActionStrangleInElevator: {

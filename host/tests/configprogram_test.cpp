@@ -136,6 +136,7 @@ TEST_F(HostConfigProgram, EachHandEditedValueNotTakenAsWrittenIsNamedWithTheValu
           "settings: difficulty \"hard\" is not a value it takes; using 0",
           "settings: mouse_sensitivity \"fast\" is not a value it takes; using 0.1"}},
         {"{\"launcher\": {\"difficulty\": 9, \"mission\": 4}}", {"settings: difficulty 9 is not a value it takes; using 3"}},
+        {"{\"display\": {\"window_width\": 100}}", {"settings: window size 100x1080 is below 320x240; using 1920x1080"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);

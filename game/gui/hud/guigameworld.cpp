@@ -2,6 +2,7 @@
 // pause flag, the input actions, the game data's player, display, menus and briefing, the XML
 // menus and the sound module, the campaign's modern-control requests, weapon keys and demo
 // time-out, the mods' cheat menu and the level control's mission end.
+#include "game/campaign/levelhooktrace.h"
 #include "game/gui/gui.h"
 #include "game/gui/hud/guiworld.h"
 
@@ -372,8 +373,10 @@ public:
     void OnTeskerCloseInventory() override
     {
         ZTK3GameData* game = Game();
-        if (ZTK3LevelControl* level = game ? game->GetLevelControl() : nullptr)
+        if (ZTK3LevelControl* level = game ? game->GetLevelControl() : nullptr) {
+            LevelHookTrace(19, "OnTeskerCloseInventory", nullptr);
             level->OnTeskerCloseInventory();
+        }
     }
     void MissionFailed(const char* reason) override
     {

@@ -1,3 +1,4 @@
+#include "game/campaign/levelhooktrace.h"
 #include "game/player/actions/teskeractionthrowitem.h"
 
 #include "engine/actors/handactions.h"
@@ -327,8 +328,10 @@ void ZTeskerActionThrowItem::ReleaseItem(float speed)
             }
         }
     }
-    if (ZTK3LevelControl* level = TeskerLevelControl())
+    if (ZTK3LevelControl* level = TeskerLevelControl()) {
+        LevelHookTrace(10, "TeskerThrowItem", item);
         level->TeskerThrowItem(item);
+    }
     if (auto* watch = dynamic_cast<ZItemWatch*>(item->FindEvent("ItemWatch")))
         watch->OnPutdown();
     if (ZOSD* osd = ZOSD::Instance())

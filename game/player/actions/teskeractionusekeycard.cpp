@@ -1,3 +1,4 @@
+#include "game/campaign/levelhooktrace.h"
 #include "game/player/actions/teskeractionusekeycard.h"
 
 #include "engine/animphys/activeanimation.h"
@@ -158,8 +159,10 @@ void ZTeskerActionUseKeyCard::TellReader()
     if (m_bValid) {
         m_pPlayer->SendCommand(m_pReader, s_msgValidKCUsed.Id(),
                                reinterpret_cast<void*>(static_cast<uintptr_t>(m_pPlayer->GetRef())));
-        if (ZTK3LevelControl* level = TeskerLevelControl())
+        if (ZTK3LevelControl* level = TeskerLevelControl()) {
+            LevelHookTrace(56, "OnOpenedDoorWithKeycard", m_pReader);
             level->OnOpenedDoorWithKeycard(m_pReader);
+        }
     } else
         m_pPlayer->SendCommand(m_pReader, s_msgInvalidKCUsed.Id(), nullptr);
 }

@@ -1,3 +1,4 @@
+#include "game/campaign/levelhooktrace.h"
 #include "game/player/actions/teskerhandactions.h"
 
 #include "engine/actors/lnkwhands.h"
@@ -63,8 +64,10 @@ bool ZTeskerActionPutItem::CallBack()
         if (ZOSD* osd = ZOSD::Instance())
             osd->ActionPutItem(held);
         if (held->IsA<ZTK3ItemWeapon>()) {
-            if (ZTK3LevelControl* level = TeskerLevelControl())
+            if (ZTK3LevelControl* level = TeskerLevelControl()) {
+                LevelHookTrace(61, "OnTeskerPutWeaponRightHandItem", held);
                 level->OnTeskerPutWeaponRightHandItem(held);
+            }
             if (ZOSD* osd = ZOSD::Instance())
                 osd->ShowCrosshair(false);
             if (ZGui* gui = ZGui::Instance()) {

@@ -366,6 +366,19 @@ TEST_F(TeskerDamage, GodModeDiesNotAndACarStillKills)
     EXPECT_FALSE(hero->m_bDeathSequence);
 }
 
+// His death writes the moment into the level control, whose death delay then runs from it.
+TEST_F(TeskerDamage, HisDeathTellsTheLevelTheMomentOnTheGameClock)
+{
+    ZTesker3* hero = Hero();
+    ASSERT_NE(hero, nullptr);
+    Step(5 * 1024 + 100);
+    EXPECT_EQ(m_Level.m_fPlayerDeathTime, 0.0f);
+    EXPECT_TRUE(hero->Die(false, false));
+    EXPECT_FLOAT_EQ(m_Level.m_fPlayerDeathTime, float(m_pSys->m_FrameTime.secs) / 1024.0f);
+    EXPECT_GT(m_Level.m_fPlayerDeathTime, 5.0f);
+    EXPECT_EQ(m_Level.Count("TeskerDied"), 1);
+}
+
 // The in-game death with its end input as the test sets it.
 class STestDieIngame : public ZTeskerActionDieIngame {
 public:

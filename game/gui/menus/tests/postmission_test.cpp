@@ -148,18 +148,42 @@ TEST_F(PostMission, BreakdownTexts)
 
 // The primary targets' money: the payment with the expenses added back and the rating bonus
 // taken off; a payment stored as 0 (the expenses outweighed the rewards) shows the objectives'
-// money itself rather than the bonus less the expenses.
+// money itself rather than the bonus less the expenses. Level 1 (M01) has objectives 1 and 2.
 TEST_F(PostMission, ThePrimaryTargetsRowShowsTheObjectivesMoney)
 {
+    UseTexts("{'M01': {'MissionObjectives': {'1': {'Type': {'text': 'T'}}, '2': {'Type': {'text': 'T'}}}}}");
+    m_pMoney->m_Prices.ObjectiveRewards[1][0] = 30000;
+    m_pMoney->m_Prices.ObjectiveRewards[1][1] = 5000;
+    m_pMoney->m_Prices.ObjectiveRewards[1][2] = 700;
     sStatStruct s{};
+    s.current_level = 1;
     s.innocents_killed = 4;
     s.suit_left_on_level = 1;
     const int expenses = m_pMoney->CalculateExpenses(&s);
-    s.money = 200000;   // ratings 0 and 0 bring 150,000
-    EXPECT_EQ(Breakdown("PrimaryTargets", s), FormatDollar(200000 + expenses - 150000, false).c_str());
-    s.money = 0;
-    EXPECT_EQ(Breakdown("PrimaryTargets", s), FormatDollar(m_pMoney->CalculateObjectiveMoney(&s), false).c_str());
-    EXPECT_EQ(Breakdown("PrimaryTargets", s), "$0") << "no objective of this level was met";
+    const int bonus = 150000;  // ratings 0 and 0
+    ASSERT_EQ(expenses, 11000);
+    const struct {
+        uint32_t money;
+        unsigned completed;
+        const char* shown;
+        const char* why;
+    } cases[] = {
+        {200000, 0x01, "$61,000", "the sum, not the objectives' money"},
+        {0, 0x01, "$30,000", "objective 1's reward"},
+        {0, 0x03, "$35,000", "objectives 1 and 2"},
+        {0, 0x07, "$35,000", "M01 has no objective 3: its reward does not count"},
+        {0, 0x04, "$0", "only an objective the level lacks"},
+    };
+    for (const auto& c : cases) {
+        s.money = c.money;
+        m_pGame->m_BriefingControl.m_lObjectiveCompletedFlags = uint8_t(c.completed);
+        const std::string shown = Breakdown("PrimaryTargets", s);
+        EXPECT_EQ(shown, c.shown) << c.money << " " << c.completed << ": " << c.why;
+        if (c.money == 0 && std::strcmp(c.shown, "$0") != 0) {
+            EXPECT_NE(shown, FormatDollar(bonus - expenses, false).c_str()) << "the bonus less the expenses";
+            EXPECT_NE(shown, "$0");
+        }
+    }
 }
 
 TEST_F(PostMission, GaugesFollowTheLevelValue)
