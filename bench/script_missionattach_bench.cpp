@@ -4,6 +4,19 @@
 // own classes at the module's records, and every class's Initialize in class-list order; against
 // a memcpy of the same section. "ratio" is the attach over the copy; "section bytes" the
 // section's size. Arg 0: HIDEOUT, 1: M00.
+//
+// Release, beside the library module's attach in the same run: HIDEOUT 3.2-3.8, M00 3.1-3.4, the
+// library module (no Initialize, no level classes) 3.3-3.7 (machine under load, three runs). The
+// copy moves the ~90 KB section in about 2 us, some 45 bytes a nanosecond; everything else of an
+// attach is pointer stores into the records, one at a time. Per M00 attach, counted by callgrind
+// (20,002 attaches): 134,700 instructions, of which the restore's copy 93,600 (as many as the
+// reference's copy); the module's entry 34,500: the library's code pointed at the module's
+// records 27,300 (the human's states and slots 6,800, the useables' 6,300, the guard's 2,400,
+// the dog's 2,300, the civilian's 2,200: the entry points every library class, carried or not),
+// the 29 least forms' bases, tables and property lists 7,200; the import table, services and
+// root check 5,300; the 47 Initialize calls 600. The library entry alone, which every module
+// shares, takes the attach past 3 copies (the library module's own ratio); the level's own part
+// is the least forms' 7,200 instructions, and the Initialize calls are nothing beside it.
 #include "bench/timeagainstreference.h"
 #include "engine/script/scriptmodules.h"
 #include "engine/script/scriptrecords.h"

@@ -33,14 +33,15 @@
 # and a run took five times its time alone. Each such test therefore takes GPU_PROCESSORS of
 # CTest's slots (default 2) and draws with one rasteriser thread (LP_NUM_THREADS=1), about the
 # cores such a process keeps busy. (host/gpu's other files carry the "gpu" label of their folder
-# but do not draw: their tests take one slot.) Most of a drawn run's time on a cold shader cache
-# is the driver compiling shader variants with LLVM (over two thousand in 120 frames of the kit
-# level, more as its frames go on; the cache keeps them for later runs); such a test compiles
-# them without LLVM's optimisation passes (GALLIVM_PERF=nopt): half the time cold, the same warm,
-# and the same pixels.
+# but do not draw: their tests take one slot.) On a cold shader cache the driver compiles shader
+# variants with LLVM, one for each set of draw state and each value of a uniform a shader's
+# branch tests (the shaders keep such branches to switches, a few dozen variants in a run of the
+# kit level; the cache keeps them for later runs); such a test compiles them without LLVM's
+# optimisation passes (GALLIVM_PERF=nopt): half the time cold, the same warm, and the same
+# pixels.
 #
-# Limits: an own-process test 300 s, a suite or batch 300 s or three times its cost, whichever is
-# more (the costs come from a two-core run).
+# Limits: each CTest test (a test in its own process, a suite or a batch) 300 s or three times its
+# cost, whichever is more (the costs come from a two-core run).
 #
 # With -DCOSTS=<file>, each CTest test gets the COST of the seconds its suites took, summed, from
 # that file's "<Suite> <whole seconds>" lines ("<Suite>.<Test> <seconds>" for a test in its own
@@ -128,6 +129,7 @@ foreach(line IN LISTS lines)
   if(rel MATCHES "^scripts/missions/")
     set(label "${label};missions")
   endif()
+  list(REMOVE_DUPLICATES label)
 
   # "Inst/Suite.Test/3" and "Suite/0.Test" (parameterised and typed tests) have the source key
   # "Suite.Test".

@@ -45,6 +45,9 @@ void UserSetAsideConfigDirectory();
 bool UserWriteFile(const char* path, const void* data, size_t length);
 bool UserWriteFileBackup(const char* path, const void* data, size_t length);
 bool UserRenameDamagedFile(const char* path, char* out, size_t outSize);
+// Copies a damaged file aside under the same names, leaving it in place; an earlier copy holding
+// the same bytes is named instead of copying them again.
+bool UserCopyDamagedFile(const char* path, char* out, size_t outSize);
 
 // Shared by the user-directory files: copies `text` into a kUserPathMax buffer with
 // backslashes turned into slashes; false when it does not fit.

@@ -1,6 +1,7 @@
 // Safe file writing: the data goes to "<target>.<8 hex digits>.part", which is renamed over the
 // target only once it is complete, after the previous file has been kept as "<target>.bak".
-// Damaged files are moved aside as "<path>.damaged" or "<path>.damaged.<n>".
+// Damaged files are moved or copied aside as "<path>.damaged" or "<path>.damaged.<n>"; a copy
+// leaves the damaged file in place until a safe write replaces it.
 #include "host/userdir.h"
 
 #include <SDL3/SDL_filesystem.h>
@@ -118,6 +119,50 @@ bool UserWriteFileBackup(const char* path, const void* data, size_t length)
     return true;
 }
 
+namespace {
+
+// The same bytes as `path`: an earlier copy of the same damaged file.
+bool SameContent(const char* path, const char* other)
+{
+    SDL_PathInfo a;
+    SDL_PathInfo b;
+    if (!SDL_GetPathInfo(path, &a) || !SDL_GetPathInfo(other, &b) || a.type != SDL_PATHTYPE_FILE ||
+        b.type != SDL_PATHTYPE_FILE || a.size != b.size)
+        return false;
+    size_t na = 0;
+    size_t nb = 0;
+    void* da = SDL_LoadFile(path, &na);
+    void* db = da ? SDL_LoadFile(other, &nb) : nullptr;
+    const bool same = da && db && na == nb && SDL_memcmp(da, db, na) == 0;
+    SDL_free(da);
+    SDL_free(db);
+    return same;
+}
+
+// The first free name of "<path>.damaged", "<path>.damaged.<n>"; with `reuse`, an earlier name
+// that already holds the same bytes is taken instead and `*held` says so.
+bool DamagedName(const char* path, char* name, bool reuse, bool* held)
+{
+    *held = false;
+    int n = SDL_snprintf(name, kUserPathMax, "%s.damaged", path);
+    if (n < 0 || size_t(n) >= kUserPathMax)
+        return false;
+    for (int i = 1; Exists(name); ++i) {
+        if (reuse && SameContent(path, name)) {
+            *held = true;
+            return true;
+        }
+        if (i > 9999)
+            return false;
+        n = SDL_snprintf(name, kUserPathMax, "%s.damaged.%d", path, i);
+        if (n < 0 || size_t(n) >= kUserPathMax)
+            return false;
+    }
+    return true;
+}
+
+}  // namespace
+
 bool UserRenameDamagedFile(const char* path, char* out, size_t outSize)
 {
     if (out && outSize)
@@ -125,18 +170,38 @@ bool UserRenameDamagedFile(const char* path, char* out, size_t outSize)
     if (!path || !*path)
         return false;
     char name[kUserPathMax];
-    int n = SDL_snprintf(name, sizeof name, "%s.damaged", path);
-    if (n < 0 || size_t(n) >= sizeof name)
+    bool held = false;
+    if (!DamagedName(path, name, false, &held) || !SDL_RenamePath(path, name))
         return false;
-    for (int i = 1; Exists(name); ++i) {
-        if (i > 9999)
-            return false;
-        n = SDL_snprintf(name, sizeof name, "%s.damaged.%d", path, i);
-        if (n < 0 || size_t(n) >= sizeof name)
-            return false;
+    if (out && outSize)
+        SDL_strlcpy(out, name, outSize);
+    return true;
+}
+
+bool UserCopyDamagedFile(const char* path, char* out, size_t outSize)
+{
+    if (out && outSize)
+        out[0] = '\0';
+    if (!path || !*path)
+        return false;
+    SDL_PathInfo info;
+    if (!SDL_GetPathInfo(path, &info) || info.type != SDL_PATHTYPE_FILE) {
+        SDL_SetError("%s is not a file", path);
+        return false;
     }
-    if (!SDL_RenamePath(path, name))
+    char name[kUserPathMax];
+    char part[kUserPathMax];
+    bool held = false;
+    if (!DamagedName(path, name, true, &held))
         return false;
+    if (!held) {
+        if (!PartName(name, part))
+            return false;
+        if (!SDL_CopyFile(path, part) || !SDL_RenamePath(part, name)) {
+            SDL_RemovePath(part);
+            return false;
+        }
+    }
     if (out && outSize)
         SDL_strlcpy(out, name, outSize);
     return true;

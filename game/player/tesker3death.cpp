@@ -228,6 +228,10 @@ bool ZTesker3::Die(bool playDeath, bool ragdoll)
                 HitRagdoll(root, down, 5.0f);
             }
             SetDeathSequencePostFilterMultiplier(2.0f);
+            // A ragdoll death has no sequence to fail the mission at its end: the level's death
+            // delay runs from this moment of the game clock instead.
+            if (ZTK3LevelControl* level = DeathLevelControl())
+                level->m_fPlayerDeathTime = g_pSysInterface ? float(g_pSysInterface->m_FrameTime.secs) / 1024.0f : 0.0f;
         } else {
             StartActionDieSequenceIngame(!IsDeathSequenceAreaGroundLevelPlane());
         }
@@ -245,10 +249,7 @@ bool ZTesker3::Die(bool playDeath, bool ragdoll)
         SlipRHandItem();
         LetItemFall(right);
     }
-    if (ZTK3LevelControl* level = DeathLevelControl()) {
-        // The level's death delay runs from this moment of the game clock.
-        level->m_fPlayerDeathTime = g_pSysInterface ? float(g_pSysInterface->m_FrameTime.secs) / 1024.0f : 0.0f;
+    if (ZTK3LevelControl* level = DeathLevelControl())
         level->TeskerDied();
-    }
     return true;
 }

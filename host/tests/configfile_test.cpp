@@ -305,7 +305,8 @@ TEST(HostConfig, SectionsVersionOverridesAndUnknownKeys)
                          "settings: pc_physics=false over the pc version's\n"
                          "settings: pc_layout=auto over the pc version's\n"
                          "settings: pc_audio=0 over the pc version's\n"
-                         "settings: pc_lighting=off over the pc version's\n");
+                         "settings: pc_lighting=off over the pc version's\n"
+                         "settings: window size 100x900 is below 320x240; using 1920x1080\n");
     ASSERT_TRUE(SettingsSave());
     SModJson* saved = ModJsonLoadFile(path.c_str(), kConfigFileLimit);
     ASSERT_NE(saved, nullptr);

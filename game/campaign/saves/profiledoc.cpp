@@ -208,10 +208,11 @@ SModJson* LoadOrCreateProfileDoc(const char* path, bool* fromBackup)
     }
     char moved[kProfilePathSize];
     if (doc && HeaderReads(doc)) {
-        // The damaged file may hold what the backup lacks (a later quick save): it is kept aside,
-        // never written over.
-        if (!UserRenameDamagedFile(path, moved, sizeof moved)) {
-            SDL_Log("save: %s is damaged and could not be moved aside: %s", path, SDL_GetError());
+        // The damaged file may hold what the backup lacks (a later quick save): a copy is kept
+        // aside, and the file itself stays until the safe write replaces it, so a write that
+        // fails leaves it and the backup as they were.
+        if (!UserCopyDamagedFile(path, moved, sizeof moved)) {
+            SDL_Log("save: %s is damaged and could not be copied aside: %s", path, SDL_GetError());
             ModJsonFree(doc);
             return nullptr;
         }
@@ -221,11 +222,11 @@ SModJson* LoadOrCreateProfileDoc(const char* path, bool* fromBackup)
         return doc;
     }
     ModJsonFree(doc);
-    if (UserRenameDamagedFile(path, moved, sizeof moved)) {
-        SDL_Log("save: %s is damaged; moved to %s and starting a new profile", path, moved);
+    if (UserCopyDamagedFile(path, moved, sizeof moved)) {
+        SDL_Log("save: %s is damaged; kept as %s and starting a new profile", path, moved);
         return NewEmptyProfileDoc();
     }
-    SDL_Log("save: %s is damaged and could not be moved aside: %s", path, SDL_GetError());
+    SDL_Log("save: %s is damaged and could not be copied aside: %s", path, SDL_GetError());
     return nullptr;
 }
 

@@ -1,7 +1,7 @@
 // The whole program plays the kit's MissionFailedPlay (tests/fixtures/scenekit/missionfailedplay.py)
 // drawn under Xvfb, deterministic: a blow takes all the player's health at half a second of game
-// time, his last stand ends in his death, and the level control's death delay, run from the moment
-// his death wrote, fails the mission: the GUI's top window becomes "MissionFailedMenu"
+// time, his last stand ends in his death, and his in-game death sequence (the kit has no death
+// animation, so it ends at once) fails the mission: the GUI's top window becomes "MissionFailedMenu"
 // (KELVANE_TRACE_GUI) and the capture of frame 780 shows its panel with the reason's localized
 // line in it, where the first frame's showed no panel (tests/fixtures/missionfailedcapture.py).
 #include "game/gui/toolkit/tests/fonttestsupport.h"
@@ -24,7 +24,9 @@ TEST(MissionFailedPlay, APlayerKilledOnTheKitLevelGetsTheFailedMenuWithItsReason
     const std::string captures = dir / "captures";
     kvntest::SKitPlay play;
     play.env = {{"SDL_LOGGING", "app=debug"}, {"KELVANE_TRACE_GUI", "1"}, {"KELVANE_TRACE_PLAYER", "1"}};
-    play.unsetEnv = {"KELVANE_INPUT_SCRIPT", "KELVANE_CAPTURE_EVERY"};
+    // The built-in mods stay on: their hook logs each stock outcome.
+    play.unsetEnv = {"KELVANE_INPUT_SCRIPT", "KELVANE_CAPTURE_EVERY", "KELVANE_MODS_DIR", "KELVANE_BUILTIN_MODS_DIR",
+                     "KELVANE_NO_MODS", "KELVANE_ENABLE_MOD", "KELVANE_ONLY_MODS"};
     play.timeoutSeconds = 110;
     const kvntest::SProcessResult r = kvntest::PlayKitScene(
         dir, dir / "pc", "MissionFailedPlay/MissionFailedPlay",
@@ -40,6 +42,8 @@ TEST(MissionFailedPlay, APlayerKilledOnTheKitLevelGetsTheFailedMenuWithItsReason
     const size_t menuAt = r.err.find("top MissionFailedMenu");
     ASSERT_NE(menuAt, std::string::npos) << r.err;
     EXPECT_GT(menuAt, diedAt);
+    // The mission failed once: no death delay ran beside the sequence to fail it again.
+    EXPECT_EQ(kvntest::LogLines(r.err, "mods: stock mission fail [^\n]*").size(), 1u) << r.err;
     const std::vector<std::string> frames = kvntest::LogLines(r.err, "gui trace frame [^\n]*");
     ASSERT_FALSE(frames.empty());
     EXPECT_NE(frames.back().find("top MissionFailedMenu"), std::string::npos) << frames.back();

@@ -1,4 +1,4 @@
-// The whole program on the kit's ElevatorScene under Xvfb (`kitinstall.py elevator`): the call
+// The whole program on the kit's ElevatorScene, undrawn (`kitinstall.py elevator`): the call
 // sent to the button at 0.25 s starts the car's trip to the upper floor, and two runs of 300
 // deterministic frames end on the same object dump, the car on its way up.
 #include "tests/support/kitplay.h"

@@ -366,17 +366,36 @@ TEST_F(TeskerDamage, GodModeDiesNotAndACarStillKills)
     EXPECT_FALSE(hero->m_bDeathSequence);
 }
 
-// His death writes the moment into the level control, whose death delay then runs from it.
-TEST_F(TeskerDamage, HisDeathTellsTheLevelTheMomentOnTheGameClock)
+// A ragdoll death writes its moment on the game clock into the level control, whose death delay
+// then runs out after 7 s at normal speed (0.2 x 7 s of the slowed game clock). A death that plays
+// the in-game sequence writes none: the sequence fails the mission when it ends, and a delay
+// running beside it would fail it again in the middle of the sequence. A death without its
+// sequence (no death played) writes none either.
+TEST_F(TeskerDamage, OnlyARagdollDeathStartsTheLevelsDeathDelay)
 {
-    ZTesker3* hero = Hero();
-    ASSERT_NE(hero, nullptr);
-    Step(5 * 1024 + 100);
-    EXPECT_EQ(m_Level.m_fPlayerDeathTime, 0.0f);
-    EXPECT_TRUE(hero->Die(false, false));
-    EXPECT_FLOAT_EQ(m_Level.m_fPlayerDeathTime, float(m_pSys->m_FrameTime.secs) / 1024.0f);
-    EXPECT_GT(m_Level.m_fPlayerDeathTime, 5.0f);
-    EXPECT_EQ(m_Level.Count("TeskerDied"), 1);
+    const struct {
+        const char* name;
+        bool playDeath, ragdoll, delay;
+    } rows[] = {{"ragdoll", true, true, true}, {"ingame", true, false, false}, {"silent", false, false, false}};
+    for (const auto& row : rows) {
+        ZTesker3* hero = Hero(row.name);
+        ASSERT_NE(hero, nullptr);
+        m_Level.m_Calls.clear();
+        m_Level.m_fPlayerDeathTime = 0.0f;
+        m_pSys->Set_TimeMultiplier(1.0f);
+        Step(5 * 1024 + 100);
+        const float died = float(m_pSys->m_FrameTime.secs) / 1024.0f;
+        EXPECT_TRUE(hero->Die(row.playDeath, row.ragdoll)) << row.name;
+        EXPECT_EQ(m_Level.Count("TeskerDied"), 1) << row.name;
+        EXPECT_FLOAT_EQ(m_Level.m_fPlayerDeathTime, row.delay ? died : 0.0f) << row.name;
+        ASSERT_FLOAT_EQ(m_pSys->Get_TimeMultiplier(), 0.2f) << row.name;
+        Step(int32_t(0.2f * 7.0f * 1024.0f));
+        EXPECT_FALSE(m_Level.DeathDelayOver()) << row.name;
+        Step(2);
+        EXPECT_EQ(m_Level.DeathDelayOver(), row.delay) << row.name;
+        if (hero->ActionQueue())
+            hero->ActionQueue()->RemoveAllActions();
+    }
 }
 
 // The in-game death with its end input as the test sets it.

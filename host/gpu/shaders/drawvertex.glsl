@@ -30,10 +30,11 @@ void GeneralVertex()
     gl_Position = clip;
     vec4 colour = clamp(inColor * u.ColorScale, 0.0, 1.0);
     float d = distance(inPosition.xyz, u.Material[1].xyz);
-    if (u.Material[1].w > 0.0) {
-        vec4 m = u.Material[0];
-        colour.a *= clamp(d * m.x + m.y, 0.0, 1.0) * clamp(d * m.z + m.w, 0.0, 1.0) * u.Material[1].w;
-    }
+    // A select, not a branch: a driver may fold a uniform that steers a branch into the shader
+    // and compile it anew for every value the fade takes.
+    vec4 m = u.Material[0];
+    float fade = clamp(d * m.x + m.y, 0.0, 1.0) * clamp(d * m.z + m.w, 0.0, 1.0) * u.Material[1].w;
+    colour.a *= u.Material[1].w > 0.0 ? fade : 1.0;
     float depth = u.FogDepth.w > 0.5 ? d : clip.w;
     vFog = clamp(depth * u.FogDepth.x + u.FogDepth.y, 0.0, 1.0);
     vColor = colour;

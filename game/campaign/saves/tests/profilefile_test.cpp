@@ -297,7 +297,8 @@ TEST_F(ProfileFiles, DamagedFilesAreRecoveredFromTheBackupOrMovedAside)
     SDoc again(LoadProfileHeaderWithBackup(damaged.c_str(), m_Header, nullptr));
     EXPECT_STREQ(m_Header.profile_name, "FromBackup");
 
-    // No usable backup, ".damaged" and ".damaged.1" taken: moved to ".damaged.2".
+    // No usable backup, ".damaged" and ".damaged.1" taken: copied to ".damaged.2", the file left
+    // for the write to replace.
     const std::string cut = Path(std::string("cut") + kProfileSuffix);
     WriteText(cut + ".damaged", "x");
     WriteText(cut + ".damaged.1", "y");
@@ -306,8 +307,8 @@ TEST_F(ProfileFiles, DamagedFilesAreRecoveredFromTheBackupOrMovedAside)
     ASSERT_NE(fresh.m_p, nullptr);
     EXPECT_FALSE(fromBackup);
     EXPECT_EQ(ReadText(cut + ".damaged.2"), cutText);
-    EXPECT_FALSE(Exists(cut));
-    EXPECT_TRUE(log.Has("save: " + cut + " is damaged; moved to " + cut + ".damaged.2 and starting a new profile"));
+    EXPECT_EQ(ReadText(cut), cutText);
+    EXPECT_TRUE(log.Has("save: " + cut + " is damaged; kept as " + cut + ".damaged.2 and starting a new profile"));
     EXPECT_EQ(Compact(fresh.m_p), "{\"saves\":[null,null,null],\"quicksave\":null}");
 
     // A missing file starts a new document.

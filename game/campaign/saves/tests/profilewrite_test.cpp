@@ -125,6 +125,41 @@ TEST_F(ProfileWrites, AFileSizeLimitFailsTheWriteAndLeavesBothFilesAsTheyWere)
     EXPECT_EQ(MoneyIn(m_Path + ".bak"), "2");
 }
 
+TEST_F(ProfileWrites, AFailedWriteAfterADamagedProfileLeavesItAndItsBackup)
+{
+    ASSERT_TRUE(WriteMoney(1));
+    ASSERT_TRUE(WriteMoney(2));   // the backup holds 1
+    const std::string cut = ReadText(m_Path).substr(0, 40);
+    std::ofstream(m_Path, std::ios::binary | std::ios::trunc) << cut;
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit = {4096, 4096};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        _exit(WriteMoney(3) ? 1 : 0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the write reports its failure";
+    EXPECT_EQ(ReadText(m_Path), cut) << "the damaged file stays until a write replaces it";
+    EXPECT_EQ(ReadText(m_Path + ".damaged"), cut);
+    EXPECT_EQ(MoneyIn(m_Path + ".bak"), "1");
+    // The next write recovers from the backup and keeps it; the damaged bytes are kept once.
+    ASSERT_TRUE(WriteMoney(3));
+    EXPECT_EQ(MoneyIn(m_Path), "3");
+    EXPECT_EQ(MoneyIn(m_Path + ".bak"), "1");
+    EXPECT_EQ(ReadText(m_Path + ".damaged"), cut);
+    EXPECT_FALSE(SDL_GetPathInfo((m_Path + ".damaged.1").c_str(), nullptr));
+    // A later damage is kept beside the first, never over it.
+    std::ofstream(m_Path, std::ios::binary | std::ios::trunc) << "{";
+    ASSERT_TRUE(WriteMoney(4));
+    EXPECT_EQ(MoneyIn(m_Path), "4");
+    EXPECT_EQ(ReadText(m_Path + ".damaged"), cut);
+    EXPECT_EQ(ReadText(m_Path + ".damaged.1"), "{");
+}
+
 TEST_F(ProfileWrites, CardFilesEndInTheCrcPythonComputes)
 {
     char path[kUserPathMax];

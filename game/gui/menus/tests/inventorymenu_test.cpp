@@ -21,6 +21,7 @@
 #include "game/player/items/tk3itemcontainer.h"
 #include "game/player/items/tk3itemtemplateweapon.h"
 #include "game/player/items/tk3itemtool.h"
+#include "game/player/items/tk3upgradetype.h"
 #include "game/player/tests/teskertestsupport.h"
 #include "engine/scene/enginedatabase.h"
 #include "engine/scene/textres.h"

@@ -57,7 +57,9 @@ bool WriteDevTabMod(const kvntest::TempDir& dir)
 }
 
 // One traced overlay run of the kit level with the state test `test`, tab `tab` asked for. The
-// overlay is open from the start, or with `script` the input script of that name opens it.
+// overlay is open from the start, or with `script` the input script of that name opens it. The
+// window is the overlay's room for its tables and the clicks' places; the captures are only
+// looked at, so the anti-aliasing pass is left out.
 kvntest::SProcessResult SaveStateKitRun(const kvntest::TempDir& dir, const char* test, const char* tab,
                                         const char* frames, const std::string& captures,
                                         const std::string& script = "")
@@ -75,7 +77,7 @@ kvntest::SProcessResult SaveStateKitRun(const kvntest::TempDir& dir, const char*
                                   "KELVANE_DEBUG_ITEM_TEST", "KELVANE_DEBUG_WEAPON_TEST", "KELVANE_PERF_LOG"},
                                  240};
     return kvntest::PlayKitScene(dir, dir / "pc", "KitLevel/KitLevel",
-                                 {"--deterministic", "--frames", frames, "--width", "800", "--height", "600",
+                                 {"--deterministic", "--frames", frames, "--width", "800", "--height", "600", "--aa", "off",
                                   "--capture-dir", captures, "--capture-every", "30", "--mods-dir", dir / "mods",
                                   "--enable-mod", "kit.devtab"},
                                  play);

@@ -12,6 +12,7 @@
 #include "scripts/library/civilian/civilianstates.h"
 #include "scripts/library/human/humanstatelist.h"
 #include "scripts/library/human/tests/humantestsupport.h"
+#include "tests/support/spindetector.h"
 #include "tests/support/testsysinterface.h"
 
 #include <cctype>
@@ -362,16 +363,7 @@ protected:
         sys.m_lCyclesPerRead = 1;
         ZSysInterface* before = g_pSysInterface;
         g_pSysInterface = &sys;
-        std::map<ZScriptC*, int> running;
-        int spins = 0;
-        for (int frame = 0; frame < frames; ++frame) {
-            for (ZScriptC* s : all) {
-                m_pWorld->m_Trace.clear();
-                Frames(s, 1);
-                running[s] = m_pWorld->m_Trace.size() > 200 ? running[s] + 1 : 0;
-                spins += running[s] >= 3;
-            }
-        }
+        const int spins = CountSpins(*m_pWorld, all, frames, [this](ZScriptC* s) { Frames(s, 1); });
         g_pSysInterface = before;
         return spins;
     }

@@ -1,0 +1,266 @@
+// No instance of a level module spins: the HIDEOUT and M00 modules' instances (the level
+// controls, one of them in its briefing, the canary, happy rats sent, unsent, frightened and
+// dead, and every class of M00 still in its least form) run one run a frame for 600 frames
+// with a third of the animation paths they ask for missing, every sound and line failing to
+// start and moves that take no time. Each of the three thirds of the paths (by the order in
+// which they are first asked for) is missing in one run, so every path is missing in one; a
+// fourth run has every path missing (the canary's clips all failing at once).
+#include "scripts/missions/hideout/hideoutmodule.h"
+#include "scripts/missions/m00/m00module.h"
+#include "scripts/missions/missionframe.h"
+
+#include "engine/scene/scheduledevent.h"
+#include "engine/scene/scheduler.h"
+#include "engine/script/scriptcall.h"
+#include "script/scriptmsgids.h"
+#include "tests/support/missionbench.h"
+#include "tests/support/spindetector.h"
+
+#include <cctype>
+#include <map>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+// The rows through which a script starts a sound or a line, and asks whether a line plays.
+constexpr const char* kSoundRows[] = {
+    "Ztk3Actor__Playactorspeech",   "Ztk3Actor__Playresourceasspeech", "Ztk3Actor__Playlocaleresourceasspeech",
+    "Ztk3Actor__Playrandomlocaleresourceasspeech", "Ztk3Actor__Isspeechplaying", "Audio__Playsound2D",
+    "Audio__Playsound3D", "Audio__Playlocaleresource2D"};
+
+// The parameter: the third of the paths that is missing (0, 1, 2), or every path.
+constexpr int kEveryPath = 3;
+
+class MissionSpinBench : public kvntest::MissionBench, public ::testing::WithParamInterface<int> {
+protected:
+    explicit MissionSpinBench(const char* level) : MissionBench(level) {}
+    void SetUp() override
+    {
+        MissionBench::SetUp();
+        if (HasFatalFailure())
+            return;
+        const int third = GetParam();
+        // A third of the paths, by the order of their first look-up, is missing.
+        m_pWorld->Function("Zlink__Getanim", [this, third](ScriptCall* c) {
+            const char* text = reinterpret_cast<const char*>(c->m_aWords[1]);
+            const std::string path = text ? text : "";
+            m_Resolved.push_back(path);
+            const auto [at, fresh] = m_Order.emplace(path, m_Order.size());
+            (void)fresh;
+            const bool missing = third == kEveryPath || at->second % 3 == static_cast<size_t>(third);
+            const uint32_t id = missing ? 0u : AnimId(path);
+            (missing ? m_MissingPaths : m_FoundPaths).insert(path);
+            if (id)
+                kvntest::g_DogNotes.m_Paths[static_cast<int16_t>(id)] = path;
+            c->m_lWordResult = id;
+        });
+        for (const char* row : kSoundRows)
+            m_pWorld->Word(row, 0);
+        // Walks, runs and clips take no time of their own: only the frames move the clock.
+        kvntest::g_DogNotes.m_fMoveSeconds = 0.0f;
+        kvntest::g_DogNotes.m_fAnimSeconds = 0.0f;
+        m_pWorld->Word("Zactor__Copytoref", 1);
+    }
+
+    // The turn of `s` in the frame, as the scheduler gives it: the frame's time moved on and the
+    // sleepers due woken (before the first of `all`), the animations of its own that ended, then
+    // one run if its thread waits for a turn, filed by what the run left, as after a scheduled
+    // run. A stopped or sleeping thread is not run.
+    void SpinFrame(const std::vector<ZScriptC*>& all, ZScriptC* s)
+    {
+        ZScheduledUpdate* scheduler = m_pDb->GetEventScheduler();
+        if (s == all.front()) {
+            m_fNow += 0.1f;
+            m_pSys->SetTime(static_cast<int32_t>(m_fNow * 1024.0f + 0.5f));
+            m_pSys->m_fDeltaFrameTime = 0.1f;
+            scheduler->WakeNextFrameThreads();
+            scheduler->WakeSleepingThreads(m_pSys->m_FrameTime.secs);
+        }
+        if (!s->m_pInfo)
+            return;  // ended (a dead rat after its clip)
+        std::vector<std::pair<uint32_t, uint32_t>> ends;
+        ends.swap(m_Ends);
+        for (const auto& [geom, handle] : ends) {
+            if (Root(s) && Root(s)->m_rGeom == geom) {
+                int32_t id = static_cast<int32_t>(handle);
+                s->Command(kScriptMsg_lnkanimend, &id);
+            } else {
+                m_Ends.push_back({geom, handle});
+            }
+        }
+        ZScheduledEvent* thread = s->m_pScheduled;
+        if (!s->m_pInfo || !thread || !thread->WaitsForTurn())
+            return;
+        const int priority = static_cast<int>(thread->GetPriority());
+        thread->m_lFlags |= ZScheduledEvent::kRunning;
+        ++m_Runs[s];
+        s->SchedUpdate();
+        thread->m_lFlags &= ~ZScheduledEvent::kRunning;
+        scheduler->FileAfterTurn(thread, priority);
+    }
+    // Counts the spins of `all` over `frames` frames on a clock that reads one cycle a read;
+    // `who` names the spinners with their first frame.
+    int Spins(const std::vector<ZScriptC*>& all, int frames, std::string* who)
+    {
+        EXPECT_EQ(g_pSysInterface, m_pSys);
+        const uint64_t perRead = m_pSys->m_lCyclesPerRead;
+        m_pSys->m_lCyclesPerRead = 1;
+        std::map<ZScriptC*, int> spinners;
+        const int spins = kvntest::CountSpins(
+            *m_pWorld, all, frames, [this, &all](ZScriptC* s) { SpinFrame(all, s); }, m_pSys, &spinners);
+        m_pSys->m_lCyclesPerRead = perRead;
+        for (const auto& [s, frame] : spinners)
+            *who += std::string(s->m_pClass ? s->m_pClass->m_pName : "?") + " from frame " + std::to_string(frame) + "; ";
+        return spins;
+    }
+    // What the runs asked: a third of the distinct paths missing, the rest found.
+    void ExpectAThirdMissing() const
+    {
+        ASSERT_GE(m_Order.size(), 3u);
+        if (GetParam() == kEveryPath) {
+            EXPECT_TRUE(m_FoundPaths.empty());
+            return;
+        }
+        EXPECT_EQ(m_MissingPaths.size() + m_FoundPaths.size(), m_Order.size());
+        EXPECT_GE(m_MissingPaths.size(), m_Order.size() / 3);
+        EXPECT_LE(m_MissingPaths.size(), (m_Order.size() + 2) / 3);
+    }
+    static std::string Lower(const char* name)
+    {
+        std::string out = name;
+        for (char& ch : out)
+            ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+        return out;
+    }
+
+    std::map<ZScriptC*, int> m_Runs;  // the runs each instance was given
+    std::map<std::string, size_t> m_Order;
+    std::set<std::string> m_MissingPaths, m_FoundPaths;
+};
+
+class HideoutSpins : public MissionSpinBench {
+protected:
+    HideoutSpins() : MissionSpinBench("Hideout.ps2") {}
+    void SetUp() override
+    {
+        MissionSpinBench::SetUp();
+        if (HasFatalFailure())
+            return;
+        Stub(::Hideout::Library().m_Basefunc.m_RunToWaypoint, &kvntest::dogstub::Waypoint);
+        m_pWorld->Word("Silevelcontrol__Missioncompleted", 0);
+        m_pWorld->Word("Holevelcontrol__Checkcustomweaponstate", 0);
+        m_pWorld->Word("Holevelcontrol__Showhappysubtitle", 0);
+        m_pWorld->Word("Holevelcontrol__Hideoutcheckitem", 1);
+    }
+    // A happy rat patrolling the waypoint list 703.
+    ZScriptC* NewRat(const char* name, uint32_t happyPlace)
+    {
+        std::vector<uint8_t> b(10, 0);
+        Put(b, 703);
+        Put(b, happyPlace);
+        return NewScript(name, "hideout_hideout_happyrat", b, 3);
+    }
+};
+
+class M00Spins : public MissionSpinBench {
+protected:
+    M00Spins() : MissionSpinBench("M00.ps2") {}
+    void SetUp() override
+    {
+        MissionSpinBench::SetUp();
+        if (HasFatalFailure())
+            return;
+        for (const char* row : {"Silevelcontrol__Settargetnum", "Silevelcontrol__Completeobjective",
+                                "Silevelcontrol__Missioncompleted", "Audio__Setnotifytarget", "Zlist__Sendeventtolist",
+                                "Zgeom__Makeactive", "Zgeom__Makeinactive", "Physics__Setvelocity"})
+            m_pWorld->Word(row, 0);
+        m_pWorld->Word("Silevelcontrol__Getlevelcontrol", 4242);
+    }
+    ZScriptC* NewControl(const char* name)
+    {
+        std::vector<uint8_t> b;
+        for (const char* geom : {"SwingKing", "Lawyer", "GateGuard", "Crate"})
+            Put(b, Ref(geom));
+        Put(b, 801);
+        Put(b, Ref("Wall"));
+        Put(b, Ref("Rubble"));
+        Put(b, 802);
+        return NewScript(name, "m00_m00_levelcontrol", b);
+    }
+};
+
+TEST_P(HideoutSpins, NoInstanceSpinsWithAnimationsMissingAndNoSound)
+{
+    m_Lists[700] = {11, 12, 13};
+    m_Lists[701] = {21};
+    m_Lists[703] = {Ref("W1"), Ref("W2"), Ref("W3")};
+    std::vector<uint8_t> lists;
+    Put(lists, 700);
+    Put(lists, 701);
+    ZScriptC* control = NewScript("Control", "hideout_hideout_levelcontrol", lists);
+    std::vector<uint8_t> bird = BirdBytes(kvntest::SBirdProps{});
+    Put(bird, Ref("Perch"));
+    ZScriptC* canary = NewScript("Canary", "hideout_hideout_canary", bird);
+    const uint32_t place = Ref("HappyPlace");
+    ZScriptC* patrolling = NewRat("Patrolling", place);
+    ZScriptC* sent = NewRat("Sent", place);
+    ZScriptC* sentDead = NewRat("SentDead", place);
+    ZScriptC* frightened = NewRat("Frightened", place);
+    ZScriptC* dead = NewRat("Dead", place);
+    sent->Command(kScriptMsg_ho_happyfunness, nullptr);
+    sentDead->Command(kScriptMsg_ho_happyfunness, nullptr);
+    uint64_t hit[16] = {};
+    sentDead->Command(kScriptMsg_actordead, hit);
+    dead->Command(kScriptMsg_actordead, hit);
+    PerceptionRecord shot{};
+    shot.m_lKind = HeardShot;
+    shot.m_lLevel = 4;
+    shot.m_rSource = Ref("Shooter");
+    Perceive(frightened, shot);
+    const std::vector<ZScriptC*> all = {control, canary, patrolling, sent, sentDead, frightened, dead};
+    std::string who;
+    EXPECT_EQ(Spins(all, 600, &who), 0) << who;
+    ExpectAThirdMissing();
+    // The checks mean something only where the loops ran: the canary and the patrolling rat on
+    // every frame, the frightened one on nearly every frame.
+    EXPECT_EQ(m_Runs[canary], 600);
+    EXPECT_EQ(m_Runs[patrolling], 600);
+    EXPECT_GE(m_Runs[frightened], 500);
+    EXPECT_EQ(Current(canary), &::Hideout::g_Canary.m_IdleOnPerch);
+    EXPECT_EQ(Current(sent), &::Hideout::g_Happyrat.m_RunToHappyPlace);
+}
+
+TEST_P(M00Spins, NoInstanceSpinsWithAnimationsMissingAndNoSound)
+{
+    ZScriptC* idle = NewControl("Control");
+    ZScriptC* briefing = NewControl("BriefingControl");
+    uint64_t enter[2] = {Ref("Tesker"), Ref("Zone")};
+    briefing->Command(kScriptMsg_checkinsideenter, enter);
+    std::vector<ZScriptC*> all = {idle, briefing};
+    for (int i = 0; i < M00::kM00LeastForms; ++i) {
+        const _SCRIPTCREATOR* c = &M00::g_aLeastForms[i].m_Class;
+        size_t n = 0;
+        while (c->m_pProperties && (c->m_pProperties[n] & 7u) != kMpEnd)
+            ++n;
+        const std::vector<uint8_t> props(static_cast<size_t>(MissionPropertyBytes(c->m_pProperties, n)), 0);
+        all.push_back(NewScript(("Form" + std::to_string(i)).c_str(), Lower(c->m_pName).c_str(), props));
+        ASSERT_NE(all.back()->m_pInfo, nullptr) << c->m_pName;
+    }
+    std::string who;
+    EXPECT_EQ(Spins(all, 600, &who), 0) << who;
+    // The briefing's lines never started: each part counted as ended at its next check, and the
+    // state was left once the fourth had started. Every least form stays stopped.
+    EXPECT_EQ(Current(briefing), &M00::g_Levelcontrol.m_Idle);
+    EXPECT_EQ(m_pWorld->Count("Audio__Playlocaleresource2D"), 4);
+    for (size_t i = 2; i < all.size(); ++i)
+        EXPECT_EQ(all[i]->m_pScheduled->m_tSleep, ZScheduledEvent::kStopped) << all[i]->m_pClass->m_pName;
+}
+
+INSTANTIATE_TEST_SUITE_P(MissingPaths, HideoutSpins, ::testing::Values(0, 1, 2, kEveryPath));
+INSTANTIATE_TEST_SUITE_P(MissingPaths, M00Spins, ::testing::Values(0, 1, 2, kEveryPath));
+
+}  // namespace
+
