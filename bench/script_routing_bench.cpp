@@ -12,7 +12,7 @@
 #include "engine/script/scriptc.h"
 #include "engine/script/scriptengine.h"
 #include "engine/script/scriptmessages.h"
-#include "engine/script/scripttestcorners.h"
+#include "scripts/kvtest/scripttestcorners.h"
 
 #include <benchmark/benchmark.h>
 

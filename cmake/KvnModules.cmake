@@ -24,6 +24,9 @@ set(KVN_UNITY_SKIP
   # Its file-local Put(stream, ...) hides the Put<T> of the mesh test support header from the
   # files of its batch that call that one.
   engine/render/tests/bonedot3oracle_test.cpp
+  # Its records must follow its classes' in the module's section (a save names a record by its
+  # place there); in a batch with the first class file they would come before the others'.
+  scripts/missions/hideout/hideoutmodule.cpp
   )
 
 # The names a source file defines at file scope (lines starting in column 0, as our style

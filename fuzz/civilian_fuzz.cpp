@@ -102,21 +102,6 @@ constexpr unsigned short kCameraIds[] = {
     kScriptMsg_securitycamera_deactivate, kScriptMsg_cameraperception, kScriptMsg_perception,
 };
 
-// Every live thread of the script once, as the ring stood before the first ran.
-void CivilianRunThreads(ZScriptC* script)
-{
-    ZScheduledEvent* main = script->m_pScheduled;
-    ZScheduledEvent* ring[16];
-    const int count = ScriptFuzzRing(main, ring);
-    for (int i = 0; i < count; ++i) {
-        if (ring[i]->m_tSleep == ZScheduledEvent::kTerminated)
-            continue;
-        script->m_pScheduled = ring[i];
-        script->SchedUpdate();
-        script->m_pScheduled = main;
-    }
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -242,7 +227,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             script->Command(kOtherIds[pick % (sizeof kOtherIds / sizeof kOtherIds[0])], payload);
         }
         for (ZScriptC* s : all)
-            CivilianRunThreads(s);
+            ScriptFuzzRunRing(s);
     }
     for (ZScriptC* s : all)
         ScriptFuzzDelete(s);

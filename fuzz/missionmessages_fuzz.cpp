@@ -96,20 +96,6 @@ uint32_t MissionAnswer(const ScriptInterface* row, ScriptCall* call)
     return 1;
 }
 
-void MissionRunThreads(ZScriptC* script)
-{
-    ZScheduledEvent* main = script->m_pScheduled;
-    ZScheduledEvent* ring[16];
-    const int count = ScriptFuzzRing(main, ring);
-    for (int i = 0; i < count; ++i) {
-        if (ring[i]->m_tSleep == ZScheduledEvent::kTerminated)
-            continue;
-        script->m_pScheduled = ring[i];
-        script->SchedUpdate();
-        script->m_pScheduled = main;
-    }
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -162,7 +148,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 std::memset(payload + at, 0, 4);
         to->Command(id, (pick & 8u) ? nullptr : payload);
         for (int i = 0; i < made; ++i)
-            MissionRunThreads(scripts[i]);
+            ScriptFuzzRunRing(scripts[i]);
     }
     for (int i = 0; i < made; ++i)
         ScriptFuzzDelete(scripts[i]);

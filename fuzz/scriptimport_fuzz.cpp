@@ -11,7 +11,7 @@
 #include "engine/scene/eventbuffer.h"
 #include "engine/script/scriptc.h"
 #include "engine/script/scriptengine.h"
-#include "engine/script/scriptprotomodule.h"
+#include "scripts/kvtest/scriptprotomodule.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -83,6 +83,22 @@ inline void ScriptFuzzRunThreads(ZScriptC* script, bool mainOnly = false)
     }
 }
 
+// Every live thread of the script once, as the ring stood before the first ran (a thread a run
+// forks waits for the next pass).
+inline void ScriptFuzzRunRing(ZScriptC* script)
+{
+    ZScheduledEvent* main = script->m_pScheduled;
+    ZScheduledEvent* ring[16];
+    const int count = ScriptFuzzRing(main, ring);
+    for (int i = 0; i < count; ++i) {
+        if (ring[i]->m_tSleep == ZScheduledEvent::kTerminated)
+            continue;
+        script->m_pScheduled = ring[i];
+        script->SchedUpdate();
+        script->m_pScheduled = main;
+    }
+}
+
 // Deletes the instance; the scheduler owns its threads, so they go with it.
 inline void ScriptFuzzDelete(ZScriptC* script)
 {

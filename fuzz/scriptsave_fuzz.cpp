@@ -35,7 +35,7 @@
 #include "engine/script/scriptc.h"
 #include "engine/script/scriptengine.h"
 #include "engine/script/scriptmessages.h"
-#include "engine/script/scriptprotomodule.h"
+#include "scripts/kvtest/scriptprotomodule.h"
 #include "engine/script/scriptsave.h"
 #include "script/scriptmsgids.h"
 

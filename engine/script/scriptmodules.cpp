@@ -5,51 +5,19 @@
 #include "engine/script/scriptpatches.h"
 #include "engine/script/scriptpayload.h"
 #include "engine/script/scriptsave.h"
-#include "engine/script/scriptsection.h"
 #include "engine/script/scriptservices.h"
-#include "engine/script/scripttestmodule.h"
-#include "engine/script/scripttestmodule2.h"
 #include "host/mods/modscripts.h"
-#include "scripts/library/kvlibmodule.h"
-#include "scripts/missions/hideout/hideoutmodule.h"
-#include "scripts/missions/m00/m00module.h"
-#include "scripts/missions/missiontestmodule.h"
 
 #include <SDL3/SDL_log.h>
 #include <SDL3/SDL_stdinc.h>
 
 #include <cstring>
 
-KVN_SCRIPT_SECTION_BOUNDS(KVTEST);
-KVN_SCRIPT_SECTION_BOUNDS(KVTEST2);
-KVN_SCRIPT_SECTION_BOUNDS(KVLIB);
-KVN_SCRIPT_SECTION_BOUNDS(KVLIB2);
-KVN_SCRIPT_SECTION_BOUNDS(HIDEOUT);
-KVN_SCRIPT_SECTION_BOUNDS(M00);
-KVN_SCRIPT_SECTION_BOUNDS(KVMISSION);
-
-// The game's level modules (HIDEOUT, M00-M06, M08-M13) join this table as they are built; their
-// heap budget is the host's for the level (doubled at attach).
-const SScriptLevelRow g_aScriptLevels[] = {
-    {"HIDEOUT", &Hideout::KelvaneScriptLibrary, KVN_SCRIPT_SECTION_START(HIDEOUT), KVN_SCRIPT_SECTION_STOP(HIDEOUT), 0},
-    {"M00", &M00::KelvaneScriptLibrary, KVN_SCRIPT_SECTION_START(M00), KVN_SCRIPT_SECTION_STOP(M00), 0},
-    {"KVTEST", &KvTest::KelvaneScriptLibrary, KVN_SCRIPT_SECTION_START(KVTEST), KVN_SCRIPT_SECTION_STOP(KVTEST), 65536},
-    {"KVTEST2", &KvTest2::KelvaneScriptLibrary, KVN_SCRIPT_SECTION_START(KVTEST2), KVN_SCRIPT_SECTION_STOP(KVTEST2),
-     16384},
-    // KVLIB plays kit scenes of twenty characters of the base-function class, saved and restored
-    // in the run: the restore holds the fresh scene's blocks and the saved ones at once.
-    {"KVLIB", &KvLib::KelvaneScriptLibrary, KVN_SCRIPT_SECTION_START(KVLIB), KVN_SCRIPT_SECTION_STOP(KVLIB), 65536},
-    {"KVLIB2", &KvLib::KelvaneScriptLibrary2, KVN_SCRIPT_SECTION_START(KVLIB2), KVN_SCRIPT_SECTION_STOP(KVLIB2), 16384},
-    // KVMISSION: a level class over the library's level control, for the level classes' rules.
-    {"KVMISSION", &KvMission::KelvaneScriptLibrary, KVN_SCRIPT_SECTION_START(KVMISSION),
-     KVN_SCRIPT_SECTION_STOP(KVMISSION), 16384},
-};
-const uint32_t g_lScriptLevels = sizeof g_aScriptLevels / sizeof g_aScriptLevels[0];
-
 namespace {
 
-// Each level's data as it stood before its first attach (SDL's heap, kept for the process).
-uint8_t* s_apSavedData[sizeof g_aScriptLevels / sizeof g_aScriptLevels[0]];
+// Each level's data as it stood before its first attach, one entry a row of the table (SDL's
+// heap, made at the first attach and kept for the process).
+uint8_t** s_apSavedData = nullptr;
 
 }  // namespace
 
@@ -98,6 +66,13 @@ bool ScriptLevelAttach(const char* path, ScriptLevel* out)
         return false;
     }
     size_t length = static_cast<size_t>(row->m_pEnd - row->m_pStart);
+    if (!s_apSavedData) {
+        s_apSavedData = static_cast<uint8_t**>(SDL_calloc(g_lScriptLevels, sizeof *s_apSavedData));
+        if (!s_apSavedData) {
+            SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, "Scripts: %s: no memory for the table of saved data", name);
+            return false;
+        }
+    }
     uint8_t*& saved = s_apSavedData[row - g_aScriptLevels];
     if (!saved) {
         saved = static_cast<uint8_t*>(SDL_malloc(length ? length : 1));

@@ -18,6 +18,7 @@ struct SScriptLevelRow {
     uint32_t m_lHeapBudget;
 };
 
+// The table of built-in modules and its length, defined with the modules (scripts/scriptlevels.cpp).
 extern const SScriptLevelRow g_aScriptLevels[];
 extern const uint32_t g_lScriptLevels;
 

@@ -5,7 +5,7 @@
 #include "engine/script/scriptengine.h"
 #include "engine/script/scriptpayload.h"
 #include "engine/script/scriptrunning.h"
-#include "engine/script/scripttestmodule.h"
+#include "scripts/kvtest/scripttestmodule.h"
 #include "host/tests/hosttestsupport.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,8 @@
-// The shared part of the level modules: property lists after a base's, the least form of a level
-// class, and the class list's check against the library's table.
+// The shared part of the level modules: the entry's attach work, property lists after a base's,
+// the least form of a level class, and the class list's check against the library's table.
 #include "scripts/missions/missionframe.h"
 
+#include "engine/script/scriptruntime.h"
 #include "engine/script/scriptservices.h"
 
 #include <SDL3/SDL_log.h>
@@ -97,6 +98,19 @@ void MissionRootFromBase(_STATECONTROLLER* root, const _SCRIPTCREATOR* base)
     root->m_pParent = nullptr;
 }
 
+void MissionClassFromBase(_SCRIPTCREATOR* c, _STATECONTROLLER* root, std::initializer_list<_STATECONTROLLER*> states,
+                          _SCRIPTCREATOR* base, uint16_t* props, size_t room, const uint16_t* own, size_t owns)
+{
+    c->m_pBase = base;
+    c->m_ppStates = base->m_ppStates;
+    MissionRootFromBase(root, base);
+    for (_STATECONTROLLER* state : states) {
+        state->m_ppFunctions = root->m_ppFunctions;
+        state->m_lFunctionCount = root->m_lFunctionCount;
+    }
+    MissionPropertiesAfter(props, room, base->m_pProperties, own, owns, c->m_pName);
+}
+
 void MissionLeastUse(SMissionLeastForm* form)
 {
     _SCRIPTCREATOR& c = form->m_Class;
@@ -182,4 +196,24 @@ bool MissionClassListCheck(ELibraryModule module, SLibraryRecords& lib, const ui
         return false;
     }
     return true;
+}
+
+ScriptLibraryTables* MissionFrameAttach(SMissionFrame& frame, std::initializer_list<void (*)(SLibraryRecords&)> uses)
+{
+    ScriptLibraryTables* tables = frame.m_pTables;
+    if (!tables->m_ppCreators) {
+        tables->m_ppCreators = reinterpret_cast<_SCRIPTCREATOR**>(frame.m_pClasses);
+        tables->m_pPatches = frame.m_pPatches->m_aRows;
+        tables->m_lPatchCount = kScriptPatchRows;
+    }
+    ScriptRuntimeUse(frame.m_pRuntime);
+    ScriptPatchesUse(frame.m_pPatches, frame.m_ppImports);
+    LibraryUse(frame.m_pLibrary, frame.m_ppImports);
+    for (void (*use)(SLibraryRecords&) : uses)
+        use(*frame.m_pLibrary);
+    if (!frame.m_bChecked) {
+        frame.m_bChecked = true;
+        MissionClassListCheck(frame.m_eModule, *frame.m_pLibrary, frame.m_pClasses, frame.m_nClasses);
+    }
+    return tables;
 }

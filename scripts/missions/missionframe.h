@@ -8,7 +8,10 @@
 #pragma once
 
 #include "engine/script/scriptkit.h"
+#include "engine/script/scriptpatchkit.h"
 #include "engine/script/scriptrecords.h"
+#include "engine/script/scriptsection.h"
+#include "engine/script/scriptservices.h"
 #include "scripts/library/librarymanifest.h"
 #include "scripts/library/libraryrecords.h"
 
@@ -18,6 +21,8 @@
 
 // The header word of every level module's class list.
 inline constexpr uint64_t kMissionClassListTag = 948;
+// The import table's length in every level module.
+inline constexpr uint32_t kMissionImportRoom = 716;
 // Property codes: a kind in the low 3 bits, a count above.
 constexpr uint16_t MissionProp(uint16_t kind, uint16_t count = 1)
 {
@@ -72,7 +77,89 @@ void MissionLeastUse(SMissionLeastForm* form);
 // (a level class's own part holds no pointers) and the next class level.
 void MissionRootFromBase(_STATECONTROLLER* root, const _SCRIPTCREATOR* base);
 
+// A level class's records filled from its base at attach: its base and virtual states, its root
+// from the base's root (MissionRootFromBase), each of `states` sharing the root's table, and its
+// property list (`room` codes at `props`) the base's with its `owns` own codes after it.
+void MissionClassFromBase(_SCRIPTCREATOR* c, _STATECONTROLLER* root, std::initializer_list<_STATECONTROLLER*> states,
+                          _SCRIPTCREATOR* base, uint16_t* props, size_t room, const uint16_t* own, size_t owns);
+
 // The class list of `n` classes checked: the header, the null end, each class once, each
 // library class one the manifest gives the module. Unlike the test modules' lists, a level
 // module's library classes stand where the level's own order puts them. False, with one line.
 bool MissionClassListCheck(ELibraryModule module, SLibraryRecords& lib, const uint64_t* list, size_t n);
+
+// A level module's class list: the header word, its `n` classes, the null end.
+template <size_t n>
+struct SMissionClassList {
+    uint64_t m_lTag;
+    _SCRIPTCREATOR* m_apCreators[n + 1];
+};
+
+// What the frame's attach work reaches of a module (KVN_MISSION_FRAME makes it, `s_Frame`).
+struct SMissionFrame {
+    ELibraryModule m_eModule;
+    SLibraryRecords* m_pLibrary;
+    uint64_t* m_pClasses;  // the class list, from its header word
+    size_t m_nClasses;
+    ScriptLibraryTables* m_pTables;
+    ScriptRuntimeRecords* m_pRuntime;
+    ScriptPatchRecords* m_pPatches;
+    void** m_ppImports;
+    bool m_bChecked;  // the class list's check has run in this process
+};
+
+// A module's entry at every attach: its tables pointed at its class list and patch rows (once),
+// the runtime's records, the patch rows and the library's code pointed at the module's records,
+// then each of `uses` (the module's own classes' ...Use, in their order), and once a process the
+// class list's check. The module's tables.
+ScriptLibraryTables* MissionFrameAttach(SMissionFrame& frame,
+                                        std::initializer_list<void (*)(SLibraryRecords&)> uses);
+
+// A module's frame records in its section `level` (inside the module's unnamed namespace, after
+// its runtime records, KVN_SCRIPT_RUNTIME, and its library records `lib`, KVN_LIBRARY_RECORDS, in
+// the order the module has always had them: the records' order in the section is save format, as
+// a save names records by their place in it): the import and service tables, the class list of `n` classes given as the remaining arguments (in the level's own
+// order; it decides the order of Initialize and of the statics in a save), the module's tables,
+// the patch rows every module carries (only the perception converter's has its class in a
+// level module), and `s_Frame` for MissionFrameAttach. `module` is its row of the library's table.
+#define KVN_MISSION_FRAME(level, module, lib, n, ...)                                                                  \
+    KVN_SCRIPT_DATA(level) void* s_apImports[kMissionImportRoom];                                                    \
+    KVN_SCRIPT_DATA(level) void* s_apServices[kScriptServiceCount];                                                  \
+    KVN_SCRIPT_DATA(level) SMissionClassList<n> s_Classes = {kMissionClassListTag, {__VA_ARGS__, nullptr}};          \
+    KVN_SCRIPT_DATA(level) ScriptLibraryTables s_Tables = {kMissionImportRoom, kScriptServiceCount, nullptr,         \
+                                                           s_apImports, s_apServices, nullptr, 0};                    \
+    KVN_SCRIPT_PATCHES(level, &lib.m_Perceptionconverter.m_Class, &Alllevels_Perceptionconverter_ProcessMessage,    \
+                       static_cast<_SCRIPTCREATOR*>(nullptr), static_cast<_FUNCTIONCONTROLLER*>(nullptr),            \
+                       static_cast<_SCRIPTCREATOR*>(nullptr), static_cast<ScriptMessageHandler>(nullptr),            \
+                       static_cast<_STATECONTROLLER*>(nullptr), static_cast<_SCRIPTCREATOR*>(nullptr),               \
+                       static_cast<ScriptMessageHandler>(nullptr), static_cast<_FUNCTIONCONTROLLER*>(nullptr),       \
+                       static_cast<ScriptFunction>(nullptr), static_cast<_FUNCTIONCONTROLLER*>(nullptr),             \
+                       SScriptPatchVars{});                                                                          \
+    SMissionFrame s_Frame = {module, &lib, &s_Classes.m_lTag, n, &s_Tables, &__kv_rt_records, &__kv_patches,        \
+                             s_apImports, false}
+
+// The module's entry points a header declares with KVN_MISSION_MODULE: its entry (the frame's
+// attach work and then `...`, its own classes' ...Use in their order), its library records and
+// its class list. Stands in the module's namespace, after the unnamed one holding the frame.
+#define KVN_MISSION_ENTRY(...)                                                                                         \
+    ScriptLibraryTables* KelvaneScriptLibrary()                                                                      \
+    {                                                                                                                \
+        return MissionFrameAttach(s_Frame, {__VA_ARGS__});                                                           \
+    }                                                                                                                \
+    SLibraryRecords& Library()                                                                                       \
+    {                                                                                                                \
+        return *s_Frame.m_pLibrary;                                                                                  \
+    }                                                                                                                \
+    const uint64_t* ClassList()                                                                                      \
+    {                                                                                                                \
+        return s_Frame.m_pClasses;                                                                                   \
+    }
+
+// A module header's declarations of its entry points (in the module's namespace): the entry every
+// attach calls, its library records, its class list (the header word and then the classes to the
+// null end) and its count of classes `n`.
+#define KVN_MISSION_MODULE(n)                                                                                          \
+    ScriptLibraryTables* KelvaneScriptLibrary();                                                                     \
+    SLibraryRecords& Library();                                                                                      \
+    const uint64_t* ClassList();                                                                                     \
+    inline constexpr size_t kClasses = n

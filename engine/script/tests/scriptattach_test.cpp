@@ -4,7 +4,7 @@
 #include "engine/script/scriptengine.h"
 #include "engine/script/scriptmodules.h"
 #include "engine/script/scriptservices.h"
-#include "engine/script/scripttestmodule.h"
+#include "scripts/kvtest/scripttestmodule.h"
 #include "engine/script/tests/scriptlogcapture.h"
 
 #include <gtest/gtest.h>

@@ -8,7 +8,7 @@
 #include "engine/script/scriptengine.h"
 #include "engine/script/scriptheap.h"
 #include "engine/script/scriptmessages.h"
-#include "engine/script/scriptprotomodule.h"
+#include "scripts/kvtest/scriptprotomodule.h"
 #include "engine/script/scriptsection.h"
 #include "engine/script/tests/scriptlogcapture.h"
 

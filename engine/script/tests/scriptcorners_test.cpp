@@ -14,8 +14,8 @@
 #include "engine/script/scriptruntime.h"
 #include "engine/script/scriptsave.h"
 #include "engine/script/scriptservices.h"
-#include "engine/script/scripttestcorners.h"
-#include "engine/script/scripttestmodule.h"
+#include "scripts/kvtest/scripttestcorners.h"
+#include "scripts/kvtest/scripttestmodule.h"
 #include "engine/script/tests/scriptlogcapture.h"
 
 #include <gtest/gtest.h>

@@ -13,7 +13,7 @@
 #include "engine/script/scriptc.h"
 #include "engine/script/scriptccomponent.h"
 #include "engine/script/scriptengine.h"
-#include "engine/script/scriptprotomodule.h"
+#include "scripts/kvtest/scriptprotomodule.h"
 #include "engine/script/tests/scriptlogcapture.h"
 #include "host/settings.h"
 #include "tests/support/testsupport.h"

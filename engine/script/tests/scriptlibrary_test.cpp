@@ -7,9 +7,9 @@
 #include "engine/script/scriptengine.h"
 #include "engine/script/scriptheap.h"
 #include "engine/script/scriptmodules.h"
-#include "engine/script/scripttestlibrary.h"
-#include "engine/script/scripttestmodule.h"
-#include "engine/script/scripttestmodule2.h"
+#include "scripts/kvtest/scripttestlibrary.h"
+#include "scripts/kvtest/scripttestmodule.h"
+#include "scripts/kvtest/scripttestmodule2.h"
 #include "tests/support/testsupport.h"
 
 #include <gtest/gtest.h>
@@ -128,7 +128,7 @@ TEST(ScriptLibraryBuild, TheSharedClassSourceCompilesOnce)
     const std::string binary = kvntest::BinaryDir();
     kvntest::SProcessResult r = kvntest::RunProcess({"ninja", "-C", binary, "-t", "commands", "kvn_tests"});
     ASSERT_EQ(r.exitCode, 0) << r.err;
-    const std::string library = "engine/script/scripttestlibrary.cpp";
+    const std::string library = "scripts/kvtest/scripttestlibrary.cpp";
     int compiles = 0;
     int modules = 0;
     std::istringstream lines(r.out);
@@ -144,7 +144,7 @@ TEST(ScriptLibraryBuild, TheSharedClassSourceCompilesOnce)
                      kvntest::ReadFile(source[0] == '/' ? source : binary + "/" + source, &text);
         const std::string& where = unity ? text : source;
         compiles += where.find(library) != std::string::npos ? 1 : 0;
-        modules += where.find("engine/script/scripttestmodule2.cpp") != std::string::npos ? 1 : 0;
+        modules += where.find("scripts/kvtest/scripttestmodule2.cpp") != std::string::npos ? 1 : 0;
     }
     EXPECT_EQ(modules, 1) << r.out.substr(0, 2000);
     EXPECT_EQ(compiles, 1) << r.out.substr(0, 2000);

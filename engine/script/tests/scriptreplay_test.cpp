@@ -15,7 +15,7 @@
 #include "engine/script/scriptccomponent.h"
 #include "engine/script/scriptengine.h"
 #include "engine/script/scriptmessages.h"
-#include "engine/script/scriptprotomodule.h"
+#include "scripts/kvtest/scriptprotomodule.h"
 #include "engine/script/scriptservices.h"
 #include "engine/script/tests/scriptlogcapture.h"
 #include "tests/support/testsupport.h"

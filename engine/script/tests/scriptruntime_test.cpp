@@ -10,11 +10,11 @@
 #include "engine/script/scriptengine.h"
 #include "engine/script/scriptheap.h"
 #include "engine/script/scriptmessages.h"
-#include "engine/script/scriptprotomodule.h"
+#include "scripts/kvtest/scriptprotomodule.h"
 #include "engine/script/scriptrecords.h"
 #include "engine/script/scriptruntime.h"
 #include "engine/script/scriptservices.h"
-#include "engine/script/scripttestmodule.h"
+#include "scripts/kvtest/scripttestmodule.h"
 #include "engine/script/tests/scriptlogcapture.h"
 
 #include <gtest/gtest.h>

@@ -14,7 +14,7 @@
 #include "engine/script/scriptheap.h"
 #include "engine/script/scriptkit.h"
 #include "engine/script/scriptmessages.h"
-#include "engine/script/scriptprotomodule.h"
+#include "scripts/kvtest/scriptprotomodule.h"
 #include "engine/script/scriptsave.h"
 #include "engine/script/scriptrecordcheck.h"
 #include "engine/script/scriptruntime.h"

@@ -7,7 +7,7 @@
 #include "engine/script/scriptmessages.h"
 #include "engine/script/scriptrecords.h"
 #include "engine/script/scriptservices.h"
-#include "engine/script/scripttestmodule.h"
+#include "scripts/kvtest/scripttestmodule.h"
 #include "tests/support/testsupport.h"
 
 #include <cstring>

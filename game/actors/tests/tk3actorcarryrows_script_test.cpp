@@ -10,7 +10,7 @@
 #include "engine/script/scriptcall.h"
 #include "engine/script/scriptengine.h"
 #include "engine/script/scriptmessages.h"
-#include "engine/script/scripttestcarryrows.h"
+#include "scripts/kvtest/scripttestcarryrows.h"
 #include "host/settings.h"
 
 #include <gtest/gtest.h>

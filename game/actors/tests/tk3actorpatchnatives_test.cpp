@@ -12,8 +12,8 @@
 #include "engine/script/scriptengine.h"
 #include "engine/script/scriptmessages.h"
 #include "engine/script/scriptpatches.h"
-#include "engine/script/scripttestmissions.h"
-#include "engine/script/scripttestmodule.h"
+#include "scripts/kvtest/scripttestmissions.h"
+#include "scripts/kvtest/scripttestmodule.h"
 #include "host/settings.h"
 
 #include <gtest/gtest.h>

@@ -12,7 +12,7 @@
 #include "engine/script/scriptcall.h"
 #include "engine/script/scriptengine.h"
 #include "engine/script/scriptmessages.h"
-#include "engine/script/scripttestactorrows.h"
+#include "scripts/kvtest/scripttestactorrows.h"
 #include "host/settings.h"
 
 #include <gtest/gtest.h>

@@ -12,7 +12,7 @@
 #include "engine/script/scriptcall.h"
 #include "engine/script/scriptengine.h"
 #include "engine/script/scriptmessages.h"
-#include "engine/script/scripttestsightguard.h"
+#include "scripts/kvtest/scripttestsightguard.h"
 #include "host/settings.h"
 
 #include <gtest/gtest.h>

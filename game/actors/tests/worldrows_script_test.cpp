@@ -10,7 +10,7 @@
 #include "engine/script/scriptcall.h"
 #include "engine/script/scriptengine.h"
 #include "engine/script/scriptmessages.h"
-#include "engine/script/scripttestworldrows.h"
+#include "scripts/kvtest/scripttestworldrows.h"
 #include "host/settings.h"
 #include "script/scriptadaptersgen.h"
 

@@ -10,7 +10,7 @@
 #include "engine/script/scriptengine.h"
 #include "engine/script/scriptfailures.h"
 #include "engine/script/scriptmessages.h"
-#include "engine/script/scripttestlevelrows.h"
+#include "scripts/kvtest/scripttestlevelrows.h"
 #include "game/campaign/tk3levelcontrol.h"
 #include "host/settings.h"
 #include "script/scriptadaptersgen.h"

@@ -8,7 +8,7 @@
 #include "engine/script/scriptc.h"
 #include "engine/script/scriptengine.h"
 #include "engine/script/scriptmessages.h"
-#include "engine/script/scripttestlevelrows.h"
+#include "scripts/kvtest/scripttestlevelrows.h"
 #include "game/actors/tests/tk3actortestsupport.h"
 #include "game/campaign/saves/profilefields.h"
 #include "game/campaign/tk3levelcontrol.h"

@@ -11,7 +11,7 @@
 #include "engine/script/scriptc.h"
 #include "engine/script/scriptengine.h"
 #include "engine/script/scriptmessages.h"
-#include "engine/script/scripttestlevelrows.h"
+#include "scripts/kvtest/scripttestlevelrows.h"
 #include "game/campaign/saves/profilefields.h"
 #include "game/campaign/tk3gamedata.h"
 #include "game/campaign/tk3levelcontrolm01.h"

@@ -9,7 +9,7 @@
 #include "engine/script/scriptc.h"
 #include "engine/script/scriptengine.h"
 #include "engine/script/scriptmessages.h"
-#include "engine/script/scripttestperception.h"
+#include "scripts/kvtest/scripttestperception.h"
 #include "host/settings.h"
 #include "engine/objects/itemtemplate.h"
 #include "engine/objects/itemweapon.h"

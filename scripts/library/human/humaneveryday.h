@@ -227,6 +227,11 @@ float Alllevels_Human_SitDown(_ScriptState* ctx);
 float Alllevels_Human_SitDownWithAnimations(_ScriptState* ctx);
 float Alllevels_Human_SetSitAnimations(_ScriptState* ctx);
 void Alllevels_Human_MirrorSitAnimationsForBodyPosition(_ScriptState* ctx);
+// The bar's sit-down, idle and get-up animations (those present) in place of the defaults the
+// character still holds.
+void HmUseBarAnimations(_ScriptState* ctx);
+// A custom (or bar) get-up is used for the fast get-up too.
+void HmCopyFastGetUp(_ScriptState* ctx);
 float Alllevels_Human_DisableUpperBodyHoldAnimations(_ScriptState* ctx);
 float Alllevels_Human_OnStandUp(_ScriptState* ctx);
 float Alllevels_Human_SitState_enter(_ScriptState* ctx);

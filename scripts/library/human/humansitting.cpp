@@ -28,27 +28,6 @@ void HmReplaceDefault(int16_t& var, int16_t from, int16_t to)
         var = to;
 }
 
-// A custom (or bar) get-up is used for the fast get-up too.
-void HmCopyFastGetUp(_ScriptState* ctx)
-{
-    SHumanVars* v = HmVars(ctx);
-    const SHumanStatics& s = HmSitStatics();
-    if (v->m_nGetUpAnim != s.savedAnim_Sit_GetUpFront && v->m_nGetUpFastAnim == s.savedAnim_Sit_GetUpFrontFast)
-        v->m_nGetUpFastAnim = v->m_nGetUpAnim;
-}
-
-void HmUseBarAnimations(_ScriptState* ctx)
-{
-    SHumanVars* v = HmVars(ctx);
-    const SHumanStatics& s = HmSitStatics();
-    if (HmAnimPresent(v, s.savedAnim__Special_BarSitDown))
-        HmReplaceDefault(v->m_nSitDownAnim, s.savedAnim_Sit_SitDownFront, s.savedAnim__Special_BarSitDown);
-    if (HmAnimPresent(v, s.savedAnim__Special_BarAmbient))
-        HmReplaceDefault(v->m_nSittingIdleAnim, s.savedAnim_Sit_SitRelaxed, s.savedAnim__Special_BarAmbient);
-    if (HmAnimPresent(v, s.savedAnim__Special_BarGetUp))
-        HmReplaceDefault(v->m_nGetUpAnim, s.savedAnim_Sit_GetUpFront, s.savedAnim__Special_BarGetUp);
-}
-
 // The seat found: the body position kept, the stand-up time and the direct flag set.
 void HmTakeSeat(_ScriptState* ctx)
 {
@@ -109,6 +88,26 @@ float HmSitDownBody(_ScriptState* ctx)
 }
 
 }  // namespace
+
+void HmCopyFastGetUp(_ScriptState* ctx)
+{
+    SHumanVars* v = HmVars(ctx);
+    const SHumanStatics& s = HmSitStatics();
+    if (v->m_nGetUpAnim != s.savedAnim_Sit_GetUpFront && v->m_nGetUpFastAnim == s.savedAnim_Sit_GetUpFrontFast)
+        v->m_nGetUpFastAnim = v->m_nGetUpAnim;
+}
+
+void HmUseBarAnimations(_ScriptState* ctx)
+{
+    SHumanVars* v = HmVars(ctx);
+    const SHumanStatics& s = HmSitStatics();
+    if (HmAnimPresent(v, s.savedAnim__Special_BarSitDown))
+        HmReplaceDefault(v->m_nSitDownAnim, s.savedAnim_Sit_SitDownFront, s.savedAnim__Special_BarSitDown);
+    if (HmAnimPresent(v, s.savedAnim__Special_BarAmbient))
+        HmReplaceDefault(v->m_nSittingIdleAnim, s.savedAnim_Sit_SitRelaxed, s.savedAnim__Special_BarAmbient);
+    if (HmAnimPresent(v, s.savedAnim__Special_BarGetUp))
+        HmReplaceDefault(v->m_nGetUpAnim, s.savedAnim_Sit_GetUpFront, s.savedAnim__Special_BarGetUp);
+}
 
 // A change away from a sitting or lying state: the state asked for waits until the character is
 // up (in `getUp`); the states that cut the rest short and those that belong to getting up pass.

@@ -113,14 +113,9 @@ KVN_SCRIPT_DATA(HIDEOUT) SCanaryRecords g_Canary = {
 void CanaryUse(SLibraryRecords& lib)
 {
     SCanaryRecords& c = g_Canary;
-    c.m_Class.m_pBase = &lib.m_Bird.m_Class;
-    c.m_Class.m_ppStates = lib.m_Bird.m_Class.m_ppStates;
-    MissionRootFromBase(&c.m_Root, &lib.m_Bird.m_Class);
-    c.m_IdleOnPerch.m_ppFunctions = c.m_Root.m_ppFunctions;
-    c.m_IdleOnPerch.m_lFunctionCount = c.m_Root.m_lFunctionCount;
     const uint16_t own[] = {MissionProp(kMpRef)};
-    MissionPropertiesAfter(c.m_aProperties, sizeof c.m_aProperties / sizeof c.m_aProperties[0],
-                           lib.m_Bird.m_Class.m_pProperties, own, 1, c.m_Class.m_pName);
+    MissionClassFromBase(&c.m_Class, &c.m_Root, {&c.m_IdleOnPerch}, &lib.m_Bird.m_Class, c.m_aProperties,
+                         sizeof c.m_aProperties / sizeof c.m_aProperties[0], own, 1);
 }
 
 }  // namespace Hideout

@@ -127,14 +127,9 @@ KVN_SCRIPT_DATA(HIDEOUT) SHappyratRecords g_Happyrat = {
 void HappyratUse(SLibraryRecords& lib)
 {
     SHappyratRecords& r = g_Happyrat;
-    r.m_Class.m_pBase = &lib.m_Rat.m_Class;
-    r.m_Class.m_ppStates = lib.m_Rat.m_Class.m_ppStates;
-    MissionRootFromBase(&r.m_Root, &lib.m_Rat.m_Class);
-    r.m_RunToHappyPlace.m_ppFunctions = r.m_Root.m_ppFunctions;
-    r.m_RunToHappyPlace.m_lFunctionCount = r.m_Root.m_lFunctionCount;
     const uint16_t own[] = {MissionProp(kMpRef)};
-    MissionPropertiesAfter(r.m_aProperties, sizeof r.m_aProperties / sizeof r.m_aProperties[0],
-                           lib.m_Rat.m_Class.m_pProperties, own, 1, r.m_Class.m_pName);
+    MissionClassFromBase(&r.m_Class, &r.m_Root, {&r.m_RunToHappyPlace}, &lib.m_Rat.m_Class, r.m_aProperties,
+                         sizeof r.m_aProperties / sizeof r.m_aProperties[0], own, 1);
 }
 
 }  // namespace Hideout

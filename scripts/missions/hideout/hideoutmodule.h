@@ -4,19 +4,14 @@
 // sent to a happy place) and its copy of the library.
 #pragma once
 
-#include "engine/script/scriptrecords.h"
-#include "scripts/library/libraryrecords.h"
+#include "scripts/missions/missionframe.h"
 
 #include <cstddef>
 #include <cstdint>
 
 namespace Hideout {
 
-ScriptLibraryTables* KelvaneScriptLibrary();
-SLibraryRecords& Library();
-// The class list as the module keeps it: its header word and then the classes to the null end.
-const uint64_t* ClassList();
-inline constexpr size_t kClasses = 14;
+KVN_MISSION_MODULE(14);
 
 // Hideout_Hideout_Levelcontrol.
 struct SLevelcontrolVars {

@@ -4,8 +4,6 @@
 // level classes (in their least form until their behaviour is built) and its copy of the library.
 #pragma once
 
-#include "engine/script/scriptrecords.h"
-#include "scripts/library/libraryrecords.h"
 #include "scripts/missions/missionframe.h"
 
 #include <cstddef>
@@ -13,10 +11,7 @@
 
 namespace M00 {
 
-ScriptLibraryTables* KelvaneScriptLibrary();
-SLibraryRecords& Library();
-const uint64_t* ClassList();
-inline constexpr size_t kClasses = 47;
+KVN_MISSION_MODULE(47);
 
 // M00_M00_Levelcontrol.
 struct SLevelcontrolVars {

@@ -13,17 +13,6 @@ namespace M00 {
 
 namespace {
 
-bool M0AnimPresent(const SHumanVars* v, int16_t anim)
-{
-    return anim != 0 && anim != v->m_iNoAnimation;
-}
-
-void M0Replace(int16_t& var, int16_t from, int16_t to)
-{
-    if (var == from)
-        var = to;
-}
-
 float M0SitDownOnChair(_ScriptState* ctx)
 {
     KVN_BEGIN(SSitDownOnChairArgs, kBfCallee);
@@ -40,17 +29,11 @@ float M0SitDownOnChair(_ScriptState* ctx)
         SHumanVars* v = HmVars(ctx);
         const SHumanStatics& s = HumanInUse()->m_Statics;
         if (HmFlags(ctx) & kHmBarSeat) {
-            if (M0AnimPresent(v, s.savedAnim__Special_BarSitDown))
-                M0Replace(v->m_nSitDownAnim, s.savedAnim_Sit_SitDownFront, s.savedAnim__Special_BarSitDown);
-            if (M0AnimPresent(v, s.savedAnim__Special_BarAmbient))
-                M0Replace(v->m_nSittingIdleAnim, s.savedAnim_Sit_SitRelaxed, s.savedAnim__Special_BarAmbient);
-            if (M0AnimPresent(v, s.savedAnim__Special_BarGetUp))
-                M0Replace(v->m_nGetUpAnim, s.savedAnim_Sit_GetUpFront, s.savedAnim__Special_BarGetUp);
+            HmUseBarAnimations(ctx);
         } else {
             Alllevels_Human_MirrorSitAnimationsForBodyPosition(ctx);
         }
-        if (v->m_nGetUpAnim != s.savedAnim_Sit_GetUpFront && v->m_nGetUpFastAnim == s.savedAnim_Sit_GetUpFrontFast)
-            v->m_nGetUpFastAnim = v->m_nGetUpAnim;
+        HmCopyFastGetUp(ctx);
         // In whole seconds of 16 bits, 65535 (-1) for no end; a time that wraps onto that mark is
         // moved off it, as the library's own sit-down does.
         const int32_t seconds = self->m_Locals.m_iSeconds;

@@ -11,7 +11,7 @@
 #include "engine/script/scriptc.h"
 #include "engine/script/scriptengine.h"
 #include "engine/script/scriptmessages.h"
-#include "engine/script/scripttestheardlog.h"
+#include "scripts/kvtest/scripttestheardlog.h"
 #include "game/actors/tk3actor.h"
 #include "game/objects/inventory.h"
 #include "game/player/actions/teskeragentactions.h"

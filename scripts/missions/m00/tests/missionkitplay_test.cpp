@@ -1,10 +1,13 @@
-// The kit's mission variants (tests/fixtures/scenekit/missionlevelscene.py) played by the whole
-// program, undrawn: HIDEOUT (the level control over its item lists, the canary, a rat sent at
-// once) and M00 (the level control beside the game's, the briefing started at once by a trigger
-// box). Each module attaches as native code; two runs' script traces (runs, messages, calls) are
-// the same, and their condensed form (tests/fixtures/kitactorstrace.py) equals the golden
-// tests/fixtures/scenekit/mission<level>.trace (written anew with KELVANE_UPDATE_TRACE=1). M00
-// saved mid-briefing restores, saves again byte for byte at the load, and plays the briefing's
+// The kit's mission variants (tests/fixtures/scenekit/missionlevelscene.py: the kit level naming
+// the module, the game's level control and the module's on one box) played by the whole program,
+// undrawn, with the player walking on the kit's input script: HIDEOUT (the level control over its
+// item lists, the canary, the kit's rats sent to their happy place when the walk takes the player
+// into a box) and M00 (the briefing started when the walk takes him into the box that tells the
+// level control, and then his picking up a watched pen sends "itemwatch" to it, which it passes
+// on to the game's). Each module attaches as native code; two runs' script traces (runs, messages,
+// calls) are the same, and their condensed form (tests/fixtures/kitactorstrace.py) equals the
+// golden tests/fixtures/scenekit/mission<level>.trace (written anew with KELVANE_UPDATE_TRACE=1).
+// M00 saved mid-briefing restores, saves again byte for byte at the load, and plays the briefing's
 // rest as the unsaved run does.
 #include "tests/support/kitplay.h"
 #include "tests/support/kitsave.h"
@@ -14,6 +17,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -46,7 +50,9 @@ kvntest::SProcessResult PlayMission(const kvntest::TempDir& home, const std::str
                                     int frames, const kvntest::SKitPlay& play)
 {
     return kvntest::PlayKitScene(home, install, Scene(level),
-                                 {"--deterministic", "--frames", std::to_string(frames)}, play);
+                                 {"--deterministic", "--frames", std::to_string(frames), "--input-script",
+                                  install + "/input.txt"},
+                                 play);
 }
 
 // The script lines of a log (the trace's runs, services, calls and messages), in order.
@@ -65,7 +71,7 @@ std::string Condense(const kvntest::TempDir& dir, const std::string& log)
     const std::string file = dir / "run.log";
     EXPECT_TRUE(kvntest::WriteFile(file, log));
     const kvntest::SProcessResult r =
-        kvntest::RunPython({kvntest::FixturePath("kitactorstrace.py"), file, "Control", "Canary", "Rat", "Visitor"});
+        kvntest::RunPython({kvntest::FixturePath("kitactorstrace.py"), file, "Control", "Canary", "Rat", "HeroGroup"});
     EXPECT_EQ(r.exitCode, 0) << r.err;
     return r.out;
 }
@@ -102,6 +108,21 @@ SMissionRun PlayTwiceAgainstGolden(const std::string& level, const std::string& 
     return run;
 }
 
+// The frames of the messages `what` ("GEOM message", or more of the line: a regular expression)
+// in a log, in order.
+std::vector<int> MessageFrames(const std::string& log, const std::string& what)
+{
+    std::vector<int> frames;
+    const std::regex line("script message: frame ([0-9]+) " + what + "(?=[ \n])");
+    for (auto it = std::sregex_iterator(log.begin(), log.end(), line); it != std::sregex_iterator(); ++it)
+        frames.push_back(std::stoi((*it)[1].str()));
+    return frames;
+}
+
+// The player's walk (the input script's key held from 2 s, 120 frames, to 3 s) takes him into the
+// level's box within it; in M00 he then picks up the watched pen (the key pressed at frame 190).
+constexpr int kWalkFrom = 120, kWalkTo = 180, kPickUp = 190;
+
 size_t Count(const std::string& text, const std::string& what)
 {
     size_t n = 0;
@@ -113,25 +134,44 @@ size_t Count(const std::string& text, const std::string& what)
 TEST(MissionKitPlay, TheHideoutRunsTheSameTwiceAndEqualsItsGolden)
 {
     const SMissionRun run = PlayTwiceAgainstGolden("HIDEOUT", "missionhideout.trace");
-    // Both item lists checked at the start, the rat sent, the canary on its perch every frame.
+    // Both item lists checked at the start, each of the three rats sent once by the player's
+    // walk into the box, the canary on its perch every frame.
     EXPECT_EQ(Count(run.log, "Holevelcontrol__Hideoutcheckitem"), 3u);
-    EXPECT_EQ(Count(run.log, "script message: frame 1 Rat ho_happyfunness"), 1u);
-    EXPECT_GE(Count(run.log, "Zgeom__Setposition") , 590u);
+    for (const char* rat : {"Rat0", "Rat1", "Rat2"}) {
+        const std::vector<int> sent = MessageFrames(run.log, std::string(rat) + " ho_happyfunness");
+        ASSERT_EQ(sent.size(), 1u) << rat;
+        EXPECT_GT(sent[0], kWalkFrom);
+        EXPECT_LE(sent[0], kWalkTo);
+    }
+    EXPECT_GE(Count(run.log, "Zgeom__Setposition"), 590u);
 }
 
 TEST(MissionKitPlay, TheTutorialRunsTheSameTwiceAndEqualsItsGolden)
 {
     const SMissionRun run = PlayTwiceAgainstGolden("M00", "missionm00.trace");
-    EXPECT_EQ(Count(run.log, "Control checkinsideenter"), 1u);
+    const std::vector<int> entered = MessageFrames(run.log, "Control checkinsideenter");
+    ASSERT_EQ(entered.size(), 1u);
+    EXPECT_GT(entered[0], kWalkFrom);
+    EXPECT_LE(entered[0], kWalkTo);
     EXPECT_EQ(Count(run.log, "GateGuard m00_triggergateguardbackup"), 1u);
+    // The pen's watch tells the module's level control, which passes the item and the pick-up
+    // flag on to its own geom as "m00_itemwatch", where the game's level control takes it.
+    std::smatch pen;
+    ASSERT_TRUE(std::regex_search(run.log, pen, std::regex("Control itemwatch 8 bytes ([0-9a-f]{8})00000000\n")));
+    const std::vector<int> watched = MessageFrames(run.log, "Control itemwatch 8 bytes " + pen[1].str() + "00000000");
+    const std::vector<int> passed = MessageFrames(run.log, "Control m00_itemwatch 8 bytes " + pen[1].str() + "00000000");
+    ASSERT_EQ(watched.size(), 1u);
+    EXPECT_GT(watched[0], kPickUp);
+    EXPECT_EQ(passed, watched);
     // The four parts, none of whose sounds the kit has, one a second.
     EXPECT_EQ(Count(run.log, "Audio__Playlocaleresource2D"), 4u);
     EXPECT_EQ(Count(run.log, "Silevelcontrol__Settargetnum"), 1u);
 }
 
-// Saved 1.5 s into the briefing (two parts started), restored at once and saved again at the
-// load: the two images are the same bytes, and the restored run starts the last two parts and
-// leaves the briefing, as the unsaved run does after that frame.
+// Saved 1.5 s into the briefing (the walk starts it at frame 167; two parts started, the pen in
+// the player's hands), restored
+// at once and saved again at the load: the two images are the same bytes, and the restored run
+// starts the last two parts and leaves the briefing, as the unsaved run does after that frame.
 TEST(MissionKitPlay, TheTutorialSavedMidBriefingRestoresSavesAgainAlikeAndRunsOn)
 {
     kvntest::TempDir dir;
@@ -139,10 +179,10 @@ TEST(MissionKitPlay, TheTutorialSavedMidBriefingRestoresSavesAgainAlikeAndRunsOn
     const kvntest::SProcessResult made = kvntest::RunKitInstall({"missionlevel", install, "M00"});
     ASSERT_EQ(made.exitCode, 0) << made.err;
     kvntest::SKitPlay saving = MissionPlay();
-    saving.env.push_back({"KELVANE_SAVE_TEST_FRAME", "90"});
+    saving.env.push_back({"KELVANE_SAVE_TEST_FRAME", "256"});
     saving.env.push_back({"KELVANE_SAVE_TEST_RESAVE", "load"});
     kvntest::TempDir home;
-    const kvntest::SProcessResult saved = PlayMission(home, install, "M00", 400, saving);
+    const kvntest::SProcessResult saved = PlayMission(home, install, "M00", 600, saving);
     ASSERT_EQ(saved.exitCode, 0) << saved.err.substr(0, 4000);
     EXPECT_EQ(kvntest::LogLines(saved.err, "save test: savetest2?\\.control [0-9]+ bytes").size(), 2u);
     const std::string first = kvntest::KitSaveImage(home, saved.err, "savetest");

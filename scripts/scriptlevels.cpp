@@ -1,0 +1,38 @@
+// The table of the level modules built into the program (declared in
+// engine/script/scriptmodules.h, read by the attach there): each module's level name, library
+// entry, data section and heap budget.
+#include "engine/script/scriptmodules.h"
+
+#include "engine/script/scriptsection.h"
+#include "scripts/kvtest/scripttestmodule.h"
+#include "scripts/kvtest/scripttestmodule2.h"
+#include "scripts/library/kvlibmodule.h"
+#include "scripts/missions/hideout/hideoutmodule.h"
+#include "scripts/missions/m00/m00module.h"
+#include "scripts/missions/missiontestmodule.h"
+
+KVN_SCRIPT_SECTION_BOUNDS(KVTEST);
+KVN_SCRIPT_SECTION_BOUNDS(KVTEST2);
+KVN_SCRIPT_SECTION_BOUNDS(KVLIB);
+KVN_SCRIPT_SECTION_BOUNDS(KVLIB2);
+KVN_SCRIPT_SECTION_BOUNDS(HIDEOUT);
+KVN_SCRIPT_SECTION_BOUNDS(M00);
+KVN_SCRIPT_SECTION_BOUNDS(KVMISSION);
+
+// The game's level modules (HIDEOUT, M00-M06, M08-M13) join this table as they are built; their
+// heap budget is the host's for the level (doubled at attach).
+const SScriptLevelRow g_aScriptLevels[] = {
+    {"HIDEOUT", &Hideout::KelvaneScriptLibrary, KVN_SCRIPT_SECTION_START(HIDEOUT), KVN_SCRIPT_SECTION_STOP(HIDEOUT), 0},
+    {"M00", &M00::KelvaneScriptLibrary, KVN_SCRIPT_SECTION_START(M00), KVN_SCRIPT_SECTION_STOP(M00), 0},
+    {"KVTEST", &KvTest::KelvaneScriptLibrary, KVN_SCRIPT_SECTION_START(KVTEST), KVN_SCRIPT_SECTION_STOP(KVTEST), 65536},
+    {"KVTEST2", &KvTest2::KelvaneScriptLibrary, KVN_SCRIPT_SECTION_START(KVTEST2), KVN_SCRIPT_SECTION_STOP(KVTEST2),
+     16384},
+    // KVLIB plays kit scenes of twenty characters of the base-function class, saved and restored
+    // in the run: the restore holds the fresh scene's blocks and the saved ones at once.
+    {"KVLIB", &KvLib::KelvaneScriptLibrary, KVN_SCRIPT_SECTION_START(KVLIB), KVN_SCRIPT_SECTION_STOP(KVLIB), 65536},
+    {"KVLIB2", &KvLib::KelvaneScriptLibrary2, KVN_SCRIPT_SECTION_START(KVLIB2), KVN_SCRIPT_SECTION_STOP(KVLIB2), 16384},
+    // KVMISSION: a level class over the library's level control, for the level classes' rules.
+    {"KVMISSION", &KvMission::KelvaneScriptLibrary, KVN_SCRIPT_SECTION_START(KVMISSION),
+     KVN_SCRIPT_SECTION_STOP(KVMISSION), 16384},
+};
+const uint32_t g_lScriptLevels = sizeof g_aScriptLevels / sizeof g_aScriptLevels[0];
