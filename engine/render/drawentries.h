@@ -144,7 +144,10 @@ struct ZGeomDrawEntry : ZOldDrawResource {
     SGeomSubPrim* m_pSubPrims = nullptr;
     void* m_pOwnerOrLight = nullptr;
     unsigned char* m_pBoneBlock = nullptr;   // B: 16 bytes into the allocation, null without bones
-    uint64_t m_lReserved = 0;
+    // Views that have entered the geom: the entry leaves the draw database when the last one lets
+    // go. A removed geom's id names no view entry any more, so only the count can tell.
+    uint8_t m_nViews = 0;
+    uint8_t m_abReserved[7] = {};
 };
 
 struct ZLightDrawEntry : ZOldDrawResource {

@@ -329,8 +329,11 @@ void ZOldViewBase::GeomEnter(ZGeomViewEntry* entry)
         return;
     }
     entry->m_nEntryFlags &= uint8_t(~kGeomViewEntered);
-    if (entry->m_pDrawEntry && !entry->m_pDrawEntry->InUse())
-        m_pDrawBase->GeomEnter(entry->m_pDrawEntry);
+    if (ZGeomDrawEntry* draw = entry->m_pDrawEntry) {
+        ++draw->m_nViews;
+        if (!draw->InUse())
+            m_pDrawBase->GeomEnter(draw);
+    }
     for (auto* instance = entry->m_pFirstInstance; instance; instance = static_cast<ZPrimInstViewEntry*>(instance->m_pNext)) {
         if (!instance->InUse())
             PrimInstanceEnter(instance);
@@ -353,8 +356,10 @@ void ZOldViewBase::GeomLeave(ZGeomViewEntry* entry)
         }
     }
     Leave(entry);
+    // Counted, not looked up in the other views by id: a geom removed while entered has lost its
+    // id, and the first view to let go would take the entry from the views still holding it.
     ZGeomDrawEntry* draw = entry->m_pDrawEntry;
-    if (draw && draw->InUse() && !OtherViewUses(ViewEntryId(entry)))
+    if (draw && draw->m_nViews && --draw->m_nViews == 0 && draw->InUse())
         m_pDrawBase->GeomLeave(draw);
     for (auto* instance = entry->m_pFirstInstance; instance; instance = static_cast<ZPrimInstViewEntry*>(instance->m_pNext)) {
         if (instance->InUse())

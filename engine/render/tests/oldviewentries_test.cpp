@@ -174,6 +174,37 @@ TEST_F(ViewEntries, TwoViewsShareDrawEntriesUntilTheLastOneLeaves)
     EXPECT_FALSE(light->InUse());
 }
 
+// A geom removed while two views hold it has lost its draw id: the first view to let go must not
+// take the shared draw entry (and with it the prims) from the other, whose flush then finds its
+// prim entries again and leaves nothing.
+TEST_F(ViewEntries, AGeomRemovedWhileTwoViewsHoldItStaysDrawnUntilTheLastLetsGo)
+{
+    SReachingView* other = AddView(2);
+    STestGeom* g = Plain("G", Prim(0));
+    ZGeomViewEntry* a = m_pView->OnGeomNotify(nullptr, g->m_pBaseGeom, false);
+    ZGeomViewEntry* b = other->OnGeomNotify(nullptr, g->m_pBaseGeom, false);
+    ASSERT_TRUE(a && b);
+    ASSERT_NE(b->m_pFirstInstance, nullptr);
+    EXPECT_EQ(a->m_pDrawEntry->m_nViews, 2);
+    EXPECT_EQ(other->HeldPrimEntries(), 1);
+
+    m_pDraw->RemoveBaseGeom(g->m_pBaseGeom, true);
+    EXPECT_EQ(g->m_pBaseGeom->m_nDrawId, 0);
+    NextFrame();
+    m_pView->Update();
+    EXPECT_FALSE(a->InUse());
+    EXPECT_TRUE(b->m_pDrawEntry->InUse()) << "the other view still holds the removed geom";
+    for (int i = 0; i < 9; ++i)
+        NextFrame();
+    EXPECT_TRUE(b->m_pDrawEntry->InUse());
+    EXPECT_EQ(other->HeldPrimEntries(), 1);
+
+    m_pDraw->Flush();
+    for (ZOldViewBase* view : {static_cast<ZOldViewBase*>(m_pView), static_cast<ZOldViewBase*>(other)})
+        EXPECT_EQ(view->HeldEntries(), 0);
+    EXPECT_EQ(m_pDraw->QueuedCount(), 0u);
+}
+
 TEST_F(ViewEntries, ActiveCamerasUpdateInListOrderAndUnvisitedRoomsLeave)
 {
     ZCAMERA* late = Camera("Late", 2, true);
