@@ -198,6 +198,11 @@ macro(kvn_add_ctest name filter labels timeout cost drawn)
     string(APPEND kvn_env ";LP_NUM_THREADS=1;GALLIVM_PERF=nopt")
     set(kvn_share " PROCESSORS ${GPU_PROCESSORS}")
   endif()
+  # The window tests that move the X pointer (xdotool) and those whose captures read hover focus
+  # share the one pointer of the test display: they never run at the same time.
+  if("${filter}" MATCHES "(KeyboardWindow|LauncherWindow)\\.")
+    string(APPEND kvn_share " RESOURCE_LOCK xpointer")
+  endif()
   string(APPEND script
     "add_test([==[${name}]==] \"${EXE}\" [==[--gtest_filter=${filter}]==])\n"
     "set_tests_properties([==[${name}]==] PROPERTIES LABELS \"${labels}\" TIMEOUT ${kvn_timeout} COST ${cost}${kvn_share} ENVIRONMENT \"${kvn_env}\")\n")
