@@ -10,6 +10,7 @@
 #include "game/actors/tk3actordamage.h"
 #include "script/scriptmsgids.h"
 #include "tests/support/missionbench.h"
+#include "tests/support/scriptsavebytes.h"
 
 #include <map>
 #include <random>
@@ -207,6 +208,9 @@ TEST_F(M06Walkie, ACarrierStartsWithTheGuardsOutfitFromTheLevelControl)
     EXPECT_NE(Current(a), &M06::g_Armedwalkie.m_PickUpWalkie);
     EXPECT_EQ(Root(a)->m_ppFunctions, M06::g_Armedwalkie.m_apFunctions);
     EXPECT_EQ(M06::g_Armedwalkie.m_Root.m_nClassLevel, 6);
+    // The property bytes the mission-message fuzz target gives a carrier and the agent.
+    EXPECT_EQ(PropsOf(&M06::g_Armedwalkie.m_Class).size(), 44u);
+    EXPECT_EQ(PropsOf(&M06::g_Secretservice.m_Class).size(), 37u);
     EXPECT_EQ(M06::g_Armedwalkie.m_apFunctions[M06::kAwSlotRootEnter], &M06::g_Armedwalkie.m_RootEnter);
     // The rooms: entered and left.
     a->Command(kScriptMsg_checkinsideroomenter, nullptr);
@@ -445,6 +449,48 @@ TEST_F(M06Walkie, RandomInterleavingsNeverLeaveTheChannelBusyWithoutItsSpeaker)
     }
     EXPECT_GT(busySeen, 200);
     EXPECT_GT(freedByDeath, 0);
+}
+
+// Saved mid-line (the first speaker waiting for its line's end, the second for the channel),
+// the game goes on, then the load: the channel and its speaker come back, and the line's end
+// frees the channel for the second as in the unsaved run. The corpus also gets a busy channel
+// whose speaker is no carrier.
+TEST_F(M06Walkie, ASaveMidLineLoadsTheChannelAndTheLineEndsAsUnsaved)
+{
+    ZScriptC* a = NewCarrier("Alpha");
+    ZScriptC* b = NewCarrier("Bravo");
+    Speak(a, true);
+    Frames(1);
+    Speak(b, true);
+    Frames(2);
+    ASSERT_EQ(Channel().savedWalkieChannelBusy, 1);
+    ASSERT_EQ(Channel().savedWalkieSpeaker, Root(a)->m_rGeom);
+    const uint32_t sound = m_pLines->m_Sounds[Root(a)->m_rGeom];
+    const std::string saved = kvntest::ScriptSaveBytes({m_pControl, a, b});
+    if (std::getenv("KELVANE_WRITE_SCRIPTSAVE_CORPUS")) {
+        kvntest::WriteScriptSaveSeed("m06_midline", '\x19', saved);
+        const M06::SArmedwalkieStatics kept = Channel();
+        Channel().savedWalkieSpeaker = 4242;  // no carrier's geom
+        kvntest::WriteScriptSaveSeed("m06_stalespeaker", '\x19', kvntest::ScriptSaveBytes({m_pControl, a, b}));
+        Channel() = kept;
+    }
+    // The game goes on: the line ends, the second speaker takes the channel; then the load.
+    Stopped(a, sound);
+    Frames(3);
+    ASSERT_EQ(Channel().savedWalkieSpeaker, Root(b)->m_rGeom);
+    ASSERT_TRUE(kvntest::ScriptLoadBytes(saved, {m_pControl, a, b}));
+    EXPECT_EQ(Channel().savedWalkieChannelBusy, 1);
+    EXPECT_EQ(Channel().savedWalkieSpeaker, Root(a)->m_rGeom);
+    EXPECT_EQ(HmVars(Root(a))->m_hSpeechSound, sound);
+    EXPECT_EQ(Channel().savedGuardSuit, kGuardSuit);
+    const size_t from = m_pWorld->m_Trace.size();
+    Frames(5);
+    EXPECT_TRUE(Lines(from).empty());
+    Stopped(a, sound);
+    Frames(3);
+    EXPECT_EQ(Lines(from).size(), 1u);
+    EXPECT_EQ(Channel().savedWalkieSpeaker, Root(b)->m_rGeom);
+    EXPECT_EQ(From("Ztk3Actor__Stopscriptubanimplay(" + G(a), from).size(), 1u);
 }
 
 // The agent: the guard's start with his own (the die animation, no ragdoll or death animation,
