@@ -7,10 +7,12 @@
 #include "engine/script/scriptmessages.h"
 #include "script/scriptmsgids.h"
 #include "tests/support/missionbench.h"
+#include "tests/support/testsupport.h"
 
 #include <algorithm>
 #include <random>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -193,6 +195,22 @@ TEST_F(M06Module, TheClassesStillToComeStandInTheirLeastForm)
     std::memcpy(&read, Root(angelina)->m_pInstanceVars + M06::g_aLeastForms[M06::kM06Angelina].m_lOwnAt + 4, 4);
     EXPECT_EQ(read, suit);
     EXPECT_EQ(angelina->m_pScheduled->m_tSleep, ZScheduledEvent::kStopped);
+}
+
+// The kit's table of the level control's properties (tests/fixtures/missionprops.py) is its list.
+TEST_F(M06Module, TheKitsPropertyTableIsTheLevelControlsList)
+{
+    const kvntest::SProcessResult r =
+        kvntest::RunPython({kvntest::FixturePath("missionprops.py"), "M06_M06_Levelcontrol"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    std::vector<int> table, own;
+    std::istringstream in(r.out);
+    for (int k; in >> k;)
+        table.push_back(k);
+    for (const uint16_t* e = M06::g_Levelcontrol.m_Class.m_pProperties; (*e & 7u) != kMpEnd; ++e)
+        for (int n = *e >> 3; n > 0; --n)
+            own.push_back(*e & 7);
+    EXPECT_EQ(table, own);
 }
 
 TEST_F(M06Module, ItsOwnMessagesKeepTheirIds)
