@@ -8,8 +8,10 @@
 #include "script/scriptmsgids.h"
 #include "scripts/library/guard/tests/guardtestsupport.h"
 #include "scripts/library/human/humaneveryday.h"
+#include "tests/support/scriptsavebytes.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <string>
@@ -622,6 +624,73 @@ TEST_F(M02Guards, TheLaserGuardAnswersTheAlarmAndASecondOneOnlyCountsAfterArriva
         auto* v = reinterpret_cast<M02::SLaserguardVars*>(Root(g)->m_pInstanceVars);
         EXPECT_EQ(v->m_nLaserGuardFlags & M02::kLaserGuardReady, M02::kLaserGuardReady);
     }
+}
+
+}  // namespace
+
+namespace {
+
+// --- a save mid-alarm and mid-repair ------------------------------------------------------------
+
+// The level control in its alarm (its sound playing) and the fuse-box guard at the box waiting
+// for the repair, saved; the game goes on; the load brings both back, saves again byte for byte
+// and runs on as the unsaved ones would: the repair report sends the guard back to his post, the
+// alarm's end stops the saved sound.
+TEST_F(M02Guards, ASaveMidAlarmAndMidRepairRestoresSavesAgainAlikeAndGoesOn)
+{
+    m_pWorld->Word("Audio__Playsound3D", 77);
+    m_pWorld->Word("Audio__Stopsound", 0);
+    std::vector<uint8_t> lc;
+    for (int i = 0; i < M02::kLevelcontrolProperties; ++i)
+        Word(lc, i == 0 ? Ref("Laser") : i == 8 ? 55u : i == 1 ? 0u : Ref(("Object" + std::to_string(i)).c_str()));
+    ZScriptC* control = NewCharacter("m02_m02_levelcontrol", &M02::g_Levelcontrol.m_Class, "Control", lc, 2);
+    ZScriptC* fuse = NewM02("m02_m02_fuseboxguard", &M02::g_Fuseboxguard.m_Class, "Fuse",
+                            {Ref("BoxSpot"), Ref("FuseSeat"), Ref("FusePost"), Ref("FuseApproach"), 0}, false, 8);
+    uint64_t box[2] = {Ref("BoxB"), 0};
+    fuse->Command(kScriptMsg_breakutilbox, box);
+    for (int i = 0; i < 12 && Rows({"Ztk3Actor__Repairutilbox"}).empty(); ++i)
+        Frames(fuse, 1);
+    Frames(fuse, 2);
+    _STATECONTROLLER* inspect = &M02::g_Fuseboxguard.m_aStates[M02::kFuse_InspectFuseBox].m_State;
+    ASSERT_EQ(Current(fuse), inspect);
+    control->Command(kScriptMsg_m02_laserbeamalarm, nullptr);
+    Frames(control, 1);
+    ASSERT_EQ(Current(control), &M02::g_Levelcontrol.m_LaserAlarmSound);
+    auto* lv = reinterpret_cast<M02::SLevelcontrolVars*>(Root(control)->m_pInstanceVars);
+    auto* fv = reinterpret_cast<M02::SFuseboxVars*>(Root(fuse)->m_pInstanceVars);
+    ASSERT_EQ(lv->m_hAlarmSound, 77u);
+    const M02::SLevelcontrolVars lcBefore = *lv;
+    const M02::SFuseboxVars fuseBefore = *fv;
+    const std::string saved = kvntest::ScriptSaveBytes({control, fuse});
+    if (std::getenv("KELVANE_WRITE_SCRIPTSAVE_CORPUS"))
+        kvntest::WriteScriptSaveSeed("m02_midalarmrepair", '\x15', saved);
+    // The game goes on past both.
+    fuse->Command(kScriptMsg_utilboxrepaired, nullptr);
+    Frames(fuse, 6);
+    Frames(control, 6);
+    ASSERT_NE(Current(fuse), inspect);
+    ASSERT_EQ(Current(control), &M02::g_Levelcontrol.m_DeactivateLaser);
+    ASSERT_TRUE(kvntest::ScriptLoadBytes(saved, {control, fuse}));
+    EXPECT_EQ(Current(control), &M02::g_Levelcontrol.m_LaserAlarmSound);
+    EXPECT_EQ(Current(fuse), inspect);
+    // The load makes the instances' records anew.
+    lv = reinterpret_cast<M02::SLevelcontrolVars*>(Root(control)->m_pInstanceVars);
+    fv = reinterpret_cast<M02::SFuseboxVars*>(Root(fuse)->m_pInstanceVars);
+    EXPECT_EQ(std::memcmp(lv, &lcBefore, sizeof lcBefore), 0);
+    EXPECT_EQ(std::memcmp(fv, &fuseBefore, sizeof fuseBefore), 0);
+    EXPECT_EQ(kvntest::ScriptSaveBytes({control, fuse}), saved);
+    // On as unsaved: still waiting for the repair; the report sends him to his post; the alarm
+    // ends with the saved sound stopped.
+    size_t from = m_pWorld->m_Trace.size();
+    Frames(fuse, 3);
+    EXPECT_EQ(Current(fuse), inspect);
+    fuse->Command(kScriptMsg_utilboxrepaired, nullptr);
+    Frames(fuse, 3);
+    EXPECT_EQ(Rows({"walkwaypoint"}, from).at(0), "walkwaypoint " + R("FusePost") + " 0");
+    from = m_pWorld->m_Trace.size();
+    Frames(control, 3);
+    EXPECT_EQ(Rows({"Audio__Stopsound"}, from), std::vector<std::string>{"Audio__Stopsound(77)"});
+    EXPECT_EQ(Current(control), &M02::g_Levelcontrol.m_DeactivateLaser);
 }
 
 }  // namespace
