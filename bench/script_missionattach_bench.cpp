@@ -18,11 +18,11 @@
 // shares, takes the attach past 3 copies (the library module's own ratio); the level's own part
 // is the least forms' 7,200 instructions, and the Initialize calls are nothing beside it.
 // M02 (its ~110 KB section, seven built classes filled from their bases at every attach, 26 least
-// forms, 57 Initialize calls), measured once in the sanitized debug build beside the others in
-// the same run: HIDEOUT 103, M00 96, M02 105; its attach stands to the others' as theirs do to
-// each other, so its release figure lies with theirs, at the library entry's floor of about 3
-// copies. Its own classes' part is the seven tables copied from their bases (about 200 slots
-// each, one store a slot) and the least forms'.
+// forms, 57 Initialize calls) was measured only in the sanitized debug build, beside the others
+// in the same run: HIDEOUT 103, M00 96, M02 105 (no release figure yet). Its own classes' part
+// of an attach is the seven function tables copied from their bases (about 200 slots each, one
+// store a slot) and the least forms'; the library entry it shares with the others stays the
+// larger part.
 #include "bench/timeagainstreference.h"
 #include "engine/script/scriptmodules.h"
 #include "engine/script/scriptrecords.h"
