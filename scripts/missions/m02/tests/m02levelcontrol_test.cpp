@@ -8,6 +8,7 @@
 #include "engine/script/scriptmessages.h"
 #include "script/scriptmsgids.h"
 #include "tests/support/missionbench.h"
+#include "tests/support/testsupport.h"
 
 #include <map>
 #include <sstream>
@@ -349,6 +350,24 @@ TEST_F(M02Module, TheSwitchesSendTheirWholeSequencesAndTheOtherMessagesReachThei
     EXPECT_EQ(From("Actorcommunication__Sendeventtoactorsinbox2", from),
               (std::vector<std::string>{"Actorcommunication__Sendeventtoactorsinbox2(4321, event 2066)",
                                         "Actorcommunication__Sendeventtoactorsinbox2(4321, event 2067)"}));
+}
+
+// The kit's table of the level control's properties (tests/fixtures/missionprops.py) is the
+// class's own list, expanded to one kind a value.
+TEST_F(M02Module, TheKitsPropertyTableIsTheLevelControlsList)
+{
+    std::vector<int> kinds;
+    for (const uint16_t* e = M02::g_Levelcontrol.m_Class.m_pProperties; (*e & 7u) != kMpEnd; ++e)
+        for (uint32_t n = *e >> 3; n > 0; --n)
+            kinds.push_back(*e & 7u);
+    const kvntest::SProcessResult r = kvntest::RunPython({kvntest::FixturePath("missionprops.py"), "M02_M02_Levelcontrol"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    std::vector<int> table;
+    std::istringstream in(r.out);
+    for (int k; in >> k;)
+        table.push_back(k);
+    EXPECT_EQ(table, kinds);
+    EXPECT_EQ(kinds.size(), static_cast<size_t>(M02::kLevelcontrolProperties));
 }
 
 }  // namespace
