@@ -39,7 +39,7 @@ KVN_MISSION_FRAME(M05, kLibModM05, g_Library, kClasses,
                   KVN_M05_LEAST_(kM05Caterer),
                   KVN_M05_LEAST_(kM05Dog),
                   KVN_M05_LEAST_(kM05Cameraguard),
-                  KVN_M05_LEAST_(kM05Backupguard),
+                  &g_Backupguard.m_Class,
                   KVN_M05_LEAST_(kM05Dogguard),
                   KVN_M05_LEAST_(kM05Collectinggarbageman),
                   KVN_M05_LEAST_(kM05Poolcleaner),
@@ -59,6 +59,6 @@ KVN_MISSION_FRAME(M05, kLibModM05, g_Library, kClasses,
 
 }  // namespace
 
-KVN_MISSION_ENTRY(&LevelcontrolUse, &LeastFormsUse)
+KVN_MISSION_ENTRY(&LevelcontrolUse, &LeastFormsUse, &BackupguardUse)
 
 }  // namespace M05

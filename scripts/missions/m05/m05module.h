@@ -6,6 +6,7 @@
 // library.
 #pragma once
 
+#include "scripts/library/guard/guard.h"
 #include "scripts/library/perception/perceptionrecord.h"
 #include "scripts/missions/missionframe.h"
 
@@ -198,6 +199,68 @@ struct SStopCarArgs {
     uint32_t m_rCar;
 };
 
+// M05_M05_Backupguard: the guard's part, then its own.
+struct SBackupguardVars {
+    SGuardVars m_Guard;
+    uint32_t m_rSupportWaypoint;
+    uint32_t m_rCar;
+    float m_fStateEndTime;
+};
+static_assert(offsetof(SBackupguardVars, m_rSupportWaypoint) == sizeof(SGuardVars) &&
+              offsetof(SBackupguardVars, m_fStateEndTime) == sizeof(SGuardVars) + 8);
+// StandAlertState's bit.
+struct SStandAlertVars {
+    uint8_t m_bStartAnim;
+};
+inline constexpr float kAlertSeconds = 40.0f;
+inline constexpr float kIdleSeconds = 60.0f;
+inline constexpr float kAlertCheck = 5.0f;
+inline constexpr float kCarStopDistance = -250.0f;
+inline constexpr uint32_t kSupportInterest = 4;
+inline constexpr const char* kBackupCarAnims[5] = {"/_Special/Car_In_Front_Left", "/_Special/Car_In_Back_Left",
+                                                   "/_Special/Car_Out_Front_Left", "/_Special/Car_Out_Back_Left",
+                                                   "/_Special/Car_SitPose_LeftFront"};
+
+// The backup guard's states, in their list's order.
+enum EBackupguardState : int {
+    kBgEnterCar,
+    kBgRideInCar,
+    kBgExitCar,
+    kBgRunToSupport,
+    kBgStandAlert,
+    kBgIdleWait,
+    kBgWalkToQuarters,
+    kBgWalkToWaypoint,
+    kBgWaitForSupportCall,
+    kBgStates
+};
+// Its places after the guard's and its slots after the guard's.
+inline constexpr uint32_t kBgPlaceRideInCar = kGdPlaces;
+inline constexpr uint32_t kBgPlaces = kGdPlaces + 4;
+inline constexpr uint32_t kBgSlotRootRun = kGdSlots;
+inline constexpr uint32_t kBgSlots = kGdSlots + 2;
+
+struct SBackupguardRecords {
+    _SCRIPTCREATOR m_Class;
+    _STATECONTROLLER m_Root;
+    _FUNCTIONCONTROLLER m_RootRun;
+    _FUNCTIONCONTROLLER m_RootEnter;
+    SBfState m_aStates[kBgStates];
+    _FUNCTIONCONTROLLER m_SetIdleStateAndEnterIdle;
+    _FUNCTIONCONTROLLER* m_apFunctions[kBgSlots];
+    _STATECONTROLLER* m_apPlaces[kBgPlaces];
+    uint16_t m_aProperties[24];
+    char m_szName[24];
+};
+extern SBackupguardRecords g_Backupguard;
+_STATECONTROLLER* BackupguardState(EBackupguardState state);
+const char* BackupguardStateName(int state);
+// SetIdleStateAndEnterIdle's record: the state.
+struct SIdleStateArgs {
+    _STATECONTROLLER* m_pState;
+};
+void BackupguardUse(SLibraryRecords& lib);
+
 // The other level classes, in their least form: the guard first (three of them derive from it),
 // then the others in class-list order.
 enum EM05LeastForm : int {
@@ -217,7 +280,6 @@ enum EM05LeastForm : int {
     kM05Collectinggarbageman,
     kM05Poolcleaner,
     kM05Donutguard,
-    kM05Backupguard,
     kM05LeastForms
 };
 extern SMissionLeastForm g_aLeastForms[kM05LeastForms];

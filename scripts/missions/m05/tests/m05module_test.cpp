@@ -130,8 +130,7 @@ TEST_F(M05Module, TheClassesStillToComeStandInTheirLeastForm)
         {M05::kM05Dogguard, guard, {R, R, R, R}},
         {M05::kM05Collectinggarbageman, civilian, {R, R, F, R, R, R, R, R}},
         {M05::kM05Poolcleaner, civilian, {refs(7)}},
-        {M05::kM05Donutguard, &M05::g_aLeastForms[M05::kM05Cameraguard].m_Class, {refs(9)}},
-        {M05::kM05Backupguard, &l.m_Guard.m_Class, {R, R}}};
+        {M05::kM05Donutguard, &M05::g_aLeastForms[M05::kM05Cameraguard].m_Class, {refs(9)}}};
     ASSERT_EQ(table.size(), static_cast<size_t>(M05::kM05LeastForms));
     for (const SWant& w : table) {
         const SMissionLeastForm& f = M05::g_aLeastForms[w.m_iForm];
