@@ -261,12 +261,12 @@ float M5LcRootRun(_ScriptState* ctx)
     KVN_END_RUN();
 }
 
-// The idle state: nothing to do, a frame at a time.
+// The idle state: nothing to do, a frame at a time (its next turn in the next frame's pass).
 float M5LcState2Run(_ScriptState* ctx)
 {
     KVN_BEGIN(KvNoLocals, 0);
     for (;;) {
-        KVN_SLEEP(0.0f);
+        KVN_SLEEP(kFrameWait);
     }
     KVN_END_RUN();
 }

@@ -70,6 +70,8 @@ inline constexpr uint32_t kAlarmKind = 22;
 inline constexpr uint32_t kAlarmLevel = 5;
 inline constexpr float kNotifyDelay = 20.0f;
 inline constexpr float kNotifyGap = 0.3f;
+// A one-frame wait's run result.
+inline constexpr float kFrameWait = -7.0f;
 
 struct SLevelcontrolRecords {
     _SCRIPTCREATOR m_Class;
