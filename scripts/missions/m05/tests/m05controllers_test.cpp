@@ -8,6 +8,9 @@
 #include "script/scriptmsgids.h"
 #include "scripts/library/controllers/car.h"
 #include "tests/support/missionbench.h"
+#include "tests/support/scriptsavebytes.h"
+
+#include <cstdlib>
 
 #include <map>
 
@@ -346,6 +349,67 @@ TEST_F(M05Backup, StopCarsStopsEachCarThroughItsCarScript)
     Run(backup, 2);
     EXPECT_EQ(From("Zcar__Stop", from), (std::vector<std::string>{"Zcar__Stop(" + S("CarA") + ", 0)",
                                                                   "Zcar__Stop(" + S("CarB") + ", 0)"}));
+}
+
+}  // namespace
+
+namespace {
+
+// Saved with the level control's counters at their ends (-128 and 127), the phone mid-ring (five
+// rings counted) and the backup controller mid-arrival over cars without scripts: the load brings
+// back the counters, the ring count and the arrival's camera, and the arrival goes on from its
+// place. The script-save fuzz target's seed of its M05 road (first byte 24).
+TEST_F(M05Backup, ASaveWithCountersAtTheirEndsAndAPhoneMidRingLoadsAndRunsOn)
+{
+    std::vector<uint8_t> lc;
+    for (int i = 0; i < M05::kLevelcontrolImports; ++i)
+        Put(lc, N(("Lc" + std::to_string(i)).c_str()));
+    m_pWorld->Word("Tk3Weapon__Emptyweapon", 0);
+    ZScriptC* control = NewScript("Control", "m05_m05_levelcontrol", lc);
+    auto* v = reinterpret_cast<M05::SLevelcontrolVars*>(Root(control)->m_pInstanceVars);
+    v->m_iBbqFluidCount = -128;
+    v->m_iPantiesFluidCount = 127;
+    v->m_bWitnessDead = 1;
+    ZScriptC* phone = NewPhone();
+    phone->Command(kScriptMsg_m05_phonestartringing, nullptr);
+    Run(phone, 1);
+    for (int ring = 0; ring < 4; ++ring) {
+        Stopped(phone, Phone(phone)->m_rRingSoundA);
+        Run(phone, 30);
+    }
+    ASSERT_EQ(Phone(phone)->m_iRingCount, 5);
+    ZScriptC* backup = NewBackup();
+    backup->Command(kScriptMsg_m05_callforsupport, nullptr);
+    Run(backup, 110);
+    ASSERT_EQ(Current(backup), &M05::g_Backup.m_Arrives);
+    const uint32_t camera = reinterpret_cast<M05::SArrivalVars*>(Root(backup)->m_pStateVars)->m_lCamera;
+    ASSERT_NE(camera, 0u);
+    const std::string saved = kvntest::ScriptSaveBytes({control, phone, backup});
+    if (std::getenv("KELVANE_WRITE_SCRIPTSAVE_CORPUS"))
+        kvntest::WriteScriptSaveSeed("m05_countersringarrival", '\x18', saved);
+    // The game goes on, then the load.
+    v->m_iBbqFluidCount = 3;
+    Stopped(phone, Phone(phone)->m_rRingSoundA);
+    Run(phone, 30);
+    Run(backup, 40);
+    ASSERT_TRUE(kvntest::ScriptLoadBytes(saved, {control, phone, backup}));
+    v = reinterpret_cast<M05::SLevelcontrolVars*>(Root(control)->m_pInstanceVars);
+    EXPECT_EQ(v->m_iBbqFluidCount, -128);
+    EXPECT_EQ(v->m_iPantiesFluidCount, 127);
+    EXPECT_EQ(v->m_bWitnessDead, 1);
+    EXPECT_EQ(Phone(phone)->m_iRingCount, 5);
+    EXPECT_EQ(Current(phone), &M05::g_Phone.m_Ringing);
+    EXPECT_EQ(Current(backup), &M05::g_Backup.m_Arrives);
+    EXPECT_EQ(reinterpret_cast<M05::SArrivalVars*>(Root(backup)->m_pStateVars)->m_lCamera, camera);
+    // A put-down below -128 wraps as the 8-bit counter does; the arrival ends, ending its camera.
+    const size_t from = m_pWorld->m_Trace.size();
+    uint64_t watch[2] = {v->m_rBbqFluidA, 1};
+    control->Command(kScriptMsg_itemwatch, watch);
+    EXPECT_EQ(v->m_iBbqFluidCount, 127);
+    for (int i = 0; i < 200 && Current(backup) != &M05::g_Backup.m_State1; ++i)
+        Run(backup, 1);
+    EXPECT_EQ(Current(backup), &M05::g_Backup.m_State1);
+    EXPECT_EQ(From("Silevelcontrol__Endeventcamera(" + std::to_string(camera) + ")", from).size(), 1u);
 }
 
 }  // namespace

@@ -424,3 +424,37 @@ TEST_F(M05Module, TheAlarmIsAHeardPerceptionAtTheWifeFromTheAlarmBox)
 }
 
 }  // namespace
+
+namespace {
+
+std::vector<int> M05PropertyKinds(const _SCRIPTCREATOR* c)
+{
+    std::vector<int> out;
+    for (const uint16_t* e = c->m_pProperties; e && (*e & 7u) != kMpEnd; ++e)
+        for (uint32_t n = *e >> 3; n > 0; --n)
+            out.push_back(*e & 7u);
+    return out;
+}
+
+// The kit's table of the level classes' properties (tests/fixtures/missionprops.py) is the
+// classes' own lists.
+TEST_F(M05Module, TheKitsPropertyTableIsTheClassesLists)
+{
+    const std::vector<std::pair<const char*, const _SCRIPTCREATOR*>> classes = {
+        {"M05_M05_Levelcontrol", &M05::g_Levelcontrol.m_Class},
+        {"M05_M05_Phonecontroller", &M05::g_Phone.m_Class},
+        {"M05_M05_Bbqcontroller", &M05::g_Bbq.m_Class},
+        {"M05_M05_Backupcontroller", &M05::g_Backup.m_Class}};
+    for (const auto& [name, c] : classes) {
+        SCOPED_TRACE(name);
+        const kvntest::SProcessResult r = kvntest::RunPython({kvntest::FixturePath("missionprops.py"), name});
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        std::vector<int> table;
+        std::istringstream in(r.out);
+        for (int k; in >> k;)
+            table.push_back(k);
+        EXPECT_EQ(table, M05PropertyKinds(c));
+    }
+}
+
+}  // namespace
