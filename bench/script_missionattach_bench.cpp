@@ -17,6 +17,11 @@
 // root check 5,300; the 47 Initialize calls 600. The library entry alone, which every module
 // shares, takes the attach past 3 copies (the library module's own ratio); the level's own part
 // is the least forms' 7,200 instructions, and the Initialize calls are nothing beside it.
+//
+// M05 (42 classes, 16 least forms, its backup guard's table and places filled from the guard's at
+// each attach), in the test build (Debug, ASan and UBSan) beside the others in the same run:
+// HIDEOUT 98.9, M00 102.5, M05 95.7 (its section 93,664 bytes); the sanitizers slow the attach's
+// stores far more than the copy, so only the ratios' likeness carries over to Release.
 #include "bench/timeagainstreference.h"
 #include "engine/script/scriptmodules.h"
 #include "engine/script/scriptrecords.h"
