@@ -4,12 +4,16 @@
 // alarm's record against Python's struct, the guards' notice 20 s after the burn and its restart.
 #include "scripts/missions/m05/m05module.h"
 
+#include "engine/script/scriptheap.h"
 #include "engine/script/scriptmessages.h"
 #include "engine/script/scriptservices.h"
 #include "script/scriptmsgids.h"
 #include "tests/support/missionbench.h"
 #include "tests/support/testsupport.h"
 
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
 #include <map>
 #include <sstream>
 
@@ -455,6 +459,44 @@ TEST_F(M05Module, TheKitsPropertyTableIsTheClassesLists)
             table.push_back(k);
         EXPECT_EQ(table, M05PropertyKinds(c));
     }
+}
+
+}  // namespace
+
+namespace {
+
+// One instance of each of the 42 classes, run ten frames: the heap (twice the level's budget of
+// 81,920 bytes) holds them, and the peak is reported.
+TEST_F(M05Module, OneInstanceOfEachClassFitsTheHeap)
+{
+    const uint32_t heap = ScriptHeapBytes();
+    EXPECT_EQ(heap, 2u * 81920u);
+    const auto* c = reinterpret_cast<_SCRIPTCREATOR* const*>(M05::ClassList() + 1);
+    std::vector<ZScriptC*> all;
+    uint64_t peak = 0;
+    for (size_t i = 0; c[i]; ++i) {
+        if (!c[i]->m_pfnImports)
+            continue;  // the library's level control reads no properties: the bench needs Imports
+        size_t n = 0;
+        while (c[i]->m_pProperties && (c[i]->m_pProperties[n] & 7u) != kMpEnd)
+            ++n;
+        std::vector<uint8_t> props(static_cast<size_t>(MissionPropertyBytes(c[i]->m_pProperties, n)), 0);
+        std::string name = c[i]->m_pName;
+        for (char& ch : name)
+            ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+        all.push_back(NewScript(("Each" + std::to_string(i)).c_str(), name.c_str(), props, 0));
+        ASSERT_NE(all.back()->m_pInfo, nullptr) << c[i]->m_pName;
+        peak = std::max<uint64_t>(peak, heap - ScriptHeapFreeBytes());
+    }
+    // (An instance whose script ends in these frames removes itself: the frames name none.)
+    for (int frame = 0; frame < 10; ++frame) {
+        Step({});
+        peak = std::max<uint64_t>(peak, heap - ScriptHeapFreeBytes());
+    }
+    RecordProperty("heap_peak_bytes", static_cast<int>(peak));
+    std::printf("M05: one instance of each of the %zu classes: heap peak %llu of %u bytes\n", all.size(),
+                static_cast<unsigned long long>(peak), heap);
+    EXPECT_LE(peak, heap);
 }
 
 }  // namespace
