@@ -5,6 +5,7 @@
 #include "scripts/missions/m05/m05module.h"
 
 #include "script/scriptmsgids.h"
+#include "scripts/library/controllers/car.h"
 #include "scripts/library/human/human.h"
 #include "tests/support/missionbench.h"
 
@@ -142,6 +143,14 @@ TEST_F(M05Backupguard, WhileRidingOnlyTheAnimationEndsReachHim)
     }
     EXPECT_EQ(Current(guard), S(M05::kBgRideInCar));
     EXPECT_EQ(PcVars(Root(guard))->m_StoredPerception.m_lLevel, 0u);
+    // The car's path ends (its script's flag): he gets out (seated in no seat, at once) and runs
+    // on to his post.
+    CarVars(Root(car))->m_nCarFlags |= kCarPathFinished;
+    Step({guard, car});
+    Step({guard, car});
+    EXPECT_NE(Current(guard), S(M05::kBgRideInCar));
+    const _STATECONTROLLER* idle = PcVars(Root(guard))->m_pIdleState;
+    EXPECT_TRUE(idle == S(M05::kBgExitCar) || idle == S(M05::kBgRunToSupport));
 }
 
 // The alert period ends 40 + 40r s after its start and the idle one 60 + 60r s after its: over 200
