@@ -1,7 +1,8 @@
 // The kit's M05 variant (tests/fixtures/scenekit/missionlevel_m05.py) played by the whole program,
 // undrawn: the module attaches as native code beside the game's "LevelControlM05" on one box; the
-// player's walk into a box sends "m05_callforsupport" to it, which the level control passes on to
-// the backup controller, whose arrival runs 10, 13 and 23 s after the call. Two runs' script
+// player's walk into a box rings the phone, sets the barbecue on fire and sends
+// "m05_callforsupport" to the level control, which passes it on to the backup controller, whose
+// arrival runs 10, 13 and 23 s after the call. Two runs' script
 // traces (runs, messages, calls) are the same, and their condensed form equals the golden
 // tests/fixtures/scenekit/missionm05.trace (written anew with KELVANE_UPDATE_TRACE=1). Saved mid
 // arrival, the run restores, saves again byte for byte at the load, and ends the arrival as the
@@ -130,6 +131,24 @@ TEST(M05KitPlay, TheBackupArrivesTheSameTwiceAndEqualsItsGolden)
     EXPECT_NEAR(Between(log, "082f ", "082b "), 780, 6);
     EXPECT_GE(Count(log, "M05_M05_Levelcontrol 538"), static_cast<size_t>(kFrames - 10));
     EXPECT_LE(Count(log, "M05_M05_Levelcontrol 538"), static_cast<size_t>(kFrames));
+    // The start's prompts hidden and the fire out at the first frame.
+    EXPECT_EQ(MessageFrames(log, "ExitAction actionhide"), std::vector<int>{1});
+    ASSERT_GE(MessageFrames(log, "BurnEffect deactivate").size(), 1u);
+    EXPECT_EQ(MessageFrames(log, "BurnEffect deactivate")[0], 1);
+    // The walk rings the phone: the witness told once, the first phone's ring started every 3 s
+    // (no ring sound starts in the kit, so none ends), no time-out within the run.
+    ASSERT_EQ(MessageFrames(log, "Phone m05_phonestartringing").size(), 1u);
+    EXPECT_EQ(kvntest::LogLines(log, "script sf [0-9a-f]+ SendScriptCommand [0-9a-f]+0a1f ").size(), 1u);
+    EXPECT_EQ(kvntest::LogLines(log, "script sf [0-9a-f]+ SendScriptCommand [0-9a-f]+0a20 ").size(), 0u);
+    const size_t rings = kvntest::LogLines(log, "script call [0-9a-f]+ Audio__Playsound3D .*M05_M05_Phonecontroller").size();
+    EXPECT_GE(rings, 2u * 8u);
+    EXPECT_LE(rings, 2u * 9u);
+    // ... and sets the barbecue on fire: the game's level control told, the flames 16 s later.
+    const std::vector<int> fire = MessageFrames(log, "Control evm05_bbqfire");
+    const std::vector<int> flames = MessageFrames(log, "BurnEffect activate");
+    ASSERT_EQ(fire.size(), 1u);
+    ASSERT_EQ(flames.size(), 1u);
+    EXPECT_NEAR(flames[0] - fire[0], 960, 6);
     // The condensed trace against the golden.
     const std::string file = dir / "run.log";
     ASSERT_TRUE(kvntest::WriteFile(file, log));
