@@ -48,8 +48,8 @@ void GetautographInitialize()
 }
 
 KVN_SCRIPT_DATA(M01) char s_aszNames[kM01LeastForms][36] = {
-    "M01_M01_Donchilean",        "M01_M01_Donchileanson",          "M01_M01_Moviestar",
-    "M01_M01_Moviestaragent",    "M01_M01_Escortguard",            "M01_M01_Sittingguard",
+            "M01_M01_Donchileanson",          
+        "M01_M01_Escortguard",            "M01_M01_Sittingguard",
     "M01_M01_Yardpatrolguard",   "M01_M01_Boxmover",               "M01_M01_Cameracrew",
     "M01_M01_Cameracrewboss",    "M01_M01_Cellarworker",           "M01_M01_Cellartourguide",
     "M01_M01_Cellartourist",     "M01_M01_Cellartourcontroller",   "M01_M01_Cellaraffaircouple",
@@ -67,10 +67,7 @@ KVN_SCRIPT_DATA(M01) char s_aszNames[kM01LeastForms][36] = {
 }  // namespace
 
 KVN_SCRIPT_DATA(M01) SMissionLeastForm g_aLeastForms[kM01LeastForms] = {
-    KVN_M01_LEAST_(kM01Donchilean, KVN_M01_ARMED_, R, R, R, R, R, R, R, R),
     KVN_M01_LEAST_(kM01Donchileanson, KVN_M01_ARMED_, R, R, R, R, R, R, R, R, R, R, R),
-    KVN_M01_LEAST_(kM01Moviestar, KVN_M01_CIVILIAN_, R, R, R),
-    KVN_M01_LEAST_(kM01Moviestaragent, KVN_M01_ARMED_, R, R, R, R, R),
     KVN_M01_LEAST_(kM01Escortguard, KVN_M01_GUARD_, R, R, R, R),
     KVN_M01_LEAST_(kM01Sittingguard, KVN_M01_GUARD_, R, F, X),
     KVN_M01_LEAST_(kM01Yardpatrolguard, KVN_M01_GUARD_, R),

@@ -29,10 +29,10 @@ KVN_MISSION_FRAME(M01, kLibModM01, g_Library, kClasses,
                   KVN_M01_USE_(kUseWaypointnotify),
                   &g_Library.m_Kissingcouple.m_Class,
                   &g_Library.m_Radio.m_Class,
-                  KVN_M01_LEAST_(kM01Donchilean),
+                  &g_Donchilean.m_Class,
                   KVN_M01_LEAST_(kM01Donchileanson),
-                  KVN_M01_LEAST_(kM01Moviestar),
-                  KVN_M01_LEAST_(kM01Moviestaragent),
+                  &g_Moviestar.m_Class,
+                  &g_Moviestaragent.m_Class,
                   KVN_M01_LEAST_(kM01Escortguard),
                   KVN_M01_LEAST_(kM01Sittingguard),
                   KVN_M01_LEAST_(kM01Yardpatrolguard),
@@ -69,6 +69,6 @@ KVN_MISSION_FRAME(M01, kLibModM01, g_Library, kClasses,
 
 }  // namespace
 
-KVN_MISSION_ENTRY(&LevelcontrolUse, &LeastFormsUse)
+KVN_MISSION_ENTRY(&LevelcontrolUse, &MoviestarUse, &MoviestaragentUse, &DonchileanUse, &LeastFormsUse)
 
 }  // namespace M01

@@ -4,6 +4,7 @@
 // until their behaviour is built) and its copy of the library.
 #pragma once
 
+#include "scripts/library/civilian/armed.h"
 #include "scripts/library/guard/guard.h"
 #include "scripts/missions/missionframe.h"
 
@@ -67,12 +68,169 @@ extern _FUNCTIONCONTROLLER g_KeepNearTarget;
 // walk at the bound runs without the watch, so a partner held far away cannot use up the heap.
 inline constexpr uint8_t kM1WatchDepth = 4;
 
+// One character class's records with `n` states of its own (filled at attach, m01characters.h).
+inline constexpr size_t kM1PropertyRoom = 24;
+template <int n>
+struct SM1CharacterRecords {
+    _SCRIPTCREATOR m_Class;
+    _STATECONTROLLER m_Root;
+    _FUNCTIONCONTROLLER m_RootRun;
+    _FUNCTIONCONTROLLER m_RootEnter;
+    SBfState m_aStates[n];
+    uint16_t m_aProperties[kM1PropertyRoom];
+    char m_szName[32];
+};
+
+// M01_M01_Donchilean, the estate's owner and cellist (target one).
+enum : uint32_t { kM1HoldsBow = 1u << 0, kM1HoldsCello = 1u << 1 };
+struct SDonchileanVars {
+    SArmedVars m_Armed;
+    uint32_t m_rPathWaypointList;
+    uint32_t m_rCello;
+    uint32_t m_rBow;
+    uint32_t m_rCelloPlace;
+    uint32_t m_rBowPlace;
+    uint32_t m_rTableWaypoint;
+    uint32_t m_rUnused;  // the seventh property, read and not used
+    uint32_t m_rCelloMusic;
+    uint32_t m_lInstrumentFlags;
+    int16_t m_nAnimCelloStart;
+    int16_t m_nAnimCelloStop;
+    int16_t m_nAnimCelloPlay;
+    uint32_t m_rPathFollower;
+};
+static_assert(offsetof(SDonchileanVars, m_rPathWaypointList) == 768 && sizeof(SDonchileanVars) == 816);
+enum EM1DonchileanState : int {
+    kM1Dc_FollowPathState,
+    kM1Dc_ResumePathState,
+    kM1Dc_SitAtTableState,
+    kM1Dc_SeatedState,
+    kM1DcStates
+};
+// The cello's place: it counts as there within this distance.
+inline constexpr float kM1CelloAtPlace = 30.0f;
+inline constexpr float kM1PerformanceSeconds = 104.0f;
+// DropBowAndStopSound, the class's own entry after the armed civilian's.
+using M1DropBowAndStopSound = KvSlot<183, KvNoLocals>;
+inline constexpr uint32_t kM1DcSlots = 184;
+_STATECONTROLLER* DonchileanState(EM1DonchileanState state);
+using SDonchileanRecords = SM1CharacterRecords<kM1DcStates>;
+extern SDonchileanRecords g_Donchilean;
+// His function table: the armed civilian's with his four overrides and his own entry.
+struct SDonchileanTable {
+    _FUNCTIONCONTROLLER* m_apFunctions[kM1DcSlots];
+    _FUNCTIONCONTROLLER m_aOwn[5];  // HandleDeath, PlaySeatedAnimation, DisableUpperBodyHoldAnimations, OnStandUp, 183
+    _FUNCTIONCONTROLLER m_DropCello;
+};
+extern SDonchileanTable g_DonchileanTable;
+void DonchileanUse(SLibraryRecords& lib);
+
+// M01_M01_Donchileanson, the owner's son (target two).
+enum : uint32_t { kM1SonMeetingPending = 1u << 1 };
+struct SDonchileansonVars {
+    SArmedVars m_Armed;
+    uint32_t m_rMovieStarAgent;
+    uint32_t m_rAgentWaypoint;
+    uint32_t m_rMeetingSpot;
+    uint32_t m_rCokeSpot;
+    uint32_t m_rLoopWaypoint;
+    uint32_t m_rLabWaypointA;
+    uint32_t m_rLabWaypointB;
+    uint32_t m_rChatWaypoint;
+    uint32_t m_rLevelControl;
+    uint32_t m_rLookAroundWaypoint;
+    uint32_t m_rShoelaceWaypoint;
+    uint32_t m_lSonFlags;
+    uint32_t m_rCurrentWaypoint;
+    int16_t m_nAnimMeetAgent, m_nAnimOpenEntrance, m_nAnimDoDrugs, m_nAnimSedated, m_nAnimGreeting,
+        m_nAnimLookLeftRight, m_nAnimTieShoelaces;
+    uint8_t m_nWatchDepth;  // WaitForAgentToCatchUp's walks nested under it
+};
+static_assert(offsetof(SDonchileansonVars, m_rMovieStarAgent) == 768 && sizeof(SDonchileansonVars) == 840);
+enum EM1DonchileansonState : int {
+    kM1Ds_StartSniffCokeState,
+    kM1Ds_SniffCokeState,
+    kM1Ds_LookLeftRightState,
+    kM1Ds_WalkToAgentState,
+    kM1Ds_WalkToWaypointState,
+    kM1Ds_state5,
+    kM1Ds_ApproachMeetingSpotState,
+    kM1Ds_WaitForAgentState,
+    kM1Ds_MeetAgentAnimationState,
+    kM1Ds_StandBeforeChatState,
+    kM1Ds_WatchTeskerState,
+    kM1Ds_AgentChatDialogueState,
+    kM1Ds_WalkAheadOfAgentState,
+    kM1Ds_ShowOperationDialogueState,
+    kM1DsStates
+};
+_STATECONTROLLER* DonchileansonState(EM1DonchileansonState state);
+using SDonchileansonRecords = SM1CharacterRecords<kM1DsStates>;
+extern SDonchileansonRecords g_Donchileanson;
+void DonchileansonUse(SLibraryRecords& lib);
+
+// M01_M01_Moviestar.
+enum : uint32_t { kM1StarAgentLeaving = 1u << 0 };
+struct SMoviestarVars {
+    SCivilianVars m_Civilian;
+    uint32_t m_rPathWaypointList;
+    uint32_t m_rFilmCrewBoss;
+    uint32_t m_rWaitWaypoint;
+    uint32_t m_lStarFlags;
+};
+static_assert(offsetof(SMoviestarVars, m_rPathWaypointList) == 752 && sizeof(SMoviestarVars) == 768);
+enum EM1MoviestarState : int { kM1St_WalkAndWaitState, kM1St_AgentLeavingState, kM1St_FollowPathState, kM1StStates };
+_STATECONTROLLER* MoviestarState(EM1MoviestarState state);
+using SMoviestarRecords = SM1CharacterRecords<kM1StStates>;
+extern SMoviestarRecords g_Moviestar;
+void MoviestarUse(SLibraryRecords& lib);
+
+// M01_M01_Moviestaragent.
+enum : uint32_t {
+    kM1AgentAtLab = 1u << 0,
+    kM1AgentSonDead = 1u << 1,
+    kM1AgentGreeted = 1u << 3,
+    kM1AgentWaitEnded = 1u << 5,
+};
+struct SMoviestaragentVars {
+    SArmedVars m_Armed;
+    uint32_t m_rMovieStar;
+    uint32_t m_rDonSon;
+    uint32_t m_rMeetingSpot;
+    uint32_t m_rDrugSpot;
+    uint32_t m_rWaitSpot;
+    uint32_t m_lAgentFlags;
+    int16_t m_nAnimMeetSon, m_nAnimDoDrugs, m_nAnimSedated, m_nAnimLookWatch;
+};
+static_assert(offsetof(SMoviestaragentVars, m_rMovieStar) == 768 && sizeof(SMoviestaragentVars) == 800);
+enum EM1MoviestaragentState : int {
+    kM1Ag_state1,
+    kM1Ag_StartWalkToWaitSpotState,
+    kM1Ag_WalkToWaitSpotState,
+    kM1Ag_AdviseMovieStarDialogueState,
+    kM1Ag_ExcuseSelfState,
+    kM1Ag_WalkToMeetingPointState,
+    kM1Ag_WaitForDonSonState,
+    kM1Ag_MeetSonAnimationState,
+    kM1Ag_MeetDonChileanSonDialogueState,
+    kM1Ag_state2,
+    kM1Ag_FollowMovieStarState,
+    kM1Ag_DoDrugsState,
+    kM1AgStates
+};
+_STATECONTROLLER* MoviestaragentState(EM1MoviestaragentState state);
+using SMoviestaragentRecords = SM1CharacterRecords<kM1AgStates>;
+extern SMoviestaragentRecords g_Moviestaragent;
+void MoviestaragentUse(SLibraryRecords& lib);
+
+// The state-local values (at the start of the instance's state block).
+struct SM1DeadlineVars {
+    float m_fTime;  // the son's callDeadline, the agent's lookWatchTime
+};
+
 // The other level classes, in their least form, in class-list order.
 enum EM01LeastForm : int {
-    kM01Donchilean,
     kM01Donchileanson,
-    kM01Moviestar,
-    kM01Moviestaragent,
     kM01Escortguard,
     kM01Sittingguard,
     kM01Yardpatrolguard,
