@@ -48,7 +48,7 @@ void GetautographInitialize()
 }
 
 KVN_SCRIPT_DATA(M01) char s_aszNames[kM01LeastForms][36] = {
-            "M01_M01_Donchileanson",          
+                      
         "M01_M01_Escortguard",            "M01_M01_Sittingguard",
     "M01_M01_Yardpatrolguard",   "M01_M01_Boxmover",               "M01_M01_Cameracrew",
     "M01_M01_Cameracrewboss",    "M01_M01_Cellarworker",           "M01_M01_Cellartourguide",
@@ -67,7 +67,6 @@ KVN_SCRIPT_DATA(M01) char s_aszNames[kM01LeastForms][36] = {
 }  // namespace
 
 KVN_SCRIPT_DATA(M01) SMissionLeastForm g_aLeastForms[kM01LeastForms] = {
-    KVN_M01_LEAST_(kM01Donchileanson, KVN_M01_ARMED_, R, R, R, R, R, R, R, R, R, R, R),
     KVN_M01_LEAST_(kM01Escortguard, KVN_M01_GUARD_, R, R, R, R),
     KVN_M01_LEAST_(kM01Sittingguard, KVN_M01_GUARD_, R, F, X),
     KVN_M01_LEAST_(kM01Yardpatrolguard, KVN_M01_GUARD_, R),

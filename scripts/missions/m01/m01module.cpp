@@ -30,7 +30,7 @@ KVN_MISSION_FRAME(M01, kLibModM01, g_Library, kClasses,
                   &g_Library.m_Kissingcouple.m_Class,
                   &g_Library.m_Radio.m_Class,
                   &g_Donchilean.m_Class,
-                  KVN_M01_LEAST_(kM01Donchileanson),
+                  &g_Donchileanson.m_Class,
                   &g_Moviestar.m_Class,
                   &g_Moviestaragent.m_Class,
                   KVN_M01_LEAST_(kM01Escortguard),
@@ -69,6 +69,6 @@ KVN_MISSION_FRAME(M01, kLibModM01, g_Library, kClasses,
 
 }  // namespace
 
-KVN_MISSION_ENTRY(&LevelcontrolUse, &MoviestarUse, &MoviestaragentUse, &DonchileanUse, &LeastFormsUse)
+KVN_MISSION_ENTRY(&LevelcontrolUse, &MoviestarUse, &MoviestaragentUse, &DonchileanUse, &DonchileansonUse, &LeastFormsUse)
 
 }  // namespace M01

@@ -230,7 +230,6 @@ struct SM1DeadlineVars {
 
 // The other level classes, in their least form, in class-list order.
 enum EM01LeastForm : int {
-    kM01Donchileanson,
     kM01Escortguard,
     kM01Sittingguard,
     kM01Yardpatrolguard,

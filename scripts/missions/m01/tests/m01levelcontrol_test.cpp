@@ -108,7 +108,6 @@ TEST_F(M01Module, TheClassesStillToComeStandInTheirLeastForm)
         std::vector<uint16_t> m_Own;
     };
     const std::vector<SWant> table = {
-        {M01::kM01Donchileanson, armed, {R, R, R, R, R, R, R, R, R, R, R}},
         {M01::kM01Escortguard, guard, {R, R, R, R}},
         {M01::kM01Sittingguard, guard, {R, F, X}},
         {M01::kM01Yardpatrolguard, guard, {R}},
