@@ -125,13 +125,14 @@ protected:
         ScriptInputEnd();
         script->m_pScheduled = new ZScheduledScript(script->m_rEvent);
         script->Init2();
-        if (settle) {
-            for (int i = 0; i < 30 && script->m_pInfo->m_pRoot->m_pCurrent == script->m_pClass->m_pRootState; ++i)
-                script->SchedUpdate();
-            for (int i = 0; i < settle; ++i)
-                script->SchedUpdate();
-        }
+        // Run by the scene's scheduler: sleeps last their time.
+        script->m_eStatus = ZEventBase::eStatusRunning;
+        m_pDb->GetEventScheduler()->m_RunLists[0].Insert(script->m_pScheduled);
         m_apScripts.push_back(script);
+        for (int i = 0; i < 30 && script->m_pInfo->m_pRoot->m_pCurrent == script->m_pClass->m_pRootState; ++i)
+            Step(0.0f);
+        for (int i = 0; i < settle; ++i)
+            Step(0.0f);
         return script;
     }
     // The ref of the geom of that name, made at its first use.
@@ -144,6 +145,25 @@ protected:
     }
     uint32_t Ref(const std::string& name) { return static_cast<uint32_t>(Geom(name)->GetRef()); }
     std::map<std::string, STestGeom*> m_Geoms;
+    void TearDown() override
+    {
+        m_pDb->FreeScheduledUpdate();
+        CivilianBench::TearDown();
+    }
+    // One frame of every script on the scheduler (the clock on by `step`; a note that takes
+    // time has moved it on already).
+    void Step(float step = 0.1f)
+    {
+        m_fNow += step;
+        m_pSys->SetTime(static_cast<int32_t>(m_fNow * 1024.0f + 0.5f));
+        m_pSys->m_fDeltaFrameTime = step;
+        m_pDb->ScheduledUpdate();
+    }
+    void Frames(ZScriptC*, int frames, float step = 0.1f)
+    {
+        for (int i = 0; i < frames; ++i)
+            Step(step);
+    }
     void NameIt(const _STATECONTROLLER* state, const std::string& name)
     {
         m_pWorld->NameState(state, name.c_str());
@@ -180,7 +200,7 @@ protected:
         root->m_nFlags = flags;
         if (root->m_pThread)
             root->m_pThread->Sleep(0.0f);
-        s->SchedUpdate();
+        Step(0.0f);
     }
     std::map<const _STATECONTROLLER*, std::string> m_Names;
 };

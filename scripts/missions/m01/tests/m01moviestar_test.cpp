@@ -16,24 +16,38 @@ protected:
         return NewM01("Star", "m01_m01_moviestar", &M01::g_Moviestar.m_Class, {Ref("StarPath"), boss, Ref("StarWait")});
     }
     size_t Told(size_t from) const { return Traced("send SendScriptCommand 2431 to " + std::to_string(m_rBoss), from).size(); }
+    // A walk of five frames, noted.
+    static float SlowWalk(_ScriptState* ctx)
+    {
+        KVN_BEGIN(SBfWaypointArgs, 0);
+        if (kvntest::g_CvNotes.m_pWorld)
+            kvntest::g_CvNotes.m_pWorld->Note("slowwalk " + std::to_string(self->m_Locals.m_rWaypoint));
+        for (self->m_Locals.m_rScript = 0; self->m_Locals.m_rScript < 5; ++self->m_Locals.m_rScript) {
+            KVN_SLEEP(kBfWaitFrame);
+        }
+        KVN_RETURN();
+        KVN_END();
+    }
     uint32_t m_rBoss = 0;
 };
 
 TEST_F(M01Moviestar, TheAgentLeavingDuringHerWalkLetsHerGoAtTheFirstTest)
 {
+    Replace(&M01::Library().m_Basefunc.m_WalkToWaypoint, &SlowWalk);
     const size_t from = m_pWorld->m_Trace.size();
     ZScriptC* star = NewStar(Ref("Boss"));
     EXPECT_EQ(Name(star), "WalkAndWaitState");
+    ASSERT_EQ(Traced("slowwalk", from).size(), 1u);
     star->Command(kScriptMsg_m01_agentisleaving, nullptr);
     EXPECT_EQ(M01::g_Moviestar.m_Class.m_pRootState, Root(star)->m_pClass->m_pRootState);
-    // The walk (a one-second note) and then, with no second's wait, the crew told.
+    // The rest of the walk and then, with no second's wait, the crew told.
     int frames = 0;
     while (Told(from) == 0 && frames < 40) {
         Frames(star, 1);
         ++frames;
     }
-    EXPECT_LE(frames, 3);
-    EXPECT_EQ(Traced("walkwaypoint " + std::to_string(Ref("StarWait")) + " 1", from).size(), 1u);
+    EXPECT_LE(frames, 6);
+    EXPECT_EQ(Traced("slowwalk " + std::to_string(Ref("StarWait")), from).size(), 1u);
     const long told = FirstTraced("send SendScriptCommand 2431", from);
     EXPECT_GT(told, FirstTraced("waitingidle", from));
     EXPECT_GT(told, FirstTraced("stand 0", from));
