@@ -38,7 +38,7 @@ protected:
         Note(&b.m_WaitForIdleAnimation, "waitidle", 0.0f);
         Note(&h.m_PlayStandAnimationByTension, "stand", 0.0f);
         Note(&h.m_TurnToFaceObject, "turnto", 0.0f, 3);
-        Note(&h.m_PlaySpeechLine, "speech", 0.0f);
+        Replace(&h.m_PlaySpeechLine, &SpeechNote);
         Note(&h.m_RunIdleBehaviour, "idlebehaviour", 0.0f);
         Note(&h.m_AttachItemToRightHand, "attachright", 0.0f, 2);
         Note(&l.m_HumanEveryday.m_PickUpItemWithRightHand, "pickupright", 0.0f);
@@ -100,6 +100,15 @@ protected:
                                             "ShowOperationDialogueState"};
             return k[i];
         });
+    }
+    // A speech line: noted by its name.
+    static float SpeechNote(_ScriptState* ctx)
+    {
+        KVN_BEGIN(SHmLineArgs, 0);
+        if (g_CvNotes.m_pWorld)
+            g_CvNotes.m_pWorld->Note(std::string("speech ") + (self->m_Locals.m_pName ? self->m_Locals.m_pName : "-"));
+        KVN_RETURN();
+        KVN_END();
     }
     // A character of class `c` (lower-case name `cls`) with its own refs after the base's zeros.
     ZScriptC* NewM01(const char* geomName, const char* cls, const _SCRIPTCREATOR* c, const std::vector<uint32_t>& refs,
