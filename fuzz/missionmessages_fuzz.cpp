@@ -1,6 +1,7 @@
 // Every message the level modules' own classes handle, delivered with payload bytes from the
 // input, every native answered from the input. The first byte picks the module: HIDEOUT (its
-// level control, its canary and two happy rats) or M00 (its level control); the instances'
+// level control, its canary and two happy rats), M00 (its level control) or M01 (its level
+// control, the cellist, the son and the agent); the instances'
 // property bytes come next, as the scene would give them. Then each step is one byte, the message
 // (from the module's table of handled ids) and the instance it goes to, followed by its payload:
 // as many bytes as the message's engine layout takes, at most 128 (its references within 32 bits,
@@ -74,6 +75,15 @@ constexpr unsigned short kM00Ids[] = {
     kScriptMsg_breakutilbox,     kScriptMsg_utilboxrepaired,  kScriptMsg_tk3explodebomb,
     kScriptMsg_m00_tkincontrolroom, kScriptMsg_m00_physicstweak, kScriptMsg_m00_exit,
     kScriptMsg_msg_soundnotifystopped, kScriptMsg_lightswitchchanged};
+constexpr unsigned short kM01Ids[] = {
+    kScriptMsg_characterkilled,   kScriptMsg_m01_exitplane,      kScriptMsg_waypointnotify,
+    kScriptMsg_perception,        kScriptMsg_enterzombiestate,   kScriptMsg_checkinsideenter,
+    kScriptMsg_checkinsideleave,  kScriptMsg_m01_agentreadytomeetdonson, kScriptMsg_m01_agentnotreadytomeetdonson,
+    kScriptMsg_m01_agentisleaving, kScriptMsg_m01_donsonready,    kScriptMsg_m01_donsonnotready,
+    kScriptMsg_m01_guardreadytoescort, kScriptMsg_m01_arrivedatdruglab, kScriptMsg_m01_donsondead,
+    kScriptMsg_m01_followagent,   kScriptMsg_m01_guardagent,     kScriptMsg_m01_missioncomplete,
+    kScriptMsg_m01_escapecheck,   kScriptMsg_m01_donsonsniffscoke, kScriptMsg_m01_startfilmingstar,
+    kScriptMsg_lnkanimend};
 
 // Property bytes: the level controls' refs, the canary's bird values and perch, the rats' base
 // values and happy place.
@@ -85,6 +95,13 @@ const SMissionModule kModules[] = {
      sizeof kHideoutIds / sizeof kHideoutIds[0]},
     {"M00.ps2", {"m00_m00_levelcontrol", nullptr, nullptr, nullptr}, {32, 0, 0, 0}, kM00Ids,
      sizeof kM00Ids / sizeof kM00Ids[0]},
+    // M01: the level control's five refs; the cellist's, the son's and the agent's armed-civilian
+    // values and their eight, eleven and five refs.
+    {"M01.ps2",
+     {"m01_m01_levelcontrol", "m01_m01_donchilean", "m01_m01_donchileanson", "m01_m01_moviestaragent"},
+     {20, 60, 72, 48},
+     kM01Ids,
+     sizeof kM01Ids / sizeof kM01Ids[0]},
 };
 
 // The input's answer, but a list's count within what a list geom of a scene holds.
@@ -113,7 +130,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (!m.m_apClasses[i])
             continue;
         ZScriptC* s = ScriptFuzzInstance(m.m_apClasses[i], scene.m_apGeoms[i], m.m_pLevel);
-        uint8_t props[64] = {};
+        uint8_t props[96] = {};
         const uint32_t want = m.m_alPropertyBytes[i];
         const size_t n = s_lLeft < want ? s_lLeft : want;
         std::memcpy(props, s_pData, n);

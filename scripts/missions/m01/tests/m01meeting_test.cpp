@@ -8,6 +8,7 @@
 
 #include "engine/script/scriptheap.h"
 #include "script/scriptmsgids.h"
+#include "tests/support/scriptsavebytes.h"
 #include "tests/support/testsupport.h"
 
 #include <cstdlib>
@@ -65,6 +66,15 @@ protected:
         KVN_RETURN();
         KVN_END();
     }
+    // The library's sitting: the seated animation runs once he sits.
+    static float SitThenPlay(_ScriptState* ctx)
+    {
+        KVN_BEGIN(SHmSitDownArgs, kBfCallee);
+        BF_ARGS(SHmAnyArgs) = {};
+        KVN_CALL(*BfSlot<HmPlaySeatedAnimation>(ctx));
+        KVN_RETURN();
+        KVN_END();
+    }
     // A greeting of three seconds.
     static float LongGreeting(_ScriptState* ctx)
     {
@@ -112,6 +122,18 @@ protected:
         for (int i = 0; i < frames && Current(s) != state; ++i)
             Step();
         return Current(s) == state;
+    }
+    static void MissionBenchPut(std::vector<uint8_t>& b, uint32_t word)
+    {
+        const size_t at = b.size();
+        b.resize(at + 4);
+        std::memcpy(b.data() + at, &word, 4);
+    }
+    ZScriptC* NewM01Control(const std::vector<uint8_t>& props)
+    {
+        std::vector<uint32_t> refs(props.size() / 4);
+        std::memcpy(refs.data(), props.data(), props.size());
+        return NewM01("Control", "m01_m01_levelcontrol", &M01::g_Levelcontrol.m_Class, refs);
     }
     ZScriptC* m_pSon = nullptr;
     ZScriptC* m_pAgent = nullptr;
@@ -245,6 +267,46 @@ TEST_F(M01Meeting, AnAgentHeldFarAwayKeepsTheHeapFlat)
     // The innermost walk at the bound runs unwatched.
     EXPECT_FALSE(Traced("walk " + std::to_string(Ref("ChatWaypoint")) + " 0", from).empty());
     EXPECT_GE(ScriptHeapFreeBytes() + 4096, settled);
+}
+
+// Saved with the cellist mid-performance and the son leading an agent held far away (his
+// catch-up walks nested to their bound): the load brings every instance back, a second save
+// gives the same bytes, and the restored scripts run on as the unsaved ones do. The script-save
+// fuzz target's seed of its M01 road (first byte 20).
+TEST_F(M01Meeting, ASaveMidPerformanceAndMidLeadRestoresAndSavesAlike)
+{
+    std::vector<uint8_t> control;
+    for (const char* r : {"Don", "Son", "Agent", "ExitList", "Outro"})
+        MissionBenchPut(control, Ref(r));
+    Replace(M01::Library().m_Human.m_apFunctions[HmSitDown::kIndex], &SitThenPlay);
+    ZScriptC* lc = NewM01Control(control);
+    ZScriptC* don = NewM01("Don", "m01_m01_donchilean", &M01::g_Donchilean.m_Class,
+                           {Ref("Path"), Ref("Cello"), Ref("Bow"), Ref("CelloPlace"), Ref("BowPlace"), Ref("Table"),
+                            Ref("Spare"), Ref("Music")});
+    NewPair();
+    m_pAgent->Command(kScriptMsg_checkinsideenter, nullptr);
+    ASSERT_TRUE(Until(m_pSon, M01::DonchileansonState(M01::kM1Ds_AgentChatDialogueState), 700));
+    uint64_t notify[2] = {Ref("Notifier") | (uint64_t{1} << 32), 0};
+    don->Command(kScriptMsg_waypointnotify, notify);
+    m_fApart = 1000.0f;
+    Frames(m_pSon, 80);
+    ASSERT_EQ(Name(don), "SitAtTableState");
+    ASSERT_EQ(PcVars(Root(don))->m_StoredPerception.m_lLevel, 1u);  // playing
+    const std::vector<ZScriptC*> all = {lc, don, m_pSon, m_pAgent};
+    const std::string saved = kvntest::ScriptSaveBytes(all);
+    if (std::getenv("KELVANE_WRITE_SCRIPTSAVE_CORPUS"))
+        kvntest::WriteScriptSaveSeed("m01_midperformance_midlead", '\x14', saved);
+    // The unsaved run's next 300 frames, then the load and the same frames again.
+    const size_t unsavedFrom = m_pWorld->m_Trace.size();
+    Frames(m_pSon, 300);
+    const std::string unsaved = Condensed(unsavedFrom);
+    ASSERT_TRUE(kvntest::ScriptLoadBytes(saved, all));
+    EXPECT_EQ(kvntest::ScriptSaveBytes(all), saved);
+    const size_t restoredFrom = m_pWorld->m_Trace.size();
+    Frames(m_pSon, 300);
+    EXPECT_FALSE(unsaved.empty());
+    EXPECT_EQ(Condensed(restoredFrom), unsaved);
+    EXPECT_EQ(Name(m_pSon), "AgentChatDialogueState");
 }
 
 }  // namespace
