@@ -8,6 +8,9 @@
 #include "engine/script/scriptmessages.h"
 #include "script/scriptmsgids.h"
 #include "tests/support/missionbench.h"
+#include "tests/support/testsupport.h"
+
+#include <sstream>
 
 #include <string>
 #include <vector>
@@ -167,6 +170,32 @@ TEST_F(M01Module, ItsOwnMessagesKeepTheirIds)
         {"evm10_movecloser", 2745}, {"evm10_takepicture", 2746}, {"evm10_picturedone", 2747}};
     for (const auto& [name, id] : pairs)
         EXPECT_STREQ(Uniques[id - kScriptMsgFirst], name) << id;
+}
+
+// The kit's table of the level classes' properties (tests/fixtures/missionprops.py) is the
+// classes' own lists.
+TEST_F(M01Module, TheKitsPropertyTableIsTheClassesLists)
+{
+    const std::vector<std::pair<const char*, const _SCRIPTCREATOR*>> classes = {
+        {"M01_M01_Levelcontrol", &M01::g_Levelcontrol.m_Class},
+        {"M01_M01_Donchilean", &M01::g_Donchilean.m_Class},
+        {"M01_M01_Donchileanson", &M01::g_Donchileanson.m_Class},
+        {"M01_M01_Moviestar", &M01::g_Moviestar.m_Class},
+        {"M01_M01_Moviestaragent", &M01::g_Moviestaragent.m_Class}};
+    for (const auto& [name, c] : classes) {
+        SCOPED_TRACE(name);
+        const kvntest::SProcessResult r = kvntest::RunPython({kvntest::FixturePath("missionprops.py"), name});
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        std::vector<int> table;
+        std::istringstream in(r.out);
+        for (int k; in >> k;)
+            table.push_back(k);
+        std::vector<int> kinds;
+        for (const uint16_t* e = c->m_pProperties; e && (*e & 7u) != kMpEnd; ++e)
+            for (uint32_t n = *e >> 3; n > 0; --n)
+                kinds.push_back(*e & 7u);
+        EXPECT_EQ(table, kinds);
+    }
 }
 
 // The start: the exit list's actions hidden, then target one and target two, in that order.
