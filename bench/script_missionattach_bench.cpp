@@ -17,6 +17,15 @@
 // root check 5,300; the 47 Initialize calls 600. The library entry alone, which every module
 // shares, takes the attach past 3 copies (the library module's own ratio); the level's own part
 // is the least forms' 7,200 instructions, and the Initialize calls are nothing beside it.
+//
+// M01 (52 classes, a 97,856-byte section), Release, three runs in one loaded session: 3.0-4.0
+// copies (HIDEOUT 3.5-4.5 and M00 3.4-4.7 in the same runs). Counted by callgrind (20,000
+// attaches): 137,700 instructions an attach against the reference copy's 97,900, 1.4 copies by
+// count; the restore's copy is 97,900 of them, the module's entry 34,700: the library's code
+// pointed at the module's records 25,900 (shared with every module), the 21 least forms 4,600,
+// the four characters' records filled from their bases 3,500 (the cellist's table of 184 slots
+// among them), the level control and the rest 700. The entry's pointer stores, one at a time,
+// take more time a byte than the copy's streaming, which puts the time ratio above the count's.
 #include "bench/timeagainstreference.h"
 #include "engine/script/scriptmodules.h"
 #include "engine/script/scriptrecords.h"
