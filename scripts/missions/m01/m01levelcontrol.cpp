@@ -43,10 +43,12 @@ void M1ExitList(_ScriptState* ctx, unsigned short event)
 void M1CharacterKilled(_ScriptState* ctx, uint32_t killed)
 {
     SLevelcontrolVars* v = M1LcVars(ctx);
-    if (killed == v->m_rTargetOne) {
+    // No character has the ref 0: a message without its word, or a scene without a target, names
+    // no target.
+    if (killed != 0 && killed == v->m_rTargetOne) {
         v->m_lMissionFlags |= kM1TargetOneDead;
         PC_NATIVE(Silevelcontrol__Completeobjective)(1);
-    } else if (killed == v->m_rTargetTwo) {
+    } else if (killed != 0 && killed == v->m_rTargetTwo) {
         ScriptSF::SendScriptCommand(v->m_rMovieStarAgent, kScriptMsg_m01_donsondead, nullptr, ctx->m_rGeom);
         v->m_lMissionFlags |= kM1TargetTwoDead;
         PC_NATIVE(Silevelcontrol__Completeobjective)(2);

@@ -279,6 +279,12 @@ TEST_F(M01Module, NullRefsSendNothing)
     EXPECT_EQ(sends.size(), 2u);
     for (const std::string& send : sends)
         EXPECT_NE(send.find(" to 0 "), std::string::npos) << send;
+    // Targets not set, and a death message without its word: no objective.
+    ZScriptC* unset = NewControl(0, 0);
+    const size_t later = m_pWorld->m_Trace.size();
+    unset->Command(kScriptMsg_characterkilled, nullptr);
+    SendRef(unset, kScriptMsg_characterkilled, 0);
+    EXPECT_TRUE(From("Silevelcontrol__Completeobjective", later).empty());
     EXPECT_EQ(From("Zlist__Sendeventtolist(0, event 2127)", from).size(), 1u);
 }
 
