@@ -1,7 +1,9 @@
 // Every message the level modules' own classes handle, delivered with payload bytes from the
 // input, every native answered from the input. The first byte picks the module: HIDEOUT (its
-// level control, its canary and two happy rats), M00 (its level control) or M02 (its level
-// control with three guards, or four more guards); the instances' property bytes come next, as the scene would give them. Then each step is one byte, the message
+// level control, its canary and two happy rats), M00 (its level control), M02 (its level
+// control with three guards, or four more guards) or M01 (its level control, the cellist, the
+// son and the agent); the instances' property bytes come next, as the scene would give them.
+// Then each step is one byte, the message
 // (from the module's table of handled ids) and the instance it goes to, followed by its payload:
 // as many bytes as the message's engine layout takes, at most 128 (its references within 32 bits,
 // as the engine holds them). After each step every thread of
@@ -82,6 +84,15 @@ constexpr unsigned short kM02Ids[] = {
     kScriptMsg_m02_masterdead,        kScriptMsg_perception,            kScriptMsg_objectvisible,
     kScriptMsg_itemwatch,             kScriptMsg_checkinsideenter,      kScriptMsg_checkinsideleave,
     kScriptMsg_m02_completelevelhelipad, kScriptMsg_lnkanimend};
+constexpr unsigned short kM01Ids[] = {
+    kScriptMsg_characterkilled,   kScriptMsg_m01_exitplane,      kScriptMsg_waypointnotify,
+    kScriptMsg_perception,        kScriptMsg_enterzombiestate,   kScriptMsg_checkinsideenter,
+    kScriptMsg_checkinsideleave,  kScriptMsg_m01_agentreadytomeetdonson, kScriptMsg_m01_agentnotreadytomeetdonson,
+    kScriptMsg_m01_agentisleaving, kScriptMsg_m01_donsonready,    kScriptMsg_m01_donsonnotready,
+    kScriptMsg_m01_guardreadytoescort, kScriptMsg_m01_arrivedatdruglab, kScriptMsg_m01_donsondead,
+    kScriptMsg_m01_followagent,   kScriptMsg_m01_guardagent,     kScriptMsg_m01_missioncomplete,
+    kScriptMsg_m01_escapecheck,   kScriptMsg_m01_donsonsniffscoke, kScriptMsg_m01_startfilmingstar,
+    kScriptMsg_lnkanimend};
 
 // Property bytes: the level controls' refs, the canary's bird values and perch, the rats' base
 // values and happy place.
@@ -105,6 +116,13 @@ const SMissionModule kModules[] = {
      {53, 41, 37, 57},
      kM02Ids,
      sizeof kM02Ids / sizeof kM02Ids[0]},
+    // M01: the level control's five refs; the cellist's, the son's and the agent's armed-civilian
+    // values and their eight, eleven and five refs.
+    {"M01.ps2",
+     {"m01_m01_levelcontrol", "m01_m01_donchilean", "m01_m01_donchileanson", "m01_m01_moviestaragent"},
+     {20, 60, 72, 48},
+     kM01Ids,
+     sizeof kM01Ids / sizeof kM01Ids[0]},
 };
 
 // The input's answer, but a list's count within what a list geom of a scene holds.
