@@ -2,8 +2,9 @@
 // input, every native answered from the input. The first byte picks the module: HIDEOUT (its
 // level control, its canary and two happy rats), M00 (its level control), M02 (its level
 // control with three guards, or four more guards), M01 (its level control, the cellist, the
-// son and the agent) or M05 (its level control, phone, barbecue and backup controllers); the
-// instances' property bytes come next, as the scene would give them.
+// son and the agent), M05 (its level control, phone, barbecue and backup controllers) or M06
+// (its level control, two walkie carriers and the secret service agent); the instances'
+// property bytes come next, as the scene would give them.
 // Then each step is one byte, the message
 // (from the module's table of handled ids) and the instance it goes to, followed by its payload:
 // as many bytes as the message's engine layout takes, at most 128 (its references within 32 bits,
@@ -103,8 +104,21 @@ constexpr unsigned short kM05Ids[] = {
     kScriptMsg_breakutilbox, kScriptMsg_utilboxrepaired, kScriptMsg_itemplaced, kScriptMsg_msg_soundnotifystopped,
     kScriptMsg_perception, kScriptMsg_lightswitchchanged};
 
+// M06's property bytes: a walkie carrier's (the armed character's 28, its four lists) and the
+// agent's (the guard's 37), as the module's test checks.
+constexpr uint32_t kM06WalkieBytes = 44, kM06GuardBytes = 37;
+constexpr unsigned short kM06Ids[] = {
+    kScriptMsg_characterkilled,      kScriptMsg_m06_briefcasepickedup,  kScriptMsg_m06_playwalkiespeech,
+    kScriptMsg_m06_walkiespeechref,  kScriptMsg_m06_walkiepickedup,     kScriptMsg_m06_startfloats,
+    kScriptMsg_m06_stopfloats,       kScriptMsg_m06_raymondpos,         kScriptMsg_m06_assassininmeeting,
+    kScriptMsg_m06_exit,             kScriptMsg_m06_tease,              kScriptMsg_m06_deliversuitcaseready,
+    kScriptMsg_m06_moneydelivered,   kScriptMsg_msg_soundnotifystopped, kScriptMsg_perception,
+    kScriptMsg_actordamage,          kScriptMsg_checkinsideroomenter,   kScriptMsg_checkinsideroomleave,
+    kScriptMsg_lnkanimend,           kScriptMsg_actordead};
+
 // Property bytes: the level controls' refs, the canary's bird values and perch, the rats' base
-// values and happy place, M05's phone, barbecue and backup controllers' values.
+// values and happy place, M05's phone, barbecue and backup controllers' values, M06's walkie
+// carriers' armed values and four lists and its agent's guard values.
 const SMissionModule kModules[] = {
     {"Hideout.ps2",
      {"hideout_hideout_levelcontrol", "hideout_hideout_canary", "hideout_hideout_happyrat", "hideout_hideout_happyrat"},
@@ -137,6 +151,10 @@ const SMissionModule kModules[] = {
      {108, 28, 12, 32},
      kM05Ids,
      sizeof kM05Ids / sizeof kM05Ids[0]},
+    {"M06.ps2", {"m06_m06_levelcontrol", "m06_m06_armedwalkie", "m06_m06_armedwalkie", "m06_m06_secretservice"},
+     {32, kM06WalkieBytes, kM06WalkieBytes, kM06GuardBytes},
+     kM06Ids,
+     sizeof kM06Ids / sizeof kM06Ids[0]},
 };
 
 // The input's answer, but a list's count within what a list geom of a scene holds.
