@@ -69,6 +69,15 @@ int GuLineOfThree(float r)
     return r >= 0.6f ? 2 : (r < 0.3f ? 0 : 1);
 }
 
+// 2 + 3r sips, truncated: 2, 3 or 4 (a draw outside [0, 1), which the native never gives, held
+// inside it).
+int32_t GuSips(float r)
+{
+    if (!(r > 0.0f))
+        return 2;
+    return r < 1.0f ? 2 + static_cast<int32_t>(3.0f * r) : 4;
+}
+
 void GuAutoLookAt(_ScriptState* ctx, bool on)
 {
     if (on)
@@ -582,9 +591,7 @@ float GuDrinkRun(_ScriptState* ctx)
     KVN_BEGIN(KvNoLocals, kBfCallee);
     HmVars(ctx)->m_nEatAnimation = S().savedAnim_Eat_Drink_UB_Drink_Drink;
     KvHold(ctx, true);
-    BF_ARGS(SHmEatArgs) = {2 + static_cast<int32_t>(3.0f * BF_NATIVE(Engine__Random)()), 0, GuVars(ctx)->m_rDrink};
-    if (BF_ARGS(SHmEatArgs).m_iMaxBites > 4)
-        BF_ARGS(SHmEatArgs).m_iMaxBites = 4;
+    BF_ARGS(SHmEatArgs) = {GuSips(BF_NATIVE(Engine__Random)()), 0, GuVars(ctx)->m_rDrink};
     KVN_CALL(*BfSlot<HmStartEatingBites>(ctx));
     KvHold(ctx, false);
     KVN_GU_IDLE_();

@@ -12,6 +12,7 @@
 #include "script/scriptmsgids.h"
 #include "scripts/library/perception/perceptionnatives.h"
 
+#include <cstdint>
 #include <cstring>
 
 namespace M09 {
@@ -76,6 +77,19 @@ void M9Arrived(_ScriptState* ctx, uint16_t bit)
     v->m_iFlags |= bit;
     M9StartCeremonyWhenReady(ctx);
     M9ShowCeremonyActionWhenReady(ctx);
+}
+
+// Game time in whole seconds, truncated; a time no 32-bit second count holds (an answer the
+// clock never gives) is held at the nearest end, and none at all at 0.
+int32_t M9WholeSeconds(float t)
+{
+    if (!(t == t))
+        return 0;
+    if (t >= 2147483520.0f)
+        return INT32_MAX;
+    if (t <= -2147483648.0f)
+        return INT32_MIN;
+    return static_cast<int32_t>(t);
 }
 
 void M9ExitMission()
@@ -198,7 +212,7 @@ float M9LcRootRun(_ScriptState* ctx)
         PC_NATIVE(Silevelcontrol__Settargetnum)(v->m_rSecondTarget, 2);
         v->m_pWeddingBellScript = ScriptSF::FindScriptStateByRef(v->m_rWeddingBell, "m09.m09_weddingbellscript");
         v->m_rTesker = PC_NATIVE(Silevelcontrol__Gettesker)();
-        v->m_iStartTime = static_cast<int32_t>(PC_NATIVE(Engine__Gettime)());
+        v->m_iStartTime = M9WholeSeconds(PC_NATIVE(Engine__Gettime)());
         PC_NATIVE(Silevelcontrol__Completeobjectivenotickoffmark)(3);
     }
     KVN_CHANGE_STATE(&g_Levelcontrol.m_WaitForWeddingTimeout);

@@ -6,8 +6,10 @@
 #include "scripts/missions/m09/m09module.h"
 
 #include "engine/script/scriptmessages.h"
+#include "engine/script/scriptsection.h"
 #include "script/scriptmsgids.h"
 #include "scripts/missions/m09/tests/m09bench.h"
+#include "tests/support/scriptsavebytes.h"
 
 #include <algorithm>
 #include <array>
@@ -17,19 +19,20 @@
 
 namespace {
 
-// A participant's call of a function in the level controller's script (the bride, groom and
-// priest call the wedding off so).
+// A participant's call of the abort in the level controller's script (the bride, groom and priest
+// call the wedding off so), its record in the module's section as theirs will be.
 struct SInControlLocals {
     uint32_t m_hControl;
 };
-float CallInControl(_ScriptState* ctx)
+float CallAbortInControl(_ScriptState* ctx)
 {
     KVN_BEGIN(SInControlLocals, 256);
     KVN_ALIEN_CALL(self->m_Locals.m_hControl, &M09::g_Levelcontrol.m_AbortWeddingViaBell);
     KVN_RETURN();
     KVN_END();
 }
-_FUNCTIONCONTROLLER g_CallInControl = {&CallInControl, KvFrameSize<SInControlLocals>(), 0, 0, nullptr};
+KVN_SCRIPT_DATA(M09) _FUNCTIONCONTROLLER g_CallInControl = {&CallAbortInControl, KvFrameSize<SInControlLocals>(), 0, 0,
+                                                           nullptr};
 
 class M09Module : public kvntest::M09Bench {
 protected:
@@ -522,6 +525,23 @@ TEST_F(M09Module, TheTimeoutBitIsSetPastSixMinutesAlsoAfterAWedding)
     EXPECT_EQ(control->m_pScheduled->m_tSleep, ZScheduledEvent::kStopped);
 }
 
+// A start time no 32-bit second count holds (the mission-message fuzz target's answer) is held
+// at the end of the range instead of overflowing; the mark then never passes.
+TEST_F(M09Module, AStartTimeOutOfRangeIsHeldAtItsEnd)
+{
+    NewBell();
+    m_pWorld->Float("Engine__Gettime", 3.2e30f);
+    ZScriptC* control = NewControl();
+    EXPECT_EQ(Lc(control)->m_iStartTime, INT32_MAX);
+    m_pWorld->Float("Engine__Gettime", -3.2e30f);
+    m_Suffix = "n";
+    NewBell();
+    ZScriptC* second = NewControl();
+    EXPECT_EQ(Lc(second)->m_iStartTime, INT32_MIN);
+    Run(second, 120, 0.1f);
+    EXPECT_FALSE(Lc(second)->m_iFlags & M09::kLcTimeoutPassed);
+}
+
 // ---------------------------------------------------------------------------------------------
 // The wedding bell.
 
@@ -546,8 +566,8 @@ protected:
     {
         return From("Zlist__Sendeventtolist(700, event " + std::to_string(id) + ")", from).size();
     }
-    // The abort run in the controller's script from the groom's thread, queued there as a
-    // handler queues a call, the groom woken for it.
+    // The abort run in the controller's script from the groom's thread, as the participants will
+    // run it: queued there as a handler queues a call, the groom woken for it.
     void AbortFromGroom()
     {
         _ScriptState* root = Root(m_pGroom);
@@ -675,6 +695,43 @@ TEST_F(M09Bell, TheFireworksRunOnceAndAnAbortCutsThemShort)
     EXPECT_EQ(Current(m_pBell), &M09::g_Weddingbell.m_Idle);
     Frames(400);
     EXPECT_EQ(Told(kScriptMsg_m09_fireworksend, from), 0u);
+}
+
+// Saved at the ceremony's fourth speech: the load brings back the step and the state, and the
+// ceremony goes on from there, the fifth speech to the priest after the bride's answer. The
+// script-save fuzz target's seed of its M09 road (first byte 27).
+TEST_F(M09Bell, ASaveAtTheFourthSpeechLoadsTheStepAndTheCeremonyGoesOn)
+{
+    Make();
+    for (int who : {0, 1, 2})
+        Arrive(m_pControl, who);
+    for (int i = 0; i < 40 && Lc(m_pControl)->m_iCeremonyStep < 4; ++i) {
+        const size_t seen = m_pWorld->m_Trace.size();
+        Frames(1);
+        if (!From("send SendCommand 2683", seen).empty() && Lc(m_pControl)->m_iCeremonyStep < 4)
+            m_pControl->Command(kScriptMsg_m09_speechdone, nullptr);
+    }
+    Frames(2);
+    ASSERT_EQ(Lc(m_pControl)->m_iCeremonyStep, 4);
+    ASSERT_EQ(Current(m_pControl), &M09::g_Levelcontrol.m_WeddingCeremony);
+    const uint16_t flags = Lc(m_pControl)->m_iFlags;
+    const std::string saved = kvntest::ScriptSaveBytes({m_pControl, m_pBell, m_pGroom, m_pBride});
+    if (std::getenv("KELVANE_WRITE_SCRIPTSAVE_CORPUS"))
+        kvntest::WriteScriptSaveSeed("m09_ceremonystep4", '\x1b', saved);
+    // The game goes on past the step; then the load.
+    m_pControl->Command(kScriptMsg_m09_speechdone, nullptr);
+    Frames(3);
+    ASSERT_EQ(Lc(m_pControl)->m_iCeremonyStep, 5);
+    ASSERT_TRUE(kvntest::ScriptLoadBytes(saved, {m_pControl, m_pBell, m_pGroom, m_pBride}));
+    EXPECT_EQ(Lc(m_pControl)->m_iCeremonyStep, 4);
+    EXPECT_EQ(Lc(m_pControl)->m_iFlags, flags);
+    EXPECT_EQ(Current(m_pControl), &M09::g_Levelcontrol.m_WeddingCeremony);
+    EXPECT_EQ(kvntest::ScriptSaveBytes({m_pControl, m_pBell, m_pGroom, m_pBride}), saved);
+    const size_t from = m_pWorld->m_Trace.size();
+    m_pControl->Command(kScriptMsg_m09_speechdone, nullptr);
+    Frames(3);
+    EXPECT_EQ(Speakers(from), std::vector<std::string>{S(7)});
+    EXPECT_EQ(Lc(m_pControl)->m_iCeremonyStep, 5);
 }
 
 }  // namespace
