@@ -17,6 +17,12 @@
 // root check 5,300; the 47 Initialize calls 600. The library entry alone, which every module
 // shares, takes the attach past 3 copies (the library module's own ratio); the level's own part
 // is the least forms' 7,200 instructions, and the Initialize calls are nothing beside it.
+//
+// M09 (97.9 KB, its level control, bell and guest base, 26 least forms, 50 Initialize calls),
+// Release, beside the others in the same run (machine under load, three runs): 2.85-3.11, with
+// HIDEOUT 3.1-3.3, M00 3.3-3.6 and the library module 2.9-3.0: the bound above 3 copies is again
+// the library entry every module shares, the guest base's table and places (186 slots, 32 places)
+// and the least forms add less than M00's 29 forms do.
 #include "bench/timeagainstreference.h"
 #include "engine/script/scriptmodules.h"
 #include "engine/script/scriptrecords.h"
