@@ -16,6 +16,7 @@
 #include "scripts/library/human/humaneveryday.h"
 
 #include <cstring>
+#include <iterator>
 
 namespace M09 {
 
@@ -1021,6 +1022,7 @@ KVN_SCRIPT_DATA(M09) SGuestRecords g_Civilian = {
      KVN_GU_ROW_(4u, savedStatic7), KVN_GU_ROW_(4u, savedStatic8), KVN_GU_ROW_(40u, savedTeskerPerception),
      {5, 0, nullptr}},
     {},
+    {},
     "M09_M09_Civilian"};
 #undef KVN_GU_ROW_
 
@@ -1029,7 +1031,17 @@ void CivilianUse(SLibraryRecords& lib)
     SGuestRecords& r = g_Civilian;
     SArmedRecords& armed = lib.m_Armed;
     r.m_Class.m_pBase = &armed.m_Class;
-    r.m_Root.m_pPointerMap = armed.m_Root.m_pPointerMap;
+    // The base's pointer map, then the pending stop's fork handle (a running state of the script).
+    size_t n = 0;
+    for (const uint16_t* map = armed.m_Root.m_pPointerMap; map && map[n] != 0 && n + 6 < std::size(r.m_aPointerMap);
+         n += 3)
+        for (int k = 0; k < 3; ++k)
+            r.m_aPointerMap[n + k] = map[n + k];
+    r.m_aPointerMap[n] = 2;
+    r.m_aPointerMap[n + 1] = static_cast<uint16_t>(offsetof(SGuestVars, m_hStopLookAt));
+    r.m_aPointerMap[n + 2] = static_cast<uint16_t>(offsetof(SGuestVars, m_hStopLookAt) + 8);
+    r.m_aPointerMap[n + 3] = 0;
+    r.m_Root.m_pPointerMap = r.m_aPointerMap;
     for (uint32_t i = 0; i < kArSlots; ++i)
         r.m_apFunctions[i] = armed.m_apFunctions[i];
     const uint16_t none = KvFrameSize<KvNoLocals>();

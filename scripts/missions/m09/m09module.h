@@ -302,6 +302,7 @@ struct SGuestRecords {
     SGuestStatics m_Statics;
     SPcStaticRow m_aStaticRows[11];
     uint16_t m_aProperties[16];
+    uint16_t m_aPointerMap[22 + 3];  // the human's entries, then the pending stop's fork handle
     char m_szName[24];
 };
 extern SGuestRecords g_Civilian;

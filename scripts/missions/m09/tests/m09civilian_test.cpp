@@ -309,6 +309,61 @@ TEST_F(M09Guest, TheBellSendsAGuestToItsSpotOnce)
     PcVars(Root(spot))->m_pIdleState = idle;
 }
 
+// The final level's greeting: in the watched suit, at most once in 20 s across all guests, the
+// first at once; a female guest speaks the female line.
+TEST_F(M09Guest, ThePriestGreetingComesAtMostOnceInTwentySecondsAcrossGuests)
+{
+    ZScriptC* a = NewGuest("GuestA");
+    ZScriptC* b = NewGuest("GuestB", 0, 0, 0, true);
+    M09::LcVars(Root(m_pControl))->m_iFlags |= M09::kLcWatchedSuit;
+    m_pWorld->Word("Fightcontroller__Iscombathappening", 1);  // no look, so no fork
+    // The slot run on the guest's thread, queued as a handler queues it, the guest woken for it.
+    static PerceptionRecord seen{};
+    seen.m_lKind = 2;
+    seen.m_fDistance = 100.0f;
+    auto greet = [&a, &b, this](ZScriptC* s) {
+        _ScriptState* root = Root(s);
+        const uint16_t flags = root->m_nFlags;
+        const bool idle = root->m_pFirstCall == nullptr;
+        root->m_nFlags = static_cast<uint16_t>(flags | _ScriptState::kHandler);
+        {
+            KvHandlerArgs<SPcFinalLevelArgs> call(KvFunctionOf<SPcFinalLevelArgs>{&M09::g_Civilian.m_aSlots[3]});
+            call->m_pRecord = &seen;
+            call.Queue(root);
+        }
+        root->m_nFlags = flags;
+        ZScheduledEvent* t = root->m_pThread;
+        if (idle && root->m_pFirstCall && t) {
+            auto* queued = static_cast<ScriptQueuedCall*>(root->m_pFirstCall);
+            const float left = t->GetSleepTimeLeft();
+            queued->m_fWait = left < 0.0f ? -1.0f : left;
+            t->Sleep(0.0f);
+        }
+        Step({a, b}, 0.0f);
+        Step({a, b}, 0.0f);
+        return 0u;
+    };
+    auto lines = [this](const char* line) { return Traced(line).size(); };
+    greet(a);
+    EXPECT_EQ(lines("M09_PGC1_01CRGM"), 1u);
+    greet(b);
+    EXPECT_EQ(lines("M09_PGC2_01CRGF"), 0u);
+    for (int i = 0; i < 19; ++i)
+        Step({a, b}, 1.0f);
+    greet(b);
+    EXPECT_EQ(lines("M09_PGC2_01CRGF"), 0u);
+    for (int i = 0; i < 2; ++i)
+        Step({a, b}, 1.0f);
+    greet(b);
+    EXPECT_EQ(lines("M09_PGC2_01CRGF"), 1u);
+    // Without the watched suit, none.
+    M09::LcVars(Root(m_pControl))->m_iFlags &= static_cast<uint16_t>(~M09::kLcWatchedSuit);
+    for (int i = 0; i < 25; ++i)
+        Step({a, b}, 1.0f);
+    greet(a);
+    EXPECT_EQ(lines("M09_PGC1_01CRGM"), 1u);
+}
+
 }  // namespace
 
 namespace {
