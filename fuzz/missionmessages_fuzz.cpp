@@ -1,7 +1,8 @@
 // Every message the level modules' own classes handle, delivered with payload bytes from the
 // input, every native answered from the input. The first byte picks the module: HIDEOUT (its
-// level control, its canary and two happy rats), M00 (its level control) or M09 (its level
-// control, the wedding bell and two guests); the instances'
+// level control, its canary and two happy rats), M00 (its level control), M02 (its level
+// control with three guards, or four more guards), M01 (its level control, the cellist, the
+// son and the agent) or M09 (its level control, the wedding bell and two guests); the instances'
 // property bytes come next, as the scene would give them. Then each step is one byte, the message
 // (from the module's table of handled ids) and the instance it goes to, followed by its payload:
 // as many bytes as the message's engine layout takes, at most 128 (its references within 32 bits,
@@ -75,6 +76,23 @@ constexpr unsigned short kM00Ids[] = {
     kScriptMsg_breakutilbox,     kScriptMsg_utilboxrepaired,  kScriptMsg_tk3explodebomb,
     kScriptMsg_m00_tkincontrolroom, kScriptMsg_m00_physicstweak, kScriptMsg_m00_exit,
     kScriptMsg_msg_soundnotifystopped, kScriptMsg_lightswitchchanged};
+constexpr unsigned short kM02Ids[] = {
+    kScriptMsg_breakutilbox,          kScriptMsg_utilboxrepaired,       kScriptMsg_m02_laserbeamalarm,
+    kScriptMsg_m02_bunnytarget,       kScriptMsg_m02_guardturnlaseron,  kScriptMsg_m02_laserbeamalarmon,
+    kScriptMsg_m02_laserbeamalarmoff, kScriptMsg_tk_turnedalarmoff,     kScriptMsg_tk_turnedalarmon,
+    kScriptMsg_m02_trespass,          kScriptMsg_m02_mumbleinsleep,     kScriptMsg_m02_teskertrespass,
+    kScriptMsg_m02_masterdead,        kScriptMsg_perception,            kScriptMsg_objectvisible,
+    kScriptMsg_itemwatch,             kScriptMsg_checkinsideenter,      kScriptMsg_checkinsideleave,
+    kScriptMsg_m02_completelevelhelipad, kScriptMsg_lnkanimend};
+constexpr unsigned short kM01Ids[] = {
+    kScriptMsg_characterkilled,   kScriptMsg_m01_exitplane,      kScriptMsg_waypointnotify,
+    kScriptMsg_perception,        kScriptMsg_enterzombiestate,   kScriptMsg_checkinsideenter,
+    kScriptMsg_checkinsideleave,  kScriptMsg_m01_agentreadytomeetdonson, kScriptMsg_m01_agentnotreadytomeetdonson,
+    kScriptMsg_m01_agentisleaving, kScriptMsg_m01_donsonready,    kScriptMsg_m01_donsonnotready,
+    kScriptMsg_m01_guardreadytoescort, kScriptMsg_m01_arrivedatdruglab, kScriptMsg_m01_donsondead,
+    kScriptMsg_m01_followagent,   kScriptMsg_m01_guardagent,     kScriptMsg_m01_missioncomplete,
+    kScriptMsg_m01_escapecheck,   kScriptMsg_m01_donsonsniffscoke, kScriptMsg_m01_startfilmingstar,
+    kScriptMsg_lnkanimend};
 
 constexpr unsigned short kM09Ids[] = {
     kScriptMsg_teskerchangeclothes, kScriptMsg_cutend, kScriptMsg_itemwatch, kScriptMsg_characterkilled,
@@ -97,6 +115,25 @@ const SMissionModule kModules[] = {
      sizeof kHideoutIds / sizeof kHideoutIds[0]},
     {"M00.ps2", {"m00_m00_levelcontrol", nullptr, nullptr, nullptr}, {32, 0, 0, 0}, kM00Ids,
      sizeof kM00Ids / sizeof kM00Ids[0]},
+    // M02: the level control's twenty words; the guards' civilian and guard bytes (37), the camera
+    // guard's 18 more, then each class's own words.
+    {"M02.ps2",
+     {"m02_m02_levelcontrol", "m02_m02_laserbeamguard", "m02_m02_staffwelcomeguard", "m02_m02_friskalarmguard"},
+     {80, 91, 45, 45},
+     kM02Ids,
+     sizeof kM02Ids / sizeof kM02Ids[0]},
+    {"M02.ps2",
+     {"m02_m02_pilot", "m02_m02_pierguard", "m02_m02_studioguard", "m02_m02_fuseboxguard"},
+     {53, 41, 37, 57},
+     kM02Ids,
+     sizeof kM02Ids / sizeof kM02Ids[0]},
+    // M01: the level control's five refs; the cellist's, the son's and the agent's armed-civilian
+    // values and their eight, eleven and five refs.
+    {"M01.ps2",
+     {"m01_m01_levelcontrol", "m01_m01_donchilean", "m01_m01_donchileanson", "m01_m01_moviestaragent"},
+     {20, 60, 72, 48},
+     kM01Ids,
+     sizeof kM01Ids / sizeof kM01Ids[0]},
     // M09: its level control, the wedding bell and two guests (the armed civilian's 28 bytes and
     // spot, cheer target and use object).
     {"M09.ps2", {"m09_m09_levelcontrol", "m09_m09_weddingbellscript", "m09_m09_civilian", "m09_m09_civilian"},
@@ -129,7 +166,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (!m.m_apClasses[i])
             continue;
         ZScriptC* s = ScriptFuzzInstance(m.m_apClasses[i], scene.m_apGeoms[i], m.m_pLevel);
-        uint8_t props[128] = {};  // the largest instance's, M09's level control's 76
+        uint8_t props[128] = {};  // the largest instance's (M02's laser-beam guard's 91)
         const uint32_t want = m.m_alPropertyBytes[i];
         const size_t n = s_lLeft < want ? s_lLeft : want;
         std::memcpy(props, s_pData, n);
