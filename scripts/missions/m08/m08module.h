@@ -1,0 +1,189 @@
+// M08, the level module of the river-boat mission ("M08.ps2"): its level control (the target, the
+// six gang members and the pictures parcel, the exit, the served item's placing, the microwave's
+// sounds and the zombie triggers), the kitchen's food-cycle controller with the module functions
+// the boat's eaters, cook and waiters run on it, its other level classes (in their least form
+// until their behaviour is built) and its copy of the library.
+#pragma once
+
+#include "scripts/missions/missionframe.h"
+
+#include <cstddef>
+#include <cstdint>
+
+namespace M08 {
+
+KVN_MISSION_MODULE(55);
+
+// M08_M08_Levelcontrol.
+inline constexpr int kGangMembers = 6;
+struct SLevelcontrolVars {
+    ::SLevelcontrolVars m_Base;
+    uint32_t m_rTarget;                       // target number 1, objective 1
+    uint32_t m_arGangMembers[kGangMembers];   // objective 2; the sixth is target number 2
+    uint32_t m_rExitAction;
+    uint32_t m_lUnused9;
+    uint32_t m_lUnused10;
+    uint32_t m_rDeliveredItem;                // watched: pick-up and placing
+    uint32_t m_lUnused12;
+    uint32_t m_rDeliveryAction;               // shown while the watched item is carried
+    uint32_t m_rHiddenItem1;                  // invisible to the characters
+    uint32_t m_rHiddenItem2;
+    uint32_t m_rMicrowavePosition;
+    uint32_t m_rMicrowaveStartSound;
+    uint32_t m_rMicrowaveStopSound;
+    int32_t m_iGangMembersDead;               // 0-6
+    uint32_t m_hMicrowaveSound;               // the sound last started, 0 for none
+    uint8_t m_bZombieArmed;
+    uint8_t m_bGangDead;
+    uint8_t m_bTargetDead;
+    uint8_t m_abGangMemberDead[kGangMembers];
+    uint8_t m_bPicturesHeld;
+};
+static_assert(offsetof(SLevelcontrolVars, m_rTarget) == 4 && offsetof(SLevelcontrolVars, m_rMicrowaveStopSound) == 72 &&
+              offsetof(SLevelcontrolVars, m_iGangMembersDead) == 76 && offsetof(SLevelcontrolVars, m_bZombieArmed) == 84 &&
+              offsetof(SLevelcontrolVars, m_bPicturesHeld) == 93 && sizeof(SLevelcontrolVars) == 96);
+
+inline constexpr const char* kGangObjectiveTexts[kGangMembers] = {
+    "/M08/MissionObjectives/2/Objective1of6", "/M08/MissionObjectives/2/Objective2of6",
+    "/M08/MissionObjectives/2/Objective3of6", "/M08/MissionObjectives/2/Objective4of6",
+    "/M08/MissionObjectives/2/Objective5of6", "/M08/MissionObjectives/2/Objective6of6"};
+
+// The level control's function table: RegisterBoatGangMemberDead, then its root's run and enter.
+inline constexpr uint32_t kLcSlots = 3;
+struct SLevelcontrolRecords {
+    _SCRIPTCREATOR m_Class;
+    _STATECONTROLLER m_Root;
+    _FUNCTIONCONTROLLER m_RootRun;
+    _FUNCTIONCONTROLLER m_RootEnter;
+    _FUNCTIONCONTROLLER m_RegisterBoatGangMemberDead;
+    _STATECONTROLLER m_Idle;
+    _FUNCTIONCONTROLLER m_IdleRun;
+    _FUNCTIONCONTROLLER* m_apFunctions[kLcSlots];
+    uint16_t m_aProperties[4];
+    char m_szName[24];
+};
+extern SLevelcontrolRecords g_Levelcontrol;
+void LevelcontrolUse(SLibraryRecords& lib);
+
+// M08_Foodcyclecontroller: the kitchen loop's shared state.
+enum : uint32_t { kFcSlot1Free = 1u << 0, kFcSlot2Free = 1u << 1 };
+struct SFoodcycleVars {
+    uint32_t m_rFoodStockList;  // list geom: food in stock
+    uint32_t m_rPlateList;      // list geom: plates not in use
+    uint32_t m_rSlot1Key;
+    uint32_t m_rSlot2Key;
+    uint32_t m_rSlot1Action;
+    uint32_t m_rSlot2Action;
+    uint32_t m_rItemTemplate;
+    uint32_t m_rSlot1Plate;
+    uint32_t m_rSlot2Plate;
+    uint32_t m_rTrackedItem;    // the ready meal waiting on the counter
+    uint32_t m_lSlotFlags;      // kFcSlot1Free, kFcSlot2Free
+};
+static_assert(offsetof(SFoodcycleVars, m_rSlot1Plate) == 28 && offsetof(SFoodcycleVars, m_lSlotFlags) == 40 &&
+              sizeof(SFoodcycleVars) == 44);
+
+inline constexpr const char* kBurgerTemplate = "Food_Burger_01";
+
+// The functions other instances run on the controller's instance (by alien call): their records.
+struct SFcKeyArgs {  // a slot key -> a flag or a ref
+    uint32_t m_rKey;
+    uint32_t m_lResult;
+};
+struct SFcReturnArgs {  // an item and where it is reset
+    uint32_t m_rItem;
+    float m_afPosition[3];
+};
+struct SFcItemArgs {
+    uint32_t m_rItem;
+};
+struct SFcResultArgs {
+    uint32_t m_lResult;
+};
+
+struct SFoodcycleRecords {
+    _SCRIPTCREATOR m_Class;
+    _STATECONTROLLER m_Root;
+    _FUNCTIONCONTROLLER m_RootRun;
+    _STATECONTROLLER m_Idle;
+    _FUNCTIONCONTROLLER m_IdleRun;
+    // The module functions.
+    _FUNCTIONCONTROLLER m_ReturnFoodItemToStock;
+    _FUNCTIONCONTROLLER m_GetBurgerInElevatorSlot;
+    _FUNCTIONCONTROLLER m_GetElevatorContainer;
+    _FUNCTIONCONTROLLER m_SetTrackedItem;
+    _FUNCTIONCONTROLLER m_TakeItemFromElevator;
+    _FUNCTIONCONTROLLER m_EnableElevatorPickup;
+    // The class's function and the cook's function run on it.
+    _FUNCTIONCONTROLLER m_EnablePickupForKey;
+    _FUNCTIONCONTROLLER m_PreparePlate;
+    uint16_t m_aProperties[2];
+    char m_szName[28];
+};
+extern SFoodcycleRecords g_Foodcycle;
+void FoodcycleUse(SLibraryRecords& lib);
+
+// The controller's functions that never wait, on its instance (null: nothing).
+void FoodcycleHideTrays(_ScriptState* controller);
+void FoodcycleShowEmptyTrays(_ScriptState* controller);
+
+// The other level classes, in their least form, in class-list order.
+enum EM08LeastForm : int {
+    kM08Keyguard,
+    kM08Boatboss,
+    kM08Captain,
+    kM08Waitforcheckinside,
+    kM08Kissingguard,
+    kM08Kissingguest,
+    kM08Bosswaiter,
+    kM08Bosshallwaiter,
+    kM08Pokerguy,
+    kM08Engineguy,
+    kM08Foodelevatorguy,
+    kM08Eatingtourist,
+    kM08Buffetwaitergator,
+    kM08Champagnetourist,
+    kM08Drunktourist,
+    kM08Shovelguy,
+    kM08Chef,
+    kM08Cakechef,
+    kM08Socializingtourist,
+    kM08Socializingtouriststartup,
+    kM08Basewaiter,
+    kM08Vipwaiteratdoor,
+    kM08Pokerplayer,
+    kM08Pianoplayer,
+    kM08Buffetwaiter,
+    kM08Gangmember,
+    kM08UseableRandomtalk,
+    kM08UseableDrunkatdoor,
+    kM08Socializingtouristlistscript,
+    kM08Gangmemberfrisk,
+    kM08LeastForms
+};
+extern SMissionLeastForm g_aLeastForms[kM08LeastForms];
+void LeastFormsUse(SLibraryRecords& lib);
+
+// The saved statics of the least forms that have them (their first values from Initialize).
+inline constexpr int kSocialTourists = 50;
+inline constexpr int kSocialSpots = 70;
+inline constexpr int32_t kNoTourist = 49;
+struct SSocializingtouristStatics {
+    int32_t savedRegisteredTourists;
+    int32_t savedRegisteredSpots;
+    uint32_t savedTouristScripts[kSocialTourists];
+    int32_t savedSpotOwners[kSocialSpots];
+    uint8_t savedSocialAnimationActive;
+    int32_t savedSocialAnimationTourist;
+};
+struct SPokerplayerStatics {
+    int32_t savedChatLineIndex;
+};
+struct SDrunkatdoorStatics {
+    uint16_t savedAnim_Special_TryDoor;
+};
+SSocializingtouristStatics& SocializingtouristStatics();
+SPokerplayerStatics& PokerplayerStatics();
+SDrunkatdoorStatics& DrunkatdoorStatics();
+
+}  // namespace M08
