@@ -14,7 +14,6 @@ extern SLibraryRecords g_Library;
 namespace {
 
 constexpr uint16_t R = MissionProp(kMpRef);
-constexpr uint16_t F = MissionProp(kMpFlag);
 constexpr uint16_t I = MissionProp(kMpInt);
 constexpr uint16_t T = MissionProp(kMpFloat);
 
@@ -57,11 +56,11 @@ void DrunkatdoorInitialize()
 KVN_SCRIPT_DATA(M08) char s_aszNames[kM08LeastForms][40] = {
     "M08_Keyguard",          "M08_Boatboss",          "M08_Captain",
     "M08_Waitforcheckinside", "M08_M08_Kissingguard", "M08_M08_Kissingguest",
-    "M08_Bosswaiter",        "M08_Bosshallwaiter",    "M08_Pokerguy",
-    "M08_Engineguy",         "M08_Foodelevatorguy",   "M08_Eatingtourist",
+    "M08_Bosswaiter",        "M08_Pokerguy",          "M08_Engineguy",
+    "M08_Eatingtourist",
     "M08_Buffetwaitergator", "M08_Champagnetourist",  "M08_Drunktourist",
     "M08_Shovelguy",         "M08_Chef",              "M08_Cakechef",
-    "M08_Socializingtourist", "M08_Socializingtouriststartup", "M08_Basewaiter",
+    "M08_Socializingtourist", "M08_Socializingtouriststartup",
     "M08_M08_Vipwaiteratdoor", "M08_M08_Pokerplayer", "M08_M08_Pianoplayer",
     "M08_M08_Buffetwaiter",  "M08_M08_Gangmember",    "M08_M08_Useable_Randomtalk",
     "M08_M08_Useable_Drunkatdoor", "M08_M08_Socializingtouristlistscript", "M08_M08_Gangmemberfrisk"};
@@ -69,7 +68,7 @@ KVN_SCRIPT_DATA(M08) char s_aszNames[kM08LeastForms][40] = {
 #define KVN_M08_GUARD_ &g_Library.m_Guard.m_Class
 #define KVN_M08_CIVILIAN_ &g_Library.m_Civilian.m_Class
 #define KVN_M08_OBJECT_ &g_Library.m_Useable.m_aClasses[kUseObject].m_Class
-#define KVN_M08_WAITER_ &g_aLeastForms[kM08Basewaiter].m_Class
+#define KVN_M08_WAITER_ &g_Basewaiter.m_Class
 #define KVN_M08_SOCIAL_ &g_aLeastForms[kM08Socializingtourist].m_Class
 #define KVN_M08_LEAST_(i, base, ...) KVN_MISSION_LEAST_INIT(s_aszNames[i], base, nullptr, nullptr __VA_OPT__(, ) __VA_ARGS__)
 
@@ -85,10 +84,8 @@ KVN_SCRIPT_DATA(M08) SMissionLeastForm g_aLeastForms[kM08LeastForms] = {
     KVN_M08_LEAST_(kM08Kissingguard, KVN_M08_GUARD_, R, R, R, I, I),
     KVN_M08_LEAST_(kM08Kissingguest, KVN_M08_CIVILIAN_, R, R, R, I, I),
     KVN_M08_LEAST_(kM08Bosswaiter, KVN_M08_WAITER_, R, R, R, R, R, R),
-    KVN_M08_LEAST_(kM08Bosshallwaiter, KVN_M08_CIVILIAN_, R),
     KVN_M08_LEAST_(kM08Pokerguy, KVN_M08_SOCIAL_, R, R),
     KVN_M08_LEAST_(kM08Engineguy, KVN_M08_WAITER_),
-    KVN_M08_LEAST_(kM08Foodelevatorguy, KVN_M08_CIVILIAN_, R, R, R),
     KVN_M08_LEAST_(kM08Eatingtourist, KVN_M08_CIVILIAN_, R, R, R, R, I),
     KVN_M08_LEAST_(kM08Buffetwaitergator, KVN_M08_WAITER_, I, I, I),
     KVN_M08_LEAST_(kM08Champagnetourist, KVN_M08_SOCIAL_, I, R, I, I, I, I, R),
@@ -99,7 +96,6 @@ KVN_SCRIPT_DATA(M08) SMissionLeastForm g_aLeastForms[kM08LeastForms] = {
     KVN_MISSION_LEAST_INIT(s_aszNames[kM08Socializingtourist], KVN_M08_CIVILIAN_, &SocializingtouristInitialize,
                            s_Statics.m_aSocialRows, I, R),
     KVN_M08_LEAST_(kM08Socializingtouriststartup, KVN_M08_SOCIAL_, R, R),
-    KVN_M08_LEAST_(kM08Basewaiter, KVN_M08_CIVILIAN_, F, F),
     KVN_M08_LEAST_(kM08Vipwaiteratdoor, KVN_M08_WAITER_, R, I, R),
     KVN_MISSION_LEAST_INIT(s_aszNames[kM08Pokerplayer], KVN_M08_CIVILIAN_, &PokerplayerInitialize,
                            s_Statics.m_aPokerRows, I, R, R),
@@ -115,12 +111,11 @@ KVN_SCRIPT_DATA(M08) SMissionLeastForm g_aLeastForms[kM08LeastForms] = {
 
 void LeastFormsUse(SLibraryRecords&)
 {
-    // The two bases of the module's own (the waiter base, the socializing tourist) stand after
-    // classes derived from them in the level's order: they are filled first.
-    MissionLeastUse(&g_aLeastForms[kM08Basewaiter]);
+    // The socializing tourist stands after classes derived from it in the level's order: it is
+    // filled first (the waiter base, a built class, is filled before the least forms).
     MissionLeastUse(&g_aLeastForms[kM08Socializingtourist]);
     for (int i = 0; i < kM08LeastForms; ++i)
-        if (i != kM08Basewaiter && i != kM08Socializingtourist)
+        if (i != kM08Socializingtourist)
             MissionLeastUse(&g_aLeastForms[i]);
 }
 

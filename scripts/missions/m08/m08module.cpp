@@ -35,10 +35,10 @@ KVN_MISSION_FRAME(M08, kLibModM08, g_Library, kClasses,
                   KVN_M08_LEAST_(kM08Kissingguard),
                   KVN_M08_LEAST_(kM08Kissingguest),
                   KVN_M08_LEAST_(kM08Bosswaiter),
-                  KVN_M08_LEAST_(kM08Bosshallwaiter),
+                  &g_Hallwaiter.m_Class,
                   KVN_M08_LEAST_(kM08Pokerguy),
                   KVN_M08_LEAST_(kM08Engineguy),
-                  KVN_M08_LEAST_(kM08Foodelevatorguy),
+                  &g_Elevatorguy.m_Class,
                   KVN_M08_LEAST_(kM08Eatingtourist),
                   KVN_M08_LEAST_(kM08Buffetwaitergator),
                   KVN_M08_LEAST_(kM08Champagnetourist),
@@ -49,7 +49,7 @@ KVN_MISSION_FRAME(M08, kLibModM08, g_Library, kClasses,
                   KVN_M08_LEAST_(kM08Socializingtourist),
                   KVN_M08_LEAST_(kM08Socializingtouriststartup),
                   &g_Levelcontrol.m_Class,
-                  KVN_M08_LEAST_(kM08Basewaiter),
+                  &g_Basewaiter.m_Class,
                   KVN_M08_LEAST_(kM08Vipwaiteratdoor),
                   KVN_M08_LEAST_(kM08Pokerplayer),
                   KVN_M08_LEAST_(kM08Pianoplayer),
@@ -72,6 +72,6 @@ KVN_MISSION_FRAME(M08, kLibModM08, g_Library, kClasses,
 
 }  // namespace
 
-KVN_MISSION_ENTRY(&LevelcontrolUse, &FoodcycleUse, &LeastFormsUse)
+KVN_MISSION_ENTRY(&LevelcontrolUse, &FoodcycleUse, &ElevatorguyUse, &WaitersUse, &LeastFormsUse)
 
 }  // namespace M08

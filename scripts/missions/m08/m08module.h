@@ -5,6 +5,7 @@
 // until their behaviour is built) and its copy of the library.
 #pragma once
 
+#include "scripts/library/civilian/civilian.h"
 #include "scripts/missions/missionframe.h"
 
 #include <cstddef>
@@ -127,6 +128,74 @@ void FoodcycleUse(SLibraryRecords& lib);
 void FoodcycleHideTrays(_ScriptState* controller);
 void FoodcycleShowEmptyTrays(_ScriptState* controller);
 
+// M08_Basewaiter: the staff's civilian base (two scene switches; the disguise always counts).
+struct SBasewaiterVars {
+    SCivilianVars m_Civilian;
+    uint8_t m_bCivilianPerception;  // the perception converter's civilian flag
+    uint8_t m_bWarnsTrespassers;    // the civilian's trespass-warner flag
+};
+static_assert(offsetof(SBasewaiterVars, m_bCivilianPerception) == 752 && sizeof(SBasewaiterVars) == 760);
+struct SBasewaiterRecords {
+    _SCRIPTCREATOR m_Class;
+    _STATECONTROLLER m_Root;
+    _FUNCTIONCONTROLLER m_RootRun;
+    _FUNCTIONCONTROLLER m_RootEnter;
+    uint16_t m_aProperties[kMissionPropertyRoom];
+    char m_szName[24];
+};
+extern SBasewaiterRecords g_Basewaiter;
+
+// M08_Foodelevatorguy: keeps the food elevator's action switched on.
+struct SElevatorguyVars {
+    SCivilianVars m_Civilian;
+    uint32_t m_rWaitWaypoint;
+    uint32_t m_rElevatorWaypoint;
+    uint32_t m_rElevatorAction;
+};
+static_assert(offsetof(SElevatorguyVars, m_rWaitWaypoint) == 752 && sizeof(SElevatorguyVars) == 768);
+struct SElevatorguyRecords {
+    _SCRIPTCREATOR m_Class;
+    _STATECONTROLLER m_Root;
+    _FUNCTIONCONTROLLER m_RootRun;
+    _FUNCTIONCONTROLLER m_RootEnter;
+    _STATECONTROLLER m_WalkToElevator;
+    _FUNCTIONCONTROLLER m_WalkToElevatorRun;
+    _FUNCTIONCONTROLLER m_WalkToElevatorEnter;
+    _STATECONTROLLER m_TriggerElevatorAction;
+    _FUNCTIONCONTROLLER m_TriggerElevatorActionRun;
+    uint16_t m_aProperties[kMissionPropertyRoom];
+    char m_szName[24];
+};
+extern SElevatorguyRecords g_Elevatorguy;
+void ElevatorguyUse(SLibraryRecords& lib);
+
+// M08_Bosshallwaiter ("m08.bosshallwaiter"): stays for the boss's spanking when he tells her.
+struct SHallwaiterVars {
+    SCivilianVars m_Civilian;
+    uint32_t m_rBoss;
+    int16_t m_iGetSpankedAnim;  // "/_Special/Get_Spanked"
+};
+static_assert(offsetof(SHallwaiterVars, m_rBoss) == 752 && sizeof(SHallwaiterVars) == 760);
+struct SHallwaiterRecords {
+    _SCRIPTCREATOR m_Class;
+    _STATECONTROLLER m_Root;
+    _FUNCTIONCONTROLLER m_RootRun;
+    _FUNCTIONCONTROLLER m_RootEnter;
+    _STATECONTROLLER m_StandIdle;
+    _FUNCTIONCONTROLLER m_StandIdleRun;
+    _FUNCTIONCONTROLLER m_StandIdleEnter;
+    _STATECONTROLLER m_WaitToBeSpanked;
+    _FUNCTIONCONTROLLER m_WaitToBeSpankedRun;
+    _FUNCTIONCONTROLLER m_WaitToBeSpankedEnter;
+    _FUNCTIONCONTROLLER m_WaitToBeSpankedDestroy;
+    _FUNCTIONCONTROLLER m_PlayGetSpankedAnimation;  // the boss runs it on her instance
+    uint16_t m_aProperties[kMissionPropertyRoom];
+    char m_szName[24];
+};
+extern SHallwaiterRecords g_Hallwaiter;
+// The waiter base and the hall waiter.
+void WaitersUse(SLibraryRecords& lib);
+
 // The other level classes, in their least form, in class-list order.
 enum EM08LeastForm : int {
     kM08Keyguard,
@@ -136,10 +205,8 @@ enum EM08LeastForm : int {
     kM08Kissingguard,
     kM08Kissingguest,
     kM08Bosswaiter,
-    kM08Bosshallwaiter,
     kM08Pokerguy,
     kM08Engineguy,
-    kM08Foodelevatorguy,
     kM08Eatingtourist,
     kM08Buffetwaitergator,
     kM08Champagnetourist,
@@ -149,7 +216,6 @@ enum EM08LeastForm : int {
     kM08Cakechef,
     kM08Socializingtourist,
     kM08Socializingtouriststartup,
-    kM08Basewaiter,
     kM08Vipwaiteratdoor,
     kM08Pokerplayer,
     kM08Pianoplayer,

@@ -46,18 +46,17 @@ TEST_F(M08Module, ItsClassListHoldsTheFiftyFiveClassesInTheLevelsOrder)
         EXPECT_NE(ZScriptC::FindScript(name.c_str()), nullptr) << name;
 }
 
-// Each least form: its base (the waiter base and the socializing tourist, which stand after some
-// of their derived classes, are filled first), its property list the base's with its own codes
+// Each least form: its base (the socializing tourist, which stands after some of its derived
+// classes, is filled first), its property list the base's with its own codes
 // after it, its own part after the base's in the instance, and a root that suspends.
 TEST_F(M08Module, TheClassesStillToComeStandInTheirLeastForm)
 {
     SLibraryRecords& l = M08::Library();
-    const uint16_t R = MissionProp(kMpRef), F = MissionProp(kMpFlag), I = MissionProp(kMpInt),
-                   T = MissionProp(kMpFloat);
+    const uint16_t R = MissionProp(kMpRef), I = MissionProp(kMpInt), T = MissionProp(kMpFloat);
     const _SCRIPTCREATOR* guard = &l.m_Guard.m_Class;
     const _SCRIPTCREATOR* civilian = &l.m_Civilian.m_Class;
     const _SCRIPTCREATOR* object = &l.m_Useable.m_aClasses[kUseObject].m_Class;
-    const _SCRIPTCREATOR* waiter = &M08::g_aLeastForms[M08::kM08Basewaiter].m_Class;
+    const _SCRIPTCREATOR* waiter = &M08::g_Basewaiter.m_Class;
     const _SCRIPTCREATOR* social = &M08::g_aLeastForms[M08::kM08Socializingtourist].m_Class;
     struct SWant {
         int m_iForm;
@@ -73,10 +72,8 @@ TEST_F(M08Module, TheClassesStillToComeStandInTheirLeastForm)
         {M08::kM08Kissingguard, guard, {R, R, R, I, I}},
         {M08::kM08Kissingguest, civilian, {R, R, R, I, I}},
         {M08::kM08Bosswaiter, waiter, {R, R, R, R, R, R}},
-        {M08::kM08Bosshallwaiter, civilian, {R}},
         {M08::kM08Pokerguy, social, {R, R}},
         {M08::kM08Engineguy, waiter, {}},
-        {M08::kM08Foodelevatorguy, civilian, {R, R, R}},
         {M08::kM08Eatingtourist, civilian, {R, R, R, R, I}},
         {M08::kM08Buffetwaitergator, waiter, {I, I, I}},
         {M08::kM08Champagnetourist, social, {I, R, I, I, I, I, R}},
@@ -86,7 +83,6 @@ TEST_F(M08Module, TheClassesStillToComeStandInTheirLeastForm)
         {M08::kM08Cakechef, civilian, {I, I, R}},
         {M08::kM08Socializingtourist, civilian, {I, R}},
         {M08::kM08Socializingtouriststartup, social, {R, R}},
-        {M08::kM08Basewaiter, civilian, {F, F}},
         {M08::kM08Vipwaiteratdoor, waiter, {R, I, R}},
         {M08::kM08Pokerplayer, civilian, {I, R, R}},
         {M08::kM08Pianoplayer, waiter, {R, I, R}},
@@ -137,6 +133,38 @@ TEST_F(M08Module, TheClassesStillToComeStandInTheirLeastForm)
                 4);
     EXPECT_EQ(read, spot);
     EXPECT_EQ(tourist->m_pScheduled->m_tSleep, ZScheduledEvent::kStopped);
+}
+
+// The built classes' property lists: their base's, then their own codes.
+TEST_F(M08Module, TheBuiltClassesListTheirPropertiesAfterTheirBases)
+{
+    SLibraryRecords& l = M08::Library();
+    struct SWant {
+        const _SCRIPTCREATOR* m_pClass;
+        const _SCRIPTCREATOR* m_pBase;
+        std::vector<uint16_t> m_Own;
+    };
+    const std::vector<SWant> table = {
+        {&M08::g_Levelcontrol.m_Class, &l.m_Levelcontrol.m_Class,
+         {MissionProp(kMpRef, 8), MissionProp(kMpInt, 2), MissionProp(kMpRef, 8)}},
+        {&M08::g_Foodcycle.m_Class, nullptr, {MissionProp(kMpRef, 7)}},
+        {&M08::g_Basewaiter.m_Class, &l.m_Civilian.m_Class, {MissionProp(kMpFlag, 2)}},
+        {&M08::g_Elevatorguy.m_Class, &l.m_Civilian.m_Class, {MissionProp(kMpRef, 3)}},
+        {&M08::g_Hallwaiter.m_Class, &l.m_Civilian.m_Class, {MissionProp(kMpRef)}},
+    };
+    for (const SWant& w : table) {
+        SCOPED_TRACE(w.m_pClass->m_pName);
+        EXPECT_EQ(w.m_pClass->m_pBase, w.m_pBase);
+        std::vector<uint16_t> props;
+        if (w.m_pBase)
+            for (const uint16_t* e = w.m_pBase->m_pProperties; (*e & 7u) != kMpEnd; ++e)
+                props.push_back(*e);
+        props.insert(props.end(), w.m_Own.begin(), w.m_Own.end());
+        props.push_back(kMpEnd);
+        EXPECT_EQ(std::vector<uint16_t>(w.m_pClass->m_pProperties, w.m_pClass->m_pProperties + props.size()), props);
+        if (w.m_pBase)
+            EXPECT_EQ(w.m_pClass->m_pRootState->m_nClassLevel, w.m_pBase->m_pRootState->m_nClassLevel + 1);
+    }
 }
 
 TEST_F(M08Module, ItsOwnMessagesKeepTheirIds)
