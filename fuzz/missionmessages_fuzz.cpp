@@ -1,6 +1,7 @@
 // Every message the level modules' own classes handle, delivered with payload bytes from the
 // input, every native answered from the input. The first byte picks the module: HIDEOUT (its
-// level control, its canary and two happy rats) or M00 (its level control); the instances'
+// level control, its canary and two happy rats), M00 (its level control) or M08 (its level
+// control, food-cycle controller, hall waiter and elevator man); the instances'
 // property bytes come next, as the scene would give them. Then each step is one byte, the message
 // (from the module's table of handled ids) and the instance it goes to, followed by its payload:
 // as many bytes as the message's engine layout takes, at most 128 (its references within 32 bits,
@@ -75,6 +76,19 @@ constexpr unsigned short kM00Ids[] = {
     kScriptMsg_m00_tkincontrolroom, kScriptMsg_m00_physicstweak, kScriptMsg_m00_exit,
     kScriptMsg_msg_soundnotifystopped, kScriptMsg_lightswitchchanged};
 
+// M08's own messages and those its level control, food-cycle controller, hall waiter and
+// elevator man take.
+constexpr unsigned short kM08Ids[] = {
+    kScriptMsg_m08_pickuppictures,      kScriptMsg_m08_droppictures,          kScriptMsg_m08_putdowncake,
+    kScriptMsg_m08_plateinbuffetone,    kScriptMsg_m08_plateinbuffettwo,      kScriptMsg_m08_staythereillspankyou,
+    kScriptMsg_m08_comeandsaluteme,     kScriptMsg_m08_impissingcomeandsee,   kScriptMsg_m08_waiterspankcanceled,
+    kScriptMsg_m08_illwaitforyoutospankme, kScriptMsg_m08_inpokerroom,        kScriptMsg_m08_pokerguycomeplaypoker,
+    kScriptMsg_forcestopanim,           kScriptMsg_m08_platereadyforserving,  kScriptMsg_m08_startmicro,
+    kScriptMsg_m08_stopmicro,           kScriptMsg_m08_exit,                  kScriptMsg_m08_trigger1,
+    kScriptMsg_m08_trigger2,            kScriptMsg_characterkilled,           kScriptMsg_itemwatch,
+    kScriptMsg_itemplaced,              kScriptMsg_actionoff,                 kScriptMsg_actionon,
+    kScriptMsg_pathfinished,            kScriptMsg_lnkanimend};
+
 // Property bytes: the level controls' refs, the canary's bird values and perch, the rats' base
 // values and happy place.
 const SMissionModule kModules[] = {
@@ -85,6 +99,12 @@ const SMissionModule kModules[] = {
      sizeof kHideoutIds / sizeof kHideoutIds[0]},
     {"M00.ps2", {"m00_m00_levelcontrol", nullptr, nullptr, nullptr}, {32, 0, 0, 0}, kM00Ids,
      sizeof kM00Ids / sizeof kM00Ids[0]},
+    // M08: the level control's eighteen values, the controller's seven, the civilian's 19 bytes
+    // and the hall waiter's boss or the elevator man's three refs.
+    {"M08.ps2", {"m08_m08_levelcontrol", "m08_foodcyclecontroller", "m08_bosshallwaiter", "m08_foodelevatorguy"},
+     {72, 28, 23, 31},
+     kM08Ids,
+     sizeof kM08Ids / sizeof kM08Ids[0]},
 };
 
 // The input's answer, but a list's count within what a list geom of a scene holds.
@@ -113,7 +133,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (!m.m_apClasses[i])
             continue;
         ZScriptC* s = ScriptFuzzInstance(m.m_apClasses[i], scene.m_apGeoms[i], m.m_pLevel);
-        uint8_t props[64] = {};
+        uint8_t props[128] = {};  // the largest block: M08's level control, 72 bytes
         const uint32_t want = m.m_alPropertyBytes[i];
         const size_t n = s_lLeft < want ? s_lLeft : want;
         std::memcpy(props, s_pData, n);
