@@ -56,7 +56,7 @@ void DrunkatdoorInitialize()
 KVN_SCRIPT_DATA(M08) char s_aszNames[kM08LeastForms][40] = {
     "M08_Keyguard",          "M08_Boatboss",          "M08_Captain",
     "M08_Waitforcheckinside", "M08_M08_Kissingguard", "M08_M08_Kissingguest",
-    "M08_Bosswaiter",        "M08_Pokerguy",          "M08_Engineguy",
+    "M08_Pokerguy",          "M08_Engineguy",
     "M08_Eatingtourist",
     "M08_Buffetwaitergator", "M08_Champagnetourist",  "M08_Drunktourist",
     "M08_Shovelguy",         "M08_Chef",              "M08_Cakechef",
@@ -83,7 +83,6 @@ KVN_SCRIPT_DATA(M08) SMissionLeastForm g_aLeastForms[kM08LeastForms] = {
     KVN_M08_LEAST_(kM08Waitforcheckinside, KVN_M08_GUARD_),
     KVN_M08_LEAST_(kM08Kissingguard, KVN_M08_GUARD_, R, R, R, I, I),
     KVN_M08_LEAST_(kM08Kissingguest, KVN_M08_CIVILIAN_, R, R, R, I, I),
-    KVN_M08_LEAST_(kM08Bosswaiter, KVN_M08_WAITER_, R, R, R, R, R, R),
     KVN_M08_LEAST_(kM08Pokerguy, KVN_M08_SOCIAL_, R, R),
     KVN_M08_LEAST_(kM08Engineguy, KVN_M08_WAITER_),
     KVN_M08_LEAST_(kM08Eatingtourist, KVN_M08_CIVILIAN_, R, R, R, R, I),

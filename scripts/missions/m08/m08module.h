@@ -193,7 +193,52 @@ struct SHallwaiterRecords {
     char m_szName[24];
 };
 extern SHallwaiterRecords g_Hallwaiter;
-// The waiter base and the hall waiter.
+
+// M08_Bosswaiter: the boss's VIP waiter, undressing, showering, reporting and watching him.
+struct SVipwaiterVars {
+    SBasewaiterVars m_Waiter;
+    uint32_t m_rShowerWaypoint;
+    uint32_t m_rChangeWaypoint;
+    uint32_t m_rBoss;
+    uint32_t m_rSaluteWaypoint;
+    uint32_t m_rWalkList;  // list geom: walked for good once her clothes are gone
+    uint32_t m_rGiggleWaypoint;
+    uint8_t m_bMayScream;
+    uint8_t m_bTeskerInside;
+    uint8_t m_bUndressed;
+    uint8_t m_bBossAnswered;
+    uint8_t m_bWaitTimedOut;
+    float m_fWaitDeadline;
+    uint32_t m_rClothes;  // the cloth bundle undressing left
+    int16_t m_iShowerAnim, m_iSaluteAnim, m_iChangeClothesAnim, m_iScreamStartAnim, m_iScreamAnim, m_iGiggle1Anim,
+        m_iGiggle2Anim;
+};
+static_assert(offsetof(SVipwaiterVars, m_rShowerWaypoint) == 760 && offsetof(SVipwaiterVars, m_bMayScream) == 784 &&
+              offsetof(SVipwaiterVars, m_fWaitDeadline) == 792 && offsetof(SVipwaiterVars, m_iGiggle2Anim) == 812);
+inline constexpr float kVipWaitSeconds = 5.0f;
+inline constexpr float kVipWaitStep = 0.1f;
+// Her states below state1, in their list's order.
+enum EVipwaiterState : int { kVwDressUp, kVwWalkObjectList, kVwNotReady, kVwScream, kVwUndress, kVwShower, kVwGiggle, kVwStates };
+struct SVipwaiterState {
+    _STATECONTROLLER m_State;
+    _FUNCTIONCONTROLLER m_Run;
+    _FUNCTIONCONTROLLER m_Enter;
+};
+struct SVipwaiterRecords {
+    _SCRIPTCREATOR m_Class;
+    _STATECONTROLLER m_Root;
+    _FUNCTIONCONTROLLER m_RootRun;
+    _FUNCTIONCONTROLLER m_RootEnter;
+    SVipwaiterState m_State1;
+    SVipwaiterState m_aStates[kVwStates];
+    _FUNCTIONCONTROLLER m_OnFleeStarted;
+    _FUNCTIONCONTROLLER* m_apFunctions[kCvSlots];  // the civilian's, OnFleeStarted her own
+    uint16_t m_aProperties[kMissionPropertyRoom];
+    char m_szName[24];
+};
+extern SVipwaiterRecords g_Vipwaiter;
+void VipwaiterUse(SLibraryRecords& lib);  // after the waiter base's
+// The waiter base, the hall waiter and the VIP waiter.
 void WaitersUse(SLibraryRecords& lib);
 
 // The other level classes, in their least form, in class-list order.
@@ -204,7 +249,6 @@ enum EM08LeastForm : int {
     kM08Waitforcheckinside,
     kM08Kissingguard,
     kM08Kissingguest,
-    kM08Bosswaiter,
     kM08Pokerguy,
     kM08Engineguy,
     kM08Eatingtourist,

@@ -256,6 +256,7 @@ void WaitersUse(SLibraryRecords& lib)
     MissionClassFromBase(&h.m_Class, &h.m_Root, {&h.m_StandIdle, &h.m_WaitToBeSpanked}, &lib.m_Civilian.m_Class,
                          h.m_aProperties, kMissionPropertyRoom, boss, 1);
     h.m_StandIdle.m_nClassLevel = h.m_WaitToBeSpanked.m_nClassLevel = h.m_Root.m_nClassLevel;
+    VipwaiterUse(lib);
 }
 
 }  // namespace M08

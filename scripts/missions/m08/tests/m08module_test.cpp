@@ -71,7 +71,6 @@ TEST_F(M08Module, TheClassesStillToComeStandInTheirLeastForm)
         {M08::kM08Waitforcheckinside, guard, {}},
         {M08::kM08Kissingguard, guard, {R, R, R, I, I}},
         {M08::kM08Kissingguest, civilian, {R, R, R, I, I}},
-        {M08::kM08Bosswaiter, waiter, {R, R, R, R, R, R}},
         {M08::kM08Pokerguy, social, {R, R}},
         {M08::kM08Engineguy, waiter, {}},
         {M08::kM08Eatingtourist, civilian, {R, R, R, R, I}},
@@ -151,6 +150,7 @@ TEST_F(M08Module, TheBuiltClassesListTheirPropertiesAfterTheirBases)
         {&M08::g_Basewaiter.m_Class, &l.m_Civilian.m_Class, {MissionProp(kMpFlag, 2)}},
         {&M08::g_Elevatorguy.m_Class, &l.m_Civilian.m_Class, {MissionProp(kMpRef, 3)}},
         {&M08::g_Hallwaiter.m_Class, &l.m_Civilian.m_Class, {MissionProp(kMpRef)}},
+        {&M08::g_Vipwaiter.m_Class, &M08::g_Basewaiter.m_Class, {MissionProp(kMpRef, 6)}},
     };
     for (const SWant& w : table) {
         SCOPED_TRACE(w.m_pClass->m_pName);
