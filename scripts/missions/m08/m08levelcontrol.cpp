@@ -214,7 +214,9 @@ KVN_SCRIPT_DATA(M08) SLevelcontrolRecords g_Levelcontrol = {
      &g_Levelcontrol.m_Root, nullptr},
     KVN_M8_DESC_(M8LcIdleRun, KvFrameSize<KvNoLocals>()),
     {&g_Levelcontrol.m_RegisterBoatGangMemberDead, &g_Levelcontrol.m_RootRun, &g_Levelcontrol.m_RootEnter},
-    {MissionProp(kMpRef, 8), MissionProp(kMpInt, 2), MissionProp(kMpRef, 8), kMpEnd},
+    // The refs, 9 and 10 (unused), the delivered item, 12 (unused), four refs, the two sounds.
+    {MissionProp(kMpRef, 8), MissionProp(kMpInt, 2), MissionProp(kMpRef), MissionProp(kMpInt), MissionProp(kMpRef, 4),
+     MissionProp(kMpInt, 2), kMpEnd},
     "M08_M08_Levelcontrol"};
 
 void LevelcontrolUse(SLibraryRecords& lib)

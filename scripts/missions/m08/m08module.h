@@ -60,7 +60,7 @@ struct SLevelcontrolRecords {
     _STATECONTROLLER m_Idle;
     _FUNCTIONCONTROLLER m_IdleRun;
     _FUNCTIONCONTROLLER* m_apFunctions[kLcSlots];
-    uint16_t m_aProperties[4];
+    uint16_t m_aProperties[8];
     char m_szName[24];
 };
 extern SLevelcontrolRecords g_Levelcontrol;

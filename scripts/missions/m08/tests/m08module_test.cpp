@@ -5,8 +5,10 @@
 
 #include "engine/script/scriptmessages.h"
 #include "script/scriptmsgids.h"
+#include "tests/support/testsupport.h"
 
 #include <cstring>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -145,7 +147,8 @@ TEST_F(M08Module, TheBuiltClassesListTheirPropertiesAfterTheirBases)
     };
     const std::vector<SWant> table = {
         {&M08::g_Levelcontrol.m_Class, &l.m_Levelcontrol.m_Class,
-         {MissionProp(kMpRef, 8), MissionProp(kMpInt, 2), MissionProp(kMpRef, 8)}},
+         {MissionProp(kMpRef, 8), MissionProp(kMpInt, 2), MissionProp(kMpRef), MissionProp(kMpInt),
+          MissionProp(kMpRef, 4), MissionProp(kMpInt, 2)}},
         {&M08::g_Foodcycle.m_Class, nullptr, {MissionProp(kMpRef, 7)}},
         {&M08::g_Basewaiter.m_Class, &l.m_Civilian.m_Class, {MissionProp(kMpFlag, 2)}},
         {&M08::g_Elevatorguy.m_Class, &l.m_Civilian.m_Class, {MissionProp(kMpRef, 3)}},
@@ -164,6 +167,30 @@ TEST_F(M08Module, TheBuiltClassesListTheirPropertiesAfterTheirBases)
         EXPECT_EQ(std::vector<uint16_t>(w.m_pClass->m_pProperties, w.m_pClass->m_pProperties + props.size()), props);
         if (w.m_pBase)
             EXPECT_EQ(w.m_pClass->m_pRootState->m_nClassLevel, w.m_pBase->m_pRootState->m_nClassLevel + 1);
+    }
+}
+
+// The kit's table of the level classes' properties (tests/fixtures/missionprops.py) is the
+// built classes' own lists.
+TEST_F(M08Module, TheKitsPropertyTableIsTheBuiltClassesLists)
+{
+    const std::vector<std::pair<const char*, const _SCRIPTCREATOR*>> classes = {
+        {"M08_M08_Levelcontrol", &M08::g_Levelcontrol.m_Class}, {"M08_Foodcyclecontroller", &M08::g_Foodcycle.m_Class},
+        {"M08_Basewaiter", &M08::g_Basewaiter.m_Class},          {"M08_Foodelevatorguy", &M08::g_Elevatorguy.m_Class},
+        {"M08_Bosshallwaiter", &M08::g_Hallwaiter.m_Class},      {"M08_Bosswaiter", &M08::g_Vipwaiter.m_Class}};
+    for (const auto& [name, c] : classes) {
+        SCOPED_TRACE(name);
+        const kvntest::SProcessResult r = kvntest::RunPython({kvntest::FixturePath("missionprops.py"), name});
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        std::vector<int> table;
+        std::istringstream in(r.out);
+        for (int k; in >> k;)
+            table.push_back(k);
+        std::vector<int> kinds;
+        for (const uint16_t* e = c->m_pProperties; (*e & 7u) != kMpEnd; ++e)
+            for (uint32_t n = *e >> 3; n > 0; --n)
+                kinds.push_back(*e & 7u);
+        EXPECT_EQ(table, kinds);
     }
 }
 
