@@ -54,7 +54,7 @@ void DrunkatdoorInitialize()
 }
 
 KVN_SCRIPT_DATA(M08) char s_aszNames[kM08LeastForms][40] = {
-    "M08_Keyguard",          "M08_Boatboss",          "M08_Captain",
+    "M08_Keyguard",          "M08_Captain",
     "M08_Waitforcheckinside", "M08_M08_Kissingguard", "M08_M08_Kissingguest",
     "M08_Pokerguy",          "M08_Engineguy",
     "M08_Eatingtourist",
@@ -76,9 +76,6 @@ KVN_SCRIPT_DATA(M08) char s_aszNames[kM08LeastForms][40] = {
 
 KVN_SCRIPT_DATA(M08) SMissionLeastForm g_aLeastForms[kM08LeastForms] = {
     KVN_M08_LEAST_(kM08Keyguard, KVN_M08_GUARD_, I, R, I, R, R, I),
-    // Five refs, 6 and 7 (unused) and the two suits, ten refs, 20 and 21 (unused).
-    KVN_M08_LEAST_(kM08Boatboss, KVN_M08_GUARD_, MissionProp(kMpRef, 5), MissionProp(kMpInt, 4), MissionProp(kMpRef, 10),
-                   MissionProp(kMpInt, 2)),
     KVN_M08_LEAST_(kM08Captain, KVN_M08_CIVILIAN_, R),
     KVN_M08_LEAST_(kM08Waitforcheckinside, KVN_M08_GUARD_),
     KVN_M08_LEAST_(kM08Kissingguard, KVN_M08_GUARD_, R, R, R, I, I),

@@ -29,7 +29,7 @@ KVN_MISSION_FRAME(M08, kLibModM08, g_Library, kClasses,
                   &g_Library.m_Radio.m_Class,
                   &g_Foodcycle.m_Class,
                   KVN_M08_LEAST_(kM08Keyguard),
-                  KVN_M08_LEAST_(kM08Boatboss),
+                  &g_Boatboss.m_Class,
                   KVN_M08_LEAST_(kM08Captain),
                   KVN_M08_LEAST_(kM08Waitforcheckinside),
                   KVN_M08_LEAST_(kM08Kissingguard),
@@ -72,6 +72,6 @@ KVN_MISSION_FRAME(M08, kLibModM08, g_Library, kClasses,
 
 }  // namespace
 
-KVN_MISSION_ENTRY(&LevelcontrolUse, &FoodcycleUse, &ElevatorguyUse, &WaitersUse, &LeastFormsUse)
+KVN_MISSION_ENTRY(&LevelcontrolUse, &FoodcycleUse, &ElevatorguyUse, &WaitersUse, &BoatbossUse, &LeastFormsUse)
 
 }  // namespace M08

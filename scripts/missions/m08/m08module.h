@@ -1,11 +1,13 @@
 // M08, the level module of the river-boat mission ("M08.ps2"): its level control (the target, the
 // six gang members and the pictures parcel, the exit, the served item's placing, the microwave's
 // sounds and the zombie triggers), the kitchen's food-cycle controller with the module functions
-// the boat's eaters, cook and waiters run on it, its other level classes (in their least form
+// the boat's eaters, cook and waiters run on it, the food elevator's man, the staff's waiter base,
+// the boss's hall and VIP waiters, the boat boss, its other level classes (in their least form
 // until their behaviour is built) and its copy of the library.
 #pragma once
 
 #include "scripts/library/civilian/civilian.h"
+#include "scripts/library/guard/guard.h"
 #include "scripts/missions/missionframe.h"
 
 #include <cstddef>
@@ -241,10 +243,85 @@ void VipwaiterUse(SLibraryRecords& lib);  // after the waiter base's
 // The waiter base, the hall waiter and the VIP waiter.
 void WaitersUse(SLibraryRecords& lib);
 
+// M08_Boatboss: the boat gang's boss.
+struct SBoatbossVars {
+    SGuardVars m_Guard;
+    uint32_t m_rVipWaiter;
+    uint32_t m_rHallWaiter;  // "m08.bosshallwaiter"
+    uint32_t m_rCallZone;
+    uint32_t m_rStayZone;
+    uint32_t m_rSpankSpot;
+    uint32_t m_alUnused6[2];
+    uint32_t m_iAcceptedSuit1;
+    uint32_t m_iAcceptedSuit2;
+    uint32_t m_rDoor;
+    uint32_t m_rDoorWaypoint;
+    uint32_t m_rDoorItem;
+    uint32_t m_rServedItem;
+    uint32_t m_rServedFood;
+    uint32_t m_rGrowlWaypoint;
+    uint32_t m_rWaitWaypoint;
+    uint32_t m_rToiletWaypoint;
+    uint32_t m_rSearchWaypoint;
+    uint32_t m_rFacePoint;
+    uint32_t m_alUnused20[2];
+    uint8_t m_bSuitAccepted;
+    uint8_t m_bServedItemPlaced;
+    uint8_t m_bGrowlDone;
+    uint8_t m_bInCallZone;
+    uint8_t m_bSeated;
+    uint8_t m_bInStayZone;
+    int32_t m_iFollowCalls;
+    float m_fLastCallTime;
+    int16_t m_iAnimLickFinger, m_iAnimRubHands, m_iAnimSpankWaiter;
+    int32_t m_iWaitPasses;  // WaitForTeskerToComeState's pass counter
+};
+static_assert(offsetof(SBoatbossVars, m_rVipWaiter) == 848 && offsetof(SBoatbossVars, m_alUnused20) == 924 &&
+              offsetof(SBoatbossVars, m_bSuitAccepted) == 932);
+inline constexpr float kBossCallGap = 25.0f;
+inline constexpr int32_t kBossFollowCalls = 4;
+inline constexpr float kBossDoorItemReach = 110.0f;
+enum EBoatbossState : int {
+    kBbGrowlIdle,
+    kBbCallTeskerToBoss,
+    kBbApproachTesker,
+    kBbWaitForTeskerToCome,
+    kBbFollowTesker,
+    kBbCloseDoor,
+    kBbTellWaiterToStay,
+    kBbRunAndCloseDoor,
+    kBbSpankWaiter,
+    kBbCallVipWaiter,
+    kBbStates
+};
+struct SBoatbossState {
+    _STATECONTROLLER m_State;
+    _FUNCTIONCONTROLLER m_Run;
+    _FUNCTIONCONTROLLER m_Enter;
+    _FUNCTIONCONTROLLER m_Destroy;
+};
+inline constexpr uint32_t kBbPlaces = kGdPlaces + 4;  // the guard's, then his four
+struct SBoatbossRecords {
+    _SCRIPTCREATOR m_Class;
+    _STATECONTROLLER m_Root;
+    _FUNCTIONCONTROLLER m_RootRun;
+    _FUNCTIONCONTROLLER m_RootEnter;
+    SBoatbossState m_aStates[kBbStates];
+    _FUNCTIONCONTROLLER m_aOverrides[4];  // InitializeFollowPath, DisableUpperBodyHoldAnimations, OnStandUp,
+                                          // SpeakTrespassWarning
+    _FUNCTIONCONTROLLER m_CancelWaiterSpank;
+    _FUNCTIONCONTROLLER m_SendWaiterSpankCanceled;  // run on the hall waiter's instance
+    _FUNCTIONCONTROLLER* m_apFunctions[kGdSlots];
+    _STATECONTROLLER* m_apPlaces[kBbPlaces];
+    uint16_t m_aProperties[kMissionPropertyRoom];
+    char m_szName[16];
+};
+extern SBoatbossRecords g_Boatboss;
+void BoatbossUse(SLibraryRecords& lib);
+
 // The other level classes, in their least form, in class-list order.
 enum EM08LeastForm : int {
     kM08Keyguard,
-    kM08Boatboss,
     kM08Captain,
     kM08Waitforcheckinside,
     kM08Kissingguard,

@@ -67,8 +67,6 @@ TEST_F(M08Module, TheClassesStillToComeStandInTheirLeastForm)
     };
     const std::vector<SWant> table = {
         {M08::kM08Keyguard, guard, {I, R, I, R, R, I}},
-        {M08::kM08Boatboss, guard,
-         {MissionProp(kMpRef, 5), MissionProp(kMpInt, 4), MissionProp(kMpRef, 10), MissionProp(kMpInt, 2)}},
         {M08::kM08Captain, civilian, {R}},
         {M08::kM08Waitforcheckinside, guard, {}},
         {M08::kM08Kissingguard, guard, {R, R, R, I, I}},
@@ -154,6 +152,8 @@ TEST_F(M08Module, TheBuiltClassesListTheirPropertiesAfterTheirBases)
         {&M08::g_Elevatorguy.m_Class, &l.m_Civilian.m_Class, {MissionProp(kMpRef, 3)}},
         {&M08::g_Hallwaiter.m_Class, &l.m_Civilian.m_Class, {MissionProp(kMpRef)}},
         {&M08::g_Vipwaiter.m_Class, &M08::g_Basewaiter.m_Class, {MissionProp(kMpRef, 6)}},
+        {&M08::g_Boatboss.m_Class, &l.m_Guard.m_Class,
+         {MissionProp(kMpRef, 5), MissionProp(kMpInt, 4), MissionProp(kMpRef, 10), MissionProp(kMpInt, 2)}},
     };
     for (const SWant& w : table) {
         SCOPED_TRACE(w.m_pClass->m_pName);
