@@ -1,7 +1,8 @@
 // Every message the level modules' own classes handle, delivered with payload bytes from the
 // input, every native answered from the input. The first byte picks the module: HIDEOUT (its
 // level control, its canary and two happy rats), M00 (its level control) or M08 (its level
-// control, food-cycle controller, hall waiter and elevator man); the instances'
+// control, food-cycle controller, hall waiter and elevator man; or its boss, VIP waiter, hall waiter
+// and elevator man); the instances'
 // property bytes come next, as the scene would give them. Then each step is one byte, the message
 // (from the module's table of handled ids) and the instance it goes to, followed by its payload:
 // as many bytes as the message's engine layout takes, at most 128 (its references within 32 bits,
@@ -87,7 +88,9 @@ constexpr unsigned short kM08Ids[] = {
     kScriptMsg_m08_stopmicro,           kScriptMsg_m08_exit,                  kScriptMsg_m08_trigger1,
     kScriptMsg_m08_trigger2,            kScriptMsg_characterkilled,           kScriptMsg_itemwatch,
     kScriptMsg_itemplaced,              kScriptMsg_actionoff,                 kScriptMsg_actionon,
-    kScriptMsg_pathfinished,            kScriptMsg_lnkanimend};
+    kScriptMsg_pathfinished,            kScriptMsg_lnkanimend,                kScriptMsg_objectvisible,
+    kScriptMsg_checkinsideenter,        kScriptMsg_checkinsideleave,          kScriptMsg_waypointnotify,
+    kScriptMsg_patherror,               kScriptMsg_pathcanceled};
 
 // Property bytes: the level controls' refs, the canary's bird values and perch, the rats' base
 // values and happy place.
@@ -103,6 +106,12 @@ const SMissionModule kModules[] = {
     // and the hall waiter's boss or the elevator man's three refs.
     {"M08.ps2", {"m08_m08_levelcontrol", "m08_foodcyclecontroller", "m08_bosshallwaiter", "m08_foodelevatorguy"},
      {72, 28, 23, 31},
+     kM08Ids,
+     sizeof kM08Ids / sizeof kM08Ids[0]},
+    // M08's people: the boss (the guard's 37 bytes and his 21 values), the VIP waiter (the waiter
+    // base's 21 bytes and her six refs), the hall waiter and the elevator man.
+    {"M08.ps2", {"m08_boatboss", "m08_bosswaiter", "m08_bosshallwaiter", "m08_foodelevatorguy"},
+     {121, 45, 23, 31},
      kM08Ids,
      sizeof kM08Ids / sizeof kM08Ids[0]},
 };
