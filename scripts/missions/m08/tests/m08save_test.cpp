@@ -91,7 +91,12 @@ TEST_F(M08Save, OutOfRangeCountsPlatesAndFreeBitsLoadAndStayHarmless)
     fc->m_rSlot2Plate = 123456;
     fc->m_rTrackedItem = 0x7FFFFFFFu;
     fc->m_lSlotFlags = 0xFFFFFFFFu;
-    const std::vector<ZScriptC*> all = {control, kitchen};
+    // The road reads three scripts: the hall waiter (her boss a stale ref) too.
+    std::vector<uint8_t> props(23, 0);
+    const uint32_t stale = 0xFFFFFF00u;
+    std::memcpy(props.data() + 19, &stale, 4);
+    ZScriptC* waiter = NewScript("Hallwaiter", "m08_bosshallwaiter", props, 4);
+    const std::vector<ZScriptC*> all = {control, kitchen, waiter};
     const std::string saved = kvntest::ScriptSaveBytes(all);
     if (std::getenv("KELVANE_WRITE_SCRIPTSAVE_CORPUS"))
         kvntest::WriteScriptSaveSeed("m08_outofrange", '\x1a', saved);
