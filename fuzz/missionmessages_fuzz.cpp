@@ -1,9 +1,11 @@
 // Every message the level modules' own classes handle, delivered with payload bytes from the
 // input, every native answered from the input. The first byte picks the module: HIDEOUT (its
-// level control, its canary and two happy rats), M00 (its level control) or M08 (its level
-// control, food-cycle controller, hall waiter and elevator man; or its boss, VIP waiter, hall waiter
-// and elevator man); the instances'
-// property bytes come next, as the scene would give them. Then each step is one byte, the message
+// level control, its canary and two happy rats), M00 (its level control), M02 (its level
+// control with three guards, or four more guards) or M01 (its level control, the cellist, the
+// son and the agent) or M08 (its level control, food-cycle controller, hall waiter and elevator
+// man; or its boss, VIP waiter, hall waiter and elevator man); the instances' property bytes come
+// next, as the scene would give them.
+// Then each step is one byte, the message
 // (from the module's table of handled ids) and the instance it goes to, followed by its payload:
 // as many bytes as the message's engine layout takes, at most 128 (its references within 32 bits,
 // as the engine holds them). After each step every thread of
@@ -76,6 +78,23 @@ constexpr unsigned short kM00Ids[] = {
     kScriptMsg_breakutilbox,     kScriptMsg_utilboxrepaired,  kScriptMsg_tk3explodebomb,
     kScriptMsg_m00_tkincontrolroom, kScriptMsg_m00_physicstweak, kScriptMsg_m00_exit,
     kScriptMsg_msg_soundnotifystopped, kScriptMsg_lightswitchchanged};
+constexpr unsigned short kM02Ids[] = {
+    kScriptMsg_breakutilbox,          kScriptMsg_utilboxrepaired,       kScriptMsg_m02_laserbeamalarm,
+    kScriptMsg_m02_bunnytarget,       kScriptMsg_m02_guardturnlaseron,  kScriptMsg_m02_laserbeamalarmon,
+    kScriptMsg_m02_laserbeamalarmoff, kScriptMsg_tk_turnedalarmoff,     kScriptMsg_tk_turnedalarmon,
+    kScriptMsg_m02_trespass,          kScriptMsg_m02_mumbleinsleep,     kScriptMsg_m02_teskertrespass,
+    kScriptMsg_m02_masterdead,        kScriptMsg_perception,            kScriptMsg_objectvisible,
+    kScriptMsg_itemwatch,             kScriptMsg_checkinsideenter,      kScriptMsg_checkinsideleave,
+    kScriptMsg_m02_completelevelhelipad, kScriptMsg_lnkanimend};
+constexpr unsigned short kM01Ids[] = {
+    kScriptMsg_characterkilled,   kScriptMsg_m01_exitplane,      kScriptMsg_waypointnotify,
+    kScriptMsg_perception,        kScriptMsg_enterzombiestate,   kScriptMsg_checkinsideenter,
+    kScriptMsg_checkinsideleave,  kScriptMsg_m01_agentreadytomeetdonson, kScriptMsg_m01_agentnotreadytomeetdonson,
+    kScriptMsg_m01_agentisleaving, kScriptMsg_m01_donsonready,    kScriptMsg_m01_donsonnotready,
+    kScriptMsg_m01_guardreadytoescort, kScriptMsg_m01_arrivedatdruglab, kScriptMsg_m01_donsondead,
+    kScriptMsg_m01_followagent,   kScriptMsg_m01_guardagent,     kScriptMsg_m01_missioncomplete,
+    kScriptMsg_m01_escapecheck,   kScriptMsg_m01_donsonsniffscoke, kScriptMsg_m01_startfilmingstar,
+    kScriptMsg_lnkanimend};
 
 // M08's own messages and those its level control, food-cycle controller, hall waiter and
 // elevator man take.
@@ -102,6 +121,25 @@ const SMissionModule kModules[] = {
      sizeof kHideoutIds / sizeof kHideoutIds[0]},
     {"M00.ps2", {"m00_m00_levelcontrol", nullptr, nullptr, nullptr}, {32, 0, 0, 0}, kM00Ids,
      sizeof kM00Ids / sizeof kM00Ids[0]},
+    // M02: the level control's twenty words; the guards' civilian and guard bytes (37), the camera
+    // guard's 18 more, then each class's own words.
+    {"M02.ps2",
+     {"m02_m02_levelcontrol", "m02_m02_laserbeamguard", "m02_m02_staffwelcomeguard", "m02_m02_friskalarmguard"},
+     {80, 91, 45, 45},
+     kM02Ids,
+     sizeof kM02Ids / sizeof kM02Ids[0]},
+    {"M02.ps2",
+     {"m02_m02_pilot", "m02_m02_pierguard", "m02_m02_studioguard", "m02_m02_fuseboxguard"},
+     {53, 41, 37, 57},
+     kM02Ids,
+     sizeof kM02Ids / sizeof kM02Ids[0]},
+    // M01: the level control's five refs; the cellist's, the son's and the agent's armed-civilian
+    // values and their eight, eleven and five refs.
+    {"M01.ps2",
+     {"m01_m01_levelcontrol", "m01_m01_donchilean", "m01_m01_donchileanson", "m01_m01_moviestaragent"},
+     {20, 60, 72, 48},
+     kM01Ids,
+     sizeof kM01Ids / sizeof kM01Ids[0]},
     // M08: the level control's eighteen values, the controller's seven, the civilian's 19 bytes
     // and the hall waiter's boss or the elevator man's three refs.
     {"M08.ps2", {"m08_m08_levelcontrol", "m08_foodcyclecontroller", "m08_bosshallwaiter", "m08_foodelevatorguy"},
@@ -142,7 +180,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (!m.m_apClasses[i])
             continue;
         ZScriptC* s = ScriptFuzzInstance(m.m_apClasses[i], scene.m_apGeoms[i], m.m_pLevel);
-        uint8_t props[128] = {};  // the largest block: M08's level control, 72 bytes
+        uint8_t props[128] = {};  // the largest block: the M08 boss's, 121 bytes
         const uint32_t want = m.m_alPropertyBytes[i];
         const size_t n = s_lLeft < want ? s_lLeft : want;
         std::memcpy(props, s_pData, n);
