@@ -15,9 +15,11 @@
 #include "scripts/library/human/humaneveryday.h"
 #include "scripts/library/kvlibmodule.h"
 #include "tests/support/missionbench.h"
+#include "tests/support/scriptsavebytes.h"
 #include "tests/support/testsupport.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <string>
@@ -33,6 +35,7 @@ struct SCoffeeNotes {
     std::map<int16_t, std::string> m_Paths;      // animation id -> path
     int m_iStandFrames = 1;                      // frames a stand animation takes
     int m_iAnimFrames = 1;
+    int m_iDrinkFrames = 1;
 };
 SCoffeeNotes g_Coffee;
 
@@ -76,11 +79,6 @@ M4T_STUB_(StubPickUp, SHmPickUpArgs, {
     g_Coffee.m_Owner[self->m_Locals.m_rItem] = ctx->m_rGeom;
     self->m_Locals.m_lResult = 1;
 })
-M4T_STUB_(StubDrink, SHmConsumeArgs, {
-    Note(ctx, "drink " + std::to_string(self->m_Locals.m_rItem) + " " + std::to_string(self->m_Locals.m_lOptions) + " " +
-                  std::to_string(self->m_Locals.m_iBiteCount) + " " + std::to_string(self->m_Locals.m_iPause));
-    g_Coffee.m_Bites[self->m_Locals.m_rItem] -= self->m_Locals.m_iBiteCount;
-})
 M4T_STUB_(StubLine, SHmLineArgs, { Note(ctx, std::string("line ") + (self->m_Locals.m_pName ? self->m_Locals.m_pName : "-")); })
 M4T_STUB_(StubPlace, SHmPlaceAtArgs, {
     Note(ctx, "place " + std::to_string(self->m_Locals.m_rItem) + " " + std::to_string(self->m_Locals.m_rTarget) + " " +
@@ -98,6 +96,18 @@ float StubStand(_ScriptState* ctx)
          self->m_Locals.m_fEnd += 1.0f) {
         KVN_SLEEP(-7.0f);
     }
+    KVN_RETURN();
+    KVN_END();
+}
+float StubDrink(_ScriptState* ctx)
+{
+    KVN_BEGIN(SHmConsumeArgs, 0);
+    Note(ctx, "drink " + std::to_string(self->m_Locals.m_rItem) + " " + std::to_string(self->m_Locals.m_lOptions) + " " +
+                  std::to_string(self->m_Locals.m_iBiteCount) + " " + std::to_string(self->m_Locals.m_iPause));
+    for (self->m_Locals.m_iTaken = 0; self->m_Locals.m_iTaken < g_Coffee.m_iDrinkFrames; ++self->m_Locals.m_iTaken) {
+        KVN_SLEEP(-7.0f);
+    }
+    g_Coffee.m_Bites[self->m_Locals.m_rItem] -= self->m_Locals.m_iBiteCount;
     KVN_RETURN();
     KVN_END();
 }
@@ -206,7 +216,6 @@ protected:
         l.m_HumanEveryday.m_PlaceLeftHandItemAtObject.m_pfnCode = &StubPlace;
         // state11's run is the bench's driver (its descriptor stays the module's).
         l.m_Basefunc.m_State11.m_Run.m_pfnCode = KvLib::BasefuncDriverRun()->m_pfnCode;
-        l.m_Basefunc.m_State11.m_Run.m_nFrameSize = KvLib::BasefuncDriverRun()->m_nFrameSize;
         g_pWatchedMachine = Root(m_pMachine);
         m_Lcg = {4711};  // the draws of the uses only
     }
@@ -457,6 +466,63 @@ TEST_F(CoffeeCorner, TheLinesFollowTheGeneratorsDraws)
     EXPECT_EQ(mine + "\n", model.out);
     for (int c : counts)
         EXPECT_NEAR(c, 100, 25);
+}
+
+// Saved with one user drinking, one refilling at the machine and one standing by it (the machine,
+// the three points and their users): the load brings back each use where it was, a second save of
+// the loaded scripts gives the same bytes, and the corner runs on as it did unsaved. The
+// script-save fuzz target's seed of its M04 road (first byte 23).
+TEST_F(CoffeeCorner, ASaveWithOneWaitingAndOneDrinkingRestoresAndRunsOn)
+{
+    Corner(3);
+    g_Coffee.m_Bites[m_arCup[0]] = kFull;
+    g_Coffee.m_Bites[m_arCup[1]] = 0;
+    g_Coffee.m_Bites[m_arCup[2]] = 0;
+    g_Coffee.m_iAnimFrames = 12;
+    g_Coffee.m_iDrinkFrames = 12;
+    StartUse(0);
+    StartUse(1);
+    StartUse(2);
+    Frames(8);
+    ASSERT_GE(At(0, "drink " + Cup(0) + " 1 2 5"), 0) << ::testing::PrintToString(g_Coffee.m_Lines);
+    ASSERT_GE(At(1, "anim /_Special/CoffeeMachine 1"), 0);
+    ASSERT_GE(At(2, "stand"), 0);
+    ASSERT_TRUE(Reserved(0) && Reserved(1) && Reserved(2));
+    const std::vector<ZScriptC*> all = {m_pMachine,   m_apPoints[0], m_apPoints[1], m_apPoints[2],
+                                        m_apUsers[0], m_apUsers[1],  m_apUsers[2]};
+    const std::string saved = kvntest::ScriptSaveBytes(all);
+    if (std::getenv("KELVANE_WRITE_SCRIPTSAVE_CORPUS"))
+        kvntest::WriteScriptSaveSeed("m04_coffeecorner", '\x17', saved);
+    const SCoffeeNotes notes = g_Coffee;
+    const kvntest::ScriptWorldLcg lcg = m_Lcg;
+    const size_t lines = g_Coffee.m_Lines.size();
+    Frames(80);
+    const std::vector<std::string> unsaved(g_Coffee.m_Lines.begin() + static_cast<long>(lines), g_Coffee.m_Lines.end());
+    ASSERT_EQ(std::count(unsaved.begin(), unsaved.end(), U(2) + " drink " + Cup(2) + " 1 2 5"), 1);
+    EXPECT_EQ(MachineUser(), 0u);
+    // The load: the notes and the generator as they were at the save.
+    ASSERT_TRUE(kvntest::ScriptLoadBytes(saved, all));
+    EXPECT_TRUE(kvntest::ScriptSaveBytes(all) == saved) << "the loaded scripts save other bytes";
+    g_Coffee = notes;
+    m_Lcg = lcg;
+    Frames(80);
+    const std::vector<std::string> restored(g_Coffee.m_Lines.begin() + static_cast<long>(lines), g_Coffee.m_Lines.end());
+    // Each user's steps as unsaved. Within a frame the restored threads may take their turns in
+    // another order, so the one standing by the machine may stand a pass more or less before he
+    // takes it: his stands count once.
+    const auto steps = [this](const std::vector<std::string>& from, int i) {
+        const std::string prefix = U(i) + " ";
+        std::vector<std::string> out;
+        for (const std::string& l : from)
+            if (l.rfind(prefix, 0) == 0 && !(l == prefix + "stand" && !out.empty() && out.back() == l))
+                out.push_back(l);
+        return out;
+    };
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(steps(restored, i), steps(unsaved, i)) << i;
+    EXPECT_EQ(MachineUser(), 0u);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_FALSE(Reserved(i)) << i;
 }
 
 }  // namespace
