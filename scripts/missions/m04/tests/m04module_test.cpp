@@ -8,8 +8,10 @@
 #include "engine/script/scriptmodules.h"
 #include "script/scriptmsgids.h"
 #include "tests/support/missionbench.h"
+#include "tests/support/testsupport.h"
 
 #include <cstring>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -222,6 +224,30 @@ TEST_F(M04Module, TheLevelControlParksAndHoldsTheTherapyPatientForOthers)
     ASSERT_NE(M04::TherapyPatientOf(script), nullptr);
     EXPECT_EQ(*M04::TherapyPatientOf(script), patient);
     EXPECT_EQ(M04::TherapyPatientOf(0), nullptr);
+}
+
+// The kit's table of the level classes' properties (tests/fixtures/missionprops.py) is the built
+// classes' own lists, kind by kind.
+TEST_F(M04Module, TheKitsPropertyTableIsTheClassesLists)
+{
+    const std::vector<std::pair<const char*, const _SCRIPTCREATOR*>> classes = {
+        {"M04_M04_Levelcontrol", &M04::g_Levelcontrol.m_Class},
+        {"M04_M04_Coffeemachinecontroller", &M04::g_Coffeemachine.m_Class},
+        {"M04_Useable_Drinkcoffeeandrefill", &M04::g_Coffeepoint.m_Class},
+        {"M04_M04_Civilian", &M04::g_Civilian.m_Class}};
+    for (const auto& [name, c] : classes) {
+        SCOPED_TRACE(name);
+        const kvntest::SProcessResult r = kvntest::RunPython({kvntest::FixturePath("missionprops.py"), name});
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        std::vector<int> table, kinds;
+        std::istringstream in(r.out);
+        for (int k; in >> k;)
+            table.push_back(k);
+        for (const uint16_t* e = c->m_pProperties; e && (*e & 7u) != kMpEnd; ++e)
+            for (uint32_t n = *e >> 3; n > 0; --n)
+                kinds.push_back(*e & 7u);
+        EXPECT_EQ(table, kinds);
+    }
 }
 
 }  // namespace
