@@ -114,6 +114,22 @@ float M4CpTryReserveUsePoint(_ScriptState* ctx)
     KVN_END();
 }
 
+// The reservation given up (slot 1, which a user's walk to the point calls when the walk did not
+// arrive): the point free and unlocked again. The base's release does nothing, which would leave
+// the point reserved and locked for good after one failed walk.
+float M4CpReleaseUsePoint(_ScriptState* ctx)
+{
+    KVN_BEGIN(SUseResultArgs, 0);
+    self->m_Locals.m_lResult = 0;
+    if (ctx->m_pInstanceVars && (M4CpVars(ctx)->m_lReservedFlags & kCoffeeReserved)) {
+        M4CpVars(ctx)->m_lReservedFlags &= ~kCoffeeReserved;
+        USE_NATIVE(Zusepoint__Unlock)(ctx->m_rGeom);
+        self->m_Locals.m_lResult = 1;
+    }
+    KVN_RETURN();
+    KVN_END();
+}
+
 // The user's script gone at a check: the thread the use runs on ends.
 #define M4CP_CHECK_USER() USE_FETCH_USER()
 
@@ -249,6 +265,7 @@ KVN_SCRIPT_DATA(M04) SCoffeepointRecords g_Coffeepoint = {
      &g_Coffeepoint.m_Root, nullptr},
     {&M4CpState1Run, KvFrameSize<KvNoLocals>(), 0, 0, nullptr},
     {&M4CpTryReserveUsePoint, KvFrameSize<SUseUserArgs>(), 0, 0, nullptr},
+    {&M4CpReleaseUsePoint, KvFrameSize<SUseResultArgs>(), 0, 0, nullptr},
     {&M4CpUseObject, KvFrameSize<SM4CoffeeFrame>(), 0, 0, nullptr},
     {},
     {MissionProp(kMpRef, 3), kMpEnd},
@@ -256,7 +273,8 @@ KVN_SCRIPT_DATA(M04) SCoffeepointRecords g_Coffeepoint = {
     {1, offsetof(SCoffeepointVars, m_apCoffeeLines), sizeof(SCoffeepointVars), 0},
     "M04_Useable_Drinkcoffeeandrefill"};
 
-// The base's table with the point's reservation in slot 0 and its use in slot 6; its property
+// The base's table with the point's reservation in slot 0, its release in slot 1 and its use in
+// slot 6; its property
 // list the base's with the three refs after it.
 void CoffeepointUse(SLibraryRecords& lib)
 {
@@ -266,6 +284,7 @@ void CoffeepointUse(SLibraryRecords& lib)
     for (uint32_t i = 0; i < kUseSlots; ++i)
         g_Coffeepoint.m_apFunctions[i] = base.m_apFunctions[i];
     g_Coffeepoint.m_apFunctions[0] = &g_Coffeepoint.m_TryReserveUsePoint;
+    g_Coffeepoint.m_apFunctions[1] = &g_Coffeepoint.m_ReleaseUsePoint;
     g_Coffeepoint.m_apFunctions[6] = &g_Coffeepoint.m_UseObject;
     g_Coffeepoint.m_Root.m_nClassLevel = static_cast<uint16_t>(base.m_Root.m_nClassLevel + 1);
     g_Coffeepoint.m_State1.m_nClassLevel = g_Coffeepoint.m_Root.m_nClassLevel;

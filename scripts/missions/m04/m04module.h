@@ -90,6 +90,7 @@ struct SCoffeepointRecords {
     _STATECONTROLLER m_State1;
     _FUNCTIONCONTROLLER m_State1Run;
     _FUNCTIONCONTROLLER m_TryReserveUsePoint;
+    _FUNCTIONCONTROLLER m_ReleaseUsePoint;
     _FUNCTIONCONTROLLER m_UseObject;
     _FUNCTIONCONTROLLER* m_apFunctions[kUseSlots];
     uint16_t m_aProperties[4];

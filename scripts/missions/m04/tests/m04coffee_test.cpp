@@ -36,6 +36,7 @@ struct SCoffeeNotes {
     int m_iStandFrames = 1;                      // frames a stand animation takes
     int m_iAnimFrames = 1;
     int m_iDrinkFrames = 1;
+    int m_iFailedWalks = 0;
 };
 SCoffeeNotes g_Coffee;
 
@@ -57,8 +58,11 @@ void Note(_ScriptState* ctx, const std::string& what)
 
 M4T_STUB_(StubWalk, SBfWaypointArgs, {
     Note(ctx, "walk " + std::to_string(self->m_Locals.m_rWaypoint) + " " + std::to_string(self->m_Locals.m_lOption));
-    PcVars(ctx)->m_lPathStatus = 2;
-    self->m_Locals.m_lResult = 2;
+    // The walks arrive, but for the number of first walks the bench says fail.
+    const bool fails = g_Coffee.m_iFailedWalks > 0;
+    g_Coffee.m_iFailedWalks -= fails ? 1 : 0;
+    PcVars(ctx)->m_lPathStatus = fails ? 1u : 2u;
+    self->m_Locals.m_lResult = fails ? 1u : 2u;
 })
 M4T_STUB_(StubFollow, SBfFollowArgs, {
     Note(ctx, "follow " + std::to_string(self->m_Locals.m_rObject) + " " +
@@ -405,6 +409,29 @@ TEST_F(CoffeeCorner, ThePlayersCupLeavesThePointLockedForGood)
     EXPECT_TRUE(Of(0).empty());
     EXPECT_EQ(Result<SBfWaypointArgs>().m_lResult, 3u);
     EXPECT_TRUE(Reserved(0));
+}
+
+// A user whose walk to the point does not arrive gives his reservation up (slot 1): the point is
+// free and unlocked again and the next walk uses it. (The base's release, which does nothing,
+// would leave it reserved and locked for good.)
+TEST_F(CoffeeCorner, AWalkThatDoesNotArriveGivesThePointUp)
+{
+    Corner(1);
+    g_Coffee.m_Bites[m_arCup[0]] = kFull;
+    g_Coffee.m_iFailedWalks = 1;
+    const size_t from = m_pWorld->m_Trace.size();
+    StartUse(0);
+    Frames(10);
+    EXPECT_EQ(Of(0), std::vector<std::string>{"walk " + P(0) + " 0"});
+    EXPECT_TRUE(kvntest::g_BfDriver.m_bDone);
+    EXPECT_FALSE(Reserved(0));
+    EXPECT_EQ(From("Zusepoint__Lock(" + P(0), from).size(), 1u);
+    EXPECT_EQ(From("Zusepoint__Unlock(" + P(0), from).size(), 1u);
+    g_Coffee.m_Lines.clear();
+    StartUse(0);
+    Frames(30);
+    EXPECT_GE(At(0, "drink " + Cup(0) + " 1 2 5"), 0);
+    EXPECT_FALSE(Reserved(0));
 }
 
 // A change of the user's state in the middle of the refill (he dies at the machine): the use's

@@ -134,9 +134,11 @@ TEST_F(M04Module, TheLevelClassesStandOnTheirBaseChains)
     EXPECT_EQ(g_Civilian.m_Root.m_ppFunctions, l.m_Civilian.m_Root.m_ppFunctions);
     EXPECT_EQ(g_Civilian.m_Class.m_ppStates, l.m_Civilian.m_Class.m_ppStates);
     EXPECT_EQ(g_Civilian.m_Root.m_nClassLevel, 5);
-    // The use point's table: the base's, with its own reservation and use in slots 0 and 6.
+    // The use point's table: the base's, with its own reservation, release and use in slots 0, 1
+    // and 6.
     for (uint32_t s = 0; s < kUseSlots; ++s) {
         const _FUNCTIONCONTROLLER* want = s == 0   ? &g_Coffeepoint.m_TryReserveUsePoint
+                                          : s == 1 ? &g_Coffeepoint.m_ReleaseUsePoint
                                           : s == 6 ? &g_Coffeepoint.m_UseObject
                                                    : l.m_Useable.m_aClasses[kUseObject].m_apFunctions[s];
         EXPECT_EQ(g_Coffeepoint.m_apFunctions[s], want) << s;
