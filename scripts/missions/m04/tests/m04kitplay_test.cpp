@@ -5,8 +5,11 @@
 // reserving and locking it, fetching the cup, releasing it at the end), and two runs' script
 // traces (runs, messages, calls) are the same, their condensed form
 // (tests/fixtures/kitactorstrace.py) equal to the golden tests/fixtures/scenekit/missionm04.trace
-// (written anew with KELVANE_UPDATE_TRACE=1).
+// (written anew with KELVANE_UPDATE_TRACE=1). Saved while a civilian walks to the cup in his use of
+// the point, the game restores and saves again byte for byte at the load; the use's clean-up
+// releases the point when the restored run cuts it short.
 #include "tests/support/kitplay.h"
+#include "tests/support/kitsave.h"
 #include "tests/support/testsupport.h"
 
 #include <gtest/gtest.h>
@@ -83,6 +86,41 @@ TEST(M04KitPlay, TheCoffeeCornerRunsTheSameTwiceAndEqualsItsGolden)
     std::string want;
     EXPECT_TRUE(kvntest::ReadFile(path, &want)) << path;
     EXPECT_TRUE(r.out == want) << "the run's condensed trace differs from " << path << ":\n" << r.out;
+}
+
+// Saved at frame 150, while the second civilian walks to the cup in his use of the point (he takes
+// it at frame 206 and puts it back at 244).
+TEST(M04KitPlay, ASaveMidUseRestoresSavesAgainAlikeAndRunsOn)
+{
+    kvntest::TempDir dir;
+    const std::string install = dir / "pc";
+    const kvntest::SProcessResult made = kvntest::RunKitInstall({"missionlevel", install, "M04"});
+    ASSERT_EQ(made.exitCode, 0) << made.err;
+    kvntest::SKitPlay saving = M04Play();
+    saving.env.push_back({"KELVANE_SAVE_TEST_FRAME", "150"});
+    saving.env.push_back({"KELVANE_SAVE_TEST_RESAVE", "load"});
+    kvntest::TempDir home;
+    const kvntest::SProcessResult saved = kvntest::PlayKitScene(
+        home, install, "MissionM04/MissionM04",
+        {"--deterministic", "--frames", "600", "--input-script", install + "/input.txt"}, saving);
+    ASSERT_EQ(saved.exitCode, 0) << saved.err.substr(0, 4000);
+    EXPECT_EQ(kvntest::LogLines(saved.err, "save test: savetest2?\\.control [0-9]+ bytes").size(), 2u);
+    const std::string first = kvntest::KitSaveImage(home, saved.err, "savetest");
+    const std::string second = kvntest::KitSaveImage(home, saved.err, "savetest2");
+    ASSERT_GT(first.size(), 36u);
+    ASSERT_EQ(first.size(), second.size());
+    const std::string changes = kvntest::KitRestoreChanges(first, second);
+    EXPECT_EQ(changes.find_first_not_of("BGALQPS"), std::string::npos) << changes;
+    const size_t restart = saved.err.find("(restart)\n");
+    ASSERT_NE(restart, std::string::npos) << saved.err.substr(0, 4000);
+    const std::string before = saved.err.substr(0, restart), after = saved.err.substr(restart);
+    EXPECT_EQ(Count(before, "Item__Attachlhand "), 0u);
+    // The restored run does not go on as the unsaved one: at the restored frame the walking
+    // civilian perceives the player and turns to him (the perception after a restore is not the
+    // unsaved run's), which cuts his use short; its clean-up step still releases the point and
+    // the machine, and later uses lock and unlock it in pairs.
+    EXPECT_GE(Count(after, "Zusepoint__Unlock "), 1u);
+    EXPECT_LE(Count(after, "Zusepoint__Lock "), Count(after, "Zusepoint__Unlock ") + 1);
 }
 
 }  // namespace
