@@ -6,7 +6,6 @@
 
 #include "engine/script/scriptkit.h"
 #include "engine/script/scriptsection.h"
-#include "engine/script/scriptservices.h"
 
 namespace M04 {
 
@@ -57,17 +56,6 @@ KVN_SCRIPT_DATA(M04) SLevelcontrolRecords g_Levelcontrol = {
 void LevelcontrolUse(SLibraryRecords& lib)
 {
     g_Levelcontrol.m_Class.m_pBase = &lib.m_Levelcontrol.m_Class;
-}
-
-uint32_t* TherapyPatientOf(uint32_t script)
-{
-    _ScriptState* state = ScriptSF::GetAlienScriptState(script);
-    if (!state || !state->m_pInstanceVars)
-        return nullptr;
-    for (const _SCRIPTCREATOR* c = state->m_pClass; c; c = c->m_pBase)
-        if (c == &g_Levelcontrol.m_Class)
-            return &M4LcVars(state)->m_rTherapyPatient;
-    return nullptr;
 }
 
 }  // namespace M04

@@ -34,9 +34,6 @@ struct SLevelcontrolRecords {
 };
 extern SLevelcontrolRecords g_Levelcontrol;
 void LevelcontrolUse(SLibraryRecords& lib);
-// The therapyPatient word of a level-control script found by its ref (null when the ref names
-// no M04 level control).
-uint32_t* TherapyPatientOf(uint32_t script);
 
 // M04_M04_Coffeemachinecontroller: the character using the machine (its script ref, 0 free).
 struct SCoffeemachineVars {

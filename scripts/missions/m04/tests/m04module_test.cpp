@@ -6,6 +6,7 @@
 
 #include "engine/script/scriptmessages.h"
 #include "engine/script/scriptmodules.h"
+#include "engine/script/scriptservices.h"
 #include "script/scriptmsgids.h"
 #include "tests/support/missionbench.h"
 #include "tests/support/testsupport.h"
@@ -223,9 +224,9 @@ TEST_F(M04Module, TheLevelControlParksAndHoldsTheTherapyPatientForOthers)
     const uint32_t patient = Ref("RehabTall");
     std::memcpy(alien->m_pInstanceVars + 4, &patient, 4);
     EXPECT_EQ(v->m_rTherapyPatient, patient);
-    ASSERT_NE(M04::TherapyPatientOf(script), nullptr);
-    EXPECT_EQ(*M04::TherapyPatientOf(script), patient);
-    EXPECT_EQ(M04::TherapyPatientOf(0), nullptr);
+    // Written back to 0 by the other script, read the same way.
+    std::memset(alien->m_pInstanceVars + 4, 0, 4);
+    EXPECT_EQ(v->m_rTherapyPatient, 0u);
 }
 
 // The kit's table of the level classes' properties (tests/fixtures/missionprops.py) is the built
