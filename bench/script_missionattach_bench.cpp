@@ -3,7 +3,7 @@
 // runtime services and natives installed, its library entry pointing the library's code and its
 // own classes at the module's records, and every class's Initialize in class-list order; against
 // a memcpy of the same section. "ratio" is the attach over the copy; "section bytes" the
-// section's size. Arg 0: HIDEOUT, 1: M00, 2: M04.
+// section's size. Arg 0: HIDEOUT, 1: M00, 2: M02, 3: M04.
 //
 // Release, beside the library module's attach in the same run: HIDEOUT 3.2-3.8, M00 3.1-3.4, the
 // library module (no Initialize, no level classes) 3.3-3.7 (machine under load, three runs). The
@@ -17,8 +17,14 @@
 // root check 5,300; the 47 Initialize calls 600. The library entry alone, which every module
 // shares, takes the attach past 3 copies (the library module's own ratio); the level's own part
 // is the least forms' 7,200 instructions, and the Initialize calls are nothing beside it.
+// M02 (its ~110 KB section, seven built classes filled from their bases at every attach, 26 least
+// forms, 57 Initialize calls) was measured only in the sanitized debug build, beside the others
+// in the same run: HIDEOUT 103, M00 96, M02 105 (no release figure yet). Its own classes' part
+// of an attach is the seven function tables copied from their bases (about 200 slots each, one
+// store a slot) and the least forms'; the library entry it shares with the others stays the
+// larger part.
 // M04 (91 KB, its 20 least forms and four built classes, no Initialize of its own) measured in the
-// test build (Debug) in one run with the other two: HIDEOUT 105, M00 95, M04 98 copies; its
+// test build (Debug) in one run with HIDEOUT and M00: HIDEOUT 105, M00 95, M04 98 copies; its
 // attach is M00's less the nine least forms, so the Release figure stands with M00's.
 #include "bench/timeagainstreference.h"
 #include "engine/script/scriptmodules.h"
@@ -33,7 +39,7 @@
 namespace {
 
 constexpr int kAttaches = 200;
-const char* const kModules[] = {"Hideout.ps2", "M00.ps2", "M04.ps2"};
+const char* const kModules[] = {"Hideout.ps2", "M00.ps2", "M02.ps2", "M04.ps2"};
 
 struct SMissionAttachScene {
     explicit SMissionAttachScene(const char* path) : m_pPath(path)
@@ -74,8 +80,12 @@ void BM_ScriptMissionAttach(benchmark::State& state)
 {
     static SMissionAttachScene s_Hideout(kModules[0]);
     static SMissionAttachScene s_M00(kModules[1]);
-    static SMissionAttachScene s_M04(kModules[2]);
-    SMissionAttachScene& scene = state.range(0) == 0 ? s_Hideout : state.range(0) == 1 ? s_M00 : s_M04;
+    static SMissionAttachScene s_M02(kModules[2]);
+    static SMissionAttachScene s_M04(kModules[3]);
+    SMissionAttachScene& scene = state.range(0) == 0   ? s_Hideout
+                                 : state.range(0) == 1 ? s_M00
+                                 : state.range(0) == 2 ? s_M02
+                                                       : s_M04;
     if (scene.m_Copy.empty()) {
         state.SkipWithError("the module does not attach");
         return;
@@ -83,6 +93,6 @@ void BM_ScriptMissionAttach(benchmark::State& state)
     kvnbench::TimeAgainstReference(state, scene, kAttaches, "attach");
     state.counters["section bytes"] = double(scene.m_Copy.size());
 }
-BENCHMARK(BM_ScriptMissionAttach)->Arg(0)->Arg(1)->Arg(2)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(100);
+BENCHMARK(BM_ScriptMissionAttach)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(100);
 
 }  // namespace

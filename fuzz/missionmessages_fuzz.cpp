@@ -1,9 +1,10 @@
 // Every message the level modules' own classes handle, delivered with payload bytes from the
 // input, every native answered from the input. The first byte picks the module: HIDEOUT (its
-// level control, its canary and two happy rats), M00 (its level control) or M04 (its level
-// control, the coffee machine and point, a civilian; some steps call the point's reservation or
-// use with a user from the input instead of a message); the instances'
-// property bytes come next, as the scene would give them. Then each step is one byte, the message
+// level control, its canary and two happy rats), M00 (its level control), M02 (its level
+// control with three guards, or four more guards) or M04 (its level control, the coffee machine
+// and point, a civilian; some steps call the point's reservation or use with a user from the
+// input instead of a message); the instances' property bytes come next, as the scene would give
+// them. Then each step is one byte, the message
 // (from the module's table of handled ids) and the instance it goes to, followed by its payload:
 // as many bytes as the message's engine layout takes, at most 128 (its references within 32 bits,
 // as the engine holds them). After each step every thread of
@@ -79,6 +80,14 @@ constexpr unsigned short kM00Ids[] = {
     kScriptMsg_breakutilbox,     kScriptMsg_utilboxrepaired,  kScriptMsg_tk3explodebomb,
     kScriptMsg_m00_tkincontrolroom, kScriptMsg_m00_physicstweak, kScriptMsg_m00_exit,
     kScriptMsg_msg_soundnotifystopped, kScriptMsg_lightswitchchanged};
+constexpr unsigned short kM02Ids[] = {
+    kScriptMsg_breakutilbox,          kScriptMsg_utilboxrepaired,       kScriptMsg_m02_laserbeamalarm,
+    kScriptMsg_m02_bunnytarget,       kScriptMsg_m02_guardturnlaseron,  kScriptMsg_m02_laserbeamalarmon,
+    kScriptMsg_m02_laserbeamalarmoff, kScriptMsg_tk_turnedalarmoff,     kScriptMsg_tk_turnedalarmon,
+    kScriptMsg_m02_trespass,          kScriptMsg_m02_mumbleinsleep,     kScriptMsg_m02_teskertrespass,
+    kScriptMsg_m02_masterdead,        kScriptMsg_perception,            kScriptMsg_objectvisible,
+    kScriptMsg_itemwatch,             kScriptMsg_checkinsideenter,      kScriptMsg_checkinsideleave,
+    kScriptMsg_m02_completelevelhelipad, kScriptMsg_lnkanimend};
 
 // M04: the level messages 2205-2226 (the level's classes that take them are still to come; they
 // pass on to the library) and those its civilian's library classes take.
@@ -96,6 +105,18 @@ const SMissionModule kModules[] = {
      sizeof kHideoutIds / sizeof kHideoutIds[0]},
     {"M00.ps2", {"m00_m00_levelcontrol", nullptr, nullptr, nullptr}, {32, 0, 0, 0}, kM00Ids,
      sizeof kM00Ids / sizeof kM00Ids[0]},
+    // M02: the level control's twenty words; the guards' civilian and guard bytes (37), the camera
+    // guard's 18 more, then each class's own words.
+    {"M02.ps2",
+     {"m02_m02_levelcontrol", "m02_m02_laserbeamguard", "m02_m02_staffwelcomeguard", "m02_m02_friskalarmguard"},
+     {80, 91, 45, 45},
+     kM02Ids,
+     sizeof kM02Ids / sizeof kM02Ids[0]},
+    {"M02.ps2",
+     {"m02_m02_pilot", "m02_m02_pierguard", "m02_m02_studioguard", "m02_m02_fuseboxguard"},
+     {53, 41, 37, 57},
+     kM02Ids,
+     sizeof kM02Ids / sizeof kM02Ids[0]},
     // The level control, the coffee machine, the coffee point (cup, place, machine) and a civilian
     // (the library civilian's 19 bytes, the four switches).
     {"M04.ps2",
@@ -166,7 +187,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (!m.m_apClasses[i])
             continue;
         ZScriptC* s = ScriptFuzzInstance(m.m_apClasses[i], scene.m_apGeoms[i], m.m_pLevel);
-        uint8_t props[64] = {};
+        uint8_t props[96] = {};
         const uint32_t want = m.m_alPropertyBytes[i];
         const size_t n = s_lLeft < want ? s_lLeft : want;
         std::memcpy(props, s_pData, n);
