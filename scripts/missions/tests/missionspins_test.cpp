@@ -1,4 +1,4 @@
-// No instance of a level module spins: the HIDEOUT, M00, M01 and M08 modules' instances (the
+// No instance of a level module spins: the HIDEOUT, M00, M01, M04 and M08 modules' instances (the
 // level controls, one of them in its briefing, the canary, happy rats sent, unsent, frightened
 // and dead, M01's cellist, son, agent and star, M08's kitchen, staff and boss, and every class still in its least form) run one run
 // a frame for 600 frames
@@ -10,6 +10,7 @@
 #include "scripts/missions/m00/m00module.h"
 #include "scripts/missions/m01/m01module.h"
 #include "scripts/missions/m08/m08module.h"
+#include "scripts/missions/m04/m04module.h"
 #include "scripts/missions/missionframe.h"
 
 #include "engine/scene/scheduledevent.h"
@@ -257,6 +258,18 @@ protected:
     }
 };
 
+class M04Spins : public MissionSpinBench {
+protected:
+    M04Spins() : MissionSpinBench("M04.ps2") {}
+    static std::vector<uint8_t> Zeroes(const _SCRIPTCREATOR* c)
+    {
+        size_t n = 0;
+        while (c->m_pProperties && (c->m_pProperties[n] & 7u) != kMpEnd)
+            ++n;
+        return std::vector<uint8_t>(static_cast<size_t>(MissionPropertyBytes(c->m_pProperties, n)), 0);
+    }
+};
+
 TEST_P(HideoutSpins, NoInstanceSpinsWithAnimationsMissingAndNoSound)
 {
     m_Lists[700] = {11, 12, 13};
@@ -408,6 +421,36 @@ TEST_P(M08Spins, NoInstanceSpinsWithAnimationsMissingAndNoSound)
 INSTANTIATE_TEST_SUITE_P(MissingPaths, HideoutSpins, ::testing::Values(0, 1, 2, kEveryPath));
 INSTANTIATE_TEST_SUITE_P(MissingPaths, M00Spins, ::testing::Values(0, 1, 2, kEveryPath));
 INSTANTIATE_TEST_SUITE_P(MissingPaths, M08Spins, ::testing::Values(0, 1, 2, kEveryPath));
+
+// M04: its level control, the coffee machine and point, three civilians (each switch set in one
+// of them) idling as the library's civilians do, and every class still in its least form.
+TEST_P(M04Spins, NoInstanceSpinsWithAnimationsMissingAndNoSound)
+{
+    std::vector<ZScriptC*> all = {NewScript("Control", "m04_m04_levelcontrol", {}),
+                                  NewScript("Machine", "m04_m04_coffeemachinecontroller", {})};
+    std::vector<uint8_t> point;
+    for (const char* geom : {"Cup", "CupPlace", "Machine"})
+        Put(point, Ref(geom));
+    all.push_back(NewScript("Point", "m04_useable_drinkcoffeeandrefill", point));
+    for (int i = 0; i < 3; ++i) {
+        std::vector<uint8_t> props = Zeroes(&::M04::g_Civilian.m_Class);
+        props[props.size() - 4 + static_cast<size_t>(i)] = 1;
+        all.push_back(NewScript(("Civilian" + std::to_string(i)).c_str(), "m04_m04_civilian", props, 3));
+        ASSERT_NE(all.back()->m_pInfo, nullptr);
+    }
+    for (int i = 0; i < ::M04::kM04LeastForms; ++i) {
+        const _SCRIPTCREATOR* c = &::M04::g_aLeastForms[i].m_Class;
+        all.push_back(NewScript(("Form" + std::to_string(i)).c_str(), Lower(c->m_pName).c_str(), Zeroes(c)));
+        ASSERT_NE(all.back()->m_pInfo, nullptr) << c->m_pName;
+    }
+    std::string who;
+    EXPECT_EQ(Spins(all, 600, &who), 0) << who;
+    EXPECT_EQ(Current(all[0]), &::M04::g_Levelcontrol.m_State1);
+    EXPECT_EQ(Current(all[1]), &::M04::g_Coffeemachine.m_State1);
+    EXPECT_EQ(Current(all[2]), &::M04::g_Coffeepoint.m_State1);
+}
+
+INSTANTIATE_TEST_SUITE_P(MissingPaths, M04Spins, ::testing::Values(0, 1, 2, kEveryPath));
 
 }  // namespace
 
