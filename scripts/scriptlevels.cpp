@@ -9,6 +9,7 @@
 #include "scripts/library/kvlibmodule.h"
 #include "scripts/missions/hideout/hideoutmodule.h"
 #include "scripts/missions/m00/m00module.h"
+#include "scripts/missions/m03/m03module.h"
 #include "scripts/missions/missiontestmodule.h"
 
 KVN_SCRIPT_SECTION_BOUNDS(KVTEST);
@@ -17,6 +18,7 @@ KVN_SCRIPT_SECTION_BOUNDS(KVLIB);
 KVN_SCRIPT_SECTION_BOUNDS(KVLIB2);
 KVN_SCRIPT_SECTION_BOUNDS(HIDEOUT);
 KVN_SCRIPT_SECTION_BOUNDS(M00);
+KVN_SCRIPT_SECTION_BOUNDS(M03);
 KVN_SCRIPT_SECTION_BOUNDS(KVMISSION);
 
 // The game's level modules (HIDEOUT, M00-M06, M08-M13) join this table as they are built; their
@@ -24,6 +26,7 @@ KVN_SCRIPT_SECTION_BOUNDS(KVMISSION);
 const SScriptLevelRow g_aScriptLevels[] = {
     {"HIDEOUT", &Hideout::KelvaneScriptLibrary, KVN_SCRIPT_SECTION_START(HIDEOUT), KVN_SCRIPT_SECTION_STOP(HIDEOUT), 0},
     {"M00", &M00::KelvaneScriptLibrary, KVN_SCRIPT_SECTION_START(M00), KVN_SCRIPT_SECTION_STOP(M00), 0},
+    {"M03", &M03::KelvaneScriptLibrary, KVN_SCRIPT_SECTION_START(M03), KVN_SCRIPT_SECTION_STOP(M03), 0},
     {"KVTEST", &KvTest::KelvaneScriptLibrary, KVN_SCRIPT_SECTION_START(KVTEST), KVN_SCRIPT_SECTION_STOP(KVTEST), 65536},
     {"KVTEST2", &KvTest2::KelvaneScriptLibrary, KVN_SCRIPT_SECTION_START(KVTEST2), KVN_SCRIPT_SECTION_STOP(KVTEST2),
      16384},
