@@ -114,7 +114,10 @@ void M3SaveOrRestoreRoomNoiseLevels(_ScriptState* ctx, bool restore)
     for (int32_t k = 0; k < rooms; ++k) {
         const uint32_t room = PC_NATIVE(Zlist__Getref)(v->m_rNoiseRooms, static_cast<uint32_t>(k));
         if (restore) {
-            PC_NATIVE(Scene__Setnoiselevel)(room, static_cast<uint32_t>(v->m_aiStoredNoiseLevels[k]));
+            // A performance that ended before it quieted the rooms kept no level (-1): the room
+            // keeps its own instead of being set to -1.
+            if (v->m_aiStoredNoiseLevels[k] != -1)
+                PC_NATIVE(Scene__Setnoiselevel)(room, static_cast<uint32_t>(v->m_aiStoredNoiseLevels[k]));
             v->m_aiStoredNoiseLevels[k] = -1;
         } else {
             v->m_aiStoredNoiseLevels[k] = static_cast<int32_t>(PC_NATIVE(Scene__Getnoiselevel)(room));

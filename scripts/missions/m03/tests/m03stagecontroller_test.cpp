@@ -373,7 +373,7 @@ TEST_F(M03Stage, LeavingTheStageBoxDuringThePerformanceAbortsItUnlessTheSingerIs
 }
 
 // No music within 15 s: the performance ends (the rooms were not quieted yet, so none is given
-// back a level it never had); the music stopping before the cue ends it too.
+// a level it never had); the music stopping before the cue ends it too.
 TEST_F(M03Stage, NoMusicWithinFifteenSecondsOrMusicStoppingBeforeTheCueEndsThePerformance)
 {
     NewController();
@@ -384,7 +384,8 @@ TEST_F(M03Stage, NoMusicWithinFifteenSecondsOrMusicStoppingBeforeTheCueEndsThePe
     ASSERT_TRUE(RunTo(&M03::g_Stagecontroller.m_ActorsLeaveStage, 16.0f));
     EXPECT_NEAR(m_fNow - asked, 15.1f, 0.25f);
     EXPECT_TRUE(From("Silevelcontrol__Audioaddpauseobject", from).empty());
-    EXPECT_EQ(From("Scene__Setnoiselevel", from).size(), 2u);  // the restore of the stored -1 levels
+    // The rooms were not quieted yet: none is given a level (-1, nothing kept).
+    EXPECT_TRUE(From("Scene__Setnoiselevel", from).empty());
     ASSERT_TRUE(RunTo(&M03::g_Stagecontroller.m_WaitForChoreographerNeutral, 121.0f));
 
     // The second time round: the music starts and stops at 50 s, before the cue.
