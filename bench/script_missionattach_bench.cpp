@@ -3,7 +3,7 @@
 // runtime services and natives installed, its library entry pointing the library's code and its
 // own classes at the module's records, and every class's Initialize in class-list order; against
 // a memcpy of the same section. "ratio" is the attach over the copy; "section bytes" the
-// section's size. Arg 0: HIDEOUT, 1: M00.
+// section's size. Arg 0: HIDEOUT, 1: M00, 2: M03.
 //
 // Release, beside the library module's attach in the same run: HIDEOUT 3.2-3.8, M00 3.1-3.4, the
 // library module (no Initialize, no level classes) 3.3-3.7 (machine under load, three runs). The
@@ -30,7 +30,7 @@
 namespace {
 
 constexpr int kAttaches = 200;
-const char* const kModules[] = {"Hideout.ps2", "M00.ps2"};
+const char* const kModules[] = {"Hideout.ps2", "M00.ps2", "M03.ps2"};
 
 struct SMissionAttachScene {
     explicit SMissionAttachScene(const char* path) : m_pPath(path)
@@ -71,7 +71,8 @@ void BM_ScriptMissionAttach(benchmark::State& state)
 {
     static SMissionAttachScene s_Hideout(kModules[0]);
     static SMissionAttachScene s_M00(kModules[1]);
-    SMissionAttachScene& scene = state.range(0) == 0 ? s_Hideout : s_M00;
+    static SMissionAttachScene s_M03(kModules[2]);
+    SMissionAttachScene& scene = state.range(0) == 0 ? s_Hideout : state.range(0) == 1 ? s_M00 : s_M03;
     if (scene.m_Copy.empty()) {
         state.SkipWithError("the module does not attach");
         return;
@@ -79,6 +80,6 @@ void BM_ScriptMissionAttach(benchmark::State& state)
     kvnbench::TimeAgainstReference(state, scene, kAttaches, "attach");
     state.counters["section bytes"] = double(scene.m_Copy.size());
 }
-BENCHMARK(BM_ScriptMissionAttach)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(100);
+BENCHMARK(BM_ScriptMissionAttach)->Arg(0)->Arg(1)->Arg(2)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(100);
 
 }  // namespace

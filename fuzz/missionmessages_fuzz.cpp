@@ -1,6 +1,7 @@
 // Every message the level modules' own classes handle, delivered with payload bytes from the
 // input, every native answered from the input. The first byte picks the module: HIDEOUT (its
-// level control, its canary and two happy rats) or M00 (its level control); the instances'
+// level control, its canary and two happy rats), M00 (its level control) or M03 (its level
+// control, stage controller, deaf-maker and physics object); the instances'
 // property bytes come next, as the scene would give them. Then each step is one byte, the message
 // (from the module's table of handled ids) and the instance it goes to, followed by its payload:
 // as many bytes as the message's engine layout takes, at most 128 (its references within 32 bits,
@@ -74,6 +75,16 @@ constexpr unsigned short kM00Ids[] = {
     kScriptMsg_breakutilbox,     kScriptMsg_utilboxrepaired,  kScriptMsg_tk3explodebomb,
     kScriptMsg_m00_tkincontrolroom, kScriptMsg_m00_physicstweak, kScriptMsg_m00_exit,
     kScriptMsg_msg_soundnotifystopped, kScriptMsg_lightswitchchanged};
+constexpr unsigned short kM03Ids[] = {
+    kScriptMsg_characterkilled,          kScriptMsg_evm03_chanderlerblownup,
+    kScriptMsg_evm03_exitboxenter,       kScriptMsg_evm03_lightrigblownup,
+    kScriptMsg_evm03_singerdead,         kScriptMsg_checkinsideenter,
+    kScriptMsg_checkinsideleave,         kScriptMsg_msg_soundnotifystarted,
+    kScriptMsg_evm03_operasingerisdead,  kScriptMsg_evm03_actorarrived,
+    kScriptMsg_evm03_choreographeriaminneutralstate, kScriptMsg_evm03_rehersalover,
+    kScriptMsg_evm03_tellalltoleavestage, kScriptMsg_evm03_makedeaf,
+    kScriptMsg_evm03_makeundeaf,         kScriptMsg_physicreleasebone,
+    kScriptMsg_m03_physicvelocity,       kScriptMsg_lightswitchchanged};
 
 // Property bytes: the level controls' refs, the canary's bird values and perch, the rats' base
 // values and happy place.
@@ -85,6 +96,13 @@ const SMissionModule kModules[] = {
      sizeof kHideoutIds / sizeof kHideoutIds[0]},
     {"M00.ps2", {"m00_m00_levelcontrol", nullptr, nullptr, nullptr}, {32, 0, 0, 0}, kM00Ids,
      sizeof kM00Ids / sizeof kM00Ids[0]},
+    // M03: its level control's eight refs, the stage controller's fifteen values, the deaf-maker's
+    // list, the physics object's three refs.
+    {"M03.ps2",
+     {"m03_m03_levelcontrol", "m03_m03_stagecontroller", "m03_m03_stagecontrollerdeaf", "m03_m03_physics"},
+     {32, 60, 4, 12},
+     kM03Ids,
+     sizeof kM03Ids / sizeof kM03Ids[0]},
 };
 
 // The input's answer, but a list's count within what a list geom of a scene holds.

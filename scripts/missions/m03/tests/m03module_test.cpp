@@ -19,6 +19,7 @@
 #include <cstdlib>
 #include <map>
 #include <set>
+#include <sstream>
 #include <vector>
 
 namespace {
@@ -522,6 +523,32 @@ TEST_F(M03Module, ThePhysicsObjectTurnsByADrawnAngleAndReleasesOnlyWithBothRefs)
     }
     EXPECT_EQ(M03::PhysicsAngle(9), -9.0f);
     EXPECT_EQ(M03::PhysicsAngle(10), 10.0f);
+}
+
+// The kit's table of the level classes' properties (tests/fixtures/missionprops.py) is the
+// classes' own lists, kind by kind.
+TEST_F(M03Module, TheKitsPropertyTableIsTheClassesLists)
+{
+    const std::vector<std::pair<const char*, const _SCRIPTCREATOR*>> classes = {
+        {"M03_M03_Levelcontrol", &M03::g_Levelcontrol.m_Class},
+        {"M03_M03_Stagecontroller", &M03::g_Stagecontroller.m_Class},
+        {"M03_M03_Stagecontrollerdeaf", &M03::g_Stagecontrollerdeaf.m_Class},
+        {"M03_M03_Physics", &M03::g_Physics.m_Class}};
+    for (const auto& [name, c] : classes) {
+        SCOPED_TRACE(name);
+        const kvntest::SProcessResult r = kvntest::RunPython({kvntest::FixturePath("missionprops.py"), name});
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        std::vector<int> table;
+        std::istringstream in(r.out);
+        for (int k; in >> k;)
+            table.push_back(k);
+        // A class's list holds its base's first.
+        std::vector<int> kinds;
+        for (const uint16_t* e = c->m_pProperties; e && (*e & 7u) != kMpEnd; ++e)
+            for (uint32_t n = *e >> 3; n > 0; --n)
+                kinds.push_back(*e & 7u);
+        EXPECT_EQ(table, kinds);
+    }
 }
 
 }  // namespace

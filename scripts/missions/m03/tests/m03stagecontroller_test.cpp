@@ -513,4 +513,53 @@ TEST_F(M03Stage, TheDeafMakerTellsItsListReadingTheCountBeforeEachElement)
     EXPECT_EQ(Sends(from), (Seq{"2341>A", "2341>B"}));
 }
 
+// Saved while the controller waits for the cue (25 rooms listed, 20 quieted and kept, the music
+// started), with the deaf-maker and the level control beside it: the load brings back its members
+// and its state, a save of the loaded scripts is the same bytes, and the shot then comes at the
+// cue as it would have. The script-save fuzz target's seed of its M03 road (first byte 22).
+TEST_F(M03Stage, ASaveMidPerformanceLoadsItsMembersAndTheShotComesAtTheCue)
+{
+    std::vector<uint32_t> rooms;
+    for (int i = 0; i < 25; ++i)
+        rooms.push_back(1000u + static_cast<uint32_t>(i));
+    m_Lists[kNoise] = rooms;
+    std::vector<uint8_t> deafProps;
+    Put(deafProps, 801);
+    ZScriptC* deaf = NewScript("Deaf", "m03_m03_stagecontrollerdeaf", deafProps);
+    std::vector<uint8_t> controlProps;
+    for (const char* n : {"Ambassador", "Singer", "Exit", "AlarmBox", "Chandelier", "Rope", "LightRig", "ExitCut"})
+        Put(controlProps, R(n));
+    ZScriptC* control = NewScript("Control", "m03_m03_levelcontrol", controlProps);
+    NewController();
+    ToPerformance({"Singer", "Actor", "Choreographer", "Four", "Five", "Six"});
+    RunFor(21.05f);
+    MusicStarts();
+    RunFor(60.0f);
+    ASSERT_EQ(State(), &M03::g_Stagecontroller.m_Performance);
+    const M03::SStagecontrollerVars before = *Sc();
+    EXPECT_EQ(before.m_aiStoredNoiseLevels[19], static_cast<int32_t>(1019 % 7));
+    const std::vector<ZScriptC*> scripts = {m_pStage, deaf, control};
+    const std::string saved = kvntest::ScriptSaveBytes(scripts);
+    if (std::getenv("KELVANE_WRITE_SCRIPTSAVE_CORPUS"))
+        kvntest::WriteScriptSaveSeed("m03_midperformance", '\x16', saved);
+    const float savedAt = m_fNow;
+    // The game goes on past the cue and the shot; then the load.
+    const size_t unsaved = m_pWorld->m_Trace.size();
+    RunFor(120.0f);
+    ASSERT_EQ(Sends(unsaved).size() > 6 && Sends(unsaved)[0] == "2571>Singer", true);
+    ASSERT_TRUE(kvntest::ScriptLoadBytes(saved, scripts));
+    EXPECT_EQ(State(), &M03::g_Stagecontroller.m_Performance);
+    EXPECT_EQ(std::memcmp(Sc(), &before, sizeof before), 0);
+    EXPECT_EQ(kvntest::ScriptSaveBytes(scripts), saved);
+    // The shot at the cue: 171.3 s into the music, whose play position the bench keeps going from
+    // the time of the save.
+    m_fMusicAt += m_fNow - savedAt;
+    const size_t from = m_pWorld->m_Trace.size();
+    const float loadedAt = m_fNow;
+    while (From("send SendScriptCommand 2571", from).empty() && m_fNow - loadedAt < 200.0f)
+        Run(m_pStage, 1);
+    EXPECT_NEAR(m_fNow - m_fMusicAt, 171.3f, 0.25f);
+    EXPECT_EQ(Sends(from), Join({Six("2571"), {"2580>Deaf"}}));
+}
+
 }  // namespace
