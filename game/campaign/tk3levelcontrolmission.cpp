@@ -20,6 +20,8 @@
 #include "game/gui/xmlmenu/xmlguisystem.h"
 #include "game/player/cameras/tk3eventcamera.h"
 #include "game/player/tesker3.h"
+#include "host/input/inputdevice.h"
+#include "host/input/sysinput.h"
 #include "host/mods/api/apihooks.h"
 
 #include <SDL3/SDL_stdinc.h>
@@ -138,6 +140,11 @@ void ZTK3LevelControl::AccountMission(ZLevelLinking& linking, int32_t objective,
 void ZTK3LevelControl::MissionCompleted2()
 {
     m_eMissionOutcome = kOutcomeCompleted;
+    // The pad stops shaking as the mission ends (a heartbeat or a hit would run on into the
+    // screens after it).
+    if (ZSysInput* input = SysInput::instance)
+        if (ZInputDevice* pad = input->GetPrimaryDevicePtr(SysInput::eGameController))
+            pad->StopHaptics();
     // No event camera shot outlives the mission.
     ZTK3CameraEventCameraClass::Remove_Existing_EventCam();
     ZTK3GameData* game = MissionGameData();

@@ -32,6 +32,8 @@
 #include "game/player/cameras/tk3eventcamera.h"
 #include "game/player/items/tk3itemtemplate.h"
 #include "game/player/items/tk3itemtemplateweapon.h"
+#include "host/hostalloc.h"
+#include "host/input/tests/inputtestdevices.h"
 #include "game/player/items/tk3itemweapon.h"
 #include "tests/support/testsupport.h"
 #include "tests/support/levelcontroltest.h"
@@ -768,9 +770,22 @@ sys.stdout.write(scenekit.loc_node(tree).hex())
     EXPECT_STREQ(menus->GetTopWindow()->GetName(), "MissionFailedMenu");
 }
 
-// The end-of-mission accounting takes the event camera's shots away before it counts.
+// A pad that counts the times it is told to stop shaking.
+class SStoppedPad : public inputtest::TestPad {
+public:
+    void StopHaptics() override { ++m_iStops; }
+    int m_iStops = 0;
+};
+
+// The end-of-mission accounting stops the active pad's vibration and takes the event camera's
+// shots away before it counts.
 TEST_F(LevelControlCounts, TheMissionsAccountingRemovesTheEventCamerasShots)
 {
+    inputtest::TestSysInput* input = HostNew<inputtest::TestSysInput>();
+    SStoppedPad* pad = HostNew<SStoppedPad>();
+    input->AddDevice(pad);
+    ZSysInput* before = SysInput::instance;
+    SysInput::instance = input;
     m_Game.m_LevelLinking.Init(1, "Agent", true);
     m_Game.m_LevelLinking.SetCurrentLevel("M03");
     ZGEOM* subject = Object(m_pRoot, "Subject");
@@ -782,6 +797,9 @@ TEST_F(LevelControlCounts, TheMissionsAccountingRemovesTheEventCamerasShots)
     m_pLevel->m_bAccount = false;
     EXPECT_EQ(m_pLevel->m_iCompleted2, 1);
     EXPECT_EQ(ZTK3CameraEventCameraClass::Count(), 0);
+    EXPECT_EQ(pad->m_iStops, 1);
+    SysInput::instance = before;
+    HostDelete(input);
 }
 
 TEST_F(LevelControlCounts, FadesAndTheDeathDelayRunOnTheGameClock)
