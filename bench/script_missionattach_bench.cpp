@@ -17,6 +17,13 @@
 // root check 5,300; the 47 Initialize calls 600. The library entry alone, which every module
 // shares, takes the attach past 3 copies (the library module's own ratio); the level's own part
 // is the least forms' 7,200 instructions, and the Initialize calls are nothing beside it.
+// M03 (95 KB, 56 classes), Release, three runs beside the others in the same run: 3.1-3.9
+// (HIDEOUT 3.1-3.5, M00 3.3-3.4). Per attach, counted by callgrind (20,002 attaches): 133,300
+// instructions, of which the restore's copy 95,300 (the reference's own); the module's entry
+// 33,400: the library's code pointed at the module's records 26,000 and the 28 least forms 7,300;
+// the four built classes' records are filled by the compiler, the stage controller's handler
+// table alone at attach, and the 56 Initialize calls (four with work) are nothing beside it. As
+// for M00, the library entry every module shares takes it past 3 copies.
 #include "bench/timeagainstreference.h"
 #include "engine/script/scriptmodules.h"
 #include "engine/script/scriptrecords.h"
