@@ -12,7 +12,7 @@ KVN_LIBRARY_RECORDS(M03, g_Library);
 namespace {
 
 KVN_SCRIPT_RUNTIME(M03);
-#define KVN_M03_LEAST_(i) &g_aLeastForms[i].m_Class
+#define KVN_M03_LEAST_(i) &g_apLeastForms[i]->m_Class
 #define KVN_M03_USE_(i) &g_Library.m_Useable.m_aClasses[i].m_Class
 KVN_MISSION_FRAME_TABLES(M03, kClasses,
                          &g_Library.m_Baseboid.m_Class,

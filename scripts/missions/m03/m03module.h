@@ -28,7 +28,8 @@ struct SLevelcontrolVars {
     uint32_t m_lObjectivesDone;         // bit 0 the second target, bit 1 the singer
 };
 static_assert(offsetof(SLevelcontrolVars, m_rSecondTarget) == 4 && offsetof(SLevelcontrolVars, m_rSingerTarget) == 8 &&
-              offsetof(SLevelcontrolVars, m_rExitObject) == 12 && offsetof(SLevelcontrolVars, m_rExitCutSequence) == 32 &&
+              offsetof(SLevelcontrolVars, m_rExitObject) == 12 &&
+              offsetof(SLevelcontrolVars, m_rExitCutSequence) == 32 &&
               offsetof(SLevelcontrolVars, m_lObjectivesDone) == 36 && sizeof(SLevelcontrolVars) == 40);
 inline constexpr uint32_t kLcSecondTargetDead = 1u << 0;
 inline constexpr uint32_t kLcSingerDead = 1u << 1;
@@ -92,10 +93,11 @@ struct SStagecontrollerVars {
     uint32_t m_rMusicSound;
     uint32_t m_arPerformers[kPerformers];
 };
-static_assert(offsetof(SStagecontrollerVars, m_rActivationList) == 56 && offsetof(SStagecontrollerVars, m_cStageFlags) == 60 &&
-              offsetof(SStagecontrollerVars, m_aArrived) == 67 && offsetof(SStagecontrollerVars, m_cPerformanceNumber) == 75 &&
-              offsetof(SStagecontrollerVars, m_aiStoredNoiseLevels) == 76 && offsetof(SStagecontrollerVars, m_rMusicSound) == 156 &&
-              sizeof(SStagecontrollerVars) == 184);
+static_assert(offsetof(SStagecontrollerVars, m_rActivationList) == 56 &&
+              offsetof(SStagecontrollerVars, m_cStageFlags) == 60 && offsetof(SStagecontrollerVars, m_aArrived) == 67 &&
+              offsetof(SStagecontrollerVars, m_cPerformanceNumber) == 75 &&
+              offsetof(SStagecontrollerVars, m_aiStoredNoiseLevels) == 76 &&
+              offsetof(SStagecontrollerVars, m_rMusicSound) == 156 && sizeof(SStagecontrollerVars) == 184);
 // stageFlags.
 enum : uint8_t {
     kScBreakDue = 1u << 0,
@@ -213,8 +215,41 @@ enum EM03LeastForm : int {
     kM03Wardrobeguard,
     kM03LeastForms
 };
-extern SMissionLeastForm g_aLeastForms[kM03LeastForms];
+// Their records (each in its own file) and their table in that order.
+extern SMissionLeastForm g_Actormauser;
+extern SMissionLeastForm g_Baseworker;
+extern SMissionLeastForm g_Bodyguardclosetosecretary;
+extern SMissionLeastForm g_Bodyguardsleeping;
+extern SMissionLeastForm g_Carpenter;
+extern SMissionLeastForm g_Carpenter2;
+extern SMissionLeastForm g_Carpentershootingrats;
+extern SMissionLeastForm g_Choreographer;
+extern SMissionLeastForm g_Choreographerassistant;
+extern SMissionLeastForm g_Easterfightrats;
+extern SMissionLeastForm g_Easterpokerrats;
+extern SMissionLeastForm g_Easterwaitressrats;
+extern SMissionLeastForm g_Easterrat;
+extern SMissionLeastForm g_Cratemover;
+extern SMissionLeastForm g_Guardlighttech;
+extern SMissionLeastForm g_Guardstagedoor;
+extern SMissionLeastForm g_Lobbyphototourists;
+extern SMissionLeastForm g_Operaactorstage;
+extern SMissionLeastForm g_Operasinger;
+extern SMissionLeastForm g_Operastaff;
+extern SMissionLeastForm g_Operatourguide;
+extern SMissionLeastForm g_Operatourist;
+extern SMissionLeastForm g_Operaworkerchanderler;
+extern SMissionLeastForm g_Operaworkerlighttech;
+extern SMissionLeastForm g_Painter;
+extern SMissionLeastForm g_Screamingciviliangirl;
+extern SMissionLeastForm g_Secretary;
+extern SMissionLeastForm g_Wardrobeguard;
+extern SMissionLeastForm* const g_apLeastForms[kM03LeastForms];
 void LeastFormsUse(SLibraryRecords& lib);
+// The least forms' property codes.
+inline constexpr uint16_t kM03Ref = MissionProp(kMpRef);
+inline constexpr uint16_t kM03Flag = MissionProp(kMpFlag);
+inline constexpr uint16_t kM03Int = MissionProp(kMpInt);
 
 // The saved statics of the least forms that have them.
 struct SBodyguardclosetosecretaryStatics {

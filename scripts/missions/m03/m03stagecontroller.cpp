@@ -108,7 +108,8 @@ void M3SaveOrRestoreRoomNoiseLevels(_ScriptState* ctx, bool restore)
     SStagecontrollerVars* v = M3ScVars(ctx);
     const int32_t n = PC_NATIVE(Zlist__Getcount)(v->m_rNoiseRooms);
     if (n > kNoiseRooms && !restore)
-        SDL_LogWarn(SDL_LOG_CATEGORY_APPLICATION, "Scripts: M03_M03_Stagecontroller: %d noise rooms, only the first %d are quieted",
+        SDL_LogWarn(SDL_LOG_CATEGORY_APPLICATION,
+                    "Scripts: M03_M03_Stagecontroller: %d noise rooms, only the first %d are quieted",
                     static_cast<int>(n), kNoiseRooms);
     const int32_t rooms = n < kNoiseRooms ? n : kNoiseRooms;
     for (int32_t k = 0; k < rooms; ++k) {
@@ -169,8 +170,9 @@ void M3ScMessages(_ScriptState* ctx, unsigned short id, void* payload)
             performer = 5;
         if (performer >= 0) {
             v->m_aArrived[performer] = 1;
-            M3TellByte(ctx, v->m_rSinger,
-                       performer == 1 ? kScriptMsg_evm03_tkplayingmauseractor : kScriptMsg_evm03_tkplayingoneoftheactors, 1);
+            const unsigned short told =
+                performer == 1 ? kScriptMsg_evm03_tkplayingmauseractor : kScriptMsg_evm03_tkplayingoneoftheactors;
+            M3TellByte(ctx, v->m_rSinger, told, 1);
             if (M3CheckPerformersArrivalProgress(v))
                 KvHandlerChangeState(ctx, &g_Stagecontroller.m_ChoreographerCallsActors);
         }
@@ -178,7 +180,8 @@ void M3ScMessages(_ScriptState* ctx, unsigned short id, void* payload)
         return;
     }
     case kScriptMsg_checkinsideleave:
-        if ((v->m_cStageFlags & kScPerformanceRunning) && !(v->m_cStageFlags & kScSingerDead) && word0 == v->m_rStageBox) {
+        if ((v->m_cStageFlags & kScPerformanceRunning) && !(v->m_cStageFlags & kScSingerDead) &&
+            word0 == v->m_rStageBox) {
             v->m_cStageFlags &= static_cast<uint8_t>(~(kScPlayerOnStage | kScSingerDead));
             KvHandlerChangeState(ctx, &g_Stagecontroller.m_ActorsLeaveStage);
         }
@@ -540,7 +543,8 @@ float M3StopOperaMusic(_ScriptState* ctx)
     }
     {
         SM3NoBreak hold(ctx);
-        self->m_Locals.m_rSingerScript = ScriptSF::FindScriptStateByRef(M3ScVars(ctx)->m_rSinger, "m03.m03_operasinger");
+        self->m_Locals.m_rSingerScript =
+            ScriptSF::FindScriptStateByRef(M3ScVars(ctx)->m_rSinger, "m03.m03_operasinger");
         PC_NATIVE(Audio__Stopsound)(M3ScVars(ctx)->m_rMusicSound);
     }
     // Without her script (or a table that has the slot) there is nothing to stop.
@@ -598,7 +602,8 @@ KVN_SCRIPT_DATA(M03) SStagecontrollerRecords g_Stagecontroller = {
 
 void StagecontrollerUse(SLibraryRecords&)
 {
-    _STATECONTROLLER* const states[] = {&g_Stagecontroller.m_WaitForRehearsalOver, &g_Stagecontroller.m_CallActorsToStage,
+    _STATECONTROLLER* const states[] = {&g_Stagecontroller.m_WaitForRehearsalOver,
+                                        &g_Stagecontroller.m_CallActorsToStage,
                                         &g_Stagecontroller.m_CallActorsToStageAgain, &g_Stagecontroller.m_Performance,
                                         &g_Stagecontroller.m_ChoreographerCallsActors};
     KvInheritHandlers(states, static_cast<int>(sizeof states / sizeof states[0]));

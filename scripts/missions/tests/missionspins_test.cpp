@@ -311,7 +311,7 @@ TEST_P(M03Spins, NoInstanceSpinsWithAnimationsMissingAndNoSound)
     std::vector<ZScriptC*> all = {idle, alarm, controller, NewScript("Deaf", "m03_m03_stagecontrollerdeaf", deafProps),
                                   NewScript("Physics", "m03_m03_physics", physicsProps)};
     for (int i = 0; i < M03::kM03LeastForms; ++i) {
-        const _SCRIPTCREATOR* c = &M03::g_aLeastForms[i].m_Class;
+        const _SCRIPTCREATOR* c = &M03::g_apLeastForms[i]->m_Class;
         size_t n = 0;
         while (c->m_pProperties && (c->m_pProperties[n] & 7u) != kMpEnd)
             ++n;

@@ -196,7 +196,7 @@ TEST_F(M03Module, TheClassesStillToComeStandInTheirLeastForm)
         {M03::kM03Wardrobeguard, guard, refs(8)}};
     ASSERT_EQ(table.size(), static_cast<size_t>(M03::kM03LeastForms));
     for (const SWant& w : table) {
-        const SMissionLeastForm& f = M03::g_aLeastForms[w.m_iForm];
+        const SMissionLeastForm& f = *M03::g_apLeastForms[w.m_iForm];
         SCOPED_TRACE(f.m_Class.m_pName);
         EXPECT_EQ(f.m_Class.m_pBase, w.m_pBase);
         std::vector<uint16_t> props;
