@@ -3,7 +3,7 @@
 // runtime services and natives installed, its library entry pointing the library's code and its
 // own classes at the module's records, and every class's Initialize in class-list order; against
 // a memcpy of the same section. "ratio" is the attach over the copy; "section bytes" the
-// section's size. Arg 0: HIDEOUT, 1: M00, 2: M03.
+// section's size. Arg 0: HIDEOUT, 1: M00, 2: M02, 3: M01, 4: M05, 5: M03.
 //
 // Release, beside the library module's attach in the same run: HIDEOUT 3.2-3.8, M00 3.1-3.4, the
 // library module (no Initialize, no level classes) 3.3-3.7 (machine under load, three runs). The
@@ -17,6 +17,27 @@
 // root check 5,300; the 47 Initialize calls 600. The library entry alone, which every module
 // shares, takes the attach past 3 copies (the library module's own ratio); the level's own part
 // is the least forms' 7,200 instructions, and the Initialize calls are nothing beside it.
+// M02 (its ~110 KB section, seven built classes filled from their bases at every attach, 26 least
+// forms, 57 Initialize calls) was measured only in the sanitized debug build, beside the others
+// in the same run: HIDEOUT 103, M00 96, M02 105 (no release figure yet). Its own classes' part
+// of an attach is the seven function tables copied from their bases (about 200 slots each, one
+// store a slot) and the least forms'; the library entry it shares with the others stays the
+// larger part.
+//
+// M01 (52 classes, a 97,856-byte section), Release, three runs in one loaded session: 3.0-4.0
+// copies (HIDEOUT 3.5-4.5 and M00 3.4-4.7 in the same runs). Counted by callgrind (20,000
+// attaches): 137,700 instructions an attach against the reference copy's 97,900, 1.4 copies by
+// count; the restore's copy is 97,900 of them, the module's entry 34,700: the library's code
+// pointed at the module's records 25,900 (shared with every module), the 21 least forms 4,600,
+// the four characters' records filled from their bases 3,500 (the cellist's table of 184 slots
+// among them), the level control and the rest 700. The entry's pointer stores, one at a time,
+// take more time a byte than the copy's streaming, which puts the time ratio above the count's.
+//
+// M05 (42 classes, 16 least forms, its backup guard's table and places filled from the guard's at
+// each attach), in the test build (Debug, ASan and UBSan) beside the others in the same run:
+// HIDEOUT 98.9, M00 102.5, M05 95.7 (its section 93,664 bytes); the sanitizers slow the attach's
+// stores far more than the copy, so only the ratios' likeness carries over to Release.
+//
 // M03 (95 KB, 56 classes), Release, three runs beside the others in the same run: 3.1-3.9
 // (HIDEOUT 3.1-3.5, M00 3.3-3.4). Per attach, counted by callgrind (20,002 attaches): 133,300
 // instructions, of which the restore's copy 95,300 (the reference's own); the module's entry
@@ -37,7 +58,7 @@
 namespace {
 
 constexpr int kAttaches = 200;
-const char* const kModules[] = {"Hideout.ps2", "M00.ps2", "M03.ps2"};
+const char* const kModules[] = {"Hideout.ps2", "M00.ps2", "M02.ps2", "M01.ps2", "M05.ps2", "M03.ps2"};
 
 struct SMissionAttachScene {
     explicit SMissionAttachScene(const char* path) : m_pPath(path)
@@ -78,8 +99,16 @@ void BM_ScriptMissionAttach(benchmark::State& state)
 {
     static SMissionAttachScene s_Hideout(kModules[0]);
     static SMissionAttachScene s_M00(kModules[1]);
-    static SMissionAttachScene s_M03(kModules[2]);
-    SMissionAttachScene& scene = state.range(0) == 0 ? s_Hideout : state.range(0) == 1 ? s_M00 : s_M03;
+    static SMissionAttachScene s_M02(kModules[2]);
+    static SMissionAttachScene s_M01(kModules[3]);
+    static SMissionAttachScene s_M05(kModules[4]);
+    static SMissionAttachScene s_M03(kModules[5]);
+    SMissionAttachScene& scene = state.range(0) == 0   ? s_Hideout
+                                 : state.range(0) == 1 ? s_M00
+                                 : state.range(0) == 2 ? s_M02
+                                 : state.range(0) == 3 ? s_M01
+                                 : state.range(0) == 4 ? s_M05
+                                                       : s_M03;
     if (scene.m_Copy.empty()) {
         state.SkipWithError("the module does not attach");
         return;
@@ -87,6 +116,6 @@ void BM_ScriptMissionAttach(benchmark::State& state)
     kvnbench::TimeAgainstReference(state, scene, kAttaches, "attach");
     state.counters["section bytes"] = double(scene.m_Copy.size());
 }
-BENCHMARK(BM_ScriptMissionAttach)->Arg(0)->Arg(1)->Arg(2)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(100);
+BENCHMARK(BM_ScriptMissionAttach)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Arg(4)->Arg(5)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(100);
 
 }  // namespace

@@ -1,8 +1,11 @@
 // Every message the level modules' own classes handle, delivered with payload bytes from the
 // input, every native answered from the input. The first byte picks the module: HIDEOUT (its
-// level control, its canary and two happy rats), M00 (its level control) or M03 (its level
-// control, stage controller, deaf-maker and physics object); the instances'
-// property bytes come next, as the scene would give them. Then each step is one byte, the message
+// level control, its canary and two happy rats), M00 (its level control), M02 (its level
+// control with three guards, or four more guards), M01 (its level control, the cellist, the
+// son and the agent), M05 (its level control, phone, barbecue and backup controllers) or M03
+// (its level control, stage controller, deaf-maker and physics object); the
+// instances' property bytes come next, as the scene would give them.
+// Then each step is one byte, the message
 // (from the module's table of handled ids) and the instance it goes to, followed by its payload:
 // as many bytes as the message's engine layout takes, at most 128 (its references within 32 bits,
 // as the engine holds them). After each step every thread of
@@ -75,6 +78,31 @@ constexpr unsigned short kM00Ids[] = {
     kScriptMsg_breakutilbox,     kScriptMsg_utilboxrepaired,  kScriptMsg_tk3explodebomb,
     kScriptMsg_m00_tkincontrolroom, kScriptMsg_m00_physicstweak, kScriptMsg_m00_exit,
     kScriptMsg_msg_soundnotifystopped, kScriptMsg_lightswitchchanged};
+constexpr unsigned short kM02Ids[] = {
+    kScriptMsg_breakutilbox,          kScriptMsg_utilboxrepaired,       kScriptMsg_m02_laserbeamalarm,
+    kScriptMsg_m02_bunnytarget,       kScriptMsg_m02_guardturnlaseron,  kScriptMsg_m02_laserbeamalarmon,
+    kScriptMsg_m02_laserbeamalarmoff, kScriptMsg_tk_turnedalarmoff,     kScriptMsg_tk_turnedalarmon,
+    kScriptMsg_m02_trespass,          kScriptMsg_m02_mumbleinsleep,     kScriptMsg_m02_teskertrespass,
+    kScriptMsg_m02_masterdead,        kScriptMsg_perception,            kScriptMsg_objectvisible,
+    kScriptMsg_itemwatch,             kScriptMsg_checkinsideenter,      kScriptMsg_checkinsideleave,
+    kScriptMsg_m02_completelevelhelipad, kScriptMsg_lnkanimend};
+constexpr unsigned short kM01Ids[] = {
+    kScriptMsg_characterkilled,   kScriptMsg_m01_exitplane,      kScriptMsg_waypointnotify,
+    kScriptMsg_perception,        kScriptMsg_enterzombiestate,   kScriptMsg_checkinsideenter,
+    kScriptMsg_checkinsideleave,  kScriptMsg_m01_agentreadytomeetdonson, kScriptMsg_m01_agentnotreadytomeetdonson,
+    kScriptMsg_m01_agentisleaving, kScriptMsg_m01_donsonready,    kScriptMsg_m01_donsonnotready,
+    kScriptMsg_m01_guardreadytoescort, kScriptMsg_m01_arrivedatdruglab, kScriptMsg_m01_donsondead,
+    kScriptMsg_m01_followagent,   kScriptMsg_m01_guardagent,     kScriptMsg_m01_missioncomplete,
+    kScriptMsg_m01_escapecheck,   kScriptMsg_m01_donsonsniffscoke, kScriptMsg_m01_startfilmingstar,
+    kScriptMsg_lnkanimend};
+// M05: its own messages 2238-2257 and 2591-2621, and the engine's its controllers take.
+constexpr unsigned short kM05Ids[] = {
+    2238, 2239, 2240, 2241, 2242, 2243, 2244, 2245, 2246, 2247, 2248, 2249, 2250, 2251, 2252, 2253, 2254,
+    2255, 2256, 2257, 2591, 2592, 2593, 2594, 2595, 2596, 2597, 2598, 2599, 2600, 2601, 2602, 2603, 2604,
+    2605, 2606, 2607, 2608, 2609, 2610, 2611, 2612, 2613, 2614, 2615, 2616, 2617, 2618, 2619, 2620, 2621,
+    kScriptMsg_itemwatch, kScriptMsg_characterkilled, kScriptMsg_checkinsideenter, kScriptMsg_checkinsideleave,
+    kScriptMsg_breakutilbox, kScriptMsg_utilboxrepaired, kScriptMsg_itemplaced, kScriptMsg_msg_soundnotifystopped,
+    kScriptMsg_perception, kScriptMsg_lightswitchchanged};
 constexpr unsigned short kM03Ids[] = {
     kScriptMsg_characterkilled,          kScriptMsg_evm03_chanderlerblownup,
     kScriptMsg_evm03_exitboxenter,       kScriptMsg_evm03_lightrigblownup,
@@ -87,7 +115,7 @@ constexpr unsigned short kM03Ids[] = {
     kScriptMsg_m03_physicvelocity,       kScriptMsg_lightswitchchanged};
 
 // Property bytes: the level controls' refs, the canary's bird values and perch, the rats' base
-// values and happy place.
+// values and happy place, M05's phone, barbecue and backup controllers' values.
 const SMissionModule kModules[] = {
     {"Hideout.ps2",
      {"hideout_hideout_levelcontrol", "hideout_hideout_canary", "hideout_hideout_happyrat", "hideout_hideout_happyrat"},
@@ -96,6 +124,30 @@ const SMissionModule kModules[] = {
      sizeof kHideoutIds / sizeof kHideoutIds[0]},
     {"M00.ps2", {"m00_m00_levelcontrol", nullptr, nullptr, nullptr}, {32, 0, 0, 0}, kM00Ids,
      sizeof kM00Ids / sizeof kM00Ids[0]},
+    // M02: the level control's twenty words; the guards' civilian and guard bytes (37), the camera
+    // guard's 18 more, then each class's own words.
+    {"M02.ps2",
+     {"m02_m02_levelcontrol", "m02_m02_laserbeamguard", "m02_m02_staffwelcomeguard", "m02_m02_friskalarmguard"},
+     {80, 91, 45, 45},
+     kM02Ids,
+     sizeof kM02Ids / sizeof kM02Ids[0]},
+    {"M02.ps2",
+     {"m02_m02_pilot", "m02_m02_pierguard", "m02_m02_studioguard", "m02_m02_fuseboxguard"},
+     {53, 41, 37, 57},
+     kM02Ids,
+     sizeof kM02Ids / sizeof kM02Ids[0]},
+    // M01: the level control's five refs; the cellist's, the son's and the agent's armed-civilian
+    // values and their eight, eleven and five refs.
+    {"M01.ps2",
+     {"m01_m01_levelcontrol", "m01_m01_donchilean", "m01_m01_donchileanson", "m01_m01_moviestaragent"},
+     {20, 60, 72, 48},
+     kM01Ids,
+     sizeof kM01Ids / sizeof kM01Ids[0]},
+    {"M05.ps2",
+     {"m05_m05_levelcontrol", "m05_m05_phonecontroller", "m05_m05_bbqcontroller", "m05_m05_backupcontroller"},
+     {108, 28, 12, 32},
+     kM05Ids,
+     sizeof kM05Ids / sizeof kM05Ids[0]},
     // M03: its level control's eight refs, the stage controller's fifteen values, the deaf-maker's
     // list, the physics object's three refs.
     {"M03.ps2",
@@ -131,7 +183,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (!m.m_apClasses[i])
             continue;
         ZScriptC* s = ScriptFuzzInstance(m.m_apClasses[i], scene.m_apGeoms[i], m.m_pLevel);
-        uint8_t props[64] = {};
+        uint8_t props[128] = {};
         const uint32_t want = m.m_alPropertyBytes[i];
         const size_t n = s_lLeft < want ? s_lLeft : want;
         std::memcpy(props, s_pData, n);

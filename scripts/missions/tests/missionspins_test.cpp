@@ -1,12 +1,14 @@
-// No instance of a level module spins: the HIDEOUT, M00 and M03 modules' instances (the level
+// No instance of a level module spins: the HIDEOUT, M00, M01 and M03 modules' instances (the level
 // controls, one of them in its briefing, the canary, happy rats sent, unsent, frightened and
-// dead, and every class of M00 still in its least form) run one run a frame for 600 frames
+// dead, M01's cellist, son, agent and star, and every class still in its least form) run one run
+// a frame for 600 frames
 // with a third of the animation paths they ask for missing, every sound and line failing to
 // start and moves that take no time. Each of the three thirds of the paths (by the order in
 // which they are first asked for) is missing in one run, so every path is missing in one; a
 // fourth run has every path missing (the canary's clips all failing at once).
 #include "scripts/missions/hideout/hideoutmodule.h"
 #include "scripts/missions/m00/m00module.h"
+#include "scripts/missions/m01/m01module.h"
 #include "scripts/missions/m03/m03module.h"
 #include "scripts/missions/missionframe.h"
 
@@ -193,6 +195,34 @@ protected:
     }
 };
 
+class M01Spins : public MissionSpinBench {
+protected:
+    M01Spins() : MissionSpinBench("M01.ps2") {}
+    void SetUp() override
+    {
+        MissionSpinBench::SetUp();
+        if (HasFatalFailure())
+            return;
+        for (const char* row : {"Silevelcontrol__Settargetnum", "Silevelcontrol__Completeobjective",
+                                "Silevelcontrol__Remove_Existing_Eventcam", "Zlist__Sendeventtolist",
+                                "Item__Sliprighthanditem", "Item__Sliplefthanditem", "Item__Setforceunpickablebytk",
+                                "Zgeom__Copyobjectposdir", "Pathfollower__Setexternalwaypointlist"})
+            m_pWorld->Word(row, 0);
+        m_pWorld->Word("Silevelcontrol__Getlevelcontrol", 4242);
+    }
+    // A character of `cls` with the base's zero values and then `refs`.
+    ZScriptC* NewCharacter(const char* name, const _SCRIPTCREATOR* c, const std::vector<uint32_t>& refs)
+    {
+        size_t n = 0;
+        while ((c->m_pProperties[n] & 7u) != kMpEnd)
+            ++n;
+        std::vector<uint8_t> b(static_cast<size_t>(MissionPropertyBytes(c->m_pProperties, n)) - 4 * refs.size(), 0);
+        for (uint32_t r : refs)
+            Put(b, r);
+        return NewScript(name, Lower(c->m_pName).c_str(), b);
+    }
+};
+
 class M03Spins : public MissionSpinBench {
 protected:
     M03Spins() : MissionSpinBench("M03.ps2") {}
@@ -277,6 +307,49 @@ TEST_P(M00Spins, NoInstanceSpinsWithAnimationsMissingAndNoSound)
         EXPECT_EQ(all[i]->m_pScheduled->m_tSleep, ZScheduledEvent::kStopped) << all[i]->m_pClass->m_pName;
 }
 
+// M01: the level control, the cellist sent to his table, the son and the agent meeting, the star
+// told that her agent leaves, and every class still in its least form.
+TEST_P(M01Spins, NoInstanceSpinsWithAnimationsMissingAndNoSound)
+{
+    std::vector<uint8_t> refs;
+    for (const char* geom : {"Don", "Son", "Agent"})
+        Put(refs, Ref(geom));
+    Put(refs, 801);
+    Put(refs, Ref("Outro"));
+    std::vector<ZScriptC*> all = {NewScript("Control", "m01_m01_levelcontrol", refs)};
+    ZScriptC* don = NewCharacter("Don", &M01::g_Donchilean.m_Class,
+                                 {802, Ref("Cello"), Ref("Bow"), Ref("CelloPlace"), Ref("BowPlace"), Ref("Table"), 0,
+                                  Ref("Music")});
+    ZScriptC* son = NewCharacter("Son", &M01::g_Donchileanson.m_Class,
+                                 {Ref("Agent"), Ref("AgentWaypoint"), Ref("Meeting"), Ref("Coke"), Ref("Loop"),
+                                  Ref("LabA"), Ref("LabB"), Ref("Chat"), Ref("Control"), Ref("Look"), Ref("Lace")});
+    ZScriptC* agent = NewCharacter("Agent", &M01::g_Moviestaragent.m_Class,
+                                   {Ref("Star"), Ref("Son"), Ref("Meeting"), Ref("Drugs"), Ref("Wait")});
+    ZScriptC* star = NewCharacter("Star", &M01::g_Moviestar.m_Class, {803, Ref("Boss"), Ref("StarWait")});
+    for (ZScriptC* s : {don, son, agent, star}) {
+        ASSERT_NE(s->m_pInfo, nullptr);
+        all.push_back(s);
+    }
+    uint64_t notify[2] = {Ref("Notifier") | (uint64_t{1} << 32), 0};
+    don->Command(kScriptMsg_waypointnotify, notify);
+    agent->Command(kScriptMsg_checkinsideenter, nullptr);
+    star->Command(kScriptMsg_m01_agentisleaving, nullptr);
+    for (int i = 0; i < M01::kM01LeastForms; ++i) {
+        const _SCRIPTCREATOR* c = &M01::g_aLeastForms[i].m_Class;
+        size_t n = 0;
+        while (c->m_pProperties && (c->m_pProperties[n] & 7u) != kMpEnd)
+            ++n;
+        const std::vector<uint8_t> props(static_cast<size_t>(MissionPropertyBytes(c->m_pProperties, n)), 0);
+        all.push_back(NewScript(("Form" + std::to_string(i)).c_str(), Lower(c->m_pName).c_str(), props));
+        ASSERT_NE(all.back()->m_pInfo, nullptr) << c->m_pName;
+    }
+    std::string who;
+    EXPECT_EQ(Spins(all, 600, &who), 0) << who;
+    for (ZScriptC* s : {don, son, agent, star})
+        EXPECT_GT(m_Runs[s], 100) << s->m_pClass->m_pName;
+}
+
+INSTANTIATE_TEST_SUITE_P(MissingPaths, M01Spins, ::testing::Values(0, 1, 2, kEveryPath));
 // M03: the level control idle and in its chandelier alarm, the stage controller through a
 // performance whose music never starts (the 15-s deadline, the leave) and back to its wait, the
 // deaf-maker, the physics object, and every class still in its least form.
@@ -333,4 +406,3 @@ INSTANTIATE_TEST_SUITE_P(MissingPaths, M00Spins, ::testing::Values(0, 1, 2, kEve
 INSTANTIATE_TEST_SUITE_P(MissingPaths, M03Spins, ::testing::Values(0, 1, 2, kEveryPath));
 
 }  // namespace
-

@@ -66,6 +66,8 @@ protected:
 
     KvLib::SModule Module() const
     {
+        if (m_pModuleLibrary)
+            return {m_pModuleLibrary, nullptr};
         return std::strcmp(m_pLevel, "KVLIB2") == 0 ? KvLib::Module2() : KvLib::Module1();
     }
     SPerceptionconverterRecords& Records() const { return Module().m_pLibrary->m_Perceptionconverter; }
@@ -126,6 +128,9 @@ protected:
     }
 
     const char* m_pLevel = "KVLIB";
+    // A level module's library when the bench runs one (its records instead of KVLIB's; it has no
+    // reaction recorders).
+    SLibraryRecords* m_pModuleLibrary = nullptr;
     std::unique_ptr<ScriptWorld> m_pWorld;
     STestGeom* m_pTesker = nullptr;
     uint32_t m_rTesker = 0;

@@ -1,0 +1,312 @@
+// The owner's son and the star's agent on one bench: a whole meeting (greeting, chat, lead, lab,
+// both dialogues) condensed into a golden trace, with its break-offs: the player within 150
+// during the greeting, the agent 600 behind during the lead, a dead agent, an agent that never
+// answers (the son calls every 2 s for 15 s, then goes round again); the agent held 1,000 away
+// for 600 s keeps the heap flat, the catch-up walks nesting no deeper than their bound.
+#include "scripts/missions/m01/m01characters.h"
+#include "scripts/missions/m01/tests/m01bench.h"
+
+#include "engine/script/scriptheap.h"
+#include "script/scriptmsgids.h"
+#include "tests/support/scriptsavebytes.h"
+#include "tests/support/testsupport.h"
+
+#include <cstdlib>
+#include <fstream>
+
+namespace {
+
+class M01Meeting : public kvntest::M01Bench {
+protected:
+    void SetUp() override
+    {
+        M01Bench::SetUp();
+        if (HasFatalFailure())
+            return;
+        SLibraryRecords& l = M01::Library();
+        Replace(&l.m_Basefunc.m_WalkToWaypoint, &WatchedWalk);
+        Replace(l.m_Human.m_apFunctions[HmStartDialogue::kIndex], &Dialogue);
+        m_pWorld->Function("Zgeom__Getdistancetoobject", [this](ScriptCall* c) {
+            const uint32_t a = static_cast<uint32_t>(c->m_aWords[0]), b = static_cast<uint32_t>(c->m_aWords[1]);
+            const bool player = a == M01::M1Player() || b == M01::M1Player();
+            c->m_fFloatResult = player ? m_fPlayer : m_fApart;
+        });
+        m_pWorld->Function("Zactor__Isdead", [this](ScriptCall* c) {
+            c->m_lWordResult = m_bAgentDead && static_cast<uint32_t>(c->m_aWords[0]) == Ref("Agent") ? 1 : 0;
+        });
+        m_pWorld->m_bTraceSenders = false;
+    }
+    // A walk of two frames that runs its watch each frame, noted with its waypoint and facing.
+    static float WatchedWalk(_ScriptState* ctx)
+    {
+        KVN_BEGIN(SBfWaypointArgs, kBfCallee);
+        if (kvntest::g_CvNotes.m_pWorld)
+            kvntest::g_CvNotes.m_pWorld->Note("walk " + std::to_string(self->m_Locals.m_rWaypoint) + " " +
+                                              std::to_string(self->m_Locals.m_lOption) +
+                                              (self->m_Locals.m_pFollowUp ? " watched" : ""));
+        for (self->m_Locals.m_rScript = 0; self->m_Locals.m_rScript < 2; ++self->m_Locals.m_rScript) {
+            if (self->m_Locals.m_pFollowUp) {
+                KVN_CALL(*self->m_Locals.m_pFollowUp);
+            }
+            KVN_SLEEP(kBfWaitFrame);
+        }
+        KVN_RETURN();
+        KVN_END();
+    }
+    // A dialogue: noted, and its end returns the opener through his idle state as the library's does.
+    static float Dialogue(_ScriptState* ctx)
+    {
+        KVN_BEGIN(SHmDialogueArgs, kBfCallee);
+        if (kvntest::g_CvNotes.m_pWorld)
+            kvntest::g_CvNotes.m_pWorld->Note(std::string("dialogue ") + self->m_Locals.m_pPrefix + " " +
+                                              self->m_Locals.m_pFirstPart + " " + self->m_Locals.m_pSecondPart +
+                                              (self->m_Locals.m_hSecond ? " partner" : " alone"));
+        KVN_SLEEP(1.0f);
+        KVN_CHANGE_STATE(PcVars(ctx)->m_pIdleState);
+        KVN_RETURN();
+        KVN_END();
+    }
+    // The library's sitting: the seated animation runs once he sits.
+    static float SitThenPlay(_ScriptState* ctx)
+    {
+        KVN_BEGIN(SHmSitDownArgs, kBfCallee);
+        BF_ARGS(SHmAnyArgs) = {};
+        KVN_CALL(*BfSlot<HmPlaySeatedAnimation>(ctx));
+        KVN_RETURN();
+        KVN_END();
+    }
+    // A greeting of three seconds.
+    static float LongGreeting(_ScriptState* ctx)
+    {
+        KVN_BEGIN(SBfInterpolatedArgs, 0);
+        KVN_SLEEP(3.0f);
+        KVN_RETURN();
+        KVN_END();
+    }
+    void NewPair(bool agent = true)
+    {
+        m_pSon = NewM01("Son", "m01_m01_donchileanson", &M01::g_Donchileanson.m_Class,
+                        {Ref("Agent"), Ref("AgentWaypoint"), Ref("MeetingSpot"), Ref("CokeSpot"), Ref("LoopWaypoint"),
+                         Ref("LabA"), Ref("LabB"), Ref("ChatWaypoint"), Ref("Control"), Ref("LookAround"),
+                         Ref("Shoelace")});
+        if (agent)
+            m_pAgent = NewM01("Agent", "m01_m01_moviestaragent", &M01::g_Moviestaragent.m_Class,
+                              {Ref("Star"), Ref("Son"), Ref("MeetingSpot"), Ref("DrugSpot"), Ref("WaitSpot")});
+    }
+    // The condensed trace: notes, sends and the pair's states entered, each line once per frame.
+    void Look(const char* what)
+    {
+        m_Trace += std::string("-- ") + what + ": son " + Name(m_pSon) + (m_pAgent ? ", agent " + Name(m_pAgent) : "") +
+                   "\n";
+    }
+    std::string Condensed(size_t from) const
+    {
+        std::string out;
+        for (const std::string& l :
+             Rows({"walk", "walkuse", "walkoffset", "dialogue", "speech", "send SendScriptCommand", "send SendCommand",
+                   "anim", "ub", "followrunning", "turnto", "copyactor", "waitidle", "ubanim"},
+                  from))
+            out += l.substr(0, l.find(" #")) + "\n";
+        return out;
+    }
+    uint32_t SonFlags() const
+    {
+        return reinterpret_cast<const M01::SDonchileansonVars*>(Root(m_pSon)->m_pInstanceVars)->m_lSonFlags;
+    }
+    uint32_t AgentFlags() const
+    {
+        return reinterpret_cast<const M01::SMoviestaragentVars*>(Root(m_pAgent)->m_pInstanceVars)->m_lAgentFlags;
+    }
+    bool Until(ZScriptC* s, _STATECONTROLLER* state, int frames)
+    {
+        for (int i = 0; i < frames && Current(s) != state; ++i)
+            Step();
+        return Current(s) == state;
+    }
+    static void MissionBenchPut(std::vector<uint8_t>& b, uint32_t word)
+    {
+        const size_t at = b.size();
+        b.resize(at + 4);
+        std::memcpy(b.data() + at, &word, 4);
+    }
+    ZScriptC* NewM01Control(const std::vector<uint8_t>& props)
+    {
+        std::vector<uint32_t> refs(props.size() / 4);
+        std::memcpy(refs.data(), props.data(), props.size());
+        return NewM01("Control", "m01_m01_levelcontrol", &M01::g_Levelcontrol.m_Class, refs);
+    }
+    ZScriptC* m_pSon = nullptr;
+    ZScriptC* m_pAgent = nullptr;
+    float m_fPlayer = 5000.0f, m_fApart = 100.0f;
+    bool m_bAgentDead = false;
+    std::string m_Trace;
+};
+
+TEST_F(M01Meeting, AWholeMeetingMatchesItsGoldenTrace)
+{
+    NewPair();
+    size_t from = m_pWorld->m_Trace.size();
+    uint64_t area[2] = {Ref("Tesker"), Ref("Area")};
+    m_pAgent->Command(kScriptMsg_checkinsideenter, area);  // the wait ended early
+    ASSERT_TRUE(Until(m_pAgent, M01::MoviestaragentState(M01::kM1Ag_WaitForDonSonState), 200));
+    m_Trace += Condensed(from);
+    Look("the agent advised the star and waits");
+    from = m_pWorld->m_Trace.size();
+    ASSERT_TRUE(Until(m_pSon, M01::DonchileansonState(M01::kM1Ds_WaitForAgentState), 400));
+    m_Trace += Condensed(from);
+    Look("the son at the meeting spot");
+    from = m_pWorld->m_Trace.size();
+    ASSERT_TRUE(Until(m_pSon, M01::DonchileansonState(M01::kM1Ds_StandBeforeChatState), 100));
+    m_Trace += Condensed(from);
+    Look("both greeted");
+    EXPECT_NE(AgentFlags() & M01::kM1AgentGreeted, 0u);
+    from = m_pWorld->m_Trace.size();
+    ASSERT_TRUE(Until(m_pSon, M01::DonchileansonState(M01::kM1Ds_ShowOperationDialogueState), 400));
+    m_Trace += Condensed(from);
+    Look("led to the lab");
+    from = m_pWorld->m_Trace.size();
+    ASSERT_TRUE(Until(m_pAgent, M01::MoviestaragentState(M01::kM1Ag_DoDrugsState), 100));
+    Look("the agent at his drugs");
+    EXPECT_EQ(SonFlags() & M01::kM1SonMeetingPending, 0u);
+    EXPECT_NE(AgentFlags() & M01::kM1AgentAtLab, 0u);
+    m_Trace += Condensed(from);
+    const std::string golden = kvntest::FixturePath("m01meeting.trace");
+    if (std::getenv("KELVANE_UPDATE_TRACE")) {
+        std::ofstream(golden, std::ios::binary) << m_Trace;
+        return;
+    }
+    std::string want;
+    ASSERT_TRUE(kvntest::ReadFile(golden, &want)) << golden;
+    EXPECT_EQ(m_Trace, want);
+}
+
+// The player entering the son's check area during the greeting: the son tells the agent and
+// watches the player; the agent's greeting, left before its end, tells the son and waits again
+// (movement unlocked, interest 0, hearing and sight back); the player gone, the son goes back to
+// the meeting spot and calls again.
+TEST_F(M01Meeting, ThePlayerNearTheGreetingBreaksItOff)
+{
+    NewPair();
+    m_pAgent->Command(kScriptMsg_checkinsideenter, nullptr);
+    ASSERT_TRUE(Until(m_pAgent, M01::MoviestaragentState(M01::kM1Ag_WaitForDonSonState), 200));
+    // The greeting animations take long enough to be broken off.
+    m_pWorld->Function("Zlink__Playaniminterpolated", [](ScriptCall* c) { c->m_lWordResult = 0; });
+    Replace(M01::Library().m_Basefunc.m_apFunctions[BfPlayInterpolatedAnimationAndWait::kIndex], &LongGreeting);
+    int i = 0;
+    for (; i < 600 && !(Current(m_pSon) == M01::DonchileansonState(M01::kM1Ds_MeetAgentAnimationState) &&
+                        Current(m_pAgent) == M01::MoviestaragentState(M01::kM1Ag_MeetSonAnimationState));
+         ++i)
+        Step();
+    ASSERT_LT(i, 600) << Name(m_pSon) << " " << Name(m_pAgent);
+    const size_t from = m_pWorld->m_Trace.size();
+    m_fPlayer = 100.0f;
+    uint64_t area[2] = {Ref("Tesker"), Ref("Area")};
+    m_pSon->Command(kScriptMsg_checkinsideenter, area);
+    Frames(m_pSon, 3);
+    EXPECT_EQ(Current(m_pSon), M01::DonchileansonState(M01::kM1Ds_WatchTeskerState)) << Name(m_pSon);
+    EXPECT_EQ(Traced("send SendScriptCommand 2422 to " + std::to_string(Ref("Agent")), from).size(), 1u);
+    EXPECT_EQ(Traced("send SendScriptCommand 2419 to " + std::to_string(Ref("Son")), from).size(), 1u);
+    EXPECT_EQ(Current(m_pAgent), M01::MoviestaragentState(M01::kM1Ag_WaitForDonSonState)) << Name(m_pAgent);
+    EXPECT_EQ(PcVars(Root(m_pAgent))->m_lMinInterestLevel, 0u);
+    EXPECT_EQ(PcVars(Root(m_pAgent))->m_lPerceptionFlags & (kPcBlind | kPcDeaf), 0u);
+    EXPECT_EQ(PcVars(Root(m_pSon))->m_lPerceptionFlags & (kPcBlind | kPcDeaf), 0u);
+    EXPECT_EQ(Traced("Zactor__Unlockmovement(" + std::to_string(Ref("Agent")), from).size(), 1u);
+    EXPECT_EQ(Traced("Zactor__Unlockmovement(" + std::to_string(Ref("Son")), from).size(), 1u);
+    m_fPlayer = 5000.0f;
+    ASSERT_TRUE(Until(m_pSon, M01::DonchileansonState(M01::kM1Ds_WaitForAgentState), 60)) << Name(m_pSon);
+}
+
+// Nobody answers: a call every 2 s, and after 15 s he goes sniffing and comes back to call again.
+TEST_F(M01Meeting, AnAgentThatNeverAnswersIsCalledEveryTwoSecondsForFifteen)
+{
+    NewPair(false);
+    ASSERT_TRUE(Until(m_pSon, M01::DonchileansonState(M01::kM1Ds_WaitForAgentState), 400));
+    const size_t from = m_pWorld->m_Trace.size();
+    const float t0 = m_fNow;
+    ASSERT_TRUE(Until(m_pSon, M01::DonchileansonState(M01::kM1Ds_SniffCokeState), 200));
+    const size_t calls = Traced("send SendScriptCommand 2421 to " + std::to_string(Ref("Agent")), from).size();
+    EXPECT_EQ(calls, 8u);  // at 2, 4, ... 16 s: the last one after the deadline passed
+    EXPECT_NEAR(m_fNow - t0, 16.0f, 0.25f);
+    ASSERT_TRUE(Until(m_pSon, M01::DonchileansonState(M01::kM1Ds_WaitForAgentState), 400));
+    EXPECT_NE(SonFlags() & M01::kM1SonMeetingPending, 0u);
+}
+
+// A dead agent: the chat's enter ends the meeting; the son's round goes on without it.
+TEST_F(M01Meeting, ADeadAgentEndsTheMeeting)
+{
+    NewPair();
+    m_pAgent->Command(kScriptMsg_checkinsideenter, nullptr);
+    ASSERT_TRUE(Until(m_pSon, M01::DonchileansonState(M01::kM1Ds_StandBeforeChatState), 600));
+    m_bAgentDead = true;
+    ASSERT_TRUE(Until(m_pSon, M01::DonchileansonState(M01::kM1Ds_WalkToWaypointState), 300)) << Name(m_pSon);
+    EXPECT_EQ(SonFlags() & M01::kM1SonMeetingPending, 0u);
+    // The son's death told by the level control: the following agent goes to his drugs.
+    m_pAgent->Command(kScriptMsg_m01_donsondead, nullptr);
+    EXPECT_NE(AgentFlags() & M01::kM1AgentSonDead, 0u);
+}
+
+// The agent held 1,000 away for 600 s while the son leads: every catch-up greets, waits and runs
+// back, the walks nest at most to their bound, and the heap stays flat.
+TEST_F(M01Meeting, AnAgentHeldFarAwayKeepsTheHeapFlat)
+{
+    NewPair();
+    m_pAgent->Command(kScriptMsg_checkinsideenter, nullptr);
+    ASSERT_TRUE(Until(m_pSon, M01::DonchileansonState(M01::kM1Ds_AgentChatDialogueState), 700));
+    m_fApart = 1000.0f;
+    Frames(m_pSon, 50);
+    const uint64_t settled = ScriptHeapFreeBytes();
+    const size_t from = m_pWorld->m_Trace.size();
+    uint8_t deepest = 0;
+    for (int i = 0; i < 6000; ++i) {
+        Step();
+        const auto* v = reinterpret_cast<const M01::SDonchileansonVars*>(Root(m_pSon)->m_pInstanceVars);
+        deepest = std::max(deepest, v->m_nWatchDepth);
+    }
+    EXPECT_LE(deepest, M01::kM1WatchDepth);
+    EXPECT_GT(Traced("followrunning", from).size(), 10u);
+    // The innermost walk at the bound runs unwatched.
+    EXPECT_FALSE(Traced("walk " + std::to_string(Ref("ChatWaypoint")) + " 0", from).empty());
+    EXPECT_GE(ScriptHeapFreeBytes() + 4096, settled);
+}
+
+// Saved with the cellist mid-performance and the son leading an agent held far away (his
+// catch-up walks nested to their bound): the load brings every instance back, a second save
+// gives the same bytes, and the restored scripts run on as the unsaved ones do. The script-save
+// fuzz target's seed of its M01 road (first byte 20).
+TEST_F(M01Meeting, ASaveMidPerformanceAndMidLeadRestoresAndSavesAlike)
+{
+    std::vector<uint8_t> control;
+    for (const char* r : {"Don", "Son", "Agent", "ExitList", "Outro"})
+        MissionBenchPut(control, Ref(r));
+    Replace(M01::Library().m_Human.m_apFunctions[HmSitDown::kIndex], &SitThenPlay);
+    ZScriptC* lc = NewM01Control(control);
+    ZScriptC* don = NewM01("Don", "m01_m01_donchilean", &M01::g_Donchilean.m_Class,
+                           {Ref("Path"), Ref("Cello"), Ref("Bow"), Ref("CelloPlace"), Ref("BowPlace"), Ref("Table"),
+                            Ref("Spare"), Ref("Music")});
+    NewPair();
+    m_pAgent->Command(kScriptMsg_checkinsideenter, nullptr);
+    ASSERT_TRUE(Until(m_pSon, M01::DonchileansonState(M01::kM1Ds_AgentChatDialogueState), 700));
+    uint64_t notify[2] = {Ref("Notifier") | (uint64_t{1} << 32), 0};
+    don->Command(kScriptMsg_waypointnotify, notify);
+    m_fApart = 1000.0f;
+    Frames(m_pSon, 80);
+    ASSERT_EQ(Name(don), "SitAtTableState");
+    ASSERT_EQ(PcVars(Root(don))->m_StoredPerception.m_lLevel, 1u);  // playing
+    const std::vector<ZScriptC*> all = {lc, don, m_pSon, m_pAgent};
+    const std::string saved = kvntest::ScriptSaveBytes(all);
+    if (std::getenv("KELVANE_WRITE_SCRIPTSAVE_CORPUS"))
+        kvntest::WriteScriptSaveSeed("m01_midperformance_midlead", '\x14', saved);
+    // The unsaved run's next 300 frames, then the load and the same frames again.
+    const size_t unsavedFrom = m_pWorld->m_Trace.size();
+    Frames(m_pSon, 300);
+    const std::string unsaved = Condensed(unsavedFrom);
+    ASSERT_TRUE(kvntest::ScriptLoadBytes(saved, all));
+    EXPECT_EQ(kvntest::ScriptSaveBytes(all), saved);
+    const size_t restoredFrom = m_pWorld->m_Trace.size();
+    Frames(m_pSon, 300);
+    EXPECT_FALSE(unsaved.empty());
+    EXPECT_EQ(Condensed(restoredFrom), unsaved);
+    EXPECT_EQ(Name(m_pSon), "AgentChatDialogueState");
+}
+
+}  // namespace
