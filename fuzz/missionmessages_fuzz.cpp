@@ -2,7 +2,8 @@
 // input, every native answered from the input. The first byte picks the module: HIDEOUT (its
 // level control, its canary and two happy rats), M00 (its level control), M02 (its level
 // control with three guards, or four more guards), M01 (its level control, the cellist, the
-// son and the agent) or M05 (its level control, phone, barbecue and backup controllers); the
+// son and the agent) or M05 (its level control, phone, barbecue and backup controllers, or two
+// backup guards beside the level control and the backup controller); the
 // instances' property bytes come next, as the scene would give them.
 // Then each step is one byte, the message
 // (from the module's table of handled ids) and the instance it goes to, followed by its payload:
@@ -102,6 +103,14 @@ constexpr unsigned short kM05Ids[] = {
     kScriptMsg_itemwatch, kScriptMsg_characterkilled, kScriptMsg_checkinsideenter, kScriptMsg_checkinsideleave,
     kScriptMsg_breakutilbox, kScriptMsg_utilboxrepaired, kScriptMsg_itemplaced, kScriptMsg_msg_soundnotifystopped,
     kScriptMsg_perception, kScriptMsg_lightswitchchanged};
+// M05's backup guards (with and without a car) beside the level control and the backup
+// controller: the M05 ids and the animation ends that reach a riding guard.
+constexpr unsigned short kM05GuardIds[] = {
+    2238, 2239, 2240, 2241, 2242, 2243, 2244, 2245, 2246, 2247, 2248, 2249, 2250, 2251, 2252, 2253, 2254,
+    2255, 2256, 2257, 2591, 2592, 2593, 2594, 2595, 2596, 2597, 2598, 2599, 2600, 2601, 2602, 2603, 2604,
+    2605, 2606, 2607, 2608, 2609, 2610, 2611, 2612, 2613, 2614, 2615, 2616, 2617, 2618, 2619, 2620, 2621,
+    kScriptMsg_perception, kScriptMsg_lnkanimend, kScriptMsg_scriptlnkubanimend, kScriptMsg_objectvisible,
+    kScriptMsg_characterkilled, kScriptMsg_itemwatch};
 
 // Property bytes: the level controls' refs, the canary's bird values and perch, the rats' base
 // values and happy place, M05's phone, barbecue and backup controllers' values.
@@ -137,6 +146,12 @@ const SMissionModule kModules[] = {
      {108, 28, 12, 32},
      kM05Ids,
      sizeof kM05Ids / sizeof kM05Ids[0]},
+    // M05's backup guards: the guard's 37 bytes and the two refs (support waypoint, car).
+    {"M05.ps2",
+     {"m05_m05_backupguard", "m05_m05_backupguard", "m05_m05_levelcontrol", "m05_m05_backupcontroller"},
+     {45, 45, 108, 32},
+     kM05GuardIds,
+     sizeof kM05GuardIds / sizeof kM05GuardIds[0]},
 };
 
 // The input's answer, but a list's count within what a list geom of a scene holds.
