@@ -3,7 +3,7 @@
 // runtime services and natives installed, its library entry pointing the library's code and its
 // own classes at the module's records, and every class's Initialize in class-list order; against
 // a memcpy of the same section. "ratio" is the attach over the copy; "section bytes" the
-// section's size. Arg 0: HIDEOUT, 1: M00, 2: M02, 3: M01, 4: M05.
+// section's size. Arg 0: HIDEOUT, 1: M00, 2: M02, 3: M01, 4: M05, 5: M06, 6: M09, 7: M08.
 //
 // Release, beside the library module's attach in the same run: HIDEOUT 3.2-3.8, M00 3.1-3.4, the
 // library module (no Initialize, no level classes) 3.3-3.7 (machine under load, three runs). The
@@ -40,6 +40,24 @@
 // three runs in one loaded session: M05 2.8-4.3 copies (HIDEOUT 3.4-5.1, M00 3.3-4.7, M01
 // 3.0-4.3, the library module 3.4-4.2 in the same runs): as the others, the library entry they
 // share is most of it.
+//
+// M06 (55 classes, 30 least forms, the walkie carrier's and the agent's tables of 186 and 206
+// slots filled from their bases'): measured in the test build only (Debug with ASan+UBSan, where
+// every attach's stores and the copy are instrumented), beside HIDEOUT and M00 in the same run:
+// HIDEOUT 110, M00 110, M06 113 copies; M06 attaches as the other two do, its 99 KB section the
+// largest of the three.
+//
+// M09 (97.9 KB, its level control, bell and guest base, 26 least forms, 50 Initialize calls),
+// Release, beside the others in the same run (machine under load, three runs): 2.85-3.11, with
+// HIDEOUT 3.1-3.3, M00 3.3-3.6 and the library module 2.9-3.0: the bound above 3 copies is again
+// the library entry every module shares, the guest base's table and places (186 slots, 32 places)
+// and the least forms add less than M00's 29 forms do.
+//
+// M08 (55 classes, 25 of them least forms, a ~95 KB section), in the sanitized Debug test build
+// beside HIDEOUT and M00 in the same run: M08 82, HIDEOUT 102, M00 103 copies of the section
+// (ASan's instrumented stores against an uninstrumented memcpy; no release figure yet); its
+// attach does the same shared library entry as M00's, with fewer least forms and five function
+// tables copied from their bases.
 #include "bench/timeagainstreference.h"
 #include "engine/script/scriptmodules.h"
 #include "engine/script/scriptrecords.h"
@@ -53,7 +71,7 @@
 namespace {
 
 constexpr int kAttaches = 200;
-const char* const kModules[] = {"Hideout.ps2", "M00.ps2", "M02.ps2", "M01.ps2", "M05.ps2"};
+const char* const kModules[] = {"Hideout.ps2", "M00.ps2", "M02.ps2", "M01.ps2", "M05.ps2", "M06.ps2", "M09.ps2", "M08.ps2"};
 
 struct SMissionAttachScene {
     explicit SMissionAttachScene(const char* path) : m_pPath(path)
@@ -97,11 +115,17 @@ void BM_ScriptMissionAttach(benchmark::State& state)
     static SMissionAttachScene s_M02(kModules[2]);
     static SMissionAttachScene s_M01(kModules[3]);
     static SMissionAttachScene s_M05(kModules[4]);
+    static SMissionAttachScene s_M06(kModules[5]);
+    static SMissionAttachScene s_M09(kModules[6]);
+    static SMissionAttachScene s_M08(kModules[7]);
     SMissionAttachScene& scene = state.range(0) == 0   ? s_Hideout
                                  : state.range(0) == 1 ? s_M00
                                  : state.range(0) == 2 ? s_M02
                                  : state.range(0) == 3 ? s_M01
-                                                       : s_M05;
+                                 : state.range(0) == 4 ? s_M05
+                                 : state.range(0) == 5 ? s_M06
+                                 : state.range(0) == 6 ? s_M09
+                                                       : s_M08;
     if (scene.m_Copy.empty()) {
         state.SkipWithError("the module does not attach");
         return;
@@ -109,6 +133,6 @@ void BM_ScriptMissionAttach(benchmark::State& state)
     kvnbench::TimeAgainstReference(state, scene, kAttaches, "attach");
     state.counters["section bytes"] = double(scene.m_Copy.size());
 }
-BENCHMARK(BM_ScriptMissionAttach)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Arg(4)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(100);
+BENCHMARK(BM_ScriptMissionAttach)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Arg(4)->Arg(5)->Arg(6)->Arg(7)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(100);
 
 }  // namespace

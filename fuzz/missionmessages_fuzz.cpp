@@ -2,10 +2,12 @@
 // input, every native answered from the input. The first byte picks the module: HIDEOUT (its
 // level control, its canary and two happy rats), M00 (its level control), M02 (its level
 // control with three guards, or four more guards), M01 (its level control, the cellist, the
-// son and the agent) or M05 (its level control, phone, barbecue and backup controllers, or two
-// backup guards beside the level control and the backup controller); the
-// instances' property bytes come next, as the scene would give them.
-// Then each step is one byte, the message
+// son and the agent), M05 (its level control, phone, barbecue and backup controllers), M06
+// (its level control, two walkie carriers and the secret service agent) or M09 (its level
+// control, the wedding bell and two guests) or M08 (its level control, food-cycle controller,
+// hall waiter and elevator man; or its boss, VIP waiter, hall waiter and elevator man) or M05's
+// two backup guards beside its level control and backup controller; the instances' property bytes come next, as the
+// scene would give them. Then each step is one byte, the message
 // (from the module's table of handled ids) and the instance it goes to, followed by its payload:
 // as many bytes as the message's engine layout takes, at most 128 (its references within 32 bits,
 // as the engine holds them). After each step every thread of
@@ -112,8 +114,46 @@ constexpr unsigned short kM05GuardIds[] = {
     kScriptMsg_perception, kScriptMsg_lnkanimend, kScriptMsg_scriptlnkubanimend, kScriptMsg_objectvisible,
     kScriptMsg_characterkilled, kScriptMsg_itemwatch};
 
+// M06's property bytes: a walkie carrier's (the armed character's 28, its four lists) and the
+// agent's (the guard's 37), as the module's test checks.
+constexpr uint32_t kM06WalkieBytes = 44, kM06GuardBytes = 37;
+constexpr unsigned short kM06Ids[] = {
+    kScriptMsg_characterkilled,      kScriptMsg_m06_briefcasepickedup,  kScriptMsg_m06_playwalkiespeech,
+    kScriptMsg_m06_walkiespeechref,  kScriptMsg_m06_walkiepickedup,     kScriptMsg_m06_startfloats,
+    kScriptMsg_m06_stopfloats,       kScriptMsg_m06_raymondpos,         kScriptMsg_m06_assassininmeeting,
+    kScriptMsg_m06_exit,             kScriptMsg_m06_tease,              kScriptMsg_m06_deliversuitcaseready,
+    kScriptMsg_m06_moneydelivered,   kScriptMsg_msg_soundnotifystopped, kScriptMsg_perception,
+    kScriptMsg_actordamage,          kScriptMsg_checkinsideroomenter,   kScriptMsg_checkinsideroomleave,
+    kScriptMsg_lnkanimend,           kScriptMsg_actordead};
+constexpr unsigned short kM09Ids[] = {
+    kScriptMsg_teskerchangeclothes, kScriptMsg_cutend, kScriptMsg_itemwatch, kScriptMsg_characterkilled,
+    kScriptMsg_checkinsideenter, kScriptMsg_checkinsideleave, kScriptMsg_activate, kScriptMsg_deactivate,
+    kScriptMsg_m09_exittkboat, kScriptMsg_m09_exitpriestboat, kScriptMsg_m09_crapganggroomarrived,
+    kScriptMsg_m09_blackwiddowarrived, kScriptMsg_m09_priestarrived, kScriptMsg_m09_speechdone,
+    kScriptMsg_m09_weddingbell, kScriptMsg_m09_weddingover, kScriptMsg_m09_stoplookat, kScriptMsg_perception,
+    kScriptMsg_consumeobjectthreadinterrupted, kScriptMsg_m09_waitforme, kScriptMsg_m09_drinkoffer,
+    kScriptMsg_m09_heretopickupemptyglass, kScriptMsg_m09_fireworksbegin, kScriptMsg_m09_fireworksend,
+    kScriptMsg_m09_youshouldtakeapiss, kScriptMsg_m09_chatcouple, kScriptMsg_m09_abortwedding,
+    kScriptMsg_m09_nevermind, kScriptMsg_m09_takethedrink, kScriptMsg_m09_allobjectivescomplete};
+
+// M08's own messages and those its level control, food-cycle controller, hall waiter and
+// elevator man take.
+constexpr unsigned short kM08Ids[] = {
+    kScriptMsg_m08_pickuppictures,      kScriptMsg_m08_droppictures,          kScriptMsg_m08_putdowncake,
+    kScriptMsg_m08_plateinbuffetone,    kScriptMsg_m08_plateinbuffettwo,      kScriptMsg_m08_staythereillspankyou,
+    kScriptMsg_m08_comeandsaluteme,     kScriptMsg_m08_impissingcomeandsee,   kScriptMsg_m08_waiterspankcanceled,
+    kScriptMsg_m08_illwaitforyoutospankme, kScriptMsg_m08_inpokerroom,        kScriptMsg_m08_pokerguycomeplaypoker,
+    kScriptMsg_forcestopanim,           kScriptMsg_m08_platereadyforserving,  kScriptMsg_m08_startmicro,
+    kScriptMsg_m08_stopmicro,           kScriptMsg_m08_exit,                  kScriptMsg_m08_trigger1,
+    kScriptMsg_m08_trigger2,            kScriptMsg_characterkilled,           kScriptMsg_itemwatch,
+    kScriptMsg_itemplaced,              kScriptMsg_actionoff,                 kScriptMsg_actionon,
+    kScriptMsg_pathfinished,            kScriptMsg_lnkanimend,                kScriptMsg_objectvisible,
+    kScriptMsg_checkinsideenter,        kScriptMsg_checkinsideleave,          kScriptMsg_waypointnotify,
+    kScriptMsg_patherror,               kScriptMsg_pathcanceled};
+
 // Property bytes: the level controls' refs, the canary's bird values and perch, the rats' base
-// values and happy place, M05's phone, barbecue and backup controllers' values.
+// values and happy place, M05's phone, barbecue and backup controllers' values, M06's walkie
+// carriers' armed values and four lists and its agent's guard values.
 const SMissionModule kModules[] = {
     {"Hideout.ps2",
      {"hideout_hideout_levelcontrol", "hideout_hideout_canary", "hideout_hideout_happyrat", "hideout_hideout_happyrat"},
@@ -146,6 +186,26 @@ const SMissionModule kModules[] = {
      {108, 28, 12, 32},
      kM05Ids,
      sizeof kM05Ids / sizeof kM05Ids[0]},
+    {"M06.ps2", {"m06_m06_levelcontrol", "m06_m06_armedwalkie", "m06_m06_armedwalkie", "m06_m06_secretservice"},
+     {32, kM06WalkieBytes, kM06WalkieBytes, kM06GuardBytes},
+     kM06Ids,
+     sizeof kM06Ids / sizeof kM06Ids[0]},
+    // M09: its level control, the wedding bell and two guests (the armed civilian's 28 bytes and
+    // spot, cheer target and use object).
+    {"M09.ps2", {"m09_m09_levelcontrol", "m09_m09_weddingbellscript", "m09_m09_civilian", "m09_m09_civilian"},
+     {76, 4, 40, 40}, kM09Ids, sizeof kM09Ids / sizeof kM09Ids[0]},
+    // M08: the level control's eighteen values, the controller's seven, the civilian's 19 bytes
+    // and the hall waiter's boss or the elevator man's three refs.
+    {"M08.ps2", {"m08_m08_levelcontrol", "m08_foodcyclecontroller", "m08_bosshallwaiter", "m08_foodelevatorguy"},
+     {72, 28, 23, 31},
+     kM08Ids,
+     sizeof kM08Ids / sizeof kM08Ids[0]},
+    // M08's people: the boss (the guard's 37 bytes and his 21 values), the VIP waiter (the waiter
+    // base's 21 bytes and her six refs), the hall waiter and the elevator man.
+    {"M08.ps2", {"m08_boatboss", "m08_bosswaiter", "m08_bosshallwaiter", "m08_foodelevatorguy"},
+     {121, 45, 23, 31},
+     kM08Ids,
+     sizeof kM08Ids / sizeof kM08Ids[0]},
     // M05's backup guards: the guard's 37 bytes and the two refs (support waypoint, car).
     {"M05.ps2",
      {"m05_m05_backupguard", "m05_m05_backupguard", "m05_m05_levelcontrol", "m05_m05_backupcontroller"},
@@ -180,7 +240,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (!m.m_apClasses[i])
             continue;
         ZScriptC* s = ScriptFuzzInstance(m.m_apClasses[i], scene.m_apGeoms[i], m.m_pLevel);
-        uint8_t props[128] = {};
+        uint8_t props[128] = {};  // the largest block: the M08 boss's, 121 bytes
         const uint32_t want = m.m_alPropertyBytes[i];
         const size_t n = s_lLeft < want ? s_lLeft : want;
         std::memcpy(props, s_pData, n);

@@ -1,6 +1,6 @@
-// No instance of a level module spins: the HIDEOUT, M00 and M01 modules' instances (the level
-// controls, one of them in its briefing, the canary, happy rats sent, unsent, frightened and
-// dead, M01's cellist, son, agent and star, and every class still in its least form) run one run
+// No instance of a level module spins: the HIDEOUT, M00, M01 and M08 modules' instances (the
+// level controls, one of them in its briefing, the canary, happy rats sent, unsent, frightened
+// and dead, M01's cellist, son, agent and star, M08's kitchen, staff and boss, and every class still in its least form) run one run
 // a frame for 600 frames
 // with a third of the animation paths they ask for missing, every sound and line failing to
 // start and moves that take no time. Each of the three thirds of the paths (by the order in
@@ -9,6 +9,7 @@
 #include "scripts/missions/hideout/hideoutmodule.h"
 #include "scripts/missions/m00/m00module.h"
 #include "scripts/missions/m01/m01module.h"
+#include "scripts/missions/m08/m08module.h"
 #include "scripts/missions/missionframe.h"
 
 #include "engine/scene/scheduledevent.h"
@@ -19,6 +20,7 @@
 #include "tests/support/spindetector.h"
 
 #include <cctype>
+#include <cstring>
 #include <map>
 #include <set>
 #include <string>
@@ -222,6 +224,39 @@ protected:
     }
 };
 
+class M08Spins : public MissionSpinBench {
+protected:
+    M08Spins() : MissionSpinBench("M08.ps2") {}
+    void SetUp() override
+    {
+        MissionSpinBench::SetUp();
+        if (HasFatalFailure())
+            return;
+        for (const char* row : {"Silevelcontrol__Settargetnum", "Silevelcontrol__Completeobjective", "Osd__Addtickoffmark",
+                                "Silevelcontrol__Changeobjectivetext", "Item__Setvisibletonpcs", "Item__Hideitem",
+                                "Ztk3Actor__Setweapontemplate", "Ztk3Actor__Setammoinweapon", "Ztk3Actor__Dress",
+                                "Guardquartercontroller__Initializeweaponstorage", "Guardquartercontroller__Registeractor"})
+            m_pWorld->Word(row, 0);
+        m_pWorld->Word("Ztk3Actor__Currentweaponcanbeholstered", 1);
+        m_pWorld->Word("Zgeom__Getcontroller", 600);
+    }
+    // An instance of `c` with zero property bytes but the last `own` words.
+    ZScriptC* New(const char* name, const _SCRIPTCREATOR& c, const std::vector<uint32_t>& own, size_t gunAt = 0)
+    {
+        size_t n = 0;
+        while ((c.m_pProperties[n] & 7u) != kMpEnd)
+            ++n;
+        std::vector<uint8_t> b(static_cast<size_t>(MissionPropertyBytes(c.m_pProperties, n)), 0);
+        if (!own.empty())
+            std::memcpy(b.data() + b.size() - own.size() * 4, own.data(), own.size() * 4);
+        if (gunAt) {
+            const uint32_t gun = Ref("Gun");
+            std::memcpy(b.data() + gunAt, &gun, 4);
+        }
+        return NewScript(name, Lower(c.m_pName).c_str(), b);
+    }
+};
+
 TEST_P(HideoutSpins, NoInstanceSpinsWithAnimationsMissingAndNoSound)
 {
     m_Lists[700] = {11, 12, 13};
@@ -332,8 +367,47 @@ TEST_P(M01Spins, NoInstanceSpinsWithAnimationsMissingAndNoSound)
 }
 
 INSTANTIATE_TEST_SUITE_P(MissingPaths, M01Spins, ::testing::Values(0, 1, 2, kEveryPath));
+// M08: the level control, the kitchen, the elevator man, the hall waiter told to stay, the VIP
+// waiter on her round with her clothes gone at her first dressing, the boss on his path and at
+// his door search, and every class still in its least form.
+TEST_P(M08Spins, NoInstanceSpinsWithAnimationsMissingAndNoSound)
+{
+    m_Lists[901] = {Ref("Round1"), Ref("Round2")};
+    std::vector<ZScriptC*> all;
+    std::vector<uint32_t> control(18, 0);
+    all.push_back(New("Control", M08::g_Levelcontrol.m_Class, control));
+    all.push_back(New("Kitchen", M08::g_Foodcycle.m_Class, {902, 903, 1, 2, 3, 4, 5}));
+    all.push_back(New("Elevatorman", M08::g_Elevatorguy.m_Class, {Ref("Wait"), Ref("Lift"), Ref("LiftAction")}));
+    ZScriptC* boss = New("Boss", M08::g_Boatboss.m_Class,
+                         {0, 0, 0, 0, Ref("SpankSpot"), 6, 7, 1, 2, Ref("Door"), Ref("DoorSpot"), 0, 0, 0, Ref("Growl"),
+                          Ref("WaitSpot"), Ref("Toilet"), Ref("Search"), Ref("Face"), 20, 21},
+                         19);
+    ZScriptC* hall = New("Hallwaiter", M08::g_Hallwaiter.m_Class, {Root(boss)->m_rGeom});
+    ZScriptC* vip = New("Vipwaiter", M08::g_Vipwaiter.m_Class,
+                        {Ref("Shower"), Ref("Change"), Root(boss)->m_rGeom, Ref("Salute"), 901, Ref("Giggle")});
+    all.insert(all.end(), {boss, hall, vip});
+    hall->Command(kScriptMsg_m08_staythereillspankyou, nullptr);
+    vip->Command(kScriptMsg_m08_comeandsaluteme, nullptr);
+    m_pWorld->Word("Silevelcontrol__Isdooropen", 1);
+    uint32_t notify[4] = {Ref("PathPoint"), 4, 0, 0};
+    boss->Command(kScriptMsg_waypointnotify, notify);
+    for (int i = 0; i < M08::kM08LeastForms; ++i) {
+        const _SCRIPTCREATOR* c = &M08::g_aLeastForms[i].m_Class;
+        all.push_back(New(("Form" + std::to_string(i)).c_str(), *c, {}));
+        ASSERT_NE(all.back()->m_pInfo, nullptr) << c->m_pName;
+    }
+    std::string who;
+    EXPECT_EQ(Spins(all, 600, &who), 0) << who;
+    // The checks mean something only where the loops ran: the people on every frame.
+    for (ZScriptC* s : {all[2], boss, hall, vip})
+        EXPECT_EQ(m_Runs[s], 600) << s->m_pClass->m_pName;
+    for (size_t i = 6; i < all.size(); ++i)
+        EXPECT_EQ(all[i]->m_pScheduled->m_tSleep, ZScheduledEvent::kStopped) << all[i]->m_pClass->m_pName;
+}
+
 INSTANTIATE_TEST_SUITE_P(MissingPaths, HideoutSpins, ::testing::Values(0, 1, 2, kEveryPath));
 INSTANTIATE_TEST_SUITE_P(MissingPaths, M00Spins, ::testing::Values(0, 1, 2, kEveryPath));
+INSTANTIATE_TEST_SUITE_P(MissingPaths, M08Spins, ::testing::Values(0, 1, 2, kEveryPath));
 
 }  // namespace
 
