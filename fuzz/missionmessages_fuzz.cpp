@@ -5,8 +5,11 @@
 // son and the agent), M05 (its level control, phone, barbecue and backup controllers), M06
 // (its level control, two walkie carriers and the secret service agent) or M09 (its level
 // control, the wedding bell and two guests) or M08 (its level control, food-cycle controller,
-// hall waiter and elevator man; or its boss, VIP waiter, hall waiter and elevator man) or M05's
-// two backup guards beside its level control and backup controller; the instances' property bytes come next, as the
+// hall waiter and elevator man; or its boss, VIP waiter, hall waiter and elevator man) or M04
+// (its level control, the coffee machine and point, a civilian; some steps call the point's
+// reservation or use with a user from the input instead of a message) or M03 (its level control, stage
+// controller, deaf-maker and physics object) or M05's two backup guards beside its level control
+// and backup controller; the instances' property bytes come next, as the
 // scene would give them. Then each step is one byte, the message
 // (from the module's table of handled ids) and the instance it goes to, followed by its payload:
 // as many bytes as the message's engine layout takes, at most 128 (its references within 32 bits,
@@ -23,6 +26,7 @@
 #include "engine/script/scriptc.h"
 #include "engine/script/scriptcall.h"
 #include "engine/script/scriptengine.h"
+#include "engine/script/scriptkit.h"
 #include "engine/script/scriptmessages.h"
 #include "engine/script/scriptpayload.h"
 #include "engine/script/scriptservices.h"
@@ -68,6 +72,8 @@ struct SMissionModule {
     uint32_t m_alPropertyBytes[kMissionGeoms];
     const unsigned short* m_pIds;
     size_t m_nIds;
+    int m_iPoint = -1;  // a use point whose slots 0 and 6 the input calls, with
+    int m_iUser = -1;   // this instance (or a word of the input, or none) as its user
 };
 
 // The ids each module's classes handle themselves (others pass on to the library, whose own
@@ -105,6 +111,16 @@ constexpr unsigned short kM05Ids[] = {
     kScriptMsg_itemwatch, kScriptMsg_characterkilled, kScriptMsg_checkinsideenter, kScriptMsg_checkinsideleave,
     kScriptMsg_breakutilbox, kScriptMsg_utilboxrepaired, kScriptMsg_itemplaced, kScriptMsg_msg_soundnotifystopped,
     kScriptMsg_perception, kScriptMsg_lightswitchchanged};
+constexpr unsigned short kM03Ids[] = {
+    kScriptMsg_characterkilled,          kScriptMsg_evm03_chanderlerblownup,
+    kScriptMsg_evm03_exitboxenter,       kScriptMsg_evm03_lightrigblownup,
+    kScriptMsg_evm03_singerdead,         kScriptMsg_checkinsideenter,
+    kScriptMsg_checkinsideleave,         kScriptMsg_msg_soundnotifystarted,
+    kScriptMsg_evm03_operasingerisdead,  kScriptMsg_evm03_actorarrived,
+    kScriptMsg_evm03_choreographeriaminneutralstate, kScriptMsg_evm03_rehersalover,
+    kScriptMsg_evm03_tellalltoleavestage, kScriptMsg_evm03_makedeaf,
+    kScriptMsg_evm03_makeundeaf,         kScriptMsg_physicreleasebone,
+    kScriptMsg_m03_physicvelocity,       kScriptMsg_lightswitchchanged};
 // M05's backup guards (with and without a car) beside the level control and the backup
 // controller: the M05 ids and the animation ends that reach a riding guard.
 constexpr unsigned short kM05GuardIds[] = {
@@ -150,6 +166,11 @@ constexpr unsigned short kM08Ids[] = {
     kScriptMsg_pathfinished,            kScriptMsg_lnkanimend,                kScriptMsg_objectvisible,
     kScriptMsg_checkinsideenter,        kScriptMsg_checkinsideleave,          kScriptMsg_waypointnotify,
     kScriptMsg_patherror,               kScriptMsg_pathcanceled};
+// M04: the level messages 2205-2226 (the level's classes that take them are still to come; they
+// pass on to the library) and those its civilian's library classes take.
+constexpr unsigned short kM04Ids[] = {
+    2205, 2206, 2207, 2208, 2209, 2210, 2211, 2212, 2213, 2214, 2215, 2216, 2217, 2218, 2219, 2220, 2221, 2222,
+    2223, 2224, 2225, 2226, kScriptMsg_perception, kScriptMsg_makedeaf, kScriptMsg_unmakedeaf, kScriptMsg_actordead};
 
 // Property bytes: the level controls' refs, the canary's bird values and perch, the rats' base
 // values and happy place, M05's phone, barbecue and backup controllers' values, M06's walkie
@@ -206,6 +227,22 @@ const SMissionModule kModules[] = {
      {121, 45, 23, 31},
      kM08Ids,
      sizeof kM08Ids / sizeof kM08Ids[0]},
+    // The level control, the coffee machine, the coffee point (cup, place, machine) and a civilian
+    // (the library civilian's 19 bytes, the four switches).
+    {"M04.ps2",
+     {"m04_m04_levelcontrol", "m04_m04_coffeemachinecontroller", "m04_useable_drinkcoffeeandrefill", "m04_m04_civilian"},
+     {0, 0, 12, 23},
+     kM04Ids,
+     sizeof kM04Ids / sizeof kM04Ids[0],
+     2,
+     3},
+    // M03: its level control's eight refs, the stage controller's fifteen values, the deaf-maker's
+    // list, the physics object's three refs.
+    {"M03.ps2",
+     {"m03_m03_levelcontrol", "m03_m03_stagecontroller", "m03_m03_stagecontrollerdeaf", "m03_m03_physics"},
+     {32, 60, 4, 12},
+     kM03Ids,
+     sizeof kM03Ids / sizeof kM03Ids[0]},
     // M05's backup guards: the guard's 37 bytes and the two refs (support waypoint, car).
     {"M05.ps2",
      {"m05_m05_backupguard", "m05_m05_backupguard", "m05_m05_levelcontrol", "m05_m05_backupcontroller"},
@@ -213,6 +250,39 @@ const SMissionModule kModules[] = {
      kM05GuardIds,
      sizeof kM05GuardIds / sizeof kM05GuardIds[0]},
 };
+
+// Queues a slot of the point's table on its thread (as a user's handler would ask it), with a
+// user from the input: the module's user instance, none, or any word.
+void QueuePointCall(ZScriptC* point, ZScriptC* user)
+{
+    if (!point->m_pInfo || !point->m_pInfo->m_pRoot)
+        return;
+    _ScriptState* root = point->m_pInfo->m_pRoot;
+    const uint32_t w = Take32();
+    uint32_t who = w;
+    if ((w & 3u) == 0 && user && user->m_pInfo && user->m_pInfo->m_pRoot)
+        who = ScriptSF::FindScriptStateByRef(user->m_pInfo->m_pRoot->m_rGeom, "alllevels.basefunc");
+    else if ((w & 3u) == 1)
+        who = 0;
+    const uint32_t slot = (w & 4u) ? 0u : 6u;
+    if (!root->m_ppFunctions || slot >= root->m_lFunctionCount || !root->m_ppFunctions[slot])
+        return;
+    const uint16_t flags = root->m_nFlags;
+    const bool idle = root->m_pFirstCall == nullptr;
+    root->m_nFlags = static_cast<uint16_t>(flags | _ScriptState::kHandler);
+    {
+        struct SUser {
+            uint32_t m_rUser;
+            uint32_t m_lResult;
+        };
+        KvHandlerArgs<SUser> call(KvFunctionOf<SUser>{root->m_ppFunctions[slot]});
+        call.Locals() = {who, 0};
+        call.Queue(root);
+    }
+    root->m_nFlags = flags;
+    if (idle && root->m_pFirstCall && root->m_pThread)
+        root->m_pThread->Sleep(0.0f);
+}
 
 // The input's answer, but a list's count within what a list geom of a scene holds.
 uint32_t MissionAnswer(const ScriptInterface* row, ScriptCall* call)
@@ -273,7 +343,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (FindScriptMessageLayout(id))
             for (size_t at = 4; at + 4 <= sizeof payload; at += 8)
                 std::memset(payload + at, 0, 4);
-        to->Command(id, (pick & 8u) ? nullptr : payload);
+        if (m.m_iPoint >= 0 && m.m_iPoint < made && (pick & 0x0Cu) == 0x0Cu)
+            QueuePointCall(scripts[m.m_iPoint], m.m_iUser >= 0 && m.m_iUser < made ? scripts[m.m_iUser] : nullptr);
+        else
+            to->Command(id, (pick & 8u) ? nullptr : payload);
         for (int i = 0; i < made; ++i)
             ScriptFuzzRunRing(scripts[i]);
     }
