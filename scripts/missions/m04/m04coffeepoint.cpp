@@ -235,9 +235,12 @@ float M4CpUseObject(_ScriptState* ctx)
         USE_USER_CALL(M4CpPlace(), SHmPlaceAtArgs, 1u, M4CpVars(ctx)->m_rCoffeeCup, M4CpVars(ctx)->m_rCupPlace, 0);
         M4CP_CHECK_USER();
     }
-    // 7: the machine and the point released (also when a change of state cuts the use short).
-    // The clean-up runs in one pass, so the machine's release is its plain work on the
-    // controller's members.
+    // 7: the machine released by its own function on the controller, then the point; a change
+    // of state that cuts the use short comes in at the clean-up step, which runs in one pass
+    // and so releases the machine by the same work on the controller's members (nothing left to
+    // do there after the call).
+    USE_CALL_IN(self->m_Locals.m_rMachine, &g_Coffeemachine.m_ReleaseUserReservation, SCoffeeUserArgs,
+                self->m_Locals.m_Use.m_Args.m_rUser, 0u);
     KVN_CLEANUP();
     CoffeeReleaseUser(ScriptSF::GetAlienScriptState(self->m_Locals.m_rMachine), self->m_Locals.m_Use.m_Args.m_rUser);
     if (ctx->m_pInstanceVars)

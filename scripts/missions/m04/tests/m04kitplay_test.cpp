@@ -115,10 +115,19 @@ TEST(M04KitPlay, ASaveMidUseRestoresSavesAgainAlikeAndRunsOn)
     ASSERT_NE(restart, std::string::npos) << saved.err.substr(0, 4000);
     const std::string before = saved.err.substr(0, restart), after = saved.err.substr(restart);
     EXPECT_EQ(Count(before, "Item__Attachlhand "), 0u);
-    // The restored run does not go on as the unsaved one: at the restored frame the walking
-    // civilian perceives the player and turns to him (the perception after a restore is not the
-    // unsaved run's), which cuts his use short; its clean-up step still releases the point and
-    // the machine, and later uses lock and unlock it in pairs.
+    // The restored run does not go on as the unsaved one, and the load says why: it clears the
+    // seers' visibility state, so at the restored frame every seer announces again what it sees,
+    // as at the scene's start. The first civilian, walking in his use of the point, takes that
+    // "objectvisible" as a new sight and his walk is cancelled (in the unsaved run it came once,
+    // at frame 1, and cancelled his first walk before any use), which cuts the use short; its clean-up step still releases the
+    // point and the machine, and later uses lock and unlock it in pairs. (The random seed is
+    // restored as saved: both images hold the same bytes there.)
+    const size_t seen = after.find("UseCoffeeA objectvisible");
+    ASSERT_NE(seen, std::string::npos);
+    EXPECT_LT(seen, after.find("UseCoffeeA pathcanceled"));
+    EXPECT_EQ(Count(before, "UseCoffeeA objectvisible"), 1u);
+    EXPECT_EQ(Count(before, "UseCoffeeA pathcanceled"), 1u);
+    EXPECT_EQ(first.substr(48, 4), second.substr(48, 4));
     EXPECT_GE(Count(after, "Zusepoint__Unlock "), 1u);
     EXPECT_LE(Count(after, "Zusepoint__Lock "), Count(after, "Zusepoint__Unlock ") + 1);
 }
