@@ -54,11 +54,11 @@
 // the library entry every module shares, the guest base's table and places (186 slots, 32 places)
 // and the least forms add less than M00's 29 forms do.
 //
-// M08 (55 classes, 25 of them least forms, a ~95 KB section), in the sanitized Debug test build
-// beside HIDEOUT and M00 in the same run: M08 82, HIDEOUT 102, M00 103 copies of the section
+// M08 (55 classes, 25 of them least forms, a ~106 KB section), in the sanitized Debug test build
+// beside HIDEOUT and M00 in the same run: M08 98, HIDEOUT 103, M00 101 copies of the section
 // (ASan's instrumented stores against an uninstrumented memcpy; no release figure yet); its
 // attach does the same shared library entry as M00's, with fewer least forms and five function
-// tables copied from their bases.
+// tables filled from their bases' (and the level control's three slots of its own).
 //
 // M04 (91 KB, its 20 least forms and four built classes, no Initialize of its own) measured in the
 // test build (Debug) in one run with HIDEOUT and M00: HIDEOUT 105, M00 95, M04 98 copies; its

@@ -13,6 +13,7 @@
 #include "scripts/library/civilian/civiliancalls.h"
 #include "scripts/library/civilian/civiliansubclass.h"
 #include "scripts/library/human/human.h"
+#include "scripts/library/human/humaneveryday.h"
 
 #include <cstring>
 
@@ -300,6 +301,15 @@ float M8BbInterestDestroy(_ScriptState* ctx)
     KVN_END();
 }
 
+// The growl's exit: the interest level only (nothing of his locks his facing there).
+float M8BbGrowlDestroy(_ScriptState* ctx)
+{
+    KVN_BEGIN(KvNoLocals, 0);
+    Alllevels_Perceptionconverter_SetMinInterestLevel(ctx, 0);
+    KVN_RETURN();
+    KVN_END();
+}
+
 float M8BbUnlockDestroy(_ScriptState* ctx)
 {
     KVN_BEGIN(KvNoLocals, 0);
@@ -525,8 +535,11 @@ float M8BbSpankRun(_ScriptState* ctx)
         a.m_fSpeed = 0.0f;
         Alllevels_Basefunc_PlayIdleInterpolatedAnimation(ctx, a);
     }
+    // Her get-spanked animation from her table's slot, so that a class derived from hers plays its own.
     if (self->m_Locals.m_rWaiterScript != 0) {
-        KVN_ALIEN_CALL(self->m_Locals.m_rWaiterScript, &g_Hallwaiter.m_PlayGetSpankedAnimation);
+        KVN_ALIEN_CALL(self->m_Locals.m_rWaiterScript,
+                       ScriptSF::GetAlienVirtualTableEntry(self->m_Locals.m_rWaiterScript,
+                                                           static_cast<int>(kHwSlotPlayGetSpankedAnimation * 4)));
     }
     BF_ARGS(SBfWaitArgs) = {nullptr, 0};
     KVN_CALL(BasefuncInUse()->m_WaitForIdleAnimation);
@@ -651,13 +664,15 @@ void BoatbossUse(SLibraryRecords& lib)
     for (uint32_t i = 0; i < kGdSlots; ++i)
         r.m_apFunctions[i] = lib.m_Guard.m_apFunctions[i];
     r.m_apFunctions[BfInitializeFollowPath::kIndex] = &r.m_aOverrides[0];
-    r.m_apFunctions[145] = &r.m_aOverrides[1];
-    r.m_apFunctions[146] = &r.m_aOverrides[2];
+    r.m_apFunctions[HmDisableUpperBodyHoldAnimations::kIndex] = &r.m_aOverrides[1];
+    r.m_apFunctions[HmOnStandUp::kIndex] = &r.m_aOverrides[2];
     r.m_apFunctions[GdSpeakTrespassWarning::kIndex] = &r.m_aOverrides[3];
+    r.m_apFunctions[kGdSlots] = &r.m_RootRun;
+    r.m_apFunctions[kGdSlots + 1] = &r.m_RootEnter;
     r.m_Root.m_ppFunctions = r.m_apFunctions;
-    r.m_Root.m_lFunctionCount = kGdSlots;
+    r.m_Root.m_lFunctionCount = kBbSlots;
     const SM8BbRow rows[kBbStates] = {
-        {&M8BbGrowlRun, &M8BbInterestEnter, &M8BbInterestDestroy, nullptr, -1},
+        {&M8BbGrowlRun, &M8BbInterestEnter, &M8BbGrowlDestroy, nullptr, -1},
         {&M8BbCallRun, &M8BbCallEnter, &M8BbUnlockDestroy, &M8BbCallingMessages, -1},
         {&M8BbApproachRun, &M8BbNoEnter, nullptr, nullptr, kBbCallTeskerToBoss},
         {&M8BbWaitRun, &M8BbWaitEnter, &M8BbUnlockDestroy, nullptr, kBbCallTeskerToBoss},
@@ -679,7 +694,7 @@ void BoatbossUse(SLibraryRecords& lib)
         // The calling states' children take their parent's handler.
         ScriptMessageHandler handler = row.m_pHandler ? row.m_pHandler : nested ? &M8BbCallingMessages : nullptr;
         s.m_State = {&s.m_Run, &s.m_Enter, row.m_pDestroy ? &s.m_Destroy : nullptr, handler, r.m_apFunctions,
-                     static_cast<uint16_t>(nested ? 3 : 2), r.m_Root.m_nClassLevel, kGdSlots,
+                     static_cast<uint16_t>(nested ? 3 : 2), r.m_Root.m_nClassLevel, kBbSlots,
                      nested ? &r.m_aStates[row.m_iParent].m_State : &r.m_Root, nullptr};
     }
     KvStateTable(r.m_apPlaces, lib.m_Guard.m_apPlaces,

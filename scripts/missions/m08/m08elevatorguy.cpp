@@ -133,14 +133,23 @@ KVN_SCRIPT_DATA(M08) SElevatorguyRecords g_Elevatorguy = {
      &g_Elevatorguy.m_WalkToElevator, nullptr},
     KVN_M8EG_DESC_(M8EgTriggerElevatorActionRun, KvNoLocals),
     {},
+    {},
     "M08_Foodelevatorguy"};
 
 void ElevatorguyUse(SLibraryRecords& lib)
 {
     SElevatorguyRecords& r = g_Elevatorguy;
     const uint16_t own[] = {MissionProp(kMpRef, 3)};
-    MissionClassFromBase(&r.m_Class, &r.m_Root, {&r.m_WalkToElevator, &r.m_TriggerElevatorAction}, &lib.m_Civilian.m_Class,
-                         r.m_aProperties, kMissionPropertyRoom, own, 1);
+    MissionClassFromBase(&r.m_Class, &r.m_Root, {}, &lib.m_Civilian.m_Class, r.m_aProperties, kMissionPropertyRoom, own,
+                         1);
+    for (uint32_t i = 0; i < kCvSlots; ++i)
+        r.m_apFunctions[i] = lib.m_Civilian.m_apFunctions[i];
+    r.m_apFunctions[kCvSlots] = &r.m_RootRun;
+    r.m_apFunctions[kCvSlots + 1] = &r.m_RootEnter;
+    for (_STATECONTROLLER* s : {&r.m_Root, &r.m_WalkToElevator, &r.m_TriggerElevatorAction}) {
+        s->m_ppFunctions = r.m_apFunctions;
+        s->m_lFunctionCount = kEgSlots;
+    }
     r.m_WalkToElevator.m_nClassLevel = r.m_TriggerElevatorAction.m_nClassLevel = r.m_Root.m_nClassLevel;
 }
 

@@ -131,6 +131,10 @@ void FoodcycleHideTrays(_ScriptState* controller);
 void FoodcycleShowEmptyTrays(_ScriptState* controller);
 
 // M08_Basewaiter: the staff's civilian base (two scene switches; the disguise always counts).
+// Its function table: the civilian's, then its root's run and enter.
+inline constexpr uint32_t kBwSlotRootRun = kCvSlots;
+inline constexpr uint32_t kBwSlotRootEnter = kCvSlots + 1;
+inline constexpr uint32_t kBwSlots = kCvSlots + 2;
 struct SBasewaiterVars {
     SCivilianVars m_Civilian;
     uint8_t m_bCivilianPerception;  // the perception converter's civilian flag
@@ -142,12 +146,15 @@ struct SBasewaiterRecords {
     _STATECONTROLLER m_Root;
     _FUNCTIONCONTROLLER m_RootRun;
     _FUNCTIONCONTROLLER m_RootEnter;
+    _FUNCTIONCONTROLLER* m_apFunctions[kBwSlots];
     uint16_t m_aProperties[kMissionPropertyRoom];
     char m_szName[24];
 };
 extern SBasewaiterRecords g_Basewaiter;
 
-// M08_Foodelevatorguy: keeps the food elevator's action switched on.
+// M08_Foodelevatorguy: keeps the food elevator's action switched on. Its function table: the
+// civilian's, then its root's run and enter.
+inline constexpr uint32_t kEgSlots = kCvSlots + 2;
 struct SElevatorguyVars {
     SCivilianVars m_Civilian;
     uint32_t m_rWaitWaypoint;
@@ -165,6 +172,7 @@ struct SElevatorguyRecords {
     _FUNCTIONCONTROLLER m_WalkToElevatorEnter;
     _STATECONTROLLER m_TriggerElevatorAction;
     _FUNCTIONCONTROLLER m_TriggerElevatorActionRun;
+    _FUNCTIONCONTROLLER* m_apFunctions[kEgSlots];
     uint16_t m_aProperties[kMissionPropertyRoom];
     char m_szName[24];
 };
@@ -172,6 +180,9 @@ extern SElevatorguyRecords g_Elevatorguy;
 void ElevatorguyUse(SLibraryRecords& lib);
 
 // M08_Bosshallwaiter ("m08.bosshallwaiter"): stays for the boss's spanking when he tells her.
+// Her function table: the civilian's, then PlayGetSpankedAnimation, her root's run and enter.
+inline constexpr uint32_t kHwSlotPlayGetSpankedAnimation = kCvSlots;
+inline constexpr uint32_t kHwSlots = kCvSlots + 3;
 struct SHallwaiterVars {
     SCivilianVars m_Civilian;
     uint32_t m_rBoss;
@@ -191,6 +202,7 @@ struct SHallwaiterRecords {
     _FUNCTIONCONTROLLER m_WaitToBeSpankedEnter;
     _FUNCTIONCONTROLLER m_WaitToBeSpankedDestroy;
     _FUNCTIONCONTROLLER m_PlayGetSpankedAnimation;  // the boss runs it on her instance
+    _FUNCTIONCONTROLLER* m_apFunctions[kHwSlots];
     uint16_t m_aProperties[kMissionPropertyRoom];
     char m_szName[24];
 };
@@ -221,6 +233,8 @@ inline constexpr float kVipWaitSeconds = 5.0f;
 inline constexpr float kVipWaitStep = 0.1f;
 // Her states below state1, in their list's order.
 enum EVipwaiterState : int { kVwDressUp, kVwWalkObjectList, kVwNotReady, kVwScream, kVwUndress, kVwShower, kVwGiggle, kVwStates };
+// Her function table: the waiter base's with her OnFleeStarted, then her root's run and enter.
+inline constexpr uint32_t kVwSlots = kBwSlots + 2;
 struct SVipwaiterState {
     _STATECONTROLLER m_State;
     _FUNCTIONCONTROLLER m_Run;
@@ -234,7 +248,7 @@ struct SVipwaiterRecords {
     SVipwaiterState m_State1;
     SVipwaiterState m_aStates[kVwStates];
     _FUNCTIONCONTROLLER m_OnFleeStarted;
-    _FUNCTIONCONTROLLER* m_apFunctions[kCvSlots];  // the civilian's, OnFleeStarted her own
+    _FUNCTIONCONTROLLER* m_apFunctions[kVwSlots];  // the waiter base's (OnFleeStarted her own), her root's
     uint16_t m_aProperties[kMissionPropertyRoom];
     char m_szName[24];
 };
@@ -301,6 +315,7 @@ struct SBoatbossState {
     _FUNCTIONCONTROLLER m_Destroy;
 };
 inline constexpr uint32_t kBbPlaces = kGdPlaces + 4;  // the guard's, then his four
+inline constexpr uint32_t kBbSlots = kGdSlots + 2;    // the guard's (four his own), his root's run and enter
 struct SBoatbossRecords {
     _SCRIPTCREATOR m_Class;
     _STATECONTROLLER m_Root;
@@ -311,7 +326,7 @@ struct SBoatbossRecords {
                                           // SpeakTrespassWarning
     _FUNCTIONCONTROLLER m_CancelWaiterSpank;
     _FUNCTIONCONTROLLER m_SendWaiterSpankCanceled;  // run on the hall waiter's instance
-    _FUNCTIONCONTROLLER* m_apFunctions[kGdSlots];
+    _FUNCTIONCONTROLLER* m_apFunctions[kBbSlots];
     _STATECONTROLLER* m_apPlaces[kBbPlaces];
     uint16_t m_aProperties[kMissionPropertyRoom];
     char m_szName[16];

@@ -409,16 +409,19 @@ void VipwaiterUse(SLibraryRecords& lib)
     const uint16_t own[] = {MissionProp(kMpRef, 6)};
     MissionClassFromBase(&r.m_Class, &r.m_Root, {}, &g_Basewaiter.m_Class, r.m_aProperties, kMissionPropertyRoom, own,
                          1);
-    for (uint32_t i = 0; i < kCvSlots; ++i)
-        r.m_apFunctions[i] = lib.m_Civilian.m_apFunctions[i];
+    (void)lib;
+    for (uint32_t i = 0; i < kBwSlots; ++i)
+        r.m_apFunctions[i] = g_Basewaiter.m_apFunctions[i];
     r.m_apFunctions[HmOnFleeStarted::kIndex] = &r.m_OnFleeStarted;
+    r.m_apFunctions[kBwSlots] = &r.m_RootRun;
+    r.m_apFunctions[kBwSlots + 1] = &r.m_RootEnter;
     r.m_Root.m_ppFunctions = r.m_apFunctions;
-    r.m_Root.m_lFunctionCount = kCvSlots;
+    r.m_Root.m_lFunctionCount = kVwSlots;
     auto fill = [&r](SVipwaiterState& s) {
         s.m_State.m_pRun = &s.m_Run;
         s.m_State.m_pEnter = &s.m_Enter;
         s.m_State.m_ppFunctions = r.m_apFunctions;
-        s.m_State.m_lFunctionCount = kCvSlots;
+        s.m_State.m_lFunctionCount = kVwSlots;
         s.m_State.m_nClassLevel = r.m_Root.m_nClassLevel;
     };
     fill(r.m_State1);

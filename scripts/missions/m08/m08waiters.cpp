@@ -224,6 +224,7 @@ KVN_SCRIPT_DATA(M08) SBasewaiterRecords g_Basewaiter = {
     KVN_M8W_DESC_(M8BwRootRun, KvNoLocals),
     KVN_M8W_DESC_(M8BwRootEnter, KvNoLocals),
     {},
+    {},
     "M08_Basewaiter"};
 
 KVN_SCRIPT_DATA(M08) SHallwaiterRecords g_Hallwaiter = {
@@ -243,6 +244,7 @@ KVN_SCRIPT_DATA(M08) SHallwaiterRecords g_Hallwaiter = {
     KVN_M8W_DESC_(M8HwWaitDestroy, KvNoLocals),
     KVN_M8W_DESC_(M8HwPlayGetSpankedAnimation, SM8HwSpankLocals),
     {},
+    {},
     "M08_Bosshallwaiter"};
 
 void WaitersUse(SLibraryRecords& lib)
@@ -251,10 +253,26 @@ void WaitersUse(SLibraryRecords& lib)
     const uint16_t flags[] = {MissionProp(kMpFlag, 2)};
     MissionClassFromBase(&b.m_Class, &b.m_Root, {}, &lib.m_Civilian.m_Class, b.m_aProperties, kMissionPropertyRoom,
                          flags, 1);
+    for (uint32_t i = 0; i < kCvSlots; ++i)
+        b.m_apFunctions[i] = lib.m_Civilian.m_apFunctions[i];
+    b.m_apFunctions[kBwSlotRootRun] = &b.m_RootRun;
+    b.m_apFunctions[kBwSlotRootEnter] = &b.m_RootEnter;
+    b.m_Root.m_ppFunctions = b.m_apFunctions;
+    b.m_Root.m_lFunctionCount = kBwSlots;
+
     SHallwaiterRecords& h = g_Hallwaiter;
     const uint16_t boss[] = {MissionProp(kMpRef)};
-    MissionClassFromBase(&h.m_Class, &h.m_Root, {&h.m_StandIdle, &h.m_WaitToBeSpanked}, &lib.m_Civilian.m_Class,
-                         h.m_aProperties, kMissionPropertyRoom, boss, 1);
+    MissionClassFromBase(&h.m_Class, &h.m_Root, {}, &lib.m_Civilian.m_Class, h.m_aProperties, kMissionPropertyRoom,
+                         boss, 1);
+    for (uint32_t i = 0; i < kCvSlots; ++i)
+        h.m_apFunctions[i] = lib.m_Civilian.m_apFunctions[i];
+    h.m_apFunctions[kHwSlotPlayGetSpankedAnimation] = &h.m_PlayGetSpankedAnimation;
+    h.m_apFunctions[kHwSlotPlayGetSpankedAnimation + 1] = &h.m_RootRun;
+    h.m_apFunctions[kHwSlotPlayGetSpankedAnimation + 2] = &h.m_RootEnter;
+    for (_STATECONTROLLER* s : {&h.m_Root, &h.m_StandIdle, &h.m_WaitToBeSpanked}) {
+        s->m_ppFunctions = h.m_apFunctions;
+        s->m_lFunctionCount = kHwSlots;
+    }
     h.m_StandIdle.m_nClassLevel = h.m_WaitToBeSpanked.m_nClassLevel = h.m_Root.m_nClassLevel;
     VipwaiterUse(lib);
 }

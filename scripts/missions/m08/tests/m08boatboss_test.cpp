@@ -9,6 +9,7 @@
 #include "scripts/library/basefunc/basefunc.h"
 #include "scripts/library/human/human.h"
 #include "scripts/library/perception/perceptionconverter.h"
+#include "tests/support/scriptsavebytes.h"
 
 #include <cstring>
 #include <string>
@@ -290,6 +291,54 @@ TEST_F(M08Boatboss, EveryWayOutOfTheSpankingTellsTheHallWaiter)
         EXPECT_GE(From(cancel, from).size(), 1u);
         if (way == 0)
             EXPECT_EQ(From(spanked, from).size(), 1u);
+    }
+}
+
+// Saved mid-spank (he on his way to the spot, she waiting to be spanked): the load brings back
+// both states, a save of the loaded scripts gives the same bytes, and both go on as the unsaved
+// ones did: the spanking called off ends his routine, and his way out tells her, which ends her
+// wait.
+TEST_F(M08Boatboss, ASaveMidSpankLoadsSavesAgainAlikeAndRunsOn)
+{
+    ZScriptC* waiter = NewScript("Hall", "m08_bosshallwaiter", std::vector<uint8_t>(23, 0), 4);
+    m_rHallGeom = Root(waiter)->m_rGeom;
+    ZScriptC* boss = NewBoss();
+    auto both = [&](int frames) {
+        for (int i = 0; i < frames; ++i) {
+            Step({boss, waiter});
+            if (m_lWalks != m_lArrived) {
+                m_lArrived = m_lWalks;
+                uint64_t none[2] = {};
+                boss->Command(kScriptMsg_pathfinished, none);
+                waiter->Command(kScriptMsg_pathfinished, none);
+            }
+        }
+    };
+    both(5);
+    // Her answer goes to the boss her scene names (none here): the bench hands it to him.
+    waiter->Command(kScriptMsg_m08_staythereillspankyou, nullptr);
+    boss->Command(kScriptMsg_m08_illwaitforyoutospankme, nullptr);
+    both(1);
+    ASSERT_EQ(Current(waiter), &M08::g_Hallwaiter.m_WaitToBeSpanked);
+    ASSERT_EQ(Current(boss), St(M08::kBbSpankWaiter));
+    const std::vector<ZScriptC*> all = {boss, waiter};
+    const std::string saved = kvntest::ScriptSaveBytes(all);
+    const std::string cancel = "send SendCommand " + std::to_string(kScriptMsg_m08_waiterspankcanceled) + " to " +
+                               std::to_string(m_rHallGeom);
+    for (int pass = 0; pass < 2; ++pass) {
+        SCOPED_TRACE(pass == 0 ? "unsaved" : "loaded");
+        if (pass == 1) {
+            ASSERT_TRUE(kvntest::ScriptLoadBytes(saved, all));
+            EXPECT_EQ(Current(boss), St(M08::kBbSpankWaiter));
+            EXPECT_EQ(Current(waiter), &M08::g_Hallwaiter.m_WaitToBeSpanked);
+            EXPECT_EQ(kvntest::ScriptSaveBytes(all), saved);
+        }
+        const size_t from = m_pWorld->m_Trace.size();
+        boss->Command(kScriptMsg_m08_waiterspankcanceled, nullptr);
+        both(3);
+        EXPECT_NE(Current(boss), St(M08::kBbSpankWaiter));
+        EXPECT_EQ(From(cancel, from).size(), 1u);
+        EXPECT_NE(Current(waiter), &M08::g_Hallwaiter.m_WaitToBeSpanked);
     }
 }
 

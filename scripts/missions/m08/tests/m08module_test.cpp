@@ -5,6 +5,7 @@
 
 #include "engine/script/scriptmessages.h"
 #include "script/scriptmsgids.h"
+#include "scripts/library/human/humanflight.h"
 #include "tests/support/testsupport.h"
 
 #include <cstring>
@@ -167,6 +168,60 @@ TEST_F(M08Module, TheBuiltClassesListTheirPropertiesAfterTheirBases)
         EXPECT_EQ(std::vector<uint16_t>(w.m_pClass->m_pProperties, w.m_pClass->m_pProperties + props.size()), props);
         if (w.m_pBase)
             EXPECT_EQ(w.m_pClass->m_pRootState->m_nClassLevel, w.m_pBase->m_pRootState->m_nClassLevel + 1);
+    }
+}
+
+// Each built class's function table: its base's slots in their order (with its overrides in
+// theirs), then its own functions and its root's run and enter; its states carry the same table.
+TEST_F(M08Module, TheBuiltClassesTablesAreTheirBasesWithTheirOwnAppended)
+{
+    SLibraryRecords& l = M08::Library();
+    using Fn = _FUNCTIONCONTROLLER;
+    struct SWant {
+        const _STATECONTROLLER* m_pRoot;
+        const _STATECONTROLLER* m_pBaseRoot;
+        std::vector<std::pair<uint32_t, const Fn*>> m_Overrides;
+        std::vector<const Fn*> m_Appended;
+        std::vector<const _STATECONTROLLER*> m_States;
+    };
+    const auto& bb = M08::g_Boatboss;
+    const auto& hw = M08::g_Hallwaiter;
+    const auto& vw = M08::g_Vipwaiter;
+    const auto& eg = M08::g_Elevatorguy;
+    const auto& bw = M08::g_Basewaiter;
+    const std::vector<SWant> table = {
+        {&M08::g_Levelcontrol.m_Root, nullptr, {},
+         {&M08::g_Levelcontrol.m_RegisterBoatGangMemberDead, &M08::g_Levelcontrol.m_RootRun,
+          &M08::g_Levelcontrol.m_RootEnter},
+         {&M08::g_Levelcontrol.m_Idle}},
+        {&bw.m_Root, &l.m_Civilian.m_Root, {}, {&bw.m_RootRun, &bw.m_RootEnter}, {}},
+        {&eg.m_Root, &l.m_Civilian.m_Root, {}, {&eg.m_RootRun, &eg.m_RootEnter},
+         {&eg.m_WalkToElevator, &eg.m_TriggerElevatorAction}},
+        {&hw.m_Root, &l.m_Civilian.m_Root, {}, {&hw.m_PlayGetSpankedAnimation, &hw.m_RootRun, &hw.m_RootEnter},
+         {&hw.m_StandIdle, &hw.m_WaitToBeSpanked}},
+        {&vw.m_Root, &bw.m_Root, {{HmOnFleeStarted::kIndex, &vw.m_OnFleeStarted}}, {&vw.m_RootRun, &vw.m_RootEnter},
+         {&vw.m_State1.m_State, &vw.m_aStates[M08::kVwShower].m_State}},
+        {&bb.m_Root, &l.m_Guard.m_Root,
+         {{BfInitializeFollowPath::kIndex, &bb.m_aOverrides[0]}, {145, &bb.m_aOverrides[1]},
+          {146, &bb.m_aOverrides[2]}, {GdSpeakTrespassWarning::kIndex, &bb.m_aOverrides[3]}},
+         {&bb.m_RootRun, &bb.m_RootEnter},
+         {&bb.m_aStates[M08::kBbSpankWaiter].m_State, &bb.m_aStates[M08::kBbWaitForTeskerToCome].m_State}},
+    };
+    for (const SWant& w : table) {
+        const _STATECONTROLLER* r = w.m_pRoot;
+        const uint32_t base = w.m_pBaseRoot ? w.m_pBaseRoot->m_lFunctionCount : 0u;
+        SCOPED_TRACE(base);
+        ASSERT_EQ(r->m_lFunctionCount, base + w.m_Appended.size());
+        std::vector<const Fn*> want(w.m_pBaseRoot ? w.m_pBaseRoot->m_ppFunctions : nullptr,
+                                    w.m_pBaseRoot ? w.m_pBaseRoot->m_ppFunctions + base : nullptr);
+        for (const auto& [slot, fn] : w.m_Overrides)
+            want.at(slot) = fn;
+        want.insert(want.end(), w.m_Appended.begin(), w.m_Appended.end());
+        EXPECT_EQ(std::vector<const Fn*>(r->m_ppFunctions, r->m_ppFunctions + r->m_lFunctionCount), want);
+        for (const _STATECONTROLLER* s : w.m_States) {
+            EXPECT_EQ(s->m_ppFunctions, r->m_ppFunctions);
+            EXPECT_EQ(s->m_lFunctionCount, r->m_lFunctionCount);
+        }
     }
 }
 
