@@ -2,7 +2,8 @@
 // input, every native answered from the input. The first byte picks the module: HIDEOUT (its
 // level control, its canary and two happy rats), M00 (its level control), M02 (its level
 // control with three guards, or four more guards) or M01 (its level control, the cellist, the
-// son and the agent); the instances' property bytes come next, as the scene would give them.
+// son and the agent, or the movie star); the instances' property bytes come next, as the scene
+// would give them.
 // Then each step is one byte, the message
 // (from the module's table of handled ids) and the instance it goes to, followed by its payload:
 // as many bytes as the message's engine layout takes, at most 128 (its references within 32 bits,
@@ -122,6 +123,9 @@ const SMissionModule kModules[] = {
      {"m01_m01_levelcontrol", "m01_m01_donchilean", "m01_m01_donchileanson", "m01_m01_moviestaragent"},
      {20, 60, 72, 48},
      kM01Ids,
+     sizeof kM01Ids / sizeof kM01Ids[0]},
+    // M01's movie star: the civilian values and her three refs.
+    {"M01.ps2", {"m01_m01_moviestar", nullptr, nullptr, nullptr}, {31, 0, 0, 0}, kM01Ids,
      sizeof kM01Ids / sizeof kM01Ids[0]},
 };
 
