@@ -3,7 +3,7 @@
 // runtime services and natives installed, its library entry pointing the library's code and its
 // own classes at the module's records, and every class's Initialize in class-list order; against
 // a memcpy of the same section. "ratio" is the attach over the copy; "section bytes" the
-// section's size. Arg 0: HIDEOUT, 1: M00, 2: M02, 3: M01.
+// section's size. Arg 0: HIDEOUT, 1: M00, 2: M02, 3: M01, 4: M05.
 //
 // Release, beside the library module's attach in the same run: HIDEOUT 3.2-3.8, M00 3.1-3.4, the
 // library module (no Initialize, no level classes) 3.3-3.7 (machine under load, three runs). The
@@ -32,6 +32,11 @@
 // the four characters' records filled from their bases 3,500 (the cellist's table of 184 slots
 // among them), the level control and the rest 700. The entry's pointer stores, one at a time,
 // take more time a byte than the copy's streaming, which puts the time ratio above the count's.
+//
+// M05 (42 classes, 16 least forms, its backup guard's table and places filled from the guard's at
+// each attach), in the test build (Debug, ASan and UBSan) beside the others in the same run:
+// HIDEOUT 98.9, M00 102.5, M05 95.7 (its section 93,664 bytes); the sanitizers slow the attach's
+// stores far more than the copy, so only the ratios' likeness carries over to Release.
 #include "bench/timeagainstreference.h"
 #include "engine/script/scriptmodules.h"
 #include "engine/script/scriptrecords.h"
@@ -45,7 +50,7 @@
 namespace {
 
 constexpr int kAttaches = 200;
-const char* const kModules[] = {"Hideout.ps2", "M00.ps2", "M02.ps2", "M01.ps2"};
+const char* const kModules[] = {"Hideout.ps2", "M00.ps2", "M02.ps2", "M01.ps2", "M05.ps2"};
 
 struct SMissionAttachScene {
     explicit SMissionAttachScene(const char* path) : m_pPath(path)
@@ -88,8 +93,12 @@ void BM_ScriptMissionAttach(benchmark::State& state)
     static SMissionAttachScene s_M00(kModules[1]);
     static SMissionAttachScene s_M02(kModules[2]);
     static SMissionAttachScene s_M01(kModules[3]);
-    SMissionAttachScene& scene =
-        state.range(0) == 0 ? s_Hideout : state.range(0) == 1 ? s_M00 : state.range(0) == 2 ? s_M02 : s_M01;
+    static SMissionAttachScene s_M05(kModules[4]);
+    SMissionAttachScene& scene = state.range(0) == 0   ? s_Hideout
+                                 : state.range(0) == 1 ? s_M00
+                                 : state.range(0) == 2 ? s_M02
+                                 : state.range(0) == 3 ? s_M01
+                                                       : s_M05;
     if (scene.m_Copy.empty()) {
         state.SkipWithError("the module does not attach");
         return;
@@ -97,6 +106,6 @@ void BM_ScriptMissionAttach(benchmark::State& state)
     kvnbench::TimeAgainstReference(state, scene, kAttaches, "attach");
     state.counters["section bytes"] = double(scene.m_Copy.size());
 }
-BENCHMARK(BM_ScriptMissionAttach)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(100);
+BENCHMARK(BM_ScriptMissionAttach)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Arg(4)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(100);
 
 }  // namespace

@@ -29,6 +29,7 @@ set(KVN_UNITY_SKIP
   scripts/missions/hideout/hideoutmodule.cpp
   scripts/missions/m01/m01module.cpp
   scripts/missions/m02/m02module.cpp
+  scripts/missions/m05/m05module.cpp
   )
 
 # The names a source file defines at file scope (lines starting in column 0, as our style

@@ -1,9 +1,9 @@
 // Every message the level modules' own classes handle, delivered with payload bytes from the
 // input, every native answered from the input. The first byte picks the module: HIDEOUT (its
 // level control, its canary and two happy rats), M00 (its level control), M02 (its level
-// control with three guards, or four more guards) or M01 (its level control, the cellist, the
-// son and the agent, or the movie star); the instances' property bytes come next, as the scene
-// would give them.
+// control with three guards, or four more guards), M01 (its level control, the cellist, the
+// son and the agent), M05 (its level control, phone, barbecue and backup controllers) or M01's
+// movie star; the instances' property bytes come next, as the scene would give them.
 // Then each step is one byte, the message
 // (from the module's table of handled ids) and the instance it goes to, followed by its payload:
 // as many bytes as the message's engine layout takes, at most 128 (its references within 32 bits,
@@ -94,9 +94,17 @@ constexpr unsigned short kM01Ids[] = {
     kScriptMsg_m01_followagent,   kScriptMsg_m01_guardagent,     kScriptMsg_m01_missioncomplete,
     kScriptMsg_m01_escapecheck,   kScriptMsg_m01_donsonsniffscoke, kScriptMsg_m01_startfilmingstar,
     kScriptMsg_lnkanimend};
+// M05: its own messages 2238-2257 and 2591-2621, and the engine's its controllers take.
+constexpr unsigned short kM05Ids[] = {
+    2238, 2239, 2240, 2241, 2242, 2243, 2244, 2245, 2246, 2247, 2248, 2249, 2250, 2251, 2252, 2253, 2254,
+    2255, 2256, 2257, 2591, 2592, 2593, 2594, 2595, 2596, 2597, 2598, 2599, 2600, 2601, 2602, 2603, 2604,
+    2605, 2606, 2607, 2608, 2609, 2610, 2611, 2612, 2613, 2614, 2615, 2616, 2617, 2618, 2619, 2620, 2621,
+    kScriptMsg_itemwatch, kScriptMsg_characterkilled, kScriptMsg_checkinsideenter, kScriptMsg_checkinsideleave,
+    kScriptMsg_breakutilbox, kScriptMsg_utilboxrepaired, kScriptMsg_itemplaced, kScriptMsg_msg_soundnotifystopped,
+    kScriptMsg_perception, kScriptMsg_lightswitchchanged};
 
 // Property bytes: the level controls' refs, the canary's bird values and perch, the rats' base
-// values and happy place.
+// values and happy place, M05's phone, barbecue and backup controllers' values.
 const SMissionModule kModules[] = {
     {"Hideout.ps2",
      {"hideout_hideout_levelcontrol", "hideout_hideout_canary", "hideout_hideout_happyrat", "hideout_hideout_happyrat"},
@@ -124,6 +132,11 @@ const SMissionModule kModules[] = {
      {20, 60, 72, 48},
      kM01Ids,
      sizeof kM01Ids / sizeof kM01Ids[0]},
+    {"M05.ps2",
+     {"m05_m05_levelcontrol", "m05_m05_phonecontroller", "m05_m05_bbqcontroller", "m05_m05_backupcontroller"},
+     {108, 28, 12, 32},
+     kM05Ids,
+     sizeof kM05Ids / sizeof kM05Ids[0]},
     // M01's movie star: the civilian values and her three refs.
     {"M01.ps2", {"m01_m01_moviestar", nullptr, nullptr, nullptr}, {31, 0, 0, 0}, kM01Ids,
      sizeof kM01Ids / sizeof kM01Ids[0]},
@@ -155,7 +168,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (!m.m_apClasses[i])
             continue;
         ZScriptC* s = ScriptFuzzInstance(m.m_apClasses[i], scene.m_apGeoms[i], m.m_pLevel);
-        uint8_t props[96] = {};
+        uint8_t props[128] = {};
         const uint32_t want = m.m_alPropertyBytes[i];
         const size_t n = s_lLeft < want ? s_lLeft : want;
         std::memcpy(props, s_pData, n);

@@ -21,7 +21,9 @@
 // save of the M00 module's level control mid-briefing, read into one; 20, a save of the M01
 // module's level control, its cellist mid-performance and the son leading the agent with his
 // catch-up walks nested to their bound, read into four; 21, a save of the M02 module's level
-// control mid-alarm and its fuse-box guard mid-repair, read into two; all then run a few frames;
+// control mid-alarm and its fuse-box guard mid-repair, read into two; 24, a save of the M05
+// module's level control, phone controller and backup controller, read into three; all then run
+// a few frames;
 // otherwise even,
 // the rest is the stream as a save holds it; odd, the next bytes
 // make the scripts work (forks, alien calls, queued calls and messages), their save is written
@@ -154,7 +156,7 @@ void RefuseStaleSeed(uint8_t road, bool loaded, size_t at, size_t size)
                  "scriptsave: a seed of road %u no longer loads whole (%s, %zu of %zu bytes read); the "
                  "library's save records changed since it was written. Write the seeds anew from the build "
                  "folder:\n  KVN_SOURCE_DIR=%s KELVANE_WRITE_SCRIPTSAVE_CORPUS=%s/fuzz/corpus/scriptsave ./kvn_tests "
-                 "--gtest_filter='UseableSave.*:AnimalSave.*:CivilianSave.*:ControllerSave.*:BirdAlligatorSave.*:HumanSeatSave.*:GuardSave.*:CivilianDoor.ASaveMid*:Armed.ASaveMid*:HumanFlightPlay.ASave*:HumanDialogue.ASave*:HumanOutOfControl.ARider*:Cameraguard.AGuard*:Kissingcouple.ACouple*:Armedbartender.ABartender*:UseableBarguest.AGuest*:HideoutModule.ASave*:M00Module.ASave*:M01Meeting.ASave*:M02Guards.ASave*'\n",
+                 "--gtest_filter='UseableSave.*:AnimalSave.*:CivilianSave.*:ControllerSave.*:BirdAlligatorSave.*:HumanSeatSave.*:GuardSave.*:CivilianDoor.ASaveMid*:Armed.ASaveMid*:HumanFlightPlay.ASave*:HumanDialogue.ASave*:HumanOutOfControl.ARider*:Cameraguard.AGuard*:Kissingcouple.ACouple*:Armedbartender.ABartender*:UseableBarguest.AGuest*:HideoutModule.ASave*:M00Module.ASave*:M01Meeting.ASave*:M02Guards.ASave*:M05Controllers.ASave*'\n",
                  road, loaded ? "taken with bytes left over" : "refused", at, size, root, root);
     std::fflush(stderr);
     std::_Exit(1);
@@ -213,12 +215,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // 17, of a spot whose guest is gone; of 18, of the hideout's level control, canary and rats; of
     // 19, of the tutorial's level control mid-briefing; of 20, of M01's level control, cellist,
     // son and agent; of 21, of the party level's control mid-alarm and its fuse-box guard
-    // mid-repair.
-    if (data[0] >= 2 && data[0] <= 21) {
+    // mid-repair; of 24, of M05's level control (its counters at their ends), phone mid-ring and
+    // backup controller mid-arrival over stale cars.
+    if ((data[0] >= 2 && data[0] <= 21) || data[0] == 24) {
         const char* level = data[0] == 18   ? "Hideout.ps2"
                             : data[0] == 19 ? "M00.ps2"
                             : data[0] == 20 ? "M01.ps2"
                             : data[0] == 21 ? "M02.ps2"
+                            : data[0] == 24 ? "M05.ps2"
                                             : "KVLIB";
         if (!ScriptEngine::AttachSceneScripts(level))
             __builtin_trap();
@@ -230,6 +234,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             : data[0] == 20 ? std::vector<const char*>{"m01_m01_levelcontrol", "m01_m01_donchilean",
                                                        "m01_m01_donchileanson", "m01_m01_moviestaragent"}
             : data[0] == 21 ? std::vector<const char*>{"m02_m02_levelcontrol", "m02_m02_fuseboxguard"}
+            : data[0] == 24 ? std::vector<const char*>{"m05_m05_levelcontrol", "m05_m05_phonecontroller",
+                                                       "m05_m05_backupcontroller"}
             : data[0] == 2 ? std::vector<const char*>{"kvlib_testguard", "alllevels_useable_useable_sitdown",
                                                     "kvlib_testguard", "alllevels_useable_useable_playanim"}
                          : data[0] == 3 ? std::vector<const char*>{"alllevels_dog", "alllevels_poodle"}

@@ -487,7 +487,9 @@ void ZScriptC::SchedUpdate()
         ScriptQueuedCall* call = nullptr;
         if (state->m_nFlags & _ScriptState::kAlienChain) {
             for (_ScriptState* s = info->m_pRoot; s; s = s->m_pAlien) {
-                if (!(s->m_nFlags & 0x0007) && s->m_pFirstCall) {
+                // A queued call that made the alien call below it waits for that call's end.
+                const bool waits = s->m_pAlien && (s->m_pAlien->m_nFlags & _ScriptState::kAlienBelowQueued);
+                if (!(s->m_nFlags & 0x0007) && s->m_pFirstCall && !waits) {
                     runner = s;
                     call = static_cast<ScriptQueuedCall*>(s->m_pFirstCall);
                     break;

@@ -1,0 +1,300 @@
+// M05, the level module of the guarded suburb house ("M05.ps2"): its level control (objectives,
+// the level's action prompts, the rigging of the barbecue and the panties, the burning wife's
+// alarm or the guards' notice, and the forwards between the game's level control and the
+// characters), the phone and barbecue controllers, the backup controller and its guards, its
+// other level classes (in their least form until their behaviour is built) and its copy of the
+// library.
+#pragma once
+
+#include "scripts/library/guard/guard.h"
+#include "scripts/library/perception/perceptionrecord.h"
+#include "scripts/missions/missionframe.h"
+
+#include <cstddef>
+#include <cstdint>
+
+namespace M05 {
+
+KVN_MISSION_MODULE(42);
+
+// M05_M05_Levelcontrol: its 27 imported values, then its own flags and counters.
+struct SLevelcontrolVars {
+    ::SLevelcontrolVars m_Base;
+    uint32_t m_rWitness;
+    uint32_t m_rWife;
+    uint32_t m_rExitAction;
+    uint32_t m_rExitZone;
+    uint32_t m_rPlayer;
+    uint32_t m_rIgnoredItem;
+    uint32_t m_rDartsItem;
+    uint32_t m_rDonutsPlacedTarget;
+    uint32_t m_lUnused;  // read, not used
+    uint32_t m_rBackupController;
+    uint32_t m_rWitnessGuard;
+    uint32_t m_rSniffingAgent;
+    uint32_t m_rKnockTarget;
+    uint32_t m_rKnockDoor;
+    uint32_t m_rBbqAction;
+    uint32_t m_rPantiesAction;
+    uint32_t m_rBbqFluidA;
+    uint32_t m_rBbqFluidB;
+    uint32_t m_rPantiesFluid;
+    uint32_t m_rEmptiedWeapon;
+    uint32_t m_rObjectiveItem;
+    int32_t m_iTeddySound;
+    uint32_t m_rTeddy;
+    uint32_t m_rTvControllerA;
+    uint32_t m_rTvControllerB;
+    uint32_t m_rGuardList;
+    uint32_t m_rAlarmBox;
+    uint8_t m_bBurnNotifiesGuards;
+    uint8_t m_bBbqRigged;
+    uint8_t m_bHasObjectiveItem;
+    uint8_t m_bPantiesRigged;
+    uint8_t m_bWitnessDead;
+    int8_t m_iBbqFluidCount;
+    int8_t m_iPantiesFluidCount;
+};
+inline constexpr int kLevelcontrolImports = 27;
+static_assert(offsetof(SLevelcontrolVars, m_rWitness) == 4 && offsetof(SLevelcontrolVars, m_rAlarmBox) == 108 &&
+              offsetof(SLevelcontrolVars, m_bBurnNotifiesGuards) == 112 &&
+              offsetof(SLevelcontrolVars, m_iPantiesFluidCount) == 118 && sizeof(SLevelcontrolVars) == 120);
+
+// NotifyWifeDeadInPoolState's counter.
+struct SNotifyVars {
+    uint16_t m_nCounter;
+};
+
+// The explosion alarm's perception: kind 22 heard at the wife's position, from the alarm box.
+inline constexpr uint32_t kAlarmKind = 22;
+inline constexpr uint32_t kAlarmLevel = 5;
+inline constexpr float kNotifyDelay = 20.0f;
+inline constexpr float kNotifyGap = 0.3f;
+// A one-frame wait's run result.
+inline constexpr float kFrameWait = -7.0f;
+
+struct SLevelcontrolRecords {
+    _SCRIPTCREATOR m_Class;
+    _STATECONTROLLER m_Root;
+    _FUNCTIONCONTROLLER m_RootRun;
+    _STATECONTROLLER m_State2;
+    _FUNCTIONCONTROLLER m_State2Run;
+    _STATECONTROLLER m_Notify;
+    _FUNCTIONCONTROLLER m_NotifyRun;
+    _FUNCTIONCONTROLLER m_NotifyEnter;
+    _STATECONTROLLER* m_apStates[1];  // virtual state 0: NotifyWifeDeadInPoolState
+    uint16_t m_aProperties[8];
+    char m_szName[24];
+};
+extern SLevelcontrolRecords g_Levelcontrol;
+void LevelcontrolUse(SLibraryRecords& lib);
+// The alarm's record: kind 22, distance 0, the position, the source, level 5, suit 0, the game
+// time, value 0.
+PerceptionRecord ExplosionAlarm(const float* position, uint32_t source, float now);
+
+// M05_M05_Phonecontroller.
+struct SPhoneVars {
+    uint32_t m_rPhoneZone;
+    uint32_t m_rWitness;
+    uint32_t m_lUnused3;
+    uint32_t m_rPhoneAction;
+    uint32_t m_rSecondPhone;
+    int32_t m_iRingSound;
+    uint32_t m_lUnused7;
+    uint8_t m_bRingStarted;
+    uint8_t m_bCanRing;
+    int8_t m_iMaxRings;
+    int8_t m_iRingCount;
+    uint32_t m_rRingSoundA;
+    uint32_t m_rRingSoundB;
+};
+static_assert(offsetof(SPhoneVars, m_bRingStarted) == 28 && offsetof(SPhoneVars, m_iRingCount) == 31 &&
+              offsetof(SPhoneVars, m_rRingSoundB) == 36 && sizeof(SPhoneVars) == 40);
+inline constexpr int8_t kMaxRings = 12;
+inline constexpr float kRingGap = 3.0f;
+
+struct SPhoneRecords {
+    _SCRIPTCREATOR m_Class;
+    _STATECONTROLLER m_Root;
+    _FUNCTIONCONTROLLER m_RootRun;
+    _STATECONTROLLER m_State1;
+    _FUNCTIONCONTROLLER m_State1Run;
+    _STATECONTROLLER m_Ringing;
+    _FUNCTIONCONTROLLER m_RingingRun;
+    _FUNCTIONCONTROLLER m_RingingEnter;
+    _FUNCTIONCONTROLLER m_RingingDestroy;
+    uint16_t m_aProperties[4];
+    char m_szName[32];
+};
+extern SPhoneRecords g_Phone;
+
+// M05_M05_Bbqcontroller.
+struct SBbqVars {
+    int32_t m_iFireSound;
+    uint32_t m_rFireSoundGeom;
+    uint32_t m_rBurnEffect;
+    uint32_t m_rFireSoundHandle;
+};
+static_assert(sizeof(SBbqVars) == 16);
+inline constexpr float kSmallFireSeconds = 15.0f;
+inline constexpr float kLargeFireSoundSeconds = 16.0f;
+inline constexpr float kLargeFireEffectSeconds = 30.0f;
+
+struct SBbqRecords {
+    _SCRIPTCREATOR m_Class;
+    _STATECONTROLLER m_Root;
+    _FUNCTIONCONTROLLER m_RootRun;
+    _STATECONTROLLER m_BurnSmall;
+    _FUNCTIONCONTROLLER m_BurnSmallRun;
+    _FUNCTIONCONTROLLER m_BurnSmallDestroy;
+    _STATECONTROLLER m_BurnLarge;
+    _FUNCTIONCONTROLLER m_BurnLargeRun;
+    _FUNCTIONCONTROLLER m_BurnLargeDestroy;
+    _STATECONTROLLER m_BurnedOut;
+    _FUNCTIONCONTROLLER m_BurnedOutRun;
+    _FUNCTIONCONTROLLER m_BurnedOutEnter;
+    uint16_t m_aProperties[4];
+    char m_szName[32];
+};
+extern SBbqRecords g_Bbq;
+
+// M05_M05_Backupcontroller.
+struct SBackupVars {
+    uint32_t m_rCameraLookAt;
+    uint32_t m_rCameraSubject;
+    uint32_t m_rCarA;
+    uint32_t m_rPathA;
+    uint32_t m_rCarB;
+    uint32_t m_rPathB;
+    uint32_t m_rGateA;
+    uint32_t m_rGateB;
+};
+static_assert(sizeof(SBackupVars) == 32);
+// BackupArrivesState's camera id.
+struct SArrivalVars {
+    uint32_t m_lCamera;
+};
+inline constexpr float kGatesOpenAfter = 10.0f;
+inline constexpr float kCarBAfter = 3.0f;
+inline constexpr float kGatesCloseAfter = 10.0f;
+inline constexpr float kCarPathSpeed = 2.0f;
+inline constexpr const char* kBackupArrivesInfo = "/M05/Info/BackupArrives";
+
+struct SBackupRecords {
+    _SCRIPTCREATOR m_Class;
+    _STATECONTROLLER m_Root;
+    _FUNCTIONCONTROLLER m_RootRun;
+    _STATECONTROLLER m_State1;
+    _FUNCTIONCONTROLLER m_State1Run;
+    _STATECONTROLLER m_Arrives;
+    _FUNCTIONCONTROLLER m_ArrivesRun;
+    _FUNCTIONCONTROLLER m_ArrivesEnter;
+    _FUNCTIONCONTROLLER m_ArrivesDestroy;
+    _FUNCTIONCONTROLLER m_StopBothCars;
+    _FUNCTIONCONTROLLER m_StopCarOfVehicle;
+    uint16_t m_aProperties[4];
+    char m_szName[32];
+};
+extern SBackupRecords g_Backup;
+// StopCarOfVehicle's record: the car.
+struct SStopCarArgs {
+    uint32_t m_rCar;
+};
+
+// M05_M05_Backupguard: the guard's part, then its own.
+struct SBackupguardVars {
+    SGuardVars m_Guard;
+    uint32_t m_rSupportWaypoint;
+    uint32_t m_rCar;
+    float m_fStateEndTime;
+};
+static_assert(offsetof(SBackupguardVars, m_rSupportWaypoint) == sizeof(SGuardVars) &&
+              offsetof(SBackupguardVars, m_fStateEndTime) == sizeof(SGuardVars) + 8);
+// StandAlertState's bit.
+struct SStandAlertVars {
+    uint8_t m_bStartAnim;
+};
+inline constexpr float kAlertSeconds = 40.0f;
+inline constexpr float kIdleSeconds = 60.0f;
+inline constexpr float kAlertCheck = 5.0f;
+inline constexpr float kCarStopDistance = -250.0f;
+inline constexpr uint32_t kSupportInterest = 4;
+inline constexpr const char* kBackupCarAnims[5] = {"/_Special/Car_In_Front_Left", "/_Special/Car_In_Back_Left",
+                                                   "/_Special/Car_Out_Front_Left", "/_Special/Car_Out_Back_Left",
+                                                   "/_Special/Car_SitPose_LeftFront"};
+
+// The backup guard's states, in their list's order.
+enum EBackupguardState : int {
+    kBgEnterCar,
+    kBgRideInCar,
+    kBgExitCar,
+    kBgRunToSupport,
+    kBgStandAlert,
+    kBgIdleWait,
+    kBgWalkToQuarters,
+    kBgWalkToWaypoint,
+    kBgWaitForSupportCall,
+    kBgStates
+};
+// Its places after the guard's and its slots after the guard's.
+inline constexpr uint32_t kBgPlaceRideInCar = kGdPlaces;
+inline constexpr uint32_t kBgPlaces = kGdPlaces + 4;
+inline constexpr uint32_t kBgSlotRootRun = kGdSlots;
+inline constexpr uint32_t kBgSlots = kGdSlots + 2;
+
+struct SBackupguardRecords {
+    _SCRIPTCREATOR m_Class;
+    _STATECONTROLLER m_Root;
+    _FUNCTIONCONTROLLER m_RootRun;
+    _FUNCTIONCONTROLLER m_RootEnter;
+    SBfState m_aStates[kBgStates];
+    _FUNCTIONCONTROLLER m_SetIdleStateAndEnterIdle;
+    _FUNCTIONCONTROLLER* m_apFunctions[kBgSlots];
+    _STATECONTROLLER* m_apPlaces[kBgPlaces];
+    uint16_t m_aProperties[24];
+    char m_szName[24];
+};
+extern SBackupguardRecords g_Backupguard;
+_STATECONTROLLER* BackupguardState(EBackupguardState state);
+const char* BackupguardStateName(int state);
+// SetIdleStateAndEnterIdle's record: the state.
+struct SIdleStateArgs {
+    _STATECONTROLLER* m_pState;
+};
+void BackupguardUse(SLibraryRecords& lib);
+
+// The other level classes, in their least form: the guard first (three of them derive from it),
+// then the others in class-list order.
+enum EM05LeastForm : int {
+    kM05Guard,
+    kM05Witness,
+    kM05Witnesswife,
+    kM05Witnessguard,
+    kM05Jogger,
+    kM05Gardener,
+    kM05Garbageman,
+    kM05Clown,
+    kM05Sniffingfbi,
+    kM05Caterer,
+    kM05Dog,
+    kM05Cameraguard,
+    kM05Dogguard,
+    kM05Collectinggarbageman,
+    kM05Poolcleaner,
+    kM05Donutguard,
+    kM05LeastForms
+};
+extern SMissionLeastForm g_aLeastForms[kM05LeastForms];
+void LeastFormsUse(SLibraryRecords& lib);
+
+// The guard's class statics, saved in this order: 80 + 1 + 2 + 2 bytes.
+inline constexpr int kRegisteredActors = 20;
+struct SGuardClassStatics {
+    uint32_t savedRegisteredActors[kRegisteredActors];
+    uint8_t savedGuardRunningToDog;
+    int16_t savedAnim_Crouch_Ambient;
+    int16_t savedAnim__Special_Wave;
+};
+SGuardClassStatics& GuardStatics();
+
+}  // namespace M05
