@@ -3,7 +3,7 @@
 // runtime services and natives installed, its library entry pointing the library's code and its
 // own classes at the module's records, and every class's Initialize in class-list order; against
 // a memcpy of the same section. "ratio" is the attach over the copy; "section bytes" the
-// section's size. Arg 0: HIDEOUT, 1: M00, 2: M02, 3: M01, 4: M05.
+// section's size. Arg 0: HIDEOUT, 1: M00, 2: M02, 3: M01, 4: M05, 5: M06, 6: M09, 7: M08, 8: M04, 9: M03.
 //
 // Release, beside the library module's attach in the same run: HIDEOUT 3.2-3.8, M00 3.1-3.4, the
 // library module (no Initialize, no level classes) 3.3-3.7 (machine under load, three runs). The
@@ -37,6 +37,36 @@
 // each attach), in the test build (Debug, ASan and UBSan) beside the others in the same run:
 // HIDEOUT 98.9, M00 102.5, M05 95.7 (its section 93,664 bytes); the sanitizers slow the attach's
 // stores far more than the copy, so only the ratios' likeness carries over to Release.
+//
+// M06 (55 classes, 30 least forms, the walkie carrier's and the agent's tables of 186 and 206
+// slots filled from their bases'): measured in the test build only (Debug with ASan+UBSan, where
+// every attach's stores and the copy are instrumented), beside HIDEOUT and M00 in the same run:
+// HIDEOUT 110, M00 110, M06 113 copies; M06 attaches as the other two do, its 99 KB section the
+// largest of the three.
+//
+// M09 (97.9 KB, its level control, bell and guest base, 26 least forms, 50 Initialize calls),
+// Release, beside the others in the same run (machine under load, three runs): 2.85-3.11, with
+// HIDEOUT 3.1-3.3, M00 3.3-3.6 and the library module 2.9-3.0: the bound above 3 copies is again
+// the library entry every module shares, the guest base's table and places (186 slots, 32 places)
+// and the least forms add less than M00's 29 forms do.
+//
+// M08 (55 classes, 25 of them least forms, a ~95 KB section), in the sanitized Debug test build
+// beside HIDEOUT and M00 in the same run: M08 82, HIDEOUT 102, M00 103 copies of the section
+// (ASan's instrumented stores against an uninstrumented memcpy; no release figure yet); its
+// attach does the same shared library entry as M00's, with fewer least forms and five function
+// tables copied from their bases.
+//
+// M04 (91 KB, its 20 least forms and four built classes, no Initialize of its own) measured in the
+// test build (Debug) in one run with HIDEOUT and M00: HIDEOUT 105, M00 95, M04 98 copies; its
+// attach is M00's less the nine least forms, so the Release figure stands with M00's.
+//
+// M03 (95 KB, 56 classes), Release, three runs beside the others in the same run: 3.1-3.9
+// (HIDEOUT 3.1-3.5, M00 3.3-3.4). Per attach, counted by callgrind (20,002 attaches): 133,300
+// instructions, of which the restore's copy 95,300 (the reference's own); the module's entry
+// 33,400: the library's code pointed at the module's records 26,000 and the 28 least forms 7,300;
+// the four built classes' records are filled by the compiler, the stage controller's handler
+// table alone at attach, and the 56 Initialize calls (four with work) are nothing beside it. As
+// for M00, the library entry every module shares takes it past 3 copies.
 #include "bench/timeagainstreference.h"
 #include "engine/script/scriptmodules.h"
 #include "engine/script/scriptrecords.h"
@@ -50,7 +80,7 @@
 namespace {
 
 constexpr int kAttaches = 200;
-const char* const kModules[] = {"Hideout.ps2", "M00.ps2", "M02.ps2", "M01.ps2", "M05.ps2"};
+const char* const kModules[] = {"Hideout.ps2", "M00.ps2", "M02.ps2", "M01.ps2", "M05.ps2", "M06.ps2", "M09.ps2", "M08.ps2", "M04.ps2", "M03.ps2"};
 
 struct SMissionAttachScene {
     explicit SMissionAttachScene(const char* path) : m_pPath(path)
@@ -94,11 +124,21 @@ void BM_ScriptMissionAttach(benchmark::State& state)
     static SMissionAttachScene s_M02(kModules[2]);
     static SMissionAttachScene s_M01(kModules[3]);
     static SMissionAttachScene s_M05(kModules[4]);
+    static SMissionAttachScene s_M06(kModules[5]);
+    static SMissionAttachScene s_M09(kModules[6]);
+    static SMissionAttachScene s_M08(kModules[7]);
+    static SMissionAttachScene s_M04(kModules[8]);
+    static SMissionAttachScene s_M03(kModules[9]);
     SMissionAttachScene& scene = state.range(0) == 0   ? s_Hideout
                                  : state.range(0) == 1 ? s_M00
                                  : state.range(0) == 2 ? s_M02
                                  : state.range(0) == 3 ? s_M01
-                                                       : s_M05;
+                                 : state.range(0) == 4 ? s_M05
+                                 : state.range(0) == 5 ? s_M06
+                                 : state.range(0) == 6 ? s_M09
+                                 : state.range(0) == 7 ? s_M08
+                                 : state.range(0) == 8 ? s_M04
+                                                       : s_M03;
     if (scene.m_Copy.empty()) {
         state.SkipWithError("the module does not attach");
         return;
@@ -106,6 +146,6 @@ void BM_ScriptMissionAttach(benchmark::State& state)
     kvnbench::TimeAgainstReference(state, scene, kAttaches, "attach");
     state.counters["section bytes"] = double(scene.m_Copy.size());
 }
-BENCHMARK(BM_ScriptMissionAttach)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Arg(4)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(100);
+BENCHMARK(BM_ScriptMissionAttach)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Arg(4)->Arg(5)->Arg(6)->Arg(7)->Arg(8)->Arg(9)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(100);
 
 }  // namespace

@@ -2,9 +2,14 @@
 // input, every native answered from the input. The first byte picks the module: HIDEOUT (its
 // level control, its canary and two happy rats), M00 (its level control), M02 (its level
 // control with three guards, or four more guards), M01 (its level control, the cellist, the
-// son and the agent), M05 (its level control, phone, barbecue and backup controllers) or M01's
-// movie star; the instances' property bytes come next, as the scene would give them.
-// Then each step is one byte, the message
+// son and the agent), M05 (its level control, phone, barbecue and backup controllers), M06
+// (its level control, two walkie carriers and the secret service agent) or M09 (its level
+// control, the wedding bell and two guests) or M08 (its level control, food-cycle controller,
+// hall waiter and elevator man; or its boss, VIP waiter, hall waiter and elevator man) or M04
+// (its level control, the coffee machine and point, a civilian; some steps call the point's
+// reservation or use with a user from the input instead of a message) or M03 (its level control, stage
+// controller, deaf-maker and physics object) or M01's movie star; the instances' property bytes
+// come next, as the scene would give them. Then each step is one byte, the message
 // (from the module's table of handled ids) and the instance it goes to, followed by its payload:
 // as many bytes as the message's engine layout takes, at most 128 (its references within 32 bits,
 // as the engine holds them). After each step every thread of
@@ -20,6 +25,7 @@
 #include "engine/script/scriptc.h"
 #include "engine/script/scriptcall.h"
 #include "engine/script/scriptengine.h"
+#include "engine/script/scriptkit.h"
 #include "engine/script/scriptmessages.h"
 #include "engine/script/scriptpayload.h"
 #include "engine/script/scriptservices.h"
@@ -65,6 +71,8 @@ struct SMissionModule {
     uint32_t m_alPropertyBytes[kMissionGeoms];
     const unsigned short* m_pIds;
     size_t m_nIds;
+    int m_iPoint = -1;  // a use point whose slots 0 and 6 the input calls, with
+    int m_iUser = -1;   // this instance (or a word of the input, or none) as its user
 };
 
 // The ids each module's classes handle themselves (others pass on to the library, whose own
@@ -102,9 +110,62 @@ constexpr unsigned short kM05Ids[] = {
     kScriptMsg_itemwatch, kScriptMsg_characterkilled, kScriptMsg_checkinsideenter, kScriptMsg_checkinsideleave,
     kScriptMsg_breakutilbox, kScriptMsg_utilboxrepaired, kScriptMsg_itemplaced, kScriptMsg_msg_soundnotifystopped,
     kScriptMsg_perception, kScriptMsg_lightswitchchanged};
+constexpr unsigned short kM03Ids[] = {
+    kScriptMsg_characterkilled,          kScriptMsg_evm03_chanderlerblownup,
+    kScriptMsg_evm03_exitboxenter,       kScriptMsg_evm03_lightrigblownup,
+    kScriptMsg_evm03_singerdead,         kScriptMsg_checkinsideenter,
+    kScriptMsg_checkinsideleave,         kScriptMsg_msg_soundnotifystarted,
+    kScriptMsg_evm03_operasingerisdead,  kScriptMsg_evm03_actorarrived,
+    kScriptMsg_evm03_choreographeriaminneutralstate, kScriptMsg_evm03_rehersalover,
+    kScriptMsg_evm03_tellalltoleavestage, kScriptMsg_evm03_makedeaf,
+    kScriptMsg_evm03_makeundeaf,         kScriptMsg_physicreleasebone,
+    kScriptMsg_m03_physicvelocity,       kScriptMsg_lightswitchchanged};
+
+// M06's property bytes: a walkie carrier's (the armed character's 28, its four lists) and the
+// agent's (the guard's 37), as the module's test checks.
+constexpr uint32_t kM06WalkieBytes = 44, kM06GuardBytes = 37;
+constexpr unsigned short kM06Ids[] = {
+    kScriptMsg_characterkilled,      kScriptMsg_m06_briefcasepickedup,  kScriptMsg_m06_playwalkiespeech,
+    kScriptMsg_m06_walkiespeechref,  kScriptMsg_m06_walkiepickedup,     kScriptMsg_m06_startfloats,
+    kScriptMsg_m06_stopfloats,       kScriptMsg_m06_raymondpos,         kScriptMsg_m06_assassininmeeting,
+    kScriptMsg_m06_exit,             kScriptMsg_m06_tease,              kScriptMsg_m06_deliversuitcaseready,
+    kScriptMsg_m06_moneydelivered,   kScriptMsg_msg_soundnotifystopped, kScriptMsg_perception,
+    kScriptMsg_actordamage,          kScriptMsg_checkinsideroomenter,   kScriptMsg_checkinsideroomleave,
+    kScriptMsg_lnkanimend,           kScriptMsg_actordead};
+constexpr unsigned short kM09Ids[] = {
+    kScriptMsg_teskerchangeclothes, kScriptMsg_cutend, kScriptMsg_itemwatch, kScriptMsg_characterkilled,
+    kScriptMsg_checkinsideenter, kScriptMsg_checkinsideleave, kScriptMsg_activate, kScriptMsg_deactivate,
+    kScriptMsg_m09_exittkboat, kScriptMsg_m09_exitpriestboat, kScriptMsg_m09_crapganggroomarrived,
+    kScriptMsg_m09_blackwiddowarrived, kScriptMsg_m09_priestarrived, kScriptMsg_m09_speechdone,
+    kScriptMsg_m09_weddingbell, kScriptMsg_m09_weddingover, kScriptMsg_m09_stoplookat, kScriptMsg_perception,
+    kScriptMsg_consumeobjectthreadinterrupted, kScriptMsg_m09_waitforme, kScriptMsg_m09_drinkoffer,
+    kScriptMsg_m09_heretopickupemptyglass, kScriptMsg_m09_fireworksbegin, kScriptMsg_m09_fireworksend,
+    kScriptMsg_m09_youshouldtakeapiss, kScriptMsg_m09_chatcouple, kScriptMsg_m09_abortwedding,
+    kScriptMsg_m09_nevermind, kScriptMsg_m09_takethedrink, kScriptMsg_m09_allobjectivescomplete};
+
+// M08's own messages and those its level control, food-cycle controller, hall waiter and
+// elevator man take.
+constexpr unsigned short kM08Ids[] = {
+    kScriptMsg_m08_pickuppictures,      kScriptMsg_m08_droppictures,          kScriptMsg_m08_putdowncake,
+    kScriptMsg_m08_plateinbuffetone,    kScriptMsg_m08_plateinbuffettwo,      kScriptMsg_m08_staythereillspankyou,
+    kScriptMsg_m08_comeandsaluteme,     kScriptMsg_m08_impissingcomeandsee,   kScriptMsg_m08_waiterspankcanceled,
+    kScriptMsg_m08_illwaitforyoutospankme, kScriptMsg_m08_inpokerroom,        kScriptMsg_m08_pokerguycomeplaypoker,
+    kScriptMsg_forcestopanim,           kScriptMsg_m08_platereadyforserving,  kScriptMsg_m08_startmicro,
+    kScriptMsg_m08_stopmicro,           kScriptMsg_m08_exit,                  kScriptMsg_m08_trigger1,
+    kScriptMsg_m08_trigger2,            kScriptMsg_characterkilled,           kScriptMsg_itemwatch,
+    kScriptMsg_itemplaced,              kScriptMsg_actionoff,                 kScriptMsg_actionon,
+    kScriptMsg_pathfinished,            kScriptMsg_lnkanimend,                kScriptMsg_objectvisible,
+    kScriptMsg_checkinsideenter,        kScriptMsg_checkinsideleave,          kScriptMsg_waypointnotify,
+    kScriptMsg_patherror,               kScriptMsg_pathcanceled};
+// M04: the level messages 2205-2226 (the level's classes that take them are still to come; they
+// pass on to the library) and those its civilian's library classes take.
+constexpr unsigned short kM04Ids[] = {
+    2205, 2206, 2207, 2208, 2209, 2210, 2211, 2212, 2213, 2214, 2215, 2216, 2217, 2218, 2219, 2220, 2221, 2222,
+    2223, 2224, 2225, 2226, kScriptMsg_perception, kScriptMsg_makedeaf, kScriptMsg_unmakedeaf, kScriptMsg_actordead};
 
 // Property bytes: the level controls' refs, the canary's bird values and perch, the rats' base
-// values and happy place, M05's phone, barbecue and backup controllers' values.
+// values and happy place, M05's phone, barbecue and backup controllers' values, M06's walkie
+// carriers' armed values and four lists and its agent's guard values.
 const SMissionModule kModules[] = {
     {"Hideout.ps2",
      {"hideout_hideout_levelcontrol", "hideout_hideout_canary", "hideout_hideout_happyrat", "hideout_hideout_happyrat"},
@@ -137,10 +198,79 @@ const SMissionModule kModules[] = {
      {108, 28, 12, 32},
      kM05Ids,
      sizeof kM05Ids / sizeof kM05Ids[0]},
+    {"M06.ps2", {"m06_m06_levelcontrol", "m06_m06_armedwalkie", "m06_m06_armedwalkie", "m06_m06_secretservice"},
+     {32, kM06WalkieBytes, kM06WalkieBytes, kM06GuardBytes},
+     kM06Ids,
+     sizeof kM06Ids / sizeof kM06Ids[0]},
+    // M09: its level control, the wedding bell and two guests (the armed civilian's 28 bytes and
+    // spot, cheer target and use object).
+    {"M09.ps2", {"m09_m09_levelcontrol", "m09_m09_weddingbellscript", "m09_m09_civilian", "m09_m09_civilian"},
+     {76, 4, 40, 40}, kM09Ids, sizeof kM09Ids / sizeof kM09Ids[0]},
+    // M08: the level control's eighteen values, the controller's seven, the civilian's 19 bytes
+    // and the hall waiter's boss or the elevator man's three refs.
+    {"M08.ps2", {"m08_m08_levelcontrol", "m08_foodcyclecontroller", "m08_bosshallwaiter", "m08_foodelevatorguy"},
+     {72, 28, 23, 31},
+     kM08Ids,
+     sizeof kM08Ids / sizeof kM08Ids[0]},
+    // M08's people: the boss (the guard's 37 bytes and his 21 values), the VIP waiter (the waiter
+    // base's 21 bytes and her six refs), the hall waiter and the elevator man.
+    {"M08.ps2", {"m08_boatboss", "m08_bosswaiter", "m08_bosshallwaiter", "m08_foodelevatorguy"},
+     {121, 45, 23, 31},
+     kM08Ids,
+     sizeof kM08Ids / sizeof kM08Ids[0]},
+    // The level control, the coffee machine, the coffee point (cup, place, machine) and a civilian
+    // (the library civilian's 19 bytes, the four switches).
+    {"M04.ps2",
+     {"m04_m04_levelcontrol", "m04_m04_coffeemachinecontroller", "m04_useable_drinkcoffeeandrefill", "m04_m04_civilian"},
+     {0, 0, 12, 23},
+     kM04Ids,
+     sizeof kM04Ids / sizeof kM04Ids[0],
+     2,
+     3},
+    // M03: its level control's eight refs, the stage controller's fifteen values, the deaf-maker's
+    // list, the physics object's three refs.
+    {"M03.ps2",
+     {"m03_m03_levelcontrol", "m03_m03_stagecontroller", "m03_m03_stagecontrollerdeaf", "m03_m03_physics"},
+     {32, 60, 4, 12},
+     kM03Ids,
+     sizeof kM03Ids / sizeof kM03Ids[0]},
     // M01's movie star: the civilian values and her three refs.
     {"M01.ps2", {"m01_m01_moviestar", nullptr, nullptr, nullptr}, {31, 0, 0, 0}, kM01Ids,
      sizeof kM01Ids / sizeof kM01Ids[0]},
 };
+
+// Queues a slot of the point's table on its thread (as a user's handler would ask it), with a
+// user from the input: the module's user instance, none, or any word.
+void QueuePointCall(ZScriptC* point, ZScriptC* user)
+{
+    if (!point->m_pInfo || !point->m_pInfo->m_pRoot)
+        return;
+    _ScriptState* root = point->m_pInfo->m_pRoot;
+    const uint32_t w = Take32();
+    uint32_t who = w;
+    if ((w & 3u) == 0 && user && user->m_pInfo && user->m_pInfo->m_pRoot)
+        who = ScriptSF::FindScriptStateByRef(user->m_pInfo->m_pRoot->m_rGeom, "alllevels.basefunc");
+    else if ((w & 3u) == 1)
+        who = 0;
+    const uint32_t slot = (w & 4u) ? 0u : 6u;
+    if (!root->m_ppFunctions || slot >= root->m_lFunctionCount || !root->m_ppFunctions[slot])
+        return;
+    const uint16_t flags = root->m_nFlags;
+    const bool idle = root->m_pFirstCall == nullptr;
+    root->m_nFlags = static_cast<uint16_t>(flags | _ScriptState::kHandler);
+    {
+        struct SUser {
+            uint32_t m_rUser;
+            uint32_t m_lResult;
+        };
+        KvHandlerArgs<SUser> call(KvFunctionOf<SUser>{root->m_ppFunctions[slot]});
+        call.Locals() = {who, 0};
+        call.Queue(root);
+    }
+    root->m_nFlags = flags;
+    if (idle && root->m_pFirstCall && root->m_pThread)
+        root->m_pThread->Sleep(0.0f);
+}
 
 // The input's answer, but a list's count within what a list geom of a scene holds.
 uint32_t MissionAnswer(const ScriptInterface* row, ScriptCall* call)
@@ -168,7 +298,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (!m.m_apClasses[i])
             continue;
         ZScriptC* s = ScriptFuzzInstance(m.m_apClasses[i], scene.m_apGeoms[i], m.m_pLevel);
-        uint8_t props[128] = {};
+        uint8_t props[128] = {};  // the largest block: the M08 boss's, 121 bytes
         const uint32_t want = m.m_alPropertyBytes[i];
         const size_t n = s_lLeft < want ? s_lLeft : want;
         std::memcpy(props, s_pData, n);
@@ -201,7 +331,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (FindScriptMessageLayout(id))
             for (size_t at = 4; at + 4 <= sizeof payload; at += 8)
                 std::memset(payload + at, 0, 4);
-        to->Command(id, (pick & 8u) ? nullptr : payload);
+        if (m.m_iPoint >= 0 && m.m_iPoint < made && (pick & 0x0Cu) == 0x0Cu)
+            QueuePointCall(scripts[m.m_iPoint], m.m_iUser >= 0 && m.m_iUser < made ? scripts[m.m_iUser] : nullptr);
+        else
+            to->Command(id, (pick & 8u) ? nullptr : payload);
         for (int i = 0; i < made; ++i)
             ScriptFuzzRunRing(scripts[i]);
     }

@@ -11,7 +11,12 @@
 #include "scripts/missions/m00/m00module.h"
 #include "scripts/missions/m01/m01module.h"
 #include "scripts/missions/m02/m02module.h"
+#include "scripts/missions/m03/m03module.h"
 #include "scripts/missions/m05/m05module.h"
+#include "scripts/missions/m06/m06module.h"
+#include "scripts/missions/m09/m09module.h"
+#include "scripts/missions/m08/m08module.h"
+#include "scripts/missions/m04/m04module.h"
 #include "scripts/missions/missiontestmodule.h"
 
 KVN_SCRIPT_SECTION_BOUNDS(KVTEST);
@@ -22,7 +27,12 @@ KVN_SCRIPT_SECTION_BOUNDS(HIDEOUT);
 KVN_SCRIPT_SECTION_BOUNDS(M00);
 KVN_SCRIPT_SECTION_BOUNDS(M01);
 KVN_SCRIPT_SECTION_BOUNDS(M02);
+KVN_SCRIPT_SECTION_BOUNDS(M03);
 KVN_SCRIPT_SECTION_BOUNDS(M05);
+KVN_SCRIPT_SECTION_BOUNDS(M06);
+KVN_SCRIPT_SECTION_BOUNDS(M09);
+KVN_SCRIPT_SECTION_BOUNDS(M08);
+KVN_SCRIPT_SECTION_BOUNDS(M04);
 KVN_SCRIPT_SECTION_BOUNDS(KVMISSION);
 
 // The game's level modules (HIDEOUT, M00-M06, M08-M13) join this table as they are built; their
@@ -32,7 +42,12 @@ const SScriptLevelRow g_aScriptLevels[] = {
     {"M00", &M00::KelvaneScriptLibrary, KVN_SCRIPT_SECTION_START(M00), KVN_SCRIPT_SECTION_STOP(M00), 0},
     {"M01", &M01::KelvaneScriptLibrary, KVN_SCRIPT_SECTION_START(M01), KVN_SCRIPT_SECTION_STOP(M01), 0},
     {"M02", &M02::KelvaneScriptLibrary, KVN_SCRIPT_SECTION_START(M02), KVN_SCRIPT_SECTION_STOP(M02), 0},
+    {"M03", &M03::KelvaneScriptLibrary, KVN_SCRIPT_SECTION_START(M03), KVN_SCRIPT_SECTION_STOP(M03), 0},
     {"M05", &M05::KelvaneScriptLibrary, KVN_SCRIPT_SECTION_START(M05), KVN_SCRIPT_SECTION_STOP(M05), 0},
+    {"M06", &M06::KelvaneScriptLibrary, KVN_SCRIPT_SECTION_START(M06), KVN_SCRIPT_SECTION_STOP(M06), 0},
+    {"M09", &M09::KelvaneScriptLibrary, KVN_SCRIPT_SECTION_START(M09), KVN_SCRIPT_SECTION_STOP(M09), 0},
+    {"M08", &M08::KelvaneScriptLibrary, KVN_SCRIPT_SECTION_START(M08), KVN_SCRIPT_SECTION_STOP(M08), 0},
+    {"M04", &M04::KelvaneScriptLibrary, KVN_SCRIPT_SECTION_START(M04), KVN_SCRIPT_SECTION_STOP(M04), 0},
     {"KVTEST", &KvTest::KelvaneScriptLibrary, KVN_SCRIPT_SECTION_START(KVTEST), KVN_SCRIPT_SECTION_STOP(KVTEST), 65536},
     {"KVTEST2", &KvTest2::KelvaneScriptLibrary, KVN_SCRIPT_SECTION_START(KVTEST2), KVN_SCRIPT_SECTION_STOP(KVTEST2),
      16384},

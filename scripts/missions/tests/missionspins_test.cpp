@@ -1,6 +1,6 @@
-// No instance of a level module spins: the HIDEOUT, M00 and M01 modules' instances (the level
-// controls, one of them in its briefing, the canary, happy rats sent, unsent, frightened and
-// dead, M01's cellist, son, agent and star, and every class still in its least form) run one run
+// No instance of a level module spins: the HIDEOUT, M00, M01, M03, M04 and M08 modules' instances (the
+// level controls, one of them in its briefing, the canary, happy rats sent, unsent, frightened
+// and dead, M01's cellist, son, agent and star, M08's kitchen, staff and boss, and every class still in its least form) run one run
 // a frame for 600 frames
 // with a third of the animation paths they ask for missing, every sound and line failing to
 // start and moves that take no time. Each of the three thirds of the paths (by the order in
@@ -9,6 +9,9 @@
 #include "scripts/missions/hideout/hideoutmodule.h"
 #include "scripts/missions/m00/m00module.h"
 #include "scripts/missions/m01/m01module.h"
+#include "scripts/missions/m08/m08module.h"
+#include "scripts/missions/m04/m04module.h"
+#include "scripts/missions/m03/m03module.h"
 #include "scripts/missions/missionframe.h"
 
 #include "engine/scene/scheduledevent.h"
@@ -19,6 +22,7 @@
 #include "tests/support/spindetector.h"
 
 #include <cctype>
+#include <cstring>
 #include <map>
 #include <set>
 #include <string>
@@ -222,6 +226,68 @@ protected:
     }
 };
 
+class M08Spins : public MissionSpinBench {
+protected:
+    M08Spins() : MissionSpinBench("M08.ps2") {}
+    void SetUp() override
+    {
+        MissionSpinBench::SetUp();
+        if (HasFatalFailure())
+            return;
+        for (const char* row : {"Silevelcontrol__Settargetnum", "Silevelcontrol__Completeobjective", "Osd__Addtickoffmark",
+                                "Silevelcontrol__Changeobjectivetext", "Item__Setvisibletonpcs", "Item__Hideitem",
+                                "Ztk3Actor__Setweapontemplate", "Ztk3Actor__Setammoinweapon", "Ztk3Actor__Dress",
+                                "Guardquartercontroller__Initializeweaponstorage", "Guardquartercontroller__Registeractor"})
+            m_pWorld->Word(row, 0);
+        m_pWorld->Word("Ztk3Actor__Currentweaponcanbeholstered", 1);
+        m_pWorld->Word("Zgeom__Getcontroller", 600);
+    }
+    // An instance of `c` with zero property bytes but the last `own` words.
+    ZScriptC* New(const char* name, const _SCRIPTCREATOR& c, const std::vector<uint32_t>& own, size_t gunAt = 0)
+    {
+        size_t n = 0;
+        while ((c.m_pProperties[n] & 7u) != kMpEnd)
+            ++n;
+        std::vector<uint8_t> b(static_cast<size_t>(MissionPropertyBytes(c.m_pProperties, n)), 0);
+        if (!own.empty())
+            std::memcpy(b.data() + b.size() - own.size() * 4, own.data(), own.size() * 4);
+        if (gunAt) {
+            const uint32_t gun = Ref("Gun");
+            std::memcpy(b.data() + gunAt, &gun, 4);
+        }
+        return NewScript(name, Lower(c.m_pName).c_str(), b);
+    }
+};
+
+class M04Spins : public MissionSpinBench {
+protected:
+    M04Spins() : MissionSpinBench("M04.ps2") {}
+    static std::vector<uint8_t> Zeroes(const _SCRIPTCREATOR* c)
+    {
+        size_t n = 0;
+        while (c->m_pProperties && (c->m_pProperties[n] & 7u) != kMpEnd)
+            ++n;
+        return std::vector<uint8_t>(static_cast<size_t>(MissionPropertyBytes(c->m_pProperties, n)), 0);
+    }
+};
+
+class M03Spins : public MissionSpinBench {
+protected:
+    M03Spins() : MissionSpinBench("M03.ps2") {}
+    void SetUp() override
+    {
+        MissionSpinBench::SetUp();
+        if (HasFatalFailure())
+            return;
+        for (const char* row : {"Silevelcontrol__Settargetnum", "Silevelcontrol__Completeobjective",
+                                "Zgeom__Makeinactive", "Actorcommunication__Sendeventtoactorsinbox",
+                                "Scene__Setnoiselevel", "Audio__Stopsound"})
+            m_pWorld->Word(row, 0);
+        m_pWorld->Word("Silevelcontrol__Getlevelcontrol", 4242);
+        m_pWorld->Word("Silevelcontrol__Getcurrentteskersuit", 501);
+    }
+};
+
 TEST_P(HideoutSpins, NoInstanceSpinsWithAnimationsMissingAndNoSound)
 {
     m_Lists[700] = {11, 12, 13};
@@ -332,8 +398,130 @@ TEST_P(M01Spins, NoInstanceSpinsWithAnimationsMissingAndNoSound)
 }
 
 INSTANTIATE_TEST_SUITE_P(MissingPaths, M01Spins, ::testing::Values(0, 1, 2, kEveryPath));
+// M08: the level control, the kitchen, the elevator man, the hall waiter told to stay, the VIP
+// waiter on her round with her clothes gone at her first dressing, the boss on his path and at
+// his door search, and every class still in its least form.
+TEST_P(M08Spins, NoInstanceSpinsWithAnimationsMissingAndNoSound)
+{
+    m_Lists[901] = {Ref("Round1"), Ref("Round2")};
+    std::vector<ZScriptC*> all;
+    std::vector<uint32_t> control(18, 0);
+    all.push_back(New("Control", M08::g_Levelcontrol.m_Class, control));
+    all.push_back(New("Kitchen", M08::g_Foodcycle.m_Class, {902, 903, 1, 2, 3, 4, 5}));
+    all.push_back(New("Elevatorman", M08::g_Elevatorguy.m_Class, {Ref("Wait"), Ref("Lift"), Ref("LiftAction")}));
+    ZScriptC* boss = New("Boss", M08::g_Boatboss.m_Class,
+                         {0, 0, 0, 0, Ref("SpankSpot"), 6, 7, 1, 2, Ref("Door"), Ref("DoorSpot"), 0, 0, 0, Ref("Growl"),
+                          Ref("WaitSpot"), Ref("Toilet"), Ref("Search"), Ref("Face"), 20, 21},
+                         19);
+    ZScriptC* hall = New("Hallwaiter", M08::g_Hallwaiter.m_Class, {Root(boss)->m_rGeom});
+    ZScriptC* vip = New("Vipwaiter", M08::g_Vipwaiter.m_Class,
+                        {Ref("Shower"), Ref("Change"), Root(boss)->m_rGeom, Ref("Salute"), 901, Ref("Giggle")});
+    all.insert(all.end(), {boss, hall, vip});
+    hall->Command(kScriptMsg_m08_staythereillspankyou, nullptr);
+    vip->Command(kScriptMsg_m08_comeandsaluteme, nullptr);
+    m_pWorld->Word("Silevelcontrol__Isdooropen", 1);
+    uint32_t notify[4] = {Ref("PathPoint"), 4, 0, 0};
+    boss->Command(kScriptMsg_waypointnotify, notify);
+    for (int i = 0; i < M08::kM08LeastForms; ++i) {
+        const _SCRIPTCREATOR* c = &M08::g_aLeastForms[i].m_Class;
+        all.push_back(New(("Form" + std::to_string(i)).c_str(), *c, {}));
+        ASSERT_NE(all.back()->m_pInfo, nullptr) << c->m_pName;
+    }
+    std::string who;
+    EXPECT_EQ(Spins(all, 600, &who), 0) << who;
+    // The checks mean something only where the loops ran: the people on every frame.
+    for (ZScriptC* s : {all[2], boss, hall, vip})
+        EXPECT_EQ(m_Runs[s], 600) << s->m_pClass->m_pName;
+    for (size_t i = 6; i < all.size(); ++i)
+        EXPECT_EQ(all[i]->m_pScheduled->m_tSleep, ZScheduledEvent::kStopped) << all[i]->m_pClass->m_pName;
+}
+
 INSTANTIATE_TEST_SUITE_P(MissingPaths, HideoutSpins, ::testing::Values(0, 1, 2, kEveryPath));
 INSTANTIATE_TEST_SUITE_P(MissingPaths, M00Spins, ::testing::Values(0, 1, 2, kEveryPath));
+INSTANTIATE_TEST_SUITE_P(MissingPaths, M08Spins, ::testing::Values(0, 1, 2, kEveryPath));
+
+// M04: its level control, the coffee machine and point, three civilians (each switch set in one
+// of them) idling as the library's civilians do, and every class still in its least form.
+TEST_P(M04Spins, NoInstanceSpinsWithAnimationsMissingAndNoSound)
+{
+    std::vector<ZScriptC*> all = {NewScript("Control", "m04_m04_levelcontrol", {}),
+                                  NewScript("Machine", "m04_m04_coffeemachinecontroller", {})};
+    std::vector<uint8_t> point;
+    for (const char* geom : {"Cup", "CupPlace", "Machine"})
+        Put(point, Ref(geom));
+    all.push_back(NewScript("Point", "m04_useable_drinkcoffeeandrefill", point));
+    for (int i = 0; i < 3; ++i) {
+        std::vector<uint8_t> props = Zeroes(&::M04::g_Civilian.m_Class);
+        props[props.size() - 4 + static_cast<size_t>(i)] = 1;
+        all.push_back(NewScript(("Civilian" + std::to_string(i)).c_str(), "m04_m04_civilian", props, 3));
+        ASSERT_NE(all.back()->m_pInfo, nullptr);
+    }
+    for (int i = 0; i < ::M04::kM04LeastForms; ++i) {
+        const _SCRIPTCREATOR* c = &::M04::g_aLeastForms[i].m_Class;
+        all.push_back(NewScript(("Form" + std::to_string(i)).c_str(), Lower(c->m_pName).c_str(), Zeroes(c)));
+        ASSERT_NE(all.back()->m_pInfo, nullptr) << c->m_pName;
+    }
+    std::string who;
+    EXPECT_EQ(Spins(all, 600, &who), 0) << who;
+    EXPECT_EQ(Current(all[0]), &::M04::g_Levelcontrol.m_State1);
+    EXPECT_EQ(Current(all[1]), &::M04::g_Coffeemachine.m_State1);
+    EXPECT_EQ(Current(all[2]), &::M04::g_Coffeepoint.m_State1);
+}
+
+INSTANTIATE_TEST_SUITE_P(MissingPaths, M04Spins, ::testing::Values(0, 1, 2, kEveryPath));
+
+// M03: the level control idle and in its chandelier alarm, the stage controller through a
+// performance whose music never starts (the 15-s deadline, the leave) and back to its wait, the
+// deaf-maker, the physics object, and every class still in its least form.
+TEST_P(M03Spins, NoInstanceSpinsWithAnimationsMissingAndNoSound)
+{
+    std::vector<uint8_t> lc;
+    for (int i = 0; i < 8; ++i)
+        Put(lc, Ref(("Lc" + std::to_string(i)).c_str()));
+    ZScriptC* idle = NewScript("Control", "m03_m03_levelcontrol", lc);
+    ZScriptC* alarm = NewScript("AlarmControl", "m03_m03_levelcontrol", lc);
+    alarm->Command(kScriptMsg_evm03_chanderlerblownup, nullptr);
+    std::vector<uint8_t> stage;
+    std::vector<uint32_t> performers;
+    for (int i = 0; i < 6; ++i)
+        performers.push_back(Ref(("Performer" + std::to_string(i)).c_str()));
+    const uint32_t box = Ref("StageBox");
+    for (uint32_t r : performers)
+        Put(stage, r);
+    for (uint32_t w : {Ref("Secretary"), box, 501u, 505u, 506u, Ref("Deaf"), 801u, 0u, 802u})
+        Put(stage, w);
+    ZScriptC* controller = NewScript("Stage", "m03_m03_stagecontroller", stage);
+    uint64_t enter[2] = {box, 0};
+    controller->Command(kScriptMsg_checkinsideenter, enter);
+    for (uint32_t r : performers) {
+        uint64_t who[2] = {r, 0};
+        controller->Command(kScriptMsg_evm03_actorarrived, who);
+    }
+    std::vector<uint8_t> deafProps, physicsProps;
+    Put(deafProps, 803);
+    for (const char* n : {"Anchor", "Sandbag", "Crate"})
+        Put(physicsProps, Ref(n));
+    std::vector<ZScriptC*> all = {idle, alarm, controller, NewScript("Deaf", "m03_m03_stagecontrollerdeaf", deafProps),
+                                  NewScript("Physics", "m03_m03_physics", physicsProps)};
+    for (int i = 0; i < M03::kM03LeastForms; ++i) {
+        const _SCRIPTCREATOR* c = &M03::g_apLeastForms[i]->m_Class;
+        size_t n = 0;
+        while (c->m_pProperties && (c->m_pProperties[n] & 7u) != kMpEnd)
+            ++n;
+        const std::vector<uint8_t> props(static_cast<size_t>(MissionPropertyBytes(c->m_pProperties, n)), 0);
+        all.push_back(NewScript(("Form" + std::to_string(i)).c_str(), Lower(c->m_pName).c_str(), props));
+        ASSERT_NE(all.back()->m_pInfo, nullptr) << c->m_pName;
+    }
+    std::string who;
+    EXPECT_EQ(Spins(all, 600, &who), 0) << who;
+    EXPECT_EQ(Current(alarm), &M03::g_Levelcontrol.m_Idle);
+    EXPECT_EQ(Current(controller), &M03::g_Stagecontroller.m_ActorsLeaveStage);
+    EXPECT_EQ(m_pWorld->Count("Audio__Stopsound"), 1);
+    for (size_t i = 5; i < all.size(); ++i)
+        EXPECT_EQ(all[i]->m_pScheduled->m_tSleep, ZScheduledEvent::kStopped) << all[i]->m_pClass->m_pName;
+}
+
+INSTANTIATE_TEST_SUITE_P(MissingPaths, M03Spins, ::testing::Values(0, 1, 2, kEveryPath));
 
 }  // namespace
 
