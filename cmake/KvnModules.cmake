@@ -27,6 +27,7 @@ set(KVN_UNITY_SKIP
   # Its records must follow its classes' in the module's section (a save names a record by its
   # place there); in a batch with the first class file they would come before the others'.
   scripts/missions/hideout/hideoutmodule.cpp
+  scripts/missions/m01/m01module.cpp
   scripts/missions/m02/m02module.cpp
   scripts/missions/m05/m05module.cpp
   )

@@ -8,8 +8,8 @@
 // hall waiter and elevator man; or its boss, VIP waiter, hall waiter and elevator man) or M04
 // (its level control, the coffee machine and point, a civilian; some steps call the point's
 // reservation or use with a user from the input instead of a message) or M03 (its level control, stage
-// controller, deaf-maker and physics object) or M05's two backup guards beside its level control
-// and backup controller; the instances' property bytes come next, as the
+// controller, deaf-maker and physics object), M05's two backup guards beside its level control
+// and backup controller, or M01's movie star; the instances' property bytes come next, as the
 // scene would give them. Then each step is one byte, the message
 // (from the module's table of handled ids) and the instance it goes to, followed by its payload:
 // as many bytes as the message's engine layout takes, at most 128 (its references within 32 bits,
@@ -249,6 +249,9 @@ const SMissionModule kModules[] = {
      {45, 45, 108, 32},
      kM05GuardIds,
      sizeof kM05GuardIds / sizeof kM05GuardIds[0]},
+    // M01's movie star: the civilian values and her three refs.
+    {"M01.ps2", {"m01_m01_moviestar", nullptr, nullptr, nullptr}, {31, 0, 0, 0}, kM01Ids,
+     sizeof kM01Ids / sizeof kM01Ids[0]},
 };
 
 // Queues a slot of the point's table on its thread (as a user's handler would ask it), with a

@@ -75,6 +75,31 @@ protected:
         KVN_RETURN();
         KVN_END();
     }
+    // An escort guard's walk as its class takes it: to its wait spot under KeepNearTarget, again and
+    // again, with the greeting animation 77.
+    static float EscortWalk(_ScriptState* ctx)
+    {
+        KVN_BEGIN(KvNoLocals, kBfCallee);
+        if (ctx->m_pClass && ctx->m_pClass->m_pRootState)
+            ctx->m_ppFunctions = ctx->m_pClass->m_pRootState->m_ppFunctions;
+        for (;;) {
+            if (!ctx->m_pInstanceVars) {
+                KVN_SLEEP(-1.0f);
+            }
+            {
+                auto* v = reinterpret_cast<M01::SEscortguardVars*>(ctx->m_pInstanceVars);
+                v->m_rCurrentSpot = v->m_rWaitSpot;
+                v->m_nAnimGreeting = 77;
+                BF_ARGS(SBfWaypointArgs) = {v->m_rCurrentSpot, 0, &M01::g_KeepNearTarget, 0, 0};
+            }
+            KVN_CALL(M01::Library().m_Basefunc.m_WalkToWaypoint);
+        }
+        KVN_END_RUN();
+    }
+    const M01::SEscortguardVars* EscortVars(ZScriptC* s) const
+    {
+        return reinterpret_cast<const M01::SEscortguardVars*>(Root(s)->m_pInstanceVars);
+    }
     // A greeting of three seconds.
     static float LongGreeting(_ScriptState* ctx)
     {
@@ -267,6 +292,83 @@ TEST_F(M01Meeting, AnAgentHeldFarAwayKeepsTheHeapFlat)
     // The innermost walk at the bound runs unwatched.
     EXPECT_FALSE(Traced("walk " + std::to_string(Ref("ChatWaypoint")) + " 0", from).empty());
     EXPECT_GE(ScriptHeapFreeBytes() + 4096, settled);
+}
+
+// KeepNearTarget, the module's watch of an escort's walk, on an escort guard walking to its wait
+// spot: within 600 of its target it leaves the walk alone; farther it stops, turns to the target,
+// greets, stands three seconds and takes the walk up again under itself (facing off), running back
+// first (offset -200, tolerance 20) and greeting again when the target is still above 450 away;
+// the walks nest no deeper than their bound, the innermost unwatched, and unwind when the target
+// comes back.
+TEST_F(M01Meeting, KeepNearTargetCatchesUpWithTheEscortedTarget)
+{
+    SMissionLeastForm& form = M01::g_aLeastForms[M01::kM01Escortguard];
+    Replace(&form.m_RootRun, &EscortWalk);
+    ZScriptC* escort = NewM01("Escort", "m01_m01_escortguard", &form.m_Class,
+                              {Ref("IdleUse"), Ref("Agent"), Ref("WaitSpot"), Ref("SecondSpot")});
+    ASSERT_EQ(EscortVars(escort)->m_rAgent, Ref("Agent"));
+    const std::string spot = std::to_string(Ref("WaitSpot"));
+    const std::string agent = std::to_string(Ref("Agent"));
+    // Near: the walk goes on, watched, and nothing else happens.
+    size_t from = m_pWorld->m_Trace.size();
+    Frames(escort, 20);
+    EXPECT_GE(Traced("walk " + spot + " 0 watched", from).size(), 5u);
+    EXPECT_TRUE(Traced("turnto", from).empty());
+    EXPECT_TRUE(Traced("anim 77", from).empty());
+    EXPECT_TRUE(Traced("Zactor__Stoppath", from).empty());
+    EXPECT_EQ(EscortVars(escort)->m_nWatchDepth, 0u);
+    // Beyond 600: stop, turn to the target, greet, stand; the target back within 450 by then, the
+    // walk is taken up again at once.
+    m_fApart = 650.0f;
+    from = m_pWorld->m_Trace.size();
+    for (int i = 0; i < 200 && FirstTraced("anim 77", from) < 0; ++i)
+        Step();
+    m_fApart = 400.0f;
+    const long stop = FirstTraced("Zactor__Stoppath(" + std::to_string(Ref("Escort")), from);
+    const long turn = FirstTraced("turnto", from);
+    const long greet = FirstTraced("anim 77", from);
+    ASSERT_GE(stop, 0);
+    EXPECT_LT(stop, turn);
+    EXPECT_LT(turn, greet);
+    EXPECT_NE(m_pWorld->m_Trace[static_cast<size_t>(turn)].find(agent), std::string::npos)
+        << m_pWorld->m_Trace[static_cast<size_t>(turn)];
+    for (int i = 0; i < 100 && FirstTraced("walk " + spot, static_cast<size_t>(greet)) < 0; ++i)
+        Step();
+    EXPECT_GE(FirstTraced("walk " + spot + " 0 watched", static_cast<size_t>(greet)), 0);
+    EXPECT_TRUE(Traced("followrunning", from).empty());
+    EXPECT_EQ(Traced("anim 77", from).size(), 1u);
+    Frames(escort, 10);
+    EXPECT_EQ(EscortVars(escort)->m_nWatchDepth, 0u);
+    // Still above 450 after the three seconds: it runs back to the target and greets again first.
+    m_fApart = 650.0f;
+    from = m_pWorld->m_Trace.size();
+    for (int i = 0; i < 200 && FirstTraced("followrunning", from) < 0; ++i)
+        Step();
+    const long run = FirstTraced("followrunning", from);
+    ASSERT_GE(run, 0);
+    EXPECT_NE(m_pWorld->m_Trace[static_cast<size_t>(run)].find(agent), std::string::npos)
+        << m_pWorld->m_Trace[static_cast<size_t>(run)];
+    Frames(escort, 5);
+    EXPECT_GE(FirstTraced("anim 77", static_cast<size_t>(run)), 0);
+    EXPECT_GT(FirstTraced("walk " + spot + " 0 watched", static_cast<size_t>(run)), run);
+    // Held far away: the walks nest to the bound, the innermost unwatched; the target back, they
+    // unwind.
+    m_fApart = 1000.0f;
+    from = m_pWorld->m_Trace.size();
+    uint8_t deepest = 0;
+    for (int i = 0; i < 1500; ++i) {
+        Step();
+        deepest = std::max(deepest, EscortVars(escort)->m_nWatchDepth);
+    }
+    EXPECT_EQ(deepest, M01::kM1WatchDepth);
+    size_t unwatched = 0;
+    for (const std::string& l : Traced("walk " + spot + " 0", from))
+        unwatched += l.find("watched") == std::string::npos;
+    EXPECT_GT(unwatched, 0u);
+    m_fApart = 100.0f;
+    for (int i = 0; i < 200 && EscortVars(escort)->m_nWatchDepth > 0; ++i)
+        Step();
+    EXPECT_EQ(EscortVars(escort)->m_nWatchDepth, 0u);
 }
 
 // Saved with the cellist mid-performance and the son leading an agent held far away (his
