@@ -30,6 +30,11 @@ set(KVN_UNITY_SKIP
   scripts/missions/m01/m01module.cpp
   scripts/missions/m02/m02module.cpp
   scripts/missions/m05/m05module.cpp
+  scripts/missions/m03/m03module.cpp
+  scripts/missions/m04/m04module.cpp
+  scripts/missions/m06/m06module.cpp
+  scripts/missions/m08/m08module.cpp
+  scripts/missions/m09/m09module.cpp
   )
 
 # The names a source file defines at file scope (lines starting in column 0, as our style
