@@ -17,12 +17,13 @@
 // root check 5,300; the 47 Initialize calls 600. The library entry alone, which every module
 // shares, takes the attach past 3 copies (the library module's own ratio); the level's own part
 // is the least forms' 7,200 instructions, and the Initialize calls are nothing beside it.
-// M02 (its ~110 KB section, seven built classes filled from their bases at every attach, 26 least
-// forms, 57 Initialize calls) was measured only in the sanitized debug build, beside the others
-// in the same run: HIDEOUT 103, M00 96, M02 105 (no release figure yet). Its own classes' part
-// of an attach is the seven function tables copied from their bases (about 200 slots each, one
-// store a slot) and the least forms'; the library entry it shares with the others stays the
-// larger part.
+// M02 (its 110,400-byte section, seven built classes filled from their bases at every attach, 26
+// least forms, 57 Initialize calls), Release, three runs in one loaded session beside the others:
+// M02 3.2-3.7, the library module 3.0-3.3, HIDEOUT 3.1-4.1, M00 3.3-4.3 (the sanitized debug
+// build: HIDEOUT 103, M00 96, M02 105). M02 sits with the library module and the other levels:
+// its own classes' part of an attach is the seven function tables copied from their bases (about
+// 200 slots each, one store a slot) and the least forms'; the library entry it shares with the
+// others, past 3 copies by itself, stays the larger part.
 //
 // M01 (52 classes, a 97,856-byte section), Release, three runs in one loaded session: 3.0-4.0
 // copies (HIDEOUT 3.5-4.5 and M00 3.4-4.7 in the same runs). Counted by callgrind (20,000
@@ -36,7 +37,10 @@
 // M05 (42 classes, 16 least forms, its backup guard's table and places filled from the guard's at
 // each attach), in the test build (Debug, ASan and UBSan) beside the others in the same run:
 // HIDEOUT 98.9, M00 102.5, M05 95.7 (its section 93,664 bytes); the sanitizers slow the attach's
-// stores far more than the copy, so only the ratios' likeness carries over to Release.
+// stores far more than the copy, so only the ratios' likeness carries over to Release. Release,
+// three runs in one loaded session: M05 2.8-4.3 copies (HIDEOUT 3.4-5.1, M00 3.3-4.7, M01
+// 3.0-4.3, the library module 3.4-4.2 in the same runs): as the others, the library entry they
+// share is most of it.
 //
 // M06 (55 classes, 30 least forms, the walkie carrier's and the agent's tables of 186 and 206
 // slots filled from their bases'): measured in the test build only (Debug with ASan+UBSan, where
