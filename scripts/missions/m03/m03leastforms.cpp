@@ -37,9 +37,13 @@ SMissionLeastForm* const g_apLeastForms[kM03LeastForms] = {
 
 void LeastFormsUse(SLibraryRecords&)
 {
-    // Their bases are the library's, filled before.
-    for (SMissionLeastForm* form : g_apLeastForms)
+    // Their bases are the library's, filled before; each starts as its base does.
+    for (SMissionLeastForm* form : g_apLeastForms) {
         MissionLeastUse(form);
+        const _SCRIPTCREATOR* base = form->m_Class.m_pBase;
+        if (base && base->m_pRootState && base->m_pRootState->m_pRun)
+            form->m_RootRun = *base->m_pRootState->m_pRun;
+    }
 }
 
 }  // namespace M03

@@ -548,10 +548,11 @@ float M3StopOperaMusic(_ScriptState* ctx)
         PC_NATIVE(Audio__Stopsound)(M3ScVars(ctx)->m_rMusicSound);
     }
     // Without her script (or a table that has the slot) there is nothing to stop.
+    // The table is looked up by byte offset (four to a slot).
     if (self->m_Locals.m_rSingerScript != 0 &&
-        ScriptSF::GetAlienVirtualTableEntry(self->m_Locals.m_rSingerScript, kSingerStopSpeechSlot)) {
+        ScriptSF::GetAlienVirtualTableEntry(self->m_Locals.m_rSingerScript, kSingerStopSpeechSlot * 4)) {
         KVN_ALIEN_CALL(self->m_Locals.m_rSingerScript,
-                       ScriptSF::GetAlienVirtualTableEntry(self->m_Locals.m_rSingerScript, kSingerStopSpeechSlot));
+                       ScriptSF::GetAlienVirtualTableEntry(self->m_Locals.m_rSingerScript, kSingerStopSpeechSlot * 4));
     }
     KVN_RETURN();
     KVN_END();

@@ -472,7 +472,7 @@ INSTANTIATE_TEST_SUITE_P(MissingPaths, M04Spins, ::testing::Values(0, 1, 2, kEve
 
 // M03: the level control idle and in its chandelier alarm, the stage controller through a
 // performance whose music never starts (the 15-s deadline, the leave) and back to its wait, the
-// deaf-maker, the physics object, and every class still in its least form.
+// deaf-maker, the physics object, and every class still in its least form (started as its base).
 TEST_P(M03Spins, NoInstanceSpinsWithAnimationsMissingAndNoSound)
 {
     std::vector<uint8_t> lc;
@@ -517,8 +517,9 @@ TEST_P(M03Spins, NoInstanceSpinsWithAnimationsMissingAndNoSound)
     EXPECT_EQ(Current(alarm), &M03::g_Levelcontrol.m_Idle);
     EXPECT_EQ(Current(controller), &M03::g_Stagecontroller.m_ActorsLeaveStage);
     EXPECT_EQ(m_pWorld->Count("Audio__Stopsound"), 1);
+    // The least forms start as their bases do: none has ended.
     for (size_t i = 5; i < all.size(); ++i)
-        EXPECT_EQ(all[i]->m_pScheduled->m_tSleep, ZScheduledEvent::kStopped) << all[i]->m_pClass->m_pName;
+        EXPECT_NE(Current(all[i]), nullptr) << all[i]->m_pClass->m_pName;
 }
 
 INSTANTIATE_TEST_SUITE_P(MissingPaths, M03Spins, ::testing::Values(0, 1, 2, kEveryPath));

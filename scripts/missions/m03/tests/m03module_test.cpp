@@ -210,6 +210,8 @@ TEST_F(M03Module, TheClassesStillToComeStandInTheirLeastForm)
                   f.m_lOwnAt + static_cast<uint32_t>(MissionPropertyBytes(w.m_Own.data(), w.m_Own.size())));
         EXPECT_EQ(f.m_Class.m_pRootState->m_nClassLevel, w.m_pBase->m_pRootState->m_nClassLevel + 1);
         EXPECT_EQ(f.m_Class.m_pRootState->m_ppFunctions, w.m_pBase->m_pRootState->m_ppFunctions);
+        // It starts as its base does.
+        EXPECT_EQ(f.m_Class.m_pRootState->m_pRun->m_pfnCode, w.m_pBase->m_pRootState->m_pRun->m_pfnCode);
     }
     // The four classes without a base: their own records, no base.
     for (const _SCRIPTCREATOR* own : {&M03::g_Physics.m_Class, &M03::g_Stagecontroller.m_Class,

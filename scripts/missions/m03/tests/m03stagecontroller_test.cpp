@@ -8,6 +8,8 @@
 #include "scripts/missions/m03/m03module.h"
 
 #include "engine/script/scriptc.h"
+#include "engine/script/scriptkit.h"
+#include "engine/script/scriptsection.h"
 #include "engine/script/scriptservices.h"
 #include "engine/script/tests/scriptlogcapture.h"
 #include "script/scriptmsgids.h"
@@ -487,6 +489,69 @@ TEST_F(M03Stage, OnlyTheFirstTwentyNoiseRoomsAreQuietedAndGivenBack)
     const Seq set = From("Scene__Setnoiselevel");
     ASSERT_EQ(set.size(), 40u);
     EXPECT_EQ(set.back(), "Scene__Setnoiselevel(1019, " + std::to_string(1019 % 7) + ") -> 0");
+}
+
+namespace {
+uint32_t g_rStopSpeechGeom = 0;
+int g_nOtherSlotRuns = 0;
+float StopSpeechProbe(_ScriptState* ctx)
+{
+    KVN_BEGIN(KvNoLocals, 0);
+    g_rStopSpeechGeom = ctx->m_rGeom;
+    KVN_RETURN();
+    KVN_END();
+}
+float OtherSlotProbe(_ScriptState* ctx)
+{
+    KVN_BEGIN(KvNoLocals, 0);
+    ++g_nOtherSlotRuns;
+    KVN_RETURN();
+    KVN_END();
+}
+KVN_SCRIPT_DATA(M03) _FUNCTIONCONTROLLER g_StopSpeechProbe = {&StopSpeechProbe, KvFrameSize<KvNoLocals>(), 0, 0,
+                                                              nullptr};
+KVN_SCRIPT_DATA(M03) _FUNCTIONCONTROLLER g_OtherSlotProbe = {&OtherSlotProbe, KvFrameSize<KvNoLocals>(), 0, 0, nullptr};
+}  // namespace
+
+// The first performance's music stops with the singer's StopSpeech: slot 181 of her table, run on
+// her own instance (here a table whose other slots count their runs); a table without the slot
+// (her class still in its least form) is skipped.
+TEST_F(M03Stage, TheFirstMusicStopsWithTheSingersStopSpeechOnHerOwnInstance)
+{
+    const _SCRIPTCREATOR* cls = ZScriptC::FindScript("m03_m03_operasinger");
+    ASSERT_NE(cls, nullptr);
+    size_t n = 0;
+    while (cls->m_pProperties && (cls->m_pProperties[n] & 7u) != kMpEnd)
+        ++n;
+    ZScriptC* singer = NewScript(
+        "Singer", "m03_m03_operasinger",
+        std::vector<uint8_t>(static_cast<size_t>(MissionPropertyBytes(cls->m_pProperties, n)), 0));
+    // Her geom is the controller's singer.
+    m_Refs["Singer"] = Root(singer)->m_rGeom;
+    m_Names[Root(singer)->m_rGeom & 0xFFFFu] = "Singer";
+    NewController();
+    auto* root = const_cast<_STATECONTROLLER*>(Root(singer)->m_pClass->m_pRootState);
+    // Her least form's table (the civilian's) ends before the slot: nothing runs.
+    EXPECT_LE(root->m_lFunctionCount, static_cast<uint32_t>(M03::kSingerStopSpeechSlot));
+    std::vector<_FUNCTIONCONTROLLER*> table(M03::kSingerStopSpeechSlot + 3, &g_OtherSlotProbe);
+    table[M03::kSingerStopSpeechSlot] = &g_StopSpeechProbe;
+    const _STATECONTROLLER saved = *root;
+    _FUNCTIONCONTROLLER** const savedTable = Root(singer)->m_ppFunctions;
+    root->m_ppFunctions = table.data();
+    root->m_lFunctionCount = static_cast<uint32_t>(table.size());
+    Root(singer)->m_ppFunctions = table.data();
+    g_rStopSpeechGeom = 0;
+    g_nOtherSlotRuns = 0;
+    // No music within 15 s: the first performance's destroy stops it.
+    ToPerformance({"Singer", "Actor", "Choreographer", "Four", "Five", "Six"});
+    RunFor(21.05f);
+    EXPECT_EQ(Sc()->m_cStageFlags & M03::kScFirstMusic, M03::kScFirstMusic);
+    EXPECT_TRUE(RunTo(&M03::g_Stagecontroller.m_ActorsLeaveStage, 16.0f));
+    Run(m_pStage, 2);
+    EXPECT_EQ(g_rStopSpeechGeom, R("Singer"));
+    EXPECT_EQ(g_nOtherSlotRuns, 0);
+    *root = saved;
+    Root(singer)->m_ppFunctions = savedTable;
 }
 
 // The deaf-maker tells every character of its list, the count read again before each one: a list
