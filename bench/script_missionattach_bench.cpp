@@ -3,7 +3,7 @@
 // runtime services and natives installed, its library entry pointing the library's code and its
 // own classes at the module's records, and every class's Initialize in class-list order; against
 // a memcpy of the same section. "ratio" is the attach over the copy; "section bytes" the
-// section's size. Arg 0: HIDEOUT, 1: M00, 2: M02, 3: M01, 4: M05, 5: M06, 6: M09, 7: M08, 8: M04.
+// section's size. Arg 0: HIDEOUT, 1: M00, 2: M02, 3: M01, 4: M05, 5: M06, 6: M09, 7: M08, 8: M04, 9: M03.
 //
 // Release, beside the library module's attach in the same run: HIDEOUT 3.2-3.8, M00 3.1-3.4, the
 // library module (no Initialize, no level classes) 3.3-3.7 (machine under load, three runs). The
@@ -17,12 +17,13 @@
 // root check 5,300; the 47 Initialize calls 600. The library entry alone, which every module
 // shares, takes the attach past 3 copies (the library module's own ratio); the level's own part
 // is the least forms' 7,200 instructions, and the Initialize calls are nothing beside it.
-// M02 (its ~110 KB section, seven built classes filled from their bases at every attach, 26 least
-// forms, 57 Initialize calls) was measured only in the sanitized debug build, beside the others
-// in the same run: HIDEOUT 103, M00 96, M02 105 (no release figure yet). Its own classes' part
-// of an attach is the seven function tables copied from their bases (about 200 slots each, one
-// store a slot) and the least forms'; the library entry it shares with the others stays the
-// larger part.
+// M02 (its 110,400-byte section, seven built classes filled from their bases at every attach, 26
+// least forms, 57 Initialize calls), Release, three runs in one loaded session beside the others:
+// M02 3.2-3.7, the library module 3.0-3.3, HIDEOUT 3.1-4.1, M00 3.3-4.3 (the sanitized debug
+// build: HIDEOUT 103, M00 96, M02 105). M02 sits with the library module and the other levels:
+// its own classes' part of an attach is the seven function tables copied from their bases (about
+// 200 slots each, one store a slot) and the least forms'; the library entry it shares with the
+// others, past 3 copies by itself, stays the larger part.
 //
 // M01 (52 classes, a 97,856-byte section), Release, three runs in one loaded session: 3.0-4.0
 // copies (HIDEOUT 3.5-4.5 and M00 3.4-4.7 in the same runs). Counted by callgrind (20,000
@@ -59,6 +60,14 @@
 // M04 (91 KB, its 20 least forms and four built classes, no Initialize of its own) measured in the
 // test build (Debug) in one run with HIDEOUT and M00: HIDEOUT 105, M00 95, M04 98 copies; its
 // attach is M00's less the nine least forms, so the Release figure stands with M00's.
+//
+// M03 (95 KB, 56 classes), Release, three runs beside the others in the same run: 3.1-3.9
+// (HIDEOUT 3.1-3.5, M00 3.3-3.4). Per attach, counted by callgrind (20,002 attaches): 133,300
+// instructions, of which the restore's copy 95,300 (the reference's own); the module's entry
+// 33,400: the library's code pointed at the module's records 26,000 and the 28 least forms 7,300;
+// the four built classes' records are filled by the compiler, the stage controller's handler
+// table alone at attach, and the 56 Initialize calls (four with work) are nothing beside it. As
+// for M00, the library entry every module shares takes it past 3 copies.
 #include "bench/timeagainstreference.h"
 #include "engine/script/scriptmodules.h"
 #include "engine/script/scriptrecords.h"
@@ -72,7 +81,7 @@
 namespace {
 
 constexpr int kAttaches = 200;
-const char* const kModules[] = {"Hideout.ps2", "M00.ps2", "M02.ps2", "M01.ps2", "M05.ps2", "M06.ps2", "M09.ps2", "M08.ps2", "M04.ps2"};
+const char* const kModules[] = {"Hideout.ps2", "M00.ps2", "M02.ps2", "M01.ps2", "M05.ps2", "M06.ps2", "M09.ps2", "M08.ps2", "M04.ps2", "M03.ps2"};
 
 struct SMissionAttachScene {
     explicit SMissionAttachScene(const char* path) : m_pPath(path)
@@ -120,6 +129,7 @@ void BM_ScriptMissionAttach(benchmark::State& state)
     static SMissionAttachScene s_M09(kModules[6]);
     static SMissionAttachScene s_M08(kModules[7]);
     static SMissionAttachScene s_M04(kModules[8]);
+    static SMissionAttachScene s_M03(kModules[9]);
     SMissionAttachScene& scene = state.range(0) == 0   ? s_Hideout
                                  : state.range(0) == 1 ? s_M00
                                  : state.range(0) == 2 ? s_M02
@@ -128,7 +138,8 @@ void BM_ScriptMissionAttach(benchmark::State& state)
                                  : state.range(0) == 5 ? s_M06
                                  : state.range(0) == 6 ? s_M09
                                  : state.range(0) == 7 ? s_M08
-                                                       : s_M04;
+                                 : state.range(0) == 8 ? s_M04
+                                                       : s_M03;
     if (scene.m_Copy.empty()) {
         state.SkipWithError("the module does not attach");
         return;
@@ -136,6 +147,6 @@ void BM_ScriptMissionAttach(benchmark::State& state)
     kvnbench::TimeAgainstReference(state, scene, kAttaches, "attach");
     state.counters["section bytes"] = double(scene.m_Copy.size());
 }
-BENCHMARK(BM_ScriptMissionAttach)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Arg(4)->Arg(5)->Arg(6)->Arg(7)->Arg(8)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(100);
+BENCHMARK(BM_ScriptMissionAttach)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Arg(4)->Arg(5)->Arg(6)->Arg(7)->Arg(8)->Arg(9)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(100);
 
 }  // namespace

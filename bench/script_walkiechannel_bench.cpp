@@ -5,15 +5,20 @@
 // the walkie's owner with its carrier, the rest with 0), against 20 threads of the test module
 // that call an empty function and sleep 0, under a scheduler of their own. The two scenes need
 // their own modules attached, so each iteration builds one, runs it and takes it down, then the
-// other. "ratio" is the carriers' frames over the reference frames; "lines" the lines spoken.
+// other. A thread that sleeps 0 stays runnable, and the scheduler runs its threads again and again
+// until the frame's cycle budget is spent: a reference frame costs that budget however many
+// threads there are (20 threads ran 26 times each a frame). The reference is therefore one run of
+// each thread a frame: the time per run times threads and frames. "ratio" is the carriers' frames
+// over those reference frames; "lines" the lines spoken; "ref runs/thread-frame" the runs the
+// budget gave.
 //
-// Measured once in the test build (Debug, ASan+UBSan, machine shared with other builds): 84 lines
-// in the 1,000 frames (the channel serialises them, one per 12-frame sound), 7.4 us per
-// carrier-frame, ratio 0.04 against this bench's reference at 168 us per thread-frame. The same
-// run's human-crowd bench put the same reference threads at 18.9 us per thread-frame (why they
-// cost more here is not traced); against that figure the carriers stand at about 0.4, within the
-// 2x the channel is allowed. A waiting carrier's frame is one test of two statics and a frame's
-// wait; the speaker's is one test of its speech flag.
+// Measured once in the test build (Debug, ASan+UBSan, machine shared with other builds, load 26):
+// 84 lines in the 1,000 frames (the channel serialises them, one per 12-frame sound), 7.0 us per
+// carrier-frame against 6.1 us per reference thread-run, ratio 1.15, within the 2x the channel is
+// allowed. (Timed per frame instead, the budget-bound reference stood at 168 us per thread-frame
+// and gave 0.04; the crowd bench spends the same budget on 200 threads, hence its 18.9 us.) A
+// waiting carrier's frame is one test of two statics and a frame's wait; the speaker's is one test
+// of its speech flag.
 #include "bench/benchgeomscene.h"
 #include "bench/benchteardown.h"
 #include "bench/scriptnativebench.h"
@@ -256,7 +261,7 @@ double WcTime(SWcScene& scene)
 
 void BM_ScriptWalkieChannel(benchmark::State& state)
 {
-    double ours = 0.0, reference = 0.0, lines = 0.0;
+    double ours = 0.0, reference = 0.0, lines = 0.0, referenceRuns = 0.0;
     for (auto _ : state) {
         double a = 0.0;
         {
@@ -265,8 +270,17 @@ void BM_ScriptWalkieChannel(benchmark::State& state)
             lines += double(carriers.m_pLines->m_lLines);
         }
         {
+            // A thread that sleeps 0 stays runnable: the scheduler runs the threads again and
+            // again until the frame's cycle budget is spent, so a frame costs the budget whatever
+            // the threads number. The reference is one run of each thread a frame: the time per
+            // run, times the threads and frames.
             SWcScene sleepers(false);
-            reference += WcTime(sleepers);
+            const uint64_t before = sleepers.m_pClock->m_lRuns;
+            const double spent = WcTime(sleepers);
+            const double runs = double(sleepers.m_pClock->m_lRuns - before);
+            if (runs > 0.0)
+                reference += spent * double(kFrames * kCarriers) / runs;
+            referenceRuns += runs;
         }
         ours += a;
         state.SetIterationTime(a);
@@ -276,6 +290,7 @@ void BM_ScriptWalkieChannel(benchmark::State& state)
     state.counters["lines"] = lines / double(state.iterations());
     state.counters["us/carrier-frame"] = ours * 1e6 / (double(state.iterations()) * kFrames * kCarriers);
     state.counters["ref us/thread-frame"] = reference * 1e6 / (double(state.iterations()) * kFrames * kCarriers);
+    state.counters["ref runs/thread-frame"] = referenceRuns / (double(state.iterations()) * kFrames * kCarriers);
 }
 BENCHMARK(BM_ScriptWalkieChannel)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 

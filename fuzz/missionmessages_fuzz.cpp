@@ -7,7 +7,8 @@
 // control, the wedding bell and two guests) or M08 (its level control, food-cycle controller,
 // hall waiter and elevator man; or its boss, VIP waiter, hall waiter and elevator man) or M04
 // (its level control, the coffee machine and point, a civilian; some steps call the point's
-// reservation or use with a user from the input instead of a message); the instances' property bytes come next, as the
+// reservation or use with a user from the input instead of a message) or M03 (its level control, stage
+// controller, deaf-maker and physics object); the instances' property bytes come next, as the
 // scene would give them. Then each step is one byte, the message
 // (from the module's table of handled ids) and the instance it goes to, followed by its payload:
 // as many bytes as the message's engine layout takes, at most 128 (its references within 32 bits,
@@ -109,6 +110,16 @@ constexpr unsigned short kM05Ids[] = {
     kScriptMsg_itemwatch, kScriptMsg_characterkilled, kScriptMsg_checkinsideenter, kScriptMsg_checkinsideleave,
     kScriptMsg_breakutilbox, kScriptMsg_utilboxrepaired, kScriptMsg_itemplaced, kScriptMsg_msg_soundnotifystopped,
     kScriptMsg_perception, kScriptMsg_lightswitchchanged};
+constexpr unsigned short kM03Ids[] = {
+    kScriptMsg_characterkilled,          kScriptMsg_evm03_chanderlerblownup,
+    kScriptMsg_evm03_exitboxenter,       kScriptMsg_evm03_lightrigblownup,
+    kScriptMsg_evm03_singerdead,         kScriptMsg_checkinsideenter,
+    kScriptMsg_checkinsideleave,         kScriptMsg_msg_soundnotifystarted,
+    kScriptMsg_evm03_operasingerisdead,  kScriptMsg_evm03_actorarrived,
+    kScriptMsg_evm03_choreographeriaminneutralstate, kScriptMsg_evm03_rehersalover,
+    kScriptMsg_evm03_tellalltoleavestage, kScriptMsg_evm03_makedeaf,
+    kScriptMsg_evm03_makeundeaf,         kScriptMsg_physicreleasebone,
+    kScriptMsg_m03_physicvelocity,       kScriptMsg_lightswitchchanged};
 
 // M06's property bytes: a walkie carrier's (the armed character's 28, its four lists) and the
 // agent's (the guard's 37), as the module's test checks.
@@ -216,6 +227,13 @@ const SMissionModule kModules[] = {
      sizeof kM04Ids / sizeof kM04Ids[0],
      2,
      3},
+    // M03: its level control's eight refs, the stage controller's fifteen values, the deaf-maker's
+    // list, the physics object's three refs.
+    {"M03.ps2",
+     {"m03_m03_levelcontrol", "m03_m03_stagecontroller", "m03_m03_stagecontrollerdeaf", "m03_m03_physics"},
+     {32, 60, 4, 12},
+     kM03Ids,
+     sizeof kM03Ids / sizeof kM03Ids[0]},
 };
 
 // Queues a slot of the point's table on its thread (as a user's handler would ask it), with a

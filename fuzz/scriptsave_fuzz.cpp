@@ -30,7 +30,8 @@
 // module's level control (gang members counted), food-cycle controller (a slot filled and
 // claimed) and hall waiter waiting for the boss, read into three; 23, a save of
 // the M04 module's coffee corner (its machine, three points and their users in mid-use), read
-// into seven; all then run a few frames;
+// into seven; 22, a save of the M03 module's stage controller mid-performance (its rooms
+// quieted), its deaf-maker and its level control, read into three; all then run a few frames;
 // otherwise even,
 // the rest is the stream as a save holds it; odd, the next bytes
 // make the scripts work (forks, alien calls, queued calls and messages), their save is written
@@ -163,7 +164,7 @@ void RefuseStaleSeed(uint8_t road, bool loaded, size_t at, size_t size)
                  "scriptsave: a seed of road %u no longer loads whole (%s, %zu of %zu bytes read); the "
                  "library's save records changed since it was written. Write the seeds anew from the build "
                  "folder:\n  KVN_SOURCE_DIR=%s KELVANE_WRITE_SCRIPTSAVE_CORPUS=%s/fuzz/corpus/scriptsave ./kvn_tests "
-                 "--gtest_filter='UseableSave.*:AnimalSave.*:CivilianSave.*:ControllerSave.*:BirdAlligatorSave.*:HumanSeatSave.*:GuardSave.*:CivilianDoor.ASaveMid*:Armed.ASaveMid*:HumanFlightPlay.ASave*:HumanDialogue.ASave*:HumanOutOfControl.ARider*:Cameraguard.AGuard*:Kissingcouple.ACouple*:Armedbartender.ABartender*:UseableBarguest.AGuest*:HideoutModule.ASave*:M00Module.ASave*:M02Guards.ASave*:M05Controllers.ASave*:M06Walkie.ASave*:M09Bell.ASave*:M08Save.*:CoffeeCorner.ASave*'\n",
+                 "--gtest_filter='UseableSave.*:AnimalSave.*:CivilianSave.*:ControllerSave.*:BirdAlligatorSave.*:HumanSeatSave.*:GuardSave.*:CivilianDoor.ASaveMid*:Armed.ASaveMid*:HumanFlightPlay.ASave*:HumanDialogue.ASave*:HumanOutOfControl.ARider*:Cameraguard.AGuard*:Kissingcouple.ACouple*:Armedbartender.ABartender*:UseableBarguest.AGuest*:HideoutModule.ASave*:M00Module.ASave*:M02Guards.ASave*:M05Controllers.ASave*:M06Walkie.ASave*:M09Bell.ASave*:M08Save.*:CoffeeCorner.ASave*:M03Stage.ASave*'\n",
                  road, loaded ? "taken with bytes left over" : "refused", at, size, root, root);
     std::fflush(stderr);
     std::_Exit(1);
@@ -226,13 +227,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // backup controller mid-arrival over stale cars; of 25, of M06's level control and two walkie
     // carriers mid-line; of 27, of the wedding's level control at its fourth speech, its bell,
     // groom and bride; of 26, of the river boat's level control, kitchen and hall waiter; of 23, of the clinic's coffee corner (the
-    // machine, three points, their users: one drinking, one at the machine, one waiting for it).
-    if ((data[0] >= 2 && data[0] <= 21) || data[0] == 23 || data[0] == 24 || data[0] == 25 || data[0] == 26 || data[0] == 27) {
+    // machine, three points, their users: one drinking, one at the machine, one waiting for it); of 22, of the opera's
+    // stage controller mid-performance, its deaf-maker and its level control.
+    if ((data[0] >= 2 && data[0] <= 22) || data[0] == 23 || data[0] == 24 || data[0] == 25 || data[0] == 26 || data[0] == 27) {
         const char* level = data[0] == 18   ? "Hideout.ps2"
                             : data[0] == 19 ? "M00.ps2"
                             : data[0] == 20 ? "M01.ps2"
                             : data[0] == 21 ? "M02.ps2"
                             : data[0] == 23 ? "M04.ps2"
+                            : data[0] == 22 ? "M03.ps2"
                             : data[0] == 24 ? "M05.ps2"
                             : data[0] == 25 ? "M06.ps2"
                             : data[0] == 27 ? "M09.ps2"
@@ -248,6 +251,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             : data[0] == 20 ? std::vector<const char*>{"m01_m01_levelcontrol", "m01_m01_donchilean",
                                                        "m01_m01_donchileanson", "m01_m01_moviestaragent"}
             : data[0] == 21 ? std::vector<const char*>{"m02_m02_levelcontrol", "m02_m02_fuseboxguard"}
+            : data[0] == 22 ? std::vector<const char*>{"m03_m03_stagecontroller", "m03_m03_stagecontrollerdeaf",
+                                                       "m03_m03_levelcontrol"}
             : data[0] == 24 ? std::vector<const char*>{"m05_m05_levelcontrol", "m05_m05_phonecontroller",
                                                        "m05_m05_backupcontroller"}
             : data[0] == 25 ? std::vector<const char*>{"m06_m06_levelcontrol", "m06_m06_armedwalkie",

@@ -11,6 +11,7 @@
 #include "scripts/missions/m00/m00module.h"
 #include "scripts/missions/m01/m01module.h"
 #include "scripts/missions/m02/m02module.h"
+#include "scripts/missions/m03/m03module.h"
 #include "scripts/missions/m05/m05module.h"
 #include "scripts/missions/m06/m06module.h"
 #include "scripts/missions/m09/m09module.h"
@@ -26,6 +27,7 @@ KVN_SCRIPT_SECTION_BOUNDS(HIDEOUT);
 KVN_SCRIPT_SECTION_BOUNDS(M00);
 KVN_SCRIPT_SECTION_BOUNDS(M01);
 KVN_SCRIPT_SECTION_BOUNDS(M02);
+KVN_SCRIPT_SECTION_BOUNDS(M03);
 KVN_SCRIPT_SECTION_BOUNDS(M05);
 KVN_SCRIPT_SECTION_BOUNDS(M06);
 KVN_SCRIPT_SECTION_BOUNDS(M09);
@@ -40,6 +42,7 @@ const SScriptLevelRow g_aScriptLevels[] = {
     {"M00", &M00::KelvaneScriptLibrary, KVN_SCRIPT_SECTION_START(M00), KVN_SCRIPT_SECTION_STOP(M00), 0},
     {"M01", &M01::KelvaneScriptLibrary, KVN_SCRIPT_SECTION_START(M01), KVN_SCRIPT_SECTION_STOP(M01), 0},
     {"M02", &M02::KelvaneScriptLibrary, KVN_SCRIPT_SECTION_START(M02), KVN_SCRIPT_SECTION_STOP(M02), 0},
+    {"M03", &M03::KelvaneScriptLibrary, KVN_SCRIPT_SECTION_START(M03), KVN_SCRIPT_SECTION_STOP(M03), 0},
     {"M05", &M05::KelvaneScriptLibrary, KVN_SCRIPT_SECTION_START(M05), KVN_SCRIPT_SECTION_STOP(M05), 0},
     {"M06", &M06::KelvaneScriptLibrary, KVN_SCRIPT_SECTION_START(M06), KVN_SCRIPT_SECTION_STOP(M06), 0},
     {"M09", &M09::KelvaneScriptLibrary, KVN_SCRIPT_SECTION_START(M09), KVN_SCRIPT_SECTION_STOP(M09), 0},

@@ -33,6 +33,8 @@ sed -n 's/^ *[0-9]*\/[0-9]* Test *#[0-9]*: \([^ ]*\) .* \([0-9.]*\) sec$/\2 \1/p
 grep -E '^[0-9]+% tests passed' "$work/log" || true
 # The seconds of the tests by label: gpu, missions and fuzz (a test counts under the first of
 # these its labels hold), and the rest.
+# (the listing writes a LastTest.log of its own: the run's is kept first)
+cp "$work/src/build/test/Testing/Temporary/LastTest.log" "$work/LastTest.log" 2>/dev/null || true
 ctest --test-dir "$work/src/build/test" --show-only=json-v1 >"$work/tests.json" 2>/dev/null || true
 python3 - "$work/log" "$work/tests.json" <<'EOF' || true
 import json, re, sys
@@ -66,7 +68,7 @@ print(f"tests above 120 s: {len(over)}" + "".join(f"\n{s:8.2f}  {n}" for s, n in
 EOF
 mkdir -p "$root/build/ci-cost"
 cp "$work/log" "$work/steps" "$root/build/ci-cost/"
-cp "$work/src/build/test/Testing/Temporary/LastTest.log" "$root/build/ci-cost/" 2>/dev/null || true
+cp "$work/LastTest.log" "$root/build/ci-cost/" 2>/dev/null || true
 rm -rf "$work"
 if [ "$rc" -ne 0 ]; then
   echo "ci-cost: the run failed ($rc); see build/ci-cost/log"

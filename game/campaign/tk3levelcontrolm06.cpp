@@ -4,10 +4,12 @@
 #include "engine/actors/lnkobj.h"
 #include "engine/actors/lnkwhands.h"
 #include "engine/foundation/proptemplate.h"
+#include "engine/foundation/sysinterface.h"
 #include "engine/foundation/zmathmatrix.h"
 #include "engine/foundation/zmathvector.h"
 #include "engine/objects/soundobject.h"
 #include "engine/objects/zitem.h"
+#include "engine/scene/basegeomscene.h"
 #include "engine/scene/enginedatabase.h"
 #include "engine/scene/geom.h"
 #include "engine/scene/geomproperty.h"
@@ -185,8 +187,13 @@ void ZTK3LevelControlM06::PostInit2()
         sound->SetMaxGraphReflections(1);
     ZTesker3* player = LevelMission::Player();
     static const char* const kDances[3] = {"/_Special/Dance_B", "/_Special/Dance_R", "/_Special/Dance_S"};
+    // Each look-up draws its variation at random; in a restored game the random sequence, read
+    // back before this step, goes on from where the saved game left it.
+    const uint32_t seed = g_pSysInterface ? g_pSysInterface->m_lRandSeed : 0;
     for (int i = 0; i < 3; ++i)
         m_apDance[i] = player ? player->GetAnimHeaderFromHandleName(kDances[i]) : nullptr;
+    if (g_pSysInterface && SceneRestoringGame())
+        g_pSysInterface->m_lRandSeed = seed;
     for (int i = 0; i < kDancers; ++i) {
         m_arDancers[i] = i < m_lstDancers.Count() ? m_lstDancers[i] : 0;
         m_arDancerSpots[i] = i < m_lstDancerSpots.Count() ? m_lstDancerSpots[i] : 0;

@@ -123,11 +123,7 @@ ScriptLibraryTables* MissionFrameAttach(SMissionFrame& frame,
 // the patch rows every module carries (only the perception converter's has its class in a
 // level module), and `s_Frame` for MissionFrameAttach. `module` is its row of the library's table.
 #define KVN_MISSION_FRAME(level, module, lib, n, ...)                                                                  \
-    KVN_SCRIPT_DATA(level) void* s_apImports[kMissionImportRoom];                                                    \
-    KVN_SCRIPT_DATA(level) void* s_apServices[kScriptServiceCount];                                                  \
-    KVN_SCRIPT_DATA(level) SMissionClassList<n> s_Classes = {kMissionClassListTag, {__VA_ARGS__, nullptr}};          \
-    KVN_SCRIPT_DATA(level) ScriptLibraryTables s_Tables = {kMissionImportRoom, kScriptServiceCount, nullptr,         \
-                                                           s_apImports, s_apServices, nullptr, 0};                    \
+    KVN_MISSION_FRAME_TABLES(level, n, __VA_ARGS__);                                                                 \
     KVN_SCRIPT_PATCHES(level, &lib.m_Perceptionconverter.m_Class, &Alllevels_Perceptionconverter_ProcessMessage,    \
                        static_cast<_SCRIPTCREATOR*>(nullptr), static_cast<_FUNCTIONCONTROLLER*>(nullptr),            \
                        static_cast<_SCRIPTCREATOR*>(nullptr), static_cast<ScriptMessageHandler>(nullptr),            \
@@ -135,6 +131,18 @@ ScriptLibraryTables* MissionFrameAttach(SMissionFrame& frame,
                        static_cast<ScriptMessageHandler>(nullptr), static_cast<_FUNCTIONCONTROLLER*>(nullptr),       \
                        static_cast<ScriptFunction>(nullptr), static_cast<_FUNCTIONCONTROLLER*>(nullptr),             \
                        SScriptPatchVars{});                                                                          \
+    KVN_MISSION_FRAME_END(module, lib, n)
+
+// The frame's records in two halves, for a module that carries a mission patch row of its own
+// (its KVN_SCRIPT_PATCHES between them, where KVN_MISSION_FRAME puts the rows every module
+// carries): the import and service tables, the class list and the tables; then `s_Frame`.
+#define KVN_MISSION_FRAME_TABLES(level, n, ...)                                                                        \
+    KVN_SCRIPT_DATA(level) void* s_apImports[kMissionImportRoom];                                                    \
+    KVN_SCRIPT_DATA(level) void* s_apServices[kScriptServiceCount];                                                  \
+    KVN_SCRIPT_DATA(level) SMissionClassList<n> s_Classes = {kMissionClassListTag, {__VA_ARGS__, nullptr}};          \
+    KVN_SCRIPT_DATA(level) ScriptLibraryTables s_Tables = {kMissionImportRoom, kScriptServiceCount, nullptr,         \
+                                                           s_apImports, s_apServices, nullptr, 0}
+#define KVN_MISSION_FRAME_END(module, lib, n)                                                                          \
     SMissionFrame s_Frame = {module, &lib, &s_Classes.m_lTag, n, &s_Tables, &__kv_rt_records, &__kv_patches,        \
                              s_apImports, false}
 

@@ -1,4 +1,4 @@
-// No instance of a level module spins: the HIDEOUT, M00, M01, M04, M08 and M09 modules' instances (the
+// No instance of a level module spins: the HIDEOUT, M00, M01, M03, M04, M08 and M09 modules' instances (the
 // level controls, one of them in its briefing, the canary, happy rats sent, unsent, frightened
 // and dead, M01's cellist, son, agent and star, M08's kitchen, staff and boss, M09's control, bell
 // and guests, and every class still in its least form) run one run
@@ -12,6 +12,7 @@
 #include "scripts/missions/m01/m01module.h"
 #include "scripts/missions/m08/m08module.h"
 #include "scripts/missions/m04/m04module.h"
+#include "scripts/missions/m03/m03module.h"
 #include "scripts/missions/m09/m09module.h"
 #include "scripts/missions/missionframe.h"
 
@@ -272,6 +273,23 @@ protected:
     }
 };
 
+class M03Spins : public MissionSpinBench {
+protected:
+    M03Spins() : MissionSpinBench("M03.ps2") {}
+    void SetUp() override
+    {
+        MissionSpinBench::SetUp();
+        if (HasFatalFailure())
+            return;
+        for (const char* row : {"Silevelcontrol__Settargetnum", "Silevelcontrol__Completeobjective",
+                                "Zgeom__Makeinactive", "Actorcommunication__Sendeventtoactorsinbox",
+                                "Scene__Setnoiselevel", "Audio__Stopsound"})
+            m_pWorld->Word(row, 0);
+        m_pWorld->Word("Silevelcontrol__Getlevelcontrol", 4242);
+        m_pWorld->Word("Silevelcontrol__Getcurrentteskersuit", 501);
+    }
+};
+
 class M09Spins : public MissionSpinBench {
 protected:
     M09Spins() : MissionSpinBench("M09.ps2") {}
@@ -482,6 +500,59 @@ TEST_P(M04Spins, NoInstanceSpinsWithAnimationsMissingAndNoSound)
 }
 
 INSTANTIATE_TEST_SUITE_P(MissingPaths, M04Spins, ::testing::Values(0, 1, 2, kEveryPath));
+
+// M03: the level control idle and in its chandelier alarm, the stage controller through a
+// performance whose music never starts (the 15-s deadline, the leave) and back to its wait, the
+// deaf-maker, the physics object, and every class still in its least form.
+TEST_P(M03Spins, NoInstanceSpinsWithAnimationsMissingAndNoSound)
+{
+    std::vector<uint8_t> lc;
+    for (int i = 0; i < 8; ++i)
+        Put(lc, Ref(("Lc" + std::to_string(i)).c_str()));
+    ZScriptC* idle = NewScript("Control", "m03_m03_levelcontrol", lc);
+    ZScriptC* alarm = NewScript("AlarmControl", "m03_m03_levelcontrol", lc);
+    alarm->Command(kScriptMsg_evm03_chanderlerblownup, nullptr);
+    std::vector<uint8_t> stage;
+    std::vector<uint32_t> performers;
+    for (int i = 0; i < 6; ++i)
+        performers.push_back(Ref(("Performer" + std::to_string(i)).c_str()));
+    const uint32_t box = Ref("StageBox");
+    for (uint32_t r : performers)
+        Put(stage, r);
+    for (uint32_t w : {Ref("Secretary"), box, 501u, 505u, 506u, Ref("Deaf"), 801u, 0u, 802u})
+        Put(stage, w);
+    ZScriptC* controller = NewScript("Stage", "m03_m03_stagecontroller", stage);
+    uint64_t enter[2] = {box, 0};
+    controller->Command(kScriptMsg_checkinsideenter, enter);
+    for (uint32_t r : performers) {
+        uint64_t who[2] = {r, 0};
+        controller->Command(kScriptMsg_evm03_actorarrived, who);
+    }
+    std::vector<uint8_t> deafProps, physicsProps;
+    Put(deafProps, 803);
+    for (const char* n : {"Anchor", "Sandbag", "Crate"})
+        Put(physicsProps, Ref(n));
+    std::vector<ZScriptC*> all = {idle, alarm, controller, NewScript("Deaf", "m03_m03_stagecontrollerdeaf", deafProps),
+                                  NewScript("Physics", "m03_m03_physics", physicsProps)};
+    for (int i = 0; i < M03::kM03LeastForms; ++i) {
+        const _SCRIPTCREATOR* c = &M03::g_apLeastForms[i]->m_Class;
+        size_t n = 0;
+        while (c->m_pProperties && (c->m_pProperties[n] & 7u) != kMpEnd)
+            ++n;
+        const std::vector<uint8_t> props(static_cast<size_t>(MissionPropertyBytes(c->m_pProperties, n)), 0);
+        all.push_back(NewScript(("Form" + std::to_string(i)).c_str(), Lower(c->m_pName).c_str(), props));
+        ASSERT_NE(all.back()->m_pInfo, nullptr) << c->m_pName;
+    }
+    std::string who;
+    EXPECT_EQ(Spins(all, 600, &who), 0) << who;
+    EXPECT_EQ(Current(alarm), &M03::g_Levelcontrol.m_Idle);
+    EXPECT_EQ(Current(controller), &M03::g_Stagecontroller.m_ActorsLeaveStage);
+    EXPECT_EQ(m_pWorld->Count("Audio__Stopsound"), 1);
+    for (size_t i = 5; i < all.size(); ++i)
+        EXPECT_EQ(all[i]->m_pScheduled->m_tSleep, ZScheduledEvent::kStopped) << all[i]->m_pClass->m_pName;
+}
+
+INSTANTIATE_TEST_SUITE_P(MissingPaths, M03Spins, ::testing::Values(0, 1, 2, kEveryPath));
 
 // M09: the level control in its ceremony, the wedding bell ringing, guests sent to their spot,
 // cheering, idling at a use point and in a couple chat, and every class still in its least form.

@@ -370,4 +370,31 @@ TEST_F(M02Module, TheKitsPropertyTableIsTheLevelControlsList)
     EXPECT_EQ(kinds.size(), static_cast<size_t>(M02::kLevelcontrolProperties));
 }
 
+// The kit's tables of the guards' properties are their classes' lists, the library bases' first.
+TEST_F(M02Module, TheKitsPropertyTablesAreTheGuardsLists)
+{
+    const std::vector<std::pair<const char*, const _SCRIPTCREATOR*>> classes = {
+        {"M02_M02_Pilot", &M02::g_Pilot.m_Class},
+        {"M02_M02_Pierguard", &M02::g_Pierguard.m_Class},
+        {"M02_M02_Friskalarmguard", &M02::g_Friskalarmguard.m_Class},
+        {"M02_M02_Staffwelcomeguard", &M02::g_Staffwelcomeguard.m_Class},
+        {"M02_M02_Studioguard", &M02::g_Studioguard.m_Class},
+        {"M02_M02_Fuseboxguard", &M02::g_Fuseboxguard.m_Class},
+        {"M02_M02_Laserbeamguard", &M02::g_Laserbeamguard.m_Class}};
+    for (const auto& [name, c] : classes) {
+        SCOPED_TRACE(name);
+        std::vector<int> kinds;
+        for (const uint16_t* e = c->m_pProperties; e && (*e & 7u) != kMpEnd; ++e)
+            for (uint32_t n = *e >> 3; n > 0; --n)
+                kinds.push_back(*e & 7u);
+        const kvntest::SProcessResult r = kvntest::RunPython({kvntest::FixturePath("missionprops.py"), name});
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        std::vector<int> table;
+        std::istringstream in(r.out);
+        for (int k; in >> k;)
+            table.push_back(k);
+        EXPECT_EQ(table, kinds);
+    }
+}
+
 }  // namespace

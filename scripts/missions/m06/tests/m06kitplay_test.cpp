@@ -6,7 +6,7 @@
 // leader and teases an assassin 30 to 44 s later; two runs' script traces are the same and their
 // condensed form equals the golden tests/fixtures/scenekit/missionm06.trace (written anew with
 // KELVANE_UPDATE_TRACE=1). Saved while the teasing sleeps, the game restores, saves again byte for
-// byte at the load, and teases at the frame the unsaved run does.
+// byte at the load (its random seed too), and teases at the frame the unsaved run does.
 #include "tests/support/kitplay.h"
 #include "tests/support/kitsave.h"
 #include "tests/support/testsupport.h"
@@ -131,11 +131,9 @@ TEST(M06KitPlay, TheParadeRunsTheSameTwiceAndEqualsItsGolden)
 }
 
 // Saved at frame 900 (the delivery made, the tease loop asleep), restored at once and saved again
-// at the load: the same bytes but for the game's random seed, and the restored run teases at the
-// unsaved run's frame. The seed (the data block's bytes 48-51, after the clock's words) differs in
-// this scene's second image, saved early or late: something of the scene draws at the restore
-// after the saved seed is read back (the tutorial's variant, whose game level control is another,
-// keeps it).
+// at the load: the same bytes, the game's random seed among them (the game's level control looks
+// up its dance animations after the saved seed is read back, and those look-ups draw), and the
+// restored run teases at the unsaved run's frame.
 TEST(M06KitPlay, TheParadeSavedWhileTheTeasingSleepsRestoresSavesAgainAndRunsOn)
 {
     kvntest::TempDir dir;
@@ -156,10 +154,7 @@ TEST(M06KitPlay, TheParadeSavedWhileTheTeasingSleepsRestoresSavesAgainAndRunsOn)
     const std::string second = kvntest::KitSaveImage(home, saved.err, "savetest2");
     ASSERT_GT(first.size(), 36u);
     ASSERT_EQ(first.size(), second.size());
-    constexpr size_t kSeedAt = 48;
-    std::string seeded = second;
-    seeded.replace(kSeedAt, 4, first.substr(kSeedAt, 4));
-    const std::string changes = kvntest::KitRestoreChanges(first, seeded);
+    const std::string changes = kvntest::KitRestoreChanges(first, second);
     EXPECT_EQ(changes.find_first_not_of("BGALQPS"), std::string::npos) << changes;
     const size_t restart = saved.err.find("(restart)\n");
     ASSERT_NE(restart, std::string::npos) << saved.err.substr(0, 4000);

@@ -1,0 +1,16 @@
+// M03_M03_Baseworker, in its least form until its behaviour is built: its record on
+// Alllevels_Civilian, its own property codes after its base's in import order, and a root that
+// suspends.
+#include "scripts/missions/m03/m03module.h"
+
+#include "engine/script/scriptsection.h"
+
+namespace M03 {
+
+extern SLibraryRecords g_Library;
+
+KVN_SCRIPT_DATA(M03) char g_szBaseworkerName[] = "M03_M03_Baseworker";
+KVN_SCRIPT_DATA(M03) SMissionLeastForm g_Baseworker =
+    KVN_MISSION_LEAST_INIT(g_szBaseworkerName, &g_Library.m_Civilian.m_Class, nullptr, nullptr);
+
+}  // namespace M03
