@@ -37,7 +37,10 @@
 // M05 (42 classes, 16 least forms, its backup guard's table and places filled from the guard's at
 // each attach), in the test build (Debug, ASan and UBSan) beside the others in the same run:
 // HIDEOUT 98.9, M00 102.5, M05 95.7 (its section 93,664 bytes); the sanitizers slow the attach's
-// stores far more than the copy, so only the ratios' likeness carries over to Release.
+// stores far more than the copy, so only the ratios' likeness carries over to Release. Release,
+// three runs in one loaded session: M05 2.8-4.3 copies (HIDEOUT 3.4-5.1, M00 3.3-4.7, M01
+// 3.0-4.3, the library module 3.4-4.2 in the same runs): as the others, the library entry they
+// share is most of it.
 //
 // M06 (55 classes, 30 least forms, the walkie carrier's and the agent's tables of 186 and 206
 // slots filled from their bases'): measured in the test build only (Debug with ASan+UBSan, where

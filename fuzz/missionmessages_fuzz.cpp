@@ -8,7 +8,8 @@
 // hall waiter and elevator man; or its boss, VIP waiter, hall waiter and elevator man) or M04
 // (its level control, the coffee machine and point, a civilian; some steps call the point's
 // reservation or use with a user from the input instead of a message) or M03 (its level control, stage
-// controller, deaf-maker and physics object); the instances' property bytes come next, as the
+// controller, deaf-maker and physics object) or M05's two backup guards beside its level control
+// and backup controller; the instances' property bytes come next, as the
 // scene would give them. Then each step is one byte, the message
 // (from the module's table of handled ids) and the instance it goes to, followed by its payload:
 // as many bytes as the message's engine layout takes, at most 128 (its references within 32 bits,
@@ -120,6 +121,14 @@ constexpr unsigned short kM03Ids[] = {
     kScriptMsg_evm03_tellalltoleavestage, kScriptMsg_evm03_makedeaf,
     kScriptMsg_evm03_makeundeaf,         kScriptMsg_physicreleasebone,
     kScriptMsg_m03_physicvelocity,       kScriptMsg_lightswitchchanged};
+// M05's backup guards (with and without a car) beside the level control and the backup
+// controller: the M05 ids and the animation ends that reach a riding guard.
+constexpr unsigned short kM05GuardIds[] = {
+    2238, 2239, 2240, 2241, 2242, 2243, 2244, 2245, 2246, 2247, 2248, 2249, 2250, 2251, 2252, 2253, 2254,
+    2255, 2256, 2257, 2591, 2592, 2593, 2594, 2595, 2596, 2597, 2598, 2599, 2600, 2601, 2602, 2603, 2604,
+    2605, 2606, 2607, 2608, 2609, 2610, 2611, 2612, 2613, 2614, 2615, 2616, 2617, 2618, 2619, 2620, 2621,
+    kScriptMsg_perception, kScriptMsg_lnkanimend, kScriptMsg_scriptlnkubanimend, kScriptMsg_objectvisible,
+    kScriptMsg_characterkilled, kScriptMsg_itemwatch};
 
 // M06's property bytes: a walkie carrier's (the armed character's 28, its four lists) and the
 // agent's (the guard's 37), as the module's test checks.
@@ -234,6 +243,12 @@ const SMissionModule kModules[] = {
      {32, 60, 4, 12},
      kM03Ids,
      sizeof kM03Ids / sizeof kM03Ids[0]},
+    // M05's backup guards: the guard's 37 bytes and the two refs (support waypoint, car).
+    {"M05.ps2",
+     {"m05_m05_backupguard", "m05_m05_backupguard", "m05_m05_levelcontrol", "m05_m05_backupcontroller"},
+     {45, 45, 108, 32},
+     kM05GuardIds,
+     sizeof kM05GuardIds / sizeof kM05GuardIds[0]},
 };
 
 // Queues a slot of the point's table on its thread (as a user's handler would ask it), with a

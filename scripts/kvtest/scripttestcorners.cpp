@@ -431,15 +431,15 @@ float AlienTwo(_ScriptState* ctx)
     KVN_END();
 }
 
-// Queued by a handler while the root's own alien call runs: its alien call is refused, so it goes
-// on past it with a zero record.
+// Queued by a handler, notes its alien call's answer; while the root's own alien call runs, that
+// call is refused, so it goes on past it with a zero record.
 float QueuedAlien(_ScriptState* ctx)
 {
     KVN_BEGIN(KvNoLocals, 64);
     Note("qa-start", ctx);
     reinterpret_cast<KvFrame<SAlienLocals>*>(self->m_Header.m_pCallee)->m_Locals.m_iArgument = 7;
     KVN_ALIEN_CALL(g_rAlienRef, ScriptSF::GetAlienVirtualTableEntry(g_rAlienRef, 0));
-    Note("qa-after", ctx, reinterpret_cast<KvFrame<SAlienLocals>*>(self->m_Header.m_pCallee)->m_Locals.m_iArgument);
+    Note("qa-after", ctx, reinterpret_cast<KvFrame<SAlienLocals>*>(self->m_Header.m_pCallee)->m_Locals.m_iResult);
     KVN_RETURN();
     KVN_END();
 }

@@ -697,4 +697,31 @@ TEST_F(ScriptCorners, AChangeFromAChainFunctionThatWouldWaitAfterAskingAbandonsT
     EXPECT_EQ(HeapFree(), before) << "no block of the chain or the change is left";
 }
 
+TEST_F(ScriptCorners, AQueuedCallWaitsForTheEndOfItsOwnAlienCall)
+{
+    g_pStart = &g_Sit;
+    ZScriptC* b = NewScript("B");
+    ZScriptC* c = NewScript("C");
+    Run(b);
+    Run(c);
+    Reset();
+    Program({});
+    ZScriptC* a = NewScript("A");
+    RunUntilIdle(a);
+    ASSERT_EQ(Root(a)->m_pAlien, nullptr);
+    Notes();
+    // A handler queues a call on idle A; the call's alien call (B's slot 0, which calls C's
+    // slot 1, which waits a turn) takes several runs. The queued call goes on only after it.
+    g_rAlienRef = b->m_rEvent;
+    g_rNestedRef = c->m_rEvent;
+    a->Command(kMsgQueueAlien, nullptr);
+    for (int i = 0; i < 8 && (Root(a)->m_pFirstCall || Root(a)->m_pAlien); ++i)
+        Run(a);
+    EXPECT_EQ(Notes(), (VS{"h-outer:Outer/2711", "qa-start:Outer", "alien-one:-", "alien-two:-", "alien-two-woke:-", "alien-one-back:-",
+                           "qa-after:Outer=14"}));
+    EXPECT_EQ(Root(a)->m_pAlien, nullptr);
+    EXPECT_EQ(Root(a)->m_nFlags & _ScriptState::kAlienChain, 0);
+    EXPECT_EQ(Root(a)->m_pFirstCall, nullptr);
+}
+
 }  // namespace

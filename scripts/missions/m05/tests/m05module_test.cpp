@@ -448,7 +448,8 @@ TEST_F(M05Module, TheKitsPropertyTableIsTheClassesLists)
         {"M05_M05_Levelcontrol", &M05::g_Levelcontrol.m_Class},
         {"M05_M05_Phonecontroller", &M05::g_Phone.m_Class},
         {"M05_M05_Bbqcontroller", &M05::g_Bbq.m_Class},
-        {"M05_M05_Backupcontroller", &M05::g_Backup.m_Class}};
+        {"M05_M05_Backupcontroller", &M05::g_Backup.m_Class},
+        {"M05_M05_Backupguard", &M05::g_Backupguard.m_Class}};
     for (const auto& [name, c] : classes) {
         SCOPED_TRACE(name);
         const kvntest::SProcessResult r = kvntest::RunPython({kvntest::FixturePath("missionprops.py"), name});
