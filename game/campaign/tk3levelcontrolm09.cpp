@@ -3,10 +3,12 @@
 #include "engine/actors/lnkobj.h"
 #include "engine/foundation/proptemplate.h"
 #include "engine/foundation/serializer.h"
+#include "engine/foundation/sysinterface.h"
 #include "engine/objects/itemcontainer.h"
 #include "engine/objects/soundobject.h"
 #include "engine/objects/zboxprimwater.h"
 #include "engine/objects/zitem.h"
+#include "engine/scene/basegeomscene.h"
 #include "engine/scene/geom.h"
 #include "engine/scene/geomproperty.h"
 #include "engine/scene/messageresolver.h"
@@ -154,7 +156,12 @@ void ZTK3LevelControlM09::PostInit2()
 {
     ZTK3LevelControl::PostInit2();
     ZTesker3* player = LevelMission::Player();
+    // The look-up draws its variation at random; in a restored game the random sequence, read back
+    // before this step, goes on from where the saved game left it.
+    const uint32_t seed = g_pSysInterface ? g_pSysInterface->m_lRandSeed : 0;
     m_pSquareDance = player ? player->GetAnimHeaderFromHandleName("/_Special/SquareDance") : nullptr;
+    if (g_pSysInterface && SceneRestoringGame())
+        g_pSysInterface->m_lRandSeed = seed;
 }
 
 void ZTK3LevelControlM09::MusicInit()

@@ -164,12 +164,13 @@ float M0BriefingEnter(_ScriptState* ctx)
 }
 
 // One part at a time, checked once a second. A part whose sound did not start (handle 0) would
-// never report its end: it counts as ended at the next check.
+// never report its end: it counts as ended at the next check. A part number no briefing has (a
+// loaded save's) ends the briefing as the last part's end does.
 float M0BriefingRun(_ScriptState* ctx)
 {
     KVN_BEGIN(KvNoLocals, kKvMinCallee);
     for (;;) {
-        if (M0Briefing(ctx)->m_iPart > kBriefingParts) {
+        if (M0Briefing(ctx)->m_iPart < 1 || M0Briefing(ctx)->m_iPart > kBriefingParts) {
             KVN_CHANGE_STATE(&g_Levelcontrol.m_Idle);
         }
         if (M0Briefing(ctx)->m_bPartPlaying) {

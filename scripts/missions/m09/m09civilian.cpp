@@ -549,7 +549,9 @@ float GuAcceptDrinkRun(_ScriptState* ctx)
     GuLook(ctx, GuVars(ctx)->m_rWaiter);
     GuAutoLookAt(ctx, false);
     KVN_GU_TURN_(GuVars(ctx)->m_rWaiter, 0);
-    KVN_GU_SPEAK_(kAcceptLines[GuFemale(ctx) ? 1 : 0][GuLineOfThree(BF_NATIVE(Engine__Random)())]);
+    // Played as speech, not waited for: the waiter hears the yes at once.
+    BF_NATIVE(Ztk3Actor__Playlocaleresourceasspeech)(
+        BfOwnGeom(ctx), kAcceptLines[GuFemale(ctx) ? 1 : 0][GuLineOfThree(BF_NATIVE(Engine__Random)())]);
     GuSend(ctx, GuVars(ctx)->m_rWaiter, kScriptMsg_m09_yesplease);
     KVN_GU_STAND_();
     KVN_GU_STAND_();
@@ -581,7 +583,8 @@ float GuLookAtWaiterEnter(_ScriptState* ctx)
 float GuDeclineDrinkRun(_ScriptState* ctx)
 {
     KVN_BEGIN(KvNoLocals, kBfCallee);
-    KVN_GU_SPEAK_(kDeclineLines[GuFemale(ctx) ? 1 : 0][GuLineOfThree(BF_NATIVE(Engine__Random)())]);
+    BF_NATIVE(Ztk3Actor__Playlocaleresourceasspeech)(
+        BfOwnGeom(ctx), kDeclineLines[GuFemale(ctx) ? 1 : 0][GuLineOfThree(BF_NATIVE(Engine__Random)())]);
     GuSend(ctx, GuVars(ctx)->m_rWaiter, kScriptMsg_m09_nothanks);
     KVN_GU_IDLE_();
     KVN_END_RUN();

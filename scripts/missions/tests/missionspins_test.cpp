@@ -1,6 +1,7 @@
-// No instance of a level module spins: the HIDEOUT, M00, M01, M03, M04 and M08 modules' instances (the
+// No instance of a level module spins: the HIDEOUT, M00, M01, M03, M04, M08 and M09 modules' instances (the
 // level controls, one of them in its briefing, the canary, happy rats sent, unsent, frightened
-// and dead, M01's cellist, son, agent and star, M08's kitchen, staff and boss, and every class still in its least form) run one run
+// and dead, M01's cellist, son, agent and star, M08's kitchen, staff and boss, M09's control, bell
+// and guests, and every class still in its least form) run one run
 // a frame for 600 frames
 // with a third of the animation paths they ask for missing, every sound and line failing to
 // start and moves that take no time. Each of the three thirds of the paths (by the order in
@@ -12,6 +13,7 @@
 #include "scripts/missions/m08/m08module.h"
 #include "scripts/missions/m04/m04module.h"
 #include "scripts/missions/m03/m03module.h"
+#include "scripts/missions/m09/m09module.h"
 #include "scripts/missions/missionframe.h"
 
 #include "engine/scene/scheduledevent.h"
@@ -288,6 +290,35 @@ protected:
     }
 };
 
+class M09Spins : public MissionSpinBench {
+protected:
+    M09Spins() : MissionSpinBench("M09.ps2") {}
+    void SetUp() override
+    {
+        MissionSpinBench::SetUp();
+        if (HasFatalFailure())
+            return;
+        for (const char* row : {"Silevelcontrol__Settargetnum", "Silevelcontrol__Completeobjective",
+                                "Silevelcontrol__Completeobjectivenotickoffmark", "Zlist__Sendeventtolist",
+                                "Tk3Gui__Displaypipinfo", "Ztk3Actor__Setweapontemplate", "Ztk3Actor__Setammoinweapon",
+                                "Guardquartercontroller__Initializeweaponstorage",
+                                "Guardquartercontroller__Registeractor"})
+            m_pWorld->Word(row, 0);
+        m_pWorld->Word("Ztk3Actor__Currentweaponcanbeholstered", 1);
+    }
+    // An instance of `c` with zero property bytes but the last `own` words.
+    ZScriptC* New(const char* name, const _SCRIPTCREATOR& c, const std::vector<uint32_t>& own)
+    {
+        size_t n = 0;
+        while ((c.m_pProperties[n] & 7u) != kMpEnd)
+            ++n;
+        std::vector<uint8_t> b(static_cast<size_t>(MissionPropertyBytes(c.m_pProperties, n)), 0);
+        if (!own.empty())
+            std::memcpy(b.data() + b.size() - own.size() * 4, own.data(), own.size() * 4);
+        return NewScript(name, Lower(c.m_pName).c_str(), b, 3);
+    }
+};
+
 TEST_P(HideoutSpins, NoInstanceSpinsWithAnimationsMissingAndNoSound)
 {
     m_Lists[700] = {11, 12, 13};
@@ -523,6 +554,46 @@ TEST_P(M03Spins, NoInstanceSpinsWithAnimationsMissingAndNoSound)
 }
 
 INSTANTIATE_TEST_SUITE_P(MissingPaths, M03Spins, ::testing::Values(0, 1, 2, kEveryPath));
+
+// M09: the level control in its ceremony, the wedding bell ringing, guests sent to their spot,
+// cheering, idling at a use point and in a couple chat, and every class still in its least form.
+TEST_P(M09Spins, NoInstanceSpinsWithAnimationsMissingAndNoSound)
+{
+    std::vector<ZScriptC*> all;
+    ZScriptC* control = New("Control", M09::g_Levelcontrol.m_Class, std::vector<uint32_t>(19, 0));
+    m_pWorld->Word("Silevelcontrol__Getlevelcontrol", Root(control)->m_rGeom);
+    for (unsigned short id : {kScriptMsg_m09_blackwiddowarrived, kScriptMsg_m09_crapganggroomarrived,
+                              kScriptMsg_m09_priestarrived})
+        control->Command(id, nullptr);
+    ZScriptC* bell = New("Bell", M09::g_Weddingbell.m_Class, {700});
+    bell->Command(kScriptMsg_activate, nullptr);
+    ZScriptC* spot = New("SpotGuest", M09::g_Civilian.m_Class, {Ref("Spot"), 0, 0});
+    ZScriptC* cheer = New("CheerGuest", M09::g_Civilian.m_Class, {0, Ref("Cheer"), 0});
+    ZScriptC* use = New("UseGuest", M09::g_Civilian.m_Class, {0, 0, Ref("UsePoint")});
+    ZScriptC* chat = New("ChatGuest", M09::g_Civilian.m_Class, {0, 0, 0});
+    all.insert(all.end(), {control, bell, spot, cheer, use, chat});
+    for (ZScriptC* s : {spot, cheer})
+        s->Command(kScriptMsg_m09_weddingbell, nullptr);
+    uint32_t line[2] = {7, 0};
+    chat->Command(kScriptMsg_m09_chatcouple, line);
+    for (int i = 0; i < M09::kM09LeastForms; ++i) {
+        const _SCRIPTCREATOR* c = &M09::g_aLeastForms[i].m_Class;
+        all.push_back(New(("Form" + std::to_string(i)).c_str(), *c, {}));
+        ASSERT_NE(all.back()->m_pInfo, nullptr) << c->m_pName;
+    }
+    std::string who;
+    EXPECT_EQ(Spins(all, 600, &who), 0) << who;
+    EXPECT_EQ(Current(control), &M09::g_Levelcontrol.m_WeddingCeremony);
+    // The checks mean something only where the loops ran: the guests on every frame, the chat's
+    // look at its line every 0.2 s.
+    for (ZScriptC* s : {spot, cheer, use})
+        EXPECT_GE(m_Runs[s], 500) << (s == spot ? "spot" : s == cheer ? "cheer" : "use");
+    EXPECT_GE(m_Runs[chat], 290);
+    EXPECT_EQ(Current(chat), M09::GuState(M09::kGu_CoupleChatState));
+    EXPECT_EQ(Current(spot), M09::GuState(M09::kGu_ReturnGlassAndWalkToSpotState));  // on its walk
+}
+
+INSTANTIATE_TEST_SUITE_P(MissingPaths, M09Spins, ::testing::Values(0, 1, 2, kEveryPath));
 
 }  // namespace
 

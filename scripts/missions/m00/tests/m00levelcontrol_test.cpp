@@ -433,4 +433,36 @@ TEST_F(M00Module, ASaveMidBriefingLoadsItsVariablesAndTheBriefingGoesOn)
     EXPECT_EQ(From("send SendScriptCommand 2390", from).size(), 1u);
 }
 
+TEST_F(M00Module, ASavedBriefingPartNoBriefingHasEndsTheBriefingWithoutASound)
+{
+    m_Handles = {101, 102, 103, 104};
+    for (int32_t part : {0, -1, -2147483647 - 1, 5, 2147483647}) {
+        SCOPED_TRACE(part);
+        ZScriptC* control = NewControl();
+        uint64_t enter[2] = {Ref("Tesker"), Ref("Zone")};
+        control->Command(kScriptMsg_checkinsideenter, enter);
+        Run(control, 1, 0.1f);
+        ASSERT_EQ(Current(control), &M00::g_Levelcontrol.m_Briefing);
+        // The save with the briefing's block {playing, part, sound} given another part.
+        M00::SBriefingVars block = *Briefing(control);
+        std::string saved = kvntest::ScriptSaveBytes({control});
+        std::string was(reinterpret_cast<const char*>(&block), sizeof block);
+        const size_t at = saved.find(was);
+        ASSERT_NE(at, std::string::npos);
+        ASSERT_EQ(saved.find(was, at + 1), std::string::npos);
+        block.m_iPart = part;
+        saved.replace(at, sizeof block, reinterpret_cast<const char*>(&block), sizeof block);
+        ASSERT_TRUE(kvntest::ScriptLoadBytes(saved, {control}));
+        ASSERT_EQ(Briefing(control)->m_iPart, part);
+        const size_t from = m_pWorld->m_Trace.size();
+        const size_t started = m_Started.size();
+        Stopped(control, block.m_hSound);
+        for (int i = 0; i < 12; ++i)
+            Run(control, 1, 0.1f);
+        EXPECT_EQ(m_Started.size(), started);
+        EXPECT_EQ(Current(control), &M00::g_Levelcontrol.m_Idle);
+        EXPECT_EQ(From("send SendScriptCommand 2390", from).size(), 1u);
+    }
+}
+
 }  // namespace

@@ -238,6 +238,37 @@ TEST_F(M09Guest, AnOfferInTheWeddingStatesIsDeclinedWithoutADraw)
     EXPECT_EQ(From("send SendCommand 2669 to " + std::to_string(waiter)).size(), 2u);
 }
 
+// The yes and the no are played as speech and not waited for: the waiter hears them while the
+// line still plays (a line that started has a sound; its end never comes here).
+TEST_F(M09Guest, TheDrinkAnswersArePlayedAsSpeechWithoutWaitingForTheirEnd)
+{
+    m_pWorld->Word("Ztk3Actor__Playlocaleresourceasspeech", 77);
+    const uint32_t waiter = Ref("Waiter");
+    struct SCase {
+        float m_fDraw;
+        bool m_bFemale;
+        const char* m_pLine;
+        int m_iAnswer;
+    };
+    const SCase cases[] = {{0.1f, false, "M09_GAD_01CRGM", 2667}, {0.65f, true, "M09_GAD_03CRGF", 2667},
+                           {0.7f, false, "M09_GDD_03CRGM", 2669}, {0.95f, true, "M09_GDD_03CRGF", 2669}};
+    int n = 0;
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.m_pLine);
+        ZScriptC* s = NewGuest(("Guest" + std::to_string(n++)).c_str(), 0, 0, 0, c.m_bFemale);
+        m_fDraw = c.m_fDraw;
+        const size_t from = m_pWorld->m_Trace.size();
+        Offer(s, waiter, Ref("Drink"));
+        Run(s, 2, 0.1f);
+        EXPECT_EQ(Traced(c.m_pLine, from).size(), 1u);
+        EXPECT_EQ(From("Ztk3Actor__Playlocaleresourceasspeech(" + G(s), from).size(), 1u);
+        EXPECT_EQ(From("send SendCommand " + std::to_string(c.m_iAnswer) + " to " + std::to_string(waiter), from)
+                      .size(),
+                  1u);
+        EXPECT_TRUE(From("Audio__Setnotifytarget(" + G(s), from).empty());
+    }
+}
+
 // A waiter that never brings the drink: three stands and m09_nevermind; the wait for him: five.
 TEST_F(M09Guest, TheWaitsAreGivenUpAfterThreeAndFiveStands)
 {

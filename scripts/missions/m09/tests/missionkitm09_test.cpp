@@ -5,6 +5,7 @@
 // equals the golden tests/fixtures/scenekit/missionm09.trace (written anew with
 // KELVANE_UPDATE_TRACE=1).
 #include "tests/support/kitplay.h"
+#include "tests/support/kitsave.h"
 #include "tests/support/testsupport.h"
 
 #include <gtest/gtest.h>
@@ -112,6 +113,38 @@ TEST(MissionKitPlayM09, TheWeddingRunsTheSameTwiceAndEqualsItsGolden)
     std::string want;
     EXPECT_TRUE(kvntest::ReadFile(path, &want)) << path;
     EXPECT_TRUE(condensed.out == want) << "the run's condensed trace differs from " << path << ":\n" << condensed.out;
+}
+
+
+// Saved at frame 300 (the player in the ceremony zone, the control resting in its timeout
+// check, the bell idle), restored at once and saved again at the load: the same bytes, the
+// game's random seed among them (the game's level control looks up its dance animation after
+// the saved seed is read back, and that look-up draws), and the restored run does not start the
+// mission again.
+TEST(MissionKitPlayM09, TheWeddingSavedInTheZoneRestoresSavesAgainAndRunsOn)
+{
+    kvntest::TempDir dir;
+    const std::string install = MakeInstall(dir);
+    kvntest::SKitPlay saving = WeddingPlay();
+    saving.env.push_back({"KELVANE_SAVE_TEST_FRAME", "300"});
+    saving.env.push_back({"KELVANE_SAVE_TEST_RESAVE", "load"});
+    kvntest::TempDir home;
+    const kvntest::SProcessResult saved = PlayWedding(home, install, saving);
+    ASSERT_EQ(saved.exitCode, 0) << saved.err.substr(0, 4000);
+    EXPECT_EQ(kvntest::LogLines(saved.err, "save test: savetest2?\\.control [0-9]+ bytes").size(), 2u);
+    const std::string first = kvntest::KitSaveImage(home, saved.err, "savetest");
+    const std::string second = kvntest::KitSaveImage(home, saved.err, "savetest2");
+    ASSERT_GT(first.size(), 36u);
+    ASSERT_EQ(first.size(), second.size());
+    const std::string changes = kvntest::KitRestoreChanges(first, second);
+    EXPECT_EQ(changes.find_first_not_of("BGALQPS"), std::string::npos) << changes;
+    const size_t restart = saved.err.find("(restart)\n");
+    ASSERT_NE(restart, std::string::npos) << saved.err.substr(0, 4000);
+    const std::string before = saved.err.substr(0, restart), after = saved.err.substr(restart);
+    EXPECT_EQ(MessageFrames(before, "Control checkinsideenter").size(), 1u);
+    EXPECT_TRUE(MessageFrames(after, "Control checkinsideenter").empty());
+    EXPECT_EQ(Count(after, "Silevelcontrol__Settargetnum"), 0u);
+    EXPECT_EQ(Count(after, "Silevelcontrol__Completeobjectivenotickoffmark"), 0u);
 }
 
 }  // namespace
