@@ -12,6 +12,7 @@
 // Counted by callgrind: 425,000 instructions an iteration against the replay's 229,000.
 #include "bench/benchgeomscene.h"
 #include "bench/benchteardown.h"
+#include "bench/scriptnativebench.h"
 #include "bench/timeagainstreference.h"
 #include "engine/scene/eventbuffer.h"
 #include "engine/scene/scheduledevent.h"
@@ -121,17 +122,7 @@ struct SM03FrameScene : SBenchGeomScene {
     }
     ZScriptC* Start(const char* geomName, const char* cls, const std::vector<uint8_t>& props)
     {
-        ZGEOM* geom = ZGEOM::RefToPtr(m_Refs[geomName]);
-        auto* script = ZEventBuffer::m_Instance->NewEvent<ZScriptC>();
-        geom->AttachEvent(*script);
-        script->m_pClass = ZScriptC::FindScript(cls);
-        script->m_pInfo = ZScriptC::CreateScript(script->m_pClass, m_Refs[geomName]);
-        ScriptInputBegin(props.data(), static_cast<uint32_t>(props.size()), false);
-        script->m_pClass->m_pfnImports(script->m_pInfo->m_pRoot);
-        ScriptInputEnd();
-        script->m_pScheduled = new ZScheduledScript(script->m_rEvent);
-        script->Init2();
-        return script;
+        return kvnbench::ScriptBenchCreate(ZGEOM::RefToPtr(m_Refs[geomName]), cls, props);
     }
     static void DeleteScript(ZScriptC* script)
     {
