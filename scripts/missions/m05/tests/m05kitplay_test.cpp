@@ -114,7 +114,9 @@ TEST(M05KitPlay, TheWitnessDiesTheItemsAreTakenTheBackupRidesInAndTheTwoRunsEqua
     ASSERT_EQ(items.size(), 3u);
     ASSERT_EQ(poured.size(), 1u);
     EXPECT_TRUE(poured[0] == items[0] || poured[0] == items[1]) << poured[0];
-    EXPECT_EQ(MessageFrames(log, "BbqAction actionhide").back(), rigged);
+    const std::vector<int> bbqHidden = MessageFrames(log, "BbqAction actionhide");
+    ASSERT_EQ(bbqHidden.size(), 2u);  // at the start and at the rigging
+    EXPECT_EQ(bbqHidden[1], rigged);
     EXPECT_EQ(kvntest::LogLines(log, "script sf [0-9a-f]+ SendScriptCommand [0-9a-f]+0a26 ").size(), 1u);
     const int exitEntered = FirstFrame(log, "Control checkinsideenter");
     ASSERT_GT(exitEntered, rigged);
