@@ -11,6 +11,8 @@
 
 #include <SDL3/SDL_log.h>
 
+#include <cstring>
+
 namespace M12 {
 
 namespace {
@@ -120,7 +122,8 @@ float SwClaimSweeperRun(_ScriptState* ctx)
 SSweepCommand SweepShare(uint32_t list, int32_t guards, int32_t waypoints, int32_t i)
 {
     const float share = static_cast<float>(waypoints) / static_cast<float>(guards);
-    SSweepCommand c{};
+    SSweepCommand c;
+    std::memset(&c, 0, sizeof c);
     c.m_rWaypoints = list;
     c.m_nVisits = static_cast<uint8_t>(static_cast<int32_t>(share + 1.0f));
     c.m_nStart = static_cast<uint8_t>(static_cast<int32_t>(share * static_cast<float>(i)));
