@@ -10,6 +10,7 @@
 #include "engine/script/scriptservices.h"
 #include "script/scriptmsgids.h"
 #include "tests/support/missionbench.h"
+#include "tests/support/missionmodule.h"
 #include "scripts/library/librarymodulefns.h"
 #include "tests/support/testsupport.h"
 
@@ -17,7 +18,6 @@
 #include <cctype>
 #include <cstdio>
 #include <set>
-#include <sstream>
 
 namespace {
 
@@ -137,9 +137,8 @@ TEST_F(M12Module, ItsClassListHoldsTheSixtyClassesInTheLevelsOrder)
     EXPECT_NE(LibraryModuleFunction(kLibModM12, M12::Library(), "FollowWaypointListOnce"), nullptr);
 }
 
-// Each least form: its base, its property list the base's with its own codes after it, its own
-// part after the base's in the instance, and its class level and table from its base. The statics
-// start at 0.
+// Each least form on its base with its own codes after the base's; the statics' rows in their
+// saved order, starting at 0.
 TEST_F(M12Module, TheClassesStillToComeStandInTheirLeastForm)
 {
     SLibraryRecords& l = M12::Library();
@@ -192,22 +191,8 @@ TEST_F(M12Module, TheClassesStillToComeStandInTheirLeastForm)
         {kM12Wwbombcontroller, nullptr, {refs(4), I, refs(3)}}};
     ASSERT_EQ(table.size(), static_cast<size_t>(kM12LeastForms));
     for (const SWant& w : table) {
-        const SMissionLeastForm& f = g_aLeastForms[w.m_iForm];
-        SCOPED_TRACE(f.m_Class.m_pName);
-        EXPECT_EQ(f.m_Class.m_pBase, w.m_pBase);
-        std::vector<uint16_t> props;
-        for (const uint16_t* e = w.m_pBase ? w.m_pBase->m_pProperties : nullptr; e && (*e & 7u) != kMpEnd; ++e)
-            props.push_back(*e);
-        props.insert(props.end(), w.m_Own.begin(), w.m_Own.end());
-        props.push_back(kMpEnd);
-        EXPECT_EQ(std::vector<uint16_t>(f.m_Class.m_pProperties, f.m_Class.m_pProperties + props.size()), props);
-        if (w.m_pBase) {
-            EXPECT_GE(f.m_lOwnAt, w.m_pBase->m_lInstanceSize);
-            EXPECT_EQ(f.m_Class.m_pRootState->m_nClassLevel, w.m_pBase->m_pRootState->m_nClassLevel + 1);
-            EXPECT_EQ(f.m_Class.m_pRootState->m_ppFunctions, w.m_pBase->m_pRootState->m_ppFunctions);
-        }
-        EXPECT_GE(f.m_Class.m_lInstanceSize,
-                  f.m_lOwnAt + static_cast<uint32_t>(MissionPropertyBytes(w.m_Own.data(), w.m_Own.size())));
+        SCOPED_TRACE(g_aLeastForms[w.m_iForm].m_Class.m_pName);
+        kvntest::ExpectMissionLeastForm(g_aLeastForms[w.m_iForm], w.m_pBase, w.m_Own);
     }
     // The statics' rows: the drill point's eight handles, the carpenter's watcher, the marines'
     // three, the tourists' two and the suitcase lady's one, in their saved order and sizes.
@@ -293,15 +278,6 @@ TEST_F(M12Module, SetRequestedTargetRunInThePoodlesScriptSetsTheOwnerAndTheHelpR
               before);
 }
 
-std::vector<int> M12PropertyKinds(const _SCRIPTCREATOR* c)
-{
-    std::vector<int> out;
-    for (const uint16_t* e = c->m_pProperties; e && (*e & 7u) != kMpEnd; ++e)
-        for (uint32_t n = *e >> 3; n > 0; --n)
-            out.push_back(*e & 7u);
-    return out;
-}
-
 // The kit's table of the level classes' properties (tests/fixtures/missionprops.py) is the
 // classes' own lists.
 TEST_F(M12Module, TheKitsPropertyTableIsTheClassesLists)
@@ -312,16 +288,7 @@ TEST_F(M12Module, TheKitsPropertyTableIsTheClassesLists)
         {"M12_M12_Montrealarmcontroller", &M12::g_Alarm.m_Class},
         {"M12_M12_Mainhallcontroller", &M12::g_Mainhall.m_Class},
         {"M12_M12_Entrancecontroller", &M12::g_Entrance.m_Class}};
-    for (const auto& [name, c] : classes) {
-        SCOPED_TRACE(name);
-        const kvntest::SProcessResult r = kvntest::RunPython({kvntest::FixturePath("missionprops.py"), name});
-        ASSERT_EQ(r.exitCode, 0) << r.err;
-        std::vector<int> table;
-        std::istringstream in(r.out);
-        for (int k; in >> k;)
-            table.push_back(k);
-        EXPECT_EQ(table, M12PropertyKinds(c));
-    }
+    kvntest::ExpectKitPropertyTables(classes);
 }
 
 // One instance of each of the 60 classes, run ten frames: the heap (twice the level's budget of
