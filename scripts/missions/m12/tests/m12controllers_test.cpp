@@ -10,9 +10,11 @@
 #include "engine/script/tests/scriptlogcapture.h"
 #include "script/scriptmsgids.h"
 #include "tests/support/missionbench.h"
+#include "tests/support/scriptsavebytes.h"
 #include "tests/support/testsupport.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 
 namespace {
@@ -420,6 +422,76 @@ TEST_F(M12Entrance, TheHeadCountAnswersTheAskerWithEightBytes)
         ASSERT_TRUE(Asks(entrance, tourist.c_str()));
         Words(entrance, kScriptMsg_m12_imin, {N(tourist)});
     }
+}
+
+}  // namespace
+
+namespace {
+
+class M12Save : public M12Controllers {};
+
+// Saved with the level control past its showdown and both kills, the alarm's second alarm waiting
+// out its ten seconds, the main hall inside its five seconds after the call and the entrance
+// between its first admission and its word to the marine: the load gives each its state, and
+// they run on as they would have: the alarm sounds, the hall goes idle, the marine is told once.
+TEST_F(M12Save, ASaveMidAdmissionWithAnAlarmWaitingLoadsAndRunsOn)
+{
+    for (const char* row : {"Silevelcontrol__Completeobjective", "Silevelcontrol__Settargetnum"})
+        m_pWorld->Word(row, 0);
+    std::vector<uint8_t> lc;
+    for (int i = 0; i < M12::kLevelcontrolImports; ++i)
+        Put(lc, i == 3 ? 0u : N("Lc" + std::to_string(i)));
+    ZScriptC* control = NewScript("Control", "m12_m12_levelcontrol", lc);
+    control->Command(kScriptMsg_m12_startshowdown, nullptr);
+    Run(control, 2);
+    SendRef(control, kScriptMsg_characterkilled, N("Lc1"));
+    SendRef(control, kScriptMsg_characterkilled, N("Lc2"));
+    ZScriptC* alarm = NewScript("Alarm", "m12_m12_montrealarmcontroller",
+                                Bytes({N("Receiver"), N("MarinesA"), N("MarinesB"), N("PushLady"), 88u, 63u, N("Post")}));
+    alarm->Command(kScriptMsg_activate, nullptr);
+    Run(alarm, 2);
+    alarm->Command(kScriptMsg_activate, nullptr);
+    Run(alarm, 20);
+    ASSERT_EQ(Current(alarm), &M12::g_Alarm.m_SoundAlarm);
+    constexpr uint32_t kPositions = 811, kMarines = 812;
+    m_Lists[kPositions] = {N("P0"), N("P1")};
+    m_Lists[kMarines] = {N("M0"), N("M1")};
+    ZScriptC* hall = NewScript("Hall", "m12_m12_mainhallcontroller", Bytes({kPositions, kMarines}));
+    for (int i = 0; i < 3; ++i)
+        SendRef(hall, kScriptMsg_checkinsideenter, N("Zone"));
+    hall->Command(kScriptMsg_m12_mainhall, nullptr);
+    Run(hall, 10);
+    ASSERT_EQ(Current(hall), &M12::g_Mainhall.m_InsideMainHall);
+    ZScriptC* entrance = NewScript("Entrance", "m12_m12_entrancecontroller", Bytes({N("EntranceMarine")}));
+    uint32_t ask[1] = {N("T1")};
+    entrance->Command(kScriptMsg_m12_iwanttoenter, ask);
+    Run(entrance, 3);
+    ASSERT_EQ(Current(entrance), &M12::g_Entrance.m_State1);
+    M12::SweepClaimMarker() = 7;
+    const std::vector<ZScriptC*> all = {control, alarm, hall, entrance};
+    const std::string saved = kvntest::ScriptSaveBytes(all);
+    if (std::getenv("KELVANE_WRITE_SCRIPTSAVE_CORPUS"))
+        kvntest::WriteScriptSaveSeed("m12_admissionalarmhall", '\x1e', saved);
+    // The game goes on, then the load.
+    Run(entrance, 20);
+    ASSERT_EQ(Current(entrance), &M12::g_Entrance.m_Idle);
+    ASSERT_TRUE(kvntest::ScriptLoadBytes(saved, all));
+    EXPECT_EQ(Current(control), &M12::g_Levelcontrol.m_Idle);
+    EXPECT_EQ(reinterpret_cast<M12::SLevelcontrolVars*>(Root(control)->m_pInstanceVars)->m_lLevelFlags,
+              M12::kLcTargetOneDead | M12::kLcTargetTwoDead);
+    EXPECT_EQ(Current(alarm), &M12::g_Alarm.m_SoundAlarm);
+    EXPECT_EQ(Current(hall), &M12::g_Mainhall.m_InsideMainHall);
+    EXPECT_EQ(reinterpret_cast<M12::SMainhallVars*>(Root(hall)->m_pInstanceVars)->m_iEntryCount, 3);
+    EXPECT_EQ(Current(entrance), &M12::g_Entrance.m_State1);
+    EXPECT_EQ(reinterpret_cast<M12::SEntranceVars*>(Root(entrance)->m_pInstanceVars)->m_nAdmittedCount, 1);
+    const size_t from = m_pWorld->m_Trace.size();
+    for (int i = 0; i < 110; ++i)
+        Step(all);
+    EXPECT_EQ(From("Audio__Playsound3D", from).size(), 1u);
+    EXPECT_EQ(Current(alarm), &M12::g_Alarm.m_Idle);
+    EXPECT_EQ(Current(hall), &M12::g_Mainhall.m_Idle);
+    EXPECT_EQ(From(Send("SendScriptCommand", kScriptMsg_m12_informthetourists, S("EntranceMarine")), from).size(), 1u);
+    EXPECT_EQ(Current(entrance), &M12::g_Entrance.m_Idle);
 }
 
 }  // namespace
