@@ -71,6 +71,15 @@
 // the four built classes' records are filled by the compiler, the stage controller's handler
 // table alone at attach, and the 56 Initialize calls (four with work) are nothing beside it. As
 // for M00, the library entry every module shares takes it past 3 copies.
+//
+// M12 (60 classes, 34 least forms, a 97,520-byte section), Release, three runs beside HIDEOUT and
+// M00 in the same run (machine under load): M12 2.90-3.10 copies (HIDEOUT 3.23-3.75, M00
+// 3.37-3.72). Counted by callgrind (20,000 attaches): 134,400 instructions an attach against the
+// reference copy's 97,500, 1.38 copies by count; the module's entry 31,300 of them: the library's
+// code pointed at the module's records 25,900 (shared with every module) and the 34 least forms
+// 5,300; its five built classes' records are the compiler's (the level control's base alone set at
+// attach) and the 60 Initialize calls (the sweep's claim marker and the least forms' statics among
+// them) take 530. As for M00, the bound near 3 copies is the library entry's pointer stores.
 #include "bench/timeagainstreference.h"
 #include "engine/script/scriptmodules.h"
 #include "engine/script/scriptrecords.h"
