@@ -612,14 +612,11 @@ protected:
         for (const char* row : {"Silevelcontrol__Settargetnum", "Silevelcontrol__Completeobjective"})
             m_pWorld->Word(row, 0);
     }
+    // An instance of `c` whose last property words are `own`.
     ZScriptC* New(const char* name, const _SCRIPTCREATOR& c, const std::vector<uint32_t>& own = {})
     {
-        size_t n = 0;
-        while ((c.m_pProperties[n] & 7u) != kMpEnd)
-            ++n;
-        std::vector<uint8_t> b(static_cast<size_t>(MissionPropertyBytes(c.m_pProperties, n)), 0);
-        if (!own.empty())
-            std::memcpy(b.data() + b.size() - own.size() * 4, own.data(), own.size() * 4);
+        std::vector<uint8_t> b = ZeroProperties(&c);
+        std::copy(own.begin(), own.end(), reinterpret_cast<uint32_t*>(b.data() + b.size()) - own.size());
         return NewScript(name, Lower(c.m_pName).c_str(), b);
     }
 };

@@ -9,22 +9,18 @@
 #include "engine/script/scriptservices.h"
 #include "engine/script/tests/scriptlogcapture.h"
 #include "script/scriptmsgids.h"
-#include "tests/support/missionbench.h"
+#include "scripts/missions/m12/tests/m12bench.h"
 #include "tests/support/scriptsavebytes.h"
-#include "tests/support/testsupport.h"
 
-#include <cstdio>
 #include <cstdlib>
-#include <map>
 
 namespace {
 
-class M12Controllers : public kvntest::MissionBench {
+class M12Controllers : public kvntest::M12Bench {
 protected:
-    M12Controllers() : MissionBench("M12.ps2") {}
     void SetUp() override
     {
-        MissionBench::SetUp();
+        M12Bench::SetUp();
         if (HasFatalFailure())
             return;
         m_pWorld->NameState(&M12::g_Sweep.m_Idle, "SweepIdleState");
@@ -36,54 +32,6 @@ protected:
         m_pWorld->NameState(&M12::g_Entrance.m_State1, "state1");
         m_pWorld->Function("Audio__Playsound3D", [this](ScriptCall* c) { c->m_lWordResult = ++m_lSound; });
     }
-    uint32_t N(const std::string& name)
-    {
-        auto it = m_Named.find(name);
-        if (it == m_Named.end())
-            it = m_Named.emplace(name, Ref(name.c_str())).first;
-        return it->second;
-    }
-    std::string S(const std::string& name) { return std::to_string(N(name)); }
-    static std::string Send(const char* how, unsigned short id, const std::string& to)
-    {
-        return std::string("send ") + how + " " + std::to_string(id) + " to " + to;
-    }
-    // The hash the trace writes of the bytes Python's struct packs from `format` and `values`.
-    static std::string Packed(const std::string& format, const std::string& values)
-    {
-        const kvntest::SProcessResult r = kvntest::RunPython(
-            {"-c", "import struct,sys; sys.stdout.write(struct.pack('" + format + "', " + values + ").hex())"});
-        EXPECT_EQ(r.exitCode, 0) << r.err;
-        std::vector<uint8_t> bytes;
-        for (size_t i = 0; i + 1 < r.out.size(); i += 2)
-            bytes.push_back(static_cast<uint8_t>(std::stoul(r.out.substr(i, 2), nullptr, 16)));
-        char hash[16];
-        std::snprintf(hash, sizeof hash, " #%08x", ScriptPayloadHash(bytes.data(), static_cast<int>(bytes.size())));
-        return hash;
-    }
-    std::vector<std::string> Sends(size_t from, bool hashes = false)
-    {
-        std::vector<std::string> out;
-        for (const std::string& l : From("send ", from))
-            out.push_back(hashes ? l : l.substr(0, l.find(" #")));
-        return out;
-    }
-    void Words(ZScriptC* s, unsigned short id, std::initializer_list<uint32_t> words)
-    {
-        uint32_t payload[4] = {};
-        size_t i = 0;
-        for (uint32_t w : words)
-            payload[i++] = w;
-        s->Command(id, payload);
-    }
-    static std::vector<uint8_t> Bytes(std::initializer_list<uint32_t> words)
-    {
-        std::vector<uint8_t> b;
-        for (uint32_t w : words)
-            Put(b, w);
-        return b;
-    }
-    std::map<std::string, uint32_t> m_Named;
     uint32_t m_lSound = 300;
 };
 
@@ -92,16 +40,9 @@ protected:
 // their commands; either list empty sends nothing.
 TEST_F(M12Controllers, TheSweepSharesTheWaypointsOutAmongTheGuards)
 {
-    std::vector<uint8_t> guardProps;
-    {
-        const _SCRIPTCREATOR* g = &M12::g_aLeastForms[M12::kM12Guardbase].m_Class;
-        size_t n = 0;
-        while ((g->m_pProperties[n] & 7u) != kMpEnd)
-            ++n;
-        guardProps.assign(static_cast<size_t>(MissionPropertyBytes(g->m_pProperties, n)), 0);
-    }
+    const std::vector<uint8_t> guardProps = ZeroProperties(&M12::g_aLeastForms[M12::kM12Guardbase].m_Class);
     for (const char* g : {"GuardA", "GuardB", "GuardC"})
-        m_Named[g] = Root(NewScript(g, "m12_m12_guardbase", guardProps))->m_rGeom;
+        Named(g, NewScript(g, "m12_m12_guardbase", guardProps));
     constexpr uint32_t kGuards = 701, kWaypoints = 702;
     m_Lists[kGuards] = {N("GuardA"), N("Statue"), N("GuardB"), N("GuardC")};
     m_Lists[kWaypoints] = {11, 12, 13, 14, 15, 16, 17};
@@ -176,7 +117,7 @@ protected:
         ZScriptC* s = NewScript("Alarm", "m12_m12_montrealarmcontroller",
                                 Bytes({N("Receiver"), N("MarinesA"), N("MarinesB"), N("PushLady"), 88u, 63u, N("Post")}));
         EXPECT_EQ(Current(s), &M12::g_Alarm.m_Idle);
-        m_Named["Alarm"] = Root(s)->m_rGeom;
+        Named("Alarm", s);
         return s;
     }
     M12::SAlarmVars* Vars(ZScriptC* s) { return reinterpret_cast<M12::SAlarmVars*>(Root(s)->m_pInstanceVars); }
@@ -273,7 +214,7 @@ protected:
         m_Lists[kMarines] = {N("M0"), N("M1"), N("M2")};
         ZScriptC* s = NewScript("Hall", "m12_m12_mainhallcontroller", Bytes({kPositions, kMarines}));
         EXPECT_EQ(Current(s), &M12::g_Mainhall.m_Idle);
-        m_Named["Hall"] = Root(s)->m_rGeom;
+        Named("Hall", s);
         return s;
     }
     std::vector<std::string> Activates()

@@ -9,20 +9,18 @@
 #include "engine/script/tests/scriptlogcapture.h"
 #include "script/scriptmsgids.h"
 #include "scripts/library/civilian/civilian.h"
-#include "tests/support/missionbench.h"
-#include "tests/support/testsupport.h"
+#include "scripts/missions/m12/tests/m12bench.h"
 
 #include <cstdio>
 #include <map>
 
 namespace {
 
-class M12Levelcontrol : public kvntest::MissionBench {
+class M12Levelcontrol : public kvntest::M12Bench {
 protected:
-    M12Levelcontrol() : MissionBench("M12.ps2") {}
     void SetUp() override
     {
-        MissionBench::SetUp();
+        M12Bench::SetUp();
         if (HasFatalFailure())
             return;
         m_pWorld->NameState(&M12::g_Levelcontrol.m_Idle, "IdleState");
@@ -37,25 +35,6 @@ protected:
             m_DistanceAsked.push_back({static_cast<uint32_t>(c->m_aWords[0]), static_cast<uint32_t>(c->m_aWords[1])});
             c->m_fFloatResult = m_fBombDistance;
         });
-    }
-    uint32_t N(const char* name)
-    {
-        auto it = m_Named.find(name);
-        if (it == m_Named.end())
-            it = m_Named.emplace(name, Ref(name)).first;
-        return it->second;
-    }
-    std::string S(const char* name) { return std::to_string(N(name)); }
-    static std::string Send(const char* how, unsigned short id, const std::string& to)
-    {
-        return std::string("send ") + how + " " + std::to_string(id) + " to " + to;
-    }
-    std::vector<std::string> Sends(size_t from)
-    {
-        std::vector<std::string> out;
-        for (const std::string& l : From("send ", from))
-            out.push_back(l.substr(0, l.find(" #")));
-        return out;
     }
     // The level control with its fourteen values (the unused ones 6 and 10 as 61 and 62); the
     // corpse is `corpse` (0 for none).
@@ -72,7 +51,6 @@ protected:
     }
     M12::SLevelcontrolVars* Vars(ZScriptC* s) { return reinterpret_cast<M12::SLevelcontrolVars*>(Root(s)->m_pInstanceVars); }
     int32_t Ticks() const { return static_cast<int32_t>(m_fNow * 1024.0f + 0.5f); }
-    std::map<std::string, uint32_t> m_Named;
     std::map<uint32_t, uint32_t> m_Owner;
     std::vector<std::pair<uint32_t, uint32_t>> m_DistanceAsked;
     float m_fBombDistance = 5000.0f;
@@ -100,7 +78,6 @@ TEST_F(M12Levelcontrol, TheStartHidesFourObjectsInOrderLaysTheCorpseDownAndRegis
     EXPECT_EQ(v->m_rBombResponder, N("BombResponder"));
     // Without a corpse nothing is laid down.
     const size_t again = m_pWorld->m_Trace.size();
-    Object(m_pRoot, "Control2");
     ZScriptC* bare = NewScript("Control2", "m12_m12_levelcontrol", std::vector<uint8_t>(4 * 14, 0));
     EXPECT_TRUE(Traced(std::to_string(kScriptMsg_actordead), again).empty());
     EXPECT_EQ(Current(bare), &M12::g_Levelcontrol.m_Idle);
@@ -213,12 +190,8 @@ TEST_F(M12Levelcontrol, TheShowdownReachesTheAlbinoOnceAndOpensTheDoorEachTime)
 // the control goes on counting the kills.
 TEST_F(M12Levelcontrol, ThePresetCorpseIsMarkedFoundFiveSecondsIn)
 {
-    const _SCRIPTCREATOR* office = &M12::g_aLeastForms[M12::kM12Officebase].m_Class;
-    size_t n = 0;
-    while ((office->m_pProperties[n] & 7u) != kMpEnd)
-        ++n;
     ZScriptC* body = NewScript("Corpse", "m12_m12_officebase",
-                               std::vector<uint8_t>(static_cast<size_t>(MissionPropertyBytes(office->m_pProperties, n))));
+                               ZeroProperties(&M12::g_aLeastForms[M12::kM12Officebase].m_Class));
     ASSERT_NE(body->m_pInfo, nullptr);
     const uint32_t corpse = Root(body)->m_rGeom;
     const uint32_t handle = ScriptSF::FindScriptStateByRef(corpse, "alllevels.civilian");

@@ -14,8 +14,6 @@
 #include "scripts/library/librarymodulefns.h"
 #include "tests/support/testsupport.h"
 
-#include <algorithm>
-#include <cctype>
 #include <cstdio>
 #include <set>
 
@@ -39,46 +37,13 @@ float CallSetRequestedTarget(_ScriptState* ctx)
 KVN_SCRIPT_DATA(M12) _FUNCTIONCONTROLLER g_CallSetRequestedTarget = {&CallSetRequestedTarget,
                                                                      KvFrameSize<SRequestLocals>(), 0, 0, nullptr};
 
-std::string Lower(std::string s)
-{
-    for (char& ch : s)
-        ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
-    return s;
-}
-
-// The bytes a class's property list reads.
-std::vector<uint8_t> ZeroProps(const _SCRIPTCREATOR* c)
-{
-    size_t n = 0;
-    while (c->m_pProperties && (c->m_pProperties[n] & 7u) != kMpEnd)
-        ++n;
-    return std::vector<uint8_t>(static_cast<size_t>(MissionPropertyBytes(c->m_pProperties, n)), 0);
-}
-
 class M12Module : public kvntest::MissionBench {
 protected:
     M12Module() : MissionBench("M12.ps2") {}
-    // `fn` queued in `caller`'s thread as a handler queues a call, the caller woken for it, and
-    // run to its end.
+    // `fn` queued in `caller`'s thread and run to its end.
     void QueueIn(ZScriptC* caller, _FUNCTIONCONTROLLER* fn, const SRequestLocals& locals)
     {
-        _ScriptState* root = Root(caller);
-        const uint16_t flags = root->m_nFlags;
-        const bool idle = root->m_pFirstCall == nullptr;
-        root->m_nFlags = static_cast<uint16_t>(flags | _ScriptState::kHandler);
-        {
-            KvHandlerArgs<SRequestLocals> call(KvFunctionOf<SRequestLocals>{fn});
-            call.Locals() = locals;
-            call.Queue(root);
-        }
-        root->m_nFlags = flags;
-        ZScheduledEvent* t = root->m_pThread;
-        if (idle && root->m_pFirstCall && t) {
-            auto* queued = static_cast<ScriptQueuedCall*>(root->m_pFirstCall);
-            const float left = t->GetSleepTimeLeft();
-            queued->m_fWait = left < 0.0f ? -1.0f : left;
-            t->Sleep(0.0f);
-        }
+        QueueCall(caller, fn, locals);
         for (int i = 0; i < 4; ++i)
             Step({caller}, 0.0f);
     }
@@ -252,7 +217,7 @@ TEST_F(M12Module, ItsMessagesKeepTheirIdsAndBodies)
 TEST_F(M12Module, SetRequestedTargetRunInThePoodlesScriptSetsTheOwnerAndTheHelpRequestEachTime)
 {
     const _SCRIPTCREATOR* justice = &M12::g_aLeastForms[M12::kM12Justice].m_Class;
-    ZScriptC* dog = NewScript("Justice", "m12_m12_justice", ZeroProps(justice));
+    ZScriptC* dog = NewScript("Justice", "m12_m12_justice", ZeroProperties(justice));
     ZScriptC* lady = NewScript("Lady", "m12_m12_entrancecontroller", std::vector<uint8_t>(4, 0));
     ASSERT_NE(dog->m_pInfo, nullptr);
     auto* v = reinterpret_cast<SPoodleVars*>(Root(dog)->m_pInstanceVars);
@@ -297,22 +262,11 @@ TEST_F(M12Module, OneInstanceOfEachClassFitsTheHeap)
 {
     const uint32_t heap = ScriptHeapBytes();
     EXPECT_EQ(heap, 2u * 120832u);
-    const auto* c = reinterpret_cast<_SCRIPTCREATOR* const*>(M12::ClassList() + 1);
-    std::vector<ZScriptC*> all;
-    uint64_t peak = 0;
-    for (size_t i = 0; c[i]; ++i) {
-        if (!c[i]->m_pfnImports)
-            continue;  // the library's level control reads no properties: the bench needs Imports
-        all.push_back(NewScript(("Each" + std::to_string(i)).c_str(), Lower(c[i]->m_pName).c_str(), ZeroProps(c[i]), 0));
-        ASSERT_NE(all.back()->m_pInfo, nullptr) << c[i]->m_pName;
-        peak = std::max<uint64_t>(peak, heap - ScriptHeapFreeBytes());
-    }
-    for (int frame = 0; frame < 10; ++frame) {
-        Step({});
-        peak = std::max<uint64_t>(peak, heap - ScriptHeapFreeBytes());
-    }
+    size_t made = 0;
+    const uint64_t peak = OneOfEachClassPeak(M12::ClassList(), &made);
+    EXPECT_EQ(made, 59u);
     RecordProperty("heap_peak_bytes", static_cast<int>(peak));
-    std::printf("M12: one instance of each of the %zu classes: heap peak %llu of %u bytes\n", all.size(),
+    std::printf("M12: one instance of each of the %zu classes: heap peak %llu of %u bytes\n", made,
                 static_cast<unsigned long long>(peak), heap);
     EXPECT_LE(peak, heap);
 }
