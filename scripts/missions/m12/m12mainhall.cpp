@@ -18,6 +18,14 @@ SMainhallVars* MhVars(_ScriptState* ctx)
     return reinterpret_cast<SMainhallVars*>(ctx->m_pInstanceVars);
 }
 
+// A count one up, wrapping at the 32-bit end (a loaded save may hold any value); its value before.
+int32_t MhCountUp(int32_t& count)
+{
+    const int32_t before = count;
+    count = static_cast<int32_t>(static_cast<uint32_t>(count) + 1u);
+    return before;
+}
+
 void MhImports(_ScriptState* root)
 {
     uint32_t values[2] = {};
@@ -36,16 +44,17 @@ void MhProcessMessage(_ScriptState* ctx, unsigned short id, void*)
     SMainhallVars* v = MhVars(ctx);
     switch (id) {
     case kScriptMsg_checkinsideenter:
-        if (v->m_iEntryCount++ == kHallCallEntry - 1) {
+        if (MhCountUp(v->m_iEntryCount) == kHallCallEntry - 1) {
             SendMainHallCommandsToListedObjects(ctx, true);
             KvHandlerChangeState(ctx, &g_Mainhall.m_InsideMainHall);
         }
         return;
     case kScriptMsg_m12_mainhall:
-        ++v->m_iAcceptedCount;
+        MhCountUp(v->m_iAcceptedCount);
         return;
     case kScriptMsg_m12_mainhallactivate:
-        if (++v->m_iArrivedCount == v->m_iAcceptedCount)
+        MhCountUp(v->m_iArrivedCount);
+        if (v->m_iArrivedCount == v->m_iAcceptedCount)
             SendMainHallCommandsToListedObjects(ctx, false);
         return;
     default:

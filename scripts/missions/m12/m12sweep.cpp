@@ -121,12 +121,16 @@ float SwClaimSweeperRun(_ScriptState* ctx)
 
 SSweepCommand SweepShare(uint32_t list, int32_t guards, int32_t waypoints, int32_t i)
 {
-    const float share = static_cast<float>(waypoints) / static_cast<float>(guards);
     SSweepCommand c;
     std::memset(&c, 0, sizeof c);
     c.m_rWaypoints = list;
-    c.m_nVisits = static_cast<uint8_t>(static_cast<int32_t>(share + 1.0f));
-    c.m_nStart = static_cast<uint8_t>(static_cast<int32_t>(share * static_cast<float>(i)));
+    if (guards <= 0 || waypoints <= 0)
+        return c;
+    const float share = static_cast<float>(waypoints) / static_cast<float>(guards);
+    // Truncated through 64 bits (a count near the 32-bit end does not fit 32 once 1 is added),
+    // then kept in 8.
+    c.m_nVisits = static_cast<uint8_t>(static_cast<int64_t>(share + 1.0f));
+    c.m_nStart = static_cast<uint8_t>(static_cast<int64_t>(share * static_cast<float>(i)));
     return c;
 }
 

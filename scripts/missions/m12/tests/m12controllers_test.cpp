@@ -12,6 +12,7 @@
 #include "scripts/missions/m12/tests/m12bench.h"
 #include "tests/support/scriptsavebytes.h"
 
+#include <cstdint>
 #include <cstdlib>
 
 namespace {
@@ -102,7 +103,8 @@ TEST_F(M12Controllers, TheSharesTruncateAsTheirEightBitFieldsKeepThem)
         int m_iVisits, m_iStart;
     };
     for (const SCase& c : std::vector<SCase>{{3, 7, 2, 3, 4}, {1, 1, 0, 2, 0}, {4, 2, 3, 1, 1}, {2, 9, 1, 5, 4},
-                                             {1, 300, 0, 45, 0}, {5, 3, 4, 1, 2}}) {
+                                             {1, 300, 0, 45, 0}, {5, 3, 4, 1, 2},
+                                             {1, 2147483647, 0, 0, 0}, {2, 2147483647, 1, 0, 0}, {0, 5, 0, 0, 0}}) {
         const M12::SSweepCommand s = M12::SweepShare(77, c.g, c.w, c.i);
         EXPECT_EQ(s.m_nVisits, c.m_iVisits) << c.g << " " << c.w << " " << c.i;
         EXPECT_EQ(s.m_nStart, c.m_iStart) << c.g << " " << c.w << " " << c.i;
@@ -278,6 +280,16 @@ TEST_F(M12Hall, TheStartGoesToAllWheneverTheArrivalsEqualTheAcceptances)
         }
         EXPECT_EQ(starts, c.m_StartsAfter);
     }
+    // Counts a save brought back at the 32-bit end wrap: the arrival after 2^31 - 1 meets an
+    // acceptance count of -2^31.
+    ZScriptC* hall = NewHall();
+    auto* v = reinterpret_cast<M12::SMainhallVars*>(Root(hall)->m_pInstanceVars);
+    v->m_iArrivedCount = INT32_MAX;
+    v->m_iAcceptedCount = INT32_MIN;
+    const size_t from = m_pWorld->m_Trace.size();
+    hall->Command(kScriptMsg_m12_mainhallactivate, nullptr);
+    EXPECT_EQ(Sends(from), Activates());
+    EXPECT_EQ(v->m_iArrivedCount, INT32_MIN);
 }
 
 class M12Entrance : public M12Controllers {
