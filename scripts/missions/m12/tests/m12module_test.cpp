@@ -216,22 +216,30 @@ TEST_F(M12Module, ItsMessagesKeepTheirIdsAndBodies)
 // bits of the word stay.
 TEST_F(M12Module, SetRequestedTargetRunInThePoodlesScriptSetsTheOwnerAndTheHelpRequestEachTime)
 {
-    const _SCRIPTCREATOR* justice = &M12::g_aLeastForms[M12::kM12Justice].m_Class;
-    ZScriptC* dog = NewScript("Justice", "m12_m12_justice", ZeroProperties(justice));
     ZScriptC* lady = NewScript("Lady", "m12_m12_entrancecontroller", std::vector<uint8_t>(4, 0));
-    ASSERT_NE(dog->m_pInfo, nullptr);
-    auto* v = reinterpret_cast<SPoodleVars*>(Root(dog)->m_pInstanceVars);
-    const uint32_t handle = ScriptSF::FindScriptStateByRef(Root(dog)->m_rGeom, "m12.m12_justice");
-    ASSERT_NE(handle, 0u);
-    EXPECT_EQ(handle, ScriptSF::FindScriptStateByRef(Root(dog)->m_rGeom, "alllevels.poodle"));
     const uint32_t target = Ref("FirstLady");
-    for (int call = 0; call < 2; ++call) {
-        SCOPED_TRACE(call);
-        v->m_Base.m_lHumanFlags = (v->m_Base.m_lHumanFlags & ~M12::kHelpRequestBit) | kPdCanRelieveSelf;
-        QueueIn(lady, &g_CallSetRequestedTarget, {handle, target});
-        EXPECT_EQ(v->m_rOwner, target);
-        EXPECT_EQ(v->m_Base.m_lHumanFlags & (M12::kHelpRequestBit | kPdCanRelieveSelf),
-                  M12::kHelpRequestBit | kPdCanRelieveSelf);
+    ZScriptC* dog = nullptr;
+    // The level's poodle and the library's, each called twice: the second call finds the target
+    // its owner already and sets the bit again.
+    for (const auto& [cls, record] : std::vector<std::pair<const char*, const _SCRIPTCREATOR*>>{
+             {"m12_m12_justice", &M12::g_aLeastForms[M12::kM12Justice].m_Class},
+             {"alllevels_poodle", &M12::Library().m_Poodle.m_Class}}) {
+        SCOPED_TRACE(cls);
+        dog = NewScript(cls, cls, ZeroProperties(record));
+        ASSERT_NE(dog->m_pInfo, nullptr);
+        auto* v = reinterpret_cast<SPoodleVars*>(Root(dog)->m_pInstanceVars);
+        const uint32_t handle = ScriptSF::FindScriptStateByRef(Root(dog)->m_rGeom, "alllevels.poodle");
+        ASSERT_NE(handle, 0u);
+        if (record != &M12::Library().m_Poodle.m_Class)
+            EXPECT_EQ(handle, ScriptSF::FindScriptStateByRef(Root(dog)->m_rGeom, "m12.m12_justice"));
+        for (int call = 0; call < 2; ++call) {
+            SCOPED_TRACE(call);
+            v->m_Base.m_lHumanFlags = (v->m_Base.m_lHumanFlags & ~M12::kHelpRequestBit) | kPdCanRelieveSelf;
+            QueueIn(lady, &g_CallSetRequestedTarget, {handle, target});
+            EXPECT_EQ(v->m_rOwner, target);
+            EXPECT_EQ(v->m_Base.m_lHumanFlags & (M12::kHelpRequestBit | kPdCanRelieveSelf),
+                      M12::kHelpRequestBit | kPdCanRelieveSelf);
+        }
     }
     // In a script that is no poodle's it changes nothing.
     const std::vector<uint8_t> before(static_cast<uint8_t*>(Root(lady)->m_pInstanceVars),
