@@ -297,7 +297,7 @@ TEST_F(M11Controllers, WithTheEffectsOffTheCuesKeepTheirPausesAndFireNothing)
     pyro->Command(kScriptMsg_ev_m11pyroeffectsactive, &on);
     int32_t mode = 0;
     pyro->Command(kScriptMsg_ev_m11pyroburstall, &mode);
-    Run(pyro, 5, 0.1f);
+    Run(pyro, 20, 0.1f);
     EXPECT_EQ(From("send SendCommand 2299", from).size(), 8u);
 }
 
@@ -316,6 +316,7 @@ TEST_F(M11Controllers, ACueCutsTheRunningPatternAndAnUnknownSideModeFiresSideZer
     EXPECT_GE(shotsBefore, 1u);
     int32_t wild = 7;
     kvntest::ScriptLogCapture log;
+    const size_t cut = m_pWorld->m_Trace.size();
     pyro->Command(kScriptMsg_ev_m11pyrofrontburst, &wild);
     Run(pyro, 20, 0.1f);
     EXPECT_EQ(Current(pyro), &M11::g_Pyro.m_Idle);
@@ -327,13 +328,16 @@ TEST_F(M11Controllers, ACueCutsTheRunningPatternAndAnUnknownSideModeFiresSideZer
     for (const auto& [priority, line] : log.m_Lines)
         lines += line == "Scripts: M11: pyro cue 2810 with side mode 7 fires side 0" ? 1u : 0u;
     EXPECT_EQ(lines, 1u);
-    std::vector<uint32_t> launchers;
+    VS want, got;
     for (const char* name : {"S6", "S4", "S2", "S0"}) {
         const uint32_t ref = N(name);
         char h[16];
         std::snprintf(h, sizeof h, "#%08x", ScriptPayloadHash(&ref, 4));
-        EXPECT_EQ(From("send SendCommand 2299 to 4242 " + std::string(h), from).size(), 1u) << name;
+        want.push_back("send SendCommand 2299 to 4242 " + std::string(h));
     }
+    for (const std::string& l : From("send SendCommand 2299", cut))
+        got.push_back(l);
+    EXPECT_EQ(got, want);
 }
 
 // The valve: the player's use of the computer, the action hidden, the arranger told; the rig
