@@ -8,8 +8,11 @@
 #include "engine/script/scriptpatches.h"
 #include "host/settings.h"
 #include "scripts/library/librarymanifest.h"
+#include "tests/support/missionmodule.h"
 
+#include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <set>
 
 namespace {
@@ -111,6 +114,7 @@ TEST_F(M11Module, TheClassesStillToComeStandInTheirLeastFormOnTheirBases)
         EXPECT_EQ(M11::g_apLeastForms[i], form);
         EXPECT_EQ(form->m_Class.m_pBase, base);
         EXPECT_EQ(form->m_RootRun.m_pfnCode, &MissionLeastRootRun);
+        kvntest::ExpectMissionLeastForm(*form, base, {});
         if (!base)
             continue;
         EXPECT_EQ(form->m_Class.m_pRootState->m_nClassLevel, base->m_pRootState->m_nClassLevel + 1);
@@ -194,6 +198,50 @@ TEST_F(M11Module, ThePerceptionConvertersPatchRowReachesTheModulesOwnHandler)
     EXPECT_EQ(M11::Library().m_Perceptionconverter.m_Class.m_pfnProcessMessage,
               &Alllevels_Perceptionconverter_ProcessMessage);
     Settings()->m_bPcScripts = old;
+}
+
+// The kit's table of the built classes' properties (tests/fixtures/missionprops.py) is the classes'
+// own lists.
+TEST_F(M11Module, TheKitsPropertyTableIsTheBuiltClassesLists)
+{
+    kvntest::ExpectKitPropertyTables({{"M11_M11_Levelcontrol", &M11::g_Levelcontrol.m_Class},
+                                      {"M11_M11_Projectorcontroller", &M11::g_Projector.m_Class},
+                                      {"M11_M11_Karokecontroller", &M11::g_Karaoke.m_Class},
+                                      {"M11_M11_Pyrocontroller", &M11::g_Pyro.m_Class},
+                                      {"M11_M11_Pyrorigcontroller", &M11::g_Rig.m_Class}});
+}
+
+// One instance of each of the 58 classes, run ten frames: the heap (twice the level's budget of
+// 157,696 bytes) holds them, and the peak is reported.
+TEST_F(M11Module, OneInstanceOfEachClassFitsTheHeap)
+{
+    const uint32_t heap = ScriptHeapBytes();
+    EXPECT_EQ(heap, 2u * 157696u);
+    const auto* c = reinterpret_cast<_SCRIPTCREATOR* const*>(M11::ClassList() + 1);
+    std::vector<ZScriptC*> all;
+    uint64_t peak = 0;
+    for (size_t i = 0; c[i]; ++i) {
+        if (!c[i]->m_pfnImports)
+            continue;  // the library's level control reads no properties: the bench needs Imports
+        size_t n = 0;
+        while (c[i]->m_pProperties && (c[i]->m_pProperties[n] & 7u) != kMpEnd)
+            ++n;
+        std::vector<uint8_t> props(static_cast<size_t>(MissionPropertyBytes(c[i]->m_pProperties, n)), 0);
+        std::string name = c[i]->m_pName;
+        for (char& ch : name)
+            ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+        all.push_back(NewScript(("Each" + std::to_string(i)).c_str(), name.c_str(), props, 0));
+        ASSERT_NE(all.back()->m_pInfo, nullptr) << c[i]->m_pName;
+        peak = std::max<uint64_t>(peak, heap - ScriptHeapFreeBytes());
+    }
+    for (int frame = 0; frame < 10; ++frame) {
+        Step({});
+        peak = std::max<uint64_t>(peak, heap - ScriptHeapFreeBytes());
+    }
+    RecordProperty("heap_peak_bytes", static_cast<int>(peak));
+    std::printf("M11: one instance of each of the %zu classes: heap peak %llu of %u bytes\n", all.size(),
+                static_cast<unsigned long long>(peak), heap);
+    EXPECT_LE(peak, heap);
 }
 
 // The module functions: the library's under M11's names, and the guests' walk (in its least form).
