@@ -72,6 +72,15 @@
 // the four built classes' records are filled by the compiler, the stage controller's handler
 // table alone at attach, and the 56 Initialize calls (four with work) are nothing beside it. As
 // for M00, the library entry every module shares takes it past 3 copies.
+//
+// M11 (58 classes, 29 least forms, a 96,368-byte section), Release, three runs in one loaded
+// session beside the others: M11 2.77-3.12 (HIDEOUT 3.2-4.5, M00 3.3-4.5, M03 3.3-3.6); in the
+// sanitized test build 93.6 (HIDEOUT 98.1, M00 96.5). Counted by callgrind (20,000 attaches):
+// 131,700 instructions an attach against the reference copy's 96,400, 1.37 copies by count; the
+// restore's copy is 96,400 of them, the least forms 3,600 and the library entry every module
+// shares most of the rest (the human's states 6,400, the useables' 4,300, the dog's, guard's and
+// poodle's 4,700); the five built classes' records are the compiler's, filled by none at attach
+// but the level control's base.
 #include "bench/timeagainstreference.h"
 #include "engine/script/scriptmodules.h"
 #include "engine/script/scriptrecords.h"

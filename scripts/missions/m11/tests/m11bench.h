@@ -51,24 +51,19 @@ protected:
         });
     }
     static constexpr uint32_t kLevelGeom = 4242;
+    // A geom of the bench by its name, made at its first use.
     uint32_t N(const std::string& name)
     {
-        auto it = m_Named.find(name);
-        if (it == m_Named.end())
-            it = m_Named.emplace(name, Ref(name.c_str())).first;
-        return it->second;
+        uint32_t& ref = m_Named[name];
+        return ref ? ref : (ref = Ref(name.c_str()));
     }
-    std::string S(const std::string& name) { return std::to_string(N(name)); }
-    static std::string Send(const char* how, unsigned short id, const std::string& to)
-    {
-        return std::string("send ") + how + " " + std::to_string(id) + " to " + to;
-    }
-    // The sends (and natives) from `from` on that start with `prefix`, without their payload hash.
-    std::vector<std::string> Sends(const std::string& prefix, size_t from)
+    // The trace's sends of `id` from `from` on, "send <how> <id> to <ref> #<hash>".
+    std::vector<std::string> SendsOf(unsigned short id, size_t from) const
     {
         std::vector<std::string> out;
-        for (const std::string& l : From(prefix, from))
-            out.push_back(l.substr(0, l.find(" #")));
+        for (const char* how : {"send SendCommand ", "send SendScriptCommand "})
+            for (const std::string& l : From(how + std::to_string(id) + " ", from))
+                out.push_back(l);
         return out;
     }
     // The game time in ticks (1/1024 s).

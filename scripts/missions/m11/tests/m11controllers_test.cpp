@@ -91,8 +91,8 @@ protected:
             launcherByHash[h] = name;
         }
         const std::map<uint32_t, std::string> names = Names();
-        const std::string shot = Send("SendCommand", kScriptMsg_m11_sendacticaterecursive, std::to_string(kLevelGeom));
-        const std::string done = Send("SendScriptCommand", kScriptMsg_evm11_pyrodone, S("Arranger"));
+        const std::string shot = "send SendCommand 2299 to " + std::to_string(kLevelGeom);
+        const std::string done = "send SendScriptCommand 2803 to " + std::to_string(N("Arranger"));
         const uint8_t one = 1;
         char idleHash[16];
         std::snprintf(idleHash, sizeof idleHash, "#%08x", ScriptPayloadHash(&one, 1));
@@ -228,10 +228,10 @@ TEST_F(M11Controllers, TheKaraokeStopsAtTheFirstPollPastTheSongAndEveryEndTellsT
 {
     ZScriptC* karaoke = NewScript("Karaoke", "m11_m11_karokecontroller", {});
     ASSERT_EQ(Current(karaoke), &M11::g_Karaoke.m_Idle);
-    const std::string stop = Send("SendCommand", kScriptMsg_evm11_stopkaraoke, std::to_string(kLevelGeom));
+    const auto stops = [this](size_t from) { return SendsOf(kScriptMsg_evm11_stopkaraoke, from).size(); };
     size_t from = m_pWorld->m_Trace.size();
     karaoke->Command(kScriptMsg_evm11_stopkaraoke, nullptr);
-    EXPECT_EQ(Sends(stop, from).size(), 1u);
+    EXPECT_EQ(stops(from), 1u);
     karaoke->Command(kScriptMsg_evm11_startkaraoke, nullptr);
     Step({karaoke}, 0.0f);
     ASSERT_EQ(Current(karaoke), &M11::g_Karaoke.m_Running);
@@ -249,7 +249,7 @@ TEST_F(M11Controllers, TheKaraokeStopsAtTheFirstPollPastTheSongAndEveryEndTellsT
     EXPECT_GE(stopped, 148480);
     EXPECT_LT(stopped, 148480 + 204 + 2);
     EXPECT_EQ(polls, stopped / 204);
-    EXPECT_EQ(Sends(stop, from).size(), 1u);
+    EXPECT_EQ(stops(from), 1u);
     // Stopped early by the assassin: the watch ends and tells the level control once.
     karaoke->Command(kScriptMsg_evm11_startkaraoke, nullptr);
     Run(karaoke, 3, 0.1f);
@@ -257,7 +257,7 @@ TEST_F(M11Controllers, TheKaraokeStopsAtTheFirstPollPastTheSongAndEveryEndTellsT
     karaoke->Command(kScriptMsg_evm11_stopkaraoke, nullptr);
     Run(karaoke, 3, 0.1f);
     EXPECT_EQ(Current(karaoke), &M11::g_Karaoke.m_Idle);
-    EXPECT_EQ(Sends(stop, from).size(), 1u);
+    EXPECT_EQ(stops(from), 1u);
 }
 
 // Every cue in side modes 0, 1 and 2 over 8+8 and 8+6 launchers: the shots' launchers, emitters,
@@ -306,7 +306,6 @@ TEST_F(M11Controllers, WithTheEffectsOffTheCuesKeepTheirPausesAndFireNothing)
 TEST_F(M11Controllers, ACueCutsTheRunningPatternAndAnUnknownSideModeFiresSideZero)
 {
     ZScriptC* pyro = NewPyro(8, 8);
-    const std::string done = Send("SendScriptCommand", kScriptMsg_evm11_pyrodone, S("Arranger"));
     size_t from = m_pWorld->m_Trace.size();
     int32_t mode = 0;
     pyro->Command(kScriptMsg_ev_m11pyrosweepleft, &mode);
@@ -320,9 +319,9 @@ TEST_F(M11Controllers, ACueCutsTheRunningPatternAndAnUnknownSideModeFiresSideZer
     pyro->Command(kScriptMsg_ev_m11pyrofrontburst, &wild);
     Run(pyro, 20, 0.1f);
     EXPECT_EQ(Current(pyro), &M11::g_Pyro.m_Idle);
-    EXPECT_EQ(Sends(done, from).size(), 2u);
+    EXPECT_EQ(SendsOf(kScriptMsg_evm11_pyrodone, from).size(), 2u);
     // The front burst: the second set from its last pair, each pair's first launcher.
-    const VS shots = Sends("send SendCommand 2299", from);
+    const VS shots = SendsOf(kScriptMsg_m11_sendacticaterecursive, from);
     EXPECT_EQ(shots.size(), shotsBefore + 4);
     size_t lines = 0;
     for (const auto& [priority, line] : log.m_Lines)

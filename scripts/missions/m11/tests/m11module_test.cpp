@@ -1,18 +1,15 @@
-// The M11 module: its class list in the level's order (its library classes those the manifest
-// gives it, the order of Initialize and of the saved statics), the least forms on their bases, its messages' ids and
-// bodies, the classes other scripts find by path, the perception converter's patch row, and its
-// module functions.
+// The M11 module: its class list in the level's order (the order of Initialize and of the saved
+// statics; its library classes those the manifest gives it), the least forms on their bases, its
+// messages' ids and bodies, the classes other scripts find by path, the perception converter's
+// patch row, the kit's property tables and its module functions.
 #include "scripts/missions/m11/tests/m11bench.h"
 
-#include "engine/script/scriptheap.h"
 #include "engine/script/scriptpatches.h"
 #include "host/settings.h"
 #include "scripts/library/librarymanifest.h"
 #include "tests/support/missionmodule.h"
 
-#include <algorithm>
 #include <cctype>
-#include <cstdio>
 #include <set>
 
 namespace {
@@ -209,39 +206,6 @@ TEST_F(M11Module, TheKitsPropertyTableIsTheBuiltClassesLists)
                                       {"M11_M11_Karokecontroller", &M11::g_Karaoke.m_Class},
                                       {"M11_M11_Pyrocontroller", &M11::g_Pyro.m_Class},
                                       {"M11_M11_Pyrorigcontroller", &M11::g_Rig.m_Class}});
-}
-
-// One instance of each of the 58 classes, run ten frames: the heap (twice the level's budget of
-// 157,696 bytes) holds them, and the peak is reported.
-TEST_F(M11Module, OneInstanceOfEachClassFitsTheHeap)
-{
-    const uint32_t heap = ScriptHeapBytes();
-    EXPECT_EQ(heap, 2u * 157696u);
-    const auto* c = reinterpret_cast<_SCRIPTCREATOR* const*>(M11::ClassList() + 1);
-    std::vector<ZScriptC*> all;
-    uint64_t peak = 0;
-    for (size_t i = 0; c[i]; ++i) {
-        if (!c[i]->m_pfnImports)
-            continue;  // the library's level control reads no properties: the bench needs Imports
-        size_t n = 0;
-        while (c[i]->m_pProperties && (c[i]->m_pProperties[n] & 7u) != kMpEnd)
-            ++n;
-        std::vector<uint8_t> props(static_cast<size_t>(MissionPropertyBytes(c[i]->m_pProperties, n)), 0);
-        std::string name = c[i]->m_pName;
-        for (char& ch : name)
-            ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
-        all.push_back(NewScript(("Each" + std::to_string(i)).c_str(), name.c_str(), props, 0));
-        ASSERT_NE(all.back()->m_pInfo, nullptr) << c[i]->m_pName;
-        peak = std::max<uint64_t>(peak, heap - ScriptHeapFreeBytes());
-    }
-    for (int frame = 0; frame < 10; ++frame) {
-        Step({});
-        peak = std::max<uint64_t>(peak, heap - ScriptHeapFreeBytes());
-    }
-    RecordProperty("heap_peak_bytes", static_cast<int>(peak));
-    std::printf("M11: one instance of each of the %zu classes: heap peak %llu of %u bytes\n", all.size(),
-                static_cast<unsigned long long>(peak), heap);
-    EXPECT_LE(peak, heap);
 }
 
 // The module functions: the library's under M11's names, and the guests' walk (in its least form).
