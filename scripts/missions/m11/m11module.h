@@ -128,10 +128,7 @@ struct SProjectorRecords {
 };
 extern SProjectorRecords g_Projector;
 
-// M11_M11_Karokecontroller: no members of its own (its instance keeps one word unused).
-struct SKaraokeVars {
-    uint32_t m_lUnused;
-};
+// M11_M11_Karokecontroller: no members, no imports.
 inline constexpr float kKaraokePoll = 0.2f;
 inline constexpr float kKaraokeSongSeconds = 145.0f;
 inline constexpr float kKaraokeIdleSleep = 1000.0f;

@@ -278,7 +278,7 @@ KVN_SCRIPT_DATA(M11) SProjectorRecords g_Projector = {
     "M11_M11_Projectorcontroller"};
 
 KVN_SCRIPT_DATA(M11) SKaraokeRecords g_Karaoke = {
-    {g_Karaoke.m_szName, sizeof(SKaraokeVars), 0, &g_Karaoke.m_Root, nullptr, nullptr, &KrProcessMessage, nullptr,
+    {g_Karaoke.m_szName, 0, 0, &g_Karaoke.m_Root, nullptr, nullptr, &KrProcessMessage, nullptr,
      nullptr, &KrImports, nullptr, nullptr, nullptr, g_Karaoke.m_aProperties},
     {&g_Karaoke.m_RootRun, nullptr, nullptr, nullptr, nullptr, 1, 1, 0, nullptr, nullptr},
     KVN_M11_DESC_(KrRootRun, kKvMinCallee),
