@@ -339,6 +339,28 @@ TEST_F(M11Controllers, ACueCutsTheRunningPatternAndAnUnknownSideModeFiresSideZer
     EXPECT_EQ(got, want);
 }
 
+// The same cue again mid-way starts its state anew: the sweep's 0.5 s wait counts from the
+// second cue.
+TEST_F(M11Controllers, TheSameCueAgainStartsItsStateAnew)
+{
+    ZScriptC* pyro = NewPyro(8, 8);
+    int32_t mode = 0;
+    pyro->Command(kScriptMsg_ev_m11pyrosweepleft, &mode);
+    for (int t = 0; t < 300; ++t)
+        Step({pyro}, kTick);
+    const size_t from = m_pWorld->m_Trace.size();
+    pyro->Command(kScriptMsg_ev_m11pyrosweepleft, &mode);
+    const int32_t again = Tick();
+    int32_t first = -1;
+    for (int t = 0; t < 700 && first < 0; ++t) {
+        Step({pyro}, t == 0 ? 0.0f : kTick);
+        if (!SendsOf(kScriptMsg_m11_sendacticaterecursive, from).empty())
+            first = Tick() - again;
+    }
+    EXPECT_EQ(first, 512);
+    EXPECT_EQ(Current(pyro), &M11::g_Pyro.m_aLaunch[0]);
+}
+
 // The valve: the player's use of the computer, the action hidden, the arranger told; the rig
 // shows for 3 s and then drops 1000 for good, again at a second rigging.
 TEST_F(M11Controllers, TheValveTellsTheArrangerAndTheRigShowsForThreeSecondsThenDrops)
