@@ -40,9 +40,11 @@ void LcSend(_ScriptState* ctx, uint32_t to, unsigned short id)
     ScriptSF::SendCommand(to, id, nullptr, ctx->m_rGeom);
 }
 
+// The one-byte body in a word's room, so a receiver that reads a whole word reads zeros past it.
 void LcPyroEffects(_ScriptState* ctx, uint32_t to, uint8_t live)
 {
-    ScriptSF::SendScriptCommand(to, kScriptMsg_ev_m11pyroeffectsactive, &live, ctx->m_rGeom);
+    uint8_t body[4] = {live, 0, 0, 0};
+    ScriptSF::SendScriptCommand(to, kScriptMsg_ev_m11pyroeffectsactive, body, ctx->m_rGeom);
 }
 
 // SendEventToActorsInBox: one send to every actor of the box.

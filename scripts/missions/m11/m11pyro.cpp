@@ -226,9 +226,11 @@ void PyImports(_ScriptState* root)
     v->m_iSecondSound = static_cast<int32_t>(values[9]);
 }
 
+// The one-byte body in a word's room, so a receiver that reads a whole word reads zeros past it.
 void PyPyroDone(_ScriptState* ctx, uint8_t idle)
 {
-    ScriptSF::SendScriptCommand(PyVars(ctx)->m_rPartyArranger, kScriptMsg_evm11_pyrodone, &idle, ctx->m_rGeom);
+    uint8_t body[4] = {idle, 0, 0, 0};
+    ScriptSF::SendScriptCommand(PyVars(ctx)->m_rPartyArranger, kScriptMsg_evm11_pyrodone, body, ctx->m_rGeom);
 }
 
 // The accident's aim: each geom of the list turned along the line from 100 above the arranger
