@@ -14,8 +14,21 @@
 // controller, the point with its cup, and three civilians who use the point in turn (at frames
 // 10, 200 and 400), over 600 frames of 0.1 s, against replaying the native calls they made in the
 // same frames of a recorded run through the dispatcher. "ratio" is the scripts over the replay.
+// The three civilians do nothing but their uses here (the kit's path-follower polls between uses
+// are not on the bench).
 //
-// Measured (Release, machine shared with other builds): see the figures below each benchmark.
+// Release, three runs on a machine loaded by other builds: the chains 1.47, 3.51 and 1.34 times
+// the own-thread calls (15 frames a round on both sides, 100 uses each); the variant's frame 111,
+// 93 and 79 times its replay (25 native calls in 600 frames, 3 uses).
+// Counted by callgrind (instructions inside the timed rounds, 20 rounds): the chains 4.67M a round
+// (46,700 a use) against the own-thread calls' 2.58M (25,800 a use), 1.81: within 2. The nested
+// chain's own part is the point's UseObject with its 19 alien calls a use (slot 22's two, the
+// machine's three, the fourteen steps), their state look-ups and callee frames.
+// The variant's frame: 450,000 instructions a run against the replay's 4,120 (25 natives), 109.
+// Its bound by its own steps: the scheduler's 600 passes over the parked instances cost 320,000
+// with no script run at all (78 times the replay alone), and the three uses' runs 96,000 (23
+// times), each use a chain of 19 alien calls around 8 natives. The limit of 3 cannot hold for
+// this variant: its instances wait far more than they call.
 #include "bench/benchgeomscene.h"
 #include "bench/benchteardown.h"
 #include "bench/scriptnativebench.h"
@@ -362,6 +375,9 @@ struct SCoffeeScene : SBenchGeomScene {
         return f;
     }
 
+    [[gnu::noinline]] int ChainsRound() { return Round(m_aChains); }
+    [[gnu::noinline]] int OwnRound() { return Round(m_aOwn); }
+
     ZScheduledUpdate* m_pScheduler = nullptr;
     std::unordered_map<uint32_t, ZScriptC*> m_ByGeom;
     std::vector<uint8_t> m_CivilianProps;
@@ -379,12 +395,12 @@ void BM_ScriptM04CoffeeChains(benchmark::State& state)
     for (auto _ : state) {
         scene.Arm(scene.m_aChains);
         Clock::time_point start = Clock::now();
-        frames = scene.Round(scene.m_aChains);
+        frames = scene.ChainsRound();
         const double a = std::chrono::duration<double>(Clock::now() - start).count();
         done = s_Coffee.m_iDone;
         scene.Arm(scene.m_aOwn);
         start = Clock::now();
-        ownFrames = scene.Round(scene.m_aOwn);
+        ownFrames = scene.OwnRound();
         const double b = std::chrono::duration<double>(Clock::now() - start).count();
         ownDone = s_Coffee.m_iDone;
         ours += a;
