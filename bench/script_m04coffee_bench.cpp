@@ -17,10 +17,11 @@
 // The three civilians do nothing but their uses here (the kit's path-follower polls between uses
 // are not on the bench).
 //
-// Release, three runs on a machine loaded by other builds: the chains 1.47, 3.51 and 1.34 times
-// the own-thread calls (15 frames a round on both sides, 100 uses each); the variant's frame 111,
-// 93 and 79 times its replay (25 native calls in 600 frames, 3 uses).
-// Counted by callgrind (instructions inside the timed rounds, 20 rounds): the chains 4.67M a round
+// Release, five runs of 100 rounds on a machine loaded by other builds (load average near 40): the
+// chains 1.76, 1.78, 1.73, 2.11 and 1.87 times the own-thread calls (15 frames a round on both
+// sides, 100 uses each); the variant's frame 124, 114, 122, 130 and 210 times its replay (25
+// native calls in 600 frames, 3 uses).
+// Counted by callgrind (instructions inside the timed rounds): the chains 4.67M a round
 // (46,700 a use) against the own-thread calls' 2.58M (25,800 a use), 1.81: within 2. The nested
 // chain's own part is the point's UseObject with its 19 alien calls a use (slot 22's two, the
 // machine's three, the fourteen steps), their state look-ups and callee frames.
@@ -414,7 +415,7 @@ void BM_ScriptM04CoffeeChains(benchmark::State& state)
     state.counters["own uses"] = ownDone;
     state.counters["us/use"] = ours * 1e6 / (double(state.iterations()) * kCoffeeUsers);
 }
-BENCHMARK(BM_ScriptM04CoffeeChains)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_ScriptM04CoffeeChains)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(100);
 
 // The variant alone: no chains' users beside its own.
 struct SM04FrameScene : SCoffeeScene {
@@ -480,6 +481,6 @@ void BM_ScriptM04Frame(benchmark::State& state)
     state.counters["calls"] = double(frame.m_Calls.size());
     state.counters["uses"] = frame.m_iUses;
 }
-BENCHMARK(BM_ScriptM04Frame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_ScriptM04Frame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(100);
 
 }  // namespace
