@@ -174,30 +174,35 @@ L& CalleeRecord(ScriptFrame& header)
 
 // The own-thread use: the steps of a whole use of an empty cup, in the order and with the
 // records the point gives them (the walk to the point is the library use's own).
-_FUNCTIONCONTROLLER* OwnStep(_ScriptState* ctx, ScriptFrame& header, const SCoffeeUser& u)
+_FUNCTIONCONTROLLER* OwnStep(ScriptFrame& header, const SCoffeeUser& u)
 {
     SLibraryRecords& l = M04::Library();
     const auto slot = [](uint32_t i) { return ScriptSF::GetAlienVirtualTableEntry(ScriptSF::GetRootScriptStateRef(), int(4 * i)); };
-    (void)ctx;
+    // The record cleared, then the fields the point gives.
     std::memset(header.m_pCallee + sizeof(ScriptFrame), 0, header.m_nCalleeSize - sizeof(ScriptFrame));
     switch (u.m_iStep) {
     case 0: CalleeRecord<SBfWaypointArgs>(header) = {u.m_rPoint, 0u, nullptr, 0u, 0u}; return &l.m_Basefunc.m_WalkToWaypoint;
     case 1: CalleeRecord<SBfCopyArgs>(header) = {0u, 10.0f, u.m_rPoint, 0u}; return slot(kUseHumanTurnSlot);
     case 2:
-        CalleeRecord<SBfFollowArgs>(header) = {0.0f, M04::kCoffeeCupStopDistance, u.m_rCup, 0u, nullptr};
+        CalleeRecord<SBfFollowArgs>(header).m_fStop = M04::kCoffeeCupStopDistance;
+        CalleeRecord<SBfFollowArgs>(header).m_rObject = u.m_rCup;
         return slot(BfFollowObjectWalking::kIndex);
     case 3: CalleeRecord<SBfCopyArgs>(header) = {0u, 10.0f, u.m_rCup, 0u}; return &l.m_Human.m_TurnToFaceObject;
-    case 4: CalleeRecord<SHmPickUpArgs>(header) = {u.m_rCup, 0u}; return slot(HmPickUpItemWithLeftHand::kIndex);
+    case 4: CalleeRecord<SHmPickUpArgs>(header).m_rItem = u.m_rCup; return slot(HmPickUpItemWithLeftHand::kIndex);
     case 5: CalleeRecord<SBfWaypointArgs>(header) = {u.m_rMachine, 1u, nullptr, 0u, 0u}; return &l.m_Basefunc.m_WalkToWaypoint;
     case 6: CalleeRecord<SBfAnimArgs>(header) = {1u, kCoffeeAnim, 0u}; return slot(BfPlayAnimationSegmentAndWait::kIndex);
     case 7:
     case 8: CalleeRecord<SBfWaypointArgs>(header) = {u.m_rPoint, 1u, nullptr, 0u, 0u}; return &l.m_Basefunc.m_WalkToWaypoint;
     case 9:
-        CalleeRecord<SHmConsumeArgs>(header) = {kHmConsumeTakeInfection, 2, 5, u.m_rCup};
+        CalleeRecord<SHmConsumeArgs>(header).m_lOptions = kHmConsumeTakeInfection;
+        CalleeRecord<SHmConsumeArgs>(header).m_iBiteCount = 2;
+        CalleeRecord<SHmConsumeArgs>(header).m_iPause = 5;
+        CalleeRecord<SHmConsumeArgs>(header).m_rItem = u.m_rCup;
         return &l.m_HumanEveryday.m_ConsumeItem;
     case 10: CalleeRecord<SHmLineArgs>(header) = {M04::g_aszCoffeeLines[0], 0u}; return &l.m_Human.m_PlaySpeechLine;
     case 11:
-        CalleeRecord<SBfFollowArgs>(header) = {0.0f, M04::kCoffeeCupStopDistance, u.m_rPlace, 0u, nullptr};
+        CalleeRecord<SBfFollowArgs>(header).m_fStop = M04::kCoffeeCupStopDistance;
+        CalleeRecord<SBfFollowArgs>(header).m_rObject = u.m_rPlace;
         return slot(BfFollowObjectWalking::kIndex);
     case 12: CalleeRecord<SBfCopyArgs>(header) = {0u, 10.0f, u.m_rPlace, 0u}; return &l.m_Human.m_TurnToFaceObject;
     case 13:
@@ -225,7 +230,7 @@ float CoffeeDriverRun(_ScriptState* ctx)
         KVN_CALL(*ScriptSF::GetAlienVirtualTableEntry(ScriptSF::GetRootScriptStateRef(), int(4 * BfF22::kIndex)));
     } else {
         for (s_Coffee.m_Users[ctx->m_rGeom].m_iStep = 0;
-             (s_Coffee.m_Users[ctx->m_rGeom].m_pStep = OwnStep(ctx, self->m_Header, s_Coffee.m_Users[ctx->m_rGeom])) != nullptr;
+             (s_Coffee.m_Users[ctx->m_rGeom].m_pStep = OwnStep(self->m_Header, s_Coffee.m_Users[ctx->m_rGeom])) != nullptr;
              ++s_Coffee.m_Users[ctx->m_rGeom].m_iStep) {
             KVN_CALL(*s_Coffee.m_Users[ctx->m_rGeom].m_pStep);
         }
