@@ -7,6 +7,7 @@
 #include "tests/support/missionbench.h"
 
 #include <cstring>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -65,6 +66,15 @@ protected:
         return "send SendCommand " + std::to_string(id) + " to " + std::to_string(to);
     }
     size_t Count(const std::string& text, size_t from = 0) const { return Traced(text, from).size(); }
+    // A named geom of the bench, made once.
+    uint32_t N(const char* name)
+    {
+        auto it = m_Named.find(name);
+        if (it == m_Named.end())
+            it = m_Named.emplace(name, Ref(name)).first;
+        return it->second;
+    }
+    std::map<std::string, uint32_t> m_Named;
     float m_fRandom = -1.0f;
     ScriptWorldLcg m_Lcg{1313};
 };
