@@ -21,7 +21,7 @@ protected:
             m_fTurned += c->m_afFloats[0];
             m_fLastTurn = m_fNow;
         });
-        m_pWorld->Function("Scene__Isposinsidebox", [this](ScriptCall* c) {
+        m_pWorld->Function("Scene__Isposinsidebox", [](ScriptCall* c) {
             const auto* p = reinterpret_cast<const float*>(c->m_aWords[1]);
             c->m_lWordResult = p && p[0] < 100.0f;
         });
