@@ -5,6 +5,7 @@
 
 #include "engine/script/scriptmessages.h"
 #include "script/scriptmsgids.h"
+#include "tests/support/missionmodule.h"
 
 namespace {
 
@@ -31,8 +32,9 @@ TEST_F(M13Module, ItsClassListHoldsTheTwentySixClassesInTheLevelsOrder)
     EXPECT_TRUE(MissionClassListCheck(kLibModM13, M13::Library(), list, M13::kClasses));
 }
 
-// Each class's base, its property list the base's with its own codes after it, its class level
-// one above its base's.
+// Each grown class's base, its property list the base's with its own codes after it, its class
+// level one above its base's; the classes still to come in their least form; the kit's table of
+// the classes' properties their own lists.
 TEST_F(M13Module, EachLevelClassStandsOnItsBaseWithItsOwnPropertiesAfterTheBases)
 {
     SLibraryRecords& l = M13::Library();
@@ -43,17 +45,12 @@ TEST_F(M13Module, EachLevelClassStandsOnItsBaseWithItsOwnPropertiesAfterTheBases
         const _SCRIPTCREATOR* m_pBase;
         std::vector<uint16_t> m_Own;
     };
-    const _SCRIPTCREATOR* guard = &M13::g_aLeastForms[M13::kM13Guard].m_Class;
     const std::vector<SWant> table = {
         {&M13::g_Wheelchair.m_Class, &l.m_Basefunc.m_Class, {refs(2)}},
         {&M13::g_Wheelchairguy.m_Class, &l.m_Armed.m_Class, {refs(7)}},
         {&M13::g_Journalist.m_Class, &l.m_Civilian.m_Class, {refs(6)}},
         {&M13::g_Priest.m_Class, &l.m_Civilian.m_Class, {refs(3)}},
-        {&M13::g_Limodriver.m_Class, &l.m_Civilian.m_Class, {refs(1)}},
-        {guard, &l.m_Guard.m_Class, {refs(4)}},
-        {&M13::g_aLeastForms[M13::kM13Sniper].m_Class, &l.m_Armed.m_Class, {I, refs(4)}},
-        {&M13::g_aLeastForms[M13::kM13Secretservice].m_Class, guard, {refs(5)}},
-        {&M13::g_aLeastForms[M13::kM13Albino].m_Class, &l.m_Guard.m_Class, {refs(2)}}};
+        {&M13::g_Limodriver.m_Class, &l.m_Civilian.m_Class, {refs(1)}}};
     for (const SWant& w : table) {
         SCOPED_TRACE(w.m_pClass->m_pName);
         EXPECT_EQ(w.m_pClass->m_pBase, w.m_pBase);
@@ -68,10 +65,21 @@ TEST_F(M13Module, EachLevelClassStandsOnItsBaseWithItsOwnPropertiesAfterTheBases
                   w.m_pBase->m_lInstanceSize + static_cast<uint32_t>(MissionPropertyBytes(w.m_Own.data(), w.m_Own.size())));
     }
     EXPECT_EQ(M13::g_Levelcontrol.m_Class.m_pBase, &l.m_Levelcontrol.m_Class);
+    const SMissionLeastForm* f = M13::g_aLeastForms;
+    kvntest::ExpectMissionLeastForm(f[M13::kM13Guard], &l.m_Guard.m_Class, {refs(4)});
+    kvntest::ExpectMissionLeastForm(f[M13::kM13Sniper], &l.m_Armed.m_Class, {I, refs(4)});
+    kvntest::ExpectMissionLeastForm(f[M13::kM13Secretservice], &f[M13::kM13Guard].m_Class, {refs(5)});
+    kvntest::ExpectMissionLeastForm(f[M13::kM13Albino], &l.m_Guard.m_Class, {refs(2)});
     // The guards' counters start at 0, the agents' list at six entries and 20 s between checks.
     EXPECT_EQ(M13::GuardStatics().savedPostingGuardCount, 0);
     EXPECT_EQ(M13::SecretserviceStatics().savedRadioCheckActorCount, 6);
     EXPECT_EQ(M13::SecretserviceStatics().savedStatic4, 20.0f);
+    kvntest::ExpectKitPropertyTables({{"M13_M13_Levelcontrol", &M13::g_Levelcontrol.m_Class},
+                                      {"M13_Wheelchair", &M13::g_Wheelchair.m_Class},
+                                      {"M13_Wheelchairguy", &M13::g_Wheelchairguy.m_Class},
+                                      {"M13_Journalist", &M13::g_Journalist.m_Class},
+                                      {"M13_Priest", &M13::g_Priest.m_Class},
+                                      {"M13_Limodriver", &M13::g_Limodriver.m_Class}});
 }
 
 TEST_F(M13Module, ItsOwnMessagesKeepTheirIdsAndBodies)
