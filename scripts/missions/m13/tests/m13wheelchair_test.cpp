@@ -176,3 +176,54 @@ TEST_F(M13Wheelchair, WaypointNotificationsGoToTheFollowerAndOnlyValueOneTurnsHi
 }
 
 }  // namespace
+
+namespace {
+
+// The man with his chair's script: his idle turns run on it.
+class M13ChairTurns : public kvntest::M13Bench {
+protected:
+    void SetUp() override
+    {
+        M13Bench::SetUp();
+        if (HasFatalFailure())
+            return;
+        m_pWorld->Function("Zactor__Turnactor", [this](ScriptCall* c) {
+            m_fTurned += c->m_afFloats[0];
+            m_fLastTurn = m_fNow;
+        });
+        m_pWorld->Function("Engine__Randomrange", [this](ScriptCall* c) { c->m_lWordResult = static_cast<uint32_t>(m_iAngle); });
+        m_fRandom = 0.5f;
+    }
+    void Pair()
+    {
+        m_pChair = New("Chair", "m13_wheelchair", &M13::Library().m_Basefunc.m_Class, {N("Occupant"), N("HitBox")});
+        m_pMan = New("Man", "m13_wheelchairguy", &M13::Library().m_Armed.m_Class,
+                     {Root(m_pChair)->m_rGeom, N("Seat"), N("Journalist"), N("Agent"), N("Approach"), 0, N("CarPoint")});
+    }
+    ZScriptC* m_pChair = nullptr;
+    ZScriptC* m_pMan = nullptr;
+    float m_fTurned = 0.0f;
+    float m_fLastTurn = 0.0f;
+    int32_t m_iAngle = 45;
+};
+
+// On the bench clock (0.01-s frames) his idle turn of 45 degrees runs on the chair at 90 a second
+// and takes 0.5 s; -45 turns 45 the other way; neither passes its angle.
+TEST_F(M13ChairTurns, HisIdleTurnRunsOnTheChairAtNinetyDegreesASecond)
+{
+    for (int32_t angle : {45, -45}) {
+        SCOPED_TRACE(angle);
+        m_iAngle = angle;
+        Pair();
+        ASSERT_NE(VarsOf<M13::SWheelchairguyVars>(m_pMan)->m_rWheelchairScript, 0u);
+        m_fTurned = 0.0f;
+        ChangeTo(m_pMan, M13::WheelchairguyState(M13::kWgIdleTurn));
+        const float start = m_fNow;
+        for (int i = 0; i < 100; ++i)
+            Step({m_pMan, m_pChair}, 0.01f);
+        EXPECT_NEAR(m_fTurned, static_cast<float>(angle), 1e-3f);
+        EXPECT_NEAR(m_fLastTurn - start, 0.5f, 0.015f);
+    }
+}
+
+}  // namespace
