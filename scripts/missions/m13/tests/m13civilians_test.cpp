@@ -1,6 +1,7 @@
-// The journalist and the priest on the bench: the follow's multiplier over
-// 1,000 random speeds against its rule written out, a walk command lost at the stand place, the
-// plea once, the priest's credits' end before the podium with one lowerpodium for two.
+// The journalist and the priest on the bench: the follow's multiplier over 1,000 random speeds
+// against its rule written out, a walk command lost at the stand place, the item dropped on the
+// first push, the plea once, the priest's credits' end before the podium with one lowerpodium for
+// two.
 #include "scripts/missions/m13/tests/m13bench.h"
 
 #include "script/scriptmsgids.h"
@@ -65,6 +66,27 @@ TEST_F(M13Civilians, AWalkCommandIsLostAtTheStandPlace)
     j->Command(kScriptMsg_waypointnotify, notify);
     Run(j, 1);
     EXPECT_EQ(Current(j), M13::JournalistState(M13::kJnFollowLeader));
+}
+
+// The first push drops the item (the hand's item natives asked about it); a second asks nothing.
+TEST_F(M13Civilians, TheJournalistDropsTheItemOnTheFirstPushOnly)
+{
+    ZScriptC* j = NewJournalist();
+    const std::string item = std::to_string(N("Camera"));
+    auto itemCalls = [this, &item](size_t from) {
+        size_t n = 0;
+        for (const std::string& line : Traced(item, from))
+            n += line.rfind("Item__", 0) == 0;
+        return n;
+    };
+    size_t from = m_pWorld->m_Trace.size();
+    j->Command(kScriptMsg_actorpushed, nullptr);
+    EXPECT_TRUE(VarsOf<M13::SJournalistVars>(j)->m_bItemDropped);
+    EXPECT_GE(itemCalls(from), 1u);
+    Run(j, 30);
+    from = m_pWorld->m_Trace.size();
+    j->Command(kScriptMsg_actorpushed, nullptr);
+    EXPECT_EQ(itemCalls(from), 0u);
 }
 
 // Approached while alarmed the journalist pleads once; below level 4 or after the plea nothing.
