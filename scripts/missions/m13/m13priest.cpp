@@ -13,6 +13,8 @@
 #include "scripts/library/civilian/civiliansubclass.h"
 #include "scripts/library/human/humancars.h"
 
+#include <SDL3/SDL_log.h>
+
 #include <cstring>
 
 namespace M13 {
@@ -224,6 +226,13 @@ SLimodriverVars* LdVars(_ScriptState* ctx)
     return reinterpret_cast<SLimodriverVars*>(ctx->m_pInstanceVars);
 }
 
+// The car's script (0 for none): a call on a car geom without it would end the driver's script.
+uint32_t LdCarScript(_ScriptState* ctx)
+{
+    const uint32_t car = LdVars(ctx)->m_rCar;
+    return car ? ScriptSF::FindScriptStateByRef(car, "alllevels.vehicles.car") : 0;
+}
+
 void LdImports(_ScriptState* root)
 {
     Alllevels_Civilian_Imports(root);
@@ -256,8 +265,12 @@ float LdRootEnter(_ScriptState* ctx)
         h->m_anCarSeatExitAnimations[1] = anims[3];
         h->m_nCarSeatedAnimation = anims[4];
     }
-    BF_ARGS(SHmEnterCarArgs) = {0, LdVars(ctx)->m_rCar};
-    KVN_CALL(*BfSlot<HmEnterCarSeat>(ctx));
+    if (LdCarScript(ctx)) {
+        BF_ARGS(SHmEnterCarArgs) = {0, LdVars(ctx)->m_rCar};
+        KVN_CALL(*BfSlot<HmEnterCarSeat>(ctx));
+    } else {
+        SDL_LogWarn(SDL_LOG_CATEGORY_APPLICATION, "Scripts: M13: a limousine driver's car has no car script");
+    }
     PcVars(ctx)->m_pIdleState = &g_Limodriver.m_aStates[kLdExitCarThenIdle].m_State;
     KVN_RETURN();
     KVN_END();
@@ -277,10 +290,11 @@ float LdExitCarThenIdleRun(_ScriptState* ctx)
 {
     KVN_BEGIN(KvNoLocals, kBfCallee);
     KVN_SLEEP(kLimoExitDelay);
-    if (HumanCarInUse()) {
-        BF_ARGS(SHmExitCarArgs) = {&g_Limodriver.m_aStates[kLdIdle].m_State};
-        KVN_CALL(HumanCarInUse()->m_ExitCar);
+    if (!LdCarScript(ctx) || !HumanCarInUse()) {
+        KVN_CHANGE_STATE(&g_Limodriver.m_aStates[kLdIdle].m_State);
     }
+    BF_ARGS(SHmExitCarArgs) = {&g_Limodriver.m_aStates[kLdIdle].m_State};
+    KVN_CALL(HumanCarInUse()->m_ExitCar);
     KVN_SLEEP(-1.0f);
     KVN_END_RUN();
 }

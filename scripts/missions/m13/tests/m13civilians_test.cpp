@@ -1,7 +1,8 @@
 // The journalist and the priest on the bench: the follow's multiplier over 1,000 random speeds
 // against its rule written out, a walk command lost at the stand place, the item dropped on the
 // first push, the plea once, the priest's credits' end before the podium with one lowerpodium for
-// two.
+// two, a driver without a car script on his path after 30 s, wcreachedcar and enterlimo taken by
+// no class.
 #include "scripts/missions/m13/tests/m13bench.h"
 
 #include "script/scriptmsgids.h"
@@ -89,6 +90,21 @@ TEST_F(M13Civilians, TheJournalistDropsTheItemOnTheFirstPushOnly)
     EXPECT_EQ(itemCalls(from), 0u);
 }
 
+// A driver whose car has no car script stays out of it (one line: a call on it would end his
+// script) and after 30 s follows his path as one who got out.
+TEST_F(M13Civilians, ADriverWithoutACarScriptFollowsHisPathAfterThirtySeconds)
+{
+    ZScriptC* driver = New("Driver", "m13_limodriver", &M13::Library().m_Civilian.m_Class, {N("Limo")});
+    ASSERT_NE(driver->m_pInfo, nullptr);
+    EXPECT_EQ(Current(driver), M13::LimodriverState(M13::kLdExitCarThenIdle));
+    const float start = m_fNow;
+    while (Current(driver) == M13::LimodriverState(M13::kLdExitCarThenIdle) && m_fNow - start < 40.0f)
+        Run(driver, 1);
+    EXPECT_NEAR(m_fNow - start, 30.0f, 0.15f);
+    Run(driver, 2);
+    EXPECT_EQ(Current(driver), &M13::Library().m_Basefunc.m_FollowPath.m_State);
+}
+
 // Approached while alarmed the journalist pleads once; below level 4 or after the plea nothing.
 TEST_F(M13Civilians, TheJournalistPleadsOnce)
 {
@@ -143,6 +159,38 @@ TEST_F(M13Civilians, AKindFortyPerceptionDropsTheItemAndSendsThePriestToTheSourc
     EXPECT_EQ(VarsOf<M13::SPriestVars>(priest)->m_rPanicTarget, 808u);
     EXPECT_EQ(Count("Item__Sliplefthanditemnoevent(" + Gs(priest), from), 1u);
     EXPECT_EQ(PcVars(Root(priest))->m_StoredPerception.m_lLevel, 5u);
+}
+
+}  // namespace
+
+namespace {
+
+class M13Untaken : public kvntest::M13Bench {};
+
+// wcreachedcar and enterlimo change nothing in any class of the module: the states stay and
+// nothing is sent or called.
+TEST_F(M13Untaken, ReachedCarAndEnterLimoChangeNothing)
+{
+    std::vector<ZScriptC*> all = {
+        NewScript("Control", "m13_m13_levelcontrol", {}, 1),
+        New("Chair", "m13_wheelchair", &M13::Library().m_Basefunc.m_Class, {N("Occupant"), N("Box")}),
+        New("Man", "m13_wheelchairguy", &M13::Library().m_Armed.m_Class, {0, 0, 0, 0, 0, 0, 0}),
+        New("Journalist", "m13_journalist", &M13::Library().m_Civilian.m_Class, {0, 0, 0, 0, 0, 0}),
+        New("Priest", "m13_priest", &M13::Library().m_Civilian.m_Class, {0, 0, 0}),
+        New("Driver", "m13_limodriver", &M13::Library().m_Civilian.m_Class, {0})};
+    std::vector<const _STATECONTROLLER*> states;
+    for (ZScriptC* s : all)
+        states.push_back(Current(s));
+    const size_t from = m_pWorld->m_Trace.size();
+    for (ZScriptC* s : all)
+        for (unsigned short id : {kScriptMsg_wcreachedcar, kScriptMsg_enterlimo})
+            s->Command(id, nullptr);
+    EXPECT_EQ(m_pWorld->m_Trace.size(), from);
+    for (size_t i = 0; i < all.size(); ++i) {
+        _ScriptState* root = Root(all[i]);
+        EXPECT_EQ(root->m_pFirstCall, nullptr) << i;
+        EXPECT_EQ(Current(all[i]), states[i]) << i;
+    }
 }
 
 }  // namespace
