@@ -35,18 +35,10 @@ protected:
         m_pWorld->Word("Silevelcontrol__Getlevelcontrol", kLevelGeom);
     }
     static constexpr uint32_t kLevelGeom = 4343;
-    // Zero bytes for a class's whole property list.
-    static std::vector<uint8_t> PropsOf(const _SCRIPTCREATOR* c)
-    {
-        size_t n = 0;
-        while (c->m_pProperties && (c->m_pProperties[n] & 7u) != kMpEnd)
-            ++n;
-        return std::vector<uint8_t>(static_cast<size_t>(MissionPropertyBytes(c->m_pProperties, n)), 0);
-    }
     // The base's bytes, then the class's own refs.
     static std::vector<uint8_t> WithRefs(const _SCRIPTCREATOR* base, const std::vector<uint32_t>& refs)
     {
-        std::vector<uint8_t> b = PropsOf(base);
+        std::vector<uint8_t> b = ZeroProperties(base);
         for (uint32_t r : refs)
             Put(b, r);
         return b;
