@@ -249,7 +249,7 @@ SDelayedCommandBlock* M10LcBlock(_ScriptState* ctx)
 // Waits the thread's own delay, sends its own copy of the command and ends the thread.
 float M10LcDelayedRun(_ScriptState* ctx)
 {
-    KVN_BEGIN(KvNoLocals, 0);
+    KVN_BEGIN(KvNoLocals, kKvMinCallee);
     KVN_SLEEP_DELAY(M10LcBlock(ctx) ? M10LcBlock(ctx)->m_fDelay : 0.0f);
     if (SDelayedCommandBlock* b = M10LcBlock(ctx))
         M10LcSend(ctx, b->m_rTarget, b->m_iMessage, b->m_nPayloadSize ? b->m_aPayload : nullptr);
@@ -378,7 +378,7 @@ KVN_SCRIPT_DATA(M10) SLevelcontrolRecords g_Levelcontrol = {
     KVN_M10_LC_DESC_(M10LcSendCarsRun, KvNoLocals, 0),
     {&g_Levelcontrol.m_SendDelayedCommandRun, nullptr, nullptr, &M10LcDelayedMessages, g_Levelcontrol.m_apFunctions, 2,
      2, kLcSlots, &g_Levelcontrol.m_Root, nullptr},
-    KVN_M10_LC_DESC_(M10LcDelayedRun, KvNoLocals, 0),
+    KVN_M10_LC_DESC_(M10LcDelayedRun, KvNoLocals, kKvMinCallee),
     {KVN_M10_LC_DESC_(M10LcIsSuitMatching, SLcSuitArgs, 0), KVN_M10_LC_DESC_(M10LcIsSuitInListA, SLcSuitArgs, 0),
      KVN_M10_LC_DESC_(M10LcIsSuitInListB, SLcSuitArgs, 0)},
     {&g_Levelcontrol.m_aSlots[0], &g_Levelcontrol.m_aSlots[1], &g_Levelcontrol.m_aSlots[2]},
