@@ -11,6 +11,7 @@
 #include "scripts/library/basefunc/basefunc.h"
 #include "scripts/library/controllers/car.h"
 #include "scripts/missions/m10/tests/m10bench.h"
+#include "tests/support/missionmodule.h"
 #include "tests/support/testsupport.h"
 
 #include <fstream>
@@ -193,19 +194,23 @@ TEST_F(M10Module, TheClassesStillToComeStandInTheirLeastForm)
     for (const SWant& w : table) {
         const SMissionLeastForm& f = g_aLeastForms[w.m_iForm];
         SCOPED_TRACE(f.m_Class.m_pName);
-        EXPECT_EQ(f.m_Class.m_pBase, w.m_pBase);
-        std::vector<uint16_t> props = Props(w.m_pBase);
-        props.insert(props.end(), w.m_Own.begin(), w.m_Own.end());
-        EXPECT_EQ(Props(&f.m_Class), props);
-        EXPECT_EQ(f.m_lOwnAt, (w.m_pBase->m_lInstanceSize + 3u) & ~3u);
-        EXPECT_EQ(f.m_Class.m_pRootState->m_nClassLevel, w.m_pBase->m_pRootState->m_nClassLevel + 1);
-        EXPECT_EQ(f.m_Class.m_pRootState->m_ppFunctions, w.m_pBase->m_pRootState->m_ppFunctions);
+        kvntest::ExpectMissionLeastForm(f, w.m_pBase, w.m_Own);
     }
     // A least form starts as its nearest built base does.
     EXPECT_EQ(g_aLeastForms[kM10Scientist].m_RootRun.m_pfnCode == &CivilianRoomRootRun ||
                   g_aLeastForms[kM10Scientist].m_RootRun.m_pfnCode == &PcScientist_InspectSuitcaseState_run,
               true);
     EXPECT_EQ(g_aLeastForms[kM10SheikbodyguardKemal].m_RootRun.m_pfnCode, l.m_Guard.m_RootRun.m_pfnCode);
+}
+
+// The kit's value streams of the classes its variant and its levels' scenes use.
+TEST_F(M10Module, TheKitsPropertyTablesAreTheClassesOwnLists)
+{
+    kvntest::ExpectKitPropertyTables({{"M10_M10_Levelcontrol", &M10::g_Levelcontrol.m_Class},
+                                      {"M10_M10_Soundcontrol", &M10::g_Soundcontrol.m_Class},
+                                      {"M10_M10_Civilian", &M10::g_Civilian.m_Class},
+                                      {"M10_M10_Armed", &M10::g_Armed.m_Class},
+                                      {"M10_M10_Guard", &M10::g_Guard.m_Class}});
 }
 
 // The level's messages: each name at its id in the message table, and each payload the level's
