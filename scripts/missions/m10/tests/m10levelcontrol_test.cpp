@@ -8,11 +8,13 @@
 #include "engine/script/scriptsection.h"
 #include "script/scriptmsgids.h"
 #include "scripts/missions/m10/tests/m10bench.h"
+#include "tests/support/scriptsavebytes.h"
 #include "tests/support/testsupport.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <sstream>
 #include <string>
@@ -392,6 +394,64 @@ TEST_F(M10Levelcontrol, TheDelayedCommandSendsItsOwnCopyOfThePayloadAfterTheDela
         else
             EXPECT_EQ(to888, std::vector<std::string>{Line(kScriptMsg_characterkilled, 888, hashes.at("p"))});
     }
+}
+
+// Saved in step 5 (the first tourist's car on its way, the scientist dead), beside the sound
+// control and a room civilian: the load brings back the flags and the wait for the car, saves
+// again alike, and the sequence goes on as unsaved. The script-save fuzz target's seed of its M10
+// road (first byte 28).
+class M10Save : public M10Levelcontrol {};
+
+TEST_F(M10Save, ASaveInStepFiveLoadsTheWaitForTheCar)
+{
+    ZScriptC* control = NewControl();
+    std::vector<uint8_t> sb;
+    for (uint32_t r : {301u, 302u, 303u, 304u, 305u, 306u, 307u})
+        Put(sb, r);
+    ZScriptC* sound = NewScript("Sound", "m10_m10_soundcontrol", sb);
+    ZScriptC* guest = NewScript("Guest", "m10_m10_civilian_room", std::vector<uint8_t>(44, 0), 4);
+    // Through the first four steps: each car arrives and each passenger gets out at once.
+    auto runUntil = [&](const std::string& line, int frames) {
+        for (int i = 0; i < frames; ++i) {
+            const size_t from = m_pWorld->m_Trace.size();
+            Run(control, 1, 0.125f);
+            for (const std::string& sent : Sent(from)) {
+                if (sent.rfind(line, 0) == 0)
+                    return true;
+                if (sent.rfind("2356 ", 0) == 0)
+                    control->Command(kScriptMsg_car_path_finished, nullptr);
+                if (sent.rfind("2716 ", 0) == 0)
+                    control->Command(kScriptMsg_m10_passengerarrived, nullptr);
+            }
+        }
+        return false;
+    };
+    control->Command(kScriptMsg_car_path_finished, nullptr);  // the first car, sent at the start
+    ASSERT_TRUE(runUntil("2753 to 125", 1200));  // step 5's teleport; its car sent with it
+    Run(control, 2, 0.125f);
+    m_Lists[kListeners] = {};
+    Kill(control, kScientist);
+    SendRef(sound, kScriptMsg_checkinsideenter, 301);
+    const uint32_t flags = Lc(control)->m_lFlags;
+    ASSERT_EQ(flags & M10::kLcScientistKilled, M10::kLcScientistKilled);
+    const std::string saved = kvntest::ScriptSaveBytes({control, sound, guest});
+    if (std::getenv("KELVANE_WRITE_SCRIPTSAVE_CORPUS"))
+        kvntest::WriteScriptSaveSeed("m10_carstepfive", '\x1c', saved);
+    // The game goes on past the save: the car arrives, the tourist is told; then the load.
+    control->Command(kScriptMsg_car_path_finished, nullptr);
+    Run(control, 8, 0.125f);
+    ASSERT_TRUE(kvntest::ScriptLoadBytes(saved, {control, sound, guest}));
+    EXPECT_EQ(Lc(control)->m_lFlags, flags);
+    EXPECT_EQ(Current(control), &M10::g_Levelcontrol.m_SendCarsAlongPaths);
+    EXPECT_EQ(M10::ScVars(Root(sound))->m_iSuitcaseDnaRoom, 0);
+    EXPECT_EQ(kvntest::ScriptSaveBytes({control, sound, guest}), saved);
+    // As unsaved: the car's arrival tells the tourist to get out, at once.
+    const size_t from = m_pWorld->m_Trace.size();
+    control->Command(kScriptMsg_car_path_finished, nullptr);
+    Run(control, 1, 0.125f);
+    const std::vector<std::string> sent = Sent(from);
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].substr(0, 11), "2716 to 125");
 }
 
 }  // namespace
