@@ -35,6 +35,8 @@ set(KVN_UNITY_SKIP
   scripts/missions/m06/m06module.cpp
   scripts/missions/m08/m08module.cpp
   scripts/missions/m09/m09module.cpp
+  scripts/missions/m12/m12module.cpp
+  scripts/missions/m11/m11module.cpp
   scripts/missions/m10/m10module.cpp
   )
 

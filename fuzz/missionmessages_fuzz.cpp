@@ -9,8 +9,10 @@
 // (its level control, the coffee machine and point, a civilian; some steps call the point's
 // reservation or use with a user from the input instead of a message) or M03 (its level control, stage
 // controller, deaf-maker and physics object), M05's two backup guards beside its level control
-// and backup controller, M01's movie star, or M10 (its level control, sound control and
-// character bases); the instances' property bytes come next, as the
+// and backup controller, M01's movie star, M12 (its level control with the sweep, alarm and
+// entrance controllers, or the main hall beside them) M11 (its level control, projector,
+// pyro, karaoke and rig controllers) or M10 (its level control, sound control and character
+// bases); the instances' property bytes come next, as the
 // scene would give them. Then each step is one byte, the message
 // (from the module's table of handled ids) and the instance it goes to, followed by its payload:
 // as many bytes as the message's engine layout takes, at most 128 (its references within 32 bits,
@@ -37,6 +39,7 @@
 
 #include <SDL3/SDL_log.h>
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -173,6 +176,28 @@ constexpr unsigned short kM04Ids[] = {
     2205, 2206, 2207, 2208, 2209, 2210, 2211, 2212, 2213, 2214, 2215, 2216, 2217, 2218, 2219, 2220, 2221, 2222,
     2223, 2224, 2225, 2226, kScriptMsg_perception, kScriptMsg_makedeaf, kScriptMsg_unmakedeaf, kScriptMsg_actordead};
 
+// M12: its own messages 2321-2324 and 2826-2869, and the engine's its level control and
+// controllers take.
+constexpr unsigned short kM12Ids[] = {
+    2321, 2322, 2323, 2324, 2826, 2827, 2828, 2829, 2830, 2831, 2832, 2833, 2834, 2835, 2836, 2837, 2838, 2839,
+    2840, 2841, 2842, 2843, 2844, 2845, 2846, 2847, 2848, 2849, 2850, 2851, 2852, 2853, 2854, 2855, 2856, 2857,
+    2858, 2859, 2860, 2861, 2862, 2863, 2864, 2865, 2866, 2867, 2868, 2869, kScriptMsg_characterkilled,
+    kScriptMsg_activate, kScriptMsg_itemplaced, kScriptMsg_checkinsideenter, kScriptMsg_checkinsideleave};
+
+// M11: every id of its range, 2299-2319 and 2754-2825 (most pass on to the library), and the
+// engine's its level control takes.
+constexpr auto kM11Ids = [] {
+    std::array<unsigned short, 21 + 72 + 3> ids{};
+    size_t n = 0;
+    for (unsigned short id = 2299; id <= 2319; ++id)
+        ids[n++] = id;
+    for (unsigned short id = 2754; id <= 2825; ++id)
+        ids[n++] = id;
+    ids[n++] = kScriptMsg_characterkilled;
+    ids[n++] = kScriptMsg_checkinsideenter;
+    ids[n++] = kScriptMsg_checkinsideleave;
+    return ids;
+}();
 // M10: what its level control, sound control and bases take (the sightings the room classes
 // mark, the killthread its delayed command's thread takes), and the level's messages the classes
 // still to come will take.
@@ -266,6 +291,31 @@ const SMissionModule kModules[] = {
     // M01's movie star: the civilian values and her three refs.
     {"M01.ps2", {"m01_m01_moviestar", nullptr, nullptr, nullptr}, {31, 0, 0, 0}, kM01Ids,
      sizeof kM01Ids / sizeof kM01Ids[0]},
+    // M12: the level control's fourteen refs, the sweep's two lists, the alarm's seven values, the
+    // entrance's receiver; then the main hall's two lists beside the entrance, sweep and level
+    // control.
+    {"M12.ps2",
+     {"m12_m12_levelcontrol", "m12_m12_sweepcontroller", "m12_m12_montrealarmcontroller", "m12_m12_entrancecontroller"},
+     {56, 8, 28, 4},
+     kM12Ids,
+     sizeof kM12Ids / sizeof kM12Ids[0]},
+    {"M12.ps2",
+     {"m12_m12_mainhallcontroller", "m12_m12_entrancecontroller", "m12_m12_sweepcontroller", "m12_m12_levelcontrol"},
+     {8, 4, 8, 56},
+     kM12Ids,
+     sizeof kM12Ids / sizeof kM12Ids[0]},
+    // M11: its level control's seventeen refs, the projector's seven values, the pyro controller's
+    // ten and the karaoke controller; then the pyro controller beside its rig.
+    {"M11.ps2",
+     {"m11_m11_levelcontrol", "m11_m11_projectorcontroller", "m11_m11_pyrocontroller", "m11_m11_karokecontroller"},
+     {68, 28, 40, 0},
+     kM11Ids.data(),
+     kM11Ids.size()},
+    {"M11.ps2",
+     {"m11_m11_pyrocontroller", "m11_m11_pyrorigcontroller", "m11_m11_karokecontroller", "m11_m11_levelcontrol"},
+     {40, 4, 0, 68},
+     kM11Ids.data(),
+     kM11Ids.size()},
     // M10: its level control's 32 refs, the sound control's seven, a room civilian (the civilian's
     // 19 bytes, four switches, five refs and a byte) and the VIP guard (the guard's 37, three).
     {"M10.ps2", {"m10_m10_levelcontrol", "m10_m10_soundcontrol", "m10_m10_civilian_room", "m10_m10_guard_viplounge"},
