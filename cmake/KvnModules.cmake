@@ -38,6 +38,7 @@ set(KVN_UNITY_SKIP
   scripts/missions/m12/m12module.cpp
   scripts/missions/m11/m11module.cpp
   scripts/missions/m13/m13module.cpp
+  scripts/missions/m10/m10module.cpp
   )
 
 # The names a source file defines at file scope (lines starting in column 0, as our style
