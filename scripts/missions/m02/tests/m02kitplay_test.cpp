@@ -11,77 +11,20 @@
 // tests/fixtures/scenekit/missionm02.trace (written anew with KELVANE_UPDATE_TRACE=1). A save taken
 // mid-alarm, with the guard on his alarm spot, restores, saves again byte for byte at the load
 // and runs on to the alarm's end as the unsaved run does.
-#include "tests/support/kitplay.h"
+#include "tests/support/kitmission.h"
 #include "tests/support/kitsave.h"
-#include "tests/support/testsupport.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
 namespace {
 
-kvntest::SKitPlay M02Play()
-{
-    kvntest::SKitPlay play = kvntest::KitMissionPlay(200);  // undrawn: the runs check traces and saves
-    play.env.push_back({"KELVANE_TRACE_SCRIPT_RUNS", "1"});
-    play.unsetEnv.push_back("KELVANE_SAVE_TEST_FRAME");
-    play.unsetEnv.push_back("KELVANE_SAVE_TEST_RESAVE");
-    play.unsetEnv.push_back("KELVANE_INPUT_SCRIPT");
-    return play;
-}
-
-kvntest::SProcessResult PlayM02(const kvntest::TempDir& home, const std::string& install, int frames,
-                                const kvntest::SKitPlay& play)
-{
-    return kvntest::PlayKitScene(home, install, "MissionM02/MissionM02",
-                                 {"--deterministic", "--frames", std::to_string(frames), "--input-script",
-                                  install + "/input.txt"},
-                                 play);
-}
-
-std::string ScriptLines(const std::string& log)
-{
-    std::istringstream in(log);
-    std::string out;
-    for (std::string line; std::getline(in, line);)
-        if (line.rfind("script ", 0) == 0)
-            out += line + "\n";
-    return out;
-}
-
-// The frames of the traced messages "OBJECT MESSAGE" (`what`), line by line (a regular expression
-// over a whole run's log is slow).
-std::vector<int> MessageFrames(const std::string& log, const std::string& what)
-{
-    static const std::string head = "script message: frame ";
-    std::vector<int> frames;
-    std::istringstream in(log);
-    for (std::string line; std::getline(in, line);) {
-        if (line.rfind(head, 0) != 0)
-            continue;
-        const size_t number = head.size(), space = line.find(' ', number);
-        if (space == std::string::npos || line.compare(space + 1, what.size(), what) != 0)
-            continue;
-        const size_t end = space + 1 + what.size();
-        if (end == line.size() || line[end] == ' ')
-            frames.push_back(std::stoi(line.substr(number, space - number)));
-    }
-    return frames;
-}
-
-size_t Count(const std::string& text, const std::string& what)
-{
-    size_t n = 0;
-    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
-        ++n;
-    return n;
-}
+using kvntest::CountOf;
+using kvntest::MessageFrames;
 
 // The walk (the input script's key held from 2 s, frame 120, to 3 s) takes the player into the
 // box within it; the walk back out (frames 1320 to 1380) takes him out of it.
@@ -115,21 +58,12 @@ bool InOrder(const std::vector<std::string>& calls, const std::vector<std::strin
 
 TEST(M02KitPlay, TheBarrierAlarmRunsTheSameTwiceAndEqualsItsGolden)
 {
-    kvntest::TempDir dir;
-    const std::string install = dir / "pc";
-    const kvntest::SProcessResult made = kvntest::RunKitInstall({"missionlevel", install, "M02"});
-    ASSERT_EQ(made.exitCode, 0) << made.err;
-    std::string logs[2];
-    for (std::string& log : logs) {
-        kvntest::TempDir home;
-        const kvntest::SProcessResult r = PlayM02(home, install, kRunFrames, M02Play());
-        EXPECT_EQ(r.exitCode, 0) << r.err.substr(0, 4000);
-        log = r.err;
-    }
-    const std::string& log = logs[0];
-    EXPECT_EQ(kvntest::LogLines(log, "Scripts: M02 as native code, built into the executable").size(), 1u)
-        << log.substr(0, 4000);
-    EXPECT_TRUE(ScriptLines(logs[0]) == ScriptLines(logs[1])) << "the two runs' script traces differ";
+    const kvntest::SMissionRun run = kvntest::PlayMissionTwiceAgainstGolden(
+        "M02", "missionm02.trace", kRunFrames,
+        {"Control", "LaserGuard", "AlarmListener", "HeroGroup", "PilotGuard", "PierGuard", "FriskGuard",
+         "WelcomeGuard", "StudioGuard", "FuseGuard"},
+        200);
+    const std::string& log = run.log;
     const std::vector<int> crossed = MessageFrames(log, "Control m02_laserbeamalarm");
     ASSERT_EQ(crossed.size(), 1u) << log.substr(0, 4000);
     EXPECT_GT(crossed[0], kWalkFrom);
@@ -167,20 +101,6 @@ TEST(M02KitPlay, TheBarrierAlarmRunsTheSameTwiceAndEqualsItsGolden)
         EXPECT_TRUE(InOrder(calls, {"Ztk3Actor__Setweapontemplate"}));
         EXPECT_FALSE(InOrder(calls, {"Ztk3Actor__Playscriptubanimloop"}));
     }
-    const std::string path = kvntest::FixturePath("scenekit/missionm02.trace");
-    const std::string file = dir / "run.log";
-    ASSERT_TRUE(kvntest::WriteFile(file, log));
-    const kvntest::SProcessResult condensed = kvntest::RunPython(
-        {kvntest::FixturePath("kitactorstrace.py"), file, "Control", "LaserGuard", "AlarmListener", "HeroGroup",
-         "PilotGuard", "PierGuard", "FriskGuard", "WelcomeGuard", "StudioGuard", "FuseGuard"});
-    ASSERT_EQ(condensed.exitCode, 0) << condensed.err;
-    if (std::getenv("KELVANE_UPDATE_TRACE")) {
-        std::ofstream(path, std::ios::binary) << condensed.out;
-        return;
-    }
-    std::string want;
-    EXPECT_TRUE(kvntest::ReadFile(path, &want)) << path;
-    EXPECT_TRUE(condensed.out == want) << "the run's condensed trace differs from " << path << ":\n" << condensed.out;
 }
 
 // A save at `frame`, restored at once and saved again at the load: the two images are the same
@@ -193,28 +113,13 @@ struct SM02Saved {
 SM02Saved SaveAndRestoreAt(int frame, long unexplained)
 {
     kvntest::TempDir dir;
-    const std::string install = dir / "pc";
-    const kvntest::SProcessResult made = kvntest::RunKitInstall({"missionlevel", install, "M02"});
-    EXPECT_EQ(made.exitCode, 0) << made.err;
-    kvntest::SKitPlay saving = M02Play();
-    saving.env.push_back({"KELVANE_SAVE_TEST_FRAME", std::to_string(frame)});
-    saving.env.push_back({"KELVANE_SAVE_TEST_RESAVE", "load"});
-    kvntest::TempDir home;
-    const kvntest::SProcessResult saved = PlayM02(home, install, kRunFrames, saving);
-    EXPECT_EQ(saved.exitCode, 0) << saved.err.substr(0, 4000);
-    EXPECT_EQ(kvntest::LogLines(saved.err, "save test: savetest2?\\.control [0-9]+ bytes").size(), 2u);
-    const std::string first = kvntest::KitSaveImage(home, saved.err, "savetest");
-    const std::string second = kvntest::KitSaveImage(home, saved.err, "savetest2");
-    EXPECT_GT(first.size(), 36u);
-    EXPECT_EQ(first.size(), second.size());
-    const std::string changes = kvntest::KitRestoreChanges(first, second);
-    EXPECT_EQ(changes.find_first_not_of("BGALQPS?"), std::string::npos) << changes;
-    EXPECT_EQ(std::count(changes.begin(), changes.end(), '?'), unexplained) << changes;
-    const size_t restart = saved.err.find("(restart)\n");
-    EXPECT_NE(restart, std::string::npos) << saved.err.substr(0, 4000);
-    if (restart == std::string::npos)
+    const std::string install = kvntest::InstallMission(dir, "M02");
+    kvntest::SMissionResave s;
+    if (install.empty() || !kvntest::PlayMissionSavedAndResaved(install, "M02", kRunFrames, frame, &s, "BGALQPS?", 200))
         return {};
-    return {saved.err.substr(0, restart), saved.err.substr(restart)};
+    const std::string changes = kvntest::KitRestoreChanges(s.first, s.second);
+    EXPECT_EQ(std::count(changes.begin(), changes.end(), '?'), unexplained) << changes;
+    return {s.before, s.after};
 }
 
 // The reset state's run sleeping its 30 s (0x41f00000).
@@ -249,7 +154,7 @@ TEST(M02KitPlay, ASaveMidAlarmRestoresSavesAgainAlikeAndRunsOn)
     EXPECT_EQ(MessageFrames(s.after, "Control m02_laserbeamalarm").size(), 0u);
     EXPECT_EQ(kvntest::LogLines(s.before, kResetSleep).size(), 1u);
     EXPECT_EQ(kvntest::LogLines(s.after, kResetSleep).size(), 1u);
-    EXPECT_EQ(Count(s.after, "Audio__Playsound3D"), 0u);
+    EXPECT_EQ(CountOf(s.after, "Audio__Playsound3D"), 0u);
     EXPECT_EQ(MessageFrames(s.after, "Control m02_guardturnlaseron").size(), 1u);
 }
 

@@ -8,84 +8,27 @@
 // (written anew with KELVANE_UPDATE_TRACE=1). Saved while a civilian walks to the cup in his use of
 // the point, the game restores and saves again byte for byte at the load; the use's clean-up
 // releases the point when the restored run cuts it short.
-#include "tests/support/kitplay.h"
-#include "tests/support/kitsave.h"
-#include "tests/support/testsupport.h"
+#include "tests/support/kitmission.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 namespace {
 
-kvntest::SKitPlay M04Play()
-{
-    kvntest::SKitPlay play = kvntest::KitMissionPlay(100);  // undrawn: the runs check traces
-    play.env.push_back({"KELVANE_TRACE_SCRIPT_RUNS", "1"});
-    play.unsetEnv.push_back("KELVANE_SAVE_TEST_FRAME");
-    play.unsetEnv.push_back("KELVANE_SAVE_TEST_RESAVE");
-    play.unsetEnv.push_back("KELVANE_INPUT_SCRIPT");
-    return play;
-}
-
-std::string ScriptLines(const std::string& log)
-{
-    std::istringstream in(log);
-    std::string out;
-    for (std::string line; std::getline(in, line);)
-        if (line.rfind("script ", 0) == 0)
-            out += line + "\n";
-    return out;
-}
-
-size_t Count(const std::string& text, const std::string& what)
-{
-    size_t n = 0;
-    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
-        ++n;
-    return n;
-}
+using kvntest::CountOf;
 
 TEST(M04KitPlay, TheCoffeeCornerRunsTheSameTwiceAndEqualsItsGolden)
 {
-    kvntest::TempDir dir;
-    const std::string install = dir / "pc";
-    const kvntest::SProcessResult made = kvntest::RunKitInstall({"missionlevel", install, "M04"});
-    ASSERT_EQ(made.exitCode, 0) << made.err;
-    std::string logs[2];
-    for (std::string& log : logs) {
-        kvntest::TempDir home;
-        const kvntest::SProcessResult r = kvntest::PlayKitScene(
-            home, install, "MissionM04/MissionM04",
-            {"--deterministic", "--frames", "600", "--input-script", install + "/input.txt"}, M04Play());
-        ASSERT_EQ(r.exitCode, 0) << r.err.substr(0, 4000);
-        log = r.err;
-    }
-    EXPECT_EQ(kvntest::LogLines(logs[0], "Scripts: M04 as native code, built into the executable").size(), 1u)
-        << logs[0].substr(0, 4000);
-    EXPECT_TRUE(ScriptLines(logs[0]) == ScriptLines(logs[1])) << "the two runs' script traces differ";
+    const kvntest::SMissionRun run =
+        kvntest::PlayMissionTwiceAgainstGolden("M04", "missionm04.trace", 600, {"Control", "UseCoffee", "UseCup"});
+    const std::string logs[2] = {run.log, run.secondLog};
     // The point reserved and locked for each use, unlocked at its end; the cup asked after.
-    const size_t locks = Count(logs[0], "Zusepoint__Lock ");
+    const size_t locks = CountOf(logs[0], "Zusepoint__Lock ");
     EXPECT_GE(locks, 2u);
-    EXPECT_GE(Count(logs[0], "Zusepoint__Unlock "), locks - 1);
-    EXPECT_GE(Count(logs[0], "Item__Getowner "), 2u);
-    EXPECT_EQ(Count(logs[0], "patherror"), Count(logs[1], "patherror"));
-    const std::string file = dir / "run.log";
-    ASSERT_TRUE(kvntest::WriteFile(file, logs[0]));
-    const kvntest::SProcessResult r = kvntest::RunPython(
-        {kvntest::FixturePath("kitactorstrace.py"), file, "Control", "UseCoffee", "UseCup"});
-    ASSERT_EQ(r.exitCode, 0) << r.err;
-    const std::string path = kvntest::FixturePath("scenekit/missionm04.trace");
-    if (std::getenv("KELVANE_UPDATE_TRACE")) {
-        std::ofstream(path, std::ios::binary) << r.out;
-        return;
-    }
-    std::string want;
-    EXPECT_TRUE(kvntest::ReadFile(path, &want)) << path;
-    EXPECT_TRUE(r.out == want) << "the run's condensed trace differs from " << path << ":\n" << r.out;
+    EXPECT_GE(CountOf(logs[0], "Zusepoint__Unlock "), locks - 1);
+    EXPECT_GE(CountOf(logs[0], "Item__Getowner "), 2u);
+    EXPECT_EQ(CountOf(logs[0], "patherror"), CountOf(logs[1], "patherror"));
 }
 
 // Saved at frame 150, while the second civilian walks to the cup in his use of the point (he takes
@@ -93,28 +36,12 @@ TEST(M04KitPlay, TheCoffeeCornerRunsTheSameTwiceAndEqualsItsGolden)
 TEST(M04KitPlay, ASaveMidUseRestoresSavesAgainAlikeAndRunsOn)
 {
     kvntest::TempDir dir;
-    const std::string install = dir / "pc";
-    const kvntest::SProcessResult made = kvntest::RunKitInstall({"missionlevel", install, "M04"});
-    ASSERT_EQ(made.exitCode, 0) << made.err;
-    kvntest::SKitPlay saving = M04Play();
-    saving.env.push_back({"KELVANE_SAVE_TEST_FRAME", "150"});
-    saving.env.push_back({"KELVANE_SAVE_TEST_RESAVE", "load"});
-    kvntest::TempDir home;
-    const kvntest::SProcessResult saved = kvntest::PlayKitScene(
-        home, install, "MissionM04/MissionM04",
-        {"--deterministic", "--frames", "600", "--input-script", install + "/input.txt"}, saving);
-    ASSERT_EQ(saved.exitCode, 0) << saved.err.substr(0, 4000);
-    EXPECT_EQ(kvntest::LogLines(saved.err, "save test: savetest2?\\.control [0-9]+ bytes").size(), 2u);
-    const std::string first = kvntest::KitSaveImage(home, saved.err, "savetest");
-    const std::string second = kvntest::KitSaveImage(home, saved.err, "savetest2");
-    ASSERT_GT(first.size(), 36u);
-    ASSERT_EQ(first.size(), second.size());
-    const std::string changes = kvntest::KitRestoreChanges(first, second);
-    EXPECT_EQ(changes.find_first_not_of("BGALQPS"), std::string::npos) << changes;
-    const size_t restart = saved.err.find("(restart)\n");
-    ASSERT_NE(restart, std::string::npos) << saved.err.substr(0, 4000);
-    const std::string before = saved.err.substr(0, restart), after = saved.err.substr(restart);
-    EXPECT_EQ(Count(before, "Item__Attachlhand "), 0u);
+    const std::string install = kvntest::InstallMission(dir, "M04");
+    ASSERT_FALSE(install.empty());
+    kvntest::SMissionResave s;
+    ASSERT_TRUE(kvntest::PlayMissionSavedAndResaved(install, "M04", 600, 150, &s));
+    const std::string &before = s.before, &after = s.after, &first = s.first, &second = s.second;
+    EXPECT_EQ(CountOf(before, "Item__Attachlhand "), 0u);
     // The restored run does not go on as the unsaved one, and the load says why: it clears the
     // seers' visibility state, so at the restored frame every seer announces again what it sees,
     // as at the scene's start. The first civilian, walking in his use of the point, takes that
@@ -125,11 +52,11 @@ TEST(M04KitPlay, ASaveMidUseRestoresSavesAgainAlikeAndRunsOn)
     const size_t seen = after.find("UseCoffeeA objectvisible");
     ASSERT_NE(seen, std::string::npos);
     EXPECT_LT(seen, after.find("UseCoffeeA pathcanceled"));
-    EXPECT_EQ(Count(before, "UseCoffeeA objectvisible"), 1u);
-    EXPECT_EQ(Count(before, "UseCoffeeA pathcanceled"), 1u);
+    EXPECT_EQ(CountOf(before, "UseCoffeeA objectvisible"), 1u);
+    EXPECT_EQ(CountOf(before, "UseCoffeeA pathcanceled"), 1u);
     EXPECT_EQ(first.substr(48, 4), second.substr(48, 4));
-    EXPECT_GE(Count(after, "Zusepoint__Unlock "), 1u);
-    EXPECT_LE(Count(after, "Zusepoint__Lock "), Count(after, "Zusepoint__Unlock ") + 1);
+    EXPECT_GE(CountOf(after, "Zusepoint__Unlock "), 1u);
+    EXPECT_LE(CountOf(after, "Zusepoint__Lock "), CountOf(after, "Zusepoint__Unlock ") + 1);
 }
 
 }  // namespace
