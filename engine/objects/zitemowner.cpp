@@ -305,8 +305,13 @@ void ZItem::PostClassInit()
     } else {
         ZGEOM* ownerObject = owner ? ZGEOM::RefToPtr(owner) : nullptr;
         ZGROUP* group = nullptr;
+        // A body's item takes the body's group; one it holds (drawn by it) its own parent group.
+        // In a restored game a held item saved without the dynamic flag was given to its holder
+        // with the holder's group (a script's owner, a hand taking it), and takes that group again:
+        // the item comes back with the dynamic and automatic-room flags it was saved with.
+        const uint32_t control = m_pBaseGeom->GetControl();
         if (ownerObject && ownerObject->IsA<ZLNKOBJ>() &&
-            !(m_pBaseGeom->GetControl() & ZBaseGeom::kControlOwnerDraw)) {
+            (!(control & ZBaseGeom::kControlOwnerDraw) || (RestoringGame() && !(control & ZBaseGeom::kControlDynamic)))) {
             ZGEOM* parent = ownerObject->ParentGroup();
             group = parent && parent->IsA<ZGROUP>() ? static_cast<ZGROUP*>(parent) : nullptr;
         }
