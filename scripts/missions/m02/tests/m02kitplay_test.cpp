@@ -141,13 +141,11 @@ TEST(M02KitPlay, ASaveAtTheWatchRestoresSavesAgainAlikeAndRunsOn)
 
 // Saved a second into the alarm, the laser guard standing alert on his alarm spot with his weapon
 // drawn: the restored run leaves the alarm once and works the switch, as the unsaved one does. The
-// image saved again at the load differs from the first in one byte of no rule: a word of a record
-// ahead of the scene's objects, right after a 'B', gains bits 0x40 and 0x400 (0x13000 to
-// 0x13440), the one byte the kit's guards' level leaves unexplained too
-// (host/gpu/tests/kitguardlevel_test.cpp); the save at the watch above, weapons holstered, has none.
+// image saved again at the load differs from the first only by rule (the drawn weapon comes back
+// with the flags it was saved with, not dynamic).
 TEST(M02KitPlay, ASaveMidAlarmRestoresSavesAgainAlikeAndRunsOn)
 {
-    const SM02Saved s = SaveAndRestoreAt(230, 1);
+    const SM02Saved s = SaveAndRestoreAt(230, 0);
     // The alarm came before the save; the restored alarm state sleeps out its three seconds and
     // goes back to the reset state, whose run sleeps 30 s as it did at the start.
     EXPECT_EQ(MessageFrames(s.before, "Control m02_laserbeamalarm").size(), 1u);
