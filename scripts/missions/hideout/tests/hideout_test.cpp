@@ -7,6 +7,7 @@
 #include "scripts/missions/missionframe.h"
 
 #include "script/scriptmsgids.h"
+#include "tests/support/missionmodule.h"
 #include "tests/support/missionbench.h"
 #include "tests/support/scriptsavebytes.h"
 
@@ -234,16 +235,6 @@ TEST_F(HideoutModule, ASentRatSwallowsWhatItDoesNotTakeAndAnUnsentOnePassesItOn)
 
 namespace {
 
-// The kinds of a class's property list, one a value, as the kit's value streams give them.
-std::vector<int> Kinds(const _SCRIPTCREATOR* c)
-{
-    std::vector<int> out;
-    for (const uint16_t* e = c->m_pProperties; e && (*e & 7u) != kMpEnd; ++e)
-        for (uint32_t n = *e >> 3; n > 0; --n)
-            out.push_back(*e & 7u);
-    return out;
-}
-
 // The kit's table of the level classes' properties (tests/fixtures/missionprops.py) is the
 // classes' own lists.
 TEST_F(HideoutModule, TheKitsPropertyTableIsTheClassesLists)
@@ -253,16 +244,7 @@ TEST_F(HideoutModule, TheKitsPropertyTableIsTheClassesLists)
         {"Hideout_Hideout_Canary", &::Hideout::g_Canary.m_Class},
         {"Hideout_Hideout_Happyrat", &::Hideout::g_Happyrat.m_Class},
         {"M00_M00_Levelcontrol", &M00::g_Levelcontrol.m_Class}};
-    for (const auto& [name, c] : classes) {
-        SCOPED_TRACE(name);
-        const kvntest::SProcessResult r = kvntest::RunPython({kvntest::FixturePath("missionprops.py"), name});
-        ASSERT_EQ(r.exitCode, 0) << r.err;
-        std::vector<int> table;
-        std::istringstream in(r.out);
-        for (int k; in >> k;)
-            table.push_back(k);
-        EXPECT_EQ(table, Kinds(c));
-    }
+    kvntest::ExpectKitPropertyTables(classes);
 }
 
 }  // namespace

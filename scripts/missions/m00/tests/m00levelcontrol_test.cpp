@@ -8,6 +8,7 @@
 #include "engine/script/scriptmessages.h"
 #include "script/scriptmsgids.h"
 #include "scripts/library/human/human.h"
+#include "tests/support/missionmodule.h"
 #include "tests/support/missionbench.h"
 #include "tests/support/scriptsavebytes.h"
 
@@ -153,25 +154,8 @@ TEST_F(M00Module, TheClassesStillToComeStandInTheirLeastForm)
         {M00::kM00Scoopsguards, guard, {R, R, R, R, R, R}},
         {M00::kM00Scoopsbiatch, civilian, {R, R, R, R}}};
     ASSERT_EQ(table.size(), static_cast<size_t>(M00::kM00LeastForms));
-    for (const SWant& w : table) {
-        const SMissionLeastForm& f = M00::g_aLeastForms[w.m_iForm];
-        SCOPED_TRACE(f.m_Class.m_pName);
-        EXPECT_EQ(f.m_Class.m_pBase, w.m_pBase);
-        std::vector<uint16_t> props;
-        if (w.m_pBase)
-            for (const uint16_t* e = w.m_pBase->m_pProperties; (*e & 7u) != kMpEnd; ++e)
-                props.push_back(*e);
-        props.insert(props.end(), w.m_Own.begin(), w.m_Own.end());
-        props.push_back(kMpEnd);
-        EXPECT_EQ(std::vector<uint16_t>(f.m_Class.m_pProperties, f.m_Class.m_pProperties + props.size()), props);
-        const uint32_t baseSize = w.m_pBase ? w.m_pBase->m_lInstanceSize : 0;
-        EXPECT_GE(f.m_lOwnAt, baseSize);
-        EXPECT_GE(f.m_Class.m_lInstanceSize,
-                  f.m_lOwnAt + static_cast<uint32_t>(MissionPropertyBytes(w.m_Own.data(), w.m_Own.size())));
-        EXPECT_EQ(f.m_Class.m_pRootState->m_nClassLevel,
-                  w.m_pBase ? w.m_pBase->m_pRootState->m_nClassLevel + 1 : 1);
-        EXPECT_EQ(f.m_Class.m_pRootState->m_ppFunctions, w.m_pBase ? w.m_pBase->m_pRootState->m_ppFunctions : nullptr);
-    }
+    for (const SWant& w : table)
+        kvntest::ExpectMissionLeastForm(M00::g_aLeastForms[w.m_iForm], w.m_pBase, w.m_Own);
     EXPECT_EQ(M00::GangstabaseStatics().savedUrinationSpeechPlayed, 0);
     EXPECT_EQ(M00::TestergangsterStatics().savedStatic1, 0);
     EXPECT_EQ(M00::TestergangsterStatics().savedDrugTestingLineIndex, 1);

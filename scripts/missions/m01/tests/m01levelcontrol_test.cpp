@@ -7,6 +7,7 @@
 
 #include "engine/script/scriptmessages.h"
 #include "script/scriptmsgids.h"
+#include "tests/support/missionmodule.h"
 #include "tests/support/missionbench.h"
 #include "tests/support/testsupport.h"
 
@@ -133,21 +134,8 @@ TEST_F(M01Module, TheClassesStillToComeStandInTheirLeastForm)
         {M01::kM01UseableMoviestar, object, {I, I, R, R, R}},
         {M01::kM01Guardnotwatchingcoke, guard, {R, R}}};
     ASSERT_EQ(table.size(), static_cast<size_t>(M01::kM01LeastForms));
-    for (const SWant& w : table) {
-        const SMissionLeastForm& f = M01::g_aLeastForms[w.m_iForm];
-        SCOPED_TRACE(f.m_Class.m_pName);
-        EXPECT_EQ(f.m_Class.m_pBase, w.m_pBase);
-        std::vector<uint16_t> props;
-        if (w.m_pBase)
-            for (const uint16_t* e = w.m_pBase->m_pProperties; (*e & 7u) != kMpEnd; ++e)
-                props.push_back(*e);
-        props.insert(props.end(), w.m_Own.begin(), w.m_Own.end());
-        props.push_back(kMpEnd);
-        EXPECT_EQ(std::vector<uint16_t>(f.m_Class.m_pProperties, f.m_Class.m_pProperties + props.size()), props);
-        EXPECT_GE(f.m_lOwnAt, w.m_pBase ? w.m_pBase->m_lInstanceSize : 0u);
-        EXPECT_GE(f.m_Class.m_lInstanceSize,
-                  f.m_lOwnAt + static_cast<uint32_t>(MissionPropertyBytes(w.m_Own.data(), w.m_Own.size())));
-    }
+    for (const SWant& w : table)
+        kvntest::ExpectMissionLeastForm(M01::g_aLeastForms[w.m_iForm], w.m_pBase, w.m_Own);
     EXPECT_EQ(M01::g_aLeastForms[M01::kM01Escortguard].m_lOwnAt, offsetof(M01::SEscortguardVars, m_rIdleUseWaypoint));
     EXPECT_GE(M01::g_aLeastForms[M01::kM01Escortguard].m_Class.m_lInstanceSize, sizeof(M01::SEscortguardVars));
     EXPECT_EQ(M01::TastewineStatics().savedAnim_Special_TasteWine_PutDown, 0);
@@ -182,20 +170,7 @@ TEST_F(M01Module, TheKitsPropertyTableIsTheClassesLists)
         {"M01_M01_Donchileanson", &M01::g_Donchileanson.m_Class},
         {"M01_M01_Moviestar", &M01::g_Moviestar.m_Class},
         {"M01_M01_Moviestaragent", &M01::g_Moviestaragent.m_Class}};
-    for (const auto& [name, c] : classes) {
-        SCOPED_TRACE(name);
-        const kvntest::SProcessResult r = kvntest::RunPython({kvntest::FixturePath("missionprops.py"), name});
-        ASSERT_EQ(r.exitCode, 0) << r.err;
-        std::vector<int> table;
-        std::istringstream in(r.out);
-        for (int k; in >> k;)
-            table.push_back(k);
-        std::vector<int> kinds;
-        for (const uint16_t* e = c->m_pProperties; e && (*e & 7u) != kMpEnd; ++e)
-            for (uint32_t n = *e >> 3; n > 0; --n)
-                kinds.push_back(*e & 7u);
-        EXPECT_EQ(table, kinds);
-    }
+    kvntest::ExpectKitPropertyTables(classes);
 }
 
 // The start: the exit list's actions hidden, then target one and target two, in that order.

@@ -7,6 +7,7 @@
 
 #include "engine/script/scriptmessages.h"
 #include "script/scriptmsgids.h"
+#include "tests/support/missionmodule.h"
 #include "tests/support/missionbench.h"
 #include "tests/support/testsupport.h"
 
@@ -154,21 +155,8 @@ TEST_F(M02Module, TheClassesStillToComeStandInTheirLeastForm)
         {M02::kM02Casanova, &l.m_Poodle.m_Class, {R, R}},
         {M02::kM02Braggingvip, cv, {}}};
     ASSERT_EQ(table.size(), static_cast<size_t>(M02::kM02LeastForms));
-    for (const SWant& w : table) {
-        const SMissionLeastForm& f = M02::g_aLeastForms[w.m_iForm];
-        SCOPED_TRACE(f.m_Class.m_pName);
-        EXPECT_EQ(f.m_Class.m_pBase, w.m_pBase);
-        std::vector<uint16_t> props;
-        for (const uint16_t* e = w.m_pBase->m_pProperties; (*e & 7u) != kMpEnd; ++e)
-            props.push_back(*e);
-        props.insert(props.end(), w.m_Own.begin(), w.m_Own.end());
-        props.push_back(kMpEnd);
-        EXPECT_EQ(std::vector<uint16_t>(f.m_Class.m_pProperties, f.m_Class.m_pProperties + props.size()), props);
-        EXPECT_GE(f.m_lOwnAt, w.m_pBase->m_lInstanceSize);
-        EXPECT_GE(f.m_Class.m_lInstanceSize,
-                  f.m_lOwnAt + static_cast<uint32_t>(MissionPropertyBytes(w.m_Own.data(), w.m_Own.size())));
-        EXPECT_EQ(f.m_Class.m_pRootState->m_nClassLevel, w.m_pBase->m_pRootState->m_nClassLevel + 1);
-    }
+    for (const SWant& w : table)
+        kvntest::ExpectMissionLeastForm(M02::g_aLeastForms[w.m_iForm], w.m_pBase, w.m_Own);
     M02::WaitergreetingStatics().savedTeskerGreeted = 1;
     M02::g_aLeastForms[M02::kM02Waitergreeting].m_Class.m_pfnInitialize();
     EXPECT_EQ(M02::WaitergreetingStatics().savedTeskerGreeted, 0);
@@ -381,20 +369,7 @@ TEST_F(M02Module, TheKitsPropertyTablesAreTheGuardsLists)
         {"M02_M02_Studioguard", &M02::g_Studioguard.m_Class},
         {"M02_M02_Fuseboxguard", &M02::g_Fuseboxguard.m_Class},
         {"M02_M02_Laserbeamguard", &M02::g_Laserbeamguard.m_Class}};
-    for (const auto& [name, c] : classes) {
-        SCOPED_TRACE(name);
-        std::vector<int> kinds;
-        for (const uint16_t* e = c->m_pProperties; e && (*e & 7u) != kMpEnd; ++e)
-            for (uint32_t n = *e >> 3; n > 0; --n)
-                kinds.push_back(*e & 7u);
-        const kvntest::SProcessResult r = kvntest::RunPython({kvntest::FixturePath("missionprops.py"), name});
-        ASSERT_EQ(r.exitCode, 0) << r.err;
-        std::vector<int> table;
-        std::istringstream in(r.out);
-        for (int k; in >> k;)
-            table.push_back(k);
-        EXPECT_EQ(table, kinds);
-    }
+    kvntest::ExpectKitPropertyTables(classes);
 }
 
 }  // namespace

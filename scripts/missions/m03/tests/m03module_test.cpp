@@ -12,6 +12,7 @@
 #include "host/settings.h"
 #include "script/scriptmsgids.h"
 #include "scripts/library/perception/perceptionrecord.h"
+#include "tests/support/missionmodule.h"
 #include "tests/support/missionbench.h"
 #include "tests/support/testsupport.h"
 
@@ -536,21 +537,7 @@ TEST_F(M03Module, TheKitsPropertyTableIsTheClassesLists)
         {"M03_M03_Stagecontroller", &M03::g_Stagecontroller.m_Class},
         {"M03_M03_Stagecontrollerdeaf", &M03::g_Stagecontrollerdeaf.m_Class},
         {"M03_M03_Physics", &M03::g_Physics.m_Class}};
-    for (const auto& [name, c] : classes) {
-        SCOPED_TRACE(name);
-        const kvntest::SProcessResult r = kvntest::RunPython({kvntest::FixturePath("missionprops.py"), name});
-        ASSERT_EQ(r.exitCode, 0) << r.err;
-        std::vector<int> table;
-        std::istringstream in(r.out);
-        for (int k; in >> k;)
-            table.push_back(k);
-        // A class's list holds its base's first.
-        std::vector<int> kinds;
-        for (const uint16_t* e = c->m_pProperties; e && (*e & 7u) != kMpEnd; ++e)
-            for (uint32_t n = *e >> 3; n > 0; --n)
-                kinds.push_back(*e & 7u);
-        EXPECT_EQ(table, kinds);
-    }
+    kvntest::ExpectKitPropertyTables(classes);
 }
 
 }  // namespace

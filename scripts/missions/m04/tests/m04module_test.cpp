@@ -8,6 +8,7 @@
 #include "engine/script/scriptmodules.h"
 #include "engine/script/scriptservices.h"
 #include "script/scriptmsgids.h"
+#include "tests/support/missionmodule.h"
 #include "tests/support/missionbench.h"
 #include "tests/support/testsupport.h"
 
@@ -104,21 +105,8 @@ TEST_F(M04Module, TheLevelClassesStandOnTheirBaseChains)
         {kM04Outsidebalconyguy, civilian, 3}, {kM04Medicalwingpatient, civilian, 5},
         {kM04Wardenbase, guard, 0},           {kM04Basementcoffewarden, warden, 0}};
     ASSERT_EQ(table.size(), static_cast<size_t>(kM04LeastForms));
-    for (const SWant& w : table) {
-        const SMissionLeastForm& f = g_aLeastForms[w.m_iForm];
-        SCOPED_TRACE(f.m_Class.m_pName);
-        EXPECT_EQ(f.m_Class.m_pBase, w.m_pBase);
-        std::vector<uint16_t> props;
-        for (const uint16_t* e = w.m_pBase->m_pProperties; (*e & 7u) != kMpEnd; ++e)
-            props.push_back(*e);
-        props.insert(props.end(), static_cast<size_t>(w.m_iRefs), MissionProp(kMpRef));
-        props.push_back(kMpEnd);
-        EXPECT_EQ(std::vector<uint16_t>(f.m_Class.m_pProperties, f.m_Class.m_pProperties + props.size()), props);
-        EXPECT_GE(f.m_lOwnAt, w.m_pBase->m_lInstanceSize);
-        EXPECT_GE(f.m_Class.m_lInstanceSize, f.m_lOwnAt + 4u * static_cast<uint32_t>(w.m_iRefs));
-        EXPECT_EQ(f.m_Class.m_pRootState->m_nClassLevel, w.m_pBase->m_pRootState->m_nClassLevel + 1);
-        EXPECT_EQ(f.m_Class.m_pRootState->m_ppFunctions, w.m_pBase->m_pRootState->m_ppFunctions);
-    }
+    for (const SWant& w : table)
+        kvntest::ExpectMissionLeastForm(g_aLeastForms[w.m_iForm], w.m_pBase, std::vector<uint16_t>(static_cast<size_t>(w.m_iRefs), MissionProp(kMpRef)));
     // The own classes' property lists: the use point's three refs after the base's, the
     // civilian's four bytes after the library civilian's.
     std::vector<uint16_t> civ;
@@ -238,19 +226,7 @@ TEST_F(M04Module, TheKitsPropertyTableIsTheClassesLists)
         {"M04_M04_Coffeemachinecontroller", &M04::g_Coffeemachine.m_Class},
         {"M04_Useable_Drinkcoffeeandrefill", &M04::g_Coffeepoint.m_Class},
         {"M04_M04_Civilian", &M04::g_Civilian.m_Class}};
-    for (const auto& [name, c] : classes) {
-        SCOPED_TRACE(name);
-        const kvntest::SProcessResult r = kvntest::RunPython({kvntest::FixturePath("missionprops.py"), name});
-        ASSERT_EQ(r.exitCode, 0) << r.err;
-        std::vector<int> table, kinds;
-        std::istringstream in(r.out);
-        for (int k; in >> k;)
-            table.push_back(k);
-        for (const uint16_t* e = c->m_pProperties; e && (*e & 7u) != kMpEnd; ++e)
-            for (uint32_t n = *e >> 3; n > 0; --n)
-                kinds.push_back(*e & 7u);
-        EXPECT_EQ(table, kinds);
-    }
+    kvntest::ExpectKitPropertyTables(classes);
 }
 
 }  // namespace

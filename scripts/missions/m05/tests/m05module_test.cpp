@@ -8,6 +8,7 @@
 #include "engine/script/scriptmessages.h"
 #include "engine/script/scriptservices.h"
 #include "script/scriptmsgids.h"
+#include "tests/support/missionmodule.h"
 #include "tests/support/missionbench.h"
 #include "tests/support/testsupport.h"
 
@@ -136,22 +137,8 @@ TEST_F(M05Module, TheClassesStillToComeStandInTheirLeastForm)
         {M05::kM05Poolcleaner, civilian, {refs(7)}},
         {M05::kM05Donutguard, &M05::g_aLeastForms[M05::kM05Cameraguard].m_Class, {refs(9)}}};
     ASSERT_EQ(table.size(), static_cast<size_t>(M05::kM05LeastForms));
-    for (const SWant& w : table) {
-        const SMissionLeastForm& f = M05::g_aLeastForms[w.m_iForm];
-        SCOPED_TRACE(f.m_Class.m_pName);
-        EXPECT_EQ(f.m_Class.m_pBase, w.m_pBase);
-        std::vector<uint16_t> props;
-        for (const uint16_t* e = w.m_pBase->m_pProperties; (*e & 7u) != kMpEnd; ++e)
-            props.push_back(*e);
-        props.insert(props.end(), w.m_Own.begin(), w.m_Own.end());
-        props.push_back(kMpEnd);
-        EXPECT_EQ(std::vector<uint16_t>(f.m_Class.m_pProperties, f.m_Class.m_pProperties + props.size()), props);
-        EXPECT_GE(f.m_lOwnAt, w.m_pBase->m_lInstanceSize);
-        EXPECT_GE(f.m_Class.m_lInstanceSize,
-                  f.m_lOwnAt + static_cast<uint32_t>(MissionPropertyBytes(w.m_Own.data(), w.m_Own.size())));
-        EXPECT_EQ(f.m_Class.m_pRootState->m_nClassLevel, w.m_pBase->m_pRootState->m_nClassLevel + 1);
-        EXPECT_EQ(f.m_Class.m_pRootState->m_ppFunctions, w.m_pBase->m_pRootState->m_ppFunctions);
-    }
+    for (const SWant& w : table)
+        kvntest::ExpectMissionLeastForm(M05::g_aLeastForms[w.m_iForm], w.m_pBase, w.m_Own);
     const M05::SGuardClassStatics& s = M05::GuardStatics();
     EXPECT_EQ(s.savedGuardRunningToDog, 0);
     EXPECT_EQ(s.savedAnim_Crouch_Ambient, 0);
@@ -431,15 +418,6 @@ TEST_F(M05Module, TheAlarmIsAHeardPerceptionAtTheWifeFromTheAlarmBox)
 
 namespace {
 
-std::vector<int> M05PropertyKinds(const _SCRIPTCREATOR* c)
-{
-    std::vector<int> out;
-    for (const uint16_t* e = c->m_pProperties; e && (*e & 7u) != kMpEnd; ++e)
-        for (uint32_t n = *e >> 3; n > 0; --n)
-            out.push_back(*e & 7u);
-    return out;
-}
-
 // The kit's table of the level classes' properties (tests/fixtures/missionprops.py) is the
 // classes' own lists.
 TEST_F(M05Module, TheKitsPropertyTableIsTheClassesLists)
@@ -450,16 +428,7 @@ TEST_F(M05Module, TheKitsPropertyTableIsTheClassesLists)
         {"M05_M05_Bbqcontroller", &M05::g_Bbq.m_Class},
         {"M05_M05_Backupcontroller", &M05::g_Backup.m_Class},
         {"M05_M05_Backupguard", &M05::g_Backupguard.m_Class}};
-    for (const auto& [name, c] : classes) {
-        SCOPED_TRACE(name);
-        const kvntest::SProcessResult r = kvntest::RunPython({kvntest::FixturePath("missionprops.py"), name});
-        ASSERT_EQ(r.exitCode, 0) << r.err;
-        std::vector<int> table;
-        std::istringstream in(r.out);
-        for (int k; in >> k;)
-            table.push_back(k);
-        EXPECT_EQ(table, M05PropertyKinds(c));
-    }
+    kvntest::ExpectKitPropertyTables(classes);
 }
 
 }  // namespace

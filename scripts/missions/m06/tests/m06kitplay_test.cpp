@@ -28,7 +28,7 @@ using kvntest::MessageFrames;
 // The runs: 2,880 frames (a frame is 17 ticks of 1/1024 s: some 48 s; the first tease comes 30 to
 // 44 s after the delivery), the walk into the box between frames 120 and 180, the walkie picked up
 // at frame 190, the briefcase (after a step back) at frame 300.
-constexpr int kFrames = 2880, kWalkFrom = 120, kWalkTo = 180, kBriefcaseKey = 300, kTicksPerFrame = 17;
+constexpr int kFrames = 2880, kParadeWalkFrom = 120, kParadeWalkTo = 180, kBriefcaseKey = 300, kTicksPerFrame = 17;
 constexpr int kTimeout = 180;
 constexpr int FramesOf(int seconds)
 {
@@ -80,8 +80,8 @@ TEST(M06KitPlay, TheParadeRunsTheSameTwiceAndEqualsItsGolden)
     EXPECT_EQ(MessageFrames(log, "Exit actionhide").size(), 1u);
     const std::vector<int> delivered = MessageFrames(log, "Control m06_moneydelivered");
     ASSERT_GE(delivered.size(), 1u);
-    EXPECT_GT(delivered[0], kWalkFrom);
-    EXPECT_LE(delivered[0], kWalkTo);
+    EXPECT_GT(delivered[0], kParadeWalkFrom);
+    EXPECT_LE(delivered[0], kParadeWalkTo);
     // Passed on to the leader (a script command, m06_moneydelivered 0xa46), once.
     const std::vector<std::string> leader = ScriptCommandTargets(log, "0a46");
     ASSERT_EQ(leader.size(), 1u);

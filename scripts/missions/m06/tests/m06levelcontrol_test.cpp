@@ -6,6 +6,7 @@
 
 #include "engine/script/scriptmessages.h"
 #include "script/scriptmsgids.h"
+#include "tests/support/missionmodule.h"
 #include "tests/support/missionbench.h"
 #include "tests/support/testsupport.h"
 
@@ -158,23 +159,8 @@ TEST_F(M06Module, TheClassesStillToComeStandInTheirLeastForm)
         {M06::kM06Socializingtouristlistscript, nullptr, {}},
         {M06::kM06Policeman, guard, {}}};
     ASSERT_EQ(table.size(), static_cast<size_t>(M06::kM06LeastForms));
-    for (const SWant& w : table) {
-        const SMissionLeastForm& f = M06::g_aLeastForms[w.m_iForm];
-        SCOPED_TRACE(f.m_Class.m_pName);
-        EXPECT_EQ(f.m_Class.m_pBase, w.m_pBase);
-        std::vector<uint16_t> props;
-        if (w.m_pBase)
-            for (const uint16_t* e = w.m_pBase->m_pProperties; (*e & 7u) != kMpEnd; ++e)
-                props.push_back(*e);
-        props.insert(props.end(), w.m_Own.begin(), w.m_Own.end());
-        props.push_back(kMpEnd);
-        EXPECT_EQ(std::vector<uint16_t>(f.m_Class.m_pProperties, f.m_Class.m_pProperties + props.size()), props);
-        EXPECT_GE(f.m_lOwnAt, w.m_pBase ? w.m_pBase->m_lInstanceSize : 0u);
-        EXPECT_GE(f.m_Class.m_lInstanceSize,
-                  f.m_lOwnAt + static_cast<uint32_t>(MissionPropertyBytes(w.m_Own.data(), w.m_Own.size())));
-        EXPECT_EQ(f.m_Class.m_pRootState->m_nClassLevel, w.m_pBase ? w.m_pBase->m_pRootState->m_nClassLevel + 1 : 1);
-        EXPECT_EQ(f.m_Class.m_pRootState->m_ppFunctions, w.m_pBase ? w.m_pBase->m_pRootState->m_ppFunctions : nullptr);
-    }
+    for (const SWant& w : table)
+        kvntest::ExpectMissionLeastForm(M06::g_aLeastForms[w.m_iForm], w.m_pBase, w.m_Own);
     EXPECT_EQ(M06::CostumeguardStatics().savedGuardSuit, 0u);
     EXPECT_EQ(M06::SocializingtouristStatics().savedTouristCount, 0);
     EXPECT_EQ(M06::SocializingtouristStatics().savedHasActiveTourist, 0);
@@ -200,17 +186,7 @@ TEST_F(M06Module, TheClassesStillToComeStandInTheirLeastForm)
 // The kit's table of the level control's properties (tests/fixtures/missionprops.py) is its list.
 TEST_F(M06Module, TheKitsPropertyTableIsTheLevelControlsList)
 {
-    const kvntest::SProcessResult r =
-        kvntest::RunPython({kvntest::FixturePath("missionprops.py"), "M06_M06_Levelcontrol"});
-    ASSERT_EQ(r.exitCode, 0) << r.err;
-    std::vector<int> table, own;
-    std::istringstream in(r.out);
-    for (int k; in >> k;)
-        table.push_back(k);
-    for (const uint16_t* e = M06::g_Levelcontrol.m_Class.m_pProperties; (*e & 7u) != kMpEnd; ++e)
-        for (int n = *e >> 3; n > 0; --n)
-            own.push_back(*e & 7);
-    EXPECT_EQ(table, own);
+    kvntest::ExpectKitPropertyTables({{"M06_M06_Levelcontrol", &M06::g_Levelcontrol.m_Class}});
 }
 
 TEST_F(M06Module, ItsOwnMessagesKeepTheirIds)

@@ -6,6 +6,7 @@
 #include "engine/script/scriptmessages.h"
 #include "script/scriptmsgids.h"
 #include "scripts/library/human/humanflight.h"
+#include "tests/support/missionmodule.h"
 #include "tests/support/testsupport.h"
 
 #include <cstring>
@@ -94,23 +95,8 @@ TEST_F(M08Module, TheClassesStillToComeStandInTheirLeastForm)
         {M08::kM08Gangmemberfrisk, guard, {}},
     };
     ASSERT_EQ(table.size(), static_cast<size_t>(M08::kM08LeastForms));
-    for (const SWant& w : table) {
-        const SMissionLeastForm& f = M08::g_aLeastForms[w.m_iForm];
-        SCOPED_TRACE(f.m_Class.m_pName);
-        EXPECT_EQ(f.m_Class.m_pBase, w.m_pBase);
-        std::vector<uint16_t> props;
-        if (w.m_pBase)
-            for (const uint16_t* e = w.m_pBase->m_pProperties; (*e & 7u) != kMpEnd; ++e)
-                props.push_back(*e);
-        props.insert(props.end(), w.m_Own.begin(), w.m_Own.end());
-        props.push_back(kMpEnd);
-        EXPECT_EQ(std::vector<uint16_t>(f.m_Class.m_pProperties, f.m_Class.m_pProperties + props.size()), props);
-        const uint32_t baseSize = w.m_pBase ? w.m_pBase->m_lInstanceSize : 0;
-        EXPECT_GE(f.m_lOwnAt, baseSize);
-        EXPECT_GE(f.m_Class.m_lInstanceSize,
-                  f.m_lOwnAt + static_cast<uint32_t>(MissionPropertyBytes(w.m_Own.data(), w.m_Own.size())));
-        EXPECT_EQ(f.m_Class.m_pRootState->m_nClassLevel, w.m_pBase ? w.m_pBase->m_pRootState->m_nClassLevel + 1 : 1);
-    }
+    for (const SWant& w : table)
+        kvntest::ExpectMissionLeastForm(M08::g_aLeastForms[w.m_iForm], w.m_pBase, w.m_Own);
     // The statics' first values: the socializing tourists' tables empty with no token holder (49).
     const M08::SSocializingtouristStatics& s = M08::SocializingtouristStatics();
     EXPECT_EQ(s.savedRegisteredTourists, 0);
@@ -233,20 +219,7 @@ TEST_F(M08Module, TheKitsPropertyTableIsTheBuiltClassesLists)
         {"M08_M08_Levelcontrol", &M08::g_Levelcontrol.m_Class}, {"M08_Foodcyclecontroller", &M08::g_Foodcycle.m_Class},
         {"M08_Basewaiter", &M08::g_Basewaiter.m_Class},          {"M08_Foodelevatorguy", &M08::g_Elevatorguy.m_Class},
         {"M08_Bosshallwaiter", &M08::g_Hallwaiter.m_Class},      {"M08_Bosswaiter", &M08::g_Vipwaiter.m_Class}};
-    for (const auto& [name, c] : classes) {
-        SCOPED_TRACE(name);
-        const kvntest::SProcessResult r = kvntest::RunPython({kvntest::FixturePath("missionprops.py"), name});
-        ASSERT_EQ(r.exitCode, 0) << r.err;
-        std::vector<int> table;
-        std::istringstream in(r.out);
-        for (int k; in >> k;)
-            table.push_back(k);
-        std::vector<int> kinds;
-        for (const uint16_t* e = c->m_pProperties; (*e & 7u) != kMpEnd; ++e)
-            for (uint32_t n = *e >> 3; n > 0; --n)
-                kinds.push_back(*e & 7u);
-        EXPECT_EQ(table, kinds);
-    }
+    kvntest::ExpectKitPropertyTables(classes);
 }
 
 TEST_F(M08Module, ItsOwnMessagesKeepTheirIds)

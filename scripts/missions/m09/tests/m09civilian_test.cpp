@@ -8,6 +8,7 @@
 
 #include "script/scriptmsgids.h"
 #include "scripts/missions/m09/tests/m09bench.h"
+#include "tests/support/missionmodule.h"
 #include "tests/support/testsupport.h"
 
 #include <cstring>
@@ -403,22 +404,8 @@ namespace {
 // classes' own lists.
 TEST(M09KitTable, TheKitsPropertyTableIsTheClassesLists)
 {
-    for (const auto& [name, c] : std::vector<std::pair<const char*, const _SCRIPTCREATOR*>>{
-             {"M09_M09_Levelcontrol", &M09::g_Levelcontrol.m_Class},
-             {"M09_M09_Weddingbellscript", &M09::g_Weddingbell.m_Class}}) {
-        SCOPED_TRACE(name);
-        std::vector<int> want;
-        for (const uint16_t* e = c->m_pProperties; (*e & 7u) != kMpEnd; ++e)
-            for (uint32_t n = *e >> 3; n > 0; --n)
-                want.push_back(*e & 7u);
-        const kvntest::SProcessResult r = kvntest::RunPython({kvntest::FixturePath("missionprops.py"), name});
-        ASSERT_EQ(r.exitCode, 0) << r.err;
-        std::vector<int> table;
-        std::istringstream in(r.out);
-        for (int k; in >> k;)
-            table.push_back(k);
-        EXPECT_EQ(table, want);
-    }
+    kvntest::ExpectKitPropertyTables({{"M09_M09_Levelcontrol", &M09::g_Levelcontrol.m_Class},
+                                      {"M09_M09_Weddingbellscript", &M09::g_Weddingbell.m_Class}});
 }
 
 }  // namespace

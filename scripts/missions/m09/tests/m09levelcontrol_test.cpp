@@ -9,6 +9,7 @@
 #include "engine/script/scriptsection.h"
 #include "script/scriptmsgids.h"
 #include "scripts/missions/m09/tests/m09bench.h"
+#include "tests/support/missionmodule.h"
 #include "tests/support/scriptsavebytes.h"
 
 #include <algorithm>
@@ -195,22 +196,8 @@ TEST_F(M09Module, TheClassesStillToComeStandInTheirLeastForm)
         {M09::kM09UseableSmokingLean, &l.m_Useable.m_aClasses[kUseSmoking].m_Class, {}},
         {M09::kM09UseableSmokingWiddow, &l.m_Useable.m_aClasses[kUseSmoking].m_Class, {}}};
     ASSERT_EQ(table.size(), static_cast<size_t>(M09::kM09LeastForms));
-    for (const SWant& w : table) {
-        const SMissionLeastForm& f = M09::g_aLeastForms[w.m_iForm];
-        SCOPED_TRACE(f.m_Class.m_pName);
-        EXPECT_EQ(f.m_Class.m_pBase, w.m_pBase);
-        std::vector<uint16_t> props;
-        for (const uint16_t* e = w.m_pBase->m_pProperties; (*e & 7u) != kMpEnd; ++e)
-            props.push_back(*e);
-        props.insert(props.end(), w.m_Own.begin(), w.m_Own.end());
-        props.push_back(kMpEnd);
-        EXPECT_EQ(std::vector<uint16_t>(f.m_Class.m_pProperties, f.m_Class.m_pProperties + props.size()), props);
-        EXPECT_EQ(f.m_lOwnAt, (w.m_pBase->m_lInstanceSize + 3u) & ~3u);
-        EXPECT_GE(f.m_Class.m_lInstanceSize,
-                  f.m_lOwnAt + static_cast<uint32_t>(MissionPropertyBytes(w.m_Own.data(), w.m_Own.size())));
-        EXPECT_EQ(f.m_Class.m_pRootState->m_nClassLevel, w.m_pBase->m_pRootState->m_nClassLevel + 1);
-        EXPECT_EQ(f.m_Class.m_pRootState->m_ppFunctions, w.m_pBase->m_pRootState->m_ppFunctions);
-    }
+    for (const SWant& w : table)
+        kvntest::ExpectMissionLeastForm(M09::g_aLeastForms[w.m_iForm], w.m_pBase, w.m_Own);
     EXPECT_EQ(M09::g_aLeastForms[M09::kM09Crapganggroom].m_lOwnAt, sizeof(M09::SGuestVars));
     EXPECT_GE(M09::g_aLeastForms[M09::kM09Crapganggroom].m_Class.m_lInstanceSize, sizeof(M09::SCrapganggroomVars));
     EXPECT_GE(M09::g_aLeastForms[M09::kM09Blackwiddow].m_Class.m_lInstanceSize, sizeof(M09::SBlackwiddowVars));
