@@ -310,8 +310,8 @@ void ZItem::PostClassInit()
         // with the holder's group (a script's owner, a hand taking it), and takes that group again:
         // the item comes back with the dynamic and automatic-room flags it was saved with.
         const uint32_t control = m_pBaseGeom->GetControl();
-        if (ownerObject && ownerObject->IsA<ZLNKOBJ>() &&
-            (!(control & ZBaseGeom::kControlOwnerDraw) || (RestoringGame() && !(control & ZBaseGeom::kControlDynamic)))) {
+        const bool heldAsSaved = RestoringGame() && !(control & ZBaseGeom::kControlDynamic);
+        if (ownerObject && ownerObject->IsA<ZLNKOBJ>() && (!(control & ZBaseGeom::kControlOwnerDraw) || heldAsSaved)) {
             ZGEOM* parent = ownerObject->ParentGroup();
             group = parent && parent->IsA<ZGROUP>() ? static_cast<ZGROUP*>(parent) : nullptr;
         }
