@@ -30,10 +30,12 @@
 # A test of a GPU file draws with Mesa's software Vulkan driver, which starts a rasteriser thread
 # per core in every process, besides the driver's own queue thread and the program's: with CTest
 # running a test per core, drawing processes wait on threads their neighbours keep from running,
-# and a run took five times its time alone. Each such test therefore takes GPU_PROCESSORS of
-# CTest's slots (default 2) and draws with one rasteriser thread (LP_NUM_THREADS=1), about the
-# cores such a process keeps busy. (host/gpu's other files carry the "gpu" label of their folder
-# but do not draw: their tests take one slot.) On a cold shader cache the driver compiles shader
+# and a run took five times its time alone. Each such test therefore draws with one rasteriser
+# thread (LP_NUM_THREADS=1) and takes GPU_PROCESSORS of CTest's slots (default 1): with the one
+# thread a drawing process mostly waits on its own queue and the program, and two of them side by
+# side on two cores ran the drawn tests in 7.9 minutes where one at a time (two slots each) took
+# 13.7, each test's own time about the same. (host/gpu's other files carry the "gpu" label of
+# their folder but do not draw.) On a cold shader cache the driver compiles shader
 # variants with LLVM, one for each set of draw state and each value of a uniform a shader's
 # branch tests (the shaders keep such branches to switches, a few dozen variants in a run of the
 # kit level; the cache keeps them for later runs); such a test compiles them without LLVM's
@@ -56,7 +58,7 @@ if(NOT DEFINED BATCH_SECONDS OR BATCH_SECONDS STREQUAL "")
   set(BATCH_SECONDS 30)
 endif()
 if(NOT DEFINED GPU_PROCESSORS OR GPU_PROCESSORS STREQUAL "")
-  set(GPU_PROCESSORS 2)
+  set(GPU_PROCESSORS 1)
 endif()
 if(DEFINED COSTS AND NOT COSTS STREQUAL "" AND EXISTS "${COSTS}")
   file(STRINGS "${COSTS}" cost_lines REGEX "^[^#]")
