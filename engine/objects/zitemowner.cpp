@@ -305,15 +305,15 @@ void ZItem::PostClassInit()
     } else {
         ZGEOM* ownerObject = owner ? ZGEOM::RefToPtr(owner) : nullptr;
         ZGROUP* group = nullptr;
-        // A body's item takes the body's group; one it holds (drawn by it) its own parent group.
-        // In a restored game a held item saved without the dynamic flag was given to its holder
-        // with the holder's group (a script's owner, a hand taking it), and takes that group again:
-        // the item comes back with the dynamic and automatic-room flags it was saved with.
-        const uint32_t control = m_pBaseGeom->GetControl();
-        const bool heldAsSaved = RestoringGame() && !(control & ZBaseGeom::kControlDynamic);
-        if (ownerObject && ownerObject->IsA<ZLNKOBJ>() && (!(control & ZBaseGeom::kControlOwnerDraw) || heldAsSaved)) {
+        if (ownerObject && ownerObject->IsA<ZLNKOBJ>()) {
             ZGEOM* parent = ownerObject->ParentGroup();
-            group = parent && parent->IsA<ZGROUP>() ? static_cast<ZGROUP*>(parent) : nullptr;
+            ZGROUP* ownerGroup = parent && parent->IsA<ZGROUP>() ? static_cast<ZGROUP*>(parent) : nullptr;
+            // An item its owner draws (held in a hand, on a bone) is not moved into the owner's
+            // group; under a dynamic one it goes without the room flags, as when it was taken,
+            // rather than take those of the group it lies in (the root, as a rule).
+            const bool drawn = (m_pBaseGeom->GetControl() & ZBaseGeom::kControlOwnerDraw) != 0;
+            if (!drawn || (ownerGroup && (ownerGroup->m_pBaseGeom->GetControl() & kDynamicGroup)))
+                group = ownerGroup;
         }
         SetItemOwner(owner, group, false, true);
     }

@@ -329,37 +329,29 @@ TEST_F(Items, AnItemWithoutATemplateGoesInactiveButNotInARestoredGame)
     }
 }
 
-// A body's held item comes back from a saved game with the dynamic and automatic-room flags it
-// was saved with: one a script gave the body (with the body's moving group, as the owner native
-// does) before a hand took it is not dynamic, one taken from the world with its own static group
-// is. Before, every held item came back dynamic, so a game saved with a walkie in a guard's hand
-// saved again differently at the load.
-TEST_F(Items, AHeldItemIsRestoredWithTheFlagsItWasSavedWith)
+// A restored weapon held in the hand of a body in a dynamic group lies where the save put it (the
+// root) and comes back without the room flags, as the hand's pick-up left it: before, it took the
+// root's (dynamic and auto-room) and a game saved again at the load differed from the first.
+TEST_F(Items, ARestoredItemHeldUnderADynamicGroupKeepsItsPickupsRoomFlags)
 {
-    constexpr uint32_t kFlags = ZBaseGeom::kControlDynamic | ZBaseGeom::kControlAutoRoom;
-    ZItemTemplate* t = Template("Walkie");
+    ZGROUP* group = Group(m_pRoot, "AgentGroup");
+    group->m_pBaseGeom->SetControl(ZBaseGeom::kControlDynamic, 0);
+    ZGEOM* body = group->CreateGeom("Agent", ZLNKOBJ::m_OldClassInfo.m_lKey, false);
+    ASSERT_NE(body, nullptr);
+    ZItemTemplate* t = Template("Pistol");
     t->SetItemHands(IH_ONEHANDED);
     StateChild(t, "Model", IS_NORMAL);
-    auto* group = static_cast<ZGROUP*>(m_pRoot->CreateGeom("BodyGroup", ZGROUP::m_OldClassInfo.m_lKey, false));
-    ASSERT_NE(group, nullptr);
-    group->m_pBaseGeom->SetControl(ZBaseGeom::kControlDynamic, 0);
-    ZGEOM* body = group->CreateGeom("Body", SHandBody::kClass, false);
-    ASSERT_NE(body, nullptr);
-    for (bool bodysGroup : {true, false}) {
-        ZItem* item = Make(t);
-        ASSERT_NE(item, nullptr);
-        item->SetItemOwner(body->GetRef(), bodysGroup ? group : nullptr, true, true);
-        item->m_pBaseGeom->SetOwnerDraw(true);
-        const uint32_t saved = item->m_pBaseGeom->GetControl() & kFlags;
-        EXPECT_EQ(saved, bodysGroup ? 0u : kFlags);
-        ZGEOM* parent = item->ParentGroup();
-        m_pDb->m_bRestoringGame = true;
-        item->PostClassInit();
-        m_pDb->m_bRestoringGame = false;
-        EXPECT_EQ(item->m_pBaseGeom->GetControl() & kFlags, saved) << bodysGroup;
-        EXPECT_EQ(item->GetItemOwner(), body);
-        EXPECT_EQ(item->ParentGroup(), parent);
-    }
+    ZItem* held = Make(t);
+    ASSERT_NE(held, nullptr);
+    const uint32_t roomFlags = ZBaseGeom::kControlDynamic | ZBaseGeom::kControlAutoRoom;
+    held->m_pBaseGeom->SetControl(ZBaseGeom::kControlOwnerDraw, roomFlags);
+    held->m_rOwner = body->GetRef();
+    m_pDb->m_bRestoringGame = true;
+    held->PostClassInit();
+    m_pDb->m_bRestoringGame = false;
+    EXPECT_EQ(held->m_pBaseGeom->m_lControl & roomFlags, 0u);
+    EXPECT_EQ(held->m_pBaseGeom->m_pParent, m_pRoot->m_pBaseGeom);
+    EXPECT_EQ(held->GetItemOwner(), body);
 }
 
 TEST_F(Items, PickupPrioritiesFollowTheKindHandsAndSize)

@@ -545,8 +545,8 @@ TEST(KitGuardLevel, SavedMidDragTheRestoreSavesAgainAtTheLoad)
     ASSERT_GT(first.size(), 36u);
     ASSERT_EQ(first.size(), second.size());
     const std::string changes = kvntest::KitRestoreChanges(first, second);
-    // Every change is one a restore makes by rule (a held weapon keeps the flags it was saved
-    // with: it no longer comes back dynamic).
+    // Every change is one a restore makes by rule (a guard's drawn weapon, held under his dynamic
+    // group, keeps the room flags its pick-up left it).
     EXPECT_EQ(changes.find_first_not_of("BGALQP"), std::string::npos) << changes;
     // The save flushes the draw base (it lends the save its memory), so every object leaves the
     // views and comes back two frames after the load; meanwhile the restored lane guard sees as

@@ -13,6 +13,7 @@
 // KELVANE_UPDATE_TRACE=1). A run saved mid-performance and mid-lead restores, saves again alike
 // and runs on: the lead reaches the lab, the performance goes on.
 #include "tests/support/kitmission.h"
+#include "tests/support/kitsave.h"
 
 #include <gtest/gtest.h>
 
@@ -138,8 +139,8 @@ TEST(M01KitPlay, ASaveMidPerformanceAndMidLeadRestoresSavesAgainAlikeAndRunsOn)
     const std::string install = kvntest::InstallMission(dir, "M01");
     ASSERT_FALSE(install.empty());
     kvntest::SMissionResave s;
-    // Every change is one a restore makes by rule (the held items keep the flags they were saved
-    // with: they no longer come back dynamic).
+    // Every change is one a restore makes by rule (the drawn weapons, held under their owners'
+    // dynamic groups, keep the room flags their pick-ups left them).
     ASSERT_TRUE(kvntest::PlayMissionSavedAndResaved(install, "M01", kM01SavedFrames, kM01SaveFrame, &s, "BGALQPS", 150));
     const std::string &before = s.before, &after = s.after;
     // Before the save: the performance began, the lead is under way (the chat's dialogue, not yet
