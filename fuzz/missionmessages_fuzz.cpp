@@ -10,8 +10,9 @@
 // reservation or use with a user from the input instead of a message) or M03 (its level control, stage
 // controller, deaf-maker and physics object), M05's two backup guards beside its level control
 // and backup controller, M01's movie star, M12 (its level control with the sweep, alarm and
-// entrance controllers, or the main hall beside them) or M11 (its level control, projector,
-// pyro, karaoke and rig controllers); the instances' property bytes come next, as the
+// entrance controllers, or the main hall beside them), M11 (its level control, projector,
+// pyro, karaoke and rig controllers) or M13 (its level control, chair, man and journalist; or
+// its priest, driver, a man and his chair); the instances' property bytes come next, as the
 // scene would give them. Then each step is one byte, the message
 // (from the module's table of handled ids) and the instance it goes to, followed by its payload:
 // as many bytes as the message's engine layout takes, at most 128 (its references within 32 bits,
@@ -197,6 +198,17 @@ constexpr auto kM11Ids = [] {
     ids[n++] = kScriptMsg_checkinsideleave;
     return ids;
 }();
+// M13: its level messages 2325-2333 (2331 is another level's) and 2870-2873, and the engine's
+// messages its chair, man, journalist and priest take.
+constexpr unsigned short kM13Ids[] = {
+    kScriptMsg_disablewheelchairlock, kScriptMsg_enterlimo,       kScriptMsg_lowerpodium,
+    kScriptMsg_podiumintooven,        kScriptMsg_wcgotocar,       kScriptMsg_wcreachedcar,
+    kScriptMsg_creditsend,            kScriptMsg_settarget,       kScriptMsg_walktoposcommand,
+    kScriptMsg_walktorefcommand,      kScriptMsg_wcgpanic,        kScriptMsg_talkpointreached,
+    kScriptMsg_actorpushed,           kScriptMsg_actorpushedfalling, kScriptMsg_waypointnotify,
+    kScriptMsg_pathfinished,          kScriptMsg_patherror,       kScriptMsg_pathcanceled,
+    kScriptMsg_actordamage,           kScriptMsg_perception,      kScriptMsg_checkdistanceenter,
+    kScriptMsg_lnkanimend};
 
 // Property bytes: the level controls' refs, the canary's bird values and perch, the rats' base
 // values and happy place, M05's phone, barbecue and backup controllers' values, M06's walkie
@@ -303,6 +315,17 @@ const SMissionModule kModules[] = {
      {40, 4, 0, 68},
      kM11Ids.data(),
      kM11Ids.size()},
+    // M13: the level control, the chair (the base functions' 10 bytes, occupant and hit box), the
+    // man (the armed civilian's 28 bytes and his seven refs) and the journalist (the civilian's 19
+    // and six refs); or the priest (three refs), the driver (his car), a man and his chair.
+    {"M13.ps2", {"m13_m13_levelcontrol", "m13_wheelchair", "m13_wheelchairguy", "m13_journalist"},
+     {0, 18, 56, 43},
+     kM13Ids,
+     sizeof kM13Ids / sizeof kM13Ids[0]},
+    {"M13.ps2", {"m13_priest", "m13_limodriver", "m13_wheelchairguy", "m13_wheelchair"},
+     {31, 23, 56, 18},
+     kM13Ids,
+     sizeof kM13Ids / sizeof kM13Ids[0]},
 };
 
 // Queues a slot of the point's table on its thread (as a user's handler would ask it), with a
