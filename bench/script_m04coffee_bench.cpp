@@ -50,6 +50,8 @@
 #include "scripts/library/human/humaneveryday.h"
 #include "scripts/library/perception/perceptionconverter.h"
 #include "scripts/missions/m04/m04module.h"
+#include "tests/support/m04coffeesteps.h"
+#include "tests/support/scripthandlerqueue.h"
 
 #include <benchmark/benchmark.h>
 
@@ -134,32 +136,22 @@ uint32_t CoffeeAnswer(const ScriptInterface* row, ScriptCall* call)
 }
 
 // The library steps' stand-ins: each does its part to the cup and takes a frame.
-#define M4B_STEP_(name, Record, body)                                                                                 \
-    float name(_ScriptState* ctx)                                                                                     \
-    {                                                                                                                 \
-        KVN_BEGIN(Record, 0);                                                                                         \
-        body;                                                                                                         \
-        KVN_SLEEP(-7.0f);                                                                                             \
-        KVN_RETURN();                                                                                                 \
-        KVN_END();                                                                                                    \
-    }
-M4B_STEP_(StepWalk, SBfWaypointArgs, {
+M04_COFFEE_STEP(StepWalk, SBfWaypointArgs, {
     PcVars(ctx)->m_lPathStatus = 2;
     self->m_Locals.m_lResult = 2;
 })
-M4B_STEP_(StepFollow, SBfFollowArgs, {})
-M4B_STEP_(StepTurn, SBfCopyArgs, {})
-M4B_STEP_(StepFace, SBfCopyArgs, {})
-M4B_STEP_(StepPickUp, SHmPickUpArgs, {
+M04_COFFEE_STEP(StepFollow, SBfFollowArgs, {})
+M04_COFFEE_STEP(StepTurn, SBfCopyArgs, {})
+M04_COFFEE_STEP(StepFace, SBfCopyArgs, {})
+M04_COFFEE_STEP(StepPickUp, SHmPickUpArgs, {
     s_Coffee.m_Owner[self->m_Locals.m_rItem] = ctx->m_rGeom;
     self->m_Locals.m_lResult = 1;
 })
-M4B_STEP_(StepLine, SHmLineArgs, {})
-M4B_STEP_(StepPlace, SHmPlaceAtArgs, { s_Coffee.m_Owner[self->m_Locals.m_rItem] = 0; })
-M4B_STEP_(StepStand, SHmDurationArgs, {})
-M4B_STEP_(StepDrink, SHmConsumeArgs, { s_Coffee.m_Bites[self->m_Locals.m_rItem] -= self->m_Locals.m_iBiteCount; })
-M4B_STEP_(StepAnim, SBfAnimArgs, {})
-#undef M4B_STEP_
+M04_COFFEE_STEP(StepLine, SHmLineArgs, {})
+M04_COFFEE_STEP(StepPlace, SHmPlaceAtArgs, { s_Coffee.m_Owner[self->m_Locals.m_rItem] = 0; })
+M04_COFFEE_STEP(StepStand, SHmDurationArgs, {})
+M04_COFFEE_STEP(StepDrink, SHmConsumeArgs, { s_Coffee.m_Bites[self->m_Locals.m_rItem] -= self->m_Locals.m_iBiteCount; })
+M04_COFFEE_STEP(StepAnim, SBfAnimArgs, {})
 
 _ScriptState* RootOf(ZScriptC* s)
 {
@@ -272,19 +264,8 @@ struct SCoffeeScene : SBenchGeomScene {
         for (int f = 0; f < 3; ++f)
             Frame();
         // The stand-ins go in after the attach; state11's run is the users' driver.
-        SLibraryRecords& l = M04::Library();
-        _FUNCTIONCONTROLLER** table = l.m_Civilian.m_apFunctions;
-        l.m_Basefunc.m_WalkToWaypoint.m_pfnCode = &StepWalk;
-        table[BfFollowObjectWalking::kIndex]->m_pfnCode = &StepFollow;
-        table[BfPlayAnimationSegmentAndWait::kIndex]->m_pfnCode = &StepAnim;
-        table[kUseHumanTurnSlot]->m_pfnCode = &StepTurn;
-        table[HmPickUpItemWithLeftHand::kIndex]->m_pfnCode = &StepPickUp;
-        l.m_Human.m_TurnToFaceObject.m_pfnCode = &StepFace;
-        l.m_Human.m_PlayStandAnimationByTension.m_pfnCode = &StepStand;
-        l.m_Human.m_PlaySpeechLine.m_pfnCode = &StepLine;
-        l.m_HumanEveryday.m_ConsumeItem.m_pfnCode = &StepDrink;
-        l.m_HumanEveryday.m_PlaceLeftHandItemAtObject.m_pfnCode = &StepPlace;
-        l.m_Basefunc.m_State11.m_Run.m_pfnCode = &CoffeeDriverRun;
+        kvntest::M04CoffeeStepsInstall({&StepWalk, &StepFollow, &StepAnim, &StepTurn, &StepPickUp, &StepFace, &StepStand,
+                                        &StepLine, &StepDrink, &StepPlace, &CoffeeDriverRun});
         // Every user waits in the driver's state until his round.
         for (auto& [geom, s] : m_ByGeom)
             if (s_Coffee.m_Users.count(geom))
@@ -336,22 +317,7 @@ struct SCoffeeScene : SBenchGeomScene {
         m_pDb->ScheduledUpdate();
     }
     // A change of state asked from outside, as a handler asks it; a sleeper is woken for it.
-    static void ChangeTo(ZScriptC* s, _STATECONTROLLER* state)
-    {
-        _ScriptState* root = RootOf(s);
-        const uint16_t flags = root->m_nFlags;
-        const bool idle = root->m_pFirstCall == nullptr;
-        root->m_nFlags = static_cast<uint16_t>(flags | _ScriptState::kHandler);
-        KvHandlerChangeState(root, state);
-        root->m_nFlags = flags;
-        ZScheduledEvent* t = root->m_pThread;
-        if (idle && root->m_pFirstCall && t) {
-            auto* call = static_cast<ScriptQueuedCall*>(root->m_pFirstCall);
-            const float left = t->GetSleepTimeLeft();
-            call->m_fWait = left < 0.0f ? -1.0f : left;
-            t->Sleep(0.0f);
-        }
-    }
+    static void ChangeTo(ZScriptC* s, _STATECONTROLLER* state) { kvntest::ScriptChangeStateAsHandler(RootOf(s), state); }
     // The users' cups empty and in their places, their uses not begun.
     void Arm(const std::vector<ZScriptC*>& users)
     {
