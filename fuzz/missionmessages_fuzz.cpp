@@ -9,7 +9,8 @@
 // (its level control, the coffee machine and point, a civilian; some steps call the point's
 // reservation or use with a user from the input instead of a message) or M03 (its level control, stage
 // controller, deaf-maker and physics object), M05's two backup guards beside its level control
-// and backup controller, or M01's movie star; the instances' property bytes come next, as the
+// and backup controller, or M01's movie star, or M12 (its level control with the sweep, alarm and
+// entrance controllers, or the main hall beside them); the instances' property bytes come next, as the
 // scene would give them. Then each step is one byte, the message
 // (from the module's table of handled ids) and the instance it goes to, followed by its payload:
 // as many bytes as the message's engine layout takes, at most 128 (its references within 32 bits,
@@ -172,6 +173,14 @@ constexpr unsigned short kM04Ids[] = {
     2205, 2206, 2207, 2208, 2209, 2210, 2211, 2212, 2213, 2214, 2215, 2216, 2217, 2218, 2219, 2220, 2221, 2222,
     2223, 2224, 2225, 2226, kScriptMsg_perception, kScriptMsg_makedeaf, kScriptMsg_unmakedeaf, kScriptMsg_actordead};
 
+// M12: its own messages 2321-2324 and 2826-2869, and the engine's its level control and
+// controllers take.
+constexpr unsigned short kM12Ids[] = {
+    2321, 2322, 2323, 2324, 2826, 2827, 2828, 2829, 2830, 2831, 2832, 2833, 2834, 2835, 2836, 2837, 2838, 2839,
+    2840, 2841, 2842, 2843, 2844, 2845, 2846, 2847, 2848, 2849, 2850, 2851, 2852, 2853, 2854, 2855, 2856, 2857,
+    2858, 2859, 2860, 2861, 2862, 2863, 2864, 2865, 2866, 2867, 2868, 2869, kScriptMsg_characterkilled,
+    kScriptMsg_activate, kScriptMsg_itemplaced, kScriptMsg_checkinsideenter, kScriptMsg_checkinsideleave};
+
 // Property bytes: the level controls' refs, the canary's bird values and perch, the rats' base
 // values and happy place, M05's phone, barbecue and backup controllers' values, M06's walkie
 // carriers' armed values and four lists and its agent's guard values.
@@ -252,6 +261,19 @@ const SMissionModule kModules[] = {
     // M01's movie star: the civilian values and her three refs.
     {"M01.ps2", {"m01_m01_moviestar", nullptr, nullptr, nullptr}, {31, 0, 0, 0}, kM01Ids,
      sizeof kM01Ids / sizeof kM01Ids[0]},
+    // M12: the level control's fourteen refs, the sweep's two lists, the alarm's seven values, the
+    // entrance's receiver; then the main hall's two lists beside the entrance, sweep and level
+    // control.
+    {"M12.ps2",
+     {"m12_m12_levelcontrol", "m12_m12_sweepcontroller", "m12_m12_montrealarmcontroller", "m12_m12_entrancecontroller"},
+     {56, 8, 28, 4},
+     kM12Ids,
+     sizeof kM12Ids / sizeof kM12Ids[0]},
+    {"M12.ps2",
+     {"m12_m12_mainhallcontroller", "m12_m12_entrancecontroller", "m12_m12_sweepcontroller", "m12_m12_levelcontrol"},
+     {8, 4, 8, 56},
+     kM12Ids,
+     sizeof kM12Ids / sizeof kM12Ids[0]},
 };
 
 // Queues a slot of the point's table on its thread (as a user's handler would ask it), with a

@@ -4,8 +4,12 @@
 // answered), made from a property block and run by the scene's scheduler frame by frame.
 #pragma once
 
+#include "engine/script/scriptheap.h"
 #include "scripts/library/animals/tests/boidtestsupport.h"
+#include "scripts/missions/missionframe.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -43,6 +47,62 @@ protected:
         return out;
     }
     uint32_t Ref(const char* name) { return static_cast<uint32_t>(Object(m_pRoot, name)->GetRef()); }
+    // Zero bytes for every property `c` reads.
+    static std::vector<uint8_t> ZeroProperties(const _SCRIPTCREATOR* c)
+    {
+        size_t n = 0;
+        while (c->m_pProperties && (c->m_pProperties[n] & 7u) != kMpEnd)
+            ++n;
+        return std::vector<uint8_t>(static_cast<size_t>(MissionPropertyBytes(c->m_pProperties, n)), 0);
+    }
+    // `fn` with its record `locals` queued in `s`'s thread as a handler queues a call, the thread
+    // woken for it (a sleeper keeps the rest of its sleep after the call).
+    template <class L>
+    void QueueCall(ZScriptC* s, _FUNCTIONCONTROLLER* fn, const L& locals)
+    {
+        _ScriptState* root = Root(s);
+        const uint16_t flags = root->m_nFlags;
+        const bool idle = root->m_pFirstCall == nullptr;
+        root->m_nFlags = static_cast<uint16_t>(flags | _ScriptState::kHandler);
+        {
+            KvHandlerArgs<L> call(KvFunctionOf<L>{fn});
+            call.Locals() = locals;
+            call.Queue(root);
+        }
+        root->m_nFlags = flags;
+        ZScheduledEvent* t = root->m_pThread;
+        if (idle && root->m_pFirstCall && t) {
+            auto* queued = static_cast<ScriptQueuedCall*>(root->m_pFirstCall);
+            const float left = t->GetSleepTimeLeft();
+            queued->m_fWait = left < 0.0f ? -1.0f : left;
+            t->Sleep(0.0f);
+        }
+    }
+    // One instance of each class of a module's list (`classes` from its header word) that reads
+    // its properties, with zero bytes for them, run ten frames; the heap's peak use.
+    uint64_t OneOfEachClassPeak(const uint64_t* classes, size_t* made)
+    {
+        const uint32_t heap = ScriptHeapBytes();
+        const auto* c = reinterpret_cast<_SCRIPTCREATOR* const*>(classes + 1);
+        uint64_t peak = 0;
+        *made = 0;
+        for (size_t i = 0; c[i]; ++i) {
+            if (!c[i]->m_pfnImports)
+                continue;  // the library's level control reads no properties: the bench needs Imports
+            std::string name = c[i]->m_pName;
+            for (char& ch : name)
+                ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+            ZScriptC* s = NewScript(("Each" + std::to_string(i)).c_str(), name.c_str(), ZeroProperties(c[i]), 0);
+            EXPECT_NE(s->m_pInfo, nullptr) << c[i]->m_pName;
+            ++*made;
+            peak = std::max<uint64_t>(peak, heap - ScriptHeapFreeBytes());
+        }
+        for (int frame = 0; frame < 10; ++frame) {
+            Step({});
+            peak = std::max<uint64_t>(peak, heap - ScriptHeapFreeBytes());
+        }
+        return peak;
+    }
 };
 
 }  // namespace kvntest

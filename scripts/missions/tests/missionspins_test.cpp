@@ -1,4 +1,4 @@
-// No instance of a level module spins: the HIDEOUT, M00, M01, M03, M04, M08 and M09 modules' instances (the
+// No instance of a level module spins: the HIDEOUT, M00, M01, M03, M04, M08, M09 and M12 modules' instances (the
 // level controls, one of them in its briefing, the canary, happy rats sent, unsent, frightened
 // and dead, M01's cellist, son, agent and star, M08's kitchen, staff and boss, M09's control, bell
 // and guests, and every class still in its least form) run one run
@@ -14,6 +14,7 @@
 #include "scripts/missions/m04/m04module.h"
 #include "scripts/missions/m03/m03module.h"
 #include "scripts/missions/m09/m09module.h"
+#include "scripts/missions/m12/m12module.h"
 #include "scripts/missions/missionframe.h"
 
 #include "engine/scene/scheduledevent.h"
@@ -597,3 +598,67 @@ INSTANTIATE_TEST_SUITE_P(MissingPaths, M09Spins, ::testing::Values(0, 1, 2, kEve
 
 }  // namespace
 
+
+namespace {
+
+class M12Spins : public MissionSpinBench {
+protected:
+    M12Spins() : MissionSpinBench("M12.ps2") {}
+    void SetUp() override
+    {
+        MissionSpinBench::SetUp();
+        if (HasFatalFailure())
+            return;
+        for (const char* row : {"Silevelcontrol__Settargetnum", "Silevelcontrol__Completeobjective"})
+            m_pWorld->Word(row, 0);
+    }
+    // An instance of `c` whose last property words are `own`.
+    ZScriptC* New(const char* name, const _SCRIPTCREATOR& c, const std::vector<uint32_t>& own = {})
+    {
+        std::vector<uint8_t> b = ZeroProperties(&c);
+        std::copy(own.begin(), own.end(), reinterpret_cast<uint32_t*>(b.data() + b.size()) - own.size());
+        return NewScript(name, Lower(c.m_pName).c_str(), b);
+    }
+};
+
+// M12: the level control with a corpse that has no civilian script and past its showdown, the
+// alarm's second alarm waiting, the hall inside its five seconds, the entrance between its
+// admission and its word, the sweep over a guard and a statue, and every class in its least form.
+TEST_P(M12Spins, NoInstanceSpinsWithAnimationsMissingAndNoSound)
+{
+    std::vector<uint32_t> lc(M12::kLevelcontrolImports, 0);
+    lc[3] = Ref("Statue");
+    ZScriptC* control = New("Control", M12::g_Levelcontrol.m_Class, lc);
+    control->Command(kScriptMsg_m12_startshowdown, nullptr);
+    ZScriptC* alarm = New("Alarm", M12::g_Alarm.m_Class);
+    alarm->Command(kScriptMsg_activate, nullptr);
+    ZScriptC* hall = New("Hall", M12::g_Mainhall.m_Class, {901, 902});
+    m_Lists[901] = {Ref("P0")};
+    m_Lists[902] = {Ref("M0")};
+    ZScriptC* entrance = New("Entrance", M12::g_Entrance.m_Class);
+    uint32_t ask[1] = {Ref("Tourist")};
+    entrance->Command(kScriptMsg_m12_iwanttoenter, ask);
+    ZScriptC* sweep = New("Sweep", M12::g_Sweep.m_Class, {903, 904});
+    std::vector<ZScriptC*> all = {control, alarm, hall, entrance, sweep};
+    for (int i = 0; i < M12::kM12LeastForms; ++i) {
+        all.push_back(New(("Form" + std::to_string(i)).c_str(), M12::g_aLeastForms[i].m_Class));
+        ASSERT_NE(all.back()->m_pInfo, nullptr) << M12::g_aLeastForms[i].m_Class.m_pName;
+    }
+    m_Lists[903] = {Root(all[5 + M12::kM12Guardbase])->m_rGeom, Ref("Statue")};
+    m_Lists[904] = {Ref("W0"), Ref("W1")};
+    sweep->Command(kScriptMsg_activate, nullptr);
+    for (int i = 0; i < 3; ++i)
+        SendRef(hall, kScriptMsg_checkinsideenter, Ref("Zone"));
+    Step(all, 0.0f);
+    alarm->Command(kScriptMsg_activate, nullptr);
+    std::string who;
+    EXPECT_EQ(Spins(all, 600, &who), 0) << who;
+    EXPECT_EQ(Current(control), &M12::g_Levelcontrol.m_Idle);
+    EXPECT_EQ(Current(alarm), &M12::g_Alarm.m_Idle);
+    EXPECT_EQ(Current(hall), &M12::g_Mainhall.m_Idle);
+    EXPECT_EQ(Current(entrance), &M12::g_Entrance.m_Idle);
+    EXPECT_EQ(Current(sweep), &M12::g_Sweep.m_Idle);
+}
+INSTANTIATE_TEST_SUITE_P(MissingPaths, M12Spins, ::testing::Values(0, 1, 2, kEveryPath));
+
+}  // namespace
