@@ -3,7 +3,8 @@
 // runtime services and natives installed, its library entry pointing the library's code and its
 // own classes at the module's records, and every class's Initialize in class-list order; against
 // a memcpy of the same section. "ratio" is the attach over the copy; "section bytes" the
-// section's size. Arg 0: HIDEOUT, 1: M00, 2: M02, 3: M01, 4: M05, 5: M06, 6: M09, 7: M08, 8: M04, 9: M03, 10: M12.
+// section's size. Arg 0: HIDEOUT, 1: M00, 2: M02, 3: M01, 4: M05, 5: M06, 6: M09, 7: M08, 8: M04, 9: M03, 10: M12,
+// 11: M11.
 //
 // Release, beside the library module's attach in the same run: HIDEOUT 3.2-3.8, M00 3.1-3.4, the
 // library module (no Initialize, no level classes) 3.3-3.7 (machine under load, three runs). The
@@ -80,6 +81,15 @@
 // 5,300; its five built classes' records are the compiler's (the level control's base alone set at
 // attach) and the 60 Initialize calls (the sweep's claim marker and the least forms' statics among
 // them) take 530. As for M00, the bound near 3 copies is the library entry's pointer stores.
+//
+// M11 (58 classes, 29 least forms, a 96,368-byte section), Release, three runs in one loaded
+// session beside the others: M11 2.77-3.12 (HIDEOUT 3.2-4.5, M00 3.3-4.5, M03 3.3-3.6); in the
+// sanitized test build 93.6 (HIDEOUT 98.1, M00 96.5). Counted by callgrind (20,000 attaches):
+// 131,700 instructions an attach against the reference copy's 96,400, 1.37 copies by count; the
+// restore's copy is 96,400 of them, the least forms 3,600 and the library entry every module
+// shares most of the rest (the human's states 6,400, the useables' 4,300, the dog's, guard's and
+// poodle's 4,700); the five built classes' records are the compiler's, filled by none at attach
+// but the level control's base.
 #include "bench/timeagainstreference.h"
 #include "engine/script/scriptmodules.h"
 #include "engine/script/scriptrecords.h"
@@ -93,7 +103,7 @@
 namespace {
 
 constexpr int kAttaches = 200;
-const char* const kModules[] = {"Hideout.ps2", "M00.ps2", "M02.ps2", "M01.ps2", "M05.ps2", "M06.ps2", "M09.ps2", "M08.ps2", "M04.ps2", "M03.ps2", "M12.ps2"};
+const char* const kModules[] = {"Hideout.ps2", "M00.ps2", "M02.ps2", "M01.ps2", "M05.ps2", "M06.ps2", "M09.ps2", "M08.ps2", "M04.ps2", "M03.ps2", "M12.ps2", "M11.ps2"};
 
 struct SMissionAttachScene {
     explicit SMissionAttachScene(const char* path) : m_pPath(path)
@@ -143,6 +153,7 @@ void BM_ScriptMissionAttach(benchmark::State& state)
     static SMissionAttachScene s_M04(kModules[8]);
     static SMissionAttachScene s_M03(kModules[9]);
     static SMissionAttachScene s_M12(kModules[10]);
+    static SMissionAttachScene s_M11(kModules[11]);
     SMissionAttachScene& scene = state.range(0) == 0   ? s_Hideout
                                  : state.range(0) == 1 ? s_M00
                                  : state.range(0) == 2 ? s_M02
@@ -152,8 +163,9 @@ void BM_ScriptMissionAttach(benchmark::State& state)
                                  : state.range(0) == 6 ? s_M09
                                  : state.range(0) == 7 ? s_M08
                                  : state.range(0) == 8 ? s_M04
+                                 : state.range(0) == 9 ? s_M03
                                  : state.range(0) == 10 ? s_M12
-                                                       : s_M03;
+                                                        : s_M11;
     if (scene.m_Copy.empty()) {
         state.SkipWithError("the module does not attach");
         return;
@@ -161,6 +173,6 @@ void BM_ScriptMissionAttach(benchmark::State& state)
     kvnbench::TimeAgainstReference(state, scene, kAttaches, "attach");
     state.counters["section bytes"] = double(scene.m_Copy.size());
 }
-BENCHMARK(BM_ScriptMissionAttach)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Arg(4)->Arg(5)->Arg(6)->Arg(7)->Arg(8)->Arg(9)->Arg(10)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(100);
+BENCHMARK(BM_ScriptMissionAttach)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Arg(4)->Arg(5)->Arg(6)->Arg(7)->Arg(8)->Arg(9)->Arg(10)->Arg(11)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(100);
 
 }  // namespace

@@ -36,6 +36,7 @@ set(KVN_UNITY_SKIP
   scripts/missions/m08/m08module.cpp
   scripts/missions/m09/m09module.cpp
   scripts/missions/m12/m12module.cpp
+  scripts/missions/m11/m11module.cpp
   )
 
 # The names a source file defines at file scope (lines starting in column 0, as our style

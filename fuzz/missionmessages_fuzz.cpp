@@ -9,8 +9,9 @@
 // (its level control, the coffee machine and point, a civilian; some steps call the point's
 // reservation or use with a user from the input instead of a message) or M03 (its level control, stage
 // controller, deaf-maker and physics object), M05's two backup guards beside its level control
-// and backup controller, or M01's movie star, or M12 (its level control with the sweep, alarm and
-// entrance controllers, or the main hall beside them); the instances' property bytes come next, as the
+// and backup controller, M01's movie star, M12 (its level control with the sweep, alarm and
+// entrance controllers, or the main hall beside them) or M11 (its level control, projector,
+// pyro, karaoke and rig controllers); the instances' property bytes come next, as the
 // scene would give them. Then each step is one byte, the message
 // (from the module's table of handled ids) and the instance it goes to, followed by its payload:
 // as many bytes as the message's engine layout takes, at most 128 (its references within 32 bits,
@@ -37,6 +38,7 @@
 
 #include <SDL3/SDL_log.h>
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -181,6 +183,21 @@ constexpr unsigned short kM12Ids[] = {
     2858, 2859, 2860, 2861, 2862, 2863, 2864, 2865, 2866, 2867, 2868, 2869, kScriptMsg_characterkilled,
     kScriptMsg_activate, kScriptMsg_itemplaced, kScriptMsg_checkinsideenter, kScriptMsg_checkinsideleave};
 
+// M11: every id of its range, 2299-2319 and 2754-2825 (most pass on to the library), and the
+// engine's its level control takes.
+constexpr auto kM11Ids = [] {
+    std::array<unsigned short, 21 + 72 + 3> ids{};
+    size_t n = 0;
+    for (unsigned short id = 2299; id <= 2319; ++id)
+        ids[n++] = id;
+    for (unsigned short id = 2754; id <= 2825; ++id)
+        ids[n++] = id;
+    ids[n++] = kScriptMsg_characterkilled;
+    ids[n++] = kScriptMsg_checkinsideenter;
+    ids[n++] = kScriptMsg_checkinsideleave;
+    return ids;
+}();
+
 // Property bytes: the level controls' refs, the canary's bird values and perch, the rats' base
 // values and happy place, M05's phone, barbecue and backup controllers' values, M06's walkie
 // carriers' armed values and four lists and its agent's guard values.
@@ -274,6 +291,18 @@ const SMissionModule kModules[] = {
      {8, 4, 8, 56},
      kM12Ids,
      sizeof kM12Ids / sizeof kM12Ids[0]},
+    // M11: its level control's seventeen refs, the projector's seven values, the pyro controller's
+    // ten and the karaoke controller; then the pyro controller beside its rig.
+    {"M11.ps2",
+     {"m11_m11_levelcontrol", "m11_m11_projectorcontroller", "m11_m11_pyrocontroller", "m11_m11_karokecontroller"},
+     {68, 28, 40, 0},
+     kM11Ids.data(),
+     kM11Ids.size()},
+    {"M11.ps2",
+     {"m11_m11_pyrocontroller", "m11_m11_pyrorigcontroller", "m11_m11_karokecontroller", "m11_m11_levelcontrol"},
+     {40, 4, 0, 68},
+     kM11Ids.data(),
+     kM11Ids.size()},
 };
 
 // Queues a slot of the point's table on its thread (as a user's handler would ask it), with a

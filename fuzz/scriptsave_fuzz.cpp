@@ -33,7 +33,9 @@
 // into seven; 22, a save of the M03 module's stage controller mid-performance (its rooms
 // quieted), its deaf-maker and its level control, read into three; 30, a save of the M12
 // module's level control past its showdown, its exhibit alarm waiting out its ten seconds, its
-// main hall after the call and its entrance mid-admission, read into four; all then run a few frames;
+// main hall after the call and its entrance mid-admission, read into four; 29, a save of the
+// M11 module's pyro controller mid-cue, its level control, projector controller and pyro rig,
+// read into four; all then run a few frames;
 // otherwise even,
 // the rest is the stream as a save holds it; odd, the next bytes
 // make the scripts work (forks, alien calls, queued calls and messages), their save is written
@@ -166,7 +168,7 @@ void RefuseStaleSeed(uint8_t road, bool loaded, size_t at, size_t size)
                  "scriptsave: a seed of road %u no longer loads whole (%s, %zu of %zu bytes read); the "
                  "library's save records changed since it was written. Write the seeds anew from the build "
                  "folder:\n  KVN_SOURCE_DIR=%s KELVANE_WRITE_SCRIPTSAVE_CORPUS=%s/fuzz/corpus/scriptsave ./kvn_tests "
-                 "--gtest_filter='UseableSave.*:AnimalSave.*:CivilianSave.*:ControllerSave.*:BirdAlligatorSave.*:HumanSeatSave.*:GuardSave.*:CivilianDoor.ASaveMid*:Armed.ASaveMid*:HumanFlightPlay.ASave*:HumanDialogue.ASave*:HumanOutOfControl.ARider*:Cameraguard.AGuard*:Kissingcouple.ACouple*:Armedbartender.ABartender*:UseableBarguest.AGuest*:HideoutModule.ASave*:M00Module.ASave*:M01Meeting.ASave*:M02Guards.ASave*:M05Controllers.ASave*:M06Walkie.ASave*:M09Bell.ASave*:M08Save.*:CoffeeCorner.ASave*:M03Stage.ASave*:M12Save.ASave*'\n",
+                 "--gtest_filter='UseableSave.*:AnimalSave.*:CivilianSave.*:ControllerSave.*:BirdAlligatorSave.*:HumanSeatSave.*:GuardSave.*:CivilianDoor.ASaveMid*:Armed.ASaveMid*:HumanFlightPlay.ASave*:HumanDialogue.ASave*:HumanOutOfControl.ARider*:Cameraguard.AGuard*:Kissingcouple.ACouple*:Armedbartender.ABartender*:UseableBarguest.AGuest*:HideoutModule.ASave*:M00Module.ASave*:M01Meeting.ASave*:M02Guards.ASave*:M05Controllers.ASave*:M06Walkie.ASave*:M09Bell.ASave*:M08Save.*:CoffeeCorner.ASave*:M03Stage.ASave*:M12Save.ASave*:M11Save.ASave*'\n",
                  road, loaded ? "taken with bytes left over" : "refused", at, size, root, root);
     std::fflush(stderr);
     std::_Exit(1);
@@ -231,9 +233,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // groom and bride; of 26, of the river boat's level control, kitchen and hall waiter; of 23, of the clinic's coffee corner (the
     // machine, three points, their users: one drinking, one at the machine, one waiting for it); of 22, of the opera's
     // stage controller mid-performance, its deaf-maker and its level control; of 30, of the museum's
-    // level control, exhibit alarm, main hall and entrance.
+    // level control, exhibit alarm, main hall and entrance; of 29, of the party's pyro controller
+    // mid-cue, its level control, projector and rig.
     if ((data[0] >= 2 && data[0] <= 22) || data[0] == 23 || data[0] == 24 || data[0] == 25 || data[0] == 26 || data[0] == 27 ||
-        data[0] == 30) {
+        data[0] == 30 || data[0] == 29) {
         const char* level = data[0] == 18   ? "Hideout.ps2"
                             : data[0] == 19 ? "M00.ps2"
                             : data[0] == 20 ? "M01.ps2"
@@ -245,6 +248,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                             : data[0] == 27 ? "M09.ps2"
                             : data[0] == 26 ? "M08.ps2"
                             : data[0] == 30 ? "M12.ps2"
+                            : data[0] == 29 ? "M11.ps2"
                                             : "KVLIB";
         if (!ScriptEngine::AttachSceneScripts(level))
             __builtin_trap();
@@ -267,6 +271,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             : data[0] == 26 ? std::vector<const char*>{"m08_m08_levelcontrol", "m08_foodcyclecontroller", "m08_bosshallwaiter"}
             : data[0] == 30 ? std::vector<const char*>{"m12_m12_levelcontrol", "m12_m12_montrealarmcontroller",
                                                      "m12_m12_mainhallcontroller", "m12_m12_entrancecontroller"}
+            : data[0] == 29 ? std::vector<const char*>{"m11_m11_pyrocontroller", "m11_m11_levelcontrol",
+                                                     "m11_m11_projectorcontroller", "m11_m11_pyrorigcontroller"}
             : data[0] == 23 ? std::vector<const char*>{"m04_m04_coffeemachinecontroller", "m04_useable_drinkcoffeeandrefill",
                                                      "m04_useable_drinkcoffeeandrefill", "m04_useable_drinkcoffeeandrefill",
                                                      "m04_m04_civilian", "m04_m04_civilian", "m04_m04_civilian"}

@@ -18,6 +18,7 @@
 #include "scripts/missions/m08/m08module.h"
 #include "scripts/missions/m04/m04module.h"
 #include "scripts/missions/m12/m12module.h"
+#include "scripts/missions/m11/m11module.h"
 #include "scripts/missions/missiontestmodule.h"
 
 KVN_SCRIPT_SECTION_BOUNDS(KVTEST);
@@ -35,6 +36,7 @@ KVN_SCRIPT_SECTION_BOUNDS(M09);
 KVN_SCRIPT_SECTION_BOUNDS(M08);
 KVN_SCRIPT_SECTION_BOUNDS(M04);
 KVN_SCRIPT_SECTION_BOUNDS(M12);
+KVN_SCRIPT_SECTION_BOUNDS(M11);
 KVN_SCRIPT_SECTION_BOUNDS(KVMISSION);
 
 // The game's level modules (HIDEOUT, M00-M06, M08-M13) join this table as they are built; their
@@ -51,6 +53,7 @@ const SScriptLevelRow g_aScriptLevels[] = {
     {"M08", &M08::KelvaneScriptLibrary, KVN_SCRIPT_SECTION_START(M08), KVN_SCRIPT_SECTION_STOP(M08), 0},
     {"M04", &M04::KelvaneScriptLibrary, KVN_SCRIPT_SECTION_START(M04), KVN_SCRIPT_SECTION_STOP(M04), 0},
     {"M12", &M12::KelvaneScriptLibrary, KVN_SCRIPT_SECTION_START(M12), KVN_SCRIPT_SECTION_STOP(M12), 0},
+    {"M11", &M11::KelvaneScriptLibrary, KVN_SCRIPT_SECTION_START(M11), KVN_SCRIPT_SECTION_STOP(M11), 0},
     {"KVTEST", &KvTest::KelvaneScriptLibrary, KVN_SCRIPT_SECTION_START(KVTEST), KVN_SCRIPT_SECTION_STOP(KVTEST), 65536},
     {"KVTEST2", &KvTest2::KelvaneScriptLibrary, KVN_SCRIPT_SECTION_START(KVTEST2), KVN_SCRIPT_SECTION_STOP(KVTEST2),
      16384},

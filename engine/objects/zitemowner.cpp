@@ -305,10 +305,15 @@ void ZItem::PostClassInit()
     } else {
         ZGEOM* ownerObject = owner ? ZGEOM::RefToPtr(owner) : nullptr;
         ZGROUP* group = nullptr;
-        if (ownerObject && ownerObject->IsA<ZLNKOBJ>() &&
-            !(m_pBaseGeom->GetControl() & ZBaseGeom::kControlOwnerDraw)) {
+        if (ownerObject && ownerObject->IsA<ZLNKOBJ>()) {
             ZGEOM* parent = ownerObject->ParentGroup();
-            group = parent && parent->IsA<ZGROUP>() ? static_cast<ZGROUP*>(parent) : nullptr;
+            ZGROUP* ownerGroup = parent && parent->IsA<ZGROUP>() ? static_cast<ZGROUP*>(parent) : nullptr;
+            // An item its owner draws (held in a hand, on a bone) is not moved into the owner's
+            // group; under a dynamic one it goes without the room flags, as when it was taken,
+            // rather than take those of the group it lies in (the root, as a rule).
+            const bool drawn = (m_pBaseGeom->GetControl() & ZBaseGeom::kControlOwnerDraw) != 0;
+            if (!drawn || (ownerGroup && (ownerGroup->m_pBaseGeom->GetControl() & kDynamicGroup)))
+                group = ownerGroup;
         }
         SetItemOwner(owner, group, false, true);
     }

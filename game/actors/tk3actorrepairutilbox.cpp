@@ -249,7 +249,9 @@ void ZTK3ActorRepairUtilBox::Terminate()
     ForceCloseLid();
     m_pUtilBox->SendCommand(s_msgActionShow.Id(), nullptr, m_pActor);
     if (m_pActor) {
-        uint32_t box = uint32_t(m_pUtilBox->GetRef());
+        // The engine's form of the message holds the box's ref as a full-width ref, as the level
+        // control's does: the script's handler reads it from there.
+        uint64_t box = m_pUtilBox->GetRef();
         ScriptSendCommand(m_pActor, kMsgUtilBoxRepaired, &box);
     }
     auto* game = dynamic_cast<ZTK3GameData*>(g_pGameData);

@@ -144,9 +144,9 @@ ZAction* ZTesker3::NearestNearAction(bool pickups)
             if (!a || (a->m_lFlags & 7u) || a->m_eType < AT_PICKUP || a->m_eType > AT_LAST)
                 continue;
             // The context actions leave pick-ups and clothes to the pick-up input, which takes
-            // only the pick-ups within reach.
-            const bool pickup = a->m_eType == AT_PICKUP;
-            if (pickups ? !pickup || !CanOperateObject(a) : pickup || a->m_eType == AT_CLOTHES)
+            // only the pick-ups and clothes within reach (the entries of the pick-up menu).
+            const bool pickup = a->m_eType == AT_PICKUP || a->m_eType == AT_CLOTHES;
+            if (pickups ? !pickup || !CanOperateObject(a) : pickup)
                 continue;
             const float score = ScoreActionObject(rm, root, centre, a->m_iPriority);
             if (score > bestScore) {

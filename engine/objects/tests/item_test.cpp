@@ -329,6 +329,31 @@ TEST_F(Items, AnItemWithoutATemplateGoesInactiveButNotInARestoredGame)
     }
 }
 
+// A restored weapon held in the hand of a body in a dynamic group lies where the save put it (the
+// root) and comes back without the room flags, as the hand's pick-up left it: before, it took the
+// root's (dynamic and auto-room) and a game saved again at the load differed from the first.
+TEST_F(Items, ARestoredItemHeldUnderADynamicGroupKeepsItsPickupsRoomFlags)
+{
+    ZGROUP* group = Group(m_pRoot, "AgentGroup");
+    group->m_pBaseGeom->SetControl(ZBaseGeom::kControlDynamic, 0);
+    ZGEOM* body = group->CreateGeom("Agent", ZLNKOBJ::m_OldClassInfo.m_lKey, false);
+    ASSERT_NE(body, nullptr);
+    ZItemTemplate* t = Template("Pistol");
+    t->SetItemHands(IH_ONEHANDED);
+    StateChild(t, "Model", IS_NORMAL);
+    ZItem* held = Make(t);
+    ASSERT_NE(held, nullptr);
+    const uint32_t roomFlags = ZBaseGeom::kControlDynamic | ZBaseGeom::kControlAutoRoom;
+    held->m_pBaseGeom->SetControl(ZBaseGeom::kControlOwnerDraw, roomFlags);
+    held->m_rOwner = body->GetRef();
+    m_pDb->m_bRestoringGame = true;
+    held->PostClassInit();
+    m_pDb->m_bRestoringGame = false;
+    EXPECT_EQ(held->m_pBaseGeom->m_lControl & roomFlags, 0u);
+    EXPECT_EQ(held->m_pBaseGeom->m_pParent, m_pRoot->m_pBaseGeom);
+    EXPECT_EQ(held->GetItemOwner(), body);
+}
+
 TEST_F(Items, PickupPrioritiesFollowTheKindHandsAndSize)
 {
     auto* pistol = static_cast<ZItemTemplateWeapon*>(Template("Pistol", ZItemTemplateWeapon::m_OldClassInfo.m_lKey));

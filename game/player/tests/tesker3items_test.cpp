@@ -19,6 +19,8 @@
 #include "engine/scene/zroom.h"
 #include "engine/sound/tests/soundtestsupport.h"
 #include "game/actors/hflow.h"
+#include "game/actors/tk3tkas.h"
+#include "game/actors/actorclassids.h"
 #include "game/actors/tk3actordamage.h"
 #include "game/gui/gui.h"
 #include "game/campaign/levellinking.h"
@@ -26,6 +28,8 @@
 #include "game/campaign/tk3levelcontrol.h"
 #include "game/campaign/tk3levelcontrolm13.h"
 #include "game/objects/explosioncontroller.h"
+#include "game/objects/objectclassids.h"
+#include "game/objects/clothbundle.h"
 #include "game/objects/inventory.h"
 #include "game/player/items/tk3item.h"
 #include "game/player/items/tk3itemammo.h"
@@ -1792,6 +1796,38 @@ TEST_F(TeskerItems, ThePickUpInputTakesTheNearestPickUpInReachWithoutTheDisplay)
     s_pPickupKeyHero = nullptr;
     // The bottle (the pistol lies behind him) into the left hand and on into the inventory.
     EXPECT_EQ(Queued(), (std::vector<uint32_t>{kHandPickupLeft, kHandPutLeft}));
+}
+
+// The pick-up menu lists the clothes lying within reach beside the pick-ups, so the pick-up input
+// without the display takes a bundle of clothes other than his own as it takes an item: the
+// bundle's clothes action is the nearest pick-up, never a context action, and none once he wears
+// those clothes.
+TEST_F(TeskerItems, ThePickUpInputTakesClothesInReachWithoutTheDisplay)
+{
+    auto* nearItems = new REFTAB(8, 0);
+    m_pHero->m_pNearItems = nearItems;
+    auto* outfit = static_cast<ZTK3TkAs*>(m_pRoot->CreateGeom("Waiter", ActorClassIds::kTK3TkAs, false));
+    auto* bundle = static_cast<ZTK3ClothBundle*>(m_pRoot->CreateGeom("Bundle", ObjectClassIds::kClothBundle, false));
+    ASSERT_TRUE(outfit && bundle);
+    bundle->m_rTkAs = ZGEOMREF(outfit->GetRef());
+    bundle->AddPickupAction();
+    float rm[9], centre[3];
+    m_pHero->GetRootCenter(rm, centre);
+    PlaceItem(bundle, 0.0f, 0.0f, -40.0f);
+    nearItems->Add(bundle->GetRef());
+    SActionList* list = nullptr;
+    bundle->SendCommand(bundle, ZAction::s_msgGetActionList.Id(), &list);
+    ASSERT_TRUE(list && list->m_iCount == 1);
+    ZAction* clothes = list->m_apActions[0];
+    ASSERT_EQ(clothes->m_eType, AT_CLOTHES);
+    clothes->m_lFlags = 0;
+    EXPECT_EQ(m_pHero->GetNearestPickupAction(), clothes);
+    EXPECT_EQ(m_pHero->GetNearestActionObject(), nullptr) << "clothes are the pick-up input's";
+    m_pHero->m_pCurrentOutfit = outfit;
+    EXPECT_EQ(m_pHero->GetNearestPickupAction(), nullptr) << "the clothes he wears";
+    m_pHero->m_pCurrentOutfit = nullptr;
+    PlaceItem(bundle, 0.0f, 0.0f, -400.0f);
+    EXPECT_EQ(m_pHero->GetNearestPickupAction(), nullptr) << "out of reach";
 }
 
 // Sight lines for the reach test: a line starting above `m_fBlockedAbove` (the eye) hits

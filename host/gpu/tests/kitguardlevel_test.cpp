@@ -545,10 +545,9 @@ TEST(KitGuardLevel, SavedMidDragTheRestoreSavesAgainAtTheLoad)
     ASSERT_GT(first.size(), 36u);
     ASSERT_EQ(first.size(), second.size());
     const std::string changes = kvntest::KitRestoreChanges(first, second);
-    EXPECT_EQ(changes.find_first_not_of("BGALQP?"), std::string::npos) << changes;
-    // The one byte left unexplained: a word of a record ahead of the scene's objects, right after
-    // a 'B', gains bits 0x40 and 0x400.
-    EXPECT_EQ(std::count(changes.begin(), changes.end(), '?'), 1) << changes;
+    // Every change is one a restore makes by rule (a guard's drawn weapon, held under his dynamic
+    // group, keeps the room flags its pick-up left it).
+    EXPECT_EQ(changes.find_first_not_of("BGALQP"), std::string::npos) << changes;
     // The save flushes the draw base (it lends the save its memory), so every object leaves the
     // views and comes back two frames after the load; meanwhile the restored lane guard sees as
     // an undrawn one does, along his heading instead of his root's x axis, and the player in the

@@ -17,7 +17,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -140,13 +139,9 @@ TEST(M01KitPlay, ASaveMidPerformanceAndMidLeadRestoresSavesAgainAlikeAndRunsOn)
     const std::string install = kvntest::InstallMission(dir, "M01");
     ASSERT_FALSE(install.empty());
     kvntest::SMissionResave s;
-    ASSERT_TRUE(kvntest::PlayMissionSavedAndResaved(install, "M01", kM01SavedFrames, kM01SaveFrame, &s, "BGALQPS?", 150));
-    // Two bytes of no rule, each right after a 'B': a word of a record ahead of the scene's objects
-    // gains bits 0x40 and 0x400 (0x3000 to 0x3440), the byte the kit's guards' level and M02's
-    // mid-alarm save leave unexplained too, here in two records.
-    const std::string changes = kvntest::KitRestoreChanges(s.first, s.second);
-    EXPECT_EQ(std::count(changes.begin(), changes.end(), '?'), 2) << changes;
-    EXPECT_EQ(changes.substr(0, 4), "B?B?") << changes;
+    // Every change is one a restore makes by rule (the drawn weapons, held under their owners'
+    // dynamic groups, keep the room flags their pick-ups left them).
+    ASSERT_TRUE(kvntest::PlayMissionSavedAndResaved(install, "M01", kM01SavedFrames, kM01SaveFrame, &s, "BGALQPS", 150));
     const std::string &before = s.before, &after = s.after;
     // Before the save: the performance began, the lead is under way (the chat's dialogue, not yet
     // the lab's).

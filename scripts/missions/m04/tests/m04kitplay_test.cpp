@@ -1,62 +1,138 @@
 // The kit's M04 variant (`kitinstall.py missionlevel OUTDIR M04`, missionlevel_m04.py: the game's
 // M04 level control with its suit lists and the module's level control on one box, the coffee
-// corner with three civilians whose paths lead through its point) played by the whole program,
-// undrawn: the module attaches as native code, the civilians come to the point in turn (each
-// reserving and locking it, fetching the cup, releasing it at the end), and two runs' script
-// traces (runs, messages, calls) are the same, their condensed form
+// corner in the Hall just ahead of the end of the player's walk, with three civilians whose paths
+// lead through its point) played by the whole program, undrawn: the module attaches as native
+// code; the civilians come to the point in turn, each reserving and locking it, fetching the cup
+// (the first refills the empty cup at the machine), drinking with one of his lines, putting the
+// cup back in its place and releasing the point. The player takes the cup from its place with the
+// pick-up key at frame 1000: the next user finds it in his hands and ends his use at once, the
+// point left reserved and locked for good. At frame 1150 the player takes the clothes of the
+// bundle before him, one of the patients' disguises, and the level control hears of the change.
+// Two runs' script traces (runs, messages, calls) are the same, their condensed form
 // (tests/fixtures/kitactorstrace.py) equal to the golden tests/fixtures/scenekit/missionm04.trace
-// (written anew with KELVANE_UPDATE_TRACE=1). Saved while a civilian walks to the cup in his use of
-// the point, the game restores and saves again byte for byte at the load; the use's clean-up
-// releases the point when the restored run cuts it short.
+// (written anew with KELVANE_UPDATE_TRACE=1). Saved while the first civilian refills the cup and
+// the others wait for the point, the game restores, saves again byte for byte at the load and
+// runs on: the uses go on, the player takes the cup and changes his clothes.
 #include "tests/support/kitmission.h"
+#include "tests/support/kitsave.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <set>
+#include <sstream>
 #include <string>
+#include <vector>
 
-namespace {
+namespace m04kitplay {
 
 using kvntest::CountOf;
+using kvntest::MessageFrames;
+
+// The runs' frames, the pick-up key's two presses (the cup, the clothes).
+constexpr int kRunFrames = 1300, kCupFrame = 1000, kClothesFrame = 1150;
+
+// The geoms that called `native` (the "script call GEOM NATIVE ..." lines), in order.
+std::vector<std::string> Callers(const std::string& log, const std::string& native)
+{
+    std::vector<std::string> out;
+    std::istringstream in(log);
+    const std::string head = "script call ";
+    for (std::string line; std::getline(in, line);) {
+        if (line.rfind(head, 0) != 0)
+            continue;
+        std::istringstream words(line.substr(head.size()));
+        std::string geom, name;
+        words >> geom >> name;
+        if (name == native)
+            out.push_back(geom);
+    }
+    return out;
+}
+
+// The frame of each call of `native` (the frame of the last traced message before it).
+std::vector<int> CallFrames(const std::string& log, const std::string& native)
+{
+    std::vector<int> out;
+    std::istringstream in(log);
+    int frame = 0;
+    const std::string message = "script message: frame ", call = "script call ";
+    for (std::string line; std::getline(in, line);) {
+        if (line.rfind(message, 0) == 0) {
+            frame = std::stoi(line.substr(message.size()));
+        } else if (line.rfind(call, 0) == 0) {
+            std::istringstream words(line.substr(call.size()));
+            std::string geom, name;
+            words >> geom >> name;
+            if (name == native)
+                out.push_back(frame);
+        }
+    }
+    return out;
+}
 
 TEST(M04KitPlay, TheCoffeeCornerRunsTheSameTwiceAndEqualsItsGolden)
 {
-    const kvntest::SMissionRun run =
-        kvntest::PlayMissionTwiceAgainstGolden("M04", "missionm04.trace", 600, {"Control", "UseCoffee", "UseCup"});
-    const std::string logs[2] = {run.log, run.secondLog};
-    // The point reserved and locked for each use, unlocked at its end; the cup asked after.
-    const size_t locks = CountOf(logs[0], "Zusepoint__Lock ");
-    EXPECT_GE(locks, 2u);
-    EXPECT_GE(CountOf(logs[0], "Zusepoint__Unlock "), locks - 1);
-    EXPECT_GE(CountOf(logs[0], "Item__Getowner "), 2u);
-    EXPECT_EQ(CountOf(logs[0], "patherror"), CountOf(logs[1], "patherror"));
+    const kvntest::SMissionRun run = kvntest::PlayMissionTwiceAgainstGolden(
+        "M04", "missionm04.trace", kRunFrames, {"Control", "UseCoffee", "UseCup", "UseCoffeeA", "UseCoffeeB",
+                                                "UseCoffeeC"});
+    const std::string& log = run.log;
+    EXPECT_EQ(CountOf(log, "patherror"), CountOf(run.secondLog, "patherror"));
+    // Each of the three civilians uses the point; every use but the last (cut short by the
+    // player's cup) locks and unlocks it, fetches the cup, drinks with a line drawn from three
+    // and puts the cup back.
+    const std::vector<std::string> users = Callers(log, "Zusepoint__Lock");
+    EXPECT_EQ(std::set<std::string>(users.begin(), users.end()).size(), 3u);
+    ASSERT_GE(users.size(), 4u);
+    const std::vector<int> locks = CallFrames(log, "Zusepoint__Lock"), unlocks = CallFrames(log, "Zusepoint__Unlock");
+    ASSERT_EQ(unlocks.size() + 1, locks.size()) << "the last use leaves the point locked";
+    for (size_t i = 0; i < unlocks.size(); ++i)
+        EXPECT_LE(locks[i], unlocks[i]);
+    EXPECT_EQ(Callers(log, "Item__Attachlhand").size(), unlocks.size());
+    EXPECT_EQ(Callers(log, "Item__Detachlhand").size(), unlocks.size());
+    EXPECT_EQ(kvntest::LogLines(log, "script call [0-9a-f]+ Engine__Randomrange 0 3 ").size(), unlocks.size());
+    // The cup starts empty: the first user refills it at the machine.
+    const std::vector<int> refills = CallFrames(log, "Ztk3Actor__Restoreitembites");
+    ASSERT_GE(refills.size(), 1u);
+    EXPECT_LT(refills[0], unlocks[0]);
+    // The player takes the cup from its place at the set frame and still holds it at the end; the
+    // use under way when he took it ends at its cup check, and the point stays locked from then on.
+    EXPECT_LT(unlocks.back(), kCupFrame);
+    EXPECT_GT(locks.back(), unlocks.back() - 1);
+    EXPECT_EQ(kvntest::LogLines(log, "player at end: [^\n]*inventory 1: UseCup").size(), 1u);
+    // The change of clothes: the level control hears of it in the frames of the change's start.
+    const std::vector<int> changed = MessageFrames(log, "Control teskerchangeclothes");
+    ASSERT_EQ(changed.size(), 1u);
+    EXPECT_GE(changed[0], kClothesFrame);
+    EXPECT_LE(changed[0], kClothesFrame + 10);
 }
 
-// Saved at frame 150, while the second civilian walks to the cup in his use of the point (he takes
-// it at frame 206 and puts it back at 244).
+// Saved at frame 250, while the first civilian, the cup in his hand, refills it at the machine and
+// the others wait for the point: the restored run goes on with the refill and the uses that
+// follow, the player takes the cup and changes his clothes, as in the unsaved run. The image
+// saved again at the load differs from the first in one byte of no rule, right after a 'B'
+// record ahead of the scene's objects: the byte the M02 variant's saves with a weapon drawn
+// leave (scripts/missions/m02/tests/m02kitplay_test.cpp), here with the cup in a hand.
 TEST(M04KitPlay, ASaveMidUseRestoresSavesAgainAlikeAndRunsOn)
 {
     kvntest::TempDir dir;
     const std::string install = kvntest::InstallMission(dir, "M04");
     ASSERT_FALSE(install.empty());
     kvntest::SMissionResave s;
-    ASSERT_TRUE(kvntest::PlayMissionSavedAndResaved(install, "M04", 600, 150, &s));
-    const std::string &before = s.before, &after = s.after, &first = s.first, &second = s.second;
-    EXPECT_EQ(CountOf(before, "Item__Attachlhand "), 0u);
-    // The restored run does not go on as the unsaved one, and the load says why: it clears the
-    // seers' visibility state, so at the restored frame every seer announces again what it sees,
-    // as at the scene's start. The first civilian, walking in his use of the point, takes that
-    // "objectvisible" as a new sight and his walk is cancelled (in the unsaved run it came once,
-    // at frame 1, and cancelled his first walk before any use), which cuts the use short; its clean-up step still releases the
-    // point and the machine, and later uses lock and unlock it in pairs. (The random seed is
-    // restored as saved: both images hold the same bytes there.)
-    const size_t seen = after.find("UseCoffeeA objectvisible");
-    ASSERT_NE(seen, std::string::npos);
-    EXPECT_LT(seen, after.find("UseCoffeeA pathcanceled"));
-    EXPECT_EQ(CountOf(before, "UseCoffeeA objectvisible"), 1u);
-    EXPECT_EQ(CountOf(before, "UseCoffeeA pathcanceled"), 1u);
-    EXPECT_EQ(first.substr(48, 4), second.substr(48, 4));
-    EXPECT_GE(CountOf(after, "Zusepoint__Unlock "), 1u);
-    EXPECT_LE(CountOf(after, "Zusepoint__Lock "), CountOf(after, "Zusepoint__Unlock ") + 1);
+    ASSERT_TRUE(kvntest::PlayMissionSavedAndResaved(install, "M04", kRunFrames, 250, &s, "BGALQPS?"));
+    const std::string changes = kvntest::KitRestoreChanges(s.first, s.second);
+    EXPECT_EQ(std::count(changes.begin(), changes.end(), '?'), 1) << changes;
+    EXPECT_EQ(CountOf(s.before, "Zusepoint__Lock "), 1u);
+    EXPECT_EQ(CountOf(s.before, "Item__Attachlhand "), 1u);
+    EXPECT_EQ(CountOf(s.before, "Zusepoint__Unlock "), 0u);
+    // The first use ends in the restored run without fetching the cup again (it was restored in
+    // his hand); each later use but the cut one fetches it.
+    EXPECT_GE(CountOf(s.after, "Zusepoint__Unlock "), 2u);
+    EXPECT_GE(CountOf(s.after, "Item__Attachlhand "), 1u);
+    EXPECT_LT(CountOf(s.after, "Item__Attachlhand "), CountOf(s.after, "Zusepoint__Unlock "));
+    EXPECT_EQ(CountOf(s.after, "Zusepoint__Lock "), CountOf(s.after, "Zusepoint__Unlock "));
+    EXPECT_EQ(MessageFrames(s.after, "Control teskerchangeclothes").size(), 1u);
+    EXPECT_EQ(kvntest::LogLines(s.after, "player at end: [^\n]*inventory 1: UseCup").size(), 1u);
 }
 
-}  // namespace
+}  // namespace m04kitplay

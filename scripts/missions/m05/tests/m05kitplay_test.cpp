@@ -1,16 +1,19 @@
 // The kit's M05 variant (tests/fixtures/scenekit/missionlevel_m05.py) played by the whole program,
-// undrawn: the module attaches as native code beside the game's "LevelControlM05" on one box; the
-// player's walk into a box rings the phone, sets the barbecue on fire and sends
-// "m05_callforsupport" to the level control, which passes it on to the backup controller, whose
-// arrival runs 10, 13 and 23 s after the call. Two runs' script
-// traces (runs, messages, calls) are the same, and their condensed form equals the golden
-// tests/fixtures/scenekit/missionm05.trace (written anew with KELVANE_UPDATE_TRACE=1). Saved mid
-// arrival, the run restores, saves again byte for byte at the load, and ends the arrival as the
-// unsaved run does.
+// undrawn: the module attaches as native code beside the game's "LevelControlM05" on one box. The
+// player's walk into a box kills the witness, asks the game's level control for backup at once
+// (which calls for support through the level control, on to the backup controller), rings the
+// phone and sets the barbecue on fire; he takes both fluids and the objective item, rigs the
+// barbecue and walks into the exit zone. The backup arrives 10, 13 and 23 s after the call: the
+// two cars drive their paths, and the agent riding in each gets out where it stops and runs to his
+// post. Two runs' script traces (runs, messages, calls) are the same, and their condensed form
+// equals the golden tests/fixtures/scenekit/missionm05.trace (written anew with
+// KELVANE_UPDATE_TRACE=1). Saved mid arrival, the run restores, saves again alike at the load, and
+// ends the arrival as the unsaved run does.
 #include "tests/support/kitmission.h"
 
 #include <gtest/gtest.h>
 
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -20,7 +23,7 @@ namespace {
 using kvntest::CountOf;
 using kvntest::MessageFrames;
 
-constexpr int kFrames = 1600;
+constexpr int kFrames = 1800;
 
 // The level control's runs between the first line holding `from` and the first after it holding
 // `to` (with `later`, the second such line).
@@ -42,20 +45,92 @@ int Between(const std::string& log, const std::string& from, const std::string& 
     return -1;
 }
 
-TEST(M05KitPlay, TheBackupArrivesTheSameTwiceAndEqualsItsGolden)
+// The first frame of a traced message, -1 when it never came.
+int FirstFrame(const std::string& log, const std::string& what)
+{
+    const std::vector<int> frames = MessageFrames(log, what);
+    return frames.empty() ? -1 : frames[0];
+}
+
+// The first hex word of each traced message `what`'s payload, in order.
+std::vector<std::string> FirstWords(const std::string& log, const std::string& what)
+{
+    std::vector<std::string> words;
+    const std::regex line("script message: frame [0-9]+ " + what + " [0-9]+ bytes ([0-9a-f]{8})");
+    for (auto it = std::sregex_iterator(log.begin(), log.end(), line); it != std::sregex_iterator(); ++it)
+        words.push_back((*it)[1].str());
+    return words;
+}
+
+// A car driven along its path, and its agent: he gets out once it stops, runs to his post and
+// stands alert there (the alert stand started as the run ends), where the run leaves him.
+void ExpectRideAndRunToPost(const std::string& log, const std::string& car, const std::string& agent,
+                            const std::string& post)
+{
+    const int starts = FirstFrame(log, car + " car_follow_path"), stops = FirstFrame(log, car + " pathfinished");
+    const int sets = FirstFrame(log, agent + " pathrequest"), arrives = FirstFrame(log, agent + " pathfinished");
+    ASSERT_GT(starts, 0) << car;
+    EXPECT_GT(stops, starts) << car;
+    EXPECT_GE(sets, stops) << agent << " left his car before it stopped";
+    EXPECT_GT(arrives, sets) << agent;
+    EXPECT_EQ(MessageFrames(log, agent + " pathrequest").size(), 1u) << agent;
+    EXPECT_NE(log.find("objects at end:     " + agent + " ZTK3Actor (0, 0, 0) world " + post), std::string::npos)
+        << agent << " is not at his post at the end";
+}
+
+TEST(M05KitPlay, TheWitnessDiesTheItemsAreTakenTheBackupRidesInAndTheTwoRunsEqualTheGolden)
 {
     const kvntest::SMissionRun run = kvntest::PlayMissionTwiceAgainstGolden(
-        "M05", "missionm05.trace", kFrames, {"Control", "BackupController", "Phone", "Bbq", "HeroGroup"}, 150);
+        "M05", "missionm05.trace", kFrames,
+        {"Control", "BackupController", "Phone", "Bbq", "HeroGroup", "Agent", "BackupCar", "Witness"}, 150);
     const std::string& log = run.log;
-    // The call on the player's walk, passed on to the backup controller (id 0x8ca); the gates
-    // open (0x82f) and car A starts (0x934) 10 s later with the info line and the camera, car B
-    // 3 s after, the gates close (0x82b) 10 s after that and the camera ends.
+    // The box on the walk kills the witness: his death reaches the level control, objective 1.
+    const int killed = FirstFrame(log, "Witness actordead");
+    ASSERT_GT(killed, 0) << log.substr(0, 4000);
+    const std::vector<int> reported = MessageFrames(log, "Control characterkilled");
+    ASSERT_EQ(reported.size(), 1u);
+    EXPECT_EQ(reported[0], killed + 1);
+    EXPECT_EQ(CountOf(log, "Silevelcontrol__Completeobjective 1 "), 1u);
+    // ... and asks for backup at once: the game's level control, its agents awake, calls for
+    // support on its own geom in the same frame; the level control passes it on (id 0x8ca).
+    EXPECT_EQ(MessageFrames(log, "Control m05_immediatebackup"), MessageFrames(log, "Control m05_callforsupport"));
     ASSERT_EQ(MessageFrames(log, "Control m05_callforsupport").size(), 1u) << log.substr(0, 4000);
+    // The three pick-ups, watched: both fluids show the barbecue's prompt, the objective item
+    // completes objective 2 and, the witness dead, shows the exit at once.
+    const std::vector<int> watched = MessageFrames(log, "Control itemwatch");
+    ASSERT_EQ(watched.size(), 3u);
+    EXPECT_EQ(MessageFrames(log, "BbqAction actionshow"), (std::vector<int>{watched[0], watched[1]}));
+    EXPECT_EQ(CountOf(log, "Silevelcontrol__Completeobjective 2 "), 1u);
+    EXPECT_EQ(CountOf(log, "Silevelcontrol__Uncompleteobjective"), 0u);
+    const std::vector<int> exitShown = MessageFrames(log, "ExitAction actionshow");
+    ASSERT_EQ(exitShown.size(), 2u);
+    EXPECT_EQ(exitShown[0], watched[2]);
+    // The barbecue rigged with both fluids held: fluid A poured over the prompt's device, the
+    // prompt hidden, the wife told (0xa26); then the exit zone shows the exit again.
+    const int rigged = FirstFrame(log, "Control m05_bbqrigged");
+    ASSERT_GT(rigged, watched[2]);
+    EXPECT_EQ(FirstFrame(log, "Control m05_pourfluid"), rigged);
+    const std::vector<std::string> items = FirstWords(log, "Control itemwatch"), poured = FirstWords(log, "Control m05_pourfluid");
+    ASSERT_EQ(items.size(), 3u);
+    ASSERT_EQ(poured.size(), 1u);
+    EXPECT_TRUE(poured[0] == items[0] || poured[0] == items[1]) << poured[0];
+    const std::vector<int> bbqHidden = MessageFrames(log, "BbqAction actionhide");
+    ASSERT_EQ(bbqHidden.size(), 2u);  // at the start and at the rigging
+    EXPECT_EQ(bbqHidden[1], rigged);
+    EXPECT_EQ(kvntest::LogLines(log, "script sf [0-9a-f]+ SendScriptCommand [0-9a-f]+0a26 ").size(), 1u);
+    const int exitEntered = FirstFrame(log, "Control checkinsideenter");
+    ASSERT_GT(exitEntered, rigged);
+    EXPECT_EQ(exitShown[1], exitEntered);
+    // The arrival: the cars hidden on the map until the call; the gates open (0x82f) and car A
+    // starts (0x934) 10 s later with the info line and the camera, car B 3 s after, the gates
+    // close (0x82b) 10 s after that and the camera ends.
     const std::string backup = "script sf [0-9a-f]+ Send[A-Za-z]*Command [0-9a-f]+";
     EXPECT_EQ(kvntest::LogLines(log, "script sf [0-9a-f]+ SendScriptCommand [0-9a-f]+08ca ").size(), 1u);
     EXPECT_EQ(kvntest::LogLines(log, backup + "082f ").size(), 2u);
     EXPECT_EQ(kvntest::LogLines(log, backup + "0934 ").size(), 2u);
     EXPECT_EQ(kvntest::LogLines(log, backup + "082b ").size(), 2u);
+    EXPECT_EQ(kvntest::LogLines(log, "Silevelcontrol__Showonmap [0-9a-f]+ 0 M05_M05_Backupcontroller").size(), 2u);
+    EXPECT_EQ(kvntest::LogLines(log, "Silevelcontrol__Showonmap [0-9a-f]+ 1 M05_M05_Backupcontroller").size(), 2u);
     EXPECT_EQ(CountOf(log, "Tk3Gui__Displaypipinfo"), 1u);
     EXPECT_EQ(CountOf(log, "Silevelcontrol__Starteventcameralookatgeom"), 1u);
     EXPECT_EQ(CountOf(log, "Silevelcontrol__Endeventcamera"), 1u);
@@ -66,18 +141,26 @@ TEST(M05KitPlay, TheBackupArrivesTheSameTwiceAndEqualsItsGolden)
     EXPECT_NEAR(Between(log, "082f ", "082b "), 780, 6);
     EXPECT_GE(CountOf(log, "M05_M05_Levelcontrol 538"), static_cast<size_t>(kFrames - 10));
     EXPECT_LE(CountOf(log, "M05_M05_Levelcontrol 538"), static_cast<size_t>(kFrames));
+    // Each agent takes his car's seat at the start (the car's script attaches him), rides, gets
+    // out at its stop and runs to his post.
+    EXPECT_EQ(kvntest::LogLines(log, "Zcar__Attachactortoseat [0-9a-f]+ [0-9a-f]+ 0 M05_M05_Backupguard").size(), 2u);
+    EXPECT_EQ(kvntest::LogLines(log, "Zcar__Detachactorfromseat [0-9a-f]+ [0-9a-f]+ 0 M05_M05_Backupguard").size(), 2u);
+    ExpectRideAndRunToPost(log, "BackupCarA", "AgentA", "(-215, 0, 955)");
+    ExpectRideAndRunToPost(log, "BackupCarB", "AgentB", "(220, 0, 955)");
     // The start's prompts hidden and the fire out at the first frame.
     EXPECT_EQ(MessageFrames(log, "ExitAction actionhide"), std::vector<int>{1});
     ASSERT_GE(MessageFrames(log, "BurnEffect deactivate").size(), 1u);
     EXPECT_EQ(MessageFrames(log, "BurnEffect deactivate")[0], 1);
     // The walk rings the phone: the witness told once, the first phone's ring started every 3 s
     // (no ring sound starts in the kit, so none ends), no time-out within the run.
-    ASSERT_EQ(MessageFrames(log, "Phone m05_phonestartringing").size(), 1u);
+    const int ringing = FirstFrame(log, "Phone m05_phonestartringing");
+    ASSERT_GT(ringing, 0);
     EXPECT_EQ(kvntest::LogLines(log, "script sf [0-9a-f]+ SendScriptCommand [0-9a-f]+0a1f ").size(), 1u);
     EXPECT_EQ(kvntest::LogLines(log, "script sf [0-9a-f]+ SendScriptCommand [0-9a-f]+0a20 ").size(), 0u);
     const size_t rings = kvntest::LogLines(log, "script call [0-9a-f]+ Audio__Playsound3D .*M05_M05_Phonecontroller").size();
-    EXPECT_GE(rings, 2u * 8u);
-    EXPECT_LE(rings, 2u * 9u);
+    const size_t started = static_cast<size_t>((kFrames - ringing) / 180 + 1);
+    EXPECT_GE(rings, 2u * (started - 1));
+    EXPECT_LE(rings, 2u * started);
     // ... and sets the barbecue on fire: the game's level control told, the flames 16 s later.
     const std::vector<int> fire = MessageFrames(log, "Control evm05_bbqfire");
     const std::vector<int> flames = MessageFrames(log, "BurnEffect activate");
@@ -86,9 +169,11 @@ TEST(M05KitPlay, TheBackupArrivesTheSameTwiceAndEqualsItsGolden)
     EXPECT_NEAR(flames[0] - fire[0], 960, 6);
 }
 
-// Saved between car A's start and car B's (frame 900), restored at once and saved again at the
-// load: the two images are the same bytes, and the restored run sends car B and closes the gates
-// once, as the unsaved run does after that frame.
+// Saved between car A's stop and car B's start (frame 900: agent A stands alert at his post, agent
+// B still sits in car B), restored at once and saved again at the load: the second image differs
+// from the first only where a restore changes one, and the restored run sends car B and closes
+// the gates at the unsaved run's times, agent B gets out where car B stops and runs to his post,
+// and agent A stays where he stands.
 TEST(M05KitPlay, ASaveMidArrivalRestoresSavesAgainAlikeAndRunsOn)
 {
     kvntest::TempDir dir;
@@ -103,6 +188,18 @@ TEST(M05KitPlay, ASaveMidArrivalRestoresSavesAgainAlikeAndRunsOn)
     EXPECT_EQ(kvntest::LogLines(before, send + "082b ").size(), 0u);
     EXPECT_EQ(kvntest::LogLines(after, send + "082b ").size(), 2u);
     EXPECT_EQ(CountOf(after, "Silevelcontrol__Endeventcamera"), 1u);
+    // Car B 3 s after car A, the gates closed 13 s after it (the level control's runs between
+    // them a frame each).
+    const int carA = FirstFrame(before, "BackupCarA car_follow_path");
+    const int carB = FirstFrame(after, "BackupCarB car_follow_path");
+    const std::vector<int> closed = MessageFrames(after, "GateA doorforceclose");
+    ASSERT_GT(carA, 0);
+    ASSERT_EQ(closed.size(), 1u);
+    EXPECT_NEAR(carB - carA, 181, 1);
+    EXPECT_NEAR(closed[0] - carA, 784, 2);
+    EXPECT_GT(FirstFrame(before, "AgentA pathfinished"), 0);
+    EXPECT_EQ(MessageFrames(after, "AgentA pathrequest").size(), 0u);
+    ExpectRideAndRunToPost(after, "BackupCarB", "AgentB", "(220, 0, 955)");
 }
 
 }  // namespace

@@ -1,0 +1,15 @@
+// M11_M11_Receptionofficeguard, the reception office guard, in its least form until its behaviour is built: its record
+// on M11_M11_Baseguard, and a root that suspends.
+#include "scripts/missions/m11/m11module.h"
+
+#include "engine/script/scriptsection.h"
+
+namespace M11 {
+
+extern SLibraryRecords g_Library;
+
+KVN_SCRIPT_DATA(M11) char g_szReceptionofficeguardName[] = "M11_M11_Receptionofficeguard";
+KVN_SCRIPT_DATA(M11) SMissionLeastForm g_Receptionofficeguard =
+    KVN_MISSION_LEAST_INIT(g_szReceptionofficeguardName, &g_Baseguard.m_Class, nullptr, nullptr);
+
+}  // namespace M11
