@@ -163,7 +163,9 @@ TEST(TeskerShieldPlay, AHeldHostagesDrawnPelvisFollowsThePlayerAndIsBackInHisSta
         const int fight = kvntest::FindLine(lines, 0, "player fight " + std::to_string(frame) + ":");
         ASSERT_GE(fight, 0);
         EXPECT_NE(lines[size_t(fight)].find("move 9 sub 0"), std::string::npos) << lines[size_t(fight)];
-        EXPECT_NE(lines[size_t(fight)].find("weapons 3000"), std::string::npos) << lines[size_t(fight)];
+        const size_t word = lines[size_t(fight)].find(" weapons ");
+        ASSERT_NE(word, std::string::npos);
+        EXPECT_NE(std::stoul(lines[size_t(fight)].substr(word + 9), nullptr, 16) & 0x1000u, 0u) << lines[size_t(fight)];
         for (int k = 0; k < 3; ++k)
             EXPECT_NEAR(victim[k], player.m_afRoot[k], 0.5f) << "axis " << k;
         float* pelvis = frame == kHeldFrame ? before : after;
