@@ -175,10 +175,10 @@ const char kResetSleep[] = "script ran [0-9a-f]+ f 41f00000";
 // the repair end and switch the television on, the walk out switch the barrier off and the guard
 // switch it on again, as the unsaved one does. The fuse-box guard drew his weapon when he saw the
 // player by the box before the break (frame 308) and holds it: the image saved again at the load
-// has the one byte of no rule of a save with a weapon drawn (see the mid-alarm save below).
+// differs only by rule, as the mid-alarm save's below.
 TEST(M02KitPlay, ASaveMidRepairRestoresSavesAgainAlikeAndRunsOn)
 {
-    const SM02Saved s = SaveAndRestoreAt(1100, 1);
+    const SM02Saved s = SaveAndRestoreAt(1100, 0);
     EXPECT_EQ(MessageFrames(s.before, "Control breakutilbox").size(), 1u);
     EXPECT_EQ(MessageFrames(s.before, "FuseGuard utilboxlidopened").size(), 1u);
     EXPECT_EQ(MessageFrames(s.before, "Control utilboxrepaired").size(), 0u);

@@ -110,18 +110,15 @@ TEST(M04KitPlay, TheCoffeeCornerRunsTheSameTwiceAndEqualsItsGolden)
 // Saved at frame 250, while the first civilian, the cup in his hand, refills it at the machine and
 // the others wait for the point: the restored run goes on with the refill and the uses that
 // follow, the player takes the cup and changes his clothes, as in the unsaved run. The image
-// saved again at the load differs from the first in one byte of no rule, right after a 'B'
-// record ahead of the scene's objects: the byte the M02 variant's saves with a weapon drawn
-// leave (scripts/missions/m02/tests/m02kitplay_test.cpp), here with the cup in a hand.
+// saved again at the load differs from the first only by rule (the cup in his hand, held under
+// his dynamic group, keeps the room flags its pick-up left it).
 TEST(M04KitPlay, ASaveMidUseRestoresSavesAgainAlikeAndRunsOn)
 {
     kvntest::TempDir dir;
     const std::string install = kvntest::InstallMission(dir, "M04");
     ASSERT_FALSE(install.empty());
     kvntest::SMissionResave s;
-    ASSERT_TRUE(kvntest::PlayMissionSavedAndResaved(install, "M04", kRunFrames, 250, &s, "BGALQPS?"));
-    const std::string changes = kvntest::KitRestoreChanges(s.first, s.second);
-    EXPECT_EQ(std::count(changes.begin(), changes.end(), '?'), 1) << changes;
+    ASSERT_TRUE(kvntest::PlayMissionSavedAndResaved(install, "M04", kRunFrames, 250, &s));
     EXPECT_EQ(CountOf(s.before, "Zusepoint__Lock "), 1u);
     EXPECT_EQ(CountOf(s.before, "Item__Attachlhand "), 1u);
     EXPECT_EQ(CountOf(s.before, "Zusepoint__Unlock "), 0u);
