@@ -312,6 +312,28 @@ TEST_F(M01Meeting, TheCatchUpWatchLooksOnceAFrameUnderTheLibrarysWait)
     EXPECT_EQ(SonFlags() & M01::kM1SonMeetingPending, 0u);
 }
 
+// KeepNearTarget under the library's wait, the escort's target near: one look a frame.
+TEST_F(M01Meeting, KeepNearTargetLooksOnceAFrameUnderTheLibrarysWait)
+{
+    SMissionLeastForm& form = M01::g_aLeastForms[M01::kM01Escortguard];
+    Replace(&form.m_RootRun, &EscortWalk);
+    Replace(&M01::Library().m_Basefunc.m_WalkToWaypoint, &WaitingWalk);
+    ZScriptC* escort = NewM01("Escort", "m01_m01_escortguard", &form.m_Class,
+                              {Ref("IdleUse"), Ref("Agent"), Ref("WaitSpot"), Ref("SecondSpot")});
+    int looks = 0;
+    m_pWorld->Function("Zgeom__Getdistancetoobject", [this, &looks](ScriptCall* c) {
+        looks += static_cast<uint32_t>(c->m_aWords[1]) == Ref("Agent") ? 1 : 0;
+        c->m_fFloatResult = m_fApart;
+    });
+    Frames(escort, 2);
+    looks = 0;
+    constexpr int kFrames = 20;
+    Frames(escort, kFrames);
+    EXPECT_GE(looks, kFrames);
+    EXPECT_LE(looks, 2 * kFrames);
+    EXPECT_EQ(EscortVars(escort)->m_nWatchDepth, 0u);
+}
+
 // The agent held 1,000 away for 600 s while the son leads: every catch-up greets, waits and runs
 // back, the walks nest at most to their bound, and the heap stays flat.
 TEST_F(M01Meeting, AnAgentHeldFarAwayKeepsTheHeapFlat)
