@@ -4,7 +4,7 @@
 // own classes at the module's records, and every class's Initialize in class-list order; against
 // a memcpy of the same section. "ratio" is the attach over the copy; "section bytes" the
 // section's size. Arg 0: HIDEOUT, 1: M00, 2: M02, 3: M01, 4: M05, 5: M06, 6: M09, 7: M08, 8: M04, 9: M03, 10: M12,
-// 11: M11.
+// 11: M11, 12: M13, 13: M10.
 //
 // Release, beside the library module's attach in the same run: HIDEOUT 3.2-3.8, M00 3.1-3.4, the
 // library module (no Initialize, no level classes) 3.3-3.7 (machine under load, three runs). The
@@ -90,6 +90,17 @@
 // shares most of the rest (the human's states 6,400, the useables' 4,300, the dog's, guard's and
 // poodle's 4,700); the five built classes' records are the compiler's, filled by none at attach
 // but the level control's base.
+//
+// M13 (26 classes, 4 least forms, a 97,632-byte section; the man's, the chair's, the journalist's,
+// the priest's and the driver's tables of 75 to 187 slots and their places filled from their
+// bases' at each attach), in the sanitized Debug test build beside HIDEOUT and M00 in the same
+// run: M13 108.9, HIDEOUT 110.7, M00 97.1 copies; no Release figure yet. Its attach is the shared
+// library entry with five tables copied slot by slot and fewer least forms than M00's.
+// M10 (75 classes, 40 least forms, a 104,400-byte section; its staff member's and VIP guard's
+// tables of 181 and 204 slots copied from their bases' at every attach), measured in the test
+// build only (Debug with ASan+UBSan) beside HIDEOUT and M00 in the same run: HIDEOUT 103.5, M00
+// 95.6, M10 103.5 copies; its attach is the same shared library entry with eight bases, more least
+// forms and two tables more, so it stands with the others (no Release figure yet).
 #include "bench/timeagainstreference.h"
 #include "engine/script/scriptmodules.h"
 #include "engine/script/scriptrecords.h"
@@ -103,7 +114,7 @@
 namespace {
 
 constexpr int kAttaches = 200;
-const char* const kModules[] = {"Hideout.ps2", "M00.ps2", "M02.ps2", "M01.ps2", "M05.ps2", "M06.ps2", "M09.ps2", "M08.ps2", "M04.ps2", "M03.ps2", "M12.ps2", "M11.ps2"};
+const char* const kModules[] = {"Hideout.ps2", "M00.ps2", "M02.ps2", "M01.ps2", "M05.ps2", "M06.ps2", "M09.ps2", "M08.ps2", "M04.ps2", "M03.ps2", "M12.ps2", "M11.ps2", "M13.ps2", "M10.ps2"};
 
 struct SMissionAttachScene {
     explicit SMissionAttachScene(const char* path) : m_pPath(path)
@@ -154,6 +165,8 @@ void BM_ScriptMissionAttach(benchmark::State& state)
     static SMissionAttachScene s_M03(kModules[9]);
     static SMissionAttachScene s_M12(kModules[10]);
     static SMissionAttachScene s_M11(kModules[11]);
+    static SMissionAttachScene s_M13(kModules[12]);
+    static SMissionAttachScene s_M10(kModules[13]);
     SMissionAttachScene& scene = state.range(0) == 0   ? s_Hideout
                                  : state.range(0) == 1 ? s_M00
                                  : state.range(0) == 2 ? s_M02
@@ -165,7 +178,9 @@ void BM_ScriptMissionAttach(benchmark::State& state)
                                  : state.range(0) == 8 ? s_M04
                                  : state.range(0) == 9 ? s_M03
                                  : state.range(0) == 10 ? s_M12
-                                                        : s_M11;
+                                 : state.range(0) == 11 ? s_M11
+                                 : state.range(0) == 12 ? s_M13
+                                                        : s_M10;
     if (scene.m_Copy.empty()) {
         state.SkipWithError("the module does not attach");
         return;
@@ -173,6 +188,6 @@ void BM_ScriptMissionAttach(benchmark::State& state)
     kvnbench::TimeAgainstReference(state, scene, kAttaches, "attach");
     state.counters["section bytes"] = double(scene.m_Copy.size());
 }
-BENCHMARK(BM_ScriptMissionAttach)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Arg(4)->Arg(5)->Arg(6)->Arg(7)->Arg(8)->Arg(9)->Arg(10)->Arg(11)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(100);
+BENCHMARK(BM_ScriptMissionAttach)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Arg(4)->Arg(5)->Arg(6)->Arg(7)->Arg(8)->Arg(9)->Arg(10)->Arg(11)->Arg(12)->Arg(13)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(100);
 
 }  // namespace

@@ -37,6 +37,8 @@ set(KVN_UNITY_SKIP
   scripts/missions/m09/m09module.cpp
   scripts/missions/m12/m12module.cpp
   scripts/missions/m11/m11module.cpp
+  scripts/missions/m13/m13module.cpp
+  scripts/missions/m10/m10module.cpp
   )
 
 # The names a source file defines at file scope (lines starting in column 0, as our style
@@ -65,6 +67,14 @@ function(kvn_unity_names path out)
       list(APPEND names "KVN_GEOM_CLASS_DEFINE ${CMAKE_MATCH_1}")
     elseif(line MATCHES "(^|[^A-Za-z0-9_:])([A-Za-z_][A-Za-z0-9_]*)[ \t]*[(=[{;]")
       list(APPEND names "${CMAKE_MATCH_2}")
+      # The further names of a declaration of several ("constexpr int a = 1, b = 2;").
+      if(line MATCHES "^(static |inline )*(constexpr|const) [^(]*=[^(]*,")
+        string(REGEX MATCHALL ",[ \t]*[A-Za-z_][A-Za-z0-9_]*[ \t]*=" more "${line}")
+        foreach(m IN LISTS more)
+          string(REGEX REPLACE "^,[ \t]*([A-Za-z_][A-Za-z0-9_]*).*" "\\1" m "${m}")
+          list(APPEND names "${m}")
+        endforeach()
+      endif()
     endif()
   endforeach()
   set(${out} "${names}" PARENT_SCOPE)

@@ -10,8 +10,10 @@
 // reservation or use with a user from the input instead of a message) or M03 (its level control, stage
 // controller, deaf-maker and physics object), M05's two backup guards beside its level control
 // and backup controller, M01's movie star, M12 (its level control with the sweep, alarm and
-// entrance controllers, or the main hall beside them) or M11 (its level control, projector,
-// pyro, karaoke and rig controllers); the instances' property bytes come next, as the
+// entrance controllers, or the main hall beside them), M11 (its level control, projector,
+// pyro, karaoke and rig controllers) M13 (its level control, chair, man and journalist; or
+// its priest, driver, a man and his chair) or M10 (its level control, sound control and
+// character bases); the instances' property bytes come next, as the
 // scene would give them. Then each step is one byte, the message
 // (from the module's table of handled ids) and the instance it goes to, followed by its payload:
 // as many bytes as the message's engine layout takes, at most 128 (its references within 32 bits,
@@ -197,6 +199,29 @@ constexpr auto kM11Ids = [] {
     ids[n++] = kScriptMsg_checkinsideleave;
     return ids;
 }();
+// M13: its level messages 2325-2333 (2331 is another level's) and 2870-2873, and the engine's
+// messages its chair, man, journalist and priest take.
+constexpr unsigned short kM13Ids[] = {
+    kScriptMsg_disablewheelchairlock, kScriptMsg_enterlimo,       kScriptMsg_lowerpodium,
+    kScriptMsg_podiumintooven,        kScriptMsg_wcgotocar,       kScriptMsg_wcreachedcar,
+    kScriptMsg_creditsend,            kScriptMsg_settarget,       kScriptMsg_walktoposcommand,
+    kScriptMsg_walktorefcommand,      kScriptMsg_wcgpanic,        kScriptMsg_talkpointreached,
+    kScriptMsg_actorpushed,           kScriptMsg_actorpushedfalling, kScriptMsg_waypointnotify,
+    kScriptMsg_pathfinished,          kScriptMsg_patherror,       kScriptMsg_pathcanceled,
+    kScriptMsg_actordamage,           kScriptMsg_perception,      kScriptMsg_checkdistanceenter,
+    kScriptMsg_lnkanimend};
+// M10: what its level control, sound control and bases take (the sightings the room classes
+// mark, the killthread its delayed command's thread takes), and the level's messages the classes
+// still to come will take.
+constexpr unsigned short kM10Ids[] = {
+    kScriptMsg_teskerchangeclothes,   kScriptMsg_characterkilled,      kScriptMsg_checkinsideenter,
+    kScriptMsg_checkinsideleave,      kScriptMsg_car_path_finished,    kScriptMsg_m10_passengerarrived,
+    kScriptMsg_m10_tkmeetingsheik,    kScriptMsg_m10_exit,             kScriptMsg_killthread,
+    kScriptMsg_objectvisible,         kScriptMsg_objectvisibleupdate,  kScriptMsg_m10_arrived,
+    kScriptMsg_perception,            kScriptMsg_m10_getoutofcar,      kScriptMsg_m10_teleportintocar,
+    kScriptMsg_evm10_showeventcam,    kScriptMsg_m10_masterarrived,    kScriptMsg_m10_dialogbegins,
+    kScriptMsg_evm10_orderdrink,      kScriptMsg_evm10_picturedone,    kScriptMsg_evm10_atpoint,
+    kScriptMsg_activate,              kScriptMsg_lnkanimend,           kScriptMsg_pathfinished};
 
 // Property bytes: the level controls' refs, the canary's bird values and perch, the rats' base
 // values and happy place, M05's phone, barbecue and backup controllers' values, M06's walkie
@@ -303,6 +328,29 @@ const SMissionModule kModules[] = {
      {40, 4, 0, 68},
      kM11Ids.data(),
      kM11Ids.size()},
+    // M13: the level control, the chair (the base functions' 10 bytes, occupant and hit box), the
+    // man (the armed civilian's 28 bytes and his seven refs) and the journalist (the civilian's 19
+    // and six refs); or the priest (three refs), the driver (his car), a man and his chair.
+    {"M13.ps2", {"m13_m13_levelcontrol", "m13_wheelchair", "m13_wheelchairguy", "m13_journalist"},
+     {0, 18, 56, 43},
+     kM13Ids,
+     sizeof kM13Ids / sizeof kM13Ids[0]},
+    {"M13.ps2", {"m13_priest", "m13_limodriver", "m13_wheelchairguy", "m13_wheelchair"},
+     {31, 23, 56, 18},
+     kM13Ids,
+     sizeof kM13Ids / sizeof kM13Ids[0]},
+    // M10: its level control's 32 refs, the sound control's seven, a room civilian (the civilian's
+    // 19 bytes, four switches, five refs and a byte) and the VIP guard (the guard's 37, three).
+    {"M10.ps2", {"m10_m10_levelcontrol", "m10_m10_soundcontrol", "m10_m10_civilian_room", "m10_m10_guard_viplounge"},
+     {128, 28, 44, 40},
+     kM10Ids,
+     sizeof kM10Ids / sizeof kM10Ids[0]},
+    // M10's other bases: the civilian, the armed room character (the armed values' 28 bytes, three
+    // switches, the area's 21), the guard room and the staff member.
+    {"M10.ps2", {"m10_m10_civilian", "m10_m10_armed_room", "m10_m10_guard_room", "m10_m10_staffsittobekilled"},
+     {23, 52, 61, 23},
+     kM10Ids,
+     sizeof kM10Ids / sizeof kM10Ids[0]},
 };
 
 // Queues a slot of the point's table on its thread (as a user's handler would ask it), with a

@@ -26,7 +26,8 @@
 // the M06 module's level control and two walkie carriers, one mid-line on the shared channel (or
 // the channel busy under a speaker that is no carrier), read into three; 27, a save of the M09
 // module's level control at the ceremony's fourth speech, its wedding bell, groom and bride, read
-// into four; 26, a save of the M08
+// into four; 28, a save of the M10 module's level control in its car sequence's fifth step, its
+// sound control and a room civilian, read into three; 26, a save of the M08
 // module's level control (gang members counted), food-cycle controller (a slot filled and
 // claimed) and hall waiter waiting for the boss, read into three; 23, a save of
 // the M04 module's coffee corner (its machine, three points and their users in mid-use), read
@@ -35,7 +36,8 @@
 // module's level control past its showdown, its exhibit alarm waiting out its ten seconds, its
 // main hall after the call and its entrance mid-admission, read into four; 29, a save of the
 // M11 module's pyro controller mid-cue, its level control, projector controller and pyro rig,
-// read into four; all then run a few frames;
+// read into four; 31, a save of the M13 module's level control, a wheelchair and the man in it
+// mid-turn, read into three; all then run a few frames;
 // otherwise even,
 // the rest is the stream as a save holds it; odd, the next bytes
 // make the scripts work (forks, alien calls, queued calls and messages), their save is written
@@ -168,7 +170,7 @@ void RefuseStaleSeed(uint8_t road, bool loaded, size_t at, size_t size)
                  "scriptsave: a seed of road %u no longer loads whole (%s, %zu of %zu bytes read); the "
                  "library's save records changed since it was written. Write the seeds anew from the build "
                  "folder:\n  KVN_SOURCE_DIR=%s KELVANE_WRITE_SCRIPTSAVE_CORPUS=%s/fuzz/corpus/scriptsave ./kvn_tests "
-                 "--gtest_filter='UseableSave.*:AnimalSave.*:CivilianSave.*:ControllerSave.*:BirdAlligatorSave.*:HumanSeatSave.*:GuardSave.*:CivilianDoor.ASaveMid*:Armed.ASaveMid*:HumanFlightPlay.ASave*:HumanDialogue.ASave*:HumanOutOfControl.ARider*:Cameraguard.AGuard*:Kissingcouple.ACouple*:Armedbartender.ABartender*:UseableBarguest.AGuest*:HideoutModule.ASave*:M00Module.ASave*:M01Meeting.ASave*:M02Guards.ASave*:M05Controllers.ASave*:M06Walkie.ASave*:M09Bell.ASave*:M08Save.*:CoffeeCorner.ASave*:M03Stage.ASave*:M12Save.ASave*:M11Save.ASave*'\n",
+                 "--gtest_filter='UseableSave.*:AnimalSave.*:CivilianSave.*:ControllerSave.*:BirdAlligatorSave.*:HumanSeatSave.*:GuardSave.*:CivilianDoor.ASaveMid*:Armed.ASaveMid*:HumanFlightPlay.ASave*:HumanDialogue.ASave*:HumanOutOfControl.ARider*:Cameraguard.AGuard*:Kissingcouple.ACouple*:Armedbartender.ABartender*:UseableBarguest.AGuest*:HideoutModule.ASave*:M00Module.ASave*:M01Meeting.ASave*:M02Guards.ASave*:M05Controllers.ASave*:M06Walkie.ASave*:M09Bell.ASave*:M08Save.*:CoffeeCorner.ASave*:M03Stage.ASave*:M12Save.ASave*:M11Save.ASave*:M13Save.*:M10Save.ASave*'\n",
                  road, loaded ? "taken with bytes left over" : "refused", at, size, root, root);
     std::fflush(stderr);
     std::_Exit(1);
@@ -230,13 +232,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // mid-repair; of 24, of M05's level control (its counters at their ends), phone mid-ring and
     // backup controller mid-arrival over stale cars; of 25, of M06's level control and two walkie
     // carriers mid-line; of 27, of the wedding's level control at its fourth speech, its bell,
-    // groom and bride; of 26, of the river boat's level control, kitchen and hall waiter; of 23, of the clinic's coffee corner (the
+    // groom and bride; of 28, of the hotel's level control waiting for its car, its sound control and
+    // a room guest; of 26, of the river boat's level control, kitchen and hall waiter; of 23, of the clinic's coffee corner (the
     // machine, three points, their users: one drinking, one at the machine, one waiting for it); of 22, of the opera's
     // stage controller mid-performance, its deaf-maker and its level control; of 30, of the museum's
     // level control, exhibit alarm, main hall and entrance; of 29, of the party's pyro controller
-    // mid-cue, its level control, projector and rig.
+    // mid-cue, its level control, projector and rig; of 31, of M13's level control, a wheelchair and
+    // the man in it mid-turn.
     if ((data[0] >= 2 && data[0] <= 22) || data[0] == 23 || data[0] == 24 || data[0] == 25 || data[0] == 26 || data[0] == 27 ||
-        data[0] == 30 || data[0] == 29) {
+        data[0] == 30 || data[0] == 29 || data[0] == 31 || data[0] == 28) {
         const char* level = data[0] == 18   ? "Hideout.ps2"
                             : data[0] == 19 ? "M00.ps2"
                             : data[0] == 20 ? "M01.ps2"
@@ -246,9 +250,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                             : data[0] == 24 ? "M05.ps2"
                             : data[0] == 25 ? "M06.ps2"
                             : data[0] == 27 ? "M09.ps2"
+                            : data[0] == 28 ? "M10.ps2"
                             : data[0] == 26 ? "M08.ps2"
                             : data[0] == 30 ? "M12.ps2"
                             : data[0] == 29 ? "M11.ps2"
+                            : data[0] == 31 ? "M13.ps2"
                                             : "KVLIB";
         if (!ScriptEngine::AttachSceneScripts(level))
             __builtin_trap();
@@ -268,11 +274,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                                                        "m06_m06_armedwalkie"}
             : data[0] == 27 ? std::vector<const char*>{"m09_m09_levelcontrol", "m09_m09_weddingbellscript",
                                                      "m09_m09_crapganggroom", "m09_m09_blackwiddow"}
+            : data[0] == 28 ? std::vector<const char*>{"m10_m10_levelcontrol", "m10_m10_soundcontrol",
+                                                       "m10_m10_civilian_room"}
             : data[0] == 26 ? std::vector<const char*>{"m08_m08_levelcontrol", "m08_foodcyclecontroller", "m08_bosshallwaiter"}
             : data[0] == 30 ? std::vector<const char*>{"m12_m12_levelcontrol", "m12_m12_montrealarmcontroller",
                                                      "m12_m12_mainhallcontroller", "m12_m12_entrancecontroller"}
             : data[0] == 29 ? std::vector<const char*>{"m11_m11_pyrocontroller", "m11_m11_levelcontrol",
                                                      "m11_m11_projectorcontroller", "m11_m11_pyrorigcontroller"}
+            : data[0] == 31 ? std::vector<const char*>{"m13_m13_levelcontrol", "m13_wheelchair", "m13_wheelchairguy"}
             : data[0] == 23 ? std::vector<const char*>{"m04_m04_coffeemachinecontroller", "m04_useable_drinkcoffeeandrefill",
                                                      "m04_useable_drinkcoffeeandrefill", "m04_useable_drinkcoffeeandrefill",
                                                      "m04_m04_civilian", "m04_m04_civilian", "m04_m04_civilian"}

@@ -19,6 +19,8 @@
 #include "scripts/missions/m04/m04module.h"
 #include "scripts/missions/m12/m12module.h"
 #include "scripts/missions/m11/m11module.h"
+#include "scripts/missions/m13/m13module.h"
+#include "scripts/missions/m10/m10module.h"
 #include "scripts/missions/missiontestmodule.h"
 
 KVN_SCRIPT_SECTION_BOUNDS(KVTEST);
@@ -37,6 +39,8 @@ KVN_SCRIPT_SECTION_BOUNDS(M08);
 KVN_SCRIPT_SECTION_BOUNDS(M04);
 KVN_SCRIPT_SECTION_BOUNDS(M12);
 KVN_SCRIPT_SECTION_BOUNDS(M11);
+KVN_SCRIPT_SECTION_BOUNDS(M13);
+KVN_SCRIPT_SECTION_BOUNDS(M10);
 KVN_SCRIPT_SECTION_BOUNDS(KVMISSION);
 
 // The game's level modules (HIDEOUT, M00-M06, M08-M13) join this table as they are built; their
@@ -54,6 +58,8 @@ const SScriptLevelRow g_aScriptLevels[] = {
     {"M04", &M04::KelvaneScriptLibrary, KVN_SCRIPT_SECTION_START(M04), KVN_SCRIPT_SECTION_STOP(M04), 0},
     {"M12", &M12::KelvaneScriptLibrary, KVN_SCRIPT_SECTION_START(M12), KVN_SCRIPT_SECTION_STOP(M12), 0},
     {"M11", &M11::KelvaneScriptLibrary, KVN_SCRIPT_SECTION_START(M11), KVN_SCRIPT_SECTION_STOP(M11), 0},
+    {"M13", &M13::KelvaneScriptLibrary, KVN_SCRIPT_SECTION_START(M13), KVN_SCRIPT_SECTION_STOP(M13), 0},
+    {"M10", &M10::KelvaneScriptLibrary, KVN_SCRIPT_SECTION_START(M10), KVN_SCRIPT_SECTION_STOP(M10), 0},
     {"KVTEST", &KvTest::KelvaneScriptLibrary, KVN_SCRIPT_SECTION_START(KVTEST), KVN_SCRIPT_SECTION_STOP(KVTEST), 65536},
     {"KVTEST2", &KvTest2::KelvaneScriptLibrary, KVN_SCRIPT_SECTION_START(KVTEST2), KVN_SCRIPT_SECTION_STOP(KVTEST2),
      16384},

@@ -57,7 +57,7 @@ constexpr uint32_t LmOf(std::initializer_list<ELibraryModule> modules)
 // The module copies whose records are the library's own (a copy built inline is an ordinary
 // call of the same function), and the module-only functions.
 const SLmFunctionRow kLmFunctions[] = {
-    {"FollowWaypointListOnce", LmOf({kLibModM01, kLibModM04, kLibModM12}),
+    {"FollowWaypointListOnce", LmOf({kLibModM01, kLibModM04, kLibModM10, kLibModM12}),
      [](SLibraryRecords& lib) { return &lib.m_Basefunc.m_FollowExternalWaypoints; }},
     {"WaitForMovementToFinish", LmOf({kLibModM01}),
      [](SLibraryRecords& lib) { return &lib.m_Basefunc.m_WaitForMovementToFinish; }},

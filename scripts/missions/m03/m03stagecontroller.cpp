@@ -4,6 +4,7 @@
 // start, starts the opera music through the game's level control, cues the shot at a fixed place
 // in the music, opens and closes the window in which the player may shoot, and sends everybody
 // off the stage again. The rooms of its list are quieted during the performance.
+#include "engine/script/scriptmessages.h"
 #include "scripts/missions/m03/m03module.h"
 
 #include "engine/script/scriptkit.h"
@@ -154,8 +155,11 @@ void M3ScMessages(_ScriptState* ctx, unsigned short id, void* payload)
     if (!ctx->m_pInstanceVars)
         return;
     SStagecontrollerVars* v = M3ScVars(ctx);
+    // A message's body is as long as its id gives (a one-byte flag is one byte): the words are
+    // read only for the messages that carry them.
     const auto* words = static_cast<const uint32_t*>(payload);
-    const uint32_t word0 = words ? words[0] : 0u;
+    const bool carriesWord = words && GetMessageBodySize(id) >= 4;
+    const uint32_t word0 = carriesWord ? words[0] : 0u;
     switch (id) {
     case kScriptMsg_checkinsideenter: {
         if ((v->m_cStageFlags & kScPerformanceRunning) || word0 != v->m_rStageBox)
@@ -187,7 +191,7 @@ void M3ScMessages(_ScriptState* ctx, unsigned short id, void* payload)
         }
         return;
     case kScriptMsg_msg_soundnotifystarted:
-        v->m_rMusicSound = words ? words[1] : 0u;
+        v->m_rMusicSound = words && GetMessageBodySize(id) >= 8 ? words[1] : 0u;
         v->m_cStageFlags |= kScMusicStarted;
         return;
     case kScriptMsg_evm03_operasingerisdead:

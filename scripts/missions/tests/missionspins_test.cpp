@@ -1,7 +1,8 @@
-// No instance of a level module spins: the HIDEOUT, M00, M01, M03, M04, M08, M09 and M12 modules' instances (the
+// No instance of a level module spins: the HIDEOUT, M00, M01, M03, M04, M08, M09, M12 and M13 modules' instances (the
 // level controls, one of them in its briefing, the canary, happy rats sent, unsent, frightened
 // and dead, M01's cellist, son, agent and star, M08's kitchen, staff and boss, M09's control, bell
-// and guests, and every class still in its least form) run one run
+// and guests, M13's control, chair and men, journalist, priest and driver, and every class still in
+// its least form) run one run
 // a frame for 600 frames
 // with a third of the animation paths they ask for missing, every sound and line failing to
 // start and moves that take no time. Each of the three thirds of the paths (by the order in
@@ -15,6 +16,7 @@
 #include "scripts/missions/m03/m03module.h"
 #include "scripts/missions/m09/m09module.h"
 #include "scripts/missions/m12/m12module.h"
+#include "scripts/missions/m13/m13module.h"
 #include "scripts/missions/missionframe.h"
 
 #include "engine/scene/scheduledevent.h"
@@ -136,6 +138,14 @@ protected:
         EXPECT_EQ(m_MissingPaths.size() + m_FoundPaths.size(), m_Order.size());
         EXPECT_GE(m_MissingPaths.size(), m_Order.size() / 3);
         EXPECT_LE(m_MissingPaths.size(), (m_Order.size() + 2) / 3);
+    }
+    // An instance of `c` with zero property bytes but the last `own` words.
+    ZScriptC* NewWithLastWords(const char* name, const _SCRIPTCREATOR& c, const std::vector<uint32_t>& own)
+    {
+        std::vector<uint8_t> b = ZeroProperties(&c);
+        if (!own.empty())
+            std::memcpy(b.data() + b.size() - own.size() * 4, own.data(), own.size() * 4);
+        return NewScript(name, Lower(c.m_pName).c_str(), b, 3);
     }
     static std::string Lower(const char* name)
     {
@@ -596,8 +606,57 @@ TEST_P(M09Spins, NoInstanceSpinsWithAnimationsMissingAndNoSound)
 
 INSTANTIATE_TEST_SUITE_P(MissingPaths, M09Spins, ::testing::Values(0, 1, 2, kEveryPath));
 
-}  // namespace
+class M13Spins : public MissionSpinBench {
+protected:
+    M13Spins() : MissionSpinBench("M13.ps2") {}
+    void SetUp() override
+    {
+        MissionSpinBench::SetUp();
+        if (HasFatalFailure())
+            return;
+        m_pWorld->Word("Ztk3Actor__Currentweaponcanbeholstered", 1);
+        m_pWorld->Word("Silevelcontrol__Getlevelcontrol", 4343);
+        m_pWorld->Word("Engine__Randomrange", 45);
+    }
+};
 
+// M13: the level control announcing, a man turning on his chair's script, one sent to attack from
+// his chair without a weapon (he hides, as the armed class does), the journalist following and one banging at her source,
+// the priest at the podium, the driver in his car, and every class still in its least form.
+TEST_P(M13Spins, NoInstanceSpinsWithAnimationsMissingAndNoSound)
+{
+    std::vector<ZScriptC*> all;
+    all.push_back(NewWithLastWords("Control", M13::g_Levelcontrol.m_Class, {}));
+    ZScriptC* chair = NewWithLastWords("Chair", M13::g_Wheelchair.m_Class, {Ref("Occupant"), Ref("HitBox")});
+    const std::vector<uint32_t> man = {Root(chair)->m_rGeom, 0, Ref("Follower"), 0, 0, 0, Ref("Car")};
+    ZScriptC* turning = NewWithLastWords("Man", M13::g_Wheelchairguy.m_Class, man);
+    ZScriptC* attacking = NewWithLastWords("Fighter", M13::g_Wheelchairguy.m_Class, man);
+    ZScriptC* follower = NewWithLastWords("Journalist", M13::g_Journalist.m_Class, {0, 0, 0, Ref("Point"), 0, 0});
+    ZScriptC* banging = NewWithLastWords("Banging", M13::g_Journalist.m_Class, {});
+    ZScriptC* priest = NewWithLastWords("Priest", M13::g_Priest.m_Class, {0, 0, 0});
+    ZScriptC* driver = NewWithLastWords("Driver", M13::g_Limodriver.m_Class, {0});
+    all.insert(all.end(), {chair, turning, attacking, follower, banging, priest, driver});
+    ChangeTo(turning, M13::WheelchairguyState(M13::kWgIdleTurn));
+    ChangeTo(attacking, M13::WheelchairguyState(M13::kWgAttackTesker));
+    SendRef(follower, kScriptMsg_walktorefcommand, Ref("Target"));
+    uint32_t panic[32] = {};
+    panic[0] = M13::kPanicKindJournalist;
+    banging->Command(kScriptMsg_perception, panic);
+    for (int i = 0; i < M13::kM13LeastForms; ++i) {
+        const _SCRIPTCREATOR* c = &M13::g_aLeastForms[i].m_Class;
+        all.push_back(NewWithLastWords(("Form" + std::to_string(i)).c_str(), *c, {}));
+        ASSERT_NE(all.back()->m_pInfo, nullptr) << c->m_pName;
+    }
+    std::string who;
+    EXPECT_EQ(Spins(all, 600, &who), 0) << who;
+    EXPECT_EQ(Current(banging), M13::JournalistState(M13::kJnPanic));
+    EXPECT_EQ(Current(follower), M13::JournalistState(M13::kJnFollowLeader));
+    EXPECT_GE(m_Runs[banging], 500);
+}
+
+INSTANTIATE_TEST_SUITE_P(MissingPaths, M13Spins, ::testing::Values(0, 1, 2, kEveryPath));
+
+}  // namespace
 
 namespace {
 

@@ -5,6 +5,7 @@
 // opening the window, leaving the stage box, a costume during a performance, no music within
 // 15 s, the music stopping before the cue, the repeat at 38.5 s and the wrap with a break; the
 // music message's payload as Python's struct packs it; the quieted rooms; the deaf-maker.
+#include "engine/script/scriptmessages.h"
 #include "scripts/missions/m03/m03module.h"
 
 #include "engine/script/scriptc.h"
@@ -17,6 +18,7 @@
 #include "tests/support/scriptsavebytes.h"
 #include "tests/support/testsupport.h"
 
+#include <memory>
 #include <cstdlib>
 #include <map>
 #include <vector>
@@ -556,6 +558,26 @@ TEST_F(M03Stage, TheFirstMusicStopsWithTheSingersStopSpeechOnHerOwnInstance)
 
 // The deaf-maker tells every character of its list, the count read again before each one: a list
 // that shrinks while it is told stops early.
+// A message's body is only as long as its id gives: the one-byte messages the controller's own
+// sends carry (a rehearsal's number, a come-to-stage flag) and the empty ones come in buffers of
+// exactly that size, which the handlers must not read past (the sanitizer sees a read beyond).
+TEST_F(M03Stage, ShortBodiesAreReadNoFurtherThanTheirSize)
+{
+    NewController();
+    for (unsigned short id : {kScriptMsg_evm03_rehearsal, kScriptMsg_evm03_cometostage,
+                              kScriptMsg_evm03_tkplayingmauseractor, kScriptMsg_evm03_legalfortktoshootnow}) {
+        SCOPED_TRACE(id);
+        ASSERT_EQ(GetMessageBodySize(id), 1);
+        const std::unique_ptr<uint8_t[]> body(new uint8_t[1]{1});
+        m_pStage->Command(id, body.get());
+        Run(m_pStage, 1);
+    }
+    const std::unique_ptr<uint8_t[]> empty(new uint8_t[1]{});
+    m_pStage->Command(kScriptMsg_evm03_operasingerisdead, empty.get());
+    Run(m_pStage, 1);
+    EXPECT_EQ(State(), &M03::g_Stagecontroller.m_WaitForChoreographerNeutral);
+}
+
 TEST_F(M03Stage, TheDeafMakerTellsItsListReadingTheCountBeforeEachElement)
 {
     std::vector<uint8_t> b;
