@@ -101,7 +101,8 @@
 // tables of 181 and 204 slots copied from their bases' at every attach), measured in the test
 // build only (Debug with ASan+UBSan) beside HIDEOUT and M00 in the same run: HIDEOUT 103.5, M00
 // 95.6, M10 103.5 copies; Release on a loaded machine: M10 3.40, HIDEOUT 3.17, M00 2.93 in one
-// run. Its attach is the same shared library entry with eight bases, more least forms and two
+// run; by callgrind's instruction counts 1.44 copies (the attaches 3,010 million instructions,
+// the copies 2,088 million, over the same run). Its attach is the same shared library entry with eight bases, more least forms and two
 // tables more, so it stands with the others.
 #include "bench/timeagainstreference.h"
 #include "engine/script/scriptmodules.h"
