@@ -100,7 +100,7 @@
 // five tables copied slot by slot and fewer least forms than M00's.
 // M10 (75 classes, 40 least forms, a 104,400-byte section; its staff member's and VIP guard's
 // tables of 181 and 204 slots copied from their bases' at every attach), measured in the test
-// build only (Debug with ASan+UBSan) beside HIDEOUT and M00 in the same run: HIDEOUT 103.5, M00
+// build (Debug with ASan+UBSan) beside HIDEOUT and M00 in the same run: HIDEOUT 103.5, M00
 // 95.6, M10 103.5 copies; Release on a loaded machine: M10 3.40, HIDEOUT 3.17, M00 2.93 in one
 // run; by callgrind's instruction counts 1.44 copies (the attaches 3,010 million instructions,
 // the copies 2,088 million, over the same run). Its attach is the same shared library entry with
