@@ -354,6 +354,34 @@ TEST_F(Items, ARestoredItemHeldUnderADynamicGroupKeepsItsPickupsRoomFlags)
     EXPECT_EQ(held->GetItemOwner(), body);
 }
 
+// An item given to a body of a dynamic group with no group of its own (a strangle wire, a kill
+// action's item) stays in the group it lay in and takes that group's room flags; held so, it is
+// saved dynamic and auto-room and must come back so: before, the restore gave it the body's group's
+// (none) and a game saved again at the load differed from the first.
+TEST_F(Items, ARestoredItemHeldWithTheFlagsOfTheGroupItLiesInKeepsThem)
+{
+    constexpr uint32_t kRoomFlags = ZBaseGeom::kControlDynamic | ZBaseGeom::kControlAutoRoom;
+    ZGROUP* group = Group(m_pRoot, "BodyGroup");
+    group->m_pBaseGeom->SetControl(ZBaseGeom::kControlDynamic, 0);
+    ZGEOM* body = group->CreateGeom("Body", SHandBody::kClass, false);
+    ASSERT_NE(body, nullptr);
+    ZItemTemplate* t = Template("Wire");
+    t->SetItemHands(IH_ONEHANDED);
+    StateChild(t, "Model", IS_NORMAL);
+    ZItem* item = Make(t);
+    ASSERT_NE(item, nullptr);
+    item->SetItemOwner(body->GetRef(), nullptr, true, true);
+    item->m_pBaseGeom->SetOwnerDraw(true);
+    ASSERT_EQ(item->m_pBaseGeom->GetControl() & kRoomFlags, kRoomFlags);
+    ASSERT_EQ(item->m_pBaseGeom->m_pParent, m_pRoot->m_pBaseGeom);
+    m_pDb->m_bRestoringGame = true;
+    item->PostClassInit();
+    m_pDb->m_bRestoringGame = false;
+    EXPECT_EQ(item->m_pBaseGeom->GetControl() & kRoomFlags, kRoomFlags);
+    EXPECT_EQ(item->m_pBaseGeom->m_pParent, m_pRoot->m_pBaseGeom);
+    EXPECT_EQ(item->GetItemOwner(), body);
+}
+
 TEST_F(Items, PickupPrioritiesFollowTheKindHandsAndSize)
 {
     auto* pistol = static_cast<ZItemTemplateWeapon*>(Template("Pistol", ZItemTemplateWeapon::m_OldClassInfo.m_lKey));
