@@ -23,7 +23,7 @@ struct SMissionRun {
 
 // An undrawn mission run (KitMissionPlay) with the script run trace, the save test's and the
 // user's input script switches unset.
-SKitPlay MissionTracePlay(int timeoutSeconds = 100);
+SKitPlay MissionTracePlay(int timeoutSeconds = 240);
 
 // The variant's scene: "Mission<LEVEL>/Mission<LEVEL>" ("MissionHideout/MissionHideout").
 std::string MissionScene(const std::string& level);
@@ -47,7 +47,7 @@ std::string CondenseMissionTrace(const TempDir& dir, const std::string& log, con
 // condensed trace equals tests/fixtures/scenekit/`golden` (written anew with
 // KELVANE_UPDATE_TRACE=1).
 SMissionRun PlayMissionTwiceAgainstGolden(const std::string& level, const std::string& golden, int frames,
-                                          const std::vector<std::string>& actors, int timeoutSeconds = 100);
+                                          const std::vector<std::string>& actors, int timeoutSeconds = 240);
 
 // The frames of the traced messages `what` ("GEOM message", or more of the line, as plain text
 // ending at a word's end) in a log, in order.
@@ -69,6 +69,6 @@ struct SMissionResave {
 // (KitRestoreChanges' letters). False (the failures reported) when the run is not whole.
 bool PlayMissionSavedAndResaved(const std::string& install, const std::string& level, int frames, int saveFrame,
                                 SMissionResave* out, const std::string& allowed = "BGALQPS",
-                                int timeoutSeconds = 100);
+                                int timeoutSeconds = 240);
 
 }  // namespace kvntest

@@ -410,14 +410,16 @@ float M1DsWaitForAgentToCatchUp(_ScriptState* ctx)
     if (!ctx->m_pInstanceVars) {
         KVN_RETURN();
     }
+    // Once a pass of the walk: the walk's wait calls its watch again at once, so a watch that
+    // finds nothing to do (the agent near, or dead and the meeting over) would run over and over
+    // until the run's time is up.
     if (M1DsAgentDead(ctx)) {
         M1DsVars(ctx)->m_lSonFlags &= ~kM1SonMeetingPending;
         M1DsSetIdle(ctx, kM1Ds_WalkToAgentState);
+        KVN_SLEEP(kBfWaitFrame);
         KVN_RETURN();
     }
     if (BF_NATIVE(Zgeom__Getdistancetoobject)(BfOwnGeom(ctx), M1DsVars(ctx)->m_rMovieStarAgent) <= 600.0f) {
-        // Once a pass of the walk: the walk's wait calls its watch again at once, so a watch that
-        // finds nothing to do would run over and over until the run's time is up.
         KVN_SLEEP(kBfWaitFrame);
         KVN_RETURN();
     }

@@ -33,6 +33,9 @@ float M1KeepNearTarget(_ScriptState* ctx)
         KVN_RETURN();
     }
     if (BF_NATIVE(Zgeom__Getdistancetoobject)(BfOwnGeom(ctx), M1Escort(ctx)->m_rAgent) <= 600.0f) {
+        // Once a pass of the walk: the walk's wait calls its watch again at once, so a watch that
+        // finds nothing to do would run over and over until the run's time is up.
+        KVN_SLEEP(kBfWaitFrame);
         KVN_RETURN();
     }
     BF_NATIVE(Zactor__Stoppath)(BfOwnGeom(ctx));

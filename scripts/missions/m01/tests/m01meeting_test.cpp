@@ -53,6 +53,18 @@ protected:
         KVN_RETURN();
         KVN_END();
     }
+    // A walk that never arrives, waiting through the library's own wait with its watch: the wait
+    // calls the watch again as soon as it returns.
+    static float WaitingWalk(_ScriptState* ctx)
+    {
+        KVN_BEGIN(SBfWaypointArgs, kBfCallee);
+        PcVars(ctx)->m_lPathStatus = 0;
+        BF_ARGS(SBfWaitArgs) = {self->m_Locals.m_pFollowUp, 0};
+        KVN_CALL(M01::Library().m_Basefunc.m_WaitForMovementToFinish);
+        self->m_Locals.m_lResult = BF_ARGS(SBfWaitArgs).m_lResult;
+        KVN_RETURN();
+        KVN_END();
+    }
     // A dialogue: noted, and its end returns the opener through his idle state as the library's does.
     static float Dialogue(_ScriptState* ctx)
     {
@@ -268,6 +280,58 @@ TEST_F(M01Meeting, ADeadAgentEndsTheMeeting)
     // The son's death told by the level control: the following agent goes to his drugs.
     m_pAgent->Command(kScriptMsg_m01_donsondead, nullptr);
     EXPECT_NE(AgentFlags() & M01::kM1AgentSonDead, 0u);
+}
+
+// The lead's walk under the library's wait: the son's catch-up watch looks at the agent once a
+// frame, with the agent near and once he is dead (the meeting over, the walk going on), rather
+// than over and over within a run until its time is up.
+TEST_F(M01Meeting, TheCatchUpWatchLooksOnceAFrameUnderTheLibrarysWait)
+{
+    NewPair();
+    m_pAgent->Command(kScriptMsg_checkinsideenter, nullptr);
+    ASSERT_TRUE(Until(m_pSon, M01::DonchileansonState(M01::kM1Ds_StandBeforeChatState), 600));
+    Replace(&M01::Library().m_Basefunc.m_WalkToWaypoint, &WaitingWalk);
+    ASSERT_TRUE(Until(m_pSon, M01::DonchileansonState(M01::kM1Ds_AgentChatDialogueState), 300)) << Name(m_pSon);
+    int looks = 0;
+    m_pWorld->Function("Zactor__Isdead", [this, &looks](ScriptCall* c) {
+        const bool agent = static_cast<uint32_t>(c->m_aWords[0]) == Ref("Agent");
+        looks += agent ? 1 : 0;
+        c->m_lWordResult = m_bAgentDead && agent ? 1 : 0;
+    });
+    constexpr int kFrames = 20;
+    for (const bool dead : {false, true}) {
+        SCOPED_TRACE(dead ? "the agent dead" : "the agent near");
+        m_bAgentDead = dead;
+        Frames(m_pSon, 2);
+        looks = 0;
+        Frames(m_pSon, kFrames);
+        EXPECT_GE(looks, kFrames);
+        EXPECT_LE(looks, 2 * kFrames);
+        EXPECT_EQ(Current(m_pSon), M01::DonchileansonState(M01::kM1Ds_AgentChatDialogueState)) << Name(m_pSon);
+    }
+    EXPECT_EQ(SonFlags() & M01::kM1SonMeetingPending, 0u);
+}
+
+// KeepNearTarget under the library's wait, the escort's target near: one look a frame.
+TEST_F(M01Meeting, KeepNearTargetLooksOnceAFrameUnderTheLibrarysWait)
+{
+    SMissionLeastForm& form = M01::g_aLeastForms[M01::kM01Escortguard];
+    Replace(&form.m_RootRun, &EscortWalk);
+    Replace(&M01::Library().m_Basefunc.m_WalkToWaypoint, &WaitingWalk);
+    ZScriptC* escort = NewM01("Escort", "m01_m01_escortguard", &form.m_Class,
+                              {Ref("IdleUse"), Ref("Agent"), Ref("WaitSpot"), Ref("SecondSpot")});
+    int looks = 0;
+    m_pWorld->Function("Zgeom__Getdistancetoobject", [this, &looks](ScriptCall* c) {
+        looks += static_cast<uint32_t>(c->m_aWords[1]) == Ref("Agent") ? 1 : 0;
+        c->m_fFloatResult = m_fApart;
+    });
+    Frames(escort, 2);
+    looks = 0;
+    constexpr int kFrames = 20;
+    Frames(escort, kFrames);
+    EXPECT_GE(looks, kFrames);
+    EXPECT_LE(looks, 2 * kFrames);
+    EXPECT_EQ(EscortVars(escort)->m_nWatchDepth, 0u);
 }
 
 // The agent held 1,000 away for 600 s while the son leads: every catch-up greets, waits and runs

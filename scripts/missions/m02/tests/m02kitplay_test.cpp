@@ -136,6 +136,10 @@ TEST(M02KitPlay, TheBarrierAlarmRunsTheSameTwiceAndEqualsItsGolden)
                         {"Silevelcontrol__Starteventcamera", "Zactor__Movetolocationq", "Ztk3Actor__Repairutilbox",
                          "Zactor__Movetolocationq"}));
     EXPECT_EQ(CountOf(log, "Ztk3Actor__Repairutilbox"), 1u);
+    // The dividing wall hides the player in the Hall from the fuse-box guard in the Store: he never
+    // sees him, so never draws, and answers only the box's break.
+    EXPECT_EQ(MessageFrames(log, "FuseGuard objectvisible").size(), 0u);
+    EXPECT_FALSE(InOrder(CallsOf(log, "M02_M02_Fuseboxguard"), {"Ztk3Actor__Pullweapon"}));
     // Every guard is armed (none left in the library's drag state, whose panic loop is the one
     // upper-body loop a guard here would start).
     for (const char* cls : {"M02_M02_Pilot", "M02_M02_Pierguard", "M02_M02_Friskalarmguard",
@@ -173,9 +177,8 @@ const char kResetSleep[] = "script ran [0-9a-f]+ f 41f00000";
 // Saved at frame 1100, mid-repair (the fuse-box guard before the broken box, its animation more
 // than half played) and the alarm over, the laser guard back at his watch: the restored run has
 // the repair end and switch the television on, the walk out switch the barrier off and the guard
-// switch it on again, as the unsaved one does. The fuse-box guard drew his weapon when he saw the
-// player by the box before the break (frame 308) and holds it: the image saved again at the load
-// differs only by rule, as the mid-alarm save's below.
+// switch it on again, as the unsaved one does. The image saved again at the load differs only by
+// rule, as the mid-alarm save's below.
 TEST(M02KitPlay, ASaveMidRepairRestoresSavesAgainAlikeAndRunsOn)
 {
     const SM02Saved s = SaveAndRestoreAt(1100, 0);

@@ -384,9 +384,10 @@ namespace {
 class M12Save : public M12Controllers {};
 
 // Saved with the level control past its showdown and both kills, the alarm's second alarm waiting
-// out its ten seconds, the main hall inside its five seconds after the call and the entrance
-// between its first admission and its word to the marine: the load gives each its state, and
-// they run on as they would have: the alarm sounds, the hall goes idle, the marine is told once.
+// out its ten seconds, the main hall inside its five seconds after the call, the entrance
+// between its first admission and its word to the marine and the sweep idle with its claim marker
+// held: the load gives each its state, and they run on as they would have: the alarm sounds, the
+// hall goes idle, the marine is told once, the sweep shares its lists out again.
 TEST_F(M12Save, ASaveMidAdmissionWithAnAlarmWaitingLoadsAndRunsOn)
 {
     for (const char* row : {"Silevelcontrol__Completeobjective", "Silevelcontrol__Settargetnum"})
@@ -420,15 +421,30 @@ TEST_F(M12Save, ASaveMidAdmissionWithAnAlarmWaitingLoadsAndRunsOn)
     entrance->Command(kScriptMsg_m12_iwanttoenter, ask);
     Run(entrance, 3);
     ASSERT_EQ(Current(entrance), &M12::g_Entrance.m_State1);
+    // The sweep after its shares went out, its claim marker held.
+    ZScriptC* guard = NewScript("Guard", "m12_m12_guardbase", ZeroProperties(&M12::g_aLeastForms[M12::kM12Guardbase].m_Class));
+    Named("Guard", guard);
+    constexpr uint32_t kGuards = 813, kWaypoints = 814;
+    m_Lists[kGuards] = {N("Guard")};
+    m_Lists[kWaypoints] = {21, 22};
+    ZScriptC* sweep = NewScript("Sweep", "m12_m12_sweepcontroller", Bytes({kGuards, kWaypoints}));
+    sweep->Command(kScriptMsg_activate, nullptr);
+    Run(sweep, 2);
+    ASSERT_EQ(Current(sweep), &M12::g_Sweep.m_Idle);
     M12::SweepClaimMarker() = 7;
-    const std::vector<ZScriptC*> all = {control, alarm, hall, entrance};
+    const std::vector<ZScriptC*> all = {control, alarm, hall, entrance, sweep};
     const std::string saved = kvntest::ScriptSaveBytes(all);
     if (std::getenv("KELVANE_WRITE_SCRIPTSAVE_CORPUS"))
         kvntest::WriteScriptSaveSeed("m12_admissionalarmhall", '\x1e', saved);
     // The game goes on, then the load.
     Run(entrance, 20);
     ASSERT_EQ(Current(entrance), &M12::g_Entrance.m_Idle);
+    M12::SweepClaimMarker() = 0;
+    m_Lists[kGuards] = {};
     ASSERT_TRUE(kvntest::ScriptLoadBytes(saved, all));
+    EXPECT_EQ(Current(sweep), &M12::g_Sweep.m_Idle);
+    EXPECT_EQ(M12::SweepClaimMarker(), 7);
+    EXPECT_EQ(reinterpret_cast<M12::SSweepVars*>(Root(sweep)->m_pInstanceVars)->m_rSweepWaypoints, kWaypoints);
     EXPECT_EQ(Current(control), &M12::g_Levelcontrol.m_Idle);
     EXPECT_EQ(reinterpret_cast<M12::SLevelcontrolVars*>(Root(control)->m_pInstanceVars)->m_lLevelFlags,
               M12::kLcTargetOneDead | M12::kLcTargetTwoDead);
@@ -445,6 +461,14 @@ TEST_F(M12Save, ASaveMidAdmissionWithAnAlarmWaitingLoadsAndRunsOn)
     EXPECT_EQ(Current(hall), &M12::g_Mainhall.m_Idle);
     EXPECT_EQ(From(Send("SendScriptCommand", kScriptMsg_m12_informthetourists, S("EntranceMarine")), from).size(), 1u);
     EXPECT_EQ(Current(entrance), &M12::g_Entrance.m_Idle);
+    // The loaded sweep shares its lists out again on the next activate.
+    m_Lists[kGuards] = {N("Guard")};
+    const size_t again = m_pWorld->m_Trace.size();
+    sweep->Command(kScriptMsg_activate, nullptr);
+    Run(sweep, 2);
+    EXPECT_EQ(Sends(again, true), std::vector<std::string>{Send("SendCommand", kScriptMsg_m12_sweepcommand, S("Guard")) +
+                                                           Packed("<IBBxx", "814, 3, 0")});
+    EXPECT_EQ(M12::SweepClaimMarker(), 0);
 }
 
 }  // namespace
