@@ -66,6 +66,17 @@ std::string EndPlace(const std::string& log, const std::string& actor)
     return "";
 }
 
+// The ref a class's script runs on, as its first call's context in the trace ("" without one).
+std::string ScriptRef(const std::string& log, const std::string& cls)
+{
+    std::istringstream in(log);
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind("script call ", 0) == 0 && line.size() > cls.size() &&
+            line.compare(line.size() - cls.size() - 1, std::string::npos, " " + cls) == 0)
+            return line.substr(12, line.find(' ', 12) - 12);
+    return "";
+}
+
 TEST(MissionKitPlayM09, TheWeddingRunsTheSameTwiceAndEqualsItsGolden)
 {
     const kvntest::SMissionRun run = kvntest::PlayMissionTwiceAgainstGolden(
@@ -113,7 +124,18 @@ TEST(MissionKitPlayM09, TheWeddingRunsTheSameTwiceAndEqualsItsGolden)
         EXPECT_LE(rung[0], entered[0] + kRingAfter + 10) << guest;
         EXPECT_EQ(MessageFrames(log, std::string(guest) + " m09_weddingover"), kiss) << guest;
     }
-    EXPECT_EQ(EndPlace(log, "Guest0").substr(0, 10), "(-240, 0, ") << EndPlace(log, "Guest0");
+    // The cheering guest turns to the groom once, at the ring.
+    const std::string groom = ScriptRef(log, "M09_M09_Crapganggroom");
+    ASSERT_FALSE(groom.empty());
+    size_t cheers = 0;
+    {
+        std::istringstream in(log);
+        for (std::string line; std::getline(in, line);)
+            if (line.find(" Zactor__Lookat ") != std::string::npos &&
+                line.find(" " + groom + " M09_M09_Civilian") != std::string::npos)
+                ++cheers;
+    }
+    EXPECT_EQ(cheers, 1u);
     EXPECT_EQ(EndPlace(log, "Guest3"), "(120, 0, 1060)");
     for (const char* spotted : {"Guest0", "Guest1", "Guest2"}) {
         const std::string place = EndPlace(log, spotted);
