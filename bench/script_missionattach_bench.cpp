@@ -95,14 +95,16 @@
 // the priest's and the driver's tables of 75 to 187 slots and their places filled from their
 // bases' at each attach), in the sanitized Debug test build beside HIDEOUT and M00 in the same
 // run: M13 108.9, HIDEOUT 110.7, M00 97.1 copies; Release on a loaded machine: M13 3.24, HIDEOUT
-// 3.17, M00 2.93 in one run. Its attach is the shared library entry with five tables copied slot
-// by slot and fewer least forms than M00's.
+// 3.17, M00 2.93 in one run; by callgrind's instruction counts 1.35 copies (the attaches 2,646
+// million instructions, the copies 1,953 million). Its attach is the shared library entry with
+// five tables copied slot by slot and fewer least forms than M00's.
 // M10 (75 classes, 40 least forms, a 104,400-byte section; its staff member's and VIP guard's
 // tables of 181 and 204 slots copied from their bases' at every attach), measured in the test
-// build only (Debug with ASan+UBSan) beside HIDEOUT and M00 in the same run: HIDEOUT 103.5, M00
+// build (Debug with ASan+UBSan) beside HIDEOUT and M00 in the same run: HIDEOUT 103.5, M00
 // 95.6, M10 103.5 copies; Release on a loaded machine: M10 3.40, HIDEOUT 3.17, M00 2.93 in one
-// run. Its attach is the same shared library entry with eight bases, more least forms and two
-// tables more, so it stands with the others.
+// run; by callgrind's instruction counts 1.44 copies (the attaches 3,010 million instructions,
+// the copies 2,088 million, over the same run). Its attach is the same shared library entry with
+// eight bases, more least forms and two tables more, so it stands with the others.
 #include "bench/timeagainstreference.h"
 #include "engine/script/scriptmodules.h"
 #include "engine/script/scriptrecords.h"

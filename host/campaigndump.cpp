@@ -2,6 +2,9 @@
 
 #include "engine/foundation/envswitch.h"
 #include "game/campaign/tk3gamedata.h"
+#include "game/campaign/tk3levelcontrolm04.h"
+#include "game/natives/levelcontrolaccess.h"
+#include "game/natives/m04levelcontrol.h"
 
 #include <SDL3/SDL_log.h>
 #include <SDL3/SDL_stdinc.h>
@@ -25,4 +28,9 @@ void CampaignDumpAtEnd()
     }
     SDL_Log("campaign at end: difficulty %d, current level %d, suitcase%s", campaign.GetDifficulty(),
             campaign.GetCurrentLevelNum(), packed);
+    // The clinic's level control: the scripts' suit rows as they answer now.
+    if (LevelNativesMission<ZTK3LevelControlM04>())
+        SDL_Log("level control at end: M04 suits tesker %d bodyguard %d patient %d guard %d warden %d therapist %d",
+                M04Levelcontrol__Istkastesker(), M04Levelcontrol__Istkasbodyguard(), M04Levelcontrol__Istkaspatient(),
+                M04Levelcontrol__Istkasguard(), M04Levelcontrol__Istkaswarden(), M04Levelcontrol__Istkastherapist());
 }

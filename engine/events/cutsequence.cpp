@@ -9,12 +9,15 @@
 #include "engine/scene/geomproperty.h"
 #include "engine/scene/listgroup.h"
 #include "engine/scene/zgroup.h"
+#include "engine/script/scriptpayload.h"
 #include "game/gui/hud/osd.h"
 #include "host/input/actionmanager.h"
 
 #include <SDL3/SDL_stdinc.h>
 
+#include <algorithm>
 #include <initializer_list>
+#include <vector>
 
 #include <cstring>
 
@@ -429,8 +432,23 @@ void CCutSequenceCommand::Run(REFTAB& copies, REFTAB& taken)
         target = GetRootObject(copies, taken, name);
     else if (value && *value)
         target = SceneRef(value);
-    if (target && m_pGeom)
+    if (!target || !m_pGeom)
+        return;
+    // A script message's data is its body: the number stands in the body's first bytes (a
+    // little-endian word, cut to a shorter body), the rest zero; a message without a body goes
+    // without data. The engine's own messages take the number as their data word.
+    const int size = GetNativeMessageBodySize(m_Msg);
+    if (size < 0) {
         m_pGeom->SendCommand(target, m_Msg, reinterpret_cast<void*>(intptr_t(m_iData)));
+        return;
+    }
+    if (size == 0) {
+        m_pGeom->SendCommand(target, m_Msg, nullptr);
+        return;
+    }
+    std::vector<uint64_t> body((static_cast<size_t>(size) + 7) / 8, 0);
+    std::memcpy(body.data(), &m_iData, std::min<size_t>(static_cast<size_t>(size), sizeof m_iData));
+    m_pGeom->SendCommand(target, m_Msg, body.data());
 }
 
 void CCutSequenceShowHide::Run(REFTAB& copies, REFTAB& taken)

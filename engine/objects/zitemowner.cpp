@@ -310,9 +310,13 @@ void ZItem::PostClassInit()
             ZGROUP* ownerGroup = parent && parent->IsA<ZGROUP>() ? static_cast<ZGROUP*>(parent) : nullptr;
             // An item its owner draws (held in a hand, on a bone) is not moved into the owner's
             // group; under a dynamic one it goes without the room flags, as when it was taken,
-            // rather than take those of the group it lies in (the root, as a rule).
-            const bool drawn = (m_pBaseGeom->GetControl() & ZBaseGeom::kControlOwnerDraw) != 0;
-            if (!drawn || (ownerGroup && (ownerGroup->m_pBaseGeom->GetControl() & kDynamicGroup)))
+            // rather than take those of the group it lies in (the root, as a rule). One a restored
+            // game saved with the dynamic flag was given with no group and took those of the
+            // group it lies in: it takes them again.
+            const uint32_t control = m_pBaseGeom->GetControl();
+            const bool drawn = (control & ZBaseGeom::kControlOwnerDraw) != 0;
+            const bool savedDynamic = RestoringGame() && (control & ZBaseGeom::kControlDynamic);
+            if (!drawn || (ownerGroup && (ownerGroup->m_pBaseGeom->GetControl() & kDynamicGroup) && !savedDynamic))
                 group = ownerGroup;
         }
         SetItemOwner(owner, group, false, true);

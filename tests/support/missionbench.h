@@ -7,6 +7,7 @@
 #include "engine/script/scriptheap.h"
 #include "scripts/library/animals/tests/boidtestsupport.h"
 #include "scripts/missions/missionframe.h"
+#include "tests/support/scripthandlerqueue.h"
 
 #include <algorithm>
 #include <cctype>
@@ -61,22 +62,11 @@ protected:
     void QueueCall(ZScriptC* s, _FUNCTIONCONTROLLER* fn, const L& locals)
     {
         _ScriptState* root = Root(s);
-        const uint16_t flags = root->m_nFlags;
-        const bool idle = root->m_pFirstCall == nullptr;
-        root->m_nFlags = static_cast<uint16_t>(flags | _ScriptState::kHandler);
-        {
+        ScriptQueueAsHandler(root, [root, fn, &locals] {
             KvHandlerArgs<L> call(KvFunctionOf<L>{fn});
             call.Locals() = locals;
             call.Queue(root);
-        }
-        root->m_nFlags = flags;
-        ZScheduledEvent* t = root->m_pThread;
-        if (idle && root->m_pFirstCall && t) {
-            auto* queued = static_cast<ScriptQueuedCall*>(root->m_pFirstCall);
-            const float left = t->GetSleepTimeLeft();
-            queued->m_fWait = left < 0.0f ? -1.0f : left;
-            t->Sleep(0.0f);
-        }
+        });
     }
     // One instance of each class of a module's list (`classes` from its header word) that reads
     // its properties, with zero bytes for them, run ten frames; the heap's peak use.

@@ -120,6 +120,18 @@ protected:
         return event;
     }
     ZItem* Make(ZItemTemplate* t) { return t->CreateItem(m_pRoot, 'ITEM', false, false); }
+    // A body of `bodyClass` in a dynamic group of the root, and an item of a one-handed template
+    // lying in the root; null when either could not be made.
+    ZItem* ItemBesideADynamicBody(unsigned bodyClass, ZGEOM** body)
+    {
+        ZGROUP* group = Group(m_pRoot, "BodyGroup");
+        group->m_pBaseGeom->SetControl(ZBaseGeom::kControlDynamic, 0);
+        *body = group->CreateGeom("Body", bodyClass, false);
+        ZItemTemplate* t = Template("Held");
+        t->SetItemHands(IH_ONEHANDED);
+        StateChild(t, "Model", IS_NORMAL);
+        return *body ? Make(t) : nullptr;
+    }
     static std::vector<std::string> Names(const ZGROUP* group) { return Children(group); }
     static REFTAB* RefsOf(REFTAB* table) { return table; }
 };
@@ -334,14 +346,8 @@ TEST_F(Items, AnItemWithoutATemplateGoesInactiveButNotInARestoredGame)
 // root's (dynamic and auto-room) and a game saved again at the load differed from the first.
 TEST_F(Items, ARestoredItemHeldUnderADynamicGroupKeepsItsPickupsRoomFlags)
 {
-    ZGROUP* group = Group(m_pRoot, "AgentGroup");
-    group->m_pBaseGeom->SetControl(ZBaseGeom::kControlDynamic, 0);
-    ZGEOM* body = group->CreateGeom("Agent", ZLNKOBJ::m_OldClassInfo.m_lKey, false);
-    ASSERT_NE(body, nullptr);
-    ZItemTemplate* t = Template("Pistol");
-    t->SetItemHands(IH_ONEHANDED);
-    StateChild(t, "Model", IS_NORMAL);
-    ZItem* held = Make(t);
+    ZGEOM* body = nullptr;
+    ZItem* held = ItemBesideADynamicBody(ZLNKOBJ::m_OldClassInfo.m_lKey, &body);
     ASSERT_NE(held, nullptr);
     const uint32_t roomFlags = ZBaseGeom::kControlDynamic | ZBaseGeom::kControlAutoRoom;
     held->m_pBaseGeom->SetControl(ZBaseGeom::kControlOwnerDraw, roomFlags);
@@ -352,6 +358,28 @@ TEST_F(Items, ARestoredItemHeldUnderADynamicGroupKeepsItsPickupsRoomFlags)
     EXPECT_EQ(held->m_pBaseGeom->m_lControl & roomFlags, 0u);
     EXPECT_EQ(held->m_pBaseGeom->m_pParent, m_pRoot->m_pBaseGeom);
     EXPECT_EQ(held->GetItemOwner(), body);
+}
+
+// An item given to a body of a dynamic group with no group of its own (a strangle wire, a kill
+// action's item) stays in the group it lay in and takes that group's room flags; held so, it is
+// saved dynamic and auto-room and must come back so: before, the restore gave it the body's group's
+// (none) and a game saved again at the load differed from the first.
+TEST_F(Items, ARestoredItemHeldWithTheFlagsOfTheGroupItLiesInKeepsThem)
+{
+    constexpr uint32_t kRoomFlags = ZBaseGeom::kControlDynamic | ZBaseGeom::kControlAutoRoom;
+    ZGEOM* body = nullptr;
+    ZItem* item = ItemBesideADynamicBody(SHandBody::kClass, &body);
+    ASSERT_NE(item, nullptr);
+    item->SetItemOwner(body->GetRef(), nullptr, true, true);
+    item->m_pBaseGeom->SetOwnerDraw(true);
+    ASSERT_EQ(item->m_pBaseGeom->GetControl() & kRoomFlags, kRoomFlags);
+    ASSERT_EQ(item->m_pBaseGeom->m_pParent, m_pRoot->m_pBaseGeom);
+    m_pDb->m_bRestoringGame = true;
+    item->PostClassInit();
+    m_pDb->m_bRestoringGame = false;
+    EXPECT_EQ(item->m_pBaseGeom->GetControl() & kRoomFlags, kRoomFlags);
+    EXPECT_EQ(item->m_pBaseGeom->m_pParent, m_pRoot->m_pBaseGeom);
+    EXPECT_EQ(item->GetItemOwner(), body);
 }
 
 TEST_F(Items, PickupPrioritiesFollowTheKindHandsAndSize)

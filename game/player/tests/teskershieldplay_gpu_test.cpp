@@ -2,7 +2,7 @@
 // close-combat variant's input script takes the hostage, whose human body of more than 50 bones
 // stands through a state stream, walks a little with him and lets him go, drawn under Xvfb
 // through a fixed camera beside them. While held, his drawn pelvis (its own paint) stands 0.8 of
-// the way from his stand to the shield's place in front of the player's drawn pelvis, less 30 in
+// the way from his stand to the shield's place ahead of the player's drawn pelvis, less 30 in
 // height, and goes with the player's step; let go, it is back in his stand. The captures are
 // read through the camera's projection; the player's, the camera's and the fight's trace lines
 // and the end's object dump give the places and the field of view.
@@ -28,12 +28,17 @@ const char* const kEvery = "40";
 constexpr int kHeldFrame = 280;
 constexpr int kSteppedFrame = 320;
 constexpr int kLetGoFrame = 440;
-// The drawn camera, beside the two of them east of the player, looking west.
-const float kEye[3] = {300.0f, 100.0f, -160.0f};
-const float kTarget[3] = {0.0f, 100.0f, -160.0f};
+// The drawn camera, beside the two of them west of the player, looking east, level with his
+// step's end: the hostage held ahead of him stands between it and the player, and no wall lies
+// between (east of them one would hide his front).
+const float kEye[3] = {-120.0f, 100.0f, -80.0f};
+const float kTarget[3] = {120.0f, 100.0f, -80.0f};
 // The fit's figures: the shield's place in the player's pelvis frame (rows x, y, z), the pull,
 // the drop; the player's pelvis above his root and the hostage's stand (kitshieldlevel.py).
 const float kShieldPos[3] = {-3.314f, -2.996f, 28.991f};
+// The player's pelvis frame, its conversion matrix (the torso frame: x up, y to his +x side, z
+// ahead of him, stored rows z, y, x); his pelvis bone itself stays unturned in his root frame.
+const float kPelvisFrame[9] = {0.0f, 0.0f, -1.0f, 1.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f};
 constexpr float kPull = 0.8f;
 constexpr float kDrop = 30.0f;
 constexpr float kPlayerPelvis = 50.0f;
@@ -92,14 +97,15 @@ std::string FovAt(const std::vector<std::string>& lines, int frame)
 }
 
 // Where the fit puts the held body's pelvis: the shield's place in the player's drawn pelvis
-// frame (his pelvis bone unturned in his root frame), pulled 0.8 of the way from the stand above
-// the body's root, less the drop.
+// frame (the torso frame of his pelvis bone, unturned in his root frame), pulled 0.8 of the way
+// from the stand above the body's root, less the drop.
 void HeldPelvis(const SPlace& player, const float* victim, float* out)
 {
     const float fx = player.m_afFacing[0], fz = player.m_afFacing[1];
     const float rot[9] = {fx, 0.0f, fz, 0.0f, 1.0f, 0.0f, fz, 0.0f, -fx};  // rows z, y, x
-    float offset[3];
-    vmmul(offset, kShieldPos, rot);
+    float inBody[3], offset[3];
+    vmmul(inBody, kShieldPos, kPelvisFrame);
+    vmmul(offset, inBody, rot);
     for (int k = 0; k < 3; ++k) {
         const float target = player.m_afRoot[k] + (k == 1 ? kPlayerPelvis - kDrop : 0.0f) + offset[k];
         const float stand = victim[k] + (k == 1 ? kStandPelvis : 0.0f);
@@ -176,6 +182,14 @@ TEST(TeskerShieldPlay, AHeldHostagesDrawnPelvisFollowsThePlayerAndIsBackInHisSta
         EXPECT_EQ(shows.exitCode, 0) << shows.out << shows.err;
     }
     EXPECT_GT(after[2] - before[2], 30.0f) << "the step with him";
+    // In front of him: the shield's place lies ahead of the player (his forward is his root's -z).
+    {
+        SPlace player;
+        ASSERT_TRUE(PlayerAt(lines, kHeldFrame, &player));
+        const float ahead = -((before[0] - player.m_afRoot[0]) * player.m_afFacing[0] +
+                              (before[2] - player.m_afRoot[2]) * player.m_afFacing[1]);
+        EXPECT_GT(ahead, 15.0f);
+    }
 
     // Let go: his pelvis back in the stand, 110 above where he stands at the end.
     SPlace player;

@@ -221,11 +221,13 @@ inline constexpr int kPyroStepRoom = 11;
 extern const SPyroStep kPyroPrograms[kPyroCues][kPyroStepRoom];
 const char* PyroLaunchStateName(int cue);
 
-// The pattern function's locals: the pattern, the shot number, what the shot's yield keeps.
+// The pattern function's locals: the pattern, the shot number, what the shot's yield keeps (a
+// shot with the effects off keeps its yield without a launcher).
 struct SPyroPatternArgs {
     uint8_t m_nPattern;
     uint8_t m_bDone;
     uint8_t m_bPause;
+    uint8_t m_bShot;
     uint32_t m_lShot;
     int32_t m_iSound;
     uint32_t m_rEmitter;

@@ -328,15 +328,14 @@ float PyIdleRun(_ScriptState* ctx)
     KVN_END_RUN();
 }
 
-// One pattern: nothing while the effects are off; otherwise its shots in order, each on the side
-// its mode picks, a yield between the launcher's activation and the sound. A launcher past the end
-// of a shorter set (ref 0) fires nothing.
+// One pattern: its shots in order, each on the side its mode picks, a yield between the
+// launcher's activation and the sound, and the pauses after them. While the effects are off a shot
+// fires nothing (no launcher, emitter or sound) but keeps its yield and pause, so that the pattern
+// lasts as long as with the effects on and the sides go on alternating. A launcher past the end of
+// a shorter set (ref 0) fires nothing and takes no yield.
 float PyPattern(_ScriptState* ctx)
 {
     KVN_BEGIN(SPyroPatternArgs, 0);
-    if (!(PyVars(ctx)->m_lPyroFlags & kPyEffectsLive)) {
-        KVN_RETURN();
-    }
     for (self->m_Locals.m_lShot = 0;; ++self->m_Locals.m_lShot) {
         {
             SPyroPatternArgs& a = self->m_Locals;
@@ -347,26 +346,33 @@ float PyPattern(_ScriptState* ctx)
                             ? 0
                             : 1;
             a.m_rLauncher = 0;
+            a.m_bShot = 0;
             a.m_bPause = shot.m_bPauseAfter;
             if (!a.m_bDone && shot.m_bFires) {
                 const int side = PyroSelectLaunchSide(v->m_iLaunchSide, &v->m_lPyroFlags);
                 const int64_t entry = static_cast<int64_t>(shot.m_iPosition) + side;
-                if (shot.m_iPosition >= 0) {
+                if (!(v->m_lPyroFlags & kPyEffectsLive)) {
+                    const int64_t count = shot.m_bSecondSet ? v->m_nSecondCount : v->m_nFirstCount;
+                    a.m_bShot = shot.m_iPosition >= 0 && entry < count ? 1 : 0;
+                } else if (shot.m_iPosition >= 0) {
                     a.m_rLauncher = PC_NATIVE(Zlist__Getref)(
                         shot.m_bSecondSet ? v->m_rSecondLaunchers : v->m_rFirstLaunchers, static_cast<uint32_t>(entry));
                     a.m_rEmitter = PC_NATIVE(Zlist__Getref)(shot.m_bSecondSet ? v->m_rSecondEmitters : v->m_rFirstEmitters,
                                                             static_cast<uint32_t>(shot.m_iPosition / 2));
+                    a.m_bShot = a.m_rLauncher ? 1 : 0;
                 }
                 a.m_iSound = shot.m_bSecondSound ? v->m_iSecondSound : v->m_iFirstSound;
             }
         }
         if (self->m_Locals.m_bDone)
             break;
-        if (self->m_Locals.m_rLauncher) {
-            ScriptSF::SendCommand(PC_NATIVE(Silevelcontrol__Getlevelcontrol)(), kScriptMsg_m11_sendacticaterecursive,
-                                  &self->m_Locals.m_rLauncher, ctx->m_rGeom);
+        if (self->m_Locals.m_bShot) {
+            if (self->m_Locals.m_rLauncher)
+                ScriptSF::SendCommand(PC_NATIVE(Silevelcontrol__Getlevelcontrol)(),
+                                      kScriptMsg_m11_sendacticaterecursive, &self->m_Locals.m_rLauncher, ctx->m_rGeom);
             KVN_SLEEP(kFrameWait);
-            PC_NATIVE(Audio__Playsound3D)(self->m_Locals.m_iSound, self->m_Locals.m_rEmitter);
+            if (self->m_Locals.m_rLauncher)
+                PC_NATIVE(Audio__Playsound3D)(self->m_Locals.m_iSound, self->m_Locals.m_rEmitter);
         }
         if (self->m_Locals.m_bPause) {
             KVN_SLEEP(kPyroShotPause);
@@ -399,7 +405,7 @@ float PyLaunchRun(_ScriptState* ctx)
         if (self->m_Locals.m_eKind == kPsEnd)
             break;
         if (self->m_Locals.m_eKind == kPsPattern) {
-            BF_ARGS(SPyroPatternArgs) = {self->m_Locals.m_nPattern, 0, 0, 0, 0, 0, 0};
+            BF_ARGS(SPyroPatternArgs) = {self->m_Locals.m_nPattern, 0, 0, 0, 0, 0, 0, 0};
             KVN_CALL(g_Pyro.m_Pattern);
         } else {
             KVN_SLEEP(self->m_Locals.m_fSeconds);

@@ -10,6 +10,7 @@
 #include "scripts/library/animals/tests/dogtestsupport.h"
 
 #include "engine/scene/scheduler.h"
+#include "tests/support/scripthandlerqueue.h"
 
 #include <algorithm>
 #include <functional>
@@ -200,19 +201,7 @@ protected:
     // delivery wakes it); it goes through on the next run.
     void ChangeTo(ZScriptC* s, _STATECONTROLLER* state)
     {
-        _ScriptState* root = Root(s);
-        const uint16_t flags = root->m_nFlags;
-        const bool idle = root->m_pFirstCall == nullptr;
-        root->m_nFlags = static_cast<uint16_t>(flags | _ScriptState::kHandler);
-        KvHandlerChangeState(root, state);
-        root->m_nFlags = flags;
-        ZScheduledEvent* t = root->m_pThread;
-        if (idle && root->m_pFirstCall && t) {
-            auto* call = static_cast<ScriptQueuedCall*>(root->m_pFirstCall);
-            const float left = t->GetSleepTimeLeft();
-            call->m_fWait = left < 0.0f ? -1.0f : left;
-            t->Sleep(0.0f);
-        }
+        ScriptChangeStateAsHandler(Root(s), state);
         Step({s}, 0.0f);
     }
     static std::string Gs(ZScriptC* s) { return std::to_string(Root(s)->m_rGeom); }

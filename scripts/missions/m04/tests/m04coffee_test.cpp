@@ -14,6 +14,7 @@
 #include "scripts/library/human/human.h"
 #include "scripts/library/human/humaneveryday.h"
 #include "scripts/library/kvlibmodule.h"
+#include "tests/support/m04coffeesteps.h"
 #include "tests/support/missionbench.h"
 #include "tests/support/scriptsavebytes.h"
 #include "tests/support/testsupport.h"
@@ -46,17 +47,8 @@ void Note(_ScriptState* ctx, const std::string& what)
 }
 
 // Each stand-in notes its call, does its part and takes a frame.
-#define M4T_STUB_(name, Record, body)                                                                                 \
-    float name(_ScriptState* ctx)                                                                                     \
-    {                                                                                                                 \
-        KVN_BEGIN(Record, 0);                                                                                         \
-        body;                                                                                                         \
-        KVN_SLEEP(-7.0f);                                                                                             \
-        KVN_RETURN();                                                                                                 \
-        KVN_END();                                                                                                    \
-    }
 
-M4T_STUB_(StubWalk, SBfWaypointArgs, {
+M04_COFFEE_STEP(StubWalk, SBfWaypointArgs, {
     Note(ctx, "walk " + std::to_string(self->m_Locals.m_rWaypoint) + " " + std::to_string(self->m_Locals.m_lOption));
     // The walks arrive, but for the number of first walks the bench says fail.
     const bool fails = g_Coffee.m_iFailedWalks > 0;
@@ -64,32 +56,31 @@ M4T_STUB_(StubWalk, SBfWaypointArgs, {
     PcVars(ctx)->m_lPathStatus = fails ? 1u : 2u;
     self->m_Locals.m_lResult = fails ? 1u : 2u;
 })
-M4T_STUB_(StubFollow, SBfFollowArgs, {
+M04_COFFEE_STEP(StubFollow, SBfFollowArgs, {
     Note(ctx, "follow " + std::to_string(self->m_Locals.m_rObject) + " " +
                   std::to_string(static_cast<int>(self->m_Locals.m_fStop)));
 })
-M4T_STUB_(StubTurn, SBfCopyArgs, {
+M04_COFFEE_STEP(StubTurn, SBfCopyArgs, {
     Note(ctx, "turn " + std::to_string(self->m_Locals.m_rReference) + " " +
                   std::to_string(static_cast<int>(self->m_Locals.m_fTolerance)) + " " +
                   std::to_string(self->m_Locals.m_lRun));
 })
-M4T_STUB_(StubFace, SBfCopyArgs, {
+M04_COFFEE_STEP(StubFace, SBfCopyArgs, {
     Note(ctx, "face " + std::to_string(self->m_Locals.m_rReference) + " " +
                   std::to_string(static_cast<int>(self->m_Locals.m_fTolerance)) + " " +
                   std::to_string(self->m_Locals.m_lRun));
 })
-M4T_STUB_(StubPickUp, SHmPickUpArgs, {
+M04_COFFEE_STEP(StubPickUp, SHmPickUpArgs, {
     Note(ctx, "pickup " + std::to_string(self->m_Locals.m_rItem));
     g_Coffee.m_Owner[self->m_Locals.m_rItem] = ctx->m_rGeom;
     self->m_Locals.m_lResult = 1;
 })
-M4T_STUB_(StubLine, SHmLineArgs, { Note(ctx, std::string("line ") + (self->m_Locals.m_pName ? self->m_Locals.m_pName : "-")); })
-M4T_STUB_(StubPlace, SHmPlaceAtArgs, {
+M04_COFFEE_STEP(StubLine, SHmLineArgs, { Note(ctx, std::string("line ") + (self->m_Locals.m_pName ? self->m_Locals.m_pName : "-")); })
+M04_COFFEE_STEP(StubPlace, SHmPlaceAtArgs, {
     Note(ctx, "place " + std::to_string(self->m_Locals.m_rItem) + " " + std::to_string(self->m_Locals.m_rTarget) + " " +
                   std::to_string(self->m_Locals.m_lWithDirection));
     g_Coffee.m_Owner[self->m_Locals.m_rItem] = 0;
 })
-#undef M4T_STUB_
 
 // A stand: a frame for each of its frames.
 float StubStand(_ScriptState* ctx)
@@ -205,21 +196,9 @@ protected:
         const std::vector<uint8_t> props(static_cast<size_t>(MissionPropertyBytes(civilian.m_pProperties, n)), 0);
         for (int i = 0; i < points; ++i)
             m_apUsers.push_back(NewScript(("User" + std::to_string(i)).c_str(), "m04_m04_civilian", props, 3));
-        // The stand-ins go in after the last attach (the first one's data is what later ones keep).
-        SLibraryRecords& l = M04::Library();
-        _FUNCTIONCONTROLLER** table = l.m_Civilian.m_apFunctions;
-        l.m_Basefunc.m_WalkToWaypoint.m_pfnCode = &StubWalk;
-        table[BfFollowObjectWalking::kIndex]->m_pfnCode = &StubFollow;
-        table[BfPlayAnimationSegmentAndWait::kIndex]->m_pfnCode = &StubAnim;
-        table[kUseHumanTurnSlot]->m_pfnCode = &StubTurn;
-        table[HmPickUpItemWithLeftHand::kIndex]->m_pfnCode = &StubPickUp;
-        l.m_Human.m_TurnToFaceObject.m_pfnCode = &StubFace;
-        l.m_Human.m_PlayStandAnimationByTension.m_pfnCode = &StubStand;
-        l.m_Human.m_PlaySpeechLine.m_pfnCode = &StubLine;
-        l.m_HumanEveryday.m_ConsumeItem.m_pfnCode = &StubDrink;
-        l.m_HumanEveryday.m_PlaceLeftHandItemAtObject.m_pfnCode = &StubPlace;
-        // state11's run is the bench's driver (its descriptor stays the module's).
-        l.m_Basefunc.m_State11.m_Run.m_pfnCode = KvLib::BasefuncDriverRun()->m_pfnCode;
+        // The stand-ins go in after the last attach; state11's run is the bench's driver.
+        kvntest::M04CoffeeStepsInstall({&StubWalk, &StubFollow, &StubAnim, &StubTurn, &StubPickUp, &StubFace, &StubStand,
+                                        &StubLine, &StubDrink, &StubPlace, KvLib::BasefuncDriverRun()->m_pfnCode});
         g_pWatchedMachine = Root(m_pMachine);
         m_Lcg = {4711};  // the draws of the uses only
     }

@@ -31,6 +31,9 @@ using kvntest::MessageFrames;
 
 // The runs' frames, the pick-up key's two presses (the cup, the clothes).
 constexpr int kRunFrames = 1300, kCupFrame = 1000, kClothesFrame = 1150;
+// The suit rows' answers at a run's end, in his own suit and after the change.
+const char kSuitsAsHimself[] = "level control at end: M04 suits tesker 1 bodyguard 0 patient 0 guard 0 warden 0 therapist 0";
+const char kSuitsAsPatient[] = "level control at end: M04 suits tesker 0 bodyguard 0 patient 1 guard 0 warden 0 therapist 0";
 
 // The geoms that called `native` (the "script call GEOM NATIVE ..." lines), in order.
 std::vector<std::string> Callers(const std::string& log, const std::string& native)
@@ -105,6 +108,9 @@ TEST(M04KitPlay, TheCoffeeCornerRunsTheSameTwiceAndEqualsItsGolden)
     ASSERT_EQ(changed.size(), 1u);
     EXPECT_GE(changed[0], kClothesFrame);
     EXPECT_LE(changed[0], kClothesFrame + 10);
+    // The level control's suit rows answer the change: at the end the player counts as a patient.
+    EXPECT_EQ(kvntest::LogLines(log, "level control at end: M04 suits [^\n]*"),
+              std::vector<std::string>{kSuitsAsPatient});
 }
 
 // Saved at frame 250, while the first civilian, the cup in his hand, refills it at the machine and
@@ -130,6 +136,12 @@ TEST(M04KitPlay, ASaveMidUseRestoresSavesAgainAlikeAndRunsOn)
     EXPECT_EQ(CountOf(s.after, "Zusepoint__Lock "), CountOf(s.after, "Zusepoint__Unlock "));
     EXPECT_EQ(MessageFrames(s.after, "Control teskerchangeclothes").size(), 1u);
     EXPECT_EQ(kvntest::LogLines(s.after, "player at end: [^\n]*inventory 1: UseCup").size(), 1u);
+    // The suit rows: his own suit when the first run ends at the save, a patient's after the
+    // change in the restored run.
+    EXPECT_EQ(kvntest::LogLines(s.before, "level control at end: M04 suits [^\n]*"),
+              std::vector<std::string>{kSuitsAsHimself});
+    EXPECT_EQ(kvntest::LogLines(s.after, "level control at end: M04 suits [^\n]*"),
+              std::vector<std::string>{kSuitsAsPatient});
 }
 
 }  // namespace m04kitplay

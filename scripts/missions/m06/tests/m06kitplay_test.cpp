@@ -9,8 +9,9 @@
 // walkies once (one within reach, one a walk away, the leader's none: one attempt), the agent
 // holds his post. Two runs' script traces are the same and their condensed form equals the golden
 // tests/fixtures/scenekit/missionm06.trace (written anew with KELVANE_UPDATE_TRACE=1). Saved while
-// the teasing sleeps and every carrier holds what he fetched, the game restores, saves again byte
-// for byte at the load (its random seed too), and runs on as the unsaved run does.
+// the teasing sleeps and every carrier holds what he fetched, the game restores, saves again at the
+// load alike but for what a restore changes by rule (its random seed the same), and runs on as the
+// unsaved run does.
 #include "tests/support/kitmission.h"
 
 #include <gtest/gtest.h>
@@ -117,9 +118,9 @@ TEST(M06KitPlay, TheParadeRunsTheSameTwiceAndEqualsItsGolden)
 }
 
 // Saved at frame 900 (the delivery made, the walkies and the briefcase taken, the tease loop
-// asleep), restored at once and saved again at the load: the same bytes, the game's random seed
-// among them (the game's level control looks up its dance animations after the saved seed is
-// read back, and those look-ups draw). The restored run teases at the unsaved run's frame (the
+// asleep), restored at once and saved again at the load: the same bytes but for what a restore
+// changes by rule, the game's random seed among the same (the game's level control looks up its
+// dance animations after the saved seed is read back, and those look-ups draw). The restored run teases at the unsaved run's frame (the
 // golden's), takes nothing again, and ends with every object the golden names where the unsaved
 // run leaves it.
 TEST(M06KitPlay, TheParadeSavedWhileTheTeasingSleepsRestoresSavesAgainAndRunsOn)

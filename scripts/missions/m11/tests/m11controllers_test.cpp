@@ -280,25 +280,45 @@ TEST_F(M11Controllers, EveryCueInEverySideModeFiresTheOraclesShots)
     }
 }
 
-// With the effects off the cues keep their states' pauses and report idle at the same ticks as
-// the oracle's, firing nothing; a 1 brings the shots back.
-TEST_F(M11Controllers, WithTheEffectsOffTheCuesKeepTheirPausesAndFireNothing)
+// With the effects off every cue in every side mode, over 8+8 and 8+6 launchers, keeps its
+// states' sleeps and its shots' yields and pauses: the idle reports come at the oracle's ticks,
+// the same as with the effects on, and nothing fires (no launcher read or set off, no sound). A 1
+// brings the shots back.
+TEST_F(M11Controllers, WithTheEffectsOffTheCuesKeepEveryPauseAndFireNothing)
 {
-    const kvntest::SProcessResult oracle =
-        kvntest::RunPython({kvntest::FixturePath("pyro_oracle.py"), "8", "8", "2", "off"});
-    ASSERT_EQ(oracle.exitCode, 0) << oracle.err;
-    ZScriptC* pyro = NewPyro(8, 8);
-    uint8_t off = 0;
-    pyro->Command(kScriptMsg_ev_m11pyroeffectsactive, &off);
-    const size_t from = m_pWorld->m_Trace.size();
-    EXPECT_EQ(PlayCues(pyro, 2), Lines(oracle.out));
-    EXPECT_TRUE(From("send SendCommand 2299", from).empty());
-    uint8_t on = 1;
-    pyro->Command(kScriptMsg_ev_m11pyroeffectsactive, &on);
-    int32_t mode = 0;
-    pyro->Command(kScriptMsg_ev_m11pyroburstall, &mode);
-    Run(pyro, 20, 0.1f);
-    EXPECT_EQ(From("send SendCommand 2299", from).size(), 8u);
+    for (const auto& [first, second] : std::vector<std::pair<uint32_t, uint32_t>>{{8, 8}, {8, 6}}) {
+        for (int32_t mode : {0, 1, 2}) {
+            SCOPED_TRACE(std::to_string(first) + "+" + std::to_string(second) + " mode " + std::to_string(mode));
+            const std::vector<std::string> args = {kvntest::FixturePath("pyro_oracle.py"), std::to_string(first),
+                                                   std::to_string(second), std::to_string(mode)};
+            std::vector<std::string> offArgs = args;
+            offArgs.push_back("off");
+            const kvntest::SProcessResult on = kvntest::RunPython(args);
+            const kvntest::SProcessResult off = kvntest::RunPython(offArgs);
+            ASSERT_EQ(on.exitCode, 0) << on.err;
+            ASSERT_EQ(off.exitCode, 0) << off.err;
+            VS onTimes;
+            for (const std::string& l : Lines(on.out))
+                if (l.rfind("cue ", 0) == 0 || l.rfind("idle ", 0) == 0)
+                    onTimes.push_back(l);
+            ASSERT_EQ(Lines(off.out), onTimes) << "the oracle keeps the ticks with the effects off";
+            ZScriptC* pyro = NewPyro(first, second);
+            uint8_t dark = 0;
+            pyro->Command(kScriptMsg_ev_m11pyroeffectsactive, &dark);
+            const size_t from = m_pWorld->m_Trace.size();
+            EXPECT_EQ(PlayCues(pyro, mode), onTimes);
+            EXPECT_TRUE(SendsOf(kScriptMsg_m11_sendacticaterecursive, from).empty());
+            EXPECT_TRUE(From("Audio__Playsound3D", from).empty());
+            EXPECT_TRUE(From("Zlist__Getref", from).empty());
+            uint8_t live = 1;
+            pyro->Command(kScriptMsg_ev_m11pyroeffectsactive, &live);
+            int32_t zero = 0;
+            pyro->Command(kScriptMsg_ev_m11pyroburstall, &zero);
+            Run(pyro, 20, 0.1f);
+            EXPECT_EQ(SendsOf(kScriptMsg_m11_sendacticaterecursive, from).size(), size_t(first + second) / 2);
+            EXPECT_FALSE(From("Zlist__Getref", from).empty());
+        }
+    }
 }
 
 // A cue arriving during a pattern cuts it: one pyrodone 0 as the idle state was left, a single
