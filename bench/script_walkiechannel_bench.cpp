@@ -33,6 +33,7 @@
 #include "script/scriptmsgids.h"
 #include "scripts/missions/m06/m06module.h"
 #include "tests/support/runbudgetclock.h"
+#include "tests/support/scripthandlerqueue.h"
 
 #include <benchmark/benchmark.h>
 
@@ -148,24 +149,13 @@ public:
 void WcAsk(ZScriptC* s)
 {
     _ScriptState* root = s->m_pInfo->m_pRoot;
-    const uint16_t flags = root->m_nFlags;
-    const bool idle = root->m_pFirstCall == nullptr;
-    root->m_nFlags = static_cast<uint16_t>(flags | _ScriptState::kHandler);
-    {
+    kvntest::ScriptQueueAsHandler(root, [root] {
         KvHandlerArgs<M06::SPlayWalkieSpeechArgs> call(
             KvFunctionOf<M06::SPlayWalkieSpeechArgs>{&M06::g_Armedwalkie.m_PlayWalkieSpeech});
         call->m_pName = "/M06/Dialogue/M06_Bench";
         call->m_lWaitForEnd = 1;
         call.Queue(root);
-    }
-    root->m_nFlags = flags;
-    ZScheduledEvent* t = root->m_pThread;
-    if (idle && root->m_pFirstCall && t) {
-        auto* queued = static_cast<ScriptQueuedCall*>(root->m_pFirstCall);
-        const float left = t->GetSleepTimeLeft();
-        queued->m_fWait = left < 0.0f ? -1.0f : left;
-        t->Sleep(0.0f);
-    }
+    });
 }
 
 struct SWcScene : SBenchGeomScene {

@@ -16,7 +16,7 @@
 // character bases); the instances' property bytes come next, as the
 // scene would give them. Then each step is one byte, the message
 // (from the module's table of handled ids) and the instance it goes to, followed by its payload:
-// as many bytes as the message's engine layout takes, at most 128 (its references within 32 bits,
+// as many bytes as the message's engine layout takes, at most 256 (its references within 32 bits,
 // as the engine holds them). After each step every thread of
 // the instances runs once; a list's count is kept within a list geom's 64. A later module adds its instances and its table here.
 #include "engine/foundation/tests/systestobject.h"
@@ -43,6 +43,8 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -221,7 +223,8 @@ constexpr unsigned short kM10Ids[] = {
     kScriptMsg_perception,            kScriptMsg_m10_getoutofcar,      kScriptMsg_m10_teleportintocar,
     kScriptMsg_evm10_showeventcam,    kScriptMsg_m10_masterarrived,    kScriptMsg_m10_dialogbegins,
     kScriptMsg_evm10_orderdrink,      kScriptMsg_evm10_picturedone,    kScriptMsg_evm10_atpoint,
-    kScriptMsg_activate,              kScriptMsg_lnkanimend,           kScriptMsg_pathfinished};
+    kScriptMsg_activate,              kScriptMsg_lnkanimend,           kScriptMsg_pathfinished,
+    kScriptMsg_levelctrl_lightswitchchanged};
 
 // Property bytes: the level controls' refs, the canary's bird values and perch, the rats' base
 // values and happy place, M05's phone, barbecue and backup controllers' values, M06's walkie
@@ -353,6 +356,22 @@ const SMissionModule kModules[] = {
      sizeof kM10Ids / sizeof kM10Ids[0]},
 };
 
+// The payload buffer of a step: room for the largest engine body of the tables' ids (the level
+// controls' levelctrl_lightswitchchanged, 136 bytes), since a delivery reads a laid-out message's
+// whole engine body. Checked at the first input: a table given a larger body stops the target.
+constexpr size_t kPayloadRoom = 256;
+
+void CheckPayloadRoom()
+{
+    for (const SMissionModule& m : kModules)
+        for (size_t i = 0; i < m.m_nIds; ++i)
+            if (GetNativeMessageBodySize(m.m_pIds[i]) > static_cast<int>(kPayloadRoom)) {
+                std::fprintf(stderr, "missionmessages fuzz: message %u has an engine body of %d bytes, over %zu\n",
+                             m.m_pIds[i], GetNativeMessageBodySize(m.m_pIds[i]), kPayloadRoom);
+                std::abort();
+            }
+}
+
 // Queues a slot of the point's table on its thread (as a user's handler would ask it), with a
 // user from the input: the module's user instance, none, or any word.
 void QueuePointCall(ZScriptC* point, ZScriptC* user)
@@ -400,6 +419,8 @@ uint32_t MissionAnswer(const ScriptInterface* row, ScriptCall* call)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static SMissionFuzzScene scene;
+    static const bool s_bRoomChecked = (CheckPayloadRoom(), true);
+    (void)s_bRoomChecked;
     if (size < 1)
         return 0;
     g_pScriptCallHook = &MissionAnswer;
@@ -432,9 +453,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         const uint8_t pick = Take8();
         const unsigned short id = m.m_pIds[pick % m.m_nIds];
         ZScriptC* to = scripts[(pick >> 4) % static_cast<unsigned>(made)];
-        // Room for the largest engine body of the tables' ids (actordamage's 80): the delivery reads
-        // a laid-out message's whole engine body.
-        alignas(8) uint8_t payload[128] = {};
+        alignas(8) uint8_t payload[kPayloadRoom] = {};
         const int engineSize = GetNativeMessageBodySize(id);
         const size_t want = engineSize > 0 ? static_cast<size_t>(engineSize) : 16u;
         const size_t n = s_lLeft < want ? s_lLeft : (want < sizeof payload ? want : sizeof payload);

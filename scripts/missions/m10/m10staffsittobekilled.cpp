@@ -7,8 +7,12 @@
 #include "engine/script/scriptsection.h"
 #include "scripts/library/civilian/civilian.h"
 #include "scripts/library/human/human.h"
+#include "scripts/library/human/humaneveryday.h"
 
 namespace M10 {
+
+static_assert(kStaffDisableUbSlot == HmDisableUpperBodyHoldAnimations::kIndex && kStaffOnStandUpSlot == HmOnStandUp::kIndex,
+              "the staff member replaces the library's two seat steps in their own slots");
 
 namespace {
 

@@ -134,25 +134,10 @@ protected:
     // A line asked of the carrier as a handler asks it: a call queued for its thread.
     void Speak(ZScriptC* s, bool wait)
     {
-        _ScriptState* root = Root(s);
-        const uint16_t flags = root->m_nFlags;
-        const bool idle = root->m_pFirstCall == nullptr;
-        root->m_nFlags = static_cast<uint16_t>(flags | _ScriptState::kHandler);
-        {
-            KvHandlerArgs<M06::SPlayWalkieSpeechArgs> call(
-                KvFunctionOf<M06::SPlayWalkieSpeechArgs>{&M06::g_Armedwalkie.m_PlayWalkieSpeech});
-            call->m_pName = "/M06/Dialogue/M06_Test";
-            call->m_lWaitForEnd = wait ? 1u : 0u;
-            call.Queue(root);
-        }
-        root->m_nFlags = flags;
-        ZScheduledEvent* t = root->m_pThread;
-        if (idle && root->m_pFirstCall && t) {
-            auto* queued = static_cast<ScriptQueuedCall*>(root->m_pFirstCall);
-            const float left = t->GetSleepTimeLeft();
-            queued->m_fWait = left < 0.0f ? -1.0f : left;
-            t->Sleep(0.0f);
-        }
+        M06::SPlayWalkieSpeechArgs line{};
+        line.m_pName = "/M06/Dialogue/M06_Test";
+        line.m_lWaitForEnd = wait ? 1u : 0u;
+        QueueCall(s, &M06::g_Armedwalkie.m_PlayWalkieSpeech, line);
     }
     bool Talking(ZScriptC* s) const { return m_Talking.count(Root(s)->m_rGeom) != 0; }
     _STATECONTROLLER* Idle() const { return CvState(kCv_IdleState); }

@@ -354,23 +354,9 @@ TEST_F(M09Guest, ThePriestGreetingComesAtMostOnceInTwentySecondsAcrossGuests)
     seen.m_lKind = 2;
     seen.m_fDistance = 100.0f;
     auto greet = [&a, &b, this](ZScriptC* s) {
-        _ScriptState* root = Root(s);
-        const uint16_t flags = root->m_nFlags;
-        const bool idle = root->m_pFirstCall == nullptr;
-        root->m_nFlags = static_cast<uint16_t>(flags | _ScriptState::kHandler);
-        {
-            KvHandlerArgs<SPcFinalLevelArgs> call(KvFunctionOf<SPcFinalLevelArgs>{&M09::g_Civilian.m_aSlots[3]});
-            call->m_pRecord = &seen;
-            call.Queue(root);
-        }
-        root->m_nFlags = flags;
-        ZScheduledEvent* t = root->m_pThread;
-        if (idle && root->m_pFirstCall && t) {
-            auto* queued = static_cast<ScriptQueuedCall*>(root->m_pFirstCall);
-            const float left = t->GetSleepTimeLeft();
-            queued->m_fWait = left < 0.0f ? -1.0f : left;
-            t->Sleep(0.0f);
-        }
+        SPcFinalLevelArgs args{};
+        args.m_pRecord = &seen;
+        QueueCall(s, &M09::g_Civilian.m_aSlots[3], args);
         Step({a, b}, 0.0f);
         Step({a, b}, 0.0f);
         return 0u;

@@ -557,23 +557,9 @@ protected:
     // run it: queued there as a handler queues a call, the groom woken for it.
     void AbortFromGroom()
     {
-        _ScriptState* root = Root(m_pGroom);
-        const uint16_t flags = root->m_nFlags;
-        const bool idle = root->m_pFirstCall == nullptr;
-        root->m_nFlags = static_cast<uint16_t>(flags | _ScriptState::kHandler);
-        {
-            KvHandlerArgs<SInControlLocals> call(KvFunctionOf<SInControlLocals>{&g_CallInControl});
-            call->m_hControl = ScriptSF::FindScriptStateByRef(Root(m_pControl)->m_rGeom, "m09.m09_levelcontrol");
-            call.Queue(root);
-        }
-        root->m_nFlags = flags;
-        ZScheduledEvent* t = root->m_pThread;
-        if (idle && root->m_pFirstCall && t) {
-            auto* queued = static_cast<ScriptQueuedCall*>(root->m_pFirstCall);
-            const float left = t->GetSleepTimeLeft();
-            queued->m_fWait = left < 0.0f ? -1.0f : left;
-            t->Sleep(0.0f);
-        }
+        const SInControlLocals abort{
+            ScriptSF::FindScriptStateByRef(Root(m_pControl)->m_rGeom, "m09.m09_levelcontrol")};
+        QueueCall(m_pGroom, &g_CallInControl, abort);
     }
     ZScriptC *m_pBell = nullptr, *m_pControl = nullptr, *m_pGroom = nullptr, *m_pBride = nullptr;
 };

@@ -222,9 +222,9 @@ TEST_F(M10Bases, TheVipGuardWarnsWithLinesOneTwoThreeAndThreeAgain)
     const size_t from = m_pWorld->m_Trace.size();
     ASSERT_EQ(Root(s)->m_ppFunctions[GdSpeakTrespassWarning::kIndex], &M10::g_GuardViplounge.m_SpeakTrespassWarning);
     for (int i = 0; i < 4; ++i) {
-        KvHandlerArgs<SGdCountArgs> call(KvFunctionOf<SGdCountArgs>{&M10::g_GuardViplounge.m_SpeakTrespassWarning});
-        call->m_iCount = 7 - i;  // the library's level is not looked at
-        call.Queue(Root(s));
+        SGdCountArgs args{};
+        args.m_iCount = 7 - i;  // the library's level is not looked at
+        QueueCall(s, &M10::g_GuardViplounge.m_SpeakTrespassWarning, args);
         Run(s, 1);
     }
     const std::string own = std::to_string(Root(s)->m_rGeom);
@@ -247,8 +247,7 @@ TEST_F(M10Bases, TheStaffMembersSeatStepsDoNothing)
     EXPECT_EQ(Root(s)->m_ppFunctions[M10::kStaffOnStandUpSlot], &M10::g_Staffsittobekilled.m_OnStandUp);
     const uint32_t interest = PcVars(Root(s))->m_lMinInterestLevel;
     for (uint32_t slot : {M10::kStaffDisableUbSlot, M10::kStaffOnStandUpSlot}) {
-        KvHandlerArgs<SHmAnyArgs> call(KvFunctionOf<SHmAnyArgs>{Root(s)->m_ppFunctions[slot]});
-        call.Queue(Root(s));
+        QueueCall(s, Root(s)->m_ppFunctions[slot], SHmAnyArgs{});
         Run(s, 1);
     }
     EXPECT_TRUE(From("Ztk3Actor__Disableubholdanims", from).empty());

@@ -364,7 +364,9 @@ TEST_F(M10Levelcontrol, TheDisguiseFlagsFollowTheSuitInTheirOrder)
 }
 
 // The delayed command: its thread sends after its delay with its own copy of the payload, though
-// the caller's block has been overwritten since; a killthread with its handle ends it unsent.
+// the caller's block has been overwritten since; a killthread with its handle ends it unsent. The
+// call is queued on the controller's thread as a handler queues it, while the car sequence waits
+// for the first car: the sequence goes on from its wait, not from its first step.
 TEST_F(M10Levelcontrol, TheDelayedCommandSendsItsOwnCopyOfThePayloadAfterTheDelay)
 {
     ZScriptC* control = NewControl();
@@ -373,10 +375,8 @@ TEST_F(M10Levelcontrol, TheDelayedCommandSendsItsOwnCopyOfThePayloadAfterTheDela
         SCOPED_TRACE(killed ? "killed" : "sent");
         uint32_t payload[2] = {4242, 0};
         g_lForkHandle = 0;
-        KvHandlerArgs<SForkCaller> call(KvFunctionOf<SForkCaller>{&g_CallFork});
-        call->m_lPayload = reinterpret_cast<uintptr_t>(payload);
         const size_t from = m_pWorld->m_Trace.size();
-        call.Queue(Root(control));
+        QueueCall(control, &g_CallFork, SForkCaller{reinterpret_cast<uintptr_t>(payload)});
         Run(control, 2, 0.1f);
         payload[0] = 1;  // the caller's block changes before the delay is over
         ASSERT_NE(g_lForkHandle, 0u);
@@ -393,7 +393,17 @@ TEST_F(M10Levelcontrol, TheDelayedCommandSendsItsOwnCopyOfThePayloadAfterTheDela
             EXPECT_TRUE(to888.empty());
         else
             EXPECT_EQ(to888, std::vector<std::string>{Line(kScriptMsg_characterkilled, 888, hashes.at("p"))});
+        // Still in the first step's wait: the first car is not sent again.
+        EXPECT_TRUE(From("send SendCommand 2356 to 121", from).empty());
+        EXPECT_EQ(Current(control), &M10::g_Levelcontrol.m_SendCarsAlongPaths);
     }
+    // The first car's arrival then ends that wait: 20 s later the second car drives.
+    const size_t from = m_pWorld->m_Trace.size();
+    control->Command(kScriptMsg_car_path_finished, nullptr);
+    Run(control, 205, 0.1f);
+    const std::vector<std::string> sent = Sent(from);
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].substr(0, 11), "2356 to 119");
 }
 
 // Saved in step 5 (the first tourist's car on its way, the scientist dead), beside the sound

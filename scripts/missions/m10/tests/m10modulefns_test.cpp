@@ -151,10 +151,7 @@ protected:
     void Call(_FUNCTIONCONTROLLER* function)
     {
         g_Notes.m_Lines.clear();
-        KvHandlerArgs<SCallerLocals> call(KvFunctionOf<SCallerLocals>{&g_CallModuleFunction});
-        call->m_pFunction = function;
-        call->m_pMembers = &m_Members;
-        call.Queue(Root(m_pCaller));
+        QueueCall(m_pCaller, &g_CallModuleFunction, SCallerLocals{function, &m_Members});
         for (int i = 0; i < 200 && (g_Notes.m_Lines.empty() || g_Notes.m_Lines.back().rfind("returned", 0) != 0); ++i)
             Run(m_pCaller, 1);
     }
@@ -228,9 +225,7 @@ TEST_F(M10ModuleFns, ExplodeBombInSuitcasePutsItDownSetsTheBombOffAndTakesItUp)
 TEST_F(M10ModuleFns, ChangeState3StoresTheIdleStateAndEntersIt)
 {
     _STATECONTROLLER* target = &M10::Library().m_Basefunc.m_DragAmbient.m_State;
-    KvHandlerArgs<M10::SChangeStateArgs> call(KvFunctionOf<M10::SChangeStateArgs>{M10::ModuleFunction("M10_ChangeState")});
-    call->m_pState = target;
-    call.Queue(Root(m_pCaller));
+    QueueCall(m_pCaller, M10::ModuleFunction("M10_ChangeState"), M10::SChangeStateArgs{target});
     Run(m_pCaller, 5);
     EXPECT_EQ(PcVars(Root(m_pCaller))->m_pIdleState, target);
     EXPECT_EQ(Current(m_pCaller), target);

@@ -194,3 +194,31 @@ TEST_F(M13Untaken, ReachedCarAndEnterLimoChangeNothing)
 }
 
 }  // namespace
+
+namespace {
+
+class M13Panic : public M13Civilians {};
+
+// A kind-39 perception within 10 of its source: the journalist shouts and bangs at once and again,
+// never running; farther off it runs to the source first and shouts only once there.
+TEST_F(M13Panic, TheJournalistBangsAtOnceWithinTenOfTheSourceAndRunsToItFartherOff)
+{
+    for (const float distance : {5.0f, 10.0f, 50.0f}) {
+        SCOPED_TRACE(distance);
+        m_pWorld->Float("Scene__Getdistancebetweenobjects", distance);
+        ZScriptC* j = NewJournalist();
+        const size_t from = m_pWorld->m_Trace.size();
+        uint32_t perception[32] = {};
+        perception[0] = 39;
+        perception[5] = 808;
+        j->Command(kScriptMsg_perception, perception);
+        Run(j, 60);
+        EXPECT_EQ(Current(j), M13::JournalistState(M13::kJnPanic));
+        EXPECT_EQ(VarsOf<M13::SJournalistVars>(j)->m_rPanicSource, 808u);
+        const bool runs = distance > 10.0f;
+        EXPECT_EQ(Count("Zactor__Movetolocationq(" + Gs(j) + ", 808", from) > 0, runs);
+        EXPECT_EQ(Count("Ztk3Actor__Playactorspeech(" + Gs(j) + ", 4, 0)", from) >= 2, !runs);
+    }
+}
+
+}  // namespace
