@@ -1,5 +1,6 @@
 #include "engine/events/relaymessage.h"
 
+#include "engine/foundation/serializer.h"
 #include "engine/foundation/sysinterface.h"
 #include "engine/scene/eventbuffer.h"
 #include "engine/scene/geom.h"
@@ -44,6 +45,18 @@ void DoneSending(T* event, uint32_t ref)
 int32_t Ticks()
 {
     return g_pSysInterface ? g_pSysInterface->m_FrameTime.secs : 0;
+}
+
+// The tick a delayed relay is due at. Times from a saved game are bounded before the conversion
+// (a NaN is due at once).
+int32_t DueTicks(float start, float delay)
+{
+    float due = (start + delay) * 1024.0f;
+    if (!(due >= -2147483648.0f))
+        due = -2147483648.0f;
+    if (due > 2147483520.0f)
+        due = 2147483520.0f;
+    return static_cast<int32_t>(due);
 }
 
 }  // namespace
@@ -142,16 +155,19 @@ int ZRelayMessageList::Command(unsigned short id, void* data)
 
 void ZRelayMessageList::FrameUpdate()
 {
-    // Times from a saved game are bounded before the conversion (a NaN is due at once).
-    float due = (m_fStartTime + m_fDelay) * 1024.0f;
-    if (!(due >= -2147483648.0f))
-        due = -2147483648.0f;
-    if (due > 2147483520.0f)
-        due = 2147483520.0f;
-    if (Ticks() < static_cast<int32_t>(due))
+    if (Ticks() < DueTicks(m_fStartTime, m_fDelay))
         return;
     RelayMessage(nullptr);
     DeactivateFrameUpdate();
+}
+
+bool ZRelayMessageList::PostLoad(ISerializerStream& stream)
+{
+    const bool ok = ZBaseConRout::PostLoad(stream);
+    if (stream.GetContent() == ISerializerStream::CONTENT_SAVEGAME && m_fDelay != 0.0f && m_fStartTime > 0.0f &&
+        Ticks() < DueTicks(m_fStartTime, m_fDelay))
+        ActivateFrameUpdate(false);
+    return ok;
 }
 
 void ZRelayMessageList::CopyData(ZEventBase* source)

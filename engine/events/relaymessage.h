@@ -45,6 +45,9 @@ public:
     int Command(unsigned short id, void* data) override;
     void FrameUpdate() override;
     void CopyData(ZEventBase* source) override;
+    // A relay waiting out its delay when the game was saved waits on after the load: started
+    // (a start time above 0) and not yet due, it updates again.
+    bool PostLoad(ISerializerStream& stream) override;
     // m_msgOut with `data` to every receiver in list order.
     void RelayMessage(void* data);
 

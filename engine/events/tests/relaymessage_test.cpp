@@ -182,6 +182,55 @@ TEST_F(Relays, ADelayedListRelayTriggeredTwiceSendsOnceAfterTheSecondWithoutData
     EXPECT_EQ(Others("Desk"), (std::vector<SRelayed>{{"Lamp", lit, &payload}, {"Bulb", lit, &payload}}));
 }
 
+// A delayed relay saved while it waits is due at the same tick after the load; one that never
+// started and one that already sent do not update.
+TEST_F(Relays, ADelayedListRelaySavedWhileWaitingSendsAtItsTickAfterTheLoad)
+{
+    const unsigned short open = Msg("Open"), lit = Msg("Lit");
+    ZGEOM* lamp = m_pLamp;
+    auto make = [&](const char* on) {
+        return Add<ZRelayMessageList>(Receiver(m_pRoot, on), "RelayMessageList", [&](ZRelayMessageList& r) {
+            r.m_msgIn = open;
+            r.m_msgOut = lit;
+            r.m_Targets.Add(lamp->GetRef());
+            r.m_fDelay = 2.0f;
+        });
+    };
+    ZRelayMessageList* waiting = make("Waiting");
+    ZRelayMessageList* idle = make("Idle");
+    ZRelayMessageList* sent = make("Sent");
+    At(1024);
+    int payload = 5;
+    sent->m_pGeom->SendCommand(sent->m_pGeom, open, &payload);
+    At(3072);
+    sent->FrameUpdate();
+    ASSERT_FALSE(Updating(sent));
+    waiting->m_pGeom->SendCommand(waiting->m_pGeom, open, &payload);  // due at 5120
+    At(4096);
+    const std::string savedWaiting = SaveGame(*waiting), savedIdle = SaveGame(*idle), savedSent = SaveGame(*sent);
+    struct SCase {
+        const char* name;
+        const std::string* bytes;
+        bool updating;
+    };
+    for (const SCase& c : {SCase{"waiting", &savedWaiting, true}, SCase{"idle", &savedIdle, false},
+                           SCase{"sent", &savedSent, false}}) {
+        ZRelayMessageList* loaded = make(c.name);
+        LoadGame(*c.bytes, *loaded);
+        EXPECT_EQ(Updating(loaded), c.updating) << c.name;
+        if (!c.updating)
+            continue;
+        Relayed().clear();
+        At(5119);
+        loaded->FrameUpdate();
+        EXPECT_TRUE(Others(c.name).empty());
+        At(5120);
+        loaded->FrameUpdate();
+        EXPECT_EQ(Others(c.name), (std::vector<SRelayed>{{"Lamp", lit, nullptr}}));
+        EXPECT_FALSE(Updating(loaded));
+    }
+}
+
 TEST_F(Relays, TheSelectionKeepsThePlayerFoundFirstUntilAChoiceIsMade)
 {
     ZGEOM* camera = m_pRoot->CreateGeom("Cam", ZCAMERA::kClass, false);

@@ -1,13 +1,15 @@
 // The kit's M09 variant (tests/fixtures/scenekit/missionlevel_m09.py: the game's M09 level control
-// and the module's on the box "Control", the wedding bell with its guest list) played by the whole
-// program, undrawn, with the player walking on the kit's input script into the ceremony zone: the
-// module attaches as native code; two runs' script traces are the same, and their condensed form
-// equals the golden tests/fixtures/scenekit/missionm09.trace (written anew with
-// KELVANE_UPDATE_TRACE=1).
+// and the module's on the box "Control", the wedding bell with its list of four guests, the groom,
+// the bride and the priest answering each speech two seconds later) played by the whole program,
+// undrawn, with the player walking on the kit's input script into the ceremony zone, whose entry
+// also brings the three arrivals and rings the bell: the module attaches as native code; two runs'
+// script traces are the same, and their condensed form equals the golden
+// tests/fixtures/scenekit/missionm09.trace (written anew with KELVANE_UPDATE_TRACE=1).
 #include "tests/support/kitmission.h"
 
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -16,42 +18,173 @@ namespace {
 using kvntest::CountOf;
 using kvntest::MessageFrames;
 
-// The variant's runs last the input script's 600 frames; the walk takes the player into the zone
-// between 2 s (frame 120) and 3 s (frame 180).
-constexpr int kFrames = 600, kWalkFrom = 120, kWalkTo = 180;
+// The variant's runs last the input script's 1,200 frames: the walk takes the player into the
+// zone between 2 s (frame 120) and 3 s (frame 180); the bell rings 10 s after it, and the
+// ceremony's seven speeches, two seconds each, end by frame 1,100.
+constexpr int kFrames = 1200, kWalkFrom = 120, kWalkTo = 180, kRingAfter = 600;
+// Inside the fourth speech (the bride's): the ceremony's step is 4.
+constexpr int kStepFourSave = 650;
+
+struct SSpeech {
+    int frame;
+    std::string speaker, step;
+};
+
+// The level control's speeches in order: frame, speaker and the step's byte.
+std::vector<SSpeech> Speeches(const std::string& log)
+{
+    static const std::string head = "script message: frame ", what = " m09_ceremonyspeech 4 bytes ";
+    std::vector<SSpeech> out;
+    std::istringstream in(log);
+    for (std::string line; std::getline(in, line);) {
+        const size_t at = line.find(what);
+        if (line.rfind(head, 0) != 0 || at == std::string::npos)
+            continue;
+        const size_t space = line.find(' ', head.size());
+        out.push_back({std::stoi(line.substr(head.size(), space - head.size())),
+                       line.substr(space + 1, at - space - 1), line.substr(at + what.size(), 2)});
+    }
+    return out;
+}
+
+std::string Speakers(const std::vector<SSpeech>& speeches)
+{
+    std::string out;
+    for (const SSpeech& s : speeches)
+        out += s.speaker.substr(0, 1) + s.step;
+    return out;
+}
+
+// The end dump's world position of an actor: "(x, y, z)" after "world".
+std::string EndPlace(const std::string& log, const std::string& actor)
+{
+    const std::string key = actor + " ZTK3Actor ";
+    std::istringstream in(log);
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind("objects at end:", 0) == 0 && line.find(" " + key) != std::string::npos)
+            return line.substr(line.find("world ") + 6);
+    return "";
+}
+
+// The ref a class's script runs on, as its first call's context in the trace ("" without one).
+std::string ScriptRef(const std::string& log, const std::string& cls)
+{
+    std::istringstream in(log);
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind("script call ", 0) == 0 && line.size() > cls.size() &&
+            line.compare(line.size() - cls.size() - 1, std::string::npos, " " + cls) == 0)
+            return line.substr(12, line.find(' ', 12) - 12);
+    return "";
+}
 
 TEST(MissionKitPlayM09, TheWeddingRunsTheSameTwiceAndEqualsItsGolden)
 {
     const kvntest::SMissionRun run = kvntest::PlayMissionTwiceAgainstGolden(
-        "M09", "missionm09.trace", kFrames, {"Control", "WeddingBell", "HeroGroup"});
+        "M09", "missionm09.trace", kFrames,
+        {"Control", "WeddingBell", "HeroGroup", "Groom", "Bride", "Priest", "Guest"});
     const std::string& log = run.log;
     // The two targets registered, the bride's objective fulfilled, both exit actions hidden.
     EXPECT_EQ(CountOf(log, "Silevelcontrol__Settargetnum"), 2u);
     EXPECT_EQ(CountOf(log, "Silevelcontrol__Completeobjectivenotickoffmark"), 1u);
-    // The walk into the ceremony zone: one entry, within the walk.
+    // The walk into the ceremony zone: one entry, within the walk, and with it the three arrivals.
     const std::vector<int> entered = MessageFrames(log, "Control checkinsideenter");
     ASSERT_EQ(entered.size(), 1u);
     EXPECT_GT(entered[0], kWalkFrom);
     EXPECT_LE(entered[0], kWalkTo);
+    for (const char* arrival : {"m09_crapganggroomarrived", "m09_blackwiddowarrived", "m09_priestarrived"})
+        EXPECT_EQ(MessageFrames(log, std::string("Control ") + arrival), entered) << arrival;
+    // One ceremony: begun once to each participant, spoken P, B, P, B, P, G, P by step, each speech
+    // answered before the next, the kiss after the last answer.
+    for (const char* who : {"Priest", "Groom", "Bride"}) {
+        const std::vector<int> begun = MessageFrames(log, std::string(who) + " m09_weddingbegin");
+        ASSERT_EQ(begun.size(), 1u) << who;
+        EXPECT_GE(begun[0], entered[0]);
+    }
+    const std::vector<SSpeech> speeches = Speeches(log);
+    EXPECT_EQ(Speakers(speeches), "P01B02P03B04P05G06P07");
+    const std::vector<int> done = MessageFrames(log, "Control m09_speechdone");
+    ASSERT_EQ(done.size(), speeches.size());
+    for (size_t i = 0; i < speeches.size(); ++i) {
+        EXPECT_GT(done[i], speeches[i].frame);
+        if (i + 1 < speeches.size())
+            EXPECT_LT(done[i], speeches[i + 1].frame);
+    }
+    const std::vector<int> kiss = MessageFrames(log, "KissEnd activate");
+    ASSERT_EQ(kiss.size(), 1u);
+    ASSERT_FALSE(done.empty());
+    EXPECT_GE(kiss[0], done.back());
+    EXPECT_EQ(CountOf(log, "Tk3Gui__Displaypipinfo"), 1u);
+    // The bell: rung by the entry, it tells its four guests 10 s later; the three with a spot walk
+    // to it, the one with the groom as cheer target stays; the wedding's end reaches all four.
+    EXPECT_EQ(MessageFrames(log, "WeddingBell activate"), entered);
+    for (const char* guest : {"Guest0", "Guest1", "Guest2", "Guest3"}) {
+        const std::vector<int> rung = MessageFrames(log, std::string(guest) + " m09_weddingbell");
+        ASSERT_EQ(rung.size(), 1u) << guest;
+        EXPECT_GE(rung[0], entered[0] + kRingAfter) << guest;
+        EXPECT_LE(rung[0], entered[0] + kRingAfter + 10) << guest;
+        EXPECT_EQ(MessageFrames(log, std::string(guest) + " m09_weddingover"), kiss) << guest;
+    }
+    // The cheering guest turns to the groom once, at the ring.
+    const std::string groom = ScriptRef(log, "M09_M09_Crapganggroom");
+    ASSERT_FALSE(groom.empty());
+    size_t cheers = 0;
+    {
+        std::istringstream in(log);
+        for (std::string line; std::getline(in, line);)
+            if (line.find(" Zactor__Lookat ") != std::string::npos &&
+                line.find(" " + groom + " M09_M09_Civilian") != std::string::npos)
+                ++cheers;
+    }
+    EXPECT_EQ(cheers, 1u);
+    EXPECT_EQ(EndPlace(log, "Guest3"), "(120, 0, 1060)");
+    for (const char* spotted : {"Guest0", "Guest1", "Guest2"}) {
+        const std::string place = EndPlace(log, spotted);
+        const size_t z = place.rfind(", ");
+        ASSERT_NE(z, std::string::npos) << spotted;
+        EXPECT_NEAR(std::stod(place.substr(z + 2)), 1300.0, 5.0) << spotted << " " << place;
+    }
 }
 
-// Saved at frame 300 (the player in the ceremony zone, the control resting in its timeout
-// check, the bell idle), restored at once and saved again at the load: the same bytes, the
-// game's random seed among them (the game's level control looks up its dance animation after
-// the saved seed is read back, and that look-up draws), and the restored run does not start the
-// mission again.
-TEST(MissionKitPlayM09, TheWeddingSavedInTheZoneRestoresSavesAgainAndRunsOn)
+// Saved inside the fourth speech (step 4: the player in the zone, the bell waiting out its 10 s),
+// restored at once and saved again at the load: the same bytes, the game's random
+// seed among them, and the restored run goes on as the unsaved one: the ceremony is not begun
+// again, the bell rings its guests once on time, the speeches 5, 6 and 7 follow on the same beat
+// and the kiss ends it (the 550 frames after the save).
+TEST(MissionKitPlayM09, TheWeddingSavedAtStepFourRestoresSavesAgainAndRunsOn)
 {
     kvntest::TempDir dir;
     const std::string install = kvntest::InstallMission(dir, "M09");
     ASSERT_FALSE(install.empty());
     kvntest::SMissionResave s;
-    ASSERT_TRUE(kvntest::PlayMissionSavedAndResaved(install, "M09", kFrames, 300, &s));
+    ASSERT_TRUE(kvntest::PlayMissionSavedAndResaved(install, "M09", kFrames, kStepFourSave, &s));
     const std::string &before = s.before, &after = s.after;
     EXPECT_EQ(MessageFrames(before, "Control checkinsideenter").size(), 1u);
+    EXPECT_EQ(Speakers(Speeches(before)), "P01B02P03B04");
     EXPECT_TRUE(MessageFrames(after, "Control checkinsideenter").empty());
+    EXPECT_TRUE(MessageFrames(after, "Priest m09_weddingbegin").empty());
     EXPECT_EQ(CountOf(after, "Silevelcontrol__Settargetnum"), 0u);
     EXPECT_EQ(CountOf(after, "Silevelcontrol__Completeobjectivenotickoffmark"), 0u);
+    const std::vector<SSpeech> told = Speeches(before), rest = Speeches(after);
+    EXPECT_EQ(Speakers(rest), "P05G06P07");
+    // On the unsaved run's beat: each speech as long after the one before as before the save.
+    ASSERT_EQ(told.size(), 4u);
+    ASSERT_EQ(rest.size(), 3u);
+    const int beat = told[3].frame - told[2].frame;
+    EXPECT_EQ(told[2].frame - told[1].frame, beat);
+    EXPECT_EQ(rest[0].frame - told[3].frame, beat);
+    EXPECT_EQ(rest[1].frame - rest[0].frame, beat);
+    EXPECT_EQ(rest[2].frame - rest[1].frame, beat);
+    const std::vector<int> entered = MessageFrames(before, "Control checkinsideenter");
+    ASSERT_EQ(entered.size(), 1u);
+    EXPECT_EQ(MessageFrames(after, "Control m09_speechdone").size(), 4u);
+    EXPECT_EQ(MessageFrames(after, "KissEnd activate").size(), 1u);
+    for (const char* guest : {"Guest0", "Guest1", "Guest2", "Guest3"}) {
+        EXPECT_TRUE(MessageFrames(before, std::string(guest) + " m09_weddingbell").empty()) << guest;
+        const std::vector<int> rung = MessageFrames(after, std::string(guest) + " m09_weddingbell");
+        ASSERT_EQ(rung.size(), 1u) << guest;
+        EXPECT_GE(rung[0], entered[0] + kRingAfter) << guest;
+        EXPECT_LE(rung[0], entered[0] + kRingAfter + 10) << guest;
+    }
 }
 
 }  // namespace
