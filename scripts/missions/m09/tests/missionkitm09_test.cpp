@@ -23,7 +23,7 @@ using kvntest::MessageFrames;
 // ceremony's seven speeches, two seconds each, end by frame 1,100, and the bell ends the
 // fireworks 10 s after the kiss. A frame is 17 ticks, so a wait of s seconds takes
 // ceil(s * 1024 / 17) frames, one more when a state change starts it.
-constexpr int kFrames = 1800, kWalkFrom = 120, kWalkTo = 180, kRingAfter = 600;
+constexpr int kFrames = 1800, kWalkFrom = 120, kWalkTo = 180;
 // Inside the fourth speech (the bride's): the ceremony's step is 4.
 constexpr int kStepFourSave = 650;
 
@@ -195,14 +195,16 @@ TEST(MissionKitPlayM09, TheWeddingSavedAtStepFourRestoresSavesAgainAndRunsOn)
     const std::vector<int> entered = MessageFrames(before, "Control checkinsideenter");
     ASSERT_EQ(entered.size(), 1u);
     EXPECT_EQ(MessageFrames(after, "Control m09_speechdone").size(), 4u);
-    EXPECT_EQ(MessageFrames(after, "KissEnd activate").size(), 1u);
+    const std::vector<int> kiss = MessageFrames(after, "KissEnd activate");
+    ASSERT_EQ(kiss.size(), 1u);
     for (const char* guest : {"Guest0", "Guest1", "Guest2", "Guest3"}) {
         EXPECT_TRUE(MessageFrames(before, std::string(guest) + " m09_weddingbell").empty()) << guest;
         const std::vector<int> rung = MessageFrames(after, std::string(guest) + " m09_weddingbell");
         ASSERT_EQ(rung.size(), 1u) << guest;
-        EXPECT_GE(rung[0], entered[0] + kRingAfter) << guest;
-        EXPECT_LE(rung[0], entered[0] + kRingAfter + 10) << guest;
-        EXPECT_EQ(MessageFrames(after, std::string(guest) + " m09_fireworksend").size(), 1u) << guest;
+        EXPECT_EQ(rung[0], entered[0] + 1 + 603) << guest;
+        const std::vector<int> over = MessageFrames(after, std::string(guest) + " m09_fireworksend");
+        ASSERT_EQ(over.size(), 1u) << guest;
+        EXPECT_EQ(over[0], kiss[0] + 603) << guest;
     }
 }
 
