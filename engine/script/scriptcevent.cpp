@@ -26,6 +26,9 @@ ZMessageResolver ZScriptC::s_msgEnterCamera("CAM_ENTERCAMERA");
 
 namespace {
 
+// The thread whose own run a delivery would have woken (see Command and SchedUpdate).
+ZScheduledEvent* s_pWokenWhileRunning = nullptr;
+
 // A run's budget on the cycle clock.
 constexpr uint64_t kRunCycles = 5000;
 constexpr int kMaxQueuedMessages = 15;
@@ -549,7 +552,12 @@ void ZScriptC::SchedUpdate()
                         runner->m_pClass && runner->m_pClass->m_pName ? runner->m_pClass->m_pName : "-",
                         static_cast<unsigned>(frame->m_nLabel));
             ScriptCheckFrame(frame, function->m_nFrameSize, ScriptMessageArea());
+            s_pWokenWhileRunning = nullptr;
             float value = function->m_pfnCode(runner);
+            // A message this run sent came back to its own thread (the receiver answered at once)
+            // and its handler queued a call there: see below.
+            const bool woken = s_pWokenWhileRunning == thread;
+            s_pWokenWhileRunning = nullptr;
             ScriptTraceRun(value);
             if (ScriptCheckLevel() >= 2)
                 ScriptCheckAll(this, "run", function);
@@ -600,6 +608,16 @@ void ZScriptC::SchedUpdate()
                 // Truncated toward zero; only -7..-1 are codes, so a value outside them (or not a
                 // number) never reaches the conversion.
                 int code = (value > -8.0f && value < 1.0f) ? static_cast<int>(value) : 0;
+                // A handler queued a call on this thread while its own run went on (the delivery
+                // could not wake a thread that was running): the run's wait is kept for after the
+                // call, as a sleeping thread's is, and the call runs now. A change drops the wait.
+                if (woken && !call && runner == state && runner->m_pFirstCall &&
+                    !(runner->m_nFlags & (_ScriptState::kRunOnce | _ScriptState::kChanging)) &&
+                    (code == 0 || code == -1 || code == -7)) {
+                    auto* queued = static_cast<ScriptQueuedCall*>(runner->m_pFirstCall);
+                    queued->m_fWait = code == -7 ? 0.0f : (value < 0.0f || value != value) ? -1.0f : value;
+                    goto time_check;
+                }
                 if (code == -7) {
                     // A one-frame wait: the thread leaves the run lists and takes its next turn
                     // in the next frame's pass, not further turns in this one.
@@ -732,6 +750,10 @@ int ZScriptC::Command(unsigned short id, void* payload)
                     const float left = t->GetSleepTimeLeft();
                     call->m_fWait = left < 0.0f ? -1.0f : left;
                     t->Sleep(0.0f);
+                    // The thread now running stores its run's own wait over this one when the
+                    // run returns: it takes the call up then (SchedUpdate).
+                    if (root == ScriptEngine::GetRunningThread())
+                        s_pWokenWhileRunning = t;
                 }
             }
         }

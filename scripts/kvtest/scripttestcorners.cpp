@@ -1,6 +1,7 @@
 #include "scripts/kvtest/scripttestcorners.h"
 
 #include "engine/script/scriptkit.h"
+#include "engine/script/scriptservices.h"
 #include "scripts/library/basefunc/basefuncdelayed.h"
 
 #include <cstring>
@@ -266,6 +267,8 @@ float Play(_ScriptState* ctx)
             // (as KVN_CALL, with the slot's null descriptor)
             __kv_rt_call(ctx, &self->m_Header, KVN_LABEL_, nullptr); return -3.0f; case 2 * __LINE__:
             Note("empty-back", ctx);
+        } else if (Step().m_eOp == kSend) {
+            ScriptSF::SendScriptCommand(Step().m_lRef, static_cast<unsigned short>(Step().m_lIndex), nullptr, ctx->m_rGeom);
         } else if (Step().m_eOp == kHoldChange) {
             KvHold(ctx, true);
             KVN_CHANGE_STATE(Step().m_pState);

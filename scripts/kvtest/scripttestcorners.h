@@ -24,6 +24,7 @@ enum EOp : uint8_t {
     kDelayed,      // a delayed command: message m_lIndex to REF m_lRef after m_fValue seconds;
                    // its thread's handle goes to g_alHandles
     kEmptySlot,    // a call through an empty function slot; notes "empty-back"
+    kSend,         // sends message m_lIndex to the scripts of geom REF m_lRef (SendScriptCommand) and goes on
 };
 
 struct SStep {

@@ -725,3 +725,27 @@ TEST_F(ScriptCorners, AQueuedCallWaitsForTheEndOfItsOwnAlienCall)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ScriptCorners, AChangeItsOwnSendBringsBackIsNotHeldUpByTheWaitAfterTheSend)
+{
+    // The run sends a message that comes straight back to its own thread (as an answer from the
+    // receiver's handler would), whose handler asks for a change; then the run waits: a 5 s sleep,
+    // or a stop until resumed (which would hold the change until someone resumed the thread). The
+    // change goes through in that same run of the thread, not after the wait.
+    for (float wait : {5.0f, -1.0f}) {
+        Reset();
+        g_pHandlerTarget = &g_Away;
+        ZScriptC* a = NewScript(wait > 0 ? "A" : "B");
+        Program({{kSend, 0.0f, nullptr, Root(a)->m_rGeom, kMsgChange}, {kSleep, wait, nullptr, 0, 0}});
+        const int32_t sleep = Run(a);
+        EXPECT_EQ(Root(a)->m_pCurrent, &g_Away) << wait;
+        EXPECT_EQ(Notes(), (VS{"root-run:Root", "enter:Outer prev=-", "run:Outer", "h-outer:Outer/2709",
+                               "exit:Outer next=Away", "enter:Away prev=Outer", "run:Away", "idle:Away"}))
+            << wait;
+        EXPECT_EQ(sleep, ZScheduledEvent::kStopped) << "the new state's own stop, not the old state's wait " << wait;
+    }
+}
+
+}  // namespace

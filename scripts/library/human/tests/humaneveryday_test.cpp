@@ -460,6 +460,7 @@ TEST_F(HumanEveryday, BitesAreTakenOnePassApartInAForkedThreadOnlyWhenThereAreAn
         }
         ASSERT_NE(thread, nullptr);
         ASSERT_NE(thread, Root(s));
+        ZScheduledEvent* entry = thread->m_pThread;
         const std::string eat = std::to_string(HumanInUse()->m_Statics.savedAnim_Eat_Drink_UB_Stand_Eat);
         for (int bite = 1; bite <= c.m_iEaten; ++bite) {
             RunForked(s, thread);
@@ -471,10 +472,12 @@ TEST_F(HumanEveryday, BitesAreTakenOnePassApartInAForkedThreadOnlyWhenThereAreAn
         }
         EXPECT_EQ(Rows({"ub"}), std::vector<std::string>(c.m_iEaten, "ub " + eat));
         EXPECT_EQ(HVars(s)->m_cBitesLeft, 0);
-        // The thread's next turn ends it, without another bite.
-        RunForked(s, thread);
+        // The last bite's pass tells the character, whose handler in the thread's own state ends
+        // the thread: the change goes through in that same pass, without another bite.
         EXPECT_EQ(HVars(s)->m_nEatAnimation, 0);
-        EXPECT_EQ(thread->m_pCurrent, ScriptRuntimeRecordsInUse()->m_pTerminate);
+        EXPECT_FALSE(s->IsValidThread(thread));
+        EXPECT_EQ(entry->m_tSleep, ZScheduledEvent::kTerminated);
+        EXPECT_EQ(s->GetNrThreads(), 1);
         EXPECT_EQ(Rows({"ub"}).size(), static_cast<size_t>(c.m_iEaten));
     }
 }

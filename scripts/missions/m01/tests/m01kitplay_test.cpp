@@ -27,13 +27,14 @@ using kvntest::MessageFrames;
 
 // The player's walk (the input script's key held from 2 s, frame 120, to 3 s) takes him into the box.
 constexpr int kM01WalkFrom = 120, kM01WalkTo = 180;
-// The runs: the meeting ends at the lab about frame 2020; the performance (from about frame 170)
+// The runs: the meeting ends at the lab about frame 1200 and the son's next round follows; the
+// performance (from about frame 170)
 // lasts 104 s, 6,240 frames, past the runs' end (its end is the bench's, M01Donchilean.*).
 constexpr int kM01Frames = 2100;
-// The save: the son leads the agent from about frame 1730 to the lab, and the cellist plays. The
+// The save: the son leads the agent from about frame 910 to the lab, and the cellist plays. The
 // load plays the level's opening cut sequence again (a saved game keeps no cut-sequence flags),
 // which holds the walks for about 100 frames: the saved run lasts longer.
-constexpr int kM01SaveFrame = 1850, kM01SavedFrames = 2400;
+constexpr int kM01SaveFrame = 1033, kM01SavedFrames = 2400;
 
 // The offsets in `log` of the script sends of message `hexId` (four hex digits, as the service
 // trace writes it after the receiver's ref) made with `how` (SendCommand, SendScriptCommand).
@@ -128,9 +129,11 @@ TEST(M01KitPlay, TheEstateRunsTheSameTwiceAndEqualsItsGolden)
     EXPECT_EQ(lab[0], sonTalks[2]);
     EXPECT_GT(lab[0], sonTalks[1]);
     EXPECT_EQ(M01Sends(log, "SendCommand", kM1AtLab).size(), 1u);
+    // After the lab his round goes on without the meeting, the drugs again.
     const std::vector<int> sniffs = MessageFrames(log, "Control m01_donsonsniffscoke");
-    ASSERT_EQ(sniffs.size(), 2u);
-    EXPECT_LT(sniffs.back(), sonTalks[0]);
+    ASSERT_EQ(sniffs.size(), 4u);
+    EXPECT_LT(sniffs[1], sonTalks[0]);
+    EXPECT_GT(sniffs[2], lab[0]);
 }
 
 TEST(M01KitPlay, ASaveMidPerformanceAndMidLeadRestoresSavesAgainAlikeAndRunsOn)

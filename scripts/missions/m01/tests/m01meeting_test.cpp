@@ -194,6 +194,10 @@ TEST_F(M01Meeting, AWholeMeetingMatchesItsGoldenTrace)
     Look("the son at the meeting spot");
     from = m_pWorld->m_Trace.size();
     ASSERT_TRUE(Until(m_pSon, M01::DonchileansonState(M01::kM1Ds_StandBeforeChatState), 100));
+    // Both greetings start on the agent's answer and end together: the agent's is over within
+    // a frame of the son's.
+    for (int i = 0; i < 2 && !(AgentFlags() & M01::kM1AgentGreeted); ++i)
+        Step();
     m_Trace += Condensed(from);
     Look("both greeted");
     EXPECT_NE(AgentFlags() & M01::kM1AgentGreeted, 0u);
