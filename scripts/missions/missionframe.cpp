@@ -1,7 +1,7 @@
 // The shared part of the level modules: the entry's attach work, property lists after a base's,
 // the least form of a level class, and the class list's check against the library's table.
 #include "scripts/missions/missionframe.h"
-
+#include "scripts/missions/missionleastforms.h"
 #include "engine/script/scriptruntime.h"
 #include "engine/script/scriptservices.h"
 
@@ -216,4 +216,17 @@ ScriptLibraryTables* MissionFrameAttach(SMissionFrame& frame, std::initializer_l
         MissionClassListCheck(frame.m_eModule, *frame.m_pLibrary, frame.m_pClasses, frame.m_nClasses);
     }
     return tables;
+}
+
+void MissionLeastUseAll(SMissionLeastForm* forms, size_t n)
+{
+    for (size_t i = 0; i < n; ++i) {
+        SMissionLeastForm& form = forms[i];
+        MissionLeastUse(&form);
+        const _SCRIPTCREATOR* base = form.m_Class.m_pBase;
+        while (base && base->m_pfnImports == &MissionLeastImports)
+            base = base->m_pBase;
+        if (base && base->m_pRootState && base->m_pRootState->m_pRun)
+            form.m_RootRun = *base->m_pRootState->m_pRun;
+    }
 }

@@ -13,6 +13,7 @@
 #include "host/settings.h"
 #include "script/scriptmsgids.h"
 #include "scripts/kvtest/scripttestheardlog.h"
+#include "tests/support/heardlogscripts.h"
 
 #include <gtest/gtest.h>
 
@@ -29,45 +30,19 @@ protected:
         EventsTest::SetUp();
         if (HasFatalFailure())
             return;
-        m_bPcScripts = Settings()->m_bPcScripts;
-        Settings()->m_bPcScripts = false;
-        ScriptEngine::InstallScriptMessages(&ZScriptC_ZMessages, Uniques);
-        ASSERT_TRUE(ScriptEngine::AttachSceneScripts("KVTEST"));
-        KvTest::g_iHeardLog = 0;
+        m_HeardLog.Attach();
     }
     void TearDown() override
     {
-        for (ZScriptC* script : m_Scripts)
-            ZEventBase::Delete(script);
-        m_Scripts.clear();
-        while (ScriptEngine::GetAttachCount() > 0)
-            ScriptEngine::DetachSceneScripts();
-        ScriptEngine::DestroyScriptMessages();
-        ZScriptC::s_msgEnterCamera.m_nId = 0;
-        Settings()->m_bPcScripts = m_bPcScripts;
+        m_HeardLog.Detach();
         EventsTest::TearDown();
-    }
-    // A listening instance on the geom, run once so that its root state waits.
-    void Listen(ZGEOM* geom)
-    {
-        auto* script = ZEventBuffer::m_Instance->NewEvent<ZScriptC>();
-        geom->AttachEvent(*script);
-        script->m_pClass = ZScriptC::FindScript("kvtest_heardlog");
-        ASSERT_EQ(script->m_pClass, &KvTest::g_HeardLog);
-        script->m_pInfo = ZScriptC::CreateScript(script->m_pClass, uint32_t(geom->GetRef()));
-        script->m_pScheduled = new ZScheduledScript(script->m_rEvent);
-        script->Init2();
-        script->m_eStatus = 5;
-        script->SchedUpdate();
-        m_Scripts.push_back(script);
     }
     ZLIST* List(const char* name)
     {
         return static_cast<ZLIST*>(m_pRoot->CreateGeom(name, ZLIST::m_OldClassInfo.m_lKey, false));
     }
 
-    bool m_bPcScripts = false;
-    std::vector<ZScriptC*> m_Scripts;
+    kvntest::HeardLogScripts m_HeardLog;
 };
 
 TEST_F(CutSequenceCommandData, TheNumberReachesAScriptAsTheMessagesBody)
@@ -99,7 +74,7 @@ TEST_F(CutSequenceCommandData, TheNumberReachesAScriptAsTheMessagesBody)
     auto* list = Add<CCutSequenceList>(cut, "CutSequenceList");
     ASSERT_NE(list, nullptr);
     kvntest::STestGeom* target = Object(m_pRoot, "Target");
-    Listen(target);
+    m_HeardLog.Listen(target);
     for (const SCase& c : cases) {
         auto* command = Add<CCutSequenceCommand>(cut, "CutSequenceCommand", [&](CCutSequenceCommand& e) {
             e.m_iFrameNr = 0;

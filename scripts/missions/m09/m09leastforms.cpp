@@ -6,6 +6,7 @@
 #include "scripts/missions/m09/m09module.h"
 
 #include "engine/script/scriptsection.h"
+#include "scripts/missions/missionleastforms.h"
 
 namespace M09 {
 
@@ -66,15 +67,7 @@ KVN_SCRIPT_DATA(M09) SMissionLeastForm g_aLeastForms[kM09LeastForms] = {
 void LeastFormsUse(SLibraryRecords&)
 {
     // Bases come before the classes derived from them in this order.
-    for (SMissionLeastForm& form : g_aLeastForms) {
-        MissionLeastUse(&form);
-        // The start is the nearest built base's.
-        const _SCRIPTCREATOR* base = form.m_Class.m_pBase;
-        while (base && base->m_pfnImports == &MissionLeastImports)
-            base = base->m_pBase;
-        if (base && base->m_pRootState && base->m_pRootState->m_pRun)
-            form.m_RootRun = *base->m_pRootState->m_pRun;
-    }
+    MissionLeastUseAll(g_aLeastForms, kM09LeastForms);
     // The members past the properties that the wedding bell reads.
     auto grow = [](SMissionLeastForm& form, uint32_t size) {
         if (form.m_Class.m_lInstanceSize < size)

@@ -5,6 +5,7 @@
 #include "scripts/missions/m10/m10module.h"
 
 #include "engine/script/scriptsection.h"
+#include "scripts/missions/missionleastforms.h"
 
 namespace M10 {
 
@@ -89,15 +90,7 @@ KVN_SCRIPT_DATA(M10) SMissionLeastForm g_aLeastForms[kM10LeastForms] = {
 void LeastFormsUse(SLibraryRecords&)
 {
     // Bases come before the classes derived from them in this order.
-    for (SMissionLeastForm& form : g_aLeastForms) {
-        MissionLeastUse(&form);
-        // The start is the nearest built base's.
-        const _SCRIPTCREATOR* base = form.m_Class.m_pBase;
-        while (base && base->m_pfnImports == &MissionLeastImports)
-            base = base->m_pBase;
-        if (base && base->m_pRootState && base->m_pRootState->m_pRun)
-            form.m_RootRun = *base->m_pRootState->m_pRun;
-    }
+    MissionLeastUseAll(g_aLeastForms, kM10LeastForms);
 }
 
 }  // namespace M10

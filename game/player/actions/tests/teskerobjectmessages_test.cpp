@@ -12,6 +12,7 @@
 #include "engine/script/scriptengine.h"
 #include "engine/script/scriptmessages.h"
 #include "scripts/kvtest/scripttestheardlog.h"
+#include "tests/support/heardlogscripts.h"
 #include "game/actors/tk3actor.h"
 #include "game/objects/inventory.h"
 #include "game/player/actions/teskeragentactions.h"
@@ -39,37 +40,12 @@ protected:
                {"/PickPut/Left", 40, {}},
                {"/_Special/TkKillAgent", 300, {}},
                {"/_Special/CIA_WakeUp", 250, {}}});
-        m_bPcScripts = Settings()->m_bPcScripts;
-        Settings()->m_bPcScripts = false;
-        ScriptEngine::InstallScriptMessages(&ZScriptC_ZMessages, Uniques);
-        ASSERT_TRUE(ScriptEngine::AttachSceneScripts("KVTEST"));
-        KvTest::g_iHeardLog = 0;
+        m_HeardLog.Attach();
     }
     void TearDown() override
     {
-        for (ZScriptC* script : m_Scripts)
-            ZEventBase::Delete(script);
-        m_Scripts.clear();
-        while (ScriptEngine::GetAttachCount() > 0)
-            ScriptEngine::DetachSceneScripts();
-        ScriptEngine::DestroyScriptMessages();
-        ZScriptC::s_msgEnterCamera.m_nId = 0;
-        Settings()->m_bPcScripts = m_bPcScripts;
+        m_HeardLog.Detach();
         TeskerObjectTest::TearDown();
-    }
-    // Puts a listening instance on the geom, run once so that its root state waits.
-    void Listen(ZGEOM* geom)
-    {
-        auto* script = ZEventBuffer::m_Instance->NewEvent<ZScriptC>();
-        geom->AttachEvent(*script);
-        script->m_pClass = ZScriptC::FindScript("kvtest_heardlog");
-        ASSERT_EQ(script->m_pClass, &KvTest::g_HeardLog);
-        script->m_pInfo = ZScriptC::CreateScript(script->m_pClass, uint32_t(geom->GetRef()));
-        script->m_pScheduled = new ZScheduledScript(script->m_rEvent);
-        script->Init2();
-        script->m_eStatus = 5;
-        script->SchedUpdate();
-        m_Scripts.push_back(script);
     }
     template <class T>
     T* Template(const char* name)
@@ -92,8 +68,7 @@ protected:
         return m_pHero->CurrentLnkActionId() == action->GetActionId();
     }
 
-    bool m_bPcScripts = false;
-    std::vector<ZScriptC*> m_Scripts;
+    HeardLogScripts m_HeardLog;
 };
 
 TEST_F(TeskerObjectMessages, EachActionsScriptMessageArrivesOnceInOrderWithItsPayload)
@@ -107,8 +82,8 @@ TEST_F(TeskerObjectMessages, EachActionsScriptMessageArrivesOnceInOrderWithItsPa
     SObjectProbe* lock = Probe(leaf);
     lock->m_Answer = [](const std::string&, void* data) { *static_cast<uint8_t*>(data) = 1; };
     for (ZGEOM* geom : {leaf, ringing, static_cast<ZGEOM*>(agent)})
-        Listen(geom);
-    ASSERT_EQ(m_Scripts.size(), 3u);
+        m_HeardLog.Listen(geom);
+    ASSERT_EQ(m_HeardLog.Count(), 3u);
     ASSERT_EQ(KvTest::g_iHeardLog, 0) << "nothing heard before the actions";
 
     auto* unlock = new ZTeskerUnlockDoor(ZTeskerUnlockDoor::kId);
