@@ -18,10 +18,12 @@ namespace {
 using kvntest::CountOf;
 using kvntest::MessageFrames;
 
-// The variant's runs last the input script's 1,200 frames: the walk takes the player into the
-// zone between 2 s (frame 120) and 3 s (frame 180); the bell rings 10 s after it, and the
-// ceremony's seven speeches, two seconds each, end by frame 1,100.
-constexpr int kFrames = 1200, kWalkFrom = 120, kWalkTo = 180, kRingAfter = 600;
+// The variant's runs last the input script's 1,800 frames: the walk takes the player into the
+// zone between 2 s (frame 120) and 3 s (frame 180); the bell rings 10 s after it, the
+// ceremony's seven speeches, two seconds each, end by frame 1,100, and the bell ends the
+// fireworks 10 s after the kiss. A frame is 17 ticks, so a wait of s seconds takes
+// ceil(s * 1024 / 17) frames, one more when a state change starts it.
+constexpr int kFrames = 1800, kWalkFrom = 120, kWalkTo = 180;
 // Inside the fourth speech (the bride's): the ceremony's step is 4.
 constexpr int kStepFourSave = 650;
 
@@ -95,19 +97,28 @@ TEST(MissionKitPlayM09, TheWeddingRunsTheSameTwiceAndEqualsItsGolden)
         EXPECT_EQ(MessageFrames(log, std::string("Control ") + arrival), entered) << arrival;
     // One ceremony: begun once to each participant, spoken P, B, P, B, P, G, P by step, each speech
     // answered before the next, the kiss after the last answer.
+    size_t lastBegin = 0;
+    std::vector<int> begun;
     for (const char* who : {"Priest", "Groom", "Bride"}) {
-        const std::vector<int> begun = MessageFrames(log, std::string(who) + " m09_weddingbegin");
+        const std::string what = std::string(who) + " m09_weddingbegin";
+        begun = MessageFrames(log, what);
         ASSERT_EQ(begun.size(), 1u) << who;
         EXPECT_GE(begun[0], entered[0]);
+        const size_t at = log.find(what);
+        EXPECT_GT(at, lastBegin) << who << " is told out of the order priest, groom, bride";
+        lastBegin = at;
     }
     const std::vector<SSpeech> speeches = Speeches(log);
     EXPECT_EQ(Speakers(speeches), "P01B02P03B04P05G06P07");
+    // Step 0 becomes 1 after 1.0 s (61 frames); each answer brings the next speech a frame later.
+    ASSERT_FALSE(speeches.empty());
+    EXPECT_EQ(speeches[0].frame - begun[0], 61);
     const std::vector<int> done = MessageFrames(log, "Control m09_speechdone");
     ASSERT_EQ(done.size(), speeches.size());
     for (size_t i = 0; i < speeches.size(); ++i) {
         EXPECT_GT(done[i], speeches[i].frame);
         if (i + 1 < speeches.size())
-            EXPECT_LT(done[i], speeches[i + 1].frame);
+            EXPECT_EQ(speeches[i + 1].frame, done[i] + 1) << i;
     }
     const std::vector<int> kiss = MessageFrames(log, "KissEnd activate");
     ASSERT_EQ(kiss.size(), 1u);
@@ -116,13 +127,20 @@ TEST(MissionKitPlayM09, TheWeddingRunsTheSameTwiceAndEqualsItsGolden)
     EXPECT_EQ(CountOf(log, "Tk3Gui__Displaypipinfo"), 1u);
     // The bell: rung by the entry, it tells its four guests 10 s later; the three with a spot walk
     // to it, the one with the groom as cheer target stays; the wedding's end reaches all four.
+    // The bell's wait starts a frame after the activate (the handler's state change) and lasts
+    // 603 frames; the wedding's end changes its state at once, and 10 s later it tells the
+    // guests the fireworks are over; the
+    // wedding's end, sent to the guests only, starts no fireworks.
     EXPECT_EQ(MessageFrames(log, "WeddingBell activate"), entered);
     for (const char* guest : {"Guest0", "Guest1", "Guest2", "Guest3"}) {
         const std::vector<int> rung = MessageFrames(log, std::string(guest) + " m09_weddingbell");
         ASSERT_EQ(rung.size(), 1u) << guest;
-        EXPECT_GE(rung[0], entered[0] + kRingAfter) << guest;
-        EXPECT_LE(rung[0], entered[0] + kRingAfter + 10) << guest;
+        EXPECT_EQ(rung[0], entered[0] + 1 + 603) << guest;
         EXPECT_EQ(MessageFrames(log, std::string(guest) + " m09_weddingover"), kiss) << guest;
+        const std::vector<int> over = MessageFrames(log, std::string(guest) + " m09_fireworksend");
+        ASSERT_EQ(over.size(), 1u) << guest;
+        EXPECT_EQ(over[0], kiss[0] + 603) << guest;
+        EXPECT_TRUE(MessageFrames(log, std::string(guest) + " m09_fireworksbegin").empty()) << guest;
     }
     // The cheering guest turns to the groom once, at the ring.
     const std::string groom = ScriptRef(log, "M09_M09_Crapganggroom");
@@ -148,8 +166,8 @@ TEST(MissionKitPlayM09, TheWeddingRunsTheSameTwiceAndEqualsItsGolden)
 // Saved inside the fourth speech (step 4: the player in the zone, the bell waiting out its 10 s),
 // restored at once and saved again at the load: the same bytes, the game's random
 // seed among them, and the restored run goes on as the unsaved one: the ceremony is not begun
-// again, the bell rings its guests once on time, the speeches 5, 6 and 7 follow on the same beat
-// and the kiss ends it (the 550 frames after the save).
+// again, the bell rings its guests once on time, the speeches 5, 6 and 7 follow on the same beat,
+// the kiss ends it and the bell ends the fireworks (the 1,150 frames after the save).
 TEST(MissionKitPlayM09, TheWeddingSavedAtStepFourRestoresSavesAgainAndRunsOn)
 {
     kvntest::TempDir dir;
@@ -177,13 +195,16 @@ TEST(MissionKitPlayM09, TheWeddingSavedAtStepFourRestoresSavesAgainAndRunsOn)
     const std::vector<int> entered = MessageFrames(before, "Control checkinsideenter");
     ASSERT_EQ(entered.size(), 1u);
     EXPECT_EQ(MessageFrames(after, "Control m09_speechdone").size(), 4u);
-    EXPECT_EQ(MessageFrames(after, "KissEnd activate").size(), 1u);
+    const std::vector<int> kiss = MessageFrames(after, "KissEnd activate");
+    ASSERT_EQ(kiss.size(), 1u);
     for (const char* guest : {"Guest0", "Guest1", "Guest2", "Guest3"}) {
         EXPECT_TRUE(MessageFrames(before, std::string(guest) + " m09_weddingbell").empty()) << guest;
         const std::vector<int> rung = MessageFrames(after, std::string(guest) + " m09_weddingbell");
         ASSERT_EQ(rung.size(), 1u) << guest;
-        EXPECT_GE(rung[0], entered[0] + kRingAfter) << guest;
-        EXPECT_LE(rung[0], entered[0] + kRingAfter + 10) << guest;
+        EXPECT_EQ(rung[0], entered[0] + 1 + 603) << guest;
+        const std::vector<int> over = MessageFrames(after, std::string(guest) + " m09_fireworksend");
+        ASSERT_EQ(over.size(), 1u) << guest;
+        EXPECT_EQ(over[0], kiss[0] + 603) << guest;
     }
 }
 
