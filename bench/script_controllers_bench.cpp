@@ -8,6 +8,7 @@
 // run's scheduling (the run loop, the resume, the sleep) is set against one or two dispatches.
 #include "bench/benchgeomscene.h"
 #include "bench/benchteardown.h"
+#include "bench/scriptnativebench.h"
 #include "bench/timeagainstreference.h"
 #include "engine/scene/eventbuffer.h"
 #include "engine/scene/scheduledevent.h"
@@ -23,7 +24,6 @@
 #include <benchmark/benchmark.h>
 
 #include <cstring>
-#include <limits>
 #include <map>
 #include <string>
 #include <vector>
@@ -34,10 +34,7 @@ constexpr int kEach = 100;
 constexpr int kFrames = 1000;
 constexpr float kFrame = 0.1f;
 
-struct SRecordedCall {
-    const ScriptInterface* m_pRow;
-    ScriptCall m_Call;
-};
+using kvnbench::SScriptRecordedCall;
 
 // The world the controllers see: game time, sounds by id (3.5 s) and emitters (4 s), draws.
 struct SControllerWorld {
@@ -46,7 +43,7 @@ struct SControllerWorld {
     uint32_t m_lDraw = 12345;
     std::map<uint32_t, float> m_Ends;
     bool m_bRecord = false;
-    std::vector<SRecordedCall> m_Calls;
+    std::vector<SScriptRecordedCall> m_Calls;
 };
 SControllerWorld* s_pWorld = nullptr;
 
@@ -143,25 +140,13 @@ struct SControllersScene : SBenchGeomScene {
     [[gnu::noinline]] void Ours()
     {
         for (int f = 0; f < kFrames; ++f) {
-            for (size_t i = 0; i < m_apScripts.size(); ++i) {
-                if (m_aDue[i] > m_World.m_fNow + 1e-4f)
-                    continue;
-                ZScriptC* s = m_apScripts[i];
-                ++m_lRuns;
-                s->SchedUpdate();
-                const int32_t sleep = s->m_pScheduled->m_tSleep;
-                m_aDue[i] = sleep >= 0 ? m_World.m_fNow + float(sleep) / 1024.0f : std::numeric_limits<float>::infinity();
-            }
+            kvnbench::ScriptBenchRunDue(m_apScripts, m_aDue, m_World.m_fNow, m_lRuns);
             m_World.m_fNow += kFrame;
         }
     }
     [[gnu::noinline]] void Reference()
     {
-        for (const SRecordedCall& r : m_World.m_Calls) {
-            ScriptCall call = r.m_Call;
-            ScriptDispatch(r.m_pRow, &call);
-            benchmark::DoNotOptimize(call.m_lWordResult);
-        }
+        kvnbench::ScriptBenchReplayRecorded(m_World.m_Calls);
     }
 
     SControllerWorld m_World;

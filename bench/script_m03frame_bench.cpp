@@ -28,7 +28,6 @@
 #include <benchmark/benchmark.h>
 
 #include <cstring>
-#include <limits>
 #include <map>
 #include <string>
 #include <vector>
@@ -40,10 +39,7 @@ constexpr float kFrame = 0.1f;
 constexpr int kArrivalFrame = 10;
 constexpr uint32_t kSuit = 501, kSound = 909;
 
-struct SRecordedCall {
-    const ScriptInterface* m_pRow;
-    ScriptCall m_Call;
-};
+using kvnbench::SScriptRecordedCall;
 
 // What the variant's scripts see: the game time, the level control, the player's suit, the lists,
 // the rooms' noise and the music's play position.
@@ -53,7 +49,7 @@ struct SM03World {
     uint32_t m_rLevelControl = 0;
     std::map<uint32_t, std::vector<uint32_t>> m_Lists;
     bool m_bRecord = false;
-    std::vector<SRecordedCall> m_Calls;
+    std::vector<SScriptRecordedCall> m_Calls;
 };
 SM03World* s_pWorld = nullptr;
 
@@ -182,25 +178,13 @@ struct SM03FrameScene : SBenchGeomScene {
                 stage->Command(kScriptMsg_msg_soundnotifystarted, started);
                 m_World.m_fMusicAt = m_World.m_fNow;
             }
-            for (size_t i = 0; i < m_apScripts.size(); ++i) {
-                if (m_aDue[i] > m_World.m_fNow + 1e-4f)
-                    continue;
-                ZScriptC* s = m_apScripts[i];
-                ++m_lRuns;
-                s->SchedUpdate();
-                const int32_t sleep = s->m_pScheduled->m_tSleep;
-                m_aDue[i] = sleep >= 0 ? m_World.m_fNow + float(sleep) / 1024.0f : std::numeric_limits<float>::infinity();
-            }
+            kvnbench::ScriptBenchRunDue(m_apScripts, m_aDue, m_World.m_fNow, m_lRuns);
             m_World.m_fNow += kFrame;
         }
     }
     [[gnu::noinline]] void Reference()
     {
-        for (const SRecordedCall& r : m_World.m_Calls) {
-            ScriptCall call = r.m_Call;
-            ScriptDispatch(r.m_pRow, &call);
-            benchmark::DoNotOptimize(call.m_lWordResult);
-        }
+        kvnbench::ScriptBenchReplayRecorded(m_World.m_Calls);
     }
 
     static constexpr uint32_t kNoise = 701, kActivation = 702, kDeafList = 703;

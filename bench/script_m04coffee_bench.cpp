@@ -89,7 +89,7 @@ struct SCoffeeWorld {
     std::unordered_map<uint32_t, uint32_t> m_Owner;  // item -> holder's geom
     std::unordered_map<uint32_t, int> m_Bites;       // item -> bites left
     std::unordered_map<uint32_t, SCoffeeUser> m_Users;  // user geom -> his use
-    std::vector<std::pair<const ScriptInterface*, ScriptCall>>* m_pRecording = nullptr;
+    std::vector<kvnbench::SScriptRecordedCall>* m_pRecording = nullptr;
     uint32_t m_lLcg = 4711;
     int m_iDone = 0;
 };
@@ -430,17 +430,13 @@ struct SM04Frame {
     [[gnu::noinline]] void Reference()
     {
         const uint32_t kept = s_Coffee.m_lLcg;
-        for (const auto& [row, recorded] : m_Calls) {
-            ScriptCall call = recorded;
-            ScriptDispatch(row, &call);
-            benchmark::DoNotOptimize(call.m_lWordResult);
-        }
+        kvnbench::ScriptBenchReplayRecorded(m_Calls);
         s_Coffee.m_lLcg = kept;
     }
 
     static constexpr int kStarts[3] = {10, 200, 400};
     SCoffeeScene& m_Scene;
-    std::vector<std::pair<const ScriptInterface*, ScriptCall>> m_Calls;
+    std::vector<kvnbench::SScriptRecordedCall> m_Calls;
     uint32_t m_lLcg = 0;
     int m_iUses = 0;
 };

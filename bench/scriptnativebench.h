@@ -15,8 +15,11 @@
 #include "engine/script/scriptservices.h"
 #include "script/scriptmsgids.h"
 
+#include <benchmark/benchmark.h>
+
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -54,6 +57,38 @@ inline void ScriptBenchReplay(const std::vector<const ScriptInterface*>& calls)
     for (const ScriptInterface* row : calls) {
         ScriptCallClear(call);
         ScriptDispatch(row, &call);
+    }
+}
+
+// A native call as the hook saw it: its row and its whole record, arguments included.
+struct SScriptRecordedCall {
+    const ScriptInterface* m_pRow;
+    ScriptCall m_Call;
+};
+
+// The recorded calls through the dispatcher, each with its recorded arguments.
+inline void ScriptBenchReplayRecorded(const std::vector<SScriptRecordedCall>& calls)
+{
+    for (const SScriptRecordedCall& r : calls) {
+        ScriptCall call = r.m_Call;
+        ScriptDispatch(r.m_pRow, &call);
+        benchmark::DoNotOptimize(call.m_lWordResult);
+    }
+}
+
+// One frame at game time `now` of scripts run by hand: each whose due time has come runs once
+// (counted in `runs`) and is due again after the sleep its thread returned, never when stopped.
+inline void ScriptBenchRunDue(const std::vector<ZScriptC*>& scripts, std::vector<float>& due, float now,
+                              uint64_t& runs)
+{
+    for (size_t i = 0; i < scripts.size(); ++i) {
+        if (due[i] > now + 1e-4f)
+            continue;
+        ZScriptC* s = scripts[i];
+        ++runs;
+        s->SchedUpdate();
+        const int32_t sleep = s->m_pScheduled->m_tSleep;
+        due[i] = sleep >= 0 ? now + float(sleep) / 1024.0f : std::numeric_limits<float>::infinity();
     }
 }
 
