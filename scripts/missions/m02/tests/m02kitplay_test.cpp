@@ -16,11 +16,9 @@
 // mid-alarm, with the guard on his alarm spot, and one mid-repair each restore, save again byte
 // for byte at the load and run on as the unsaved run does.
 #include "tests/support/kitmission.h"
-#include "tests/support/kitsave.h"
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -153,21 +151,18 @@ TEST(M02KitPlay, TheBarrierAlarmRunsTheSameTwiceAndEqualsItsGolden)
 }
 
 // A save at `frame`, restored at once and saved again at the load: the two images are the same
-// bytes but for what a restore changes by rule (kitsave.h) and `unexplained` bytes of no rule. The
-// log before and after the restart.
+// bytes but for what a restore changes by rule (kitsave.h). The log before and after the restart.
 struct SM02Saved {
     std::string before, after;
 };
 
-SM02Saved SaveAndRestoreAt(int frame, long unexplained)
+SM02Saved SaveAndRestoreAt(int frame)
 {
     kvntest::TempDir dir;
     const std::string install = kvntest::InstallMission(dir, "M02");
     kvntest::SMissionResave s;
-    if (install.empty() || !kvntest::PlayMissionSavedAndResaved(install, "M02", kRunFrames, frame, &s, "BGALQPS?", 200))
+    if (install.empty() || !kvntest::PlayMissionSavedAndResaved(install, "M02", kRunFrames, frame, &s, "BGALQPS", 200))
         return {};
-    const std::string changes = kvntest::KitRestoreChanges(s.first, s.second);
-    EXPECT_EQ(std::count(changes.begin(), changes.end(), '?'), unexplained) << changes;
     return {s.before, s.after};
 }
 
@@ -181,7 +176,7 @@ const char kResetSleep[] = "script ran [0-9a-f]+ f 41f00000";
 // rule, as the mid-alarm save's below.
 TEST(M02KitPlay, ASaveMidRepairRestoresSavesAgainAlikeAndRunsOn)
 {
-    const SM02Saved s = SaveAndRestoreAt(1100, 0);
+    const SM02Saved s = SaveAndRestoreAt(1100);
     EXPECT_EQ(MessageFrames(s.before, "Control breakutilbox").size(), 1u);
     EXPECT_EQ(MessageFrames(s.before, "FuseGuard utilboxlidopened").size(), 1u);
     EXPECT_EQ(MessageFrames(s.before, "Control utilboxrepaired").size(), 0u);
@@ -204,7 +199,7 @@ TEST(M02KitPlay, ASaveMidRepairRestoresSavesAgainAlikeAndRunsOn)
 // his dynamic group, keeps the room flags its pick-up left it).
 TEST(M02KitPlay, ASaveMidAlarmRestoresSavesAgainAlikeAndRunsOn)
 {
-    const SM02Saved s = SaveAndRestoreAt(230, 0);
+    const SM02Saved s = SaveAndRestoreAt(230);
     // The alarm came before the save; the restored alarm state sleeps out its three seconds and
     // goes back to the reset state, whose run sleeps 30 s as it did at the start.
     EXPECT_EQ(MessageFrames(s.before, "Control m02_laserbeamalarm").size(), 1u);
