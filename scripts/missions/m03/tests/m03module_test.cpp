@@ -167,7 +167,6 @@ TEST_F(M03Module, TheClassesStillToComeStandInTheirLeastForm)
     const _SCRIPTCREATOR* rat = &l.m_Rat.m_Class;
     auto refs = [R](int n) { return std::vector<uint16_t>(static_cast<size_t>(n), R); };
     const std::vector<SWant> table = {
-        {M03::kM03Actormauser, civ, refs(16)},
         {M03::kM03Baseworker, civ, {}},
         {M03::kM03Bodyguardclosetosecretary, guard, {R, I, R, F}},
         {M03::kM03Bodyguardsleeping, guard, {F, R, R, R, R, R, R, R}},
@@ -185,7 +184,6 @@ TEST_F(M03Module, TheClassesStillToComeStandInTheirLeastForm)
         {M03::kM03Guardstagedoor, guard, {F, R, R}},
         {M03::kM03Lobbyphototourists, civ, refs(8)},
         {M03::kM03Operaactorstage, civ, refs(6)},
-        {M03::kM03Operasinger, civ, refs(13)},
         {M03::kM03Operastaff, civ, {}},
         {M03::kM03Operatourguide, guard, refs(7)},
         {M03::kM03Operatourist, civ, refs(5)},
