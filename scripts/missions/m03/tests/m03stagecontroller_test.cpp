@@ -6,6 +6,7 @@
 // 15 s, the music stopping before the cue, the repeat at 38.5 s and the wrap with a break; the
 // music message's payload as Python's struct packs it; the quieted rooms; the deaf-maker.
 #include "engine/script/scriptmessages.h"
+#include "scripts/missions/m03/m03characters.h"
 #include "scripts/missions/m03/m03module.h"
 
 #include "engine/script/scriptc.h"
@@ -495,7 +496,6 @@ TEST_F(M03Stage, OnlyTheFirstTwentyNoiseRoomsAreQuietedAndGivenBack)
 
 namespace {
 uint32_t g_rStopSpeechGeom = 0;
-int g_nOtherSlotRuns = 0;
 float StopSpeechProbe(_ScriptState* ctx)
 {
     KVN_BEGIN(KvNoLocals, 0);
@@ -503,21 +503,10 @@ float StopSpeechProbe(_ScriptState* ctx)
     KVN_RETURN();
     KVN_END();
 }
-float OtherSlotProbe(_ScriptState* ctx)
-{
-    KVN_BEGIN(KvNoLocals, 0);
-    ++g_nOtherSlotRuns;
-    KVN_RETURN();
-    KVN_END();
-}
-KVN_SCRIPT_DATA(M03) _FUNCTIONCONTROLLER g_StopSpeechProbe = {&StopSpeechProbe, KvFrameSize<KvNoLocals>(), 0, 0,
-                                                              nullptr};
-KVN_SCRIPT_DATA(M03) _FUNCTIONCONTROLLER g_OtherSlotProbe = {&OtherSlotProbe, KvFrameSize<KvNoLocals>(), 0, 0, nullptr};
 }  // namespace
 
 // The first performance's music stops with the singer's StopSpeech: slot 181 of her table, run on
-// her own instance (here a table whose other slots count their runs); a table without the slot
-// (her class still in its least form) is skipped.
+// her own instance (here her StopSpeech's code counts its runs and notes the instance's geom).
 TEST_F(M03Stage, TheFirstMusicStopsWithTheSingersStopSpeechOnHerOwnInstance)
 {
     const _SCRIPTCREATOR* cls = ZScriptC::FindScript("m03_m03_operasinger");
@@ -532,28 +521,21 @@ TEST_F(M03Stage, TheFirstMusicStopsWithTheSingersStopSpeechOnHerOwnInstance)
     m_Refs["Singer"] = Root(singer)->m_rGeom;
     m_Names[Root(singer)->m_rGeom & 0xFFFFu] = "Singer";
     NewController();
-    auto* root = const_cast<_STATECONTROLLER*>(Root(singer)->m_pClass->m_pRootState);
-    // Her least form's table (the civilian's) ends before the slot: nothing runs.
-    EXPECT_LE(root->m_lFunctionCount, static_cast<uint32_t>(M03::kSingerStopSpeechSlot));
-    std::vector<_FUNCTIONCONTROLLER*> table(M03::kSingerStopSpeechSlot + 3, &g_OtherSlotProbe);
-    table[M03::kSingerStopSpeechSlot] = &g_StopSpeechProbe;
-    const _STATECONTROLLER saved = *root;
-    _FUNCTIONCONTROLLER** const savedTable = Root(singer)->m_ppFunctions;
-    root->m_ppFunctions = table.data();
-    root->m_lFunctionCount = static_cast<uint32_t>(table.size());
-    Root(singer)->m_ppFunctions = table.data();
+    const _STATECONTROLLER* root = Root(singer)->m_pClass->m_pRootState;
+    ASSERT_GT(root->m_lFunctionCount, static_cast<uint32_t>(M03::kSingerStopSpeechSlot));
+    _FUNCTIONCONTROLLER* stop = root->m_ppFunctions[M03::kSingerStopSpeechSlot];
+    ASSERT_EQ(stop, &M03::g_Operasinger.m_StopSpeech);
+    const ScriptFunction saved = stop->m_pfnCode;
+    stop->m_pfnCode = &StopSpeechProbe;
     g_rStopSpeechGeom = 0;
-    g_nOtherSlotRuns = 0;
     // No music within 15 s: the first performance's destroy stops it.
     ToPerformance({"Singer", "Actor", "Choreographer", "Four", "Five", "Six"});
     RunFor(21.05f);
     EXPECT_EQ(Sc()->m_cStageFlags & M03::kScFirstMusic, M03::kScFirstMusic);
     EXPECT_TRUE(RunTo(&M03::g_Stagecontroller.m_ActorsLeaveStage, 16.0f));
     Run(m_pStage, 2);
+    stop->m_pfnCode = saved;
     EXPECT_EQ(g_rStopSpeechGeom, R("Singer"));
-    EXPECT_EQ(g_nOtherSlotRuns, 0);
-    *root = saved;
-    Root(singer)->m_ppFunctions = savedTable;
 }
 
 // The deaf-maker tells every character of its list, the count read again before each one: a list
