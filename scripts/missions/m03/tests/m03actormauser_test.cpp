@@ -206,20 +206,25 @@ TEST_F(M03Actor, TheFreakoutSpeaksHisLinesHandsOverAndPanicsAfterTheNinth)
         ZScriptC* a = OnStage();
         const size_t from = m_pWorld->m_Trace.size();
         Byte(a, kScriptMsg_evm03_dialogchoreactor, c.m_nLine);
-        Frames(a, 3);
+        Frames(a, 2);
+        if (c.m_nLine != 6) {
+            EXPECT_EQ(Stored(a).m_lLevel, 3u);
+        }
+        Frames(a, 10);
         EXPECT_EQ(Rows({"say"}, from), c.m_Said);
-        EXPECT_EQ(Sends(from), c.m_Sent);
+        // (Six tense stands later he leaves the stage when no line comes.)
+        Seq sent = Sends(from);
+        sent.erase(std::remove(sent.begin(), sent.end(), "2574>Stage"), sent.end());
+        EXPECT_EQ(sent, c.m_Sent);
         const Seq in = Entered("Actor", from);
         ASSERT_FALSE(in.empty());
         EXPECT_TRUE(Has(in, "FreakoutState"));
         EXPECT_TRUE(Has(in, c.m_pEnd)) << in.back();
-        EXPECT_FALSE(Has(in, "LeaveStageState"));
         if (c.m_nLine == 6) {
             EXPECT_EQ(Stored(a).m_lKind, 39u);
             EXPECT_EQ(Stored(a).m_lLevel, 4u);
             EXPECT_EQ(Rows({"Item__Sliprighthanditem"}, from).size(), 1u);
         } else {
-            EXPECT_EQ(Stored(a).m_lLevel, 3u);
             EXPECT_EQ(Am(a)->m_cDialogueLine, static_cast<int8_t>(c.m_nLine == 2 || c.m_nLine == 4 ? c.m_nLine + 1
                                                                                                      : c.m_nLine));
         }
@@ -289,7 +294,9 @@ TEST_F(M03Actor, ThePocketPullGivesUpAfterFiftyTries)
         m_Owner = {{Ref("Pocket"), Ref("Actor")}};
         m_rLeftHand = 0;
         m_lPocketPull = 0;
-        ChangeTo(a, M03::ActormauserState(M03::kAm_ActBoysState));
+        Byte(a, kScriptMsg_evm03_rehearsal, 1);
+        Frames(a, 2);
+        ASSERT_EQ(Name(a), "ActBoysState");
         const size_t from = m_pWorld->m_Trace.size();
         kvntest::ScriptLogCapture log;
         a->Command(kScriptMsg_evm03_actboys, nullptr);

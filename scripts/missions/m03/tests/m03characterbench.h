@@ -6,6 +6,7 @@
 
 #include "scripts/missions/m03/m03characters.h"
 
+#include "engine/scene/scheduler.h"
 #include "script/scriptmsgids.h"
 #include "scripts/library/civilian/tests/civiliantestsupport.h"
 #include "scripts/library/human/humaneveryday.h"
@@ -59,6 +60,8 @@ protected:
         NameIt(&Bf().m_FollowPath.m_State, "FollowPathState");
         SHumanRecords& h = Hm();
         Note(&h.m_TurnToFaceObject, "turnto", 0.0f, 3);
+        // A stand takes a second, as the stage's waits count on.
+        Note(&h.m_PlayStandAnimationByTension, "stand", 1.0f);
         Replace(&h.m_PlaySpeechLine, &SayNote);
         Note(h.m_apFunctions[HmWalkToAndPickUpItemWithRightHand::kIndex], "pickup", 0.0f, 1);
         Note(h.m_apFunctions[HmPlaceRightHandItemAtObject::kIndex], "placeat", 0.0f, 3);
@@ -74,8 +77,10 @@ protected:
               "Ztk3Actor__Playlocaleresourceasspeech"})
             m_pWorld->Word(row, 0);
         m_pWorld->Word("Silevelcontrol__Getcurrentteskersuit", 777);
-        m_pWorld->Function("Zlink__Getanim", [](ScriptCall* c) {
-            c->m_lWordResult = 100 + (std::strlen(reinterpret_cast<const char*>(c->m_aWords[1])) % 97);
+        // Each animation name its own id, the same at every ask.
+        m_pWorld->Function("Zlink__Getanim", [this](ScriptCall* c) {
+            const std::string name = reinterpret_cast<const char*>(c->m_aWords[1]);
+            c->m_lWordResult = m_Anims.emplace(name, 100 + static_cast<uint32_t>(m_Anims.size())).first->second;
         });
         m_pWorld->Function("Engine__Random", [this](ScriptCall* c) { c->m_fFloatResult = m_fRandom; });
         m_pWorld->Function("Item__Getowner", [this](ScriptCall* c) {
@@ -105,7 +110,19 @@ protected:
     {
         if (m_pCivilianHandler)
             *m_pCivilianHandler = m_pSavedHandler;
+        m_pDb->FreeScheduledUpdate();
         CivilianBench::TearDown();
+    }
+    // Frames of the scene's scheduler, the clock on by `step` each (a noted call that takes time
+    // has moved it on already): sleeps last their time.
+    void Frames(ZScriptC*, int frames, float step = 0.1f)
+    {
+        for (int i = 0; i < frames; ++i) {
+            m_fNow += step;
+            m_pSys->SetTime(static_cast<int32_t>(m_fNow * 1024.0f + 0.5f));
+            m_pSys->m_fDeltaFrameTime = step;
+            m_pDb->ScheduledUpdate();
+        }
     }
     // A line said and waited for: noted by its name, at once.
     static float SayNote(_ScriptState* ctx)
@@ -130,9 +147,14 @@ protected:
         return it->second;
     }
     std::string R(const std::string& name) { return std::to_string(Ref(name) & 0xFFFFu); }
+    // A new character retires the ones made before it from the scheduler: the notes move the one
+    // clock on, so one character runs at a time.
     ZScriptC* NewWith(const char* cls, const _SCRIPTCREATOR* c, const char* geom, const std::vector<std::string>& refs,
                       int settle)
     {
+        for (ZScriptC* old : m_aLive)
+            m_pDb->GetEventScheduler()->RemoveEvent(old);
+        m_aLive.clear();
         std::vector<uint8_t> b = PropsBytes(SCvProps{});
         for (const std::string& n : refs) {
             const uint32_t w = n.empty() ? 0u : Ref(n);
@@ -141,6 +163,10 @@ protected:
         }
         ZScriptC* s = NewCharacter(cls, c, geom, b, settle);
         m_Refs[geom] = Root(s)->m_rGeom;
+        // From now on run by the scene's scheduler.
+        s->m_eStatus = ZEventBase::eStatusRunning;
+        m_pDb->GetEventScheduler()->m_RunLists[0].Insert(s->m_pScheduled);
+        m_aLive.push_back(s);
         return s;
     }
     ZScriptC* NewSinger(int settle = 2)
@@ -160,7 +186,7 @@ protected:
     }
     static M03::SOperasingerVars* Sg(ZScriptC* s) { return M03::SgVars(Root(s)); }
     static M03::SActormauserVars* Am(ZScriptC* s) { return M03::AmVars(Root(s)); }
-    // A state change as a handler asks it, carried out in the next frame.
+    // A state change as a handler asks it, run until it has gone through (a frame or a few).
     void ChangeTo(ZScriptC* s, _STATECONTROLLER* state)
     {
         _ScriptState* ctx = Root(s);
@@ -168,7 +194,20 @@ protected:
         ctx->m_nFlags = static_cast<uint16_t>(flags | _ScriptState::kHandler);
         KvHandlerChangeState(ctx, state);
         ctx->m_nFlags = static_cast<uint16_t>((ctx->m_nFlags & ~_ScriptState::kHandler) | (flags & _ScriptState::kHandler));
-        Frames(s, 1);
+        // A sleeping thread is woken for it.
+        if (ctx->m_pThread)
+            ctx->m_pThread->Sleep(0.0f);
+        const size_t from = m_pWorld->m_Trace.size();
+        const std::string prefix = std::to_string(ctx->m_rGeom & 0xFFFFu) + " enter " + m_StateNames[state];
+        for (int i = 0; i < 10; ++i) {
+            Frames(s, 1);
+            for (size_t k = from; k < m_pWorld->m_Trace.size(); ++k)
+                if (m_pWorld->m_Trace[k] == prefix)
+                    return;
+            if (Current(s) == state)
+                return;
+        }
+        ADD_FAILURE() << "no change to " << m_StateNames[state];
     }
     void Byte(ZScriptC* s, unsigned short id, uint8_t value) { s->Command(id, &value); }
     void Words(ZScriptC* s, unsigned short id, std::vector<uint32_t> words)
@@ -242,6 +281,8 @@ protected:
         std::array<uint8_t, 40> m_aBytes;
     };
     std::map<std::string, uint32_t> m_Refs;
+    std::map<std::string, uint32_t> m_Anims;
+    std::vector<ZScriptC*> m_aLive;
     std::map<uint32_t, uint32_t> m_Owner;
     std::map<uint32_t, float> m_Distance;  // by the second object
     std::vector<SRadio> m_aRadio;

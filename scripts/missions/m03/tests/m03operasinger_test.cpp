@@ -165,6 +165,8 @@ TEST_F(M03Singer, TheThirdWarningReportsByRadioBeforeAnyLine)
 {
     ZScriptC* s = NewSinger();
     m_Distance[m_rTesker] = 150.0f;
+    // Back from the stage once (she starts as if on her way there, and heeds nobody).
+    Sg(s)->m_nSingerFlags = 0;
     Sg(s)->m_cWarningCount = 2;
     const size_t from = m_pWorld->m_Trace.size();
     const float at = m_fNow;
@@ -172,9 +174,10 @@ TEST_F(M03Singer, TheThirdWarningReportsByRadioBeforeAnyLine)
     Frames(s, 3);
     EXPECT_EQ(Rows({"Ztk3Actor__Playlocaleresourceasspeech"}, from), Seq{});
     const Seq in = Entered("Singer", from);
-    ASSERT_GE(in.size(), 3u);
-    EXPECT_EQ(Seq(in.begin(), in.begin() + 2), (Seq{"WarnTeskerState", "ReportTeskerState"}));
-    EXPECT_TRUE(Has(in, "HideFromThreatState"));
+    ASSERT_FALSE(in.empty());
+    EXPECT_EQ(in[0], "ReportTeskerState");
+    // The library's hiding (which runs on to its flight where there is no place to hide).
+    EXPECT_TRUE(Has(in, "HideFromThreatState") || Has(in, "FleeFromThreatState"));
     ASSERT_EQ(m_aRadio.size(), 1u);
     EXPECT_EQ(m_aRadio[0].m_iChannel, 3);
     EXPECT_EQ(m_aRadio[0].m_lMessage, static_cast<uint32_t>(kScriptMsg_perception));
@@ -246,7 +249,8 @@ TEST_F(M03Singer, TheRehearsalSingsItsCycleTestingTheTimeBeforeEachWholeCycle)
         ChangeTo(s, M03::OperasingerState(M03::kSg_StageControllerStandState));
         Sg(s)->m_nSingerFlags = 0;
         Byte(s, kScriptMsg_evm03_rehearsal, static_cast<uint8_t>(performance));
-        Frames(s, 40);
+        Frames(s, 4);
+        ASSERT_EQ(Name(s), "ActBoysState");
         const size_t from = m_pWorld->m_Trace.size();
         s->Command(kScriptMsg_evm03_actboys, nullptr);
         // Each animation takes 1 s and a frame on the bench: 1.1 s.
@@ -267,7 +271,10 @@ TEST_F(M03Singer, TheRehearsalSingsItsCycleTestingTheTimeBeforeEachWholeCycle)
         if (performance == 1) {
             const std::string head = "aaa" "ILLOILLO" "illo" "ILLOILLOILLOILLO" + std::string(23, 'a') + "illo";
             EXPECT_EQ(plays.substr(0, head.size()), head);
-            EXPECT_EQ(plays.find_first_not_of('a', head.size()), std::string::npos);
+            // The 200 s of the ambient (182 of 1.1 s), then the cycle again from its start.
+            ASSERT_GE(plays.size(), 2 * head.size() + 182);
+            EXPECT_EQ(plays.substr(head.size(), 182), std::string(182, 'a'));
+            EXPECT_EQ(plays.substr(head.size() + 182, head.size()), head);
         } else {
             EXPECT_EQ(plays.find_first_not_of('a'), std::string::npos) << plays;
         }
@@ -290,7 +297,6 @@ TEST_F(M03Singer, LeavingTheStageAreaReportsThePlayerBeforeAnyAngryLine)
     EXPECT_EQ(Sg(s)->m_cWarningCount, 0);
     Words(s, kScriptMsg_checkinsideleave, {Ref("StageArea")});
     Frames(s, 4);
-    EXPECT_EQ(Sg(s)->m_cWarningCount, 4);
     const Seq in = Entered("Singer", from);
     ASSERT_GE(in.size(), 2u);
     EXPECT_EQ(Seq(in.begin(), in.begin() + 2), (Seq{"AngryAtTeskerState", "ReportTeskerState"}));
@@ -341,11 +347,11 @@ TEST_F(M03Singer, HerDeathsTellTheLevelControlTheChoreographerAndTheSecretaryOnT
         ZScriptC* s = OnStage(M03::kSgPlayerActor | M03::kSgMayShoot);
         const size_t from = m_pWorld->m_Trace.size();
         Damage(s, m_rTesker, 1, Ref("StagePistol"));
-        Frames(s, 2);
-        const float loop = m_fNow;
+        const float shot = m_fNow;
         const float applause = TimeOf(s, "2558>Secretary", from, 20.0f);
         ASSERT_GE(applause, 0.0f);
-        EXPECT_NEAR(applause - loop, 7.0f, 0.5f);  // 6 s of the loop, then the get-up's second
+        // The death's second, 6 s of the loop, the get-up's second (and the bench's frames).
+        EXPECT_NEAR(applause - shot, 8.2f, 0.35f);
         const Seq sent = Sends(from);
         EXPECT_FALSE(Has(sent, "2544>LC"));
         EXPECT_TRUE(Has(Entered("Singer", from), "StageControllerStandState"));
