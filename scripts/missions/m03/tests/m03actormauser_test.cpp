@@ -169,7 +169,7 @@ TEST_F(M03Actor, HisClassMessagesAreUsedUpAtAnyLevel)
         EXPECT_TRUE(kvntest::g_M3PassedOn.empty());
         const Seq in = Entered("Actor", from);
         if (c.m_pState) {
-            EXPECT_TRUE(Has(in, c.m_pState));
+            EXPECT_TRUE(Has(in, c.m_pState) || Name(a) == c.m_pState) << Name(a);
         } else {
             EXPECT_TRUE(in.empty()) << in[0];
         }

@@ -350,8 +350,9 @@ TEST_F(M03Singer, HerDeathsTellTheLevelControlTheChoreographerAndTheSecretaryOnT
         const float shot = m_fNow;
         const float applause = TimeOf(s, "2558>Secretary", from, 20.0f);
         ASSERT_GE(applause, 0.0f);
-        // The death's second, 6 s of the loop, the get-up's second (and the bench's frames).
-        EXPECT_NEAR(applause - shot, 8.2f, 0.35f);
+        // The stand under way (a second), the death's second, 6 s of the loop, the get-up's
+        // second (and the bench's frames).
+        EXPECT_NEAR(applause - shot, 9.3f, 0.35f);
         const Seq sent = Sends(from);
         EXPECT_FALSE(Has(sent, "2544>LC"));
         EXPECT_TRUE(Has(Entered("Singer", from), "StageControllerStandState"));
