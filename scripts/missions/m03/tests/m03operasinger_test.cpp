@@ -6,6 +6,7 @@
 // notices' times.
 #include "scripts/missions/m03/tests/m03characterbench.h"
 
+#include "tests/support/scriptsavebytes.h"
 #include "tests/support/testsupport.h"
 
 #include <algorithm>
@@ -372,6 +373,49 @@ TEST_F(M03Singer, HerDeathsTellTheLevelControlTheChoreographerAndTheSecretaryOnT
         Frames(s, 2);
         EXPECT_EQ(Name(s), "DeadState");
         EXPECT_FALSE(Has(Sends(from), "2533(1)>Choreographer"));
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// Saved mid-song (the singer) and waiting for the choreographer's next line (the actor): the
+// load restores them, a save after it is byte for byte the first, and each goes on as unsaved.
+TEST_F(M03Singer, SavedMidSongOrMidDialogueTheyRestoreSaveAgainAlikeAndGoOnAsUnsaved)
+{
+    for (bool actor : {false, true}) {
+        SCOPED_TRACE(actor ? "the actor" : "the singer");
+        ZScriptC* s = nullptr;
+        if (actor) {
+            s = NewActor();
+            ChangeTo(s, M03::ActormauserState(M03::kAm_IdleState));
+            Byte(s, kScriptMsg_evm03_dialogchoreactor, 2);
+            Frames(s, 2);
+            ASSERT_EQ(Name(s), "WaitForDialogState");
+            EXPECT_EQ(Am(s)->m_cDialogueLine, 3);
+        } else {
+            s = OnStage(M03::kSgPlayerActor | M03::kSgInActorPlace);
+            Sg(s)->m_cWarningCount = 2;
+            Byte(s, kScriptMsg_evm03_rehearsal, 1);
+            Frames(s, 2);
+            s->Command(kScriptMsg_evm03_actboys, nullptr);
+            Frames(s, 8);
+            ASSERT_EQ(Name(s), "SingRehearsalState");
+        }
+        const std::string saved = kvntest::ScriptSaveBytes({s});
+        const float savedAt = m_fNow;
+        const size_t from = m_pWorld->m_Trace.size();
+        Frames(s, 30);
+        const Seq unsaved = NativeLines(from);
+        ASSERT_FALSE(unsaved.empty());
+        m_fNow = savedAt;
+        m_pSys->SetTime(static_cast<int32_t>(m_fNow * 1024.0f + 0.5f));
+        ASSERT_TRUE(kvntest::ScriptLoadBytes(saved, {s}));
+        EXPECT_EQ(kvntest::ScriptSaveBytes({s}), saved);
+        const size_t restored = m_pWorld->m_Trace.size();
+        Frames(s, 30);
+        EXPECT_EQ(NativeLines(restored), unsaved);
     }
 }
 
