@@ -599,6 +599,22 @@ TEST_F(M03Stage, ASaveMidPerformanceLoadsItsMembersAndTheShotComesAtTheCue)
     for (const char* n : {"Ambassador", "Singer", "Exit", "AlarmBox", "Chandelier", "Rope", "LightRig", "ExitCut"})
         Put(controlProps, R(n));
     ZScriptC* control = NewScript("Control", "m03_m03_levelcontrol", controlProps);
+    // A singer and an actor of their own (not the controller's performers) with flags, a warning
+    // count and a dialogue line of their own in their blocks.
+    auto zeros = [](const char* cls) {
+        const _SCRIPTCREATOR* c = ZScriptC::FindScript(cls);
+        size_t n = 0;
+        while (c && c->m_pProperties && (c->m_pProperties[n] & 7u) != kMpEnd)
+            ++n;
+        return std::vector<uint8_t>(c ? static_cast<size_t>(MissionPropertyBytes(c->m_pProperties, n)) : 0u, 0);
+    };
+    ZScriptC* singer = NewScript("OtherSinger", "m03_m03_operasinger", zeros("m03_m03_operasinger"));
+    ZScriptC* actor = NewScript("OtherActor", "m03_m03_actormauser", zeros("m03_m03_actormauser"));
+    M03::SgVars(Root(singer))->m_nSingerFlags = M03::kSgPlayerActor | M03::kSgWasAngry;
+    M03::SgVars(Root(singer))->m_cWarningCount = 2;
+    M03::SgVars(Root(singer))->m_nPerformanceNumber = 1;
+    M03::AmVars(Root(actor))->m_cDialogueLine = 5;
+    M03::AmVars(Root(actor))->m_bHurry = 1;
     NewController();
     ToPerformance({"Singer", "Actor", "Choreographer", "Four", "Five", "Six"});
     RunFor(21.05f);
@@ -607,7 +623,7 @@ TEST_F(M03Stage, ASaveMidPerformanceLoadsItsMembersAndTheShotComesAtTheCue)
     ASSERT_EQ(State(), &M03::g_Stagecontroller.m_Performance);
     const M03::SStagecontrollerVars before = *Sc();
     EXPECT_EQ(before.m_aiStoredNoiseLevels[19], static_cast<int32_t>(1019 % 7));
-    const std::vector<ZScriptC*> scripts = {m_pStage, deaf, control};
+    const std::vector<ZScriptC*> scripts = {m_pStage, deaf, control, singer, actor};
     const std::string saved = kvntest::ScriptSaveBytes(scripts);
     if (std::getenv("KELVANE_WRITE_SCRIPTSAVE_CORPUS"))
         kvntest::WriteScriptSaveSeed("m03_midperformance", '\x16', saved);
@@ -620,6 +636,8 @@ TEST_F(M03Stage, ASaveMidPerformanceLoadsItsMembersAndTheShotComesAtTheCue)
     EXPECT_EQ(State(), &M03::g_Stagecontroller.m_Performance);
     EXPECT_EQ(std::memcmp(Sc(), &before, sizeof before), 0);
     EXPECT_EQ(kvntest::ScriptSaveBytes(scripts), saved);
+    EXPECT_EQ(M03::SgVars(Root(singer))->m_cWarningCount, 2);
+    EXPECT_EQ(M03::AmVars(Root(actor))->m_cDialogueLine, 5);
     // The shot at the cue: 171.3 s into the music, whose play position the bench keeps going from
     // the time of the save.
     m_fMusicAt += m_fNow - savedAt;
