@@ -380,14 +380,23 @@ TEST_F(M03Singer, HerDeathsTellTheLevelControlTheChoreographerAndTheSecretaryOnT
 
 namespace {
 
-// Saved mid-song (the singer) and waiting for the choreographer's next line (the actor): the
+// Saved mid-song (the singer), waiting for the choreographer's next line (the actor) and in the
+// accident notice (the singer shot for real, the choreographer and the secretary not told yet): the
 // load restores them, a save after it is byte for byte the first, and each goes on as unsaved.
 TEST_F(M03Singer, SavedMidSongOrMidDialogueTheyRestoreSaveAgainAlikeAndGoOnAsUnsaved)
 {
-    for (bool actor : {false, true}) {
-        SCOPED_TRACE(actor ? "the actor" : "the singer");
+    for (int which : {0, 1, 2}) {
+        SCOPED_TRACE(which == 1 ? "the actor" : which == 2 ? "the accident notice" : "the singer");
+        const bool actor = which == 1;
         ZScriptC* s = nullptr;
-        if (actor) {
+        if (which == 2) {
+            s = OnStage(M03::kSgMayShoot);
+            const size_t shot = m_pWorld->m_Trace.size();
+            Byte(s, kScriptMsg_evm03_actorshotsinger, 1);
+            ASSERT_GE(TimeOf(s, "2544>LC", shot, 10.0f), 0.0f);
+            Frames(s, 5);
+            ASSERT_EQ(Name(s), "AccidentKillNotifyState");
+        } else if (actor) {
             s = NewActor();
             ChangeTo(s, M03::ActormauserState(M03::kAm_IdleState));
             Byte(s, kScriptMsg_evm03_dialogchoreactor, 2);
@@ -406,15 +415,17 @@ TEST_F(M03Singer, SavedMidSongOrMidDialogueTheyRestoreSaveAgainAlikeAndGoOnAsUns
         const std::string saved = kvntest::ScriptSaveBytes({s});
         const float savedAt = m_fNow;
         const size_t from = m_pWorld->m_Trace.size();
-        Frames(s, 30);
+        Frames(s, which == 2 ? 60 : 30);
         const Seq unsaved = NativeLines(from);
+        if (which == 2)
+            EXPECT_TRUE(Has(Sends(from), "2533(1)>Choreographer"));
         ASSERT_FALSE(unsaved.empty());
         m_fNow = savedAt;
         m_pSys->SetTime(static_cast<int32_t>(m_fNow * 1024.0f + 0.5f));
         ASSERT_TRUE(kvntest::ScriptLoadBytes(saved, {s}));
         EXPECT_EQ(kvntest::ScriptSaveBytes({s}), saved);
         const size_t restored = m_pWorld->m_Trace.size();
-        Frames(s, 30);
+        Frames(s, which == 2 ? 60 : 30);
         EXPECT_EQ(NativeLines(restored), unsaved);
     }
 }
