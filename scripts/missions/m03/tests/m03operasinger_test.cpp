@@ -431,3 +431,43 @@ TEST_F(M03Singer, SavedMidSongOrMidDialogueTheyRestoreSaveAgainAlikeAndGoOnAsUns
 }
 
 }  // namespace
+
+namespace {
+
+// On the stage she waits 20 stands for the last actor (a call to look for him gives four
+// look-arounds at the next pass), and in her scene 2 s, the walk to her mark and ten stands for
+// the cue to act; then she leaves the stage.
+TEST_F(M03Singer, SheWaitsTwentyStandsForTheLastActorAndTenForHerCue)
+{
+    ZScriptC* s = NewSinger();
+    Sg(s)->m_nSingerFlags = 0;
+    const size_t from = m_pWorld->m_Trace.size();
+    s->Command(kScriptMsg_evm03_cometostageagain, nullptr);
+    Frames(s, 3);
+    s->Command(kScriptMsg_evm03_lookforlastactor, nullptr);
+    s->Command(kScriptMsg_evm03_lookforlastactor, nullptr);
+    for (int i = 0; i < 80 && Name(s) != "LeaveStageState" && Name(s) != "FollowPathState"; ++i)
+        Frames(s, 1);
+    EXPECT_EQ(Rows({"stand"}, from).size(), 20u);
+    EXPECT_EQ(Rows({"ub " + std::to_string(HumanInUse()->m_Statics.savedAnim_UpperBody_LookLeftRight)}, from).size(),
+              4u);
+    EXPECT_TRUE(Has(Entered("Singer", from), "LeaveStageState"));
+    ZScriptC* t = NewSinger();
+    ChangeTo(t, M03::OperasingerState(M03::kSg_StageControllerStandState));
+    Sg(t)->m_nSingerFlags = 0;
+    const size_t act = m_pWorld->m_Trace.size();
+    Byte(t, kScriptMsg_evm03_rehearsal, 2);
+    const float at = m_fNow;
+    for (int i = 0; i < 40 && Rows({"walkwaypoint " + std::to_string(Ref("SingingMark"))}, act).empty(); ++i)
+        Frames(t, 1);
+    EXPECT_NEAR(m_fNow - at, 3.1f, 0.25f);  // the 2 s, then the walk's second
+    EXPECT_EQ(Sg(t)->m_nPerformanceNumber, 2);
+    const size_t stands = m_pWorld->m_Trace.size();
+    for (int i = 0; i < 80 && Name(t) == "ActBoysState"; ++i)
+        Frames(t, 1);
+    EXPECT_EQ(Rows({"stand"}, stands).size(), 10u);
+    EXPECT_TRUE(Has(Entered("Singer", act), "LeaveStageState"));
+    EXPECT_FALSE(Has(Entered("Singer", act), "SingRehearsalState"));
+}
+
+}  // namespace
