@@ -136,11 +136,7 @@ protected:
         return s;
     }
     M12::SAlbinoVars* Vars(ZScriptC* s) { return reinterpret_cast<M12::SAlbinoVars*>(Root(s)->m_pInstanceVars); }
-    static void Zone(ZScriptC* s, unsigned short id, uint32_t zone)
-    {
-        uint32_t payload[2] = {zone, 0};
-        s->Command(id, payload);
-    }
+    static void Zone(ZScriptC* s, unsigned short id, uint32_t zone) { SendRef(s, id, zone); }
     static void Perceive(ZScriptC* s, uint32_t kind, float distance, uint32_t source)
     {
         PerceptionRecord r{};

@@ -47,8 +47,7 @@ protected:
         std::vector<std::pair<int32_t, std::string>> out;
         size_t seen = m_pWorld->m_Trace.size();
         for (int t = 0; t <= ticks; ++t) {
-            if (t > 0)
-                Step({s}, kTick);
+            Step({s}, t == 0 ? 0.0f : kTick);
             for (; seen < m_pWorld->m_Trace.size(); ++seen) {
                 const std::string& l = m_pWorld->m_Trace[seen];
                 for (const std::string& w : what)
@@ -123,24 +122,32 @@ protected:
         m_Lists[820] = std::move(flashes);
         return NewScript("Storm", "m12_m12_thundercontroller", Bytes({61, 62, 63, 64, 71, 72, 73, 74, 820}));
     }
+    // `n` activations, one a frame.
+    void Activate(ZScriptC* s, int n)
+    {
+        for (int i = 0; i < n; ++i) {
+            s->Command(kScriptMsg_activate, nullptr);
+            Step({s}, 0.0f);
+        }
+    }
+    std::map<uint32_t, int> m_SoundsAt;
     M12::SThunderVars* Vars(ZScriptC* s) { return reinterpret_cast<M12::SThunderVars*>(Root(s)->m_pInstanceVars); }
     // Runs `s` until it has made `visits` visits, each frame ending on the thread's wake: the
-    // strikes (sounds played) and the pauses (sleeps longer than the flash's) seen.
-    void Visits(ZScriptC* s, int visits, int* strikes, double* pauses)
+    // pauses (sleeps longer than the flash's) seen.
+    void Visits(ZScriptC* s, int visits, double* pauses)
     {
-        const int sounds = m_pWorld->Count("Audio__Playsound3D") + m_pWorld->Count("Audio__Playsound2D");
         int seen = 0;
         *pauses = 0.0;
         while (seen < visits) {
-            const float left = s->m_pScheduled->GetSleepTimeLeft();
-            Step({s}, left > 0.0f ? left : kTick);
+            // A hundredth past the wake: the clock's float keeps its steps as it grows; the pause
+            // is read from the thread, whatever frame ran it.
+            Step({s}, s->m_pScheduled->GetSleepTimeLeft() + 0.01f);
             const float slept = s->m_pScheduled->GetSleepTimeLeft();
             if (slept > 0.15f) {
                 *pauses += slept;
                 ++seen;
             }
         }
-        *strikes = m_pWorld->Count("Audio__Playsound3D") + m_pWorld->Count("Audio__Playsound2D") - sounds;
     }
 };
 
@@ -150,25 +157,37 @@ protected:
 TEST_F(M12Storm, ItsStrikeRatesAndMeanPausesFollowTheLevel)
 {
     m_pWorld->m_bTrace = false;
+    // Outside, each strike is heard at its flash.
+    m_pWorld->Word("Silevelcontrol__Isteskerinoutsidelocation", 1);
+    m_pWorld->Function("Audio__Playsound3D", [this](ScriptCall* c) { ++m_SoundsAt[static_cast<uint32_t>(c->m_aWords[1])]; });
     struct SCase {
         int m_iLevel;
         double m_fRate, m_fRateBound, m_fPause, m_fPauseBound;
     };
-    for (const SCase& c : std::vector<SCase>{{1, 0.1, 0.01, 3.0, 0.02}, {10, 1.0, 0.0, 1.2, 0.02}}) {
+    for (const SCase& c : std::vector<SCase>{{1, 0.1, 0.01, 3.0, 0.02}, {10, 1.0, 0.001, 1.2, 0.02}}) {
         SCOPED_TRACE(c.m_iLevel);
-        ZScriptC* storm = NewStorm({N("FlashA"), N("FlashB"), N("FlashC"), N("FlashD")});
-        for (int i = 0; i < c.m_iLevel; ++i)
-            storm->Command(kScriptMsg_activate, nullptr);
-        Step({storm}, 0.0f);
+        std::vector<uint32_t> flashes;
+        for (const char* f : {"FlashA", "FlashB", "FlashC", "FlashD"})
+            flashes.push_back(N(f + std::to_string(c.m_iLevel)));
+        ZScriptC* storm = NewStorm(flashes);
+        Activate(storm, c.m_iLevel);
         ASSERT_EQ(Current(storm), &M12::g_Thunder.m_StrikeLightning);
         EXPECT_EQ(Vars(storm)->m_cStormLevel, c.m_iLevel);
         constexpr int kVisits = 10000;
         int strikes = 0;
         double pauses = 0.0;
-        Visits(storm, kVisits, &strikes, &pauses);
-        EXPECT_NEAR(static_cast<double>(strikes) / kVisits, c.m_fRate, c.m_fRateBound);
+        const int draws = m_pWorld->Count("Engine__Random");
+        m_SoundsAt.clear();
+        Visits(storm, kVisits, &pauses);
+        for (uint32_t f : flashes)
+            strikes += m_SoundsAt[f];
+        // A visit draws for its strike and its pause, a strike once more for its sound.
+        const int visits = (m_pWorld->Count("Engine__Random") - draws - strikes) / 2;
+        EXPECT_NEAR(visits, kVisits, 2);
+        EXPECT_NEAR(static_cast<double>(strikes) / visits, c.m_fRate, c.m_fRateBound);
         EXPECT_NEAR(pauses / kVisits, c.m_fPause, c.m_fPauseBound);
-        storm->Command(kScriptMsg_deactivate, nullptr);
+        // Stilled, so that the next level's storm draws alone.
+        ChangeTo(storm, &M12::g_Thunder.m_Idle);
     }
 }
 
@@ -178,8 +197,7 @@ TEST_F(M12Storm, AStrikeIsHeardAtTheFlashOutsideAndFlatInsideAndTheFlashShowsATe
 {
     ZScriptC* storm = NewStorm({N("Flash")});
     EXPECT_EQ(Traced("Zgeom__Hide(" + S("Flash") + ", 1)").size(), 1u);
-    for (int i = 0; i < 10; ++i)
-        storm->Command(kScriptMsg_activate, nullptr);
+    Activate(storm, 10);
     struct SCase {
         int m_iOutside;
         float m_fDraw;
@@ -211,8 +229,7 @@ TEST_F(M12Storm, AStrikeIsHeardAtTheFlashOutsideAndFlatInsideAndTheFlashShowsATe
 TEST_F(M12Storm, TwoHundredActivationsHoldTheLevelAt127)
 {
     ZScriptC* storm = NewStorm({N("Flash")});
-    for (int i = 0; i < 200; ++i)
-        storm->Command(kScriptMsg_activate, nullptr);
+    Activate(storm, 200);
     EXPECT_EQ(Vars(storm)->m_cStormLevel, 127);
     Step({storm}, 0.0f);
     const float left = storm->m_pScheduled->GetSleepTimeLeft();
@@ -259,11 +276,10 @@ TEST_F(M12HighNoon, TheBasementCameraShowsFiveSecondsAndARestartEndsTheFirstCame
         NewScript("Basement", "m12_m12_suitcasebasementcontroller", Bytes({N("CameraSpot"), N("Suitcase")}));
     ASSERT_EQ(Current(camera), &M12::g_BasementCamera.m_Idle);
     const VS what = {"Silevelcontrol__"};
-    uint32_t zone[2] = {N("AnyZone"), 0};
-    camera->Command(kScriptMsg_checkinsideenter, zone);
+    SendRef(camera, kScriptMsg_checkinsideenter, N("AnyZone"));
     const int32_t start = Tick();
     auto lines = TickLines(camera, 2048, what, start);
-    camera->Command(kScriptMsg_checkinsideenter, zone);
+    SendRef(camera, kScriptMsg_checkinsideenter, N("AnyZone"));
     const auto after = TickLines(camera, 5300, what, start);
     lines.insert(lines.end(), after.begin(), after.end());
     using TL = std::vector<std::pair<int32_t, std::string>>;
@@ -276,7 +292,7 @@ TEST_F(M12HighNoon, TheBasementCameraShowsFiveSecondsAndARestartEndsTheFirstCame
 
     ZScriptC* blind = NewScript("BlindBasement", "m12_m12_suitcasebasementcontroller", Bytes({0, N("Suitcase")}));
     const size_t from = m_pWorld->m_Trace.size();
-    blind->Command(kScriptMsg_checkinsideenter, zone);
+    SendRef(blind, kScriptMsg_checkinsideenter, N("AnyZone"));
     Run(blind, 3);
     EXPECT_TRUE(Traced("Silevelcontrol__", from).empty());
     EXPECT_EQ(Current(blind), &M12::g_BasementCamera.m_Idle);
