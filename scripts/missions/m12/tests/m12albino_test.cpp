@@ -130,9 +130,13 @@ protected:
                            N("WestWing")})
             Put(b, w);
         m_Lists[N("PatrolList")] = m_Lists[840];
+        const sDifficultySettings settings{};  // vision ranges 3,000 relaxed and 5,000 alert
+        m_pWorld->Record("Silevelcontrol__Getdifficultysettings", &settings, sizeof settings);
         ZScriptC* s = NewScript("Albino", "m12_m12_albinoassassin", b, 4);
         Named("Albino", s);
+        // As his weapon's settings give them: a weapon, and time between its shots.
         BfVars(Root(s))->m_lBaseFlags |= kBfHasWeaponSettings;
+        HmVars(Root(s))->m_fTimeBetweenShots = 0.25f;
         return s;
     }
     M12::SAlbinoVars* Vars(ZScriptC* s) { return reinterpret_cast<M12::SAlbinoVars*>(Root(s)->m_pInstanceVars); }
@@ -366,21 +370,26 @@ protected:
         ChangeTo(s, St(M12::kAbFightFromCover));
         return s;
     }
-    size_t Kills(size_t from) { return Traced(Send("SendCommand", kScriptMsg_forcedie, std::to_string(kPlayer)), from).size(); }
+    // His forcedie sends to the player from `from` on (the trace names the senders in these tests).
+    size_t Kills(ZScriptC* s, size_t from)
+    {
+        return Traced(Send("SendCommand", kScriptMsg_forcedie, std::to_string(kPlayer)) + " from " + Gs(s), from).size();
+    }
 };
 
 // A visible player at 799 is killed by his next shot from cover, at 800 only shot at.
 TEST_F(M12AlbinoFight, APlayerSeenAt799IsKilledAndAt800OnlyShotAt)
 {
     m_bSeen = 1;
+    m_pWorld->m_bTraceSenders = true;
     for (const auto& [distance, killed] : std::vector<std::pair<float, bool>>{{799.0f, true}, {800.0f, false}}) {
         SCOPED_TRACE(distance);
         ZScriptC* s = InCover(distance);
         const size_t from = m_pWorld->m_Trace.size();
-        Run(s, 6);
+        Run(s, 20);
         EXPECT_EQ(Current(s), St(M12::kAbFightFromCover));
-        EXPECT_GE(m_pWorld->Count("Ztk3Actor__Fireweapon") + Traced("Fire", from).size(), 1u);
-        EXPECT_EQ(Kills(from) > 0, killed);
+        EXPECT_FALSE(Traced("Ztk3Actor__Fireweapon(" + Gs(s) + ", 1, 0.01, 1)", from).empty());
+        EXPECT_EQ(Kills(s, from) > 0, killed);
     }
 }
 
@@ -390,15 +399,14 @@ TEST_F(M12AlbinoFight, HeFiresAtTheDummyOnlyInTheSilence)
     for (const auto& [silenced, distance, fires] :
          std::vector<std::tuple<uint32_t, float, bool>>{{0, 1000.0f, false}, {1, 1000.0f, true}, {1, 3000.0f, false}}) {
         SCOPED_TRACE(std::to_string(silenced) + " " + std::to_string(distance));
+        m_pWorld->m_bTraceSenders = true;
         m_bSilenced = silenced;
         ZScriptC* s = InCover(distance);
         const size_t from = m_pWorld->m_Trace.size();
         Run(s, 40);
         EXPECT_FALSE(Traced("Ztk3Actor__Aimweaponatgeom(" + Gs(s) + ", " + S("Spread"), from).empty());
-        EXPECT_EQ(!Traced("Ztk3Actor__Isaimingattarget(" + Gs(s) + ", " + S("Spread"), from).empty() ||
-                      !Traced("Ztk3Actor__Fire", from).empty(),
-                  fires);
-        EXPECT_EQ(Kills(from), 0u);
+        EXPECT_EQ(!Traced("Ztk3Actor__Fireweapon(" + Gs(s), from).empty(), fires);
+        EXPECT_EQ(Kills(s, from), 0u);
     }
 }
 
@@ -485,18 +493,24 @@ TEST_F(M12AlbinoFight, TheSpreadTargetLandsWithinASixthOfTheDistance)
 TEST_F(M12AlbinoFight, AKillZoneKillsSevenShotsInTen)
 {
     m_bSeen = 1;
+    m_pWorld->m_bTraceSenders = true;
     ZScriptC* s = InCover(1500.0f);
     Zone(s, kScriptMsg_checkinsideenter, N("KillZoneB"));
     Run(s, 3);
     ASSERT_EQ(Current(s), St(M12::kAbAimAndFire));
     EXPECT_EQ(Traced("Ztk3Actor__Aimweaponatgeom(" + Gs(s) + ", " + std::to_string(kPlayer)).size() > 0, true);
     const size_t from = m_pWorld->m_Trace.size();
+    // Each shot draws once for the kill.
     const int randoms = m_pWorld->Count("Engine__Random");
-    for (int i = 0; i < 10000; ++i)
+    int shots = 0;
+    for (int i = 0; i < 100000 && shots < 10000; ++i) {
         Step({s}, 0.1f);
-    const int shots = m_pWorld->Count("Engine__Random") - randoms;
-    ASSERT_GT(shots, 9000);
-    const double rate = static_cast<double>(Kills(from)) / shots;
+        shots = m_pWorld->Count("Engine__Random") - randoms;
+    }
+    ASSERT_EQ(shots, 10000);
+    // One shot fired for each (the first before the count began).
+    EXPECT_NEAR(static_cast<double>(Traced("Ztk3Actor__Fireweapon(" + Gs(s), from).size()), 10000.0, 1.0);
+    const double rate = static_cast<double>(Kills(s, from)) / shots;
     EXPECT_NEAR(rate, 0.7, 0.015);
     EXPECT_EQ(Current(s), St(M12::kAbAimAndFire));
 }
