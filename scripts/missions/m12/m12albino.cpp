@@ -18,6 +18,7 @@
 #include "scripts/library/perception/perceptionrecord.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 namespace M12 {
@@ -301,8 +302,7 @@ float AbRootEnter(_ScriptState* ctx)
         v->m_cRouteIndex = 0;
         v->m_nAlbinoFlags = static_cast<uint8_t>(
             (v->m_nAlbinoFlags & ~(kAbBombsArmed | kAbLowCover | kAbLeaveCover | kAbShowdownDone)) | kAbMayGreet);
-        BF_NATIVE(Ztk3Actor__Initializehitpoints)(own,
-                                                  static_cast<int32_t>(BF_NATIVE(Ztk3Actor__Gethitpoints)(own) * 4.0f));
+        BF_NATIVE(Ztk3Actor__Initializehitpoints)(own, AlbinoHitPoints(BF_NATIVE(Ztk3Actor__Gethitpoints)(own)));
         const sDifficultySettings& d = PcStatics().m_DifficultySettings;
         BF_NATIVE(Ztk3Actor__Setvisionrangesandfovs)(own, 2.0f * d.ActorRelaxedVisionRange, 270.0f,
                                                      2.0f * d.ActorAlertVisionRange, 270.0f);
@@ -714,6 +714,18 @@ float AbAttackTeskerRun(_ScriptState* ctx)
 #define KVN_AB_DESC_(fn, Locals) {&fn, KvFrameSize<Locals>(), 0, 0, nullptr}
 
 }  // namespace
+
+int32_t AlbinoHitPoints(float usual)
+{
+    const double h = static_cast<double>(usual) * 4.0;
+    if (!(h == h))
+        return 0;
+    if (h >= 2147483647.0)
+        return INT32_MAX;
+    if (h <= -2147483648.0)
+        return INT32_MIN;
+    return static_cast<int32_t>(h);
+}
 
 SEscapeChoice ChooseEscapePoint(const float* player, const float* own, const SEscapePoint* points, int count,
                                 uint8_t skip)

@@ -470,6 +470,10 @@ void AlbinoUse(SLibraryRecords& lib);
 _STATECONTROLLER* AlbinoState(EAlbinoState state);
 const char* AlbinoStateName(int state);
 
+// Four times the usual hit points, cut to an integer (held within the integer's range; a value
+// that is no number gives 0).
+int32_t AlbinoHitPoints(float usual);
+
 // An escape point as ChooseEscapePoint weighs it: its position and its height.
 struct SEscapePoint {
     float m_afPosition[3];

@@ -179,6 +179,10 @@ TEST_F(M12Albino, HeStartsHardenedWithHisBombsHiddenAndPatrols)
     EXPECT_FLOAT_EQ(v->m_fCloseRange, 100.0f);
     Run(s, 3);
     EXPECT_EQ(Current(s), &M12::Library().m_Basefunc.m_FollowPath.m_State);
+    // The hit points cut toward zero, held within the integer's range.
+    for (const auto& [usual, hp] : std::vector<std::pair<float, int32_t>>{
+             {100.0f, 400}, {25.9f, 103}, {-1.3f, -5}, {1e30f, INT32_MAX}, {-1e30f, INT32_MIN}, {NAN, 0}})
+        EXPECT_EQ(M12::AlbinoHitPoints(usual), hp) << usual;
     EXPECT_EQ(BfVars(Root(s))->m_pOneWayPathReturnState, St(M12::kAbPatrolWaypoints));
 }
 
