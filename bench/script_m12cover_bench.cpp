@@ -6,8 +6,19 @@
 // armed bombs, aims, turns and fires once every 0.25 s until his 5-15 s hold is over. "ratio" is
 // his frames over the replay; "runs" and "calls" count one iteration's runs and native calls.
 //
-// Measured in the sanitized Debug test build (ASan and UBSan, machine shared with other builds):
-// see the figure below the benchmark.
+// Release, three runs with the machine loaded by other builds: ratio 6.8, 9.5 and 15.0 by the
+// wall clock (M03's frame bench beside it 14.6, 1.7 and 13.2 in the same runs, so the clock says
+// little here); the sanitized Debug build 8.1. Counted by callgrind (Release, 20 iterations and
+// the recording): 1,476,000 instructions an iteration against the replay's 463,000, 3.2 by count;
+// 211 runs and 2,798 calls an iteration, six stints (six choices among the 16 points). Of the
+// 1,476,000: the natives themselves 463,000 (as in the replay, 165 a call); the bench's
+// deliveries of last frame's path and clip ends to his handlers 280,000; his script's own
+// 730,000. The Part's steps bound the last above the replay's: every shot pass is four library
+// calls (the aim, the turn, the aim-and-fire and its fire) around some ten natives, and each call
+// is a frame whose 256-byte callee buffer the library clears (the clears alone 170,000 an
+// iteration), so the loop's own work is about 1.6 natives' worth a native, past the 2 copies with
+// the deliveries.
+
 #include "bench/benchgeomscene.h"
 #include "bench/benchteardown.h"
 #include "bench/scriptnativebench.h"
@@ -159,26 +170,13 @@ struct SM12CoverScene : SBenchGeomScene {
         b.resize(at + 4);
         std::memcpy(b.data() + at, &word, 4);
     }
-    static void DeleteScript(ZScriptC* script)
-    {
-        std::vector<ZScheduledEvent*> threads;
-        if (ZScheduledEvent* t = script->m_pScheduled) {
-            do {
-                threads.push_back(t);
-                t = t->GetNextThread();
-            } while (t && t != script->m_pScheduled);
-        }
-        ZEventBase::Delete(script);
-        for (ZScheduledEvent* t : threads)
-            delete t;
-    }
 
     // Him, new, past his set-up and into the fight at time 0: tense at the showdown, so he draws
     // and, his getaway route empty, fights from cover at once.
     void Prepare()
     {
         if (m_pAlbino)
-            DeleteScript(m_pAlbino);
+            kvnbench::ScriptBenchDelete(m_pAlbino);
         m_World.m_fNow = 0.0f;
         m_World.m_Lists[kArmedList].clear();
         m_lRuns = 0;
