@@ -3,7 +3,7 @@
 // the level shares (the level control's engine side plays them at the speaker and on the other
 // walkies), hears and sees the player only within its rooms, sees through the guard outfit only
 // when the player lacks the guards' weapon, and shows its hit effects where a bullet hits it.
-#include "scripts/missions/m06/m06module.h"
+#include "scripts/missions/m06/m06characters.h"
 
 #include "engine/script/scriptkit.h"
 #include "engine/script/scriptmsgrecords.h"
@@ -318,15 +318,20 @@ SArmedwalkieVars* AwVars(_ScriptState* ctx)
     return reinterpret_cast<SArmedwalkieVars*>(ctx->m_pInstanceVars);
 }
 
-void ArmedwalkieActivateObjectsAtPosition(_ScriptState* ctx, float x, float y, float z)
+void ActivateListAtPosition(_ScriptState* ctx, uint32_t list, const float* at)
 {
-    const uint32_t list = AwVars(ctx)->m_rHitEffectList;
     const int32_t n = BF_NATIVE(Zlist__Getcount)(list);
     for (int32_t i = 0; i < n; ++i) {
         const uint32_t geom = BF_NATIVE(Zlist__Getref)(list, static_cast<uint32_t>(i));
-        BF_NATIVE(Zgeom__Setposition)(geom, x, y, z);
+        BF_NATIVE(Zgeom__Setposition)(geom, at[0], at[1], at[2]);
         ScriptSF::SendCommand(geom, kScriptMsg_activate, nullptr, BfOwnGeom(ctx));
     }
+}
+
+void ArmedwalkieActivateObjectsAtPosition(_ScriptState* ctx, float x, float y, float z)
+{
+    const float at[3] = {x, y, z};
+    ActivateListAtPosition(ctx, AwVars(ctx)->m_rHitEffectList, at);
 }
 
 uint32_t ArmedwalkieSoundLevel(_ScriptState* ctx, uint32_t level, const PerceptionRecord& record)

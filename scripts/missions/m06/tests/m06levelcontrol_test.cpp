@@ -120,7 +120,6 @@ TEST_F(M06Module, TheClassesStillToComeStandInTheirLeastForm)
     const _SCRIPTCREATOR* civilian = &l.m_Civilian.m_Class;
     const _SCRIPTCREATOR* guard = &l.m_Guard.m_Class;
     const _SCRIPTCREATOR* walkie = &M06::g_Armedwalkie.m_Class;
-    const _SCRIPTCREATOR* costume = &M06::g_aLeastForms[M06::kM06Costumeguard].m_Class;
     const _SCRIPTCREATOR* police = &M06::g_aLeastForms[M06::kM06Policeman].m_Class;
     struct SWant {
         int m_iForm;
@@ -128,31 +127,24 @@ TEST_F(M06Module, TheClassesStillToComeStandInTheirLeastForm)
         std::vector<uint16_t> m_Own;
     };
     const std::vector<SWant> table = {
-        {M06::kM06Deliveryguy, civilian, {refs(10)}},
         {M06::kM06Politician, civilian, {refs(8)}},
         {M06::kM06Raymond, walkie, {refs(23)}},
         {M06::kM06Bookshopclerk, civilian, {refs(13)}},
         {M06::kM06Bathing, civilian, {}},
         {M06::kM06Waitertrash, civilian, {refs(4)}},
         {M06::kM06Policemanbookshop, police, {}},
-        {M06::kM06Assassinleader, walkie, {refs(7)}},
         {M06::kM06Angelina, walkie, {refs(3)}},
         {M06::kM06Chef, civilian, {F, F, refs(3)}},
         {M06::kM06Drunkmale, civilian, {}},
-        {M06::kM06Costumeguard, guard, {refs(2)}},
-        {M06::kM06Costumeguarddoor, costume, {R}},
         {M06::kM06Tvguy, civilian, {refs(2)}},
         {M06::kM06Policemanpartydoor, police, {}},
         {M06::kM06Socializingtourist, civilian, {refs(3)}},
         {M06::kM06Pissqueue, civilian, {}},
         {M06::kM06Puker, civilian, {refs(3)}},
-        {M06::kM06Costumeguardoffice, costume, {refs(4)}},
-        {M06::kM06Deliveryguyfriend, civilian, {refs(2)}},
         {M06::kM06Pianobackyardguy, civilian, {refs(4)}},
         {M06::kM06Kissingcoupleblues, &l.m_Kissingcouple.m_Class, {I, I, R, R, F}},
         {M06::kM06Policemansleeping, civilian, {R}},
         {M06::kM06Civilianusepoint, civilian, {R}},
-        {M06::kM06Costumeguardhotel, costume, {R}},
         {M06::kM06Hotelroomgirldance, civilian, {refs(2)}},
         {M06::kM06Hotelroom2Boyfriend, civilian, {refs(6)}},
         {M06::kM06Hotelroom2Girlfriend, civilian, {refs(7)}},
@@ -161,7 +153,6 @@ TEST_F(M06Module, TheClassesStillToComeStandInTheirLeastForm)
     ASSERT_EQ(table.size(), static_cast<size_t>(M06::kM06LeastForms));
     for (const SWant& w : table)
         kvntest::ExpectMissionLeastForm(M06::g_aLeastForms[w.m_iForm], w.m_pBase, w.m_Own);
-    EXPECT_EQ(M06::CostumeguardStatics().savedGuardSuit, 0u);
     EXPECT_EQ(M06::SocializingtouristStatics().savedTouristCount, 0);
     EXPECT_EQ(M06::SocializingtouristStatics().savedHasActiveTourist, 0);
     EXPECT_EQ(M06::SocializingtouristStatics().savedActiveTouristIndex, 99);
