@@ -152,7 +152,7 @@ float AlHandleDeath(_ScriptState* ctx)
 {
     KVN_BEGIN(KvNoLocals, 0);
     {
-        uint8_t inMeeting = 0;
+        uint32_t inMeeting = 0;  // one byte read; the word keeps the rest zero
         ScriptSF::SendCommand(PC_NATIVE(Silevelcontrol__Getlevelcontrol)(), kScriptMsg_m06_assassininmeeting, &inMeeting,
                               BfOwnGeom(ctx));
     }

@@ -48,7 +48,7 @@ SDeliveryguyfriendVars* DfVars(_ScriptState* ctx)
 
 void DgTellMeeting(_ScriptState* ctx, bool inMeeting)
 {
-    uint8_t flag = inMeeting ? 1 : 0;
+    uint32_t flag = inMeeting ? 1u : 0u;  // one byte read; the word keeps the rest zero
     ScriptSF::SendCommand(PC_NATIVE(Silevelcontrol__Getlevelcontrol)(), kScriptMsg_m06_assassininmeeting, &flag,
                           BfOwnGeom(ctx));
 }
