@@ -6,6 +6,7 @@
 #include "scripts/missions/m06/m06characters.h"
 #include "tests/support/missionbench.h"
 
+#include "engine/foundation/proptemplate.h"
 #include "engine/scene/eventbuffer.h"
 #include "engine/script/scriptmsgrecords.h"
 #include "engine/script/scriptservices.h"
