@@ -2,7 +2,7 @@
 // form, its own messages' ids, and its level control: the targets and objectives in every order
 // of the kills, the exit, the delivery and the briefcase, the teasing gaps over 1,000 seeds, the
 // failure every 2 s and the answers the other classes call.
-#include "scripts/missions/m06/m06module.h"
+#include "scripts/missions/m06/m06characters.h"
 
 #include "engine/script/scriptmessages.h"
 #include "script/scriptmsgids.h"
@@ -178,6 +178,42 @@ TEST_F(M06Module, TheClassesStillToComeStandInTheirLeastForm)
 TEST_F(M06Module, TheKitsPropertyTableIsTheLevelControlsList)
 {
     kvntest::ExpectKitPropertyTables({{"M06_M06_Levelcontrol", &M06::g_Levelcontrol.m_Class}});
+}
+
+// The money delivery's classes: each on its base with its own refs after the base's, in the kit's
+// table, and the property bytes the mission-message fuzz target gives them.
+TEST_F(M06Module, TheMoneyDeliveryClassesReadTheirRefsAfterTheirBases)
+{
+    const M06::SCostumeguardRecords& cg = M06::g_Costumeguards;
+    struct SWant {
+        const char* m_pName;
+        const _SCRIPTCREATOR* m_pClass;
+        const _SCRIPTCREATOR* m_pBase;
+        size_t m_nOwnRefs, m_nBytes;
+    };
+    SLibraryRecords& l = M06::Library();
+    const std::vector<SWant> table = {
+        {"M06_M06_Assassinleader", &M06::g_Assassinleader.m_Class, &M06::g_Armedwalkie.m_Class, 7, 72},
+        {"M06_M06_Deliveryguy", &M06::g_Deliveryguy.m_Class, &l.m_Civilian.m_Class, 10, 59},
+        {"M06_M06_Deliveryguyfriend", &M06::g_Deliveryguyfriend.m_Class, &l.m_Civilian.m_Class, 2, 27},
+        {"M06_M06_Costumeguard", &cg.m_Base.m_Class, &l.m_Guard.m_Class, 2, 45},
+        {"M06_M06_Costumeguarddoor", &cg.m_Door.m_Class, &cg.m_Base.m_Class, 1, 49},
+        {"M06_M06_Costumeguardhotel", &cg.m_Hotel.m_Class, &cg.m_Base.m_Class, 1, 49},
+        {"M06_M06_Costumeguardoffice", &cg.m_Office.m_Class, &cg.m_Base.m_Class, 4, 61}};
+    std::vector<std::pair<const char*, const _SCRIPTCREATOR*>> kit;
+    for (const SWant& w : table) {
+        SCOPED_TRACE(w.m_pName);
+        EXPECT_STREQ(w.m_pClass->m_pName, w.m_pName);
+        EXPECT_EQ(w.m_pClass->m_pBase, w.m_pBase);
+        std::vector<int> want = kvntest::MissionPropertyKinds(w.m_pBase);
+        want.insert(want.end(), w.m_nOwnRefs, kMpRef);
+        EXPECT_EQ(kvntest::MissionPropertyKinds(w.m_pClass), want);
+        EXPECT_EQ(PropsOf(w.m_pClass).size(), w.m_nBytes);
+        EXPECT_GE(w.m_pClass->m_lInstanceSize, w.m_pBase->m_lInstanceSize + 4 * w.m_nOwnRefs);
+        EXPECT_EQ(w.m_pClass->m_pRootState->m_nClassLevel, w.m_pBase->m_pRootState->m_nClassLevel + 1);
+        kit.push_back({w.m_pName, w.m_pClass});
+    }
+    kvntest::ExpectKitPropertyTables(kit);
 }
 
 TEST_F(M06Module, ItsOwnMessagesKeepTheirIds)
