@@ -11,34 +11,7 @@ namespace {
 
 class M06Costumeguards : public kvntest::M06DeliveryBench {
 protected:
-    void SetUp() override
-    {
-        M06DeliveryBench::SetUp();
-        if (HasFatalFailure())
-            return;
-        // A guard's start answered as the library's guard bench answers it.
-        for (const char* row : {"Ztk3Actor__Setweapontemplate", "Ztk3Actor__Setammoinweapon",
-                                "Guardquartercontroller__Initializeweaponstorage", "Guardquartercontroller__Registeractor",
-                                "Guardquartercontroller__Accepttask", "Silevelcontrol__Isdooropen",
-                                "Ztk3Actor__Getiteminfectiontype"})
-            m_pWorld->Word(row, 0);
-        m_pWorld->Word("Ztk3Actor__Currentweaponcanbeholstered", 1);
-    }
     M06::SCostumeguardRecords& G() const { return M06::g_Costumeguards; }
-    // The guard's bytes with a weapon template and no radio channel, then the class's own refs.
-    ZScriptC* NewGuard(const char* geom, const char* cls, const std::vector<uint32_t>& refs)
-    {
-        std::vector<uint8_t> b = ZeroProperties(&M06::Library().m_Guard.m_Class);
-        const uint32_t weapon = kGuardWeapon;
-        const int32_t noChannel = -1;
-        std::memcpy(b.data() + b.size() - 18, &weapon, 4);
-        std::memcpy(b.data() + b.size() - 10, &noChannel, 4);
-        for (uint32_t r : refs)
-            Put(b, r);
-        ZScriptC* s = NewScript(geom, cls, b, 3);
-        m_All.push_back(s);
-        return s;
-    }
     ZScriptC* NewBase(const char* name = "Guard")
     {
         return NewGuard(name, "m06_m06_costumeguard", {N("HitList"), N("RoomList")});

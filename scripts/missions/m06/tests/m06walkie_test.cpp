@@ -3,7 +3,7 @@
 // channel (two speakers in one frame, 500 random interleavings of lines, state changes, deaths
 // and carriers without walkies), and the agent who never moves, fights from cover and dies on the
 // spot without a ragdoll.
-#include "scripts/missions/m06/m06module.h"
+#include "scripts/missions/m06/m06characters.h"
 
 #include "engine/foundation/proptemplate.h"
 #include "engine/scene/eventbuffer.h"
@@ -453,10 +453,19 @@ TEST_F(M06Walkie, ASaveMidLineLoadsTheChannelAndTheLineEndsAsUnsaved)
     const uint32_t sound = m_pLines->m_Sounds[Root(a)->m_rGeom];
     const std::string saved = kvntest::ScriptSaveBytes({m_pControl, a, b});
     if (std::getenv("KELVANE_WRITE_SCRIPTSAVE_CORPUS")) {
-        kvntest::WriteScriptSaveSeed("m06_midline", '\x19', saved);
+        // The save road's seven: the money delivery's four beside them, as they start.
+        std::vector<ZScriptC*> road = {m_pControl, a, b};
+        const std::pair<const char*, const _SCRIPTCREATOR*> more[] = {
+            {"m06_m06_assassinleader", &M06::g_Assassinleader.m_Class},
+            {"m06_m06_deliveryguy", &M06::g_Deliveryguy.m_Class},
+            {"m06_m06_costumeguarddoor", &M06::g_Costumeguards.m_Door.m_Class},
+            {"m06_m06_costumeguardoffice", &M06::g_Costumeguards.m_Office.m_Class}};
+        for (const auto& [cls, c] : more)
+            road.push_back(NewScript(cls, cls, ZeroProperties(c), 3));
+        kvntest::WriteScriptSaveSeed("m06_midline", '\x19', kvntest::ScriptSaveBytes(road));
         const M06::SArmedwalkieStatics kept = Channel();
         Channel().savedWalkieSpeaker = 4242;  // no carrier's geom
-        kvntest::WriteScriptSaveSeed("m06_stalespeaker", '\x19', kvntest::ScriptSaveBytes({m_pControl, a, b}));
+        kvntest::WriteScriptSaveSeed("m06_stalespeaker", '\x19', kvntest::ScriptSaveBytes(road));
         Channel() = kept;
     }
     // The game goes on: the line ends, the second speaker takes the channel; then the load.
