@@ -12,8 +12,12 @@
 
 namespace M06 {
 
-// The hit effects of a list moved to a point and activated, each in list order.
+// The hit effects of a list moved to a point and activated, each in list order; a gunshot's
+// (damage kind 1, hit class 1 to 4) shows them at its hit position.
 void ActivateListAtPosition(_ScriptState* ctx, uint32_t list, const float* at);
+void ShowHitEffects(_ScriptState* ctx, uint32_t list, const void* payload);
+// Whether a room of the list holds the point (tried in list order; none for an empty list).
+bool PointInRoomList(uint32_t list, const float* point);
 
 // --- M06_M06_Assassinleader -----------------------------------------------------------------------
 

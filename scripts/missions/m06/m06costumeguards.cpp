@@ -8,7 +8,6 @@
 #include "scripts/missions/m06/m06characters.h"
 
 #include "engine/script/scriptkit.h"
-#include "engine/script/scriptmsgrecords.h"
 #include "engine/script/scriptsection.h"
 #include "engine/script/scriptservices.h"
 #include "script/scriptmsgids.h"
@@ -131,15 +130,7 @@ void CgProcessMessage(_ScriptState* ctx, unsigned short id, void* payload)
             return;
         break;
     case kScriptMsg_actordamage:
-        if (payload) {
-            SScriptActorDamage hit;
-            std::memcpy(&hit, payload, sizeof hit);
-            if (hit.m_iDamageKind == 1 && hit.m_iHitZone >= 1 && hit.m_iHitZone <= 4) {
-                float at[3];
-                std::memcpy(at, hit.m_aiHit, sizeof at);
-                ActivateListAtPosition(ctx, CsVars(ctx)->m_rHitEffectList, at);
-            }
-        }
+        ShowHitEffects(ctx, CsVars(ctx)->m_rHitEffectList, payload);
         break;
     default:
         break;
@@ -221,15 +212,10 @@ void CoProcessMessage(_ScriptState* ctx, unsigned short id, void* payload)
     KvPassToClass(ctx, id, payload);
 }
 
-struct SCgEnterLocals {
-    uint32_t m_rLevelControl;
-};
-
-// The guard's start, then the guards' outfit from the level control (F1 answers the suit,
-// GetGuardSuit the weapon template), at every creation.
+// The guard's start, then the guards' outfit from the level control, at every creation.
 float CgRootEnter(_ScriptState* ctx)
 {
-    KVN_BEGIN(SCgEnterLocals, kBfCallee);
+    KVN_BEGIN(KvNoLocals, kBfCallee);
     if (!GuardInUse() || !ctx->m_pInstanceVars) {
         KVN_RETURN();
     }
@@ -238,14 +224,10 @@ float CgRootEnter(_ScriptState* ctx)
         KVN_RETURN();
     }
     CsVars(ctx)->m_bInRoom = 0;
-    self->m_Locals.m_rLevelControl =
-        ScriptSF::FindScriptStateByRef(PC_NATIVE(Silevelcontrol__Getlevelcontrol)(), kLcScriptPath);
-    BF_ARGS(SLcAnswer) = {0};
-    KVN_ALIEN_CALL(self->m_Locals.m_rLevelControl, &g_Levelcontrol.m_F1);
-    CgStatics().savedGuardSuit = BF_ARGS(SLcAnswer).m_lResult;
-    BF_ARGS(SLcAnswer) = {0};
-    KVN_ALIEN_CALL(self->m_Locals.m_rLevelControl, &g_Levelcontrol.m_GetGuardSuit);
-    CgStatics().savedGuardWeapon = BF_ARGS(SLcAnswer).m_lResult;
+    BF_ARGS(SGuardOutfitArgs) = {};
+    KVN_CALL(g_ReadGuardOutfit);
+    CgStatics().savedGuardSuit = BF_ARGS(SGuardOutfitArgs).m_rSuit;
+    CgStatics().savedGuardWeapon = BF_ARGS(SGuardOutfitArgs).m_rWeapon;
     KVN_RETURN();
     KVN_END();
 }
@@ -324,18 +306,8 @@ float CgAdjustFinal(_ScriptState* ctx)
 float CsIsPointInRoomSlot(_ScriptState* ctx)
 {
     KVN_BEGIN(SPointInRoomArgs, 0);
-    self->m_Locals.m_lResult = 0;
-    if (ctx->m_pInstanceVars) {
-        const uint32_t list = CsVars(ctx)->m_rRoomList;
-        const int32_t n = BF_NATIVE(Zlist__Getcount)(list);
-        for (int32_t i = 0; i < n; ++i) {
-            if (BF_NATIVE(Zgeom__Checkworldpointinside)(BF_NATIVE(Zlist__Getref)(list, static_cast<uint32_t>(i)),
-                                                        self->m_Locals.m_afPoint) != 0) {
-                self->m_Locals.m_lResult = 1;
-                break;
-            }
-        }
-    }
+    self->m_Locals.m_lResult =
+        ctx->m_pInstanceVars && PointInRoomList(CsVars(ctx)->m_rRoomList, self->m_Locals.m_afPoint) ? 1u : 0u;
     KVN_RETURN();
     KVN_END();
 }
@@ -500,7 +472,7 @@ float CoTellDestroy(_ScriptState* ctx)
       imports, nullptr, nullptr, nullptr, rec.m_aProperties},                                                         \
      {&rec.m_RootRun, nullptr, nullptr, nullptr, rec.m_apFunctions, 1, 6, kCgSlots, nullptr, nullptr},              \
      KVN_CG_DESC_(run, KvNoLocals),                                                                                   \
-     {&enter, KvFrameSize<SCgEnterLocals>(), 0, 0, nullptr},                                                          \
+     {&enter, KvFrameSize<KvNoLocals>(), 0, 0, nullptr},                                                          \
      {},                                                                                                              \
      {},                                                                                                              \
      {}}

@@ -7,7 +7,6 @@
 #include "scripts/missions/m06/m06characters.h"
 
 #include "engine/script/scriptkit.h"
-#include "engine/script/scriptmsgrecords.h"
 #include "engine/script/scriptsection.h"
 #include "engine/script/scriptservices.h"
 #include "script/scriptmsgids.h"
@@ -97,15 +96,7 @@ void DgProcessMessage(_ScriptState* ctx, unsigned short id, void* payload)
         }
         break;
     case kScriptMsg_actordamage:
-        if (payload) {
-            SScriptActorDamage hit;
-            std::memcpy(&hit, payload, sizeof hit);
-            if (hit.m_iDamageKind == 1 && hit.m_iHitZone >= 1 && hit.m_iHitZone <= 4) {
-                float at[3];
-                std::memcpy(at, hit.m_aiHit, sizeof at);
-                ActivateListAtPosition(ctx, v->m_rHitEffectList, at);
-            }
-        }
+        ShowHitEffects(ctx, v->m_rHitEffectList, payload);
         break;
     default:
         break;

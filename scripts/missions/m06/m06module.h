@@ -101,6 +101,14 @@ struct SPlayWalkieSpeechArgs {
     uint8_t m_bTalking;  // its talk loop runs
     uint8_t m_bStopped;  // the loop was stopped on the way out
 };
+// The guards' outfit the level control answers (the suit, the weapon template), and the function
+// of the level's classes that asks it.
+struct SGuardOutfitArgs {
+    uint32_t m_rSuit;
+    uint32_t m_rWeapon;
+    uint32_t m_rLevelControl;  // the function's own
+};
+extern _FUNCTIONCONTROLLER g_ReadGuardOutfit;
 // IsPointInRoom (point) -> inside a room of the list.
 struct SPointInRoomArgs {
     float m_afPoint[3];

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "scripts/missions/m06/m06characters.h"
+#include "scripts/missions/m06/tests/m06walkielines.h"
 #include "tests/support/missionbench.h"
 
 #include "engine/foundation/proptemplate.h"
@@ -21,67 +22,6 @@
 #include <vector>
 
 namespace kvntest {
-
-// The engine side of the level control's walkie lines: each line sent to its geom is noted with
-// the game time and played with a new sound, named to its speaker at once, that stops a second
-// later.
-class M06WalkieLines : public ZEventBase {
-public:
-    int DoEvent(int kind, int arg, void* data) override
-    {
-        return kind == ZGEOM::kCallCommand ? Command(static_cast<unsigned short>(arg & 0xFFFF), data) : 0;
-    }
-    int Command(unsigned short id, void* data) override
-    {
-        if (id != kScriptMsg_m06_playwalkiespeech || !data)
-            return 0;
-        uint64_t words[4] = {};
-        std::memcpy(words, data, sizeof words);
-        const auto* name = reinterpret_cast<const char*>(words[3]);
-        const uint32_t speaker = static_cast<uint32_t>(words[0]);
-        m_Lines.push_back({name ? name : "", *m_pNow});
-        const uint32_t sound = ++m_lNext;
-        m_Stops.push_back({speaker, sound, *m_pNow + 1.0f});
-        for (ZScriptC* s : *m_pScripts)
-            if (s->m_pInfo && s->m_pInfo->m_pRoot->m_rGeom == speaker) {
-                uint32_t ref[2] = {sound, 0};
-                s->Command(kScriptMsg_m06_walkiespeechref, ref);
-            }
-        return 0;
-    }
-    // The sounds due to stop by now, told to their speakers.
-    void StopDue()
-    {
-        std::vector<SStop> due;
-        for (auto it = m_Stops.begin(); it != m_Stops.end();) {
-            if (it->m_fAt <= *m_pNow) {
-                due.push_back(*it);
-                it = m_Stops.erase(it);
-            } else {
-                ++it;
-            }
-        }
-        for (const SStop& d : due)
-            for (ZScriptC* s : *m_pScripts)
-                if (s->m_pInfo && s->m_pInfo->m_pRoot->m_rGeom == d.m_rSpeaker) {
-                    uint32_t stop[3] = {d.m_hSound, 0, 0};
-                    s->Command(kScriptMsg_msg_soundnotifystopped, stop);
-                }
-    }
-    struct SLine {
-        std::string m_Name;
-        float m_fAt;
-    };
-    struct SStop {
-        uint32_t m_rSpeaker, m_hSound;
-        float m_fAt;
-    };
-    std::vector<SLine> m_Lines;
-    std::vector<SStop> m_Stops;
-    std::vector<ZScriptC*>* m_pScripts = nullptr;
-    const float* m_pNow = nullptr;
-    uint32_t m_lNext = 900;
-};
 
 class M06DeliveryBench : public MissionBench {
 protected:
@@ -140,6 +80,7 @@ protected:
         m_pWorld->Word("Silevelcontrol__Getlevelcontrol", Root(m_pControl)->m_rGeom);
         m_pLines = ZEventBuffer::m_Instance->NewEvent<M06WalkieLines>();
         m_pLines->m_pNow = &m_fNow;
+        m_pLines->m_fStopAfter = 1.0f;
         m_pLines->m_pScripts = &m_All;
         m_pLines->m_eStatus = ZEventBase::eStatusRunning;
         RTP::GeomFromRef(Root(m_pControl)->m_rGeom)->AttachEvent(*m_pLines);

@@ -184,7 +184,8 @@ TEST_F(M06Leader, HePanicsAtPositionTenOnlyWithBothOtherTargetsDead)
         auto* v = reinterpret_cast<M06::SLevelcontrolVars*>(Root(m_pControl)->m_pInstanceVars);
         v->m_bTarget2Dead = c.m_b2;
         v->m_bTarget3Dead = c.m_b3;
-        m_pLines->m_Lines.clear();
+        m_pLines->m_Names.clear();
+        m_pLines->m_Times.clear();
         uint32_t at[2] = {9, 0};
         l->Command(kScriptMsg_m06_politicianat, at);
         Frames(1);
@@ -193,15 +194,15 @@ TEST_F(M06Leader, HePanicsAtPositionTenOnlyWithBothOtherTargetsDead)
         l->Command(kScriptMsg_m06_politicianat, at);
         Frames(200);
         if (c.m_b2 && c.m_b3) {
-            ASSERT_EQ(m_pLines->m_Lines.size(), 4u);
+            ASSERT_EQ(m_pLines->m_Names.size(), 4u);
             for (int i = 0; i < 4; ++i) {
-                EXPECT_EQ(m_pLines->m_Lines[i].m_Name, M06::kLeaderPanicLines[i]);
+                EXPECT_EQ(m_pLines->m_Names[i], M06::kLeaderPanicLines[i]);
                 if (i > 0)
-                    EXPECT_NEAR(m_pLines->m_Lines[i].m_fAt - m_pLines->m_Lines[i - 1].m_fAt, 3.0f + kLineSeconds, 0.25f);
+                    EXPECT_NEAR(m_pLines->m_Times[i] - m_pLines->m_Times[i - 1], 3.0f + kLineSeconds, 0.25f);
             }
             EXPECT_EQ(Current(l), Al(M06::kAlPanicWalk));
         } else {
-            EXPECT_TRUE(m_pLines->m_Lines.empty());
+            EXPECT_TRUE(m_pLines->m_Names.empty());
             EXPECT_EQ(Current(l), Path());
         }
         m_All.clear();
@@ -219,8 +220,8 @@ TEST_F(M06Leader, HisDeathBriefingAndSightRules)
     EXPECT_EQ(From("send SendCommand", from), (std::vector<std::string>{Meeting(false)}));
     l->Command(kScriptMsg_evm06tellmeyourlocation, nullptr);
     Frames(15);
-    ASSERT_EQ(m_pLines->m_Lines.size(), 1u);
-    EXPECT_EQ(m_pLines->m_Lines[0].m_Name, M06::kLeaderBriefsLine);
+    ASSERT_EQ(m_pLines->m_Names.size(), 1u);
+    EXPECT_EQ(m_pLines->m_Names[0], M06::kLeaderBriefsLine);
     EXPECT_EQ(Current(l), Path());
     // Kind 9 reaches the walkie carrier (which looks at the player) only in zone 16.
     for (uint64_t zone : {15u, 16u}) {

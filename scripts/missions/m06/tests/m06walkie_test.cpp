@@ -9,6 +9,7 @@
 #include "engine/scene/eventbuffer.h"
 #include "game/actors/tk3actordamage.h"
 #include "script/scriptmsgids.h"
+#include "scripts/missions/m06/tests/m06walkielines.h"
 #include "tests/support/missionbench.h"
 #include "tests/support/scriptsavebytes.h"
 
@@ -20,38 +21,7 @@
 
 namespace {
 
-// The engine side of the level control as far as the walkie lines go: each line the geom is
-// sent is "played" with a new sound, which it names to the speaker at once.
-class WalkieLines : public ZEventBase {
-public:
-    int DoEvent(int kind, int arg, void* data) override
-    {
-        return kind == ZGEOM::kCallCommand ? Command(static_cast<unsigned short>(arg & 0xFFFF), data) : 0;
-    }
-    int Command(unsigned short id, void* data) override
-    {
-        if (id != kScriptMsg_m06_playwalkiespeech || !data)
-            return 0;
-        uint64_t words[4] = {};
-        std::memcpy(words, data, sizeof words);
-        const uint32_t speaker = static_cast<uint32_t>(words[0]);
-        const uint32_t sound = ++m_lNext;
-        m_Sounds[speaker] = sound;
-        m_Names.push_back(reinterpret_cast<const char*>(words[3]) ? reinterpret_cast<const char*>(words[3]) : "");
-        m_Walkies.push_back({static_cast<uint32_t>(words[1]), static_cast<uint32_t>(words[2])});
-        for (ZScriptC* s : *m_pScripts)
-            if (s->m_pInfo && s->m_pInfo->m_pRoot->m_rGeom == speaker) {
-                uint32_t ref[2] = {sound, 0};
-                s->Command(kScriptMsg_m06_walkiespeechref, ref);
-            }
-        return 0;
-    }
-    std::vector<ZScriptC*>* m_pScripts = nullptr;
-    uint32_t m_lNext = 900;
-    std::map<uint32_t, uint32_t> m_Sounds;  // the last line's sound per speaker
-    std::vector<std::string> m_Names;
-    std::vector<std::pair<uint32_t, uint32_t>> m_Walkies;  // walkie and list per line
-};
+using WalkieLines = kvntest::M06WalkieLines;
 
 class M06Walkie : public kvntest::MissionBench {
 protected:
