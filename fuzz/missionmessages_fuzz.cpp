@@ -129,6 +129,20 @@ constexpr unsigned short kM03Ids[] = {
     kScriptMsg_evm03_tellalltoleavestage, kScriptMsg_evm03_makedeaf,
     kScriptMsg_evm03_makeundeaf,         kScriptMsg_physicreleasebone,
     kScriptMsg_m03_physicvelocity,       kScriptMsg_lightswitchchanged};
+// The M03 singer's and actor's: their class handlers', the stage dispatchers', the shot rules'.
+constexpr unsigned short kM03CharacterIds[] = {
+    // (Placed so that each reaches the instance it is for: a step's byte picks both.)
+    kScriptMsg_checkinsideenter,            kScriptMsg_checkinsideleave,
+    kScriptMsg_evm03_cometostage,           kScriptMsg_evm03_cometostageagain,
+    kScriptMsg_perception,                  kScriptMsg_actordamage,
+    kScriptMsg_evm03_legalfortktoshootnow,  kScriptMsg_evm03_tkplayingmauseractor,
+    kScriptMsg_evm03_actorshotsinger,       kScriptMsg_evm03_tkshouldhavefiredshootnow,
+    kScriptMsg_evm03_rehearsal,             kScriptMsg_evm03_actboys,
+    kScriptMsg_evm03_dialogchoreactor,      kScriptMsg_evm03_actorshootingnow,
+    kScriptMsg_evm03_rehersalover,          kScriptMsg_waypointnotify,
+    kScriptMsg_evm03_actorleavestage,       kScriptMsg_evm03_actorgobackyouarelate,
+    kScriptMsg_evm03_tkplayingoneoftheactors, kScriptMsg_evm03_guardrunningdead,
+    kScriptMsg_evm03_singerstartrehearsalcamera, kScriptMsg_evm03_lookforlastactor};
 // M05's backup guards (with and without a car) beside the level control and the backup
 // controller: the M05 ids and the animation ends that reach a riding guard.
 constexpr unsigned short kM05GuardIds[] = {
@@ -368,6 +382,12 @@ const SMissionModule kModules[] = {
      {23, 52, 61, 23},
      kM10Ids,
      sizeof kM10Ids / sizeof kM10Ids[0]},
+    // M03's singer and actor (the civilian's 19 bytes, then thirteen and sixteen refs) beside the
+    // stage controller and the level control.
+    {"M03.ps2", {"m03_m03_operasinger", "m03_m03_actormauser", "m03_m03_stagecontroller", "m03_m03_levelcontrol"},
+     {71, 83, 60, 32},
+     kM03CharacterIds,
+     sizeof kM03CharacterIds / sizeof kM03CharacterIds[0]},
     // M06's money delivery: the leader, the delivery guy, his friend and the level control; then
     // the door, hotel and office guards beside the costume guard base.
     {"M06.ps2",

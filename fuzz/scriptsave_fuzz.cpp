@@ -237,7 +237,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // groom and bride; of 28, of the hotel's level control waiting for its car, its sound control and
     // a room guest; of 26, of the river boat's level control, kitchen and hall waiter; of 23, of the clinic's coffee corner (the
     // machine, three points, their users: one drinking, one at the machine, one waiting for it); of 22, of the opera's
-    // stage controller mid-performance, its deaf-maker and its level control; of 30, of the museum's
+    // stage controller mid-performance, its deaf-maker, its level control, the singer and the actor; of 30, of the museum's
     // level control, exhibit alarm, main hall, entrance and sweep; of 29, of the party's pyro controller
     // mid-cue, its level control, projector and rig; of 31, of M13's level control, a wheelchair and
     // the man in it mid-turn.
@@ -269,7 +269,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                                                        "m01_m01_donchileanson", "m01_m01_moviestaragent"}
             : data[0] == 21 ? std::vector<const char*>{"m02_m02_levelcontrol", "m02_m02_fuseboxguard"}
             : data[0] == 22 ? std::vector<const char*>{"m03_m03_stagecontroller", "m03_m03_stagecontrollerdeaf",
-                                                       "m03_m03_levelcontrol"}
+                                                       "m03_m03_levelcontrol", "m03_m03_operasinger",
+                                                       "m03_m03_actormauser"}
             : data[0] == 24 ? std::vector<const char*>{"m05_m05_levelcontrol", "m05_m05_phonecontroller",
                                                        "m05_m05_backupcontroller"}
             : data[0] == 25 ? std::vector<const char*>{"m06_m06_levelcontrol", "m06_m06_armedwalkie",
