@@ -3,7 +3,8 @@
 // level control, its canary and two happy rats), M00 (its level control), M02 (its level
 // control with three guards, or four more guards), M01 (its level control, the cellist, the
 // son and the agent), M05 (its level control, phone, barbecue and backup controllers), M06
-// (its level control, two walkie carriers and the secret service agent) or M09 (its level
+// (its level control, two walkie carriers and the secret service agent; its leader, delivery guy
+// and friend; or its four costume guards) or M09 (its level
 // control, the wedding bell and two guests) or M08 (its level control, food-cycle controller,
 // hall waiter and elevator man; or its boss, VIP waiter, hall waiter and elevator man) or M04
 // (its level control, the coffee machine and point, a civilian; some steps call the point's
@@ -164,6 +165,19 @@ constexpr unsigned short kM06Ids[] = {
     kScriptMsg_m06_moneydelivered,   kScriptMsg_msg_soundnotifystopped, kScriptMsg_perception,
     kScriptMsg_actordamage,          kScriptMsg_checkinsideroomenter,   kScriptMsg_checkinsideroomleave,
     kScriptMsg_lnkanimend,           kScriptMsg_actordead};
+// M06's money delivery: the leader (a walkie carrier's 44 bytes and his seven refs), the delivery
+// guy and his friend (the civilian's 19 bytes and their ten and two refs); the costume guards
+// (the guard's 37 bytes, the two lists, then each class's own refs).
+constexpr uint32_t kM06LeaderBytes = 72, kM06GuyBytes = 59, kM06FriendBytes = 27, kM06CostumeBytes = 45;
+constexpr unsigned short kM06DeliveryIds[] = {
+    2629, 2630, 2631, 2632, 2633, 2634, 2635, 2636, 2637, 2638, 2639,
+    kScriptMsg_itemplaced,           kScriptMsg_itemplaced,             kScriptMsg_checkinsideenter,
+    kScriptMsg_checkinsideleave,     kScriptMsg_waypointnotify,         kScriptMsg_perception,
+    kScriptMsg_actordamage,          kScriptMsg_checkinsideroomenter,   kScriptMsg_checkinsideroomleave,
+    kScriptMsg_m06_briefcasepickedup, kScriptMsg_m06_walkiespeechref,   kScriptMsg_msg_soundnotifystopped,
+    kScriptMsg_evm06attacktesker,    kScriptMsg_accessgranted,          kScriptMsg_lnkanimend,
+    kScriptMsg_pathfinished,         kScriptMsg_patherror,              kScriptMsg_enterdialog,
+    kScriptMsg_actordead};
 constexpr unsigned short kM09Ids[] = {
     kScriptMsg_teskerchangeclothes, kScriptMsg_cutend, kScriptMsg_itemwatch, kScriptMsg_characterkilled,
     kScriptMsg_checkinsideenter, kScriptMsg_checkinsideleave, kScriptMsg_activate, kScriptMsg_deactivate,
@@ -393,6 +407,18 @@ const SMissionModule kModules[] = {
      {4, 116, 32, 56},
      kM12Ids,
      sizeof kM12Ids / sizeof kM12Ids[0]},
+    // M06's money delivery: the leader, the delivery guy, his friend and the level control; then
+    // the door, hotel and office guards beside the costume guard base.
+    {"M06.ps2",
+     {"m06_m06_assassinleader", "m06_m06_deliveryguy", "m06_m06_deliveryguyfriend", "m06_m06_levelcontrol"},
+     {kM06LeaderBytes, kM06GuyBytes, kM06FriendBytes, 32},
+     kM06DeliveryIds,
+     sizeof kM06DeliveryIds / sizeof kM06DeliveryIds[0]},
+    {"M06.ps2",
+     {"m06_m06_costumeguarddoor", "m06_m06_costumeguardhotel", "m06_m06_costumeguardoffice", "m06_m06_costumeguard"},
+     {kM06CostumeBytes + 4, kM06CostumeBytes + 4, kM06CostumeBytes + 16, kM06CostumeBytes},
+     kM06DeliveryIds,
+     sizeof kM06DeliveryIds / sizeof kM06DeliveryIds[0]},
 };
 
 // The payload buffer of a step: room for the largest engine body of the tables' ids (the level
