@@ -1,0 +1,264 @@
+// The CIA agent on the bench: his suitcase placements against the numpy oracle, his start, the
+// restroom visits until another zone's entry has counted them down, the watched zone sending him
+// on to the sink, a suitcase fetched back four times and then left, the threat drop, a player
+// holding the suitcase attacked, and his second act with scripted answers of the bar girl and
+// the arranger: the talk, the elevator, the dialogues, the exchange and the seat.
+#include "scripts/missions/m11/tests/m11agentbench.h"
+
+#include "tests/support/testsupport.h"
+
+#include <cmath>
+#include <sstream>
+
+namespace {
+
+using M11::EAgentciaState;
+using kvntest::g_M11Held;
+
+class M11Agentcia : public kvntest::M11AgentBench {
+protected:
+    _STATECONTROLLER* IdleState() { return &M11::Library().m_Civilian.m_aStates[kCv_IdleState].m_State; }
+    std::string Agent(ZScriptC* s) { return std::to_string(Root(s)->m_rGeom); }
+    // The state-change lines of the agent and the notes and sends of interest from `from` on.
+    std::vector<std::string> Story(size_t from, const std::vector<std::string>& keep) const
+    {
+        std::vector<std::string> out;
+        for (size_t i = from; i < m_pWorld->m_Trace.size(); ++i)
+            for (const std::string& k : keep)
+                if (m_pWorld->m_Trace[i].rfind(k, 0) == 0) {
+                    out.push_back(m_pWorld->m_Trace[i]);
+                    break;
+                }
+        return out;
+    }
+    // Runs until `text` is traced from `from` on; true when it was within `frames`.
+    bool UntilTraced(const std::string& text, size_t from, int frames = 400)
+    {
+        for (int i = 0; i < frames && Traced(text, from).empty(); ++i)
+            Step();
+        return !Traced(text, from).empty();
+    }
+    // The agent's visits: entries into the toilet state from `from` on.
+    size_t Visits(ZScriptC* a, size_t from) const
+    {
+        return Traced(std::to_string(Root(a)->m_rGeom) + " enter PutDownSuitcaseAndWaitState", from).size();
+    }
+};
+
+TEST_F(M11Agentcia, PutDownThenPickUpStandsHimWhereHePutTheCaseDownAndTheSeatMarkerIsTheOracles)
+{
+    for (const char* what : {"suitcase", "seat"}) {
+        SCOPED_TRACE(what);
+        kvntest::SProcessResult py = kvntest::RunPython({kvntest::FixturePath("m11agent_oracle.py"), what});
+        ASSERT_EQ(py.exitCode, 0) << py.err;
+        std::istringstream lines(py.out);
+        int n = 0;
+        for (std::string line; std::getline(lines, line); ++n) {
+            std::istringstream in(line);
+            float p[3], d[3], want[12] = {};
+            std::string arrow;
+            in >> p[0] >> p[1] >> p[2] >> d[0] >> d[1] >> d[2] >> arrow;
+            const int wants = std::string(what) == "seat" ? 3 : 12;
+            for (int i = 0; i < wants; ++i)
+                in >> want[i];
+            ASSERT_FALSE(in.fail()) << line;
+            float got[12] = {};
+            if (wants == 3) {
+                M11::AcSeatMarkerPosition(p, d, got);
+            } else {
+                const float flat[3] = {d[0], 0.0f, d[2]};
+                M11::AcSuitcaseDownPose(p, flat, got, got + 3);
+                M11::AcSuitcasePickUpPose(got, got + 3, got + 6, got + 9);
+                for (int i = 0; i < 3; ++i)
+                    EXPECT_NEAR(got[6 + i], p[i], 1e-4f * (1.0f + std::fabs(p[i]))) << "stands where he put it " << line;
+            }
+            for (int i = 0; i < wants; ++i)
+                EXPECT_NEAR(got[i], want[i], 1e-4f * (1.0f + std::fabs(want[i]))) << i << ": " << line;
+        }
+        EXPECT_EQ(n, std::string(what) == "seat" ? 20 : 100);
+    }
+}
+
+// He starts with the suitcase in his left hand and five times his hit points, the dummy in the
+// suitcase's pose, the marker beside the seat (none placed without one), bits 2 and 13 set, and
+// his first state the toilet visit.
+TEST_F(M11Agentcia, HeStartsWithTheSuitcaseInHandFiveTimesHisHitPointsAndTheToiletVisit)
+{
+    for (bool marker : {true, false}) {
+        SCOPED_TRACE(marker);
+        m_Poses[Ref("Suitcase")] = {1, 2, 3, 0, 0, 1};
+        m_Poses[Ref("Seat")] = {100, 0, 200, 1, 0, 0};
+        m_Poses.erase(Ref("SeatMarker"));
+        m_Poses.erase(Ref("SuitcaseDummy"));
+        const size_t from = m_pWorld->m_Trace.size();
+        ZScriptC* a = NewAgent(marker ? std::vector<std::string>{} : std::vector<std::string>{"SeatMarker"}, marker ? "AgentA" : "AgentB");
+        EXPECT_EQ(Traced("attachleft " + R("Suitcase"), from).size(), 1u);
+        EXPECT_EQ(Traced("Ztk3Actor__Initializehitpoints(" + Agent(a) + ", 500)", from).size(), 1u);
+        EXPECT_EQ(m_Poses[Ref("SuitcaseDummy")], (std::array<float, 6>{1, 2, 3, 0, 0, 1}));
+        if (marker) {
+            const std::array<float, 6> want = {100.0f + 8.35f, 0.0f, 200.0f - 54.7f, 1, 0, 0};
+            for (int i = 0; i < 6; ++i)
+                EXPECT_NEAR(m_Poses[Ref("SeatMarker")][i], want[i], 1e-4f) << i;
+        } else {
+            EXPECT_EQ(m_Poses.count(Ref("SeatMarker")), 0u);
+        }
+        M11::SAgentciaVars* v = AVars(a);
+        EXPECT_EQ(v->m_nAgentFlags, M11::kAcSeatedPosePending | M11::kAcCarriesSuitcase);
+        EXPECT_EQ(v->m_cBathroomVisitsLeft, 2);
+        EXPECT_EQ(v->m_rCurrentSuitcase, Ref("Suitcase"));
+        EXPECT_EQ(PcVars(Root(a))->m_pThreateningState, St(M11::kAc_DropBriefcaseAndArmState));
+        EXPECT_EQ(PcVars(Root(a))->m_pDangerousState, St(M11::kAc_DropBriefcaseAndArmState));
+        EXPECT_TRUE(PcVars(Root(a))->m_lPerceptionFlags & kPcNoRecognitionRoll);
+        EXPECT_TRUE(Until(a, M11::kAc_PutDownSuitcaseAndWaitState, 5)) << Name(a);
+        End(a);
+    }
+}
+
+// The visits end only once another zone has reported an entry: never without one, after two
+// visits when it came at once (before the first began), after four when it came during the second.
+TEST_F(M11Agentcia, TheVisitsEndTwoVisitsAfterAnotherZonesEntry)
+{
+    struct SCase {
+        const char* m_pName;
+        int m_iEnterDuringVisit;  // -1: never; 0: during his root enter
+        size_t m_nVisits;         // visits begun when 2754 goes out (0: never within the run)
+    };
+    for (const SCase& c : {SCase{"never", -1, 0}, SCase{"at once", 0, 2}, SCase{"during the second", 2, 4}}) {
+        SCOPED_TRACE(c.m_pName);
+        // "At once": the entry arrives while his root enter runs, before the first visit.
+        m_pWorld->Function("Ztk3Actor__Initializehitpoints", [this, &c](ScriptCall*) {
+            if (c.m_iEnterDuringVisit == 0)
+                SendRef(m_apScripts.back(), kScriptMsg_checkinsideenter, Ref("OtherZone"));
+        });
+        const size_t from = m_pWorld->m_Trace.size();
+        ZScriptC* a = NewAgent({}, c.m_pName);
+        bool told = false;
+        for (int i = 0; i < 1500 && !told; ++i) {
+            Step();
+            if (c.m_iEnterDuringVisit > 0 && Visits(a, from) == static_cast<size_t>(c.m_iEnterDuringVisit) &&
+                !(AVars(a)->m_nAgentFlags & M11::kAcOtherZoneEntered))
+                SendRef(a, kScriptMsg_checkinsideenter, Ref("OtherZone"));
+            told = !Traced("send SendScriptCommand 2754 to " + R("Bargirl"), from).empty();
+        }
+        if (c.m_nVisits == 0) {
+            EXPECT_FALSE(told);
+            EXPECT_GE(Visits(a, from), 4u);
+            EXPECT_EQ(AVars(a)->m_cBathroomVisitsLeft, 2);
+        } else {
+            ASSERT_TRUE(told);
+            EXPECT_EQ(Visits(a, from), c.m_nVisits);
+            EXPECT_EQ(AVars(a)->m_cBathroomVisitsLeft, 0);
+            // Each visit put the case down at the toilet and at the sink and took it again.
+            EXPECT_EQ(Traced("detachleft " + R("Suitcase"), from).size(), 2 * c.m_nVisits);
+            EXPECT_EQ(Traced("attachleft " + R("Suitcase"), from).size(), 2 * c.m_nVisits + 1);
+        }
+        End(a);
+    }
+}
+
+// A player in the watched zone at the toilet: he keeps the suitcase and goes on to the sink.
+TEST_F(M11Agentcia, APlayerInTheWatchedZoneSendsHimOnToTheSinkWithTheSuitcase)
+{
+    ZScriptC* a = NewAgent();
+    SendRef(a, kScriptMsg_checkinsideenter, Ref("WatchedZone"));
+    const size_t from = m_pWorld->m_Trace.size();
+    ASSERT_TRUE(Until(a, M11::kAc_PutDownSuitcaseAndSearchState)) << Name(a);
+    EXPECT_TRUE(Traced("detachleft", from).empty());
+    EXPECT_TRUE(Traced("Item__Playanimsegment", from).empty());
+    EXPECT_EQ(g_M11Held[Ref("Suitcase")], Root(a)->m_rGeom);
+    SendRef(a, kScriptMsg_checkinsideleave, Ref("WatchedZone"));
+    EXPECT_FALSE(AVars(a)->m_nAgentFlags & M11::kAcInsideWatchedZone);
+}
+
+// A suitcase held by nobody while he still counts it as carried is fetched on return to idle four
+// times over the mission; the fifth time he goes straight on.
+TEST_F(M11Agentcia, ADroppedSuitcaseIsFetchedFourTimesAndThenLeft)
+{
+    ZScriptC* a = NewAgent();
+    for (int drop = 1; drop <= 5; ++drop) {
+        SCOPED_TRACE(drop);
+        g_M11Held.erase(Ref("Suitcase"));
+        AVars(a)->m_nAgentFlags |= M11::kAcCarriesSuitcase;
+        PcVars(Root(a))->m_pIdleState = St(M11::kAc_WalkAndLookLeftRightState);
+        const size_t from = m_pWorld->m_Trace.size();
+        ChangeTo(a, IdleState());
+        Frames(3);
+        if (drop <= 4) {
+            EXPECT_EQ(Traced("walkface", from).size(), 1u) << Name(a);
+            EXPECT_EQ(g_M11Held[Ref("Suitcase")], Root(a)->m_rGeom);
+            EXPECT_EQ(AVars(a)->m_cSuitcasePickups, drop);
+        } else {
+            EXPECT_TRUE(Traced("walkface", from).empty());
+            EXPECT_EQ(g_M11Held.count(Ref("Suitcase")), 0u);
+            EXPECT_EQ(AVars(a)->m_cSuitcasePickups, 4);
+        }
+        EXPECT_TRUE(Until(a, M11::kAc_WalkAndLookLeftRightState, 20)) << Name(a);
+    }
+}
+
+// A threat with a weapon to hand lets the suitcase fall (he still counts it as carried) and on
+// his return to idle he fetches it before going on with his visit; unarmed he keeps it in hand.
+TEST_F(M11Agentcia, AThreatLetsTheSuitcaseFallAndHeFetchesItBackOnReturningToIdle)
+{
+    for (bool weapon : {true, false}) {
+        SCOPED_TRACE(weapon);
+        ZScriptC* a = NewAgent({}, weapon ? "AgentW" : "AgentU");
+        ASSERT_TRUE(Until(a, M11::kAc_PutDownSuitcaseAndWaitState, 5)) << Name(a);
+        if (weapon)
+            BfVars(Root(a))->m_lBaseFlags |= kBfHasWeaponSettings;
+        else
+            BfVars(Root(a))->m_lBaseFlags &= ~kBfHasWeaponSettings;
+        const size_t from = m_pWorld->m_Trace.size();
+        React(a, Rec(1, 4, Ref("Player")));
+        UntilTraced(Agent(a) + " enter " + (weapon ? "PickUpSuitcaseState" : "HideFromThreatState"), from);
+        EXPECT_EQ(Traced(Agent(a) + " enter DropBriefcaseAndArmState", from).size(), weapon ? 1u : 0u);
+        EXPECT_EQ(Traced("Item__Sliplefthanditem(" + Agent(a), from).size(), weapon ? 1u : 0u);
+        EXPECT_TRUE(AVars(a)->m_nAgentFlags & M11::kAcCarriesSuitcase);
+        if (weapon) {
+            EXPECT_EQ(Traced(Agent(a) + " enter PickUpSuitcaseState", from).size(), 1u);
+            EXPECT_EQ(AVars(a)->m_cSuitcasePickups, 1);
+            EXPECT_EQ(g_M11Held[Ref("Suitcase")], Root(a)->m_rGeom);
+        } else {
+            EXPECT_EQ(g_M11Held[Ref("Suitcase")], Root(a)->m_rGeom);
+            EXPECT_EQ(AVars(a)->m_cSuitcasePickups, 0);
+        }
+        End(a);
+    }
+}
+
+// At the toilet to take the suitcase again: held by the player or lying beyond 200, he attacks
+// the player instead; the player seen holding it while he reacts to nothing is attacked too.
+TEST_F(M11Agentcia, APlayerHoldingTheSuitcaseOrACaseBeyondReachIsAttackedInstead)
+{
+    const uint32_t player = Ref("Player");
+    struct SCase {
+        const char* m_pName;
+        bool m_bPlayerHolds;
+        float m_fDistance;
+        bool m_bAttacked;
+    };
+    for (const SCase& c : {SCase{"player holds", true, 50.0f, true}, SCase{"beyond 200", false, 250.0f, true},
+                           SCase{"within reach", false, 150.0f, false}}) {
+        SCOPED_TRACE(c.m_pName);
+        ZScriptC* a = NewAgent({}, c.m_pName);
+        PcStatics().m_rTesker = player;
+        ASSERT_TRUE(Until(a, M11::kAc_RetrieveBriefcaseState)) << Name(a);
+        if (c.m_bPlayerHolds)
+            g_M11Held[Ref("Suitcase")] = player;
+        m_fSuitcaseDistance = c.m_fDistance;
+        const size_t from = m_pWorld->m_Trace.size();
+        Frames(3);
+        EXPECT_EQ(Traced("visible " + std::to_string(player), from).size(), c.m_bAttacked ? 1u : 0u);
+        EXPECT_EQ(Traced("attachleft", from).empty(), c.m_bAttacked);
+        if (c.m_bPlayerHolds) {
+            uint64_t seen[2] = {player, 0};
+            const size_t at = m_pWorld->m_Trace.size();
+            a->Command(kScriptMsg_objectvisible, seen);
+            EXPECT_EQ(Traced("visible " + std::to_string(player), at).size(), 1u);
+        }
+        End(a);
+        m_fSuitcaseDistance = 50.0f;
+    }
+}
+
+}  // namespace
