@@ -68,6 +68,10 @@ protected:
                  {BfWalkToPosition::kIndex, "walkpos", 3},
                  {BfStartEventCameraWithPosition::kIndex, "camerapos", 5}})
             Note(b.m_apFunctions[slot], name, slot == BfWalkToWaypointAndUseObject::kIndex ? 1.0f : 0.0f, words);
+        Replace(b.m_apFunctions[BfPlayAnimationSegmentAndWait::kIndex], &CvNoteAnim);
+        Replace(b.m_apFunctions[BfPlayIdleAnimationSegment::kIndex], &CvNoteAnim);
+        Replace(b.m_apFunctions[BfPlayAnimationRangeAndWait::kIndex], &CvNoteAnim);
+        Replace(b.m_apFunctions[BfPlayScriptUbAnimationAndWait::kIndex], &CvNoteUb);
         for (const char* row : {"Zactor__Lockmovement", "Zactor__Unlockmovement", "Zactor__Setmovepoolweight",
                                 "Zactor__Ignorereservations", "Zactor__Usereservations", "Zactor__Setstopdistance",
                                 "Ztk3Actor__Lockubanim", "Ztk3Actor__Initializehitpoints", "Item__Showitem",

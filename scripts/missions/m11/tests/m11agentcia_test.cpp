@@ -5,6 +5,7 @@
 // the arranger: the talk, the elevator, the dialogues, the exchange and the seat.
 #include "scripts/missions/m11/tests/m11agentbench.h"
 
+#include "engine/script/scriptmessages.h"
 #include "tests/support/testsupport.h"
 
 #include <cmath>
@@ -211,13 +212,16 @@ TEST_F(M11Agentcia, AThreatLetsTheSuitcaseFallAndHeFetchesItBackOnReturningToIdl
         const size_t from = m_pWorld->m_Trace.size();
         React(a, Rec(1, 4, Ref("Player")));
         UntilTraced(Agent(a) + " enter " + (weapon ? "PickUpSuitcaseState" : "HideFromThreatState"), from);
+        Frames(5);
         EXPECT_EQ(Traced(Agent(a) + " enter DropBriefcaseAndArmState", from).size(), weapon ? 1u : 0u);
         EXPECT_EQ(Traced("Item__Sliplefthanditem(" + Agent(a), from).size(), weapon ? 1u : 0u);
-        EXPECT_TRUE(AVars(a)->m_nAgentFlags & M11::kAcCarriesSuitcase);
         if (weapon) {
+            // Still counted as carried, so idle sent him back for it, and the visit went on.
             EXPECT_EQ(Traced(Agent(a) + " enter PickUpSuitcaseState", from).size(), 1u);
             EXPECT_EQ(AVars(a)->m_cSuitcasePickups, 1);
-            EXPECT_EQ(g_M11Held[Ref("Suitcase")], Root(a)->m_rGeom);
+            EXPECT_EQ(Traced("walkface", from).size(), 1u);
+            EXPECT_GE(Traced("attachleft " + R("Suitcase"), from).size(), 1u);
+            EXPECT_GE(Traced(Agent(a) + " enter PutDownSuitcaseAndWaitState", from).size(), 1u);
         } else {
             EXPECT_EQ(g_M11Held[Ref("Suitcase")], Root(a)->m_rGeom);
             EXPECT_EQ(AVars(a)->m_cSuitcasePickups, 0);
@@ -259,6 +263,217 @@ TEST_F(M11Agentcia, APlayerHoldingTheSuitcaseOrACaseBeyondReachIsAttackedInstead
         End(a);
         m_fSuitcaseDistance = 50.0f;
     }
+}
+
+}  // namespace
+
+namespace {
+
+using kvntest::g_CvNotes;
+
+class M11AgentciaActs : public M11Agentcia {
+protected:
+    void SetUp() override
+    {
+        M11Agentcia::SetUp();
+        if (HasFatalFailure())
+            return;
+        SHumanRecords& h = M11::Library().m_Human;
+        Replace(h.m_apFunctions[HmStartDialogue::kIndex], &DialogueThenIdle);
+        Replace(&M11::Library().m_HumanEveryday.m_SitDownWithAnimations, &SitThenSeatedIdle);
+        m_pWorld->Word("Tk3Gui__Displaypipinfo", 0);
+    }
+    // The dialogue as the library ends it: noted, then back through idle to the resume state.
+    static float DialogueThenIdle(_ScriptState* ctx)
+    {
+        KVN_BEGIN(SHmDialogueArgs, kBfCallee);
+        if (g_CvNotes.m_pWorld)
+            g_CvNotes.m_pWorld->Note(std::string("dialogue ") + self->m_Locals.m_pPrefix + " " +
+                                     self->m_Locals.m_pFirstPart + " " + self->m_Locals.m_pSecondPart);
+        KVN_CALL(*BfSlot<PcEnterIdle>(ctx));
+        KVN_RETURN();
+        KVN_END();
+    }
+    // The sit-down as the library's seat states take it on: the seated idle.
+    static float SitThenSeatedIdle(_ScriptState* ctx)
+    {
+        KVN_BEGIN(SHmSitWithAnimsArgs, kBfCallee);
+        if (g_CvNotes.m_pWorld)
+            g_CvNotes.m_pWorld->Note("sitwithanims " + std::to_string(self->m_Locals.m_iSearchValue));
+        HmVars(ctx)->m_nStandUpTime = -1;  // no duration: seated until told otherwise
+        KVN_CHANGE_STATE(HmState(kHm_SittingIdleState));
+        KVN_RETURN();
+        KVN_END();
+    }
+    // The acts' lines from `from` on: refs by their bench names, the agent's own animations by
+    // name, a stage payload as {n}.
+    std::vector<std::string> ActLines(ZScriptC* a, size_t from)
+    {
+        const std::string g = Agent(a) + " enter ";
+        const M11::SAgentciaVars* v = AVars(a);
+        const std::map<std::string, std::string> anims = {
+            {"anim " + std::to_string(v->m_nAnimPackSuitcase), "anim PackSuitcase"},
+            {"anim " + std::to_string(v->m_nAnimCuddleStart), "anim CuddleStart"},
+            {"anim " + std::to_string(v->m_nAnimPissStart), "anim PissStart"}};
+        std::map<std::string, std::string> stages;
+        for (uint8_t stage = 1; stage <= 3; ++stage) {
+            char hash[16];
+            std::snprintf(hash, sizeof hash, "#%08x", ScriptPayloadHash(&stage, 1));
+            stages[hash] = "{" + std::to_string(stage) + "}";
+        }
+        std::vector<std::string> out;
+        for (const std::string& l : Story(from, {g, "send SendScriptCommand", "speech", "dialogue", "camerapos",
+                                                 "detachleft", "Zgeom__Copyobjectposdir", "Item__Showitem",
+                                                 "Item__Playanimsegment", "Tk3Gui__Displaypipinfo", "stand",
+                                                 "sitwithanims", "walkpos", "walkuse", "Zlink__Stopallanims",
+                                                 "anim", "ub ", "camera "})) {
+            std::string r = l;
+            if (r == "send SendScriptCommand 2343 to " + Agent(a) + " #00000000")
+                r = "send SendScriptCommand 2343 to Agent";
+            if (r.rfind(g, 0) == 0)
+                r = "enter " + r.substr(g.size());
+            if (anims.count(r))
+                r = anims.at(r);
+            for (const auto& [name, geom] : m_Geoms) {
+                const std::string ref = std::to_string(geom->GetRef());
+                for (size_t p = r.find(ref); p != std::string::npos; p = r.find(ref, p + 1)) {
+                    const size_t e = p + ref.size();
+                    const bool before = p > 0 && (r[p - 1] == ' ' || r[p - 1] == '(');
+                    const bool after = e == r.size() || r[e] == ' ' || r[e] == ',' || r[e] == ')';
+                    if (before && after && r.rfind("camera", 0) != 0)
+                        r.replace(p, ref.size(), name);
+                }
+            }
+            const size_t hash = r.find(" #");
+            if (hash != std::string::npos)
+                r = r.substr(0, hash) + (stages.count(r.substr(hash + 1)) ? " " + stages[r.substr(hash + 1)] : "");
+            out.push_back(r);
+        }
+        return out;
+    }
+};
+
+TEST_F(M11AgentciaActs, TheSecondAndThirdActsRunAsTheGolden)
+{
+    ZScriptC* a = NewAgent();
+    AVars(a)->m_cBathroomVisitsLeft = 0;
+    ChangeTo(a, St(M11::kAc_WaitToTalkToFemaleGuestState));
+    const size_t from = m_pWorld->m_Trace.size();
+    ASSERT_TRUE(UntilTraced("send SendScriptCommand 2754", from));
+    a->Command(kScriptMsg_evm11_agenttalktofemaleheaven, nullptr);
+    ASSERT_TRUE(Until(a, M11::kAc_WalkToElevatorState, 100)) << Name(a);
+    a->Command(kScriptMsg_evm11_enteringelevatorheaven, nullptr);
+    BasefuncInUse()->m_Statics.m_rEventCameraSubject = Root(a)->m_rGeom;
+    ASSERT_TRUE(Until(a, M11::kAc_StartRelaxedStandState, 100)) << Name(a);
+    Frames(5);
+    a->Command(kScriptMsg_evm11_arrangerreadyshow, nullptr);
+    ASSERT_TRUE(UntilTraced("enter SittingIdleState", from, 200)) << Name(a);
+    const float sat = m_fNow;
+    Frames(3);
+    EXPECT_TRUE(AVars(a)->m_nAgentFlags & M11::kAcSeatedForCuddle);
+    EXPECT_FALSE(AVars(a)->m_nAgentFlags & M11::kAcSeatedPosePending);
+    EXPECT_NEAR(AVars(a)->m_fSeatedDeadline, sat + 120.0f, 1.5f);
+    // The arranger's cuddle; after his stand-up 23 s more seated, then up and wandering.
+    m_Lists[Ref("WanderSpots")] = {Ref("WanderA"), Ref("WanderB")};
+    a->Command(kScriptMsg_evm11cuddlestart, nullptr);
+    a->Command(kScriptMsg_evm11cuddleloop, nullptr);
+    Frames(10);
+    a->Command(kScriptMsg_evm11_arrangerdonecuddle, nullptr);
+    const float done = m_fNow;
+    ASSERT_TRUE(Until(a, M11::kAc_SeatedWaitForArrangerState, 400)) << Name(a);
+    // The library's get-up takes its animations' time after the deadline.
+    EXPECT_GE(m_fNow - done, 23.0f);
+    EXPECT_LT(m_fNow - done, 27.0f);
+    EXPECT_FALSE(AVars(a)->m_nAgentFlags & M11::kAcSeatedForCuddle);
+    Frames(40);
+    a->Command(kScriptMsg_evm11_arrangercommingbackforcuddle, nullptr);
+    ASSERT_TRUE(Until(a, M11::kAc_SitDownState, 5)) << Name(a);
+    // No cuddle this time: up again 120 s after he sat down.
+    const size_t second = m_pWorld->m_Trace.size();
+    ASSERT_TRUE(UntilTraced("enter SittingIdleState", second, 200)) << Name(a);
+    const float satAgain = m_fNow;
+    ASSERT_TRUE(Until(a, M11::kAc_SeatedWaitForArrangerState, 1500)) << Name(a);
+    EXPECT_GE(m_fNow - satAgain, 120.0f);
+    EXPECT_LT(m_fNow - satAgain, 124.0f);
+    // The acts to his first round of the wandering wait. The arranger's stage signals 1, 2, 3;
+    // the suitcase leaves his hand at the pack's meta key 18 and goes back to the dummy's pose;
+    // the item shown and the case unpacked at meta key 1; the exchange camera of type 4 and the
+    // info line with the arranger within reach; the elevator camera cancelled as he leaves the
+    // walk; back from the seat into the VIP-room part from outside, so 2760 goes out again.
+    std::vector<std::string> got = ActLines(a, from);
+    const auto end = std::find(got.begin(), got.end(), "walkuse WanderB");
+    ASSERT_NE(end, got.end());
+    got.erase(end + 1, got.end());
+    const std::string ub = "ub " + std::to_string(HumanInUse()->m_Statics.savedAnim_UpperBody_LookLeftRight) + " 0";
+    const std::string grumble = "ub " + std::to_string(HumanInUse()->m_Statics.savedAnim_UpperBody_Grumble) + " 0";
+    const std::vector<std::string> want = {
+        "enter state1",
+        "enter state2",
+        "enter state3",
+        "enter WaitToTalkToFemaleGuestState",
+        "send SendScriptCommand 2754 to Bargirl",
+        ub,
+        "enter TalkToFemaleGuestState",
+        "camerapos 1 1088421888 " + R("GuestCamera") + " " + Agent(a) + " 0",
+        "speech /M11/Dialogue/CIAGuyGuestFemale/M11_CGGF_02CIAGuy",
+        "speech /M11/Dialogue/CIAGuyGuestFemale/M11_CGGF_03CIAGuy",
+        "send SendScriptCommand 2758 to Bargirl",
+        "camerapos 1 1090519040 " + R("ElevatorCamera") + " " + Agent(a) + " 0",
+        "enter WalkToElevatorState",
+        "send SendScriptCommand 2343 to Agent",
+        "enter state18",
+        "enter SignalArrangerAtElevatorState",
+        "send SendScriptCommand 2759 to Arranger",
+        ub,
+        "enter WaitForProjectorState",
+        "send SendScriptCommand 2760 to Arranger",
+        "enter StartRelaxedStandState",
+        "enter state26",
+        "enter FirstArrangerDialogueState",
+        "send SendScriptCommand 2764 to Arranger {1}",
+        "dialogue /M11/Dialogue/HellArrangerCIAGuy1/M11_HACIA1_ CIAGuy Arranger",
+        "enter SecondArrangerDialogueState",
+        "send SendScriptCommand 2764 to Arranger {2}",
+        "dialogue /M11/Dialogue/HellArrangerCIAGuy2/M11_HACIA2_ CIAGuy Arranger",
+        "enter ExchangeWeaponState",
+        "camera 1 1088421888 0 " + Agent(a) + " 4",
+        "Tk3Gui__Displaypipinfo(\"/M11/Info/ExchangeOfWeapon\")",
+        "anim PackSuitcase",
+        "detachleft Suitcase",
+        "Zgeom__Copyobjectposdir(Suitcase, SuitcaseDummy)",
+        "anim PackSuitcase",
+        "Item__Showitem(ExchangeItem)",
+        "Item__Playanimsegment(Suitcase, 77, 1, 0, -1, 1) -> 0",
+        "anim PackSuitcase",
+        "enter state26",
+        "enter SignalArrangerAndWaitState",
+        "send SendScriptCommand 2764 to Arranger {3}",
+        "stand 0",
+        "stand 0",
+        "stand 0",
+        "stand 0",
+        "enter IgnoreReservationsState",
+        "enter SitDownState",
+        "walkpos 0 0 0",
+        "send SendScriptCommand 2761 to Arranger",
+        "sitwithanims Seat",
+        "enter state1",
+        "enter SitState",
+        "enter SittingIdleState",
+        "Zlink__Stopallanims(" + Agent(a) + ")",
+        "anim CuddleStart",
+        "enter StandUpState",
+        "anim " + std::to_string(HumanInUse()->m_Statics.savedAnim_Sit_GetUpFront),
+        "enter state1",
+        "enter WaitForProjectorState",
+        "send SendScriptCommand 2760 to Arranger",
+        "enter StartRelaxedStandState",
+        "enter IgnoreReservationsState",
+        grumble,
+        "enter SeatedWaitForArrangerState",
+        "walkuse WanderA",
+        "walkuse WanderB"};
+    EXPECT_EQ(got, want);
 }
 
 }  // namespace
