@@ -477,3 +477,154 @@ TEST_F(M11AgentciaActs, TheSecondAndThirdActsRunAsTheGolden)
 }
 
 }  // namespace
+
+namespace {
+
+class M11AgentciaProjector : public M11Agentcia {
+protected:
+    void SetUp() override
+    {
+        M11Agentcia::SetUp();
+        if (HasFatalFailure())
+            return;
+        m_Lists[Ref("Responders")] = {Ref("GuardA"), Ref("GuardB")};
+    }
+    // An agent in `state`, run to its first wait.
+    ZScriptC* AgentIn(M11::EAgentciaState state, const char* geom)
+    {
+        ZScriptC* a = NewAgent({}, geom);
+        ChangeTo(a, St(state));
+        return a;
+    }
+    size_t HelpCalls(size_t from) const { return Traced("send SendScriptCommand 2776 to ", from).size(); }
+};
+
+// The projector's start by state group: the VIP-room states and the walk to the projector spot
+// only in the room; the others only while seated; never while an alert runs there.
+TEST_F(M11AgentciaProjector, TheFilmStartsTheAlertByTheRuleOfTheStateGroup)
+{
+    struct SCase {
+        const char* m_pName;
+        EAgentciaState m_eState;
+        bool m_bInsideRoom;
+        bool m_bSeated;
+        bool m_bAlert;
+    };
+    for (const SCase& c : {SCase{"relaxed stand in the room", M11::kAc_StartRelaxedStandState, true, false, true},
+                           SCase{"relaxed stand outside", M11::kAc_StartRelaxedStandState, false, true, false},
+                           SCase{"seated wait in the room", M11::kAc_SeatedWaitForArrangerState, true, false, true},
+                           SCase{"walk to the spot in the room", M11::kAc_WalkToProjectorSpotState, true, false, true},
+                           SCase{"walk to the spot outside", M11::kAc_WalkToProjectorSpotState, false, false, false},
+                           SCase{"restroom, standing", M11::kAc_WalkAndLookLeftRightState, true, false, false},
+                           SCase{"restroom, seated", M11::kAc_WalkAndLookLeftRightState, false, true, true}}) {
+        SCOPED_TRACE(c.m_pName);
+        ZScriptC* a = AgentIn(c.m_eState, c.m_pName);
+        ASSERT_EQ(Current(a), St(c.m_eState)) << Name(a);
+        if (c.m_bInsideRoom)
+            AVars(a)->m_nAgentFlags |= M11::kAcInsideRoom;
+        if (c.m_bSeated)
+            HmFlags(Root(a)) |= kHmSitting;
+        a->Command(kScriptMsg_evm11_projectorturnedon, nullptr);
+        Step(0.0f);
+        EXPECT_TRUE(AVars(a)->m_nAgentFlags & M11::kAcProjectorOn);
+        EXPECT_EQ(Current(a) == St(M11::kAc_ProjectorAlertState), c.m_bAlert) << Name(a);
+        EXPECT_EQ((AVars(a)->m_nAgentFlags & M11::kAcAlertRaised) != 0, c.m_bAlert);
+        EXPECT_EQ((AVars(a)->m_nAgentFlags & M11::kAcProjectorAlertActive) != 0, c.m_bAlert);
+        HmFlags(Root(a)) &= ~kHmSitting;
+        End(a);
+    }
+}
+
+// The alert: tense, 1.5 s, the run to the alert spot, every listed script called, the weapon
+// drawn, two points and two alert stands, then idle and the resume state. Two film starts while it
+// runs start it again from the tense stand; a room entry with the film on restarts it without
+// raising the alert, but only while his perception level is at most 2.
+TEST_F(M11AgentciaProjector, TheAlertRunsItsStepsRestartsOnTheFilmAndOnTheRoomEntry)
+{
+    ZScriptC* a = AgentIn(M11::kAc_WalkToProjectorSpotState, "Agent");
+    ASSERT_TRUE(Until(a, M11::kAc_StartRelaxedStandState, 5)) << Name(a);
+    HmVars(Root(a))->m_iWeaponType = 1;
+    AVars(a)->m_nAgentFlags |= M11::kAcInsideRoom;
+    const size_t from = m_pWorld->m_Trace.size();
+    a->Command(kScriptMsg_evm11_projectorturnedon, nullptr);
+    Step(0.0f);
+    ASSERT_EQ(Current(a), St(M11::kAc_ProjectorAlertState)) << Name(a);
+    // Restarted twice before the run to the spot.
+    AVars(a)->m_nAgentFlags &= static_cast<uint16_t>(~M11::kAcAlertRaised);
+    for (int i = 0; i < 2; ++i) {
+        a->Command(kScriptMsg_evm11_projectorturnedon, nullptr);
+        Step(0.0f);
+    }
+    EXPECT_FALSE(AVars(a)->m_nAgentFlags & M11::kAcAlertRaised) << "a restart does not raise it";
+    // Each start and restart begins with the tense stand.
+    const std::string tense = "Zlink__Playanimsegment(" + Agent(a) + ", " +
+                              std::to_string(HumanInUse()->m_Statics.savedAnim_Movement_Ambient_Stand_Tense) + ",";
+    EXPECT_EQ(Traced(tense, from).size(), 3u);
+    EXPECT_TRUE(Traced("runwaypoint", from).empty());
+    ASSERT_TRUE(Until(a, M11::kAc_WalkToProjectorSpotState, 100)) << Name(a);
+    EXPECT_FALSE(AVars(a)->m_nAgentFlags & M11::kAcProjectorAlertActive);
+    EXPECT_EQ(Traced("runwaypoint " + R("AlertSpot") + " 1", from).size(), 1u);
+    EXPECT_EQ(Traced("send SendScriptCommand 2776 to " + R("GuardA"), from).size(), 1u);
+    EXPECT_EQ(Traced("send SendScriptCommand 2776 to " + R("GuardB"), from).size(), 1u);
+    EXPECT_EQ(Traced("draw 1", from).size(), 1u);
+    EXPECT_EQ(Traced("anim " + std::to_string(HumanInUse()->m_Statics.savedAnim_AI_Point_Direction), from).size(), 2u);
+    EXPECT_EQ(Traced("anim " + std::to_string(HumanInUse()->m_Statics.savedAnim_Movement_Ambient_Stand_Alert), from).size(),
+              2u);
+    // The room entry with the film on: at level 2 it restarts the alert, at level 3 not.
+    for (uint32_t level : {2u, 3u}) {
+        SCOPED_TRACE(level);
+        const size_t at = m_pWorld->m_Trace.size();
+        PcVars(Root(a))->m_StoredPerception.m_lLevel = level;
+        a->Command(kScriptMsg_checkinsideroomenter, nullptr);
+        Step(0.0f);
+        EXPECT_EQ(Traced(tense, at).size(), level <= 2 ? 1u : 0u);
+        EXPECT_FALSE(AVars(a)->m_nAgentFlags & M11::kAcAlertRaised);
+        PcVars(Root(a))->m_StoredPerception.m_lLevel = 0;
+        Until(a, M11::kAc_WalkToProjectorSpotState, 100);
+    }
+    // Without the film, the entry only marks him inside.
+    a->Command(kScriptMsg_evm11_projectorturnedoff, nullptr);
+    a->Command(kScriptMsg_checkinsideroomleave, nullptr);
+    EXPECT_FALSE(AVars(a)->m_nAgentFlags & (M11::kAcProjectorOn | M11::kAcInsideRoom));
+}
+
+// A player seen in the projector room: reported (the listed scripts told, the sighting his own)
+// when no suit is allowed or his is not listed, left to the suitcase rule when it is, and
+// reported whatever his suit once the alert was raised.
+TEST_F(M11AgentciaProjector, APlayerSeenInTheProjectorRoomIsReportedUnlessHisSuitIsAllowed)
+{
+    const uint32_t player = Ref("Player");
+    struct SCase {
+        const char* m_pName;
+        std::vector<uint32_t> m_Suits;
+        uint32_t m_rSuit;
+        bool m_bAlertRaised;
+        bool m_bReported;
+    };
+    for (const SCase& c : {SCase{"no suit allowed", {}, 7, false, true},
+                           SCase{"his suit allowed", {5, 7}, 7, false, false},
+                           SCase{"another suit allowed", {5}, 7, false, true},
+                           SCase{"allowed, alert raised", {7}, 7, true, true}}) {
+        SCOPED_TRACE(c.m_pName);
+        m_Lists[Ref("Suits")] = c.m_Suits;
+        m_rSuit = c.m_rSuit;
+        ZScriptC* a = AgentIn(M11::kAc_WalkAndLookLeftRightState, c.m_pName);
+        PcStatics().m_rTesker = player;
+        a->Command(kScriptMsg_evm11_teskerinprojectorroomenter, nullptr);
+        if (c.m_bAlertRaised)
+            AVars(a)->m_nAgentFlags |= M11::kAcAlertRaised;
+        const size_t from = m_pWorld->m_Trace.size();
+        uint64_t seen[2] = {player, 0};
+        a->Command(kScriptMsg_objectvisible, seen);
+        EXPECT_EQ(HelpCalls(from), c.m_bReported ? 2u : 0u);
+        EXPECT_EQ(Traced("perceive " + std::to_string(player) + " 0 4 2", from).size(), c.m_bReported ? 1u : 0u);
+        // Out of the room the sighting is not a report.
+        a->Command(kScriptMsg_evm11_teskerinprojectorroomleave, nullptr);
+        const size_t out = m_pWorld->m_Trace.size();
+        a->Command(kScriptMsg_objectvisible, seen);
+        EXPECT_EQ(HelpCalls(out), 0u);
+        End(a);
+    }
+}
+
+}  // namespace
