@@ -12,6 +12,8 @@
 #include "scripts/library/human/humanflight.h"
 #include "scripts/library/perception/perceptionconverter.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace M11 {
@@ -50,6 +52,17 @@ void AcSuitcasePickUpPose(const float* p, const float* d, float* position, float
     direction[0] = d[2];
     direction[1] = 0.0f;
     direction[2] = -d[0];
+}
+
+uint32_t AcFiveTimesHitPoints(float hitPoints)
+{
+    // Truncated toward zero; a count the engine gives out of range (or not a number) is held to
+    // the integer's range instead of overflowing the conversion.
+    const float h = hitPoints * 5.0f;
+    if (std::isnan(h))
+        return 0u;
+    const float held = std::clamp(h, -2147483648.0f, 2147483520.0f);  // the last float below 2^31
+    return static_cast<uint32_t>(static_cast<int32_t>(held));
 }
 
 void AcSeatMarkerPosition(const float* p, const float* d, float* out)
@@ -210,7 +223,7 @@ float AcRootEnter(_ScriptState* ctx)
         pc->m_lPerceptionFlags |= kPcNoRecognitionRoll;
         v->m_rCurrentSuitcase = v->m_rSuitcase;
         pc->m_pDangerousState = pc->m_pThreateningState = Ac(kAc_DropBriefcaseAndArmState);
-        BF_NATIVE(Ztk3Actor__Initializehitpoints)(own, static_cast<uint32_t>(static_cast<int32_t>(BF_NATIVE(Ztk3Actor__Gethitpoints)(own) * 5.0f)));
+        BF_NATIVE(Ztk3Actor__Initializehitpoints)(own, AcFiveTimesHitPoints(BF_NATIVE(Ztk3Actor__Gethitpoints)(own)));
         if (v->m_rSeatMarker) {
             float p[3] = {}, d[3] = {}, q[3] = {};
             BF_NATIVE(Zgeom__Getposdir)(v->m_rSeat, p, d);

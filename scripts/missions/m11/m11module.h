@@ -452,6 +452,8 @@ const char* AgentciaStateName(int state);
 // stands to pick up a suitcase at `p` facing `d`.
 void AcSuitcaseDownPose(const float* p, const float* d, float* position, float* direction);
 void AcSuitcasePickUpPose(const float* p, const float* d, float* position, float* direction);
+// Five times a hit-point count, truncated to an integer (held to the integer's range).
+uint32_t AcFiveTimesHitPoints(float hitPoints);
 // The seat marker's place beside a seat at `p` facing `d`.
 void AcSeatMarkerPosition(const float* p, const float* d, float* out);
 

@@ -6,9 +6,13 @@
 #include "scripts/missions/m11/tests/m11agentbench.h"
 
 #include "engine/script/scriptmessages.h"
+#include "tests/support/scriptsavebytes.h"
 #include "tests/support/testsupport.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <limits>
 #include <sstream>
 
 namespace {
@@ -78,6 +82,18 @@ TEST_F(M11Agentcia, PutDownThenPickUpStandsHimWhereHePutTheCaseDownAndTheSeatMar
         }
         EXPECT_EQ(n, std::string(what) == "seat" ? 20 : 100);
     }
+}
+
+TEST(M11AgentciaHitPoints, FiveTimesTheCountTruncatedAndHeldToTheIntegersRange)
+{
+    struct SCase {
+        float m_fIn;
+        int32_t m_iOut;
+    };
+    for (const SCase& c : {SCase{100.0f, 500}, SCase{1.99f, 9}, SCase{-1.5f, -7}, SCase{0.0f, 0},
+                           SCase{1.5e28f, 2147483520}, SCase{-1.5e28f, std::numeric_limits<int32_t>::min()},
+                           SCase{std::numeric_limits<float>::quiet_NaN(), 0}})
+        EXPECT_EQ(static_cast<int32_t>(M11::AcFiveTimesHitPoints(c.m_fIn)), c.m_iOut) << c.m_fIn;
 }
 
 // He starts with the suitcase in his left hand and five times his hit points, the dummy in the
@@ -623,6 +639,85 @@ TEST_F(M11AgentciaProjector, APlayerSeenInTheProjectorRoomIsReportedUnlessHisSui
         const size_t out = m_pWorld->m_Trace.size();
         a->Command(kScriptMsg_objectvisible, seen);
         EXPECT_EQ(HelpCalls(out), 0u);
+        End(a);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// Saved mid-exchange (the suitcase in hand, the pack playing) and mid-seat (the cuddle's flag
+// up): the save loads, saves again to the same bytes, and he goes on as he did unsaved. The
+// saves, and one with his counters at their ends and every flag bit set, are the script-save
+// fuzz target's seeds of the module's road.
+TEST_F(M11AgentciaActs, SavesMidExchangeAndMidSeatLoadSaveAgainAlikeAndRunOnAsUnsaved)
+{
+    struct SCase {
+        const char* m_pName;
+        const char* m_pUntil;  // the trace line the save follows
+        int m_iFrames;         // frames run after it, before the save
+        int m_iAfter;          // frames compared after the save
+    };
+    for (const SCase& c : {SCase{"m11_agentmidexchange", "anim PackSuitcase", 0, 60},
+                           SCase{"m11_agentmidseat", "enter SittingIdleState", 3, 1300}}) {
+        SCOPED_TRACE(c.m_pName);
+        ZScriptC* a = NewAgent({}, c.m_pName);
+        m_Lists[Ref("WanderSpots")] = {Ref("WanderA"), Ref("WanderB")};
+        AVars(a)->m_cBathroomVisitsLeft = 0;
+        AVars(a)->m_nAgentFlags |= M11::kAcArrangerReadyForShow;
+        ChangeTo(a, St(M11::kAc_WaitToTalkToFemaleGuestState));
+        const size_t from = m_pWorld->m_Trace.size();
+        ASSERT_TRUE(UntilTraced("send SendScriptCommand 2754", from));
+        a->Command(kScriptMsg_evm11_agenttalktofemaleheaven, nullptr);
+        std::vector<std::string> upTo;
+        for (int i = 0; i < 600; ++i) {
+            upTo = ActLines(a, from);
+            if (std::find(upTo.begin(), upTo.end(), c.m_pUntil) != upTo.end())
+                break;
+            Step();
+        }
+        ASSERT_NE(std::find(upTo.begin(), upTo.end(), c.m_pUntil), upTo.end());
+        Frames(c.m_iFrames);
+        const std::string saved = kvntest::ScriptSaveBytes({a});
+        if (std::getenv("KELVANE_WRITE_SCRIPTSAVE_CORPUS")) {
+            kvntest::WriteScriptSaveSeed(c.m_pName, '\x1d', saved);
+            M11::SAgentciaVars keep = *AVars(a);
+            AVars(a)->m_cBathroomVisitsLeft = -128;
+            AVars(a)->m_cSuitcasePickups = 127;
+            AVars(a)->m_nAgentFlags = 0xFFFF;
+            kvntest::WriteScriptSaveSeed(std::string(c.m_pName) + "_ends", '\x1d', kvntest::ScriptSaveBytes({a}));
+            *AVars(a) = keep;
+        }
+        const auto held = g_M11Held;
+        const auto poses = m_Poses;
+        const M11::SAgentciaVars vars = *AVars(a);
+        const _STATECONTROLLER* state = Current(a);
+        const float now = m_fNow;
+        size_t at = m_pWorld->m_Trace.size();
+        Frames(c.m_iAfter);
+        // The state lines a load writes as it rebuilds his states are left out of both.
+        auto acts = [this, a](size_t at) {
+            std::vector<std::string> out = ActLines(a, at);
+            out.erase(std::remove_if(out.begin(), out.end(), [](const std::string& l) { return l.rfind("enter ", 0) == 0; }),
+                      out.end());
+            return out;
+        };
+        const std::vector<std::string> unsaved = acts(at);
+        ASSERT_FALSE(unsaved.empty());
+        // The world as it was at the save: the game clock (his seated deadline is a time), the
+        // items' holders and the poses.
+        m_fNow = now;
+        m_pSys->SetTime(static_cast<int32_t>(m_fNow * 1024.0f + 0.5f));
+        ASSERT_TRUE(kvntest::ScriptLoadBytes(saved, {a}));
+        EXPECT_EQ(kvntest::ScriptSaveBytes({a}), saved);
+        EXPECT_EQ(Current(a), state);
+        EXPECT_EQ(std::memcmp(AVars(a), &vars, sizeof vars), 0);
+        g_M11Held = held;
+        m_Poses = poses;
+        at = m_pWorld->m_Trace.size();
+        Frames(c.m_iAfter);
+        EXPECT_EQ(acts(at), unsaved);
         End(a);
     }
 }
