@@ -35,8 +35,8 @@
 // quieted), its deaf-maker and its level control, read into three; 30, a save of the M12
 // module's level control past its showdown, its exhibit alarm waiting out its ten seconds, its
 // main hall after the call, its entrance mid-admission and its sweep controller, read into five; 29, a save of the
-// M11 module's pyro controller mid-cue, its level control, projector controller and pyro rig,
-// read into four; 31, a save of the M13 module's level control, a wheelchair and the man in it
+// M11 module's pyro controller mid-cue, its level control, projector controller, pyro rig and the
+// CIA agent (his counters at their ends, every flag bit set), read into five; 31, a save of the M13 module's level control, a wheelchair and the man in it
 // mid-turn, read into three; all then run a few frames;
 // otherwise even,
 // the rest is the stream as a save holds it; odd, the next bytes
@@ -237,7 +237,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // machine, three points, their users: one drinking, one at the machine, one waiting for it); of 22, of the opera's
     // stage controller mid-performance, its deaf-maker and its level control; of 30, of the museum's
     // level control, exhibit alarm, main hall, entrance and sweep; of 29, of the party's pyro controller
-    // mid-cue, its level control, projector and rig; of 31, of M13's level control, a wheelchair and
+    // mid-cue, its level control, projector, rig and CIA agent; of 31, of M13's level control, a wheelchair and
     // the man in it mid-turn.
     if ((data[0] >= 2 && data[0] <= 22) || data[0] == 23 || data[0] == 24 || data[0] == 25 || data[0] == 26 || data[0] == 27 ||
         data[0] == 30 || data[0] == 29 || data[0] == 31 || data[0] == 28) {
@@ -281,7 +281,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                                                      "m12_m12_mainhallcontroller", "m12_m12_entrancecontroller",
                                                      "m12_m12_sweepcontroller"}
             : data[0] == 29 ? std::vector<const char*>{"m11_m11_pyrocontroller", "m11_m11_levelcontrol",
-                                                     "m11_m11_projectorcontroller", "m11_m11_pyrorigcontroller"}
+                                                     "m11_m11_projectorcontroller", "m11_m11_pyrorigcontroller",
+                                                     "m11_m11_agentcia"}
             : data[0] == 31 ? std::vector<const char*>{"m13_m13_levelcontrol", "m13_wheelchair", "m13_wheelchairguy"}
             : data[0] == 23 ? std::vector<const char*>{"m04_m04_coffeemachinecontroller", "m04_useable_drinkcoffeeandrefill",
                                                      "m04_useable_drinkcoffeeandrefill", "m04_useable_drinkcoffeeandrefill",

@@ -648,9 +648,7 @@ TEST_F(M11AgentciaProjector, APlayerSeenInTheProjectorRoomIsReportedUnlessHisSui
 namespace {
 
 // Saved mid-exchange (the suitcase in hand, the pack playing) and mid-seat (the cuddle's flag
-// up): the save loads, saves again to the same bytes, and he goes on as he did unsaved. The
-// saves, and one with his counters at their ends and every flag bit set, are the script-save
-// fuzz target's seeds of the module's road.
+// up): the save loads, saves again to the same bytes, and he goes on as he did unsaved.
 TEST_F(M11AgentciaActs, SavesMidExchangeAndMidSeatLoadSaveAgainAlikeAndRunOnAsUnsaved)
 {
     struct SCase {
@@ -680,15 +678,6 @@ TEST_F(M11AgentciaActs, SavesMidExchangeAndMidSeatLoadSaveAgainAlikeAndRunOnAsUn
         ASSERT_NE(std::find(upTo.begin(), upTo.end(), c.m_pUntil), upTo.end());
         Frames(c.m_iFrames);
         const std::string saved = kvntest::ScriptSaveBytes({a});
-        if (std::getenv("KELVANE_WRITE_SCRIPTSAVE_CORPUS")) {
-            kvntest::WriteScriptSaveSeed(c.m_pName, '\x1d', saved);
-            M11::SAgentciaVars keep = *AVars(a);
-            AVars(a)->m_cBathroomVisitsLeft = -128;
-            AVars(a)->m_cSuitcasePickups = 127;
-            AVars(a)->m_nAgentFlags = 0xFFFF;
-            kvntest::WriteScriptSaveSeed(std::string(c.m_pName) + "_ends", '\x1d', kvntest::ScriptSaveBytes({a}));
-            *AVars(a) = keep;
-        }
         const auto held = g_M11Held;
         const auto poses = m_Poses;
         const M11::SAgentciaVars vars = *AVars(a);
