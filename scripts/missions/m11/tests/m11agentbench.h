@@ -4,11 +4,11 @@
 // per geom, lists from a table, and the agent made from his 23 refs after the armed zeros.
 #pragma once
 
-#include "scripts/library/civilian/tests/civiliantestsupport.h"
 #include "scripts/library/human/humaneveryday.h"
 #include "scripts/missions/m11/m11module.h"
 
 #include "script/scriptmsgids.h"
+#include "tests/support/missioncharacterbench.h"
 #include "tests/support/scripthandlerqueue.h"
 
 #include <array>
@@ -23,12 +23,12 @@ namespace kvntest {
 // The items held by the bench's hand notes: owner by item.
 inline std::map<uint32_t, uint32_t> g_M11Held;
 
-class M11AgentBench : public CivilianBench {
+class M11AgentBench : public MissionCharacterBench {
 protected:
     M11AgentBench() { m_pLevel = "M11.ps2"; }
     void SetUp() override
     {
-        CivilianBench::SetUp();
+        MissionCharacterBench::SetUp();
         if (HasFatalFailure())
             return;
         g_M11Held.clear();
@@ -126,17 +126,8 @@ protected:
     }
     void TearDown() override
     {
-        m_pDb->FreeScheduledUpdate();
         g_M11Held.clear();
-        CivilianBench::TearDown();
-    }
-    static float SpeechNote(_ScriptState* ctx)
-    {
-        KVN_BEGIN(SHmLineArgs, 0);
-        if (g_CvNotes.m_pWorld)
-            g_CvNotes.m_pWorld->Note(std::string("speech ") + (self->m_Locals.m_pName ? self->m_Locals.m_pName : "-"));
-        KVN_RETURN();
-        KVN_END();
+        MissionCharacterBench::TearDown();
     }
     // The left hand's attach (the item held by the actor) and detach (held by nobody), noted.
     template <bool kAttach>
@@ -165,22 +156,14 @@ protected:
     // The agent on the scheduler, run to the end of his root enter; `zero` names refs given as 0.
     ZScriptC* NewAgent(const std::vector<std::string>& zero = {}, const char* geomName = "Agent")
     {
-        const _SCRIPTCREATOR* c = &M11::g_Agentcia.m_Class;
-        size_t n = 0;
-        while ((c->m_pProperties[n] & 7u) != kMpEnd)
-            ++n;
-        std::vector<uint8_t> b(static_cast<size_t>(MissionPropertyBytes(c->m_pProperties, n)), 0);
-        const size_t at = b.size() - 4 * RefNames().size();
-        for (size_t i = 0; i < RefNames().size(); ++i) {
+        std::vector<uint32_t> refs;
+        for (const std::string& name : RefNames()) {
             bool none = false;
             for (const std::string& z : zero)
-                none = none || z == RefNames()[i];
-            const uint32_t r = none ? 0u : Ref(RefNames()[i]);
-            std::memcpy(b.data() + at + 4 * i, &r, 4);
+                none = none || z == name;
+            refs.push_back(none ? 0u : Ref(name));
         }
-        ZScriptC* s = NewCharacter("m11_m11_agentcia", c, geomName, b, 0);
-        m_pDb->GetEventScheduler()->m_RunLists[0].Insert(s->m_pScheduled);
-        s->m_eStatus = ZEventBase::eStatusRunning;
+        ZScriptC* s = NewLevelCharacter(geomName, "m11_m11_agentcia", &M11::g_Agentcia.m_Class, refs, -1);
         // To the end of root enter (the suitcase taken), before his first state.
         for (int i = 0; i < 30 && AVars(s)->m_rCurrentSuitcase == 0; ++i)
             Step(0.0f);
@@ -206,18 +189,6 @@ protected:
     }
     static M11::SAgentciaVars* AVars(ZScriptC* s) { return reinterpret_cast<M11::SAgentciaVars*>(Root(s)->m_pInstanceVars); }
     static _STATECONTROLLER* St(M11::EAgentciaState s) { return M11::AgentciaState(s); }
-    void Step(float step = 0.1f)
-    {
-        m_fNow += step;
-        m_pSys->SetTime(static_cast<int32_t>(m_fNow * 1024.0f + 0.5f));
-        m_pSys->m_fDeltaFrameTime = step;
-        m_pDb->ScheduledUpdate();
-    }
-    void Frames(int frames, float step = 0.1f)
-    {
-        for (int i = 0; i < frames; ++i)
-            Step(step);
-    }
     // Runs until the agent is in `state`; true when he got there within `frames`.
     bool Until(ZScriptC* s, M11::EAgentciaState state, int frames = 400)
     {
@@ -225,36 +196,8 @@ protected:
             Step();
         return Current(s) == St(state);
     }
-    void NameIt(const _STATECONTROLLER* state, const std::string& name)
-    {
-        m_pWorld->NameState(state, name.c_str());
-        m_Names[state] = name;
-    }
-    std::string Name(ZScriptC* s) const
-    {
-        auto it = m_Names.find(Current(s));
-        return it == m_Names.end() ? "?" : it->second;
-    }
-    std::vector<std::string> Traced(const std::string& text, size_t from = 0) const
-    {
-        std::vector<std::string> out;
-        for (size_t i = from; i < m_pWorld->m_Trace.size(); ++i)
-            if (m_pWorld->m_Trace[i].find(text) != std::string::npos)
-                out.push_back(m_pWorld->m_Trace[i]);
-        return out;
-    }
-    STestGeom* Geom(const std::string& name)
-    {
-        auto it = m_Geoms.find(name);
-        if (it == m_Geoms.end())
-            it = m_Geoms.emplace(name, Object(m_pRoot, name.c_str())).first;
-        return it->second;
-    }
-    uint32_t Ref(const std::string& name) { return static_cast<uint32_t>(Geom(name)->GetRef()); }
     std::string R(const std::string& name) { return std::to_string(Ref(name)); }
 
-    std::map<std::string, STestGeom*> m_Geoms;
-    std::map<const _STATECONTROLLER*, std::string> m_Names;
     std::map<uint32_t, std::array<float, 6>> m_Poses;
     std::map<uint32_t, std::vector<uint32_t>> m_Lists;
     float m_fSuitcaseDistance = 50.0f;

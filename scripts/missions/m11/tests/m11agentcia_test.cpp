@@ -476,7 +476,7 @@ TEST_F(M11AgentciaActs, TheSecondAndThirdActsRunAsTheGolden)
         "enter state1",
         "enter SitState",
         "enter SittingIdleState",
-        "Zlink__Stopallanims(" + Agent(a) + ")",
+        "Zlink__Stopallanims(Agent)",
         "anim CuddleStart",
         "enter StandUpState",
         "anim " + std::to_string(HumanInUse()->m_Statics.savedAnim_Sit_GetUpFront),
