@@ -110,12 +110,10 @@ float AcWalkToElevatorRun(_ScriptState* ctx)
 float AcWalkToElevatorDestroy(_ScriptState* ctx)
 {
     KVN_BEGIN(KvNoLocals, 0);
-    {
-        const uint32_t subject = BasefuncInUse() ? BasefuncInUse()->m_Statics.m_rEventCameraSubject : 0u;
-        if (subject && subject == BfOwnGeom(ctx))
-            ScriptSF::SendScriptCommand(subject, kScriptMsg_canceleventcamera, nullptr, BfOwnGeom(ctx));
+    if (BasefuncInUse() && BasefuncInUse()->m_Statics.m_rEventCameraSubject == BfOwnGeom(ctx)) {
+        ScriptSF::SendScriptCommand(BfOwnGeom(ctx), kScriptMsg_canceleventcamera, nullptr, BfOwnGeom(ctx));
+        KVN_SLEEP(0.0f);
     }
-    KVN_SLEEP(0.0f);
     KVN_RETURN();
     KVN_END();
 }
