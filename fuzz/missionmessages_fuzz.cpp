@@ -220,10 +220,11 @@ constexpr unsigned short kM12Ids[] = {
     kScriptMsg_tk3explodebomb, kScriptMsg_teskerisdead, kScriptMsg_firealarm, kScriptMsg_perception,
     kScriptMsg_actordamage, kScriptMsg_actordead, kScriptMsg_deactivate};
 
-// M11: every id of its range, 2299-2319 and 2754-2825 (most pass on to the library), and the
-// engine's its level control takes.
+// M11: every id of its range, 2299-2319 and 2754-2825 (most pass on to the library), the
+// engine's its level control takes, and those the CIA agent takes (the sighting, the room's
+// entry and leave, a perception, an animation's end, the event camera's cancel).
 constexpr auto kM11Ids = [] {
-    std::array<unsigned short, 21 + 72 + 3> ids{};
+    std::array<unsigned short, 21 + 72 + 3 + 6> ids{};
     size_t n = 0;
     for (unsigned short id = 2299; id <= 2319; ++id)
         ids[n++] = id;
@@ -232,6 +233,12 @@ constexpr auto kM11Ids = [] {
     ids[n++] = kScriptMsg_characterkilled;
     ids[n++] = kScriptMsg_checkinsideenter;
     ids[n++] = kScriptMsg_checkinsideleave;
+    ids[n++] = kScriptMsg_objectvisible;
+    ids[n++] = kScriptMsg_checkinsideroomenter;
+    ids[n++] = kScriptMsg_checkinsideroomleave;
+    ids[n++] = kScriptMsg_perception;
+    ids[n++] = kScriptMsg_lnkanimend;
+    ids[n++] = kScriptMsg_canceleventcamera;
     return ids;
 }();
 // M13: its level messages 2325-2333 (2331 is another level's) and 2870-2873, and the engine's
@@ -362,6 +369,13 @@ const SMissionModule kModules[] = {
     {"M11.ps2",
      {"m11_m11_pyrocontroller", "m11_m11_pyrorigcontroller", "m11_m11_karokecontroller", "m11_m11_levelcontrol"},
      {40, 4, 0, 68},
+     kM11Ids.data(),
+     kM11Ids.size()},
+    // M11: the CIA agent (the armed civilian's 28 bytes and his 23 refs) beside the level control
+    // and the projector.
+    {"M11.ps2",
+     {"m11_m11_agentcia", "m11_m11_levelcontrol", "m11_m11_projectorcontroller", "m11_m11_karokecontroller"},
+     {120, 68, 28, 0},
      kM11Ids.data(),
      kM11Ids.size()},
     // M13: the level control, the chair (the base functions' 10 bytes, occupant and hit box), the

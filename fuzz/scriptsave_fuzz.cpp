@@ -39,8 +39,9 @@
 // main hall after the call, its entrance mid-admission, its sweep controller, the albino in his
 // showdown dialogue, the west-wing bomb mid-sequence, the storm and the basement camera showing,
 // read into nine; 29, a save of the
-// M11 module's pyro controller mid-cue, its level control, projector controller and pyro rig,
-// read into four; 31, a save of the M13 module's level control, a wheelchair and the man in it
+// M11 module's pyro controller mid-cue, its level control, projector controller, pyro rig and the
+// CIA agent (his counters at their ends, every flag bit set), read into five; 31, a save of the
+// M13 module's level control, a wheelchair and the man in it
 // mid-turn, read into three; all then run a few frames;
 // otherwise even,
 // the rest is the stream as a save holds it; odd, the next bytes
@@ -242,7 +243,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // stage controller mid-performance, its deaf-maker, its level control, the singer and the actor; of 30, of the museum's
     // level control, exhibit alarm, main hall, entrance and sweep, the albino mid-dialogue, the
     // west-wing bomb mid-sequence, the storm and the basement camera showing; of 29, of the party's pyro controller
-    // mid-cue, its level control, projector and rig; of 31, of M13's level control, a wheelchair and
+    // mid-cue, its level control, projector, rig and CIA agent; of 31, of M13's level control, a wheelchair and
     // the man in it mid-turn.
     if ((data[0] >= 2 && data[0] <= 22) || data[0] == 23 || data[0] == 24 || data[0] == 25 || data[0] == 26 || data[0] == 27 ||
         data[0] == 30 || data[0] == 29 || data[0] == 31 || data[0] == 28) {
@@ -291,7 +292,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                                                      "m12_m12_wwbombcontroller", "m12_m12_thundercontroller",
                                                      "m12_m12_suitcasebasementcontroller"}
             : data[0] == 29 ? std::vector<const char*>{"m11_m11_pyrocontroller", "m11_m11_levelcontrol",
-                                                     "m11_m11_projectorcontroller", "m11_m11_pyrorigcontroller"}
+                                                     "m11_m11_projectorcontroller", "m11_m11_pyrorigcontroller",
+                                                     "m11_m11_agentcia"}
             : data[0] == 31 ? std::vector<const char*>{"m13_m13_levelcontrol", "m13_wheelchair", "m13_wheelchairguy"}
             : data[0] == 23 ? std::vector<const char*>{"m04_m04_coffeemachinecontroller", "m04_useable_drinkcoffeeandrefill",
                                                      "m04_useable_drinkcoffeeandrefill", "m04_useable_drinkcoffeeandrefill",
