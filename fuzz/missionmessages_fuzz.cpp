@@ -371,13 +371,6 @@ const SMissionModule kModules[] = {
      {40, 4, 0, 68},
      kM11Ids.data(),
      kM11Ids.size()},
-    // M11: the CIA agent (the armed civilian's 28 bytes and his 23 refs) beside the level control
-    // and the projector.
-    {"M11.ps2",
-     {"m11_m11_agentcia", "m11_m11_levelcontrol", "m11_m11_projectorcontroller", "m11_m11_karokecontroller"},
-     {120, 68, 28, 0},
-     kM11Ids.data(),
-     kM11Ids.size()},
     // M13: the level control, the chair (the base functions' 10 bytes, occupant and hit box), the
     // man (the armed civilian's 28 bytes and his seven refs) and the journalist (the civilian's 19
     // and six refs); or the priest (three refs), the driver (his car), a man and his chair.
@@ -433,6 +426,13 @@ const SMissionModule kModules[] = {
      {kM06CostumeBytes + 4, kM06CostumeBytes + 4, kM06CostumeBytes + 16, kM06CostumeBytes},
      kM06DeliveryIds,
      sizeof kM06DeliveryIds / sizeof kM06DeliveryIds[0]},
+    // M11: the CIA agent (the armed civilian's 28 bytes and his 23 refs) beside the level control
+    // and the projector.
+    {"M11.ps2",
+     {"m11_m11_agentcia", "m11_m11_levelcontrol", "m11_m11_projectorcontroller", "m11_m11_karokecontroller"},
+     {120, 68, 28, 0},
+     kM11Ids.data(),
+     kM11Ids.size()},
 };
 
 // The payload buffer of a step: room for the largest engine body of the tables' ids (the level
