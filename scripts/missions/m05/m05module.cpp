@@ -44,7 +44,7 @@ KVN_MISSION_FRAME(M05, kLibModM05, g_Library, kClasses,
                   KVN_M05_LEAST_(kM05Collectinggarbageman),
                   KVN_M05_LEAST_(kM05Poolcleaner),
                   KVN_M05_LEAST_(kM05Donutguard),
-                  KVN_M05_LEAST_(kM05Guard),
+                  &g_Guard.m_Class,
                   &g_Bbq.m_Class,
                   &g_Library.m_Levelcontrol.m_Class,
                   &g_Library.m_Perceptionconverter.m_Class,
@@ -59,6 +59,6 @@ KVN_MISSION_FRAME(M05, kLibModM05, g_Library, kClasses,
 
 }  // namespace
 
-KVN_MISSION_ENTRY(&LevelcontrolUse, &LeastFormsUse, &BackupguardUse)
+KVN_MISSION_ENTRY(&LevelcontrolUse, &GuardUse, &LeastFormsUse, &BackupguardUse)
 
 }  // namespace M05

@@ -263,10 +263,95 @@ struct SIdleStateArgs {
 };
 void BackupguardUse(SLibraryRecords& lib);
 
-// The other level classes, in their least form: the guard first (three of them derive from it),
-// then the others in class-list order.
+// M05_M05_Guard: the guard's part, then its five imports and its own.
+struct SM05GuardVars {
+    SGuardVars m_Guard;
+    uint32_t m_lUnused;  // read, not used
+    uint32_t m_rKeyPersonA;
+    uint32_t m_rGuardee;
+    uint32_t m_rDog;
+    uint32_t m_rGuardeeWaypoint;
+    uint8_t m_bCountedSuspicious;
+    uint8_t m_bCountedThreatening;
+    uint8_t m_bGuardeeAlive;
+    int16_t m_iAnimClap;
+    uint32_t m_rLevelControl;
+    float m_fStateEndTime;
+    float m_fClapEndTime;
+};
+static_assert(offsetof(SM05GuardVars, m_lUnused) == sizeof(SGuardVars) &&
+              offsetof(SM05GuardVars, m_bCountedSuspicious) == sizeof(SGuardVars) + 20);
+
+// The guard's class statics, saved in this order: 80 + 1 + 2 + 2 bytes.
+inline constexpr int kRegisteredActors = 20;
+struct SGuardClassStatics {
+    uint32_t savedRegisteredActors[kRegisteredActors];
+    uint8_t savedGuardRunningToDog;
+    int16_t savedAnim_Crouch_Ambient;
+    int16_t savedAnim__Special_Wave;
+};
+
+// Its states, in their list's order; its overrides and its own function.
+enum EM05GuardState : int { kM5gWatchClown, kM5gCrouchAndWave, kM5gRunToDog, kM5gStates };
+enum : int {
+    kM5gEnterIdle,
+    kM5gReactToSuspicious,
+    kM5gReactToThreatening,
+    kM5gHandleDeath,
+    kM5gReportDeadBody,
+    kM5gReactToIntrusion,
+    kM5gSpeakFriskStart,
+    kM5gSpeakAttackingPain,
+    kM5gSpeakFriskWithGunAggressiveWarning,
+    kM5gSpeakTrespassWarning,
+    kM5gRegisterActor,
+    kM5gOwn
+};
+// Its slots after the guard's (RegisterActor, root run, root enter) and its one place.
+inline constexpr uint32_t kM5gSlotRegisterActor = kGdSlots;
+inline constexpr uint32_t kM5gSlots = kGdSlots + 3;
+inline constexpr uint32_t kM5gPlaceWatchClown = kGdPlaces;
+inline constexpr uint32_t kM5gPlaces = kGdPlaces + 1;
+inline constexpr float kWatchClownSeconds = 8.0f;
+inline constexpr float kClapSeconds = 16.0f;
+inline constexpr float kWaveSeconds = 24.0f;
+inline constexpr float kRunToDogStop = -150.0f;
+inline constexpr uint32_t kDogPerceptionKind = 31;
+// RegisterActor's record: the actor, then whether a free entry took it.
+struct SM5gRegisterArgs {
+    uint32_t m_rActor;
+    uint32_t m_lResult;
+};
+
+struct SM05GuardRecords {
+    _SCRIPTCREATOR m_Class;
+    _STATECONTROLLER m_Root;
+    _FUNCTIONCONTROLLER m_RootRun;
+    _FUNCTIONCONTROLLER m_RootEnter;
+    SBfState m_aStates[kM5gStates];
+    _FUNCTIONCONTROLLER m_aOwn[kM5gOwn];
+    _FUNCTIONCONTROLLER* m_apFunctions[kM5gSlots];
+    _STATECONTROLLER* m_apPlaces[kM5gPlaces];
+    uint16_t m_aProperties[kMissionPropertyRoom];
+    SGuardClassStatics m_Statics;
+    SPcStaticRow m_aStaticRows[5];
+    char m_szName[24];
+};
+extern SM05GuardRecords g_Guard;
+_STATECONTROLLER* GuardState(EM05GuardState state);
+const char* GuardStateName(int state);
+void GuardUse(SLibraryRecords& lib);
+// The shared table of reported bodies.
+bool IsActorRegistered(uint32_t actor);
+bool RegisterActor(uint32_t actor);
+// The M05 guard's part of an instance of it or of a class derived from it.
+inline SM05GuardVars* M5gVars(_ScriptState* ctx)
+{
+    return reinterpret_cast<SM05GuardVars*>(ctx->m_pInstanceVars);
+}
+
+// The other level classes, in their least form, in class-list order.
 enum EM05LeastForm : int {
-    kM05Guard,
     kM05Witness,
     kM05Witnesswife,
     kM05Witnessguard,
@@ -287,14 +372,6 @@ enum EM05LeastForm : int {
 extern SMissionLeastForm g_aLeastForms[kM05LeastForms];
 void LeastFormsUse(SLibraryRecords& lib);
 
-// The guard's class statics, saved in this order: 80 + 1 + 2 + 2 bytes.
-inline constexpr int kRegisteredActors = 20;
-struct SGuardClassStatics {
-    uint32_t savedRegisteredActors[kRegisteredActors];
-    uint8_t savedGuardRunningToDog;
-    int16_t savedAnim_Crouch_Ambient;
-    int16_t savedAnim__Special_Wave;
-};
 SGuardClassStatics& GuardStatics();
 
 }  // namespace M05
