@@ -170,7 +170,7 @@ void RefuseStaleSeed(uint8_t road, bool loaded, size_t at, size_t size)
                  "scriptsave: a seed of road %u no longer loads whole (%s, %zu of %zu bytes read); the "
                  "library's save records changed since it was written. Write the seeds anew from the build "
                  "folder:\n  KVN_SOURCE_DIR=%s KELVANE_WRITE_SCRIPTSAVE_CORPUS=%s/fuzz/corpus/scriptsave ./kvn_tests "
-                 "--gtest_filter='UseableSave.*:AnimalSave.*:CivilianSave.*:ControllerSave.*:BirdAlligatorSave.*:HumanSeatSave.*:GuardSave.*:CivilianDoor.ASaveMid*:Armed.ASaveMid*:HumanFlightPlay.ASave*:HumanDialogue.ASave*:HumanOutOfControl.ARider*:Cameraguard.AGuard*:Kissingcouple.ACouple*:Armedbartender.ABartender*:UseableBarguest.AGuest*:HideoutModule.ASave*:M00Module.ASave*:M01Meeting.ASave*:M02Guards.ASave*:M05Controllers.ASave*:M06Walkie.ASave*:M09Bell.ASave*:M08Save.*:CoffeeCorner.ASave*:M03Stage.ASave*:M12Save.ASave*:M11Save.ASave*:M13Save.*:M10Save.ASave*'\n",
+                 "--gtest_filter='UseableSave.*:AnimalSave.*:CivilianSave.*:ControllerSave.*:BirdAlligatorSave.*:HumanSeatSave.*:GuardSave.*:CivilianDoor.ASaveMid*:Armed.ASaveMid*:HumanFlightPlay.ASave*:HumanDialogue.ASave*:HumanOutOfControl.ARider*:Cameraguard.AGuard*:Kissingcouple.ACouple*:Armedbartender.ABartender*:UseableBarguest.AGuest*:HideoutModule.ASave*:M00Module.ASave*:M01Meeting.ASave*:M02Guards.ASave*:M05Backup.ASave*:M05Guard.ASave*:M06Walkie.ASave*:M09Bell.ASave*:M08Save.*:CoffeeCorner.ASave*:M03Stage.ASave*:M12Save.ASave*:M11Save.ASave*:M13Save.*:M10Save.ASave*'\n",
                  road, loaded ? "taken with bytes left over" : "refused", at, size, root, root);
     std::fflush(stderr);
     std::_Exit(1);

@@ -8,6 +8,11 @@
 #include "scripts/library/human/human.h"
 #include "scripts/library/human/humanslots.h"
 #include "tests/support/missionbench.h"
+#include "tests/support/scriptsavebytes.h"
+
+#include <cstdlib>
+#include <map>
+#include <set>
 
 namespace {
 
@@ -286,6 +291,45 @@ TEST_F(M05Guard, TheClownsShowIsWatchedForEightSeconds)
         Run(g, 1);
     EXPECT_GE(m_fNow - start, 7.9f);
     EXPECT_LE(m_fNow - start, 8.8f);
+}
+
+// Saved with the table holding a repeated and a stale ref and the running-to-dog flag set with no
+// guard running: the load brings the table and the flag back as they were, and the flag, standing
+// with nobody to clear it, still swallows the dog's notice. The script-save fuzz target's seed of
+// the M05 road (first byte 24) for the guards.
+TEST_F(M05Guard, ASaveWithAStaleTableAndTheDogFlagSetLoadsThemBack)
+{
+    ZScriptC* a = NewGuard("GuardA", m_rLawn);
+    ZScriptC* b = NewGuard("GuardB", 0);
+    M05::SGuardClassStatics& st = M05::GuardStatics();
+    const uint32_t body = Ref("Body");
+    st.savedRegisteredActors[0] = body;
+    st.savedRegisteredActors[1] = body;
+    st.savedRegisteredActors[2] = 0xDEADBEEFu;
+    st.savedGuardRunningToDog = 1;
+    a->Command(kScriptMsg_m05_guardee, nullptr);
+    Run(a, 1);
+    ASSERT_EQ(Current(a), S(M05::kM5gCrouchAndWave));
+    const std::string saved = kvntest::ScriptSaveBytes({a, b});
+    if (std::getenv("KELVANE_WRITE_SCRIPTSAVE_CORPUS"))
+        kvntest::WriteScriptSaveSeed("m05_guardtable", '\x18', saved);
+    st.savedRegisteredActors[2] = 0;
+    st.savedGuardRunningToDog = 0;
+    Run(a, 5);
+    ASSERT_TRUE(kvntest::ScriptLoadBytes(saved, {a, b}));
+    EXPECT_EQ(st.savedRegisteredActors[0], body);
+    EXPECT_EQ(st.savedRegisteredActors[1], body);
+    EXPECT_EQ(st.savedRegisteredActors[2], 0xDEADBEEFu);
+    EXPECT_EQ(st.savedGuardRunningToDog, 1);
+    EXPECT_EQ(Current(a), S(M05::kM5gCrouchAndWave));
+    Perceive(b, M05::kDogPerceptionKind, m_rDog);
+    Run(b, 1);
+    EXPECT_NE(Current(b), S(M05::kM5gRunToDog));
+    // The repeated body is known: a finder tells nobody.
+    StubLibrary();
+    const size_t from = m_pWorld->m_Trace.size();
+    Report(b, body);
+    EXPECT_TRUE(Told(from).empty());
 }
 
 }  // namespace
