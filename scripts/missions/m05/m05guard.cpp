@@ -529,4 +529,28 @@ void GuardUse(SLibraryRecords& lib)
     MissionPropertiesAfter(r.m_aProperties, kMissionPropertyRoom, gd.m_Class.m_pProperties, own, 1, r.m_Class.m_pName);
 }
 
+void M05GuardClassUse(_SCRIPTCREATOR* c, _STATECONTROLLER* root, _FUNCTIONCONTROLLER* rootRun,
+                      _FUNCTIONCONTROLLER* rootEnter, _FUNCTIONCONTROLLER** table, uint32_t slots, SBfState* states,
+                      const SCvSubclassStateRow* rows, int count, uint32_t size, uint16_t* props, const uint16_t* own,
+                      size_t owns)
+{
+    const SM05GuardRecords& g = g_Guard;
+    c->m_pBase = const_cast<_SCRIPTCREATOR*>(&g.m_Class);
+    c->m_lInstanceSize = size;
+    c->m_lStateSize = g.m_Class.m_lStateSize;
+    for (uint32_t i = 0; i < slots; ++i)
+        table[i] = i < kM5gSlots ? g.m_apFunctions[i] : nullptr;
+    table[slots - 2] = rootRun;
+    table[slots - 1] = rootEnter;
+    root->m_pRun = rootRun;
+    root->m_nDepth = 1;
+    root->m_nClassLevel = static_cast<uint16_t>(g.m_Root.m_nClassLevel + 1);
+    root->m_ppFunctions = table;
+    root->m_lFunctionCount = slots;
+    root->m_pPointerMap = g.m_Root.m_pPointerMap;
+    root->m_pParent = nullptr;
+    CvFillStateRows(states, rows, count, table, root->m_nClassLevel, slots, root);
+    MissionPropertiesAfter(props, kMissionPropertyRoom, g.m_Class.m_pProperties, own, owns, c->m_pName);
+}
+
 }  // namespace M05

@@ -35,7 +35,7 @@ KVN_MISSION_FRAME(M05, kLibModM05, g_Library, kClasses,
                   KVN_M05_LEAST_(kM05Gardener),
                   KVN_M05_LEAST_(kM05Garbageman),
                   KVN_M05_LEAST_(kM05Clown),
-                  KVN_M05_LEAST_(kM05Sniffingfbi),
+                  &g_Sniffingfbi.m_Class,
                   KVN_M05_LEAST_(kM05Caterer),
                   KVN_M05_LEAST_(kM05Dog),
                   KVN_M05_LEAST_(kM05Cameraguard),
@@ -59,6 +59,6 @@ KVN_MISSION_FRAME(M05, kLibModM05, g_Library, kClasses,
 
 }  // namespace
 
-KVN_MISSION_ENTRY(&LevelcontrolUse, &GuardUse, &LeastFormsUse, &BackupguardUse)
+KVN_MISSION_ENTRY(&LevelcontrolUse, &GuardUse, &SniffingfbiUse, &LeastFormsUse, &BackupguardUse)
 
 }  // namespace M05

@@ -6,6 +6,8 @@
 // library.
 #pragma once
 
+#include "scripts/library/basefunc/basefuncnatives.h"
+#include "scripts/library/civilian/civiliansubclass.h"
 #include "scripts/library/guard/guard.h"
 #include "scripts/library/perception/perceptionrecord.h"
 #include "scripts/missions/missionframe.h"
@@ -350,6 +352,56 @@ inline SM05GuardVars* M5gVars(_ScriptState* ctx)
     return reinterpret_cast<SM05GuardVars*>(ctx->m_pInstanceVars);
 }
 
+// M05_M05_Sniffingfbi: the M05 guard's part, then its five imports and its own.
+struct SSniffVars {
+    SM05GuardVars m_Guard;
+    uint32_t m_lUnused;  // read, not used
+    uint32_t m_rPanties;
+    uint32_t m_rPantiesPlace;
+    uint32_t m_rPantiesWaypoint;
+    uint32_t m_rSearchPointWaypoint;
+    uint8_t m_bPantiesRigged;
+    int16_t m_iAnimSniffPanties;
+};
+static_assert(offsetof(SSniffVars, m_lUnused) == sizeof(SM05GuardVars));
+enum ESniffState : int { kSnInvestigateSearchPoint, kSnInvestigateItem, kSnStates };
+inline constexpr uint32_t kSnSlots = kM5gSlots + 2;
+inline constexpr uint32_t kSnPlaceSearchPoint = kM5gPlaces;
+inline constexpr uint32_t kSnPlaces = kM5gPlaces + 1;
+inline constexpr float kPantiesStop = -40.0f;
+inline constexpr float kPantiesFetchStop = -50.0f;
+inline constexpr float kPantiesMoved = 50.0f;
+inline constexpr int32_t kPantiesInfection = 14;
+inline constexpr int32_t kPantiesCountdown = 15;
+inline constexpr float kPantiesAlertFrame = 81.0f;
+
+// The records of one of the classes derived from the M05 guard: its states, table and places.
+template <int States, uint32_t Slots, uint32_t Places>
+struct SM05GuardClassRecords {
+    _SCRIPTCREATOR m_Class;
+    _STATECONTROLLER m_Root;
+    _FUNCTIONCONTROLLER m_RootRun;
+    _FUNCTIONCONTROLLER m_RootEnter;
+    SBfState m_aStates[States];
+    _FUNCTIONCONTROLLER* m_apFunctions[Slots];
+    _STATECONTROLLER* m_apPlaces[Places];
+    uint16_t m_aProperties[kMissionPropertyRoom];
+    char m_szName[24];
+};
+using SSniffRecords = SM05GuardClassRecords<kSnStates, kSnSlots, kSnPlaces>;
+extern SSniffRecords g_Sniffingfbi;
+_STATECONTROLLER* SniffState(ESniffState state);
+const char* SniffStateName(int state);
+void SniffingfbiUse(SLibraryRecords& lib);
+// A class derived from the M05 guard filled from it at attach: its base, sizes, its root (the next
+// class level, the guard's pointer map), its table (the guard's, `slots` long, with its root's
+// run and enter in the last two), its states (`rows`) and its property list (the guard's with
+// `own` after it). The virtual states are the caller's.
+void M05GuardClassUse(_SCRIPTCREATOR* c, _STATECONTROLLER* root, _FUNCTIONCONTROLLER* rootRun,
+                      _FUNCTIONCONTROLLER* rootEnter, _FUNCTIONCONTROLLER** table, uint32_t slots, SBfState* states,
+                      const SCvSubclassStateRow* rows, int count, uint32_t size, uint16_t* props, const uint16_t* own,
+                      size_t owns);
+
 // The other level classes, in their least form, in class-list order.
 enum EM05LeastForm : int {
     kM05Witness,
@@ -359,7 +411,6 @@ enum EM05LeastForm : int {
     kM05Gardener,
     kM05Garbageman,
     kM05Clown,
-    kM05Sniffingfbi,
     kM05Caterer,
     kM05Dog,
     kM05Cameraguard,

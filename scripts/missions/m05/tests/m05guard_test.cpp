@@ -10,7 +10,6 @@
 #include "tests/support/missionbench.h"
 #include "tests/support/scriptsavebytes.h"
 
-#include <cstdlib>
 #include <map>
 #include <set>
 
@@ -295,8 +294,7 @@ TEST_F(M05Guard, TheClownsShowIsWatchedForEightSeconds)
 
 // Saved with the table holding a repeated and a stale ref and the running-to-dog flag set with no
 // guard running: the load brings the table and the flag back as they were, and the flag, standing
-// with nobody to clear it, still swallows the dog's notice. The script-save fuzz target's seed of
-// the M05 road (first byte 24) for the guards.
+// with nobody to clear it, still swallows the dog's notice.
 TEST_F(M05Guard, ASaveWithAStaleTableAndTheDogFlagSetLoadsThemBack)
 {
     ZScriptC* a = NewGuard("GuardA", m_rLawn);
@@ -311,8 +309,6 @@ TEST_F(M05Guard, ASaveWithAStaleTableAndTheDogFlagSetLoadsThemBack)
     Run(a, 1);
     ASSERT_EQ(Current(a), S(M05::kM5gCrouchAndWave));
     const std::string saved = kvntest::ScriptSaveBytes({a, b});
-    if (std::getenv("KELVANE_WRITE_SCRIPTSAVE_CORPUS"))
-        kvntest::WriteScriptSaveSeed("m05_guardtable", '\x18', saved);
     st.savedRegisteredActors[2] = 0;
     st.savedGuardRunningToDog = 0;
     Run(a, 5);

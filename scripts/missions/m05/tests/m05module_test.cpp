@@ -127,7 +127,6 @@ TEST_F(M05Module, TheClassesStillToComeStandInTheirLeastForm)
         {M05::kM05Gardener, civilian, {refs(7), I}},
         {M05::kM05Garbageman, civilian, {R, R, I}},
         {M05::kM05Clown, civilian, {refs(10)}},
-        {M05::kM05Sniffingfbi, guard, {I, R, R, R, R}},
         {M05::kM05Caterer, civilian, {refs(17)}},
         {M05::kM05Dog, &l.m_Dog.m_Class, {refs(8)}},
         {M05::kM05Cameraguard, &l.m_Cameraguard.m_Class, {refs(6)}},
