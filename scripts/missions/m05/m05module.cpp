@@ -40,7 +40,7 @@ KVN_MISSION_FRAME(M05, kLibModM05, g_Library, kClasses,
                   KVN_M05_LEAST_(kM05Dog),
                   KVN_M05_LEAST_(kM05Cameraguard),
                   &g_Backupguard.m_Class,
-                  KVN_M05_LEAST_(kM05Dogguard),
+                  &g_Dogguard.m_Class,
                   KVN_M05_LEAST_(kM05Collectinggarbageman),
                   KVN_M05_LEAST_(kM05Poolcleaner),
                   KVN_M05_LEAST_(kM05Donutguard),
@@ -59,6 +59,6 @@ KVN_MISSION_FRAME(M05, kLibModM05, g_Library, kClasses,
 
 }  // namespace
 
-KVN_MISSION_ENTRY(&LevelcontrolUse, &GuardUse, &SniffingfbiUse, &LeastFormsUse, &BackupguardUse)
+KVN_MISSION_ENTRY(&LevelcontrolUse, &GuardUse, &SniffingfbiUse, &DogguardUse, &LeastFormsUse, &BackupguardUse)
 
 }  // namespace M05

@@ -402,6 +402,27 @@ void M05GuardClassUse(_SCRIPTCREATOR* c, _STATECONTROLLER* root, _FUNCTIONCONTRO
                       const SCvSubclassStateRow* rows, int count, uint32_t size, uint16_t* props, const uint16_t* own,
                       size_t owns);
 
+// M05_M05_Dogguard: the M05 guard's part, then his four refs.
+struct SDogguardVars {
+    SM05GuardVars m_Guard;
+    uint32_t m_rPatrolWaypointA;
+    uint32_t m_rPatrolWaypointB;
+    uint32_t m_rDogSearchWaypoint;
+    uint32_t m_rHandledDog;
+};
+enum EDogguardState : int { kDgLookForDog, kDgRunToDog, kDgPatrol, kDgOrderAttack, kDgStates };
+inline constexpr uint32_t kDgPlaceLookForDog = kM5gPlaces;
+inline constexpr uint32_t kDgPlaces = kM5gPlaces + 2;
+inline constexpr float kLookForDogStop = -100.0f;
+// The player's visibility flag that sets the dog on him.
+inline constexpr uint32_t kDogAttackVisibilityBit = 1u << 27;
+inline constexpr float kAttackOrderGap = 1.0f;
+using SDogguardRecords = SM05GuardClassRecords<kDgStates, kM5gSlots, kDgPlaces>;
+extern SDogguardRecords g_Dogguard;
+_STATECONTROLLER* DogguardState(EDogguardState state);
+const char* DogguardStateName(int state);
+void DogguardUse(SLibraryRecords& lib);
+
 // The other level classes, in their least form, in class-list order.
 enum EM05LeastForm : int {
     kM05Witness,
@@ -414,7 +435,6 @@ enum EM05LeastForm : int {
     kM05Caterer,
     kM05Dog,
     kM05Cameraguard,
-    kM05Dogguard,
     kM05Collectinggarbageman,
     kM05Poolcleaner,
     kM05Donutguard,

@@ -130,7 +130,6 @@ TEST_F(M05Module, TheClassesStillToComeStandInTheirLeastForm)
         {M05::kM05Caterer, civilian, {refs(17)}},
         {M05::kM05Dog, &l.m_Dog.m_Class, {refs(8)}},
         {M05::kM05Cameraguard, &l.m_Cameraguard.m_Class, {refs(6)}},
-        {M05::kM05Dogguard, guard, {R, R, R, R}},
         {M05::kM05Collectinggarbageman, civilian, {R, R, F, R, R, R, R, R}},
         {M05::kM05Poolcleaner, civilian, {refs(7)}},
         {M05::kM05Donutguard, &M05::g_aLeastForms[M05::kM05Cameraguard].m_Class, {refs(9)}}};
