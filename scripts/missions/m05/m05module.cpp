@@ -37,7 +37,7 @@ KVN_MISSION_FRAME(M05, kLibModM05, g_Library, kClasses,
                   KVN_M05_LEAST_(kM05Clown),
                   &g_Sniffingfbi.m_Class,
                   KVN_M05_LEAST_(kM05Caterer),
-                  KVN_M05_LEAST_(kM05Dog),
+                  &g_Dog.m_Class,
                   KVN_M05_LEAST_(kM05Cameraguard),
                   &g_Backupguard.m_Class,
                   &g_Dogguard.m_Class,
@@ -59,6 +59,6 @@ KVN_MISSION_FRAME(M05, kLibModM05, g_Library, kClasses,
 
 }  // namespace
 
-KVN_MISSION_ENTRY(&LevelcontrolUse, &GuardUse, &SniffingfbiUse, &DogguardUse, &LeastFormsUse, &BackupguardUse)
+KVN_MISSION_ENTRY(&LevelcontrolUse, &GuardUse, &SniffingfbiUse, &DogguardUse, &M05DogUse, &LeastFormsUse, &BackupguardUse)
 
 }  // namespace M05

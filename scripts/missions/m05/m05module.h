@@ -6,6 +6,7 @@
 // library.
 #pragma once
 
+#include "scripts/library/animals/dog.h"
 #include "scripts/library/basefunc/basefuncnatives.h"
 #include "scripts/library/civilian/civiliansubclass.h"
 #include "scripts/library/guard/guard.h"
@@ -423,6 +424,56 @@ _STATECONTROLLER* DogguardState(EDogguardState state);
 const char* DogguardStateName(int state);
 void DogguardUse(SLibraryRecords& lib);
 
+// M05_M05_Dog: the library dog's part, then its eight refs and its own.
+struct SM05DogVars {
+    SDogVars m_Dog;
+    uint32_t m_rReturnWaypoint;
+    uint32_t m_rDogguard;
+    uint32_t m_rChaseZone;
+    uint32_t m_lUnused;  // read, not used
+    uint32_t m_rFetchZone;
+    uint32_t m_rAlertZone;
+    uint32_t m_rFetchPointList;
+    uint32_t m_rChasePointList;
+    uint8_t m_bObjectInFetchZone;
+    uint8_t m_bLookForDogSent;
+    uint8_t m_bRunningToChasePoint;
+    int32_t m_iNextLookForDogTime;
+    uint32_t m_rFetchTarget;
+};
+static_assert(offsetof(SM05DogVars, m_rReturnWaypoint) == sizeof(SDogVars));
+enum EM05DogState : int { kM5dRunToClosestObject, kM5dStartChase, kM5dChase, kM5dFetch, kM5dRelax, kM5dStates };
+inline constexpr uint32_t kM5dSlotPosture = kDogSlots;
+inline constexpr uint32_t kM5dSlots = kDogSlots + 3;
+inline constexpr uint32_t kM5dPlaceRunToClosestObject = kDogPlaces;
+inline constexpr uint32_t kM5dPlaces = kDogPlaces + 2;
+inline constexpr float kDogBarkInPlace = 300.0f;
+inline constexpr float kDogFollowStop = -200.0f;
+inline constexpr float kDogFollowMargin = 20.0f;
+inline constexpr int32_t kLookForDogGap = 30;
+inline constexpr uint32_t kDogAlertPerceptionKind = 30;
+struct SM05DogRecords {
+    _SCRIPTCREATOR m_Class;
+    _STATECONTROLLER m_Root;
+    _FUNCTIONCONTROLLER m_RootRun;
+    _FUNCTIONCONTROLLER m_RootEnter;
+    SBfState m_aStates[kM5dStates];
+    _FUNCTIONCONTROLLER m_EnterIdle;
+    _FUNCTIONCONTROLLER m_ChooseStateForNeed;
+    _FUNCTIONCONTROLLER m_PlayPostureTransitionAnimation;
+    _FUNCTIONCONTROLLER* m_apFunctions[kM5dSlots];
+    _STATECONTROLLER* m_apPlaces[kM5dPlaces];
+    uint16_t m_aProperties[kMissionPropertyRoom];
+    char m_szName[16];
+};
+extern SM05DogRecords g_Dog;
+_STATECONTROLLER* M05DogState(EM05DogState state);
+const char* M05DogStateName(int state);
+void M05DogUse(SLibraryRecords& lib);
+// The entry of `list` nearest to `object` (distances cut to whole units, from 32000; the earlier
+// entry keeps a tie; an empty list gives entry 0).
+uint32_t FindClosestObjectInList(uint32_t object, uint32_t list);
+
 // The other level classes, in their least form, in class-list order.
 enum EM05LeastForm : int {
     kM05Witness,
@@ -433,7 +484,6 @@ enum EM05LeastForm : int {
     kM05Garbageman,
     kM05Clown,
     kM05Caterer,
-    kM05Dog,
     kM05Cameraguard,
     kM05Collectinggarbageman,
     kM05Poolcleaner,
