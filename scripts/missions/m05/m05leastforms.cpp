@@ -17,7 +17,7 @@ constexpr uint16_t F = MissionProp(kMpFloat);
 
 KVN_SCRIPT_DATA(M05) char s_aszNames[kM05LeastForms][32] = {
     "M05_M05_Witness",     "M05_M05_Witnesswife", "M05_M05_Witnessguard",
-    "M05_M05_Jogger",      "M05_M05_Gardener",    "M05_M05_Garbageman",  "M05_M05_Clown",
+    "M05_M05_Jogger",      "M05_M05_Gardener",    "M05_M05_Garbageman",
     "M05_M05_Caterer",     "M05_M05_Cameraguard",
     "M05_M05_Collectinggarbageman", "M05_M05_Poolcleaner", "M05_M05_Donutguard"};
 
@@ -34,7 +34,6 @@ KVN_SCRIPT_DATA(M05) SMissionLeastForm g_aLeastForms[kM05LeastForms] = {
     KVN_M05_LEAST_(kM05Jogger, KVN_M05_CIVILIAN_, R, R, I),
     KVN_M05_LEAST_(kM05Gardener, KVN_M05_CIVILIAN_, MissionProp(kMpRef, 7), I),
     KVN_M05_LEAST_(kM05Garbageman, KVN_M05_CIVILIAN_, R, R, I),
-    KVN_M05_LEAST_(kM05Clown, KVN_M05_CIVILIAN_, MissionProp(kMpRef, 10)),
     KVN_M05_LEAST_(kM05Caterer, KVN_M05_CIVILIAN_, MissionProp(kMpRef, 17)),
     KVN_M05_LEAST_(kM05Cameraguard, &g_Library.m_Cameraguard.m_Class, MissionProp(kMpRef, 6)),
     KVN_M05_LEAST_(kM05Collectinggarbageman, KVN_M05_CIVILIAN_, R, R, F, R, R, R, R, R),

@@ -34,7 +34,7 @@ KVN_MISSION_FRAME(M05, kLibModM05, g_Library, kClasses,
                   KVN_M05_LEAST_(kM05Jogger),
                   KVN_M05_LEAST_(kM05Gardener),
                   KVN_M05_LEAST_(kM05Garbageman),
-                  KVN_M05_LEAST_(kM05Clown),
+                  &g_Clown.m_Class,
                   &g_Sniffingfbi.m_Class,
                   KVN_M05_LEAST_(kM05Caterer),
                   &g_Dog.m_Class,
@@ -59,6 +59,6 @@ KVN_MISSION_FRAME(M05, kLibModM05, g_Library, kClasses,
 
 }  // namespace
 
-KVN_MISSION_ENTRY(&LevelcontrolUse, &GuardUse, &SniffingfbiUse, &DogguardUse, &M05DogUse, &LeastFormsUse, &BackupguardUse)
+KVN_MISSION_ENTRY(&LevelcontrolUse, &GuardUse, &SniffingfbiUse, &DogguardUse, &M05DogUse, &ClownUse, &LeastFormsUse, &BackupguardUse)
 
 }  // namespace M05

@@ -474,6 +474,74 @@ void M05DogUse(SLibraryRecords& lib);
 // entry keeps a tie; an empty list gives entry 0).
 uint32_t FindClosestObjectInList(uint32_t object, uint32_t list);
 
+// M05_M05_Clown: the civilian's part, then his ten refs and his own.
+struct SClownVars {
+    SCivilianVars m_Civilian;
+    uint32_t m_rBalloonTrickSpot;
+    uint32_t m_rPerformWaypoint;
+    uint32_t m_rEntertainWaypoint;
+    uint32_t m_lUnused;  // read, not used
+    uint32_t m_rAudienceA;
+    uint32_t m_rAudienceB;
+    uint32_t m_rDrinkWaypoint;
+    uint32_t m_rDrink;
+    uint32_t m_rTrickItem;
+    uint32_t m_rBalloonList;
+    uint8_t m_bCanNotice;
+    uint8_t m_bMourning;
+    int32_t m_iBalloonIndex;
+    int32_t m_iBalloonCount;
+    uint32_t m_rCurrentBalloon;
+    int16_t m_iAnimBalloon, m_iAnimTrick, m_iAnimDrink, m_iAnimMourning;
+    int32_t m_aiBalloonKeys[6];  // the balloon's meta keys 0, 1, 5, 2, 16 and 18
+};
+static_assert(offsetof(SClownVars, m_rBalloonTrickSpot) == sizeof(SCivilianVars));
+enum EClownState : int {
+    kClBalloonTrick,
+    kClWalkToDrink,
+    kClEntertain,
+    kClPerformDrinkOrMourning,
+    kClWalkToBalloonTrickSpot,
+    kClStates
+};
+enum : uint32_t {
+    kClSlotSelectNextBalloon = kCvSlots,
+    kClSlotPlayMourning,
+    kClSlotPullBalloon,
+    kClSlots = kCvSlots + 5
+};
+inline constexpr uint32_t kClPlaceBalloonTrick = kCvPlaces;
+inline constexpr uint32_t kClPlaces = kCvPlaces + 2;
+inline constexpr float kClownNoticeDistance = 250.0f;
+inline constexpr float kClownBalloonEndFrame = 357.0f;
+inline constexpr uint32_t kSeenBodyKind = 11;
+inline constexpr const char* kClownLaugh = "/M05/ActorSounds/ClownLaugh";
+struct SClownRecords {
+    _SCRIPTCREATOR m_Class;
+    _STATECONTROLLER m_Root;
+    _FUNCTIONCONTROLLER m_RootRun;
+    _FUNCTIONCONTROLLER m_RootEnter;
+    SBfState m_aStates[kClStates];
+    _FUNCTIONCONTROLLER m_SelectNextBalloon;
+    _FUNCTIONCONTROLLER m_PlayMourningAnimation;
+    _FUNCTIONCONTROLLER m_PullBalloonFromPocket;
+    _FUNCTIONCONTROLLER m_PlayDrinkAnimation;
+    _FUNCTIONCONTROLLER m_PlayTrickAnimation;
+    _FUNCTIONCONTROLLER m_NoticeTeskerNearby;
+    _FUNCTIONCONTROLLER* m_apFunctions[kClSlots];
+    _STATECONTROLLER* m_apPlaces[kClPlaces];
+    uint16_t m_aProperties[kMissionPropertyRoom];
+    char m_szName[16];
+};
+extern SClownRecords g_Clown;
+_STATECONTROLLER* ClownState(EClownState state);
+const char* ClownStateName(int state);
+void ClownUse(SLibraryRecords& lib);
+// SelectNextBalloon's answer.
+struct SClBalloonArgs {
+    uint32_t m_rBalloon;
+};
+
 // The other level classes, in their least form, in class-list order.
 enum EM05LeastForm : int {
     kM05Witness,
@@ -482,7 +550,6 @@ enum EM05LeastForm : int {
     kM05Jogger,
     kM05Gardener,
     kM05Garbageman,
-    kM05Clown,
     kM05Caterer,
     kM05Cameraguard,
     kM05Collectinggarbageman,

@@ -126,7 +126,6 @@ TEST_F(M05Module, TheClassesStillToComeStandInTheirLeastForm)
         {M05::kM05Jogger, civilian, {R, R, I}},
         {M05::kM05Gardener, civilian, {refs(7), I}},
         {M05::kM05Garbageman, civilian, {R, R, I}},
-        {M05::kM05Clown, civilian, {refs(10)}},
         {M05::kM05Caterer, civilian, {refs(17)}},
         {M05::kM05Cameraguard, &l.m_Cameraguard.m_Class, {refs(6)}},
         {M05::kM05Collectinggarbageman, civilian, {R, R, F, R, R, R, R, R}},
