@@ -359,7 +359,11 @@ uint32_t FindClosestObjectInList(uint32_t object, uint32_t list)
     int32_t at = 0;
     for (int32_t i = 0; i < n; ++i) {
         const uint32_t entry = BF_NATIVE(Zlist__Getref)(list, i);
-        const int32_t d = static_cast<int32_t>(BF_NATIVE(Scene__Getdistancebetweenobjects)(object, entry));
+        // A distance of 32000 or more (or none: NaN) never wins; only the others are cut to whole units.
+        const float f = BF_NATIVE(Scene__Getdistancebetweenobjects)(object, entry);
+        if (!(f < static_cast<float>(kNoDistance)))
+            continue;
+        const int32_t d = f > -static_cast<float>(kNoDistance) ? static_cast<int32_t>(f) : -kNoDistance;
         if (d < best) {
             best = d;
             at = i;

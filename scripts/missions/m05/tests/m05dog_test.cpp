@@ -75,6 +75,7 @@ TEST_F(M05Dog, TheNearestEntryCountsWholeUnitsAndKeepsTheEarlierOnATie)
         {{120.9f, 120.1f}, 0},  // 120 and 120: the earlier
         {{400.0f, 99.5f, 99.0f}, 1},
         {{32000.0f, 40000.0f}, 0},
+        {{1e38f, 250.0f}, 1},  // a distance past any whole number is no nearer than 32000
         {{}, 0},
     };
     for (const SCase& c : cases) {
