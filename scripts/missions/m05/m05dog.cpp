@@ -32,14 +32,6 @@ _STATECONTROLLER* M5d(EM05DogState s)
     return &g_Dog.m_aStates[s].m_State;
 }
 
-uint32_t M5dWord(const void* payload, int i)
-{
-    uint32_t w = 0;
-    if (payload)
-        std::memcpy(&w, static_cast<const uint8_t*>(payload) + 4 * i, 4);
-    return w;
-}
-
 uint32_t M5dLevel(_ScriptState* ctx)
 {
     return PcVars(ctx)->m_StoredPerception.m_lLevel;
@@ -91,7 +83,7 @@ void M5dProcessMessage(_ScriptState* ctx, unsigned short id, void* payload)
     SM05DogVars* v = M5dVars(ctx);
     switch (id) {
     case kScriptMsg_checkinsideenter: {
-        const uint32_t volume = M5dWord(payload, 0), object = M5dWord(payload, 1);
+        const uint32_t volume = M05Word(payload, 0), object = M05Word(payload, 1);
         if (volume != 0 && volume == v->m_rFetchZone) {
             v->m_bObjectInFetchZone = 1;
             if (M5dLevel(ctx) == 0) {
@@ -106,7 +98,7 @@ void M5dProcessMessage(_ScriptState* ctx, unsigned short id, void* payload)
         return;
     }
     case kScriptMsg_checkinsideleave: {
-        const uint32_t volume = M5dWord(payload, 0);
+        const uint32_t volume = M05Word(payload, 0);
         if (volume != 0 && volume == v->m_rFetchZone)
             v->m_bObjectInFetchZone = 0;
         else if (volume != 0 && volume == v->m_rChaseZone)
@@ -114,7 +106,7 @@ void M5dProcessMessage(_ScriptState* ctx, unsigned short id, void* payload)
         return;
     }
     case kScriptMsg_perception:
-        if (M5dWord(payload, 0) == SeenTesker && M5dLevel(ctx) <= 1 && !v->m_bRunningToChasePoint) {
+        if (M05Word(payload, 0) == SeenTesker && M5dLevel(ctx) <= 1 && !v->m_bRunningToChasePoint) {
             KvHandlerChangeState(ctx, M5d(kM5dChase));
             return;
         }

@@ -42,14 +42,6 @@ void DgTellDog(_ScriptState* ctx, unsigned short id)
     ScriptSF::SendScriptCommand(DgVars(ctx)->m_rHandledDog, id, nullptr, BfOwnGeom(ctx));
 }
 
-uint32_t DgWord(const void* payload, int i)
-{
-    uint32_t w = 0;
-    if (payload)
-        std::memcpy(&w, static_cast<const uint8_t*>(payload) + 4 * i, 4);
-    return w;
-}
-
 // The draw of n lines: r = n x random, the first line below 1, the next below 2...
 int DgPick(int n)
 {
@@ -90,8 +82,8 @@ void DgLookForDogMessages(_ScriptState* ctx, unsigned short id, void* payload)
 {
     if (id == kScriptMsg_objectvisible) {
         const uint32_t player = CvPlayer();
-        if (player != 0 && DgWord(payload, 0) == player)
-            KvHandlerChangeState(ctx, Dg(DgWord(payload, 1) & kDogAttackVisibilityBit ? kDgOrderAttack : kDgRunToDog));
+        if (player != 0 && M05Word(payload, 0) == player)
+            KvHandlerChangeState(ctx, Dg(M05Word(payload, 1) & kDogAttackVisibilityBit ? kDgOrderAttack : kDgRunToDog));
         return;
     }
     KvPassOn(ctx, Dg(kDgLookForDog), id, payload);

@@ -44,14 +44,6 @@ float M5gNow()
     return BF_NATIVE(Engine__Gettime)();
 }
 
-uint32_t M5gWord(const void* payload, int i)
-{
-    uint32_t w = 0;
-    if (payload)
-        std::memcpy(&w, static_cast<const uint8_t*>(payload) + 4 * i, 4);
-    return w;
-}
-
 uint32_t M5gStoredLevel(_ScriptState* ctx)
 {
     return PcVars(ctx)->m_StoredPerception.m_lLevel;
@@ -107,8 +99,8 @@ void M5gProcessMessage(_ScriptState* ctx, unsigned short id, void* payload)
     if (ctx->m_pInstanceVars) {
         SM05GuardVars* v = M5gVars(ctx);
         const bool calm = M5gStoredLevel(ctx) == 0;
-        if (id == kScriptMsg_perception && M5gWord(payload, 0) == kDogPerceptionKind && v->m_rDog != 0 &&
-            M5gWord(payload, 5) == v->m_rDog && calm) {
+        if (id == kScriptMsg_perception && M05Word(payload, 0) == kDogPerceptionKind && v->m_rDog != 0 &&
+            M05Word(payload, 5) == v->m_rDog && calm) {
             if (!g_Guard.m_Statics.savedGuardRunningToDog)
                 KvHandlerChangeState(ctx, M5g(kM5gRunToDog));
             return;

@@ -15,6 +15,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 namespace M05 {
 
@@ -347,6 +348,14 @@ void GuardUse(SLibraryRecords& lib);
 // The shared table of reported bodies.
 bool IsActorRegistered(uint32_t actor);
 bool RegisterActor(uint32_t actor);
+// Payload word `i` of a message in the script layout (0 without a payload).
+inline uint32_t M05Word(const void* payload, int i)
+{
+    uint32_t w = 0;
+    if (payload)
+        std::memcpy(&w, static_cast<const uint8_t*>(payload) + 4 * i, 4);
+    return w;
+}
 // The M05 guard's part of an instance of it or of a class derived from it.
 inline SM05GuardVars* M5gVars(_ScriptState* ctx)
 {

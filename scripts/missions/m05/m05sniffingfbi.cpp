@@ -78,14 +78,6 @@ void SnImports(_ScriptState* root)
     v->m_rSearchPointWaypoint = w[4];
 }
 
-uint32_t SnWord(const void* payload, int i)
-{
-    uint32_t w = 0;
-    if (payload)
-        std::memcpy(&w, static_cast<const uint8_t*>(payload) + 4 * i, 4);
-    return w;
-}
-
 void SnProcessMessage(_ScriptState* ctx, unsigned short id, void* payload)
 {
     if (ctx->m_pInstanceVars) {
@@ -98,7 +90,7 @@ void SnProcessMessage(_ScriptState* ctx, unsigned short id, void* payload)
             }
             break;
         case kScriptMsg_waypointnotify:
-            if (SnWord(payload, 1) == 1)
+            if (M05Word(payload, 1) == 1)
                 KvHandlerChangeState(ctx, Sn(kSnInvestigateItem));
             return;
         case kScriptMsg_m05_pantiesrigged:

@@ -75,6 +75,20 @@ protected:
             ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
         return out;
     }
+    // `all` run a turn a frame for 600 frames: none spins (those that do, named from their frame).
+    void ExpectNoSpins(const std::vector<ZScriptC*>& all)
+    {
+        const uint64_t perRead = m_pSys->m_lCyclesPerRead;
+        m_pSys->m_lCyclesPerRead = 1;
+        std::map<ZScriptC*, int> spinners;
+        const int spins = kvntest::CountSpins(
+            *m_pWorld, all, 600, [this, &all](ZScriptC* s) { SpinFrame(all, s); }, m_pSys, &spinners);
+        m_pSys->m_lCyclesPerRead = perRead;
+        std::string who;
+        for (const auto& [s, frame] : spinners)
+            who += std::string(s->m_pClass ? s->m_pClass->m_pName : "?") + " from frame " + std::to_string(frame) + "; ";
+        EXPECT_EQ(spins, 0) << who;
+    }
     std::map<ZScriptC*, int> m_Runs;
 };
 
@@ -108,16 +122,7 @@ TEST_F(M05Spins, NoInstanceSpinsWithAnimationsMissingAndNoSound)
         ASSERT_NE(all.back()->m_pInfo, nullptr) << c->m_pName;
     }
     EXPECT_EQ(g_pSysInterface, m_pSys);
-    const uint64_t perRead = m_pSys->m_lCyclesPerRead;
-    m_pSys->m_lCyclesPerRead = 1;
-    std::map<ZScriptC*, int> spinners;
-    const int spins = kvntest::CountSpins(
-        *m_pWorld, all, 600, [this, &all](ZScriptC* s) { SpinFrame(all, s); }, m_pSys, &spinners);
-    m_pSys->m_lCyclesPerRead = perRead;
-    std::string who;
-    for (const auto& [s, frame] : spinners)
-        who += std::string(s->m_pClass ? s->m_pClass->m_pName : "?") + " from frame " + std::to_string(frame) + "; ";
-    EXPECT_EQ(spins, 0) << who;
+    ExpectNoSpins(all);
     // The idle level control runs once a frame; the phone timed out (no ring sound started); the
     // arrival ended; the alert guard idles or walks by now.
     EXPECT_GE(m_Runs[idle], 590);
@@ -183,16 +188,7 @@ TEST_F(M05Spins, TheHouseCharactersNeverSpin)
                            {Ref("Trick"), Ref("Perform"), Ref("Entertain"), 0, Ref("GuestA"), Ref("GuestB"),
                             Ref("DrinkSpot"), Ref("Drink"), Ref("TrickItem"), 803});
     all.push_back(clown);
-    const uint64_t perRead = m_pSys->m_lCyclesPerRead;
-    m_pSys->m_lCyclesPerRead = 1;
-    std::map<ZScriptC*, int> spinners;
-    const int spins = kvntest::CountSpins(
-        *m_pWorld, all, 600, [this, &all](ZScriptC* s) { SpinFrame(all, s); }, m_pSys, &spinners);
-    m_pSys->m_lCyclesPerRead = perRead;
-    std::string who;
-    for (const auto& [s, frame] : spinners)
-        who += std::string(s->m_pClass ? s->m_pClass->m_pName : "?") + " from frame " + std::to_string(frame) + "; ";
-    EXPECT_EQ(spins, 0) << who;
+    ExpectNoSpins(all);
     // The clown went on round his circuit (its sleeps of 3 s between).
     EXPECT_GT(m_Runs[clown], 30);
 }
