@@ -175,7 +175,7 @@ void RefuseStaleSeed(uint8_t road, bool loaded, size_t at, size_t size)
                  "scriptsave: a seed of road %u no longer loads whole (%s, %zu of %zu bytes read); the "
                  "library's save records changed since it was written. Write the seeds anew from the build "
                  "folder:\n  KVN_SOURCE_DIR=%s KELVANE_WRITE_SCRIPTSAVE_CORPUS=%s/fuzz/corpus/scriptsave ./kvn_tests "
-                 "--gtest_filter='UseableSave.*:AnimalSave.*:CivilianSave.*:ControllerSave.*:BirdAlligatorSave.*:HumanSeatSave.*:GuardSave.*:CivilianDoor.ASaveMid*:Armed.ASaveMid*:HumanFlightPlay.ASave*:HumanDialogue.ASave*:HumanOutOfControl.ARider*:Cameraguard.AGuard*:Kissingcouple.ACouple*:Armedbartender.ABartender*:UseableBarguest.AGuest*:HideoutModule.ASave*:M00Module.ASave*:M01Meeting.ASave*:M02Guards.ASave*:M05Controllers.ASave*:M06Walkie.ASave*:M06Save.*:M09Bell.ASave*:M08Save.*:CoffeeCorner.ASave*:M03Stage.ASave*:M12Save.ASave*:M11Save.ASave*:M13Save.*:M10Save.ASave*'\n",
+                 "--gtest_filter='UseableSave.*:AnimalSave.*:CivilianSave.*:ControllerSave.*:BirdAlligatorSave.*:HumanSeatSave.*:GuardSave.*:CivilianDoor.ASaveMid*:Armed.ASaveMid*:HumanFlightPlay.ASave*:HumanDialogue.ASave*:HumanOutOfControl.ARider*:Cameraguard.AGuard*:Kissingcouple.ACouple*:Armedbartender.ABartender*:UseableBarguest.AGuest*:HideoutModule.ASave*:M00Module.ASave*:M01Meeting.ASave*:M02Guards.ASave*:M05Backup.ASave*:M06Walkie.ASave*:M06Save.*:M09Bell.ASave*:M08Save.*:CoffeeCorner.ASave*:M03Stage.ASave*:M12Save.ASave*:M11Save.ASave*:M13Save.*:M10Save.ASave*'\n",
                  road, loaded ? "taken with bytes left over" : "refused", at, size, root, root);
     std::fflush(stderr);
     std::_Exit(1);
@@ -234,8 +234,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // 17, of a spot whose guest is gone; of 18, of the hideout's level control, canary and rats; of
     // 19, of the tutorial's level control mid-briefing; of 20, of M01's level control, cellist,
     // son and agent; of 21, of the party level's control mid-alarm and its fuse-box guard
-    // mid-repair; of 24, of M05's level control (its counters at their ends), phone mid-ring and
-    // backup controller mid-arrival over stale cars; of 25, of M06's level control, two walkie
+    // mid-repair; of 24, of M05's level control (its counters at their ends), phone mid-ring,
+    // backup controller mid-arrival over stale cars and two guards (their table of bodies with a
+    // repeated and a stale ref, the dog flag set with nobody running); of 25, of M06's level control, two walkie
     // carriers mid-line, its leader, delivery guy, door and office guards; of 27, of the wedding's level control at its fourth speech, its bell,
     // groom and bride; of 28, of the hotel's level control waiting for its car, its sound control and
     // a room guest; of 26, of the river boat's level control, kitchen and hall waiter; of 23, of the clinic's coffee corner (the
@@ -276,7 +277,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                                                        "m03_m03_levelcontrol", "m03_m03_operasinger",
                                                        "m03_m03_actormauser"}
             : data[0] == 24 ? std::vector<const char*>{"m05_m05_levelcontrol", "m05_m05_phonecontroller",
-                                                       "m05_m05_backupcontroller"}
+                                                       "m05_m05_backupcontroller", "m05_m05_guard", "m05_m05_guard"}
             : data[0] == 25 ? std::vector<const char*>{"m06_m06_levelcontrol", "m06_m06_armedwalkie",
                                                        "m06_m06_armedwalkie", "m06_m06_assassinleader",
                                                        "m06_m06_deliveryguy", "m06_m06_costumeguarddoor",
