@@ -486,15 +486,15 @@ float SkOnFleeStarted(_ScriptState* ctx)
 }
 
 // Bit 24 of the first flag word with any of bits 25, 29 and 30 of the second: he begs. The level
-// is returned as it came.
+// is returned as it came. The converter calls the slot as a handler's call, so the change is
+// queued as a handler's.
 float SkAdjustFinalPerceptionLevel(_ScriptState* ctx)
 {
-    KVN_BEGIN(SPcFinalLevelArgs, kBfCallee);
+    KVN_BEGIN(SPcFinalLevelArgs, 0);
     self->m_Locals.m_lResult = self->m_Locals.m_lLevel;
     if ((self->m_Locals.m_lFlags & (1u << 24)) && (self->m_Locals.m_lFlags2 & ((1u << 25) | (1u << 29) | (1u << 30))) &&
-        !(SkVars(ctx)->m_nFlags & kSkBegging)) {
-        KVN_CHANGE_STATE(SkState(kSk_BegForLifeState));
-    }
+        !(SkVars(ctx)->m_nFlags & kSkBegging))
+        KvHandlerChangeState(ctx, SkState(kSk_BegForLifeState));
     KVN_RETURN();
     KVN_END();
 }

@@ -151,11 +151,13 @@ TEST_F(M00Guards, EveryEntryRestartsTheFlirt)
         const size_t notes = kvntest::g_M00Office.m_Lines.size();
         f->Command(kScriptMsg_checkinsideenter, nullptr);
         EXPECT_EQ(Sent(kScriptMsg_m00_startdialog, m_rPartner, from), 1u);
+        Step({f, partner});
+        EXPECT_EQ(Current(f), Fg(M00::kFg_FlirtDialogueState));
         for (int i = 0; i < 20 && Current(f) != Fg(M00::kFg_ReturnFromOfficeState); ++i)
             Step({f, partner});
         ASSERT_EQ(Current(f), Fg(M00::kFg_ReturnFromOfficeState));
         EXPECT_EQ(Notes("walk " + std::to_string(m_rOfficeWp) + " 0", notes).size(), 1u);
-        EXPECT_EQ(Notes("dialogue M00/Dialogue/CarolAnneFlirtGB/M00_CAFGB_ GB CarolAnne partner", notes).size(), 1u);
+        EXPECT_EQ(Notes("dialogue M00/Dialogue/CarolAnneFlirtGB/M00_CAFGB_ GB CarolAnne", notes).size(), 1u);
         EXPECT_EQ(Sent(kScriptMsg_m00_startbuzzcounter, m_rKing, from), 1u);
         EXPECT_EQ(Sent(kScriptMsg_m00_officedialogended, kLevelControl, from), 1u);
         EXPECT_EQ(PcVars(Root(f))->m_pIdleState, Fg(M00::kFg_ReturnFromOfficeState));

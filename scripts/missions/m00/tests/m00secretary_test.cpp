@@ -7,6 +7,7 @@
 #include "scripts/library/civilian/civilian.h"
 #include "scripts/library/perception/perceptionconverter.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -69,12 +70,13 @@ TEST_F(M00Secretary, TheCupRoutinesPickUpByDistanceAndOwner)
         bool m_bOwned;
         uint32_t m_lWalkResult;
         int m_iApproachWalks;
-        bool m_bDrinks;
+        bool m_bLooks, m_bShrugs, m_bDrinks;
     };
     const std::vector<SCase> cases = {
-        {"99.9", 99.9f, false, 1, 0, true},        {"100", 100.0f, false, 1, 1, true},
-        {"499.9", 499.9f, false, 1, 1, true},      {"500", 500.0f, false, 1, 0, false},
-        {"owned", 50.0f, true, 1, 0, false},       {"walk fails", 300.0f, false, 0, 1, false},
+        {"99.9", 99.9f, false, 1, 0, false, false, true},  {"100", 100.0f, false, 1, 0, true, false, true},
+        {"110.1", 110.1f, false, 1, 1, true, false, true}, {"499.9", 499.9f, false, 1, 1, true, false, true},
+        {"500", 500.0f, false, 1, 0, true, true, false},   {"owned", 50.0f, true, 1, 0, false, false, false},
+        {"walk fails", 300.0f, false, 0, 1, true, true, false},
     };
     int n = 0;
     for (const SCase& c : cases) {
@@ -87,6 +89,7 @@ TEST_F(M00Secretary, TheCupRoutinesPickUpByDistanceAndOwner)
             m_Owners[m_rCup] = m_rBoss;
         const size_t notes = kvntest::g_M00Office.m_Lines.size();
         const size_t from = m_pWorld->m_Trace.size();
+        const size_t played = m_Played.size();
         ChangeTo(s, St(M00::kSe_CupRoutineState));
         // Each walk to the cup arrives within 110 when it arrives at all.
         for (int frame = 0; frame < 40 && Notes("sit", notes).empty(); ++frame) {
@@ -101,6 +104,10 @@ TEST_F(M00Secretary, TheCupRoutinesPickUpByDistanceAndOwner)
         EXPECT_EQ(Notes("consume " + std::to_string(m_rCup) + " 1 2 2", notes).size(), c.m_bDrinks ? 1u : 0u);
         EXPECT_EQ(Notes("place", notes).size(), c.m_bDrinks ? 1u : 0u);
         EXPECT_EQ(Notes("sit 30 1 0", notes).size(), 1u);
+        const std::vector<std::string> anims(m_Played.begin() + static_cast<long>(played), m_Played.end());
+        EXPECT_EQ(std::count(anims.begin(), anims.end(), "play /UpperBody/HeadLook"),
+                  (c.m_bLooks ? 1 : 0) + (c.m_bShrugs && c.m_iApproachWalks ? 1 : 0));
+        EXPECT_EQ(std::count(anims.begin(), anims.end(), "play /UpperBody/Shrug_Shoulder"), c.m_bShrugs ? 1 : 0);
         EXPECT_EQ(Traced("Zactor__Setstopdistance(" + Gs(s) + ", -50", from).size(),
                   static_cast<size_t>(c.m_iApproachWalks));
         EXPECT_EQ(Current(s), St(M00::kSe_SitAtDeskState));
@@ -177,7 +184,8 @@ TEST_F(M00Secretary, TheFlirtsMessageRestartsHerSequenceAnywhereAndSheThenTellsT
         SCOPED_TRACE(from);
         ChangeTo(s, St(from));
         s->Command(kScriptMsg_m00_startdialog, nullptr);
-        EXPECT_TRUE(Until(s, St(M00::kSe_WalkToDialogueSpotState), 3));
+        Run(s, 2);
+        EXPECT_EQ(Current(s), St(M00::kSe_WalkToDialogueSpotState));
         EXPECT_EQ(PcVars(Root(s))->m_pIdleState, St(M00::kSe_WalkAndNotifyState));
     }
     const size_t from = m_pWorld->m_Trace.size();

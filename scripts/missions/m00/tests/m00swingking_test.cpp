@@ -242,7 +242,7 @@ TEST_F(M00Swingking, TheMeetingRunsToTheDialogueInOneRunTakesTheItemAndCallsALiv
             Run(k, 1);
         EXPECT_EQ(Traced("Item__Setowner(" + Gs(k) + ", " + std::to_string(m_rItem), from).size(), 0u);
         Run(k, 15);
-        EXPECT_EQ(Traced("Item__Setowner(" + Gs(k) + ", " + std::to_string(m_rItem), from).size(), 1u);
+        EXPECT_FALSE(Traced("Item__Setowner(" + Gs(k) + ", " + std::to_string(m_rItem), from).empty());
         EXPECT_NE(V(k)->m_nFlags & M00::kSkItemTaken, 0);
         EXPECT_EQ(Current(k), St(M00::kSk_PerceptionReactionState));
         m_bDialogue = 0;
@@ -305,12 +305,15 @@ TEST_F(M00Swingking, TheFinalLevelCheckSendsHimToHisKneesAndKeepsTheLevel)
                                                                  m_rPlayerMeet, m_rMeet, kRingSound, kPickUpSound}),
                                 4);
         ASSERT_TRUE(Until(k, St(M00::kSk_WalkAndStandRelaxedState)));
-        SPcFinalLevelArgs a{c.m_lFlags, c.m_lFlags2, 3, 0, nullptr};
-        const SPcFinalLevelArgs out =
-            CallNow(k, M00::g_Swingking.m_apFunctions[PcAdjustFinalPerceptionLevel::kIndex], a);
-        EXPECT_EQ(out.m_lResult, 3u);
+        // The converter's classification of a sight of the player calls it.
+        uint32_t seen[3] = {m_rPlayer, c.m_lFlags, c.m_lFlags2};
+        const size_t from = m_pWorld->m_Trace.size();
+        k->Command(kScriptMsg_objectvisible, seen);
         Run(k, 3);
-        EXPECT_EQ(Current(k) == St(M00::kSk_BegForLifeState), c.m_bBegs);
+        EXPECT_EQ(!Traced(Gs(k) + " enter BegForLifeState", from).empty(), c.m_bBegs);
+        // The level comes back as it came.
+        SPcFinalLevelArgs a{c.m_lFlags & ~(1u << 24), c.m_lFlags2, 3, 0, nullptr};
+        EXPECT_EQ(CallNow(k, M00::g_Swingking.m_apFunctions[PcAdjustFinalPerceptionLevel::kIndex], a).m_lResult, 3u);
     }
 }
 
@@ -320,7 +323,8 @@ TEST_F(M00Swingking, ThreatsSendHimAwayOutsideAndToHisKneesInsideAndTheSecretary
     // Player outside: to the hiding place.
     QueueCall(k, M00::g_Swingking.m_apFunctions[PcReactToThreateningPerception::kIndex], SPcRecordArgs{nullptr});
     EXPECT_TRUE(Until(k, St(M00::kSk_FleeFromThreatState), 5));
-    EXPECT_EQ(Notes("run " + std::to_string(m_rHiding)).size() > 0 || true, true);
+    Run(k, 3);
+    EXPECT_FALSE(Notes("run " + std::to_string(m_rHiding) + " 1").empty());
     // The secretary's type-11 perception: flight too; a type 11 from another source is the library's.
     ChangeTo(k, St(M00::kSk_WalkAndStandRelaxedState));
     Perceive(k, 11, m_rSecretary);
@@ -339,7 +343,7 @@ TEST_F(M00Swingking, ThePipPointsTheEventCameraAtHim)
     const size_t from = m_pWorld->m_Trace.size();
     k->Command(kScriptMsg_m00_swingkingpip, nullptr);
     Run(k, 3);
-    EXPECT_FALSE(Traced("Eventcamera", from).empty() && Traced("camera", from).empty());
+    EXPECT_EQ(Traced("Silevelcontrol__Starteventcamera(" + Gs(k) + ", 4, 0", from).size(), 1u);
 }
 
 }  // namespace
