@@ -7,7 +7,9 @@
 
 #include "engine/script/scriptmessages.h"
 #include "script/scriptmsgids.h"
+#include "scripts/library/guard/guard.h"
 #include "scripts/library/human/human.h"
+#include "scripts/library/human/humaneveryday.h"
 #include "tests/support/missionmodule.h"
 #include "tests/support/missionbench.h"
 #include "tests/support/scriptsavebytes.h"
@@ -164,6 +166,97 @@ TEST_F(M00Module, TheClassesStillToComeStandInTheirLeastForm)
     std::memcpy(&read, Root(tension)->m_pInstanceVars + M00::g_aLeastForms[M00::kM00Tensiongangster].m_lOwnAt, 4);
     EXPECT_EQ(read, post);
     EXPECT_EQ(tension->m_pScheduled->m_tSleep, ZScheduledEvent::kStopped);
+}
+
+// The office's characters built in full: each on its base with its own values after the base's,
+// its table the base's with its overrides in their slots and its root's run and enter after
+// them (its states on the same table), its own virtual states after the base's; the kit's table
+// of their properties is theirs.
+TEST_F(M00Module, TheOfficeCharactersStandOnTheirBasesWithTheirOverridesAndVirtualStates)
+{
+    SLibraryRecords& l = M00::Library();
+    using Fn = _FUNCTIONCONTROLLER;
+    struct SWant {
+        const _SCRIPTCREATOR* m_pClass;
+        const _SCRIPTCREATOR* m_pBase;
+        std::vector<uint16_t> m_Own;
+        std::vector<std::pair<uint32_t, const Fn*>> m_Overrides;
+        const Fn* m_pRootRun;
+        const Fn* m_pRootEnter;
+        std::vector<const _STATECONTROLLER*> m_Added;  // at the base's count of virtual states on
+        const _STATECONTROLLER* m_pAnyState;
+    };
+    const uint16_t R = MissionProp(kMpRef), R4 = MissionProp(kMpRef, 4);
+    auto& sk = M00::g_Swingking;
+    auto& se = M00::g_Secretary;
+    auto& fg = M00::g_Flirtingguard;
+    auto& ge = M00::g_Guardinelevator;
+    auto& fr = M00::g_Friskguard;
+    auto& gg = M00::g_Gateguard;
+    auto& op = M00::g_Outsidepatrol;
+    const std::vector<SWant> table = {
+        {&sk.m_Class, &l.m_Civilian.m_Class, {MissionProp(kMpRef, 13), MissionProp(kMpInt, 2)},
+         {{PcReactToThreateningPerception::kIndex, &sk.m_aOwn[0]}, {HmOnFleeStarted::kIndex, &sk.m_aOwn[1]},
+          {PcAdjustFinalPerceptionLevel::kIndex, &sk.m_aOwn[2]}, {HmPlayTalkingAnimation::kIndex, &sk.m_aOwn[3]}},
+         &sk.m_RootRun, &sk.m_RootEnter,
+         {M00::SwingkingState(M00::kSk_WaitForPhoneRingState), M00::SwingkingState(M00::kSk_AnswerPhoneState),
+          M00::SwingkingState(M00::kSk_PerceptionReactionState), M00::SwingkingState(M00::kSk_BegForLifeState)},
+         M00::SwingkingState(M00::kSk_FleeFromThreatState)},
+        {&se.m_Class, &l.m_Civilian.m_Class, {MissionProp(kMpRef, 8)},
+         {{PcReactToThreateningPerception::kIndex, &se.m_aOwn[M00::kSeOwnReact]},
+          {HmOnFleeStarted::kIndex, &se.m_aOwn[M00::kSeOwnFlee]}},
+         &se.m_RootRun, &se.m_RootEnter,
+         {M00::SecretaryState(M00::kSe_CupRoutineState), M00::SecretaryState(M00::kSe_SpeakAndReturnState),
+          M00::SecretaryState(M00::kSe_WalkAndNotifyState)},
+         M00::SecretaryState(M00::kSe_SitAtDeskState)},
+        {&fg.m_Class, &l.m_Guard.m_Class, {R4}, {}, &fg.m_RootRun, &fg.m_RootEnter,
+         {&fg.m_aStates[M00::kFg_FlirtDialogueState].m_State}, &fg.m_aStates[M00::kFg_IdleState].m_State},
+        {&ge.m_Class, &l.m_Guard.m_Class, {R}, {}, &ge.m_RootRun, &ge.m_RootEnter,
+         {&ge.m_aStates[M00::kGe_StandIdleState].m_State}, &ge.m_aStates[M00::kGe_ElevatorIdleState].m_State},
+        {&fr.m_Class, &l.m_Guard.m_Class, {},
+         {{PcAdjustFinalPerceptionLevel::kIndex, &fr.m_aOwn[0]}, {GdReactToIntrusion::kIndex, &fr.m_aOwn[1]},
+          {GdSpeakTrespassWarning::kIndex, &fr.m_aOwn[2]}},
+         &fr.m_RootRun, &fr.m_RootEnter, {&fr.m_aStates[M00::kFr_StandIdleState].m_State},
+         &fr.m_aStates[M00::kFr_SpeechContextState].m_State},
+        {&gg.m_Class, &l.m_Civilian.m_Class, {R4}, {{BfOnKnockedUnconscious::kIndex, &gg.m_aOwn[0]}},
+         &gg.m_RootRun, &gg.m_RootEnter, {&gg.m_aStates[M00::kGg_WaitForTeskerAtGateState].m_State},
+         &gg.m_aStates[M00::kGg_GateDialogueState].m_State},
+        {&op.m_Class, &l.m_Guard.m_Class, {}, {}, &op.m_RootRun, &op.m_RootEnter, {}, &op.m_aStates[0].m_State},
+    };
+    for (const SWant& w : table) {
+        SCOPED_TRACE(w.m_pClass->m_pName);
+        EXPECT_EQ(w.m_pClass->m_pBase, w.m_pBase);
+        std::vector<uint16_t> props;
+        for (const uint16_t* e = w.m_pBase->m_pProperties; (*e & 7u) != kMpEnd; ++e)
+            props.push_back(*e);
+        props.insert(props.end(), w.m_Own.begin(), w.m_Own.end());
+        props.push_back(kMpEnd);
+        EXPECT_EQ(std::vector<uint16_t>(w.m_pClass->m_pProperties, w.m_pClass->m_pProperties + props.size()), props);
+        const _STATECONTROLLER* root = w.m_pClass->m_pRootState;
+        const _STATECONTROLLER* baseRoot = w.m_pBase->m_pRootState;
+        EXPECT_EQ(root->m_nClassLevel, baseRoot->m_nClassLevel + 1);
+        std::vector<const Fn*> want(baseRoot->m_ppFunctions, baseRoot->m_ppFunctions + baseRoot->m_lFunctionCount);
+        for (const auto& [slot, fn] : w.m_Overrides)
+            want.at(slot) = fn;
+        want.push_back(w.m_pRootRun);
+        want.push_back(w.m_pRootEnter);
+        EXPECT_EQ(std::vector<const Fn*>(root->m_ppFunctions, root->m_ppFunctions + root->m_lFunctionCount), want);
+        EXPECT_EQ(w.m_pAnyState->m_ppFunctions, root->m_ppFunctions);
+        EXPECT_EQ(w.m_pAnyState->m_nClassLevel, root->m_nClassLevel);
+        const uint32_t basePlaces = w.m_pBase == &l.m_Guard.m_Class ? kGdPlaces : kCvPlaces;
+        for (uint32_t i = 0; i < basePlaces; ++i)
+            EXPECT_EQ(w.m_pClass->m_ppStates[i], w.m_pBase->m_ppStates[i]) << i;
+        for (size_t i = 0; i < w.m_Added.size(); ++i)
+            EXPECT_EQ(w.m_pClass->m_ppStates[basePlaces + i], w.m_Added[i]) << basePlaces + i;
+    }
+    kvntest::ExpectKitPropertyTables({{"M00_Swingking", &sk.m_Class},
+                                      {"M00_Secretary", &se.m_Class},
+                                      {"M00_Flirtingguard", &fg.m_Class},
+                                      {"M00_Guardinelevator", &ge.m_Class},
+                                      {"M00_M00_Friskguard", &fr.m_Class},
+                                      {"M00_M00_Gateguard", &gg.m_Class},
+                                      {"M00_Outsidepatrol", &op.m_Class},
+                                      {"M00_M00_Levelcontrol", &M00::g_Levelcontrol.m_Class}});
 }
 
 TEST_F(M00Module, ItsOwnMessagesKeepTheirIds)

@@ -47,7 +47,6 @@ protected:
     }
     static M00::SSwingkingVars* V(ZScriptC* s) { return reinterpret_cast<M00::SSwingkingVars*>(Root(s)->m_pInstanceVars); }
     static _STATECONTROLLER* St(M00::ESwingkingState s) { return M00::SwingkingState(s); }
-    std::vector<std::string> Said(const std::string& what, size_t from) const { return Traced(what, from); }
 
     static constexpr uint32_t kRingSound = 3101, kPickUpSound = 3102;
     static constexpr const char* kNames[M00::kSkStates] = {
@@ -261,25 +260,16 @@ TEST_F(M00Swingking, HeBegsWithHisFourLinesInTurnFourSecondsApart)
     m_Distance = [this](uint32_t, uint32_t to) { return to == m_rStand ? 100.0f : 5000.0f; };
     const size_t from = m_pWorld->m_Trace.size();
     ChangeTo(k, St(M00::kSk_BegForLifeState));
-    Run(k, 230);
+    Run(k, 180);
     // Near his stand spot he runs to the beg place first, once.
     EXPECT_EQ(Notes("run " + std::to_string(m_rBegPlace) + " 0").size(), 1u);
-    std::vector<int> order;
-    std::vector<float> at;
-    for (size_t i = from; i < m_pWorld->m_Trace.size(); ++i) {
-        const size_t p = m_pWorld->m_Trace[i].find("M00_SKBL_0");
-        if (p != std::string::npos && m_pWorld->m_Trace[i].rfind("send", 0) != 0) {
-            const int line = m_pWorld->m_Trace[i][p + 10] - '0';
-            if (order.empty() || order.back() != line || i > 0)
-                order.push_back(line);
-        }
-    }
-    ASSERT_GE(order.size(), 5u);
-    // A line may be traced by more than one native call: keep each line's first.
+    // Each line in the order said (a line traced by more than one call counted once).
     std::vector<int> lines;
-    for (int l : order)
-        if (lines.empty() || lines.back() != l)
-            lines.push_back(l);
+    for (const std::string& l : Traced("M00_SKBL_0", from)) {
+        const int line = l[l.find("M00_SKBL_0") + 10] - '0';
+        if (lines.empty() || lines.back() != line)
+            lines.push_back(line);
+    }
     ASSERT_GE(lines.size(), 5u);
     EXPECT_EQ(std::vector<int>(lines.begin(), lines.begin() + 5), (std::vector<int>{1, 2, 3, 4, 1}));
     EXPECT_NE(V(k)->m_nFlags & M00::kSkBegging, 0);
