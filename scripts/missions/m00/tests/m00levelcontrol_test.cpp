@@ -503,6 +503,77 @@ TEST_F(M00Module, ASaveMidBriefingLoadsItsVariablesAndTheBriefingGoesOn)
     EXPECT_EQ(From("send SendScriptCommand 2390", from).size(), 1u);
 }
 
+// The office saved with the target on the phone after his ring (the ring time, the beg line, the
+// wife's voice), the secretary in her cup routine and the gate guard briefed and triggered:
+// loaded into the same instances, each has its state and members back and goes on from them.
+TEST_F(M00Module, ASaveOfTheOfficeMidPhoneCallLoadsItsCharactersAndTheyGoOn)
+{
+    std::map<uint32_t, uint32_t> owners;
+    m_pWorld->Function("Item__Getowner", [&owners](ScriptCall* c) {
+        c->m_lWordResult = owners[static_cast<uint32_t>(c->m_aWords[0])];
+    });
+    for (const char* row : {"Zgeom__Copyobjectposdir", "Ztk3Actor__Isspeechplaying", "Ztk3Actor__Playlocaleresourceasspeech",
+                            "Item__Getlhanditem", "Item__Getrhanditem", "Zactor__Movetolocationq"})
+        m_pWorld->Word(row, 0);
+    m_pWorld->Word("Audio__Playsound3D", 77);
+    m_pWorld->Float("Audio__Gettimeleft", 1.0f);
+    const uint32_t phone = Ref("Handset");
+    m_Distance = [](uint32_t, uint32_t) { return 50.0f; };
+    ZScriptC* king = NewScript("SwingKing", "m00_swingking",
+                               [&] {
+                                   std::vector<uint8_t> b = PropsOf(&M00::g_Swingking.m_Class);
+                                   const uint32_t own[15] = {Ref("Secretary"), 0, 0, Ref("StandSpot"), Ref("Hiding"),
+                                                             Ref("Briefcase"), phone, Ref("PhoneSpot"), 0,
+                                                             Ref("Phone"), Ref("BegPlace"), Ref("PlayerMeet"),
+                                                             Ref("Meet"), 3101, 3102};
+                                   std::memcpy(b.data() + b.size() - sizeof own, own, sizeof own);
+                                   return b;
+                               }(),
+                               4);
+    ZScriptC* secretary = NewScript("Secretary", "m00_secretary", PropsOf(&M00::g_Secretary.m_Class), 4);
+    ZScriptC* gate = NewScript("GateGuard", "m00_m00_gateguard", PropsOf(&M00::g_Gateguard.m_Class), 4);
+    Step({king, secretary, gate});
+    auto* k = reinterpret_cast<M00::SSwingkingVars*>(Root(king)->m_pInstanceVars);
+    auto* g = reinterpret_cast<M00::SGateguardVars*>(Root(gate)->m_pInstanceVars);
+    // The counter, the ring, the talk with her and the phone picked up.
+    king->Command(kScriptMsg_m00_startbuzzcounter, nullptr);
+    gate->Command(kScriptMsg_checkinsideenter, nullptr);
+    for (int i = 0; i < 3; ++i)
+        Step({king, secretary, gate});
+    ASSERT_GT(k->m_fRingTime, m_fNow + 25.0f);
+    kvntest::ScriptChangeStateAsHandler(Root(king), M00::SwingkingState(M00::kSk_AnswerPhoneState));
+    kvntest::ScriptChangeStateAsHandler(Root(secretary), M00::SecretaryState(M00::kSe_CupRoutineState));
+    owners[phone] = Root(king)->m_rGeom;
+    for (int i = 0; i < 20; ++i)
+        Step({king, secretary, gate});
+    ASSERT_EQ(Current(king), M00::SwingkingState(M00::kSk_AnswerPhoneState));
+    k->m_nBegLine = 3;
+    k->m_nFlags = M00::kSkPlayerInRoom;
+    k->m_hWifeVoice = 4711;
+    const M00::SSwingkingVars kingBefore = *k;
+    const M00::SGateguardVars gateBefore = *g;
+    const _STATECONTROLLER* secretaryBefore = Current(secretary);
+    EXPECT_EQ(gateBefore.m_bGateTriggered, 1);
+    const std::string saved = kvntest::ScriptSaveBytes({king, secretary, gate});
+    if (std::getenv("KELVANE_WRITE_SCRIPTSAVE_CORPUS"))
+        kvntest::WriteScriptSaveSeed("m00_officecall", '\x13', saved);
+    // The game goes on: he is called to his meeting, the guard briefed; then the load.
+    king->Command(kScriptMsg_checkinsideroomleave, nullptr);
+    gate->Command(kScriptMsg_m00_missionbriefingdone, nullptr);
+    kvntest::ScriptChangeStateAsHandler(Root(king), M00::SwingkingState(M00::kSk_BegForLifeState));
+    for (int i = 0; i < 10; ++i)
+        Step({king, secretary, gate});
+    ASSERT_TRUE(kvntest::ScriptLoadBytes(saved, {king, secretary, gate}));
+    EXPECT_EQ(Current(king), M00::SwingkingState(M00::kSk_AnswerPhoneState));
+    EXPECT_EQ(Current(secretary), secretaryBefore);
+    EXPECT_EQ(std::memcmp(Root(king)->m_pInstanceVars, &kingBefore, sizeof kingBefore), 0);
+    EXPECT_EQ(std::memcmp(Root(gate)->m_pInstanceVars, &gateBefore, sizeof gateBefore), 0);
+    // Restored, the guard still waits for his briefing and goes to his post on it.
+    gate->Command(kScriptMsg_m00_missionbriefingdone, nullptr);
+    Step({king, secretary, gate});
+    EXPECT_EQ(Current(gate), &M00::g_Gateguard.m_aStates[M00::kGg_WalkToGatePostState].m_State);
+}
+
 TEST_F(M00Module, ASavedBriefingPartNoBriefingHasEndsTheBriefingWithoutASound)
 {
     m_Handles = {101, 102, 103, 104};
