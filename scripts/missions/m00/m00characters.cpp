@@ -49,18 +49,6 @@ void M0CharacterUse(_SCRIPTCREATOR* c, _STATECONTROLLER* root, SBfState* states,
     }
 }
 
-void M0ReadWords(_ScriptState* root, void (*baseImports)(_ScriptState*), uint32_t* out, int count)
-{
-    baseImports(root);
-    uint32_t w[16] = {};
-    for (int i = 0; i < count && i < 16; ++i)
-        ScriptSF::PortScriptInput(&w[i], 4);
-    if (!root || !root->m_pInstanceVars)
-        return;
-    for (int i = 0; i < count && i < 16; ++i)
-        out[i] = w[i];
-}
-
 void M0StandRelaxed(_ScriptState* ctx)
 {
     Alllevels_Basefunc_StartAnimationSegment(ctx, 5, BasefuncInUse()->m_Statics.m_nAnimStandRelaxed);
@@ -89,17 +77,6 @@ uint32_t M0StoredLevel(_ScriptState* ctx)
 uint32_t M0Player()
 {
     return PerceptionconverterInUse() ? PerceptionconverterInUse()->m_Statics.m_rTesker : 0u;
-}
-
-SHmDialogueArgs M0Dialogue(const char* prefix, const char* own, const char* other, uint32_t partnerGeom)
-{
-    SHmDialogueArgs a{};
-    a.m_lFaceEachOther = 1;
-    a.m_pPrefix = prefix;
-    a.m_pFirstPart = own;
-    a.m_pSecondPart = other;
-    a.m_hSecond = ScriptSF::FindScriptStateByRef(partnerGeom, "alllevels.human");
-    return a;
 }
 
 }  // namespace M00

@@ -76,9 +76,6 @@ void M0CharacterUse(R& r, const SM0StateRow (&rows)[R::kStates], _SCRIPTCREATOR*
                    r.m_aOwn, r.m_apPlaces, basePlaces, added, r.m_aProperties, ownProps);
 }
 
-// Reads `count` 32-bit values after the base's properties into `out` (an instance's own part).
-void M0ReadWords(_ScriptState* root, void (*baseImports)(_ScriptState*), uint32_t* out, int count);
-
 // The relaxed stand started (play mode 5).
 void M0StandRelaxed(_ScriptState* ctx);
 // Speech by a locale resource, not waited for.
@@ -90,8 +87,6 @@ void M0SendLevelControl(_ScriptState* ctx, unsigned short id);
 uint32_t M0StoredLevel(_ScriptState* ctx);
 // The player.
 uint32_t M0Player();
-// StartDialogue's record with the partner's human script found on `partnerGeom`.
-SHmDialogueArgs M0Dialogue(const char* prefix, const char* own, const char* other, uint32_t partnerGeom);
 
 // WalkToWaypoint / RunToWaypoint of the base functions.
 #define KVN_M0_WALK(waypoint, option)                                                                                \

@@ -39,7 +39,7 @@ _STATECONTROLLER* FgState(EFlirtingguardState s)
 void FgImports(_ScriptState* root)
 {
     uint32_t w[4] = {};
-    M0ReadWords(root, &Alllevels_Guard_Imports, w, 4);
+    MissionReadWords(root, &Alllevels_Guard_Imports, w, 4);
     if (!root || !root->m_pInstanceVars)
         return;
     SFlirtingguardVars* v = FgVars(root);
@@ -115,7 +115,7 @@ float FgFlirtRun(_ScriptState* ctx)
     PcVars(ctx)->m_pIdleState = FgState(kFg_ReturnFromOfficeState);
     M0SendScript(ctx, FgVars(ctx)->m_rBuzzCounterTarget, kScriptMsg_m00_startbuzzcounter);
     BF_ARGS(SHmDialogueArgs) =
-        M0Dialogue("M00/Dialogue/CarolAnneFlirtGB/M00_CAFGB_", "GB", "CarolAnne", FgVars(ctx)->m_rFlirtPartner);
+        MissionDialogue("M00/Dialogue/CarolAnneFlirtGB/M00_CAFGB_", "GB", "CarolAnne", FgVars(ctx)->m_rFlirtPartner);
     KVN_CALL(*BfSlot<HmStartDialogue>(ctx));
     KVN_CHANGE_STATE(FgState(kFg_ReturnFromOfficeState));
     KVN_END_RUN();
@@ -159,7 +159,7 @@ _STATECONTROLLER* GeState(EGuardinelevatorState s)
 void GeImports(_ScriptState* root)
 {
     uint32_t w[1] = {};
-    M0ReadWords(root, &Alllevels_Guard_Imports, w, 1);
+    MissionReadWords(root, &Alllevels_Guard_Imports, w, 1);
     if (root && root->m_pInstanceVars)
         GeVars(root)->m_rCarSpot = w[0];
 }
@@ -353,7 +353,7 @@ _STATECONTROLLER* GgState(EGateguardState s)
 void GgImports(_ScriptState* root)
 {
     uint32_t w[4] = {};
-    M0ReadWords(root, &Alllevels_Civilian_Imports, w, 4);
+    MissionReadWords(root, &Alllevels_Civilian_Imports, w, 4);
     if (!root || !root->m_pInstanceVars)
         return;
     SGateguardVars* v = GgVars(root);

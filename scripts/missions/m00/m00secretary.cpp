@@ -31,7 +31,7 @@ _STATECONTROLLER* SeState(ESecretaryState s)
 void SeImports(_ScriptState* root)
 {
     uint32_t w[8] = {};
-    M0ReadWords(root, &Alllevels_Civilian_Imports, w, 8);
+    MissionReadWords(root, &Alllevels_Civilian_Imports, w, 8);
     if (!root || !root->m_pInstanceVars)
         return;
     SSecretaryVars* v = SeVars(root);

@@ -64,7 +64,7 @@ void SkStartWifeVoice(_ScriptState* ctx)
 void SkImports(_ScriptState* root)
 {
     uint32_t w[15] = {};
-    M0ReadWords(root, &Alllevels_Civilian_Imports, w, 15);
+    MissionReadWords(root, &Alllevels_Civilian_Imports, w, 15);
     if (!root || !root->m_pInstanceVars)
         return;
     SSwingkingVars* v = SkVars(root);
@@ -254,7 +254,7 @@ float SkCarolAnneRun(_ScriptState* ctx)
     KVN_BEGIN(KvNoLocals, kBfCallee);
     KVN_M0_WALK(SkVars(ctx)->m_rStandSpot, 0);
     BF_ARGS(SHmDialogueArgs) =
-        M0Dialogue("M00/Dialogue/SwingKingCarolAnne/M00_SKCA_", "SK", "CarolAnne", SkVars(ctx)->m_rSecretary);
+        MissionDialogue("M00/Dialogue/SwingKingCarolAnne/M00_SKCA_", "SK", "CarolAnne", SkVars(ctx)->m_rSecretary);
     KVN_CALL(*BfSlot<HmStartDialogue>(ctx));
     KVN_CHANGE_STATE(SkState(kSk_AnswerPhoneState));
     KVN_END_RUN();
