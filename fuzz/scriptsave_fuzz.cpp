@@ -262,7 +262,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             data[0] == 18 ? std::vector<const char*>{"hideout_hideout_levelcontrol", "hideout_hideout_canary",
                                                      "hideout_hideout_happyrat", "hideout_hideout_happyrat",
                                                      "hideout_hideout_happyrat", "hideout_hideout_happyrat"}
-            : data[0] == 19 ? std::vector<const char*>{"m00_m00_levelcontrol"}
+            : data[0] == 19 ? std::vector<const char*>{"m00_m00_levelcontrol", "m00_swingking", "m00_secretary",
+                                                     "m00_m00_gateguard"}
             : data[0] == 20 ? std::vector<const char*>{"m01_m01_levelcontrol", "m01_m01_donchilean",
                                                        "m01_m01_donchileanson", "m01_m01_moviestaragent"}
             : data[0] == 21 ? std::vector<const char*>{"m02_m02_levelcontrol", "m02_m02_fuseboxguard"}

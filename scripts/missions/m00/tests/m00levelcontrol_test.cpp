@@ -58,6 +58,13 @@ protected:
             Put(b, r);
         return NewScript("Control", "m00_m00_levelcontrol", b);
     }
+    // The target, the secretary and the gate guard with zero values.
+    std::vector<ZScriptC*> NewOffice()
+    {
+        return {NewScript("SwingKingScript", "m00_swingking", PropsOf(&M00::g_Swingking.m_Class), 4),
+                NewScript("SecretaryScript", "m00_secretary", PropsOf(&M00::g_Secretary.m_Class), 4),
+                NewScript("GateGuardScript", "m00_m00_gateguard", PropsOf(&M00::g_Gateguard.m_Class), 4)};
+    }
     static std::vector<uint8_t> PropsOf(const _SCRIPTCREATOR* c)
     {
         size_t n = 0;
@@ -467,6 +474,8 @@ TEST_F(M00Module, ASaveMidBriefingLoadsItsVariablesAndTheBriefingGoesOn)
 {
     m_Handles = {101, 102, 103, 104};
     ZScriptC* control = NewControl();
+    // The office's characters at their start beside it (the script-save road's instances).
+    const std::vector<ZScriptC*> office = NewOffice();
     uint64_t enter[2] = {Ref("Tesker"), Ref("Zone")};
     control->Command(kScriptMsg_checkinsideenter, enter);
     Run(control, 1, 0.1f);
@@ -478,7 +487,7 @@ TEST_F(M00Module, ASaveMidBriefingLoadsItsVariablesAndTheBriefingGoesOn)
     const M00::SBriefingVars before = *Briefing(control);
     EXPECT_EQ(before.m_iPart, 3);
     EXPECT_EQ(before.m_hSound, 102u);
-    const std::string saved = kvntest::ScriptSaveBytes({control});
+    const std::string saved = kvntest::ScriptSaveBytes({control, office[0], office[1], office[2]});
     if (std::getenv("KELVANE_WRITE_SCRIPTSAVE_CORPUS"))
         kvntest::WriteScriptSaveSeed("m00_midbriefing", '\x13', saved);
     // The game goes on: the part ends, the next starts; then the load.
@@ -486,7 +495,7 @@ TEST_F(M00Module, ASaveMidBriefingLoadsItsVariablesAndTheBriefingGoesOn)
     for (int i = 0; i < 12; ++i)
         Run(control, 1, 0.1f);
     ASSERT_EQ(m_Started.size(), 3u);
-    ASSERT_TRUE(kvntest::ScriptLoadBytes(saved, {control}));
+    ASSERT_TRUE(kvntest::ScriptLoadBytes(saved, {control, office[0], office[1], office[2]}));
     EXPECT_EQ(Current(control), &M00::g_Levelcontrol.m_Briefing);
     EXPECT_EQ(std::memcmp(Briefing(control), &before, sizeof before), 0);
     EXPECT_EQ(reinterpret_cast<const M00::SLevelcontrolVars*>(Root(control)->m_pInstanceVars)->m_bBriefingStarted, 1);
@@ -519,7 +528,8 @@ TEST_F(M00Module, ASaveOfTheOfficeMidPhoneCallLoadsItsCharactersAndTheyGoOn)
     m_pWorld->Float("Audio__Gettimeleft", 1.0f);
     const uint32_t phone = Ref("Handset");
     m_Distance = [](uint32_t, uint32_t) { return 50.0f; };
-    ZScriptC* king = NewScript("SwingKing", "m00_swingking",
+    ZScriptC* control = NewControl();
+    ZScriptC* king = NewScript("SwingKingScript", "m00_swingking",
                                [&] {
                                    std::vector<uint8_t> b = PropsOf(&M00::g_Swingking.m_Class);
                                    const uint32_t own[15] = {Ref("Secretary"), 0, 0, Ref("StandSpot"), Ref("Hiding"),
@@ -530,8 +540,8 @@ TEST_F(M00Module, ASaveOfTheOfficeMidPhoneCallLoadsItsCharactersAndTheyGoOn)
                                    return b;
                                }(),
                                4);
-    ZScriptC* secretary = NewScript("Secretary", "m00_secretary", PropsOf(&M00::g_Secretary.m_Class), 4);
-    ZScriptC* gate = NewScript("GateGuard", "m00_m00_gateguard", PropsOf(&M00::g_Gateguard.m_Class), 4);
+    ZScriptC* secretary = NewScript("SecretaryScript", "m00_secretary", PropsOf(&M00::g_Secretary.m_Class), 4);
+    ZScriptC* gate = NewScript("GateGuardScript", "m00_m00_gateguard", PropsOf(&M00::g_Gateguard.m_Class), 4);
     Step({king, secretary, gate});
     auto* k = reinterpret_cast<M00::SSwingkingVars*>(Root(king)->m_pInstanceVars);
     auto* g = reinterpret_cast<M00::SGateguardVars*>(Root(gate)->m_pInstanceVars);
@@ -554,7 +564,7 @@ TEST_F(M00Module, ASaveOfTheOfficeMidPhoneCallLoadsItsCharactersAndTheyGoOn)
     const M00::SGateguardVars gateBefore = *g;
     const _STATECONTROLLER* secretaryBefore = Current(secretary);
     EXPECT_EQ(gateBefore.m_bGateTriggered, 1);
-    const std::string saved = kvntest::ScriptSaveBytes({king, secretary, gate});
+    const std::string saved = kvntest::ScriptSaveBytes({control, king, secretary, gate});
     if (std::getenv("KELVANE_WRITE_SCRIPTSAVE_CORPUS"))
         kvntest::WriteScriptSaveSeed("m00_officecall", '\x13', saved);
     // The game goes on: he is called to his meeting, the guard briefed; then the load.
@@ -563,7 +573,7 @@ TEST_F(M00Module, ASaveOfTheOfficeMidPhoneCallLoadsItsCharactersAndTheyGoOn)
     kvntest::ScriptChangeStateAsHandler(Root(king), M00::SwingkingState(M00::kSk_BegForLifeState));
     for (int i = 0; i < 10; ++i)
         Step({king, secretary, gate});
-    ASSERT_TRUE(kvntest::ScriptLoadBytes(saved, {king, secretary, gate}));
+    ASSERT_TRUE(kvntest::ScriptLoadBytes(saved, {control, king, secretary, gate}));
     EXPECT_EQ(Current(king), M00::SwingkingState(M00::kSk_AnswerPhoneState));
     EXPECT_EQ(Current(secretary), secretaryBefore);
     EXPECT_EQ(std::memcmp(Root(king)->m_pInstanceVars, &kingBefore, sizeof kingBefore), 0);
