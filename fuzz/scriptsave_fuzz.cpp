@@ -18,7 +18,8 @@
 // save of a KVLIB civilian drinking at a bar guest spot and the spot, read into two; 17, a save of
 // such a spot alone (its guest gone), read into one; 18, a save of the HIDEOUT module's level
 // control, canary and four happy rats (two counted, with the rats' statics), read into six; 19, a
-// save of the M00 module's level control mid-briefing, read into one; 20, a save of the M01
+// save of the M00 module's level control mid-briefing or its office mid-phone-call (the target,
+// the secretary and the gate guard beside the level control), read into four; 20, a save of the M01
 // module's level control, its cellist mid-performance and the son leading the agent with his
 // catch-up walks nested to their bound, read into four; 21, a save of the M02 module's level
 // control mid-alarm and its fuse-box guard mid-repair, read into two; 24, a save of the M05
