@@ -14,7 +14,9 @@
 // entrance controllers, or the main hall beside them), M11 (its level control, projector,
 // pyro, karaoke and rig controllers) M13 (its level control, chair, man and journalist; or
 // its priest, driver, a man and his chair) or M10 (its level control, sound control and
-// character bases); the instances' property bytes come next, as the
+// character bases) or M12's high noon (the albino beside the west-wing bomb, the storm and
+// the basement camera; or the sprinklers beside the albino, the bomb and the level control); the
+// instances' property bytes come next, as the
 // scene would give them. Then each step is one byte, the message
 // (from the module's table of handled ids) and the instance it goes to, followed by its payload:
 // as many bytes as the message's engine layout takes, at most 256 (its references within 32 bits,
@@ -136,6 +138,20 @@ constexpr unsigned short kM03Ids[] = {
     kScriptMsg_evm03_tellalltoleavestage, kScriptMsg_evm03_makedeaf,
     kScriptMsg_evm03_makeundeaf,         kScriptMsg_physicreleasebone,
     kScriptMsg_m03_physicvelocity,       kScriptMsg_lightswitchchanged};
+// The M03 singer's and actor's: their class handlers', the stage dispatchers', the shot rules'.
+constexpr unsigned short kM03CharacterIds[] = {
+    // (Placed so that each reaches the instance it is for: a step's byte picks both.)
+    kScriptMsg_checkinsideenter,            kScriptMsg_checkinsideleave,
+    kScriptMsg_evm03_cometostage,           kScriptMsg_evm03_cometostageagain,
+    kScriptMsg_perception,                  kScriptMsg_actordamage,
+    kScriptMsg_evm03_legalfortktoshootnow,  kScriptMsg_evm03_tkplayingmauseractor,
+    kScriptMsg_evm03_actorshotsinger,       kScriptMsg_evm03_tkshouldhavefiredshootnow,
+    kScriptMsg_evm03_rehearsal,             kScriptMsg_evm03_actboys,
+    kScriptMsg_evm03_dialogchoreactor,      kScriptMsg_evm03_actorshootingnow,
+    kScriptMsg_evm03_rehersalover,          kScriptMsg_waypointnotify,
+    kScriptMsg_evm03_actorleavestage,       kScriptMsg_evm03_actorgobackyouarelate,
+    kScriptMsg_evm03_tkplayingoneoftheactors, kScriptMsg_evm03_guardrunningdead,
+    kScriptMsg_evm03_singerstartrehearsalcamera, kScriptMsg_evm03_lookforlastactor};
 // M05's backup guards (with and without a car) beside the level control and the backup
 // controller: the M05 ids and the animation ends that reach a riding guard.
 constexpr unsigned short kM05GuardIds[] = {
@@ -193,7 +209,10 @@ constexpr unsigned short kM12Ids[] = {
     2321, 2322, 2323, 2324, 2826, 2827, 2828, 2829, 2830, 2831, 2832, 2833, 2834, 2835, 2836, 2837, 2838, 2839,
     2840, 2841, 2842, 2843, 2844, 2845, 2846, 2847, 2848, 2849, 2850, 2851, 2852, 2853, 2854, 2855, 2856, 2857,
     2858, 2859, 2860, 2861, 2862, 2863, 2864, 2865, 2866, 2867, 2868, 2869, kScriptMsg_characterkilled,
-    kScriptMsg_activate, kScriptMsg_itemplaced, kScriptMsg_checkinsideenter, kScriptMsg_checkinsideleave};
+    kScriptMsg_activate, kScriptMsg_itemplaced, kScriptMsg_checkinsideenter, kScriptMsg_checkinsideleave,
+    // the albino's and the high-noon controllers'
+    kScriptMsg_tk3explodebomb, kScriptMsg_teskerisdead, kScriptMsg_firealarm, kScriptMsg_perception,
+    kScriptMsg_actordamage, kScriptMsg_actordead, kScriptMsg_deactivate};
 
 // M11: every id of its range, 2299-2319 and 2754-2825 (most pass on to the library), and the
 // engine's its level control takes.
@@ -362,6 +381,26 @@ const SMissionModule kModules[] = {
      {23, 52, 61, 23},
      kM10Ids,
      sizeof kM10Ids / sizeof kM10Ids[0]},
+    // M03's singer and actor (the civilian's 19 bytes, then thirteen and sixteen refs) beside the
+    // stage controller and the level control.
+    {"M03.ps2", {"m03_m03_operasinger", "m03_m03_actormauser", "m03_m03_stagecontroller", "m03_m03_levelcontrol"},
+     {71, 83, 60, 32},
+     kM03CharacterIds,
+     sizeof kM03CharacterIds / sizeof kM03CharacterIds[0]},
+    // M12's high noon: the albino (the armed civilian's 28 bytes and his 22 values), the west-wing
+    // bomb's eight values, the storm's nine and the basement camera's two; then the sprinklers'
+    // list beside the albino, the bomb and the level control.
+    {"M12.ps2",
+     {"m12_m12_albinoassassin", "m12_m12_wwbombcontroller", "m12_m12_thundercontroller",
+      "m12_m12_suitcasebasementcontroller"},
+     {116, 32, 36, 8},
+     kM12Ids,
+     sizeof kM12Ids / sizeof kM12Ids[0]},
+    {"M12.ps2",
+     {"m12_m12_sprinklercontroller", "m12_m12_albinoassassin", "m12_m12_wwbombcontroller", "m12_m12_levelcontrol"},
+     {4, 116, 32, 56},
+     kM12Ids,
+     sizeof kM12Ids / sizeof kM12Ids[0]},
     // M00's office: the target (the civilian's 19 bytes, thirteen refs and two sounds), the
     // secretary (eight refs), the gate guard (four) and the flirting guard (the guard's 37, four);
     // then the elevator guard (one ref), the frisk guard, the patrol and the target again.

@@ -35,7 +35,9 @@
 // into seven; 22, a save of the M03 module's stage controller mid-performance (its rooms
 // quieted), its deaf-maker and its level control, read into three; 30, a save of the M12
 // module's level control past its showdown, its exhibit alarm waiting out its ten seconds, its
-// main hall after the call, its entrance mid-admission and its sweep controller, read into five; 29, a save of the
+// main hall after the call, its entrance mid-admission, its sweep controller, the albino in his
+// showdown dialogue, the west-wing bomb mid-sequence, the storm and the basement camera showing,
+// read into nine; 29, a save of the
 // M11 module's pyro controller mid-cue, its level control, projector controller and pyro rig,
 // read into four; 31, a save of the M13 module's level control, a wheelchair and the man in it
 // mid-turn, read into three; all then run a few frames;
@@ -236,8 +238,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // groom and bride; of 28, of the hotel's level control waiting for its car, its sound control and
     // a room guest; of 26, of the river boat's level control, kitchen and hall waiter; of 23, of the clinic's coffee corner (the
     // machine, three points, their users: one drinking, one at the machine, one waiting for it); of 22, of the opera's
-    // stage controller mid-performance, its deaf-maker and its level control; of 30, of the museum's
-    // level control, exhibit alarm, main hall, entrance and sweep; of 29, of the party's pyro controller
+    // stage controller mid-performance, its deaf-maker, its level control, the singer and the actor; of 30, of the museum's
+    // level control, exhibit alarm, main hall, entrance and sweep, the albino mid-dialogue, the
+    // west-wing bomb mid-sequence, the storm and the basement camera showing; of 29, of the party's pyro controller
     // mid-cue, its level control, projector and rig; of 31, of M13's level control, a wheelchair and
     // the man in it mid-turn.
     if ((data[0] >= 2 && data[0] <= 22) || data[0] == 23 || data[0] == 24 || data[0] == 25 || data[0] == 26 || data[0] == 27 ||
@@ -269,7 +272,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                                                        "m01_m01_donchileanson", "m01_m01_moviestaragent"}
             : data[0] == 21 ? std::vector<const char*>{"m02_m02_levelcontrol", "m02_m02_fuseboxguard"}
             : data[0] == 22 ? std::vector<const char*>{"m03_m03_stagecontroller", "m03_m03_stagecontrollerdeaf",
-                                                       "m03_m03_levelcontrol"}
+                                                       "m03_m03_levelcontrol", "m03_m03_operasinger",
+                                                       "m03_m03_actormauser"}
             : data[0] == 24 ? std::vector<const char*>{"m05_m05_levelcontrol", "m05_m05_phonecontroller",
                                                        "m05_m05_backupcontroller"}
             : data[0] == 25 ? std::vector<const char*>{"m06_m06_levelcontrol", "m06_m06_armedwalkie",
@@ -281,7 +285,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             : data[0] == 26 ? std::vector<const char*>{"m08_m08_levelcontrol", "m08_foodcyclecontroller", "m08_bosshallwaiter"}
             : data[0] == 30 ? std::vector<const char*>{"m12_m12_levelcontrol", "m12_m12_montrealarmcontroller",
                                                      "m12_m12_mainhallcontroller", "m12_m12_entrancecontroller",
-                                                     "m12_m12_sweepcontroller"}
+                                                     "m12_m12_sweepcontroller", "m12_m12_albinoassassin",
+                                                     "m12_m12_wwbombcontroller", "m12_m12_thundercontroller",
+                                                     "m12_m12_suitcasebasementcontroller"}
             : data[0] == 29 ? std::vector<const char*>{"m11_m11_pyrocontroller", "m11_m11_levelcontrol",
                                                      "m11_m11_projectorcontroller", "m11_m11_pyrorigcontroller"}
             : data[0] == 31 ? std::vector<const char*>{"m13_m13_levelcontrol", "m13_wheelchair", "m13_wheelchairguy"}
