@@ -1,6 +1,7 @@
 // Every message the level modules' own classes handle, delivered with payload bytes from the
 // input, every native answered from the input. The first byte picks the module: HIDEOUT (its
-// level control, its canary and two happy rats), M00 (its level control), M02 (its level
+// level control, its canary and two happy rats), M00 (its level control; or its office's target,
+// secretary and guards), M02 (its level
 // control with three guards, or four more guards), M01 (its level control, the cellist, the
 // son and the agent), M05 (its level control, phone, barbecue and backup controllers), M06
 // (its level control, two walkie carriers and the secret service agent; its leader, delivery guy
@@ -97,6 +98,13 @@ constexpr unsigned short kM00Ids[] = {
     kScriptMsg_breakutilbox,     kScriptMsg_utilboxrepaired,  kScriptMsg_tk3explodebomb,
     kScriptMsg_m00_tkincontrolroom, kScriptMsg_m00_physicstweak, kScriptMsg_m00_exit,
     kScriptMsg_msg_soundnotifystopped, kScriptMsg_lightswitchchanged};
+// The office's characters: the target, his secretary and the five guards.
+constexpr unsigned short kM00OfficeIds[] = {
+    kScriptMsg_checkinsideroomenter,   kScriptMsg_checkinsideroomleave,      kScriptMsg_perception,
+    kScriptMsg_m00_swingkingpip,       kScriptMsg_m00_startdialog,           kScriptMsg_m00_startbuzzcounter,
+    kScriptMsg_m00_callsecretary,      kScriptMsg_checkinsideenter,          kScriptMsg_m00_missionbriefingdone,
+    kScriptMsg_m00_triggergateguardbackup, kScriptMsg_objectvisible,         kScriptMsg_lnkanimend,
+    kScriptMsg_pathfinished};
 constexpr unsigned short kM02Ids[] = {
     kScriptMsg_breakutilbox,          kScriptMsg_utilboxrepaired,       kScriptMsg_m02_laserbeamalarm,
     kScriptMsg_m02_bunnytarget,       kScriptMsg_m02_guardturnlaseron,  kScriptMsg_m02_laserbeamalarmon,
@@ -457,6 +465,17 @@ const SMissionModule kModules[] = {
      {59, 57, 108, 0},
      kM05HouseIds,
      sizeof kM05HouseIds / sizeof kM05HouseIds[0]},
+    // M00's office: the target (the civilian's 19 bytes, thirteen refs and two sounds), the
+    // secretary (eight refs), the gate guard (four) and the flirting guard (the guard's 37, four);
+    // then the elevator guard (one ref), the frisk guard, the patrol and the target again.
+    {"M00.ps2", {"m00_swingking", "m00_secretary", "m00_m00_gateguard", "m00_flirtingguard"},
+     {79, 51, 35, 53},
+     kM00OfficeIds,
+     sizeof kM00OfficeIds / sizeof kM00OfficeIds[0]},
+    {"M00.ps2", {"m00_guardinelevator", "m00_m00_friskguard", "m00_outsidepatrol", "m00_swingking"},
+     {41, 37, 37, 79},
+     kM00OfficeIds,
+     sizeof kM00OfficeIds / sizeof kM00OfficeIds[0]},
 };
 
 // The payload buffer of a step: room for the largest engine body of the tables' ids (the level

@@ -18,7 +18,8 @@
 // save of a KVLIB civilian drinking at a bar guest spot and the spot, read into two; 17, a save of
 // such a spot alone (its guest gone), read into one; 18, a save of the HIDEOUT module's level
 // control, canary and four happy rats (two counted, with the rats' statics), read into six; 19, a
-// save of the M00 module's level control mid-briefing, read into one; 20, a save of the M01
+// save of the M00 module's level control mid-briefing or its office mid-phone-call (the target,
+// the secretary and the gate guard beside the level control), read into four; 20, a save of the M01
 // module's level control, its cellist mid-performance and the son leading the agent with his
 // catch-up walks nested to their bound, read into four; 21, a save of the M02 module's level
 // control mid-alarm and its fuse-box guard mid-repair, read into two; 24, a save of the M05
@@ -269,7 +270,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             data[0] == 18 ? std::vector<const char*>{"hideout_hideout_levelcontrol", "hideout_hideout_canary",
                                                      "hideout_hideout_happyrat", "hideout_hideout_happyrat",
                                                      "hideout_hideout_happyrat", "hideout_hideout_happyrat"}
-            : data[0] == 19 ? std::vector<const char*>{"m00_m00_levelcontrol"}
+            : data[0] == 19 ? std::vector<const char*>{"m00_m00_levelcontrol", "m00_swingking", "m00_secretary",
+                                                     "m00_m00_gateguard"}
             : data[0] == 20 ? std::vector<const char*>{"m01_m01_levelcontrol", "m01_m01_donchilean",
                                                        "m01_m01_donchileanson", "m01_m01_moviestaragent"}
             : data[0] == 21 ? std::vector<const char*>{"m02_m02_levelcontrol", "m02_m02_fuseboxguard"}
