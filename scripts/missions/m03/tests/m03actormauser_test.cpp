@@ -345,4 +345,43 @@ TEST_F(M03Actor, TheStageGroupSetsAndGivesBackHisPerception)
     }
 }
 
+// On the stage every perception goes on to the library, one of level 2 or more after telling the
+// stage controller; the call to act outside his scene is not his and goes on too. Sent away, he
+// tells the stage controller, walks to the pistol table and puts the pistol he holds (the second
+// here) at its place, his hurry cleared, and goes back to his path.
+TEST_F(M03Actor, OnTheStageHeTellsAlarmsAndLeavesWithThePistolPutBack)
+{
+    ZScriptC* a = OnStage();
+    for (uint32_t level : {1u, 2u, 3u}) {
+        SCOPED_TRACE(level);
+        SeePassedOn();
+        const size_t from = m_pWorld->m_Trace.size();
+        PerceptionRecord p = Rec(SeenTesker, level, m_rTesker);
+        Perceive(a, p);
+        Frames(a, 1);
+        EXPECT_EQ(Sends(from), level >= 2 ? Seq{"2574>Stage"} : Seq{});
+        EXPECT_EQ(kvntest::g_M3PassedOn, std::vector<unsigned short>{kScriptMsg_perception});
+        *m_pCivilianHandler = m_pSavedHandler;
+    }
+    SeePassedOn();
+    a->Command(kScriptMsg_evm03_actboys, nullptr);
+    Frames(a, 1);
+    EXPECT_EQ(kvntest::g_M3PassedOn, std::vector<unsigned short>{kScriptMsg_evm03_actboys});
+    EXPECT_EQ(Name(a), "IdleState");
+    *m_pCivilianHandler = m_pSavedHandler;
+    m_Owner = {{Ref("Pistol2"), Ref("Actor")}};
+    Am(a)->m_bHurry = 1;
+    const size_t from = m_pWorld->m_Trace.size();
+    a->Command(kScriptMsg_evm03_actorleavestage, nullptr);
+    Frames(a, 8);
+    EXPECT_EQ(Am(a)->m_bHurry, 0);
+    EXPECT_EQ(Sends(from), Seq{"2574>Stage"});
+    EXPECT_EQ(Rows({"walkwaypoint", "placeat"}, from),
+              (Seq{"walkwaypoint " + std::to_string(Ref("PistolTable")), "walkwaypoint " + std::to_string(Ref("Pistol2Place")),
+                   "placeat 1 " + std::to_string(Ref("Pistol2")) + " " + std::to_string(Ref("Pistol2Place"))}));
+    const Seq in = Entered("Actor", from);
+    EXPECT_TRUE(Has(in, "LeaveStageState"));
+    EXPECT_TRUE(Has(in, "FollowPathState"));
+}
+
 }  // namespace
