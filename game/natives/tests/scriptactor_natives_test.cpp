@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace scriptactornativestest {
 
@@ -175,8 +176,8 @@ TEST_F(ScriptActorKit, IntoAndOutOfAMovingGroupKeepingTheWorldPlace)
 // The script's way of seating an actor in a moving group (its boid off, then placed at the seat)
 // and the group driven on frame by frame, beside an idle walker standing at the seat: on screen
 // and off, the body stays at the seat, its boid on the body and out of the crowd, and neither the
-// walker nor the body is pushed. A save image taken after the move restores the body at the seat,
-// which goes on travelling with the group.
+// walker nor the body is pushed. A save image taken after the move restores the body's place in
+// the turned group to the bit, and the body goes on travelling with the group.
 TEST_F(ScriptActorKit, ASeatedActorTravelsWithItsMovingGroup)
 {
     auto* street = Find<ZGROUP>("Street");
@@ -255,8 +256,9 @@ TEST_F(ScriptActorKit, ASeatedActorTravelsWithItsMovingGroup)
     frames(40, 5.0f, -0.05f);
     expectAtSeat("off screen, turning");
 
-    float saved[3];
+    float saved[3], seatMatrix[9], seatPosition[3];
     m_pActor->GetActorWorldPosition(saved);
+    own->GetMatPos(seatMatrix, seatPosition);
     const float savedTrain[3] = {trainAt[0], trainAt[1], trainAt[2]}, savedHeading = heading;
     const kvntest::SImage image = Save();
     ASSERT_FALSE(image.data.empty());
@@ -268,6 +270,11 @@ TEST_F(ScriptActorKit, ASeatedActorTravelsWithItsMovingGroup)
         EXPECT_NEAR(restored[k], saved[k], 1e-3f) << k;
     EXPECT_EQ(own->ParentGroup(), train);
     EXPECT_EQ(m_pActor->m_pBoid->m_eState, ZBoid::BOID_INACTIVE);
+    // The seat's place in the turned group comes back as saved, to the bit.
+    float loadedMatrix[9], loadedPosition[3];
+    own->GetMatPos(loadedMatrix, loadedPosition);
+    EXPECT_EQ(std::memcmp(loadedMatrix, seatMatrix, sizeof seatMatrix), 0);
+    EXPECT_EQ(std::memcmp(loadedPosition, seatPosition, sizeof seatPosition), 0);
     std::copy(savedTrain, savedTrain + 3, trainAt);
     heading = savedHeading;
     frames(10, 5.0f, 0.05f);
