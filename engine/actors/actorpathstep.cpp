@@ -25,12 +25,15 @@ float FrameDelta()
     return g_pSysInterface ? g_pSysInterface->m_fDeltaFrameTime : 0.0f;
 }
 
-// An actor whose own group is static under a moving one (a seat in a chair or a car) is
-// carried: the carrier's transform, not the boid, says where the body is.
+// An actor whose own group is static under a moving one (a seat in a chair or a car) and that
+// walks no path of its own is carried: the carrier's transform, not the boid, says where the body
+// is. One walking a path there (into or out of an elevator's car) is placed by its path's
+// programs, which move its boid themselves.
 bool Carried(const ZActor& actor)
 {
     const ZGEOM* own = actor.ParentGroup();
-    return own && own->m_pBaseGeom && (own->m_pBaseGeom->m_lControl & ZBaseGeom::kControlDynamicParent);
+    return own && own->m_pBaseGeom && (own->m_pBaseGeom->m_lControl & ZBaseGeom::kControlDynamicParent) &&
+           !actor.HasPath();
 }
 
 // A carried actor's boid stands where the body was carried to, lead point and tracker alike (the
