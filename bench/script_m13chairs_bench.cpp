@@ -4,41 +4,31 @@
 // turns it (0.01-s steps at 90 degrees a second), and is sent on again once the turn is done; the
 // chairs start a frame apart. Every native is answered: the path requests as taken, the game time
 // from the clock, the rest with 0. Against 50 threads of the test module that call an empty
-// function and sleep 0, under a scheduler of their own. The two scenes need their own modules
-// attached, so each iteration builds one, runs it and takes it down, then the other. A thread that
-// sleeps 0 stays runnable and the scheduler runs it again until the frame's cycle budget is spent,
-// so the reference is one run of each thread a frame: the time per run times threads and frames
-// (as the walkie bench measures it). "ratio" is the chairs' frames over those reference frames
-// (allowed: 2); "paths" and "turns" the ones done a chair; "runs/chair-frame" the chairs' script
-// runs a frame, "turn calls/chair-frame" their turn natives a frame.
+// function and sleep 0, under a scheduler of their own (bench/scriptsleeperbench.h: one run of
+// each thread a frame). The two scenes need their own modules attached, so each iteration builds
+// one, runs it and takes it down, then the other. "ratio" is the chairs' frames over those
+// reference frames (allowed: 2); "paths" and "turns" the ones done a chair; "runs/chair-frame"
+// the chairs' script runs a frame, "turn calls/chair-frame" their turn natives a frame.
 //
 // Measured in the test build (Debug, the bench itself unsanitised at -O0, machine shared with
-// other builds, load 13 to 16), two runs: ratio 0.84 and 0.90 (5.4 and 13.5 us per chair-frame
-// against 6.4 and 15.0 us per reference thread-run), within the 2x allowed; 10.4 paths and 10
-// turns a chair, 0.98 script runs and 0.32 turn natives a chair-frame. A frame (34 ticks) is
-// longer than a turn's 0.01-s step, so a turning chair runs one step a frame, its turn the angle
-// at the rate times the frame's time; a walking chair's frame is one test of its path status and
-// a frame's wait.
-#include "bench/benchgeomscene.h"
-#include "bench/benchteardown.h"
+// other builds, load 13 to 16), four runs: ratio 0.84, 0.90, 0.77 and 0.99 (5.4 to 14.6 us per
+// chair-frame against 6.4 to 15.0 us per reference thread-run, as the load went), within the 2x
+// allowed; 10.4 paths and 10 turns a chair, 0.98 script runs and 0.32 turn natives a
+// chair-frame. A frame (34 ticks) is longer than a turn's 0.01-s step, so a turning chair runs
+// one step a frame, its turn the angle at the rate times the frame's time; a walking chair's
+// frame is one test of its path status and a frame's wait.
 #include "bench/scriptnativebench.h"
-#include "engine/scene/eventbuffer.h"
-#include "engine/scene/scheduledevent.h"
-#include "engine/scene/scheduler.h"
-#include "engine/scene/zstdobj.h"
+#include "bench/scriptsleeperbench.h"
 #include "engine/script/scriptc.h"
 #include "engine/script/scriptcall.h"
 #include "engine/script/scriptengine.h"
-#include "engine/script/scriptmessages.h"
 #include "script/scriptmsgids.h"
 #include "scripts/missions/m13/m13module.h"
 #include "scripts/missions/missionframe.h"
-#include "tests/support/runbudgetclock.h"
 #include "tests/support/scripthandlerqueue.h"
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <unordered_map>
@@ -51,7 +41,7 @@ constexpr int kChairs = 50;
 constexpr int kFrames = 1000;
 constexpr int kPathFrames = 60;
 constexpr float kTurn = 90.0f;
-constexpr int32_t kTicks = 34;
+constexpr int32_t kTicks = kvnbench::SScriptSleeperScene::kTicks;
 
 struct SChairWorld {
     float m_fNow = 0.0f;
@@ -60,23 +50,23 @@ struct SChairWorld {
 };
 SChairWorld s_Chairs;
 
-enum EWcAnswer : uint8_t { kWcZero, kWcTaken, kWcTime, kWcTurn };
-constexpr std::pair<const char*, EWcAnswer> kWcRows[] = {
-    {"Zactor__Movetolocationq", kWcTaken},
-    {"Zactor__Movetoposq", kWcTaken},
-    {"Engine__Gettime", kWcTime},
-    {"Zactor__Turnactor", kWcTurn},
+enum EChairAnswer : uint8_t { kChairZero, kChairTaken, kChairTime, kChairTurnCall };
+constexpr std::pair<const char*, EChairAnswer> kChairRows[] = {
+    {"Zactor__Movetolocationq", kChairTaken},
+    {"Zactor__Movetoposq", kChairTaken},
+    {"Engine__Gettime", kChairTime},
+    {"Zactor__Turnactor", kChairTurnCall},
 };
 
-uint32_t WcAnswer(const ScriptInterface* row, ScriptCall* call)
+uint32_t ChairAnswer(const ScriptInterface* row, ScriptCall* call)
 {
-    static std::unordered_map<const ScriptInterface*, EWcAnswer> s_Kinds;
+    static std::unordered_map<const ScriptInterface*, EChairAnswer> s_Kinds;
     call->m_lWordResult = 0;
     call->m_fFloatResult = 0.0f;
-    switch (kvnbench::ScriptRowKind(s_Kinds, row, kWcRows, kWcZero)) {
-    case kWcTaken: call->m_lWordResult = 2; break;
-    case kWcTime: call->m_fFloatResult = s_Chairs.m_fNow; break;
-    case kWcTurn:
+    switch (kvnbench::ScriptRowKind(s_Kinds, row, kChairRows, kChairZero)) {
+    case kChairTaken: call->m_lWordResult = 2; break;
+    case kChairTime: call->m_fFloatResult = s_Chairs.m_fNow; break;
+    case kChairTurnCall:
         s_Chairs.m_Turned[static_cast<uint32_t>(call->m_aWords[0])] += std::fabs(call->m_afFloats[0]);
         ++s_Chairs.m_lTurnCalls;
         break;
@@ -95,25 +85,10 @@ struct SChairRound {
     int m_iUntil = 0;
 };
 
-struct SChairScene : SBenchGeomScene {
-    explicit SChairScene(bool chairs) : SBenchGeomScene(1024, 1u << 20, 0x8000, 8u << 20), m_bChairs(chairs)
+struct SChairScene : kvnbench::SScriptSleeperScene {
+    SChairScene() : SScriptSleeperScene(&ChairAnswer)
     {
-        // The clock that measures the runs replaces the scene's (a run's budget on its cycles).
-        m_pClock = new kvntest::RunBudgetClock();
-        ScriptEngine::InstallScriptMessages(&ZScriptC_ZMessages, Uniques);
-        g_pScriptCallHook = &WcAnswer;
         s_Chairs = {};
-        if (!chairs) {
-            ScriptEngine::AttachSceneScripts("KVLIB");
-            for (int i = 0; i < kChairs; ++i)
-                m_Sleepers.push_back(kvnbench::ScriptBenchStart(&m_Scheduler, Geom("Sleeper"), "kvlib_callsleeper", {}));
-            Frames(10);
-            // A new instance keeps running after a sleep 0 until its first state change: the
-            // reference threads run one call, return and sleep 0 a run.
-            for (ZScriptC* s : m_Sleepers)
-                s->m_pInfo->m_pRoot->m_nFlags &= static_cast<uint16_t>(~_ScriptState::kKeepRunning);
-            return;
-        }
         ScriptEngine::AttachSceneScripts("M13.ps2");
         const _SCRIPTCREATOR* base = &M13::Library().m_Basefunc.m_Class;
         size_t n = 0;
@@ -134,18 +109,10 @@ struct SChairScene : SBenchGeomScene {
             m_Rounds.push_back(round);
         }
         Frames(10);
-        const uint64_t runs = m_pClock->m_lRuns;
         m_lPaths = m_lTurns = 0;
-        m_lRunsBefore = runs;
+        m_lRunsBefore = m_pClock->m_lRuns;
         s_Chairs.m_lTurnCalls = 0;
     }
-    ~SChairScene()
-    {
-        kvnbench::DeleteBenchGeomScene(*this);
-        delete m_pClock;
-    }
-
-    ZGEOM* Geom(const char* name) { return m_pRoot->CreateGeom(name, ZSTDOBJ::m_OldClassInfo.m_lKey, false); }
 
     // The chair's turn queued on its own thread as the man's alien call runs it.
     static void Turn(ZScriptC* s)
@@ -160,9 +127,11 @@ struct SChairScene : SBenchGeomScene {
     }
 
     // Each chair's round moves on: a path that has run its frames ends and the turn starts; a
-    // turn that is done (or the first wait) sends the chair on its next walk.
-    void Rounds()
+    // turn that is done (or the first wait) sends the chair on its next walk. The game time the
+    // natives answer is the frame's.
+    void BeforeFrame() override
     {
+        s_Chairs.m_fNow = float(m_iTicks + kTicks) / 1024.0f;
         for (SChairRound& r : m_Rounds) {
             const bool walk = (r.m_ePhase == kChairWaiting && m_iFrame >= r.m_iUntil) ||
                               (r.m_ePhase == kChairTurning && s_Chairs.m_Turned[r.m_rGeom] >= kTurn - 1e-3f);
@@ -184,38 +153,10 @@ struct SChairScene : SBenchGeomScene {
         }
     }
 
-    void Frames(int n)
-    {
-        ZScheduledUpdate::s_pScheduler = &m_Scheduler;
-        for (int f = 0; f < n; ++f) {
-            ++m_iFrame;
-            if (m_bChairs)
-                Rounds();
-            m_iTicks += kTicks;
-            s_Chairs.m_fNow = float(m_iTicks) / 1024.0f;
-            m_pClock->SetTime(m_iTicks);
-            m_pClock->m_fDeltaFrameTime = float(kTicks) / 1024.0f;
-            m_Scheduler.ScheduleEvents();
-        }
-    }
-
-    bool m_bChairs;
-    kvntest::RunBudgetClock* m_pClock = nullptr;
-    ZScheduledUpdate m_Scheduler;
     std::vector<SChairRound> m_Rounds;
-    std::vector<ZScriptC*> m_Sleepers;
     uint32_t m_rGoal = 0;
-    int m_iFrame = 0;
     uint64_t m_lPaths = 0, m_lTurns = 0, m_lRunsBefore = 0;
-    int32_t m_iTicks = 10 * 1024;
 };
-
-double ChairTime(SChairScene& scene)
-{
-    const auto start = std::chrono::steady_clock::now();
-    scene.Frames(kFrames);
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
 
 void BM_ScriptM13Chairs(benchmark::State& state)
 {
@@ -223,21 +164,14 @@ void BM_ScriptM13Chairs(benchmark::State& state)
     for (auto _ : state) {
         double a = 0.0;
         {
-            SChairScene chairs(true);
-            a = ChairTime(chairs);
+            SChairScene chairs;
+            a = chairs.TimedFrames(kFrames);
             paths += double(chairs.m_lPaths);
             turns += double(chairs.m_lTurns);
             runs += double(chairs.m_pClock->m_lRuns - chairs.m_lRunsBefore);
             turnCalls += double(s_Chairs.m_lTurnCalls);
         }
-        {
-            SChairScene sleepers(false);
-            const uint64_t before = sleepers.m_pClock->m_lRuns;
-            const double spent = ChairTime(sleepers);
-            const double sleeperRuns = double(sleepers.m_pClock->m_lRuns - before);
-            if (sleeperRuns > 0.0)
-                reference += spent * double(kFrames * kChairs) / sleeperRuns;
-        }
+        reference += kvnbench::ScriptSleeperReference(kChairs, kFrames);
         ours += a;
         state.SetIterationTime(a);
     }
