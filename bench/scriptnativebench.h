@@ -129,6 +129,21 @@ inline ZScriptC* ScriptBenchCreate(ZGEOM* geom, const char* cls, const std::vect
     return script;
 }
 
+// Deletes a script made by ScriptBenchCreate, and every thread of its circle with it.
+inline void ScriptBenchDelete(ZScriptC* script)
+{
+    std::vector<ZScheduledEvent*> threads;
+    if (ZScheduledEvent* t = script->m_pScheduled) {
+        do {
+            threads.push_back(t);
+            t = t->GetNextThread();
+        } while (t && t != script->m_pScheduled);
+    }
+    ZEventBase::Delete(script);
+    for (ZScheduledEvent* t : threads)
+        delete t;
+}
+
 // Ends the animation each script waits for (`waited(script)`, 0: none) every `every` frames, the
 // ends spread over the scripts by their place in the list.
 template <class TWaited>

@@ -3,7 +3,8 @@
 // level control, its canary and two happy rats), M00 (its level control), M02 (its level
 // control with three guards, or four more guards), M01 (its level control, the cellist, the
 // son and the agent), M05 (its level control, phone, barbecue and backup controllers), M06
-// (its level control, two walkie carriers and the secret service agent) or M09 (its level
+// (its level control, two walkie carriers and the secret service agent; its leader, delivery guy
+// and friend; or its four costume guards) or M09 (its level
 // control, the wedding bell and two guests) or M08 (its level control, food-cycle controller,
 // hall waiter and elevator man; or its boss, VIP waiter, hall waiter and elevator man) or M04
 // (its level control, the coffee machine and point, a civilian; some steps call the point's
@@ -13,7 +14,9 @@
 // entrance controllers, or the main hall beside them), M11 (its level control, projector,
 // pyro, karaoke and rig controllers) M13 (its level control, chair, man and journalist; or
 // its priest, driver, a man and his chair) or M10 (its level control, sound control and
-// character bases); the instances' property bytes come next, as the
+// character bases) or M12's high noon (the albino beside the west-wing bomb, the storm and
+// the basement camera; or the sprinklers beside the albino, the bomb and the level control); the
+// instances' property bytes come next, as the
 // scene would give them. Then each step is one byte, the message
 // (from the module's table of handled ids) and the instance it goes to, followed by its payload:
 // as many bytes as the message's engine layout takes, at most 256 (its references within 32 bits,
@@ -128,6 +131,20 @@ constexpr unsigned short kM03Ids[] = {
     kScriptMsg_evm03_tellalltoleavestage, kScriptMsg_evm03_makedeaf,
     kScriptMsg_evm03_makeundeaf,         kScriptMsg_physicreleasebone,
     kScriptMsg_m03_physicvelocity,       kScriptMsg_lightswitchchanged};
+// The M03 singer's and actor's: their class handlers', the stage dispatchers', the shot rules'.
+constexpr unsigned short kM03CharacterIds[] = {
+    // (Placed so that each reaches the instance it is for: a step's byte picks both.)
+    kScriptMsg_checkinsideenter,            kScriptMsg_checkinsideleave,
+    kScriptMsg_evm03_cometostage,           kScriptMsg_evm03_cometostageagain,
+    kScriptMsg_perception,                  kScriptMsg_actordamage,
+    kScriptMsg_evm03_legalfortktoshootnow,  kScriptMsg_evm03_tkplayingmauseractor,
+    kScriptMsg_evm03_actorshotsinger,       kScriptMsg_evm03_tkshouldhavefiredshootnow,
+    kScriptMsg_evm03_rehearsal,             kScriptMsg_evm03_actboys,
+    kScriptMsg_evm03_dialogchoreactor,      kScriptMsg_evm03_actorshootingnow,
+    kScriptMsg_evm03_rehersalover,          kScriptMsg_waypointnotify,
+    kScriptMsg_evm03_actorleavestage,       kScriptMsg_evm03_actorgobackyouarelate,
+    kScriptMsg_evm03_tkplayingoneoftheactors, kScriptMsg_evm03_guardrunningdead,
+    kScriptMsg_evm03_singerstartrehearsalcamera, kScriptMsg_evm03_lookforlastactor};
 // M05's backup guards (with and without a car) beside the level control and the backup
 // controller: the M05 ids and the animation ends that reach a riding guard.
 constexpr unsigned short kM05GuardIds[] = {
@@ -148,6 +165,19 @@ constexpr unsigned short kM06Ids[] = {
     kScriptMsg_m06_moneydelivered,   kScriptMsg_msg_soundnotifystopped, kScriptMsg_perception,
     kScriptMsg_actordamage,          kScriptMsg_checkinsideroomenter,   kScriptMsg_checkinsideroomleave,
     kScriptMsg_lnkanimend,           kScriptMsg_actordead};
+// M06's money delivery: the leader (a walkie carrier's 44 bytes and his seven refs), the delivery
+// guy and his friend (the civilian's 19 bytes and their ten and two refs); the costume guards
+// (the guard's 37 bytes, the two lists, then each class's own refs).
+constexpr uint32_t kM06LeaderBytes = 72, kM06GuyBytes = 59, kM06FriendBytes = 27, kM06CostumeBytes = 45;
+constexpr unsigned short kM06DeliveryIds[] = {
+    2629, 2630, 2631, 2632, 2633, 2634, 2635, 2636, 2637, 2638, 2639,
+    kScriptMsg_itemplaced,           kScriptMsg_itemplaced,             kScriptMsg_checkinsideenter,
+    kScriptMsg_checkinsideleave,     kScriptMsg_waypointnotify,         kScriptMsg_perception,
+    kScriptMsg_actordamage,          kScriptMsg_checkinsideroomenter,   kScriptMsg_checkinsideroomleave,
+    kScriptMsg_m06_briefcasepickedup, kScriptMsg_m06_walkiespeechref,   kScriptMsg_msg_soundnotifystopped,
+    kScriptMsg_evm06attacktesker,    kScriptMsg_accessgranted,          kScriptMsg_lnkanimend,
+    kScriptMsg_pathfinished,         kScriptMsg_patherror,              kScriptMsg_enterdialog,
+    kScriptMsg_actordead};
 constexpr unsigned short kM09Ids[] = {
     kScriptMsg_teskerchangeclothes, kScriptMsg_cutend, kScriptMsg_itemwatch, kScriptMsg_characterkilled,
     kScriptMsg_checkinsideenter, kScriptMsg_checkinsideleave, kScriptMsg_activate, kScriptMsg_deactivate,
@@ -185,7 +215,10 @@ constexpr unsigned short kM12Ids[] = {
     2321, 2322, 2323, 2324, 2826, 2827, 2828, 2829, 2830, 2831, 2832, 2833, 2834, 2835, 2836, 2837, 2838, 2839,
     2840, 2841, 2842, 2843, 2844, 2845, 2846, 2847, 2848, 2849, 2850, 2851, 2852, 2853, 2854, 2855, 2856, 2857,
     2858, 2859, 2860, 2861, 2862, 2863, 2864, 2865, 2866, 2867, 2868, 2869, kScriptMsg_characterkilled,
-    kScriptMsg_activate, kScriptMsg_itemplaced, kScriptMsg_checkinsideenter, kScriptMsg_checkinsideleave};
+    kScriptMsg_activate, kScriptMsg_itemplaced, kScriptMsg_checkinsideenter, kScriptMsg_checkinsideleave,
+    // the albino's and the high-noon controllers'
+    kScriptMsg_tk3explodebomb, kScriptMsg_teskerisdead, kScriptMsg_firealarm, kScriptMsg_perception,
+    kScriptMsg_actordamage, kScriptMsg_actordead, kScriptMsg_deactivate};
 
 // M11: every id of its range, 2299-2319 and 2754-2825 (most pass on to the library), and the
 // engine's its level control takes.
@@ -354,6 +387,38 @@ const SMissionModule kModules[] = {
      {23, 52, 61, 23},
      kM10Ids,
      sizeof kM10Ids / sizeof kM10Ids[0]},
+    // M03's singer and actor (the civilian's 19 bytes, then thirteen and sixteen refs) beside the
+    // stage controller and the level control.
+    {"M03.ps2", {"m03_m03_operasinger", "m03_m03_actormauser", "m03_m03_stagecontroller", "m03_m03_levelcontrol"},
+     {71, 83, 60, 32},
+     kM03CharacterIds,
+     sizeof kM03CharacterIds / sizeof kM03CharacterIds[0]},
+    // M12's high noon: the albino (the armed civilian's 28 bytes and his 22 values), the west-wing
+    // bomb's eight values, the storm's nine and the basement camera's two; then the sprinklers'
+    // list beside the albino, the bomb and the level control.
+    {"M12.ps2",
+     {"m12_m12_albinoassassin", "m12_m12_wwbombcontroller", "m12_m12_thundercontroller",
+      "m12_m12_suitcasebasementcontroller"},
+     {116, 32, 36, 8},
+     kM12Ids,
+     sizeof kM12Ids / sizeof kM12Ids[0]},
+    {"M12.ps2",
+     {"m12_m12_sprinklercontroller", "m12_m12_albinoassassin", "m12_m12_wwbombcontroller", "m12_m12_levelcontrol"},
+     {4, 116, 32, 56},
+     kM12Ids,
+     sizeof kM12Ids / sizeof kM12Ids[0]},
+    // M06's money delivery: the leader, the delivery guy, his friend and the level control; then
+    // the door, hotel and office guards beside the costume guard base.
+    {"M06.ps2",
+     {"m06_m06_assassinleader", "m06_m06_deliveryguy", "m06_m06_deliveryguyfriend", "m06_m06_levelcontrol"},
+     {kM06LeaderBytes, kM06GuyBytes, kM06FriendBytes, 32},
+     kM06DeliveryIds,
+     sizeof kM06DeliveryIds / sizeof kM06DeliveryIds[0]},
+    {"M06.ps2",
+     {"m06_m06_costumeguarddoor", "m06_m06_costumeguardhotel", "m06_m06_costumeguardoffice", "m06_m06_costumeguard"},
+     {kM06CostumeBytes + 4, kM06CostumeBytes + 4, kM06CostumeBytes + 16, kM06CostumeBytes},
+     kM06DeliveryIds,
+     sizeof kM06DeliveryIds / sizeof kM06DeliveryIds[0]},
 };
 
 // The payload buffer of a step: room for the largest engine body of the tables' ids (the level

@@ -23,8 +23,10 @@
 // catch-up walks nested to their bound, read into four; 21, a save of the M02 module's level
 // control mid-alarm and its fuse-box guard mid-repair, read into two; 24, a save of the M05
 // module's level control, phone controller and backup controller, read into three; 25, a save of
-// the M06 module's level control and two walkie carriers, one mid-line on the shared channel (or
-// the channel busy under a speaker that is no carrier), read into three; 27, a save of the M09
+// the M06 module's level control, two walkie carriers (one mid-line on the shared channel, or the
+// channel busy under a speaker that is no carrier), its assassin leader (waiting for the money,
+// or mid-report), the delivery guy and the door and office guards (the door's refusal count and
+// last rejection time also out of range), read into seven; 27, a save of the M09
 // module's level control at the ceremony's fourth speech, its wedding bell, groom and bride, read
 // into four; 28, a save of the M10 module's level control in its car sequence's fifth step, its
 // sound control and a room civilian, read into three; 26, a save of the M08
@@ -34,7 +36,9 @@
 // into seven; 22, a save of the M03 module's stage controller mid-performance (its rooms
 // quieted), its deaf-maker and its level control, read into three; 30, a save of the M12
 // module's level control past its showdown, its exhibit alarm waiting out its ten seconds, its
-// main hall after the call, its entrance mid-admission and its sweep controller, read into five; 29, a save of the
+// main hall after the call, its entrance mid-admission, its sweep controller, the albino in his
+// showdown dialogue, the west-wing bomb mid-sequence, the storm and the basement camera showing,
+// read into nine; 29, a save of the
 // M11 module's pyro controller mid-cue, its level control, projector controller and pyro rig,
 // read into four; 31, a save of the M13 module's level control, a wheelchair and the man in it
 // mid-turn, read into three; all then run a few frames;
@@ -170,7 +174,7 @@ void RefuseStaleSeed(uint8_t road, bool loaded, size_t at, size_t size)
                  "scriptsave: a seed of road %u no longer loads whole (%s, %zu of %zu bytes read); the "
                  "library's save records changed since it was written. Write the seeds anew from the build "
                  "folder:\n  KVN_SOURCE_DIR=%s KELVANE_WRITE_SCRIPTSAVE_CORPUS=%s/fuzz/corpus/scriptsave ./kvn_tests "
-                 "--gtest_filter='UseableSave.*:AnimalSave.*:CivilianSave.*:ControllerSave.*:BirdAlligatorSave.*:HumanSeatSave.*:GuardSave.*:CivilianDoor.ASaveMid*:Armed.ASaveMid*:HumanFlightPlay.ASave*:HumanDialogue.ASave*:HumanOutOfControl.ARider*:Cameraguard.AGuard*:Kissingcouple.ACouple*:Armedbartender.ABartender*:UseableBarguest.AGuest*:HideoutModule.ASave*:M00Module.ASave*:M01Meeting.ASave*:M02Guards.ASave*:M05Controllers.ASave*:M06Walkie.ASave*:M09Bell.ASave*:M08Save.*:CoffeeCorner.ASave*:M03Stage.ASave*:M12Save.ASave*:M11Save.ASave*:M13Save.*:M10Save.ASave*'\n",
+                 "--gtest_filter='UseableSave.*:AnimalSave.*:CivilianSave.*:ControllerSave.*:BirdAlligatorSave.*:HumanSeatSave.*:GuardSave.*:CivilianDoor.ASaveMid*:Armed.ASaveMid*:HumanFlightPlay.ASave*:HumanDialogue.ASave*:HumanOutOfControl.ARider*:Cameraguard.AGuard*:Kissingcouple.ACouple*:Armedbartender.ABartender*:UseableBarguest.AGuest*:HideoutModule.ASave*:M00Module.ASave*:M01Meeting.ASave*:M02Guards.ASave*:M05Controllers.ASave*:M06Walkie.ASave*:M06Save.*:M09Bell.ASave*:M08Save.*:CoffeeCorner.ASave*:M03Stage.ASave*:M12Save.ASave*:M11Save.ASave*:M13Save.*:M10Save.ASave*'\n",
                  road, loaded ? "taken with bytes left over" : "refused", at, size, root, root);
     std::fflush(stderr);
     std::_Exit(1);
@@ -230,13 +234,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // 19, of the tutorial's level control mid-briefing; of 20, of M01's level control, cellist,
     // son and agent; of 21, of the party level's control mid-alarm and its fuse-box guard
     // mid-repair; of 24, of M05's level control (its counters at their ends), phone mid-ring and
-    // backup controller mid-arrival over stale cars; of 25, of M06's level control and two walkie
-    // carriers mid-line; of 27, of the wedding's level control at its fourth speech, its bell,
+    // backup controller mid-arrival over stale cars; of 25, of M06's level control, two walkie
+    // carriers mid-line, its leader, delivery guy, door and office guards; of 27, of the wedding's level control at its fourth speech, its bell,
     // groom and bride; of 28, of the hotel's level control waiting for its car, its sound control and
     // a room guest; of 26, of the river boat's level control, kitchen and hall waiter; of 23, of the clinic's coffee corner (the
     // machine, three points, their users: one drinking, one at the machine, one waiting for it); of 22, of the opera's
-    // stage controller mid-performance, its deaf-maker and its level control; of 30, of the museum's
-    // level control, exhibit alarm, main hall, entrance and sweep; of 29, of the party's pyro controller
+    // stage controller mid-performance, its deaf-maker, its level control, the singer and the actor; of 30, of the museum's
+    // level control, exhibit alarm, main hall, entrance and sweep, the albino mid-dialogue, the
+    // west-wing bomb mid-sequence, the storm and the basement camera showing; of 29, of the party's pyro controller
     // mid-cue, its level control, projector and rig; of 31, of M13's level control, a wheelchair and
     // the man in it mid-turn.
     if ((data[0] >= 2 && data[0] <= 22) || data[0] == 23 || data[0] == 24 || data[0] == 25 || data[0] == 26 || data[0] == 27 ||
@@ -267,11 +272,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                                                        "m01_m01_donchileanson", "m01_m01_moviestaragent"}
             : data[0] == 21 ? std::vector<const char*>{"m02_m02_levelcontrol", "m02_m02_fuseboxguard"}
             : data[0] == 22 ? std::vector<const char*>{"m03_m03_stagecontroller", "m03_m03_stagecontrollerdeaf",
-                                                       "m03_m03_levelcontrol"}
+                                                       "m03_m03_levelcontrol", "m03_m03_operasinger",
+                                                       "m03_m03_actormauser"}
             : data[0] == 24 ? std::vector<const char*>{"m05_m05_levelcontrol", "m05_m05_phonecontroller",
                                                        "m05_m05_backupcontroller"}
             : data[0] == 25 ? std::vector<const char*>{"m06_m06_levelcontrol", "m06_m06_armedwalkie",
-                                                       "m06_m06_armedwalkie"}
+                                                       "m06_m06_armedwalkie", "m06_m06_assassinleader",
+                                                       "m06_m06_deliveryguy", "m06_m06_costumeguarddoor",
+                                                       "m06_m06_costumeguardoffice"}
             : data[0] == 27 ? std::vector<const char*>{"m09_m09_levelcontrol", "m09_m09_weddingbellscript",
                                                      "m09_m09_crapganggroom", "m09_m09_blackwiddow"}
             : data[0] == 28 ? std::vector<const char*>{"m10_m10_levelcontrol", "m10_m10_soundcontrol",
@@ -279,7 +287,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             : data[0] == 26 ? std::vector<const char*>{"m08_m08_levelcontrol", "m08_foodcyclecontroller", "m08_bosshallwaiter"}
             : data[0] == 30 ? std::vector<const char*>{"m12_m12_levelcontrol", "m12_m12_montrealarmcontroller",
                                                      "m12_m12_mainhallcontroller", "m12_m12_entrancecontroller",
-                                                     "m12_m12_sweepcontroller"}
+                                                     "m12_m12_sweepcontroller", "m12_m12_albinoassassin",
+                                                     "m12_m12_wwbombcontroller", "m12_m12_thundercontroller",
+                                                     "m12_m12_suitcasebasementcontroller"}
             : data[0] == 29 ? std::vector<const char*>{"m11_m11_pyrocontroller", "m11_m11_levelcontrol",
                                                      "m11_m11_projectorcontroller", "m11_m11_pyrorigcontroller"}
             : data[0] == 31 ? std::vector<const char*>{"m13_m13_levelcontrol", "m13_wheelchair", "m13_wheelchairguy"}

@@ -5,7 +5,6 @@
 namespace M03 {
 
 SMissionLeastForm* const g_apLeastForms[kM03LeastForms] = {
-    &g_Actormauser,
     &g_Baseworker,
     &g_Bodyguardclosetosecretary,
     &g_Bodyguardsleeping,
@@ -23,7 +22,6 @@ SMissionLeastForm* const g_apLeastForms[kM03LeastForms] = {
     &g_Guardstagedoor,
     &g_Lobbyphototourists,
     &g_Operaactorstage,
-    &g_Operasinger,
     &g_Operastaff,
     &g_Operatourguide,
     &g_Operatourist,

@@ -1,6 +1,7 @@
 // The M03 module's section: its library records (named by its least forms' records), its frame
 // with its class list (in the level's own order) and its patch rows (the level control's exit and
 // singer rows among them), and its entry, which uses its own classes.
+#include "scripts/missions/m03/m03characters.h"
 #include "scripts/missions/m03/m03module.h"
 
 #include "engine/script/scriptpatches.h"
@@ -31,7 +32,7 @@ KVN_MISSION_FRAME_TABLES(M03, kClasses,
                          KVN_M03_USE_(kUseWait),
                          KVN_M03_USE_(kUseWaypointnotify),
                          &g_Library.m_Radio.m_Class,
-                         KVN_M03_LEAST_(kM03Actormauser),
+                         &g_Actormauser.m_Class,
                          KVN_M03_LEAST_(kM03Baseworker),
                          KVN_M03_LEAST_(kM03Bodyguardclosetosecretary),
                          KVN_M03_LEAST_(kM03Bodyguardsleeping),
@@ -50,7 +51,7 @@ KVN_MISSION_FRAME_TABLES(M03, kClasses,
                          &g_Levelcontrol.m_Class,
                          KVN_M03_LEAST_(kM03Lobbyphototourists),
                          KVN_M03_LEAST_(kM03Operaactorstage),
-                         KVN_M03_LEAST_(kM03Operasinger),
+                         &g_Operasinger.m_Class,
                          KVN_M03_LEAST_(kM03Operastaff),
                          KVN_M03_LEAST_(kM03Operatourguide),
                          KVN_M03_LEAST_(kM03Operatourist),
@@ -85,6 +86,6 @@ KVN_MISSION_FRAME_END(kLibModM03, g_Library, kClasses);
 
 }  // namespace
 
-KVN_MISSION_ENTRY(&LeastFormsUse, &LevelcontrolUse, &PhysicsUse, &StagecontrollerUse, &StagecontrollerdeafUse)
+KVN_MISSION_ENTRY(&LeastFormsUse, &ActormauserUse, &OperasingerUse, &LevelcontrolUse, &PhysicsUse, &StagecontrollerUse, &StagecontrollerdeafUse)
 
 }  // namespace M03

@@ -185,7 +185,6 @@ float PhysicsAngle(int32_t n);
 
 // The other level classes, in their least form, in class-list order.
 enum EM03LeastForm : int {
-    kM03Actormauser,
     kM03Baseworker,
     kM03Bodyguardclosetosecretary,
     kM03Bodyguardsleeping,
@@ -203,7 +202,6 @@ enum EM03LeastForm : int {
     kM03Guardstagedoor,
     kM03Lobbyphototourists,
     kM03Operaactorstage,
-    kM03Operasinger,
     kM03Operastaff,
     kM03Operatourguide,
     kM03Operatourist,
@@ -216,7 +214,6 @@ enum EM03LeastForm : int {
     kM03LeastForms
 };
 // Their records (each in its own file) and their table in that order.
-extern SMissionLeastForm g_Actormauser;
 extern SMissionLeastForm g_Baseworker;
 extern SMissionLeastForm g_Bodyguardclosetosecretary;
 extern SMissionLeastForm g_Bodyguardsleeping;
@@ -234,7 +231,6 @@ extern SMissionLeastForm g_Guardlighttech;
 extern SMissionLeastForm g_Guardstagedoor;
 extern SMissionLeastForm g_Lobbyphototourists;
 extern SMissionLeastForm g_Operaactorstage;
-extern SMissionLeastForm g_Operasinger;
 extern SMissionLeastForm g_Operastaff;
 extern SMissionLeastForm g_Operatourguide;
 extern SMissionLeastForm g_Operatourist;

@@ -81,7 +81,6 @@ KVN_SCRIPT_DATA(M12) char s_aszNames[kM12LeastForms][36] = {
     "M12_Useable_Marinedrillpoint",
     "M12_Useable_Inspect",
     "M12_Useable_Multitalk",
-    "M12_M12_Albinoassassin",
     "M12_M12_Carpenteralt",
     "M12_M12_Firstlady",
     "M12_M12_Justice",
@@ -97,15 +96,11 @@ KVN_SCRIPT_DATA(M12) char s_aszNames[kM12LeastForms][36] = {
     "M12_M12_Securitycheckpointguard",
     "M12_M12_Securityxray",
     "M12_M12_Sleepingsecretserviceguy",
-    "M12_M12_Sprinklercontroller",
     "M12_M12_Ssaffairguy",
-    "M12_M12_Suitcasebasementcontroller",
-    "M12_M12_Thundercontroller",
     "M12_M12_Tourguide",
     "M12_M12_Tourist",
     "M12_M12_Touristpushable",
-    "M12_M12_Touristwithsuitcase",
-    "M12_M12_Wwbombcontroller"};
+    "M12_M12_Touristwithsuitcase"};
 
 #define KVN_M12_CIVILIAN_ &g_Library.m_Civilian.m_Class
 #define KVN_M12_OBJECT_ &g_Library.m_Useable.m_aClasses[kUseObject].m_Class
@@ -126,7 +121,6 @@ KVN_SCRIPT_DATA(M12) SMissionLeastForm g_aLeastForms[kM12LeastForms] = {
                            I, F, B),
     KVN_M12_LEAST_(kM12Inspect, KVN_M12_OBJECT_, F, R),
     KVN_M12_LEAST_(kM12Multitalk, KVN_M12_OBJECT_, I, R, R, F, R, I),
-    KVN_M12_LEAST_(kM12Albinoassassin, &g_Library.m_Armed.m_Class, Refs(14), F, Refs(7)),
     KVN_MISSION_LEAST_INIT(s_aszNames[kM12Carpenteralt], KVN_M12_CIVILIAN_, &CarpenterInitialize,
                            s_Statics.m_aCarpenterRows, Refs(7)),
     KVN_M12_LEAST_(kM12Firstlady, KVN_M12_CIVILIAN_, Refs(15)),
@@ -143,17 +137,13 @@ KVN_SCRIPT_DATA(M12) SMissionLeastForm g_aLeastForms[kM12LeastForms] = {
     KVN_M12_LEAST_(kM12Securitycheckpointguard, KVN_M12_FORM_(kM12Marinebase), Refs(7)),
     KVN_M12_LEAST_(kM12Securityxray, nullptr, Refs(7)),
     KVN_M12_LEAST_(kM12Sleepingsecretserviceguy, &g_Library.m_Guard.m_Class, Refs(2)),
-    KVN_M12_LEAST_(kM12Sprinklercontroller, nullptr, R),
     KVN_M12_LEAST_(kM12Ssaffairguy, &g_Library.m_Guard.m_Class, Refs(7)),
-    KVN_M12_LEAST_(kM12Suitcasebasementcontroller, nullptr, Refs(2)),
-    KVN_M12_LEAST_(kM12Thundercontroller, nullptr, MissionProp(kMpInt, 8), R),
     KVN_M12_LEAST_(kM12Tourguide, KVN_M12_CIVILIAN_, Refs(6)),
     KVN_MISSION_LEAST_INIT(s_aszNames[kM12Tourist], KVN_M12_CIVILIAN_, &TouristInitialize, s_Statics.m_aTouristRows,
                            Refs(7), I, R),
     KVN_M12_LEAST_(kM12Touristpushable, KVN_M12_CIVILIAN_, Refs(3)),
     KVN_MISSION_LEAST_INIT(s_aszNames[kM12Touristwithsuitcase], KVN_M12_CIVILIAN_, &SuitcaseInitialize,
                            s_Statics.m_aSuitcaseRows, Refs(13)),
-    KVN_M12_LEAST_(kM12Wwbombcontroller, nullptr, Refs(4), I, Refs(3)),
 };
 
 void LeastFormsUse(SLibraryRecords&)

@@ -30,7 +30,7 @@ KVN_MISSION_FRAME(M12, kLibModM12, g_Library, kClasses,
                   KVN_M12_LEAST_(kM12Marinedrillpoint),
                   KVN_M12_LEAST_(kM12Inspect),
                   KVN_M12_LEAST_(kM12Multitalk),
-                  KVN_M12_LEAST_(kM12Albinoassassin),
+                  &g_Albino.m_Class,
                   KVN_M12_LEAST_(kM12Carpenteralt),
                   &g_Entrance.m_Class,
                   KVN_M12_LEAST_(kM12Firstlady),
@@ -54,16 +54,16 @@ KVN_MISSION_FRAME(M12, kLibModM12, g_Library, kClasses,
                   KVN_M12_LEAST_(kM12Securitycheckpointguard),
                   KVN_M12_LEAST_(kM12Securityxray),
                   KVN_M12_LEAST_(kM12Sleepingsecretserviceguy),
-                  KVN_M12_LEAST_(kM12Sprinklercontroller),
+                  &g_Sprinkler.m_Class,
                   KVN_M12_LEAST_(kM12Ssaffairguy),
-                  KVN_M12_LEAST_(kM12Suitcasebasementcontroller),
+                  &g_BasementCamera.m_Class,
                   &g_Sweep.m_Class,
-                  KVN_M12_LEAST_(kM12Thundercontroller),
+                  &g_Thunder.m_Class,
                   KVN_M12_LEAST_(kM12Tourguide),
                   KVN_M12_LEAST_(kM12Tourist),
                   KVN_M12_LEAST_(kM12Touristpushable),
                   KVN_M12_LEAST_(kM12Touristwithsuitcase),
-                  KVN_M12_LEAST_(kM12Wwbombcontroller),
+                  &g_Wwbomb.m_Class,
                   &g_Library.m_Levelcontrol.m_Class,
                   &g_Library.m_Perceptionconverter.m_Class,
                   &g_Library.m_Basefunc.m_Class,
@@ -77,6 +77,6 @@ KVN_MISSION_FRAME(M12, kLibModM12, g_Library, kClasses,
 
 }  // namespace
 
-KVN_MISSION_ENTRY(&LevelcontrolUse, &LeastFormsUse)
+KVN_MISSION_ENTRY(&LevelcontrolUse, &LeastFormsUse, &AlbinoUse)
 
 }  // namespace M12

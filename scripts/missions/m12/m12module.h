@@ -6,6 +6,8 @@
 #pragma once
 
 #include "scripts/library/animals/poodle.h"
+#include "scripts/library/basefunc/basefunc.h"
+#include "scripts/library/civilian/armed.h"
 #include "scripts/library/controllers/levelcontrol.h"
 #include "scripts/missions/missionframe.h"
 
@@ -229,6 +231,266 @@ struct SEntranceRecords {
 extern SEntranceRecords g_Entrance;
 
 
+// M12_M12_Wwbombcontroller, the west-wing bomb: its eight imported values.
+struct SWwbombVars {
+    uint32_t m_rWwBomb;
+    uint32_t m_rActivateList;
+    uint32_t m_rDeactivateTarget;
+    uint32_t m_rSoundSpots;
+    int32_t m_iExplosionSound;
+    uint32_t m_rMakeActiveTarget;
+    uint32_t m_rMakeInactiveTargetA;
+    uint32_t m_rMakeInactiveTargetB;
+};
+static_assert(offsetof(SWwbombVars, m_iExplosionSound) == 16 && sizeof(SWwbombVars) == 32);
+inline constexpr float kWwbombIdleSleep = 1000.0f;
+inline constexpr float kWwbombSoundAfter = 3.0f;
+inline constexpr float kWwbombActivateAfter = 0.5f;
+
+struct SWwbombRecords {
+    _SCRIPTCREATOR m_Class;
+    _STATECONTROLLER m_Root;
+    _FUNCTIONCONTROLLER m_RootRun;
+    _STATECONTROLLER m_Idle;
+    _FUNCTIONCONTROLLER m_IdleRun;
+    _STATECONTROLLER m_DetonateBomb;
+    _FUNCTIONCONTROLLER m_DetonateBombRun;
+    uint16_t m_aProperties[4];
+    char m_szName[28];
+};
+extern SWwbombRecords g_Wwbomb;
+
+// M12_M12_Thundercontroller, the thunderstorm: its activation count, four sounds heard outside,
+// four heard inside and the flashes' list.
+inline constexpr int kThunderSounds = 4;
+struct SThunderVars {
+    int8_t m_cStormLevel;
+    int32_t m_aiOutsideThunderSounds[kThunderSounds];
+    int32_t m_aiInsideThunderSounds[kThunderSounds];
+    uint32_t m_rLightningFlashes;
+};
+static_assert(offsetof(SThunderVars, m_aiOutsideThunderSounds) == 4 && offsetof(SThunderVars, m_rLightningFlashes) == 36 &&
+              sizeof(SThunderVars) == 40);
+inline constexpr int8_t kStormLevelMost = 127;
+inline constexpr float kFlashSeconds = 0.1f;
+// A pass over an empty flashes' list waits this long before the next.
+inline constexpr float kEmptyStormPass = 1.0f;
+// The pause after a visit of a flash with the random draw `r` at `level` (a level below 1, which
+// only a loaded game can hold, counts as 1).
+float ThunderPause(int8_t level, float r);
+
+struct SThunderArgs {
+    uint32_t m_rFlash;
+};
+struct SThunderRecords {
+    _SCRIPTCREATOR m_Class;
+    _STATECONTROLLER m_Root;
+    _FUNCTIONCONTROLLER m_RootRun;
+    _STATECONTROLLER m_Idle;
+    _FUNCTIONCONTROLLER m_IdleRun;
+    _STATECONTROLLER m_StrikeLightning;
+    _FUNCTIONCONTROLLER m_StrikeLightningRun;
+    _FUNCTIONCONTROLLER m_PlayThunderStrike;
+    uint16_t m_aProperties[3];
+    char m_szName[28];
+};
+extern SThunderRecords g_Thunder;
+
+// M12_M12_Sprinklercontroller: the sprinklers' list.
+struct SSprinklerVars {
+    uint32_t m_rSprinklerList;
+};
+inline constexpr float kSprinklerIdleSleep = 100.0f;
+struct SSprinklerRecords {
+    _SCRIPTCREATOR m_Class;
+    _STATECONTROLLER m_Root;
+    _FUNCTIONCONTROLLER m_RootRun;
+    _STATECONTROLLER m_Idle;
+    _FUNCTIONCONTROLLER m_IdleRun;
+    _STATECONTROLLER m_DeactivateSprinklers;
+    _FUNCTIONCONTROLLER m_DeactivateSprinklersRun;
+    uint16_t m_aProperties[2];
+    char m_szName[28];
+};
+extern SSprinklerRecords g_Sprinkler;
+
+// M12_M12_Suitcasebasementcontroller, the basement camera: the camera's spot and target, then
+// the handle of the event camera it shows (0 for none), which a restart ends.
+struct SBasementCameraVars {
+    uint32_t m_rCameraSpot;
+    uint32_t m_rCameraTarget;
+    uint32_t m_hCamera;
+};
+static_assert(sizeof(SBasementCameraVars) == 12);
+inline constexpr float kBasementCameraSeconds = 5.0f;
+inline constexpr float kBasementIdleSleep = 100.0f;
+struct SBasementCameraRecords {
+    _SCRIPTCREATOR m_Class;
+    _STATECONTROLLER m_Root;
+    _FUNCTIONCONTROLLER m_RootRun;
+    _STATECONTROLLER m_Idle;
+    _FUNCTIONCONTROLLER m_IdleRun;
+    _STATECONTROLLER m_SuitcaseCamera;
+    _FUNCTIONCONTROLLER m_SuitcaseCameraRun;
+    _FUNCTIONCONTROLLER m_SuitcaseCameraDestroy;
+    uint16_t m_aProperties[2];
+    char m_szName[36];
+};
+extern SBasementCameraRecords g_BasementCamera;
+
+
+// M12_M12_Albinoassassin, target one: the armed civilian's part, his flags and counts, his 22
+// imported values, the route he runs and the state after it, and his two animations.
+enum : uint8_t {
+    kAbBombsArmed = 1u << 0,
+    kAbLowCover = 1u << 1,
+    kAbLeaveCover = 1u << 2,
+    kAbShowdownDone = 1u << 3,
+    kAbMayGreet = 1u << 4,
+};
+inline constexpr int kAlbinoImports = 22;
+struct SAlbinoVars {
+    SArmedVars m_Armed;
+    uint8_t m_nAlbinoFlags;
+    int8_t m_cNearShotCount;
+    uint8_t m_nLastEscapeIndex;
+    int8_t m_cRouteIndex;
+    float m_fLastSpreadTime;
+    uint32_t m_rPatrolWaypoints;
+    uint32_t m_rGreetingWaypoint;
+    uint32_t m_rMrX;
+    uint32_t m_rGreetingZone;
+    uint32_t m_rShowdownPlayerSpot;
+    uint32_t m_rPostA;
+    uint32_t m_rPostZoneA;
+    uint32_t m_rPostZoneB;
+    uint32_t m_rPostB;
+    uint32_t m_lUnused10;  // read, not used
+    uint32_t m_rHeldItem;
+    uint32_t m_rSpreadTarget;
+    uint32_t m_rEscapePoints;
+    uint32_t m_rGetawayRoute;
+    float m_fCloseRange;
+    uint32_t m_rBombList;
+    uint32_t m_rArmedBombs;
+    uint32_t m_rKillZoneA;
+    uint32_t m_rFiringSpotA;
+    uint32_t m_rKillZoneB;
+    uint32_t m_rFiringSpotB;
+    uint32_t m_rShowdownTrigger;
+    uint32_t m_rCurrentRoute;
+    _STATECONTROLLER* m_pStateAfterRoute;
+    int16_t m_nAnimGreeting;
+    int16_t m_nAnimUseBomb;
+};
+static_assert(offsetof(SAlbinoVars, m_nAlbinoFlags) == 768 && offsetof(SAlbinoVars, m_fLastSpreadTime) == 772 &&
+              offsetof(SAlbinoVars, m_rPatrolWaypoints) == 776 && offsetof(SAlbinoVars, m_rShowdownTrigger) == 860 &&
+              offsetof(SAlbinoVars, m_rCurrentRoute) == 864 && offsetof(SAlbinoVars, m_pStateAfterRoute) == 872 &&
+              sizeof(SAlbinoVars) == 888);
+// FightFromCoverState's own part of the state block, shared with its three substates.
+struct SAlbinoCoverVars {
+    uint32_t m_rAimSpot;
+    uint32_t m_rItemToPickUp;
+};
+union UAlbinoStateVars {
+    UArStateVars m_Armed;
+    SAlbinoCoverVars m_Cover;
+};
+static_assert(sizeof(UAlbinoStateVars) == sizeof(UArStateVars));
+
+inline constexpr float kShowdownTension = 20.0f;
+inline constexpr float kAlbinoAimDelay = 0.6f;
+inline constexpr float kDialoguePoll = 0.2f;
+inline constexpr float kRouteSpeed = 2.5f;
+inline constexpr float kSpreadMoveAfter = 2.0f;
+inline constexpr int kNearShotKind = 21;
+inline constexpr int kRemoteBombKind = 14;
+inline constexpr float kNearShotDistance = 200.0f;
+inline constexpr int8_t kNearShotsToMove = 4;
+inline constexpr float kKillDistance = 800.0f;
+inline constexpr float kAmmoDistance = 2000.0f;
+inline constexpr int32_t kAmmoRefill = 7;
+inline constexpr float kDummyFireDistance = 3000.0f;
+inline constexpr float kBombOwnDistance = 500.0f;
+inline constexpr float kBombPlayerDistance = 300.0f;
+inline constexpr float kLowCoverHeight = 50.0f;
+inline constexpr float kBeyondEscapePoint = 100.0f;
+inline constexpr float kKillZoneChance = 0.3f;  // forcedie when the draw is above it
+inline constexpr uint8_t kNoEscapePoint = 255;
+
+// His states, in their list's order.
+enum EAlbinoState : int {
+    kAbPatrolWaypoints,
+    kAbRunToPosition,
+    kAbRunToAlternatePosition,
+    kAbGreeting,
+    kAbShowdownDialog,
+    kAbDrawWeapon,
+    kAbRunAlongRoute,
+    kAbFightFromCover,
+    kAbAttackTesker,
+    kAbPickUpItem,
+    kAbAimAndFire,
+    kAbStates
+};
+// His places after the armed ones': RunToPositionState, GreetingState, FightFromCoverState,
+// DrawWeaponState.
+inline constexpr uint32_t kAbPlaces = kArPlaces + 4;
+// His slots after the armed ones'.
+inline constexpr uint32_t kAbSlotActivateListedItems = kArSlots;  // 183
+inline constexpr uint32_t kAbSlotDrawWeaponAndAimAtTesker = kArSlots + 1;
+inline constexpr uint32_t kAbSlotPickSpreadTargetPosition = kArSlots + 2;
+inline constexpr uint32_t kAbSlots = kArSlots + 3;
+
+struct SAlbinoSpreadArgs {  // PickSpreadTargetPosition
+    float m_fDistance;
+};
+struct SAlbinoFollowUpArgs {  // DrawWeaponAndAimAtTesker
+    uint32_t m_lResult;
+};
+
+struct SAlbinoRecords {
+    _SCRIPTCREATOR m_Class;
+    _STATECONTROLLER m_Root;
+    _FUNCTIONCONTROLLER m_RootRun;
+    _FUNCTIONCONTROLLER m_RootEnter;
+    SBfState m_aStates[kAbStates];
+    _FUNCTIONCONTROLLER m_GetAimDelay;
+    _FUNCTIONCONTROLLER m_ActivateListedItems;
+    _FUNCTIONCONTROLLER m_DrawWeaponAndAimAtTesker;
+    _FUNCTIONCONTROLLER m_PickSpreadTargetPosition;
+    _FUNCTIONCONTROLLER m_FightFromCover;
+    _FUNCTIONCONTROLLER* m_apFunctions[kAbSlots];
+    _STATECONTROLLER* m_apPlaces[kAbPlaces];
+    uint16_t m_aProperties[40];
+    char m_szName[24];
+};
+extern SAlbinoRecords g_Albino;
+void AlbinoUse(SLibraryRecords& lib);
+_STATECONTROLLER* AlbinoState(EAlbinoState state);
+const char* AlbinoStateName(int state);
+
+// Four times the usual hit points, cut to an integer (held within the integer's range; a value
+// that is no number gives 0).
+int32_t AlbinoHitPoints(float usual);
+
+// An escape point as ChooseEscapePoint weighs it: its position and its height.
+struct SEscapePoint {
+    float m_afPosition[3];
+    float m_fHeight;
+};
+// The choice among `count` points for a player at `player` and him at `own`, the point at
+// `skip` left out: the index (kNoEscapePoint for none), whether it is low, and the position he
+// runs to (his own position when none qualifies).
+struct SEscapeChoice {
+    uint8_t m_nIndex;
+    bool m_bLow;
+    float m_afTarget[3];
+};
+SEscapeChoice ChooseEscapePoint(const float* player, const float* own, const SEscapePoint* points, int count,
+                                uint8_t skip);
+
+
 // The other level classes, in their least form: bases before the classes derived from them (the
 // guard and marine bases, the x-ray marine, the museum staff), then the others in class-list order.
 enum EM12LeastForm : int {
@@ -241,7 +503,6 @@ enum EM12LeastForm : int {
     kM12Marinedrillpoint,
     kM12Inspect,
     kM12Multitalk,
-    kM12Albinoassassin,
     kM12Carpenteralt,
     kM12Firstlady,
     kM12Justice,
@@ -257,15 +518,11 @@ enum EM12LeastForm : int {
     kM12Securitycheckpointguard,
     kM12Securityxray,
     kM12Sleepingsecretserviceguy,
-    kM12Sprinklercontroller,
     kM12Ssaffairguy,
-    kM12Suitcasebasementcontroller,
-    kM12Thundercontroller,
     kM12Tourguide,
     kM12Tourist,
     kM12Touristpushable,
     kM12Touristwithsuitcase,
-    kM12Wwbombcontroller,
     kM12LeastForms
 };
 extern SMissionLeastForm g_aLeastForms[kM12LeastForms];

@@ -2,6 +2,7 @@
 // form, the statics Initialize resets at each attach, its messages' ids, its patch rows, its level
 // control (the targets, the objectives and the exit, the explosion alarms; with the patch set off
 // and on) and the physics object's draws.
+#include "scripts/missions/m03/m03characters.h"
 #include "scripts/missions/m03/m03module.h"
 
 #include "engine/script/scriptc.h"
@@ -167,7 +168,6 @@ TEST_F(M03Module, TheClassesStillToComeStandInTheirLeastForm)
     const _SCRIPTCREATOR* rat = &l.m_Rat.m_Class;
     auto refs = [R](int n) { return std::vector<uint16_t>(static_cast<size_t>(n), R); };
     const std::vector<SWant> table = {
-        {M03::kM03Actormauser, civ, refs(16)},
         {M03::kM03Baseworker, civ, {}},
         {M03::kM03Bodyguardclosetosecretary, guard, {R, I, R, F}},
         {M03::kM03Bodyguardsleeping, guard, {F, R, R, R, R, R, R, R}},
@@ -185,7 +185,6 @@ TEST_F(M03Module, TheClassesStillToComeStandInTheirLeastForm)
         {M03::kM03Guardstagedoor, guard, {F, R, R}},
         {M03::kM03Lobbyphototourists, civ, refs(8)},
         {M03::kM03Operaactorstage, civ, refs(6)},
-        {M03::kM03Operasinger, civ, refs(13)},
         {M03::kM03Operastaff, civ, {}},
         {M03::kM03Operatourguide, guard, refs(7)},
         {M03::kM03Operatourist, civ, refs(5)},
@@ -536,8 +535,63 @@ TEST_F(M03Module, TheKitsPropertyTableIsTheClassesLists)
         {"M03_M03_Levelcontrol", &M03::g_Levelcontrol.m_Class},
         {"M03_M03_Stagecontroller", &M03::g_Stagecontroller.m_Class},
         {"M03_M03_Stagecontrollerdeaf", &M03::g_Stagecontrollerdeaf.m_Class},
-        {"M03_M03_Physics", &M03::g_Physics.m_Class}};
+        {"M03_M03_Physics", &M03::g_Physics.m_Class},
+        {"M03_M03_Operasinger", &M03::g_Operasinger.m_Class},
+        {"M03_M03_Actormauser", &M03::g_Actormauser.m_Class}};
     kvntest::ExpectKitPropertyTables(classes);
+}
+
+// The singer and the actor on the civilian: one class level below it, its table with their own
+// slots (the singer's stage states on her second table), its virtual states with their own after.
+TEST_F(M03Module, TheSingerAndTheActorStandOnTheCivilianWithTheirOwnTables)
+{
+    SLibraryRecords& l = M03::Library();
+    const SCivilianRecords& cv = l.m_Civilian;
+    const M03::SOperasingerRecords& sg = M03::g_Operasinger;
+    const M03::SActormauserRecords& am = M03::g_Actormauser;
+    for (const _SCRIPTCREATOR* c : {&sg.m_Class, &am.m_Class}) {
+        SCOPED_TRACE(c->m_pName);
+        EXPECT_EQ(c->m_pBase, &cv.m_Class);
+        EXPECT_EQ(c->m_pRootState->m_nClassLevel, cv.m_Root.m_nClassLevel + 1);
+        EXPECT_EQ(c->m_pRootState->m_lFunctionCount, 184u);
+    }
+    for (uint32_t i = 0; i < kCvSlots; ++i) {
+        if (i != PcAdjustFinalPerceptionLevel::kIndex)
+            EXPECT_EQ(sg.m_apFunctions[i], cv.m_apFunctions[i]) << i;
+        EXPECT_EQ(am.m_apFunctions[i], cv.m_apFunctions[i]) << i;
+        if (i != PcAdjustFinalPerceptionLevel::kIndex && i != KvAdjustSoundPerceptionLevel::kIndex)
+            EXPECT_EQ(sg.m_apSecond[i], cv.m_apFunctions[i]) << i;
+    }
+    EXPECT_EQ(sg.m_apFunctions[11], &sg.m_AdjustFinalPerceptionLevel);
+    EXPECT_EQ(sg.m_apFunctions[181], &sg.m_StopSpeech);
+    EXPECT_EQ(sg.m_apFunctions[182], &sg.m_SayComplaint);
+    EXPECT_EQ(sg.m_apFunctions[183], &sg.m_SayAngryLine);
+    EXPECT_EQ(sg.m_apSecond[9], &sg.m_ReportTeskerStateF9);
+    EXPECT_EQ(sg.m_apSecond[184], &sg.m_ReportTeskerStateF184);
+    EXPECT_EQ(am.m_apFunctions[181], &am.m_MoveToTargetIfEnabled);
+    EXPECT_EQ(am.m_apFunctions[182], &am.m_RootRun);
+    EXPECT_EQ(am.m_apFunctions[183], &am.m_RootEnter);
+    using S = M03::EOperasingerState;
+    for (S second : {M03::kSg_ReportTeskerState, M03::kSg_LookForLastActorState, M03::kSg_StageControllerStandState,
+                     M03::kSg_TheatricalDeathState, M03::kSg_FinishDeathReturnToIdleState,
+                     M03::kSg_AccidentKillNotifyState, M03::kSg_SingRehearsalState, M03::kSg_AngryAtTeskerState,
+                     M03::kSg_ActBoysState})
+        EXPECT_EQ(M03::OperasingerState(second)->m_ppFunctions, sg.m_apSecond) << second;
+    for (S first : {M03::kSg_StartFollowPathState, M03::kSg_ComeToStageState, M03::kSg_LeaveStagePerceptionState,
+                    M03::kSg_ReturnToStageState, M03::kSg_LeaveStageState, M03::kSg_state7})
+        EXPECT_EQ(M03::OperasingerState(first)->m_ppFunctions, sg.m_apFunctions) << first;
+    for (uint32_t i = 0; i < kCvPlaces; ++i) {
+        EXPECT_EQ(sg.m_apPlaces[i], cv.m_apPlaces[i]) << i;
+        EXPECT_EQ(am.m_apPlaces[i], cv.m_apPlaces[i]) << i;
+    }
+    EXPECT_EQ(sg.m_apPlaces[24], M03::OperasingerState(M03::kSg_ComeToStageState));
+    EXPECT_EQ(sg.m_apPlaces[25], M03::OperasingerState(M03::kSg_ReportTeskerState));
+    EXPECT_EQ(am.m_apPlaces[24], M03::ActormauserState(M03::kAm_InspectPistolsState));
+    // The stage states below the group and the rehearsal's area state.
+    EXPECT_EQ(M03::OperasingerState(M03::kSg_SingRehearsalState)->m_pParent, M03::OperasingerState(M03::kSg_state7));
+    EXPECT_EQ(M03::OperasingerState(M03::kSg_AccidentKillNotifyState)->m_pParent,
+              M03::OperasingerState(M03::kSg_TheatricalDeathState));
+    EXPECT_EQ(M03::ActormauserState(M03::kAm_FreakoutState)->m_pfnHandler, &M03::AmWaitForDialogMessages);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 // 15 s, the music stopping before the cue, the repeat at 38.5 s and the wrap with a break; the
 // music message's payload as Python's struct packs it; the quieted rooms; the deaf-maker.
 #include "engine/script/scriptmessages.h"
+#include "scripts/missions/m03/m03characters.h"
 #include "scripts/missions/m03/m03module.h"
 
 #include "engine/script/scriptc.h"
@@ -495,7 +496,6 @@ TEST_F(M03Stage, OnlyTheFirstTwentyNoiseRoomsAreQuietedAndGivenBack)
 
 namespace {
 uint32_t g_rStopSpeechGeom = 0;
-int g_nOtherSlotRuns = 0;
 float StopSpeechProbe(_ScriptState* ctx)
 {
     KVN_BEGIN(KvNoLocals, 0);
@@ -503,21 +503,10 @@ float StopSpeechProbe(_ScriptState* ctx)
     KVN_RETURN();
     KVN_END();
 }
-float OtherSlotProbe(_ScriptState* ctx)
-{
-    KVN_BEGIN(KvNoLocals, 0);
-    ++g_nOtherSlotRuns;
-    KVN_RETURN();
-    KVN_END();
-}
-KVN_SCRIPT_DATA(M03) _FUNCTIONCONTROLLER g_StopSpeechProbe = {&StopSpeechProbe, KvFrameSize<KvNoLocals>(), 0, 0,
-                                                              nullptr};
-KVN_SCRIPT_DATA(M03) _FUNCTIONCONTROLLER g_OtherSlotProbe = {&OtherSlotProbe, KvFrameSize<KvNoLocals>(), 0, 0, nullptr};
 }  // namespace
 
 // The first performance's music stops with the singer's StopSpeech: slot 181 of her table, run on
-// her own instance (here a table whose other slots count their runs); a table without the slot
-// (her class still in its least form) is skipped.
+// her own instance (here her StopSpeech's code counts its runs and notes the instance's geom).
 TEST_F(M03Stage, TheFirstMusicStopsWithTheSingersStopSpeechOnHerOwnInstance)
 {
     const _SCRIPTCREATOR* cls = ZScriptC::FindScript("m03_m03_operasinger");
@@ -532,28 +521,21 @@ TEST_F(M03Stage, TheFirstMusicStopsWithTheSingersStopSpeechOnHerOwnInstance)
     m_Refs["Singer"] = Root(singer)->m_rGeom;
     m_Names[Root(singer)->m_rGeom & 0xFFFFu] = "Singer";
     NewController();
-    auto* root = const_cast<_STATECONTROLLER*>(Root(singer)->m_pClass->m_pRootState);
-    // Her least form's table (the civilian's) ends before the slot: nothing runs.
-    EXPECT_LE(root->m_lFunctionCount, static_cast<uint32_t>(M03::kSingerStopSpeechSlot));
-    std::vector<_FUNCTIONCONTROLLER*> table(M03::kSingerStopSpeechSlot + 3, &g_OtherSlotProbe);
-    table[M03::kSingerStopSpeechSlot] = &g_StopSpeechProbe;
-    const _STATECONTROLLER saved = *root;
-    _FUNCTIONCONTROLLER** const savedTable = Root(singer)->m_ppFunctions;
-    root->m_ppFunctions = table.data();
-    root->m_lFunctionCount = static_cast<uint32_t>(table.size());
-    Root(singer)->m_ppFunctions = table.data();
+    const _STATECONTROLLER* root = Root(singer)->m_pClass->m_pRootState;
+    ASSERT_GT(root->m_lFunctionCount, static_cast<uint32_t>(M03::kSingerStopSpeechSlot));
+    _FUNCTIONCONTROLLER* stop = root->m_ppFunctions[M03::kSingerStopSpeechSlot];
+    ASSERT_EQ(stop, &M03::g_Operasinger.m_StopSpeech);
+    const ScriptFunction saved = stop->m_pfnCode;
+    stop->m_pfnCode = &StopSpeechProbe;
     g_rStopSpeechGeom = 0;
-    g_nOtherSlotRuns = 0;
     // No music within 15 s: the first performance's destroy stops it.
     ToPerformance({"Singer", "Actor", "Choreographer", "Four", "Five", "Six"});
     RunFor(21.05f);
     EXPECT_EQ(Sc()->m_cStageFlags & M03::kScFirstMusic, M03::kScFirstMusic);
     EXPECT_TRUE(RunTo(&M03::g_Stagecontroller.m_ActorsLeaveStage, 16.0f));
     Run(m_pStage, 2);
+    stop->m_pfnCode = saved;
     EXPECT_EQ(g_rStopSpeechGeom, R("Singer"));
-    EXPECT_EQ(g_nOtherSlotRuns, 0);
-    *root = saved;
-    Root(singer)->m_ppFunctions = savedTable;
 }
 
 // The deaf-maker tells every character of its list, the count read again before each one: a list
@@ -617,6 +599,22 @@ TEST_F(M03Stage, ASaveMidPerformanceLoadsItsMembersAndTheShotComesAtTheCue)
     for (const char* n : {"Ambassador", "Singer", "Exit", "AlarmBox", "Chandelier", "Rope", "LightRig", "ExitCut"})
         Put(controlProps, R(n));
     ZScriptC* control = NewScript("Control", "m03_m03_levelcontrol", controlProps);
+    // A singer and an actor of their own (not the controller's performers) with flags, a warning
+    // count and a dialogue line of their own in their blocks.
+    auto zeros = [](const char* cls) {
+        const _SCRIPTCREATOR* c = ZScriptC::FindScript(cls);
+        size_t n = 0;
+        while (c && c->m_pProperties && (c->m_pProperties[n] & 7u) != kMpEnd)
+            ++n;
+        return std::vector<uint8_t>(c ? static_cast<size_t>(MissionPropertyBytes(c->m_pProperties, n)) : 0u, 0);
+    };
+    ZScriptC* singer = NewScript("OtherSinger", "m03_m03_operasinger", zeros("m03_m03_operasinger"));
+    ZScriptC* actor = NewScript("OtherActor", "m03_m03_actormauser", zeros("m03_m03_actormauser"));
+    M03::SgVars(Root(singer))->m_nSingerFlags = M03::kSgPlayerActor | M03::kSgWasAngry;
+    M03::SgVars(Root(singer))->m_cWarningCount = 2;
+    M03::SgVars(Root(singer))->m_nPerformanceNumber = 1;
+    M03::AmVars(Root(actor))->m_cDialogueLine = 5;
+    M03::AmVars(Root(actor))->m_bHurry = 1;
     NewController();
     ToPerformance({"Singer", "Actor", "Choreographer", "Four", "Five", "Six"});
     RunFor(21.05f);
@@ -625,7 +623,7 @@ TEST_F(M03Stage, ASaveMidPerformanceLoadsItsMembersAndTheShotComesAtTheCue)
     ASSERT_EQ(State(), &M03::g_Stagecontroller.m_Performance);
     const M03::SStagecontrollerVars before = *Sc();
     EXPECT_EQ(before.m_aiStoredNoiseLevels[19], static_cast<int32_t>(1019 % 7));
-    const std::vector<ZScriptC*> scripts = {m_pStage, deaf, control};
+    const std::vector<ZScriptC*> scripts = {m_pStage, deaf, control, singer, actor};
     const std::string saved = kvntest::ScriptSaveBytes(scripts);
     if (std::getenv("KELVANE_WRITE_SCRIPTSAVE_CORPUS"))
         kvntest::WriteScriptSaveSeed("m03_midperformance", '\x16', saved);
@@ -638,6 +636,8 @@ TEST_F(M03Stage, ASaveMidPerformanceLoadsItsMembersAndTheShotComesAtTheCue)
     EXPECT_EQ(State(), &M03::g_Stagecontroller.m_Performance);
     EXPECT_EQ(std::memcmp(Sc(), &before, sizeof before), 0);
     EXPECT_EQ(kvntest::ScriptSaveBytes(scripts), saved);
+    EXPECT_EQ(M03::SgVars(Root(singer))->m_cWarningCount, 2);
+    EXPECT_EQ(M03::AmVars(Root(actor))->m_cDialogueLine, 5);
     // The shot at the cue: 171.3 s into the music, whose play position the bench keeps going from
     // the time of the save.
     m_fMusicAt += m_fNow - savedAt;

@@ -432,7 +432,34 @@ TEST_F(M12Save, ASaveMidAdmissionWithAnAlarmWaitingLoadsAndRunsOn)
     Run(sweep, 2);
     ASSERT_EQ(Current(sweep), &M12::g_Sweep.m_Idle);
     M12::SweepClaimMarker() = 7;
-    const std::vector<ZScriptC*> all = {control, alarm, hall, entrance, sweep};
+    // High noon, set up without the clock moving: the albino in his showdown dialogue, the
+    // west-wing bomb between its blast and its sound, the storm at level 2 mid-visit and the
+    // basement camera showing.
+    m_pWorld->Word("Dialog__Isplaying", 1);
+    std::vector<uint8_t> albinoProps = ZeroProperties(&M12::Library().m_Armed.m_Class);
+    for (int i = 0; i < M12::kAlbinoImports; ++i)
+        Put(albinoProps, N("Ab" + std::to_string(i)));
+    ZScriptC* albino = NewScript("Albino", "m12_m12_albinoassassin", albinoProps, 4);
+    albino->Command(kScriptMsg_m12_startshowdown, nullptr);
+    Run(albino, 3, 0.0f);
+    ASSERT_EQ(Current(albino), M12::AlbinoState(M12::kAbShowdownDialog));
+    ZScriptC* bomb = NewScript("WestWing", "m12_m12_wwbombcontroller",
+                               Bytes({N("WwBomb"), 0, N("Barrier"), 0, 77, 0, 0, 0}));
+    bomb->Command(kScriptMsg_activate, nullptr);
+    Run(bomb, 3, 0.0f);
+    ASSERT_EQ(Current(bomb), &M12::g_Wwbomb.m_DetonateBomb);
+    m_Lists[815] = {N("Flash")};
+    ZScriptC* storm = NewScript("Storm", "m12_m12_thundercontroller", Bytes({61, 62, 63, 64, 71, 72, 73, 74, 815}));
+    for (int i = 0; i < 2; ++i) {
+        storm->Command(kScriptMsg_activate, nullptr);
+        Run(storm, 1, 0.0f);
+    }
+    ZScriptC* camera = NewScript("Basement", "m12_m12_suitcasebasementcontroller", Bytes({N("Spot"), N("Case")}));
+    m_pWorld->Word("Silevelcontrol__Starteventcameralookatgeom", 905);
+    SendRef(camera, kScriptMsg_checkinsideenter, N("Zone"));
+    Run(camera, 2, 0.0f);
+    ASSERT_EQ(Current(camera), &M12::g_BasementCamera.m_SuitcaseCamera);
+    const std::vector<ZScriptC*> all = {control, alarm, hall, entrance, sweep, albino, bomb, storm, camera};
     const std::string saved = kvntest::ScriptSaveBytes(all);
     if (std::getenv("KELVANE_WRITE_SCRIPTSAVE_CORPUS"))
         kvntest::WriteScriptSaveSeed("m12_admissionalarmhall", '\x1e', saved);
@@ -453,9 +480,24 @@ TEST_F(M12Save, ASaveMidAdmissionWithAnAlarmWaitingLoadsAndRunsOn)
     EXPECT_EQ(reinterpret_cast<M12::SMainhallVars*>(Root(hall)->m_pInstanceVars)->m_iEntryCount, 3);
     EXPECT_EQ(Current(entrance), &M12::g_Entrance.m_State1);
     EXPECT_EQ(reinterpret_cast<M12::SEntranceVars*>(Root(entrance)->m_pInstanceVars)->m_nAdmittedCount, 1);
+    EXPECT_EQ(Current(albino), M12::AlbinoState(M12::kAbShowdownDialog));
+    EXPECT_TRUE(reinterpret_cast<M12::SAlbinoVars*>(Root(albino)->m_pInstanceVars)->m_nAlbinoFlags &
+                M12::kAbShowdownDone);
+    EXPECT_EQ(Current(bomb), &M12::g_Wwbomb.m_DetonateBomb);
+    EXPECT_EQ(reinterpret_cast<M12::SThunderVars*>(Root(storm)->m_pInstanceVars)->m_cStormLevel, 2);
+    EXPECT_EQ(Current(storm), &M12::g_Thunder.m_StrikeLightning);
+    EXPECT_EQ(reinterpret_cast<M12::SBasementCameraVars*>(Root(camera)->m_pInstanceVars)->m_hCamera, 905u);
+    m_pWorld->Word("Dialog__Isplaying", 0);
     const size_t from = m_pWorld->m_Trace.size();
     for (int i = 0; i < 110; ++i)
         Step(all);
+    // The loaded ones go on: the dialogue's end sets the west wing off with his controls given
+    // back, the bomb plays its sound, the camera ends the camera it was showing.
+    EXPECT_EQ(From(Send("SendScriptCommand", kScriptMsg_activate, S("Ab21")), from).size(), 1u);
+    EXPECT_EQ(From("M12Levelcontrol__Disableteskercontrols(0)", from).size(), 1u);
+    EXPECT_EQ(From(Send("SendCommand", kScriptMsg_deactivate, S("Barrier")), from).size(), 1u);
+    EXPECT_EQ(From("Silevelcontrol__Endeventcamera(905)", from).size(), 1u);
+    EXPECT_EQ(Current(bomb), &M12::g_Wwbomb.m_Idle);
     EXPECT_EQ(From("Audio__Playsound3D", from).size(), 1u);
     EXPECT_EQ(Current(alarm), &M12::g_Alarm.m_Idle);
     EXPECT_EQ(Current(hall), &M12::g_Mainhall.m_Idle);

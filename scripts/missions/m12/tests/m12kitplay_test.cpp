@@ -4,7 +4,8 @@
 // zone occupied, goes unanswered; the entrance marine is told a second later), calls the marines
 // to the main hall at the third entry, starts the sweep (a statue in the guards' list skipped),
 // sounds the exhibit alarm for the lady, sends a placed item to the x-ray machine, wakes the bomb
-// responder and starts the showdown once. Two runs' script traces are the same, and their condensed
+// responder and starts the showdown once; then the west-wing bomb's sequence runs on its seconds,
+// the storm rises, the sprinklers go off and the basement camera shows for 5 s. Two runs' script traces are the same, and their condensed
 // form equals the golden tests/fixtures/scenekit/missionm12.trace (written anew with
 // KELVANE_UPDATE_TRACE=1). Saved mid-admission, the run restores and saves again alike at the load,
 // and the marine is told once after the restart, as in the unsaved run.
@@ -21,7 +22,8 @@ using kvntest::CountOf;
 using kvntest::MessageFrames;
 
 constexpr int kFrames = 1800;
-const std::vector<std::string> kActors = {"Control", "Sweep", "Alarm", "Hall", "Entrance", "HeroGroup"};
+const std::vector<std::string> kActors = {"Control", "Sweep",    "Alarm", "Hall",      "Entrance",
+                                          "WestWing", "Storm", "Sprinklers", "Basement", "HeroGroup"};
 
 // The lines of `log` that send `id` (four hex digits) with the given service.
 size_t Sent(const std::string& log, const char* how, const char* id)
@@ -60,6 +62,39 @@ TEST(M12KitPlay, TheEntranceHallSweepAlarmAndShowdownRunTheSameTwiceAndEqualTheG
     // a plain object, is left unmarked with one line.
     EXPECT_EQ(MessageFrames(log, "ExitAction actionhide"), std::vector<int>{1});
     EXPECT_EQ(kvntest::LogLines(log, "the preset corpse [0-9]+ has no civilian script, not marked found").size(), 1u);
+    // High noon. The west-wing bomb, activated, blows its bomb up at once (the switches and the
+    // player's fall with it), plays the explosion at its two spots, and 3.5 s (211 frames at the
+    // run's 60 a second) after the blast deactivates its barrier, activates its charge and starts
+    // the high noon.
+    const std::vector<int> blast = MessageFrames(log, "WwBomb tk3explodebombnodelay");
+    ASSERT_EQ(blast.size(), 1u);
+    EXPECT_EQ(MessageFrames(log, "WestWing activate"), std::vector<int>{blast[0] - 1});
+    const std::vector<int> charge = MessageFrames(log, "WwCharge activate");
+    ASSERT_EQ(charge.size(), 1u);
+    EXPECT_NEAR(charge[0] - blast[0], 211, 1);
+    EXPECT_EQ(MessageFrames(log, "WwBarrier deactivate"), charge);
+    const char* const kBombCalls[] = {"Scene__Makeactive", "Scene__Makeinactive", "M12Levelcontrol__Teskerfallforward",
+                                      "M12Levelcontrol__Sionhighnoon"};
+    for (const char* call : kBombCalls)
+        EXPECT_EQ(kvntest::LogLines(log, std::string("script call [0-9a-f]+ ") + call + " .*M12_M12_Wwbombcontroller").size(),
+                  1u)
+            << call;
+    EXPECT_EQ(kvntest::LogLines(log, "script call [0-9a-f]+ Audio__Playsound3D .*M12_M12_Wwbombcontroller").size(), 2u);
+    // The sprinklers deactivated in order the frame after their activation; the basement camera
+    // started and, 5 s on, ended.
+    EXPECT_EQ(MessageFrames(log, "SprinklerA deactivate"), MessageFrames(log, "SprinklerB deactivate"));
+    EXPECT_EQ(MessageFrames(log, "SprinklerA deactivate").size(), 1u);
+    EXPECT_EQ(kvntest::LogLines(log, "script call [0-9a-f]+ Silevelcontrol__Starteventcameralookatgeom .*"
+                                     "M12_M12_Suitcasebasementcontroller")
+                  .size(),
+              1u);
+    EXPECT_EQ(
+        kvntest::LogLines(log, "script call [0-9a-f]+ Silevelcontrol__Endeventcamera .*M12_M12_Suitcasebasementcontroller")
+            .size(),
+        1u);
+    // The storm at level 1 visits its two flashes, both hidden at its start.
+    EXPECT_EQ(MessageFrames(log, "Storm activate").size(), 1u);
+    EXPECT_GE(kvntest::LogLines(log, "script call [0-9a-f]+ Zgeom__Hide .*M12_M12_Thundercontroller").size(), 2u);
 }
 
 // Saved between the tourist's admission and the word to the entrance marine, restored at once and

@@ -129,7 +129,6 @@ TEST_F(M12Module, TheClassesStillToComeStandInTheirLeastForm)
         {kM12Marinedrillpoint, obj, {I, F, B}},
         {kM12Inspect, obj, {F, R}},
         {kM12Multitalk, obj, {I, R, R, F, R, I}},
-        {kM12Albinoassassin, &l.m_Armed.m_Class, {refs(14), F, refs(7)}},
         {kM12Carpenteralt, civ, {refs(7)}},
         {kM12Firstlady, civ, {refs(15)}},
         {kM12Justice, &l.m_Poodle.m_Class, {}},
@@ -145,15 +144,11 @@ TEST_F(M12Module, TheClassesStillToComeStandInTheirLeastForm)
         {kM12Securitycheckpointguard, form(kM12Marinebase), {refs(7)}},
         {kM12Securityxray, nullptr, {refs(7)}},
         {kM12Sleepingsecretserviceguy, &l.m_Guard.m_Class, {refs(2)}},
-        {kM12Sprinklercontroller, nullptr, {R}},
         {kM12Ssaffairguy, &l.m_Guard.m_Class, {refs(7)}},
-        {kM12Suitcasebasementcontroller, nullptr, {refs(2)}},
-        {kM12Thundercontroller, nullptr, {MissionProp(kMpInt, 8), R}},
         {kM12Tourguide, civ, {refs(6)}},
         {kM12Tourist, civ, {refs(7), I, R}},
         {kM12Touristpushable, civ, {refs(3)}},
-        {kM12Touristwithsuitcase, civ, {refs(13)}},
-        {kM12Wwbombcontroller, nullptr, {refs(4), I, refs(3)}}};
+        {kM12Touristwithsuitcase, civ, {refs(13)}}};
     ASSERT_EQ(table.size(), static_cast<size_t>(kM12LeastForms));
     for (const SWant& w : table) {
         SCOPED_TRACE(g_aLeastForms[w.m_iForm].m_Class.m_pName);
@@ -260,7 +255,12 @@ TEST_F(M12Module, TheKitsPropertyTableIsTheClassesLists)
         {"M12_M12_Sweepcontroller", &M12::g_Sweep.m_Class},
         {"M12_M12_Montrealarmcontroller", &M12::g_Alarm.m_Class},
         {"M12_M12_Mainhallcontroller", &M12::g_Mainhall.m_Class},
-        {"M12_M12_Entrancecontroller", &M12::g_Entrance.m_Class}};
+        {"M12_M12_Entrancecontroller", &M12::g_Entrance.m_Class},
+        {"M12_M12_Albinoassassin", &M12::g_Albino.m_Class},
+        {"M12_M12_Wwbombcontroller", &M12::g_Wwbomb.m_Class},
+        {"M12_M12_Thundercontroller", &M12::g_Thunder.m_Class},
+        {"M12_M12_Sprinklercontroller", &M12::g_Sprinkler.m_Class},
+        {"M12_M12_Suitcasebasementcontroller", &M12::g_BasementCamera.m_Class}};
     kvntest::ExpectKitPropertyTables(classes);
 }
 
