@@ -384,4 +384,37 @@ TEST_F(M03Actor, OnTheStageHeTellsAlarmsAndLeavesWithThePistolPutBack)
     EXPECT_TRUE(Has(in, "FollowPathState"));
 }
 
+// Backstage he waits 20 stands (two calls to look for the last actor in one cycle give one
+// look-around, four times the upper-body look); in the scene 3.2 s, the walk to his mark and ten
+// stands for the cue to act; then he leaves the stage.
+TEST_F(M03Actor, HeWaitsTwentyStandsBackstageAndTenForHisCue)
+{
+    ZScriptC* a = NewActor();
+    const size_t from = m_pWorld->m_Trace.size();
+    a->Command(kScriptMsg_evm03_cometostageagain, nullptr);
+    Frames(a, 3);
+    ASSERT_EQ(Name(a), "WaitBackstageState");
+    a->Command(kScriptMsg_evm03_lookforlastactor, nullptr);
+    a->Command(kScriptMsg_evm03_lookforlastactor, nullptr);
+    for (int i = 0; i < 80 && Name(a) == "WaitBackstageState"; ++i)
+        Frames(a, 1);
+    EXPECT_EQ(Rows({"stand"}, from).size(), 20u);
+    EXPECT_EQ(Rows({"ub " + std::to_string(HumanInUse()->m_Statics.savedAnim_UpperBody_LookLeftRight)}, from).size(),
+              4u);
+    EXPECT_TRUE(Has(Entered("Actor", from), "LeaveStageState"));
+    ZScriptC* b = OnStage();
+    const size_t act = m_pWorld->m_Trace.size();
+    Byte(b, kScriptMsg_evm03_rehearsal, 1);
+    const float at = m_fNow;
+    for (int i = 0; i < 60 && Rows({"walkwaypoint " + std::to_string(Ref("RehearsalMark"))}, act).empty(); ++i)
+        Frames(b, 1);
+    EXPECT_NEAR(m_fNow - at, 4.3f, 0.25f);  // the 3.2 s, then the walk's second
+    const size_t stands = m_pWorld->m_Trace.size();
+    for (int i = 0; i < 80 && Name(b) == "ActBoysState"; ++i)
+        Frames(b, 1);
+    EXPECT_EQ(Rows({"stand"}, stands).size(), 10u);
+    EXPECT_TRUE(Has(Entered("Actor", act), "LeaveStageState"));
+    EXPECT_FALSE(Has(Entered("Actor", act), "RehearseState"));
+}
+
 }  // namespace
