@@ -23,6 +23,10 @@ using kvntest::CountOf;
 using kvntest::MessageFrames;
 
 constexpr int kFrames = 1800;
+// In the player's line of the showdown's dialogue, before the word to the entrance marine; the
+// saved run ends once the albino has taken cover and set off his bombs.
+constexpr int kSaveFrame = 175;
+constexpr int kSavedFrames = 900;
 const std::vector<std::string> kActors = {"Control",  "Sweep", "Alarm",      "Hall",     "Entrance", "WestWing",
                                           "Storm",    "Sprinklers", "Basement", "Albino", "HeroGroup"};
 
@@ -205,21 +209,32 @@ TEST(M12KitPlay, TheEntranceHallSweepAlarmAndShowdownRunTheSameTwiceAndEqualTheG
     EXPECT_GE(kvntest::LogLines(log, "script call [0-9a-f]+ Zgeom__Hide .*M12_M12_Thundercontroller").size(), 2u);
 }
 
-// Saved between the tourist's admission and the word to the entrance marine, restored at once and
-// saved again at the load: the two images differ only where a restore changes what it must (the
-// clock's step in the sleeps, the scene's boxes), and the marine is told once, after the restart.
-TEST(M12KitPlay, ASaveMidAdmissionRestoresSavesAgainAlikeAndTellsTheMarineOnce)
+// Saved in the showdown's dialogue (the player's line playing, his controls off) and between the
+// tourist's admission and the word to the entrance marine, restored at once and saved again at the
+// load: the two images differ only where a restore changes what it must (the clock's step in the
+// sleeps, the scene's boxes). After the restart the dialogue goes on to the albino's line, the
+// west wing is set off once and the controls come back once; the marine is told once.
+TEST(M12KitPlay, ASaveMidDialogueAndMidAdmissionRestoresSavesAgainAlikeAndRunsOn)
 {
     kvntest::TempDir dir;
     const std::string install = kvntest::InstallMission(dir, "M12");
     ASSERT_FALSE(install.empty());
     kvntest::SMissionResave s;
-    ASSERT_TRUE(kvntest::PlayMissionSavedAndResaved(install, "M12", kFrames, 150, &s, "BGALQPS", 150));
+    ASSERT_TRUE(kvntest::PlayMissionSavedAndResaved(install, "M12", kSavedFrames, kSaveFrame, &s, "BGALQPS", 150));
     const std::string before = Checked(s.before), after = Checked(s.after);
     EXPECT_EQ(Sent(before, "SendScriptCommand", "0b33"), 1u);
     EXPECT_EQ(Sent(before, "SendScriptCommand", "0b28"), 0u);
     EXPECT_EQ(Sent(after, "SendScriptCommand", "0b28"), 1u);
     EXPECT_EQ(Sent(after, "SendScriptCommand", "0b33"), 0u);
+    EXPECT_EQ(MessageFrames(before, "Hero actorisspeaking").size(), 1u);
+    EXPECT_EQ(CountOf(before, "Dialog__Startdialog "), 1u);
+    EXPECT_EQ(CountOf(before, "M12Levelcontrol__Disableteskercontrols 1 "), 1u);
+    EXPECT_EQ(CountOf(before, "M12Levelcontrol__Disableteskercontrols 0 "), 0u);
+    EXPECT_EQ(CountOf(after, "Dialog__Startdialog "), 0u);
+    EXPECT_EQ(MessageFrames(after, "Albino actorisspeaking").size(), 1u);
+    EXPECT_EQ(MessageFrames(after, "WwBomb tk3explodebombnodelay").size(), 1u);
+    EXPECT_EQ(CountOf(after, "M12Levelcontrol__Disableteskercontrols 0 "), 1u);
+    EXPECT_EQ(MessageFrames(after, "AbBomb0 tk3explodebomb").size(), 1u);
 }
 
 }  // namespace
