@@ -1,9 +1,11 @@
 // Every message the level modules' own classes handle, delivered with payload bytes from the
 // input, every native answered from the input. The first byte picks the module: HIDEOUT (its
-// level control, its canary and two happy rats), M00 (its level control), M02 (its level
+// level control, its canary and two happy rats), M00 (its level control; or its office's target,
+// secretary and guards), M02 (its level
 // control with three guards, or four more guards), M01 (its level control, the cellist, the
 // son and the agent), M05 (its level control, phone, barbecue and backup controllers), M06
-// (its level control, two walkie carriers and the secret service agent) or M09 (its level
+// (its level control, two walkie carriers and the secret service agent; its leader, delivery guy
+// and friend; or its four costume guards) or M09 (its level
 // control, the wedding bell and two guests) or M08 (its level control, food-cycle controller,
 // hall waiter and elevator man; or its boss, VIP waiter, hall waiter and elevator man) or M04
 // (its level control, the coffee machine and point, a civilian; some steps call the point's
@@ -14,8 +16,9 @@
 // pyro, karaoke and rig controllers) M13 (its level control, chair, man and journalist; or
 // its priest, driver, a man and his chair) or M10 (its level control, sound control and
 // character bases) or M12's high noon (the albino beside the west-wing bomb, the storm and
-// the basement camera; or the sprinklers beside the albino, the bomb and the level control); the
-// instances' property bytes come next, as the
+// the basement camera; or the sprinklers beside the albino, the bomb and the level control) or
+// M05's house (its guard, sniffing agent, dog guard and dog; or its clown beside a guard and the
+// level control); the instances' property bytes come next, as the
 // scene would give them. Then each step is one byte, the message
 // (from the module's table of handled ids) and the instance it goes to, followed by its payload:
 // as many bytes as the message's engine layout takes, at most 256 (its references within 32 bits,
@@ -95,6 +98,13 @@ constexpr unsigned short kM00Ids[] = {
     kScriptMsg_breakutilbox,     kScriptMsg_utilboxrepaired,  kScriptMsg_tk3explodebomb,
     kScriptMsg_m00_tkincontrolroom, kScriptMsg_m00_physicstweak, kScriptMsg_m00_exit,
     kScriptMsg_msg_soundnotifystopped, kScriptMsg_lightswitchchanged};
+// The office's characters: the target, his secretary and the five guards.
+constexpr unsigned short kM00OfficeIds[] = {
+    kScriptMsg_checkinsideroomenter,   kScriptMsg_checkinsideroomleave,      kScriptMsg_perception,
+    kScriptMsg_m00_swingkingpip,       kScriptMsg_m00_startdialog,           kScriptMsg_m00_startbuzzcounter,
+    kScriptMsg_m00_callsecretary,      kScriptMsg_checkinsideenter,          kScriptMsg_m00_missionbriefingdone,
+    kScriptMsg_m00_triggergateguardbackup, kScriptMsg_objectvisible,         kScriptMsg_lnkanimend,
+    kScriptMsg_pathfinished};
 constexpr unsigned short kM02Ids[] = {
     kScriptMsg_breakutilbox,          kScriptMsg_utilboxrepaired,       kScriptMsg_m02_laserbeamalarm,
     kScriptMsg_m02_bunnytarget,       kScriptMsg_m02_guardturnlaseron,  kScriptMsg_m02_laserbeamalarmon,
@@ -153,6 +163,16 @@ constexpr unsigned short kM05GuardIds[] = {
     kScriptMsg_perception, kScriptMsg_lnkanimend, kScriptMsg_scriptlnkubanimend, kScriptMsg_objectvisible,
     kScriptMsg_characterkilled, kScriptMsg_itemwatch};
 
+// M05's house guards, dog and clown: the M05 ids and the engine's messages they take (the check
+// volumes, the notify point, sightings, path and animation ends, the camera, the dizziness).
+constexpr unsigned short kM05HouseIds[] = {
+    2238, 2239, 2240, 2241, 2242, 2243, 2244, 2245, 2246, 2247, 2248, 2249, 2250, 2251, 2252, 2253, 2254,
+    2255, 2256, 2257, 2591, 2592, 2593, 2594, 2595, 2596, 2597, 2598, 2599, 2600, 2601, 2602, 2603, 2604,
+    2605, 2606, 2607, 2608, 2609, 2610, 2611, 2612, 2613, 2614, 2615, 2616, 2617, 2618, 2619, 2620, 2621,
+    kScriptMsg_perception, kScriptMsg_objectvisible, kScriptMsg_checkinsideenter, kScriptMsg_checkinsideleave,
+    kScriptMsg_waypointnotify, kScriptMsg_pathfinished, kScriptMsg_lnkanimend, kScriptMsg_scriptlnkubanimend,
+    kScriptMsg_cam_entercamera, kScriptMsg_cam_leavecamera, kScriptMsg_dizzybyinfection, kScriptMsg_characterkilled};
+
 // M06's property bytes: a walkie carrier's (the armed character's 28, its four lists) and the
 // agent's (the guard's 37), as the module's test checks.
 constexpr uint32_t kM06WalkieBytes = 44, kM06GuardBytes = 37;
@@ -164,6 +184,19 @@ constexpr unsigned short kM06Ids[] = {
     kScriptMsg_m06_moneydelivered,   kScriptMsg_msg_soundnotifystopped, kScriptMsg_perception,
     kScriptMsg_actordamage,          kScriptMsg_checkinsideroomenter,   kScriptMsg_checkinsideroomleave,
     kScriptMsg_lnkanimend,           kScriptMsg_actordead};
+// M06's money delivery: the leader (a walkie carrier's 44 bytes and his seven refs), the delivery
+// guy and his friend (the civilian's 19 bytes and their ten and two refs); the costume guards
+// (the guard's 37 bytes, the two lists, then each class's own refs).
+constexpr uint32_t kM06LeaderBytes = 72, kM06GuyBytes = 59, kM06FriendBytes = 27, kM06CostumeBytes = 45;
+constexpr unsigned short kM06DeliveryIds[] = {
+    2629, 2630, 2631, 2632, 2633, 2634, 2635, 2636, 2637, 2638, 2639,
+    kScriptMsg_itemplaced,           kScriptMsg_itemplaced,             kScriptMsg_checkinsideenter,
+    kScriptMsg_checkinsideleave,     kScriptMsg_waypointnotify,         kScriptMsg_perception,
+    kScriptMsg_actordamage,          kScriptMsg_checkinsideroomenter,   kScriptMsg_checkinsideroomleave,
+    kScriptMsg_m06_briefcasepickedup, kScriptMsg_m06_walkiespeechref,   kScriptMsg_msg_soundnotifystopped,
+    kScriptMsg_evm06attacktesker,    kScriptMsg_accessgranted,          kScriptMsg_lnkanimend,
+    kScriptMsg_pathfinished,         kScriptMsg_patherror,              kScriptMsg_enterdialog,
+    kScriptMsg_actordead};
 constexpr unsigned short kM09Ids[] = {
     kScriptMsg_teskerchangeclothes, kScriptMsg_cutend, kScriptMsg_itemwatch, kScriptMsg_characterkilled,
     kScriptMsg_checkinsideenter, kScriptMsg_checkinsideleave, kScriptMsg_activate, kScriptMsg_deactivate,
@@ -206,10 +239,11 @@ constexpr unsigned short kM12Ids[] = {
     kScriptMsg_tk3explodebomb, kScriptMsg_teskerisdead, kScriptMsg_firealarm, kScriptMsg_perception,
     kScriptMsg_actordamage, kScriptMsg_actordead, kScriptMsg_deactivate};
 
-// M11: every id of its range, 2299-2319 and 2754-2825 (most pass on to the library), and the
-// engine's its level control takes.
+// M11: every id of its range, 2299-2319 and 2754-2825 (most pass on to the library), the
+// engine's its level control takes, and those the CIA agent takes (the sighting, the room's
+// entry and leave, a perception, an animation's end, the event camera's cancel).
 constexpr auto kM11Ids = [] {
-    std::array<unsigned short, 21 + 72 + 3> ids{};
+    std::array<unsigned short, 21 + 72 + 3 + 6> ids{};
     size_t n = 0;
     for (unsigned short id = 2299; id <= 2319; ++id)
         ids[n++] = id;
@@ -218,6 +252,12 @@ constexpr auto kM11Ids = [] {
     ids[n++] = kScriptMsg_characterkilled;
     ids[n++] = kScriptMsg_checkinsideenter;
     ids[n++] = kScriptMsg_checkinsideleave;
+    ids[n++] = kScriptMsg_objectvisible;
+    ids[n++] = kScriptMsg_checkinsideroomenter;
+    ids[n++] = kScriptMsg_checkinsideroomleave;
+    ids[n++] = kScriptMsg_perception;
+    ids[n++] = kScriptMsg_lnkanimend;
+    ids[n++] = kScriptMsg_canceleventcamera;
     return ids;
 }();
 // M13: its level messages 2325-2333 (2331 is another level's) and 2870-2873, and the engine's
@@ -393,6 +433,49 @@ const SMissionModule kModules[] = {
      {4, 116, 32, 56},
      kM12Ids,
      sizeof kM12Ids / sizeof kM12Ids[0]},
+    // M06's money delivery: the leader, the delivery guy, his friend and the level control; then
+    // the door, hotel and office guards beside the costume guard base.
+    {"M06.ps2",
+     {"m06_m06_assassinleader", "m06_m06_deliveryguy", "m06_m06_deliveryguyfriend", "m06_m06_levelcontrol"},
+     {kM06LeaderBytes, kM06GuyBytes, kM06FriendBytes, 32},
+     kM06DeliveryIds,
+     sizeof kM06DeliveryIds / sizeof kM06DeliveryIds[0]},
+    {"M06.ps2",
+     {"m06_m06_costumeguarddoor", "m06_m06_costumeguardhotel", "m06_m06_costumeguardoffice", "m06_m06_costumeguard"},
+     {kM06CostumeBytes + 4, kM06CostumeBytes + 4, kM06CostumeBytes + 16, kM06CostumeBytes},
+     kM06DeliveryIds,
+     sizeof kM06DeliveryIds / sizeof kM06DeliveryIds[0]},
+    // M11: the CIA agent (the armed civilian's 28 bytes and his 23 refs) beside the level control
+    // and the projector.
+    {"M11.ps2",
+     {"m11_m11_agentcia", "m11_m11_levelcontrol", "m11_m11_projectorcontroller", "m11_m11_karokecontroller"},
+     {120, 68, 28, 0},
+     kM11Ids.data(),
+     kM11Ids.size()},
+    // M05's house: the guard's 37 bytes and the M05 guard's five refs (57), the sniffing agent's
+    // five values after them (77), the dog guard's four refs (73), the dog's 28 and its eight refs;
+    // the clown's civilian values and his ten refs beside a guard and the level control.
+    {"M05.ps2",
+     {"m05_m05_guard", "m05_m05_sniffingfbi", "m05_m05_dogguard", "m05_m05_dog"},
+     {57, 77, 73, 60},
+     kM05HouseIds,
+     sizeof kM05HouseIds / sizeof kM05HouseIds[0]},
+    {"M05.ps2",
+     {"m05_m05_clown", "m05_m05_guard", "m05_m05_levelcontrol", nullptr},
+     {59, 57, 108, 0},
+     kM05HouseIds,
+     sizeof kM05HouseIds / sizeof kM05HouseIds[0]},
+    // M00's office: the target (the civilian's 19 bytes, thirteen refs and two sounds), the
+    // secretary (eight refs), the gate guard (four) and the flirting guard (the guard's 37, four);
+    // then the elevator guard (one ref), the frisk guard, the patrol and the target again.
+    {"M00.ps2", {"m00_swingking", "m00_secretary", "m00_m00_gateguard", "m00_flirtingguard"},
+     {79, 51, 35, 53},
+     kM00OfficeIds,
+     sizeof kM00OfficeIds / sizeof kM00OfficeIds[0]},
+    {"M00.ps2", {"m00_guardinelevator", "m00_m00_friskguard", "m00_outsidepatrol", "m00_swingking"},
+     {41, 37, 37, 79},
+     kM00OfficeIds,
+     sizeof kM00OfficeIds / sizeof kM00OfficeIds[0]},
 };
 
 // The payload buffer of a step: room for the largest engine body of the tables' ids (the level

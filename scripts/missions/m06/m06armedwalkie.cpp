@@ -3,7 +3,7 @@
 // the level shares (the level control's engine side plays them at the speaker and on the other
 // walkies), hears and sees the player only within its rooms, sees through the guard outfit only
 // when the player lacks the guards' weapon, and shows its hit effects where a bullet hits it.
-#include "scripts/missions/m06/m06module.h"
+#include "scripts/missions/m06/m06characters.h"
 
 #include "engine/script/scriptkit.h"
 #include "engine/script/scriptmsgrecords.h"
@@ -93,15 +93,7 @@ void AwProcessMessage(_ScriptState* ctx, unsigned short id, void* payload)
             return;
         break;
     case kScriptMsg_actordamage:
-        if (payload) {
-            SScriptActorDamage hit;
-            std::memcpy(&hit, payload, sizeof hit);
-            if (hit.m_iDamageKind == 1 && hit.m_iHitZone >= 1 && hit.m_iHitZone <= 4) {
-                float at[3];
-                std::memcpy(at, hit.m_aiHit, sizeof at);
-                ArmedwalkieActivateObjectsAtPosition(ctx, at[0], at[1], at[2]);
-            }
-        }
+        ShowHitEffects(ctx, v->m_rHitEffectList, payload);
         break;
     default:
         break;
@@ -109,15 +101,11 @@ void AwProcessMessage(_ScriptState* ctx, unsigned short id, void* payload)
     KvPassToClass(ctx, id, payload);
 }
 
-struct SAwEnterLocals {
-    uint32_t m_rLevelControl;
-};
-
 // The armed character's start, then its own: flags, the talk animation, and the guards' outfit
-// from the level control (F1 answers the suit, GetGuardSuit the weapon template).
+// from the level control.
 float AwRootEnter(_ScriptState* ctx)
 {
-    KVN_BEGIN(SAwEnterLocals, kBfCallee);
+    KVN_BEGIN(KvNoLocals, kBfCallee);
     if (!ArmedInUse() || !ctx->m_pInstanceVars) {
         KVN_RETURN();
     }
@@ -131,15 +119,28 @@ float AwRootEnter(_ScriptState* ctx)
         v->m_bLoopWalkieTalk = 0;
         v->m_bFetchWalkie = 1;
         v->m_hTalkWalkieAnim = static_cast<int16_t>(BF_NATIVE(Zlink__Getanim)(BfOwnGeom(ctx), kTalkWalkieAnim));
-        self->m_Locals.m_rLevelControl =
-            ScriptSF::FindScriptStateByRef(BF_NATIVE(Silevelcontrol__Getlevelcontrol)(), kLcScriptPath);
     }
+    BF_ARGS(SGuardOutfitArgs) = {};
+    KVN_CALL(g_ReadGuardOutfit);
+    AwStatics().savedGuardSuit = BF_ARGS(SGuardOutfitArgs).m_rSuit;
+    AwStatics().savedGuardWeapon = BF_ARGS(SGuardOutfitArgs).m_rWeapon;
+    KVN_RETURN();
+    KVN_END();
+}
+
+// The guards' outfit as the level control answers it: F1 gives the suit, GetGuardSuit the weapon
+// template.
+float AwReadGuardOutfit(_ScriptState* ctx)
+{
+    KVN_BEGIN(SGuardOutfitArgs, kBfCallee);
+    self->m_Locals.m_rLevelControl =
+        ScriptSF::FindScriptStateByRef(BF_NATIVE(Silevelcontrol__Getlevelcontrol)(), kLcScriptPath);
     BF_ARGS(SLcAnswer) = {0};
     KVN_ALIEN_CALL(self->m_Locals.m_rLevelControl, &g_Levelcontrol.m_F1);
-    AwStatics().savedGuardSuit = BF_ARGS(SLcAnswer).m_lResult;
+    self->m_Locals.m_rSuit = BF_ARGS(SLcAnswer).m_lResult;
     BF_ARGS(SLcAnswer) = {0};
     KVN_ALIEN_CALL(self->m_Locals.m_rLevelControl, &g_Levelcontrol.m_GetGuardSuit);
-    AwStatics().savedGuardWeapon = BF_ARGS(SLcAnswer).m_lResult;
+    self->m_Locals.m_rWeapon = BF_ARGS(SLcAnswer).m_lResult;
     KVN_RETURN();
     KVN_END();
 }
@@ -215,18 +216,8 @@ float AwAdjustFinal(_ScriptState* ctx)
 float AwIsPointInRoomSlot(_ScriptState* ctx)
 {
     KVN_BEGIN(SPointInRoomArgs, 0);
-    self->m_Locals.m_lResult = 0;
-    if (ctx->m_pInstanceVars) {
-        const uint32_t list = AwVars(ctx)->m_rRoomList;
-        const int32_t n = BF_NATIVE(Zlist__Getcount)(list);
-        for (int32_t i = 0; i < n; ++i) {
-            const uint32_t room = BF_NATIVE(Zlist__Getref)(list, static_cast<uint32_t>(i));
-            if (BF_NATIVE(Zgeom__Checkworldpointinside)(room, self->m_Locals.m_afPoint) != 0) {
-                self->m_Locals.m_lResult = 1;
-                break;
-            }
-        }
-    }
+    self->m_Locals.m_lResult =
+        ctx->m_pInstanceVars && PointInRoomList(AwVars(ctx)->m_rRoomList, self->m_Locals.m_afPoint) ? 1u : 0u;
     KVN_RETURN();
     KVN_END();
 }
@@ -294,7 +285,7 @@ KVN_SCRIPT_DATA(M06) SArmedwalkieRecords g_Armedwalkie = {
     {&g_Armedwalkie.m_RootRun, nullptr, nullptr, nullptr, g_Armedwalkie.m_apFunctions, 1, 6, kAwSlots, nullptr,
      nullptr},
     KVN_AW_DESC_(AwRootRun, KvNoLocals, kKvMinCallee),
-    KVN_AW_DESC_(AwRootEnter, SAwEnterLocals, 0),
+    KVN_AW_DESC_(AwRootEnter, KvNoLocals, 0),
     {&g_Armedwalkie.m_PickUpWalkieRun, nullptr, nullptr, nullptr, g_Armedwalkie.m_apFunctions, 2, 6, kAwSlots,
      &g_Armedwalkie.m_Root, nullptr},
     KVN_AW_DESC_(AwPickUpWalkieRun, KvNoLocals, 0),
@@ -318,15 +309,44 @@ SArmedwalkieVars* AwVars(_ScriptState* ctx)
     return reinterpret_cast<SArmedwalkieVars*>(ctx->m_pInstanceVars);
 }
 
-void ArmedwalkieActivateObjectsAtPosition(_ScriptState* ctx, float x, float y, float z)
+KVN_SCRIPT_DATA(M06) _FUNCTIONCONTROLLER g_ReadGuardOutfit = KVN_AW_DESC_(AwReadGuardOutfit, SGuardOutfitArgs, 0);
+
+bool PointInRoomList(uint32_t list, const float* point)
 {
-    const uint32_t list = AwVars(ctx)->m_rHitEffectList;
+    const int32_t n = BF_NATIVE(Zlist__Getcount)(list);
+    for (int32_t i = 0; i < n; ++i)
+        if (BF_NATIVE(Zgeom__Checkworldpointinside)(BF_NATIVE(Zlist__Getref)(list, static_cast<uint32_t>(i)), point) != 0)
+            return true;
+    return false;
+}
+
+void ShowHitEffects(_ScriptState* ctx, uint32_t list, const void* payload)
+{
+    if (!payload)
+        return;
+    SScriptActorDamage hit;
+    std::memcpy(&hit, payload, sizeof hit);
+    if (hit.m_iDamageKind != 1 || hit.m_iHitZone < 1 || hit.m_iHitZone > 4)
+        return;
+    float at[3];
+    std::memcpy(at, hit.m_aiHit, sizeof at);
+    ActivateListAtPosition(ctx, list, at);
+}
+
+void ActivateListAtPosition(_ScriptState* ctx, uint32_t list, const float* at)
+{
     const int32_t n = BF_NATIVE(Zlist__Getcount)(list);
     for (int32_t i = 0; i < n; ++i) {
         const uint32_t geom = BF_NATIVE(Zlist__Getref)(list, static_cast<uint32_t>(i));
-        BF_NATIVE(Zgeom__Setposition)(geom, x, y, z);
+        BF_NATIVE(Zgeom__Setposition)(geom, at[0], at[1], at[2]);
         ScriptSF::SendCommand(geom, kScriptMsg_activate, nullptr, BfOwnGeom(ctx));
     }
+}
+
+void ArmedwalkieActivateObjectsAtPosition(_ScriptState* ctx, float x, float y, float z)
+{
+    const float at[3] = {x, y, z};
+    ActivateListAtPosition(ctx, AwVars(ctx)->m_rHitEffectList, at);
 }
 
 uint32_t ArmedwalkieSoundLevel(_ScriptState* ctx, uint32_t level, const PerceptionRecord& record)

@@ -22,17 +22,13 @@ constexpr uint16_t Refs(uint16_t n)
 }
 
 struct SLeastStatics {
-    SCostumeguardStatics m_Costumeguard;
     SSocializingtouristStatics m_Tourist;
-    SPcStaticRow m_aCostumeguardRows[3];
     SPcStaticRow m_aTouristRows[13];
 };
 extern SLeastStatics s_Statics;
 #define KVN_M06_ROW_(field) {static_cast<uint32_t>(sizeof(s_Statics.field)) << 8, 0, &s_Statics.field}
 KVN_SCRIPT_DATA(M06) SLeastStatics s_Statics = {
     {},
-    {},
-    {KVN_M06_ROW_(m_Costumeguard.savedGuardSuit), KVN_M06_ROW_(m_Costumeguard.savedGuardWeapon), {5, 0, nullptr}},
     {KVN_M06_ROW_(m_Tourist.savedScripts), KVN_M06_ROW_(m_Tourist.savedTouristCount),
      KVN_M06_ROW_(m_Tourist.savedGroupCount), KVN_M06_ROW_(m_Tourist.savedPrimarySpotCount),
      KVN_M06_ROW_(m_Tourist.savedAlternateSpotCount), KVN_M06_ROW_(m_Tourist.savedPrimarySpotOwners),
@@ -42,10 +38,6 @@ KVN_SCRIPT_DATA(M06) SLeastStatics s_Statics = {
      {5, 0, nullptr}}};
 #undef KVN_M06_ROW_
 
-void CostumeguardInitialize()
-{
-    s_Statics.m_Costumeguard = {};
-}
 // No tourist, group or spot registered yet, and nobody holds the search turn (99).
 void SocializingtouristInitialize()
 {
@@ -54,16 +46,18 @@ void SocializingtouristInitialize()
 }
 
 KVN_SCRIPT_DATA(M06) char s_aszNames[kM06LeastForms][40] = {
-    "M06_M06_Deliveryguy",        "M06_M06_Politician",           "M06_M06_Raymond",
-    "M06_M06_Bookshopclerk",      "M06_M06_Bathing",              "M06_M06_Waitertrash",
-    "M06_M06_Policemanbookshop",  "M06_M06_Assassinleader",       "M06_M06_Angelina",
-    "M06_M06_Chef",               "M06_M06_Drunkmale",            "M06_M06_Costumeguard",
-    "M06_M06_Costumeguarddoor",   "M06_M06_Tvguy",                "M06_M06_Policemanpartydoor",
-    "M06_M06_Socializingtourist", "M06_M06_Pissqueue",            "M06_M06_Puker",
-    "M06_M06_Costumeguardoffice", "M06_M06_Deliveryguyfriend",    "M06_M06_Pianobackyardguy",
-    "M06_M06_Kissingcoupleblues", "M06_M06_Policemansleeping",    "M06_M06_Civilianusepoint",
-    "M06_M06_Costumeguardhotel",  "M06_M06_Hotelroomgirldance",   "M06_M06_Hotelroom2Boyfriend",
-    "M06_M06_Hotelroom2Girlfriend", "M06_M06_Socializingtouristlistscript", "M06_M06_Policeman"};
+    "M06_M06_Politician",           "M06_M06_Raymond",
+    "M06_M06_Bookshopclerk",        "M06_M06_Bathing",
+    "M06_M06_Waitertrash",          "M06_M06_Policemanbookshop",
+    "M06_M06_Angelina",             "M06_M06_Chef",
+    "M06_M06_Drunkmale",            "M06_M06_Tvguy",
+    "M06_M06_Policemanpartydoor",   "M06_M06_Socializingtourist",
+    "M06_M06_Pissqueue",            "M06_M06_Puker",
+    "M06_M06_Pianobackyardguy",     "M06_M06_Kissingcoupleblues",
+    "M06_M06_Policemansleeping",    "M06_M06_Civilianusepoint",
+    "M06_M06_Hotelroomgirldance",   "M06_M06_Hotelroom2Boyfriend",
+    "M06_M06_Hotelroom2Girlfriend", "M06_M06_Socializingtouristlistscript",
+    "M06_M06_Policeman"};
 
 #define KVN_M06_CIVILIAN_ &g_Library.m_Civilian.m_Class
 #define KVN_M06_GUARD_ &g_Library.m_Guard.m_Class
@@ -74,33 +68,25 @@ KVN_SCRIPT_DATA(M06) char s_aszNames[kM06LeastForms][40] = {
 }  // namespace
 
 KVN_SCRIPT_DATA(M06) SMissionLeastForm g_aLeastForms[kM06LeastForms] = {
-    KVN_M06_LEAST_(kM06Deliveryguy, KVN_M06_CIVILIAN_, Refs(10)),
     KVN_M06_LEAST_(kM06Politician, KVN_M06_CIVILIAN_, Refs(8)),
     KVN_M06_LEAST_(kM06Raymond, KVN_M06_WALKIE_, Refs(23)),
     KVN_M06_LEAST_(kM06Bookshopclerk, KVN_M06_CIVILIAN_, Refs(13)),
     KVN_M06_LEAST_(kM06Bathing, KVN_M06_CIVILIAN_),
     KVN_M06_LEAST_(kM06Waitertrash, KVN_M06_CIVILIAN_, Refs(4)),
     KVN_M06_LEAST_(kM06Policemanbookshop, KVN_M06_FORM_(kM06Policeman)),
-    KVN_M06_LEAST_(kM06Assassinleader, KVN_M06_WALKIE_, Refs(7)),
     KVN_M06_LEAST_(kM06Angelina, KVN_M06_WALKIE_, Refs(3)),
     KVN_M06_LEAST_(kM06Chef, KVN_M06_CIVILIAN_, F, F, Refs(3)),
     KVN_M06_LEAST_(kM06Drunkmale, KVN_M06_CIVILIAN_),
-    KVN_MISSION_LEAST_INIT(s_aszNames[kM06Costumeguard], KVN_M06_GUARD_, &CostumeguardInitialize,
-                           s_Statics.m_aCostumeguardRows, Refs(2)),
-    KVN_M06_LEAST_(kM06Costumeguarddoor, KVN_M06_FORM_(kM06Costumeguard), R),
     KVN_M06_LEAST_(kM06Tvguy, KVN_M06_CIVILIAN_, Refs(2)),
     KVN_M06_LEAST_(kM06Policemanpartydoor, KVN_M06_FORM_(kM06Policeman)),
     KVN_MISSION_LEAST_INIT(s_aszNames[kM06Socializingtourist], KVN_M06_CIVILIAN_, &SocializingtouristInitialize,
                            s_Statics.m_aTouristRows, Refs(3)),
     KVN_M06_LEAST_(kM06Pissqueue, KVN_M06_CIVILIAN_),
     KVN_M06_LEAST_(kM06Puker, KVN_M06_CIVILIAN_, Refs(3)),
-    KVN_M06_LEAST_(kM06Costumeguardoffice, KVN_M06_FORM_(kM06Costumeguard), Refs(4)),
-    KVN_M06_LEAST_(kM06Deliveryguyfriend, KVN_M06_CIVILIAN_, Refs(2)),
     KVN_M06_LEAST_(kM06Pianobackyardguy, KVN_M06_CIVILIAN_, Refs(4)),
     KVN_M06_LEAST_(kM06Kissingcoupleblues, &g_Library.m_Kissingcouple.m_Class, I, I, R, R, F),
     KVN_M06_LEAST_(kM06Policemansleeping, KVN_M06_CIVILIAN_, R),
     KVN_M06_LEAST_(kM06Civilianusepoint, KVN_M06_CIVILIAN_, R),
-    KVN_M06_LEAST_(kM06Costumeguardhotel, KVN_M06_FORM_(kM06Costumeguard), R),
     KVN_M06_LEAST_(kM06Hotelroomgirldance, KVN_M06_CIVILIAN_, Refs(2)),
     KVN_M06_LEAST_(kM06Hotelroom2Boyfriend, KVN_M06_CIVILIAN_, Refs(6)),
     KVN_M06_LEAST_(kM06Hotelroom2Girlfriend, KVN_M06_CIVILIAN_, Refs(7)),
@@ -110,18 +96,13 @@ KVN_SCRIPT_DATA(M06) SMissionLeastForm g_aLeastForms[kM06LeastForms] = {
 
 void LeastFormsUse(SLibraryRecords&)
 {
-    // The two bases that stand after classes derived from them go first (the walkie carrier,
-    // the other base, is filled before the least forms).
+    // The base that stands after classes derived from it goes first (the walkie carrier, the
+    // other base, is filled before the least forms).
     MissionLeastUse(&g_aLeastForms[kM06Policeman]);
-    MissionLeastUse(&g_aLeastForms[kM06Costumeguard]);
     for (SMissionLeastForm& form : g_aLeastForms)
         MissionLeastUse(&form);
 }
 
-SCostumeguardStatics& CostumeguardStatics()
-{
-    return s_Statics.m_Costumeguard;
-}
 SSocializingtouristStatics& SocializingtouristStatics()
 {
     return s_Statics.m_Tourist;

@@ -1,6 +1,6 @@
 // The M06 module's section: its runtime and library records, its frame with its class list (in
 // the level's own order), and its entry, which uses its own classes.
-#include "scripts/missions/m06/m06module.h"
+#include "scripts/missions/m06/m06characters.h"
 
 namespace M06 {
 
@@ -27,32 +27,32 @@ KVN_MISSION_FRAME(M06, kLibModM06, g_Library, kClasses,
                   &g_Library.m_Armedbartender.m_Class,
                   &g_Library.m_Radio.m_Class,
                   &g_Levelcontrol.m_Class,
-                  KVN_M06_LEAST_(kM06Deliveryguy),
+                  &g_Deliveryguy.m_Class,
                   KVN_M06_LEAST_(kM06Politician),
                   KVN_M06_LEAST_(kM06Raymond),
                   KVN_M06_LEAST_(kM06Bookshopclerk),
                   KVN_M06_LEAST_(kM06Bathing),
                   KVN_M06_LEAST_(kM06Waitertrash),
                   KVN_M06_LEAST_(kM06Policemanbookshop),
-                  KVN_M06_LEAST_(kM06Assassinleader),
+                  &g_Assassinleader.m_Class,
                   KVN_M06_LEAST_(kM06Angelina),
                   KVN_M06_LEAST_(kM06Chef),
                   KVN_M06_LEAST_(kM06Drunkmale),
-                  KVN_M06_LEAST_(kM06Costumeguard),
-                  KVN_M06_LEAST_(kM06Costumeguarddoor),
+                  &g_Costumeguards.m_Base.m_Class,
+                  &g_Costumeguards.m_Door.m_Class,
                   KVN_M06_LEAST_(kM06Tvguy),
                   &g_Armedwalkie.m_Class,
                   KVN_M06_LEAST_(kM06Policemanpartydoor),
                   KVN_M06_LEAST_(kM06Socializingtourist),
                   KVN_M06_LEAST_(kM06Pissqueue),
                   KVN_M06_LEAST_(kM06Puker),
-                  KVN_M06_LEAST_(kM06Costumeguardoffice),
-                  KVN_M06_LEAST_(kM06Deliveryguyfriend),
+                  &g_Costumeguards.m_Office.m_Class,
+                  &g_Deliveryguyfriend.m_Class,
                   KVN_M06_LEAST_(kM06Pianobackyardguy),
                   KVN_M06_LEAST_(kM06Kissingcoupleblues),
                   KVN_M06_LEAST_(kM06Policemansleeping),
                   KVN_M06_LEAST_(kM06Civilianusepoint),
-                  KVN_M06_LEAST_(kM06Costumeguardhotel),
+                  &g_Costumeguards.m_Hotel.m_Class,
                   KVN_M06_LEAST_(kM06Hotelroomgirldance),
                   KVN_M06_LEAST_(kM06Hotelroom2Boyfriend),
                   KVN_M06_LEAST_(kM06Hotelroom2Girlfriend),
@@ -72,7 +72,8 @@ KVN_MISSION_FRAME(M06, kLibModM06, g_Library, kClasses,
 
 }  // namespace
 
-// The walkie carrier is the base of three least forms, so it is filled before them.
-KVN_MISSION_ENTRY(&LevelcontrolUse, &ArmedwalkieUse, &SecretserviceUse, &LeastFormsUse)
+// The walkie carrier is the base of the leader and of three least forms, so it is filled before them.
+KVN_MISSION_ENTRY(&LevelcontrolUse, &ArmedwalkieUse, &SecretserviceUse, &AssassinleaderUse, &DeliveryUse,
+                  &CostumeguardsUse, &LeastFormsUse)
 
 }  // namespace M06

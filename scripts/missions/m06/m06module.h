@@ -101,6 +101,14 @@ struct SPlayWalkieSpeechArgs {
     uint8_t m_bTalking;  // its talk loop runs
     uint8_t m_bStopped;  // the loop was stopped on the way out
 };
+// The guards' outfit the level control answers (the suit, the weapon template), and the function
+// of the level's classes that asks it.
+struct SGuardOutfitArgs {
+    uint32_t m_rSuit;
+    uint32_t m_rWeapon;
+    uint32_t m_rLevelControl;  // the function's own
+};
+extern _FUNCTIONCONTROLLER g_ReadGuardOutfit;
 // IsPointInRoom (point) -> inside a room of the list.
 struct SPointInRoomArgs {
     float m_afPoint[3];
@@ -178,31 +186,24 @@ void SecretserviceUse(SLibraryRecords& lib);
 
 // The other level classes, in their least form, in class-list order.
 enum EM06LeastForm : int {
-    kM06Deliveryguy,
     kM06Politician,
     kM06Raymond,
     kM06Bookshopclerk,
     kM06Bathing,
     kM06Waitertrash,
     kM06Policemanbookshop,
-    kM06Assassinleader,
     kM06Angelina,
     kM06Chef,
     kM06Drunkmale,
-    kM06Costumeguard,
-    kM06Costumeguarddoor,
     kM06Tvguy,
     kM06Policemanpartydoor,
     kM06Socializingtourist,
     kM06Pissqueue,
     kM06Puker,
-    kM06Costumeguardoffice,
-    kM06Deliveryguyfriend,
     kM06Pianobackyardguy,
     kM06Kissingcoupleblues,
     kM06Policemansleeping,
     kM06Civilianusepoint,
-    kM06Costumeguardhotel,
     kM06Hotelroomgirldance,
     kM06Hotelroom2Boyfriend,
     kM06Hotelroom2Girlfriend,

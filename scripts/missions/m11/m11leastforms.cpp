@@ -6,7 +6,6 @@
 namespace M11 {
 
 SMissionLeastForm* const g_apLeastForms[kM11LeastForms] = {
-    &g_Agentcia,
     &g_Barfingguy,
     &g_Bargirl,
     &g_Bartenderassassin,

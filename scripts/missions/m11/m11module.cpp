@@ -28,7 +28,7 @@ KVN_MISSION_FRAME(M11, kLibModM11, g_Library, kClasses,
                   &g_Library.m_Cameraguard.m_Class,
                   &g_Library.m_Armedbartender.m_Class,
                   &g_Library.m_Radio.m_Class,
-                  KVN_M11_LEAST_(g_Agentcia),
+                  &g_Agentcia.m_Class,
                   KVN_M11_LEAST_(g_Barfingguy),
                   KVN_M11_LEAST_(g_Bargirl),
                   KVN_M11_LEAST_(g_Bartenderassassin),
@@ -77,6 +77,6 @@ KVN_MISSION_FRAME(M11, kLibModM11, g_Library, kClasses,
 
 // The controllers have no base; the least forms' bases are the library's and then their own
 // (the guard and guest bases before the classes derived from them).
-KVN_MISSION_ENTRY(&LevelcontrolUse, &LeastFormsUse)
+KVN_MISSION_ENTRY(&LevelcontrolUse, &AgentciaUse, &LeastFormsUse)
 
 }  // namespace M11

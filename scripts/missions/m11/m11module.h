@@ -5,6 +5,7 @@
 // library.
 #pragma once
 
+#include "scripts/library/civilian/armed.h"
 #include "scripts/missions/missionframe.h"
 
 #include <cstddef>
@@ -276,9 +277,188 @@ struct SRigRecords {
 };
 extern SRigRecords g_Rig;
 
+// M11_M11_Agentcia, the CIA agent: the armed part, his flag word first (the party arranger reads
+// bit 12 straight in the instance), his counters, the seated deadline, the suitcase he handles,
+// his 23 refs and his nine animation handles.
+enum : uint16_t {
+    kAcArrangerReadyForShow = 1u << 1,
+    kAcSeatedPosePending = 1u << 2,
+    kAcPlayerInProjectorRoom = 1u << 3,
+    kAcInsideWatchedZone = 1u << 4,
+    kAcOtherZoneEntered = 1u << 5,
+    kAcInsideRoom = 1u << 6,
+    kAcProjectorAlertActive = 1u << 7,
+    kAcAlertRaised = 1u << 10,
+    kAcProjectorOn = 1u << 11,
+    kAcSeatedForCuddle = 1u << 12,
+    kAcCarriesSuitcase = 1u << 13,
+    kAcTableBits = 0x3CFEu,
+};
+inline constexpr int kAgentciaRefs = 23;
+struct SAgentciaVars {
+    SArmedVars m_Armed;
+    uint16_t m_nAgentFlags;
+    int8_t m_cBathroomVisitsLeft;
+    int8_t m_cSuitcasePickups;
+    float m_fSeatedDeadline;
+    uint32_t m_rCurrentSuitcase;
+    uint32_t m_rSuitcase;
+    uint32_t m_rExchangeItem;
+    uint32_t m_rSuitcaseDummy;
+    uint32_t m_rToiletSpot;
+    uint32_t m_rSinkSpot;
+    uint32_t m_rProjectorSpot;
+    uint32_t m_rExchangeSpot;
+    uint32_t m_rSeat;
+    uint32_t m_rSeatMarker;
+    uint32_t m_rArranger;
+    uint32_t m_rGuestCameraTarget;
+    uint32_t m_rElevatorCameraTarget;
+    uint32_t m_rElevatorSpot;
+    uint32_t m_rGuestApproachSpot;
+    uint32_t m_rElevatorArrivalSpot;
+    uint32_t m_rFemaleGuest;
+    uint32_t m_rReturnSpot;
+    uint32_t m_rLookoutSpot;
+    uint32_t m_rWatchedZone;
+    uint32_t m_rAlertSpot;
+    uint32_t m_rWanderSpots;
+    uint32_t m_rProjectorResponders;
+    uint32_t m_rAllowedSuits;
+    int16_t m_nAnimPickUpSuitcase;
+    int16_t m_nAnimPutDownSuitcase;
+    int16_t m_nAnimPissStart;
+    int16_t m_nAnimPissStop;
+    int16_t m_nAnimWashHands;
+    int16_t m_nAnimPackSuitcase;
+    int16_t m_nAnimSuitcaseUnpack;
+    int16_t m_nAnimCuddleStart;
+    int16_t m_nAnimCuddle;
+};
+static_assert(offsetof(SAgentciaVars, m_nAgentFlags) == sizeof(SArmedVars) &&
+              offsetof(SAgentciaVars, m_cBathroomVisitsLeft) == 770 && offsetof(SAgentciaVars, m_fSeatedDeadline) == 772 &&
+              offsetof(SAgentciaVars, m_rCurrentSuitcase) == 776 && offsetof(SAgentciaVars, m_rSuitcase) == 780 &&
+              offsetof(SAgentciaVars, m_rAllowedSuits) == 868 && offsetof(SAgentciaVars, m_nAnimPickUpSuitcase) == 872 &&
+              sizeof(SAgentciaVars) == 896);
+inline constexpr float kAcReach = 200.0f;
+inline constexpr float kAcSeatedWait = 120.0f;
+inline constexpr float kAcAfterCuddle = 23.0f;
+inline constexpr float kAcReadyPoll = 0.1f;
+inline constexpr int8_t kAcLastPickup = 3;
+
+// His states, in their list's order (root first, then the tree's order).
+enum EAgentciaState : int {
+    kAc_PickUpSuitcaseState,
+    kAc_state2,
+    kAc_state3,
+    kAc_WalkAndLookLeftRightState,
+    kAc_TalkToFemaleGuestState,
+    kAc_WaitToTalkToFemaleGuestState,
+    kAc_state7,
+    kAc_state8,
+    kAc_RetrieveBriefcaseState,
+    kAc_BathroomAnimationState,
+    kAc_PutDownSuitcaseAndWaitState,
+    kAc_state12,
+    kAc_RetrieveBriefcaseAfterSearchState,
+    kAc_PutDownSuitcaseAndSearchState,
+    kAc_SearchAnimationState,
+    kAc_WalkAndLookLeftRightBeforeSuitcaseState,
+    kAc_WalkToElevatorState,
+    kAc_state18,
+    kAc_SignalArrangerAtElevatorState,
+    kAc_DropBriefcaseAndArmState,
+    kAc_WaitForProjectorState,
+    kAc_StartRelaxedStandState,
+    kAc_IgnoreReservationsState,
+    kAc_SitDownState,
+    kAc_SeatedWaitForArrangerState,
+    kAc_state26,
+    kAc_FirstArrangerDialogueState,
+    kAc_SecondArrangerDialogueState,
+    kAc_SignalArrangerAndWaitState,
+    kAc_ExchangeWeaponState,
+    kAc_ProjectorAlertState,
+    kAc_WalkToProjectorSpotState,
+    kAcStates
+};
+// His places after the armed ones', and his own slots after the armed ones'.
+inline constexpr uint32_t kAcPlaceWalkToProjectorSpot = 26;
+inline constexpr uint32_t kAcPlaceWaitForProjector = 27;
+inline constexpr uint32_t kAcPlacePickUpSuitcase = 28;
+inline constexpr uint32_t kAcPlaces = 29;
+enum : uint32_t {
+    kAcSlotIsObjectInsideBox = 183,
+    kAcSlotIsHoldingSuitcase,
+    kAcSlotPickUpSuitcase,
+    kAcSlotSuitcaseContainsBomb,
+    kAcSlotPlayBathroomOneLiner,
+    kAcSlotRetrieveBriefcase,
+    kAcSlotIsTeskerSuitAccepted,
+    kAcSlotSendTeskerPerceptionToListedScripts,
+    kAcSlots
+};
+struct SAcBoxArgs {  // IsObjectInsideBox
+    uint32_t m_rObject;
+    uint32_t m_rBox;
+    uint8_t m_bResult;
+};
+struct SAcResultArgs {  // the 8-bit queries without arguments
+    uint8_t m_bResult;
+    int32_t m_iIndex;  // IsWearingListedSuit's own
+};
+struct SAcFlagArgs {  // PlayIdleOneLiner (first), SendTeskerPerceptionToListedScripts (alertOthers)
+    uint8_t m_bFlag;
+    int32_t m_iIndex;  // SendCommandToListedScripts' own
+};
+struct SAcSuitcaseLocals {  // PutDownSuitcase, PickUpSuitcase
+    float m_afPosition[3];
+    float m_afDirection[3];
+    int32_t m_iKey;
+};
+struct SAcExchangeLocals {
+    int32_t m_iKey18;
+    int32_t m_iKey1;
+};
+struct SAcWanderLocals {
+    int32_t m_iIndex;
+};
+
+struct SAgentciaRecords {
+    _SCRIPTCREATOR m_Class;
+    _STATECONTROLLER m_Root;
+    _FUNCTIONCONTROLLER m_RootRun;
+    _FUNCTIONCONTROLLER m_RootEnter;
+    SBfState m_aStates[kAcStates];
+    // The six replaced entries: EnterIdle, PlayTalkingAnimation, PlaySeatedAnimation, OnStandUp,
+    // HolsterWeaponBeforeHiding, HolsterWeaponBeforeMovingToHide.
+    _FUNCTIONCONTROLLER m_aReplaced[6];
+    _FUNCTIONCONTROLLER m_aOwn[kAcSlots - kArSlots];
+    _FUNCTIONCONTROLLER m_PutDownSuitcase;
+    _FUNCTIONCONTROLLER m_PlayIdleOneLiner;
+    _FUNCTIONCONTROLLER m_SpeakToFemaleGuest;
+    _FUNCTIONCONTROLLER m_SendCommandToListedScripts;
+    _FUNCTIONCONTROLLER m_IsWearingListedSuit;
+    _FUNCTIONCONTROLLER* m_apFunctions[kAcSlots];
+    _STATECONTROLLER* m_apPlaces[kAcPlaces];
+    uint16_t m_aProperties[kMissionPropertyRoom];
+    char m_szName[24];
+};
+extern SAgentciaRecords g_Agentcia;
+void AgentciaUse(SLibraryRecords& lib);
+_STATECONTROLLER* AgentciaState(EAgentciaState state);
+const char* AgentciaStateName(int state);
+// Where the suitcase goes down beside a man at `p` facing `d` (d.y taken as 0), and where a man
+// stands to pick up a suitcase at `p` facing `d`.
+void AcSuitcaseDownPose(const float* p, const float* d, float* position, float* direction);
+void AcSuitcasePickUpPose(const float* p, const float* d, float* position, float* direction);
+// Five times a hit-point count, truncated to an integer (held to the integer's range).
+uint32_t AcFiveTimesHitPoints(float hitPoints);
+// The seat marker's place beside a seat at `p` facing `d`.
+void AcSeatMarkerPosition(const float* p, const float* d, float* out);
+
 // The other level classes, in their least form (each in its own file), in class-list order.
 enum EM11LeastForm : int {
-    kM11Agentcia,
     kM11Barfingguy,
     kM11Bargirl,
     kM11Bartenderassassin,
@@ -309,7 +489,6 @@ enum EM11LeastForm : int {
     kM11UseHeavenbarguest,
     kM11LeastForms
 };
-extern SMissionLeastForm g_Agentcia;
 extern SMissionLeastForm g_Barfingguy;
 extern SMissionLeastForm g_Bargirl;
 extern SMissionLeastForm g_Bartenderassassin;

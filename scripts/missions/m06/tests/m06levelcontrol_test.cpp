@@ -2,7 +2,7 @@
 // form, its own messages' ids, and its level control: the targets and objectives in every order
 // of the kills, the exit, the delivery and the briefcase, the teasing gaps over 1,000 seeds, the
 // failure every 2 s and the answers the other classes call.
-#include "scripts/missions/m06/m06module.h"
+#include "scripts/missions/m06/m06characters.h"
 
 #include "engine/script/scriptmessages.h"
 #include "script/scriptmsgids.h"
@@ -120,7 +120,6 @@ TEST_F(M06Module, TheClassesStillToComeStandInTheirLeastForm)
     const _SCRIPTCREATOR* civilian = &l.m_Civilian.m_Class;
     const _SCRIPTCREATOR* guard = &l.m_Guard.m_Class;
     const _SCRIPTCREATOR* walkie = &M06::g_Armedwalkie.m_Class;
-    const _SCRIPTCREATOR* costume = &M06::g_aLeastForms[M06::kM06Costumeguard].m_Class;
     const _SCRIPTCREATOR* police = &M06::g_aLeastForms[M06::kM06Policeman].m_Class;
     struct SWant {
         int m_iForm;
@@ -128,31 +127,24 @@ TEST_F(M06Module, TheClassesStillToComeStandInTheirLeastForm)
         std::vector<uint16_t> m_Own;
     };
     const std::vector<SWant> table = {
-        {M06::kM06Deliveryguy, civilian, {refs(10)}},
         {M06::kM06Politician, civilian, {refs(8)}},
         {M06::kM06Raymond, walkie, {refs(23)}},
         {M06::kM06Bookshopclerk, civilian, {refs(13)}},
         {M06::kM06Bathing, civilian, {}},
         {M06::kM06Waitertrash, civilian, {refs(4)}},
         {M06::kM06Policemanbookshop, police, {}},
-        {M06::kM06Assassinleader, walkie, {refs(7)}},
         {M06::kM06Angelina, walkie, {refs(3)}},
         {M06::kM06Chef, civilian, {F, F, refs(3)}},
         {M06::kM06Drunkmale, civilian, {}},
-        {M06::kM06Costumeguard, guard, {refs(2)}},
-        {M06::kM06Costumeguarddoor, costume, {R}},
         {M06::kM06Tvguy, civilian, {refs(2)}},
         {M06::kM06Policemanpartydoor, police, {}},
         {M06::kM06Socializingtourist, civilian, {refs(3)}},
         {M06::kM06Pissqueue, civilian, {}},
         {M06::kM06Puker, civilian, {refs(3)}},
-        {M06::kM06Costumeguardoffice, costume, {refs(4)}},
-        {M06::kM06Deliveryguyfriend, civilian, {refs(2)}},
         {M06::kM06Pianobackyardguy, civilian, {refs(4)}},
         {M06::kM06Kissingcoupleblues, &l.m_Kissingcouple.m_Class, {I, I, R, R, F}},
         {M06::kM06Policemansleeping, civilian, {R}},
         {M06::kM06Civilianusepoint, civilian, {R}},
-        {M06::kM06Costumeguardhotel, costume, {R}},
         {M06::kM06Hotelroomgirldance, civilian, {refs(2)}},
         {M06::kM06Hotelroom2Boyfriend, civilian, {refs(6)}},
         {M06::kM06Hotelroom2Girlfriend, civilian, {refs(7)}},
@@ -161,7 +153,6 @@ TEST_F(M06Module, TheClassesStillToComeStandInTheirLeastForm)
     ASSERT_EQ(table.size(), static_cast<size_t>(M06::kM06LeastForms));
     for (const SWant& w : table)
         kvntest::ExpectMissionLeastForm(M06::g_aLeastForms[w.m_iForm], w.m_pBase, w.m_Own);
-    EXPECT_EQ(M06::CostumeguardStatics().savedGuardSuit, 0u);
     EXPECT_EQ(M06::SocializingtouristStatics().savedTouristCount, 0);
     EXPECT_EQ(M06::SocializingtouristStatics().savedHasActiveTourist, 0);
     EXPECT_EQ(M06::SocializingtouristStatics().savedActiveTouristIndex, 99);
@@ -187,6 +178,42 @@ TEST_F(M06Module, TheClassesStillToComeStandInTheirLeastForm)
 TEST_F(M06Module, TheKitsPropertyTableIsTheLevelControlsList)
 {
     kvntest::ExpectKitPropertyTables({{"M06_M06_Levelcontrol", &M06::g_Levelcontrol.m_Class}});
+}
+
+// The money delivery's classes: each on its base with its own refs after the base's, in the kit's
+// table, and the property bytes the mission-message fuzz target gives them.
+TEST_F(M06Module, TheMoneyDeliveryClassesReadTheirRefsAfterTheirBases)
+{
+    const M06::SCostumeguardRecords& cg = M06::g_Costumeguards;
+    struct SWant {
+        const char* m_pName;
+        const _SCRIPTCREATOR* m_pClass;
+        const _SCRIPTCREATOR* m_pBase;
+        size_t m_nOwnRefs, m_nBytes;
+    };
+    SLibraryRecords& l = M06::Library();
+    const std::vector<SWant> table = {
+        {"M06_M06_Assassinleader", &M06::g_Assassinleader.m_Class, &M06::g_Armedwalkie.m_Class, 7, 72},
+        {"M06_M06_Deliveryguy", &M06::g_Deliveryguy.m_Class, &l.m_Civilian.m_Class, 10, 59},
+        {"M06_M06_Deliveryguyfriend", &M06::g_Deliveryguyfriend.m_Class, &l.m_Civilian.m_Class, 2, 27},
+        {"M06_M06_Costumeguard", &cg.m_Base.m_Class, &l.m_Guard.m_Class, 2, 45},
+        {"M06_M06_Costumeguarddoor", &cg.m_Door.m_Class, &cg.m_Base.m_Class, 1, 49},
+        {"M06_M06_Costumeguardhotel", &cg.m_Hotel.m_Class, &cg.m_Base.m_Class, 1, 49},
+        {"M06_M06_Costumeguardoffice", &cg.m_Office.m_Class, &cg.m_Base.m_Class, 4, 61}};
+    std::vector<std::pair<const char*, const _SCRIPTCREATOR*>> kit;
+    for (const SWant& w : table) {
+        SCOPED_TRACE(w.m_pName);
+        EXPECT_STREQ(w.m_pClass->m_pName, w.m_pName);
+        EXPECT_EQ(w.m_pClass->m_pBase, w.m_pBase);
+        std::vector<int> want = kvntest::MissionPropertyKinds(w.m_pBase);
+        want.insert(want.end(), w.m_nOwnRefs, kMpRef);
+        EXPECT_EQ(kvntest::MissionPropertyKinds(w.m_pClass), want);
+        EXPECT_EQ(PropsOf(w.m_pClass).size(), w.m_nBytes);
+        EXPECT_GE(w.m_pClass->m_lInstanceSize, w.m_pBase->m_lInstanceSize + 4 * w.m_nOwnRefs);
+        EXPECT_EQ(w.m_pClass->m_pRootState->m_nClassLevel, w.m_pBase->m_pRootState->m_nClassLevel + 1);
+        kit.push_back({w.m_pName, w.m_pClass});
+    }
+    kvntest::ExpectKitPropertyTables(kit);
 }
 
 TEST_F(M06Module, ItsOwnMessagesKeepTheirIds)

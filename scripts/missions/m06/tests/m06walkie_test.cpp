@@ -3,12 +3,13 @@
 // channel (two speakers in one frame, 500 random interleavings of lines, state changes, deaths
 // and carriers without walkies), and the agent who never moves, fights from cover and dies on the
 // spot without a ragdoll.
-#include "scripts/missions/m06/m06module.h"
+#include "scripts/missions/m06/m06characters.h"
 
 #include "engine/foundation/proptemplate.h"
 #include "engine/scene/eventbuffer.h"
 #include "game/actors/tk3actordamage.h"
 #include "script/scriptmsgids.h"
+#include "scripts/missions/m06/tests/m06walkielines.h"
 #include "tests/support/missionbench.h"
 #include "tests/support/scriptsavebytes.h"
 
@@ -20,38 +21,7 @@
 
 namespace {
 
-// The engine side of the level control as far as the walkie lines go: each line the geom is
-// sent is "played" with a new sound, which it names to the speaker at once.
-class WalkieLines : public ZEventBase {
-public:
-    int DoEvent(int kind, int arg, void* data) override
-    {
-        return kind == ZGEOM::kCallCommand ? Command(static_cast<unsigned short>(arg & 0xFFFF), data) : 0;
-    }
-    int Command(unsigned short id, void* data) override
-    {
-        if (id != kScriptMsg_m06_playwalkiespeech || !data)
-            return 0;
-        uint64_t words[4] = {};
-        std::memcpy(words, data, sizeof words);
-        const uint32_t speaker = static_cast<uint32_t>(words[0]);
-        const uint32_t sound = ++m_lNext;
-        m_Sounds[speaker] = sound;
-        m_Names.push_back(reinterpret_cast<const char*>(words[3]) ? reinterpret_cast<const char*>(words[3]) : "");
-        m_Walkies.push_back({static_cast<uint32_t>(words[1]), static_cast<uint32_t>(words[2])});
-        for (ZScriptC* s : *m_pScripts)
-            if (s->m_pInfo && s->m_pInfo->m_pRoot->m_rGeom == speaker) {
-                uint32_t ref[2] = {sound, 0};
-                s->Command(kScriptMsg_m06_walkiespeechref, ref);
-            }
-        return 0;
-    }
-    std::vector<ZScriptC*>* m_pScripts = nullptr;
-    uint32_t m_lNext = 900;
-    std::map<uint32_t, uint32_t> m_Sounds;  // the last line's sound per speaker
-    std::vector<std::string> m_Names;
-    std::vector<std::pair<uint32_t, uint32_t>> m_Walkies;  // walkie and list per line
-};
+using WalkieLines = kvntest::M06WalkieLines;
 
 class M06Walkie : public kvntest::MissionBench {
 protected:
@@ -453,10 +423,19 @@ TEST_F(M06Walkie, ASaveMidLineLoadsTheChannelAndTheLineEndsAsUnsaved)
     const uint32_t sound = m_pLines->m_Sounds[Root(a)->m_rGeom];
     const std::string saved = kvntest::ScriptSaveBytes({m_pControl, a, b});
     if (std::getenv("KELVANE_WRITE_SCRIPTSAVE_CORPUS")) {
-        kvntest::WriteScriptSaveSeed("m06_midline", '\x19', saved);
+        // The save road's seven: the money delivery's four beside them, as they start.
+        std::vector<ZScriptC*> road = {m_pControl, a, b};
+        const std::pair<const char*, const _SCRIPTCREATOR*> more[] = {
+            {"m06_m06_assassinleader", &M06::g_Assassinleader.m_Class},
+            {"m06_m06_deliveryguy", &M06::g_Deliveryguy.m_Class},
+            {"m06_m06_costumeguarddoor", &M06::g_Costumeguards.m_Door.m_Class},
+            {"m06_m06_costumeguardoffice", &M06::g_Costumeguards.m_Office.m_Class}};
+        for (const auto& [cls, c] : more)
+            road.push_back(NewScript(cls, cls, ZeroProperties(c), 3));
+        kvntest::WriteScriptSaveSeed("m06_midline", '\x19', kvntest::ScriptSaveBytes(road));
         const M06::SArmedwalkieStatics kept = Channel();
         Channel().savedWalkieSpeaker = 4242;  // no carrier's geom
-        kvntest::WriteScriptSaveSeed("m06_stalespeaker", '\x19', kvntest::ScriptSaveBytes({m_pControl, a, b}));
+        kvntest::WriteScriptSaveSeed("m06_stalespeaker", '\x19', kvntest::ScriptSaveBytes(road));
         Channel() = kept;
     }
     // The game goes on: the line ends, the second speaker takes the channel; then the load.

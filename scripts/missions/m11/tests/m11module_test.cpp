@@ -75,7 +75,6 @@ TEST_F(M11Module, TheClassesStillToComeStandInTheirLeastFormOnTheirBases)
 {
     SLibraryRecords& l = M11::Library();
     const std::vector<std::pair<SMissionLeastForm*, const _SCRIPTCREATOR*>> table = {
-        {&M11::g_Agentcia, &l.m_Armed.m_Class},
         {&M11::g_Barfingguy, &l.m_Civilian.m_Class},
         {&M11::g_Bargirl, &M11::g_Baseguest.m_Class},
         {&M11::g_Bartenderassassin, &l.m_Armedbartender.m_Class},
@@ -205,7 +204,8 @@ TEST_F(M11Module, TheKitsPropertyTableIsTheBuiltClassesLists)
                                       {"M11_M11_Projectorcontroller", &M11::g_Projector.m_Class},
                                       {"M11_M11_Karokecontroller", &M11::g_Karaoke.m_Class},
                                       {"M11_M11_Pyrocontroller", &M11::g_Pyro.m_Class},
-                                      {"M11_M11_Pyrorigcontroller", &M11::g_Rig.m_Class}});
+                                      {"M11_M11_Pyrorigcontroller", &M11::g_Rig.m_Class},
+                                      {"M11_M11_Agentcia", &M11::g_Agentcia.m_Class}});
 }
 
 // The module functions: the library's under M11's names, and the guests' walk (in its least form).

@@ -1,5 +1,6 @@
 // M11 saved mid-cue on the bench: the pyro controller inside the grand final (inside its first
-// volley, and at ticks drawn by a fixed LCG), beside the level control, the projector with its film on and the rig up. The save
+// volley, and at ticks drawn by a fixed LCG), beside the level control, the projector with its film on, the rig up
+// and the CIA agent (his counters at their ends, every flag bit set). The save
 // loads, saves again to the same bytes, and the cue goes on to the same shots and idle report as
 // it did unsaved. The first save is the script-save fuzz target's seed of road 29.
 #include "scripts/missions/m11/tests/m11bench.h"
@@ -43,7 +44,8 @@ protected:
         std::vector<ZScriptC*> s = {NewScript("PyroController", "m11_m11_pyrocontroller", py),
                                     NewScript("Control", "m11_m11_levelcontrol", lc),
                                     NewScript("ProjectorController", "m11_m11_projectorcontroller", pj),
-                                    NewScript("RigController", "m11_m11_pyrorigcontroller", rg)};
+                                    NewScript("RigController", "m11_m11_pyrorigcontroller", rg),
+                                    NewScript("Agent", "m11_m11_agentcia", ZeroProperties(&M11::g_Agentcia.m_Class))};
         for (ZScriptC* x : s)
             Run(x, 20, kTick);
         return s;
@@ -92,6 +94,13 @@ TEST_F(M11Save, ASaveMidCueLoadsSavesAgainAlikeAndTheCueGoesOnAsUnsaved)
         for (int t = 0; t < ticks; ++t)
             StepAll(s);
         ASSERT_EQ(Current(s[0]), &M11::g_Pyro.m_aLaunch[8]);
+        // The CIA agent beside them, his counters at their ends and every flag bit set.
+        {
+            auto* agent = Vars<M11::SAgentciaVars>(s[4]);
+            agent->m_cBathroomVisitsLeft = round == 0 ? -128 : 127;
+            agent->m_cSuitcasePickups = round == 0 ? 127 : -128;
+            agent->m_nAgentFlags = 0xFFFF;
+        }
         const std::string saved = kvntest::ScriptSaveBytes(s);
         if (!seeded && std::getenv("KELVANE_WRITE_SCRIPTSAVE_CORPUS"))
             kvntest::WriteScriptSaveSeed("m11_pyromidcue", '\x1d', saved);
