@@ -4,11 +4,14 @@
 // zone occupied, goes unanswered; the entrance marine is told a second later), calls the marines
 // to the main hall at the third entry, starts the sweep (a statue in the guards' list skipped),
 // sounds the exhibit alarm for the lady, sends a placed item to the x-ray machine, wakes the bomb
-// responder and starts the showdown once; then the west-wing bomb's sequence runs on its seconds,
-// the storm rises, the sprinklers go off and the basement camera shows for 5 s. Two runs' script traces are the same, and their condensed
-// form equals the golden tests/fixtures/scenekit/missionm12.trace (written anew with
-// KELVANE_UPDATE_TRACE=1). Saved mid-admission, the run restores and saves again alike at the load,
-// and the marine is told once after the restart, as in the unsaved run.
+// responder and starts the showdown once. The albino patrols, takes his post, holds the showdown
+// dialogue, sets off the west wing (whose sequence runs on its seconds), runs his getaway route,
+// fights from cover and sets off his bombs, and kills the player from the kill zone's firing
+// spot; the storm rises, the sprinklers go off and the basement camera shows for 5 s. Two runs'
+// script traces are the same, and their condensed form equals the golden
+// tests/fixtures/scenekit/missionm12.trace (written anew with KELVANE_UPDATE_TRACE=1). Saved in the
+// dialogue and mid-admission, the run restores and saves again alike at the load and runs on as
+// the unsaved one does.
 #include "tests/support/kitmission.h"
 
 #include <gtest/gtest.h>
