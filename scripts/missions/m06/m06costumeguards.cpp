@@ -438,8 +438,8 @@ float CoTellRun(_ScriptState* ctx)
         v->m_rAddressee = v->m_bDisguiseInside ? CvPlayer() : v->m_rDeliveryGuy;
         Alllevels_Perceptionconverter_LookAtIfNotAlready(ctx, v->m_rAddressee);
         CgStartLine(ctx, kSuitcaseDeliveredLines[0]);
-        if (!v->m_bDisguiseInside)  // to the guy's script only
-            ScriptSF::SendScriptCommand(v->m_rDeliveryGuy, kScriptMsg_putdownsuitcase, nullptr, BfOwnGeom(ctx));
+        if (!v->m_bDisguiseInside)
+            ScriptSF::SendCommand(v->m_rDeliveryGuy, kScriptMsg_putdownsuitcase, nullptr, BfOwnGeom(ctx));
     }
     BF_ARGS(SBfAnimArgs) = {1, HumanInUse()->m_Statics.savedAnim_AI_Point_Direction, 0};
     KVN_CALL(*BfSlot<BfPlayAnimationSegmentAndWait>(ctx));
