@@ -11,6 +11,7 @@
 #include "scripts/library/human/human.h"
 #include "scripts/library/perception/perceptionrecord.h"
 #include "scripts/missions/m12/tests/m12bench.h"
+#include "tests/support/scriptsavebytes.h"
 
 #include <algorithm>
 #include <array>
@@ -272,6 +273,24 @@ TEST_F(M12Albino, TheDialogueGivesThePlayersControlsBackOnEveryWayOut)
         if (out != kEnd)
             EXPECT_TRUE(Traced(std::to_string(kScriptMsg_activate) + " to " + S("WestWing"), from).empty());
     }
+}
+
+// On his getaway route the state he enters after it goes into a saved game as a module offset,
+// not as this run's address; loaded, he goes on from the route into the fight from cover.
+TEST_F(M12Albino, TheStateAfterHisRouteIsSavedAsAModuleOffset)
+{
+    ZScriptC* s = NewAlbino();
+    m_fTension = 50.0f;
+    s->Command(kScriptMsg_m12_startshowdown, nullptr);
+    ASSERT_TRUE(RunUntil(s, St(M12::kAbRunAlongRoute), 20, 0.0f));
+    const _STATECONTROLLER* after = St(M12::kAbFightFromCover);
+    ASSERT_EQ(Vars(s)->m_pStateAfterRoute, after);
+    const std::string saved = kvntest::ScriptSaveBytes({s});
+    EXPECT_EQ(saved.find(std::string(reinterpret_cast<const char*>(&after), sizeof after)), std::string::npos);
+    Vars(s)->m_pStateAfterRoute = nullptr;
+    ASSERT_TRUE(kvntest::ScriptLoadBytes(saved, {s}));
+    EXPECT_EQ(Vars(s)->m_pStateAfterRoute, after);
+    EXPECT_TRUE(RunUntil(s, after, 20));
 }
 
 // Death in any state moves the held item to the origin.
