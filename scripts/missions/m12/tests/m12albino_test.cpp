@@ -26,10 +26,20 @@ namespace {
 using VS = std::vector<std::string>;
 
 // The stand-ins of his moves: a run to a waypoint or a position takes a frame, its follow-up run
-// once on the way; the animations end at once.
+// once on the way; the animations end at once. The runs to waypoints and the follows are kept
+// with their arguments.
+struct SRun {
+    uint32_t m_rWaypoint;
+    uint32_t m_lOption;
+    const _FUNCTIONCONTROLLER* m_pFollowUp;
+    bool operator==(const SRun&) const = default;
+};
+std::vector<SRun> g_Runs;
+std::vector<SBfFollowArgs> g_Follows;
 float RunStub(_ScriptState* ctx)
 {
     KVN_BEGIN(SBfWaypointArgs, kBfCallee);
+    g_Runs.push_back({self->m_Locals.m_rWaypoint, self->m_Locals.m_lOption, self->m_Locals.m_pFollowUp});
     if (self->m_Locals.m_pFollowUp) {
         KVN_CALL(*self->m_Locals.m_pFollowUp);
     }
@@ -53,6 +63,13 @@ float AnimStub(_ScriptState* ctx)
     KVN_RETURN();
     KVN_END();
 }
+float FollowStub(_ScriptState* ctx)
+{
+    KVN_BEGIN(SBfFollowArgs, 0);
+    g_Follows.push_back(self->m_Locals);
+    KVN_RETURN();
+    KVN_END();
+}
 
 class M12Albino : public kvntest::M12Bench {
 protected:
@@ -68,8 +85,11 @@ protected:
         Stub(bf.m_WalkToWaypoint, &RunStub);
         Stub(bf.m_RunToPositionWithFollowUp, &PositionStub);
         for (uint32_t slot : {BfPlayAnimationSegmentAndWait::kIndex, BfPlayAnimationRangeAndWait::kIndex,
-                              BfPlayScriptUbAnimationAndWait::kIndex, BfFollowObjectRunning::kIndex})
+                              BfPlayScriptUbAnimationAndWait::kIndex})
             Stub(bf.m_aSlots[slot - 16], &AnimStub);
+        Stub(bf.m_aSlots[BfFollowObjectRunning::kIndex - 16], &FollowStub);
+        g_Runs.clear();
+        g_Follows.clear();
         m_pWorld->Word("Silevelcontrol__Gettesker", kPlayer);
         m_pWorld->Function("Ztk3Actor__Gettension", [this](ScriptCall* c) { c->m_fFloatResult = m_fTension; });
         m_pWorld->Float("Ztk3Actor__Gethitpoints", 100.0f);
@@ -196,12 +216,18 @@ TEST_F(M12Albino, TheShowdownStartsByTensionAndNoZoneMovesHimAfterEitherStart)
         SCOPED_TRACE(tension);
         ZScriptC* s = NewAlbino();
         m_fTension = tension;
+        const size_t from = m_pWorld->m_Trace.size();
         s->Command(kScriptMsg_m12_startshowdown, nullptr);
         Run(s, 1, 0.0f);
         EXPECT_TRUE(Vars(s)->m_nAlbinoFlags & M12::kAbShowdownDone);
         EXPECT_FALSE(Vars(s)->m_nAlbinoFlags & M12::kAbMayGreet);
+        // The draw may already have gone on to the route.
         const _STATECONTROLLER* after = Current(s);
-        EXPECT_TRUE(after == St(state) || state == M12::kAbDrawWeapon) << (after ? "" : "none");
+        if (state == M12::kAbDrawWeapon)
+            EXPECT_TRUE(after == St(M12::kAbDrawWeapon) || after == St(M12::kAbRunAlongRoute));
+        else
+            EXPECT_EQ(after, St(state));
+        EXPECT_EQ(Traced("Dialog__Startdialog(", from).empty(), state == M12::kAbDrawWeapon);
         for (const char* zone : {"PostZoneA", "PostZoneB", "GreetingZone"}) {
             Zone(s, kScriptMsg_checkinsideenter, N(zone));
             Zone(s, kScriptMsg_checkinsideleave, N(zone));
@@ -518,9 +544,12 @@ TEST_F(M12AlbinoFight, AKillZoneKillsSevenShotsInTen)
     m_bSeen = 1;
     m_pWorld->m_bTraceSenders = true;
     ZScriptC* s = InCover(1500.0f);
+    g_Runs.clear();
     Zone(s, kScriptMsg_checkinsideenter, N("KillZoneB"));
     Run(s, 3);
     ASSERT_EQ(Current(s), St(M12::kAbAimAndFire));
+    ASSERT_FALSE(g_Runs.empty());
+    EXPECT_EQ(g_Runs.front(), (SRun{N("FiringB"), 0, nullptr}));
     EXPECT_EQ(Traced("Ztk3Actor__Aimweaponatgeom(" + Gs(s) + ", " + std::to_string(kPlayer)).size() > 0, true);
     const size_t from = m_pWorld->m_Trace.size();
     // Each shot draws once for the kill.
@@ -536,6 +565,72 @@ TEST_F(M12AlbinoFight, AKillZoneKillsSevenShotsInTen)
     const double rate = static_cast<double>(Kills(s, from)) / shots;
     EXPECT_NEAR(rate, 0.7, 0.015);
     EXPECT_EQ(Current(s), St(M12::kAbAimAndFire));
+}
+
+// Tense at the showdown he draws and runs his getaway route point by point at 2.5 times his
+// speed, each run with his follow-up and no turn; the follow-up arms his bombs the first time
+// only; at the route's end his speed is back and he fights from cover.
+TEST_F(M12AlbinoFight, TheGetawayRouteRunsEachPointWithHisFollowUpAndArmsTheBombsOnce)
+{
+    ZScriptC* s = NewAlbino();
+    m_Lists[844] = {};
+    m_fTension = 50.0f;
+    const size_t from = m_pWorld->m_Trace.size();
+    s->Command(kScriptMsg_m12_startshowdown, nullptr);
+    ASSERT_TRUE(RunUntil(s, St(M12::kAbFightFromCover), 20));
+    Run(s, 10);
+    const _FUNCTIONCONTROLLER* followUp = &M12::g_Albino.m_DrawWeaponAndAimAtTesker;
+    ASSERT_GE(g_Runs.size(), 2u);
+    EXPECT_EQ(std::vector<SRun>(g_Runs.begin(), g_Runs.begin() + 2),
+              (std::vector<SRun>{{N("RouteA"), 0, followUp}, {N("RouteB"), 0, followUp}}));
+    EXPECT_EQ(Traced("Zactor__Setmovespeedmultiplier(" + Gs(s) + ", 2.5)", from).size(), 1u);
+    EXPECT_EQ(Traced("Zactor__Setmovespeedmultiplier(" + Gs(s) + ", 1)", from).size(), 1u);
+    EXPECT_EQ(m_Lists[844], (std::vector<uint32_t>{N("BombA"), N("BombB")}));
+    for (const char* bomb : {"BombA", "BombB"})
+        EXPECT_EQ(Traced("Item__Setitemstate(" + S(bomb) + ", 1)", from).size(), 1u) << bomb;
+    EXPECT_EQ(PcVars(Root(s))->m_rFightTarget, kPlayer);
+}
+
+// A seen item that is a remote bomb is fetched (a run to it, turning on arrival) and he is back
+// in cover; another item is not. The player dead, he runs up to 170 (offset -150, tolerance 20)
+// and fires every 0.3 to 0.6 s.
+TEST_F(M12AlbinoFight, HeFetchesARemoteBombAndShootsOnAtTheDeadPlayer)
+{
+    m_pWorld->Function("M12Levelcontrol__Isweaponremotebomb",
+                       [this](ScriptCall* c) { c->m_lWordResult = c->m_aWords[0] == N("Remote"); });
+    ZScriptC* s = InCover(1500.0f);
+    Run(s, 2);
+    Perceive(s, 14, 300.0f, N("Pistol"));
+    Run(s, 1, 0.0f);
+    EXPECT_EQ(Current(s), St(M12::kAbFightFromCover));
+    g_Runs.clear();
+    Perceive(s, 14, 300.0f, N("Remote"));
+    Run(s, 1, 0.0f);
+    EXPECT_EQ(Current(s), St(M12::kAbPickUpItem));
+    ASSERT_TRUE(RunUntil(s, St(M12::kAbFightFromCover), 50));
+    ASSERT_FALSE(g_Runs.empty());
+    EXPECT_EQ(g_Runs.front(), (SRun{N("Remote"), 1, nullptr}));
+
+    s->Command(kScriptMsg_teskerisdead, nullptr);
+    std::vector<float> shots;
+    const std::string fire = "Ztk3Actor__M12_Albinofireweapon(" + Gs(s) + ", 1, 0.01, 1)";
+    size_t seen = m_pWorld->m_Trace.size();
+    for (int i = 0; i < 1000; ++i) {
+        Step({s}, 0.01f);
+        for (; seen < m_pWorld->m_Trace.size(); ++seen)
+            if (m_pWorld->m_Trace[seen].find(fire) == 0)
+                shots.push_back(m_fNow);
+    }
+    EXPECT_EQ(Current(s), St(M12::kAbAttackTesker));
+    ASSERT_EQ(g_Follows.size(), 1u);
+    EXPECT_EQ(g_Follows[0].m_rObject, kPlayer);
+    EXPECT_FLOAT_EQ(g_Follows[0].m_fStop, -150.0f);
+    EXPECT_FLOAT_EQ(g_Follows[0].m_fMargin, 20.0f);
+    ASSERT_GT(shots.size(), 10u);
+    for (size_t i = 1; i < shots.size(); ++i) {
+        EXPECT_GE(shots[i] - shots[i - 1], 0.3f - 0.005f);
+        EXPECT_LE(shots[i] - shots[i - 1], 0.6f + 0.015f);
+    }
 }
 
 }  // namespace
