@@ -819,15 +819,9 @@ void AlbinoUse(SLibraryRecords& lib)
     r.m_apFunctions[kAbSlotPickSpreadTargetPosition] = &r.m_PickSpreadTargetPosition;
     // The armed class's map, then the state he enters after his route: a saved game holds it as
     // a module offset, which the load checks, and not as this run's address.
-    size_t n = 0;
-    for (const uint16_t* map = ar.m_Root.m_pPointerMap; map && map[n] != 0 && n + 6 < std::size(r.m_aPointerMap);
-         n += 3)
-        for (int k = 0; k < 3; ++k)
-            r.m_aPointerMap[n + k] = map[n + k];
-    r.m_aPointerMap[n] = 3;
-    r.m_aPointerMap[n + 1] = static_cast<uint16_t>(offsetof(SAlbinoVars, m_pStateAfterRoute));
-    r.m_aPointerMap[n + 2] = static_cast<uint16_t>(offsetof(SAlbinoVars, m_pStateAfterRoute) + 8);
-    r.m_aPointerMap[n + 3] = 0;
+    MissionPointerMapAfter(r.m_aPointerMap, std::size(r.m_aPointerMap), ar.m_Root.m_pPointerMap, 3,
+                           offsetof(SAlbinoVars, m_pStateAfterRoute), offsetof(SAlbinoVars, m_pStateAfterRoute) + 8,
+                           r.m_Class.m_pName);
     r.m_Root.m_pPointerMap = r.m_aPointerMap;
     r.m_Root.m_nClassLevel = static_cast<uint16_t>(ar.m_Root.m_nClassLevel + 1);
     const uint16_t none = KvFrameSize<KvNoLocals>();
