@@ -1,6 +1,7 @@
 // Every message the level modules' own classes handle, delivered with payload bytes from the
 // input, every native answered from the input. The first byte picks the module: HIDEOUT (its
-// level control, its canary and two happy rats), M00 (its level control), M02 (its level
+// level control, its canary and two happy rats), M00 (its level control; or its office's target,
+// secretary and guards), M02 (its level
 // control with three guards, or four more guards), M01 (its level control, the cellist, the
 // son and the agent), M05 (its level control, phone, barbecue and backup controllers), M06
 // (its level control, two walkie carriers and the secret service agent; its leader, delivery guy
@@ -15,8 +16,9 @@
 // pyro, karaoke and rig controllers) M13 (its level control, chair, man and journalist; or
 // its priest, driver, a man and his chair) or M10 (its level control, sound control and
 // character bases) or M12's high noon (the albino beside the west-wing bomb, the storm and
-// the basement camera; or the sprinklers beside the albino, the bomb and the level control); the
-// instances' property bytes come next, as the
+// the basement camera; or the sprinklers beside the albino, the bomb and the level control) or
+// M05's house (its guard, sniffing agent, dog guard and dog; or its clown beside a guard and the
+// level control); the instances' property bytes come next, as the
 // scene would give them. Then each step is one byte, the message
 // (from the module's table of handled ids) and the instance it goes to, followed by its payload:
 // as many bytes as the message's engine layout takes, at most 256 (its references within 32 bits,
@@ -96,6 +98,13 @@ constexpr unsigned short kM00Ids[] = {
     kScriptMsg_breakutilbox,     kScriptMsg_utilboxrepaired,  kScriptMsg_tk3explodebomb,
     kScriptMsg_m00_tkincontrolroom, kScriptMsg_m00_physicstweak, kScriptMsg_m00_exit,
     kScriptMsg_msg_soundnotifystopped, kScriptMsg_lightswitchchanged};
+// The office's characters: the target, his secretary and the five guards.
+constexpr unsigned short kM00OfficeIds[] = {
+    kScriptMsg_checkinsideroomenter,   kScriptMsg_checkinsideroomleave,      kScriptMsg_perception,
+    kScriptMsg_m00_swingkingpip,       kScriptMsg_m00_startdialog,           kScriptMsg_m00_startbuzzcounter,
+    kScriptMsg_m00_callsecretary,      kScriptMsg_checkinsideenter,          kScriptMsg_m00_missionbriefingdone,
+    kScriptMsg_m00_triggergateguardbackup, kScriptMsg_objectvisible,         kScriptMsg_lnkanimend,
+    kScriptMsg_pathfinished};
 constexpr unsigned short kM02Ids[] = {
     kScriptMsg_breakutilbox,          kScriptMsg_utilboxrepaired,       kScriptMsg_m02_laserbeamalarm,
     kScriptMsg_m02_bunnytarget,       kScriptMsg_m02_guardturnlaseron,  kScriptMsg_m02_laserbeamalarmon,
@@ -153,6 +162,16 @@ constexpr unsigned short kM05GuardIds[] = {
     2605, 2606, 2607, 2608, 2609, 2610, 2611, 2612, 2613, 2614, 2615, 2616, 2617, 2618, 2619, 2620, 2621,
     kScriptMsg_perception, kScriptMsg_lnkanimend, kScriptMsg_scriptlnkubanimend, kScriptMsg_objectvisible,
     kScriptMsg_characterkilled, kScriptMsg_itemwatch};
+
+// M05's house guards, dog and clown: the M05 ids and the engine's messages they take (the check
+// volumes, the notify point, sightings, path and animation ends, the camera, the dizziness).
+constexpr unsigned short kM05HouseIds[] = {
+    2238, 2239, 2240, 2241, 2242, 2243, 2244, 2245, 2246, 2247, 2248, 2249, 2250, 2251, 2252, 2253, 2254,
+    2255, 2256, 2257, 2591, 2592, 2593, 2594, 2595, 2596, 2597, 2598, 2599, 2600, 2601, 2602, 2603, 2604,
+    2605, 2606, 2607, 2608, 2609, 2610, 2611, 2612, 2613, 2614, 2615, 2616, 2617, 2618, 2619, 2620, 2621,
+    kScriptMsg_perception, kScriptMsg_objectvisible, kScriptMsg_checkinsideenter, kScriptMsg_checkinsideleave,
+    kScriptMsg_waypointnotify, kScriptMsg_pathfinished, kScriptMsg_lnkanimend, kScriptMsg_scriptlnkubanimend,
+    kScriptMsg_cam_entercamera, kScriptMsg_cam_leavecamera, kScriptMsg_dizzybyinfection, kScriptMsg_characterkilled};
 
 // M06's property bytes: a walkie carrier's (the armed character's 28, its four lists) and the
 // agent's (the guard's 37), as the module's test checks.
@@ -433,6 +452,30 @@ const SMissionModule kModules[] = {
      {120, 68, 28, 0},
      kM11Ids.data(),
      kM11Ids.size()},
+    // M05's house: the guard's 37 bytes and the M05 guard's five refs (57), the sniffing agent's
+    // five values after them (77), the dog guard's four refs (73), the dog's 28 and its eight refs;
+    // the clown's civilian values and his ten refs beside a guard and the level control.
+    {"M05.ps2",
+     {"m05_m05_guard", "m05_m05_sniffingfbi", "m05_m05_dogguard", "m05_m05_dog"},
+     {57, 77, 73, 60},
+     kM05HouseIds,
+     sizeof kM05HouseIds / sizeof kM05HouseIds[0]},
+    {"M05.ps2",
+     {"m05_m05_clown", "m05_m05_guard", "m05_m05_levelcontrol", nullptr},
+     {59, 57, 108, 0},
+     kM05HouseIds,
+     sizeof kM05HouseIds / sizeof kM05HouseIds[0]},
+    // M00's office: the target (the civilian's 19 bytes, thirteen refs and two sounds), the
+    // secretary (eight refs), the gate guard (four) and the flirting guard (the guard's 37, four);
+    // then the elevator guard (one ref), the frisk guard, the patrol and the target again.
+    {"M00.ps2", {"m00_swingking", "m00_secretary", "m00_m00_gateguard", "m00_flirtingguard"},
+     {79, 51, 35, 53},
+     kM00OfficeIds,
+     sizeof kM00OfficeIds / sizeof kM00OfficeIds[0]},
+    {"M00.ps2", {"m00_guardinelevator", "m00_m00_friskguard", "m00_outsidepatrol", "m00_swingking"},
+     {41, 37, 37, 79},
+     kM00OfficeIds,
+     sizeof kM00OfficeIds / sizeof kM00OfficeIds[0]},
 };
 
 // The payload buffer of a step: room for the largest engine body of the tables' ids (the level

@@ -18,7 +18,8 @@
 // save of a KVLIB civilian drinking at a bar guest spot and the spot, read into two; 17, a save of
 // such a spot alone (its guest gone), read into one; 18, a save of the HIDEOUT module's level
 // control, canary and four happy rats (two counted, with the rats' statics), read into six; 19, a
-// save of the M00 module's level control mid-briefing, read into one; 20, a save of the M01
+// save of the M00 module's level control mid-briefing or its office mid-phone-call (the target,
+// the secretary and the gate guard beside the level control), read into four; 20, a save of the M01
 // module's level control, its cellist mid-performance and the son leading the agent with his
 // catch-up walks nested to their bound, read into four; 21, a save of the M02 module's level
 // control mid-alarm and its fuse-box guard mid-repair, read into two; 24, a save of the M05
@@ -175,7 +176,7 @@ void RefuseStaleSeed(uint8_t road, bool loaded, size_t at, size_t size)
                  "scriptsave: a seed of road %u no longer loads whole (%s, %zu of %zu bytes read); the "
                  "library's save records changed since it was written. Write the seeds anew from the build "
                  "folder:\n  KVN_SOURCE_DIR=%s KELVANE_WRITE_SCRIPTSAVE_CORPUS=%s/fuzz/corpus/scriptsave ./kvn_tests "
-                 "--gtest_filter='UseableSave.*:AnimalSave.*:CivilianSave.*:ControllerSave.*:BirdAlligatorSave.*:HumanSeatSave.*:GuardSave.*:CivilianDoor.ASaveMid*:Armed.ASaveMid*:HumanFlightPlay.ASave*:HumanDialogue.ASave*:HumanOutOfControl.ARider*:Cameraguard.AGuard*:Kissingcouple.ACouple*:Armedbartender.ABartender*:UseableBarguest.AGuest*:HideoutModule.ASave*:M00Module.ASave*:M01Meeting.ASave*:M02Guards.ASave*:M05Controllers.ASave*:M06Walkie.ASave*:M06Save.*:M09Bell.ASave*:M08Save.*:CoffeeCorner.ASave*:M03Stage.ASave*:M12Save.ASave*:M11Save.ASave*:M13Save.*:M10Save.ASave*'\n",
+                 "--gtest_filter='UseableSave.*:AnimalSave.*:CivilianSave.*:ControllerSave.*:BirdAlligatorSave.*:HumanSeatSave.*:GuardSave.*:CivilianDoor.ASaveMid*:Armed.ASaveMid*:HumanFlightPlay.ASave*:HumanDialogue.ASave*:HumanOutOfControl.ARider*:Cameraguard.AGuard*:Kissingcouple.ACouple*:Armedbartender.ABartender*:UseableBarguest.AGuest*:HideoutModule.ASave*:M00Module.ASave*:M01Meeting.ASave*:M02Guards.ASave*:M05Backup.ASave*:M06Walkie.ASave*:M06Save.*:M09Bell.ASave*:M08Save.*:CoffeeCorner.ASave*:M03Stage.ASave*:M12Save.ASave*:M11Save.ASave*:M13Save.*:M10Save.ASave*'\n",
                  road, loaded ? "taken with bytes left over" : "refused", at, size, root, root);
     std::fflush(stderr);
     std::_Exit(1);
@@ -234,8 +235,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // 17, of a spot whose guest is gone; of 18, of the hideout's level control, canary and rats; of
     // 19, of the tutorial's level control mid-briefing; of 20, of M01's level control, cellist,
     // son and agent; of 21, of the party level's control mid-alarm and its fuse-box guard
-    // mid-repair; of 24, of M05's level control (its counters at their ends), phone mid-ring and
-    // backup controller mid-arrival over stale cars; of 25, of M06's level control, two walkie
+    // mid-repair; of 24, of M05's level control (its counters at their ends), phone mid-ring,
+    // backup controller mid-arrival over stale cars and two guards (their table of bodies with a
+    // repeated and a stale ref, the dog flag set with nobody running); of 25, of M06's level control, two walkie
     // carriers mid-line, its leader, delivery guy, door and office guards; of 27, of the wedding's level control at its fourth speech, its bell,
     // groom and bride; of 28, of the hotel's level control waiting for its car, its sound control and
     // a room guest; of 26, of the river boat's level control, kitchen and hall waiter; of 23, of the clinic's coffee corner (the
@@ -268,7 +270,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             data[0] == 18 ? std::vector<const char*>{"hideout_hideout_levelcontrol", "hideout_hideout_canary",
                                                      "hideout_hideout_happyrat", "hideout_hideout_happyrat",
                                                      "hideout_hideout_happyrat", "hideout_hideout_happyrat"}
-            : data[0] == 19 ? std::vector<const char*>{"m00_m00_levelcontrol"}
+            : data[0] == 19 ? std::vector<const char*>{"m00_m00_levelcontrol", "m00_swingking", "m00_secretary",
+                                                     "m00_m00_gateguard"}
             : data[0] == 20 ? std::vector<const char*>{"m01_m01_levelcontrol", "m01_m01_donchilean",
                                                        "m01_m01_donchileanson", "m01_m01_moviestaragent"}
             : data[0] == 21 ? std::vector<const char*>{"m02_m02_levelcontrol", "m02_m02_fuseboxguard"}
@@ -276,7 +279,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                                                        "m03_m03_levelcontrol", "m03_m03_operasinger",
                                                        "m03_m03_actormauser"}
             : data[0] == 24 ? std::vector<const char*>{"m05_m05_levelcontrol", "m05_m05_phonecontroller",
-                                                       "m05_m05_backupcontroller"}
+                                                       "m05_m05_backupcontroller", "m05_m05_guard", "m05_m05_guard"}
             : data[0] == 25 ? std::vector<const char*>{"m06_m06_levelcontrol", "m06_m06_armedwalkie",
                                                        "m06_m06_armedwalkie", "m06_m06_assassinleader",
                                                        "m06_m06_deliveryguy", "m06_m06_costumeguarddoor",

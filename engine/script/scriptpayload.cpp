@@ -184,8 +184,27 @@ int GetNativeMessageBodySize(unsigned short id)
     return GetMessageBodySize(id);
 }
 
+namespace {
+
+// Deliveries under way, one inside another's handler. Script refs come from the scene, so two
+// scripts can name each other (or one itself) as the one to pass a message on to; such a ring
+// would nest deliveries until the stack ran out.
+int s_iDeliveryDepth = 0;
+
+struct SDeliveryDepth {
+    SDeliveryDepth() { ++s_iDeliveryDepth; }
+    ~SDeliveryDepth() { --s_iDeliveryDepth; }
+};
+
+}  // namespace
+
 void ScriptDeliverMessage(ScriptMessageHandler handler, _ScriptState* state, unsigned short id, void* payload)
 {
+    if (s_iDeliveryDepth >= kScriptDeliveryDepthMax) {
+        SDL_Log("script: message %u nested %d deliveries deep, not delivered", id, s_iDeliveryDepth);
+        return;
+    }
+    SDeliveryDepth depth;
     ++g_ScriptMessageCounts[id];
     g_lLastScriptMessage = id;
     const SScriptMessageLayout* layout = payload ? FindScriptMessageLayout(id) : nullptr;

@@ -63,6 +63,9 @@ int GetNativeMessageBodySize(unsigned short id);
 // Counts the message and delivers it to a handler, the payload converted into a zeroed
 // 256-byte script-layout buffer and back afterwards so that the handler's changes reach the
 // sender. Without payload or layout the handler gets the payload unchanged.
+// A delivery made while kScriptDeliveryDepthMax others are under way (handlers passing messages
+// on in a ring) is dropped with one log line.
+constexpr int kScriptDeliveryDepthMax = 64;
 void ScriptDeliverMessage(ScriptMessageHandler handler, _ScriptState* state, unsigned short id, void* payload);
 
 // A script payload for the engine: null for null, the payload itself without a layout, else the

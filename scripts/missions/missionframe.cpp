@@ -134,6 +134,29 @@ void MissionClassFromBase(_SCRIPTCREATOR* c, _STATECONTROLLER* root, std::initia
     MissionPropertiesAfter(props, room, base->m_pProperties, own, owns, c->m_pName);
 }
 
+void MissionReadWords(_ScriptState* root, void (*baseImports)(_ScriptState*), uint32_t* out, int count)
+{
+    baseImports(root);
+    uint32_t w[16] = {};
+    for (int i = 0; i < count && i < 16; ++i)
+        ScriptSF::PortScriptInput(&w[i], 4);
+    if (!root || !root->m_pInstanceVars)
+        return;
+    for (int i = 0; i < count && i < 16; ++i)
+        out[i] = w[i];
+}
+
+SHmDialogueArgs MissionDialogue(const char* prefix, const char* own, const char* other, uint32_t partnerGeom)
+{
+    SHmDialogueArgs a{};
+    a.m_lFaceEachOther = 1;
+    a.m_pPrefix = prefix;
+    a.m_pFirstPart = own;
+    a.m_pSecondPart = other;
+    a.m_hSecond = ScriptSF::FindScriptStateByRef(partnerGeom, "alllevels.human");
+    return a;
+}
+
 void MissionLeastUse(SMissionLeastForm* form)
 {
     _SCRIPTCREATOR& c = form->m_Class;

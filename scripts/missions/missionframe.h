@@ -88,6 +88,14 @@ void MissionRootFromBase(_STATECONTROLLER* root, const _SCRIPTCREATOR* base);
 void MissionClassFromBase(_SCRIPTCREATOR* c, _STATECONTROLLER* root, std::initializer_list<_STATECONTROLLER*> states,
                           _SCRIPTCREATOR* base, uint16_t* props, size_t room, const uint16_t* own, size_t owns);
 
+// Reads `count` 32-bit values (at most 16) after the base's properties into `out`, an instance's
+// own part: the base's Imports first, then the values in their order.
+void MissionReadWords(_ScriptState* root, void (*baseImports)(_ScriptState*), uint32_t* out, int count);
+
+// StartDialogue's record (the speakers facing each other) with the partner's human script found
+// on its geom.
+SHmDialogueArgs MissionDialogue(const char* prefix, const char* own, const char* other, uint32_t partnerGeom);
+
 // The class list of `n` classes checked: the header, the null end, each class once, each
 // library class one the manifest gives the module. Unlike the test modules' lists, a level
 // module's library classes stand where the level's own order puts them. False, with one line.

@@ -7,6 +7,7 @@
 #include "engine/script/scriptpayload.h"
 #include "engine/script/scriptrunning.h"
 #include "engine/script/scriptthunk.h"
+#include "engine/script/tests/scriptlogcapture.h"
 #include "host/settings.h"
 #include "tests/support/testsupport.h"
 
@@ -287,6 +288,31 @@ TEST_F(ScriptPayloads, DeliveriesAreCountedForTheCrashReport)
         ScriptDeliverMessage(&KeepPayload, nullptr, 2061, decal);
     EXPECT_EQ(g_ScriptMessageCounts[2061], before + 3);
     EXPECT_EQ(g_lLastScriptMessage, 2061u);
+}
+
+// A handler that passes the message it gets straight back to itself, as a script does whose
+// pass-on ref names itself.
+int s_iRingDeliveries = 0;
+void PassOnToSelf(_ScriptState* state, unsigned short id, void* payload)
+{
+    ++s_iRingDeliveries;
+    ScriptDeliverMessage(&PassOnToSelf, state, id, payload);
+}
+
+TEST_F(ScriptPayloads, AMessagePassedOnInARingStopsAtTheNestingBoundWithOneLine)
+{
+    kvntest::ScriptLogCapture log;
+    uint8_t decal[kScriptPayloadMax] = {};
+    s_iRingDeliveries = 0;
+    ScriptDeliverMessage(&PassOnToSelf, nullptr, 2061, decal);
+    EXPECT_EQ(s_iRingDeliveries, kScriptDeliveryDepthMax);
+    ASSERT_EQ(log.m_Lines.size(), 1u);
+    EXPECT_NE(log.m_Lines[0].second.find("script: message 2061 nested 64 deliveries deep"), std::string::npos);
+
+    // The bound is of nesting, not of count: the ring's deliveries are over, so the next goes.
+    int deliveries = s_iDeliveries;
+    ScriptDeliverMessage(&KeepPayload, nullptr, 2061, decal);
+    EXPECT_EQ(s_iDeliveries, deliveries + 1);
 }
 
 }  // namespace

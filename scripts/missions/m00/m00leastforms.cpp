@@ -51,14 +51,12 @@ void PlayinggangsterInitialize()
 }
 
 KVN_SCRIPT_DATA(M00) char s_aszNames[kM00LeastForms][32] = {
-    "M00_M00_Basebird",         "M00_Peckingbird",        "M00_Entrancebird",        "M00_Entrancebirdsgroundbox",
-    "M00_M00_Gangstabase",      "M00_M00_Talkinggangstac", "M00_M00_Talkinggangstab", "M00_M00_Friskguard",
-    "M00_Torturegangster",      "M00_Lawyer",             "M00_M00_Testergangster_01", "M00_M00_Sittinggangster",
-    "M00_M00_Playinggangster",  "M00_M00_Tensiongangster", "M00_M00_Pissinggangster", "M00_M00_Gateguard",
-    "M00_M00_Sniper",           "M00_Chemist",            "M00_Druggirl",            "M00_M00_Druglabgangster",
-    "M00_Swingking",            "M00_Secretary",          "M00_Flirtingguard",       "M00_Outsidepatrol",
-    "M00_Guardinelevator",      "M00_Scoop",              "M00_M00_Scoopsvictim",    "M00_M00_Scoopsguards",
-    "M00_M00_Scoopsbiatch"};
+    "M00_M00_Basebird",        "M00_Peckingbird",         "M00_Entrancebird",          "M00_Entrancebirdsgroundbox",
+    "M00_M00_Gangstabase",     "M00_M00_Talkinggangstac", "M00_M00_Talkinggangstab",   "M00_Torturegangster",
+    "M00_Lawyer",              "M00_M00_Testergangster_01", "M00_M00_Sittinggangster", "M00_M00_Playinggangster",
+    "M00_M00_Tensiongangster", "M00_M00_Pissinggangster", "M00_M00_Sniper",            "M00_Chemist",
+    "M00_Druggirl",            "M00_M00_Druglabgangster", "M00_Scoop",                 "M00_M00_Scoopsvictim",
+    "M00_M00_Scoopsguards",    "M00_M00_Scoopsbiatch"};
 
 #define KVN_M00_GUARD_ &g_Library.m_Guard.m_Class
 #define KVN_M00_CIVILIAN_ &g_Library.m_Civilian.m_Class
@@ -75,7 +73,6 @@ KVN_SCRIPT_DATA(M00) SMissionLeastForm g_aLeastForms[kM00LeastForms] = {
                            s_Statics.m_aGangstabaseRows),
     KVN_M00_LEAST_(kM00Talkinggangstac, KVN_M00_GUARD_, R, R, R, R),
     KVN_M00_LEAST_(kM00Talkinggangstab, KVN_M00_GUARD_, R, R, R, R),
-    KVN_M00_LEAST_(kM00Friskguard, KVN_M00_GUARD_),
     KVN_M00_LEAST_(kM00Torturegangster, KVN_M00_GUARD_, R, R, R, R, R),
     KVN_M00_LEAST_(kM00Lawyer, &g_Library.m_Human.m_Class, R, R, R, I),
     KVN_MISSION_LEAST_INIT(s_aszNames[kM00Testergangster01], KVN_M00_GUARD_, &TestergangsterInitialize,
@@ -85,16 +82,10 @@ KVN_SCRIPT_DATA(M00) SMissionLeastForm g_aLeastForms[kM00LeastForms] = {
                            &PlayinggangsterInitialize, s_Statics.m_aPlayingRows, R, R, R, F, R, R),
     KVN_M00_LEAST_(kM00Tensiongangster, KVN_M00_GUARD_, R),
     KVN_M00_LEAST_(kM00Pissinggangster, &g_aLeastForms[kM00Gangstabase].m_Class, R, R),
-    KVN_M00_LEAST_(kM00Gateguard, KVN_M00_CIVILIAN_, R, R, R, R),
     KVN_M00_LEAST_(kM00Sniper, KVN_M00_GUARD_),
     KVN_M00_LEAST_(kM00Chemist, KVN_M00_CIVILIAN_, R, R, R, R, R, R, R),
     KVN_M00_LEAST_(kM00Druggirl, KVN_M00_CIVILIAN_, R, R, R, R, R, I),
     KVN_M00_LEAST_(kM00Druglabgangster, KVN_M00_GUARD_, R, R, R, R, F, R),
-    KVN_M00_LEAST_(kM00Swingking, KVN_M00_CIVILIAN_, R, R, R, R, R, R, R, R, R, R, R, R, R, I, I),
-    KVN_M00_LEAST_(kM00Secretary, KVN_M00_CIVILIAN_, R, R, R, R, R, R, R, R),
-    KVN_M00_LEAST_(kM00Flirtingguard, KVN_M00_GUARD_, R, R, R, R),
-    KVN_M00_LEAST_(kM00Outsidepatrol, KVN_M00_GUARD_),
-    KVN_M00_LEAST_(kM00Guardinelevator, KVN_M00_GUARD_, R),
     KVN_M00_LEAST_(kM00Scoop, KVN_M00_GUARD_, R, R, R, R, R, R, R),
     KVN_M00_LEAST_(kM00Scoopsvictim, KVN_M00_GUARD_, R, R, R, R),
     KVN_M00_LEAST_(kM00Scoopsguards, KVN_M00_GUARD_, R, R, R, R, R, R),

@@ -31,14 +31,7 @@ void M1CharacterUse(_SCRIPTCREATOR* c, _STATECONTROLLER* root, SBfState* states,
 
 void M1ReadRefs(_ScriptState* root, void (*baseImports)(_ScriptState*), uint32_t* out, int count)
 {
-    baseImports(root);
-    uint32_t w[16] = {};
-    for (int i = 0; i < count && i < 16; ++i)
-        ScriptSF::PortScriptInput(&w[i], 4);
-    if (!root || !root->m_pInstanceVars)
-        return;
-    for (int i = 0; i < count && i < 16; ++i)
-        out[i] = w[i];
+    MissionReadWords(root, baseImports, out, count);
 }
 
 void M1StandRelaxed(_ScriptState* ctx)
@@ -48,13 +41,7 @@ void M1StandRelaxed(_ScriptState* ctx)
 
 SHmDialogueArgs M1Dialogue(const char* name, const char* own, const char* other, uint32_t partnerGeom)
 {
-    SHmDialogueArgs a{};
-    a.m_lFaceEachOther = 1;
-    a.m_pPrefix = name;
-    a.m_pFirstPart = own;
-    a.m_pSecondPart = other;
-    a.m_hSecond = ScriptSF::FindScriptStateByRef(partnerGeom, "alllevels.human");
-    return a;
+    return MissionDialogue(name, own, other, partnerGeom);
 }
 
 uint32_t M1Player()

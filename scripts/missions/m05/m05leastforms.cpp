@@ -15,56 +15,27 @@ constexpr uint16_t R = MissionProp(kMpRef);
 constexpr uint16_t I = MissionProp(kMpInt);
 constexpr uint16_t F = MissionProp(kMpFloat);
 
-// The guard's statics, saved as the table of reported bodies, the running-to-dog flag and the two
-// animation ids, in this order.
-struct SLeastStatics {
-    SGuardClassStatics m_Guard;
-    SPcStaticRow m_aGuardRows[5];
-};
-extern SLeastStatics s_Statics;
-KVN_SCRIPT_DATA(M05) SLeastStatics s_Statics = {
-    {},
-    {{static_cast<uint32_t>(sizeof(uint32_t) * kRegisteredActors) << 8, 0, &s_Statics.m_Guard.savedRegisteredActors},
-     {1u << 8, 0, &s_Statics.m_Guard.savedGuardRunningToDog},
-     {2u << 8, 0, &s_Statics.m_Guard.savedAnim_Crouch_Ambient},
-     {2u << 8, 0, &s_Statics.m_Guard.savedAnim__Special_Wave},
-     {5, 0, nullptr}}};
-
-// All but the table of reported bodies, which every guard's creation empties.
-void GuardInitialize()
-{
-    s_Statics.m_Guard.savedGuardRunningToDog = 0;
-    s_Statics.m_Guard.savedAnim_Crouch_Ambient = 0;
-    s_Statics.m_Guard.savedAnim__Special_Wave = 0;
-}
-
 KVN_SCRIPT_DATA(M05) char s_aszNames[kM05LeastForms][32] = {
-    "M05_M05_Guard",       "M05_M05_Witness",     "M05_M05_Witnesswife", "M05_M05_Witnessguard",
-    "M05_M05_Jogger",      "M05_M05_Gardener",    "M05_M05_Garbageman",  "M05_M05_Clown",
-    "M05_M05_Sniffingfbi", "M05_M05_Caterer",     "M05_M05_Dog",         "M05_M05_Cameraguard",
-    "M05_M05_Dogguard",    "M05_M05_Collectinggarbageman", "M05_M05_Poolcleaner", "M05_M05_Donutguard"};
+    "M05_M05_Witness",     "M05_M05_Witnesswife", "M05_M05_Witnessguard",
+    "M05_M05_Jogger",      "M05_M05_Gardener",    "M05_M05_Garbageman",
+    "M05_M05_Caterer",     "M05_M05_Cameraguard",
+    "M05_M05_Collectinggarbageman", "M05_M05_Poolcleaner", "M05_M05_Donutguard"};
 
 #define KVN_M05_CIVILIAN_ &g_Library.m_Civilian.m_Class
-#define KVN_M05_GUARD_ &g_aLeastForms[kM05Guard].m_Class
+#define KVN_M05_GUARD_ &g_Guard.m_Class
 #define KVN_M05_LEAST_(i, base, ...) KVN_MISSION_LEAST_INIT(s_aszNames[i], base, nullptr, nullptr __VA_OPT__(, ) __VA_ARGS__)
 
 }  // namespace
 
 KVN_SCRIPT_DATA(M05) SMissionLeastForm g_aLeastForms[kM05LeastForms] = {
-    KVN_MISSION_LEAST_INIT(s_aszNames[kM05Guard], &g_Library.m_Guard.m_Class, &GuardInitialize, s_Statics.m_aGuardRows,
-                           R, R, R, R, R),
     KVN_M05_LEAST_(kM05Witness, &g_Library.m_Armed.m_Class, R, R, R, R, R, R, R, R, R, R, R, R, R, R, R, R),
     KVN_M05_LEAST_(kM05Witnesswife, KVN_M05_CIVILIAN_, MissionProp(kMpRef, 26), I, MissionProp(kMpRef, 7)),
     KVN_M05_LEAST_(kM05Witnessguard, KVN_M05_GUARD_, MissionProp(kMpRef, 12)),
     KVN_M05_LEAST_(kM05Jogger, KVN_M05_CIVILIAN_, R, R, I),
     KVN_M05_LEAST_(kM05Gardener, KVN_M05_CIVILIAN_, MissionProp(kMpRef, 7), I),
     KVN_M05_LEAST_(kM05Garbageman, KVN_M05_CIVILIAN_, R, R, I),
-    KVN_M05_LEAST_(kM05Clown, KVN_M05_CIVILIAN_, MissionProp(kMpRef, 10)),
-    KVN_M05_LEAST_(kM05Sniffingfbi, KVN_M05_GUARD_, I, R, R, R, R),
     KVN_M05_LEAST_(kM05Caterer, KVN_M05_CIVILIAN_, MissionProp(kMpRef, 17)),
-    KVN_M05_LEAST_(kM05Dog, &g_Library.m_Dog.m_Class, MissionProp(kMpRef, 8)),
     KVN_M05_LEAST_(kM05Cameraguard, &g_Library.m_Cameraguard.m_Class, MissionProp(kMpRef, 6)),
-    KVN_M05_LEAST_(kM05Dogguard, KVN_M05_GUARD_, R, R, R, R),
     KVN_M05_LEAST_(kM05Collectinggarbageman, KVN_M05_CIVILIAN_, R, R, F, R, R, R, R, R),
     KVN_M05_LEAST_(kM05Poolcleaner, KVN_M05_CIVILIAN_, MissionProp(kMpRef, 7)),
     KVN_M05_LEAST_(kM05Donutguard, &g_aLeastForms[kM05Cameraguard].m_Class, MissionProp(kMpRef, 9)),
@@ -72,14 +43,9 @@ KVN_SCRIPT_DATA(M05) SMissionLeastForm g_aLeastForms[kM05LeastForms] = {
 
 void LeastFormsUse(SLibraryRecords&)
 {
-    // Bases come before the classes derived from them in this order.
+    // Bases come before the classes derived from them in this order (the guard's are filled first).
     for (SMissionLeastForm& form : g_aLeastForms)
         MissionLeastUse(&form);
-}
-
-SGuardClassStatics& GuardStatics()
-{
-    return s_Statics.m_Guard;
 }
 
 }  // namespace M05

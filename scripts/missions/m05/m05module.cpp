@@ -34,17 +34,17 @@ KVN_MISSION_FRAME(M05, kLibModM05, g_Library, kClasses,
                   KVN_M05_LEAST_(kM05Jogger),
                   KVN_M05_LEAST_(kM05Gardener),
                   KVN_M05_LEAST_(kM05Garbageman),
-                  KVN_M05_LEAST_(kM05Clown),
-                  KVN_M05_LEAST_(kM05Sniffingfbi),
+                  &g_Clown.m_Class,
+                  &g_Sniffingfbi.m_Class,
                   KVN_M05_LEAST_(kM05Caterer),
-                  KVN_M05_LEAST_(kM05Dog),
+                  &g_Dog.m_Class,
                   KVN_M05_LEAST_(kM05Cameraguard),
                   &g_Backupguard.m_Class,
-                  KVN_M05_LEAST_(kM05Dogguard),
+                  &g_Dogguard.m_Class,
                   KVN_M05_LEAST_(kM05Collectinggarbageman),
                   KVN_M05_LEAST_(kM05Poolcleaner),
                   KVN_M05_LEAST_(kM05Donutguard),
-                  KVN_M05_LEAST_(kM05Guard),
+                  &g_Guard.m_Class,
                   &g_Bbq.m_Class,
                   &g_Library.m_Levelcontrol.m_Class,
                   &g_Library.m_Perceptionconverter.m_Class,
@@ -59,6 +59,6 @@ KVN_MISSION_FRAME(M05, kLibModM05, g_Library, kClasses,
 
 }  // namespace
 
-KVN_MISSION_ENTRY(&LevelcontrolUse, &LeastFormsUse, &BackupguardUse)
+KVN_MISSION_ENTRY(&LevelcontrolUse, &GuardUse, &SniffingfbiUse, &DogguardUse, &M05DogUse, &ClownUse, &LeastFormsUse, &BackupguardUse)
 
 }  // namespace M05

@@ -6,12 +6,16 @@
 // library.
 #pragma once
 
+#include "scripts/library/animals/dog.h"
+#include "scripts/library/basefunc/basefuncnatives.h"
+#include "scripts/library/civilian/civiliansubclass.h"
 #include "scripts/library/guard/guard.h"
 #include "scripts/library/perception/perceptionrecord.h"
 #include "scripts/missions/missionframe.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 namespace M05 {
 
@@ -263,29 +267,24 @@ struct SIdleStateArgs {
 };
 void BackupguardUse(SLibraryRecords& lib);
 
-// The other level classes, in their least form: the guard first (three of them derive from it),
-// then the others in class-list order.
-enum EM05LeastForm : int {
-    kM05Guard,
-    kM05Witness,
-    kM05Witnesswife,
-    kM05Witnessguard,
-    kM05Jogger,
-    kM05Gardener,
-    kM05Garbageman,
-    kM05Clown,
-    kM05Sniffingfbi,
-    kM05Caterer,
-    kM05Dog,
-    kM05Cameraguard,
-    kM05Dogguard,
-    kM05Collectinggarbageman,
-    kM05Poolcleaner,
-    kM05Donutguard,
-    kM05LeastForms
+// M05_M05_Guard: the guard's part, then its five imports and its own.
+struct SM05GuardVars {
+    SGuardVars m_Guard;
+    uint32_t m_lUnused;  // read, not used
+    uint32_t m_rKeyPersonA;
+    uint32_t m_rGuardee;
+    uint32_t m_rDog;
+    uint32_t m_rGuardeeWaypoint;
+    uint8_t m_bCountedSuspicious;
+    uint8_t m_bCountedThreatening;
+    uint8_t m_bGuardeeAlive;
+    int16_t m_iAnimClap;
+    uint32_t m_rLevelControl;
+    float m_fStateEndTime;
+    float m_fClapEndTime;
 };
-extern SMissionLeastForm g_aLeastForms[kM05LeastForms];
-void LeastFormsUse(SLibraryRecords& lib);
+static_assert(offsetof(SM05GuardVars, m_lUnused) == sizeof(SGuardVars) &&
+              offsetof(SM05GuardVars, m_bCountedSuspicious) == sizeof(SGuardVars) + 20);
 
 // The guard's class statics, saved in this order: 80 + 1 + 2 + 2 bytes.
 inline constexpr int kRegisteredActors = 20;
@@ -295,6 +294,281 @@ struct SGuardClassStatics {
     int16_t savedAnim_Crouch_Ambient;
     int16_t savedAnim__Special_Wave;
 };
+
+// Its states, in their list's order; its overrides and its own function.
+enum EM05GuardState : int { kM5gWatchClown, kM5gCrouchAndWave, kM5gRunToDog, kM5gStates };
+enum : int {
+    kM5gEnterIdle,
+    kM5gReactToSuspicious,
+    kM5gReactToThreatening,
+    kM5gHandleDeath,
+    kM5gReportDeadBody,
+    kM5gReactToIntrusion,
+    kM5gSpeakFriskStart,
+    kM5gSpeakAttackingPain,
+    kM5gSpeakFriskWithGunAggressiveWarning,
+    kM5gSpeakTrespassWarning,
+    kM5gRegisterActor,
+    kM5gOwn
+};
+// Its slots after the guard's (RegisterActor, root run, root enter) and its one place.
+inline constexpr uint32_t kM5gSlotRegisterActor = kGdSlots;
+inline constexpr uint32_t kM5gSlots = kGdSlots + 3;
+inline constexpr uint32_t kM5gPlaceWatchClown = kGdPlaces;
+inline constexpr uint32_t kM5gPlaces = kGdPlaces + 1;
+inline constexpr float kWatchClownSeconds = 8.0f;
+inline constexpr float kClapSeconds = 16.0f;
+inline constexpr float kWaveSeconds = 24.0f;
+inline constexpr float kRunToDogStop = -150.0f;
+inline constexpr uint32_t kDogPerceptionKind = 31;
+// RegisterActor's record: the actor, then whether a free entry took it.
+struct SM5gRegisterArgs {
+    uint32_t m_rActor;
+    uint32_t m_lResult;
+};
+
+struct SM05GuardRecords {
+    _SCRIPTCREATOR m_Class;
+    _STATECONTROLLER m_Root;
+    _FUNCTIONCONTROLLER m_RootRun;
+    _FUNCTIONCONTROLLER m_RootEnter;
+    SBfState m_aStates[kM5gStates];
+    _FUNCTIONCONTROLLER m_aOwn[kM5gOwn];
+    _FUNCTIONCONTROLLER* m_apFunctions[kM5gSlots];
+    _STATECONTROLLER* m_apPlaces[kM5gPlaces];
+    uint16_t m_aProperties[kMissionPropertyRoom];
+    SGuardClassStatics m_Statics;
+    SPcStaticRow m_aStaticRows[5];
+    char m_szName[24];
+};
+extern SM05GuardRecords g_Guard;
+_STATECONTROLLER* GuardState(EM05GuardState state);
+const char* GuardStateName(int state);
+void GuardUse(SLibraryRecords& lib);
+// The shared table of reported bodies.
+bool IsActorRegistered(uint32_t actor);
+bool RegisterActor(uint32_t actor);
+// Payload word `i` of a message in the script layout (0 without a payload).
+inline uint32_t M05Word(const void* payload, int i)
+{
+    uint32_t w = 0;
+    if (payload)
+        std::memcpy(&w, static_cast<const uint8_t*>(payload) + 4 * i, 4);
+    return w;
+}
+// The M05 guard's part of an instance of it or of a class derived from it.
+inline SM05GuardVars* M5gVars(_ScriptState* ctx)
+{
+    return reinterpret_cast<SM05GuardVars*>(ctx->m_pInstanceVars);
+}
+
+// M05_M05_Sniffingfbi: the M05 guard's part, then its five imports and its own.
+struct SSniffVars {
+    SM05GuardVars m_Guard;
+    uint32_t m_lUnused;  // read, not used
+    uint32_t m_rPanties;
+    uint32_t m_rPantiesPlace;
+    uint32_t m_rPantiesWaypoint;
+    uint32_t m_rSearchPointWaypoint;
+    uint8_t m_bPantiesRigged;
+    int16_t m_iAnimSniffPanties;
+};
+static_assert(offsetof(SSniffVars, m_lUnused) == sizeof(SM05GuardVars));
+enum ESniffState : int { kSnInvestigateSearchPoint, kSnInvestigateItem, kSnStates };
+inline constexpr uint32_t kSnSlots = kM5gSlots + 2;
+inline constexpr uint32_t kSnPlaceSearchPoint = kM5gPlaces;
+inline constexpr uint32_t kSnPlaces = kM5gPlaces + 1;
+inline constexpr float kPantiesStop = -40.0f;
+inline constexpr float kPantiesFetchStop = -50.0f;
+inline constexpr float kPantiesMoved = 50.0f;
+inline constexpr int32_t kPantiesInfection = 14;
+inline constexpr int32_t kPantiesCountdown = 15;
+inline constexpr float kPantiesAlertFrame = 81.0f;
+
+// The records of one of the classes derived from the M05 guard: its states, table and places.
+template <int States, uint32_t Slots, uint32_t Places>
+struct SM05GuardClassRecords {
+    _SCRIPTCREATOR m_Class;
+    _STATECONTROLLER m_Root;
+    _FUNCTIONCONTROLLER m_RootRun;
+    _FUNCTIONCONTROLLER m_RootEnter;
+    SBfState m_aStates[States];
+    _FUNCTIONCONTROLLER* m_apFunctions[Slots];
+    _STATECONTROLLER* m_apPlaces[Places];
+    uint16_t m_aProperties[kMissionPropertyRoom];
+    char m_szName[24];
+};
+using SSniffRecords = SM05GuardClassRecords<kSnStates, kSnSlots, kSnPlaces>;
+extern SSniffRecords g_Sniffingfbi;
+_STATECONTROLLER* SniffState(ESniffState state);
+const char* SniffStateName(int state);
+void SniffingfbiUse(SLibraryRecords& lib);
+// A class derived from the M05 guard filled from it at attach: its base, sizes, its root (the next
+// class level, the guard's pointer map), its table (the guard's, `slots` long, with its root's
+// run and enter in the last two), its states (`rows`) and its property list (the guard's with
+// `own` after it). The virtual states are the caller's.
+void M05GuardClassUse(_SCRIPTCREATOR* c, _STATECONTROLLER* root, _FUNCTIONCONTROLLER* rootRun,
+                      _FUNCTIONCONTROLLER* rootEnter, _FUNCTIONCONTROLLER** table, uint32_t slots, SBfState* states,
+                      const SCvSubclassStateRow* rows, int count, uint32_t size, uint16_t* props, const uint16_t* own,
+                      size_t owns);
+
+// M05_M05_Dogguard: the M05 guard's part, then his four refs.
+struct SDogguardVars {
+    SM05GuardVars m_Guard;
+    uint32_t m_rPatrolWaypointA;
+    uint32_t m_rPatrolWaypointB;
+    uint32_t m_rDogSearchWaypoint;
+    uint32_t m_rHandledDog;
+};
+enum EDogguardState : int { kDgLookForDog, kDgRunToDog, kDgPatrol, kDgOrderAttack, kDgStates };
+inline constexpr uint32_t kDgPlaceLookForDog = kM5gPlaces;
+inline constexpr uint32_t kDgPlaces = kM5gPlaces + 2;
+inline constexpr float kLookForDogStop = -100.0f;
+// The player's visibility flag that sets the dog on him.
+inline constexpr uint32_t kDogAttackVisibilityBit = 1u << 27;
+inline constexpr float kAttackOrderGap = 1.0f;
+using SDogguardRecords = SM05GuardClassRecords<kDgStates, kM5gSlots, kDgPlaces>;
+extern SDogguardRecords g_Dogguard;
+_STATECONTROLLER* DogguardState(EDogguardState state);
+const char* DogguardStateName(int state);
+void DogguardUse(SLibraryRecords& lib);
+
+// M05_M05_Dog: the library dog's part, then its eight refs and its own.
+struct SM05DogVars {
+    SDogVars m_Dog;
+    uint32_t m_rReturnWaypoint;
+    uint32_t m_rDogguard;
+    uint32_t m_rChaseZone;
+    uint32_t m_lUnused;  // read, not used
+    uint32_t m_rFetchZone;
+    uint32_t m_rAlertZone;
+    uint32_t m_rFetchPointList;
+    uint32_t m_rChasePointList;
+    uint8_t m_bObjectInFetchZone;
+    uint8_t m_bLookForDogSent;
+    uint8_t m_bRunningToChasePoint;
+    int32_t m_iNextLookForDogTime;
+    uint32_t m_rFetchTarget;
+};
+static_assert(offsetof(SM05DogVars, m_rReturnWaypoint) == sizeof(SDogVars));
+enum EM05DogState : int { kM5dRunToClosestObject, kM5dStartChase, kM5dChase, kM5dFetch, kM5dRelax, kM5dStates };
+inline constexpr uint32_t kM5dSlotPosture = kDogSlots;
+inline constexpr uint32_t kM5dSlots = kDogSlots + 3;
+inline constexpr uint32_t kM5dPlaceRunToClosestObject = kDogPlaces;
+inline constexpr uint32_t kM5dPlaces = kDogPlaces + 2;
+inline constexpr float kDogBarkInPlace = 300.0f;
+inline constexpr float kDogFollowStop = -200.0f;
+inline constexpr float kDogFollowMargin = 20.0f;
+inline constexpr int32_t kLookForDogGap = 30;
+inline constexpr uint32_t kDogAlertPerceptionKind = 30;
+struct SM05DogRecords {
+    _SCRIPTCREATOR m_Class;
+    _STATECONTROLLER m_Root;
+    _FUNCTIONCONTROLLER m_RootRun;
+    _FUNCTIONCONTROLLER m_RootEnter;
+    SBfState m_aStates[kM5dStates];
+    _FUNCTIONCONTROLLER m_EnterIdle;
+    _FUNCTIONCONTROLLER m_ChooseStateForNeed;
+    _FUNCTIONCONTROLLER m_PlayPostureTransitionAnimation;
+    _FUNCTIONCONTROLLER* m_apFunctions[kM5dSlots];
+    _STATECONTROLLER* m_apPlaces[kM5dPlaces];
+    uint16_t m_aProperties[kMissionPropertyRoom];
+    char m_szName[16];
+};
+extern SM05DogRecords g_Dog;
+_STATECONTROLLER* M05DogState(EM05DogState state);
+const char* M05DogStateName(int state);
+void M05DogUse(SLibraryRecords& lib);
+// The entry of `list` nearest to `object` (distances cut to whole units, from 32000; the earlier
+// entry keeps a tie; an empty list gives entry 0).
+uint32_t FindClosestObjectInList(uint32_t object, uint32_t list);
+
+// M05_M05_Clown: the civilian's part, then his ten refs and his own.
+struct SClownVars {
+    SCivilianVars m_Civilian;
+    uint32_t m_rBalloonTrickSpot;
+    uint32_t m_rPerformWaypoint;
+    uint32_t m_rEntertainWaypoint;
+    uint32_t m_lUnused;  // read, not used
+    uint32_t m_rAudienceA;
+    uint32_t m_rAudienceB;
+    uint32_t m_rDrinkWaypoint;
+    uint32_t m_rDrink;
+    uint32_t m_rTrickItem;
+    uint32_t m_rBalloonList;
+    uint8_t m_bCanNotice;
+    uint8_t m_bMourning;
+    int32_t m_iBalloonIndex;
+    int32_t m_iBalloonCount;
+    uint32_t m_rCurrentBalloon;
+    int16_t m_iAnimBalloon, m_iAnimTrick, m_iAnimDrink, m_iAnimMourning;
+    int32_t m_aiBalloonKeys[6];  // the balloon's meta keys 0, 1, 5, 2, 16 and 18
+};
+static_assert(offsetof(SClownVars, m_rBalloonTrickSpot) == sizeof(SCivilianVars));
+enum EClownState : int {
+    kClBalloonTrick,
+    kClWalkToDrink,
+    kClEntertain,
+    kClPerformDrinkOrMourning,
+    kClWalkToBalloonTrickSpot,
+    kClStates
+};
+enum : uint32_t {
+    kClSlotSelectNextBalloon = kCvSlots,
+    kClSlotPlayMourning,
+    kClSlotPullBalloon,
+    kClSlots = kCvSlots + 5
+};
+inline constexpr uint32_t kClPlaceBalloonTrick = kCvPlaces;
+inline constexpr uint32_t kClPlaces = kCvPlaces + 2;
+inline constexpr float kClownNoticeDistance = 250.0f;
+inline constexpr float kClownBalloonEndFrame = 357.0f;
+inline constexpr uint32_t kSeenBodyKind = 11;
+inline constexpr const char* kClownLaugh = "/M05/ActorSounds/ClownLaugh";
+struct SClownRecords {
+    _SCRIPTCREATOR m_Class;
+    _STATECONTROLLER m_Root;
+    _FUNCTIONCONTROLLER m_RootRun;
+    _FUNCTIONCONTROLLER m_RootEnter;
+    SBfState m_aStates[kClStates];
+    _FUNCTIONCONTROLLER m_SelectNextBalloon;
+    _FUNCTIONCONTROLLER m_PlayMourningAnimation;
+    _FUNCTIONCONTROLLER m_PullBalloonFromPocket;
+    _FUNCTIONCONTROLLER m_PlayDrinkAnimation;
+    _FUNCTIONCONTROLLER m_PlayTrickAnimation;
+    _FUNCTIONCONTROLLER m_NoticeTeskerNearby;
+    _FUNCTIONCONTROLLER* m_apFunctions[kClSlots];
+    _STATECONTROLLER* m_apPlaces[kClPlaces];
+    uint16_t m_aProperties[kMissionPropertyRoom];
+    char m_szName[16];
+};
+extern SClownRecords g_Clown;
+_STATECONTROLLER* ClownState(EClownState state);
+const char* ClownStateName(int state);
+void ClownUse(SLibraryRecords& lib);
+// SelectNextBalloon's answer.
+struct SClBalloonArgs {
+    uint32_t m_rBalloon;
+};
+
+// The other level classes, in their least form, in class-list order.
+enum EM05LeastForm : int {
+    kM05Witness,
+    kM05Witnesswife,
+    kM05Witnessguard,
+    kM05Jogger,
+    kM05Gardener,
+    kM05Garbageman,
+    kM05Caterer,
+    kM05Cameraguard,
+    kM05Collectinggarbageman,
+    kM05Poolcleaner,
+    kM05Donutguard,
+    kM05LeastForms
+};
+extern SMissionLeastForm g_aLeastForms[kM05LeastForms];
+void LeastFormsUse(SLibraryRecords& lib);
+
 SGuardClassStatics& GuardStatics();
 
 }  // namespace M05

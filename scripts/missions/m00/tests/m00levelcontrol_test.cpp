@@ -7,7 +7,9 @@
 
 #include "engine/script/scriptmessages.h"
 #include "script/scriptmsgids.h"
+#include "scripts/library/guard/guard.h"
 #include "scripts/library/human/human.h"
+#include "scripts/library/human/humaneveryday.h"
 #include "tests/support/missionmodule.h"
 #include "tests/support/missionbench.h"
 #include "tests/support/scriptsavebytes.h"
@@ -55,6 +57,13 @@ protected:
         for (uint32_t r : {m_rTarget, m_rSecond, m_rGate, m_rPhysics, m_rBlastList, m_rRemoved, m_rShown, m_rBlackout})
             Put(b, r);
         return NewScript("Control", "m00_m00_levelcontrol", b);
+    }
+    // The target, the secretary and the gate guard with zero values.
+    std::vector<ZScriptC*> NewOffice()
+    {
+        return {NewScript("SwingKingScript", "m00_swingking", PropsOf(&M00::g_Swingking.m_Class), 4),
+                NewScript("SecretaryScript", "m00_secretary", PropsOf(&M00::g_Secretary.m_Class), 4),
+                NewScript("GateGuardScript", "m00_m00_gateguard", PropsOf(&M00::g_Gateguard.m_Class), 4)};
     }
     static std::vector<uint8_t> PropsOf(const _SCRIPTCREATOR* c)
     {
@@ -131,7 +140,6 @@ TEST_F(M00Module, TheClassesStillToComeStandInTheirLeastForm)
         {M00::kM00Gangstabase, guard, {}},
         {M00::kM00Talkinggangstac, guard, {R, R, R, R}},
         {M00::kM00Talkinggangstab, guard, {R, R, R, R}},
-        {M00::kM00Friskguard, guard, {}},
         {M00::kM00Torturegangster, guard, {R, R, R, R, R}},
         {M00::kM00Lawyer, &l.m_Human.m_Class, {R, R, R, I}},
         {M00::kM00Testergangster01, guard, {R, R}},
@@ -139,16 +147,10 @@ TEST_F(M00Module, TheClassesStillToComeStandInTheirLeastForm)
         {M00::kM00Playinggangster, gangsta, {R, R, R, F, R, R}},
         {M00::kM00Tensiongangster, guard, {R}},
         {M00::kM00Pissinggangster, gangsta, {R, R}},
-        {M00::kM00Gateguard, civilian, {R, R, R, R}},
         {M00::kM00Sniper, guard, {}},
         {M00::kM00Chemist, civilian, {R, R, R, R, R, R, R}},
         {M00::kM00Druggirl, civilian, {R, R, R, R, R, I}},
         {M00::kM00Druglabgangster, guard, {R, R, R, R, F, R}},
-        {M00::kM00Swingking, civilian, {R, R, R, R, R, R, R, R, R, R, R, R, R, I, I}},
-        {M00::kM00Secretary, civilian, {R, R, R, R, R, R, R, R}},
-        {M00::kM00Flirtingguard, guard, {R, R, R, R}},
-        {M00::kM00Outsidepatrol, guard, {}},
-        {M00::kM00Guardinelevator, guard, {R}},
         {M00::kM00Scoop, guard, {R, R, R, R, R, R, R}},
         {M00::kM00Scoopsvictim, guard, {R, R, R, R}},
         {M00::kM00Scoopsguards, guard, {R, R, R, R, R, R}},
@@ -171,6 +173,97 @@ TEST_F(M00Module, TheClassesStillToComeStandInTheirLeastForm)
     std::memcpy(&read, Root(tension)->m_pInstanceVars + M00::g_aLeastForms[M00::kM00Tensiongangster].m_lOwnAt, 4);
     EXPECT_EQ(read, post);
     EXPECT_EQ(tension->m_pScheduled->m_tSleep, ZScheduledEvent::kStopped);
+}
+
+// The office's characters built in full: each on its base with its own values after the base's,
+// its table the base's with its overrides in their slots and its root's run and enter after
+// them (its states on the same table), its own virtual states after the base's; the kit's table
+// of their properties is theirs.
+TEST_F(M00Module, TheOfficeCharactersStandOnTheirBasesWithTheirOverridesAndVirtualStates)
+{
+    SLibraryRecords& l = M00::Library();
+    using Fn = _FUNCTIONCONTROLLER;
+    struct SWant {
+        const _SCRIPTCREATOR* m_pClass;
+        const _SCRIPTCREATOR* m_pBase;
+        std::vector<uint16_t> m_Own;
+        std::vector<std::pair<uint32_t, const Fn*>> m_Overrides;
+        const Fn* m_pRootRun;
+        const Fn* m_pRootEnter;
+        std::vector<const _STATECONTROLLER*> m_Added;  // at the base's count of virtual states on
+        const _STATECONTROLLER* m_pAnyState;
+    };
+    const uint16_t R = MissionProp(kMpRef), R4 = MissionProp(kMpRef, 4);
+    auto& sk = M00::g_Swingking;
+    auto& se = M00::g_Secretary;
+    auto& fg = M00::g_Flirtingguard;
+    auto& ge = M00::g_Guardinelevator;
+    auto& fr = M00::g_Friskguard;
+    auto& gg = M00::g_Gateguard;
+    auto& op = M00::g_Outsidepatrol;
+    const std::vector<SWant> table = {
+        {&sk.m_Class, &l.m_Civilian.m_Class, {MissionProp(kMpRef, 13), MissionProp(kMpInt, 2)},
+         {{PcReactToThreateningPerception::kIndex, &sk.m_aOwn[0]}, {HmOnFleeStarted::kIndex, &sk.m_aOwn[1]},
+          {PcAdjustFinalPerceptionLevel::kIndex, &sk.m_aOwn[2]}, {HmPlayTalkingAnimation::kIndex, &sk.m_aOwn[3]}},
+         &sk.m_RootRun, &sk.m_RootEnter,
+         {M00::SwingkingState(M00::kSk_WaitForPhoneRingState), M00::SwingkingState(M00::kSk_AnswerPhoneState),
+          M00::SwingkingState(M00::kSk_PerceptionReactionState), M00::SwingkingState(M00::kSk_BegForLifeState)},
+         M00::SwingkingState(M00::kSk_FleeFromThreatState)},
+        {&se.m_Class, &l.m_Civilian.m_Class, {MissionProp(kMpRef, 8)},
+         {{PcReactToThreateningPerception::kIndex, &se.m_aOwn[M00::kSeOwnReact]},
+          {HmOnFleeStarted::kIndex, &se.m_aOwn[M00::kSeOwnFlee]}},
+         &se.m_RootRun, &se.m_RootEnter,
+         {M00::SecretaryState(M00::kSe_CupRoutineState), M00::SecretaryState(M00::kSe_SpeakAndReturnState),
+          M00::SecretaryState(M00::kSe_WalkAndNotifyState)},
+         M00::SecretaryState(M00::kSe_SitAtDeskState)},
+        {&fg.m_Class, &l.m_Guard.m_Class, {R4}, {}, &fg.m_RootRun, &fg.m_RootEnter,
+         {&fg.m_aStates[M00::kFg_FlirtDialogueState].m_State}, &fg.m_aStates[M00::kFg_IdleState].m_State},
+        {&ge.m_Class, &l.m_Guard.m_Class, {R}, {}, &ge.m_RootRun, &ge.m_RootEnter,
+         {&ge.m_aStates[M00::kGe_StandIdleState].m_State}, &ge.m_aStates[M00::kGe_ElevatorIdleState].m_State},
+        {&fr.m_Class, &l.m_Guard.m_Class, {},
+         {{PcAdjustFinalPerceptionLevel::kIndex, &fr.m_aOwn[0]}, {GdReactToIntrusion::kIndex, &fr.m_aOwn[1]},
+          {GdSpeakTrespassWarning::kIndex, &fr.m_aOwn[2]}},
+         &fr.m_RootRun, &fr.m_RootEnter, {&fr.m_aStates[M00::kFr_StandIdleState].m_State},
+         &fr.m_aStates[M00::kFr_SpeechContextState].m_State},
+        {&gg.m_Class, &l.m_Civilian.m_Class, {R4}, {{BfOnKnockedUnconscious::kIndex, &gg.m_aOwn[0]}},
+         &gg.m_RootRun, &gg.m_RootEnter, {&gg.m_aStates[M00::kGg_WaitForTeskerAtGateState].m_State},
+         &gg.m_aStates[M00::kGg_GateDialogueState].m_State},
+        {&op.m_Class, &l.m_Guard.m_Class, {}, {}, &op.m_RootRun, &op.m_RootEnter, {}, &op.m_aStates[0].m_State},
+    };
+    for (const SWant& w : table) {
+        SCOPED_TRACE(w.m_pClass->m_pName);
+        EXPECT_EQ(w.m_pClass->m_pBase, w.m_pBase);
+        std::vector<uint16_t> props;
+        for (const uint16_t* e = w.m_pBase->m_pProperties; (*e & 7u) != kMpEnd; ++e)
+            props.push_back(*e);
+        props.insert(props.end(), w.m_Own.begin(), w.m_Own.end());
+        props.push_back(kMpEnd);
+        EXPECT_EQ(std::vector<uint16_t>(w.m_pClass->m_pProperties, w.m_pClass->m_pProperties + props.size()), props);
+        const _STATECONTROLLER* root = w.m_pClass->m_pRootState;
+        const _STATECONTROLLER* baseRoot = w.m_pBase->m_pRootState;
+        EXPECT_EQ(root->m_nClassLevel, baseRoot->m_nClassLevel + 1);
+        std::vector<const Fn*> want(baseRoot->m_ppFunctions, baseRoot->m_ppFunctions + baseRoot->m_lFunctionCount);
+        for (const auto& [slot, fn] : w.m_Overrides)
+            want.at(slot) = fn;
+        want.push_back(w.m_pRootRun);
+        want.push_back(w.m_pRootEnter);
+        EXPECT_EQ(std::vector<const Fn*>(root->m_ppFunctions, root->m_ppFunctions + root->m_lFunctionCount), want);
+        EXPECT_EQ(w.m_pAnyState->m_ppFunctions, root->m_ppFunctions);
+        EXPECT_EQ(w.m_pAnyState->m_nClassLevel, root->m_nClassLevel);
+        const uint32_t basePlaces = w.m_pBase == &l.m_Guard.m_Class ? kGdPlaces : kCvPlaces;
+        for (uint32_t i = 0; i < basePlaces; ++i)
+            EXPECT_EQ(w.m_pClass->m_ppStates[i], w.m_pBase->m_ppStates[i]) << i;
+        for (size_t i = 0; i < w.m_Added.size(); ++i)
+            EXPECT_EQ(w.m_pClass->m_ppStates[basePlaces + i], w.m_Added[i]) << basePlaces + i;
+    }
+    kvntest::ExpectKitPropertyTables({{"M00_Swingking", &sk.m_Class},
+                                      {"M00_Secretary", &se.m_Class},
+                                      {"M00_Flirtingguard", &fg.m_Class},
+                                      {"M00_Guardinelevator", &ge.m_Class},
+                                      {"M00_M00_Friskguard", &fr.m_Class},
+                                      {"M00_M00_Gateguard", &gg.m_Class},
+                                      {"M00_Outsidepatrol", &op.m_Class},
+                                      {"M00_M00_Levelcontrol", &M00::g_Levelcontrol.m_Class}});
 }
 
 TEST_F(M00Module, ItsOwnMessagesKeepTheirIds)
@@ -381,6 +474,8 @@ TEST_F(M00Module, ASaveMidBriefingLoadsItsVariablesAndTheBriefingGoesOn)
 {
     m_Handles = {101, 102, 103, 104};
     ZScriptC* control = NewControl();
+    // The office's characters at their start beside it (the script-save road's instances).
+    const std::vector<ZScriptC*> office = NewOffice();
     uint64_t enter[2] = {Ref("Tesker"), Ref("Zone")};
     control->Command(kScriptMsg_checkinsideenter, enter);
     Run(control, 1, 0.1f);
@@ -392,7 +487,7 @@ TEST_F(M00Module, ASaveMidBriefingLoadsItsVariablesAndTheBriefingGoesOn)
     const M00::SBriefingVars before = *Briefing(control);
     EXPECT_EQ(before.m_iPart, 3);
     EXPECT_EQ(before.m_hSound, 102u);
-    const std::string saved = kvntest::ScriptSaveBytes({control});
+    const std::string saved = kvntest::ScriptSaveBytes({control, office[0], office[1], office[2]});
     if (std::getenv("KELVANE_WRITE_SCRIPTSAVE_CORPUS"))
         kvntest::WriteScriptSaveSeed("m00_midbriefing", '\x13', saved);
     // The game goes on: the part ends, the next starts; then the load.
@@ -400,7 +495,7 @@ TEST_F(M00Module, ASaveMidBriefingLoadsItsVariablesAndTheBriefingGoesOn)
     for (int i = 0; i < 12; ++i)
         Run(control, 1, 0.1f);
     ASSERT_EQ(m_Started.size(), 3u);
-    ASSERT_TRUE(kvntest::ScriptLoadBytes(saved, {control}));
+    ASSERT_TRUE(kvntest::ScriptLoadBytes(saved, {control, office[0], office[1], office[2]}));
     EXPECT_EQ(Current(control), &M00::g_Levelcontrol.m_Briefing);
     EXPECT_EQ(std::memcmp(Briefing(control), &before, sizeof before), 0);
     EXPECT_EQ(reinterpret_cast<const M00::SLevelcontrolVars*>(Root(control)->m_pInstanceVars)->m_bBriefingStarted, 1);
@@ -415,6 +510,78 @@ TEST_F(M00Module, ASaveMidBriefingLoadsItsVariablesAndTheBriefingGoesOn)
     EXPECT_EQ(From("Audio__Playlocaleresource2D", from).size(), 2u);
     EXPECT_EQ(Current(control), &M00::g_Levelcontrol.m_Idle);
     EXPECT_EQ(From("send SendScriptCommand 2390", from).size(), 1u);
+}
+
+// The office saved with the target on the phone after his ring (the ring time, the beg line, the
+// wife's voice), the secretary in her cup routine and the gate guard briefed and triggered:
+// loaded into the same instances, each has its state and members back and goes on from them.
+TEST_F(M00Module, ASaveOfTheOfficeMidPhoneCallLoadsItsCharactersAndTheyGoOn)
+{
+    std::map<uint32_t, uint32_t> owners;
+    m_pWorld->Function("Item__Getowner", [&owners](ScriptCall* c) {
+        c->m_lWordResult = owners[static_cast<uint32_t>(c->m_aWords[0])];
+    });
+    for (const char* row : {"Zgeom__Copyobjectposdir", "Ztk3Actor__Isspeechplaying", "Ztk3Actor__Playlocaleresourceasspeech",
+                            "Item__Getlhanditem", "Item__Getrhanditem", "Zactor__Movetolocationq"})
+        m_pWorld->Word(row, 0);
+    m_pWorld->Word("Audio__Playsound3D", 77);
+    m_pWorld->Float("Audio__Gettimeleft", 1.0f);
+    const uint32_t phone = Ref("Handset");
+    m_Distance = [](uint32_t, uint32_t) { return 50.0f; };
+    ZScriptC* control = NewControl();
+    ZScriptC* king = NewScript("SwingKingScript", "m00_swingking",
+                               [&] {
+                                   std::vector<uint8_t> b = PropsOf(&M00::g_Swingking.m_Class);
+                                   const uint32_t own[15] = {Ref("Secretary"), 0, 0, Ref("StandSpot"), Ref("Hiding"),
+                                                             Ref("Briefcase"), phone, Ref("PhoneSpot"), 0,
+                                                             Ref("Phone"), Ref("BegPlace"), Ref("PlayerMeet"),
+                                                             Ref("Meet"), 3101, 3102};
+                                   std::memcpy(b.data() + b.size() - sizeof own, own, sizeof own);
+                                   return b;
+                               }(),
+                               4);
+    ZScriptC* secretary = NewScript("SecretaryScript", "m00_secretary", PropsOf(&M00::g_Secretary.m_Class), 4);
+    ZScriptC* gate = NewScript("GateGuardScript", "m00_m00_gateguard", PropsOf(&M00::g_Gateguard.m_Class), 4);
+    Step({king, secretary, gate});
+    auto* k = reinterpret_cast<M00::SSwingkingVars*>(Root(king)->m_pInstanceVars);
+    auto* g = reinterpret_cast<M00::SGateguardVars*>(Root(gate)->m_pInstanceVars);
+    // The counter, the ring, the talk with her and the phone picked up.
+    king->Command(kScriptMsg_m00_startbuzzcounter, nullptr);
+    gate->Command(kScriptMsg_checkinsideenter, nullptr);
+    for (int i = 0; i < 3; ++i)
+        Step({king, secretary, gate});
+    ASSERT_GT(k->m_fRingTime, m_fNow + 25.0f);
+    kvntest::ScriptChangeStateAsHandler(Root(king), M00::SwingkingState(M00::kSk_AnswerPhoneState));
+    kvntest::ScriptChangeStateAsHandler(Root(secretary), M00::SecretaryState(M00::kSe_CupRoutineState));
+    owners[phone] = Root(king)->m_rGeom;
+    for (int i = 0; i < 20; ++i)
+        Step({king, secretary, gate});
+    ASSERT_EQ(Current(king), M00::SwingkingState(M00::kSk_AnswerPhoneState));
+    k->m_nBegLine = 3;
+    k->m_nFlags = M00::kSkPlayerInRoom;
+    k->m_hWifeVoice = 4711;
+    const M00::SSwingkingVars kingBefore = *k;
+    const M00::SGateguardVars gateBefore = *g;
+    const _STATECONTROLLER* secretaryBefore = Current(secretary);
+    EXPECT_EQ(gateBefore.m_bGateTriggered, 1);
+    const std::string saved = kvntest::ScriptSaveBytes({control, king, secretary, gate});
+    if (std::getenv("KELVANE_WRITE_SCRIPTSAVE_CORPUS"))
+        kvntest::WriteScriptSaveSeed("m00_officecall", '\x13', saved);
+    // The game goes on: he is called to his meeting, the guard briefed; then the load.
+    king->Command(kScriptMsg_checkinsideroomleave, nullptr);
+    gate->Command(kScriptMsg_m00_missionbriefingdone, nullptr);
+    kvntest::ScriptChangeStateAsHandler(Root(king), M00::SwingkingState(M00::kSk_BegForLifeState));
+    for (int i = 0; i < 10; ++i)
+        Step({king, secretary, gate});
+    ASSERT_TRUE(kvntest::ScriptLoadBytes(saved, {control, king, secretary, gate}));
+    EXPECT_EQ(Current(king), M00::SwingkingState(M00::kSk_AnswerPhoneState));
+    EXPECT_EQ(Current(secretary), secretaryBefore);
+    EXPECT_EQ(std::memcmp(Root(king)->m_pInstanceVars, &kingBefore, sizeof kingBefore), 0);
+    EXPECT_EQ(std::memcmp(Root(gate)->m_pInstanceVars, &gateBefore, sizeof gateBefore), 0);
+    // Restored, the guard still waits for his briefing and goes to his post on it.
+    gate->Command(kScriptMsg_m00_missionbriefingdone, nullptr);
+    Step({king, secretary, gate});
+    EXPECT_EQ(Current(gate), &M00::g_Gateguard.m_aStates[M00::kGg_WalkToGatePostState].m_State);
 }
 
 TEST_F(M00Module, ASavedBriefingPartNoBriefingHasEndsTheBriefingWithoutASound)

@@ -356,8 +356,9 @@ TEST_F(M05Backup, StopCarsStopsEachCarThroughItsCarScript)
 namespace {
 
 // Saved with the level control's counters at their ends (-128 and 127), the phone mid-ring (five
-// rings counted) and the backup controller mid-arrival over cars without scripts: the load brings
-// back the counters, the ring count and the arrival's camera, and the arrival goes on from its
+// rings counted), the backup controller mid-arrival over cars without scripts and two guards
+// whose shared table holds a stale and a repeated body: the load brings back the counters, the
+// ring count, the arrival's camera and the guards' statics, and the arrival goes on from its
 // place. The script-save fuzz target's seed of its M05 road (first byte 24).
 TEST_F(M05Backup, ASaveWithCountersAtTheirEndsAndAPhoneMidRingLoadsAndRunsOn)
 {
@@ -384,7 +385,16 @@ TEST_F(M05Backup, ASaveWithCountersAtTheirEndsAndAPhoneMidRingLoadsAndRunsOn)
     ASSERT_EQ(Current(backup), &M05::g_Backup.m_Arrives);
     const uint32_t camera = reinterpret_cast<M05::SArrivalVars*>(Root(backup)->m_pStateVars)->m_lCamera;
     ASSERT_NE(camera, 0u);
-    const std::string saved = kvntest::ScriptSaveBytes({control, phone, backup});
+    // Two guards, their shared table holding a repeated and a stale body, the dog flag set with
+    // nobody running to the dog.
+    ZScriptC* guardA = NewScript("GuardA", "m05_m05_guard", ZeroProperties(&M05::g_Guard.m_Class), 4);
+    ZScriptC* guardB = NewScript("GuardB", "m05_m05_guard", ZeroProperties(&M05::g_Guard.m_Class), 4);
+    M05::SGuardClassStatics& statics = M05::GuardStatics();
+    statics.savedRegisteredActors[0] = N("Body");
+    statics.savedRegisteredActors[1] = N("Body");
+    statics.savedRegisteredActors[2] = 0xDEADBEEFu;
+    statics.savedGuardRunningToDog = 1;
+    const std::string saved = kvntest::ScriptSaveBytes({control, phone, backup, guardA, guardB});
     if (std::getenv("KELVANE_WRITE_SCRIPTSAVE_CORPUS"))
         kvntest::WriteScriptSaveSeed("m05_countersringarrival", '\x18', saved);
     // The game goes on, then the load.
@@ -392,7 +402,12 @@ TEST_F(M05Backup, ASaveWithCountersAtTheirEndsAndAPhoneMidRingLoadsAndRunsOn)
     Stopped(phone, Phone(phone)->m_rRingSoundA);
     Run(phone, 30);
     Run(backup, 40);
-    ASSERT_TRUE(kvntest::ScriptLoadBytes(saved, {control, phone, backup}));
+    statics.savedRegisteredActors[2] = 0;
+    statics.savedGuardRunningToDog = 0;
+    ASSERT_TRUE(kvntest::ScriptLoadBytes(saved, {control, phone, backup, guardA, guardB}));
+    EXPECT_EQ(statics.savedRegisteredActors[1], N("Body"));
+    EXPECT_EQ(statics.savedRegisteredActors[2], 0xDEADBEEFu);
+    EXPECT_EQ(statics.savedGuardRunningToDog, 1);
     v = reinterpret_cast<M05::SLevelcontrolVars*>(Root(control)->m_pInstanceVars);
     EXPECT_EQ(v->m_iBbqFluidCount, -128);
     EXPECT_EQ(v->m_iPantiesFluidCount, 127);

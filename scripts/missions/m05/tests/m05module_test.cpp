@@ -113,26 +113,21 @@ TEST_F(M05Module, TheClassesStillToComeStandInTheirLeastForm)
     const uint16_t R = MissionProp(kMpRef), I = MissionProp(kMpInt), F = MissionProp(kMpFloat);
     auto refs = [](uint16_t n) { return MissionProp(kMpRef, n); };
     const _SCRIPTCREATOR* civilian = &l.m_Civilian.m_Class;
-    const _SCRIPTCREATOR* guard = &M05::g_aLeastForms[M05::kM05Guard].m_Class;
+    const _SCRIPTCREATOR* guard = &M05::g_Guard.m_Class;
     struct SWant {
         int m_iForm;
         const _SCRIPTCREATOR* m_pBase;
         std::vector<uint16_t> m_Own;
     };
     const std::vector<SWant> table = {
-        {M05::kM05Guard, &l.m_Guard.m_Class, {R, R, R, R, R}},
         {M05::kM05Witness, &l.m_Armed.m_Class, {R, R, R, R, R, R, R, R, R, R, R, R, R, R, R, R}},
         {M05::kM05Witnesswife, civilian, {refs(26), I, refs(7)}},
         {M05::kM05Witnessguard, guard, {refs(12)}},
         {M05::kM05Jogger, civilian, {R, R, I}},
         {M05::kM05Gardener, civilian, {refs(7), I}},
         {M05::kM05Garbageman, civilian, {R, R, I}},
-        {M05::kM05Clown, civilian, {refs(10)}},
-        {M05::kM05Sniffingfbi, guard, {I, R, R, R, R}},
         {M05::kM05Caterer, civilian, {refs(17)}},
-        {M05::kM05Dog, &l.m_Dog.m_Class, {refs(8)}},
         {M05::kM05Cameraguard, &l.m_Cameraguard.m_Class, {refs(6)}},
-        {M05::kM05Dogguard, guard, {R, R, R, R}},
         {M05::kM05Collectinggarbageman, civilian, {R, R, F, R, R, R, R, R}},
         {M05::kM05Poolcleaner, civilian, {refs(7)}},
         {M05::kM05Donutguard, &M05::g_aLeastForms[M05::kM05Cameraguard].m_Class, {refs(9)}}};

@@ -10,6 +10,7 @@
 #include "engine/script/scriptcall.h"
 #include "script/scriptmsgids.h"
 #include "tests/support/missionbench.h"
+#include "scripts/library/perception/perceptionnatives.h"
 #include "tests/support/spindetector.h"
 
 #include <cctype>
@@ -74,6 +75,20 @@ protected:
             ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
         return out;
     }
+    // `all` run a turn a frame for 600 frames: none spins (those that do, named from their frame).
+    void ExpectNoSpins(const std::vector<ZScriptC*>& all)
+    {
+        const uint64_t perRead = m_pSys->m_lCyclesPerRead;
+        m_pSys->m_lCyclesPerRead = 1;
+        std::map<ZScriptC*, int> spinners;
+        const int spins = kvntest::CountSpins(
+            *m_pWorld, all, 600, [this, &all](ZScriptC* s) { SpinFrame(all, s); }, m_pSys, &spinners);
+        m_pSys->m_lCyclesPerRead = perRead;
+        std::string who;
+        for (const auto& [s, frame] : spinners)
+            who += std::string(s->m_pClass ? s->m_pClass->m_pName : "?") + " from frame " + std::to_string(frame) + "; ";
+        EXPECT_EQ(spins, 0) << who;
+    }
     std::map<ZScriptC*, int> m_Runs;
 };
 
@@ -107,16 +122,7 @@ TEST_F(M05Spins, NoInstanceSpinsWithAnimationsMissingAndNoSound)
         ASSERT_NE(all.back()->m_pInfo, nullptr) << c->m_pName;
     }
     EXPECT_EQ(g_pSysInterface, m_pSys);
-    const uint64_t perRead = m_pSys->m_lCyclesPerRead;
-    m_pSys->m_lCyclesPerRead = 1;
-    std::map<ZScriptC*, int> spinners;
-    const int spins = kvntest::CountSpins(
-        *m_pWorld, all, 600, [this, &all](ZScriptC* s) { SpinFrame(all, s); }, m_pSys, &spinners);
-    m_pSys->m_lCyclesPerRead = perRead;
-    std::string who;
-    for (const auto& [s, frame] : spinners)
-        who += std::string(s->m_pClass ? s->m_pClass->m_pName : "?") + " from frame " + std::to_string(frame) + "; ";
-    EXPECT_EQ(spins, 0) << who;
+    ExpectNoSpins(all);
     // The idle level control runs once a frame; the phone timed out (no ring sound started); the
     // arrival ended; the alert guard idles or walks by now.
     EXPECT_GE(m_Runs[idle], 590);
@@ -125,6 +131,66 @@ TEST_F(M05Spins, NoInstanceSpinsWithAnimationsMissingAndNoSound)
     EXPECT_EQ(Current(notifying), &M05::g_Levelcontrol.m_State2);
     EXPECT_EQ(Current(waiting), M05::BackupguardState(M05::kBgWaitForSupportCall));
     EXPECT_NE(Current(alert), M05::BackupguardState(M05::kBgWaitForSupportCall));
+}
+
+// The house's characters in their busiest states: guards watching the clown, crouching at the
+// guardee and running to the dog; the sniffing agent on his rigged errand and at the search point;
+// the handler looking for the dog and ordering the attack; the dog chasing (in place, following,
+// to a chase point) and fetching; the clown on his circuit. None spins over 600 frames with every
+// animation missing, no sound and moves that take no time.
+TEST_F(M05Spins, TheHouseCharactersNeverSpin)
+{
+    Stub(*M05::Library().m_Basefunc.m_apFunctions[BfWalkToWaypointAndUseObject::kIndex], &kvntest::dogstub::Waypoint);
+    Stub(*M05::Library().m_Basefunc.m_apFunctions[BfFollowObjectRunning::kIndex], &kvntest::dogstub::Follow);
+    const uint32_t player = Ref("Player");
+    PcStatics().m_rTesker = player;
+    m_pWorld->Word("Ztk3Actor__Isteskervisible", 1);
+    m_pWorld->Word("Silevelcontrol__Isteskertrespassing", 1);
+    m_Lists[802] = {Ref("PointA"), Ref("PointB")};
+    m_Lists[803] = {Ref("BalloonA"), Ref("BalloonB"), Ref("BalloonC")};
+    auto make = [this](const char* name, const _SCRIPTCREATOR* c, std::initializer_list<uint32_t> own) {
+        std::vector<uint8_t> b = Zeroes(c);
+        const size_t at = b.size() - 4 * own.size();
+        size_t i = 0;
+        for (uint32_t w : own)
+            std::memcpy(b.data() + at + 4 * i++, &w, 4);
+        return NewScript(name, Lower(c->m_pName).c_str(), b, 4);
+    };
+    const uint32_t dogRef = Ref("DogGeom");
+    std::vector<ZScriptC*> all;
+    for (int state = 0; state < M05::kM5gStates; ++state) {
+        ZScriptC* g = make(("Guard" + std::to_string(state)).c_str(), &M05::g_Guard.m_Class,
+                           {0, Ref("Key"), Ref("Wife"), dogRef, Ref("Lawn")});
+        ChangeTo(g, M05::GuardState(static_cast<M05::EM05GuardState>(state)));
+        all.push_back(g);
+    }
+    for (int state = 0; state < M05::kSnStates; ++state) {
+        ZScriptC* a = make(("Sniffer" + std::to_string(state)).c_str(), &M05::g_Sniffingfbi.m_Class,
+                           {7, Ref("Panties"), Ref("Place"), Ref("PantiesSpot"), Ref("Search")});
+        a->Command(kScriptMsg_m05_pantiesrigged, nullptr);
+        ChangeTo(a, M05::SniffState(static_cast<M05::ESniffState>(state)));
+        all.push_back(a);
+    }
+    for (M05::EDogguardState state : {M05::kDgLookForDog, M05::kDgOrderAttack, M05::kDgPatrol}) {
+        ZScriptC* h = make(("Handler" + std::to_string(state)).c_str(), &M05::g_Dogguard.m_Class,
+                           {Ref("PatrolA"), Ref("PatrolB"), Ref("DogSearch"), dogRef});
+        ChangeTo(h, M05::DogguardState(state));
+        all.push_back(h);
+    }
+    for (M05::EM05DogState state : {M05::kM5dChase, M05::kM5dFetch, M05::kM5dRunToClosestObject}) {
+        ZScriptC* d = make(("Dog" + std::to_string(state)).c_str(), &M05::g_Dog.m_Class,
+                           {Ref("Return"), Ref("Handler"), 701, 0, 702, 703, 802, 802});
+        reinterpret_cast<M05::SM05DogVars*>(Root(d)->m_pInstanceVars)->m_bObjectInFetchZone = 1;
+        ChangeTo(d, M05::M05DogState(state));
+        all.push_back(d);
+    }
+    ZScriptC* clown = make("Clown", &M05::g_Clown.m_Class,
+                           {Ref("Trick"), Ref("Perform"), Ref("Entertain"), 0, Ref("GuestA"), Ref("GuestB"),
+                            Ref("DrinkSpot"), Ref("Drink"), Ref("TrickItem"), 803});
+    all.push_back(clown);
+    ExpectNoSpins(all);
+    // The clown went on round his circuit (its sleeps of 3 s between).
+    EXPECT_GT(m_Runs[clown], 30);
 }
 
 }  // namespace
