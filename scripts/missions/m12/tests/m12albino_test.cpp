@@ -503,6 +503,26 @@ TEST_F(M12AlbinoFight, FourNearShotsMoveHimOn)
     EXPECT_EQ(Current(s), St(M12::kAbFightFromCover));
 }
 
+// Out of sight the player keeps him at his cover (his hold clock starts only at the first
+// sighting); seen, he moves on within his 5 to 15 s hold.
+TEST_F(M12AlbinoFight, HisHoldAtACoverStartsWhenHeFirstSeesThePlayer)
+{
+    ZScriptC* s = InCover(1500.0f);
+    Run(s, 4);
+    const size_t choices = Traced("Zgeom__Getposition(").size();
+    Run(s, 300);
+    EXPECT_EQ(Traced("Zgeom__Getposition(").size(), choices);
+    m_bSeen = 1;
+    const float seen = m_fNow;
+    int frames = 0;
+    while (Traced("Zgeom__Getposition(").size() == choices && frames < 200) {
+        Step({s});
+        ++frames;
+    }
+    EXPECT_GE(m_fNow - seen, 5.0f);
+    EXPECT_LE(m_fNow - seen, 15.5f);
+}
+
 // The spread target within d/6 of the player on x and z, his height and facing kept, over 10^4
 // moves of the function-table entry; the draws reach the edges.
 TEST_F(M12AlbinoFight, TheSpreadTargetLandsWithinASixthOfTheDistance)
