@@ -19,25 +19,18 @@
 // and gave 0.04; the crowd bench spends the same budget on 200 threads, hence its 18.9 us.) A
 // waiting carrier's frame is one test of two statics and a frame's wait; the speaker's is one test
 // of its speech flag.
-#include "bench/benchgeomscene.h"
-#include "bench/benchteardown.h"
 #include "bench/scriptnativebench.h"
+#include "bench/scriptsleeperbench.h"
 #include "engine/scene/eventbuffer.h"
-#include "engine/scene/scheduledevent.h"
-#include "engine/scene/scheduler.h"
-#include "engine/scene/zstdobj.h"
 #include "engine/script/scriptc.h"
 #include "engine/script/scriptcall.h"
 #include "engine/script/scriptengine.h"
-#include "engine/script/scriptmessages.h"
 #include "script/scriptmsgids.h"
 #include "scripts/missions/m06/m06module.h"
-#include "tests/support/runbudgetclock.h"
 #include "tests/support/scripthandlerqueue.h"
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cstring>
 #include <map>
 #include <set>
@@ -50,7 +43,6 @@ namespace {
 constexpr int kCarriers = 20;
 constexpr int kFrames = 1000;
 constexpr int kLineFrames = 12;
-constexpr int32_t kTicks = 34;
 
 struct SWcWorld {
     uint32_t m_rControl = 0;
@@ -158,25 +150,10 @@ void WcAsk(ZScriptC* s)
     });
 }
 
-struct SWcScene : SBenchGeomScene {
-    explicit SWcScene(bool carriers) : SBenchGeomScene(1024, 1u << 20, 0x8000, 8u << 20), m_bCarriers(carriers)
+struct SWcScene : kvnbench::SScriptSleeperScene {
+    SWcScene() : SScriptSleeperScene(&WcAnswer)
     {
-        // The clock that measures the runs replaces the scene's (a run's budget on its cycles).
-        m_pClock = new kvntest::RunBudgetClock();
-        ScriptEngine::InstallScriptMessages(&ZScriptC_ZMessages, Uniques);
-        g_pScriptCallHook = &WcAnswer;
         s_World = {};
-        if (!carriers) {
-            ScriptEngine::AttachSceneScripts("KVLIB");
-            for (int i = 0; i < kCarriers; ++i)
-                m_Scripts.push_back(kvnbench::ScriptBenchStart(&m_Scheduler, Geom("Sleeper"), "kvlib_callsleeper", {}));
-            Frames(10);
-            // A new instance keeps running after a sleep 0 until its first state change: the
-            // reference threads run one call, return and sleep 0 a run.
-            for (ZScriptC* s : m_Scripts)
-                s->m_pInfo->m_pRoot->m_nFlags &= static_cast<uint16_t>(~_ScriptState::kKeepRunning);
-            return;
-        }
         ScriptEngine::AttachSceneScripts("M06.ps2");
         ZGEOM* control = Geom("Control");
         s_World.m_rControl = static_cast<uint32_t>(control->GetRef());
@@ -200,54 +177,27 @@ struct SWcScene : SBenchGeomScene {
         Frames(10);
         m_pLines->m_lLines = 0;
     }
-    ~SWcScene()
-    {
-        kvnbench::DeleteBenchGeomScene(*this);
-        delete m_pClock;
-    }
 
-    ZGEOM* Geom(const char* name) { return m_pRoot->CreateGeom(name, ZSTDOBJ::m_OldClassInfo.m_lKey, false); }
-
-    void Frames(int n)
+    void BeforeFrame() override
     {
-        ZScheduledUpdate::s_pScheduler = &m_Scheduler;
-        for (int f = 0; f < n; ++f) {
-            if (m_bCarriers) {
-                m_pLines->EndLines();
-                for (ZScriptC* s : m_Scripts) {
-                    const uint32_t g = s->m_pInfo->m_pRoot->m_rGeom;
-                    const bool talking = s_World.m_Talking.count(g) != 0;
-                    if (!talking && !m_Asked.count(g)) {
-                        m_Asked.insert(g);
-                        WcAsk(s);
-                    } else if (talking) {
-                        m_Asked.erase(g);
-                    }
-                }
+        m_pLines->EndLines();
+        for (ZScriptC* s : m_Scripts) {
+            const uint32_t g = s->m_pInfo->m_pRoot->m_rGeom;
+            const bool talking = s_World.m_Talking.count(g) != 0;
+            if (!talking && !m_Asked.count(g)) {
+                m_Asked.insert(g);
+                WcAsk(s);
+            } else if (talking) {
+                m_Asked.erase(g);
             }
-            m_iTicks += kTicks;
-            m_pClock->SetTime(m_iTicks);
-            m_pClock->m_fDeltaFrameTime = float(kTicks) / 1024.0f;
-            m_Scheduler.ScheduleEvents();
         }
     }
 
-    bool m_bCarriers;
-    kvntest::RunBudgetClock* m_pClock = nullptr;
-    ZScheduledUpdate m_Scheduler;
     ZScriptC* m_pControl = nullptr;
     WcLines* m_pLines = nullptr;
     std::vector<ZScriptC*> m_Scripts;
     std::set<uint32_t> m_Asked;
-    int32_t m_iTicks = 10 * 1024;
 };
-
-double WcTime(SWcScene& scene)
-{
-    const auto start = std::chrono::steady_clock::now();
-    scene.Frames(kFrames);
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
 
 void BM_ScriptWalkieChannel(benchmark::State& state)
 {
@@ -255,23 +205,12 @@ void BM_ScriptWalkieChannel(benchmark::State& state)
     for (auto _ : state) {
         double a = 0.0;
         {
-            SWcScene carriers(true);
-            a = WcTime(carriers);
+            SWcScene carriers;
+            a = carriers.TimedFrames(kFrames);
             lines += double(carriers.m_pLines->m_lLines);
         }
-        {
-            // A thread that sleeps 0 stays runnable: the scheduler runs the threads again and
-            // again until the frame's cycle budget is spent, so a frame costs the budget whatever
-            // the threads number. The reference is one run of each thread a frame: the time per
-            // run, times the threads and frames.
-            SWcScene sleepers(false);
-            const uint64_t before = sleepers.m_pClock->m_lRuns;
-            const double spent = WcTime(sleepers);
-            const double runs = double(sleepers.m_pClock->m_lRuns - before);
-            if (runs > 0.0)
-                reference += spent * double(kFrames * kCarriers) / runs;
-            referenceRuns += runs;
-        }
+        s_World = {};
+        reference += kvnbench::ScriptSleeperReference(kCarriers, kFrames, &referenceRuns);
         ours += a;
         state.SetIterationTime(a);
     }

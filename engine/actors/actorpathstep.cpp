@@ -1,11 +1,15 @@
-// The actor's position step: the body follows its boid's tracker, the program in control moves
-// it, and along a path the stop at a distance, a pending cancel, the notices and arrival are
-// handled. Skipped frames of an off-screen actor only keep a path's programs going.
+// The actor's position step: the body follows its boid's tracker (a carried body's boid follows
+// the body), the program in control moves it, and along a path the stop at a distance, a pending
+// cancel, the notices and arrival are handled. Skipped frames of an off-screen actor only keep a
+// path's programs going.
 #include "engine/actors/actor.h"
 
 #include "engine/actors/humanboid.h"
 #include "engine/actors/locomotionstate.h"
 #include "engine/foundation/sysinterface.h"
+#include "engine/scene/basegeom.h"
+
+#include <cstring>
 
 using Locomotion::ZState;
 using Locomotion::ZStates;
@@ -21,13 +25,51 @@ float FrameDelta()
     return g_pSysInterface ? g_pSysInterface->m_fDeltaFrameTime : 0.0f;
 }
 
-// The actor's x and z onto the boid's tracker, its height kept. A body already there is left
-// alone: most actors stand still most frames, and placing the body again only costs the trip
-// through its group's transform.
+// An actor whose own group is static under a moving one (a seat in a chair or a car) and that
+// walks no path of its own is carried: the carrier's transform, not the boid, says where the body
+// is. One walking a path there (into or out of an elevator's car) is placed by its path's
+// programs, which move its boid themselves.
+bool Carried(const ZActor& actor)
+{
+    const ZGEOM* own = actor.ParentGroup();
+    return own && own->m_pBaseGeom && (own->m_pBaseGeom->m_lControl & ZBaseGeom::kControlDynamicParent) &&
+           !actor.HasPath();
+}
+
+// A carried actor's boid stands where the body was carried to, lead point and tracker alike (the
+// node follows on the mesh), so that neither this step nor the locomotion takes the body back.
+void OntoBody(ZActor& actor)
+{
+    ZHumanBoid* boid = actor.m_pBoid;
+    float at[3];
+    actor.GetActorWorldPosition(at);
+    if (std::memcmp(at, boid->m_kPosition, sizeof at) == 0 && std::memcmp(at, boid->m_Tracker, sizeof at) == 0)
+        return;
+    boid->MovePosition(at);
+    std::memcpy(boid->m_kPosition, at, sizeof at);
+    std::memcpy(boid->m_Tracker, at, sizeof at);
+}
+
+// Until it is let go the carried actor's boid is out of the crowd: inactive, it neither pushes
+// its carrier or the walkers beside it nor is pushed by them, whatever the program in control
+// made of its state this frame.
+void HoldCarriedBoid(ZActor& actor)
+{
+    if (actor.m_pBoid && Carried(actor))
+        actor.m_pBoid->m_eState = ZBoid::BOID_INACTIVE;
+}
+
+// The actor's x and z onto the boid's tracker, its height kept; a carried actor's boid onto its
+// body instead. A body already there is left alone: most actors stand still most frames, and
+// placing the body again only costs the trip through its group's transform.
 void OntoTracker(ZActor& actor)
 {
     if (!actor.m_pBoid)
         return;
+    if (Carried(actor)) {
+        OntoBody(actor);
+        return;
+    }
     float at[3];
     actor.GetActorWorldPosition(at);
     const float* tracker = actor.m_pBoid->m_Tracker;
@@ -62,16 +104,17 @@ void ZActor::UpdatePosition()
     m_LocoFlags &= ~kLocoRan;
 
     if (g_PerformFullUpdate) {
-        if (!HasPath())
-            return;
-        // The body already stands on the tracker: nothing has moved either since above.
-        RefreshActions(*this);
-        CheckForPathProgramSwitch();
-        if (m_Mask1 & kMaskCancelWhenPossible)
-            RemovePath(PATH_DONE_CANCELED, PATH_CANCEL_SWITCHED, false);
-        if (HasPath())
-            if (ZState* control = ZStates::Get(m_Action0))
-                control->UpdatePosition(this, dt);
+        if (HasPath()) {
+            // The body already stands on the tracker: nothing has moved either since above.
+            RefreshActions(*this);
+            CheckForPathProgramSwitch();
+            if (m_Mask1 & kMaskCancelWhenPossible)
+                RemovePath(PATH_DONE_CANCELED, PATH_CANCEL_SWITCHED, false);
+            if (HasPath())
+                if (ZState* control = ZStates::Get(m_Action0))
+                    control->UpdatePosition(this, dt);
+        }
+        HoldCarriedBoid(*this);
         return;
     }
 
@@ -117,4 +160,5 @@ void ZActor::UpdatePosition()
     }
     if (!(m_LocoFlags & kLocoRan))
         ResetLocomotionSystem();
+    HoldCarriedBoid(*this);
 }

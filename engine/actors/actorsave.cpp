@@ -210,7 +210,14 @@ void ZActor::LoadSave(ISerializerStream& stream, bool save)
             m_lPathDoneFlag = PATH_DONE_NONE;
         }
         CheckForProgramSwitch();
-        SetActorRootTM(rootMatrix, rootPosition);
+        // Set again only when the load moved it: a root set to what it already is still goes
+        // through the groups' transforms, and a body carried in a turned group would come back
+        // from them a rounding off its saved place.
+        float loadedMatrix[9], loadedPosition[3];
+        GetActorRootTM(loadedMatrix, loadedPosition);
+        if (std::memcmp(loadedMatrix, rootMatrix, sizeof rootMatrix) != 0 ||
+            std::memcmp(loadedPosition, rootPosition, sizeof rootPosition) != 0)
+            SetActorRootTM(rootMatrix, rootPosition);
     }
     m_pBaseGeom->SetControl(ZBaseGeom::kControlLightChanged | ZBaseGeom::kControlLightPending, 0);
 }

@@ -9,6 +9,8 @@
 #include "engine/foundation/zmathmatrix.h"
 #include "engine/foundation/zmathvector.h"
 #include "engine/scene/classregistry.h"
+#include "engine/scene/geomcontrol.h"
+#include "engine/scene/tests/saveimagesupport.h"
 #include "engine/scene/zgroup.h"
 #include "engine/scene/zstdobj.h"
 #include "game/actors/tk3actor.h"
@@ -17,7 +19,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace scriptactornativestest {
 
@@ -167,6 +171,114 @@ TEST_F(ScriptActorKit, IntoAndOutOfAMovingGroupKeepingTheWorldPlace)
     // A group REF that is no group changes nothing.
     ScriptAdapter_Zactor__Placeactorinmovinggroup(m_lRef, uint32_t(seat->GetRef()), uint32_t(seat->GetRef()));
     EXPECT_EQ(own->ParentGroup(), street);
+}
+
+// The script's way of seating an actor in a moving group (its boid off, then placed at the seat)
+// and the group driven on frame by frame, beside an idle walker standing at the seat: on screen
+// and off, the body stays at the seat, its boid on the body and out of the crowd, and neither the
+// walker nor the body is pushed. A save image taken after the move restores the body's place in
+// the turned group to the bit, and the body goes on travelling with the group.
+TEST_F(ScriptActorKit, ASeatedActorTravelsWithItsMovingGroup)
+{
+    auto* street = Find<ZGROUP>("Street");
+    auto* train = static_cast<ZGROUP*>(Make(street, "Train", ZGROUP::m_OldClassInfo.m_lKey));
+    ZGEOM* seat = Make(train, "Seat", ZSTDOBJ::m_OldClassInfo.m_lKey);
+    auto* walker = Find<ZActor>("Street\\Crowd12Group\\Crowd12");
+    ASSERT_TRUE(train && seat && walker);
+    float turn[9], identity[9], heading = 0.0f;
+    auto face = [&]() {
+        const float along[3] = {std::sin(heading), 0.0f, std::cos(heading)};
+        createmat(turn, along, nullptr);
+    };
+    face();
+    mreset(identity);
+    const float seatAt[3] = {20.0f, 0.0f, -10.0f};
+    train->MakeDynamic(true);
+    seat->SetMatPos(identity, seatAt);
+    float trainAt[3] = {250.0f, 0.0f, 300.0f};
+    train->m_pBaseGeom->SetRootTM(turn, trainAt);
+    float seatWorld[3] = {0.0f, 0.0f, 0.0f};
+    seat->GetRootPoint(seatWorld);
+    // The walker stands 10 from the seat, well inside the push range.
+    const float walkerAt[3] = {seatWorld[0] + 10.0f, 0.0f, seatWorld[2]};
+    walker->MoveToMatPos(identity, walkerAt);
+    for (ZActor* a : {m_pActor, walker}) {
+        a->m_pBoid->m_eState = ZBoid::BOID_IDLE;
+        a->m_pBaseGeom->m_lControl |= ZBaseGeom::kControlInView;
+    }
+    ScriptAdapter_Zactor__Inactivateboid(m_lRef);
+    ScriptAdapter_Zactor__Placeactorinmovinggroup(m_lRef, uint32_t(train->GetRef()), uint32_t(seat->GetRef()));
+    ZGEOM* own = m_pActor->ParentGroup();
+
+    int32_t ticks = 1024;
+    // The group driven along x by `step` and turned by `swing` radians a frame.
+    auto frames = [&](int n, float step, float swing) {
+        for (int i = 0; i < n; ++i) {
+            ticks += 34;
+            m_System.SetTime(ticks);
+            m_System.m_fDeltaFrameTime = 34.0f / 1024.0f;
+            trainAt[0] += step;
+            heading += swing;
+            face();
+            train->m_pBaseGeom->SetRootTM(turn, trainAt);
+            m_GameData.PreFrameUpdate();
+            m_pActor->ClassFrameUpdate();
+            walker->ClassFrameUpdate();
+            EngineGeomControl.UpdateMovedGeoms();
+        }
+    };
+    auto expectAtSeat = [&](const char* when) {
+        SCOPED_TRACE(when);
+        float at[3], local[3], want[3] = {0.0f, 0.0f, 0.0f};
+        seat->GetRootPoint(want);
+        m_pActor->GetActorWorldPosition(at);
+        own->m_pBaseGeom->GetPos(local);
+        for (int k = 0; k < 3; ++k) {
+            EXPECT_NEAR(at[k], want[k], 1e-3f) << k;
+            EXPECT_NEAR(local[k], seatAt[k], 1e-3f) << k;
+            EXPECT_NEAR(m_pActor->m_pBoid->m_Tracker[k], at[k], 1e-3f) << k;
+            EXPECT_NEAR(m_pActor->m_pBoid->m_kPosition[k], at[k], 1e-3f) << k;
+        }
+        EXPECT_EQ(m_pActor->m_pBoid->m_eState, ZBoid::BOID_INACTIVE);
+        float stands[3];
+        walker->GetActorWorldPosition(stands);
+        EXPECT_NEAR(stands[0], walkerAt[0], 1e-3f);
+        EXPECT_NEAR(stands[2], walkerAt[2], 1e-3f);
+    };
+    // On screen the first frames pass by the walker; off screen most frames are skipped slices.
+    for (int i = 0; i < 4; ++i) {
+        frames(1, 3.0f, 0.0f);
+        expectAtSeat("on screen");
+    }
+    frames(20, 5.0f, 0.05f);
+    expectAtSeat("on screen, past the walker, turning");
+    m_pActor->m_pBaseGeom->m_lControl &= ~ZBaseGeom::kControlInView;
+    frames(40, 5.0f, -0.05f);
+    expectAtSeat("off screen, turning");
+
+    float saved[3], seatMatrix[9], seatPosition[3];
+    m_pActor->GetActorWorldPosition(saved);
+    own->GetMatPos(seatMatrix, seatPosition);
+    const float savedTrain[3] = {trainAt[0], trainAt[1], trainAt[2]}, savedHeading = heading;
+    const kvntest::SImage image = Save();
+    ASSERT_FALSE(image.data.empty());
+    frames(10, 5.0f, 0.1f);
+    ASSERT_TRUE(kvntest::RestoreImage(*m_pDb, image));
+    float restored[3];
+    m_pActor->GetActorWorldPosition(restored);
+    for (int k = 0; k < 3; ++k)
+        EXPECT_NEAR(restored[k], saved[k], 1e-3f) << k;
+    EXPECT_EQ(own->ParentGroup(), train);
+    EXPECT_EQ(m_pActor->m_pBoid->m_eState, ZBoid::BOID_INACTIVE);
+    // The seat's place in the turned group comes back as saved, to the bit.
+    float loadedMatrix[9], loadedPosition[3];
+    own->GetMatPos(loadedMatrix, loadedPosition);
+    EXPECT_EQ(std::memcmp(loadedMatrix, seatMatrix, sizeof seatMatrix), 0);
+    EXPECT_EQ(std::memcmp(loadedPosition, seatPosition, sizeof seatPosition), 0);
+    std::copy(savedTrain, savedTrain + 3, trainAt);
+    heading = savedHeading;
+    frames(10, 5.0f, 0.05f);
+    expectAtSeat("after the load");
 }
 
 TEST_F(ScriptActorKit, TurnsAboutTheVerticalAxisInPlace)

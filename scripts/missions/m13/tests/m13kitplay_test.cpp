@@ -3,18 +3,22 @@
 // wall) played by the whole program, undrawn, with the player laid on the game's table: the module
 // attaches as native code, its level control sends the ranged settarget once, three seconds in;
 // the priest walks to his podium and his second place, the podium not lowered; twenty seconds in
-// the man in the wheelchair sets off along his path, each walk a command to his chair and to the
-// journalist, who stops with him at the talk point; turned back towards the Hall he sees the
-// player, radios the alarm and is rushed to his car, where he turns this way and that on the chair; the
-// driver gets out of his car after thirty seconds and walks his path. Two runs' script traces are
-// the same, and their condensed form equals the golden tests/fixtures/scenekit/missionm13.trace
-// (written anew with KELVANE_UPDATE_TRACE=1). Saved once the announcement is made, the game
-// restores, saves again byte for byte at the load and does not announce again; the man sets off
-// after the load as he does unsaved.
+// the man in the wheelchair sets off along his path, carried at the chair's seat, each walk a
+// command to his chair and to the journalist, who stops with him at the talk point; turned back
+// towards the Hall he sees the player, radios the alarm and is rushed to his car, where he tells
+// the level control he has reached it and turns this way and that on the chair; the driver gets
+// out of his car after thirty seconds and walks his path. Two runs' script traces are the same,
+// and their condensed form equals the golden tests/fixtures/scenekit/missionm13.trace (written
+// anew with KELVANE_UPDATE_TRACE=1). Saved in the middle of his first turn at the car, the game
+// restores, saves again byte for byte at the load, does not announce again, and the turn goes on
+// to end where the unsaved run's does.
 #include "tests/support/kitmission.h"
+
+#include "tests/support/kitplay.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -28,6 +32,17 @@ using kvntest::MessageFrames;
 constexpr int kFrames = 2400;
 // The man's car waypoint ("WcCarPoint"), as the walk commands carry it.
 const char* const kToTheCar = "walktorefcommand 4 bytes 4e000000";
+// A frame in the man's first turn at the car (he arrives at frame 2065 and turns for 40 frames).
+constexpr int kMidTurn = 2085;
+
+// The end-of-run line of an object ("objects at end:   NAME CLASS (local) world (world)").
+std::string EndLine(const std::vector<std::string>& lines, const std::string& name)
+{
+    for (const std::string& line : lines)
+        if (line.rfind("objects at end:", 0) == 0 && line.find(" " + name + " ") != std::string::npos)
+            return line;
+    return "";
+}
 
 TEST(M13KitPlay, TheFuneralRunsTheSameTwiceAndEqualsItsGolden)
 {
@@ -60,7 +75,20 @@ TEST(M13KitPlay, TheFuneralRunsTheSameTwiceAndEqualsItsGolden)
     const std::vector<int> arrived = MessageFrames(log, "Chair pathfinished");
     ASSERT_FALSE(arrived.empty());
     EXPECT_GT(arrived.back(), toCar[0]);
-    EXPECT_GE(CountOf(log, "Engine__Randomrange"), 2u);
+    // Carried at the seat all the way, he is within 300 of the car waypoint on arrival and says so
+    // once; his group has kept its place in the chair's.
+    const std::vector<int> reached = MessageFrames(log, "Control wcreachedcar");
+    ASSERT_EQ(reached.size(), 1u);
+    EXPECT_GE(reached[0], arrived.back());
+    EXPECT_LE(reached[0] - arrived.back(), 2);
+    const std::string seat = EndLine(kvntest::LogLines(log, "objects at end:[^\n]*"), "ManGroup");
+    float x = 1.0f, y = 1.0f, z = 0.0f;
+    ASSERT_EQ(std::sscanf(seat.c_str(), "objects at end: ManGroup ZGROUP (%f, %f, %f)", &x, &y, &z), 3) << seat;
+    EXPECT_NEAR(x, 0.0f, 0.01f);
+    EXPECT_NEAR(y, 0.0f, 0.01f);
+    EXPECT_NEAR(z, -10.0f, 0.01f);
+    // At the car his first idle turn draws its angle; the next comes 3 to 8 s later, past the run.
+    EXPECT_EQ(CountOf(log, "Engine__Randomrange"), 1u);
     EXPECT_GE(CountOf(log, "Zactor__Turnactor"), 10u);
     // The driver: out of his car's seat after thirty seconds, then on his path.
     EXPECT_EQ(CountOf(log, "Zcar__Attachactortoseat"), 1u);
@@ -69,20 +97,32 @@ TEST(M13KitPlay, TheFuneralRunsTheSameTwiceAndEqualsItsGolden)
     EXPECT_GE(MessageFrames(log, "Driver pathnotify")[0], 1805);
 }
 
-TEST(M13KitPlay, TheFuneralSavedAfterTheAnnouncementRestoresSavesAgainAndRunsOn)
+TEST(M13KitPlay, TheFuneralSavedMidTurnRestoresSavesAgainAndTurnsOnAsUnsaved)
 {
     kvntest::TempDir dir;
     const std::string install = kvntest::InstallMission(dir, "M13");
     ASSERT_FALSE(install.empty());
     kvntest::SMissionResave s;
-    ASSERT_TRUE(kvntest::PlayMissionSavedAndResaved(install, "M13", kFrames, 300, &s));
+    ASSERT_TRUE(kvntest::PlayMissionSavedAndResaved(install, "M13", kFrames, kMidTurn, &s));
     EXPECT_EQ(CountOf(s.before, "Actorcommunication__Sendrangedmessage"), 1u);
     EXPECT_EQ(CountOf(s.after, "Actorcommunication__Sendrangedmessage"), 0u);
-    EXPECT_FALSE(MessageFrames(s.after, "Priest pathfinished").empty());
-    const std::vector<int> chair = MessageFrames(s.after, "Chair walktorefcommand");
-    ASSERT_FALSE(chair.empty());
-    EXPECT_EQ(MessageFrames(s.after, "Journalist walktorefcommand"), chair);
-    EXPECT_FALSE(MessageFrames(s.after, "Man pathfinished").empty());
+    // The save falls in the turn: he has reached the car and turned before it, turns on after it.
+    const std::vector<int> reached = MessageFrames(s.before, "Control wcreachedcar");
+    ASSERT_EQ(reached.size(), 1u);
+    EXPECT_LT(reached[0], kMidTurn);
+    EXPECT_NE(s.before.find("Zactor__Turnactor", s.before.find("Control wcreachedcar")), std::string::npos);
+    EXPECT_GE(CountOf(s.after, "Zactor__Turnactor"), 5u);
+    EXPECT_TRUE(MessageFrames(s.after, "Control wcreachedcar").empty());
+    // The chair and the man at its seat end where the unsaved run (the golden) ends them: turned
+    // by the same angle, carried the same way.
+    const std::vector<std::string> golden = kvntest::FixtureLines("scenekit/missionm13.trace");
+    const std::vector<std::string> restored = kvntest::LogLines(s.after, "objects at end:[^\n]*");
+    for (const char* name : {"Chair", "Man"}) {
+        SCOPED_TRACE(name);
+        const std::string want = EndLine(golden, name);
+        ASSERT_FALSE(want.empty());
+        EXPECT_EQ(EndLine(restored, name), want);
+    }
 }
 
 }  // namespace
