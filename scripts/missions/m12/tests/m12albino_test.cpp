@@ -302,7 +302,8 @@ TEST_F(M12Albino, TheDialogueGivesThePlayersControlsBackOnEveryWayOut)
 }
 
 // On his getaway route the state he enters after it goes into a saved game as a module offset,
-// not as this run's address; loaded, he goes on from the route into the fight from cover.
+// not as this run's address; loaded, he goes on from the route into the fight from cover, and a
+// save there loads, saves again alike and fights on.
 TEST_F(M12Albino, TheStateAfterHisRouteIsSavedAsAModuleOffset)
 {
     ZScriptC* s = NewAlbino();
@@ -317,6 +318,15 @@ TEST_F(M12Albino, TheStateAfterHisRouteIsSavedAsAModuleOffset)
     ASSERT_TRUE(kvntest::ScriptLoadBytes(saved, {s}));
     EXPECT_EQ(Vars(s)->m_pStateAfterRoute, after);
     EXPECT_TRUE(RunUntil(s, after, 20));
+    // Saved in cover mid-stint, loaded and saved again alike, he fights on from there.
+    Run(s, 5);
+    const std::string inCover = kvntest::ScriptSaveBytes({s});
+    ASSERT_TRUE(kvntest::ScriptLoadBytes(inCover, {s}));
+    EXPECT_EQ(kvntest::ScriptSaveBytes({s}), inCover);
+    const size_t from = m_pWorld->m_Trace.size();
+    Run(s, 5);
+    EXPECT_EQ(Current(s), after);
+    EXPECT_FALSE(Traced("Ztk3Actor__Aimweaponatgeom(" + Gs(s), from).empty());
 }
 
 // Death in any state moves the held item to the origin.
