@@ -1,19 +1,26 @@
 // The kit's M05 variant (tests/fixtures/scenekit/missionlevel_m05.py) played by the whole program,
 // undrawn: the module attaches as native code beside the game's "LevelControlM05" on one box. The
-// player's walk into a box kills the witness, asks the game's level control for backup at once
-// (which calls for support through the level control, on to the backup controller), rings the
-// phone and sets the barbecue on fire; he takes both fluids and the objective item, rigs the
-// barbecue and walks into the exit zone. The backup arrives 10, 13 and 23 s after the call: the
-// two cars drive their paths, and the agent riding in each gets out where it stops and runs to his
-// post. Two runs' script traces (runs, messages, calls) are the same, and their condensed form
-// equals the golden tests/fixtures/scenekit/missionm05.trace (written anew with
-// KELVANE_UPDATE_TRACE=1). Saved mid arrival, the run restores, saves again alike at the load, and
-// ends the arrival as the unsaved run does.
+// player's walk into a box kills the witness and one of three house guards standing round him
+// (the other two find both bodies and report each once between them, and are counted as
+// suspicious while they see him take the items through the doorway; his sidestep out of the
+// dog's chase zone sends it to its nearer chase point, where it starts its chase, while its handler
+// walks his patrol), asks the game's level
+// control for backup at once (which calls for support through the level control, on to the
+// backup controller), rings the phone and sets the barbecue on fire; he takes both fluids and the
+// objective item, rigs the barbecue and walks into the exit zone. The backup arrives 10, 13 and
+// 23 s after the call: the two cars drive their paths, and the agent riding in each gets out where
+// it stops and runs to his post. Two runs' script traces (runs, messages, calls) are the same, and
+// their condensed form equals the golden tests/fixtures/scenekit/missionm05.trace (written anew
+// with KELVANE_UPDATE_TRACE=1). Saved mid arrival, the run restores, saves again alike at the
+// load, and ends the arrival as the unsaved run does.
 #include "tests/support/kitmission.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
 #include <regex>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -78,23 +85,117 @@ void ExpectRideAndRunToPost(const std::string& log, const std::string& car, cons
         << agent << " is not at his post at the end";
 }
 
+// The geom ids of the dead bodies the house guards and the handler registered, in order.
+std::vector<std::string> RegisteredBodies(const std::string& log)
+{
+    std::vector<std::string> bodies;
+    const std::regex line("script call ([0-9a-f]+) Ztk3Actor__Registerdeadbody [0-9a-f]+ ([0-9a-f]+) M05_M05_(Dog)?[Gg]uard");
+    for (auto it = std::sregex_iterator(log.begin(), log.end(), line); it != std::sregex_iterator(); ++it)
+        bodies.push_back((*it)[2].str());
+    return bodies;
+}
+
+// The witness and the killed house guard seen dead by both other house guards; the library's
+// report runs for every finder each time he finds a body (the handler finds them too), but the
+// level control hears of each body once (0x8c7).
+void ExpectEachBodyReportedOnce(const std::string& log)
+{
+    const int killed = FirstFrame(log, "HouseGuard3 actordead");
+    ASSERT_GT(killed, 0);
+    const std::vector<std::string> registered = RegisteredBodies(log);
+    const std::set<std::string> bodies(registered.begin(), registered.end());
+    ASSERT_EQ(bodies.size(), 2u) << "two bodies";
+    EXPECT_GT(registered.size(), bodies.size()) << "a body found again is reported by the library again";
+    for (const std::string& finder : {"HouseGuard1", "HouseGuard2"})
+        for (const std::string& body : bodies)
+            EXPECT_GE(CountOf(log, finder + " objectvisible 12 bytes " + body + "000000"), 1u) << finder << " " << body;
+    const std::vector<int> found = MessageFrames(log, "Control m05_adddeadbodyfound");
+    ASSERT_EQ(found.size(), 2u);
+    EXPECT_GT(found[0], killed);
+    EXPECT_EQ(MessageFrames(log, "Control m05_immediatebackup").size(), 1u) << "no body is a key person's";
+    EXPECT_EQ(kvntest::LogLines(log, "script sf [0-9a-f]+ SendCommand [0-9a-f]+08c7 ").size(), 2u);
+}
+
+// The guards' alarm counts as the level control gets them (suspicious, threatening): never
+// given back more often than added, never more than the three living guards (the two house
+// guards and the handler) counted at once, at least two at a time, and all given back by the
+// run's end, where nobody is alarmed.
+void ExpectAlarmCountsInPairs(const std::string& log)
+{
+    const std::regex line("script message: frame [0-9]+ Control m05_(add|dec)(suspicious|threatening)guard ");
+    std::map<std::string, int> held, most;
+    size_t adds = 0;
+    for (auto it = std::sregex_iterator(log.begin(), log.end(), line); it != std::sregex_iterator(); ++it) {
+        const bool add = (*it)[1] == "add";
+        int& count = held[(*it)[2].str()];
+        count += add ? 1 : -1;
+        adds += add ? 1 : 0;
+        EXPECT_GE(count, 0) << (*it)[0];
+        EXPECT_LE(count, 3) << (*it)[0];
+        most[(*it)[2].str()] = std::max(most[(*it)[2].str()], count);
+    }
+    EXPECT_GE(adds, 2u);
+    EXPECT_GE(most["suspicious"], 2);
+    for (const auto& [kind, count] : held)
+        EXPECT_EQ(count, 0) << kind << " still counted at the end";
+}
+
+// The dog told the player is in its chase zone and then that he left it: it stops, measures his
+// distance to each of its chase points (the list's count read, both entries' distances) and runs
+// to one of them (its path asked for the frame after), then starts its chase from there once that
+// path ends; the handler walks between his two patrol points all along.
+void ExpectDogRunsToAChasePointAndTheHandlerPatrols(const std::string& log)
+{
+    const int entered = FirstFrame(log, "Dog checkinsideenter"), left = FirstFrame(log, "Dog checkinsideleave");
+    ASSERT_GT(entered, 0);
+    ASSERT_GT(left, entered);
+    const size_t at = log.find("script message: frame " + std::to_string(left) + " Dog checkinsideleave");
+    const size_t asked = log.find("Dog pathrequest", at);
+    ASSERT_NE(asked, std::string::npos);
+    const std::string choice = log.substr(at, asked - at);
+    EXPECT_EQ(kvntest::LogLines(choice, "Zlist__Getcount [0-9a-f]+ M05_M05_Dog").size(), 1u) << choice;
+    EXPECT_EQ(kvntest::LogLines(choice, "Scene__Getdistancebetweenobjects [0-9a-f]+ [0-9a-f]+ M05_M05_Dog").size(), 2u);
+    EXPECT_EQ(kvntest::LogLines(choice, "Zactor__Movetolocationq [0-9a-f]+ [0-9a-f]+ .* M05_M05_Dog").size(), 1u);
+    const std::vector<int> requests = MessageFrames(log, "Dog pathrequest"), ends = MessageFrames(log, "Dog pathfinished");
+    const auto next = std::upper_bound(requests.begin(), requests.end(), left);
+    ASSERT_NE(next, requests.end());
+    EXPECT_EQ(*next, left + 1);
+    const auto reached = std::upper_bound(ends.begin(), ends.end(), *next);
+    ASSERT_NE(reached, ends.end());
+    const auto chase = std::upper_bound(requests.begin(), requests.end(), *reached);
+    ASSERT_NE(chase, requests.end());
+    EXPECT_LE(*chase - *reached, 2);
+    EXPECT_GE(MessageFrames(log, "Handler pathfinished").size(), 10u);
+}
+
 TEST(M05KitPlay, TheWitnessDiesTheItemsAreTakenTheBackupRidesInAndTheTwoRunsEqualTheGolden)
 {
     const kvntest::SMissionRun run = kvntest::PlayMissionTwiceAgainstGolden(
         "M05", "missionm05.trace", kFrames,
-        {"Control", "BackupController", "Phone", "Bbq", "HeroGroup", "Agent", "BackupCar", "Witness"}, 150);
+        {"Control", "BackupController", "Phone", "Bbq", "HeroGroup", "Agent", "BackupCar", "Witness", "HouseGuard", "Dog", "Handler"},
+        150);
     const std::string& log = run.log;
-    // The box on the walk kills the witness: his death reaches the level control, objective 1.
+    // The box on the walk kills the witness and a house guard: their deaths reach the level
+    // control, the witness's completing objective 1.
     const int killed = FirstFrame(log, "Witness actordead");
     ASSERT_GT(killed, 0) << log.substr(0, 4000);
     const std::vector<int> reported = MessageFrames(log, "Control characterkilled");
-    ASSERT_EQ(reported.size(), 1u);
-    EXPECT_EQ(reported[0], killed + 1);
+    ASSERT_EQ(reported.size(), 2u);
+    EXPECT_EQ(reported, (std::vector<int>{killed + 1, killed + 1}));
+    EXPECT_EQ(FirstWords(log, "Control characterkilled").size(), 2u);
     EXPECT_EQ(CountOf(log, "Silevelcontrol__Completeobjective 1 "), 1u);
     // ... and asks for backup at once: the game's level control, its agents awake, calls for
     // support on its own geom in the same frame; the level control passes it on (id 0x8ca).
     EXPECT_EQ(MessageFrames(log, "Control m05_immediatebackup"), MessageFrames(log, "Control m05_callforsupport"));
     ASSERT_EQ(MessageFrames(log, "Control m05_callforsupport").size(), 1u) << log.substr(0, 4000);
+    // ... and kills a house guard: the other two see both bodies, and each body is reported to
+    // the level control once between them (0x8c7 each time), with the library's report.
+    ExpectEachBodyReportedOnce(log);
+    // The two guards see the player through the doorway as he takes the items: each is counted
+    // once as suspicious while he looks, and given back once he is idle again.
+    ExpectAlarmCountsInPairs(log);
+    // His sidestep takes him out of the dog's chase zone.
+    ExpectDogRunsToAChasePointAndTheHandlerPatrols(log);
     // The three pick-ups, watched: both fluids show the barbecue's prompt, the objective item
     // completes objective 2 and, the witness dead, shows the exit at once.
     const std::vector<int> watched = MessageFrames(log, "Control itemwatch");
@@ -131,13 +232,13 @@ TEST(M05KitPlay, TheWitnessDiesTheItemsAreTakenTheBackupRidesInAndTheTwoRunsEqua
     EXPECT_EQ(kvntest::LogLines(log, backup + "082b ").size(), 2u);
     EXPECT_EQ(kvntest::LogLines(log, "Silevelcontrol__Showonmap [0-9a-f]+ 0 M05_M05_Backupcontroller").size(), 2u);
     EXPECT_EQ(kvntest::LogLines(log, "Silevelcontrol__Showonmap [0-9a-f]+ 1 M05_M05_Backupcontroller").size(), 2u);
-    EXPECT_EQ(CountOf(log, "Tk3Gui__Displaypipinfo"), 1u);
+    EXPECT_EQ(CountOf(log, "Tk3Gui__Displaypipinfo p M05_M05_Backupcontroller"), 1u);
     EXPECT_EQ(CountOf(log, "Silevelcontrol__Starteventcameralookatgeom"), 1u);
     EXPECT_EQ(CountOf(log, "Silevelcontrol__Endeventcamera"), 1u);
     // The level control runs once a frame: its runs between the steps count the frames.
     EXPECT_NEAR(Between(log, "08ca ", "082f "), 600, 6);
     EXPECT_NEAR(Between(log, "082f ", "0934 "), 0, 1);
-    EXPECT_NEAR(Between(log, "Tk3Gui__Displaypipinfo", "0934 ", true), 180, 3);
+    EXPECT_NEAR(Between(log, "Tk3Gui__Displaypipinfo p M05_M05_Backupcontroller", "0934 ", true), 180, 3);
     EXPECT_NEAR(Between(log, "082f ", "082b "), 780, 6);
     EXPECT_GE(CountOf(log, "M05_M05_Levelcontrol 538"), static_cast<size_t>(kFrames - 10));
     EXPECT_LE(CountOf(log, "M05_M05_Levelcontrol 538"), static_cast<size_t>(kFrames));

@@ -422,7 +422,10 @@ TEST_F(M05Module, TheKitsPropertyTableIsTheClassesLists)
         {"M05_M05_Phonecontroller", &M05::g_Phone.m_Class},
         {"M05_M05_Bbqcontroller", &M05::g_Bbq.m_Class},
         {"M05_M05_Backupcontroller", &M05::g_Backup.m_Class},
-        {"M05_M05_Backupguard", &M05::g_Backupguard.m_Class}};
+        {"M05_M05_Backupguard", &M05::g_Backupguard.m_Class},
+        {"M05_M05_Guard", &M05::g_Guard.m_Class},
+        {"M05_M05_Dog", &M05::g_Dog.m_Class},
+        {"M05_M05_Dogguard", &M05::g_Dogguard.m_Class}};
     kvntest::ExpectKitPropertyTables(classes);
 }
 
