@@ -281,6 +281,62 @@ TEST_F(ScriptActorKit, ASeatedActorTravelsWithItsMovingGroup)
     expectAtSeat("after the load");
 }
 
+// An actor in a moving group that walks a path of its own (into or out of an elevator's car) is
+// not carried: its boid stays active and its lead point runs ahead along the path, not put back
+// on the body each frame. With the path given up it is carried again, its boid held out of the
+// crowd on the body.
+TEST_F(ScriptActorKit, OneWalkingAPathInAMovingGroupFollowsItsBoid)
+{
+    auto* street = Find<ZGROUP>("Street");
+    auto* car = static_cast<ZGROUP*>(Make(street, "Car", ZGROUP::m_OldClassInfo.m_lKey));
+    ZGEOM* spot = Make(car, "Spot", ZSTDOBJ::m_OldClassInfo.m_lKey);
+    ASSERT_TRUE(car && spot);
+    float identity[9], start[3];
+    mreset(identity);
+    m_pActor->GetActorWorldPosition(start);
+    const float origin[3] = {0.0f, 0.0f, 0.0f};
+    car->MakeDynamic(true);
+    spot->SetMatPos(identity, origin);
+    car->m_pBaseGeom->SetRootTM(identity, start);
+    m_pActor->m_pBaseGeom->m_lControl |= ZBaseGeom::kControlInView;
+    ScriptAdapter_Zactor__Placeactorinmovinggroup(m_lRef, uint32_t(car->GetRef()), uint32_t(spot->GetRef()));
+    ASSERT_EQ(m_pActor->ParentGroup()->ParentGroup(), car);
+
+    int32_t ticks = 1024;
+    auto frames = [&](int n) {
+        for (int i = 0; i < n; ++i) {
+            ticks += 34;
+            m_System.SetTime(ticks);
+            m_System.m_fDeltaFrameTime = 34.0f / 1024.0f;
+            m_GameData.PreFrameUpdate();
+            m_pActor->ClassFrameUpdate();
+            EngineGeomControl.UpdateMovedGeoms();
+        }
+    };
+    const float goal[3] = {400.0f, 0.0f, 560.0f};
+    ZActor::cyclesUsed = 0;
+    ASSERT_EQ(ScriptAdapter_Zactor__Movetoposq(m_lRef, goal, 1.0f, 0, 2), 2);
+    auto toGoal = [&]() {
+        const float* lead = m_pActor->m_pBoid->m_kPosition;
+        return std::hypot(goal[0] - lead[0], goal[2] - lead[2]);
+    };
+    const float before = toGoal();
+    int walking = 0;
+    for (int i = 0; i < 30 && m_pActor->HasPath(); ++i, ++walking) {
+        frames(1);
+        EXPECT_NE(m_pActor->m_pBoid->m_eState, ZBoid::BOID_INACTIVE) << "frame " << i;
+    }
+    ASSERT_GT(walking, 10);
+    EXPECT_LT(toGoal(), before - 20.0f);
+    ScriptAdapter_Zactor__Stoppath(m_lRef);
+    frames(1);
+    EXPECT_EQ(m_pActor->m_pBoid->m_eState, ZBoid::BOID_INACTIVE);
+    float at[3];
+    m_pActor->GetActorWorldPosition(at);
+    for (int k = 0; k < 3; ++k)
+        EXPECT_EQ(m_pActor->m_pBoid->m_kPosition[k], at[k]) << k;
+}
+
 TEST_F(ScriptActorKit, TurnsAboutTheVerticalAxisInPlace)
 {
     float m0[9], p0[3];
