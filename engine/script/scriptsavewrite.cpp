@@ -2,6 +2,7 @@
 // discovery order, and its stream. Blocks are written from a copy turned into save form, so the
 // running scripts are never touched.
 #include "engine/scene/scheduledevent.h"
+#include "engine/scene/scheduler.h"
 #include "engine/script/scriptc.h"
 #include "engine/script/scriptengine.h"
 #include "engine/script/scriptheap.h"
@@ -406,6 +407,31 @@ void WriteTable(IScriptSaveSink& sink)
     }
 }
 
+bool IsScriptThread(const ZScheduledEvent* t)
+{
+    return t->m_pThreadState != nullptr;
+}
+
+// The thread's priority and its place in the scheduler (scriptsave.h).
+uint32_t ThreadPriorityWord(const ZScheduledEvent* t)
+{
+    uint32_t word = t->GetPriority();
+    const ZScheduledUpdate* scheduler = ZScheduledUpdate::s_pScheduler;
+    if (!scheduler)
+        return word;
+    const ZScheduledUpdate::SPlace place = scheduler->PlaceOf(t, &IsScriptThread);
+    if (place.m_iList != ZScheduledUpdate::kNoList)
+        word |= static_cast<uint32_t>(place.m_iList + 1) << kSaveThreadListShift |
+                (place.m_lTurn & 0xFFFFu) << kSaveThreadTurnShift;
+    if (place.m_bPending)
+        word |= kSaveThreadPending;
+    if (place.m_bSleeperChanged)
+        word |= kSaveThreadSleeperChanged;
+    if (place.m_bPriorityChange)
+        word |= kSaveThreadPriorityChange;
+    return word;
+}
+
 }  // namespace
 
 void ScriptSavePrepare(ZScriptC& event)
@@ -454,7 +480,8 @@ void ScriptSaveWrite(ZScriptC& event, IScriptSaveSink& sink)
     ForEachThread(event, [&](ZScheduledEvent* t, ScriptThreadInfo* info) {
         uint32_t root = Find(info->m_pRoot), current = Find(info->m_pCurrent);
         if (root)
-            records.push_back({root, current ? current : root, t ? t->GetPriority() : 0u, t ? t->GetSleepTimeLeft() : 0.0f});
+            records.push_back({root, current ? current : root, t ? ThreadPriorityWord(t) : 0u,
+                               t ? t->GetSleepTimeLeft() : 0.0f});
     });
     PutValue(sink, static_cast<uint32_t>(records.size()));
     for (const SRecord& r : records) {
