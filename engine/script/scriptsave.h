@@ -46,7 +46,8 @@ enum EScriptSaveKind : uint32_t {
 // sleepers). Bit 13: the thread waits to be filed anew (pending). Bit 14: the scheduler's mark
 // that sleepers changed; bit 15: the mark that its run list holds a changed priority (both say
 // whether the next wake-up files the pending entries). Bits 16-31: its turn in its list, 1 + the
-// script threads ahead of it from the front (0 in no list). A sleep with the pending bit is the
+// threads of this save ahead of it from the front (0 in no list); threads the save does not hold
+// are not counted. A sleep with the pending bit is the
 // relative time Sleep gave; without it, the time left.
 inline constexpr uint32_t kSaveThreadPriorityMask = 0xFFu;
 inline constexpr uint32_t kSaveThreadListShift = 8;

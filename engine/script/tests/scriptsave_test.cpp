@@ -26,6 +26,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <sstream>
 #include <string>
@@ -221,23 +222,26 @@ protected:
         return out;
     }
 
-    std::string Save()
+    // Saves (loads) the first `count` scripts, all by default.
+    std::string Save(size_t count = SIZE_MAX)
     {
-        for (ZScriptC* s : m_apScripts)
-            s->PreSaveGame();
+        const size_t n = std::min(count, m_apScripts.size());
+        for (size_t i = 0; i < n; ++i)
+            m_apScripts[i]->PreSaveGame();
         SStringSink sink;
-        for (ZScriptC* s : m_apScripts)
-            ScriptSaveWrite(*s, sink);
+        for (size_t i = 0; i < n; ++i)
+            ScriptSaveWrite(*m_apScripts[i], sink);
         return sink.m_Bytes;
     }
 
-    bool Load(const std::string& bytes)
+    bool Load(const std::string& bytes, size_t count = SIZE_MAX)
     {
         SStringSource source(bytes);
         if (!ScriptLoadTable(source))
             return false;
-        for (ZScriptC* s : m_apScripts) {
-            if (!ScriptLoadThreads(*s, source))
+        const size_t n = std::min(count, m_apScripts.size());
+        for (size_t i = 0; i < n; ++i) {
+            if (!ScriptLoadThreads(*m_apScripts[i], source))
                 return false;
         }
         ScriptLoadForget();
@@ -833,6 +837,66 @@ TEST_F(ScriptSave, ALoadedSceneTakesItsThreadsTurnsInTheSavingRunsOrder)
     ASSERT_TRUE(Load(bytes));
     EXPECT_TRUE(Save() == bytes) << "saved again at once, the script state differs";
     EXPECT_EQ(frames(60), unsaved);
+}
+
+// Two scripts saved while two others, left out of the save, wait in the same list ahead of and
+// between them. The turns count the saved threads only, and a load over the running scene, the
+// left-out threads standing wherever their run has taken them, puts the saved threads back in
+// their order and saves the same bytes again at once. (The left-out threads' places among them
+// are not in the save, so the turns they then take beside those threads are not the unsaved ones.)
+TEST_F(ScriptSave, ThreadsLeftOutOfASaveCountForNoTurnAndALoadOverRunningScriptsSavesAlike)
+{
+    ZScheduledUpdate::m_lMaxCyclesToRun = 1000000;
+    auto waits = [](float first) {
+        std::vector<SStep> steps{{kSleep, first, nullptr, 0}};
+        for (int i = 0; i < 14; ++i)
+            steps.push_back({kSleep, -7.0f, nullptr, 0});
+        steps.push_back({kRepeat, 0, nullptr, 0});
+        return steps;
+    };
+    auto frames = [&](int n) {
+        SOwnProgramScript::Runs().clear();
+        for (int i = 0; i < n; ++i) {
+            m_pSys->m_FrameTime.secs += 34;
+            m_pDb->GetEventScheduler()->ScheduleEvents();
+            g_iNotes = 0;
+        }
+        return SOwnProgramScript::Runs();
+    };
+    // A and B are saved; X and Y are not. The saving frame runs them X, A, Y, B: they stand so in
+    // the next frame's list.
+    NewScheduledScript("A", waits(0.10f));
+    NewScheduledScript("B", waits(0.20f));
+    NewScheduledScript("X", waits(0.05f));
+    NewScheduledScript("Y", waits(0.15f));
+    frames(8);
+    {
+        const VS order = frames(1);
+        ASSERT_EQ(order, (VS{"X", "A", "Y", "B"}));
+    }
+    const std::string bytes = Save(2);
+    frames(30);
+
+    kvntest::TempDir dir;
+    ASSERT_TRUE(kvntest::WriteFile(dir / "script.bin", bytes));
+    kvntest::SProcessResult r = kvntest::RunPython({kvntest::FixturePath("scriptsave.py"), "walk", dir / "script.bin",
+                                                    std::to_string(StaticsBytes()), "2"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    VS places;
+    std::istringstream lines(r.out);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind("thread ", 0) != 0)
+            continue;
+        std::istringstream fields(line);
+        std::string word, e, root, current, priority, sleep, list, turn;
+        fields >> word >> e >> root >> current >> priority >> sleep >> list >> turn;
+        places.push_back(e + " " + list + " " + turn);
+    }
+    EXPECT_EQ(places, (VS{"0 next 1", "1 next 2"})) << r.out;
+
+    // The load over the scripts as they ran on: X and Y stand where those frames took them.
+    ASSERT_TRUE(Load(bytes, 2));
+    EXPECT_TRUE(Save(2) == bytes) << "saved again at once, the script state differs";
 }
 
 }  // namespace
