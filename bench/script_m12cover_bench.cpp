@@ -13,7 +13,7 @@
 // 211 runs and 2,798 calls an iteration, six stints (six choices among the 16 points). Of the
 // 1,476,000: the natives themselves 463,000 (as in the replay, 165 a call); the bench's
 // deliveries of last frame's path and clip ends to his handlers 280,000; his script's own
-// 730,000. The Part's steps bound the last above the replay's: every shot pass is four library
+// 730,000. His steps themselves bound the last above the replay's: every shot pass is four library
 // calls (the aim, the turn, the aim-and-fire and its fire) around some ten natives, and each call
 // is a frame whose 256-byte callee buffer the library clears (the clears alone 170,000 an
 // iteration), so the loop's own work is about 1.6 natives' worth a native, past the 2 copies with

@@ -1,5 +1,6 @@
-// The shared part of the level modules: the entry's attach work, property lists after a base's,
-// the least form of a level class, and the class list's check against the library's table.
+// The shared part of the level modules: the entry's attach work, property lists and pointer maps
+// after a base's, the least form of a level class, and the class list's check against the library's
+// table.
 #include "scripts/missions/missionframe.h"
 #include "scripts/missions/missionleastforms.h"
 #include "engine/script/scriptruntime.h"
@@ -7,6 +8,7 @@
 
 #include <SDL3/SDL_log.h>
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -84,6 +86,27 @@ bool MissionPropertiesAfter(uint16_t* out, size_t room, const uint16_t* base, co
         out[n++] = own[i];
     }
     out[n] = kMpEnd;
+    return true;
+}
+
+bool MissionPointerMapAfter(uint16_t* out, size_t room, const uint16_t* base, uint16_t kind, uint16_t first,
+                            uint16_t end, const char* className)
+{
+    size_t n = 0;
+    while (base && base[n] != 0)
+        n += 3;
+    if (n + 4 > room) {
+        SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, "Scripts: %s: its pointer map does not fit %u words",
+                     className ? className : "-", static_cast<unsigned>(room));
+        if (room)
+            out[0] = 0;
+        return false;
+    }
+    std::copy(base, base + n, out);
+    out[n] = kind;
+    out[n + 1] = first;
+    out[n + 2] = end;
+    out[n + 3] = 0;
     return true;
 }
 

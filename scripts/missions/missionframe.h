@@ -38,6 +38,11 @@ bool MissionPropertiesAfter(uint16_t* out, size_t room, const uint16_t* base, co
                             const char* className);
 // Bytes the codes of a list give (kind 4 is a text reference of 8 bytes); -1 for a kind 7.
 int MissionPropertyBytes(const uint16_t* codes, size_t n);
+// Writes the pointer map `base` (its {kind, first, end} entries to its end) and then the one
+// entry {kind, first, end} and an end into `out`, `room` words; false, with one line, when the
+// room is too small (`out` then holds the end alone).
+bool MissionPointerMapAfter(uint16_t* out, size_t room, const uint16_t* base, uint16_t kind, uint16_t first,
+                            uint16_t end, const char* className);
 
 // A level class in its least form. The class record is the first member, so that the shared
 // Imports finds the record from the instance's class.

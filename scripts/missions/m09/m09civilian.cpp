@@ -1035,15 +1035,9 @@ void CivilianUse(SLibraryRecords& lib)
     SArmedRecords& armed = lib.m_Armed;
     r.m_Class.m_pBase = &armed.m_Class;
     // The base's pointer map, then the pending stop's fork handle (a running state of the script).
-    size_t n = 0;
-    for (const uint16_t* map = armed.m_Root.m_pPointerMap; map && map[n] != 0 && n + 6 < std::size(r.m_aPointerMap);
-         n += 3)
-        for (int k = 0; k < 3; ++k)
-            r.m_aPointerMap[n + k] = map[n + k];
-    r.m_aPointerMap[n] = 2;
-    r.m_aPointerMap[n + 1] = static_cast<uint16_t>(offsetof(SGuestVars, m_hStopLookAt));
-    r.m_aPointerMap[n + 2] = static_cast<uint16_t>(offsetof(SGuestVars, m_hStopLookAt) + 8);
-    r.m_aPointerMap[n + 3] = 0;
+    MissionPointerMapAfter(r.m_aPointerMap, std::size(r.m_aPointerMap), armed.m_Root.m_pPointerMap, 2,
+                           offsetof(SGuestVars, m_hStopLookAt), offsetof(SGuestVars, m_hStopLookAt) + 8,
+                           r.m_Class.m_pName);
     r.m_Root.m_pPointerMap = r.m_aPointerMap;
     for (uint32_t i = 0; i < kArSlots; ++i)
         r.m_apFunctions[i] = armed.m_apFunctions[i];

@@ -20,6 +20,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 
 namespace M12 {
 
@@ -816,7 +817,12 @@ void AlbinoUse(SLibraryRecords& lib)
     r.m_apFunctions[kAbSlotActivateListedItems] = &r.m_ActivateListedItems;
     r.m_apFunctions[kAbSlotDrawWeaponAndAimAtTesker] = &r.m_DrawWeaponAndAimAtTesker;
     r.m_apFunctions[kAbSlotPickSpreadTargetPosition] = &r.m_PickSpreadTargetPosition;
-    r.m_Root.m_pPointerMap = ar.m_Root.m_pPointerMap;
+    // The armed class's map, then the state he enters after his route: a saved game holds it as
+    // a module offset, which the load checks, and not as this run's address.
+    MissionPointerMapAfter(r.m_aPointerMap, std::size(r.m_aPointerMap), ar.m_Root.m_pPointerMap, 3,
+                           offsetof(SAlbinoVars, m_pStateAfterRoute), offsetof(SAlbinoVars, m_pStateAfterRoute) + 8,
+                           r.m_Class.m_pName);
+    r.m_Root.m_pPointerMap = r.m_aPointerMap;
     r.m_Root.m_nClassLevel = static_cast<uint16_t>(ar.m_Root.m_nClassLevel + 1);
     const uint16_t none = KvFrameSize<KvNoLocals>();
     const SCvSubclassStateRow rows[kAbStates] = {

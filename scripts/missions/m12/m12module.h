@@ -464,6 +464,7 @@ struct SAlbinoRecords {
     _STATECONTROLLER* m_apPlaces[kAbPlaces];
     uint16_t m_aProperties[40];
     char m_szName[24];
+    uint16_t m_aPointerMap[22 + 3];  // the armed class's entries, then the state after the route
 };
 extern SAlbinoRecords g_Albino;
 void AlbinoUse(SLibraryRecords& lib);

@@ -682,7 +682,8 @@ protected:
 
 // M12: the level control with a corpse that has no civilian script and past its showdown, the
 // alarm's second alarm waiting, the hall inside its five seconds, the entrance between its
-// admission and its word, the sweep over a guard and a statue, and every class in its least form.
+// admission and its word, the sweep over a guard and a statue, the albino on patrol, the four
+// high-noon controllers set off, and every class in its least form.
 TEST_P(M12Spins, NoInstanceSpinsWithAnimationsMissingAndNoSound)
 {
     std::vector<uint32_t> lc(M12::kLevelcontrolImports, 0);
@@ -705,6 +706,23 @@ TEST_P(M12Spins, NoInstanceSpinsWithAnimationsMissingAndNoSound)
     }
     m_Lists[903] = {Root(all[5 + M12::kM12Guardbase])->m_rGeom, Ref("Statue")};
     m_Lists[904] = {Ref("W0"), Ref("W1")};
+    // High noon: the albino on patrol; the west-wing bomb, the storm over one flash and over none,
+    // the sprinklers and the basement camera, each set off.
+    m_Lists[905] = {Ref("W0"), Ref("W1")};
+    m_Lists[910] = {Ref("Flash")};
+    m_Lists[912] = {Ref("S0")};
+    std::vector<uint32_t> albinoWords(M12::kAlbinoImports, 0);
+    albinoWords[0] = 905;
+    ZScriptC* patrol = New("Albino", M12::g_Albino.m_Class, albinoWords);
+    ZScriptC* bomb = New("WestWing", M12::g_Wwbomb.m_Class, {Ref("WwBomb"), 911, 0, 911, 0, 0, 0, 0});
+    ZScriptC* storm = New("Storm", M12::g_Thunder.m_Class, {910});
+    ZScriptC* calm = New("EmptyStorm", M12::g_Thunder.m_Class, {913});
+    ZScriptC* sprinklers = New("Sprinklers", M12::g_Sprinkler.m_Class, {912});
+    ZScriptC* camera = New("Basement", M12::g_BasementCamera.m_Class, {Ref("CamSpot"), Ref("CamTarget")});
+    for (ZScriptC* s : {bomb, storm, calm, sprinklers})
+        s->Command(kScriptMsg_activate, nullptr);
+    SendRef(camera, kScriptMsg_checkinsideenter, Ref("Zone"));
+    all.insert(all.end(), {patrol, bomb, storm, calm, sprinklers, camera});
     sweep->Command(kScriptMsg_activate, nullptr);
     for (int i = 0; i < 3; ++i)
         SendRef(hall, kScriptMsg_checkinsideenter, Ref("Zone"));
@@ -717,6 +735,9 @@ TEST_P(M12Spins, NoInstanceSpinsWithAnimationsMissingAndNoSound)
     EXPECT_EQ(Current(hall), &M12::g_Mainhall.m_Idle);
     EXPECT_EQ(Current(entrance), &M12::g_Entrance.m_Idle);
     EXPECT_EQ(Current(sweep), &M12::g_Sweep.m_Idle);
+    EXPECT_EQ(Current(bomb), &M12::g_Wwbomb.m_Idle);
+    EXPECT_EQ(Current(calm), &M12::g_Thunder.m_StrikeLightning);
+    EXPECT_EQ(Current(camera), &M12::g_BasementCamera.m_Idle);
 }
 INSTANTIATE_TEST_SUITE_P(MissingPaths, M12Spins, ::testing::Values(0, 1, 2, kEveryPath));
 

@@ -11,6 +11,7 @@
 #include "scripts/library/human/human.h"
 #include "scripts/library/perception/perceptionrecord.h"
 #include "scripts/missions/m12/tests/m12bench.h"
+#include "tests/support/scriptsavebytes.h"
 
 #include <algorithm>
 #include <array>
@@ -25,10 +26,20 @@ namespace {
 using VS = std::vector<std::string>;
 
 // The stand-ins of his moves: a run to a waypoint or a position takes a frame, its follow-up run
-// once on the way; the animations end at once.
+// once on the way; the animations end at once. The runs to waypoints and the follows are kept
+// with their arguments.
+struct SRun {
+    uint32_t m_rWaypoint;
+    uint32_t m_lOption;
+    const _FUNCTIONCONTROLLER* m_pFollowUp;
+    bool operator==(const SRun&) const = default;
+};
+std::vector<SRun> g_Runs;
+std::vector<SBfFollowArgs> g_Follows;
 float RunStub(_ScriptState* ctx)
 {
     KVN_BEGIN(SBfWaypointArgs, kBfCallee);
+    g_Runs.push_back({self->m_Locals.m_rWaypoint, self->m_Locals.m_lOption, self->m_Locals.m_pFollowUp});
     if (self->m_Locals.m_pFollowUp) {
         KVN_CALL(*self->m_Locals.m_pFollowUp);
     }
@@ -52,6 +63,13 @@ float AnimStub(_ScriptState* ctx)
     KVN_RETURN();
     KVN_END();
 }
+float FollowStub(_ScriptState* ctx)
+{
+    KVN_BEGIN(SBfFollowArgs, 0);
+    g_Follows.push_back(self->m_Locals);
+    KVN_RETURN();
+    KVN_END();
+}
 
 class M12Albino : public kvntest::M12Bench {
 protected:
@@ -67,8 +85,11 @@ protected:
         Stub(bf.m_WalkToWaypoint, &RunStub);
         Stub(bf.m_RunToPositionWithFollowUp, &PositionStub);
         for (uint32_t slot : {BfPlayAnimationSegmentAndWait::kIndex, BfPlayAnimationRangeAndWait::kIndex,
-                              BfPlayScriptUbAnimationAndWait::kIndex, BfFollowObjectRunning::kIndex})
+                              BfPlayScriptUbAnimationAndWait::kIndex})
             Stub(bf.m_aSlots[slot - 16], &AnimStub);
+        Stub(bf.m_aSlots[BfFollowObjectRunning::kIndex - 16], &FollowStub);
+        g_Runs.clear();
+        g_Follows.clear();
         m_pWorld->Word("Silevelcontrol__Gettesker", kPlayer);
         m_pWorld->Function("Ztk3Actor__Gettension", [this](ScriptCall* c) { c->m_fFloatResult = m_fTension; });
         m_pWorld->Float("Ztk3Actor__Gethitpoints", 100.0f);
@@ -195,12 +216,18 @@ TEST_F(M12Albino, TheShowdownStartsByTensionAndNoZoneMovesHimAfterEitherStart)
         SCOPED_TRACE(tension);
         ZScriptC* s = NewAlbino();
         m_fTension = tension;
+        const size_t from = m_pWorld->m_Trace.size();
         s->Command(kScriptMsg_m12_startshowdown, nullptr);
         Run(s, 1, 0.0f);
         EXPECT_TRUE(Vars(s)->m_nAlbinoFlags & M12::kAbShowdownDone);
         EXPECT_FALSE(Vars(s)->m_nAlbinoFlags & M12::kAbMayGreet);
+        // The draw may already have gone on to the route.
         const _STATECONTROLLER* after = Current(s);
-        EXPECT_TRUE(after == St(state) || state == M12::kAbDrawWeapon) << (after ? "" : "none");
+        if (state == M12::kAbDrawWeapon)
+            EXPECT_TRUE(after == St(M12::kAbDrawWeapon) || after == St(M12::kAbRunAlongRoute));
+        else
+            EXPECT_EQ(after, St(state));
+        EXPECT_EQ(Traced("Dialog__Startdialog(", from).empty(), state == M12::kAbDrawWeapon);
         for (const char* zone : {"PostZoneA", "PostZoneB", "GreetingZone"}) {
             Zone(s, kScriptMsg_checkinsideenter, N(zone));
             Zone(s, kScriptMsg_checkinsideleave, N(zone));
@@ -272,6 +299,34 @@ TEST_F(M12Albino, TheDialogueGivesThePlayersControlsBackOnEveryWayOut)
         if (out != kEnd)
             EXPECT_TRUE(Traced(std::to_string(kScriptMsg_activate) + " to " + S("WestWing"), from).empty());
     }
+}
+
+// On his getaway route the state he enters after it goes into a saved game as a module offset,
+// not as this run's address; loaded, he goes on from the route into the fight from cover, and a
+// save there loads, saves again alike and fights on.
+TEST_F(M12Albino, TheStateAfterHisRouteIsSavedAsAModuleOffset)
+{
+    ZScriptC* s = NewAlbino();
+    m_fTension = 50.0f;
+    s->Command(kScriptMsg_m12_startshowdown, nullptr);
+    ASSERT_TRUE(RunUntil(s, St(M12::kAbRunAlongRoute), 20, 0.0f));
+    const _STATECONTROLLER* after = St(M12::kAbFightFromCover);
+    ASSERT_EQ(Vars(s)->m_pStateAfterRoute, after);
+    const std::string saved = kvntest::ScriptSaveBytes({s});
+    EXPECT_EQ(saved.find(std::string(reinterpret_cast<const char*>(&after), sizeof after)), std::string::npos);
+    Vars(s)->m_pStateAfterRoute = nullptr;
+    ASSERT_TRUE(kvntest::ScriptLoadBytes(saved, {s}));
+    EXPECT_EQ(Vars(s)->m_pStateAfterRoute, after);
+    EXPECT_TRUE(RunUntil(s, after, 20));
+    // Saved in cover mid-stint, loaded and saved again alike, he fights on from there.
+    Run(s, 5);
+    const std::string inCover = kvntest::ScriptSaveBytes({s});
+    ASSERT_TRUE(kvntest::ScriptLoadBytes(inCover, {s}));
+    EXPECT_EQ(kvntest::ScriptSaveBytes({s}), inCover);
+    const size_t from = m_pWorld->m_Trace.size();
+    Run(s, 5);
+    EXPECT_EQ(Current(s), after);
+    EXPECT_FALSE(Traced("Ztk3Actor__Aimweaponatgeom(" + Gs(s), from).empty());
 }
 
 // Death in any state moves the held item to the origin.
@@ -458,6 +513,26 @@ TEST_F(M12AlbinoFight, FourNearShotsMoveHimOn)
     EXPECT_EQ(Current(s), St(M12::kAbFightFromCover));
 }
 
+// Out of sight the player keeps him at his cover (his hold clock starts only at the first
+// sighting); seen, he moves on within his 5 to 15 s hold.
+TEST_F(M12AlbinoFight, HisHoldAtACoverStartsWhenHeFirstSeesThePlayer)
+{
+    ZScriptC* s = InCover(1500.0f);
+    Run(s, 4);
+    const size_t choices = Traced("Zgeom__Getposition(").size();
+    Run(s, 300);
+    EXPECT_EQ(Traced("Zgeom__Getposition(").size(), choices);
+    m_bSeen = 1;
+    const float seen = m_fNow;
+    int frames = 0;
+    while (Traced("Zgeom__Getposition(").size() == choices && frames < 200) {
+        Step({s});
+        ++frames;
+    }
+    EXPECT_GE(m_fNow - seen, 5.0f);
+    EXPECT_LE(m_fNow - seen, 15.5f);
+}
+
 // The spread target within d/6 of the player on x and z, his height and facing kept, over 10^4
 // moves of the function-table entry; the draws reach the edges.
 TEST_F(M12AlbinoFight, TheSpreadTargetLandsWithinASixthOfTheDistance)
@@ -499,9 +574,12 @@ TEST_F(M12AlbinoFight, AKillZoneKillsSevenShotsInTen)
     m_bSeen = 1;
     m_pWorld->m_bTraceSenders = true;
     ZScriptC* s = InCover(1500.0f);
+    g_Runs.clear();
     Zone(s, kScriptMsg_checkinsideenter, N("KillZoneB"));
     Run(s, 3);
     ASSERT_EQ(Current(s), St(M12::kAbAimAndFire));
+    ASSERT_FALSE(g_Runs.empty());
+    EXPECT_EQ(g_Runs.front(), (SRun{N("FiringB"), 0, nullptr}));
     EXPECT_EQ(Traced("Ztk3Actor__Aimweaponatgeom(" + Gs(s) + ", " + std::to_string(kPlayer)).size() > 0, true);
     const size_t from = m_pWorld->m_Trace.size();
     // Each shot draws once for the kill.
@@ -517,6 +595,72 @@ TEST_F(M12AlbinoFight, AKillZoneKillsSevenShotsInTen)
     const double rate = static_cast<double>(Kills(s, from)) / shots;
     EXPECT_NEAR(rate, 0.7, 0.015);
     EXPECT_EQ(Current(s), St(M12::kAbAimAndFire));
+}
+
+// Tense at the showdown he draws and runs his getaway route point by point at 2.5 times his
+// speed, each run with his follow-up and no turn; the follow-up arms his bombs the first time
+// only; at the route's end his speed is back and he fights from cover.
+TEST_F(M12AlbinoFight, TheGetawayRouteRunsEachPointWithHisFollowUpAndArmsTheBombsOnce)
+{
+    ZScriptC* s = NewAlbino();
+    m_Lists[844] = {};
+    m_fTension = 50.0f;
+    const size_t from = m_pWorld->m_Trace.size();
+    s->Command(kScriptMsg_m12_startshowdown, nullptr);
+    ASSERT_TRUE(RunUntil(s, St(M12::kAbFightFromCover), 20));
+    Run(s, 10);
+    const _FUNCTIONCONTROLLER* followUp = &M12::g_Albino.m_DrawWeaponAndAimAtTesker;
+    ASSERT_GE(g_Runs.size(), 2u);
+    EXPECT_EQ(std::vector<SRun>(g_Runs.begin(), g_Runs.begin() + 2),
+              (std::vector<SRun>{{N("RouteA"), 0, followUp}, {N("RouteB"), 0, followUp}}));
+    EXPECT_EQ(Traced("Zactor__Setmovespeedmultiplier(" + Gs(s) + ", 2.5)", from).size(), 1u);
+    EXPECT_EQ(Traced("Zactor__Setmovespeedmultiplier(" + Gs(s) + ", 1)", from).size(), 1u);
+    EXPECT_EQ(m_Lists[844], (std::vector<uint32_t>{N("BombA"), N("BombB")}));
+    for (const char* bomb : {"BombA", "BombB"})
+        EXPECT_EQ(Traced("Item__Setitemstate(" + S(bomb) + ", 1)", from).size(), 1u) << bomb;
+    EXPECT_EQ(PcVars(Root(s))->m_rFightTarget, kPlayer);
+}
+
+// A seen item that is a remote bomb is fetched (a run to it, turning on arrival) and he is back
+// in cover; another item is not. The player dead, he runs up to 170 (offset -150, tolerance 20)
+// and fires every 0.3 to 0.6 s.
+TEST_F(M12AlbinoFight, HeFetchesARemoteBombAndShootsOnAtTheDeadPlayer)
+{
+    m_pWorld->Function("M12Levelcontrol__Isweaponremotebomb",
+                       [this](ScriptCall* c) { c->m_lWordResult = c->m_aWords[0] == N("Remote"); });
+    ZScriptC* s = InCover(1500.0f);
+    Run(s, 2);
+    Perceive(s, 14, 300.0f, N("Pistol"));
+    Run(s, 1, 0.0f);
+    EXPECT_EQ(Current(s), St(M12::kAbFightFromCover));
+    g_Runs.clear();
+    Perceive(s, 14, 300.0f, N("Remote"));
+    Run(s, 1, 0.0f);
+    EXPECT_EQ(Current(s), St(M12::kAbPickUpItem));
+    ASSERT_TRUE(RunUntil(s, St(M12::kAbFightFromCover), 50));
+    ASSERT_FALSE(g_Runs.empty());
+    EXPECT_EQ(g_Runs.front(), (SRun{N("Remote"), 1, nullptr}));
+
+    s->Command(kScriptMsg_teskerisdead, nullptr);
+    std::vector<float> shots;
+    const std::string fire = "Ztk3Actor__M12_Albinofireweapon(" + Gs(s) + ", 1, 0.01, 1)";
+    size_t seen = m_pWorld->m_Trace.size();
+    for (int i = 0; i < 1000; ++i) {
+        Step({s}, 0.01f);
+        for (; seen < m_pWorld->m_Trace.size(); ++seen)
+            if (m_pWorld->m_Trace[seen].find(fire) == 0)
+                shots.push_back(m_fNow);
+    }
+    EXPECT_EQ(Current(s), St(M12::kAbAttackTesker));
+    ASSERT_EQ(g_Follows.size(), 1u);
+    EXPECT_EQ(g_Follows[0].m_rObject, kPlayer);
+    EXPECT_FLOAT_EQ(g_Follows[0].m_fStop, -150.0f);
+    EXPECT_FLOAT_EQ(g_Follows[0].m_fMargin, 20.0f);
+    ASSERT_GT(shots.size(), 10u);
+    for (size_t i = 1; i < shots.size(); ++i) {
+        EXPECT_GE(shots[i] - shots[i - 1], 0.3f - 0.005f);
+        EXPECT_LE(shots[i] - shots[i - 1], 0.6f + 0.015f);
+    }
 }
 
 }  // namespace
