@@ -157,6 +157,20 @@ void ZScheduledEventList::InsertSorted(ZScheduledEvent* entry, int32_t time)
     Insert(entry);
 }
 
+void ZScheduledEventList::InsertAfter(ZScheduledEvent* previous, ZScheduledEvent* entry)
+{
+    // The finger stands for a sorted insertion's place; one put in by hand may stand before it.
+    m_pFinger = nullptr;
+    if (!m_pLast || previous == m_pLast) {
+        Insert(entry);
+        return;
+    }
+    if (!previous)
+        previous = m_pLast;
+    entry->m_pNext = previous->m_pNext;
+    previous->m_pNext = entry;
+}
+
 ZScheduledEvent* ZScheduledEventList::RemoveEntry(ZScheduledEvent* previous)
 {
     ZScheduledEvent* entry = previous->m_pNext;

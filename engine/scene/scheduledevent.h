@@ -89,6 +89,9 @@ public:
     ZScheduledEvent* First();
     // Takes out the first non-pending entry (after filing pending ones at the front).
     ZScheduledEvent* Remove();
+    // Puts the entry right after `previous` (an entry of this list; null: at the front); after
+    // the last entry it becomes the last. The caller keeps the list's order (a sleep list sorted).
+    void InsertAfter(ZScheduledEvent* previous, ZScheduledEvent* entry);
     // Takes out the entry after `previous` and returns it.
     ZScheduledEvent* RemoveEntry(ZScheduledEvent* previous);
     // Takes out the front entry, pending or not.

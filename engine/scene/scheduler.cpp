@@ -127,8 +127,7 @@ void ZScheduledUpdate::AttachEvent(ZScheduledEvent* entry)
     // Stopped: in no list until Sleep files it again.
 }
 
-void ZScheduledUpdate::FilePending(ZScheduledEventList& list, bool onlyChangedPriority, int listPriority,
-                                    bool onlySleepers)
+void ZScheduledUpdate::FilePending(ZScheduledEventList& list, bool onlyChangedPriority, int listPriority)
 {
     if (list.IsEmpty())
         return;
@@ -141,7 +140,7 @@ void ZScheduledUpdate::FilePending(ZScheduledEventList& list, bool onlyChangedPr
     while (!list.IsEmpty()) {
         ZScheduledEvent* entry = previous->m_pNext;
         const bool last = entry == list.Last();
-        if (!entry->IsPending() || (onlySleepers && entry->m_tSleep <= 0)) {
+        if (!entry->IsPending()) {
             previous = entry;
         } else if (onlyChangedPriority && entry->m_tSleep == 0 &&
                    static_cast<int>(entry->GetPriority()) == listPriority) {
@@ -191,14 +190,6 @@ void ZScheduledUpdate::WakeSleepingThreads(int32_t now)
         }
         return;
     }
-}
-
-void ZScheduledUpdate::FilePendingSleepers()
-{
-    FilePending(m_Sleepers, false, -1, true);
-    FilePending(m_NextFrame, false, -1, true);
-    for (ZScheduledEventList& list : m_RunLists)
-        FilePending(list, false, -1, true);
 }
 
 void ZScheduledUpdate::WakeNextFrameThreads()
@@ -272,6 +263,74 @@ void ZScheduledUpdate::AfterRun(ZScheduledEvent* entry, int listPriority, int32_
         m_NextFrame.Insert(entry);
     else if (sleep == ZScheduledEvent::kTerminated)
         Reap(entry);
+}
+
+ZScheduledEventList* ZScheduledUpdate::ListOf(const ZScheduledEvent* entry, ZScheduledEvent** previous)
+{
+    if (!entry->m_pNext)
+        return nullptr;
+    for (int l = 0; l <= kSleepList; ++l) {
+        ZScheduledEventList& list = List(l);
+        ZScheduledEvent* at = list.Last();
+        if (!at)
+            continue;
+        do {
+            if (at->m_pNext == entry) {
+                *previous = at;
+                return &list;
+            }
+            at = at->m_pNext;
+        } while (at != list.Last());
+    }
+    return nullptr;
+}
+
+ZScheduledUpdate::SPlace ZScheduledUpdate::PlaceOf(const ZScheduledEvent* entry,
+                                                   bool (*counts)(const ZScheduledEvent*)) const
+{
+    SPlace place;
+    place.m_bPending = entry->IsPending();
+    place.m_bSleeperChanged = s_bSleeperChanged;
+    ZScheduledEvent* previous = nullptr;
+    const ZScheduledEventList* list = const_cast<ZScheduledUpdate*>(this)->ListOf(entry, &previous);
+    if (!list)
+        return place;
+    place.m_iList = list == &m_NextFrame ? kNextFrameList
+                    : list == &m_Sleepers ? kSleepList
+                                          : static_cast<int>(list - m_RunLists);
+    if (place.m_iList < kPriorities)
+        place.m_bPriorityChange = s_bPriorityChange[place.m_iList];
+    uint32_t turn = 1;
+    for (const ZScheduledEvent* e = list->Front(); e != entry; e = e->m_pNext)
+        turn += counts(e) ? 1u : 0u;
+    place.m_lTurn = turn;
+    return place;
+}
+
+void ZScheduledUpdate::PutAt(ZScheduledEvent* entry, int list, uint32_t turn,
+                             uint32_t (*turnOf)(const ZScheduledEvent*))
+{
+    ZScheduledEvent* previous = nullptr;
+    if (ZScheduledEventList* holder = ListOf(entry, &previous))
+        holder->RemoveEntry(previous);
+    if (list < 0 || list > kSleepList) {
+        AttachEvent(entry);
+        return;
+    }
+    ZScheduledEventList& into = List(list);
+    const bool sorted = list == kSleepList && !entry->IsPending();
+    ZScheduledEvent* after = nullptr;
+    if (ZScheduledEvent* last = into.Last()) {
+        for (ZScheduledEvent* e = last->m_pNext;; e = e->m_pNext) {
+            const uint32_t other = turnOf(e);
+            if (other > turn || (sorted && other == 0 && !e->IsPending() && e->m_tSleep > entry->m_tSleep))
+                break;
+            after = e;
+            if (e == last)
+                break;
+        }
+    }
+    into.InsertAfter(after, entry);
 }
 
 void ZScheduledUpdate::FileAfterTurn(ZScheduledEvent* entry, int priority)

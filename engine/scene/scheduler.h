@@ -31,10 +31,25 @@ public:
     // Files a pending entry by its m_tSleep; an entry without the pending bit is left alone.
     void AttachEvent(ZScheduledEvent* entry);
     void WakeSleepingThreads(int32_t now);
-    // Files every pending sleeper of every list now, counting its sleep from the frame time as it
-    // stands. A loaded game's threads are given their time left while the clock is the saving
-    // frame's, so they wake on the frame the saving run would have woken them.
-    void FilePendingSleepers();
+    // Where a thread stands, as a save keeps it so that a load can put every thread back where
+    // the saving run had it: the list that holds it, its turn there (1 + the counted entries
+    // ahead of it from the list's front; 0 in no list), whether it waits to be filed anew, and
+    // the marks that have the next wake-up file the pending entries of its list.
+    static constexpr int kNextFrameList = kPriorities, kSleepList = kPriorities + 1, kNoList = -1;
+    struct SPlace {
+        int m_iList = kNoList;  // 0-15: the run list of that priority; kNextFrameList; kSleepList
+        uint32_t m_lTurn = 0;
+        bool m_bPending = false;
+        bool m_bSleeperChanged = false;  // s_bSleeperChanged
+        bool m_bPriorityChange = false;  // s_bPriorityChange of the run list that holds it
+    };
+    SPlace PlaceOf(const ZScheduledEvent* entry, bool (*counts)(const ZScheduledEvent*)) const;
+    // Takes the entry out of the list that holds it and puts it into `list` before the first
+    // entry whose turn (`turnOf`, 0 for an entry that has none) is later than `turn`, else at the
+    // tail; in the sleep list also before an entry without a turn that wakes later. The entry's
+    // m_tSleep and flags are the caller's: they must be what that list holds. kNoList files the
+    // entry by its state now (it must be pending), as a scheduled run's end does.
+    void PutAt(ZScheduledEvent* entry, int list, uint32_t turn, uint32_t (*turnOf)(const ZScheduledEvent*));
     // Makes the threads that waited for this pass runnable; one told otherwise meanwhile is filed
     // by its new state.
     void WakeNextFrameThreads();
@@ -64,7 +79,10 @@ private:
     // Leaves the thread circle, hands the event on to a surviving thread and frees the entry.
     void Reap(ZScheduledEvent* entry);
     // Files every pending entry of a list, moving entries whose list changed.
-    void FilePending(ZScheduledEventList& list, bool onlyChangedPriority, int listPriority, bool onlySleepers = false);
+    void FilePending(ZScheduledEventList& list, bool onlyChangedPriority, int listPriority);
+    // The list that holds the entry (null for none) and the entry before it there.
+    ZScheduledEventList* ListOf(const ZScheduledEvent* entry, ZScheduledEvent** previous);
+    ZScheduledEventList& List(int list) { return list < kPriorities ? m_RunLists[list] : list == kNextFrameList ? m_NextFrame : m_Sleepers; }
     // Moves m_iPriority on; after 15 comes 0 and the credit starts again.
     void AdvancePriority();
     // What follows a run, by the entry's m_tSleep.

@@ -1,6 +1,7 @@
 // The script save loader: reads the table of a saved game's script state, rebuilds every block on
 // the script heap with its pointers fixed by index, and binds each script event's threads. Every
 // value read is checked before it is used; the first fault refuses the whole script state.
+#include "engine/foundation/sysinterface.h"
 #include "engine/scene/scheduledevent.h"
 #include "engine/scene/scheduler.h"
 #include "engine/script/scriptc.h"
@@ -15,6 +16,7 @@
 #include <SDL3/SDL_stdinc.h>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
@@ -40,9 +42,21 @@ struct SLoadTable {
     std::vector<SLoadEntry> m_aEntries;
     // The event whose threads' root states hold each instance variable block.
     std::unordered_map<const void*, const ZScriptC*> m_IvOwners;
+    // Each thread put back into a list of the scheduler so far, with its turn there.
+    std::unordered_map<const ZScheduledEvent*, uint32_t> m_Turns;
+    // The scheduler's marks as the placed threads' records give them.
+    bool m_bPlaced = false;
+    bool m_bSleeperChanged = false;
+    bool m_abPriorityChange[ZScheduledUpdate::kPriorities] = {};
 };
 
 SLoadTable* s_pTable = nullptr;
+
+uint32_t LoadedTurn(const ZScheduledEvent* thread)
+{
+    auto it = s_pTable->m_Turns.find(thread);
+    return it == s_pTable->m_Turns.end() ? 0 : it->second;
+}
 uint32_t s_lLoadPass = 1;
 
 void Refuse(const char* format, ...) SDL_PRINTF_VARARG_FUNC(1);
@@ -579,6 +593,73 @@ ScriptThreadInfo* InfoOfThread(ZScheduledEvent* thread)
     return thread ? static_cast<ScriptThreadInfo*>(thread->m_pThreadState) : nullptr;
 }
 
+int32_t SleepTicks(float seconds)
+{
+    return seconds < 0.0f ? ZScheduledEvent::kStopped : static_cast<int32_t>(seconds * 1024.0f);
+}
+
+int32_t FrameTimeNow()
+{
+    return g_pSysInterface ? g_pSysInterface->m_FrameTime.secs : 0;
+}
+
+// A thread record's priority word and sleep (scriptsave.h) name a place the scheduler can hold:
+// a priority of 0-15, a known list with a turn in it, and a sleep that list's entries can have
+// (an entry filed in a run list is runnable at that list's priority, one of the next frame's
+// waits for it, a sleeper's time left is at least 0 and wakes within the clock's range).
+bool PlaceIsWhole(uint32_t word, float sleep)
+{
+    if ((word & kSaveThreadPriorityMask) > 15 || !std::isfinite(sleep) || sleep > 1.0e6f)
+        return false;
+    const uint32_t list = word >> kSaveThreadListShift & kSaveThreadListMask;
+    if (list == 0)
+        return true;
+    if (list > kSaveThreadListSleepers || (word >> kSaveThreadTurnShift) == 0)
+        return false;
+    if (word & kSaveThreadPending)
+        return true;
+    if (list == kSaveThreadListSleepers)
+        return sleep >= 0.0f && int64_t{FrameTimeNow()} + SleepTicks(sleep) <= INT32_MAX;
+    return sleep == 0.0f && (list == kSaveThreadListNextFrame || list - 1 == (word & kSaveThreadPriorityMask));
+}
+
+// Gives a loaded thread its priority and sleep and files it where its record says the saving run
+// had it: into the same list, behind the threads of this load that stood ahead of it there, so
+// the threads take their turns, wake and are filed anew in the order they would have unsaved. A
+// thread in no list is filed by its state (a sleeper from the saving frame's clock, which the
+// image restored before the scripts). Without a scheduler the thread only takes its values.
+void PlaceThread(ZScheduledEvent* t, uint32_t word, float sleep)
+{
+    const unsigned priority = word & kSaveThreadPriorityMask;
+    ZScheduledUpdate* scheduler = ZScheduledUpdate::s_pScheduler;
+    if (!scheduler) {
+        t->SetPriority(priority);
+        t->Sleep(sleep);
+        return;
+    }
+    const uint32_t list = word >> kSaveThreadListShift & kSaveThreadListMask;
+    const bool pending = list == 0 || (word & kSaveThreadPending);
+    t->m_lFlags = (t->m_lFlags & ~(ZScheduledEvent::kPriorityMask | ZScheduledEvent::kPending)) | priority |
+                  (pending ? ZScheduledEvent::kPending : 0u);
+    t->m_tSleep = SleepTicks(sleep);
+    if (list == 0) {
+        scheduler->PutAt(t, ZScheduledUpdate::kNoList, 0, nullptr);
+        return;
+    }
+    const int into = static_cast<int>(list) - 1;
+    if (!pending && into == ZScheduledUpdate::kNextFrameList)
+        t->m_tSleep = ZScheduledEvent::kNextFrame;
+    else if (!pending && into == ZScheduledUpdate::kSleepList)
+        t->m_tSleep += FrameTimeNow();
+    const uint32_t turn = word >> kSaveThreadTurnShift;
+    s_pTable->m_Turns[t] = turn;
+    scheduler->PutAt(t, into, turn, &LoadedTurn);
+    s_pTable->m_bPlaced = true;
+    s_pTable->m_bSleeperChanged = (word & kSaveThreadSleeperChanged) != 0;
+    if (into < ZScheduledUpdate::kPriorities && (word & kSaveThreadPriorityChange))
+        s_pTable->m_abPriorityChange[into] = true;
+}
+
 }  // namespace
 
 bool ScriptLoadTable(IScriptSaveSource& source)
@@ -760,8 +841,7 @@ bool ScriptLoadThreads(ZScriptC& event, IScriptSaveSource& source)
         bool inChain = false;
         for (const _ScriptState* s = r.m_pRoot; s && !inChain; s = s->m_pAlien)
             inChain = s == r.m_pCurrent;
-        if (!r.m_pRoot || !inChain || r.m_lPriority > 15 || !std::isfinite(r.m_fSleep) || r.m_fSleep > 1.0e6f ||
-            entries[r.m_lRootIndex].m_bBound) {
+        if (!r.m_pRoot || !inChain || !PlaceIsWhole(r.m_lPriority, r.m_fSleep) || entries[r.m_lRootIndex].m_bBound) {
             Refuse("thread %u of a script event cannot be taken", i);
             return false;
         }
@@ -837,15 +917,16 @@ bool ScriptLoadThreads(ZScriptC& event, IScriptSaveSource& source)
             s->m_pThread = static_cast<ZScheduledScript*>(t);
         r.m_pCurrent->m_pThread = static_cast<ZScheduledScript*>(t);
         t->m_pThreadState = infos[i];
-        t->SetPriority(r.m_lPriority);
-        t->Sleep(r.m_fSleep);
+        PlaceThread(t, r.m_lPriority, r.m_fSleep);
     }
     event.m_pInfo = count ? infos[0] : nullptr;
-    // The time left counts from the saving frame, whose clock the image has restored before the
-    // scripts: the sleepers are filed by it now, not by the first frame after the load, so each
-    // wakes on the frame the saving run would have woken it.
-    if (ZScheduledUpdate* scheduler = ZScheduledUpdate::s_pScheduler)
-        scheduler->FilePendingSleepers();
+    // The marks are the saving run's once any thread came with its place: they decide whether
+    // the next wake-up files the pending entries where they stand.
+    if (s_pTable->m_bPlaced) {
+        ZScheduledUpdate::s_bSleeperChanged = s_pTable->m_bSleeperChanged;
+        for (int p = 0; p < ZScheduledUpdate::kPriorities; ++p)
+            ZScheduledUpdate::s_bPriorityChange[p] = s_pTable->m_abPriorityChange[p];
+    }
     return true;
 }
 

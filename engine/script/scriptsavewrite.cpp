@@ -2,6 +2,7 @@
 // discovery order, and its stream. Blocks are written from a copy turned into save form, so the
 // running scripts are never touched.
 #include "engine/scene/scheduledevent.h"
+#include "engine/scene/scheduler.h"
 #include "engine/script/scriptc.h"
 #include "engine/script/scriptengine.h"
 #include "engine/script/scriptheap.h"
@@ -12,6 +13,7 @@
 
 #include <cstring>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace {
@@ -38,6 +40,8 @@ struct SSavePass {
     bool m_bWritten = false;
     // The root states of the threads of the event being prepared.
     std::vector<const _ScriptState*> m_aRoots;
+    // The threads of every event prepared in this pass: the ones whose records it writes.
+    std::unordered_set<const ZScheduledEvent*> m_Threads;
 };
 
 SSavePass* s_pPass = nullptr;
@@ -406,6 +410,34 @@ void WriteTable(IScriptSaveSink& sink)
     }
 }
 
+// A thread this save writes. Only these count for a turn: a load puts back the same threads and
+// no other, so a thread the save does not hold (a script left out of it) standing among them
+// changes no turn, and a load followed by a save gives the same turns again.
+bool IsSavedThread(const ZScheduledEvent* t)
+{
+    return t->m_pThreadState != nullptr && s_pPass && s_pPass->m_Threads.count(t) != 0;
+}
+
+// The thread's priority and its place in the scheduler (scriptsave.h).
+uint32_t ThreadPriorityWord(const ZScheduledEvent* t)
+{
+    uint32_t word = t->GetPriority();
+    const ZScheduledUpdate* scheduler = ZScheduledUpdate::s_pScheduler;
+    if (!scheduler)
+        return word;
+    const ZScheduledUpdate::SPlace place = scheduler->PlaceOf(t, &IsSavedThread);
+    if (place.m_iList != ZScheduledUpdate::kNoList)
+        word |= static_cast<uint32_t>(place.m_iList + 1) << kSaveThreadListShift |
+                (place.m_lTurn & 0xFFFFu) << kSaveThreadTurnShift;
+    if (place.m_bPending)
+        word |= kSaveThreadPending;
+    if (place.m_bSleeperChanged)
+        word |= kSaveThreadSleeperChanged;
+    if (place.m_bPriorityChange)
+        word |= kSaveThreadPriorityChange;
+    return word;
+}
+
 }  // namespace
 
 void ScriptSavePrepare(ZScriptC& event)
@@ -418,7 +450,11 @@ void ScriptSavePrepare(ZScriptC& event)
         s_pPass->m_aEntries.push_back({nullptr, 0, kSaveNull, nullptr, 0});
     }
     s_pPass->m_aRoots.clear();
-    ForEachThread(event, [](ZScheduledEvent*, ScriptThreadInfo* info) { s_pPass->m_aRoots.push_back(info->m_pRoot); });
+    ForEachThread(event, [](ZScheduledEvent* t, ScriptThreadInfo* info) {
+        s_pPass->m_aRoots.push_back(info->m_pRoot);
+        if (t)
+            s_pPass->m_Threads.insert(t);
+    });
     ForEachThread(event, [](ZScheduledEvent*, ScriptThreadInfo* info) {
         PrepareState(info->m_pRoot);
         PrepareState(info->m_pCurrent);
@@ -454,7 +490,8 @@ void ScriptSaveWrite(ZScriptC& event, IScriptSaveSink& sink)
     ForEachThread(event, [&](ZScheduledEvent* t, ScriptThreadInfo* info) {
         uint32_t root = Find(info->m_pRoot), current = Find(info->m_pCurrent);
         if (root)
-            records.push_back({root, current ? current : root, t ? t->GetPriority() : 0u, t ? t->GetSleepTimeLeft() : 0.0f});
+            records.push_back({root, current ? current : root, t ? ThreadPriorityWord(t) : 0u,
+                               t ? t->GetSleepTimeLeft() : 0.0f});
     });
     PutValue(sink, static_cast<uint32_t>(records.size()));
     for (const SRecord& r : records) {

@@ -498,6 +498,115 @@ TEST_F(SceneScheduler, RandomWorkKeepsTheSleepListOrderedAndWakesOnTime)
     }
 }
 
+// Every kind of place a thread can have between two frames, read with PlaceOf and given back with
+// PutAt to threads filed afresh (all runnable in list 0 in the events' order, as a new scene files
+// them), one by one in another order: the lists come back entry for entry, and read the same.
+TEST_F(SceneScheduler, ThreadsPutBackAtTheirPlacesInAnyOrderRebuildTheLists)
+{
+    std::vector<SScript*> s;
+    for (const char* name : {"a", "b", "c", "d", "e", "f", "g", "h", "i"})
+        s.push_back(Script(name));
+    // a, b, c wait for the next frame in the order they ran (not the events'); d and i stay
+    // runnable at priority 2, where they keep their turns; e and f sleep the same time (their tie
+    // kept in their order); g stops; h stays runnable at 0 and is told another priority between
+    // the frames, and a is forked then.
+    auto next = [](SScript&, ZScheduledEvent* t) { t->m_tSleep = ZScheduledEvent::kNextFrame; };
+    s[2]->m_OnRun = s[0]->m_OnRun = s[1]->m_OnRun = next;
+    s[3]->m_OnRun = s[8]->m_OnRun = [](SScript& me, ZScheduledEvent* t) {
+        if (me.m_nRuns == 1)
+            t->SetPriority(2);
+    };
+    s[4]->m_OnRun = s[5]->m_OnRun = [](SScript&, ZScheduledEvent* t) { t->m_tSleep = 5 * 1024; };
+    s[6]->m_OnRun = [](SScript&, ZScheduledEvent* t) { t->m_tSleep = ZScheduledEvent::kStopped; };
+    s[7]->m_OnRun = [](SScript&, ZScheduledEvent*) {};
+    Frame();
+    StepsPerFrame(16 * 12);
+    Frame();
+    Frame();
+    s[7]->m_pScheduled->SetPriority(3);                 // pending in list 0, marks set
+    ZScheduledEvent* fork = s[0]->m_pScheduled->Fork();  // pending in list 0
+    std::map<const ZScheduledEvent*, std::string> names;
+    for (SScript* script : s)
+        names[script->m_pScheduled] = script->m_Name;
+    names[fork] = "a+";
+    auto listAt = [&](int l) -> ZScheduledEventList& {
+        return l < ZScheduledUpdate::kPriorities ? Scheduler().m_RunLists[l]
+               : l == ZScheduledUpdate::kNextFrameList ? Scheduler().m_NextFrame
+                                                       : Scheduler().m_Sleepers;
+    };
+    auto lists = [&] {
+        std::vector<std::string> out;
+        for (int l = 0; l <= ZScheduledUpdate::kSleepList; ++l) {
+            const ZScheduledEventList& list = listAt(l);
+            std::string row = std::to_string(l) + ":";
+            for (const ZScheduledEvent* e = list.Front(); e; e = e == list.Last() ? nullptr : e->m_pNext)
+                row += " " + names[e] + (e->IsPending() ? "*" : "") + "/" + std::to_string(e->m_tSleep) + "/" +
+                       std::to_string(e->GetPriority());
+            out.push_back(row);
+        }
+        return out;
+    };
+    auto all = [](const ZScheduledEvent*) { return true; };
+    struct SKept {
+        ZScheduledEvent* m_pEntry;
+        ZScheduledUpdate::SPlace m_Place;
+        uint32_t m_lFlags;
+        int32_t m_tSleep;
+    };
+    std::vector<SKept> kept;
+    for (auto& [entry, name] : names) {
+        auto* e = const_cast<ZScheduledEvent*>(entry);
+        kept.push_back({e, Scheduler().PlaceOf(e, all), e->m_lFlags, e->m_tSleep});
+    }
+    const std::vector<std::string> saved = lists();
+    ASSERT_EQ(saved[0], "0: h*/0/3 a+*/0/0");
+    ASSERT_EQ(saved[2], "2: i/0/2 d/0/2");
+    ASSERT_EQ(saved[ZScheduledUpdate::kNextFrameList], "16: a/-3072/0 c/-3072/0 b/-3072/0");
+    ASSERT_EQ(saved[ZScheduledUpdate::kSleepList], "17: e/5154/0 f/5154/0");
+    for (const SKept& k : kept)
+        EXPECT_EQ(k.m_Place.m_iList == ZScheduledUpdate::kNoList, k.m_Place.m_lTurn == 0) << names[k.m_pEntry];
+
+    // Filed afresh.
+    for (int l = 0; l <= ZScheduledUpdate::kSleepList; ++l)
+        while (!listAt(l).IsEmpty())
+            listAt(l).RemoveFront();
+    for (SKept& k : kept) {
+        k.m_pEntry->m_lFlags &= ~(ZScheduledEvent::kPending | ZScheduledEvent::kPriorityMask);
+        k.m_pEntry->m_tSleep = 0;
+        Scheduler().m_RunLists[0].Insert(k.m_pEntry);
+    }
+    // Put back last first, the odd ones, then the rest.
+    static std::map<const ZScheduledEvent*, uint32_t> s_Turns;
+    s_Turns.clear();
+    std::vector<size_t> order;
+    for (size_t i = kept.size(); i-- > 0;)
+        if (i % 2)
+            order.push_back(i);
+    for (size_t i = kept.size(); i-- > 0;)
+        if (!(i % 2))
+            order.push_back(i);
+    for (size_t i : order) {
+        const SKept& k = kept[i];
+        k.m_pEntry->m_lFlags = k.m_lFlags;
+        k.m_pEntry->m_tSleep = k.m_tSleep;
+        if (k.m_Place.m_iList == ZScheduledUpdate::kNoList)
+            k.m_pEntry->m_lFlags |= ZScheduledEvent::kPending;
+        else
+            s_Turns[k.m_pEntry] = k.m_Place.m_lTurn;
+        Scheduler().PutAt(k.m_pEntry, k.m_Place.m_iList, k.m_Place.m_lTurn, [](const ZScheduledEvent* e) {
+            auto it = s_Turns.find(e);
+            return it == s_Turns.end() ? 0u : it->second;
+        });
+    }
+    EXPECT_EQ(lists(), saved);
+    for (const SKept& k : kept) {
+        const ZScheduledUpdate::SPlace place = Scheduler().PlaceOf(k.m_pEntry, all);
+        EXPECT_EQ(place.m_iList, k.m_Place.m_iList) << names[k.m_pEntry];
+        EXPECT_EQ(place.m_lTurn, k.m_Place.m_lTurn) << names[k.m_pEntry];
+        EXPECT_EQ(place.m_bPending, k.m_Place.m_bPending) << names[k.m_pEntry];
+    }
+}
+
 TEST_F(SceneScheduler, SchedulingAnEventTwiceIsFatal)
 {
     SScript* a = Script("a");

@@ -8,6 +8,7 @@
 #include "engine/foundation/tests/streamtestsupport.h"
 #include "engine/scene/enginedatabase.h"
 #include "engine/scene/scheduledevent.h"
+#include "engine/scene/scheduler.h"
 #include "engine/scene/tests/geomtestsupport.h"
 #include "engine/script/scriptc.h"
 #include "engine/script/scriptengine.h"
@@ -25,6 +26,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <sstream>
 #include <string>
@@ -88,6 +90,28 @@ private:
 
 using VS = std::vector<std::string>;
 
+// A script event that plays a program of its own (put in place before each of its runs) and
+// notes each run by its name, in the order the scheduler gives the runs.
+class SOwnProgramScript : public ZScriptC {
+public:
+    void SchedUpdate() override
+    {
+        Runs().push_back(m_Name);
+        g_iSteps = 0;
+        for (const SStep& step : m_Steps)
+            g_aSteps[g_iSteps++] = step;
+        ZScriptC::SchedUpdate();
+    }
+    static VS& Runs()
+    {
+        static VS s_Runs;
+        return s_Runs;
+    }
+
+    std::string m_Name;
+    std::vector<SStep> m_Steps;
+};
+
 class ScriptSave : public kvntest::GeomTest {
 protected:
     void SetUp() override
@@ -124,6 +148,28 @@ protected:
         script->m_pInfo = ZScriptC::CreateScript(script->m_pClass, static_cast<uint32_t>(geom->GetRef()));
         script->m_pScheduled = new ZScheduledScript(script->m_rEvent);
         script->Init2();
+        m_apScripts.push_back(script);
+        return script;
+    }
+
+    // A script of its own program whose thread the scene's scheduler runs.
+    SOwnProgramScript* NewScheduledScript(const char* name, std::vector<SStep> steps)
+    {
+        kvntest::STestGeom* geom = Object(m_pRoot, name);
+        auto* script = ZEventBuffer::m_Instance->NewEvent<SOwnProgramScript>();
+        geom->AttachEvent(*script);
+        ScriptEngine::AttachSceneScripts("KVTEST");
+        script->m_bAttached = true;
+        script->m_Name = name;
+        script->m_Steps = std::move(steps);
+        script->m_pClass = ZScriptC::FindScript("kvtest_proto");
+        script->m_pInfo = ZScriptC::CreateScript(script->m_pClass, static_cast<uint32_t>(geom->GetRef()));
+        // As the scheduler's AddEvent files a script event's thread (this event has no class
+        // record to name it "ScriptC").
+        script->m_pScheduled = new ZScheduledScript(script->m_rEvent);
+        m_pDb->GetEventScheduler()->m_RunLists[0].Insert(script->m_pScheduled);
+        script->Init2();
+        script->m_eStatus = ZEventBase::eStatusRunning;
         m_apScripts.push_back(script);
         return script;
     }
@@ -176,23 +222,26 @@ protected:
         return out;
     }
 
-    std::string Save()
+    // Saves (loads) the first `count` scripts, all by default.
+    std::string Save(size_t count = SIZE_MAX)
     {
-        for (ZScriptC* s : m_apScripts)
-            s->PreSaveGame();
+        const size_t n = std::min(count, m_apScripts.size());
+        for (size_t i = 0; i < n; ++i)
+            m_apScripts[i]->PreSaveGame();
         SStringSink sink;
-        for (ZScriptC* s : m_apScripts)
-            ScriptSaveWrite(*s, sink);
+        for (size_t i = 0; i < n; ++i)
+            ScriptSaveWrite(*m_apScripts[i], sink);
         return sink.m_Bytes;
     }
 
-    bool Load(const std::string& bytes)
+    bool Load(const std::string& bytes, size_t count = SIZE_MAX)
     {
         SStringSource source(bytes);
         if (!ScriptLoadTable(source))
             return false;
-        for (ZScriptC* s : m_apScripts) {
-            if (!ScriptLoadThreads(*s, source))
+        const size_t n = std::min(count, m_apScripts.size());
+        for (size_t i = 0; i < n; ++i) {
+            if (!ScriptLoadThreads(*m_apScripts[i], source))
                 return false;
         }
         ScriptLoadForget();
@@ -393,8 +442,8 @@ TEST_F(ScriptSave, SleepLeftTextsInteriorPointersAndTheForkFreeDescriptorAsTheRe
             lines >> t;
             readTexts.push_back(t);
         } else if (kind == "thread") {
-            std::string e, root, current, priority, sleep;
-            lines >> e >> root >> current >> priority >> sleep;
+            std::string e, root, current, priority, sleep, list, turn, marks;
+            lines >> e >> root >> current >> priority >> sleep >> list >> turn >> marks;
             threads.push_back(e + " " + priority + " " + sleep);
         } else if (kind == "rest") {
             lines >> rest;
@@ -712,6 +761,142 @@ TEST_F(ScriptSave, TheEventsStreamRefusesADamagedScriptStateAndMarksTheLoadFaile
     EXPECT_NEAR(a->m_pScheduled->GetSleepTimeLeft(), 2.0f, 0.002f);
     store->RemoveVal("bLoadGameFailed", 0);
     g_pGlobalCom = oldStore;
+}
+
+// The scheduler's order across a save: threads that wait for the next frame in another order than
+// the scene's events (they woke from sleeps of different lengths), one asleep, one stopped and
+// one woken by a message while asleep (it waits in the sleep list to be filed anew). A scene made
+// afresh, its threads in the events' order, and loaded takes the turns in the order the saving
+// run goes on to take them, and saves the same bytes again at once.
+TEST_F(ScriptSave, ALoadedSceneTakesItsThreadsTurnsInTheSavingRunsOrder)
+{
+    ZScheduledUpdate::m_lMaxCyclesToRun = 1000000;
+    auto waits = [](float first, int frames) {
+        std::vector<SStep> steps{{kSleep, first, nullptr, 0}};
+        for (int i = 0; i < frames; ++i)
+            steps.push_back({kSleep, -7.0f, nullptr, 0});
+        steps.push_back({kRepeat, 0, nullptr, 0});
+        return steps;
+    };
+    // The events in this order: A, B, C, D, E, F.
+    auto makeScene = [&] {
+        NewScheduledScript("A", waits(0.30f, 14));
+        NewScheduledScript("B", waits(0.10f, 14));
+        NewScheduledScript("C", waits(0.20f, 14));
+        NewScheduledScript("D", waits(0.50f, 14));
+        NewScheduledScript("E", {{kSleep, -1.0f, nullptr, 0}});
+        NewScheduledScript("F", waits(5.0f, 14));
+    };
+    auto frames = [&](int n) {
+        SOwnProgramScript::Runs().clear();
+        for (int i = 0; i < n; ++i) {
+            m_pSys->m_FrameTime.secs += 34;
+            m_pDb->GetEventScheduler()->ScheduleEvents();
+            g_iNotes = 0;
+        }
+        return SOwnProgramScript::Runs();
+    };
+    makeScene();
+    frames(12);
+    // F's handler queues a call on it: the sleeping thread is woken where it stands.
+    g_eHandler = kHandlerQueue;
+    g_fQueuedSleep = 0.25f;
+    m_apScripts[5]->Command(2050, nullptr);
+    ASSERT_TRUE(m_apScripts[5]->m_pScheduled->IsPending());
+    const int32_t savedAt = m_pSys->m_FrameTime.secs;
+    const std::string bytes = Save();
+    const VS unsaved = frames(60);
+    // Not the events' order: A woke after B, and F, woken where it slept, is filed behind them.
+    ASSERT_GE(unsaved.size(), 4u);
+    ASSERT_EQ(VS(unsaved.begin(), unsaved.begin() + 4), (VS{"B", "A", "C", "F"}));
+
+    // The places as Python's struct reads them from the stream.
+    kvntest::TempDir dir;
+    ASSERT_TRUE(kvntest::WriteFile(dir / "script.bin", bytes));
+    kvntest::SProcessResult r = kvntest::RunPython({kvntest::FixturePath("scriptsave.py"), "walk", dir / "script.bin",
+                                                    std::to_string(StaticsBytes()), "6"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    VS places;
+    std::istringstream lines(r.out);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind("thread ", 0) != 0)
+            continue;
+        std::istringstream fields(line);
+        std::string word, e, root, current, priority, sleep, list, turn, marks;
+        fields >> word >> e >> root >> current >> priority >> sleep >> list >> turn >> marks;
+        places.push_back(e + " " + list + " " + turn + " " + marks);
+    }
+    EXPECT_EQ(places, (VS{"0 next 3 s", "1 next 1 s", "2 next 2 s", "3 sleep 1 s", "4 none 0 s", "5 sleep 2 ps"}))
+        << r.out;
+
+    // A new scene: a new scheduler, the events' threads filed in the events' order.
+    ClearScripts();
+    m_pDb->FreeScheduledUpdate();
+    m_pSys->m_FrameTime.secs = savedAt;
+    makeScene();
+    ASSERT_TRUE(Load(bytes));
+    EXPECT_TRUE(Save() == bytes) << "saved again at once, the script state differs";
+    EXPECT_EQ(frames(60), unsaved);
+}
+
+// Two scripts saved while two others, left out of the save, wait in the same list ahead of and
+// between them. The turns count the saved threads only, and a load over the running scene, the
+// left-out threads standing wherever their run has taken them, puts the saved threads back in
+// their order and saves the same bytes again at once. (The left-out threads' places among them
+// are not in the save, so the turns they then take beside those threads are not the unsaved ones.)
+TEST_F(ScriptSave, ThreadsLeftOutOfASaveCountForNoTurnAndALoadOverRunningScriptsSavesAlike)
+{
+    ZScheduledUpdate::m_lMaxCyclesToRun = 1000000;
+    auto waits = [](float first) {
+        std::vector<SStep> steps{{kSleep, first, nullptr, 0}};
+        for (int i = 0; i < 14; ++i)
+            steps.push_back({kSleep, -7.0f, nullptr, 0});
+        steps.push_back({kRepeat, 0, nullptr, 0});
+        return steps;
+    };
+    auto frames = [&](int n) {
+        SOwnProgramScript::Runs().clear();
+        for (int i = 0; i < n; ++i) {
+            m_pSys->m_FrameTime.secs += 34;
+            m_pDb->GetEventScheduler()->ScheduleEvents();
+            g_iNotes = 0;
+        }
+        return SOwnProgramScript::Runs();
+    };
+    // A and B are saved; X and Y are not. The saving frame runs them X, A, Y, B: they stand so in
+    // the next frame's list.
+    NewScheduledScript("A", waits(0.10f));
+    NewScheduledScript("B", waits(0.20f));
+    NewScheduledScript("X", waits(0.05f));
+    NewScheduledScript("Y", waits(0.15f));
+    frames(8);
+    {
+        const VS order = frames(1);
+        ASSERT_EQ(order, (VS{"X", "A", "Y", "B"}));
+    }
+    const std::string bytes = Save(2);
+    frames(30);
+
+    kvntest::TempDir dir;
+    ASSERT_TRUE(kvntest::WriteFile(dir / "script.bin", bytes));
+    kvntest::SProcessResult r = kvntest::RunPython({kvntest::FixturePath("scriptsave.py"), "walk", dir / "script.bin",
+                                                    std::to_string(StaticsBytes()), "2"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    VS places;
+    std::istringstream lines(r.out);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind("thread ", 0) != 0)
+            continue;
+        std::istringstream fields(line);
+        std::string word, e, root, current, priority, sleep, list, turn;
+        fields >> word >> e >> root >> current >> priority >> sleep >> list >> turn;
+        places.push_back(e + " " + list + " " + turn);
+    }
+    EXPECT_EQ(places, (VS{"0 next 1", "1 next 2"})) << r.out;
+
+    // The load over the scripts as they ran on: X and Y stand where those frames took them.
+    ASSERT_TRUE(Load(bytes, 2));
+    EXPECT_TRUE(Save(2) == bytes) << "saved again at once, the script state differs";
 }
 
 }  // namespace

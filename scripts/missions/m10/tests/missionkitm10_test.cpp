@@ -6,10 +6,13 @@
 // the same, and their condensed form equals the golden tests/fixtures/scenekit/missionm10.trace
 // (written anew with KELVANE_UPDATE_TRACE=1).
 #include "tests/support/kitmission.h"
+#include "tests/support/testsupport.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -61,10 +64,9 @@ TEST(MissionKitPlayM10, TheArrivalsRunTheSameTwiceAndEqualTheirGolden)
 
 // Saved in step 5 with the first tourist's car on its way, restored at once and saved again at
 // the load: the same bytes; the restored run does not start the mission again, and has the car
-// arrive at the unsaved run's frame, the tourist told and the car sent off again as the unsaved
-// run does. The restored controller runs after the cars in its frame (the load's order of the
-// scheduler's runs), so it takes each report in the frame it came, one frame before the unsaved
-// run, whose controller ran first and saw it the next frame.
+// arrive, the tourist told and the car sent off again on the unsaved run's frames. The load puts
+// every thread back where the saving run had it in the scheduler, so the controller still takes
+// its turn before the cars: it sees each car's report the frame after it came, as unsaved.
 TEST(MissionKitPlayM10, TheArrivalsSavedOnTheWayRestoreSaveAgainAndRunAsUnsaved)
 {
     kvntest::TempDir dir;
@@ -75,11 +77,38 @@ TEST(MissionKitPlayM10, TheArrivalsSavedOnTheWayRestoreSaveAgainAndRunAsUnsaved)
     EXPECT_EQ(MessageFrames(s.before, "Control m10_start").size(), 1u);
     EXPECT_TRUE(MessageFrames(s.after, "Control m10_start").empty());
     EXPECT_EQ(CountOf(s.after, "Silevelcontrol__Settargetnum"), 0u);
+    EXPECT_EQ(CountOf(s.after, "CutCam cutsequence_startscene"), 0u);
     // The unsaved run's frames (the golden's): the arrival at 4471, the tourist at 4472, the
     // departure at 4774 and its end at 4838.
-    EXPECT_EQ(MessageFrames(s.after, "Control car_path_finished"), (std::vector<int>{4471, 4837}));
-    EXPECT_EQ(MessageFrames(s.after, "Tourist1 m10_getoutofcar"), std::vector<int>{4471});
-    EXPECT_EQ(MessageFrames(s.after, "Car1 car_follow_path"), std::vector<int>{4773});
+    EXPECT_EQ(MessageFrames(s.after, "Control car_path_finished"), (std::vector<int>{4471, 4838}));
+    EXPECT_EQ(MessageFrames(s.after, "Tourist1 m10_getoutofcar"), std::vector<int>{4472});
+    EXPECT_EQ(MessageFrames(s.after, "Car1 car_follow_path"), std::vector<int>{4774});
+    // Every message of the golden from the save to its end comes on its frame, in its order (the
+    // restart adds the camera's own messages by rule). The opening cut sequence, long ended at
+    // the save, is not played again.
+    auto messagesAfterTheSave = [](const std::string& text) {
+        std::vector<std::string> lines;
+        std::istringstream in(text);
+        for (std::string line; std::getline(in, line);) {
+            int frame = 0;
+            if (std::sscanf(line.c_str(), "script message: frame %d", &frame) == 1 && frame > kSaveFrame &&
+                frame <= kFrames)
+                lines.push_back(line);
+        }
+        return lines;
+    };
+    std::string golden;
+    ASSERT_TRUE(kvntest::ReadFile(kvntest::FixturePath("scenekit/missionm10.trace"), &golden));
+    const std::vector<std::string> restored = messagesAfterTheSave(s.after), unsaved = messagesAfterTheSave(golden);
+    ASSERT_EQ(unsaved.size(), 7u);
+    auto at = restored.begin();
+    for (const std::string& line : unsaved) {
+        at = std::find(at, restored.end(), line);
+        EXPECT_NE(at, restored.end()) << line;
+        if (at == restored.end())
+            break;
+        ++at;
+    }
 }
 
 }  // namespace
