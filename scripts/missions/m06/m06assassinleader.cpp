@@ -204,14 +204,21 @@ float AlWaitRun(_ScriptState* ctx)
         KVN_CALL(BasefuncInUse()->m_WalkToWaypoint);
         if (!AlVars(ctx)->m_bPlayerNear)
             break;
+        // A seat found, the human's sit-down states take over (this state is left) and getting up
+        // resumes the wait; a seat that is not to be had returns at once: the next round waits a
+        // frame.
+        PcVars(ctx)->m_pIdleState = Al(kAlWaitForDelivery);
         BF_ARGS(SHmSitDownArgs) = {0, 2, 0, 0};
         KVN_CALL(*BfSlot<HmSitDown>(ctx));
-        // A seat that is not to be had returns at once: the next round waits a frame.
         KVN_SLEEP(kBfWaitFrame);
     }
+    // Getting up after the 10 s resumes with the receipt; without a seat it follows at once.
+    PcVars(ctx)->m_pIdleState = Al(kAlReceiveMoney);
     BF_ARGS(SHmSitDownArgs) = {static_cast<int32_t>(kWaitSitSeconds), 2, 0, 0};
     KVN_CALL(*BfSlot<HmSitDown>(ctx));
-    PcVars(ctx)->m_pIdleState = Al(kAlReceiveMoney);
+    if (BF_ARGS(SHmSitDownArgs).m_lResult) {
+        KVN_SLEEP(kBfWaitFrame);
+    }
     KVN_CHANGE_STATE(Al(kAlReceiveMoney));
     KVN_END_RUN();
 }

@@ -110,6 +110,25 @@ TEST_F(M06Leader, TheWaitSitsTenSecondsAloneAndStartsOverWhileThePlayerIsNear)
     ASSERT_TRUE(FramesUntil(l, Al(M06::kAlReceiveMoney), 20));
 }
 
+// A seat found for the 10-s sit: the human's sit-down states take him from the wait, and he gets
+// up into the receipt (not onto his path), once, after the sit's 10 s.
+TEST_F(M06Leader, SeatedForTheWaitHeGetsUpIntoTheReceipt)
+{
+    ZScriptC* l = NewLeader();
+    SetDelivered(true);
+    m_pWorld->Word("Ztk3Actor__Findsitdowngeom", 1);
+    const size_t from = Mark();
+    l->Command(kScriptMsg_m06_deliversuitcaseready, nullptr);
+    Frames(20);
+    EXPECT_EQ(Count(Sent(kScriptMsg_sitdown, Root(l)->m_rGeom), from), 1u);
+    EXPECT_NE(Current(l), Al(M06::kAlWaitForDelivery));
+    EXPECT_NE(Current(l), Al(M06::kAlReceiveMoney));
+    EXPECT_NE(Current(l), Path());
+    ASSERT_TRUE(FramesUntil(l, Al(M06::kAlReceiveMoney), 200));
+    EXPECT_EQ(Count(Sent(kScriptMsg_telldeliveryguytoputdownsuitcase, N("OfficeGuard")), from), 1u);
+    EXPECT_EQ(Impersonations(from), 0u);
+}
+
 // The receipt in every case of what the level control knows and of the walkie: the impersonation
 // and the first notice only for an unknown delivery (kept as built: a sit that ends before the
 // guy's message reaches the level control counts one that was none), the report and the two
