@@ -24,9 +24,25 @@ const ZRoutineRegistration<ZCutSequencePlayer> s_Registration("ZLIST_CutSequence
                                                               ZEventBase::kCommand | ZEventBase::kFrameUpdate);
 
 using RTP::kMember;
+using RTP::kSaveStream;
 using RTP::kSceneStream;
 
-const RTP::ZPropertyBase s_Sound = {nullptr, nullptr, kSceneStream, kMember<&ZCutSequencePlayer::m_rSound>};
+// A saved game keeps whether the first pair is still to play at start: due, or the chain it
+// started under way (waiting for its sound or playing, no requester waiting for its end), whose
+// progress no cut-sequence event keeps, so the load plays it again from its first pair. A
+// restored scene reads its level data afresh: without the saved value a load would play the
+// opening pairs again however long ago they ended.
+void GetStartDue(ZCutSequencePlayer& p, bool& due)
+{
+    due = p.m_bPlayAtStart || ((p.m_bPlaying || p.m_bWaitForSound) && !p.m_rRequester);
+}
+void SetStartDue(ZCutSequencePlayer& p, const bool& due)
+{
+    p.m_bPlayAtStart = due;
+}
+
+const RTP::ZPropertyBase s_StartDue = {nullptr, nullptr, kSaveStream, RTP::kAccessor<GetStartDue, SetStartDue>};
+const RTP::ZPropertyBase s_Sound = {&s_StartDue, nullptr, kSceneStream, kMember<&ZCutSequencePlayer::m_rSound>};
 const RTP::ZPropertyBase s_AtStart = {&s_Sound, nullptr, kSceneStream, kMember<&ZCutSequencePlayer::m_bPlayAtStart>};
 
 ZDllSound* Sound()

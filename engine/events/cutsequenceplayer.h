@@ -1,7 +1,9 @@
 // ZCutSequencePlayer ("CutSequencePlayer"): chains cut sequences into one scene. Its list's
 // members come in pairs, a cut-sequence geom and the camera that films it; started, it plays the
 // first pair, the next each time the pair's camera reports "CutEnd", and after the last it tells
-// its requester "CutEnd". It may play one sound alongside, which the first pair waits for.
+// its requester "CutEnd". It may play one sound alongside, which the first pair waits for. A saved
+// game keeps only whether its first pair is to play at start (still due, or the chain it started
+// at start under way, which the load plays again from its first pair).
 #pragma once
 
 #include "engine/scene/baseconrout.h"

@@ -93,7 +93,9 @@ bool ZTK3Actor::IsFriendWithinFireCone(const float* direction, float spreadPerce
     const int n = std::min(tracker->GetClosest(&m_EntityNode, found, kMaxConeActors, reach), kMaxConeActors);
     for (int i = 0; i < n; ++i) {
         const PF4::ZMetaNode* node = found[i].m_pNode;
-        if (!node || node == &m_EntityNode || !node->m_lOwner)
+        // Only the actors' own nodes hold an actor: the search finds every kind on the
+        // navigation (cover points hold their index, reservations and boxes others).
+        if (!node || node == &m_EntityNode || node->m_lType != tracker->m_alMetaIds[0] || !node->m_lOwner)
             continue;
         auto* owner = reinterpret_cast<ZGEOM*>(node->m_lOwner);
         if (!owner->IsA<ZActor>() || owner == this || !static_cast<ZActor*>(owner)->IsAwake())

@@ -230,7 +230,8 @@ void Ztk3Actor__M12_Albinofireweapon(REF actor, int useAimTarget, float spreadPe
 int Ztk3Actor__Isaiminposition(REF actor)
 {
     const ZTK3Actor* a = ref_cast<ZTK3Actor>(actor);
-    return a && (a->m_Mask1 & ZLNKWHANDS::kMaskAimInPosition) ? 1 : 0;
+    // The body with hands' mask: the actor's own m_Mask1 (its path and update bits) hides it.
+    return a && (a->ZLNKWHANDS::m_Mask1 & ZLNKWHANDS::kMaskAimInPosition) ? 1 : 0;
 }
 
 int Ztk3Actor__Numberofshotsleft(REF actor)

@@ -514,6 +514,60 @@ TEST_F(CutSequencePlayerEvent, PlayAtStartPlaysAtTheFirstUpdateAndReadyIsAnswere
     EXPECT_EQ(Count(8, "CutSequence_Start"), 1);
 }
 
+// A restored scene reads the level data afresh, play-at-start set. A game saved after the chain
+// it started has ended does not play the opening pair again; one saved before the first update,
+// or while that chain is under way (its progress is not saved), plays it once from its start.
+TEST_F(CutSequencePlayerEvent, ASavedGameKeepsWhetherThePlayAtStartIsStillDue)
+{
+    ZLIST* cut = List("Cut");
+    static_cast<STestRoutine*>(cut->AddEvent("GeomTestRoutine"))->m_iValue = 8;
+    auto* camera = static_cast<ZCAMERA*>(m_pRoot->CreateGeom("Cam", ZCAMERA::m_OldClassInfo.m_lKey, false));
+    auto player = [&](const char* name) {
+        ZLIST* list = List(name);
+        list->AddGeom(cut);
+        list->AddGeom(camera);
+        return Add<ZCutSequencePlayer>(list, "CutSequencePlayer", [](ZCutSequencePlayer& p) { p.m_bPlayAtStart = true; });
+    };
+    ZCutSequencePlayer* saving = player("Saving");
+    ASSERT_NE(saving, nullptr);
+    const std::string due = SaveGame(*saving);
+    saving->FrameUpdate();
+    ASSERT_FALSE(saving->m_bPlayAtStart);
+    ASSERT_TRUE(saving->m_bPlaying);
+    const std::string underWay = SaveGame(*saving);
+    saving->Command(CutMsg::CutEnd.Id(), nullptr);
+    ASSERT_FALSE(saving->m_bPlaying);
+    const std::string ended = SaveGame(*saving);
+    struct SCase {
+        const char* name;
+        const std::string* bytes;
+        int plays;
+    };
+    for (const SCase& c : {SCase{"due", &due, 1}, SCase{"under way", &underWay, 1}, SCase{"ended", &ended, 0}}) {
+        SCOPED_TRACE(c.name);
+        ZCutSequencePlayer* loaded = player(c.name);
+        ASSERT_NE(loaded, nullptr);
+        LoadGame(*c.bytes, *loaded);
+        STestGeom::Log().clear();
+        loaded->FrameUpdate();
+        loaded->FrameUpdate();
+        EXPECT_EQ(Count(8, "CutSequence_Start"), c.plays);
+        EXPECT_FALSE(loaded->m_bPlayAtStart);
+    }
+    // A chain a requester asked for is not played again by a load.
+    ZCutSequencePlayer* asked = player("Asked");
+    asked->m_bPlayAtStart = false;
+    uint32_t ref = uint32_t(Listener("Requester", 9)->GetRef());
+    asked->Command(CutMsg::StartScene.Id(), &ref);
+    ASSERT_TRUE(asked->m_bPlaying);
+    const std::string requested = SaveGame(*asked);
+    ZCutSequencePlayer* loaded = player("AskedLoaded");
+    LoadGame(requested, *loaded);
+    STestGeom::Log().clear();
+    loaded->FrameUpdate();
+    EXPECT_EQ(Count(8, "CutSequence_Start"), 0);
+}
+
 // A render object that only carries the count of running cut-sequence cameras.
 class CutSequencePlayerRender : public ZRender {
 public:

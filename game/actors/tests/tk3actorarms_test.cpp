@@ -4,6 +4,8 @@
 #include "game/actors/tests/tk3actortestsupport.h"
 #include "game/actors/tk3actordamage.h"
 
+#include "engine/actors/entitytracker.h"
+#include "engine/actors/tests/navtestsupport.h"
 #include "engine/foundation/zmathvector.h"
 #include "engine/objects/itemammo.h"
 #include "engine/objects/itemweapon.h"
@@ -28,6 +30,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 namespace kvntest {
@@ -435,6 +438,52 @@ TEST_F(TK3ActorArms, FriendConeThirtyUnitsBeyondItsRadius)
     const float behind[3] = {-10.0f, 0.0f, 0.0f}, beyond[3] = {1001.0f, 0.0f, 0.0f};
     EXPECT_FALSE(ZTK3Actor::FriendInFireCone(origin, direction, 0.0f, behind));
     EXPECT_FALSE(ZTK3Actor::FriendInFireCone(origin, direction, 0.0f, beyond));
+}
+
+// The friend in the fire cone is an awake actor on the entity tracker: a node of another kind
+// in the cone (a cover point holds its index, not an actor) is passed by, as is one outside it.
+TEST_F(TK3ActorArms, TheFireConeCountsOnlyActorsNodes)
+{
+    std::unique_ptr<PF4RunTime::ZData> nav = kvntest::NavRuntimeOf("grid");
+    auto tracker = std::make_unique<ZEntityTracker>(nav.get());
+    PF4::ZMetaNode cover;
+    std::vector<ZTK3Actor*> tracked;
+    struct SUntrack {
+        ~SUntrack()
+        {
+            for (ZTK3Actor* a : *m_pTracked)
+                m_pNav->RemoveNode(&a->m_EntityNode);
+            m_pNav->RemoveNode(m_pCover);
+            *m_ppTracker = nullptr;
+        }
+        std::vector<ZTK3Actor*>* m_pTracked;
+        PF4RunTime::ZData* m_pNav;
+        PF4::ZMetaNode* m_pCover;
+        ZEntityTracker** m_ppTracker;
+    } untrack{&tracked, nav.get(), &cover, &m_pDb->m_pEntityTracker};
+    m_pDb->m_pEntityTracker = tracker.get();
+    auto track = [&](const char* name, float x, float z) {
+        ZTK3Actor* a = Actor<ZTK3Actor>(name);
+        Place(a, x, 0.0f, z);
+        a->SetActorState(ZActor::ACTORSTATE_AWAKE);
+        nav->RemoveNode(&a->m_EntityNode);
+        a->m_EntityNode.m_lOwner = reinterpret_cast<uintptr_t>(a);
+        a->m_EntityNode.m_lType = tracker->m_alMetaIds[0];
+        nav->AddNode(&a->m_EntityNode, kvntest::NavAt(*nav, x, 0.0f, z));
+        tracked.push_back(a);
+        return a;
+    };
+    ZTK3Actor* shooter = track("Shooter", 300.0f, 300.0f);
+    ZTK3Actor* friendly = track("Friend", 300.0f, 450.0f);
+    cover.m_lOwner = 2;
+    cover.m_lType = nav->GetMetaId();
+    nav->AddNode(&cover, kvntest::NavAt(*nav, 300.0f, 0.0f, 400.0f));
+    const float ahead[3] = {0.0f, 0.0f, 300.0f};
+    EXPECT_TRUE(shooter->IsFriendWithinFireCone(ahead, 0.0f));
+    nav->RemoveNode(&friendly->m_EntityNode);
+    Place(friendly, 600.0f, 0.0f, 300.0f);
+    nav->AddNode(&friendly->m_EntityNode, kvntest::NavAt(*nav, 600.0f, 0.0f, 300.0f));
+    EXPECT_FALSE(shooter->IsFriendWithinFireCone(ahead, 0.0f)) << "the cover point in the cone is no friend";
 }
 
 // An item held in a hand flagged shootable (left hand bone 32, right hand bone 31) is sent a

@@ -179,6 +179,23 @@ TEST_F(TK3ActorCarryNatives, TemplateWeaponAndMagazine)
     EXPECT_EQ(m_pGuard->GetWeaponTemplate(), rifle->GetRef());
 }
 
+// The aim in position is the body with hands' bit, whatever the actor's own mask of the same
+// name holds (its third bit a ground probe's).
+TEST_F(TK3ActorCarryNatives, AimInPositionReadsTheBodysAimBit)
+{
+    const struct {
+        bool aimed;
+        bool probeFullBody;
+        uint32_t answer;
+    } rows[] = {{true, false, 1u}, {false, true, 0u}, {true, true, 1u}, {false, false, 0u}};
+    for (const auto& r : rows) {
+        m_pGuard->SetAimInPosition(r.aimed);
+        m_pGuard->ZActor::m_Mask1 = r.probeFullBody ? (m_pGuard->ZActor::m_Mask1 | ZActor::kMaskProbeFullBody)
+                                                    : (m_pGuard->ZActor::m_Mask1 & ~uint32_t(ZActor::kMaskProbeFullBody));
+        EXPECT_EQ(CarryWord("Ztk3Actor__Isaiminposition", {m_lGuard}), r.answer) << r.aimed << r.probeFullBody;
+    }
+}
+
 // Holstering while the right hand's put-away runs answers 1 and starts nothing; the pulls from a
 // pocket answer 1 on failure and while their own take runs.
 TEST_F(TK3ActorCarryNatives, HolsterAndPocketsDuringLinkActions)

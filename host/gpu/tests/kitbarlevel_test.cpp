@@ -12,10 +12,10 @@
 // their dialogue. Each save holds what the restore gave back, apart from the marks every restore
 // leaves, and the restored run ends on the unsaved run's frame and clock; the couple, saved
 // mid-kiss, kisses to the end of its loops and ends as in the unsaved run. The others do not run
-// on as unsaved, as the save is made: it keeps no sightings, no cut-sequence flags (the load
-// plays the opening cut sequence again), no script-priority counters and no off-screen update
-// slices (an actor's first frame after the load is a full update that draws a new slice, so the
-// ends of off-screen animations fall on other frames).
+// on as unsaved, as the save is made: it keeps no sightings, no cut sequence's progress (the
+// load at frame 50 plays the opening cut sequence again from its start), no script-priority
+// counters and no off-screen update slices (an actor's first frame after the load is a full
+// update that draws a new slice, so the ends of off-screen animations fall on other frames).
 #include "tests/support/kitplay.h"
 #include "tests/support/kitsave.h"
 #include "tests/support/testsupport.h"

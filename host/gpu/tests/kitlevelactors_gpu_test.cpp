@@ -508,11 +508,11 @@ TEST(KitLevelActors, TheControllersAndRestingPeopleBehindTheBackWallRunRepeatExa
     EXPECT_EQ(got, want);
     // At the save the animation player's user is in its second phase: the brief first phase's one
     // play has ended and the second's first play is under way. For the next 300 frames it gets
-    // the unsaved run's messages in order (the rest of its phases), 19 frames later each: the
-    // load starts the opening cut sequence again, whose camera does not show the user, and a
-    // person off screen steps its animations in half-second slices, so an animation's end is
-    // noticed later. (Further on the two runs part: on its walk to its next point it sees the
-    // player at other times, and every watcher perceives anew after a load.)
+    // the unsaved run's messages in order (the rest of its phases), on their frames: the load
+    // does not play the opening cut sequence again, which ended before the save, so the user
+    // stays on screen, where a person steps its animations every frame and not in half-second
+    // slices. (Further on the two runs part: on its walk to its next point it sees the player at
+    // other times, and every watcher perceives anew after a load.)
     const std::vector<SKitPhasePlay> plays = KitPlayanimPlays(run.err);
     std::vector<SKitPhasePlay> user;
     for (const SKitPhasePlay& p : plays)
@@ -529,18 +529,27 @@ TEST(KitLevelActors, TheControllersAndRestingPeopleBehindTheBackWallRunRepeatExa
         KitRestingUserRunOn(restored.out, "RestPlayer", kKitSaveFrame, INT32_MAX, playerWant.size());
     EXPECT_GE(playerWant.size(), 3u);
     EXPECT_EQ(playerGot, playerWant);
+    auto animEnds = [](const std::string& condensedLog) {
+        std::vector<int> frames;
+        for (int f : KitActorsMessageFrames(condensedLog, "RestPlayer lnkanimend"))
+            if (f > kKitSaveFrame && f <= kKitSaveFrame + 300)
+                frames.push_back(f);
+        return frames;
+    };
+    EXPECT_EQ(animEnds(restored.out), animEnds(condensed.out));
+    EXPECT_EQ(KitActorsMessageFrames(run.err, "CutCam cutsequence_startscene"), std::vector<int>{1});
+    EXPECT_EQ(KitActorsMessageFrames(saved.err.substr(restart), "CutCam cutsequence_startscene"), std::vector<int>{})
+        << "the opening cut sequence played again after the load";
     // At the save the chair's sitter is seated: it sat at once (its first use instant) after the
-    // opening cut sequence and gets up at its stand-up time after the save. After the load it
-    // is still seated and makes the unsaved run's seat, bed, use-point and move calls of the next
-    // 300 frames in order (getting up, the walk to the bed, the bed found and its point locked,
-    // the walk broken off and the point freed). It gets up 46 frames earlier, and everything
-    // after that comes earlier by as much: on the first frame after the load it sees the player
-    // and breaks off its seated idle. It sits in the same place with the same facing and seer
-    // values in both runs, but the unsaved sitter is on screen from frame 96, and a drawn body
-    // looks from its head bone, or (the kit's bodies have no bone with the head's id) from its
-    // focus 30 up along its x row, which points along the strip; after the load the opening cut
-    // sequence runs again and keeps it off screen, and a body off screen looks from 170 above its
-    // origin along its facing, which points at the player.
+    // opening cut sequence and gets up at its stand-up time after the save. After the load it is
+    // still seated and on screen again at once, as the unsaved sitter is from frame 96 (the
+    // opening cut sequence, ended before the save, is not played again). On the first frame after
+    // the load it sees the player (every watcher perceives anew after a load) and breaks off its
+    // seated idle: it gets up long before the unsaved sitter's stand-up time and makes the
+    // unsaved run's first calls of the next 300 frames (getting up, the walk to the bed) and finds
+    // the bed. From there the runs part: it reaches the bed some 160 frames before the unsaved
+    // sitter, lies down on it and sleeps, where the unsaved one, coming later, locks the bed's
+    // point, sees the player on its way, breaks the walk off and frees the point.
     const std::vector<int> unsavedInView = KitActorsMessageFrames(condensed.out, "RestSitter cam_entercamera");
     const std::vector<int> restoredInView = KitActorsMessageFrames(restored.out, "RestSitter cam_entercamera");
     const std::vector<int> restoredSees = KitActorsMessageFrames(restored.out, "RestSitter objectvisible");
@@ -548,7 +557,7 @@ TEST(KitLevelActors, TheControllersAndRestingPeopleBehindTheBackWallRunRepeatExa
     ASSERT_FALSE(restoredInView.empty());
     ASSERT_FALSE(restoredSees.empty());
     EXPECT_LT(unsavedInView[0], kKitSaveFrame);
-    EXPECT_GT(restoredInView[0], kKitSaveFrame + 90);
+    EXPECT_LE(restoredInView[0], kKitSaveFrame + 2);
     EXPECT_LE(restoredSees[0], kKitSaveFrame + 1);
     std::smatch sat;
     const std::string sits = KitLinesWith(run.err, " Ztk3Actor__Sitdowninstant ");
@@ -569,10 +578,16 @@ TEST(KitLevelActors, TheControllersAndRestingPeopleBehindTheBackWallRunRepeatExa
     EXPECT_GT(upAt, kKitSaveFrame);
     ASSERT_GE(sitterWant.size(), 5u);
     EXPECT_EQ(sitterWant[0].rfind("Ztk3Actor__Situp ", 0), 0u) << sitterWant[0];
-    for (const SKitRestCall& c : KitRestCalls(saved.err.substr(restart), sat[1].str()))
-        if (sitterGot.size() < sitterWant.size())
+    EXPECT_EQ(sitterWant[2].rfind("Ztk3Actor__Findliedowngeom ", 0), 0u) << sitterWant[2];
+    EXPECT_EQ(sitterWant[3].rfind("Zusepoint__Lock ", 0), 0u) << sitterWant[3];
+    const std::vector<SKitRestCall> restoredSitter = KitRestCalls(saved.err.substr(restart), sat[1].str());
+    for (const SKitRestCall& c : restoredSitter)
+        if (sitterGot.size() < 3)
             sitterGot.push_back(c.call);
-    EXPECT_EQ(sitterGot, sitterWant);
+    EXPECT_EQ(sitterGot, std::vector<std::string>(sitterWant.begin(), sitterWant.begin() + 3));
+    ASSERT_GE(restoredSitter.size(), 6u);
+    EXPECT_LT(restoredSitter[0].frame, upAt - 60) << "it got up at its stand-up time, not on seeing the player";
+    EXPECT_EQ(restoredSitter[5].call.rfind("Ztk3Actor__Liedown ", 0), 0u) << restoredSitter[5].call;
 
     // The save taken straight after the restore, before any frame, holds what the restored one
     // held: the same clock and every sleep's time left; only the restore's own steps differ (the

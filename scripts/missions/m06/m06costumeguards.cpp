@@ -449,12 +449,16 @@ float CoTellRun(_ScriptState* ctx)
         PcVars(ctx)->m_pIdleState = CgFollowPath();
         KVN_CHANGE_STATE(CgFollowPath());
     }
-    while (CoVars(ctx)->m_bDisguiseInside) {
+    if (!CoVars(ctx)->m_bDisguiseInside) {
+        KVN_CHANGE_STATE(Cg(kCgOfficeReactToSuitcaseDelivered));
+    }
+    // The disguised player still inside: the guard stands facing him until a message moves it
+    // (his leaving now does not).
+    for (;;) {
         BF_ARGS(SHmDurationArgs) = {0, 0.0f, 0};
         KVN_CALL(HumanInUse()->m_PlayStandAnimationByTension);
         KVN_SLEEP(kBfWaitFrame);
     }
-    KVN_CHANGE_STATE(Cg(kCgOfficeReactToSuitcaseDelivered));
     KVN_END_RUN();
 }
 

@@ -345,4 +345,76 @@ TEST_F(M03Actor, TheStageGroupSetsAndGivesBackHisPerception)
     }
 }
 
+// On the stage every perception goes on to the library, one of level 2 or more after telling the
+// stage controller; the call to act outside his scene is not his and goes on too. Sent away, he
+// tells the stage controller, walks to the pistol table and puts the pistol he holds (the second
+// here) at its place, his hurry cleared, and goes back to his path.
+TEST_F(M03Actor, OnTheStageHeTellsAlarmsAndLeavesWithThePistolPutBack)
+{
+    ZScriptC* a = OnStage();
+    for (uint32_t level : {1u, 2u, 3u}) {
+        SCOPED_TRACE(level);
+        SeePassedOn();
+        const size_t from = m_pWorld->m_Trace.size();
+        PerceptionRecord p = Rec(SeenTesker, level, m_rTesker);
+        Perceive(a, p);
+        Frames(a, 1);
+        EXPECT_EQ(Sends(from), level >= 2 ? Seq{"2574>Stage"} : Seq{});
+        EXPECT_EQ(kvntest::g_M3PassedOn, std::vector<unsigned short>{kScriptMsg_perception});
+        *m_pCivilianHandler = m_pSavedHandler;
+    }
+    SeePassedOn();
+    a->Command(kScriptMsg_evm03_actboys, nullptr);
+    Frames(a, 1);
+    EXPECT_EQ(kvntest::g_M3PassedOn, std::vector<unsigned short>{kScriptMsg_evm03_actboys});
+    EXPECT_EQ(Name(a), "IdleState");
+    *m_pCivilianHandler = m_pSavedHandler;
+    m_Owner = {{Ref("Pistol2"), Ref("Actor")}};
+    Am(a)->m_bHurry = 1;
+    const size_t from = m_pWorld->m_Trace.size();
+    a->Command(kScriptMsg_evm03_actorleavestage, nullptr);
+    Frames(a, 8);
+    EXPECT_EQ(Am(a)->m_bHurry, 0);
+    EXPECT_EQ(Sends(from), Seq{"2574>Stage"});
+    EXPECT_EQ(Rows({"walkwaypoint", "placeat"}, from),
+              (Seq{"walkwaypoint " + std::to_string(Ref("PistolTable")), "walkwaypoint " + std::to_string(Ref("Pistol2Place")),
+                   "placeat 1 " + std::to_string(Ref("Pistol2")) + " " + std::to_string(Ref("Pistol2Place"))}));
+    const Seq in = Entered("Actor", from);
+    EXPECT_TRUE(Has(in, "LeaveStageState"));
+    EXPECT_TRUE(Has(in, "FollowPathState"));
+}
+
+// Backstage he waits 20 stands (two calls to look for the last actor in one cycle give one
+// look-around, four times the upper-body look); in the scene 3.2 s, the walk to his mark and ten
+// stands for the cue to act; then he leaves the stage.
+TEST_F(M03Actor, HeWaitsTwentyStandsBackstageAndTenForHisCue)
+{
+    ZScriptC* a = NewActor();
+    const size_t from = m_pWorld->m_Trace.size();
+    a->Command(kScriptMsg_evm03_cometostageagain, nullptr);
+    Frames(a, 3);
+    ASSERT_EQ(Name(a), "WaitBackstageState");
+    a->Command(kScriptMsg_evm03_lookforlastactor, nullptr);
+    a->Command(kScriptMsg_evm03_lookforlastactor, nullptr);
+    for (int i = 0; i < 80 && Name(a) == "WaitBackstageState"; ++i)
+        Frames(a, 1);
+    EXPECT_EQ(Rows({"stand"}, from).size(), 20u);
+    EXPECT_EQ(Rows({"ub " + std::to_string(HumanInUse()->m_Statics.savedAnim_UpperBody_LookLeftRight)}, from).size(),
+              4u);
+    EXPECT_TRUE(Has(Entered("Actor", from), "LeaveStageState"));
+    ZScriptC* b = OnStage();
+    const size_t act = m_pWorld->m_Trace.size();
+    Byte(b, kScriptMsg_evm03_rehearsal, 1);
+    const float at = m_fNow;
+    for (int i = 0; i < 60 && Rows({"walkwaypoint " + std::to_string(Ref("RehearsalMark"))}, act).empty(); ++i)
+        Frames(b, 1);
+    EXPECT_NEAR(m_fNow - at, 4.3f, 0.25f);  // the 3.2 s, then the walk's second
+    const size_t stands = m_pWorld->m_Trace.size();
+    for (int i = 0; i < 80 && Name(b) == "ActBoysState"; ++i)
+        Frames(b, 1);
+    EXPECT_EQ(Rows({"stand"}, stands).size(), 10u);
+    EXPECT_TRUE(Has(Entered("Actor", act), "LeaveStageState"));
+    EXPECT_FALSE(Has(Entered("Actor", act), "RehearseState"));
+}
+
 }  // namespace

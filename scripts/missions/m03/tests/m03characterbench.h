@@ -8,8 +8,8 @@
 
 #include "engine/scene/scheduler.h"
 #include "script/scriptmsgids.h"
-#include "scripts/library/civilian/tests/civiliantestsupport.h"
 #include "scripts/library/human/humaneveryday.h"
+#include "tests/support/missioncharacterbench.h"
 
 #include <array>
 #include <cstring>
@@ -25,7 +25,7 @@ inline void M3tCivilianHandler(_ScriptState*, unsigned short id, void*)
     g_M3PassedOn.push_back(id);
 }
 
-class M03CharacterBench : public CivilianBench {
+class M03CharacterBench : public MissionCharacterBench {
 protected:
     M03CharacterBench()
     {
@@ -34,7 +34,7 @@ protected:
     }
     void SetUp() override
     {
-        CivilianBench::SetUp();
+        MissionCharacterBench::SetUp();
         if (HasFatalFailure())
             return;
         static const char* const kSinger[M03::kSgStates] = {
@@ -110,19 +110,7 @@ protected:
     {
         if (m_pCivilianHandler)
             *m_pCivilianHandler = m_pSavedHandler;
-        m_pDb->FreeScheduledUpdate();
-        CivilianBench::TearDown();
-    }
-    // Frames of the scene's scheduler, the clock on by `step` each (a noted call that takes time
-    // has moved it on already): sleeps last their time.
-    void Frames(ZScriptC*, int frames, float step = 0.1f)
-    {
-        for (int i = 0; i < frames; ++i) {
-            m_fNow += step;
-            m_pSys->SetTime(static_cast<int32_t>(m_fNow * 1024.0f + 0.5f));
-            m_pSys->m_fDeltaFrameTime = step;
-            m_pDb->ScheduledUpdate();
-        }
+        MissionCharacterBench::TearDown();
     }
     // A line said and waited for: noted by its name, at once.
     static float SayNote(_ScriptState* ctx)
@@ -139,6 +127,8 @@ protected:
         *m_pCivilianHandler = &M3tCivilianHandler;
         g_M3PassedOn.clear();
     }
+    // Refs by name: a character's geom is made anew with each character (so a test may make several
+    // of one name in turn) and its ref kept here under its name, in place of the base's geom map.
     uint32_t Ref(const std::string& name)
     {
         auto it = m_Refs.find(name);
@@ -198,7 +188,7 @@ protected:
         if (ctx->m_pThread)
             ctx->m_pThread->Sleep(0.0f);
         const size_t from = m_pWorld->m_Trace.size();
-        const std::string prefix = std::to_string(ctx->m_rGeom & 0xFFFFu) + " enter " + m_StateNames[state];
+        const std::string prefix = std::to_string(ctx->m_rGeom & 0xFFFFu) + " enter " + m_Names[state];
         for (int i = 0; i < 10; ++i) {
             Frames(s, 1);
             for (size_t k = from; k < m_pWorld->m_Trace.size(); ++k)
@@ -207,7 +197,7 @@ protected:
             if (Current(s) == state)
                 return;
         }
-        ADD_FAILURE() << "no change to " << m_StateNames[state];
+        ADD_FAILURE() << "no change to " << m_Names[state];
     }
     void Byte(ZScriptC* s, unsigned short id, uint8_t value) { s->Command(id, &value); }
     void Words(ZScriptC* s, unsigned short id, std::vector<uint32_t> words)
@@ -263,18 +253,6 @@ protected:
                 out.push_back(m_pWorld->m_Trace[i].substr(prefix.size()));
         return out;
     }
-    void NameIt(const _STATECONTROLLER* state, const std::string& name)
-    {
-        m_pWorld->NameState(state, name.c_str());
-        m_StateNames[state] = name;
-    }
-    std::string Name(ZScriptC* s) const
-    {
-        auto it = m_StateNames.find(Current(s));
-        return it == m_StateNames.end() ? "?" : it->second;
-    }
-    std::map<const _STATECONTROLLER*, std::string> m_StateNames;
-
     struct SRadio {
         int32_t m_iChannel;
         uint32_t m_lMessage;

@@ -45,6 +45,13 @@ protected:
     {
         return std::find(seq.begin(), seq.end(), what) != seq.end();
     }
+    // What she sent from `from` on, without the stand loop's rehearsal-over.
+    Seq Told(size_t from) const
+    {
+        Seq out = Sends(from);
+        out.erase(std::remove(out.begin(), out.end(), "2573>Stage"), out.end());
+        return out;
+    }
 };
 
 // Every combination of weapon, the player playing the actor (bit 7), the cue open (bit 8), word 11
@@ -468,6 +475,225 @@ TEST_F(M03Singer, SheWaitsTwentyStandsForTheLastActorAndTenForHerCue)
     EXPECT_EQ(Rows({"stand"}, stands).size(), 10u);
     EXPECT_TRUE(Has(Entered("Singer", act), "LeaveStageState"));
     EXPECT_FALSE(Has(Entered("Singer", act), "SingRehearsalState"));
+}
+
+}  // namespace
+
+namespace {
+
+// The stage dispatcher's own rows: a perception of level 2 or more told to the stage controller
+// and passed on (level 1 only passed on), the missed cue angering her only while the player plays
+// the actor and neither she is busy or dead nor he hit her with the stage pistol, the rehearsal
+// camera's arguments, the cue's flag with the blood wishes, and the call to act ignored once dead.
+TEST_F(M03Singer, TheStageDispatcherTakesItsRowsAsTheTableSays)
+{
+    {
+        SCOPED_TRACE("perceptions");
+        for (uint32_t level : {1u, 2u, 4u}) {
+            ZScriptC* s = OnStage(0);
+            SeePassedOn();
+            const size_t from = m_pWorld->m_Trace.size();
+            Perceive(s, Rec(SeenTesker, level, m_rTesker));
+            Frames(s, 1);
+            EXPECT_EQ(Told(from), level >= 2 ? Seq{"2574>Stage"} : Seq{}) << level;
+            EXPECT_EQ(kvntest::g_M3PassedOn, std::vector<unsigned short>{kScriptMsg_perception}) << level;
+            *m_pCivilianHandler = m_pSavedHandler;
+        }
+    }
+    {
+        SCOPED_TRACE("the missed cue");
+        struct SCase {
+            uint16_t m_nFlags;
+            bool m_bAngry;
+        };
+        for (const SCase c : {SCase{M03::kSgPlayerActor, true}, SCase{0, false},
+                              SCase{M03::kSgPlayerActor | M03::kSgStagePistolHit, false},
+                              SCase{M03::kSgPlayerActor | M03::kSgBusy, false},
+                              SCase{M03::kSgPlayerActor | M03::kSgDead, false}}) {
+            ZScriptC* s = OnStage(c.m_nFlags);
+            SeePassedOn();
+            const size_t from = m_pWorld->m_Trace.size();
+            s->Command(kScriptMsg_evm03_tkshouldhavefiredshootnow, nullptr);
+            Frames(s, 1);
+            EXPECT_EQ(Has(Entered("Singer", from), "AngryAtTeskerState"), c.m_bAngry) << c.m_nFlags;
+            EXPECT_TRUE(kvntest::g_M3PassedOn.empty()) << c.m_nFlags;
+            *m_pCivilianHandler = m_pSavedHandler;
+        }
+    }
+    {
+        SCOPED_TRACE("the rehearsal camera");
+        ZScriptC* s = OnStage(0);
+        const size_t from = m_pWorld->m_Trace.size();
+        s->Command(kScriptMsg_evm03_singerstartrehearsalcamera, nullptr);
+        Frames(s, 1);
+        float nine = 9.0f;
+        uint32_t nineBits = 0;
+        std::memcpy(&nineBits, &nine, 4);
+        EXPECT_EQ(Rows({"camera"}, from), Seq{"camera 1 " + std::to_string(nineBits) + " " +
+                                              std::to_string(Ref("CameraLookAt")) + " " +
+                                              std::to_string(Ref("Singer")) + " 0"});
+    }
+    {
+        SCOPED_TRACE("the cue's flag");
+        ZScriptC* s = OnStage(0);
+        const std::string own = std::to_string(Ref("Singer"));
+        for (uint8_t open : {1, 0}) {
+            const size_t from = m_pWorld->m_Trace.size();
+            Byte(s, kScriptMsg_evm03_legalfortktoshootnow, open);
+            EXPECT_EQ((F(s) & M03::kSgMayShoot) != 0, open == 1);
+            const std::string wish = open ? "0" : "1";
+            EXPECT_EQ(Rows({"Ztk3Actor__Wantbloodstain", "Ztk3Actor__Setwantbloodonhit"}, from),
+                      (Seq{"Ztk3Actor__Wantbloodstain(" + own + ", " + wish + ")",
+                           "Ztk3Actor__Setwantbloodonhit(" + own + ", " + wish + ")"}));
+        }
+    }
+    {
+        SCOPED_TRACE("the call to act");
+        for (uint16_t flags : {uint16_t{0}, uint16_t{M03::kSgDead}}) {
+            ZScriptC* s = OnStage(flags);
+            const size_t from = m_pWorld->m_Trace.size();
+            Byte(s, kScriptMsg_evm03_rehearsal, 2);
+            Frames(s, 1);
+            EXPECT_EQ(Has(Entered("Singer", from), "ActBoysState"), flags == 0);
+            EXPECT_EQ(Sg(s)->m_nPerformanceNumber, flags == 0 ? 2 : 0);
+        }
+    }
+}
+
+// Entering the rehearsal with the player out of place (the actor's costume outside his place, or
+// another performer's inside her space) angers her at once. While she sings only his stepping
+// into her space or out of his place does; every box message is used up there, so the box bits
+// keep their values, and none angers her while she is busy.
+TEST_F(M03Singer, TheRehearsalAngersHerOnlyWithThePlayerOutOfPlace)
+{
+    using M03::kSgInActorPlace, M03::kSgInSingerSpace, M03::kSgPlayerActor, M03::kSgPlayerOtherActor;
+    struct SEntry {
+        uint16_t m_nFlags;
+        bool m_bAngry;
+    };
+    for (const SEntry c : {SEntry{kSgPlayerActor, true}, SEntry{kSgPlayerActor | kSgInActorPlace, false},
+                           SEntry{kSgPlayerOtherActor | kSgInSingerSpace, true}, SEntry{kSgPlayerOtherActor, false},
+                           SEntry{kSgInSingerSpace, false}}) {
+        SCOPED_TRACE(c.m_nFlags);
+        ZScriptC* s = OnStage(c.m_nFlags);
+        Byte(s, kScriptMsg_evm03_rehearsal, 2);
+        Frames(s, 2);
+        ASSERT_EQ(Name(s), "ActBoysState");
+        const size_t from = m_pWorld->m_Trace.size();
+        s->Command(kScriptMsg_evm03_actboys, nullptr);
+        Frames(s, 3);
+        const Seq in = Entered("Singer", from);
+        EXPECT_EQ(Has(in, "AngryAtTeskerState"), c.m_bAngry);
+        if (!c.m_bAngry)
+            EXPECT_EQ(Name(s), "SingRehearsalState");
+    }
+    struct SBox {
+        unsigned short m_nId;
+        const char* m_pBox;
+        bool m_bBusy;
+        bool m_bAngry;
+    };
+    const uint16_t placed = kSgPlayerActor | kSgInActorPlace | kSgInSingerSpace;
+    for (const SBox c : {SBox{kScriptMsg_checkinsideenter, "SingerSpace", false, true},
+                         SBox{kScriptMsg_checkinsideleave, "ActorPlace", false, true},
+                         SBox{kScriptMsg_checkinsideenter, "ActorPlace", false, false},
+                         SBox{kScriptMsg_checkinsideleave, "SingerSpace", false, false},
+                         SBox{kScriptMsg_checkinsideleave, "StageArea", false, false},
+                         SBox{kScriptMsg_checkinsideenter, "SingerSpace", true, false}}) {
+        SCOPED_TRACE(std::to_string(c.m_nId) + " " + c.m_pBox + (c.m_bBusy ? " busy" : ""));
+        ZScriptC* s = OnStage(placed);
+        Byte(s, kScriptMsg_evm03_rehearsal, 2);
+        Frames(s, 2);
+        s->Command(kScriptMsg_evm03_actboys, nullptr);
+        Frames(s, 2);
+        ASSERT_EQ(Name(s), "SingRehearsalState");
+        if (c.m_bBusy)
+            Sg(s)->m_nSingerFlags |= M03::kSgBusy;
+        SeePassedOn();
+        const size_t from = m_pWorld->m_Trace.size();
+        Words(s, c.m_nId, {Ref(c.m_pBox)});
+        Frames(s, 1);
+        EXPECT_EQ(Has(Entered("Singer", from), "AngryAtTeskerState"), c.m_bAngry);
+        EXPECT_TRUE(kvntest::g_M3PassedOn.empty());
+        EXPECT_EQ(F(s) & placed, placed);
+        *m_pCivilianHandler = m_pSavedHandler;
+    }
+}
+
+// Her slot 11: a perception with kind bit 17 while the player plays the actor and she is free
+// angers her and counts for nothing; else its level stays. Slot 9 of the stage states' table
+// gives a heard explosion level 0 and keeps other sounds; off the stage it is the civilian's.
+TEST_F(M03Singer, HerPerceptionSlotsAngerHerAtTheActorsCueAndMuteExplosionsOnStage)
+{
+    struct SFinal {
+        uint32_t m_lKindBits;
+        uint16_t m_nFlags;
+        bool m_bAngry;
+    };
+    for (const SFinal c : {SFinal{0x20000u, M03::kSgPlayerActor, true}, SFinal{0x20000u | 0x4u, M03::kSgPlayerActor, true},
+                           SFinal{0x20000u, 0, false}, SFinal{0x20000u, M03::kSgPlayerActor | M03::kSgBusy, false},
+                           SFinal{0x10000u, M03::kSgPlayerActor, false}}) {
+        SCOPED_TRACE(std::to_string(c.m_lKindBits) + "/" + std::to_string(c.m_nFlags));
+        ZScriptC* s = OnStage(c.m_nFlags);
+        const size_t from = m_pWorld->m_Trace.size();
+        PerceptionRecord r = Player(3);
+        SPcFinalLevelArgs a{c.m_lKindBits, 0xFFFFFFFFu, 3, 7, &r};
+        PcCallSlot<PcAdjustFinalPerceptionLevel>(Root(s), a);
+        EXPECT_EQ(a.m_lResult, c.m_bAngry ? 0u : 3u);
+        Frames(s, 1);
+        EXPECT_EQ(Has(Entered("Singer", from), "AngryAtTeskerState"), c.m_bAngry);
+    }
+    ZScriptC* s = OnStage(0);
+    ASSERT_EQ(KvOwnSlot<KvAdjustSoundPerceptionLevel>(Root(s)).m_pDescriptor, &M03::g_Operasinger.m_ReportTeskerStateF9);
+    for (uint32_t kind : {static_cast<uint32_t>(HeardExplosion), static_cast<uint32_t>(HeardExplosion) - 1,
+                          static_cast<uint32_t>(HeardExplosion) + 1}) {
+        SKvPerceptionHead head{kind};
+        SKvSoundLevelArgs a{};
+        a.Set(3, &head);
+        PcCallSlot<KvAdjustSoundPerceptionLevel>(Root(s), a);
+        EXPECT_EQ(a.m_lResult, kind == HeardExplosion ? 0u : 3u) << kind;
+    }
+    ChangeTo(s, M03::OperasingerState(M03::kSg_ComeToStageState));
+    EXPECT_EQ(KvOwnSlot<KvAdjustSoundPerceptionLevel>(Root(s)).m_pDescriptor,
+              Cv().m_apFunctions[KvAdjustSoundPerceptionLevel::kIndex]);
+}
+
+// Called to the stage she has her bodyguard follow her, walks to the stage's waypoint, tells the
+// stage controller she arrived (her geom) and looks out for the last actor. The stage group holds
+// her stored perception at priority 29 and level 1 with the script priority's override; leaving
+// it at level 1 gives back level 0 and priority 39 and clears the override, at level 2 both stay.
+TEST_F(M03Singer, CalledToTheStageSheArrivesAndTheStageGroupHoldsHerPerception)
+{
+    for (uint32_t levelOut : {1u, 2u}) {
+        SCOPED_TRACE(levelOut);
+        ZScriptC* s = NewSinger();
+        Sg(s)->m_nSingerFlags = 0;
+        const size_t from = m_pWorld->m_Trace.size();
+        Byte(s, kScriptMsg_evm03_cometostage, 1);
+        for (int i = 0; i < 10 && Name(s) != "LookForLastActorState"; ++i)
+            Frames(s, 1);
+        ASSERT_EQ(Name(s), "LookForLastActorState");
+        EXPECT_EQ(F(s) & (M03::kSgHurry | M03::kSgOnStageWay), M03::kSgHurry | M03::kSgOnStageWay);
+        EXPECT_EQ(Told(from), (Seq{"2547>Bodyguard", "2578>Stage"}));
+        const uint32_t geom = Ref("Singer");
+        char arrived[96];
+        std::snprintf(arrived, sizeof arrived, "send SendScriptCommand %u to %u #%08x",
+                      static_cast<unsigned>(kScriptMsg_evm03_actorarrived), static_cast<unsigned>(Ref("Stage") & 0xFFFFu),
+                      static_cast<unsigned>(ScriptPayloadHash(&geom, 4)));
+        EXPECT_TRUE(Has(Seq(m_pWorld->m_Trace.begin() + static_cast<long>(from), m_pWorld->m_Trace.end()), arrived));
+        EXPECT_EQ(Rows({"walkwaypoint"}, from), Seq{"walkwaypoint " + std::to_string(Ref("StageWaypoint"))});
+        EXPECT_EQ(Stored(s).m_lKind, 29u);
+        EXPECT_EQ(Stored(s).m_lLevel, 1u);
+        EXPECT_NE(PcVars(Root(s))->m_lPerceptionFlags & kPcPriorityOverride, 0u);
+        Sg(s)->m_cWarningCount = 2;
+        Stored(s).m_lLevel = levelOut;
+        // Out of the group (to a state outside it that keeps the stored perception as it is).
+        ChangeTo(s, M03::OperasingerState(M03::kSg_ComeToStageState));
+        EXPECT_EQ(Sg(s)->m_cWarningCount, 0);
+        EXPECT_EQ(Stored(s).m_lLevel, levelOut == 1 ? 0u : 2u);
+        EXPECT_EQ(Stored(s).m_lKind, levelOut == 1 ? 39u : 29u);
+        EXPECT_EQ((PcVars(Root(s))->m_lPerceptionFlags & kPcPriorityOverride) != 0, levelOut == 2);
+    }
 }
 
 }  // namespace

@@ -127,6 +127,10 @@ TEST(M04KitPlay, ASaveMidUseRestoresSavesAgainAlikeAndRunsOn)
     EXPECT_EQ(CountOf(s.before, "Zusepoint__Lock "), 1u);
     EXPECT_EQ(CountOf(s.before, "Item__Attachlhand "), 1u);
     EXPECT_EQ(CountOf(s.before, "Zusepoint__Unlock "), 0u);
+    // The opening cut sequence played before the save (frames 1 to 95); the restored scene does
+    // not play it again.
+    EXPECT_EQ(MessageFrames(s.before, "CutCam cutsequence_startscene"), std::vector<int>{1});
+    EXPECT_EQ(CountOf(s.after, "CutCam cutsequence_startscene"), 0u);
     // The first use ends in the restored run without fetching the cup again (it was restored in
     // his hand); each later use but the cut one fetches it.
     EXPECT_GE(CountOf(s.after, "Zusepoint__Unlock "), 2u);

@@ -278,24 +278,36 @@ TEST_F(M06Costumeguards, TheOfficeGuardTellsTheGuyToPutTheSuitcaseDown)
     EXPECT_EQ(Count(Sent(kScriptMsg_putdownsuitcase, N("Guy")), from), 0u);
 }
 
-// The player inside in the delivery suit is addressed in the guy's place: no putdownsuitcase,
-// and the guard stands facing the player until the player leaves, then reacts.
+// The player inside in the delivery suit is addressed in the guy's place: no putdownsuitcase.
+// Gone by the end of the 10-s stand, the guard reacts; still there, it stands facing the player
+// until a message moves it: the player leaving then does not, the placed suitcase does.
 TEST_F(M06Costumeguards, ADisguisedPlayerIsAddressedAndGetsNoPutDownOrder)
 {
-    ZScriptC* office = NewOffice();
-    Frames(3);
-    m_rSuit = N("DelSuit");
-    office->Command(kScriptMsg_checkinsideenter, nullptr);
-    EXPECT_EQ(VarsOf<M06::SCostumeguardofficeVars>(office)->m_bDisguiseInside, 1);
-    const size_t from = Mark();
-    office->Command(kScriptMsg_telldeliveryguytoputdownsuitcase, nullptr);
-    Frames(250);
-    EXPECT_EQ(Current(office), Cg(M06::kCgOfficeTellDeliveryGuy));
-    EXPECT_EQ(VarsOf<M06::SCostumeguardofficeVars>(office)->m_rAddressee, m_rTesker);
-    EXPECT_EQ(Count(std::to_string(kScriptMsg_putdownsuitcase), from), 0u);
-    office->Command(kScriptMsg_checkinsideleave, nullptr);
-    Frames(5);
-    EXPECT_EQ(Current(office), Cg(M06::kCgOfficeReactToSuitcaseDelivered));
+    for (bool staysPastTheStand : {true, false}) {
+        SCOPED_TRACE(staysPastTheStand ? "stays past the stand" : "leaves during the stand");
+        ZScriptC* office = NewOffice();
+        Frames(3);
+        m_rSuit = N("DelSuit");
+        office->Command(kScriptMsg_checkinsideenter, nullptr);
+        EXPECT_EQ(VarsOf<M06::SCostumeguardofficeVars>(office)->m_bDisguiseInside, 1);
+        const size_t from = Mark();
+        office->Command(kScriptMsg_telldeliveryguytoputdownsuitcase, nullptr);
+        Frames(staysPastTheStand ? 250 : 20);
+        EXPECT_EQ(Current(office), Cg(M06::kCgOfficeTellDeliveryGuy));
+        EXPECT_EQ(VarsOf<M06::SCostumeguardofficeVars>(office)->m_rAddressee, m_rTesker);
+        office->Command(kScriptMsg_checkinsideleave, nullptr);
+        if (staysPastTheStand) {
+            Frames(50);
+            EXPECT_EQ(Current(office), Cg(M06::kCgOfficeTellDeliveryGuy));
+            office->Command(kScriptMsg_itemplaced, nullptr);
+            Frames(2);
+            EXPECT_EQ(Current(office), Cg(M06::kCgOfficeReactToSuitcaseDelivered));
+        } else {
+            EXPECT_TRUE(FramesUntil(office, Cg(M06::kCgOfficeReactToSuitcaseDelivered), 200));
+        }
+        EXPECT_EQ(Count(" " + std::to_string(kScriptMsg_putdownsuitcase) + " to ", from), 0u);  // to nobody
+        m_All.clear();
+    }
 }
 
 // After the suitcase is placed, the player seen holding the watched item is attacked; before, or

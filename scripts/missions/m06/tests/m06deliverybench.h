@@ -4,8 +4,7 @@
 #pragma once
 
 #include "scripts/missions/m06/m06characters.h"
-#include "scripts/missions/m06/tests/m06walkielines.h"
-#include "tests/support/missionbench.h"
+#include "scripts/missions/m06/tests/m06controlbench.h"
 
 #include "engine/foundation/proptemplate.h"
 #include "engine/scene/eventbuffer.h"
@@ -23,12 +22,11 @@
 
 namespace kvntest {
 
-class M06DeliveryBench : public MissionBench {
+class M06DeliveryBench : public M06ControlBench {
 protected:
-    M06DeliveryBench() : MissionBench("M06.ps2") {}
     void SetUp() override
     {
-        MissionBench::SetUp();
+        M06ControlBench::SetUp();
         if (HasFatalFailure())
             return;
         for (int i = 0; i < M06::kAlStates; ++i)
@@ -72,25 +70,9 @@ protected:
                 m_Moves.push_back({static_cast<uint32_t>(c->m_aWords[0]), target});
                 c->m_lWordResult = 1;
             });
-        std::vector<uint8_t> b;
-        for (uint32_t r : {N("Raymond"), N("Angelina"), N("Leader"), N("Politician"), 0u, N("Exit"), kGuardSuit,
-                           kGuardWeapon})
-            Put(b, r);
-        m_pControl = NewScript("Control", "m06_m06_levelcontrol", b);
-        m_pWorld->Word("Silevelcontrol__Getlevelcontrol", Root(m_pControl)->m_rGeom);
-        m_pLines = ZEventBuffer::m_Instance->NewEvent<M06WalkieLines>();
+        MakeControl(&m_All);
         m_pLines->m_pNow = &m_fNow;
         m_pLines->m_fStopAfter = 1.0f;
-        m_pLines->m_pScripts = &m_All;
-        m_pLines->m_eStatus = ZEventBase::eStatusRunning;
-        RTP::GeomFromRef(Root(m_pControl)->m_rGeom)->AttachEvent(*m_pLines);
-    }
-    void TearDown() override
-    {
-        if (HasFailure() && std::getenv("M06_DUMP"))
-            for (const std::string& l : m_pWorld->m_Trace)
-                std::printf("T %s\n", l.c_str());
-        MissionBench::TearDown();
     }
     // A named geom of the bench, made once.
     uint32_t N(const char* name)
@@ -179,9 +161,6 @@ protected:
         s->Command(kScriptMsg_perception, &r);
     }
 
-    static constexpr uint32_t kGuardSuit = 501, kGuardWeapon = 502;
-    ZScriptC* m_pControl = nullptr;
-    M06WalkieLines* m_pLines = nullptr;
     std::vector<ZScriptC*> m_All;
     std::map<std::string, uint32_t> m_Named;
     std::map<uint32_t, uint32_t> m_Owner, m_LeftHand;

@@ -207,3 +207,39 @@ TEST_F(M06Deliveryguy, TheFriendChatsWithTheGuyFromHisPost)
 }
 
 }  // namespace
+
+namespace {
+
+// The delivery on the bench with its three parties: the guy's announcement starts the leader's
+// wait, whose order the office guard hears; the guard's order reaches the guy's script, who puts
+// the suitcase down, and the level control knows the money is delivered.
+TEST_F(M06Deliveryguy, TheAnnouncementTheWaitAndTheOfficeOrderDeliverTheMoney)
+{
+    std::vector<uint8_t> b = ZeroProperties(&M06::g_Armedwalkie.m_Class);
+    for (uint32_t r : {N("Meeting"), N("Wait"), N("Notify1"), N("DeliverySuit"), 0u, N("Notify2"), N("Notify3")})
+        Put(b, r);
+    ZScriptC* leader = NewScript("Leader", "m06_m06_assassinleader", b, 3);
+    m_All.push_back(leader);
+    ZScriptC* office = NewGuard("Office", "m06_m06_costumeguardoffice",
+                                {N("HitList"), N("RoomList"), 0u, N("OfficePost"), N("DelSuit"), N("Watched")});
+    m_fRandom = 0.1f;
+    ZScriptC* g = New("Guy", "m06_m06_deliveryguy", &M06::Library().m_Civilian.m_Class,
+                      {N("Route1"), N("Route2"), N("Route3"), N("Suitcase"), N("Drop"), N("After"),
+                       Root(leader)->m_rGeom, Root(m_pControl)->m_rGeom, N("Entry"), N("HitList")});
+    m_fRandom = -1.0f;
+    // Each names the next by its geom.
+    M06::AlVars(Root(leader))->m_rOfficeGuard = Root(office)->m_rGeom;
+    reinterpret_cast<M06::SCostumeguardofficeVars*>(Root(office)->m_pInstanceVars)->m_rDeliveryGuy = Root(g)->m_rGeom;
+    m_Owner[N("Suitcase")] = Root(g)->m_rGeom;
+    m_LeftHand[Root(g)->m_rGeom] = N("Suitcase");
+    Frames(30);
+    Notify(g, 1);
+    Frames(2);
+    EXPECT_EQ(Current(office), M06::CostumeguardState(M06::kCgOfficeTellDeliveryGuy));
+    ASSERT_TRUE(FramesUntil(g, Path(), 60));
+    EXPECT_EQ(Vars(g)->m_bDelivered, 1);
+    EXPECT_EQ(Control()->m_bMoneyDelivered, 1);
+    EXPECT_TRUE(FramesUntil(office, Path(), 200));
+}
+
+}  // namespace

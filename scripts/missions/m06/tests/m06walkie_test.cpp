@@ -9,8 +9,7 @@
 #include "engine/scene/eventbuffer.h"
 #include "game/actors/tk3actordamage.h"
 #include "script/scriptmsgids.h"
-#include "scripts/missions/m06/tests/m06walkielines.h"
-#include "tests/support/missionbench.h"
+#include "scripts/missions/m06/tests/m06controlbench.h"
 #include "tests/support/scriptsavebytes.h"
 
 #include <map>
@@ -21,14 +20,11 @@
 
 namespace {
 
-using WalkieLines = kvntest::M06WalkieLines;
-
-class M06Walkie : public kvntest::MissionBench {
+class M06Walkie : public kvntest::M06ControlBench {
 protected:
-    M06Walkie() : MissionBench("M06.ps2") {}
     void SetUp() override
     {
-        MissionBench::SetUp();
+        M06ControlBench::SetUp();
         if (HasFatalFailure())
             return;
         m_pWorld->NameState(&M06::g_Armedwalkie.m_PickUpWalkie, "PickUpWalkieState");
@@ -58,23 +54,7 @@ protected:
         m_pWorld->Function("Silevelcontrol__Getcurrentteskerweapontemplate",
                            [this](ScriptCall* c) { c->m_lWordResult = m_rWeapon; });
         // The level control's script on its geom, which the carriers ask for the guards' outfit.
-        std::vector<uint8_t> b;
-        for (uint32_t r : {Ref("Raymond"), Ref("Angelina"), Ref("Leader"), Ref("Politician"), 0u, Ref("Exit"),
-                           kGuardSuit, kGuardWeapon})
-            Put(b, r);
-        m_pControl = NewScript("Control", "m06_m06_levelcontrol", b);
-        m_pWorld->Word("Silevelcontrol__Getlevelcontrol", Root(m_pControl)->m_rGeom);
-        m_pLines = ZEventBuffer::m_Instance->NewEvent<WalkieLines>();
-        m_pLines->m_pScripts = &m_apScripts;
-        m_pLines->m_eStatus = ZEventBase::eStatusRunning;
-        RTP::GeomFromRef(Root(m_pControl)->m_rGeom)->AttachEvent(*m_pLines);
-    }
-    void TearDown() override
-    {
-        if (HasFailure() && std::getenv("M06_DUMP"))
-            for (const std::string& l : m_pWorld->m_Trace)
-                std::printf("T %s\n", l.c_str());
-        MissionBench::TearDown();
+        MakeControl(&m_apScripts);
     }
     static std::vector<uint8_t> PropsOf(const _SCRIPTCREATOR* c)
     {
@@ -139,9 +119,6 @@ protected:
         return a.m_lResult;
     }
 
-    static constexpr uint32_t kGuardSuit = 501, kGuardWeapon = 502;
-    ZScriptC* m_pControl = nullptr;
-    WalkieLines* m_pLines = nullptr;
     std::vector<ZScriptC*> m_Carriers;
     std::set<uint32_t> m_Talking;
     std::set<uint32_t> m_Rooms;
