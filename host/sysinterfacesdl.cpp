@@ -178,8 +178,11 @@ bool ZSysInterfaceSDL::StartUpMain()
     m_pEngineData = database;
     g_pEngineData = database;
 
+    // A deterministic run keeps its sound module: the mixer then runs on the frame clock and opens
+    // no device, so the music's play position and its start reports come at the same frames in
+    // every run.
     m_pSoundModule = nullptr;
-    if (!GetOption("DisableAudio") && !DeterministicSDL())
+    if (!GetOption("DisableAudio"))
         m_pSoundModule = new ZDllSoundSDL();
 
     database->StartUp();

@@ -293,6 +293,10 @@ void CEVENTCONTROLLER::Save(IOutputSerializerStream& stream)
 
 void CEVENTCONTROLLER::Load(IInputSerializerStream& stream)
 {
+    // The saved actors replace those the loading scene registered: an actor that had stopped
+    // hearing (a dead one) stays deaf, and the list keeps its saved order.
+    m_Actors.Clear();
+    m_pFirstClass = m_pSecondClass = nullptr;
     int count = 0;
     stream.Exchange("ActorCount", count);
     // A count beyond what the stream can hold is damage: the refs stop with the stream.

@@ -1,5 +1,5 @@
 // The desktop sound module, created by the main loop's start-up pass unless the engine option
-// DisableAudio is present or deterministic mode is on. It is the engine module's synthesizer:
+// DisableAudio is present (in deterministic mode its mixer runs on the frame clock). It is the engine module's synthesizer:
 // it completes the start records, answers with replies and lip-block slots, and (with the
 // mixer) plays what the command frames say.
 #pragma once

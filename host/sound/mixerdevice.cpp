@@ -1,5 +1,6 @@
 #include "host/sound/mixerdevice.h"
 
+#include "host/frametiming.h"
 #include "host/sound/mixervoices.h"
 
 #include <SDL3/SDL_audio.h>
@@ -69,6 +70,10 @@ bool MixerOpenDevice()
 {
     if (s_pAudioStream)
         return true;
+    // A device plays on its own thread at its own pace; a deterministic run mixes by the frame
+    // clock alone.
+    if (DeterministicSDL())
+        return false;
     if (s_bDeviceFailed && s_bLookAtStart) {
         s_bLookAtStart = false;
         s_bDeviceFailed = !DeviceAddedSinceFailure();
@@ -107,7 +112,8 @@ int MixerQueuedBytes()
 {
     if (s_pAudioStream)
         return SDL_GetAudioStreamQueued(s_pAudioStream);
-    const uint64_t now = SDL_GetTicksNS();
+    // The frame clock in a deterministic run, the real one otherwise.
+    const uint64_t now = ClockTicksNS();
     const uint64_t played = s_lClockAt ? (now - s_lClockAt) * kMixerRate / 1000000000ull : 0;
     // The clock moves on by whole frames only, so that no fraction is lost between frames.
     if (played > 0 || !s_lClockAt) {

@@ -1,5 +1,6 @@
 // The mixer output dump (KELVANE_SOUND_DUMP): raw 48-kHz stereo signed 16-bit blocks, once per
 // run, starting after an optional delay and ending at a length limit.
+#include "host/frametiming.h"
 #include "host/sound/mixervoices.h"
 
 #include "host/sound/wavecache.h"
@@ -33,7 +34,7 @@ uint64_t DumpLimit()
 void SoundDumpBlock(const int16_t* samples, uint32_t frames)
 {
     if (!s_bDumpAppStartTaken) {
-        s_lDumpAppStart = SDL_GetTicksNS();
+        s_lDumpAppStart = ClockTicksNS();
         s_bDumpAppStartTaken = true;
     }
     if (!s_pDump && s_lDecodedWaves > 0 && !s_bDumpDone) {
@@ -44,7 +45,7 @@ void SoundDumpBlock(const int16_t* samples, uint32_t frames)
             double delay = 0;
             if (const char* text = SDL_getenv("KELVANE_SOUND_DUMP_DELAY"))
                 delay = SDL_strtod(text, nullptr);
-            if (delay >= 0 && double(SDL_GetTicksNS() - s_lDumpAppStart) / 1e9 >= delay) {
+            if (delay >= 0 && double(ClockTicksNS() - s_lDumpAppStart) / 1e9 >= delay) {
                 s_pDump = SDL_IOFromFile(path, "wb");
                 s_lDumpFrames = 0;
             }

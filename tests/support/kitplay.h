@@ -33,7 +33,7 @@ SKitPlay KitScriptTracePlay(int timeoutSeconds = 600);
 SKitPlay KitMissionPlay(int timeoutSeconds = 600, bool drawn = false);
 
 // A run on SDL's disk audio driver into `disk` (48 kHz, stereo, signed 16-bit), without a window,
-// deterministic mode (which has no sound module), sound dumps or captures; `unset` names more
+// deterministic mode (which opens no audio device), sound dumps or captures; `unset` names more
 // variables to unset.
 SKitPlay KitDiskAudioPlay(const std::string& disk, const std::vector<std::string>& unset = {});
 

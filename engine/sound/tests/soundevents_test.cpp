@@ -180,3 +180,41 @@ TEST_F(SoundEvents, WithoutAGraphNobodyHearsAndEventsArePrunedEveryFrame)
 }
 
 }  // namespace
+
+namespace {
+
+// A load replaces the hearing actors with the saved ones: an actor registered by the loading
+// scene that was not hearing at the save (removed, as a dead one is) hears nothing, and the
+// saved order is kept, so the loaded list saves again alike.
+TEST_F(SoundEvents, ALoadReplacesTheHearersWithTheSavedOnes)
+{
+    SHearer* a = Hearer("A", 10.0f);
+    SHearer* b = Hearer("B", 20.0f);
+    SHearer* deaf = Hearer("Deaf", 30.0f);
+    m_Sound.ActorRemove(deaf);
+    const auto save = [&] {
+        return kvntest::SaveToString(
+            [&](ISerializerStream& s) { Controller()->Save(static_cast<IOutputSerializerStream&>(s)); });
+    };
+    const std::string saved = save();
+    // The loading scene registers its actors again, in its own order.
+    m_Sound.ActorRemove(a);
+    m_Sound.ActorRemove(b);
+    m_Sound.ActorRegister(deaf);
+    m_Sound.ActorRegister(b);
+    m_Sound.ActorRegister(a);
+    ASSERT_TRUE(kvntest::LoadFromString(saved, [&](IInputSerializerStream& s) { Controller()->Load(s); }));
+    EXPECT_EQ(Controller()->ActorCount(), 2);
+    EXPECT_EQ(Controller()->FindActor(deaf), nullptr);
+    EXPECT_TRUE(save() == saved);
+    kvntest::STestGeom* source = Object(m_pRoom, "Source");
+    const float at[3] = {0.0f, 0.0f, 0.0f};
+    Clock(300);
+    m_Sound.AddEvent(source, at, 1, 0, 90000, 0);
+    for (int frame = 0; frame < 3; ++frame)
+        m_Sound.DispatchSoundEvents();
+    EXPECT_TRUE(deaf->m_Heard.empty());
+    EXPECT_FALSE(a->m_Heard.empty());
+}
+
+}  // namespace

@@ -52,6 +52,14 @@ std::string Json(const std::string& path)
     return text.str();
 }
 
+std::string Bytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
 double JsonNumber(const std::string& json, const std::string& key)
 {
     std::smatch m;
@@ -116,5 +124,42 @@ INSTANTIATE_TEST_SUITE_P(Missions, LevelControlMusicPlay,
                              return std::string(info.param.code) + "Location" +
                                     std::to_string(info.param.location ? info.param.location : 1);
                          });
+
+// A deterministic run has its sound module too, mixing by the frame clock: M01's event music 60
+// at location 5 starts after its 7 s start delay, at the same frame in two runs, and the mixer's
+// output (its dump, which begins with the first wave decoded, the music's) is the same byte for
+// byte: the piece's tone for the run's last 5 seconds of 12.
+TEST(LevelControlMusicDeterministic, EventMusicStartsAtItsFrameInEveryRun)
+{
+    kvntest::TempDir home;
+    const kvntest::SProcessResult made = kvntest::RunKitInstall({"levelcontrolmusic", home / "pc", "M01", "5"});
+    ASSERT_EQ(made.exitCode, 0) << made.err;
+    const std::string pc = home / "pc";
+    const double wanted = JsonNumber(Json(pc + "/music.json"), "wanted_hz");
+    ASSERT_GT(wanted, 0.0);
+    std::string dumps[2];
+    for (int run = 0; run < 2; ++run) {
+        const std::string dump = home / ("music" + std::to_string(run) + ".raw");
+        kvntest::SKitPlay play{{{"SDL_VIDEO_DRIVER", "dummy"},
+                                {"KELVANE_SOUND_DUMP", dump},
+                                {"KELVANE_SOUND_DUMP_SECONDS", "60"}},
+                               {"KELVANE_SOUND_DUMP_DELAY", "KELVANE_CAPTURE_DIR", "KELVANE_CAPTURE_EVERY"},
+                               240};
+        const kvntest::SProcessResult r = kvntest::PlayKitScene(
+            home, pc, "LevelControlM01/LevelControlM01", {"--deterministic", "--fps", "30", "--frames", "360"}, play);
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        dumps[run] = Bytes(dump);
+        ASSERT_FALSE(dumps[run].empty()) << "no music was mixed\n" << r.err;
+        if (run == 0) {
+            // 48,000 stereo 16-bit frames a second.
+            const double seconds = double(dumps[run].size()) / (48000.0 * 4.0);
+            EXPECT_NEAR(seconds, 5.0, 0.2) << r.err;
+            const SHeard heard = Heard(dump, 1.0);
+            EXPECT_GT(heard.rms, 0.05) << r.err;
+            EXPECT_NEAR(heard.hz, wanted, wanted * 0.05) << r.err;
+        }
+    }
+    EXPECT_TRUE(dumps[0] == dumps[1]) << "the two deterministic runs mixed differently";
+}
 
 }  // namespace

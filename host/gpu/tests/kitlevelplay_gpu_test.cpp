@@ -10,7 +10,7 @@
 // with the mod as a folder and the second as a .kvmod archive; both runs follow the level's input
 // script (INSTALL/input.txt: the player walks forward a second), and the end dump has the player
 // where that walk takes him; a third run on SDL's disk audio driver (not
-// deterministic: that mode has no sound module) sounds both tones in their windows, without
+// deterministic: that mode opens no audio device) sounds both tones in their windows, without
 // clicks (tests/fixtures/kitlevelcheck.py, with sox); a fourth deterministic run, without a window,
 // changes the scene in its sixth frame (the engine option DemoFinalTimeOut, which goes to the start
 // scene) and its run lines and the mod's lines, the old scene's unload and the new one's load among

@@ -139,8 +139,8 @@ TEST(KitLevelScriptMod, AHookOnTheSendersClockMovesTheBellAndStopsTheLift)
     EXPECT_TRUE(MessageFrames(run.err, "Liftman -> ").empty()) << run.err;
 }
 
-// The early bell heard: a real-time run on SDL's disk audio driver (a deterministic run has no
-// sound module), its game time from the main loop's last line. The one-shot tone starts a second
+// The early bell heard: a real-time run on SDL's disk audio driver (a deterministic run opens no
+// audio device), its game time from the main loop's last line. The one-shot tone starts a second
 // of game time (at the run's pace) after the level's first sound, sounds, and its band is silent
 // before it and after it to the end, where the compiled sender's bell would ring at two
 // (tests/fixtures/modbellcheck.py, with sox and numpy).

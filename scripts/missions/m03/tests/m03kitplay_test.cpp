@@ -10,7 +10,7 @@
 // walk to his mark. The player then steps out of the stage area during her act: she turns to him
 // and, as it is the third warning, reports him by radio at once. Alarmed, the actor tells the
 // controller to send everybody off, which it does, and takes his pistol back. The music a performance waits for before the
-// cue is never reached (a deterministic run opens no sound), so neither shot is. Two runs' script
+// cue is never reached (the variant has no music), so neither shot is. Two runs' script
 // traces are the same and their condensed form equals tests/fixtures/scenekit/missionm03.trace
 // (written anew with KELVANE_UPDATE_TRACE=1). Saved while both are on the stage, restored at once
 // and saved again at the load, the two images are the same bytes, and the restored run goes on as
