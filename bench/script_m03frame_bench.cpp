@@ -120,25 +120,11 @@ struct SM03FrameScene : SBenchGeomScene {
     {
         return kvnbench::ScriptBenchCreate(ZGEOM::RefToPtr(m_Refs[geomName]), cls, props);
     }
-    static void DeleteScript(ZScriptC* script)
-    {
-        std::vector<ZScheduledEvent*> threads;
-        if (ZScheduledEvent* t = script->m_pScheduled) {
-            do {
-                threads.push_back(t);
-                t = t->GetNextThread();
-            } while (t && t != script->m_pScheduled);
-        }
-        ZEventBase::Delete(script);
-        for (ZScheduledEvent* t : threads)
-            delete t;
-    }
-
     // The variant's four instances, new, at the time 0 of a minute.
     void Prepare()
     {
         for (ZScriptC* s : m_apScripts)
-            DeleteScript(s);
+            kvnbench::ScriptBenchDelete(s);
         m_apScripts.clear();
         m_World.m_fNow = 0.0f;
         m_World.m_fMusicAt = -1.0f;
