@@ -96,15 +96,7 @@ void WgProcessMessage(_ScriptState* ctx, unsigned short id, void* payload)
         uint32_t words[2] = {};
         if (payload)
             std::memcpy(words, payload, sizeof words);
-        // The follower is a scene value: a chair named as its own follower, or two chairs naming
-        // each other, would pass the notice round for ever. A notice passed on while one is
-        // being passed on goes no further.
-        static bool s_bPassingOn = false;
-        if (!s_bPassingOn) {
-            s_bPassingOn = true;
-            ScriptSF::SendScriptCommand(WgVars(ctx)->m_rFollower, kScriptMsg_waypointnotify, words, BfOwnGeom(ctx));
-            s_bPassingOn = false;
-        }
+        ScriptSF::SendScriptCommand(WgVars(ctx)->m_rFollower, kScriptMsg_waypointnotify, words, BfOwnGeom(ctx));
         if (words[1] == 1)
             KvHandlerChangeState(ctx, Wg(kWgWalkToApproachTarget));
         return;
