@@ -25,9 +25,9 @@ using kvntest::CountOf;
 using kvntest::MessageFrames;
 
 // The input script: the walk in between frames 120 and 180, back out between 900 and 960, the
-// suitcase taken at 1400 and the walk back in between 2560 and 2620.
-constexpr int kFrames = 3060, kWalkFrom = 120, kWalkTo = 180, kOutFrom = 900, kOutTo = 960,
-              kBackIn = 2560;
+// suitcase taken at 1400 and the walk back in between 2150 and 2210.
+constexpr int kFrames = 2600, kWalkFrom = 120, kWalkTo = 180, kOutFrom = 900, kOutTo = 960,
+              kBackIn = 2150;
 
 // Where in the log each line `take` accepts stands (its offset), in order; line by line, as a
 // regular expression over a whole run's log is slow.
