@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <string>
 #include <string_view>
 #include <vector>
@@ -258,6 +260,17 @@ TEST(M11KitPlay, SavedMidExchangeWhileTheBeamWaitsTheRunRestoresSavesAgainAndRun
     for (const char* id : {"0acc", "0ac9", "0ad8"})
         EXPECT_EQ(Sent(s.after, id).size(), 1u) << id;
     EXPECT_EQ(AgentCalls(s.after, "Ztk3Actor__Sitdown").size(), 1u);
+    // His story goes on at the unsaved run's frames (the golden's).
+    std::string golden;
+    ASSERT_TRUE(kvntest::ReadFile(kvntest::FixturePath("scenekit/missionm11.trace"), &golden));
+    for (const char* what : {"Agent sitdown", "CuddleAnswers evm11_agentcuddle", "Agent evm11cuddlestart",
+                             "Agent evm11_arrangerdonecuddle", "Agent evm11_projectorturnedon",
+                             "Agent checkinsideroomleave"}) {
+        std::vector<int> unsaved = MessageFrames(golden, what);
+        unsaved.erase(unsaved.begin(), std::upper_bound(unsaved.begin(), unsaved.end(), 1310));
+        EXPECT_FALSE(unsaved.empty()) << what;
+        EXPECT_EQ(MessageFrames(s.after, what), unsaved) << what;
+    }
 }
 
 }  // namespace
