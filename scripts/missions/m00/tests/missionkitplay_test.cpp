@@ -112,7 +112,8 @@ TEST(MissionKitPlay, TheTutorialRunsTheSameTwiceAndEqualsItsGolden)
     // Back from the flirt she walks to the office and sends her boss to the phone
     // (m00_startdialog 0x964): their dialogue, then he takes the handset into his left hand,
     // starts his wife's voice and keeps talking: a line on about every other pass while none
-    // plays (the kit has none of them), the voice restarted whenever it has no time left.
+    // plays (the kit has none of them), the voice restarted whenever it has no time left (the
+    // kit has no sound for it either).
     const std::vector<int> told = MessageFrames(log, "SwingKing enterdialog");
     ASSERT_EQ(told.size(), 1u);
     EXPECT_GT(told[0], flirt[0]);
@@ -120,7 +121,8 @@ TEST(MissionKitPlay, TheTutorialRunsTheSameTwiceAndEqualsItsGolden)
     EXPECT_EQ(kvntest::LogLines(log, "Item__Attachlhand [0-9a-f]+ [0-9a-f]+ M00_Swingking").size(), 1u);
     const size_t lines = CountOf(log, "Playlocaleresourceasspeech " + king + " p M00_Swingking");
     EXPECT_GT(lines, 300u);
-    EXPECT_EQ(CountOf(log, "Audio__Playsound3D "), lines + 1);
+    // The pick-up sound, the voice started with the handset and again before each line.
+    EXPECT_EQ(CountOf(log, "Audio__Playsound3D "), lines + 2);
     // The briefing's second part shows the target in the event camera (m00_swingkingpip 0x962).
     EXPECT_EQ(CommandsTo(log, king, "0962"), 1u);
     EXPECT_EQ(CountOf(log, "Silevelcontrol__Starteventcamera " + king + " 4 0 0 M00_Swingking"), 1u);
