@@ -145,8 +145,9 @@ void ExpectTheAgent(const std::string& log)
     EXPECT_GT(help[0], up[0]);
     EXPECT_GT(draw[0], help[0]);
     EXPECT_GT(AgentCalls(log, "Ztk3Actor__Holsterweapon").back(), draw[0]);
-    // The film's first start (in the restroom, not seated) raised nothing; the alert sends him
-    // into the VIP room's part again from outside it (2760 once more).
+    // The film's first start (in the restroom, not seated) raised nothing: one call for help. The
+    // alert's end sends him into the VIP room's part again from outside it (2760 once more), and
+    // he walks his wander spots (each a use object asked for its controller).
     EXPECT_GT(inRoom.back(), draw[0]);
     EXPECT_GT(AgentCalls(log, "Scene__Objecthascontroller").back(), inRoom.back());
     // The player took the case from the floor: seen with it, he is attacked.
