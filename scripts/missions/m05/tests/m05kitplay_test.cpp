@@ -30,7 +30,7 @@ namespace {
 using kvntest::CountOf;
 using kvntest::MessageFrames;
 
-constexpr int kFrames = 1800;
+constexpr int kFrames = 2400;
 
 // The level control's runs between the first line holding `from` and the first after it holding
 // `to` (with `later`, the second such line).
@@ -172,7 +172,8 @@ TEST(M05KitPlay, TheWitnessDiesTheItemsAreTakenTheBackupRidesInAndTheTwoRunsEqua
 {
     const kvntest::SMissionRun run = kvntest::PlayMissionTwiceAgainstGolden(
         "M05", "missionm05.trace", kFrames,
-        {"Control", "BackupController", "Phone", "Bbq", "HeroGroup", "Agent", "BackupCar", "Witness", "HouseGuard", "Dog", "Handler"},
+        {"Control", "BackupController", "Phone", "Bbq", "HeroGroup", "Agent", "BackupCar", "Witness", "HouseGuard", "Dog", "Handler",
+         "Clown", "Balloon", "SniffingAgent", "Panties"},
         150);
     const std::string& log = run.log;
     // The box on the walk kills the witness and a house guard: their deaths reach the level
@@ -281,7 +282,7 @@ TEST(M05KitPlay, ASaveMidArrivalRestoresSavesAgainAlikeAndRunsOn)
     const std::string install = kvntest::InstallMission(dir, "M05");
     ASSERT_FALSE(install.empty());
     kvntest::SMissionResave s;
-    ASSERT_TRUE(kvntest::PlayMissionSavedAndResaved(install, "M05", kFrames, 900, &s, "BGALQPS", 150));
+    ASSERT_TRUE(kvntest::PlayMissionSavedAndResaved(install, "M05", kFrames, 500, &s, "BGALQPS", 150));
     const std::string &before = s.before, &after = s.after;
     const std::string send = "script sf [0-9a-f]+ SendCommand [0-9a-f]+";
     EXPECT_EQ(kvntest::LogLines(before, send + "0934 ").size(), 1u);
