@@ -69,6 +69,24 @@ std::vector<std::string> FirstWords(const std::string& log, const std::string& w
     return words;
 }
 
+// The frames (of the last traced message before each) of the log lines holding `key` and
+// matching `pattern` (the key tested first: an expression over every line is slow).
+std::vector<int> CallFrames(const std::string& log, const std::string& key, const std::string& pattern)
+{
+    static const std::string head = "script message: frame ";
+    const std::regex line(pattern);
+    std::istringstream in(log);
+    std::vector<int> frames;
+    int frame = 0;
+    for (std::string text; std::getline(in, text);) {
+        if (text.rfind(head, 0) == 0)
+            frame = std::stoi(text.substr(head.size()));
+        else if (text.find(key) != std::string::npos && std::regex_search(text, line))
+            frames.push_back(frame);
+    }
+    return frames;
+}
+
 // A car driven along its path, and its agent: he gets out once it stops, runs to his post and
 // stands alert there (the alert stand started as the run ends), where the run leaves him.
 void ExpectRideAndRunToPost(const std::string& log, const std::string& car, const std::string& agent,
@@ -165,7 +183,50 @@ void ExpectDogRunsToAChasePointAndTheHandlerPatrols(const std::string& log)
     const auto chase = std::upper_bound(requests.begin(), requests.end(), *reached);
     ASSERT_NE(chase, requests.end());
     EXPECT_LE(*chase - *reached, 2);
+    // In the chase it calls its handler once (0x8ce); he, alarmed by the bodies and the player
+    // then, does not go looking for it.
+    const std::vector<int> called = CallFrames(log, "08ce ", "SendScriptCommand [0-9a-f]+08ce ");
+    ASSERT_EQ(called.size(), 1u);
+    EXPECT_GE(called[0], *reached);
     EXPECT_GE(MessageFrames(log, "Handler pathfinished").size(), 10u);
+}
+
+// The panties rigged: the box on the sidestep tells the level control with the panties' fluid
+// held, which pours it (its first m05_pourfluid) and tells the sniffing agent (0xa27). At his
+// lane's notice point he fetches the panties (stop -40) and sniffs them: the first sniff after the
+// rigging starts the infection countdown, and he is dizzy (0x853 to himself) 15 s later, when
+// he drops the panties he holds; until then each lap sends him on the errand again.
+void ExpectPantiesRiggedAndSniffed(const std::string& log, int fluidTaken)
+{
+    const int rigged = FirstFrame(log, "Control m05_pantiesrigged");
+    ASSERT_GT(rigged, fluidTaken);
+    EXPECT_EQ(FirstFrame(log, "Control m05_pourfluid"), rigged);
+    EXPECT_EQ(MessageFrames(log, "PantiesAction actionhide"), (std::vector<int>{1, rigged}));
+    EXPECT_EQ(kvntest::LogLines(log, "script sf 0 SendScriptCommand [0-9a-f]+0a27 ").size(), 1u);
+    const std::vector<int> errands = CallFrames(log, " -40 M05_M05_Sniffingfbi", "Zactor__Setstopdistance [0-9a-f]+ -40 M05_M05_Sniffingfbi");
+    const std::vector<int> dizzy = CallFrames(log, "0853 ", "script sf [0-9a-f]+ SendScriptCommand [0-9a-f]+0853 ");
+    ASSERT_EQ(dizzy.size(), 1u);
+    const auto first = std::upper_bound(errands.begin(), errands.end(), rigged);
+    ASSERT_NE(first, errands.end());
+    EXPECT_NEAR(dizzy[0] - *first, 915, 20) << "the countdown's 15 s after the walk to the panties and the sniff";
+    const std::vector<int> dropped = CallFrames(log, "Sliplefthanditem", "Item__Sliplefthanditem [0-9a-f]+ M05_M05_Sniffingfbi");
+    ASSERT_EQ(dropped.size(), 1u);
+    EXPECT_NEAR(dropped[0], dizzy[0], 1);
+}
+
+// The clown's circuit: a balloon let fly at his first stop, the list's second first, then its
+// third a circuit later; his word to the two house guards (0xa34 to each) on his way round.
+void ExpectTheClownsCircuit(const std::string& log)
+{
+    const std::vector<int> second = MessageFrames(log, "Balloon2 objectmoveractivate");
+    const std::vector<int> third = MessageFrames(log, "Balloon3 objectmoveractivate");
+    ASSERT_EQ(second.size(), 1u);
+    ASSERT_EQ(third.size(), 1u);
+    EXPECT_GT(third[0] - second[0], 300);
+    EXPECT_TRUE(MessageFrames(log, "Balloon1 objectmoveractivate").empty() ||
+                MessageFrames(log, "Balloon1 objectmoveractivate")[0] > third[0]);
+    EXPECT_EQ(kvntest::LogLines(log, "script sf [0-9a-f]+ SendScriptCommand [0-9a-f]+0a34 ").size() % 2, 0u);
+    EXPECT_GE(kvntest::LogLines(log, "script sf [0-9a-f]+ SendScriptCommand [0-9a-f]+0a34 ").size(), 2u);
 }
 
 TEST(M05KitPlay, TheWitnessDiesTheItemsAreTakenTheBackupRidesInAndTheTwoRunsEqualTheGolden)
@@ -197,25 +258,30 @@ TEST(M05KitPlay, TheWitnessDiesTheItemsAreTakenTheBackupRidesInAndTheTwoRunsEqua
     ExpectAlarmCountsInPairs(log);
     // His sidestep takes him out of the dog's chase zone.
     ExpectDogRunsToAChasePointAndTheHandlerPatrols(log);
-    // The three pick-ups, watched: both fluids show the barbecue's prompt, the objective item
-    // completes objective 2 and, the witness dead, shows the exit at once.
+    // The four pick-ups, watched: the panties' fluid shows the panties' prompt, both barbecue
+    // fluids the barbecue's, the objective item completes objective 2 and, the witness dead,
+    // shows the exit at once.
     const std::vector<int> watched = MessageFrames(log, "Control itemwatch");
-    ASSERT_EQ(watched.size(), 3u);
-    EXPECT_EQ(MessageFrames(log, "BbqAction actionshow"), (std::vector<int>{watched[0], watched[1]}));
+    ASSERT_EQ(watched.size(), 4u);
+    EXPECT_EQ(MessageFrames(log, "PantiesAction actionshow"), std::vector<int>{watched[0]});
+    EXPECT_EQ(MessageFrames(log, "BbqAction actionshow"), (std::vector<int>{watched[1], watched[2]}));
     EXPECT_EQ(CountOf(log, "Silevelcontrol__Completeobjective 2 "), 1u);
     EXPECT_EQ(CountOf(log, "Silevelcontrol__Uncompleteobjective"), 0u);
     const std::vector<int> exitShown = MessageFrames(log, "ExitAction actionshow");
     ASSERT_EQ(exitShown.size(), 2u);
-    EXPECT_EQ(exitShown[0], watched[2]);
+    EXPECT_EQ(exitShown[0], watched[3]);
+    ExpectPantiesRiggedAndSniffed(log, watched[0]);
+    ExpectTheClownsCircuit(log);
     // The barbecue rigged with both fluids held: fluid A poured over the prompt's device, the
     // prompt hidden, the wife told (0xa26); then the exit zone shows the exit again.
     const int rigged = FirstFrame(log, "Control m05_bbqrigged");
-    ASSERT_GT(rigged, watched[2]);
-    EXPECT_EQ(FirstFrame(log, "Control m05_pourfluid"), rigged);
+    ASSERT_GT(rigged, watched[3]);
+    EXPECT_EQ(MessageFrames(log, "Control m05_pourfluid"), (std::vector<int>{FirstFrame(log, "Control m05_pantiesrigged"), rigged}));
     const std::vector<std::string> items = FirstWords(log, "Control itemwatch"), poured = FirstWords(log, "Control m05_pourfluid");
-    ASSERT_EQ(items.size(), 3u);
-    ASSERT_EQ(poured.size(), 1u);
-    EXPECT_TRUE(poured[0] == items[0] || poured[0] == items[1]) << poured[0];
+    ASSERT_EQ(items.size(), 4u);
+    ASSERT_EQ(poured.size(), 2u);
+    EXPECT_EQ(poured[0], items[0]) << "the panties' fluid";
+    EXPECT_TRUE(poured[1] == items[1] || poured[1] == items[2]) << poured[1];
     const std::vector<int> bbqHidden = MessageFrames(log, "BbqAction actionhide");
     ASSERT_EQ(bbqHidden.size(), 2u);  // at the start and at the rigging
     EXPECT_EQ(bbqHidden[1], rigged);
@@ -254,11 +320,14 @@ TEST(M05KitPlay, TheWitnessDiesTheItemsAreTakenTheBackupRidesInAndTheTwoRunsEqua
     ASSERT_GE(MessageFrames(log, "BurnEffect deactivate").size(), 1u);
     EXPECT_EQ(MessageFrames(log, "BurnEffect deactivate")[0], 1);
     // The walk rings the phone: the witness told once, the first phone's ring started every 3 s
-    // (no ring sound starts in the kit, so none ends), no time-out within the run.
+    // (no ring sound starts in the kit, so none ends), and the witness told of the time-out once
+    // the rings are out.
     const int ringing = FirstFrame(log, "Phone m05_phonestartringing");
     ASSERT_GT(ringing, 0);
     EXPECT_EQ(kvntest::LogLines(log, "script sf [0-9a-f]+ SendScriptCommand [0-9a-f]+0a1f ").size(), 1u);
-    EXPECT_EQ(kvntest::LogLines(log, "script sf [0-9a-f]+ SendScriptCommand [0-9a-f]+0a20 ").size(), 0u);
+    const std::vector<int> timedOut = CallFrames(log, "0a20 ", "script sf [0-9a-f]+ SendScriptCommand [0-9a-f]+0a20 ");
+    ASSERT_EQ(timedOut.size(), 1u);
+    EXPECT_GT(timedOut[0] - ringing, 1800);
     const size_t rings = kvntest::LogLines(log, "script call [0-9a-f]+ Audio__Playsound3D .*M05_M05_Phonecontroller").size();
     const size_t started = static_cast<size_t>((kFrames - ringing) / 180 + 1);
     EXPECT_GE(rings, 2u * (started - 1));
@@ -271,36 +340,31 @@ TEST(M05KitPlay, TheWitnessDiesTheItemsAreTakenTheBackupRidesInAndTheTwoRunsEqua
     EXPECT_NEAR(flames[0] - fire[0], 960, 6);
 }
 
-// Saved between car A's stop and car B's start (frame 900: agent A stands alert at his post, agent
-// B still sits in car B), restored at once and saved again at the load: the second image differs
-// from the first only where a restore changes one, and the restored run sends car B and closes
-// the gates at the unsaved run's times, agent B gets out where car B stops and runs to his post,
-// and agent A stays where he stands.
-TEST(M05KitPlay, ASaveMidArrivalRestoresSavesAgainAlikeAndRunsOn)
+// Saved mid-chase (frame 560: the dog running to its chase point after the player left its zone,
+// before it calls its handler), restored at once and saved again at the load: the second image
+// differs from the first only where a restore changes one, and the restored run goes on as the
+// unsaved one: the dog calls its handler once, the sniffing agent gets dizzy from the rigged
+// panties, and the whole arrival follows (the gates opened and closed, both cars sent, the camera
+// ended), each agent getting out where his car stops and running to his post.
+TEST(M05KitPlay, ASaveMidChaseRestoresSavesAgainAlikeAndRunsOn)
 {
     kvntest::TempDir dir;
     const std::string install = kvntest::InstallMission(dir, "M05");
     ASSERT_FALSE(install.empty());
     kvntest::SMissionResave s;
-    ASSERT_TRUE(kvntest::PlayMissionSavedAndResaved(install, "M05", kFrames, 500, &s, "BGALQPS", 150));
+    ASSERT_TRUE(kvntest::PlayMissionSavedAndResaved(install, "M05", kFrames, 560, &s, "BGALQPS", 150));
     const std::string &before = s.before, &after = s.after;
+    EXPECT_GT(FirstFrame(before, "Dog checkinsideleave"), 0);
+    EXPECT_EQ(CountOf(before, "08ce "), 0u);
+    EXPECT_EQ(CallFrames(after, "08ce ", "SendScriptCommand [0-9a-f]+08ce ").size(), 1u);
+    EXPECT_EQ(CallFrames(after, "0853 ", "script sf [0-9a-f]+ SendScriptCommand [0-9a-f]+0853 ").size(), 1u);
     const std::string send = "script sf [0-9a-f]+ SendCommand [0-9a-f]+";
-    EXPECT_EQ(kvntest::LogLines(before, send + "0934 ").size(), 1u);
-    EXPECT_EQ(kvntest::LogLines(after, send + "0934 ").size(), 1u);
-    EXPECT_EQ(kvntest::LogLines(before, send + "082b ").size(), 0u);
+    EXPECT_EQ(kvntest::LogLines(before, send + "0934 ").size(), 0u);
+    EXPECT_EQ(kvntest::LogLines(after, send + "082f ").size(), 2u);
+    EXPECT_EQ(kvntest::LogLines(after, send + "0934 ").size(), 2u);
     EXPECT_EQ(kvntest::LogLines(after, send + "082b ").size(), 2u);
     EXPECT_EQ(CountOf(after, "Silevelcontrol__Endeventcamera"), 1u);
-    // Car B 3 s after car A, the gates closed 13 s after it (the level control's runs between
-    // them a frame each).
-    const int carA = FirstFrame(before, "BackupCarA car_follow_path");
-    const int carB = FirstFrame(after, "BackupCarB car_follow_path");
-    const std::vector<int> closed = MessageFrames(after, "GateA doorforceclose");
-    ASSERT_GT(carA, 0);
-    ASSERT_EQ(closed.size(), 1u);
-    EXPECT_NEAR(carB - carA, 181, 1);
-    EXPECT_NEAR(closed[0] - carA, 784, 2);
-    EXPECT_GT(FirstFrame(before, "AgentA pathfinished"), 0);
-    EXPECT_EQ(MessageFrames(after, "AgentA pathrequest").size(), 0u);
+    ExpectRideAndRunToPost(after, "BackupCarA", "AgentA", "(-215, 0, 955)");
     ExpectRideAndRunToPost(after, "BackupCarB", "AgentB", "(220, 0, 955)");
 }
 
