@@ -248,7 +248,8 @@ void ExpectPantiesRiggedAndSniffed(const std::string& log, int fluidTaken)
 }
 
 // The clown's circuit: a balloon let fly at his first stop, the list's second first, then its
-// third a circuit later; his word to the two house guards (0xa34 to each) on his way round.
+// third a circuit later; his word to the two house guards (0xa34 to each) on his way round; the
+// guards watch him; after he sees a body, nothing more.
 void ExpectTheClownsCircuit(const std::string& log)
 {
     const std::vector<int> second = MessageFrames(log, "Balloon2 objectmoveractivate");
@@ -256,12 +257,21 @@ void ExpectTheClownsCircuit(const std::string& log)
     ASSERT_EQ(second.size(), 1u);
     ASSERT_EQ(third.size(), 1u);
     EXPECT_GT(third[0] - second[0], 300);
-    EXPECT_TRUE(MessageFrames(log, "Balloon1 objectmoveractivate").empty() ||
-                MessageFrames(log, "Balloon1 objectmoveractivate")[0] > third[0]);
     const std::vector<std::string> told = kvntest::LogLines(log, "SendScriptCommand [0-9a-f]+0a34 ");
     const std::vector<int> toldAt = CallFrames(log, "0a34 ", "SendScriptCommand [0-9a-f]+0a34 ");
     ASSERT_GE(told.size(), 2u);
     EXPECT_EQ(told.size() % 2, 0u);
+    // Once he sees a body (the killed guard's), he mourns for good: no word to the guards and no
+    // balloon after.
+    int mourning = -1;
+    for (const std::string& body : FirstWords(log, "Control characterkilled")) {
+        const std::vector<int> seen = MessageFrames(log, "Clown objectvisible 12 bytes " + body + "0000000000000000");
+        if (!seen.empty() && (mourning < 0 || seen[0] < mourning))
+            mourning = seen[0];
+    }
+    ASSERT_GT(mourning, third[0]);
+    EXPECT_LT(toldAt.back(), mourning);
+    EXPECT_TRUE(MessageFrames(log, "Balloon1 objectmoveractivate").empty());
     // The first word comes before the kill: each guard, calm, watches him (stands relaxed at
     // once) until the bodies fall, when his watch ends (its upper-body animation stopped).
     const int killed = FirstFrame(log, "HouseGuard3 actordead");
