@@ -4,6 +4,7 @@
 #include "host/gpu/waterrecord.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -19,6 +20,66 @@ struct SRowWave {
     float amplitude, kx, kz;
 };
 
+// Everything a grid is built from, by value. The mirror pass and the surface pass of a frame
+// build the same surface from the same eye; the second finds the grid already there.
+struct SGridInputs {
+    int32_t m_iCellsX, m_iCellsZ;
+    float m_fCellSizeX, m_fCellSizeZ, m_fOriginX, m_fOriginZ, m_fHeight;
+    float m_afPhase[4];
+    float m_afWaves[4][3];
+    uint32_t m_lFlags;
+    float m_fFresnelBase, m_fReflectDistortion;
+    float m_afEye[3];
+    uint32_t m_lRipples;
+    struct {
+        uint32_t m_lPresent;
+        float m_fX, m_fZ, m_fRadius, m_fInvRadius, m_fPhase, m_fWaveNumber, m_fAmplitude;
+    } m_aRipples[4];
+};
+
+static_assert(sizeof(SGridInputs) == 62 * 4, "compared byte for byte: no padding");
+
+SGridInputs s_Built;
+bool s_bBuilt = false;
+
+void GridInputs(const SWaterSurfaceSDL* surface, const float* eye, SGridInputs* out)
+{
+    std::memset(out, 0, sizeof *out);
+    const SWaterPatchInst* patch = surface->m_pPatch;
+    out->m_iCellsX = patch->m_iCellsX;
+    out->m_iCellsZ = patch->m_iCellsZ;
+    out->m_fCellSizeX = patch->m_fCellSizeX;
+    out->m_fCellSizeZ = patch->m_fCellSizeZ;
+    out->m_fOriginX = patch->m_fOriginX;
+    out->m_fOriginZ = patch->m_fOriginZ;
+    out->m_fHeight = patch->m_fHeight;
+    for (int w = 0; w < 4; ++w) {
+        out->m_afPhase[w] = patch->m_afWavePhase[w];
+        out->m_afWaves[w][0] = surface->m_aWaves[w].m_fKx;
+        out->m_afWaves[w][1] = surface->m_aWaves[w].m_fAmplitude;
+        out->m_afWaves[w][2] = surface->m_aWaves[w].m_fKz;
+    }
+    out->m_lFlags = surface->m_lFlags;
+    out->m_fFresnelBase = surface->m_fFresnelBase;
+    out->m_fReflectDistortion = surface->m_fReflectDistortion;
+    std::memcpy(out->m_afEye, eye, sizeof out->m_afEye);
+    out->m_lRipples = patch->m_lRippleCount > 4 ? 4 : patch->m_lRippleCount;
+    for (uint32_t r = 0; r < out->m_lRipples; ++r) {
+        const SWaterRipple* ripple = patch->m_apRipples[r];
+        if (!ripple)
+            continue;
+        auto& to = out->m_aRipples[r];
+        to.m_lPresent = 1;
+        to.m_fX = ripple->m_fX;
+        to.m_fZ = ripple->m_fZ;
+        to.m_fRadius = ripple->m_fRadius;
+        to.m_fInvRadius = ripple->m_fInvRadius;
+        to.m_fPhase = ripple->m_fPhase;
+        to.m_fWaveNumber = ripple->m_fWaveNumber;
+        to.m_fAmplitude = ripple->m_fAmplitude;
+    }
+}
+
 }  // namespace
 
 const SWaterGridPointSDL* WaterGrid()
@@ -31,6 +92,12 @@ void WaterBuildGrid(const SWaterSurfaceSDL* surface, const float* eye)
     const SWaterPatchInst* patch = surface ? surface->m_pPatch : nullptr;
     if (!patch)
         return;
+    SGridInputs inputs;
+    GridInputs(surface, eye, &inputs);
+    if (s_bBuilt && std::memcmp(&inputs, &s_Built, sizeof inputs) == 0)
+        return;
+    std::memcpy(&s_Built, &inputs, sizeof inputs);
+    s_bBuilt = true;
     const int sx = patch->m_iCellsX < 0 ? 0 : (patch->m_iCellsX > 255 ? 255 : patch->m_iCellsX);
     const int sz = patch->m_iCellsZ < 0 ? 0 : (patch->m_iCellsZ > 255 ? 255 : patch->m_iCellsZ);
     const float lx = patch->m_fCellSizeX, lz = patch->m_fCellSizeZ;

@@ -1,7 +1,8 @@
 // The water grid: one static buffer of 256 x 256 points that every patch's surface is rebuilt
 // into for each draw, from its four waves, the ripples touching it and, for surfaces with flags,
-// the Fresnel term and distorted texture coordinates seen from the eye; and the triangles of a
-// grid of that size.
+// the Fresnel term and distorted texture coordinates seen from the eye (a build from the same
+// surface state and eye as the last one keeps the grid); and the triangles of a grid of that
+// size.
 #pragma once
 
 #include <cstdint>
