@@ -2,7 +2,7 @@
 // against a numpy evaluation of the documented terms (with and without Fresnel flags), a ripple
 // exactly on a grid point, the triangles of a small grid, what a patch takes from its record
 // (clamped segments, the y offset left out, wave numbers, colours) and where the PC extension is
-// found; a build after a change to any of its inputs. The mirror clip plane's margin comes from
+// found; a build after a change to any of its inputs, and before one. The mirror clip plane's margin comes from
 // KELVANE_MIRROR_MARGIN.
 #include "engine/foundation/envswitch.h"
 #include "engine/render/watermanager.h"
@@ -141,7 +141,7 @@ TEST(WaterGrid, ARippleCentredOnAPointAddsNothingThere)
     EXPECT_NE(WaterGrid()[61 * 7 + 11].y, beside.y) << "its neighbour is lifted";
 }
 
-TEST(WaterGrid, ABuildSeesEveryChangeToTheSurfaceItsRipplesAndTheEye)
+TEST(WaterGrid, ABuildTakesTheSurfaceItsRipplesAndTheEyeAsTheyAreWhenAskedFor)
 {
     float eye[3] = {10.0f, 80.0f, -40.0f};
     SPatchKit kit, other;
@@ -159,6 +159,13 @@ TEST(WaterGrid, ABuildSeesEveryChangeToTheSurfaceItsRipplesAndTheEye)
     const std::vector<SWaterGridPointSDL> first = grid();
     WaterBuildGrid(&kit.surface, eye);
     EXPECT_TRUE(same(grid(), first));
+    // The state counts as it is when the build is asked for, not when the grid is read.
+    WaterBuildGrid(&other.surface, eye);
+    const float phase = kit.ripples[0].m_fPhase;
+    WaterBuildGrid(&kit.surface, eye);
+    kit.ripples[0].m_fPhase = phase + 2.0f;
+    EXPECT_TRUE(same(grid(), first));
+    kit.ripples[0].m_fPhase = phase;
     // Each change, made in place, moves the grid; the same state built after another surface
     // gives the same grid again.
     const std::vector<std::function<void()>> changes = {
@@ -174,6 +181,7 @@ TEST(WaterGrid, ABuildSeesEveryChangeToTheSurfaceItsRipplesAndTheEye)
         const std::vector<SWaterGridPointSDL> now = grid();
         EXPECT_FALSE(same(now, before)) << "change " << c;
         WaterBuildGrid(&other.surface, eye);
+        EXPECT_FALSE(same(grid(), now)) << "change " << c;
         WaterBuildGrid(&kit.surface, eye);
         EXPECT_TRUE(same(grid(), now)) << "change " << c;
         before = now;
