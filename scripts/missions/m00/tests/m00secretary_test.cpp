@@ -59,9 +59,9 @@ TEST_F(M00Secretary, SheStartsAsAWarnerWithTheCivilianFlagClearedStandingRelaxed
 
 // The cup routine: walked to the coffee spot, the cup taken when it lies free within 100, walked
 // to (stop distance -50) from 100 up to 500, a look and a shrug for an owned cup or one 500 or
-// more away (an owned cup sends her to the desk before the pick-up is tried), and a walk that
-// does not arrive ending the approach; drunk in two bites 2 s apart,
-// then to the desk for 30 s.
+// more away (an owned cup sends her to the desk before the pick-up is tried), and a walk whose
+// path did not finish (an error, a cancel, cut short) ending the approach; drunk in two bites
+// 2 s apart, then to the desk for 30 s.
 TEST_F(M00Secretary, TheCupRoutinesPickUpByDistanceAndOwner)
 {
     struct SCase {
@@ -73,10 +73,11 @@ TEST_F(M00Secretary, TheCupRoutinesPickUpByDistanceAndOwner)
         bool m_bLooks, m_bShrugs, m_bDrinks;
     };
     const std::vector<SCase> cases = {
-        {"99.9", 99.9f, false, 1, 0, false, false, true},  {"100", 100.0f, false, 1, 0, true, false, true},
-        {"110.1", 110.1f, false, 1, 1, true, false, true}, {"499.9", 499.9f, false, 1, 1, true, false, true},
-        {"500", 500.0f, false, 1, 0, true, true, false},   {"owned", 50.0f, true, 1, 0, false, false, false},
-        {"walk fails", 300.0f, false, 0, 1, true, true, false},
+        {"99.9", 99.9f, false, 2, 0, false, false, true},  {"100", 100.0f, false, 2, 0, true, false, true},
+        {"110.1", 110.1f, false, 2, 1, true, false, true}, {"499.9", 499.9f, false, 2, 1, true, false, true},
+        {"500", 500.0f, false, 2, 0, true, true, false},   {"owned", 50.0f, true, 2, 0, false, false, false},
+        {"path error", 300.0f, false, 1, 1, true, true, false}, {"cancelled", 300.0f, false, 3, 1, true, true, false},
+        {"cut short", 300.0f, false, 0, 1, true, true, false},
     };
     int n = 0;
     for (const SCase& c : cases) {
@@ -95,10 +96,10 @@ TEST_F(M00Secretary, TheCupRoutinesPickUpByDistanceAndOwner)
         for (int frame = 0; frame < 40 && Notes("sit", notes).empty(); ++frame) {
             kvntest::g_M00Office.m_lWalkResult = c.m_lWalkResult;
             Run(s, 1);
-            if (!Notes("walk " + std::to_string(m_rCup), notes).empty() && c.m_lWalkResult)
+            if (!Notes("walk " + std::to_string(m_rCup), notes).empty() && c.m_lWalkResult == 2)
                 distance = 60.0f;
         }
-        kvntest::g_M00Office.m_lWalkResult = 1;
+        kvntest::g_M00Office.m_lWalkResult = 2;
         EXPECT_EQ(static_cast<int>(Notes("walk " + std::to_string(m_rCup) + " 0", notes).size()), c.m_iApproachWalks);
         EXPECT_EQ(Notes("pickup " + std::to_string(m_rCup), notes).size(), c.m_bDrinks ? 1u : 0u);
         EXPECT_EQ(Notes("consume " + std::to_string(m_rCup) + " 1 2 2", notes).size(), c.m_bDrinks ? 1u : 0u);
