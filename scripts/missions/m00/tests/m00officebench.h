@@ -212,9 +212,9 @@ protected:
         ctx->m_nFlags = flags;
         return call.Locals();
     }
-    static void Perceive(ZScriptC* s, uint32_t type, uint32_t source)
+    static void Perceive(ZScriptC* s, uint32_t type, uint32_t source, uint32_t level = 0)
     {
-        uint32_t p[10] = {type, 0, 0, 0, 0, source, 0, 0, 0, 0};
+        uint32_t p[10] = {type, 0, 0, 0, 0, source, level, 0, 0, 0};
         s->Command(kScriptMsg_perception, p);
     }
     static void Calm(ZScriptC* s, uint32_t level) { PcVars(Root(s))->m_StoredPerception.m_lLevel = level; }

@@ -197,22 +197,34 @@ TEST_F(M00Secretary, TheFlirtsMessageRestartsHerSequenceAnywhereAndSheThenTellsT
 }
 
 // Type-14 perceptions are dropped in every state, every perception while she speaks in the
-// office; a threat's reaction tells the level control to skip its hint before the library's.
+// office (an interesting perception she takes is at once the converter's stored one); a threat's
+// reaction tells the level control to skip its hint before the library's.
 TEST_F(M00Secretary, SheIgnoresTypeFourteenAndAllWhileSpeakingAndHintsBeforeAThreat)
 {
+    struct SCase {
+        M00::ESecretaryState m_eState;
+        uint32_t m_lType;
+        bool m_bTaken;
+    };
+    const std::vector<SCase> cases = {{M00::kSe_WalkToDialogueSpotState, 14, false},
+                                      {M00::kSe_WalkToDialogueSpotState, 2, true},
+                                      {M00::kSe_SpeakAndReturnState, 14, false},
+                                      {M00::kSe_SpeakAndReturnState, 2, false},
+                                      {M00::kSe_SpeakAndReturnState, 9, false}};
+    int n = 0;
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(std::to_string(c.m_eState) + " " + std::to_string(c.m_lType));
+        ZScriptC* s = NewSecretary(("Listener" + std::to_string(n++)).c_str());
+        ChangeTo(s, St(c.m_eState));
+        Run(s, 3);
+        Perceive(s, c.m_lType, m_rPlayer, Interesting);
+        EXPECT_EQ(PcVars(Root(s))->m_StoredPerception.m_lLevel, c.m_bTaken ? Interesting : Neutral);
+    }
     ZScriptC* s = NewSecretary();
     size_t from = m_pWorld->m_Trace.size();
-    Perceive(s, 14, m_rPlayer);
-    Run(s, 2);
-    EXPECT_TRUE(Traced("message perception", from).empty() || PcVars(Root(s))->m_StoredPerception.m_lKind != 14);
     ChangeTo(s, St(M00::kSe_SpeakAndReturnState));
     Run(s, 3);
     EXPECT_EQ(Traced("M00_SKCA_06CarolAnne", from).size(), 1u);
-    for (uint32_t type : {1u, 2u, 9u}) {
-        Perceive(s, type, m_rPlayer);
-        Run(s, 1);
-        EXPECT_EQ(Current(s), St(M00::kSe_SpeakAndReturnState)) << type;
-    }
     from = m_pWorld->m_Trace.size();
     QueueCall(s, M00::g_Secretary.m_apFunctions[PcReactToThreateningPerception::kIndex], SPcRecordArgs{nullptr});
     Run(s, 2);

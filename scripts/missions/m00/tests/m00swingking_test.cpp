@@ -105,8 +105,10 @@ TEST_F(M00Swingking, TheRoomDecisionTable)
         const size_t from = m_pWorld->m_Trace.size();
         m_bDialogue = 1;
         if (c.m_bByPerception) {
-            // Outside the office a type-2 perception is dropped; inside it decides.
-            Perceive(k, 2, m_rPlayer);
+            // Outside the office a type-2 perception is dropped (the converter never takes it);
+            // inside it decides.
+            Perceive(k, 2, m_rPlayer, Interesting);
+            EXPECT_EQ(PcVars(Root(k))->m_StoredPerception.m_lLevel, Neutral);
             Run(k, 3);
             EXPECT_EQ(Current(k), St(M00::kSk_WalkAndStandRelaxedState));
             m_bSeen = 0;
