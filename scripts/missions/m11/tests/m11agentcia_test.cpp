@@ -604,6 +604,34 @@ TEST_F(M11AgentciaProjector, TheAlertRunsItsStepsRestartsOnTheFilmAndOnTheRoomEn
     EXPECT_FALSE(AVars(a)->m_nAgentFlags & (M11::kAcProjectorOn | M11::kAcInsideRoom));
 }
 
+// With every run's time spent, the alert's calls to the listed scripts go out one a run.
+TEST_F(M11AgentciaProjector, TheAlertsCallsToTheListedScriptsYieldWhenTheRunsTimeIsSpent)
+{
+    const uint32_t responders = Ref("Responders");
+    m_Lists[responders] = {Ref("GuardA"), Ref("GuardB"), Ref("GuardC")};
+    std::vector<uint64_t> runs;
+    m_pWorld->Function("Zlist__Getref", [this, responders, &runs](ScriptCall* c) {
+        const std::vector<uint32_t>& l = m_Lists[static_cast<uint32_t>(c->m_aWords[0])];
+        const size_t i = static_cast<size_t>(c->m_aWords[1]);
+        c->m_lWordResult = i < l.size() ? l[i] : 0;
+        if (c->m_aWords[0] == responders)
+            runs.push_back(g_lScriptRunStart);
+    });
+    ZScriptC* a = AgentIn(M11::kAc_StartRelaxedStandState, "Agent");
+    AVars(a)->m_nAgentFlags |= M11::kAcInsideRoom;
+    a->Command(kScriptMsg_evm11_projectorturnedon, nullptr);
+    const size_t from = m_pWorld->m_Trace.size();
+    ASSERT_TRUE(UntilTraced("runwaypoint", from, 100)) << Name(a);
+    m_pSys->m_lCyclesPerRead = 6000;
+    for (int i = 0; i < 20 && HelpCalls(from) < 3; ++i)
+        Step();
+    m_pSys->m_lCyclesPerRead = 100;
+    ASSERT_EQ(runs.size(), 3u);
+    EXPECT_NE(runs[0], runs[1]);
+    EXPECT_NE(runs[1], runs[2]);
+    End(a);
+}
+
 // A player seen in the projector room: reported (the listed scripts told, the sighting his own)
 // when no suit is allowed or his is not listed, left to the suitcase rule when it is, and
 // reported whatever his suit once the alert was raised.
