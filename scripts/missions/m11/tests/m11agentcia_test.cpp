@@ -10,6 +10,7 @@
 #include "tests/support/testsupport.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
@@ -187,6 +188,59 @@ TEST_F(M11Agentcia, APlayerInTheWatchedZoneSendsHimOnToTheSinkWithTheSuitcase)
     EXPECT_FALSE(AVars(a)->m_nAgentFlags & M11::kAcInsideWatchedZone);
 }
 
+// At the toilet, locked in place, he lets the case go at meta key 18 of the put-down, beside him
+// in the quarter turn of his flattened facing, and takes it again from where he stood at meta key
+// 0 of the pick-up.
+TEST_F(M11Agentcia, AtTheToiletTheCaseGoesDownBesideHimAtMeta18AndIsTakenFromWhereHeStoodAtMeta0)
+{
+    ZScriptC* a = NewAgent();
+    const std::string g = Agent(a);
+    m_Poses[Root(a)->m_rGeom] = {10, 5, 20, 0, 0.5f, 1};
+    const size_t from = m_pWorld->m_Trace.size();
+    ASSERT_TRUE(Until(a, M11::kAc_BathroomAnimationState)) << Name(a);
+    EXPECT_EQ(m_Poses[Ref("Suitcase")], (std::array<float, 6>{40, 50, 20, 1, 0, 0}));
+    ASSERT_TRUE(Until(a, M11::kAc_PutDownSuitcaseAndSearchState)) << Name(a);
+    auto bits = [](float f) { return std::to_string(std::bit_cast<uint32_t>(f)); };
+    std::string walk = "walkface";
+    for (float f : {10.0f, 5.0f, 20.0f, -0.0f, 0.0f, -1.0f})
+        walk += " " + bits(f);
+    const std::string down = std::to_string(AVars(a)->m_nAnimPutDownSuitcase);
+    const std::string up = std::to_string(AVars(a)->m_nAnimPickUpSuitcase);
+    const std::string lock = "Zactor__Lockmovement(" + g + ")", unlock = "Zactor__Unlockmovement(" + g + ")";
+    const std::string ub0 = "Ztk3Actor__Lockubanim(" + g + ", 0)", ub1 = "Ztk3Actor__Lockubanim(" + g + ", 1)";
+    std::vector<std::string> got = Story(from, {"Zactor__Lockmovement", "Zactor__Unlockmovement", "Ztk3Actor__Lockubanim",
+                                                "range", "detachleft", "attachleft", "walkface"});
+    for (std::string& l : got)
+        l = l.substr(0, l.find(" -> "));
+    const std::vector<std::string> want = {lock, ub0, "range " + down + " 0 40", "detachleft " + R("Suitcase"),
+                                           "range " + down + " 40 -1", unlock, ub1,
+                                           lock, ub0, walk, "range " + up + " 0 25", "attachleft " + R("Suitcase"),
+                                           "range " + up + " 25 -1", unlock, ub1};
+    EXPECT_EQ(got, want);
+}
+
+// A change of state in the middle of the put-down or the pick-up still unlocks his movement and
+// his upper body, once, and the animation goes no further.
+TEST_F(M11Agentcia, AChangeMidPutDownOrPickUpStillUnlocksHim)
+{
+    for (bool putDown : {true, false}) {
+        SCOPED_TRACE(putDown ? "put down" : "pick up");
+        ZScriptC* a = NewAgent({}, putDown ? "AgentD" : "AgentP");
+        const std::string g = Agent(a);
+        const std::string anim =
+            "range " + std::to_string(putDown ? AVars(a)->m_nAnimPutDownSuitcase : AVars(a)->m_nAnimPickUpSuitcase);
+        const size_t from = m_pWorld->m_Trace.size();
+        ASSERT_TRUE(UntilTraced(anim + " 0 ", from)) << Name(a);
+        const size_t at = m_pWorld->m_Trace.size();
+        ChangeTo(a, St(M11::kAc_WalkAndLookLeftRightState));
+        Frames(3);
+        EXPECT_EQ(Traced("Zactor__Unlockmovement(" + g + ")", at).size(), 1u);
+        EXPECT_EQ(Traced("Ztk3Actor__Lockubanim(" + g + ", 1)", at).size(), 1u);
+        EXPECT_TRUE(Traced(anim + " ", at).empty());
+        End(a);
+    }
+}
+
 // A suitcase held by nobody while he still counts it as carried is fetched on return to idle four
 // times over the mission; the fifth time he goes straight on.
 TEST_F(M11Agentcia, ADroppedSuitcaseIsFetchedFourTimesAndThenLeft)
@@ -342,7 +396,7 @@ protected:
                                                  "detachleft", "Zgeom__Copyobjectposdir", "Item__Showitem",
                                                  "Item__Playanimsegment", "Tk3Gui__Displaypipinfo", "stand",
                                                  "sitwithanims", "walkpos", "walkuse", "Zlink__Stopallanims",
-                                                 "anim", "ub ", "camera "})) {
+                                                 "anim", "range", "ub ", "camera "})) {
             std::string r = l;
             if (r == "send SendScriptCommand 2343 to " + Agent(a) + " #00000000")
                 r = "send SendScriptCommand 2343 to Agent";
@@ -350,6 +404,9 @@ protected:
                 r = "enter " + r.substr(g.size());
             if (anims.count(r))
                 r = anims.at(r);
+            const std::string pack = "range " + std::to_string(v->m_nAnimPackSuitcase) + " ";
+            if (r.rfind(pack, 0) == 0)
+                r = "range PackSuitcase " + r.substr(pack.size());
             for (const auto& [name, geom] : m_Geoms) {
                 const std::string ref = std::to_string(geom->GetRef());
                 for (size_t p = r.find(ref); p != std::string::npos; p = r.find(ref, p + 1)) {
@@ -454,13 +511,13 @@ TEST_F(M11AgentciaActs, TheSecondAndThirdActsRunAsTheGolden)
         "enter ExchangeWeaponState",
         "camera 1 1088421888 0 " + Agent(a) + " 4",
         "Tk3Gui__Displaypipinfo(\"/M11/Info/ExchangeOfWeapon\")",
-        "anim PackSuitcase",
+        "range PackSuitcase 0 40",
         "detachleft Suitcase",
         "Zgeom__Copyobjectposdir(Suitcase, SuitcaseDummy)",
-        "anim PackSuitcase",
+        "range PackSuitcase 40 70",
         "Item__Showitem(ExchangeItem)",
         "Item__Playanimsegment(Suitcase, 77, 1, 0, -1, 1) -> 0",
-        "anim PackSuitcase",
+        "range PackSuitcase 70 -1",
         "enter state26",
         "enter SignalArrangerAndWaitState",
         "send SendScriptCommand 2764 to Arranger {3}",
@@ -685,7 +742,7 @@ TEST_F(M11AgentciaActs, SavesMidExchangeAndMidSeatLoadSaveAgainAlikeAndRunOnAsUn
         int m_iFrames;         // frames run after it, before the save
         int m_iAfter;          // frames compared after the save
     };
-    for (const SCase& c : {SCase{"m11_agentmidexchange", "anim PackSuitcase", 0, 60},
+    for (const SCase& c : {SCase{"m11_agentmidexchange", "range PackSuitcase 0 40", 0, 60},
                            SCase{"m11_agentmidseat", "enter SittingIdleState", 3, 1300}}) {
         SCOPED_TRACE(c.m_pName);
         ZScriptC* a = NewAgent({}, c.m_pName);
