@@ -14,6 +14,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <limits>
+#include <set>
 #include <sstream>
 
 namespace {
@@ -95,6 +96,53 @@ TEST(M11AgentciaHitPoints, FiveTimesTheCountTruncatedAndHeldToTheIntegersRange)
                            SCase{1.5e28f, 2147483520}, SCase{-1.5e28f, std::numeric_limits<int32_t>::min()},
                            SCase{std::numeric_limits<float>::quiet_NaN(), 0}})
         EXPECT_EQ(static_cast<int32_t>(M11::AcFiveTimesHitPoints(c.m_fIn)), c.m_iOut) << c.m_fIn;
+}
+
+// His tables: the armed one's function table with his six entries in its places and his eight
+// after it (the three queries answer from their own slots), the armed places unchanged and his
+// three after them.
+TEST_F(M11Agentcia, HisTablesAreTheArmedOnesWithHisSixEntriesHisEightAfterThemAndHisThreePlaces)
+{
+    const M11::SAgentciaRecords& r = M11::g_Agentcia;
+    const SArmedRecords& ar = M11::Library().m_Armed;
+    const std::set<uint32_t> replaced = {ArEnterIdle::kIndex,
+                                         HmPlayTalkingAnimation::kIndex,
+                                         HmPlaySeatedAnimation::kIndex,
+                                         HmOnStandUp::kIndex,
+                                         ArHolsterWeaponBeforeHiding::kIndex,
+                                         ArHolsterWeaponBeforeMovingToHide::kIndex};
+    for (uint32_t i = 0; i < kArSlots; ++i) {
+        if (replaced.count(i))
+            EXPECT_NE(r.m_apFunctions[i], ar.m_apFunctions[i]) << i;
+        else
+            ASSERT_EQ(r.m_apFunctions[i], ar.m_apFunctions[i]) << i;
+    }
+    for (uint32_t i = kArSlots; i < M11::kAcSlots; ++i)
+        EXPECT_EQ(r.m_apFunctions[i], &r.m_aOwn[i - kArSlots]) << i;
+    for (uint32_t i = 0; i < kArPlaces; ++i)
+        ASSERT_EQ(r.m_apPlaces[i], ar.m_apPlaces[i]) << i;
+    EXPECT_EQ(r.m_apPlaces[M11::kAcPlaceWalkToProjectorSpot], St(M11::kAc_WalkToProjectorSpotState));
+    EXPECT_EQ(r.m_apPlaces[M11::kAcPlaceWaitForProjector], St(M11::kAc_WaitForProjectorState));
+    EXPECT_EQ(r.m_apPlaces[M11::kAcPlacePickUpSuitcase], St(M11::kAc_PickUpSuitcaseState));
+
+    ZScriptC* a = NewAgent();
+    m_pWorld->Word("Scene__Isposinsidebox", 1);
+    m_pWorld->Word("Item__Getitemincontainer", 9);
+    const size_t from = m_pWorld->m_Trace.size();
+    M11::SAcBoxArgs box{Ref("Player"), Ref("Box"), 0};
+    PcCallSlot<KvSlot<M11::kAcSlotIsObjectInsideBox, M11::SAcBoxArgs>>(Root(a), box);
+    EXPECT_EQ(box.m_bResult, 1);
+    EXPECT_EQ(Traced("Scene__Isposinsidebox(" + R("Box") + ", ", from).size(), 1u);
+    M11::SAcResultArgs held{};
+    PcCallSlot<KvSlot<M11::kAcSlotIsHoldingSuitcase, M11::SAcResultArgs>>(Root(a), held);
+    EXPECT_EQ(held.m_bResult, 1);
+    g_M11Held.erase(Ref("Suitcase"));
+    PcCallSlot<KvSlot<M11::kAcSlotIsHoldingSuitcase, M11::SAcResultArgs>>(Root(a), held);
+    EXPECT_EQ(held.m_bResult, 0);
+    M11::SAcResultArgs bomb{};
+    PcCallSlot<KvSlot<M11::kAcSlotSuitcaseContainsBomb, M11::SAcResultArgs>>(Root(a), bomb);
+    EXPECT_EQ(bomb.m_bResult, 1);
+    EXPECT_EQ(Traced("Item__Getitemincontainer(" + R("Suitcase") + ", \"Equip_Bomb_01\")", from).size(), 1u);
 }
 
 // He starts with the suitcase in his left hand and five times his hit points, the dummy in the
