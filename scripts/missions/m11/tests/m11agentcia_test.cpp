@@ -181,7 +181,8 @@ TEST_F(M11Agentcia, HeStartsWithTheSuitcaseInHandFiveTimesHisHitPointsAndTheToil
 }
 
 // The visits end only once another zone has reported an entry: never without one, after two
-// visits when it came at once (before the first began), after four when it came during the second.
+// visits when it came at once (before the first began), after three when it came during the first,
+// after four when it came during the second.
 TEST_F(M11Agentcia, TheVisitsEndTwoVisitsAfterAnotherZonesEntry)
 {
     struct SCase {
@@ -189,7 +190,8 @@ TEST_F(M11Agentcia, TheVisitsEndTwoVisitsAfterAnotherZonesEntry)
         int m_iEnterDuringVisit;  // -1: never; 0: during his root enter
         size_t m_nVisits;         // visits begun when 2754 goes out (0: never within the run)
     };
-    for (const SCase& c : {SCase{"never", -1, 0}, SCase{"at once", 0, 2}, SCase{"during the second", 2, 4}}) {
+    for (const SCase& c : {SCase{"never", -1, 0}, SCase{"at once", 0, 2}, SCase{"during the first", 1, 3},
+                           SCase{"during the second", 2, 4}}) {
         SCOPED_TRACE(c.m_pName);
         // "At once": the entry arrives while his root enter runs, before the first visit.
         m_pWorld->Function("Ztk3Actor__Initializehitpoints", [this, &c](ScriptCall*) {
