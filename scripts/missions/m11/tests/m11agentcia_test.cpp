@@ -476,6 +476,23 @@ protected:
     }
 };
 
+// Leaving the elevator walk cancels the running event camera only while he is still its subject.
+TEST_F(M11AgentciaActs, LeavingTheElevatorWalkCancelsTheCameraOnlyWhileHeIsItsSubject)
+{
+    for (bool his : {true, false}) {
+        SCOPED_TRACE(his);
+        ZScriptC* a = NewAgent({}, his ? "AgentS" : "AgentO");
+        ChangeTo(a, St(M11::kAc_WalkToElevatorState));
+        BasefuncInUse()->m_Statics.m_rEventCameraSubject = his ? Root(a)->m_rGeom : Ref("Bargirl");
+        const size_t from = m_pWorld->m_Trace.size();
+        ChangeTo(a, St(M11::kAc_SignalArrangerAtElevatorState));
+        Frames(2);
+        EXPECT_EQ(Traced("send SendScriptCommand 2343 to " + Agent(a), from).size(), his ? 1u : 0u);
+        BasefuncInUse()->m_Statics.m_rEventCameraSubject = 0;
+        End(a);
+    }
+}
+
 TEST_F(M11AgentciaActs, TheSecondAndThirdActsRunAsTheGolden)
 {
     ZScriptC* a = NewAgent();
