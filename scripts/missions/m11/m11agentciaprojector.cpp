@@ -167,10 +167,10 @@ float AcIsWearingListedSuit(_ScriptState* ctx)
 {
     KVN_BEGIN(SAcResultArgs, 0);
     self->m_Locals.m_bResult = 0;
-    for (self->m_Locals.m_iIndex = 0;
-         self->m_Locals.m_iIndex < static_cast<int32_t>(BF_NATIVE(Zlist__Getcount)(AcVars(ctx)->m_rAllowedSuits));
-         ++self->m_Locals.m_iIndex) {
-        if (BF_NATIVE(Silevelcontrol__Getcurrentteskersuit)() ==
+    self->m_Locals.m_rSuit = BF_NATIVE(Silevelcontrol__Getcurrentteskersuit)();
+    self->m_Locals.m_iCount = static_cast<int32_t>(BF_NATIVE(Zlist__Getcount)(AcVars(ctx)->m_rAllowedSuits));
+    for (self->m_Locals.m_iIndex = 0; self->m_Locals.m_iIndex < self->m_Locals.m_iCount; ++self->m_Locals.m_iIndex) {
+        if (self->m_Locals.m_rSuit ==
             BF_NATIVE(Zlist__Getref)(AcVars(ctx)->m_rAllowedSuits, static_cast<uint32_t>(self->m_Locals.m_iIndex))) {
             self->m_Locals.m_bResult = 1;
             KVN_RETURN();
@@ -199,9 +199,8 @@ float AcSendTeskerPerceptionToListedScripts(_ScriptState* ctx)
 float AcSendCommandToListedScripts(_ScriptState* ctx)
 {
     KVN_BEGIN(SAcFlagArgs, 0);
-    for (self->m_Locals.m_iIndex = 0;
-         self->m_Locals.m_iIndex < static_cast<int32_t>(BF_NATIVE(Zlist__Getcount)(AcVars(ctx)->m_rProjectorResponders));
-         ++self->m_Locals.m_iIndex) {
+    self->m_Locals.m_iCount = static_cast<int32_t>(BF_NATIVE(Zlist__Getcount)(AcVars(ctx)->m_rProjectorResponders));
+    for (self->m_Locals.m_iIndex = 0; self->m_Locals.m_iIndex < self->m_Locals.m_iCount; ++self->m_Locals.m_iIndex) {
         ScriptSF::SendScriptCommand(
             BF_NATIVE(Zlist__Getref)(AcVars(ctx)->m_rProjectorResponders, static_cast<uint32_t>(self->m_Locals.m_iIndex)),
             kScriptMsg_evm11projectorturnedonhelparrangerandcia, nullptr, BfOwnGeom(ctx));
