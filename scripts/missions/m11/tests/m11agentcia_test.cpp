@@ -476,6 +476,34 @@ protected:
     }
 };
 
+// The arranger's distance: above 200 the dialogues are skipped; not closer than 200 the exchange
+// has no camera and no info line, and he goes to sit down without the stage-3 signal.
+TEST_F(M11AgentciaActs, AnArrangerOutOfReachSkipsTheDialoguesOrTheExchangesCameraAndTheLastSignal)
+{
+    struct SCase {
+        float m_fDistance;
+        size_t m_nDialogues;  // stage signals and dialogues opened before the exchange
+        size_t m_nShown;      // the exchange's camera and info line, the stage-3 signal
+    };
+    for (const SCase& c : {SCase{250.0f, 0, 0}, SCase{200.0f, 2, 0}, SCase{199.0f, 2, 1}}) {
+        SCOPED_TRACE(c.m_fDistance);
+        m_fArrangerDistance = c.m_fDistance;
+        ZScriptC* a = NewAgent({}, ("Agent" + std::to_string(static_cast<int>(c.m_fDistance))).c_str());
+        AVars(a)->m_nAgentFlags |= M11::kAcArrangerReadyForShow;
+        const size_t from = m_pWorld->m_Trace.size();
+        ChangeTo(a, St(M11::kAc_StartRelaxedStandState));
+        ASSERT_TRUE(Until(a, M11::kAc_SitDownState)) << Name(a);
+        EXPECT_EQ(Traced(Agent(a) + " enter ExchangeWeaponState", from).size(), 1u);
+        EXPECT_EQ(Traced("send SendScriptCommand 2764", from).size(), c.m_nDialogues + c.m_nShown);
+        EXPECT_EQ(Traced("dialogue ", from).size(), c.m_nDialogues);
+        EXPECT_EQ(Traced("camera 1 ", from).size(), c.m_nShown);
+        EXPECT_EQ(Traced("Tk3Gui__Displaypipinfo", from).size(), c.m_nShown);
+        EXPECT_EQ(Traced(Agent(a) + " enter SignalArrangerAndWaitState", from).size(), c.m_nShown);
+        End(a);
+    }
+    m_fArrangerDistance = 100.0f;
+}
+
 // Leaving the elevator walk cancels the running event camera only while he is still its subject.
 TEST_F(M11AgentciaActs, LeavingTheElevatorWalkCancelsTheCameraOnlyWhileHeIsItsSubject)
 {
