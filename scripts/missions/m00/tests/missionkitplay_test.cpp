@@ -7,12 +7,14 @@
 // sends "itemwatch" to it, which it passes on to the game's; the office story: the flirting
 // guard's visit, the secretary sending her boss to the phone, his phone call, her cup and desk,
 // the gate guard's dialogue once the briefing and the gate's trigger came, the elevator guard's
-// cycle, the frisk guard and the patrol). Each module attaches as native code; two runs' script
+// cycle, the frisk guard and the patrol, and the player's walk into the office: the target's
+// meeting with him, the pen's hand-over, the call to the secretary and the begging). Each module
+// attaches as native code; two runs' script
 // traces (runs, messages, calls) are the same, and their condensed form
 // (tests/fixtures/kitactorstrace.py) equals the golden tests/fixtures/scenekit/mission<level>.trace
-// (written anew with KELVANE_UPDATE_TRACE=1). M00 saved mid-briefing and mid-phone-call restores,
-// saves again byte for byte at the load, and plays the briefing's rest, the phone call and the
-// gate dialogue as the unsaved run does.
+// (written anew with KELVANE_UPDATE_TRACE=1). M00 saved mid-briefing and mid-phone-call, and saved
+// mid-meeting, restores, saves again byte for byte at the load, and plays on as the unsaved run
+// does.
 #include "tests/support/kitmission.h"
 
 #include <gtest/gtest.h>
