@@ -49,7 +49,24 @@ constexpr int kMidMeeting = 905;
 // ref is `to` (hex), from any sender.
 size_t CommandsTo(const std::string& log, const std::string& to, const std::string& id)
 {
-    return kvntest::LogLines(log, "script sf [0-9a-f]+ SendScriptCommand " + to + id + " ").size();
+    const std::string command = " SendScriptCommand " + to + id + " ";
+    size_t n = 0;
+    std::istringstream in(log);
+    for (std::string line; std::getline(in, line);)
+        n += line.rfind("script sf ", 0) == 0 && line.find(command) != std::string::npos;
+    return n;
+}
+
+// The log's lines holding `call` and ending in `tail` (line by line: an expression over a whole
+// run's log is slow).
+size_t LinesWith(const std::string& log, const std::string& call, const std::string& tail)
+{
+    size_t n = 0;
+    std::istringstream in(log);
+    for (std::string line; std::getline(in, line);)
+        n += line.find(call) != std::string::npos && line.size() >= tail.size() &&
+             line.compare(line.size() - tail.size(), tail.size(), tail) == 0;
+    return n;
 }
 
 // The frames of the log's lines holding `what`: each the frame of the last traced message before it.
@@ -141,7 +158,7 @@ TEST(MissionKitPlay, TheTutorialRunsTheSameTwiceAndEqualsItsGolden)
     ASSERT_EQ(told.size(), 1u);
     EXPECT_GT(told[0], flirt[0]);
     EXPECT_EQ(CommandsTo(log, king, "0964"), 1u);
-    EXPECT_EQ(kvntest::LogLines(log, "Item__Attachlhand [0-9a-f]+ [0-9a-f]+ M00_Swingking").size(), 1u);
+    EXPECT_EQ(LinesWith(log, "Item__Attachlhand ", " M00_Swingking"), 1u);
     // His lines until the player walks into the office (the phone call's).
     const std::vector<int> said = FramesOfLines(log, "Playlocaleresourceasspeech " + king + " p M00_Swingking");
     const std::vector<int> office = MessageFrames(log, "SwingKing checkinsideroomenter");
@@ -155,8 +172,8 @@ TEST(MissionKitPlay, TheTutorialRunsTheSameTwiceAndEqualsItsGolden)
     EXPECT_EQ(CountOf(log, "Silevelcontrol__Starteventcamera " + king + " 4 0 0 M00_Swingking"), 1u);
     // The secretary's routine: the cup taken at the coffee spot, drunk from and put down at its
     // place, then her desk, where she sits.
-    EXPECT_EQ(kvntest::LogLines(log, "Item__Attachlhand [0-9a-f]+ [0-9a-f]+ M00_Secretary").size(), 1u);
-    EXPECT_EQ(kvntest::LogLines(log, "Item__Detachlhand [0-9a-f]+ [0-9a-f]+ M00_Secretary").size(), 1u);
+    EXPECT_EQ(LinesWith(log, "Item__Attachlhand ", " M00_Secretary"), 1u);
+    EXPECT_EQ(LinesWith(log, "Item__Detachlhand ", " M00_Secretary"), 1u);
     const std::vector<int> sat = MessageFrames(log, "Secretary sitdown");
     ASSERT_EQ(sat.size(), 1u);
     EXPECT_GT(sat[0], told[0]);
@@ -168,8 +185,8 @@ TEST(MissionKitPlay, TheTutorialRunsTheSameTwiceAndEqualsItsGolden)
     const std::vector<int> posted = MessageFrames(log, "GateGuard pathfinished");
     ASSERT_EQ(posted.size(), 1u);
     EXPECT_GT(posted[0] - briefed, 180);
-    EXPECT_EQ(kvntest::LogLines(log, "Dialog__Startdialog [0-9a-f]+ [0-9a-f]+ p p p M00_M00_Gateguard").size(), 1u);
-    EXPECT_EQ(kvntest::LogLines(log, "Dialog__Setnotifytarget [0-9a-f]+ 820 M00_M00_Gateguard").size(), 1u);
+    EXPECT_EQ(LinesWith(log, "Dialog__Startdialog ", " p p p M00_M00_Gateguard"), 1u);
+    EXPECT_EQ(LinesWith(log, "Dialog__Setnotifytarget ", " 820 M00_M00_Gateguard"), 1u);
     EXPECT_LT(FrameOfFirst(log, "Dialog__Startdialog "), kOfficeWalk);
     // The elevator guard walks to his car spot and keeps his cycle's lines (four to a cycle).
     EXPECT_EQ(MessageFrames(log, "ElevatorGuard pathfinished").size(), 1u);
@@ -197,7 +214,7 @@ TEST(MissionKitPlay, TheTutorialRunsTheSameTwiceAndEqualsItsGolden)
     EXPECT_GT(taken[0] - met[0], 300);
     EXPECT_LT(taken[0] - met[0], 330);
     std::smatch secretary;
-    ASSERT_TRUE(std::regex_search(log, secretary, std::regex("Setvisionrangesandfovs ([0-9a-f]+) [^\n]* M00_Secretary")));
+    ASSERT_TRUE(std::regex_search(log, secretary, std::regex("Setvisionrangesandfovs ([0-9a-f]+) [0-9 ]+ M00_Secretary")));
     EXPECT_EQ(CommandsTo(log, secretary[1].str(), "0963"), 1u);
     const std::vector<int> hint = MessageFrames(log, "Control m00_killtargethint");
     ASSERT_EQ(hint.size(), 1u);
@@ -231,9 +248,9 @@ TEST(MissionKitPlay, TheTutorialSavedMidBriefingRestoresSavesAgainAlikeAndRunsOn
     const std::string done = "SendScriptCommand [0-9a-f]+0956 ";
     EXPECT_EQ(kvntest::LogLines(before, done).size(), 0u);
     EXPECT_EQ(kvntest::LogLines(after, done).size(), 1u);
-    EXPECT_EQ(kvntest::LogLines(before, "Item__Attachlhand [0-9a-f]+ [0-9a-f]+ M00_Swingking").size(), 1u);
-    EXPECT_TRUE(kvntest::LogLines(after, "Item__Attachlhand [0-9a-f]+ [0-9a-f]+ M00_Swingking").empty());
-    EXPECT_GT(kvntest::LogLines(after, "Playlocaleresourceasspeech [0-9a-f]+ p M00_Swingking").size(), 100u);
+    EXPECT_EQ(LinesWith(before, "Item__Attachlhand ", " M00_Swingking"), 1u);
+    EXPECT_TRUE(LinesWith(after, "Item__Attachlhand ", " M00_Swingking") == 0);
+    EXPECT_GT(LinesWith(after, "Playlocaleresourceasspeech ", " p M00_Swingking"), 100u);
     std::string golden;
     ASSERT_TRUE(kvntest::ReadFile(kvntest::FixturePath("scenekit/missionm00.trace"), &golden));
     EXPECT_EQ(MessageFrames(after, "GateGuard pathfinished"), MessageFrames(golden, "GateGuard pathfinished"));
@@ -252,12 +269,12 @@ TEST(MissionKitPlay, TheTutorialSavedMidMeetingRestoresSavesAgainAlikeAndRunsOn)
     kvntest::SMissionResave s;
     ASSERT_TRUE(kvntest::PlayMissionSavedAndResaved(install, "M00", 1600, kMidMeeting, &s));
     const std::string &before = s.before, &after = s.after;
-    EXPECT_EQ(kvntest::LogLines(before, "Dialog__Startdialog [0-9a-f]+ [0-9a-f]+ p p p M00_Swingking").size(), 1u);
-    EXPECT_TRUE(kvntest::LogLines(before, "Item__Attachrhand [0-9a-f]+ [0-9a-f]+ M00_Swingking").empty());
-    EXPECT_TRUE(kvntest::LogLines(after, "Dialog__Startdialog [0-9a-f]+ [0-9a-f]+ p p p M00_Swingking").empty());
-    EXPECT_TRUE(kvntest::LogLines(after, "Pathfinder__Teleportboid [0-9a-f]+ p M00_Swingking").empty());
-    EXPECT_EQ(kvntest::LogLines(after, "Item__Sliplefthanditem [0-9a-f]+ M00_Swingking").size(), 1u);
-    EXPECT_EQ(kvntest::LogLines(after, "Item__Attachrhand [0-9a-f]+ [0-9a-f]+ M00_Swingking").size(), 1u);
+    EXPECT_EQ(LinesWith(before, "Dialog__Startdialog ", " p p p M00_Swingking"), 1u);
+    EXPECT_TRUE(LinesWith(before, "Item__Attachrhand ", " M00_Swingking") == 0);
+    EXPECT_TRUE(LinesWith(after, "Dialog__Startdialog ", " p p p M00_Swingking") == 0);
+    EXPECT_TRUE(LinesWith(after, "Pathfinder__Teleportboid ", " p M00_Swingking") == 0);
+    EXPECT_EQ(LinesWith(after, "Item__Sliplefthanditem ", " M00_Swingking"), 1u);
+    EXPECT_EQ(LinesWith(after, "Item__Attachrhand ", " M00_Swingking"), 1u);
     std::string golden;
     ASSERT_TRUE(kvntest::ReadFile(kvntest::FixturePath("scenekit/missionm00.trace"), &golden));
     // The player's line, the meeting's end and the run to the beg place at the golden's frames.
