@@ -3,7 +3,7 @@
 // every order through its seven speeches, the ceremony action over its six bits, the clothes, the
 // zones, the exits and the timeout; and the wedding bell: its ring, its cancel, the fireworks,
 // the end of the wedding and the abort.
-#include "scripts/missions/m09/m09module.h"
+#include "scripts/missions/m09/m09characters.h"
 
 #include "engine/script/scriptmessages.h"
 #include "engine/script/scriptsection.h"
@@ -162,14 +162,13 @@ TEST_F(M09Module, TheClassesStillToComeStandInTheirLeastForm)
     SLibraryRecords& l = M09::Library();
     const uint16_t R = MissionProp(kMpRef), F = MissionProp(kMpFlag), I = MissionProp(kMpInt);
     const _SCRIPTCREATOR* guest = &M09::g_Civilian.m_Class;
-    const _SCRIPTCREATOR* guard = &M09::g_aLeastForms[M09::kM09Guard].m_Class;
+    const _SCRIPTCREATOR* guard = &M09::g_Guard.m_Class;
     struct SWant {
         int m_iForm;
         const _SCRIPTCREATOR* m_pBase;
         std::vector<uint16_t> m_Own;
     };
     const std::vector<SWant> table = {
-        {M09::kM09Guard, &l.m_Guard.m_Class, {}},
         {M09::kM09Guardwatchdoor, guard, {R, R, R, R, R}},
         {M09::kM09Guardhangar, guard, {R}},
         {M09::kM09Guardstairs, guard, {R, F, R}},
@@ -184,17 +183,11 @@ TEST_F(M09Module, TheClassesStillToComeStandInTheirLeastForm)
         {M09::kM09Piershooter, guest, {I, R, R, R, R, R, R, I}},
         {M09::kM09Postweddingshooter, guest, {R}},
         {M09::kM09Drinkwaiter, guest, std::vector<uint16_t>(12, R)},
-        {M09::kM09Garbagewaiter, guest, {R, R, R, R}},
         {M09::kM09Squaredancer, guest, {R, R, R, R}},
         {M09::kM09Barfighter, guest, {R, R, I, R, R}},
-        {M09::kM09Passedout, guest, {R, R, R, R, I}},
         {M09::kM09Loungingguest, guest, {I, R, R, R, R, R, R}},
-        {M09::kM09Dog, &l.m_Dog.m_Class, {R}},
         {M09::kM09Kissingcouple, guest, {R, R, R}},
-        {M09::kM09Giftcouple, guest, {R}},
-        {M09::kM09UseableAmbientsmoking, &l.m_Useable.m_aClasses[kUseObject].m_Class, {I}},
-        {M09::kM09UseableSmokingLean, &l.m_Useable.m_aClasses[kUseSmoking].m_Class, {}},
-        {M09::kM09UseableSmokingWiddow, &l.m_Useable.m_aClasses[kUseSmoking].m_Class, {}}};
+        {M09::kM09Giftcouple, guest, {R}}};
     ASSERT_EQ(table.size(), static_cast<size_t>(M09::kM09LeastForms));
     for (const SWant& w : table)
         kvntest::ExpectMissionLeastForm(M09::g_aLeastForms[w.m_iForm], w.m_pBase, w.m_Own);
