@@ -190,6 +190,18 @@ TEST_F(M09Guards, TheThirdAndLaterWarningsEndInTheThreat)
     EXPECT_EQ(M09::M9gVars(Root(s))->m_iWarnStep, 4);
 }
 
+// The kit's table of the new classes' properties is their own lists.
+TEST_F(M09Guards, TheKitsPropertyTableIsTheNewClassesLists)
+{
+    kvntest::ExpectKitPropertyTables({{"M09_M09_Guard", &M09::g_Guard.m_Class},
+                                      {"M09_M09_Garbagewaiter", &M09::g_Garbagewaiter.m_Class},
+                                      {"M09_M09_Passedout", &M09::g_Passedout.m_Class},
+                                      {"M09_M09_Dog", &M09::g_Dog.m_Class},
+                                      {"M09_M09_Useable_Ambientsmoking", &M09::g_Ambientsmoking.m_Class},
+                                      {"M09_M09_Useable_Smoking_Lean", &M09::g_aSmokingSpots[M09::kSpotLean].m_Class},
+                                      {"M09_M09_Useable_Smoking_Widdow", &M09::g_aSmokingSpots[M09::kSpotWiddow].m_Class}});
+}
+
 // ---------------------------------------------------------------------------------------------
 // The dog.
 
