@@ -7,7 +7,12 @@
 #include "script/scriptmsgids.h"
 #include "scripts/missions/m09/tests/m09bench.h"
 #include "tests/support/missionmodule.h"
+#include "tests/support/scriptsavebytes.h"
 
+#include <algorithm>
+#include <cctype>
+#include <map>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -67,6 +72,7 @@ protected:
 
     ZScriptC* m_pControl = nullptr;
     float m_fDraw = 0.2f;
+    uint32_t m_rHand = 0;
 };
 
 TEST_F(M09Guards, TheGuardsRecordsFollowTheLibraryGuard)
@@ -266,6 +272,104 @@ TEST_F(M09Dog, EachBarkTellsTheListenersOnce)
         Root(s)->m_nFlags = static_cast<uint16_t>(Root(s)->m_nFlags & ~_ScriptState::kHandler);
         EXPECT_EQ(From(tell, from).size(), 1u);
     }
+}
+
+// ---------------------------------------------------------------------------------------------
+// The characters saved in mid-work: the waiter on his way to the container with the bag, the
+// drunk between two bursts of his sickness; the load restores them, saves again byte for byte
+// and runs on as the unsaved game did. The script-save fuzz target's seed of the M09 road's
+// characters (first byte 27).
+
+class M09Saved : public M09Guards {
+protected:
+    // `frames` frames of `all`, each walk arriving in the frame after it started.
+    void Live(const std::vector<ZScriptC*>& all, int frames)
+    {
+        for (int i = 0; i < frames; ++i) {
+            for (ZScriptC* s : all) {
+                size_t& arrived = m_Arrived[s];
+                const size_t walks = Traced("Zactor__Movetolocationq(" + Gs(s) + ",").size();
+                for (; arrived < walks; ++arrived)
+                    s->Command(kScriptMsg_pathfinished, nullptr);
+            }
+            Step(all, 0.1f);
+        }
+    }
+    std::map<ZScriptC*, size_t> m_Arrived;
+    // The messages sent to `to` from `from` on.
+    std::vector<std::string> Sent(size_t from, const std::string& to) const
+    {
+        return Traced("send SendCommand ", from).empty() ? std::vector<std::string>{}
+                                                          : Filtered(Traced(" to " + to, from));
+    }
+    static std::vector<std::string> Filtered(const std::vector<std::string>& lines)
+    {
+        std::vector<std::string> out;
+        for (const std::string& line : lines)
+            if (line.rfind("send SendCommand ", 0) == 0)
+                out.push_back(line.substr(0, line.find(" #")));
+        return out;
+    }
+};
+
+TEST_F(M09Saved, MidThrowAndMidSicknessTheyRestoreSaveAgainAlikeAndRunOn)
+{
+    m_pWorld->Function("Item__Getlhanditem", [this](ScriptCall* c) { c->m_lWordResult = m_rHand; });
+    m_pWorld->Word("Item__Setowner", 1);
+    m_pWorld->Function("Item__Attachlhand", [this](ScriptCall* c) { m_rHand = static_cast<uint32_t>(c->m_aWords[1]); });
+    std::vector<ZScriptC*> all = {m_pControl};
+    all.push_back(On("Bell", "m09_m09_weddingbellscript", {0, 0, 0, 0}));
+    all.push_back(On("Groom", "m09_m09_crapganggroom", Zeroes(&M09::g_aLeastForms[M09::kM09Crapganggroom].m_Class)));
+    all.push_back(On("Bride", "m09_m09_blackwiddow", Zeroes(&M09::g_aLeastForms[M09::kM09Blackwiddow].m_Class)));
+    all.push_back(NewGuard("Guard"));
+    std::vector<uint8_t> b = Zeroes(&M09::g_Civilian.m_Class);
+    for (const char* r : {"Container", "Bag", "BagSpot", "AfterSpot"})
+        Put(b, Ref(r));
+    ZScriptC* waiter = On("Waiter", "m09_m09_garbagewaiter", b);
+    all.push_back(waiter);
+    b = Zeroes(&M09::g_Civilian.m_Class);
+    for (const char* r : {"SickSpot", "ThrowUpSpot", "Bed", "Mouth"})
+        Put(b, Ref(r));
+    Put(b, 321);
+    ZScriptC* drunk = On("Drunk", "m09_m09_passedout", b);
+    all.push_back(drunk);
+    std::vector<uint8_t> d = Zeroes(&M09::g_Dog.m_Class, 4);
+    Put(d, Ref("Listeners"));
+    all.push_back(On("Dog", "m09_m09_dog", d));
+    for (int i = 0; i < 200 && !(Current(waiter) == M09::GwState(M09::kGw_ThrowGarbageInContainerState) &&
+                                 Current(drunk) == M09::PoState(M09::kPo_SnoringState));
+         ++i)
+        Live(all, 1);
+    ASSERT_EQ(Current(waiter), M09::GwState(M09::kGw_ThrowGarbageInContainerState));
+    ASSERT_EQ(Current(drunk), M09::PoState(M09::kPo_SnoringState));
+    const std::string saved = kvntest::ScriptSaveBytes(all);
+    const std::map<ZScriptC*, size_t> arrived = m_Arrived;
+    if (std::getenv("KELVANE_WRITE_SCRIPTSAVE_CORPUS"))
+        kvntest::WriteScriptSaveSeed("m09_midthrow_midsickness", '\x1b', saved);
+    const uint32_t hand = m_rHand;
+    size_t from = m_pWorld->m_Trace.size();
+    Live(all, 40);
+    const std::string box = std::to_string(Ref("Container")), mouth = std::to_string(Ref("Mouth"));
+    const std::vector<std::string> unsavedBox = Sent(from, box), unsavedMouth = Sent(from, mouth);
+    ASSERT_TRUE(kvntest::ScriptLoadBytes(saved, all));
+    EXPECT_EQ(kvntest::ScriptSaveBytes(all), saved);
+    EXPECT_EQ(Current(waiter), M09::GwState(M09::kGw_ThrowGarbageInContainerState));
+    EXPECT_EQ(Current(drunk), M09::PoState(M09::kPo_SnoringState));
+    m_rHand = hand;
+    m_Arrived = arrived;
+    from = m_pWorld->m_Trace.size();
+    Live(all, 40);
+    // The waiter's commands to the container as the unsaved run sent them; the drunk's bursts go on
+    // as they did (the bench's animations do not outlive a load, so the end of the sick animation
+    // he waits for frame by frame does not come: his bursts up to that wait).
+    EXPECT_EQ(Sent(from, box), unsavedBox);
+    const std::vector<std::string> mouthAfter = Sent(from, mouth);
+    ASSERT_FALSE(mouthAfter.empty());
+    EXPECT_EQ(mouthAfter, std::vector<std::string>(unsavedMouth.begin(),
+                                                   unsavedMouth.begin() + static_cast<long>(std::min(
+                                                                              mouthAfter.size(), unsavedMouth.size()))));
+    EXPECT_FALSE(unsavedBox.empty());
+    EXPECT_FALSE(unsavedMouth.empty());
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "tests/support/scriptsavebytes.h"
 
 #include <algorithm>
+#include <cctype>
 #include <array>
 #include <cstring>
 #include <string>
@@ -681,18 +682,27 @@ TEST_F(M09Bell, ASaveAtTheFourthSpeechLoadsTheStepAndTheCeremonyGoesOn)
     ASSERT_EQ(Lc(m_pControl)->m_iCeremonyStep, 4);
     ASSERT_EQ(Current(m_pControl), &M09::g_Levelcontrol.m_WeddingCeremony);
     const uint16_t flags = Lc(m_pControl)->m_iFlags;
-    const std::string saved = kvntest::ScriptSaveBytes({m_pControl, m_pBell, m_pGroom, m_pBride});
+    // The road's other four classes beside them, as they start.
+    std::vector<ZScriptC*> all = {m_pControl, m_pBell, m_pGroom, m_pBride};
+    for (const _SCRIPTCREATOR* c : {&M09::g_Guard.m_Class, &M09::g_Garbagewaiter.m_Class, &M09::g_Passedout.m_Class,
+                                    &M09::g_Dog.m_Class}) {
+        std::string lower = c->m_pName;
+        for (char& ch : lower)
+            ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+        all.push_back(On(lower, lower.c_str(), Zeroes(c)));
+    }
+    const std::string saved = kvntest::ScriptSaveBytes(all);
     if (std::getenv("KELVANE_WRITE_SCRIPTSAVE_CORPUS"))
         kvntest::WriteScriptSaveSeed("m09_ceremonystep4", '\x1b', saved);
     // The game goes on past the step; then the load.
     m_pControl->Command(kScriptMsg_m09_speechdone, nullptr);
     Frames(3);
     ASSERT_EQ(Lc(m_pControl)->m_iCeremonyStep, 5);
-    ASSERT_TRUE(kvntest::ScriptLoadBytes(saved, {m_pControl, m_pBell, m_pGroom, m_pBride}));
+    ASSERT_TRUE(kvntest::ScriptLoadBytes(saved, all));
     EXPECT_EQ(Lc(m_pControl)->m_iCeremonyStep, 4);
     EXPECT_EQ(Lc(m_pControl)->m_iFlags, flags);
     EXPECT_EQ(Current(m_pControl), &M09::g_Levelcontrol.m_WeddingCeremony);
-    EXPECT_EQ(kvntest::ScriptSaveBytes({m_pControl, m_pBell, m_pGroom, m_pBride}), saved);
+    EXPECT_EQ(kvntest::ScriptSaveBytes(all), saved);
     const size_t from = m_pWorld->m_Trace.size();
     m_pControl->Command(kScriptMsg_m09_speechdone, nullptr);
     Frames(3);
