@@ -29,6 +29,11 @@ struct SGuFilterSetup {
     _FUNCTIONCONTROLLER* m_pLookAt;
 };
 void GuFilterPerception(_ScriptState* ctx, unsigned short id, void* payload, const SGuFilterSetup& s);
+// The look at a target (SGuLookAtArgs) unless a fight is on, its delayed m09_stoplookat forked
+// when none is pending: the guests' slot 185 and the guard's own function. The pending stop's
+// handle of the guest or the guard it runs in.
+float GuLookAtUnlessFighting(_ScriptState* ctx);
+uint64_t* GuStopLookAtHandle(_ScriptState* ctx);
 
 // ---------------------------------------------------------------------------------------------
 // M09_M09_Guard.

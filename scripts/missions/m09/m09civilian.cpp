@@ -342,22 +342,6 @@ float GuPlayStandAnimationSlot(_ScriptState* ctx)
     KVN_END();
 }
 
-float GuLookAtTargetUnlessFightingSlot(_ScriptState* ctx)
-{
-    KVN_BEGIN(SGuLookAtArgs, kBfCallee);
-    if (BF_NATIVE(Fightcontroller__Iscombathappening)() != 0) {
-        KVN_RETURN();
-    }
-    GuLook(ctx, self->m_Locals.m_rTarget);
-    if (GuVars(ctx)->m_hStopLookAt == 0) {
-        BF_ARGS(SBasefuncDelayedSend) = {3.0f, BfOwnGeom(ctx), {kScriptMsg_m09_stoplookat, {}, nullptr}, 0, 0};
-        KVN_CALL(*BfSlot<BfSendDelayedMessageInFork>(ctx));
-        GuVars(ctx)->m_hStopLookAt = BF_ARGS(SBasefuncDelayedSend).m_lHandle;
-    }
-    KVN_RETURN();
-    KVN_END();
-}
-
 float GuAdjustFinalPerceptionLevelSlot(_ScriptState* ctx)
 {
     KVN_BEGIN(SPcFinalLevelArgs, kBfCallee);
@@ -915,6 +899,22 @@ _FUNCTIONCONTROLLER GuDesc(ScriptFunction code, uint16_t frame)
 
 }  // namespace
 
+float GuLookAtUnlessFighting(_ScriptState* ctx)
+{
+    KVN_BEGIN(SGuLookAtArgs, kBfCallee);
+    if (BF_NATIVE(Fightcontroller__Iscombathappening)() != 0) {
+        KVN_RETURN();
+    }
+    GuLook(ctx, self->m_Locals.m_rTarget);
+    if (*GuStopLookAtHandle(ctx) == 0) {
+        BF_ARGS(SBasefuncDelayedSend) = {3.0f, BfOwnGeom(ctx), {kScriptMsg_m09_stoplookat, {}, nullptr}, 0, 0};
+        KVN_CALL(*BfSlot<BfSendDelayedMessageInFork>(ctx));
+        *GuStopLookAtHandle(ctx) = BF_ARGS(SBasefuncDelayedSend).m_lHandle;
+    }
+    KVN_RETURN();
+    KVN_END();
+}
+
 // The noise filter of the guest and guard bases, with the members and states each gives.
 void GuFilterPerception(_ScriptState* ctx, unsigned short id, void* payload, const SGuFilterSetup& s)
 {
@@ -1046,7 +1046,7 @@ void CivilianUse(SLibraryRecords& lib)
     _FUNCTIONCONTROLLER* own = r.m_aSlots;
     own[0] = GuDesc(&GuPlayGestureAnimationsFn, none);
     own[1] = GuDesc(&GuPlayStandAnimationSlot, none);
-    own[2] = GuDesc(&GuLookAtTargetUnlessFightingSlot, KvFrameSize<SGuLookAtArgs>());
+    own[2] = GuDesc(&GuLookAtUnlessFighting, KvFrameSize<SGuLookAtArgs>());
     own[3] = GuDesc(&GuAdjustFinalPerceptionLevelSlot, KvFrameSize<SPcFinalLevelArgs>());
     for (uint32_t slot = kGuFirstOwnSlot; slot < kGuSlots; ++slot)
         r.m_apFunctions[slot] = &own[slot - kGuFirstOwnSlot];

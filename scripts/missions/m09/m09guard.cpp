@@ -9,7 +9,6 @@
 #include "engine/script/scriptsection.h"
 #include "engine/script/scriptservices.h"
 #include "script/scriptmsgids.h"
-#include "scripts/library/basefunc/basefuncdelayed.h"
 #include "scripts/library/basefunc/basefuncnatives.h"
 #include "scripts/library/civilian/civiliansubclass.h"
 
@@ -119,22 +118,6 @@ float M9gPlaySmokingIdleAnimationsFn(_ScriptState* ctx)
     BF_ARGS(SBfResolveArgs) = {kAnimLookLeftRight, S().savedAnim_UpperBody_LookLeftRight, 0};
     KVN_CALL(*BfSlot<BfResolveAnimationId>(ctx));
     S().savedAnim_UpperBody_LookLeftRight = BF_ARGS(SBfResolveArgs).m_nResult;
-    KVN_RETURN();
-    KVN_END();
-}
-
-float M9gLookAtTargetUnlessInCombat(_ScriptState* ctx)
-{
-    KVN_BEGIN(SGuLookAtArgs, kBfCallee);
-    if (BF_NATIVE(Fightcontroller__Iscombathappening)() != 0) {
-        KVN_RETURN();
-    }
-    M9gLook(ctx, self->m_Locals.m_rTarget);
-    if (M9gVars(ctx)->m_hStopLookAt == 0) {
-        BF_ARGS(SBasefuncDelayedSend) = {3.0f, BfOwnGeom(ctx), {kScriptMsg_m09_stoplookat, {}, nullptr}, 0, 0};
-        KVN_CALL(*BfSlot<BfSendDelayedMessageInFork>(ctx));
-        M9gVars(ctx)->m_hStopLookAt = BF_ARGS(SBasefuncDelayedSend).m_lHandle;
-    }
     KVN_RETURN();
     KVN_END();
 }
@@ -355,6 +338,14 @@ _FUNCTIONCONTROLLER M9gDesc(ScriptFunction code, uint16_t frame)
 
 }  // namespace
 
+uint64_t* GuStopLookAtHandle(_ScriptState* ctx)
+{
+    for (const _SCRIPTCREATOR* c = ctx->m_pClass; c; c = c->m_pBase)
+        if (c == &g_Guard.m_Class)
+            return &M9gVars(ctx)->m_hStopLookAt;
+    return &GuVars(ctx)->m_hStopLookAt;
+}
+
 SM09GuardVars* M9gVars(_ScriptState* ctx)
 {
     return reinterpret_cast<SM09GuardVars*>(ctx->m_pInstanceVars);
@@ -381,7 +372,7 @@ KVN_SCRIPT_DATA(M09) SM09GuardRecords g_Guard = {
     {&M9gRootEnter, KvFrameSize<KvNoLocals>(), 0, 0, nullptr},
     {},
     {},
-    {&M9gLookAtTargetUnlessInCombat, KvFrameSize<SGuLookAtArgs>(), 0, 0, nullptr},
+    {&GuLookAtUnlessFighting, KvFrameSize<SGuLookAtArgs>(), 0, 0, nullptr},
     {&M9gMockTeskerInSuit, KvFrameSize<KvNoLocals>(), 0, 0, nullptr},
     {&M9gSetIdleState, KvFrameSize<SM9gIdleArgs>(), 0, 0, nullptr},
     {},
