@@ -166,7 +166,8 @@ float M5dRootEnter(_ScriptState* ctx)
 }
 
 // Back to its return point and its bed, blind on the way (the first word's flag 2), then the
-// library dog's idle.
+// library dog's idle. Its change to the idle state, or any change that cuts the walk short,
+// unwinds this call: the sight comes back in the clean-up step, or the dog would stay blind.
 float M5dEnterIdle(_ScriptState* ctx)
 {
     KVN_BEGIN(KvNoLocals, kBfCallee);
@@ -177,6 +178,7 @@ float M5dEnterIdle(_ScriptState* ctx)
     BF_ARGS(SBfWaypointArgs) = {M5dVars(ctx)->m_Dog.m_rHomeWaypoint, 1, nullptr, 0, 0};
     KVN_CALL(BasefuncInUse()->m_WalkToWaypoint);
     KVN_CALL(*DogInUse()->m_apFunctions[DogEnterIdle::kIndex]);
+    KVN_CLEANUP();
     PcVars(ctx)->m_lPerceptionFlags &= ~kPcBlind;
     KVN_RETURN();
     KVN_END();
