@@ -289,6 +289,8 @@ float M5dRunToClosestObjectRun(_ScriptState* ctx)
     KVN_END_RUN();
 }
 
+// Leaving the run to a chase point or the bark before the chase: sightings count again (an order
+// that cuts the run short would otherwise leave the flag set and the dog deaf to them).
 float M5dStartChaseDestroy(_ScriptState* ctx)
 {
     KVN_BEGIN(KvNoLocals, 0);
@@ -413,7 +415,7 @@ void M05DogUse(SLibraryRecords& lib)
     r.m_Root.m_nClassLevel = static_cast<uint16_t>(dog.m_Root.m_nClassLevel + 1);
     const uint16_t none = KvFrameSize<KvNoLocals>();
     const SCvSubclassStateRow rows[kM5dStates] = {
-        {&M5dRunToClosestObjectRun, &M5dInterestEnter5, &M5dInterestDestroy, none},
+        {&M5dRunToClosestObjectRun, &M5dInterestEnter5, &M5dStartChaseDestroy, none},
         {&M5dStartChaseRun, &M5dInterestEnter2, &M5dStartChaseDestroy, none},
         {&M5dChaseRun, &M5dInterestEnter2, &M5dChaseDestroy, none},
         {&M5dFetchRun, &M5dInterestEnter2, &M5dInterestDestroy, none},

@@ -160,7 +160,7 @@ TEST_F(M05Dog, TheChaseBarksInPlaceFollowsInsideTheZoneAndRunsToAPointOutside)
 }
 
 // The player leaving the chase zone sends it back to a chase point; the sightings on the way do
-// not restart the chase; it barks and chases from there.
+// not restart the chase; it barks and chases from there. Called off on the way, it chases again.
 TEST_F(M05Dog, RunningBackToAChasePointItIgnoresSightings)
 {
     m_Lists[kChaseList] = {Ref("ChasePoint")};
@@ -181,6 +181,17 @@ TEST_F(M05Dog, RunningBackToAChasePointItIgnoresSightings)
         Run(dog, 1);
     EXPECT_EQ(Current(dog), S(M05::kM5dChase));
     EXPECT_EQ(Vars(dog)->m_bRunningToChasePoint, 0);
+    // Called off on the way back, it takes sightings again once it has calmed down.
+    dog->Command(kScriptMsg_checkinsideleave, leave);
+    Run(dog, 1);
+    ASSERT_EQ(Current(dog), S(M05::kM5dRunToClosestObject));
+    dog->Command(kScriptMsg_m05_guardorderdogrelax, nullptr);
+    for (int i = 0; i < 100 && Current(dog) == S(M05::kM5dRelax); ++i)
+        Run(dog, 1);
+    ASSERT_NE(Current(dog), S(M05::kM5dRelax));
+    dog->Command(kScriptMsg_perception, seen);
+    Run(dog, 1);
+    EXPECT_EQ(Current(dog), S(M05::kM5dChase));
 }
 
 // Blind only on its way back to its bed: a chase that ends, a relax order, and an attack order
