@@ -606,10 +606,13 @@ int32_t FrameTimeNow()
 // A thread record's priority word and sleep (scriptsave.h) name a place the scheduler can hold:
 // a priority of 0-15, a known list with a turn in it, and a sleep that list's entries can have
 // (an entry filed in a run list is runnable at that list's priority, one of the next frame's
-// waits for it, a sleeper's time left is at least 0 and wakes within the clock's range).
+// waits for it, a sleeper's time left is at least 0; any time left wakes within the clock's range).
 bool PlaceIsWhole(uint32_t word, float sleep)
 {
     if ((word & kSaveThreadPriorityMask) > 15 || !std::isfinite(sleep) || sleep > 1.0e6f)
+        return false;
+    // However it is filed, a thread with time left waits it out from this clock.
+    if (sleep > 0.0f && int64_t{FrameTimeNow()} + SleepTicks(sleep) > INT32_MAX)
         return false;
     const uint32_t list = word >> kSaveThreadListShift & kSaveThreadListMask;
     if (list == 0)
@@ -619,7 +622,7 @@ bool PlaceIsWhole(uint32_t word, float sleep)
     if (word & kSaveThreadPending)
         return true;
     if (list == kSaveThreadListSleepers)
-        return sleep >= 0.0f && int64_t{FrameTimeNow()} + SleepTicks(sleep) <= INT32_MAX;
+        return sleep >= 0.0f;
     return sleep == 0.0f && (list == kSaveThreadListNextFrame || list - 1 == (word & kSaveThreadPriorityMask));
 }
 

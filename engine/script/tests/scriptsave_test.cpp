@@ -643,6 +643,65 @@ TEST_F(ScriptSave, DamagedStreamsAreRefusedWholeWithOneLineEach)
     EXPECT_TRUE(Load(good));
 }
 
+// A thread record names a place in the scheduler; one it cannot hold is refused with the whole
+// stream. A sleep counts against the clock wherever the thread ends up waiting out its time: in
+// the sleepers, pending, or filed by its state from no list.
+TEST_F(ScriptSave, AThreadPlaceTheSchedulerCannotHoldIsRefused)
+{
+    NewScheduledScript("A", {{kSleep, 3.5f, nullptr, 0}, {kSleep, -1.0f, nullptr, 0}});
+    m_pSys->m_FrameTime.secs += 34;
+    m_pDb->GetEventScheduler()->ScheduleEvents();
+    const std::string good = Save();
+    const size_t word = good.size() - 24 + 16, sleep = good.size() - 24 + 20;
+    uint32_t w;
+    std::memcpy(&w, good.data() + word, 4);
+    ASSERT_EQ(w >> kSaveThreadListShift & kSaveThreadListMask, kSaveThreadListSleepers);
+    const uint32_t turn = w & ~((1u << kSaveThreadTurnShift) - 1), priority = w & kSaveThreadPriorityMask;
+    ASSERT_LT(priority, 14u);
+    auto list = [&](uint32_t l) { return turn | l << kSaveThreadListShift | priority; };
+    const int32_t late = 1200000000;  // a clock at which a million seconds' sleep wakes past its range
+    struct SCase {
+        const char* m_pName;
+        uint32_t m_lWord;
+        float m_fSleep;
+        int32_t m_lClock;
+    };
+    const SCase cases[] = {
+        {"a priority above 15", (w & ~kSaveThreadPriorityMask) | 16, 3.5f, 0},
+        {"a list past the sleepers", list(kSaveThreadListSleepers + 1), 3.5f, 0},
+        {"a list without a turn", w & ((1u << kSaveThreadTurnShift) - 1), 3.5f, 0},
+        {"a run list not its priority's", list(priority + 2), 0.0f, 0},
+        {"a next frame's wait with a sleep", list(kSaveThreadListNextFrame), 0.5f, 0},
+        {"a sleeper waking past the clock", w, 1.0e6f, late},
+        {"a pending sleeper waking past the clock", w | kSaveThreadPending, 1.0e6f, late},
+        {"a thread in no list waking past the clock", priority, 1.0e6f, late},
+        {"a sleep past a million seconds", w, 2.0e6f, 0},
+    };
+    const int32_t clock = m_pSys->m_FrameTime.secs;
+    for (const SCase& c : cases) {
+        std::string bytes = good;
+        std::memcpy(&bytes[word], &c.m_lWord, 4);
+        std::memcpy(&bytes[sleep], &c.m_fSleep, 4);
+        m_pSys->m_FrameTime.secs = c.m_lClock ? c.m_lClock : clock;
+        kvntest::ScriptLogCapture log;
+        EXPECT_FALSE(Load(bytes)) << c.m_pName;
+        ScriptLoadForget();
+        ASSERT_EQ(log.m_Lines.size(), 1u) << c.m_pName;
+        EXPECT_NE(log.m_Lines[0].second.find("cannot be taken"), std::string::npos) << log.m_Lines[0].second;
+    }
+    // The same late clock takes a sleep that wakes within its range, in every place.
+    for (uint32_t placed : {w, w | kSaveThreadPending, priority}) {
+        std::string bytes = good;
+        const float within = 100.0f;
+        std::memcpy(&bytes[word], &placed, 4);
+        std::memcpy(&bytes[sleep], &within, 4);
+        m_pSys->m_FrameTime.secs = late;
+        EXPECT_TRUE(Load(bytes)) << placed;
+    }
+    m_pSys->m_FrameTime.secs = clock;
+    EXPECT_TRUE(Load(good));
+}
+
 // A frame saved with a callee size but no callee buffer (a damaged save) comes back with no
 // size, so its body, resumed after the sleep, takes a fresh buffer before its call instead of
 // calling through none.

@@ -2,17 +2,22 @@
 // the module, the game's level control and the module's on one box) played by the whole program,
 // undrawn, with the player walking on the kit's input script: HIDEOUT (the level control over its
 // item lists, the canary, the kit's rats sent to their happy place when the walk takes the player
-// into a box) and M00 (the briefing started when the walk takes him into the box that tells the
-// level control, and then his picking up a watched pen sends "itemwatch" to it, which it passes
-// on to the game's). Each module attaches as native code; two runs' script traces (runs, messages,
-// calls) are the same, and their condensed form (tests/fixtures/kitactorstrace.py) equals the
-// golden tests/fixtures/scenekit/mission<level>.trace (written anew with KELVANE_UPDATE_TRACE=1).
-// M00 saved mid-briefing restores, saves again byte for byte at the load, and plays the briefing's
-// rest as the unsaved run does.
+// into a box) and M00 (tests/fixtures/scenekit/missionlevel_m00.py: the briefing started when the
+// walk takes him into the box that tells the level control, and then his picking up a watched pen
+// sends "itemwatch" to it, which it passes on to the game's; the office story: the flirting
+// guard's visit, the secretary sending her boss to the phone, his phone call, her cup and desk,
+// the gate guard's dialogue once the briefing and the gate's trigger came, the elevator guard's
+// cycle, the frisk guard and the patrol). Each module attaches as native code; two runs' script
+// traces (runs, messages, calls) are the same, and their condensed form
+// (tests/fixtures/kitactorstrace.py) equals the golden tests/fixtures/scenekit/mission<level>.trace
+// (written anew with KELVANE_UPDATE_TRACE=1). M00 saved mid-briefing and mid-phone-call restores,
+// saves again byte for byte at the load, and plays the briefing's rest, the phone call and the
+// gate dialogue as the unsaved run does.
 #include "tests/support/kitmission.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <regex>
 #include <string>
 #include <vector>
@@ -28,8 +33,27 @@ kvntest::SMissionRun PlayTwiceAgainstGolden(const std::string& level, const std:
 }
 
 // The player's walk (the input script's key held from 2 s, 120 frames, to 3 s) takes him into the
-// level's box within it; in M00 he then picks up the watched pen (the key pressed at frame 190).
-constexpr int kWalkFrom = 120, kWalkTo = 180, kPickUp = 190;
+// level's box within it; in M00 he then picks up the watched pen (the key pressed at frame 190)
+// and, after the gate dialogue, walks east into the office (from frame 650). M00's runs last
+// 1,100 frames.
+constexpr int kWalkFrom = 120, kWalkTo = 180, kPickUp = 190, kOfficeWalk = 650, kM00Frames = 1100;
+
+// The script commands of a log with the message id (4 hex digits) to the script whose geom's
+// ref is `to` (hex), from any sender.
+size_t CommandsTo(const std::string& log, const std::string& to, const std::string& id)
+{
+    return kvntest::LogLines(log, "script sf [0-9a-f]+ SendScriptCommand " + to + id + " ").size();
+}
+
+// The frame of the first traced message at or after the first line holding `what`.
+int FrameOfFirst(const std::string& log, const std::string& what)
+{
+    const size_t at = log.find(what);
+    if (at == std::string::npos)
+        return -1;
+    const size_t line = log.find("script message: frame ", at);
+    return line == std::string::npos ? -1 : std::atoi(log.c_str() + line + 22);
+}
 
 TEST(MissionKitPlay, TheHideoutRunsTheSameTwiceAndEqualsItsGolden)
 {
@@ -48,7 +72,10 @@ TEST(MissionKitPlay, TheHideoutRunsTheSameTwiceAndEqualsItsGolden)
 
 TEST(MissionKitPlay, TheTutorialRunsTheSameTwiceAndEqualsItsGolden)
 {
-    const kvntest::SMissionRun run = PlayTwiceAgainstGolden("M00", "missionm00.trace");
+    const kvntest::SMissionRun run = kvntest::PlayMissionTwiceAgainstGolden(
+        "M00", "missionm00.trace", kM00Frames,
+        {"Control", "HeroGroup", "SwingKing", "Secretary", "FlirtGuard", "GateGuard", "ElevatorGuard", "FriskGuard",
+         "Patrol", "SkPhone", "SeCup"});
     const std::vector<int> entered = MessageFrames(run.log, "Control checkinsideenter");
     ASSERT_EQ(entered.size(), 1u);
     EXPECT_GT(entered[0], kWalkFrom);
@@ -66,19 +93,82 @@ TEST(MissionKitPlay, TheTutorialRunsTheSameTwiceAndEqualsItsGolden)
     // The four parts, none of whose sounds the kit has, one a second.
     EXPECT_EQ(CountOf(run.log, "Audio__Playlocaleresource2D"), 4u);
     EXPECT_EQ(CountOf(run.log, "Silevelcontrol__Settargetnum"), 1u);
+    const std::string& log = run.log;
+    // The flirting guard, told by the box at the player's start, sends the secretary to her flirt
+    // spot, walks to the office, starts the target's phone counter (m00_startbuzzcounter 0x965)
+    // and flirts with her (the dialogue, its lines missing, ends as it starts); entering his
+    // return he tells the level control the office dialogue ended.
+    ASSERT_EQ(MessageFrames(log, "FlirtGuard checkinsideenter").size(), 1u);
+    // The target's ref: the one actor whose vision range is set to 1100.
+    std::smatch vision;
+    ASSERT_TRUE(std::regex_search(log, vision, std::regex("Setvisionrangesandfovs ([0-9a-f]+) 1100 ")));
+    const std::string king = vision[1].str();
+    ASSERT_FALSE(king.empty());
+    EXPECT_EQ(CommandsTo(log, king, "0965"), 1u);
+    const std::vector<int> flirt = MessageFrames(log, "FlirtGuard enterdialog");
+    ASSERT_EQ(flirt.size(), 1u);
+    EXPECT_EQ(MessageFrames(log, "Control m00_officedialogended").size(), 1u);
+    EXPECT_GT(MessageFrames(log, "Control m00_officedialogended")[0], flirt[0]);
+    // Back from the flirt she walks to the office and sends her boss to the phone
+    // (m00_startdialog 0x964): their dialogue, then he takes the handset into his left hand,
+    // starts his wife's voice and keeps talking: a line on about every other pass while none
+    // plays (the kit has none of them), the voice restarted whenever it has no time left (the
+    // kit has no sound for it either).
+    const std::vector<int> told = MessageFrames(log, "SwingKing enterdialog");
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_GT(told[0], flirt[0]);
+    EXPECT_EQ(CommandsTo(log, king, "0964"), 1u);
+    EXPECT_EQ(kvntest::LogLines(log, "Item__Attachlhand [0-9a-f]+ [0-9a-f]+ M00_Swingking").size(), 1u);
+    const size_t lines = CountOf(log, "Playlocaleresourceasspeech " + king + " p M00_Swingking");
+    EXPECT_GT(lines, 300u);
+    // The pick-up sound, the voice started with the handset and again before each line.
+    EXPECT_EQ(CountOf(log, "Audio__Playsound3D "), lines + 2);
+    // The briefing's second part shows the target in the event camera (m00_swingkingpip 0x962).
+    EXPECT_EQ(CommandsTo(log, king, "0962"), 1u);
+    EXPECT_EQ(CountOf(log, "Silevelcontrol__Starteventcamera " + king + " 4 0 0 M00_Swingking"), 1u);
+    // The secretary's routine: the cup taken at the coffee spot, drunk from and put down at its
+    // place, then her desk, where she sits.
+    EXPECT_EQ(kvntest::LogLines(log, "Item__Attachlhand [0-9a-f]+ [0-9a-f]+ M00_Secretary").size(), 1u);
+    EXPECT_EQ(kvntest::LogLines(log, "Item__Detachlhand [0-9a-f]+ [0-9a-f]+ M00_Secretary").size(), 1u);
+    const std::vector<int> sat = MessageFrames(log, "Secretary sitdown");
+    ASSERT_EQ(sat.size(), 1u);
+    EXPECT_GT(sat[0], told[0]);
+    // The gate guard: the gate's trigger (the walk's box) and then the briefing's end; he stands
+    // 3 s, walks to his gate post and, the player within 400, starts the gate dialogue with the
+    // cut-sequence player told at its end (cutsequence_startscene 0x820).
+    ASSERT_EQ(MessageFrames(log, "GateGuard checkinsideenter").size(), 1u);
+    const int briefed = FrameOfFirst(log, "SendScriptCommand [0-9a-f]+0956 ");
+    const std::vector<int> posted = MessageFrames(log, "GateGuard pathfinished");
+    ASSERT_EQ(posted.size(), 1u);
+    EXPECT_GT(posted[0] - briefed, 180);
+    EXPECT_EQ(CountOf(log, "Dialog__Startdialog "), 1u);
+    EXPECT_EQ(kvntest::LogLines(log, "Dialog__Setnotifytarget [0-9a-f]+ 820 M00_M00_Gateguard").size(), 1u);
+    EXPECT_LT(FrameOfFirst(log, "Dialog__Startdialog "), kOfficeWalk);
+    // The elevator guard walks to his car spot and keeps his cycle's lines (four to a cycle).
+    EXPECT_EQ(MessageFrames(log, "ElevatorGuard pathfinished").size(), 1u);
+    EXPECT_GE(CountOf(log, "Playlocaleresourceasspeech") - lines, 8u);
+    // The frisk guard is told by the walk's box; the patrol walks its lane.
+    EXPECT_EQ(MessageFrames(log, "FriskGuard checkinsideenter").size(), 1u);
+    EXPECT_GE(MessageFrames(log, "Patrol pathnotify").size(), 10u);
+    // The office walk takes the player into the target's room.
+    const std::vector<int> office = MessageFrames(log, "SwingKing checkinsideroomenter");
+    ASSERT_EQ(office.size(), 1u);
+    EXPECT_GT(office[0], kOfficeWalk);
 }
 
-// Saved 1.5 s into the briefing (the walk starts it at frame 167; two parts started, the pen in
-// the player's hands), restored
-// at once and saved again at the load: the two images are the same bytes, and the restored run
-// starts the last two parts and leaves the briefing, as the unsaved run does after that frame.
+// Saved 1.5 s into the briefing (the walk starts it at frame 162; two parts started, the pen in
+// the player's hands) while the target talks on the phone (the handset in his hand, his wife's
+// voice on), restored at once and saved again at the load: the two images are the same bytes,
+// and the restored run starts the last two parts and leaves the briefing, the target talks on
+// without taking the handset again, and the gate guard posts himself and starts the gate
+// dialogue at the unsaved run's frames.
 TEST(MissionKitPlay, TheTutorialSavedMidBriefingRestoresSavesAgainAlikeAndRunsOn)
 {
     kvntest::TempDir dir;
     const std::string install = kvntest::InstallMission(dir, "M00");
     ASSERT_FALSE(install.empty());
     kvntest::SMissionResave s;
-    ASSERT_TRUE(kvntest::PlayMissionSavedAndResaved(install, "M00", 600, 256, &s));
+    ASSERT_TRUE(kvntest::PlayMissionSavedAndResaved(install, "M00", 700, 256, &s));
     const std::string &before = s.before, &after = s.after;
     EXPECT_EQ(CountOf(before, "Audio__Playlocaleresource2D"), 2u);
     EXPECT_EQ(CountOf(after, "Audio__Playlocaleresource2D"), 2u);
@@ -86,6 +176,13 @@ TEST(MissionKitPlay, TheTutorialSavedMidBriefingRestoresSavesAgainAlikeAndRunsOn
     const std::string done = "SendScriptCommand [0-9a-f]+0956 ";
     EXPECT_EQ(kvntest::LogLines(before, done).size(), 0u);
     EXPECT_EQ(kvntest::LogLines(after, done).size(), 1u);
+    EXPECT_EQ(kvntest::LogLines(before, "Item__Attachlhand [0-9a-f]+ [0-9a-f]+ M00_Swingking").size(), 1u);
+    EXPECT_TRUE(kvntest::LogLines(after, "Item__Attachlhand [0-9a-f]+ [0-9a-f]+ M00_Swingking").empty());
+    EXPECT_GT(kvntest::LogLines(after, "Playlocaleresourceasspeech [0-9a-f]+ p M00_Swingking").size(), 100u);
+    std::string golden;
+    ASSERT_TRUE(kvntest::ReadFile(kvntest::FixturePath("scenekit/missionm00.trace"), &golden));
+    EXPECT_EQ(MessageFrames(after, "GateGuard pathfinished"), MessageFrames(golden, "GateGuard pathfinished"));
+    EXPECT_EQ(CountOf(after, "Dialog__Startdialog "), 1u);
 }
 
 }  // namespace
