@@ -61,6 +61,29 @@ std::vector<std::string> ScriptCommandTargets(const std::string& log, const std:
     return out;
 }
 
+// The script object a class's runs name ("script run <object> <class> ..."), "" when none ran.
+std::string ObjectOf(const std::string& log, const std::string& cls)
+{
+    const std::vector<std::string> runs = kvntest::LogLines(log, "script run [0-9a-f]+ " + cls + " ");
+    return runs.empty() ? std::string() : runs[0].substr(11, runs[0].find(' ', 11) - 11);
+}
+
+// For each script command `from` sends `to` with the message id (4 hex digits), the frame of the
+// first message line logged after it: the frame the command was sent in.
+std::vector<int> ScriptCommandFrames(const std::string& log, const std::string& from, const std::string& to,
+                                     const std::string& id)
+{
+    static const std::string head = "script message: frame ";
+    const std::string sent = "script sf " + from + " SendScriptCommand " + to + id + " ";
+    std::vector<int> frames;
+    for (size_t at = log.find(sent); at != std::string::npos; at = log.find(sent, at + 1)) {
+        const size_t next = log.find("\n" + head, at);
+        if (next != std::string::npos)
+            frames.push_back(std::stoi(log.substr(next + 1 + head.size())));
+    }
+    return frames;
+}
+
 // The lines of `text` that start with `head`.
 std::vector<std::string> LinesFrom(const std::string& text, const std::string& head)
 {
@@ -124,7 +147,14 @@ TEST(M06KitPlay, TheParadeRunsTheSameTwiceAndEqualsItsGolden)
     EXPECT_EQ(OnlyFrame(log, "Leader m06_deliversuitcaseready"), notified);
     const int told = OnlyFrame(log, "OfficeGuard telldeliveryguytoputdownsuitcase");
     EXPECT_EQ(told, notified + 1);
-    const int putDown = OnlyFrame(log, "DeliveryGuy putdownsuitcase");
+    // The order goes to the guy's script straight (a script command, putdownsuitcase 0xa4e), once.
+    const std::string guy = ObjectOf(log, "M06_M06_Deliveryguy");
+    ASSERT_FALSE(guy.empty());
+    const std::vector<int> ordered = ScriptCommandFrames(log, ObjectOf(log, "M06_M06_Costumeguardoffice"), guy, "0a4e");
+    ASSERT_EQ(ordered.size(), 1u);
+    EXPECT_EQ(CountOf(log, " SendScriptCommand " + guy + "0a4e "), 1u);
+    EXPECT_TRUE(MessageFrames(log, "DeliveryGuy putdownsuitcase").empty());
+    const int putDown = ordered[0];
     EXPECT_GT(putDown, told);
     const std::vector<int> arrived = MessageFrames(log, "OfficeGuard pathfinished");
     EXPECT_EQ(std::count(arrived.begin(), arrived.end(), putDown - 1), 1);
