@@ -218,13 +218,14 @@ TEST(M06KitPlay, TheParadeRunsTheSameTwiceAndEqualsItsGolden)
 // the office guard told), the pick-up key at 345 takes the briefcase container and the use key at
 // 440 places it at the place-item spot. The leader, the suit the delivery guy's and the money not
 // delivered, waits: he has the office guard tell the player (not the guy) to put it down, walks
-// to his wait point and sits while the player is near. Saved on his chair (frame 420), restored at
-// once and saved again at the load alike but for what a restore changes by rule, the game runs on:
-// the placed case tells the leader and the office guard ("itemplaced"); the leader receives money
-// the level control does not know of (it is told, an impersonation counted), walks to his post
-// and reports over the walkie, which tells the other two; the office guard reacts with its line.
-// The guy, announced at his notice point, never gets the order and keeps his suitcase.
-constexpr int kSuitFrames = 780, kSuitSave = 420, kSuitChange = 160, kSuitPlace = 440;
+// to his wait point and sits while the player is near. Saved on his chair (frame 395, the player's
+// pick-up of the case under way), restored at once and saved again at the load alike but for what
+// a restore changes by rule (the game's random seed among the same), the game runs on: the pick-up
+// ends, the placed case tells the leader and the office guard ("itemplaced"); the leader receives
+// money the level control does not know of (it is told, an impersonation counted), walks to his
+// post and reports over the walkie, which tells the other two; the office guard reacts with its
+// line. The guy, announced at his notice point, never gets the order and keeps his suitcase.
+constexpr int kSuitFrames = 780, kSuitSave = 395, kSuitChange = 160, kSuitPlace = 440;
 
 TEST(M06KitPlay, TheDeliverySuitRunSavedWhileTheLeaderWaitsRestoresSavesAgainAndRunsOn)
 {
