@@ -53,12 +53,13 @@ std::string InstallMission(const TempDir& dir, const std::string& level)
 }
 
 SProcessResult PlayMission(const TempDir& home, const std::string& install, const std::string& level, int frames,
-                           const SKitPlay& play)
+                           const SKitPlay& play, int fps)
 {
-    return PlayKitScene(home, install, MissionScene(level),
-                        {"--deterministic", "--frames", std::to_string(frames), "--input-script",
-                         install + "/input.txt"},
-                        play);
+    std::vector<std::string> args{"--deterministic", "--frames", std::to_string(frames), "--input-script",
+                                  install + "/input.txt"};
+    if (fps > 0)
+        args.insert(args.end(), {"--fps", std::to_string(fps)});
+    return PlayKitScene(home, install, MissionScene(level), args, play);
 }
 
 std::string ScriptLines(const std::string& log)
@@ -83,7 +84,7 @@ std::string CondenseMissionTrace(const TempDir& dir, const std::string& log, con
 }
 
 SMissionRun PlayMissionTwiceAgainstGolden(const std::string& level, const std::string& golden, int frames,
-                                          const std::vector<std::string>& actors, int timeoutSeconds)
+                                          const std::vector<std::string>& actors, int timeoutSeconds, int fps)
 {
     TempDir dir;
     SMissionRun run;
@@ -93,7 +94,7 @@ SMissionRun PlayMissionTwiceAgainstGolden(const std::string& level, const std::s
     std::string logs[2];
     for (std::string& log : logs) {
         TempDir home;
-        const SProcessResult r = PlayMission(home, run.install, level, frames, MissionTracePlay(timeoutSeconds));
+        const SProcessResult r = PlayMission(home, run.install, level, frames, MissionTracePlay(timeoutSeconds), fps);
         EXPECT_EQ(r.exitCode, 0) << r.err.substr(0, 4000);
         log = r.err;
     }
@@ -143,13 +144,13 @@ size_t CountOf(const std::string& text, const std::string& what)
 }
 
 bool PlayMissionSavedAndResaved(const std::string& install, const std::string& level, int frames, int saveFrame,
-                                SMissionResave* out, const std::string& allowed, int timeoutSeconds)
+                                SMissionResave* out, const std::string& allowed, int timeoutSeconds, int fps)
 {
     SKitPlay saving = MissionTracePlay(timeoutSeconds);
     saving.env.push_back({"KELVANE_SAVE_TEST_FRAME", std::to_string(saveFrame)});
     saving.env.push_back({"KELVANE_SAVE_TEST_RESAVE", "load"});
     TempDir home;
-    const SProcessResult saved = PlayMission(home, install, level, frames, saving);
+    const SProcessResult saved = PlayMission(home, install, level, frames, saving, fps);
     out->log = saved.err;
     EXPECT_EQ(saved.exitCode, 0) << saved.err.substr(0, 4000);
     if (saved.exitCode != 0)

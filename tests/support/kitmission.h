@@ -32,9 +32,10 @@ std::string MissionScene(const std::string& level);
 // could not write it.
 std::string InstallMission(const TempDir& dir, const std::string& level);
 
-// --deterministic --frames `frames` --input-script <install>/input.txt on the variant's scene.
+// --deterministic --frames `frames` --input-script <install>/input.txt on the variant's scene, at
+// `fps` frames a second (0: the program's own rate).
 SProcessResult PlayMission(const TempDir& home, const std::string& install, const std::string& level, int frames,
-                           const SKitPlay& play);
+                           const SKitPlay& play, int fps = 0);
 
 // The script lines of a log (the trace's runs, services, calls and messages), in order.
 std::string ScriptLines(const std::string& log);
@@ -45,9 +46,10 @@ std::string CondenseMissionTrace(const TempDir& dir, const std::string& log, con
 // Installs the variant and plays it twice for `frames`: the module attaches as native code once,
 // each run ends its main loop, the two runs' script lines are the same, and the first's
 // condensed trace equals tests/fixtures/scenekit/`golden` (written anew with
-// KELVANE_UPDATE_TRACE=1).
+// KELVANE_UPDATE_TRACE=1). `fps` as PlayMission's.
 SMissionRun PlayMissionTwiceAgainstGolden(const std::string& level, const std::string& golden, int frames,
-                                          const std::vector<std::string>& actors, int timeoutSeconds = 240);
+                                          const std::vector<std::string>& actors, int timeoutSeconds = 240,
+                                          int fps = 0);
 
 // The frames of the traced messages `what` ("GEOM message", or more of the line, as plain text
 // ending at a word's end) in a log, in order.
@@ -66,9 +68,10 @@ struct SMissionResave {
 // Plays the installed variant for `frames` with the save test at `saveFrame`, restored at once
 // and saved again at the load; checks that both saves were written, that the images are the same
 // size, and that what the restore changed in the second is only of the kinds in `allowed`
-// (KitRestoreChanges' letters). False (the failures reported) when the run is not whole.
+// (KitRestoreChanges' letters). False (the failures reported) when the run is not whole. `fps` as
+// PlayMission's.
 bool PlayMissionSavedAndResaved(const std::string& install, const std::string& level, int frames, int saveFrame,
                                 SMissionResave* out, const std::string& allowed = "BGALQPS",
-                                int timeoutSeconds = 240);
+                                int timeoutSeconds = 240, int fps = 0);
 
 }  // namespace kvntest

@@ -250,13 +250,16 @@ float ClPlayTrick(_ScriptState* ctx)
     KVN_END();
 }
 
-// The walk's function: the player near and in view gets one trick (or mourning) a circuit.
+// The walk's function: the player near and in view gets one trick (or mourning) a circuit. The
+// walk calls it again as soon as it returns until the path ends: with nothing to do it waits a
+// frame, or the walk would spin within the frame.
 float ClNoticeTeskerNearby(_ScriptState* ctx)
 {
     KVN_BEGIN(KvNoLocals, kBfCallee);
     if (!ClVars(ctx)->m_bCanNotice || CvPlayer() == 0 ||
         !(BF_NATIVE(Zgeom__Getdistancetoobject)(BfOwnGeom(ctx), CvPlayer()) < kClownNoticeDistance) ||
         !BF_NATIVE(Ztk3Actor__Isteskervisible)(BfOwnGeom(ctx))) {
+        KVN_SLEEP(kBfWaitFrame);
         KVN_RETURN();
     }
     CV_TURN_TO(CvPlayer(), 0);

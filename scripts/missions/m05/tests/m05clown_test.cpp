@@ -22,6 +22,18 @@ float WalkWatching(_ScriptState* ctx)
     KVN_END();
 }
 
+// A walk as the library's: it calls its function again as soon as it returns until the path ends
+// (here after five calls), with no wait of its own.
+float WalkCallingUntilArrived(_ScriptState* ctx)
+{
+    KVN_BEGIN(SBfWaypointArgs, kBfCallee);
+    for (self->m_Locals.m_lResult = 0; self->m_Locals.m_lResult < 5; ++self->m_Locals.m_lResult) {
+        KVN_CALL(*self->m_Locals.m_pFollowUp);
+    }
+    KVN_RETURN();
+    KVN_END();
+}
+
 class M05Clown : public kvntest::MissionBench {
 protected:
     M05Clown() : MissionBench("M05.ps2") {}
@@ -125,6 +137,22 @@ TEST_F(M05Clown, ACircuitTellsTheGuestsAndTricksANearPlayerOnce)
                       1u);
         EXPECT_EQ(From("send SendCommand " + std::to_string(kScriptMsg_objectmoveractivate), from).size(), 1u);
         EXPECT_EQ(Vars(s)->m_bCanNotice, 1);
+    }
+}
+
+// On his walks with the player far, his look for the player takes a frame each time: the walk
+// does not spin within the frame.
+TEST_F(M05Clown, HisLookForAFarPlayerOnTheWayTakesAFrame)
+{
+    Stub(M05::Library().m_Basefunc.m_WalkToWaypoint, &WalkCallingUntilArrived);
+    ZScriptC* s = NewClown(3);
+    ChangeTo(s, S(M05::kClWalkToDrink));
+    const std::string looked = "Zgeom__Getdistancetoobject(" + Gs(s) + ", " + std::to_string(m_rPlayer) + ")";
+    Run(s, 1);
+    const size_t from = m_pWorld->m_Trace.size();
+    for (size_t frame = 1; frame <= 3; ++frame) {
+        Run(s, 1);
+        EXPECT_EQ(From(looked, from).size(), frame);
     }
 }
 

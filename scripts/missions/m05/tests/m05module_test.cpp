@@ -425,7 +425,9 @@ TEST_F(M05Module, TheKitsPropertyTableIsTheClassesLists)
         {"M05_M05_Backupguard", &M05::g_Backupguard.m_Class},
         {"M05_M05_Guard", &M05::g_Guard.m_Class},
         {"M05_M05_Dog", &M05::g_Dog.m_Class},
-        {"M05_M05_Dogguard", &M05::g_Dogguard.m_Class}};
+        {"M05_M05_Dogguard", &M05::g_Dogguard.m_Class},
+        {"M05_M05_Sniffingfbi", &M05::g_Sniffingfbi.m_Class},
+        {"M05_M05_Clown", &M05::g_Clown.m_Class}};
     kvntest::ExpectKitPropertyTables(classes);
 }
 
