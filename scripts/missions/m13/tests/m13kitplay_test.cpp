@@ -29,7 +29,7 @@ namespace {
 using kvntest::CountOf;
 using kvntest::MessageFrames;
 
-// The variant's runs last the input script's 2400 frames (17 ticks each: 3 s are frame 181, 20 s
+// The variant's runs last the input script's 2400 frames (17 ticks each: 3 s are about frame 180, 20 s
 // frame 1205, 30 s frame 1807).
 constexpr int kFrames = 2400;
 // The man's car waypoint ("WcCarPoint"), as the walk commands carry it.
