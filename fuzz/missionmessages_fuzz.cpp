@@ -18,7 +18,8 @@
 // character bases) or M12's high noon (the albino beside the west-wing bomb, the storm and
 // the basement camera; or the sprinklers beside the albino, the bomb and the level control) or
 // M05's house (its guard, sniffing agent, dog guard and dog; or its clown beside a guard and the
-// level control); the instances' property bytes come next, as the
+// level control) or M09's characters (its guard base, garbage waiter, passed-out guest and dog;
+// or its three use points beside a guest using one); the instances' property bytes come next, as the
 // scene would give them. Then each step is one byte, the message
 // (from the module's table of handled ids) and the instance it goes to, followed by its payload:
 // as many bytes as the message's engine layout takes, at most 256 (its references within 32 bits,
@@ -207,6 +208,14 @@ constexpr unsigned short kM09Ids[] = {
     kScriptMsg_m09_heretopickupemptyglass, kScriptMsg_m09_fireworksbegin, kScriptMsg_m09_fireworksend,
     kScriptMsg_m09_youshouldtakeapiss, kScriptMsg_m09_chatcouple, kScriptMsg_m09_abortwedding,
     kScriptMsg_m09_nevermind, kScriptMsg_m09_takethedrink, kScriptMsg_m09_allobjectivescomplete};
+// The M09 characters': the guests' and the guard's, the dog's zones and bark, the walks' and the
+// animations' ends, harm.
+constexpr unsigned short kM09CharacterIds[] = {
+    kScriptMsg_checkinsideenter, kScriptMsg_checkinsideleave, kScriptMsg_m09_weddingbell,
+    kScriptMsg_m09_weddingover,  kScriptMsg_m09_stoplookat,   kScriptMsg_perception,
+    kScriptMsg_m09_dogbarking,   kScriptMsg_pathfinished,     kScriptMsg_lnkanimend,
+    kScriptMsg_actordamage,      kScriptMsg_actordead,        kScriptMsg_m09_chatcouple,
+    kScriptMsg_m09_drinkoffer,   kScriptMsg_m09_abortwedding, kScriptMsg_activate};
 
 // M08's own messages and those its level control, food-cycle controller, hall waiter and
 // elevator man take.
@@ -476,6 +485,22 @@ const SMissionModule kModules[] = {
      {41, 37, 37, 79},
      kM00OfficeIds,
      sizeof kM00OfficeIds / sizeof kM00OfficeIds[0]},
+    // M09's characters: the guard base (the guard's 37 bytes), the garbage waiter (the guest's 40
+    // and four refs), the passed-out guest (four refs and a sound) and the dog (its 28 and the
+    // listener list); then the three use points (a count; the smoking spot's 14 bytes twice)
+    // beside a guest who uses the idle spot.
+    {"M09.ps2", {"m09_m09_guard", "m09_m09_garbagewaiter", "m09_m09_passedout", "m09_m09_dog"},
+     {37, 56, 60, 32},
+     kM09CharacterIds,
+     sizeof kM09CharacterIds / sizeof kM09CharacterIds[0]},
+    {"M09.ps2",
+     {"m09_m09_useable_ambientsmoking", "m09_m09_useable_smoking_lean", "m09_m09_useable_smoking_widdow",
+      "m09_m09_civilian"},
+     {4, 14, 14, 40},
+     kM09CharacterIds,
+     sizeof kM09CharacterIds / sizeof kM09CharacterIds[0],
+     0,
+     3},
 };
 
 // The payload buffer of a step: room for the largest engine body of the tables' ids (the level

@@ -23,13 +23,14 @@
 // module's level control, its cellist mid-performance and the son leading the agent with his
 // catch-up walks nested to their bound, read into four; 21, a save of the M02 module's level
 // control mid-alarm and its fuse-box guard mid-repair, read into two; 24, a save of the M05
-// module's level control, phone controller and backup controller, read into three; 25, a save of
-// the M06 module's level control, two walkie carriers (one mid-line on the shared channel, or the
+// module's level control, phone controller, backup controller and two house guards, read into
+// five; 25, a save of the M06 module's level control, two walkie carriers (one mid-line on the shared channel, or the
 // channel busy under a speaker that is no carrier), its assassin leader (waiting for the money,
 // or mid-report), the delivery guy and the door and office guards (the door's refusal count and
 // last rejection time also out of range), read into seven; 27, a save of the M09
-// module's level control at the ceremony's fourth speech, its wedding bell, groom and bride, read
-// into four; 28, a save of the M10 module's level control in its car sequence's fifth step, its
+// module's level control at the ceremony's fourth speech, its wedding bell, groom and bride, its
+// guard base, garbage waiter (mid-throw), passed-out guest (mid-sickness) and dog, read into
+// eight; 28, a save of the M10 module's level control in its car sequence's fifth step, its
 // sound control and a room civilian, read into three; 26, a save of the M08
 // module's level control (gang members counted), food-cycle controller (a slot filled and
 // claimed) and hall waiter waiting for the boss, read into three; 23, a save of
@@ -285,7 +286,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                                                        "m06_m06_deliveryguy", "m06_m06_costumeguarddoor",
                                                        "m06_m06_costumeguardoffice"}
             : data[0] == 27 ? std::vector<const char*>{"m09_m09_levelcontrol", "m09_m09_weddingbellscript",
-                                                     "m09_m09_crapganggroom", "m09_m09_blackwiddow"}
+                                                     "m09_m09_crapganggroom", "m09_m09_blackwiddow",
+                                                     "m09_m09_guard", "m09_m09_garbagewaiter",
+                                                     "m09_m09_passedout", "m09_m09_dog"}
             : data[0] == 28 ? std::vector<const char*>{"m10_m10_levelcontrol", "m10_m10_soundcontrol",
                                                        "m10_m10_civilian_room"}
             : data[0] == 26 ? std::vector<const char*>{"m08_m08_levelcontrol", "m08_foodcyclecontroller", "m08_bosshallwaiter"}

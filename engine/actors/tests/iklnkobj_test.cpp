@@ -233,6 +233,11 @@ TEST_F(IkBodies, TheSeerTable)
     m_pBody->GetFocusMatPos(focusM, focusP);
     m_pBody->GetSeerPosDir(pos, dir);
     EXPECT_FLOAT_EQ(pos[1], focusP[1] + 30.0f);
+    // On screen the body looks along its matrix's x row (elements 6-8; the rows are stored z, y,
+    // x): for the unturned body, +x, where off screen it looks along -z.
+    EXPECT_FLOAT_EQ(dir[0], 1.0f);
+    EXPECT_FLOAT_EQ(dir[1], 0.0f);
+    EXPECT_FLOAT_EQ(dir[2], 0.0f);
     m_pBody->m_pBoneModify->m_iBoneCount = bones;
     // Dead with controller 1: the vision point is the pelvis, 10 higher.
     float vision[3];

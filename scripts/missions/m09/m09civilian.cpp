@@ -3,7 +3,7 @@
 // hands back its empty glass, drinks, walks to the toilet when told, chats with the bride, greets
 // the player in the priest's suit, warns a player who comes too close, looks at noises, and
 // during the wedding walks to its spot, claps, cheers and watches the fireworks.
-#include "scripts/missions/m09/m09module.h"
+#include "scripts/missions/m09/m09characters.h"
 
 #include "engine/script/scriptkit.h"
 #include "engine/script/scriptruntime.h"
@@ -110,14 +110,6 @@ SLevelcontrolVars* GuLevelControl()
     return lc && lc->m_pInstanceVars && lc->m_pClass == &g_Levelcontrol.m_Class ? LcVars(lc) : nullptr;
 }
 
-// From a handler: slot 185 queued, so that its delayed stop is forked from the thread.
-void GuQueueLookAt(_ScriptState* ctx, uint32_t target)
-{
-    KvHandlerArgs<SGuLookAtArgs> call(KvFunctionOf<SGuLookAtArgs>{BfSlot<GuLookAtTargetUnlessFighting>(ctx)});
-    call->m_rTarget = target;
-    call.Queue(ctx);
-}
-
 void GuChangeTo(_ScriptState* ctx, EGuestState state)
 {
     KvHandlerChangeState(ctx, GuState(state));
@@ -129,75 +121,18 @@ void GuGoIdle(_ScriptState* ctx)
     call.Queue(ctx);
 }
 
-void GuTerminate(_ScriptState* ctx)
-{
-    KvHandlerChangeState(ctx, ScriptRuntimeRecordsInUse()->m_pTerminate);
-}
-
 // ---------------------------------------------------------------------------------------------
 // Messages.
 
 void GuOnPerception(_ScriptState* ctx, unsigned short id, void* payload)
 {
-    PerceptionRecord p{};
-    if (payload)
-        std::memcpy(&p, payload, sizeof p);
-    const uint32_t level = GuLevel(ctx);
-    if ((p.m_lKind == 1 || p.m_lKind == 2) && p.m_lReason == 11) {
-        if (level >= 3)
-            KvPassToClass(ctx, id, payload);
-        return;
-    }
-    if (p.m_lKind != HeardShot && p.m_lKind != HeardSilencedShot && p.m_lKind != HeardBulletImpact) {
-        KvPassToClass(ctx, id, payload);
-        return;
-    }
-    const bool fighting = BF_NATIVE(Fightcontroller__Iscombathappening)() != 0;
-    if (fighting) {
-        KvPassToClass(ctx, id, payload);
-        if (p.m_lKind == HeardBulletImpact)
-            return;
-    }
-    const uint32_t tesker = BF_NATIVE(Silevelcontrol__Gettesker)();
-    SGuNoiseFacts f{};
-    f.m_lKind = p.m_lKind;
-    f.m_fDistance = p.m_fDistance;
-    f.m_bFromTesker = p.m_rSource == tesker;
-    if (f.m_bFromTesker || p.m_lKind == HeardBulletImpact) {
-        float position[3] = {}, direction[3] = {};
-        BF_NATIVE(Zgeom__Getposdir)(tesker, position, direction);
-        f.m_fTeskerHeight = position[1];
-        const SLevelcontrolVars* lc = GuLevelControl();
-        if (!lc) {
-            GuTerminate(ctx);
-            return;
-        }
-        f.m_bOtherZone = (lc->m_iFlags & kLcInOtherZone) != 0;
-        f.m_bSelfOutside = BF_NATIVE(Scene__Getisinoutsidelocation)(BfOwnGeom(ctx)) != 0;
-        f.m_bTeskerOutside = BF_NATIVE(Silevelcontrol__Isteskerinoutsidelocation)() != 0;
-        if (p.m_lKind == HeardBulletImpact) {
-            f.m_bSourceOutside = BF_NATIVE(Scene__Getisinoutsidelocation)(p.m_rSource) != 0;
-            f.m_bSavedSourceOutside = BF_NATIVE(Scene__Getisinoutsidelocation)(S().savedTeskerPerception.m_rSource) != 0;
-        }
-    }
-    f.m_lLevel = level;
-    f.m_fNow = BF_NATIVE(Engine__Gettime)();
-    f.m_fSavedTeskerTime = S().savedTeskerPerception.m_fTime;
     SGuestVars* v = GuVars(ctx);
-    const uint32_t out =
-        GuNoiseDecision(f, kGuNoiseWindows, {&v->m_iHearCount, &v->m_fLastHearTime, &S().savedStatic7});
-    if (out & kGuNoiseSaveRecord)
-        S().savedTeskerPerception = p;
-    if (out & kGuNoisePassOn)
-        KvPassToClass(ctx, id, payload);
-    if (out & kGuNoiseResetWarn)
-        v->m_iWarnStep = 0;
-    if (out & kGuNoiseWarn)
-        KvHandlerChangeState(ctx, g_Civilian.m_apPlaces[kGuPlaceWarnTesker]);
-    if (out & kGuNoiseLookTesker)
-        GuChangeTo(ctx, kGu_LookAtTeskerState);
-    if (out & kGuNoiseLookSource)
-        GuQueueLookAt(ctx, f.m_bFromTesker && p.m_lKind != HeardBulletImpact ? tesker : p.m_rSource);
+    const SGuFilterSetup setup = {&kGuNoiseWindows,       &v->m_iHearCount,
+                                  &v->m_fLastHearTime,    &S().savedStatic7,
+                                  &v->m_iWarnStep,        &S().savedTeskerPerception,
+                                  &GuLevelControl,        g_Civilian.m_apPlaces[kGuPlaceWarnTesker],
+                                  GuState(kGu_LookAtTeskerState), BfSlot<GuLookAtTargetUnlessFighting>(ctx)};
+    GuFilterPerception(ctx, id, payload, setup);
 }
 
 void GuProcessMessage(_ScriptState* ctx, unsigned short id, void* payload)
@@ -403,22 +338,6 @@ float GuPlayStandAnimationSlot(_ScriptState* ctx)
     KVN_BEGIN(KvNoLocals, kBfCallee);
     BF_ARGS(SHmDurationArgs) = {0, 0.0f, 0};
     KVN_CALL(HumanInUse()->m_PlayStandAnimationByTension);
-    KVN_RETURN();
-    KVN_END();
-}
-
-float GuLookAtTargetUnlessFightingSlot(_ScriptState* ctx)
-{
-    KVN_BEGIN(SGuLookAtArgs, kBfCallee);
-    if (BF_NATIVE(Fightcontroller__Iscombathappening)() != 0) {
-        KVN_RETURN();
-    }
-    GuLook(ctx, self->m_Locals.m_rTarget);
-    if (GuVars(ctx)->m_hStopLookAt == 0) {
-        BF_ARGS(SBasefuncDelayedSend) = {3.0f, BfOwnGeom(ctx), {kScriptMsg_m09_stoplookat, {}, nullptr}, 0, 0};
-        KVN_CALL(*BfSlot<BfSendDelayedMessageInFork>(ctx));
-        GuVars(ctx)->m_hStopLookAt = BF_ARGS(SBasefuncDelayedSend).m_lHandle;
-    }
     KVN_RETURN();
     KVN_END();
 }
@@ -980,6 +899,88 @@ _FUNCTIONCONTROLLER GuDesc(ScriptFunction code, uint16_t frame)
 
 }  // namespace
 
+float GuLookAtUnlessFighting(_ScriptState* ctx)
+{
+    KVN_BEGIN(SGuLookAtArgs, kBfCallee);
+    if (BF_NATIVE(Fightcontroller__Iscombathappening)() != 0) {
+        KVN_RETURN();
+    }
+    GuLook(ctx, self->m_Locals.m_rTarget);
+    if (*GuStopLookAtHandle(ctx) == 0) {
+        BF_ARGS(SBasefuncDelayedSend) = {3.0f, BfOwnGeom(ctx), {kScriptMsg_m09_stoplookat, {}, nullptr}, 0, 0};
+        KVN_CALL(*BfSlot<BfSendDelayedMessageInFork>(ctx));
+        *GuStopLookAtHandle(ctx) = BF_ARGS(SBasefuncDelayedSend).m_lHandle;
+    }
+    KVN_RETURN();
+    KVN_END();
+}
+
+// The noise filter of the guest and guard bases, with the members and states each gives.
+void GuFilterPerception(_ScriptState* ctx, unsigned short id, void* payload, const SGuFilterSetup& s)
+{
+    PerceptionRecord p{};
+    if (payload)
+        std::memcpy(&p, payload, sizeof p);
+    const uint32_t level = GuLevel(ctx);
+    if ((p.m_lKind == 1 || p.m_lKind == 2) && p.m_lReason == 11) {
+        if (level >= 3)
+            KvPassToClass(ctx, id, payload);
+        return;
+    }
+    if (p.m_lKind != HeardShot && p.m_lKind != HeardSilencedShot && p.m_lKind != HeardBulletImpact) {
+        KvPassToClass(ctx, id, payload);
+        return;
+    }
+    const bool fighting = BF_NATIVE(Fightcontroller__Iscombathappening)() != 0;
+    if (fighting) {
+        KvPassToClass(ctx, id, payload);
+        if (p.m_lKind == HeardBulletImpact)
+            return;
+    }
+    const uint32_t tesker = BF_NATIVE(Silevelcontrol__Gettesker)();
+    SGuNoiseFacts f{};
+    f.m_lKind = p.m_lKind;
+    f.m_fDistance = p.m_fDistance;
+    f.m_bFromTesker = p.m_rSource == tesker;
+    if (f.m_bFromTesker || p.m_lKind == HeardBulletImpact) {
+        float position[3] = {}, direction[3] = {};
+        BF_NATIVE(Zgeom__Getposdir)(tesker, position, direction);
+        f.m_fTeskerHeight = position[1];
+        const SLevelcontrolVars* lc = s.m_pfnLevelControl();
+        if (!lc) {
+            KvHandlerChangeState(ctx, ScriptRuntimeRecordsInUse()->m_pTerminate);
+            return;
+        }
+        f.m_bOtherZone = (lc->m_iFlags & kLcInOtherZone) != 0;
+        f.m_bSelfOutside = BF_NATIVE(Scene__Getisinoutsidelocation)(BfOwnGeom(ctx)) != 0;
+        f.m_bTeskerOutside = BF_NATIVE(Silevelcontrol__Isteskerinoutsidelocation)() != 0;
+        if (p.m_lKind == HeardBulletImpact) {
+            f.m_bSourceOutside = BF_NATIVE(Scene__Getisinoutsidelocation)(p.m_rSource) != 0;
+            f.m_bSavedSourceOutside = BF_NATIVE(Scene__Getisinoutsidelocation)(s.m_pSavedTesker->m_rSource) != 0;
+        }
+    }
+    f.m_lLevel = level;
+    f.m_fNow = BF_NATIVE(Engine__Gettime)();
+    f.m_fSavedTeskerTime = s.m_pSavedTesker->m_fTime;
+    const uint32_t out = GuNoiseDecision(f, *s.m_pWindows, {s.m_pHearCount, s.m_pLastHearTime, s.m_pLastWarning});
+    if (out & kGuNoiseSaveRecord)
+        *s.m_pSavedTesker = p;
+    if (out & kGuNoisePassOn)
+        KvPassToClass(ctx, id, payload);
+    if (out & kGuNoiseResetWarn)
+        *s.m_pWarnStep = 0;
+    if (out & kGuNoiseWarn)
+        KvHandlerChangeState(ctx, s.m_pWarnState);
+    if (out & kGuNoiseLookTesker)
+        KvHandlerChangeState(ctx, s.m_pLookState);
+    if (out & kGuNoiseLookSource) {
+        // Queued, so that its delayed stop is forked from the thread.
+        KvHandlerArgs<SGuLookAtArgs> call(KvFunctionOf<SGuLookAtArgs>{s.m_pLookAt});
+        call->m_rTarget = f.m_bFromTesker && p.m_lKind != HeardBulletImpact ? tesker : p.m_rSource;
+        call.Queue(ctx);
+    }
+}
+
 SGuestVars* GuVars(_ScriptState* ctx)
 {
     return reinterpret_cast<SGuestVars*>(ctx->m_pInstanceVars);
@@ -1045,7 +1046,7 @@ void CivilianUse(SLibraryRecords& lib)
     _FUNCTIONCONTROLLER* own = r.m_aSlots;
     own[0] = GuDesc(&GuPlayGestureAnimationsFn, none);
     own[1] = GuDesc(&GuPlayStandAnimationSlot, none);
-    own[2] = GuDesc(&GuLookAtTargetUnlessFightingSlot, KvFrameSize<SGuLookAtArgs>());
+    own[2] = GuDesc(&GuLookAtUnlessFighting, KvFrameSize<SGuLookAtArgs>());
     own[3] = GuDesc(&GuAdjustFinalPerceptionLevelSlot, KvFrameSize<SPcFinalLevelArgs>());
     for (uint32_t slot = kGuFirstOwnSlot; slot < kGuSlots; ++slot)
         r.m_apFunctions[slot] = &own[slot - kGuFirstOwnSlot];

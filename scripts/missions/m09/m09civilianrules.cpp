@@ -40,7 +40,7 @@ uint32_t GuNoiseDecision(const SGuNoiseFacts& f, const SGuNoiseWindows& w, const
         if (f.m_fDistance >= w.m_fNear && (f.m_bSourceOutside || f.m_bTeskerOutside || f.m_bOtherZone))
             return 0;
         uint32_t out = 0;
-        if (f.m_fNow - f.m_fSavedTeskerTime < w.m_fHearWindow) {
+        if (f.m_fNow - f.m_fSavedTeskerTime < w.m_fImpactWindow) {
             if (f.m_lLevel <= w.m_lWarnLevel && f.m_fNow - *s.m_pLastWarning > w.m_fWarnSpacing) {
                 *s.m_pLastWarning = f.m_fNow;
                 out |= kGuNoiseWarn;

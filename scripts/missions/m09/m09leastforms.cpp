@@ -1,9 +1,10 @@
-// The M09 level classes whose behaviour is still to come, each in its least form: its record, its
+// The M09 level classes whose behaviour is still to come (past the guard base, the dog, the use
+// points and two guests), each in its least form: its record, its
 // base, its property codes after its base's in import order, and its base's start (a guest or a
 // guard starts as its base does and goes to the civilian's idle state). They keep the module's
 // class list whole in its order. The groom's and the bride's forms also hold the member the
 // wedding bell reads after their properties.
-#include "scripts/missions/m09/m09module.h"
+#include "scripts/missions/m09/m09characters.h"
 
 #include "engine/script/scriptsection.h"
 #include "scripts/missions/missionleastforms.h"
@@ -19,24 +20,19 @@ constexpr uint16_t F = MissionProp(kMpFlag);
 constexpr uint16_t I = MissionProp(kMpInt);
 
 KVN_SCRIPT_DATA(M09) char s_aszNames[kM09LeastForms][40] = {
-    "M09_M09_Guard",          "M09_M09_Guardwatchdoor",        "M09_M09_Guardhangar",
-    "M09_M09_Guardstairs",    "M09_M09_Guardteahouse",         "M09_M09_Guardweddingbell",
-    "M09_M09_Guardfusebox",   "M09_M09_Guardfuseboxtellable",  "M09_M09_Crapganggroom",
-    "M09_M09_Priestredneck",  "M09_M09_Blackwiddow",           "M09_M09_Weddinggangboss",
-    "M09_M09_Piershooter",    "M09_M09_Postweddingshooter",    "M09_M09_Drinkwaiter",
-    "M09_M09_Garbagewaiter",  "M09_M09_Squaredancer",          "M09_M09_Barfighter",
-    "M09_M09_Passedout",      "M09_M09_Loungingguest",         "M09_M09_Dog",
-    "M09_M09_Kissingcouple",  "M09_M09_Giftcouple",            "M09_M09_Useable_Ambientsmoking",
-    "M09_M09_Useable_Smoking_Lean", "M09_M09_Useable_Smoking_Widdow"};
+    "M09_M09_Guardwatchdoor", "M09_M09_Guardhangar",     "M09_M09_Guardstairs",      "M09_M09_Guardteahouse",
+    "M09_M09_Guardweddingbell", "M09_M09_Guardfusebox",  "M09_M09_Guardfuseboxtellable", "M09_M09_Crapganggroom",
+    "M09_M09_Priestredneck",  "M09_M09_Blackwiddow",     "M09_M09_Weddinggangboss",  "M09_M09_Piershooter",
+    "M09_M09_Postweddingshooter", "M09_M09_Drinkwaiter", "M09_M09_Squaredancer",     "M09_M09_Barfighter",
+    "M09_M09_Loungingguest",  "M09_M09_Kissingcouple",   "M09_M09_Giftcouple"};
 
 #define KVN_M09_LEAST_(i, base, ...) KVN_MISSION_LEAST_INIT(s_aszNames[i], base, nullptr, nullptr __VA_OPT__(, ) __VA_ARGS__)
 #define KVN_M09_GUEST_ &g_Civilian.m_Class
-#define KVN_M09_GUARD_ &g_aLeastForms[kM09Guard].m_Class
+#define KVN_M09_GUARD_ &g_Guard.m_Class
 
 }  // namespace
 
 KVN_SCRIPT_DATA(M09) SMissionLeastForm g_aLeastForms[kM09LeastForms] = {
-    KVN_M09_LEAST_(kM09Guard, &g_Library.m_Guard.m_Class),
     KVN_M09_LEAST_(kM09Guardwatchdoor, KVN_M09_GUARD_, R, R, R, R, R),
     KVN_M09_LEAST_(kM09Guardhangar, KVN_M09_GUARD_, R),
     KVN_M09_LEAST_(kM09Guardstairs, KVN_M09_GUARD_, R, F, R),
@@ -51,17 +47,11 @@ KVN_SCRIPT_DATA(M09) SMissionLeastForm g_aLeastForms[kM09LeastForms] = {
     KVN_M09_LEAST_(kM09Piershooter, KVN_M09_GUEST_, I, R, R, R, R, R, R, I),
     KVN_M09_LEAST_(kM09Postweddingshooter, KVN_M09_GUEST_, R),
     KVN_M09_LEAST_(kM09Drinkwaiter, KVN_M09_GUEST_, R, R, R, R, R, R, R, R, R, R, R, R),
-    KVN_M09_LEAST_(kM09Garbagewaiter, KVN_M09_GUEST_, R, R, R, R),
     KVN_M09_LEAST_(kM09Squaredancer, KVN_M09_GUEST_, R, R, R, R),
     KVN_M09_LEAST_(kM09Barfighter, KVN_M09_GUEST_, R, R, I, R, R),
-    KVN_M09_LEAST_(kM09Passedout, KVN_M09_GUEST_, R, R, R, R, I),
     KVN_M09_LEAST_(kM09Loungingguest, KVN_M09_GUEST_, I, R, R, R, R, R, R),
-    KVN_M09_LEAST_(kM09Dog, &g_Library.m_Dog.m_Class, R),
     KVN_M09_LEAST_(kM09Kissingcouple, KVN_M09_GUEST_, R, R, R),
     KVN_M09_LEAST_(kM09Giftcouple, KVN_M09_GUEST_, R),
-    KVN_M09_LEAST_(kM09UseableAmbientsmoking, &g_Library.m_Useable.m_aClasses[kUseObject].m_Class, I),
-    KVN_M09_LEAST_(kM09UseableSmokingLean, &g_Library.m_Useable.m_aClasses[kUseSmoking].m_Class),
-    KVN_M09_LEAST_(kM09UseableSmokingWiddow, &g_Library.m_Useable.m_aClasses[kUseSmoking].m_Class),
 };
 
 void LeastFormsUse(SLibraryRecords&)

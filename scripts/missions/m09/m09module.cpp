@@ -1,6 +1,6 @@
 // The M09 module's section: its library records (named by its least forms' records) and its frame
 // with its class list (in the level's own order), and its entry, which uses its own classes.
-#include "scripts/missions/m09/m09module.h"
+#include "scripts/missions/m09/m09characters.h"
 
 namespace M09 {
 
@@ -27,7 +27,7 @@ KVN_MISSION_FRAME(M09, kLibModM09, g_Library, kClasses,
                   &g_Weddingbell.m_Class,
                   &g_Levelcontrol.m_Class,
                   &g_Civilian.m_Class,
-                  KVN_M09_LEAST_(kM09Guard),
+                  &g_Guard.m_Class,
                   KVN_M09_LEAST_(kM09Guardwatchdoor),
                   KVN_M09_LEAST_(kM09Guardhangar),
                   KVN_M09_LEAST_(kM09Guardstairs),
@@ -42,17 +42,17 @@ KVN_MISSION_FRAME(M09, kLibModM09, g_Library, kClasses,
                   KVN_M09_LEAST_(kM09Piershooter),
                   KVN_M09_LEAST_(kM09Postweddingshooter),
                   KVN_M09_LEAST_(kM09Drinkwaiter),
-                  KVN_M09_LEAST_(kM09Garbagewaiter),
+                  &g_Garbagewaiter.m_Class,
                   KVN_M09_LEAST_(kM09Squaredancer),
                   KVN_M09_LEAST_(kM09Barfighter),
-                  KVN_M09_LEAST_(kM09Passedout),
+                  &g_Passedout.m_Class,
                   KVN_M09_LEAST_(kM09Loungingguest),
-                  KVN_M09_LEAST_(kM09Dog),
+                  &g_Dog.m_Class,
                   KVN_M09_LEAST_(kM09Kissingcouple),
                   KVN_M09_LEAST_(kM09Giftcouple),
-                  KVN_M09_LEAST_(kM09UseableAmbientsmoking),
-                  KVN_M09_LEAST_(kM09UseableSmokingLean),
-                  KVN_M09_LEAST_(kM09UseableSmokingWiddow),
+                  &g_Ambientsmoking.m_Class,
+                  &g_aSmokingSpots[kSpotLean].m_Class,
+                  &g_aSmokingSpots[kSpotWiddow].m_Class,
                   &g_Library.m_Levelcontrol.m_Class,
                   &g_Library.m_Perceptionconverter.m_Class,
                   &g_Library.m_Basefunc.m_Class,
@@ -65,6 +65,7 @@ KVN_MISSION_FRAME(M09, kLibModM09, g_Library, kClasses,
 
 }  // namespace
 
-KVN_MISSION_ENTRY(&LevelcontrolUse, &WeddingbellUse, &CivilianUse, &LeastFormsUse)
+KVN_MISSION_ENTRY(&LevelcontrolUse, &WeddingbellUse, &CivilianUse, &GuardUse, &GarbagewaiterUse, &PassedoutUse,
+                  &DogUse, &UsePointsUse, &LeastFormsUse)
 
 }  // namespace M09

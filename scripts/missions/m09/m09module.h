@@ -345,8 +345,9 @@ struct SGuNoiseWindows {
     uint32_t m_lLookCount; // 3 hears
     uint32_t m_lWarnLevel; // at this level or lower a warning
     uint32_t m_lLookLevel; // at this level or lower a look
+    float m_fImpactWindow; // 5 s: an impact this long after the last player perception resets the warn step
 };
-inline constexpr SGuNoiseWindows kGuNoiseWindows = {5.0f, 3.0f, 200.0f, 1500.0f, 500.0f, 1000.0f, 3, 2, 1};
+inline constexpr SGuNoiseWindows kGuNoiseWindows = {5.0f, 3.0f, 200.0f, 1500.0f, 500.0f, 1000.0f, 3, 2, 1, 5.0f};
 struct SGuNoiseState {
     uint8_t* m_pHearCount;
     float* m_pLastHearTime;
@@ -375,9 +376,9 @@ struct SDrinkOfferMsg {
 static_assert(sizeof(SDrinkOfferMsg) == 8);
 
 // ---------------------------------------------------------------------------------------------
-// The other level classes, in their least form, in class-list order.
+// The other level classes, in their least form, in class-list order (the guard base, the dog, the
+// use points and two guests are built: m09characters.h).
 enum EM09LeastForm : int {
-    kM09Guard,
     kM09Guardwatchdoor,
     kM09Guardhangar,
     kM09Guardstairs,
@@ -392,20 +393,14 @@ enum EM09LeastForm : int {
     kM09Piershooter,
     kM09Postweddingshooter,
     kM09Drinkwaiter,
-    kM09Garbagewaiter,
     kM09Squaredancer,
     kM09Barfighter,
-    kM09Passedout,
     kM09Loungingguest,
-    kM09Dog,
     kM09Kissingcouple,
     kM09Giftcouple,
-    kM09UseableAmbientsmoking,
-    kM09UseableSmokingLean,
-    kM09UseableSmokingWiddow,
     kM09LeastForms
 };
-static_assert(kM09LeastForms == 26);
+static_assert(kM09LeastForms == 19);
 extern SMissionLeastForm g_aLeastForms[kM09LeastForms];
 void LeastFormsUse(SLibraryRecords& lib);
 

@@ -29,9 +29,11 @@ SBfEventCameraArgs AcCamera(_ScriptState* ctx, float seconds, uint32_t lookAt, i
     return a;
 }
 
+// The one-byte stage in a word's room, so a receiver that reads a whole word reads zeros past it.
 void AcTellStage(_ScriptState* ctx, uint8_t stage)
 {
-    AcTell(ctx, AcVars(ctx)->m_rArranger, kScriptMsg_evm11_agentdialog, &stage);
+    const uint8_t body[4] = {stage, 0, 0, 0};
+    AcTell(ctx, AcVars(ctx)->m_rArranger, kScriptMsg_evm11_agentdialog, body);
 }
 
 }  // namespace

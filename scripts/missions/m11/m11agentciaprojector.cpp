@@ -32,15 +32,6 @@ void AcVipProjectorOn(_ScriptState* ctx)
         AcStartAlert(ctx, true);
 }
 
-void AcSendToResponders(_ScriptState* ctx)
-{
-    const uint32_t list = AcVars(ctx)->m_rProjectorResponders;
-    const uint32_t n = BF_NATIVE(Zlist__Getcount)(list);
-    for (uint32_t i = 0; i < n; ++i)
-        ScriptSF::SendScriptCommand(BF_NATIVE(Zlist__Getref)(list, i),
-                                    kScriptMsg_evm11projectorturnedonhelparrangerandcia, nullptr, BfOwnGeom(ctx));
-}
-
 }  // namespace
 
 void AcStartAlert(_ScriptState* ctx, bool raise)
@@ -170,19 +161,21 @@ float AcIsTeskerSuitAccepted(_ScriptState* ctx)
     KVN_END();
 }
 
+// The list's entries in order, the first match true; between entries it yields when the run's
+// time is spent (a handler's call goes on to the end).
 float AcIsWearingListedSuit(_ScriptState* ctx)
 {
     KVN_BEGIN(SAcResultArgs, 0);
-    {
-        const uint32_t list = AcVars(ctx)->m_rAllowedSuits;
-        const uint32_t suit = BF_NATIVE(Silevelcontrol__Getcurrentteskersuit)();
-        const int32_t n = static_cast<int32_t>(BF_NATIVE(Zlist__Getcount)(list));
-        self->m_Locals.m_bResult = 0;
-        for (self->m_Locals.m_iIndex = 0; self->m_Locals.m_iIndex < n; ++self->m_Locals.m_iIndex)
-            if (suit == BF_NATIVE(Zlist__Getref)(list, static_cast<uint32_t>(self->m_Locals.m_iIndex))) {
-                self->m_Locals.m_bResult = 1;
-                break;
-            }
+    self->m_Locals.m_bResult = 0;
+    self->m_Locals.m_rSuit = BF_NATIVE(Silevelcontrol__Getcurrentteskersuit)();
+    self->m_Locals.m_iCount = static_cast<int32_t>(BF_NATIVE(Zlist__Getcount)(AcVars(ctx)->m_rAllowedSuits));
+    for (self->m_Locals.m_iIndex = 0; self->m_Locals.m_iIndex < self->m_Locals.m_iCount; ++self->m_Locals.m_iIndex) {
+        if (self->m_Locals.m_rSuit ==
+            BF_NATIVE(Zlist__Getref)(AcVars(ctx)->m_rAllowedSuits, static_cast<uint32_t>(self->m_Locals.m_iIndex))) {
+            self->m_Locals.m_bResult = 1;
+            KVN_RETURN();
+        }
+        KVN_CHECK_TIMEOUT();
     }
     KVN_RETURN();
     KVN_END();
@@ -201,10 +194,18 @@ float AcSendTeskerPerceptionToListedScripts(_ScriptState* ctx)
     KVN_END();
 }
 
+// One send to each listed script in list order; between sends it yields when the run's time is
+// spent (a handler's call goes on to the end).
 float AcSendCommandToListedScripts(_ScriptState* ctx)
 {
     KVN_BEGIN(SAcFlagArgs, 0);
-    AcSendToResponders(ctx);
+    self->m_Locals.m_iCount = static_cast<int32_t>(BF_NATIVE(Zlist__Getcount)(AcVars(ctx)->m_rProjectorResponders));
+    for (self->m_Locals.m_iIndex = 0; self->m_Locals.m_iIndex < self->m_Locals.m_iCount; ++self->m_Locals.m_iIndex) {
+        ScriptSF::SendScriptCommand(
+            BF_NATIVE(Zlist__Getref)(AcVars(ctx)->m_rProjectorResponders, static_cast<uint32_t>(self->m_Locals.m_iIndex)),
+            kScriptMsg_evm11projectorturnedonhelparrangerandcia, nullptr, BfOwnGeom(ctx));
+        KVN_CHECK_TIMEOUT();
+    }
     KVN_RETURN();
     KVN_END();
 }

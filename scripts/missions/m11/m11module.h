@@ -405,11 +405,16 @@ struct SAcBoxArgs {  // IsObjectInsideBox
 };
 struct SAcResultArgs {  // the 8-bit queries without arguments
     uint8_t m_bResult;
-    int32_t m_iIndex;  // IsWearingListedSuit's own
+    // IsWearingListedSuit's own: the entry, the list's length and the player's suit.
+    int32_t m_iIndex;
+    int32_t m_iCount;
+    uint32_t m_rSuit;
 };
 struct SAcFlagArgs {  // PlayIdleOneLiner (first), SendTeskerPerceptionToListedScripts (alertOthers)
     uint8_t m_bFlag;
-    int32_t m_iIndex;  // SendCommandToListedScripts' own
+    // SendCommandToListedScripts' own: the entry and the list's length.
+    int32_t m_iIndex;
+    int32_t m_iCount;
 };
 struct SAcSuitcaseLocals {  // PutDownSuitcase, PickUpSuitcase
     float m_afPosition[3];

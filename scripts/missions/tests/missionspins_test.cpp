@@ -14,7 +14,7 @@
 #include "scripts/missions/m08/m08module.h"
 #include "scripts/missions/m04/m04module.h"
 #include "scripts/missions/m03/m03module.h"
-#include "scripts/missions/m09/m09module.h"
+#include "scripts/missions/m09/m09characters.h"
 #include "scripts/missions/m12/m12module.h"
 #include "scripts/missions/m13/m13module.h"
 #include "scripts/missions/missionframe.h"
@@ -587,6 +587,20 @@ TEST_P(M09Spins, NoInstanceSpinsWithAnimationsMissingAndNoSound)
         s->Command(kScriptMsg_m09_weddingbell, nullptr);
     uint32_t line[2] = {7, 0};
     chat->Command(kScriptMsg_m09_chatcouple, line);
+    // The built characters: a guard at his post (his weapon template, no radio channel, his
+    // quarters), the garbage waiter at his round, the drunk at his sickness, the dog, the points.
+    {
+        std::vector<uint8_t> b(37, 0);
+        const uint32_t words[4] = {Ref("Rifle"), 0, 0xFFFFFFFFu, Ref("Quarters")};
+        std::memcpy(b.data() + 19, words, sizeof words);
+        all.push_back(NewScript("Guard", "m09_m09_guard", b, 3));
+    }
+    all.push_back(New("Waiter", M09::g_Garbagewaiter.m_Class, {Ref("Container"), Ref("Bag"), Ref("BagSpot"), Ref("After")}));
+    all.push_back(New("Drunk", M09::g_Passedout.m_Class, {Ref("Sick"), 0, Ref("Bed"), Ref("Mouth"), 321}));
+    all.push_back(New("Dog", M09::g_Dog.m_Class, {700}));
+    all.push_back(New("Idle", M09::g_Ambientsmoking.m_Class, {3}));
+    for (const auto& spot : M09::g_aSmokingSpots)
+        all.push_back(New(spot.m_szName, spot.m_Class, {}));
     for (int i = 0; i < M09::kM09LeastForms; ++i) {
         const _SCRIPTCREATOR* c = &M09::g_aLeastForms[i].m_Class;
         all.push_back(New(("Form" + std::to_string(i)).c_str(), *c, {}));

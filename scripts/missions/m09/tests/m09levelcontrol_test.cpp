@@ -3,7 +3,7 @@
 // every order through its seven speeches, the ceremony action over its six bits, the clothes, the
 // zones, the exits and the timeout; and the wedding bell: its ring, its cancel, the fireworks,
 // the end of the wedding and the abort.
-#include "scripts/missions/m09/m09module.h"
+#include "scripts/missions/m09/m09characters.h"
 
 #include "engine/script/scriptmessages.h"
 #include "engine/script/scriptsection.h"
@@ -13,6 +13,7 @@
 #include "tests/support/scriptsavebytes.h"
 
 #include <algorithm>
+#include <cctype>
 #include <array>
 #include <cstring>
 #include <string>
@@ -162,14 +163,13 @@ TEST_F(M09Module, TheClassesStillToComeStandInTheirLeastForm)
     SLibraryRecords& l = M09::Library();
     const uint16_t R = MissionProp(kMpRef), F = MissionProp(kMpFlag), I = MissionProp(kMpInt);
     const _SCRIPTCREATOR* guest = &M09::g_Civilian.m_Class;
-    const _SCRIPTCREATOR* guard = &M09::g_aLeastForms[M09::kM09Guard].m_Class;
+    const _SCRIPTCREATOR* guard = &M09::g_Guard.m_Class;
     struct SWant {
         int m_iForm;
         const _SCRIPTCREATOR* m_pBase;
         std::vector<uint16_t> m_Own;
     };
     const std::vector<SWant> table = {
-        {M09::kM09Guard, &l.m_Guard.m_Class, {}},
         {M09::kM09Guardwatchdoor, guard, {R, R, R, R, R}},
         {M09::kM09Guardhangar, guard, {R}},
         {M09::kM09Guardstairs, guard, {R, F, R}},
@@ -184,17 +184,11 @@ TEST_F(M09Module, TheClassesStillToComeStandInTheirLeastForm)
         {M09::kM09Piershooter, guest, {I, R, R, R, R, R, R, I}},
         {M09::kM09Postweddingshooter, guest, {R}},
         {M09::kM09Drinkwaiter, guest, std::vector<uint16_t>(12, R)},
-        {M09::kM09Garbagewaiter, guest, {R, R, R, R}},
         {M09::kM09Squaredancer, guest, {R, R, R, R}},
         {M09::kM09Barfighter, guest, {R, R, I, R, R}},
-        {M09::kM09Passedout, guest, {R, R, R, R, I}},
         {M09::kM09Loungingguest, guest, {I, R, R, R, R, R, R}},
-        {M09::kM09Dog, &l.m_Dog.m_Class, {R}},
         {M09::kM09Kissingcouple, guest, {R, R, R}},
-        {M09::kM09Giftcouple, guest, {R}},
-        {M09::kM09UseableAmbientsmoking, &l.m_Useable.m_aClasses[kUseObject].m_Class, {I}},
-        {M09::kM09UseableSmokingLean, &l.m_Useable.m_aClasses[kUseSmoking].m_Class, {}},
-        {M09::kM09UseableSmokingWiddow, &l.m_Useable.m_aClasses[kUseSmoking].m_Class, {}}};
+        {M09::kM09Giftcouple, guest, {R}}};
     ASSERT_EQ(table.size(), static_cast<size_t>(M09::kM09LeastForms));
     for (const SWant& w : table)
         kvntest::ExpectMissionLeastForm(M09::g_aLeastForms[w.m_iForm], w.m_pBase, w.m_Own);
@@ -688,18 +682,27 @@ TEST_F(M09Bell, ASaveAtTheFourthSpeechLoadsTheStepAndTheCeremonyGoesOn)
     ASSERT_EQ(Lc(m_pControl)->m_iCeremonyStep, 4);
     ASSERT_EQ(Current(m_pControl), &M09::g_Levelcontrol.m_WeddingCeremony);
     const uint16_t flags = Lc(m_pControl)->m_iFlags;
-    const std::string saved = kvntest::ScriptSaveBytes({m_pControl, m_pBell, m_pGroom, m_pBride});
+    // The road's other four classes beside them, as they start.
+    std::vector<ZScriptC*> all = {m_pControl, m_pBell, m_pGroom, m_pBride};
+    for (const _SCRIPTCREATOR* c : {&M09::g_Guard.m_Class, &M09::g_Garbagewaiter.m_Class, &M09::g_Passedout.m_Class,
+                                    &M09::g_Dog.m_Class}) {
+        std::string lower = c->m_pName;
+        for (char& ch : lower)
+            ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+        all.push_back(On(lower, lower.c_str(), Zeroes(c)));
+    }
+    const std::string saved = kvntest::ScriptSaveBytes(all);
     if (std::getenv("KELVANE_WRITE_SCRIPTSAVE_CORPUS"))
         kvntest::WriteScriptSaveSeed("m09_ceremonystep4", '\x1b', saved);
     // The game goes on past the step; then the load.
     m_pControl->Command(kScriptMsg_m09_speechdone, nullptr);
     Frames(3);
     ASSERT_EQ(Lc(m_pControl)->m_iCeremonyStep, 5);
-    ASSERT_TRUE(kvntest::ScriptLoadBytes(saved, {m_pControl, m_pBell, m_pGroom, m_pBride}));
+    ASSERT_TRUE(kvntest::ScriptLoadBytes(saved, all));
     EXPECT_EQ(Lc(m_pControl)->m_iCeremonyStep, 4);
     EXPECT_EQ(Lc(m_pControl)->m_iFlags, flags);
     EXPECT_EQ(Current(m_pControl), &M09::g_Levelcontrol.m_WeddingCeremony);
-    EXPECT_EQ(kvntest::ScriptSaveBytes({m_pControl, m_pBell, m_pGroom, m_pBride}), saved);
+    EXPECT_EQ(kvntest::ScriptSaveBytes(all), saved);
     const size_t from = m_pWorld->m_Trace.size();
     m_pControl->Command(kScriptMsg_m09_speechdone, nullptr);
     Frames(3);

@@ -70,7 +70,7 @@ protected:
             Note(b.m_apFunctions[slot], name, slot == BfWalkToWaypointAndUseObject::kIndex ? 1.0f : 0.0f, words);
         Replace(b.m_apFunctions[BfPlayAnimationSegmentAndWait::kIndex], &CvNoteAnim);
         Replace(b.m_apFunctions[BfPlayIdleAnimationSegment::kIndex], &CvNoteAnim);
-        Replace(b.m_apFunctions[BfPlayAnimationRangeAndWait::kIndex], &CvNoteAnim);
+        Replace(b.m_apFunctions[BfPlayAnimationRangeAndWait::kIndex], &RangeNote);
         Replace(b.m_apFunctions[BfPlayScriptUbAnimationAndWait::kIndex], &CvNoteUb);
         for (const char* row : {"Zactor__Lockmovement", "Zactor__Unlockmovement", "Zactor__Setmovepoolweight",
                                 "Zactor__Ignorereservations", "Zactor__Usereservations", "Zactor__Setstopdistance",
@@ -78,7 +78,11 @@ protected:
                                 "Item__Playanimsegment", "Zlink__Stopallanims", "Ztk3Actor__Playlocaleresourceasspeech"})
             m_pWorld->Word(row, 0);
         m_pWorld->Word("Silevelcontrol__Getlevelcontrol", 4242);
-        m_pWorld->Word("Zlink__Getmetakeyframenr", 12);
+        // The meta keys the agent asks for at frames of their own (any other at 12).
+        m_pWorld->Function("Zlink__Getmetakeyframenr", [](ScriptCall* c) {
+            const int64_t key = static_cast<int64_t>(c->m_aWords[2]);
+            c->m_lWordResult = key == 0 ? 25u : key == 1 ? 70u : key == 18 ? 40u : 12u;
+        });
         m_pWorld->Word("Item__Getanim", 77);
         m_pWorld->Float("Ztk3Actor__Gethitpoints", 100.0f);
         m_pWorld->m_bTraceSenders = false;
@@ -141,6 +145,20 @@ protected:
         if (g_CvNotes.m_pWorld)
             g_CvNotes.m_pWorld->Note(std::string(kAttach ? "attachleft " : "detachleft ") +
                                      std::to_string(self->m_Locals.m_rItem));
+        KVN_RETURN();
+        KVN_END();
+    }
+    // A range of an animation, noted with its frames; it takes a frame.
+    static float RangeNote(_ScriptState* ctx)
+    {
+        KVN_BEGIN(SBfAnimRangeArgs, 0);
+        if (g_CvNotes.m_pWorld)
+            g_CvNotes.m_pWorld->Note("range " + std::to_string(self->m_Locals.m_nAnim) + " " +
+                                     std::to_string(static_cast<int>(self->m_Locals.m_fFirst)) + " " +
+                                     std::to_string(static_cast<int>(self->m_Locals.m_fLast)));
+        if (g_CvNotes.m_pNow)
+            *g_CvNotes.m_pNow += 1.0f;
+        KVN_SLEEP(kBfWaitFrame);
         KVN_RETURN();
         KVN_END();
     }

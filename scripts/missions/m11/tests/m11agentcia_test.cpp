@@ -10,9 +10,11 @@
 #include "tests/support/testsupport.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
+#include <set>
 #include <sstream>
 
 namespace {
@@ -96,6 +98,53 @@ TEST(M11AgentciaHitPoints, FiveTimesTheCountTruncatedAndHeldToTheIntegersRange)
         EXPECT_EQ(static_cast<int32_t>(M11::AcFiveTimesHitPoints(c.m_fIn)), c.m_iOut) << c.m_fIn;
 }
 
+// His tables: the armed one's function table with his six entries in its places and his eight
+// after it (the three queries answer from their own slots), the armed places unchanged and his
+// three after them.
+TEST_F(M11Agentcia, HisTablesAreTheArmedOnesWithHisSixEntriesHisEightAfterThemAndHisThreePlaces)
+{
+    const M11::SAgentciaRecords& r = M11::g_Agentcia;
+    const SArmedRecords& ar = M11::Library().m_Armed;
+    const std::set<uint32_t> replaced = {ArEnterIdle::kIndex,
+                                         HmPlayTalkingAnimation::kIndex,
+                                         HmPlaySeatedAnimation::kIndex,
+                                         HmOnStandUp::kIndex,
+                                         ArHolsterWeaponBeforeHiding::kIndex,
+                                         ArHolsterWeaponBeforeMovingToHide::kIndex};
+    for (uint32_t i = 0; i < kArSlots; ++i) {
+        if (replaced.count(i))
+            EXPECT_NE(r.m_apFunctions[i], ar.m_apFunctions[i]) << i;
+        else
+            ASSERT_EQ(r.m_apFunctions[i], ar.m_apFunctions[i]) << i;
+    }
+    for (uint32_t i = kArSlots; i < M11::kAcSlots; ++i)
+        EXPECT_EQ(r.m_apFunctions[i], &r.m_aOwn[i - kArSlots]) << i;
+    for (uint32_t i = 0; i < kArPlaces; ++i)
+        ASSERT_EQ(r.m_apPlaces[i], ar.m_apPlaces[i]) << i;
+    EXPECT_EQ(r.m_apPlaces[M11::kAcPlaceWalkToProjectorSpot], St(M11::kAc_WalkToProjectorSpotState));
+    EXPECT_EQ(r.m_apPlaces[M11::kAcPlaceWaitForProjector], St(M11::kAc_WaitForProjectorState));
+    EXPECT_EQ(r.m_apPlaces[M11::kAcPlacePickUpSuitcase], St(M11::kAc_PickUpSuitcaseState));
+
+    ZScriptC* a = NewAgent();
+    m_pWorld->Word("Scene__Isposinsidebox", 1);
+    m_pWorld->Word("Item__Getitemincontainer", 9);
+    const size_t from = m_pWorld->m_Trace.size();
+    M11::SAcBoxArgs box{Ref("Player"), Ref("Box"), 0};
+    PcCallSlot<KvSlot<M11::kAcSlotIsObjectInsideBox, M11::SAcBoxArgs>>(Root(a), box);
+    EXPECT_EQ(box.m_bResult, 1);
+    EXPECT_EQ(Traced("Scene__Isposinsidebox(" + R("Box") + ", ", from).size(), 1u);
+    M11::SAcResultArgs held{};
+    PcCallSlot<KvSlot<M11::kAcSlotIsHoldingSuitcase, M11::SAcResultArgs>>(Root(a), held);
+    EXPECT_EQ(held.m_bResult, 1);
+    g_M11Held.erase(Ref("Suitcase"));
+    PcCallSlot<KvSlot<M11::kAcSlotIsHoldingSuitcase, M11::SAcResultArgs>>(Root(a), held);
+    EXPECT_EQ(held.m_bResult, 0);
+    M11::SAcResultArgs bomb{};
+    PcCallSlot<KvSlot<M11::kAcSlotSuitcaseContainsBomb, M11::SAcResultArgs>>(Root(a), bomb);
+    EXPECT_EQ(bomb.m_bResult, 1);
+    EXPECT_EQ(Traced("Item__Getitemincontainer(" + R("Suitcase") + ", \"Equip_Bomb_01\")", from).size(), 1u);
+}
+
 // He starts with the suitcase in his left hand and five times his hit points, the dummy in the
 // suitcase's pose, the marker beside the seat (none placed without one), bits 2 and 13 set, and
 // his first state the toilet visit.
@@ -132,7 +181,8 @@ TEST_F(M11Agentcia, HeStartsWithTheSuitcaseInHandFiveTimesHisHitPointsAndTheToil
 }
 
 // The visits end only once another zone has reported an entry: never without one, after two
-// visits when it came at once (before the first began), after four when it came during the second.
+// visits when it came at once (before the first began), after three when it came during the first,
+// after four when it came during the second.
 TEST_F(M11Agentcia, TheVisitsEndTwoVisitsAfterAnotherZonesEntry)
 {
     struct SCase {
@@ -140,7 +190,8 @@ TEST_F(M11Agentcia, TheVisitsEndTwoVisitsAfterAnotherZonesEntry)
         int m_iEnterDuringVisit;  // -1: never; 0: during his root enter
         size_t m_nVisits;         // visits begun when 2754 goes out (0: never within the run)
     };
-    for (const SCase& c : {SCase{"never", -1, 0}, SCase{"at once", 0, 2}, SCase{"during the second", 2, 4}}) {
+    for (const SCase& c : {SCase{"never", -1, 0}, SCase{"at once", 0, 2}, SCase{"during the first", 1, 3},
+                           SCase{"during the second", 2, 4}}) {
         SCOPED_TRACE(c.m_pName);
         // "At once": the entry arrives while his root enter runs, before the first visit.
         m_pWorld->Function("Ztk3Actor__Initializehitpoints", [this, &c](ScriptCall*) {
@@ -185,6 +236,59 @@ TEST_F(M11Agentcia, APlayerInTheWatchedZoneSendsHimOnToTheSinkWithTheSuitcase)
     EXPECT_EQ(g_M11Held[Ref("Suitcase")], Root(a)->m_rGeom);
     SendRef(a, kScriptMsg_checkinsideleave, Ref("WatchedZone"));
     EXPECT_FALSE(AVars(a)->m_nAgentFlags & M11::kAcInsideWatchedZone);
+}
+
+// At the toilet, locked in place, he lets the case go at meta key 18 of the put-down, beside him
+// in the quarter turn of his flattened facing, and takes it again from where he stood at meta key
+// 0 of the pick-up.
+TEST_F(M11Agentcia, AtTheToiletTheCaseGoesDownBesideHimAtMeta18AndIsTakenFromWhereHeStoodAtMeta0)
+{
+    ZScriptC* a = NewAgent();
+    const std::string g = Agent(a);
+    m_Poses[Root(a)->m_rGeom] = {10, 5, 20, 0, 0.5f, 1};
+    const size_t from = m_pWorld->m_Trace.size();
+    ASSERT_TRUE(Until(a, M11::kAc_BathroomAnimationState)) << Name(a);
+    EXPECT_EQ(m_Poses[Ref("Suitcase")], (std::array<float, 6>{40, 50, 20, 1, 0, 0}));
+    ASSERT_TRUE(Until(a, M11::kAc_PutDownSuitcaseAndSearchState)) << Name(a);
+    auto bits = [](float f) { return std::to_string(std::bit_cast<uint32_t>(f)); };
+    std::string walk = "walkface";
+    for (float f : {10.0f, 5.0f, 20.0f, -0.0f, 0.0f, -1.0f})
+        walk += " " + bits(f);
+    const std::string down = std::to_string(AVars(a)->m_nAnimPutDownSuitcase);
+    const std::string up = std::to_string(AVars(a)->m_nAnimPickUpSuitcase);
+    const std::string lock = "Zactor__Lockmovement(" + g + ")", unlock = "Zactor__Unlockmovement(" + g + ")";
+    const std::string ub0 = "Ztk3Actor__Lockubanim(" + g + ", 0)", ub1 = "Ztk3Actor__Lockubanim(" + g + ", 1)";
+    std::vector<std::string> got = Story(from, {"Zactor__Lockmovement", "Zactor__Unlockmovement", "Ztk3Actor__Lockubanim",
+                                                "range", "detachleft", "attachleft", "walkface"});
+    for (std::string& l : got)
+        l = l.substr(0, l.find(" -> "));
+    const std::vector<std::string> want = {lock, ub0, "range " + down + " 0 40", "detachleft " + R("Suitcase"),
+                                           "range " + down + " 40 -1", unlock, ub1,
+                                           lock, ub0, walk, "range " + up + " 0 25", "attachleft " + R("Suitcase"),
+                                           "range " + up + " 25 -1", unlock, ub1};
+    EXPECT_EQ(got, want);
+}
+
+// A change of state in the middle of the put-down or the pick-up still unlocks his movement and
+// his upper body, once, and the animation goes no further.
+TEST_F(M11Agentcia, AChangeMidPutDownOrPickUpStillUnlocksHim)
+{
+    for (bool putDown : {true, false}) {
+        SCOPED_TRACE(putDown ? "put down" : "pick up");
+        ZScriptC* a = NewAgent({}, putDown ? "AgentD" : "AgentP");
+        const std::string g = Agent(a);
+        const std::string anim =
+            "range " + std::to_string(putDown ? AVars(a)->m_nAnimPutDownSuitcase : AVars(a)->m_nAnimPickUpSuitcase);
+        const size_t from = m_pWorld->m_Trace.size();
+        ASSERT_TRUE(UntilTraced(anim + " 0 ", from)) << Name(a);
+        const size_t at = m_pWorld->m_Trace.size();
+        ChangeTo(a, St(M11::kAc_WalkAndLookLeftRightState));
+        Frames(3);
+        EXPECT_EQ(Traced("Zactor__Unlockmovement(" + g + ")", at).size(), 1u);
+        EXPECT_EQ(Traced("Ztk3Actor__Lockubanim(" + g + ", 1)", at).size(), 1u);
+        EXPECT_TRUE(Traced(anim + " ", at).empty());
+        End(a);
+    }
 }
 
 // A suitcase held by nobody while he still counts it as carried is fetched on return to idle four
@@ -342,7 +446,7 @@ protected:
                                                  "detachleft", "Zgeom__Copyobjectposdir", "Item__Showitem",
                                                  "Item__Playanimsegment", "Tk3Gui__Displaypipinfo", "stand",
                                                  "sitwithanims", "walkpos", "walkuse", "Zlink__Stopallanims",
-                                                 "anim", "ub ", "camera "})) {
+                                                 "anim", "range", "ub ", "camera "})) {
             std::string r = l;
             if (r == "send SendScriptCommand 2343 to " + Agent(a) + " #00000000")
                 r = "send SendScriptCommand 2343 to Agent";
@@ -350,6 +454,9 @@ protected:
                 r = "enter " + r.substr(g.size());
             if (anims.count(r))
                 r = anims.at(r);
+            const std::string pack = "range " + std::to_string(v->m_nAnimPackSuitcase) + " ";
+            if (r.rfind(pack, 0) == 0)
+                r = "range PackSuitcase " + r.substr(pack.size());
             for (const auto& [name, geom] : m_Geoms) {
                 const std::string ref = std::to_string(geom->GetRef());
                 for (size_t p = r.find(ref); p != std::string::npos; p = r.find(ref, p + 1)) {
@@ -368,6 +475,51 @@ protected:
         return out;
     }
 };
+
+// The arranger's distance: above 200 the dialogues are skipped; not closer than 200 the exchange
+// has no camera and no info line, and he goes to sit down without the stage-3 signal.
+TEST_F(M11AgentciaActs, AnArrangerOutOfReachSkipsTheDialoguesOrTheExchangesCameraAndTheLastSignal)
+{
+    struct SCase {
+        float m_fDistance;
+        size_t m_nDialogues;  // stage signals and dialogues opened before the exchange
+        size_t m_nShown;      // the exchange's camera and info line, the stage-3 signal
+    };
+    for (const SCase& c : {SCase{250.0f, 0, 0}, SCase{200.0f, 2, 0}, SCase{199.0f, 2, 1}}) {
+        SCOPED_TRACE(c.m_fDistance);
+        m_fArrangerDistance = c.m_fDistance;
+        ZScriptC* a = NewAgent({}, ("Agent" + std::to_string(static_cast<int>(c.m_fDistance))).c_str());
+        AVars(a)->m_nAgentFlags |= M11::kAcArrangerReadyForShow;
+        const size_t from = m_pWorld->m_Trace.size();
+        ChangeTo(a, St(M11::kAc_StartRelaxedStandState));
+        ASSERT_TRUE(Until(a, M11::kAc_SitDownState)) << Name(a);
+        EXPECT_EQ(Traced(Agent(a) + " enter ExchangeWeaponState", from).size(), 1u);
+        EXPECT_EQ(Traced("send SendScriptCommand 2764", from).size(), c.m_nDialogues + c.m_nShown);
+        EXPECT_EQ(Traced("dialogue ", from).size(), c.m_nDialogues);
+        EXPECT_EQ(Traced("camera 1 ", from).size(), c.m_nShown);
+        EXPECT_EQ(Traced("Tk3Gui__Displaypipinfo", from).size(), c.m_nShown);
+        EXPECT_EQ(Traced(Agent(a) + " enter SignalArrangerAndWaitState", from).size(), c.m_nShown);
+        End(a);
+    }
+    m_fArrangerDistance = 100.0f;
+}
+
+// Leaving the elevator walk cancels the running event camera only while he is still its subject.
+TEST_F(M11AgentciaActs, LeavingTheElevatorWalkCancelsTheCameraOnlyWhileHeIsItsSubject)
+{
+    for (bool his : {true, false}) {
+        SCOPED_TRACE(his);
+        ZScriptC* a = NewAgent({}, his ? "AgentS" : "AgentO");
+        ChangeTo(a, St(M11::kAc_WalkToElevatorState));
+        BasefuncInUse()->m_Statics.m_rEventCameraSubject = his ? Root(a)->m_rGeom : Ref("Bargirl");
+        const size_t from = m_pWorld->m_Trace.size();
+        ChangeTo(a, St(M11::kAc_SignalArrangerAtElevatorState));
+        Frames(2);
+        EXPECT_EQ(Traced("send SendScriptCommand 2343 to " + Agent(a), from).size(), his ? 1u : 0u);
+        BasefuncInUse()->m_Statics.m_rEventCameraSubject = 0;
+        End(a);
+    }
+}
 
 TEST_F(M11AgentciaActs, TheSecondAndThirdActsRunAsTheGolden)
 {
@@ -454,13 +606,13 @@ TEST_F(M11AgentciaActs, TheSecondAndThirdActsRunAsTheGolden)
         "enter ExchangeWeaponState",
         "camera 1 1088421888 0 " + Agent(a) + " 4",
         "Tk3Gui__Displaypipinfo(\"/M11/Info/ExchangeOfWeapon\")",
-        "anim PackSuitcase",
+        "range PackSuitcase 0 40",
         "detachleft Suitcase",
         "Zgeom__Copyobjectposdir(Suitcase, SuitcaseDummy)",
-        "anim PackSuitcase",
+        "range PackSuitcase 40 70",
         "Item__Showitem(ExchangeItem)",
         "Item__Playanimsegment(Suitcase, 77, 1, 0, -1, 1) -> 0",
-        "anim PackSuitcase",
+        "range PackSuitcase 70 -1",
         "enter state26",
         "enter SignalArrangerAndWaitState",
         "send SendScriptCommand 2764 to Arranger {3}",
@@ -604,6 +756,34 @@ TEST_F(M11AgentciaProjector, TheAlertRunsItsStepsRestartsOnTheFilmAndOnTheRoomEn
     EXPECT_FALSE(AVars(a)->m_nAgentFlags & (M11::kAcProjectorOn | M11::kAcInsideRoom));
 }
 
+// With every run's time spent, the alert's calls to the listed scripts go out one a run.
+TEST_F(M11AgentciaProjector, TheAlertsCallsToTheListedScriptsYieldWhenTheRunsTimeIsSpent)
+{
+    const uint32_t responders = Ref("Responders");
+    m_Lists[responders] = {Ref("GuardA"), Ref("GuardB"), Ref("GuardC")};
+    std::vector<uint64_t> runs;
+    m_pWorld->Function("Zlist__Getref", [this, responders, &runs](ScriptCall* c) {
+        const std::vector<uint32_t>& l = m_Lists[static_cast<uint32_t>(c->m_aWords[0])];
+        const size_t i = static_cast<size_t>(c->m_aWords[1]);
+        c->m_lWordResult = i < l.size() ? l[i] : 0;
+        if (c->m_aWords[0] == responders)
+            runs.push_back(g_lScriptRunStart);
+    });
+    ZScriptC* a = AgentIn(M11::kAc_StartRelaxedStandState, "Agent");
+    AVars(a)->m_nAgentFlags |= M11::kAcInsideRoom;
+    a->Command(kScriptMsg_evm11_projectorturnedon, nullptr);
+    const size_t from = m_pWorld->m_Trace.size();
+    ASSERT_TRUE(UntilTraced("runwaypoint", from, 100)) << Name(a);
+    m_pSys->m_lCyclesPerRead = 6000;
+    for (int i = 0; i < 20 && HelpCalls(from) < 3; ++i)
+        Step();
+    m_pSys->m_lCyclesPerRead = 100;
+    ASSERT_EQ(runs.size(), 3u);
+    EXPECT_NE(runs[0], runs[1]);
+    EXPECT_NE(runs[1], runs[2]);
+    End(a);
+}
+
 // A player seen in the projector room: reported (the listed scripts told, the sighting his own)
 // when no suit is allowed or his is not listed, left to the suitcase rule when it is, and
 // reported whatever his suit once the alert was raised.
@@ -657,7 +837,7 @@ TEST_F(M11AgentciaActs, SavesMidExchangeAndMidSeatLoadSaveAgainAlikeAndRunOnAsUn
         int m_iFrames;         // frames run after it, before the save
         int m_iAfter;          // frames compared after the save
     };
-    for (const SCase& c : {SCase{"m11_agentmidexchange", "anim PackSuitcase", 0, 60},
+    for (const SCase& c : {SCase{"m11_agentmidexchange", "range PackSuitcase 0 40", 0, 60},
                            SCase{"m11_agentmidseat", "enter SittingIdleState", 3, 1300}}) {
         SCOPED_TRACE(c.m_pName);
         ZScriptC* a = NewAgent({}, c.m_pName);
