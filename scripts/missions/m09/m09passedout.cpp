@@ -170,8 +170,7 @@ float PoSnoringRun(_ScriptState* ctx)
         PoActivate(ctx);
         KVN_SLEEP(2.3f);
         PoActivate(ctx);
-        while (BfVars(ctx)->m_hIdleAnim && !(BfVars(ctx)->m_lBaseFlags & kBfIdleAnimEnded) &&
-               !(ctx->m_nFlags & _ScriptState::kHandler)) {
+        while (!(BfVars(ctx)->m_lBaseFlags & kBfIdleAnimEnded) && !(ctx->m_nFlags & _ScriptState::kHandler)) {
             KVN_SLEEP(kBfWaitFrame);
         }
     }
