@@ -8,6 +8,7 @@
 // same, and their condensed form equals the golden
 // tests/fixtures/scenekit/missionm09.trace (written anew with KELVANE_UPDATE_TRACE=1).
 #include "tests/support/kitmission.h"
+#include "tests/support/testsupport.h"
 
 #include <gtest/gtest.h>
 
@@ -313,6 +314,19 @@ TEST(MissionKitPlayM09, TheWeddingSavedAtStepFourRestoresSavesAgainAndRunsOn)
     ASSERT_FALSE(next.empty());
     EXPECT_LT(thrownAfter[0], next[0]);
     EXPECT_EQ(CallFrames(after, waiter, "Item__Detachlhand"), thrownAfter);
+    // On the unsaved run's frames (its golden): the drunk's last burst, the waiter's bell and
+    // wedding's end after the save. (The walks after a restore keep a pace of their own: the
+    // drunk passes out some frames later, the waiter's throws and the dog's barks keep frames of
+    // their own.)
+    std::string golden;
+    ASSERT_TRUE(kvntest::ReadFile(kvntest::FixturePath("scenekit/missionm09.trace"), &golden));
+    for (const char* what : {"DrunkMouth activate", "Waiter m09_weddingbell", "Waiter m09_weddingover"}) {
+        std::vector<int> unsaved;
+        for (int f : MessageFrames(golden, what))
+            if (f > kStepFourSave)
+                unsaved.push_back(f);
+        EXPECT_EQ(MessageFrames(after, what), unsaved) << what;
+    }
 }
 
 }  // namespace
