@@ -90,7 +90,6 @@ TEST_F(M09Guards, TheGuardsRecordsFollowTheLibraryGuard)
     EXPECT_EQ(g.m_apPlaces[31], M09::M9gState(M09::kM9g_WarnTeskerState));
     EXPECT_EQ(M09::g_aLeastForms[M09::kM09Guardhangar].m_Class.m_pBase, &g.m_Class);
     ZScriptC* s = NewGuard("Guard");
-    for (const std::string& line : m_pWorld->m_Trace) std::printf("T %s\n", line.c_str());
     EXPECT_EQ(M09::M9gVars(Root(s))->m_iWarnStep, 0);
     EXPECT_NE(M09::g_Guard.m_Statics.savedLevelControl, 0u);
     EXPECT_EQ(M09::g_Guard.m_Statics.savedFirstTarget, Ref("Groom"));
