@@ -23,8 +23,8 @@
 // module's level control, its cellist mid-performance and the son leading the agent with his
 // catch-up walks nested to their bound, read into four; 21, a save of the M02 module's level
 // control mid-alarm and its fuse-box guard mid-repair, read into two; 24, a save of the M05
-// module's level control, phone controller and backup controller, read into three; 25, a save of
-// the M06 module's level control, two walkie carriers (one mid-line on the shared channel, or the
+// module's level control, phone controller, backup controller and two house guards, read into
+// five; 25, a save of the M06 module's level control, two walkie carriers (one mid-line on the shared channel, or the
 // channel busy under a speaker that is no carrier), its assassin leader (waiting for the money,
 // or mid-report), the delivery guy and the door and office guards (the door's refusal count and
 // last rejection time also out of range), read into seven; 27, a save of the M09

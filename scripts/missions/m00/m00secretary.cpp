@@ -18,6 +18,9 @@ constexpr const char* kSeOfficeLine = "/M00/Dialogue/SwingKingCarolAnne/M00_SKCA
 constexpr float kSePickUpReach = 100.0f;
 constexpr float kSeApproachFrom = 500.0f;
 constexpr float kSeApproachReach = 110.0f;
+// A walk's result when its path finished (1 a path error or a refused request, 3 cancelled, 0 cut
+// short).
+constexpr uint32_t kSeWalkArrived = 2;
 
 SSecretaryVars* SeVars(_ScriptState* ctx)
 {
@@ -319,7 +322,7 @@ float SePickUpItemNearby(_ScriptState* ctx)
     while (self->m_Locals.m_rOwner == 0 && self->m_Locals.m_fDistance > kSeApproachReach) {
         BF_NATIVE(Zactor__Setstopdistance)(BfOwnGeom(ctx), -50.0f);
         KVN_M0_WALK(self->m_Locals.m_rItem, 0);
-        if (!BF_ARGS(SBfWaypointArgs).m_lResult) {
+        if (BF_ARGS(SBfWaypointArgs).m_lResult != kSeWalkArrived) {
             KVN_SE_LOOK_AND_SHRUG_();
             KVN_RETURN();
         }

@@ -166,7 +166,8 @@ float M5dRootEnter(_ScriptState* ctx)
 }
 
 // Back to its return point and its bed, blind on the way (the first word's flag 2), then the
-// library dog's idle.
+// library dog's idle. Its change to the idle state, or any change that cuts the walk short,
+// unwinds this call: the sight comes back in the clean-up step, or the dog would stay blind.
 float M5dEnterIdle(_ScriptState* ctx)
 {
     KVN_BEGIN(KvNoLocals, kBfCallee);
@@ -177,6 +178,7 @@ float M5dEnterIdle(_ScriptState* ctx)
     BF_ARGS(SBfWaypointArgs) = {M5dVars(ctx)->m_Dog.m_rHomeWaypoint, 1, nullptr, 0, 0};
     KVN_CALL(BasefuncInUse()->m_WalkToWaypoint);
     KVN_CALL(*DogInUse()->m_apFunctions[DogEnterIdle::kIndex]);
+    KVN_CLEANUP();
     PcVars(ctx)->m_lPerceptionFlags &= ~kPcBlind;
     KVN_RETURN();
     KVN_END();
@@ -287,6 +289,8 @@ float M5dRunToClosestObjectRun(_ScriptState* ctx)
     KVN_END_RUN();
 }
 
+// Leaving the run to a chase point or the bark before the chase: sightings count again (an order
+// that cuts the run short would otherwise leave the flag set and the dog deaf to them).
 float M5dStartChaseDestroy(_ScriptState* ctx)
 {
     KVN_BEGIN(KvNoLocals, 0);
@@ -411,7 +415,7 @@ void M05DogUse(SLibraryRecords& lib)
     r.m_Root.m_nClassLevel = static_cast<uint16_t>(dog.m_Root.m_nClassLevel + 1);
     const uint16_t none = KvFrameSize<KvNoLocals>();
     const SCvSubclassStateRow rows[kM5dStates] = {
-        {&M5dRunToClosestObjectRun, &M5dInterestEnter5, &M5dInterestDestroy, none},
+        {&M5dRunToClosestObjectRun, &M5dInterestEnter5, &M5dStartChaseDestroy, none},
         {&M5dStartChaseRun, &M5dInterestEnter2, &M5dStartChaseDestroy, none},
         {&M5dChaseRun, &M5dInterestEnter2, &M5dChaseDestroy, none},
         {&M5dFetchRun, &M5dInterestEnter2, &M5dInterestDestroy, none},

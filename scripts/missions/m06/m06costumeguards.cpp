@@ -439,7 +439,7 @@ float CoTellRun(_ScriptState* ctx)
         Alllevels_Perceptionconverter_LookAtIfNotAlready(ctx, v->m_rAddressee);
         CgStartLine(ctx, kSuitcaseDeliveredLines[0]);
         if (!v->m_bDisguiseInside)
-            ScriptSF::SendCommand(v->m_rDeliveryGuy, kScriptMsg_putdownsuitcase, nullptr, BfOwnGeom(ctx));
+            ScriptSF::SendScriptCommand(v->m_rDeliveryGuy, kScriptMsg_putdownsuitcase, nullptr, BfOwnGeom(ctx));
     }
     BF_ARGS(SBfAnimArgs) = {1, HumanInUse()->m_Statics.savedAnim_AI_Point_Direction, 0};
     KVN_CALL(*BfSlot<BfPlayAnimationSegmentAndWait>(ctx));

@@ -248,6 +248,29 @@ TEST_F(TeskerActions, ASavedQueueComesBackWithItsRunningActionCurrent)
     Take();
 }
 
+// Loading a waiting hand action makes it anew, which looks its animation up at random: the game's
+// random sequence is left as the load found it.
+TEST_F(TeskerActions, LoadingAQueuedHandActionDrawsNothingFromTheGamesRandomSequence)
+{
+    auto* hero = Hero<STeskerQueueHero>();
+    ASSERT_NE(hero, nullptr);
+    ZLnkActionQueue* queue = hero->ActionQueue();
+    hero->RunLnkAction(Action(kA + 1, true, 9));
+    hero->RunLnkAction(hero->CreateLnkAction(kHandPickupLeft));
+    Take();
+    ASSERT_EQ(queue->Count(), 2);
+    const std::string saved = kvntest::SaveToString([&](ISerializerStream& s) { queue->LoadSave(s, true); });
+    hero->RemoveAllActions();
+    Take();
+    m_pSys->m_lRandSeed = 4321;
+    ASSERT_TRUE(kvntest::LoadFromString(saved, [&](IInputSerializerStream& s) { queue->LoadSave(s, false); }));
+    ASSERT_EQ(queue->Count(), 2);
+    EXPECT_EQ(queue->Entry(1)->GetActionId(), uint32_t(kHandPickupLeft));
+    EXPECT_EQ(m_pSys->m_lRandSeed, 4321u);
+    hero->RemoveAllActions();
+    Take();
+}
+
 // A saved queue is outside data: its count is bounded, a game action the factory cannot make is
 // read past and left out, and any other id that cannot be made ends the queue.
 TEST_F(TeskerActions, DamagedSavedQueuesEndWhereTheyCannotBeRead)

@@ -24,7 +24,6 @@ protected:
         m_rDialogueSpot = Ref("GateDialogueSpot");
         m_rPost = Ref("GatePost");
         m_rCut = Ref("GateCut");
-        m_rPartner = Ref("Secretary");
         m_rKing = Ref("SwingKing");
         m_rOfficeWp = Ref("OfficeWaypoint");
         m_rReturnWp = Ref("ReturnWaypoint");
@@ -139,9 +138,10 @@ TEST_F(M00Guards, TheKnockedOutGateGuardCannotBeDragged)
 // on his way back; on arrival the boss's counter starts, entering the return tells the level control.
 TEST_F(M00Guards, EveryEntryRestartsTheFlirt)
 {
-    // The flirt partner is a human script (the dialogue calls into it).
+    // The flirt partner is a human script on her own geom (the dialogue is held with it).
     ZScriptC* partner = NewScript("Secretary", "m00_secretary", ZeroProperties(&M00::g_Secretary.m_Class), 4);
     ASSERT_NE(partner->m_pInfo, nullptr);
+    m_rPartner = Root(partner)->m_rGeom;
     ZScriptC* f = NewScript("Flirter", "m00_flirtingguard",
                             GuardProps(M00::g_Flirtingguard.m_Class, {m_rPartner, m_rKing, m_rOfficeWp, m_rReturnWp}), 4);
     ASSERT_TRUE(Until(f, Fg(M00::kFg_IdleState), 20));
@@ -157,7 +157,8 @@ TEST_F(M00Guards, EveryEntryRestartsTheFlirt)
             Step({f, partner});
         ASSERT_EQ(Current(f), Fg(M00::kFg_ReturnFromOfficeState));
         EXPECT_EQ(Notes("walk " + std::to_string(m_rOfficeWp) + " 0", notes).size(), 1u);
-        EXPECT_EQ(Notes("dialogue M00/Dialogue/CarolAnneFlirtGB/M00_CAFGB_ GB CarolAnne", notes).size(), 1u);
+        EXPECT_EQ(Notes("dialogue M00/Dialogue/CarolAnneFlirtGB/M00_CAFGB_ GB CarolAnne partner", notes).size(), 1u);
+        EXPECT_EQ(Current(partner), M00::SecretaryState(M00::kSe_WalkToDialogueSpotState));
         EXPECT_EQ(Sent(kScriptMsg_m00_startbuzzcounter, m_rKing, from), 1u);
         EXPECT_EQ(Sent(kScriptMsg_m00_officedialogended, kLevelControl, from), 1u);
         EXPECT_EQ(PcVars(Root(f))->m_pIdleState, Fg(M00::kFg_ReturnFromOfficeState));

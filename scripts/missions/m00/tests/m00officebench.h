@@ -22,7 +22,7 @@ namespace kvntest {
 
 struct SM00OfficeNotes {
     std::vector<std::string> m_Lines;  // "walk <waypoint> <option>", "run ...", "pickup <item>", ...
-    uint32_t m_lWalkResult = 1;
+    uint32_t m_lWalkResult = 2;  // the library's: 2 its path finished, 1 a path error, 3 cancelled
     std::map<uint32_t, uint32_t>* m_pOwners = nullptr;
     uint32_t m_rPicker = 0;
 };
@@ -45,7 +45,7 @@ inline float Run(_ScriptState* ctx)
     KVN_BEGIN(SBfWaypointArgs, 0);
     g_M00Office.m_Lines.push_back("run " + std::to_string(self->m_Locals.m_rWaypoint) + " " +
                                   std::to_string(self->m_Locals.m_lOption));
-    self->m_Locals.m_lResult = 1;
+    self->m_Locals.m_lResult = 2;
     KVN_SLEEP(kBfWaitFrame);
     KVN_RETURN();
     KVN_END();
@@ -212,9 +212,9 @@ protected:
         ctx->m_nFlags = flags;
         return call.Locals();
     }
-    static void Perceive(ZScriptC* s, uint32_t type, uint32_t source)
+    static void Perceive(ZScriptC* s, uint32_t type, uint32_t source, uint32_t level = 0)
     {
-        uint32_t p[10] = {type, 0, 0, 0, 0, source, 0, 0, 0, 0};
+        uint32_t p[10] = {type, 0, 0, 0, 0, source, level, 0, 0, 0};
         s->Command(kScriptMsg_perception, p);
     }
     static void Calm(ZScriptC* s, uint32_t level) { PcVars(Root(s))->m_StoredPerception.m_lLevel = level; }

@@ -59,9 +59,9 @@ TEST_F(M00Secretary, SheStartsAsAWarnerWithTheCivilianFlagClearedStandingRelaxed
 
 // The cup routine: walked to the coffee spot, the cup taken when it lies free within 100, walked
 // to (stop distance -50) from 100 up to 500, a look and a shrug for an owned cup or one 500 or
-// more away (an owned cup sends her to the desk before the pick-up is tried), and a walk that
-// does not arrive ending the approach; drunk in two bites 2 s apart,
-// then to the desk for 30 s.
+// more away (an owned cup sends her to the desk before the pick-up is tried), and a walk whose
+// path did not finish (an error, a cancel, cut short) ending the approach; drunk in two bites
+// 2 s apart, then to the desk for 30 s.
 TEST_F(M00Secretary, TheCupRoutinesPickUpByDistanceAndOwner)
 {
     struct SCase {
@@ -73,10 +73,11 @@ TEST_F(M00Secretary, TheCupRoutinesPickUpByDistanceAndOwner)
         bool m_bLooks, m_bShrugs, m_bDrinks;
     };
     const std::vector<SCase> cases = {
-        {"99.9", 99.9f, false, 1, 0, false, false, true},  {"100", 100.0f, false, 1, 0, true, false, true},
-        {"110.1", 110.1f, false, 1, 1, true, false, true}, {"499.9", 499.9f, false, 1, 1, true, false, true},
-        {"500", 500.0f, false, 1, 0, true, true, false},   {"owned", 50.0f, true, 1, 0, false, false, false},
-        {"walk fails", 300.0f, false, 0, 1, true, true, false},
+        {"99.9", 99.9f, false, 2, 0, false, false, true},  {"100", 100.0f, false, 2, 0, true, false, true},
+        {"110.1", 110.1f, false, 2, 1, true, false, true}, {"499.9", 499.9f, false, 2, 1, true, false, true},
+        {"500", 500.0f, false, 2, 0, true, true, false},   {"owned", 50.0f, true, 2, 0, false, false, false},
+        {"path error", 300.0f, false, 1, 1, true, true, false}, {"cancelled", 300.0f, false, 3, 1, true, true, false},
+        {"cut short", 300.0f, false, 0, 1, true, true, false},
     };
     int n = 0;
     for (const SCase& c : cases) {
@@ -95,10 +96,10 @@ TEST_F(M00Secretary, TheCupRoutinesPickUpByDistanceAndOwner)
         for (int frame = 0; frame < 40 && Notes("sit", notes).empty(); ++frame) {
             kvntest::g_M00Office.m_lWalkResult = c.m_lWalkResult;
             Run(s, 1);
-            if (!Notes("walk " + std::to_string(m_rCup), notes).empty() && c.m_lWalkResult)
+            if (!Notes("walk " + std::to_string(m_rCup), notes).empty() && c.m_lWalkResult == 2)
                 distance = 60.0f;
         }
-        kvntest::g_M00Office.m_lWalkResult = 1;
+        kvntest::g_M00Office.m_lWalkResult = 2;
         EXPECT_EQ(static_cast<int>(Notes("walk " + std::to_string(m_rCup) + " 0", notes).size()), c.m_iApproachWalks);
         EXPECT_EQ(Notes("pickup " + std::to_string(m_rCup), notes).size(), c.m_bDrinks ? 1u : 0u);
         EXPECT_EQ(Notes("consume " + std::to_string(m_rCup) + " 1 2 2", notes).size(), c.m_bDrinks ? 1u : 0u);
@@ -196,22 +197,34 @@ TEST_F(M00Secretary, TheFlirtsMessageRestartsHerSequenceAnywhereAndSheThenTellsT
 }
 
 // Type-14 perceptions are dropped in every state, every perception while she speaks in the
-// office; a threat's reaction tells the level control to skip its hint before the library's.
+// office (an interesting perception she takes is at once the converter's stored one); a threat's
+// reaction tells the level control to skip its hint before the library's.
 TEST_F(M00Secretary, SheIgnoresTypeFourteenAndAllWhileSpeakingAndHintsBeforeAThreat)
 {
+    struct SCase {
+        M00::ESecretaryState m_eState;
+        uint32_t m_lType;
+        bool m_bTaken;
+    };
+    const std::vector<SCase> cases = {{M00::kSe_WalkToDialogueSpotState, 14, false},
+                                      {M00::kSe_WalkToDialogueSpotState, 2, true},
+                                      {M00::kSe_SpeakAndReturnState, 14, false},
+                                      {M00::kSe_SpeakAndReturnState, 2, false},
+                                      {M00::kSe_SpeakAndReturnState, 9, false}};
+    int n = 0;
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(std::to_string(c.m_eState) + " " + std::to_string(c.m_lType));
+        ZScriptC* s = NewSecretary(("Listener" + std::to_string(n++)).c_str());
+        ChangeTo(s, St(c.m_eState));
+        Run(s, 3);
+        Perceive(s, c.m_lType, m_rPlayer, Interesting);
+        EXPECT_EQ(PcVars(Root(s))->m_StoredPerception.m_lLevel, c.m_bTaken ? Interesting : Neutral);
+    }
     ZScriptC* s = NewSecretary();
     size_t from = m_pWorld->m_Trace.size();
-    Perceive(s, 14, m_rPlayer);
-    Run(s, 2);
-    EXPECT_TRUE(Traced("message perception", from).empty() || PcVars(Root(s))->m_StoredPerception.m_lKind != 14);
     ChangeTo(s, St(M00::kSe_SpeakAndReturnState));
     Run(s, 3);
     EXPECT_EQ(Traced("M00_SKCA_06CarolAnne", from).size(), 1u);
-    for (uint32_t type : {1u, 2u, 9u}) {
-        Perceive(s, type, m_rPlayer);
-        Run(s, 1);
-        EXPECT_EQ(Current(s), St(M00::kSe_SpeakAndReturnState)) << type;
-    }
     from = m_pWorld->m_Trace.size();
     QueueCall(s, M00::g_Secretary.m_apFunctions[PcReactToThreateningPerception::kIndex], SPcRecordArgs{nullptr});
     Run(s, 2);

@@ -105,8 +105,10 @@ TEST_F(M00Swingking, TheRoomDecisionTable)
         const size_t from = m_pWorld->m_Trace.size();
         m_bDialogue = 1;
         if (c.m_bByPerception) {
-            // Outside the office a type-2 perception is dropped; inside it decides.
-            Perceive(k, 2, m_rPlayer);
+            // Outside the office a type-2 perception is dropped (the converter never takes it);
+            // inside it decides.
+            Perceive(k, 2, m_rPlayer, Interesting);
+            EXPECT_EQ(PcVars(Root(k))->m_StoredPerception.m_lLevel, Neutral);
             Run(k, 3);
             EXPECT_EQ(Current(k), St(M00::kSk_WalkAndStandRelaxedState));
             m_bSeen = 0;
@@ -158,6 +160,29 @@ TEST_F(M00Swingking, ThePhoneCounterStartsOnlyWhileCalmAndRingsAfterTwentyFiveAn
     EXPECT_GT(m_fNow, ring);
     EXPECT_LT(m_fNow, ring + 0.35f);
     EXPECT_TRUE(Until(k, St(M00::kSk_WalkAndStandRelaxedState), 3));
+}
+
+// The secretary's notice in his office starts their dialogue (she is found as its partner); at
+// its end he answers the phone, which is his idle state from then on.
+TEST_F(M00Swingking, TheSecretarysNoticeStartsTheirDialogueAndHeAnswersThePhone)
+{
+    ZScriptC* secretary = NewScript("Secretary", "m00_secretary", ZeroProperties(&M00::g_Secretary.m_Class), 4);
+    ASSERT_NE(secretary->m_pInfo, nullptr);
+    m_rSecretary = Root(secretary)->m_rGeom;
+    ZScriptC* k = NewKing();
+    reinterpret_cast<M00::SSecretaryVars*>(Root(secretary)->m_pInstanceVars)->m_rBoss = Root(k)->m_rGeom;
+    const size_t from = m_pWorld->m_Trace.size();
+    const size_t notes = kvntest::g_M00Office.m_Lines.size();
+    ChangeTo(secretary, M00::SecretaryState(M00::kSe_WalkAndNotifyState));
+    for (int i = 0; i < 10 && Current(k) != St(M00::kSk_AnswerPhoneState); ++i)
+        Step({k, secretary});
+    ASSERT_EQ(Current(k), St(M00::kSk_AnswerPhoneState));
+    EXPECT_EQ(Sent(kScriptMsg_m00_startdialog, Root(k)->m_rGeom, from), 1u);
+    EXPECT_EQ(Notes("walk " + std::to_string(m_rStand) + " 0", notes).size(), 1u);
+    EXPECT_EQ(Notes("dialogue M00/Dialogue/SwingKingCarolAnne/M00_SKCA_ SK CarolAnne partner", notes).size(), 1u);
+    EXPECT_EQ(PcVars(Root(k))->m_pIdleState, St(M00::kSk_AnswerPhoneState));
+    EXPECT_EQ(Traced("Audio__Playsound3D(" + std::to_string(kPickUpSound) + ", " + std::to_string(m_rPhone), from).size(),
+              1u);
 }
 
 // floor(9r) + 1 over 10,000 draws of the bench's generator: each of the nine lines 11.1 % +- 1.5 %.

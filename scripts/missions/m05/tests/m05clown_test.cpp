@@ -7,6 +7,8 @@
 #include "scripts/library/perception/perceptionnatives.h"
 #include "tests/support/missionbench.h"
 
+#include <map>
+
 namespace {
 
 // A walk that notes its target and runs its function once on the way.
@@ -108,6 +110,29 @@ TEST_F(M05Clown, TheBalloonsAreTakenInTurn)
             EXPECT_EQ(From("Zgeom__Makeactive(" + std::to_string(m_Lists[kBalloons][want]) + ")", from).size(), 1u);
         }
     }
+}
+
+// The balloon's ranges between its meta keys 0, 1, 5, 2, 16, 18 and frame 357: one that starts at
+// a missing key (-1) is skipped, one that ends at it plays to the end.
+TEST_F(M05Clown, TheBalloonsRangesSkipOneFromAMissingKey)
+{
+    const std::map<int, int> keys = {{0, 10}, {1, -1}, {5, 30}, {2, 40}, {16, -1}, {18, 60}};
+    m_pWorld->Function("Zlink__Getmetakeyframenr", [&keys](ScriptCall* c) {
+        const auto it = keys.find(static_cast<int>(c->m_aWords[2]));
+        c->m_lWordResult = static_cast<uint32_t>(it == keys.end() ? -1 : it->second);
+    });
+    ZScriptC* s = NewClown(3);
+    ChangeTo(s, S(M05::kClPerformDrinkOrMourning));
+    Run(s, 2);
+    const std::string balloon =
+        "Zlink__Playanimsegment(" + Gs(s) + ", " + std::to_string(Vars(s)->m_iAnimBalloon) + ", 1, ";
+    const size_t from = m_pWorld->m_Trace.size();
+    QueueCall(s, M05::g_Clown.m_apFunctions[M05::kClSlotPullBalloon], M05::SClBalloonArgs{});
+    Run(s, 60);
+    std::vector<std::string> ranges;
+    for (const std::string& l : From(balloon, from))
+        ranges.push_back(l.substr(balloon.size(), l.find(", 1)") - balloon.size()));
+    EXPECT_EQ(ranges, (std::vector<std::string>{"0, 10", "10, -1", "30, 40", "40, -1", "60, 357"}));
 }
 
 // A circuit: the balloon let fly, the guests told, the trick; a player near in view gets one more

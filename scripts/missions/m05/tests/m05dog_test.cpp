@@ -160,7 +160,7 @@ TEST_F(M05Dog, TheChaseBarksInPlaceFollowsInsideTheZoneAndRunsToAPointOutside)
 }
 
 // The player leaving the chase zone sends it back to a chase point; the sightings on the way do
-// not restart the chase; it barks and chases from there.
+// not restart the chase; it barks and chases from there. Called off on the way, it chases again.
 TEST_F(M05Dog, RunningBackToAChasePointItIgnoresSightings)
 {
     m_Lists[kChaseList] = {Ref("ChasePoint")};
@@ -181,6 +181,53 @@ TEST_F(M05Dog, RunningBackToAChasePointItIgnoresSightings)
         Run(dog, 1);
     EXPECT_EQ(Current(dog), S(M05::kM5dChase));
     EXPECT_EQ(Vars(dog)->m_bRunningToChasePoint, 0);
+    // Called off on the way back, it takes sightings again once it has calmed down.
+    dog->Command(kScriptMsg_checkinsideleave, leave);
+    Run(dog, 1);
+    ASSERT_EQ(Current(dog), S(M05::kM5dRunToClosestObject));
+    dog->Command(kScriptMsg_m05_guardorderdogrelax, nullptr);
+    for (int i = 0; i < 100 && Current(dog) == S(M05::kM5dRelax); ++i)
+        Run(dog, 1);
+    ASSERT_NE(Current(dog), S(M05::kM5dRelax));
+    dog->Command(kScriptMsg_perception, seen);
+    Run(dog, 1);
+    EXPECT_EQ(Current(dog), S(M05::kM5dChase));
+}
+
+// Blind only on its way back to its bed: a chase that ends, a relax order, and an attack order
+// that cuts the walk back short all leave it seeing again.
+TEST_F(M05Dog, ItIsBlindOnlyWhileItWalksBack)
+{
+    kvntest::g_DogNotes.m_fMoveSeconds = 2.0f;
+    m_Lists[kChaseList] = {Ref("ChasePoint")};
+    m_fPlayerAway = 100.0f;
+    struct SCase {
+        const char* m_pName;
+        unsigned short m_nOrder;  // sent once it walks back blind; 0 for none
+    } cases[] = {
+        {"the chase over", 0},
+        {"relaxed", kScriptMsg_m05_guardorderdogrelax},
+        {"set on the player on the way", kScriptMsg_m05_guardorderdogattack},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.m_pName);
+        ZScriptC* dog = NewDog(0);
+        m_bSeen = true;
+        ChangeTo(dog, S(M05::kM5dChase));
+        Run(dog, 3);
+        ASSERT_EQ(Current(dog), S(M05::kM5dChase));
+        uint32_t& flags = PcVars(Root(dog))->m_lPerceptionFlags;
+        m_bSeen = false;
+        if (c.m_nOrder == kScriptMsg_m05_guardorderdogrelax)
+            dog->Command(c.m_nOrder, nullptr);
+        for (int i = 0; i < 20 && !(flags & kPcBlind); ++i)
+            Run(dog, 1);
+        ASSERT_TRUE(flags & kPcBlind);
+        if (c.m_nOrder == kScriptMsg_m05_guardorderdogattack)
+            dog->Command(c.m_nOrder, nullptr);
+        Run(dog, 80);
+        EXPECT_FALSE(flags & kPcBlind);
+    }
 }
 
 // The orders: attack sets the fight target on the player and bites; relax brings it home.

@@ -177,6 +177,53 @@ TEST_F(M05Guard, EachBodyIsToldOnceBetweenTheGuardsUntilTheTableIsFull)
     EXPECT_FALSE(M05::IsActorRegistered(one));
 }
 
+// The level's lines: each speech slot by its warning number or the frisk's draw of 5 x random.
+TEST_F(M05Guard, EachSpeechSlotSaysTheLevelsLine)
+{
+    const std::string gfbi = "/M05/Oneliners/FBIGuardingHouse/M05_FBIGH_0", frisk = "/M05/Oneliners/GuardFriskTK/M05_GFTK_0";
+    struct SCase {
+        uint32_t m_lSlot;
+        int32_t m_iCount;  // the warning number, -1 for a slot without one
+        float m_fRandom;
+        std::string m_Said;  // the line, or the actor speech's "type, event"
+    } cases[] = {
+        {GdSpeakAttackingPain::kIndex, -1, 0.0f, gfbi + "3FBout"},
+        {GdReactToIntrusion::kIndex, -1, 0.0f, gfbi + "3FBout"},
+        {GdSpeakTrespassWarning::kIndex, 1, 0.0f, gfbi + "1FBout"},
+        {GdSpeakTrespassWarning::kIndex, 0, 0.0f, gfbi + "2FBout"},
+        {GdSpeakTrespassWarning::kIndex, 3, 0.0f, gfbi + "2FBout"},
+        {GdSpeakFriskWithGunAggressiveWarning::kIndex, 1, 0.0f, "55, 0"},
+        {GdSpeakFriskWithGunAggressiveWarning::kIndex, 2, 0.0f, gfbi + "3FBout"},
+        {GdSpeakFriskStart::kIndex, -1, 0.0f, frisk + "1FBIOut"},
+        {GdSpeakFriskStart::kIndex, -1, 0.2f, frisk + "2FBIOut"},
+        {GdSpeakFriskStart::kIndex, -1, 0.59f, frisk + "3FBIOut"},
+        {GdSpeakFriskStart::kIndex, -1, 0.79f, frisk + "4FBIOut"},
+        {GdSpeakFriskStart::kIndex, -1, 0.8f, frisk + "5FBIOut"},
+        {GdSpeakFriskStart::kIndex, -1, 0.999f, frisk + "5FBIOut"},
+    };
+    ZScriptC* g = NewGuard("Speaker", 0);
+    const std::string own = std::to_string(static_cast<uint32_t>(Root(g)->m_rGeom));
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(std::to_string(c.m_lSlot) + " " + std::to_string(c.m_iCount) + " " + std::to_string(c.m_fRandom));
+        m_fRandom = c.m_fRandom;
+        const size_t from = m_pWorld->m_Trace.size();
+        if (c.m_iCount < 0)
+            QueueCall(g, M05::g_Guard.m_apFunctions[c.m_lSlot], KvNoLocals{});
+        else
+            QueueCall(g, M05::g_Guard.m_apFunctions[c.m_lSlot], SGdCountArgs{c.m_iCount});
+        Run(g, 1);
+        // The level's lines and the one actor speech it plays (the library's idle speaks others).
+        std::vector<std::string> said;
+        for (const std::string& l : From("Ztk3Actor__Play", from)) {
+            if (l.find("(" + own + ", \"/M05/") != std::string::npos)
+                said.push_back(l.substr(l.find('"') + 1, l.rfind('"') - l.find('"') - 1));
+            else if (l.rfind("Ztk3Actor__Playactorspeech(" + own + ", 55, ", 0) == 0)
+                said.push_back(l.substr(l.find(", ") + 2, l.find(')') - l.find(", ") - 2));
+        }
+        EXPECT_EQ(said, std::vector<std::string>{c.m_Said});
+    }
+}
+
 // The counts: each "add" at most once, each "dec" once on EnterIdle or HandleDeath, and nothing
 // when the guard was not counted.
 TEST_F(M05Guard, EachAlarmCountIsGivenOnceAndTakenBackWhenIdleOrDead)

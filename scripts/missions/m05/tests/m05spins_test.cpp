@@ -137,7 +137,8 @@ TEST_F(M05Spins, NoInstanceSpinsWithAnimationsMissingAndNoSound)
 // guardee and running to the dog; the sniffing agent on his rigged errand and at the search point;
 // the handler looking for the dog and ordering the attack; the dog chasing (in place, following,
 // to a chase point) and fetching; the clown on his circuit. None spins over 600 frames with every
-// animation missing, no sound and moves that take no time.
+// animation missing, or with a third of them missing (the rest ending a frame after they start),
+// no sound and moves that take no time.
 TEST_F(M05Spins, TheHouseCharactersNeverSpin)
 {
     Stub(*M05::Library().m_Basefunc.m_apFunctions[BfWalkToWaypointAndUseObject::kIndex], &kvntest::dogstub::Waypoint);
@@ -148,49 +149,65 @@ TEST_F(M05Spins, TheHouseCharactersNeverSpin)
     m_pWorld->Word("Silevelcontrol__Isteskertrespassing", 1);
     m_Lists[802] = {Ref("PointA"), Ref("PointB")};
     m_Lists[803] = {Ref("BalloonA"), Ref("BalloonB"), Ref("BalloonC")};
-    auto make = [this](const char* name, const _SCRIPTCREATOR* c, std::initializer_list<uint32_t> own) {
-        std::vector<uint8_t> b = Zeroes(c);
-        const size_t at = b.size() - 4 * own.size();
-        size_t i = 0;
-        for (uint32_t w : own)
-            std::memcpy(b.data() + at + 4 * i++, &w, 4);
-        return NewScript(name, Lower(c->m_pName).c_str(), b, 4);
-    };
-    const uint32_t dogRef = Ref("DogGeom");
-    std::vector<ZScriptC*> all;
-    for (int state = 0; state < M05::kM5gStates; ++state) {
-        ZScriptC* g = make(("Guard" + std::to_string(state)).c_str(), &M05::g_Guard.m_Class,
-                           {0, Ref("Key"), Ref("Wife"), dogRef, Ref("Lawn")});
-        ChangeTo(g, M05::GuardState(static_cast<M05::EM05GuardState>(state)));
-        all.push_back(g);
+    for (const bool third : {false, true}) {
+        SCOPED_TRACE(third ? "a third of the animations missing" : "every animation missing");
+        if (third) {
+            m_pWorld->Function("Zlink__Getanim", [](ScriptCall* c) {
+                const char* text = reinterpret_cast<const char*>(c->m_aWords[1]);
+                const std::string path = text ? text : "";
+                const uint32_t id = AnimId(path) % 3 == 0 ? 0u : AnimId(path);
+                if (id)
+                    kvntest::g_DogNotes.m_Paths[static_cast<int16_t>(id)] = path;
+                c->m_lWordResult = id;
+            });
+        }
+        const std::string pass = third ? "Third" : "";
+        auto make = [this, &pass](const std::string& name, const _SCRIPTCREATOR* c, std::initializer_list<uint32_t> own) {
+            std::vector<uint8_t> b = Zeroes(c);
+            const size_t at = b.size() - 4 * own.size();
+            size_t i = 0;
+            for (uint32_t w : own)
+                std::memcpy(b.data() + at + 4 * i++, &w, 4);
+            return NewScript((name + pass).c_str(), Lower(c->m_pName).c_str(), b, 4);
+        };
+        const uint32_t dogRef = Ref("DogGeom");
+        std::vector<ZScriptC*> all;
+        for (int state = 0; state < M05::kM5gStates; ++state) {
+            ZScriptC* g = make("Guard" + std::to_string(state), &M05::g_Guard.m_Class,
+                               {0, Ref("Key"), Ref("Wife"), dogRef, Ref("Lawn")});
+            ChangeTo(g, M05::GuardState(static_cast<M05::EM05GuardState>(state)));
+            all.push_back(g);
+        }
+        for (int state = 0; state < M05::kSnStates; ++state) {
+            ZScriptC* a = make("Sniffer" + std::to_string(state), &M05::g_Sniffingfbi.m_Class,
+                               {7, Ref("Panties"), Ref("Place"), Ref("PantiesSpot"), Ref("Search")});
+            a->Command(kScriptMsg_m05_pantiesrigged, nullptr);
+            ChangeTo(a, M05::SniffState(static_cast<M05::ESniffState>(state)));
+            all.push_back(a);
+        }
+        for (M05::EDogguardState state : {M05::kDgLookForDog, M05::kDgOrderAttack, M05::kDgPatrol}) {
+            ZScriptC* h = make("Handler" + std::to_string(state), &M05::g_Dogguard.m_Class,
+                               {Ref("PatrolA"), Ref("PatrolB"), Ref("DogSearch"), dogRef});
+            ChangeTo(h, M05::DogguardState(state));
+            all.push_back(h);
+        }
+        for (M05::EM05DogState state : {M05::kM5dChase, M05::kM5dFetch, M05::kM5dRunToClosestObject}) {
+            ZScriptC* d = make("Dog" + std::to_string(state), &M05::g_Dog.m_Class,
+                               {Ref("Return"), Ref("Handler"), 701, 0, 702, 703, 802, 802});
+            reinterpret_cast<M05::SM05DogVars*>(Root(d)->m_pInstanceVars)->m_bObjectInFetchZone = 1;
+            ChangeTo(d, M05::M05DogState(state));
+            all.push_back(d);
+        }
+        ZScriptC* clown = make("Clown", &M05::g_Clown.m_Class,
+                               {Ref("Trick"), Ref("Perform"), Ref("Entertain"), 0, Ref("GuestA"), Ref("GuestB"),
+                                Ref("DrinkSpot"), Ref("Drink"), Ref("TrickItem"), 803});
+        all.push_back(clown);
+        ExpectNoSpins(all);
+        // The clown went on round his circuit (its sleeps of 3 s between); animations played
+        // only where some were found.
+        EXPECT_GT(m_Runs[clown], 30);
+        EXPECT_EQ(m_Played.empty(), !third);
     }
-    for (int state = 0; state < M05::kSnStates; ++state) {
-        ZScriptC* a = make(("Sniffer" + std::to_string(state)).c_str(), &M05::g_Sniffingfbi.m_Class,
-                           {7, Ref("Panties"), Ref("Place"), Ref("PantiesSpot"), Ref("Search")});
-        a->Command(kScriptMsg_m05_pantiesrigged, nullptr);
-        ChangeTo(a, M05::SniffState(static_cast<M05::ESniffState>(state)));
-        all.push_back(a);
-    }
-    for (M05::EDogguardState state : {M05::kDgLookForDog, M05::kDgOrderAttack, M05::kDgPatrol}) {
-        ZScriptC* h = make(("Handler" + std::to_string(state)).c_str(), &M05::g_Dogguard.m_Class,
-                           {Ref("PatrolA"), Ref("PatrolB"), Ref("DogSearch"), dogRef});
-        ChangeTo(h, M05::DogguardState(state));
-        all.push_back(h);
-    }
-    for (M05::EM05DogState state : {M05::kM5dChase, M05::kM5dFetch, M05::kM5dRunToClosestObject}) {
-        ZScriptC* d = make(("Dog" + std::to_string(state)).c_str(), &M05::g_Dog.m_Class,
-                           {Ref("Return"), Ref("Handler"), 701, 0, 702, 703, 802, 802});
-        reinterpret_cast<M05::SM05DogVars*>(Root(d)->m_pInstanceVars)->m_bObjectInFetchZone = 1;
-        ChangeTo(d, M05::M05DogState(state));
-        all.push_back(d);
-    }
-    ZScriptC* clown = make("Clown", &M05::g_Clown.m_Class,
-                           {Ref("Trick"), Ref("Perform"), Ref("Entertain"), 0, Ref("GuestA"), Ref("GuestB"),
-                            Ref("DrinkSpot"), Ref("Drink"), Ref("TrickItem"), 803});
-    all.push_back(clown);
-    ExpectNoSpins(all);
-    // The clown went on round his circuit (its sleeps of 3 s between).
-    EXPECT_GT(m_Runs[clown], 30);
 }
 
 }  // namespace

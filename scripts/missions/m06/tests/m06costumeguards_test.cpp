@@ -260,7 +260,7 @@ TEST_F(M06Costumeguards, TheOfficeGuardTellsTheGuyToPutTheSuitcaseDown)
     const float start = m_fNow;
     ASSERT_TRUE(FramesUntil(office, Path(), 200));
     EXPECT_GE(m_fNow - start, 10.0f);
-    EXPECT_EQ(Count(Sent(kScriptMsg_putdownsuitcase, N("Guy")), from), 1u);
+    EXPECT_EQ(Count(Sent(kScriptMsg_putdownsuitcase, N("Guy"), "SendScriptCommand"), from), 1u);
     EXPECT_EQ(Count("GuardWhenSuitcaseIsDelivered/M06_GWSID_01", from), 1u);
     EXPECT_EQ(VarsOf<M06::SCostumeguardofficeVars>(office)->m_rAddressee, N("Guy"));
     EXPECT_EQ(PcVars(Root(office))->m_pIdleState, Path());
@@ -275,7 +275,7 @@ TEST_F(M06Costumeguards, TheOfficeGuardTellsTheGuyToPutTheSuitcaseDown)
     office->Command(kScriptMsg_telldeliveryguytoputdownsuitcase, nullptr);
     Frames(2);
     EXPECT_EQ(Current(office), Cg(M06::kCgOfficeReactToSuitcaseDelivered));
-    EXPECT_EQ(Count(Sent(kScriptMsg_putdownsuitcase, N("Guy")), from), 0u);
+    EXPECT_EQ(Count(Sent(kScriptMsg_putdownsuitcase, N("Guy"), "SendScriptCommand"), from), 0u);
 }
 
 // The player inside in the delivery suit is addressed in the guy's place: no putdownsuitcase.

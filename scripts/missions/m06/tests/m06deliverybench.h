@@ -130,9 +130,10 @@ protected:
             Frame();
         return Current(s) == state;
     }
-    std::string Sent(unsigned id, uint32_t to) const
+    // A message sent through `service` ("SendCommand" or "SendScriptCommand").
+    std::string Sent(unsigned id, uint32_t to, const std::string& service = "SendCommand") const
     {
-        return "send SendCommand " + std::to_string(id) + " to " + std::to_string(to);
+        return "send " + service + " " + std::to_string(id) + " to " + std::to_string(to);
     }
     // The meeting flag's line to the level control (one byte).
     std::string Meeting(bool on) const

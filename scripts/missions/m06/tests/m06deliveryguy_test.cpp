@@ -237,6 +237,7 @@ TEST_F(M06Deliveryguy, TheAnnouncementTheWaitAndTheOfficeOrderDeliverTheMoney)
     Frames(2);
     EXPECT_EQ(Current(office), M06::CostumeguardState(M06::kCgOfficeTellDeliveryGuy));
     ASSERT_TRUE(FramesUntil(g, Path(), 60));
+    EXPECT_EQ(Count(Sent(kScriptMsg_putdownsuitcase, Root(g)->m_rGeom, "SendScriptCommand")), 1u);
     EXPECT_EQ(Vars(g)->m_bDelivered, 1);
     EXPECT_EQ(Control()->m_bMoneyDelivered, 1);
     EXPECT_TRUE(FramesUntil(office, Path(), 200));

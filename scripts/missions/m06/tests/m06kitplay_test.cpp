@@ -16,9 +16,8 @@
 // guy, the hotel guard keeps his post, the door guard keeps silent in the level's first 30 s and
 // turns the player's suit away after them. Two runs' script traces are the same and their
 // condensed form equals the golden tests/fixtures/scenekit/missionm06.trace (written anew with
-// KELVANE_UPDATE_TRACE=1). Saved while the leader sits out his wait, the game restores, saves
-// again at the load alike but for what a restore changes by rule (its random seed the same), and
-// runs on as the unsaved run does.
+// KELVANE_UPDATE_TRACE=1). On the variant's second input script the player makes the delivery
+// himself in the delivery suit, and that run is saved while the leader waits for him.
 #include "tests/support/kitmission.h"
 
 #include <gtest/gtest.h>
@@ -61,19 +60,31 @@ std::vector<std::string> ScriptCommandTargets(const std::string& log, const std:
     return out;
 }
 
-// The lines of `text` that start with `head`.
-std::vector<std::string> LinesFrom(const std::string& text, const std::string& head)
+// The script object a class's runs name ("script run <object> <class> ..."), "" when none ran.
+std::string ObjectOf(const std::string& log, const std::string& cls)
 {
-    std::vector<std::string> out;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);)
-        if (line.rfind(head, 0) == 0)
-            out.push_back(line);
-    return out;
+    const std::vector<std::string> runs = kvntest::LogLines(log, "script run [0-9a-f]+ " + cls + " ");
+    return runs.empty() ? std::string() : runs[0].substr(11, runs[0].find(' ', 11) - 11);
 }
 
-// What holds at a run's end, whether it was saved and restored or not: who owns the walkies and
-// the briefcase, what the player carries, and the suitcase lying at the drop point.
+// For each script command `from` sends `to` with the message id (4 hex digits), the frame of the
+// first message line logged after it: the frame the command was sent in.
+std::vector<int> ScriptCommandFrames(const std::string& log, const std::string& from, const std::string& to,
+                                     const std::string& id)
+{
+    static const std::string head = "script message: frame ";
+    const std::string sent = "script sf " + from + " SendScriptCommand " + to + id + " ";
+    std::vector<int> frames;
+    for (size_t at = log.find(sent); at != std::string::npos; at = log.find(sent, at + 1)) {
+        const size_t next = log.find("\n" + head, at);
+        if (next != std::string::npos)
+            frames.push_back(std::stoi(log.substr(next + 1 + head.size())));
+    }
+    return frames;
+}
+
+// What holds at the parade's end: who owns the walkies and the briefcase, what the player
+// carries, and the suitcase lying at the drop point.
 void ExpectTheRunsEnd(const std::string& log)
 {
     EXPECT_EQ(CountOf(log, "items at end: WalkieRaymond owner Raymond "), 1u);
@@ -124,7 +135,14 @@ TEST(M06KitPlay, TheParadeRunsTheSameTwiceAndEqualsItsGolden)
     EXPECT_EQ(OnlyFrame(log, "Leader m06_deliversuitcaseready"), notified);
     const int told = OnlyFrame(log, "OfficeGuard telldeliveryguytoputdownsuitcase");
     EXPECT_EQ(told, notified + 1);
-    const int putDown = OnlyFrame(log, "DeliveryGuy putdownsuitcase");
+    // The order goes to the guy's script straight (a script command, putdownsuitcase 0xa4e), once.
+    const std::string guy = ObjectOf(log, "M06_M06_Deliveryguy");
+    ASSERT_FALSE(guy.empty());
+    const std::vector<int> ordered = ScriptCommandFrames(log, ObjectOf(log, "M06_M06_Costumeguardoffice"), guy, "0a4e");
+    ASSERT_EQ(ordered.size(), 1u);
+    EXPECT_EQ(CountOf(log, " SendScriptCommand " + guy + "0a4e "), 1u);
+    EXPECT_TRUE(MessageFrames(log, "DeliveryGuy putdownsuitcase").empty());
+    const int putDown = ordered[0];
     EXPECT_GT(putDown, told);
     const std::vector<int> arrived = MessageFrames(log, "OfficeGuard pathfinished");
     EXPECT_EQ(std::count(arrived.begin(), arrived.end(), putDown - 1), 1);
@@ -194,53 +212,65 @@ TEST(M06KitPlay, TheParadeRunsTheSameTwiceAndEqualsItsGolden)
     ExpectTheRunsEnd(log);
 }
 
-// Saved at frame 900 (the delivery made, the leader on his chair for his 10-s wait, the walkies
-// taken, the tease loop asleep), restored at once and saved again at the load: the same bytes but
-// for what a restore changes by rule, the game's random seed among the same (the game's level
-// control looks up its dance animations after the saved seed is read back, and those look-ups
-// draw). The restored leader gets up, reports and tells the other two at the unsaved run's frame
-// (the golden's), as the tease comes at its frame; nothing is taken or delivered again, and the
-// run ends with every object the golden names where the unsaved run leaves it, but for the
-// delivery guy: walking his after-delivery list at the save, he comes back from the load at a
-// stand and his leg then takes some frames longer than the unsaved run's (the engine does not
-// keep a walker's gait across a save), so he keeps walking his list out of step with the golden.
-TEST(M06KitPlay, TheParadeSavedWhileTheLeaderWaitsRestoresSavesAgainAndRunsOn)
+// The player's own delivery, on the variant's second input script (suit.txt) and saved while the
+// leader waits for him: the pick-up key at frame 160 changes him into the delivery suit from its
+// clothes, the walk from frame 285 takes him into the check area by the office (the leader and
+// the office guard told), the pick-up key at 345 takes the briefcase container and the use key at
+// 440 places it at the place-item spot. The leader, the suit the delivery guy's and the money not
+// delivered, waits: he has the office guard tell the player (not the guy) to put it down, walks
+// to his wait point and sits while the player is near. Saved on his chair (frame 395, the player's
+// pick-up of the case under way), restored at once and saved again at the load alike but for what
+// a restore changes by rule (the game's random seed among the same), the game runs on: the pick-up
+// ends, the placed case tells the leader and the office guard ("itemplaced"); the leader receives
+// money the level control does not know of (it is told, an impersonation counted), walks to his
+// post and reports over the walkie, which tells the other two; the office guard reacts with its
+// line. The guy, announced at his notice point, never gets the order and keeps his suitcase.
+constexpr int kSuitFrames = 780, kSuitSave = 395, kSuitChange = 160, kSuitPlace = 440;
+
+TEST(M06KitPlay, TheDeliverySuitRunSavedWhileTheLeaderWaitsRestoresSavesAgainAndRunsOn)
 {
-    std::string golden;
-    ASSERT_TRUE(kvntest::ReadFile(kvntest::FixturePath("scenekit/missionm06.trace"), &golden));
-    const std::vector<int> unsaved = MessageFrames(golden, "Raymond m06_tease");
-    ASSERT_EQ(unsaved.size(), 1u);
-    const std::vector<int> report = MessageFrames(golden, "Raymond m06_moneydelivered");
-    ASSERT_EQ(report.size(), 1u);
-    const std::vector<int> sat = MessageFrames(golden, "Leader sitdown");
-    ASSERT_EQ(sat.size(), 1u);
-    ASSERT_LT(sat[0], 900);
-    ASSERT_GT(report[0], 900);
     kvntest::TempDir dir;
     const std::string install = kvntest::InstallMission(dir, "M06");
     ASSERT_FALSE(install.empty());
+    std::string suit;
+    ASSERT_TRUE(kvntest::ReadFile(install + "/suit.txt", &suit));
+    ASSERT_TRUE(kvntest::WriteFile(install + "/input.txt", suit));
     kvntest::SMissionResave s;
-    ASSERT_TRUE(kvntest::PlayMissionSavedAndResaved(install, "M06", kFrames, 900, &s, "BGALQPS", kTimeout));
+    ASSERT_TRUE(kvntest::PlayMissionSavedAndResaved(install, "M06", kSuitFrames, kSuitSave, &s, "BGALQPS", kTimeout));
     const std::string &before = s.before, &after = s.after;
-    EXPECT_EQ(MessageFrames(before, "Control m06_moneydelivered"), MessageFrames(golden, "Control m06_moneydelivered"));
-    EXPECT_EQ(MessageFrames(before, "Leader sitdown"), sat);
-    EXPECT_TRUE(MessageFrames(after, "Control m06_moneydelivered").empty());
-    EXPECT_TRUE(MessageFrames(after, "Leader sitdown").empty());
-    EXPECT_EQ(MessageFrames(after, "Raymond m06_moneydelivered"), report);
-    EXPECT_EQ(MessageFrames(after, "Angelina m06_moneydelivered"), report);
-    EXPECT_EQ(MessageFrames(after, "Control m06_briefcasepickedup"),
-              MessageFrames(golden, "Control m06_briefcasepickedup"));
-    EXPECT_EQ(MessageFrames(after, "Raymond m06_tease"), unsaved);
-    EXPECT_EQ(CountOf(after, "Silevelcontrol__Settargetnum"), 0u);
-    EXPECT_EQ(CountOf(after, "Silevelcontrol__Incimpersonations"), 0u);
-    EXPECT_EQ(CountOf(after, "Item__Attachlhand "), 0u);
-    const std::vector<std::string> ends = LinesFrom(golden, "objects at end: ");
-    ASSERT_FALSE(ends.empty());
-    for (const std::string& line : ends)
-        if (line.find(" DeliveryGuy") == std::string::npos)
-            EXPECT_EQ(CountOf(after, line + "\n"), 1u) << line;
-    EXPECT_GE(MessageFrames(after, "DeliveryGuy pathnotify").size(), 10u);
-    ExpectTheRunsEnd(after);
+    // Before the save: the change of clothes, then the check area (both told in one frame), the
+    // leader's wait at once (the order to the office guard, again when the guy announces himself),
+    // his sit; the office guard at its post speaks to the player and sends no put-down order.
+    const int changed = OnlyFrame(before, "Control teskerchangeclothes");
+    EXPECT_GE(changed, kSuitChange);
+    const int entered = OnlyFrame(before, "Leader checkinsideenter");
+    EXPECT_GT(entered, changed);
+    EXPECT_EQ(OnlyFrame(before, "OfficeGuard checkinsideenter"), entered);
+    const std::vector<int> told = MessageFrames(before, "OfficeGuard telldeliveryguytoputdownsuitcase");
+    ASSERT_EQ(told.size(), 2u);
+    EXPECT_EQ(told[0], entered + 1);
+    EXPECT_EQ(told[1], OnlyFrame(before, "Leader m06_deliversuitcaseready"));
+    const int sat = OnlyFrame(before, "Leader sitdown");
+    EXPECT_GT(sat, told[1]);
+    EXPECT_LT(sat, kSuitSave);
+    EXPECT_GE(LinesWith(before, "Ztk3Actor__Playlocaleresourceasspeech ", " M06_M06_Costumeguardoffice"), 1u);
+    EXPECT_EQ(CountOf(s.log, "SendScriptCommand " + ObjectOf(before, "M06_M06_Deliveryguy") + "0a4e "), 0u);
+    EXPECT_TRUE(MessageFrames(before, "Control m06_moneydelivered").empty());
+    // After the load: the placing tells both, the receipt tells the level control of the money
+    // (notify 1) and counts the impersonation, the report tells the other two.
+    const int placed = OnlyFrame(after, "Leader itemplaced");
+    EXPECT_GE(placed, kSuitPlace);
+    EXPECT_EQ(OnlyFrame(after, "OfficeGuard itemplaced"), placed);
+    EXPECT_EQ(OnlyFrame(after, "Control m06_moneydelivered"), placed + 1);
+    EXPECT_EQ(CountOf(after, "Silevelcontrol__Incimpersonations"), 1u);
+    const int reported = OnlyFrame(after, "Raymond m06_moneydelivered");
+    EXPECT_GT(reported, placed);
+    EXPECT_EQ(OnlyFrame(after, "Angelina m06_moneydelivered"), reported);
+    EXPECT_GE(LinesWith(after, "Ztk3Actor__Playlocaleresourceasspeech ", " M06_M06_Costumeguardoffice"), 1u);
+    EXPECT_TRUE(MessageFrames(after, "Leader checkinsideenter").empty());
+    EXPECT_TRUE(MessageFrames(after, "Control teskerchangeclothes").empty());
+    EXPECT_EQ(CountOf(after, "items at end: DeliveryCase owner - state 1 world (-200.000, 0.000, 340.000)"), 1u);
+    EXPECT_EQ(CountOf(after, "items at end: Suitcase owner DeliveryGuy "), 1u);
 }
 
 }  // namespace m06kitplay
