@@ -1,5 +1,6 @@
 #include "tests/support/kitplay.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
@@ -77,12 +78,120 @@ SProcessResult PlayKitScene(const TempDir& home, const std::string& install, con
     return RunKelvane(argv, options);
 }
 
+namespace {
+
+// Whether no match of `pattern` can hold or touch a line's end: no anchor, lookahead or escape that may stand for one, and every class either excludes the newline (a negated one
+// naming it) or cannot hold it. Such a pattern finds in each line alone what it finds in the log.
+bool MatchesWithinLines(const std::string& pattern)
+{
+    for (size_t i = 0; i < pattern.size(); ++i) {
+        const char c = pattern[i];
+        if (c == '\n' || c == '\r' || c == '^' || c == '$' || (c == '(' && pattern[i + 1] == '?'))
+            return false;
+        if (c == '\\') {
+            if (std::string("nrsSDWxuc0bB").find(pattern[i + 1]) != std::string::npos)
+                return false;
+            ++i;
+            continue;
+        }
+        if (c != '[')
+            continue;
+        const bool negated = pattern[i + 1] == '^';
+        bool newline = false;
+        size_t j = i + (negated ? 2 : 1);
+        for (bool first = true; j < pattern.size() && (pattern[j] != ']' || first); ++j, first = false) {
+            if (pattern[j] == '\\' && j + 1 < pattern.size()) {
+                const char e = pattern[++j];
+                if (e == 'n')
+                    newline = true;
+                else if (std::string("rsSDWxuc0").find(e) != std::string::npos)
+                    return false;
+            } else if (pattern[j] == '\n') {
+                newline = true;
+            } else if (pattern[j] == '\r') {
+                return false;
+            }
+        }
+        if (j == pattern.size() || newline != negated)
+            return false;
+        i = j;
+    }
+    return true;
+}
+
+// The longest text every match of `pattern` holds: a run of plain or escaped characters outside
+// groups and classes, none of them made optional by a quantifier ("" when there is none, or when
+// the pattern is an alternation).
+std::string RequiredText(const std::string& pattern)
+{
+    std::string best, run;
+    auto end = [&] {
+        if (run.size() > best.size())
+            best = run;
+        run.clear();
+    };
+    int depth = 0;
+    for (size_t i = 0; i < pattern.size(); ++i) {
+        const char c = pattern[i];
+        if (c == '|' && depth == 0)
+            return "";
+        if (c == '(' || c == ')') {
+            depth += c == '(' ? 1 : -1;
+            end();
+        } else if (c == '[') {
+            // A class's first character, after a negation, may be its own ']'.
+            i += pattern[i + 1] == '^' ? 2 : 1;
+            for (bool first = true; i < pattern.size() && (pattern[i] != ']' || first); ++i, first = false)
+                i += pattern[i] == '\\';
+            end();
+        } else if (c == '*' || c == '?' || c == '{') {
+            if (!run.empty())
+                run.pop_back();
+            end();
+            if (c == '{')
+                i = pattern.find('}', i) == std::string::npos ? pattern.size() : pattern.find('}', i);
+        } else if (c == '+' || c == '.') {
+            end();
+        } else if (c == '\\' && i + 1 < pattern.size()) {
+            const char e = pattern[++i];
+            if (depth == 0 && std::string(".*+?()[]{}|^$\\/-").find(e) != std::string::npos && pattern[i + 1] != '*' &&
+                pattern[i + 1] != '?' && pattern[i + 1] != '{')
+                run += e;
+            else
+                end();
+        } else if (depth == 0) {
+            run += c;
+        }
+    }
+    end();
+    return best;
+}
+
+}  // namespace
+
 std::vector<std::string> LogLines(const std::string& log, const std::string& pattern)
 {
     std::vector<std::string> lines;
     const std::regex line(pattern);
-    for (auto it = std::sregex_iterator(log.begin(), log.end(), line); it != std::sregex_iterator(); ++it)
-        lines.push_back(it->str());
+    // A regular expression over a whole run's log is slow; a pattern whose matches lie within
+    // lines and hold a known text of some length is searched only in the lines holding it.
+    const std::string text = MatchesWithinLines(pattern) ? RequiredText(pattern) : std::string();
+    if (text.size() < 4) {
+        for (auto it = std::sregex_iterator(log.begin(), log.end(), line); it != std::sregex_iterator(); ++it)
+            lines.push_back(it->str());
+        return lines;
+    }
+    for (size_t at = 0; at < log.size();) {
+        const size_t hit = log.find(text, at);
+        if (hit == std::string::npos)
+            break;
+        const size_t from = log.rfind('\n', hit) == std::string::npos ? 0 : log.rfind('\n', hit) + 1;
+        const size_t to = std::min(log.find('\n', hit), log.size());
+        for (auto it = std::sregex_iterator(log.begin() + long(from), log.begin() + long(to), line);
+             it != std::sregex_iterator(); ++it)
+            lines.push_back(it->str());
+        at = to + 1;
+    }
     return lines;
 }
 

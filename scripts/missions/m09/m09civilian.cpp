@@ -796,11 +796,20 @@ float GuWaitAtSpotRun(_ScriptState* ctx)
     KVN_END_RUN();
 }
 
+struct SGuClapLocals {
+    float m_fStart;
+};
+
+// Claps for ever; a clap that ends at once (missing on his body) yields a frame.
 float GuClapRun(_ScriptState* ctx)
 {
-    KVN_BEGIN(KvNoLocals, kBfCallee);
+    KVN_BEGIN(SGuClapLocals, kBfCallee);
     for (;;) {
+        self->m_Locals.m_fStart = BF_NATIVE(Engine__Gettime)();
         KVN_GU_UB_(S().savedAnim__Special_Clap);
+        if (BF_NATIVE(Engine__Gettime)() == self->m_Locals.m_fStart) {
+            KVN_SLEEP(kBfWaitFrame);
+        }
     }
     KVN_END_RUN();
 }
@@ -1067,7 +1076,7 @@ void CivilianUse(SLibraryRecords& lib)
         {&GuUseObjectRun, &GuUseObjectEnter, nullptr, kBfCallee},
         {&GuSuspendRun, &GuWeddingGuestEnter, &GuWeddingGuestDestroy, KvFrameSize<KvNoLocals>()},
         {&GuWaitAtSpotRun, &GuWaitAtSpotEnter, &GuWaitAtSpotDestroy, kBfCallee},
-        {&GuClapRun, nullptr, nullptr, kBfCallee},
+        {&GuClapRun, nullptr, nullptr, KvFrameSize<SGuClapLocals>()},
         {&GuReturnGlassRun, &GuReturnGlassEnter, nullptr, kBfCallee},
         {&GuWatchShootingRun, &GuWatchShootingEnter, &GuWatchShootingDestroy, kBfCallee},
     };

@@ -156,7 +156,8 @@ float PoSnoringDestroy(_ScriptState* ctx)
 }
 
 // Two sick cycles: a burst, 0.2 s, the sick animation and its sound, 0.7 s, a burst, 2.3 s, a
-// burst, then a wait frame by frame for the animation's end (a missing animation ends at once).
+// burst, then a wait frame by frame for the animation's end (a missing animation, which never
+// started and so never ends, is not waited for).
 float PoSnoringRun(_ScriptState* ctx)
 {
     KVN_BEGIN(KvNoLocals, kBfCallee);
@@ -170,7 +171,8 @@ float PoSnoringRun(_ScriptState* ctx)
         PoActivate(ctx);
         KVN_SLEEP(2.3f);
         PoActivate(ctx);
-        while (!(BfVars(ctx)->m_lBaseFlags & kBfIdleAnimEnded) && !(ctx->m_nFlags & _ScriptState::kHandler)) {
+        while (BfVars(ctx)->m_hIdleAnim != 0 && !(BfVars(ctx)->m_lBaseFlags & kBfIdleAnimEnded) &&
+               !(ctx->m_nFlags & _ScriptState::kHandler)) {
             KVN_SLEEP(kBfWaitFrame);
         }
     }

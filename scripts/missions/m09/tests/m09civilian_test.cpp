@@ -341,6 +341,21 @@ TEST_F(M09Guest, TheBellSendsAGuestToItsSpotOnce)
     PcVars(Root(spot))->m_pIdleState = idle;
 }
 
+// The wedding's end sends a guest with a use object to clap; a clap missing on his body ends at
+// once and the clapping waits a frame for the next, so each frame plays one.
+TEST_F(M09Guest, ClappingWithoutItsAnimationPlaysOneClapAFrame)
+{
+    ZScriptC* s = NewGuest("Clapper", 0, 0, Ref("UsePoint"));
+    s->Command(kScriptMsg_m09_weddingover, nullptr);
+    const size_t from = m_pWorld->m_Trace.size();
+    for (int i = 0; i < 6; ++i)
+        Step({s}, 0.1f);
+    EXPECT_EQ(Current(s), M09::GuState(M09::kGu_ClapState));
+    const size_t claps = From("Ztk3Actor__Playscriptubanim", from).size();
+    EXPECT_GE(claps, 4u);
+    EXPECT_LE(claps, 6u);
+}
+
 // The final level's greeting: in the watched suit, at most once in 20 s across all guests, the
 // first at once; a female guest speaks the female line.
 TEST_F(M09Guest, ThePriestGreetingComesAtMostOnceInTwentySecondsAcrossGuests)

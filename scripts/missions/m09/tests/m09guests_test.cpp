@@ -284,6 +284,18 @@ TEST_F(M09Guests, TheDrunksSickVisitKeepsItsWaitsAndHisComingToStartsWhereHeStan
     EXPECT_EQ(Traced(mouth, trace).size(), 1u);
 }
 
+// His body without the sick animation: nothing plays, so nothing ends; each cycle still ends
+// after its bursts and he lies down after the second.
+TEST_F(M09Guests, WithoutHisSickAnimationTheCyclesStillEndAndHeLiesDown)
+{
+    m_pWorld->Word("Zlink__Getanim", 0);
+    ZScriptC* s = NewDrunk();
+    for (int i = 0; i < 200 && Current(s) != M09::PoState(M09::kPo_LieDownState); ++i)
+        Run(s, 1, 0.05f);
+    EXPECT_EQ(Current(s), M09::PoState(M09::kPo_LieDownState));
+    EXPECT_EQ(Traced("send SendCommand 2152 to " + R(Ref("Mouth"))).size(), 6u);
+}
+
 TEST_F(M09Guests, TheDrunksFlightSetsHisFleeModeAndItsEndSetsItBack)
 {
     ZScriptC* s = NewDrunk();
