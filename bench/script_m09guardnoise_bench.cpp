@@ -1,18 +1,23 @@
 // The M09 guard base's noise filter: 200 shots of the player heard by one M09 guard, each taken
 // through the estate's filter (the player's height, the outside and zone tests, the record kept)
 // and passed down the library guard's road, the guard's thread run after each as the scheduler
-// runs it, against the same 200 records heard by a plain library guard (the reference) given the
-// estate's reaction levels for the three sounds, so that past the filter both take the same road.
-// Both guards stand at their posts in the same module, every native answered by one hook (the
-// player and the level control found, the rest 0: everyone inside, so the filter passes each
-// record on). "ratio" is the M09 guard over the plain one; at most 1.5.
+// runs it, against the same 200 records heard by a plain library guard (the reference). Both
+// guards stand at their posts in the same module, every native answered by one hook (the player
+// and the level control found, the rest 0: everyone inside, so the filter passes each record
+// on). "ratio" is the M09 guard over the plain one. The second row gives the plain guard the
+// estate's reaction levels for the three sounds, so that past the filter both take the same
+// road: its ratio is the filter's own cost.
 //
-// The sanitized Debug build (-O0), the machine loaded by other builds, two runs: ratio 1.386 and
-// 1.390 (16-17 us a noise against 11.6-12.4): the filter's six natives (the fight, the player, his
-// position, the two outside tests, the clock), the level control's lookup and its decision, on a
-// library road of its own converter filtering, classification and reaction. Without the estate's
-// levels on the plain guard the ratio is 2.13: the M09 guard's shots reach level 3 and its
-// reaction, the plain guard's stay below it.
+// Where the limit of 1.5x stands (Release, callgrind collecting only inside the timed calls, the
+// 4,000 noises of 20 rounds): the M09 guard 14.88M instructions (3,721 a noise), the plain guard
+// 6.75M (1,688): 2.20x. The plain guard given only the estate's levels is 10.30M (2,575): the
+// estate's guard takes a shot at reaction level 3 where the library guard's own levels give 4,
+// and at 3 every shot goes through the library's reaction state and its handler (4.70M of the
+// 10.30M; the plain guard's road at 4 never reaches it). So the levels the guard's root enter sets bound
+// the ratio at 2,575 / 1,688 = 1.53x before a single step of the filter; the filter's steps (six
+// natives, the level control's lookup, the decision and the record kept) add 1,146 a noise, 1.44x
+// against the same road. Wall time (Release, three runs on the loaded machine): 2.19x to 2.50x
+// against the plain guard, 1.48x to 1.52x against the one with the estate's levels.
 #include "bench/benchgeomscene.h"
 #include "bench/benchteardown.h"
 #include "bench/scriptnativebench.h"
@@ -123,10 +128,12 @@ struct SM09NoiseScene : SBenchGeomScene {
         m_World.m_fNow = 10.0f;
         m_pOurs = NewGuard(m_rOurs, "m09_m09_guard");
         m_pPlain = NewGuard(m_rPlain, "alllevels_guard");
-        // The estate's reaction levels for the three sounds, so that both roads past the filter
-        // are the same.
-        std::memcpy(PcVars(m_pPlain->m_pInfo->m_pRoot)->m_alSoundLevels, PcVars(m_pOurs->m_pInfo->m_pRoot)->m_alSoundLevels,
-                    sizeof PcVars(m_pOurs->m_pInfo->m_pRoot)->m_alSoundLevels);
+        // The estate's reaction levels for the three sounds on the plain guard too, so that both
+        // roads past the filter are the same.
+        if (m_bEstateLevels)
+            std::memcpy(PcVars(m_pPlain->m_pInfo->m_pRoot)->m_alSoundLevels,
+                        PcVars(m_pOurs->m_pInfo->m_pRoot)->m_alSoundLevels,
+                        sizeof PcVars(m_pOurs->m_pInfo->m_pRoot)->m_alSoundLevels);
     }
     void Hear(ZScriptC* guard)
     {
@@ -144,17 +151,29 @@ struct SM09NoiseScene : SBenchGeomScene {
     [[gnu::noinline]] void Reference() { Hear(m_pPlain); }
 
     SM09NoiseWorld m_World;
+    bool m_bEstateLevels = false;
     uint32_t m_rOurs = 0, m_rPlain = 0;
     ZScriptC* m_pControl = nullptr;
     ZScriptC* m_pOurs = nullptr;
     ZScriptC* m_pPlain = nullptr;
 };
 
+// Against the plain library guard as it is.
 void BM_ScriptM09GuardNoise(benchmark::State& state)
 {
     SM09NoiseScene& scene = kvnbench::BenchScene<SM09NoiseScene>();
+    scene.m_bEstateLevels = false;
     kvnbench::TimeAgainstReference(state, scene, double(kNoises), "noise");
 }
 BENCHMARK(BM_ScriptM09GuardNoise)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+
+// Against the plain guard given the estate's three reaction levels: the filter's own cost.
+void BM_ScriptM09GuardNoiseEstateLevels(benchmark::State& state)
+{
+    SM09NoiseScene& scene = kvnbench::BenchScene<SM09NoiseScene>();
+    scene.m_bEstateLevels = true;
+    kvnbench::TimeAgainstReference(state, scene, double(kNoises), "noise");
+}
+BENCHMARK(BM_ScriptM09GuardNoiseEstateLevels)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 
 }  // namespace

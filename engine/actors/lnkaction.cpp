@@ -3,6 +3,7 @@
 #include "engine/actors/iklnkobj.h"
 #include "engine/foundation/poolallocpools.h"
 #include "engine/foundation/serializer.h"
+#include "engine/foundation/sysinterface.h"
 
 ZPoolAllocator& ZLnkAction::s_LinkActionPool = g_LinkActionPool;
 
@@ -123,7 +124,16 @@ void ZActionDispatcher::LoadSaveLnkAction(ISerializerStream& stream, bool saving
     uint32_t id = saving && slot ? slot->GetActionId() : 0u;
     stream.Exchange("actionID", id);
     if (!saving)
-        slot = m_pOwner ? m_pOwner->CreateLnkAction(id) : nullptr;
+        slot = CreateLoadedLnkAction(id);
     if (slot)
         slot->LoadSave(stream, saving);
+}
+
+ZLnkAction* ZActionDispatcher::CreateLoadedLnkAction(uint32_t id)
+{
+    const uint32_t seed = g_pSysInterface ? g_pSysInterface->m_lRandSeed : 0;
+    ZLnkAction* action = m_pOwner ? m_pOwner->CreateLnkAction(id) : nullptr;
+    if (g_pSysInterface)
+        g_pSysInterface->m_lRandSeed = seed;
+    return action;
 }

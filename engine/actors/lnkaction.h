@@ -78,6 +78,10 @@ public:
     // "actionID" and the action's own record; on loading the slot is filled by the owner's
     // CreateLnkAction.
     void LoadSaveLnkAction(ISerializerStream& stream, bool saving, ZLnkAction*& slot);
+    // The owner's CreateLnkAction(id) for a record being loaded, leaving the game's random
+    // sequence as it was: making an action looks its animations up at random, and the record
+    // read next names the ones the saved action ran.
+    ZLnkAction* CreateLoadedLnkAction(uint32_t id);
 
     ZLnkAction* Current() const { return m_pCurrent; }
     ZIKLNKOBJ* Owner() const { return m_pOwner; }

@@ -35,6 +35,10 @@ void ZEngineDataBase::ExchangeObject(ISerializerStream& stream)
 {
     if (g_pSysInterface)
         g_pSysInterface->LoadSave(stream);
+    // What a load makes again before reading its fields (a saved event whose constructor draws
+    // random numbers, as a rigid body's particles do) draws after the seed was read; the saved
+    // run made those draws before it saved the seed, so the seed read is put back at the end.
+    const uint32_t seed = g_pSysInterface ? g_pSysInterface->m_lRandSeed : 0;
     if (ZDllSound* sound = g_pSysInterface ? g_pSysInterface->m_pSoundModule : nullptr) {
         SSoundPart part(*sound);
         stream.Exchange("Sound", part);
@@ -52,6 +56,8 @@ void ZEngineDataBase::ExchangeObject(ISerializerStream& stream)
         stream.Exchange("Root", none);
     if (g_pGameData)
         g_pGameData->LoadSave(stream, m_bSaving);
+    if (g_pSysInterface && !stream.IsSaving())
+        g_pSysInterface->m_lRandSeed = seed;
 }
 
 // The streams are made bottom up and destroyed top down: the packed output, the zlib stream

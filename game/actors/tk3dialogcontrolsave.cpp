@@ -1,7 +1,7 @@
 // The dialogue control in saved games: after the property list, the flag word as "Vars" and the
 // last-played table as the raw bytes "LastTimeOfSpeech" (a count, then 200 pairs of sound id
-// and time). A saved count above 200 is held at 200, the line's timer within 0 to 5 s; line
-// numbers out of range end the conversation at its next line.
+// and time). A saved count above 200 is held at 200, the line's timer at most 5 s; line numbers
+// out of range end the conversation at its next line.
 #include "engine/actors/lnkwhands.h"
 #include "engine/foundation/serializer.h"
 #include "engine/scene/geom.h"
@@ -10,6 +10,7 @@
 
 #include <SDL3/SDL_log.h>
 
+#include <cmath>
 #include <cstring>
 
 namespace {
@@ -58,9 +59,10 @@ bool ZTK3DialogControl::PostLoad(ISerializerStream& stream)
     m_rSpeaker1 = SavedSpeaker(m_rSpeaker1);
     m_rSpeaker2 = SavedSpeaker(m_rSpeaker2);
     m_rCurrentSpeaker = SavedSpeaker(m_rCurrentSpeaker);
-    // A line's timer runs at most the silent line's 5 s; one that never reaches 0 would hold the
-    // conversation for good.
-    if (!(m_fTimer >= 0.0f))
+    // A line's timer runs at most the silent line's 5 s, and goes on below 0 while the line still
+    // plays (only whether it is above 0 is read), so a saved one below 0 is kept; one that never
+    // reaches 0 (not a number) would hold the conversation for good.
+    if (std::isnan(m_fTimer))
         m_fTimer = 0.0f;
     else if (m_fTimer > kSilentLine)
         m_fTimer = kSilentLine;

@@ -94,8 +94,11 @@ int SlipItemFromHand(ZLNKWHANDS* body, ZItem* item, bool noEvent)
     item->GetRootTM(matrix, position);
     item->SetItemOwner(0, OwnerGroupOf(body), true, true);
     item->SetRootTM(matrix, position);
+    // The bounds are left as they are: recomputed in play, under the scene's bounds lock, the
+    // template's group would find no child box and empty its own (shared by every item made from
+    // it) and the item's, which a restore then computes again without the lock.
     if (item->m_pBaseGeom)
-        item->m_pBaseGeom->ForceCalcMaxMin();
+        item->m_pBaseGeom->CalcMaxMin();
     ZEventBase* rigid = item->AddEvent("ZGEOM_QRigidBody");
     if (!rigid)
         return 1;

@@ -3,6 +3,7 @@
 #include "engine/actors/tests/ikbodytestsupport.h"
 
 #include "engine/foundation/poolalloc.h"
+#include "engine/foundation/sysinterface.h"
 #include "engine/sound/tests/soundtestsupport.h"
 #include "host/tests/hosttestsupport.h"
 
@@ -41,7 +42,8 @@ public:
     int m_iPayload = 0;
 };
 
-// A body that makes actions of kind 7 only.
+// A body that makes actions of kind 7 only; with s_bDraws it draws from the game's random
+// sequence while making one, as a body looking an action's animation variations up does.
 class SActionBody : public ZIKLNKOBJ {
 public:
     using ZIKLNKOBJ::ZIKLNKOBJ;
@@ -49,11 +51,15 @@ public:
     static constexpr unsigned kClass = 0x2007E7;
     ZLnkAction* CreateLnkAction(uint32_t kind) override
     {
+        if (s_bDraws && g_pSysInterface)
+            g_pSysInterface->FRand(__FILE__, __LINE__);
         return kind == 7 ? ZLnkAction::Create<SAction>(kind, s_Log) : nullptr;
     }
     static SActionLog s_Log;
+    static bool s_bDraws;
 };
 SActionLog SActionBody::s_Log;
+bool SActionBody::s_bDraws = false;
 
 }  // namespace
 
@@ -226,6 +232,25 @@ TEST_F(LinkActions, TheDispatcherSavesItsActionAndLoadsKnownKindsOnly)
     ZActionDispatcher idle(m_pBody);
     ASSERT_TRUE(kvntest::LoadFromString(unknown, [&](IInputSerializerStream& s) { idle.LoadSave(s, false); }));
     EXPECT_EQ(idle.Current(), nullptr);
+    m_pBody->RemoveCurrentLnkAction();
+    EXPECT_EQ(InUse(), 0u);
+}
+
+// Loading the record makes the action anew; what the making draws is not the saved game's, so the
+// game's random sequence is left as the load found it.
+TEST_F(LinkActions, LoadingTheDispatchersActionDrawsNothingFromTheGamesRandomSequence)
+{
+    ASSERT_TRUE(m_pBody->RunLnkAction(ZLnkAction::Create<SAction>(7u, SActionBody::s_Log)));
+    const std::string saved =
+        kvntest::SaveToString([&](ISerializerStream& s) { m_pBody->m_pActionDispatcher->LoadSave(s, true); });
+    SActionBody::s_bDraws = true;
+    m_pSys->m_lRandSeed = 4321;
+    ZActionDispatcher copy(m_pBody);
+    ASSERT_TRUE(kvntest::LoadFromString(saved, [&](IInputSerializerStream& s) { copy.LoadSave(s, false); }));
+    SActionBody::s_bDraws = false;
+    ASSERT_NE(copy.Current(), nullptr);
+    EXPECT_EQ(m_pSys->m_lRandSeed, 4321u);
+    copy.DropAction();
     m_pBody->RemoveCurrentLnkAction();
     EXPECT_EQ(InUse(), 0u);
 }

@@ -122,6 +122,31 @@ TEST_F(SceneEngineSave, ChangedOrFreshSceneComesBackToTheSavedDump)
     EXPECT_EQ(Dump(), before);
 }
 
+// A rigid body made in play (a dropped item's) is made again by the restore before its fields are
+// read, and its particles draw random numbers as it is built: the restored seed is the saved one,
+// into the scene that saved it and into a fresh one.
+TEST_F(SceneEngineSave, EventsMadeAgainByTheRestoreLeaveTheSavedRandomSeed)
+{
+    BuildTree(30);
+    ZGEOM* dropped = Object(m_pRoot, "dropped");
+    ZEventBase* body = dropped->AddEvent("ZGEOM_QRigidBody");
+    ASSERT_NE(body, nullptr);
+    m_pSys->SRand(0x1234567u, __FILE__, __LINE__);
+    for (int i = 0; i < 5; ++i)
+        m_pSys->Rand(__FILE__, __LINE__);
+    const uint32_t seed = m_pSys->m_lRandSeed;
+    const SImage image = SaveImage();
+    for (bool fresh : {false, true}) {
+        if (fresh)
+            FreshScene();
+        else
+            dropped->FreeEvent(body);
+        m_pSys->SRand(99u, __FILE__, __LINE__);
+        ASSERT_TRUE(RestoreImage(*m_pDb, image)) << fresh;
+        EXPECT_EQ(m_pSys->m_lRandSeed, seed) << fresh;
+    }
+}
+
 // Python's zlib checks every CRC frame of both blocks and inflates the data block; the control
 // block is the packed stream's header for a saved game (string table, content kind 1).
 TEST_F(SceneEngineSave, PythonChecksTheFramesAndInflatesTheData)

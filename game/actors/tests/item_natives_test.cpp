@@ -8,6 +8,7 @@
 #include "engine/scene/baseconrout.h"
 #include "engine/scene/enginedatabase.h"
 #include "engine/scene/zgroup.h"
+#include "engine/scene/zstdobj.h"
 #include "game/natives/item.h"
 #include "engine/script/natives/physics.h"
 #include "engine/script/scriptcall.h"
@@ -218,6 +219,35 @@ TEST_F(ItemNatives, SlipsSendTheRigidBodyItsCommands)
         }
         EXPECT_EQ(c.right ? m_pBody->GetRHandItem() : m_pBody->GetLHandItem(), nullptr);
         EXPECT_EQ(item->GetItemOwner(), nullptr);
+    }
+}
+
+// A slip in play (the scene's bounds locked) leaves the item's bounds and its template's, which
+// every item of the kind shares, as they were: recomputed under the lock they would come out empty.
+TEST_F(ItemNatives, ASlipLeavesTheItemsAndItsTemplatesBounds)
+{
+    kvntest::SNativeStateItem* pen = MakeItem("slippedpen", m_pBody);
+    ZGEOM* kind = ZGEOM::RefToPtr(pen->m_rTemplate);
+    ASSERT_TRUE(kind);
+    ZGEOM* ground = static_cast<ZGROUP*>(kind)->CreateGeom("Ground", ZSTDOBJ::m_OldClassInfo.m_lKey, false);
+    ASSERT_TRUE(ground);
+    const float centre[3] = {0, 0, 0}, size[3] = {50, 50, 50};
+    for (ZGEOM* g : {static_cast<ZGEOM*>(pen), kind}) {
+        g->m_pBaseGeom->SetCen(centre);
+        g->m_pBaseGeom->SetSize(size);
+        g->m_pBaseGeom->SetRadius(87.6f);
+    }
+    m_pBody->ForceLHandItem(pen, true);
+    ASSERT_TRUE(g_pEngineData);
+    g_pEngineData->LockMinMax();
+    EXPECT_EQ(ItemRow("Item__Sliplefthanditem", {m_lBody}), pen->GetRef());
+    g_pEngineData->UnlockMinMax();
+    for (ZGEOM* g : {static_cast<ZGEOM*>(pen), kind}) {
+        float s[3];
+        g->m_pBaseGeom->GetSize(s);
+        EXPECT_EQ(s[0], 50.0f) << g->m_pBaseGeom->DisplayName();
+        EXPECT_EQ(s[2], 50.0f) << g->m_pBaseGeom->DisplayName();
+        EXPECT_EQ(g->m_pBaseGeom->GetRadius(), 87.6f) << g->m_pBaseGeom->DisplayName();
     }
 }
 

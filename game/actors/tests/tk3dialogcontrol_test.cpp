@@ -137,7 +137,8 @@ TEST_F(TK3DialogControl, AnOverLongLineNameLogsOneLine)
 }
 
 // Values out of range in a saved game: a timer that is not a number (or huge) is held within
-// 0..5 s so the loaded conversation goes on; a line number at the end of the int range ends it
+// 0..5 s so the loaded conversation goes on, one run out below 0 while its line played on comes
+// back as saved (a restored game saves it again alike); a line number at the end of the int range ends it
 // instead of overflowing; a one-line conversation past its line ends; one saved while waiting for
 // a "Ready" whose sender is not saved finishes its stop at the first frame.
 TEST_F(TK3DialogControl, SavedValuesOutOfRangeComeBackBounded)
@@ -151,12 +152,14 @@ TEST_F(TK3DialogControl, SavedValuesOutOfRangeComeBackBounded)
         int32_t line;
         uint16_t addFlags;
         bool playsAfterFrame;  // speaker bravo's line 2 starts
+        float loadedTimer;
     } cases[] = {
-        {"nan", nan, 2, ZTK3DialogControl::kLineFinished, true},
-        {"huge", 1e30f, 2, ZTK3DialogControl::kLineFinished, true},
-        {"intmax", 0.0f, INT_MAX, ZTK3DialogControl::kLineFinished, false},
-        {"oneline", 0.0f, 5, ZTK3DialogControl::kLineFinished | ZTK3DialogControl::kOneLine, false},
-        {"waiting", 0.0f, 2, ZTK3DialogControl::kWaitingReady, false},
+        {"nan", nan, 2, ZTK3DialogControl::kLineFinished, true, 0.0f},
+        {"huge", 1e30f, 2, ZTK3DialogControl::kLineFinished, true, 5.0f},
+        {"run out while the line plays on", -0.25f, 2, ZTK3DialogControl::kLineFinished, true, -0.25f},
+        {"intmax", 0.0f, INT_MAX, ZTK3DialogControl::kLineFinished, false, 0.0f},
+        {"oneline", 0.0f, 5, ZTK3DialogControl::kLineFinished | ZTK3DialogControl::kOneLine, false, 0.0f},
+        {"waiting", 0.0f, 2, ZTK3DialogControl::kWaitingReady, false, 0.0f},
     };
     ZTK3DialogControl* original = m_pDialog;
     int n = 0;
@@ -173,7 +176,7 @@ TEST_F(TK3DialogControl, SavedValuesOutOfRangeComeBackBounded)
         m_pDialog->m_Flags &= uint16_t(~(ZTK3DialogControl::kWaitingReady | ZTK3DialogControl::kOneLine));
         m_pDialog->DoStopDialog();
         ASSERT_TRUE(loaded->IsPlaying()) << c.name;
-        EXPECT_TRUE(loaded->m_fTimer >= 0.0f && loaded->m_fTimer <= 5.0f) << c.name << " " << loaded->m_fTimer;
+        EXPECT_EQ(loaded->m_fTimer, c.loadedTimer) << c.name;
         hero->DisableControls(0);
         m_pDialog = loaded;  // the frames below step the loaded one
         for (int f = 0; f < 60 && loaded->IsPlaying() && loaded->CurrentSpeaker() != m_pB; ++f)

@@ -161,13 +161,7 @@ void ZLnkActionQueue::LoadSave(ISerializerStream& stream, bool saving)
     for (int i = 0; i < count && !input.IsFailed(); ++i) {
         uint32_t id = 0;
         stream.Exchange("actionID", id);
-        // Making an action looks its animations up, each look-up drawing its variation at random,
-        // and the record read next names the ones it ran: the game's random sequence, read back
-        // before the objects, goes on from where the saved game left it.
-        const uint32_t seed = g_pSysInterface ? g_pSysInterface->m_lRandSeed : 0;
-        ZLnkAction* action = m_pOwner ? m_pOwner->CreateLnkAction(id) : nullptr;
-        if (g_pSysInterface)
-            g_pSysInterface->m_lRandSeed = seed;
+        ZLnkAction* action = CreateLoadedLnkAction(id);
         if (action) {
             action->LoadSave(stream, false);
             Queue().AddEnd(reinterpret_cast<REF>(action));

@@ -41,9 +41,9 @@ kvntest::SMissionRun PlayTwiceAgainstGolden(const std::string& level, const std:
 // and, after the gate dialogue, walks east into the office (from frame 650). M00's runs last
 // 1,800 frames: the meeting's two lines (5 s each) and the first two beg lines.
 constexpr int kWalkFrom = 120, kWalkTo = 180, kPickUp = 190, kOfficeWalk = 650, kM00Frames = 1800;
-// A frame of the meeting's first line, after his teleport and before his first check of the
-// dialogue drops the handset.
-constexpr int kMidMeeting = 905;
+// A frame of the meeting after the hand-over (the handset dropped at frame 916, the player's line
+// at 1199, the pen in his right hand from 1202) and before its end (1506).
+constexpr int kMidMeeting = 1300;
 
 // The script commands of a log with the message id (4 hex digits) to the script whose geom's
 // ref is `to` (hex), from any sender.
@@ -257,10 +257,10 @@ TEST(MissionKitPlay, TheTutorialSavedMidBriefingRestoresSavesAgainAlikeAndRunsOn
     EXPECT_EQ(CountOf(after, "Dialog__Startdialog "), 1u);
 }
 
-// Saved mid-meeting (its first line playing, the handset still in his hand, the pen still the
-// player's), restored at once and saved again at the load: the two images are the same bytes,
-// and the restored run neither starts the meeting again nor teleports him; it drops the handset,
-// takes the pen, ends the meeting and begs at the unsaved run's frames.
+// Saved mid-meeting after the hand-over (the handset lying where he dropped it, the pen in his
+// right hand), restored at once and saved again at the load: the two images are the same bytes,
+// and the restored run neither starts the meeting again nor teleports him nor takes the pen
+// again; it ends the meeting, runs to the beg place and drops the pen at the unsaved run's frames.
 TEST(MissionKitPlay, TheTutorialSavedMidMeetingRestoresSavesAgainAlikeAndRunsOn)
 {
     kvntest::TempDir dir;
@@ -270,15 +270,17 @@ TEST(MissionKitPlay, TheTutorialSavedMidMeetingRestoresSavesAgainAlikeAndRunsOn)
     ASSERT_TRUE(kvntest::PlayMissionSavedAndResaved(install, "M00", 1600, kMidMeeting, &s));
     const std::string &before = s.before, &after = s.after;
     EXPECT_EQ(LinesWith(before, "Dialog__Startdialog ", " p p p M00_Swingking"), 1u);
-    EXPECT_TRUE(LinesWith(before, "Item__Attachrhand ", " M00_Swingking") == 0);
+    EXPECT_EQ(LinesWith(before, "Item__Sliplefthanditem ", " M00_Swingking"), 1u);
+    EXPECT_EQ(LinesWith(before, "Item__Attachrhand ", " M00_Swingking"), 1u);
     EXPECT_TRUE(LinesWith(after, "Dialog__Startdialog ", " p p p M00_Swingking") == 0);
     EXPECT_TRUE(LinesWith(after, "Pathfinder__Teleportboid ", " p M00_Swingking") == 0);
-    EXPECT_EQ(LinesWith(after, "Item__Sliplefthanditem ", " M00_Swingking"), 1u);
-    EXPECT_EQ(LinesWith(after, "Item__Attachrhand ", " M00_Swingking"), 1u);
+    EXPECT_TRUE(LinesWith(after, "Item__Sliplefthanditem ", " M00_Swingking") == 0);
+    EXPECT_TRUE(LinesWith(after, "Item__Attachrhand ", " M00_Swingking") == 0);
+    EXPECT_EQ(LinesWith(after, "Item__Sliprighthanditem ", " M00_Swingking"), 1u);
     std::string golden;
     ASSERT_TRUE(kvntest::ReadFile(kvntest::FixturePath("scenekit/missionm00.trace"), &golden));
-    // The player's line, the meeting's end and the run to the beg place at the golden's frames.
-    for (const char* what : {"Hero actorisspeaking", "Control m00_killtargethint", "SwingKing pathfinished"}) {
+    // The meeting's end and the run to the beg place at the golden's frames.
+    for (const char* what : {"Control m00_killtargethint", "SwingKing pathfinished"}) {
         std::vector<int> want;
         for (int frame : MessageFrames(golden, what))
             if (frame > kMidMeeting)

@@ -254,7 +254,9 @@ TEST(M06KitPlay, TheDeliverySuitRunSavedWhileTheLeaderWaitsRestoresSavesAgainAnd
     EXPECT_GT(sat, told[1]);
     EXPECT_LT(sat, kSuitSave);
     EXPECT_GE(LinesWith(before, "Ztk3Actor__Playlocaleresourceasspeech ", " M06_M06_Costumeguardoffice"), 1u);
-    EXPECT_EQ(CountOf(s.log, "SendScriptCommand " + ObjectOf(before, "M06_M06_Deliveryguy") + "0a4e "), 0u);
+    const std::string guy = ObjectOf(before, "M06_M06_Deliveryguy");
+    ASSERT_FALSE(guy.empty());
+    EXPECT_EQ(CountOf(s.log, "SendScriptCommand " + guy + "0a4e "), 0u);
     EXPECT_TRUE(MessageFrames(before, "Control m06_moneydelivered").empty());
     // After the load: the placing tells both, the receipt tells the level control of the money
     // (notify 1) and counts the impersonation, the report tells the other two.

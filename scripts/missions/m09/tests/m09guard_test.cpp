@@ -90,7 +90,6 @@ TEST_F(M09Guards, TheGuardsRecordsFollowTheLibraryGuard)
     EXPECT_EQ(g.m_apPlaces[31], M09::M9gState(M09::kM9g_WarnTeskerState));
     EXPECT_EQ(M09::g_aLeastForms[M09::kM09Guardhangar].m_Class.m_pBase, &g.m_Class);
     ZScriptC* s = NewGuard("Guard");
-    for (const std::string& line : m_pWorld->m_Trace) std::printf("T %s\n", line.c_str());
     EXPECT_EQ(M09::M9gVars(Root(s))->m_iWarnStep, 0);
     EXPECT_NE(M09::g_Guard.m_Statics.savedLevelControl, 0u);
     EXPECT_EQ(M09::g_Guard.m_Statics.savedFirstTarget, Ref("Groom"));
@@ -190,6 +189,12 @@ TEST_F(M09Guards, TheThirdAndLaterWarningsEndInTheThreat)
         Run(s, 30, 0.1f);
         EXPECT_EQ(Traced(c.m_pLine, from).size(), 1u);
         EXPECT_EQ(From("send SendScriptCommand 2335 to " + self, from).size(), c.m_bThreat ? 1u : 0u);
+        if (c.m_bThreat) {
+            // The player's threat (kind 2) is what the guard reacted to.
+            const PerceptionRecord& p = PcVars(Root(s))->m_StoredPerception;
+            EXPECT_EQ(p.m_rSource, m_rTesker);
+            EXPECT_EQ(p.m_lKind, 2u);
+        }
         EXPECT_NE(Current(s), M09::M9gState(M09::kM9g_WarnTeskerState));
         EXPECT_FALSE(Root(s)->m_nFlags & kKvHoldFlag);
     }

@@ -5,6 +5,7 @@
 // its two id-0 animations around its puffs.
 #include "scripts/missions/m09/m09characters.h"
 
+#include "engine/script/tests/scriptlogcapture.h"
 #include "scripts/missions/m09/tests/m09bench.h"
 
 #include <string>
@@ -174,17 +175,22 @@ TEST_F(M09UsePoints, TheLeaningSpotsResolveTheirIdsOnceForAllInstances)
 }
 
 // The bride's spot: the start and end ids are never set, so its begin and end play id 0, in their
-// order around the nervous smoking.
+// order around the nervous smoking; that it has none is logged once.
 TEST_F(M09UsePoints, TheBridesSpotPlaysItsTwoUnsetAnimationsInOrder)
 {
     ZScriptC* user = NewUser("Bride");
     auto& spot = M09::g_aSmokingSpots[M09::kSpotWiddow];
     ZScriptC* point = On("Nervous", "m09_m09_useable_smoking_widdow", Zeroes(&spot.m_Class));
     EXPECT_TRUE(reinterpret_cast<SUseSmokingVars*>(Root(point)->m_pInstanceVars)->m_lUseFlags & kSmokeWithRightHand);
+    kvntest::ScriptLogCapture log;
     for (int round = 0; round < 2; ++round) {
         for (int step = 0; step < 3; ++step)
             UseOn(user, point, &spot.m_aOwn[step], 5);
     }
+    size_t warnings = 0;
+    for (const auto& [priority, text] : log.m_Lines)
+        warnings += text.find("bride's smoking spot has no start or end animation") != std::string::npos;
+    EXPECT_EQ(warnings, 1u);
     const std::string at = std::to_string(Root(point)->m_rGeom);
     const std::vector<std::string> want = {"resolve /_Special/Nervous_Smoking", "at 0 " + at, "anim 101", "anim 0",
                                            "at 0 " + at, "anim 101", "anim 0"};
