@@ -316,6 +316,12 @@ float LightFactor(const SStaticLightSDL* light, const float position[3], const f
 void LightsStaticVertex(const SStaticLightingSDL* lighting, const float position[3], const float normal[3],
                         uint8_t rgb[3])
 {
+    LightsStaticVertexIn(lighting, LightsPcEnvironment(), position, normal, rgb);
+}
+
+void LightsStaticVertexIn(const SStaticLightingSDL* lighting, bool pcEnvironment, const float position[3],
+                          const float normal[3], uint8_t rgb[3])
+{
     const float* a = lighting->m_vColourA;
     const float* b = lighting->m_vColourB;
     const float g = Dot(lighting->m_vEnvironmentDirection, normal);
@@ -327,7 +333,7 @@ void LightsStaticVertex(const SStaticLightingSDL* lighting, const float position
     } else {
         for (int i = 0; i < 3; ++i)
             c[i] = (a[i] + b[i]) * 0.5f + (b[i] - a[i]) * 0.5f * g;
-        if (LightsPcEnvironment()) {
+        if (pcEnvironment) {
             float n[3] = {normal[0], normal[1], normal[2]};
             float e[3] = {lighting->m_vEnvironmentDirection[0], lighting->m_vEnvironmentDirection[1],
                           lighting->m_vEnvironmentDirection[2]};

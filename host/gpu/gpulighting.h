@@ -126,6 +126,9 @@ void LightsStaticSetup(const SLightSetSDL* set, const ZMatrix* matrix, SStaticLi
 // A vertex's colour bytes (object-space position and normal).
 void LightsStaticVertex(const SStaticLightingSDL* lighting, const float position[3], const float normal[3],
                         uint8_t rgb[3]);
+// The same with PC lighting given (LightsPcEnvironment as it was when the lighting was set up).
+void LightsStaticVertexIn(const SStaticLightingSDL* lighting, bool pcEnvironment, const float position[3],
+                          const float normal[3], uint8_t rgb[3]);
 // One light's factor at a vertex; `dirOut` gets the unit vector towards the light.
 float LightFactor(const SStaticLightSDL* light, const float position[3], const float normal[3], float dirOut[3]);
 void LightsStaticVertexSplit(const SStaticLightingSDL* lighting, const float position[3], const float normal[3],

@@ -25,10 +25,19 @@ struct SLitPrimSDL {
     uint32_t m_lSerial;
 };
 
+// The light an instance was last given, kept until a draw asks for its colours: a frame whose
+// vertex buffer nobody reads (no draw, or the instance relit again first) costs no vertex work.
+struct SLitPendingSDL {
+    SStaticLightingSDL m_Lighting;
+    bool m_bPcEnvironment;
+};
+
 struct SLitInstanceSDL {
     const ZPrimInstDrawEntry* m_pKey;
     const SPrims* m_pPrim;
     uint8_t* m_pColours;          // 4 bytes a vertex, 128 = 1.0
+    SLitPendingSDL* m_pLight;     // the light not yet in the colours (m_bPending)
+    uint8_t m_bPending;
     uint32_t m_lVertexCount;
     SDL_GPUBuffer* m_pBuffer;
     uint32_t m_lCapacity;
@@ -125,6 +134,7 @@ void ClearLitTables(SDL_GPUDevice* device)
     for (uint32_t i = 0; i < s_LitInstances.m_lCapacity; ++i) {
         SLitInstanceSDL& e = s_LitInstances.m_pEntries[i];
         SDL_free(e.m_pColours);
+        SDL_free(e.m_pLight);
         if (!e.m_pBuffer || !device)
             continue;
         if (s_DrawList.m_pGpu && s_DrawList.m_pGpu->m_pDevice == device && s_DrawList.m_pMeshUploads)
@@ -150,6 +160,32 @@ void CheckLitGeneration()
     s_bLitGenerationKnown = true;
 }
 
+// Puts the kept light into the instance's colours, from the prim's decoded vertices.
+void LightInstance(SLitInstanceSDL& e, const SLitPrimSDL& lit)
+{
+    e.m_bPending = 0;
+    if (!e.m_pLight || !e.m_pColours || !lit.m_pVertices || e.m_lVertexCount != lit.m_lVertexCount)
+        return;
+    for (uint32_t i = 0; i < e.m_lVertexCount; ++i) {
+        const SPrimDecodeVertex& v = lit.m_pVertices[i];
+        const float normal[3] = {v.m_vNormal[0] * 0.984375f, v.m_vNormal[1] * 0.984375f, v.m_vNormal[2] * 0.984375f};
+        LightsStaticVertexIn(&e.m_pLight->m_Lighting, e.m_pLight->m_bPcEnvironment, v.m_vPosition, normal,
+                             e.m_pColours + 4 * i);
+        e.m_pColours[4 * i + 3] = 0x80;
+    }
+}
+
+// The prim's vertices are about to be decoded again: instances still holding a light take it
+// from the vertices it was given for.
+void LightPendingInstancesOf(const SLitPrimSDL& lit)
+{
+    for (uint32_t i = 0; i < s_LitInstances.m_lCapacity; ++i) {
+        SLitInstanceSDL& e = s_LitInstances.m_pEntries[i];
+        if (e.m_pKey && e.m_bPending && e.m_pPrim == lit.m_pKey)
+            LightInstance(e, lit);
+    }
+}
+
 SLitPrimSDL* LitPrimForPrim(const SPrims* prim)
 {
     bool fresh = false;
@@ -157,6 +193,8 @@ SLitPrimSDL* LitPrimForPrim(const SPrims* prim)
     if (!e)
         return nullptr;
     if (fresh || e->m_bDirty) {
+        if (!fresh)
+            LightPendingInstancesOf(*e);
         SDL_free(e->m_pVertices);
         e->m_pVertices = nullptr;
         e->m_lVertexCount = 0;
@@ -250,15 +288,14 @@ void LitMeshUpdate(const ZPrimInstDrawEntry* instance, const SPrims* prim, const
             return;
         std::memset(e->m_pColours, 0x7f, size_t(e->m_lVertexCount) * 4);
     }
+    if (!e->m_pLight)
+        e->m_pLight = static_cast<SLitPendingSDL*>(SDL_malloc(sizeof(SLitPendingSDL)));
+    if (!e->m_pLight)
+        return;
     const ZMatrix matrix = GeomMatrix(geom);
-    SStaticLightingSDL lighting;
-    LightsStaticSetup(lights, &matrix, &lighting);
-    for (uint32_t i = 0; i < e->m_lVertexCount; ++i) {
-        const SPrimDecodeVertex& v = lit->m_pVertices[i];
-        const float normal[3] = {v.m_vNormal[0] * 0.984375f, v.m_vNormal[1] * 0.984375f, v.m_vNormal[2] * 0.984375f};
-        LightsStaticVertex(&lighting, v.m_vPosition, normal, e->m_pColours + 4 * i);
-        e->m_pColours[4 * i + 3] = 0x80;
-    }
+    LightsStaticSetup(lights, &matrix, &e->m_pLight->m_Lighting);
+    e->m_pLight->m_bPcEnvironment = LightsPcEnvironment();
+    e->m_bPending = 1;
     e->m_bDirty = 1;
 }
 
@@ -272,6 +309,8 @@ SDL_GPUBuffer* LitMeshVertexBuffer(SDrawListSDL* list, const ZPrimInstDrawEntry*
         return nullptr;
     const bool used = e->m_lFrame == list->m_lFrame && e->m_pBuffer;
     e->m_lFrame = list->m_lFrame;
+    if (e->m_bPending)
+        LightInstance(*e, *lit);
     if (!e->m_bDirty && e->m_lSerial == lit->m_lSerial && e->m_pBuffer)
         return e->m_pBuffer;
     auto* vertices = static_cast<SDrawVertexSDL*>(SDL_malloc(size_t(e->m_lVertexCount) * sizeof(SDrawVertexSDL)));
@@ -303,6 +342,7 @@ void LitMeshForgetInstance(const ZPrimInstDrawEntry* instance)
     if (SLitInstanceSDL* e = s_LitInstances.Find(instance)) {
         SDL_free(e->m_pColours);
         e->m_pColours = nullptr;
+        e->m_bPending = 0;
         e->m_lVertexCount = 0;
         e->m_pPrim = nullptr;
     }

@@ -1,5 +1,6 @@
 // Lit meshes: prims lit per instance by the scene's static lights keep their decoded vertices
-// (per prim) and a vertex buffer per prim instance whose colours carry the light. Both tables
+// (per prim) and a vertex buffer per prim instance whose colours carry the light, worked out
+// from the light the instance was last given when a draw reads them. Both tables
 // belong to one mesh-cache generation and empty themselves when it changes.
 #pragma once
 
@@ -22,7 +23,8 @@ bool LitMeshLightEnabled(const SPrims* prim);
 bool LitMeshPrim(const SPrims* prim, const ZGeomDrawEntry* geom);
 // The draw's light level: 127 for a prim that takes the static light, 128 otherwise.
 uint32_t LitMeshStaticLight(const SPrims* prim, const ZGeomDrawEntry* geom);
-// Lights every vertex of the prim for this instance with the set in the geom's object space.
+// Gives this instance the set's light in the geom's object space; the prim's vertices take it
+// when a draw next asks for the instance's vertex buffer.
 void LitMeshUpdate(const ZPrimInstDrawEntry* instance, const SPrims* prim, const ZGeomDrawEntry* geom,
                    const SLightSetSDL* lights);
 // The instance's lit vertex buffer for this frame, or null.

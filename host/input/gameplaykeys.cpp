@@ -40,3 +40,8 @@ bool InputIsRemappedKey(int scancode)
 {
     return scancode >= 0 && scancode < kInputScancodes && s_aRemappedKeys[scancode];
 }
+
+const uint8_t* InputRemappedKeys()
+{
+    return s_aRemappedKeys;
+}

@@ -3,6 +3,8 @@
 // the remapped keys are rebuilt with each input system.
 #pragma once
 
+#include <cstdint>
+
 constexpr int kInputScancodes = 512;
 
 // Marks a scancode 0 to 511; others are refused.
@@ -14,3 +16,5 @@ bool InputIsNativeGameplayKey(int scancode);
 void InputRebuildRemappedKeys();
 // True for a remapped scancode (0 to 511).
 bool InputIsRemappedKey(int scancode);
+// The remapped keys, one byte per scancode (kInputScancodes), non-zero where remapped.
+const uint8_t* InputRemappedKeys();

@@ -220,6 +220,8 @@ int InputScriptKeyEvents(const SInputScriptSDL& s, SDL_WindowID window, SDL_Even
         if (s.m_abKeys[m.m_Key])
             mod |= m.m_Mod;
     int count = 0;
+    if (std::memcmp(s.m_abKeys, s.m_abKeysBefore, sizeof s.m_abKeys) == 0)
+        return 0;   // most ticks change no key
     for (int key = 1; key < SInputScriptSDL::kScancodes && count < capacity; ++key) {
         if (s.m_abKeys[key] == s.m_abKeysBefore[key])
             continue;
@@ -329,6 +331,11 @@ uint32_t InputScriptTick()
 bool InputScriptKeyDown(int scancode)
 {
     return scancode >= 1 && scancode < SInputScriptSDL::kScancodes && s_Script.m_abKeys[scancode];
+}
+
+const uint8_t* InputScriptHeldKeys()
+{
+    return s_Script.m_abKeys;
 }
 
 int InputScriptMouseButtons()

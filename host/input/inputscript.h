@@ -92,6 +92,8 @@ bool InputScriptTakeEvent(SDL_Event* event);
 uint32_t InputScriptTick();
 // True when the script holds the key (scancodes 1 to 511).
 bool InputScriptKeyDown(int scancode);
+// The keys the script holds this tick, one byte per scancode (kScancodes).
+const uint8_t* InputScriptHeldKeys();
 // The mouse buttons the script holds this tick (1 left, 2 middle, 4 right).
 int InputScriptMouseButtons();
 // False until an entry has set a position; then the last position set.

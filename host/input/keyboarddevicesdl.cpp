@@ -73,18 +73,25 @@ void ZKeyboardDeviceSDL::Update()
     const bool textInput = seam.m_pfnMenuTextInputActive();
     int count = 0;
     const bool* keys = seam.m_pfnKeyboardState(&count);
+    const int real = keys ? count : 0;
+    // The tables are read in place: this runs for every scancode a few times a frame.
+    const uint8_t* remapped = InputRemappedKeys();
+    const uint8_t* script = InputScriptHeldKeys();
+    static_assert(SInputScriptSDL::kScancodes >= kInputScancodes);
     bool any = false;
     for (int sc = 0; sc < kInputScancodes; ++sc) {
         bool down = false;
-        if (!blocked && !(textInput && !TextInputKey(sc)) && !InputIsRemappedKey(sc))
-            down = (keys && sc < count && keys[sc]) || InputScriptKeyDown(sc);
+        if (!blocked && !(textInput && !TextInputKey(sc)) && !remapped[sc])
+            down = (sc < real && keys[sc]) || (sc >= 1 && script[sc]);
         if (sc == kEscape && shared.m_bSuppressedEscape) {
             if (down)
                 down = false;
             else
                 shared.m_bSuppressedEscape = 0;
         }
-        buttonSample(sc, down, now);
+        // (buttonSample records only a change)
+        if (!m_pDigital || sc >= m_iDigitalCount || m_pDigital[sc] != uint8_t(down))
+            buttonSample(sc, down, now);
         any = any || down;
     }
     m_bAnyKeyDown = any ? 1 : 0;

@@ -2,7 +2,8 @@
 // against a numpy evaluation of the documented terms (with and without Fresnel flags), a ripple
 // exactly on a grid point, the triangles of a small grid, what a patch takes from its record
 // (clamped segments, the y offset left out, wave numbers, colours) and where the PC extension is
-// found. The mirror clip plane's margin comes from KELVANE_MIRROR_MARGIN.
+// found; a build after a change to any of its inputs, and before one. The mirror clip plane's margin comes from
+// KELVANE_MIRROR_MARGIN.
 #include "engine/foundation/envswitch.h"
 #include "engine/render/watermanager.h"
 #include "host/gpu/mirrorstate.h"
@@ -17,6 +18,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -137,6 +139,53 @@ TEST(WaterGrid, ARippleCentredOnAPointAddsNothingThere)
     EXPECT_EQ(centre.nx, plain.nx);
     EXPECT_EQ(centre.nz, plain.nz);
     EXPECT_NE(WaterGrid()[61 * 7 + 11].y, beside.y) << "its neighbour is lifted";
+}
+
+TEST(WaterGrid, ABuildTakesTheSurfaceItsRipplesAndTheEyeAsTheyAreWhenAskedFor)
+{
+    float eye[3] = {10.0f, 80.0f, -40.0f};
+    SPatchKit kit, other;
+    MakePatch(&kit, 3);
+    MakePatch(&other, 0);
+    const size_t points = 61 * 41;
+    auto grid = [&] {
+        const SWaterGridPointSDL* g = WaterGrid();
+        return std::vector<SWaterGridPointSDL>(g, g + points);
+    };
+    auto same = [](const std::vector<SWaterGridPointSDL>& a, const std::vector<SWaterGridPointSDL>& b) {
+        return std::memcmp(a.data(), b.data(), a.size() * sizeof a[0]) == 0;
+    };
+    WaterBuildGrid(&kit.surface, eye);
+    const std::vector<SWaterGridPointSDL> first = grid();
+    WaterBuildGrid(&kit.surface, eye);
+    EXPECT_TRUE(same(grid(), first));
+    // The state counts as it is when the build is asked for, not when the grid is read.
+    WaterBuildGrid(&other.surface, eye);
+    const float phase = kit.ripples[0].m_fPhase;
+    WaterBuildGrid(&kit.surface, eye);
+    kit.ripples[0].m_fPhase = phase + 2.0f;
+    EXPECT_TRUE(same(grid(), first));
+    kit.ripples[0].m_fPhase = phase;
+    // Each change, made in place, moves the grid; the same state built after another surface
+    // gives the same grid again.
+    const std::vector<std::function<void()>> changes = {
+        [&] { kit.ripples[0].m_fPhase += 1.0f; },      [&] { kit.ripples[0].m_fAmplitude *= 0.5f; },
+        [&] { kit.patch.m_afWavePhase[2] += 0.25f; }, [&] { kit.patch.m_fHeight += 1.0f; },
+        [&] { kit.surface.m_aWaves[1].m_fAmplitude = 0.4f; }, [&] { kit.surface.m_fReflectDistortion = 0.5f; },
+        [&] { eye[1] += 3.0f; },                       [&] { kit.patch.m_lRippleCount = 1; },
+    };
+    std::vector<SWaterGridPointSDL> before = first;
+    for (size_t c = 0; c < changes.size(); ++c) {
+        changes[c]();
+        WaterBuildGrid(&kit.surface, eye);
+        const std::vector<SWaterGridPointSDL> now = grid();
+        EXPECT_FALSE(same(now, before)) << "change " << c;
+        WaterBuildGrid(&other.surface, eye);
+        EXPECT_FALSE(same(grid(), now)) << "change " << c;
+        WaterBuildGrid(&kit.surface, eye);
+        EXPECT_TRUE(same(grid(), now)) << "change " << c;
+        before = now;
+    }
 }
 
 TEST(WaterGrid, TwoCellsMakeFourTriangles)
