@@ -215,13 +215,13 @@ int InputScriptKeyEvents(const SInputScriptSDL& s, SDL_WindowID window, SDL_Even
                       {SDL_SCANCODE_LCTRL, SDL_KMOD_LCTRL},   {SDL_SCANCODE_RCTRL, SDL_KMOD_RCTRL},
                       {SDL_SCANCODE_LALT, SDL_KMOD_LALT},     {SDL_SCANCODE_RALT, SDL_KMOD_RALT},
                       {SDL_SCANCODE_LGUI, SDL_KMOD_LGUI},     {SDL_SCANCODE_RGUI, SDL_KMOD_RGUI}};
+    if (std::memcmp(s.m_abKeys, s.m_abKeysBefore, sizeof s.m_abKeys) == 0)
+        return 0;   // most ticks change no key
     SDL_Keymod mod = SDL_KMOD_NONE;
     for (const auto& m : kModifiers)
         if (s.m_abKeys[m.m_Key])
             mod |= m.m_Mod;
     int count = 0;
-    if (std::memcmp(s.m_abKeys, s.m_abKeysBefore, sizeof s.m_abKeys) == 0)
-        return 0;   // most ticks change no key
     for (int key = 1; key < SInputScriptSDL::kScancodes && count < capacity; ++key) {
         if (s.m_abKeys[key] == s.m_abKeysBefore[key])
             continue;

@@ -6,27 +6,9 @@
 
 #include <cstdlib>
 #include <fstream>
-#include <regex>
 #include <sstream>
 
 namespace kvntest {
-
-namespace {
-
-// The lines of `log` that begin with `head` and hold a match of `pattern`, counted line by line:
-// an expression over a whole run's log is slow.
-size_t LinesMatching(const std::string& log, const std::string& head, const std::string& pattern)
-{
-    const std::regex expression(pattern);
-    std::istringstream in(log);
-    size_t n = 0;
-    for (std::string line; std::getline(in, line);)
-        if (line.rfind(head, 0) == 0 && std::regex_search(line, expression))
-            ++n;
-    return n;
-}
-
-}  // namespace
 
 SKitPlay MissionTracePlay(int timeoutSeconds)
 {
@@ -98,9 +80,9 @@ SMissionRun PlayMissionTwiceAgainstGolden(const std::string& level, const std::s
         EXPECT_EQ(r.exitCode, 0) << r.err.substr(0, 4000);
         log = r.err;
     }
-    EXPECT_EQ(LinesMatching(logs[0], "Scripts: ", "Scripts: " + level + " as native code, built into the executable"), 1u)
+    EXPECT_EQ(LogLines(logs[0], "Scripts: " + level + " as native code, built into the executable").size(), 1u)
         << logs[0].substr(0, 4000);
-    EXPECT_EQ(LinesMatching(logs[0], "main loop: ", "main loop: engine run ended after [0-9]+ frames"), 1u);
+    EXPECT_EQ(LogLines(logs[0], "main loop: engine run ended after [0-9]+ frames").size(), 1u);
     EXPECT_TRUE(ScriptLines(logs[0]) == ScriptLines(logs[1])) << "the two runs' script traces differ";
     run.log = logs[0];
     run.secondLog = logs[1];
@@ -155,7 +137,7 @@ bool PlayMissionSavedAndResaved(const std::string& install, const std::string& l
     EXPECT_EQ(saved.exitCode, 0) << saved.err.substr(0, 4000);
     if (saved.exitCode != 0)
         return false;
-    EXPECT_EQ(LinesMatching(saved.err, "save test: ", "save test: savetest2?\\.control [0-9]+ bytes"), 2u);
+    EXPECT_EQ(LogLines(saved.err, "save test: savetest2?\\.control [0-9]+ bytes").size(), 2u);
     out->first = KitSaveImage(home, saved.err, "savetest");
     out->second = KitSaveImage(home, saved.err, "savetest2");
     EXPECT_GT(out->first.size(), 36u);

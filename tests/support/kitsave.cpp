@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -14,13 +13,7 @@ namespace kvntest {
 
 std::string KitSaveImage(const TempDir& dir, const std::string& log, const std::string& stem)
 {
-    // The save test's own lines first: an expression over a whole run's log is slow.
-    std::istringstream in(log);
-    std::string saves;
-    for (std::string line; std::getline(in, line);)
-        if (line.rfind("save test: ", 0) == 0)
-            saves += line + "\n";
-    const std::vector<std::string> lines = LogLines(saves, "save test: " + stem + "\\.control [0-9]+ bytes, " + stem + "\\.data [0-9]+ bytes");
+    const std::vector<std::string> lines = LogLines(log, "save test: " + stem + "\\.control [0-9]+ bytes, " + stem + "\\.data [0-9]+ bytes");
     unsigned control = 0, data = 0;
     if (lines.size() != 1 || std::sscanf(lines[0].c_str(), ("save test: " + stem + ".control %u bytes, " + stem + ".data %u bytes").c_str(), &control, &data) != 2)
         return {};
